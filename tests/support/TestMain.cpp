@@ -1,0 +1,12 @@
+#include "TestEnvironment.h"
+
+#include <gtest/gtest.h>
+
+int main(int argc, char** argv)
+{
+    tktest::PrepareTestEnvironment();
+    testing::InitGoogleTest(&argc, argv);
+    int result = RUN_ALL_TESTS();
+    tktest::CleanTestEnvironment();
+    return result;
+}
