@@ -1,0 +1,626 @@
+#include "QorHash64FuncsBase.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <cxxabi.h>
+#include <iconv.h>
+#include <typeinfo>
+
+namespace {
+
+bool DetectLittleEndian()
+{
+    const uint32_t one = 1;
+    uint8_t first = 0;
+    std::memcpy(&first, &one, 1);
+    return first == 1;
+}
+
+const char kHexDigits[] = "0123456789ABCDEF";
+
+// Length of the valid UTF-8 sequence at text[i], or 0 when the bytes there are not one.
+std::size_t Utf8SequenceLength(const std::string& AText, std::size_t AIndex)
+{
+    const auto* s = reinterpret_cast<const unsigned char*>(AText.data());
+    const std::size_t n = AText.size();
+    const unsigned char c = s[AIndex];
+    if (c < 0x80)
+        return 1;
+    std::size_t len = 0;
+    uint32_t min = 0;
+    if (c >= 0xC2 && c <= 0xDF) {
+        len = 2;
+        min = 0x80;
+    } else if ((c & 0xF0) == 0xE0) {
+        len = 3;
+        min = 0x800;
+    } else if (c >= 0xF0 && c <= 0xF4) {
+        len = 4;
+        min = 0x10000;
+    } else {
+        return 0;
+    }
+    if (AIndex + len > n)
+        return 0;
+    uint32_t cp = c & (0x7F >> len);
+    for (std::size_t k = 1; k < len; ++k) {
+        if ((s[AIndex + k] & 0xC0) != 0x80)
+            return 0;
+        cp = (cp << 6) | (s[AIndex + k] & 0x3F);
+    }
+    if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
+        return 0;
+    return len;
+}
+
+// UTF-8 text with every invalid byte replaced by U+FFFD, as the platform's UTF-8
+// decoder does.
+std::string SanitizeUtf8(const std::string& AText)
+{
+    std::string out;
+    out.reserve(AText.size());
+    for (std::size_t i = 0; i < AText.size();) {
+        const std::size_t len = Utf8SequenceLength(AText, i);
+        if (len == 0) {
+            out += "\xEF\xBF\xBD";
+            ++i;
+        } else {
+            out.append(AText, i, len);
+            i += len;
+        }
+    }
+    return out;
+}
+
+std::string ConvertWithIconv(const std::string& AInput, const char* AFrom, const char* ATo, bool AFromUtf8,
+                             std::size_t AUnitSize, const std::string& AReplacement)
+{
+    iconv_t cd = iconv_open(ATo, AFrom);
+    if (cd == reinterpret_cast<iconv_t>(-1))
+        return {};
+    std::string out;
+    std::vector<char> chunk(4096);
+    char* in = const_cast<char*>(AInput.data());
+    std::size_t inLeft = AInput.size();
+    while (inLeft > 0) {
+        char* dst = chunk.data();
+        std::size_t dstLeft = chunk.size();
+        const std::size_t r = iconv(cd, &in, &inLeft, &dst, &dstLeft);
+        out.append(chunk.data(), chunk.size() - dstLeft);
+        if (r != static_cast<std::size_t>(-1))
+            continue;
+        if (errno == E2BIG)
+            continue;
+        // Invalid or unrepresentable input: replace one character and go on.
+        out += AReplacement;
+        std::size_t skip = AUnitSize;
+        if (AFromUtf8) {
+            const std::string rest(in, std::min<std::size_t>(inLeft, 4));
+            skip = std::max<std::size_t>(1, Utf8SequenceLength(rest, 0));
+        }
+        skip = std::min(skip, inLeft);
+        in += skip;
+        inLeft -= skip;
+    }
+    char* dst = chunk.data();
+    std::size_t dstLeft = chunk.size();
+    iconv(cd, nullptr, nullptr, &dst, &dstLeft);
+    out.append(chunk.data(), chunk.size() - dstLeft);
+    iconv_close(cd);
+    return out;
+}
+
+std::size_t UnitSizeOf(const std::string& ACharset)
+{
+    if (ACharset.rfind("UTF-16", 0) == 0)
+        return 2;
+    if (ACharset.rfind("UTF-32", 0) == 0)
+        return 4;
+    return 1;
+}
+
+std::string Base64(const std::string& AData)
+{
+    static const char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    std::string out;
+    const auto* s = reinterpret_cast<const unsigned char*>(AData.data());
+    std::size_t i = 0;
+    for (; i + 3 <= AData.size(); i += 3) {
+        const uint32_t v = (s[i] << 16) | (s[i + 1] << 8) | s[i + 2];
+        out += kAlphabet[v >> 18];
+        out += kAlphabet[(v >> 12) & 63];
+        out += kAlphabet[(v >> 6) & 63];
+        out += kAlphabet[v & 63];
+    }
+    const std::size_t rest = AData.size() - i;
+    if (rest == 1) {
+        const uint32_t v = s[i] << 16;
+        out += kAlphabet[v >> 18];
+        out += kAlphabet[(v >> 12) & 63];
+        out += "==";
+    } else if (rest == 2) {
+        const uint32_t v = (s[i] << 16) | (s[i + 1] << 8);
+        out += kAlphabet[v >> 18];
+        out += kAlphabet[(v >> 12) & 63];
+        out += kAlphabet[(v >> 6) & 63];
+        out += '=';
+    }
+    return out;
+}
+
+bool Aligned(const void* APointer, std::ptrdiff_t AIndex, std::size_t AUnit)
+{
+    return (reinterpret_cast<uintptr_t>(APointer) + static_cast<uintptr_t>(AIndex)) % AUnit == 0;
+}
+
+} // namespace
+
+const bool IsLittleEndian = DetectLittleEndian();
+
+void SwapCopy32(const void* ASource, std::ptrdiff_t ASourceIndex, void* ADest, std::ptrdiff_t ADestIndex,
+                std::ptrdiff_t ASize)
+{
+    const auto* src = static_cast<const uint8_t*>(ASource);
+    auto* dst = static_cast<uint8_t*>(ADest);
+    if (Aligned(src, ASourceIndex, 4) && Aligned(dst, ADestIndex, 4) && ASize % 4 == 0) {
+        for (std::ptrdiff_t i = 0; i < ASize; i += 4) {
+            uint32_t w;
+            std::memcpy(&w, src + ASourceIndex + i, 4);
+            w = __builtin_bswap32(w);
+            std::memcpy(dst + ADestIndex + i, &w, 4);
+        }
+        return;
+    }
+    for (std::ptrdiff_t k = 0; k < ASize; ++k)
+        dst[(ADestIndex + k) ^ 3] = src[ASourceIndex + k];
+}
+
+void SwapCopy64(const void* ASource, std::ptrdiff_t ASourceIndex, void* ADest, std::ptrdiff_t ADestIndex,
+                std::ptrdiff_t ASize)
+{
+    const auto* src = static_cast<const uint8_t*>(ASource);
+    auto* dst = static_cast<uint8_t*>(ADest);
+    if (Aligned(src, ASourceIndex, 8) && Aligned(dst, ADestIndex, 8) && ASize % 8 == 0) {
+        for (std::ptrdiff_t i = 0; i < ASize; i += 8) {
+            uint64_t w;
+            std::memcpy(&w, src + ASourceIndex + i, 8);
+            w = __builtin_bswap64(w);
+            std::memcpy(dst + ADestIndex + i, &w, 8);
+        }
+        return;
+    }
+    for (std::ptrdiff_t k = 0; k < ASize; ++k)
+        dst[(ADestIndex + k) ^ 7] = src[ASourceIndex + k];
+}
+
+void BigEndianCopy32(const void* ASource, std::ptrdiff_t ASourceIndex, void* ADest, std::ptrdiff_t ADestIndex,
+                     std::ptrdiff_t ASize)
+{
+    if (IsLittleEndian)
+        SwapCopy32(ASource, ASourceIndex, ADest, ADestIndex, ASize);
+    else
+        std::memmove(static_cast<uint8_t*>(ADest) + ADestIndex, static_cast<const uint8_t*>(ASource) + ASourceIndex,
+                     static_cast<std::size_t>(ASize));
+}
+
+void BigEndianCopy64(const void* ASource, std::ptrdiff_t ASourceIndex, void* ADest, std::ptrdiff_t ADestIndex,
+                     std::ptrdiff_t ASize)
+{
+    if (IsLittleEndian)
+        SwapCopy64(ASource, ASourceIndex, ADest, ADestIndex, ASize);
+    else
+        std::memmove(static_cast<uint8_t*>(ADest) + ADestIndex, static_cast<const uint8_t*>(ASource) + ASourceIndex,
+                     static_cast<std::size_t>(ASize));
+}
+
+void LittleEndianCopy32(const void* ASource, std::ptrdiff_t ASourceIndex, void* ADest, std::ptrdiff_t ADestIndex,
+                        std::ptrdiff_t ASize)
+{
+    if (IsLittleEndian)
+        std::memmove(static_cast<uint8_t*>(ADest) + ADestIndex, static_cast<const uint8_t*>(ASource) + ASourceIndex,
+                     static_cast<std::size_t>(ASize));
+    else
+        SwapCopy32(ASource, ASourceIndex, ADest, ADestIndex, ASize);
+}
+
+void LittleEndianCopy64(const void* ASource, std::ptrdiff_t ASourceIndex, void* ADest, std::ptrdiff_t ADestIndex,
+                        std::ptrdiff_t ASize)
+{
+    if (IsLittleEndian)
+        std::memmove(static_cast<uint8_t*>(ADest) + ADestIndex, static_cast<const uint8_t*>(ASource) + ASourceIndex,
+                     static_cast<std::size_t>(ASize));
+    else
+        SwapCopy64(ASource, ASourceIndex, ADest, ADestIndex, ASize);
+}
+
+void WipeMemory(void* AData, std::size_t ALength)
+{
+    volatile auto* p = static_cast<volatile uint8_t*>(AData);
+    for (std::size_t i = 0; i < ALength; ++i)
+        p[i] = 0;
+}
+
+// ---------------------------------------------------------------------------
+// Encodings
+
+const TEncoding* TEncoding::UTF8()
+{
+    static const TEncoding e("UTF-8");
+    return &e;
+}
+const TEncoding* TEncoding::ASCII()
+{
+    static const TEncoding e("US-ASCII");
+    return &e;
+}
+const TEncoding* TEncoding::ANSI()
+{
+    static const TEncoding e("WINDOWS-1252");
+    return &e;
+}
+const TEncoding* TEncoding::Unicode()
+{
+    static const TEncoding e("UTF-16LE");
+    return &e;
+}
+const TEncoding* TEncoding::BigEndianUnicode()
+{
+    static const TEncoding e("UTF-16BE");
+    return &e;
+}
+const TEncoding* TEncoding::UTF32()
+{
+    static const TEncoding e("UTF-32LE");
+    return &e;
+}
+
+TBytes TEncoding::GetBytes(const std::string& AText) const
+{
+    std::string out;
+    if (name_ == "UTF-8") {
+        out = SanitizeUtf8(AText);
+    } else {
+        const std::string question = ConvertWithIconv("?", "UTF-8", name_.c_str(), false, 1, "");
+        out = ConvertWithIconv(AText, "UTF-8", name_.c_str(), true, 1, question);
+    }
+    return TBytes(out.begin(), out.end());
+}
+
+std::string TEncoding::GetString(const TBytes& ABytes) const
+{
+    const std::string in(ABytes.begin(), ABytes.end());
+    if (name_ == "UTF-8")
+        return SanitizeUtf8(in);
+    return ConvertWithIconv(in, name_.c_str(), "UTF-8", false, UnitSizeOf(name_), "\xEF\xBF\xBD");
+}
+
+// ---------------------------------------------------------------------------
+// Text functions
+
+std::string BytesToDashedHex(const TBytes& ABytes, std::ptrdiff_t AStart, std::ptrdiff_t ACount)
+{
+    const auto size = static_cast<std::ptrdiff_t>(ABytes.size());
+    if (AStart < 0 || AStart >= size)
+        return {};
+    if (ACount < 0 || AStart + ACount > size)
+        ACount = size - AStart;
+    std::string out;
+    out.reserve(static_cast<std::size_t>(ACount) * 3);
+    for (std::ptrdiff_t i = AStart; i < AStart + ACount; ++i) {
+        if (i > AStart)
+            out += '-';
+        out += kHexDigits[ABytes[i] >> 4];
+        out += kHexDigits[ABytes[i] & 15];
+    }
+    return out;
+}
+
+std::string BytesToHexText(const TBytes& ABytes, bool AGroup)
+{
+    std::string plain;
+    plain.reserve(ABytes.size() * 2);
+    for (uint8_t b : ABytes) {
+        plain += kHexDigits[b >> 4];
+        plain += kHexDigits[b & 15];
+    }
+    if (!AGroup || ABytes.size() <= 2)
+        return plain;
+    // Only whole groups of four bytes are printed.
+    std::string out;
+    const std::size_t groups = ABytes.size() / 4;
+    for (std::size_t g = 0; g < groups; ++g) {
+        if (g > 0)
+            out += '-';
+        out.append(plain, g * 8, 8);
+    }
+    return out;
+}
+
+std::string BytesToPlainHex(const TBytes& ABytes)
+{
+    return BytesToHexText(ABytes, false);
+}
+
+TBytes EncodeText(const std::string& AText, const TEncoding* AEncoding)
+{
+    if (!AEncoding)
+        return {};
+    return AEncoding->GetBytes(AText);
+}
+
+std::string DecodeBytes(const TEncoding* AEncoding, const TBytes& ABytes)
+{
+    if (!AEncoding)
+        return {};
+    return AEncoding->GetString(ABytes);
+}
+
+THashLibStringArray SplitAtChar(const std::string& AText, char AChar)
+{
+    THashLibStringArray out;
+    if (AText.empty())
+        return out;
+    std::size_t start = 0;
+    for (;;) {
+        const std::size_t at = AText.find(AChar, start);
+        if (at == std::string::npos) {
+            out.push_back(AText.substr(start));
+            return out;
+        }
+        out.push_back(AText.substr(start, at - start));
+        start = at + 1;
+    }
+}
+
+bool SameBytes(const TBytes& A, const TBytes& B)
+{
+    uint32_t diff = static_cast<uint32_t>(A.size() ^ B.size());
+    const std::size_t common = std::min(A.size(), B.size());
+    for (std::size_t i = 0; i < common; ++i)
+        diff |= static_cast<uint32_t>(A[i] ^ B[i]);
+    return diff == 0;
+}
+
+// ---------------------------------------------------------------------------
+// THashResult
+
+namespace {
+template <typename T>
+TBytes BigEndianBytes(T AValue)
+{
+    TBytes out(sizeof(T));
+    for (std::size_t i = 0; i < sizeof(T); ++i)
+        out[i] = static_cast<uint8_t>(AValue >> (8 * (sizeof(T) - 1 - i)));
+    return out;
+}
+
+uint64_t ReadBigEndian(const TBytes& ABytes, std::size_t AWidth)
+{
+    if (ABytes.size() != AWidth)
+        return 0;
+    uint64_t v = 0;
+    for (uint8_t b : ABytes)
+        v = (v << 8) | b;
+    return v;
+}
+} // namespace
+
+THashResult::THashResult(TBytes AHash) : Hash(std::move(AHash)) {}
+THashResult::THashResult(uint8_t AValue) : Hash(BigEndianBytes(AValue)) {}
+THashResult::THashResult(uint16_t AValue) : Hash(BigEndianBytes(AValue)) {}
+THashResult::THashResult(uint32_t AValue) : Hash(BigEndianBytes(AValue)) {}
+THashResult::THashResult(uint64_t AValue) : Hash(BigEndianBytes(AValue)) {}
+
+uint8_t THashResult::GetUInt8() const
+{
+    return static_cast<uint8_t>(ReadBigEndian(Hash, 1));
+}
+uint16_t THashResult::GetUInt16() const
+{
+    return static_cast<uint16_t>(ReadBigEndian(Hash, 2));
+}
+uint32_t THashResult::GetUInt32() const
+{
+    return static_cast<uint32_t>(ReadBigEndian(Hash, 4));
+}
+int32_t THashResult::GetInt32() const
+{
+    return static_cast<int32_t>(GetUInt32());
+}
+uint64_t THashResult::GetUInt64() const
+{
+    return ReadBigEndian(Hash, 8);
+}
+
+std::string THashResult::ToString(bool AGroup) const
+{
+    return BytesToHexText(Hash, AGroup);
+}
+
+std::string THashResult::ToString() const
+{
+    return BytesToHexText(Hash, false);
+}
+
+bool THashResult::CompareTo(const THashResult& AOther) const
+{
+    return SameBytes(Hash, AOther.GetBytes());
+}
+
+bool THashResult::CompareTo(const std::shared_ptr<THashResult>& AOther) const
+{
+    return AOther && CompareTo(*AOther);
+}
+
+int32_t THashResult::GetHashCode() const
+{
+    std::string text = Base64(SanitizeUtf8(std::string(Hash.begin(), Hash.end())));
+    for (char& c : text)
+        if (c >= 'a' && c <= 'z')
+            c = static_cast<char>(c - 'a' + 'A');
+    uint32_t h = 0;
+    for (unsigned char c : text)
+        h = ((h << 5) | (h >> 27)) ^ c;
+    return static_cast<int32_t>(h);
+}
+
+// ---------------------------------------------------------------------------
+// THashBuffer
+
+THashBuffer::THashBuffer(int32_t ALength) : Data(static_cast<std::size_t>(std::max(ALength, 0)))
+{
+    Initialize();
+}
+
+void THashBuffer::Initialize()
+{
+    Position = 0;
+    std::fill(Data.begin(), Data.end(), 0);
+}
+
+bool THashBuffer::Append(const uint8_t* AInput, std::ptrdiff_t AInputLength, std::ptrdiff_t& AIndex,
+                         std::ptrdiff_t& ARemaining, uint64_t& AProcessed)
+{
+    if (AInputLength == 0 || ARemaining == 0)
+        return false;
+    const std::ptrdiff_t n = std::min<std::ptrdiff_t>(Length() - Position, ARemaining);
+    std::memcpy(Data.data() + Position, AInput + AIndex, static_cast<std::size_t>(n));
+    Position += static_cast<int32_t>(n);
+    AIndex += n;
+    AProcessed += static_cast<uint64_t>(n);
+    ARemaining -= n;
+    return IsFull();
+}
+
+const uint8_t* THashBuffer::GetBytes()
+{
+    Position = 0;
+    return Data.data();
+}
+
+// ---------------------------------------------------------------------------
+// THashBase
+
+THashBase::THashBase(int32_t AHashSize, int32_t ABlockSize) : BlockSize(ABlockSize), HashSize(AHashSize) {}
+
+std::string THashBase::GetName() const
+{
+    const char* mangled = typeid(*this).name();
+    int status = 0;
+    char* demangled = abi::__cxa_demangle(mangled, nullptr, nullptr, &status);
+    std::string name = (status == 0 && demangled) ? demangled : mangled;
+    std::free(demangled);
+    return name;
+}
+
+THashResultRef THashBase::ComputeString(const std::string& AText, const TEncoding* AEncoding)
+{
+    return ComputeBytes(EncodeText(AText, AEncoding));
+}
+
+THashResultRef THashBase::ComputeBytes(const TBytes& AData)
+{
+    Initialize();
+    TransformBytes(AData);
+    return TransformFinal();
+}
+
+void THashBase::TransformBytes(const TBytes& AData)
+{
+    DoTransformBytes(AData.data(), AData.size());
+}
+
+void THashBase::TransformBytes(const TBytes& AData, std::ptrdiff_t AIndex, std::ptrdiff_t ALength)
+{
+    if (ALength <= 0)
+        return;
+    DoTransformBytes(AData.data() + AIndex, static_cast<std::size_t>(ALength));
+}
+
+THashResultRef THashBase::ComputeStream(std::istream* AStream, int64_t ALength)
+{
+    Initialize();
+    TransformStream(AStream, ALength);
+    return TransformFinal();
+}
+
+void THashBase::TransformStream(std::istream* AStream, int64_t ALength)
+{
+    if (!AStream || ALength == 0 || ALength < -1 || !AStream->good())
+        return;
+    const std::istream::pos_type start = AStream->tellg();
+    if (start != std::istream::pos_type(-1)) {
+        AStream->seekg(0, std::ios::end);
+        const std::istream::pos_type size = AStream->tellg();
+        AStream->seekg(start);
+        if (size != std::istream::pos_type(-1) && start >= size)
+            return;
+    }
+    const std::size_t chunk = static_cast<std::size_t>(BufferSize > 0 ? BufferSize : 65536);
+    std::vector<char> buffer(chunk);
+    int64_t total = 0;
+    for (;;) {
+        std::size_t want = chunk;
+        if (ALength >= 0)
+            want = static_cast<std::size_t>(std::min<int64_t>(static_cast<int64_t>(chunk), ALength - total));
+        AStream->read(buffer.data(), static_cast<std::streamsize>(want));
+        const auto got = static_cast<std::size_t>(AStream->gcount());
+        if (got > 0)
+            DoTransformBytes(reinterpret_cast<const uint8_t*>(buffer.data()), got);
+        total += static_cast<int64_t>(got);
+        // A short read is the end of the stream, also when the caller asked for more.
+        if (got < want || (ALength >= 0 && total >= ALength))
+            break;
+    }
+}
+
+// ---------------------------------------------------------------------------
+// TBlockHash
+
+TBlockHash::TBlockHash(int32_t AHashSize, int32_t ABlockSize, int32_t ABufferSize)
+    : THashBase(AHashSize, ABlockSize), Buffer(ABufferSize == -1 ? ABlockSize : ABufferSize)
+{
+}
+
+void TBlockHash::Initialize()
+{
+    Buffer.Initialize();
+    ProcessedBytes = 0;
+}
+
+THashResultRef TBlockHash::TransformFinal()
+{
+    Finish();
+    TBytes digest = GetResult();
+    Initialize();
+    return std::make_shared<THashResult>(std::move(digest));
+}
+
+void TBlockHash::TransformBlocks(const uint8_t* AData, std::size_t ABlockCount)
+{
+    const int32_t length = Buffer.Length();
+    for (std::size_t i = 0; i < ABlockCount; ++i)
+        TransformBlock(AData + i * static_cast<std::size_t>(length), length, 0);
+}
+
+void TBlockHash::DoTransformBytes(const uint8_t* AData, std::size_t ALength)
+{
+    std::ptrdiff_t index = 0;
+    auto remaining = static_cast<std::ptrdiff_t>(ALength);
+    const std::ptrdiff_t blockLength = Buffer.Length();
+    if (!Buffer.IsEmpty()) {
+        if (Buffer.Append(AData, remaining, index, remaining, ProcessedBytes))
+            TransformBlock(Buffer.GetBytes(), Buffer.Length(), 0);
+    }
+    if (remaining >= blockLength) {
+        const auto blocks = static_cast<std::size_t>(remaining / blockLength);
+        const std::ptrdiff_t bytes = static_cast<std::ptrdiff_t>(blocks) * blockLength;
+        ProcessedBytes += static_cast<uint64_t>(bytes);
+        TransformBlocks(AData + index, blocks);
+        index += bytes;
+        remaining -= bytes;
+    }
+    if (remaining > 0)
+        Buffer.Append(AData, remaining, index, remaining, ProcessedBytes);
+}

@@ -1,0 +1,6 @@
+#pragma once
+// The hash and checksum class family: one header per algorithm family on top
+// of the shared base classes.
+
+#include "QorHash64FuncsBase.h"
+#include "QorHash64FuncsMD.h"

@@ -1,0 +1,186 @@
+#pragma once
+// The shared machinery of the hash class family: byte-order helpers, digest
+// texts, the reference-counted result, the block buffer and the two base
+// classes every algorithm derives from.
+
+#include "foundation/QorTypes.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <istream>
+#include <memory>
+#include <string>
+#include <vector>
+
+using TBytes = TByteArr;
+using THashLibUInt32Array = std::vector<uint32_t>;
+using THashLibUInt64Array = std::vector<uint64_t>;
+using THashLibMatrixUInt32Array = std::vector<THashLibUInt32Array>;
+using THashLibStringArray = std::vector<std::string>;
+using THashLibCharArray = std::vector<char>;
+
+// True when the lowest-addressed byte of the 32-bit integer 1 holds the 1.
+extern const bool IsLittleEndian;
+
+// Word copies: source, source byte offset, destination, destination byte
+// offset, byte count. The swapping copies reverse each 4- or 8-byte group.
+void SwapCopy32(const void* ASource, std::ptrdiff_t ASourceIndex, void* ADest, std::ptrdiff_t ADestIndex,
+                std::ptrdiff_t ASize);
+void SwapCopy64(const void* ASource, std::ptrdiff_t ASourceIndex, void* ADest, std::ptrdiff_t ADestIndex,
+                std::ptrdiff_t ASize);
+void BigEndianCopy32(const void* ASource, std::ptrdiff_t ASourceIndex, void* ADest, std::ptrdiff_t ADestIndex,
+                     std::ptrdiff_t ASize);
+void BigEndianCopy64(const void* ASource, std::ptrdiff_t ASourceIndex, void* ADest, std::ptrdiff_t ADestIndex,
+                     std::ptrdiff_t ASize);
+void LittleEndianCopy32(const void* ASource, std::ptrdiff_t ASourceIndex, void* ADest, std::ptrdiff_t ADestIndex,
+                        std::ptrdiff_t ASize);
+void LittleEndianCopy64(const void* ASource, std::ptrdiff_t ASourceIndex, void* ADest, std::ptrdiff_t ADestIndex,
+                        std::ptrdiff_t ASize);
+
+// A text encoding of the platform: turns UTF-8 text into its bytes and back.
+// A null encoding pointer stands for "no encoding given".
+class TEncoding {
+public:
+    static const TEncoding* UTF8();
+    static const TEncoding* ASCII();
+    static const TEncoding* ANSI();             // Windows-1252
+    static const TEncoding* Unicode();          // UTF-16 little-endian
+    static const TEncoding* BigEndianUnicode(); // UTF-16 big-endian
+    static const TEncoding* UTF32();            // UTF-32 little-endian
+
+    // Characters the encoding cannot hold become "?"; invalid input bytes
+    // become U+FFFD when decoding.
+    TBytes GetBytes(const std::string& AText) const;
+    std::string GetString(const TBytes& ABytes) const;
+    const std::string& Name() const { return name_; }
+
+    explicit TEncoding(std::string ACharset) : name_(std::move(ACharset)) {}
+
+private:
+    std::string name_;
+};
+
+// Text functions.
+std::string BytesToDashedHex(const TBytes& ABytes, std::ptrdiff_t AStart = 0, std::ptrdiff_t ACount = -1);
+std::string BytesToHexText(const TBytes& ABytes, bool AGroup);
+std::string BytesToPlainHex(const TBytes& ABytes);
+TBytes EncodeText(const std::string& AText, const TEncoding* AEncoding);
+std::string DecodeBytes(const TEncoding* AEncoding, const TBytes& ABytes);
+THashLibStringArray SplitAtChar(const std::string& AText, char AChar);
+// Compares lengths and every byte of the common length without stopping early.
+bool SameBytes(const TBytes& A, const TBytes& B);
+
+// A finished digest. Shared by reference (THashResultRef); freed with its last reference.
+class THashResult {
+public:
+    explicit THashResult(TBytes AHash);
+    explicit THashResult(uint8_t AValue);
+    explicit THashResult(uint16_t AValue);
+    explicit THashResult(uint32_t AValue);
+    explicit THashResult(uint64_t AValue);
+    virtual ~THashResult() = default;
+
+    const TBytes& GetBytes() const { return Hash; }
+    // Each reads the digest big-endian when it is exactly that wide and gives 0 otherwise.
+    uint8_t GetUInt8() const;
+    uint16_t GetUInt16() const;
+    uint32_t GetUInt32() const;
+    int32_t GetInt32() const;
+    uint64_t GetUInt64() const;
+    std::string ToString(bool AGroup) const;
+    std::string ToString() const;
+    bool CompareTo(const THashResult& AOther) const;
+    bool CompareTo(const std::shared_ptr<THashResult>& AOther) const;
+    virtual int32_t GetHashCode() const;
+
+protected:
+    TBytes Hash;
+};
+
+using THashResultRef = std::shared_ptr<THashResult>;
+
+// One block of pending bytes.
+struct THashBuffer {
+    TBytes Data;
+    int32_t Position = 0;
+
+    THashBuffer() = default;
+    explicit THashBuffer(int32_t ALength);
+    void Initialize();
+    int32_t Length() const { return static_cast<int32_t>(Data.size()); }
+    bool IsFull() const { return Position == Length(); }
+    bool IsEmpty() const { return Position == 0; }
+    // Copies as much of the input as fits; index, remaining and processed are
+    // advanced in place. True when the buffer is now full.
+    bool Append(const uint8_t* AInput, std::ptrdiff_t AInputLength, std::ptrdiff_t& AIndex,
+                std::ptrdiff_t& ARemaining, uint64_t& AProcessed);
+    // Hands out the full block and starts filling it again.
+    const uint8_t* GetBytes();
+};
+
+class THashBase {
+public:
+    THashBase(int32_t AHashSize, int32_t ABlockSize);
+    virtual ~THashBase() = default;
+    THashBase(const THashBase&) = delete;
+    THashBase& operator=(const THashBase&) = delete;
+
+    virtual int32_t GetBlockSize() const { return BlockSize; }
+    virtual void SetBlockSize(int32_t AValue) { BlockSize = AValue; }
+    virtual int32_t GetHashSize() const { return HashSize; }
+    virtual void SetHashSize(int32_t AValue) { HashSize = AValue; }
+    // The class name, e.g. "THashMD5".
+    virtual std::string GetName() const;
+
+    virtual THashResultRef ComputeString(const std::string& AText, const TEncoding* AEncoding);
+    virtual THashResultRef ComputeBytes(const TBytes& AData);
+    THashResultRef ComputeStream(std::istream* AStream, int64_t ALength = -1);
+
+    // Starts a new message.
+    virtual void Initialize() = 0;
+    void TransformBytes(const TBytes& AData);
+    // The caller keeps index plus length within the array.
+    void TransformBytes(const TBytes& AData, std::ptrdiff_t AIndex, std::ptrdiff_t ALength);
+    void TransformBytes(const uint8_t* AData, std::size_t ALength) { DoTransformBytes(AData, ALength); }
+    // Feeds the stream from its current position; length -1 means to its end.
+    // Reading stops at the end of the stream whatever the length.
+    void TransformStream(std::istream* AStream, int64_t ALength = -1);
+    // Completes the message and leaves the object initialised for the next one.
+    virtual THashResultRef TransformFinal() = 0;
+
+    int32_t BufferSize = 65536;
+
+protected:
+    // The one feeding operation each algorithm supplies.
+    virtual void DoTransformBytes(const uint8_t* AData, std::size_t ALength) = 0;
+
+    int32_t BlockSize = 0;
+    int32_t HashSize = 0;
+};
+
+class TBlockHash : public THashBase {
+public:
+    // A buffer size of -1 gives a buffer of one block.
+    TBlockHash(int32_t AHashSize, int32_t ABlockSize, int32_t ABufferSize = -1);
+
+    void Initialize() override;
+    THashResultRef TransformFinal() override;
+
+protected:
+    void DoTransformBytes(const uint8_t* AData, std::size_t ALength) override;
+
+    // Padding and the last block or blocks.
+    virtual void Finish() = 0;
+    // Compresses the one block of data that starts at index.
+    virtual void TransformBlock(const uint8_t* AData, int32_t ADataLength, int32_t AIndex) = 0;
+    virtual TBytes GetResult() = 0;
+    // Compresses whole blocks in a row straight from the caller's memory; the
+    // algorithms override it to keep their state in registers across blocks.
+    virtual void TransformBlocks(const uint8_t* AData, std::size_t ABlockCount);
+
+    THashBuffer Buffer;
+    uint64_t ProcessedBytes = 0;
+};
+
+// Clears memory that held message bytes so that the compiler cannot drop the store.
+void WipeMemory(void* AData, std::size_t ALength);
