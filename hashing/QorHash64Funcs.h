@@ -4,3 +4,5 @@
 
 #include "QorHash64FuncsBase.h"
 #include "QorHash64FuncsMD.h"
+#include "QorHash64FuncsSHA.h"
+#include "QorHash64FuncsChecksums.h"
