@@ -73,8 +73,9 @@ void Sha512Blocks(uint64_t* AState, const uint8_t* AData, std::size_t ABlockCoun
 
 } // namespace
 
-// Four blocks at a time; see the AVX2 unit.
+// Four blocks at a time, with the schedule in vector lanes.
 void Sha512Blocks4Avx2(uint64_t* AState, const uint8_t* AData, std::size_t AGroupCount);
+void Sha512Blocks4Avx512(uint64_t* AState, const uint8_t* AData, std::size_t AGroupCount);
 
 THashSHA2_512Base::THashSHA2_512Base(int32_t AHashSize) : TBlockHash(AHashSize, 128, -1), State(8) {}
 
@@ -87,7 +88,10 @@ void THashSHA2_512Base::TransformBlocks(const uint8_t* AData, std::size_t ABlock
 {
     if (ABlockCount >= 4 && HashUseAvx2()) {
         const std::size_t groups = ABlockCount / 4;
-        Sha512Blocks4Avx2(State.data(), AData, groups);
+        if (HashUseAvx512())
+            Sha512Blocks4Avx512(State.data(), AData, groups);
+        else
+            Sha512Blocks4Avx2(State.data(), AData, groups);
         AData += groups * 4 * 128;
         ABlockCount -= groups * 4;
     }
