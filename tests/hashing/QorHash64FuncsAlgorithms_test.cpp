@@ -169,12 +169,22 @@ std::vector<THashFactory> AllBlockHashes()
             Make<THashSHA2_512>()};
 }
 
+std::vector<THashFactory> AllHashes()
+{
+    auto all = AllBlockHashes();
+    all.push_back(Make<THashAdler32>());
+    all.push_back(Make<THashCRC32_PKZIP>());
+    all.push_back(Make<THashCRC32_PKZIP_REVERSED>());
+    all.push_back(Make<THashCRC32_BZIP2_REVERSED>());
+    return all;
+}
+
 // Every split of a message into two pieces, and single bytes, give the digest
 // of the whole; the lengths cover one and two padding blocks.
 TEST_P(HashPaths, EverySplitGivesTheSameDigest)
 {
     const TBytes message = Pattern(300);
-    for (const auto& factory : AllBlockHashes()) {
+    for (const auto& factory : AllHashes()) {
         auto hash = factory();
         const std::string whole = hash->ComputeBytes(message)->ToString();
         for (std::size_t k = 0; k <= message.size(); ++k) {
