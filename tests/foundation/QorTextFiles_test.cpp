@@ -478,3 +478,293 @@ TEST(QorTextFilesSave, FailedReplaceLeavesOldFileByteForByte)
 }
 
 } // namespace
+
+namespace {
+
+// ---------------------------------------------------------------------------
+// Encoding and line-break codes
+
+struct EncodingNameCase {
+    int32_t code;
+    const char* longName;
+    const char* shortName;
+    const char* charset;
+};
+
+// Settings files of earlier versions hold these names, misspellings included.
+const EncodingNameCase kEncodingNameCases[] = {
+    {0, "ASCII (7 BIT)", "ASCII", "US-ASCII"},
+    {1, "WINDOWS CODEPAGE (ANSI)", "WINDOWS ANSI", "WIN-ANSI"},
+    {2, "Auto Detect", "AUTO", "AUTO"},
+    {3, "Keep", "KEEP", "KEEP"},
+    {5, "BINARY", "BINARY", "BINARY"},
+    {100, "UTF-1", "UTF-1", "UTF-1"},
+    {101, "SCSU", "SCSU", "SCSU"},
+    {102, "BOCU-1", "BOCU-1", "BOCU-1"},
+    {103, "UTF-EBCDIC", "UTF-EBCDIC", "UTF-EBCDIC"},
+    {1200, "UTF-16 Little Endian", "UTF-16 LE", "UTF-16LE"},
+    {1201, "UTF-16 Big Endian", "UTF-16 BE", "UTF-16BE"},
+    {1250, "WINDOWS-1250 (Central European)", "WINDOWS-1250", "WIN-1250"},
+    {1251, "WINDOWS-1251 (Cyrillic)", "WINDOWS-1251", "WIN-1251"},
+    {1252, "WINDOWS-1252 (Western European)", "WINDOWS-1252", "WIN-1252"},
+    {1253, "WINDOWS-1253 (Greek)", "WINDOWS-1253", "WIN-1253"},
+    {12000, "UTF-32 Little Endian", "UTF-32 LE", "UTF-32LE"},
+    {12001, "UTF-32 Big Endian", "UTF-32 BE", "UTF-32BE"},
+    {54936, "GB-18030", "GB-18030", "GB-18030"},
+    {64999, "UTF-7 ANSI", "UTF-7 ANSI", "UTF-7"},
+    {65000, "UTF-7", "UTF-7", "UTF-7"},
+    {65001, "UTF-8", "UTF-8", "UTF-8"},
+    {65002, "UTF-8 BOM", "UTF-8 BOM", "UTF-8"},
+    {88591, "LATIN-1 (ISO 8859-1)", "LATIN-1", "ISO-8859-1"},
+    {88592, "LATIN-2 (ISO 8859-2)", "LATIN-2", "ISO-8859-2"},
+    {-1, "Unknown", "UNKOWN", "UNKOWN"},
+    {4, "Unknown", "UNKOWN", "UNKOWN"},
+    {65003, "Unknown", "UNKOWN", "UNKOWN"},
+};
+
+TEST(QorTextFilesCodes, EncodingNames)
+{
+    for (const auto& c : kEncodingNameCases) {
+        EXPECT_EQ(EncodingToName(c.code, true), c.longName) << c.code;
+        EXPECT_EQ(EncodingToName(c.code, false), c.shortName) << c.code;
+        EXPECT_EQ(EncodingToCharsetName(c.code), c.charset) << c.code;
+        EXPECT_EQ(EncodingToCharsetNameBOM(c.code, false), c.charset) << c.code;
+        EXPECT_EQ(EncodingToCharsetNameBOM(c.code, true), std::string(c.charset) + " BOM") << c.code;
+    }
+}
+
+TEST(QorTextFilesCodes, EveryNameConvertsBack)
+{
+    for (const auto& c : kEncodingNameCases) {
+        if (c.code < 0 || c.code == 4 || c.code == 65003) {
+            EXPECT_EQ(NameToEncoding(c.longName), 65001);
+            EXPECT_EQ(NameToEncoding(c.shortName), 65001);
+            continue;
+        }
+        EXPECT_EQ(NameToEncoding(c.longName), c.code) << c.longName;
+        EXPECT_EQ(NameToEncoding(c.shortName), c.code) << c.shortName;
+        // Two codes share their charset name with another code.
+        const int32_t charsetCode = c.code == 64999 ? 65000 : c.code == 65002 ? 65001 : c.code;
+        EXPECT_EQ(NameToEncoding(c.charset), charsetCode) << c.charset;
+    }
+    struct Case {
+        const char* name;
+        int32_t code;
+    };
+    const Case cases[] = {
+        {" utf-16 little endian ", 1200}, {"Windows (1252)", 1252}, {"Windows-1252 West", 65001}, {"", 65001},
+        {"ISO-8859-1", 88591}, {"LATIN-2 (ISO 8859-2)", 88592}, {"\tutf_8\r\n", 65001}, {"win-ansi", 1},
+        {"Win Code Page", 1}, {"utf8 bom", 65002}, {"cp1252", 65001}, {"Auto Detect", 2},
+    };
+    for (const Case& c : cases) EXPECT_EQ(NameToEncoding(c.name), c.code) << c.name;
+}
+
+TEST(QorTextFilesCodes, OfferedLists)
+{
+    TIntArray list{42};
+    EXPECT_EQ(GetEncodingList(list), 16);
+    EXPECT_EQ(list, (TIntArray{0, 88591, 88592, 1, 1250, 1251, 1252, 1253, 65000, 65001, 1200, 1201, 12000, 12001,
+                               64999, 65002}));
+    EXPECT_EQ(GetLineBreakList(false, list), 3);
+    EXPECT_EQ(list, (TIntArray{1310, 10, 13}));
+    GetLineBreakList(true, list);
+    EXPECT_EQ(list, (TIntArray{1310, 10, 13, 21, 10000, 10085, 12028, 12029, 11}));
+}
+
+TEST(QorTextFilesCodes, LineBreakNamesKeysAndCharacters)
+{
+    struct Case {
+        int32_t code;
+        const char* chars;
+        const char* key;
+        const char* longName;
+        const char* shortName;
+    };
+    const Case cases[] = {
+        {1310, "\r\n", "CRLF", "CRLF - Windows, DOS, OS/2, CP/M, TOS (U+000D + U+000A)", nullptr},
+        {10, "\n", "LF", "LF - Unix, Linux, macOS, Mac OS X, AmigaOS, BSD (U+000A)", nullptr},
+        {13, "\r", "CR", "CR - Classic Mac OS, Apple II, Commodore (U+000D)", nullptr},
+        {21, "\x15", "NL", "NL - AIX OS, IBM Mainframe Systems, OS/390 (U+0015)", nullptr},
+        {10000, "\x0C", "FF", "FF - Unicode Form Feed (U+000C)", nullptr},
+        {10085, "\xC2\x85", "NEL", "NEL - Unicode New Line (U+0085)", nullptr},
+        {12028, "\xE2\x80\xA8", "LS", "LS - Unicode Line Seperator (U+2028)", nullptr},
+        {12029, "\xE2\x80\xA9", "PS", "PS - Unicode Paragraph Separator (U+2029)", nullptr},
+        {11, "\x0B", "VT", "VT - Vertical Tab (U+000B)", nullptr},
+        {2, "\r\n", "AUTO", "Auto Detect", "AUTO"},
+        {3, "\r\n", "KEEP", "Keep", "KEEP"},
+        {4, "\r\n", "SYSTEM", "System", "SYSTEM"},
+        {5, "\r\n", "BINARY", "BINARY", "BINARY"},
+        {0, "\r\n", "UNKOWN", "Unknown", "UNKOWN"},
+        {65001, "\r\n", "UNKOWN", "Unknown", "UNKOWN"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(LineBreakToChars(c.code), c.chars) << c.code;
+        EXPECT_EQ(LineBreakToKey(c.code), c.key) << c.code;
+        EXPECT_EQ(LineBreakToName(c.code, true), c.longName) << c.code;
+        EXPECT_EQ(LineBreakToName(c.code, false), c.shortName ? c.shortName : c.longName) << c.code;
+        if (c.code != 0 && c.code != 65001) {
+            EXPECT_EQ(NameToLineBreak(c.key), c.code) << c.key;
+            if (c.code != 2) {
+                EXPECT_EQ(NameToLineBreak(c.longName), c.code) << c.longName;
+            }
+        }
+    }
+    EXPECT_EQ(NameToLineBreak(" lf "), 10);
+    EXPECT_EQ(NameToLineBreak("Auto Detect"), 0);  // the blank stays, so it names nothing
+    EXPECT_EQ(NameToLineBreak("AutoDetect"), 2);
+    EXPECT_EQ(NameToLineBreak("crlf - anything"), 1310);
+    EXPECT_EQ(NameToLineBreak("nothing"), 0);
+}
+
+TEST(QorTextFilesCodes, DetectCountAndSplit)
+{
+    struct Case {
+        std::string text;
+        int32_t code;
+        int32_t pieces;
+    };
+    const Case cases[] = {
+        {"", 0, 1},
+        {"no break", 0, 1},
+        {"a\r\nb\nc", 1310, 2},
+        {"a\nb", 10, 2},
+        {"\r\r\r", 13, 4},
+        {"a\x15" "b", 21, 2},
+        {"a\x0C" "b", 10000, 2},
+        {"a\xC2\x85" "b", 10085, 2},
+        {"a\xE2\x80\xA8" "b\xE2\x80\xA9", 12028, 2},
+        {"a\xE2\x80\xA9" "b", 12029, 2},
+        {"a\x0B" "b\x0B", 11, 3},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(DetectLineBreak(c.text), c.code) << c.text;
+        EXPECT_EQ(DetectLineBreakChars(c.text), LineBreakToChars(c.code));
+        TStrArray pieces{"kept"};
+        EXPECT_EQ(ExplodeByLineBreak(pieces, c.text), c.pieces) << c.text;
+        EXPECT_EQ(pieces.size(), static_cast<size_t>(c.pieces) + 1);
+        EXPECT_EQ(pieces.front(), "kept");
+    }
+    TStrArray pieces;
+    ExplodeByLineBreak(pieces, "x\r\n\r\ny\nz\r\n");
+    EXPECT_EQ(pieces, (TStrArray{"x", "", "y\nz", ""}));
+
+    EXPECT_EQ(CountLineBreaks("a\r\nb\r\n\nc", 10), 3);
+    EXPECT_EQ(CountLineBreaks("a\r\nb\r\n\nc", 1310), 2);
+    EXPECT_EQ(CountLineBreaks("a\r\nb\r\n\nc", 0), 2);
+    EXPECT_EQ(CountLineBreaks("a\r\nb\r\n\nc", 13), 2);
+    EXPECT_EQ(CountLineBreaks("\xE2\x80\xA8\xE2\x80\xA8", 12028), 2);
+    EXPECT_EQ(CountLineBreaks("", 10), 0);
+}
+
+} // namespace
+
+namespace {
+
+// ---------------------------------------------------------------------------
+// UTF-7 and UTF-16 helpers
+
+std::string ToUTF7(const std::string& AUTF8) { return UTF16ToUTF7(UTF8ToUTF16(AUTF8)); }
+std::string FromUTF7(const std::string& AUTF7) { return UTF16ToUTF8(UTF7ToUTF16(AUTF7)); }
+
+TEST(QorTextFilesUTF7, EncoderAndDecoderCases)
+{
+    struct Case {
+        std::string text;  // UTF-8
+        std::string utf7;
+    };
+    const Case encodes[] = {
+        {"Hi Mom -\xE2\x98\xBA-!", "Hi Mom -+Jjo--!"},
+        {"A+B", "A+-B"},
+        {"~", "+AH4"},  // no closing "-" at the end of the text
+        {"!#$", "!#$"},
+        {"!\"#$%&*;<=>@[]^_`{|}", "!\"#$%&*;<=>@[]^_`{|}"},
+        {"\t\r\n ", "\t\r\n "},
+        {"a\xE2\x82\xAC" "b", "a+IKw-b"},  // "b" is a base64 letter: the run is closed
+        {"\xE2\x82\xAC.", "+IKw."},         // "." is not: no "-"
+        {"\xE2\x82\xAC+", "+IKwAKw"},       // a "+" inside a run is encoded in it
+        {"x\xF0\x9F\x98\x80y", "x+2D3eAA-y"},
+        {"", ""},
+    };
+    for (const Case& c : encodes) {
+        EXPECT_EQ(ToUTF7(c.text), c.utf7) << c.text;
+        EXPECT_EQ(FromUTF7(c.utf7), c.text) << c.utf7;
+    }
+    struct Decode {
+        std::string utf7;
+        std::string text;
+    };
+    const Decode decodes[] = {
+        {"+-", "+"},
+        {"+AGE-", "a"},
+        {"+AGEA", "a"},          // eight leftover bits are dropped
+        {"\xE9", "\xC3\xA9"},    // a high byte is the character of its value
+        {"+AGE-+AGI-", "ab"},    // a "-" ending a run is consumed
+        {"+AGE-x", "ax"},
+        {"+AGE.x", "a.x"},       // any other ending byte is kept
+        {"+", ""},
+        {"++-", ""},             // "+" is a base64 letter here; six bits, no unit
+        {"+A-", ""},             // a run too short for a unit yields nothing
+    };
+    for (const Decode& d : decodes) EXPECT_EQ(FromUTF7(d.utf7), d.text) << d.utf7;
+}
+
+TEST(QorTextFilesUTF7, AgreesWithIconv)
+{
+    if (!tktest::HaveTool("iconv")) GTEST_SKIP() << "iconv not found";
+    const std::string texts[] = {
+        "Hi Mom -\xE2\x98\xBA-!",
+        "1 + 1 = 2, ~/path\\file",
+        "Gr\xC3\xBC\xC3\x9F" "e, caf\xC3\xA9. \xE4\xB8\xAD\xE6\x96\x87 \xF0\x9F\x98\x80\xF0\x9F\x98\x81 end",
+        "!\"#$%&*;<=>@[]^_`{|} and tabs\tand\r\nlines",
+        "\xE2\x82\xAC+\xE2\x82\xAC-\xE2\x82\xAC",
+        "ends in base64 \xE2\x82\xAC",
+    };
+    TempDir dir;
+    for (const std::string& text : texts) {
+        // iconv reads what we write ...
+        const std::string ours = ToUTF7(text);
+        WriteFileBytes(dir.file("ours.txt"), ours);
+        int exitCode = 0;
+        EXPECT_EQ(tktest::RunCommand("iconv -f UTF-7 -t UTF-8 " + tktest::ShellQuote(dir.file("ours.txt")), &exitCode),
+                  text)
+            << ours;
+        EXPECT_EQ(exitCode, 0);
+        // ... and we read what iconv writes, though it shifts more characters than we do.
+        if (auto theirs = IconvFromUTF8(text, "UTF-7", dir)) {
+            EXPECT_EQ(FromUTF7(*theirs), text) << *theirs;
+        }
+    }
+}
+
+TEST(QorTextFilesUTF7, SaveWithMarkWhenTextStartsShifted)
+{
+    // The mark and a shifted first character share one run: the signature is
+    // not +/v8- and the character U+FEFF stays at the start of the text.
+    TempDir dir;
+    const std::string file = dir.file("u7.txt");
+    ASSERT_TRUE(SaveTextFile("\xE2\x82\xAC", file, 65000, TSaveMode::Replace, TBOMMode::WriteBOM));
+    EXPECT_EQ(ReadFileBytes(file), "+/v8grA");
+    EXPECT_EQ(DetectEncoding(file, true), 165000);
+    EXPECT_EQ(LoadTextFile(file), "\xEF\xBB\xBF\xE2\x82\xAC");
+}
+
+TEST(QorTextFilesUTF16, Helpers)
+{
+    EXPECT_EQ(CodePointToUTF16(0x1F600), (std::u16string{0xD83D, 0xDE00}));
+    EXPECT_EQ(CodePointToUTF16(0x41), u"A");
+    EXPECT_EQ(CodePointToUTF16(0xFFFF), u"\xFFFF");
+    EXPECT_EQ(CodePointToUTF16(0x10FFFF), (std::u16string{0xDBFF, 0xDFFF}));
+    EXPECT_EQ(CodePointToUTF16(0x110000), u"?");
+    EXPECT_EQ(CodePointToUTF16(0xD800), u"?");
+    EXPECT_EQ(CodePointToUTF16(0xDFFF), u"?");
+
+    std::u16string units{0x4100, 0x4200, 0, 0x4300};
+    SwapUTF16ByteOrder(units);
+    EXPECT_EQ(units, (std::u16string{0x41, 0x42, 0, 0x4300}));
+
+    EXPECT_EQ(UTF16ToUTF8(std::u16string{0xD83D, 0xDE00, 0xE9}), "\xF0\x9F\x98\x80\xC3\xA9");
+    EXPECT_EQ(UTF16ToUTF8(std::u16string{0xDE00, 0x41, 0xD83D}), "?A?");
+    EXPECT_EQ(UTF8ToUTF16("\xF0\x9F\x98\x80\xE9"), (std::u16string{0xD83D, 0xDE00, 0xE9}));
+}
+
+} // namespace
