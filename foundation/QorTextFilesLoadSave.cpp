@@ -1,6 +1,7 @@
 // Loading text files into UTF-8 and saving UTF-8 text in any offered encoding.
 
 #include "QorTextFiles.h"
+#include "QorBasic.h"
 #include "QorIconv.h"
 #include "QorTextFilesInternal.h"
 
@@ -26,14 +27,6 @@ std::string Latin1ToUTF8(std::string_view ABytes) {
     out.reserve(ABytes.size());
     for (unsigned char c : ABytes) AppendUTF8(out, c);
     return out;
-}
-
-// Control bytes that mark a text as binary; tabs, line and page breaks, 0x15
-// (the mainframe line break) and 0x1A (the old end-of-file mark) do not.
-bool HoldsBinaryBytes(const std::string& AText) {
-    for (unsigned char c : AText)
-        if (c < 0x20 && !(c >= 9 && c <= 13) && c != 0x15 && c != 0x1A) return true;
-    return false;
 }
 
 bool WriteAll(int AFd, std::string_view ABytes) {
@@ -259,4 +252,4 @@ bool SaveTextFile(const std::string& AText, const std::string& AFileName, int32_
     }
 }
 
-bool IsBinaryFile(const std::string& AFileName) { return HoldsBinaryBytes(LoadTextFile(AFileName)); }
+bool IsBinaryFile(const std::string& AFileName) { return IsBinaryText(LoadTextFile(AFileName)); }
