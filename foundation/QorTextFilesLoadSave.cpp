@@ -9,6 +9,7 @@
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <algorithm>
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
@@ -39,6 +40,36 @@ bool WriteAll(int AFd, std::string_view ABytes) {
         }
         if (n == 0) return false;
         done += static_cast<size_t>(n);
+    }
+    return true;
+}
+
+// Text is encoded and written a piece at a time, so a large file never needs
+// its whole encoded form in memory.
+constexpr size_t kWriteChunk = 1u << 20;
+
+// Where to cut the text near APosition without splitting a UTF-8 character.
+size_t CharacterBoundary(std::string_view AText, size_t APosition) {
+    if (APosition >= AText.size()) return AText.size();
+    for (size_t back = 1; back <= 3 && back <= APosition; ++back) {
+        const size_t lead = APosition - back;
+        if ((static_cast<unsigned char>(AText[lead]) & 0xC0) == 0x80) continue;
+        uint32_t codePoint;
+        return lead + NextCodePoint(AText, lead, codePoint) > APosition ? lead : APosition;
+    }
+    return APosition;
+}
+
+bool WriteEncoded(int AFd, std::string_view AText, int32_t ACode, TBOMMode ABOM) {
+    // UTF-7 carries its shift state across the whole text.
+    if (ACode == kEncodingUTF7 || ACode == kEncodingUTF7Ansi) return WriteAll(AFd, EncodeText(AText, ACode, ABOM));
+    if (!WriteAll(AFd, EncodeText({}, ACode, ABOM))) return false;
+    size_t position = 0;
+    while (position < AText.size()) {
+        size_t end = CharacterBoundary(AText, position + kWriteChunk);
+        if (end <= position) end = std::min(AText.size(), position + kWriteChunk);
+        if (!WriteAll(AFd, EncodeText(AText.substr(position, end - position), ACode, TBOMMode::NoBOM))) return false;
+        position = end;
     }
     return true;
 }
@@ -81,7 +112,11 @@ bool AppendToFile(const std::string& AText, const std::string& AFileName, int32_
     if (ok) {
         // A mark belongs at the start of a file, never in the middle of one.
         const bool fileIsEmpty = status.st_size == 0;
-        ok = WriteAll(fd, EncodeText(AText, ACode, fileIsEmpty ? ABOM : TBOMMode::NoBOM));
+        try {
+            ok = WriteEncoded(fd, AText, ACode, fileIsEmpty ? ABOM : TBOMMode::NoBOM);
+        } catch (const std::exception&) {
+            ok = false;
+        }
     }
     if (::close(fd) != 0) ok = false;
     return ok;
@@ -92,8 +127,6 @@ bool ReplaceFile(const std::string& AText, const std::string& AFileName, int32_t
     struct stat oldStatus {};
     const bool hadOldFile = ::stat(target.c_str(), &oldStatus) == 0;
     if (hadOldFile && S_ISDIR(oldStatus.st_mode)) return false;
-    const std::string bytes = EncodeText(AText, ACode, ABOM);
-
     std::string temporary;
     int fd = -1;
     for (int attempt = 0; attempt < 16 && fd < 0; ++attempt) {
@@ -109,7 +142,11 @@ bool ReplaceFile(const std::string& AText, const std::string& AFileName, int32_t
         if (::fchown(fd, oldStatus.st_uid, oldStatus.st_gid) != 0) { /* not ours to change */ }
         ok = ::fchmod(fd, oldStatus.st_mode & 07777) == 0;
     }
-    ok = ok && WriteAll(fd, bytes) && ::fsync(fd) == 0;
+    try {
+        ok = ok && WriteEncoded(fd, AText, ACode, ABOM) && ::fsync(fd) == 0;
+    } catch (const std::exception&) {
+        ok = false;
+    }
     if (::close(fd) != 0) ok = false;
     if (ok) ok = ::rename(temporary.c_str(), target.c_str()) == 0;
     if (!ok) {

@@ -768,3 +768,40 @@ TEST(QorTextFilesUTF16, Helpers)
 }
 
 } // namespace
+
+namespace {
+
+TEST(QorTextFilesSave, LargeTextsAreWrittenWholeAcrossPieces)
+{
+    // Characters of every length straddle the points where a large text is cut for writing.
+    std::string text;
+    const std::string pattern = "a\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80\r\n";
+    while (text.size() < 3u * 1024u * 1024u + 7u) text += pattern;
+    TempDir dir;
+    struct Case {
+        int32_t code;
+        const char* iconvName;
+    };
+    const Case cases[] = {{1200, "UTF-16LE"}, {1201, "UTF-16BE"}, {12000, "UTF-32LE"}, {12001, "UTF-32BE"},
+                          {65001, "UTF-8"}};
+    for (const Case& c : cases) {
+        const std::string file = dir.file("large.txt");
+        ASSERT_TRUE(SaveTextFile(text, file, c.code));
+        const std::string written = ReadFileBytes(file);
+        EXPECT_EQ(written, EncodeText(text, c.code, TBOMMode::NoBOM)) << c.code;
+        if (auto reference = IconvFromUTF8(text, c.iconvName, dir)) {
+            EXPECT_TRUE(written == *reference) << c.code;
+        }
+        EXPECT_TRUE(LoadTextFileWithEncoding(file, c.code) == text) << c.code;
+    }
+    // A Western text through the code page, in pieces as well.
+    std::string western;
+    while (western.size() < 2u * 1024u * 1024u + 3u) western += "caf\xC3\xA9 \xE2\x82\xAC ";
+    ASSERT_TRUE(SaveTextFile(western, dir.file("w.txt"), 1252));
+    if (auto reference = IconvFromUTF8(western, "CP1252", dir)) {
+        EXPECT_TRUE(ReadFileBytes(dir.file("w.txt")) == *reference);
+    }
+    EXPECT_TRUE(LoadTextFile(dir.file("w.txt")) == western);
+}
+
+} // namespace
