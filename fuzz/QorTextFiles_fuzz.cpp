@@ -4,6 +4,7 @@
 
 #include "QorByteArrays.h"
 #include "QorTextFiles.h"
+#include "QorTextFilesInternal.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -68,6 +69,25 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* AData, size_t ASize) {
         (void)encoded;
     }
     if (LoadTextFileWithEncoding(file, 1200) != DecodeTextBytes(bytes, 1200)) abort();
+
+    // Files are read in pieces: any cut must give the same text and the same detection.
+    if (!bytes.empty()) {
+        const size_t cut = AData[0] % (bytes.size() + 1);
+        const std::string_view head = std::string_view(bytes).substr(0, cut), tail = std::string_view(bytes).substr(cut);
+        for (int32_t c : kCodes) {
+            textfiles_internal::TTextDecoder decoder(c);
+            std::string text;
+            decoder.Feed(head, false, text);
+            decoder.Feed(tail, false, text);
+            decoder.Feed({}, true, text);
+            if (text != DecodeTextBytes(bytes, c)) abort();
+        }
+        textfiles_internal::TContentDetector whole, pieces;
+        whole.Feed(bytes);
+        pieces.Feed(head);
+        if (!pieces.Decided()) pieces.Feed(tail);
+        if (whole.Result() != pieces.Result()) abort();
+    }
     (void)loaded;
 
     TByteArr array(AData, AData + ASize);

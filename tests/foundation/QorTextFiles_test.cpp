@@ -805,3 +805,47 @@ TEST(QorTextFilesSave, LargeTextsAreWrittenWholeAcrossPieces)
 }
 
 } // namespace
+
+namespace {
+
+TEST(QorTextFilesLoad, LargeFilesAreDetectedAndDecodedAcrossPieces)
+{
+    const size_t piece = 1u << 20;  // the reader's piece size
+    TempDir dir;
+    const std::string file = dir.file("big.txt");
+    struct Case {
+        const char* what;
+        std::string bytes;
+        int32_t code;
+    };
+    std::string straddling(piece - 1, 'a');
+    straddling += "\xC3\xA9 tail";
+    std::string cut(2 * piece, 'a');
+    cut += "\xE2\x82";
+    std::string lateValid(2 * piece + 5, 'b');
+    lateValid += "\xF0\x9F\x98\x80";
+    std::string utf16;
+    for (size_t i = 0; i < piece + 10; ++i) utf16 += Bytes({'x', 0});
+    const Case cases[] = {
+        {"UTF-8 pair across the first piece's end", straddling, 65001},
+        {"UTF-8 cut at the very end", cut, 1},
+        {"UTF-8 only after two pieces of ASCII", lateValid, 65001},
+        {"UTF-16 without mark, longer than a piece", utf16, 1200},
+    };
+    for (const Case& c : cases) {
+        WriteFileBytes(file, c.bytes);
+        EXPECT_EQ(DetectEncoding(file, true), c.code) << c.what;
+        EXPECT_TRUE(LoadTextFile(file) == DecodeTextBytes(c.bytes, c.code)) << c.what;
+    }
+
+    // A surrogate pair whose halves lie in different pieces.
+    std::string pair = "\xFF\xFE";
+    while (pair.size() < piece - 2) pair += Bytes({'y', 0});
+    pair += Bytes({0x3D, 0xD8, 0x00, 0xDE, 'z', 0});
+    WriteFileBytes(file, pair);
+    const std::string text = LoadTextFile(file);
+    ASSERT_EQ(text.size(), (piece - 4) / 2 + 5);
+    EXPECT_EQ(text.substr(text.size() - 5), "\xF0\x9F\x98\x80z");
+}
+
+} // namespace
