@@ -37,7 +37,18 @@ int32_t SplitAtText(TStrArray& AResult, std::string_view ADelimiter, std::string
     size_t count = 1;
     if (n == 1)
         count += static_cast<size_t>(std::count(begin, end, ADelimiter[0]));
-    else {
+    else if (n == 2 && ADelimiter[0] != ADelimiter[1]) {
+        // Two different bytes cannot overlap themselves, so every matching
+        // pair counts; a branch-free loop the compiler can vectorise.
+        const unsigned char first = static_cast<unsigned char>(ADelimiter[0]);
+        const unsigned char second = static_cast<unsigned char>(ADelimiter[1]);
+        const unsigned char* bytes = reinterpret_cast<const unsigned char*>(begin);
+        const size_t size = AText.size();
+        size_t pairs = 0;
+        for (size_t i = 1; i < size; ++i)
+            pairs += static_cast<size_t>((bytes[i - 1] == first) & (bytes[i] == second));
+        count += pairs;
+    } else {
         for (const char* hit = FindNext(begin, end, ADelimiter); hit; hit = FindNext(hit + n, end, ADelimiter))
             ++count;
     }
