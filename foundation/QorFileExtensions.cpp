@@ -90,3 +90,54 @@ std::string MakeDialogFilterEntry(const std::string& ACaption, const TStrArray& 
         patterns = "*.*";
     return ACaption + " (" + patterns + ")|" + patterns;
 }
+
+std::string DialogFilterToQtFilter(const std::string& AFilter)
+{
+    if (AFilter.empty())
+        return {};
+    std::vector<std::string> pieces;
+    size_t start = 0;
+    for (;;) {
+        const size_t bar = AFilter.find('|', start);
+        pieces.push_back(AFilter.substr(start, bar == std::string::npos ? std::string::npos : bar - start));
+        if (bar == std::string::npos)
+            break;
+        start = bar + 1;
+    }
+    std::string result;
+    for (size_t i = 0; i < pieces.size(); i += 2) {
+        std::string caption = pieces[i];
+        // The patterns in brackets are rebuilt from the pattern half below.
+        const size_t open = caption.rfind(" (");
+        if (!caption.empty() && caption.back() == ')' && open != std::string::npos)
+            caption.erase(open);
+        std::string patterns;
+        const std::string source = i + 1 < pieces.size() ? pieces[i + 1] : std::string();
+        size_t from = 0;
+        for (;;) {
+            const size_t semi = source.find(';', from);
+            std::string pattern =
+                source.substr(from, semi == std::string::npos ? std::string::npos : semi - from);
+            while (!pattern.empty() && pattern.front() == ' ')
+                pattern.erase(0, 1);
+            while (!pattern.empty() && pattern.back() == ' ')
+                pattern.pop_back();
+            if (pattern == "*.*")
+                pattern = "*";
+            if (!pattern.empty()) {
+                if (!patterns.empty())
+                    patterns += ' ';
+                patterns += pattern;
+            }
+            if (semi == std::string::npos)
+                break;
+            from = semi + 1;
+        }
+        if (patterns.empty())
+            patterns = "*";
+        if (!result.empty())
+            result += ";;";
+        result += caption + " (" + patterns + ")";
+    }
+    return result;
+}

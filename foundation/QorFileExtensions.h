@@ -34,3 +34,8 @@ void GroupExtensionsByType(TFileExtensionFileTypeRecArr& AGroups, const TStrArra
 
 // "Caption (*.a;*.b)|*.a;*.b", or "Caption (*.*)|*.*" for an empty list.
 std::string MakeDialogFilterEntry(const std::string& ACaption, const TStrArray& AExtensions);
+
+// An open-dialog filter text ("Caption (*.a;*.b)|*.a;*.b|All Files|*.*") in
+// the form Qt's file dialogs take ("Caption (*.a *.b);;All Files (*)"). "*.*"
+// becomes "*", so that names without a dot are listed too.
+std::string DialogFilterToQtFilter(const std::string& AFilter);

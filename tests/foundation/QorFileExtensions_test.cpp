@@ -40,3 +40,25 @@ TEST(QorFileExtensions, MakeDialogFilterEntry)
 }
 
 } // namespace
+
+namespace {
+
+TEST(QorFileExtensions, DialogFilterToQtFilter)
+{
+    const struct {
+        const char* filter;
+        const char* expected;
+    } cases[] = {
+        {"Text Files (*.txt)|*.txt|Images (*.png;*.jpg)|*.png;*.jpg",
+         "Text Files (*.txt);;Images (*.png *.jpg)"},
+        {"All Files|*.*", "All Files (*)"},
+        {"Images (*.*)|*.*|All Files|*.*", "Images (*);;All Files (*)"},
+        {"Bilder (alt) (*.gif)|*.gif", "Bilder (alt) (*.gif)"},
+        {"Odd", "Odd (*)"},
+        {"", ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(DialogFilterToQtFilter(c.filter), c.expected) << c.filter;
+}
+
+} // namespace
