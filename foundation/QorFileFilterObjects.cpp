@@ -121,10 +121,8 @@ void TFileExtensionFilterObj::RebuildLookup()
 
 void TFileExtensionFilterObj::Assign(const TFileExtensionFilterObj& ASource)
 {
-    if (&ASource == this) {
-        ApplyExtensions(GetExtensionsText(","), GetGeneralExtensionsText(","));
-        return;
-    }
+    // The texts are built before the lists are emptied, so assigning a filter
+    // to itself is safe.
     ApplyExtensions(ASource.GetExtensionsText(","), ASource.GetGeneralExtensionsText(","));
 }
 
