@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <charconv>
-#include <cstring>
 #include <filesystem>
 #include <string_view>
 
@@ -22,19 +21,6 @@ std::string_view Trimmed(std::string_view AText)
     while (last > first && IsBlank(AText[last - 1]))
         --last;
     return AText.substr(first, last - first);
-}
-
-// The line break a text is split at: the first of these kinds that occurs
-// anywhere in it, in this order; lines of a text without any are one line.
-std::string_view DetectLineBreak(std::string_view AText)
-{
-    static constexpr std::string_view kKinds[] = {
-        "\r\n", "\n", "\r", "\x15", "\x0C", "\xC2\x85", "\xE2\x80\xA8", "\xE2\x80\xA9", "\x0B",
-    };
-    for (std::string_view kind : kKinds)
-        if (AText.find(kind) != std::string_view::npos)
-            return kind;
-    return std::string_view();
 }
 
 bool ContainsEscapeOrBreak(const std::string& AText)
@@ -484,15 +470,17 @@ bool TDocINI::SetText(const std::string& AText)
         commentColumn = -1;
     };
 
+    // Cut at the text's own kind of line break, as ExplodeByLineBreak does, but
+    // in place: a large file is not copied line by line first.
     const std::string_view text(AText);
-    const std::string_view lineBreak = DetectLineBreak(text);
+    const std::string lineBreak = DetectLineBreakChars(AText);
     size_t start = 0;
     while (start <= text.size()) {
-        size_t end = lineBreak.empty() ? std::string_view::npos : text.find(lineBreak, start);
+        size_t end = text.find(lineBreak, start);
         if (end == std::string_view::npos)
             end = text.size();
         const std::string_view line = text.substr(start, end - start);
-        start = end + (lineBreak.empty() ? 1 : lineBreak.size());
+        start = end + lineBreak.size();
 
         if (line.size() < 2)
             continue;

@@ -48,7 +48,8 @@ public:
     bool KeepComments = true;
     // Row 0, column 0: the lines before the first section. Row s + 1 belongs to
     // section s: column 0 holds the lines after its header, column k + 1 the lines
-    // after its entry k. A cell of several lines joins them with CR LF.
+    // after its entry k. A cell of several lines joins them with CR LF. Rows are
+    // not widened to one length.
     TStrArray2DObj Comments;
     // A line whose first byte is this character is never an entry.
     char CommentChar = '#';
