@@ -286,10 +286,12 @@ TEST(QorDocINI, TypedWrites)
 TEST(QorDocINI, WritingGoesToTheFirstSectionOfAName)
 {
     TDocINI doc;
-    doc.SetText("[a]\nk=1\n[a]\nk=2\n");
+    doc.SetText("[a]\nk=1\nb=1\n[a]\nk=2\nb=0\n[a]\nc=1\n");
+    EXPECT_FALSE(doc.ReadBool("a", "b", true));   // the last section holding the key
+    EXPECT_EQ(doc.ReadString("a", "b", ""), "1");
     doc.WriteString("a", "k", "3");
     doc.WriteString("a", "new", "4");
-    EXPECT_EQ(doc.GetText(), Crlf("[a]\nk=3\nnew=4\n[a]\nk=2\n"));
+    EXPECT_EQ(doc.GetText(), Crlf("[a]\nk=3\nb=1\nnew=4\n[a]\nk=2\nb=0\n[a]\nc=1\n"));
     EXPECT_EQ(doc.ReadString("a", "k", ""), "3");
     EXPECT_EQ(doc.ReadInteger("a", "k", 0), 2);
 }
