@@ -1,5 +1,6 @@
 #include "QorShellFuncs.h"
 
+#include "QorTextFiles.h"
 #include "QorTypes.h"
 
 #include <fcntl.h>
@@ -49,60 +50,17 @@ bool ReadSmallFile(const std::string& APath, size_t AMax, std::string& AContent)
     return ok;
 }
 
-void AppendUTF8(std::string& AOut, uint32_t ACodePoint)
-{
-    if (ACodePoint < 0x80) {
-        AOut.push_back(static_cast<char>(ACodePoint));
-    } else if (ACodePoint < 0x800) {
-        AOut.push_back(static_cast<char>(0xC0 | (ACodePoint >> 6)));
-        AOut.push_back(static_cast<char>(0x80 | (ACodePoint & 0x3F)));
-    } else if (ACodePoint < 0x10000) {
-        AOut.push_back(static_cast<char>(0xE0 | (ACodePoint >> 12)));
-        AOut.push_back(static_cast<char>(0x80 | ((ACodePoint >> 6) & 0x3F)));
-        AOut.push_back(static_cast<char>(0x80 | (ACodePoint & 0x3F)));
-    } else {
-        AOut.push_back(static_cast<char>(0xF0 | (ACodePoint >> 18)));
-        AOut.push_back(static_cast<char>(0x80 | ((ACodePoint >> 12) & 0x3F)));
-        AOut.push_back(static_cast<char>(0x80 | ((ACodePoint >> 6) & 0x3F)));
-        AOut.push_back(static_cast<char>(0x80 | (ACodePoint & 0x3F)));
-    }
-}
+// Windows-1252 to UTF-8: the Windows ANSI page of this system.
+std::string AnsiToUTF8(const std::string& AText) { return DecodeTextBytes(AText, kEncodingAnsi); }
 
-// Windows-1252 to UTF-8; the five bytes the page leaves undefined become the
-// control characters of the same value.
-std::string Windows1252ToUTF8(const std::string& AText)
-{
-    static constexpr uint16_t kHigh[32] = {
-        0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-        0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-        0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
-    std::string out;
-    out.reserve(AText.size());
-    for (unsigned char c : AText)
-        AppendUTF8(out, c >= 0x80 && c < 0xA0 ? kHigh[c - 0x80] : c);
-    return out;
-}
-
-// UTF-16 LE units to UTF-8; an unpaired surrogate becomes U+FFFD.
+// UTF-16 LE bytes to UTF-8.
 std::string UTF16LEToUTF8(const std::string& ABytes)
 {
-    std::string out;
-    const size_t units = ABytes.size() / 2;
-    auto unit = [&ABytes](size_t i) {
-        return static_cast<uint16_t>(static_cast<unsigned char>(ABytes[2 * i]) |
-                                     (static_cast<unsigned char>(ABytes[2 * i + 1]) << 8));
-    };
-    for (size_t i = 0; i < units; ++i) {
-        uint32_t u = unit(i);
-        if (u >= 0xD800 && u < 0xDC00 && i + 1 < units && unit(i + 1) >= 0xDC00 && unit(i + 1) < 0xE000) {
-            u = 0x10000 + ((u - 0xD800) << 10) + (unit(i + 1) - 0xDC00);
-            ++i;
-        } else if (u >= 0xD800 && u < 0xE000) {
-            u = 0xFFFD;
-        }
-        AppendUTF8(out, u);
-    }
-    return out;
+    std::u16string units(ABytes.size() / 2, u'\0');
+    for (size_t i = 0; i < units.size(); ++i)
+        units[i] = static_cast<char16_t>(static_cast<unsigned char>(ABytes[2 * i]) |
+                                         (static_cast<unsigned char>(ABytes[2 * i + 1]) << 8));
+    return UTF16ToUTF8(units);
 }
 
 // Bounded little-endian reads over the bytes of one file.
@@ -175,7 +133,7 @@ bool LinkInfoText(const ByteView& AView, size_t AInfo, size_t AInfoEnd, uint32_t
         return true;
     }
     if (AAnsiOffset != 0 && AAnsiOffset < AInfoEnd - AInfo && AView.AnsiZ(AInfo + AAnsiOffset, AInfoEnd, raw)) {
-        AText = Windows1252ToUTF8(raw);
+        AText = AnsiToUTF8(raw);
         return true;
     }
     return false;
