@@ -108,7 +108,9 @@ void DecodeDateTime(TDateTime AValue, int32_t& AYear, int32_t& AMonth, int32_t& 
 {
     // Before day 0 the fraction still counts forward from midnight: -1.25 is
     // 29 December 1899, 06:00.
-    if (!std::isfinite(AValue))
+    // Values far outside the calendar (garbage read from a file) decode as day 0
+    // instead of overflowing the day count.
+    if (!std::isfinite(AValue) || std::fabs(AValue) > 1e9)
         AValue = 0;
     int64_t day = static_cast<int64_t>(std::trunc(AValue));
     int64_t ms = std::llround(std::fabs(AValue - std::trunc(AValue)) * kMillisecondsPerDay);

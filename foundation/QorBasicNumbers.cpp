@@ -96,7 +96,7 @@ long double StrToFloatDefAnySep(const std::string& AText, long double ADefault)
             if (at != std::string::npos) {
                 if (text.find('.') != std::string::npos)
                     return ADefault;
-                text.replace(at, decimal.size(), ".");
+                text = text.substr(0, at) + "." + text.substr(at + decimal.size());
             }
         }
     }

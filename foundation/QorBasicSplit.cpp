@@ -1,51 +1,72 @@
 #include "QorBasic.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
 
-// Texts are split in one pass: each search starts behind the previous match
-// and each piece is copied once, straight into the list.
-int32_t SplitAtByte(TStrArray& AResult, char ADelimiter, std::string_view AText)
+// The next occurrence of the delimiter at or after APos, or nullptr. The
+// first byte is found with memchr, which outruns a general substring search on
+// the short delimiters texts are split at.
+const char* FindNext(const char* APos, const char* AEnd, std::string_view ADelimiter)
 {
-    const char* p = AText.data();
-    const char* end = p + AText.size();
-    int32_t count = 0;
-    for (;;) {
-        const char* hit = static_cast<const char*>(std::memchr(p, ADelimiter, static_cast<size_t>(end - p)));
-        if (!hit) {
-            AResult.emplace_back(p, end);
-            return count + 1;
-        }
-        AResult.emplace_back(p, hit);
-        ++count;
-        p = hit + 1;
+    const size_t n = ADelimiter.size();
+    const char first = ADelimiter[0];
+    while (static_cast<size_t>(AEnd - APos) >= n) {
+        const char* hit = static_cast<const char*>(std::memchr(APos, first, static_cast<size_t>(AEnd - APos) - n + 1));
+        if (!hit)
+            return nullptr;
+        if (std::memcmp(hit + 1, ADelimiter.data() + 1, n - 1) == 0)
+            return hit;
+        APos = hit + 1;
     }
+    return nullptr;
 }
 
+// Texts are split in two passes over the bytes: the first counts the pieces so
+// the list grows once, the second copies each piece once, straight into it.
 int32_t SplitAtText(TStrArray& AResult, std::string_view ADelimiter, std::string_view AText)
 {
     if (ADelimiter.empty()) {
         AResult.emplace_back(AText);
         return 1;
     }
-    if (ADelimiter.size() == 1)
-        return SplitAtByte(AResult, ADelimiter[0], AText);
-    const char* p = AText.data();
-    const char* end = p + AText.size();
+    const char* begin = AText.data();
+    const char* end = begin + AText.size();
     const size_t n = ADelimiter.size();
-    int32_t count = 0;
-    for (;;) {
-        const void* hit = memmem(p, static_cast<size_t>(end - p), ADelimiter.data(), n);
-        if (!hit) {
-            AResult.emplace_back(p, end);
-            return count + 1;
-        }
-        const char* at = static_cast<const char*>(hit);
-        AResult.emplace_back(p, at);
-        ++count;
-        p = at + n;
+    size_t count = 1;
+    if (n == 1)
+        count += static_cast<size_t>(std::count(begin, end, ADelimiter[0]));
+    else if (n == 2 && ADelimiter[0] != ADelimiter[1]) {
+        // Two different bytes cannot overlap themselves, so every matching
+        // pair counts; a branch-free loop the compiler can vectorise.
+        const unsigned char first = static_cast<unsigned char>(ADelimiter[0]);
+        const unsigned char second = static_cast<unsigned char>(ADelimiter[1]);
+        const unsigned char* bytes = reinterpret_cast<const unsigned char*>(begin);
+        const size_t size = AText.size();
+        size_t pairs = 0;
+        for (size_t i = 1; i < size; ++i)
+            pairs += static_cast<size_t>((bytes[i - 1] == first) & (bytes[i] == second));
+        count += pairs;
+    } else {
+        for (const char* hit = FindNext(begin, end, ADelimiter); hit; hit = FindNext(hit + n, end, ADelimiter))
+            ++count;
     }
+    AResult.reserve(AResult.size() + count);
+    const char* p = begin;
+    for (size_t i = 1; i < count; ++i) {
+        const char* hit = n == 1 ? static_cast<const char*>(std::memchr(p, ADelimiter[0], static_cast<size_t>(end - p)))
+                                 : FindNext(p, end, ADelimiter);
+        AResult.emplace_back(p, hit);
+        p = hit + n;
+    }
+    AResult.emplace_back(p, end);
+    return static_cast<int32_t>(count);
+}
+
+int32_t SplitAtByte(TStrArray& AResult, char ADelimiter, std::string_view AText)
+{
+    return SplitAtText(AResult, std::string_view(&ADelimiter, 1), AText);
 }
 
 bool IsContinuationByte(unsigned char AByte)

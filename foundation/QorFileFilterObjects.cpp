@@ -38,17 +38,6 @@ std::string JoinList(const TStrArray& AList, const std::string& ASeparator)
     return result;
 }
 
-// The name without folder and extension; a dot-name with no other dot gives "".
-std::string NameWithoutFolderAndExtension(const std::string& AFileName)
-{
-    const size_t slash = AFileName.rfind(kPathDelim);
-    std::string name = slash == std::string::npos ? AFileName : AFileName.substr(slash + 1);
-    const size_t dot = name.rfind('.');
-    if (dot != std::string::npos)
-        name.erase(dot);
-    return name;
-}
-
 } // namespace
 
 // ---------------------------------------------------------------------------
@@ -132,10 +121,8 @@ void TFileExtensionFilterObj::RebuildLookup()
 
 void TFileExtensionFilterObj::Assign(const TFileExtensionFilterObj& ASource)
 {
-    if (&ASource == this) {
-        ApplyExtensions(GetExtensionsText(","), GetGeneralExtensionsText(","));
-        return;
-    }
+    // The texts are built before the lists are emptied, so assigning a filter
+    // to itself is safe.
     ApplyExtensions(ASource.GetExtensionsText(","), ASource.GetGeneralExtensionsText(","));
 }
 
@@ -267,7 +254,7 @@ bool TFileNameFilterObj::IsAllowedName(const std::string& AFileName) const
 {
     if (allowAllNames_)
         return true;
-    const std::string name = NameWithoutFolderAndExtension(AFileName);
+    const std::string name = GetFileNameOnly(AFileName);
     // Without a compiled expression the pattern counts as plain text.
     if (filterStrIsRegex_ && regex_) {
         const std::u16string wide = TRegExprW::ToWide(name);

@@ -79,6 +79,7 @@ private:
 // regular expression that must span the whole name, a wildcard pattern when
 // the pattern holds "*" or "?", else a substring. A regular expression that
 // does not compile turns the filter into a wildcard or substring filter.
+// Testing a name runs the kept expression, so one thread at a time.
 class TFileNameFilterObj {
 public:
     TFileNameFilterObj(const std::string& APattern = "", bool AIsRegex = false, bool AMatchCase = false);

@@ -1,30 +1,8 @@
 #include "QorFileNameCreator.h"
 
 #include "QorBasic.h"
-#include "QorTypes.h"
 
 namespace {
-
-// Folder (without the trailing delimiter), name and extension (without the
-// dot), split at the last "." and, before it, at the last delimiter.
-void SplitOldName(const std::string& AFileName, std::string& AFolder, std::string& AName, std::string& AExt)
-{
-    AFolder.clear();
-    AName.clear();
-    AExt.clear();
-    const size_t dot = AFileName.rfind('.');
-    if (dot == std::string::npos)
-        return;
-    AExt = AFileName.substr(dot + 1);
-    const std::string rest = AFileName.substr(0, dot);
-    const size_t delim = rest.rfind(kPathDelim);
-    if (delim == std::string::npos) {
-        AName = rest;
-        return;
-    }
-    AFolder = rest.substr(0, delim);
-    AName = rest.substr(delim + 1);
-}
 
 constexpr const char* kKeepEnglish = "<keep>";
 
@@ -52,7 +30,7 @@ void TFileNameCreatorObj::Reset()
 void TFileNameCreatorObj::SetFileNameOld(const std::string& AValue)
 {
     fileNameOld_ = AValue;
-    SplitOldName(AValue, FolderOld, NameOld, ExtensionOld);
+    SplitFilePath(AValue, FolderOld, NameOld, ExtensionOld);
 }
 
 void TFileNameCreatorObj::SetFolderNew(const std::string& AValue)

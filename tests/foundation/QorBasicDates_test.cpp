@@ -61,6 +61,9 @@ TEST(DateEncoding, DecodeRoundsToMillisecondsAndCarries)
     DecodeDateTime(-1.25, y, m, d, h, n, s, ms);
     EXPECT_EQ(d, 29);
     EXPECT_EQ(h, 6);
+    // Values no calendar holds decode as day 0 rather than overflowing.
+    EXPECT_EQ(DateTimeToStampText(1e300), "18991230000000");
+    EXPECT_EQ(DateTimeToStampText(std::nan("")), "18991230000000");
 }
 
 TEST(StampTexts, StampToAndFromDateTime)

@@ -50,7 +50,7 @@ TEST(SmallConversions, BoolsAndSizeTypeNames)
         EXPECT_EQ(StrToSizeType(names[i], sizeTypeTB), static_cast<TSizeType>(i));
     }
     EXPECT_EQ(SizeTypeToStr(static_cast<TSizeType>(6)), "");
-    EXPECT_EQ(SizeTypeToStr(static_cast<TSizeType>(-1)), "");
+    EXPECT_EQ(SizeTypeToStr(static_cast<TSizeType>(7)), "");
     EXPECT_EQ(StrToSizeType("kb", sizeTypeMB), sizeTypeMB);
     EXPECT_EQ(StrToSizeType("", sizeTypeGB), sizeTypeGB);
 }
@@ -104,7 +104,7 @@ TEST_F(FileSizeTest, FileSizeToStrExUnitsDecimalsAndSeparators)
         {sizeTypeTB, 2, true, int64_t{5} << 40, true, "5.00 TB"},
         {sizeTypeMB, 0, true, int64_t{5000} << 20, true, "5,000 MB"},
         {static_cast<TSizeType>(6), 0, true, 100, false, ""},
-        {static_cast<TSizeType>(-1), 2, true, 100, true, ""},
+        {static_cast<TSizeType>(7), 2, true, 100, true, ""},
     };
     for (const auto& c : cases)
         EXPECT_EQ(FileSizeToStrEx(c.type, c.decimals, c.showUnit, c.size, c.thousands), c.text) << c.size;

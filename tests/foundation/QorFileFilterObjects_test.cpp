@@ -228,3 +228,16 @@ TEST(TFileNameFilterObj, SettersKeepTheCompiledExpressionInStep)
 }
 
 } // namespace
+
+namespace {
+
+TEST(TFileExtensionFilterObj, AssignToItselfNormalisesAddedEntries)
+{
+    TFileExtensionFilterObj filter;
+    filter.AddExtensions("txt;.md", ";", true);
+    filter.Assign(filter);
+    EXPECT_EQ(filter.SpecificExtensions(), (TStrArray{"TXT", "MD"}));
+    EXPECT_TRUE(filter.IsAllowedExtension("MD", false));
+}
+
+} // namespace

@@ -58,6 +58,7 @@ TEST(TFileNameCreatorObj, StartValuesAndSetters)
         {"report.pdf", "", "report", "pdf"},
         {"/home/u/README", "", "", ""},
         {"/home/u/.bashrc", "/home/u", "", "bashrc"},
+        {"/home/u/my.dir/file", "", "", ""},
     };
     for (const auto& c : cases) {
         names.SetFileNameOld(c.file);
