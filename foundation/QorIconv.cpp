@@ -8,6 +8,7 @@
 #include <array>
 #include <cerrno>
 #include <clocale>
+#include <cstring>
 #include <iconv.h>
 #include <locale.h>
 #include <memory>
@@ -22,6 +23,14 @@ struct TPageTable {
     std::array<uint8_t, 256> utf8Length{};
     std::vector<int16_t> reverse;  // code point below U+10000 -> byte, -1 when the page lacks it
 };
+
+constexpr uint64_t kHighBits = 0x8080808080808080ull;
+
+inline uint64_t LoadWord(const unsigned char* p) {
+    uint64_t word;
+    std::memcpy(&word, p, 8);
+    return word;
+}
 
 const char* IconvName(int32_t ACode) {
     switch (ACode) {
@@ -184,21 +193,21 @@ void SingleByteToUTF8(int32_t ACode, std::string_view ABytes, std::string& AOut)
         AOut.append(ABytes);
         return;
     }
+    const auto* in = reinterpret_cast<const unsigned char*>(ABytes.data());
+    const size_t size = ABytes.size();
     size_t length = 0;
-    for (unsigned char c : ABytes) length += table->utf8Length[c];
-    size_t start = AOut.size();
-    AOut.resize(start + length);
+    for (size_t i = 0; i < size; ++i) length += table->utf8Length[in[i]];
+    // Each character is stored as four bytes and the pointer moves by its real
+    // length; three bytes of slack at the end take the overhang.
+    const size_t start = AOut.size();
+    AOut.resize(start + length + 3);
     char* out = AOut.data() + start;
-    for (unsigned char c : ABytes) {
-        const auto& seq = table->utf8[c];
-        const uint8_t n = table->utf8Length[c];
-        out[0] = seq[0];
-        if (n > 1) {
-            out[1] = seq[1];
-            if (n > 2) out[2] = seq[2];
-        }
-        out += n;
+    for (size_t i = 0; i < size; ++i) {
+        const unsigned char c = in[i];
+        std::memcpy(out, table->utf8[c].data(), 4);
+        out += table->utf8Length[c];
     }
+    AOut.resize(start + length);
 }
 
 void UTF8ToSingleByte(int32_t ACode, std::string_view AText, TUnmappableChars AMode, std::string& AOut) {
@@ -208,31 +217,46 @@ void UTF8ToSingleByte(int32_t ACode, std::string_view AText, TUnmappableChars AM
         return;
     }
     std::unique_ptr<TBestFit> bestFit;
-    AOut.reserve(AOut.size() + AText.size());
+    const auto* in = reinterpret_cast<const unsigned char*>(AText.data());
+    const size_t size = AText.size();
+    // One byte per character at most, except for best-fit substitutes, which are appended apart.
+    size_t start = AOut.size();
+    AOut.resize(start + size);
+    size_t written = start;
     size_t i = 0;
-    while (i < AText.size()) {
-        unsigned char lead = static_cast<unsigned char>(AText[i]);
-        if (lead < 0x80 && table->reverse[lead] == lead) {
-            AOut.push_back(static_cast<char>(lead));
-            ++i;
+    while (i < size) {
+        if (i + 8 <= size && (LoadWord(in + i) & kHighBits) == 0) {
+            std::memcpy(AOut.data() + written, in + i, 8);
+            written += 8;
+            i += 8;
             continue;
         }
-        size_t length = SequenceLength(AText, i);
+        if (in[i] < 0x80) {
+            AOut[written++] = static_cast<char>(in[i++]);
+            continue;
+        }
+        const size_t length = SequenceLength(AText, i);
         int mapped = -1;
         if (length > 0 && length < 4) {
-            uint32_t codePoint = DecodeSmallUTF8(AText.data() + i, length);
+            const uint32_t codePoint = DecodeSmallUTF8(AText.data() + i, length);
             if (codePoint < 0x10000) mapped = table->reverse[codePoint];
         }
         if (mapped >= 0) {
-            AOut.push_back(static_cast<char>(mapped));
+            AOut[written++] = static_cast<char>(mapped);
         } else if (AMode == TUnmappableChars::BestFit) {
-            if (length == 0) {
-                AOut.push_back('?');
-            } else {
+            std::string substitute = "?";
+            if (length > 0) {
                 if (!bestFit) bestFit = std::make_unique<TBestFit>(IconvName(ACode));
-                AOut += bestFit->Substitute(AText.substr(i, length));
+                substitute = bestFit->Substitute(AText.substr(i, length));
             }
+            // A substitute may be longer than the character it replaces; keep room
+            // for one byte per input byte still to come.
+            const size_t rest = size - i - (length == 0 ? 1 : length);
+            if (written + substitute.size() + rest > AOut.size()) AOut.resize(written + substitute.size() + rest);
+            std::memcpy(AOut.data() + written, substitute.data(), substitute.size());
+            written += substitute.size();
         }
         i += length == 0 ? 1 : length;
     }
+    AOut.resize(written);
 }

@@ -4,6 +4,8 @@
 
 #include "QorTextFiles.h"
 
+#include "QorBasic.h"
+
 #include <array>
 
 namespace {
@@ -115,15 +117,6 @@ const TLineBreakNames* FindLineBreak(int32_t ACode) {
     return nullptr;
 }
 
-bool IsTrimmed(char c) { return static_cast<unsigned char>(c) <= 32; }
-
-std::string TrimControlsAndBlanks(const std::string& AText) {
-    size_t first = 0, last = AText.size();
-    while (first < last && IsTrimmed(AText[first])) ++first;
-    while (last > first && IsTrimmed(AText[last - 1])) --last;
-    return AText.substr(first, last - first);
-}
-
 std::string UpperAscii(std::string AText) {
     for (char& c : AText)
         if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
@@ -150,7 +143,7 @@ std::string EncodingToCharsetNameBOM(int32_t ACode, bool AWithBOM) {
 
 int32_t NameToEncoding(const std::string& AName) {
     std::string normalised;
-    for (char c : UpperAscii(TrimControlsAndBlanks(AName)))
+    for (char c : UpperAscii(Trim(AName)))
         if (c != ' ' && c != '-' && c != '_' && c != '(' && c != ')') normalised += c;
     for (const auto& alias : kEncodingAliases)
         if (normalised == alias.normalised) return alias.code;
@@ -196,9 +189,9 @@ std::string LineBreakToKey(int32_t ACode) {
 }
 
 int32_t NameToLineBreak(const std::string& AName) {
-    std::string name = UpperAscii(TrimControlsAndBlanks(AName));
+    std::string name = UpperAscii(Trim(AName));
     size_t dash = name.find(" - ");
-    if (dash != std::string::npos) name = TrimControlsAndBlanks(name.substr(0, dash));
+    if (dash != std::string::npos) name = Trim(name.substr(0, dash));
     static constexpr struct {
         const char* key;
         int32_t code;
@@ -211,18 +204,7 @@ int32_t NameToLineBreak(const std::string& AName) {
 }
 
 int32_t ExplodeByLineBreak(TStrArray& AList, const std::string& AText) {
-    const std::string delimiter = DetectLineBreakChars(AText);
-    int32_t count = 0;
-    size_t start = 0;
-    for (;;) {
-        size_t hit = AText.find(delimiter, start);
-        if (hit == std::string::npos) break;
-        AList.push_back(AText.substr(start, hit - start));
-        ++count;
-        start = hit + delimiter.size();
-    }
-    AList.push_back(AText.substr(start));
-    return count + 1;
+    return Explode(AList, DetectLineBreakChars(AText), AText);
 }
 
 int32_t CountLineBreaks(const std::string& AText, int32_t ACode) {

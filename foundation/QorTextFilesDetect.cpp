@@ -1,5 +1,6 @@
 // Encoding detection: a byte-order mark first, then the zero bytes of UTF-16
-// and UTF-32, then a UTF-8 check of the whole content.
+// and UTF-32, then a UTF-8 check of the whole content. Files are read in
+// pieces, and detection stops as soon as the rest of the file cannot matter.
 
 #include "QorTextFiles.h"
 #include "QorTextFilesInternal.h"
@@ -8,7 +9,6 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
-#include <new>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -18,25 +18,10 @@ namespace {
 
 // Bytes 128 and above past this index end the zero count: the file is not
 // plain ASCII, and the UTF-16/32 patterns have shown themselves by then.
-constexpr size_t kZeroCountHorizon = 500;
+constexpr uint64_t kZeroCountHorizon = 500;
 
-[[noreturn]] void RaiseFileError(const std::string& AFileName, int AError) {
-    throw EFoundationError("Cannot read the file \"" + AFileName + "\": " + std::strerror(AError));
-}
-
-class TFileDescriptor {
-public:
-    explicit TFileDescriptor(int AFd) : fd_(AFd) {}
-    ~TFileDescriptor() {
-        if (fd_ >= 0) ::close(fd_);
-    }
-    TFileDescriptor(const TFileDescriptor&) = delete;
-    TFileDescriptor& operator=(const TFileDescriptor&) = delete;
-    int get() const { return fd_; }
-
-private:
-    int fd_;
-};
+constexpr uint64_t kHighBits = 0x8080808080808080ull;
+constexpr uint64_t kLowBits = 0x0101010101010101ull;
 
 } // namespace
 
@@ -64,82 +49,108 @@ int32_t MarkedEncoding(const THeader& AHeader) {
     return 0;
 }
 
-int32_t DetectUnmarkedEncoding(std::string_view ABytes) {
-    const auto* p = reinterpret_cast<const unsigned char*>(ABytes.data());
-    const size_t size = ABytes.size();
-    size_t zeros[4] = {0, 0, 0, 0};
-    bool plainAscii = true;
-    for (size_t i = 0; i < size; ++i) {
-        if (p[i] >= 128) {
-            plainAscii = false;
-            if (i > kZeroCountHorizon) break;
-        } else if (p[i] == 0) {
-            ++zeros[i % 4];
-        }
-    }
-    if (zeros[0] == 0 && zeros[1] > 0 && zeros[2] == 0 && zeros[3] > 0) return kEncodingUTF16LE;
-    if (zeros[0] > 0 && zeros[1] == 0 && zeros[2] > 0 && zeros[3] == 0) return kEncodingUTF16BE;
-    if (zeros[0] == 0 && zeros[1] > 0 && zeros[2] > 0 && zeros[3] > 0) return kEncodingUTF32LE;
-    if (zeros[0] > 0 && zeros[1] > 0 && zeros[2] > 0 && zeros[3] == 0) return kEncodingUTF32BE;
-    if (plainAscii) return kEncodingASCII;
-
-    // UTF-8 check; a sequence cut by the end of the file is not UTF-8.
+void TContentDetector::Feed(std::string_view APiece) {
+    const auto* p = reinterpret_cast<const unsigned char*>(APiece.data());
+    const size_t size = APiece.size();
     size_t i = 0;
-    while (i < size) {
-        const unsigned char lead = p[i];
-        if (lead < 0x80) {
-            ++i;
-            continue;
+    while (i < size && !Decided()) {
+        // Eight ASCII bytes without a zero change nothing but the position.
+        if (continuationNeeded_ == 0 && i + 8 <= size) {
+            uint64_t word;
+            std::memcpy(&word, p + i, 8);
+            const bool hasZero = ((word - kLowBits) & ~word & kHighBits) != 0;
+            if ((word & kHighBits) == 0 && !hasZero) {
+                i += 8;
+                position_ += 8;
+                continue;
+            }
         }
-        size_t continuation = (lead & 0xE0) == 0xC0 ? 1 : (lead & 0xF0) == 0xE0 ? 2 : (lead & 0xF8) == 0xF0 ? 3 : 0;
-        if (continuation == 0 || continuation >= size - i) return kEncodingAnsi;
-        for (size_t k = 1; k <= continuation; ++k)
-            if ((p[i + k] & 0xC0) != 0x80) return kEncodingAnsi;
-        i += continuation + 1;
+        const unsigned char b = p[i];
+        if (zeroCountActive_) {
+            if (b >= 128) {
+                plainAscii_ = false;
+                if (position_ > kZeroCountHorizon) zeroCountActive_ = false;
+            } else if (b == 0) {
+                ++zeros_[position_ % 4];
+            }
+        }
+        if (utf8Valid_) {
+            if (continuationNeeded_ > 0) {
+                if ((b & 0xC0) == 0x80)
+                    --continuationNeeded_;
+                else
+                    utf8Valid_ = false;
+            } else if (b >= 0x80) {
+                continuationNeeded_ = (b & 0xE0) == 0xC0 ? 1 : (b & 0xF0) == 0xE0 ? 2 : (b & 0xF8) == 0xF0 ? 3 : 0;
+                if (continuationNeeded_ == 0) utf8Valid_ = false;
+            }
+        }
+        ++i;
+        ++position_;
     }
-    return kEncodingUTF8;
 }
 
-TReadResult ReadFileBytes(const std::string& AFileName, std::string& ABytes, size_t AMaxBytes) {
-    ABytes.clear();
-    if (AFileName.empty()) return TReadResult::Missing;
+int32_t TContentDetector::Result() const {
+    const auto* z = zeros_;
+    if (z[0] == 0 && z[1] > 0 && z[2] == 0 && z[3] > 0) return kEncodingUTF16LE;
+    if (z[0] > 0 && z[1] == 0 && z[2] > 0 && z[3] == 0) return kEncodingUTF16BE;
+    if (z[0] == 0 && z[1] > 0 && z[2] > 0 && z[3] > 0) return kEncodingUTF32LE;
+    if (z[0] > 0 && z[1] > 0 && z[2] > 0 && z[3] == 0) return kEncodingUTF32BE;
+    if (plainAscii_) return kEncodingASCII;
+    // A sequence cut by the end of the file is not UTF-8.
+    return utf8Valid_ && continuationNeeded_ == 0 ? kEncodingUTF8 : kEncodingAnsi;
+}
+
+TFileReader::TFileReader(const std::string& AFileName) : fileName_(AFileName) {
+    if (AFileName.empty()) return;
     // Non-blocking, so that a named pipe cannot stall the caller in open().
-    TFileDescriptor fd(::open(AFileName.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
-    if (fd.get() < 0) {
-        if (errno == ENOENT || errno == ENOTDIR) return TReadResult::Missing;
-        if (errno == EISDIR) return TReadResult::Missing;
-        RaiseFileError(AFileName, errno);
+    int fd = ::open(AFileName.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) {
+        if (errno == ENOENT || errno == ENOTDIR || errno == EISDIR) return;
+        Raise(errno);
     }
     struct stat status {};
-    if (::fstat(fd.get(), &status) != 0) RaiseFileError(AFileName, errno);
-    if (S_ISDIR(status.st_mode)) return TReadResult::Missing;
-    if (!S_ISREG(status.st_mode))
-        throw EFoundationError("Cannot read the file \"" + AFileName + "\": it is not a regular file");
-    try {
-        const size_t expected = std::min<size_t>(static_cast<size_t>(status.st_size), AMaxBytes);
-        ABytes.resize(expected);
-        size_t done = 0;
-        // The file may change while it is read: stop at its real end, or at the limit.
-        for (;;) {
-            if (done == ABytes.size()) {
-                if (done >= AMaxBytes) break;
-                ABytes.resize(std::min(AMaxBytes, done + 65536));
-            }
-            ssize_t n = ::read(fd.get(), ABytes.data() + done, ABytes.size() - done);
-            if (n < 0) {
-                if (errno == EINTR) continue;
-                RaiseFileError(AFileName, errno);
-            }
-            if (n == 0) break;
-            done += static_cast<size_t>(n);
-        }
-        ABytes.resize(done);
-    } catch (const std::bad_alloc&) {
-        ABytes.clear();
-        ABytes.shrink_to_fit();
-        throw EFoundationError("Not enough memory to read the file \"" + AFileName + "\"");
+    if (::fstat(fd, &status) != 0) {
+        const int error = errno;
+        ::close(fd);
+        Raise(error);
     }
-    return TReadResult::Read;
+    if (S_ISDIR(status.st_mode)) {
+        ::close(fd);
+        return;
+    }
+    if (!S_ISREG(status.st_mode)) {
+        ::close(fd);
+        throw EFoundationError("Cannot read the file \"" + AFileName + "\": it is not a regular file");
+    }
+    fd_ = fd;
+    size_ = static_cast<uint64_t>(status.st_size);
+}
+
+TFileReader::~TFileReader() {
+    if (fd_ >= 0) ::close(fd_);
+}
+
+void TFileReader::Raise(int AError) const {
+    throw EFoundationError("Cannot read the file \"" + fileName_ + "\": " + std::strerror(AError));
+}
+
+size_t TFileReader::Read(char* ABuffer, size_t ASize) {
+    size_t done = 0;
+    while (fd_ >= 0 && done < ASize) {
+        const ssize_t n = ::read(fd_, ABuffer + done, ASize - done);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            Raise(errno);
+        }
+        if (n == 0) break;
+        done += static_cast<size_t>(n);
+    }
+    return done;
+}
+
+void TFileReader::Rewind() {
+    if (fd_ >= 0 && ::lseek(fd_, 0, SEEK_SET) != 0) Raise(errno);
 }
 
 } // namespace textfiles_internal
@@ -147,15 +158,19 @@ TReadResult ReadFileBytes(const std::string& AFileName, std::string& ABytes, siz
 using namespace textfiles_internal;
 
 int32_t DetectEncoding(const std::string& AFileName, bool AReportBOM) {
-    std::string bytes;
-    if (ReadFileBytes(AFileName, bytes, 5) == TReadResult::Missing || bytes.size() < 2) return 0;
-    int32_t code = MarkedEncoding(HeaderOf(bytes));
-    if (code != 0) return AReportBOM ? code + kEncodingBOMFlag : code;
-    if (ReadFileBytes(AFileName, bytes) == TReadResult::Missing || bytes.size() < 2) return 0;
-    // The file may have changed between the two reads.
-    code = MarkedEncoding(HeaderOf(bytes));
-    if (code != 0) return AReportBOM ? code + kEncodingBOMFlag : code;
-    return DetectUnmarkedEncoding(bytes);
+    TFileReader reader(AFileName);
+    if (!reader.Found()) return 0;
+    std::string piece(reader.PieceSize(), '\0');
+    size_t n = reader.Read(piece.data(), piece.size());
+    if (n < 2) return 0;
+    const int32_t marked = MarkedEncoding(HeaderOf(std::string_view(piece.data(), n)));
+    if (marked != 0) return AReportBOM ? marked + kEncodingBOMFlag : marked;
+    TContentDetector detector;
+    while (n > 0 && !detector.Decided()) {
+        detector.Feed(std::string_view(piece.data(), n));
+        n = reader.Read(piece.data(), piece.size());
+    }
+    return detector.Result();
 }
 
 bool DetectTextFileEncoding(const std::string& AFileName, int32_t& ACode, bool& AHasBOM) {

@@ -89,10 +89,59 @@ void AppendUTF16AsUTF8(std::string& AOut, size_t ACount, TUnitAt AUnitAt) {
 void AppendUTF16BytesAsUTF8(std::string& AOut, std::string_view ABytes, bool ABigEndian) {
     const auto* p = reinterpret_cast<const unsigned char*>(ABytes.data());
     const size_t count = ABytes.size() / 2;
-    if (ABigEndian)
-        AppendUTF16AsUTF8(AOut, count, [p](size_t i) { return static_cast<uint32_t>(LoadUnit(p + 2 * i, true)); });
-    else
-        AppendUTF16AsUTF8(AOut, count, [p](size_t i) { return static_cast<uint32_t>(LoadUnit(p + 2 * i, false)); });
+    // Four ASCII units at a time: the high byte of each unit and bit 7 of the low byte are clear.
+    const uint64_t nonAscii = ABigEndian ? 0x80FF80FF80FF80FFull : 0xFF80FF80FF80FF80ull;
+    auto asciiRun = [&](size_t i) {
+        if (i + 4 > count) return false;
+        uint64_t word;
+        std::memcpy(&word, p + 2 * i, 8);
+        return (word & nonAscii) == 0;
+    };
+    auto unitAt = [&](size_t i) { return static_cast<uint32_t>(LoadUnit(p + 2 * i, ABigEndian)); };
+
+    size_t length = 0;
+    for (size_t i = 0; i < count;) {
+        if (asciiRun(i)) {
+            length += 4;
+            i += 4;
+            continue;
+        }
+        const uint32_t u = unitAt(i);
+        if (IsHighSurrogate(u) && i + 1 < count && IsLowSurrogate(unitAt(i + 1))) {
+            length += 4;
+            i += 2;
+        } else {
+            length += (u >= 0xD800 && u <= 0xDFFF) ? 1 : UTF8Length(u);
+            ++i;
+        }
+    }
+    const size_t start = AOut.size();
+    AOut.resize(start + length);
+    char* out = AOut.data() + start;
+    const int lowByte = ABigEndian ? 1 : 0;
+    for (size_t i = 0; i < count;) {
+        if (asciiRun(i)) {
+            const unsigned char* q = p + 2 * i + lowByte;
+            out[0] = static_cast<char>(q[0]);
+            out[1] = static_cast<char>(q[2]);
+            out[2] = static_cast<char>(q[4]);
+            out[3] = static_cast<char>(q[6]);
+            out += 4;
+            i += 4;
+            continue;
+        }
+        const uint32_t u = unitAt(i);
+        if (u < 0xD800 || u > 0xDFFF) {
+            out = PutUTF8(out, u);
+            ++i;
+        } else if (IsHighSurrogate(u) && i + 1 < count && IsLowSurrogate(unitAt(i + 1))) {
+            out = PutUTF8(out, 0x10000 + ((u - 0xD800) << 10) + (unitAt(i + 1) - 0xDC00));
+            i += 2;
+        } else {
+            *out++ = '?';
+            ++i;
+        }
+    }
 }
 
 void AppendUTF32BytesAsUTF8(std::string& AOut, std::string_view ABytes, bool ABigEndian) {
@@ -133,18 +182,32 @@ size_t NextCodePoint(std::string_view AText, size_t APos, uint32_t& ACodePoint) 
 }
 
 void AppendUTF8AsUTF16Bytes(std::string& AOut, std::string_view AText, bool ABigEndian) {
-    AOut.reserve(AOut.size() + 2 * AText.size());
+    // Each byte of UTF-8 gives at most one UTF-16 unit (two bytes).
+    const size_t start = AOut.size();
+    AOut.resize(start + 2 * AText.size());
+    char* out = AOut.data() + start;
+    const int high = ABigEndian ? 0 : 1, low = 1 - high;
     auto put = [&](uint32_t unit) {
-        const char hi = static_cast<char>(unit >> 8), lo = static_cast<char>(unit & 0xFF);
-        if (ABigEndian) {
-            AOut += hi;
-            AOut += lo;
-        } else {
-            AOut += lo;
-            AOut += hi;
-        }
+        out[high] = static_cast<char>(unit >> 8);
+        out[low] = static_cast<char>(unit & 0xFF);
+        out += 2;
     };
-    for (size_t i = 0; i < AText.size();) {
+    const auto* in = reinterpret_cast<const unsigned char*>(AText.data());
+    const size_t size = AText.size();
+    for (size_t i = 0; i < size;) {
+        if (i + 8 <= size) {
+            uint64_t word;
+            std::memcpy(&word, in + i, 8);
+            if ((word & 0x8080808080808080ull) == 0) {
+                for (int k = 0; k < 8; ++k) {
+                    out[high] = 0;
+                    out[low] = static_cast<char>(in[i + k]);
+                    out += 2;
+                }
+                i += 8;
+                continue;
+            }
+        }
         uint32_t cp;
         i += NextCodePoint(AText, i, cp);
         if (cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
@@ -156,6 +219,7 @@ void AppendUTF8AsUTF16Bytes(std::string& AOut, std::string_view AText, bool ABig
             put(0xDC00 + ((cp - 0x10000) & 0x3FF));
         }
     }
+    AOut.resize(static_cast<size_t>(out - AOut.data()));
 }
 
 void AppendUTF8AsUTF32Bytes(std::string& AOut, std::string_view AText, bool ABigEndian) {

@@ -768,3 +768,84 @@ TEST(QorTextFilesUTF16, Helpers)
 }
 
 } // namespace
+
+namespace {
+
+TEST(QorTextFilesSave, LargeTextsAreWrittenWholeAcrossPieces)
+{
+    // Characters of every length straddle the points where a large text is cut for writing.
+    std::string text;
+    const std::string pattern = "a\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80\r\n";
+    while (text.size() < 3u * 1024u * 1024u + 7u) text += pattern;
+    TempDir dir;
+    struct Case {
+        int32_t code;
+        const char* iconvName;
+    };
+    const Case cases[] = {{1200, "UTF-16LE"}, {1201, "UTF-16BE"}, {12000, "UTF-32LE"}, {12001, "UTF-32BE"},
+                          {65001, "UTF-8"}};
+    for (const Case& c : cases) {
+        const std::string file = dir.file("large.txt");
+        ASSERT_TRUE(SaveTextFile(text, file, c.code));
+        const std::string written = ReadFileBytes(file);
+        EXPECT_EQ(written, EncodeText(text, c.code, TBOMMode::NoBOM)) << c.code;
+        if (auto reference = IconvFromUTF8(text, c.iconvName, dir)) {
+            EXPECT_TRUE(written == *reference) << c.code;
+        }
+        EXPECT_TRUE(LoadTextFileWithEncoding(file, c.code) == text) << c.code;
+    }
+    // A Western text through the code page, in pieces as well.
+    std::string western;
+    while (western.size() < 2u * 1024u * 1024u + 3u) western += "caf\xC3\xA9 \xE2\x82\xAC ";
+    ASSERT_TRUE(SaveTextFile(western, dir.file("w.txt"), 1252));
+    if (auto reference = IconvFromUTF8(western, "CP1252", dir)) {
+        EXPECT_TRUE(ReadFileBytes(dir.file("w.txt")) == *reference);
+    }
+    EXPECT_TRUE(LoadTextFile(dir.file("w.txt")) == western);
+}
+
+} // namespace
+
+namespace {
+
+TEST(QorTextFilesLoad, LargeFilesAreDetectedAndDecodedAcrossPieces)
+{
+    const size_t piece = 1u << 20;  // the reader's piece size
+    TempDir dir;
+    const std::string file = dir.file("big.txt");
+    struct Case {
+        const char* what;
+        std::string bytes;
+        int32_t code;
+    };
+    std::string straddling(piece - 1, 'a');
+    straddling += "\xC3\xA9 tail";
+    std::string cut(2 * piece, 'a');
+    cut += "\xE2\x82";
+    std::string lateValid(2 * piece + 5, 'b');
+    lateValid += "\xF0\x9F\x98\x80";
+    std::string utf16;
+    for (size_t i = 0; i < piece + 10; ++i) utf16 += Bytes({'x', 0});
+    const Case cases[] = {
+        {"UTF-8 pair across the first piece's end", straddling, 65001},
+        {"UTF-8 cut at the very end", cut, 1},
+        {"UTF-8 only after two pieces of ASCII", lateValid, 65001},
+        {"UTF-16 without mark, longer than a piece", utf16, 1200},
+    };
+    for (const Case& c : cases) {
+        WriteFileBytes(file, c.bytes);
+        EXPECT_EQ(DetectEncoding(file, true), c.code) << c.what;
+        EXPECT_TRUE(LoadTextFile(file) == DecodeTextBytes(c.bytes, c.code)) << c.what;
+    }
+
+    // A surrogate pair whose halves lie in different pieces.
+    std::string pair = "\xFF\xFE";
+    while (pair.size() < piece - 2) pair += Bytes({'y', 0});
+    pair += Bytes({0x3D, 0xD8, 0x00, 0xDE, 'z', 0});
+    WriteFileBytes(file, pair);
+    const std::string text = LoadTextFile(file);
+    ASSERT_EQ(text.size(), (piece - 4) / 2 + 5);
+    EXPECT_EQ(text.substr(text.size() - 5), "\xF0\x9F\x98\x80z");
+}
+
+} // namespace
