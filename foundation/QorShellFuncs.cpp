@@ -1,5 +1,6 @@
 #include "QorShellFuncs.h"
 
+#include "QorDocINI.h"
 #include "QorTextFiles.h"
 #include "QorTypes.h"
 
@@ -163,63 +164,6 @@ std::string NetworkTarget(const ByteView& AView, size_t AInfo, size_t AInfoEnd, 
     return netName + "\\" + ASuffix;
 }
 
-// The first value of key "URL" in a section "InternetShortcut", read the way
-// settings documents are parsed: headers and keys compared exactly, the key
-// untrimmed up to the first "=", line breaks in values unescaped.
-std::string InternetShortcutURLFromText(std::string AText)
-{
-    if (AText.compare(0, 3, "\xEF\xBB\xBF") == 0)
-        AText.erase(0, 3);
-    const char* breakText = AText.find("\r\n") != std::string::npos ? "\r\n"
-                            : AText.find('\n') != std::string::npos ? "\n"
-                                                                      : "\r";
-    const size_t breakLength = std::char_traits<char>::length(breakText);
-    std::string section;
-    size_t start = 0;
-    while (start <= AText.size()) {
-        size_t end = AText.find(breakText, start);
-        if (end == std::string::npos)
-            end = AText.size();
-        const std::string line = AText.substr(start, end - start);
-        start = end + breakLength;
-        size_t first = 0;
-        size_t last = line.size();
-        while (first < last && static_cast<unsigned char>(line[first]) <= 32)
-            ++first;
-        while (last > first && static_cast<unsigned char>(line[last - 1]) <= 32)
-            --last;
-        const std::string trimmed = line.substr(first, last - first);
-        if (line.size() < 2 || trimmed.empty())
-            continue;
-        if (trimmed.size() > 2 && trimmed[0] == '[' && trimmed.find(']') == trimmed.size() - 1) {
-            section = trimmed.substr(1, trimmed.size() - 2);
-            continue;
-        }
-        const size_t equals = line.find('=');
-        if (equals == std::string::npos || equals < 1 || line[0] == '#' || section != "InternetShortcut")
-            continue;
-        if (line.compare(0, equals, "URL") != 0)
-            continue;
-        const std::string stored = line.substr(equals + 1);
-        std::string value;
-        for (size_t i = 0; i < stored.size(); ++i) {
-            if (stored[i] == '\\' && i + 2 < stored.size() && stored[i + 1] == '\\' &&
-                (stored[i + 2] == 'r' || stored[i + 2] == 'n')) {
-                value += '\\';
-                value += stored[i + 2];
-                i += 2;
-            } else if (stored[i] == '\\' && i + 1 < stored.size() && (stored[i + 1] == 'r' || stored[i + 1] == 'n')) {
-                value += stored[i + 1] == 'r' ? '\r' : '\n';
-                ++i;
-            } else {
-                value += stored[i];
-            }
-        }
-        return value;
-    }
-    return {};
-}
-
 } // namespace
 
 bool TShellFolder::GetDetailsEx(const std::string& AName, const TPropertyKey& AKey, std::string& AValue) const
@@ -350,10 +294,21 @@ std::string ResolveShortcut(const std::string& AShortcutFile) { return GetShortc
 
 std::string GetInternetShortcutURL(const std::string& AFileName)
 {
-    std::string bytes;
-    if (!ReadSmallFile(AFileName, kMaxInternetShortcutSize, bytes))
+    // Read here, bounded and never blocking on a pipe, then parsed as the
+    // settings document would parse the file.
+    std::string text;
+    if (!ReadSmallFile(AFileName, kMaxInternetShortcutSize, text))
         return {};
-    return InternetShortcutURLFromText(bytes);
+    if (text.compare(0, 3, "\xEF\xBB\xBF") == 0)
+        text.erase(0, 3);
+    try {
+        TDocINI document;
+        document.KeepComments = false;
+        document.SetText(text);
+        return document.ReadString("InternetShortcut", "URL", "");
+    } catch (const std::exception&) {
+        return {};
+    }
 }
 
 std::string ExpandLongPath(const std::string& APath)
