@@ -55,7 +55,7 @@ enum class EntryKind { Folder, File, Gone };
 EntryKind KindOf(int ADirFd, const dirent* AEntry, bool& AIsLink, int64_t* ASize)
 {
     AIsLink = AEntry->d_type == DT_LNK;
-    if (!ASize && AEntry->d_type == DT_DIR)
+    if (AEntry->d_type == DT_DIR)
         return EntryKind::Folder;
     if (!ASize && AEntry->d_type == DT_REG)
         return EntryKind::File;

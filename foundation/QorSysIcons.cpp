@@ -16,7 +16,8 @@ namespace {
 
 QString ToQString(const std::string& AText) { return QString::fromStdString(AText); }
 
-enum class PathKind { Missing, Drive, Folder, File };
+// Special: pipes, sockets and devices, whose content is never read.
+enum class PathKind { Missing, Drive, Folder, File, Special };
 
 // A mount point stands in for a drive.
 PathKind KindOfPath(const std::string& APath)
@@ -24,8 +25,10 @@ PathKind KindOfPath(const std::string& APath)
     struct stat st;
     if (APath.empty() || stat(APath.c_str(), &st) != 0)
         return PathKind::Missing;
-    if (!S_ISDIR(st.st_mode))
+    if (S_ISREG(st.st_mode))
         return PathKind::File;
+    if (!S_ISDIR(st.st_mode))
+        return PathKind::Special;
     struct stat parent;
     const std::string up = APath + (APath.back() == '/' ? ".." : "/..");
     if (stat(up.c_str(), &parent) != 0 || parent.st_dev != st.st_dev || parent.st_ino == st.st_ino)
@@ -72,6 +75,9 @@ QIcon IconForPath(const std::string& APath)
         return IconOrStandard(QIcon::fromTheme("drive-harddisk"), QStyle::SP_DriveHDIcon);
     case PathKind::Folder:
         return IconOrStandard(QIcon::fromTheme("folder"), QStyle::SP_DirIcon);
+    case PathKind::Special:
+        return IconOrStandard(ThemeIcon(QMimeDatabase().mimeTypeForFile(ToQString(APath), QMimeDatabase::MatchExtension)),
+                              QStyle::SP_FileIcon);
     case PathKind::File:
         break;
     }

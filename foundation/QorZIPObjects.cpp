@@ -2,7 +2,13 @@
 
 #include "QorTypes.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <zip.h>
+
+#include <cerrno>
+#include <cstring>
 
 #include <memory>
 
@@ -35,10 +41,22 @@ TZipFileExtractor::TZipFileExtractor(const std::string& AFileName) : FFileName(A
 
 std::string TZipFileExtractor::ExtractToString(const std::string& AEntryName)
 {
+    // Opened here so that a pipe or a device given as the archive cannot block
+    // the caller: only regular files reach the reader.
+    const int fd = open(FFileName.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0)
+        RaiseZipError(FFileName, std::strerror(errno));
+    struct stat st;
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        close(fd);
+        RaiseZipError(FFileName, "not a file");
+    }
     int openError = 0;
-    std::unique_ptr<zip_t, ZipCloser> zip(zip_open(FFileName.c_str(), ZIP_RDONLY, &openError));
-    if (!zip)
+    std::unique_ptr<zip_t, ZipCloser> zip(zip_fdopen(fd, 0, &openError));
+    if (!zip) {
+        close(fd);
         RaiseZipError(FFileName, openError);
+    }
 
     const zip_int64_t index = zip_name_locate(zip.get(), AEntryName.c_str(), 0);
     if (index < 0)

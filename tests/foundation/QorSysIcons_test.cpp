@@ -3,6 +3,7 @@
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <QIcon>
 #include <QImage>
@@ -135,6 +136,9 @@ TEST_F(SysIcons, PathIconsAreNeverCached)
     EXPECT_EQ(icons.GetPathIconIndex(dir.file("missing.txt")), -1);
     EXPECT_EQ(icons.GetPathIconIndex(""), -1);
     EXPECT_EQ(icons.Count(), 4);
+    // A named pipe gets an icon without its content being read (which would block).
+    ASSERT_EQ(mkfifo(dir.file("pipe.ico").c_str(), 0600), 0);
+    EXPECT_GE(icons.GetIconIndex(dir.file("pipe.ico")), 0);
 }
 
 TEST_F(SysIcons, WithoutIconThemeEveryKindStillGetsAnImage)

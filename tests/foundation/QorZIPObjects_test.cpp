@@ -4,6 +4,7 @@
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <zip.h>
 
 #include <string>
@@ -136,6 +137,10 @@ TEST_F(ZipExtractor, MissingOrDamagedArchiveRaises)
     }
     TZipFileExtractor folder(dir.str());
     EXPECT_THROW(folder.ExtractToString("a.txt"), EFoundationError);
+    // A named pipe with no writer must not block the reader.
+    ASSERT_EQ(mkfifo(dir.file("pipe.zip").c_str(), 0600), 0);
+    TZipFileExtractor pipe(dir.file("pipe.zip"));
+    EXPECT_THROW(pipe.ExtractToString("a.txt"), EFoundationError);
 }
 
 TEST_F(ZipExtractor, ReadsArchivesMadeByOtherTools)
