@@ -119,7 +119,8 @@ bool ReplaceFile(const std::string& AText, const std::string& AFileName, int32_t
     const std::string target = ResolveSaveTarget(AFileName);
     struct stat oldStatus {};
     const bool hadOldFile = ::stat(target.c_str(), &oldStatus) == 0;
-    if (hadOldFile && S_ISDIR(oldStatus.st_mode)) return false;
+    // Only a regular file is replaced: a folder, device or pipe of that name stays as it is.
+    if (hadOldFile && !S_ISREG(oldStatus.st_mode)) return false;
     std::string temporary;
     int fd = -1;
     for (int attempt = 0; attempt < 16 && fd < 0; ++attempt) {
@@ -130,7 +131,7 @@ bool ReplaceFile(const std::string& AText, const std::string& AFileName, int32_t
     if (fd < 0) return false;
 
     bool ok = true;
-    if (hadOldFile && S_ISREG(oldStatus.st_mode)) {
+    if (hadOldFile) {
         // The new file keeps the old one's permissions and, where allowed, owner.
         if (::fchown(fd, oldStatus.st_uid, oldStatus.st_gid) != 0) { /* not ours to change */ }
         ok = ::fchmod(fd, oldStatus.st_mode & 07777) == 0;

@@ -410,6 +410,10 @@ TEST(QorTextFilesSave, FailuresReturnFalse)
     WriteFileBytes(dir.file("plain"), "");
     EXPECT_FALSE(SaveTextFile("x", dir.file("plain/inner.txt"), 65001));
     EXPECT_FALSE(SaveTextFile("x", "", 65001));
+    // A named pipe is not replaced by a regular file.
+    ASSERT_EQ(mkfifo(dir.file("pipe").c_str(), 0600), 0);
+    EXPECT_FALSE(SaveTextFile("x", dir.file("pipe"), 65001));
+    EXPECT_TRUE(fs::is_fifo(dir.file("pipe")));
     // A device that is always full: the write fails and must not count as success.
     if (fs::exists("/dev/full")) {
         EXPECT_FALSE(SaveTextFile("x", "/dev/full", 65001, TSaveMode::Append));
