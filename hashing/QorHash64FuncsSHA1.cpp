@@ -54,10 +54,12 @@ void Sha1Steps(uint32_t* AState, const uint32_t* W)
     AState[4] += e;
 }
 
-// SHA-1 with the schedule computed step by step in a ring of 16 words, so the
-// expansion and the steps interleave; gives the same words as Expand.
+// Runs of blocks with the schedule computed step by step in a ring of 16
+// words, so the expansion and the steps interleave; gives the same words as
+// Expand (SHA-1 rotates each new word by one bit, SHA-0 does not).
 #define SHA1_W(i) \
-    (w[(i) & 15] = Rol32(w[((i) + 13) & 15] ^ w[((i) + 8) & 15] ^ w[((i) + 2) & 15] ^ w[(i) & 15], 1))
+    (w[(i) & 15] = Rotate ? Rol32(w[((i) + 13) & 15] ^ w[((i) + 8) & 15] ^ w[((i) + 2) & 15] ^ w[(i) & 15], 1) \
+                          : (w[((i) + 13) & 15] ^ w[((i) + 8) & 15] ^ w[((i) + 2) & 15] ^ w[(i) & 15]))
 #define SHA1_ROUND5(i, F, K, W) \
     SHA1_STEP(a, b, c, d, e, F(b, c, d), K, W(i)) \
     SHA1_STEP(e, a, b, c, d, F(a, b, c), K, W(i + 1)) \
@@ -66,6 +68,7 @@ void Sha1Steps(uint32_t* AState, const uint32_t* W)
     SHA1_STEP(b, c, d, e, a, F(c, d, e), K, W(i + 4))
 #define SHA1_WLOAD(i) w[i]
 
+template <bool Rotate>
 void Sha1BlocksFused(uint32_t* AState, const uint8_t* AData, std::size_t ABlockCount)
 {
     uint32_t w[16];
@@ -130,19 +133,19 @@ void THashSHA0::Expand(uint32_t* W)
 
 void THashSHA0::TransformBlocks(const uint8_t* AData, std::size_t ABlockCount)
 {
-    uint32_t w[80];
-    for (std::size_t n = 0; n < ABlockCount; ++n, AData += 64) {
-        for (int i = 0; i < 16; ++i)
-            w[i] = Load32BE(AData + 4 * i);
-        Expand(w);
-        Sha1Steps(State.data(), w);
-    }
-    WipeMemory(w, sizeof(w));
+    Sha1BlocksFused<false>(State.data(), AData, ABlockCount);
 }
 
+// Single blocks (the ones that went through the buffer) take the full
+// 80-word schedule from the virtual Expand.
 void THashSHA0::TransformBlock(const uint8_t* AData, int32_t ADataLength, int32_t AIndex)
 {
-    THashSHA0::TransformBlocks(AData + AIndex, 1);
+    uint32_t w[80];
+    for (int i = 0; i < 16; ++i)
+        w[i] = Load32BE(AData + AIndex + 4 * i);
+    Expand(w);
+    Sha1Steps(State.data(), w);
+    WipeMemory(w, sizeof(w));
 }
 
 void THashSHA0::Finish()
@@ -182,10 +185,13 @@ void THashSHA1::TransformBlocks(const uint8_t* AData, std::size_t ABlockCount)
     if (HashUseShaNi())
         Sha1BlocksShaNi(State.data(), AData, ABlockCount);
     else
-        Sha1BlocksFused(State.data(), AData, ABlockCount);
+        Sha1BlocksFused<true>(State.data(), AData, ABlockCount);
 }
 
 void THashSHA1::TransformBlock(const uint8_t* AData, int32_t ADataLength, int32_t AIndex)
 {
-    THashSHA1::TransformBlocks(AData + AIndex, 1);
+    if (HashUseShaNi())
+        Sha1BlocksShaNi(State.data(), AData + AIndex, 1);
+    else
+        THashSHA0::TransformBlock(AData, ADataLength, AIndex);
 }
