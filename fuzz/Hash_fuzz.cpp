@@ -1,6 +1,6 @@
 // Feeds arbitrary data to every hash class in pieces chosen by the input and
-// checks that the digest equals the one-piece digest, on the hardware and the
-// portable paths; a generic CRC with parameters taken from the input must
+// checks that the digest equals the one-piece digest, on the hardware, the
+// vector-lane and the portable paths; a generic CRC with parameters taken from the input must
 // agree with itself fed byte by byte.
 
 #include "QorHash64Funcs.h"
@@ -61,8 +61,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* AData, std::size_t ASize)
         for (std::size_t at = head; at < message.size(); at += step)
             hash->TransformBytes(message.data() + at, std::min(step, message.size() - at));
         const TBytes pieces = hash->TransformFinal()->GetBytes();
+        AllowHashCpuFeatures({false, true, true, false});
+        const TBytes vectorLanes = hash->ComputeBytes(message)->GetBytes();
         ForcePortableHashPaths(false);
-        if (whole != pieces || static_cast<int32_t>(whole.size()) != hash->GetHashSize())
+        if (whole != pieces || whole != vectorLanes || static_cast<int32_t>(whole.size()) != hash->GetHashSize())
             __builtin_trap();
     }
 
