@@ -4,3 +4,7 @@
 
 #include "QorHash64FuncsBase.h"
 #include "QorHash64FuncsMD.h"
+#include "QorHash64FuncsRIPEMD.h"
+#include "QorHash64FuncsSHA3.h"
+#include "QorHash64FuncsGost.h"
+#include "QorHash64FuncsWhirlPool.h"

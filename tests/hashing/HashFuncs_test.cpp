@@ -1,0 +1,296 @@
+// Hashing by algorithm id: every id through text, stream and file input, every
+// output base, the failure cases, and every id that Debian has a tool for
+// against that tool on the same generated files.
+
+#include "HashFuncs.h"
+#include "QorHash64Funcs.h"
+#include "TestSupport.h"
+#include "foundation/QorNumbers.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+#include <map>
+#include <sstream>
+
+#include <sys/stat.h>
+
+namespace {
+
+std::string Lower(std::string AText)
+{
+    std::transform(AText.begin(), AText.end(), AText.begin(), [](unsigned char c) { return std::tolower(c); });
+    return AText;
+}
+
+// The published digests of "abc", one per id.
+struct TIdVector {
+    int32_t ID;
+    const char* Abc;
+};
+
+const TIdVector kAbcVectors[] = {
+    {1001, "4E2448A4C6F486BB16B6562C73B4020BF3043E3A731BCE721AE1B303D97E6D4C"
+           "7181EEBDB6C57E277D0E34957114CBD6C797FC9D95D8B582D225292076D4EEF5"},
+    {3001, "F3134348C44FB1B2A277729E2285EBB5CB5E0F29C975BC753B70497C06A4D51D"},
+    {5003, "900150983CD24FB0D6963F7D28E17F72"},
+    {6000, "3F14BAD4C2F9B0EA805E5485D3D6882D"},
+    {6001, "C14A12199C66E4BA84636B0F69144C77"},
+    {6002, "8EB208F7E05D987A9B044A8E98C6B087F15A0BFC"},
+    {6003, "AFBD6E228B9D8CBBCEF5CA2D03E6DBA10AC0BC7DCBE4680E1E42D2E975459B65"},
+    {6004, "DE4C01B3054F8930A79D09AE738E92301E5A17085BEFFDC1B8D116713E74F82FA942D64CDBC4682D"},
+    {7006, "E642824C3F8CF24AD09234EE7D3C766FC9A3A5168D0C94AD73B46FDF"},
+    {7007, "3A985DA74FE225B2045C172D6BD390BD855F086E3E9D525B46BFE24511431532"},
+    {7008, "EC01498288516FC926459F58E2C6AD8DF9B473CB0FC08C2596DA7CF0E49BE4B298D88CEA927AC7F539F1EDF228376D25"},
+    {7009, "B751850B1A57168A5693CD924B6B096E08F621827444F70D884F5D0240D2712E"
+           "10E116E9192AF3C91A7EC57647E3934057340B4CF408D5A56592F8274EEC53F0"},
+};
+
+TEST(HashByID, EveryIdThroughTextStreamAndFile)
+{
+    tktest::TempDir dir;
+    const std::string file = dir.file("abc.txt");
+    tktest::WriteFileBytes(file, "abc");
+    for (const TIdVector& v : kAbcVectors) {
+        EXPECT_EQ(HashStringByID("abc", v.ID, 16), v.Abc) << "text, id " << v.ID;
+        std::istringstream stream("abc");
+        EXPECT_EQ(HashStreamByID(&stream, v.ID, 16), v.Abc) << "stream, id " << v.ID;
+        EXPECT_EQ(HashFileByID(file, v.ID, 16), v.Abc) << "file, id " << v.ID;
+    }
+}
+
+TEST(HashByID, UnknownIdsAndBasesGiveEmptyText)
+{
+    tktest::TempDir dir;
+    const std::string file = dir.file("abc.txt");
+    tktest::WriteFileBytes(file, "abc");
+    for (int32_t id : {0, -1, 7000, 1002, 6005, 2000}) {
+        for (int32_t base : {16, 10}) {
+            EXPECT_EQ(HashStringByID("abc", id, base), "") << id;
+            std::istringstream stream("abc");
+            EXPECT_EQ(HashStreamByID(&stream, id, base), "") << id;
+            EXPECT_EQ(HashFileByID(file, id, base), "") << id;
+        }
+    }
+    // 272 would wrap to 16 in a byte.
+    for (int32_t base : {0, 1, 63, 272, -16})
+        EXPECT_EQ(HashStringByID("abc", 5003, base), "") << base;
+}
+
+TEST(HashByID, OtherBasesWithoutLeadingZeros)
+{
+    EXPECT_EQ(HashStringByID("abc", 5003, 10), "191415658344158766168031473277922803570");
+    EXPECT_EQ(HashStringByID("abc", 5003, 2),
+              "1001000000000001010100001001100000111100110100100100111110110000"
+              "1101011010010110001111110111110100101000111000010111111101110010");
+    // Round trip through base 62, whose digits go beyond the letters' upper case.
+    const std::string base62 = HashStringByID("abc", 6002, 62);
+    ASSERT_FALSE(base62.empty());
+    EXPECT_NE(base62[0], '0');
+    std::string back;
+    ConvertBase(base62, 62, 16, back);
+    EXPECT_EQ(back, "8EB208F7E05D987A9B044A8E98C6B087F15A0BFC");
+}
+
+// Bases 2 to 36 checked by Python's int(), which reads any of them.
+TEST(HashByID, EveryBaseUpTo36AgreesWithPython)
+{
+    if (!tktest::HaveTool("/usr/bin/python3"))
+        GTEST_SKIP() << "python3 not installed";
+    std::string lines;
+    for (const TIdVector& v : kAbcVectors)
+        for (int32_t base = 2; base <= 36; ++base)
+            lines += std::to_string(base) + " " + HashStringByID("abc", v.ID, base) + " " + v.Abc + "\n";
+    tktest::TempDir dir;
+    const std::string input = dir.file("numbers.txt");
+    tktest::WriteFileBytes(input, lines);
+    const std::string script =
+        "import sys\n"
+        "for line in open(sys.argv[1]):\n"
+        "    base, text, hexa = line.split()\n"
+        "    if int(text, int(base)) != int(hexa, 16) or text[0] == '0':\n"
+        "        print(line.strip())\n";
+    int code = -1;
+    const std::string bad = tktest::RunCommand("/usr/bin/python3 -c " + tktest::ShellQuote(script) + " " +
+                                                   tktest::ShellQuote(input),
+                                               &code);
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(bad, "");
+}
+
+TEST(HashByID, TextIsHashedAsUtf8)
+{
+    THashMD5 md5;
+    EXPECT_EQ(HashStringByID("\xC3\xA4", 5003, 16), md5.ComputeBytes(TBytes{0xC3, 0xA4})->ToString());
+    EXPECT_EQ(HashStringByID("", 7007, 16), "A7FFC6F8BF1ED76651C14756A061D662F580FF4DE43B49FA82D80A4B80F8434A");
+}
+
+TEST(HashByID, StreamIsHashedFromItsPosition)
+{
+    std::istringstream stream("xyzabc");
+    stream.seekg(3);
+    EXPECT_EQ(HashStreamByID(&stream, 6002, 16), "8EB208F7E05D987A9B044A8E98C6B087F15A0BFC");
+    // At its end: the digest of the empty message.
+    EXPECT_EQ(HashStreamByID(&stream, 6002, 16), HashStringByID("", 6002, 16));
+}
+
+TEST(HashByID, FilesThatCannotBeHashedGiveEmptyText)
+{
+    tktest::TempDir dir;
+    EXPECT_EQ(HashFileByID(dir.file("missing.bin"), 3001, 16), "");
+    EXPECT_EQ(HashFileByID(dir.str(), 3001, 16), "");
+    EXPECT_EQ(HashFileByID("", 3001, 16), "");
+    const std::string fifo = dir.file("pipe");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    // Nobody writes to the pipe: opening it must not block.
+    EXPECT_EQ(HashFileByID(fifo, 3001, 16), "");
+}
+
+TEST(HashByID, EmptyAndMultiChunkFiles)
+{
+    tktest::TempDir dir;
+    const std::string empty = dir.file("empty.bin");
+    tktest::WriteFileBytes(empty, "");
+    std::string big(3 * 65536 + 17, '\0');
+    for (std::size_t i = 0; i < big.size(); ++i)
+        big[i] = static_cast<char>(i * 13 + (i >> 9));
+    const std::string bigFile = dir.file("big.bin");
+    tktest::WriteFileBytes(bigFile, big);
+    for (const TIdVector& v : kAbcVectors) {
+        EXPECT_EQ(HashFileByID(empty, v.ID, 16), HashStringByID("", v.ID, 16)) << v.ID;
+        std::istringstream whole(big);
+        EXPECT_EQ(HashFileByID(bigFile, v.ID, 16), HashStreamByID(&whole, v.ID, 16)) << v.ID;
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Outside references on the same generated files.
+
+// Lengths around every block size and padding boundary of the algorithms
+// (32-byte GOST blocks, 64-byte blocks, the SHA-3 rates 72, 104, 136, 144) and
+// across the 65,536-byte read chunk.
+const std::size_t kFileSizes[] = {0,   1,   3,   31,  32,  33,  55,  56,   63,    64,    65,    71,   72,
+                                  73,  103, 104, 105, 119, 120, 128, 135, 136,  137,   143,   144,  145,
+                                  200, 1000, 65535, 65536, 65537, 200003};
+
+struct TReference {
+    int32_t ID;
+    const char* Tool;
+    // Run with the file names appended; prints "digest name" (name maybe after "*").
+    std::string Command;
+};
+
+std::string PythonHashlib(const std::string& AName)
+{
+    return "/usr/bin/python3 -c " +
+           tktest::ShellQuote("import hashlib, sys\n"
+                              "for p in sys.argv[2:]:\n"
+                              "    print(hashlib.new(sys.argv[1], open(p, 'rb').read()).hexdigest(), p)\n") +
+           " " + AName;
+}
+
+bool PythonHas(const std::string& AName)
+{
+    int code = -1;
+    tktest::RunCommand("/usr/bin/python3 -c " +
+                           tktest::ShellQuote("import hashlib; hashlib.new('" + AName + "', b'')") + " 2>/dev/null",
+                       &code);
+    return code == 0;
+}
+
+bool OpenSslHas(const std::string& AOption)
+{
+    int code = -1;
+    tktest::RunCommand("echo | openssl dgst -provider legacy -provider default " + AOption + " >/dev/null 2>&1",
+                       &code);
+    return code == 0;
+}
+
+class HashByIDTools : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        for (std::size_t size : kFileSizes) {
+            std::string bytes(size, '\0');
+            for (std::size_t i = 0; i < size; ++i)
+                bytes[i] = static_cast<char>((i * 2654435761u) >> 13);
+            files_.push_back(dir_.file("f" + std::to_string(size) + ".bin"));
+            tktest::WriteFileBytes(files_.back(), bytes);
+        }
+        // 64 bytes of 0xFF: GOST's control sum carries through all its words.
+        files_.push_back(dir_.file("ones.bin"));
+        tktest::WriteFileBytes(files_.back(), std::string(64, '\xFF'));
+    }
+
+    void Check(const TReference& AReference)
+    {
+        std::string names;
+        for (const std::string& f : files_)
+            names += " " + tktest::ShellQuote(f);
+        int code = -1;
+        const std::string output = tktest::RunCommand(AReference.Command + names, &code);
+        ASSERT_EQ(code, 0) << AReference.Command;
+        std::map<std::string, std::string> digests;
+        std::istringstream lines(output);
+        std::string digest, name;
+        while (lines >> digest >> name)
+            digests[name[0] == '*' ? name.substr(1) : name] = Lower(digest);
+        for (const std::string& f : files_) {
+            ASSERT_TRUE(digests.count(f)) << AReference.Tool << " gave nothing for " << f;
+            EXPECT_EQ(Lower(HashFileByID(f, AReference.ID, 16)), digests[f])
+                << "id " << AReference.ID << " against " << AReference.Tool << " on " << f;
+        }
+    }
+
+    tktest::TempDir dir_;
+    std::vector<std::string> files_;
+};
+
+TEST_F(HashByIDTools, Rhash)
+{
+    if (!tktest::HaveTool("rhash"))
+        GTEST_SKIP() << "rhash not installed";
+    const std::pair<int32_t, const char*> algorithms[] = {
+        {1001, "whirlpool"}, {3001, "gost94"},   {5003, "md5"},      {6002, "ripemd160"},
+        {7006, "sha3-224"},  {7007, "sha3-256"}, {7008, "sha3-384"}, {7009, "sha3-512"},
+    };
+    for (const auto& [id, name] : algorithms)
+        Check({id, "rhash", "rhash -p " + tktest::ShellQuote(std::string("%{") + name + "} %p\\n")});
+}
+
+TEST_F(HashByIDTools, OpenSsl)
+{
+    if (!tktest::HaveTool("openssl"))
+        GTEST_SKIP() << "openssl not installed";
+    const std::pair<int32_t, const char*> algorithms[] = {
+        {1001, "-whirlpool"}, {5003, "-md5"},      {6002, "-ripemd160"}, {7006, "-sha3-224"},
+        {7007, "-sha3-256"},  {7008, "-sha3-384"}, {7009, "-sha3-512"},
+    };
+    for (const auto& [id, option] : algorithms) {
+        if (!OpenSslHas(option)) {
+            ADD_FAILURE() << "openssl cannot " << option;
+            continue;
+        }
+        Check({id, "openssl", std::string("openssl dgst -provider legacy -provider default -r ") + option});
+    }
+}
+
+TEST_F(HashByIDTools, PythonHashlib)
+{
+    if (!tktest::HaveTool("/usr/bin/python3"))
+        GTEST_SKIP() << "python3 not installed";
+    const std::pair<int32_t, const char*> algorithms[] = {
+        {5003, "md5"},       {6002, "ripemd160"}, {7006, "sha3_224"},
+        {7007, "sha3_256"}, {7008, "sha3_384"},  {7009, "sha3_512"},
+    };
+    for (const auto& [id, name] : algorithms) {
+        // Python's ripemd160 comes from OpenSSL's legacy provider, which may be off.
+        if (!PythonHas(name))
+            continue;
+        Check({id, "python3 hashlib", PythonHashlib(name)});
+    }
+}
+
+} // namespace
