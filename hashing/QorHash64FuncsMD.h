@@ -25,3 +25,27 @@ protected:
     void TransformBlock(const uint8_t* AData, int32_t ADataLength, int32_t AIndex) override;
     void TransformBlocks(const uint8_t* AData, std::size_t ABlockCount) override;
 };
+
+class THashMD4 : public THashMDBase {
+public:
+    THashMD4();
+
+protected:
+    void TransformBlock(const uint8_t* AData, int32_t ADataLength, int32_t AIndex) override;
+    void TransformBlocks(const uint8_t* AData, std::size_t ABlockCount) override;
+};
+
+// 16-byte blocks, a running checksum block and the 256-byte substitution table.
+class THashMD2 : public TBlockHash {
+public:
+    THashMD2();
+    void Initialize() override;
+
+protected:
+    void Finish() override;
+    void TransformBlock(const uint8_t* AData, int32_t ADataLength, int32_t AIndex) override;
+    TBytes GetResult() override;
+
+    TBytes State;
+    TBytes Checksum;
+};

@@ -1,0 +1,175 @@
+#include "QorHash64FuncsChecksums.h"
+
+#include <algorithm>
+
+namespace {
+
+int32_t DigestSizeForWidth(int32_t AWidth)
+{
+    if (AWidth < 3 || AWidth > 64)
+        return 0;
+    if (AWidth <= 7)
+        return 1;
+    if (AWidth <= 16)
+        return 2;
+    if (AWidth <= 32)
+        return 4;
+    return 8;
+}
+
+// Shifts in 64 bits where a shift by 64 or more gives 0.
+uint64_t ShiftLeft(uint64_t AValue, int32_t AShift)
+{
+    return AShift >= 64 ? 0 : AValue << AShift;
+}
+uint64_t ShiftRight(uint64_t AValue, int32_t AShift)
+{
+    return AShift >= 64 ? 0 : AValue >> AShift;
+}
+
+} // namespace
+
+uint64_t ReflectBits(uint64_t AValue, int32_t ABits)
+{
+    uint64_t out = 0;
+    for (int32_t i = 0; i < ABits && i < 64; ++i)
+        if (AValue & (uint64_t{1} << i))
+            out |= uint64_t{1} << (ABits - 1 - i);
+    return out;
+}
+
+THashCRC::THashCRC(int32_t AWidth, uint64_t APolynomial, uint64_t AInitialValue, bool AReflectInput,
+                   bool AReflectOutput, uint64_t AOutputXor, uint64_t ACheckValue, bool AReverseResultBytes)
+    : THashBase(-1, -1), Table(256)
+{
+    if (AWidth < 3 || AWidth > 64) {
+        // Unusable: no sizes, nothing read from streams; hashing gives an empty digest.
+        HashSize = 0;
+        BlockSize = 0;
+        BufferSize = 0;
+        return;
+    }
+    HashSize = DigestSizeForWidth(AWidth);
+    BlockSize = 1;
+    Width = AWidth;
+    Polynomial = APolynomial;
+    InitialValue = AInitialValue;
+    ReflectInput = AReflectInput;
+    ReflectOutput = AReflectOutput;
+    OutputXor = AOutputXor;
+    CheckValue = ACheckValue;
+    ReverseResultBytes = AReverseResultBytes;
+    Initialize();
+}
+
+void THashCRC::SetWidth(int32_t AValue)
+{
+    Width = AValue;
+    HashSize = DigestSizeForWidth(AValue);
+    BlockSize = WidthSupported() ? 1 : 0;
+    BufferSize = WidthSupported() ? 65536 : 0;
+    TableReady = false;
+}
+
+void THashCRC::SetPolynomial(uint64_t AValue)
+{
+    Polynomial = AValue;
+    TableReady = false;
+}
+
+void THashCRC::SetReflectInput(bool AValue)
+{
+    ReflectInput = AValue;
+    TableReady = false;
+}
+
+void THashCRC::BuildTable()
+{
+    for (uint64_t i = 0; i < 256; ++i) {
+        uint64_t r = ReflectInput ? ReflectBits(i, 8) : i;
+        r = ShiftLeft(r, Width - 8);
+        for (int k = 0; k < 8; ++k) {
+            const bool top = (r & TopBit) != 0;
+            r <<= 1;
+            if (top)
+                r ^= Polynomial;
+        }
+        if (ReflectInput)
+            r = ReflectBits(r, Width);
+        Table[i] = r & Mask;
+    }
+    TableReady = true;
+}
+
+void THashCRC::Initialize()
+{
+    if (!WidthSupported())
+        return;
+    Mask = Width == 64 ? ~uint64_t{0} : (uint64_t{1} << Width) - 1;
+    TopBit = uint64_t{1} << (Width - 1);
+    Register = InitialValue;
+    if (Width >= 8) {
+        if (!TableReady)
+            BuildTable();
+        if (ReflectInput)
+            Register = ReflectBits(Register & Mask, Width);
+    }
+}
+
+void THashCRC::DoTransformBytes(const uint8_t* AData, std::size_t ALength)
+{
+    if (!WidthSupported())
+        return;
+    uint64_t reg = Register;
+    if (Width >= 8) {
+        const uint64_t* table = Table.data();
+        if (ReflectInput) {
+            for (std::size_t i = 0; i < ALength; ++i)
+                reg = (reg >> 8) ^ table[(reg ^ AData[i]) & 255];
+        } else {
+            const int32_t shift = Width - 8;
+            for (std::size_t i = 0; i < ALength; ++i)
+                reg = (reg << 8) ^ table[((reg >> shift) ^ AData[i]) & 255];
+        }
+    } else {
+        for (std::size_t i = 0; i < ALength; ++i) {
+            uint64_t c = AData[i];
+            if (ReflectInput)
+                c = ReflectBits(c, 8);
+            for (uint64_t bit = 0x80; bit != 0; bit >>= 1) {
+                bool top = (reg & TopBit) != 0;
+                reg <<= 1;
+                if (c & bit)
+                    top = !top;
+                if (top)
+                    reg ^= Polynomial;
+            }
+        }
+    }
+    Register = reg;
+}
+
+THashResultRef THashCRC::TransformFinal()
+{
+    if (!WidthSupported())
+        return std::make_shared<THashResult>(TBytes{});
+    uint64_t reg = Register;
+    const bool reflect = Width >= 8 ? (ReflectInput != ReflectOutput) : ReflectOutput;
+    if (reflect)
+        reg = ReflectBits(reg, Width);
+    reg = (reg ^ OutputXor) & Mask;
+
+    const auto size = static_cast<std::size_t>(DigestSizeForWidth(Width));
+    TBytes bytes(size);
+    for (std::size_t i = 0; i < size; ++i)
+        bytes[i] = static_cast<uint8_t>(ShiftRight(reg, static_cast<int32_t>(8 * (size - 1 - i))));
+    if (ReverseResultBytes && size > 1 && Width != 21)
+        std::reverse(bytes.begin(), bytes.end());
+    Initialize();
+    return std::make_shared<THashResult>(std::move(bytes));
+}
+
+THashCRC32_BZIP2_REVERSED::THashCRC32_BZIP2_REVERSED()
+    : THashCRC(32, 0x04C11DB7, 0xFFFFFFFF, false, false, 0xFFFFFFFF, 0xFC891918, true)
+{
+}

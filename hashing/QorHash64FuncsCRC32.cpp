@@ -1,0 +1,102 @@
+#include "QorHash64FuncsCPU.h"
+#include "QorHash64FuncsChecksums.h"
+#include "QorHash64FuncsWords.h"
+
+// Folds whole 16-byte groups with carry-less multiplication; at least 64
+// bytes, a multiple of 16. Takes and gives the running (complemented) register.
+uint32_t Crc32FoldPclmul(uint32_t ARegister, const uint8_t* AData, std::size_t ALength);
+
+THashLibUInt32Array BuildSlicingTable(uint32_t APolynomial)
+{
+    THashLibUInt32Array table(16 * 256);
+    for (uint32_t i = 0; i < 256; ++i) {
+        uint32_t r = i;
+        for (int t = 0; t < 16; ++t) {
+            for (int k = 0; k < 8; ++k)
+                r = (r >> 1) ^ ((r & 1) ? APolynomial : 0);
+            table[static_cast<std::size_t>(t) * 256 + i] = r;
+        }
+    }
+    return table;
+}
+
+const THashLibUInt32Array PKZipTable = BuildSlicingTable(0xEDB88320);
+
+namespace {
+
+uint32_t Slicing16(uint32_t c, const uint32_t* ATable, const uint8_t* AData, std::size_t ALength)
+{
+    const uint32_t* t = ATable;
+    while (ALength >= 16) {
+        const uint32_t w0 = hashwords::Load32LE(AData) ^ c;
+        const uint32_t w1 = hashwords::Load32LE(AData + 4);
+        const uint32_t w2 = hashwords::Load32LE(AData + 8);
+        const uint32_t w3 = hashwords::Load32LE(AData + 12);
+        c = t[15 * 256 + (w0 & 255)] ^ t[14 * 256 + ((w0 >> 8) & 255)] ^ t[13 * 256 + ((w0 >> 16) & 255)] ^
+            t[12 * 256 + (w0 >> 24)] ^ t[11 * 256 + (w1 & 255)] ^ t[10 * 256 + ((w1 >> 8) & 255)] ^
+            t[9 * 256 + ((w1 >> 16) & 255)] ^ t[8 * 256 + (w1 >> 24)] ^ t[7 * 256 + (w2 & 255)] ^
+            t[6 * 256 + ((w2 >> 8) & 255)] ^ t[5 * 256 + ((w2 >> 16) & 255)] ^ t[4 * 256 + (w2 >> 24)] ^
+            t[3 * 256 + (w3 & 255)] ^ t[2 * 256 + ((w3 >> 8) & 255)] ^ t[1 * 256 + ((w3 >> 16) & 255)] ^
+            t[w3 >> 24];
+        AData += 16;
+        ALength -= 16;
+    }
+    while (ALength-- > 0)
+        c = (c >> 8) ^ t[(c ^ *AData++) & 255];
+    return c;
+}
+
+} // namespace
+
+void UpdateSlicing16(THashCRC32Fast& AObject, const THashLibUInt32Array& ATable, const uint8_t* AData,
+                     std::ptrdiff_t AIndex, std::ptrdiff_t ALength)
+{
+    if (ALength <= 0)
+        return;
+    AObject.CRCValue = ~Slicing16(~AObject.CRCValue, ATable.data(), AData + AIndex, static_cast<std::size_t>(ALength));
+}
+
+// ---------------------------------------------------------------------------
+
+THashCRC32Fast::THashCRC32Fast() : THashBase(4, 1) {}
+
+void THashCRC32Fast::Initialize()
+{
+    CRCValue = 0;
+}
+
+THashResultRef THashCRC32Fast::TransformFinal()
+{
+    auto result = std::make_shared<THashResult>(CRCValue);
+    Initialize();
+    return result;
+}
+
+THashCRC32_PKZIP::THashCRC32_PKZIP()
+{
+    Initialize();
+}
+
+void THashCRC32_PKZIP::DoTransformBytes(const uint8_t* AData, std::size_t ALength)
+{
+    // Folding pays off only on longer runs; the table takes the rest.
+    if (ALength >= 256 && HashUsePclmul()) {
+        const std::size_t folded = ALength & ~std::size_t{15};
+        const uint32_t c = Crc32FoldPclmul(~CRCValue, AData, folded);
+        CRCValue = ~Slicing16(c, PKZipTable.data(), AData + folded, ALength - folded);
+        return;
+    }
+    UpdateSlicing16(*this, PKZipTable, AData, 0, static_cast<std::ptrdiff_t>(ALength));
+}
+
+THashCRC32_PKZIP_REVERSED::THashCRC32_PKZIP_REVERSED()
+{
+    Initialize();
+}
+
+THashResultRef THashCRC32_PKZIP_REVERSED::TransformFinal()
+{
+    auto result = std::make_shared<THashResult>(__builtin_bswap32(CRCValue));
+    Initialize();
+    return result;
+}

@@ -1,0 +1,115 @@
+#pragma once
+// The checksums: Adler-32, the parametrised CRC engine and the fast CRC-32
+// classes. They keep their running value in fields of their own instead of a
+// block buffer.
+
+#include "QorHash64FuncsBase.h"
+
+class THashAdler32 : public THashBase {
+public:
+    THashAdler32();
+    void Initialize() override;
+    THashResultRef TransformFinal() override;
+
+protected:
+    void DoTransformBytes(const uint8_t* AData, std::size_t ALength) override;
+
+    uint32_t SumA = 1;
+    uint32_t SumB = 0;
+};
+
+// A CRC of the published parameter model, widths 3 to 64. The result is the
+// register written most significant byte first (1 byte for widths 3-7, 2 for
+// 8-16, 4 for 17-32, 8 for 33-64), least significant first when
+// ReverseResultBytes is set (never at width 21).
+class THashCRC : public THashBase {
+public:
+    THashCRC(int32_t AWidth, uint64_t APolynomial, uint64_t AInitialValue, bool AReflectInput, bool AReflectOutput,
+             uint64_t AOutputXor, uint64_t ACheckValue, bool AReverseResultBytes);
+
+    void Initialize() override;
+    THashResultRef TransformFinal() override;
+
+    // Changing a parameter that shapes the table has it built again on the next Initialize.
+    int32_t GetWidth() const { return Width; }
+    void SetWidth(int32_t AValue);
+    uint64_t GetPolynomial() const { return Polynomial; }
+    void SetPolynomial(uint64_t AValue);
+    uint64_t GetInitialValue() const { return InitialValue; }
+    void SetInitialValue(uint64_t AValue) { InitialValue = AValue; }
+    bool GetReflectInput() const { return ReflectInput; }
+    void SetReflectInput(bool AValue);
+    bool GetReflectOutput() const { return ReflectOutput; }
+    void SetReflectOutput(bool AValue) { ReflectOutput = AValue; }
+    uint64_t GetOutputXor() const { return OutputXor; }
+    void SetOutputXor(uint64_t AValue) { OutputXor = AValue; }
+    void SetCheckValue(uint64_t AValue) { CheckValue = AValue; }
+
+protected:
+    void DoTransformBytes(const uint8_t* AData, std::size_t ALength) override;
+    bool WidthSupported() const { return Width >= 3 && Width <= 64; }
+    void BuildTable();
+
+    int32_t Width = 0;
+    uint64_t Polynomial = 0;
+    uint64_t InitialValue = 0;
+    uint64_t OutputXor = 0;
+    uint64_t CheckValue = 0;
+    uint64_t Mask = 0;
+    uint64_t TopBit = 0;
+    uint64_t Register = 0;
+    bool ReflectInput = false;
+    bool ReflectOutput = false;
+    bool TableReady = false;
+    bool ReverseResultBytes = false;
+    THashLibUInt64Array Table;
+};
+
+// CRC-32/BZIP2 with its four result bytes in reversed order.
+class THashCRC32_BZIP2_REVERSED : public THashCRC {
+public:
+    THashCRC32_BZIP2_REVERSED();
+};
+
+// The low n bits of the value in reversed order; higher bits are dropped.
+uint64_t ReflectBits(uint64_t AValue, int32_t ABits);
+
+class THashCRC32Fast;
+
+// The 16 x 256 table of a reflected 32-bit polynomial, table t at t * 256.
+THashLibUInt32Array BuildSlicingTable(uint32_t APolynomial);
+// Advances the object's CRC over the bytes, 16 at a time.
+void UpdateSlicing16(THashCRC32Fast& AObject, const THashLibUInt32Array& ATable, const uint8_t* AData,
+                     std::ptrdiff_t AIndex, std::ptrdiff_t ALength);
+
+// The slicing table of the zip, PNG and zlib polynomial 0xEDB88320.
+extern const THashLibUInt32Array PKZipTable;
+
+class THashCRC32Fast : public THashBase {
+public:
+    THashCRC32Fast();
+    void Initialize() override;
+    THashResultRef TransformFinal() override;
+
+protected:
+    friend void UpdateSlicing16(THashCRC32Fast&, const THashLibUInt32Array&, const uint8_t*, std::ptrdiff_t,
+                                std::ptrdiff_t);
+    // The finished CRC of the bytes fed so far.
+    uint32_t CRCValue = 0;
+};
+
+// The CRC-32 of zip, PNG and zlib.
+class THashCRC32_PKZIP : public THashCRC32Fast {
+public:
+    THashCRC32_PKZIP();
+
+protected:
+    void DoTransformBytes(const uint8_t* AData, std::size_t ALength) override;
+};
+
+// The same value with its four result bytes in reversed order.
+class THashCRC32_PKZIP_REVERSED : public THashCRC32_PKZIP {
+public:
+    THashCRC32_PKZIP_REVERSED();
+    THashResultRef TransformFinal() override;
+};

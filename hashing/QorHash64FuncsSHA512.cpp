@@ -1,0 +1,141 @@
+#include "QorHash64FuncsSHA.h"
+#include "QorHash64FuncsWords.h"
+
+using hashwords::Load64BE;
+using hashwords::Ror64;
+
+const uint64_t SHA512RoundConstants[80] = {
+    0x428a2f98d728ae22, 0x7137449123ef65cd, 0xb5c0fbcfec4d3b2f, 0xe9b5dba58189dbbc, 0x3956c25bf348b538,
+    0x59f111f1b605d019, 0x923f82a4af194f9b, 0xab1c5ed5da6d8118, 0xd807aa98a3030242, 0x12835b0145706fbe,
+    0x243185be4ee4b28c, 0x550c7dc3d5ffb4e2, 0x72be5d74f27b896f, 0x80deb1fe3b1696b1, 0x9bdc06a725c71235,
+    0xc19bf174cf692694, 0xe49b69c19ef14ad2, 0xefbe4786384f25e3, 0x0fc19dc68b8cd5b5, 0x240ca1cc77ac9c65,
+    0x2de92c6f592b0275, 0x4a7484aa6ea6e483, 0x5cb0a9dcbd41fbd4, 0x76f988da831153b5, 0x983e5152ee66dfab,
+    0xa831c66d2db43210, 0xb00327c898fb213f, 0xbf597fc7beef0ee4, 0xc6e00bf33da88fc2, 0xd5a79147930aa725,
+    0x06ca6351e003826f, 0x142929670a0e6e70, 0x27b70a8546d22ffc, 0x2e1b21385c26c926, 0x4d2c6dfc5ac42aed,
+    0x53380d139d95b3df, 0x650a73548baf63de, 0x766a0abb3c77b2a8, 0x81c2c92e47edaee6, 0x92722c851482353b,
+    0xa2bfe8a14cf10364, 0xa81a664bbc423001, 0xc24b8b70d0f89791, 0xc76c51a30654be30, 0xd192e819d6ef5218,
+    0xd69906245565a910, 0xf40e35855771202a, 0x106aa07032bbd1b8, 0x19a4c116b8d2d0c8, 0x1e376c085141ab53,
+    0x2748774cdf8eeb99, 0x34b0bcb5e19b48a8, 0x391c0cb3c5c95a63, 0x4ed8aa4ae3418acb, 0x5b9cca4f7763e373,
+    0x682e6ff3d6b2b8a3, 0x748f82ee5defb2fc, 0x78a5636f43172f60, 0x84c87814a1f0ab72, 0x8cc702081a6439ec,
+    0x90befffa23631e28, 0xa4506cebde82bde9, 0xbef9a3f7b2c67915, 0xc67178f2e372532b, 0xca273eceea26619c,
+    0xd186b8c721c0c207, 0xeada7dd6cde0eb1e, 0xf57d4f7fee6ed178, 0x06f067aa72176fba, 0x0a637dc5a2c898a6,
+    0x113f9804bef90dae, 0x1b710b35131c471b, 0x28db77f523047d84, 0x32caab7b40c72493, 0x3c9ebe0a15c9bebc,
+    0x431d67c49c100d4c, 0x4cc5d4becb3e42b6, 0x597f299cfc657e2a, 0x5fcb6fab3ad6faec, 0x6c44198c4a475817,
+};
+
+namespace {
+
+#define SHA512_ROUND(a, b, c, d, e, f, g, h, i) \
+    { \
+        const uint64_t t1 = h + (Ror64(e, 14) ^ Ror64(e, 18) ^ Ror64(e, 41)) + ((g) ^ ((e) & ((f) ^ (g)))) + \
+                            SHA512RoundConstants[i] + w[i]; \
+        const uint64_t t2 = (Ror64(a, 28) ^ Ror64(a, 34) ^ Ror64(a, 39)) + (((a) & (b)) | ((c) & ((a) | (b)))); \
+        d += t1; \
+        h = t1 + t2; \
+    }
+
+void Sha512Blocks(uint64_t* AState, const uint8_t* AData, std::size_t ABlockCount)
+{
+    uint64_t w[80];
+    for (std::size_t n = 0; n < ABlockCount; ++n, AData += 128) {
+        for (int i = 0; i < 16; ++i)
+            w[i] = Load64BE(AData + 8 * i);
+        for (int i = 16; i < 80; ++i) {
+            const uint64_t s0 = Ror64(w[i - 15], 1) ^ Ror64(w[i - 15], 8) ^ (w[i - 15] >> 7);
+            const uint64_t s1 = Ror64(w[i - 2], 19) ^ Ror64(w[i - 2], 61) ^ (w[i - 2] >> 6);
+            w[i] = w[i - 16] + s0 + w[i - 7] + s1;
+        }
+        uint64_t a = AState[0], b = AState[1], c = AState[2], d = AState[3];
+        uint64_t e = AState[4], f = AState[5], g = AState[6], h = AState[7];
+        // Ten passes of eight rounds: within a pass every variable keeps its place.
+        for (int i = 0; i < 80; i += 8) {
+            SHA512_ROUND(a, b, c, d, e, f, g, h, i)
+            SHA512_ROUND(h, a, b, c, d, e, f, g, i + 1)
+            SHA512_ROUND(g, h, a, b, c, d, e, f, i + 2)
+            SHA512_ROUND(f, g, h, a, b, c, d, e, i + 3)
+            SHA512_ROUND(e, f, g, h, a, b, c, d, i + 4)
+            SHA512_ROUND(d, e, f, g, h, a, b, c, i + 5)
+            SHA512_ROUND(c, d, e, f, g, h, a, b, i + 6)
+            SHA512_ROUND(b, c, d, e, f, g, h, a, i + 7)
+        }
+        AState[0] += a;
+        AState[1] += b;
+        AState[2] += c;
+        AState[3] += d;
+        AState[4] += e;
+        AState[5] += f;
+        AState[6] += g;
+        AState[7] += h;
+    }
+    WipeMemory(w, sizeof(w));
+}
+
+} // namespace
+
+THashSHA2_512Base::THashSHA2_512Base(int32_t AHashSize) : TBlockHash(AHashSize, 128, -1), State(8) {}
+
+void THashSHA2_512Base::TransformBlock(const uint8_t* AData, int32_t ADataLength, int32_t AIndex)
+{
+    Sha512Blocks(State.data(), AData + AIndex, 1);
+}
+
+void THashSHA2_512Base::TransformBlocks(const uint8_t* AData, std::size_t ABlockCount)
+{
+    Sha512Blocks(State.data(), AData, ABlockCount);
+}
+
+void THashSHA2_512Base::Finish()
+{
+    const uint64_t low = ProcessedBytes * 8;
+    const uint64_t high = ProcessedBytes >> 61;
+    const int32_t padLength = Buffer.Position < 112 ? 112 - Buffer.Position : 240 - Buffer.Position;
+    TBytes pad(static_cast<std::size_t>(padLength) + 16, 0);
+    pad[0] = 0x80;
+    for (int i = 0; i < 8; ++i) {
+        pad[static_cast<std::size_t>(padLength + i)] = static_cast<uint8_t>(high >> (56 - 8 * i));
+        pad[static_cast<std::size_t>(padLength + 8 + i)] = static_cast<uint8_t>(low >> (56 - 8 * i));
+    }
+    TransformBytes(pad, 0, static_cast<std::ptrdiff_t>(pad.size()));
+}
+
+THashSHA2_384::THashSHA2_384() : THashSHA2_512Base(48)
+{
+    Initialize();
+}
+
+void THashSHA2_384::Initialize()
+{
+    static const uint64_t kInitial[8] = {0xcbbb9d5dc1059ed8, 0x629a292a367cd507, 0x9159015a3070dd17,
+                                         0x152fecd8f70e5939, 0x67332667ffc00b31, 0x8eb44a8768581511,
+                                         0xdb0c2e0d64f98fa7, 0x47b5481dbefa4fa4};
+    State.assign(kInitial, kInitial + 8);
+    TBlockHash::Initialize();
+}
+
+TBytes THashSHA2_384::GetResult()
+{
+    TBytes out(48);
+    BigEndianCopy64(State.data(), 0, out.data(), 0, 48);
+    return out;
+}
+
+THashSHA2_512::THashSHA2_512() : THashSHA2_512Base(64)
+{
+    Initialize();
+}
+
+void THashSHA2_512::Initialize()
+{
+    static const uint64_t kInitial[8] = {0x6a09e667f3bcc908, 0xbb67ae8584caa73b, 0x3c6ef372fe94f82b,
+                                         0xa54ff53a5f1d36f1, 0x510e527fade682d1, 0x9b05688c2b3e6c1f,
+                                         0x1f83d9abfb41bd6b, 0x5be0cd19137e2179};
+    State.assign(kInitial, kInitial + 8);
+    TBlockHash::Initialize();
+}
+
+TBytes THashSHA2_512::GetResult()
+{
+    TBytes out(64);
+    BigEndianCopy64(State.data(), 0, out.data(), 0, 64);
+    return out;
+}

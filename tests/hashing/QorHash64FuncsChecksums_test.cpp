@@ -1,0 +1,277 @@
+// Adler-32, the parametrised CRC engine and the fast CRC-32 classes.
+
+#include "QorHash64Funcs.h"
+#include "QorHash64FuncsCPU.h"
+
+#include <gtest/gtest.h>
+#include <zlib.h>
+
+#include <memory>
+
+namespace {
+
+TBytes Text(const std::string& AText)
+{
+    return TBytes(AText.begin(), AText.end());
+}
+
+TBytes Pattern(std::size_t ALength, uint32_t ASeed = 1)
+{
+    TBytes out(ALength);
+    uint32_t x = ASeed;
+    for (auto& b : out) {
+        x = x * 1664525 + 1013904223;
+        b = static_cast<uint8_t>(x >> 24);
+    }
+    return out;
+}
+
+const TBytes kCheck = Text("123456789");
+
+struct TCrcModel {
+    const char* name;
+    int32_t width;
+    uint64_t polynomial;
+    uint64_t init;
+    bool refin;
+    bool refout;
+    uint64_t xorout;
+    uint64_t check;
+};
+
+// Catalogue entries; the widths 17, 21 and 31 and the made-up width 37 keep
+// registers wider than the next smaller digest.
+const TCrcModel kModels[] = {
+    {"CRC-3/GSM", 3, 0x3, 0x0, false, false, 0x7, 0x4},
+    {"CRC-5/USB", 5, 0x05, 0x1f, true, true, 0x1f, 0x19},
+    {"CRC-8/SMBUS", 8, 0x07, 0x00, false, false, 0x00, 0xf4},
+    {"CRC-12/UMTS", 12, 0x80f, 0x000, false, true, 0x000, 0xdaf},
+    {"CRC-16/ARC", 16, 0x8005, 0x0000, true, true, 0x0000, 0xbb3d},
+    {"CRC-17/CAN-FD", 17, 0x1685b, 0x00000, false, false, 0x00000, 0x04f03},
+    {"CRC-21/CAN-FD", 21, 0x102899, 0x000000, false, false, 0x000000, 0x0ed841},
+    {"CRC-24/OPENPGP", 24, 0x864cfb, 0xb704ce, false, false, 0x000000, 0x21cf02},
+    {"CRC-31/PHILIPS", 31, 0x04c11db7, 0x7fffffff, false, false, 0x7fffffff, 0x0ce9e46c},
+    {"CRC-32/BZIP2", 32, 0x04c11db7, 0xffffffff, false, false, 0xffffffff, 0xfc891918},
+    {"CRC-32/ISO-HDLC", 32, 0x04c11db7, 0xffffffff, true, true, 0xffffffff, 0xcbf43926},
+    {"CRC-40/GSM", 40, 0x0004820009, 0x0000000000, false, false, 0xffffffffff, 0xd4164fc646},
+    {"CRC-64/XZ", 64, 0x42f0e1eba9ea3693, 0xffffffffffffffff, true, true, 0xffffffffffffffff, 0x995dc9bbdf1939fa},
+};
+
+// A bit-at-a-time CRC straight from the parameter model, independent of the
+// table engine.
+uint64_t ReferenceCrc(const TCrcModel& AModel, const TBytes& AData)
+{
+    const uint64_t mask = AModel.width == 64 ? ~uint64_t{0} : (uint64_t{1} << AModel.width) - 1;
+    auto reflect = [](uint64_t v, int bits) {
+        uint64_t r = 0;
+        for (int i = 0; i < bits; ++i)
+            if (v >> i & 1)
+                r |= uint64_t{1} << (bits - 1 - i);
+        return r;
+    };
+    uint64_t reg = AModel.init & mask;
+    for (uint8_t byte : AData) {
+        const uint64_t c = AModel.refin ? reflect(byte, 8) : byte;
+        for (int i = 7; i >= 0; --i) {
+            const uint64_t top = (reg >> (AModel.width - 1)) & 1;
+            reg = (reg << 1) & mask;
+            if (top ^ ((c >> i) & 1))
+                reg ^= AModel.polynomial;
+        }
+    }
+    if (AModel.refout)
+        reg = reflect(reg, AModel.width);
+    return (reg ^ AModel.xorout) & mask;
+}
+
+std::unique_ptr<THashCRC> MakeCrc(const TCrcModel& AModel, bool AReverse = false)
+{
+    return std::make_unique<THashCRC>(AModel.width, AModel.polynomial, AModel.init, AModel.refin, AModel.refout,
+                                      AModel.xorout, AModel.check, AReverse);
+}
+
+uint64_t DigestValue(const TBytes& ABytes)
+{
+    uint64_t v = 0;
+    for (uint8_t b : ABytes)
+        v = (v << 8) | b;
+    return v;
+}
+
+std::size_t ExpectedDigestSize(int32_t AWidth)
+{
+    return AWidth <= 7 ? 1 : AWidth <= 16 ? 2 : AWidth <= 32 ? 4 : 8;
+}
+
+TEST(GenericCrc, CatalogueCheckValues)
+{
+    for (const TCrcModel& m : kModels) {
+        auto crc = MakeCrc(m);
+        const TBytes digest = crc->ComputeBytes(kCheck)->GetBytes();
+        EXPECT_EQ(digest.size(), ExpectedDigestSize(m.width)) << m.name;
+        EXPECT_EQ(crc->GetHashSize(), static_cast<int32_t>(ExpectedDigestSize(m.width))) << m.name;
+        EXPECT_EQ(DigestValue(digest), m.check) << m.name;
+        EXPECT_EQ(ReferenceCrc(m, kCheck), m.check) << m.name;
+    }
+}
+
+TEST(GenericCrc, WideRegistersAreKeptWhole)
+{
+    // Widths between the digest sizes keep every register bit.
+    const TCrcModel odd[] = {
+        {"width 20", 20, 0x8359f, 0xabcde, false, false, 0x12345, 0},
+        {"width 23", 23, 0x41b7f3, 0x7fffff, true, true, 0x000000, 0},
+        {"width 33", 33, 0x1e0d2a3b5, 0x1ffffffff, false, false, 0x100000001, 0},
+        {"width 37", 37, 0x1a2b3c4d5f, 0x0, true, false, 0x1fffffffff, 0},
+        {"width 39", 39, 0x4c11db7ab1, 0x7fffffffff, false, true, 0x0, 0},
+    };
+    const TBytes data = Pattern(1000, 7);
+    for (const TCrcModel& m : odd) {
+        auto crc = MakeCrc(m);
+        const TBytes digest = crc->ComputeBytes(data)->GetBytes();
+        EXPECT_EQ(digest.size(), ExpectedDigestSize(m.width)) << m.name;
+        EXPECT_EQ(DigestValue(digest), ReferenceCrc(m, data)) << m.name;
+    }
+}
+
+TEST(GenericCrc, AgreesWithBitwiseReferenceOnEveryModel)
+{
+    for (std::size_t length : {0u, 1u, 2u, 7u, 100u, 1025u}) {
+        const TBytes data = Pattern(length, static_cast<uint32_t>(length));
+        for (const TCrcModel& m : kModels)
+            EXPECT_EQ(DigestValue(MakeCrc(m)->ComputeBytes(data)->GetBytes()), ReferenceCrc(m, data))
+                << m.name << " length " << length;
+    }
+}
+
+TEST(GenericCrc, ReversedResultBytes)
+{
+    EXPECT_EQ(THashCRC32_BZIP2_REVERSED().ComputeBytes(kCheck)->ToString(), "181989FC");
+    EXPECT_EQ(MakeCrc(kModels[4], true)->ComputeBytes(kCheck)->ToString(), "3DBB");      // CRC-16/ARC
+    EXPECT_EQ(MakeCrc(kModels[12], true)->ComputeBytes(kCheck)->ToString(), "FA3919DFBBC95D99"); // CRC-64/XZ
+    EXPECT_EQ(MakeCrc(kModels[0], true)->ComputeBytes(kCheck)->ToString(), "04");        // 1 byte: no change
+    // Width 21 is never reversed.
+    EXPECT_EQ(MakeCrc(kModels[6], true)->ComputeBytes(kCheck)->ToString(), "000ED841");
+    EXPECT_EQ(MakeCrc(kModels[8], true)->ComputeBytes(kCheck)->ToString(), "6CE4E90C");  // width 31
+}
+
+TEST(GenericCrc, ChangedParametersRebuildTheTable)
+{
+    THashCRC32_BZIP2_REVERSED crc;
+    crc.ComputeBytes(kCheck);
+    crc.SetReflectInput(true);
+    crc.SetReflectOutput(true);
+    crc.Initialize();
+    // Now the zip CRC-32, still with reversed bytes.
+    EXPECT_EQ(crc.ComputeBytes(kCheck)->ToString(), "2639F4CB");
+    crc.SetWidth(16);
+    crc.SetPolynomial(0x8005);
+    crc.SetInitialValue(0);
+    crc.SetOutputXor(0);
+    crc.Initialize();
+    EXPECT_EQ(crc.ComputeBytes(kCheck)->ToString(), "3DBB");
+}
+
+TEST(GenericCrc, UnsupportedWidthGivesAnEmptyDigest)
+{
+    for (int32_t width : {0, 2, 65, -1}) {
+        THashCRC crc(width, 0x7, 0, false, false, 0, 0, false);
+        EXPECT_EQ(crc.GetHashSize(), 0);
+        EXPECT_TRUE(crc.ComputeBytes(kCheck)->GetBytes().empty()) << width;
+    }
+}
+
+TEST(GenericCrc, SplitFeedingMatchesOnePiece)
+{
+    const TBytes data = Pattern(200, 3);
+    for (const TCrcModel& m : kModels) {
+        auto crc = MakeCrc(m);
+        const std::string whole = crc->ComputeBytes(data)->ToString();
+        for (std::ptrdiff_t k = 0; k <= 200; k += 7) {
+            crc->TransformBytes(data, 0, k);
+            crc->TransformBytes(data, k, 200 - k);
+            EXPECT_EQ(crc->TransformFinal()->ToString(), whole) << m.name << " split at " << k;
+        }
+    }
+}
+
+TEST(ChecksumClasses, CheckStringsAndEmptyMessage)
+{
+    const struct {
+        std::unique_ptr<THashBase> hash;
+        const char* check;
+        const char* empty;
+    } cases[] = {
+        {std::make_unique<THashAdler32>(), "091E01DE", "00000001"},
+        {std::make_unique<THashCRC32_PKZIP>(), "CBF43926", "00000000"},
+        {std::make_unique<THashCRC32_PKZIP_REVERSED>(), "2639F4CB", "00000000"},
+        {std::make_unique<THashCRC32_BZIP2_REVERSED>(), "181989FC", "00000000"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(c.hash->ComputeBytes(kCheck)->ToString(), c.check) << c.hash->GetName();
+        EXPECT_EQ(c.hash->ComputeBytes({})->ToString(), c.empty) << c.hash->GetName();
+        EXPECT_EQ(c.hash->GetHashSize(), 4);
+        EXPECT_EQ(c.hash->GetBlockSize(), 1);
+    }
+    EXPECT_EQ(THashAdler32().ComputeBytes(Text("abc"))->GetUInt32(), 0x024D0127u);
+}
+
+class Crc32Paths : public ::testing::TestWithParam<bool> {
+protected:
+    void SetUp() override { ForcePortableHashPaths(GetParam()); }
+    void TearDown() override { ForcePortableHashPaths(false); }
+};
+
+INSTANTIATE_TEST_SUITE_P(Paths, Crc32Paths, ::testing::Values(false, true),
+                         [](const auto& AInfo) { return AInfo.param ? "Portable" : "Native"; });
+
+TEST_P(Crc32Paths, MatchesZlibOnEveryLengthAndOffset)
+{
+    const TBytes data = Pattern(5000, 11);
+    THashCRC32_PKZIP crc;
+    THashAdler32 adler;
+    for (std::size_t offset = 0; offset < 16; offset += 3) {
+        for (std::size_t length = 0; length + offset <= data.size(); length += (length < 300 ? 1 : 97)) {
+            const uint8_t* p = data.data() + offset;
+            crc.Initialize();
+            crc.TransformBytes(p, length);
+            ASSERT_EQ(crc.TransformFinal()->GetUInt32(), crc32(0, p, static_cast<uInt>(length)))
+                << "offset " << offset << " length " << length;
+            adler.Initialize();
+            adler.TransformBytes(p, length);
+            ASSERT_EQ(adler.TransformFinal()->GetUInt32(), adler32(1, p, static_cast<uInt>(length)))
+                << "offset " << offset << " length " << length;
+        }
+    }
+}
+
+TEST_P(Crc32Paths, PiecesOfAnySizeGiveTheSameValue)
+{
+    for (std::size_t length : {15u, 16u, 17u, 33u, 4099u}) {
+        const TBytes data = Pattern(length, 5);
+        const uint32_t expected = crc32(0, data.data(), static_cast<uInt>(length));
+        for (std::size_t piece = 1; piece <= 20; ++piece) {
+            THashCRC32_PKZIP crc;
+            for (std::size_t at = 0; at < length; at += piece)
+                crc.TransformBytes(data.data() + at, std::min(piece, length - at));
+            EXPECT_EQ(crc.TransformFinal()->GetUInt32(), expected) << length << "/" << piece;
+        }
+        // Large pieces straddling the hardware path's minimum.
+        THashCRC32_PKZIP crc;
+        crc.TransformBytes(data.data(), length / 2);
+        crc.TransformBytes(data.data() + length / 2, length - length / 2);
+        EXPECT_EQ(crc.TransformFinal()->GetUInt32(), expected);
+    }
+}
+
+TEST(ChecksumClasses, AdlerLongRunsOfHighBytes)
+{
+    const TBytes ff(100000, 0xFF);
+    for (std::size_t length : {3799u, 3800u, 3801u, 5552u, 5553u, 100000u})
+        EXPECT_EQ(THashAdler32().ComputeBytes(TBytes(ff.begin(), ff.begin() + static_cast<std::ptrdiff_t>(length)))
+                      ->GetUInt32(),
+                  adler32(1, ff.data(), static_cast<uInt>(length)))
+            << length;
+}
+
+} // namespace

@@ -1,0 +1,199 @@
+// The same generated files hashed through our file streams and by outside
+// tools: openssl dgst, rhash and python3's hashlib, zlib and crcmod.
+
+#include "QorHash64Funcs.h"
+#include "QorHash64FuncsCPU.h"
+#include "TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <functional>
+#include <map>
+#include <memory>
+#include <sstream>
+
+namespace {
+
+using THashFactory = std::function<std::unique_ptr<THashBase>()>;
+
+template <typename T>
+THashFactory Make()
+{
+    return [] { return std::unique_ptr<THashBase>(new T()); };
+}
+
+std::string Lower(std::string AText)
+{
+    for (char& c : AText)
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    return AText;
+}
+
+std::vector<std::string> Lines(const std::string& AText)
+{
+    std::vector<std::string> out;
+    std::istringstream in(AText);
+    for (std::string line; std::getline(in, line);)
+        out.push_back(line);
+    return out;
+}
+
+std::vector<std::string> Words(const std::string& ALine)
+{
+    std::vector<std::string> out;
+    std::istringstream in(ALine);
+    for (std::string w; in >> w;)
+        out.push_back(w);
+    return out;
+}
+
+class ReferenceFiles : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        const std::size_t sizes[] = {0,   1,   3,   55,   56,    57,    63,    64,     65,     111,   112,
+                                     119, 127, 128, 129, 1000, 65535, 65536, 65537, 131072, 200003};
+        uint32_t x = 2024;
+        for (std::size_t size : sizes) {
+            std::string content(size, '\0');
+            for (char& c : content) {
+                x = x * 1103515245 + 12345;
+                c = static_cast<char>(x >> 16);
+            }
+            AddFile(content);
+        }
+        AddFile("123456789");
+        AddFile(std::string(100000, 'a'));
+    }
+
+    void AddFile(const std::string& AContent)
+    {
+        const std::string path = dir_.file("f" + std::to_string(files_.size()) + ".bin");
+        tktest::WriteFileBytes(path, AContent);
+        files_.push_back(path);
+    }
+
+    std::string FileArgs() const
+    {
+        std::string args;
+        for (const auto& f : files_)
+            args += " " + tktest::ShellQuote(f);
+        return args;
+    }
+
+    // Our digest of every file, read through a file stream.
+    std::vector<std::string> Ours(const THashFactory& AFactory) const
+    {
+        std::vector<std::string> out;
+        for (const auto& f : files_) {
+            std::ifstream in(f, std::ios::binary);
+            out.push_back(Lower(AFactory()->ComputeStream(&in)->ToString()));
+        }
+        return out;
+    }
+
+    void Compare(const char* AName, const THashFactory& AFactory, const std::vector<std::string>& AExpected) const
+    {
+        ASSERT_EQ(AExpected.size(), files_.size()) << AName;
+        for (bool portable : {false, true}) {
+            ForcePortableHashPaths(portable);
+            const auto ours = Ours(AFactory);
+            for (std::size_t i = 0; i < files_.size(); ++i)
+                EXPECT_EQ(ours[i], AExpected[i]) << AName << (portable ? " (portable)" : "") << " of " << files_[i];
+        }
+        ForcePortableHashPaths(false);
+    }
+
+    tktest::TempDir dir_;
+    std::vector<std::string> files_;
+};
+
+TEST_F(ReferenceFiles, OpensslDgst)
+{
+    if (!tktest::HaveTool("openssl"))
+        GTEST_SKIP() << "openssl not installed";
+    const struct {
+        const char* option;
+        THashFactory factory;
+    } cases[] = {
+        {"-provider legacy -provider default -md4", Make<THashMD4>()},
+        {"-md5", Make<THashMD5>()},
+        {"-sha1", Make<THashSHA1>()},
+        {"-sha224", Make<THashSHA2_224>()},
+        {"-sha256", Make<THashSHA2_256>()},
+        {"-sha384", Make<THashSHA2_384>()},
+        {"-sha512", Make<THashSHA2_512>()},
+    };
+    for (const auto& c : cases) {
+        int exitCode = 0;
+        const std::string output =
+            tktest::RunCommand(std::string("openssl dgst -r ") + c.option + FileArgs() + " 2>/dev/null", &exitCode);
+        ASSERT_EQ(exitCode, 0) << c.option;
+        std::vector<std::string> expected;
+        for (const auto& line : Lines(output))
+            expected.push_back(Words(line).at(0));
+        Compare(c.option, c.factory, expected);
+    }
+}
+
+TEST_F(ReferenceFiles, Rhash)
+{
+    if (!tktest::HaveTool("rhash"))
+        GTEST_SKIP() << "rhash not installed";
+    int exitCode = 0;
+    const std::string output = tktest::RunCommand(
+        "rhash --printf='%{crc32} %{md4} %{md5} %{sha1} %{sha-224} %{sha-256} %{sha-384} %{sha-512}\\n'" +
+            FileArgs(),
+        &exitCode);
+    ASSERT_EQ(exitCode, 0);
+    const auto lines = Lines(output);
+    ASSERT_EQ(lines.size(), files_.size());
+    const THashFactory factories[] = {Make<THashCRC32_PKZIP>(), Make<THashMD4>(),     Make<THashMD5>(),
+                                      Make<THashSHA1>(),        Make<THashSHA2_224>(), Make<THashSHA2_256>(),
+                                      Make<THashSHA2_384>(),    Make<THashSHA2_512>()};
+    for (std::size_t column = 0; column < std::size(factories); ++column) {
+        std::vector<std::string> expected;
+        for (const auto& line : lines)
+            expected.push_back(Words(line).at(column));
+        Compare(("rhash column " + std::to_string(column)).c_str(), factories[column], expected);
+    }
+}
+
+TEST_F(ReferenceFiles, PythonHashlibZlibCrcmod)
+{
+    if (!tktest::HaveTool("/usr/bin/python3"))
+        GTEST_SKIP() << "python3 not installed";
+    const std::string script =
+        "import sys, hashlib, zlib, crcmod.predefined\n"
+        "bzip2 = crcmod.predefined.mkPredefinedCrcFun('crc-32-bzip2')\n"
+        "for name in sys.argv[1:]:\n"
+        "    d = open(name, 'rb').read()\n"
+        "    c = zlib.crc32(d)\n"
+        "    print(hashlib.md5(d).hexdigest(), hashlib.sha1(d).hexdigest(), hashlib.sha224(d).hexdigest(),\n"
+        "          hashlib.sha256(d).hexdigest(), hashlib.sha384(d).hexdigest(), hashlib.sha512(d).hexdigest(),\n"
+        "          '%08x' % c, c.to_bytes(4, 'little').hex(), '%08x' % zlib.adler32(d),\n"
+        "          bzip2(d).to_bytes(4, 'little').hex())\n";
+    const std::string scriptPath = dir_.file("reference.py");
+    tktest::WriteFileBytes(scriptPath, script);
+    int exitCode = 0;
+    const std::string output =
+        tktest::RunCommand("/usr/bin/python3 " + tktest::ShellQuote(scriptPath) + FileArgs(), &exitCode);
+    ASSERT_EQ(exitCode, 0) << output;
+    const auto lines = Lines(output);
+    ASSERT_EQ(lines.size(), files_.size());
+    const THashFactory factories[] = {
+        Make<THashMD5>(),        Make<THashSHA1>(),         Make<THashSHA2_224>(),
+        Make<THashSHA2_256>(),   Make<THashSHA2_384>(),     Make<THashSHA2_512>(),
+        Make<THashCRC32_PKZIP>(), Make<THashCRC32_PKZIP_REVERSED>(), Make<THashAdler32>(),
+        Make<THashCRC32_BZIP2_REVERSED>()};
+    for (std::size_t column = 0; column < std::size(factories); ++column) {
+        std::vector<std::string> expected;
+        for (const auto& line : lines)
+            expected.push_back(Words(line).at(column));
+        Compare(("python column " + std::to_string(column)).c_str(), factories[column], expected);
+    }
+}
+
+} // namespace
