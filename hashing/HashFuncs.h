@@ -13,27 +13,49 @@
 
 // Streams are hashed from their current position to their end; texts as their
 // UTF-8 bytes. The result is the digest as upper-case hexadecimal digits.
+std::string HashStreamAdler32(std::istream* AStream);
 std::string HashStreamWhirlPool(std::istream* AStream);
+std::string HashStreamCRC32_BZIP2_REVERSED(std::istream* AStream);
+std::string HashStreamCRC32_PKZIP(std::istream* AStream);
+std::string HashStreamCRC32_PKZIP_REVERSED(std::istream* AStream);
 std::string HashStreamGost(std::istream* AStream);
+std::string HashStreamMD2(std::istream* AStream);
+std::string HashStreamMD4(std::istream* AStream);
 std::string HashStreamMD5(std::istream* AStream);
 std::string HashStreamRIPEMD(std::istream* AStream);
 std::string HashStreamRIPEMD128(std::istream* AStream);
 std::string HashStreamRIPEMD160(std::istream* AStream);
 std::string HashStreamRIPEMD256(std::istream* AStream);
 std::string HashStreamRIPEMD320(std::istream* AStream);
+std::string HashStreamSHA1(std::istream* AStream);
+std::string HashStreamSHA2_224(std::istream* AStream);
+std::string HashStreamSHA2_256(std::istream* AStream);
+std::string HashStreamSHA2_384(std::istream* AStream);
+std::string HashStreamSHA2_512(std::istream* AStream);
 std::string HashStreamSHA3_224(std::istream* AStream);
 std::string HashStreamSHA3_256(std::istream* AStream);
 std::string HashStreamSHA3_384(std::istream* AStream);
 std::string HashStreamSHA3_512(std::istream* AStream);
 
+std::string HashStringAdler32(const std::string& AText);
 std::string HashStringWhirlPool(const std::string& AText);
+std::string HashStringCRC32_BZIP2_REVERSED(const std::string& AText);
+std::string HashStringCRC32_PKZIP(const std::string& AText);
+std::string HashStringCRC32_PKZIP_REVERSED(const std::string& AText);
 std::string HashStringGost(const std::string& AText);
+std::string HashStringMD2(const std::string& AText);
+std::string HashStringMD4(const std::string& AText);
 std::string HashStringMD5(const std::string& AText);
 std::string HashStringRIPEMD(const std::string& AText);
 std::string HashStringRIPEMD128(const std::string& AText);
 std::string HashStringRIPEMD160(const std::string& AText);
 std::string HashStringRIPEMD256(const std::string& AText);
 std::string HashStringRIPEMD320(const std::string& AText);
+std::string HashStringSHA1(const std::string& AText);
+std::string HashStringSHA2_224(const std::string& AText);
+std::string HashStringSHA2_256(const std::string& AText);
+std::string HashStringSHA2_384(const std::string& AText);
+std::string HashStringSHA2_512(const std::string& AText);
 std::string HashStringSHA3_224(const std::string& AText);
 std::string HashStringSHA3_256(const std::string& AText);
 std::string HashStringSHA3_384(const std::string& AText);

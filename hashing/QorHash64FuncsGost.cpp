@@ -113,7 +113,10 @@ void GostStepHash(uint32_t* H, const uint32_t* M)
         GostEncrypt(K, H[2 * quarter], H[2 * quarter + 1], S + 2 * quarter);
     }
     // 16-bit pieces, piece 0 the least significant.
-    const uint32_t s0 = S[0] & 0xFFFF, s1 = S[0] >> 16, s2 = S[1] & 0xFFFF, s3 = S[1] >> 16, s4 = S[2] & 0xFFFF, s5 = S[2] >> 16, s6 = S[3] & 0xFFFF, s7 = S[3] >> 16, s8 = S[4] & 0xFFFF, s9 = S[4] >> 16, s10 = S[5] & 0xFFFF, s11 = S[5] >> 16, s12 = S[6] & 0xFFFF, s13 = S[6] >> 16, s14 = S[7] & 0xFFFF, s15 = S[7] >> 16;
+    const uint32_t s0 = S[0] & 0xFFFF, s1 = S[0] >> 16, s2 = S[1] & 0xFFFF, s3 = S[1] >> 16;
+    const uint32_t s4 = S[2] & 0xFFFF, s5 = S[2] >> 16, s6 = S[3] & 0xFFFF, s7 = S[3] >> 16;
+    const uint32_t s8 = S[4] & 0xFFFF, s9 = S[4] >> 16, s10 = S[5] & 0xFFFF, s11 = S[5] >> 16;
+    const uint32_t s12 = S[6] & 0xFFFF, s13 = S[6] >> 16, s14 = S[7] & 0xFFFF, s15 = S[7] >> 16;
     // u = psi^12(S) xor M
     const uint32_t u0 = s12 ^ (M[0] & 0xFFFF);
     const uint32_t u1 = s13 ^ (M[0] >> 16);
@@ -151,13 +154,17 @@ void GostStepHash(uint32_t* H, const uint32_t* M)
     // H = psi^61(v)
     H[0] = (v1 ^ v3 ^ v7 ^ v10 ^ v11 ^ v13 ^ v14 ^ v15) | ((v0 ^ v1 ^ v3 ^ v4 ^ v8 ^ v11 ^ v14) << 16);
     H[1] = (v1 ^ v2 ^ v4 ^ v5 ^ v9 ^ v12 ^ v15) | ((v0 ^ v1 ^ v5 ^ v6 ^ v10 ^ v12 ^ v13 ^ v15) << 16);
-    H[2] = (v0 ^ v3 ^ v6 ^ v7 ^ v11 ^ v12 ^ v13 ^ v14 ^ v15) | ((v0 ^ v2 ^ v3 ^ v4 ^ v7 ^ v8 ^ v13 ^ v14) << 16);
+    H[2] = (v0 ^ v3 ^ v6 ^ v7 ^ v11 ^ v12 ^ v13 ^ v14 ^ v15) |
+           ((v0 ^ v2 ^ v3 ^ v4 ^ v7 ^ v8 ^ v13 ^ v14) << 16);
     H[3] = (v1 ^ v3 ^ v4 ^ v5 ^ v8 ^ v9 ^ v14 ^ v15) | ((v0 ^ v1 ^ v3 ^ v4 ^ v5 ^ v6 ^ v9 ^ v10 ^ v12) << 16);
-    H[4] = (v1 ^ v2 ^ v4 ^ v5 ^ v6 ^ v7 ^ v10 ^ v11 ^ v13) | ((v2 ^ v3 ^ v5 ^ v6 ^ v7 ^ v8 ^ v11 ^ v12 ^ v14) << 16);
-    H[5] = (v3 ^ v4 ^ v6 ^ v7 ^ v8 ^ v9 ^ v12 ^ v13 ^ v15) | ((v0 ^ v1 ^ v2 ^ v3 ^ v4 ^ v5 ^ v7 ^ v8 ^ v9 ^ v10 ^ v12 ^ v13 ^ v14 ^ v15) << 16);
-    H[6] = (v0 ^ v4 ^ v5 ^ v6 ^ v8 ^ v9 ^ v10 ^ v11 ^ v12 ^ v13 ^ v14) | ((v1 ^ v5 ^ v6 ^ v7 ^ v9 ^ v10 ^ v11 ^ v12 ^ v13 ^ v14 ^ v15) << 16);
-    H[7] = (v0 ^ v1 ^ v3 ^ v6 ^ v7 ^ v8 ^ v10 ^ v11 ^ v13 ^ v14) | ((v1 ^ v2 ^ v4 ^ v7 ^ v8 ^ v9 ^ v11 ^ v12 ^ v14 ^ v15) << 16);
-
+    H[4] = (v1 ^ v2 ^ v4 ^ v5 ^ v6 ^ v7 ^ v10 ^ v11 ^ v13) |
+           ((v2 ^ v3 ^ v5 ^ v6 ^ v7 ^ v8 ^ v11 ^ v12 ^ v14) << 16);
+    H[5] = (v3 ^ v4 ^ v6 ^ v7 ^ v8 ^ v9 ^ v12 ^ v13 ^ v15) |
+           ((v0 ^ v1 ^ v2 ^ v3 ^ v4 ^ v5 ^ v7 ^ v8 ^ v9 ^ v10 ^ v12 ^ v13 ^ v14 ^ v15) << 16);
+    H[6] = (v0 ^ v4 ^ v5 ^ v6 ^ v8 ^ v9 ^ v10 ^ v11 ^ v12 ^ v13 ^ v14) |
+           ((v1 ^ v5 ^ v6 ^ v7 ^ v9 ^ v10 ^ v11 ^ v12 ^ v13 ^ v14 ^ v15) << 16);
+    H[7] = (v0 ^ v1 ^ v3 ^ v6 ^ v7 ^ v8 ^ v10 ^ v11 ^ v13 ^ v14) |
+           ((v1 ^ v2 ^ v4 ^ v7 ^ v8 ^ v9 ^ v11 ^ v12 ^ v14 ^ v15) << 16);
 }
 
 } // namespace

@@ -169,8 +169,8 @@ void THashSHA3::Finish()
 TBytes THashSHA3::GetResult()
 {
     TBytes out(static_cast<std::size_t>(DigestSize));
-    for (int32_t i = 0; i < DigestSize; ++i)
-        out[static_cast<std::size_t>(i)] = static_cast<uint8_t>(State[static_cast<std::size_t>(i / 8)] >> (8 * (i % 8)));
+    for (std::size_t i = 0; i < out.size(); ++i)
+        out[i] = static_cast<uint8_t>(State[i / 8] >> (8 * (i % 8)));
     return out;
 }
 

@@ -1,6 +1,7 @@
 // Hashing by algorithm id: every id through text, stream and file input, every
 // output base, the failure cases, and every id that Debian has a tool for
-// against that tool on the same generated files.
+// against that tool on the same generated files (MD2 and the RIPEMD variants
+// other than RIPEMD-160 have none).
 
 #include "HashFuncs.h"
 #include "QorHash64Funcs.h"
@@ -25,40 +26,64 @@ std::string Lower(std::string AText)
     return AText;
 }
 
-// The published digests of "abc", one per id.
+// One published value per id: the catalogue check value of "123456789" for the
+// CRCs, the standards' "abc" value for the others.
 struct TIdVector {
     int32_t ID;
-    const char* Abc;
+    const char* Message;
+    const char* Expected;
 };
 
-const TIdVector kAbcVectors[] = {
-    {1001, "4E2448A4C6F486BB16B6562C73B4020BF3043E3A731BCE721AE1B303D97E6D4C"
-           "7181EEBDB6C57E277D0E34957114CBD6C797FC9D95D8B582D225292076D4EEF5"},
-    {3001, "F3134348C44FB1B2A277729E2285EBB5CB5E0F29C975BC753B70497C06A4D51D"},
-    {5003, "900150983CD24FB0D6963F7D28E17F72"},
-    {6000, "3F14BAD4C2F9B0EA805E5485D3D6882D"},
-    {6001, "C14A12199C66E4BA84636B0F69144C77"},
-    {6002, "8EB208F7E05D987A9B044A8E98C6B087F15A0BFC"},
-    {6003, "AFBD6E228B9D8CBBCEF5CA2D03E6DBA10AC0BC7DCBE4680E1E42D2E975459B65"},
-    {6004, "DE4C01B3054F8930A79D09AE738E92301E5A17085BEFFDC1B8D116713E74F82FA942D64CDBC4682D"},
-    {7006, "E642824C3F8CF24AD09234EE7D3C766FC9A3A5168D0C94AD73B46FDF"},
-    {7007, "3A985DA74FE225B2045C172D6BD390BD855F086E3E9D525B46BFE24511431532"},
-    {7008, "EC01498288516FC926459F58E2C6AD8DF9B473CB0FC08C2596DA7CF0E49BE4B298D88CEA927AC7F539F1EDF228376D25"},
-    {7009, "B751850B1A57168A5693CD924B6B096E08F621827444F70D884F5D0240D2712E"
-           "10E116E9192AF3C91A7EC57647E3934057340B4CF408D5A56592F8274EEC53F0"},
+const TIdVector kIdVectors[] = {
+    {1000, "abc", "024D0127"},
+    {1001, "abc", "4E2448A4C6F486BB16B6562C73B4020BF3043E3A731BCE721AE1B303D97E6D4C"
+                  "7181EEBDB6C57E277D0E34957114CBD6C797FC9D95D8B582D225292076D4EEF5"},
+    {2001, "123456789", "181989FC"},
+    {2002, "123456789", "CBF43926"},
+    {2003, "123456789", "2639F4CB"},
+    {3001, "abc", "F3134348C44FB1B2A277729E2285EBB5CB5E0F29C975BC753B70497C06A4D51D"},
+    {5001, "abc", "DA853B0D3F88D99B30283A69E6DED6BB"},
+    {5002, "abc", "A448017AAF21D8525FC10AE87AA6729D"},
+    {5003, "abc", "900150983CD24FB0D6963F7D28E17F72"},
+    {6000, "abc", "3F14BAD4C2F9B0EA805E5485D3D6882D"},
+    {6001, "abc", "C14A12199C66E4BA84636B0F69144C77"},
+    {6002, "abc", "8EB208F7E05D987A9B044A8E98C6B087F15A0BFC"},
+    {6003, "abc", "AFBD6E228B9D8CBBCEF5CA2D03E6DBA10AC0BC7DCBE4680E1E42D2E975459B65"},
+    {6004, "abc", "DE4C01B3054F8930A79D09AE738E92301E5A17085BEFFDC1B8D116713E74F82FA942D64CDBC4682D"},
+    {7001, "abc", "A9993E364706816ABA3E25717850C26C9CD0D89D"},
+    {7002, "abc", "23097D223405D8228642A477BDA255B32AADBCE4BDA0B3F7E36C9DA7"},
+    {7003, "abc", "BA7816BF8F01CFEA414140DE5DAE2223B00361A396177A9CB410FF61F20015AD"},
+    {7004, "abc", "CB00753F45A35E8BB5A03D699AC65007272C32AB0EDED1631A8B605A43FF5BED"
+                  "8086072BA1E7CC2358BAECA134C825A7"},
+    {7005, "abc", "DDAF35A193617ABACC417349AE20413112E6FA4E89A97EA20A9EEEE64B55D39A"
+                  "2192992A274FC1A836BA3C23A3FEEBBD454D4423643CE80E2A9AC94FA54CA49F"},
+    {7006, "abc", "E642824C3F8CF24AD09234EE7D3C766FC9A3A5168D0C94AD73B46FDF"},
+    {7007, "abc", "3A985DA74FE225B2045C172D6BD390BD855F086E3E9D525B46BFE24511431532"},
+    {7008, "abc", "EC01498288516FC926459F58E2C6AD8DF9B473CB0FC08C2596DA7CF0E49BE4B2"
+                  "98D88CEA927AC7F539F1EDF228376D25"},
+    {7009, "abc", "B751850B1A57168A5693CD924B6B096E08F621827444F70D884F5D0240D2712E"
+                  "10E116E9192AF3C91A7EC57647E3934057340B4CF408D5A56592F8274EEC53F0"},
 };
 
 TEST(HashByID, EveryIdThroughTextStreamAndFile)
 {
     tktest::TempDir dir;
-    const std::string file = dir.file("abc.txt");
-    tktest::WriteFileBytes(file, "abc");
-    for (const TIdVector& v : kAbcVectors) {
-        EXPECT_EQ(HashStringByID("abc", v.ID, 16), v.Abc) << "text, id " << v.ID;
-        std::istringstream stream("abc");
-        EXPECT_EQ(HashStreamByID(&stream, v.ID, 16), v.Abc) << "stream, id " << v.ID;
-        EXPECT_EQ(HashFileByID(file, v.ID, 16), v.Abc) << "file, id " << v.ID;
+    for (const TIdVector& v : kIdVectors) {
+        EXPECT_EQ(HashStringByID(v.Message, v.ID, 16), v.Expected) << "text, id " << v.ID;
+        std::istringstream stream(v.Message);
+        EXPECT_EQ(HashStreamByID(&stream, v.ID, 16), v.Expected) << "stream, id " << v.ID;
+        const std::string file = dir.file(std::to_string(v.ID) + ".txt");
+        tktest::WriteFileBytes(file, v.Message);
+        EXPECT_EQ(HashFileByID(file, v.ID, 16), v.Expected) << "file, id " << v.ID;
     }
+}
+
+TEST(HashByID, EmptyTextKeepsLeadingZerosOnlyInBase16)
+{
+    EXPECT_EQ(HashStringByID("", 2002, 16), "00000000");
+    EXPECT_EQ(HashStringByID("", 2002, 10), "0");
+    EXPECT_EQ(HashStringByID("", 1000, 16), "00000001");
+    EXPECT_EQ(HashStringByID("abc", 1000, 10), "38600999");
 }
 
 TEST(HashByID, UnknownIdsAndBasesGiveEmptyText)
@@ -100,9 +125,9 @@ TEST(HashByID, EveryBaseUpTo36AgreesWithPython)
     if (!tktest::HaveTool("/usr/bin/python3"))
         GTEST_SKIP() << "python3 not installed";
     std::string lines;
-    for (const TIdVector& v : kAbcVectors)
+    for (const TIdVector& v : kIdVectors)
         for (int32_t base = 2; base <= 36; ++base)
-            lines += std::to_string(base) + " " + HashStringByID("abc", v.ID, base) + " " + v.Abc + "\n";
+            lines += std::to_string(base) + " " + HashStringByID(v.Message, v.ID, base) + " " + v.Expected + "\n";
     tktest::TempDir dir;
     const std::string input = dir.file("numbers.txt");
     tktest::WriteFileBytes(input, lines);
@@ -110,7 +135,7 @@ TEST(HashByID, EveryBaseUpTo36AgreesWithPython)
         "import sys\n"
         "for line in open(sys.argv[1]):\n"
         "    base, text, hexa = line.split()\n"
-        "    if int(text, int(base)) != int(hexa, 16) or text[0] == '0':\n"
+        "    if int(text, int(base)) != int(hexa, 16) or (base != '16' and len(text) > 1 and text[0] == '0'):\n"
         "        print(line.strip())\n";
     int code = -1;
     const std::string bad = tktest::RunCommand("/usr/bin/python3 -c " + tktest::ShellQuote(script) + " " +
@@ -158,7 +183,7 @@ TEST(HashByID, EmptyAndMultiChunkFiles)
         big[i] = static_cast<char>(i * 13 + (i >> 9));
     const std::string bigFile = dir.file("big.bin");
     tktest::WriteFileBytes(bigFile, big);
-    for (const TIdVector& v : kAbcVectors) {
+    for (const TIdVector& v : kIdVectors) {
         EXPECT_EQ(HashFileByID(empty, v.ID, 16), HashStringByID("", v.ID, 16)) << v.ID;
         std::istringstream whole(big);
         EXPECT_EQ(HashFileByID(bigFile, v.ID, 16), HashStreamByID(&whole, v.ID, 16)) << v.ID;
@@ -182,13 +207,18 @@ struct TReference {
     std::string Command;
 };
 
+// AExpression turns the file's bytes d into the digest text.
+std::string Python(const std::string& AImports, const std::string& AExpression)
+{
+    return "/usr/bin/python3 -c " + tktest::ShellQuote("import sys, " + AImports +
+                                                       "\nfor p in sys.argv[1:]:\n"
+                                                       "    d = open(p, 'rb').read()\n"
+                                                       "    print(" + AExpression + ", p)\n");
+}
+
 std::string PythonHashlib(const std::string& AName)
 {
-    return "/usr/bin/python3 -c " +
-           tktest::ShellQuote("import hashlib, sys\n"
-                              "for p in sys.argv[2:]:\n"
-                              "    print(hashlib.new(sys.argv[1], open(p, 'rb').read()).hexdigest(), p)\n") +
-           " " + AName;
+    return Python("hashlib", "hashlib.new('" + AName + "', d).hexdigest()");
 }
 
 bool PythonHas(const std::string& AName)
@@ -253,8 +283,9 @@ TEST_F(HashByIDTools, Rhash)
     if (!tktest::HaveTool("rhash"))
         GTEST_SKIP() << "rhash not installed";
     const std::pair<int32_t, const char*> algorithms[] = {
-        {1001, "whirlpool"}, {3001, "gost94"},   {5003, "md5"},      {6002, "ripemd160"},
-        {7006, "sha3-224"},  {7007, "sha3-256"}, {7008, "sha3-384"}, {7009, "sha3-512"},
+        {1001, "whirlpool"}, {2002, "crc32"},    {3001, "gost94"},   {5002, "md4"},      {5003, "md5"},
+        {6002, "ripemd160"}, {7001, "sha1"},     {7002, "sha-224"},  {7003, "sha-256"},  {7004, "sha-384"},
+        {7005, "sha-512"},   {7006, "sha3-224"}, {7007, "sha3-256"}, {7008, "sha3-384"}, {7009, "sha3-512"},
     };
     for (const auto& [id, name] : algorithms)
         Check({id, "rhash", "rhash -p " + tktest::ShellQuote(std::string("%{") + name + "} %p\\n")});
@@ -265,8 +296,10 @@ TEST_F(HashByIDTools, OpenSsl)
     if (!tktest::HaveTool("openssl"))
         GTEST_SKIP() << "openssl not installed";
     const std::pair<int32_t, const char*> algorithms[] = {
-        {1001, "-whirlpool"}, {5003, "-md5"},      {6002, "-ripemd160"}, {7006, "-sha3-224"},
-        {7007, "-sha3-256"},  {7008, "-sha3-384"}, {7009, "-sha3-512"},
+        {1001, "-whirlpool"}, {5002, "-md4"},      {5003, "-md5"},      {6002, "-ripemd160"},
+        {7001, "-sha1"},      {7002, "-sha224"},   {7003, "-sha256"},   {7004, "-sha384"},
+        {7005, "-sha512"},    {7006, "-sha3-224"}, {7007, "-sha3-256"}, {7008, "-sha3-384"},
+        {7009, "-sha3-512"},
     };
     for (const auto& [id, option] : algorithms) {
         if (!OpenSslHas(option)) {
@@ -282,8 +315,9 @@ TEST_F(HashByIDTools, PythonHashlib)
     if (!tktest::HaveTool("/usr/bin/python3"))
         GTEST_SKIP() << "python3 not installed";
     const std::pair<int32_t, const char*> algorithms[] = {
-        {5003, "md5"},       {6002, "ripemd160"}, {7006, "sha3_224"},
-        {7007, "sha3_256"}, {7008, "sha3_384"},  {7009, "sha3_512"},
+        {5003, "md5"},      {6002, "ripemd160"}, {7001, "sha1"},     {7002, "sha224"},   {7003, "sha256"},
+        {7004, "sha384"},   {7005, "sha512"},    {7006, "sha3_224"}, {7007, "sha3_256"}, {7008, "sha3_384"},
+        {7009, "sha3_512"},
     };
     for (const auto& [id, name] : algorithms) {
         // Python's ripemd160 comes from OpenSSL's legacy provider, which may be off.
@@ -291,6 +325,20 @@ TEST_F(HashByIDTools, PythonHashlib)
             continue;
         Check({id, "python3 hashlib", PythonHashlib(name)});
     }
+}
+
+// The checksums: zlib's Adler-32 and CRC-32, crcmod's CRC-32/BZIP2; the
+// reversed classes give the CRC least significant byte first.
+TEST_F(HashByIDTools, PythonChecksums)
+{
+    if (!tktest::HaveTool("/usr/bin/python3"))
+        GTEST_SKIP() << "python3 not installed";
+    Check({1000, "python3 zlib", Python("zlib", "'%08x' % zlib.adler32(d)")});
+    Check({2002, "python3 zlib", Python("zlib", "'%08x' % zlib.crc32(d)")});
+    Check({2003, "python3 zlib", Python("zlib", "zlib.crc32(d).to_bytes(4, 'little').hex()")});
+    Check({2001, "python3 crcmod",
+           Python("crcmod.predefined",
+                  "crcmod.predefined.mkCrcFun('crc-32-bzip2')(d).to_bytes(4, 'little').hex()")});
 }
 
 } // namespace
