@@ -53,23 +53,25 @@ inline uint32_t GostRound(uint32_t x)
            GostTables.GostRoundTable3[(x >> 16) & 0xFF] ^ GostTables.GostRoundTable4[x >> 24];
 }
 
-// One 64-bit block (lo, hi) through the cipher in simple substitution mode:
-// key words 1 to 8 three times, then 8 down to 1.
-inline void GostEncrypt(const uint32_t* K, uint32_t lo, uint32_t hi, uint32_t* out)
+// The four quarters of H through the cipher in simple substitution mode, each
+// with its own key (K[q] holds key q's eight words): key words 1 to 8 three
+// times, then 8 down to 1. The four encryptions are independent, so they run
+// side by side: each round's table look-ups wait on the round before, and four
+// chains keep the processor busy where one would leave it waiting.
+inline void GostEncrypt4(const uint32_t (*K)[8], const uint32_t* H, uint32_t* S)
 {
-    uint32_t n1 = lo, n2 = hi;
+    uint32_t a1 = H[0], a2 = H[1], b1 = H[2], b2 = H[3], c1 = H[4], c2 = H[5], d1 = H[6], d2 = H[7];
+#define GOST_ROUNDS(i, j)                                                                                   \
+    a2 ^= GostRound(a1 + K[0][i]); b2 ^= GostRound(b1 + K[1][i]);                                           \
+    c2 ^= GostRound(c1 + K[2][i]); d2 ^= GostRound(d1 + K[3][i]);                                           \
+    a1 ^= GostRound(a2 + K[0][j]); b1 ^= GostRound(b2 + K[1][j]);                                           \
+    c1 ^= GostRound(c2 + K[2][j]); d1 ^= GostRound(d2 + K[3][j]);
     for (int pass = 0; pass < 3; ++pass) {
-        n2 ^= GostRound(n1 + K[0]); n1 ^= GostRound(n2 + K[1]);
-        n2 ^= GostRound(n1 + K[2]); n1 ^= GostRound(n2 + K[3]);
-        n2 ^= GostRound(n1 + K[4]); n1 ^= GostRound(n2 + K[5]);
-        n2 ^= GostRound(n1 + K[6]); n1 ^= GostRound(n2 + K[7]);
+        GOST_ROUNDS(0, 1) GOST_ROUNDS(2, 3) GOST_ROUNDS(4, 5) GOST_ROUNDS(6, 7)
     }
-    n2 ^= GostRound(n1 + K[7]); n1 ^= GostRound(n2 + K[6]);
-    n2 ^= GostRound(n1 + K[5]); n1 ^= GostRound(n2 + K[4]);
-    n2 ^= GostRound(n1 + K[3]); n1 ^= GostRound(n2 + K[2]);
-    n2 ^= GostRound(n1 + K[1]); n1 ^= GostRound(n2 + K[0]);
-    out[0] = n2;
-    out[1] = n1;
+    GOST_ROUNDS(7, 6) GOST_ROUNDS(5, 4) GOST_ROUNDS(3, 2) GOST_ROUNDS(1, 0)
+#undef GOST_ROUNDS
+    S[0] = a2; S[1] = a1; S[2] = b2; S[3] = b1; S[4] = c2; S[5] = c1; S[6] = d2; S[7] = d1;
 }
 
 // Transformation P: the 32 key bytes are the 4 x 8 byte matrix of W transposed.
@@ -82,25 +84,25 @@ inline void GostKeyFromW(const uint32_t* W, uint32_t* K)
     }
 }
 
-// H := f(H, M): key generation, encryption of the four quarters of H, then the
-// shift-register mixing psi^61(H xor psi(M xor psi^12(S))) written out as
-// exclusive ors of its 16-bit pieces.
+// H := f(H, M): the four keys from H and M, encryption of the four quarters of
+// H, then the shift-register mixing psi^61(H xor psi(M xor psi^12(S))) written
+// out as exclusive ors of its 16-bit pieces.
 void GostStepHash(uint32_t* H, const uint32_t* M)
 {
-    uint32_t U[8], V[8], W[8], K[8], S[8];
+    uint32_t U[8], V[8], W[8], K[4][8], S[8];
     for (int i = 0; i < 8; ++i) {
         U[i] = H[i];
         V[i] = M[i];
         W[i] = U[i] ^ V[i];
     }
-    GostKeyFromW(W, K);
-    GostEncrypt(K, H[0], H[1], S);
-    for (int quarter = 1; quarter < 4; ++quarter) {
-        // U := A(U) xor C, V := A(A(V)), with A(y4|y3|y2|y1) = (y1 xor y2)|y4|y3|y2.
+    GostKeyFromW(W, K[0]);
+    for (int key = 1; key < 4; ++key) {
+        // U := A(U) xor C, V := A(A(V)), with A(y4|y3|y2|y1) = (y1 xor y2)|y4|y3|y2;
+        // C is zero but for the third key.
         const uint32_t u0 = U[0], u1 = U[1];
         U[0] = U[2]; U[1] = U[3]; U[2] = U[4]; U[3] = U[5]; U[4] = U[6]; U[5] = U[7];
         U[6] = u0 ^ U[0]; U[7] = u1 ^ U[1];
-        if (quarter == 2) {
+        if (key == 2) {
             U[0] ^= 0xFF00FF00u; U[1] ^= 0xFF00FF00u; U[2] ^= 0x00FF00FFu; U[3] ^= 0x00FF00FFu;
             U[4] ^= 0x00FFFF00u; U[5] ^= 0xFF0000FFu; U[6] ^= 0x000000FFu; U[7] ^= 0xFF00FFFFu;
         }
@@ -109,9 +111,9 @@ void GostStepHash(uint32_t* H, const uint32_t* M)
         V[4] = v0 ^ v2; V[5] = v1 ^ v3; V[6] = v2 ^ V[0]; V[7] = v3 ^ V[1];
         for (int i = 0; i < 8; ++i)
             W[i] = U[i] ^ V[i];
-        GostKeyFromW(W, K);
-        GostEncrypt(K, H[2 * quarter], H[2 * quarter + 1], S + 2 * quarter);
+        GostKeyFromW(W, K[key]);
     }
+    GostEncrypt4(K, H, S);
     // 16-bit pieces, piece 0 the least significant.
     const uint32_t s0 = S[0] & 0xFFFF, s1 = S[0] >> 16, s2 = S[1] & 0xFFFF, s3 = S[1] >> 16;
     const uint32_t s4 = S[2] & 0xFFFF, s5 = S[2] >> 16, s6 = S[3] & 0xFFFF, s7 = S[3] >> 16;

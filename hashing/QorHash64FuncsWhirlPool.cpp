@@ -81,27 +81,33 @@ constexpr int RowByte(int t) { return std::endian::native == std::endian::little
 
 // The compression function on the chaining value H and the block B (rows as
 // big-endian words): ten rounds of the block cipher keyed with H, then
-// Miyaguchi-Preneel chaining.
+// Miyaguchi-Preneel chaining. Each round computes the next key, then the next
+// state from the old state and the new key; the rounds alternate between two
+// pairs of arrays so that nothing is copied back.
 void WhirlpoolCompress(uint64_t* H, const uint64_t* B)
 {
     const auto& C = WhirlpoolTables.C;
-    uint64_t K[8], S[8], L[8];
+    uint64_t K[8], S[8], K2[8], S2[8];
     const uint8_t* kb = reinterpret_cast<const uint8_t*>(K);
     const uint8_t* sb = reinterpret_cast<const uint8_t*>(S);
+    const uint8_t* kb2 = reinterpret_cast<const uint8_t*>(K2);
+    const uint8_t* sb2 = reinterpret_cast<const uint8_t*>(S2);
     for (int i = 0; i < 8; ++i) {
         K[i] = H[i];
         S[i] = B[i] ^ K[i];
     }
-    for (int r = 1; r <= 10; ++r) {
-        L[0] = WP_ROW(kb, 0) ^ WhirlpoolTables.RoundConstants[r];
-        L[1] = WP_ROW(kb, 1); L[2] = WP_ROW(kb, 2); L[3] = WP_ROW(kb, 3);
-        L[4] = WP_ROW(kb, 4); L[5] = WP_ROW(kb, 5); L[6] = WP_ROW(kb, 6); L[7] = WP_ROW(kb, 7);
-        std::memcpy(K, L, sizeof K);
-        L[0] = WP_ROW(sb, 0) ^ K[0]; L[1] = WP_ROW(sb, 1) ^ K[1]; L[2] = WP_ROW(sb, 2) ^ K[2];
-        L[3] = WP_ROW(sb, 3) ^ K[3]; L[4] = WP_ROW(sb, 4) ^ K[4]; L[5] = WP_ROW(sb, 5) ^ K[5];
-        L[6] = WP_ROW(sb, 6) ^ K[6]; L[7] = WP_ROW(sb, 7) ^ K[7];
-        std::memcpy(S, L, sizeof S);
+#define WP_ROUND(KIN, SIN, KOUT, SOUT, RC)                                                                   \
+    KOUT[0] = WP_ROW(KIN, 0) ^ (RC); KOUT[1] = WP_ROW(KIN, 1); KOUT[2] = WP_ROW(KIN, 2);                     \
+    KOUT[3] = WP_ROW(KIN, 3); KOUT[4] = WP_ROW(KIN, 4); KOUT[5] = WP_ROW(KIN, 5);                            \
+    KOUT[6] = WP_ROW(KIN, 6); KOUT[7] = WP_ROW(KIN, 7);                                                      \
+    SOUT[0] = WP_ROW(SIN, 0) ^ KOUT[0]; SOUT[1] = WP_ROW(SIN, 1) ^ KOUT[1]; SOUT[2] = WP_ROW(SIN, 2) ^ KOUT[2]; \
+    SOUT[3] = WP_ROW(SIN, 3) ^ KOUT[3]; SOUT[4] = WP_ROW(SIN, 4) ^ KOUT[4]; SOUT[5] = WP_ROW(SIN, 5) ^ KOUT[5]; \
+    SOUT[6] = WP_ROW(SIN, 6) ^ KOUT[6]; SOUT[7] = WP_ROW(SIN, 7) ^ KOUT[7];
+    for (int r = 1; r <= 10; r += 2) {
+        WP_ROUND(kb, sb, K2, S2, WhirlpoolTables.RoundConstants[r])
+        WP_ROUND(kb2, sb2, K, S, WhirlpoolTables.RoundConstants[r + 1])
     }
+#undef WP_ROUND
     for (int i = 0; i < 8; ++i)
         H[i] ^= S[i] ^ B[i];
 }
