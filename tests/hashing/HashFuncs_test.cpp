@@ -246,7 +246,7 @@ protected:
             std::string bytes(size, '\0');
             for (std::size_t i = 0; i < size; ++i)
                 bytes[i] = static_cast<char>((i * 2654435761u) >> 13);
-            files_.push_back(dir_.file("f" + std::to_string(size) + ".bin"));
+            files_.push_back(dir_.file(std::to_string(size) + ".bin"));
             tktest::WriteFileBytes(files_.back(), bytes);
         }
         // 64 bytes of 0xFF: GOST's control sum carries through all its words.
@@ -258,7 +258,7 @@ protected:
     {
         std::string names;
         for (const std::string& f : files_)
-            names += " " + tktest::ShellQuote(f);
+            names.append(" ").append(tktest::ShellQuote(f));
         int code = -1;
         const std::string output = tktest::RunCommand(AReference.Command + names, &code);
         ASSERT_EQ(code, 0) << AReference.Command;
