@@ -15,8 +15,11 @@
 #include <filesystem>
 #include <map>
 #include <sstream>
+#include <thread>
+#include <vector>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -171,6 +174,38 @@ TEST(HashByID, FilesThatCannotBeHashedGiveEmptyText)
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
     // Nobody writes to the pipe: opening it must not block.
     EXPECT_EQ(HashFileByID(fifo, 3001, 16), "");
+    // A file that exists but cannot be opened (root may open anything).
+    const std::string locked = dir.file("locked.bin");
+    tktest::WriteFileBytes(locked, "abc");
+    ASSERT_EQ(::chmod(locked.c_str(), 0), 0);
+    if (::geteuid() != 0) {
+        EXPECT_EQ(HashFileByID(locked, 3001, 16), "");
+    }
+}
+
+// The reader threads of the file list hash files at the same time.
+TEST(HashByID, ThreadsHashAtTheSameTime)
+{
+    tktest::TempDir dir;
+    const std::string file = dir.file("data.bin");
+    std::string data(100000, '\0');
+    for (std::size_t i = 0; i < data.size(); ++i)
+        data[i] = static_cast<char>(i * 7 + (i >> 10));
+    tktest::WriteFileBytes(file, data);
+    std::vector<std::string> expected;
+    for (const TIdVector& v : kIdVectors)
+        expected.push_back(HashFileByID(file, v.ID, 16));
+    std::vector<std::vector<std::string>> results(4);
+    std::vector<std::thread> threads;
+    for (auto& result : results)
+        threads.emplace_back([&file, &result] {
+            for (const TIdVector& v : kIdVectors)
+                result.push_back(HashFileByID(file, v.ID, 16));
+        });
+    for (std::thread& t : threads)
+        t.join();
+    for (const auto& result : results)
+        EXPECT_EQ(result, expected);
 }
 
 TEST(HashByID, EmptyAndMultiChunkFiles)
