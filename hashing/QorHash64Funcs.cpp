@@ -149,6 +149,17 @@ std::string Base64(const std::string& AData)
     return out;
 }
 
+// Reverses each group of AUnit bytes (a shorter last group within itself),
+// byte by byte; never writes outside the destination range.
+void SwapBytesByGroup(const uint8_t* ASource, uint8_t* ADest, std::ptrdiff_t ASize, std::ptrdiff_t AUnit)
+{
+    for (std::ptrdiff_t start = 0; start < ASize; start += AUnit) {
+        const std::ptrdiff_t group = std::min(AUnit, ASize - start);
+        for (std::ptrdiff_t k = 0; k < group; ++k)
+            ADest[start + group - 1 - k] = ASource[start + k];
+    }
+}
+
 bool Aligned(const void* APointer, std::ptrdiff_t AIndex, std::size_t AUnit)
 {
     return (reinterpret_cast<uintptr_t>(APointer) + static_cast<uintptr_t>(AIndex)) % AUnit == 0;
@@ -172,8 +183,7 @@ void SwapCopy32(const void* ASource, std::ptrdiff_t ASourceIndex, void* ADest, s
         }
         return;
     }
-    for (std::ptrdiff_t k = 0; k < ASize; ++k)
-        dst[(ADestIndex + k) ^ 3] = src[ASourceIndex + k];
+    SwapBytesByGroup(src + ASourceIndex, dst + ADestIndex, ASize, 4);
 }
 
 void SwapCopy64(const void* ASource, std::ptrdiff_t ASourceIndex, void* ADest, std::ptrdiff_t ADestIndex,
@@ -190,8 +200,7 @@ void SwapCopy64(const void* ASource, std::ptrdiff_t ASourceIndex, void* ADest, s
         }
         return;
     }
-    for (std::ptrdiff_t k = 0; k < ASize; ++k)
-        dst[(ADestIndex + k) ^ 7] = src[ASourceIndex + k];
+    SwapBytesByGroup(src + ASourceIndex, dst + ADestIndex, ASize, 8);
 }
 
 void BigEndianCopy32(const void* ASource, std::ptrdiff_t ASourceIndex, void* ADest, std::ptrdiff_t ADestIndex,

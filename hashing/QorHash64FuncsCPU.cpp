@@ -20,6 +20,8 @@ THashCpuFeatures DetectFeatures()
     f.Pclmul = sse41 && (ecx & bit_PCLMUL) != 0;
     if (__get_cpuid_count(7, 0, &eax, &ebx, &ecx, &edx))
         f.ShaNi = sse41 && ssse3 && (ebx & bit_SHA) != 0;
+    __builtin_cpu_init();
+    f.Avx2 = __builtin_cpu_supports("avx2");
 #endif
     return f;
 }
@@ -42,6 +44,11 @@ bool HashUseShaNi()
 bool HashUsePclmul()
 {
     return gFeatures.Pclmul && !gForcePortable.load(std::memory_order_relaxed);
+}
+
+bool HashUseAvx2()
+{
+    return gFeatures.Avx2 && !gForcePortable.load(std::memory_order_relaxed);
 }
 
 void ForcePortableHashPaths(bool AForce)

@@ -1,6 +1,7 @@
 #include "QorHash64FuncsChecksums.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace {
 
@@ -99,6 +100,26 @@ void THashCRC::BuildTable()
         Table[i] = r & Mask;
     }
     TableReady = true;
+    SliceReady = false;
+}
+
+void THashCRC::BuildSliceTable()
+{
+    // Reflected: the register sits in the low bits and takes the input least
+    // significant byte first. Otherwise the register is moved to the top of 64
+    // bits, so one layout serves every width.
+    SliceTable.assign(8 * 256, 0);
+    const int32_t up = 64 - Width;
+    for (std::size_t i = 0; i < 256; ++i)
+        SliceTable[i] = ReflectInput ? Table[i] : Table[i] << up;
+    for (std::size_t k = 1; k < 8; ++k) {
+        for (std::size_t i = 0; i < 256; ++i) {
+            const uint64_t prev = SliceTable[(k - 1) * 256 + i];
+            SliceTable[k * 256 + i] = ReflectInput ? (prev >> 8) ^ SliceTable[prev & 255]
+                                                   : (prev << 8) ^ SliceTable[prev >> 56];
+        }
+    }
+    SliceReady = true;
 }
 
 void THashCRC::Initialize()
@@ -121,6 +142,42 @@ void THashCRC::DoTransformBytes(const uint8_t* AData, std::size_t ALength)
     if (!WidthSupported())
         return;
     uint64_t reg = Register;
+    if (Width >= 8 && ALength >= 64) {
+        if (!SliceReady)
+            BuildSliceTable();
+        const uint64_t* t = SliceTable.data();
+        const std::size_t groups = ALength / 8;
+        if (ReflectInput) {
+            reg &= Mask;
+            for (std::size_t n = 0; n < groups; ++n, AData += 8) {
+                uint64_t word;
+                std::memcpy(&word, AData, 8);
+#if __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
+                word = __builtin_bswap64(word);
+#endif
+                const uint64_t r = reg ^ word;
+                reg = t[7 * 256 + (r & 255)] ^ t[6 * 256 + ((r >> 8) & 255)] ^ t[5 * 256 + ((r >> 16) & 255)] ^
+                      t[4 * 256 + ((r >> 24) & 255)] ^ t[3 * 256 + ((r >> 32) & 255)] ^
+                      t[2 * 256 + ((r >> 40) & 255)] ^ t[1 * 256 + ((r >> 48) & 255)] ^ t[r >> 56];
+            }
+        } else {
+            const int32_t up = 64 - Width;
+            reg = (reg & Mask) << up;
+            for (std::size_t n = 0; n < groups; ++n, AData += 8) {
+                uint64_t word;
+                std::memcpy(&word, AData, 8);
+#if __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+                word = __builtin_bswap64(word);
+#endif
+                const uint64_t r = reg ^ word;
+                reg = t[7 * 256 + (r >> 56)] ^ t[6 * 256 + ((r >> 48) & 255)] ^ t[5 * 256 + ((r >> 40) & 255)] ^
+                      t[4 * 256 + ((r >> 32) & 255)] ^ t[3 * 256 + ((r >> 24) & 255)] ^
+                      t[2 * 256 + ((r >> 16) & 255)] ^ t[1 * 256 + ((r >> 8) & 255)] ^ t[r & 255];
+            }
+            reg >>= up;
+        }
+        ALength -= groups * 8;
+    }
     if (Width >= 8) {
         const uint64_t* table = Table.data();
         if (ReflectInput) {

@@ -49,6 +49,8 @@ protected:
     void DoTransformBytes(const uint8_t* AData, std::size_t ALength) override;
     bool WidthSupported() const { return Width >= 3 && Width <= 64; }
     void BuildTable();
+    // Eight tables for eight bytes per step, built from Table on first use on long input.
+    void BuildSliceTable();
 
     int32_t Width = 0;
     uint64_t Polynomial = 0;
@@ -63,6 +65,8 @@ protected:
     bool TableReady = false;
     bool ReverseResultBytes = false;
     THashLibUInt64Array Table;
+    THashLibUInt64Array SliceTable;
+    bool SliceReady = false;
 };
 
 // CRC-32/BZIP2 with its four result bytes in reversed order.

@@ -1,3 +1,4 @@
+#include "QorHash64FuncsCPU.h"
 #include "QorHash64FuncsSHA.h"
 #include "QorHash64FuncsWords.h"
 
@@ -72,6 +73,9 @@ void Sha512Blocks(uint64_t* AState, const uint8_t* AData, std::size_t ABlockCoun
 
 } // namespace
 
+// Four blocks at a time; see the AVX2 unit.
+void Sha512Blocks4Avx2(uint64_t* AState, const uint8_t* AData, std::size_t AGroupCount);
+
 THashSHA2_512Base::THashSHA2_512Base(int32_t AHashSize) : TBlockHash(AHashSize, 128, -1), State(8) {}
 
 void THashSHA2_512Base::TransformBlock(const uint8_t* AData, int32_t ADataLength, int32_t AIndex)
@@ -81,6 +85,12 @@ void THashSHA2_512Base::TransformBlock(const uint8_t* AData, int32_t ADataLength
 
 void THashSHA2_512Base::TransformBlocks(const uint8_t* AData, std::size_t ABlockCount)
 {
+    if (ABlockCount >= 4 && HashUseAvx2()) {
+        const std::size_t groups = ABlockCount / 4;
+        Sha512Blocks4Avx2(State.data(), AData, groups);
+        AData += groups * 4 * 128;
+        ABlockCount -= groups * 4;
+    }
     Sha512Blocks(State.data(), AData, ABlockCount);
 }
 

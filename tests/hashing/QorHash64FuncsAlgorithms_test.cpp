@@ -214,9 +214,9 @@ TEST(HashSizes, TruncatedVariantsStartFromTheirOwnValues)
 // The hardware and portable paths agree on lengths around the padding boundaries.
 TEST(HashPathsAgree, HardwareAndPortableGiveTheSameDigests)
 {
-    const TBytes message = Pattern(1000);
+    const TBytes message = Pattern(4097);
     for (const auto& factory : AllBlockHashes()) {
-        for (std::size_t length : {0, 1, 55, 56, 63, 64, 65, 111, 112, 119, 127, 128, 129, 640, 1000}) {
+        for (std::size_t length : {0, 1, 55, 56, 63, 64, 65, 111, 112, 119, 127, 128, 129, 640, 1000, 4097}) {
             const TBytes part(message.begin(), message.begin() + static_cast<std::ptrdiff_t>(length));
             ForcePortableHashPaths(false);
             const std::string native = factory()->ComputeBytes(part)->ToString();

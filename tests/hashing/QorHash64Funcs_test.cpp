@@ -153,9 +153,17 @@ TEST(WordCopies, AlignedAndUnalignedPathsAgree)
     EXPECT_EQ(aligned32[0], 4);
     EXPECT_EQ(aligned32[3], 1);
     EXPECT_EQ(aligned32[4], 8);
-    // The byte path puts byte k at (offset + k) xor 3.
+    // The byte path reverses the groups of four relative to the destination
+    // offset and writes nothing outside the destination range.
     for (int k = 0; k < 32; ++k)
-        EXPECT_EQ(unaligned32[(1 + k) ^ 3], src[k]);
+        EXPECT_EQ(unaligned32[1 + (k ^ 3)], src[k]);
+    EXPECT_EQ(unaligned32[0], 0);
+    uint8_t partial[7] = {};
+    SwapCopy32(src, 0, partial, 1, 5);
+    EXPECT_EQ(TBytes(partial, partial + 7), Bytes({0, 4, 3, 2, 1, 5, 0}));
+    uint8_t partial64[12] = {};
+    SwapCopy64(src, 1, partial64, 1, 10);
+    EXPECT_EQ(TBytes(partial64, partial64 + 12), Bytes({0, 9, 8, 7, 6, 5, 4, 3, 2, 11, 10, 0}));
 
     alignas(8) uint8_t aligned64[32] = {};
     SwapCopy64(src, 8, aligned64, 0, 32);
