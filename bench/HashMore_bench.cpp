@@ -153,7 +153,7 @@ int main(int argc, char** argv)
     for (const TEntry& e : entries)
         benchmark::RegisterBenchmark((e.algorithm + "/" + e.implementation).c_str(), e.run)
             ->Iterations(e.iterations)
-            ->Repetitions(3)
+            ->Repetitions(5)
             ->Unit(benchmark::kMillisecond);
 
     benchmark::Initialize(&argc, argv);
