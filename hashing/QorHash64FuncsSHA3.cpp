@@ -63,16 +63,16 @@ inline uint64_t Rol64(uint64_t x, int n) { return (x << n) | (x >> (64 - n)); }
     D[20] = b0 ^ (~b1 & b2); D[21] = ~b1 ^ (b2 | b3); D[22] = b2 ^ (b3 & b4);         \
     D[23] = b3 ^ (b4 | b0); D[24] = b4 ^ (b0 & b1);
 
-// Keccak-f[1600] on the 25 lanes, lane x + 5y. The rounds alternate between the
-// state and a 25-lane work area, two rounds per pass, so no lane is copied.
+// Keccak-f[1600] on the 25 lanes A, lane x + 5y. The rounds alternate between
+// the state and the caller's 25-lane work area E, two rounds per pass, so no
+// lane is copied.
 // GCC's SLP vectoriser packs lanes into vector registers and loses more in
 // shuffles than it wins here, so it is switched off for this function.
 #if defined(__GNUC__) && !defined(__clang__)
 __attribute__((optimize("no-tree-vectorize")))
 #endif
-void KeccakF1600(uint64_t* A)
+void KeccakF1600(uint64_t* __restrict A, uint64_t* __restrict E)
 {
-    uint64_t E[25];
     uint64_t c0, c1, c2, c3, c4, d0, d1, d2, d3, d4, b0, b1, b2, b3, b4;
     A[1] = ~A[1]; A[2] = ~A[2]; A[8] = ~A[8]; A[12] = ~A[12]; A[17] = ~A[17]; A[20] = ~A[20];
     for (int round = 0; round < 24; round += 2) {
@@ -80,25 +80,28 @@ void KeccakF1600(uint64_t* A)
         KECCAK_ROUND(E, A, KeccakRoundConstants[round + 1])
     }
     A[1] = ~A[1]; A[2] = ~A[2]; A[8] = ~A[8]; A[12] = ~A[12]; A[17] = ~A[17]; A[20] = ~A[20];
-    WipeMemory(E, sizeof(E));
 }
 
 #undef KECCAK_ROUND
 
-// Absorbs whole blocks of ARate bytes. Each block is read into a local lane copy
-// first (little-endian lanes), which is wiped at the end.
+// Absorbs whole blocks of ARate bytes. The permutation runs on local copies of
+// the state and the work area, which the compiler knows apart from everything
+// else and can keep in registers; each block is xored in from little-endian
+// lanes. The local arrays are wiped once at the end, not after every block,
+// which would cost a good part of the time.
 void KeccakAbsorb(uint64_t* AState, int32_t ARate, const uint8_t* AData, std::size_t ABlockCount)
 {
-    uint64_t lanes[21];
+    uint64_t lanes[25], work[25];
+    std::memcpy(lanes, AState, sizeof(lanes));
     const int laneCount = ARate / 8;
     for (std::size_t n = 0; n < ABlockCount; ++n, AData += ARate) {
         for (int j = 0; j < laneCount; ++j)
-            lanes[j] = Load64LE(AData + 8 * j);
-        for (int j = 0; j < laneCount; ++j)
-            AState[j] ^= lanes[j];
-        KeccakF1600(AState);
+            lanes[j] ^= Load64LE(AData + 8 * j);
+        KeccakF1600(lanes, work);
     }
+    std::memcpy(AState, lanes, sizeof(lanes));
     WipeMemory(lanes, sizeof(lanes));
+    WipeMemory(work, sizeof(work));
 }
 
 } // namespace
