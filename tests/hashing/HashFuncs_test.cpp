@@ -113,13 +113,21 @@ TEST(HashByID, OtherBasesWithoutLeadingZeros)
     EXPECT_EQ(HashStringByID("abc", 5003, 2),
               "1001000000000001010100001001100000111100110100100100111110110000"
               "1101011010010110001111110111110100101000111000010111111101110010");
-    // Round trip through base 62, whose digits go beyond the letters' upper case.
-    const std::string base62 = HashStringByID("abc", 6002, 62);
-    ASSERT_FALSE(base62.empty());
-    EXPECT_NE(base62[0], '0');
-    std::string back;
-    ConvertBase(base62, 62, 16, back);
-    EXPECT_EQ(back, "8EB208F7E05D987A9B044A8E98C6B087F15A0BFC");
+    // Bases 37 to 62 use lower-case letters as digits of their own: read back.
+    for (const TIdVector& v : kIdVectors) {
+        const std::string expected = v.Expected;
+        for (int32_t base = 37; base <= 62; ++base) {
+            const std::string text = HashStringByID(v.Message, v.ID, base);
+            ASSERT_FALSE(text.empty());
+            EXPECT_TRUE(text == "0" || text[0] != '0') << text;
+            std::string back;
+            ConvertBase(text, static_cast<uint8_t>(base), 16, back);
+            // Written back in base 16 without the digest's leading zeros.
+            ASSERT_LE(back.size(), expected.size());
+            EXPECT_EQ(std::string(expected.size() - back.size(), '0') + back, expected)
+                << "id " << v.ID << ", base " << base;
+        }
+    }
 }
 
 // Bases 2 to 36 checked by Python's int(), which reads any of them.
@@ -160,8 +168,9 @@ TEST(HashByID, StreamIsHashedFromItsPosition)
     std::istringstream stream("xyzabc");
     stream.seekg(3);
     EXPECT_EQ(HashStreamByID(&stream, 6002, 16), "8EB208F7E05D987A9B044A8E98C6B087F15A0BFC");
-    // At its end: the digest of the empty message.
+    // At its end, or no stream at all: the digest of the empty message.
     EXPECT_EQ(HashStreamByID(&stream, 6002, 16), HashStringByID("", 6002, 16));
+    EXPECT_EQ(HashStreamByID(nullptr, 6002, 16), HashStringByID("", 6002, 16));
 }
 
 TEST(HashByID, FilesThatCannotBeHashedGiveEmptyText)
