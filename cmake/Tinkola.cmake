@@ -32,9 +32,18 @@ function(tk_add_tests sub)
       target_link_libraries(${n} PRIVATE tk_${sub})
     endif()
     target_link_libraries(${n} PRIVATE ${ARG_LINKS} GTest::gtest GTest::gmock)
+    # The discovery script flattens list values of PROPERTIES, so a second label
+    # would become a property name; further labels are set by a script that runs
+    # after discovery, on the list of discovered tests.
     gtest_discover_tests(${n}
       DISCOVERY_MODE PRE_TEST
       DISCOVERY_TIMEOUT 60
-      PROPERTIES LABELS "${sub};${ARG_LABELS}" TIMEOUT 900)
+      PROPERTIES LABELS ${sub} TIMEOUT 900)
+    if(ARG_LABELS)
+      set(labels_script "${CMAKE_CURRENT_BINARY_DIR}/${n}_labels.cmake")
+      file(WRITE "${labels_script}"
+        "if(DEFINED ${n}_TESTS)\n  set_tests_properties(\${${n}_TESTS} PROPERTIES LABELS \"${sub};${ARG_LABELS}\")\nendif()\n")
+      set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${labels_script}")
+    endif()
   endforeach()
 endfunction()

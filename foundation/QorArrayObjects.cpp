@@ -1,114 +1,6 @@
 #include "QorArrayObjects.h"
 
-#include <locale.h>
-#include <wctype.h>
-
-namespace {
-
-// The C.UTF-8 locale carries the full Unicode case tables and does not depend
-// on what the user's locale is; glibc builds it in, so it is always there.
-locale_t Utf8CaseLocale()
-{
-    static const locale_t locale = newlocale(LC_CTYPE_MASK, "C.UTF-8", static_cast<locale_t>(nullptr));
-    return locale;
-}
-
-void AppendUtf8(std::string& AOut, uint32_t ACode)
-{
-    if (ACode < 0x80) {
-        AOut += static_cast<char>(ACode);
-    } else if (ACode < 0x800) {
-        AOut += static_cast<char>(0xC0 | (ACode >> 6));
-        AOut += static_cast<char>(0x80 | (ACode & 0x3F));
-    } else if (ACode < 0x10000) {
-        AOut += static_cast<char>(0xE0 | (ACode >> 12));
-        AOut += static_cast<char>(0x80 | ((ACode >> 6) & 0x3F));
-        AOut += static_cast<char>(0x80 | (ACode & 0x3F));
-    } else {
-        AOut += static_cast<char>(0xF0 | (ACode >> 18));
-        AOut += static_cast<char>(0x80 | ((ACode >> 12) & 0x3F));
-        AOut += static_cast<char>(0x80 | ((ACode >> 6) & 0x3F));
-        AOut += static_cast<char>(0x80 | (ACode & 0x3F));
-    }
-}
-
-// Length of the valid UTF-8 sequence at AText[APos] and its code point;
-// 0 when the bytes there are not a valid sequence.
-size_t DecodeUtf8(const std::string& AText, size_t APos, uint32_t& ACode)
-{
-    const auto byteAt = [&](size_t i) { return static_cast<unsigned char>(AText[i]); };
-    const unsigned char lead = byteAt(APos);
-    size_t length;
-    uint32_t code;
-    if (lead >= 0xC2 && lead <= 0xDF) {
-        length = 2;
-        code = lead & 0x1F;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        length = 3;
-        code = lead & 0x0F;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        length = 4;
-        code = lead & 0x07;
-    } else {
-        return 0;
-    }
-    if (APos + length > AText.size())
-        return 0;
-    for (size_t i = 1; i < length; ++i) {
-        const unsigned char next = byteAt(APos + i);
-        if ((next & 0xC0) != 0x80)
-            return 0;
-        code = (code << 6) | (next & 0x3F);
-    }
-    const bool overlong = (length == 3 && code < 0x800) || (length == 4 && code < 0x10000);
-    if (overlong || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))
-        return 0;
-    ACode = code;
-    return length;
-}
-
-std::string Utf8LowerCase(const std::string& AText)
-{
-    std::string result;
-    result.reserve(AText.size());
-    const locale_t locale = Utf8CaseLocale();
-    for (size_t i = 0; i < AText.size();) {
-        const unsigned char c = static_cast<unsigned char>(AText[i]);
-        if (c < 0x80) {
-            result += (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : static_cast<char>(c);
-            ++i;
-            continue;
-        }
-        uint32_t code = 0;
-        const size_t length = DecodeUtf8(AText, i, code);
-        if (length == 0) {
-            result += static_cast<char>(c);
-            ++i;
-            continue;
-        }
-        uint32_t lower = code;
-        if (locale != static_cast<locale_t>(nullptr))
-            lower = static_cast<uint32_t>(towlower_l(static_cast<wint_t>(code), locale));
-        AppendUtf8(result, lower);
-        i += length;
-    }
-    return result;
-}
-
-bool IsBlankOrControl(char c) { return static_cast<unsigned char>(c) <= 32; }
-
-std::string TrimControl(const std::string& AText)
-{
-    size_t first = 0;
-    size_t last = AText.size();
-    while (first < last && IsBlankOrControl(AText[first]))
-        ++first;
-    while (last > first && IsBlankOrControl(AText[last - 1]))
-        --last;
-    return AText.substr(first, last - first);
-}
-
-} // namespace
+#include "QorBasic.h"
 
 // ---- TIntStrArrayObj ----
 
@@ -201,9 +93,9 @@ int32_t TKeyValueArrayObj::IndexOfKey(const std::string& AKey) const
 
 int32_t TKeyValueArrayObj::IndexOfKeyCI(const std::string& AKey) const
 {
-    const std::string wanted = Utf8LowerCase(AKey);
+    const std::string wanted = UTF8LowerCase(AKey);
     for (size_t i = 0; i < Items.size(); ++i)
-        if (Utf8LowerCase(Items[i].Key) == wanted)
+        if (UTF8LowerCase(Items[i].Key) == wanted)
             return static_cast<int32_t>(i);
     return -1;
 }
@@ -314,7 +206,7 @@ void TKeyValueArrayObj::ParseAttributes(const std::string& AText)
         } else if (c == '\'' && !inDouble) {
             quoteMark(i, inSingle);
         } else if (c == '=' && !inDouble && !inSingle && nameStart != kUnknown) {
-            key = TrimControl(AText.substr(nameStart, i - nameStart));
+            key = Trim(AText.substr(nameStart, i - nameStart));
             nameStart = kUnknown;
         }
     }

@@ -1,8 +1,11 @@
 #include "QorRegional.h"
 
 #include <charconv>
+#include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <langinfo.h>
+#include <limits>
 #include <locale.h>
 #include <mutex>
 #include <optional>
@@ -69,6 +72,82 @@ void ResetRegionalSettings()
 
 namespace {
 
+constexpr uint64_t kPowersOfTen[] = {
+    1ULL,
+    10ULL,
+    100ULL,
+    1000ULL,
+    10000ULL,
+    100000ULL,
+    1000000ULL,
+    10000000ULL,
+    100000000ULL,
+    1000000000ULL,
+    10000000000ULL,
+    100000000000ULL,
+    1000000000000ULL,
+    10000000000000ULL,
+    100000000000000ULL,
+    1000000000000000ULL,
+    10000000000000000ULL,
+    100000000000000000ULL,
+    1000000000000000000ULL,
+};
+
+// Exact fixed-point digits of |AValue| < 2^63 for the x87 format (64-bit
+// significand m, value m * 2^-shift): m * 10^decimals fits 128 bits, so one
+// shift with a ties-to-even correction gives the correctly rounded result.
+// std::to_chars gives the same digits through the C library's printf, at ten
+// times the cost, which shows when a list of colours is formatted.
+bool FastFixed(long double AValue, int ADecimals, std::string& AText)
+{
+    if constexpr (std::numeric_limits<long double>::digits != 64) {
+        return false;
+    } else {
+        if (!std::isfinite(AValue))
+            return false;
+        const bool negative = std::signbit(AValue);
+        int exponent = 0;
+        const long double fraction = std::frexp(std::fabs(AValue), &exponent);
+        if (exponent > 63)
+            return false;
+        const auto significand = static_cast<uint64_t>(std::ldexp(fraction, 64));
+        const int shift = 64 - exponent;  // at least 1
+        const unsigned __int128 scaled = static_cast<unsigned __int128>(significand) * kPowersOfTen[ADecimals];
+        unsigned __int128 rounded = 0;
+        if (shift < 128) {
+            rounded = scaled >> shift;
+            const unsigned __int128 rest = scaled & ((static_cast<unsigned __int128>(1) << shift) - 1);
+            const unsigned __int128 half = static_cast<unsigned __int128>(1) << (shift - 1);
+            if (rest > half || (rest == half && (rounded & 1) != 0))
+                ++rounded;
+        } // else scaled < 2^124 is below a quarter of one unit: rounds to 0
+        const auto integerPart = static_cast<uint64_t>(rounded / kPowersOfTen[ADecimals]);
+        const auto decimalPart = static_cast<uint64_t>(rounded % kPowersOfTen[ADecimals]);
+
+        char buffer[48];
+        char* end = buffer + sizeof buffer;
+        char* start = end;
+        if (ADecimals > 0) {
+            uint64_t digits = decimalPart;
+            for (int i = 0; i < ADecimals; ++i) {
+                *--start = static_cast<char>('0' + digits % 10);
+                digits /= 10;
+            }
+            *--start = '.';
+        }
+        uint64_t digits = integerPart;
+        do {
+            *--start = static_cast<char>('0' + digits % 10);
+            digits /= 10;
+        } while (digits != 0);
+        if (negative)
+            *--start = '-';
+        AText.assign(start, end);
+        return true;
+    }
+}
+
 // Plain fixed text with "." as decimal point, correctly rounded.
 std::string PlainFixed(long double AValue, int ADecimals)
 {
@@ -76,11 +155,15 @@ std::string PlainFixed(long double AValue, int ADecimals)
         ADecimals = 0;
     if (ADecimals > 18)
         ADecimals = 18;
-    char buffer[128];
-    auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, AValue, std::chars_format::fixed, ADecimals);
-    if (ec != std::errc())
-        return {};
-    std::string text(buffer, end);
+    std::string text;
+    if (!FastFixed(AValue, ADecimals, text)) {
+        // Room for the largest long double (4933 integer digits) with 18 decimals.
+        char buffer[4960];
+        auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, AValue, std::chars_format::fixed, ADecimals);
+        if (ec != std::errc())
+            return {};
+        text.assign(buffer, end);
+    }
     // "-0.00" is shown as "0.00": a rounded-away sign means nothing to a user.
     if (!text.empty() && text[0] == '-' && text.find_first_not_of("0.", 1) == std::string::npos)
         text.erase(0, 1);
@@ -91,10 +174,15 @@ std::string PlainFixed(long double AValue, int ADecimals)
 
 std::string FormatFixed(long double AValue, int ADecimals)
 {
+    return FormatFixed(AValue, ADecimals, RegionalSettings().DecimalSeparator);
+}
+
+std::string FormatFixed(long double AValue, int ADecimals, const std::string& ADecimalSeparator)
+{
     std::string text = PlainFixed(AValue, ADecimals);
     auto dot = text.find('.');
     if (dot != std::string::npos)
-        text.replace(dot, 1, RegionalSettings().DecimalSeparator);
+        text.replace(dot, 1, ADecimalSeparator);
     return text;
 }
 

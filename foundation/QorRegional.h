@@ -23,6 +23,9 @@ void ResetRegionalSettings();
 // separators. ADecimals <= 0 gives no separator.
 std::string FormatFixed(long double AValue, int ADecimals);
 std::string FormatFixed(double AValue, int ADecimals);
+// As FormatFixed, with a separator the caller read once from RegionalSettings()
+// for a run of numbers.
+std::string FormatFixed(long double AValue, int ADecimals, const std::string& ADecimalSeparator);
 
 // As FormatFixed, with the integer part grouped by the regional thousands separator.
 std::string FormatFixedThousands(long double AValue, int ADecimals);

@@ -35,3 +35,28 @@ class EFoundationError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
 };
+
+// True when some byte is 128 or more, or a control byte other than TAB, LF,
+// CR and 26: such a text needs the wide regular-expression engine.
+bool IsNotPlainText(const std::string& AText);
+
+// AText with every match of AExpression replaced by AReplacement, in which
+// "$0" or "$&" stand for the whole match, "$1".."$9" and "${nn}" for groups,
+// and a backslash makes the next character literal. An expression that does
+// not compile, or one that ends in "[", leaves the text unchanged.
+std::string RegExReplaceAll(const std::string& AText, const std::string& AExpression,
+                            const std::string& AReplacement);
+
+// True when the first match of AExpression in AText is the whole text; False
+// also when the expression does not compile.
+bool RegExIsFullMatch(const std::string& AText, const std::string& AExpression);
+
+// Texts as sets of UTF-8 characters (lists of allowed characters). A byte
+// that starts no valid sequence counts as the character of its value; a
+// walk stops at the character 0.
+// ASet followed by every character of AChars it does not yet contain.
+std::string AddCharsToSet(const std::string& ASet, const std::string& AChars);
+// The characters of ASet, in order and with repeats, that are not in AChars.
+std::string RemoveCharsFromSet(const std::string& ASet, const std::string& AChars);
+// True when every character of AText occurs in ASet; True for an empty text.
+bool AllCharsInSet(const std::string& ASet, const std::string& AText);

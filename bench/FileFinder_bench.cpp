@@ -1,0 +1,124 @@
+// Searching a generated tree of 100,000 files in 1,000 folders for one
+// extension, against find(1) doing the same on the same tree. The goal is a
+// ratio of at most 1 (no slower than find).
+#include "QorFileFinderObjects.h"
+
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int kTopFolders = 10;
+constexpr int kSubFolders = 100;  // per top folder: 1,000 folders with files
+constexpr int kFilesPerFolder = 100;
+const char* const kExtensions[] = {"txt", "jpg", "PNG", "doc", "mp3"};
+
+class Tree {
+public:
+    Tree()
+    {
+        std::string pattern = (fs::temp_directory_path() / "tinkola-finder-bench-XXXXXX").string();
+        if (!mkdtemp(pattern.data())) {
+            std::perror("mkdtemp");
+            std::exit(1);
+        }
+        root = pattern;
+        for (int t = 0; t < kTopFolders; ++t) {
+            for (int s = 0; s < kSubFolders; ++s) {
+                const fs::path folder = fs::path(root) / ("top" + std::to_string(t)) / ("sub" + std::to_string(s));
+                fs::create_directories(folder);
+                for (int f = 0; f < kFilesPerFolder; ++f) {
+                    const std::string name = "file" + std::to_string(f) + "." + kExtensions[f % 5];
+                    const int fd = open((folder / name).c_str(), O_CREAT | O_WRONLY | O_CLOEXEC, 0644);
+                    if (fd >= 0) {
+                        if (f % 7 == 0)
+                            (void)!write(fd, "some text\n", 10);
+                        close(fd);
+                    }
+                }
+            }
+        }
+    }
+    ~Tree()
+    {
+        std::error_code ec;
+        fs::remove_all(root, ec);
+    }
+    std::string root;
+};
+
+Tree& TheTree()
+{
+    static Tree tree;
+    return tree;
+}
+
+size_t RunFinder()
+{
+    TFileFinderObj finder(TheTree().root, true);
+    finder.ExtensionFilter.SetExtensions("txt", "");
+    finder.Execute();
+    return finder.FileList.size();
+}
+
+void RunFind()
+{
+    const std::string command = "find '" + TheTree().root + "' -type f -iname '*.txt' > /dev/null";
+    if (std::system(command.c_str()) != 0)
+        std::fprintf(stderr, "find failed\n");
+}
+
+void BM_FileFinderExtension(benchmark::State& state)
+{
+    size_t found = 0;
+    for (auto _ : state)
+        found = RunFinder();
+    state.counters["found"] = static_cast<double>(found);
+}
+BENCHMARK(BM_FileFinderExtension)->Unit(benchmark::kMillisecond);
+
+void BM_FindCommandExtension(benchmark::State& state)
+{
+    for (auto _ : state)
+        RunFind();
+}
+BENCHMARK(BM_FindCommandExtension)->Unit(benchmark::kMillisecond);
+
+template <typename F>
+double MedianSeconds(F AWork, int ARuns)
+{
+    std::vector<double> times;
+    for (int i = 0; i < ARuns; ++i) {
+        const auto start = std::chrono::steady_clock::now();
+        AWork();
+        times.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    }
+    std::sort(times.begin(), times.end());
+    return times[times.size() / 2];
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    TheTree();  // build the tree before any timing
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    const double finder = MedianSeconds([] { RunFinder(); }, 7);
+    const double find = MedianSeconds(RunFind, 7);
+    std::printf("FileFinder: %.1f ms, find: %.1f ms, ratio %.2f (goal: at most 1)\n", finder * 1000, find * 1000,
+                finder / find);
+    return 0;
+}

@@ -1,0 +1,444 @@
+#include "QorBasic.h"
+#include "QorBasicCaseTables.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cstring>
+
+namespace {
+
+// Decodes one well-formed UTF-8 character at AText[APos]; gives its length, or
+// 0 for a byte that starts no well-formed character.
+size_t DecodeUTF8(std::string_view AText, size_t APos, uint32_t& ACodePoint)
+{
+    const auto byte = [&](size_t i) { return static_cast<unsigned char>(AText[i]); };
+    const unsigned char lead = byte(APos);
+    const size_t left = AText.size() - APos;
+    if (lead < 0x80) {
+        ACodePoint = lead;
+        return 1;
+    }
+    size_t length;
+    uint32_t cp;
+    uint32_t minimum;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2;
+        cp = lead & 0x1F;
+        minimum = 0x80;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3;
+        cp = lead & 0x0F;
+        minimum = 0x800;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4;
+        cp = lead & 0x07;
+        minimum = 0x10000;
+    } else
+        return 0;
+    if (left < length)
+        return 0;
+    for (size_t i = 1; i < length; ++i) {
+        const unsigned char c = byte(APos + i);
+        if ((c & 0xC0) != 0x80)
+            return 0;
+        cp = (cp << 6) | (c & 0x3F);
+    }
+    if (cp < minimum || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
+        return 0;
+    ACodePoint = cp;
+    return length;
+}
+
+void AppendUTF8(std::string& AOut, uint32_t ACodePoint)
+{
+    if (ACodePoint < 0x80)
+        AOut += static_cast<char>(ACodePoint);
+    else if (ACodePoint < 0x800) {
+        AOut += static_cast<char>(0xC0 | (ACodePoint >> 6));
+        AOut += static_cast<char>(0x80 | (ACodePoint & 0x3F));
+    } else if (ACodePoint < 0x10000) {
+        AOut += static_cast<char>(0xE0 | (ACodePoint >> 12));
+        AOut += static_cast<char>(0x80 | ((ACodePoint >> 6) & 0x3F));
+        AOut += static_cast<char>(0x80 | (ACodePoint & 0x3F));
+    } else {
+        AOut += static_cast<char>(0xF0 | (ACodePoint >> 18));
+        AOut += static_cast<char>(0x80 | ((ACodePoint >> 12) & 0x3F));
+        AOut += static_cast<char>(0x80 | ((ACodePoint >> 6) & 0x3F));
+        AOut += static_cast<char>(0x80 | (ACodePoint & 0x3F));
+    }
+}
+
+uint32_t MapCodePoint(uint32_t ACodePoint, const TCaseMapping* ATable, size_t ACount)
+{
+    const TCaseMapping* end = ATable + ACount;
+    const TCaseMapping* hit =
+        std::lower_bound(ATable, end, ACodePoint, [](const TCaseMapping& m, uint32_t cp) { return m.From < cp; });
+    return hit != end && hit->From == ACodePoint ? hit->To : ACodePoint;
+}
+
+std::string ConvertCase(const std::string& AText, bool AUpper)
+{
+    const TCaseMapping* table = AUpper ? kUpperCaseMappings : kLowerCaseMappings;
+    const size_t count = AUpper ? kUpperCaseMappingsCount : kLowerCaseMappingsCount;
+    std::string result;
+    result.reserve(AText.size());
+    size_t i = 0;
+    while (i < AText.size()) {
+        const unsigned char c = static_cast<unsigned char>(AText[i]);
+        if (c < 0x80) {
+            if (AUpper && c >= 'a' && c <= 'z')
+                result += static_cast<char>(c - 32);
+            else if (!AUpper && c >= 'A' && c <= 'Z')
+                result += static_cast<char>(c + 32);
+            else
+                result += static_cast<char>(c);
+            ++i;
+            continue;
+        }
+        uint32_t cp;
+        const size_t length = DecodeUTF8(AText, i, cp);
+        if (length == 0) {
+            result += static_cast<char>(c);
+            ++i;
+            continue;
+        }
+        AppendUTF8(result, MapCodePoint(cp, table, count));
+        i += length;
+    }
+    return result;
+}
+
+bool IsTrimByte(unsigned char AByte)
+{
+    return AByte <= 32;
+}
+
+// Code points of a text for character-wise matching; a byte that starts no
+// well-formed character stands for itself in a private range.
+std::vector<uint32_t> CodePoints(const std::string& AText)
+{
+    std::vector<uint32_t> result;
+    result.reserve(AText.size());
+    size_t i = 0;
+    while (i < AText.size()) {
+        uint32_t cp;
+        const size_t length = DecodeUTF8(AText, i, cp);
+        if (length == 0) {
+            result.push_back(0x110000u + static_cast<unsigned char>(AText[i]));
+            ++i;
+        } else {
+            result.push_back(cp);
+            i += length;
+        }
+    }
+    return result;
+}
+
+} // namespace
+
+std::string UTF8UpperCase(const std::string& AText)
+{
+    return ConvertCase(AText, true);
+}
+
+std::string UTF8LowerCase(const std::string& AText)
+{
+    return ConvertCase(AText, false);
+}
+
+size_t UTF8Length(const std::string& AText)
+{
+    size_t count = 0;
+    for (unsigned char c : AText)
+        count += (c & 0xC0) != 0x80;
+    return count;
+}
+
+std::string Trim(const std::string& AText)
+{
+    size_t end = AText.size();
+    while (end > 0 && IsTrimByte(static_cast<unsigned char>(AText[end - 1])))
+        --end;
+    size_t start = 0;
+    while (start < end && IsTrimByte(static_cast<unsigned char>(AText[start])))
+        ++start;
+    return AText.substr(start, end - start);
+}
+
+std::string TrimRight(const std::string& AText)
+{
+    size_t end = AText.size();
+    while (end > 0 && IsTrimByte(static_cast<unsigned char>(AText[end - 1])))
+        --end;
+    return AText.substr(0, end);
+}
+
+std::string TrimLeft(const std::string& AText)
+{
+    size_t start = 0;
+    while (start < AText.size() && IsTrimByte(static_cast<unsigned char>(AText[start])))
+        ++start;
+    return AText.substr(start);
+}
+
+bool TryStrToInt(const std::string& AText, int32_t& AValue)
+{
+    const char* first = AText.data();
+    const char* last = first + AText.size();
+    if (first != last && *first == '+')
+        ++first;
+    // from_chars reads a leading "-" but a sign alone or "+-" is no number.
+    if (first == last || (*first == '-' && AText[0] == '+'))
+        return false;
+    int32_t value;
+    auto [end, ec] = std::from_chars(first, last, value, 10);
+    if (ec != std::errc() || end != last)
+        return false;
+    AValue = value;
+    return true;
+}
+
+int32_t StrToIntDef(const std::string& AText, int32_t ADefault)
+{
+    int32_t value;
+    return TryStrToInt(AText, value) ? value : ADefault;
+}
+
+std::string TrimCharSet(const std::string& AText, const TCharSet& ASet)
+{
+    size_t end = AText.size();
+    while (end > 0 && ASet.Contains(static_cast<unsigned char>(AText[end - 1])))
+        --end;
+    size_t start = 0;
+    while (start < end && ASet.Contains(static_cast<unsigned char>(AText[start])))
+        ++start;
+    return AText.substr(start, end - start);
+}
+
+std::string TrimRightCharSet(const std::string& AText, const TCharSet& ASet)
+{
+    size_t end = AText.size();
+    while (end > 0 && ASet.Contains(static_cast<unsigned char>(AText[end - 1])))
+        --end;
+    return AText.substr(0, end);
+}
+
+std::string CollapseSpaces(const std::string& AText)
+{
+    std::string result;
+    result.reserve(AText.size());
+    for (size_t i = 0; i < AText.size(); ++i) {
+        if (AText[i] == ' ' && i > 0 && AText[i - 1] == ' ')
+            continue;
+        result += AText[i];
+    }
+    return result;
+}
+
+std::string PadLeft(const std::string& AText, char APadChar, int32_t AWidth)
+{
+    const size_t length = UTF8Length(AText);
+    if (AWidth <= 0 || length >= static_cast<size_t>(AWidth))
+        return AText;
+    return std::string(static_cast<size_t>(AWidth) - length, APadChar) + AText;
+}
+
+std::string DigitsOnly(const std::string& AText)
+{
+    std::string result;
+    for (char c : AText) {
+        if (c >= '0' && c <= '9')
+            result += c;
+        else if (!result.empty())
+            break;
+    }
+    return result;
+}
+
+std::string FilterCharClasses(const std::string& AText, bool AKeepDigits, bool AKeepUpper, bool AKeepLower,
+                              bool AUpperCase)
+{
+    std::string result;
+    for (char c : AText) {
+        if ((AKeepDigits && c >= '0' && c <= '9') || (AKeepUpper && c >= 'A' && c <= 'Z') ||
+            (AKeepLower && c >= 'a' && c <= 'z'))
+            result += c;
+    }
+    return AUpperCase ? UTF8UpperCase(result) : result;
+}
+
+int32_t CountSentences(const std::string& AText)
+{
+    int32_t count = 0;
+    bool previousOrdinary = false;
+    for (char c : AText) {
+        const bool ending = c == ' ' || c == '!' || c == '.' || c == '?' || c == '\r' || c == '\n';
+        if (ending && previousOrdinary)
+            ++count;
+        previousOrdinary = !ending;
+    }
+    return count;
+}
+
+int32_t CountWords(const std::string& AText)
+{
+    return CountSentences(AText);
+}
+
+std::string StringReplaceAll(const std::string& AText, const std::string& AOld, const std::string& ANew)
+{
+    if (AOld.empty() || AText.size() < AOld.size())
+        return AText;
+    if (AOld.size() == ANew.size()) {
+        std::string result = AText;
+        if (AOld.size() == 1) {
+            std::replace(result.begin(), result.end(), AOld[0], ANew[0]);
+            return result;
+        }
+        // Changed in place, position by position: a replacement may form the
+        // next match together with the bytes behind it.
+        const size_t n = AOld.size();
+        size_t pos = 0;
+        while (pos + n <= result.size()) {
+            const void* hit = memmem(result.data() + pos, result.size() - pos, AOld.data(), n);
+            if (!hit)
+                break;
+            pos = static_cast<size_t>(static_cast<const char*>(hit) - result.data());
+            std::memcpy(result.data() + pos, ANew.data(), n);
+            ++pos;
+        }
+        return result;
+    }
+    std::string result;
+    result.reserve(AText.size());
+    size_t pos = 0;
+    for (;;) {
+        const size_t hit = AText.find(AOld, pos);
+        if (hit == std::string::npos)
+            break;
+        result.append(AText, pos, hit - pos);
+        result += ANew;
+        pos = hit + AOld.size();
+    }
+    result.append(AText, pos);
+    return result;
+}
+
+namespace {
+
+// Turns AEscape (a backslash and a letter) into AChar, leaving the doubled
+// form (two backslashes and the letter) as the plain escape.
+std::string UnescapeOne(const std::string& AText, const std::string& AEscape, char AChar)
+{
+    const std::string doubled = "\\" + AEscape;
+    const std::string single(1, AChar);
+    if (AText.find(doubled) == std::string::npos)
+        return StringReplaceAll(AText, AEscape, single);
+    TStrArray pieces;
+    Explode(pieces, doubled, AText);
+    std::string result;
+    for (size_t i = 0; i < pieces.size(); ++i) {
+        if (i > 0)
+            result += AEscape;
+        result += StringReplaceAll(pieces[i], AEscape, single);
+    }
+    return result;
+}
+
+} // namespace
+
+std::string UnescapeLineBreaks(const std::string& AText)
+{
+    if (AText.find("\\r") == std::string::npos && AText.find("\\n") == std::string::npos)
+        return AText;
+    return UnescapeOne(UnescapeOne(AText, "\\r", '\r'), "\\n", '\n');
+}
+
+std::string WrapTextAtChars(const std::string& AText, int32_t AWidth, const TCharSet& ABreakChars,
+                            const std::string& ALineBreak)
+{
+    const size_t width = static_cast<size_t>(std::max(AWidth, 1));
+    const size_t size = AText.size();
+    auto isContinuation = [&](size_t i) { return (static_cast<unsigned char>(AText[i]) & 0xC0) == 0x80; };
+    std::string result;
+    size_t start = 0;
+    while (start < size) {
+        const size_t windowEnd = start + width - 1; // inclusive
+        size_t lineEnd;                             // exclusive
+        if (windowEnd >= size - 1)
+            lineEnd = size;
+        else {
+            lineEnd = 0;
+            for (size_t i = windowEnd; i > start; --i) {
+                if (ABreakChars.Contains(static_cast<unsigned char>(AText[i]))) {
+                    lineEnd = i + 1;
+                    break;
+                }
+            }
+            if (lineEnd == 0) {
+                // A hard cut: never inside a UTF-8 character. When the window
+                // is narrower than the character, the whole character is taken.
+                lineEnd = windowEnd + 1;
+                while (lineEnd > start && isContinuation(lineEnd))
+                    --lineEnd;
+                if (lineEnd == start) {
+                    lineEnd = start + 1;
+                    while (lineEnd < size && isContinuation(lineEnd))
+                        ++lineEnd;
+                }
+            }
+        }
+        result += Trim(AText.substr(start, lineEnd - start));
+        result += ALineBreak;
+        start = lineEnd;
+    }
+    if (!result.empty())
+        result.erase(result.size() - ALineBreak.size());
+    return result;
+}
+
+void WrapLines(int32_t AWidth, const TCharSet& ABreakChars, TStrArray& AResult, const TStrArray& ALines)
+{
+    AResult.clear();
+    for (const std::string& line : ALines) {
+        if (UTF8Length(line) > static_cast<size_t>(std::max(AWidth, 0)) || line.find("\r\n") != std::string::npos)
+            ExplodeLines(AResult, WrapTextAtChars(line, AWidth, ABreakChars, "\r\n"));
+        else
+            AResult.push_back(line);
+    }
+}
+
+bool IsBinaryText(const std::string& AText)
+{
+    for (unsigned char c : AText) {
+        if (c < 32 && !(c >= 9 && c <= 13) && c != 21 && c != 26)
+            return true;
+    }
+    return false;
+}
+
+bool MatchesWildcard(const std::string& AText, const std::string& APattern, bool AIgnoreCase)
+{
+    const std::vector<uint32_t> text = CodePoints(AIgnoreCase ? UTF8UpperCase(AText) : AText);
+    const std::vector<uint32_t> pattern = CodePoints(AIgnoreCase ? UTF8UpperCase(APattern) : APattern);
+    // Greedy match that falls back to the last "*": no recursion, so long
+    // texts and patterns with many stars cannot blow the stack.
+    size_t t = 0, p = 0;
+    size_t starP = std::string::npos, starT = 0;
+    while (t < text.size()) {
+        if (p < pattern.size() && (pattern[p] == '?' || (pattern[p] != '*' && pattern[p] == text[t]))) {
+            ++t;
+            ++p;
+        } else if (p < pattern.size() && pattern[p] == '*') {
+            starP = p++;
+            starT = t;
+        } else if (starP != std::string::npos) {
+            p = starP + 1;
+            t = ++starT;
+        } else
+            return false;
+    }
+    while (p < pattern.size() && pattern[p] == '*')
+        ++p;
+    return p == pattern.size();
+}

@@ -1,0 +1,130 @@
+#pragma once
+// The in-memory INI document behind every settings file.
+//
+// Text form (what GetText writes and SetText reads): UTF-8; every line ends in
+// CR LF, the last one included; no blank lines. A section is a line "[name]"
+// followed by its entries "key=value", split at the first "=" with nothing
+// trimmed. Comment lines keep their place: the lines before the first section,
+// after a section's header and after each entry. Sections and entries keep the
+// order in which they were added; names and keys are compared exactly. A name of
+// the form parent|child makes the section a child of the group "parent".
+//
+// Values are held as stored: CR and LF become \r and \n, and a \r or \n already
+// in a text gets its backslash doubled. A backslash directly before a line break
+// cannot be told apart from an escaped \r or \n and reads back as one.
+
+#include "QorArrayObjects.h"
+#include "QorTypes.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+struct TDocINISection {
+    std::string Name;
+    // Values in their stored (escaped) form.
+    TKeyValueArrayObjItems Entries;
+};
+
+// The sections whose name is Name|child, each section index listed once.
+struct TDocINIParent {
+    std::string Name;
+    TIntArray SectionIndexes;
+};
+
+class TDocINI {
+public:
+    TDocINI();
+    virtual ~TDocINI();
+    TDocINI(const TDocINI&) = default;
+    TDocINI& operator=(const TDocINI&) = default;
+
+    // A new document with the file loaded into it; a failed load leaves it empty.
+    static std::unique_ptr<TDocINI> CreateFromFile(const std::string& AFileName);
+
+    // Comment lines are collected while parsing and written back.
+    bool KeepComments = true;
+    // Row 0, column 0: the lines before the first section. Row s + 1 belongs to
+    // section s: column 0 holds the lines after its header, column k + 1 the lines
+    // after its entry k. A cell of several lines joins them with CR LF. Rows are
+    // not widened to one length.
+    TStrArray2DObj Comments;
+    // A line whose first byte is this character is never an entry.
+    char CommentChar = '#';
+
+    const std::vector<TDocINISection>& Sections() const { return FSections; }
+    const std::vector<TDocINIParent>& ParentIndex() const { return FParentIndex; }
+
+    // Appends an empty section when AForce is on or no section of that name exists.
+    void AddSection(const std::string& AName, bool AForce);
+    // Puts AEntries into a new section (AAllowDuplicate) or into the first section
+    // of that name, replacing its entries; returns that section's index.
+    int32_t AddParsedSection(const std::string& AName, const TKeyValueArrayObj& AEntries, bool AAllowDuplicate);
+    // Index of the first section of that name, -1 when there is none.
+    int32_t IndexOfSection(const std::string& AName) const;
+    bool SectionExists(const std::string& AName) const;
+
+    // Sets the value in the first section of that name, creating the section
+    // and the entry (at the section's end) as needed.
+    void WriteString(const std::string& ASection, const std::string& AKey, const std::string& AValue);
+    void WriteBool(const std::string& ASection, const std::string& AKey, bool AValue);
+    void WriteInteger(const std::string& ASection, const std::string& AKey, int32_t AValue);
+    // Replaces the table AName: removes every key AName|..., then writes the
+    // cells as AName|row|column at the section's end, row after row.
+    void WriteStrArray2D(const std::string& ASection, const std::string& AName, const TStrArray2D& ATable);
+
+    // Text reads take the first section of that name that holds the key.
+    std::string ReadString(const std::string& ASection, const std::string& AKey, const std::string& ADefault) const;
+    bool TryReadString(const std::string& ASection, const std::string& AKey, std::string& AValue) const;
+    // Boolean and integer reads take the last section of that name that holds the
+    // key. "1" is True, "0" False; any other text gives the default.
+    bool ReadBool(const std::string& ASection, const std::string& AKey, bool ADefault) const;
+    // True when the key is present; AValue is whether the stored text is "1".
+    bool TryReadBool(const std::string& ASection, const std::string& AKey, bool& AValue) const;
+    // Decimal with an optional sign, or "$" and hexadecimal digits, in 32 bits.
+    int32_t ReadInteger(const std::string& ASection, const std::string& AKey, int32_t ADefault) const;
+    bool TryReadInteger(const std::string& ASection, const std::string& AKey, int32_t& AValue) const;
+    // A row ends at its first missing column, the table at the first row without
+    // column 0.
+    void ReadStrArray2D(const std::string& ASection, const std::string& AName, TStrArray2D& ATable) const;
+    bool TryReadStrArray2D(const std::string& ASection, const std::string& AName, TStrArray2D& ATable) const;
+
+    // Removes the first entry of that key from the first section of that name.
+    // Removing a list key name|n renumbers the other list keys name|n of that
+    // section from 0 in their order; every other key stays as it is.
+    bool DeleteKey(const std::string& ASection, const std::string& AKey);
+    // Removes every entry whose key begins with APrefix; False when the section is missing.
+    bool DeleteList(const std::string& ASection, const std::string& APrefix);
+
+    std::string GetText() const;
+    // Adds the parsed text to the document; False for an empty text. Into an
+    // empty document every header becomes a section of its own; into one that
+    // has sections, each parsed section replaces the entries of the first section
+    // of its name. Sections without entries are dropped.
+    bool SetText(const std::string& AText);
+
+    // Writes GetText as UTF-8 without a byte-order mark, safely: a failed save
+    // leaves the old file as it was. True only when the file was written.
+    bool SaveToFile(const std::string& AFileName) const;
+    // Reads the file as UTF-8 (a byte-order mark is skipped) and adds it with
+    // SetText. False when the file is missing, unreadable or empty.
+    bool LoadFromFile(const std::string& AFileName);
+
+private:
+    int32_t AppendSection(const std::string& AName);
+    int32_t AddParsedSection(const std::string& AName, TKeyValueArrayObjItems&& AEntries, bool AAllowDuplicate);
+    void AddCommentLine(int32_t ARow, int32_t AColumn, const std::string& ALine);
+    // Stored value of the first entry of AKey in the first section holding it.
+    const std::string* FindFirst(const std::string& ASection, const std::string& AKey) const;
+    // Stored value of the first entry of AKey in the last section holding it.
+    const std::string* FindLast(const std::string& ASection, const std::string& AKey) const;
+    const TIntArray* SectionsNamed(const std::string& AName) const;
+
+    std::vector<TDocINISection> FSections;
+    std::vector<TDocINIParent> FParentIndex;
+    // Every section index of a name, in order; keeps lookups fast in large files.
+    std::unordered_map<std::string, TIntArray> FSectionsByName;
+    std::unordered_map<std::string, size_t> FParentByName;
+};

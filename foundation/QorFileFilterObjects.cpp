@@ -1,0 +1,271 @@
+#include "QorFileFilterObjects.h"
+
+#include "QorBasic.h"
+#include "QorFileExtensions.h"
+#include "QorRegExprW.h"
+
+namespace {
+
+bool HasWildcard(const std::string& AText)
+{
+    return AText.find_first_of("*?") != std::string::npos;
+}
+
+bool AnyWildcard(const TStrArray& AList)
+{
+    for (const auto& entry : AList)
+        if (HasWildcard(entry))
+            return true;
+    return false;
+}
+
+bool ListContains(const TStrArray& AList, const std::string& AText)
+{
+    for (const auto& entry : AList)
+        if (entry == AText)
+            return true;
+    return false;
+}
+
+std::string JoinList(const TStrArray& AList, const std::string& ASeparator)
+{
+    std::string result;
+    for (size_t i = 0; i < AList.size(); ++i) {
+        if (i > 0)
+            result += ASeparator;
+        result += AList[i];
+    }
+    return result;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+// TFileExtensionFilterObj
+// ---------------------------------------------------------------------------
+
+TFileExtensionFilterObj::TFileExtensionFilterObj(const std::string& ASpecific, const std::string& AGeneral)
+{
+    SetExtensions(ASpecific, AGeneral);
+}
+
+void TFileExtensionFilterObj::SetExtensions(const std::string& ASpecific, const std::string& AGeneral)
+{
+    storedSpecific_ = ASpecific;
+    storedGeneral_ = AGeneral;
+    ApplyExtensions(ASpecific, AGeneral);
+}
+
+void TFileExtensionFilterObj::ParseInto(TStrArray& AList, const std::string& AText, bool ASpecific)
+{
+    const std::string text = Trim(AText);
+    if (text.empty())
+        return;
+    TStrArray pieces;
+    ExplodeByCharSet(pieces, TCharSet(",;"), text, false);
+    for (const auto& piece : pieces) {
+        std::string entry = UTF8UpperCase(Trim(piece));
+        std::erase(entry, '.');
+        if (entry.empty())
+            continue;
+        // A general entry admits only the very same specific entry, so a
+        // general JP*G does not admit a specific JPG.
+        if (ASpecific && !general_.empty() && !ListContains(general_, entry))
+            continue;
+        AList.push_back(std::move(entry));
+    }
+}
+
+void TFileExtensionFilterObj::ApplyExtensions(const std::string& ASpecific, const std::string& AGeneral)
+{
+    specific_.clear();
+    general_.clear();
+    ParseInto(general_, AGeneral, false);
+    ParseInto(specific_, ASpecific, true);
+    RebuildLookup();
+}
+
+void TFileExtensionFilterObj::SetAllowedExtensions(const std::string& AText)
+{
+    specific_.clear();
+    ParseInto(specific_, AText, true);
+    RebuildLookup();
+}
+
+void TFileExtensionFilterObj::AddExtensions(const std::string& AText, const std::string& ASeparator, bool AClear)
+{
+    if (AClear)
+        specific_.clear();
+    Explode(specific_, ASeparator, AText);
+    AllowAllExtensions = specific_.empty();
+}
+
+void TFileExtensionFilterObj::RebuildLookup()
+{
+    effectiveSet_.Clear();
+    generalSet_.Clear();
+    if (!general_.empty()) {
+        for (const auto& entry : specific_.empty() ? general_ : specific_)
+            effectiveSet_.Put(entry, 1);
+        for (const auto& entry : general_)
+            generalSet_.Put(entry, 1);
+    } else {
+        for (const auto& entry : specific_)
+            effectiveSet_.Put(entry, 1);
+    }
+    AllowAllExtensions = specific_.empty() && general_.empty();
+    containsGeneral_ = !general_.empty();
+    generalWildcards_ = AnyWildcard(general_);
+    specificWildcards_ = AnyWildcard(specific_);
+}
+
+void TFileExtensionFilterObj::Assign(const TFileExtensionFilterObj& ASource)
+{
+    // The texts are built before the lists are emptied, so assigning a filter
+    // to itself is safe.
+    ApplyExtensions(ASource.GetExtensionsText(","), ASource.GetGeneralExtensionsText(","));
+}
+
+void TFileExtensionFilterObj::Revert()
+{
+    ApplyExtensions(storedSpecific_, storedGeneral_);
+}
+
+bool TFileExtensionFilterObj::IsAllowedExtension(const std::string& AExtension, bool AGeneral) const
+{
+    if (AllowAllExtensions)
+        return true;
+    if (!AGeneral) {
+        if (effectiveSet_.Contains(AExtension))
+            return true;
+        return specificWildcards_ && StrArrayWildcardIndexOf(AExtension, false, true, specific_) >= 0;
+    }
+    if (general_.empty() || generalSet_.Contains(AExtension))
+        return true;
+    return generalWildcards_ && StrArrayWildcardIndexOf(AExtension, false, true, general_) >= 0;
+}
+
+std::string TFileExtensionFilterObj::GetDialogFilter() const
+{
+    TFileExtensionFileTypeRecArr groups;
+    GroupExtensionsByType(groups, general_);
+    TStrArray entries;
+    for (const auto& group : groups) {
+        const std::string* caption = &StrFiles; // also audio, video and web pages
+        switch (group.FileType) {
+        case kFileTypeText: caption = &StrTextFiles; break;
+        case kFileTypeImage: caption = &StrImages; break;
+        case kFileTypeDocument: caption = &StrDocuments; break;
+        case kFileTypeFont: caption = &StrFonts; break;
+        default: break;
+        }
+        entries.push_back(MakeDialogFilterEntry(*caption, group.Extensions));
+    }
+    if (AllowAllExtensions)
+        entries.push_back(StrAllFiles + "|*.*");
+    return JoinList(entries, "|");
+}
+
+std::string TFileExtensionFilterObj::GetExtensionsText(const std::string& ASeparator) const
+{
+    return JoinList(specific_, ASeparator);
+}
+
+std::string TFileExtensionFilterObj::GetGeneralExtensionsText(const std::string& ASeparator) const
+{
+    return JoinList(general_, ASeparator);
+}
+
+// ---------------------------------------------------------------------------
+// TFileNameFilterObj
+// ---------------------------------------------------------------------------
+
+TFileNameFilterObj::TFileNameFilterObj(const std::string& APattern, bool AIsRegex, bool AMatchCase)
+{
+    SetFilter(APattern, AIsRegex, AMatchCase);
+}
+
+TFileNameFilterObj::~TFileNameFilterObj() = default;
+
+void TFileNameFilterObj::SetFilterStr(const std::string& AValue)
+{
+    ApplyFilter(AValue, filterStrIsRegex_, filterStrMatchCase_);
+}
+
+void TFileNameFilterObj::SetFilterStrIsRegex(bool AValue)
+{
+    ApplyFilter(filterStr_, AValue, filterStrMatchCase_);
+}
+
+void TFileNameFilterObj::SetFilterStrMatchCase(bool AValue)
+{
+    ApplyFilter(filterStr_, filterStrIsRegex_, AValue);
+}
+
+void TFileNameFilterObj::SetFilter(const std::string& APattern, bool AIsRegex, bool AMatchCase)
+{
+    ApplyFilter(APattern, AIsRegex, AMatchCase);
+    storedPattern_ = APattern;
+    storedIsRegex_ = AIsRegex;
+    filterStrMatchCase_ = AMatchCase;
+}
+
+void TFileNameFilterObj::ApplyFilter(const std::string& APattern, bool AIsRegex, bool AMatchCase)
+{
+    // The pattern may be our own field (SetFilterStrIsRegex and friends).
+    const std::string pattern = APattern;
+    allowAllNames_ = pattern.empty();
+    filterStr_ = pattern;
+    upperPattern_ = UTF8UpperCase(pattern);
+    filterStrIsRegex_ = AIsRegex;
+    filterStrMatchCase_ = AMatchCase;
+    if (AIsRegex && !pattern.empty())
+        CompileRegex(filterStr_);
+    else
+        regex_.reset();
+}
+
+bool TFileNameFilterObj::CompileRegex(const std::string& APattern)
+{
+    regex_.reset();
+    // Caseless matching rather than an upper-cased pattern: upper-casing
+    // would turn \d into \D and \w into \W.
+    auto regex = std::make_unique<TRegExprW>(TRegExprW::ToWide(APattern));
+    regex->SetModifierI(!filterStrMatchCase_);
+    if (!regex->Compile()) {
+        filterStrIsRegex_ = false;
+        return false;
+    }
+    regex_ = std::move(regex);
+    return true;
+}
+
+void TFileNameFilterObj::Assign(const TFileNameFilterObj& ASource)
+{
+    ApplyFilter(ASource.filterStr_, ASource.filterStrIsRegex_, ASource.filterStrMatchCase_);
+}
+
+void TFileNameFilterObj::Revert()
+{
+    ApplyFilter(storedPattern_, storedIsRegex_, filterStrMatchCase_);
+}
+
+bool TFileNameFilterObj::IsAllowedName(const std::string& AFileName) const
+{
+    if (allowAllNames_)
+        return true;
+    const std::string name = GetFileNameOnly(AFileName);
+    // Without a compiled expression the pattern counts as plain text.
+    if (filterStrIsRegex_ && regex_) {
+        const std::u16string wide = TRegExprW::ToWide(name);
+        return regex_->Exec(wide) && static_cast<size_t>(regex_->MatchLen(0)) == wide.size();
+    }
+    if (HasWildcard(filterStr_)) {
+        if (filterStrMatchCase_)
+            return MatchesWildcard(name, filterStr_, false);
+        return MatchesWildcard(UTF8UpperCase(name), upperPattern_, false);
+    }
+    if (filterStrMatchCase_)
+        return name.find(filterStr_) != std::string::npos;
+    return UTF8UpperCase(name).find(upperPattern_) != std::string::npos;
+}

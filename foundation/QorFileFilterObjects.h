@@ -1,0 +1,125 @@
+#pragma once
+// Filters that decide which files a folder search keeps: by extension
+// (TFileExtensionFilterObj) and by bare file name (TFileNameFilterObj).
+
+#include "QorHashTables.h"
+#include "QorTypes.h"
+
+#include <memory>
+#include <string>
+
+class TRegExprW;
+
+// Tests an extension (upper case, without the dot) against two lists: the
+// general list of every extension the owner can handle, and the specific list
+// the user chose, which is restricted to the general one when that is not
+// empty. Both empty: every extension passes. Entries may hold "*" and "?".
+// List texts separate entries by "," or ";".
+class TFileExtensionFilterObj {
+public:
+    // Every extension passes. Every lookup rebuild sets it to "both lists
+    // empty"; a value written by a caller lasts until then.
+    bool AllowAllExtensions = true;
+
+    // Captions of the open-dialog filter; owners with translated texts
+    // overwrite them.
+    std::string StrAllFiles = "All Files";
+    std::string StrDocuments = "Documents";
+    std::string StrFiles = "Files";
+    std::string StrFonts = "Fonts";
+    std::string StrImages = "Images";
+    std::string StrTextFiles = "Text Files";
+
+    explicit TFileExtensionFilterObj(const std::string& ASpecific = "", const std::string& AGeneral = "");
+
+    bool ContainsGeneralAllowedExtensions() const { return containsGeneral_; }
+    const TStrArray& SpecificExtensions() const { return specific_; }
+    const TStrArray& GeneralExtensions() const { return general_; }
+
+    // Stores both texts for Revert, then applies them.
+    void SetExtensions(const std::string& ASpecific, const std::string& AGeneral);
+    // Parses both texts into the lists and rebuilds the lookup; the texts for
+    // Revert stay.
+    void ApplyExtensions(const std::string& ASpecific, const std::string& AGeneral);
+    // Replaces only the specific list.
+    void SetAllowedExtensions(const std::string& AText);
+    // Appends the pieces of AText between separators to the specific list as
+    // they are; the lookup is not rebuilt (Assign or a rebuild normalises them).
+    void AddExtensions(const std::string& AText, const std::string& ASeparator, bool AClear);
+    void RebuildLookup();
+    // Takes over the lists of ASource (normalised again); the texts for Revert stay.
+    void Assign(const TFileExtensionFilterObj& ASource);
+    // Back to the texts of the last SetExtensions.
+    void Revert();
+
+    // AGeneral false: does the user's choice allow the extension; true: can
+    // the owner handle it at all.
+    bool IsAllowedExtension(const std::string& AExtension, bool AGeneral) const;
+    // "Caption (*.a;*.b)|*.a;*.b|..." with one entry per kind of file in the
+    // general list, and "All Files|*.*" last while every extension passes.
+    std::string GetDialogFilter() const;
+    std::string GetExtensionsText(const std::string& ASeparator) const;
+    std::string GetGeneralExtensionsText(const std::string& ASeparator) const;
+
+private:
+    void ParseInto(TStrArray& AList, const std::string& AText, bool ASpecific);
+
+    bool containsGeneral_ = false;
+    bool generalWildcards_ = false;
+    bool specificWildcards_ = false;
+    TStrArray specific_;
+    TStrArray general_;
+    TStrIntHashTable effectiveSet_{117};
+    TStrIntHashTable generalSet_{117};
+    std::string storedSpecific_;
+    std::string storedGeneral_;
+};
+
+// Tests the bare file name (no folder, no extension) against a pattern: a
+// regular expression that must span the whole name, a wildcard pattern when
+// the pattern holds "*" or "?", else a substring. A regular expression that
+// does not compile turns the filter into a wildcard or substring filter.
+// Testing a name runs the kept expression, so one thread at a time.
+class TFileNameFilterObj {
+public:
+    TFileNameFilterObj(const std::string& APattern = "", bool AIsRegex = false, bool AMatchCase = false);
+    ~TFileNameFilterObj();
+    TFileNameFilterObj(const TFileNameFilterObj&) = delete;
+    TFileNameFilterObj& operator=(const TFileNameFilterObj&) = delete;
+
+    // Every name passes (the pattern is empty).
+    bool AllowAllNames() const { return allowAllNames_; }
+    void SetAllowAllNames(bool AValue) { allowAllNames_ = AValue; }
+    const std::string& FilterStr() const { return filterStr_; }
+    // True only while a compiled expression exists.
+    bool FilterStrIsRegex() const { return filterStrIsRegex_; }
+    bool FilterStrMatchCase() const { return filterStrMatchCase_; }
+    // These setters apply the filter again with the one value changed, so the
+    // upper-case pattern and the compiled expression always follow.
+    void SetFilterStr(const std::string& AValue);
+    void SetFilterStrIsRegex(bool AValue);
+    void SetFilterStrMatchCase(bool AValue);
+
+    // Applies the filter and stores pattern and regex flag for Revert.
+    void SetFilter(const std::string& APattern, bool AIsRegex, bool AMatchCase);
+    // Applies the filter without storing anything.
+    void ApplyFilter(const std::string& APattern, bool AIsRegex, bool AMatchCase);
+    // Compiles APattern, case-insensitively unless FilterStrMatchCase; on
+    // failure no expression is kept and FilterStrIsRegex becomes false.
+    bool CompileRegex(const std::string& APattern);
+    void Assign(const TFileNameFilterObj& ASource);
+    // Back to the pattern and regex flag of the last SetFilter (match case stays).
+    void Revert();
+
+    bool IsAllowedName(const std::string& AFileName) const;
+
+private:
+    bool allowAllNames_ = true;
+    std::string filterStr_;
+    std::string upperPattern_;
+    std::string storedPattern_;
+    bool filterStrIsRegex_ = false;
+    bool storedIsRegex_ = false;
+    bool filterStrMatchCase_ = false;
+    std::unique_ptr<TRegExprW> regex_;
+};

@@ -1,0 +1,141 @@
+#pragma once
+// Text encodings and line breaks by integer code, and the text-file reader and
+// writer every other unit goes through. Text in memory is always UTF-8; files
+// are converted only here.
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "QorTypes.h"
+
+// ---------------------------------------------------------------------------
+// Encoding codes (stored in settings files, so the values never change)
+
+inline constexpr int32_t kEncodingASCII = 0;
+inline constexpr int32_t kEncodingAnsi = 1;        // the Windows ANSI page: Windows-1252 here
+inline constexpr int32_t kEncodingAutoDetect = 2;
+inline constexpr int32_t kEncodingKeep = 3;
+inline constexpr int32_t kEncodingBinary = 5;
+inline constexpr int32_t kEncodingUTF1 = 100;
+inline constexpr int32_t kEncodingSCSU = 101;
+inline constexpr int32_t kEncodingBOCU1 = 102;
+inline constexpr int32_t kEncodingUTFEBCDIC = 103;
+inline constexpr int32_t kEncodingUTF16LE = 1200;
+inline constexpr int32_t kEncodingUTF16BE = 1201;
+inline constexpr int32_t kEncodingWindows1250 = 1250;
+inline constexpr int32_t kEncodingWindows1251 = 1251;
+inline constexpr int32_t kEncodingWindows1252 = 1252;
+inline constexpr int32_t kEncodingWindows1253 = 1253;
+inline constexpr int32_t kEncodingUTF32LE = 12000;
+inline constexpr int32_t kEncodingUTF32BE = 12001;
+inline constexpr int32_t kEncodingGB18030 = 54936;
+inline constexpr int32_t kEncodingUTF7Ansi = 64999;
+inline constexpr int32_t kEncodingUTF7 = 65000;
+inline constexpr int32_t kEncodingUTF8 = 65001;
+inline constexpr int32_t kEncodingUTF8BOM = 65002;
+inline constexpr int32_t kEncodingLatin1 = 88591;
+inline constexpr int32_t kEncodingLatin2 = 88592;
+
+// Added to a detected code when the file began with a byte-order mark.
+inline constexpr int32_t kEncodingBOMFlag = 100000;
+
+// Line-break codes
+inline constexpr int32_t kLineBreakNone = 0;
+inline constexpr int32_t kLineBreakAuto = 2;
+inline constexpr int32_t kLineBreakKeep = 3;
+inline constexpr int32_t kLineBreakSystem = 4;
+inline constexpr int32_t kLineBreakBinary = 5;
+inline constexpr int32_t kLineBreakLF = 10;
+inline constexpr int32_t kLineBreakVT = 11;
+inline constexpr int32_t kLineBreakCR = 13;
+inline constexpr int32_t kLineBreakNL = 21;
+inline constexpr int32_t kLineBreakCRLF = 1310;
+inline constexpr int32_t kLineBreakFF = 10000;
+inline constexpr int32_t kLineBreakNEL = 10085;
+inline constexpr int32_t kLineBreakLS = 12028;
+inline constexpr int32_t kLineBreakPS = 12029;
+
+// Fired when the user picks another code page for the files a program writes.
+using TCodePageChangeNotification = std::function<void(int32_t ANewCodePage, bool AWriteBOM)>;
+
+// ---------------------------------------------------------------------------
+// Encoding and line-break names
+
+std::string EncodingToName(int32_t ACode, bool ALong);
+std::string EncodingToCharsetName(int32_t ACode);
+std::string EncodingToCharsetNameBOM(int32_t ACode, bool AWithBOM);
+// Any long, short or charset name back to its code; 65001 for a name it does not know.
+int32_t NameToEncoding(const std::string& AName);
+// The codes offered to the user; the list is replaced. Returns the count.
+int32_t GetEncodingList(TIntArray& AList);
+int32_t GetLineBreakList(bool AExtended, TIntArray& AList);
+
+// The first kind of line break the text holds (CR LF before LF before CR ...), 0 for none.
+int32_t DetectLineBreak(const std::string& AText);
+// The characters of a line-break code; CR LF for the special and unknown codes.
+std::string LineBreakToChars(int32_t ACode);
+std::string DetectLineBreakChars(const std::string& AText);
+std::string LineBreakToName(int32_t ACode, bool ALong);
+std::string LineBreakToKey(int32_t ACode);
+// A key or a description back to its code; 0 for a text that names no line break.
+int32_t NameToLineBreak(const std::string& AName);
+// Appends the pieces of the text cut at its own line break; returns their number.
+int32_t ExplodeByLineBreak(TStrArray& AList, const std::string& AText);
+// Occurrences of the code's characters; a hit may overlap the previous one.
+int32_t CountLineBreaks(const std::string& AText, int32_t ACode);
+
+// ---------------------------------------------------------------------------
+// Text files
+//
+// A file that does not exist, or is a folder, reads as the empty text and is
+// detected as 0. A file that exists but cannot be read raises EFoundationError,
+// the only exception these routines let out.
+
+// The detected code, plus kEncodingBOMFlag when AReportBOM is on and a mark was found.
+int32_t DetectEncoding(const std::string& AFileName, bool AReportBOM);
+// DetectEncoding split into code and mark; always True.
+bool DetectTextFileEncoding(const std::string& AFileName, int32_t& ACode, bool& AHasBOM);
+std::string LoadTextFile(const std::string& AFileName);
+std::string LoadTextFileWithEncoding(const std::string& AFileName, int32_t ACode);
+
+// The two switches of SaveTextFile are types of their own so that a call with
+// them swapped does not compile.
+enum class TSaveMode { Replace, Append };
+enum class TBOMMode { NoBOM, WriteBOM };
+
+// Writes the UTF-8 text in the given encoding. Replacing writes a temporary file
+// beside the target and renames it over the old one, so a failed save leaves the
+// old file as it was. Appending writes a mark only into a new or empty file.
+// Missing folders are created. True only when every step succeeded; never raises.
+bool SaveTextFile(const std::string& AText, const std::string& AFileName, int32_t ACode,
+                  TSaveMode AMode = TSaveMode::Replace, TBOMMode ABOM = TBOMMode::NoBOM);
+
+// True when the file's text holds a control byte other than TAB, LF, VT, FF, CR, 0x15 and 0x1A.
+bool IsBinaryFile(const std::string& AFileName);
+
+// Converts the bytes of a file's content (ABytes, mark included) read as ACode
+// into UTF-8, the way LoadTextFileWithEncoding does.
+std::string DecodeTextBytes(std::string_view ABytes, int32_t ACode);
+// The bytes SaveTextFile writes for the text in ACode, mark included when asked.
+std::string EncodeText(std::string_view AText, int32_t ACode, TBOMMode ABOM);
+
+// ---------------------------------------------------------------------------
+// UTF-16 and UTF-7 helpers
+
+// One code point as UTF-16 (a surrogate pair above U+FFFF); "?" for a value above
+// U+10FFFF or a surrogate.
+std::u16string CodePointToUTF16(uint32_t ACodePoint);
+// Swaps the two bytes of every unit, from the start up to the first unit of value 0.
+void SwapUTF16ByteOrder(std::u16string& AText);
+std::string UTF16ToUTF7(const std::u16string& AText);
+std::u16string UTF7ToUTF16(const std::string& AText);
+
+// UTF-16 to UTF-8; a lone surrogate becomes "?".
+std::string UTF16ToUTF8(std::u16string_view AText);
+// UTF-8 to UTF-16; a byte that starts no valid sequence stands for the character
+// of its own value, and a code point UTF-16 cannot hold becomes "?".
+std::u16string UTF8ToUTF16(std::string_view AText);
+// Appends the UTF-8 form of a code point.
+void AppendUTF8(std::string& AOut, uint32_t ACodePoint);

@@ -1,0 +1,146 @@
+#include "QorTypes.h"
+
+#include "QorRegExprA.h"
+#include "QorRegExprW.h"
+
+#include <string_view>
+
+bool IsNotPlainText(const std::string& AText)
+{
+    for (const char ch : AText) {
+        const auto b = static_cast<unsigned char>(ch);
+        if (b >= 128)
+            return true;
+        if (b < 32 && b != 9 && b != 10 && b != 13 && b != 26)
+            return true;
+    }
+    return false;
+}
+
+namespace {
+
+// Replaces the engine's current match and every next one; positions are in
+// the engine's units.
+template <class TEngine, class TStr>
+TStr ReplaceAllWith(TEngine& AEngine, const TStr& AText, const TStr& AReplacement)
+{
+    TStr result;
+    size_t copyPos = 0;
+    do {
+        const size_t pos = static_cast<size_t>(AEngine.MatchPos(0) - 1);
+        const size_t len = static_cast<size_t>(AEngine.MatchLen(0));
+        if (pos >= copyPos) {
+            result.append(AText, copyPos, pos - copyPos);
+            copyPos = pos + len;
+        }
+        result += AEngine.Substitute(AReplacement);
+    } while (AEngine.ExecNext());
+    if (copyPos < AText.size())
+        result.append(AText, copyPos, TStr::npos);
+    return result;
+}
+
+// The UTF-8 bytes of the character at APos (a lone byte that starts no valid
+// sequence is re-encoded as the character of its value); false at the end
+// or at the character 0.
+bool NextCharacter(const std::string& AText, size_t& APos, std::string& AChar)
+{
+    if (APos >= AText.size() || AText[APos] == '\0')
+        return false;
+    const auto* s = reinterpret_cast<const unsigned char*>(AText.data());
+    const size_t n = AText.size();
+    const unsigned char b = s[APos];
+    size_t len = 0;
+    if (b < 0x80)
+        len = 1;
+    else if (b >= 0xC2 && b <= 0xDF)
+        len = 2;
+    else if (b >= 0xE0 && b <= 0xEF)
+        len = 3;
+    else if (b >= 0xF0 && b <= 0xF4)
+        len = 4;
+    bool valid = len != 0 && APos + len <= n;
+    for (size_t k = 1; valid && k < len; ++k)
+        valid = (s[APos + k] & 0xC0) == 0x80;
+    if (valid && len >= 3) {
+        // Overlong forms, surrogates and code points above U+10FFFF.
+        const unsigned char c = s[APos + 1];
+        if ((b == 0xE0 && c < 0xA0) || (b == 0xED && c >= 0xA0) || (b == 0xF0 && c < 0x90) || (b == 0xF4 && c >= 0x90))
+            valid = false;
+    }
+    if (valid) {
+        AChar.assign(AText, APos, len);
+        APos += len;
+        return true;
+    }
+    // The byte read as a code point from U+0080 to U+00FF.
+    AChar.clear();
+    AChar += static_cast<char>(0xC0 | (b >> 6));
+    AChar += static_cast<char>(0x80 | (b & 0x3F));
+    ++APos;
+    return true;
+}
+
+} // namespace
+
+std::string RegExReplaceAll(const std::string& AText, const std::string& AExpression,
+                            const std::string& AReplacement)
+{
+    if (!AExpression.empty() && AExpression.back() == '[')
+        return AText;
+    if (IsNotPlainText(AExpression + AReplacement)) {
+        TRegExprW engine(TRegExprW::ToWide(AExpression));
+        const std::u16string text = TRegExprW::ToWide(AText);
+        if (!engine.Exec(text))
+            return AText;
+        return TRegExprW::FromWide(ReplaceAllWith(engine, text, TRegExprW::ToWide(AReplacement)));
+    }
+    TRegExprA engine(AExpression);
+    if (!engine.Exec(AText))
+        return AText;
+    return ReplaceAllWith(engine, AText, AReplacement);
+}
+
+bool RegExIsFullMatch(const std::string& AText, const std::string& AExpression)
+{
+    if (IsNotPlainText(AExpression)) {
+        TRegExprW engine(TRegExprW::ToWide(AExpression));
+        const std::u16string text = TRegExprW::ToWide(AText);
+        return engine.Exec(text) && engine.MatchPos(0) == 1
+               && static_cast<size_t>(engine.MatchLen(0)) == text.size();
+    }
+    TRegExprA engine(AExpression);
+    return engine.Exec(AText) && engine.MatchPos(0) == 1 && static_cast<size_t>(engine.MatchLen(0)) == AText.size();
+}
+
+std::string AddCharsToSet(const std::string& ASet, const std::string& AChars)
+{
+    std::string result = ASet;
+    std::string ch;
+    size_t pos = 0;
+    while (NextCharacter(AChars, pos, ch))
+        if (result.find(ch) == std::string::npos)
+            result += ch;
+    return result;
+}
+
+std::string RemoveCharsFromSet(const std::string& ASet, const std::string& AChars)
+{
+    std::string result;
+    std::string ch;
+    size_t pos = 0;
+    while (NextCharacter(ASet, pos, ch))
+        if (AChars.find(ch) == std::string::npos)
+            result += ch;
+    return result;
+}
+
+bool AllCharsInSet(const std::string& ASet, const std::string& AText)
+{
+    std::string ch;
+    size_t pos = 0;
+    while (NextCharacter(AText, pos, ch))
+        if (ASet.find(ch) == std::string::npos)
+            return false;
+    return true;
+}

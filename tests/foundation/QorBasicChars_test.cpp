@@ -1,0 +1,251 @@
+#include "QorBasic.h"
+
+#include "TestSupport.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(UTF8Case, UpperAndLower)
+{
+    const struct {
+        std::string lower, upper;
+    } cases[] = {
+        {"abc xyz 09", "ABC XYZ 09"},
+        {"\xC3\xA4\xC3\xB6\xC3\xBC", "\xC3\x84\xC3\x96\xC3\x9C"},             // German umlauts
+        {"\xD1\x91\xD0\xB6", "\xD0\x81\xD0\x96"},                             // Cyrillic
+        {"\xCE\xB1\xCF\x89", "\xCE\x91\xCE\xA9"},                             // Greek
+        {"\xC5\x82\xC4\x85", "\xC5\x81\xC4\x84"},                             // Polish
+        {"\xEF\xBD\x81", "\xEF\xBC\xA1"},                                     // full-width a
+        {"\xF0\x90\x90\xA8", "\xF0\x90\x90\x80"},                             // Deseret, four bytes
+        {"\xE4\xB8\xAD\xE6\x96\x87", "\xE4\xB8\xAD\xE6\x96\x87"},             // Chinese has no case
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(UTF8UpperCase(c.lower), c.upper) << c.lower;
+        EXPECT_EQ(UTF8LowerCase(c.upper), c.lower) << c.upper;
+    }
+    // Mappings to several characters are left out: the sharp s stays.
+    EXPECT_EQ(UTF8UpperCase("stra\xC3\x9F" "e"), "STRA\xC3\x9F" "E");
+    // Dotless i upper-cases to ASCII I and the text gets shorter.
+    EXPECT_EQ(UTF8UpperCase("\xC4\xB1"), "I");
+    // Bytes that are no UTF-8 pass through unchanged.
+    EXPECT_EQ(UTF8UpperCase(std::string("a\xFF\xC3(b\xE2\x82", 7)), std::string("A\xFF\xC3(B\xE2\x82", 7));
+    EXPECT_EQ(UTF8LowerCase(std::string("\xC0\x81Z\0Q", 5)), std::string("\xC0\x81z\0q", 5));
+}
+
+// The case tables against the Unicode data of the machine's Python.
+TEST(UTF8Case, AgreesWithPythonForEverySimpleMapping)
+{
+    if (!tktest::HaveTool("/usr/bin/python3"))
+        GTEST_SKIP() << "no python3";
+    tktest::TempDir dir;
+    const std::string script =
+        "import sys\n"
+        "out = []\n"
+        "for cp in list(range(0x20, 0x3000)) + list(range(0xFF00, 0xFF60)) + list(range(0x10400, 0x10450)):\n"
+        "    ch = chr(cp)\n"
+        "    if 0xD800 <= cp <= 0xDFFF or not ch.isprintable():\n"
+        "        continue\n"
+        "    u, l = ch.upper(), ch.lower()\n"
+        "    out.append(ch + '\\t' + (u if len(u) == 1 else ch) + '\\t' + (l if len(l) == 1 else ch))\n"
+        "sys.stdout.buffer.write('\\n'.join(out).encode('utf-8'))\n";
+    tktest::WriteFileBytes(dir.file("case.py"), script);
+    int exitCode = -1;
+    const std::string output = tktest::RunCommand("/usr/bin/python3 " + tktest::ShellQuote(dir.file("case.py")), &exitCode);
+    ASSERT_EQ(exitCode, 0);
+    TStrArray lines;
+    ExplodeByChar(lines, '\n', output);
+    ASSERT_GT(lines.size(), 5000u);
+    int failures = 0;
+    for (const std::string& line : lines) {
+        TStrArray fields;
+        ExplodeByChar(fields, '\t', line);
+        ASSERT_EQ(fields.size(), 3u);
+        if ((UTF8UpperCase(fields[0]) != fields[1] || UTF8LowerCase(fields[0]) != fields[2]) && ++failures < 10)
+            ADD_FAILURE() << "case of " << fields[0];
+    }
+    EXPECT_EQ(failures, 0);
+}
+
+TEST(Trim, BlanksAndControlCharacters)
+{
+    EXPECT_EQ(Trim(" \t\r\na b\x01 "), "a b");
+    EXPECT_EQ(Trim(" \t "), "");
+    EXPECT_EQ(TrimLeft("  a  "), "a  ");
+    EXPECT_EQ(TrimRight("  a  "), "  a");
+    // Non-ASCII bytes are text, never trimmed.
+    EXPECT_EQ(Trim("\xC2\xA0x\xC2\xA0"), "\xC2\xA0x\xC2\xA0");
+    EXPECT_EQ(TrimCharSet("--a-b--", "-"), "a-b");
+    EXPECT_EQ(TrimCharSet("---", "-"), "");
+    EXPECT_EQ(TrimCharSet("x", ""), "x");
+    EXPECT_EQ(TrimRightCharSet("..a..", "."), "..a");
+}
+
+TEST(TryStrToInt, DecimalIntegersOnly)
+{
+    const struct {
+        std::string text;
+        bool ok;
+        int32_t value;
+    } cases[] = {
+        {"12", true, 12},     {"-3", true, -3},    {"+7", true, 7},       {"", false, 0},
+        {"1.5", false, 0},    {" 1", false, 0},    {"1 ", false, 0},      {"-", false, 0},
+        {"+-1", false, 0},    {"0x10", false, 0},  {"2147483647", true, INT32_MAX},
+        {"-2147483648", true, INT32_MIN},          {"2147483648", false, 0},
+    };
+    for (const auto& c : cases) {
+        int32_t value = 0;
+        EXPECT_EQ(TryStrToInt(c.text, value), c.ok) << c.text;
+        if (c.ok) {
+            EXPECT_EQ(value, c.value) << c.text;
+        }
+    }
+    EXPECT_EQ(StrToIntDef("x", -9), -9);
+}
+
+TEST(TextFilters, CollapsePadDigitsClasses)
+{
+    EXPECT_EQ(CollapseSpaces("  a   b "), " a b ");
+    EXPECT_EQ(CollapseSpaces("a\t\tb"), "a\t\tb");
+    EXPECT_EQ(PadLeft("7", '0', 3), "007");
+    EXPECT_EQ(PadLeft("\xC3\x84\xC3\x96", ' ', 3), " \xC3\x84\xC3\x96");
+    EXPECT_EQ(PadLeft("1234", '0', 3), "1234");
+    EXPECT_EQ(PadLeft("1", '0', -2), "1");
+    EXPECT_EQ(DigitsOnly("abc123def456"), "123");
+    EXPECT_EQ(DigitsOnly("12 0 R"), "12");
+    EXPECT_EQ(DigitsOnly("abc"), "");
+    EXPECT_EQ(FilterCharClasses("Ab-3\xC3\xA7", false, true, true, false), "Ab");
+    EXPECT_EQ(FilterCharClasses("Ab-3\xC3\xA7", true, false, false, false), "3");
+    EXPECT_EQ(FilterCharClasses("Ab-3\xC3\xA7", true, true, true, true), "AB3");
+}
+
+TEST(CountSentences, RunsEndedByEndingBytes)
+{
+    const struct {
+        std::string text;
+        int32_t count;
+    } cases[] = {
+        {"Hello world.", 2}, {"Hello world", 1}, {"  !", 0}, {"", 0},
+        {"a.b?c!\r\nd\n", 4}, {"\xC3\xA4\xC3\xB6 x", 1},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(CountSentences(c.text), c.count) << c.text;
+        EXPECT_EQ(CountWords(c.text), c.count) << c.text;
+    }
+}
+
+TEST(StringReplaceAll, EveryLengthCombination)
+{
+    const struct {
+        std::string text, oldText, newText, result;
+    } cases[] = {
+        {"a;b;c", ";", ",", "a,b,c"},
+        {"abb", "ab", "ba", "bba"},          // the replacement forms the next match
+        {"aXbXc", "X", "", "abc"},
+        {"text", "", "x", "text"},
+        {"a.b", ".", "::", "a::b"},
+        {"aaaa", "aa", "b", "bb"},
+        {"xaaay", "aa", "bbb", "xbbbay"},
+        {"ab", "abc", "", "ab"},
+        {"", "a", "b", ""},
+        {"\xC3\xA4x\xC3\xA4", "\xC3\xA4", "ae", "aexae"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(StringReplaceAll(c.text, c.oldText, c.newText), c.result) << c.text << " " << c.oldText;
+}
+
+TEST(UnescapeLineBreaks, EscapesAndDoubledEscapes)
+{
+    const struct {
+        std::string text, result;
+    } cases[] = {
+        {"a\\rb", "a\rb"},
+        {"a\\\\rb", "a\\rb"},
+        {"a\\nb\\\\n", "a\nb\\n"},
+        {"a\\r\\nb", "a\r\nb"},
+        {"plain", "plain"},
+        {"c:\\x", "c:\\x"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(UnescapeLineBreaks(c.text), c.result) << c.text;
+}
+
+TEST(WrapTextAtChars, BreaksAndHardCuts)
+{
+    const struct {
+        std::string text;
+        int32_t width;
+        std::string breaks, result;
+    } cases[] = {
+        {"ab cd ef", 5, " ", "ab\r\ncd ef"},
+        {"abcdefg", 3, "", "abc\r\ndef\r\ng"},
+        {"x", 5, " ", "x"},
+        {"", 5, " ", ""},
+        {"abc", 0, "", "a\r\nb\r\nc"},
+        {"one two three", 7, " ", "one\r\ntwo\r\nthree"},
+        {"a,b,c,d", 4, ",", "a,b,\r\nc,d"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(WrapTextAtChars(c.text, c.width, c.breaks, "\r\n"), c.result) << c.text;
+}
+
+// A hard cut moves back to the start of a UTF-8 character, so wrapped Chinese
+// or Japanese texts stay valid.
+TEST(WrapTextAtChars, HardCutsKeepCharactersWhole)
+{
+    const std::string zh = "\xE4\xB8\xAD\xE6\x96\x87\xE6\xB5\x8B\xE8\xAF\x95"; // four 3-byte characters
+    EXPECT_EQ(WrapTextAtChars(zh, 4, "", "|"),
+              "\xE4\xB8\xAD|\xE6\x96\x87|\xE6\xB5\x8B|\xE8\xAF\x95");
+    EXPECT_EQ(WrapTextAtChars(zh, 7, "", "|"), "\xE4\xB8\xAD\xE6\x96\x87|\xE6\xB5\x8B\xE8\xAF\x95");
+    // A width below one character still advances by whole characters.
+    EXPECT_EQ(WrapTextAtChars(zh, 1, "", "|"), "\xE4\xB8\xAD|\xE6\x96\x87|\xE6\xB5\x8B|\xE8\xAF\x95");
+    EXPECT_EQ(WrapTextAtChars("a\xC3\xA4" "b", 2, "", "|"), "a|\xC3\xA4|b");
+}
+
+TEST(WrapLines, DecidesByCharacters)
+{
+    const std::string line80(80, 'a');
+    const std::string line81 = std::string(40, 'b') + " " + std::string(40, 'c');
+    TStrArray result{"emptied"};
+    WrapLines(80, " ", result, {line80, line81, "x\r\ny"});
+    EXPECT_EQ(result, (TStrArray{line80, std::string(40, 'b'), std::string(40, 'c'), "x", "y"}));
+    // 40 two-byte characters are 80 bytes but only 40 characters: left alone.
+    std::string umlauts;
+    for (int i = 0; i < 40; ++i)
+        umlauts += "\xC3\xA4";
+    WrapLines(50, " ", result, {umlauts});
+    EXPECT_EQ(result, TStrArray{umlauts});
+}
+
+TEST(IsBinaryText, ControlBytes)
+{
+    EXPECT_FALSE(IsBinaryText("a\tb\r\n\x0B\x0C\x15\x1A"));
+    EXPECT_TRUE(IsBinaryText(std::string("a\0b", 3)));
+    EXPECT_TRUE(IsBinaryText("a\x1B"));
+    EXPECT_FALSE(IsBinaryText(""));
+    EXPECT_FALSE(IsBinaryText("\xC3\xA4\x7F"));
+}
+
+TEST(MatchesWildcard, StarsAndQuestionMarks)
+{
+    const struct {
+        std::string text, pattern;
+        bool ignoreCase, match;
+    } cases[] = {
+        {"file.txt", "*.txt", false, true},
+        {"file.TXT", "*.txt", false, false},
+        {"file.TXT", "*.txt", true, true},
+        {"\xC3\xA4.txt", "?.txt", false, true},
+        {"\xC3\x84.TXT", "\xC3\xA4.*", true, true},
+        {"abc", "a*b*c", false, true},
+        {"abc", "a*b*d", false, false},
+        {"", "*", false, true},
+        {"", "?", false, false},
+        {"abc", "", false, false},
+        {"aaaaaaaaaaaaaaaaaaaaaaaaaaaaab", "*a*a*a*a*a*a*a*a*c", false, false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(MatchesWildcard(c.text, c.pattern, c.ignoreCase), c.match) << c.text << " " << c.pattern;
+}
+
+} // namespace

@@ -1,0 +1,469 @@
+#include "QorDocINI.h"
+
+#include "TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <filesystem>
+#include <sys/resource.h>
+
+namespace {
+
+using Pairs = std::vector<std::pair<std::string, std::string>>;
+
+Pairs EntriesOf(const TDocINI& ADoc, size_t ASection)
+{
+    Pairs pairs;
+    for (const TKeyValueArrayObjItem& item : ADoc.Sections().at(ASection).Entries)
+        pairs.emplace_back(item.Key, item.Value);
+    return pairs;
+}
+
+std::vector<std::string> SectionNames(const TDocINI& ADoc)
+{
+    std::vector<std::string> names;
+    for (const TDocINISection& section : ADoc.Sections())
+        names.push_back(section.Name);
+    return names;
+}
+
+std::string Crlf(const std::string& ALines)
+{
+    std::string text;
+    for (char c : ALines) {
+        if (c == '\n')
+            text += "\r\n";
+        else
+            text += c;
+    }
+    return text;
+}
+
+// ---- the text form ----
+
+TEST(QorDocINI, GoldenFileComesBackByteForByte)
+{
+    const std::string original = tktest::ReadFileBytes(tktest::DataFile("foundation/DocINI_golden.ini"));
+    ASSERT_FALSE(original.empty());
+    TDocINI doc;
+    ASSERT_TRUE(doc.SetText(original));
+    EXPECT_EQ(doc.GetText(), original);
+
+    // Repeated headers stay sections of their own in a document parsed empty.
+    EXPECT_EQ(SectionNames(doc),
+              (std::vector<std::string>{"settings", "windowsize", "general", "general", "clipboard", "files|recent",
+                                        "files|columns", "files|recent", "empty values"}));
+    EXPECT_EQ(EntriesOf(doc, 2), (Pairs{{"mode", "1"},
+                                        {"mode", "0"},
+                                        {" padded key ", " padded value "},
+                                        {";semicolon", "is a key"},
+                                        {"  #indented", "is an entry"}}));
+    EXPECT_EQ(EntriesOf(doc, 8), (Pairs{{"k", ""}, {"x", "="}}));
+
+    // Text reads take the first section holding the key, typed reads the last.
+    EXPECT_EQ(doc.ReadString("general", "mode", "?"), "1");
+    EXPECT_EQ(doc.ReadInteger("general", "mode", -1), 2);
+    EXPECT_EQ(doc.ReadString("files|recent", "list|0", "?"), "/home/user/a.txt");
+    EXPECT_EQ(doc.ReadString("windowsize", "top", "?"), "-12");
+    EXPECT_EQ(doc.ReadInteger("windowsize", "top", 0), -12);
+    EXPECT_EQ(doc.ReadString("clipboard", "multi", "?"), "line one\r\nline two\nline three");
+    EXPECT_EQ(doc.ReadString("clipboard", "unit_rgb", "?"), "rgb(\\n)");
+
+    TStrArray2D table;
+    EXPECT_TRUE(doc.TryReadStrArray2D("files|columns", "widths", table));
+    EXPECT_EQ(table, (TStrArray2D{{"120", "80"}, {"left"}}));
+
+    // The group "files" lists each of its child sections once, by first index.
+    ASSERT_EQ(doc.ParentIndex().size(), 1u);
+    EXPECT_EQ(doc.ParentIndex()[0].Name, "files");
+    EXPECT_EQ(doc.ParentIndex()[0].SectionIndexes, (TIntArray{5, 6}));
+}
+
+TEST(QorDocINI, EditedFileIsNormalised)
+{
+    // LF breaks, blank lines, sections without entries: the comment after a
+    // dropped header goes with the next kept section's header.
+    TDocINI doc;
+    ASSERT_TRUE(doc.SetText(tktest::ReadFileBytes(tktest::DataFile("foundation/DocINI_messy.ini"))));
+    EXPECT_EQ(doc.GetText(), tktest::ReadFileBytes(tktest::DataFile("foundation/DocINI_messy_expected.ini")));
+}
+
+TEST(QorDocINI, ParsingRules)
+{
+    struct Case {
+        const char* name;
+        std::string text;
+        std::vector<std::string> sections;
+        Pairs firstEntries;
+        std::string written;   // GetText afterwards
+    };
+    const Case cases[] = {
+        {"value split at the first equals sign", "[a]\nk=v=w\n", {"a"}, {{"k", "v=w"}}, Crlf("[a]\nk=v=w\n")},
+        {"nothing trimmed around the equals sign", "[a]\n k = v \n", {"a"}, {{" k ", " v "}},
+         Crlf("[a]\n k = v \n")},
+        {"section without entries dropped", "[a]\n[b]\nx=1\n", {"b"}, {{"x", "1"}}, Crlf("[b]\nx=1\n")},
+        {"trailing empty section dropped", "[a]\nx=1\n[b]\n", {"a"}, {{"x", "1"}}, Crlf("[a]\nx=1\n")},
+        {"header name kept untrimmed", "  [ a b ]  \nk=v", {" a b "}, {{"k", "v"}}, Crlf("[ a b ]\nk=v\n")},
+        {"lines before the first header are comments", "k=v\n[a]\nx=1", {"a"}, {{"x", "1"}},
+         Crlf("k=v\n[a]\nx=1\n")},
+        {"[] and [a]b are comments", "[a]\n[]\n[a]b\nx=1", {"a"}, {{"x", "1"}}, Crlf("[a]\n[]\n[a]b\nx=1\n")},
+        {"comment char only as first byte", "[a]\n#c=1\n  #d=2", {"a"}, {{"  #d", "2"}},
+         Crlf("[a]\n#c=1\n  #d=2\n")},
+        {"one-byte lines skipped", "[a]\nx\n=\nk=v\n#\n", {"a"}, {{"k", "v"}}, Crlf("[a]\nk=v\n")},
+        {"text without line break is one line", "[a]", {}, {}, ""},
+        {"CR breaks", "[a]\rk=v\r", {"a"}, {{"k", "v"}}, Crlf("[a]\nk=v\n")},
+        {"CRLF wins over lone LF", "[a]\r\nk=v\nw\r\n", {"a"}, {{"k", "v\nw"}}, "[a]\r\nk=v\nw\r\n"},
+        {"next-line breaks", "[a]\xC2\x85k=v", {"a"}, {{"k", "v"}}, Crlf("[a]\nk=v\n")},
+        {"line separators", "[a]\xE2\x80\xA8k=v\xE2\x80\xA8j=w", {"a"}, {{"k", "v"}, {"j", "w"}},
+         Crlf("[a]\nk=v\nj=w\n")},
+        {"repeated keys kept", "[a]\nk=1\nk=2", {"a"}, {{"k", "1"}, {"k", "2"}}, Crlf("[a]\nk=1\nk=2\n")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TDocINI doc;
+        EXPECT_TRUE(doc.SetText(c.text));
+        EXPECT_EQ(SectionNames(doc), c.sections);
+        if (!c.sections.empty()) {
+            EXPECT_EQ(EntriesOf(doc, 0), c.firstEntries);
+        }
+        EXPECT_EQ(doc.GetText(), c.written);
+    }
+}
+
+TEST(QorDocINI, EmptyDocumentAndText)
+{
+    TDocINI doc;
+    EXPECT_EQ(doc.GetText(), "");
+    EXPECT_FALSE(doc.SetText(""));
+    EXPECT_TRUE(doc.SetText("\r\n\r\n"));
+    EXPECT_EQ(doc.GetText(), "");
+    doc.AddSection("only", false);
+    EXPECT_EQ(doc.GetText(), "[only]\r\n");
+}
+
+TEST(QorDocINI, CommentsKeepTheirPlace)
+{
+    const std::string text = Crlf("#top\n[a]\n#after header\nk=v\n#after k\n#second line\nj=w\n[b]\nx=1\n#end\n");
+    TDocINI doc;
+    ASSERT_TRUE(doc.SetText(text));
+    EXPECT_EQ(doc.GetText(), text);
+    ASSERT_GE(doc.Comments.LineCount(), 3);
+    EXPECT_EQ(doc.Comments.Items[0][0], "#top");
+    EXPECT_EQ(doc.Comments.Items[1][0], "#after header");
+    EXPECT_EQ(doc.Comments.Items[1][1], "#after k\r\n#second line");
+    EXPECT_EQ(doc.Comments.Items[2][1], "#end");
+
+    // Without KeepComments nothing is collected, and nothing is written.
+    TDocINI plain;
+    plain.KeepComments = false;
+    plain.SetText(text);
+    EXPECT_EQ(plain.GetText(), Crlf("[a]\nk=v\nj=w\n[b]\nx=1\n"));
+    EXPECT_EQ(plain.Comments.CountFilledCells(), 0);
+    doc.KeepComments = false;
+    EXPECT_EQ(doc.GetText(), Crlf("[a]\nk=v\nj=w\n[b]\nx=1\n"));
+}
+
+TEST(QorDocINI, DeletingAnEntryKeepsCommentsWithTheirLines)
+{
+    TDocINI doc;
+    doc.SetText(Crlf("[a]\n#head\nk=1\n#about k\nj=2\n#about j\nl=3\n#about l\n"));
+    EXPECT_TRUE(doc.DeleteKey("a", "j"));
+    EXPECT_EQ(doc.GetText(), Crlf("[a]\n#head\nk=1\n#about k\n#about j\nl=3\n#about l\n"));
+    EXPECT_TRUE(doc.DeleteKey("a", "k"));
+    EXPECT_EQ(doc.GetText(), Crlf("[a]\n#head\n#about k\n#about j\nl=3\n#about l\n"));
+}
+
+TEST(QorDocINI, ParsingIntoAFilledDocumentMergesByName)
+{
+    TDocINI doc;
+    doc.WriteString("a", "old", "1");
+    doc.WriteString("b", "keep", "2");
+    ASSERT_TRUE(doc.SetText("[a]\nnew=3\n[a]\nnewer=4\n[c]\nx=5\n"));
+    EXPECT_EQ(SectionNames(doc), (std::vector<std::string>{"a", "b", "c"}));
+    EXPECT_EQ(EntriesOf(doc, 0), (Pairs{{"newer", "4"}}));
+    EXPECT_EQ(EntriesOf(doc, 1), (Pairs{{"keep", "2"}}));
+}
+
+// ---- values ----
+
+TEST(QorDocINI, ValuesSurviveWritingAndParsing)
+{
+    struct Case { std::string value; std::string stored; };
+    const Case cases[] = {
+        {"plain", "plain"},
+        {"", ""},
+        {"a\r\nb", "a\\r\\nb"},
+        {"\\n", "\\\\n"},
+        {"\\r and \r", "\\\\r and \\r"},
+        {"\\\\n", "\\\\\\n"},
+        {"c:\\temp\\x", "c:\\temp\\x"},
+        {"trailing\\", "trailing\\"},
+        {"ü = ß\t", "ü = ß\t"},
+        {" [not] a header ", " [not] a header "},
+        {"\n\n", "\\n\\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stored);
+        TDocINI doc;
+        doc.WriteString("s", "k", c.value);
+        EXPECT_EQ(EntriesOf(doc, 0), (Pairs{{"k", c.stored}}));
+        EXPECT_EQ(doc.ReadString("s", "k", "?"), c.value);
+        TDocINI reread;
+        reread.SetText(doc.GetText());
+        EXPECT_EQ(reread.ReadString("s", "k", "?"), c.value);
+        std::string value = "x";
+        EXPECT_TRUE(reread.TryReadString("s", "k", value));
+        EXPECT_EQ(value, c.value);
+    }
+}
+
+TEST(QorDocINI, BackslashBeforeALineBreakReadsBackAsEscape)
+{
+    TDocINI doc;
+    doc.WriteString("s", "k", "a\\\nb");
+    EXPECT_EQ(doc.ReadString("s", "k", "?"), "a\\nb");
+}
+
+TEST(QorDocINI, TypedReads)
+{
+    TDocINI doc;
+    doc.SetText(Crlf("[s]\nyes=yes\none=1\nzero=0\nbad=12abc\nneg=-5\nhex=$FF\nhexall=$FFFFFFFF\nplus=+7\n"
+                     "plusminus=+-5\nbig=2147483648\nsmall=-2147483648\nempty=\nspace= 5\nlonghex=$123456789\n"));
+    EXPECT_TRUE(doc.ReadBool("s", "yes", true));
+    EXPECT_FALSE(doc.ReadBool("s", "yes", false));
+    EXPECT_TRUE(doc.ReadBool("s", "one", false));
+    EXPECT_FALSE(doc.ReadBool("s", "zero", true));
+    EXPECT_TRUE(doc.ReadBool("s", "missing", true));
+    EXPECT_TRUE(doc.ReadBool("nosection", "one", true));
+
+    bool flag = true;
+    EXPECT_TRUE(doc.TryReadBool("s", "yes", flag));
+    EXPECT_FALSE(flag);
+    EXPECT_TRUE(doc.TryReadBool("s", "one", flag));
+    EXPECT_TRUE(flag);
+    EXPECT_FALSE(doc.TryReadBool("s", "missing", flag));
+    EXPECT_FALSE(flag);
+
+    struct Case { const char* key; bool valid; int32_t value; };
+    const Case cases[] = {
+        {"bad", false, 0},      {"neg", true, -5},       {"hex", true, 255},   {"hexall", true, -1},
+        {"plus", true, 7},      {"plusminus", false, 0}, {"big", false, 0},    {"small", true, INT32_MIN},
+        {"empty", false, 0},    {"space", false, 0},     {"yes", false, 0},    {"missing", false, 0},
+        {"longhex", false, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key);
+        EXPECT_EQ(doc.ReadInteger("s", c.key, 77), c.valid ? c.value : 77);
+        int32_t value = 99;
+        EXPECT_EQ(doc.TryReadInteger("s", c.key, value), c.valid);
+        EXPECT_EQ(value, c.valid ? c.value : 0);
+    }
+
+    std::string text = "x";
+    EXPECT_FALSE(doc.TryReadString("s", "missing", text));
+    EXPECT_EQ(text, "");
+    EXPECT_EQ(doc.ReadString("s", "missing", "def"), "def");
+}
+
+TEST(QorDocINI, TypedWrites)
+{
+    TDocINI doc;
+    doc.WriteString("first", "a", "1");
+    doc.WriteBool("second", "t", true);
+    doc.WriteBool("second", "f", false);
+    doc.WriteInteger("second", "n", -42);
+    doc.WriteInteger("second", "min", INT32_MIN);
+    doc.WriteString("first", "a", "2");   // replaced in place
+    doc.WriteString("first", "b", "3");   // appended at the section's end
+    EXPECT_EQ(doc.GetText(), Crlf("[first]\na=2\nb=3\n[second]\nt=1\nf=0\nn=-42\nmin=-2147483648\n"));
+    EXPECT_TRUE(doc.SectionExists("second"));
+    EXPECT_FALSE(doc.SectionExists("Second"));   // names are exact
+    EXPECT_EQ(doc.IndexOfSection("second"), 1);
+    EXPECT_EQ(doc.IndexOfSection("third"), -1);
+}
+
+TEST(QorDocINI, WritingGoesToTheFirstSectionOfAName)
+{
+    TDocINI doc;
+    doc.SetText("[a]\nk=1\nb=1\n[a]\nk=2\nb=0\n[a]\nc=1\n");
+    EXPECT_FALSE(doc.ReadBool("a", "b", true));   // the last section holding the key
+    EXPECT_EQ(doc.ReadString("a", "b", ""), "1");
+    doc.WriteString("a", "k", "3");
+    doc.WriteString("a", "new", "4");
+    EXPECT_EQ(doc.GetText(), Crlf("[a]\nk=3\nb=1\nnew=4\n[a]\nk=2\nb=0\n[a]\nc=1\n"));
+    EXPECT_EQ(doc.ReadString("a", "k", ""), "3");
+    EXPECT_EQ(doc.ReadInteger("a", "k", 0), 2);
+}
+
+TEST(QorDocINI, SectionsAndHierarchy)
+{
+    TDocINI doc;
+    doc.AddSection("a|x", false);
+    doc.AddSection("a|x", false);   // exists: nothing happens
+    doc.AddSection("a|x", true);    // forced: a second one, not listed again
+    doc.AddSection("b|y|z", false);
+    doc.AddSection("a|w", false);
+    EXPECT_EQ(SectionNames(doc), (std::vector<std::string>{"a|x", "a|x", "b|y|z", "a|w"}));
+    ASSERT_EQ(doc.ParentIndex().size(), 2u);
+    EXPECT_EQ(doc.ParentIndex()[0].Name, "a");
+    EXPECT_EQ(doc.ParentIndex()[0].SectionIndexes, (TIntArray{0, 3}));
+    EXPECT_EQ(doc.ParentIndex()[1].Name, "b");
+    EXPECT_EQ(doc.ParentIndex()[1].SectionIndexes, (TIntArray{2}));
+
+    TKeyValueArrayObj entries;
+    entries.Add("k", "v");
+    EXPECT_EQ(doc.AddParsedSection("a|x", entries, false), 0);
+    EXPECT_EQ(doc.AddParsedSection("a|x", entries, true), 4);
+    EXPECT_EQ(doc.AddParsedSection("new", entries, false), 5);
+    EXPECT_EQ(EntriesOf(doc, 0), (Pairs{{"k", "v"}}));
+}
+
+// ---- lists and tables ----
+
+TEST(QorDocINI, TablesWriteAndReadBack)
+{
+    TDocINI doc;
+    doc.WriteString("s", "before", "b");
+    doc.WriteStrArray2D("s", "t", {{"1", "2"}, {"3"}});
+    EXPECT_EQ(EntriesOf(doc, 0), (Pairs{{"before", "b"}, {"t|0|0", "1"}, {"t|0|1", "2"}, {"t|1|0", "3"}}));
+    TStrArray2D table{{"stale"}};
+    doc.ReadStrArray2D("s", "t", table);
+    EXPECT_EQ(table, (TStrArray2D{{"1", "2"}, {"3"}}));
+
+    // Rewriting replaces the whole table and leaves the other keys alone.
+    doc.WriteString("s", "after", "a");
+    doc.WriteStrArray2D("s", "t", {{"x\r\ny"}});
+    EXPECT_EQ(EntriesOf(doc, 0), (Pairs{{"before", "b"}, {"after", "a"}, {"t|0|0", "x\\r\\ny"}}));
+    doc.ReadStrArray2D("s", "t", table);
+    EXPECT_EQ(table, (TStrArray2D{{"x\r\ny"}}));
+
+    // A row stops at its first gap, the table at the first row without column 0.
+    TDocINI gaps;
+    gaps.SetText("[s]\nt|1|1=e\nt|0|0=a\nt|0|2=c\nt|1|0=d\nt|3|0=f\n");
+    gaps.ReadStrArray2D("s", "t", table);
+    EXPECT_EQ(table, (TStrArray2D{{"a"}, {"d", "e"}}));
+
+    TDocINI firstRowMissing;
+    firstRowMissing.SetText("[s]\nt|1|0=x\n");
+    EXPECT_FALSE(firstRowMissing.TryReadStrArray2D("s", "t", table));
+    EXPECT_TRUE(table.empty());
+    EXPECT_FALSE(doc.TryReadStrArray2D("missing", "t", table));
+
+    // A value that happens to be the single byte 0 is still a cell.
+    TDocINI zeroByte;
+    zeroByte.WriteStrArray2D("s", "t", {{std::string(1, '\0'), "b"}});
+    zeroByte.ReadStrArray2D("s", "t", table);
+    EXPECT_EQ(table, (TStrArray2D{{std::string(1, '\0'), "b"}}));
+
+    // Rows without cells write nothing, not even the section.
+    TDocINI emptyRows;
+    emptyRows.WriteStrArray2D("s", "t", {{}, {}});
+    EXPECT_FALSE(emptyRows.SectionExists("s"));
+}
+
+TEST(QorDocINI, DeletingAListItemRenumbersOnlyThatList)
+{
+    TDocINI doc;
+    doc.SetText(Crlf("[s]\nfiles|0=a\ncolumns|0|0=x\nfiles|1=b\nother|0=o0\nfiles|2=c\nother|5=o5\n"
+                     "plain=p\ncolumns|0|1=y\nfiles|3=d\nfiles|name=n\n"));
+    EXPECT_TRUE(doc.DeleteKey("s", "files|1"));
+    EXPECT_EQ(EntriesOf(doc, 0), (Pairs{{"files|0", "a"},
+                                        {"columns|0|0", "x"},
+                                        {"other|0", "o0"},
+                                        {"files|1", "c"},
+                                        {"other|5", "o5"},
+                                        {"plain", "p"},
+                                        {"columns|0|1", "y"},
+                                        {"files|2", "d"},
+                                        {"files|name", "n"}}));
+    // Deleting a table cell renumbers no list and renames no cell.
+    EXPECT_TRUE(doc.DeleteKey("s", "columns|0|0"));
+    EXPECT_EQ(doc.ReadString("s", "columns|0|1", "?"), "y");
+    EXPECT_EQ(doc.ReadString("s", "other|5", "?"), "o5");
+
+    EXPECT_FALSE(doc.DeleteKey("s", "files|9"));
+    EXPECT_FALSE(doc.DeleteKey("missing", "plain"));
+}
+
+TEST(QorDocINI, DeleteListRemovesByPrefix)
+{
+    TDocINI doc;
+    doc.SetText("[s]\nfiles|0=a\nkeep=k\nfiles|1=b\nfilesize=1\n[s]\nfiles|0=second section\n");
+    EXPECT_TRUE(doc.DeleteList("s", "files|"));
+    EXPECT_EQ(EntriesOf(doc, 0), (Pairs{{"keep", "k"}, {"filesize", "1"}}));
+    EXPECT_EQ(EntriesOf(doc, 1), (Pairs{{"files|0", "second section"}}));
+    EXPECT_FALSE(doc.DeleteList("missing", "x"));
+
+    // Repeated keys are all removed.
+    TDocINI repeated;
+    repeated.SetText("[s]\nk|0=1\nk|0=2\nz=3\n");
+    EXPECT_TRUE(repeated.DeleteList("s", "k|"));
+    EXPECT_EQ(EntriesOf(repeated, 0), (Pairs{{"z", "3"}}));
+}
+
+// ---- files ----
+
+TEST(QorDocINI, SaveAndLoad)
+{
+    tktest::TempDir dir;
+    const std::string original = tktest::ReadFileBytes(tktest::DataFile("foundation/DocINI_golden.ini"));
+    TDocINI doc;
+    doc.SetText(original);
+    const std::string file = dir.file("made/on/save/start.xjs");
+    ASSERT_TRUE(doc.SaveToFile(file));
+    EXPECT_EQ(tktest::ReadFileBytes(file), original);   // UTF-8, no byte-order mark
+
+    const std::unique_ptr<TDocINI> loaded = TDocINI::CreateFromFile(file);
+    EXPECT_EQ(loaded->GetText(), original);
+
+    // A byte-order mark is skipped; loading adds to what is there.
+    tktest::WriteFileBytes(dir.file("bom.ini"), "\xEF\xBB\xBF[general]\r\nmode=5\r\n");
+    TDocINI merged;
+    merged.WriteString("other", "k", "v");
+    EXPECT_TRUE(merged.LoadFromFile(dir.file("bom.ini")));
+    EXPECT_EQ(merged.GetText(), Crlf("[other]\nk=v\n[general]\nmode=5\n"));
+
+    TDocINI nothing;
+    EXPECT_FALSE(nothing.LoadFromFile(dir.file("missing.ini")));
+    EXPECT_FALSE(nothing.LoadFromFile(dir.str()));   // a folder
+    tktest::WriteFileBytes(dir.file("empty.ini"), "");
+    EXPECT_FALSE(nothing.LoadFromFile(dir.file("empty.ini")));
+    EXPECT_EQ(TDocINI::CreateFromFile(dir.file("missing.ini"))->GetText(), "");
+}
+
+TEST(QorDocINI, FailedSaveReportsFalseAndKeepsTheOldFile)
+{
+    tktest::TempDir dir;
+    const std::string file = dir.file("start.xjs");
+    tktest::WriteFileBytes(file, "[old]\r\nk=v\r\n");
+    TDocINI doc;
+    doc.WriteString("new", "value", std::string(64 * 1024, 'x'));
+
+    // A file size limit makes the write fail half-way, as a full disk would.
+    struct rlimit saved {};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit limited = saved;
+    limited.rlim_cur = 4096;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0);
+    const bool savedOk = doc.SaveToFile(file);
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, previousHandler);
+
+    EXPECT_FALSE(savedOk);
+    EXPECT_EQ(tktest::ReadFileBytes(file), "[old]\r\nk=v\r\n");
+    size_t files = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(dir.path()))
+        ++files;
+    EXPECT_EQ(files, 1u);   // no temporary file left behind
+
+    // A folder that cannot be made, and a folder in the file's place.
+    tktest::WriteFileBytes(dir.file("plain"), "x");
+    EXPECT_FALSE(doc.SaveToFile(dir.file("plain/sub/start.xjs")));
+    std::filesystem::create_directory(dir.file("taken.xjs"));
+    EXPECT_FALSE(doc.SaveToFile(dir.file("taken.xjs")));
+    EXPECT_TRUE(std::filesystem::is_directory(dir.file("taken.xjs")));
+}
+
+} // namespace

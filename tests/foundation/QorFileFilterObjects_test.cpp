@@ -1,0 +1,243 @@
+#include "QorFileFilterObjects.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+struct ExtensionCase {
+    const char* extension;
+    bool specific; // IsAllowedExtension with the general flag off
+    bool general;  // with it on
+};
+
+void ExpectExtensions(const TFileExtensionFilterObj& AFilter, const std::vector<ExtensionCase>& ACases)
+{
+    for (const auto& c : ACases) {
+        EXPECT_EQ(AFilter.IsAllowedExtension(c.extension, false), c.specific) << c.extension;
+        EXPECT_EQ(AFilter.IsAllowedExtension(c.extension, true), c.general) << c.extension << " (general)";
+    }
+}
+
+TEST(TFileExtensionFilterObj, ListsAreNormalisedAndRestricted)
+{
+    const struct {
+        const char* specific;
+        const char* general;
+        TStrArray specificList;
+        TStrArray generalList;
+    } cases[] = {
+        {"txt, .CSV; *.htm*", "", {"TXT", "CSV", "*HTM*"}, {}},
+        {"JPG,TXT", "JPG,PNG", {"JPG"}, {"JPG", "PNG"}},
+        {"jpg", "jp*g", {}, {"JP*G"}},  // a general pattern admits only itself
+        {" ,;. ; ", "", {}, {}},
+        {"mp3,MP3", "", {"MP3", "MP3"}, {}}, // duplicates stay in the list
+        {"äöü,ß", "", {"ÄÖÜ", "ß"}, {}},
+        {"", "  tar.gz ; ", {}, {"TARGZ"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.specific) + " / " + c.general);
+        TFileExtensionFilterObj filter(c.specific, c.general);
+        EXPECT_EQ(filter.SpecificExtensions(), c.specificList);
+        EXPECT_EQ(filter.GeneralExtensions(), c.generalList);
+        EXPECT_EQ(filter.ContainsGeneralAllowedExtensions(), !c.generalList.empty());
+        EXPECT_EQ(filter.AllowAllExtensions, c.specificList.empty() && c.generalList.empty());
+    }
+}
+
+TEST(TFileExtensionFilterObj, IsAllowedExtension)
+{
+    ExpectExtensions(TFileExtensionFilterObj("txt, .CSV; *.htm*", ""),
+                     {{"TXT", true, true}, {"CSV", true, true}, {"HTML", true, true}, {"XML", false, true},
+                      {"txt", false, true}, {"", false, true}});
+    ExpectExtensions(TFileExtensionFilterObj("JPG,TXT", "JPG,PNG"),
+                     {{"JPG", true, true}, {"PNG", false, true}, {"TXT", false, false}});
+    ExpectExtensions(TFileExtensionFilterObj("", ""), {{"ANY", true, true}, {"", true, true}});
+    // Without a specific list the general entries count, but only exactly.
+    ExpectExtensions(TFileExtensionFilterObj("", "*"), {{"TXT", false, true}, {"*", true, true}});
+    ExpectExtensions(TFileExtensionFilterObj("", "PNG,JP?G"),
+                     {{"PNG", true, true}, {"JPEG", false, true}, {"JPG", false, false}});
+    ExpectExtensions(TFileExtensionFilterObj("M??", ""), {{"MP3", true, true}, {"MP", false, true}, {"MÄX", true, true}});
+}
+
+TEST(TFileExtensionFilterObj, AddExtensionsAppendsRawEntriesWithoutRebuilding)
+{
+    TFileExtensionFilterObj filter("PNG", "");
+    filter.AddExtensions("txt-csv", "-", true);
+    EXPECT_EQ(filter.SpecificExtensions(), (TStrArray{"txt", "csv"}));
+    EXPECT_FALSE(filter.AllowAllExtensions);
+    // The sets are still those of PNG.
+    EXPECT_TRUE(filter.IsAllowedExtension("PNG", false));
+    EXPECT_FALSE(filter.IsAllowedExtension("TXT", false));
+
+    TFileExtensionFilterObj copy;
+    copy.Assign(filter);
+    EXPECT_EQ(copy.SpecificExtensions(), (TStrArray{"TXT", "CSV"}));
+    EXPECT_TRUE(copy.IsAllowedExtension("TXT", false));
+
+    filter.AddExtensions("gif", ",", false);
+    EXPECT_EQ(filter.GetExtensionsText(";"), "txt;csv;gif");
+    filter.AddExtensions("", "", true);
+    EXPECT_EQ(filter.SpecificExtensions(), (TStrArray{""}));
+}
+
+TEST(TFileExtensionFilterObj, RevertAssignAndAllowedExtensions)
+{
+    TFileExtensionFilterObj filter("png", "png,gif,txt");
+    filter.ApplyExtensions("txt", "txt");
+    EXPECT_EQ(filter.GetExtensionsText(","), "TXT");
+    filter.SetAllowedExtensions("gif;zip");
+    EXPECT_EQ(filter.GetExtensionsText(","), ""); // GIF is outside the general list TXT
+    filter.Revert();
+    EXPECT_EQ(filter.GetExtensionsText(","), "PNG");
+    EXPECT_EQ(filter.GetGeneralExtensionsText("|"), "PNG|GIF|TXT");
+
+    filter.SetAllowedExtensions("gif;zip");
+    EXPECT_EQ(filter.GetExtensionsText(","), "GIF");
+    EXPECT_TRUE(filter.IsAllowedExtension("GIF", false));
+    EXPECT_FALSE(filter.IsAllowedExtension("PNG", false));
+
+    TFileExtensionFilterObj other("a", "");
+    other.Assign(filter);
+    EXPECT_EQ(other.GetExtensionsText(","), "GIF");
+    EXPECT_EQ(other.GetGeneralExtensionsText(","), "PNG,GIF,TXT");
+    other.Revert(); // its own stored texts
+    EXPECT_EQ(other.GetExtensionsText(","), "A");
+    EXPECT_EQ(other.GetGeneralExtensionsText(","), "");
+
+    other.AllowAllExtensions = true; // lasts until the next rebuild
+    EXPECT_TRUE(other.IsAllowedExtension("ZZZ", false));
+    other.RebuildLookup();
+    EXPECT_FALSE(other.IsAllowedExtension("ZZZ", false));
+}
+
+TEST(TFileExtensionFilterObj, DialogFilter)
+{
+    const struct {
+        const char* specific;
+        const char* general;
+        const char* expected;
+    } cases[] = {
+        {"", "TXT,PNG,JPG", "Text Files (*.txt)|*.txt|Images (*.png;*.jpg)|*.png;*.jpg"},
+        {"", "", "All Files|*.*"},
+        {"", "mp3,doc,ttf,xyz,png,htm,avi,txt",
+         "Files (*.mp3)|*.mp3|Documents (*.doc)|*.doc|Fonts (*.ttf)|*.ttf|Files (*.xyz)|*.xyz|"
+         "Images (*.png)|*.png|Files (*.htm)|*.htm|Files (*.avi)|*.avi|Text Files (*.txt)|*.txt"},
+        // A specific list alone: no group and no All Files entry.
+        {"png", "", ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(TFileExtensionFilterObj(c.specific, c.general).GetDialogFilter(), c.expected);
+
+    TFileExtensionFilterObj translated("", "txt");
+    translated.StrTextFiles = "Textdateien";
+    translated.StrAllFiles = "Alle Dateien";
+    translated.AllowAllExtensions = true;
+    EXPECT_EQ(translated.GetDialogFilter(), "Textdateien (*.txt)|*.txt|Alle Dateien|*.*");
+}
+
+struct NameCase {
+    const char* file;
+    bool allowed;
+};
+
+void ExpectNames(const TFileNameFilterObj& AFilter, const std::vector<NameCase>& ACases)
+{
+    for (const auto& c : ACases)
+        EXPECT_EQ(AFilter.IsAllowedName(c.file), c.allowed) << AFilter.FilterStr() << " on " << c.file;
+}
+
+TEST(TFileNameFilterObj, PlainAndWildcardPatterns)
+{
+    ExpectNames(TFileNameFilterObj("ab", false, false),
+                {{"xaby.txt", true}, {"XABY.TXT", true}, {"/tmp/ab.d/x.txt", false}, {"x.ab", false}});
+    ExpectNames(TFileNameFilterObj("ab", false, true), {{"xaby.txt", true}, {"xAby.txt", false}});
+    ExpectNames(TFileNameFilterObj("a?", false, false),
+                {{"ab.txt", true}, {"abc.txt", false}, {"aé.txt", true}, {"AB", true}});
+    ExpectNames(TFileNameFilterObj("a?", false, true), {{"ab.txt", true}, {"AB.txt", false}});
+    ExpectNames(TFileNameFilterObj("*ß*", false, false), {{"Straße.txt", true}, {"Strasse.txt", false}});
+    ExpectNames(TFileNameFilterObj("äö", false, false), {{"xÄÖ.txt", true}});
+    ExpectNames(TFileNameFilterObj("", false, true), {{"anything", true}, {".hidden", true}});
+    ExpectNames(TFileNameFilterObj("*", false, false), {{".bashrc", true}});
+}
+
+TEST(TFileNameFilterObj, RegularExpressions)
+{
+    ExpectNames(TFileNameFilterObj("a|ab", true, false), {{"ab.txt", false}, {"a.txt", true}});
+    ExpectNames(TFileNameFilterObj("a.*", true, false), {{"ab.txt", true}, {"ba.txt", false}});
+    // Case-insensitive matching keeps the classes as typed: \d stays digits.
+    ExpectNames(TFileNameFilterObj("img_\\d+", true, false),
+                {{"IMG_0042.jpg", true}, {"img_12.png", true}, {"IMG_ABC.jpg", false}});
+    ExpectNames(TFileNameFilterObj("\\w+", true, false), {{"Grüße.txt", true}, {"a b.txt", false}});
+    ExpectNames(TFileNameFilterObj("img_\\d+", true, true), {{"IMG_0042.jpg", false}, {"img_0042.jpg", true}});
+    ExpectNames(TFileNameFilterObj("grüße", true, false), {{"/home/u/GRÜSSE.txt", false}, {"GRÜẞE.txt", true}});
+    ExpectNames(TFileNameFilterObj("..", true, true), {{"𝄞a.txt", true}, {"𝄞.txt", false}});
+}
+
+TEST(TFileNameFilterObj, InvalidExpressionActsAsPlainText)
+{
+    TFileNameFilterObj filter("a(b", true, false);
+    EXPECT_FALSE(filter.FilterStrIsRegex());
+    ExpectNames(filter, {{"xa(by.txt", true}, {"ab.txt", false}});
+    TFileNameFilterObj wildcard("[x*", true, false);
+    EXPECT_FALSE(wildcard.FilterStrIsRegex());
+    ExpectNames(wildcard, {{"[xyz.txt", true}, {"x.txt", false}});
+}
+
+TEST(TFileNameFilterObj, SetFilterApplyFilterRevertAssign)
+{
+    TFileNameFilterObj filter("x", false, true);
+    filter.ApplyFilter("y", true, false);
+    EXPECT_TRUE(filter.FilterStrIsRegex());
+    filter.Revert();
+    EXPECT_EQ(filter.FilterStr(), "x");
+    EXPECT_FALSE(filter.FilterStrIsRegex());
+    EXPECT_FALSE(filter.FilterStrMatchCase());
+
+    TFileNameFilterObj copy;
+    EXPECT_TRUE(copy.AllowAllNames());
+    copy.Assign(TFileNameFilterObj("\\d+", true, true));
+    EXPECT_TRUE(copy.FilterStrIsRegex());
+    EXPECT_FALSE(copy.AllowAllNames());
+    ExpectNames(copy, {{"123.txt", true}, {"12a.txt", false}});
+    copy.Revert(); // nothing was stored by Assign
+    EXPECT_TRUE(copy.AllowAllNames());
+    EXPECT_EQ(copy.FilterStr(), "");
+}
+
+TEST(TFileNameFilterObj, SettersKeepTheCompiledExpressionInStep)
+{
+    TFileNameFilterObj filter("ab+", false, false);
+    ExpectNames(filter, {{"abbb.txt", false}, {"xab+.txt", true}});
+    filter.SetFilterStrIsRegex(true);
+    EXPECT_TRUE(filter.FilterStrIsRegex());
+    ExpectNames(filter, {{"abbb.txt", true}, {"ABB.txt", true}});
+    filter.SetFilterStrMatchCase(true);
+    ExpectNames(filter, {{"abbb.txt", true}, {"ABB.txt", false}});
+    filter.SetFilterStr("c\\d");
+    ExpectNames(filter, {{"c1.txt", true}, {"c12.txt", false}});
+    filter.SetFilterStr("(");
+    EXPECT_FALSE(filter.FilterStrIsRegex());
+    ExpectNames(filter, {{"a(.txt", true}});
+    filter.SetFilterStr("");
+    EXPECT_TRUE(filter.AllowAllNames());
+    filter.SetAllowAllNames(false);
+    ExpectNames(filter, {{"a.txt", true}});
+}
+
+} // namespace
+
+namespace {
+
+TEST(TFileExtensionFilterObj, AssignToItselfNormalisesAddedEntries)
+{
+    TFileExtensionFilterObj filter;
+    filter.AddExtensions("txt;.md", ";", true);
+    filter.Assign(filter);
+    EXPECT_EQ(filter.SpecificExtensions(), (TStrArray{"TXT", "MD"}));
+    EXPECT_TRUE(filter.IsAllowedExtension("MD", false));
+}
+
+} // namespace
