@@ -3,6 +3,7 @@
 #include "QorHash64Funcs.h"
 #include "foundation/QorNumbers.h"
 
+#include <exception>
 #include <filesystem>
 #include <fstream>
 
@@ -157,17 +158,22 @@ std::string HashStreamByID(std::istream* AStream, int32_t AID, int32_t ABase)
 
 // Only regular files are read: a folder has no content to hash, and opening a
 // pipe or a device could block the calling reader thread for good. A file that
-// exists but cannot be opened gives the empty text too, since the callers run
-// on background threads where a raised error would end the program.
+// exists but cannot be opened, or any other failure, gives the empty text too:
+// the callers run on background threads, where a raised error would end the
+// program.
 std::string HashFileByID(const std::string& AFileName, int32_t AID, int32_t ABase)
 {
-    if (!FindAlgorithm(AID) || !IsSupportedBase(ABase))
+    if (!FindAlgorithm(AID) || !IsSupportedBase(ABase) || AFileName.empty())
         return {};
-    std::error_code error;
-    if (AFileName.empty() || !std::filesystem::is_regular_file(std::filesystem::path(AFileName), error))
+    try {
+        std::error_code error;
+        if (!std::filesystem::is_regular_file(std::filesystem::path(AFileName), error))
+            return {};
+        std::ifstream file(AFileName, std::ios::binary);
+        if (!file.is_open())
+            return {};
+        return HashStreamByID(&file, AID, ABase);
+    } catch (const std::exception&) {
         return {};
-    std::ifstream file(AFileName, std::ios::binary);
-    if (!file.is_open())
-        return {};
-    return HashStreamByID(&file, AID, ABase);
+    }
 }
