@@ -111,6 +111,7 @@ struct TEntry {
     std::string implementation; // "ours", "ours-portable" or a reference library
     std::function<void(benchmark::State&)> run;
     int iterations;
+    int repetitions = 3;
 };
 
 std::vector<TEntry> Entries()
@@ -123,7 +124,7 @@ std::vector<TEntry> Entries()
         {"CRC-32", "zlib", ZlibCrc32, 4},
         {"CRC-32", "rhash", [](auto& s) { RHash(s, RHASH_CRC32); }, 4},
         {"CRC-32/BZIP2", "ours", [](auto& s) { Ours<THashCRC32_BZIP2_REVERSED>(s, false); }, 2},
-        {"MD2", "ours", [](auto& s) { Ours<THashMD2>(s, false); }, 1},
+        {"MD2", "ours", [](auto& s) { Ours<THashMD2>(s, false); }, 1, 1},
         {"MD4", "ours", [](auto& s) { Ours<THashMD4>(s, false); }, 3},
         {"MD4", "openssl", [](auto& s) { OpenSSL(s, "MD4"); }, 3},
         {"MD4", "rhash", [](auto& s) { RHash(s, RHASH_MD4); }, 3},
@@ -182,7 +183,7 @@ int main(int argc, char** argv)
     for (const TEntry& e : entries)
         benchmark::RegisterBenchmark((e.algorithm + "/" + e.implementation).c_str(), e.run)
             ->Iterations(e.iterations)
-            ->Repetitions(3)
+            ->Repetitions(e.repetitions)
             ->Unit(benchmark::kMillisecond);
 
     benchmark::Initialize(&argc, argv);

@@ -20,14 +20,23 @@ THashCpuFeatures DetectFeatures()
     f.Pclmul = sse41 && (ecx & bit_PCLMUL) != 0;
     if (__get_cpuid_count(7, 0, &eax, &ebx, &ecx, &edx))
         f.ShaNi = sse41 && ssse3 && (ebx & bit_SHA) != 0;
+    // These also check that the operating system saves the vector registers.
     __builtin_cpu_init();
-    f.Avx2 = __builtin_cpu_supports("avx2");
+    f.Avx2 = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("bmi2");
+    f.Avx512 = f.Avx2 && __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512vl");
 #endif
     return f;
 }
 
+enum : unsigned { kShaNi = 1, kPclmul = 2, kAvx2 = 4, kAvx512 = 8, kAll = 15 };
+
 const THashCpuFeatures gFeatures = DetectFeatures();
-std::atomic<bool> gForcePortable{false};
+std::atomic<unsigned> gAllowed{kAll};
+
+bool Allowed(unsigned AFeature)
+{
+    return (gAllowed.load(std::memory_order_relaxed) & AFeature) != 0;
+}
 
 } // namespace
 
@@ -38,25 +47,32 @@ const THashCpuFeatures& HashCpuFeatures()
 
 bool HashUseShaNi()
 {
-    return gFeatures.ShaNi && !gForcePortable.load(std::memory_order_relaxed);
+    return gFeatures.ShaNi && Allowed(kShaNi);
 }
 
 bool HashUsePclmul()
 {
-    return gFeatures.Pclmul && !gForcePortable.load(std::memory_order_relaxed);
+    return gFeatures.Pclmul && Allowed(kPclmul);
 }
 
 bool HashUseAvx2()
 {
-    return gFeatures.Avx2 && !gForcePortable.load(std::memory_order_relaxed);
+    return gFeatures.Avx2 && Allowed(kAvx2);
+}
+
+bool HashUseAvx512()
+{
+    return gFeatures.Avx512 && Allowed(kAvx512);
 }
 
 void ForcePortableHashPaths(bool AForce)
 {
-    gForcePortable.store(AForce, std::memory_order_relaxed);
+    gAllowed.store(AForce ? 0u : unsigned{kAll}, std::memory_order_relaxed);
 }
 
-bool PortableHashPathsForced()
+void AllowHashCpuFeatures(const THashCpuFeatures& AAllowed)
 {
-    return gForcePortable.load(std::memory_order_relaxed);
+    const unsigned mask = (AAllowed.ShaNi ? kShaNi : 0u) | (AAllowed.Pclmul ? kPclmul : 0u) |
+                          (AAllowed.Avx2 ? kAvx2 : 0u) | (AAllowed.Avx512 ? kAvx512 : 0u);
+    gAllowed.store(mask, std::memory_order_relaxed);
 }

@@ -1,19 +1,22 @@
 #pragma once
 // Which hardware paths the hash classes use. The CPU is asked once, when the
-// unit starts; ForcePortableHashPaths switches every class to its portable
-// code (for tests and for comparing speed), and back.
+// unit starts. ForcePortableHashPaths switches every class to its portable
+// code (for tests and for comparing speed) and back; AllowHashCpuFeatures
+// switches single features off, so that each fallback can be tested too.
 
 struct THashCpuFeatures {
-    bool ShaNi = false;     // SHA-1 and SHA-256 instructions (with SSE4.1)
-    bool Pclmul = false;    // carry-less multiply (with SSE4.1)
-    bool Avx2 = false;      // 256-bit integer vectors, with the operating system's support
+    bool ShaNi = false;  // SHA-1 and SHA-256 instructions (with SSE4.1)
+    bool Pclmul = false; // carry-less multiply (with SSE4.1)
+    bool Avx2 = false;   // 256-bit integer vectors and BMI2, with the operating system's support
+    bool Avx512 = false; // AVX-512 rotations on 256-bit vectors (AVX-512F and VL)
 };
 
-// What the CPU offers, whatever the switch says.
+// What the CPU offers, whatever the switches say.
 const THashCpuFeatures& HashCpuFeatures();
-// What the classes use now: the CPU's features unless the portable paths are forced.
+// What the classes use now: offered and allowed.
 bool HashUseShaNi();
 bool HashUsePclmul();
 bool HashUseAvx2();
+bool HashUseAvx512();
 void ForcePortableHashPaths(bool AForce);
-bool PortableHashPathsForced();
+void AllowHashCpuFeatures(const THashCpuFeatures& AAllowed);

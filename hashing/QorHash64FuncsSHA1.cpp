@@ -54,6 +54,57 @@ void Sha1Steps(uint32_t* AState, const uint32_t* W)
     AState[4] += e;
 }
 
+// Runs of blocks with the schedule computed step by step in a ring of 16
+// words, so the expansion and the steps interleave; gives the same words as
+// Expand (SHA-1 rotates each new word by one bit, SHA-0 does not).
+#define SHA1_W(i) \
+    (w[(i) & 15] = Rotate ? Rol32(w[((i) + 13) & 15] ^ w[((i) + 8) & 15] ^ w[((i) + 2) & 15] ^ w[(i) & 15], 1) \
+                          : (w[((i) + 13) & 15] ^ w[((i) + 8) & 15] ^ w[((i) + 2) & 15] ^ w[(i) & 15]))
+#define SHA1_ROUND5(i, F, K, W) \
+    SHA1_STEP(a, b, c, d, e, F(b, c, d), K, W(i)) \
+    SHA1_STEP(e, a, b, c, d, F(a, b, c), K, W(i + 1)) \
+    SHA1_STEP(d, e, a, b, c, F(e, a, b), K, W(i + 2)) \
+    SHA1_STEP(c, d, e, a, b, F(d, e, a), K, W(i + 3)) \
+    SHA1_STEP(b, c, d, e, a, F(c, d, e), K, W(i + 4))
+#define SHA1_WLOAD(i) w[i]
+
+template <bool Rotate>
+void Sha1BlocksFused(uint32_t* AState, const uint8_t* AData, std::size_t ABlockCount)
+{
+    uint32_t w[16];
+    for (std::size_t n = 0; n < ABlockCount; ++n, AData += 64) {
+        for (int i = 0; i < 16; ++i)
+            w[i] = Load32BE(AData + 4 * i);
+        uint32_t a = AState[0], b = AState[1], c = AState[2], d = AState[3], e = AState[4];
+        SHA1_ROUND5(0, SHA1_CH, 0x5A827999u, SHA1_WLOAD)
+        SHA1_ROUND5(5, SHA1_CH, 0x5A827999u, SHA1_WLOAD)
+        SHA1_ROUND5(10, SHA1_CH, 0x5A827999u, SHA1_WLOAD)
+        SHA1_STEP(a, b, c, d, e, SHA1_CH(b, c, d), 0x5A827999u, w[15])
+        SHA1_STEP(e, a, b, c, d, SHA1_CH(a, b, c), 0x5A827999u, SHA1_W(16))
+        SHA1_STEP(d, e, a, b, c, SHA1_CH(e, a, b), 0x5A827999u, SHA1_W(17))
+        SHA1_STEP(c, d, e, a, b, SHA1_CH(d, e, a), 0x5A827999u, SHA1_W(18))
+        SHA1_STEP(b, c, d, e, a, SHA1_CH(c, d, e), 0x5A827999u, SHA1_W(19))
+        SHA1_ROUND5(20, SHA1_PARITY, 0x6ED9EBA1u, SHA1_W)
+        SHA1_ROUND5(25, SHA1_PARITY, 0x6ED9EBA1u, SHA1_W)
+        SHA1_ROUND5(30, SHA1_PARITY, 0x6ED9EBA1u, SHA1_W)
+        SHA1_ROUND5(35, SHA1_PARITY, 0x6ED9EBA1u, SHA1_W)
+        SHA1_ROUND5(40, SHA1_MAJ, 0x8F1BBCDCu, SHA1_W)
+        SHA1_ROUND5(45, SHA1_MAJ, 0x8F1BBCDCu, SHA1_W)
+        SHA1_ROUND5(50, SHA1_MAJ, 0x8F1BBCDCu, SHA1_W)
+        SHA1_ROUND5(55, SHA1_MAJ, 0x8F1BBCDCu, SHA1_W)
+        SHA1_ROUND5(60, SHA1_PARITY, 0xCA62C1D6u, SHA1_W)
+        SHA1_ROUND5(65, SHA1_PARITY, 0xCA62C1D6u, SHA1_W)
+        SHA1_ROUND5(70, SHA1_PARITY, 0xCA62C1D6u, SHA1_W)
+        SHA1_ROUND5(75, SHA1_PARITY, 0xCA62C1D6u, SHA1_W)
+        AState[0] += a;
+        AState[1] += b;
+        AState[2] += c;
+        AState[3] += d;
+        AState[4] += e;
+    }
+    WipeMemory(w, sizeof(w));
+}
+
 } // namespace
 
 // ---------------------------------------------------------------------------
@@ -82,19 +133,19 @@ void THashSHA0::Expand(uint32_t* W)
 
 void THashSHA0::TransformBlocks(const uint8_t* AData, std::size_t ABlockCount)
 {
-    uint32_t w[80];
-    for (std::size_t n = 0; n < ABlockCount; ++n, AData += 64) {
-        for (int i = 0; i < 16; ++i)
-            w[i] = Load32BE(AData + 4 * i);
-        Expand(w);
-        Sha1Steps(State.data(), w);
-    }
-    WipeMemory(w, sizeof(w));
+    Sha1BlocksFused<false>(State.data(), AData, ABlockCount);
 }
 
+// Single blocks (the ones that went through the buffer) take the full
+// 80-word schedule from the virtual Expand.
 void THashSHA0::TransformBlock(const uint8_t* AData, int32_t ADataLength, int32_t AIndex)
 {
-    THashSHA0::TransformBlocks(AData + AIndex, 1);
+    uint32_t w[80];
+    for (int i = 0; i < 16; ++i)
+        w[i] = Load32BE(AData + AIndex + 4 * i);
+    Expand(w);
+    Sha1Steps(State.data(), w);
+    WipeMemory(w, sizeof(w));
 }
 
 void THashSHA0::Finish()
@@ -134,10 +185,13 @@ void THashSHA1::TransformBlocks(const uint8_t* AData, std::size_t ABlockCount)
     if (HashUseShaNi())
         Sha1BlocksShaNi(State.data(), AData, ABlockCount);
     else
-        THashSHA0::TransformBlocks(AData, ABlockCount);
+        Sha1BlocksFused<true>(State.data(), AData, ABlockCount);
 }
 
 void THashSHA1::TransformBlock(const uint8_t* AData, int32_t ADataLength, int32_t AIndex)
 {
-    THashSHA1::TransformBlocks(AData + AIndex, 1);
+    if (HashUseShaNi())
+        Sha1BlocksShaNi(State.data(), AData + AIndex, 1);
+    else
+        THashSHA0::TransformBlock(AData, ADataLength, AIndex);
 }

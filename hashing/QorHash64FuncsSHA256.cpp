@@ -19,38 +19,47 @@ const uint32_t SHA256RoundConstants[64] = {
 
 namespace {
 
-#define SHA256_ROUND(a, b, c, d, e, f, g, h, i) \
+// One round; the schedule word comes from W(i), which for i >= 16 computes it
+// in a ring of 16 words, so the expansion interleaves with the rounds.
+#define SHA256_ROUND(a, b, c, d, e, f, g, h, i, W) \
     { \
         const uint32_t t1 = h + (Ror32(e, 6) ^ Ror32(e, 11) ^ Ror32(e, 25)) + ((g) ^ ((e) & ((f) ^ (g)))) + \
-                            SHA256RoundConstants[i] + w[i]; \
+                            SHA256RoundConstants[i] + W(i); \
         const uint32_t t2 = (Ror32(a, 2) ^ Ror32(a, 13) ^ Ror32(a, 22)) + (((a) & (b)) | ((c) & ((a) | (b)))); \
         d += t1; \
         h = t1 + t2; \
     }
+#define SHA256_WLOAD(i) w[(i) & 15]
+#define SHA256_S0(x) (Ror32(x, 7) ^ Ror32(x, 18) ^ ((x) >> 3))
+#define SHA256_S1(x) (Ror32(x, 17) ^ Ror32(x, 19) ^ ((x) >> 10))
+#define SHA256_W(i) \
+    (w[(i) & 15] += SHA256_S0(w[((i) + 1) & 15]) + w[((i) + 9) & 15] + SHA256_S1(w[((i) + 14) & 15]))
+#define SHA256_ROUND8(i, W) \
+    SHA256_ROUND(a, b, c, d, e, f, g, h, i, W) \
+    SHA256_ROUND(h, a, b, c, d, e, f, g, i + 1, W) \
+    SHA256_ROUND(g, h, a, b, c, d, e, f, i + 2, W) \
+    SHA256_ROUND(f, g, h, a, b, c, d, e, i + 3, W) \
+    SHA256_ROUND(e, f, g, h, a, b, c, d, i + 4, W) \
+    SHA256_ROUND(d, e, f, g, h, a, b, c, i + 5, W) \
+    SHA256_ROUND(c, d, e, f, g, h, a, b, i + 6, W) \
+    SHA256_ROUND(b, c, d, e, f, g, h, a, i + 7, W)
 
 void Sha256BlocksPortable(uint32_t* AState, const uint8_t* AData, std::size_t ABlockCount)
 {
-    uint32_t w[64];
+    uint32_t w[16];
     for (std::size_t n = 0; n < ABlockCount; ++n, AData += 64) {
         for (int i = 0; i < 16; ++i)
             w[i] = Load32BE(AData + 4 * i);
-        for (int i = 16; i < 64; ++i) {
-            const uint32_t s0 = Ror32(w[i - 15], 7) ^ Ror32(w[i - 15], 18) ^ (w[i - 15] >> 3);
-            const uint32_t s1 = Ror32(w[i - 2], 17) ^ Ror32(w[i - 2], 19) ^ (w[i - 2] >> 10);
-            w[i] = w[i - 16] + s0 + w[i - 7] + s1;
-        }
         uint32_t a = AState[0], b = AState[1], c = AState[2], d = AState[3];
         uint32_t e = AState[4], f = AState[5], g = AState[6], h = AState[7];
-        for (int i = 0; i < 64; i += 8) {
-            SHA256_ROUND(a, b, c, d, e, f, g, h, i)
-            SHA256_ROUND(h, a, b, c, d, e, f, g, i + 1)
-            SHA256_ROUND(g, h, a, b, c, d, e, f, i + 2)
-            SHA256_ROUND(f, g, h, a, b, c, d, e, i + 3)
-            SHA256_ROUND(e, f, g, h, a, b, c, d, i + 4)
-            SHA256_ROUND(d, e, f, g, h, a, b, c, i + 5)
-            SHA256_ROUND(c, d, e, f, g, h, a, b, i + 6)
-            SHA256_ROUND(b, c, d, e, f, g, h, a, i + 7)
-        }
+        SHA256_ROUND8(0, SHA256_WLOAD)
+        SHA256_ROUND8(8, SHA256_WLOAD)
+        SHA256_ROUND8(16, SHA256_W)
+        SHA256_ROUND8(24, SHA256_W)
+        SHA256_ROUND8(32, SHA256_W)
+        SHA256_ROUND8(40, SHA256_W)
+        SHA256_ROUND8(48, SHA256_W)
+        SHA256_ROUND8(56, SHA256_W)
         AState[0] += a;
         AState[1] += b;
         AState[2] += c;

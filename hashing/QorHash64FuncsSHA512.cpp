@@ -26,38 +26,45 @@ const uint64_t SHA512RoundConstants[80] = {
 
 namespace {
 
-#define SHA512_ROUND(a, b, c, d, e, f, g, h, i) \
+// One round; W(i) gives the schedule word, for i >= 16 computed in a ring of
+// 16 words so that the expansion interleaves with the rounds.
+#define SHA512_ROUND(a, b, c, d, e, f, g, h, i, W) \
     { \
         const uint64_t t1 = h + (Ror64(e, 14) ^ Ror64(e, 18) ^ Ror64(e, 41)) + ((g) ^ ((e) & ((f) ^ (g)))) + \
-                            SHA512RoundConstants[i] + w[i]; \
+                            SHA512RoundConstants[i] + W(i); \
         const uint64_t t2 = (Ror64(a, 28) ^ Ror64(a, 34) ^ Ror64(a, 39)) + (((a) & (b)) | ((c) & ((a) | (b)))); \
         d += t1; \
         h = t1 + t2; \
     }
+#define SHA512_WLOAD(i) w[(i) & 15]
+#define SHA512_S0(x) (Ror64(x, 1) ^ Ror64(x, 8) ^ ((x) >> 7))
+#define SHA512_S1(x) (Ror64(x, 19) ^ Ror64(x, 61) ^ ((x) >> 6))
+#define SHA512_W(i) \
+    (w[(i) & 15] += SHA512_S0(w[((i) + 1) & 15]) + w[((i) + 9) & 15] + SHA512_S1(w[((i) + 14) & 15]))
+// Eight rounds: within a pass every working variable keeps its place.
+#define SHA512_ROUND8(i, W) \
+    SHA512_ROUND(a, b, c, d, e, f, g, h, i, W) \
+    SHA512_ROUND(h, a, b, c, d, e, f, g, i + 1, W) \
+    SHA512_ROUND(g, h, a, b, c, d, e, f, i + 2, W) \
+    SHA512_ROUND(f, g, h, a, b, c, d, e, i + 3, W) \
+    SHA512_ROUND(e, f, g, h, a, b, c, d, i + 4, W) \
+    SHA512_ROUND(d, e, f, g, h, a, b, c, i + 5, W) \
+    SHA512_ROUND(c, d, e, f, g, h, a, b, i + 6, W) \
+    SHA512_ROUND(b, c, d, e, f, g, h, a, i + 7, W)
 
 void Sha512Blocks(uint64_t* AState, const uint8_t* AData, std::size_t ABlockCount)
 {
-    uint64_t w[80];
+    uint64_t w[16];
     for (std::size_t n = 0; n < ABlockCount; ++n, AData += 128) {
         for (int i = 0; i < 16; ++i)
             w[i] = Load64BE(AData + 8 * i);
-        for (int i = 16; i < 80; ++i) {
-            const uint64_t s0 = Ror64(w[i - 15], 1) ^ Ror64(w[i - 15], 8) ^ (w[i - 15] >> 7);
-            const uint64_t s1 = Ror64(w[i - 2], 19) ^ Ror64(w[i - 2], 61) ^ (w[i - 2] >> 6);
-            w[i] = w[i - 16] + s0 + w[i - 7] + s1;
-        }
         uint64_t a = AState[0], b = AState[1], c = AState[2], d = AState[3];
         uint64_t e = AState[4], f = AState[5], g = AState[6], h = AState[7];
-        // Ten passes of eight rounds: within a pass every variable keeps its place.
-        for (int i = 0; i < 80; i += 8) {
-            SHA512_ROUND(a, b, c, d, e, f, g, h, i)
-            SHA512_ROUND(h, a, b, c, d, e, f, g, i + 1)
-            SHA512_ROUND(g, h, a, b, c, d, e, f, i + 2)
-            SHA512_ROUND(f, g, h, a, b, c, d, e, i + 3)
-            SHA512_ROUND(e, f, g, h, a, b, c, d, i + 4)
-            SHA512_ROUND(d, e, f, g, h, a, b, c, i + 5)
-            SHA512_ROUND(c, d, e, f, g, h, a, b, i + 6)
-            SHA512_ROUND(b, c, d, e, f, g, h, a, i + 7)
+        SHA512_ROUND8(0, SHA512_WLOAD)
+        SHA512_ROUND8(8, SHA512_WLOAD)
+        for (int i = 16; i < 80; i += 16) {
+            SHA512_ROUND8(i, SHA512_W)
+            SHA512_ROUND8(i + 8, SHA512_W)
         }
         AState[0] += a;
         AState[1] += b;
@@ -73,8 +80,9 @@ void Sha512Blocks(uint64_t* AState, const uint8_t* AData, std::size_t ABlockCoun
 
 } // namespace
 
-// Four blocks at a time; see the AVX2 unit.
+// Four blocks at a time, with the schedule in vector lanes.
 void Sha512Blocks4Avx2(uint64_t* AState, const uint8_t* AData, std::size_t AGroupCount);
+void Sha512Blocks4Avx512(uint64_t* AState, const uint8_t* AData, std::size_t AGroupCount);
 
 THashSHA2_512Base::THashSHA2_512Base(int32_t AHashSize) : TBlockHash(AHashSize, 128, -1), State(8) {}
 
@@ -87,7 +95,10 @@ void THashSHA2_512Base::TransformBlocks(const uint8_t* AData, std::size_t ABlock
 {
     if (ABlockCount >= 4 && HashUseAvx2()) {
         const std::size_t groups = ABlockCount / 4;
-        Sha512Blocks4Avx2(State.data(), AData, groups);
+        if (HashUseAvx512())
+            Sha512Blocks4Avx512(State.data(), AData, groups);
+        else
+            Sha512Blocks4Avx2(State.data(), AData, groups);
         AData += groups * 4 * 128;
         ABlockCount -= groups * 4;
     }

@@ -43,15 +43,27 @@ std::string Lower(std::string AText)
     return AText;
 }
 
-// Each test runs once on the CPU's own paths and once with the portable code forced.
-class HashPaths : public ::testing::TestWithParam<bool> {
+// The code paths a CPU may take: all it offers, everything but the AVX-512
+// variants, and the portable code alone.
+struct TPathSet {
+    const char* name;
+    THashCpuFeatures allowed;
+};
+const TPathSet kPathSets[] = {
+    {"Native", {true, true, true, true}},
+    {"NoAvx512", {true, true, true, false}},
+    {"Portable", {false, false, false, false}},
+};
+
+// Each test runs once per path set.
+class HashPaths : public ::testing::TestWithParam<TPathSet> {
 protected:
-    void SetUp() override { ForcePortableHashPaths(GetParam()); }
+    void SetUp() override { AllowHashCpuFeatures(GetParam().allowed); }
     void TearDown() override { ForcePortableHashPaths(false); }
 };
 
-INSTANTIATE_TEST_SUITE_P(Paths, HashPaths, ::testing::Values(false, true),
-                         [](const auto& AInfo) { return AInfo.param ? "Portable" : "Native"; });
+INSTANTIATE_TEST_SUITE_P(Paths, HashPaths, ::testing::ValuesIn(kPathSets),
+                         [](const auto& AInfo) { return std::string(AInfo.param.name); });
 
 const std::string kAlphabet = "abcdefghijklmnopqrstuvwxyz";
 const std::string kAlnum = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
@@ -157,12 +169,22 @@ std::vector<THashFactory> AllBlockHashes()
             Make<THashSHA2_512>()};
 }
 
+std::vector<THashFactory> AllHashes()
+{
+    auto all = AllBlockHashes();
+    all.push_back(Make<THashAdler32>());
+    all.push_back(Make<THashCRC32_PKZIP>());
+    all.push_back(Make<THashCRC32_PKZIP_REVERSED>());
+    all.push_back(Make<THashCRC32_BZIP2_REVERSED>());
+    return all;
+}
+
 // Every split of a message into two pieces, and single bytes, give the digest
 // of the whole; the lengths cover one and two padding blocks.
 TEST_P(HashPaths, EverySplitGivesTheSameDigest)
 {
     const TBytes message = Pattern(300);
-    for (const auto& factory : AllBlockHashes()) {
+    for (const auto& factory : AllHashes()) {
         auto hash = factory();
         const std::string whole = hash->ComputeBytes(message)->ToString();
         for (std::size_t k = 0; k <= message.size(); ++k) {
@@ -216,14 +238,17 @@ TEST(HashPathsAgree, HardwareAndPortableGiveTheSameDigests)
 {
     const TBytes message = Pattern(4097);
     for (const auto& factory : AllBlockHashes()) {
-        for (std::size_t length : {0, 1, 55, 56, 63, 64, 65, 111, 112, 119, 127, 128, 129, 640, 1000, 4097}) {
+        for (std::size_t length : {0, 1, 55, 56, 63, 64, 65, 111, 112, 119, 127, 128, 129, 640, 1000, 1024, 4097}) {
             const TBytes part(message.begin(), message.begin() + static_cast<std::ptrdiff_t>(length));
+            std::vector<std::string> digests;
+            for (const TPathSet& paths : kPathSets) {
+                AllowHashCpuFeatures(paths.allowed);
+                digests.push_back(factory()->ComputeBytes(part)->ToString());
+            }
             ForcePortableHashPaths(false);
-            const std::string native = factory()->ComputeBytes(part)->ToString();
-            ForcePortableHashPaths(true);
-            const std::string portable = factory()->ComputeBytes(part)->ToString();
-            ForcePortableHashPaths(false);
-            EXPECT_EQ(native, portable) << factory()->GetName() << " length " << length;
+            for (std::size_t i = 1; i < digests.size(); ++i)
+                EXPECT_EQ(digests[i], digests[0]) << factory()->GetName() << " length " << length << " "
+                                                  << kPathSets[i].name;
         }
     }
 }

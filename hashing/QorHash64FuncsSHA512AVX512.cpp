@@ -1,0 +1,18 @@
+// SHA-512, four blocks at a time, for CPUs whose AVX-512 rotates 256-bit lanes
+// in one instruction.
+
+#include <cstddef>
+#include <cstdint>
+
+#if defined(__x86_64__) || defined(__i386__)
+
+#define LANES_TARGET __attribute__((target("avx2,bmi2,avx512f,avx512vl")))
+#define LANES_ROR(v, n) _mm256_ror_epi64(v, n)
+#define LANES_NAME Sha512Blocks4Avx512
+#include "QorHash64FuncsSHA512Lanes.inc"
+
+#else
+
+void Sha512Blocks4Avx512(uint64_t*, const uint8_t*, std::size_t) {}
+
+#endif
