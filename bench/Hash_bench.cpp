@@ -45,12 +45,15 @@ void SetBytes(benchmark::State& AState)
     AState.SetBytesProcessed(static_cast<int64_t>(AState.iterations()) * static_cast<int64_t>(kSize));
 }
 
+// APortable: force the portable code; ANoShaNi: everything but the SHA instructions.
 template <typename T>
-void Ours(benchmark::State& AState, bool APortable)
+void Ours(benchmark::State& AState, bool APortable, bool ANoShaNi = false)
 {
     const TBytes& data = Buffer();
     T hash;
     ForcePortableHashPaths(APortable);
+    if (ANoShaNi)
+        AllowHashCpuFeatures({false, true, true, true});
     for (auto _ : AState)
         benchmark::DoNotOptimize(hash.ComputeBytes(data));
     ForcePortableHashPaths(false);
@@ -108,7 +111,7 @@ void ZlibAdler32(benchmark::State& AState)
 
 struct TEntry {
     std::string algorithm;
-    std::string implementation; // "ours", "ours-portable" or a reference library
+    std::string implementation; // "ours", "ours-..." variants or a reference library
     std::function<void(benchmark::State&)> run;
     int iterations;
     int repetitions = 3;
@@ -134,6 +137,7 @@ std::vector<TEntry> Entries()
         {"SHA-0", "ours", [](auto& s) { Ours<THashSHA0>(s, false); }, 2},
         {"SHA-1", "ours", [](auto& s) { Ours<THashSHA1>(s, false); }, 3},
         {"SHA-1", "ours-portable", [](auto& s) { Ours<THashSHA1>(s, true); }, 2},
+        {"SHA-1", "ours-noshani", [](auto& s) { Ours<THashSHA1>(s, false, true); }, 2},
         {"SHA-1", "openssl", [](auto& s) { OpenSSL(s, "SHA1"); }, 3},
         {"SHA-1", "rhash", [](auto& s) { RHash(s, RHASH_SHA1); }, 3},
         {"SHA-224", "ours", [](auto& s) { Ours<THashSHA2_224>(s, false); }, 3},
@@ -141,12 +145,14 @@ std::vector<TEntry> Entries()
         {"SHA-224", "rhash", [](auto& s) { RHash(s, RHASH_SHA224); }, 3},
         {"SHA-256", "ours", [](auto& s) { Ours<THashSHA2_256>(s, false); }, 3},
         {"SHA-256", "ours-portable", [](auto& s) { Ours<THashSHA2_256>(s, true); }, 2},
+        {"SHA-256", "ours-noshani", [](auto& s) { Ours<THashSHA2_256>(s, false, true); }, 2},
         {"SHA-256", "openssl", [](auto& s) { OpenSSL(s, "SHA256"); }, 3},
         {"SHA-256", "rhash", [](auto& s) { RHash(s, RHASH_SHA256); }, 3},
         {"SHA-384", "ours", [](auto& s) { Ours<THashSHA2_384>(s, false); }, 2},
         {"SHA-384", "openssl", [](auto& s) { OpenSSL(s, "SHA384"); }, 2},
         {"SHA-384", "rhash", [](auto& s) { RHash(s, RHASH_SHA384); }, 2},
         {"SHA-512", "ours", [](auto& s) { Ours<THashSHA2_512>(s, false); }, 2},
+        {"SHA-512", "ours-portable", [](auto& s) { Ours<THashSHA2_512>(s, true); }, 2},
         {"SHA-512", "openssl", [](auto& s) { OpenSSL(s, "SHA512"); }, 2},
         {"SHA-512", "rhash", [](auto& s) { RHash(s, RHASH_SHA512); }, 2},
     };

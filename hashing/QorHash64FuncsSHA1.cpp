@@ -6,6 +6,10 @@
 using hashwords::Load32BE;
 using hashwords::Rol32;
 
+// Eight blocks at a time with the schedule in vector lanes, for CPUs without
+// the SHA instructions.
+void Sha1Blocks8Avx2(uint32_t* AState, const uint8_t* AData, std::size_t AGroupCount);
+
 namespace {
 
 #define SHA1_STEP(a, b, c, d, e, f, k, w) \
@@ -182,10 +186,17 @@ void THashSHA1::Expand(uint32_t* W)
 
 void THashSHA1::TransformBlocks(const uint8_t* AData, std::size_t ABlockCount)
 {
-    if (HashUseShaNi())
+    if (HashUseShaNi()) {
         Sha1BlocksShaNi(State.data(), AData, ABlockCount);
-    else
-        Sha1BlocksFused<true>(State.data(), AData, ABlockCount);
+        return;
+    }
+    if (ABlockCount >= 8 && HashUseAvx2()) {
+        const std::size_t groups = ABlockCount / 8;
+        Sha1Blocks8Avx2(State.data(), AData, groups);
+        AData += groups * 8 * 64;
+        ABlockCount -= groups * 8;
+    }
+    Sha1BlocksFused<true>(State.data(), AData, ABlockCount);
 }
 
 void THashSHA1::TransformBlock(const uint8_t* AData, int32_t ADataLength, int32_t AIndex)

@@ -17,6 +17,10 @@ const uint32_t SHA256RoundConstants[64] = {
     0x748f82ee, 0x78a5636f, 0x84c87814, 0x8cc70208, 0x90befffa, 0xa4506ceb, 0xbef9a3f7, 0xc67178f2,
 };
 
+// Eight blocks at a time with the schedule in vector lanes, for CPUs without
+// the SHA instructions.
+void Sha256Blocks8Avx2(uint32_t* AState, const uint8_t* AData, std::size_t AGroupCount);
+
 namespace {
 
 // One round; the schedule word comes from W(i), which for i >= 16 computes it
@@ -74,10 +78,17 @@ void Sha256BlocksPortable(uint32_t* AState, const uint8_t* AData, std::size_t AB
 
 void Sha256Blocks(uint32_t* AState, const uint8_t* AData, std::size_t ABlockCount)
 {
-    if (HashUseShaNi())
+    if (HashUseShaNi()) {
         Sha256BlocksShaNi(AState, AData, ABlockCount);
-    else
-        Sha256BlocksPortable(AState, AData, ABlockCount);
+        return;
+    }
+    if (ABlockCount >= 8 && HashUseAvx2()) {
+        const std::size_t groups = ABlockCount / 8;
+        Sha256Blocks8Avx2(AState, AData, groups);
+        AData += groups * 8 * 64;
+        ABlockCount -= groups * 8;
+    }
+    Sha256BlocksPortable(AState, AData, ABlockCount);
 }
 
 } // namespace

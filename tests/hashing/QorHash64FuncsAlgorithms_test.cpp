@@ -43,14 +43,15 @@ std::string Lower(std::string AText)
     return AText;
 }
 
-// The code paths a CPU may take: all it offers, everything but the AVX-512
-// variants, and the portable code alone.
+// The code paths a CPU may take: all it offers, without the SHA instructions,
+// without the AVX-512 variants, and the portable code alone.
 struct TPathSet {
     const char* name;
     THashCpuFeatures allowed;
 };
 const TPathSet kPathSets[] = {
     {"Native", {true, true, true, true}},
+    {"NoShaNi", {false, true, true, true}},
     {"NoAvx512", {true, true, true, false}},
     {"Portable", {false, false, false, false}},
 };
