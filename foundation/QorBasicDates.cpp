@@ -275,6 +275,10 @@ std::string DurationToStr(bool AWithMilliseconds, const std::string& ASeparator,
         return SecondsToMS(ClampToInt32(std::nearbyint(ASeconds)), ASeparator);
     double whole = std::trunc(ASeconds);
     double ms = std::nearbyint((ASeconds - whole) * 1000.0);
+    // A length read from a damaged file can be infinite or no number at all:
+    // it has no fraction to show.
+    if (!std::isfinite(ms))
+        ms = 0;
     // A fraction that rounds to a full second carries into the seconds.
     if (std::fabs(ms) >= 1000.0) {
         whole += ms > 0 ? 1.0 : -1.0;

@@ -1,7 +1,6 @@
 #include "SprConsts.h"
 
 #include <array>
-#include <cctype>
 
 namespace {
 
@@ -57,9 +56,11 @@ std::string LanguageIsoCode(int32_t ALanguage, bool AUpperCase)
 {
     const TLanguageRow* row = RowOf(ALanguage);
     std::string code = row ? row->isoCode : "xx";
+    // ASCII only: under a Turkish locale std::toupper leaves "i" as it is ("iT").
     if (AUpperCase)
         for (char& c : code)
-            c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+            if (c >= 'a' && c <= 'z')
+                c = static_cast<char>(c - 'a' + 'A');
     return code;
 }
 

@@ -6,3 +6,7 @@
 #include "QorHash64FuncsMD.h"
 #include "QorHash64FuncsSHA.h"
 #include "QorHash64FuncsChecksums.h"
+#include "QorHash64FuncsRIPEMD.h"
+#include "QorHash64FuncsSHA3.h"
+#include "QorHash64FuncsGost.h"
+#include "QorHash64FuncsWhirlPool.h"

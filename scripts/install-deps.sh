@@ -17,7 +17,7 @@ packages=(
   xvfb xauth
   # outside references used by tests and benchmarks
   libssl-dev openssl rhash librhash-dev libinih-dev
-  python3 python3-crcmod zip unzip libc-bin
+  python3 python3-crcmod zip unzip libc-bin locales
 )
 
 missing=()

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <ctime>
+#include <limits>
 
 namespace {
 
@@ -182,6 +183,10 @@ TEST(Durations, SecondsAndMilliseconds)
         {59.9996, true, "01:00:000"},
         {3599.9999, true, "01:00:00:000"},
         {1e12, false, "596523:14:07"},
+        // Lengths from damaged files: no garbage in the millisecond part.
+        {std::numeric_limits<double>::quiet_NaN(), true, "00:00:000"},
+        {std::numeric_limits<double>::quiet_NaN(), false, "00:00"},
+        {std::numeric_limits<double>::infinity(), true, "596523:14:07:000"},
     };
     for (const auto& c : durations)
         EXPECT_EQ(DurationToStr(c.withMs, ":", c.seconds), c.text) << c.seconds;

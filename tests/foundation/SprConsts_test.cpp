@@ -1,22 +1,61 @@
 #include "SprConsts.h"
 
+#include "TestSupport.h"
+
 #include <gtest/gtest.h>
+
+#include <clocale>
+#include <cstdlib>
+#include <optional>
 
 namespace {
 
+struct CodeCase { int32_t number; const char* code; const char* iso; const char* isoUpper; };
+const CodeCase kCodeCases[] = {
+    {0, "EN", "en", "EN"},     {1, "DE", "de", "DE"},         {3, "PTBR", "pt", "PT"},
+    {5, "ZHSIMP", "zh", "ZH"}, {9, "IT", "it", "IT"},         {11, "SR", "sr", "SR"},
+    {13, "AR", "ar", "AR"},    {14, "", "xx", "XX"},          {-1, "", "xx", "XX"},
+    {99, "", "xx", "XX"},
+};
+
+void ExpectCodes(const char* AContext)
+{
+    for (const CodeCase& c : kCodeCases) {
+        EXPECT_EQ(LanguageCode(c.number), c.code) << AContext << " " << c.number;
+        EXPECT_EQ(LanguageIsoCode(c.number, false), c.iso) << AContext << " " << c.number;
+        EXPECT_EQ(LanguageIsoCode(c.number, true), c.isoUpper) << AContext << " " << c.number;
+    }
+}
+
 TEST(SprConsts, CodesByLanguageNumber)
 {
-    struct Case { int32_t number; const char* code; const char* iso; const char* isoUpper; };
-    const Case cases[] = {
-        {0, "EN", "en", "EN"},     {1, "DE", "de", "DE"},         {3, "PTBR", "pt", "PT"},
-        {5, "ZHSIMP", "zh", "ZH"}, {11, "SR", "sr", "SR"},        {13, "AR", "ar", "AR"},
-        {14, "", "xx", "XX"},      {-1, "", "xx", "XX"},          {99, "", "xx", "XX"},
+    ExpectCodes("C locale");
+}
+
+// A Qt program runs under the user's locale; in a Turkish one the C library
+// does not upper-case "i", which turned the Italian code into "iT".
+TEST(SprConsts, CodesIgnoreTheUsersLocale)
+{
+    tktest::TempDir dir;
+    const std::string locale = (dir.path() / "tr_TR.UTF-8").string();
+    int exitCode = -1;
+    tktest::RunCommand("localedef -i tr_TR -f UTF-8 " + tktest::ShellQuote(locale) + " 2>&1", &exitCode);
+    const char* oldPath = std::getenv("LOCPATH");
+    const std::optional<std::string> savedPath = oldPath ? std::optional<std::string>(oldPath) : std::nullopt;
+    auto restore = [&] {
+        std::setlocale(LC_ALL, "C");
+        if (savedPath)
+            setenv("LOCPATH", savedPath->c_str(), 1);
+        else
+            unsetenv("LOCPATH");
     };
-    for (const Case& c : cases) {
-        EXPECT_EQ(LanguageCode(c.number), c.code) << c.number;
-        EXPECT_EQ(LanguageIsoCode(c.number, false), c.iso) << c.number;
-        EXPECT_EQ(LanguageIsoCode(c.number, true), c.isoUpper) << c.number;
+    setenv("LOCPATH", dir.path().c_str(), 1);
+    if (!std::setlocale(LC_ALL, "tr_TR.UTF-8")) {
+        restore();
+        GTEST_SKIP() << "no Turkish locale could be built (localedef exit " << exitCode << ")";
     }
+    ExpectCodes("Turkish locale");
+    restore();
 }
 
 TEST(SprConsts, EnumerationMapsToNumbersAndNativeNames)

@@ -1,0 +1,179 @@
+#include "HashFuncs.h"
+
+#include "QorHash64Funcs.h"
+#include "foundation/QorNumbers.h"
+
+#include <exception>
+#include <filesystem>
+#include <fstream>
+
+namespace {
+
+template <class THash>
+std::string HashStreamWith(std::istream* AStream)
+{
+    THash hash;
+    return hash.ComputeStream(AStream, -1)->ToString();
+}
+
+template <class THash>
+std::string HashStringWith(const std::string& AText)
+{
+    THash hash;
+    return hash.ComputeString(AText, TEncoding::UTF8())->ToString();
+}
+
+struct THashAlgorithm {
+    int32_t ID;
+    std::string (*Stream)(std::istream*);
+    std::string (*Text)(const std::string&);
+};
+
+// The one place that knows every algorithm id.
+constexpr THashAlgorithm HashAlgorithms[] = {
+    {1000, HashStreamAdler32, HashStringAdler32},
+    {1001, HashStreamWhirlPool, HashStringWhirlPool},
+    {2001, HashStreamCRC32_BZIP2_REVERSED, HashStringCRC32_BZIP2_REVERSED},
+    {2002, HashStreamCRC32_PKZIP, HashStringCRC32_PKZIP},
+    {2003, HashStreamCRC32_PKZIP_REVERSED, HashStringCRC32_PKZIP_REVERSED},
+    {3001, HashStreamGost, HashStringGost},
+    {5001, HashStreamMD2, HashStringMD2},
+    {5002, HashStreamMD4, HashStringMD4},
+    {5003, HashStreamMD5, HashStringMD5},
+    {6000, HashStreamRIPEMD, HashStringRIPEMD},
+    {6001, HashStreamRIPEMD128, HashStringRIPEMD128},
+    {6002, HashStreamRIPEMD160, HashStringRIPEMD160},
+    {6003, HashStreamRIPEMD256, HashStringRIPEMD256},
+    {6004, HashStreamRIPEMD320, HashStringRIPEMD320},
+    {7001, HashStreamSHA1, HashStringSHA1},
+    {7002, HashStreamSHA2_224, HashStringSHA2_224},
+    {7003, HashStreamSHA2_256, HashStringSHA2_256},
+    {7004, HashStreamSHA2_384, HashStringSHA2_384},
+    {7005, HashStreamSHA2_512, HashStringSHA2_512},
+    {7006, HashStreamSHA3_224, HashStringSHA3_224},
+    {7007, HashStreamSHA3_256, HashStringSHA3_256},
+    {7008, HashStreamSHA3_384, HashStringSHA3_384},
+    {7009, HashStreamSHA3_512, HashStringSHA3_512},
+};
+
+const THashAlgorithm* FindAlgorithm(int32_t AID)
+{
+    for (const THashAlgorithm& algorithm : HashAlgorithms)
+        if (algorithm.ID == AID)
+            return &algorithm;
+    return nullptr;
+}
+
+bool IsSupportedBase(int32_t ABase)
+{
+    return ABase >= 2 && ABase <= 62;
+}
+
+std::string InBase(const std::string& AHexText, int32_t ABase)
+{
+    if (ABase == 16 || AHexText.empty())
+        return AHexText;
+    std::string result;
+    ConvertBase(AHexText, 16, static_cast<uint8_t>(ABase), result);
+    return result;
+}
+
+} // namespace
+
+std::string HashStreamAdler32(std::istream* AStream) { return HashStreamWith<THashAdler32>(AStream); }
+std::string HashStreamWhirlPool(std::istream* AStream) { return HashStreamWith<THashWhirlPool>(AStream); }
+std::string HashStreamCRC32_BZIP2_REVERSED(std::istream* AStream)
+{
+    return HashStreamWith<THashCRC32_BZIP2_REVERSED>(AStream);
+}
+std::string HashStreamCRC32_PKZIP(std::istream* AStream) { return HashStreamWith<THashCRC32_PKZIP>(AStream); }
+std::string HashStreamCRC32_PKZIP_REVERSED(std::istream* AStream)
+{
+    return HashStreamWith<THashCRC32_PKZIP_REVERSED>(AStream);
+}
+std::string HashStreamGost(std::istream* AStream) { return HashStreamWith<THashGost>(AStream); }
+std::string HashStreamMD2(std::istream* AStream) { return HashStreamWith<THashMD2>(AStream); }
+std::string HashStreamMD4(std::istream* AStream) { return HashStreamWith<THashMD4>(AStream); }
+std::string HashStreamMD5(std::istream* AStream) { return HashStreamWith<THashMD5>(AStream); }
+std::string HashStreamRIPEMD(std::istream* AStream) { return HashStreamWith<THashRIPEMD>(AStream); }
+std::string HashStreamRIPEMD128(std::istream* AStream) { return HashStreamWith<THashRIPEMD128>(AStream); }
+std::string HashStreamRIPEMD160(std::istream* AStream) { return HashStreamWith<THashRIPEMD160>(AStream); }
+std::string HashStreamRIPEMD256(std::istream* AStream) { return HashStreamWith<THashRIPEMD256>(AStream); }
+std::string HashStreamRIPEMD320(std::istream* AStream) { return HashStreamWith<THashRIPEMD320>(AStream); }
+std::string HashStreamSHA1(std::istream* AStream) { return HashStreamWith<THashSHA1>(AStream); }
+std::string HashStreamSHA2_224(std::istream* AStream) { return HashStreamWith<THashSHA2_224>(AStream); }
+std::string HashStreamSHA2_256(std::istream* AStream) { return HashStreamWith<THashSHA2_256>(AStream); }
+std::string HashStreamSHA2_384(std::istream* AStream) { return HashStreamWith<THashSHA2_384>(AStream); }
+std::string HashStreamSHA2_512(std::istream* AStream) { return HashStreamWith<THashSHA2_512>(AStream); }
+std::string HashStreamSHA3_224(std::istream* AStream) { return HashStreamWith<THashSHA3_224>(AStream); }
+std::string HashStreamSHA3_256(std::istream* AStream) { return HashStreamWith<THashSHA3_256>(AStream); }
+std::string HashStreamSHA3_384(std::istream* AStream) { return HashStreamWith<THashSHA3_384>(AStream); }
+std::string HashStreamSHA3_512(std::istream* AStream) { return HashStreamWith<THashSHA3_512>(AStream); }
+
+std::string HashStringAdler32(const std::string& AText) { return HashStringWith<THashAdler32>(AText); }
+std::string HashStringWhirlPool(const std::string& AText) { return HashStringWith<THashWhirlPool>(AText); }
+std::string HashStringCRC32_BZIP2_REVERSED(const std::string& AText)
+{
+    return HashStringWith<THashCRC32_BZIP2_REVERSED>(AText);
+}
+std::string HashStringCRC32_PKZIP(const std::string& AText) { return HashStringWith<THashCRC32_PKZIP>(AText); }
+std::string HashStringCRC32_PKZIP_REVERSED(const std::string& AText)
+{
+    return HashStringWith<THashCRC32_PKZIP_REVERSED>(AText);
+}
+std::string HashStringGost(const std::string& AText) { return HashStringWith<THashGost>(AText); }
+std::string HashStringMD2(const std::string& AText) { return HashStringWith<THashMD2>(AText); }
+std::string HashStringMD4(const std::string& AText) { return HashStringWith<THashMD4>(AText); }
+std::string HashStringMD5(const std::string& AText) { return HashStringWith<THashMD5>(AText); }
+std::string HashStringRIPEMD(const std::string& AText) { return HashStringWith<THashRIPEMD>(AText); }
+std::string HashStringRIPEMD128(const std::string& AText) { return HashStringWith<THashRIPEMD128>(AText); }
+std::string HashStringRIPEMD160(const std::string& AText) { return HashStringWith<THashRIPEMD160>(AText); }
+std::string HashStringRIPEMD256(const std::string& AText) { return HashStringWith<THashRIPEMD256>(AText); }
+std::string HashStringRIPEMD320(const std::string& AText) { return HashStringWith<THashRIPEMD320>(AText); }
+std::string HashStringSHA1(const std::string& AText) { return HashStringWith<THashSHA1>(AText); }
+std::string HashStringSHA2_224(const std::string& AText) { return HashStringWith<THashSHA2_224>(AText); }
+std::string HashStringSHA2_256(const std::string& AText) { return HashStringWith<THashSHA2_256>(AText); }
+std::string HashStringSHA2_384(const std::string& AText) { return HashStringWith<THashSHA2_384>(AText); }
+std::string HashStringSHA2_512(const std::string& AText) { return HashStringWith<THashSHA2_512>(AText); }
+std::string HashStringSHA3_224(const std::string& AText) { return HashStringWith<THashSHA3_224>(AText); }
+std::string HashStringSHA3_256(const std::string& AText) { return HashStringWith<THashSHA3_256>(AText); }
+std::string HashStringSHA3_384(const std::string& AText) { return HashStringWith<THashSHA3_384>(AText); }
+std::string HashStringSHA3_512(const std::string& AText) { return HashStringWith<THashSHA3_512>(AText); }
+
+std::string HashStringByID(const std::string& AText, int32_t AID, int32_t ABase)
+{
+    const THashAlgorithm* algorithm = FindAlgorithm(AID);
+    if (!algorithm || !IsSupportedBase(ABase))
+        return {};
+    return InBase(algorithm->Text(AText), ABase);
+}
+
+std::string HashStreamByID(std::istream* AStream, int32_t AID, int32_t ABase)
+{
+    const THashAlgorithm* algorithm = FindAlgorithm(AID);
+    if (!algorithm || !IsSupportedBase(ABase))
+        return {};
+    return InBase(algorithm->Stream(AStream), ABase);
+}
+
+// Only regular files are read: a folder has no content to hash, and opening a
+// pipe or a device could block the calling reader thread for good. A file that
+// exists but cannot be opened, or any other failure, gives the empty text too:
+// the callers run on background threads, where a raised error would end the
+// program.
+std::string HashFileByID(const std::string& AFileName, int32_t AID, int32_t ABase)
+{
+    if (!FindAlgorithm(AID) || !IsSupportedBase(ABase) || AFileName.empty())
+        return {};
+    try {
+        std::error_code error;
+        if (!std::filesystem::is_regular_file(std::filesystem::path(AFileName), error))
+            return {};
+        std::ifstream file(AFileName, std::ios::binary);
+        if (!file.is_open())
+            return {};
+        return HashStreamByID(&file, AID, ABase);
+    } catch (const std::exception&) {
+        return {};
+    }
+}
