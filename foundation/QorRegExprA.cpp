@@ -163,33 +163,44 @@ std::string TRegExprModifiers::Text() const
     return off.empty() ? on : on + "-" + off;
 }
 
-TRegExprA::TRegExprA() : core_(std::make_unique<TRegExprCore<8>>()) {}
+namespace {
 
-TRegExprA::TRegExprA(const std::string& AExpression) : TRegExprA()
+// A modifier that changes how the expression compiles drops the compiled code.
+template <int W> void SetModifier(TRegExprCore<W>& ACore, bool TRegExprModifiers::*AFlag, bool AValue)
+{
+    ACore.Modifiers().*AFlag = AValue;
+    ACore.ModifiersChanged();
+}
+
+} // namespace
+
+template <int W> TRegExprBase<W>::TRegExprBase() : core_(std::make_unique<TRegExprCore<W>>()) {}
+
+template <int W> TRegExprBase<W>::TRegExprBase(const StrT& AExpression) : TRegExprBase()
 {
     SetExpression(AExpression);
 }
 
-TRegExprA::~TRegExprA() = default;
+template <int W> TRegExprBase<W>::~TRegExprBase() = default;
 
-const std::string& TRegExprA::Expression() const { return core_->Expression(); }
-void TRegExprA::SetExpression(const std::string& AExpression) { core_->SetExpression(AExpression); }
+template <int W> auto TRegExprBase<W>::Expression() const -> const StrT& { return core_->Expression(); }
+template <int W> void TRegExprBase<W>::SetExpression(const StrT& AExpression) { core_->SetExpression(AExpression); }
 
-bool TRegExprA::ModifierI() const { return core_->Modifiers().I; }
-void TRegExprA::SetModifierI(bool AValue) { core_->Modifiers().I = AValue; core_->ModifiersChanged(); }
-bool TRegExprA::ModifierS() const { return core_->Modifiers().S; }
-void TRegExprA::SetModifierS(bool AValue) { core_->Modifiers().S = AValue; core_->ModifiersChanged(); }
-bool TRegExprA::ModifierG() const { return core_->Modifiers().G; }
-void TRegExprA::SetModifierG(bool AValue) { core_->Modifiers().G = AValue; core_->ModifiersChanged(); }
-bool TRegExprA::ModifierM() const { return core_->Modifiers().M; }
-void TRegExprA::SetModifierM(bool AValue) { core_->Modifiers().M = AValue; core_->ModifiersChanged(); }
-bool TRegExprA::ModifierX() const { return core_->Modifiers().X; }
-void TRegExprA::SetModifierX(bool AValue) { core_->Modifiers().X = AValue; core_->ModifiersChanged(); }
-bool TRegExprA::ModifierR() const { return core_->Modifiers().R; }
-void TRegExprA::SetModifierR(bool AValue) { core_->Modifiers().R = AValue; }
-std::string TRegExprA::ModifierStr() const { return core_->Modifiers().Text(); }
+template <int W> bool TRegExprBase<W>::ModifierI() const { return core_->Modifiers().I; }
+template <int W> void TRegExprBase<W>::SetModifierI(bool AValue) { SetModifier(*core_, &TRegExprModifiers::I, AValue); }
+template <int W> bool TRegExprBase<W>::ModifierS() const { return core_->Modifiers().S; }
+template <int W> void TRegExprBase<W>::SetModifierS(bool AValue) { SetModifier(*core_, &TRegExprModifiers::S, AValue); }
+template <int W> bool TRegExprBase<W>::ModifierG() const { return core_->Modifiers().G; }
+template <int W> void TRegExprBase<W>::SetModifierG(bool AValue) { SetModifier(*core_, &TRegExprModifiers::G, AValue); }
+template <int W> bool TRegExprBase<W>::ModifierM() const { return core_->Modifiers().M; }
+template <int W> void TRegExprBase<W>::SetModifierM(bool AValue) { SetModifier(*core_, &TRegExprModifiers::M, AValue); }
+template <int W> bool TRegExprBase<W>::ModifierX() const { return core_->Modifiers().X; }
+template <int W> void TRegExprBase<W>::SetModifierX(bool AValue) { SetModifier(*core_, &TRegExprModifiers::X, AValue); }
+template <int W> bool TRegExprBase<W>::ModifierR() const { return core_->Modifiers().R; }
+template <int W> void TRegExprBase<W>::SetModifierR(bool AValue) { core_->Modifiers().R = AValue; }
+template <int W> std::string TRegExprBase<W>::ModifierStr() const { return core_->Modifiers().Text(); }
 
-void TRegExprA::SetModifierStr(const std::string& AModifiers)
+template <int W> void TRegExprBase<W>::SetModifierStr(const std::string& AModifiers)
 {
     if (core_->Modifiers().Apply(AModifiers))
         core_->ModifiersChanged();
@@ -197,7 +208,7 @@ void TRegExprA::SetModifierStr(const std::string& AModifiers)
         Error(127);
 }
 
-bool TRegExprA::Compile()
+template <int W> bool TRegExprBase<W>::Compile()
 {
     size_t offset = 0;
     const int32_t code = core_->Compile(offset);
@@ -209,12 +220,12 @@ bool TRegExprA::Compile()
     return core_->IsCompiled();
 }
 
-bool TRegExprA::EnsureCompiled()
+template <int W> bool TRegExprBase<W>::EnsureCompiled()
 {
     return core_->IsCompiled() || Compile();
 }
 
-bool TRegExprA::Exec(const std::string& AInputString)
+template <int W> bool TRegExprBase<W>::Exec(const StrT& AInputString)
 {
     core_->SetInput(AInputString);
     if (!EnsureCompiled())
@@ -225,7 +236,7 @@ bool TRegExprA::Exec(const std::string& AInputString)
     return rc > 0;
 }
 
-bool TRegExprA::ExecNext()
+template <int W> bool TRegExprBase<W>::ExecNext()
 {
     size_t start = 0;
     if (!core_->NextStart(start))
@@ -236,31 +247,37 @@ bool TRegExprA::ExecNext()
     return rc > 0;
 }
 
-const std::string& TRegExprA::InputString() const { return core_->Input(); }
+template <int W> auto TRegExprBase<W>::InputString() const -> const StrT& { return core_->Input(); }
 
-int32_t TRegExprA::SubExprMatchCount() const { return core_->GroupCount(); }
+template <int W> int32_t TRegExprBase<W>::SubExprMatchCount() const { return core_->GroupCount(); }
 
-int32_t TRegExprA::MatchPos(int32_t AIndex) const
+template <int W> int32_t TRegExprBase<W>::MatchPos(int32_t AIndex) const
 {
     size_t s = 0, n = 0;
     return core_->Group(AIndex, s, n) ? static_cast<int32_t>(s + 1) : -1;
 }
 
-int32_t TRegExprA::MatchLen(int32_t AIndex) const
+template <int W> int32_t TRegExprBase<W>::MatchLen(int32_t AIndex) const
 {
     size_t s = 0, n = 0;
     return core_->Group(AIndex, s, n) ? static_cast<int32_t>(n) : -1;
 }
 
-std::string TRegExprA::Match(int32_t AIndex) const { return core_->GroupText(AIndex); }
+template <int W> auto TRegExprBase<W>::Match(int32_t AIndex) const -> StrT { return core_->GroupText(AIndex); }
 
-std::string TRegExprA::Substitute(const std::string& ATemplate) const { return core_->Substitute(ATemplate); }
+template <int W> auto TRegExprBase<W>::Substitute(const StrT& ATemplate) const -> StrT
+{
+    return core_->Substitute(ATemplate);
+}
 
-std::string TRegExprA::ErrorMsg(int32_t AErrorID) const { return RegExprErrorText(AErrorID, Language); }
-
-void TRegExprA::Error(int32_t AErrorID)
+template <int W> void TRegExprBase<W>::Error(int32_t AErrorID)
 {
     OK = false;
-    ErrorText = ErrorMsg(AErrorID);
+    ErrorText = RegExprErrorText(AErrorID, Language);
     ErrorPos = compilePos_ >= 0 ? compilePos_ : 0;
 }
+
+template class TRegExprBase<8>;
+template class TRegExprBase<16>;
+
+std::string TRegExprA::ErrorMsg(int32_t AErrorID) const { return RegExprErrorText(AErrorID, Language); }

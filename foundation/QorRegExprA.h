@@ -6,32 +6,37 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <type_traits>
 
 template <int W> class TRegExprCore;
 
 // The text of an engine error code; ALanguage 1 gives German, else English.
 std::string RegExprErrorText(int32_t AErrorID, int32_t ALanguage);
 
-class TRegExprA {
+// What the 8-bit and the wide engine have in common. W is the code-unit width
+// (8 or 16): expressions, subjects and matches are texts of that width, and
+// positions and lengths count its units. Error and modifier texts are UTF-8.
+template <int W> class TRegExprBase {
 public:
+    using StrT = std::conditional_t<W == 8, std::string, std::u16string>;
+
     // 1 selects the German error texts, any other value the English ones.
     int32_t Language = 0;
     // Text of the last error.
     std::string ErrorText;
-    // Bytes from the start of the expression to where compiling stopped; 0
-    // for errors outside compiling.
+    // Units from the start of the expression to where compiling stopped; 0 for
+    // errors outside compiling.
     int32_t ErrorPos = 0;
     // False once an error has been recorded; never set back.
     bool OK = true;
 
-    TRegExprA();
-    explicit TRegExprA(const std::string& AExpression);
-    ~TRegExprA();
-    TRegExprA(const TRegExprA&) = delete;
-    TRegExprA& operator=(const TRegExprA&) = delete;
+    TRegExprBase();
+    explicit TRegExprBase(const StrT& AExpression);
+    TRegExprBase(const TRegExprBase&) = delete;
+    TRegExprBase& operator=(const TRegExprBase&) = delete;
 
-    const std::string& Expression() const;
-    void SetExpression(const std::string& AExpression);
+    const StrT& Expression() const;
+    void SetExpression(const StrT& AExpression);
 
     // Modifiers: i case-insensitive (off), r accepted without effect (on),
     // s dot matches line breaks (off), g greedy (on; off makes every
@@ -56,11 +61,11 @@ public:
     // clears OK, which stays cleared).
     bool Compile();
     // First match in AInputString; compiles first when needed.
-    bool Exec(const std::string& AInputString);
+    bool Exec(const StrT& AInputString);
     // The match after the current one; after an empty match the search moves
     // on by one character.
     bool ExecNext();
-    const std::string& InputString() const;
+    const StrT& InputString() const;
 
     // Number of groups of the expression; -1 without a current match.
     int32_t SubExprMatchCount() const;
@@ -68,18 +73,31 @@ public:
     // whole match; -1 when there is no match or the group took no part.
     int32_t MatchPos(int32_t AIndex = 0) const;
     int32_t MatchLen(int32_t AIndex = 0) const;
-    std::string Match(int32_t AIndex = 0) const;
+    StrT Match(int32_t AIndex = 0) const;
     // ATemplate with "$0"/"$&" (whole match), "$1".."$9" and "${nn}" expanded;
     // a backslash makes the next character literal.
-    std::string Substitute(const std::string& ATemplate) const;
+    StrT Substitute(const StrT& ATemplate) const;
 
-    std::string ErrorMsg(int32_t AErrorID) const;
     void Error(int32_t AErrorID);
+
+protected:
+    // Only the two engines are ever destroyed, never through this type.
+    ~TRegExprBase();
 
 private:
     bool EnsureCompiled();
 
-    std::unique_ptr<TRegExprCore<8>> core_;
+    std::unique_ptr<TRegExprCore<W>> core_;
     // Where compiling stopped while an expression is being compiled, else -1.
     int32_t compilePos_ = -1;
+};
+
+extern template class TRegExprBase<8>;
+extern template class TRegExprBase<16>;
+
+class TRegExprA : public TRegExprBase<8> {
+public:
+    using TRegExprBase::TRegExprBase;
+
+    std::string ErrorMsg(int32_t AErrorID) const;
 };
