@@ -76,6 +76,7 @@ std::unique_ptr<TPageTable> BuildTable(const char* AIconvName) {
     auto table = std::make_unique<TPageTable>();
     table->reverse.assign(0x10000, -1);
     iconv_t cd = iconv_open("UTF-8", AIconvName);
+    std::vector<int> undefinedBytes;
     for (int byte = 0; byte < 256; ++byte) {
         uint32_t codePoint = static_cast<uint32_t>(byte);
         bool defined = false;
@@ -97,11 +98,20 @@ std::unique_ptr<TPageTable> BuildTable(const char* AIconvName) {
             defined = true;  // no iconv table: read the page as Latin-1 rather than fail
         }
         PutCodePoint(*table, byte, codePoint);
-        // Undefined bytes map to the C1 controls of the same value, and those
-        // must come back as the same byte when written.
-        if ((defined || (byte >= 0x80 && byte <= 0x9F)) && table->reverse[codePoint] < 0)
-            table->reverse[codePoint] = static_cast<int16_t>(byte);
+        if (defined) {
+            if (table->reverse[codePoint] < 0)
+                table->reverse[codePoint] = static_cast<int16_t>(byte);
+        } else {
+            undefinedBytes.push_back(byte);
+        }
     }
+    // An undefined byte reads as the character of its own value (a C1 control,
+    // or a Latin-1 letter such as 0xAA in Windows-1253) and must come back as
+    // the same byte, so a file survives a load and save; a character the page
+    // itself defines keeps its own byte.
+    for (int byte : undefinedBytes)
+        if (table->reverse[static_cast<size_t>(byte)] < 0)
+            table->reverse[static_cast<size_t>(byte)] = static_cast<int16_t>(byte);
     if (cd != reinterpret_cast<iconv_t>(-1)) iconv_close(cd);
     return table;
 }

@@ -281,6 +281,22 @@ TEST(QorTextFilesSave, WritesEachCode)
     }
 }
 
+TEST(QorTextFilesSave, EveryByteOfACodePageSurvivesLoadAndSave)
+{
+    // Bytes a page leaves undefined (0x81 in 1252; 0xAA, 0xD2 and 0xFF in 1253)
+    // are read as characters of their own value and must be written back as such.
+    std::string everyByte;
+    for (int b = 0; b < 256; ++b) everyByte += static_cast<char>(b);
+    TempDir dir;
+    const std::string file = dir.file("page.txt");
+    for (int32_t code : {1, 1250, 1251, 1252, 1253, 88591, 88592}) {
+        WriteFileBytes(file, everyByte);
+        const std::string text = LoadTextFileWithEncoding(file, code);
+        ASSERT_TRUE(SaveTextFile(text, file, code)) << code;
+        EXPECT_EQ(ReadFileBytes(file), everyByte) << code;
+    }
+}
+
 struct RoundTripText {
     int32_t code;
     std::string text;
