@@ -146,9 +146,66 @@ bool ScanUnmarked(int AFd, std::string AChunk)
     return bad[decided()];
 }
 
+// UTF-7 decoded the way the text-file reader decodes it, byte by byte: a
+// character outside a base64 run stands for itself, a run yields 16-bit
+// units, and a "-" that ends a run is dropped.
+bool ScanUTF7(int AFd, std::string AChunk)
+{
+    auto base64Value = [](unsigned char AChar) -> int {
+        if (AChar >= 'A' && AChar <= 'Z')
+            return AChar - 'A';
+        if (AChar >= 'a' && AChar <= 'z')
+            return AChar - 'a' + 26;
+        if (AChar >= '0' && AChar <= '9')
+            return AChar - '0' + 52;
+        if (AChar == '+')
+            return 62;
+        if (AChar == '/')
+            return 63;
+        return -1;
+    };
+    // The signature is skipped only in its full form, as the reader does.
+    size_t start = AChunk.compare(0, 5, "+/v8-") == 0 ? 5 : 0;
+    bool inBase64 = false;
+    uint32_t bits = 0;
+    int bitCount = 0;
+    do {
+        const auto* p = reinterpret_cast<const unsigned char*>(AChunk.data());
+        for (size_t n = start; n < AChunk.size(); ++n) {
+            const unsigned char c = p[n];
+            if (inBase64) {
+                const int value = base64Value(c);
+                if (value >= 0) {
+                    bits = (bits << 6) | static_cast<uint32_t>(value);
+                    bitCount += 6;
+                    if (bitCount >= 16) {
+                        bitCount -= 16;
+                        if (IsBadControl((bits >> bitCount) & 0xFFFF))
+                            return true;
+                    }
+                    bits &= (1u << bitCount) - 1;
+                    continue;
+                }
+                inBase64 = false;
+                if (c == '-')
+                    continue;
+            }
+            if (c == '+') {
+                inBase64 = true;
+                bits = 0;
+                bitCount = 0;
+            } else if (IsBadControl(c)) {
+                return true;
+            }
+        }
+        start = 0;
+    } while (ReadChunk(AFd, AChunk));
+    return false;
+}
+
 // True when the file would not pass as text; files that cannot be read, and
 // anything but a regular file, do not pass either.
-bool FileLooksBinary(int ADirFd, const char* AName, const std::string& APath)
+bool FileLooksBinary(int ADirFd, const char* AName)
 {
     FdCloser file{openat(ADirFd, AName, O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY)};
     if (file.fd < 0)
@@ -175,12 +232,7 @@ bool FileLooksBinary(int ADirFd, const char* AName, const std::string& APath)
         return ScanUnits(file.fd, std::move(chunk), 4, 4, true);
     case kEncodingUTF7:
     case kEncodingUTF7Ansi:
-        // Rare enough to decode whole with the text-file reader.
-        try {
-            return IsBinaryFile(APath);
-        } catch (...) {
-            return true;
-        }
+        return ScanUTF7(file.fd, std::move(chunk));
     default:
         // UTF-8 with its mark and the encodings that are kept as they are:
         // the bytes are the text.
@@ -340,10 +392,8 @@ void TFileFinderObj::Scan(const std::string& AFolderIn)
                                                                   false);
                 if (accepted && FNameFilterActive)
                     accepted = NameFilter.IsAllowedName(name);
-                if (accepted && OnlyTextFiles) {
-                    path = folder + name;
-                    accepted = !FileLooksBinary(dirFd, name, path);
-                }
+                if (accepted && OnlyTextFiles)
+                    accepted = !FileLooksBinary(dirFd, name);
                 if (accepted)
                     ++FFilesAccepted;
             }

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <random>
 #include <set>
 #include <thread>
@@ -457,6 +458,14 @@ TEST(FileFinder, OnlyTextFilesAgreesWithTheTextFileReader)
         {"scsu-mark", "\x0E\xFE\xFF" "abc"},
         {"utf7-signature", "+/v8-Hi +AAE-"},
         {"utf7-plain", "+/v8-Hi there"},
+        {"utf7-short-signature", "+/v8Hi"},
+        {"utf7-control-in-run", "+/v8-ok +AAEAQQ- ok"},
+        {"utf7-run-ended-by-control", "+/v8-+AGE\x01"},
+        {"utf7-plus-inside-run", "+/v8-+AGE+AAE-"},
+        {"utf7-plus-minus", "+/v8-a+-b\tc"},
+        {"utf7-high-byte", "+/v8-+AG\xE9\x03"},
+        {"utf7-unfinished-run", "+/v8-tail +AA"},
+        {"utf7-across-chunks", "+/v8-" + chunkEdge + "+AAg-"},
         {"late-high-stops-counting", std::string(600, 'x') + "\xE9" + std::string("\0\0\0\0", 4)},
         // Zero bytes count up to the first high byte past offset 500.
         {"high-at-500", std::string(500, 'x') + "\xE9q" + std::string("a\0b\0", 4)},
@@ -490,6 +499,13 @@ TEST(FileFinder, OnlyTextFilesAgreesWithTheTextFileReader)
         }
         if (random() % 5 == 0)
             bytes.insert(0, random() % 2 ? "\xFF\xFE" : "\xFE\xFF");
+        if (style == 5 && random() % 2 == 0) {
+            // UTF-7 with base64 runs whose units may be control characters.
+            static const char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/-. \x01";
+            bytes = random() % 4 ? "+/v8-" : "+/v8";
+            for (size_t k = 0; k < length; ++k)
+                bytes.push_back(random() % 8 == 0 ? '+' : kAlphabet[random() % (sizeof kAlphabet - 1)]);
+        }
         fixtures.push_back({nullptr, bytes});
     }
     std::vector<std::string> names;
@@ -510,6 +526,53 @@ TEST(FileFinder, OnlyTextFilesAgreesWithTheTextFileReader)
     // Both answers occur often enough for the comparison to mean something.
     EXPECT_GT(accepted.size(), names.size() / 5);
     EXPECT_LT(accepted.size(), names.size() * 4 / 5);
+}
+
+// Bytes this process has read through read(2) so far; -1 where the kernel
+// does not tell.
+int64_t BytesReadByThisProcess()
+{
+    std::ifstream io("/proc/self/io");
+    std::string key;
+    int64_t value = 0;
+    while (io >> key >> value)
+        if (key == "rchar:")
+            return value;
+    return -1;
+}
+
+// A large file with a control character near its start is told apart without
+// reading the rest, whatever the encoding its start announces.
+TEST(FileFinder, OnlyTextFilesStopsAtTheFirstControlCharacter)
+{
+    if (BytesReadByThisProcess() < 0)
+        GTEST_SKIP() << "no read accounting here";
+    constexpr uintmax_t kSize = 256ull * 1024 * 1024;
+    const struct Case { const char* name; std::string start; } cases[] = {
+        {"unmarked", "plain\x01"},
+        {"utf8-bom", "\xEF\xBB\xBFplain\x02"},
+        {"utf16le-bom", std::string("\xFF\xFEh\0\x03\0", 6)},
+        {"utf32be-bom", std::string("\0\0\xFE\xFF\0\0\0\x04", 8)},
+        {"utf7-direct", "+/v8-Hi\x05"},
+        {"utf7-shifted", "+/v8-Hi +AAY-"},
+    };
+    for (const Case& c : cases) {
+        tktest::TempDir dir;
+        const fs::path file = dir.path() / c.name;
+        Put(file, c.start);
+        std::error_code ec;
+        fs::resize_file(file, kSize, ec);  // sparse: the rest reads as zero bytes
+        struct stat st {};
+        if (ec || stat(file.c_str(), &st) != 0 || static_cast<uintmax_t>(st.st_blocks) * 512 >= kSize / 2)
+            GTEST_SKIP() << "no sparse files here";
+        TFileFinderObj finder(dir.str(), false);
+        finder.OnlyTextFiles = true;
+        const int64_t before = BytesReadByThisProcess();
+        ASSERT_TRUE(finder.Execute()) << c.name;
+        const int64_t read = BytesReadByThisProcess() - before;
+        EXPECT_TRUE(finder.FileList.empty()) << c.name;
+        EXPECT_LT(read, 4 * 1024 * 1024) << c.name;
+    }
 }
 
 TEST(FileFinder, OnlyTextFilesSkipsSpecialFilesWithoutBlocking)
