@@ -13,6 +13,8 @@
 
 #include <immintrin.h>
 
+#include "QorHash64FuncsLanes32.h"
+
 #define SHA1_LANES_TARGET __attribute__((target("avx2,bmi2")))
 
 namespace {
@@ -34,39 +36,7 @@ SHA1_LANES_TARGET inline void StoreWord(TSchedule1& S, int i, __m256i AWord)
 // Words 0..15 of eight consecutive blocks, transposed to one block per lane.
 SHA1_LANES_TARGET void StartSchedule(TSchedule1& S, const uint8_t* AData)
 {
-    const __m256i swap = _mm256_set_epi8(12, 13, 14, 15, 8, 9, 10, 11, 4, 5, 6, 7, 0, 1, 2, 3, 12, 13, 14, 15, 8,
-                                         9, 10, 11, 4, 5, 6, 7, 0, 1, 2, 3);
-    for (int j = 0; j < 16; j += 8) {
-        __m256i r[8];
-        for (int b = 0; b < 8; ++b)
-            r[b] = _mm256_shuffle_epi8(
-                _mm256_loadu_si256(reinterpret_cast<const __m256i*>(AData + 64 * b + 4 * j)), swap);
-        // 8 x 8 transpose of 32-bit words.
-        const __m256i t0 = _mm256_unpacklo_epi32(r[0], r[1]);
-        const __m256i t1 = _mm256_unpackhi_epi32(r[0], r[1]);
-        const __m256i t2 = _mm256_unpacklo_epi32(r[2], r[3]);
-        const __m256i t3 = _mm256_unpackhi_epi32(r[2], r[3]);
-        const __m256i t4 = _mm256_unpacklo_epi32(r[4], r[5]);
-        const __m256i t5 = _mm256_unpackhi_epi32(r[4], r[5]);
-        const __m256i t6 = _mm256_unpacklo_epi32(r[6], r[7]);
-        const __m256i t7 = _mm256_unpackhi_epi32(r[6], r[7]);
-        const __m256i u0 = _mm256_unpacklo_epi64(t0, t2);
-        const __m256i u1 = _mm256_unpackhi_epi64(t0, t2);
-        const __m256i u2 = _mm256_unpacklo_epi64(t1, t3);
-        const __m256i u3 = _mm256_unpackhi_epi64(t1, t3);
-        const __m256i u4 = _mm256_unpacklo_epi64(t4, t6);
-        const __m256i u5 = _mm256_unpackhi_epi64(t4, t6);
-        const __m256i u6 = _mm256_unpacklo_epi64(t5, t7);
-        const __m256i u7 = _mm256_unpackhi_epi64(t5, t7);
-        S.w[j + 0] = _mm256_permute2x128_si256(u0, u4, 0x20);
-        S.w[j + 1] = _mm256_permute2x128_si256(u1, u5, 0x20);
-        S.w[j + 2] = _mm256_permute2x128_si256(u2, u6, 0x20);
-        S.w[j + 3] = _mm256_permute2x128_si256(u3, u7, 0x20);
-        S.w[j + 4] = _mm256_permute2x128_si256(u0, u4, 0x31);
-        S.w[j + 5] = _mm256_permute2x128_si256(u1, u5, 0x31);
-        S.w[j + 6] = _mm256_permute2x128_si256(u2, u6, 0x31);
-        S.w[j + 7] = _mm256_permute2x128_si256(u3, u7, 0x31);
-    }
+    LoadBlockWordsTransposed8(S.w, AData);
     for (int i = 0; i < 16; ++i)
         StoreWord(S, i, S.w[i]);
     S.next = 16;
