@@ -558,14 +558,9 @@ void THashBase::TransformStream(std::istream* AStream, int64_t ALength)
 {
     if (!AStream || ALength == 0 || ALength < -1 || !AStream->good())
         return;
-    const std::istream::pos_type start = AStream->tellg();
-    if (start != std::istream::pos_type(-1)) {
-        AStream->seekg(0, std::ios::end);
-        const std::istream::pos_type size = AStream->tellg();
-        AStream->seekg(start);
-        if (size != std::istream::pos_type(-1) && start >= size)
-            return;
-    }
+    // The size is not asked for: files of the kernel's virtual file systems
+    // refuse to seek to their end or claim a size of 0 and still have content.
+    // A stream at its end ends the loop below with its first, empty read.
     const std::size_t chunk = static_cast<std::size_t>(BufferSize > 0 ? BufferSize : 65536);
     std::vector<char> buffer(chunk);
     int64_t total = 0;

@@ -13,6 +13,8 @@
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <sstream>
 #include <thread>
@@ -189,6 +191,20 @@ TEST(HashByID, FilesThatCannotBeHashedGiveEmptyText)
     ASSERT_EQ(::chmod(locked.c_str(), 0), 0);
     if (::geteuid() != 0) {
         EXPECT_EQ(HashFileByID(locked, 3001, 16), "");
+    }
+}
+
+// Kernel files that refuse to seek to their end (version) or claim a size of 0
+// (environ) are hashed with their whole content.
+TEST(HashByID, FilesWithoutATrueSizeAreHashedWhole)
+{
+    for (const char* name : {"/proc/version", "/proc/self/environ"}) {
+        std::ifstream in(name, std::ios::binary);
+        if (!in.is_open())
+            continue;
+        const std::string content{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+        ASSERT_FALSE(content.empty()) << name;
+        EXPECT_EQ(HashFileByID(name, 5003, 16), HashStringByID(content, 5003, 16)) << name;
     }
 }
 

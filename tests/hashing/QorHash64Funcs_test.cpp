@@ -348,6 +348,61 @@ TEST(HashStreamTest, UnseekableStreamIsReadToItsEnd)
     EXPECT_EQ(h.ComputeStream(&stream)->GetBytes(), content);
 }
 
+// Files of the kernel's virtual file systems tell their position, but either
+// refuse to seek to their end or claim a size of 0 there, and still have content.
+class TVirtualFileBuf : public std::streambuf {
+public:
+    enum class TEnd { Refused, ReportsZero };
+    TVirtualFileBuf(std::string AData, TEnd AEnd) : data_(std::move(AData)), end_(AEnd)
+    {
+        setg(data_.data(), data_.data(), data_.data() + data_.size());
+    }
+
+protected:
+    pos_type seekoff(off_type AOffset, std::ios_base::seekdir ADir, std::ios_base::openmode) override
+    {
+        if (ADir == std::ios_base::end)
+            return end_ == TEnd::Refused ? pos_type(off_type(-1)) : pos_type(0);
+        const off_type base = ADir == std::ios_base::cur ? gptr() - eback() : 0;
+        return seekpos(pos_type(base + AOffset), std::ios_base::in);
+    }
+    pos_type seekpos(pos_type APosition, std::ios_base::openmode) override
+    {
+        const off_type at = APosition;
+        if (at < 0 || at > static_cast<off_type>(data_.size()))
+            return pos_type(off_type(-1));
+        setg(data_.data(), data_.data() + at, data_.data() + data_.size());
+        return APosition;
+    }
+
+private:
+    std::string data_;
+    TEnd end_;
+};
+
+TEST(HashStreamTest, StreamsWithoutATrueSizeAreReadToTheEnd)
+{
+    const TBytes content = Sequence(70000);
+    const struct {
+        TVirtualFileBuf::TEnd end;
+        std::size_t position;
+    } cases[] = {
+        {TVirtualFileBuf::TEnd::Refused, 0},
+        {TVirtualFileBuf::TEnd::Refused, 1000},
+        {TVirtualFileBuf::TEnd::ReportsZero, 0},
+        {TVirtualFileBuf::TEnd::ReportsZero, 1000},
+    };
+    for (const auto& c : cases) {
+        TVirtualFileBuf buf(AsString(content), c.end);
+        std::istream stream(&buf);
+        stream.seekg(static_cast<std::streamoff>(c.position));
+        TRecordingHash h;
+        EXPECT_EQ(h.ComputeStream(&stream)->GetBytes(),
+                  TBytes(content.begin() + static_cast<std::ptrdiff_t>(c.position), content.end()))
+            << static_cast<int>(c.end) << " from " << c.position;
+    }
+}
+
 TEST(HashBaseTest, ResultDoesNotDependOnEarlierInput)
 {
     THashMD5 md5;
