@@ -13,7 +13,12 @@ template <class THash>
 std::string HashStreamWith(std::istream* AStream)
 {
     THash hash;
-    return hash.ComputeStream(AStream, -1)->ToString();
+    std::string text = hash.ComputeStream(AStream, -1)->ToString();
+    // After a read error the digest covers only the bytes read before it and
+    // would pass for the checksum of the whole content.
+    if (AStream && AStream->bad())
+        return {};
+    return text;
 }
 
 template <class THash>

@@ -12,7 +12,8 @@
 #include <string>
 
 // Streams are hashed from their current position to their end; texts as their
-// UTF-8 bytes. The result is the digest as upper-case hexadecimal digits.
+// UTF-8 bytes. The result is the digest as upper-case hexadecimal digits; a
+// stream that fails while it is read gives the empty text.
 std::string HashStreamAdler32(std::istream* AStream);
 std::string HashStreamWhirlPool(std::istream* AStream);
 std::string HashStreamCRC32_BZIP2_REVERSED(std::istream* AStream);
@@ -67,5 +68,6 @@ std::string HashStringSHA3_512(const std::string& AText);
 // 2 to 62, gives the empty text.
 std::string HashStringByID(const std::string& AText, int32_t AID, int32_t ABase);
 std::string HashStreamByID(std::istream* AStream, int32_t AID, int32_t ABase);
-// The empty text when the name is not a regular file or the file cannot be opened.
+// The empty text when the name is not a regular file or the file cannot be
+// opened or read.
 std::string HashFileByID(const std::string& AFileName, int32_t AID, int32_t ABase);

@@ -208,6 +208,36 @@ TEST(HashByID, FilesWithoutATrueSizeAreHashedWhole)
     }
 }
 
+// A stream whose device fails after some bytes, as a disk or a network share can.
+class TFailingBuf : public std::streambuf {
+public:
+    explicit TFailingBuf(std::string AData) : data_(std::move(AData))
+    {
+        setg(data_.data(), data_.data(), data_.data() + data_.size());
+    }
+
+protected:
+    int_type underflow() override { throw std::ios_base::failure("read error"); }
+
+private:
+    std::string data_;
+};
+
+// A read error gives the empty text: the digest of the bytes read before it
+// would pass for the checksum of the whole content.
+TEST(HashByID, ReadErrorsGiveEmptyText)
+{
+    for (const TIdVector& v : kIdVectors) {
+        for (std::size_t readable : {std::size_t{0}, std::size_t{100}, std::size_t{70000}}) {
+            TFailingBuf buf(std::string(readable, 'x'));
+            std::istream stream(&buf);
+            EXPECT_EQ(HashStreamByID(&stream, v.ID, 16), "") << v.ID << " after " << readable;
+        }
+    }
+    // Reading the process's memory from address 0 fails with an I/O error.
+    EXPECT_EQ(HashFileByID("/proc/self/mem", 5003, 16), "");
+}
+
 // The reader threads of the file list hash files at the same time.
 TEST(HashByID, ThreadsHashAtTheSameTime)
 {
