@@ -73,7 +73,7 @@ std::string DecimalText(long double AValue)
 long double StrToFloatDefAnySep(const std::string& AText, long double ADefault)
 {
     std::string text = Trim(AText);
-    const std::string& decimal = RegionalSettings().DecimalSeparator;
+    const std::string decimal = RegionalSettings().DecimalSeparator;
     // Only the first separator is turned, so "1,234.5" holds two decimal
     // separators and is no number.
     if (decimal == ",") {

@@ -47,7 +47,7 @@ TRegionalSettings ReadUserLocale()
 
 } // namespace
 
-const TRegionalSettings& RegionalSettings()
+TRegionalSettings RegionalSettings()
 {
     std::lock_guard lock(gMutex);
     if (gOverride)
@@ -211,9 +211,9 @@ std::string FormatFixedThousands(long double AValue, int ADecimals)
 {
     std::string text = PlainFixed(AValue, ADecimals);
     auto dot = text.find('.');
-    std::string integer = text.substr(0, dot);
-    std::string result = GroupThousands(integer, RegionalSettings().ThousandsSeparator);
+    const TRegionalSettings settings = RegionalSettings();
+    std::string result = GroupThousands(text.substr(0, dot), settings.ThousandsSeparator);
     if (dot != std::string::npos)
-        result += RegionalSettings().DecimalSeparator + text.substr(dot + 1);
+        result += settings.DecimalSeparator + text.substr(dot + 1);
     return result;
 }

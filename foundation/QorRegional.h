@@ -13,7 +13,7 @@ struct TRegionalSettings {
 
 // The current settings: the ones set by SetRegionalSettings, else the ones of
 // the user's locale (LC_ALL, LC_NUMERIC, LANG), read once.
-const TRegionalSettings& RegionalSettings();
+TRegionalSettings RegionalSettings();
 void SetRegionalSettings(const TRegionalSettings& ASettings);
 // Drops a test's settings; the next read takes the user's locale again.
 void ResetRegionalSettings();
