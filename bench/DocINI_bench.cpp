@@ -40,8 +40,8 @@ std::string MakeSettingsText()
         if (s % 4 == 0)
             for (int r = 0; r < 2; ++r)
                 for (int c = 0; c < 3; ++c)
-                    text += "columns|" + std::to_string(r) + "|" + std::to_string(c) + "=" + std::to_string(r * 10 + c) +
-                            "\r\n";
+                    text += "columns|" + std::to_string(r) + "|" + std::to_string(c) + "=" +
+                        std::to_string(r * 10 + c) + "\r\n";
         text += "note=line one\\r\\nline two\r\n";
     }
     return text;
@@ -150,8 +150,7 @@ void BM_Inih_Parse(benchmark::State& state)
 BENCHMARK(BM_Inih_Parse)->Unit(benchmark::kMillisecond);
 #endif
 
-template <typename F>
-double MedianMilliseconds(F AWork)
+template <typename F> double MedianMilliseconds(F AWork)
 {
     std::vector<double> times;
     for (int i = 0; i < 9; ++i) {

@@ -20,7 +20,7 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr int kTopFolders = 10;
-constexpr int kSubFolders = 100;  // per top folder: 1,000 folders with files
+constexpr int kSubFolders = 100; // per top folder: 1,000 folders with files
 constexpr int kFilesPerFolder = 100;
 const char* const kExtensions[] = {"txt", "jpg", "PNG", "doc", "mp3"};
 
@@ -95,8 +95,7 @@ void BM_FindCommandExtension(benchmark::State& state)
 }
 BENCHMARK(BM_FindCommandExtension)->Unit(benchmark::kMillisecond);
 
-template <typename F>
-double MedianSeconds(F AWork, int ARuns)
+template <typename F> double MedianSeconds(F AWork, int ARuns)
 {
     std::vector<double> times;
     for (int i = 0; i < ARuns; ++i) {
@@ -112,7 +111,7 @@ double MedianSeconds(F AWork, int ARuns)
 
 int main(int argc, char** argv)
 {
-    TheTree();  // build the tree before any timing
+    TheTree(); // build the tree before any timing
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

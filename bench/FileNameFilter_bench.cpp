@@ -18,8 +18,8 @@ const std::vector<std::string>& Names()
         std::vector<std::string> v;
         v.reserve(100000);
         for (int i = 0; i < 100000; ++i)
-            v.push_back("/home/user/pictures/2024/" + std::string(stems[i % 7]) + std::to_string(i * 7919 % 100000)
-                        + exts[i % 5]);
+            v.push_back("/home/user/pictures/2024/" + std::string(stems[i % 7]) + std::to_string(i * 7919 % 100000) +
+                        exts[i % 5]);
         return v;
     }();
     return names;
@@ -37,22 +37,13 @@ void RunFilter(benchmark::State& state, const TFileNameFilterObj& filter)
     state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(names.size()));
 }
 
-void BM_NameFilterPlain(benchmark::State& state)
-{
-    RunFilter(state, TFileNameFilterObj("report", false, false));
-}
+void BM_NameFilterPlain(benchmark::State& state) { RunFilter(state, TFileNameFilterObj("report", false, false)); }
 BENCHMARK(BM_NameFilterPlain)->Unit(benchmark::kMillisecond);
 
-void BM_NameFilterWildcard(benchmark::State& state)
-{
-    RunFilter(state, TFileNameFilterObj("img_*9?", false, false));
-}
+void BM_NameFilterWildcard(benchmark::State& state) { RunFilter(state, TFileNameFilterObj("img_*9?", false, false)); }
 BENCHMARK(BM_NameFilterWildcard)->Unit(benchmark::kMillisecond);
 
-void BM_NameFilterRegex(benchmark::State& state)
-{
-    RunFilter(state, TFileNameFilterObj("img_\\d+9\\d", true, false));
-}
+void BM_NameFilterRegex(benchmark::State& state) { RunFilter(state, TFileNameFilterObj("img_\\d+9\\d", true, false)); }
 BENCHMARK(BM_NameFilterRegex)->Unit(benchmark::kMillisecond);
 
 // Reference: the same regular expression compiled again for every name.

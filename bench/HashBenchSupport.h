@@ -24,10 +24,7 @@ namespace tkbench {
 // Filled once before any benchmark runs, so that no run pays for it.
 inline TBytes gBuffer;
 
-inline const TBytes& Buffer()
-{
-    return gBuffer;
-}
+inline const TBytes& Buffer() { return gBuffer; }
 
 inline void FillBuffer(std::size_t ASize)
 {
@@ -48,8 +45,7 @@ inline void SetBytes(benchmark::State& AState)
 }
 
 // APortable: force the portable code; ANoShaNi: everything but the SHA instructions.
-template <typename T>
-void Ours(benchmark::State& AState, bool APortable = false, bool ANoShaNi = false)
+template <typename T> void Ours(benchmark::State& AState, bool APortable = false, bool ANoShaNi = false)
 {
     const TBytes& data = Buffer();
     T hash;

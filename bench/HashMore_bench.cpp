@@ -43,7 +43,4 @@ std::vector<TEntry> Entries()
 
 } // namespace
 
-int main(int argc, char** argv)
-{
-    return RunHashBenchmarks(argc, argv, kSize, Entries(), 5);
-}
+int main(int argc, char** argv) { return RunHashBenchmarks(argc, argv, kSize, Entries(), 5); }

@@ -76,7 +76,7 @@ std::vector<TEntry> Entries()
 
 int main(int argc, char** argv)
 {
-    const std::string note = std::string("SHA instructions: ") + (HashCpuFeatures().ShaNi ? "yes" : "no")
-                             + ", carry-less multiply: " + (HashCpuFeatures().Pclmul ? "yes" : "no") + "\n";
+    const std::string note = std::string("SHA instructions: ") + (HashCpuFeatures().ShaNi ? "yes" : "no") +
+        ", carry-less multiply: " + (HashCpuFeatures().Pclmul ? "yes" : "no") + "\n";
     return RunHashBenchmarks(argc, argv, kSize, Entries(), 3, note);
 }

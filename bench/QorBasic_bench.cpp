@@ -16,8 +16,9 @@ const std::string kArrow = "\xE2\x86\x92";
 // Words of ASCII and two- and three-byte characters, a delimiter every few words.
 std::string MakeText(size_t ASize, const std::string& ADelimiter)
 {
-    static const char* const kWords[] = {"colour", "Farbe", "\xC3\xA4rger", "\xE4\xB8\xAD\xE6\x96\x87",
-                                         "value", "\xD1\x86\xD0\xB2\xD0\xB5\xD1\x82", "x", "picker"};
+    static const char* const kWords[] = {
+        "colour", "Farbe", "\xC3\xA4rger", "\xE4\xB8\xAD\xE6\x96\x87", "value", "\xD1\x86\xD0\xB2\xD0\xB5\xD1\x82",
+        "x",      "picker"};
     std::mt19937 random(42);
     std::string text;
     text.reserve(ASize + 64);
@@ -112,8 +113,12 @@ constexpr int64_t kMB = 1 << 20;
 
 } // namespace
 
-#define SPLIT_BENCH(name, func, kind)                                                                        \
-    BENCHMARK_CAPTURE(func, name, kind)->Arg(5 * kMB)->Arg(20 * kMB)->Arg(50 * kMB)->Unit(benchmark::kMillisecond) \
+#define SPLIT_BENCH(name, func, kind)                                                                                  \
+    BENCHMARK_CAPTURE(func, name, kind)                                                                                \
+        ->Arg(5 * kMB)                                                                                                 \
+        ->Arg(20 * kMB)                                                                                                \
+        ->Arg(50 * kMB)                                                                                                \
+        ->Unit(benchmark::kMillisecond)                                                                                \
         ->Complexity(benchmark::oN)
 
 SPLIT_BENCH(comma, BM_Explode, 0);

@@ -186,17 +186,29 @@ TRGBBytes HSVToRGB(const THSVValues& AHSV)
     const long double t = (1.0L - (1.0L - f) * s) * v;
     long double red, green, blue;
     if (sector == 0.0L) {
-        red = v; green = t; blue = p;
+        red = v;
+        green = t;
+        blue = p;
     } else if (sector == 1.0L) {
-        red = q; green = v; blue = p;
+        red = q;
+        green = v;
+        blue = p;
     } else if (sector == 2.0L) {
-        red = p; green = v; blue = t;
+        red = p;
+        green = v;
+        blue = t;
     } else if (sector == 3.0L) {
-        red = p; green = q; blue = v;
+        red = p;
+        green = q;
+        blue = v;
     } else if (sector == 4.0L) {
-        red = t; green = p; blue = v;
+        red = t;
+        green = p;
+        blue = v;
     } else {
-        red = v; green = p; blue = q;
+        red = v;
+        green = p;
+        blue = q;
     }
     return {RoundToByte(red * 255.0L), RoundToByte(green * 255.0L), RoundToByte(blue * 255.0L)};
 }

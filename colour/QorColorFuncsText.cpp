@@ -57,10 +57,7 @@ void AppendColumn(std::string& AText, long double AValue, int ADecimals, const s
 }
 
 // The formatter writes at most 18 decimals; the column width follows the same limit.
-int LimitDecimals(int ADecimals)
-{
-    return std::min(ADecimals, 18);
-}
+int LimitDecimals(int ADecimals) { return std::min(ADecimals, 18); }
 
 std::string JoinColumns(std::initializer_list<long double> AValues, int ADecimals)
 {

@@ -19,10 +19,7 @@ void TLanguageStringTable::Set(int32_t AId, std::string AText)
     texts_[static_cast<size_t>(AId)] = std::move(AText);
 }
 
-void TLanguageStringTable::SetLength(int32_t ALength)
-{
-    texts_.resize(static_cast<size_t>(ALength < 0 ? 0 : ALength));
-}
+void TLanguageStringTable::SetLength(int32_t ALength) { texts_.resize(static_cast<size_t>(ALength < 0 ? 0 : ALength)); }
 
 namespace {
 
@@ -39,12 +36,10 @@ struct TDerivedEntry {
 };
 
 constexpr TDerivedEntry kDerived[] = {
-    {353, 341, " (Abc)"}, {354, 342, " (Abc)"}, {355, 343, " (ABC)"}, {356, 344, " (abc)"},
-    {357, 345, " (ABC)"}, {358, 346, " (abc)"}, {359, 349, " (aBc)"},
-    {412, 331, " (0-9)"}, {413, 372, " (A-Z)"}, {414, 373, " (a-z)"},
-    {415, 374, " (ÄÁÅ...)"}, {416, 375, " (äáå...)"},
-    {417, 376, " (А-Я)"}, {418, 377, " (а-я)"}, {419, 378, " (Α-Ω)"}, {420, 379, " (α-ω)"},
-    {448, 447, "..."},
+    {353, 341, " (Abc)"},    {354, 342, " (Abc)"},    {355, 343, " (ABC)"}, {356, 344, " (abc)"}, {357, 345, " (ABC)"},
+    {358, 346, " (abc)"},    {359, 349, " (aBc)"},    {412, 331, " (0-9)"}, {413, 372, " (A-Z)"}, {414, 373, " (a-z)"},
+    {415, 374, " (ÄÁÅ...)"}, {416, 375, " (äáå...)"}, {417, 376, " (А-Я)"}, {418, 377, " (а-я)"}, {419, 378, " (Α-Ω)"},
+    {420, 379, " (α-ω)"},    {448, 447, "..."},
 };
 
 struct TLanguageNameEntry {
@@ -54,16 +49,12 @@ struct TLanguageNameEntry {
 };
 
 constexpr TLanguageNameEntry kLanguageNames[] = {
-    {781, 775, 388}, {782, 776, 383}, {783, 777, 387},
-    {784, 778, 390}, {785, 779, 389}, {786, 780, 391},
+    {781, 775, 388}, {782, 776, 383}, {783, 777, 387}, {784, 778, 390}, {785, 779, 389}, {786, 780, 391},
 };
 
 } // namespace
 
-void RegisterLanguageFiller(int32_t ALanguage, TLanguageFiller AFiller)
-{
-    Fillers()[ALanguage] = AFiller;
-}
+void RegisterLanguageFiller(int32_t ALanguage, TLanguageFiller AFiller) { Fillers()[ALanguage] = AFiller; }
 
 void SetFixedLanguageStrings()
 {

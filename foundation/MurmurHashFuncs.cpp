@@ -10,8 +10,8 @@ uint32_t MurmurHash2(std::string_view AText)
     uint32_t h = kMurmurHash2Seed ^ static_cast<uint32_t>(len);
 
     while (len >= 4) {
-        uint32_t k = static_cast<uint32_t>(data[0]) | (static_cast<uint32_t>(data[1]) << 8)
-                     | (static_cast<uint32_t>(data[2]) << 16) | (static_cast<uint32_t>(data[3]) << 24);
+        uint32_t k = static_cast<uint32_t>(data[0]) | (static_cast<uint32_t>(data[1]) << 8) |
+            (static_cast<uint32_t>(data[2]) << 16) | (static_cast<uint32_t>(data[3]) << 24);
         k *= m;
         k ^= k >> r;
         k *= m;

@@ -146,8 +146,7 @@ std::string TKeyValueArrayObj::GetValueDef(const std::string& AKey, const std::s
     return index < 0 ? ADefault : Items[static_cast<size_t>(index)].Value;
 }
 
-bool TKeyValueArrayObj::TryGetValue(const std::string& AKey, std::string& AValue,
-                                    const std::string& ADefault) const
+bool TKeyValueArrayObj::TryGetValue(const std::string& AKey, std::string& AValue, const std::string& ADefault) const
 {
     const int32_t index = IndexOfKey(AKey);
     if (index < 0) {
@@ -158,8 +157,7 @@ bool TKeyValueArrayObj::TryGetValue(const std::string& AKey, std::string& AValue
     return true;
 }
 
-bool TKeyValueArrayObj::TryGetValueCI(const std::string& AKey, std::string& AValue,
-                                      const std::string& ADefault) const
+bool TKeyValueArrayObj::TryGetValueCI(const std::string& AKey, std::string& AValue, const std::string& ADefault) const
 {
     const int32_t index = IndexOfKeyCI(AKey);
     if (index < 0) {

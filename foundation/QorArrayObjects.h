@@ -101,4 +101,3 @@ public:
     void EnsureCell(int32_t ARow, int32_t AColumn);
     int32_t CountFilledCells() const;
 };
-

@@ -25,8 +25,8 @@ public:
         for (unsigned char c : AChars)
             bits_.set(c);
     }
-    TCharSet(const char* AChars) : TCharSet(std::string_view(AChars)) {}
-    TCharSet(const std::string& AChars) : TCharSet(std::string_view(AChars)) {}
+    TCharSet(const char* AChars) : TCharSet(std::string_view(AChars)) { }
+    TCharSet(const std::string& AChars) : TCharSet(std::string_view(AChars)) { }
     bool Contains(unsigned char AByte) const { return bits_.test(AByte); }
     TCharSet& Add(unsigned char AByte)
     {
@@ -59,12 +59,11 @@ int32_t ExplodeLines(TStrArray& AResult, const std::string& AText);
 
 // Cuts at every byte of ASet. With AKeepDelimiter a non-empty piece keeps the
 // byte that closed it.
-int32_t ExplodeByCharSet(TStrArray& AResult, const TCharSet& ASet, const std::string& AText,
-                         bool AKeepDelimiter);
+int32_t ExplodeByCharSet(TStrArray& AResult, const TCharSet& ASet, const std::string& AText, bool AKeepDelimiter);
 // Empties AResult, then fills it with the pieces of AText cut at the bytes of
 // ASet, optionally trimming the text and the pieces and dropping empty pieces.
-void SplitByCharSet(const std::string& AText, bool ATrimText, bool ATrimItems, bool ADropEmpty,
-                    const TCharSet& ASet, TStrArray& AResult);
+void SplitByCharSet(const std::string& AText, bool ATrimText, bool ATrimItems, bool ADropEmpty, const TCharSet& ASet,
+                    TStrArray& AResult);
 // Appends every trimmed piece that is a decimal integer; returns how many.
 int32_t ExplodeToInts(TIntArray& AResult, const std::string& ADelimiter, const std::string& AText);
 // Appends one row per piece at ARowDelimiter, each cut at AColDelimiter.
@@ -220,8 +219,8 @@ using TDateTime = double;
 
 bool TryEncodeDate(int32_t AYear, int32_t AMonth, int32_t ADay, TDateTime& AResult);
 bool TryEncodeTime(int32_t AHour, int32_t AMinute, int32_t ASecond, int32_t AMilliSecond, TDateTime& AResult);
-void DecodeDateTime(TDateTime AValue, int32_t& AYear, int32_t& AMonth, int32_t& ADay, int32_t& AHour,
-                    int32_t& AMinute, int32_t& ASecond, int32_t& AMilliSecond);
+void DecodeDateTime(TDateTime AValue, int32_t& AYear, int32_t& AMonth, int32_t& ADay, int32_t& AHour, int32_t& AMinute,
+                    int32_t& ASecond, int32_t& AMilliSecond);
 // Local wall-clock time of a moment in seconds since 1970 (UTC).
 TDateTime UnixTimeToDateTime(int64_t ASeconds);
 // The current local time.

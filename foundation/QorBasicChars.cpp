@@ -108,10 +108,7 @@ std::string ConvertCase(const std::string& AText, bool AUpper)
     return result;
 }
 
-bool IsTrimByte(unsigned char AByte)
-{
-    return AByte <= 32;
-}
+bool IsTrimByte(unsigned char AByte) { return AByte <= 32; }
 
 // Code points of a text for character-wise matching; a byte that starts no
 // well-formed character stands for itself in a private range.
@@ -136,15 +133,9 @@ std::vector<uint32_t> CodePoints(const std::string& AText)
 
 } // namespace
 
-std::string UTF8UpperCase(const std::string& AText)
-{
-    return ConvertCase(AText, true);
-}
+std::string UTF8UpperCase(const std::string& AText) { return ConvertCase(AText, true); }
 
-std::string UTF8LowerCase(const std::string& AText)
-{
-    return ConvertCase(AText, false);
-}
+std::string UTF8LowerCase(const std::string& AText) { return ConvertCase(AText, false); }
 
 size_t UTF8Length(const std::string& AText)
 {
@@ -280,10 +271,7 @@ int32_t CountSentences(const std::string& AText)
     return count;
 }
 
-int32_t CountWords(const std::string& AText)
-{
-    return CountSentences(AText);
-}
+int32_t CountWords(const std::string& AText) { return CountSentences(AText); }
 
 std::string StringReplaceAll(const std::string& AText, const std::string& AOld, const std::string& ANew)
 {

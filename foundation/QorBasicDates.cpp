@@ -35,20 +35,11 @@ void CivilFromDays(int64_t ADays, int32_t& AYear, int32_t& AMonth, int32_t& ADay
     AYear = static_cast<int32_t>(yearOfEra + era * 400 + (AMonth <= 2));
 }
 
-bool IsLeapYear(int32_t AYear)
-{
-    return AYear % 4 == 0 && (AYear % 100 != 0 || AYear % 400 == 0);
-}
+bool IsLeapYear(int32_t AYear) { return AYear % 4 == 0 && (AYear % 100 != 0 || AYear % 400 == 0); }
 
-std::string TwoDigits(int64_t AValue)
-{
-    return PadLeft(std::to_string(AValue), '0', 2);
-}
+std::string TwoDigits(int64_t AValue) { return PadLeft(std::to_string(AValue), '0', 2); }
 
-std::string Digits(int64_t AValue, int32_t AWidth)
-{
-    return PadLeft(std::to_string(AValue), '0', AWidth);
-}
+std::string Digits(int64_t AValue, int32_t AWidth) { return PadLeft(std::to_string(AValue), '0', AWidth); }
 
 // The 14 digits of a stamp: longer texts and non-digits are no stamp, shorter
 // ones are padded with "0" on the right.
@@ -103,8 +94,8 @@ bool TryEncodeTime(int32_t AHour, int32_t AMinute, int32_t ASecond, int32_t AMil
     return true;
 }
 
-void DecodeDateTime(TDateTime AValue, int32_t& AYear, int32_t& AMonth, int32_t& ADay, int32_t& AHour,
-                    int32_t& AMinute, int32_t& ASecond, int32_t& AMilliSecond)
+void DecodeDateTime(TDateTime AValue, int32_t& AYear, int32_t& AMonth, int32_t& ADay, int32_t& AHour, int32_t& AMinute,
+                    int32_t& ASecond, int32_t& AMilliSecond)
 {
     // Before day 0 the fraction still counts forward from midnight: -1.25 is
     // 29 December 1899, 06:00.
@@ -150,7 +141,7 @@ std::string DateTimeToStampText(TDateTime AValue)
     int32_t year, month, day, hour, minute, second, ms;
     DecodeDateTime(AValue, year, month, day, hour, minute, second, ms);
     return Digits(year, 4) + TwoDigits(month) + TwoDigits(day) + TwoDigits(hour) + TwoDigits(minute) +
-           TwoDigits(second);
+        TwoDigits(second);
 }
 
 TDateTime StampToDateTime(const std::string& AStamp, TDateTime ADefault)
@@ -173,8 +164,8 @@ std::string StampToDateTimeText(const std::string& AStamp)
     std::string d;
     if (!NormaliseStamp(AStamp, d))
         return "";
-    return d.substr(0, 4) + "-" + d.substr(4, 2) + "-" + d.substr(6, 2) + " " + d.substr(8, 2) + ":" +
-           d.substr(10, 2) + ":" + d.substr(12, 2);
+    return d.substr(0, 4) + "-" + d.substr(4, 2) + "-" + d.substr(6, 2) + " " + d.substr(8, 2) + ":" + d.substr(10, 2) +
+        ":" + d.substr(12, 2);
 }
 
 TDateTime ParseDateTimeText(const std::string& AText)
@@ -229,12 +220,24 @@ TDateTime ParseDateByFormat(const std::string& AText, const std::string& AFormat
     int32_t year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
     for (size_t i = 0; i < fields.size(); ++i) {
         switch (fields[i]) {
-        case 'y': year = values[i]; break;
-        case 'm': month = values[i]; break;
-        case 'd': day = values[i]; break;
-        case 'h': hour = values[i]; break;
-        case 'n': minute = values[i]; break;
-        case 's': second = values[i]; break;
+        case 'y':
+            year = values[i];
+            break;
+        case 'm':
+            month = values[i];
+            break;
+        case 'd':
+            day = values[i];
+            break;
+        case 'h':
+            hour = values[i];
+            break;
+        case 'n':
+            minute = values[i];
+            break;
+        case 's':
+            second = values[i];
+            break;
         }
     }
     TDateTime date, time;
@@ -246,7 +249,7 @@ TDateTime ParseDateByFormat(const std::string& AText, const std::string& AFormat
 std::string SecondsToHMS(int32_t ASeconds, const std::string& ASeparator)
 {
     return TwoDigits(ASeconds / 3600) + ASeparator + TwoDigits(ASeconds % 3600 / 60) + ASeparator +
-           TwoDigits(ASeconds % 60);
+        TwoDigits(ASeconds % 60);
 }
 
 std::string SecondsToMS(int32_t ASeconds, const std::string& ASeparator)
@@ -285,5 +288,5 @@ std::string DurationToStr(bool AWithMilliseconds, const std::string& ASeparator,
         ms = 0;
     }
     return SecondsToMS(ClampToInt32(whole), ASeparator) + ASeparator +
-           PadLeft(std::to_string(static_cast<int32_t>(ms)), '0', 3);
+        PadLeft(std::to_string(static_cast<int32_t>(ms)), '0', 3);
 }

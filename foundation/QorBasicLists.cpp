@@ -5,9 +5,8 @@
 
 TStrArray MakeStrArray(const std::string& A1, const std::string& A2, const std::string& A3, const std::string& A4,
                        const std::string& A5, const std::string& A6, const std::string& A7, const std::string& A8,
-                       const std::string& A9, const std::string& A10, const std::string& A11,
-                       const std::string& A12, const std::string& A13, const std::string& A14,
-                       const std::string& A15)
+                       const std::string& A9, const std::string& A10, const std::string& A11, const std::string& A12,
+                       const std::string& A13, const std::string& A14, const std::string& A15)
 {
     TStrArray result;
     for (const std::string* text : {&A1, &A2, &A3, &A4, &A5, &A6, &A7, &A8, &A9, &A10, &A11, &A12, &A13, &A14, &A15}) {
@@ -17,10 +16,7 @@ TStrArray MakeStrArray(const std::string& A1, const std::string& A2, const std::
     return result;
 }
 
-TIntArray MakeIntArray(int32_t AValue)
-{
-    return TIntArray{AValue};
-}
+TIntArray MakeIntArray(int32_t AValue) { return TIntArray{AValue}; }
 
 TBooleanArray MakeBooleanArray(int32_t ALength, bool AValue)
 {
@@ -39,10 +35,7 @@ int32_t AddToIntArray(TIntArray& AList, int32_t AValue)
     return static_cast<int32_t>(AList.size() - 1);
 }
 
-void AddRowToStrArray2D(TStrArray2D& AList, const TStrArray& ARow)
-{
-    AList.push_back(ARow);
-}
+void AddRowToStrArray2D(TStrArray2D& AList, const TStrArray& ARow) { AList.push_back(ARow); }
 
 void OffsetIntArray(TIntArray& AList, int32_t AOffset)
 {
@@ -129,10 +122,7 @@ void SortStrArray(TStrArray& AList)
         AList[i] = std::move(keyed[i].second);
 }
 
-void SortIntArray(TIntArray& AList)
-{
-    std::sort(AList.begin(), AList.end());
-}
+void SortIntArray(TIntArray& AList) { std::sort(AList.begin(), AList.end()); }
 
 TIntArray UniqueIntArray(const TIntArray& AList)
 {

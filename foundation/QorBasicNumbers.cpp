@@ -63,10 +63,7 @@ long double PowerOf1024(int AExponent)
     return result;
 }
 
-std::string DecimalText(long double AValue)
-{
-    return FormatFixed(AValue, 2);
-}
+std::string DecimalText(long double AValue) { return FormatFixed(AValue, 2); }
 
 } // namespace
 
@@ -104,15 +101,9 @@ long double StrToFloatDefAnySep(const std::string& AText, long double ADefault)
     return ReadPlainNumber(text, value) ? value : ADefault;
 }
 
-int32_t BoolToInt(bool AValue)
-{
-    return AValue ? 1 : 0;
-}
+int32_t BoolToInt(bool AValue) { return AValue ? 1 : 0; }
 
-std::string BoolToStr01(bool AValue)
-{
-    return AValue ? "1" : "0";
-}
+std::string BoolToStr01(bool AValue) { return AValue ? "1" : "0"; }
 
 std::string SizeTypeToStr(TSizeType ASizeType)
 {
@@ -147,7 +138,7 @@ std::string FileSizeToStr(int64_t ASize)
     else
         exponent = 4;
     return FormatFixedThousands(static_cast<long double>(ASize) / PowerOf1024(exponent), 3) +
-           kUnitSuffixes[exponent + 1];
+        kUnitSuffixes[exponent + 1];
 }
 
 std::string FileSizeToStrEx(TSizeType ASizeType, int32_t ADecimals, bool AShowUnit, int64_t ASize,

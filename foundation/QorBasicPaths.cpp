@@ -21,10 +21,7 @@ std::string FolderPart(const std::string& APath)
     return at == std::string::npos ? std::string() : APath.substr(0, at + 1);
 }
 
-char AsciiUpper(char c)
-{
-    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c;
-}
+char AsciiUpper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c; }
 
 bool SameAsciiIgnoringCase(const std::string& A, const std::string& B)
 {
@@ -149,6 +146,6 @@ bool IsDirectory(const std::string& APath)
 {
     // "/" itself stays "/", not the empty path.
     const std::string path = APath.size() > 1 ? WithoutTrailingDelim(APath) : APath;
-    struct stat info {};
+    struct stat info { };
     return !path.empty() && stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }

@@ -69,10 +69,7 @@ int32_t SplitAtByte(TStrArray& AResult, char ADelimiter, std::string_view AText)
     return SplitAtText(AResult, std::string_view(&ADelimiter, 1), AText);
 }
 
-bool IsContinuationByte(unsigned char AByte)
-{
-    return (AByte & 0xC0) == 0x80;
-}
+bool IsContinuationByte(unsigned char AByte) { return (AByte & 0xC0) == 0x80; }
 
 // The number of UTF-8 characters of a short text, stopping early past 2.
 size_t ShortUTF8Length(std::string_view AText)
@@ -147,8 +144,8 @@ int32_t ExplodeByCharSet(TStrArray& AResult, const TCharSet& ASet, const std::st
     return count + 1;
 }
 
-void SplitByCharSet(const std::string& AText, bool ATrimText, bool ATrimItems, bool ADropEmpty,
-                    const TCharSet& ASet, TStrArray& AResult)
+void SplitByCharSet(const std::string& AText, bool ATrimText, bool ATrimItems, bool ADropEmpty, const TCharSet& ASet,
+                    TStrArray& AResult)
 {
     AResult.clear();
     const std::string text = ATrimText ? Trim(AText) : AText;

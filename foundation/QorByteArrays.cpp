@@ -8,60 +8,77 @@
 
 namespace {
 
-int HexDigit(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+int HexDigit(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
     return -1;
 }
 
 // A piece of hexadecimal digits as a byte: 0 when it is empty or holds
 // anything else, the low 8 bits of a longer number.
-uint8_t HexPieceToByte(std::string_view APiece) {
-    if (APiece.empty()) return 0;
+uint8_t HexPieceToByte(std::string_view APiece)
+{
+    if (APiece.empty())
+        return 0;
     unsigned value = 0;
     for (char c : APiece) {
         const int digit = HexDigit(c);
-        if (digit < 0) return 0;
+        if (digit < 0)
+            return 0;
         value = ((value << 4) | static_cast<unsigned>(digit)) & 0xFF;
     }
     return static_cast<uint8_t>(value);
 }
 
-std::string_view AsView(const TByteArr& ABytes) {
+std::string_view AsView(const TByteArr& ABytes)
+{
     return {reinterpret_cast<const char*>(ABytes.data()), ABytes.size()};
 }
 
 } // namespace
 
-void HexToBytes(const std::string& AHex, const std::string& ASeparator, TByteArr& ABytes) {
+void HexToBytes(const std::string& AHex, const std::string& ASeparator, TByteArr& ABytes)
+{
     ABytes.clear();
     if (!ASeparator.empty()) {
         TStrArray pieces;
         Explode(pieces, ASeparator, AHex);
         ABytes.reserve(pieces.size());
-        for (const std::string& piece : pieces) ABytes.push_back(HexPieceToByte(piece));
+        for (const std::string& piece : pieces)
+            ABytes.push_back(HexPieceToByte(piece));
         return;
     }
     ABytes.reserve(AHex.size() / 2);
-    for (size_t i = 0; i + 1 < AHex.size(); i += 2) ABytes.push_back(HexPieceToByte(std::string_view(AHex).substr(i, 2)));
+    for (size_t i = 0; i + 1 < AHex.size(); i += 2)
+        ABytes.push_back(HexPieceToByte(std::string_view(AHex).substr(i, 2)));
 }
 
 std::string BytesToString(const TByteArr& ABytes) { return std::string(AsView(ABytes)); }
 
-int32_t DetectBOMCodePage(const TByteArr& ABytes) {
-    if (ABytes.size() >= 2 && ABytes[0] == 0xFF && ABytes[1] == 0xFE) return kEncodingUTF16LE;
-    if (ABytes.size() >= 2 && ABytes[0] == 0xFE && ABytes[1] == 0xFF) return kEncodingUTF16BE;
-    if (ABytes.size() >= 3 && ABytes[0] == 0xEF && ABytes[1] == 0xBB && ABytes[2] == 0xBF) return kEncodingUTF8;
+int32_t DetectBOMCodePage(const TByteArr& ABytes)
+{
+    if (ABytes.size() >= 2 && ABytes[0] == 0xFF && ABytes[1] == 0xFE)
+        return kEncodingUTF16LE;
+    if (ABytes.size() >= 2 && ABytes[0] == 0xFE && ABytes[1] == 0xFF)
+        return kEncodingUTF16BE;
+    if (ABytes.size() >= 3 && ABytes[0] == 0xEF && ABytes[1] == 0xBB && ABytes[2] == 0xBF)
+        return kEncodingUTF8;
     return 0;
 }
 
-std::string BytesToText(const TByteArr& ABytes) {
+std::string BytesToText(const TByteArr& ABytes)
+{
     switch (DetectBOMCodePage(ABytes)) {
     case kEncodingUTF16LE:
     case kEncodingUTF16BE: {
         std::string text;
-        if (ABytes.size() == 2) return text;
+        if (ABytes.size() == 2)
+            return text;
         // Every unit is decoded, a U+0000 included; the mark becomes U+FEFF.
         textfiles_internal::AppendUTF16BytesAsUTF8(text, AsView(ABytes), DetectBOMCodePage(ABytes) == kEncodingUTF16BE);
         return text;
@@ -73,7 +90,8 @@ std::string BytesToText(const TByteArr& ABytes) {
     }
 }
 
-void StreamToBytes(std::istream& AStream, TByteArr& ABytes) {
+void StreamToBytes(std::istream& AStream, TByteArr& ABytes)
+{
     ABytes.clear();
     AStream.clear();
     AStream.seekg(0, std::ios::end);

@@ -207,8 +207,7 @@ const std::string* TDocINI::FindLast(const std::string& ASection, const std::str
     return nullptr;
 }
 
-std::string TDocINI::ReadString(const std::string& ASection, const std::string& AKey,
-                                const std::string& ADefault) const
+std::string TDocINI::ReadString(const std::string& ASection, const std::string& AKey, const std::string& ADefault) const
 {
     const std::string* stored = FindFirst(ASection, AKey);
     return stored == nullptr ? ADefault : UnescapeLineBreaks(*stored);

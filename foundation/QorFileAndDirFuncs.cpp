@@ -224,8 +224,8 @@ void GetSubFolderInfos(const std::string& AFolder, TDirInfoRecArr& AList)
 }
 
 bool GetFolderStatistics(const std::string& AFolder, int64_t& AFilesTotal, int64_t& AFilesDirect,
-                         int64_t& AFoldersTotal, int64_t& AFoldersDirect, int64_t& ATotalSize,
-                         int32_t& ADepth, bool AIncludeHidden)
+                         int64_t& AFoldersTotal, int64_t& AFoldersDirect, int64_t& ATotalSize, int32_t& ADepth,
+                         bool AIncludeHidden)
 {
     AFilesTotal = AFilesDirect = AFoldersTotal = AFoldersDirect = ATotalSize = 0;
     ADepth = 0;

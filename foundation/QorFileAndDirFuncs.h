@@ -12,8 +12,8 @@
 #include <vector>
 
 struct TDirInfoRec {
-    std::string Name;     // the last path component
-    std::string Path;     // full path without a trailing delimiter
+    std::string Name; // the last path component
+    std::string Path; // full path without a trailing delimiter
     bool HasSubFolders = false;
 };
 using TDirInfoRecArr = std::vector<TDirInfoRec>;
@@ -31,8 +31,8 @@ void GetSubFolderInfos(const std::string& AFolder, TDirInfoRecArr& AList);
 // sub-folder (0 without sub-folders). False, with every output 0, when the
 // folder does not exist. Hidden entries count only with AIncludeHidden.
 bool GetFolderStatistics(const std::string& AFolder, int64_t& AFilesTotal, int64_t& AFilesDirect,
-                         int64_t& AFoldersTotal, int64_t& AFoldersDirect, int64_t& ATotalSize,
-                         int32_t& ADepth, bool AIncludeHidden);
+                         int64_t& AFoldersTotal, int64_t& AFoldersDirect, int64_t& ATotalSize, int32_t& ADepth,
+                         bool AIncludeHidden);
 
 // Kind 0: the user's desktop folder; kind 1: the user's home folder; kind 2
 // (a shell folder without a file-system path here) and any other kind give
@@ -42,13 +42,13 @@ void GetSpecialFolder(int32_t AKind, std::string& APath);
 
 // The desktop's special folders and where they live on this platform.
 enum class TShellSpecialFolder {
-    LocalAppData,    // $XDG_CONFIG_HOME, else ~/.config
-    Desktop,         // the XDG desktop folder, else ~/Desktop
-    CommonDesktop,   // no counterpart: empty
-    Startup,         // $XDG_CONFIG_HOME/autostart
-    CommonStartup,   // /etc/xdg/autostart
-    SendTo,          // no counterpart: empty
-    Profile,         // $HOME
+    LocalAppData,  // $XDG_CONFIG_HOME, else ~/.config
+    Desktop,       // the XDG desktop folder, else ~/Desktop
+    CommonDesktop, // no counterpart: empty
+    Startup,       // $XDG_CONFIG_HOME/autostart
+    CommonStartup, // /etc/xdg/autostart
+    SendTo,        // no counterpart: empty
+    Profile,       // $HOME
 };
 
 // The folder's path without a trailing delimiter; the empty text when the

@@ -12,30 +12,30 @@ struct TKnownExtension {
 constexpr std::array kKnownExtensions{
     TKnownExtension{"TXT", kFileTypeText},
 
-    TKnownExtension{"TIFF", kFileTypeImage}, TKnownExtension{"TIF", kFileTypeImage},
-    TKnownExtension{"SVG", kFileTypeImage},  TKnownExtension{"PSD", kFileTypeImage},
-    TKnownExtension{"PNG", kFileTypeImage},  TKnownExtension{"JPG", kFileTypeImage},
-    TKnownExtension{"JPEG", kFileTypeImage}, TKnownExtension{"ICO", kFileTypeImage},
-    TKnownExtension{"ICNS", kFileTypeImage}, TKnownExtension{"GIF", kFileTypeImage},
+    TKnownExtension{"TIFF", kFileTypeImage},    TKnownExtension{"TIF", kFileTypeImage},
+    TKnownExtension{"SVG", kFileTypeImage},     TKnownExtension{"PSD", kFileTypeImage},
+    TKnownExtension{"PNG", kFileTypeImage},     TKnownExtension{"JPG", kFileTypeImage},
+    TKnownExtension{"JPEG", kFileTypeImage},    TKnownExtension{"ICO", kFileTypeImage},
+    TKnownExtension{"ICNS", kFileTypeImage},    TKnownExtension{"GIF", kFileTypeImage},
     TKnownExtension{"BMP", kFileTypeImage},
 
-    TKnownExtension{"WMA", kFileTypeAudio},  TKnownExtension{"OGG", kFileTypeAudio},
-    TKnownExtension{"MP3", kFileTypeAudio},  TKnownExtension{"FLAC", kFileTypeAudio},
+    TKnownExtension{"WMA", kFileTypeAudio},     TKnownExtension{"OGG", kFileTypeAudio},
+    TKnownExtension{"MP3", kFileTypeAudio},     TKnownExtension{"FLAC", kFileTypeAudio},
 
-    TKnownExtension{"MPEG", kFileTypeVideo}, TKnownExtension{"MP4", kFileTypeVideo},
-    TKnownExtension{"FLV", kFileTypeVideo},  TKnownExtension{"AVI", kFileTypeVideo},
+    TKnownExtension{"MPEG", kFileTypeVideo},    TKnownExtension{"MP4", kFileTypeVideo},
+    TKnownExtension{"FLV", kFileTypeVideo},     TKnownExtension{"AVI", kFileTypeVideo},
 
     TKnownExtension{"RTF", kFileTypeDocument},  TKnownExtension{"ODT", kFileTypeDocument},
     TKnownExtension{"DOCX", kFileTypeDocument}, TKnownExtension{"DOC", kFileTypeDocument},
 
-    TKnownExtension{"HTML", kFileTypeWebPage}, TKnownExtension{"HTM", kFileTypeWebPage},
+    TKnownExtension{"HTML", kFileTypeWebPage},  TKnownExtension{"HTM", kFileTypeWebPage},
 
-    TKnownExtension{"TTF", kFileTypeFont},   TKnownExtension{"TTC", kFileTypeFont},
-    TKnownExtension{"PFM", kFileTypeFont},   TKnownExtension{"PFB", kFileTypeFont},
-    TKnownExtension{"PFA", kFileTypeFont},   TKnownExtension{"OTF", kFileTypeFont},
-    TKnownExtension{"MMM", kFileTypeFont},   TKnownExtension{"FOT", kFileTypeFont},
-    TKnownExtension{"FON", kFileTypeFont},   TKnownExtension{"FNT", kFileTypeFont},
-    TKnownExtension{"DFONT", kFileTypeFont}, TKnownExtension{"AFM", kFileTypeFont},
+    TKnownExtension{"TTF", kFileTypeFont},      TKnownExtension{"TTC", kFileTypeFont},
+    TKnownExtension{"PFM", kFileTypeFont},      TKnownExtension{"PFB", kFileTypeFont},
+    TKnownExtension{"PFA", kFileTypeFont},      TKnownExtension{"OTF", kFileTypeFont},
+    TKnownExtension{"MMM", kFileTypeFont},      TKnownExtension{"FOT", kFileTypeFont},
+    TKnownExtension{"FON", kFileTypeFont},      TKnownExtension{"FNT", kFileTypeFont},
+    TKnownExtension{"DFONT", kFileTypeFont},    TKnownExtension{"AFM", kFileTypeFont},
 };
 
 std::string AsciiCase(std::string_view AText, bool AUpper)
@@ -116,8 +116,7 @@ std::string DialogFilterToQtFilter(const std::string& AFilter)
         size_t from = 0;
         for (;;) {
             const size_t semi = source.find(';', from);
-            std::string pattern =
-                source.substr(from, semi == std::string::npos ? std::string::npos : semi - from);
+            std::string pattern = source.substr(from, semi == std::string::npos ? std::string::npos : semi - from);
             while (!pattern.empty() && pattern.front() == ' ')
                 pattern.erase(0, 1);
             while (!pattern.empty() && pattern.back() == ' ')

@@ -6,10 +6,7 @@
 
 namespace {
 
-bool HasWildcard(const std::string& AText)
-{
-    return AText.find_first_of("*?") != std::string::npos;
-}
+bool HasWildcard(const std::string& AText) { return AText.find_first_of("*?") != std::string::npos; }
 
 bool AnyWildcard(const TStrArray& AList)
 {
@@ -126,10 +123,7 @@ void TFileExtensionFilterObj::Assign(const TFileExtensionFilterObj& ASource)
     ApplyExtensions(ASource.GetExtensionsText(","), ASource.GetGeneralExtensionsText(","));
 }
 
-void TFileExtensionFilterObj::Revert()
-{
-    ApplyExtensions(storedSpecific_, storedGeneral_);
-}
+void TFileExtensionFilterObj::Revert() { ApplyExtensions(storedSpecific_, storedGeneral_); }
 
 bool TFileExtensionFilterObj::IsAllowedExtension(const std::string& AExtension, bool AGeneral) const
 {
@@ -153,11 +147,20 @@ std::string TFileExtensionFilterObj::GetDialogFilter() const
     for (const auto& group : groups) {
         const std::string* caption = &StrFiles; // also audio, video and web pages
         switch (group.FileType) {
-        case kFileTypeText: caption = &StrTextFiles; break;
-        case kFileTypeImage: caption = &StrImages; break;
-        case kFileTypeDocument: caption = &StrDocuments; break;
-        case kFileTypeFont: caption = &StrFonts; break;
-        default: break;
+        case kFileTypeText:
+            caption = &StrTextFiles;
+            break;
+        case kFileTypeImage:
+            caption = &StrImages;
+            break;
+        case kFileTypeDocument:
+            caption = &StrDocuments;
+            break;
+        case kFileTypeFont:
+            caption = &StrFonts;
+            break;
+        default:
+            break;
         }
         entries.push_back(MakeDialogFilterEntry(*caption, group.Extensions));
     }
@@ -192,15 +195,9 @@ void TFileNameFilterObj::SetFilterStr(const std::string& AValue)
     ApplyFilter(AValue, filterStrIsRegex_, filterStrMatchCase_);
 }
 
-void TFileNameFilterObj::SetFilterStrIsRegex(bool AValue)
-{
-    ApplyFilter(filterStr_, AValue, filterStrMatchCase_);
-}
+void TFileNameFilterObj::SetFilterStrIsRegex(bool AValue) { ApplyFilter(filterStr_, AValue, filterStrMatchCase_); }
 
-void TFileNameFilterObj::SetFilterStrMatchCase(bool AValue)
-{
-    ApplyFilter(filterStr_, filterStrIsRegex_, AValue);
-}
+void TFileNameFilterObj::SetFilterStrMatchCase(bool AValue) { ApplyFilter(filterStr_, filterStrIsRegex_, AValue); }
 
 void TFileNameFilterObj::SetFilter(const std::string& APattern, bool AIsRegex, bool AMatchCase)
 {
@@ -245,10 +242,7 @@ void TFileNameFilterObj::Assign(const TFileNameFilterObj& ASource)
     ApplyFilter(ASource.filterStr_, ASource.filterStrIsRegex_, ASource.filterStrMatchCase_);
 }
 
-void TFileNameFilterObj::Revert()
-{
-    ApplyFilter(storedPattern_, storedIsRegex_, filterStrMatchCase_);
-}
+void TFileNameFilterObj::Revert() { ApplyFilter(storedPattern_, storedIsRegex_, filterStrMatchCase_); }
 
 bool TFileNameFilterObj::IsAllowedName(const std::string& AFileName) const
 {

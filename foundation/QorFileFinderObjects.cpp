@@ -75,7 +75,7 @@ bool ScanUnits(int AFd, std::string AChunk, size_t AStart, size_t AUnitSize, boo
                 return true;
         }
         if (!ReadChunk(AFd, AChunk))
-            return false;  // a partial last unit is not part of the text
+            return false; // a partial last unit is not part of the text
         bytes.erase(0, whole);
         bytes += AChunk;
     }
@@ -91,7 +91,7 @@ bool ScanUnmarked(int AFd, std::string AChunk)
     size_t zeros[4] = {0, 0, 0, 0};
     bool counting = true;
     size_t offset = 0;
-    unsigned char last[4] = {0, 0, 0, 0};  // the latest bytes, by offset modulo 4
+    unsigned char last[4] = {0, 0, 0, 0}; // the latest bytes, by offset modulo 4
 
     auto decided = [&]() -> int {
         if (zeros[0] == 0 && zeros[1] > 0 && zeros[2] == 0 && zeros[3] > 0)
@@ -215,7 +215,7 @@ bool FileLooksBinary(int ADirFd, const char* AName)
         return true;
     std::string chunk;
     if (!ReadChunk(file.fd, chunk))
-        return false;  // an empty file is empty text
+        return false; // an empty file is empty text
     if (chunk.size() < 2)
         return IsBadControl(static_cast<unsigned char>(chunk[0]));
     const int32_t mark = textfiles_internal::MarkedEncoding(textfiles_internal::HeaderOf(chunk));
@@ -291,7 +291,8 @@ std::string NameWithoutExtension(const std::string& AName)
 
 TFileFinderObj::TFileFinderObj() = default;
 
-TFileFinderObj::TFileFinderObj(const std::string& AFolder, bool ARecursive) : StartFolder(AFolder), Recursive(ARecursive)
+TFileFinderObj::TFileFinderObj(const std::string& AFolder, bool ARecursive)
+    : StartFolder(AFolder), Recursive(ARecursive)
 {
 }
 
@@ -367,7 +368,7 @@ void TFileFinderObj::Scan(const std::string& AFolderIn)
             if (fstatat(dirFd, name, &st, 0) == 0) {
                 isFolder = S_ISDIR(st.st_mode);
             } else if (fstatat(dirFd, name, &st, AT_SYMLINK_NOFOLLOW) != 0) {
-                continue;  // gone since it was listed
+                continue; // gone since it was listed
             }
             if (entry->d_type == DT_UNKNOWN) {
                 struct stat lst;
@@ -388,8 +389,8 @@ void TFileFinderObj::Scan(const std::string& AFolderIn)
             if (ListFiles) {
                 accepted = true;
                 if (FExtensionFilterActive)
-                    accepted = ExtensionFilter.IsAllowedExtension(ExtensionOf(name, nameLength, UpperCaseExtension),
-                                                                  false);
+                    accepted =
+                        ExtensionFilter.IsAllowedExtension(ExtensionOf(name, nameLength, UpperCaseExtension), false);
                 if (accepted && FNameFilterActive)
                     accepted = NameFilter.IsAllowedName(name);
                 if (accepted && OnlyTextFiles)
@@ -407,9 +408,9 @@ void TFileFinderObj::Scan(const std::string& AFolderIn)
             rec.IsFolder = isFolder;
             rec.IsHidden = name[0] == '.';
             rec.IsSymlink = isLink;
-            struct statx sx {};
-            const unsigned mask = STATX_SIZE | STATX_MTIME | STATX_MODE |
-                                  (wantSearchRec ? STATX_ATIME | STATX_CTIME | STATX_BTIME : 0u);
+            struct statx sx { };
+            const unsigned mask =
+                STATX_SIZE | STATX_MTIME | STATX_MODE | (wantSearchRec ? STATX_ATIME | STATX_CTIME | STATX_BTIME : 0u);
             if (statx(dirFd, name, AT_STATX_SYNC_AS_STAT, mask, &sx) == 0 ||
                 statx(dirFd, name, AT_SYMLINK_NOFOLLOW | AT_STATX_SYNC_AS_STAT, mask, &sx) == 0) {
                 rec.Size = S_ISREG(sx.stx_mode) ? static_cast<int64_t>(sx.stx_size) : 0;

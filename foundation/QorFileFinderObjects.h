@@ -22,11 +22,11 @@
 
 // One found entry.
 struct TAdvandedFileRec {
-    std::string Path;     // folder plus name
-    std::string Folder;   // with the trailing delimiter
-    std::string Name;     // without folder and extension
+    std::string Path;   // folder plus name
+    std::string Folder; // with the trailing delimiter
+    std::string Name;   // without folder and extension
     int64_t Size = 0;
-    TDateTime Modified = 0;  // local time
+    TDateTime Modified = 0; // local time
 };
 using TAdvancedFileRecArr = std::vector<TAdvandedFileRec>;
 
@@ -42,27 +42,25 @@ struct TFileSearchRec {
     bool IsFolder = false;
     bool IsHidden = false;
     bool IsSymlink = false;
-    bool IsReadOnly = false;  // no write permission for anyone
+    bool IsReadOnly = false; // no write permission for anyone
 };
 
 class TFileFinderObj {
 public:
     // Counts of the current run, in this order everywhere: files accepted,
     // files found, folders accepted, folders found.
-    using TFolderEnteredEvent = std::function<void(TFileFinderObj& ASender, const std::string& AFolder,
-                                                   int64_t AFilesAccepted, int64_t AFilesFound,
-                                                   int64_t AFoldersAccepted, int64_t AFoldersFound)>;
-    using TFileFoundEvent = std::function<void(TFileFinderObj& ASender, const std::string& APath,
-                                               int64_t AFilesAccepted, int64_t AFilesFound, int64_t AFoldersAccepted,
-                                               int64_t AFoldersFound, bool AIsFolder)>;
-    using TFileFoundExEvent = std::function<void(TFileFinderObj& ASender, const std::string& APath, int64_t ASize,
-                                                 TDateTime AModified, int64_t ATotalSize, int64_t AFilesAccepted,
-                                                 int64_t AFilesFound, int64_t AFoldersAccepted,
-                                                 int64_t AFoldersFound, bool AIsFolder)>;
-    using TFileFoundSearchRecEvent =
-        std::function<void(TFileFinderObj& ASender, const std::string& APath, const TFileSearchRec& ASearchRec,
-                           int64_t ATotalSize, int64_t AFilesAccepted, int64_t AFilesFound, int64_t AFoldersAccepted,
-                           int64_t AFoldersFound, bool AIsFolder)>;
+    using TFolderEnteredEvent =
+        std::function<void(TFileFinderObj& ASender, const std::string& AFolder, int64_t AFilesAccepted,
+                           int64_t AFilesFound, int64_t AFoldersAccepted, int64_t AFoldersFound)>;
+    using TFileFoundEvent =
+        std::function<void(TFileFinderObj& ASender, const std::string& APath, int64_t AFilesAccepted,
+                           int64_t AFilesFound, int64_t AFoldersAccepted, int64_t AFoldersFound, bool AIsFolder)>;
+    using TFileFoundExEvent = std::function<void(
+        TFileFinderObj& ASender, const std::string& APath, int64_t ASize, TDateTime AModified, int64_t ATotalSize,
+        int64_t AFilesAccepted, int64_t AFilesFound, int64_t AFoldersAccepted, int64_t AFoldersFound, bool AIsFolder)>;
+    using TFileFoundSearchRecEvent = std::function<void(
+        TFileFinderObj& ASender, const std::string& APath, const TFileSearchRec& ASearchRec, int64_t ATotalSize,
+        int64_t AFilesAccepted, int64_t AFilesFound, int64_t AFoldersAccepted, int64_t AFoldersFound, bool AIsFolder)>;
     using TEntryDoneEvent = std::function<void(TFileFinderObj& ASender, const std::string& AFolder,
                                                const std::string& APath, int64_t AFilesAccepted, int64_t AFilesFound,
                                                int64_t AFoldersAccepted, int64_t AFoldersFound)>;

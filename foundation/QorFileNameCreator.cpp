@@ -33,20 +33,11 @@ void TFileNameCreatorObj::SetFileNameOld(const std::string& AValue)
     SplitFilePath(AValue, FolderOld, NameOld, ExtensionOld);
 }
 
-void TFileNameCreatorObj::SetFolderNew(const std::string& AValue)
-{
-    folderNew_ = Trim(AValue);
-}
+void TFileNameCreatorObj::SetFolderNew(const std::string& AValue) { folderNew_ = Trim(AValue); }
 
-void TFileNameCreatorObj::SetNameNew(const std::string& AValue)
-{
-    nameNew_ = Trim(AValue);
-}
+void TFileNameCreatorObj::SetNameNew(const std::string& AValue) { nameNew_ = Trim(AValue); }
 
-void TFileNameCreatorObj::SetExtensionNew(const std::string& AValue)
-{
-    extensionNew_ = Trim(AValue);
-}
+void TFileNameCreatorObj::SetExtensionNew(const std::string& AValue) { extensionNew_ = Trim(AValue); }
 
 void LocalizeKeepPlaceholder(const std::string& AText, int32_t ALanguage, std::string& AResult)
 {

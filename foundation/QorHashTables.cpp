@@ -4,10 +4,7 @@
 
 #include <algorithm>
 
-TStrIntHashTable::TStrIntHashTable(uint32_t ABucketCount)
-    : buckets_(std::max<uint32_t>(ABucketCount, 1))
-{
-}
+TStrIntHashTable::TStrIntHashTable(uint32_t ABucketCount) : buckets_(std::max<uint32_t>(ABucketCount, 1)) { }
 
 uint32_t TStrIntHashTable::BucketOf(std::string_view AKey) const
 {
@@ -41,10 +38,7 @@ int32_t TStrIntHashTable::Get(std::string_view AKey, int32_t ADefault) const
     return e ? e->second : ADefault;
 }
 
-bool TStrIntHashTable::Contains(std::string_view AKey) const
-{
-    return Find(AKey) != nullptr;
-}
+bool TStrIntHashTable::Contains(std::string_view AKey) const { return Find(AKey) != nullptr; }
 
 void TStrIntHashTable::Clear()
 {
@@ -58,10 +52,7 @@ TBloomFilter::TBloomFilter(uint32_t ABits)
 {
 }
 
-uint32_t TBloomFilter::BitOf(std::string_view AText) const
-{
-    return MurmurHash2(AText) % filterSize_;
-}
+uint32_t TBloomFilter::BitOf(std::string_view AText) const { return MurmurHash2(AText) % filterSize_; }
 
 void TBloomFilter::Add(std::string_view AText)
 {

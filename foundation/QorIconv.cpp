@@ -21,41 +21,56 @@ namespace {
 struct TPageTable {
     std::array<std::array<char, 4>, 256> utf8{};
     std::array<uint8_t, 256> utf8Length{};
-    std::vector<int16_t> reverse;  // code point below U+10000 -> byte, -1 when the page lacks it
+    std::vector<int16_t> reverse; // code point below U+10000 -> byte, -1 when the page lacks it
 };
 
 constexpr uint64_t kHighBits = 0x8080808080808080ull;
 
-inline uint64_t LoadWord(const unsigned char* p) {
+inline uint64_t LoadWord(const unsigned char* p)
+{
     uint64_t word;
     std::memcpy(&word, p, 8);
     return word;
 }
 
-const char* IconvName(int32_t ACode) {
+const char* IconvName(int32_t ACode)
+{
     switch (ACode) {
     case 1:
-    case 1252: return "CP1252";
-    case 1250: return "CP1250";
-    case 1251: return "CP1251";
-    case 1253: return "CP1253";
-    case 88591: return "ISO-8859-1";
-    case 88592: return "ISO-8859-2";
-    default: return nullptr;
+    case 1252:
+        return "CP1252";
+    case 1250:
+        return "CP1250";
+    case 1251:
+        return "CP1251";
+    case 1253:
+        return "CP1253";
+    case 88591:
+        return "ISO-8859-1";
+    case 88592:
+        return "ISO-8859-2";
+    default:
+        return nullptr;
     }
 }
 
-uint32_t DecodeSmallUTF8(const char* AText, size_t ALength) {
+uint32_t DecodeSmallUTF8(const char* AText, size_t ALength)
+{
     auto b = [&](size_t i) { return static_cast<uint32_t>(static_cast<unsigned char>(AText[i])); };
     switch (ALength) {
-    case 1: return b(0);
-    case 2: return ((b(0) & 0x1F) << 6) | (b(1) & 0x3F);
-    case 3: return ((b(0) & 0x0F) << 12) | ((b(1) & 0x3F) << 6) | (b(2) & 0x3F);
-    default: return 0x110000;
+    case 1:
+        return b(0);
+    case 2:
+        return ((b(0) & 0x1F) << 6) | (b(1) & 0x3F);
+    case 3:
+        return ((b(0) & 0x0F) << 12) | ((b(1) & 0x3F) << 6) | (b(2) & 0x3F);
+    default:
+        return 0x110000;
     }
 }
 
-void PutCodePoint(TPageTable& ATable, int AByte, uint32_t ACodePoint) {
+void PutCodePoint(TPageTable& ATable, int AByte, uint32_t ACodePoint)
+{
     auto& out = ATable.utf8[AByte];
     if (ACodePoint < 0x80) {
         out[0] = static_cast<char>(ACodePoint);
@@ -72,7 +87,8 @@ void PutCodePoint(TPageTable& ATable, int AByte, uint32_t ACodePoint) {
     }
 }
 
-std::unique_ptr<TPageTable> BuildTable(const char* AIconvName) {
+std::unique_ptr<TPageTable> BuildTable(const char* AIconvName)
+{
     auto table = std::make_unique<TPageTable>();
     table->reverse.assign(0x10000, -1);
     iconv_t cd = iconv_open("UTF-8", AIconvName);
@@ -95,7 +111,7 @@ std::unique_ptr<TPageTable> BuildTable(const char* AIconvName) {
                 }
             }
         } else {
-            defined = true;  // no iconv table: read the page as Latin-1 rather than fail
+            defined = true; // no iconv table: read the page as Latin-1 rather than fail
         }
         PutCodePoint(*table, byte, codePoint);
         if (defined) {
@@ -112,34 +128,46 @@ std::unique_ptr<TPageTable> BuildTable(const char* AIconvName) {
     for (int byte : undefinedBytes)
         if (table->reverse[static_cast<size_t>(byte)] < 0)
             table->reverse[static_cast<size_t>(byte)] = static_cast<int16_t>(byte);
-    if (cd != reinterpret_cast<iconv_t>(-1)) iconv_close(cd);
+    if (cd != reinterpret_cast<iconv_t>(-1))
+        iconv_close(cd);
     return table;
 }
 
-const TPageTable* TableFor(int32_t ACode) {
+const TPageTable* TableFor(int32_t ACode)
+{
     static std::mutex guard;
     static std::unordered_map<std::string, std::unique_ptr<TPageTable>> tables;
     const char* name = IconvName(ACode);
-    if (!name) return nullptr;
+    if (!name)
+        return nullptr;
     std::lock_guard<std::mutex> lock(guard);
     auto& slot = tables[name];
-    if (!slot) slot = BuildTable(name);
+    if (!slot)
+        slot = BuildTable(name);
     return slot.get();
 }
 
 // Length of the UTF-8 sequence at AText[i], 0 when no valid sequence starts there.
-size_t SequenceLength(std::string_view AText, size_t i) {
+size_t SequenceLength(std::string_view AText, size_t i)
+{
     unsigned char lead = static_cast<unsigned char>(AText[i]);
-    size_t length = lead < 0x80 ? 1 : (lead & 0xE0) == 0xC0 ? 2 : (lead & 0xF0) == 0xE0 ? 3 : (lead & 0xF8) == 0xF0 ? 4 : 0;
-    if (length == 0 || i + length > AText.size()) return 0;
+    size_t length = lead < 0x80 ? 1
+        : (lead & 0xE0) == 0xC0 ? 2
+        : (lead & 0xF0) == 0xE0 ? 3
+        : (lead & 0xF8) == 0xF0 ? 4
+                                : 0;
+    if (length == 0 || i + length > AText.size())
+        return 0;
     for (size_t k = 1; k < length; ++k)
-        if ((static_cast<unsigned char>(AText[i + k]) & 0xC0) != 0x80) return 0;
+        if ((static_cast<unsigned char>(AText[i + k]) & 0xC0) != 0x80)
+            return 0;
     return length;
 }
 
 // iconv's transliteration follows the thread's character-type locale; a fixed
 // UTF-8 locale gives the same substitutes whatever the user's locale is.
-locale_t TransliterationLocale() {
+locale_t TransliterationLocale()
+{
     static locale_t locale = [] {
         locale_t l = newlocale(LC_CTYPE_MASK, "C.UTF-8", static_cast<locale_t>(nullptr));
         return l ? l : newlocale(LC_CTYPE_MASK, "", static_cast<locale_t>(nullptr));
@@ -149,23 +177,28 @@ locale_t TransliterationLocale() {
 
 class TBestFit {
 public:
-    explicit TBestFit(const char* AIconvName) : name_(std::string(AIconvName) + "//TRANSLIT") {}
-    ~TBestFit() {
-        if (cd_ != reinterpret_cast<iconv_t>(-1)) iconv_close(cd_);
+    explicit TBestFit(const char* AIconvName) : name_(std::string(AIconvName) + "//TRANSLIT") { }
+    ~TBestFit()
+    {
+        if (cd_ != reinterpret_cast<iconv_t>(-1))
+            iconv_close(cd_);
     }
     TBestFit(const TBestFit&) = delete;
     TBestFit& operator=(const TBestFit&) = delete;
 
-    std::string Substitute(std::string_view ACharacter) {
+    std::string Substitute(std::string_view ACharacter)
+    {
         auto found = cache_.find(std::string(ACharacter));
-        if (found != cache_.end()) return found->second;
+        if (found != cache_.end())
+            return found->second;
         std::string result = Convert(ACharacter);
         cache_.emplace(std::string(ACharacter), result);
         return result;
     }
 
 private:
-    std::string Convert(std::string_view ACharacter) {
+    std::string Convert(std::string_view ACharacter)
+    {
         locale_t previous = uselocale(TransliterationLocale() ? TransliterationLocale() : LC_GLOBAL_LOCALE);
         if (!opened_) {
             cd_ = iconv_open(name_.c_str(), "UTF-8");
@@ -197,7 +230,8 @@ private:
 
 bool IsSingleByteCodePage(int32_t ACode) { return IconvName(ACode) != nullptr; }
 
-void SingleByteToUTF8(int32_t ACode, std::string_view ABytes, std::string& AOut) {
+void SingleByteToUTF8(int32_t ACode, std::string_view ABytes, std::string& AOut)
+{
     const TPageTable* table = TableFor(ACode);
     if (!table) {
         AOut.append(ABytes);
@@ -206,7 +240,8 @@ void SingleByteToUTF8(int32_t ACode, std::string_view ABytes, std::string& AOut)
     const auto* in = reinterpret_cast<const unsigned char*>(ABytes.data());
     const size_t size = ABytes.size();
     size_t length = 0;
-    for (size_t i = 0; i < size; ++i) length += table->utf8Length[in[i]];
+    for (size_t i = 0; i < size; ++i)
+        length += table->utf8Length[in[i]];
     // Each character is stored as four bytes and the pointer moves by its real
     // length; three bytes of slack at the end take the overhang.
     const size_t start = AOut.size();
@@ -220,7 +255,8 @@ void SingleByteToUTF8(int32_t ACode, std::string_view ABytes, std::string& AOut)
     AOut.resize(start + length);
 }
 
-void UTF8ToSingleByte(int32_t ACode, std::string_view AText, TUnmappableChars AMode, std::string& AOut) {
+void UTF8ToSingleByte(int32_t ACode, std::string_view AText, TUnmappableChars AMode, std::string& AOut)
+{
     const TPageTable* table = TableFor(ACode);
     if (!table) {
         AOut.append(AText);
@@ -249,20 +285,23 @@ void UTF8ToSingleByte(int32_t ACode, std::string_view AText, TUnmappableChars AM
         int mapped = -1;
         if (length > 0 && length < 4) {
             const uint32_t codePoint = DecodeSmallUTF8(AText.data() + i, length);
-            if (codePoint < 0x10000) mapped = table->reverse[codePoint];
+            if (codePoint < 0x10000)
+                mapped = table->reverse[codePoint];
         }
         if (mapped >= 0) {
             AOut[written++] = static_cast<char>(mapped);
         } else if (AMode == TUnmappableChars::BestFit) {
             std::string substitute = "?";
             if (length > 0) {
-                if (!bestFit) bestFit = std::make_unique<TBestFit>(IconvName(ACode));
+                if (!bestFit)
+                    bestFit = std::make_unique<TBestFit>(IconvName(ACode));
                 substitute = bestFit->Substitute(AText.substr(i, length));
             }
             // A substitute may be longer than the character it replaces; keep room
             // for one byte per input byte still to come.
             const size_t rest = size - i - (length == 0 ? 1 : length);
-            if (written + substitute.size() + rest > AOut.size()) AOut.resize(written + substitute.size() + rest);
+            if (written + substitute.size() + rest > AOut.size())
+                AOut.resize(written + substitute.size() + rest);
             std::memcpy(AOut.data() + written, substitute.data(), substitute.size());
             written += substitute.size();
         }

@@ -10,8 +10,8 @@
 
 // What happens to a character the code page cannot hold when writing.
 enum class TUnmappableChars {
-    Omit,     // left out
-    BestFit,  // iconv's transliteration when it has one, else "?"
+    Omit,    // left out
+    BestFit, // iconv's transliteration when it has one, else "?"
 };
 
 // True for the encoding codes this unit converts (1, 1250 to 1253, 88591, 88592).

@@ -41,7 +41,7 @@ std::string DigitChar(int32_t AValue)
     return std::string(1, kDigitAlphabet[AValue]);
 }
 
-TBigNumber::TBigNumber(uint8_t ABase) : FBase(std::clamp(ABase, kMinBase, kMaxBase)) {}
+TBigNumber::TBigNumber(uint8_t ABase) : FBase(std::clamp(ABase, kMinBase, kMaxBase)) { }
 
 void TBigNumber::SetValue(int32_t A)
 {

@@ -137,12 +137,30 @@ bool TRegExprModifiers::Apply(std::string_view AText)
         case '-':
             on = false;
             break;
-        case 'i': case 'I': next.I = on; break;
-        case 'r': case 'R': next.R = on; break;
-        case 's': case 'S': next.S = on; break;
-        case 'g': case 'G': next.G = on; break;
-        case 'm': case 'M': next.M = on; break;
-        case 'x': case 'X': next.X = on; break;
+        case 'i':
+        case 'I':
+            next.I = on;
+            break;
+        case 'r':
+        case 'R':
+            next.R = on;
+            break;
+        case 's':
+        case 'S':
+            next.S = on;
+            break;
+        case 'g':
+        case 'G':
+            next.G = on;
+            break;
+        case 'm':
+        case 'M':
+            next.M = on;
+            break;
+        case 'x':
+        case 'X':
+            next.X = on;
+            break;
         default:
             return false;
         }
@@ -174,12 +192,9 @@ template <int W> void SetModifier(TRegExprCore<W>& ACore, bool TRegExprModifiers
 
 } // namespace
 
-template <int W> TRegExprBase<W>::TRegExprBase() : core_(std::make_unique<TRegExprCore<W>>()) {}
+template <int W> TRegExprBase<W>::TRegExprBase() : core_(std::make_unique<TRegExprCore<W>>()) { }
 
-template <int W> TRegExprBase<W>::TRegExprBase(const StrT& AExpression) : TRegExprBase()
-{
-    SetExpression(AExpression);
-}
+template <int W> TRegExprBase<W>::TRegExprBase(const StrT& AExpression) : TRegExprBase() { SetExpression(AExpression); }
 
 template <int W> TRegExprBase<W>::~TRegExprBase() = default;
 
@@ -220,10 +235,7 @@ template <int W> bool TRegExprBase<W>::Compile()
     return core_->IsCompiled();
 }
 
-template <int W> bool TRegExprBase<W>::EnsureCompiled()
-{
-    return core_->IsCompiled() || Compile();
-}
+template <int W> bool TRegExprBase<W>::EnsureCompiled() { return core_->IsCompiled() || Compile(); }
 
 template <int W> bool TRegExprBase<W>::Exec(const StrT& AInputString)
 {

@@ -90,8 +90,8 @@ template <> struct TPcre2<16> {
     }
     static size_t NextChar(std::basic_string_view<Char> s, size_t AOffset)
     {
-        if (AOffset + 1 < s.size() && s[AOffset] >= 0xD800 && s[AOffset] <= 0xDBFF && s[AOffset + 1] >= 0xDC00
-            && s[AOffset + 1] <= 0xDFFF)
+        if (AOffset + 1 < s.size() && s[AOffset] >= 0xD800 && s[AOffset] <= 0xDBFF && s[AOffset + 1] >= 0xDC00 &&
+            s[AOffset + 1] <= 0xDFFF)
             return AOffset + 2;
         return AOffset + 1;
     }
@@ -199,8 +199,8 @@ public:
             matched_ = true;
             return 1;
         }
-        if (rc == PCRE2_ERROR_MATCHLIMIT || rc == PCRE2_ERROR_DEPTHLIMIT || rc == PCRE2_ERROR_HEAPLIMIT
-            || rc == PCRE2_ERROR_NOMEMORY)
+        if (rc == PCRE2_ERROR_MATCHLIMIT || rc == PCRE2_ERROR_DEPTHLIMIT || rc == PCRE2_ERROR_HEAPLIMIT ||
+            rc == PCRE2_ERROR_NOMEMORY)
             return -1;
         return 0;
     }
@@ -259,7 +259,8 @@ public:
             } else if (c == CharT('$') && i + 1 < n && ATemplate[i + 1] == CharT('&')) {
                 out += GroupText(0);
                 ++i;
-            } else if (c == CharT('$') && i + 1 < n && ATemplate[i + 1] >= CharT('0') && ATemplate[i + 1] <= CharT('9')) {
+            } else if (c == CharT('$') && i + 1 < n && ATemplate[i + 1] >= CharT('0') &&
+                       ATemplate[i + 1] <= CharT('9')) {
                 out += GroupText(static_cast<int32_t>(ATemplate[i + 1] - CharT('0')));
                 ++i;
             } else if (c == CharT('$') && i + 2 < n && ATemplate[i + 1] == CharT('{')) {

@@ -112,7 +112,7 @@ bool FastFixed(long double AValue, int ADecimals, std::string& AText)
         if (exponent > 63)
             return false;
         const auto significand = static_cast<uint64_t>(std::ldexp(fraction, 64));
-        const int shift = 64 - exponent;  // at least 1
+        const int shift = 64 - exponent; // at least 1
         const unsigned __int128 scaled = static_cast<unsigned __int128>(significand) * kPowersOfTen[ADecimals];
         unsigned __int128 rounded = 0;
         if (shift < 128) {

@@ -67,16 +67,13 @@ std::string UTF16LEToUTF8(const std::string& ABytes)
 // Bounded little-endian reads over the bytes of one file.
 class ByteView {
 public:
-    explicit ByteView(const std::string& ABytes) : FBytes(ABytes) {}
+    explicit ByteView(const std::string& ABytes) : FBytes(ABytes) { }
     size_t Size() const { return FBytes.size(); }
     bool Has(size_t AOffset, size_t ALength) const
     {
         return AOffset <= FBytes.size() && ALength <= FBytes.size() - AOffset;
     }
-    uint16_t U16(size_t AOffset) const
-    {
-        return static_cast<uint16_t>(Byte(AOffset) | (Byte(AOffset + 1) << 8));
-    }
+    uint16_t U16(size_t AOffset) const { return static_cast<uint16_t>(Byte(AOffset) | (Byte(AOffset + 1) << 8)); }
     uint32_t U32(size_t AOffset) const
     {
         return static_cast<uint32_t>(U16(AOffset)) | (static_cast<uint32_t>(U16(AOffset + 2)) << 16);
@@ -119,13 +116,13 @@ constexpr uint32_t kForceNoLinkInfo = 0x100;
 constexpr uint32_t kVolumeIDAndLocalBasePath = 0x01;
 constexpr uint32_t kCommonNetworkRelativeLinkAndPathSuffix = 0x02;
 constexpr size_t kHeaderSize = 0x4C;
-const char kLinkClsid[16] = {0x01, 0x14, 0x02, 0x00, 0x00, 0x00, 0x00, 0x00,
-                             static_cast<char>(0xC0), 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x46};
+const char kLinkClsid[16] = {0x01, 0x14, 0x02, 0x00, 0x00, 0x00, 0x00, 0x00, static_cast<char>(0xC0),
+                             0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x46};
 
 // A text of the link-info structure: the Unicode form when its offset is
 // given and valid, else the 8-bit form in the Windows ANSI page.
-bool LinkInfoText(const ByteView& AView, size_t AInfo, size_t AInfoEnd, uint32_t AAnsiOffset,
-                  uint32_t AUnicodeOffset, std::string& AText)
+bool LinkInfoText(const ByteView& AView, size_t AInfo, size_t AInfoEnd, uint32_t AAnsiOffset, uint32_t AUnicodeOffset,
+                  std::string& AText)
 {
     std::string raw;
     if (AUnicodeOffset != 0 && AUnicodeOffset < AInfoEnd - AInfo &&

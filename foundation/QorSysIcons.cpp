@@ -76,8 +76,9 @@ QIcon IconForPath(const std::string& APath)
     case PathKind::Folder:
         return IconOrStandard(QIcon::fromTheme("folder"), QStyle::SP_DirIcon);
     case PathKind::Special:
-        return IconOrStandard(ThemeIcon(QMimeDatabase().mimeTypeForFile(ToQString(APath), QMimeDatabase::MatchExtension)),
-                              QStyle::SP_FileIcon);
+        return IconOrStandard(
+            ThemeIcon(QMimeDatabase().mimeTypeForFile(ToQString(APath), QMimeDatabase::MatchExtension)),
+            QStyle::SP_FileIcon);
     case PathKind::File:
         break;
     }
@@ -113,7 +114,7 @@ QPixmap ToListImage(const QIcon& AIcon, int ASize)
 
 } // namespace
 
-TSysIconsImageList::TSysIconsImageList(QObject* AOwner) : QObject(AOwner) {}
+TSysIconsImageList::TSysIconsImageList(QObject* AOwner) : QObject(AOwner) { }
 
 int32_t TSysIconsImageList::AddIcon(const std::string& AText, int32_t AMode)
 {

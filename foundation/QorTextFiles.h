@@ -14,7 +14,7 @@
 // Encoding codes (stored in settings files, so the values never change)
 
 inline constexpr int32_t kEncodingASCII = 0;
-inline constexpr int32_t kEncodingAnsi = 1;        // the Windows ANSI page: Windows-1252 here
+inline constexpr int32_t kEncodingAnsi = 1; // the Windows ANSI page: Windows-1252 here
 inline constexpr int32_t kEncodingAutoDetect = 2;
 inline constexpr int32_t kEncodingKeep = 3;
 inline constexpr int32_t kEncodingBinary = 5;

@@ -44,9 +44,11 @@ constexpr std::array<TEncodingNames, 24> kEncodingNames{{
     {kEncodingLatin2, "LATIN-2 (ISO 8859-2)", "LATIN-2", "ISO-8859-2"},
 }};
 
-const TEncodingNames* FindEncoding(int32_t ACode) {
+const TEncodingNames* FindEncoding(int32_t ACode)
+{
     for (const auto& e : kEncodingNames)
-        if (e.code == ACode) return &e;
+        if (e.code == ACode)
+            return &e;
     return nullptr;
 }
 
@@ -56,31 +58,54 @@ struct TEncodingAlias {
 };
 
 constexpr TEncodingAlias kEncodingAliases[] = {
-    {"WINDOWSCODEPAGEANSI", 1}, {"WINDOWSCODEPAGE", 1}, {"WINDOWSANSI", 1},
-    {"WINCODEPAGEANSI", 1}, {"WINCODEPAGE", 1}, {"WINANSI", 1},
-    {"WINDOWS1250CENTRALEUROPEAN", 1250}, {"WINDOWS1250", 1250}, {"WIN1250", 1250},
-    {"WINDOWS1251CYRILLIC", 1251}, {"WINDOWS1251", 1251}, {"WIN1251", 1251},
-    {"WINDOWS1252WESTERNEUROPEAN", 1252}, {"WINDOWS1252", 1252}, {"WIN1252", 1252},
-    {"WINDOWS1253GREEK", 1253}, {"WINDOWS1253", 1253}, {"WIN1253", 1253},
+    {"WINDOWSCODEPAGEANSI", 1},
+    {"WINDOWSCODEPAGE", 1},
+    {"WINDOWSANSI", 1},
+    {"WINCODEPAGEANSI", 1},
+    {"WINCODEPAGE", 1},
+    {"WINANSI", 1},
+    {"WINDOWS1250CENTRALEUROPEAN", 1250},
+    {"WINDOWS1250", 1250},
+    {"WIN1250", 1250},
+    {"WINDOWS1251CYRILLIC", 1251},
+    {"WINDOWS1251", 1251},
+    {"WIN1251", 1251},
+    {"WINDOWS1252WESTERNEUROPEAN", 1252},
+    {"WINDOWS1252", 1252},
+    {"WIN1252", 1252},
+    {"WINDOWS1253GREEK", 1253},
+    {"WINDOWS1253", 1253},
+    {"WIN1253", 1253},
     {"UTFEBCDIC", 103},
     {"UTF8BOM", 65002},
     {"UTF8", 65001},
     {"UTF7ANSI", 64999},
     {"UTF7", 65000},
-    {"UTF32LITTLEENDIAN", 12000}, {"UTF32LE", 12000},
-    {"UTF32BIGENDIAN", 12001}, {"UTF32BE", 12001},
-    {"UTF16LITTLEENDIAN", 1200}, {"UTF16LE", 1200},
-    {"UTF16BIGENDIAN", 1201}, {"UTF16BE", 1201},
+    {"UTF32LITTLEENDIAN", 12000},
+    {"UTF32LE", 12000},
+    {"UTF32BIGENDIAN", 12001},
+    {"UTF32BE", 12001},
+    {"UTF16LITTLEENDIAN", 1200},
+    {"UTF16LE", 1200},
+    {"UTF16BIGENDIAN", 1201},
+    {"UTF16BE", 1201},
     {"UTF1", 100},
-    {"USASCII", 0}, {"ASCII7BIT", 0}, {"ASCII", 0},
+    {"USASCII", 0},
+    {"ASCII7BIT", 0},
+    {"ASCII", 0},
     {"SCSU", 101},
-    {"LATIN2ISO88592", 88592}, {"LATIN2", 88592}, {"ISO88592", 88592},
-    {"LATIN1ISO88591", 88591}, {"LATIN1", 88591}, {"ISO88591", 88591},
+    {"LATIN2ISO88592", 88592},
+    {"LATIN2", 88592},
+    {"ISO88592", 88592},
+    {"LATIN1ISO88591", 88591},
+    {"LATIN1", 88591},
+    {"ISO88591", 88591},
     {"KEEP", 3},
     {"GB18030", 54936},
     {"BOCU1", 102},
     {"BINARY", 5},
-    {"AUTODETECT", 2}, {"AUTO", 2},
+    {"AUTODETECT", 2},
+    {"AUTO", 2},
 };
 
 struct TLineBreakNames {
@@ -109,107 +134,137 @@ constexpr TLineBreakNames kLineBreakNames[] = {
 
 // Detection order: the first kind the text holds decides.
 constexpr int32_t kDetectionOrder[] = {kLineBreakCRLF, kLineBreakLF, kLineBreakCR, kLineBreakNL, kLineBreakFF,
-                                       kLineBreakNEL, kLineBreakLS, kLineBreakPS, kLineBreakVT};
+                                       kLineBreakNEL,  kLineBreakLS, kLineBreakPS, kLineBreakVT};
 
-const TLineBreakNames* FindLineBreak(int32_t ACode) {
+const TLineBreakNames* FindLineBreak(int32_t ACode)
+{
     for (const auto& l : kLineBreakNames)
-        if (l.code == ACode) return &l;
+        if (l.code == ACode)
+            return &l;
     return nullptr;
 }
 
-std::string UpperAscii(std::string AText) {
+std::string UpperAscii(std::string AText)
+{
     for (char& c : AText)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+        if (c >= 'a' && c <= 'z')
+            c = static_cast<char>(c - 'a' + 'A');
     return AText;
 }
 
 } // namespace
 
-std::string EncodingToName(int32_t ACode, bool ALong) {
-    if (const auto* e = FindEncoding(ACode)) return ALong ? e->longName : e->shortName;
+std::string EncodingToName(int32_t ACode, bool ALong)
+{
+    if (const auto* e = FindEncoding(ACode))
+        return ALong ? e->longName : e->shortName;
     return ALong ? "Unknown" : "UNKOWN";
 }
 
-std::string EncodingToCharsetName(int32_t ACode) {
-    if (const auto* e = FindEncoding(ACode)) return e->charsetName;
+std::string EncodingToCharsetName(int32_t ACode)
+{
+    if (const auto* e = FindEncoding(ACode))
+        return e->charsetName;
     return "UNKOWN";
 }
 
-std::string EncodingToCharsetNameBOM(int32_t ACode, bool AWithBOM) {
+std::string EncodingToCharsetNameBOM(int32_t ACode, bool AWithBOM)
+{
     std::string name = EncodingToCharsetName(ACode);
-    if (AWithBOM) name += " BOM";
+    if (AWithBOM)
+        name += " BOM";
     return name;
 }
 
-int32_t NameToEncoding(const std::string& AName) {
+int32_t NameToEncoding(const std::string& AName)
+{
     std::string normalised;
     for (char c : UpperAscii(Trim(AName)))
-        if (c != ' ' && c != '-' && c != '_' && c != '(' && c != ')') normalised += c;
+        if (c != ' ' && c != '-' && c != '_' && c != '(' && c != ')')
+            normalised += c;
     for (const auto& alias : kEncodingAliases)
-        if (normalised == alias.normalised) return alias.code;
+        if (normalised == alias.normalised)
+            return alias.code;
     return kEncodingUTF8;
 }
 
-int32_t GetEncodingList(TIntArray& AList) {
-    AList = {kEncodingASCII, kEncodingLatin1, kEncodingLatin2, kEncodingAnsi,
+int32_t GetEncodingList(TIntArray& AList)
+{
+    AList = {kEncodingASCII,       kEncodingLatin1,      kEncodingLatin2,      kEncodingAnsi,
              kEncodingWindows1250, kEncodingWindows1251, kEncodingWindows1252, kEncodingWindows1253,
-             kEncodingUTF7, kEncodingUTF8, kEncodingUTF16LE, kEncodingUTF16BE,
-             kEncodingUTF32LE, kEncodingUTF32BE, kEncodingUTF7Ansi, kEncodingUTF8BOM};
+             kEncodingUTF7,        kEncodingUTF8,        kEncodingUTF16LE,     kEncodingUTF16BE,
+             kEncodingUTF32LE,     kEncodingUTF32BE,     kEncodingUTF7Ansi,    kEncodingUTF8BOM};
     return static_cast<int32_t>(AList.size());
 }
 
-int32_t GetLineBreakList(bool AExtended, TIntArray& AList) {
+int32_t GetLineBreakList(bool AExtended, TIntArray& AList)
+{
     AList = {kLineBreakCRLF, kLineBreakLF, kLineBreakCR};
     if (AExtended)
-        AList.insert(AList.end(), {kLineBreakNL, kLineBreakFF, kLineBreakNEL, kLineBreakLS, kLineBreakPS, kLineBreakVT});
+        AList.insert(AList.end(),
+                     {kLineBreakNL, kLineBreakFF, kLineBreakNEL, kLineBreakLS, kLineBreakPS, kLineBreakVT});
     return static_cast<int32_t>(AList.size());
 }
 
-int32_t DetectLineBreak(const std::string& AText) {
+int32_t DetectLineBreak(const std::string& AText)
+{
     for (int32_t code : kDetectionOrder)
-        if (AText.find(FindLineBreak(code)->chars) != std::string::npos) return code;
+        if (AText.find(FindLineBreak(code)->chars) != std::string::npos)
+            return code;
     return kLineBreakNone;
 }
 
-std::string LineBreakToChars(int32_t ACode) {
-    if (const auto* l = FindLineBreak(ACode)) return l->chars;
+std::string LineBreakToChars(int32_t ACode)
+{
+    if (const auto* l = FindLineBreak(ACode))
+        return l->chars;
     return "\r\n";
 }
 
 std::string DetectLineBreakChars(const std::string& AText) { return LineBreakToChars(DetectLineBreak(AText)); }
 
-std::string LineBreakToName(int32_t ACode, bool ALong) {
-    if (const auto* l = FindLineBreak(ACode)) return (ALong || !l->shortName) ? l->longName : l->shortName;
+std::string LineBreakToName(int32_t ACode, bool ALong)
+{
+    if (const auto* l = FindLineBreak(ACode))
+        return (ALong || !l->shortName) ? l->longName : l->shortName;
     return ALong ? "Unknown" : "UNKOWN";
 }
 
-std::string LineBreakToKey(int32_t ACode) {
-    if (const auto* l = FindLineBreak(ACode)) return l->key;
+std::string LineBreakToKey(int32_t ACode)
+{
+    if (const auto* l = FindLineBreak(ACode))
+        return l->key;
     return "UNKOWN";
 }
 
-int32_t NameToLineBreak(const std::string& AName) {
+int32_t NameToLineBreak(const std::string& AName)
+{
     std::string name = UpperAscii(Trim(AName));
     size_t dash = name.find(" - ");
-    if (dash != std::string::npos) name = Trim(name.substr(0, dash));
+    if (dash != std::string::npos)
+        name = Trim(name.substr(0, dash));
     static constexpr struct {
         const char* key;
         int32_t code;
-    } kKeys[] = {{"VT", 11}, {"SYSTEM", 4}, {"PS", 12029}, {"NL", 21}, {"NEL", 10085}, {"LS", 12028},
-                 {"LF", 10}, {"KEEP", 3}, {"FF", 10000}, {"CRLF", 1310}, {"CR", 13}, {"BINARY", 5},
-                 {"AUTODETECT", 2}, {"AUTO", 2}};
+    } kKeys[] = {{"VT", 11},    {"SYSTEM", 4}, {"PS", 12029},     {"NL", 21},    {"NEL", 10085},
+                 {"LS", 12028}, {"LF", 10},    {"KEEP", 3},       {"FF", 10000}, {"CRLF", 1310},
+                 {"CR", 13},    {"BINARY", 5}, {"AUTODETECT", 2}, {"AUTO", 2}};
     for (const auto& k : kKeys)
-        if (name == k.key) return k.code;
+        if (name == k.key)
+            return k.code;
     return kLineBreakNone;
 }
 
-int32_t ExplodeByLineBreak(TStrArray& AList, const std::string& AText) {
+int32_t ExplodeByLineBreak(TStrArray& AList, const std::string& AText)
+{
     return Explode(AList, DetectLineBreakChars(AText), AText);
 }
 
-int32_t CountLineBreaks(const std::string& AText, int32_t ACode) {
+int32_t CountLineBreaks(const std::string& AText, int32_t ACode)
+{
     const std::string chars = LineBreakToChars(ACode);
     int32_t count = 0;
-    for (size_t hit = AText.find(chars); hit != std::string::npos; hit = AText.find(chars, hit + 1)) ++count;
+    for (size_t hit = AText.find(chars); hit != std::string::npos; hit = AText.find(chars, hit + 1))
+        ++count;
     return count;
 }

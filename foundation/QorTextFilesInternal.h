@@ -57,7 +57,7 @@ private:
 // Units and characters cut by a piece's end are carried to the next piece.
 class TTextDecoder {
 public:
-    explicit TTextDecoder(int32_t ACode) : code_(ACode) {}
+    explicit TTextDecoder(int32_t ACode) : code_(ACode) { }
     void Feed(std::string_view APiece, bool ALast, std::string& AOut);
     // A size to reserve for the text of a file of that many bytes.
     size_t ExpectedLength(uint64_t AFileSize) const;

@@ -23,15 +23,18 @@ namespace {
 
 bool StartsWith(std::string_view ABytes, std::string_view AMark) { return ABytes.substr(0, AMark.size()) == AMark; }
 
-bool WriteAll(int AFd, std::string_view ABytes) {
+bool WriteAll(int AFd, std::string_view ABytes)
+{
     size_t done = 0;
     while (done < ABytes.size()) {
         ssize_t n = ::write(AFd, ABytes.data() + done, ABytes.size() - done);
         if (n < 0) {
-            if (errno == EINTR) continue;
+            if (errno == EINTR)
+                continue;
             return false;
         }
-        if (n == 0) return false;
+        if (n == 0)
+            return false;
         done += static_cast<size_t>(n);
     }
     return true;
@@ -42,65 +45,83 @@ bool WriteAll(int AFd, std::string_view ABytes) {
 constexpr size_t kWriteChunk = 1u << 20;
 
 // Where to cut the text near APosition without splitting a UTF-8 character.
-size_t CharacterBoundary(std::string_view AText, size_t APosition) {
-    if (APosition >= AText.size()) return AText.size();
+size_t CharacterBoundary(std::string_view AText, size_t APosition)
+{
+    if (APosition >= AText.size())
+        return AText.size();
     for (size_t back = 1; back <= 3 && back <= APosition; ++back) {
         const size_t lead = APosition - back;
-        if ((static_cast<unsigned char>(AText[lead]) & 0xC0) == 0x80) continue;
+        if ((static_cast<unsigned char>(AText[lead]) & 0xC0) == 0x80)
+            continue;
         uint32_t codePoint;
         return lead + NextCodePoint(AText, lead, codePoint) > APosition ? lead : APosition;
     }
     return APosition;
 }
 
-bool WriteEncoded(int AFd, std::string_view AText, int32_t ACode, TBOMMode ABOM) {
+bool WriteEncoded(int AFd, std::string_view AText, int32_t ACode, TBOMMode ABOM)
+{
     // UTF-7 carries its shift state across the whole text.
-    if (ACode == kEncodingUTF7 || ACode == kEncodingUTF7Ansi) return WriteAll(AFd, EncodeText(AText, ACode, ABOM));
-    if (!WriteAll(AFd, EncodeText({}, ACode, ABOM))) return false;
+    if (ACode == kEncodingUTF7 || ACode == kEncodingUTF7Ansi)
+        return WriteAll(AFd, EncodeText(AText, ACode, ABOM));
+    if (!WriteAll(AFd, EncodeText({}, ACode, ABOM)))
+        return false;
     size_t position = 0;
     while (position < AText.size()) {
         size_t end = CharacterBoundary(AText, position + kWriteChunk);
-        if (end <= position) end = std::min(AText.size(), position + kWriteChunk);
-        if (!WriteAll(AFd, EncodeText(AText.substr(position, end - position), ACode, TBOMMode::NoBOM))) return false;
+        if (end <= position)
+            end = std::min(AText.size(), position + kWriteChunk);
+        if (!WriteAll(AFd, EncodeText(AText.substr(position, end - position), ACode, TBOMMode::NoBOM)))
+            return false;
         position = end;
     }
     return true;
 }
 
-std::string TemporaryNameBeside(const std::filesystem::path& ATarget) {
+std::string TemporaryNameBeside(const std::filesystem::path& ATarget)
+{
     static thread_local std::mt19937_64 generator{std::random_device{}()};
     std::string name = ATarget.filename().string();
     // Keep the temporary name within the file system's name limit.
-    if (name.size() > 200) name.resize(200);
+    if (name.size() > 200)
+        name.resize(200);
     char suffix[24];
-    std::snprintf(suffix, sizeof(suffix), ".%012llx~", static_cast<unsigned long long>(generator() & 0xFFFFFFFFFFFFull));
+    std::snprintf(suffix, sizeof(suffix), ".%012llx~",
+                  static_cast<unsigned long long>(generator() & 0xFFFFFFFFFFFFull));
     return (ATarget.parent_path() / ("." + name + suffix)).string();
 }
 
 // The file a save should replace: the target of a symbolic link rather than the
 // link itself, so the link survives the save.
-std::string ResolveSaveTarget(const std::string& AFileName) {
-    struct stat status {};
+std::string ResolveSaveTarget(const std::string& AFileName)
+{
+    struct stat status { };
     if (::lstat(AFileName.c_str(), &status) == 0 && S_ISLNK(status.st_mode)) {
         char resolved[PATH_MAX];
-        if (::realpath(AFileName.c_str(), resolved)) return resolved;
+        if (::realpath(AFileName.c_str(), resolved))
+            return resolved;
     }
     return AFileName;
 }
 
-bool EnsureFolderOf(const std::string& AFileName) {
+bool EnsureFolderOf(const std::string& AFileName)
+{
     const std::filesystem::path folder = std::filesystem::path(AFileName).parent_path();
-    if (folder.empty()) return true;
+    if (folder.empty())
+        return true;
     std::error_code error;
-    if (std::filesystem::is_directory(folder, error)) return true;
+    if (std::filesystem::is_directory(folder, error))
+        return true;
     std::filesystem::create_directories(folder, error);
     return !error && std::filesystem::is_directory(folder, error);
 }
 
-bool AppendToFile(const std::string& AText, const std::string& AFileName, int32_t ACode, TBOMMode ABOM) {
+bool AppendToFile(const std::string& AText, const std::string& AFileName, int32_t ACode, TBOMMode ABOM)
+{
     int fd = ::open(AFileName.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0666);
-    if (fd < 0) return false;
-    struct stat status {};
+    if (fd < 0)
+        return false;
+    struct stat status { };
     bool ok = ::fstat(fd, &status) == 0;
     if (ok) {
         // A mark belongs at the start of a file, never in the middle of one.
@@ -111,29 +132,35 @@ bool AppendToFile(const std::string& AText, const std::string& AFileName, int32_
             ok = false;
         }
     }
-    if (::close(fd) != 0) ok = false;
+    if (::close(fd) != 0)
+        ok = false;
     return ok;
 }
 
-bool ReplaceFile(const std::string& AText, const std::string& AFileName, int32_t ACode, TBOMMode ABOM) {
+bool ReplaceFile(const std::string& AText, const std::string& AFileName, int32_t ACode, TBOMMode ABOM)
+{
     const std::string target = ResolveSaveTarget(AFileName);
-    struct stat oldStatus {};
+    struct stat oldStatus { };
     const bool hadOldFile = ::stat(target.c_str(), &oldStatus) == 0;
     // Only a regular file is replaced: a folder, device or pipe of that name stays as it is.
-    if (hadOldFile && !S_ISREG(oldStatus.st_mode)) return false;
+    if (hadOldFile && !S_ISREG(oldStatus.st_mode))
+        return false;
     std::string temporary;
     int fd = -1;
     for (int attempt = 0; attempt < 16 && fd < 0; ++attempt) {
         temporary = TemporaryNameBeside(target);
         fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd < 0 && errno != EEXIST) break;
+        if (fd < 0 && errno != EEXIST)
+            break;
     }
-    if (fd < 0) return false;
+    if (fd < 0)
+        return false;
 
     bool ok = true;
     if (hadOldFile) {
         // The new file keeps the old one's permissions and, where allowed, owner.
-        if (::fchown(fd, oldStatus.st_uid, oldStatus.st_gid) != 0) { /* not ours to change */ }
+        if (::fchown(fd, oldStatus.st_uid, oldStatus.st_gid) != 0) { /* not ours to change */
+        }
         ok = ::fchmod(fd, oldStatus.st_mode & 07777) == 0;
     }
     try {
@@ -141,8 +168,10 @@ bool ReplaceFile(const std::string& AText, const std::string& AFileName, int32_t
     } catch (const std::exception&) {
         ok = false;
     }
-    if (::close(fd) != 0) ok = false;
-    if (ok) ok = ::rename(temporary.c_str(), target.c_str()) == 0;
+    if (::close(fd) != 0)
+        ok = false;
+    if (ok)
+        ok = ::rename(temporary.c_str(), target.c_str()) == 0;
     if (!ok) {
         ::unlink(temporary.c_str());
         return false;
@@ -161,21 +190,28 @@ bool ReplaceFile(const std::string& AText, const std::string& AFileName, int32_t
 
 namespace textfiles_internal {
 
-size_t TTextDecoder::ExpectedLength(uint64_t AFileSize) const {
+size_t TTextDecoder::ExpectedLength(uint64_t AFileSize) const
+{
     const size_t size = static_cast<size_t>(std::min<uint64_t>(AFileSize, SIZE_MAX / 2));
     switch (code_) {
     case kEncodingUTF16LE:
-    case kEncodingUTF16BE: return size + size / 2;  // at most three bytes per two
+    case kEncodingUTF16BE:
+        return size + size / 2; // at most three bytes per two
     case kEncodingUTF32LE:
-    case kEncodingUTF32BE: return size;
+    case kEncodingUTF32BE:
+        return size;
     case kEncodingUTF7Ansi:
-    case kEncodingUTF7: return size + size / 2;
-    case kEncodingASCII: return size + size / 2;
-    default: return IsSingleByteCodePage(code_) ? size + size / 2 : size;
+    case kEncodingUTF7:
+        return size + size / 2;
+    case kEncodingASCII:
+        return size + size / 2;
+    default:
+        return IsSingleByteCodePage(code_) ? size + size / 2 : size;
     }
 }
 
-void TTextDecoder::Feed(std::string_view APiece, bool ALast, std::string& AOut) {
+void TTextDecoder::Feed(std::string_view APiece, bool ALast, std::string& AOut)
+{
     if (carry_.empty()) {
         const size_t used = DecodeSome(APiece, ALast, AOut);
         carry_.assign(APiece.substr(used));
@@ -186,29 +222,43 @@ void TTextDecoder::Feed(std::string_view APiece, bool ALast, std::string& AOut) 
     data.append(APiece);
     const size_t used = DecodeSome(data, ALast, AOut);
     if (used == 0)
-        carry_ = std::move(data);  // a whole-text codec collecting its input
+        carry_ = std::move(data); // a whole-text codec collecting its input
     else
         carry_.assign(std::string_view(data).substr(used));
 }
 
 // Decodes what it can of AData and returns how many bytes it used; the rest
 // is carried until more bytes or the end of the input arrive.
-size_t TTextDecoder::DecodeSome(std::string_view AData, bool ALast, std::string& AOut) {
+size_t TTextDecoder::DecodeSome(std::string_view AData, bool ALast, std::string& AOut)
+{
     size_t skip = 0;
     if (atStart_) {
         std::string_view mark;
         switch (code_) {
-        case kEncodingUTF16LE: mark = "\xFF\xFE"; break;
-        case kEncodingUTF16BE: mark = "\xFE\xFF"; break;
-        case kEncodingUTF32LE: mark = std::string_view("\xFF\xFE\0\0", 4); break;
-        case kEncodingUTF32BE: mark = std::string_view("\0\0\xFE\xFF", 4); break;
+        case kEncodingUTF16LE:
+            mark = "\xFF\xFE";
+            break;
+        case kEncodingUTF16BE:
+            mark = "\xFE\xFF";
+            break;
+        case kEncodingUTF32LE:
+            mark = std::string_view("\xFF\xFE\0\0", 4);
+            break;
+        case kEncodingUTF32BE:
+            mark = std::string_view("\0\0\xFE\xFF", 4);
+            break;
         case kEncodingUTF8:
-        case kEncodingUTF8BOM: mark = "\xEF\xBB\xBF"; break;
-        default: break;
+        case kEncodingUTF8BOM:
+            mark = "\xEF\xBB\xBF";
+            break;
+        default:
+            break;
         }
         // Until the mark's length is there, it cannot be told whether the file has one.
-        if (AData.size() < mark.size() && !ALast) return 0;
-        if (!mark.empty() && StartsWith(AData, mark)) skip = mark.size();
+        if (AData.size() < mark.size() && !ALast)
+            return 0;
+        if (!mark.empty() && StartsWith(AData, mark))
+            skip = mark.size();
         atStart_ = false;
     }
     const std::string_view data = AData.substr(skip);
@@ -220,7 +270,8 @@ size_t TTextDecoder::DecodeSome(std::string_view AData, bool ALast, std::string&
         if (!ALast && usable >= 2) {
             const auto* last = reinterpret_cast<const unsigned char*>(data.data()) + usable - 2;
             const unsigned unit = code_ == kEncodingUTF16BE ? (last[0] << 8) | last[1] : last[0] | (last[1] << 8);
-            if (unit >= 0xD800 && unit <= 0xDBFF) usable -= 2;
+            if (unit >= 0xD800 && unit <= 0xDBFF)
+                usable -= 2;
         }
         AppendUTF16BytesAsUTF8(AOut, data.substr(0, usable), code_ == kEncodingUTF16BE);
         return ALast ? AData.size() : skip + usable;
@@ -234,28 +285,32 @@ size_t TTextDecoder::DecodeSome(std::string_view AData, bool ALast, std::string&
     case kEncodingUTF7Ansi:
     case kEncodingUTF7: {
         // The shift state runs through the whole text: decode once everything is there.
-        if (!ALast) return 0;
+        if (!ALast)
+            return 0;
         std::string_view text = data;
-        if (StartsWith(text, "+/v8-")) text.remove_prefix(5);
+        if (StartsWith(text, "+/v8-"))
+            text.remove_prefix(5);
         AOut += UTF16ToUTF8(UTF7ToUTF16(std::string(text)));
         return AData.size();
     }
     case kEncodingASCII:
         AOut.reserve(AOut.size() + data.size());
-        for (unsigned char c : data) AppendUTF8(AOut, c);
+        for (unsigned char c : data)
+            AppendUTF8(AOut, c);
         return AData.size();
     default:
         if (IsSingleByteCodePage(code_))
             SingleByteToUTF8(code_, data, AOut);
         else
-            AOut.append(data);  // codes the library names but does not convert
+            AOut.append(data); // codes the library names but does not convert
         return AData.size();
     }
 }
 
 } // namespace textfiles_internal
 
-std::string DecodeTextBytes(std::string_view ABytes, int32_t ACode) {
+std::string DecodeTextBytes(std::string_view ABytes, int32_t ACode)
+{
     std::string out;
     TTextDecoder decoder(ACode);
     out.reserve(decoder.ExpectedLength(ABytes.size()));
@@ -263,23 +318,36 @@ std::string DecodeTextBytes(std::string_view ABytes, int32_t ACode) {
     return out;
 }
 
-std::string EncodeText(std::string_view AText, int32_t ACode, TBOMMode ABOM) {
+std::string EncodeText(std::string_view AText, int32_t ACode, TBOMMode ABOM)
+{
     std::string out;
     if (ABOM == TBOMMode::WriteBOM) {
         switch (ACode) {
-        case kEncodingUTF16LE: out = "\xFF\xFE"; break;
-        case kEncodingUTF16BE: out = "\xFE\xFF"; break;
-        case kEncodingUTF32LE: out.assign("\xFF\xFE\0\0", 4); break;
-        case kEncodingUTF32BE: out.assign("\0\0\xFE\xFF", 4); break;
+        case kEncodingUTF16LE:
+            out = "\xFF\xFE";
+            break;
+        case kEncodingUTF16BE:
+            out = "\xFE\xFF";
+            break;
+        case kEncodingUTF32LE:
+            out.assign("\xFF\xFE\0\0", 4);
+            break;
+        case kEncodingUTF32BE:
+            out.assign("\0\0\xFE\xFF", 4);
+            break;
         case kEncodingUTF8:
-        case kEncodingUTF8BOM: out = "\xEF\xBB\xBF"; break;
-        default: break;
+        case kEncodingUTF8BOM:
+            out = "\xEF\xBB\xBF";
+            break;
+        default:
+            break;
         }
     }
     switch (ACode) {
     case kEncodingASCII:
         out.reserve(out.size() + AText.size());
-        for (char c : AText) out += static_cast<unsigned char>(c) >= 128 ? '?' : c;
+        for (char c : AText)
+            out += static_cast<unsigned char>(c) >= 128 ? '?' : c;
         break;
     case kEncodingAnsi:
         UTF8ToSingleByte(ACode, AText, TUnmappableChars::BestFit, out);
@@ -297,7 +365,8 @@ std::string EncodeText(std::string_view AText, int32_t ACode, TBOMMode ABOM) {
         break;
     case kEncodingUTF7: {
         std::u16string units = UTF8ToUTF16(AText);
-        if (ABOM == TBOMMode::WriteBOM) units.insert(units.begin(), u'\xFEFF');
+        if (ABOM == TBOMMode::WriteBOM)
+            units.insert(units.begin(), u'\xFEFF');
         out += UTF16ToUTF7(units);
         break;
     }
@@ -313,7 +382,8 @@ std::string EncodeText(std::string_view AText, int32_t ACode, TBOMMode ABOM) {
 
 namespace {
 
-std::string DecodeFile(TFileReader& AReader, int32_t ACode, const std::string& AFileName) {
+std::string DecodeFile(TFileReader& AReader, int32_t ACode, const std::string& AFileName)
+{
     try {
         TTextDecoder decoder(ACode);
         std::string text;
@@ -322,7 +392,8 @@ std::string DecodeFile(TFileReader& AReader, int32_t ACode, const std::string& A
         for (;;) {
             const size_t n = AReader.Read(piece.data(), piece.size());
             decoder.Feed(std::string_view(piece.data(), n), n == 0, text);
-            if (n == 0) break;
+            if (n == 0)
+                break;
         }
         return text;
     } catch (const std::bad_alloc&) {
@@ -332,20 +403,25 @@ std::string DecodeFile(TFileReader& AReader, int32_t ACode, const std::string& A
 
 } // namespace
 
-std::string LoadTextFileWithEncoding(const std::string& AFileName, int32_t ACode) {
+std::string LoadTextFileWithEncoding(const std::string& AFileName, int32_t ACode)
+{
     TFileReader reader(AFileName);
-    if (!reader.Found()) return {};
+    if (!reader.Found())
+        return {};
     return DecodeFile(reader, ACode, AFileName);
 }
 
-std::string LoadTextFile(const std::string& AFileName) {
+std::string LoadTextFile(const std::string& AFileName)
+{
     TFileReader reader(AFileName);
-    if (!reader.Found()) return {};
+    if (!reader.Found())
+        return {};
     // Detection reads only as far as it needs; decoding starts over at the beginning.
     std::string piece(reader.PieceSize(), '\0');
     size_t n = reader.Read(piece.data(), piece.size());
-    int32_t code = kEncodingASCII;  // also for files of fewer than two bytes
-    if (n >= 2) code = MarkedEncoding(HeaderOf(std::string_view(piece.data(), n)));
+    int32_t code = kEncodingASCII; // also for files of fewer than two bytes
+    if (n >= 2)
+        code = MarkedEncoding(HeaderOf(std::string_view(piece.data(), n)));
     if (n >= 2 && code == 0) {
         TContentDetector detector;
         while (n > 0 && !detector.Decided()) {
@@ -360,11 +436,13 @@ std::string LoadTextFile(const std::string& AFileName) {
     return DecodeFile(reader, code, AFileName);
 }
 
-bool SaveTextFile(const std::string& AText, const std::string& AFileName, int32_t ACode, TSaveMode AMode,
-                  TBOMMode ABOM) {
+bool SaveTextFile(const std::string& AText, const std::string& AFileName, int32_t ACode, TSaveMode AMode, TBOMMode ABOM)
+{
     try {
-        if (AFileName.empty() || !EnsureFolderOf(AFileName)) return false;
-        if (AMode == TSaveMode::Append) return AppendToFile(AText, AFileName, ACode, ABOM);
+        if (AFileName.empty() || !EnsureFolderOf(AFileName))
+            return false;
+        if (AMode == TSaveMode::Append)
+            return AppendToFile(AText, AFileName, ACode, ABOM);
         return ReplaceFile(AText, AFileName, ACode, ABOM);
     } catch (const std::exception&) {
         return false;

@@ -17,14 +17,17 @@ struct TUTF7Tables {
 };
 
 // Built once, before any thread can see them.
-const TUTF7Tables& Tables() {
+const TUTF7Tables& Tables()
+{
     static const TUTF7Tables tables = [] {
         TUTF7Tables t;
         t.mustShift.fill(true);
         t.base64Value.fill(-1);
         for (const char* set : {kDirectChars, kOptionalDirectChars, kSpaceChars})
-            for (const char* c = set; *c; ++c) t.mustShift[static_cast<unsigned char>(*c)] = false;
-        for (int i = 0; i < 64; ++i) t.base64Value[static_cast<unsigned char>(kBase64Chars[i])] = static_cast<int8_t>(i);
+            for (const char* c = set; *c; ++c)
+                t.mustShift[static_cast<unsigned char>(*c)] = false;
+        for (int i = 0; i < 64; ++i)
+            t.base64Value[static_cast<unsigned char>(kBase64Chars[i])] = static_cast<int8_t>(i);
         return t;
     }();
     return tables;
@@ -32,21 +35,27 @@ const TUTF7Tables& Tables() {
 
 } // namespace
 
-std::u16string CodePointToUTF16(uint32_t ACodePoint) {
-    if (ACodePoint > 0x10FFFF || (ACodePoint >= 0xD800 && ACodePoint <= 0xDFFF)) return u"?";
-    if (ACodePoint < 0x10000) return std::u16string(1, static_cast<char16_t>(ACodePoint));
+std::u16string CodePointToUTF16(uint32_t ACodePoint)
+{
+    if (ACodePoint > 0x10FFFF || (ACodePoint >= 0xD800 && ACodePoint <= 0xDFFF))
+        return u"?";
+    if (ACodePoint < 0x10000)
+        return std::u16string(1, static_cast<char16_t>(ACodePoint));
     const uint32_t v = ACodePoint - 0x10000;
     return {static_cast<char16_t>(0xD800 + (v >> 10)), static_cast<char16_t>(0xDC00 + (v & 0x3FF))};
 }
 
-void SwapUTF16ByteOrder(std::u16string& AText) {
+void SwapUTF16ByteOrder(std::u16string& AText)
+{
     for (char16_t& unit : AText) {
-        if (unit == 0) break;
+        if (unit == 0)
+            break;
         unit = static_cast<char16_t>((unit >> 8) | (unit << 8));
     }
 }
 
-std::string UTF16ToUTF7(const std::u16string& AText) {
+std::string UTF16ToUTF7(const std::u16string& AText)
+{
     const TUTF7Tables& tables = Tables();
     std::string out;
     out.reserve(AText.size() + AText.size() / 2 + 4);
@@ -81,15 +90,18 @@ std::string UTF16ToUTF7(const std::u16string& AText) {
             bits &= (1u << bitCount) - 1;
             if (!needsShift) {
                 inBase64 = false;
-                if (!atEnd && (unit == u'-' || (unit < 128 && tables.base64Value[unit] >= 0))) out += '-';
+                if (!atEnd && (unit == u'-' || (unit < 128 && tables.base64Value[unit] >= 0)))
+                    out += '-';
             }
         }
-        if (!needsShift && !atEnd) out += static_cast<char>(unit);
+        if (!needsShift && !atEnd)
+            out += static_cast<char>(unit);
     }
     return out;
 }
 
-std::u16string UTF7ToUTF16(const std::string& AText) {
+std::u16string UTF7ToUTF16(const std::string& AText)
+{
     const TUTF7Tables& tables = Tables();
     std::u16string out;
     out.reserve(AText.size());
@@ -107,8 +119,9 @@ std::u16string UTF7ToUTF16(const std::string& AText) {
                 bits = 0;
                 bitCount = 0;
                 if (!atEnd && (c == '+' || c == '-')) {
-                    if (first && c == '-') out += u'+';
-                    ++i;  // the run's "+" or "-" is consumed
+                    if (first && c == '-')
+                        out += u'+';
+                    ++i; // the run's "+" or "-" is consumed
                     atEnd = i >= AText.size();
                     c = atEnd ? 0 : static_cast<unsigned char>(AText[i]);
                 }
@@ -123,7 +136,8 @@ std::u16string UTF7ToUTF16(const std::string& AText) {
                 bits &= (1u << bitCount) - 1;
             }
         }
-        if (atEnd) break;
+        if (atEnd)
+            break;
         if (!inBase64) {
             if (c == '+') {
                 inBase64 = true;

@@ -7,7 +7,8 @@
 
 #include <cstring>
 
-void AppendUTF8(std::string& AOut, uint32_t ACodePoint) {
+void AppendUTF8(std::string& AOut, uint32_t ACodePoint)
+{
     if (ACodePoint < 0x80) {
         AOut += static_cast<char>(ACodePoint);
     } else if (ACodePoint < 0x800) {
@@ -29,7 +30,8 @@ namespace textfiles_internal {
 
 namespace {
 
-inline char16_t LoadUnit(const unsigned char* p, bool ABigEndian) {
+inline char16_t LoadUnit(const unsigned char* p, bool ABigEndian)
+{
     return ABigEndian ? static_cast<char16_t>((p[0] << 8) | p[1]) : static_cast<char16_t>(p[0] | (p[1] << 8));
 }
 
@@ -37,8 +39,8 @@ inline bool IsHighSurrogate(uint32_t u) { return u >= 0xD800 && u <= 0xDBFF; }
 inline bool IsLowSurrogate(uint32_t u) { return u >= 0xDC00 && u <= 0xDFFF; }
 
 // Walks UTF-16 units; AEmit receives each code point ('?' for a lone surrogate).
-template <typename TUnitAt, typename TEmit>
-void WalkUTF16(size_t ACount, TUnitAt AUnitAt, TEmit AEmit) {
+template <typename TUnitAt, typename TEmit> void WalkUTF16(size_t ACount, TUnitAt AUnitAt, TEmit AEmit)
+{
     for (size_t i = 0; i < ACount; ++i) {
         uint32_t u = AUnitAt(i);
         if (u < 0xD800 || u > 0xDFFF) {
@@ -54,7 +56,8 @@ void WalkUTF16(size_t ACount, TUnitAt AUnitAt, TEmit AEmit) {
 
 inline size_t UTF8Length(uint32_t cp) { return cp < 0x80 ? 1 : cp < 0x800 ? 2 : cp < 0x10000 ? 3 : 4; }
 
-inline char* PutUTF8(char* out, uint32_t cp) {
+inline char* PutUTF8(char* out, uint32_t cp)
+{
     if (cp < 0x80) {
         *out++ = static_cast<char>(cp);
     } else if (cp < 0x800) {
@@ -73,8 +76,8 @@ inline char* PutUTF8(char* out, uint32_t cp) {
     return out;
 }
 
-template <typename TUnitAt>
-void AppendUTF16AsUTF8(std::string& AOut, size_t ACount, TUnitAt AUnitAt) {
+template <typename TUnitAt> void AppendUTF16AsUTF8(std::string& AOut, size_t ACount, TUnitAt AUnitAt)
+{
     // Two passes: sizing first keeps a 100 MB file from growing the text step by step.
     size_t length = 0;
     WalkUTF16(ACount, AUnitAt, [&](uint32_t cp) { length += UTF8Length(cp); });
@@ -86,13 +89,15 @@ void AppendUTF16AsUTF8(std::string& AOut, size_t ACount, TUnitAt AUnitAt) {
 
 } // namespace
 
-void AppendUTF16BytesAsUTF8(std::string& AOut, std::string_view ABytes, bool ABigEndian) {
+void AppendUTF16BytesAsUTF8(std::string& AOut, std::string_view ABytes, bool ABigEndian)
+{
     const auto* p = reinterpret_cast<const unsigned char*>(ABytes.data());
     const size_t count = ABytes.size() / 2;
     // Four ASCII units at a time: the high byte of each unit and bit 7 of the low byte are clear.
     const uint64_t nonAscii = ABigEndian ? 0x80FF80FF80FF80FFull : 0xFF80FF80FF80FF80ull;
     auto asciiRun = [&](size_t i) {
-        if (i + 4 > count) return false;
+        if (i + 4 > count)
+            return false;
         uint64_t word;
         std::memcpy(&word, p + 2 * i, 8);
         return (word & nonAscii) == 0;
@@ -144,19 +149,22 @@ void AppendUTF16BytesAsUTF8(std::string& AOut, std::string_view ABytes, bool ABi
     }
 }
 
-void AppendUTF32BytesAsUTF8(std::string& AOut, std::string_view ABytes, bool ABigEndian) {
+void AppendUTF32BytesAsUTF8(std::string& AOut, std::string_view ABytes, bool ABigEndian)
+{
     const auto* p = reinterpret_cast<const unsigned char*>(ABytes.data());
     const size_t count = ABytes.size() / 4;
     AOut.reserve(AOut.size() + count);
     for (size_t i = 0; i < count; ++i, p += 4) {
         uint32_t cp = ABigEndian ? (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | p[3]
                                  : (uint32_t(p[3]) << 24) | (uint32_t(p[2]) << 16) | (uint32_t(p[1]) << 8) | p[0];
-        if (cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) cp = '?';
+        if (cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
+            cp = '?';
         AppendUTF8(AOut, cp);
     }
 }
 
-size_t NextCodePoint(std::string_view AText, size_t APos, uint32_t& ACodePoint) {
+size_t NextCodePoint(std::string_view AText, size_t APos, uint32_t& ACodePoint)
+{
     const auto* p = reinterpret_cast<const unsigned char*>(AText.data()) + APos;
     const size_t left = AText.size() - APos;
     const unsigned char lead = p[0];
@@ -181,7 +189,8 @@ size_t NextCodePoint(std::string_view AText, size_t APos, uint32_t& ACodePoint) 
     return length;
 }
 
-void AppendUTF8AsUTF16Bytes(std::string& AOut, std::string_view AText, bool ABigEndian) {
+void AppendUTF8AsUTF16Bytes(std::string& AOut, std::string_view AText, bool ABigEndian)
+{
     // Each byte of UTF-8 gives at most one UTF-16 unit (two bytes).
     const size_t start = AOut.size();
     AOut.resize(start + 2 * AText.size());
@@ -222,7 +231,8 @@ void AppendUTF8AsUTF16Bytes(std::string& AOut, std::string_view AText, bool ABig
     AOut.resize(static_cast<size_t>(out - AOut.data()));
 }
 
-void AppendUTF8AsUTF32Bytes(std::string& AOut, std::string_view AText, bool ABigEndian) {
+void AppendUTF8AsUTF32Bytes(std::string& AOut, std::string_view AText, bool ABigEndian)
+{
     AOut.reserve(AOut.size() + 4 * AText.size());
     for (size_t i = 0; i < AText.size();) {
         uint32_t cp;
@@ -239,14 +249,16 @@ void AppendUTF8AsUTF32Bytes(std::string& AOut, std::string_view AText, bool ABig
 
 } // namespace textfiles_internal
 
-std::string UTF16ToUTF8(std::u16string_view AText) {
+std::string UTF16ToUTF8(std::u16string_view AText)
+{
     std::string out;
     const char16_t* p = AText.data();
     textfiles_internal::AppendUTF16AsUTF8(out, AText.size(), [p](size_t i) { return static_cast<uint32_t>(p[i]); });
     return out;
 }
 
-std::u16string UTF8ToUTF16(std::string_view AText) {
+std::u16string UTF8ToUTF16(std::string_view AText)
+{
     std::u16string out;
     out.reserve(AText.size());
     for (size_t i = 0; i < AText.size();) {

@@ -21,8 +21,7 @@ namespace {
 
 // Replaces the engine's current match and every next one; positions are in
 // the engine's units.
-template <class TEngine, class TStr>
-TStr ReplaceAllWith(TEngine& AEngine, const TStr& AText, const TStr& AReplacement)
+template <class TEngine, class TStr> TStr ReplaceAllWith(TEngine& AEngine, const TStr& AText, const TStr& AReplacement)
 {
     TStr result;
     size_t copyPos = 0;
@@ -83,8 +82,7 @@ bool NextCharacter(const std::string& AText, size_t& APos, std::string& AChar)
 
 } // namespace
 
-std::string RegExReplaceAll(const std::string& AText, const std::string& AExpression,
-                            const std::string& AReplacement)
+std::string RegExReplaceAll(const std::string& AText, const std::string& AExpression, const std::string& AReplacement)
 {
     if (!AExpression.empty() && AExpression.back() == '[')
         return AText;
@@ -106,8 +104,7 @@ bool RegExIsFullMatch(const std::string& AText, const std::string& AExpression)
     if (IsNotPlainText(AExpression)) {
         TRegExprW engine(TRegExprW::ToWide(AExpression));
         const std::u16string text = TRegExprW::ToWide(AText);
-        return engine.Exec(text) && engine.MatchPos(0) == 1
-               && static_cast<size_t>(engine.MatchLen(0)) == text.size();
+        return engine.Exec(text) && engine.MatchPos(0) == 1 && static_cast<size_t>(engine.MatchLen(0)) == text.size();
     }
     TRegExprA engine(AExpression);
     return engine.Exec(AText) && engine.MatchPos(0) == 1 && static_cast<size_t>(engine.MatchLen(0)) == AText.size();

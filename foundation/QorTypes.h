@@ -44,8 +44,7 @@ bool IsNotPlainText(const std::string& AText);
 // "$0" or "$&" stand for the whole match, "$1".."$9" and "${nn}" for groups,
 // and a backslash makes the next character literal. An expression that does
 // not compile, or one that ends in "[", leaves the text unchanged.
-std::string RegExReplaceAll(const std::string& AText, const std::string& AExpression,
-                            const std::string& AReplacement);
+std::string RegExReplaceAll(const std::string& AText, const std::string& AExpression, const std::string& AReplacement);
 
 // True when the first match of AExpression in AText is the whole text; False
 // also when the expression does not compile.

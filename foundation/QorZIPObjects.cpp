@@ -37,7 +37,7 @@ struct ZipFileCloser {
 
 } // namespace
 
-TZipFileExtractor::TZipFileExtractor(const std::string& AFileName) : FFileName(AFileName) {}
+TZipFileExtractor::TZipFileExtractor(const std::string& AFileName) : FFileName(AFileName) { }
 
 std::string TZipFileExtractor::ExtractToString(const std::string& AEntryName)
 {

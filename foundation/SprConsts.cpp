@@ -64,17 +64,11 @@ std::string LanguageIsoCode(int32_t ALanguage, bool AUpperCase)
     return code;
 }
 
-int32_t LanguageNumberOf(TLanguages ALanguage)
-{
-    return IndexOf(ALanguage);
-}
+int32_t LanguageNumberOf(TLanguages ALanguage) { return IndexOf(ALanguage); }
 
 std::string LanguageNativeName(TLanguages ALanguage)
 {
     return kLanguages[static_cast<size_t>(IndexOf(ALanguage))].nativeName;
 }
 
-bool IsRightToLeft(int32_t ALanguage)
-{
-    return ALanguage == 13;
-}
+bool IsRightToLeft(int32_t ALanguage) { return ALanguage == 13; }

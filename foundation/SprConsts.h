@@ -8,8 +8,20 @@
 #include <string>
 
 enum TLanguages {
-    langEN, langDE, langDA, langES, langFR, langIT, langNL, langPL,
-    langPTBR, langRU, langSR, langAR, langJA, langZHSIMP
+    langEN,
+    langDE,
+    langDA,
+    langES,
+    langFR,
+    langIT,
+    langNL,
+    langPL,
+    langPTBR,
+    langRU,
+    langSR,
+    langAR,
+    langJA,
+    langZHSIMP
 };
 
 // A set of TLanguages (the languages a program offers).

@@ -14,8 +14,7 @@
 
 namespace {
 
-template <class T>
-void Check(const uint8_t* AData, std::size_t ASize, int32_t AID)
+template <class T> void Check(const uint8_t* AData, std::size_t ASize, int32_t AID)
 {
     if (ASize < 1)
         return;

@@ -14,27 +14,36 @@
 
 namespace {
 
-const int32_t kCodes[] = {0, 1, 2, 3, 5, 6, 100, 101, 102, 103, 1200, 1201, 1250, 1251, 1252, 1253, 12000, 12001,
-                          54936, 64999, 65000, 65001, 65002, 88591, 88592, -1};
+const int32_t kCodes[] = {0,    1,    2,    3,     5,     6,     100,   101,   102,   103,   1200,  1201,  1250,
+                          1251, 1252, 1253, 12000, 12001, 54936, 64999, 65000, 65001, 65002, 88591, 88592, -1};
 
-bool IsValidUTF8(const std::string& AText) {
+bool IsValidUTF8(const std::string& AText)
+{
     size_t i = 0;
     while (i < AText.size()) {
         const unsigned char lead = static_cast<unsigned char>(AText[i]);
-        size_t length = lead < 0x80 ? 1 : (lead & 0xE0) == 0xC0 ? 2 : (lead & 0xF0) == 0xE0 ? 3 : (lead & 0xF8) == 0xF0 ? 4 : 0;
-        if (length == 0 || i + length > AText.size()) return false;
+        size_t length = lead < 0x80 ? 1
+            : (lead & 0xE0) == 0xC0 ? 2
+            : (lead & 0xF0) == 0xE0 ? 3
+            : (lead & 0xF8) == 0xF0 ? 4
+                                    : 0;
+        if (length == 0 || i + length > AText.size())
+            return false;
         for (size_t k = 1; k < length; ++k)
-            if ((static_cast<unsigned char>(AText[i + k]) & 0xC0) != 0x80) return false;
+            if ((static_cast<unsigned char>(AText[i + k]) & 0xC0) != 0x80)
+                return false;
         i += length;
     }
     return true;
 }
 
-const std::string& ScratchFile() {
+const std::string& ScratchFile()
+{
     static const std::string path = [] {
         char pattern[] = "/tmp/textfiles-fuzz-XXXXXX";
         int fd = mkstemp(pattern);
-        if (fd >= 0) close(fd);
+        if (fd >= 0)
+            close(fd);
         return std::string(pattern);
     }();
     return path;
@@ -42,7 +51,8 @@ const std::string& ScratchFile() {
 
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* AData, size_t ASize) {
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* AData, size_t ASize)
+{
     const std::string bytes(reinterpret_cast<const char*>(AData), ASize);
     const std::string& file = ScratchFile();
     {
@@ -54,39 +64,47 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* AData, size_t ASize) {
     int32_t code = 0;
     bool mark = false;
     DetectTextFileEncoding(file, code, mark);
-    if (code != (mark ? detected - 100000 : detected)) abort();
+    if (code != (mark ? detected - 100000 : detected))
+        abort();
     const std::string loaded = LoadTextFile(file);
 
     for (int32_t c : kCodes) {
         const std::string text = DecodeTextBytes(bytes, c);
         // Every real conversion yields valid UTF-8; the pass-through codes keep the bytes.
-        const bool converts = c == 0 || c == 1 || (c >= 1200 && c <= 1253) || c == 12000 || c == 12001 ||
-                              c == 64999 || c == 65000 || c == 88591 || c == 88592;
-        if (converts && !IsValidUTF8(text)) abort();
+        const bool converts = c == 0 || c == 1 || (c >= 1200 && c <= 1253) || c == 12000 || c == 12001 || c == 64999 ||
+            c == 65000 || c == 88591 || c == 88592;
+        if (converts && !IsValidUTF8(text))
+            abort();
         const std::string encoded = EncodeText(text, c, TBOMMode::WriteBOM);
         // Text from a UTF-16 or UTF-32 file comes back the same after saving and loading.
-        if ((c == 1200 || c == 1201 || c == 12000 || c == 12001) && DecodeTextBytes(encoded, c) != text) abort();
+        if ((c == 1200 || c == 1201 || c == 12000 || c == 12001) && DecodeTextBytes(encoded, c) != text)
+            abort();
         (void)encoded;
     }
-    if (LoadTextFileWithEncoding(file, 1200) != DecodeTextBytes(bytes, 1200)) abort();
+    if (LoadTextFileWithEncoding(file, 1200) != DecodeTextBytes(bytes, 1200))
+        abort();
 
     // Files are read in pieces: any cut must give the same text and the same detection.
     if (!bytes.empty()) {
         const size_t cut = AData[0] % (bytes.size() + 1);
-        const std::string_view head = std::string_view(bytes).substr(0, cut), tail = std::string_view(bytes).substr(cut);
+        const std::string_view head = std::string_view(bytes).substr(0, cut),
+                               tail = std::string_view(bytes).substr(cut);
         for (int32_t c : kCodes) {
             textfiles_internal::TTextDecoder decoder(c);
             std::string text;
             decoder.Feed(head, false, text);
             decoder.Feed(tail, false, text);
             decoder.Feed({}, true, text);
-            if (text != DecodeTextBytes(bytes, c)) abort();
+            if (text != DecodeTextBytes(bytes, c))
+                abort();
         }
         textfiles_internal::TContentDetector whole, pieces;
         whole.Feed(bytes);
         pieces.Feed(head);
-        if (!pieces.Decided()) pieces.Feed(tail);
-        if (whole.Result() != pieces.Result()) abort();
+        if (!pieces.Decided())
+            pieces.Feed(tail);
+        if (whole.Result() != pieces.Result())
+            abort();
     }
     (void)loaded;
 
@@ -97,6 +115,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* AData, size_t ASize) {
     HexToBytes(bytes, "", hex);
     // Arbitrary text through the UTF-7 codec and back.
     const std::u16string units = UTF8ToUTF16(bytes);
-    if (UTF7ToUTF16(UTF16ToUTF7(units)) != units) abort();
+    if (UTF7ToUTF16(UTF16ToUTF7(units)) != units)
+        abort();
     return 0;
 }

@@ -9,8 +9,7 @@
 
 namespace {
 
-template <class THash>
-std::string HashStreamWith(std::istream* AStream)
+template <class THash> std::string HashStreamWith(std::istream* AStream)
 {
     THash hash;
     std::string text = hash.ComputeStream(AStream, -1)->ToString();
@@ -21,8 +20,7 @@ std::string HashStreamWith(std::istream* AStream)
     return text;
 }
 
-template <class THash>
-std::string HashStringWith(const std::string& AText)
+template <class THash> std::string HashStringWith(const std::string& AText)
 {
     THash hash;
     return hash.ComputeString(AText, TEncoding::UTF8())->ToString();
@@ -69,10 +67,7 @@ const THashAlgorithm* FindAlgorithm(int32_t AID)
     return nullptr;
 }
 
-bool IsSupportedBase(int32_t ABase)
-{
-    return ABase >= 2 && ABase <= 62;
-}
+bool IsSupportedBase(int32_t ABase) { return ABase >= 2 && ABase <= 62; }
 
 std::string InBase(const std::string& AHexText, int32_t ABase)
 {

@@ -346,10 +346,7 @@ std::string BytesToHexText(const TBytes& ABytes, bool AGroup)
     return out;
 }
 
-std::string BytesToPlainHex(const TBytes& ABytes)
-{
-    return BytesToHexText(ABytes, false);
-}
+std::string BytesToPlainHex(const TBytes& ABytes) { return BytesToHexText(ABytes, false); }
 
 TBytes EncodeText(const std::string& AText, const TEncoding* AEncoding)
 {
@@ -395,8 +392,7 @@ bool SameBytes(const TBytes& A, const TBytes& B)
 // THashResult
 
 namespace {
-template <typename T>
-TBytes BigEndianBytes(T AValue)
+template <typename T> TBytes BigEndianBytes(T AValue)
 {
     TBytes out(sizeof(T));
     for (std::size_t i = 0; i < sizeof(T); ++i)
@@ -415,52 +411,25 @@ uint64_t ReadBigEndian(const TBytes& ABytes, std::size_t AWidth)
 }
 } // namespace
 
-THashResult::THashResult(TBytes AHash) : Hash(std::move(AHash)) {}
-THashResult::THashResult(uint8_t AValue) : Hash(BigEndianBytes(AValue)) {}
-THashResult::THashResult(uint16_t AValue) : Hash(BigEndianBytes(AValue)) {}
-THashResult::THashResult(uint32_t AValue) : Hash(BigEndianBytes(AValue)) {}
-THashResult::THashResult(uint64_t AValue) : Hash(BigEndianBytes(AValue)) {}
+THashResult::THashResult(TBytes AHash) : Hash(std::move(AHash)) { }
+THashResult::THashResult(uint8_t AValue) : Hash(BigEndianBytes(AValue)) { }
+THashResult::THashResult(uint16_t AValue) : Hash(BigEndianBytes(AValue)) { }
+THashResult::THashResult(uint32_t AValue) : Hash(BigEndianBytes(AValue)) { }
+THashResult::THashResult(uint64_t AValue) : Hash(BigEndianBytes(AValue)) { }
 
-uint8_t THashResult::GetUInt8() const
-{
-    return static_cast<uint8_t>(ReadBigEndian(Hash, 1));
-}
-uint16_t THashResult::GetUInt16() const
-{
-    return static_cast<uint16_t>(ReadBigEndian(Hash, 2));
-}
-uint32_t THashResult::GetUInt32() const
-{
-    return static_cast<uint32_t>(ReadBigEndian(Hash, 4));
-}
-int32_t THashResult::GetInt32() const
-{
-    return static_cast<int32_t>(GetUInt32());
-}
-uint64_t THashResult::GetUInt64() const
-{
-    return ReadBigEndian(Hash, 8);
-}
+uint8_t THashResult::GetUInt8() const { return static_cast<uint8_t>(ReadBigEndian(Hash, 1)); }
+uint16_t THashResult::GetUInt16() const { return static_cast<uint16_t>(ReadBigEndian(Hash, 2)); }
+uint32_t THashResult::GetUInt32() const { return static_cast<uint32_t>(ReadBigEndian(Hash, 4)); }
+int32_t THashResult::GetInt32() const { return static_cast<int32_t>(GetUInt32()); }
+uint64_t THashResult::GetUInt64() const { return ReadBigEndian(Hash, 8); }
 
-std::string THashResult::ToString(bool AGroup) const
-{
-    return BytesToHexText(Hash, AGroup);
-}
+std::string THashResult::ToString(bool AGroup) const { return BytesToHexText(Hash, AGroup); }
 
-std::string THashResult::ToString() const
-{
-    return BytesToHexText(Hash, false);
-}
+std::string THashResult::ToString() const { return BytesToHexText(Hash, false); }
 
-bool THashResult::CompareTo(const THashResult& AOther) const
-{
-    return SameBytes(Hash, AOther.GetBytes());
-}
+bool THashResult::CompareTo(const THashResult& AOther) const { return SameBytes(Hash, AOther.GetBytes()); }
 
-bool THashResult::CompareTo(const std::shared_ptr<THashResult>& AOther) const
-{
-    return AOther && CompareTo(*AOther);
-}
+bool THashResult::CompareTo(const std::shared_ptr<THashResult>& AOther) const { return AOther && CompareTo(*AOther); }
 
 int32_t THashResult::GetHashCode() const
 {
@@ -477,10 +446,7 @@ int32_t THashResult::GetHashCode() const
 // ---------------------------------------------------------------------------
 // THashBuffer
 
-THashBuffer::THashBuffer(int32_t ALength) : Data(static_cast<std::size_t>(std::max(ALength, 0)))
-{
-    Initialize();
-}
+THashBuffer::THashBuffer(int32_t ALength) : Data(static_cast<std::size_t>(std::max(ALength, 0))) { Initialize(); }
 
 void THashBuffer::Initialize()
 {
@@ -511,7 +477,7 @@ const uint8_t* THashBuffer::GetBytes()
 // ---------------------------------------------------------------------------
 // THashBase
 
-THashBase::THashBase(int32_t AHashSize, int32_t ABlockSize) : BlockSize(ABlockSize), HashSize(AHashSize) {}
+THashBase::THashBase(int32_t AHashSize, int32_t ABlockSize) : BlockSize(ABlockSize), HashSize(AHashSize) { }
 
 std::string THashBase::GetName() const
 {
@@ -535,10 +501,7 @@ THashResultRef THashBase::ComputeBytes(const TBytes& AData)
     return TransformFinal();
 }
 
-void THashBase::TransformBytes(const TBytes& AData)
-{
-    DoTransformBytes(AData.data(), AData.size());
-}
+void THashBase::TransformBytes(const TBytes& AData) { DoTransformBytes(AData.data(), AData.size()); }
 
 void THashBase::TransformBytes(const TBytes& AData, std::ptrdiff_t AIndex, std::ptrdiff_t ALength)
 {

@@ -8,10 +8,7 @@ constexpr std::size_t kRun = 3800;
 constexpr uint32_t kBase = 65521;
 } // namespace
 
-THashAdler32::THashAdler32() : THashBase(4, 1)
-{
-    Initialize();
-}
+THashAdler32::THashAdler32() : THashBase(4, 1) { Initialize(); }
 
 void THashAdler32::Initialize()
 {

@@ -54,7 +54,7 @@ public:
     std::string GetString(const TBytes& ABytes) const;
     const std::string& Name() const { return name_; }
 
-    explicit TEncoding(std::string ACharset) : name_(std::move(ACharset)) {}
+    explicit TEncoding(std::string ACharset) : name_(std::move(ACharset)) { }
 
 private:
     std::string name_;
@@ -112,8 +112,8 @@ struct THashBuffer {
     bool IsEmpty() const { return Position == 0; }
     // Copies as much of the input as fits; index, remaining and processed are
     // advanced in place. True when the buffer is now full.
-    bool Append(const uint8_t* AInput, std::ptrdiff_t AInputLength, std::ptrdiff_t& AIndex,
-                std::ptrdiff_t& ARemaining, uint64_t& AProcessed);
+    bool Append(const uint8_t* AInput, std::ptrdiff_t AInputLength, std::ptrdiff_t& AIndex, std::ptrdiff_t& ARemaining,
+                uint64_t& AProcessed);
     // Hands out the full block and starts filling it again.
     const uint8_t* GetBytes();
 };

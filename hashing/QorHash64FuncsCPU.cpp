@@ -33,46 +33,25 @@ enum : unsigned { kShaNi = 1, kPclmul = 2, kAvx2 = 4, kAvx512 = 8, kAll = 15 };
 const THashCpuFeatures gFeatures = DetectFeatures();
 std::atomic<unsigned> gAllowed{kAll};
 
-bool Allowed(unsigned AFeature)
-{
-    return (gAllowed.load(std::memory_order_relaxed) & AFeature) != 0;
-}
+bool Allowed(unsigned AFeature) { return (gAllowed.load(std::memory_order_relaxed) & AFeature) != 0; }
 
 } // namespace
 
-const THashCpuFeatures& HashCpuFeatures()
-{
-    return gFeatures;
-}
+const THashCpuFeatures& HashCpuFeatures() { return gFeatures; }
 
-bool HashUseShaNi()
-{
-    return gFeatures.ShaNi && Allowed(kShaNi);
-}
+bool HashUseShaNi() { return gFeatures.ShaNi && Allowed(kShaNi); }
 
-bool HashUsePclmul()
-{
-    return gFeatures.Pclmul && Allowed(kPclmul);
-}
+bool HashUsePclmul() { return gFeatures.Pclmul && Allowed(kPclmul); }
 
-bool HashUseAvx2()
-{
-    return gFeatures.Avx2 && Allowed(kAvx2);
-}
+bool HashUseAvx2() { return gFeatures.Avx2 && Allowed(kAvx2); }
 
-bool HashUseAvx512()
-{
-    return gFeatures.Avx512 && Allowed(kAvx512);
-}
+bool HashUseAvx512() { return gFeatures.Avx512 && Allowed(kAvx512); }
 
-void ForcePortableHashPaths(bool AForce)
-{
-    gAllowed.store(AForce ? 0u : unsigned{kAll}, std::memory_order_relaxed);
-}
+void ForcePortableHashPaths(bool AForce) { gAllowed.store(AForce ? 0u : unsigned{kAll}, std::memory_order_relaxed); }
 
 void AllowHashCpuFeatures(const THashCpuFeatures& AAllowed)
 {
     const unsigned mask = (AAllowed.ShaNi ? kShaNi : 0u) | (AAllowed.Pclmul ? kPclmul : 0u) |
-                          (AAllowed.Avx2 ? kAvx2 : 0u) | (AAllowed.Avx512 ? kAvx512 : 0u);
+        (AAllowed.Avx2 ? kAvx2 : 0u) | (AAllowed.Avx512 ? kAvx512 : 0u);
     gAllowed.store(mask, std::memory_order_relaxed);
 }

@@ -19,14 +19,8 @@ int32_t DigestSizeForWidth(int32_t AWidth)
 }
 
 // Shifts in 64 bits where a shift by 64 or more gives 0.
-uint64_t ShiftLeft(uint64_t AValue, int32_t AShift)
-{
-    return AShift >= 64 ? 0 : AValue << AShift;
-}
-uint64_t ShiftRight(uint64_t AValue, int32_t AShift)
-{
-    return AShift >= 64 ? 0 : AValue >> AShift;
-}
+uint64_t ShiftLeft(uint64_t AValue, int32_t AShift) { return AShift >= 64 ? 0 : AValue << AShift; }
+uint64_t ShiftRight(uint64_t AValue, int32_t AShift) { return AShift >= 64 ? 0 : AValue >> AShift; }
 
 } // namespace
 
@@ -115,8 +109,8 @@ void THashCRC::BuildSliceTable()
     for (std::size_t k = 1; k < 8; ++k) {
         for (std::size_t i = 0; i < 256; ++i) {
             const uint64_t prev = SliceTable[(k - 1) * 256 + i];
-            SliceTable[k * 256 + i] = ReflectInput ? (prev >> 8) ^ SliceTable[prev & 255]
-                                                   : (prev << 8) ^ SliceTable[prev >> 56];
+            SliceTable[k * 256 + i] =
+                ReflectInput ? (prev >> 8) ^ SliceTable[prev & 255] : (prev << 8) ^ SliceTable[prev >> 56];
         }
     }
     SliceReady = true;
@@ -157,8 +151,8 @@ void THashCRC::DoTransformBytes(const uint8_t* AData, std::size_t ALength)
 #endif
                 const uint64_t r = reg ^ word;
                 reg = t[7 * 256 + (r & 255)] ^ t[6 * 256 + ((r >> 8) & 255)] ^ t[5 * 256 + ((r >> 16) & 255)] ^
-                      t[4 * 256 + ((r >> 24) & 255)] ^ t[3 * 256 + ((r >> 32) & 255)] ^
-                      t[2 * 256 + ((r >> 40) & 255)] ^ t[1 * 256 + ((r >> 48) & 255)] ^ t[r >> 56];
+                    t[4 * 256 + ((r >> 24) & 255)] ^ t[3 * 256 + ((r >> 32) & 255)] ^ t[2 * 256 + ((r >> 40) & 255)] ^
+                    t[1 * 256 + ((r >> 48) & 255)] ^ t[r >> 56];
             }
         } else {
             const int32_t up = 64 - Width;
@@ -171,8 +165,8 @@ void THashCRC::DoTransformBytes(const uint8_t* AData, std::size_t ALength)
 #endif
                 const uint64_t r = reg ^ word;
                 reg = t[7 * 256 + (r >> 56)] ^ t[6 * 256 + ((r >> 48) & 255)] ^ t[5 * 256 + ((r >> 40) & 255)] ^
-                      t[4 * 256 + ((r >> 32) & 255)] ^ t[3 * 256 + ((r >> 24) & 255)] ^
-                      t[2 * 256 + ((r >> 16) & 255)] ^ t[1 * 256 + ((r >> 8) & 255)] ^ t[r & 255];
+                    t[4 * 256 + ((r >> 32) & 255)] ^ t[3 * 256 + ((r >> 24) & 255)] ^ t[2 * 256 + ((r >> 16) & 255)] ^
+                    t[1 * 256 + ((r >> 8) & 255)] ^ t[r & 255];
             }
             reg >>= up;
         }

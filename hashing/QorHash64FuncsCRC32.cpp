@@ -36,8 +36,7 @@ uint32_t Slicing16(uint32_t c, const uint32_t* ATable, const uint8_t* AData, std
             t[12 * 256 + (w0 >> 24)] ^ t[11 * 256 + (w1 & 255)] ^ t[10 * 256 + ((w1 >> 8) & 255)] ^
             t[9 * 256 + ((w1 >> 16) & 255)] ^ t[8 * 256 + (w1 >> 24)] ^ t[7 * 256 + (w2 & 255)] ^
             t[6 * 256 + ((w2 >> 8) & 255)] ^ t[5 * 256 + ((w2 >> 16) & 255)] ^ t[4 * 256 + (w2 >> 24)] ^
-            t[3 * 256 + (w3 & 255)] ^ t[2 * 256 + ((w3 >> 8) & 255)] ^ t[1 * 256 + ((w3 >> 16) & 255)] ^
-            t[w3 >> 24];
+            t[3 * 256 + (w3 & 255)] ^ t[2 * 256 + ((w3 >> 8) & 255)] ^ t[1 * 256 + ((w3 >> 16) & 255)] ^ t[w3 >> 24];
         AData += 16;
         ALength -= 16;
     }
@@ -58,12 +57,9 @@ void UpdateSlicing16(THashCRC32Fast& AObject, const THashLibUInt32Array& ATable,
 
 // ---------------------------------------------------------------------------
 
-THashCRC32Fast::THashCRC32Fast() : THashBase(4, 1) {}
+THashCRC32Fast::THashCRC32Fast() : THashBase(4, 1) { }
 
-void THashCRC32Fast::Initialize()
-{
-    CRCValue = 0;
-}
+void THashCRC32Fast::Initialize() { CRCValue = 0; }
 
 THashResultRef THashCRC32Fast::TransformFinal()
 {
@@ -72,10 +68,7 @@ THashResultRef THashCRC32Fast::TransformFinal()
     return result;
 }
 
-THashCRC32_PKZIP::THashCRC32_PKZIP()
-{
-    Initialize();
-}
+THashCRC32_PKZIP::THashCRC32_PKZIP() { Initialize(); }
 
 void THashCRC32_PKZIP::DoTransformBytes(const uint8_t* AData, std::size_t ALength)
 {
@@ -89,10 +82,7 @@ void THashCRC32_PKZIP::DoTransformBytes(const uint8_t* AData, std::size_t ALengt
     UpdateSlicing16(*this, PKZipTable, AData, 0, static_cast<std::ptrdiff_t>(ALength));
 }
 
-THashCRC32_PKZIP_REVERSED::THashCRC32_PKZIP_REVERSED()
-{
-    Initialize();
-}
+THashCRC32_PKZIP_REVERSED::THashCRC32_PKZIP_REVERSED() { Initialize(); }
 
 THashResultRef THashCRC32_PKZIP_REVERSED::TransformFinal()
 {

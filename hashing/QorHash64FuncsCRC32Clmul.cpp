@@ -29,8 +29,7 @@ CLMUL_TARGET inline __m128i Fold128(__m128i AValue, __m128i ANext, __m128i ACons
 
 } // namespace
 
-CLMUL_TARGET uint32_t Crc32FoldPclmul(uint32_t ARegister, const uint8_t* AData,
-                                                                 std::size_t ALength)
+CLMUL_TARGET uint32_t Crc32FoldPclmul(uint32_t ARegister, const uint8_t* AData, std::size_t ALength)
 {
     const __m128i k1k2 = _mm_set_epi64x(0x00000001c6e41596LL, 0x0000000154442bd4LL);
     const __m128i k3k4 = _mm_set_epi64x(0x00000000ccaa009eLL, 0x00000001751997d0LL);
@@ -90,9 +89,6 @@ CLMUL_TARGET uint32_t Crc32FoldPclmul(uint32_t ARegister, const uint8_t* AData,
 
 #else
 
-uint32_t Crc32FoldPclmul(uint32_t ARegister, const uint8_t*, std::size_t)
-{
-    return ARegister;
-}
+uint32_t Crc32FoldPclmul(uint32_t ARegister, const uint8_t*, std::size_t) { return ARegister; }
 
 #endif

@@ -11,14 +11,10 @@ namespace {
 
 // S-boxes of the test parameter set, one row per 4-bit position of the round input.
 constexpr uint8_t kGostSBox[8][16] = {
-    {4, 10, 9, 2, 13, 8, 0, 14, 6, 11, 1, 12, 7, 15, 5, 3},
-    {14, 11, 4, 12, 6, 13, 15, 10, 2, 3, 8, 1, 0, 7, 5, 9},
-    {5, 8, 1, 13, 10, 3, 4, 2, 14, 15, 12, 7, 6, 0, 9, 11},
-    {7, 13, 10, 1, 0, 8, 9, 15, 14, 4, 6, 12, 11, 2, 5, 3},
-    {6, 12, 7, 1, 5, 15, 13, 8, 4, 10, 9, 14, 0, 3, 11, 2},
-    {4, 11, 10, 0, 7, 2, 1, 13, 3, 6, 8, 5, 9, 12, 15, 14},
-    {13, 11, 4, 1, 3, 15, 5, 9, 0, 10, 14, 7, 6, 8, 2, 12},
-    {1, 15, 13, 0, 5, 7, 10, 4, 9, 2, 3, 14, 6, 11, 8, 12},
+    {4, 10, 9, 2, 13, 8, 0, 14, 6, 11, 1, 12, 7, 15, 5, 3}, {14, 11, 4, 12, 6, 13, 15, 10, 2, 3, 8, 1, 0, 7, 5, 9},
+    {5, 8, 1, 13, 10, 3, 4, 2, 14, 15, 12, 7, 6, 0, 9, 11}, {7, 13, 10, 1, 0, 8, 9, 15, 14, 4, 6, 12, 11, 2, 5, 3},
+    {6, 12, 7, 1, 5, 15, 13, 8, 4, 10, 9, 14, 0, 3, 11, 2}, {4, 11, 10, 0, 7, 2, 1, 13, 3, 6, 8, 5, 9, 12, 15, 14},
+    {13, 11, 4, 1, 3, 15, 5, 9, 0, 10, 14, 7, 6, 8, 2, 12}, {1, 15, 13, 0, 5, 7, 10, 4, 9, 2, 3, 14, 6, 11, 8, 12},
 };
 
 // Table k answers byte k - 1 of the round input (byte 0 the least significant).
@@ -50,7 +46,7 @@ constexpr TGostTables GostTables = BuildGostTables();
 inline uint32_t GostRound(uint32_t x)
 {
     return GostTables.GostRoundTable1[x & 0xFF] ^ GostTables.GostRoundTable2[(x >> 8) & 0xFF] ^
-           GostTables.GostRoundTable3[(x >> 16) & 0xFF] ^ GostTables.GostRoundTable4[x >> 24];
+        GostTables.GostRoundTable3[(x >> 16) & 0xFF] ^ GostTables.GostRoundTable4[x >> 24];
 }
 
 // The four quarters of H through the cipher in simple substitution mode, each
@@ -61,17 +57,29 @@ inline uint32_t GostRound(uint32_t x)
 inline void GostEncrypt4(const uint32_t (*K)[8], const uint32_t* H, uint32_t* S)
 {
     uint32_t a1 = H[0], a2 = H[1], b1 = H[2], b2 = H[3], c1 = H[4], c2 = H[5], d1 = H[6], d2 = H[7];
-#define GOST_ROUNDS(i, j)                                                                                   \
-    a2 ^= GostRound(a1 + K[0][i]); b2 ^= GostRound(b1 + K[1][i]);                                           \
-    c2 ^= GostRound(c1 + K[2][i]); d2 ^= GostRound(d1 + K[3][i]);                                           \
-    a1 ^= GostRound(a2 + K[0][j]); b1 ^= GostRound(b2 + K[1][j]);                                           \
-    c1 ^= GostRound(c2 + K[2][j]); d1 ^= GostRound(d2 + K[3][j]);
+#define GOST_ROUNDS(i, j)                                                                                              \
+    a2 ^= GostRound(a1 + K[0][i]);                                                                                     \
+    b2 ^= GostRound(b1 + K[1][i]);                                                                                     \
+    c2 ^= GostRound(c1 + K[2][i]);                                                                                     \
+    d2 ^= GostRound(d1 + K[3][i]);                                                                                     \
+    a1 ^= GostRound(a2 + K[0][j]);                                                                                     \
+    b1 ^= GostRound(b2 + K[1][j]);                                                                                     \
+    c1 ^= GostRound(c2 + K[2][j]);                                                                                     \
+    d1 ^= GostRound(d2 + K[3][j]);
     for (int pass = 0; pass < 3; ++pass) {
         GOST_ROUNDS(0, 1) GOST_ROUNDS(2, 3) GOST_ROUNDS(4, 5) GOST_ROUNDS(6, 7)
     }
-    GOST_ROUNDS(7, 6) GOST_ROUNDS(5, 4) GOST_ROUNDS(3, 2) GOST_ROUNDS(1, 0)
+    GOST_ROUNDS(7, 6)
+    GOST_ROUNDS(5, 4) GOST_ROUNDS(3, 2) GOST_ROUNDS(1, 0)
 #undef GOST_ROUNDS
-    S[0] = a2; S[1] = a1; S[2] = b2; S[3] = b1; S[4] = c2; S[5] = c1; S[6] = d2; S[7] = d1;
+        S[0] = a2;
+    S[1] = a1;
+    S[2] = b2;
+    S[3] = b1;
+    S[4] = c2;
+    S[5] = c1;
+    S[6] = d2;
+    S[7] = d1;
 }
 
 // Transformation P: the 32 key bytes are the 4 x 8 byte matrix of W transposed.
@@ -80,7 +88,7 @@ inline void GostKeyFromW(const uint32_t* W, uint32_t* K)
     for (int k = 0; k < 8; ++k) {
         const int shift = 8 * (k & 3), half = k >> 2;
         K[k] = ((W[half] >> shift) & 0xFF) | (((W[2 + half] >> shift) & 0xFF) << 8) |
-               (((W[4 + half] >> shift) & 0xFF) << 16) | (((W[6 + half] >> shift) & 0xFF) << 24);
+            (((W[4 + half] >> shift) & 0xFF) << 16) | (((W[6 + half] >> shift) & 0xFF) << 24);
     }
 }
 
@@ -100,15 +108,33 @@ void GostStepHash(uint32_t* H, const uint32_t* M)
         // U := A(U) xor C, V := A(A(V)), with A(y4|y3|y2|y1) = (y1 xor y2)|y4|y3|y2;
         // C is zero but for the third key.
         const uint32_t u0 = U[0], u1 = U[1];
-        U[0] = U[2]; U[1] = U[3]; U[2] = U[4]; U[3] = U[5]; U[4] = U[6]; U[5] = U[7];
-        U[6] = u0 ^ U[0]; U[7] = u1 ^ U[1];
+        U[0] = U[2];
+        U[1] = U[3];
+        U[2] = U[4];
+        U[3] = U[5];
+        U[4] = U[6];
+        U[5] = U[7];
+        U[6] = u0 ^ U[0];
+        U[7] = u1 ^ U[1];
         if (key == 2) {
-            U[0] ^= 0xFF00FF00u; U[1] ^= 0xFF00FF00u; U[2] ^= 0x00FF00FFu; U[3] ^= 0x00FF00FFu;
-            U[4] ^= 0x00FFFF00u; U[5] ^= 0xFF0000FFu; U[6] ^= 0x000000FFu; U[7] ^= 0xFF00FFFFu;
+            U[0] ^= 0xFF00FF00u;
+            U[1] ^= 0xFF00FF00u;
+            U[2] ^= 0x00FF00FFu;
+            U[3] ^= 0x00FF00FFu;
+            U[4] ^= 0x00FFFF00u;
+            U[5] ^= 0xFF0000FFu;
+            U[6] ^= 0x000000FFu;
+            U[7] ^= 0xFF00FFFFu;
         }
         const uint32_t v0 = V[0], v1 = V[1], v2 = V[2], v3 = V[3];
-        V[0] = V[4]; V[1] = V[5]; V[2] = V[6]; V[3] = V[7];
-        V[4] = v0 ^ v2; V[5] = v1 ^ v3; V[6] = v2 ^ V[0]; V[7] = v3 ^ V[1];
+        V[0] = V[4];
+        V[1] = V[5];
+        V[2] = V[6];
+        V[3] = V[7];
+        V[4] = v0 ^ v2;
+        V[5] = v1 ^ v3;
+        V[6] = v2 ^ V[0];
+        V[7] = v3 ^ V[1];
         for (int i = 0; i < 8; ++i)
             W[i] = U[i] ^ V[i];
         GostKeyFromW(W, K[key]);
@@ -156,27 +182,22 @@ void GostStepHash(uint32_t* H, const uint32_t* M)
     // H = psi^61(v)
     H[0] = (v1 ^ v3 ^ v7 ^ v10 ^ v11 ^ v13 ^ v14 ^ v15) | ((v0 ^ v1 ^ v3 ^ v4 ^ v8 ^ v11 ^ v14) << 16);
     H[1] = (v1 ^ v2 ^ v4 ^ v5 ^ v9 ^ v12 ^ v15) | ((v0 ^ v1 ^ v5 ^ v6 ^ v10 ^ v12 ^ v13 ^ v15) << 16);
-    H[2] = (v0 ^ v3 ^ v6 ^ v7 ^ v11 ^ v12 ^ v13 ^ v14 ^ v15) |
-           ((v0 ^ v2 ^ v3 ^ v4 ^ v7 ^ v8 ^ v13 ^ v14) << 16);
+    H[2] = (v0 ^ v3 ^ v6 ^ v7 ^ v11 ^ v12 ^ v13 ^ v14 ^ v15) | ((v0 ^ v2 ^ v3 ^ v4 ^ v7 ^ v8 ^ v13 ^ v14) << 16);
     H[3] = (v1 ^ v3 ^ v4 ^ v5 ^ v8 ^ v9 ^ v14 ^ v15) | ((v0 ^ v1 ^ v3 ^ v4 ^ v5 ^ v6 ^ v9 ^ v10 ^ v12) << 16);
-    H[4] = (v1 ^ v2 ^ v4 ^ v5 ^ v6 ^ v7 ^ v10 ^ v11 ^ v13) |
-           ((v2 ^ v3 ^ v5 ^ v6 ^ v7 ^ v8 ^ v11 ^ v12 ^ v14) << 16);
+    H[4] = (v1 ^ v2 ^ v4 ^ v5 ^ v6 ^ v7 ^ v10 ^ v11 ^ v13) | ((v2 ^ v3 ^ v5 ^ v6 ^ v7 ^ v8 ^ v11 ^ v12 ^ v14) << 16);
     H[5] = (v3 ^ v4 ^ v6 ^ v7 ^ v8 ^ v9 ^ v12 ^ v13 ^ v15) |
-           ((v0 ^ v1 ^ v2 ^ v3 ^ v4 ^ v5 ^ v7 ^ v8 ^ v9 ^ v10 ^ v12 ^ v13 ^ v14 ^ v15) << 16);
+        ((v0 ^ v1 ^ v2 ^ v3 ^ v4 ^ v5 ^ v7 ^ v8 ^ v9 ^ v10 ^ v12 ^ v13 ^ v14 ^ v15) << 16);
     H[6] = (v0 ^ v4 ^ v5 ^ v6 ^ v8 ^ v9 ^ v10 ^ v11 ^ v12 ^ v13 ^ v14) |
-           ((v1 ^ v5 ^ v6 ^ v7 ^ v9 ^ v10 ^ v11 ^ v12 ^ v13 ^ v14 ^ v15) << 16);
+        ((v1 ^ v5 ^ v6 ^ v7 ^ v9 ^ v10 ^ v11 ^ v12 ^ v13 ^ v14 ^ v15) << 16);
     H[7] = (v0 ^ v1 ^ v3 ^ v6 ^ v7 ^ v8 ^ v10 ^ v11 ^ v13 ^ v14) |
-           ((v1 ^ v2 ^ v4 ^ v7 ^ v8 ^ v9 ^ v11 ^ v12 ^ v14 ^ v15) << 16);
+        ((v1 ^ v2 ^ v4 ^ v7 ^ v8 ^ v9 ^ v11 ^ v12 ^ v14 ^ v15) << 16);
 }
 
 } // namespace
 
 // ---------------------------------------------------------------------------
 
-THashGost::THashGost() : TBlockHash(32, 32, -1), Sum(8), Hash(8)
-{
-    Initialize();
-}
+THashGost::THashGost() : TBlockHash(32, 32, -1), Sum(8), Hash(8) { Initialize(); }
 
 void THashGost::Initialize()
 {
@@ -185,10 +206,7 @@ void THashGost::Initialize()
     TBlockHash::Initialize();
 }
 
-void THashGost::StepHash(const uint32_t* AM)
-{
-    GostStepHash(Hash.data(), AM);
-}
+void THashGost::StepHash(const uint32_t* AM) { GostStepHash(Hash.data(), AM); }
 
 void THashGost::TransformBlock(const uint8_t* AData, int32_t ADataLength, int32_t AIndex)
 {

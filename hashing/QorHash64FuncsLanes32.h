@@ -10,13 +10,13 @@
 
 __attribute__((target("avx2"))) inline void LoadBlockWordsTransposed8(__m256i* AWords, const uint8_t* AData)
 {
-    const __m256i swap = _mm256_set_epi8(12, 13, 14, 15, 8, 9, 10, 11, 4, 5, 6, 7, 0, 1, 2, 3, 12, 13, 14, 15, 8,
-                                         9, 10, 11, 4, 5, 6, 7, 0, 1, 2, 3);
+    const __m256i swap = _mm256_set_epi8(12, 13, 14, 15, 8, 9, 10, 11, 4, 5, 6, 7, 0, 1, 2, 3, 12, 13, 14, 15, 8, 9, 10,
+                                         11, 4, 5, 6, 7, 0, 1, 2, 3);
     for (int j = 0; j < 16; j += 8) {
         __m256i r[8];
         for (int b = 0; b < 8; ++b)
-            r[b] = _mm256_shuffle_epi8(
-                _mm256_loadu_si256(reinterpret_cast<const __m256i*>(AData + 64 * b + 4 * j)), swap);
+            r[b] =
+                _mm256_shuffle_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(AData + 64 * b + 4 * j)), swap);
         // 8 x 8 transpose of 32-bit words.
         const __m256i t0 = _mm256_unpacklo_epi32(r[0], r[1]);
         const __m256i t1 = _mm256_unpackhi_epi32(r[0], r[1]);

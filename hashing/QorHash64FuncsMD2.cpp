@@ -22,10 +22,7 @@ const uint8_t kMD2Substitution[256] = {
 
 } // namespace
 
-THashMD2::THashMD2() : TBlockHash(16, 16, -1), State(16), Checksum(16)
-{
-    Initialize();
-}
+THashMD2::THashMD2() : TBlockHash(16, 16, -1), State(16), Checksum(16) { Initialize(); }
 
 void THashMD2::Initialize()
 {
@@ -70,7 +67,4 @@ void THashMD2::Finish()
     TransformBytes(checksum);
 }
 
-TBytes THashMD2::GetResult()
-{
-    return State;
-}
+TBytes THashMD2::GetResult() { return State; }

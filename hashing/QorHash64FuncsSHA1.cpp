@@ -12,8 +12,8 @@ void Sha1Blocks8Avx2(uint32_t* AState, const uint8_t* AData, std::size_t AGroupC
 
 namespace {
 
-#define SHA1_STEP(a, b, c, d, e, f, k, w) \
-    e += Rol32(a, 5) + (f) + (k) + (w); \
+#define SHA1_STEP(a, b, c, d, e, f, k, w)                                                                              \
+    e += Rol32(a, 5) + (f) + (k) + (w);                                                                                \
     b = Rol32(b, 30);
 #define SHA1_CH(b, c, d) ((d) ^ ((b) & ((c) ^ (d))))
 #define SHA1_PARITY(b, c, d) ((b) ^ (c) ^ (d))
@@ -61,19 +61,18 @@ void Sha1Steps(uint32_t* AState, const uint32_t* W)
 // Runs of blocks with the schedule computed step by step in a ring of 16
 // words, so the expansion and the steps interleave; gives the same words as
 // Expand (SHA-1 rotates each new word by one bit, SHA-0 does not).
-#define SHA1_W(i) \
-    (w[(i) & 15] = Rotate ? Rol32(w[((i) + 13) & 15] ^ w[((i) + 8) & 15] ^ w[((i) + 2) & 15] ^ w[(i) & 15], 1) \
-                          : (w[((i) + 13) & 15] ^ w[((i) + 8) & 15] ^ w[((i) + 2) & 15] ^ w[(i) & 15]))
-#define SHA1_ROUND5(i, F, K, W) \
-    SHA1_STEP(a, b, c, d, e, F(b, c, d), K, W(i)) \
-    SHA1_STEP(e, a, b, c, d, F(a, b, c), K, W(i + 1)) \
-    SHA1_STEP(d, e, a, b, c, F(e, a, b), K, W(i + 2)) \
-    SHA1_STEP(c, d, e, a, b, F(d, e, a), K, W(i + 3)) \
+#define SHA1_W(i)                                                                                                      \
+    (w[(i)&15] = Rotate ? Rol32(w[((i) + 13) & 15] ^ w[((i) + 8) & 15] ^ w[((i) + 2) & 15] ^ w[(i)&15], 1)             \
+                        : (w[((i) + 13) & 15] ^ w[((i) + 8) & 15] ^ w[((i) + 2) & 15] ^ w[(i)&15]))
+#define SHA1_ROUND5(i, F, K, W)                                                                                        \
+    SHA1_STEP(a, b, c, d, e, F(b, c, d), K, W(i))                                                                      \
+    SHA1_STEP(e, a, b, c, d, F(a, b, c), K, W(i + 1))                                                                  \
+    SHA1_STEP(d, e, a, b, c, F(e, a, b), K, W(i + 2))                                                                  \
+    SHA1_STEP(c, d, e, a, b, F(d, e, a), K, W(i + 3))                                                                  \
     SHA1_STEP(b, c, d, e, a, F(c, d, e), K, W(i + 4))
 #define SHA1_WLOAD(i) w[i]
 
-template <bool Rotate>
-void Sha1BlocksFused(uint32_t* AState, const uint8_t* AData, std::size_t ABlockCount)
+template <bool Rotate> void Sha1BlocksFused(uint32_t* AState, const uint8_t* AData, std::size_t ABlockCount)
 {
     uint32_t w[16];
     for (std::size_t n = 0; n < ABlockCount; ++n, AData += 64) {
@@ -114,10 +113,7 @@ void Sha1BlocksFused(uint32_t* AState, const uint8_t* AData, std::size_t ABlockC
 // ---------------------------------------------------------------------------
 // THashSHA0
 
-THashSHA0::THashSHA0() : TBlockHash(20, 64, -1), State(5)
-{
-    Initialize();
-}
+THashSHA0::THashSHA0() : TBlockHash(20, 64, -1), State(5) { Initialize(); }
 
 void THashSHA0::Initialize()
 {
@@ -173,10 +169,7 @@ TBytes THashSHA0::GetResult()
 // ---------------------------------------------------------------------------
 // THashSHA1
 
-THashSHA1::THashSHA1()
-{
-    Initialize();
-}
+THashSHA1::THashSHA1() { Initialize(); }
 
 void THashSHA1::Expand(uint32_t* W)
 {

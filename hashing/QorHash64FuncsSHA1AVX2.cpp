@@ -57,19 +57,19 @@ SHA1_LANES_TARGET inline void StepSchedule(TSchedule1& S, int ACount)
 
 } // namespace
 
-#define SHA1L_STEP(a, b, c, d, e, f, i) \
-    e += hashwords::Rol32(a, 5) + (f) + wk[(i) * 8]; \
+#define SHA1L_STEP(a, b, c, d, e, f, i)                                                                                \
+    e += hashwords::Rol32(a, 5) + (f) + wk[(i)*8];                                                                     \
     b = hashwords::Rol32(b, 30);
 #define SHA1L_CH(b, c, d) ((d) ^ ((b) & ((c) ^ (d))))
 #define SHA1L_PARITY(b, c, d) ((b) ^ (c) ^ (d))
 #define SHA1L_MAJ(b, c, d) (((b) & (c)) | ((d) & ((b) | (c))))
-#define SHA1L_FIVE(i, F) \
-    SHA1L_STEP(a, b, c, d, e, F(b, c, d), i) \
-    SHA1L_STEP(e, a, b, c, d, F(a, b, c), i + 1) \
-    SHA1L_STEP(d, e, a, b, c, F(e, a, b), i + 2) \
-    SHA1L_STEP(c, d, e, a, b, F(d, e, a), i + 3) \
-    SHA1L_STEP(b, c, d, e, a, F(c, d, e), i + 4) \
-    if (more) \
+#define SHA1L_FIVE(i, F)                                                                                               \
+    SHA1L_STEP(a, b, c, d, e, F(b, c, d), i)                                                                           \
+    SHA1L_STEP(e, a, b, c, d, F(a, b, c), i + 1)                                                                       \
+    SHA1L_STEP(d, e, a, b, c, F(e, a, b), i + 2)                                                                       \
+    SHA1L_STEP(c, d, e, a, b, F(d, e, a), i + 3)                                                                       \
+    SHA1L_STEP(b, c, d, e, a, F(c, d, e), i + 4)                                                                       \
+    if (more)                                                                                                          \
         StepSchedule(following, 1);
 
 SHA1_LANES_TARGET void Sha1Blocks8Avx2(uint32_t* AState, const uint8_t* AData, std::size_t AGroupCount)
@@ -110,6 +110,6 @@ SHA1_LANES_TARGET void Sha1Blocks8Avx2(uint32_t* AState, const uint8_t* AData, s
 
 #else
 
-void Sha1Blocks8Avx2(uint32_t*, const uint8_t*, std::size_t) {}
+void Sha1Blocks8Avx2(uint32_t*, const uint8_t*, std::size_t) { }
 
 #endif

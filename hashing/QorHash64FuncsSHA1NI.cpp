@@ -9,19 +9,19 @@
 
 // One group of four steps. G is the group number 0..19; the message registers
 // rotate through M0..M3, and the two E registers take turns.
-#define SHA1NI_GROUP(G, Ecur, Enext, Mcur, Mnext, Mprev, Mprev2) \
-    Ecur = _mm_sha1nexte_epu32(Ecur, Mcur); \
-    Enext = abcd; \
-    if ((G) >= 3 && (G) <= 18) \
-        Mnext = _mm_sha1msg2_epu32(Mnext, Mcur); \
-    abcd = _mm_sha1rnds4_epu32(abcd, Ecur, (G) / 5); \
-    if ((G) >= 1 && (G) <= 16) \
-        Mprev = _mm_sha1msg1_epu32(Mprev, Mcur); \
-    if ((G) >= 2 && (G) <= 17) \
+#define SHA1NI_GROUP(G, Ecur, Enext, Mcur, Mnext, Mprev, Mprev2)                                                       \
+    Ecur = _mm_sha1nexte_epu32(Ecur, Mcur);                                                                            \
+    Enext = abcd;                                                                                                      \
+    if ((G) >= 3 && (G) <= 18)                                                                                         \
+        Mnext = _mm_sha1msg2_epu32(Mnext, Mcur);                                                                       \
+    abcd = _mm_sha1rnds4_epu32(abcd, Ecur, (G) / 5);                                                                   \
+    if ((G) >= 1 && (G) <= 16)                                                                                         \
+        Mprev = _mm_sha1msg1_epu32(Mprev, Mcur);                                                                       \
+    if ((G) >= 2 && (G) <= 17)                                                                                         \
         Mprev2 = _mm_xor_si128(Mprev2, Mcur);
 
 __attribute__((target("sha,sse4.1,ssse3"))) void Sha1BlocksShaNi(uint32_t* AState, const uint8_t* AData,
-                                                                std::size_t ABlockCount)
+                                                                 std::size_t ABlockCount)
 {
     const __m128i mask = _mm_set_epi64x(0x0001020304050607LL, 0x08090a0b0c0d0e0fLL);
     __m128i abcd = _mm_loadu_si128(reinterpret_cast<const __m128i*>(AState));
@@ -70,6 +70,6 @@ __attribute__((target("sha,sse4.1,ssse3"))) void Sha1BlocksShaNi(uint32_t* AStat
 
 #else
 
-void Sha1BlocksShaNi(uint32_t*, const uint8_t*, std::size_t) {}
+void Sha1BlocksShaNi(uint32_t*, const uint8_t*, std::size_t) { }
 
 #endif

@@ -25,27 +25,26 @@ namespace {
 
 // One round; the schedule word comes from W(i), which for i >= 16 computes it
 // in a ring of 16 words, so the expansion interleaves with the rounds.
-#define SHA256_ROUND(a, b, c, d, e, f, g, h, i, W) \
-    { \
-        const uint32_t t1 = h + (Ror32(e, 6) ^ Ror32(e, 11) ^ Ror32(e, 25)) + ((g) ^ ((e) & ((f) ^ (g)))) + \
-                            SHA256RoundConstants[i] + W(i); \
-        const uint32_t t2 = (Ror32(a, 2) ^ Ror32(a, 13) ^ Ror32(a, 22)) + (((a) & (b)) | ((c) & ((a) | (b)))); \
-        d += t1; \
-        h = t1 + t2; \
+#define SHA256_ROUND(a, b, c, d, e, f, g, h, i, W)                                                                     \
+    {                                                                                                                  \
+        const uint32_t t1 = h + (Ror32(e, 6) ^ Ror32(e, 11) ^ Ror32(e, 25)) + ((g) ^ ((e) & ((f) ^ (g)))) +            \
+            SHA256RoundConstants[i] + W(i);                                                                            \
+        const uint32_t t2 = (Ror32(a, 2) ^ Ror32(a, 13) ^ Ror32(a, 22)) + (((a) & (b)) | ((c) & ((a) | (b))));         \
+        d += t1;                                                                                                       \
+        h = t1 + t2;                                                                                                   \
     }
-#define SHA256_WLOAD(i) w[(i) & 15]
+#define SHA256_WLOAD(i) w[(i)&15]
 #define SHA256_S0(x) (Ror32(x, 7) ^ Ror32(x, 18) ^ ((x) >> 3))
 #define SHA256_S1(x) (Ror32(x, 17) ^ Ror32(x, 19) ^ ((x) >> 10))
-#define SHA256_W(i) \
-    (w[(i) & 15] += SHA256_S0(w[((i) + 1) & 15]) + w[((i) + 9) & 15] + SHA256_S1(w[((i) + 14) & 15]))
-#define SHA256_ROUND8(i, W) \
-    SHA256_ROUND(a, b, c, d, e, f, g, h, i, W) \
-    SHA256_ROUND(h, a, b, c, d, e, f, g, i + 1, W) \
-    SHA256_ROUND(g, h, a, b, c, d, e, f, i + 2, W) \
-    SHA256_ROUND(f, g, h, a, b, c, d, e, i + 3, W) \
-    SHA256_ROUND(e, f, g, h, a, b, c, d, i + 4, W) \
-    SHA256_ROUND(d, e, f, g, h, a, b, c, i + 5, W) \
-    SHA256_ROUND(c, d, e, f, g, h, a, b, i + 6, W) \
+#define SHA256_W(i) (w[(i)&15] += SHA256_S0(w[((i) + 1) & 15]) + w[((i) + 9) & 15] + SHA256_S1(w[((i) + 14) & 15]))
+#define SHA256_ROUND8(i, W)                                                                                            \
+    SHA256_ROUND(a, b, c, d, e, f, g, h, i, W)                                                                         \
+    SHA256_ROUND(h, a, b, c, d, e, f, g, i + 1, W)                                                                     \
+    SHA256_ROUND(g, h, a, b, c, d, e, f, i + 2, W)                                                                     \
+    SHA256_ROUND(f, g, h, a, b, c, d, e, i + 3, W)                                                                     \
+    SHA256_ROUND(e, f, g, h, a, b, c, d, i + 4, W)                                                                     \
+    SHA256_ROUND(d, e, f, g, h, a, b, c, i + 5, W)                                                                     \
+    SHA256_ROUND(c, d, e, f, g, h, a, b, i + 6, W)                                                                     \
     SHA256_ROUND(b, c, d, e, f, g, h, a, i + 7, W)
 
 void Sha256BlocksPortable(uint32_t* AState, const uint8_t* AData, std::size_t ABlockCount)
@@ -96,7 +95,7 @@ void Sha256Blocks(uint32_t* AState, const uint8_t* AData, std::size_t ABlockCoun
 // ---------------------------------------------------------------------------
 // THashSHA2_256Base
 
-THashSHA2_256Base::THashSHA2_256Base(int32_t AHashSize) : TBlockHash(AHashSize, 64, -1), State(8) {}
+THashSHA2_256Base::THashSHA2_256Base(int32_t AHashSize) : TBlockHash(AHashSize, 64, -1), State(8) { }
 
 void THashSHA2_256Base::TransformBlock(const uint8_t* AData, int32_t ADataLength, int32_t AIndex)
 {
@@ -122,10 +121,7 @@ void THashSHA2_256Base::Finish()
 // ---------------------------------------------------------------------------
 // THashSHA2_224, THashSHA2_256
 
-THashSHA2_224::THashSHA2_224() : THashSHA2_256Base(28)
-{
-    Initialize();
-}
+THashSHA2_224::THashSHA2_224() : THashSHA2_256Base(28) { Initialize(); }
 
 void THashSHA2_224::Initialize()
 {
@@ -142,10 +138,7 @@ TBytes THashSHA2_224::GetResult()
     return out;
 }
 
-THashSHA2_256::THashSHA2_256() : THashSHA2_256Base(32)
-{
-    Initialize();
-}
+THashSHA2_256::THashSHA2_256() : THashSHA2_256Base(32) { Initialize(); }
 
 void THashSHA2_256::Initialize()
 {

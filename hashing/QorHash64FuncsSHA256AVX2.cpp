@@ -64,16 +64,16 @@ SHA256_LANES_TARGET inline void StepSchedule(TSchedule256& S, int ACount)
 
 // One round over a prepared word; Maj(a, b, c) is b ^ ((a ^ b) & (b ^ c)), and
 // this round's a ^ b is the next round's b ^ c.
-#define SHA256_ROUND_WK(a, b, c, d, e, f, g, h, i, ab, bc) \
-    { \
-        const uint32_t t1 = h + wk[(i) * 8] + \
-                            (hashwords::Ror32(e, 6) ^ hashwords::Ror32(e, 11) ^ hashwords::Ror32(e, 25)) + \
-                            ((g) ^ ((e) & ((f) ^ (g)))); \
-        ab = (a) ^ (b); \
-        const uint32_t t2 = (hashwords::Ror32(a, 2) ^ hashwords::Ror32(a, 13) ^ hashwords::Ror32(a, 22)) + \
-                            ((b) ^ (ab & bc)); \
-        d += t1; \
-        h = t1 + t2; \
+#define SHA256_ROUND_WK(a, b, c, d, e, f, g, h, i, ab, bc)                                                             \
+    {                                                                                                                  \
+        const uint32_t t1 = h + wk[(i)*8] +                                                                            \
+            (hashwords::Ror32(e, 6) ^ hashwords::Ror32(e, 11) ^ hashwords::Ror32(e, 25)) +                             \
+            ((g) ^ ((e) & ((f) ^ (g))));                                                                               \
+        ab = (a) ^ (b);                                                                                                \
+        const uint32_t t2 =                                                                                            \
+            (hashwords::Ror32(a, 2) ^ hashwords::Ror32(a, 13) ^ hashwords::Ror32(a, 22)) + ((b) ^ (ab & bc));          \
+        d += t1;                                                                                                       \
+        h = t1 + t2;                                                                                                   \
     }
 
 SHA256_LANES_TARGET void Sha256Blocks8Avx2(uint32_t* AState, const uint8_t* AData, std::size_t AGroupCount)
@@ -119,6 +119,6 @@ SHA256_LANES_TARGET void Sha256Blocks8Avx2(uint32_t* AState, const uint8_t* ADat
 
 #else
 
-void Sha256Blocks8Avx2(uint32_t*, const uint8_t*, std::size_t) {}
+void Sha256Blocks8Avx2(uint32_t*, const uint8_t*, std::size_t) { }
 
 #endif

@@ -16,11 +16,10 @@ inline uint64_t Load64LE(const uint8_t* AData)
 }
 
 constexpr uint64_t KeccakRoundConstants[24] = {
-    0x0000000000000001ull, 0x0000000000008082ull, 0x800000000000808Aull, 0x8000000080008000ull,
-    0x000000000000808Bull, 0x0000000080000001ull, 0x8000000080008081ull, 0x8000000000008009ull,
-    0x000000000000008Aull, 0x0000000000000088ull, 0x0000000080008009ull, 0x000000008000000Aull,
-    0x000000008000808Bull, 0x800000000000008Bull, 0x8000000000008089ull, 0x8000000000008003ull,
-    0x8000000000008002ull, 0x8000000000000080ull, 0x000000000000800Aull, 0x800000008000000Aull,
+    0x0000000000000001ull, 0x0000000000008082ull, 0x800000000000808Aull, 0x8000000080008000ull, 0x000000000000808Bull,
+    0x0000000080000001ull, 0x8000000080008081ull, 0x8000000000008009ull, 0x000000000000008Aull, 0x0000000000000088ull,
+    0x0000000080008009ull, 0x000000008000000Aull, 0x000000008000808Bull, 0x800000000000008Bull, 0x8000000000008089ull,
+    0x8000000000008003ull, 0x8000000000008002ull, 0x8000000000000080ull, 0x000000000000800Aull, 0x800000008000000Aull,
     0x8000000080008081ull, 0x8000000000008080ull, 0x0000000080000001ull, 0x8000000080008008ull,
 };
 
@@ -31,37 +30,67 @@ inline uint64_t Rol64(uint64_t x, int n) { return (x << n) | (x >> (64 - n)); }
 // of them, iota on lane 0. Lanes 1, 2, 8, 12, 17 and 20 are held complemented
 // (see KeccakF1600), which turns most of chi's "and not" into a plain "and" or
 // "or"; the few "not"s left keep the complemented lanes complemented.
-#define KECCAK_ROUND(S, D, RC)                                                        \
-    c0 = S[0] ^ S[5] ^ S[10] ^ S[15] ^ S[20];                                         \
-    c1 = S[1] ^ S[6] ^ S[11] ^ S[16] ^ S[21];                                         \
-    c2 = S[2] ^ S[7] ^ S[12] ^ S[17] ^ S[22];                                         \
-    c3 = S[3] ^ S[8] ^ S[13] ^ S[18] ^ S[23];                                         \
-    c4 = S[4] ^ S[9] ^ S[14] ^ S[19] ^ S[24];                                         \
-    d0 = c4 ^ Rol64(c1, 1);                                                           \
-    d1 = c0 ^ Rol64(c2, 1);                                                           \
-    d2 = c1 ^ Rol64(c3, 1);                                                           \
-    d3 = c2 ^ Rol64(c4, 1);                                                           \
-    d4 = c3 ^ Rol64(c0, 1);                                                           \
-    b0 = S[0] ^ d0; b1 = Rol64(S[6] ^ d1, 44); b2 = Rol64(S[12] ^ d2, 43);            \
-    b3 = Rol64(S[18] ^ d3, 21); b4 = Rol64(S[24] ^ d4, 14);                           \
-    D[0] = b0 ^ (b1 | b2) ^ (RC); D[1] = b1 ^ (~b2 | b3); D[2] = b2 ^ (b3 & b4);      \
-    D[3] = b3 ^ (b4 | b0); D[4] = b4 ^ (b0 & b1);                                     \
-    b0 = Rol64(S[3] ^ d3, 28); b1 = Rol64(S[9] ^ d4, 20); b2 = Rol64(S[10] ^ d0, 3);  \
-    b3 = Rol64(S[16] ^ d1, 45); b4 = Rol64(S[22] ^ d2, 61);                           \
-    D[5] = b0 ^ (b1 | b2); D[6] = b1 ^ (b2 & b3); D[7] = b2 ^ (b3 | ~b4);             \
-    D[8] = b3 ^ (b4 | b0); D[9] = b4 ^ (b0 & b1);                                     \
-    b0 = Rol64(S[1] ^ d1, 1); b1 = Rol64(S[7] ^ d2, 6); b2 = Rol64(S[13] ^ d3, 25);   \
-    b3 = Rol64(S[19] ^ d4, 8); b4 = Rol64(S[20] ^ d0, 18);                            \
-    D[10] = b0 ^ (b1 | b2); D[11] = b1 ^ (b2 & b3); D[12] = b2 ^ (~b3 & b4);          \
-    D[13] = ~b3 ^ (b4 | b0); D[14] = b4 ^ (b0 & b1);                                  \
-    b0 = Rol64(S[4] ^ d4, 27); b1 = Rol64(S[5] ^ d0, 36); b2 = Rol64(S[11] ^ d1, 10); \
-    b3 = Rol64(S[17] ^ d2, 15); b4 = Rol64(S[23] ^ d3, 56);                           \
-    D[15] = b0 ^ (b1 & b2); D[16] = b1 ^ (b2 | b3); D[17] = b2 ^ (~b3 | b4);          \
-    D[18] = ~b3 ^ (b4 & b0); D[19] = b4 ^ (b0 | b1);                                  \
-    b0 = Rol64(S[2] ^ d2, 62); b1 = Rol64(S[8] ^ d3, 55); b2 = Rol64(S[14] ^ d4, 39); \
-    b3 = Rol64(S[15] ^ d0, 41); b4 = Rol64(S[21] ^ d1, 2);                            \
-    D[20] = b0 ^ (~b1 & b2); D[21] = ~b1 ^ (b2 | b3); D[22] = b2 ^ (b3 & b4);         \
-    D[23] = b3 ^ (b4 | b0); D[24] = b4 ^ (b0 & b1);
+#define KECCAK_ROUND(S, D, RC)                                                                                         \
+    c0 = S[0] ^ S[5] ^ S[10] ^ S[15] ^ S[20];                                                                          \
+    c1 = S[1] ^ S[6] ^ S[11] ^ S[16] ^ S[21];                                                                          \
+    c2 = S[2] ^ S[7] ^ S[12] ^ S[17] ^ S[22];                                                                          \
+    c3 = S[3] ^ S[8] ^ S[13] ^ S[18] ^ S[23];                                                                          \
+    c4 = S[4] ^ S[9] ^ S[14] ^ S[19] ^ S[24];                                                                          \
+    d0 = c4 ^ Rol64(c1, 1);                                                                                            \
+    d1 = c0 ^ Rol64(c2, 1);                                                                                            \
+    d2 = c1 ^ Rol64(c3, 1);                                                                                            \
+    d3 = c2 ^ Rol64(c4, 1);                                                                                            \
+    d4 = c3 ^ Rol64(c0, 1);                                                                                            \
+    b0 = S[0] ^ d0;                                                                                                    \
+    b1 = Rol64(S[6] ^ d1, 44);                                                                                         \
+    b2 = Rol64(S[12] ^ d2, 43);                                                                                        \
+    b3 = Rol64(S[18] ^ d3, 21);                                                                                        \
+    b4 = Rol64(S[24] ^ d4, 14);                                                                                        \
+    D[0] = b0 ^ (b1 | b2) ^ (RC);                                                                                      \
+    D[1] = b1 ^ (~b2 | b3);                                                                                            \
+    D[2] = b2 ^ (b3 & b4);                                                                                             \
+    D[3] = b3 ^ (b4 | b0);                                                                                             \
+    D[4] = b4 ^ (b0 & b1);                                                                                             \
+    b0 = Rol64(S[3] ^ d3, 28);                                                                                         \
+    b1 = Rol64(S[9] ^ d4, 20);                                                                                         \
+    b2 = Rol64(S[10] ^ d0, 3);                                                                                         \
+    b3 = Rol64(S[16] ^ d1, 45);                                                                                        \
+    b4 = Rol64(S[22] ^ d2, 61);                                                                                        \
+    D[5] = b0 ^ (b1 | b2);                                                                                             \
+    D[6] = b1 ^ (b2 & b3);                                                                                             \
+    D[7] = b2 ^ (b3 | ~b4);                                                                                            \
+    D[8] = b3 ^ (b4 | b0);                                                                                             \
+    D[9] = b4 ^ (b0 & b1);                                                                                             \
+    b0 = Rol64(S[1] ^ d1, 1);                                                                                          \
+    b1 = Rol64(S[7] ^ d2, 6);                                                                                          \
+    b2 = Rol64(S[13] ^ d3, 25);                                                                                        \
+    b3 = Rol64(S[19] ^ d4, 8);                                                                                         \
+    b4 = Rol64(S[20] ^ d0, 18);                                                                                        \
+    D[10] = b0 ^ (b1 | b2);                                                                                            \
+    D[11] = b1 ^ (b2 & b3);                                                                                            \
+    D[12] = b2 ^ (~b3 & b4);                                                                                           \
+    D[13] = ~b3 ^ (b4 | b0);                                                                                           \
+    D[14] = b4 ^ (b0 & b1);                                                                                            \
+    b0 = Rol64(S[4] ^ d4, 27);                                                                                         \
+    b1 = Rol64(S[5] ^ d0, 36);                                                                                         \
+    b2 = Rol64(S[11] ^ d1, 10);                                                                                        \
+    b3 = Rol64(S[17] ^ d2, 15);                                                                                        \
+    b4 = Rol64(S[23] ^ d3, 56);                                                                                        \
+    D[15] = b0 ^ (b1 & b2);                                                                                            \
+    D[16] = b1 ^ (b2 | b3);                                                                                            \
+    D[17] = b2 ^ (~b3 | b4);                                                                                           \
+    D[18] = ~b3 ^ (b4 & b0);                                                                                           \
+    D[19] = b4 ^ (b0 | b1);                                                                                            \
+    b0 = Rol64(S[2] ^ d2, 62);                                                                                         \
+    b1 = Rol64(S[8] ^ d3, 55);                                                                                         \
+    b2 = Rol64(S[14] ^ d4, 39);                                                                                        \
+    b3 = Rol64(S[15] ^ d0, 41);                                                                                        \
+    b4 = Rol64(S[21] ^ d1, 2);                                                                                         \
+    D[20] = b0 ^ (~b1 & b2);                                                                                           \
+    D[21] = ~b1 ^ (b2 | b3);                                                                                           \
+    D[22] = b2 ^ (b3 & b4);                                                                                            \
+    D[23] = b3 ^ (b4 | b0);                                                                                            \
+    D[24] = b4 ^ (b0 & b1);
 
 // Keccak-f[1600] on the 25 lanes A, lane x + 5y. The rounds alternate between
 // the state and the caller's 25-lane work area E, two rounds per pass, so no
@@ -74,12 +103,22 @@ __attribute__((optimize("no-tree-vectorize")))
 void KeccakF1600(uint64_t* __restrict A, uint64_t* __restrict E)
 {
     uint64_t c0, c1, c2, c3, c4, d0, d1, d2, d3, d4, b0, b1, b2, b3, b4;
-    A[1] = ~A[1]; A[2] = ~A[2]; A[8] = ~A[8]; A[12] = ~A[12]; A[17] = ~A[17]; A[20] = ~A[20];
+    A[1] = ~A[1];
+    A[2] = ~A[2];
+    A[8] = ~A[8];
+    A[12] = ~A[12];
+    A[17] = ~A[17];
+    A[20] = ~A[20];
     for (int round = 0; round < 24; round += 2) {
         KECCAK_ROUND(A, E, KeccakRoundConstants[round])
         KECCAK_ROUND(E, A, KeccakRoundConstants[round + 1])
     }
-    A[1] = ~A[1]; A[2] = ~A[2]; A[8] = ~A[8]; A[12] = ~A[12]; A[17] = ~A[17]; A[20] = ~A[20];
+    A[1] = ~A[1];
+    A[2] = ~A[2];
+    A[8] = ~A[8];
+    A[12] = ~A[12];
+    A[17] = ~A[17];
+    A[20] = ~A[20];
 }
 
 #undef KECCAK_ROUND

@@ -28,28 +28,27 @@ namespace {
 
 // One round; W(i) gives the schedule word, for i >= 16 computed in a ring of
 // 16 words so that the expansion interleaves with the rounds.
-#define SHA512_ROUND(a, b, c, d, e, f, g, h, i, W) \
-    { \
-        const uint64_t t1 = h + (Ror64(e, 14) ^ Ror64(e, 18) ^ Ror64(e, 41)) + ((g) ^ ((e) & ((f) ^ (g)))) + \
-                            SHA512RoundConstants[i] + W(i); \
-        const uint64_t t2 = (Ror64(a, 28) ^ Ror64(a, 34) ^ Ror64(a, 39)) + (((a) & (b)) | ((c) & ((a) | (b)))); \
-        d += t1; \
-        h = t1 + t2; \
+#define SHA512_ROUND(a, b, c, d, e, f, g, h, i, W)                                                                     \
+    {                                                                                                                  \
+        const uint64_t t1 = h + (Ror64(e, 14) ^ Ror64(e, 18) ^ Ror64(e, 41)) + ((g) ^ ((e) & ((f) ^ (g)))) +           \
+            SHA512RoundConstants[i] + W(i);                                                                            \
+        const uint64_t t2 = (Ror64(a, 28) ^ Ror64(a, 34) ^ Ror64(a, 39)) + (((a) & (b)) | ((c) & ((a) | (b))));        \
+        d += t1;                                                                                                       \
+        h = t1 + t2;                                                                                                   \
     }
-#define SHA512_WLOAD(i) w[(i) & 15]
+#define SHA512_WLOAD(i) w[(i)&15]
 #define SHA512_S0(x) (Ror64(x, 1) ^ Ror64(x, 8) ^ ((x) >> 7))
 #define SHA512_S1(x) (Ror64(x, 19) ^ Ror64(x, 61) ^ ((x) >> 6))
-#define SHA512_W(i) \
-    (w[(i) & 15] += SHA512_S0(w[((i) + 1) & 15]) + w[((i) + 9) & 15] + SHA512_S1(w[((i) + 14) & 15]))
+#define SHA512_W(i) (w[(i)&15] += SHA512_S0(w[((i) + 1) & 15]) + w[((i) + 9) & 15] + SHA512_S1(w[((i) + 14) & 15]))
 // Eight rounds: within a pass every working variable keeps its place.
-#define SHA512_ROUND8(i, W) \
-    SHA512_ROUND(a, b, c, d, e, f, g, h, i, W) \
-    SHA512_ROUND(h, a, b, c, d, e, f, g, i + 1, W) \
-    SHA512_ROUND(g, h, a, b, c, d, e, f, i + 2, W) \
-    SHA512_ROUND(f, g, h, a, b, c, d, e, i + 3, W) \
-    SHA512_ROUND(e, f, g, h, a, b, c, d, i + 4, W) \
-    SHA512_ROUND(d, e, f, g, h, a, b, c, i + 5, W) \
-    SHA512_ROUND(c, d, e, f, g, h, a, b, i + 6, W) \
+#define SHA512_ROUND8(i, W)                                                                                            \
+    SHA512_ROUND(a, b, c, d, e, f, g, h, i, W)                                                                         \
+    SHA512_ROUND(h, a, b, c, d, e, f, g, i + 1, W)                                                                     \
+    SHA512_ROUND(g, h, a, b, c, d, e, f, i + 2, W)                                                                     \
+    SHA512_ROUND(f, g, h, a, b, c, d, e, i + 3, W)                                                                     \
+    SHA512_ROUND(e, f, g, h, a, b, c, d, i + 4, W)                                                                     \
+    SHA512_ROUND(d, e, f, g, h, a, b, c, i + 5, W)                                                                     \
+    SHA512_ROUND(c, d, e, f, g, h, a, b, i + 6, W)                                                                     \
     SHA512_ROUND(b, c, d, e, f, g, h, a, i + 7, W)
 
 void Sha512Blocks(uint64_t* AState, const uint8_t* AData, std::size_t ABlockCount)
@@ -84,7 +83,7 @@ void Sha512Blocks(uint64_t* AState, const uint8_t* AData, std::size_t ABlockCoun
 void Sha512Blocks4Avx2(uint64_t* AState, const uint8_t* AData, std::size_t AGroupCount);
 void Sha512Blocks4Avx512(uint64_t* AState, const uint8_t* AData, std::size_t AGroupCount);
 
-THashSHA2_512Base::THashSHA2_512Base(int32_t AHashSize) : TBlockHash(AHashSize, 128, -1), State(8) {}
+THashSHA2_512Base::THashSHA2_512Base(int32_t AHashSize) : TBlockHash(AHashSize, 128, -1), State(8) { }
 
 void THashSHA2_512Base::TransformBlock(const uint8_t* AData, int32_t ADataLength, int32_t AIndex)
 {
@@ -119,10 +118,7 @@ void THashSHA2_512Base::Finish()
     TransformBytes(pad, 0, static_cast<std::ptrdiff_t>(pad.size()));
 }
 
-THashSHA2_384::THashSHA2_384() : THashSHA2_512Base(48)
-{
-    Initialize();
-}
+THashSHA2_384::THashSHA2_384() : THashSHA2_512Base(48) { Initialize(); }
 
 void THashSHA2_384::Initialize()
 {
@@ -140,10 +136,7 @@ TBytes THashSHA2_384::GetResult()
     return out;
 }
 
-THashSHA2_512::THashSHA2_512() : THashSHA2_512Base(64)
-{
-    Initialize();
-}
+THashSHA2_512::THashSHA2_512() : THashSHA2_512Base(64) { Initialize(); }
 
 void THashSHA2_512::Initialize()
 {

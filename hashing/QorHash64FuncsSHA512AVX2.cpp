@@ -12,6 +12,6 @@
 
 #else
 
-void Sha512Blocks4Avx2(uint64_t*, const uint8_t*, std::size_t) {}
+void Sha512Blocks4Avx2(uint64_t*, const uint8_t*, std::size_t) { }
 
 #endif

@@ -13,6 +13,6 @@
 
 #else
 
-void Sha512Blocks4Avx512(uint64_t*, const uint8_t*, std::size_t) {}
+void Sha512Blocks4Avx512(uint64_t*, const uint8_t*, std::size_t) { }
 
 #endif

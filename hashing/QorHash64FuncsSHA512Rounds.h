@@ -8,16 +8,16 @@
 
 // One round. Maj(a, b, c) is b ^ ((a ^ b) & (b ^ c)), and this round's a ^ b
 // is the next round's b ^ c, so it is carried over in ab / bc.
-#define SHA512_ROUND_WK(a, b, c, d, e, f, g, h, i, ab, bc) \
-    { \
-        const uint64_t t1 = h + AWK[(i) * AStride] + \
-                            (hashwords::Ror64(e, 14) ^ hashwords::Ror64(e, 18) ^ hashwords::Ror64(e, 41)) + \
-                            ((g) ^ ((e) & ((f) ^ (g)))); \
-        ab = (a) ^ (b); \
-        const uint64_t t2 = (hashwords::Ror64(a, 28) ^ hashwords::Ror64(a, 34) ^ hashwords::Ror64(a, 39)) + \
-                            ((b) ^ (ab & bc)); \
-        d += t1; \
-        h = t1 + t2; \
+#define SHA512_ROUND_WK(a, b, c, d, e, f, g, h, i, ab, bc)                                                             \
+    {                                                                                                                  \
+        const uint64_t t1 = h + AWK[(i)*AStride] +                                                                     \
+            (hashwords::Ror64(e, 14) ^ hashwords::Ror64(e, 18) ^ hashwords::Ror64(e, 41)) +                            \
+            ((g) ^ ((e) & ((f) ^ (g))));                                                                               \
+        ab = (a) ^ (b);                                                                                                \
+        const uint64_t t2 =                                                                                            \
+            (hashwords::Ror64(a, 28) ^ hashwords::Ror64(a, 34) ^ hashwords::Ror64(a, 39)) + ((b) ^ (ab & bc));         \
+        d += t1;                                                                                                       \
+        h = t1 + t2;                                                                                                   \
     }
 
 inline void Sha512RoundsWithSchedule(uint64_t* AState, const uint64_t* AWK, std::size_t AStride)

@@ -6,18 +6,9 @@
 
 namespace hashwords {
 
-inline uint32_t Rol32(uint32_t AValue, int AShift)
-{
-    return (AValue << AShift) | (AValue >> ((32 - AShift) & 31));
-}
-inline uint32_t Ror32(uint32_t AValue, int AShift)
-{
-    return (AValue >> AShift) | (AValue << ((32 - AShift) & 31));
-}
-inline uint64_t Ror64(uint64_t AValue, int AShift)
-{
-    return (AValue >> AShift) | (AValue << ((64 - AShift) & 63));
-}
+inline uint32_t Rol32(uint32_t AValue, int AShift) { return (AValue << AShift) | (AValue >> ((32 - AShift) & 31)); }
+inline uint32_t Ror32(uint32_t AValue, int AShift) { return (AValue >> AShift) | (AValue << ((32 - AShift) & 31)); }
+inline uint64_t Ror64(uint64_t AValue, int AShift) { return (AValue >> AShift) | (AValue << ((64 - AShift) & 63)); }
 
 inline uint32_t Load32LE(const uint8_t* AData)
 {

@@ -35,11 +35,14 @@ size_t Utf8Length(const std::string& AText)
 
 TEST(ColourRecords, ColorAndBytesSplitAndJoin)
 {
-    struct Case { TColor color; uint8_t r, g, b; };
+    struct Case {
+        TColor color;
+        uint8_t r, g, b;
+    };
     const Case cases[] = {
         {0x00FF8000, 0, 128, 255},
         {0x000080FF, 255, 128, 0},
-        {0xFF00000F, 15, 0, 0},     // a system-colour constant is taken by its low bytes
+        {0xFF00000F, 15, 0, 0}, // a system-colour constant is taken by its low bytes
         {0x12345678, 0x78, 0x56, 0x34},
     };
     for (const Case& c : cases) {
@@ -51,7 +54,10 @@ TEST(ColourRecords, ColorAndBytesSplitAndJoin)
 
 TEST(ColourConversions, RGBToHSV)
 {
-    struct Case { TRGBBytes rgb; double h, s, v; };
+    struct Case {
+        TRGBBytes rgb;
+        double h, s, v;
+    };
     const Case cases[] = {
         {{0, 0, 0}, 0, 0, 0},
         {{255, 255, 255}, 0, 0, 1},
@@ -59,10 +65,10 @@ TEST(ColourConversions, RGBToHSV)
         {{255, 0, 0}, 0, 1, 1},
         {{0, 255, 0}, 1.0 / 3.0, 1, 1},
         {{0, 0, 255}, 2.0 / 3.0, 1, 1},
-        {{255, 255, 0}, 1.0 / 6.0, 1, 1},  // red is tested first
+        {{255, 255, 0}, 1.0 / 6.0, 1, 1}, // red is tested first
         {{255, 0, 255}, 5.0 / 6.0, 1, 1},
         {{255, 128, 0}, 0.0836601307189542, 1, 1},
-        {{255, 0, 1}, 1.0 - 1.0 / 1530.0, 1, 1},  // a negative hue comes round to just below 1
+        {{255, 0, 1}, 1.0 - 1.0 / 1530.0, 1, 1}, // a negative hue comes round to just below 1
     };
     for (const Case& c : cases) {
         const THSVValues hsv = RGBToHSV(c.rgb);
@@ -74,14 +80,14 @@ TEST(ColourConversions, RGBToHSV)
 
 TEST(ColourConversions, HSVToRGB)
 {
-    struct Case { THSVValues hsv; TRGBBytes rgb; };
+    struct Case {
+        THSVValues hsv;
+        TRGBBytes rgb;
+    };
     const Case cases[] = {
-        {{1, 1, 1}, {255, 0, 0}},      // a hue of 1 is red again
-        {{0.5, 1, 1}, {0, 255, 255}},
-        {{0, 0, 0.5}, {128, 128, 128}},  // 127.5 goes to the even 128
-        {{1.0 / 6.0, 1, 1}, {255, 255, 0}},
-        {{5.0 / 6.0, 1, 1}, {255, 0, 255}},
-        {{0.75, 0.5, 0.8}, {153, 102, 204}},
+        {{1, 1, 1}, {255, 0, 0}},                                           // a hue of 1 is red again
+        {{0.5, 1, 1}, {0, 255, 255}},       {{0, 0, 0.5}, {128, 128, 128}}, // 127.5 goes to the even 128
+        {{1.0 / 6.0, 1, 1}, {255, 255, 0}}, {{5.0 / 6.0, 1, 1}, {255, 0, 255}}, {{0.75, 0.5, 0.8}, {153, 102, 204}},
     };
     for (const Case& c : cases)
         EXPECT_EQ(Bytes(HSVToRGB(c.hsv)), Bytes(c.rgb)) << c.hsv.H << " " << c.hsv.S << " " << c.hsv.V;
@@ -89,7 +95,10 @@ TEST(ColourConversions, HSVToRGB)
 
 TEST(ColourConversions, CMYAndCMYK)
 {
-    struct Case { TCMYValues cmy; TCMYKValues cmyk; };
+    struct Case {
+        TCMYValues cmy;
+        TCMYKValues cmyk;
+    };
     const Case cases[] = {
         {{1, 1, 1}, {0, 0, 0, 1}},
         {{0, 0, 0}, {0, 0, 0, 0}},
@@ -116,13 +125,18 @@ TEST(ColourConversions, CMYAndCMYK)
 
 TEST(ColourConversions, XYZ)
 {
-    struct Case { TRGBBytes rgb; double x, y, z; };
+    struct Case {
+        TRGBBytes rgb;
+        double x, y, z;
+    };
     const Case cases[] = {
-        {{255, 255, 255}, 95.05, 100, 108.9},  // slightly above the D65 bounds typed values may have
+        {{255, 255, 255}, 95.05, 100, 108.9}, // slightly above the D65 bounds typed values may have
         {{255, 0, 0}, 41.24, 21.26, 1.93},
         {{0, 0, 0}, 0, 0, 0},
-        {{10, 0, 0}, 100.0 * 10 / 255 / 12.92 * 0.4124, 100.0 * 10 / 255 / 12.92 * 0.2126,
-         100.0 * 10 / 255 / 12.92 * 0.0193},  // below the linear threshold
+        {{10, 0, 0},
+         100.0 * 10 / 255 / 12.92 * 0.4124,
+         100.0 * 10 / 255 / 12.92 * 0.2126,
+         100.0 * 10 / 255 / 12.92 * 0.0193}, // below the linear threshold
     };
     for (const Case& c : cases) {
         const TXYZValues xyz = RGBToXYZ(c.rgb);
@@ -141,7 +155,11 @@ TEST(ColourConversions, OutOfRangeInputsWrapWithoutFailing)
 {
     const double inf = std::numeric_limits<double>::infinity();
     const double nan = std::numeric_limits<double>::quiet_NaN();
-    struct Case { const char* what; TRGBBytes got; TRGBBytes expected; };
+    struct Case {
+        const char* what;
+        TRGBBytes got;
+        TRGBBytes expected;
+    };
     const Case cases[] = {
         {"XYZ 0 100 0 outside the gamut", XYZToRGB({0, 100, 0}), {56, 80, 96}},
         {"grey of V 1.5: 382.5 goes to the even 382", HSVToRGB({0, 0, 1.5}), {126, 126, 126}},
@@ -179,15 +197,14 @@ TEST(ColourConversions, HSVMatchesPythonColorsys)
     const std::string python = "/usr/bin/python3";
     if (!std::filesystem::exists(python))
         GTEST_SKIP() << "no " << python;
-    const char* script =
-        "import colorsys\n"
-        "values = list(range(0, 256, 15)) + [1, 127, 128, 254]\n"
-        "for r in values:\n"
-        "  for g in values:\n"
-        "    for b in values:\n"
-        "      h, s, v = colorsys.rgb_to_hsv(r / 255, g / 255, b / 255)\n"
-        "      back = [round(x * 255) for x in colorsys.hsv_to_rgb(h, s, v)]\n"
-        "      print(r, g, b, repr(h), repr(s), repr(v), *back)\n";
+    const char* script = "import colorsys\n"
+                         "values = list(range(0, 256, 15)) + [1, 127, 128, 254]\n"
+                         "for r in values:\n"
+                         "  for g in values:\n"
+                         "    for b in values:\n"
+                         "      h, s, v = colorsys.rgb_to_hsv(r / 255, g / 255, b / 255)\n"
+                         "      back = [round(x * 255) for x in colorsys.hsv_to_rgb(h, s, v)]\n"
+                         "      print(r, g, b, repr(h), repr(s), repr(v), *back)\n";
     int exitCode = -1;
     const std::string output = tktest::RunCommand(python + " -c " + tktest::ShellQuote(script), &exitCode);
     ASSERT_EQ(exitCode, 0);
@@ -202,8 +219,8 @@ TEST(ColourConversions, HSVMatchesPythonColorsys)
         EXPECT_NEAR(hsv.H, h, 1e-12) << Bytes(rgb);
         EXPECT_NEAR(hsv.S, s, 1e-12) << Bytes(rgb);
         EXPECT_NEAR(hsv.V, v, 1e-12) << Bytes(rgb);
-        EXPECT_EQ(Bytes(HSVToRGB({h, s, v})), std::to_string(backR) + "," + std::to_string(backG) + "," +
-                                                  std::to_string(backB));
+        EXPECT_EQ(Bytes(HSVToRGB({h, s, v})),
+                  std::to_string(backR) + "," + std::to_string(backG) + "," + std::to_string(backB));
     }
     EXPECT_EQ(count, 22 * 22 * 22);
 }
@@ -212,11 +229,24 @@ TEST(ColourConversions, HSVMatchesPythonColorsys)
 
 TEST(HexColours, IsHexColor)
 {
-    struct Case { const char* text; bool hex; };
+    struct Case {
+        const char* text;
+        bool hex;
+    };
     const Case cases[] = {
-        {"#FF8000", true}, {"ff8000", true}, {"#fF80#00", true}, {"##123456", true}, {"abcdef#", true},
-        {"FF800", false}, {"#FF80000", false}, {"FF 800", false}, {"FF800G", false}, {"$FF8000", false},
-        {"", false}, {"######", false}, {"\xC3\x84\xC3\x84\xC3\x84", false},  // six bytes, three letters
+        {"#FF8000", true},
+        {"ff8000", true},
+        {"#fF80#00", true},
+        {"##123456", true},
+        {"abcdef#", true},
+        {"FF800", false},
+        {"#FF80000", false},
+        {"FF 800", false},
+        {"FF800G", false},
+        {"$FF8000", false},
+        {"", false},
+        {"######", false},
+        {"\xC3\x84\xC3\x84\xC3\x84", false}, // six bytes, three letters
     };
     for (const Case& c : cases)
         EXPECT_EQ(IsHexColor(c.text), c.hex) << c.text;
@@ -224,13 +254,13 @@ TEST(HexColours, IsHexColor)
 
 TEST(HexColours, HexToColorReadsThreePairs)
 {
-    struct Case { const char* text; TColor color; };
+    struct Case {
+        const char* text;
+        TColor color;
+    };
     const Case cases[] = {
-        {"#0080FF", 0x00FF8000},
-        {"0080ffAB", 0x00FF8000},  // the tail is ignored
-        {"#00#80#ff", 0x00FF8000},
-        {"FFFFFF", 0x00FFFFFF},
-        {"000000zz", 0},
+        {"#0080FF", 0x00FF8000},   {"0080ffAB", 0x00FF8000}, // the tail is ignored
+        {"#00#80#ff", 0x00FF8000}, {"FFFFFF", 0x00FFFFFF},   {"000000zz", 0},
     };
     for (const Case& c : cases)
         EXPECT_EQ(HexToColor(c.text), c.color) << c.text;
@@ -244,10 +274,13 @@ TEST(HexColours, HexToColorRaisesOnNoHexColour)
 
 TEST(HexColours, HexToColorDefFallsBackToTheDefault)
 {
-    struct Case { const char* text; TColor color; };
+    struct Case {
+        const char* text;
+        TColor color;
+    };
     const Case cases[] = {
-        {"#12345", 0x00FFFFFF}, {"0080ffAB", 0x00FFFFFF}, {"", 0x00FFFFFF}, {"zzzzzz", 0x00FFFFFF},
-        {"#0080ff", 0x00FF8000},
+        {"#12345", 0x00FFFFFF}, {"0080ffAB", 0x00FFFFFF}, {"", 0x00FFFFFF},
+        {"zzzzzz", 0x00FFFFFF}, {"#0080ff", 0x00FF8000},
     };
     for (const Case& c : cases)
         EXPECT_EQ(HexToColorDef(c.text, 0x00FFFFFF), c.color) << c.text;
@@ -273,8 +306,12 @@ TEST(ValueTexts, RGBTextPadsWithZeros)
 
 TEST(ValueTexts, OrangeWithPointAndComma)
 {
-    const TColor orange = 0x000080FF;  // red 255, green 128, blue 0
-    struct Case { std::string text; const char* point; const char* comma; };
+    const TColor orange = 0x000080FF; // red 255, green 128, blue 0
+    struct Case {
+        std::string text;
+        const char* point;
+        const char* comma;
+    };
     const auto texts = [&] {
         return std::vector<std::string>{
             ColorToRGBPercentText(orange, 2), ColorToHSVText(orange, 2), ColorToCMYText(orange, 2),
@@ -283,9 +320,8 @@ TEST(ValueTexts, OrangeWithPointAndComma)
         };
     };
     const std::vector<std::string> point = {
-        "100.00%  50.20%   0.00%",     " 30.12 100.00 100.00", "  0.00  49.80 100.00",
-        "  0.00  49.80 100.00   0.00", " 48.96  36.70   4.50", "100%  50%   0%",
-        " 30 100 100",                 " 48.9592  36.6983   4.5031",
+        "100.00%  50.20%   0.00%", " 30.12 100.00 100.00", "  0.00  49.80 100.00", "  0.00  49.80 100.00   0.00",
+        " 48.96  36.70   4.50",    "100%  50%   0%",       " 30 100 100",          " 48.9592  36.6983   4.5031",
     };
     {
         RegionalGuard guard(".");
@@ -307,7 +343,11 @@ TEST(ValueTexts, ColumnsAreCountedInCharacters)
     // The Arabic decimal separator is two bytes but one character wide.
     RegionalGuard guard("\xD9\xAB");
     const std::string text = ColorToCMYText(0x000080FF, 2);
-    EXPECT_EQ(text, "  0\xD9\xAB" "00  49\xD9\xAB" "80 100\xD9\xAB" "00");
+    EXPECT_EQ(text,
+              "  0\xD9\xAB"
+              "00  49\xD9\xAB"
+              "80 100\xD9\xAB"
+              "00");
     EXPECT_EQ(Utf8Length(text), 20u);
 }
 
@@ -348,14 +388,14 @@ TEST(ValueTexts, SameLengthOnALattice)
 
 TEST(ControlColours, ContrastColor)
 {
-    struct Case { TRGBBytes background; TColor text; };
+    struct Case {
+        TRGBBytes background;
+        TColor text;
+    };
     const Case cases[] = {
-        {{128, 128, 128}, 0xFFFFFF},  // sums to exactly 128
-        {{129, 128, 128}, 0},
-        {{255, 255, 0}, 0},
-        {{0, 0, 255}, 0xFFFFFF},
-        {{0, 0, 0}, 0xFFFFFF},
-        {{255, 255, 255}, 0},
+        {{128, 128, 128}, 0xFFFFFF}, // sums to exactly 128
+        {{129, 128, 128}, 0},        {{255, 255, 0}, 0},   {{0, 0, 255}, 0xFFFFFF},
+        {{0, 0, 0}, 0xFFFFFF},       {{255, 255, 255}, 0},
     };
     for (const Case& c : cases)
         EXPECT_EQ(ContrastColor(RGBBytesToColor(c.background) | 0xFF000000), c.text) << Bytes(c.background);
@@ -363,7 +403,9 @@ TEST(ControlColours, ContrastColor)
 
 TEST(ControlColours, ShiftColorChannels)
 {
-    struct Case { TRGBBytes in, out; };
+    struct Case {
+        TRGBBytes in, out;
+    };
     const Case cases[] = {
         {{255, 255, 255}, {205, 205, 205}},
         {{0, 0, 0}, {50, 50, 50}},

@@ -27,7 +27,10 @@ protected:
 TEST_F(LanguageStringsTest, EnglishTextsExactly)
 {
     SetLanguage(0);
-    struct Case { int32_t id; const char* text; };
+    struct Case {
+        int32_t id;
+        const char* text;
+    };
     const Case cases[] = {
         {1, "Information"},
         {7, "Error"},
@@ -58,7 +61,8 @@ TEST_F(LanguageStringsTest, AddressTextsKeepTheirFrame)
     EXPECT_NE(LanguageStrings[730].find("visit the following website:<p2><a="), std::string::npos);
     const std::string zip = LanguageStrings[731];
     EXPECT_NE(zip.find("executed correctly.\r\n\r\nPlease unzip"), std::string::npos);
-    EXPECT_NE(zip.find("afterwards.\r\n\r\nYou can find more information about that on:\r\nhttps://"), std::string::npos);
+    EXPECT_NE(zip.find("afterwards.\r\n\r\nYou can find more information about that on:\r\nhttps://"),
+              std::string::npos);
     for (int32_t id : {725, 726, 728, 730, 731})
         EXPECT_NE(LanguageStrings[id].find("vendaromedia.example"), std::string::npos) << id;
 }
@@ -71,7 +75,10 @@ TEST_F(LanguageStringsTest, EnglishSetsExactlyItsIds)
         LanguageStrings.Set(id, sentinel);
     SetEnglishStrings();
     std::set<int32_t> expected;
-    auto range = [&](int32_t from, int32_t to) { for (int32_t i = from; i <= to; ++i) expected.insert(i); };
+    auto range = [&](int32_t from, int32_t to) {
+        for (int32_t i = from; i <= to; ++i)
+            expected.insert(i);
+    };
     range(1, 352);
     range(360, 411);
     range(421, 447);
@@ -88,7 +95,10 @@ TEST_F(LanguageStringsTest, EnglishSetsExactlyItsIds)
 TEST_F(LanguageStringsTest, FixedDerivedAndLanguageNameEntries)
 {
     SetLanguage(0);
-    struct Case { int32_t id; const char* text; };
+    struct Case {
+        int32_t id;
+        const char* text;
+    };
     const Case cases[] = {
         {0, ""},
         {353, "Capitalize Words (Abc)"},

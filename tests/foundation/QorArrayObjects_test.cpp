@@ -16,15 +16,18 @@ Pairs PairsOf(const TKeyValueArrayObj& AList)
 
 TEST(QorArrayObjects, ParseAttributes)
 {
-    struct Case { const char* text; Pairs expected; };
+    struct Case {
+        const char* text;
+        Pairs expected;
+    };
     const Case cases[] = {
         {R"(a="1" b='2 "x"')", {{"a", "1"}, {"b", "2 \"x\""}}},
-        {R"(a="1)", {{"a", "1"}}},                        // an open value runs to the end
-        {R"(a=1 b="2")", {{"a", "2"}}},                   // unquoted values are not read
+        {R"(a="1)", {{"a", "1"}}},      // an open value runs to the end
+        {R"(a=1 b="2")", {{"a", "2"}}}, // unquoted values are not read
         {R"(img src="a.png" alt='')", {{"img src", "a.png"}, {"alt", ""}}},
-        {R"( k = " v " )", {{"k", " v "}}},                // keys trimmed, values kept
-        {R"("x")", {{"", "x"}}},                          // a value without a key
-        {R"(a="1" "2")", {{"a", "1"}, {"a", "2"}}},       // stays under the last key read
+        {R"( k = " v " )", {{"k", " v "}}},         // keys trimmed, values kept
+        {R"("x")", {{"", "x"}}},                    // a value without a key
+        {R"(a="1" "2")", {{"a", "1"}, {"a", "2"}}}, // stays under the last key read
         {R"(a=="1")", {{"a", "1"}}},
         {"", {}},
         {"no attributes", {}},
@@ -51,7 +54,7 @@ TEST(QorArrayObjects, ToAttributes)
     list.Add("a", "1");
     list.Add("b", "x y");
     EXPECT_EQ(list.ToAttributes(), R"(a="1" b="x y")");
-    list.Add("q", "say \"hi\"");   // not escaped
+    list.Add("q", "say \"hi\""); // not escaped
     EXPECT_EQ(list.ToAttributes(), R"(a="1" b="x y" q="say "hi"")");
 }
 
@@ -59,7 +62,7 @@ TEST(QorArrayObjects, KeyValueLookups)
 {
     TKeyValueArrayObj list;
     EXPECT_EQ(list.Add("Key", "1"), 0);
-    EXPECT_EQ(list.Add("Key", "2"), 1);   // duplicates allowed
+    EXPECT_EQ(list.Add("Key", "2"), 1); // duplicates allowed
     list.Add("ärger", "3");
     list.Add("Straße", "4");
     list.Add("ΣΊΣΥΦΟΣ", "5");
@@ -67,7 +70,7 @@ TEST(QorArrayObjects, KeyValueLookups)
     EXPECT_EQ(list.IndexOfKey("Key"), 0);
     EXPECT_EQ(list.IndexOfKey("KEY"), -1);
     EXPECT_EQ(list.IndexOfKeyCI("KEY"), 0);
-    EXPECT_EQ(list.IndexOfKeyCI("ÄRGER"), 2);   // non-ASCII letters fold too
+    EXPECT_EQ(list.IndexOfKeyCI("ÄRGER"), 2); // non-ASCII letters fold too
     EXPECT_EQ(list.IndexOfKeyCI("STRAßE"), 3);
     EXPECT_EQ(list.IndexOfKeyCI("σίσυφοσ"), 4);
     EXPECT_EQ(list.IndexOfKeyCI("missing"), -1);
@@ -95,7 +98,7 @@ TEST(QorArrayObjects, KeyValueSetters)
     TKeyValueArrayObj list;
     EXPECT_EQ(list.SetValue("a", "1"), 0);
     EXPECT_EQ(list.SetValue("a", "2"), 0);
-    EXPECT_EQ(list.SetValueCI("A", "3"), 0);   // keeps the stored spelling
+    EXPECT_EQ(list.SetValueCI("A", "3"), 0); // keeps the stored spelling
     EXPECT_EQ(list.SetValueCI("B", "4"), 1);
     EXPECT_EQ(list.ReplaceValue("c", "5"), -1);
     EXPECT_EQ(list.ReplaceValue("B", "6"), 1);
@@ -126,7 +129,7 @@ TEST(QorArrayObjects, IntStrCounters)
     counts.Insert(0, 7, "first");
     EXPECT_EQ(counts.IndexOfStr("first"), 0);
     EXPECT_EQ(counts.IndexOfStr("x"), 1);
-    counts.Insert(4, 9, "far");   // lengthens with (0, "") pairs
+    counts.Insert(4, 9, "far"); // lengthens with (0, "") pairs
     ASSERT_EQ(counts.Count(), 5);
     EXPECT_EQ(counts.GetInt(2), 0);
     EXPECT_EQ(counts.Items[3].Str, "");
@@ -134,10 +137,10 @@ TEST(QorArrayObjects, IntStrCounters)
 
     counts.AddToInt(1, 10);
     EXPECT_EQ(counts.GetInt(1), 13);
-    counts.AddToInt(6, 2);   // beyond the count: stored there
+    counts.AddToInt(6, 2); // beyond the count: stored there
     ASSERT_EQ(counts.Count(), 7);
     EXPECT_EQ(counts.GetInt(6), 2);
-    counts.AddToInt(-1, 2);   // ignored
+    counts.AddToInt(-1, 2); // ignored
     EXPECT_EQ(counts.Count(), 7);
 }
 

@@ -12,20 +12,23 @@ TEST(UTF8Case, UpperAndLower)
         std::string lower, upper;
     } cases[] = {
         {"abc xyz 09", "ABC XYZ 09"},
-        {"\xC3\xA4\xC3\xB6\xC3\xBC", "\xC3\x84\xC3\x96\xC3\x9C"},             // German umlauts
-        {"\xD1\x91\xD0\xB6", "\xD0\x81\xD0\x96"},                             // Cyrillic
-        {"\xCE\xB1\xCF\x89", "\xCE\x91\xCE\xA9"},                             // Greek
-        {"\xC5\x82\xC4\x85", "\xC5\x81\xC4\x84"},                             // Polish
-        {"\xEF\xBD\x81", "\xEF\xBC\xA1"},                                     // full-width a
-        {"\xF0\x90\x90\xA8", "\xF0\x90\x90\x80"},                             // Deseret, four bytes
-        {"\xE4\xB8\xAD\xE6\x96\x87", "\xE4\xB8\xAD\xE6\x96\x87"},             // Chinese has no case
+        {"\xC3\xA4\xC3\xB6\xC3\xBC", "\xC3\x84\xC3\x96\xC3\x9C"}, // German umlauts
+        {"\xD1\x91\xD0\xB6", "\xD0\x81\xD0\x96"},                 // Cyrillic
+        {"\xCE\xB1\xCF\x89", "\xCE\x91\xCE\xA9"},                 // Greek
+        {"\xC5\x82\xC4\x85", "\xC5\x81\xC4\x84"},                 // Polish
+        {"\xEF\xBD\x81", "\xEF\xBC\xA1"},                         // full-width a
+        {"\xF0\x90\x90\xA8", "\xF0\x90\x90\x80"},                 // Deseret, four bytes
+        {"\xE4\xB8\xAD\xE6\x96\x87", "\xE4\xB8\xAD\xE6\x96\x87"}, // Chinese has no case
     };
     for (const auto& c : cases) {
         EXPECT_EQ(UTF8UpperCase(c.lower), c.upper) << c.lower;
         EXPECT_EQ(UTF8LowerCase(c.upper), c.lower) << c.upper;
     }
     // Mappings to several characters are left out: the sharp s stays.
-    EXPECT_EQ(UTF8UpperCase("stra\xC3\x9F" "e"), "STRA\xC3\x9F" "E");
+    EXPECT_EQ(UTF8UpperCase("stra\xC3\x9F"
+                            "e"),
+              "STRA\xC3\x9F"
+              "E");
     // Dotless i upper-cases to ASCII I and the text gets shorter.
     EXPECT_EQ(UTF8UpperCase("\xC4\xB1"), "I");
     // Bytes that are no UTF-8 pass through unchanged.
@@ -51,7 +54,8 @@ TEST(UTF8Case, AgreesWithPythonForEverySimpleMapping)
         "sys.stdout.buffer.write('\\n'.join(out).encode('utf-8'))\n";
     tktest::WriteFileBytes(dir.file("case.py"), script);
     int exitCode = -1;
-    const std::string output = tktest::RunCommand("/usr/bin/python3 " + tktest::ShellQuote(dir.file("case.py")), &exitCode);
+    const std::string output =
+        tktest::RunCommand("/usr/bin/python3 " + tktest::ShellQuote(dir.file("case.py")), &exitCode);
     ASSERT_EQ(exitCode, 0);
     TStrArray lines;
     ExplodeByChar(lines, '\n', output);
@@ -88,10 +92,19 @@ TEST(TryStrToInt, DecimalIntegersOnly)
         bool ok;
         int32_t value;
     } cases[] = {
-        {"12", true, 12},     {"-3", true, -3},    {"+7", true, 7},       {"", false, 0},
-        {"1.5", false, 0},    {" 1", false, 0},    {"1 ", false, 0},      {"-", false, 0},
-        {"+-1", false, 0},    {"0x10", false, 0},  {"2147483647", true, INT32_MAX},
-        {"-2147483648", true, INT32_MIN},          {"2147483648", false, 0},
+        {"12", true, 12},
+        {"-3", true, -3},
+        {"+7", true, 7},
+        {"", false, 0},
+        {"1.5", false, 0},
+        {" 1", false, 0},
+        {"1 ", false, 0},
+        {"-", false, 0},
+        {"+-1", false, 0},
+        {"0x10", false, 0},
+        {"2147483647", true, INT32_MAX},
+        {"-2147483648", true, INT32_MIN},
+        {"2147483648", false, 0},
     };
     for (const auto& c : cases) {
         int32_t value = 0;
@@ -125,8 +138,7 @@ TEST(CountSentences, RunsEndedByEndingBytes)
         std::string text;
         int32_t count;
     } cases[] = {
-        {"Hello world.", 2}, {"Hello world", 1}, {"  !", 0}, {"", 0},
-        {"a.b?c!\r\nd\n", 4}, {"\xC3\xA4\xC3\xB6 x", 1},
+        {"Hello world.", 2}, {"Hello world", 1}, {"  !", 0}, {"", 0}, {"a.b?c!\r\nd\n", 4}, {"\xC3\xA4\xC3\xB6 x", 1},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(CountSentences(c.text), c.count) << c.text;
@@ -140,7 +152,7 @@ TEST(StringReplaceAll, EveryLengthCombination)
         std::string text, oldText, newText, result;
     } cases[] = {
         {"a;b;c", ";", ",", "a,b,c"},
-        {"abb", "ab", "ba", "bba"},          // the replacement forms the next match
+        {"abb", "ab", "ba", "bba"}, // the replacement forms the next match
         {"aXbXc", "X", "", "abc"},
         {"text", "", "x", "text"},
         {"a.b", ".", "::", "a::b"},
@@ -159,12 +171,8 @@ TEST(UnescapeLineBreaks, EscapesAndDoubledEscapes)
     const struct {
         std::string text, result;
     } cases[] = {
-        {"a\\rb", "a\rb"},
-        {"a\\\\rb", "a\\rb"},
-        {"a\\nb\\\\n", "a\nb\\n"},
-        {"a\\r\\nb", "a\r\nb"},
-        {"plain", "plain"},
-        {"c:\\x", "c:\\x"},
+        {"a\\rb", "a\rb"},      {"a\\\\rb", "a\\rb"}, {"a\\nb\\\\n", "a\nb\\n"},
+        {"a\\r\\nb", "a\r\nb"}, {"plain", "plain"},   {"c:\\x", "c:\\x"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(UnescapeLineBreaks(c.text), c.result) << c.text;
@@ -194,12 +202,14 @@ TEST(WrapTextAtChars, BreaksAndHardCuts)
 TEST(WrapTextAtChars, HardCutsKeepCharactersWhole)
 {
     const std::string zh = "\xE4\xB8\xAD\xE6\x96\x87\xE6\xB5\x8B\xE8\xAF\x95"; // four 3-byte characters
-    EXPECT_EQ(WrapTextAtChars(zh, 4, "", "|"),
-              "\xE4\xB8\xAD|\xE6\x96\x87|\xE6\xB5\x8B|\xE8\xAF\x95");
+    EXPECT_EQ(WrapTextAtChars(zh, 4, "", "|"), "\xE4\xB8\xAD|\xE6\x96\x87|\xE6\xB5\x8B|\xE8\xAF\x95");
     EXPECT_EQ(WrapTextAtChars(zh, 7, "", "|"), "\xE4\xB8\xAD\xE6\x96\x87|\xE6\xB5\x8B\xE8\xAF\x95");
     // A width below one character still advances by whole characters.
     EXPECT_EQ(WrapTextAtChars(zh, 1, "", "|"), "\xE4\xB8\xAD|\xE6\x96\x87|\xE6\xB5\x8B|\xE8\xAF\x95");
-    EXPECT_EQ(WrapTextAtChars("a\xC3\xA4" "b", 2, "", "|"), "a|\xC3\xA4|b");
+    EXPECT_EQ(WrapTextAtChars("a\xC3\xA4"
+                              "b",
+                              2, "", "|"),
+              "a|\xC3\xA4|b");
 }
 
 TEST(WrapLines, DecidesByCharacters)

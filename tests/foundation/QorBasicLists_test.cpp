@@ -8,7 +8,8 @@ TEST(MakeArrays, LeaveOutTheAbsentMarkerOnly)
 {
     EXPECT_EQ(MakeStrArray("a", "", "b"), (TStrArray{"a", "", "b"}));
     EXPECT_EQ(MakeStrArray(), TStrArray{});
-    EXPECT_EQ(MakeStrArray("1", "2", "3", "4", "5", "6", "7", "8", "9", "10", "11", "12", "13", "14", "15").size(), 15u);
+    EXPECT_EQ(MakeStrArray("1", "2", "3", "4", "5", "6", "7", "8", "9", "10", "11", "12", "13", "14", "15").size(),
+              15u);
     EXPECT_EQ(MakeIntArray(7), TIntArray{7});
     EXPECT_EQ(MakeBooleanArray(3, true), (TBooleanArray{true, true, true}));
     EXPECT_TRUE(MakeBooleanArray(-1, true).empty());
@@ -46,9 +47,31 @@ TEST(StrArrayIndexOf, ExactContainedAndReverse)
         {"abc", false, false, true, {"b"}, 0},
         {"abc", false, false, false, {"b"}, -1},
         {"abc", true, false, true, {"b"}, -1},
-        {"\xC3\x84" "B", false, true, false, {"x", "\xC3\xA4" "b"}, 1},
-        {"\xC3\x84" "B", true, true, false, {"\xC3\xA4" "b"}, 0},
-        {"\xC3\x84" "B", true, false, false, {"\xC3\xA4" "b"}, -1},
+        {"\xC3\x84"
+         "B",
+         false,
+         true,
+         false,
+         {"x",
+          "\xC3\xA4"
+          "b"},
+         1},
+        {"\xC3\x84"
+         "B",
+         true,
+         true,
+         false,
+         {"\xC3\xA4"
+          "b"},
+         0},
+        {"\xC3\x84"
+         "B",
+         true,
+         false,
+         false,
+         {"\xC3\xA4"
+          "b"},
+         -1},
         {"", false, false, true, {"", "a"}, -1},
         {"", true, false, false, {"a", ""}, 1},
         {"abc", false, false, true, {"", "c"}, 1},
@@ -85,9 +108,16 @@ TEST(StrArrayEdits, ReplaceTrimAndSort)
     EXPECT_EQ(sorted[2], "b");
     EXPECT_EQ(sorted[3], "C");
     // Non-ASCII letters sort by their upper-case forms too.
-    TStrArray accented{"\xC3\xB6z", "\xC3\x96" "a", "z"};
+    TStrArray accented{"\xC3\xB6z",
+                       "\xC3\x96"
+                       "a",
+                       "z"};
     SortStrArray(accented);
-    EXPECT_EQ(accented, (TStrArray{"z", "\xC3\x96" "a", "\xC3\xB6z"}));
+    EXPECT_EQ(accented,
+              (TStrArray{"z",
+                         "\xC3\x96"
+                         "a",
+                         "\xC3\xB6z"}));
 
     TIntArray ints{3, -1, 2, 2};
     SortIntArray(ints);
@@ -111,12 +141,8 @@ TEST(SplitRange, BothSidesMustBeIntegers)
         bool ok;
         int32_t first, second;
     } cases[] = {
-        {" 4 - 6 ", true, 4, 6},
-        {"-6", false, 0, 0},
-        {"3--5", true, 3, -5},
-        {"4-", false, 0, 0},
-        {"a-3", false, 0, 0},
-        {"7", false, 0, 0},
+        {" 4 - 6 ", true, 4, 6}, {"-6", false, 0, 0},  {"3--5", true, 3, -5},
+        {"4-", false, 0, 0},     {"a-3", false, 0, 0}, {"7", false, 0, 0},
     };
     for (const auto& c : cases) {
         int32_t first = 99, second = 99;

@@ -24,18 +24,22 @@ TEST_F(StrToFloatDefAnySepTest, EitherSeparatorWhateverTheRegion)
         std::string text;
         long double value;
     } cases[] = {
-        {" 2,5 ", 2.5L},  {"2.5", 2.5L},      {"1,234.5", -1.0L}, {"abc", -1.0L}, {"", -1.0L},
-        {"-3", -3.0L},    {"+0,25", 0.25L},   {"1e3", 1000.0L},   {"1.2.3", -1.0L}, {"inf", -1.0L},
-        {"nan", -1.0L},   {"5,", 5.0L},       {",5", 0.5L},       {"1 000", -1.0L}, {"0x10", -1.0L},
+        {" 2,5 ", 2.5L}, {"2.5", 2.5L},    {"1,234.5", -1.0L}, {"abc", -1.0L},   {"", -1.0L},
+        {"-3", -3.0L},   {"+0,25", 0.25L}, {"1e3", 1000.0L},   {"1.2.3", -1.0L}, {"inf", -1.0L},
+        {"nan", -1.0L},  {"5,", 5.0L},     {",5", 0.5L},       {"1 000", -1.0L}, {"0x10", -1.0L},
     };
-    for (const TRegionalSettings& region : {TRegionalSettings{".", ","}, TRegionalSettings{",", "."},
-                                            TRegionalSettings{"\xD9\xAB", "\xD9\xAC"}}) {
+    for (const TRegionalSettings& region :
+         {TRegionalSettings{".", ","}, TRegionalSettings{",", "."}, TRegionalSettings{"\xD9\xAB", "\xD9\xAC"}}) {
         SetRegionalSettings(region);
         for (const auto& c : cases)
-            EXPECT_EQ(StrToFloatDefAnySep(c.text, -1.0L), c.value) << "'" << c.text << "' with " << region.DecimalSeparator;
+            EXPECT_EQ(StrToFloatDefAnySep(c.text, -1.0L), c.value)
+                << "'" << c.text << "' with " << region.DecimalSeparator;
     }
     SetRegionalSettings({"\xD9\xAB", "\xD9\xAC"});
-    EXPECT_EQ(StrToFloatDefAnySep("2\xD9\xAB" "5", -1.0L), 2.5L);
+    EXPECT_EQ(StrToFloatDefAnySep("2\xD9\xAB"
+                                  "5",
+                                  -1.0L),
+              2.5L);
 }
 
 TEST(SmallConversions, BoolsAndSizeTypeNames)
@@ -140,7 +144,8 @@ TEST_F(AspectRatioTest, RatiosAndDecimals)
         {INT32_MAX, 1, 2, false, "2147483647:1"},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(AspectRatioToStr(c.w, c.h, c.mode, c.largerFirst, ":"), c.text) << c.w << "x" << c.h << " mode " << c.mode;
+        EXPECT_EQ(AspectRatioToStr(c.w, c.h, c.mode, c.largerFirst, ":"), c.text)
+            << c.w << "x" << c.h << " mode " << c.mode;
     SetRegionalSettings({",", "."});
     EXPECT_EQ(AspectRatioToStr(640, 480, 1, false, "/"), "1,33");
     EXPECT_EQ(AspectRatioToStr(4, 3, 2, false, " / "), "4 / 3");

@@ -22,7 +22,10 @@ const ExplodeCase kExplodeCases[] = {
     {"\r\n", "x\r\r\ny\n", {"x\r", "y\n"}},
     {"aa", "aaa", {"", "a"}},
     {"aa", "aaaa", {"", "", ""}},
-    {"\xE2\x86\x92", "a\xE2\x86\x92\xE2\x86\x92" "b\xE2\x86\x92", {"a", "", "b", ""}},
+    {"\xE2\x86\x92",
+     "a\xE2\x86\x92\xE2\x86\x92"
+     "b\xE2\x86\x92",
+     {"a", "", "b", ""}},
     {"::", "::", {"", ""}},
     {"<->", "1<->2<-3<->", {"1", "2<-3", ""}},
     {"abab", "ababab", {"", "ab"}},
@@ -66,7 +69,10 @@ TEST(Explode, LongAndShortTextsAgree)
 {
     const std::string arrow = "\xE2\x86\x92";
     for (const std::string& delimiter : {arrow, arrow + "x", std::string("\xC3\xA4\xC3\xB6"), std::string("abc")}) {
-        std::string unit = "ab" + delimiter + "\xC3\xA4" "c" + delimiter + delimiter + "z";
+        std::string unit = "ab" + delimiter +
+            "\xC3\xA4"
+            "c" +
+            delimiter + delimiter + "z";
         std::string shortText, longText;
         while (shortText.size() < 100)
             shortText += unit;
@@ -93,13 +99,8 @@ TEST(ExplodeLines, SplitsAtTheFirstKindOfLineBreakFound)
         std::string text;
         TStrArray lines;
     } cases[] = {
-        {"a\r\nb\nc", {"a", "b\nc"}},
-        {"a\rb", {"a", "b"}},
-        {"a\nb\rc", {"a", "b\rc"}},
-        {"abc", {"abc"}},
-        {"", {""}},
-        {"a\r\n", {"a", ""}},
-        {"\n\n", {"", "", ""}},
+        {"a\r\nb\nc", {"a", "b\nc"}}, {"a\rb", {"a", "b"}},   {"a\nb\rc", {"a", "b\rc"}}, {"abc", {"abc"}}, {"", {""}},
+        {"a\r\n", {"a", ""}},         {"\n\n", {"", "", ""}},
     };
     for (const auto& c : cases) {
         TStrArray lines;

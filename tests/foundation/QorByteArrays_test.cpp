@@ -8,7 +8,8 @@ namespace {
 TByteArr B(std::initializer_list<int> AValues)
 {
     TByteArr bytes;
-    for (int v : AValues) bytes.push_back(static_cast<uint8_t>(v));
+    for (int v : AValues)
+        bytes.push_back(static_cast<uint8_t>(v));
     return bytes;
 }
 
@@ -46,13 +47,20 @@ TEST(QorByteArrays, MarksAndText)
         std::string text;
     };
     const Case cases[] = {
-        {B({0xFF, 0xFE, 0x41, 0x00}), 1200, "\xEF\xBB\xBF" "A"},
-        {B({0xFE, 0xFF, 0x00, 0x41}), 1201, "\xEF\xBB\xBF" "A"},
+        {B({0xFF, 0xFE, 0x41, 0x00}), 1200,
+         "\xEF\xBB\xBF"
+         "A"},
+        {B({0xFE, 0xFF, 0x00, 0x41}), 1201,
+         "\xEF\xBB\xBF"
+         "A"},
         {B({0xFF, 0xFE}), 1200, ""},
         {B({0xFE, 0xFF}), 1201, ""},
-        {B({0xFF, 0xFE, 0x41}), 1200, "\xEF\xBB\xBF"},  // odd last byte ignored
+        {B({0xFF, 0xFE, 0x41}), 1200, "\xEF\xBB\xBF"}, // odd last byte ignored
         // A U+0000 does not stop the big-endian decoding.
-        {B({0xFE, 0xFF, 0x00, 0x41, 0x00, 0x00, 0x00, 0x42}), 1201, std::string("\xEF\xBB\xBF" "A\0B", 6)},
+        {B({0xFE, 0xFF, 0x00, 0x41, 0x00, 0x00, 0x00, 0x42}), 1201,
+         std::string("\xEF\xBB\xBF"
+                     "A\0B",
+                     6)},
         {B({0xEF, 0xBB, 0xBF, 0x61, 0xC3, 0xA9}), 65001, "a\xC3\xA9"},
         {B({0xEF, 0xBB}), 0, "\xEF\xBB"},
         {B({0x61, 0xE9, 0x00}), 0, std::string("a\xE9\0", 3)},
@@ -62,7 +70,10 @@ TEST(QorByteArrays, MarksAndText)
         EXPECT_EQ(DetectBOMCodePage(c.bytes), c.mark);
         EXPECT_EQ(BytesToText(c.bytes), c.text);
     }
-    EXPECT_EQ(BytesToString(B({0x00, 0xFF, 0x41})), std::string("\0\xFF" "A", 3));
+    EXPECT_EQ(BytesToString(B({0x00, 0xFF, 0x41})),
+              std::string("\0\xFF"
+                          "A",
+                          3));
 }
 
 TEST(QorByteArrays, StreamToBytesReadsFromTheStartAndRewinds)

@@ -54,11 +54,12 @@ TEST(QorDocINI, GoldenFileComesBackByteForByte)
     EXPECT_EQ(SectionNames(doc),
               (std::vector<std::string>{"settings", "windowsize", "general", "general", "clipboard", "files|recent",
                                         "files|columns", "files|recent", "empty values"}));
-    EXPECT_EQ(EntriesOf(doc, 2), (Pairs{{"mode", "1"},
-                                        {"mode", "0"},
-                                        {" padded key ", " padded value "},
-                                        {";semicolon", "is a key"},
-                                        {"  #indented", "is an entry"}}));
+    EXPECT_EQ(EntriesOf(doc, 2),
+              (Pairs{{"mode", "1"},
+                     {"mode", "0"},
+                     {" padded key ", " padded value "},
+                     {";semicolon", "is a key"},
+                     {"  #indented", "is an entry"}}));
     EXPECT_EQ(EntriesOf(doc, 8), (Pairs{{"k", ""}, {"x", "="}}));
 
     // Text reads take the first section holding the key, typed reads the last.
@@ -96,26 +97,26 @@ TEST(QorDocINI, ParsingRules)
         std::string text;
         std::vector<std::string> sections;
         Pairs firstEntries;
-        std::string written;   // GetText afterwards
+        std::string written; // GetText afterwards
     };
     const Case cases[] = {
         {"value split at the first equals sign", "[a]\nk=v=w\n", {"a"}, {{"k", "v=w"}}, Crlf("[a]\nk=v=w\n")},
-        {"nothing trimmed around the equals sign", "[a]\n k = v \n", {"a"}, {{" k ", " v "}},
-         Crlf("[a]\n k = v \n")},
+        {"nothing trimmed around the equals sign", "[a]\n k = v \n", {"a"}, {{" k ", " v "}}, Crlf("[a]\n k = v \n")},
         {"section without entries dropped", "[a]\n[b]\nx=1\n", {"b"}, {{"x", "1"}}, Crlf("[b]\nx=1\n")},
         {"trailing empty section dropped", "[a]\nx=1\n[b]\n", {"a"}, {{"x", "1"}}, Crlf("[a]\nx=1\n")},
         {"header name kept untrimmed", "  [ a b ]  \nk=v", {" a b "}, {{"k", "v"}}, Crlf("[ a b ]\nk=v\n")},
-        {"lines before the first header are comments", "k=v\n[a]\nx=1", {"a"}, {{"x", "1"}},
-         Crlf("k=v\n[a]\nx=1\n")},
+        {"lines before the first header are comments", "k=v\n[a]\nx=1", {"a"}, {{"x", "1"}}, Crlf("k=v\n[a]\nx=1\n")},
         {"[] and [a]b are comments", "[a]\n[]\n[a]b\nx=1", {"a"}, {{"x", "1"}}, Crlf("[a]\n[]\n[a]b\nx=1\n")},
-        {"comment char only as first byte", "[a]\n#c=1\n  #d=2", {"a"}, {{"  #d", "2"}},
-         Crlf("[a]\n#c=1\n  #d=2\n")},
+        {"comment char only as first byte", "[a]\n#c=1\n  #d=2", {"a"}, {{"  #d", "2"}}, Crlf("[a]\n#c=1\n  #d=2\n")},
         {"one-byte lines skipped", "[a]\nx\n=\nk=v\n#\n", {"a"}, {{"k", "v"}}, Crlf("[a]\nk=v\n")},
         {"text without line break is one line", "[a]", {}, {}, ""},
         {"CR breaks", "[a]\rk=v\r", {"a"}, {{"k", "v"}}, Crlf("[a]\nk=v\n")},
         {"CRLF wins over lone LF", "[a]\r\nk=v\nw\r\n", {"a"}, {{"k", "v\nw"}}, "[a]\r\nk=v\nw\r\n"},
         {"next-line breaks", "[a]\xC2\x85k=v", {"a"}, {{"k", "v"}}, Crlf("[a]\nk=v\n")},
-        {"line separators", "[a]\xE2\x80\xA8k=v\xE2\x80\xA8j=w", {"a"}, {{"k", "v"}, {"j", "w"}},
+        {"line separators",
+         "[a]\xE2\x80\xA8k=v\xE2\x80\xA8j=w",
+         {"a"},
+         {{"k", "v"}, {"j", "w"}},
          Crlf("[a]\nk=v\nj=w\n")},
         {"repeated keys kept", "[a]\nk=1\nk=2", {"a"}, {{"k", "1"}, {"k", "2"}}, Crlf("[a]\nk=1\nk=2\n")},
     };
@@ -189,7 +190,10 @@ TEST(QorDocINI, ParsingIntoAFilledDocumentMergesByName)
 
 TEST(QorDocINI, ValuesSurviveWritingAndParsing)
 {
-    struct Case { std::string value; std::string stored; };
+    struct Case {
+        std::string value;
+        std::string stored;
+    };
     const Case cases[] = {
         {"plain", "plain"},
         {"", ""},
@@ -245,11 +249,15 @@ TEST(QorDocINI, TypedReads)
     EXPECT_FALSE(doc.TryReadBool("s", "missing", flag));
     EXPECT_FALSE(flag);
 
-    struct Case { const char* key; bool valid; int32_t value; };
+    struct Case {
+        const char* key;
+        bool valid;
+        int32_t value;
+    };
     const Case cases[] = {
-        {"bad", false, 0},      {"neg", true, -5},       {"hex", true, 255},   {"hexall", true, -1},
-        {"plus", true, 7},      {"plusminus", false, 0}, {"big", false, 0},    {"small", true, INT32_MIN},
-        {"empty", false, 0},    {"space", false, 0},     {"yes", false, 0},    {"missing", false, 0},
+        {"bad", false, 0},     {"neg", true, -5},       {"hex", true, 255}, {"hexall", true, -1},
+        {"plus", true, 7},     {"plusminus", false, 0}, {"big", false, 0},  {"small", true, INT32_MIN},
+        {"empty", false, 0},   {"space", false, 0},     {"yes", false, 0},  {"missing", false, 0},
         {"longhex", false, 0},
     };
     for (const Case& c : cases) {
@@ -274,11 +282,11 @@ TEST(QorDocINI, TypedWrites)
     doc.WriteBool("second", "f", false);
     doc.WriteInteger("second", "n", -42);
     doc.WriteInteger("second", "min", INT32_MIN);
-    doc.WriteString("first", "a", "2");   // replaced in place
-    doc.WriteString("first", "b", "3");   // appended at the section's end
+    doc.WriteString("first", "a", "2"); // replaced in place
+    doc.WriteString("first", "b", "3"); // appended at the section's end
     EXPECT_EQ(doc.GetText(), Crlf("[first]\na=2\nb=3\n[second]\nt=1\nf=0\nn=-42\nmin=-2147483648\n"));
     EXPECT_TRUE(doc.SectionExists("second"));
-    EXPECT_FALSE(doc.SectionExists("Second"));   // names are exact
+    EXPECT_FALSE(doc.SectionExists("Second")); // names are exact
     EXPECT_EQ(doc.IndexOfSection("second"), 1);
     EXPECT_EQ(doc.IndexOfSection("third"), -1);
 }
@@ -287,7 +295,7 @@ TEST(QorDocINI, WritingGoesToTheFirstSectionOfAName)
 {
     TDocINI doc;
     doc.SetText("[a]\nk=1\nb=1\n[a]\nk=2\nb=0\n[a]\nc=1\n");
-    EXPECT_FALSE(doc.ReadBool("a", "b", true));   // the last section holding the key
+    EXPECT_FALSE(doc.ReadBool("a", "b", true)); // the last section holding the key
     EXPECT_EQ(doc.ReadString("a", "b", ""), "1");
     doc.WriteString("a", "k", "3");
     doc.WriteString("a", "new", "4");
@@ -300,8 +308,8 @@ TEST(QorDocINI, SectionsAndHierarchy)
 {
     TDocINI doc;
     doc.AddSection("a|x", false);
-    doc.AddSection("a|x", false);   // exists: nothing happens
-    doc.AddSection("a|x", true);    // forced: a second one, not listed again
+    doc.AddSection("a|x", false); // exists: nothing happens
+    doc.AddSection("a|x", true);  // forced: a second one, not listed again
     doc.AddSection("b|y|z", false);
     doc.AddSection("a|w", false);
     EXPECT_EQ(SectionNames(doc), (std::vector<std::string>{"a|x", "a|x", "b|y|z", "a|w"}));
@@ -368,15 +376,16 @@ TEST(QorDocINI, DeletingAListItemRenumbersOnlyThatList)
     doc.SetText(Crlf("[s]\nfiles|0=a\ncolumns|0|0=x\nfiles|1=b\nother|0=o0\nfiles|2=c\nother|5=o5\n"
                      "plain=p\ncolumns|0|1=y\nfiles|3=d\nfiles|name=n\n"));
     EXPECT_TRUE(doc.DeleteKey("s", "files|1"));
-    EXPECT_EQ(EntriesOf(doc, 0), (Pairs{{"files|0", "a"},
-                                        {"columns|0|0", "x"},
-                                        {"other|0", "o0"},
-                                        {"files|1", "c"},
-                                        {"other|5", "o5"},
-                                        {"plain", "p"},
-                                        {"columns|0|1", "y"},
-                                        {"files|2", "d"},
-                                        {"files|name", "n"}}));
+    EXPECT_EQ(EntriesOf(doc, 0),
+              (Pairs{{"files|0", "a"},
+                     {"columns|0|0", "x"},
+                     {"other|0", "o0"},
+                     {"files|1", "c"},
+                     {"other|5", "o5"},
+                     {"plain", "p"},
+                     {"columns|0|1", "y"},
+                     {"files|2", "d"},
+                     {"files|name", "n"}}));
     // Deleting a table cell renumbers no list and renames no cell.
     EXPECT_TRUE(doc.DeleteKey("s", "columns|0|0"));
     EXPECT_EQ(doc.ReadString("s", "columns|0|1", "?"), "y");
@@ -412,7 +421,7 @@ TEST(QorDocINI, SaveAndLoad)
     doc.SetText(original);
     const std::string file = dir.file("made/on/save/start.xjs");
     ASSERT_TRUE(doc.SaveToFile(file));
-    EXPECT_EQ(tktest::ReadFileBytes(file), original);   // UTF-8, no byte-order mark
+    EXPECT_EQ(tktest::ReadFileBytes(file), original); // UTF-8, no byte-order mark
 
     const std::unique_ptr<TDocINI> loaded = TDocINI::CreateFromFile(file);
     EXPECT_EQ(loaded->GetText(), original);
@@ -426,7 +435,7 @@ TEST(QorDocINI, SaveAndLoad)
 
     TDocINI nothing;
     EXPECT_FALSE(nothing.LoadFromFile(dir.file("missing.ini")));
-    EXPECT_FALSE(nothing.LoadFromFile(dir.str()));   // a folder
+    EXPECT_FALSE(nothing.LoadFromFile(dir.str())); // a folder
     tktest::WriteFileBytes(dir.file("empty.ini"), "");
     EXPECT_FALSE(nothing.LoadFromFile(dir.file("empty.ini")));
     EXPECT_EQ(TDocINI::CreateFromFile(dir.file("missing.ini"))->GetText(), "");
@@ -441,7 +450,7 @@ TEST(QorDocINI, FailedSaveReportsFalseAndKeepsTheOldFile)
     doc.WriteString("new", "value", std::string(64 * 1024, 'x'));
 
     // A file size limit makes the write fail half-way, as a full disk would.
-    struct rlimit saved {};
+    struct rlimit saved { };
     ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
     const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
     struct rlimit limited = saved;
@@ -456,7 +465,7 @@ TEST(QorDocINI, FailedSaveReportsFalseAndKeepsTheOldFile)
     size_t files = 0;
     for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(dir.path()))
         ++files;
-    EXPECT_EQ(files, 1u);   // no temporary file left behind
+    EXPECT_EQ(files, 1u); // no temporary file left behind
 
     // A folder that cannot be made, and a folder in the file's place.
     tktest::WriteFileBytes(dir.file("plain"), "x");

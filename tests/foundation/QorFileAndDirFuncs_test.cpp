@@ -23,8 +23,8 @@ struct Stats {
 Stats StatsOf(const std::string& AFolder, bool AIncludeHidden)
 {
     Stats s;
-    s.ok = GetFolderStatistics(AFolder, s.filesTotal, s.filesDirect, s.foldersTotal, s.foldersDirect, s.size,
-                               s.depth, AIncludeHidden);
+    s.ok = GetFolderStatistics(AFolder, s.filesTotal, s.filesDirect, s.foldersTotal, s.foldersDirect, s.size, s.depth,
+                               AIncludeHidden);
     return s;
 }
 
@@ -50,7 +50,10 @@ TEST_F(FolderFuncs, StatisticsCountDirectAndNestedEntries)
     };
     const Case cases[] = {
         {"empty", [](const fs::path&) {}, false, {true, 0, 0, 0, 0, 0, 0}},
-        {"one sub with one file", [](const fs::path& r) { Touch(r / "sub/a.txt", 5); }, false, {true, 1, 0, 1, 1, 5, 1}},
+        {"one sub with one file",
+         [](const fs::path& r) { Touch(r / "sub/a.txt", 5); },
+         false,
+         {true, 1, 0, 1, 1, 5, 1}},
         {"nested",
          [](const fs::path& r) {
              Touch(r / "top.bin", 10);
@@ -58,21 +61,24 @@ TEST_F(FolderFuncs, StatisticsCountDirectAndNestedEntries)
              Touch(r / "a/side.txt", 2);
              fs::create_directories(r / "d");
          },
-         false, {true, 3, 1, 4, 2, 15, 3}},
+         false,
+         {true, 3, 1, 4, 2, 15, 3}},
         {"hidden left out",
          [](const fs::path& r) {
              Touch(r / ".hidden", 7);
              Touch(r / ".cache/x", 9);
              Touch(r / "seen", 1);
          },
-         false, {true, 1, 1, 0, 0, 1, 0}},
+         false,
+         {true, 1, 1, 0, 0, 1, 0}},
         {"hidden counted",
          [](const fs::path& r) {
              Touch(r / ".hidden", 7);
              Touch(r / ".cache/x", 9);
              Touch(r / "seen", 1);
          },
-         true, {true, 3, 2, 1, 1, 17, 1}},
+         true,
+         {true, 3, 2, 1, 1, 17, 1}},
     };
     for (const Case& c : cases) {
         tktest::TempDir d;
@@ -101,16 +107,16 @@ TEST_F(FolderFuncs, StatisticsOfMissingFolderOrFileAreZero)
 TEST_F(FolderFuncs, StatisticsSurviveLinkLoopsAndSpecialFiles)
 {
     Touch(root / "a/b/f.txt", 4);
-    fs::create_directory_symlink(root, root / "a/b/up");      // back to an ancestor
-    fs::create_symlink(root / "a/b/f.txt", root / "link.txt");  // a link to a file counts its target
+    fs::create_directory_symlink(root, root / "a/b/up");       // back to an ancestor
+    fs::create_symlink(root / "a/b/f.txt", root / "link.txt"); // a link to a file counts its target
     fs::create_symlink(root / "gone", root / "dangling");
     ASSERT_EQ(mkfifo((root / "pipe").c_str(), 0600), 0);
     const Stats s = StatsOf(root.string(), false);
     EXPECT_TRUE(s.ok);
-    EXPECT_EQ(s.foldersTotal, 3);  // a, a/b and the link up, which is not walked
-    EXPECT_EQ(s.filesTotal, 4);    // f.txt, link.txt, dangling, pipe
+    EXPECT_EQ(s.foldersTotal, 3); // a, a/b and the link up, which is not walked
+    EXPECT_EQ(s.filesTotal, 4);   // f.txt, link.txt, dangling, pipe
     EXPECT_EQ(s.filesDirect, 3);
-    EXPECT_EQ(s.size, 8);          // the dangling link and the pipe add nothing
+    EXPECT_EQ(s.size, 8); // the dangling link and the pipe add nothing
     EXPECT_EQ(s.depth, 3);
 }
 
@@ -119,7 +125,7 @@ TEST_F(FolderFuncs, TotalSizeIsNotLimitedTo32Bits)
     const fs::path big = root / "big.img";
     Touch(big);
     std::error_code ec;
-    fs::resize_file(big, 5ll * 1024 * 1024 * 1024, ec);  // sparse: takes no disk space
+    fs::resize_file(big, 5ll * 1024 * 1024 * 1024, ec); // sparse: takes no disk space
     if (ec)
         GTEST_SKIP() << "no sparse files here";
     Touch(root / "sub/small", 1);
@@ -143,7 +149,7 @@ TEST_F(FolderFuncs, SubFolderListingAndHasSubFolders)
 
     TDirInfoRecArr list{{"stale", "stale", true}};
     GetSubFolderInfos((root / "only-hidden").string(), list);
-    ASSERT_EQ(list.size(), 1u);  // the hidden folder is listed all the same
+    ASSERT_EQ(list.size(), 1u); // the hidden folder is listed all the same
     EXPECT_EQ(list[0].Name, ".git");
     EXPECT_EQ(list[0].Path, (root / "only-hidden/.git").string());
     EXPECT_FALSE(list[0].HasSubFolders);
@@ -196,7 +202,7 @@ TEST_F(FolderFuncs, SpecialFoldersFollowHomeAndXdg)
 
     std::string path = "stale";
     GetSpecialFolder(0, path);
-    EXPECT_EQ(path, "");  // no desktop folder exists yet
+    EXPECT_EQ(path, ""); // no desktop folder exists yet
     fs::create_directories(h / "Desktop");
     GetSpecialFolder(0, path);
     EXPECT_EQ(path, (h / "Desktop").string());
@@ -216,7 +222,10 @@ TEST_F(FolderFuncs, SpecialFoldersFollowHomeAndXdg)
         EXPECT_EQ(path, "") << kind;
     }
 
-    struct Case { TShellSpecialFolder folder; std::string want; };
+    struct Case {
+        TShellSpecialFolder folder;
+        std::string want;
+    };
     const Case cases[] = {
         {TShellSpecialFolder::LocalAppData, (h / "cfg").string()},
         {TShellSpecialFolder::Desktop, (h / "Schreibtisch").string()},
@@ -229,7 +238,7 @@ TEST_F(FolderFuncs, SpecialFoldersFollowHomeAndXdg)
     for (const Case& c : cases)
         EXPECT_EQ(GetShellSpecialFolderPath(c.folder), c.want) << static_cast<int>(c.folder);
 
-    unsetenv("XDG_CONFIG_HOME");  // falls back to ~/.config
+    unsetenv("XDG_CONFIG_HOME"); // falls back to ~/.config
     EXPECT_EQ(GetShellSpecialFolderPath(TShellSpecialFolder::LocalAppData), (h / ".config").string());
 }
 

@@ -10,8 +10,8 @@ TEST(QorFileExtensions, FileTypeOfExtension)
         const char* extension;
         int32_t type;
     } cases[] = {
-        {"txt", 0}, {"jpeg", 1}, {"TIF", 1}, {"Mp3", 2}, {"flac", 2}, {"avi", 3}, {"docx", 4},
-        {"htm", 5}, {"DFont", 6}, {"afm", 6}, {"xyz", 7}, {"", 7}, {"JPG ", 7}, {"ä", 7},
+        {"txt", 0}, {"jpeg", 1},  {"TIF", 1}, {"Mp3", 2}, {"flac", 2}, {"avi", 3},  {"docx", 4},
+        {"htm", 5}, {"DFont", 6}, {"afm", 6}, {"xyz", 7}, {"", 7},     {"JPG ", 7}, {"ä", 7},
     };
     for (const auto& c : cases)
         EXPECT_EQ(FileTypeOfExtension(c.extension), c.type) << c.extension;
@@ -49,8 +49,7 @@ TEST(QorFileExtensions, DialogFilterToQtFilter)
         const char* filter;
         const char* expected;
     } cases[] = {
-        {"Text Files (*.txt)|*.txt|Images (*.png;*.jpg)|*.png;*.jpg",
-         "Text Files (*.txt);;Images (*.png *.jpg)"},
+        {"Text Files (*.txt)|*.txt|Images (*.png;*.jpg)|*.png;*.jpg", "Text Files (*.txt);;Images (*.png *.jpg)"},
         {"All Files|*.*", "All Files (*)"},
         {"Images (*.*)|*.*|All Files|*.*", "Images (*);;All Files (*)"},
         {"Bilder (alt) (*.gif)|*.gif", "Bilder (alt) (*.gif)"},

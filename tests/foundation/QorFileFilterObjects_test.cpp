@@ -31,7 +31,7 @@ TEST(TFileExtensionFilterObj, ListsAreNormalisedAndRestricted)
     } cases[] = {
         {"txt, .CSV; *.htm*", "", {"TXT", "CSV", "*HTM*"}, {}},
         {"JPG,TXT", "JPG,PNG", {"JPG"}, {"JPG", "PNG"}},
-        {"jpg", "jp*g", {}, {"JP*G"}},  // a general pattern admits only itself
+        {"jpg", "jp*g", {}, {"JP*G"}}, // a general pattern admits only itself
         {" ,;. ; ", "", {}, {}},
         {"mp3,MP3", "", {"MP3", "MP3"}, {}}, // duplicates stay in the list
         {"äöü,ß", "", {"ÄÖÜ", "ß"}, {}},
@@ -50,8 +50,12 @@ TEST(TFileExtensionFilterObj, ListsAreNormalisedAndRestricted)
 TEST(TFileExtensionFilterObj, IsAllowedExtension)
 {
     ExpectExtensions(TFileExtensionFilterObj("txt, .CSV; *.htm*", ""),
-                     {{"TXT", true, true}, {"CSV", true, true}, {"HTML", true, true}, {"XML", false, true},
-                      {"txt", false, true}, {"", false, true}});
+                     {{"TXT", true, true},
+                      {"CSV", true, true},
+                      {"HTML", true, true},
+                      {"XML", false, true},
+                      {"txt", false, true},
+                      {"", false, true}});
     ExpectExtensions(TFileExtensionFilterObj("JPG,TXT", "JPG,PNG"),
                      {{"JPG", true, true}, {"PNG", false, true}, {"TXT", false, false}});
     ExpectExtensions(TFileExtensionFilterObj("", ""), {{"ANY", true, true}, {"", true, true}});
@@ -59,7 +63,8 @@ TEST(TFileExtensionFilterObj, IsAllowedExtension)
     ExpectExtensions(TFileExtensionFilterObj("", "*"), {{"TXT", false, true}, {"*", true, true}});
     ExpectExtensions(TFileExtensionFilterObj("", "PNG,JP?G"),
                      {{"PNG", true, true}, {"JPEG", false, true}, {"JPG", false, false}});
-    ExpectExtensions(TFileExtensionFilterObj("M??", ""), {{"MP3", true, true}, {"MP", false, true}, {"MÄX", true, true}});
+    ExpectExtensions(TFileExtensionFilterObj("M??", ""),
+                     {{"MP3", true, true}, {"MP", false, true}, {"MÄX", true, true}});
 }
 
 TEST(TFileExtensionFilterObj, AddExtensionsAppendsRawEntriesWithoutRebuilding)

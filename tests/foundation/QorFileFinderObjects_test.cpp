@@ -66,13 +66,13 @@ TEST_F(FinderTree, DefaultSearchListsVisibleFilesOnceAndSurvivesTheLinkLoop)
     finder.OnEntryDone = [&](TFileFinderObj&, const std::string&, const std::string&, int64_t, int64_t, int64_t,
                              int64_t) { ++entriesDone; };
     ASSERT_TRUE(finder.Execute());
-    const std::vector<std::string> want = {"a.txt", "b.TXT", "c.doc", "link.txt", "noext",
-                                           "sub/d.txt", "sub/data.bin", "sub/deeper/e.txt"};
+    const std::vector<std::string> want = {"a.txt", "b.TXT",     "c.doc",        "link.txt",
+                                           "noext", "sub/d.txt", "sub/data.bin", "sub/deeper/e.txt"};
     EXPECT_EQ(Relative(finder.FileList, root), want);
     EXPECT_EQ(finder.FilesAccepted(), 8);
     EXPECT_EQ(finder.FilesFound(), 8);
     EXPECT_EQ(finder.FoldersAccepted(), 0);
-    EXPECT_EQ(finder.FoldersFound(), 4);  // sub, sub/deeper, sub/loop, empty
+    EXPECT_EQ(finder.FoldersFound(), 4); // sub, sub/deeper, sub/loop, empty
     EXPECT_EQ(entriesDone, 12);
     EXPECT_TRUE(finder.FolderList.empty());
     EXPECT_EQ(finder.TotalSize, 5 + 7 + 3 + 1 + 5 + 11 + 16 + 13);
@@ -84,33 +84,91 @@ TEST_F(FinderTree, OptionsAndFiltersDecideWhatIsCountedAndAccepted)
     struct Case {
         const char* name;
         bool hidden, listFiles, listFolders, recursive;
-        const char* extensions;  // specific list of the extension filter
-        const char* pattern;     // name filter
+        const char* extensions; // specific list of the extension filter
+        const char* pattern;    // name filter
         bool regex;
         std::vector<std::string> files, folders;
         int64_t filesFound, foldersFound;
     };
     const Case cases[] = {
-        {"hidden included", true, true, false, true, "", "", false,
+        {"hidden included",
+         true,
+         true,
+         false,
+         true,
+         "",
+         "",
+         false,
          {".hidden/x.txt", ".profile", "a.txt", "b.TXT", "c.doc", "link.txt", "noext", "sub/d.txt", "sub/data.bin",
           "sub/deeper/e.txt"},
-         {}, 10, 5},
-        {"not recursive", false, true, false, false, "", "", false,
-         {"a.txt", "b.TXT", "c.doc", "link.txt", "noext"}, {}, 5, 2},
-        {"files off, folders on", false, false, true, true, "", "", false,
-         {}, {"empty", "sub", "sub/deeper", "sub/loop"}, 8, 4},
-        {"folders are never filtered", false, true, true, false, "doc", "zzz", false,
-         {}, {"empty", "sub"}, 5, 2},
-        {"extension filter, case folded", false, true, false, true, "txt", "", false,
-         {"a.txt", "b.TXT", "link.txt", "sub/d.txt", "sub/deeper/e.txt"}, {}, 8, 4},
+         {},
+         10,
+         5},
+        {"not recursive",
+         false,
+         true,
+         false,
+         false,
+         "",
+         "",
+         false,
+         {"a.txt", "b.TXT", "c.doc", "link.txt", "noext"},
+         {},
+         5,
+         2},
+        {"files off, folders on",
+         false,
+         false,
+         true,
+         true,
+         "",
+         "",
+         false,
+         {},
+         {"empty", "sub", "sub/deeper", "sub/loop"},
+         8,
+         4},
+        {"folders are never filtered", false, true, true, false, "doc", "zzz", false, {}, {"empty", "sub"}, 5, 2},
+        {"extension filter, case folded",
+         false,
+         true,
+         false,
+         true,
+         "txt",
+         "",
+         false,
+         {"a.txt", "b.TXT", "link.txt", "sub/d.txt", "sub/deeper/e.txt"},
+         {},
+         8,
+         4},
         {"wildcard extension", false, true, false, true, "?o?", "", false, {"c.doc"}, {}, 8, 4},
         {"no extension", false, true, false, true, "", "noe*", false, {"noext"}, {}, 8, 4},
         {"name filter substring", false, true, false, true, "", "a", false, {"a.txt", "sub/data.bin"}, {}, 8, 4},
-        {"name filter regex on the bare name", false, true, false, true, "", "[a-e]", true,
-         {"a.txt", "b.TXT", "c.doc", "sub/d.txt", "sub/deeper/e.txt"}, {}, 8, 4},
+        {"name filter regex on the bare name",
+         false,
+         true,
+         false,
+         true,
+         "",
+         "[a-e]",
+         true,
+         {"a.txt", "b.TXT", "c.doc", "sub/d.txt", "sub/deeper/e.txt"},
+         {},
+         8,
+         4},
         {"both filters", false, true, false, true, "txt", "[de]", true, {"sub/d.txt", "sub/deeper/e.txt"}, {}, 8, 4},
-        {"hidden name has extension profile and an empty name", true, true, false, false, "profile", "", false,
-         {".profile"}, {}, 6, 3},
+        {"hidden name has extension profile and an empty name",
+         true,
+         true,
+         false,
+         false,
+         "profile",
+         "",
+         false,
+         {".profile"},
+         {},
+         6,
+         3},
     };
     for (const Case& c : cases) {
         TFileFinderObj finder;
@@ -144,36 +202,36 @@ TEST_F(FinderTree, EventsSeeEveryEntryWithCountsAfterIt)
         EXPECT_EQ(AFolder.back(), '/');
         log.push_back("enter " + AFolder);
     };
-    finder.OnFileFound = [&](TFileFinderObj& ASender, const std::string& APath, int64_t AFilesAccepted, int64_t AFilesFound,
-                             int64_t AFoldersAccepted, int64_t AFoldersFound, bool AIsFolder) {
+    finder.OnFileFound = [&](TFileFinderObj& ASender, const std::string& APath, int64_t AFilesAccepted,
+                             int64_t AFilesFound, int64_t AFoldersAccepted, int64_t AFoldersFound, bool AIsFolder) {
         EXPECT_EQ(&ASender, &finder);
         EXPECT_EQ(AFilesAccepted, finder.FilesAccepted());
         EXPECT_EQ(AFilesFound, finder.FilesFound());
         EXPECT_EQ(AFoldersAccepted, finder.FoldersAccepted());
         EXPECT_EQ(AFoldersFound, finder.FoldersFound());
-        EXPECT_EQ(AIsFolder ? AFoldersAccepted : AFilesAccepted, AIsFolder ? (int64_t)finder.FolderList.size()
-                                                                          : (int64_t)finder.FileList.size());
+        EXPECT_EQ(AIsFolder ? AFoldersAccepted : AFilesAccepted,
+                  AIsFolder ? (int64_t)finder.FolderList.size() : (int64_t)finder.FileList.size());
         log.push_back(std::string(AIsFolder ? "folder " : "file ") + APath);
     };
     int64_t lastTotal = 0;
     finder.OnFileFoundEx = [&](TFileFinderObj&, const std::string& APath, int64_t ASize, TDateTime AModified,
                                int64_t ATotalSize, int64_t, int64_t, int64_t, int64_t, bool AIsFolder) {
-        EXPECT_EQ(log.back(), std::string(AIsFolder ? "folder " : "file ") + APath);  // right after OnFileFound
+        EXPECT_EQ(log.back(), std::string(AIsFolder ? "folder " : "file ") + APath); // right after OnFileFound
         EXPECT_EQ(ATotalSize, lastTotal + (AIsFolder ? 0 : ASize));
         lastTotal = ATotalSize;
-        EXPECT_GT(AModified, 40000.0);  // after the year 2009
+        EXPECT_GT(AModified, 40000.0); // after the year 2009
         log.push_back("ex");
     };
     std::map<std::string, TFileSearchRec> recs;
-    finder.OnFileFoundSearchRec = [&](TFileFinderObj&, const std::string& APath, const TFileSearchRec& ARec,
-                                      int64_t, int64_t, int64_t, int64_t, int64_t, bool AIsFolder) {
+    finder.OnFileFoundSearchRec = [&](TFileFinderObj&, const std::string& APath, const TFileSearchRec& ARec, int64_t,
+                                      int64_t, int64_t, int64_t, int64_t, bool AIsFolder) {
         EXPECT_EQ(log.back(), "ex");
         EXPECT_EQ(ARec.IsFolder, AIsFolder);
         recs[APath.substr(root.string().size() + 1)] = ARec;
         log.push_back("rec");
     };
-    finder.OnEntryDone = [&](TFileFinderObj&, const std::string& AFolder, const std::string& APath, int64_t,
-                             int64_t, int64_t, int64_t) {
+    finder.OnEntryDone = [&](TFileFinderObj&, const std::string& AFolder, const std::string& APath, int64_t, int64_t,
+                             int64_t, int64_t) {
         EXPECT_EQ(APath.rfind(AFolder, 0), 0u);
         log.push_back("done " + APath);
     };
@@ -184,8 +242,8 @@ TEST_F(FinderTree, EventsSeeEveryEntryWithCountsAfterIt)
     EXPECT_LT(at("folder " + P("sub")), at("enter " + P("sub") + "/"));
     EXPECT_LT(at("enter " + P("sub") + "/"), at("file " + P("sub/d.txt")));
     EXPECT_LT(at("file " + P("sub/deeper/e.txt")), at("done " + P("sub")));
-    EXPECT_EQ(log.front(), "enter " + P("") );
-    EXPECT_EQ(std::count(log.begin(), log.end(), "enter " + P("sub/loop/")), 0);  // the link is not searched
+    EXPECT_EQ(log.front(), "enter " + P(""));
+    EXPECT_EQ(std::count(log.begin(), log.end(), "enter " + P("sub/loop/")), 0); // the link is not searched
     // Rejected files are done without being reported.
     EXPECT_EQ(at("file " + P("noext")), static_cast<ptrdiff_t>(log.size()));
     EXPECT_LT(at("done " + P("noext")), static_cast<ptrdiff_t>(log.size()));
@@ -196,7 +254,7 @@ TEST_F(FinderTree, EventsSeeEveryEntryWithCountsAfterIt)
     EXPECT_GT(recs["a.txt"].Accessed, 40000.0);
     EXPECT_GT(recs["a.txt"].Changed, 40000.0);
     EXPECT_TRUE(recs["link.txt"].IsSymlink);
-    EXPECT_EQ(recs["link.txt"].Size, 5);  // the size of the target
+    EXPECT_EQ(recs["link.txt"].Size, 5); // the size of the target
     EXPECT_TRUE(recs["sub/loop"].IsSymlink);
     EXPECT_TRUE(recs["sub/loop"].IsFolder);
     EXPECT_TRUE(recs["c.doc"].IsReadOnly);
@@ -209,10 +267,12 @@ TEST_F(FinderTree, EventsChangedDuringARunDoNotTakeEffect)
     TFileFinderObj finder(root.string(), true);
     int found = 0;
     finder.OnFolderEntered = [&](TFileFinderObj& ASender, const std::string&, int64_t, int64_t, int64_t, int64_t) {
-        ASender.OnFileFound = nullptr;  // would throw if the run called the field itself
+        ASender.OnFileFound = nullptr; // would throw if the run called the field itself
         ASender.ExtensionFilter.SetExtensions("doc", "");
     };
-    finder.OnFileFound = [&](TFileFinderObj&, const std::string&, int64_t, int64_t, int64_t, int64_t, bool) { ++found; };
+    finder.OnFileFound = [&](TFileFinderObj&, const std::string&, int64_t, int64_t, int64_t, int64_t, bool) {
+        ++found;
+    };
     ASSERT_TRUE(finder.Execute());
     EXPECT_EQ(found, 8);
     // The next run sees the changes.
@@ -230,7 +290,9 @@ TEST_F(FinderTree, AbortStopsTheSearchAndTheNextRunStartsAfresh)
         ASender.AbortSearch = true;
     };
     int entered = 0;
-    finder.OnFolderEntered = [&](TFileFinderObj&, const std::string&, int64_t, int64_t, int64_t, int64_t) { ++entered; };
+    finder.OnFolderEntered = [&](TFileFinderObj&, const std::string&, int64_t, int64_t, int64_t, int64_t) {
+        ++entered;
+    };
     ASSERT_TRUE(finder.Execute());
     EXPECT_EQ(finder.FilesAccepted(), 1);
     EXPECT_EQ(finder.FileList.size(), 1u);
@@ -238,10 +300,10 @@ TEST_F(FinderTree, AbortStopsTheSearchAndTheNextRunStartsAfresh)
     EXPECT_LE(entered, 2);
 
     finder.OnFileFound = nullptr;
-    ASSERT_TRUE(finder.Execute());  // clears the flag
+    ASSERT_TRUE(finder.Execute()); // clears the flag
     EXPECT_FALSE(finder.AbortSearch);
     EXPECT_EQ(finder.FilesAccepted(), 8);
-    EXPECT_EQ(finder.FileList.size(), 9u);  // the lists accumulate
+    EXPECT_EQ(finder.FileList.size(), 9u); // the lists accumulate
 }
 
 TEST_F(FinderTree, RunsAccumulateResultsButCountPerRun)
@@ -293,7 +355,7 @@ TEST(FileFinder, TotalsAreSixtyFourBit)
     for (const char* name : {"one.img", "two.img"}) {
         Put(dir.path() / name, "");
         std::error_code ec;
-        fs::resize_file(dir.path() / name, big, ec);  // sparse
+        fs::resize_file(dir.path() / name, big, ec); // sparse
         if (ec)
             GTEST_SKIP() << "no sparse files here";
     }
@@ -349,7 +411,7 @@ protected:
         for (const TAdvandedFileRec& r : finder.FileRecords)
             recs.push_back(r.Path.substr(root.string().size() + 1));
         if (AByName || AByDate || ABySize) {
-            EXPECT_EQ(out, recs);  // FileList is rebuilt in record order
+            EXPECT_EQ(out, recs); // FileList is rebuilt in record order
         }
         return out;
     }
@@ -360,13 +422,19 @@ TEST_F(FinderSort, KeysDirectionAndFolderGrouping)
     using V = std::vector<std::string>;
     // Folders compare upper-cased, so B/ and b/ form one group, and the
     // extension is no part of the name (a.doc and a.txt compare equal).
-    EXPECT_EQ(Run(true, false, false, true, true), (V{"A/a.doc", "A/b.txt", "A/C.txt", "B/a.txt", "b/m.txt", "B/Z.txt"}));
-    EXPECT_EQ(Run(true, false, false, true, false), (V{"B/Z.txt", "b/m.txt", "B/a.txt", "A/C.txt", "A/b.txt", "A/a.doc"}));
+    EXPECT_EQ(Run(true, false, false, true, true),
+              (V{"A/a.doc", "A/b.txt", "A/C.txt", "B/a.txt", "b/m.txt", "B/Z.txt"}));
+    EXPECT_EQ(Run(true, false, false, true, false),
+              (V{"B/Z.txt", "b/m.txt", "B/a.txt", "A/C.txt", "A/b.txt", "A/a.doc"}));
 
-    EXPECT_EQ(Run(false, false, true, false, true), (V{"b/m.txt", "B/a.txt", "A/C.txt", "A/a.doc", "A/b.txt", "B/Z.txt"}));
-    EXPECT_EQ(Run(false, false, true, false, false), (V{"B/Z.txt", "A/b.txt", "A/a.doc", "A/C.txt", "B/a.txt", "b/m.txt"}));
-    EXPECT_EQ(Run(false, true, false, false, true), (V{"b/m.txt", "B/a.txt", "B/Z.txt", "A/C.txt", "A/a.doc", "A/b.txt"}));
-    EXPECT_EQ(Run(false, true, false, true, true), (V{"A/C.txt", "A/a.doc", "A/b.txt", "b/m.txt", "B/a.txt", "B/Z.txt"}));
+    EXPECT_EQ(Run(false, false, true, false, true),
+              (V{"b/m.txt", "B/a.txt", "A/C.txt", "A/a.doc", "A/b.txt", "B/Z.txt"}));
+    EXPECT_EQ(Run(false, false, true, false, false),
+              (V{"B/Z.txt", "A/b.txt", "A/a.doc", "A/C.txt", "B/a.txt", "b/m.txt"}));
+    EXPECT_EQ(Run(false, true, false, false, true),
+              (V{"b/m.txt", "B/a.txt", "B/Z.txt", "A/C.txt", "A/a.doc", "A/b.txt"}));
+    EXPECT_EQ(Run(false, true, false, true, true),
+              (V{"A/C.txt", "A/a.doc", "A/b.txt", "b/m.txt", "B/a.txt", "B/Z.txt"}));
     // Name wins over date and size.
     EXPECT_EQ(Run(true, true, true, false, true)[5], "B/Z.txt");
     // Results are sorted into FileList even when it stores nothing.
@@ -382,7 +450,7 @@ TEST_F(FinderSort, FolderAloneOrSingleResultSortsNothing)
     TStrArray listed;
     for (const TAdvandedFileRec& r : finder.FileRecords)
         listed.push_back(r.Path);
-    EXPECT_EQ(unsorted, listed);  // file-system order kept
+    EXPECT_EQ(unsorted, listed); // file-system order kept
 
     TFileFinderObj single((root / "b").string(), true);
     single.SortBySize = true;
@@ -407,7 +475,7 @@ TEST(FileFinder, SortingOrderedInputWithManyEqualKeys)
     finder.SortAscending = false;
     finder.SortResults(0, static_cast<int64_t>(finder.FileRecords.size()) - 1);
     EXPECT_EQ(finder.FileRecords.front().Size, 19999);
-    finder.SortResults(5, 2);  // an empty or reversed range changes nothing
+    finder.SortResults(5, 2); // an empty or reversed range changes nothing
     finder.SortResults(-1, 10);
     EXPECT_EQ(finder.FileRecords.front().Size, 19999);
 }
@@ -433,14 +501,19 @@ TEST(FileFinder, OnlyTextFilesAgreesWithTheTextFileReader)
     const fs::path root = dir.path();
     const std::string chunkEdge(64 * 1024 - 1, 'a');
     const std::string utf16Text = std::string("h\0e\0l\0l\0o\0\r\0\n\0", 14);
-    struct Fixture { const char* name; std::string bytes; };
+    struct Fixture {
+        const char* name;
+        std::string bytes;
+    };
     std::vector<Fixture> fixtures = {
         {"empty", ""},
         {"one-control", "\x01"},
         {"one-letter", "a"},
         {"ascii", "plain text\r\n\twith tab and \x1A and \x15"},
         {"utf8", "gr\xC3\xBC\xC3\x9F dich"},
-        {"utf8-bom-control", "\xEF\xBB\xBF" "abc\x02"},
+        {"utf8-bom-control",
+         "\xEF\xBB\xBF"
+         "abc\x02"},
         {"ansi", "caf\xE9 \x81 ok"},
         {"nul-everywhere", std::string("ab\0cd\0ef\0gh\0ij\0kl\0", 18)},
         {"png", std::string("\x89PNG\r\n\x1A\n\0\0\0\rIHDR\0\0\0\x10", 20)},
@@ -455,7 +528,9 @@ TEST(FileFinder, OnlyTextFilesAgreesWithTheTextFileReader)
         {"utf32be-bom-control", std::string("\0\0\xFE\xFF\0\0\0h\0\0\0\x02", 12)},
         {"utf32le-nobom", std::string("h\0\0\0i\0\0\0", 8)},
         {"ffe-short", std::string("\xFF\xFE\0", 3)},
-        {"scsu-mark", "\x0E\xFE\xFF" "abc"},
+        {"scsu-mark",
+         "\x0E\xFE\xFF"
+         "abc"},
         {"utf7-signature", "+/v8-Hi +AAE-"},
         {"utf7-plain", "+/v8-Hi there"},
         {"utf7-short-signature", "+/v8Hi"},
@@ -483,17 +558,31 @@ TEST(FileFinder, OnlyTextFilesAgreesWithTheTextFileReader)
         for (size_t k = 0; k < length; ++k) {
             unsigned char c = static_cast<unsigned char>('a' + random() % 26);
             switch (style) {
-            case 0: if (random() % 200 == 0) c = static_cast<unsigned char>(random() % 32); break;
-            case 1: if (k % 2 == 1) c = random() % 50 == 0 ? 1 : 0; break;
-            case 2: if (k % 4 != 0) c = random() % 50 == 0 ? 3 : 0; break;
-            case 3: if (k % 4 != 3) c = 0; break;
+            case 0:
+                if (random() % 200 == 0)
+                    c = static_cast<unsigned char>(random() % 32);
+                break;
+            case 1:
+                if (k % 2 == 1)
+                    c = random() % 50 == 0 ? 1 : 0;
+                break;
+            case 2:
+                if (k % 4 != 0)
+                    c = random() % 50 == 0 ? 3 : 0;
+                break;
+            case 3:
+                if (k % 4 != 3)
+                    c = 0;
+                break;
             case 4:
                 if (random() % 100 == 0)
                     c = static_cast<unsigned char>(128 + random() % 128);
                 else if (random() % 300 == 0)
                     c = 0;
                 break;
-            default: c = static_cast<unsigned char>(random() % 256); break;
+            default:
+                c = static_cast<unsigned char>(random() % 256);
+                break;
             }
             bytes.push_back(static_cast<char>(c));
         }
@@ -548,7 +637,10 @@ TEST(FileFinder, OnlyTextFilesStopsAtTheFirstControlCharacter)
     if (BytesReadByThisProcess() < 0)
         GTEST_SKIP() << "no read accounting here";
     constexpr uintmax_t kSize = 256ull * 1024 * 1024;
-    const struct Case { const char* name; std::string start; } cases[] = {
+    const struct Case {
+        const char* name;
+        std::string start;
+    } cases[] = {
         {"unmarked", "plain\x01"},
         {"utf8-bom", "\xEF\xBB\xBFplain\x02"},
         {"utf16le-bom", std::string("\xFF\xFEh\0\x03\0", 6)},
@@ -561,8 +653,8 @@ TEST(FileFinder, OnlyTextFilesStopsAtTheFirstControlCharacter)
         const fs::path file = dir.path() / c.name;
         Put(file, c.start);
         std::error_code ec;
-        fs::resize_file(file, kSize, ec);  // sparse: the rest reads as zero bytes
-        struct stat st {};
+        fs::resize_file(file, kSize, ec); // sparse: the rest reads as zero bytes
+        struct stat st { };
         if (ec || stat(file.c_str(), &st) != 0 || static_cast<uintmax_t>(st.st_blocks) * 512 >= kSize / 2)
             GTEST_SKIP() << "no sparse files here";
         TFileFinderObj finder(dir.str(), false);

@@ -17,9 +17,9 @@ TEST(LocalizeKeepPlaceholder, EveryLanguage)
         {"<keep>", 4, "<preservar>"},
         {"<keep>", 6, "<conserver>"},
         {"<beibehalten>_<preservar>", 6, "<conserver>_<conserver>"},
-        {"<preservar>", 2, "<keep>"},   // Danish has no form of its own
+        {"<preservar>", 2, "<keep>"}, // Danish has no form of its own
         {"<preservar>", 11, "<keep>"},
-        {"<KEEP>", 1, "<KEEP>"},        // case-sensitive
+        {"<KEEP>", 1, "<KEEP>"}, // case-sensitive
         {"keep", 1, "keep"},
         {"", 1, ""},
         {"<keep", 6, "<keep"},

@@ -57,8 +57,15 @@ TEST(MurmurHash2, MatchesAnOutsideImplementation)
     if (!tktest::HaveTool("/usr/bin/python3"))
         GTEST_SKIP() << "python3 not found";
     const std::vector<std::string> texts = {
-        "a", "ab", "abc", "abcd", "abcde", "The quick brown fox jumps over the lazy dog", "Grüße, 中文 𝄞",
-        std::string("\0\xff\x80", 3), std::string(1000, 'x'),
+        "a",
+        "ab",
+        "abc",
+        "abcd",
+        "abcde",
+        "The quick brown fox jumps over the lazy dog",
+        "Grüße, 中文 𝄞",
+        std::string("\0\xff\x80", 3),
+        std::string(1000, 'x'),
     };
     const tktest::TempDir dir;
     const std::string script = dir.file("murmur.py");

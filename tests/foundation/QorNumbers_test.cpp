@@ -18,7 +18,12 @@ std::string Convert(const std::string& AText, int AFrom, int ATo)
 
 TEST(QorNumbers, ConvertBaseCases)
 {
-    struct Case { const char* text; int from; int to; const char* expected; };
+    struct Case {
+        const char* text;
+        int from;
+        int to;
+        const char* expected;
+    };
     const Case cases[] = {
         {"FF", 16, 10, "255"},
         {"ff", 16, 10, "255"},
@@ -30,16 +35,16 @@ TEST(QorNumbers, ConvertBaseCases)
         {"62", 10, 62, "10"},
         {"0", 16, 10, "0"},
         {"000", 16, 10, "0"},
-        {"007", 10, 10, "007"},   // the number's own base keeps the digits as written
+        {"007", 10, 10, "007"}, // the number's own base keeps the digits as written
         {"12", 10, 10, "12"},
         {"", 16, 10, "0"},
         {" \t\r\n ", 16, 10, "0"},
         {"  FF\n", 16, 2, "11111111"},
-        {"0010", 2, 10, "2"},     // leading zeros vanish across bases
-        {"1-1", 10, 10, "101"},   // a character outside the alphabet is a 0 digit
+        {"0010", 2, 10, "2"},   // leading zeros vanish across bases
+        {"1-1", 10, 10, "101"}, // a character outside the alphabet is a 0 digit
         {"1-1", 10, 16, "65"},
-        {"A", 10, 16, "A"},       // a digit at or above the source base is weighted as it is
-        {"1A", 10, 10, "20"},     // and carried in the own base
+        {"A", 10, 16, "A"},   // a digit at or above the source base is weighted as it is
+        {"1A", 10, 10, "20"}, // and carried in the own base
         {"ffffffffffffffffffffffffffffffff", 16, 10, "340282366920938463463374607431768211455"},
         {"340282366920938463463374607431768211456", 10, 16, "100000000000000000000000000000000"},
     };
@@ -74,7 +79,7 @@ TEST(QorNumbers, ArithmeticKeepsDigitsInBase)
 {
     TBigNumber number(10);
     number.SetValue(7);
-    number.MultiplyBy(2147483647);   // exact beyond 32 bits
+    number.MultiplyBy(2147483647); // exact beyond 32 bits
     std::string text;
     number.ToText(text);
     EXPECT_EQ(text, "15032385529");
@@ -90,7 +95,7 @@ TEST(QorNumbers, ArithmeticKeepsDigitsInBase)
         EXPECT_GE(d, 0);
         EXPECT_LT(d, 10);
     }
-    EXPECT_EQ(digits.front(), 5);   // least significant first
+    EXPECT_EQ(digits.front(), 5); // least significant first
 
     TBigNumber zero(16);
     zero.ToText(text);
@@ -121,8 +126,7 @@ TEST(QorNumbers, LongNumbersMatchPython)
         for (int base : {2, 10, 36, 62})
             script << "print(conv(int('" << in << "',16)," << base << "))\n";
     int exitCode = -1;
-    const std::string output =
-        tktest::RunCommand("/usr/bin/python3 -c " + tktest::ShellQuote(script.str()), &exitCode);
+    const std::string output = tktest::RunCommand("/usr/bin/python3 -c " + tktest::ShellQuote(script.str()), &exitCode);
     ASSERT_EQ(exitCode, 0);
     std::istringstream lines(output);
     for (const std::string& in : inputs) {

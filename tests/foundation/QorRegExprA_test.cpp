@@ -29,9 +29,13 @@ TEST(TRegExprA, AllMatchesInOrder)
         {"^x", "", "x\nx", {"x"}},
         {"^x", "m", "x\nx", {"x", "x"}},
         {"a b", "x", "ab a b", {"ab"}},
-        {"\\d", "", "a٣1", {"٣", "1"}},           // Unicode digits count
-        {".", "", "é", {"é"}},                     // a whole character, not a byte
-        {"b", "", "a\xff" "b\xc3", {"b"}},          // invalid UTF-8 in the subject is tolerated
+        {"\\d", "", "a٣1", {"٣", "1"}}, // Unicode digits count
+        {".", "", "é", {"é"}},          // a whole character, not a byte
+        {"b",
+         "",
+         "a\xff"
+         "b\xc3",
+         {"b"}}, // invalid UTF-8 in the subject is tolerated
         {"(?i)straße", "", "STRASSE Straße", {"Straße"}},
     };
     for (const auto& c : cases) {
@@ -75,9 +79,9 @@ TEST(TRegExprA, SubstituteTemplates)
         {"[$0]", "[anna@host]"},
         {"[$&]", "[anna@host]"},
         {"${1}0", "anna0"},
-        {"$10", "anna0"},        // one digit after "$"
-        {"$7", ""},              // no such group
-        {"\\$1 \\\\", "$1 \\"},  // backslash makes the next character literal
+        {"$10", "anna0"},       // one digit after "$"
+        {"$7", ""},             // no such group
+        {"\\$1 \\\\", "$1 \\"}, // backslash makes the next character literal
         {"\\.", "."},
         {"cost $", "cost $"},
         {"${x}", "${x}"},

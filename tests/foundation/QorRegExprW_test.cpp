@@ -61,8 +61,15 @@ TEST(TRegExprW, CompileErrorPositionInUnitsAndTexts)
 TEST(TRegExprW, WideConversionKeepsEveryByte)
 {
     const std::string texts[] = {
-        "plain", "äöü €", "𝄞 clef", "bad \xff byte", "cut \xe2\x82", "surrogate \xed\xa0\x80", "overlong \xc0\xaf",
-        "too big \xf4\x90\x80\x80", std::string("nul\0in", 6),
+        "plain",
+        "äöü €",
+        "𝄞 clef",
+        "bad \xff byte",
+        "cut \xe2\x82",
+        "surrogate \xed\xa0\x80",
+        "overlong \xc0\xaf",
+        "too big \xf4\x90\x80\x80",
+        std::string("nul\0in", 6),
     };
     for (const auto& t : texts)
         EXPECT_EQ(TRegExprW::FromWide(TRegExprW::ToWide(t)), t);
@@ -75,7 +82,8 @@ TEST(TRegExprW, WideConversionKeepsEveryByte)
 TEST(TRegExprW, StrayBytesMatchNothingButSurviveAroundMatches)
 {
     TRegExprW re(u".");
-    std::u16string input = TRegExprW::ToWide("\xff" "a");
+    std::u16string input = TRegExprW::ToWide("\xff"
+                                             "a");
     ASSERT_TRUE(re.Exec(input));
     EXPECT_EQ(re.Match(0), u"a");
     EXPECT_EQ(re.MatchPos(0), 2);

@@ -16,14 +16,16 @@ struct RegionalGuard {
 
 TEST(QorRegional, FormatFixedRoundsTiesToEvenAndUsesSeparator)
 {
-    struct Case { long double value; int decimals; const char* dot; const char* comma; };
+    struct Case {
+        long double value;
+        int decimals;
+        const char* dot;
+        const char* comma;
+    };
     const Case cases[] = {
-        {0.125L, 2, "0.12", "0,12"},   // exact tie goes to even
-        {0.375L, 2, "0.38", "0,38"},
-        {2.5L, 0, "2", "2"},
-        {3.5L, 0, "4", "4"},
-        {100.0L, 2, "100.00", "100,00"},
-        {-0.001L, 2, "0.00", "0,00"},  // no lone minus on a rounded zero
+        {0.125L, 2, "0.12", "0,12"}, // exact tie goes to even
+        {0.375L, 2, "0.38", "0,38"},          {2.5L, 0, "2", "2"},          {3.5L, 0, "4", "4"},
+        {100.0L, 2, "100.00", "100,00"},      {-0.001L, 2, "0.00", "0,00"}, // no lone minus on a rounded zero
         {1.0L / 3.0L, 4, "0.3333", "0,3333"},
     };
     for (const Case& c : cases) {
@@ -44,8 +46,8 @@ TEST(QorRegional, FormatFixedMatchesToChars)
 {
     auto reference = [](long double value, int decimals) {
         std::vector<char> buffer(6000);
-        auto [end, ec] = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value, std::chars_format::fixed,
-                                       decimals);
+        auto [end, ec] =
+            std::to_chars(buffer.data(), buffer.data() + buffer.size(), value, std::chars_format::fixed, decimals);
         EXPECT_EQ(ec, std::errc());
         std::string text(buffer.data(), end);
         if (text[0] == '-' && text.find_first_not_of("0.", 1) == std::string::npos)
@@ -53,9 +55,25 @@ TEST(QorRegional, FormatFixedMatchesToChars)
         return text;
     };
     std::vector<long double> values = {
-        0.0L, -0.0L, 0.5L, 1.5L, 2.5L, -2.5L, 0.125L, 0.375L, 1e-30L, 5e-19L, 4.9999999999999999e-19L,
-        9.2233720368547758e18L, 9.2233720368547758e18L * 2, 1e25L, std::numeric_limits<long double>::denorm_min(),
-        std::numeric_limits<long double>::max(), 100.0L * 128 / 255, 999.99995L, 1.0L / 3.0L,
+        0.0L,
+        -0.0L,
+        0.5L,
+        1.5L,
+        2.5L,
+        -2.5L,
+        0.125L,
+        0.375L,
+        1e-30L,
+        5e-19L,
+        4.9999999999999999e-19L,
+        9.2233720368547758e18L,
+        9.2233720368547758e18L * 2,
+        1e25L,
+        std::numeric_limits<long double>::denorm_min(),
+        std::numeric_limits<long double>::max(),
+        100.0L * 128 / 255,
+        999.99995L,
+        1.0L / 3.0L,
         std::numeric_limits<long double>::infinity(),
     };
     // Exact ties at every number of decimals: odd / 2^(d+1) times 10^d ends in .5.
@@ -80,7 +98,9 @@ TEST(QorRegional, FormatFixedMatchesToChars)
 
 TEST(QorRegional, FormatFixedWithGivenSeparator)
 {
-    EXPECT_EQ(FormatFixed(50.196L, 2, "\xD9\xAB"), "50\xD9\xAB" "20");
+    EXPECT_EQ(FormatFixed(50.196L, 2, "\xD9\xAB"),
+              "50\xD9\xAB"
+              "20");
     EXPECT_EQ(FormatFixed(50.196L, 0, ","), "50");
 }
 

@@ -36,11 +36,11 @@ public:
         U32(0x20);                  // file attributes: archive
         for (int i = 0; i < 3; ++i) // creation, access, write times
             U32(0x12345678), U32(0x01D00000);
-        U32(1234);                  // file size
-        U32(0);                     // icon index
-        U32(1);                     // show normal
-        U16(0);                     // hot key
-        U16(0), U32(0), U32(0);     // reserved
+        U32(1234);              // file size
+        U32(0);                 // icon index
+        U32(1);                 // show normal
+        U16(0);                 // hot key
+        U16(0), U32(0), U32(0); // reserved
     }
 
     void IDList()
@@ -61,14 +61,14 @@ public:
         const bool unicode = !AUnicodeBase.empty();
         const size_t start = bytes.size();
         const uint32_t headerSize = unicode ? 0x24 : 0x1C;
-        U32(0);  // size, patched below
+        U32(0); // size, patched below
         U32(headerSize);
-        U32(0x01);  // volume id and local base path
+        U32(0x01); // volume id and local base path
         const size_t offsets = bytes.size();
         for (int i = 0; i < (unicode ? 6 : 4); ++i)
             U32(0);
         auto here = [&] { return static_cast<uint32_t>(bytes.size() - start); };
-        PutU32(offsets, here());  // volume id: size, drive type, serial, label offset, label
+        PutU32(offsets, here()); // volume id: size, drive type, serial, label offset, label
         U32(0x11), U32(3), U32(0xCAFEF00D), U32(0x10), U8('W'), U8(0);
         PutU32(offsets + 4, here());
         bytes += AAnsiBase, U8(0);
@@ -90,7 +90,7 @@ public:
         const size_t start = bytes.size();
         U32(0);
         U32(0x1C);
-        U32(0x02);  // common network relative link and path suffix
+        U32(0x02); // common network relative link and path suffix
         U32(0), U32(0);
         const size_t networkAt = bytes.size();
         U32(0);
@@ -106,7 +106,7 @@ public:
         PutU32(start, static_cast<uint32_t>(bytes.size() - start));
     }
 
-    void Trailer() { U32(0); }  // empty extra data
+    void Trailer() { U32(0); } // empty extra data
 };
 
 std::string LocalLink(bool AWithIDList)
@@ -141,11 +141,17 @@ TEST(ShellLinks, TargetsOfWellFormedLinks)
     noInfo.IDList();
     noInfo.Trailer();
 
-    struct Case { const char* name; std::string bytes; std::string want; };
+    struct Case {
+        const char* name;
+        std::string bytes;
+        std::string want;
+    };
     const Case cases[] = {
         {"ansi", LocalLink(false), "C:\\Users\\M\xC3\xBCller\\Brief \xE2\x82\xAC.txt"},
         {"ansi after id list", LocalLink(true), "C:\\Users\\M\xC3\xBCller\\Brief \xE2\x82\xAC.txt"},
-        {"unicode preferred", unicode.bytes, "C:\\Donn\xC3\xA9""es\\\xE6\x97\xA5\xE6\x9C\xAC.txt"},
+        {"unicode preferred", unicode.bytes,
+         "C:\\Donn\xC3\xA9"
+         "es\\\xE6\x97\xA5\xE6\x9C\xAC.txt"},
         {"base plus suffix", suffix.bytes, "D:\\Projekte\\plan.ods"},
         {"network share", network.bytes, "\\\\server\\share\\docs\\a.txt"},
         {"id list only", noInfo.bytes, ""},
@@ -179,12 +185,12 @@ TEST(ShellLinks, DamagedLinksGiveEmptyTextWithoutReadingOutOfBounds)
             std::string bad = good;
             for (int i = 0; i < 4; ++i)
                 bad[field + i] = static_cast<char>((value >> (8 * i)) & 0xFF);
-            ShellLinkTargetFromBytes(bad);  // must neither crash nor hang
+            ShellLinkTargetFromBytes(bad); // must neither crash nor hang
         }
     }
     // A base path without its terminating zero runs into the end of the link info.
     std::string open = good;
-    open.resize(open.size() - 4);  // drop the trailer
+    open.resize(open.size() - 4); // drop the trailer
     while (!open.empty() && open.back() == '\0')
         open.pop_back();
     EXPECT_EQ(ShellLinkTargetFromBytes(open), "");
@@ -198,9 +204,12 @@ TEST(ShellLinks, DamagedLinksGiveEmptyTextWithoutReadingOutOfBounds)
 
 TEST(ShellItems, RatingStarsTable)
 {
-    struct Case { int32_t value; int32_t stars; };
-    const Case cases[] = {{50, 3}, {99, 5}, {1, 1}, {12, 2}, {85, 4}, {11, 1}, {35, 2}, {36, 3},
-                          {66, 3}, {67, 4}, {86, 5}, {250, 5}, {0, 0}, {-3, -3}};
+    struct Case {
+        int32_t value;
+        int32_t stars;
+    };
+    const Case cases[] = {{50, 3}, {99, 5}, {1, 1},  {12, 2}, {85, 4},  {11, 1}, {35, 2},
+                          {36, 3}, {66, 3}, {67, 4}, {86, 5}, {250, 5}, {0, 0},  {-3, -3}};
     for (const Case& c : cases)
         EXPECT_EQ(RatingValueToStars(c.value), c.stars) << c.value;
 }
@@ -216,14 +225,17 @@ TEST(ShellItems, RatingFromFileManagerAttribute)
     EXPECT_EQ(GetRatingStars(dir.file("missing.jpg"), false), 0);
 
     // Half stars as the file managers store them, and the stars shown for them.
-    struct Case { const char* stored; int32_t stars; };
-    const Case cases[] = {{"0", 0}, {"1", 1}, {"2", 1}, {"3", 2}, {"4", 2}, {"5", 3}, {"6", 3},
-                          {"7", 4}, {"8", 4}, {"9", 5}, {"10", 5}, {"12", 5}, {"-2", 0},
-                          {"abc", 0}, {"", 0}, {"4\n", 2}};
+    struct Case {
+        const char* stored;
+        int32_t stars;
+    };
+    const Case cases[] = {{"0", 0}, {"1", 1}, {"2", 1},  {"3", 2},  {"4", 2},  {"5", 3},   {"6", 3}, {"7", 4},
+                          {"8", 4}, {"9", 5}, {"10", 5}, {"12", 5}, {"-2", 0}, {"abc", 0}, {"", 0},  {"4\n", 2}};
     for (const Case& c : cases) {
         const std::string file = dir.file("rated.jpg");
         tktest::WriteFileBytes(file, "x");
-        ASSERT_EQ(setxattr(file.c_str(), "user.baloo.rating", c.stored, std::char_traits<char>::length(c.stored), 0), 0);
+        ASSERT_EQ(setxattr(file.c_str(), "user.baloo.rating", c.stored, std::char_traits<char>::length(c.stored), 0),
+                  0);
         EXPECT_EQ(GetRatingStars(file, false), c.stars) << '"' << c.stored << '"';
     }
 
@@ -238,10 +250,17 @@ TEST(ShellItems, RatingFromFileManagerAttribute)
 
 TEST(ShellItems, InternetShortcutURL)
 {
-    struct Case { const char* name; std::string text; std::string want; };
+    struct Case {
+        const char* name;
+        std::string text;
+        std::string want;
+    };
     const Case cases[] = {
-        {"plain", "[InternetShortcut]\r\nURL=https://vendaromedia.example/a?b=c\r\n", "https://vendaromedia.example/a?b=c"},
-        {"with mark and LF", "\xEF\xBB\xBF[{000214A0-0000-0000-C000-000000000046}]\nProp3=19,2\n[InternetShortcut]\nIDList=\nURL=file:///x\n",
+        {"plain", "[InternetShortcut]\r\nURL=https://vendaromedia.example/a?b=c\r\n",
+         "https://vendaromedia.example/a?b=c"},
+        {"with mark and LF",
+         "\xEF\xBB\xBF[{000214A0-0000-0000-C000-000000000046}]\nProp3=19,2\n[InternetShortcut]\nIDList=\nURL=file:///"
+         "x\n",
          "file:///x"},
         {"no key", "[InternetShortcut]\r\nIconIndex=0\r\n", ""},
         {"key in other section", "[Other]\r\nURL=https://vendaromedia.example/\r\n", ""},

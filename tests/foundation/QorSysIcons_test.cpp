@@ -67,8 +67,8 @@ TEST_F(SysIcons, ExtensionsShareOneImageRegardlessOfCase)
     const int32_t a = icons.GetIconIndex("a.txt");
     ASSERT_GE(a, 0);
     EXPECT_EQ(icons.GetIconIndex(dir.file("sub/B.TXT")), a);
-    EXPECT_EQ(icons.GetIconIndex("/no/such/folder/c.Txt"), a);  // no file needed
-    EXPECT_EQ(icons.Count(), 1);                              // one lookup, one image
+    EXPECT_EQ(icons.GetIconIndex("/no/such/folder/c.Txt"), a); // no file needed
+    EXPECT_EQ(icons.Count(), 1);                               // one lookup, one image
 
     const int32_t png = icons.GetIconIndex("photo.png");
     EXPECT_NE(png, a);
@@ -95,7 +95,7 @@ TEST_F(SysIcons, ExecutablesAndIconFilesAreFetchedPerCall)
     ASSERT_GE(first, 0);
     ASSERT_GE(second, 0);
     EXPECT_NE(first, second);
-    EXPECT_EQ(icons.GetIconIndex(dir.file("missing.EXE")), -1);  // the path is consulted
+    EXPECT_EQ(icons.GetIconIndex(dir.file("missing.EXE")), -1); // the path is consulted
 
     // An icon file shows its own picture.
     QImage red(16, 16, QImage::Format_ARGB32);
@@ -110,7 +110,7 @@ TEST_F(SysIcons, ExecutablesAndIconFilesAreFetchedPerCall)
 
 TEST_F(SysIcons, FolderIconComesFromTheFirstFolderAskedFor)
 {
-    EXPECT_EQ(icons.GetFolderIconIndex(dir.file("missing")), -1);  // nothing fetched yet
+    EXPECT_EQ(icons.GetFolderIconIndex(dir.file("missing")), -1); // nothing fetched yet
     EXPECT_EQ(icons.Count(), 0);
     fs::create_directories(dir.file("a"));
     fs::create_directories(dir.file("b"));
@@ -120,7 +120,7 @@ TEST_F(SysIcons, FolderIconComesFromTheFirstFolderAskedFor)
     EXPECT_EQ(icons.GetFolderIconIndex(dir.file("b")), folder);
     EXPECT_EQ(icons.GetFolderIconIndex(dir.file("missing")), folder);
     EXPECT_EQ(icons.Count(), 1);
-    icons.SetFolderIconIndex(-1);  // a caller may force a new fetch
+    icons.SetFolderIconIndex(-1); // a caller may force a new fetch
     EXPECT_NE(icons.GetFolderIconIndex(dir.file("b")), folder);
 }
 
@@ -131,7 +131,7 @@ TEST_F(SysIcons, PathIconsAreNeverCached)
     const int32_t two = icons.GetPathIconIndex(file);
     EXPECT_GE(one, 0);
     EXPECT_NE(one, two);
-    EXPECT_GE(icons.GetPathIconIndex("/"), 0);  // the root stands for a drive
+    EXPECT_GE(icons.GetPathIconIndex("/"), 0); // the root stands for a drive
     EXPECT_GE(icons.GetPathIconIndex(dir.str()), 0);
     EXPECT_EQ(icons.GetPathIconIndex(dir.file("missing.txt")), -1);
     EXPECT_EQ(icons.GetPathIconIndex(""), -1);
@@ -157,8 +157,7 @@ TEST_F(SysIcons, WithoutIconThemeEveryKindStillGetsAnImage)
         for (int y = 0; y < 16 && !painted; ++y)
             for (int x = 0; x < 16 && !painted; ++x)
                 painted = pixels.pixelColor(x, y).alpha() > 0;
-        EXPECT_TRUE(painted)
-            << "blank image at " << index;
+        EXPECT_TRUE(painted) << "blank image at " << index;
     }
 }
 

@@ -22,19 +22,22 @@ namespace {
 std::string Bytes(std::initializer_list<int> AValues)
 {
     std::string s;
-    for (int v : AValues) s += static_cast<char>(v);
+    for (int v : AValues)
+        s += static_cast<char>(v);
     return s;
 }
 
 // iconv's output for the text, or nullopt when the tool is missing or fails.
 std::optional<std::string> IconvFromUTF8(const std::string& AText, const std::string& ACharset, const TempDir& ADir)
 {
-    if (!tktest::HaveTool("iconv")) return std::nullopt;
+    if (!tktest::HaveTool("iconv"))
+        return std::nullopt;
     const std::string in = ADir.file("iconv-in.txt");
     WriteFileBytes(in, AText);
     int exitCode = 0;
     std::string out = tktest::RunCommand("iconv -f UTF-8 -t " + ACharset + " " + tktest::ShellQuote(in), &exitCode);
-    if (exitCode != 0) return std::nullopt;
+    if (exitCode != 0)
+        return std::nullopt;
     return out;
 }
 
@@ -46,14 +49,17 @@ TEST(QorTextFilesDetect, MarksAndContent)
     struct Case {
         const char* what;
         std::string bytes;
-        int32_t code;      // DetectEncoding(file, false)
+        int32_t code; // DetectEncoding(file, false)
         bool hasMark;
     };
     const std::string ascii(600, 'a');
     const Case cases[] = {
         {"empty file", "", 0, false},
         {"one byte", "\xE9", 0, false},
-        {"UTF-8 mark", "\xEF\xBB\xBF" "abc", 65002, true},
+        {"UTF-8 mark",
+         "\xEF\xBB\xBF"
+         "abc",
+         65002, true},
         {"UTF-7 signature +/v8", "+/v8-abc", 65000, true},
         {"UTF-7 signature +/v+", "+/v+AKQ", 65000, true},
         {"UTF-7 signature +/v/", "+/v/x", 65000, true},
@@ -106,7 +112,8 @@ TEST(QorTextFilesDetect, EarlyHighByteThenZerosGivesUTF16)
     // "é" at the start does not stop the count (index below 500): the zeros decide.
     TempDir dir;
     std::string bytes = "\xC3\xA9";
-    for (int i = 0; i < 20; ++i) bytes += Bytes({0x61, 0});
+    for (int i = 0; i < 20; ++i)
+        bytes += Bytes({0x61, 0});
     WriteFileBytes(dir.file("a.txt"), bytes);
     EXPECT_EQ(DetectEncoding(dir.file("a.txt"), false), 1200);
 }
@@ -116,7 +123,8 @@ TEST(QorTextFilesDetect, MissingFilesAndFolders)
     TempDir dir;
     int32_t code = -1;
     bool mark = true;
-    for (const std::string& name : {dir.file("missing.txt"), dir.str(), dir.file("missing/deeper.txt"), std::string()}) {
+    for (const std::string& name :
+         {dir.file("missing.txt"), dir.str(), dir.file("missing/deeper.txt"), std::string()}) {
         EXPECT_EQ(DetectEncoding(name, true), 0) << name;
         EXPECT_TRUE(DetectTextFileEncoding(name, code, mark));
         EXPECT_EQ(code, 0);
@@ -160,8 +168,14 @@ TEST(QorTextFilesLoad, DecodesEveryCode)
         std::string text;
     };
     const Case cases[] = {
-        {"UTF-8 mark stripped", "\xEF\xBB\xBF" "abc", 65001, "abc"},
-        {"UTF-8 BOM code", "\xEF\xBB\xBF" "abc", 65002, "abc"},
+        {"UTF-8 mark stripped",
+         "\xEF\xBB\xBF"
+         "abc",
+         65001, "abc"},
+        {"UTF-8 BOM code",
+         "\xEF\xBB\xBF"
+         "abc",
+         65002, "abc"},
         {"UTF-16 LE", Bytes({0xFF, 0xFE, 0xE9, 0, 0x3D, 0xD8, 0x00, 0xDE}), 1200, "\xC3\xA9\xF0\x9F\x98\x80"},
         {"UTF-16 LE odd byte ignored", Bytes({0xFF, 0xFE, 0x41, 0, 0x42}), 1200, "A"},
         {"UTF-16 LE one byte left", Bytes({0xFF, 0xFE, 0x41}), 1200, ""},
@@ -179,15 +193,19 @@ TEST(QorTextFilesLoad, DecodesEveryCode)
         {"UTF-7 ANSI", "A+ImIDkQ.", 64999, "A\xE2\x89\xA2\xCE\x91."},
         {"ASCII reads bytes as Latin-1", "a\xE9\x80", 0, "a\xC3\xA9\xC2\x80"},
         {"ANSI is Windows-1252", "\x80\xE9", 1, "\xE2\x82\xAC\xC3\xA9"},
-        {"1252 undefined byte is C1 control", "\x81\x8D\x8F\x90\x9D", 1252,
-         "\xC2\x81\xC2\x8D\xC2\x8F\xC2\x90\xC2\x9D"},
+        {"1252 undefined byte is C1 control", "\x81\x8D\x8F\x90\x9D", 1252, "\xC2\x81\xC2\x8D\xC2\x8F\xC2\x90\xC2\x9D"},
         {"1250", "\xB3\xF3", 1250, "\xC5\x82\xC3\xB3"},
         {"1251", "\xCF\xF0", 1251, "\xD0\x9F\xD1\x80"},
         {"1253", "\xC1\xE2", 1253, "\xCE\x91\xCE\xB2"},
         {"ISO 8859-1", "\xA4\xE9", 88591, "\xC2\xA4\xC3\xA9"},
         {"ISO 8859-2", "\xA1\xB3", 88592, "\xC4\x84\xC5\x82"},
         {"detected-only codes keep their mark", Bytes({0xF7, 0x64, 0x4C, 0x41}), 100, Bytes({0xF7, 0x64, 0x4C, 0x41})},
-        {"unknown code: bytes unchanged", "\xEF\xBB\xBF" "a\xE9", 6, "\xEF\xBB\xBF" "a\xE9"},
+        {"unknown code: bytes unchanged",
+         "\xEF\xBB\xBF"
+         "a\xE9",
+         6,
+         "\xEF\xBB\xBF"
+         "a\xE9"},
     };
     TempDir dir;
     for (const Case& c : cases) {
@@ -204,8 +222,10 @@ TEST(QorTextFilesLoad, LoadTextFileUsesDetection)
     };
     const Case cases[] = {
         {"", ""},
-        {"\xE9", "\xC3\xA9"},  // one byte: ASCII, read as Latin-1
-        {"\xEF\xBB\xBF" "abc", "abc"},
+        {"\xE9", "\xC3\xA9"}, // one byte: ASCII, read as Latin-1
+        {"\xEF\xBB\xBF"
+         "abc",
+         "abc"},
         {Bytes({0x61, 0, 0x62, 0}), "ab"},
         {"caf\xC3\xA9", "caf\xC3\xA9"},
         {"caf\xE9 \x80", "caf\xC3\xA9 \xE2\x82\xAC"},
@@ -229,7 +249,7 @@ TEST(QorTextFilesLoad, IsBinaryFile)
         {"a\tb\r\n\x0B\x0C\x15\x1A", false},
         {"abc\x1B", true},
         {std::string("a\0b", 3), true},
-        {Bytes({0xFF, 0xFE, 0x41, 0}), false},  // UTF-16 text is not binary once decoded
+        {Bytes({0xFF, 0xFE, 0x41, 0}), false}, // UTF-16 text is not binary once decoded
         {"", false},
     };
     for (const Case& c : cases) {
@@ -253,7 +273,10 @@ TEST(QorTextFilesSave, WritesEachCode)
     const Case cases[] = {
         {"ASCII replaces every byte of a character", "\xC3\xA9", 0, TBOMMode::WriteBOM, "??"},
         {"1252", "\xC3\xA9", 1252, TBOMMode::NoBOM, "\xE9"},
-        {"1252 leaves out what it lacks", "a\xE4\xB8\xAD" "b\xC5\x82", 1252, TBOMMode::NoBOM, "ab"},
+        {"1252 leaves out what it lacks",
+         "a\xE4\xB8\xAD"
+         "b\xC5\x82",
+         1252, TBOMMode::NoBOM, "ab"},
         {"ANSI best fit", "\xE2\x86\x92\xC5\x82", 1, TBOMMode::NoBOM, "->l"},
         {"ANSI default character", "\xE4\xB8\xAD", 1, TBOMMode::NoBOM, "?"},
         {"ANSI keeps C1 controls read from undefined bytes", "\xC2\x81", 1, TBOMMode::NoBOM, "\x81"},
@@ -265,7 +288,9 @@ TEST(QorTextFilesSave, WritesEachCode)
         {"UTF-32 keeps U+0000", std::string("A\0B", 3), 12000, TBOMMode::NoBOM,
          Bytes({0x41, 0, 0, 0, 0, 0, 0, 0, 0x42, 0, 0, 0})},
         {"UTF-32 invalid byte as own value", "\xE9", 12000, TBOMMode::NoBOM, Bytes({0xE9, 0, 0, 0})},
-        {"UTF-8 with mark", "a", 65001, TBOMMode::WriteBOM, "\xEF\xBB\xBF" "a"},
+        {"UTF-8 with mark", "a", 65001, TBOMMode::WriteBOM,
+         "\xEF\xBB\xBF"
+         "a"},
         {"UTF-8 BOM code writes no mark by itself", "a", 65002, TBOMMode::NoBOM, "a"},
         {"UTF-7 ANSI ignores the mark", "A+B", 64999, TBOMMode::WriteBOM, "A+-B"},
         {"UTF-7 mark encoded with the text", "Hi", 65000, TBOMMode::WriteBOM, "+/v8-Hi"},
@@ -286,7 +311,8 @@ TEST(QorTextFilesSave, EveryByteOfACodePageSurvivesLoadAndSave)
     // Bytes a page leaves undefined (0x81 in 1252; 0xAA, 0xD2 and 0xFF in 1253)
     // are read as characters of their own value and must be written back as such.
     std::string everyByte;
-    for (int b = 0; b < 256; ++b) everyByte += static_cast<char>(b);
+    for (int b = 0; b < 256; ++b)
+        everyByte += static_cast<char>(b);
     TempDir dir;
     const std::string file = dir.file("page.txt");
     for (int32_t code : {1, 1250, 1251, 1252, 1253, 88591, 88592}) {
@@ -300,33 +326,66 @@ TEST(QorTextFilesSave, EveryByteOfACodePageSurvivesLoadAndSave)
 struct RoundTripText {
     int32_t code;
     std::string text;
-    const char* iconvName;  // outside reference for the bytes, nullptr when iconv has none
+    const char* iconvName; // outside reference for the bytes, nullptr when iconv has none
 };
 
 std::vector<RoundTripText> RoundTripTexts()
 {
-    const std::string everything = "Gr\xC3\xBC\xC3\x9F" "e + caf\xC3\xA9 \xE2\x82\xAC \xE4\xB8\xAD\xE6\x96\x87 "
+    const std::string everything = "Gr\xC3\xBC\xC3\x9F"
+                                   "e + caf\xC3\xA9 \xE2\x82\xAC \xE4\xB8\xAD\xE6\x96\x87 "
                                    "\xF0\x9F\x98\x80 ~\\ line\r\nnext\n";
     TIntArray codes;
     GetEncodingList(codes);
     std::vector<RoundTripText> result;
     for (int32_t code : codes) {
         switch (code) {
-        case 0: result.push_back({code, "Plain ASCII text ~ +-\r\n", "US-ASCII"}); break;
+        case 0:
+            result.push_back({code, "Plain ASCII text ~ +-\r\n", "US-ASCII"});
+            break;
         case 1:
-        case 1252: result.push_back({code, "Gr\xC3\xBC\xC3\x9F" "e caf\xC3\xA9 \xE2\x82\xAC \xE2\x80\x9Cq\xE2\x80\x9D\r\n", "CP1252"}); break;
-        case 1250: result.push_back({code, "Za\xC5\xBC\xC3\xB3\xC5\x82\xC4\x87 g\xC4\x99\xC5\x9Bl\xC4\x85\r\n", "CP1250"}); break;
-        case 1251: result.push_back({code, "\xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82\r\n", "CP1251"}); break;
-        case 1253: result.push_back({code, "\xCE\x93\xCE\xB5\xCE\xB9\xCE\xAC \xCF\x83\xCE\xBF\xCF\x85\r\n", "CP1253"}); break;
-        case 88591: result.push_back({code, "Gr\xC3\xBC\xC3\x9F" "e caf\xC3\xA9 \xC2\xA4\r\n", "ISO-8859-1"}); break;
-        case 88592: result.push_back({code, "Za\xC5\xBC\xC3\xB3\xC5\x82\xC4\x87\r\n", "ISO-8859-2"}); break;
-        case 1200: result.push_back({code, everything, "UTF-16LE"}); break;
-        case 1201: result.push_back({code, everything, "UTF-16BE"}); break;
-        case 12000: result.push_back({code, everything, "UTF-32LE"}); break;
-        case 12001: result.push_back({code, everything, "UTF-32BE"}); break;
+        case 1252:
+            result.push_back({code,
+                              "Gr\xC3\xBC\xC3\x9F"
+                              "e caf\xC3\xA9 \xE2\x82\xAC \xE2\x80\x9Cq\xE2\x80\x9D\r\n",
+                              "CP1252"});
+            break;
+        case 1250:
+            result.push_back({code, "Za\xC5\xBC\xC3\xB3\xC5\x82\xC4\x87 g\xC4\x99\xC5\x9Bl\xC4\x85\r\n", "CP1250"});
+            break;
+        case 1251:
+            result.push_back({code, "\xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82\r\n", "CP1251"});
+            break;
+        case 1253:
+            result.push_back({code, "\xCE\x93\xCE\xB5\xCE\xB9\xCE\xAC \xCF\x83\xCE\xBF\xCF\x85\r\n", "CP1253"});
+            break;
+        case 88591:
+            result.push_back({code,
+                              "Gr\xC3\xBC\xC3\x9F"
+                              "e caf\xC3\xA9 \xC2\xA4\r\n",
+                              "ISO-8859-1"});
+            break;
+        case 88592:
+            result.push_back({code, "Za\xC5\xBC\xC3\xB3\xC5\x82\xC4\x87\r\n", "ISO-8859-2"});
+            break;
+        case 1200:
+            result.push_back({code, everything, "UTF-16LE"});
+            break;
+        case 1201:
+            result.push_back({code, everything, "UTF-16BE"});
+            break;
+        case 12000:
+            result.push_back({code, everything, "UTF-32LE"});
+            break;
+        case 12001:
+            result.push_back({code, everything, "UTF-32BE"});
+            break;
         case 65001:
-        case 65002: result.push_back({code, everything, "UTF-8"}); break;
-        default: result.push_back({code, everything, nullptr}); break;  // UTF-7: tested against iconv separately
+        case 65002:
+            result.push_back({code, everything, "UTF-8"});
+            break;
+        default:
+            result.push_back({code, everything, nullptr});
+            break; // UTF-7: tested against iconv separately
         }
     }
     return result;
@@ -343,8 +402,9 @@ TEST(QorTextFilesSave, RoundTripEveryOfferedCodeWithAndWithoutMark)
             EXPECT_EQ(LoadTextFileWithEncoding(file, r.code), r.text) << r.code << " mark " << withMark;
 
             // Where the file carries a mark, detection alone must find the way back.
-            const bool marked = withMark && (r.code == 1200 || r.code == 1201 || r.code == 12000 || r.code == 12001 ||
-                                             r.code == 65001 || r.code == 65002 || r.code == 65000);
+            const bool marked = withMark &&
+                (r.code == 1200 || r.code == 1201 || r.code == 12000 || r.code == 12001 || r.code == 65001 ||
+                 r.code == 65002 || r.code == 65000);
             if (marked) {
                 EXPECT_EQ(LoadTextFile(file), r.text) << r.code;
             }
@@ -365,10 +425,14 @@ TEST(QorTextFilesSave, AppendWritesMarkOnlyIntoNewOrEmptyFiles)
 
     // New file: the mark comes first.
     ASSERT_TRUE(SaveTextFile("ab", file, 65001, TSaveMode::Append, TBOMMode::WriteBOM));
-    EXPECT_EQ(ReadFileBytes(file), "\xEF\xBB\xBF" "ab");
+    EXPECT_EQ(ReadFileBytes(file),
+              "\xEF\xBB\xBF"
+              "ab");
     // Existing content: no second mark in the middle.
     ASSERT_TRUE(SaveTextFile("cd", file, 65001, TSaveMode::Append, TBOMMode::WriteBOM));
-    EXPECT_EQ(ReadFileBytes(file), "\xEF\xBB\xBF" "abcd");
+    EXPECT_EQ(ReadFileBytes(file),
+              "\xEF\xBB\xBF"
+              "abcd");
     EXPECT_EQ(LoadTextFile(file), "abcd");
 
     // An existing empty file counts as new.
@@ -465,9 +529,11 @@ TEST(QorTextFilesSave, FailedReplaceLeavesOldFileByteForByte)
     {
         std::vector<int> held;
         ScopedLimit limit(RLIMIT_NOFILE, 64);
-        for (int fd; (fd = ::open("/dev/null", O_RDONLY)) >= 0;) held.push_back(fd);
+        for (int fd; (fd = ::open("/dev/null", O_RDONLY)) >= 0;)
+            held.push_back(fd);
         const bool saved = SaveTextFile(text, file, 65001);
-        for (int fd : held) ::close(fd);
+        for (int fd : held)
+            ::close(fd);
         EXPECT_FALSE(saved);
     }
     EXPECT_EQ(ReadFileBytes(file), old);
@@ -572,19 +638,30 @@ TEST(QorTextFilesCodes, EveryNameConvertsBack)
         int32_t code;
     };
     const Case cases[] = {
-        {" utf-16 little endian ", 1200}, {"Windows (1252)", 1252}, {"Windows-1252 West", 65001}, {"", 65001},
-        {"ISO-8859-1", 88591}, {"LATIN-2 (ISO 8859-2)", 88592}, {"\tutf_8\r\n", 65001}, {"win-ansi", 1},
-        {"Win Code Page", 1}, {"utf8 bom", 65002}, {"cp1252", 65001}, {"Auto Detect", 2},
+        {" utf-16 little endian ", 1200},
+        {"Windows (1252)", 1252},
+        {"Windows-1252 West", 65001},
+        {"", 65001},
+        {"ISO-8859-1", 88591},
+        {"LATIN-2 (ISO 8859-2)", 88592},
+        {"\tutf_8\r\n", 65001},
+        {"win-ansi", 1},
+        {"Win Code Page", 1},
+        {"utf8 bom", 65002},
+        {"cp1252", 65001},
+        {"Auto Detect", 2},
     };
-    for (const Case& c : cases) EXPECT_EQ(NameToEncoding(c.name), c.code) << c.name;
+    for (const Case& c : cases)
+        EXPECT_EQ(NameToEncoding(c.name), c.code) << c.name;
 }
 
 TEST(QorTextFilesCodes, OfferedLists)
 {
     TIntArray list{42};
     EXPECT_EQ(GetEncodingList(list), 16);
-    EXPECT_EQ(list, (TIntArray{0, 88591, 88592, 1, 1250, 1251, 1252, 1253, 65000, 65001, 1200, 1201, 12000, 12001,
-                               64999, 65002}));
+    EXPECT_EQ(
+        list,
+        (TIntArray{0, 88591, 88592, 1, 1250, 1251, 1252, 1253, 65000, 65001, 1200, 1201, 12000, 12001, 64999, 65002}));
     EXPECT_EQ(GetLineBreakList(false, list), 3);
     EXPECT_EQ(list, (TIntArray{1310, 10, 13}));
     GetLineBreakList(true, list);
@@ -630,7 +707,7 @@ TEST(QorTextFilesCodes, LineBreakNamesKeysAndCharacters)
         }
     }
     EXPECT_EQ(NameToLineBreak(" lf "), 10);
-    EXPECT_EQ(NameToLineBreak("Auto Detect"), 0);  // the blank stays, so it names nothing
+    EXPECT_EQ(NameToLineBreak("Auto Detect"), 0); // the blank stays, so it names nothing
     EXPECT_EQ(NameToLineBreak("AutoDetect"), 2);
     EXPECT_EQ(NameToLineBreak("crlf - anything"), 1310);
     EXPECT_EQ(NameToLineBreak("nothing"), 0);
@@ -649,12 +726,24 @@ TEST(QorTextFilesCodes, DetectCountAndSplit)
         {"a\r\nb\nc", 1310, 2},
         {"a\nb", 10, 2},
         {"\r\r\r", 13, 4},
-        {"a\x15" "b", 21, 2},
-        {"a\x0C" "b", 10000, 2},
-        {"a\xC2\x85" "b", 10085, 2},
-        {"a\xE2\x80\xA8" "b\xE2\x80\xA9", 12028, 2},
-        {"a\xE2\x80\xA9" "b", 12029, 2},
-        {"a\x0B" "b\x0B", 11, 3},
+        {"a\x15"
+         "b",
+         21, 2},
+        {"a\x0C"
+         "b",
+         10000, 2},
+        {"a\xC2\x85"
+         "b",
+         10085, 2},
+        {"a\xE2\x80\xA8"
+         "b\xE2\x80\xA9",
+         12028, 2},
+        {"a\xE2\x80\xA9"
+         "b",
+         12029, 2},
+        {"a\x0B"
+         "b\x0B",
+         11, 3},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(DetectLineBreak(c.text), c.code) << c.text;
@@ -689,19 +778,21 @@ std::string FromUTF7(const std::string& AUTF7) { return UTF16ToUTF8(UTF7ToUTF16(
 TEST(QorTextFilesUTF7, EncoderAndDecoderCases)
 {
     struct Case {
-        std::string text;  // UTF-8
+        std::string text; // UTF-8
         std::string utf7;
     };
     const Case encodes[] = {
         {"Hi Mom -\xE2\x98\xBA-!", "Hi Mom -+Jjo--!"},
         {"A+B", "A+-B"},
-        {"~", "+AH4"},  // no closing "-" at the end of the text
+        {"~", "+AH4"}, // no closing "-" at the end of the text
         {"!#$", "!#$"},
         {"!\"#$%&*;<=>@[]^_`{|}", "!\"#$%&*;<=>@[]^_`{|}"},
         {"\t\r\n ", "\t\r\n "},
-        {"a\xE2\x82\xAC" "b", "a+IKw-b"},  // "b" is a base64 letter: the run is closed
-        {"\xE2\x82\xAC.", "+IKw."},         // "." is not: no "-"
-        {"\xE2\x82\xAC+", "+IKwAKw"},       // a "+" inside a run is encoded in it
+        {"a\xE2\x82\xAC"
+         "b",
+         "a+IKw-b"},                  // "b" is a base64 letter: the run is closed
+        {"\xE2\x82\xAC.", "+IKw."},   // "." is not: no "-"
+        {"\xE2\x82\xAC+", "+IKwAKw"}, // a "+" inside a run is encoded in it
         {"x\xF0\x9F\x98\x80y", "x+2D3eAA-y"},
         {"", ""},
     };
@@ -716,25 +807,28 @@ TEST(QorTextFilesUTF7, EncoderAndDecoderCases)
     const Decode decodes[] = {
         {"+-", "+"},
         {"+AGE-", "a"},
-        {"+AGEA", "a"},          // eight leftover bits are dropped
-        {"\xE9", "\xC3\xA9"},    // a high byte is the character of its value
-        {"+AGE-+AGI-", "ab"},    // a "-" ending a run is consumed
+        {"+AGEA", "a"},       // eight leftover bits are dropped
+        {"\xE9", "\xC3\xA9"}, // a high byte is the character of its value
+        {"+AGE-+AGI-", "ab"}, // a "-" ending a run is consumed
         {"+AGE-x", "ax"},
-        {"+AGE.x", "a.x"},       // any other ending byte is kept
+        {"+AGE.x", "a.x"}, // any other ending byte is kept
         {"+", ""},
-        {"++-", ""},             // "+" is a base64 letter here; six bits, no unit
-        {"+A-", ""},             // a run too short for a unit yields nothing
+        {"++-", ""}, // "+" is a base64 letter here; six bits, no unit
+        {"+A-", ""}, // a run too short for a unit yields nothing
     };
-    for (const Decode& d : decodes) EXPECT_EQ(FromUTF7(d.utf7), d.text) << d.utf7;
+    for (const Decode& d : decodes)
+        EXPECT_EQ(FromUTF7(d.utf7), d.text) << d.utf7;
 }
 
 TEST(QorTextFilesUTF7, AgreesWithIconv)
 {
-    if (!tktest::HaveTool("iconv")) GTEST_SKIP() << "iconv not found";
+    if (!tktest::HaveTool("iconv"))
+        GTEST_SKIP() << "iconv not found";
     const std::string texts[] = {
         "Hi Mom -\xE2\x98\xBA-!",
         "1 + 1 = 2, ~/path\\file",
-        "Gr\xC3\xBC\xC3\x9F" "e, caf\xC3\xA9. \xE4\xB8\xAD\xE6\x96\x87 \xF0\x9F\x98\x80\xF0\x9F\x98\x81 end",
+        "Gr\xC3\xBC\xC3\x9F"
+        "e, caf\xC3\xA9. \xE4\xB8\xAD\xE6\x96\x87 \xF0\x9F\x98\x80\xF0\x9F\x98\x81 end",
         "!\"#$%&*;<=>@[]^_`{|} and tabs\tand\r\nlines",
         "\xE2\x82\xAC+\xE2\x82\xAC-\xE2\x82\xAC",
         "ends in base64 \xE2\x82\xAC",
@@ -796,14 +890,15 @@ TEST(QorTextFilesSave, LargeTextsAreWrittenWholeAcrossPieces)
     // Characters of every length straddle the points where a large text is cut for writing.
     std::string text;
     const std::string pattern = "a\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80\r\n";
-    while (text.size() < 3u * 1024u * 1024u + 7u) text += pattern;
+    while (text.size() < 3u * 1024u * 1024u + 7u)
+        text += pattern;
     TempDir dir;
     struct Case {
         int32_t code;
         const char* iconvName;
     };
-    const Case cases[] = {{1200, "UTF-16LE"}, {1201, "UTF-16BE"}, {12000, "UTF-32LE"}, {12001, "UTF-32BE"},
-                          {65001, "UTF-8"}};
+    const Case cases[] = {
+        {1200, "UTF-16LE"}, {1201, "UTF-16BE"}, {12000, "UTF-32LE"}, {12001, "UTF-32BE"}, {65001, "UTF-8"}};
     for (const Case& c : cases) {
         const std::string file = dir.file("large.txt");
         ASSERT_TRUE(SaveTextFile(text, file, c.code));
@@ -816,7 +911,8 @@ TEST(QorTextFilesSave, LargeTextsAreWrittenWholeAcrossPieces)
     }
     // A Western text through the code page, in pieces as well.
     std::string western;
-    while (western.size() < 2u * 1024u * 1024u + 3u) western += "caf\xC3\xA9 \xE2\x82\xAC ";
+    while (western.size() < 2u * 1024u * 1024u + 3u)
+        western += "caf\xC3\xA9 \xE2\x82\xAC ";
     ASSERT_TRUE(SaveTextFile(western, dir.file("w.txt"), 1252));
     if (auto reference = IconvFromUTF8(western, "CP1252", dir)) {
         EXPECT_TRUE(ReadFileBytes(dir.file("w.txt")) == *reference);
@@ -830,7 +926,7 @@ namespace {
 
 TEST(QorTextFilesLoad, LargeFilesAreDetectedAndDecodedAcrossPieces)
 {
-    const size_t piece = 1u << 20;  // the reader's piece size
+    const size_t piece = 1u << 20; // the reader's piece size
     TempDir dir;
     const std::string file = dir.file("big.txt");
     struct Case {
@@ -845,7 +941,8 @@ TEST(QorTextFilesLoad, LargeFilesAreDetectedAndDecodedAcrossPieces)
     std::string lateValid(2 * piece + 5, 'b');
     lateValid += "\xF0\x9F\x98\x80";
     std::string utf16;
-    for (size_t i = 0; i < piece + 10; ++i) utf16 += Bytes({'x', 0});
+    for (size_t i = 0; i < piece + 10; ++i)
+        utf16 += Bytes({'x', 0});
     const Case cases[] = {
         {"UTF-8 pair across the first piece's end", straddling, 65001},
         {"UTF-8 cut at the very end", cut, 1},
@@ -860,7 +957,8 @@ TEST(QorTextFilesLoad, LargeFilesAreDetectedAndDecodedAcrossPieces)
 
     // A surrogate pair whose halves lie in different pieces.
     std::string pair = "\xFF\xFE";
-    while (pair.size() < piece - 2) pair += Bytes({'y', 0});
+    while (pair.size() < piece - 2)
+        pair += Bytes({'y', 0});
     pair += Bytes({0x3D, 0xD8, 0x00, 0xDE, 'z', 0});
     WriteFileBytes(file, pair);
     const std::string text = LoadTextFile(file);

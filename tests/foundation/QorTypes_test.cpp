@@ -12,8 +12,9 @@ TEST(QorTypes, IsNotPlainText)
         std::string text;
         bool expected;
     } cases[] = {
-        {"abc", false}, {"ab\t", false}, {"a\r\nb", false}, {"a\x1a", false}, {"", false},
-        {"ab\x01", true}, {"é", true}, {"a\x7f", false}, {std::string("a\0", 2), true},
+        {"abc", false},   {"ab\t", false},  {"a\r\nb", false},
+        {"a\x1a", false}, {"", false},      {"ab\x01", true},
+        {"é", true},      {"a\x7f", false}, {std::string("a\0", 2), true},
     };
     for (const auto& c : cases)
         EXPECT_EQ(IsNotPlainText(c.text), c.expected) << c.text;
@@ -25,13 +26,13 @@ TEST(QorTypes, RegExReplaceAll)
         std::string text, expression, replacement, expected;
     } cases[] = {
         {"a1b22", "[0-9]+", "#", "a#b#"},
-        {"a1b22", "(", "#", "a1b22"},          // does not compile
+        {"a1b22", "(", "#", "a1b22"}, // does not compile
         {"a1b22", "[0-9", "#", "a1b22"},
-        {"a1b22", "[0-9]+[", "#", "a1b22"},    // ends in "["
+        {"a1b22", "[0-9]+[", "#", "a1b22"}, // ends in "["
         {"a1b22", "", "#", "a1b22"},
         {"a1b22", "x", "#", "a1b22"},
         {"2024-05-17", "(\\d+)-(\\d+)-(\\d+)", "$3.$2.$1", "17.05.2024"},
-        {"abc", "x*", "-", "-a-b-c-"},          // empty matches move on by one character
+        {"abc", "x*", "-", "-a-b-c-"}, // empty matches move on by one character
         {"aab", "a*", "-", "--b-"},
         {"ab", "b", "[$0\\$1]", "a[b$1]"},
         {"a.b", "\\.", "\\.", "a.b"},
@@ -42,7 +43,11 @@ TEST(QorTypes, RegExReplaceAll)
         {"Grüße aus Köln", "ü|ö", "[$0]", "Gr[ü]ße aus K[ö]ln"},
         {"a𝄞b𝄞", "𝄞", "♪", "a♪b♪"},
         {"one two", "(\\w+)", "«$1»", "«one» «two»"},
-        {"x\xff" "y", "y", "ÿ", "x\xff" "ÿ"},    // stray bytes of the text survive
+        {"x\xff"
+         "y",
+         "y", "ÿ",
+         "x\xff"
+         "ÿ"}, // stray bytes of the text survive
         {"ab", "(?<n>a)(?<n>b)", "?", "ab"},
         {"line1\nline2", "^line", "L", "L1\nline2"},
     };
@@ -57,9 +62,9 @@ TEST(QorTypes, RegExIsFullMatch)
         std::string text, expression;
         bool expected;
     } cases[] = {
-        {"abc", "a|abc", false}, {"abc", "abc|a", true}, {"abc", "x+", false}, {"abc", "b", false},
-        {"abc", "(", false},     {"", "x*", true},       {"abc", "ABC", false}, {"äbc", ".bc", true},
-        {"Grüße", "Gr....e", false}, {"Grüße", "Gr..e", true}, {"abc", "bc", false}, {"abcabc", "abc", false},
+        {"abc", "a|abc", false},     {"abc", "abc|a", true},   {"abc", "x+", false},  {"abc", "b", false},
+        {"abc", "(", false},         {"", "x*", true},         {"abc", "ABC", false}, {"äbc", ".bc", true},
+        {"Grüße", "Gr....e", false}, {"Grüße", "Gr..e", true}, {"abc", "bc", false},  {"abcabc", "abc", false},
     };
     for (const auto& c : cases)
         EXPECT_EQ(RegExIsFullMatch(c.text, c.expression), c.expected) << c.text << " / " << c.expression;

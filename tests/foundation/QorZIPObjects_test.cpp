@@ -54,12 +54,13 @@ protected:
 
 TEST_F(ZipExtractor, EntriesComeBackByteForByte)
 {
-    const std::string big(200000, 'x');  // more than any single read
-    MakeZip(path, {{"stored.txt", "plain bytes\r\n", ZIP_CM_STORE},
-                   {"word/document.xml", "<w:document>\xC3\xA4</w:document>"},
-                   {"bin.dat", Binary()},
-                   {"big.txt", big},
-                   {"empty", ""}});
+    const std::string big(200000, 'x'); // more than any single read
+    MakeZip(path,
+            {{"stored.txt", "plain bytes\r\n", ZIP_CM_STORE},
+             {"word/document.xml", "<w:document>\xC3\xA4</w:document>"},
+             {"bin.dat", Binary()},
+             {"big.txt", big},
+             {"empty", ""}});
     TZipFileExtractor zip(path);
     EXPECT_EQ(zip.ExtractToString("stored.txt"), "plain bytes\r\n");
     EXPECT_EQ(zip.ExtractToString("word/document.xml"), "<w:document>\xC3\xA4</w:document>");
@@ -70,13 +71,14 @@ TEST_F(ZipExtractor, EntriesComeBackByteForByte)
 
 TEST_F(ZipExtractor, MissingEncryptedAndOverCapEntriesAreEmpty)
 {
-    MakeZip(path, {{"a.xml", "<a/>"},
-                   {"locked.xml", "<secret/>", ZIP_CM_DEFLATE, ZIP_EM_AES_256},
-                   {"large.xml", std::string(5000, 'z')}});
+    MakeZip(path,
+            {{"a.xml", "<a/>"},
+             {"locked.xml", "<secret/>", ZIP_CM_DEFLATE, ZIP_EM_AES_256},
+             {"large.xml", std::string(5000, 'z')}});
     TZipFileExtractor zip(path);
     zip.MaxEntrySize = 4096;
     EXPECT_EQ(zip.ExtractToString("a.xml"), "<a/>");
-    EXPECT_EQ(zip.ExtractToString("A.XML"), "");          // names match as stored
+    EXPECT_EQ(zip.ExtractToString("A.XML"), ""); // names match as stored
     EXPECT_EQ(zip.ExtractToString("missing.xml"), "");
     EXPECT_EQ(zip.ExtractToString("locked.xml"), "");
     EXPECT_EQ(zip.ExtractToString("large.xml"), "");
@@ -100,7 +102,12 @@ TEST_F(ZipExtractor, SizeThatLiesInTheDirectoryIsStillCapped)
     std::string bytes = tktest::ReadFileBytes(path);
     // Claim 100 uncompressed bytes in both the local header and the central
     // directory; the deflated data still inflates to 3000.
-    auto patch = [&bytes](size_t at) { bytes[at] = 100; bytes[at + 1] = 0; bytes[at + 2] = 0; bytes[at + 3] = 0; };
+    auto patch = [&bytes](size_t at) {
+        bytes[at] = 100;
+        bytes[at + 1] = 0;
+        bytes[at + 2] = 0;
+        bytes[at + 3] = 0;
+    };
     const size_t local = bytes.find("PK\x03\x04");
     const size_t central = bytes.find("PK\x01\x02");
     ASSERT_NE(local, std::string::npos);
@@ -114,7 +121,7 @@ TEST_F(ZipExtractor, SizeThatLiesInTheDirectoryIsStillCapped)
     try {
         got = zip.ExtractToString("e.txt");
     } catch (const EFoundationError&) {
-        got.clear();  // a reader that notices the lie itself is fine too
+        got.clear(); // a reader that notices the lie itself is fine too
     }
     EXPECT_EQ(got, "");
 }

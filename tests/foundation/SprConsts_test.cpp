@@ -10,12 +10,16 @@
 
 namespace {
 
-struct CodeCase { int32_t number; const char* code; const char* iso; const char* isoUpper; };
+struct CodeCase {
+    int32_t number;
+    const char* code;
+    const char* iso;
+    const char* isoUpper;
+};
 const CodeCase kCodeCases[] = {
-    {0, "EN", "en", "EN"},     {1, "DE", "de", "DE"},         {3, "PTBR", "pt", "PT"},
-    {5, "ZHSIMP", "zh", "ZH"}, {9, "IT", "it", "IT"},         {11, "SR", "sr", "SR"},
-    {13, "AR", "ar", "AR"},    {14, "", "xx", "XX"},          {-1, "", "xx", "XX"},
-    {99, "", "xx", "XX"},
+    {0, "EN", "en", "EN"}, {1, "DE", "de", "DE"},  {3, "PTBR", "pt", "PT"}, {5, "ZHSIMP", "zh", "ZH"},
+    {9, "IT", "it", "IT"}, {11, "SR", "sr", "SR"}, {13, "AR", "ar", "AR"},  {14, "", "xx", "XX"},
+    {-1, "", "xx", "XX"},  {99, "", "xx", "XX"},
 };
 
 void ExpectCodes(const char* AContext)
@@ -27,10 +31,7 @@ void ExpectCodes(const char* AContext)
     }
 }
 
-TEST(SprConsts, CodesByLanguageNumber)
-{
-    ExpectCodes("C locale");
-}
+TEST(SprConsts, CodesByLanguageNumber) { ExpectCodes("C locale"); }
 
 // A Qt program runs under the user's locale; in a Turkish one the C library
 // does not upper-case "i", which turned the Italian code into "iT".
@@ -60,14 +61,26 @@ TEST(SprConsts, CodesIgnoreTheUsersLocale)
 
 TEST(SprConsts, EnumerationMapsToNumbersAndNativeNames)
 {
-    struct Case { TLanguages value; int32_t number; const char* native; };
+    struct Case {
+        TLanguages value;
+        int32_t number;
+        const char* native;
+    };
     const Case cases[] = {
-        {langEN, 0, "English"}, {langDE, 1, "Deutsch"}, {langDA, 2, "Dansk"},
-        {langES, 4, "Español"}, {langFR, 6, "Français"}, {langIT, 9, "Italiano"},
-        {langNL, 8, "Nederlands"}, {langPL, 12, "Polski"}, {langPTBR, 3, "Português do Brasil"},
-        {langRU, 7, "Русский"}, {langSR, 11, "Српски"},
+        {langEN, 0, "English"},
+        {langDE, 1, "Deutsch"},
+        {langDA, 2, "Dansk"},
+        {langES, 4, "Español"},
+        {langFR, 6, "Français"},
+        {langIT, 9, "Italiano"},
+        {langNL, 8, "Nederlands"},
+        {langPL, 12, "Polski"},
+        {langPTBR, 3, "Português do Brasil"},
+        {langRU, 7, "Русский"},
+        {langSR, 11, "Српски"},
         {langAR, 13, "\u0627\u064E\u0644\u0652\u0639\u064E\u0631\u064E\u0628\u0650\u064A\u064E\u0651\u0629"},
-        {langJA, 10, "日本語"}, {langZHSIMP, 5, "简化中国"},
+        {langJA, 10, "日本語"},
+        {langZHSIMP, 5, "简化中国"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(LanguageNumberOf(c.value), c.number);

@@ -15,8 +15,7 @@ namespace hashtest {
 
 using TFactory = std::function<std::unique_ptr<THashBase>()>;
 
-template <class T>
-TFactory Make()
+template <class T> TFactory Make()
 {
     return [] { return std::make_unique<T>(); };
 }

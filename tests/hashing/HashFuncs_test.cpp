@@ -41,8 +41,9 @@ struct TIdVector {
 
 const TIdVector kIdVectors[] = {
     {1000, "abc", "024D0127"},
-    {1001, "abc", "4E2448A4C6F486BB16B6562C73B4020BF3043E3A731BCE721AE1B303D97E6D4C"
-                  "7181EEBDB6C57E277D0E34957114CBD6C797FC9D95D8B582D225292076D4EEF5"},
+    {1001, "abc",
+     "4E2448A4C6F486BB16B6562C73B4020BF3043E3A731BCE721AE1B303D97E6D4C"
+     "7181EEBDB6C57E277D0E34957114CBD6C797FC9D95D8B582D225292076D4EEF5"},
     {2001, "123456789", "181989FC"},
     {2002, "123456789", "CBF43926"},
     {2003, "123456789", "2639F4CB"},
@@ -58,16 +59,20 @@ const TIdVector kIdVectors[] = {
     {7001, "abc", "A9993E364706816ABA3E25717850C26C9CD0D89D"},
     {7002, "abc", "23097D223405D8228642A477BDA255B32AADBCE4BDA0B3F7E36C9DA7"},
     {7003, "abc", "BA7816BF8F01CFEA414140DE5DAE2223B00361A396177A9CB410FF61F20015AD"},
-    {7004, "abc", "CB00753F45A35E8BB5A03D699AC65007272C32AB0EDED1631A8B605A43FF5BED"
-                  "8086072BA1E7CC2358BAECA134C825A7"},
-    {7005, "abc", "DDAF35A193617ABACC417349AE20413112E6FA4E89A97EA20A9EEEE64B55D39A"
-                  "2192992A274FC1A836BA3C23A3FEEBBD454D4423643CE80E2A9AC94FA54CA49F"},
+    {7004, "abc",
+     "CB00753F45A35E8BB5A03D699AC65007272C32AB0EDED1631A8B605A43FF5BED"
+     "8086072BA1E7CC2358BAECA134C825A7"},
+    {7005, "abc",
+     "DDAF35A193617ABACC417349AE20413112E6FA4E89A97EA20A9EEEE64B55D39A"
+     "2192992A274FC1A836BA3C23A3FEEBBD454D4423643CE80E2A9AC94FA54CA49F"},
     {7006, "abc", "E642824C3F8CF24AD09234EE7D3C766FC9A3A5168D0C94AD73B46FDF"},
     {7007, "abc", "3A985DA74FE225B2045C172D6BD390BD855F086E3E9D525B46BFE24511431532"},
-    {7008, "abc", "EC01498288516FC926459F58E2C6AD8DF9B473CB0FC08C2596DA7CF0E49BE4B2"
-                  "98D88CEA927AC7F539F1EDF228376D25"},
-    {7009, "abc", "B751850B1A57168A5693CD924B6B096E08F621827444F70D884F5D0240D2712E"
-                  "10E116E9192AF3C91A7EC57647E3934057340B4CF408D5A56592F8274EEC53F0"},
+    {7008, "abc",
+     "EC01498288516FC926459F58E2C6AD8DF9B473CB0FC08C2596DA7CF0E49BE4B2"
+     "98D88CEA927AC7F539F1EDF228376D25"},
+    {7009, "abc",
+     "B751850B1A57168A5693CD924B6B096E08F621827444F70D884F5D0240D2712E"
+     "10E116E9192AF3C91A7EC57647E3934057340B4CF408D5A56592F8274EEC53F0"},
 };
 
 TEST(HashByID, EveryIdThroughTextStreamAndFile)
@@ -151,9 +156,8 @@ TEST(HashByID, EveryBaseUpTo36AgreesWithPython)
         "    if int(text, int(base)) != int(hexa, 16) or (base != '16' and len(text) > 1 and text[0] == '0'):\n"
         "        print(line.strip())\n";
     int code = -1;
-    const std::string bad = tktest::RunCommand("/usr/bin/python3 -c " + tktest::ShellQuote(script) + " " +
-                                                   tktest::ShellQuote(input),
-                                               &code);
+    const std::string bad = tktest::RunCommand(
+        "/usr/bin/python3 -c " + tktest::ShellQuote(script) + " " + tktest::ShellQuote(input), &code);
     EXPECT_EQ(code, 0);
     EXPECT_EQ(bad, "");
 }
@@ -286,9 +290,9 @@ TEST(HashByID, EmptyAndMultiChunkFiles)
 // Lengths around every block size and padding boundary of the algorithms
 // (32-byte GOST blocks, 64-byte blocks, the SHA-3 rates 72, 104, 136, 144) and
 // across the 65,536-byte read chunk.
-const std::size_t kFileSizes[] = {0,   1,   3,   31,  32,  33,  55,  56,   63,    64,    65,    71,   72,
-                                  73,  103, 104, 105, 119, 120, 128, 135, 136,  137,   143,   144,  145,
-                                  200, 1000, 65535, 65536, 65537, 200003};
+const std::size_t kFileSizes[] = {0,   1,   3,   31,  32,  33,   55,    56,    63,    64,    65,
+                                  71,  72,  73,  103, 104, 105,  119,   120,   128,   135,   136,
+                                  137, 143, 144, 145, 200, 1000, 65535, 65536, 65537, 200003};
 
 struct TReference {
     int32_t ID;
@@ -300,10 +304,12 @@ struct TReference {
 // AExpression turns the file's bytes d into the digest text.
 std::string Python(const std::string& AImports, const std::string& AExpression)
 {
-    return "/usr/bin/python3 -c " + tktest::ShellQuote("import sys, " + AImports +
-                                                       "\nfor p in sys.argv[1:]:\n"
-                                                       "    d = open(p, 'rb').read()\n"
-                                                       "    print(" + AExpression + ", p)\n");
+    return "/usr/bin/python3 -c " +
+        tktest::ShellQuote("import sys, " + AImports +
+                           "\nfor p in sys.argv[1:]:\n"
+                           "    d = open(p, 'rb').read()\n"
+                           "    print(" +
+                           AExpression + ", p)\n");
 }
 
 std::string PythonHashlib(const std::string& AName)
@@ -323,8 +329,7 @@ bool PythonHas(const std::string& AName)
 bool OpenSslHas(const std::string& AOption)
 {
     int code = -1;
-    tktest::RunCommand("echo | openssl dgst -provider legacy -provider default " + AOption + " >/dev/null 2>&1",
-                       &code);
+    tktest::RunCommand("echo | openssl dgst -provider legacy -provider default " + AOption + " >/dev/null 2>&1", &code);
     return code == 0;
 }
 
@@ -386,10 +391,9 @@ TEST_F(HashByIDTools, OpenSsl)
     if (!tktest::HaveTool("openssl"))
         GTEST_SKIP() << "openssl not installed";
     const std::pair<int32_t, const char*> algorithms[] = {
-        {1001, "-whirlpool"}, {5002, "-md4"},      {5003, "-md5"},      {6002, "-ripemd160"},
-        {7001, "-sha1"},      {7002, "-sha224"},   {7003, "-sha256"},   {7004, "-sha384"},
-        {7005, "-sha512"},    {7006, "-sha3-224"}, {7007, "-sha3-256"}, {7008, "-sha3-384"},
-        {7009, "-sha3-512"},
+        {1001, "-whirlpool"}, {5002, "-md4"},      {5003, "-md5"},      {6002, "-ripemd160"}, {7001, "-sha1"},
+        {7002, "-sha224"},    {7003, "-sha256"},   {7004, "-sha384"},   {7005, "-sha512"},    {7006, "-sha3-224"},
+        {7007, "-sha3-256"},  {7008, "-sha3-384"}, {7009, "-sha3-512"},
     };
     for (const auto& [id, option] : algorithms) {
         if (!OpenSslHas(option)) {
@@ -405,9 +409,9 @@ TEST_F(HashByIDTools, PythonHashlib)
     if (!tktest::HaveTool("/usr/bin/python3"))
         GTEST_SKIP() << "python3 not installed";
     const std::pair<int32_t, const char*> algorithms[] = {
-        {5003, "md5"},      {6002, "ripemd160"}, {7001, "sha1"},     {7002, "sha224"},   {7003, "sha256"},
-        {7004, "sha384"},   {7005, "sha512"},    {7006, "sha3_224"}, {7007, "sha3_256"}, {7008, "sha3_384"},
-        {7009, "sha3_512"},
+        {5003, "md5"},      {6002, "ripemd160"}, {7001, "sha1"},     {7002, "sha224"},
+        {7003, "sha256"},   {7004, "sha384"},    {7005, "sha512"},   {7006, "sha3_224"},
+        {7007, "sha3_256"}, {7008, "sha3_384"},  {7009, "sha3_512"},
     };
     for (const auto& [id, name] : algorithms) {
         // Python's ripemd160 comes from OpenSSL's legacy provider, which may be off.
@@ -427,8 +431,7 @@ TEST_F(HashByIDTools, PythonChecksums)
     Check({2002, "python3 zlib", Python("zlib", "'%08x' % zlib.crc32(d)")});
     Check({2003, "python3 zlib", Python("zlib", "zlib.crc32(d).to_bytes(4, 'little').hex()")});
     Check({2001, "python3 crcmod",
-           Python("crcmod.predefined",
-                  "crcmod.predefined.mkCrcFun('crc-32-bzip2')(d).to_bytes(4, 'little').hex()")});
+           Python("crcmod.predefined", "crcmod.predefined.mkCrcFun('crc-32-bzip2')(d).to_bytes(4, 'little').hex()")});
 }
 
 } // namespace

@@ -13,16 +13,12 @@ namespace {
 
 using THashFactory = std::function<std::unique_ptr<THashBase>()>;
 
-template <typename T>
-THashFactory Make()
+template <typename T> THashFactory Make()
 {
     return [] { return std::unique_ptr<THashBase>(new T()); };
 }
 
-TBytes Text(const std::string& AText)
-{
-    return TBytes(AText.begin(), AText.end());
-}
+TBytes Text(const std::string& AText) { return TBytes(AText.begin(), AText.end()); }
 
 TBytes Pattern(std::size_t ALength)
 {
@@ -68,10 +64,10 @@ INSTANTIATE_TEST_SUITE_P(Paths, HashPaths, ::testing::ValuesIn(kPathSets),
 
 const std::string kAlphabet = "abcdefghijklmnopqrstuvwxyz";
 const std::string kAlnum = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
-const std::string kDigits80 =
-    "12345678901234567890123456789012345678901234567890123456789012345678901234567890";
+const std::string kDigits80 = "12345678901234567890123456789012345678901234567890123456789012345678901234567890";
 const std::string k448 = "abcdbcdecdefdefgefghfghighijhijkijkljklmklmnlmnomnopnopq";
-const std::string k896 = "abcdefghbcdefghicdefghijdefghijkefghijklfghijklmghijklmnhijklmnoijklmnopjklmnopqklmnopqrlmnopqrsmnopqrstnopqrstu";
+const std::string k896 =
+    "abcdefghbcdefghicdefghijdefghijkefghijklfghijklmghijklmnhijklmnoijklmnopjklmnopqklmnopqrlmnopqrsmnopqrstnopqrstu";
 
 struct TVector {
     const char* name;
@@ -165,9 +161,9 @@ TEST_P(HashPaths, MillionA)
 
 std::vector<THashFactory> AllBlockHashes()
 {
-    return {Make<THashMD2>(),     Make<THashMD4>(),     Make<THashMD5>(),     Make<THashSHA0>(),
-            Make<THashSHA1>(),    Make<THashSHA2_224>(), Make<THashSHA2_256>(), Make<THashSHA2_384>(),
-            Make<THashSHA2_512>()};
+    return {Make<THashMD2>(),      Make<THashMD4>(),      Make<THashMD5>(),
+            Make<THashSHA0>(),     Make<THashSHA1>(),     Make<THashSHA2_224>(),
+            Make<THashSHA2_256>(), Make<THashSHA2_384>(), Make<THashSHA2_512>()};
 }
 
 std::vector<THashFactory> AllHashes()
@@ -209,10 +205,14 @@ TEST(HashSizes, DigestAndBlockSizes)
         int32_t hashSize;
         int32_t blockSize;
     } cases[] = {
-        {Make<THashMD2>(), "THashMD2", 16, 16},          {Make<THashMD4>(), "THashMD4", 16, 64},
-        {Make<THashMD5>(), "THashMD5", 16, 64},          {Make<THashSHA0>(), "THashSHA0", 20, 64},
-        {Make<THashSHA1>(), "THashSHA1", 20, 64},        {Make<THashSHA2_224>(), "THashSHA2_224", 28, 64},
-        {Make<THashSHA2_256>(), "THashSHA2_256", 32, 64}, {Make<THashSHA2_384>(), "THashSHA2_384", 48, 128},
+        {Make<THashMD2>(), "THashMD2", 16, 16},
+        {Make<THashMD4>(), "THashMD4", 16, 64},
+        {Make<THashMD5>(), "THashMD5", 16, 64},
+        {Make<THashSHA0>(), "THashSHA0", 20, 64},
+        {Make<THashSHA1>(), "THashSHA1", 20, 64},
+        {Make<THashSHA2_224>(), "THashSHA2_224", 28, 64},
+        {Make<THashSHA2_256>(), "THashSHA2_256", 32, 64},
+        {Make<THashSHA2_384>(), "THashSHA2_384", 48, 128},
         {Make<THashSHA2_512>(), "THashSHA2_512", 64, 128},
     };
     for (const auto& c : cases) {
@@ -248,8 +248,8 @@ TEST(HashPathsAgree, HardwareAndPortableGiveTheSameDigests)
             }
             ForcePortableHashPaths(false);
             for (std::size_t i = 1; i < digests.size(); ++i)
-                EXPECT_EQ(digests[i], digests[0]) << factory()->GetName() << " length " << length << " "
-                                                  << kPathSets[i].name;
+                EXPECT_EQ(digests[i], digests[0])
+                    << factory()->GetName() << " length " << length << " " << kPathSets[i].name;
         }
     }
 }

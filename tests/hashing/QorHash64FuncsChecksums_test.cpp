@@ -10,10 +10,7 @@
 
 namespace {
 
-TBytes Text(const std::string& AText)
-{
-    return TBytes(AText.begin(), AText.end());
-}
+TBytes Text(const std::string& AText) { return TBytes(AText.begin(), AText.end()); }
 
 TBytes Pattern(std::size_t ALength, uint32_t ASeed = 1)
 {
@@ -98,10 +95,7 @@ uint64_t DigestValue(const TBytes& ABytes)
     return v;
 }
 
-std::size_t ExpectedDigestSize(int32_t AWidth)
-{
-    return AWidth <= 7 ? 1 : AWidth <= 16 ? 2 : AWidth <= 32 ? 4 : 8;
-}
+std::size_t ExpectedDigestSize(int32_t AWidth) { return AWidth <= 7 ? 1 : AWidth <= 16 ? 2 : AWidth <= 32 ? 4 : 8; }
 
 TEST(GenericCrc, CatalogueCheckValues)
 {
@@ -147,12 +141,12 @@ TEST(GenericCrc, AgreesWithBitwiseReferenceOnEveryModel)
 TEST(GenericCrc, ReversedResultBytes)
 {
     EXPECT_EQ(THashCRC32_BZIP2_REVERSED().ComputeBytes(kCheck)->ToString(), "181989FC");
-    EXPECT_EQ(MakeCrc(kModels[4], true)->ComputeBytes(kCheck)->ToString(), "3DBB");      // CRC-16/ARC
+    EXPECT_EQ(MakeCrc(kModels[4], true)->ComputeBytes(kCheck)->ToString(), "3DBB");              // CRC-16/ARC
     EXPECT_EQ(MakeCrc(kModels[12], true)->ComputeBytes(kCheck)->ToString(), "FA3919DFBBC95D99"); // CRC-64/XZ
-    EXPECT_EQ(MakeCrc(kModels[0], true)->ComputeBytes(kCheck)->ToString(), "04");        // 1 byte: no change
+    EXPECT_EQ(MakeCrc(kModels[0], true)->ComputeBytes(kCheck)->ToString(), "04");                // 1 byte: no change
     // Width 21 is never reversed.
     EXPECT_EQ(MakeCrc(kModels[6], true)->ComputeBytes(kCheck)->ToString(), "000ED841");
-    EXPECT_EQ(MakeCrc(kModels[8], true)->ComputeBytes(kCheck)->ToString(), "6CE4E90C");  // width 31
+    EXPECT_EQ(MakeCrc(kModels[8], true)->ComputeBytes(kCheck)->ToString(), "6CE4E90C"); // width 31
 }
 
 TEST(GenericCrc, ChangedParametersRebuildTheTable)
@@ -268,7 +262,8 @@ TEST(ChecksumClasses, AdlerLongRunsOfHighBytes)
 {
     const TBytes ff(100000, 0xFF);
     for (std::size_t length : {3799u, 3800u, 3801u, 5552u, 5553u, 100000u})
-        EXPECT_EQ(THashAdler32().ComputeBytes(TBytes(ff.begin(), ff.begin() + static_cast<std::ptrdiff_t>(length)))
+        EXPECT_EQ(THashAdler32()
+                      .ComputeBytes(TBytes(ff.begin(), ff.begin() + static_cast<std::ptrdiff_t>(length)))
                       ->GetUInt32(),
                   adler32(1, ff.data(), static_cast<uInt>(length)))
             << length;

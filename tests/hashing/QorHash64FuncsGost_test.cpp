@@ -32,8 +32,7 @@ TEST(Gost, PublishedValues)
 TEST(Gost, ControlSumCarriesThroughEveryWord)
 {
     THashGost hash;
-    EXPECT_EQ(Hex(hash, std::string(64, '\xFF')),
-              "13416C4EC74A63C3EC90CB1748FD462C7572C6C6B41844E48CC1184D1E916098");
+    EXPECT_EQ(Hex(hash, std::string(64, '\xFF')), "13416C4EC74A63C3EC90CB1748FD462C7572C6C6B41844E48CC1184D1E916098");
 }
 
 TEST(Gost, PiecesAndReuseMatchOneCall)

@@ -17,8 +17,7 @@ namespace {
 
 using THashFactory = std::function<std::unique_ptr<THashBase>()>;
 
-template <typename T>
-THashFactory Make()
+template <typename T> THashFactory Make()
 {
     return [] { return std::unique_ptr<THashBase>(new T()); };
 }
@@ -53,7 +52,7 @@ class ReferenceFiles : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        const std::size_t sizes[] = {0,   1,   3,   55,   56,    57,    63,    64,     65,     111,   112,
+        const std::size_t sizes[] = {0,   1,   3,   55,  56,   57,    63,    64,    65,     111,   112,
                                      119, 127, 128, 129, 1000, 65535, 65536, 65537, 131072, 200003};
         uint32_t x = 2024;
         for (std::size_t size : sizes) {
@@ -144,13 +143,12 @@ TEST_F(ReferenceFiles, Rhash)
         GTEST_SKIP() << "rhash not installed";
     int exitCode = 0;
     const std::string output = tktest::RunCommand(
-        "rhash --printf='%{crc32} %{md4} %{md5} %{sha1} %{sha-224} %{sha-256} %{sha-384} %{sha-512}\\n'" +
-            FileArgs(),
+        "rhash --printf='%{crc32} %{md4} %{md5} %{sha1} %{sha-224} %{sha-256} %{sha-384} %{sha-512}\\n'" + FileArgs(),
         &exitCode);
     ASSERT_EQ(exitCode, 0);
     const auto lines = Lines(output);
     ASSERT_EQ(lines.size(), files_.size());
-    const THashFactory factories[] = {Make<THashCRC32_PKZIP>(), Make<THashMD4>(),     Make<THashMD5>(),
+    const THashFactory factories[] = {Make<THashCRC32_PKZIP>(), Make<THashMD4>(),      Make<THashMD5>(),
                                       Make<THashSHA1>(),        Make<THashSHA2_224>(), Make<THashSHA2_256>(),
                                       Make<THashSHA2_384>(),    Make<THashSHA2_512>()};
     for (std::size_t column = 0; column < std::size(factories); ++column) {
@@ -183,11 +181,11 @@ TEST_F(ReferenceFiles, PythonHashlibZlibCrcmod)
     ASSERT_EQ(exitCode, 0) << output;
     const auto lines = Lines(output);
     ASSERT_EQ(lines.size(), files_.size());
-    const THashFactory factories[] = {
-        Make<THashMD5>(),        Make<THashSHA1>(),         Make<THashSHA2_224>(),
-        Make<THashSHA2_256>(),   Make<THashSHA2_384>(),     Make<THashSHA2_512>(),
-        Make<THashCRC32_PKZIP>(), Make<THashCRC32_PKZIP_REVERSED>(), Make<THashAdler32>(),
-        Make<THashCRC32_BZIP2_REVERSED>()};
+    const THashFactory factories[] = {Make<THashMD5>(),         Make<THashSHA1>(),
+                                      Make<THashSHA2_224>(),    Make<THashSHA2_256>(),
+                                      Make<THashSHA2_384>(),    Make<THashSHA2_512>(),
+                                      Make<THashCRC32_PKZIP>(), Make<THashCRC32_PKZIP_REVERSED>(),
+                                      Make<THashAdler32>(),     Make<THashCRC32_BZIP2_REVERSED>()};
     for (std::size_t column = 0; column < std::size(factories); ++column) {
         std::vector<std::string> expected;
         for (const auto& line : lines)

@@ -29,7 +29,7 @@ TBytes Sequence(std::size_t ALength, uint8_t AStart = 0)
 // A "digest" that is every byte fed, so the framework's feeding is visible.
 class TRecordingHash : public THashBase {
 public:
-    TRecordingHash() : THashBase(0, 1) {}
+    TRecordingHash() : THashBase(0, 1) { }
     void Initialize() override { fed_.clear(); }
     THashResultRef TransformFinal() override
     {
@@ -217,8 +217,8 @@ TEST(HashResultTest, HashCodeOfBase64Text)
     // folded with rotate-left-5 and xor.
     EXPECT_EQ(static_cast<uint32_t>(THashResult(Bytes({'A', 'B', 'C', 'D'})).GetHashCode()), 0xD0680100u);
     EXPECT_EQ(static_cast<uint32_t>(THashResult(Bytes({0xFF, 0x41})).GetHashCode()), 0x95B9C228u);
-    const TBytes md5abc = Bytes(
-        {0x90, 0x01, 0x50, 0x98, 0x3C, 0xD2, 0x4F, 0xB0, 0xD6, 0x96, 0x3F, 0x7D, 0x28, 0xE1, 0x7F, 0x72});
+    const TBytes md5abc =
+        Bytes({0x90, 0x01, 0x50, 0x98, 0x3C, 0xD2, 0x4F, 0xB0, 0xD6, 0x96, 0x3F, 0x7D, 0x28, 0xE1, 0x7F, 0x72});
     EXPECT_EQ(static_cast<uint32_t>(THashResult(md5abc).GetHashCode()), 0x4097AD14u);
 }
 
@@ -283,10 +283,7 @@ TEST(HashBaseTest, ComputeStringHashesTheEncodedBytes)
     EXPECT_EQ(h.ComputeString("abc", nullptr)->GetBytes(), TBytes{});
 }
 
-std::string AsString(const TBytes& ABytes)
-{
-    return std::string(ABytes.begin(), ABytes.end());
-}
+std::string AsString(const TBytes& ABytes) { return std::string(ABytes.begin(), ABytes.end()); }
 
 TEST(HashStreamTest, FeedsFromThePositionToTheEnd)
 {
@@ -302,10 +299,10 @@ TEST(HashStreamTest, FeedsFromThePositionToTheEnd)
     const Case cases[] = {
         {0, -1, 0, size},
         {1000, -1, 1000, size - 1000},
-        {size, -1, 0, 0},                     // at the end: nothing
-        {100, 2 * 65536, 100, 2 * 65536},      // a length that ends mid-stream
+        {size, -1, 0, 0},                 // at the end: nothing
+        {100, 2 * 65536, 100, 2 * 65536}, // a length that ends mid-stream
         {100, 65536 + 1, 100, 65536 + 1},
-        {size - 10, 1000000, size - 10, 10},   // a length past the end stops at the end
+        {size - 10, 1000000, size - 10, 10}, // a length past the end stops at the end
         {0, 100000000, 0, size},
         {5, 0, 0, 0},
     };

@@ -13,7 +13,10 @@ inline void PrepareTestEnvironment()
 {
     namespace fs = std::filesystem;
     const fs::path& root = TestRoot();
-    struct Var { const char* name; const char* sub; };
+    struct Var {
+        const char* name;
+        const char* sub;
+    };
     for (Var v : {Var{"HOME", "home"}, Var{"XDG_CONFIG_HOME", "home/.config"},
                   Var{"XDG_DATA_HOME", "home/.local/share"}, Var{"XDG_CACHE_HOME", "home/.cache"},
                   Var{"XDG_STATE_HOME", "home/.local/state"}, Var{"XDG_RUNTIME_DIR", "runtime"}}) {

@@ -105,9 +105,6 @@ std::string RunCommand(const std::string& command, int* exitCode)
     return output;
 }
 
-std::string DataFile(const std::string& relative)
-{
-    return std::string(TK_TEST_DATA_DIR) + "/" + relative;
-}
+std::string DataFile(const std::string& relative) { return std::string(TK_TEST_DATA_DIR) + "/" + relative; }
 
 } // namespace tktest

@@ -51,10 +51,7 @@ std::string CheckEveryColour(const std::function<std::string(TColor)>& ACheck)
     return report.str();
 }
 
-std::string Hex(TColor AColor)
-{
-    return "#" + ColorToHex(AColor);
-}
+std::string Hex(TColor AColor) { return "#" + ColorToHex(AColor); }
 
 TEST(AllColours, RoundTripsReturnEveryByte)
 {
@@ -85,10 +82,8 @@ TEST(AllColours, ValueTextsHaveOneLengthPerDecimals)
                 std::string text;
                 size_t length;
             } texts[] = {
-                {ColorToRGBPercentText(c, decimals), 3 * column + 5},
-                {ColorToHSVText(c, decimals), 3 * column + 2},
-                {ColorToCMYText(c, decimals), 3 * column + 2},
-                {ColorToCMYKText(c, decimals), 4 * column + 3},
+                {ColorToRGBPercentText(c, decimals), 3 * column + 5}, {ColorToHSVText(c, decimals), 3 * column + 2},
+                {ColorToCMYText(c, decimals), 3 * column + 2},        {ColorToCMYKText(c, decimals), 4 * column + 3},
                 {ColorToXYZText(c, decimals), 3 * column + 2},
             };
             for (const auto& t : texts)

@@ -36,9 +36,8 @@ TEST(HashByIDLarge, FileOverHalfAGigabyteAgreesWithRhash)
         }
     }
     int code = -1;
-    const std::string output =
-        tktest::RunCommand("rhash -p '%{gost94} %{ripemd160} %{whirlpool} %{sha3-256}\\n' " + tktest::ShellQuote(file),
-                           &code);
+    const std::string output = tktest::RunCommand(
+        "rhash -p '%{gost94} %{ripemd160} %{whirlpool} %{sha3-256}\\n' " + tktest::ShellQuote(file), &code);
     ASSERT_EQ(code, 0);
     std::istringstream fields(output);
     for (int32_t id : {3001, 6002, 1001, 7007}) {

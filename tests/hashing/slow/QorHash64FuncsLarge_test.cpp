@@ -76,10 +76,14 @@ TEST(LargeStreams, MatchPythonPastFourGigabits)
     std::istringstream words(output);
 
     const std::function<std::unique_ptr<THashBase>()> factories[] = {
-        [] { return std::make_unique<THashMD5>(); },      [] { return std::make_unique<THashSHA1>(); },
-        [] { return std::make_unique<THashSHA2_224>(); }, [] { return std::make_unique<THashSHA2_256>(); },
-        [] { return std::make_unique<THashSHA2_384>(); }, [] { return std::make_unique<THashSHA2_512>(); },
-        [] { return std::make_unique<THashCRC32_PKZIP>(); }, [] { return std::make_unique<THashAdler32>(); },
+        [] { return std::make_unique<THashMD5>(); },
+        [] { return std::make_unique<THashSHA1>(); },
+        [] { return std::make_unique<THashSHA2_224>(); },
+        [] { return std::make_unique<THashSHA2_256>(); },
+        [] { return std::make_unique<THashSHA2_384>(); },
+        [] { return std::make_unique<THashSHA2_512>(); },
+        [] { return std::make_unique<THashCRC32_PKZIP>(); },
+        [] { return std::make_unique<THashAdler32>(); },
         [] { return std::make_unique<THashCRC32_BZIP2_REVERSED>(); },
     };
     for (const auto& factory : factories) {
