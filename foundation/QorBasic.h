@@ -130,6 +130,11 @@ void ParseNumberList(const std::string& AText, bool ASort, bool AUnique, int32_t
 // bytes that are no valid UTF-8 are kept as they are.
 std::string UTF8UpperCase(const std::string& AText);
 std::string UTF8LowerCase(const std::string& AText);
+// The one UTF-8 decoder: the well-formed character at AText[APos] (no overlong
+// forms, no surrogates, nothing above U+10FFFF) into ACodePoint; gives its
+// length, or 0 for a byte that starts no well-formed character. What such a
+// byte becomes is the caller's rule.
+size_t DecodeUTF8(std::string_view AText, size_t APos, uint32_t& ACodePoint);
 // The number of UTF-8 characters (every byte that is not a continuation byte).
 size_t UTF8Length(const std::string& AText);
 // Without blanks and control characters (bytes up to 32) at both ends / at the end / at the start.

@@ -5,8 +5,6 @@
 #include <charconv>
 #include <cstring>
 
-namespace {
-
 // Decodes one well-formed UTF-8 character at AText[APos]; gives its length, or
 // 0 for a byte that starts no well-formed character.
 size_t DecodeUTF8(std::string_view AText, size_t APos, uint32_t& ACodePoint)
@@ -48,6 +46,8 @@ size_t DecodeUTF8(std::string_view AText, size_t APos, uint32_t& ACodePoint)
     ACodePoint = cp;
     return length;
 }
+
+namespace {
 
 void AppendUTF8(std::string& AOut, uint32_t ACodePoint)
 {
