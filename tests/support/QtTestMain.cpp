@@ -1,6 +1,12 @@
 #include "TestEnvironment.h"
 
+#ifdef TK_TEST_SCRIPTED_DIALOGS
+#include "ScriptedDialogs.h"
+#endif
+
 #include <QApplication>
+#include <QFont>
+#include <QStyleFactory>
 #include <cstdlib>
 #include <gtest/gtest.h>
 
@@ -12,6 +18,12 @@ int main(int argc, char** argv)
     int result;
     {
         QApplication app(argc, argv);
+        // One style and one font on every machine, so measured layouts agree.
+        QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+        QApplication::setFont(QFont(QStringLiteral("DejaVu Sans")));
+#ifdef TK_TEST_SCRIPTED_DIALOGS
+        tktest::InstallScriptedDialogRunner();
+#endif
         result = RUN_ALL_TESTS();
     }
     tktest::CleanTestEnvironment();

@@ -1,0 +1,69 @@
+#include "DialogRunner.h"
+
+#include <QGuiApplication>
+#include <QPointer>
+#include <QScreen>
+
+namespace {
+
+TDialogRunner& InstalledRunner()
+{
+    static TDialogRunner runner;
+    return runner;
+}
+
+const TDialogRunner& DefaultRunner()
+{
+    static const TDialogRunner runner = [](QDialog& ADialog) { return ADialog.exec(); };
+    return runner;
+}
+
+QPointer<QWidget>& MainForm()
+{
+    static QPointer<QWidget> form;
+    return form;
+}
+
+void CenterOnRect(QWidget& AWidget, const QRect& AArea)
+{
+    const QSize size = AWidget.frameGeometry().size();
+    AWidget.move(AArea.center() - QPoint(size.width() / 2, size.height() / 2));
+}
+
+} // namespace
+
+int RunModalDialog(QDialog& ADialog)
+{
+    // A copy, so a runner that installs another one while it runs stays alive.
+    const TDialogRunner runner = GetDialogRunner();
+    return runner(ADialog);
+}
+
+void SetDialogRunner(TDialogRunner ARunner) { InstalledRunner() = std::move(ARunner); }
+
+const TDialogRunner& GetDialogRunner() { return InstalledRunner() ? InstalledRunner() : DefaultRunner(); }
+
+void SetMainForm(QWidget* AForm) { MainForm() = AForm; }
+
+QWidget* GetMainForm() { return MainForm().data(); }
+
+void CenterOnScreen(QWidget& ADialog)
+{
+    QScreen* screen = nullptr;
+    if (QWidget* form = GetMainForm())
+        screen = form->screen();
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    if (screen)
+        CenterOnRect(ADialog, screen->availableGeometry());
+}
+
+void CenterOnMainForm(QWidget& ADialog)
+{
+    QWidget* form = GetMainForm();
+    if (!form) {
+        CenterOnScreen(ADialog);
+        return;
+    }
+    CenterOnRect(ADialog, form->frameGeometry());
+}

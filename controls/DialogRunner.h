@@ -1,0 +1,33 @@
+#pragma once
+// The one door through which every modal dialog is shown: the dialogs built in
+// code, the settings window, and Qt's own (non-native) message, file, colour
+// and font dialogs. Code never calls QDialog::exec() itself; it calls
+// RunModalDialog, which hands the dialog to the installed runner. The program
+// keeps the default runner (exec()); tests install a scripted one that drives
+// the real widgets and never enters a modal loop.
+//
+// Modal results are the platform numbers the callers expect (1 OK, 2 Cancel,
+// 3 Abort, 6 Yes, 7 No, 9 No to all, 10 Yes to all), set by QDialog::done().
+
+#include <QDialog>
+#include <QWidget>
+#include <functional>
+
+using TDialogRunner = std::function<int(QDialog& ADialog)>;
+
+// Shows the dialog modally through the installed runner and returns its result.
+int RunModalDialog(QDialog& ADialog);
+
+// Installs a runner; an empty function brings back the default (exec()).
+void SetDialogRunner(TDialogRunner ARunner);
+const TDialogRunner& GetDialogRunner();
+
+// The window that input and question dialogs centre on; null (the default, and
+// after that window is destroyed) centres them on the screen.
+void SetMainForm(QWidget* AForm);
+QWidget* GetMainForm();
+
+// Moves the dialog so that its frame is centred on the main form, or on the
+// screen that holds the main form (the primary screen without one).
+void CenterOnMainForm(QWidget& ADialog);
+void CenterOnScreen(QWidget& ADialog);

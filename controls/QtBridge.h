@@ -1,0 +1,45 @@
+#pragma once
+// The edges between the library's own types and Qt, kept in one place so every
+// control converts the same way:
+// - text: UTF-8 std::string <-> QString (the only pair of converters);
+// - colours: TColor ($00BBGGRR, red in the low byte) <-> QColor, with the
+//   system colours the controls use resolved from a palette;
+// - the "valid integer text" that controls read from the user and from markup.
+
+#include "QorColorFuncs.h"
+
+#include <QColor>
+#include <QPalette>
+#include <QString>
+#include <cstdint>
+#include <string>
+
+QString Utf8ToQString(const std::string& AText);
+std::string QStringToUtf8(const QString& AText);
+
+// Colours that are no RGB value: "no colour" (draw nothing) and "the control's
+// default" (leave the palette alone). System colours carry the high bit and the
+// system colour index in the low byte.
+inline constexpr TColor clNone = 0x1FFFFFFF;
+inline constexpr TColor clDefault = 0x20000000;
+inline constexpr TColor clHighlight = 0x8000000D;
+inline constexpr TColor clBtnShadow = 0x80000010;
+
+// The QColor of a TColor. clDefault gives an invalid QColor (callers then keep
+// the widget's own colour), clNone Qt::transparent, clBtnShadow and clHighlight
+// the palette's Dark and Highlight roles (the application palette when none is
+// given). Other values with bits above the low 24 keep only their RGB bytes.
+QColor ColorToQColor(TColor AColor);
+QColor ColorToQColor(TColor AColor, const QPalette& APalette);
+
+// The TColor of a QColor: an invalid colour gives clDefault, a fully
+// transparent one clNone; otherwise the RGB bytes (alpha dropped).
+TColor QColorToColor(const QColor& AColor);
+
+// A valid integer text is an optional "+" or "-" followed by decimal digits, or
+// "$" followed by hexadecimal digits (either case), and nothing else: no blanks,
+// no "0x". Decimal values must fit a signed 32-bit integer; hexadecimal ones
+// may use all 32 bits and are read as their two's-complement value
+// ("$FFFFFFFF" is -1). Gives False and leaves AValue alone otherwise.
+bool TryReadIntegerText(const std::string& AText, int32_t& AValue);
+bool IsIntegerText(const std::string& AText);

@@ -1,0 +1,88 @@
+#include "ScriptedDialogs.h"
+
+#include "DialogRunner.h"
+
+#include <QApplication>
+#include <deque>
+#include <gtest/gtest.h>
+
+namespace tktest {
+
+namespace {
+
+std::deque<DialogStep>& Steps()
+{
+    static std::deque<DialogStep> steps;
+    return steps;
+}
+
+size_t gShownDialogs = 0;
+
+std::string Title(const QDialog& ADialog)
+{
+    const QByteArray bytes = ADialog.windowTitle().toUtf8();
+    return std::string(bytes.constData(), static_cast<size_t>(bytes.size()));
+}
+
+int RunScripted(QDialog& ADialog)
+{
+    ++gShownDialogs;
+    ADialog.setResult(0);
+    ADialog.show();
+    QApplication::processEvents();
+    if (Steps().empty()) {
+        ADD_FAILURE() << "a dialog opened with no step queued: \"" << Title(ADialog) << "\"";
+        ADialog.done(0);
+        return 0;
+    }
+    // Taken off the queue before it runs, so a dialog the step opens gets the next step.
+    DialogStep step = std::move(Steps().front());
+    Steps().pop_front();
+    step(ADialog);
+    QApplication::processEvents();
+    if (ADialog.isVisible()) {
+        ADD_FAILURE() << "the dialog \"" << Title(ADialog) << "\" is still open after its step";
+        ADialog.done(0);
+        return 0;
+    }
+    return ADialog.result();
+}
+
+} // namespace
+
+void InstallScriptedDialogRunner() { SetDialogRunner(RunScripted); }
+
+void QueueDialogStep(DialogStep AStep) { Steps().push_back(std::move(AStep)); }
+
+size_t PendingDialogSteps() { return Steps().size(); }
+
+void ClearDialogSteps() { Steps().clear(); }
+
+size_t ShownDialogCount() { return gShownDialogs; }
+
+DialogScript::DialogScript() : shownAtStart_(gShownDialogs) { ClearDialogSteps(); }
+
+DialogScript::~DialogScript()
+{
+    if (!Steps().empty()) {
+        ADD_FAILURE() << Steps().size() << " dialog step(s) never ran (" << gShownDialogs - shownAtStart_
+                      << " dialog(s) shown)";
+        ClearDialogSteps();
+    }
+}
+
+DialogScript& DialogScript::Then(DialogStep AStep)
+{
+    QueueDialogStep(std::move(AStep));
+    return *this;
+}
+
+QWidget* FindDialogWidget(QDialog& ADialog, const std::string& AObjectName)
+{
+    QWidget* widget = ADialog.findChild<QWidget*>(QString::fromStdString(AObjectName));
+    if (!widget)
+        ADD_FAILURE() << "the dialog \"" << Title(ADialog) << "\" has no widget named " << AObjectName;
+    return widget;
+}
+
+} // namespace tktest
