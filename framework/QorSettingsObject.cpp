@@ -402,3 +402,38 @@ bool TSettingsObj::SaveOnExit()
         return true;
     return SaveSettings(SaveMode(), FStartFileName, false);
 }
+
+// ---- registered controls ----
+
+void TSettingsObj::SetLanguageOfRegisteredControls(int32_t ALanguage)
+{
+    if (RegisteredControls)
+        RegisteredControls->SetLanguageOfRegisteredControls(ALanguage);
+}
+
+void TSettingsObj::SetURLAppendixOfRegisteredControls(const std::string& AURLAppendix,
+                                                      const std::string& AURLAppendixForURLPart)
+{
+    if (RegisteredControls)
+        RegisteredControls->SetURLAppendixOfRegisteredControls(AURLAppendix, AURLAppendixForURLPart);
+}
+
+void TSettingsObj::InstallRegisteredNameCallbacks()
+{
+    if (RegisteredControls)
+        RegisteredControls->InstallRegisteredNameCallbacks();
+}
+
+bool TSettingsObj::SaveSplitterPositions(TConfigSaver& ADocument)
+{
+    if (RegisteredControls)
+        RegisteredControls->SaveSplitterPositions(ADocument);
+    return true;
+}
+
+bool TSettingsObj::LoadSplitterPositions(TConfigSaver& ADocument)
+{
+    if (RegisteredControls)
+        RegisteredControls->LoadSplitterPositions(ADocument);
+    return true;
+}

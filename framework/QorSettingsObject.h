@@ -150,6 +150,13 @@ public:
     virtual void SaveRegisteredControls(TConfigSaver& ADocument) = 0;
     virtual void LoadRegisteredControls(TConfigSaver& ADocument) = 0;
     virtual void ResetRegisteredControls() = 0;
+    virtual void SetLanguageOfRegisteredControls(int32_t ALanguage) = 0;
+    virtual void SetURLAppendixOfRegisteredControls(const std::string& AURLAppendix,
+                                                    const std::string& AURLAppendixForURLPart) = 0;
+    virtual void InstallRegisteredNameCallbacks() = 0;
+    // Kept with the window size, not with the other controls.
+    virtual void SaveSplitterPositions(TConfigSaver& ADocument) = 0;
+    virtual void LoadSplitterPositions(TConfigSaver& ADocument) = 0;
 };
 
 using TSettingsObjChangeNotification = std::function<void()>;
@@ -319,6 +326,15 @@ public:
     // Saves the start file when saving on exit is on, outside a batch run;
     // False only when that save failed.
     bool SaveOnExit();
+
+    // ---- registered controls (through RegisteredControls) ----
+    void SetLanguageOfRegisteredControls(int32_t ALanguage);
+    void SetURLAppendixOfRegisteredControls(const std::string& AURLAppendix,
+                                            const std::string& AURLAppendixForURLPart);
+    void InstallRegisteredNameCallbacks();
+    // Both always True.
+    bool SaveSplitterPositions(TConfigSaver& ADocument);
+    bool LoadSplitterPositions(TConfigSaver& ADocument);
 
     // ---- profiles: settings files "<name>.<ext>" other than the start file ----
     // Full paths, per-user folder first, sorted without regard to case.

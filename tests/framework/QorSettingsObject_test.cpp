@@ -571,6 +571,60 @@ TEST_F(SettingsObject, SavePageActions)
     EXPECT_TRUE(fs::is_directory(FConfig.str() + "/Vendaro Media"));
 }
 
+// Controls kept elsewhere come first in the file and are read before the
+// pages, so a page's section can never hide theirs.
+class TControlsRecorder : public TSettingsRegisteredControls {
+public:
+    TStrArray Calls;
+    void SaveRegisteredControls(TConfigSaver& ADocument) override
+    {
+        Calls.push_back("save");
+        ADocument.WriteString("list", "columns", "3");
+    }
+    void LoadRegisteredControls(TConfigSaver& ADocument) override
+    {
+        Calls.push_back("load " + ADocument.ReadString("list", "columns", ""));
+    }
+    void ResetRegisteredControls() override { Calls.push_back("reset"); }
+    void SetLanguageOfRegisteredControls(int32_t ALanguage) override
+    {
+        Calls.push_back("language " + std::to_string(ALanguage));
+    }
+    void SetURLAppendixOfRegisteredControls(const std::string& A, const std::string& B) override
+    {
+        Calls.push_back("url " + A + " " + B);
+    }
+    void InstallRegisteredNameCallbacks() override { Calls.push_back("callbacks"); }
+    void SaveSplitterPositions(TConfigSaver&) override { Calls.push_back("save splitters"); }
+    void LoadSplitterPositions(TConfigSaver&) override { Calls.push_back("load splitters"); }
+};
+
+TEST_F(SettingsObject, RegisteredControls)
+{
+    TSettingsObj settings;
+    settings.TabSaveSettings = false;
+    settings.AddCheckBox(settings.AddPage(1, "p"), 2, false, "c", true, false, 0);
+    TConfigSaver document;
+    // Without hooks every operation does nothing and the splitter calls succeed.
+    EXPECT_TRUE(settings.SaveSplitterPositions(document));
+    EXPECT_TRUE(settings.LoadSplitterPositions(document));
+    settings.SetLanguageOfRegisteredControls(1);
+
+    TControlsRecorder controls;
+    settings.RegisteredControls = &controls;
+    settings.OnLoadSettings = [&](TConfigSaver&) { controls.Calls.push_back("event"); };
+    EXPECT_EQ(SavedBytes(settings), "[list]\r\ncolumns=3\r\n[p]\r\nc=1\r\n");
+    ASSERT_TRUE(settings.LoadSettings("saved.xjs", false));
+    settings.ResetToDefaults();
+    settings.SetLanguageOfRegisteredControls(6);
+    settings.SetURLAppendixOfRegisteredControls("?r=x", "vendaromedia");
+    settings.InstallRegisteredNameCallbacks();
+    EXPECT_TRUE(settings.SaveSplitterPositions(document));
+    EXPECT_TRUE(settings.LoadSplitterPositions(document));
+    EXPECT_EQ(controls.Calls, (TStrArray{"save", "load 3", "event", "reset", "language 6", "url ?r=x vendaromedia",
+                                         "callbacks", "save splitters", "load splitters"}));
+}
+
 TEST_F(SettingsObject, LanguageSetterRelabelsWindow)
 {
     TSettingsObj settings;
