@@ -46,32 +46,20 @@ void TSettingsObj::SetLanguage(int32_t ALanguage)
         WindowObserver->Relabel(ALanguage);
 }
 
-void TSettingsObj::SetAutoSaveOnExit(bool AValue)
+void TSettingsObj::SetSaveSwitch(bool& ASwitch, bool AValue)
 {
-    if (AValue == FAutoSaveOnExit)
+    if (AValue == ASwitch)
         return;
-    FAutoSaveOnExit = AValue;
+    ASwitch = AValue;
     if (OnSaveSettingsChange)
         OnSaveSettingsChange();
 }
 
-void TSettingsObj::SetSaveToAppDir(bool AValue)
-{
-    if (AValue == FSaveToAppDir)
-        return;
-    FSaveToAppDir = AValue;
-    if (OnSaveSettingsChange)
-        OnSaveSettingsChange();
-}
+void TSettingsObj::SetAutoSaveOnExit(bool AValue) { SetSaveSwitch(FAutoSaveOnExit, AValue); }
 
-void TSettingsObj::SetSaveWindowSize(bool AValue)
-{
-    if (AValue == FSaveWindowSize)
-        return;
-    FSaveWindowSize = AValue;
-    if (OnSaveSettingsChange)
-        OnSaveSettingsChange();
-}
+void TSettingsObj::SetSaveToAppDir(bool AValue) { SetSaveSwitch(FSaveToAppDir, AValue); }
+
+void TSettingsObj::SetSaveWindowSize(bool AValue) { SetSaveSwitch(FSaveWindowSize, AValue); }
 
 // ---- declaration ----
 

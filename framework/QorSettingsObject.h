@@ -353,6 +353,7 @@ public:
 
 private:
     int32_t SaveMode() const { return FSaveToAppDir ? 0 : 1; }
+    void SetSaveSwitch(bool& ASwitch, bool AValue);
     void Message(int32_t ACaptionID, int32_t ATextID, TSettingsMessageKind AKind) const;
     // An item's integer reading of its Text, as loading computes it.
     int32_t ValueFromText(const TSettingsObjItem& AItem) const;

@@ -21,12 +21,17 @@ namespace {
 
 class SettingsObject : public SettingsFolders {
 protected:
+    static void Identify(TSettingsObj& ASettings)
+    {
+        ASettings.ProgName = "Tinkola";
+        ASettings.SetProgFileExtSettings("xjs");
+    }
+
     // The picker's registry; its save event writes what the program object and
     // the picker add after the framework's own sections.
     void DeclarePicker(TSettingsObj& ASettings, int32_t ADefaultPickMode = 1)
     {
-        ASettings.ProgName = "Tinkola";
-        ASettings.SetProgFileExtSettings("xjs");
+        Identify(ASettings);
         FPicker = pickersettings::DeclarePickerSettings(ASettings, ADefaultPickMode);
         ASettings.OnSaveSettings = [](TConfigSaver& ADocument) {
             ADocument.WriteBool("windowsize", "maximized", false);
@@ -256,8 +261,7 @@ TEST_F(SettingsObject, SaveModesAndMessages)
     TSettingsObj settings;
     TDialogRecorder recorder;
     recorder.Attach(settings);
-    settings.ProgName = "Tinkola";
-    settings.SetProgFileExtSettings("xjs");
+    Identify(settings);
     settings.AddCheckBox(settings.AddPage(1, "p"), 2, false, "c", true, false, 0);
 
     EXPECT_TRUE(settings.SaveSettings(0, "a.xjs", true));
@@ -278,8 +282,7 @@ TEST_F(SettingsObject, FolderInPlaceOfStartFile)
     TSettingsObj settings;
     TDialogRecorder recorder;
     recorder.Attach(settings);
-    settings.ProgName = "Tinkola";
-    settings.SetProgFileExtSettings("xjs");
+    Identify(settings);
     fs::create_directories(UserFolder() + "start.xjs");
     EXPECT_FALSE(settings.SaveSettings(1, "start.xjs", true));
     EXPECT_FALSE(settings.LoadSettings("start.xjs", true));
@@ -325,8 +328,7 @@ TEST_F(SettingsObject, LoadSearchOrderAndMessages)
     TSettingsObj settings;
     TDialogRecorder recorder;
     recorder.Attach(settings);
-    settings.ProgName = "Tinkola";
-    settings.SetProgFileExtSettings("xjs");
+    Identify(settings);
     const int32_t edit = settings.AddEdit(settings.AddPage(1, "p"), "k", "none", false, 0, 0);
     fs::create_directories(UserFolder());
     const auto place = [](const std::string& APath, const std::string& AValue) {
@@ -357,8 +359,7 @@ TEST_F(SettingsObject, LoadSearchOrderAndMessages)
 TEST_F(SettingsObject, StartSettingsAndCommandLine)
 {
     TSettingsObj settings;
-    settings.ProgName = "Tinkola";
-    settings.SetProgFileExtSettings("xjs");
+    Identify(settings);
     const int32_t edit = settings.AddEdit(settings.AddPage(1, "p"), "k", "none", false, 0, 0);
     fs::create_directories(UserFolder());
     tktest::WriteFileBytes(UserFolder() + "start.xjs", "[p]\r\nk=start\r\n");
@@ -440,8 +441,7 @@ TEST_F(SettingsObject, ResetAndSaveSwitches)
 TEST_F(SettingsObject, SaveOnExit)
 {
     TSettingsObj settings;
-    settings.ProgName = "Tinkola";
-    settings.SetProgFileExtSettings("xjs");
+    Identify(settings);
     EXPECT_TRUE(settings.SaveOnExit());
     EXPECT_FALSE(fs::exists(UserFolder() + "start.xjs"));
     settings.SetAutoSaveOnExit(true);
@@ -479,8 +479,7 @@ TEST_F(SettingsObject, SettingsFilePaths)
 TEST_F(SettingsObject, ProfileNames)
 {
     TSettingsObj settings;
-    settings.ProgName = "Tinkola";
-    settings.SetProgFileExtSettings("xjs");
+    Identify(settings);
     fs::create_directories(UserFolder() + "sub");
     for (const char* name : {"start.xjs", "Start.xjs", "A.xjs", "b.xjs", "note.txt", "X.XJS", "sub/c.xjs"})
         tktest::WriteFileBytes(UserFolder() + name, "[p]\r\nk=1\r\n");
@@ -496,8 +495,7 @@ TEST_F(SettingsObject, SavePageActions)
     TSettingsObj settings;
     TDialogRecorder recorder;
     recorder.Attach(settings);
-    settings.ProgName = "Tinkola";
-    settings.SetProgFileExtSettings("xjs");
+    Identify(settings);
     const int32_t edit = settings.AddEdit(settings.AddPage(1, "p"), "k", "v", false, 0, 0);
     int32_t profileChanges = 0;
     settings.OnProfilesChange = [&] { ++profileChanges; };
