@@ -164,11 +164,12 @@ void PrintRatio(const char* AName, TWorkload& AWork)
     for (int round = 0; round < 25; ++round) {
         auto start = std::chrono::steady_clock::now();
         OursRound(AWork);
-        ours = std::min(ours, std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
+        ours =
+            std::min(ours, std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
         start = std::chrono::steady_clock::now();
         QSettingsRound(AWork);
-        reference = std::min(reference,
-                             std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
+        reference = std::min(
+            reference, std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
     }
     std::printf("%-28s %5zu keys: ours %9.1f us, QSettings %9.1f us, ratio %.2f (goal: at most 1.0)\n", AName,
                 AWork.Entries.size(), ours, reference, ours / reference);

@@ -59,7 +59,7 @@ std::string ValueOfKey(const std::string& AText, const std::string& AKey)
 bool IsUnsafeFolderName(const std::string& AName)
 {
     return Trim(AName).empty() || AName == "." || AName == ".." || AName.find(kPathDelim) != std::string::npos ||
-           AName.find('\0') != std::string::npos;
+        AName.find('\0') != std::string::npos;
 }
 
 // Empties the open folder without following any link; False at the first entry
@@ -217,9 +217,8 @@ bool LoadINIFromEither(TDocINI& ADocument, const std::string& AFileName, const s
 {
     if (AProgramFolderFirst)
         return LoadINIFromProgramFolder(ADocument, AFileName) ||
-               LoadINIFromSettingsFolder(ADocument, AFileName, AProgName);
-    return LoadINIFromSettingsFolder(ADocument, AFileName, AProgName) ||
-           LoadINIFromProgramFolder(ADocument, AFileName);
+            LoadINIFromSettingsFolder(ADocument, AFileName, AProgName);
+    return LoadINIFromSettingsFolder(ADocument, AFileName, AProgName) || LoadINIFromProgramFolder(ADocument, AFileName);
 }
 
 bool DeleteSettingsFolder(const std::string& AProgName)

@@ -24,7 +24,7 @@ int32_t IntegerOrZero(const std::string& AText)
 bool IsCaptionedFieldKind(int32_t AKind)
 {
     return AKind == ctEditTextTop || AKind == ctEditTextRight ||
-           (AKind >= ctColorEditTextTop && AKind <= ctAlignmentVerticalComboBoxTextRight);
+        (AKind >= ctColorEditTextTop && AKind <= ctAlignmentVerticalComboBoxTextRight);
 }
 
 } // namespace
@@ -106,17 +106,16 @@ int32_t TSettingsObj::AddCheckBox(int32_t APage, int32_t ACaptionID, bool AIsRad
 
 int32_t TSettingsObj::AddSaveSettingsCheckBox(int32_t ACaptionID, const std::string& AKey, bool ADefault)
 {
-    const int32_t id = AddItem(kSettingsPageSave, ACaptionID, true, AKey, BoolToInt(ADefault), BoolToStr01(ADefault),
-                               false, 0, 0);
+    const int32_t id =
+        AddItem(kSettingsPageSave, ACaptionID, true, AKey, BoolToInt(ADefault), BoolToStr01(ADefault), false, 0, 0);
     FItems[id].Kind = ctCheckBox;
     return id;
 }
 
-int32_t TSettingsObj::AddEdit(int32_t APage, const std::string& AKey, const std::string& ADefault,
-                              bool ABesidePrevious, int32_t ALeft, int32_t AWidth)
+int32_t TSettingsObj::AddEdit(int32_t APage, const std::string& AKey, const std::string& ADefault, bool ABesidePrevious,
+                              int32_t ALeft, int32_t AWidth)
 {
-    const int32_t id =
-        AddItem(APage, 0, true, AKey, IntegerOrZero(ADefault), ADefault, ABesidePrevious, ALeft, AWidth);
+    const int32_t id = AddItem(APage, 0, true, AKey, IntegerOrZero(ADefault), ADefault, ABesidePrevious, ALeft, AWidth);
     FItems[id].Kind = ctEdit;
     return id;
 }
@@ -185,8 +184,7 @@ int32_t TSettingsObj::AddCaptionedField(int32_t APage, int32_t AKind, int32_t AC
 }
 
 int32_t TSettingsObj::AddPlainComboBox(int32_t APage, const std::string& AKey, const TStrArray& AItems,
-                                       const std::string& ADefault, bool ABesidePrevious, int32_t ALeft,
-                                       int32_t AWidth)
+                                       const std::string& ADefault, bool ABesidePrevious, int32_t ALeft, int32_t AWidth)
 {
     const int32_t id = AddItem(APage, 0, true, AKey, IntegerOrZero(ADefault), ADefault, ABesidePrevious, ALeft, AWidth);
     FItems[id].Kind = ctComboBox;
@@ -197,7 +195,8 @@ int32_t TSettingsObj::AddPlainComboBox(int32_t APage, const std::string& AKey, c
 int32_t TSettingsObj::AddMemoButton(int32_t APage, int32_t ACaptionID, int32_t ADescriptionID, const std::string& AKey,
                                     const std::string& ADefault, bool ABesidePrevious, int32_t ALeft)
 {
-    const int32_t id = AddItem(APage, ACaptionID, true, AKey, IntegerOrZero(ADefault), ADefault, ABesidePrevious, ALeft, 0);
+    const int32_t id =
+        AddItem(APage, ACaptionID, true, AKey, IntegerOrZero(ADefault), ADefault, ABesidePrevious, ALeft, 0);
     FItems[id].Kind = ctMemoButton;
     FItems[id].DescriptionID = ADescriptionID;
     return id;
@@ -220,8 +219,8 @@ int32_t TSettingsObj::AddFileListColumnsButton(int32_t APage, int32_t ACaptionID
     return id;
 }
 
-int32_t TSettingsObj::AddCharCheckBox(int32_t APage, int32_t ACaptionID, const std::string& AChars,
-                                      int32_t ALinkedItem, bool ABesidePrevious, int32_t ALeft)
+int32_t TSettingsObj::AddCharCheckBox(int32_t APage, int32_t ACaptionID, const std::string& AChars, int32_t ALinkedItem,
+                                      bool ABesidePrevious, int32_t ALeft)
 {
     const int32_t id = AddItem(APage, ACaptionID, false, "", 0, AChars, ABesidePrevious, ALeft, 0);
     FItems[id].Kind = ctCharCheckBox;

@@ -74,15 +74,15 @@ struct TSettingsObjPage {
 };
 
 struct TSettingsObjItem {
-    int32_t Page = 0;          // page index, or kSettingsPageSave
-    int32_t ID = 0;            // own setting id; a grouped radio button's integer value
-    std::string ValueText;     // a grouped radio button's value name
-    int32_t Group = -1;        // a grouped radio button's group
-    bool Store = false;        // kept in the settings file
+    int32_t Page = 0;      // page index, or kSettingsPageSave
+    int32_t ID = 0;        // own setting id; a grouped radio button's integer value
+    std::string ValueText; // a grouped radio button's value name
+    int32_t Group = -1;    // a grouped radio button's group
+    bool Store = false;    // kept in the settings file
     int32_t CaptionID = 0;
     int32_t DescriptionID = 0; // prompt of the text dialog of a memo button
     int32_t Kind = ctHeading;
-    int32_t LinkedItem = -1;   // the item whose text a character check box edits
+    int32_t LinkedItem = -1;      // the item whose text a character check box edits
     void* LinkedObject = nullptr; // the file list whose columns a columns button edits; the window knows its type
     int32_t Left = 0;
     int32_t Width = 0;
@@ -329,8 +329,7 @@ public:
 
     // ---- registered controls (through RegisteredControls) ----
     void SetLanguageOfRegisteredControls(int32_t ALanguage);
-    void SetURLAppendixOfRegisteredControls(const std::string& AURLAppendix,
-                                            const std::string& AURLAppendixForURLPart);
+    void SetURLAppendixOfRegisteredControls(const std::string& AURLAppendix, const std::string& AURLAppendixForURLPart);
     void InstallRegisteredNameCallbacks();
     // Both always True.
     bool SaveSplitterPositions(TConfigSaver& ADocument);

@@ -40,7 +40,7 @@ constexpr const char* kSectionLegacySettings = "savesetting";
 bool IsPlainFileName(const std::string& AName)
 {
     return !AName.empty() && AName != "." && AName != ".." && AName.find(kPathDelim) == std::string::npos &&
-           AName.find('\0') == std::string::npos;
+        AName.find('\0') == std::string::npos;
 }
 
 // Regular files directly in AFolder whose name ends in ASuffix (case counts).
@@ -118,9 +118,8 @@ bool TSettingsObj::LoadSettings(const std::string& AFileName, bool AShowMessage)
     // The current folder first, then the program folder before the per-user
     // one, whatever SaveToAppDir says.
     const bool loaded = document.LoadFromFile(AFileName) || LoadINIFromProgramFolder(document, AFileName) ||
-                        LoadINIFromSettingsFolder(document, AFileName, ProgName) ||
-                        LoadINIFromProgramFolder(document, withExt) ||
-                        LoadINIFromSettingsFolder(document, withExt, ProgName);
+        LoadINIFromSettingsFolder(document, AFileName, ProgName) || LoadINIFromProgramFolder(document, withExt) ||
+        LoadINIFromSettingsFolder(document, withExt, ProgName);
     if (loaded) {
         if (RegisteredControls)
             RegisteredControls->LoadRegisteredControls(document);
@@ -131,7 +130,8 @@ bool TSettingsObj::LoadSettings(const std::string& AFileName, bool AShowMessage)
                     item.Value = ValueFromText(item);
                 }
         if (TabCodePage) {
-            CodePage = NameToEncoding(document.ReadString(kSectionTextFiles, "codepage", EncodingToName(CodePage, false)));
+            CodePage =
+                NameToEncoding(document.ReadString(kSectionTextFiles, "codepage", EncodingToName(CodePage, false)));
             CodePageWriteBOM = document.ReadBool(kSectionTextFiles, "bom", CodePageWriteBOM);
         }
         if (TabSaveSettings) {
@@ -243,8 +243,8 @@ void TSettingsObj::LoadProfileClick()
     }
     if (!ListInput)
         return;
-    const std::string name = ListInput->ShowInputComboDialog(kTextSelectProfile, kTextSelectProfilePrompt, kTextLoad,
-                                                             kTextCancel, names);
+    const std::string name =
+        ListInput->ShowInputComboDialog(kTextSelectProfile, kTextSelectProfilePrompt, kTextLoad, kTextCancel, names);
     if (name != kAbsentText)
         LoadSettings(name + "." + FProgFileExtSettings, true);
 }
@@ -252,14 +252,15 @@ void TSettingsObj::LoadProfileClick()
 std::string TSettingsObj::SettingsFileFilter() const
 {
     return ProgName + " " + LanguageStrings[kTextSettings] + " (*." + FProgFileExtSettings + ")|*." +
-           FProgFileExtSettings;
+        FProgFileExtSettings;
 }
 
 void TSettingsObj::SaveFileClick()
 {
     std::string path;
-    if (FileNames && FileNames->ChooseSaveFileName(kTextSaveSettings, LanguageStrings[kTextSettings],
-                                                   FProgFileExtSettings, SettingsFileFilter(), path) &&
+    if (FileNames &&
+        FileNames->ChooseSaveFileName(kTextSaveSettings, LanguageStrings[kTextSettings], FProgFileExtSettings,
+                                      SettingsFileFilter(), path) &&
         !path.empty())
         SaveSettings(2, path, true);
 }

@@ -26,7 +26,7 @@ TEST(QorTypes, AlignmentVertical)
         std::string text;
         TAlignmentVertical expected;
     } cases[] = {
-        {"top", tavTop},       {"center", tavCenter}, {"bottom", tavBottom},
+        {"top", tavTop},       {"center", tavCenter},  {"bottom", tavBottom},
         {"Bottom", tavCenter}, {"bottom ", tavCenter}, {"", tavCenter},
     };
     for (const auto& c : cases)

@@ -48,7 +48,8 @@ TEST_F(Config, TextFiles)
     EXPECT_EQ(text, "lang=d??");
     LoadConfigTextFileFromProgramFolder("lang.cfg", text);
     EXPECT_EQ(text, "lang=fr");
-    for (const auto& [prog, file] : {std::pair{"", "lang.cfg"}, std::pair{"Tinkola", ""}, std::pair{"Tinkola", "gone"}}) {
+    for (const auto& [prog, file] :
+         {std::pair{"", "lang.cfg"}, std::pair{"Tinkola", ""}, std::pair{"Tinkola", "gone"}}) {
         text = "stale";
         LoadConfigTextFile(prog, file, text);
         EXPECT_EQ(text, "") << prog << "/" << file;
@@ -152,9 +153,8 @@ TEST_F(Config, DeleteSettingsFolder)
     fs::create_directories(UserFolder("Other"));
     tktest::WriteFileBytes(UserFolder("Other") + "start.xjs", "other");
     fs::create_directories(FConfig.str() + "/a/b");
-    for (const std::string& name :
-         {std::string(), std::string("  "), std::string("."), std::string(".."), std::string("a/b"),
-          std::string("../a"), std::string("Other\0x", 7)}) {
+    for (const std::string& name : {std::string(), std::string("  "), std::string("."), std::string(".."),
+                                    std::string("a/b"), std::string("../a"), std::string("Other\0x", 7)}) {
         EXPECT_FALSE(DeleteSettingsFolder(name)) << name;
     }
     EXPECT_EQ(tktest::ReadFileBytes(UserFolder("Other") + "start.xjs"), "other");

@@ -43,7 +43,10 @@ protected:
         };
     }
 
-    std::string Fixture(const std::string& AName) { return tktest::ReadFileBytes(tktest::DataFile("framework/" + AName)); }
+    std::string Fixture(const std::string& AName)
+    {
+        return tktest::ReadFileBytes(tktest::DataFile("framework/" + AName));
+    }
 
     std::string SavedBytes(TSettingsObj& ASettings)
     {
@@ -93,7 +96,8 @@ TEST_F(SettingsObject, RadioGroupLoadsNumberOrValueName)
     const struct {
         std::string stored;
         int32_t value;
-    } cases[] = {{"0", 0}, {"clickholdrelease", 0}, {"clickmoveclick", 1}, {"1", 1}, {"unknown", 1}, {"ClickHoldRelease", 1}};
+    } cases[] = {{"0", 0}, {"clickholdrelease", 0}, {"clickmoveclick", 1},
+                 {"1", 1}, {"unknown", 1},          {"ClickHoldRelease", 1}};
     for (const auto& c : cases) {
         TSettingsObj settings;
         DeclarePicker(settings, 1);
@@ -154,9 +158,9 @@ TEST_F(SettingsObject, LoadedValuesByKind)
         TSettingsObj settings;
         const int32_t page = settings.AddPage(1, "p");
         const int32_t id = c.kind == ctEdit ? settings.AddEdit(page, "k", c.defaultText, false, 0, 0)
-                           : c.kind == ctComboBoxTextRight
-                               ? settings.AddComboBox(page, 2, true, "k", {}, c.defaultText, false, 0, 0)
-                               : settings.AddCaptionedField(page, c.kind, 2, "k", c.defaultText, false, 0, 0);
+            : c.kind == ctComboBoxTextRight
+            ? settings.AddComboBox(page, 2, true, "k", {}, c.defaultText, false, 0, 0)
+            : settings.AddCaptionedField(page, c.kind, 2, "k", c.defaultText, false, 0, 0);
         ASSERT_EQ(id, 0);
         tktest::WriteFileBytes(CurrentFolder() + "v.cfg", "[p]\r\nk=" + c.stored + "\r\n");
         ASSERT_TRUE(settings.LoadSettings("v.cfg", false));
@@ -352,8 +356,8 @@ TEST_F(SettingsObject, LoadSearchOrderAndMessages)
     EXPECT_FALSE(settings.LoadSettings("start.xjs", true));
     EXPECT_FALSE(settings.LoadSettings("other.xjs", true));
     EXPECT_EQ(settings.GetSettingString(edit, ""), "current");
-    EXPECT_EQ(recorder.Messages, (std::vector<TRecordedMessage>{kLoaded, kLoaded, kLoaded, kLoaded,
-                                                                 kNoStoredSettings, kNotFound}));
+    EXPECT_EQ(recorder.Messages,
+              (std::vector<TRecordedMessage>{kLoaded, kLoaded, kLoaded, kLoaded, kNoStoredSettings, kNotFound}));
 }
 
 TEST_F(SettingsObject, StartSettingsAndCommandLine)
@@ -516,8 +520,8 @@ TEST_F(SettingsObject, SavePageActions)
     EXPECT_EQ(profileChanges, 1);
 
     // Names that would leave the settings folder fail like a save that cannot be made.
-    for (const std::string& name : {std::string("a/b"), std::string("../x"), std::string("."), std::string(".."),
-                                    std::string("n\0ul", 4)}) {
+    for (const std::string& name :
+         {std::string("a/b"), std::string("../x"), std::string("."), std::string(".."), std::string("n\0ul", 4)}) {
         recorder.Messages.clear();
         recorder.LineAnswer = name;
         settings.SaveProfileClick();
@@ -619,8 +623,9 @@ TEST_F(SettingsObject, RegisteredControls)
     settings.InstallRegisteredNameCallbacks();
     EXPECT_TRUE(settings.SaveSplitterPositions(document));
     EXPECT_TRUE(settings.LoadSplitterPositions(document));
-    EXPECT_EQ(controls.Calls, (TStrArray{"save", "load 3", "event", "reset", "language 6", "url ?r=x vendaromedia",
-                                         "callbacks", "save splitters", "load splitters"}));
+    EXPECT_EQ(controls.Calls,
+              (TStrArray{"save", "load 3", "event", "reset", "language 6", "url ?r=x vendaromedia", "callbacks",
+                         "save splitters", "load splitters"}));
 }
 
 TEST_F(SettingsObject, LanguageSetterRelabelsWindow)
