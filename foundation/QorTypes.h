@@ -21,6 +21,12 @@ enum TSizeType { sizeTypeBestUnit, sizeTypeByte, sizeTypeKB, sizeTypeMB, sizeTyp
 enum TAlwaysNeverAskOption { anaOptAlways, anaOptNever, anaOptAsk };
 enum TAlignmentVertical { tavTop, tavCenter, tavBottom };
 
+// The stored words of a vertical alignment: "top", "center", "bottom", exact
+// and with case; any other text gives ADefault.
+TAlignmentVertical AlignmentVerticalFromText(const std::string& AText, TAlignmentVertical ADefault);
+// 0 top, 1 center, 2 bottom; any other index gives top.
+TAlignmentVertical AlignmentVerticalFromIndex(int32_t AIndex);
+
 // The one-character text made of the byte 0: "no value given" where the empty
 // text is a valid value.
 inline const std::string kAbsentText(1, '\0');

@@ -20,6 +20,22 @@ TEST(QorTypes, IsNotPlainText)
         EXPECT_EQ(IsNotPlainText(c.text), c.expected) << c.text;
 }
 
+TEST(QorTypes, AlignmentVertical)
+{
+    const struct {
+        std::string text;
+        TAlignmentVertical expected;
+    } cases[] = {
+        {"top", tavTop},       {"center", tavCenter},  {"bottom", tavBottom},
+        {"Bottom", tavCenter}, {"bottom ", tavCenter}, {"", tavCenter},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(AlignmentVerticalFromText(c.text, tavCenter), c.expected) << c.text;
+    EXPECT_EQ(AlignmentVerticalFromIndex(0), tavTop);
+    EXPECT_EQ(AlignmentVerticalFromIndex(1), tavCenter);
+    EXPECT_EQ(AlignmentVerticalFromIndex(2), tavBottom);
+}
+
 TEST(QorTypes, RegExReplaceAll)
 {
     const struct {

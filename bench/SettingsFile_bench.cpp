@@ -1,0 +1,192 @@
+// Saving and loading whole settings files: the colour picker's set (about 60
+// keys in five sections) and a large registry of 10 pages of 100 items each,
+// against QSettings in INI format doing the same work in the same folder and
+// run: every value set, sync(), then read back in a fresh QSettings.
+// Goal: ours at most as slow as QSettings (ratio <= 1.0).
+//
+// Both sides write a new file name each round, so QSettings's cache of parsed
+// files never serves a load. Both flush to disk on every save: our writer
+// calls fsync on the new file before its rename and on the folder after it
+// (two per save); QSettings saves through QSaveFile, which calls fdatasync
+// (about two per save, as strace counts them).
+
+#include "../tests/framework/PickerSettings.h"
+#include "QorConfig.h"
+#include "QorSettingsObject.h"
+
+#include <QSettings>
+#include <QString>
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <unistd.h>
+#include <utility>
+#include <vector>
+
+namespace {
+
+const std::filesystem::path& Folder()
+{
+    static const std::filesystem::path folder = [] {
+        auto path = std::filesystem::temp_directory_path() / ("tinkola-settings-bench-" + std::to_string(getpid()));
+        std::filesystem::create_directories(path);
+        return path;
+    }();
+    return folder;
+}
+
+std::string NextFile(const char* APrefix)
+{
+    static int counter = 0;
+    return (Folder() / (std::string(APrefix) + std::to_string(counter++) + ".xjs")).string();
+}
+
+// One registry and the same content as (section, key, value) for QSettings.
+struct TWorkload {
+    TSettingsObj Settings;
+    std::vector<std::pair<std::string, std::pair<std::string, std::string>>> Entries;
+
+    // Everything SaveSettings writes, in the same order, as QSettings gets it.
+    void CollectEntries()
+    {
+        const std::string path = NextFile("collect");
+        if (!Settings.SaveSettings(2, path, false))
+            std::abort();
+        TConfigSaver document;
+        document.LoadFromFile(path);
+        for (const TDocINISection& section : document.Sections())
+            for (const auto& entry : section.Entries)
+                Entries.push_back({section.Name, {entry.Key, document.ReadString(section.Name, entry.Key, "")}});
+        std::filesystem::remove(path);
+    }
+};
+
+TWorkload& Picker()
+{
+    static TWorkload* workload = [] {
+        auto* w = new TWorkload;
+        w->Settings.ProgName = "Tinkola";
+        pickersettings::DeclarePickerSettings(w->Settings, 1);
+        w->Settings.OnSaveSettings = [](TConfigSaver& ADocument) {
+            for (const char* key : {"maximized", "top", "left", "width", "height"})
+                ADocument.WriteString("windowsize", key, "100");
+            ADocument.WriteString("main", "initial_dir", "/home/user/Pictures");
+        };
+        w->CollectEntries();
+        return w;
+    }();
+    return *workload;
+}
+
+TWorkload& Pages()
+{
+    static TWorkload* workload = [] {
+        auto* w = new TWorkload;
+        w->Settings.ProgName = "Tinkola";
+        for (int p = 0; p < 10; ++p) {
+            const int32_t page = w->Settings.AddPage(p, "page" + std::to_string(p));
+            for (int i = 0; i < 100; ++i)
+                w->Settings.AddEdit(page, "option_" + std::to_string(i), "value " + std::to_string(p * 100 + i), false,
+                                    0, 0);
+        }
+        w->CollectEntries();
+        return w;
+    }();
+    return *workload;
+}
+
+void OursRound(TWorkload& AWork)
+{
+    const std::string path = NextFile("ours");
+    if (!AWork.Settings.SaveSettings(2, path, false) || !AWork.Settings.LoadSettings(path, false))
+        std::abort();
+    std::filesystem::remove(path);
+}
+
+void QSettingsRound(const TWorkload& AWork)
+{
+    const QString path = QString::fromStdString(NextFile("qsettings"));
+    {
+        QSettings writer(path, QSettings::IniFormat);
+        for (const auto& [section, entry] : AWork.Entries)
+            writer.setValue(QString::fromStdString(section + "/" + entry.first), QString::fromStdString(entry.second));
+        writer.sync();
+        if (writer.status() != QSettings::NoError)
+            std::abort();
+    }
+    QSettings reader(path, QSettings::IniFormat);
+    size_t total = 0;
+    for (const auto& [section, entry] : AWork.Entries)
+        total += reader.value(QString::fromStdString(section + "/" + entry.first)).toString().size();
+    benchmark::DoNotOptimize(total);
+    std::filesystem::remove(path.toStdString());
+}
+
+void BM_Picker_Ours(benchmark::State& state)
+{
+    for (auto _ : state)
+        OursRound(Picker());
+}
+BENCHMARK(BM_Picker_Ours)->Unit(benchmark::kMicrosecond);
+
+void BM_Picker_QSettings(benchmark::State& state)
+{
+    for (auto _ : state)
+        QSettingsRound(Picker());
+}
+BENCHMARK(BM_Picker_QSettings)->Unit(benchmark::kMicrosecond);
+
+void BM_Pages_Ours(benchmark::State& state)
+{
+    for (auto _ : state)
+        OursRound(Pages());
+}
+BENCHMARK(BM_Pages_Ours)->Unit(benchmark::kMicrosecond);
+
+void BM_Pages_QSettings(benchmark::State& state)
+{
+    for (auto _ : state)
+        QSettingsRound(Pages());
+}
+BENCHMARK(BM_Pages_QSettings)->Unit(benchmark::kMicrosecond);
+
+// Rounds of both sides taken in turn, so that disk and cache weather hit
+// both alike; the ratio compares the best round of each.
+void PrintRatio(const char* AName, TWorkload& AWork)
+{
+    double ours = 1e300, reference = 1e300;
+    for (int round = 0; round < 25; ++round) {
+        auto start = std::chrono::steady_clock::now();
+        OursRound(AWork);
+        ours =
+            std::min(ours, std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
+        start = std::chrono::steady_clock::now();
+        QSettingsRound(AWork);
+        reference = std::min(
+            reference, std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
+    }
+    std::printf("%-28s %5zu keys: ours %9.1f us, QSettings %9.1f us, ratio %.2f (goal: at most 1.0)\n", AName,
+                AWork.Entries.size(), ours, reference, ours / reference);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    PrintRatio("picker settings", Picker());
+    PrintRatio("10 pages x 100 items", Pages());
+    benchmark::Shutdown();
+    std::error_code error;
+    std::filesystem::remove_all(Folder(), error);
+    return 0;
+}

@@ -1,0 +1,370 @@
+#pragma once
+// The settings object: the registry of every setting a program declares, the
+// framework's own switches, and saving and loading them as settings files.
+//
+// A program declares pages (each one tab of the settings window and one
+// section of the file) and items on them; every adder returns the item's
+// setting id, its index among all items of all pages, counted in declaration
+// order. Each item keeps its value twice: Text, as written to the file, and
+// Value, its integer reading. Values change only through loading, resetting
+// and the settings window.
+//
+// A settings file is a TDocINI: the registered controls' sections, one section
+// per page with stored items (key = Text, in setting-id order), "textfiles"
+// with the code page when TabCodePage is on, "settings" with the three save
+// switches and the items of the save page when TabSaveSettings is on, then
+// whatever OnSaveSettings adds. A save reports the writer's real result; a
+// failed save leaves the old file as it was.
+//
+// The object reaches the user and the settings window only through the small
+// interfaces below, which the window layer installs; an interface left unset
+// is skipped. Exceptions thrown by event handlers pass on to the caller.
+
+#include "QorConfig.h"
+#include "QorTypes.h"
+#include "SprConsts.h"
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+// The built-in pages of the settings window.
+inline constexpr int32_t kSettingsPageCodePage = 7000;
+inline constexpr int32_t kSettingsPageLanguage = 7001;
+inline constexpr int32_t kSettingsPageSave = 7002;
+inline constexpr int32_t kSettingsPageSystemIntegration = 7003;
+
+// Item kinds; the numbers are fixed.
+enum TSettingsControlType : int32_t {
+    ctHeading = 0,
+    ctLabel = 1,
+    ctCheckBox = 2,
+    ctRadioButton = 3,
+    ctEdit = 4,
+    ctEditTextTop = 5,
+    ctEditTextRight = 6,
+    ctComboBox = 7,
+    ctComboBoxTextTop = 8,
+    ctComboBoxTextRight = 9,
+    ctMemoButton = 10,
+    ctButton = 11,
+    ctRadioGroup = 12,
+    ctRadioGroupButton = 13,
+    ctColorEditTextTop = 14,
+    ctColorEditTextRight = 15,
+    ctFontNameEditTextTop = 16,
+    ctFontNameEditTextRight = 17,
+    ctCodePageComboBoxTextTop = 18,
+    ctCodePageComboBoxTextRight = 19,
+    ctAlignmentComboBoxTextTop = 20,
+    ctAlignmentComboBoxTextRight = 21,
+    ctAlignmentVerticalComboBoxTextTop = 22,
+    ctAlignmentVerticalComboBoxTextRight = 23,
+    ctResetButton = 24,
+    ctFileListColumnsButton = 25,
+    ctCharCheckBox = 26,
+};
+
+struct TSettingsObjPage {
+    int32_t CaptionID = 0;
+    int32_t MenuCaptionID = 0;
+    bool MenuDivider = false;
+    std::string Name; // section of the page's items
+};
+
+struct TSettingsObjItem {
+    int32_t Page = 0;      // page index, or kSettingsPageSave
+    int32_t ID = 0;        // own setting id; a grouped radio button's integer value
+    std::string ValueText; // a grouped radio button's value name
+    int32_t Group = -1;    // a grouped radio button's group
+    bool Store = false;    // kept in the settings file
+    int32_t CaptionID = 0;
+    int32_t DescriptionID = 0; // prompt of the text dialog of a memo button
+    int32_t Kind = ctHeading;
+    int32_t LinkedItem = -1;      // the item whose text a character check box edits
+    void* LinkedObject = nullptr; // the file list whose columns a columns button edits; the window knows its type
+    int32_t Left = 0;
+    int32_t Width = 0;
+    std::string Key;
+    int32_t Value = 0;
+    int32_t DefaultValue = 0;
+    std::string Text;
+    std::string DefaultText;
+    bool BesidePrevious = false;
+    TIntArray Children; // a radio group's buttons
+    TStrArray Items;    // a combo box's entries
+};
+
+class TSettingsObj;
+
+enum class TSettingsMessageKind { Information, Error };
+
+// A message with one OK button; texts are ids of LanguageStrings.
+class TSettingsMessenger {
+public:
+    virtual ~TSettingsMessenger() = default;
+    virtual void ShowMessage(int32_t ACaptionID, int32_t ATextID, TSettingsMessageKind AKind) = 0;
+};
+
+// A single-line input; kAbsentText when the user cancels.
+class TSettingsLineInput {
+public:
+    virtual ~TSettingsLineInput() = default;
+    virtual std::string ShowInputEditDialog(int32_t ACaptionID, int32_t APromptID, int32_t AOkID, int32_t ACancelID,
+                                            const std::string& ADefault, bool APasswordMask) = 0;
+};
+
+// A choice among AItems; kAbsentText when the user cancels.
+class TSettingsListInput {
+public:
+    virtual ~TSettingsListInput() = default;
+    virtual std::string ShowInputComboDialog(int32_t ACaptionID, int32_t APromptID, int32_t AOkID, int32_t ACancelID,
+                                             const TStrArray& AItems) = 0;
+};
+
+// The save-type file dialog; AFilter is "description|mask". False when cancelled.
+class TSettingsFileNames {
+public:
+    virtual ~TSettingsFileNames() = default;
+    virtual bool ChooseSaveFileName(int32_t ATitleID, const std::string& AFileName, const std::string& ADefaultExt,
+                                    const std::string& AFilter, std::string& APath) = 0;
+};
+
+// The open settings window; installed while it exists.
+class TSettingsWindowObserver {
+public:
+    virtual ~TSettingsWindowObserver() = default;
+    // Every control shows the registry's value again.
+    virtual void RefreshWindowControls() = 0;
+    // One item's control shows its value again, without reporting a change.
+    virtual void RefreshItemControl(int32_t AID) = 0;
+    // Captions follow the language, and the active page is laid out again.
+    virtual void Relabel(int32_t ALanguage) = 0;
+};
+
+// Controls that live elsewhere in the program and are kept with the settings.
+class TSettingsRegisteredControls {
+public:
+    virtual ~TSettingsRegisteredControls() = default;
+    virtual void SaveRegisteredControls(TConfigSaver& ADocument) = 0;
+    virtual void LoadRegisteredControls(TConfigSaver& ADocument) = 0;
+    virtual void ResetRegisteredControls() = 0;
+    virtual void SetLanguageOfRegisteredControls(int32_t ALanguage) = 0;
+    virtual void SetURLAppendixOfRegisteredControls(const std::string& AURLAppendix,
+                                                    const std::string& AURLAppendixForURLPart) = 0;
+    virtual void InstallRegisteredNameCallbacks() = 0;
+    // Kept with the window size, not with the other controls.
+    virtual void SaveSplitterPositions(TConfigSaver& ADocument) = 0;
+    virtual void LoadSplitterPositions(TConfigSaver& ADocument) = 0;
+};
+
+using TSettingsObjChangeNotification = std::function<void()>;
+using TSettingsLoadOrSaveNotification = std::function<void(TConfigSaver& ASettings)>;
+using TTabCustomControlChangeNotification =
+    std::function<void(int32_t AControlID, const std::string& ANewValue, int32_t ANewValueInt)>;
+using TSettingsButtonClickNotification = std::function<void(int32_t AControlID)>;
+using TSettingsObjNotifyEvent = std::function<void(TSettingsObj& ASender)>;
+
+class TSettingsObj {
+public:
+    TSettingsObj();
+    TSettingsObj(const TSettingsObj&) = delete;
+    TSettingsObj& operator=(const TSettingsObj&) = delete;
+
+    // ---- identity and switches ----
+    std::string ProgName;
+    std::string ProgNameDE, ProgID, ProgVersionAsYYMMDD;
+    std::string ProgWebsiteDE, ProgWebsiteEN, ProgWebsiteES, ProgWebsiteFR;
+    std::string ProgURLRef;
+    TLanguageSet Languages;
+    bool EnableParameterTray = false;
+    bool EnableBatchProcessor = false;
+    // A batch run reads no start settings and saves nothing on exit.
+    bool BatchMode = false;
+    int32_t CodePage = 65001;
+    bool CodePageWriteBOM = false;
+    bool FileExtensionSettings = true;
+    TStrArray FileExtensions; // lines "extension|description"
+    bool TabCodePage = false;
+    bool TabLanguage = true;
+    bool TabSaveSettings = true;
+    bool TabAutoStart = false;
+    bool TabContextMenu = false;
+    bool TabFileAssociations = false;
+    bool TabProgramShortCut = false;
+    int32_t ControlArrangementStartPositionLeft = 12;
+    int32_t ControlArrangementStartPositionTop = 16;
+    int32_t ControlArrangementSpaceVertical = 12;
+    int32_t ControlArrangementSpaceVerticalBetweenControls = 7;
+    uint32_t ColorLinks = 0xB57254;
+
+    // Sets the extension without dot, and with it the start file name "start.<ext>".
+    void SetProgFileExtSettings(const std::string& AValue);
+    const std::string& GetProgFileExtSettings() const { return FProgFileExtSettings; }
+    const std::string& GetStartFileName() const { return FStartFileName; }
+
+    // Refills LanguageStrings when the language changes and relabels an open window.
+    void SetLanguage(int32_t ALanguage);
+    int32_t GetLanguage() const { return FLanguage; }
+
+    // The three save switches fire OnSaveSettingsChange when they change.
+    void SetAutoSaveOnExit(bool AValue);
+    void SetSaveToAppDir(bool AValue);
+    void SetSaveWindowSize(bool AValue);
+    bool GetAutoSaveOnExit() const { return FAutoSaveOnExit; }
+    bool GetSaveToAppDir() const { return FSaveToAppDir; }
+    bool GetSaveWindowSize() const { return FSaveWindowSize; }
+
+    // ---- the user and the window (not owned; none = skipped) ----
+    TSettingsMessenger* Messenger = nullptr;
+    TSettingsLineInput* LineInput = nullptr;
+    TSettingsListInput* ListInput = nullptr;
+    TSettingsFileNames* FileNames = nullptr;
+    TSettingsWindowObserver* WindowObserver = nullptr;
+    TSettingsRegisteredControls* RegisteredControls = nullptr;
+
+    // ---- events ----
+    TLanguageChangeNotification OnLanguageChange;
+    std::function<void(int32_t ANewCodePage, bool AWriteBOM)> OnCodePageChange;
+    TSettingsObjChangeNotification OnSaveSettingsChange;
+    TSettingsObjChangeNotification OnProfilesChange;
+    TSettingsLoadOrSaveNotification OnLoadSettings;
+    TSettingsLoadOrSaveNotification OnSaveSettings;
+    TTabCustomControlChangeNotification OnCustomControlChange;
+    TSettingsButtonClickNotification OnButtonClick;
+    TSettingsObjNotifyEvent OnResetSettings;
+
+    // ---- declaration ----
+    int32_t AddPage(int32_t ACaptionID, const std::string& AName);
+    // The common step of the adders: a record of kind 0 with the given values.
+    int32_t AddItem(int32_t APage, int32_t ACaptionID, bool AStore, const std::string& AKey, int32_t AValue,
+                    const std::string& AText, bool ABesidePrevious, int32_t ALeft, int32_t AWidth);
+    int32_t AddLabel(int32_t APage, int32_t ACaptionID, bool AHeading, bool ABesidePrevious, int32_t ALeft,
+                     int32_t AWidth);
+    int32_t AddCheckBox(int32_t APage, int32_t ACaptionID, bool AIsRadioButton, const std::string& AKey, bool ADefault,
+                        bool ABesidePrevious, int32_t ALeft);
+    int32_t AddSaveSettingsCheckBox(int32_t ACaptionID, const std::string& AKey, bool ADefault);
+    int32_t AddEdit(int32_t APage, const std::string& AKey, const std::string& ADefault, bool ABesidePrevious,
+                    int32_t ALeft, int32_t AWidth);
+    int32_t AddComboBox(int32_t APage, int32_t ACaptionID, bool AKind9, const std::string& AKey,
+                        const TStrArray& AItems, const std::string& ADefault, bool ABesidePrevious, int32_t ALeft,
+                        int32_t AWidth);
+    int32_t AddRadioGroup(int32_t APage, const std::string& AKey, int32_t ADefault);
+    int32_t AddRadioButton(int32_t APage, int32_t AGroupID, int32_t AValue, const std::string& AValueText,
+                           int32_t ACaptionID, bool ABesidePrevious, int32_t ALeft, int32_t AWidth);
+    int32_t AddResetButton(int32_t APage, int32_t ACaptionID, const TIntArray& AIDs, bool ABesidePrevious,
+                           int32_t ALeft);
+    // A stored field with its own caption label: kinds 5, 6 and 14 to 23. The
+    // default is the stored text form (a hex colour, a font name, a short
+    // encoding name, an alignment word); -1 and nothing added for another kind.
+    int32_t AddCaptionedField(int32_t APage, int32_t AKind, int32_t ACaptionID, const std::string& AKey,
+                              const std::string& ADefault, bool ABesidePrevious, int32_t ALeft, int32_t AWidth);
+    // A stored combo box without caption (kind 7).
+    int32_t AddPlainComboBox(int32_t APage, const std::string& AKey, const TStrArray& AItems,
+                             const std::string& ADefault, bool ABesidePrevious, int32_t ALeft, int32_t AWidth);
+    // A stored text edited in a multi-line dialog (kind 10); ADescriptionID is its prompt, 0 for none.
+    int32_t AddMemoButton(int32_t APage, int32_t ACaptionID, int32_t ADescriptionID, const std::string& AKey,
+                          const std::string& ADefault, bool ABesidePrevious, int32_t ALeft);
+    // A button that fires OnButtonClick (kind 11), holding the program's text.
+    int32_t AddButton(int32_t APage, int32_t ACaptionID, const std::string& AText, bool ABesidePrevious, int32_t ALeft);
+    // A button that opens the columns dialog of ALinkedObject (kind 25).
+    int32_t AddFileListColumnsButton(int32_t APage, int32_t ACaptionID, void* ALinkedObject, bool ABesidePrevious,
+                                     int32_t ALeft);
+    // A check box that adds AChars to the text of ALinkedItem or removes them (kind 26).
+    int32_t AddCharCheckBox(int32_t APage, int32_t ACaptionID, const std::string& AChars, int32_t ALinkedItem,
+                            bool ABesidePrevious, int32_t ALeft);
+
+    const std::vector<TSettingsObjPage>& Pages() const { return FPages; }
+    const std::vector<TSettingsObjItem>& Items() const { return FItems; }
+    // The item of a setting id, or none; the window writes values through it.
+    TSettingsObjItem* Item(int32_t AID);
+    int32_t ItemCount() const { return static_cast<int32_t>(FItems.size()); }
+
+    // ---- reading values; an id that names no item gives ADefault ----
+    std::string GetSettingString(int32_t AID, const std::string& ADefault) const;
+    // True exactly when the item's Value is 1.
+    bool GetSettingBool(int32_t AID, bool ADefault) const;
+    // The Text as an integer; else read as a decimal number ("," or "."),
+    // rounded half to even and clamped to 32 bits; the item's Value when it is
+    // neither.
+    int32_t GetSettingInt(int32_t AID, int32_t ADefault) const;
+
+    // ---- pages for the Settings menu ----
+    int32_t CustomTabCount() const { return static_cast<int32_t>(FPages.size()); }
+    bool GetPageMenuDivider(int32_t AIndex) const;
+    // ACaption is left as it is for an index past the last page.
+    void GetPageCaption(int32_t AIndex, std::string& ACaption) const;
+
+    // ---- folders; the empty text where the per-user folder is unknown ----
+    void GetActiveSettingsFolder(std::string& APath) const;
+    // The per-user folder first, the program folder second; unknown ones left out.
+    void GetSettingsFolders(TStrArray& AFolders) const;
+    void GetSettingsFilePath(const std::string& AFileName, std::string& APath) const;
+    void FindSettingsFiles(const std::string& AFileName, bool AOnlyExisting, TStrArray& AFiles) const;
+
+    // ---- files ----
+    // AMode 0: AFileName in the program folder; 1: in the per-user folder; 2: a full path.
+    bool SaveSettings(int32_t AMode, const std::string& AFileName, bool AShowMessage);
+    // AFileName itself (absolute, or relative to the current folder), then in
+    // the program folder and the per-user folder, then the same with
+    // ".<ext>" added. True when a file was found and read.
+    bool LoadSettings(const std::string& AFileName, bool AShowMessage);
+    // The start file (not in batch mode), then every settings file among
+    // AParameters, the program's command-line parameters; the result of the last load.
+    bool LoadStartSettings(const TStrArray& AParameters);
+    // The value of the first button of the group whose value name is AName.
+    int32_t RadioValueByName(int32_t AGroupID, const std::string& AName, int32_t ADefault) const;
+
+    // ---- reset and exit ----
+    void ResetCodePage();
+    // The item back to its declared values; no event.
+    void ResetItemToDefault(int32_t AID);
+    // Code page and every item back to their defaults, registered controls
+    // reset, then OnResetSettings. The save switches and the language stay.
+    void ResetToDefaults();
+    // Saves the start file when saving on exit is on, outside a batch run;
+    // False only when that save failed.
+    bool SaveOnExit();
+
+    // ---- registered controls (through RegisteredControls) ----
+    void SetLanguageOfRegisteredControls(int32_t ALanguage);
+    void SetURLAppendixOfRegisteredControls(const std::string& AURLAppendix, const std::string& AURLAppendixForURLPart);
+    void InstallRegisteredNameCallbacks();
+    // Both always True.
+    bool SaveSplitterPositions(TConfigSaver& ADocument);
+    bool LoadSplitterPositions(TConfigSaver& ADocument);
+
+    // ---- profiles: settings files "<name>.<ext>" other than the start file ----
+    // Full paths, per-user folder first, sorted without regard to case.
+    TStrArray GetProfileFiles(bool AIncludeProgramFolder, bool AIncludeSettingsFolder) const;
+    // Names without folder and extension, each once (case ignored), sorted.
+    TStrArray GetProfileNames(bool AIncludeProgramFolder, bool AIncludeSettingsFolder) const;
+
+    // ---- actions of the save page ----
+    void SaveStartClick();
+    void LoadStartClick();
+    void SaveProfileClick();
+    void LoadProfileClick();
+    void SaveFileClick();
+    void LoadFileClick();
+    void DeleteClick();
+
+private:
+    int32_t SaveMode() const { return FSaveToAppDir ? 0 : 1; }
+    void SetSaveSwitch(bool& ASwitch, bool AValue);
+    void Message(int32_t ACaptionID, int32_t ATextID, TSettingsMessageKind AKind) const;
+    // An item's integer reading of its Text, as loading computes it.
+    int32_t ValueFromText(const TSettingsObjItem& AItem) const;
+    bool ValidID(int32_t AID) const { return AID >= 0 && AID < static_cast<int32_t>(FItems.size()); }
+    std::string SettingsFileFilter() const;
+
+    std::string FProgFileExtSettings;
+    std::string FStartFileName;
+    int32_t FLanguage = 0;
+    bool FAutoSaveOnExit = false;
+    bool FSaveToAppDir = false;
+    bool FSaveWindowSize = true;
+    std::vector<TSettingsObjPage> FPages;
+    std::vector<TSettingsObjItem> FItems;
+};

@@ -1,0 +1,286 @@
+// Settings files: saving, loading, profiles and the actions of the save page.
+
+#include "QorSettingsObject.h"
+
+#include "LanguageStrings.h"
+#include "QorBasic.h"
+#include "QorTextFiles.h"
+
+#include <filesystem>
+
+namespace {
+
+// Text ids of the messages and dialogs.
+constexpr int32_t kTextInformation = 1;
+constexpr int32_t kTextError = 7;
+constexpr int32_t kTextSettings = 11;
+constexpr int32_t kTextFileNotCreated = 118;
+constexpr int32_t kTextFileNotFound = 119;
+constexpr int32_t kTextDeleted = 140;
+constexpr int32_t kTextNotDeleted = 141;
+constexpr int32_t kTextSaved = 143;
+constexpr int32_t kTextLoaded = 144;
+constexpr int32_t kTextCancel = 157;
+constexpr int32_t kTextSave = 161;
+constexpr int32_t kTextLoad = 179;
+constexpr int32_t kTextSaveSettings = 482;
+constexpr int32_t kTextLoadSettings = 483;
+constexpr int32_t kTextSelectName = 694;
+constexpr int32_t kTextSelectNamePrompt = 695;
+constexpr int32_t kTextSelectProfile = 696;
+constexpr int32_t kTextSelectProfilePrompt = 697;
+constexpr int32_t kTextNoStoredSettings = 698;
+
+constexpr const char* kSectionTextFiles = "textfiles";
+constexpr const char* kSectionSettings = "settings";
+constexpr const char* kSectionLegacySettings = "savesetting";
+
+// A profile name becomes a file name in a settings folder: it must stay a
+// plain name there.
+bool IsPlainFileName(const std::string& AName)
+{
+    return !AName.empty() && AName != "." && AName != ".." && AName.find(kPathDelim) == std::string::npos &&
+        AName.find('\0') == std::string::npos;
+}
+
+// Regular files directly in AFolder whose name ends in ASuffix (case counts).
+void AddFilesEndingIn(const std::string& AFolder, const std::string& ASuffix, TStrArray& AFiles)
+{
+    std::error_code error;
+    if (AFolder.empty() || !std::filesystem::is_directory(AFolder, error))
+        return;
+    for (std::filesystem::directory_iterator it(AFolder, error), end; !error && it != end; it.increment(error)) {
+        std::error_code statusError;
+        if (!it->is_regular_file(statusError))
+            continue;
+        const std::string name = it->path().filename().string();
+        if (name.size() >= ASuffix.size() && name.compare(name.size() - ASuffix.size(), ASuffix.size(), ASuffix) == 0)
+            AFiles.push_back(AFolder + name);
+    }
+}
+
+} // namespace
+
+void TSettingsObj::Message(int32_t ACaptionID, int32_t ATextID, TSettingsMessageKind AKind) const
+{
+    if (Messenger)
+        Messenger->ShowMessage(ACaptionID, ATextID, AKind);
+}
+
+// ---- saving and loading ----
+
+bool TSettingsObj::SaveSettings(int32_t AMode, const std::string& AFileName, bool AShowMessage)
+{
+    bool saved = false;
+    if (AMode >= 0 && AMode <= 2) {
+        TConfigSaver document;
+        if (RegisteredControls)
+            RegisteredControls->SaveRegisteredControls(document);
+        for (int32_t page = 0; page < CustomTabCount(); ++page)
+            for (const TSettingsObjItem& item : FItems)
+                if (item.Page == page && item.Store)
+                    document.WriteString(FPages[page].Name, item.Key, item.Text);
+        if (TabCodePage) {
+            document.WriteString(kSectionTextFiles, "codepage", EncodingToName(CodePage, false));
+            document.WriteString(kSectionTextFiles, "bom", BoolToStr01(CodePageWriteBOM));
+        }
+        if (TabSaveSettings) {
+            document.WriteString(kSectionSettings, "autosave", BoolToStr01(FAutoSaveOnExit));
+            document.WriteString(kSectionSettings, "location", BoolToStr01(FSaveToAppDir));
+            document.WriteString(kSectionSettings, "windowsize", BoolToStr01(FSaveWindowSize));
+            for (const TSettingsObjItem& item : FItems)
+                if (item.Page == kSettingsPageSave && item.Store)
+                    document.WriteString(kSectionSettings, item.Key, item.Text);
+        }
+        if (OnSaveSettings)
+            OnSaveSettings(document);
+
+        if (AMode == 0)
+            saved = SaveINIToProgramFolder(document, AFileName);
+        else if (AMode == 1)
+            saved = SaveINIToSettingsFolder(document, AFileName, ProgName);
+        else
+            saved = !AFileName.empty() && document.SaveToFile(AFileName);
+    }
+    if (AShowMessage) {
+        if (saved)
+            Message(kTextInformation, kTextSaved, TSettingsMessageKind::Information);
+        else
+            Message(kTextError, kTextFileNotCreated, TSettingsMessageKind::Error);
+    }
+    return saved;
+}
+
+bool TSettingsObj::LoadSettings(const std::string& AFileName, bool AShowMessage)
+{
+    TConfigSaver document;
+    const std::string withExt = AFileName + "." + FProgFileExtSettings;
+    // The current folder first, then the program folder before the per-user
+    // one, whatever SaveToAppDir says.
+    const bool loaded = document.LoadFromFile(AFileName) || LoadINIFromProgramFolder(document, AFileName) ||
+        LoadINIFromSettingsFolder(document, AFileName, ProgName) || LoadINIFromProgramFolder(document, withExt) ||
+        LoadINIFromSettingsFolder(document, withExt, ProgName);
+    if (loaded) {
+        if (RegisteredControls)
+            RegisteredControls->LoadRegisteredControls(document);
+        for (int32_t page = 0; page < CustomTabCount(); ++page)
+            for (TSettingsObjItem& item : FItems)
+                if (item.Page == page && item.Store) {
+                    item.Text = document.ReadString(FPages[page].Name, item.Key, item.Text);
+                    item.Value = ValueFromText(item);
+                }
+        if (TabCodePage) {
+            CodePage =
+                NameToEncoding(document.ReadString(kSectionTextFiles, "codepage", EncodingToName(CodePage, false)));
+            CodePageWriteBOM = document.ReadBool(kSectionTextFiles, "bom", CodePageWriteBOM);
+        }
+        if (TabSaveSettings) {
+            // Stored directly: loading is no change by the user, so no event.
+            if (document.IndexOfSection(kSectionLegacySettings) >= 0) {
+                FAutoSaveOnExit = document.ReadBool(kSectionLegacySettings, "autosave", FAutoSaveOnExit);
+                FSaveToAppDir = document.ReadBool(kSectionLegacySettings, "location", FSaveToAppDir);
+            } else {
+                FAutoSaveOnExit = document.ReadBool(kSectionSettings, "autosave", FAutoSaveOnExit);
+                FSaveToAppDir = document.ReadBool(kSectionSettings, "location", FSaveToAppDir);
+                FSaveWindowSize = document.ReadBool(kSectionSettings, "windowsize", FSaveWindowSize);
+            }
+            for (TSettingsObjItem& item : FItems)
+                if (item.Page == kSettingsPageSave && item.Store) {
+                    item.Text = document.ReadString(kSectionSettings, item.Key, item.Text);
+                    int32_t value = 0;
+                    if (TryStrToInt(Trim(item.Text), value))
+                        item.Value = value;
+                }
+        }
+        if (OnLoadSettings)
+            OnLoadSettings(document);
+        if (WindowObserver)
+            WindowObserver->RefreshWindowControls();
+    }
+    if (AShowMessage) {
+        if (loaded)
+            Message(kTextInformation, kTextLoaded, TSettingsMessageKind::Information);
+        else
+            Message(kTextError, AFileName == FStartFileName ? kTextNoStoredSettings : kTextFileNotFound,
+                    TSettingsMessageKind::Error);
+    }
+    return loaded;
+}
+
+bool TSettingsObj::LoadStartSettings(const TStrArray& AParameters)
+{
+    bool result = BatchMode || LoadSettings(FStartFileName, false);
+    for (const std::string& parameter : AParameters)
+        if (SameFileExt(parameter, FProgFileExtSettings))
+            result = LoadSettings(parameter, false);
+    return result;
+}
+
+// ---- profiles ----
+
+TStrArray TSettingsObj::GetProfileFiles(bool AIncludeProgramFolder, bool AIncludeSettingsFolder) const
+{
+    TStrArray files;
+    const std::string suffix = "." + FProgFileExtSettings;
+    if (AIncludeSettingsFolder) {
+        std::string folder;
+        GetSettingsFolder(ProgName, folder);
+        AddFilesEndingIn(folder, suffix, files);
+    }
+    if (AIncludeProgramFolder)
+        AddFilesEndingIn(GetConfigProgramFolder(), suffix, files);
+    std::erase_if(files, [this](const std::string& APath) {
+        return std::filesystem::path(APath).filename().string() == FStartFileName;
+    });
+    SortStrArray(files);
+    return files;
+}
+
+TStrArray TSettingsObj::GetProfileNames(bool AIncludeProgramFolder, bool AIncludeSettingsFolder) const
+{
+    const size_t suffixLength = FProgFileExtSettings.size() + 1;
+    TStrArray names;
+    for (const std::string& path : GetProfileFiles(AIncludeProgramFolder, AIncludeSettingsFolder)) {
+        const std::string fileName = std::filesystem::path(path).filename().string();
+        const std::string name = fileName.substr(0, fileName.size() - suffixLength);
+        if (StrArrayIndexOf(name, true, true, names) < 0)
+            names.push_back(name);
+    }
+    SortStrArray(names);
+    return names;
+}
+
+// ---- actions of the save page ----
+
+void TSettingsObj::SaveStartClick() { SaveSettings(SaveMode(), FStartFileName, true); }
+
+void TSettingsObj::LoadStartClick() { LoadSettings(FStartFileName, true); }
+
+void TSettingsObj::SaveProfileClick()
+{
+    if (!LineInput)
+        return;
+    const std::string name =
+        LineInput->ShowInputEditDialog(kTextSelectName, kTextSelectNamePrompt, kTextSave, kTextCancel, "", false);
+    if (name == kAbsentText || name.empty())
+        return;
+    // A name that is no plain file name would write into another folder and
+    // never show among the profiles: it fails like any save that cannot be made.
+    if (IsPlainFileName(name))
+        SaveSettings(SaveMode(), name + "." + FProgFileExtSettings, true);
+    else
+        Message(kTextError, kTextFileNotCreated, TSettingsMessageKind::Error);
+    if (OnProfilesChange)
+        OnProfilesChange();
+}
+
+void TSettingsObj::LoadProfileClick()
+{
+    const TStrArray names = GetProfileNames(true, true);
+    if (names.empty()) {
+        Message(kTextError, kTextNoStoredSettings, TSettingsMessageKind::Error);
+        return;
+    }
+    if (!ListInput)
+        return;
+    const std::string name =
+        ListInput->ShowInputComboDialog(kTextSelectProfile, kTextSelectProfilePrompt, kTextLoad, kTextCancel, names);
+    if (name != kAbsentText)
+        LoadSettings(name + "." + FProgFileExtSettings, true);
+}
+
+std::string TSettingsObj::SettingsFileFilter() const
+{
+    return ProgName + " " + LanguageStrings[kTextSettings] + " (*." + FProgFileExtSettings + ")|*." +
+        FProgFileExtSettings;
+}
+
+void TSettingsObj::SaveFileClick()
+{
+    std::string path;
+    if (FileNames &&
+        FileNames->ChooseSaveFileName(kTextSaveSettings, LanguageStrings[kTextSettings], FProgFileExtSettings,
+                                      SettingsFileFilter(), path) &&
+        !path.empty())
+        SaveSettings(2, path, true);
+}
+
+void TSettingsObj::LoadFileClick()
+{
+    std::string path;
+    if (FileNames &&
+        FileNames->ChooseSaveFileName(kTextLoadSettings, "", FProgFileExtSettings, SettingsFileFilter(), path) &&
+        !path.empty())
+        LoadSettings(path, true);
+}
+
+void TSettingsObj::DeleteClick()
+{
+    if (DeleteSettingsFolder(ProgName)) {
+        Message(kTextInformation, kTextDeleted, TSettingsMessageKind::Information);
+        if (OnProfilesChange)
+            OnProfilesChange();
+    } else {
+        Message(kTextError, kTextNotDeleted, TSettingsMessageKind::Error);
+    }
+}

@@ -1,0 +1,643 @@
+#include "QorSettingsObject.h"
+
+#include "PickerSettings.h"
+#include "QorBasic.h"
+#include "SettingsTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <filesystem>
+#include <limits>
+#include <stdexcept>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+using namespace settingstest;
+
+namespace {
+
+class SettingsObject : public SettingsFolders {
+protected:
+    static void Identify(TSettingsObj& ASettings)
+    {
+        ASettings.ProgName = "Tinkola";
+        ASettings.SetProgFileExtSettings("xjs");
+    }
+
+    // The picker's registry; its save event writes what the program object and
+    // the picker add after the framework's own sections.
+    void DeclarePicker(TSettingsObj& ASettings, int32_t ADefaultPickMode = 1)
+    {
+        Identify(ASettings);
+        FPicker = pickersettings::DeclarePickerSettings(ASettings, ADefaultPickMode);
+        ASettings.OnSaveSettings = [](TConfigSaver& ADocument) {
+            ADocument.WriteBool("windowsize", "maximized", false);
+            ADocument.WriteInteger("windowsize", "top", 120);
+            ADocument.WriteInteger("windowsize", "left", 80);
+            ADocument.WriteInteger("windowsize", "width", 640);
+            ADocument.WriteInteger("windowsize", "height", 480);
+            ADocument.WriteString("main", "initial_dir", "");
+        };
+    }
+
+    std::string Fixture(const std::string& AName)
+    {
+        return tktest::ReadFileBytes(tktest::DataFile("framework/" + AName));
+    }
+
+    std::string SavedBytes(TSettingsObj& ASettings)
+    {
+        const std::string path = CurrentFolder() + "saved.xjs";
+        EXPECT_TRUE(ASettings.SaveSettings(2, path, false));
+        return tktest::ReadFileBytes(path);
+    }
+
+    pickersettings::TPickerIDs FPicker;
+};
+
+TEST_F(SettingsObject, PickerFileLayoutIsByteExact)
+{
+    TSettingsObj settings;
+    DeclarePicker(settings);
+    EXPECT_EQ(SavedBytes(settings), Fixture("picker.xjs"));
+
+    settings.TabCodePage = true;
+    EXPECT_EQ(SavedBytes(settings), Fixture("picker-codepage.xjs"));
+
+    // Once the user picks a button, the group is stored by its value name.
+    settings.TabCodePage = false;
+    TSettingsObjItem* group = settings.Item(FPicker.TinkMode);
+    group->Text = "clickholdrelease";
+    group->Value = 0;
+    std::string expected = Fixture("picker.xjs");
+    expected.replace(expected.find("tinkmode=1"), 10, "tinkmode=clickholdrelease");
+    EXPECT_EQ(SavedBytes(settings), expected);
+}
+
+TEST_F(SettingsObject, PickerFileLoadsAndSavesUnchanged)
+{
+    for (const char* name : {"picker.xjs", "picker-codepage.xjs"}) {
+        TSettingsObj settings;
+        DeclarePicker(settings, 0);
+        settings.TabCodePage = true;
+        const std::string path = CurrentFolder() + "in.xjs";
+        tktest::WriteFileBytes(path, Fixture(name));
+        ASSERT_TRUE(settings.LoadSettings(path, false));
+        EXPECT_EQ(settings.GetSettingInt(FPicker.TinkMode, -1), 1) << name;
+        EXPECT_EQ(SavedBytes(settings), Fixture("picker-codepage.xjs")) << name;
+    }
+}
+
+TEST_F(SettingsObject, RadioGroupLoadsNumberOrValueName)
+{
+    const struct {
+        std::string stored;
+        int32_t value;
+    } cases[] = {{"0", 0}, {"clickholdrelease", 0}, {"clickmoveclick", 1},
+                 {"1", 1}, {"unknown", 1},          {"ClickHoldRelease", 1}};
+    for (const auto& c : cases) {
+        TSettingsObj settings;
+        DeclarePicker(settings, 1);
+        tktest::WriteFileBytes(CurrentFolder() + "g.xjs", "[general]\r\ntinkmode=" + c.stored + "\r\n");
+        ASSERT_TRUE(settings.LoadSettings("g.xjs", false));
+        EXPECT_EQ(settings.GetSettingString(FPicker.TinkMode, ""), c.stored);
+        EXPECT_EQ(settings.Items()[FPicker.TinkMode].Value, c.value) << c.stored;
+        EXPECT_EQ(settings.GetSettingInt(FPicker.TinkMode, -1), c.value) << c.stored;
+    }
+}
+
+TEST_F(SettingsObject, LabelsOnlyPageGetsNoSection)
+{
+    TSettingsObj settings;
+    settings.TabSaveSettings = false;
+    const int32_t first = settings.AddPage(1, "first");
+    settings.AddLabel(first, 2, true, false, 0, 0);
+    settings.AddLabel(first, 3, false, false, 0, 0);
+    const int32_t second = settings.AddPage(4, "second");
+    settings.AddLabel(second, 2, true, false, 0, 0);
+    settings.AddCheckBox(second, 5, false, "flag", true, false, 0);
+    EXPECT_EQ(SavedBytes(settings), Fixture("labels-page.xjs"));
+}
+
+// Loading recomputes every stored item's Value from its Text; the integer
+// reader clamps what a hand-edited file may hold.
+TEST_F(SettingsObject, LoadedValuesByKind)
+{
+    const struct {
+        int32_t kind;
+        std::string defaultText, stored;
+        int32_t value, asInt;
+    } cases[] = {
+        {ctEdit, "5", " 12 ", 12, 12},
+        {ctEdit, "5", "abc", 0, 0},
+        {ctEdit, "5", "2,5", 0, 2},
+        {ctEdit, "5", "3.5", 0, 4},
+        {ctEdit, "5", "-4.5", 0, -4},
+        {ctEdit, "5", "99999999999", 0, std::numeric_limits<int32_t>::max()},
+        {ctEdit, "5", "-99999999999.7", 0, std::numeric_limits<int32_t>::min()},
+        {ctEdit, "5", "1e5000", 0, 0},
+        {ctComboBoxTextRight, "1", "7", 7, 7},
+        {ctAlignmentComboBoxTextTop, "left", "right", 1, 1},
+        {ctAlignmentComboBoxTextTop, "left", "Right", 0, 0},
+        {ctAlignmentComboBoxTextRight, "left", "right ", 1, 1},
+        {ctAlignmentComboBoxTextRight, "left", "center", 2, 2},
+        {ctAlignmentVerticalComboBoxTextTop, "top", "bottom", 2, 2},
+        {ctAlignmentVerticalComboBoxTextRight, "top", "Bottom", 0, 0},
+        {ctAlignmentVerticalComboBoxTextRight, "top", " center", 1, 1},
+        {ctCodePageComboBoxTextTop, "UTF-8", "UTF-16LE", 1200, 1200},
+        {ctCodePageComboBoxTextRight, "UTF-8", "nonsense", 65001, 65001},
+        {ctCodePageComboBoxTextRight, "UTF-8", "1e5000", 65001, 65001},
+        {ctColorEditTextTop, "#000000", "#FF8000", 0, 0},
+        {ctFontNameEditTextRight, "Sans", "Mono", 0, 0},
+        {ctEditTextTop, "x", "-3", -3, -3},
+    };
+    for (const auto& c : cases) {
+        TSettingsObj settings;
+        const int32_t page = settings.AddPage(1, "p");
+        const int32_t id = c.kind == ctEdit ? settings.AddEdit(page, "k", c.defaultText, false, 0, 0)
+            : c.kind == ctComboBoxTextRight
+            ? settings.AddComboBox(page, 2, true, "k", {}, c.defaultText, false, 0, 0)
+            : settings.AddCaptionedField(page, c.kind, 2, "k", c.defaultText, false, 0, 0);
+        ASSERT_EQ(id, 0);
+        tktest::WriteFileBytes(CurrentFolder() + "v.cfg", "[p]\r\nk=" + c.stored + "\r\n");
+        ASSERT_TRUE(settings.LoadSettings("v.cfg", false));
+        const std::string label = std::to_string(c.kind) + " [" + c.stored + "]";
+        EXPECT_EQ(settings.GetSettingString(id, ""), c.stored) << label;
+        EXPECT_EQ(settings.Items()[id].Value, c.value) << label;
+        EXPECT_EQ(settings.GetSettingInt(id, -1), c.asInt) << label;
+    }
+}
+
+TEST_F(SettingsObject, ReadingByIDAndDeclaration)
+{
+    TSettingsObj settings;
+    EXPECT_EQ(settings.GetStartFileName(), "start.cfg");
+    settings.SetProgFileExtSettings("xjs");
+    EXPECT_EQ(settings.GetStartFileName(), "start.xjs");
+
+    const int32_t page = settings.AddPage(1, "p");
+    const int32_t edit = settings.AddEdit(page, "e", " 12 ", false, 0, 0);
+    const int32_t group = settings.AddRadioGroup(page, "g", 1);
+    const int32_t on = settings.AddRadioButton(page, group, 1, "one", 3, false, 0, 0);
+    const int32_t off = settings.AddRadioButton(page, group, 0, "zero", 4, false, 0, 0);
+    const int32_t reset = settings.AddResetButton(page, 5, {3, 4, 7}, false, 0);
+    const int32_t single = settings.AddResetButton(page, 5, {5}, false, 0);
+    const int32_t none = settings.AddResetButton(page, 5, {}, false, 0);
+    const int32_t check = settings.AddCheckBox(settings.AddPage(2, "q"), 6, false, "c", true, false, 0);
+    EXPECT_EQ(edit, 0);
+    EXPECT_EQ(check, 7); // ids run across pages
+    EXPECT_EQ(settings.GetSettingString(edit, ""), " 12 ");
+    EXPECT_EQ(settings.Items()[edit].Value, 12);
+    EXPECT_EQ(settings.Items()[on].Text, "1");
+    EXPECT_EQ(settings.Items()[off].Text, "0");
+    EXPECT_EQ(settings.Items()[on].ID, 1);
+    EXPECT_EQ(settings.Items()[group].Children, (TIntArray{on, off}));
+    EXPECT_EQ(settings.GetSettingString(reset, ""), "3,4,7");
+    EXPECT_EQ(settings.GetSettingString(single, ""), "5");
+    EXPECT_EQ(settings.GetSettingString(none, "x"), "");
+    EXPECT_EQ(settings.AddCaptionedField(page, ctEdit, 1, "x", "", false, 0, 0), -1);
+
+    settings.Item(check)->Value = 2;
+    EXPECT_FALSE(settings.GetSettingBool(check, true));
+    for (const int32_t id : {-1, settings.ItemCount()}) {
+        EXPECT_EQ(settings.GetSettingString(id, "d"), "d");
+        EXPECT_TRUE(settings.GetSettingBool(id, true));
+        EXPECT_EQ(settings.GetSettingInt(id, 42), 42);
+    }
+    std::string caption = "kept";
+    settings.GetPageCaption(5, caption);
+    EXPECT_EQ(caption, "kept");
+    EXPECT_FALSE(settings.GetPageMenuDivider(5));
+}
+
+TEST_F(SettingsObject, LegacySectionAndSavePageItems)
+{
+    TSettingsObj settings;
+    settings.SetProgFileExtSettings("xjs");
+    const int32_t keep = settings.AddSaveSettingsCheckBox(1, "keep", false);
+    const int32_t missing = settings.AddSaveSettingsCheckBox(2, "missing", true);
+    settings.SetSaveWindowSize(true);
+    int32_t changes = 0;
+    settings.OnSaveSettingsChange = [&] { ++changes; };
+    tktest::WriteFileBytes(ProgramFolder() + "legacy.xjs", Fixture("legacy.xjs"));
+    ASSERT_TRUE(settings.LoadSettings("legacy", false));
+    EXPECT_TRUE(settings.GetAutoSaveOnExit());
+    EXPECT_TRUE(settings.GetSaveToAppDir());
+    EXPECT_TRUE(settings.GetSaveWindowSize()); // not read beside the old section
+    EXPECT_EQ(changes, 0);
+    EXPECT_EQ(settings.GetSettingString(keep, ""), "7");
+    EXPECT_EQ(settings.Items()[keep].Value, 7);
+    EXPECT_EQ(settings.GetSettingString(missing, ""), "1");
+    EXPECT_TRUE(settings.GetSettingBool(missing, false));
+
+    // Without the old section all three come from "settings".
+    TSettingsObj modern;
+    tktest::WriteFileBytes(CurrentFolder() + "modern.cfg", "[settings]\r\nautosave=1\r\nwindowsize=0\r\n");
+    ASSERT_TRUE(modern.LoadSettings("modern.cfg", false));
+    EXPECT_TRUE(modern.GetAutoSaveOnExit());
+    EXPECT_FALSE(modern.GetSaveToAppDir());
+    EXPECT_FALSE(modern.GetSaveWindowSize());
+}
+
+TEST_F(SettingsObject, SwitchesOffLeaveTheirSectionsUnread)
+{
+    TSettingsObj settings;
+    settings.TabSaveSettings = false;
+    const int32_t item = settings.AddSaveSettingsCheckBox(1, "keep", false);
+    tktest::WriteFileBytes(CurrentFolder() + "s.cfg",
+                           "[settings]\r\nautosave=1\r\nkeep=1\r\n[textfiles]\r\ncodepage=UTF-16LE\r\nbom=1\r\n");
+    ASSERT_TRUE(settings.LoadSettings("s.cfg", false));
+    EXPECT_FALSE(settings.GetAutoSaveOnExit());
+    EXPECT_EQ(settings.GetSettingString(item, ""), "0");
+    EXPECT_EQ(settings.CodePage, 65001);
+
+    settings.TabCodePage = true;
+    ASSERT_TRUE(settings.LoadSettings("s.cfg", false));
+    EXPECT_EQ(settings.CodePage, 1200);
+    EXPECT_TRUE(settings.CodePageWriteBOM);
+}
+
+TEST_F(SettingsObject, SaveModesAndMessages)
+{
+    TSettingsObj settings;
+    TDialogRecorder recorder;
+    recorder.Attach(settings);
+    Identify(settings);
+    settings.AddCheckBox(settings.AddPage(1, "p"), 2, false, "c", true, false, 0);
+
+    EXPECT_TRUE(settings.SaveSettings(0, "a.xjs", true));
+    EXPECT_TRUE(fs::is_regular_file(ProgramFolder() + "a.xjs"));
+    EXPECT_TRUE(settings.SaveSettings(1, "b.xjs", true));
+    EXPECT_TRUE(fs::is_regular_file(UserFolder() + "b.xjs"));
+    int32_t events = 0;
+    settings.OnSaveSettings = [&](TConfigSaver&) { ++events; };
+    EXPECT_FALSE(settings.SaveSettings(3, "c.xjs", true));
+    EXPECT_EQ(events, 0);
+    EXPECT_FALSE(fs::exists(ProgramFolder() + "c.xjs"));
+    EXPECT_FALSE(fs::exists(UserFolder() + "c.xjs"));
+    EXPECT_EQ(recorder.Messages, (std::vector<TRecordedMessage>{kSaved, kSaved, kNotCreated}));
+}
+
+TEST_F(SettingsObject, FolderInPlaceOfStartFile)
+{
+    TSettingsObj settings;
+    TDialogRecorder recorder;
+    recorder.Attach(settings);
+    Identify(settings);
+    fs::create_directories(UserFolder() + "start.xjs");
+    EXPECT_FALSE(settings.SaveSettings(1, "start.xjs", true));
+    EXPECT_FALSE(settings.LoadSettings("start.xjs", true));
+    EXPECT_TRUE(fs::is_directory(UserFolder() + "start.xjs"));
+    EXPECT_EQ(recorder.Messages, (std::vector<TRecordedMessage>{kNotCreated, kNoStoredSettings}));
+    EXPECT_EQ(recorder.Refreshes, 0);
+}
+
+// A write that fails half-way (here: the file-size limit) must leave the old
+// start file exactly as it was and say so.
+TEST_F(SettingsObject, FailedRewriteKeepsOldFile)
+{
+    const std::string path = UserFolder() + "start.xjs";
+    fs::create_directories(UserFolder());
+    tktest::WriteFileBytes(path, "[p]\r\nc=0\r\n");
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{16, 16};
+        setrlimit(RLIMIT_FSIZE, &limit);
+        TSettingsObj settings;
+        TDialogRecorder recorder;
+        recorder.Attach(settings);
+        settings.ProgName = "Tinkola";
+        const int32_t page = settings.AddPage(1, "p");
+        for (int i = 0; i < 20; ++i)
+            settings.AddCheckBox(page, 2, false, "c" + std::to_string(i), true, false, 0);
+        const bool saved = settings.SaveSettings(1, "start.xjs", true);
+        const bool reported = recorder.Messages == std::vector<TRecordedMessage>{kNotCreated};
+        _exit(!saved && reported ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(tktest::ReadFileBytes(path), "[p]\r\nc=0\r\n");
+    EXPECT_EQ(std::distance(fs::directory_iterator(UserFolder()), fs::directory_iterator()), 1);
+}
+
+TEST_F(SettingsObject, LoadSearchOrderAndMessages)
+{
+    TSettingsObj settings;
+    TDialogRecorder recorder;
+    recorder.Attach(settings);
+    Identify(settings);
+    const int32_t edit = settings.AddEdit(settings.AddPage(1, "p"), "k", "none", false, 0, 0);
+    fs::create_directories(UserFolder());
+    const auto place = [](const std::string& APath, const std::string& AValue) {
+        tktest::WriteFileBytes(APath, "[p]\r\nk=" + AValue + "\r\n");
+    };
+
+    place(UserFolder() + "prof.xjs", "user");
+    ASSERT_TRUE(settings.LoadSettings("prof", true));
+    EXPECT_EQ(settings.GetSettingString(edit, ""), "user");
+    place(ProgramFolder() + "prof.xjs", "program");
+    ASSERT_TRUE(settings.LoadSettings("prof", true));
+    EXPECT_EQ(settings.GetSettingString(edit, ""), "program");
+    place(UserFolder() + "prof", "bare");
+    ASSERT_TRUE(settings.LoadSettings("prof", true));
+    EXPECT_EQ(settings.GetSettingString(edit, ""), "bare");
+    place(CurrentFolder() + "prof", "current");
+    ASSERT_TRUE(settings.LoadSettings("prof", true));
+    EXPECT_EQ(settings.GetSettingString(edit, ""), "current");
+    EXPECT_EQ(recorder.Refreshes, 4);
+
+    EXPECT_FALSE(settings.LoadSettings("start.xjs", true));
+    EXPECT_FALSE(settings.LoadSettings("other.xjs", true));
+    EXPECT_EQ(settings.GetSettingString(edit, ""), "current");
+    EXPECT_EQ(recorder.Messages,
+              (std::vector<TRecordedMessage>{kLoaded, kLoaded, kLoaded, kLoaded, kNoStoredSettings, kNotFound}));
+}
+
+TEST_F(SettingsObject, StartSettingsAndCommandLine)
+{
+    TSettingsObj settings;
+    Identify(settings);
+    const int32_t edit = settings.AddEdit(settings.AddPage(1, "p"), "k", "none", false, 0, 0);
+    fs::create_directories(UserFolder());
+    tktest::WriteFileBytes(UserFolder() + "start.xjs", "[p]\r\nk=start\r\n");
+    tktest::WriteFileBytes(CurrentFolder() + "one.XJS", "[p]\r\nk=one\r\n");
+
+    settings.BatchMode = true;
+    EXPECT_TRUE(settings.LoadStartSettings({}));
+    EXPECT_EQ(settings.GetSettingString(edit, ""), "none");
+    EXPECT_TRUE(settings.LoadStartSettings({"-batch", "one.XJS", "notes.txt"}));
+    EXPECT_EQ(settings.GetSettingString(edit, ""), "one");
+
+    settings.BatchMode = false;
+    EXPECT_TRUE(settings.LoadStartSettings({}));
+    EXPECT_EQ(settings.GetSettingString(edit, ""), "start");
+    EXPECT_FALSE(settings.LoadStartSettings({"one.XJS", "gone.xjs"}));
+    EXPECT_EQ(settings.GetSettingString(edit, ""), "one");
+}
+
+TEST_F(SettingsObject, HandlerExceptionPassesOn)
+{
+    TSettingsObj settings;
+    TDialogRecorder recorder;
+    recorder.Attach(settings);
+    settings.AddCheckBox(settings.AddPage(1, "p"), 2, false, "c", true, false, 0);
+    settings.OnSaveSettings = [](TConfigSaver&) { throw std::runtime_error("save"); };
+    EXPECT_THROW(settings.SaveSettings(2, CurrentFolder() + "x.cfg", true), std::runtime_error);
+    EXPECT_FALSE(fs::exists(CurrentFolder() + "x.cfg"));
+    settings.OnSaveSettings = nullptr;
+    ASSERT_TRUE(settings.SaveSettings(2, CurrentFolder() + "x.cfg", false));
+    settings.OnLoadSettings = [](TConfigSaver&) { throw std::runtime_error("load"); };
+    EXPECT_THROW(settings.LoadSettings(CurrentFolder() + "x.cfg", true), std::runtime_error);
+    EXPECT_TRUE(recorder.Messages.empty());
+}
+
+TEST_F(SettingsObject, ResetAndSaveSwitches)
+{
+    TSettingsObj settings;
+    TDialogRecorder recorder;
+    recorder.Attach(settings);
+    settings.SetProgFileExtSettings("xjs");
+    const int32_t page = settings.AddPage(1, "p");
+    const int32_t check = settings.AddCheckBox(page, 2, false, "c", true, false, 0);
+    const int32_t colour = settings.AddCaptionedField(page, ctColorEditTextTop, 3, "col", "#000000", false, 0, 0);
+    int32_t resets = 0, changes = 0;
+    settings.OnResetSettings = [&](TSettingsObj& ASender) {
+        EXPECT_EQ(&ASender, &settings);
+        ++resets;
+    };
+    settings.OnSaveSettingsChange = [&] { ++changes; };
+
+    settings.SetSaveToAppDir(true);
+    settings.SetSaveToAppDir(true);
+    settings.SetAutoSaveOnExit(false);
+    settings.SetSaveWindowSize(false);
+    EXPECT_EQ(changes, 2);
+
+    settings.Item(check)->Text = "0";
+    settings.Item(check)->Value = 0;
+    settings.Item(colour)->Text = "#FFFFFF";
+    settings.CodePage = 1200;
+    settings.CodePageWriteBOM = true;
+    settings.ResetItemToDefault(check);
+    settings.ResetItemToDefault(colour);
+    settings.ResetItemToDefault(99);
+    EXPECT_EQ(recorder.RefreshedItems, TIntArray{check}); // a colour edit is not shown at once
+    EXPECT_EQ(settings.GetSettingString(colour, ""), "#000000");
+    EXPECT_EQ(resets, 0);
+
+    settings.Item(check)->Value = 0;
+    settings.ResetToDefaults();
+    EXPECT_TRUE(settings.GetSettingBool(check, false));
+    EXPECT_EQ(settings.CodePage, 65001);
+    EXPECT_FALSE(settings.CodePageWriteBOM);
+    EXPECT_TRUE(settings.GetSaveToAppDir());
+    EXPECT_EQ(resets, 1);
+    EXPECT_EQ(recorder.Refreshes, 1);
+}
+
+TEST_F(SettingsObject, SaveOnExit)
+{
+    TSettingsObj settings;
+    Identify(settings);
+    EXPECT_TRUE(settings.SaveOnExit());
+    EXPECT_FALSE(fs::exists(UserFolder() + "start.xjs"));
+    settings.SetAutoSaveOnExit(true);
+    settings.BatchMode = true;
+    EXPECT_TRUE(settings.SaveOnExit());
+    EXPECT_FALSE(fs::exists(UserFolder() + "start.xjs"));
+    settings.BatchMode = false;
+    EXPECT_TRUE(settings.SaveOnExit());
+    EXPECT_TRUE(fs::exists(UserFolder() + "start.xjs"));
+    settings.SetSaveToAppDir(true);
+    EXPECT_TRUE(settings.SaveOnExit());
+    EXPECT_TRUE(fs::exists(ProgramFolder() + "start.xjs"));
+}
+
+TEST_F(SettingsObject, SettingsFilePaths)
+{
+    TSettingsObj settings;
+    settings.ProgName = "Tinkola";
+    std::string path;
+    settings.GetSettingsFilePath("colors.txt", path);
+    EXPECT_EQ(path, UserFolder() + "colors.txt");
+    TStrArray files;
+    settings.FindSettingsFiles("colors.txt", false, files);
+    EXPECT_EQ(files, (TStrArray{UserFolder() + "colors.txt", ProgramFolder() + "colors.txt"}));
+    settings.FindSettingsFiles("colors.txt", true, files);
+    EXPECT_TRUE(files.empty());
+    tktest::WriteFileBytes(ProgramFolder() + "colors.txt", "#FFFFFF\r\n");
+    settings.FindSettingsFiles("colors.txt", true, files);
+    EXPECT_EQ(files, TStrArray{ProgramFolder() + "colors.txt"});
+    settings.SetSaveToAppDir(true);
+    settings.GetSettingsFilePath("colors.txt", path);
+    EXPECT_EQ(path, ProgramFolder() + "colors.txt");
+}
+
+TEST_F(SettingsObject, ProfileNames)
+{
+    TSettingsObj settings;
+    Identify(settings);
+    fs::create_directories(UserFolder() + "sub");
+    for (const char* name : {"start.xjs", "Start.xjs", "A.xjs", "b.xjs", "note.txt", "X.XJS", "sub/c.xjs"})
+        tktest::WriteFileBytes(UserFolder() + name, "[p]\r\nk=1\r\n");
+    tktest::WriteFileBytes(ProgramFolder() + "b.xjs", "[p]\r\nk=1\r\n");
+    EXPECT_EQ(settings.GetProfileNames(true, true), (TStrArray{"A", "b", "Start"}));
+    EXPECT_EQ(settings.GetProfileFiles(true, false), TStrArray{ProgramFolder() + "b.xjs"});
+    EXPECT_EQ(settings.GetProfileFiles(false, true),
+              (TStrArray{UserFolder() + "A.xjs", UserFolder() + "b.xjs", UserFolder() + "Start.xjs"}));
+}
+
+TEST_F(SettingsObject, SavePageActions)
+{
+    TSettingsObj settings;
+    TDialogRecorder recorder;
+    recorder.Attach(settings);
+    Identify(settings);
+    const int32_t edit = settings.AddEdit(settings.AddPage(1, "p"), "k", "v", false, 0, 0);
+    int32_t profileChanges = 0;
+    settings.OnProfilesChange = [&] { ++profileChanges; };
+
+    // No profiles: an error, and no dialog opens.
+    settings.LoadProfileClick();
+    EXPECT_EQ(recorder.ListDialogs, 0);
+    EXPECT_EQ(recorder.Messages, std::vector<TRecordedMessage>{kNoStoredSettings});
+
+    recorder.LineAnswer = "mine";
+    settings.SaveProfileClick();
+    EXPECT_TRUE(fs::is_regular_file(UserFolder() + "mine.xjs"));
+    EXPECT_EQ(profileChanges, 1);
+    recorder.LineAnswer = kAbsentText;
+    settings.SaveProfileClick();
+    recorder.LineAnswer = "";
+    settings.SaveProfileClick();
+    EXPECT_EQ(profileChanges, 1);
+
+    // Names that would leave the settings folder fail like a save that cannot be made.
+    for (const std::string& name :
+         {std::string("a/b"), std::string("../x"), std::string("."), std::string(".."), std::string("n\0ul", 4)}) {
+        recorder.Messages.clear();
+        recorder.LineAnswer = name;
+        settings.SaveProfileClick();
+        EXPECT_EQ(recorder.Messages, std::vector<TRecordedMessage>{kNotCreated}) << name;
+    }
+    EXPECT_EQ(profileChanges, 6);
+    EXPECT_FALSE(fs::exists(UserFolder() + "a"));
+    EXPECT_FALSE(fs::exists(UserFolder() + "../x.xjs"));
+    EXPECT_EQ(settings.GetProfileNames(true, true), TStrArray{"mine"});
+
+    settings.Item(edit)->Text = "changed";
+    recorder.Messages.clear();
+    recorder.ListAnswer = "mine";
+    settings.LoadProfileClick();
+    EXPECT_EQ(recorder.ListItems, TStrArray{"mine"});
+    EXPECT_EQ(settings.GetSettingString(edit, ""), "v");
+    EXPECT_EQ(recorder.Messages, std::vector<TRecordedMessage>{kLoaded});
+
+    // Start settings follow the storage place.
+    recorder.Messages.clear();
+    settings.SetSaveToAppDir(true);
+    settings.SaveStartClick();
+    EXPECT_TRUE(fs::is_regular_file(ProgramFolder() + "start.xjs"));
+    settings.LoadStartClick();
+    EXPECT_EQ(recorder.Messages, (std::vector<TRecordedMessage>{kSaved, kLoaded}));
+
+    // Files: the dialog's path, or nothing when it is cancelled.
+    recorder.Messages.clear();
+    settings.SaveFileClick();
+    recorder.FileAnswer = CurrentFolder() + "chosen.xjs";
+    settings.SaveFileClick();
+    settings.LoadFileClick();
+    EXPECT_TRUE(fs::is_regular_file(CurrentFolder() + "chosen.xjs"));
+    EXPECT_EQ(recorder.FileTitles, (std::vector<int32_t>{482, 482, 483}));
+    EXPECT_EQ(recorder.FileFilter, "Tinkola Settings (*.xjs)|*.xjs");
+    EXPECT_EQ(recorder.Messages, (std::vector<TRecordedMessage>{kSaved, kLoaded}));
+
+    // Delete: the per-user folder goes, the program folder stays.
+    recorder.Messages.clear();
+    settings.DeleteClick();
+    EXPECT_FALSE(fs::exists(UserFolder()));
+    EXPECT_TRUE(fs::exists(ProgramFolder() + "start.xjs"));
+    EXPECT_EQ(profileChanges, 7);
+    settings.DeleteClick(); // nothing stored: still a success
+    settings.ProgName = "";
+    settings.DeleteClick();
+    EXPECT_EQ(recorder.Messages, (std::vector<TRecordedMessage>{kDeleted, kDeleted, kNotDeleted}));
+    EXPECT_EQ(profileChanges, 8);
+    EXPECT_TRUE(fs::is_directory(FConfig.str() + "/Vendaro Media"));
+}
+
+// Controls kept elsewhere come first in the file and are read before the
+// pages, so a page's section can never hide theirs.
+class TControlsRecorder : public TSettingsRegisteredControls {
+public:
+    TStrArray Calls;
+    void SaveRegisteredControls(TConfigSaver& ADocument) override
+    {
+        Calls.push_back("save");
+        ADocument.WriteString("list", "columns", "3");
+    }
+    void LoadRegisteredControls(TConfigSaver& ADocument) override
+    {
+        Calls.push_back("load " + ADocument.ReadString("list", "columns", ""));
+    }
+    void ResetRegisteredControls() override { Calls.push_back("reset"); }
+    void SetLanguageOfRegisteredControls(int32_t ALanguage) override
+    {
+        Calls.push_back("language " + std::to_string(ALanguage));
+    }
+    void SetURLAppendixOfRegisteredControls(const std::string& A, const std::string& B) override
+    {
+        Calls.push_back("url " + A + " " + B);
+    }
+    void InstallRegisteredNameCallbacks() override { Calls.push_back("callbacks"); }
+    void SaveSplitterPositions(TConfigSaver&) override { Calls.push_back("save splitters"); }
+    void LoadSplitterPositions(TConfigSaver&) override { Calls.push_back("load splitters"); }
+};
+
+TEST_F(SettingsObject, RegisteredControls)
+{
+    TSettingsObj settings;
+    settings.TabSaveSettings = false;
+    settings.AddCheckBox(settings.AddPage(1, "p"), 2, false, "c", true, false, 0);
+    TConfigSaver document;
+    // Without hooks every operation does nothing and the splitter calls succeed.
+    EXPECT_TRUE(settings.SaveSplitterPositions(document));
+    EXPECT_TRUE(settings.LoadSplitterPositions(document));
+    settings.SetLanguageOfRegisteredControls(1);
+
+    TControlsRecorder controls;
+    settings.RegisteredControls = &controls;
+    settings.OnLoadSettings = [&](TConfigSaver&) { controls.Calls.push_back("event"); };
+    EXPECT_EQ(SavedBytes(settings), "[list]\r\ncolumns=3\r\n[p]\r\nc=1\r\n");
+    ASSERT_TRUE(settings.LoadSettings("saved.xjs", false));
+    settings.ResetToDefaults();
+    settings.SetLanguageOfRegisteredControls(6);
+    settings.SetURLAppendixOfRegisteredControls("?r=x", "vendaromedia");
+    settings.InstallRegisteredNameCallbacks();
+    EXPECT_TRUE(settings.SaveSplitterPositions(document));
+    EXPECT_TRUE(settings.LoadSplitterPositions(document));
+    EXPECT_EQ(controls.Calls,
+              (TStrArray{"save", "load 3", "event", "reset", "language 6", "url ?r=x vendaromedia", "callbacks",
+                         "save splitters", "load splitters"}));
+}
+
+TEST_F(SettingsObject, LanguageSetterRelabelsWindow)
+{
+    TSettingsObj settings;
+    TDialogRecorder recorder;
+    settings.SetLanguage(0);
+    EXPECT_EQ(settings.GetLanguage(), 0);
+    recorder.Attach(settings);
+    settings.SetLanguage(1);
+    settings.SetLanguage(0);
+    EXPECT_EQ(recorder.Relabels, (TIntArray{1, 0}));
+}
+
+} // namespace
