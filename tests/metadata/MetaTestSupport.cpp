@@ -11,12 +11,38 @@
 #include <poll.h>
 #include <random>
 #include <spawn.h>
+#include <new>
 #include <stdexcept>
+#include <thread>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 extern char** environ;
+
+namespace {
+thread_local bool tProbing = false;
+thread_local size_t tLargest = 0;
+thread_local size_t tTotal = 0;
+
+void* CountedAllocate(size_t ASize)
+{
+    if (tProbing) {
+        tLargest = ASize > tLargest ? ASize : tLargest;
+        tTotal += ASize;
+    }
+    if (void* p = std::malloc(ASize ? ASize : 1))
+        return p;
+    throw std::bad_alloc();
+}
+} // namespace
+
+void* operator new(size_t ASize) { return CountedAllocate(ASize); }
+void* operator new[](size_t ASize) { return CountedAllocate(ASize); }
+void operator delete(void* APointer) noexcept { std::free(APointer); }
+void operator delete[](void* APointer) noexcept { std::free(APointer); }
+void operator delete(void* APointer, size_t) noexcept { std::free(APointer); }
+void operator delete[](void* APointer, size_t) noexcept { std::free(APointer); }
 
 namespace fs = std::filesystem;
 
@@ -260,6 +286,57 @@ void ForEachDamagedCopy(const std::string& ABytes,
         std::string copy = ABytes;
         copy[pos] = static_cast<char>(copy[pos] ^ (1 << bit));
         AVisit("bit " + std::to_string(bit) + " of byte " + std::to_string(pos), copy);
+    }
+}
+
+TAllocationProbe::TAllocationProbe()
+{
+    tLargest = 0;
+    tTotal = 0;
+    tProbing = true;
+}
+
+TAllocationProbe::~TAllocationProbe() { tProbing = false; }
+size_t TAllocationProbe::Largest() const { return tLargest; }
+size_t TAllocationProbe::Total() const { return tTotal; }
+
+void ExpectSameOnThreads(const std::vector<std::string>& AFiles,
+                         const std::function<std::string(const std::string& AFile)>& ARead)
+{
+    std::vector<std::string> expected;
+    for (const std::string& f : AFiles)
+        expected.push_back(ARead(f));
+    constexpr int kThreads = 8;
+    constexpr int kRounds = 4;
+    std::vector<std::vector<std::string>> got(kThreads);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t) {
+        threads.emplace_back([&, t] {
+            for (int round = 0; round < kRounds; ++round)
+                for (size_t i = 0; i < AFiles.size(); ++i) {
+                    // Each thread starts at another file, so different readers overlap.
+                    const size_t at = (i + static_cast<size_t>(t)) % AFiles.size();
+                    std::string value;
+                    try {
+                        value = ARead(AFiles[at]);
+                    } catch (const std::exception& e) {
+                        value = std::string("exception: ") + e.what();
+                    }
+                    if (round == kRounds - 1)
+                        got[t].push_back(value);
+                    else if (value != expected[at])
+                        got[t].push_back("differs: " + AFiles[at]);
+                }
+        });
+    }
+    for (std::thread& th : threads)
+        th.join();
+    for (int t = 0; t < kThreads; ++t) {
+        ASSERT_EQ(got[t].size(), AFiles.size()) << "thread " << t;
+        for (size_t i = 0; i < AFiles.size(); ++i) {
+            const size_t at = (i + static_cast<size_t>(t)) % AFiles.size();
+            EXPECT_EQ(got[t][i], expected[at]) << "thread " << t << ", " << AFiles[at];
+        }
     }
 }
 
