@@ -277,16 +277,20 @@ TEST(ID3v2Tag, FramesPaddingAndTheEndOfTheStream)
         ASSERT_EQ(tag.Frames.size(), 1u);
         EXPECT_EQ(tag.Title(), "One");
     }
-    // A frame claiming 2 GiB in a 1 KiB file: code 6, nothing reserved for it.
+    // A frame claiming 2 GiB (the most a signed size holds) in a 1 KiB file:
+    // code 6, nothing reserved for it.
     for (int version : {3, 4}) {
         SCOPED_TRACE(version);
         std::string frame = "TIT2" + (version == 3 ? BE32(0x7FFFFFFF) : Bytes({0xFF, 0xFF, 0xFF, 0xFF})) +
             std::string(2, '\0') + Text(0, "x");
-        TMetaMemoryStream stream(Padded(V2Tag(version, 0, title + frame), 1024));
+        tktest::TempDir dir;
+        tktest::WriteFileBytes(dir.file("claim.mp3"), Padded(V2Tag(version, 0, title + frame), 1024));
+        TMetaFileStream stream(dir.file("claim.mp3"));
         TID3v2Tag tag;
         metatest::TAllocationProbe probe;
         EXPECT_EQ(tag.ReadFromStream(stream), 6);
-        EXPECT_LE(probe.Largest(), 1024u);
+        // The stream's read window holds the file (and a terminating zero), no more.
+        EXPECT_LE(probe.Largest(), 1024u + 1);
         EXPECT_EQ(tag.Frames.size(), 1u);
     }
 }
@@ -447,6 +451,9 @@ TEST(MpegInfo, StreamsBuiltByteByByte)
          3 * 417 * 8 / 128000.0, false},
         {"Layer I", RepeatFrames(MpegFrame(MpegHeader(1, 1, 12, 1), 384), 5), 0, 0, 0, 384, 5, 5 * 384 * 8 / 384000.0,
          false},
+        // A CRC after the header changes nothing of the frame's length.
+        {"CRC-protected MPEG-2 single channel", RepeatFrames(MpegFrame(MpegHeader(2, 3, 8, 0, 1, 3, true), 209), 4), 0,
+         0, 0, 64, 4, 4 * 209 * 8 / 64000.0, false},
         {"search from the start position", std::string(300, '\0') + RepeatFrames(cbrFrame, 4), 100, 0, 300, 128, 4,
          4 * 417 * 8 / 128000.0, false},
         {"two frames only", cbrFrame + cbrFrame, 0, 12, -1, 0, 0, 0, false},
