@@ -179,6 +179,9 @@ TEST_F(APEv2TagTest, VersionsAndStops)
                  Footer(2000, tagSize, 2);
          }(),
          {65535}},
+        // A tag size of 16 starts the one item at the footer's count field, so its
+        // key is the reserved bytes and runs to the end of the stream.
+        {"key runs to the end", "APETAGEX" + LE32(2000) + LE32(16) + LE32(1) + LE32(0) + "reserved", {65535}},
         {"item count far too large", Tag({Item("Title", "T")}, 2000, 0xFFFFFFFF), {7, 65535}},
         {"tag larger than the stream", Item("Title", "T") + Footer(2000, 5000, 1), {65535}},
     };
