@@ -199,6 +199,12 @@ size_t TMetaMemoryStream::DoRead(int64_t APosition, void* ABuffer, size_t ACount
     return ACount;
 }
 
+void TMetaMemoryStream::Assign(std::string ABytes)
+{
+    bytes_ = std::move(ABytes);
+    Seek(0);
+}
+
 void TMetaMemoryStream::Write(const void* ABuffer, size_t ACount)
 {
     const size_t at = static_cast<size_t>(Position());

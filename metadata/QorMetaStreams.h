@@ -108,6 +108,8 @@ public:
     explicit TMetaMemoryStream(std::string ABytes) : bytes_(std::move(ABytes)) { }
     int64_t Size() const override { return static_cast<int64_t>(bytes_.size()); }
     const std::string& Bytes() const { return bytes_; }
+    // Replaces the contents and moves to the start.
+    void Assign(std::string ABytes);
     // Writes at the position, growing the stream; a gap before it is filled with 0.
     void Write(const void* ABuffer, size_t ACount);
     // Copies ACount bytes from ASource's position to this stream's position.

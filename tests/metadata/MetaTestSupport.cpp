@@ -1,5 +1,7 @@
 #include "MetaTestSupport.h"
 
+#include "QorTextFiles.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,12 +13,38 @@
 #include <poll.h>
 #include <random>
 #include <spawn.h>
+#include <new>
 #include <stdexcept>
+#include <thread>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 extern char** environ;
+
+namespace {
+thread_local bool tProbing = false;
+thread_local size_t tLargest = 0;
+thread_local size_t tTotal = 0;
+
+void* CountedAllocate(size_t ASize)
+{
+    if (tProbing) {
+        tLargest = ASize > tLargest ? ASize : tLargest;
+        tTotal += ASize;
+    }
+    if (void* p = std::malloc(ASize ? ASize : 1))
+        return p;
+    throw std::bad_alloc();
+}
+} // namespace
+
+void* operator new(size_t ASize) { return CountedAllocate(ASize); }
+void* operator new[](size_t ASize) { return CountedAllocate(ASize); }
+void operator delete(void* APointer) noexcept { std::free(APointer); }
+void operator delete[](void* APointer) noexcept { std::free(APointer); }
+void operator delete(void* APointer, size_t) noexcept { std::free(APointer); }
+void operator delete[](void* APointer, size_t) noexcept { std::free(APointer); }
 
 namespace fs = std::filesystem;
 
@@ -263,6 +291,57 @@ void ForEachDamagedCopy(const std::string& ABytes,
     }
 }
 
+TAllocationProbe::TAllocationProbe()
+{
+    tLargest = 0;
+    tTotal = 0;
+    tProbing = true;
+}
+
+TAllocationProbe::~TAllocationProbe() { tProbing = false; }
+size_t TAllocationProbe::Largest() const { return tLargest; }
+size_t TAllocationProbe::Total() const { return tTotal; }
+
+void ExpectSameOnThreads(const std::vector<std::string>& AFiles,
+                         const std::function<std::string(const std::string& AFile)>& ARead)
+{
+    std::vector<std::string> expected;
+    for (const std::string& f : AFiles)
+        expected.push_back(ARead(f));
+    constexpr int kThreads = 8;
+    constexpr int kRounds = 4;
+    std::vector<std::vector<std::string>> got(kThreads);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t) {
+        threads.emplace_back([&, t] {
+            for (int round = 0; round < kRounds; ++round)
+                for (size_t i = 0; i < AFiles.size(); ++i) {
+                    // Each thread starts at another file, so different readers overlap.
+                    const size_t at = (i + static_cast<size_t>(t)) % AFiles.size();
+                    std::string value;
+                    try {
+                        value = ARead(AFiles[at]);
+                    } catch (const std::exception& e) {
+                        value = std::string("exception: ") + e.what();
+                    }
+                    if (round == kRounds - 1)
+                        got[t].push_back(value);
+                    else if (value != expected[at])
+                        got[t].push_back("differs: " + AFiles[at]);
+                }
+        });
+    }
+    for (std::thread& th : threads)
+        th.join();
+    for (int t = 0; t < kThreads; ++t) {
+        ASSERT_EQ(got[t].size(), AFiles.size()) << "thread " << t;
+        for (size_t i = 0; i < AFiles.size(); ++i) {
+            const size_t at = (i + static_cast<size_t>(t)) % AFiles.size();
+            EXPECT_EQ(got[t][i], expected[at]) << "thread " << t << ", " << AFiles[at];
+        }
+    }
+}
+
 namespace {
 
 size_t SkipJsonValue(const std::string& AJson, size_t APos);
@@ -335,21 +414,7 @@ std::string UnescapeJsonString(const std::string& ARaw)
                 cp = 0x10000 + ((cp - 0xD800) << 10) + (low - 0xDC00);
                 i += 6;
             }
-            if (cp < 0x80) {
-                out += static_cast<char>(cp);
-            } else if (cp < 0x800) {
-                out += static_cast<char>(0xC0 | (cp >> 6));
-                out += static_cast<char>(0x80 | (cp & 0x3F));
-            } else if (cp < 0x10000) {
-                out += static_cast<char>(0xE0 | (cp >> 12));
-                out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-                out += static_cast<char>(0x80 | (cp & 0x3F));
-            } else {
-                out += static_cast<char>(0xF0 | (cp >> 18));
-                out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-                out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-                out += static_cast<char>(0x80 | (cp & 0x3F));
-            }
+            AppendUTF8(out, cp);
             break;
         }
         default:

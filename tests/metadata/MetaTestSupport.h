@@ -46,6 +46,23 @@ void ForEachDamagedCopy(const std::string& ABytes,
 // The 20 cut lengths alone (all below the size, distinct, ascending).
 std::vector<size_t> CutLengths(size_t ASize);
 
+// Counts the heap allocations of the calling thread while it lives, through
+// the global operator new of the metadata tests.
+class TAllocationProbe {
+public:
+    TAllocationProbe();
+    ~TAllocationProbe();
+    TAllocationProbe(const TAllocationProbe&) = delete;
+    TAllocationProbe& operator=(const TAllocationProbe&) = delete;
+    size_t Largest() const; // the largest single request
+    size_t Total() const;   // all requests together
+};
+
+// Runs ARead on every file single-threaded, then on eight threads at once
+// (each thread all files, several rounds), and expects the same texts.
+void ExpectSameOnThreads(const std::vector<std::string>& AFiles,
+                         const std::function<std::string(const std::string& AFile)>& ARead);
+
 // The value of a top-level "AKey": in the first object of a JSON text, as its
 // raw text (a string without quotes and with \" \\ \/ \uXXXX undone); "" when
 // absent. Enough for the flat objects exiftool and mediainfo print.
