@@ -10,11 +10,28 @@
 #include <cstdlib>
 #include <gtest/gtest.h>
 
+namespace {
+
+// The offscreen platform warns on every top-level window that it cannot pass
+// size hints on; that says nothing about the code under test.
+QtMessageHandler gStandardHandler = nullptr;
+
+void FilterPlatformNoise(QtMsgType AType, const QMessageLogContext& AContext, const QString& AMessage)
+{
+    if (AMessage.contains(QLatin1String("does not support propagateSizeHints")))
+        return;
+    if (gStandardHandler)
+        gStandardHandler(AType, AContext, AMessage);
+}
+
+} // namespace
+
 int main(int argc, char** argv)
 {
     tktest::PrepareTestEnvironment();
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
     testing::InitGoogleTest(&argc, argv);
+    gStandardHandler = qInstallMessageHandler(FilterPlatformNoise);
     int result;
     {
         QApplication app(argc, argv);
