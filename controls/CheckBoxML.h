@@ -4,6 +4,8 @@
 #include "MultiLineButton.h"
 
 class TCheckBoxML : public TMultiLineButton<QCheckBox> {
+    Q_OBJECT
+
 public:
     explicit TCheckBoxML(QWidget* AParent = nullptr);
 };

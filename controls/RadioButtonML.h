@@ -5,6 +5,8 @@
 #include "MultiLineButton.h"
 
 class TRadioButtonML : public TMultiLineButton<QRadioButton> {
+    Q_OBJECT
+
 public:
     explicit TRadioButtonML(QWidget* AParent = nullptr);
 };

@@ -10,6 +10,8 @@
 #include <functional>
 
 class TRawPanel : public QWidget {
+    Q_OBJECT
+
 public:
     explicit TRawPanel(QWidget* AParent = nullptr);
 
