@@ -34,15 +34,20 @@ void TControlArranger::ResetLeft()
 
 int32_t TControlArranger::GetNextTop() const { return CurrentTop + LastHeight + SpacingVertical; }
 
+void TControlArranger::PlaceAtPen(QWidget* AControl)
+{
+    AControl->move(CurrentLeft, CurrentTop);
+    LastHeight = AControl->height();
+    LastWidth = AControl->width();
+}
+
 void TControlArranger::AddControl(QWidget* AControl)
 {
     if (!AControl)
         return;
     if (LastHeight > 0)
         CurrentTop += LastHeight + SpacingVertical;
-    AControl->move(CurrentLeft, CurrentTop);
-    LastHeight = AControl->height();
-    LastWidth = AControl->width();
+    PlaceAtPen(AControl);
 }
 
 void TControlArranger::AddControls(QWidget* A1, QWidget* A2, QWidget* A3, QWidget* A4, QWidget* A5, QWidget* A6,
@@ -58,9 +63,7 @@ void TControlArranger::AddControlRight(QWidget* AControl)
         return;
     if (LastWidth > 0)
         CurrentLeft += LastWidth + SpacingHorizontal;
-    AControl->move(CurrentLeft, CurrentTop);
-    LastHeight = AControl->height();
-    LastWidth = AControl->width();
+    PlaceAtPen(AControl);
 }
 
 void TControlArranger::PlaceRow(QWidget* const (&AControls)[5])

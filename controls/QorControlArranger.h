@@ -71,6 +71,7 @@ public:
     void StretchToParentWidth(QWidget* AControl, bool AMargins);
 
 private:
+    void PlaceAtPen(QWidget* AControl);
     void PlaceRow(QWidget* const (&AControls)[5]);
 
     // The default font at creation measures button captions.

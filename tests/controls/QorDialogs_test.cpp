@@ -58,6 +58,15 @@ Seen Look(QDialog& ADialog)
     return seen;
 }
 
+// A step that records the geometry and confirms with OK.
+tktest::DialogStep LookThenOK(Seen& ASeen)
+{
+    return [&ASeen](QDialog& ADialog) {
+        ASeen = Look(ADialog);
+        Click(ADialog, QStringLiteral("bt_ok"));
+    };
+}
+
 // --- message dialogs -------------------------------------------------------
 
 TEST(QorDialogsMessage, OKDialogWidthFollowsLongestLineAndButtonFollowsCaption)
@@ -131,10 +140,7 @@ TEST(QorDialogsInput, EditGeometryFollowsMetrics)
 {
     Seen seen;
     tktest::DialogScript script;
-    script.Then([&](QDialog& ADialog) {
-        seen = Look(ADialog);
-        Click(ADialog, QStringLiteral("bt_ok"));
-    });
+    script.Then(LookThenOK(seen));
     std::string result;
     ShowInputEditDialog("Name", "Your name:", "OK", "Cancel", "Ann", false, result);
     EXPECT_EQ(result, "Ann");
@@ -156,10 +162,7 @@ TEST(QorDialogsInput, LongCaptionsWidenTheButtonsPastTheMinimum)
     const std::string caption = "Accept every change now";
     Seen seen;
     tktest::DialogScript script;
-    script.Then([&](QDialog& ADialog) {
-        seen = Look(ADialog);
-        Click(ADialog, QStringLiteral("bt_ok"));
-    });
+    script.Then(LookThenOK(seen));
     std::string result;
     ShowInputEditDialog("Name", "Prompt", caption, "No", "", false, result);
     EXPECT_EQ(seen.ok.width(), Width(caption) + 40);
@@ -173,10 +176,7 @@ TEST(QorDialogsInput, WidePromptLineWidensTheDialog)
         prompt += "W";
     Seen seen;
     tktest::DialogScript script;
-    script.Then([&](QDialog& ADialog) {
-        seen = Look(ADialog);
-        Click(ADialog, QStringLiteral("bt_ok"));
-    });
+    script.Then(LookThenOK(seen));
     std::string result;
     ShowInputEditDialog("Wide", "short\r\n" + prompt, "OK", "Cancel", "", false, result);
     EXPECT_EQ(seen.client.width(), Width(prompt) + 50);

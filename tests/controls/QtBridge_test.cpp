@@ -64,6 +64,8 @@ TEST(QtBridge, IntegerTexts)
         {"$7FFFFFFF", true, 2147483647},
         {"$FFFFFFFF", true, -1},
         {"$100000000", false, 0},
+        {"$000000001", false, 0},
+        {"$00000001", true, 1},
         {"$", false, 0},
         {"$-1", false, 0},
         {"$+1", false, 0},
@@ -110,9 +112,8 @@ TEST(QtBridge, IntegerTextsAgreeWithAReferenceOnRandomTexts)
             }
         } else if (std::regex_match(text, hex)) {
             const std::string digits = text.substr(1);
-            const std::string trimmed = digits.substr(std::min(digits.find_first_not_of('0'), digits.size() - 1));
-            if (trimmed.size() <= 8) {
-                value = static_cast<int32_t>(static_cast<uint32_t>(std::stoull(trimmed, nullptr, 16)));
+            if (digits.size() <= 8) {
+                value = static_cast<int32_t>(static_cast<uint32_t>(std::stoull(digits, nullptr, 16)));
                 valid = true;
             }
         }
