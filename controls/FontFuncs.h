@@ -9,10 +9,17 @@
 
 // The preference list, in order: whole family names, compared exactly.
 inline constexpr const char* kMonospaceFontCandidates[] = {
-    "Consolas",           "Lucida Console",      "Courier New",
-    "Menlo",              "Andale Mono",         "Courier 10 Pitch",
-    "Courier 10 Pitch BT", "Courier 10 Pitch BT Roman", "Liberation Mono",
-    "FreeMono",           "Courier",
+    "Consolas",
+    "Lucida Console",
+    "Courier New",
+    "Menlo",
+    "Andale Mono",
+    "Courier 10 Pitch",
+    "Courier 10 Pitch BT",
+    "Courier 10 Pitch BT Roman",
+    "Liberation Mono",
+    "FreeMono",
+    "Courier",
 };
 
 // The first candidate that occurs in AInstalled (exact, case-sensitive whole

@@ -31,8 +31,8 @@ void WrapTextToWidth(const std::string& AText, int32_t AWidth,
 void WrapTextToWidth(const std::string& AText, int32_t AWidth, const QFontMetrics& AMetrics, TStrArray& ALines)
 {
     WrapTextToWidth(
-        AText, AWidth, [&AMetrics](const std::string& ALine) { return AMetrics.horizontalAdvance(Utf8ToQString(ALine)); },
-        ALines);
+        AText, AWidth,
+        [&AMetrics](const std::string& ALine) { return AMetrics.horizontalAdvance(Utf8ToQString(ALine)); }, ALines);
 }
 
 std::string FlattenCaptionLineBreaks(const std::string& ACaption)

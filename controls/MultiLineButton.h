@@ -159,8 +159,8 @@ protected:
         textArea.setHeight(static_cast<int>(lines.size()) * lineHeight);
         const Qt::Alignment alignment = QStyle::visualAlignment(this->layoutDirection(), Qt::AlignLeft | Qt::AlignTop);
         for (size_t i = 0; i < lines.size(); ++i) {
-            const QRect lineRect(textArea.left(), textArea.top() + static_cast<int>(i) * lineHeight,
-                                 textArea.width(), lineHeight);
+            const QRect lineRect(textArea.left(), textArea.top() + static_cast<int>(i) * lineHeight, textArea.width(),
+                                 lineHeight);
             painter.drawItemText(lineRect, static_cast<int>(alignment), option.palette, this->isEnabled(),
                                  Utf8ToQString(lines[i]), QPalette::WindowText);
         }

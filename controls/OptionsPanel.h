@@ -19,10 +19,10 @@
 struct TOptionsPanelOption {
     QObject* UserObject = nullptr; // when set, no check box is made
     std::string Caption;
-    std::string Name;              // reported when checked
-    int32_t UserValue = 0;         // kept for the caller
-    bool Checked = false;          // the initial state
-    QCheckBox* Control = nullptr;  // the box made for it, owned by the panel
+    std::string Name;             // reported when checked
+    int32_t UserValue = 0;        // kept for the caller
+    bool Checked = false;         // the initial state
+    QCheckBox* Control = nullptr; // the box made for it, owned by the panel
 };
 using TOptionsPanelOptions = std::vector<TOptionsPanelOption>;
 

@@ -294,8 +294,7 @@ void ShowInputDialog(const std::string& ACaption, const std::string& APrompt, co
                 if (haveGroup)
                     y += kGap;
                 const std::string index = std::to_string(groupIndex);
-                QLabel* groupLabel =
-                    MakeLabel(&dialog, Utf8ToQString(item.group), ("la_group" + index).c_str(), false);
+                QLabel* groupLabel = MakeLabel(&dialog, Utf8ToQString(item.group), ("la_group" + index).c_str(), false);
                 QFont bold = groupLabel->font();
                 bold.setBold(true);
                 groupLabel->setFont(bold);
@@ -329,14 +328,14 @@ void ShowInputDialog(const std::string& ACaption, const std::string& APrompt, co
     }
 
     const bool hasCancel = !ACancelCaption.empty();
-    const int buttonWidth = std::max(
-        std::max(TextWidth(metrics, AOKCaption), TextWidth(metrics, ACancelCaption)) + kButtonPadding,
-        kInputMinButtonWidth);
+    const int buttonWidth =
+        std::max(std::max(TextWidth(metrics, AOKCaption), TextWidth(metrics, ACancelCaption)) + kButtonPadding,
+                 kInputMinButtonWidth);
     const TAnchors buttonAnchors = AKind == kInputKindMemo ? anchorBottomRight : anchorTopLeft;
     QPushButton* ok = dialog.AddButton("bt_ok", AOKCaption, kModalOK, "icon_ok_small");
     ok->setDefault(true);
-    const int okLeft = hasCancel ? clientWidth - kMargin - 2 * buttonWidth - kButtonSpacing
-                                 : clientWidth - kMargin - buttonWidth;
+    const int okLeft =
+        hasCancel ? clientWidth - kMargin - 2 * buttonWidth - kButtonSpacing : clientWidth - kMargin - buttonWidth;
     dialog.Place(ok, okLeft, nextTop, buttonWidth, kButtonHeight, buttonAnchors);
     if (hasCancel) {
         QPushButton* cancel = dialog.AddButton("bt_cancel", ACancelCaption, kModalCancel, "icon_cancel_small");
@@ -428,8 +427,7 @@ int ShowQuestionDialog(const std::string& ACaption, const std::string& AText, co
     const bool icons = AIcons == TButtonIcons::Shown;
     const bool hasThird = AThirdCaption != kAbsentText;
     const int buttonTop = y + kGap;
-    const int buttonWidth =
-        std::max(TextWidth(metrics, ANoCaption), TextWidth(metrics, AYesCaption)) + kButtonPadding;
+    const int buttonWidth = std::max(TextWidth(metrics, ANoCaption), TextWidth(metrics, AYesCaption)) + kButtonPadding;
     QPushButton* yes = dialog.AddButton("bt_yes", AYesCaption, kModalYes, icons ? "icon_ok_small" : nullptr);
     yes->setDefault(true);
     QPushButton* no = dialog.AddButton("bt_no", ANoCaption, kModalNo, icons ? "icon_cancel_small" : nullptr);
@@ -437,8 +435,8 @@ int ShowQuestionDialog(const std::string& ACaption, const std::string& AText, co
     const int buttonCount = hasThird ? 3 : 2;
     dialog.Place(yes, clientWidth - kMargin - buttonCount * buttonWidth - (buttonCount - 1) * kButtonSpacing, buttonTop,
                  buttonWidth, kButtonHeight);
-    dialog.Place(no, clientWidth - kMargin - (buttonCount - 1) * buttonWidth - (buttonCount - 2) * kButtonSpacing, buttonTop,
-                 buttonWidth, kButtonHeight);
+    dialog.Place(no, clientWidth - kMargin - (buttonCount - 1) * buttonWidth - (buttonCount - 2) * kButtonSpacing,
+                 buttonTop, buttonWidth, kButtonHeight);
     if (hasThird) {
         QPushButton* third =
             dialog.AddButton("bt_third", AThirdCaption, kModalAbort, icons ? "icon_cancel_small" : nullptr);
@@ -465,6 +463,5 @@ int ShowQuestionDialog(const std::string& ACaption, const std::string& AText, co
 bool AskYesNo(const std::string& ACaption, const std::string& AText, const std::string& AYesCaption,
               const std::string& ANoCaption, TButtonIcons AIcons)
 {
-    return ShowQuestionDialog(ACaption, AText, AYesCaption, ANoCaption, kAbsentText, kAbsentText, AIcons) ==
-           kModalYes;
+    return ShowQuestionDialog(ACaption, AText, AYesCaption, ANoCaption, kAbsentText, kAbsentText, AIcons) == kModalYes;
 }

@@ -42,7 +42,7 @@ TColor QColorToColor(const QColor& AColor)
         return clNone;
     const QColor rgb = AColor.toRgb();
     return static_cast<TColor>(rgb.red()) | (static_cast<TColor>(rgb.green()) << 8) |
-           (static_cast<TColor>(rgb.blue()) << 16);
+        (static_cast<TColor>(rgb.blue()) << 16);
 }
 
 bool TryReadIntegerText(const std::string& AText, int32_t& AValue) { return TryStrToIntOrHex(AText, AValue); }

@@ -192,7 +192,9 @@ TEST(QorDialogsInput, EditAnswers)
     };
     const Case cases[] = {
         {"Esc gives the absent marker",
-         [](QDialog& ADialog) { QTest::keyClick(Child<QLineEdit>(ADialog, QStringLiteral("e_input")), Qt::Key_Escape); },
+         [](QDialog& ADialog) {
+             QTest::keyClick(Child<QLineEdit>(ADialog, QStringLiteral("e_input")), Qt::Key_Escape);
+         },
          kAbsentText},
         {"cancel button gives the absent marker", [](QDialog& ADialog) { Click(ADialog, QStringLiteral("bt_cancel")); },
          kAbsentText},
@@ -419,7 +421,9 @@ TEST(QorDialogsQuestion, Answers)
         {"third ignores the box", "Skip", "All", true, click("bt_third"), 3},
         {"empty third caption still makes a button", "", kAbsentText, false, click("bt_third"), 3},
         {"Enter is Yes", kAbsentText, kAbsentText, false,
-         [](QDialog& ADialog) { QTest::keyClick(Child<QPushButton>(ADialog, QStringLiteral("bt_yes")), Qt::Key_Return); },
+         [](QDialog& ADialog) {
+             QTest::keyClick(Child<QPushButton>(ADialog, QStringLiteral("bt_yes")), Qt::Key_Return);
+         },
          6},
     };
     for (const Case& c : cases) {
@@ -449,7 +453,7 @@ TEST(QorDialogsQuestion, GeometryWithThirdButtonAndCheckBox)
         third = Child<QPushButton>(ADialog, QStringLiteral("bt_third"))->geometry();
         box = Child<QCheckBox>(ADialog, QStringLiteral("cb_toall"))->geometry();
         icons = !Child<QPushButton>(ADialog, QStringLiteral("bt_third"))->icon().isNull() &&
-                !Child<QPushButton>(ADialog, QStringLiteral("bt_yes"))->icon().isNull();
+            !Child<QPushButton>(ADialog, QStringLiteral("bt_yes"))->icon().isNull();
         client = ADialog.size();
         Click(ADialog, QStringLiteral("bt_no"));
     });

@@ -64,7 +64,8 @@ TEST(MultiLineButton, CaptionLineBreaksBecomeSingleBlanks)
     EXPECT_EQ(radio.Caption(), "one two");
 }
 
-template <class T> class MultiLineButtons : public testing::Test { };
+template <class T> class MultiLineButtons : public testing::Test {
+};
 using ButtonTypes = testing::Types<TRadioButtonML, TCheckBoxML>;
 TYPED_TEST_SUITE(MultiLineButtons, ButtonTypes);
 
@@ -103,7 +104,8 @@ TYPED_TEST(MultiLineButtons, WrappedCaptionIsDrawnAndClickableOnEveryLine)
     auto* button = new TypeParam(&parent);
     button->SetCaption("WWWW WWWW WWWW");
     const QFontMetrics metrics = button->fontMetrics();
-    const int width = metrics.horizontalAdvance(QStringLiteral("ww")) + metrics.horizontalAdvance(QStringLiteral("WWWW"));
+    const int width =
+        metrics.horizontalAdvance(QStringLiteral("ww")) + metrics.horizontalAdvance(QStringLiteral("WWWW"));
     button->setGeometry(0, 0, width + 20, button->heightForWidth(width + 20));
     parent.resize(200, 200);
     parent.show();
