@@ -24,6 +24,14 @@ void FilterPlatformNoise(QtMsgType AType, const QMessageLogContext& AContext, co
         gStandardHandler(AType, AContext, AMessage);
 }
 
+#ifdef TK_TEST_SCRIPTED_DIALOGS
+// Steps a test queued without a DialogScript and never used must not answer
+// the next test's dialogs.
+class DropStaleDialogSteps : public testing::EmptyTestEventListener {
+    void OnTestStart(const testing::TestInfo&) override { tktest::ClearDialogSteps(); }
+};
+#endif
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -40,6 +48,7 @@ int main(int argc, char** argv)
         QApplication::setFont(QFont(QStringLiteral("DejaVu Sans")));
 #ifdef TK_TEST_SCRIPTED_DIALOGS
         tktest::InstallScriptedDialogRunner();
+        testing::UnitTest::GetInstance()->listeners().Append(new DropStaleDialogSteps);
 #endif
         result = RUN_ALL_TESTS();
     }
