@@ -37,9 +37,10 @@ QColor ColorToQColor(TColor AColor, const QPalette& APalette);
 TColor QColorToColor(const QColor& AColor);
 
 // A valid integer text is an optional "+" or "-" followed by decimal digits, or
-// "$" followed by hexadecimal digits (either case), and nothing else: no blanks,
-// no "0x". Decimal values must fit a signed 32-bit integer; hexadecimal ones
-// may use all 32 bits and are read as their two's-complement value
-// ("$FFFFFFFF" is -1). Gives False and leaves AValue alone otherwise.
+// "$" followed by one to eight hexadecimal digits (either case), and nothing
+// else: no blanks, no "0x". Decimal values must fit a signed 32-bit integer;
+// hexadecimal ones are read as the 32-bit pattern ("$FFFFFFFF" is -1). Gives
+// False and leaves AValue alone otherwise. (The foundation's TryStrToIntOrHex,
+// the same rule the settings files use.)
 bool TryReadIntegerText(const std::string& AText, int32_t& AValue);
 bool IsIntegerText(const std::string& AText);
