@@ -155,12 +155,7 @@ void TColumnLabel::paintEvent(QPaintEvent*)
 
 void TColumnLabel::wheelEvent(QWheelEvent* AEvent)
 {
-    bool handled = false;
-    if (OnMouseWheel)
-        OnMouseWheel(this, AEvent->modifiers(), AEvent->angleDelta().y(), AEvent->position().toPoint(), handled);
-    if (handled)
-        AEvent->accept();
-    else
+    if (!FireMouseWheel(OnMouseWheel, this, AEvent))
         QWidget::wheelEvent(AEvent);
 }
 

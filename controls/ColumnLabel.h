@@ -15,6 +15,7 @@
 // Column widths are measured on the cells as stored (codes included) in the
 // label's font.
 
+#include "MouseWheelEvent.h"
 #include "QorColorFuncs.h"
 #include "QorTypes.h"
 
@@ -46,9 +47,7 @@ public:
     // rows, or 21 without rows.
     QSize sizeHint() const override;
 
-    std::function<void(QObject* Sender, Qt::KeyboardModifiers AShift, int AWheelDelta, QPoint AMousePos,
-                       bool& AHandled)>
-        OnMouseWheel;
+    TMouseWheelEvent OnMouseWheel;
 
 protected:
     void paintEvent(QPaintEvent* AEvent) override;

@@ -377,12 +377,7 @@ void THTMLPanel::OpenLinkAt(QPoint APosition)
 
 void THTMLPanel::wheelEvent(QWheelEvent* AEvent)
 {
-    bool handled = false;
-    if (OnMouseWheel)
-        OnMouseWheel(this, AEvent->modifiers(), AEvent->angleDelta().y(), AEvent->position().toPoint(), handled);
-    if (handled)
-        AEvent->accept();
-    else
+    if (!FireMouseWheel(OnMouseWheel, this, AEvent))
         QWidget::wheelEvent(AEvent);
 }
 

@@ -17,6 +17,7 @@
 //
 // Only http, https and mailto addresses are handed to the desktop's opener.
 
+#include "MouseWheelEvent.h"
 #include "PanelMarkup.h"
 #include "QtBridge.h"
 
@@ -107,9 +108,7 @@ public:
     bool hasHeightForWidth() const override { return FAutoSize; }
     int heightForWidth(int AWidth) const override;
 
-    std::function<void(QObject* Sender, Qt::KeyboardModifiers AShift, int AWheelDelta, QPoint AMousePos,
-                       bool& AHandled)>
-        OnMouseWheel;
+    TMouseWheelEvent OnMouseWheel;
 
 protected:
     bool event(QEvent* AEvent) override;

@@ -1,8 +1,10 @@
 #include "ColumnLabel.h"
 
+#include <QApplication>
 #include <QFontMetrics>
 #include <QPainter>
 #include <QPixmap>
+#include <QWheelEvent>
 #include <gtest/gtest.h>
 
 namespace {
@@ -92,6 +94,30 @@ TEST(ColumnLabel, SplitsTheCaptionAndSizesToItsRows)
     const int lineHeight = QFontMetrics(label.font()).height();
     EXPECT_EQ(label.sizeHint().height(), 2 * lineHeight);
     EXPECT_EQ(label.height(), 2 * lineHeight);
+}
+
+} // namespace
+
+namespace {
+
+TEST(ColumnLabel, WheelGoesToTheParentUnlessHandled)
+{
+    TColumnLabel label;
+    int seen = 0;
+    bool take = false;
+    label.OnMouseWheel = [&](QObject* ASender, Qt::KeyboardModifiers, int ADelta, QPoint, bool& AHandled) {
+        seen += ASender == &label && ADelta == 120;
+        AHandled = take;
+    };
+    for (const bool handled : {false, true}) {
+        take = handled;
+        QWheelEvent wheel(QPointF(3, 3), QPointF(3, 3), QPoint(), QPoint(0, 120), Qt::NoButton, Qt::NoModifier,
+                          Qt::NoScrollPhase, false);
+        wheel.setAccepted(false);
+        QApplication::sendEvent(&label, &wheel);
+        EXPECT_EQ(wheel.isAccepted(), handled);
+    }
+    EXPECT_EQ(seen, 2);
 }
 
 } // namespace
