@@ -194,10 +194,10 @@ private:
         return FEnds[ACount - 1];
     }
 
+    // ACount, or fewer when AText has fewer code points; decodes only as far
+    // as needed.
     size_t CodePointLimit(std::string_view AText, size_t ACount)
     {
-        // Whether AText has at least ACount code points, decoding only as far
-        // as needed.
         while (FEnds.size() < ACount && (FEnds.empty() ? 0 : FEnds.back()) < AText.size())
             PrefixBytes(AText, FEnds.size() + 1);
         return std::min(ACount, FEnds.size());
