@@ -44,11 +44,3 @@ TColor QColorToColor(const QColor& AColor)
     return static_cast<TColor>(rgb.red()) | (static_cast<TColor>(rgb.green()) << 8) |
         (static_cast<TColor>(rgb.blue()) << 16);
 }
-
-bool TryReadIntegerText(const std::string& AText, int32_t& AValue) { return TryStrToIntOrHex(AText, AValue); }
-
-bool IsIntegerText(const std::string& AText)
-{
-    int32_t ignored = 0;
-    return TryReadIntegerText(AText, ignored);
-}
