@@ -1,8 +1,7 @@
 #include "SplitterPanel.h"
 
-#include <QApplication>
-#include <QMouseEvent>
 #include <QPushButton>
+#include <QTest>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -178,21 +177,17 @@ TEST(SplitterPanel, DraggingTheBarMovesSideAWithinTheClamp)
     ShownPanel shown;
     TSplitterPanel& panel = *shown.panel;
     auto* bar = panel.findChild<TStyleSplitter*>();
-    auto send = [bar](QEvent::Type AType, QPoint AGlobal) {
-        QMouseEvent event(AType, QPointF(bar->mapFromGlobal(AGlobal)), QPointF(AGlobal), Qt::LeftButton,
-                          AType == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(bar, &event);
-    };
-    const QPoint start = bar->mapToGlobal(QPoint(2, 50));
-    send(QEvent::MouseButtonPress, start);
-    send(QEvent::MouseMove, start + QPoint(102, 0));
+    // Positions in the panel, which does not move while the bar does.
+    auto at = [&](int AX) { return bar->mapFrom(&panel, QPoint(AX, 50)); };
+    QTest::mousePress(bar, Qt::LeftButton, Qt::NoModifier, at(101)); // the bar starts at 99
+    QTest::mouseMove(bar, at(203));
     EXPECT_EQ(shown.SideA(), 200);
     EXPECT_EQ(panel.GetSplitterRatioInt(), 5000);
-    send(QEvent::MouseMove, start + QPoint(-90, 0));
+    QTest::mouseMove(bar, at(11));
     EXPECT_EQ(shown.SideA(), 50);
-    send(QEvent::MouseMove, start + QPoint(400, 0));
+    QTest::mouseMove(bar, at(501));
     EXPECT_EQ(shown.SideA(), 355);
-    send(QEvent::MouseButtonRelease, start + QPoint(400, 0));
+    QTest::mouseRelease(bar, Qt::LeftButton, Qt::NoModifier, at(501));
     EXPECT_EQ(panel.SideB()->x(), 361);
 }
 

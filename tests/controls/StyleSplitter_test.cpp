@@ -1,9 +1,7 @@
 #include "StyleSplitter.h"
 
-#include <QApplication>
 #include <QImage>
-#include <QMouseEvent>
-#include <QPointer>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace {
@@ -71,19 +69,12 @@ TEST(StyleSplitter, DotsAreFiveShadowPixelsThreeApartOnTheBarColour)
     }
 }
 
-void SendMouse(QWidget& AWidget, QEvent::Type AType, QPoint AGlobal)
-{
-    const Qt::MouseButtons buttons = AType == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
-    QMouseEvent event(AType, QPointF(AWidget.mapFromGlobal(AGlobal)), QPointF(AGlobal), Qt::LeftButton, buttons,
-                      Qt::NoModifier);
-    QApplication::sendEvent(&AWidget, &event);
-}
-
 TEST(StyleSplitter, DragOffersEachOffsetAndMovesOnlyWhenAccepted)
 {
     QWidget host;
     host.resize(300, 100);
     auto* bar = new TStyleSplitter(&host);
+    host.show();
     bar->setGeometry(100, 0, 5, 100);
     std::vector<int> offered;
     int moves = 0;
@@ -96,19 +87,20 @@ TEST(StyleSplitter, DragOffersEachOffsetAndMovesOnlyWhenAccepted)
         AAccept = accept;
     };
     bar->OnMoved = [&](QObject*) { ++moves; };
-    const QPoint start = bar->mapToGlobal(QPoint(2, 10));
-    SendMouse(*bar, QEvent::MouseButtonPress, start);
-    SendMouse(*bar, QEvent::MouseMove, start + QPoint(20, 7));
+    // Positions in the host, which does not move while the bar does.
+    auto at = [&](int AX, int AY) { return bar->mapFrom(&host, QPoint(AX, AY)); };
+    QTest::mousePress(bar, Qt::LeftButton, Qt::NoModifier, at(102, 10));
+    QTest::mouseMove(bar, at(122, 17));
     EXPECT_EQ(bar->x(), 120);
     EXPECT_EQ(bar->y(), 0);
-    SendMouse(*bar, QEvent::MouseMove, start + QPoint(80, 0));
+    QTest::mouseMove(bar, at(182, 10));
     EXPECT_EQ(bar->x(), 140);
     accept = false;
-    SendMouse(*bar, QEvent::MouseMove, start + QPoint(-30, 0));
+    QTest::mouseMove(bar, at(72, 10));
     EXPECT_EQ(bar->x(), 140);
-    SendMouse(*bar, QEvent::MouseButtonRelease, start + QPoint(-30, 0));
+    QTest::mouseRelease(bar, Qt::LeftButton, Qt::NoModifier, at(72, 10));
     accept = true;
-    SendMouse(*bar, QEvent::MouseMove, start + QPoint(-50, 0));
+    QTest::mouseMove(bar, at(52, 10));
     EXPECT_EQ(bar->x(), 140);
     EXPECT_EQ(offered, (std::vector<int>{120, 180, 70}));
     EXPECT_EQ(moves, 2);
