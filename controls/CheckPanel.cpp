@@ -181,37 +181,18 @@ void TCheckPanel::ApplyCaptionSpacing()
     FHeaderLayout->setContentsMargins(FSpacingLeft, FSpacingTop, FSpacingRight, FSpacingBottom);
 }
 
-void TCheckPanel::SetCaptionBorderSpacingLeft(int AValue)
+void TCheckPanel::StoreCaptionSpacing(int& AField, int AValue)
 {
-    if (AValue == FSpacingLeft)
+    if (AValue == AField)
         return;
-    FSpacingLeft = AValue;
+    AField = AValue;
     ApplyCaptionSpacing();
 }
 
-void TCheckPanel::SetCaptionBorderSpacingRight(int AValue)
-{
-    if (AValue == FSpacingRight)
-        return;
-    FSpacingRight = AValue;
-    ApplyCaptionSpacing();
-}
-
-void TCheckPanel::SetCaptionBorderSpacingTop(int AValue)
-{
-    if (AValue == FSpacingTop)
-        return;
-    FSpacingTop = AValue;
-    ApplyCaptionSpacing();
-}
-
-void TCheckPanel::SetCaptionBorderSpacingBottom(int AValue)
-{
-    if (AValue == FSpacingBottom)
-        return;
-    FSpacingBottom = AValue;
-    ApplyCaptionSpacing();
-}
+void TCheckPanel::SetCaptionBorderSpacingLeft(int AValue) { StoreCaptionSpacing(FSpacingLeft, AValue); }
+void TCheckPanel::SetCaptionBorderSpacingRight(int AValue) { StoreCaptionSpacing(FSpacingRight, AValue); }
+void TCheckPanel::SetCaptionBorderSpacingTop(int AValue) { StoreCaptionSpacing(FSpacingTop, AValue); }
+void TCheckPanel::SetCaptionBorderSpacingBottom(int AValue) { StoreCaptionSpacing(FSpacingBottom, AValue); }
 
 void TCheckPanel::mousePressEvent(QMouseEvent* AEvent)
 {

@@ -81,6 +81,7 @@ private:
     void AdoptContent(TCheckPanelTab* ATab);
     void ForgetContent(const TCheckPanelTab* ATab);
     void ApplyCaptionSpacing();
+    void StoreCaptionSpacing(int& AField, int AValue);
     void CheckBoxToggled(bool AChecked);
 
     QWidget* FHeader;
