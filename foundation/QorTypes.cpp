@@ -17,6 +17,29 @@ bool IsNotPlainText(const std::string& AText)
     return false;
 }
 
+TAlignmentVertical AlignmentVerticalFromText(const std::string& AText, TAlignmentVertical ADefault)
+{
+    if (AText == "top")
+        return tavTop;
+    if (AText == "center")
+        return tavCenter;
+    if (AText == "bottom")
+        return tavBottom;
+    return ADefault;
+}
+
+TAlignmentVertical AlignmentVerticalFromIndex(int32_t AIndex)
+{
+    switch (AIndex) {
+    case 1:
+        return tavCenter;
+    case 2:
+        return tavBottom;
+    default:
+        return tavTop;
+    }
+}
+
 namespace {
 
 // Replaces the engine's current match and every next one; positions are in

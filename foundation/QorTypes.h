@@ -20,6 +20,14 @@ using TByteArr = std::vector<uint8_t>;
 enum TSizeType { sizeTypeBestUnit, sizeTypeByte, sizeTypeKB, sizeTypeMB, sizeTypeGB, sizeTypeTB };
 enum TAlwaysNeverAskOption { anaOptAlways, anaOptNever, anaOptAsk };
 enum TAlignmentVertical { tavTop, tavCenter, tavBottom };
+// Horizontal alignment of a text or control, in the platform's order.
+enum TAlignment { taLeftJustify, taRightJustify, taCenter };
+
+// "top", "center" and "bottom" (exact, with case) as stored in settings;
+// any other text gives ADefault.
+TAlignmentVertical AlignmentVerticalFromText(const std::string& AText, TAlignmentVertical ADefault);
+// 0 top, 1 center, 2 bottom; other indexes give tavTop.
+TAlignmentVertical AlignmentVerticalFromIndex(int32_t AIndex);
 
 // The one-character text made of the byte 0: "no value given" where the empty
 // text is a valid value.

@@ -92,3 +92,23 @@ TEST(QorTypes, CharacterSets)
 }
 
 } // namespace
+
+namespace {
+
+TEST(QorTypes, AlignmentVerticalFromTextAndIndex)
+{
+    const struct {
+        std::string text;
+        TAlignmentVertical expected;
+    } texts[] = {
+        {"top", tavTop},       {"center", tavCenter}, {"bottom", tavBottom},
+        {"Center", tavBottom}, {"", tavBottom},       {"middle", tavBottom},
+    };
+    for (const auto& c : texts)
+        EXPECT_EQ(AlignmentVerticalFromText(c.text, tavBottom), c.expected) << c.text;
+    EXPECT_EQ(AlignmentVerticalFromIndex(0), tavTop);
+    EXPECT_EQ(AlignmentVerticalFromIndex(1), tavCenter);
+    EXPECT_EQ(AlignmentVerticalFromIndex(2), tavBottom);
+}
+
+} // namespace
