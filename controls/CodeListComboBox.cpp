@@ -49,12 +49,16 @@ void TCodeListComboBox::FillItems()
     CollectCodes(codes);
     const TCodeDisplayNameFunc& displayName = DisplayNameFunc ? DisplayNameFunc : defaultDisplayName_;
     itemCodes_.clear();
+    int selected = -1;
     for (const int32_t code : codes) {
         addItem(Utf8ToQString(AdjustCaption(displayName(code, true))));
         itemCodes_.push_back(code);
         if (code == value_)
-            setCurrentIndex(count() - 1);
+            selected = count() - 1;
     }
+    // Qt selects the first item added to an empty box; only the value's item
+    // may be selected.
+    setCurrentIndex(selected);
     setMaxVisibleItems(count());
 }
 

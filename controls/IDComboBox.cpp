@@ -13,7 +13,10 @@ int32_t TIDComboBox::AddItem(int32_t ACaptionTextId, const std::string& ACaption
 {
     items_.push_back({ACaptionTextId, AStrId, AIntId, ACaption});
     const QSignalBlocker blocker(this);
+    // Qt would select the first item added to an empty box.
+    const int selected = currentIndex();
     addItem(QString());
+    setCurrentIndex(selected);
     return GetCount() - 1;
 }
 
