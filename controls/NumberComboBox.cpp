@@ -80,12 +80,14 @@ void TNumberComboBox::FillItems()
 {
     const QSignalBlocker blocker(this);
     clear();
-    addItem(QString::number(valueMin_));
+    QStringList items{QString::number(valueMin_)};
     // 64-bit steps: a 32-bit count would wrap before passing a maximum near
     // the top of the range, and an interval of 0 or below would never reach it.
     if (valueInterval_ > 0)
-        for (int64_t number = int64_t{valueMin_} + valueInterval_; number <= valueMax_; number += valueInterval_)
-            addItem(QString::number(number));
+        for (int64_t number = int64_t{valueMin_} + valueInterval_;
+             number <= valueMax_ && items.size() < kMaxNumberItems; number += valueInterval_)
+            items.append(QString::number(number));
+    addItems(items);
     // Keeps the shown item in step with the value where the list still has it.
     setCurrentIndex(findText(QString::number(value_), Qt::MatchExactly));
 }

@@ -5,7 +5,9 @@
 //
 // The list always holds at least the minimum: with the minimum above the
 // maximum, or an interval of 0 or below, it is the only item. The numbers are
-// counted in 64 bits, so a maximum of 2147483647 ends the list.
+// counted in 64 bits, so a maximum of 2147483647 ends the list. Bounds come
+// unchecked from item descriptions, and the list stops after kMaxNumberItems
+// numbers, so a range of billions cannot exhaust memory or freeze the window.
 //
 // A user's pick or a typed valid integer sets Value and fires OnChange;
 // the setters fire nothing.
@@ -14,6 +16,8 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+
+inline constexpr int kMaxNumberItems = 100000;
 
 class TNumberComboBox : public QComboBox {
     Q_OBJECT
