@@ -6,6 +6,7 @@
 
 TAdvancedComboBox::TAdvancedComboBox(QWidget* AOwner) : QComboBox(AOwner)
 {
+    setMaxVisibleItems(kDefaultDropDownCount);
     connect(this, &QComboBox::activated, this, [this](int) {
         if (OnChange)
             OnChange(this);

@@ -49,6 +49,7 @@ constexpr const char* kTextItems[] = {"TXT", "LOG", "DAT"};
 TFileFormatComboBox::TFileFormatComboBox(QWidget* AOwner) : QComboBox(AOwner)
 {
     setEditable(false);
+    setMaxVisibleItems(kDefaultDropDownCount);
     connect(this, &QComboBox::activated, this, [this](int) { Change(); });
     FillItems();
 }

@@ -1,10 +1,13 @@
 #include "IDComboBox.h"
 
+#include "QtBridge.h"
+
 #include <QSignalBlocker>
 
 TIDComboBox::TIDComboBox(QWidget* AOwner) : QComboBox(AOwner)
 {
     SetAllowEditing(true);
+    setMaxVisibleItems(kDefaultDropDownCount);
     connect(this, &QComboBox::activated, this, [this](int) { Change(); });
 }
 

@@ -43,3 +43,7 @@ TColor QColorToColor(const QColor& AColor);
 // ("$FFFFFFFF" is -1). Gives False and leaves AValue alone otherwise.
 bool TryReadIntegerText(const std::string& AText, int32_t& AValue);
 bool IsIntegerText(const std::string& AText);
+
+// Rows an open combo-box list shows before it scrolls, where a control keeps
+// the platform's default.
+inline constexpr int kDefaultDropDownCount = 8;

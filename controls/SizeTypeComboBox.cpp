@@ -10,6 +10,7 @@ TSizeTypeComboBox::TSizeTypeComboBox(QWidget* AOwner)
                                               {"GB", sizeTypeGB},
                                               {"TB", sizeTypeTB}})
 {
+    setMaxVisibleItems(kDefaultDropDownCount);
     SetSizeType(sizeTypeBestUnit);
 }
 

@@ -62,6 +62,7 @@ TTextComboBox::TTextComboBox(QWidget* AOwner) : QComboBox(AOwner)
     setEditable(true);
     // Typed texts are values, not new list entries.
     setInsertPolicy(QComboBox::NoInsert);
+    setMaxVisibleItems(kDefaultDropDownCount);
     connect(this, &QComboBox::activated, this, [this](int) { Change(); });
     connect(lineEdit(), &QLineEdit::textEdited, this, [this](const QString&) { Change(); });
 }
