@@ -13,10 +13,7 @@ bool IsBlank(QChar AChar)
     return AChar == u' ' || AChar == QChar(0x00A0) || AChar == QChar(0x202F);
 }
 
-bool IsAsciiLetter(QChar AChar)
-{
-    return (AChar >= u'a' && AChar <= u'z') || (AChar >= u'A' && AChar <= u'Z');
-}
+bool IsAsciiLetter(QChar AChar) { return (AChar >= u'a' && AChar <= u'z') || (AChar >= u'A' && AChar <= u'Z'); }
 
 bool IsDateLetter(char AChar) { return std::string_view("dmyhns").find(AChar) != std::string_view::npos; }
 

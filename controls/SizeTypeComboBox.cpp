@@ -3,12 +3,13 @@
 #include "QorBasic.h"
 
 TSizeTypeComboBox::TSizeTypeComboBox(QWidget* AOwner)
-    : TEnumPickerComboBox<TSizeType>(AOwner, {{"Best Unit", sizeTypeBestUnit},
-                                              {"Byte", sizeTypeByte},
-                                              {"KB", sizeTypeKB},
-                                              {"MB", sizeTypeMB},
-                                              {"GB", sizeTypeGB},
-                                              {"TB", sizeTypeTB}})
+    : TEnumPickerComboBox<TSizeType>(AOwner,
+                                     {{"Best Unit", sizeTypeBestUnit},
+                                      {"Byte", sizeTypeByte},
+                                      {"KB", sizeTypeKB},
+                                      {"MB", sizeTypeMB},
+                                      {"GB", sizeTypeGB},
+                                      {"TB", sizeTypeTB}})
 {
     setMaxVisibleItems(kDefaultDropDownCount);
     SetSizeType(sizeTypeBestUnit);

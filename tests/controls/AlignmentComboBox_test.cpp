@@ -18,8 +18,8 @@ TEST(AlignmentComboBox, StoredTextsSetTheValueAndOthersAreIgnored)
         TAlignment value;
         int index;
     } steps[] = {
-        {"right", taRightJustify, 1}, {"Left", taRightJustify, 1}, {"center", taCenter, 2},
-        {"", taCenter, 2},            {"left", taLeftJustify, 0},
+        {"right", taRightJustify, 1}, {"Left", taRightJustify, 1}, {"center", taCenter, 2}, {"", taCenter, 2},
+        {"left", taLeftJustify, 0},
     };
     for (const auto& s : steps) {
         box.SetAlignmentAsText(s.text);

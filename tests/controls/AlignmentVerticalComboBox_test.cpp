@@ -22,11 +22,9 @@ TEST(AlignmentVerticalComboBox, ItemsAreTopBottomCenterAndTextsFollowTheValue)
         int index;
         const char* readBack;
     } steps[] = {
-        {"center", tavCenter, 2, "center"},
-        {"Left", tavCenter, 2, "center"}, // not a stored text
-        {"Bottom", tavCenter, 2, "center"}, // case counts
-        {"bottom", tavBottom, 1, "bottom"},
-        {"top", tavTop, 0, "top"},
+        {"center", tavCenter, 2, "center"}, {"Left", tavCenter, 2, "center"}, // not a stored text
+        {"Bottom", tavCenter, 2, "center"},                                   // case counts
+        {"bottom", tavBottom, 1, "bottom"}, {"top", tavTop, 0, "top"},
     };
     for (const auto& s : steps) {
         box.SetAlignmentAsText(s.text);

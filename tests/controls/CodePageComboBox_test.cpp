@@ -21,7 +21,8 @@ TEST(CodePageComboBox, NewPickerOffersFourteenEncodingsWithUtf8Selected)
 {
     TCodePageComboBox box;
     EXPECT_FALSE(box.isEditable());
-    const TIntArray expectedCodes = {0, 88591, 88592, 1, 1250, 1251, 1252, 1253, 65000, 65001, 1200, 1201, 12000, 12001};
+    const TIntArray expectedCodes = {0,    88591, 88592, 1,    1250, 1251,  1252,
+                                     1253, 65000, 65001, 1200, 1201, 12000, 12001};
     EXPECT_EQ(box.ItemCodes(), expectedCodes);
     ASSERT_EQ(box.count(), 14);
     EXPECT_EQ(box.maxVisibleItems(), 14);

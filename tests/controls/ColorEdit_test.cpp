@@ -126,9 +126,8 @@ TEST_F(ColorEditFixture, CodeWritesTakeValidColoursAndFireOncePerChange)
         TColor expected;
         int changes;
     } steps[] = {
-        {"xyz", 0xFFFFFF, 0},       {"#12345", 0xFFFFFF, 0},    {"", 0xFFFFFF, 0},
-        {"#1234567", 0xFFFFFF, 0},  {" 00ff00\t", 0x00FF00, 1}, {"#00FF00", 0x00FF00, 1},
-        {"##aabbcc", 0xCCBBAA, 2},
+        {"xyz", 0xFFFFFF, 0},       {"#12345", 0xFFFFFF, 0},  {"", 0xFFFFFF, 0},         {"#1234567", 0xFFFFFF, 0},
+        {" 00ff00\t", 0x00FF00, 1}, {"#00FF00", 0x00FF00, 1}, {"##aabbcc", 0xCCBBAA, 2},
     };
     for (const auto& s : steps) {
         edit.SetColorAsHexColor(s.text);

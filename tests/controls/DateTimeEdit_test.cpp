@@ -73,7 +73,8 @@ TEST(DateTimeEdit, StampRoundTripAndBadStampsIgnored)
     edit.SetDateTimeAsYYYYMMDDHHIISSStringWithoutSeparator("20240305170809");
     EXPECT_DOUBLE_EQ(edit.GetDateTime(), KnownValue());
     EXPECT_EQ(edit.text(), "05.03.2024 17:08:09");
-    for (const char* bad : {"", "abc", "202403051708090", "2024-03-05", "20241305170809", "20240230000000", "20240305250000"}) {
+    for (const char* bad :
+         {"", "abc", "202403051708090", "2024-03-05", "20241305170809", "20240230000000", "20240305250000"}) {
         edit.SetDateTimeAsYYYYMMDDHHIISSStringWithoutSeparator(bad);
         EXPECT_DOUBLE_EQ(edit.GetDateTime(), KnownValue()) << bad;
         EXPECT_EQ(edit.GetDateTimeAsYYYYMMDDHHIISSStringWithoutSeparator(), "20240305170809") << bad;

@@ -57,9 +57,7 @@ TEST(IDComboBox, RecordsAndSelectionByIds)
     } steps[] = {
         {"dup", 0, 1, "dup", 20},     // the first of two equal string ids
         {"nothing", 0, 1, "dup", 20}, // unknown: nothing changes
-        {"", 30, 2, "dup", 30},
-        {"", 99, 2, "dup", 30},
-        {"fixed", 0, 0, "fixed", 10},
+        {"", 30, 2, "dup", 30},       {"", 99, 2, "dup", 30}, {"fixed", 0, 0, "fixed", 10},
     };
     for (const auto& s : steps) {
         if (s.intId == 0)

@@ -39,8 +39,8 @@ TEST(NumberComboBox, FillRunsFromMinimumToMaximum)
         {5, 21, 5, {"5", "10", "15", "20"}},
         // A raised minimum followed by its maximum: both are taken.
         {20, 50, 10, {"20", "30", "40", "50"}},
-        {30, 20, 1, {"30"}},   // minimum above maximum: only the minimum
-        {1, 5, 0, {"1"}},      // no step: only the minimum, no endless fill
+        {30, 20, 1, {"30"}}, // minimum above maximum: only the minimum
+        {1, 5, 0, {"1"}},    // no step: only the minimum, no endless fill
         {1, 5, -3, {"1"}},
         {2147483645, 2147483647, 1, {"2147483645", "2147483646", "2147483647"}},
         {2147483600, 2147483647, 40, {"2147483600", "2147483640"}},
@@ -81,7 +81,7 @@ TEST(NumberComboBox, ValueMustBeAnOfferedNumber)
         int32_t value;
         const char* shown;
     } steps[] = {
-        {"15", 15, "15"}, {"12", 15, "15"}, {"", 15, "15"}, {"abc", 15, "15"},
+        {"15", 15, "15"}, {"12", 15, "15"},  {"", 15, "15"},   {"abc", 15, "15"},
         {"$A", 10, "10"}, {"+20", 20, "20"}, {"25", 20, "20"}, {" 5", 20, "20"},
     };
     for (const auto& s : steps) {
