@@ -1,6 +1,7 @@
 #include "CodePageComboBox.h"
 
 #include "QorTextFiles.h"
+#include "ComboBoxItems.h"
 #include "QtBridge.h"
 
 #include <QAbstractItemView>
@@ -8,14 +9,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-std::vector<std::string> Captions(const QComboBox& ABox)
-{
-    std::vector<std::string> captions;
-    for (int i = 0; i < ABox.count(); ++i)
-        captions.push_back(QStringToUtf8(ABox.itemText(i)));
-    return captions;
-}
 
 TEST(CodePageComboBox, NewPickerOffersFourteenEncodingsWithUtf8Selected)
 {
@@ -28,7 +21,7 @@ TEST(CodePageComboBox, NewPickerOffersFourteenEncodingsWithUtf8Selected)
     EXPECT_EQ(box.maxVisibleItems(), 14);
     EXPECT_EQ(box.GetCodePage(), 65001);
     EXPECT_EQ(box.currentText(), "UTF-8");
-    const std::vector<std::string> captions = Captions(box);
+    const std::vector<std::string> captions = ItemTexts(box);
     EXPECT_EQ(captions[3], "WIN CODEPAGE (ANSI)");
     EXPECT_EQ(captions[6], "WIN-1252 (Western European)");
     for (const std::string& caption : captions)

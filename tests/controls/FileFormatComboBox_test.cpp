@@ -1,5 +1,6 @@
 #include "FileFormatComboBox.h"
 
+#include "ComboBoxItems.h"
 #include "QtBridge.h"
 
 #include <QLineEdit>
@@ -7,16 +8,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-using Strings = std::vector<std::string>;
-
-Strings Items(const QComboBox& ABox)
-{
-    Strings items;
-    for (int i = 0; i < ABox.count(); ++i)
-        items.push_back(QStringToUtf8(ABox.itemText(i)));
-    return items;
-}
 
 const Strings kAllImages = {
     "JPG - JPEG-Image",
@@ -70,7 +61,7 @@ TEST(FileFormatComboBox, ProfilesChooseItemsAndStyle)
     for (const auto& c : cases) {
         box.SetProfileIndex(c.profile);
         EXPECT_EQ(box.GetProfile(), c.profile);
-        EXPECT_EQ(Items(box), c.items) << c.profile;
+        EXPECT_EQ(ItemTexts(box), c.items) << c.profile;
         EXPECT_EQ(box.isEditable(), c.editable) << c.profile;
         EXPECT_EQ(box.currentIndex(), 0);
     }

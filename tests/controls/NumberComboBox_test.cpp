@@ -1,5 +1,6 @@
 #include "NumberComboBox.h"
 
+#include "ComboBoxItems.h"
 #include "QtBridge.h"
 
 #include <QLineEdit>
@@ -8,22 +9,12 @@
 
 namespace {
 
-std::vector<std::string> Items(const QComboBox& ABox)
-{
-    std::vector<std::string> items;
-    for (int i = 0; i < ABox.count(); ++i)
-        items.push_back(QStringToUtf8(ABox.itemText(i)));
-    return items;
-}
-
-using Strings = std::vector<std::string>;
-
 TEST(NumberComboBox, NewPickerOffersZeroToTen)
 {
     TNumberComboBox box;
     EXPECT_FALSE(box.isEditable());
     EXPECT_EQ(box.maxVisibleItems(), 15);
-    EXPECT_EQ(Items(box), (Strings{"0", "1", "2", "3", "4", "5", "6", "7", "8", "9", "10"}));
+    EXPECT_EQ(ItemTexts(box), (Strings{"0", "1", "2", "3", "4", "5", "6", "7", "8", "9", "10"}));
     EXPECT_EQ(box.currentIndex(), 0);
     EXPECT_EQ(box.GetValue(), 0);
 }
@@ -53,7 +44,7 @@ TEST(NumberComboBox, FillRunsFromMinimumToMaximum)
         box.SetValueInterval(c.interval);
         EXPECT_EQ(box.GetValueMin(), c.min);
         EXPECT_EQ(box.GetValueMax(), c.max);
-        EXPECT_EQ(Items(box), c.items) << c.min << ".." << c.max << " by " << c.interval;
+        EXPECT_EQ(ItemTexts(box), c.items) << c.min << ".." << c.max << " by " << c.interval;
     }
 }
 
