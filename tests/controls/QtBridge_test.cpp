@@ -7,8 +7,7 @@ namespace {
 
 TEST(QtBridge, Utf8RoundTripKeepsEveryCharacter)
 {
-    const std::string text = "Gr\xC3\xBC\xC3\x9F"
-                             "e \xE2\x86\x92 \xF0\x9F\x8E\xA8 \xD8\xB9";
+    const std::string text = "Gr\xC3\xBC\xC3\x9F" "e \xE2\x86\x92 \xF0\x9F\x8E\xA8 \xD8\xB9";
     const QString q = Utf8ToQString(text);
     EXPECT_EQ(q, QStringLiteral(u"Grüße → 🎨 ع"));
     EXPECT_EQ(QStringToUtf8(q), text);
