@@ -13,10 +13,13 @@
 
 namespace {
 
+// Control characters are keys, not text: X11 gives Delete the text DEL and
+// Return, Tab and Esc theirs, and they must still edit the field or reach the
+// dialog. Of the printable characters only hex digits get through.
 bool IsAllowedKeyChar(QChar AChar)
 {
     const char16_t c = AChar.unicode();
-    return c == 8 || (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f');
+    return c < 32 || c == 127 || (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f');
 }
 
 } // namespace

@@ -3,9 +3,10 @@
 // that colour (with white or black text, whichever stays readable), and a
 // "..." button that opens the colour dialog.
 //
-// The keyboard gives only hex digits and backspace; keys without text
-// (arrows, Delete, Home, End) and Ctrl combinations pass, so "#" and blanks
-// arrive only by pasting. As soon as the text is a valid hex colour it is
+// Of the printable characters the keyboard gives only hex digits; keys
+// without text or with a control character (arrows, Backspace, Delete, Home,
+// End, Return) and Ctrl combinations pass, so "#" and blanks arrive only by
+// pasting. As soon as the text is a valid hex colour it is
 // taken over and rewritten as "#RRGGBB". OnChange fires once for every change
 // of the text that leaves a valid colour, typed, pasted or set by code, after
 // the colours are updated; an incomplete or invalid text fires nothing.

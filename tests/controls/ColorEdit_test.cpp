@@ -7,6 +7,7 @@
 #include <QClipboard>
 #include <QColorDialog>
 #include <QDialogButtonBox>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -101,6 +102,20 @@ TEST_F(ColorEditFixture, KeyFilterDropsOtherCharactersButKeepsEditingKeys)
     QTest::keyClick(field, Qt::Key_End);
     QTest::keyClick(field, Qt::Key_Backspace);
     EXPECT_EQ(field->text(), "#FFFF");
+    // X11 gives Delete the text DEL; it is a key all the same.
+    field->setCursorPosition(1);
+    QKeyEvent deleteKey(QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier, QString(QChar(127)));
+    QApplication::sendEvent(field, &deleteKey);
+    EXPECT_EQ(field->text(), "#FFF");
+    // Return still ends editing.
+    bool returned = false;
+    QObject::connect(field, &QLineEdit::returnPressed, [&] { returned = true; });
+    QTest::keyClick(field, Qt::Key_Return);
+    EXPECT_TRUE(returned);
+    QTest::keyClick(field, Qt::Key_End);
+    QTest::keyClicks(field, "Fa");
+    EXPECT_EQ(field->text(), "#FFFFa");
+    QTest::keyClick(field, Qt::Key_Backspace);
     QTest::keyClicks(field, "aB");
     EXPECT_EQ(field->text(), "#FFFFAB");
     EXPECT_EQ(edit.GetColorAsTColor(), 0xABFFFFu);
