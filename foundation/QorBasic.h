@@ -130,6 +130,9 @@ void ParseNumberList(const std::string& AText, bool ASort, bool AUnique, int32_t
 // bytes that are no valid UTF-8 are kept as they are.
 std::string UTF8UpperCase(const std::string& AText);
 std::string UTF8LowerCase(const std::string& AText);
+// Only the ASCII letters upper-cased, so every byte keeps its position: for
+// matching ASCII keywords inside any UTF-8 text.
+std::string AsciiUpperCase(const std::string& AText);
 // The one UTF-8 decoder: the well-formed character at AText[APos] (no overlong
 // forms, no surrogates, nothing above U+10FFFF) into ACodePoint; gives its
 // length, or 0 for a byte that starts no well-formed character. What such a

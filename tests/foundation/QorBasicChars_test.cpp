@@ -36,6 +36,15 @@ TEST(UTF8Case, UpperAndLower)
     EXPECT_EQ(UTF8LowerCase(std::string("\xC0\x81Z\0Q", 5)), std::string("\xC0\x81z\0q", 5));
 }
 
+TEST(UTF8Case, AsciiUpperCaseKeepsEveryOtherByte)
+{
+    // The dotless i and the German umlaut stay, so byte positions agree.
+    const std::string text = "a\xC4\xB1<b\xC3\xA4z>";
+    const std::string upper = AsciiUpperCase(text);
+    EXPECT_EQ(upper, "A\xC4\xB1<B\xC3\xA4Z>");
+    EXPECT_EQ(upper.size(), text.size());
+}
+
 // The case tables against the Unicode data of the machine's Python.
 TEST(UTF8Case, AgreesWithPythonForEverySimpleMapping)
 {
