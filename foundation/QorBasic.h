@@ -126,6 +126,26 @@ void ParseNumberList(const std::string& AText, bool ASort, bool AUnique, int32_t
 // Characters, case, trimming, padding, wrapping and replacing
 // ---------------------------------------------------------------------------
 
+// The value of a hexadecimal digit of either case, -1 for any other byte.
+constexpr int HexDigitValue(char AChar)
+{
+    if (AChar >= '0' && AChar <= '9')
+        return AChar - '0';
+    if (AChar >= 'A' && AChar <= 'F')
+        return AChar - 'A' + 10;
+    if (AChar >= 'a' && AChar <= 'f')
+        return AChar - 'a' + 10;
+    return -1;
+}
+// The upper-case digit of the low four bits.
+constexpr char HexDigitChar(unsigned AValue) { return "0123456789ABCDEF"[AValue & 0x0F]; }
+// Only "a" to "z" change: under a Turkish locale std::toupper leaves "i" as it is.
+constexpr char AsciiUpperCase(char AChar)
+{
+    return AChar >= 'a' && AChar <= 'z' ? static_cast<char>(AChar - 32) : AChar;
+}
+std::string AsciiUpperCase(std::string AText);
+
 // Upper and lower case of UTF-8 text by the one-to-one Unicode mappings;
 // bytes that are no valid UTF-8 are kept as they are.
 std::string UTF8UpperCase(const std::string& AText);
@@ -135,6 +155,10 @@ std::string UTF8LowerCase(const std::string& AText);
 // length, or 0 for a byte that starts no well-formed character. What such a
 // byte becomes is the caller's rule.
 size_t DecodeUTF8(std::string_view AText, size_t APos, uint32_t& ACodePoint);
+// Writes the UTF-8 form of a code point (up to 4 bytes) to AOut; gives its length.
+size_t EncodeUTF8(uint32_t ACodePoint, char* AOut);
+// Appends the UTF-8 form of a code point.
+void AppendUTF8(std::string& AOut, uint32_t ACodePoint);
 // The number of UTF-8 characters (every byte that is not a continuation byte).
 size_t UTF8Length(const std::string& AText);
 // Without blanks and control characters (bytes up to 32) at both ends / at the end / at the start.

@@ -8,17 +8,6 @@
 
 namespace {
 
-int HexDigit(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
 // A piece of hexadecimal digits as a byte: 0 when it is empty or holds
 // anything else, the low 8 bits of a longer number.
 uint8_t HexPieceToByte(std::string_view APiece)
@@ -27,7 +16,7 @@ uint8_t HexPieceToByte(std::string_view APiece)
         return 0;
     unsigned value = 0;
     for (char c : APiece) {
-        const int digit = HexDigit(c);
+        const int digit = HexDigitValue(c);
         if (digit < 0)
             return 0;
         value = ((value << 4) | static_cast<unsigned>(digit)) & 0xFF;

@@ -296,7 +296,7 @@ std::string GetInternetShortcutURL(const std::string& AFileName)
     std::string text;
     if (!ReadSmallFile(AFileName, kMaxInternetShortcutSize, text))
         return {};
-    if (text.compare(0, 3, "\xEF\xBB\xBF") == 0)
+    if (text.starts_with("\xEF\xBB\xBF"))
         text.erase(0, 3);
     try {
         TDocINI document;
