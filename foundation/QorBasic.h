@@ -155,6 +155,9 @@ std::string UTF8LowerCase(const std::string& AText);
 // length, or 0 for a byte that starts no well-formed character. What such a
 // byte becomes is the caller's rule.
 size_t DecodeUTF8(std::string_view AText, size_t APos, uint32_t& ACodePoint);
+// The text with every byte that starts no well-formed character replaced by
+// U+FFFD, as the platform's UTF-8 decoders do.
+std::string CleanUTF8(std::string_view AText);
 // Writes the UTF-8 form of a code point (up to 4 bytes) to AOut; gives its length.
 size_t EncodeUTF8(uint32_t ACodePoint, char* AOut);
 // Appends the UTF-8 form of a code point.

@@ -47,6 +47,24 @@ size_t DecodeUTF8(std::string_view AText, size_t APos, uint32_t& ACodePoint)
     return length;
 }
 
+std::string CleanUTF8(std::string_view AText)
+{
+    std::string out;
+    out.reserve(AText.size());
+    for (size_t i = 0; i < AText.size();) {
+        uint32_t cp = 0;
+        const size_t length = DecodeUTF8(AText, i, cp);
+        if (length == 0) {
+            out += "\xEF\xBF\xBD";
+            ++i;
+        } else {
+            out.append(AText.substr(i, length));
+            i += length;
+        }
+    }
+    return out;
+}
+
 size_t EncodeUTF8(uint32_t ACodePoint, char* AOut)
 {
     if (ACodePoint < 0x80) {

@@ -6,6 +6,7 @@
 #include "QorIconv.h"
 #include "QorBasic.h"
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <clocale>
@@ -183,7 +184,53 @@ private:
     std::unordered_map<std::string, std::string> cache_;
 };
 
+// Bytes one unit of the named set takes, for stepping past an invalid one.
+size_t UnitSizeOf(std::string_view ACharset)
+{
+    if (ACharset.starts_with("UTF-16") || ACharset.starts_with("UCS-2"))
+        return 2;
+    if (ACharset.starts_with("UTF-32") || ACharset.starts_with("UCS-4"))
+        return 4;
+    return 1;
+}
+
 } // namespace
+
+std::string ConvertCharset(std::string_view AText, const char* AFrom, const char* ATo, std::string_view AReplacement)
+{
+    iconv_t cd = iconv_open(ATo, AFrom);
+    if (cd == reinterpret_cast<iconv_t>(-1))
+        return {};
+    const bool fromUTF8 = std::string_view(AFrom) == "UTF-8";
+    const size_t unitSize = UnitSizeOf(AFrom);
+    std::string out;
+    char chunk[4096];
+    char* in = const_cast<char*>(AText.data());
+    size_t inLeft = AText.size();
+    while (inLeft > 0) {
+        char* dst = chunk;
+        size_t dstLeft = sizeof(chunk);
+        const size_t result = iconv(cd, &in, &inLeft, &dst, &dstLeft);
+        out.append(chunk, sizeof(chunk) - dstLeft);
+        if (result != static_cast<size_t>(-1) || errno == E2BIG)
+            continue;
+        out += AReplacement;
+        size_t skip = unitSize;
+        if (fromUTF8) {
+            uint32_t codePoint = 0;
+            skip = std::max<size_t>(1, DecodeUTF8(std::string_view(in, inLeft), 0, codePoint));
+        }
+        skip = std::min(skip, inLeft);
+        in += skip;
+        inLeft -= skip;
+    }
+    char* dst = chunk;
+    size_t dstLeft = sizeof(chunk);
+    iconv(cd, nullptr, nullptr, &dst, &dstLeft);
+    out.append(chunk, sizeof(chunk) - dstLeft);
+    iconv_close(cd);
+    return out;
+}
 
 bool IsSingleByteCodePage(int32_t ACode) { return IconvName(ACode) != nullptr; }
 

@@ -69,4 +69,31 @@ TEST(QorIconv, EveryByteOfAPageSurvivesTheRoundTrip)
     }
 }
 
+TEST(QorIconv, ConvertCharsetReplacesAndGoesOn)
+{
+    const struct {
+        std::string text;
+        const char* from;
+        const char* to;
+        std::string expected;
+    } cases[] = {
+        {"a\xC3\xA4\xE2\x82\xAC", "UTF-8", "WINDOWS-1252", "a\xE4\x80"},
+        {"a\xC4\x80"
+         "b",
+         "UTF-8", "WINDOWS-1252", "a?b"}, // a character the page lacks
+        {"a\xC0\xAF"
+         "b",
+         "UTF-8", "WINDOWS-1252", "a??b"},         // an overlong "/": two invalid bytes
+        {"a\xE2\x82", "UTF-8", "US-ASCII", "a??"}, // cut short at the end
+        {"a\xE4", "WINDOWS-1252", "UTF-16LE", std::string("a\0\xE4\0", 4)},
+        {std::string("\x00\xD8"
+                     "a\0",
+                     4),
+         "UTF-16LE", "UTF-8", "?a"}, // a lone surrogate: one unit
+        {"a", "NO-SUCH-SET", "UTF-8", ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ConvertCharset(c.text, c.from, c.to, "?"), c.expected) << c.text << " " << c.from;
+}
+
 } // namespace
