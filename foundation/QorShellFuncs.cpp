@@ -226,7 +226,7 @@ int32_t RatingValueToStars(int32_t AValue)
     return 5;
 }
 
-int32_t GetRatingStars(const std::string& APath, bool AInitCOM)
+int32_t GetRatingStars(const std::string& APath, bool)
 {
     std::string value;
     if (!GetShellItemProperty(APath, kPropertyKeyRating, value))

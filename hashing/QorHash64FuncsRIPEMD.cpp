@@ -1111,7 +1111,7 @@ template <TCompressFunc ACompress> void RipemdBlocks(uint32_t* AState, const uin
 
 THashRIPEMD::THashRIPEMD() : THashMDBase(4, 16) { Initialize(); }
 
-void THashRIPEMD::TransformBlock(const uint8_t* AData, int32_t ADataLength, int32_t AIndex)
+void THashRIPEMD::TransformBlock(const uint8_t* AData, int32_t, int32_t AIndex)
 {
     RipemdBlocks<RipemdCompress>(State.data(), AData + AIndex, 1);
 }
@@ -1123,7 +1123,7 @@ void THashRIPEMD::TransformBlocks(const uint8_t* AData, std::size_t ABlockCount)
 
 THashRIPEMD128::THashRIPEMD128() : THashMDBase(4, 16) { Initialize(); }
 
-void THashRIPEMD128::TransformBlock(const uint8_t* AData, int32_t ADataLength, int32_t AIndex)
+void THashRIPEMD128::TransformBlock(const uint8_t* AData, int32_t, int32_t AIndex)
 {
     RipemdBlocks<Ripemd128Compress>(State.data(), AData + AIndex, 1);
 }
@@ -1141,7 +1141,7 @@ void THashRIPEMD160::Initialize()
     THashMDBase::Initialize();
 }
 
-void THashRIPEMD160::TransformBlock(const uint8_t* AData, int32_t ADataLength, int32_t AIndex)
+void THashRIPEMD160::TransformBlock(const uint8_t* AData, int32_t, int32_t AIndex)
 {
     RipemdBlocks<Ripemd160Compress>(State.data(), AData + AIndex, 1);
 }
@@ -1162,7 +1162,7 @@ void THashRIPEMD256::Initialize()
     THashMDBase::Initialize();
 }
 
-void THashRIPEMD256::TransformBlock(const uint8_t* AData, int32_t ADataLength, int32_t AIndex)
+void THashRIPEMD256::TransformBlock(const uint8_t* AData, int32_t, int32_t AIndex)
 {
     RipemdBlocks<Ripemd256Compress>(State.data(), AData + AIndex, 1);
 }
@@ -1185,7 +1185,7 @@ void THashRIPEMD320::Initialize()
     THashMDBase::Initialize();
 }
 
-void THashRIPEMD320::TransformBlock(const uint8_t* AData, int32_t ADataLength, int32_t AIndex)
+void THashRIPEMD320::TransformBlock(const uint8_t* AData, int32_t, int32_t AIndex)
 {
     RipemdBlocks<Ripemd320Compress>(State.data(), AData + AIndex, 1);
 }

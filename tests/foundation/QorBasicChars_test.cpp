@@ -97,8 +97,9 @@ TEST(UTF8Primitives, DecodeIsStrict)
     for (const auto& c : cases) {
         uint32_t cp = 0;
         EXPECT_EQ(DecodeUTF8(c.text, 0, cp), c.length) << c.text;
-        if (c.length > 0)
+        if (c.length > 0) {
             EXPECT_EQ(cp, c.codePoint) << c.text;
+        }
     }
 }
 
