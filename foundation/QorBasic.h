@@ -117,7 +117,8 @@ TIntArray UniqueIntArray(const TIntArray& AList);
 // first occurrence are integers; else False with both 0.
 bool SplitRange(const std::string& AText, const std::string& ADelimiter, int32_t& AFirst, int32_t& ASecond);
 
-// The most numbers ParseNumberList produces; a range that would pass it is skipped.
+// The most numbers ParseNumberList produces; a range that would pass it is
+// skipped, and so is a single number once the list is full.
 inline constexpr size_t kMaxNumberListCount = 1000000;
 // Fills AResult (emptied first) with the numbers a list such as "1;3,5-9" names.
 void ParseNumberList(const std::string& AText, bool ASort, bool AUnique, int32_t AOffset, TIntArray& AResult);

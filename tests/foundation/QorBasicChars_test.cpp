@@ -225,6 +225,12 @@ TEST(StringReplaceAll, EveryLengthCombination)
     } cases[] = {
         {"a;b;c", ";", ",", "a,b,c"},
         {"abb", "ab", "ba", "bba"}, // the replacement forms the next match
+        // Equal lengths are changed in place and scanned on by one byte, so a
+        // replacement can match again; other lengths move past the old text,
+        // as a rescan could grow the text without end ("a" by "aa").
+        {"aaa", "aa", "ba", "bba"},
+        {"aaa", "aa", "bax", "baxa"},
+        {"aaa", "a", "aa", "aaaaaa"},
         {"aXbXc", "X", "", "abc"},
         {"text", "", "x", "text"},
         {"a.b", ".", "::", "a::b"},
