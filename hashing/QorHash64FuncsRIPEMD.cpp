@@ -115,18 +115,22 @@ constexpr TVariant kRipemd160 = {5, 5, false, kLeft160, kRight160};
 constexpr TVariant kRipemd256 = {4, 4, true, kLeft128, kRight128};
 constexpr TVariant kRipemd320 = {5, 5, true, kLeft160, kRight160};
 
-// Step J of one line.
-template <const TLine& ALine, int AWords, int J>
+// Step J of the left or the right line.
+template <const TVariant& AVariant, bool ARight, int J>
 [[gnu::always_inline]] inline void LineStep(uint32_t* v, const uint32_t* X)
 {
+    constexpr int AWords = AVariant.Words;
     constexpr int round = J / 16, step = J % 16, turn = J % AWords;
-    constexpr uint32_t k = ALine.Constant[round];
-    constexpr int shift = ALine.Shift[round][step];
+    constexpr const TLine& line = ARight ? AVariant.Right : AVariant.Left;
+    constexpr uint32_t k = line.Constant[round];
+    constexpr int shift = line.Shift[round][step];
+    constexpr int word = line.Word[round][step];
+    constexpr TBoolean function = line.Function[round];
     uint32_t& a = v[(AWords - turn) % AWords];
     const uint32_t b = v[(AWords + 1 - turn) % AWords];
     uint32_t& c = v[(AWords + 2 - turn) % AWords];
     const uint32_t d = v[(AWords + 3 - turn) % AWords];
-    const uint32_t sum = a + Boolean<ALine.Function[round]>(b, c, d) + X[ALine.Word[round][step]] + k;
+    const uint32_t sum = a + Boolean<function>(b, c, d) + X[word] + k;
     if constexpr (AWords == 4) {
         a = Rol32(sum, shift);
     } else {
@@ -139,8 +143,8 @@ template <const TLine& ALine, int AWords, int J>
 template <const TVariant& AVariant, int J>
 [[gnu::always_inline]] inline void StepPair(uint32_t* ALeft, uint32_t* ARight, const uint32_t* X)
 {
-    LineStep<AVariant.Left, AVariant.Words, J>(ALeft, X);
-    LineStep<AVariant.Right, AVariant.Words, J>(ARight, X);
+    LineStep<AVariant, false, J>(ALeft, X);
+    LineStep<AVariant, true, J>(ARight, X);
     if constexpr (AVariant.Apart && J % 16 == 15)
         std::swap(ALeft[J / 16], ARight[J / 16]);
 }
