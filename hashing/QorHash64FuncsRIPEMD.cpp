@@ -156,7 +156,13 @@ template <const TVariant& AVariant, std::size_t... J>
     (StepPair<AVariant, static_cast<int>(J)>(ALeft, ARight, X), ...);
 }
 
-template <const TVariant& AVariant> void Compress(uint32_t* S, const uint32_t* X)
+// GCC's SLP vectoriser would load the chaining words as one vector and spill
+// it to take them apart again, so it is switched off here.
+template <const TVariant& AVariant>
+#if defined(__GNUC__) && !defined(__clang__)
+__attribute__((optimize("no-tree-vectorize")))
+#endif
+void Compress(uint32_t* S, const uint32_t* X)
 {
     constexpr int n = AVariant.Words;
     uint32_t left[n], right[n];
