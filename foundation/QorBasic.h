@@ -145,15 +145,14 @@ constexpr char AsciiUpperCase(char AChar)
 {
     return AChar >= 'a' && AChar <= 'z' ? static_cast<char>(AChar - 32) : AChar;
 }
+// Only the ASCII letters upper-cased, so every byte keeps its position: for
+// matching ASCII keywords inside any UTF-8 text.
 std::string AsciiUpperCase(std::string AText);
 
 // Upper and lower case of UTF-8 text by the one-to-one Unicode mappings;
 // bytes that are no valid UTF-8 are kept as they are.
 std::string UTF8UpperCase(const std::string& AText);
 std::string UTF8LowerCase(const std::string& AText);
-// Only the ASCII letters upper-cased, so every byte keeps its position: for
-// matching ASCII keywords inside any UTF-8 text.
-std::string AsciiUpperCase(const std::string& AText);
 // The one UTF-8 decoder: the well-formed character at AText[APos] (no overlong
 // forms, no surrogates, nothing above U+10FFFF) into ACodePoint; gives its
 // length, or 0 for a byte that starts no well-formed character. What such a

@@ -484,11 +484,3 @@ bool MatchesWildcard(const std::string& AText, const std::string& APattern, bool
     return p == pattern.size();
 }
 
-std::string AsciiUpperCase(const std::string& AText)
-{
-    std::string result = AText;
-    for (char& c : result)
-        if (c >= 'a' && c <= 'z')
-            c = static_cast<char>(c - 32);
-    return result;
-}
