@@ -69,7 +69,8 @@ private:
     std::string carry_;
 };
 
-// An open file read from the start in pieces. A missing file or a folder is
+// An open file read from the start in pieces, at most as far as it reached
+// when it was opened. A missing file or a folder is
 // not found; a file that exists but cannot be read raises EFoundationError.
 class TFileReader {
 public:
@@ -89,7 +90,9 @@ private:
     [[noreturn]] void Raise(int AError) const;
     std::string fileName_;
     int fd_ = -1;
+    // The size at opening, and how far the file has been read.
     uint64_t size_ = 0;
+    uint64_t position_ = 0;
 };
 
 } // namespace textfiles_internal
