@@ -119,7 +119,11 @@ bool SaveTextFile(const std::string& AText, const std::string& AFileName, int32_
                   TSaveMode AMode = TSaveMode::Replace, TBOMMode ABOM = TBOMMode::NoBOM);
 
 // True when the file's text holds a control byte other than TAB, LF, VT, FF, CR, 0x15 and 0x1A.
+// The file is read in chunks only until the answer is certain.
 bool IsBinaryFile(const std::string& AFileName);
+// The same for an open file, read from its current position (its start for the
+// answer above) to its end; a read error raises EFoundationError.
+bool IsBinaryFile(int AFd);
 
 // Converts the bytes of a file's content (ABytes, mark included) read as ACode
 // into UTF-8, the way LoadTextFileWithEncoding does.

@@ -469,4 +469,3 @@ bool SaveTextFile(const std::string& AText, const std::string& AFileName, int32_
     }
 }
 
-bool IsBinaryFile(const std::string& AFileName) { return IsBinaryText(LoadTextFile(AFileName)); }

@@ -3,8 +3,10 @@
 #include "QorTextFiles.h"
 #include "TestSupport.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -493,8 +495,9 @@ TEST(FileFinder, FilesByPrefixAndExtension)
     EXPECT_EQ(result, (TStrArray{"/x/sub/a.txt", "/x/d.txt", "/x.txt"}));
 }
 
-// The only-text-files switch reads files in chunks; its answers must be those
-// of IsBinaryFile, which loads and decodes each file whole.
+// The only-text-files switch and IsBinaryFile read files in chunks; their
+// answers must be those of the rule itself: a control byte in the text the
+// whole file loads and decodes to.
 TEST(FileFinder, OnlyTextFilesAgreesWithTheTextFileReader)
 {
     tktest::TempDir dir;
@@ -609,7 +612,13 @@ TEST(FileFinder, OnlyTextFilesAgreesWithTheTextFileReader)
     const std::set<std::string> accepted(finder.FileList.begin(), finder.FileList.end());
     for (const std::string& name : names) {
         const std::string path = (root / name).string();
-        EXPECT_EQ(accepted.count(path) == 1, !IsBinaryFile(path)) << name;
+        const bool binary = IsBinaryText(LoadTextFile(path));
+        EXPECT_EQ(accepted.count(path) == 1, !binary) << name;
+        EXPECT_EQ(IsBinaryFile(path), binary) << name;
+        const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        ASSERT_GE(fd, 0);
+        EXPECT_EQ(IsBinaryFile(fd), binary) << name;
+        ::close(fd);
     }
     EXPECT_EQ(finder.FilesFound(), static_cast<int64_t>(names.size()));
     // Both answers occur often enough for the comparison to mean something.

@@ -5,6 +5,7 @@
 #include <csignal>
 #include <fcntl.h>
 #include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
 #include <optional>
 #include <atomic>
@@ -262,6 +263,35 @@ TEST(QorTextFilesLoad, IsBinaryFile)
 
 // ---------------------------------------------------------------------------
 // Saving
+
+// A large file with a control character near its start is told apart without
+// reading the rest.
+TEST(QorTextFilesLoad, IsBinaryFileStopsAtTheFirstControlCharacter)
+{
+    std::ifstream io("/proc/self/io");
+    if (!io)
+        GTEST_SKIP() << "no read accounting here";
+    const auto bytesRead = [] {
+        std::ifstream counters("/proc/self/io");
+        std::string key;
+        int64_t value = 0;
+        while (counters >> key >> value)
+            if (key == "rchar:")
+                return value;
+        return int64_t{-1};
+    };
+    TempDir dir;
+    const std::string file = dir.file("large.log");
+    WriteFileBytes(file, "plain text\x01");
+    std::error_code ec;
+    fs::resize_file(file, 256u << 20, ec); // sparse: the rest reads as zero bytes
+    struct stat st { };
+    if (ec || ::stat(file.c_str(), &st) != 0 || st.st_blocks * 512 >= (128 << 20))
+        GTEST_SKIP() << "no sparse files here";
+    const int64_t before = bytesRead();
+    EXPECT_TRUE(IsBinaryFile(file));
+    EXPECT_LT(bytesRead() - before, 4 << 20);
+}
 
 TEST(QorTextFilesSave, WritesEachCode)
 {
