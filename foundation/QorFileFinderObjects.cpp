@@ -75,6 +75,25 @@ std::string ExtensionOf(const char* AName, size_t ALength, bool AUpperCase)
     return ascii ? extension : UTF8UpperCase(extension);
 }
 
+// The folder AFolder open again, from its sub-folder AChild (open, or -1)
+// through "..", else by its path; -1 unless it is still the folder ASelf
+// describes.
+int ReopenFolder(int AChild, const std::string& AFolder, const struct stat& ASelf)
+{
+    const auto same = [&](int AFd) {
+        struct stat now { };
+        if (AFd >= 0 && fstat(AFd, &now) == 0 && now.st_dev == ASelf.st_dev && now.st_ino == ASelf.st_ino)
+            return AFd;
+        if (AFd >= 0)
+            close(AFd);
+        return -1;
+    };
+    int fd = AChild >= 0 ? same(openat(AChild, "..", O_RDONLY | O_DIRECTORY | O_CLOEXEC)) : -1;
+    if (fd < 0)
+        fd = same(open(AFolder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    return fd;
+}
+
 std::string NameWithoutExtension(const std::string& AName)
 {
     const size_t dot = AName.rfind('.');
@@ -128,49 +147,82 @@ void TFileFinderObj::ScanFolder(const std::string& AFolder)
 
 void TFileFinderObj::Scan(const std::string& AFolderIn)
 {
-    if (AbortSearch)
-        return;
     const std::string folder =
         !AFolderIn.empty() && AFolderIn.back() == kPathDelim ? AFolderIn : AFolderIn + kPathDelim;
+    const int fd = AbortSearch ? -1 : open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int last = ScanAt(fd, folder);
+    if (last >= 0)
+        close(last);
+}
+
+// Searches the folder AFolder (with its trailing delimiter), open as AFd, and
+// gives it back open (possibly as another descriptor; -1 when it could not be
+// opened again) for the caller to close. Its entries are read at once and the
+// listing closed; while a sub-folder is searched this folder is closed, and
+// opened again afterwards through the sub-folder's "..". So a search holds two
+// descriptors at most at any depth, and paths longer than the system's limit
+// are searched too.
+int TFileFinderObj::ScanAt(int AFd, const std::string& AFolder)
+{
+    if (AbortSearch)
+        return AFd;
+    const std::string& folder = AFolder;
     if (FRunFolderEntered)
         FRunFolderEntered(*this, folder, FFilesAccepted, FFilesFound, FFoldersAccepted, FFoldersFound);
+    if (AFd < 0)
+        return AFd;
 
-    const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0)
-        return;
-    std::unique_ptr<DIR, DirCloser> dir(fdopendir(fd));
-    if (!dir) {
-        close(fd);
-        return;
+    struct TEntry {
+        std::string name;
+        unsigned char type;
+    };
+    std::vector<TEntry> entries;
+    {
+        const int listFd = fcntl(AFd, F_DUPFD_CLOEXEC, 0);
+        if (listFd < 0)
+            return AFd;
+        std::unique_ptr<DIR, DirCloser> dir(fdopendir(listFd));
+        if (!dir) {
+            close(listFd);
+            return AFd;
+        }
+        rewinddir(dir.get());
+        while (const dirent* entry = readdir(dir.get())) {
+            const char* name = entry->d_name;
+            if (IsDotOrDotDot(name) || (name[0] == '.' && !IncludeHidden))
+                continue;
+            entries.push_back({name, entry->d_type});
+        }
     }
-    const int dirFd = dirfd(dir.get());
+    struct stat self { };
+    if (fstat(AFd, &self) != 0)
+        return AFd;
+    int dirFd = AFd;
     const bool wantSearchRec = static_cast<bool>(FRunFileFoundSearchRec);
 
-    while (const dirent* entry = readdir(dir.get())) {
+    for (const TEntry& listed : entries) {
         if (AbortSearch)
             break;
-        const char* name = entry->d_name;
-        if (IsDotOrDotDot(name) || (name[0] == '.' && !IncludeHidden))
-            continue;
-
+        const char* name = listed.name.c_str();
+        const unsigned char type = listed.type;
         // The kind from the directory entry where it tells; links are
         // followed for the kind and remembered.
-        bool isFolder = entry->d_type == DT_DIR;
-        bool isLink = entry->d_type == DT_LNK;
-        if (entry->d_type == DT_UNKNOWN || isLink) {
+        bool isFolder = type == DT_DIR;
+        bool isLink = type == DT_LNK;
+        if (type == DT_UNKNOWN || isLink) {
             struct stat st;
             if (fstatat(dirFd, name, &st, 0) == 0) {
                 isFolder = S_ISDIR(st.st_mode);
             } else if (fstatat(dirFd, name, &st, AT_SYMLINK_NOFOLLOW) != 0) {
                 continue; // gone since it was listed
             }
-            if (entry->d_type == DT_UNKNOWN) {
+            if (type == DT_UNKNOWN) {
                 struct stat lst;
                 isLink = fstatat(dirFd, name, &lst, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(lst.st_mode);
             }
         }
 
-        const size_t nameLength = std::char_traits<char>::length(name);
+        const size_t nameLength = listed.name.size();
         std::string path;
         bool accepted = false;
         if (isFolder) {
@@ -245,7 +297,18 @@ void TFileFinderObj::Scan(const std::string& AFolderIn)
         if (isFolder && Recursive && !isLink) {
             if (path.empty())
                 path = folder + name;
-            Scan(path);
+            const int childFd = openat(dirFd, name, O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOFOLLOW);
+            if (childFd < 0) {
+                ScanAt(-1, path + kPathDelim);
+            } else {
+                close(dirFd);
+                const int child = ScanAt(childFd, path + kPathDelim);
+                dirFd = ReopenFolder(child, folder, self);
+                if (child >= 0)
+                    close(child);
+                if (dirFd < 0)
+                    break; // this folder is gone, or another stands in its place
+            }
         }
         if (FRunEntryDone) {
             if (path.empty())
@@ -253,6 +316,7 @@ void TFileFinderObj::Scan(const std::string& AFolderIn)
             FRunEntryDone(*this, folder, path, FFilesAccepted, FFilesFound, FFoldersAccepted, FFoldersFound);
         }
     }
+    return dirFd;
 }
 
 void TFileFinderObj::SortResults(int64_t AFirst, int64_t ALast)

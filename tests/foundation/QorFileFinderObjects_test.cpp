@@ -5,6 +5,7 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -716,6 +717,87 @@ TEST(FileFinder, FindersOnSeveralThreadsAreIndependent)
         EXPECT_EQ(counts[t], 200u);
         EXPECT_EQ(totals[t], 20 * (1 + 3 + 5 + 7 + 9 + 11 + 13 + 15 + 17 + 19));
     }
+}
+
+// A chain of ALevels folders "d" below ARoot with a file at the bottom, made
+// and removed through descriptors: its paths are longer than the system takes.
+void MakeDeepChain(const fs::path& ARoot, int ALevels, const std::string& ALeaf)
+{
+    int fd = ::open(ARoot.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    for (int level = 0; fd >= 0 && level < ALevels; ++level) {
+        ::mkdirat(fd, "d", 0755);
+        const int child = ::openat(fd, "d", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        ::close(fd);
+        fd = child;
+    }
+    ASSERT_GE(fd, 0);
+    const int leaf = ::openat(fd, ALeaf.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+    ASSERT_GE(leaf, 0);
+    ASSERT_EQ(::write(leaf, "leaf", 4), 4);
+    ::close(leaf);
+    ::close(fd);
+}
+
+void RemoveDeepChain(const fs::path& ARoot, int ALevels, const std::string& ALeaf)
+{
+    int fd = ::open(ARoot.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    for (int level = 0; fd >= 0 && level < ALevels; ++level) {
+        const int child = ::openat(fd, "d", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        ::close(fd);
+        fd = child;
+    }
+    if (fd < 0)
+        return;
+    ::unlinkat(fd, ALeaf.c_str(), 0);
+    for (int level = 0; level < ALevels; ++level) {
+        const int parent = ::openat(fd, "..", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        ::close(fd);
+        fd = parent;
+        ::unlinkat(fd, "d", AT_REMOVEDIR);
+    }
+    ::close(fd);
+}
+
+// A tree far deeper than the path limit, searched with few file descriptors
+// to spare: every level is searched, and other work still gets descriptors.
+TEST(FileFinder, DeepTreesNeedFewFileDescriptors)
+{
+    tktest::TempDir dir;
+    constexpr int kLevels = 3000;
+    MakeDeepChain(dir.path(), kLevels, "leaf.txt");
+    std::string deepest = dir.str();
+    for (int level = 0; level < kLevels; ++level)
+        deepest += "/d";
+    deepest += "/leaf.txt";
+
+    rlimit saved{};
+    ::getrlimit(RLIMIT_NOFILE, &saved);
+    rlimit lowered = saved;
+    lowered.rlim_cur = 256;
+    ::setrlimit(RLIMIT_NOFILE, &lowered);
+    TFileFinderObj finder(dir.str(), true);
+    finder.ListFolders = true;
+    int mostOpen = 0;
+    finder.OnFolderEntered = [&](TFileFinderObj&, const std::string&, int64_t, int64_t, int64_t, int64_t) {
+        // No descriptor left even to look counts as too many.
+        std::error_code error;
+        int open = 0;
+        for (fs::directory_iterator it("/proc/self/fd", error); !error && it != fs::directory_iterator();
+             it.increment(error))
+            ++open;
+        if (error)
+            open = 1 << 20;
+        mostOpen = std::max(mostOpen, open);
+    };
+    const bool searched = finder.Execute();
+    ::setrlimit(RLIMIT_NOFILE, &saved);
+    RemoveDeepChain(dir.path(), kLevels, "leaf.txt");
+
+    ASSERT_TRUE(searched);
+    EXPECT_EQ(finder.FoldersFound(), kLevels);
+    ASSERT_EQ(finder.FileList.size(), 1u);
+    EXPECT_TRUE(finder.FileList[0] == deepest) << "the file at the bottom is listed under its full path";
+    EXPECT_LT(mostOpen, 16);
 }
 
 } // namespace
