@@ -9,7 +9,10 @@
 #include <gtest/gtest.h>
 #include <optional>
 #include <atomic>
+#include <chrono>
 #include <thread>
+#include <poll.h>
+#include <sys/inotify.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -692,36 +695,46 @@ TEST(QorTextFilesSave, FailedAppendLeavesTheOldContent)
 // ---------------------------------------------------------------------------
 // Files that change while they are read
 
+// A writer thread appends to the file each time it is read from, faster than
+// it is read, as a busy log does; the read must end all the same.
 TEST(QorTextFilesLoad, GrowingFileIsReadAsFarAsItReachedAtOpening)
 {
     TempDir dir;
     const std::string file = dir.file("growing.log");
     const size_t initial = 4u << 20;
     WriteFileBytes(file, std::string(initial, 'a'));
+    const int watch = ::inotify_init1(IN_CLOEXEC | IN_NONBLOCK);
+    ASSERT_GE(watch, 0);
+    ASSERT_GE(::inotify_add_watch(watch, file.c_str(), IN_ACCESS), 0);
     std::atomic<bool> stop{false};
-    std::atomic<size_t> written{0};
     std::thread writer([&] {
         const int fd = ::open(file.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
-        const std::string piece(64 * 1024, 'b');
-        while (fd >= 0 && !stop && written < (size_t{512} << 20)) {
-            if (::write(fd, piece.data(), piece.size()) <= 0)
-                break;
-            written += piece.size();
+        const std::string piece(2u << 20, 'b');
+        size_t written = 0;
+        char events[4096];
+        while (fd >= 0 && !stop) {
+            pollfd ready{watch, POLLIN, 0};
+            if (::poll(&ready, 1, 20) <= 0)
+                continue;
+            while (::read(watch, events, sizeof events) > 0) { }
+            // Grows only after the reader has opened the file and started reading.
+            if (written < (64u << 20) && ::write(fd, piece.data(), piece.size()) > 0)
+                written += piece.size();
         }
         if (fd >= 0)
             ::close(fd);
     });
-    while (written < 4 * 64 * 1024)
-        std::this_thread::yield();
-    const size_t before = initial + written;
     const std::string text = LoadTextFileWithEncoding(file, 65001);
+    const auto sizeNow = fs::file_size(file);
     const std::string detected = LoadTextFile(file);
+    for (int wait = 0; wait < 200 && fs::file_size(file) == initial; ++wait)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
     stop = true;
     writer.join();
-    // Opening follows the size measured above within a few pieces of the writer.
-    EXPECT_GE(text.size(), before);
-    EXPECT_LT(text.size(), before + (8u << 20));
-    EXPECT_LT(detected.size(), before + (16u << 20));
+    ::close(watch);
+    EXPECT_GT(fs::file_size(file), initial) << "the file did not grow while it was read";
+    EXPECT_EQ(text.size(), initial);
+    EXPECT_EQ(detected.size(), sizeNow);
 }
 
 TEST(QorTextFilesLoad, FilesWithoutASizeAreReadToTheirEnd)
