@@ -4,6 +4,8 @@
 
 #include "QorDocINI.h"
 
+#include "BenchLimits.h"
+
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -194,21 +196,14 @@ void BM_DocINI_WriteStrArray2DOverExisting(benchmark::State& state)
     state.SetComplexityN(state.range(0));
 }
 
-// The highest count, lowered by TK_BENCH_MAX for runs of slow builds.
-int64_t MaxCount(int64_t ADefault)
-{
-    const char* text = std::getenv("TK_BENCH_MAX");
-    return text ? std::min<int64_t>(ADefault, std::atoll(text)) : ADefault;
-}
-
 BENCHMARK(BM_DocINI_DeleteList)
     ->RangeMultiplier(10)
-    ->Range(1000, MaxCount(100000))
+    ->Range(1000, BenchMax(100000))
     ->Complexity()
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DocINI_WriteStrArray2DOverExisting)
     ->RangeMultiplier(10)
-    ->Range(1000, MaxCount(100000))
+    ->Range(1000, BenchMax(100000))
     ->Complexity()
     ->Unit(benchmark::kMillisecond);
 

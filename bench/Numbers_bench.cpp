@@ -4,10 +4,10 @@
 
 #include "QorNumbers.h"
 
+#include "BenchLimits.h"
+
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
-#include <cstdlib>
 #include <random>
 #include <string>
 
@@ -40,33 +40,26 @@ void BM_ConvertBase16To10(benchmark::State& AState) { Convert(AState, 16, 10); }
 void BM_ConvertBase62To2(benchmark::State& AState) { Convert(AState, 62, 2); }
 void BM_ConvertBase16To62(benchmark::State& AState) { Convert(AState, 16, 62); }
 
-// The highest length, lowered by TK_BENCH_MAX for runs of slow builds.
-int64_t MaxLength(int64_t ADefault)
-{
-    const char* text = std::getenv("TK_BENCH_MAX");
-    return text ? std::min<int64_t>(ADefault, std::atoll(text)) : ADefault;
-}
-
 } // namespace
 
 BENCHMARK(BM_ConvertBase10To16)
     ->RangeMultiplier(10)
-    ->Range(1000, MaxLength(100000))
+    ->Range(1000, BenchMax(100000))
     ->Complexity()
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ConvertBase16To10)
     ->RangeMultiplier(10)
-    ->Range(1000, MaxLength(100000))
+    ->Range(1000, BenchMax(100000))
     ->Complexity()
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ConvertBase62To2)
     ->RangeMultiplier(10)
-    ->Range(1000, MaxLength(100000))
+    ->Range(1000, BenchMax(100000))
     ->Complexity()
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ConvertBase16To62)
     ->RangeMultiplier(10)
-    ->Range(1000, MaxLength(100000))
+    ->Range(1000, BenchMax(100000))
     ->Complexity()
     ->Unit(benchmark::kMillisecond);
 

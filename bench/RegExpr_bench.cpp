@@ -8,10 +8,10 @@
 #include "QorRegExprW.h"
 #include "QorTypes.h"
 
+#include "BenchLimits.h"
+
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
-#include <cstdlib>
 #include <string>
 
 namespace {
@@ -43,44 +43,35 @@ void BM_RegExReplaceAllWords(benchmark::State& AState)
     AState.SetComplexityN(AState.range(0));
 }
 
-void BM_ExecNextA(benchmark::State& AState)
+// Goes through every match of the subject with ExecNext.
+template <class TEngine, class TStr> void CountMatches(benchmark::State& AState, TEngine& AEngine, const TStr& AText)
 {
-    const std::string text = MakeText(static_cast<size_t>(AState.range(0)));
-    TRegExprA re("\\w+");
     for (auto _ : AState) {
         int64_t count = 0;
-        for (bool ok = re.Exec(text); ok; ok = re.ExecNext())
+        for (bool ok = AEngine.Exec(AText); ok; ok = AEngine.ExecNext())
             ++count;
         benchmark::DoNotOptimize(count);
     }
     AState.SetComplexityN(AState.range(0));
+}
+
+void BM_ExecNextA(benchmark::State& AState)
+{
+    TRegExprA re("\\w+");
+    CountMatches(AState, re, MakeText(static_cast<size_t>(AState.range(0))));
 }
 
 void BM_ExecNextW(benchmark::State& AState)
 {
-    const std::u16string text = TRegExprW::ToWide(MakeText(static_cast<size_t>(AState.range(0))));
     TRegExprW re(u"\\w+");
-    for (auto _ : AState) {
-        int64_t count = 0;
-        for (bool ok = re.Exec(text); ok; ok = re.ExecNext())
-            ++count;
-        benchmark::DoNotOptimize(count);
-    }
-    AState.SetComplexityN(AState.range(0));
+    CountMatches(AState, re, TRegExprW::ToWide(MakeText(static_cast<size_t>(AState.range(0)))));
 }
 
-// A subject with one stray byte at its end takes the tolerant matching.
+// A subject with one stray byte at its end is searched run by run.
 void BM_ExecNextAInvalidTail(benchmark::State& AState)
 {
-    const std::string text = MakeText(static_cast<size_t>(AState.range(0))) + "\xff";
     TRegExprA re("\\w+");
-    for (auto _ : AState) {
-        int64_t count = 0;
-        for (bool ok = re.Exec(text); ok; ok = re.ExecNext())
-            ++count;
-        benchmark::DoNotOptimize(count);
-    }
-    AState.SetComplexityN(AState.range(0));
+    CountMatches(AState, re, MakeText(static_cast<size_t>(AState.range(0))) + "\xff");
 }
 
 // A pattern that costs more at each start position the longer the subject:
@@ -94,44 +85,37 @@ void BM_CostlyAtEveryPosition(benchmark::State& AState)
     AState.SetComplexityN(AState.range(0));
 }
 
-// The highest length, lowered by TK_BENCH_MAX for runs of slow builds.
-int64_t MaxLength(int64_t ADefault)
-{
-    const char* text = std::getenv("TK_BENCH_MAX");
-    return text ? std::min<int64_t>(ADefault, std::atoll(text)) : ADefault;
-}
-
 } // namespace
 
 BENCHMARK(BM_RegExReplaceAllEveryCharacter)
     ->RangeMultiplier(10)
-    ->Range(10000, MaxLength(1000000))
+    ->Range(10000, BenchMax(1000000))
     ->Complexity()
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RegExReplaceAllWords)
     ->RangeMultiplier(10)
-    ->Range(10000, MaxLength(1000000))
+    ->Range(10000, BenchMax(1000000))
     ->Complexity()
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ExecNextA)
     ->RangeMultiplier(10)
-    ->Range(10000, MaxLength(1000000))
+    ->Range(10000, BenchMax(1000000))
     ->Complexity()
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ExecNextW)
     ->RangeMultiplier(10)
-    ->Range(10000, MaxLength(1000000))
+    ->Range(10000, BenchMax(1000000))
     ->Complexity()
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ExecNextAInvalidTail)
     ->RangeMultiplier(10)
-    ->Range(10000, MaxLength(1000000))
+    ->Range(10000, BenchMax(1000000))
     ->Complexity()
     ->Unit(benchmark::kMillisecond);
 
 BENCHMARK(BM_CostlyAtEveryPosition)
     ->RangeMultiplier(4)
-    ->Range(1000, MaxLength(64000))
+    ->Range(1000, BenchMax(64000))
     ->Complexity()
     ->Unit(benchmark::kMillisecond);
 

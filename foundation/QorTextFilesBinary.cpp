@@ -37,8 +37,6 @@ public:
 private:
     std::function<size_t(char*, size_t)> read_;
 };
-// Detection counts zero bytes only up to the first byte >= 128 past this index.
-constexpr size_t kZeroCountHorizon = 500;
 
 inline bool IsBadControl(uint32_t AValue)
 {
@@ -69,40 +67,34 @@ bool ScanUnits(TChunkSource& ASource, std::string AChunk, size_t AStart, size_t 
 
 // A file without a byte-order mark: detection picks UTF-16 or UTF-32 from the
 // pattern of zero bytes, else an 8-bit reading. All five answers are followed
-// at once until the pattern is settled.
+// at once until the detector has settled the pattern.
 bool ScanUnmarked(TChunkSource& ASource, std::string AChunk)
 {
     enum { Raw, U16LE, U16BE, U32LE, U32BE, Kinds };
     bool bad[Kinds] = {false, false, false, false, false};
-    size_t zeros[4] = {0, 0, 0, 0};
-    bool counting = true;
     size_t offset = 0;
     unsigned char last[4] = {0, 0, 0, 0}; // the latest bytes, by offset modulo 4
-
-    auto decided = [&]() -> int {
-        if (zeros[0] == 0 && zeros[1] > 0 && zeros[2] == 0 && zeros[3] > 0)
+    textfiles_internal::TContentDetector detector;
+    const auto detected = [&]() -> int {
+        switch (detector.Result()) {
+        case kEncodingUTF16LE:
             return U16LE;
-        if (zeros[0] > 0 && zeros[1] == 0 && zeros[2] > 0 && zeros[3] == 0)
+        case kEncodingUTF16BE:
             return U16BE;
-        if (zeros[0] == 0 && zeros[1] > 0 && zeros[2] > 0 && zeros[3] > 0)
+        case kEncodingUTF32LE:
             return U32LE;
-        if (zeros[0] > 0 && zeros[1] > 0 && zeros[2] > 0 && zeros[3] == 0)
+        case kEncodingUTF32BE:
             return U32BE;
-        return Raw;
+        default:
+            return Raw;
+        }
     };
 
     do {
+        detector.Feed(AChunk);
         const auto* p = reinterpret_cast<const unsigned char*>(AChunk.data());
         for (size_t n = 0; n < AChunk.size(); ++n, ++offset) {
             const unsigned char b = p[n];
-            if (counting) {
-                if (b >= 128) {
-                    if (offset > kZeroCountHorizon)
-                        counting = false;
-                } else if (b == 0) {
-                    ++zeros[offset % 4];
-                }
-            }
             if (IsBadControl(b))
                 bad[Raw] = true;
             last[offset % 4] = b;
@@ -123,13 +115,10 @@ bool ScanUnmarked(TChunkSource& ASource, std::string AChunk)
                     bad[U32BE] = true;
             }
         }
-        // Every zero-byte pattern of a wide encoding leaves one counter at 0;
-        // once all four are set, or counting has stopped, the reading is settled.
-        const bool settled = !counting || (zeros[0] && zeros[1] && zeros[2] && zeros[3]);
-        if (settled && bad[decided()])
+        if (detector.WideDecided() && bad[detected()])
             return true;
     } while (ASource.Next(AChunk));
-    return bad[decided()];
+    return bad[detected()];
 }
 
 // UTF-7 decoded the way the text-file reader decodes it, byte by byte: a

@@ -41,6 +41,12 @@ public:
     void Feed(std::string_view APiece);
     // True when nothing later in the file can change the result.
     bool Decided() const { return !zeroCountActive_ && !utf8Valid_; }
+    // True when nothing later in the file can change whether it reads as
+    // UTF-16 or UTF-32: every wide pattern leaves one zero count at 0.
+    bool WideDecided() const
+    {
+        return !zeroCountActive_ || (zeros_[0] > 0 && zeros_[1] > 0 && zeros_[2] > 0 && zeros_[3] > 0);
+    }
     // The code for the bytes fed so far, taken as the whole file.
     int32_t Result() const;
 

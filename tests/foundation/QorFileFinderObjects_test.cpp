@@ -11,7 +11,6 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
 #include <random>
 #include <set>
 #include <thread>
@@ -627,24 +626,11 @@ TEST(FileFinder, OnlyTextFilesAgreesWithTheTextFileReader)
     EXPECT_LT(accepted.size(), names.size() * 4 / 5);
 }
 
-// Bytes this process has read through read(2) so far; -1 where the kernel
-// does not tell.
-int64_t BytesReadByThisProcess()
-{
-    std::ifstream io("/proc/self/io");
-    std::string key;
-    int64_t value = 0;
-    while (io >> key >> value)
-        if (key == "rchar:")
-            return value;
-    return -1;
-}
-
 // A large file with a control character near its start is told apart without
 // reading the rest, whatever the encoding its start announces.
 TEST(FileFinder, OnlyTextFilesStopsAtTheFirstControlCharacter)
 {
-    if (BytesReadByThisProcess() < 0)
+    if (tktest::BytesReadByThisProcess() < 0)
         GTEST_SKIP() << "no read accounting here";
     constexpr uintmax_t kSize = 256ull * 1024 * 1024;
     const struct Case {
@@ -669,9 +655,9 @@ TEST(FileFinder, OnlyTextFilesStopsAtTheFirstControlCharacter)
             GTEST_SKIP() << "no sparse files here";
         TFileFinderObj finder(dir.str(), false);
         finder.OnlyTextFiles = true;
-        const int64_t before = BytesReadByThisProcess();
+        const int64_t before = tktest::BytesReadByThisProcess();
         ASSERT_TRUE(finder.Execute()) << c.name;
-        const int64_t read = BytesReadByThisProcess() - before;
+        const int64_t read = tktest::BytesReadByThisProcess() - before;
         EXPECT_TRUE(finder.FileList.empty()) << c.name;
         EXPECT_LT(read, 4 * 1024 * 1024) << c.name;
     }

@@ -1,12 +1,8 @@
 #include "QorRegExprA.h"
 
-#define PCRE2_CODE_UNIT_WIDTH 8
-#include <pcre2.h>
+#include "RegExprReference.h"
 
 #include <gtest/gtest.h>
-
-#include <random>
-#include <utility>
 
 #include <string>
 #include <vector>
@@ -229,60 +225,19 @@ TEST(TRegExprA, WorkOfOneSearchIsBoundedAcrossStartPositions)
     EXPECT_TRUE(re.OK);
 }
 
-// Every match (start, length) of the pattern as PCRE2's own tolerant matching
-// of invalid UTF-8 finds them, moving on by one character after an empty match.
-std::vector<std::pair<size_t, size_t>> TolerantMatches(const std::string& APattern, const std::string& ASubject)
-{
-    std::vector<std::pair<size_t, size_t>> found;
-    int error = 0;
-    PCRE2_SIZE offset = 0;
-    pcre2_code* code = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(APattern.data()), APattern.size(),
-                                     PCRE2_UTF | PCRE2_UCP | PCRE2_MATCH_INVALID_UTF, &error, &offset, nullptr);
-    if (!code)
-        return found;
-    pcre2_match_data* data = pcre2_match_data_create_from_pattern(code, nullptr);
-    size_t start = 0;
-    while (pcre2_match(code, reinterpret_cast<PCRE2_SPTR>(ASubject.data()), ASubject.size(), start, 0, data, nullptr) >
-           0) {
-        const PCRE2_SIZE* ov = pcre2_get_ovector_pointer(data);
-        found.emplace_back(ov[0], ov[1] - ov[0]);
-        start = ov[1];
-        if (ov[1] <= ov[0]) {
-            if (start >= ASubject.size())
-                break;
-            ++start;
-            while (start < ASubject.size() && (static_cast<unsigned char>(ASubject[start]) & 0xC0) == 0x80)
-                ++start;
-        }
-    }
-    pcre2_match_data_free(data);
-    pcre2_code_free(code);
-    return found;
-}
-
 // Subjects with stray bytes are searched run by run; the matches must be the
 // ones PCRE2 finds over the whole subject.
 TEST(TRegExprA, InvalidSubjectsMatchAsPcre2sTolerantMatching)
 {
-    const char* patterns[] = {"a",   "\\w+",    "x*",   "$",      "^",   "(?m)^", "(?m)$",    "\\b\\w",
-                              "\\B", "(?<=a)b", ".",    "[^x]+",  "a$",  "\\s*",  "\\d|$",    "(?=b)",
-                              "\\z", "\\Aa",    "a\\Z", "(?s).+", "\\X", "\\R",   "é|\\x{FF}"};
-    const char* pieces[] = {"a",    "b",    " ",    "\n",          "1", "\xc3\xa9", "\xe2\x82\xac",
-                            "\xff", "\xc3", "\x80", "\xed\xa0\x80"};
-    std::mt19937 random(14);
-    for (const char* pattern : patterns) {
-        TRegExprA re(pattern);
-        for (int round = 0; round < 1500; ++round) {
-            std::string subject;
-            const int length = static_cast<int>(random() % 10);
-            for (int k = 0; k < length; ++k)
-                subject += pieces[random() % std::size(pieces)];
-            std::vector<std::pair<size_t, size_t>> found;
-            for (bool ok = re.Exec(subject); ok; ok = re.ExecNext())
-                found.emplace_back(static_cast<size_t>(re.MatchPos(0) - 1), static_cast<size_t>(re.MatchLen(0)));
-            ASSERT_EQ(found, TolerantMatches(pattern, subject)) << pattern << " in \"" << subject << "\"";
-        }
-    }
+    const std::vector<std::string> patterns = {"a",   "\\w+",    "x*",   "$",      "^",   "(?m)^", "(?m)$",    "\\b\\w",
+                                               "\\B", "(?<=a)b", ".",    "[^x]+",  "a$",  "\\s*",  "\\d|$",    "(?=b)",
+                                               "\\z", "\\Aa",    "a\\Z", "(?s).+", "\\X", "\\R",   "é|\\x{FF}"};
+    const std::vector<std::string> pieces = {"a",    "b",    " ",    "\n",          "1", "\xc3\xa9", "\xe2\x82\xac",
+                                             "\xff", "\xc3", "\x80", "\xed\xa0\x80"};
+    std::string pattern;
+    std::string subject;
+    EXPECT_FALSE((FindDisagreement<8, TRegExprA>(patterns, pieces, 14, pattern, subject)))
+        << pattern << " in \"" << subject << "\"";
 }
 
 } // namespace

@@ -1,12 +1,8 @@
 #include "QorRegExprW.h"
 
-#define PCRE2_CODE_UNIT_WIDTH 16
-#include <pcre2.h>
+#include "RegExprReference.h"
 
 #include <gtest/gtest.h>
-
-#include <random>
-#include <utility>
 
 #include <string>
 #include <vector>
@@ -111,65 +107,24 @@ TEST(TRegExprW, WorkOfOneSearchIsBoundedAcrossStartPositions)
     EXPECT_EQ(positions, (std::vector<int32_t>{1, 3, 5}));
 }
 
-// Every match (start, length) as PCRE2's own tolerant matching of invalid
-// UTF-16 finds them, moving on after an empty match as the engine does.
-std::vector<std::pair<size_t, size_t>> TolerantMatches(const std::u16string& APattern, const std::u16string& ASubject)
-{
-    std::vector<std::pair<size_t, size_t>> found;
-    int error = 0;
-    PCRE2_SIZE offset = 0;
-    pcre2_code* code = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(APattern.data()), APattern.size(),
-                                     PCRE2_UTF | PCRE2_UCP | PCRE2_MATCH_INVALID_UTF, &error, &offset, nullptr);
-    if (!code)
-        return found;
-    pcre2_match_data* data = pcre2_match_data_create_from_pattern(code, nullptr);
-    size_t start = 0;
-    while (pcre2_match(code, reinterpret_cast<PCRE2_SPTR>(ASubject.data()), ASubject.size(), start, 0, data, nullptr) >
-           0) {
-        const PCRE2_SIZE* ov = pcre2_get_ovector_pointer(data);
-        found.emplace_back(ov[0], ov[1] - ov[0]);
-        start = ov[1];
-        if (ov[1] <= ov[0]) {
-            if (start >= ASubject.size())
-                break;
-            const bool pair = start + 1 < ASubject.size() && ASubject[start] >= 0xD800 && ASubject[start] <= 0xDBFF &&
-                ASubject[start + 1] >= 0xDC00 && ASubject[start + 1] <= 0xDFFF;
-            start += pair ? 2 : 1;
-        }
-    }
-    pcre2_match_data_free(data);
-    pcre2_code_free(code);
-    return found;
-}
-
 TEST(TRegExprW, InvalidSubjectsMatchAsPcre2sTolerantMatching)
 {
-    const char16_t* patterns[] = {u"a", u"\\w+",  u"x*",   u"$",   u"(?m)^", u"(?m)$",  u"\\b\\w", u"(?<=a)b",
-                                  u".", u"[^x]+", u"\\s*", u"\\z", u"\\Aa",  u"(?s).+", u"\\X"};
-    const std::u16string pieces[] = {u"a",
-                                     u"b",
-                                     u" ",
-                                     u"\n",
-                                     u"é",
-                                     u"𝄞",
-                                     std::u16string(1, char16_t(0xDC80)),
-                                     std::u16string(1, char16_t(0xD800)),
-                                     std::u16string(1, char16_t(0xDFFF))};
-    std::mt19937 random(16);
-    for (const char16_t* pattern : patterns) {
-        TRegExprW re(pattern);
-        for (int round = 0; round < 1500; ++round) {
-            std::u16string subject;
-            const int length = static_cast<int>(random() % 10);
-            for (int k = 0; k < length; ++k)
-                subject += pieces[random() % std::size(pieces)];
-            std::vector<std::pair<size_t, size_t>> found;
-            for (bool ok = re.Exec(subject); ok; ok = re.ExecNext())
-                found.emplace_back(static_cast<size_t>(re.MatchPos(0) - 1), static_cast<size_t>(re.MatchLen(0)));
-            ASSERT_EQ(found, TolerantMatches(pattern, subject))
-                << TRegExprW::FromWide(pattern) << " in \"" << TRegExprW::FromWide(subject) << "\"";
-        }
-    }
+    const std::vector<std::u16string> patterns = {u"a",     u"\\w+",   u"x*",      u"$",      u"(?m)^",
+                                                  u"(?m)$", u"\\b\\w", u"(?<=a)b", u".",      u"[^x]+",
+                                                  u"\\s*",  u"\\z",    u"\\Aa",    u"(?s).+", u"\\X"};
+    const std::vector<std::u16string> pieces = {u"a",
+                                                u"b",
+                                                u" ",
+                                                u"\n",
+                                                u"é",
+                                                u"𝄞",
+                                                std::u16string(1, char16_t(0xDC80)),
+                                                std::u16string(1, char16_t(0xD800)),
+                                                std::u16string(1, char16_t(0xDFFF))};
+    std::u16string pattern;
+    std::u16string subject;
+    EXPECT_FALSE((FindDisagreement<16, TRegExprW>(patterns, pieces, 16, pattern, subject)))
+        << TRegExprW::FromWide(pattern) << " in \"" << TRegExprW::FromWide(subject) << "\"";
 }
 
 } // namespace

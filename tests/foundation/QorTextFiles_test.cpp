@@ -5,7 +5,6 @@
 #include <csignal>
 #include <fcntl.h>
 #include <filesystem>
-#include <fstream>
 #include <gtest/gtest.h>
 #include <optional>
 #include <atomic>
@@ -271,18 +270,8 @@ TEST(QorTextFilesLoad, IsBinaryFile)
 // reading the rest.
 TEST(QorTextFilesLoad, IsBinaryFileStopsAtTheFirstControlCharacter)
 {
-    std::ifstream io("/proc/self/io");
-    if (!io)
+    if (tktest::BytesReadByThisProcess() < 0)
         GTEST_SKIP() << "no read accounting here";
-    const auto bytesRead = [] {
-        std::ifstream counters("/proc/self/io");
-        std::string key;
-        int64_t value = 0;
-        while (counters >> key >> value)
-            if (key == "rchar:")
-                return value;
-        return int64_t{-1};
-    };
     TempDir dir;
     const std::string file = dir.file("large.log");
     WriteFileBytes(file, "plain text\x01");
@@ -291,9 +280,9 @@ TEST(QorTextFilesLoad, IsBinaryFileStopsAtTheFirstControlCharacter)
     struct stat st { };
     if (ec || ::stat(file.c_str(), &st) != 0 || st.st_blocks * 512 >= (128 << 20))
         GTEST_SKIP() << "no sparse files here";
-    const int64_t before = bytesRead();
+    const int64_t before = tktest::BytesReadByThisProcess();
     EXPECT_TRUE(IsBinaryFile(file));
-    EXPECT_LT(bytesRead() - before, 4 << 20);
+    EXPECT_LT(tktest::BytesReadByThisProcess() - before, 4 << 20);
 }
 
 TEST(QorTextFilesSave, WritesEachCode)

@@ -148,6 +148,17 @@ int RunAsUnprivileged(const std::function<int()>& AWork, const std::vector<unsig
     return WEXITSTATUS(status);
 }
 
+int64_t BytesReadByThisProcess()
+{
+    std::ifstream io("/proc/self/io");
+    std::string key;
+    int64_t value = 0;
+    while (io >> key >> value)
+        if (key == "rchar:")
+            return value;
+    return -1;
+}
+
 std::string DataFile(const std::string& relative) { return std::string(TK_TEST_DATA_DIR) + "/" + relative; }
 
 } // namespace tktest

@@ -60,6 +60,10 @@ const std::filesystem::path& TestRoot();
 // root; AWork must not use the test framework's assertions.
 int RunAsUnprivileged(const std::function<int()>& AWork, const std::vector<unsigned>& AGroups = {});
 
+// Bytes this process has read through read(2) so far; -1 where the kernel
+// does not tell.
+int64_t BytesReadByThisProcess();
+
 // Path of a file below tests/data.
 std::string DataFile(const std::string& relative);
 
