@@ -409,9 +409,9 @@ private:
     // a long run of blanks) could work for minutes. Every start position gets
     // kFreeSteps; the work a position needs beyond that, tried with limits
     // growing fourfold, is counted against kSearchBudget for the whole search
-    // (ASpent). Positions are
-    // tried in windows (PCRE2's offset limit) that double while they stay
-    // cheap, so an ordinary search stays one or a few calls.
+    // (ASpent). Positions are tried in windows (PCRE2's offset limit) that
+    // double while they stay cheap, so an ordinary search stays one or a few
+    // calls.
     int SearchIn(typename P::Code* ACode, std::basic_string_view<CharT> ASubject, size_t AStart, uint32_t AOptions,
                  uint64_t& ASpent)
     {
@@ -436,8 +436,8 @@ private:
                 window = 1;
                 continue;
             }
-            // The position at from needs more than the free steps.
-            // A failed try used all its steps; they count as well.
+            // The position at from needs more than the free steps. A failed try
+            // used all its steps; they count as well.
             uint64_t limit = kFreeSteps;
             do {
                 const uint64_t previous = limit;
