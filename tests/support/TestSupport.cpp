@@ -108,7 +108,10 @@ std::string RunCommand(const std::string& command, int* exitCode)
 
 SharedTempDir::SharedTempDir()
 {
-    std::string pattern = (fs::temp_directory_path() / "tinkola-shared-XXXXXX").string();
+    // /tmp itself, not TMPDIR: that may lie below a folder others cannot enter.
+    std::error_code ec;
+    const fs::path base = fs::is_directory("/tmp", ec) ? fs::path("/tmp") : fs::temp_directory_path();
+    std::string pattern = (base / "tinkola-shared-XXXXXX").string();
     if (!mkdtemp(pattern.data())) {
         std::perror("mkdtemp");
         std::abort();
