@@ -92,8 +92,9 @@ int32_t CountLineBreaks(const std::string& AText, int32_t ACode);
 // A file is read as far as it reached when it was opened, so one that grows
 // meanwhile (a log) cannot make a read endless; a file that reports no size
 // (those under /proc) is read to its end. A file that does not exist, or is a
-// folder, reads as the empty text and is detected as 0. A file that exists but cannot be read raises EFoundationError,
-// the only exception these routines let out.
+// folder, reads as the empty text and is detected as 0. A file that exists
+// but cannot be read raises EFoundationError, the only exception these
+// routines let out.
 
 // The detected code, plus kEncodingBOMFlag when AReportBOM is on and a mark was found.
 int32_t DetectEncoding(const std::string& AFileName, bool AReportBOM);
