@@ -241,21 +241,29 @@ TEST(FontListBox, KeysMoveTheSelection)
     EXPECT_TRUE(f.Box.Items()[0].Selected && f.Box.Items()[1].Selected);
 }
 
-TEST(FontListBox, PageDownMovesWhenAnItemIsTallerThanTheList)
+TEST(FontListBox, PageDownMovesWhenItemsAreTallerThanTheList)
 {
-    TListFixture f(5, 30);
-    f.Box.SetFontSize(40);
-    f.Paint();
-    ASSERT_GT(f.Box.Items()[0].Height, 30);
-    EXPECT_EQ(f.Box.LargeChange(), 1);
-    QTest::keyClick(&f.Box, Qt::Key_Home);
-    QTest::keyClick(&f.Box, Qt::Key_PageDown);
-    EXPECT_EQ(f.Box.ItemIndex(), 1);
-    f.Paint();
-    QTest::keyClick(&f.Box, Qt::Key_PageDown);
-    EXPECT_EQ(f.Box.ItemIndex(), 2);
-    QTest::keyClick(&f.Box, Qt::Key_PageUp);
-    EXPECT_EQ(f.Box.ItemIndex(), 1);
+    // The first item alone fills the list, or the second item passes its
+    // bottom: either way a page is at least one item.
+    struct {
+        int Height;
+        int32_t FontSize;
+    } const cases[] = {{30, 40}, {50, 12}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Height);
+        TListFixture f(5, c.Height);
+        f.Box.SetFontSize(c.FontSize);
+        f.Paint();
+        EXPECT_EQ(f.Box.LargeChange(), 1);
+        QTest::keyClick(&f.Box, Qt::Key_Home);
+        QTest::keyClick(&f.Box, Qt::Key_PageDown);
+        EXPECT_EQ(f.Box.ItemIndex(), 1);
+        f.Paint();
+        QTest::keyClick(&f.Box, Qt::Key_PageDown);
+        EXPECT_EQ(f.Box.ItemIndex(), 2);
+        QTest::keyClick(&f.Box, Qt::Key_PageUp);
+        EXPECT_EQ(f.Box.ItemIndex(), 1);
+    }
 }
 
 TEST(FontListBox, SelectAllKeys)
