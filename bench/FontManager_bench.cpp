@@ -41,8 +41,7 @@ int DrawPlainD(const std::string& AFamily)
     font.setPointSize(50);
     QImage sizing(1, 1, QImage::Format_RGB32);
     const QFontMetrics metrics(font, &sizing);
-    QImage image(metrics.horizontalAdvance(QStringLiteral("D")) + 10, metrics.height() + 10,
-                 QImage::Format_RGB32);
+    QImage image(metrics.horizontalAdvance(QStringLiteral("D")) + 10, metrics.height() + 10, QImage::Format_RGB32);
     image.fill(Qt::white);
     QPainter painter(&image);
     painter.setFont(font);
@@ -85,7 +84,9 @@ BENCHMARK(BM_ClassifyAgainstPlainDrawing)->UseManualTime()->Unit(benchmark::kMil
 void BM_SecondDialog(benchmark::State& AState)
 {
     SetDialogRunner([](QDialog&) { return kModalCancel; });
-    { TFontSelectDialog warm(true); }
+    {
+        TFontSelectDialog warm(true);
+    }
     const auto start = Clock::now();
     for (auto _ : AState) {
         TFontSelectDialog dialog(true);

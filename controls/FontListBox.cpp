@@ -16,15 +16,9 @@ constexpr int32_t kTextLeft = 8;
 constexpr int32_t kWheelItems = 3;
 
 // A sample's lines: split at CR LF, at least one.
-QStringList SplitLines(const std::string& AText)
-{
-    return Utf8ToQString(AText).split(QStringLiteral("\r\n"));
-}
+QStringList SplitLines(const std::string& AText) { return Utf8ToQString(AText).split(QStringLiteral("\r\n")); }
 
-int32_t TextHeight(const QFont& AFont, QPaintDevice* ADevice)
-{
-    return QFontMetrics(AFont, ADevice).height();
-}
+int32_t TextHeight(const QFont& AFont, QPaintDevice* ADevice) { return QFontMetrics(AFont, ADevice).height(); }
 
 // Draws the lines one text height apart from ATop; gives their total height.
 int32_t DrawLines(QPainter& APainter, const QFont& AFont, TColor AColor, const std::string& AText, int32_t ATop)
@@ -249,8 +243,8 @@ void TFontListBox::ComputeBottomFit()
                     item.FontName = name;
             }
             const auto lines = static_cast<int32_t>(SplitLines(sample).size());
-            itemHeight = 3 * spacingBetweenItems_ + subTitleHeight_ +
-                         lines * TextHeight(SampleFont(name, styles), this);
+            itemHeight =
+                3 * spacingBetweenItems_ + subTitleHeight_ + lines * TextHeight(SampleFont(name, styles), this);
         }
         if (sum + itemHeight > height())
             break;
@@ -275,8 +269,8 @@ void TFontListBox::paintEvent(QPaintEvent*)
     int32_t y = 0;
     for (int32_t i = topIndex_; i < count_ && i < static_cast<int32_t>(items_.size()); ++i) {
         const int32_t start = y;
-        const int32_t band = items_[static_cast<size_t>(i)].Height > 0 ? items_[static_cast<size_t>(i)].Height
-                                                                       : height() - y;
+        const int32_t band =
+            items_[static_cast<size_t>(i)].Height > 0 ? items_[static_cast<size_t>(i)].Height : height() - y;
         // A selected band leaves its last pixel row to the background, so
         // neighbouring selected items stay apart.
         if (items_[static_cast<size_t>(i)].Selected)

@@ -33,8 +33,8 @@ bool IsInk(const QImage& AImage, int32_t AX, int32_t AY)
 TFontScanResult ScanFontImage(const QImage& AImage, int32_t AWidth, int32_t AHeight)
 {
     const QImage image = AImage.format() == QImage::Format_RGB32 || AImage.format() == QImage::Format_ARGB32
-                             ? AImage
-                             : AImage.convertToFormat(QImage::Format_RGB32);
+        ? AImage
+        : AImage.convertToFormat(QImage::Format_RGB32);
     TFontScanResult result;
     const int32_t row = AHeight / 2;
     bool previousInk = false;
@@ -122,7 +122,7 @@ TFontClassification MeasureFontClass(const std::string& AFontName)
     const QFontMetrics metrics(ProbeFont(AFontName), &image);
     const int widthI = metrics.horizontalAdvance(QStringLiteral("i"));
     result.FixedWidth = widthI == metrics.horizontalAdvance(QStringLiteral("W")) &&
-                        widthI == metrics.horizontalAdvance(QStringLiteral("g"));
+        widthI == metrics.horizontalAdvance(QStringLiteral("g"));
     return result;
 }
 
@@ -347,18 +347,18 @@ void TFontManager::ApplyFilter()
         }
     }
     const bool allShown = showClassSerif_ && showClassSansSerif_ && showClassOther_ && showWeightThin_ &&
-                          showWeightAverage_ && showWeightThick_ && showFixed_ && showVariable_;
+        showWeightAverage_ && showWeightThick_ && showFixed_ && showVariable_;
     if (!allShown) {
         for (TFMFontRec& rec : fonts_) {
             if (!rec.FilterVisible)
                 continue;
             const bool hidden = (rec.FontClass == kFontClassSerif && !showClassSerif_) ||
-                                (rec.FontClass == kFontClassSansSerif && !showClassSansSerif_) ||
-                                (rec.FontClass == kFontClassOther && !showClassOther_) ||
-                                (rec.LineWeight == kLineWeightThin && !showWeightThin_) ||
-                                (rec.LineWeight == kLineWeightAverage && !showWeightAverage_) ||
-                                (rec.LineWeight == kLineWeightThick && !showWeightThick_) ||
-                                (rec.FixedWidth && !showFixed_) || (!rec.FixedWidth && !showVariable_);
+                (rec.FontClass == kFontClassSansSerif && !showClassSansSerif_) ||
+                (rec.FontClass == kFontClassOther && !showClassOther_) ||
+                (rec.LineWeight == kLineWeightThin && !showWeightThin_) ||
+                (rec.LineWeight == kLineWeightAverage && !showWeightAverage_) ||
+                (rec.LineWeight == kLineWeightThick && !showWeightThick_) || (rec.FixedWidth && !showFixed_) ||
+                (!rec.FixedWidth && !showVariable_);
             if (hidden)
                 rec.FilterVisible = false;
         }

@@ -130,8 +130,8 @@ public:
 
     void SetStyles(bool ARegular, bool ABold, bool AItalic, bool ABoldItalic);
     const TFMFontStyles& Styles() const { return styles_; }
-    void SetShowFlags(bool ASerif, bool ASansSerif, bool AOther, bool AThin, bool AAverage, bool AThick,
-                      bool AFixed, bool AVariable);
+    void SetShowFlags(bool ASerif, bool ASansSerif, bool AOther, bool AThin, bool AAverage, bool AThick, bool AFixed,
+                      bool AVariable);
 
     int32_t FontCountAll() const { return static_cast<int32_t>(fonts_.size()); }
     int32_t FontCountVisible() const { return static_cast<int32_t>(visible_.size()); }

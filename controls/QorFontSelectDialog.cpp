@@ -153,9 +153,8 @@ void TFontSelectDialog::BuildForm(QDialog& AForm)
     c.List->SetFontSize(kListFontSize);
     c.List->OwnerData = true;
     c.List->OnData = [this](QObject*, std::string& AFontName, std::string& ATextFont, std::string& ATextSubTitle,
-                            TFontStyles& AFontStyles, int32_t AIndex) {
-        ListData(AFontName, ATextFont, ATextSubTitle, AFontStyles, AIndex);
-    };
+                            TFontStyles& AFontStyles,
+                            int32_t AIndex) { ListData(AFontName, ATextFont, ATextSubTitle, AFontStyles, AIndex); };
     c.List->OnSelectFont = [this](QObject*, const std::string& AFontName) { FontSelected(AFontName); };
     c.List->SetCount(fontManager_->FontCountVisible());
     listLayout->addWidget(c.List);

@@ -71,8 +71,8 @@ private:
     struct TFormControls;
 
     void BuildForm(QDialog& AForm);
-    void ListData(std::string& AFontName, std::string& ATextFont, std::string& ATextSubTitle,
-                  TFontStyles& AFontStyles, int32_t AIndex);
+    void ListData(std::string& AFontName, std::string& ATextFont, std::string& ATextSubTitle, TFontStyles& AFontStyles,
+                  int32_t AIndex);
     void FontSelected(const std::string& AFontName);
     void SwitchesChanged();
     void FilterChanged();

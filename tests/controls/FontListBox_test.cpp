@@ -217,11 +217,11 @@ TEST(FontListBox, KeysMoveTheSelection)
         Qt::KeyboardModifiers Shift;
         int32_t Expected;
     } const steps[] = {
-        {Qt::Key_Down, Qt::NoModifier, 0},   {Qt::Key_Down, Qt::NoModifier, 1},
-        {Qt::Key_Up, Qt::NoModifier, 0},     {Qt::Key_Up, Qt::NoModifier, 0},
-        {Qt::Key_End, Qt::NoModifier, 19},   {Qt::Key_Home, Qt::NoModifier, 0},
+        {Qt::Key_Down, Qt::NoModifier, 0},        {Qt::Key_Down, Qt::NoModifier, 1},
+        {Qt::Key_Up, Qt::NoModifier, 0},          {Qt::Key_Up, Qt::NoModifier, 0},
+        {Qt::Key_End, Qt::NoModifier, 19},        {Qt::Key_Home, Qt::NoModifier, 0},
         {Qt::Key_PageDown, Qt::NoModifier, page}, {Qt::Key_PageUp, Qt::NoModifier, 0},
-        {Qt::Key_End, Qt::NoModifier, 19},   {Qt::Key_PageDown, Qt::NoModifier, 19},
+        {Qt::Key_End, Qt::NoModifier, 19},        {Qt::Key_PageDown, Qt::NoModifier, 19},
     };
     for (const auto& step : steps) {
         QTest::keyClick(&f.Box, static_cast<Qt::Key>(step.Key), step.Shift);

@@ -200,9 +200,9 @@ const std::map<std::string, TFakeFont> kFakeFonts = {
     {"Charter Bold Italic", {kFontClassSerif, kLineWeightThick, false}},
 };
 
-const TStrArray kScreenFonts = {"Times New Roman", "Arial", "arial Bold", "Courier New", "Brush Script",
-                                "@MS Gothic",      "MS Gothic", "@Vertical Only", "Garamond Italic",
-                                "Charter Bold Italic"};
+const TStrArray kScreenFonts = {
+    "Times New Roman", "Arial",     "arial Bold",     "Courier New",     "Brush Script",
+    "@MS Gothic",      "MS Gothic", "@Vertical Only", "Garamond Italic", "Charter Bold Italic"};
 
 class TCountingFontManager : public TFontManager {
 public:
@@ -253,9 +253,9 @@ TEST(FontManager, LoadsSortedWithoutVerticalTwins)
 {
     TCountingFontManager manager;
     manager.LoadSystemFonts(kScreenFonts);
-    const std::vector<std::string> expected = {"@Vertical Only", "Arial",       "arial Bold",
-                                               "Brush Script",   "Charter Bold Italic", "Courier New",
-                                               "Garamond Italic", "MS Gothic",  "Times New Roman"};
+    const std::vector<std::string> expected = {"@Vertical Only",      "Arial",       "arial Bold",      "Brush Script",
+                                               "Charter Bold Italic", "Courier New", "Garamond Italic", "MS Gothic",
+                                               "Times New Roman"};
     EXPECT_EQ(VisibleNames(manager), expected);
     EXPECT_EQ(manager.FontCountAll(), 9);
     const TFMFontRec arialBold = manager.GetVisibleFont(2);
@@ -281,8 +281,9 @@ TEST(FontManager, TextFilters)
         {"-bold,-italic", {"@Vertical Only", "Arial", "Brush Script", "Courier New", "MS Gothic", "Times New Roman"}},
         {" ar , ; times ", {"Arial", "arial Bold", "Charter Bold Italic", "Garamond Italic", "Times New Roman"}},
         {"-", {}},
-        {"", {"@Vertical Only", "Arial", "arial Bold", "Brush Script", "Charter Bold Italic", "Courier New",
-              "Garamond Italic", "MS Gothic", "Times New Roman"}},
+        {"",
+         {"@Vertical Only", "Arial", "arial Bold", "Brush Script", "Charter Bold Italic", "Courier New",
+          "Garamond Italic", "MS Gothic", "Times New Roman"}},
     };
     TCountingFontManager manager;
     manager.LoadSystemFonts(kScreenFonts);
@@ -321,22 +322,28 @@ TEST(FontManager, EachSwitchHidesItsClass)
         void (TFontManager::*Setter)(bool);
         std::vector<std::string> Visible;
     } const cases[] = {
-        {"serif", &TFontManager::SetShowFontClassSerifFonts,
+        {"serif",
+         &TFontManager::SetShowFontClassSerifFonts,
          {"@Vertical Only", "Arial", "arial Bold", "Brush Script", "MS Gothic"}},
-        {"sans serif", &TFontManager::SetShowFontClassSansSerifFonts,
+        {"sans serif",
+         &TFontManager::SetShowFontClassSansSerifFonts,
          {"@Vertical Only", "Brush Script", "Charter Bold Italic", "Courier New", "Garamond Italic",
           "Times New Roman"}},
-        {"other", &TFontManager::SetShowFontClassOtherFonts,
+        {"other",
+         &TFontManager::SetShowFontClassOtherFonts,
          {"Arial", "arial Bold", "Charter Bold Italic", "Courier New", "Garamond Italic", "MS Gothic",
           "Times New Roman"}},
-        {"thin", &TFontManager::SetShowFontWidthThinFonts,
+        {"thin",
+         &TFontManager::SetShowFontWidthThinFonts,
          {"Arial", "arial Bold", "Brush Script", "Charter Bold Italic", "MS Gothic", "Times New Roman"}},
-        {"average", &TFontManager::SetShowFontWidthAverageFonts,
+        {"average",
+         &TFontManager::SetShowFontWidthAverageFonts,
          {"@Vertical Only", "arial Bold", "Charter Bold Italic", "Courier New", "Garamond Italic"}},
-        {"thick", &TFontManager::SetShowFontWidthThickFonts,
-         {"@Vertical Only", "Arial", "Brush Script", "Courier New", "Garamond Italic", "MS Gothic",
-          "Times New Roman"}},
-        {"fixed", &TFontManager::SetShowWidthFixedFonts,
+        {"thick",
+         &TFontManager::SetShowFontWidthThickFonts,
+         {"@Vertical Only", "Arial", "Brush Script", "Courier New", "Garamond Italic", "MS Gothic", "Times New Roman"}},
+        {"fixed",
+         &TFontManager::SetShowWidthFixedFonts,
          {"@Vertical Only", "Arial", "arial Bold", "Brush Script", "Charter Bold Italic", "Garamond Italic",
           "Times New Roman"}},
         {"variable", &TFontManager::SetShowWidthVariableFonts, {"Courier New", "MS Gothic"}},

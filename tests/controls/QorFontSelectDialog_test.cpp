@@ -17,8 +17,7 @@ namespace {
 using tktest::DialogScript;
 using tktest::FindDialogWidget;
 
-const TStrArray kFonts = {"DejaVu Sans", "DejaVu Serif", "DejaVu Sans Mono", "Liberation Serif",
-                          "Liberation Sans"};
+const TStrArray kFonts = {"DejaVu Sans", "DejaVu Serif", "DejaVu Sans Mono", "Liberation Serif", "Liberation Sans"};
 
 template <class T> T* Find(QDialog& ADialog, const char* AName)
 {
@@ -103,8 +102,8 @@ TEST(FontSelectDialog, FormLayout)
         EXPECT_TRUE(list->ShowSubTitle());
         EXPECT_EQ(list->FontSize(), 16);
         EXPECT_GE(Find<QPushButton>(d, "bt_ok")->width(), 75);
-        for (const char* name : {"cb_serif", "cb_sansserif", "cb_others", "cb_fixed", "cb_variable", "cb_thin",
-                                 "cb_average", "cb_thick"})
+        for (const char* name :
+             {"cb_serif", "cb_sansserif", "cb_others", "cb_fixed", "cb_variable", "cb_thin", "cb_average", "cb_thick"})
             EXPECT_TRUE(Find<QCheckBox>(d, name)->isChecked()) << name;
         Click(d, "bt_ok");
     });
