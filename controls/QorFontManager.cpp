@@ -308,13 +308,7 @@ void TFontManager::ApplyFilter()
             rec.FilterVisible = true;
     } else {
         TStrArray parts;
-        size_t start = 0;
-        for (size_t i = 0; i <= filter_.size(); ++i) {
-            if (i == filter_.size() || filter_[i] == ',' || filter_[i] == ';') {
-                parts.push_back(filter_.substr(start, i - start));
-                start = i + 1;
-            }
-        }
+        SplitByCharSet(filter_, false, false, false, TCharSet(",;"), parts);
         const auto contains = [](const std::string& AText, const std::string& ATerm) {
             return AText.find(ATerm) != std::string::npos;
         };
