@@ -63,15 +63,10 @@ std::string EscapeLineBreaks(const std::string& AText)
 // A list key: AName, "|" and decimal digits.
 bool IsListKeyOf(const std::string& AKey, const std::string& AName)
 {
-    if (AKey.size() <= AName.size() + 1 || AKey.compare(0, AName.size(), AName) != 0 || AKey[AName.size()] != '|')
+    if (AKey.size() <= AName.size() + 1 || !AKey.starts_with(AName) || AKey[AName.size()] != '|')
         return false;
     return std::all_of(AKey.begin() + static_cast<std::ptrdiff_t>(AName.size()) + 1, AKey.end(),
                        [](char c) { return c >= '0' && c <= '9'; });
-}
-
-bool StartsWith(const std::string& AText, const std::string& APrefix)
-{
-    return AText.size() >= APrefix.size() && AText.compare(0, APrefix.size(), APrefix) == 0;
 }
 
 // A trimmed line "[name]": longer than two bytes, its first "]" its last byte.
@@ -310,7 +305,7 @@ void TDocINI::ReadStrArray2D(const std::string& ASection, const std::string& ANa
     std::unordered_map<std::string_view, const std::string*> cells;
     for (int32_t index : *indexes)
         for (const TKeyValueArrayObjItem& entry : FSections[static_cast<size_t>(index)].Entries)
-            if (StartsWith(entry.Key, prefix))
+            if (entry.Key.starts_with(prefix))
                 cells.emplace(std::string_view(entry.Key).substr(prefix.size()), &entry.Value);
     if (cells.empty())
         return;
@@ -444,7 +439,7 @@ bool TDocINI::DeleteList(const std::string& ASection, const std::string& APrefix
         return false;
     TKeyValueArrayObjItems& entries = FSections[static_cast<size_t>(sectionIndex)].Entries;
     if (std::none_of(entries.begin(), entries.end(),
-                     [&](const TKeyValueArrayObjItem& entry) { return StartsWith(entry.Key, APrefix); }))
+                     [&](const TKeyValueArrayObjItem& entry) { return entry.Key.starts_with(APrefix); }))
         return true;
 
     // The matching entries are chosen first and removed in one pass, and the
@@ -461,7 +456,7 @@ bool TDocINI::DeleteList(const std::string& ASection, const std::string& APrefix
     std::unordered_map<std::string, size_t> listsToRenumber;
     for (size_t k = 0; k < entries.size(); ++k) {
         std::string cell = cellOf(k + 1);
-        if (!StartsWith(entries[k].Key, APrefix)) {
+        if (!entries[k].Key.starts_with(APrefix)) {
             kept.push_back(std::move(entries[k]));
             keptCells.push_back(std::move(cell));
             continue;

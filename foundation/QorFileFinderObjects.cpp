@@ -63,16 +63,9 @@ std::string ExtensionOf(const char* AName, size_t ALength, bool AUpperCase)
     std::string extension(AName + dot, ALength - dot);
     if (!AUpperCase)
         return extension;
-    bool ascii = true;
-    for (char& c : extension) {
-        if (static_cast<unsigned char>(c) >= 0x80) {
-            ascii = false;
-            break;
-        }
-        if (c >= 'a' && c <= 'z')
-            c = static_cast<char>(c - 'a' + 'A');
-    }
-    return ascii ? extension : UTF8UpperCase(extension);
+    const bool ascii =
+        std::none_of(extension.begin(), extension.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
+    return ascii ? AsciiUpperCase(std::move(extension)) : UTF8UpperCase(extension);
 }
 
 // The folder AFolder open again, from its sub-folder AChild (open, or -1)
@@ -414,8 +407,7 @@ void TFileFinderObj::GetFilesByPrefixAndExt(const std::string& APrefix, const st
         return;
     const std::string ending = "." + AExtension;
     for (const std::string& path : FileList) {
-        if (path.size() >= ending.size() && path.compare(0, APrefix.size(), APrefix) == 0 &&
-            path.compare(path.size() - ending.size(), ending.size(), ending) == 0)
+        if (path.starts_with(APrefix) && path.ends_with(ending))
             AResult.push_back(path);
     }
 }

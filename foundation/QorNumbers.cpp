@@ -1,5 +1,7 @@
 #include "QorNumbers.h"
 
+#include "QorBasic.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <vector>
@@ -197,11 +199,7 @@ void TBigNumber::Normalise()
 
 void TBigNumber::SetFromText(const std::string& AText, uint8_t ASourceBase)
 {
-    std::string text = AText;
-    if (ASourceBase <= 36)
-        for (char& c : text)
-            if (c >= 'a' && c <= 'z')
-                c = static_cast<char>(c - 32);
+    std::string text = ASourceBase <= 36 ? AsciiUpperCase(AText) : AText;
     text = TrimBelow33(text);
     if (text.empty())
         return;

@@ -31,7 +31,7 @@ std::vector<std::string> Relative(const TStrArray& APaths, const fs::path& ARoot
     std::vector<std::string> out;
     const std::string prefix = ARoot.string() + "/";
     for (const std::string& p : APaths)
-        out.push_back(p.rfind(prefix, 0) == 0 ? p.substr(prefix.size()) : "OUTSIDE:" + p);
+        out.push_back(p.starts_with(prefix) ? p.substr(prefix.size()) : "OUTSIDE:" + p);
     std::sort(out.begin(), out.end());
     return out;
 }
@@ -234,7 +234,7 @@ TEST_F(FinderTree, EventsSeeEveryEntryWithCountsAfterIt)
     };
     finder.OnEntryDone = [&](TFileFinderObj&, const std::string& AFolder, const std::string& APath, int64_t, int64_t,
                              int64_t, int64_t) {
-        EXPECT_EQ(APath.rfind(AFolder, 0), 0u);
+        EXPECT_TRUE(APath.starts_with(AFolder));
         log.push_back("done " + APath);
     };
     ASSERT_TRUE(finder.Execute());
