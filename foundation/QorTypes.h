@@ -20,6 +20,8 @@ using TByteArr = std::vector<uint8_t>;
 enum TSizeType { sizeTypeBestUnit, sizeTypeByte, sizeTypeKB, sizeTypeMB, sizeTypeGB, sizeTypeTB };
 enum TAlwaysNeverAskOption { anaOptAlways, anaOptNever, anaOptAsk };
 enum TAlignmentVertical { tavTop, tavCenter, tavBottom };
+// Horizontal alignment of a text or control, in the platform's order.
+enum TAlignment { taLeftJustify, taRightJustify, taCenter };
 
 // The stored words of a vertical alignment: "top", "center", "bottom", exact
 // and with case; any other text gives ADefault.
