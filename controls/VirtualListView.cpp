@@ -55,25 +55,41 @@ public:
 
     QVariant data(const QModelIndex& AIndex, int ARole) const override
     {
-        if (!AIndex.isValid())
-            return {};
-        const int32_t item = Store.RowToItem(AIndex.row());
+        QModelRoleData role(ARole);
+        multiData(AIndex, QModelRoleDataSpan(role));
+        return role.data();
+    }
+
+    // Painting asks for several roles of a cell at once: the item and its
+    // column are looked up once for all of them.
+    void multiData(const QModelIndex& AIndex, QModelRoleDataSpan ARoles) const override
+    {
+        const int32_t item = AIndex.isValid() ? Store.RowToItem(AIndex.row()) : -1;
         const int32_t column = AIndex.column();
-        if (item < 0 || Store.VisibleColumnInfo(column) == nullptr)
-            return {};
-        const TVirtualListViewItem& record = Store.Items()[static_cast<size_t>(item)];
+        const TVirtualListViewColumnInfo* info = item >= 0 ? Store.VisibleColumnInfo(column) : nullptr;
+        for (QModelRoleData& role : ARoles) {
+            if (info == nullptr)
+                role.clearData();
+            else
+                role.setData(RoleData(item, column, *info, role.role()));
+        }
+    }
+
+    QVariant RoleData(int32_t AItem, int32_t AColumn, const TVirtualListViewColumnInfo& AInfo, int ARole) const
+    {
+        const TVirtualListViewItem& record = Store.Items()[static_cast<size_t>(AItem)];
         switch (ARole) {
         case Qt::DisplayRole:
-            return Utf8ToQString(Store.ShownText(item, column, fetch_));
+            return Utf8ToQString(Store.ShownText(AItem, AColumn, fetch_));
         case Qt::DecorationRole: {
-            if (column != 0 || !view_->showIcons_)
+            if (AColumn != 0 || !view_->showIcons_)
                 return {};
             const int32_t image = view_->checkboxes_ ? (record.Checked ? 1 : 0) : record.ImageIndex;
             const QPixmap pixmap = view_->imageList_.Image(image);
             return pixmap.isNull() ? QVariant() : QVariant(pixmap);
         }
         case Qt::TextAlignmentRole:
-            return QVariant::fromValue(ToQtAlignment(Store.VisibleColumnInfo(column)->Alignment));
+            return QVariant::fromValue(ToQtAlignment(AInfo.Alignment));
         case Qt::FontRole: {
             if (view_->defaultDraw_ || record.FontStyle == 0)
                 return {};
@@ -87,11 +103,20 @@ public:
         case Qt::ForegroundRole: {
             if (view_->defaultDraw_)
                 return {};
-            const TColor colour = record.CellFontColors.size() > static_cast<size_t>(column)
-                                      ? record.CellFontColors[static_cast<size_t>(column)]
+            const TColor colour = record.CellFontColors.size() > static_cast<size_t>(AColumn)
+                                      ? record.CellFontColors[static_cast<size_t>(AColumn)]
                                       : record.FontColor;
             const QColor qcolour = ColorToQColor(colour, view_->palette());
-            return qcolour.isValid() ? QVariant(QBrush(qcolour)) : QVariant();
+            // The palette's own text colour needs no brush: the delegate uses it
+            // anyway, and a brush of the role costs a palette copy per cell.
+            if (!qcolour.isValid() || qcolour == view_->palette().color(QPalette::Text))
+                return {};
+            if (!brushValid_ || brushColour_ != qcolour.rgba()) {
+                brush_ = QVariant(QBrush(qcolour));
+                brushColour_ = qcolour.rgba();
+                brushValid_ = true;
+            }
+            return brush_;
         }
         default:
             return {};
@@ -172,6 +197,9 @@ public:
 private:
     TVirtualListView* view_;
     TVirtualListViewDynamicFetch fetch_;
+    mutable QVariant brush_;
+    mutable QRgb brushColour_ = 0;
+    mutable bool brushValid_ = false;
     int rows_ = 0;
     int columns_ = 0;
 };

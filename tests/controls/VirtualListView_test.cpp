@@ -349,3 +349,29 @@ TEST(CheckBoxStateImages, TwoImagesOfTheStylesCheckBoxSize)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(VirtualListViewTest, RowFontsAndColoursReachTheirCells)
+{
+    Fill({{"a", 1}, {"b", 2}});
+    list->SetItemFontStyle(0, fsBold | fsItalic);
+    list->SetItemFontColor(0, 0x0000FF);
+    list->SetItemCellFontColors(1, {0x00FF00, 0x000000});
+    const auto brush = [this](int ARow, int AColumn) {
+        return list->model()->data(list->model()->index(ARow, AColumn), Qt::ForegroundRole).value<QBrush>().color();
+    };
+    const QFont font = list->model()->data(list->model()->index(0, 1), Qt::FontRole).value<QFont>();
+    EXPECT_TRUE(font.bold());
+    EXPECT_TRUE(font.italic());
+    EXPECT_EQ(brush(0, 0), QColor(255, 0, 0));
+    EXPECT_EQ(brush(0, 1), QColor(255, 0, 0));
+    EXPECT_EQ(brush(1, 0), QColor(0, 255, 0));
+    // Black is the palette's text colour here: the cell keeps the palette.
+    EXPECT_FALSE(list->model()->data(list->model()->index(1, 1), Qt::ForegroundRole).isValid());
+    list->SetDefaultDraw(true);
+    EXPECT_FALSE(list->model()->data(list->model()->index(0, 0), Qt::ForegroundRole).isValid());
+    EXPECT_FALSE(list->model()->data(list->model()->index(0, 0), Qt::FontRole).isValid());
+}
+
+} // namespace
