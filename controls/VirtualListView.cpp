@@ -712,7 +712,10 @@ void TVirtualListView::mousePressEvent(QMouseEvent* AEvent)
     EndEdit();
     QTreeView::mousePressEvent(AEvent);
     const QPoint point = AEvent->position().toPoint();
-    if (!checkboxes_ || (point.x() > 17 && !checkboxViaRow_))
+    // The check box sits at the start of the row: on the right when the
+    // layout runs from right to left.
+    const int fromStart = isRightToLeft() ? viewport()->width() - 1 - point.x() : point.x();
+    if (!checkboxes_ || (fromStart > 17 && !checkboxViaRow_))
         return;
     const QModelIndex index = indexAt(point);
     const int32_t item = index.isValid() ? Store().RowToItem(index.row()) : -1;

@@ -162,6 +162,18 @@ TEST_F(VirtualListViewTest, CheckBoxesByMouse)
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, QPoint(5, y));
     EXPECT_EQ(checks.size(), 2u);
     EXPECT_FALSE(list->GetItems()[1].Checked);
+
+    // Right to left, the box is at the right end of the row.
+    list->SetCheckboxViaRow(false);
+    list->setLayoutDirection(Qt::RightToLeft);
+    const int right = list->viewport()->width() - 1;
+    const QRect box = list->visualRect(list->model()->index(0, 0));
+    ASSERT_GE(box.right(), right - 17);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, QPoint(right - 18, CellCenter(0, 0).y()));
+    EXPECT_EQ(checks.size(), 2u);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, QPoint(right - 17, CellCenter(0, 0).y()));
+    EXPECT_EQ(checks.size(), 3u);
+    EXPECT_TRUE(list->GetItems()[0].Checked);
 }
 
 TEST_F(VirtualListViewTest, SelectionEventsReportRowItemAndID)
