@@ -286,67 +286,55 @@ void BM_QtFill(benchmark::State& AState)
     TQtSide side;
     BM_Fill(AState, side);
 }
-void BM_OurSortText(benchmark::State& AState)
+// One step on the side filled once before.
+template <typename Side, Side& (*Get)(), void (Side::*Step)()>
+void BM_Step(benchmark::State& AState)
 {
+    Side& side = Get();
     for (auto _ : AState)
-        Ours().SortText();
-}
-void BM_QtSortText(benchmark::State& AState)
-{
-    for (auto _ : AState)
-        Theirs().SortText();
-}
-void BM_OurSortInteger(benchmark::State& AState)
-{
-    for (auto _ : AState)
-        Ours().SortInteger();
-}
-void BM_QtSortInteger(benchmark::State& AState)
-{
-    for (auto _ : AState)
-        Theirs().SortInteger();
-}
-void BM_OurFilter(benchmark::State& AState)
-{
-    for (auto _ : AState) {
-        Ours().Filter();
-        AState.PauseTiming();
-        AState.counters["shown"] = Ours().ShownRows();
-        Ours().Unfilter();
-        AState.ResumeTiming();
-    }
-}
-void BM_QtFilter(benchmark::State& AState)
-{
-    for (auto _ : AState) {
-        Theirs().Filter();
-        AState.PauseTiming();
-        AState.counters["shown"] = Theirs().ShownRows();
-        Theirs().Unfilter();
-        AState.ResumeTiming();
-    }
-}
-void BM_OurPaint(benchmark::State& AState)
-{
-    for (auto _ : AState)
-        PaintScrolled(*Ours().List);
-}
-void BM_QtPaint(benchmark::State& AState)
-{
-    for (auto _ : AState)
-        PaintScrolled(*Theirs().View);
+        (side.*Step)();
 }
 
-BENCHMARK(BM_OurFill)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_QtFill)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_OurSortText)->Unit(benchmark::kMillisecond)->Iterations(6);
-BENCHMARK(BM_QtSortText)->Unit(benchmark::kMillisecond)->Iterations(6);
-BENCHMARK(BM_OurSortInteger)->Unit(benchmark::kMillisecond)->Iterations(6);
-BENCHMARK(BM_QtSortInteger)->Unit(benchmark::kMillisecond)->Iterations(6);
-BENCHMARK(BM_OurFilter)->Unit(benchmark::kMillisecond)->Iterations(6);
-BENCHMARK(BM_QtFilter)->Unit(benchmark::kMillisecond)->Iterations(6);
-BENCHMARK(BM_OurPaint)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_QtPaint)->Unit(benchmark::kMillisecond)->Iterations(3);
+// The filter step; switching it off again is not timed.
+template <typename Side, Side& (*Get)()>
+void BM_Filter(benchmark::State& AState)
+{
+    Side& side = Get();
+    for (auto _ : AState) {
+        side.Filter();
+        AState.PauseTiming();
+        AState.counters["shown"] = side.ShownRows();
+        side.Unfilter();
+        AState.ResumeTiming();
+    }
+}
+
+void PaintOurs() { PaintScrolled(*Ours().List); }
+void PaintTheirs() { PaintScrolled(*Theirs().View); }
+
+template <void (*Paint)()>
+void BM_Paint(benchmark::State& AState)
+{
+    for (auto _ : AState)
+        Paint();
+}
+
+void RegisterBenchmarks()
+{
+    const auto add = [](const char* AName, void (*AFunction)(benchmark::State&), int AIterations) {
+        benchmark::RegisterBenchmark(AName, AFunction)->Unit(benchmark::kMillisecond)->Iterations(AIterations);
+    };
+    add("BM_OurFill", BM_OurFill, 3);
+    add("BM_QtFill", BM_QtFill, 3);
+    add("BM_OurSortText", BM_Step<TOurSide, Ours, &TOurSide::SortText>, 6);
+    add("BM_QtSortText", BM_Step<TQtSide, Theirs, &TQtSide::SortText>, 6);
+    add("BM_OurSortInteger", BM_Step<TOurSide, Ours, &TOurSide::SortInteger>, 6);
+    add("BM_QtSortInteger", BM_Step<TQtSide, Theirs, &TQtSide::SortInteger>, 6);
+    add("BM_OurFilter", BM_Filter<TOurSide, Ours>, 6);
+    add("BM_QtFilter", BM_Filter<TQtSide, Theirs>, 6);
+    add("BM_OurPaint", BM_Paint<PaintOurs>, 3);
+    add("BM_QtPaint", BM_Paint<PaintTheirs>, 3);
+}
 
 // Best of a few rounds of each step on both sides, alternated, as ratios.
 double BestMs(int ARounds, const std::function<void()>& AStep, const std::function<void()>& AAfter = {})
@@ -425,6 +413,7 @@ int main(int argc, char** argv)
     const bool filtered = std::any_of(argv, argv + argc, [](const char* AArgument) {
         return std::string(AArgument).starts_with("--benchmark_filter");
     });
+    RegisterBenchmarks();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
