@@ -6,6 +6,7 @@
 #include <QScrollBar>
 #include <QTest>
 #include <gtest/gtest.h>
+#include <functional>
 #include <memory>
 
 namespace {
@@ -270,6 +271,31 @@ TEST_F(VirtualListViewEditTest, WithTheFilterOnTheRowsItemIsEdited)
     QTest::keyClick(edit, Qt::Key_Return);
     EXPECT_EQ(Item(2).StrCells[0], "two");
     EXPECT_EQ(Item(0).StrCells[0], "name0");
+}
+
+} // namespace
+
+namespace {
+
+// An open editor belongs to an item index: anything that moves or removes
+// items closes it unapplied, so its text never lands in another item.
+TEST_F(VirtualListViewEditTest, ReorderingItemsClosesTheEditor)
+{
+    const std::vector<std::pair<const char*, std::function<void()>>> changes{
+        {"sort", [this] { list->SortItems(vlvColCustomStr, 0, false); }},
+        {"add at top", [this] { list->AddItem(99, true, {"top"}, {}); }},
+        {"limit", [this] { list->SetItemLimit(2); }},
+    };
+    for (const auto& [name, change] : changes) {
+        QLineEdit* edit = OpenText(0, 0);
+        ASSERT_NE(edit, nullptr) << name;
+        Retype(edit, "stray");
+        change();
+        EXPECT_EQ(list->GetEditor(), nullptr) << name;
+        for (const TVirtualListViewItem& item : list->GetItems())
+            EXPECT_NE(item.StrCells[0], "stray") << name;
+    }
+    EXPECT_EQ(done, 0);
 }
 
 } // namespace
