@@ -124,8 +124,8 @@ struct TOurSide {
             List->AddColumn(vlvColCustomStr, c, "Text " + std::to_string(c), 100, c, taLeftJustify, vlvEditNone,
                             vlvFormatDefault, {});
         for (int c = 0; c < kIntColumns; ++c)
-            List->AddColumn(vlvColCustomInt, c, "Number " + std::to_string(c), 100, 10 + c, taRightJustify,
-                            vlvEditNone, kIntFormats[c], {});
+            List->AddColumn(vlvColCustomInt, c, "Number " + std::to_string(c), 100, 10 + c, taRightJustify, vlvEditNone,
+                            kIntFormats[c], {});
         const TRows& rows = Rows();
         List->BeginUpdate();
         for (int r = 0; r < kRows; ++r)
@@ -268,8 +268,7 @@ TQtSide& Theirs()
     return *gTheirs;
 }
 
-template <typename Side>
-void BM_Fill(benchmark::State& AState, Side& ASide)
+template <typename Side> void BM_Fill(benchmark::State& AState, Side& ASide)
 {
     for (auto _ : AState)
         ASide.Fill();
@@ -287,8 +286,7 @@ void BM_QtFill(benchmark::State& AState)
     BM_Fill(AState, side);
 }
 // One step on the side filled once before.
-template <typename Side, Side& (*Get)(), void (Side::*Step)()>
-void BM_Step(benchmark::State& AState)
+template <typename Side, Side& (*Get)(), void (Side::*Step)()> void BM_Step(benchmark::State& AState)
 {
     Side& side = Get();
     for (auto _ : AState)
@@ -296,8 +294,7 @@ void BM_Step(benchmark::State& AState)
 }
 
 // The filter step; switching it off again is not timed.
-template <typename Side, Side& (*Get)()>
-void BM_Filter(benchmark::State& AState)
+template <typename Side, Side& (*Get)()> void BM_Filter(benchmark::State& AState)
 {
     Side& side = Get();
     for (auto _ : AState) {
@@ -312,8 +309,7 @@ void BM_Filter(benchmark::State& AState)
 void PaintOurs() { PaintScrolled(*Ours().List); }
 void PaintTheirs() { PaintScrolled(*Theirs().View); }
 
-template <void (*Paint)()>
-void BM_Paint(benchmark::State& AState)
+template <void (*Paint)()> void BM_Paint(benchmark::State& AState)
 {
     for (auto _ : AState)
         Paint();
@@ -343,7 +339,8 @@ double BestMs(int ARounds, const std::function<void()>& AStep, const std::functi
     for (int i = 0; i < ARounds; ++i) {
         const auto start = std::chrono::steady_clock::now();
         AStep();
-        best = std::min(best, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+        best =
+            std::min(best, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
         if (AAfter)
             AAfter();
     }
@@ -396,8 +393,8 @@ void PrintComparison()
         const double t = BestMs(step.rounds, step.theirs, step.theirsAfter);
         std::printf("%-20s ours %9.1f ms, Qt %9.1f ms, ratio %.2f\n", step.name, o, t, o / t);
     }
-    std::printf("heap per row         ours %9.0f B,  Qt %9.0f B,  ratio %.2f\n",
-                static_cast<double>(oursHeap) / kRows, static_cast<double>(theirsHeap) / kRows,
+    std::printf("heap per row         ours %9.0f B,  Qt %9.0f B,  ratio %.2f\n", static_cast<double>(oursHeap) / kRows,
+                static_cast<double>(theirsHeap) / kRows,
                 static_cast<double>(oursHeap) / static_cast<double>(theirsHeap));
 }
 

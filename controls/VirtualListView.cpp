@@ -104,8 +104,8 @@ public:
             if (view_->defaultDraw_)
                 return {};
             const TColor colour = record.CellFontColors.size() > static_cast<size_t>(AColumn)
-                                      ? record.CellFontColors[static_cast<size_t>(AColumn)]
-                                      : record.FontColor;
+                ? record.CellFontColors[static_cast<size_t>(AColumn)]
+                : record.FontColor;
             const QColor qcolour = ColorToQColor(colour, view_->palette());
             // The palette's own text colour needs no brush: the delegate uses it
             // anyway, and a brush of the role costs a palette copy per cell.
@@ -208,7 +208,7 @@ private:
 // so a gap in the row does not break its highlight.
 class TVirtualListViewDelegate : public QStyledItemDelegate {
 public:
-    explicit TVirtualListViewDelegate(TVirtualListView* AView) : QStyledItemDelegate(AView), view_(AView) {}
+    explicit TVirtualListViewDelegate(TVirtualListView* AView) : QStyledItemDelegate(AView), view_(AView) { }
 
     void paint(QPainter* APainter, const QStyleOptionViewItem& AOption, const QModelIndex& AIndex) const override
     {
@@ -304,9 +304,8 @@ int32_t TVirtualListView::AddItem(int32_t AID, bool AAtTop, const TStrArray& ATe
     return index;
 }
 
-int32_t TVirtualListView::AddCheckItem(bool AChecked, int32_t AID, const std::string& AText1,
-                                       const std::string& AText2, const std::string& AText3,
-                                       const std::string& AText4, const std::string& AText5,
+int32_t TVirtualListView::AddCheckItem(bool AChecked, int32_t AID, const std::string& AText1, const std::string& AText2,
+                                       const std::string& AText3, const std::string& AText4, const std::string& AText5,
                                        const std::string& AText6)
 {
     const int32_t index = Store().AddCheckItem(AChecked, AID, AText1, AText2, AText3, AText4, AText5, AText6);
@@ -408,8 +407,7 @@ const TVirtualListViewItems& TVirtualListView::GetItems() const { return Store()
 
 namespace {
 
-template <typename Setter>
-void SetItemField(TVirtualListViewStore& AStore, int32_t AIndex, const Setter& ASetter)
+template <typename Setter> void SetItemField(TVirtualListViewStore& AStore, int32_t AIndex, const Setter& ASetter)
 {
     if (AStore.IsItemIndex(AIndex))
         ASetter(AStore.ItemRef(AIndex));

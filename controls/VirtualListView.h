@@ -57,9 +57,8 @@ using TVirtualListViewCellChangeInitEvent =
 using TVirtualListViewCellChangeEvent =
     std::function<void(QObject* Sender, const TVirtualListViewCellInfo& ACellInfo, int32_t AIndex, int32_t AID,
                        const std::string& AOldContent, const std::string& ANewContent, bool& ACanChange)>;
-using TVirtualListViewFetchDynamicEvent = std::function<void(QObject* Sender, int32_t AItemIndex,
-                                                             int32_t AStrColumnIndex, int32_t& AID,
-                                                             std::string& AContent)>;
+using TVirtualListViewFetchDynamicEvent = std::function<void(
+    QObject* Sender, int32_t AItemIndex, int32_t AStrColumnIndex, int32_t& AID, std::string& AContent)>;
 
 class TVirtualListView : public QTreeView {
 public:

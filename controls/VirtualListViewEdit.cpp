@@ -165,7 +165,8 @@ void TVirtualListView::BeginEdit(const TVirtualListViewCellInfo& ACell)
         if (combo->isEditable())
             combo->setEditText(Utf8ToQString(editorText));
         else
-            combo->setCurrentIndex(combo->findText(Utf8ToQString(editorText), Qt::MatchExactly | Qt::MatchCaseSensitive));
+            combo->setCurrentIndex(
+                combo->findText(Utf8ToQString(editorText), Qt::MatchExactly | Qt::MatchCaseSensitive));
         editor = combo;
     }
     editor->installEventFilter(this);
@@ -234,8 +235,7 @@ bool TVirtualListView::eventFilter(QObject* AWatched, QEvent* AEvent)
     if (editor_ && AWatched == editor_) {
         if (AEvent->type() == QEvent::KeyPress)
             return EditorKey(static_cast<QKeyEvent*>(AEvent));
-        if (AEvent->type() == QEvent::FocusOut &&
-            static_cast<QFocusEvent*>(AEvent)->reason() != Qt::PopupFocusReason) {
+        if (AEvent->type() == QEvent::FocusOut && static_cast<QFocusEvent*>(AEvent)->reason() != Qt::PopupFocusReason) {
             QWidget* focused = QApplication::focusWidget();
             if (focused == nullptr || (focused != editor_ && !editor_->isAncestorOf(focused)))
                 ApplyEdit();

@@ -1,6 +1,7 @@
 #include "VirtualListViewStore.h"
 
 #include "QorBasic.h"
+#include "QorQuickSort.h"
 #include "QorRegional.h"
 #include "QtBridge.h"
 
@@ -289,8 +290,8 @@ std::string TVirtualListViewStore::CellText(int32_t AItemIndex, int32_t AColumn)
                                                                   : std::string();
     case vlvColCustomInt:
         return CellIndexIn(info->CellIndex, item.IntCells.size())
-                   ? std::to_string(item.IntCells[static_cast<size_t>(info->CellIndex)])
-                   : std::string();
+            ? std::to_string(item.IntCells[static_cast<size_t>(info->CellIndex)])
+            : std::string();
     case vlvColNone:
         break;
     }
@@ -367,42 +368,6 @@ bool TVirtualListViewStore::WriteCellText(int32_t AItemIndex, int32_t AColumn, c
 
 // --- Sorting -------------------------------------------------------------------
 
-namespace {
-
-// Hoare partitioning around the middle element's key; recursing into the
-// smaller part keeps the depth logarithmic on any input.
-template <typename Compare>
-void QuickSortIndexes(std::vector<int32_t>& AOrder, int32_t ALeft, int32_t ARight, const Compare& ACompare)
-{
-    while (ALeft < ARight) {
-        int32_t i = ALeft;
-        int32_t j = ARight;
-        const int32_t pivot = AOrder[static_cast<size_t>((ALeft + ARight) / 2)];
-        do {
-            while (ACompare(AOrder[static_cast<size_t>(i)], pivot) < 0)
-                ++i;
-            while (ACompare(AOrder[static_cast<size_t>(j)], pivot) > 0)
-                --j;
-            if (i <= j) {
-                std::swap(AOrder[static_cast<size_t>(i)], AOrder[static_cast<size_t>(j)]);
-                ++i;
-                --j;
-            }
-        } while (i <= j);
-        if (j - ALeft < ARight - i) {
-            if (ALeft < j)
-                QuickSortIndexes(AOrder, ALeft, j, ACompare);
-            ALeft = i;
-        } else {
-            if (i < ARight)
-                QuickSortIndexes(AOrder, i, ARight, ACompare);
-            ARight = j;
-        }
-    }
-}
-
-} // namespace
-
 bool TVirtualListViewStore::Sort(TVirtualListViewColumnType AColumnType, int32_t ACellIndex, bool AAscending,
                                  bool AStable)
 {
@@ -415,8 +380,8 @@ bool TVirtualListViewStore::Sort(TVirtualListViewColumnType AColumnType, int32_t
     for (int32_t i = 0; i < count; ++i) {
         TVirtualListViewItem& item = items_[static_cast<size_t>(i)];
         if (byText)
-            item.SortKeyStr = (ACellIndex >= 0 && cell < item.StrCells.size()) ? UTF8UpperCase(item.StrCells[cell])
-                                                                              : std::string();
+            item.SortKeyStr =
+                (ACellIndex >= 0 && cell < item.StrCells.size()) ? UTF8UpperCase(item.StrCells[cell]) : std::string();
         else
             item.SortKeyInt = (ACellIndex >= 0 && cell < item.IntCells.size()) ? item.IntCells[cell] : 0;
         item.PosBeforeSort = i;
@@ -437,7 +402,7 @@ bool TVirtualListViewStore::Sort(TVirtualListViewColumnType AColumnType, int32_t
     if (AStable)
         std::stable_sort(order.begin(), order.end(), [&compare](int32_t A, int32_t B) { return compare(A, B) < 0; });
     else
-        QuickSortIndexes(order, 0, count - 1, compare);
+        QuickSortRange(order, 0, count - 1, compare);
 
     TVirtualListViewItems sorted;
     sorted.reserve(items_.size());

@@ -27,10 +27,13 @@ void Fail(const char* AWhat)
 
 class TInput {
 public:
-    TInput(const uint8_t* AData, size_t ASize) : data_(AData), size_(ASize) {}
+    TInput(const uint8_t* AData, size_t ASize) : data_(AData), size_(ASize) { }
     bool Empty() const { return position_ >= size_; }
     uint8_t Byte() { return Empty() ? 0 : data_[position_++]; }
-    int32_t Int() { return static_cast<int32_t>(static_cast<uint32_t>(Byte()) << 24 | Byte() << 16 | Byte() << 8 | Byte()); }
+    int32_t Int()
+    {
+        return static_cast<int32_t>(static_cast<uint32_t>(Byte()) << 24 | Byte() << 16 | Byte() << 8 | Byte());
+    }
     std::string Text()
     {
         const size_t length = Byte() % 12;

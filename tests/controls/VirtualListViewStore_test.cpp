@@ -93,7 +93,8 @@ TEST(VirtualListViewStore, SameTypeAndCellShareOneDescription)
     TVirtualListViewStore store;
     EXPECT_EQ(store.AddColumn(vlvColNone, 0, "x", 10, 0, taLeftJustify, vlvEditNone, vlvFormatDefault, {}), -1);
     EXPECT_EQ(store.AddColumn(vlvColCustomStr, 2, "First", 10, 0, taLeftJustify, vlvEditNone, vlvFormatDefault, {}), 0);
-    EXPECT_EQ(store.AddColumn(vlvColCustomStr, 2, "Second", 20, 0, taLeftJustify, vlvEditNone, vlvFormatDefault, {}), 1);
+    EXPECT_EQ(store.AddColumn(vlvColCustomStr, 2, "Second", 20, 0, taLeftJustify, vlvEditNone, vlvFormatDefault, {}),
+              1);
     EXPECT_EQ(store.ColumnInfos().size(), 1u);
     EXPECT_EQ(store.GetStrCellCount(), 3);
     EXPECT_EQ(store.GetIntCellCount(), 0);
@@ -144,9 +145,10 @@ TEST(VirtualListViewStore, IntegerFormats)
 TEST(VirtualListViewStore, PackedFileDates)
 {
     const auto pack = [](int AYear, int AMonth, int ADay, int AHour, int AMinute, int ASecond) {
-        return static_cast<int32_t>((static_cast<uint32_t>(AYear - 1980) << 25) | (static_cast<uint32_t>(AMonth) << 21) |
-                                    (static_cast<uint32_t>(ADay) << 16) | (static_cast<uint32_t>(AHour) << 11) |
-                                    (static_cast<uint32_t>(AMinute) << 5) | static_cast<uint32_t>(ASecond / 2));
+        return static_cast<int32_t>((static_cast<uint32_t>(AYear - 1980) << 25) |
+                                    (static_cast<uint32_t>(AMonth) << 21) | (static_cast<uint32_t>(ADay) << 16) |
+                                    (static_cast<uint32_t>(AHour) << 11) | (static_cast<uint32_t>(AMinute) << 5) |
+                                    static_cast<uint32_t>(ASecond / 2));
     };
     const std::string date = QLocale::system().toString(QDate(2021, 7, 4), QLocale::ShortFormat).toStdString();
     // Midnight shows the date alone; another time follows it after a blank.
