@@ -332,19 +332,30 @@ void RegisterBenchmarks()
     add("BM_QtPaint", BM_Paint<PaintTheirs>, 3);
 }
 
-// Best of a few rounds of each step on both sides, alternated, as ratios.
-double BestMs(int ARounds, const std::function<void()>& AStep, const std::function<void()>& AAfter = {})
+double TimedMs(const std::function<void()>& AStep)
 {
-    double best = 1e300;
+    const auto start = std::chrono::steady_clock::now();
+    AStep();
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
+// The best round of each side, the sides taking turns, so that neither pays
+// alone for warming caches (glyphs, allocator) or for a busy moment.
+std::pair<double, double> BestOfBoth(int ARounds, const std::function<void()>& AOurs,
+                                     const std::function<void()>& ATheirs, const std::function<void()>& AOursAfter,
+                                     const std::function<void()>& ATheirsAfter)
+{
+    double ours = 1e300;
+    double theirs = 1e300;
     for (int i = 0; i < ARounds; ++i) {
-        const auto start = std::chrono::steady_clock::now();
-        AStep();
-        best =
-            std::min(best, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
-        if (AAfter)
-            AAfter();
+        ours = std::min(ours, TimedMs(AOurs));
+        if (AOursAfter)
+            AOursAfter();
+        theirs = std::min(theirs, TimedMs(ATheirs));
+        if (ATheirsAfter)
+            ATheirsAfter();
     }
-    return best;
+    return {ours, theirs};
 }
 
 void PrintComparison()
@@ -369,7 +380,8 @@ void PrintComparison()
         std::function<void()> ours, theirs, oursAfter, theirsAfter;
     };
     const Step steps[] = {
-        {"fill", 2, [&] { ours.Fill(); }, [&] { theirs.Fill(); }, {}, {}},
+        {"fill", 2, [&] { ours.Fill(); }, [&] { theirs.Fill(); }, [&] { SizeViewport(*ours.List); },
+         [&] { SizeViewport(*theirs.View); }},
         {"sort by text", 4, [&] { ours.SortText(); }, [&] { theirs.SortText(); }, {}, {}},
         {"sort by integer", 4, [&] { ours.SortInteger(); }, [&] { theirs.SortInteger(); }, {}, {}},
         {"filter contains", 4, [&] { ours.Filter(); }, [&] { theirs.Filter(); }, [&] { ours.Unfilter(); },
@@ -380,17 +392,7 @@ void PrintComparison()
                 "QSortFilterProxyModel (goal: ratio <= 1.0)\n",
                 kRows, kTextColumns + kIntColumns);
     for (const Step& step : steps) {
-        if (step.name == std::string("fill")) {
-            // The views of the first fill stay sized for the painting step.
-            const double o = BestMs(step.rounds, step.ours);
-            const double t = BestMs(step.rounds, step.theirs);
-            SizeViewport(*ours.List);
-            SizeViewport(*theirs.View);
-            std::printf("%-20s ours %9.1f ms, Qt %9.1f ms, ratio %.2f\n", step.name, o, t, o / t);
-            continue;
-        }
-        const double o = BestMs(step.rounds, step.ours, step.oursAfter);
-        const double t = BestMs(step.rounds, step.theirs, step.theirsAfter);
+        const auto [o, t] = BestOfBoth(step.rounds, step.ours, step.theirs, step.oursAfter, step.theirsAfter);
         std::printf("%-20s ours %9.1f ms, Qt %9.1f ms, ratio %.2f\n", step.name, o, t, o / t);
     }
     std::printf("heap per row         ours %9.0f B,  Qt %9.0f B,  ratio %.2f\n", static_cast<double>(oursHeap) / kRows,
