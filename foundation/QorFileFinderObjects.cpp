@@ -1,5 +1,6 @@
 #include "QorFileFinderObjects.h"
 
+#include "QorQuickSort.h"
 #include "QorTextFiles.h"
 
 #include <dirent.h>
@@ -358,38 +359,8 @@ void TFileFinderObj::SortResults(int64_t AFirst, int64_t ALast)
     };
     const int sign = ascending ? 1 : -1;
 
-    // Quicksort with the middle element as pivot, partitioned from both ends.
-    // The smaller part is sorted first by recursion and the larger one in the
-    // loop, so the depth stays logarithmic; the parts are independent, so the
-    // order of the result does not depend on that choice.
-    std::function<void(int64_t, int64_t)> sort = [&](int64_t first, int64_t last) {
-        while (first < last) {
-            const Item pivot = items[static_cast<size_t>((first + last) / 2)];
-            int64_t i = first;
-            int64_t j = last;
-            do {
-                while (sign * compare(items[static_cast<size_t>(i)], pivot) < 0)
-                    ++i;
-                while (sign * compare(items[static_cast<size_t>(j)], pivot) > 0)
-                    --j;
-                if (i <= j) {
-                    std::swap(items[static_cast<size_t>(i)], items[static_cast<size_t>(j)]);
-                    ++i;
-                    --j;
-                }
-            } while (i <= j);
-            if (j - first < last - i) {
-                if (first < j)
-                    sort(first, j);
-                first = i;
-            } else {
-                if (i < last)
-                    sort(i, last);
-                last = j;
-            }
-        }
-    };
-    sort(0, static_cast<int64_t>(items.size()) - 1);
+    QuickSortRange(items, 0, static_cast<int64_t>(items.size()) - 1,
+                   [&](const Item& a, const Item& b) { return sign * compare(a, b); });
 
     TAdvancedFileRecArr sorted;
     sorted.reserve(items.size());
