@@ -18,7 +18,8 @@ void InitControlsResources()
 QPixmap LoadControlsPicture(const std::string& AName)
 {
     InitControlsResources();
-    const QString path = QStringLiteral(":/controls/") + QString::fromStdString(AName).toLower() + QStringLiteral(".png");
+    const QString path =
+        QStringLiteral(":/controls/") + QString::fromStdString(AName).toLower() + QStringLiteral(".png");
     if (!QFile::exists(path))
         return {};
     return QPixmap(path);

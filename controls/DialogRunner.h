@@ -13,6 +13,14 @@
 #include <QWidget>
 #include <functional>
 
+inline constexpr int kModalOK = 1;
+inline constexpr int kModalCancel = 2;
+inline constexpr int kModalAbort = 3;
+inline constexpr int kModalYes = 6;
+inline constexpr int kModalNo = 7;
+inline constexpr int kModalNoToAll = 9;
+inline constexpr int kModalYesToAll = 10;
+
 using TDialogRunner = std::function<int(QDialog& ADialog)>;
 
 // Shows the dialog modally through the installed runner and returns its result.

@@ -6,6 +6,7 @@
 //   system colours the controls use resolved from a palette;
 // - the "valid integer text" that controls read from the user and from markup.
 
+#include "IntegerText.h"
 #include "QorColorFuncs.h"
 
 #include <QColor>
@@ -36,10 +37,4 @@ QColor ColorToQColor(TColor AColor, const QPalette& APalette);
 // transparent one clNone; otherwise the RGB bytes (alpha dropped).
 TColor QColorToColor(const QColor& AColor);
 
-// A valid integer text is an optional "+" or "-" followed by decimal digits, or
-// "$" followed by hexadecimal digits (either case), and nothing else: no blanks,
-// no "0x". Decimal values must fit a signed 32-bit integer; hexadecimal ones
-// may use all 32 bits and are read as their two's-complement value
-// ("$FFFFFFFF" is -1). Gives False and leaves AValue alone otherwise.
-bool TryReadIntegerText(const std::string& AText, int32_t& AValue);
-bool IsIntegerText(const std::string& AText);
+// The valid integer text: IntegerText.h (kept free of Qt for the markup layout).

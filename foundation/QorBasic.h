@@ -144,6 +144,9 @@ std::string TrimLeft(const std::string& AText);
 // True for an optionally signed decimal integer that fits 32 bits, nothing around it.
 bool TryStrToInt(const std::string& AText, int32_t& AValue);
 int32_t StrToIntDef(const std::string& AText, int32_t ADefault);
+// TryStrToInt, or "$" and one to eight hexadecimal digits taken as the 32-bit
+// pattern ("$FFFFFFFF" is -1): the integer text of settings files and controls.
+bool TryStrToIntOrHex(const std::string& AText, int32_t& AValue);
 
 std::string TrimCharSet(const std::string& AText, const TCharSet& ASet);
 std::string TrimRightCharSet(const std::string& AText, const TCharSet& ASet);

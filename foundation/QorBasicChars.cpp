@@ -195,6 +195,23 @@ int32_t StrToIntDef(const std::string& AText, int32_t ADefault)
     return TryStrToInt(AText, value) ? value : ADefault;
 }
 
+bool TryStrToIntOrHex(const std::string& AText, int32_t& AValue)
+{
+    if (AText.empty() || AText[0] != '$')
+        return TryStrToInt(AText, AValue);
+    if (AText.size() == 1 || AText.size() > 9)
+        return false;
+    // from_chars takes no sign and no prefix for an unsigned target.
+    uint32_t value = 0;
+    const char* first = AText.data() + 1;
+    const char* last = AText.data() + AText.size();
+    const auto [end, error] = std::from_chars(first, last, value, 16);
+    if (error != std::errc() || end != last)
+        return false;
+    AValue = static_cast<int32_t>(value);
+    return true;
+}
+
 std::string TrimCharSet(const std::string& AText, const TCharSet& ASet)
 {
     size_t end = AText.size();

@@ -59,37 +59,6 @@ std::string EscapeLineBreaks(const std::string& AText)
     return result;
 }
 
-// An optional sign and decimal digits, or "$" and up to eight hexadecimal
-// digits (taken as the 32-bit pattern), as the settings files have always held.
-bool ParseInteger(const std::string& AText, int32_t& AValue)
-{
-    if (AText.size() > 1 && AText[0] == '$') {
-        if (AText.size() > 9)
-            return false;
-        uint32_t value = 0;
-        const char* first = AText.data() + 1;
-        const char* last = AText.data() + AText.size();
-        const auto [end, error] = std::from_chars(first, last, value, 16);
-        if (error != std::errc() || end != last)
-            return false;
-        AValue = static_cast<int32_t>(value);
-        return true;
-    }
-    const char* first = AText.data();
-    const char* last = AText.data() + AText.size();
-    if (first != last && *first == '+') {
-        ++first;
-        if (first == last || *first == '-')
-            return false;
-    }
-    int32_t value = 0;
-    const auto [end, error] = std::from_chars(first, last, value, 10);
-    if (error != std::errc() || end != last)
-        return false;
-    AValue = value;
-    return true;
-}
-
 // A list key: AName, "|" and decimal digits.
 bool IsListKeyOf(const std::string& AKey, const std::string& AName)
 {
@@ -254,7 +223,7 @@ bool TDocINI::TryReadInteger(const std::string& ASection, const std::string& AKe
     AValue = 0;
     const std::string* stored = FindLast(ASection, AKey);
     int32_t value = 0;
-    if (stored == nullptr || !ParseInteger(*stored, value))
+    if (stored == nullptr || !TryStrToIntOrHex(*stored, value))
         return false;
     AValue = value;
     return true;

@@ -13,7 +13,8 @@
 //   EXPECT_FALSE(AskYesNo(...));
 //
 // The Qt test main installs the runner before the first test, so any dialog
-// a test did not expect fails instead of hanging.
+// a test did not expect fails instead of hanging, and drops steps a test left
+// queued when the next test starts.
 
 #include <QDialog>
 #include <functional>

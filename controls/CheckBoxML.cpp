@@ -1,0 +1,3 @@
+#include "CheckBoxML.h"
+
+TCheckBoxML::TCheckBoxML(QWidget* AParent) : TMultiLineButton<QCheckBox>(AParent) { }

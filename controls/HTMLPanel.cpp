@@ -1,0 +1,395 @@
+#include "HTMLPanel.h"
+
+#include "QorBasic.h"
+
+#include <QDesktopServices>
+#include <QFontMetrics>
+#include <QImageReader>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QUrl>
+#include <QWheelEvent>
+#include <array>
+#include <optional>
+
+// Draws and measures a pass in the panel's own font; without a painter it
+// only measures.
+class THTMLPanelCanvas : public TMarkupCanvas {
+public:
+    THTMLPanelCanvas(const THTMLPanel& APanel, QPainter* APainter)
+        : FPanel(APanel), FPainter(APainter), FBaseFont(APanel.font())
+    {
+    }
+
+    void SetFont(uint8_t AStyle, TColor AColor) override
+    {
+        if (!FFonts[AStyle]) {
+            QFont font = FBaseFont;
+            font.setBold(AStyle & mfsBold);
+            font.setItalic(AStyle & mfsItalic);
+            font.setUnderline(AStyle & mfsUnderline);
+            font.setStrikeOut(AStyle & mfsStrikeOut);
+            FFonts[AStyle] = font;
+            FMetrics[AStyle].emplace(font);
+        }
+        FStyle = AStyle;
+        if (FPainter) {
+            FPainter->setFont(*FFonts[AStyle]);
+            const QColor colour = ColorToQColor(AColor, FPanel.palette());
+            FPainter->setPen(colour.isValid() ? colour : FPanel.palette().color(QPalette::WindowText));
+        }
+    }
+
+    int32_t TextWidth(std::string_view AText) override
+    {
+        return FMetrics[FStyle]->horizontalAdvance(ToQString(AText));
+    }
+
+    int32_t TextHeight(std::string_view) override { return FMetrics[FStyle]->height(); }
+
+    void DrawText(int32_t AX, int32_t AY, std::string_view AText) override
+    {
+        if (FPainter)
+            FPainter->drawText(QPoint(AX, AY + FMetrics[FStyle]->ascent()), ToQString(AText));
+    }
+
+    bool DrawPicture(const std::string& AReference, int32_t AX, int32_t AY, int32_t& AWidth,
+                     int32_t& AHeight) override
+    {
+        const QImage picture = FPanel.FindPicture(AReference);
+        if (picture.isNull())
+            return false;
+        if (FPainter)
+            FPainter->drawImage(QPoint(AX, AY), picture);
+        AWidth = picture.width();
+        AHeight = picture.height();
+        return true;
+    }
+
+private:
+    const THTMLPanel& FPanel;
+    QPainter* FPainter;
+    QFont FBaseFont;
+    uint8_t FStyle = 0;
+    std::array<std::optional<QFont>, 16> FFonts;
+    std::array<std::optional<QFontMetrics>, 16> FMetrics;
+
+    static QString ToQString(std::string_view AText)
+    {
+        return QString::fromUtf8(AText.data(), static_cast<qsizetype>(AText.size()));
+    }
+};
+
+THTMLPanel::THTMLPanel(QWidget* AOwner) : QWidget(AOwner)
+{
+    setMouseTracking(true);
+    FSettings.DefaultColor = clDefault;
+    resize(250, 50);
+}
+
+THTMLPanel::~THTMLPanel() = default;
+
+void THTMLPanel::SetHTML(const std::string& AValue)
+{
+    FHTML = FAutoCreateLinks || FAutoCreateLineBreaks ? PrepareHTML(AValue) : AValue;
+    ApplyAutoSize();
+    repaint();
+}
+
+std::string THTMLPanel::PrepareHTML(const std::string& AText) const
+{
+    return ::PrepareHTML(AText, FAutoCreateLineBreaks, FAutoCreateLinks);
+}
+
+void THTMLPanel::Changed()
+{
+    ApplyAutoSize();
+    update();
+}
+
+void THTMLPanel::SetLineHeight(int32_t AValue)
+{
+    FSettings.LineHeight = AValue;
+    Changed();
+}
+
+void THTMLPanel::SetParagraphHeight(int32_t AValue)
+{
+    FSettings.ParagraphHeight = AValue;
+    Changed();
+}
+
+void THTMLPanel::SetParagraphHeight2(int32_t AValue)
+{
+    FSettings.ParagraphHeight2 = AValue;
+    Changed();
+}
+
+void THTMLPanel::SetLinkColor(TColor AValue)
+{
+    FSettings.LinkColor = AValue;
+    update();
+}
+
+void THTMLPanel::SetPadding(int32_t AValue)
+{
+    FSettings.Padding = AValue;
+    Changed();
+}
+
+void THTMLPanel::SetPaddingTop(int32_t AValue)
+{
+    FSettings.PaddingTop = AValue;
+    Changed();
+}
+
+void THTMLPanel::SetPaddingRight(int32_t AValue)
+{
+    FSettings.PaddingRight = AValue;
+    Changed();
+}
+
+void THTMLPanel::SetPaddingBottom(int32_t AValue)
+{
+    FSettings.PaddingBottom = AValue;
+    Changed();
+}
+
+void THTMLPanel::SetPaddingLeft(int32_t AValue)
+{
+    FSettings.PaddingLeft = AValue;
+    Changed();
+}
+
+void THTMLPanel::SetStartX(int32_t AValue)
+{
+    FSettings.StartX = AValue;
+    Changed();
+}
+
+void THTMLPanel::SetStartY(int32_t AValue)
+{
+    FSettings.StartY = AValue;
+    Changed();
+}
+
+void THTMLPanel::SetEndX(int32_t AValue)
+{
+    FSettings.EndX = AValue;
+    Changed();
+}
+
+void THTMLPanel::SetTransparentColorBitmapRes(TColor AValue)
+{
+    FTransparentColorBitmapRes = AValue;
+    update();
+}
+
+void THTMLPanel::SetColor(TColor AValue)
+{
+    FColor = AValue;
+    const QColor colour = ColorToQColor(AValue, palette());
+    setAutoFillBackground(colour.isValid());
+    if (colour.isValid()) {
+        QPalette background = palette();
+        background.setColor(QPalette::Window, colour);
+        setPalette(background);
+    }
+    update();
+}
+
+void THTMLPanel::SetAutoSize(bool AValue)
+{
+    FAutoSize = AValue;
+    QSizePolicy policy = sizePolicy();
+    policy.setHeightForWidth(AValue);
+    setSizePolicy(policy);
+    ApplyAutoSize();
+}
+
+std::string THTMLPanel::Hint() const { return QStringToUtf8(toolTip()); }
+
+void THTMLPanel::AddPicture(const std::string& AName, const QImage& APicture)
+{
+    FPictures.push_back({AName, APicture});
+    Changed();
+}
+
+TMarkupSettings THTMLPanel::PassSettings(int32_t AWidth) const
+{
+    TMarkupSettings settings = FSettings;
+    settings.Width = AWidth;
+    const QFont own = font();
+    settings.FontStyle = static_cast<uint8_t>((own.bold() ? mfsBold : 0) | (own.italic() ? mfsItalic : 0) |
+                                              (own.underline() ? mfsUnderline : 0) |
+                                              (own.strikeOut() ? mfsStrikeOut : 0));
+    return settings;
+}
+
+void THTMLPanel::RunPass(int32_t AWidth, QPainter* APainter) const
+{
+    THTMLPanelCanvas canvas(*this, APainter);
+    RunMarkupPass(FHTML, PassSettings(AWidth), canvas, FMemory, FResult);
+    if (FResult.HintCompleted)
+        FShowHint = true;
+}
+
+void THTMLPanel::Layout(bool AMeasureOnly)
+{
+    if (AMeasureOnly) {
+        RunPass(width(), nullptr);
+        return;
+    }
+    QPainter painter(this);
+    RunPass(width(), &painter);
+}
+
+QSize THTMLPanel::sizeHint() const
+{
+    RunPass(width(), nullptr);
+    return QSize(width(), FResult.ContentHeight > 0 ? FResult.ContentHeight : height());
+}
+
+int THTMLPanel::heightForWidth(int AWidth) const
+{
+    // A layout asking about another width must not disturb the areas of the
+    // shown text.
+    THTMLPanelCanvas canvas(*this, nullptr);
+    TMarkupMemory memory = FMemory;
+    TMarkupPassResult result;
+    RunMarkupPass(FHTML, PassSettings(AWidth), canvas, memory, result);
+    return result.ContentHeight > 0 ? result.ContentHeight : height();
+}
+
+void THTMLPanel::ApplyAutoSize()
+{
+    if (!FAutoSize)
+        return;
+    updateGeometry();
+    // A panel that no layout manages sizes itself.
+    if (!parentWidget() || !parentWidget()->layout()) {
+        RunPass(width(), nullptr);
+        if (FResult.ContentHeight > 0 && FResult.ContentHeight != height())
+            resize(width(), FResult.ContentHeight);
+    }
+}
+
+QImage THTMLPanel::FindPicture(const std::string& AReference) const
+{
+    int32_t index = -1;
+    if (TryReadIntegerText(AReference, index) && index >= 0) {
+        if (static_cast<size_t>(index) < FPictures.size() && !FPictures[index].Picture.isNull())
+            return FPictures[index].Picture;
+    } else {
+        for (const TPicture& entry : FPictures)
+            if (entry.Name == AReference) {
+                if (!entry.Picture.isNull())
+                    return entry.Picture;
+                break;
+            }
+    }
+    return LoadResourcePicture(AReference);
+}
+
+QImage THTMLPanel::LoadResourcePicture(const std::string& AReference) const
+{
+    QImageReader reader(QStringLiteral(":/res/") + Utf8ToQString(UTF8LowerCase(AReference)));
+    reader.setDecideFormatFromContent(true);
+    const bool bitmap = reader.format() == "bmp";
+    QImage picture;
+    // A picture that cannot be read counts as not found.
+    if (!reader.read(&picture))
+        return QImage();
+    if (bitmap && FTransparentColorBitmapRes != clNone) {
+        const QRgb key = ColorToQColor(FTransparentColorBitmapRes, palette()).rgb() & RGB_MASK;
+        picture = picture.convertToFormat(QImage::Format_ARGB32);
+        for (int y = 0; y < picture.height(); ++y) {
+            auto* line = reinterpret_cast<QRgb*>(picture.scanLine(y));
+            for (int x = 0; x < picture.width(); ++x)
+                if ((line[x] & RGB_MASK) == key)
+                    line[x] = 0;
+        }
+    }
+    return picture;
+}
+
+bool THTMLPanel::event(QEvent* AEvent)
+{
+    if (AEvent->type() == QEvent::ToolTip && !FShowHint) {
+        AEvent->ignore();
+        return true;
+    }
+    return QWidget::event(AEvent);
+}
+
+void THTMLPanel::paintEvent(QPaintEvent*)
+{
+    Layout(false);
+}
+
+void THTMLPanel::mouseMoveEvent(QMouseEvent* AEvent)
+{
+    QWidget::mouseMoveEvent(AEvent);
+    const QPoint at = AEvent->position().toPoint();
+    QString hint;
+    for (const TMarkupArea& area : FResult.HintAreas)
+        if (area.Rect.Contains(at.x(), at.y()))
+            hint = Utf8ToQString(area.Text);
+    setToolTip(hint);
+    bool overLink = false;
+    for (const TMarkupArea& area : FResult.LinkAreas)
+        overLink = overLink || area.Rect.Contains(at.x(), at.y());
+    if (overLink)
+        setCursor(Qt::PointingHandCursor);
+    else if (cursor().shape() != Qt::ArrowCursor)
+        unsetCursor();
+}
+
+void THTMLPanel::mousePressEvent(QMouseEvent* AEvent)
+{
+    QWidget::mousePressEvent(AEvent);
+    FPressed = AEvent->button() == Qt::LeftButton;
+}
+
+void THTMLPanel::mouseReleaseEvent(QMouseEvent* AEvent)
+{
+    QWidget::mouseReleaseEvent(AEvent);
+    const bool click = FPressed && AEvent->button() == Qt::LeftButton && rect().contains(AEvent->position().toPoint());
+    FPressed = false;
+    // The position comes from the event: the screen cursor does not follow
+    // synthetic clicks.
+    if (click)
+        OpenLinkAt(AEvent->position().toPoint());
+}
+
+void THTMLPanel::OpenLinkAt(QPoint APosition)
+{
+    for (const TMarkupArea& area : FResult.LinkAreas) {
+        if (!area.Rect.Contains(APosition.x(), APosition.y()))
+            continue;
+        const QUrl url(Utf8ToQString(MarkupLinkAddress(area.Text, FURLAppendix, FURLAppendixForURLPart)));
+        const QString scheme = url.scheme().toLower();
+        if (url.isValid() && (scheme == u"http" || scheme == u"https" || scheme == u"mailto"))
+            QDesktopServices::openUrl(url);
+        return;
+    }
+}
+
+void THTMLPanel::wheelEvent(QWheelEvent* AEvent)
+{
+    if (!FireMouseWheel(OnMouseWheel, this, AEvent))
+        QWidget::wheelEvent(AEvent);
+}
+
+void THTMLPanel::resizeEvent(QResizeEvent* AEvent)
+{
+    QWidget::resizeEvent(AEvent);
+    ApplyAutoSize();
+}
+
+void THTMLPanel::changeEvent(QEvent* AEvent)
+{
+    QWidget::changeEvent(AEvent);
+    if (AEvent->type() == QEvent::FontChange)
+        ApplyAutoSize();
+}

@@ -1,0 +1,45 @@
+#include "MultiLabel.h"
+
+#include "QtBridge.h"
+
+#include <QPainter>
+
+TMultiLabel::TMultiLabel(QWidget* AParent) : QWidget(AParent)
+{
+    resize(200, 25);
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+}
+
+void TMultiLabel::SetCaption(std::string& ACaption, const std::string& AValue)
+{
+    if (ACaption == AValue)
+        return;
+    ACaption = AValue;
+    update();
+}
+
+void TMultiLabel::SetCaptionLeft(const std::string& ACaption) { SetCaption(captionLeft_, ACaption); }
+
+void TMultiLabel::SetCaptionCenter(const std::string& ACaption) { SetCaption(captionCenter_, ACaption); }
+
+void TMultiLabel::SetCaptionRight(const std::string& ACaption) { SetCaption(captionRight_, ACaption); }
+
+QSize TMultiLabel::sizeHint() const { return QSize(0, fontMetrics().height()); }
+
+void TMultiLabel::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setPen(palette().color(QPalette::WindowText));
+    const QFontMetrics metrics = fontMetrics();
+    auto draw = [&](const std::string& ACaption, int ALeft) {
+        const QString text = Utf8ToQString(ACaption);
+        painter.drawText(QRect(ALeft, 0, metrics.horizontalAdvance(text), metrics.height()),
+                         Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, text);
+    };
+    if (!captionLeft_.empty())
+        draw(captionLeft_, 0);
+    if (!captionRight_.empty())
+        draw(captionRight_, width() - metrics.horizontalAdvance(Utf8ToQString(captionRight_)));
+    if (!captionCenter_.empty())
+        draw(captionCenter_, (width() - metrics.horizontalAdvance(Utf8ToQString(captionCenter_))) / 2);
+}

@@ -1,0 +1,497 @@
+#include "PanelMarkup.h"
+
+#include "IntegerText.h"
+#include "QorBasic.h"
+#include "QorTypes.h"
+
+#include <algorithm>
+#include <limits>
+
+namespace {
+
+int32_t ClampToInt(int64_t AValue)
+{
+    return static_cast<int32_t>(std::clamp<int64_t>(AValue, std::numeric_limits<int32_t>::min(),
+                                                    std::numeric_limits<int32_t>::max()));
+}
+
+bool IsTrimmed(char AChar) { return static_cast<unsigned char>(AChar) < 33; }
+
+std::string_view TrimLeftView(std::string_view AText)
+{
+    size_t start = 0;
+    while (start < AText.size() && IsTrimmed(AText[start]))
+        ++start;
+    return AText.substr(start);
+}
+
+bool IsBlankOnly(std::string_view AText)
+{
+    return std::all_of(AText.begin(), AText.end(), IsTrimmed);
+}
+
+bool StartsWith(std::string_view AText, std::string_view APrefix)
+{
+    return AText.size() >= APrefix.size() && AText.compare(0, APrefix.size(), APrefix) == 0;
+}
+
+// The value of a tag with a fixed prefix: everything between the prefix and
+// the final ">".
+std::string TagValue(std::string_view ATag, size_t APrefixLength)
+{
+    return std::string(ATag.substr(APrefixLength, ATag.size() - APrefixLength - 1));
+}
+
+// A prefix tag matches when it begins with its prefix and is longer than its
+// minimum length.
+bool IsValueTag(std::string_view ATag, std::string_view APrefix, size_t AMinimum)
+{
+    return ATag.size() > AMinimum && StartsWith(ATag, APrefix);
+}
+
+class TMarkupPass {
+public:
+    TMarkupPass(const TMarkupSettings& ASettings, TMarkupCanvas& ACanvas, TMarkupMemory& AMemory,
+                TMarkupPassResult& AResult)
+        : FSettings(ASettings), FCanvas(ACanvas), FMemory(AMemory), FResult(AResult)
+    {
+    }
+
+    void Run(const std::string& AMarkup)
+    {
+        FResult = TMarkupPassResult();
+        // Each pass starts in the font's own style, so an unclosed style tag
+        // cannot leak into the text before it on the next paint.
+        FStyle = FSettings.FontStyle;
+        FColor = FSettings.DefaultColor;
+        ApplyFont();
+        FLineHeight = int64_t(FCanvas.TextHeight("Wg")) + FSettings.LineHeight;
+        FLineStart = int64_t(FSettings.Padding) + FSettings.PaddingLeft + FSettings.StartX;
+        FPenX = FLineStart;
+        FPenY = int64_t(FSettings.Padding) + FSettings.PaddingTop + FSettings.StartY;
+        FInnerRight = int64_t(FSettings.Width) - FSettings.Padding - FSettings.PaddingRight;
+        FRightLimit = FInnerRight - FSettings.EndX;
+        FGreatestY = FPenY;
+
+        const std::string_view text(AMarkup);
+        size_t pos = 0;
+        while (true) {
+            const size_t open = text.find('<', pos);
+            const size_t close = open == std::string_view::npos ? open : text.find('>', open + 1);
+            if (close == std::string_view::npos) {
+                DrawRun(text.substr(pos));
+                break;
+            }
+            DrawRun(text.substr(pos, open - pos));
+            // Lines a run wrapped onto count as reached even when the next tag
+            // moves the pen up.
+            FGreatestY = std::max(FGreatestY, FPenY);
+            ApplyTag(text.substr(open, close - open + 1));
+            FGreatestY = std::max(FGreatestY, FPenY);
+            pos = close + 1;
+        }
+        const int64_t finalY = std::max(FPenY, FGreatestY);
+        FResult.ContentHeight =
+            ClampToInt(finalY + FLineHeight + FSettings.Padding + FSettings.PaddingBottom);
+    }
+
+private:
+    const TMarkupSettings& FSettings;
+    TMarkupCanvas& FCanvas;
+    TMarkupMemory& FMemory;
+    TMarkupPassResult& FResult;
+
+    uint8_t FStyle = 0;
+    TColor FColor = 0;
+    int64_t FLineHeight = 0;
+    int64_t FLineStart = 0;
+    int64_t FPenX = 0;
+    int64_t FPenY = 0;
+    int64_t FInnerRight = 0;
+    int64_t FRightLimit = 0;
+    int64_t FGreatestY = 0;
+
+    bool FLinkOpen = false;
+    std::string FLinkTarget;
+    int64_t FLinkX = 0;
+    int64_t FLinkY = 0;
+    TColor FLinkSavedColor = 0;
+
+    bool FHintOpen = false;
+    std::string FHintText;
+    int64_t FHintX = 0;
+    int64_t FHintY = 0;
+
+    // Byte offsets of the code-point ends of the current wrap walk.
+    std::vector<size_t> FEnds;
+
+    void ApplyFont() { FCanvas.SetFont(FStyle, FColor); }
+
+    int64_t Width(std::string_view AText) { return AText.empty() ? 0 : FCanvas.TextWidth(AText); }
+
+    void Draw(std::string_view AText)
+    {
+        if (!AText.empty())
+            FCanvas.DrawText(ClampToInt(FPenX), ClampToInt(FPenY), AText);
+    }
+
+    void DrawAdvancing(std::string_view AText, int64_t AWidth)
+    {
+        Draw(AText);
+        FPenX += AWidth;
+    }
+
+    TMarkupRect AreaRect(int64_t ALeft, int64_t ATop) const
+    {
+        return {ClampToInt(ALeft), ClampToInt(ATop), ClampToInt(FPenX), ClampToInt(FPenY + FLineHeight)};
+    }
+
+    void AutomaticLineBreak()
+    {
+        FPenX = FLineStart;
+        FPenY += FLineHeight;
+        if (FLinkOpen) {
+            FLinkX = FPenX;
+            FLinkY = FPenY;
+        }
+        if (FHintOpen) {
+            FHintX = FPenX;
+            FHintY = FPenY;
+        }
+    }
+
+    void DrawRun(std::string_view ARun)
+    {
+        if (FPenX > FLineStart) {
+            const std::string_view trimmed = TrimLeftView(ARun);
+            const size_t blank = trimmed.find(' ');
+            const std::string_view word = blank == std::string_view::npos ? trimmed : trimmed.substr(0, blank + 1);
+            if (!word.empty() && Width(word) + FPenX >= FRightLimit) {
+                AutomaticLineBreak();
+                ARun = TrimLeftView(ARun);
+            }
+        }
+        if (IsBlankOnly(ARun))
+            return;
+        const int64_t width = Width(ARun);
+        if (width + FPenX < FRightLimit) {
+            DrawAdvancing(ARun, width);
+            return;
+        }
+        Wrap(ARun);
+    }
+
+    // The byte length of the first ACount code points of the walk, decoding
+    // further only when needed (a byte that starts no character counts as one).
+    size_t PrefixBytes(std::string_view AText, size_t ACount)
+    {
+        while (FEnds.size() < ACount) {
+            const size_t at = FEnds.empty() ? 0 : FEnds.back();
+            uint32_t codePoint = 0;
+            const size_t length = DecodeUTF8(AText, at, codePoint);
+            FEnds.push_back(at + (length == 0 ? 1 : length));
+        }
+        return FEnds[ACount - 1];
+    }
+
+    // ACount, or fewer when AText has fewer code points; decodes only as far
+    // as needed.
+    size_t CodePointLimit(std::string_view AText, size_t ACount)
+    {
+        while (FEnds.size() < ACount && (FEnds.empty() ? 0 : FEnds.back()) < AText.size())
+            PrefixBytes(AText, FEnds.size() + 1);
+        return std::min(ACount, FEnds.size());
+    }
+
+    bool PrefixFits(std::string_view AText, size_t ACount, int64_t& AWidth)
+    {
+        AWidth = Width(AText.substr(0, PrefixBytes(AText, ACount)));
+        return AWidth + FPenX < FRightLimit;
+    }
+
+    // The number of leading code points of AText that fit before the right
+    // limit (growing probes, then halving), and whether they are all of it.
+    size_t FittingCodePoints(std::string_view AText, bool& AAll, int64_t& AAllWidth)
+    {
+        FEnds.clear();
+        AAll = false;
+        size_t fits = 0;
+        size_t probe = 1;
+        size_t fails = 0;
+        int64_t width = 0;
+        while (true) {
+            const size_t count = CodePointLimit(AText, probe);
+            if (count == 0)
+                return 0;
+            if (!PrefixFits(AText, count, width)) {
+                fails = count;
+                break;
+            }
+            fits = count;
+            if (count < probe || FEnds[count - 1] == AText.size()) {
+                AAll = true;
+                AAllWidth = width;
+                return fits;
+            }
+            probe *= 2;
+        }
+        while (fails - fits > 1) {
+            const size_t middle = fits + (fails - fits) / 2;
+            if (PrefixFits(AText, middle, width))
+                fits = middle;
+            else
+                fails = middle;
+        }
+        return fits;
+    }
+
+    void Wrap(std::string_view ARest)
+    {
+        // The caller measured the whole run already; later rounds learn whether
+        // the rest fits from the walk's own measurements.
+        bool firstRound = true;
+        while (true) {
+            bool all = false;
+            int64_t allWidth = 0;
+            const size_t fits = FittingCodePoints(ARest, all, allWidth);
+            if (all && !firstRound) {
+                DrawAdvancing(ARest, allWidth);
+                return;
+            }
+            firstRound = false;
+            const size_t fitBytes = fits == 0 ? 0 : FEnds[fits - 1];
+            // The last blank or wide code point among those that fit marks
+            // where the line may end; one at the very start does not count.
+            size_t breakAt = 0;
+            for (size_t i = 1; i < fits; ++i) {
+                const size_t at = FEnds[i - 1];
+                uint32_t codePoint = 0;
+                if (DecodeUTF8(ARest, at, codePoint) == 0)
+                    codePoint = static_cast<unsigned char>(ARest[at]);
+                if (codePoint == 0x20 || codePoint > 10000)
+                    breakAt = at;
+            }
+            size_t lineBytes = ARest.size();
+            if (breakAt > 0)
+                lineBytes = breakAt;
+            else if (fitBytes > 0)
+                lineBytes = fitBytes;
+            Draw(ARest.substr(0, lineBytes));
+            AutomaticLineBreak();
+            ARest = TrimLeftView(ARest.substr(lineBytes));
+            if (ARest.empty())
+                return;
+        }
+    }
+
+    void ApplyTag(std::string_view ATag)
+    {
+        if (ApplyStyleTag(ATag) || ApplyBreakTag(ATag) || ApplyColourTag(ATag) || ApplyAreaTag(ATag) ||
+            ApplyPenTag(ATag) || ApplyPictureTag(ATag))
+            return;
+        // Anything else, including a closing tag with nothing open, is text.
+        DrawAdvancing(ATag, Width(ATag));
+    }
+
+    bool ApplyStyleTag(std::string_view ATag)
+    {
+        static constexpr struct {
+            std::string_view Open;
+            std::string_view Close;
+            uint8_t Bit;
+        } kStyles[] = {
+            {"<b>", "</b>", mfsBold},
+            {"<i>", "</i>", mfsItalic},
+            {"<u>", "</u>", mfsUnderline},
+            {"<s>", "</s>", mfsStrikeOut},
+        };
+        for (const auto& style : kStyles) {
+            if (ATag == style.Open)
+                FStyle |= style.Bit;
+            else if (ATag == style.Close)
+                FStyle &= static_cast<uint8_t>(~style.Bit);
+            else
+                continue;
+            ApplyFont();
+            return true;
+        }
+        return false;
+    }
+
+    bool ApplyBreakTag(std::string_view ATag)
+    {
+        int64_t extra = 0;
+        if (ATag == "<p>")
+            extra = FSettings.ParagraphHeight;
+        else if (ATag == "<p2>")
+            extra = FSettings.ParagraphHeight2;
+        else if (ATag != "<br>")
+            return false;
+        FPenX = FLineStart;
+        FPenY += FLineHeight + extra;
+        return true;
+    }
+
+    bool ApplyColourTag(std::string_view ATag)
+    {
+        if ((ATag.size() == 12 || ATag.size() == 9) && StartsWith(ATag, "<col=")) {
+            std::string digits = TagValue(ATag, 5);
+            if (digits.size() == 3)
+                digits = {digits[0], digits[0], digits[1], digits[1], digits[2], digits[2]};
+            int32_t value = 0;
+            if (TryReadIntegerText("$" + digits, value)) {
+                // The digits read red first; a TColor holds red in its low byte.
+                const auto rgb = static_cast<uint32_t>(value);
+                FColor = ((rgb >> 16) & 0xFF) | (rgb & 0xFF00) | ((rgb & 0xFF) << 16);
+                ApplyFont();
+            }
+            return true;
+        }
+        if (ATag == "</col>") {
+            FColor = FSettings.DefaultColor;
+            ApplyFont();
+            return true;
+        }
+        return false;
+    }
+
+    bool ApplyAreaTag(std::string_view ATag)
+    {
+        if (IsValueTag(ATag, "<a=", 5)) {
+            FLinkSavedColor = FColor;
+            FColor = FSettings.LinkColor;
+            ApplyFont();
+            FLinkTarget = TagValue(ATag, 3);
+            FLinkX = FPenX;
+            FLinkY = FPenY;
+            FLinkOpen = true;
+            return true;
+        }
+        if (ATag == "</a>" && FLinkOpen) {
+            FColor = FLinkSavedColor;
+            ApplyFont();
+            FResult.LinkAreas.push_back({FLinkTarget, AreaRect(FLinkX, FLinkY)});
+            FLinkOpen = false;
+            return true;
+        }
+        if (IsValueTag(ATag, "<hint=", 7)) {
+            FHintText = TagValue(ATag, 6);
+            FHintX = FPenX;
+            FHintY = FPenY;
+            FHintOpen = true;
+            return true;
+        }
+        if (ATag == "</hint>" && FHintOpen) {
+            FResult.HintAreas.push_back({FHintText, AreaRect(FHintX, FHintY)});
+            FResult.HintCompleted = true;
+            FHintOpen = false;
+            return true;
+        }
+        return false;
+    }
+
+    bool ApplyPenTag(std::string_view ATag)
+    {
+        int32_t value = 0;
+        const auto number = [&](size_t APrefixLength) { return TryReadIntegerText(TagValue(ATag, APrefixLength), value); };
+        if (IsValueTag(ATag, "<setx=", 7)) {
+            if (number(6))
+                FPenX = value;
+        } else if (IsValueTag(ATag, "<sety=", 7)) {
+            if (number(6))
+                FPenY = value;
+        } else if (IsValueTag(ATag, "<movex=", 8)) {
+            if (number(7))
+                FPenX += value;
+        } else if (IsValueTag(ATag, "<movey=", 8)) {
+            if (number(7))
+                FPenY += value;
+        } else if (IsValueTag(ATag, "<column=", 9)) {
+            if (number(8))
+                FRightLimit = FLineStart + value;
+        } else if (ATag == "</column>") {
+            FRightLimit = FInnerRight;
+        } else if (ATag == "<remx>") {
+            FMemory.RememberedX = FPenX;
+        } else if (ATag == "<remy>") {
+            FMemory.RememberedY = FPenY;
+        } else if (ATag == "<setremx>") {
+            FPenX = FMemory.RememberedX;
+        } else if (ATag == "<setremy>") {
+            FPenY = FMemory.RememberedY;
+        } else if (IsValueTag(ATag, "<setstartx=", 12)) {
+            if (number(11))
+                FLineStart = int64_t(value) + FSettings.Padding + FSettings.PaddingLeft;
+            FPenX = FLineStart;
+        } else if (IsValueTag(ATag, "<setendx=", 10)) {
+            if (number(9))
+                FRightLimit = FInnerRight - value;
+        } else {
+            return false;
+        }
+        return true;
+    }
+
+    bool ApplyPictureTag(std::string_view ATag)
+    {
+        if (!IsValueTag(ATag, "<img=", 6))
+            return false;
+        int32_t width = 0;
+        int32_t height = 0;
+        if (FCanvas.DrawPicture(TagValue(ATag, 5), ClampToInt(FPenX), ClampToInt(FPenY), width, height)) {
+            // The line goes on to the right of the picture, its text bottom at
+            // the picture's bottom.
+            FPenY += int64_t(height) - FLineHeight;
+            FPenX += width;
+        }
+        return true;
+    }
+};
+
+} // namespace
+
+void RunMarkupPass(const std::string& AMarkup, const TMarkupSettings& ASettings, TMarkupCanvas& ACanvas,
+                   TMarkupMemory& AMemory, TMarkupPassResult& AResult)
+{
+    TMarkupPass(ASettings, ACanvas, AMemory, AResult).Run(AMarkup);
+}
+
+std::string PrepareHTML(const std::string& AText, bool ACreateLineBreaks, bool ACreateLinks)
+{
+    std::string result = AText;
+    if (ACreateLineBreaks)
+        result = StringReplaceAll(result, "\r\n", "<p>");
+    if (ACreateLinks) {
+        // "\z" is the very end of the text: a candidate before a final LF is
+        // not at the end.
+        static constexpr struct {
+            const char* Expression;
+            const char* Replacement;
+        } kLinkRules[] = {
+            {R"( ([a-z0-9.-]+\.[a-z]{2,4}/[a-z0-9.-]+)\. )", R"( <a=$1>$1</a>\. )"},
+            {R"( ([a-z0-9.-]+\.[a-z]{2,4}/[a-z0-9.-]+)\.\z)", R"( <a=$1>$1</a>\.)"},
+            {R"( ([a-z0-9.-]+\.[a-z]{2,4}/[a-z0-9.-]+) )", R"( <a=$1>$1</a> )"},
+            {R"( ([a-z0-9.-]+\.[a-z]{2,4}/[a-z0-9.-]+)\z)", R"( <a=$1>$1</a>)"},
+        };
+        for (const auto& rule : kLinkRules)
+            result = RegExReplaceAll(result, rule.Expression, rule.Replacement);
+    }
+    return result;
+}
+
+std::string MarkupLinkAddress(const std::string& ATarget, const std::string& AAppendix,
+                              const std::string& AAppendixForURLPart)
+{
+    const std::string head = UTF8UpperCase(ATarget.substr(0, 8));
+    std::string address;
+    if (StartsWith(head, "HTTP://") || StartsWith(head, "HTTPS://") || StartsWith(head, "MAILTO:"))
+        address = ATarget;
+    else if (StartsWith(ATarget, "es.") || StartsWith(ATarget, "fr.") || StartsWith(ATarget, "www."))
+        address = "http://" + ATarget;
+    else
+        address = "http://www." + ATarget;
+    if (!AAppendixForURLPart.empty() &&
+        UTF8UpperCase(address).find(UTF8UpperCase(AAppendixForURLPart)) != std::string::npos)
+        address += AAppendix;
+    return address;
+}

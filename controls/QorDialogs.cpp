@@ -1,0 +1,467 @@
+#include "QorDialogs.h"
+
+#include "ControlsResources.h"
+#include "QorBasic.h"
+#include "QtBridge.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDialog>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <algorithm>
+#include <vector>
+
+namespace {
+
+constexpr int kMargin = 14;
+constexpr int kGap = 8;
+constexpr int kButtonHeight = 27;
+constexpr int kButtonPadding = 40;
+constexpr int kInputMinButtonWidth = 85;
+constexpr int kButtonSpacing = 10;
+
+// Which edges a placed control keeps its distance to when the dialog is resized.
+enum TAnchors { anchorTopLeft, anchorAll, anchorBottomRight };
+
+// The dialog all routines build: fixed positions, Esc to the cancel button,
+// a window close answering Cancel, mirrored positions right to left.
+class TRunTimeDialog : public QDialog {
+public:
+    explicit TRunTimeDialog(const std::string& ACaption)
+        : QDialog(nullptr, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowStaysOnTopHint)
+    {
+        setWindowTitle(Utf8ToQString(ACaption));
+        setSizeGripEnabled(false);
+    }
+
+    // The button Esc presses; none makes Esc do nothing.
+    QPushButton* EscapeButton = nullptr;
+
+    void Place(QWidget* AWidget, int ALeft, int ATop, int AWidth, int AHeight, TAnchors AAnchors = anchorTopLeft)
+    {
+        placed_.push_back({AWidget, QRect(ALeft, ATop, AWidth, AHeight), AAnchors});
+    }
+
+    // Sets the client size the positions were computed for; a sizeable dialog
+    // may grow from there but not shrink below AMinimum.
+    void SetClientSize(int AWidth, int AHeight, bool ASizeable, QSize AMinimum = {})
+    {
+        design_ = QSize(AWidth, AHeight);
+        if (ASizeable) {
+            setMinimumSize(AMinimum);
+            resize(design_);
+        } else {
+            setFixedSize(design_);
+        }
+        Arrange();
+    }
+
+    QPushButton* AddButton(const char* AName, const std::string& ACaption, int AResult, const char* APicture)
+    {
+        auto* button = new QPushButton(Utf8ToQString(ACaption), this);
+        button->setObjectName(QLatin1String(AName));
+        if (APicture) {
+            button->setIcon(QIcon(LoadControlsPicture(APicture)));
+            button->setIconSize(QSize(14, 14));
+        }
+        connect(button, &QPushButton::clicked, this, [this, AResult] { done(AResult); });
+        return button;
+    }
+
+protected:
+    void keyPressEvent(QKeyEvent* AEvent) override
+    {
+        if (AEvent->key() == Qt::Key_Escape && AEvent->modifiers() == Qt::NoModifier) {
+            if (EscapeButton)
+                EscapeButton->click();
+            AEvent->accept();
+            return;
+        }
+        QDialog::keyPressEvent(AEvent);
+    }
+
+    void closeEvent(QCloseEvent* AEvent) override
+    {
+        done(kModalCancel);
+        AEvent->accept();
+    }
+
+    void resizeEvent(QResizeEvent* AEvent) override
+    {
+        QDialog::resizeEvent(AEvent);
+        Arrange();
+    }
+
+private:
+    struct Placed {
+        QWidget* widget;
+        QRect rect;
+        TAnchors anchors;
+    };
+
+    void Arrange()
+    {
+        if (!design_.isValid())
+            return;
+        const int dw = width() - design_.width();
+        const int dh = height() - design_.height();
+        const bool mirrored = layoutDirection() == Qt::RightToLeft;
+        for (const Placed& p : placed_) {
+            QRect r = p.rect;
+            if (p.anchors == anchorAll)
+                r.setSize(QSize(r.width() + dw, r.height() + dh));
+            else if (p.anchors == anchorBottomRight)
+                r.translate(dw, dh);
+            if (mirrored)
+                r.moveLeft(width() - r.left() - r.width());
+            p.widget->setGeometry(r);
+        }
+    }
+
+    std::vector<Placed> placed_;
+    QSize design_;
+};
+
+// Line breaks as QLabel shows them.
+QString DisplayText(const std::string& AText)
+{
+    QString text = Utf8ToQString(AText);
+    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    return text;
+}
+
+QLabel* MakeLabel(QWidget* AParent, const QString& AText, const char* AName, bool AWordWrap)
+{
+    auto* label = new QLabel(AText, AParent);
+    label->setObjectName(QLatin1String(AName));
+    // Captions and prompts are outside text: never interpreted as markup.
+    label->setTextFormat(Qt::PlainText);
+    label->setWordWrap(AWordWrap);
+    return label;
+}
+
+int TextWidth(const QFontMetrics& AMetrics, const std::string& AText)
+{
+    return AMetrics.horizontalAdvance(Utf8ToQString(AText));
+}
+
+// The client width a list of lines needs: at least AStart, each line's width + APadding.
+int WidthForLines(const QFontMetrics& AMetrics, const TStrArray& ALines, int AStart, int APadding)
+{
+    int width = AStart;
+    for (const std::string& line : ALines)
+        width = std::max(width, TextWidth(AMetrics, line) + APadding);
+    return width;
+}
+
+// A radio item "group || caption": the trimmed group name and caption; a plain
+// item has no group.
+struct TRadioItem {
+    bool grouped = false;
+    std::string group;
+    std::string caption;
+};
+
+TRadioItem ParseRadioItem(const std::string& AItem)
+{
+    TRadioItem item;
+    const size_t pos = AItem.find("||");
+    if (pos == std::string::npos) {
+        item.caption = AItem;
+        return item;
+    }
+    item.grouped = true;
+    item.group = Trim(AItem.substr(0, pos));
+    item.caption = Trim(AItem.substr(pos + 2));
+    return item;
+}
+
+int CountCRLF(const std::string& AText)
+{
+    int count = 0;
+    for (size_t pos = AText.find("\r\n"); pos != std::string::npos; pos = AText.find("\r\n", pos + 2))
+        ++count;
+    return count;
+}
+
+} // namespace
+
+void ShowOKDialog(const std::string& ACaption, const std::string& AText, const std::string& AOKCaption)
+{
+    TRunTimeDialog dialog(ACaption);
+    const QFontMetrics metrics = dialog.fontMetrics();
+    TStrArray lines;
+    ExplodeLines(lines, AText);
+    const int clientWidth = WidthForLines(metrics, lines, 330, 50);
+    const int lineHeight = metrics.height();
+    const int textHeight = static_cast<int>(lines.size()) * lineHeight;
+
+    QLabel* label = MakeLabel(&dialog, DisplayText(AText), "la_text", true);
+    dialog.Place(label, kMargin, kMargin, clientWidth - 2 * kMargin, textHeight);
+
+    QPushButton* ok = dialog.AddButton("bt_ok", AOKCaption, kModalOK, "icon_ok_small");
+    ok->setDefault(true);
+    const int buttonTop = textHeight + kMargin + kGap;
+    const int buttonWidth = TextWidth(metrics, AOKCaption) + kButtonPadding;
+    dialog.Place(ok, clientWidth - kMargin - buttonWidth, buttonTop, buttonWidth, kButtonHeight);
+
+    dialog.SetClientSize(clientWidth, buttonTop + kButtonHeight + kMargin, false);
+    CenterOnScreen(dialog);
+    RunModalDialog(dialog);
+}
+
+void ShowMessageDialog(const std::string& ACaption, const std::string& AText, int32_t ALengthLimit)
+{
+    if (AText.size() < static_cast<size_t>(std::max(ALengthLimit, 0))) {
+        ShowOKDialog(ACaption, "\"" + AText + "\"", "OK");
+        return;
+    }
+    std::string ignored;
+    ShowInputMemoDialog(ACaption, "", "", "", AText, ignored);
+}
+
+void ShowTextMessage(const std::string& AText) { ShowMessageDialog("String", AText, 400); }
+
+void ShowInputDialog(const std::string& ACaption, const std::string& APrompt, const std::string& AOKCaption,
+                     const std::string& ACancelCaption, const std::string& ADefault, const TStrArray& AItems,
+                     int32_t AKind, bool APassword, const TStrArray& AGroupDescriptions, std::string& AResult)
+{
+    AResult = kAbsentText;
+    TRunTimeDialog dialog(ACaption);
+    const QFontMetrics metrics = dialog.fontMetrics();
+
+    TStrArray promptLines;
+    ExplodeLines(promptLines, Trim(APrompt));
+    int clientWidth = WidthForLines(metrics, promptLines, 300, 50);
+    if (AKind == kInputKindList || AKind == kInputKindCombo)
+        clientWidth = WidthForLines(metrics, AItems, clientWidth, 80);
+    const int innerWidth = clientWidth - 2 * kMargin;
+    const int promptHeight = static_cast<int>(promptLines.size()) * metrics.height();
+
+    QLabel* prompt = MakeLabel(&dialog, DisplayText(APrompt), "la_text", true);
+    dialog.Place(prompt, kMargin, kMargin, innerWidth, promptHeight);
+    const int inputTop = promptHeight + kMargin + kGap;
+    int nextTop = inputTop;
+
+    QLineEdit* edit = nullptr;
+    QComboBox* combo = nullptr;
+    QPlainTextEdit* memo = nullptr;
+    std::vector<QRadioButton*> radios;
+
+    if (AKind == kInputKindEdit) {
+        edit = new QLineEdit(Utf8ToQString(ADefault), &dialog);
+        edit->setObjectName(QStringLiteral("e_input"));
+        if (APassword) {
+            edit->setEchoMode(QLineEdit::Password);
+            edit->setStyleSheet(QStringLiteral("lineedit-password-character: 42"));
+        }
+        const int height = edit->sizeHint().height();
+        dialog.Place(edit, kMargin, inputTop, innerWidth, height);
+        nextTop = inputTop + height + kMargin;
+    } else if (AKind == kInputKindList || AKind == kInputKindCombo) {
+        combo = new QComboBox(&dialog);
+        combo->setObjectName(QStringLiteral("cb_input"));
+        combo->setEditable(AKind == kInputKindCombo);
+        for (const std::string& item : AItems)
+            combo->addItem(Utf8ToQString(item));
+        if (combo->count() > 0)
+            combo->setCurrentIndex(0);
+        const int height = combo->sizeHint().height();
+        dialog.Place(combo, kMargin, inputTop, innerWidth, height);
+        nextTop = inputTop + height + kMargin;
+    } else if (AKind == kInputKindMemo) {
+        memo = new QPlainTextEdit(Utf8ToQString(ADefault), &dialog);
+        memo->setObjectName(QStringLiteral("m_input"));
+        memo->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+        dialog.Place(memo, kMargin, inputTop, innerWidth, 140, anchorAll);
+        nextTop = inputTop + 140 + 10;
+    } else if (AKind == kInputKindRadio) {
+        int y = Trim(APrompt).empty() ? kMargin : inputTop;
+        std::string previousGroup;
+        bool haveGroup = false;
+        size_t groupIndex = 0;
+        for (size_t k = 0; k < AItems.size(); ++k) {
+            const TRadioItem item = ParseRadioItem(AItems[k]);
+            if (item.grouped && item.group != previousGroup) {
+                if (haveGroup)
+                    y += kGap;
+                const std::string index = std::to_string(groupIndex);
+                QLabel* groupLabel = MakeLabel(&dialog, Utf8ToQString(item.group), ("la_group" + index).c_str(), false);
+                QFont bold = groupLabel->font();
+                bold.setBold(true);
+                groupLabel->setFont(bold);
+                const QSize groupSize = groupLabel->sizeHint();
+                dialog.Place(groupLabel, kMargin, y, groupSize.width(), groupSize.height());
+                y += groupSize.height() + 2;
+                if (groupIndex < AGroupDescriptions.size()) {
+                    const std::string& text = AGroupDescriptions[groupIndex];
+                    QLabel* description =
+                        MakeLabel(&dialog, DisplayText(text), ("la_description" + index).c_str(), false);
+                    // Each description line takes one line of the label's font plus 2.
+                    const int lines = CountCRLF(text) + 1;
+                    const int lineHeight = description->fontMetrics().height();
+                    const int height = lines * (lineHeight + 2);
+                    dialog.Place(description, kMargin, y, description->sizeHint().width(), height);
+                    y += height + 10;
+                }
+                ++groupIndex;
+                previousGroup = item.group;
+                haveGroup = true;
+            }
+            auto* radio = new QRadioButton(Utf8ToQString(item.caption), &dialog);
+            radio->setObjectName(QStringLiteral("rb") + QString::number(k));
+            radio->setChecked(AItems[k] == ADefault);
+            const QSize size = radio->sizeHint();
+            dialog.Place(radio, kMargin, y, size.width(), size.height());
+            y += size.height();
+            radios.push_back(radio);
+        }
+        nextTop = y + 10;
+    }
+
+    const bool hasCancel = !ACancelCaption.empty();
+    const int buttonWidth =
+        std::max(std::max(TextWidth(metrics, AOKCaption), TextWidth(metrics, ACancelCaption)) + kButtonPadding,
+                 kInputMinButtonWidth);
+    const TAnchors buttonAnchors = AKind == kInputKindMemo ? anchorBottomRight : anchorTopLeft;
+    QPushButton* ok = dialog.AddButton("bt_ok", AOKCaption, kModalOK, "icon_ok_small");
+    ok->setDefault(true);
+    const int okLeft =
+        hasCancel ? clientWidth - kMargin - 2 * buttonWidth - kButtonSpacing : clientWidth - kMargin - buttonWidth;
+    dialog.Place(ok, okLeft, nextTop, buttonWidth, kButtonHeight, buttonAnchors);
+    if (hasCancel) {
+        QPushButton* cancel = dialog.AddButton("bt_cancel", ACancelCaption, kModalCancel, "icon_cancel_small");
+        dialog.Place(cancel, clientWidth - kMargin - buttonWidth, nextTop, buttonWidth, kButtonHeight, buttonAnchors);
+        dialog.EscapeButton = cancel;
+    }
+
+    const int clientHeight = nextTop + kButtonHeight + 12;
+    dialog.SetClientSize(clientWidth, clientHeight, AKind == kInputKindMemo, QSize(clientWidth, nextTop));
+    CenterOnMainForm(dialog);
+    if (edit)
+        edit->setFocus();
+    else if (combo)
+        combo->setFocus();
+    else if (memo)
+        memo->setFocus();
+
+    if (RunModalDialog(dialog) != kModalOK)
+        return;
+    if (edit)
+        AResult = QStringToUtf8(edit->text());
+    else if (combo)
+        AResult = QStringToUtf8(combo->currentText());
+    else if (memo)
+        AResult = QStringToUtf8(memo->toPlainText());
+    else if (AKind == kInputKindRadio) {
+        for (size_t k = 0; k < radios.size(); ++k) {
+            auto* radio = dialog.findChild<QRadioButton*>(QStringLiteral("rb") + QString::number(k));
+            if (radio && radio->isChecked()) {
+                AResult = AItems[k];
+                break;
+            }
+        }
+    }
+}
+
+void ShowInputEditDialog(const std::string& ACaption, const std::string& APrompt, const std::string& AOKCaption,
+                         const std::string& ACancelCaption, const std::string& ADefault, bool APassword,
+                         std::string& AResult)
+{
+    ShowInputDialog(ACaption, APrompt, AOKCaption, ACancelCaption, ADefault, {}, kInputKindEdit, APassword, {},
+                    AResult);
+}
+
+void ShowInputComboDialog(const std::string& ACaption, const std::string& APrompt, const std::string& AOKCaption,
+                          const std::string& ACancelCaption, const std::string& ADefault, const TStrArray& AItems,
+                          std::string& AResult)
+{
+    ShowInputDialog(ACaption, APrompt, AOKCaption, ACancelCaption, ADefault, AItems, kInputKindList, false, {},
+                    AResult);
+}
+
+void ShowInputMemoDialog(const std::string& ACaption, const std::string& APrompt, const std::string& AOKCaption,
+                         const std::string& ACancelCaption, const std::string& ADefault, std::string& AResult)
+{
+    ShowInputDialog(ACaption, APrompt, AOKCaption, ACancelCaption, ADefault, {}, kInputKindMemo, false, {}, AResult);
+}
+
+int ShowQuestionDialog(const std::string& ACaption, const std::string& AText, const std::string& AYesCaption,
+                       const std::string& ANoCaption, const std::string& AThirdCaption,
+                       const std::string& ACheckBoxCaption, TButtonIcons AIcons)
+{
+    TRunTimeDialog dialog(ACaption);
+    const QFontMetrics metrics = dialog.fontMetrics();
+
+    TStrArray lines;
+    ExplodeLines(lines, AText);
+    TStrArray wrapped;
+    WrapLines(80, TCharSet(" "), wrapped, lines);
+    const int clientWidth = WidthForLines(metrics, wrapped, 350, 50);
+    const int textHeight = static_cast<int>(wrapped.size()) * metrics.height();
+
+    std::string shown;
+    for (size_t i = 0; i < wrapped.size(); ++i)
+        shown += (i > 0 ? "\r\n" : "") + wrapped[i];
+    QLabel* label = MakeLabel(&dialog, DisplayText(shown), "la_text", true);
+    dialog.Place(label, kMargin, kMargin, clientWidth - 2 * kMargin, textHeight);
+    int y = textHeight + kMargin + kGap;
+
+    QCheckBox* toAll = nullptr;
+    if (ACheckBoxCaption != kAbsentText) {
+        toAll = new QCheckBox(Utf8ToQString(ACheckBoxCaption), &dialog);
+        toAll->setObjectName(QStringLiteral("cb_toall"));
+        const QSize size = toAll->sizeHint();
+        dialog.Place(toAll, kMargin, y, size.width(), size.height());
+        y += size.height() + kGap;
+    }
+
+    const bool icons = AIcons == TButtonIcons::Shown;
+    const bool hasThird = AThirdCaption != kAbsentText;
+    const int buttonTop = y + kGap;
+    const int buttonWidth = std::max(TextWidth(metrics, ANoCaption), TextWidth(metrics, AYesCaption)) + kButtonPadding;
+    QPushButton* yes = dialog.AddButton("bt_yes", AYesCaption, kModalYes, icons ? "icon_ok_small" : nullptr);
+    yes->setDefault(true);
+    QPushButton* no = dialog.AddButton("bt_no", ANoCaption, kModalNo, icons ? "icon_cancel_small" : nullptr);
+    dialog.EscapeButton = no;
+    const int buttonCount = hasThird ? 3 : 2;
+    dialog.Place(yes, clientWidth - kMargin - buttonCount * buttonWidth - (buttonCount - 1) * kButtonSpacing, buttonTop,
+                 buttonWidth, kButtonHeight);
+    dialog.Place(no, clientWidth - kMargin - (buttonCount - 1) * buttonWidth - (buttonCount - 2) * kButtonSpacing,
+                 buttonTop, buttonWidth, kButtonHeight);
+    if (hasThird) {
+        QPushButton* third =
+            dialog.AddButton("bt_third", AThirdCaption, kModalAbort, icons ? "icon_cancel_small" : nullptr);
+        dialog.Place(third, clientWidth - kMargin - buttonWidth, buttonTop, buttonWidth, kButtonHeight);
+        dialog.EscapeButton = third;
+    }
+
+    dialog.SetClientSize(clientWidth, buttonTop + kButtonHeight + kMargin, false);
+    CenterOnMainForm(dialog);
+    yes->setFocus();
+
+    int result = RunModalDialog(dialog);
+    if (result != kModalYes && result != kModalNo && result != kModalAbort)
+        result = kModalCancel;
+    if (result != kModalAbort && toAll && toAll->isChecked()) {
+        if (result == kModalYes)
+            result = kModalYesToAll;
+        else if (result == kModalNo)
+            result = kModalNoToAll;
+    }
+    return result;
+}
+
+bool AskYesNo(const std::string& ACaption, const std::string& AText, const std::string& AYesCaption,
+              const std::string& ANoCaption, TButtonIcons AIcons)
+{
+    return ShowQuestionDialog(ACaption, AText, AYesCaption, ANoCaption, kAbsentText, kAbsentText, AIcons) == kModalYes;
+}

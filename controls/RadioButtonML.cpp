@@ -1,0 +1,3 @@
+#include "RadioButtonML.h"
+
+TRadioButtonML::TRadioButtonML(QWidget* AParent) : TMultiLineButton<QRadioButton>(AParent) { }

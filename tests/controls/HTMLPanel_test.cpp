@@ -1,0 +1,248 @@
+#include "HTMLPanel.h"
+
+#include <QApplication>
+#include <QDesktopServices>
+#include <QFontMetrics>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QUrl>
+#include <gtest/gtest.h>
+
+namespace {
+
+class TUrlCatcher : public QObject {
+    Q_OBJECT
+
+public:
+    std::vector<QString> Urls;
+
+public slots:
+    void Catch(const QUrl& AUrl) { Urls.push_back(AUrl.toString()); }
+};
+
+// Installs the catcher for every scheme the panel may open, and for the ones
+// it must never reach.
+class TUrlHandlers {
+public:
+    TUrlCatcher Catcher;
+    TUrlHandlers()
+    {
+        for (const char* scheme : kSchemes)
+            QDesktopServices::setUrlHandler(QString::fromLatin1(scheme), &Catcher, "Catch");
+    }
+    ~TUrlHandlers()
+    {
+        for (const char* scheme : kSchemes)
+            QDesktopServices::unsetUrlHandler(QString::fromLatin1(scheme));
+    }
+
+private:
+    static constexpr const char* kSchemes[] = {"http", "https", "mailto", "file", "javascript", "ftp"};
+};
+
+void MoveMouse(QWidget& AWidget, QPoint AAt)
+{
+    QMouseEvent move(QEvent::MouseMove, QPointF(AAt), AWidget.mapToGlobal(QPointF(AAt)), Qt::NoButton,
+                     Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(&AWidget, &move);
+}
+
+void Click(QWidget& AWidget, QPoint AAt)
+{
+    const QPointF global = AWidget.mapToGlobal(QPointF(AAt));
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(AAt), global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(AAt), global, Qt::LeftButton, Qt::NoButton,
+                        Qt::NoModifier);
+    QApplication::sendEvent(&AWidget, &press);
+    QApplication::sendEvent(&AWidget, &release);
+}
+
+QPoint Centre(const TMarkupRect& ARect) { return {(ARect.Left + ARect.Right) / 2, (ARect.Top + ARect.Bottom) / 2}; }
+
+TEST(HTMLPanel, StartsWithTheDefaults)
+{
+    THTMLPanel panel;
+    EXPECT_EQ(panel.size(), QSize(250, 50));
+    EXPECT_EQ(panel.HTML(), "");
+    EXPECT_EQ(panel.ParagraphHeight(), 10);
+    EXPECT_EQ(panel.ParagraphHeight2(), 10);
+    EXPECT_EQ(panel.LinkColor(), 0xFF0000u);
+    EXPECT_EQ(panel.TransparentColorBitmapRes(), clNone);
+    EXPECT_EQ(panel.ContentHeight(), 0);
+    EXPECT_FALSE(panel.AutoCreateLinks());
+    EXPECT_FALSE(panel.ShowHint());
+}
+
+TEST(HTMLPanel, MeasuresInItsOwnFont)
+{
+    THTMLPanel panel;
+    QFont big(QStringLiteral("DejaVu Sans"));
+    big.setPixelSize(30);
+    panel.setFont(big);
+    panel.SetPadding(3);
+    panel.SetHTML("");
+    panel.Layout(true);
+    const QFontMetrics metrics(big);
+    EXPECT_EQ(panel.ContentHeight(), 3 + metrics.height() + 3);
+
+    panel.SetHTML("ab <a=vendaromedia.example/x>link</a>");
+    panel.Layout(true);
+    ASSERT_EQ(panel.LinkAreas().size(), 1u);
+    const TMarkupRect area = panel.LinkAreas()[0].Rect;
+    EXPECT_EQ(area.Left, 3 + metrics.horizontalAdvance(QStringLiteral("ab ")));
+    EXPECT_EQ(area.Right, area.Left + metrics.horizontalAdvance(QStringLiteral("link")));
+    EXPECT_EQ(area.Bottom - area.Top, metrics.height());
+}
+
+TEST(HTMLPanel, PreparesOnlyWhenTheTextIsWritten)
+{
+    THTMLPanel panel;
+    panel.SetAutoCreateLinks(true);
+    panel.SetAutoCreateLineBreaks(true);
+    panel.SetHTML("see tinkola.info/help\r\nnext");
+    EXPECT_EQ(panel.HTML(), "see tinkola.info/help<p>next");
+    panel.SetHTML("see tinkola.info/help");
+    EXPECT_EQ(panel.HTML(), "see <a=tinkola.info/help>tinkola.info/help</a>");
+    panel.SetAutoCreateLinks(false);
+    panel.SetAutoCreateLineBreaks(false);
+    EXPECT_EQ(panel.HTML(), "see <a=tinkola.info/help>tinkola.info/help</a>");
+    panel.SetHTML("a\r\nb");
+    EXPECT_EQ(panel.HTML(), "a\r\nb");
+}
+
+TEST(HTMLPanel, AutoSizeFollowsTheText)
+{
+    THTMLPanel panel;
+    panel.SetAutoSize(true);
+    panel.SetHTML("one<p>two<br>three");
+    const int line = QFontMetrics(panel.font()).height();
+    EXPECT_EQ(panel.height(), 3 * line + 10);
+    EXPECT_EQ(panel.sizeHint().height(), 3 * line + 10);
+    EXPECT_EQ(panel.heightForWidth(panel.width()), 3 * line + 10);
+}
+
+TEST(HTMLPanel, HoverSetsAndClearsHintAndCursor)
+{
+    THTMLPanel panel;
+    panel.SetHTML("<hint=Explains it>word</hint> and <a=vendaromedia.example/x>link</a>");
+    panel.grab();
+    ASSERT_EQ(panel.HintAreas().size(), 1u);
+    ASSERT_EQ(panel.LinkAreas().size(), 1u);
+    EXPECT_TRUE(panel.ShowHint());
+
+    MoveMouse(panel, Centre(panel.HintAreas()[0].Rect));
+    EXPECT_EQ(panel.Hint(), "Explains it");
+    EXPECT_EQ(panel.cursor().shape(), Qt::ArrowCursor);
+    MoveMouse(panel, Centre(panel.LinkAreas()[0].Rect));
+    EXPECT_EQ(panel.Hint(), "");
+    EXPECT_EQ(panel.cursor().shape(), Qt::PointingHandCursor);
+    MoveMouse(panel, QPoint(240, 45));
+    EXPECT_EQ(panel.Hint(), "");
+    EXPECT_EQ(panel.cursor().shape(), Qt::ArrowCursor);
+}
+
+TEST(HTMLPanel, ClickOpensOnlyWebAndMailAddresses)
+{
+    struct {
+        const char* Target;
+        const char* Opened;
+    } const cases[] = {
+        {"vendaromedia.example/help", "http://www.vendaromedia.example/help"},
+        {"es.vendaromedia.example/ayuda", "http://es.vendaromedia.example/ayuda"},
+        {"https://host.example/x", "https://host.example/x"},
+        {"mailto:info@vendaromedia.example", "mailto:info@vendaromedia.example"},
+        {"file:/etc/passwd", nullptr},
+        {"javascript:alert(1)", nullptr},
+    };
+    for (const auto& c : cases) {
+        TUrlHandlers handlers;
+        THTMLPanel panel;
+        panel.SetHTML(std::string("go <a=") + c.Target + ">there</a> now");
+        panel.grab();
+        ASSERT_EQ(panel.LinkAreas().size(), 1u);
+        Click(panel, QPoint(2, 2));
+        EXPECT_TRUE(handlers.Catcher.Urls.empty()) << c.Target;
+        Click(panel, Centre(panel.LinkAreas()[0].Rect));
+        for (const QString& url : handlers.Catcher.Urls) {
+            const QString scheme = QUrl(url).scheme();
+            EXPECT_TRUE(scheme == u"http" || scheme == u"https" || scheme == u"mailto") << url.toStdString();
+        }
+        if (c.Opened) {
+            ASSERT_EQ(handlers.Catcher.Urls.size(), 1u) << c.Target;
+            EXPECT_EQ(handlers.Catcher.Urls[0].toStdString(), c.Opened);
+        }
+    }
+
+    TUrlHandlers handlers;
+    THTMLPanel panel;
+    panel.SetURLAppendix("?from=tinkola");
+    panel.SetURLAppendixForURLPart("VENDAROMEDIA.example");
+    panel.SetHTML("<a=vendaromedia.example/x>there</a>");
+    panel.grab();
+    Click(panel, Centre(panel.LinkAreas()[0].Rect));
+    ASSERT_EQ(handlers.Catcher.Urls.size(), 1u);
+    EXPECT_EQ(handlers.Catcher.Urls[0].toStdString(), "http://www.vendaromedia.example/x?from=tinkola");
+}
+
+TEST(HTMLPanel, UnclosedStyleDoesNotLeakIntoTheNextPaint)
+{
+    THTMLPanel panel;
+    panel.SetHTML("plain text <b>bold text");
+    const QImage first = panel.grab().toImage();
+    const QImage second = panel.grab().toImage();
+    EXPECT_EQ(first, second);
+    THTMLPanel closed;
+    closed.SetHTML("plain text <b>bold text</b>");
+    EXPECT_EQ(closed.grab().toImage(), first);
+}
+
+TEST(HTMLPanel, Pictures)
+{
+    QImage dot(5, 5, QImage::Format_RGB32);
+    dot.fill(QColor(0, 0, 250));
+    const QColor background = THTMLPanel().palette().color(QPalette::Window);
+
+    struct {
+        const char* Markup;
+        TColor Transparent;
+        QPoint At;
+        QColor Expected;
+    } const cases[] = {
+        {"<img=dot>", clNone, {2, 2}, QColor(0, 0, 250)},
+        {"<img=1>", clNone, {2, 2}, QColor(0, 0, 250)},
+        // An index past the list falls through to the resources.
+        {"<img=7>", clNone, {2, 2}, background},
+        {"<img=Swatch>", clNone, {3, 2}, QColor(200, 0, 0)},
+        {"<img=mark>", clNone, {0, 0}, QColor(255, 0, 255)},
+        {"<img=mark>", 0xFF00FF, {0, 0}, background},
+        {"<img=mark>", 0xFF00FF, {1, 0}, QColor(0, 255, 0)},
+        {"<img=broken>", clNone, {1, 1}, background},
+    };
+    for (const auto& c : cases) {
+        THTMLPanel panel;
+        panel.AddPicture("first", QImage());
+        panel.AddPicture("dot", dot);
+        panel.SetTransparentColorBitmapRes(c.Transparent);
+        panel.SetHTML(c.Markup);
+        EXPECT_EQ(panel.grab().toImage().pixelColor(c.At), c.Expected) << c.Markup;
+    }
+
+    // Text goes on right of a picture; one that cannot be read leaves the pen.
+    THTMLPanel panel;
+    QImage tall(20, 60, QImage::Format_RGB32);
+    tall.fill(Qt::black);
+    panel.AddPicture("tall", tall);
+    const int line = QFontMetrics(panel.font()).height();
+    panel.SetHTML("<img=tall><a=xx.example>x</a>");
+    panel.Layout(true);
+    EXPECT_EQ(panel.ContentHeight(), 60);
+    EXPECT_EQ(panel.LinkAreas()[0].Rect, (TMarkupRect{20, 60 - line, 20 + QFontMetrics(panel.font()).horizontalAdvance('x'), 60}));
+    panel.SetHTML("<img=broken><a=xx.example>x</a>");
+    panel.Layout(true);
+    EXPECT_EQ(panel.ContentHeight(), line);
+    EXPECT_EQ(panel.LinkAreas()[0].Rect.Left, 0);
+}
+
+} // namespace
+
+#include "HTMLPanel_test.moc"

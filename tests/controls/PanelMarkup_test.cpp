@@ -1,0 +1,368 @@
+#include "PanelMarkup.h"
+
+#include "TestSupport.h"
+
+#include <gtest/gtest.h>
+#include <climits>
+#include <map>
+#include <sstream>
+
+namespace {
+
+constexpr TColor kDefault = 0x20000000;
+constexpr int32_t kLine = 16;
+
+// Every code point is 10 pixels wide (12 in bold), every text 16 high; draws
+// are written down as "x,y text" with " s=<style bits>" and " c=<RRGGBB>"
+// when they differ from the plain default.
+class TFixedCanvas : public TMarkupCanvas {
+public:
+    std::vector<std::string> Draws;
+    std::map<std::string, std::pair<int32_t, int32_t>> Pictures;
+
+    void SetFont(uint8_t AStyle, TColor AColor) override
+    {
+        FStyle = AStyle;
+        FColor = AColor;
+    }
+    int32_t TextWidth(std::string_view AText) override
+    {
+        int32_t count = 0;
+        for (char c : AText)
+            if ((static_cast<unsigned char>(c) & 0xC0) != 0x80)
+                ++count;
+        return count * ((FStyle & mfsBold) ? 12 : 10);
+    }
+    int32_t TextHeight(std::string_view) override { return kLine; }
+    void DrawText(int32_t AX, int32_t AY, std::string_view AText) override
+    {
+        Draws.push_back(Describe(AX, AY, std::string(AText)));
+    }
+    bool DrawPicture(const std::string& AReference, int32_t AX, int32_t AY, int32_t& AWidth,
+                     int32_t& AHeight) override
+    {
+        const auto found = Pictures.find(AReference);
+        if (found == Pictures.end())
+            return false;
+        AWidth = found->second.first;
+        AHeight = found->second.second;
+        Draws.push_back(Describe(AX, AY, "[" + AReference + "]"));
+        return true;
+    }
+
+private:
+    uint8_t FStyle = 0;
+    TColor FColor = kDefault;
+
+    std::string Describe(int32_t AX, int32_t AY, const std::string& AText) const
+    {
+        std::ostringstream out;
+        out << AX << "," << AY << " " << AText;
+        if (FStyle != 0)
+            out << " s=" << int(FStyle);
+        if (FColor != kDefault)
+            out << " c=" << ColorToHex(FColor);
+        return out.str();
+    }
+};
+
+TMarkupSettings TestSettings()
+{
+    TMarkupSettings settings;
+    settings.Width = 250;
+    settings.DefaultColor = kDefault;
+    settings.ParagraphHeight2 = 4;
+    return settings;
+}
+
+struct TLaidOut {
+    std::vector<std::string> Draws;
+    TMarkupPassResult Result;
+};
+
+TLaidOut LayOut(const std::string& AMarkup, const TMarkupSettings& ASettings = TestSettings())
+{
+    TFixedCanvas canvas;
+    canvas.Pictures["pic"] = {40, 30};
+    TMarkupMemory memory;
+    TLaidOut laidOut;
+    RunMarkupPass(AMarkup, ASettings, canvas, memory, laidOut.Result);
+    laidOut.Draws = canvas.Draws;
+    return laidOut;
+}
+
+struct TTagCase {
+    const char* Markup;
+    std::vector<std::string> Draws;
+};
+
+TEST(PanelMarkup, EveryTagRow)
+{
+    const TTagCase cases[] = {
+        {"ab<b>cd</b>ef", {"0,0 ab", "20,0 cd s=1", "44,0 ef"}},
+        {"<i>a</i><u>b</u><s>c</s>d", {"0,0 a s=2", "10,0 b s=4", "20,0 c s=8", "30,0 d"}},
+        {"<b><b>a</b>b", {"0,0 a s=1", "12,0 b"}},
+        {"a<p>b", {"0,0 a", "0,26 b"}},
+        {"a<p2>b", {"0,0 a", "0,20 b"}},
+        {"a<br>b", {"0,0 a", "0,16 b"}},
+        {"<col=FF8800>a</col>b", {"0,0 a c=FF8800", "10,0 b"}},
+        {"<col=ff8800>a", {"0,0 a c=FF8800"}},
+        {"<col=F80>a", {"0,0 a c=FF8800"}},
+        {"<col=GG8800>a", {"0,0 a"}},
+        {"<col=+12345>a", {"0,0 a"}},
+        {"<col=F800>a", {"0,0 <col=F800>", "100,0 a"}},
+        {"<col=F8000>a", {"0,0 <col=F8000>", "110,0 a"}},
+        {"<B>a", {"0,0 <B>", "30,0 a"}},
+        {"<b >a", {"0,0 <b >", "40,0 a"}},
+        {"</a>a", {"0,0 </a>", "40,0 a"}},
+        {"</hint>a", {"0,0 </hint>", "70,0 a"}},
+        {"<a=x>a", {"0,0 <a=x>", "50,0 a"}},
+        {"<col=F80>x<a=t1>a<a=t2>b</a>c", {"0,0 x c=FF8800", "10,0 a c=0000FF", "20,0 b c=0000FF", "30,0 c c=0000FF"}},
+        {"<setx=50>a", {"50,0 a"}},
+        {"<setx=$20>a", {"32,0 a"}},
+        {"<setx=x>a", {"0,0 a"}},
+        {"<setx=>a", {"0,0 <setx=>", "70,0 a"}},
+        {"<sety=40>a", {"0,40 a"}},
+        {"<movex=5>a<movex=-3>b", {"5,0 a", "12,0 b"}},
+        {"<movey=7>a", {"0,7 a"}},
+        {"<column=50>abc def", {"0,0 abc", "0,16 def"}},
+        {"<column=50></column>abc def", {"0,0 abc def"}},
+        {"<setendx=200>abc def", {"0,0 abc", "0,16 def"}},
+        {"ab<remx><br><setremx>c", {"0,0 ab", "20,16 c"}},
+        {"a<remy><br><br><setremy>b", {"0,0 a", "0,0 b"}},
+        {"<setstartx=30>a<br>b", {"30,0 a", "30,16 b"}},
+        {"zz<setstartx=x>a", {"0,0 zz", "0,0 a"}},
+        {"<img=pic>a", {"0,0 [pic]", "40,14 a"}},
+        {"<img=none>a", {"0,0 a"}},
+        {"<img=>a", {"0,0 <img=>", "60,0 a"}},
+        {"<b>ab</b> cd", {"0,0 ab s=1", "24,0  cd"}},
+        {"<b>ab</b> <i>cd", {"0,0 ab s=1", "24,0 cd s=2"}},
+        {"a<b", {"0,0 a<b"}},
+        {"a<<b>b", {"0,0 a", "10,0 <<b>", "50,0 b"}},
+    };
+    for (const TTagCase& c : cases)
+        EXPECT_EQ(LayOut(c.Markup).Draws, c.Draws) << c.Markup;
+}
+
+TEST(PanelMarkup, LinkAndHintAreas)
+{
+    const TLaidOut replaced = LayOut("x<a=t1>a<a=t2>bc</a>");
+    ASSERT_EQ(replaced.Result.LinkAreas.size(), 1u);
+    EXPECT_EQ(replaced.Result.LinkAreas[0].Text, "t2");
+    EXPECT_EQ(replaced.Result.LinkAreas[0].Rect, (TMarkupRect{20, 0, 40, 16}));
+
+    const TLaidOut hint = LayOut("<hint=tip>ab</hint><a=l>c</a>");
+    ASSERT_EQ(hint.Result.HintAreas.size(), 1u);
+    EXPECT_EQ(hint.Result.HintAreas[0].Text, "tip");
+    EXPECT_EQ(hint.Result.HintAreas[0].Rect, (TMarkupRect{0, 0, 20, 16}));
+    EXPECT_TRUE(hint.Result.HintCompleted);
+    EXPECT_FALSE(LayOut("<hint=tip>ab").Result.HintCompleted);
+
+    // Wrapped onto a second line, the link is clickable only where it ends.
+    TMarkupSettings narrow = TestSettings();
+    narrow.Width = 100;
+    const TLaidOut wrapped = LayOut("xx <a=tt>aaaa bbbb cccc</a> yy", narrow);
+    EXPECT_EQ(wrapped.Draws, (std::vector<std::string>{"0,0 xx ", "30,0 aaaa c=0000FF", "0,16 bbbb cccc c=0000FF",
+                                                        "0,32 yy"}));
+    ASSERT_EQ(wrapped.Result.LinkAreas.size(), 1u);
+    const TMarkupRect area = wrapped.Result.LinkAreas[0].Rect;
+    EXPECT_EQ(area, (TMarkupRect{0, 16, 90, 32}));
+    EXPECT_FALSE(area.Contains(40, 5));
+    EXPECT_TRUE(area.Contains(0, 16));
+    EXPECT_FALSE(area.Contains(90, 20));
+}
+
+TEST(PanelMarkup, RememberedPositionsOutliveThePass)
+{
+    TFixedCanvas canvas;
+    TMarkupMemory memory;
+    TMarkupPassResult result;
+    RunMarkupPass("<setremx>a", TestSettings(), canvas, memory, result);
+    RunMarkupPass("abc<remx>", TestSettings(), canvas, memory, result);
+    RunMarkupPass("<setremx>a", TestSettings(), canvas, memory, result);
+    EXPECT_EQ(canvas.Draws, (std::vector<std::string>{"0,0 a", "0,0 abc", "30,0 a"}));
+}
+
+TEST(PanelMarkup, ContentHeight)
+{
+    TMarkupSettings padded = TestSettings();
+    padded.Padding = 2;
+    padded.PaddingTop = 3;
+    padded.StartY = 4;
+    padded.PaddingBottom = 5;
+    padded.LineHeight = 1;
+    const TLaidOut empty = LayOut("", padded);
+    EXPECT_EQ(empty.Result.ContentHeight, 2 + 3 + 4 + 17 + 2 + 5);
+    EXPECT_TRUE(empty.Result.LinkAreas.empty());
+    EXPECT_TRUE(empty.Result.HintAreas.empty());
+
+    struct {
+        const char* Markup;
+        int32_t Height;
+    } const cases[] = {
+        {"a", 16},
+        {"a<br><br>b<sety=0>c", 48},
+        // Lines a run wrapped onto stay reached when the next tag moves up.
+        {"<column=50>abcdefghijkl<sety=0>x", 48},
+        {"<img=pic>", 30},
+        {"<img=pic><sety=0>", 30},
+        {"<movey=2000000000><movey=2000000000>a", INT_MAX},
+        {"<movey=-2000000000><movey=-2000000000>a", 16},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(LayOut(c.Markup).Result.ContentHeight, c.Height) << c.Markup;
+    // Pen values past 32 bits reach the canvas clamped.
+    EXPECT_EQ(LayOut("<movey=2000000000><movey=2000000000>a").Draws, (std::vector<std::string>{"0,2147483647 a"}));
+    EXPECT_EQ(LayOut("<a=tt>x<movex=2000000000><movex=2000000000></a>").Result.LinkAreas[0].Rect,
+              (TMarkupRect{0, 0, INT_MAX, 16}));
+}
+
+TEST(PanelMarkup, Wrapping)
+{
+    struct {
+        int32_t Width;
+        const char* Markup;
+        std::vector<std::string> Draws;
+    } const cases[] = {
+        // Hard breaks at the last code point that fits.
+        {50, "abcdefghijkl", {"0,0 abcd", "0,16 efgh", "0,32 ijkl"}},
+        {50, "ab\xC3\xA4\xC3\xB6" "cdefg", {"0,0 ab\xC3\xA4\xC3\xB6", "0,16 cdef", "0,32 g"}},
+        // Ideographs break before any of them.
+        {50, "\xE4\xB8\x80\xE4\xBA\x8C\xE4\xB8\x89\xE5\x9B\x9B\xE4\xBA\x94\xE5\x85\xAD",
+         {"0,0 \xE4\xB8\x80\xE4\xBA\x8C\xE4\xB8\x89", "0,16 \xE5\x9B\x9B\xE4\xBA\x94\xE5\x85\xAD"}},
+        // At the blank that fits last; leading blanks of the rest dropped.
+        {100, "one two three fou", {"0,0 one two", "0,16 three fou"}},
+        {100, "one   two three", {"0,0 one  ", "0,16 two three"}},
+        // The first word that does not fit after other text starts a new line.
+        {100, "abcdefgh<b>ij kl</b>", {"0,0 abcdefgh", "0,16 ij kl s=1"}},
+        // Narrower than the margins: every run whole on its own line.
+        {0, "abc def<b>gh", {"0,0 abc def", "0,16 gh s=1"}},
+        {-40, "a b<br>c", {"0,0 a b", "0,32 c"}},
+    };
+    for (const auto& c : cases) {
+        TMarkupSettings settings = TestSettings();
+        settings.Width = c.Width;
+        EXPECT_EQ(LayOut(c.Markup, settings).Draws, c.Draws) << c.Markup;
+    }
+    TMarkupSettings margins = TestSettings();
+    margins.Width = 30;
+    margins.Padding = 20;
+    const TLaidOut narrow = LayOut("abc<br>de fg", margins);
+    EXPECT_EQ(narrow.Draws, (std::vector<std::string>{"20,20 abc", "20,52 de fg"}));
+    EXPECT_EQ(narrow.Result.ContentHeight, 68 + 16 + 20);
+}
+
+TEST(PanelMarkup, LinkAddresses)
+{
+    struct {
+        const char* Target;
+        const char* Address;
+    } const cases[] = {
+        {"vendaromedia.example/help", "http://www.vendaromedia.example/help"},
+        {"es.vendaromedia.example/ayuda", "http://es.vendaromedia.example/ayuda"},
+        {"fr.vendaromedia.example", "http://fr.vendaromedia.example"},
+        {"www.vendaromedia.example", "http://www.vendaromedia.example"},
+        {"http://www.vendaromedia.example", "http://www.vendaromedia.example"},
+        {"https://www.vendaromedia.example", "https://www.vendaromedia.example"},
+        {"https://host.example/x", "https://host.example/x"},
+        {"HTTPS://Host.example/x", "HTTPS://Host.example/x"},
+        {"Http://host.example", "Http://host.example"},
+        {"mailto:info@vendaromedia.example", "mailto:info@vendaromedia.example"},
+        {"MailTo:info@vendaromedia.example", "MailTo:info@vendaromedia.example"},
+        // No other scheme passes as it is.
+        {"file:///etc/passwd", "http://www.file:///etc/passwd"},
+        {"javascript:alert(1)", "http://www.javascript:alert(1)"},
+        {"ftp://host.example", "http://www.ftp://host.example"},
+        {"ES.host.example", "http://www.ES.host.example"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(MarkupLinkAddress(c.Target, "", ""), c.Address) << c.Target;
+
+    EXPECT_EQ(MarkupLinkAddress("vendaromedia.example/x", "?ref=tk", "VendaroMedia"),
+              "http://www.vendaromedia.example/x?ref=tk");
+    EXPECT_EQ(MarkupLinkAddress("vendaromedia.example/x", "?ref=tk", "other.example"),
+              "http://www.vendaromedia.example/x");
+    EXPECT_EQ(MarkupLinkAddress("vendaromedia.example/x", "?ref=tk", ""), "http://www.vendaromedia.example/x");
+}
+
+TEST(PanelMarkup, PreparedTexts)
+{
+    struct {
+        const char* Text;
+        const char* Prepared;
+    } const cases[] = {
+        {"see vendaromedia.info/help. More",
+         "see <a=vendaromedia.info/help>vendaromedia.info/help</a>. More"},
+        {"see vendaromedia.info/help.", "see <a=vendaromedia.info/help>vendaromedia.info/help</a>."},
+        {"see vendaromedia.info/help here",
+         "see <a=vendaromedia.info/help>vendaromedia.info/help</a> here"},
+        {"see vendaromedia.info/help", "see <a=vendaromedia.info/help>vendaromedia.info/help</a>"},
+        {"see vendaromedia.info/help\n", "see vendaromedia.info/help\n"},
+        {"see vendaromedia.info/help.\n", "see vendaromedia.info/help.\n"},
+        {"vendaromedia.info/help at start", "vendaromedia.info/help at start"},
+        {"see vendaromedia.example here", "see vendaromedia.example here"},
+        {"see Vendaromedia.example/help here", "see Vendaromedia.example/help here"},
+        {"a b.cd/e f.gh/i j", "a <a=b.cd/e>b.cd/e</a> f.gh/i j"},
+        {"a b.cd/e f.gh/i", "a <a=b.cd/e>b.cd/e</a> <a=f.gh/i>f.gh/i</a>"},
+        {"one\r\ntwo\nthree\rfour", "one<p>two\nthree\rfour"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(PrepareHTML(c.Text, true, true), c.Prepared) << c.Text;
+    EXPECT_EQ(PrepareHTML("a\r\nb x.de/y", false, true), "a\r\nb <a=x.de/y>x.de/y</a>");
+    EXPECT_EQ(PrepareHTML("a\r\nb x.de/y", true, false), "a<p>b x.de/y");
+}
+
+// python3's re module runs the same four expressions (its "\Z" is the very end)
+// over the same texts.
+TEST(PanelMarkup, PreparationAgreesWithPythonRe)
+{
+    ASSERT_TRUE(tktest::HaveTool("python3"));
+    const std::vector<std::string> texts = {
+        "see vendaromedia.info/help. More",
+        "see vendaromedia.info/help.",
+        "see vendaromedia.info/help here and fr.vendaromedia.info/aide",
+        "see vendaromedia.info/help\n",
+        "see vendaromedia.info/help.\n",
+        "vendaromedia.info/help at start",
+        "see vendaromedia.example here",
+        "see Vendaromedia.example/help here",
+        "a b.cd/e f.gh/i j",
+        "a b.cd/e f.gh/i",
+        "a b.cd/e  f.gh/i j",
+        "x a-b.c-d.info/p.q. y a.bcdef/x z a.b/c",
+        "one\r\ntwo x.de/y\r\nthree\nfour x.de/z.\r\n",
+        "gr\xC3\xBC\xC3\x9F" "e s\xC3\xBC.de/x y.de/\xC3\xA4 z.de/ok",
+        "  ..a.bb/c.. a.bb/c. . a.bb/c",
+    };
+    tktest::TempDir dir;
+    std::string input;
+    for (const std::string& text : texts) {
+        for (unsigned char c : text) {
+            static const char kHex[] = "0123456789abcdef";
+            input += kHex[c >> 4];
+            input += kHex[c & 15];
+        }
+        input += '\n';
+    }
+    tktest::WriteFileBytes(dir.file("in.txt"), input);
+    int exitCode = -1;
+    const std::string output =
+        tktest::RunCommand("python3 " + tktest::ShellQuote(tktest::DataFile("controls/prepare_html_reference.py")) +
+                               " < " + tktest::ShellQuote(dir.file("in.txt")),
+                           &exitCode);
+    ASSERT_EQ(exitCode, 0);
+    std::istringstream lines(output);
+    std::string line;
+    size_t index = 0;
+    while (std::getline(lines, line)) {
+        ASSERT_LT(index, texts.size());
+        std::string expected;
+        for (size_t i = 0; i + 1 < line.size(); i += 2)
+            expected += static_cast<char>(std::stoi(line.substr(i, 2), nullptr, 16));
+        EXPECT_EQ(PrepareHTML(texts[index], true, true), expected) << texts[index];
+        ++index;
+    }
+    EXPECT_EQ(index, texts.size());
+}
+
+} // namespace

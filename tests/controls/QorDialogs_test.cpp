@@ -1,0 +1,532 @@
+#include "QorDialogs.h"
+#include "ScriptedDialogs.h"
+
+#include "QorTypes.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+template <class T> T* Child(QDialog& ADialog, const QString& AName)
+{
+    T* child = ADialog.findChild<T*>(AName);
+    if (!child)
+        ADD_FAILURE() << "no child " << AName.toStdString();
+    return child;
+}
+
+void Click(QDialog& ADialog, const QString& AName)
+{
+    if (auto* button = Child<QPushButton>(ADialog, AName))
+        QTest::mouseClick(button, Qt::LeftButton);
+}
+
+QFontMetrics Metrics() { return QFontMetrics(QApplication::font()); }
+
+int Width(const std::string& AText) { return Metrics().horizontalAdvance(QString::fromStdString(AText)); }
+
+// Geometry of what a step saw, read while the dialog is up.
+struct Seen {
+    QSize client;
+    QRect ok, cancel, edit;
+    bool hasCancel = false;
+    bool fixed = false;
+};
+
+Seen Look(QDialog& ADialog)
+{
+    Seen seen;
+    seen.client = ADialog.size();
+    seen.fixed = ADialog.minimumSize() == ADialog.maximumSize();
+    if (auto* ok = ADialog.findChild<QPushButton*>(QStringLiteral("bt_ok")))
+        seen.ok = ok->geometry();
+    if (auto* cancel = ADialog.findChild<QPushButton*>(QStringLiteral("bt_cancel"))) {
+        seen.cancel = cancel->geometry();
+        seen.hasCancel = true;
+    }
+    if (auto* edit = ADialog.findChild<QLineEdit*>(QStringLiteral("e_input")))
+        seen.edit = edit->geometry();
+    return seen;
+}
+
+// A step that records the geometry and confirms with OK.
+tktest::DialogStep LookThenOK(Seen& ASeen)
+{
+    return [&ASeen](QDialog& ADialog) {
+        ASeen = Look(ADialog);
+        Click(ADialog, QStringLiteral("bt_ok"));
+    };
+}
+
+// --- message dialogs -------------------------------------------------------
+
+TEST(QorDialogsMessage, OKDialogWidthFollowsLongestLineAndButtonFollowsCaption)
+{
+    const std::string wide(60, 'W');
+    Seen seen;
+    QString shown;
+    tktest::DialogScript script;
+    script.Then([&](QDialog& ADialog) {
+        seen = Look(ADialog);
+        shown = Child<QLabel>(ADialog, QStringLiteral("la_text"))->text();
+        EXPECT_FALSE(Child<QPushButton>(ADialog, QStringLiteral("bt_ok"))->icon().isNull());
+        Click(ADialog, QStringLiteral("bt_ok"));
+    });
+    ShowOKDialog("Info", "short\r\n" + wide + "\r\nthird", "Fine");
+
+    const int clientWidth = std::max(330, Width(wide) + 50);
+    const int buttonWidth = Width("Fine") + 40;
+    const int buttonTop = 3 * Metrics().height() + 14 + 8;
+    EXPECT_EQ(seen.client, QSize(clientWidth, buttonTop + 27 + 14));
+    EXPECT_EQ(seen.ok, QRect(clientWidth - 14 - buttonWidth, buttonTop, buttonWidth, 27));
+    EXPECT_TRUE(seen.fixed);
+    EXPECT_EQ(shown, QStringLiteral("short\n") + QString::fromStdString(wide) + QStringLiteral("\nthird"));
+}
+
+TEST(QorDialogsMessage, MarkupInTextIsShownAsTyped)
+{
+    tktest::DialogScript script;
+    script.Then([](QDialog& ADialog) {
+        auto* label = Child<QLabel>(ADialog, QStringLiteral("la_text"));
+        EXPECT_EQ(label->textFormat(), Qt::PlainText);
+        Click(ADialog, QStringLiteral("bt_ok"));
+    });
+    ShowOKDialog("Info", "<b>not bold</b>", "OK");
+}
+
+TEST(QorDialogsMessage, TextMessageBelowLimitIsQuotedAtLimitGoesToMemo)
+{
+    const std::string short399(399, 'x');
+    const std::string long400(400, 'y');
+    tktest::DialogScript script;
+    script
+        .Then([&](QDialog& ADialog) {
+            EXPECT_EQ(ADialog.windowTitle(), QStringLiteral("String"));
+            EXPECT_EQ(Child<QLabel>(ADialog, QStringLiteral("la_text"))->text(),
+                      QStringLiteral("\"") + QString::fromStdString(short399) + QStringLiteral("\""));
+            EXPECT_EQ(Child<QPushButton>(ADialog, QStringLiteral("bt_ok"))->text(), QStringLiteral("OK"));
+            EXPECT_EQ(ADialog.findChild<QPlainTextEdit*>(), nullptr);
+            Click(ADialog, QStringLiteral("bt_ok"));
+        })
+        .Then([&](QDialog& ADialog) {
+            EXPECT_EQ(Child<QPlainTextEdit>(ADialog, QStringLiteral("m_input"))->toPlainText(),
+                      QString::fromStdString(long400));
+            const Seen seen = Look(ADialog);
+            EXPECT_FALSE(seen.fixed);
+            EXPECT_FALSE(seen.hasCancel);
+            EXPECT_EQ(seen.ok.width(), 85);
+            EXPECT_EQ(seen.ok.left(), seen.client.width() - 14 - 85);
+            auto* ok = Child<QPushButton>(ADialog, QStringLiteral("bt_ok"));
+            EXPECT_TRUE(ok->text().isEmpty());
+            EXPECT_FALSE(ok->icon().isNull());
+            Click(ADialog, QStringLiteral("bt_ok"));
+        });
+    ShowTextMessage(short399);
+    ShowTextMessage(long400);
+}
+
+// --- input dialogs ---------------------------------------------------------
+
+TEST(QorDialogsInput, EditGeometryFollowsMetrics)
+{
+    Seen seen;
+    tktest::DialogScript script;
+    script.Then(LookThenOK(seen));
+    std::string result;
+    ShowInputEditDialog("Name", "Your name:", "OK", "Cancel", "Ann", false, result);
+    EXPECT_EQ(result, "Ann");
+
+    const int clientWidth = 300;
+    const int buttonWidth = std::max(std::max(Width("OK"), Width("Cancel")) + 40, 85);
+    const int editTop = Metrics().height() + 14 + 8;
+    EXPECT_EQ(seen.edit.topLeft(), QPoint(14, editTop));
+    EXPECT_EQ(seen.edit.width(), clientWidth - 28);
+    const int next = editTop + seen.edit.height() + 14;
+    EXPECT_EQ(seen.ok, QRect(clientWidth - 14 - 2 * buttonWidth - 10, next, buttonWidth, 27));
+    EXPECT_EQ(seen.cancel, QRect(clientWidth - 14 - buttonWidth, next, buttonWidth, 27));
+    EXPECT_EQ(seen.client, QSize(clientWidth, next + 27 + 12));
+    EXPECT_TRUE(seen.fixed);
+}
+
+TEST(QorDialogsInput, LongCaptionsWidenTheButtonsPastTheMinimum)
+{
+    const std::string caption = "Accept every change now";
+    Seen seen;
+    tktest::DialogScript script;
+    script.Then(LookThenOK(seen));
+    std::string result;
+    ShowInputEditDialog("Name", "Prompt", caption, "No", "", false, result);
+    EXPECT_EQ(seen.ok.width(), Width(caption) + 40);
+    EXPECT_EQ(seen.cancel.width(), Width(caption) + 40);
+}
+
+TEST(QorDialogsInput, WidePromptLineWidensTheDialog)
+{
+    std::string prompt = "W";
+    while (Width(prompt) <= 250)
+        prompt += "W";
+    Seen seen;
+    tktest::DialogScript script;
+    script.Then(LookThenOK(seen));
+    std::string result;
+    ShowInputEditDialog("Wide", "short\r\n" + prompt, "OK", "Cancel", "", false, result);
+    EXPECT_EQ(seen.client.width(), Width(prompt) + 50);
+    EXPECT_EQ(seen.edit.top(), 2 * Metrics().height() + 22);
+}
+
+TEST(QorDialogsInput, EditAnswers)
+{
+    struct Case {
+        const char* name;
+        std::function<void(QDialog&)> step;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"Esc gives the absent marker",
+         [](QDialog& ADialog) {
+             QTest::keyClick(Child<QLineEdit>(ADialog, QStringLiteral("e_input")), Qt::Key_Escape);
+         },
+         kAbsentText},
+        {"cancel button gives the absent marker", [](QDialog& ADialog) { Click(ADialog, QStringLiteral("bt_cancel")); },
+         kAbsentText},
+        {"window close gives the absent marker", [](QDialog& ADialog) { ADialog.close(); }, kAbsentText},
+        {"OK on an emptied edit gives the empty text",
+         [](QDialog& ADialog) {
+             Child<QLineEdit>(ADialog, QStringLiteral("e_input"))->clear();
+             Click(ADialog, QStringLiteral("bt_ok"));
+         },
+         ""},
+        {"typed text and Enter",
+         [](QDialog& ADialog) {
+             auto* edit = Child<QLineEdit>(ADialog, QStringLiteral("e_input"));
+             edit->selectAll();
+             QTest::keyClicks(edit, QStringLiteral("new"));
+             edit->insert(QStringLiteral(u"\u00e9"));
+             QTest::keyClick(edit, Qt::Key_Return);
+         },
+         "new\xC3\xA9"},
+    };
+    for (const Case& c : cases) {
+        tktest::DialogScript script;
+        script.Then(c.step);
+        std::string result = "unchanged";
+        ShowInputEditDialog("Edit", "Value:", "OK", "Cancel", "old", false, result);
+        EXPECT_EQ(result, c.expected) << c.name;
+    }
+}
+
+TEST(QorDialogsInput, EmptyCancelCaptionLeavesOnlyOKAtTheRightAndEscDoesNothing)
+{
+    Seen seen;
+    bool openAfterEsc = false;
+    tktest::DialogScript script;
+    script.Then([&](QDialog& ADialog) {
+        seen = Look(ADialog);
+        QTest::keyClick(&ADialog, Qt::Key_Escape);
+        openAfterEsc = ADialog.isVisible();
+        Click(ADialog, QStringLiteral("bt_ok"));
+    });
+    std::string result;
+    ShowInputEditDialog("Edit", "Value:", "OK", "", "kept", false, result);
+    EXPECT_FALSE(seen.hasCancel);
+    const int buttonWidth = std::max(Width("OK") + 40, 85);
+    EXPECT_EQ(seen.ok.left(), seen.client.width() - 14 - buttonWidth);
+    EXPECT_TRUE(openAfterEsc);
+    EXPECT_EQ(result, "kept");
+}
+
+TEST(QorDialogsInput, PasswordShowsStars)
+{
+    tktest::DialogScript script;
+    script.Then([](QDialog& ADialog) {
+        auto* edit = Child<QLineEdit>(ADialog, QStringLiteral("e_input"));
+        EXPECT_EQ(edit->echoMode(), QLineEdit::Password);
+        EXPECT_EQ(edit->displayText(), QStringLiteral("******"));
+        Click(ADialog, QStringLiteral("bt_ok"));
+    });
+    std::string result;
+    ShowInputEditDialog("Login", "Password:", "OK", "Cancel", "secret", true, result);
+    EXPECT_EQ(result, "secret");
+}
+
+TEST(QorDialogsInput, ListAndComboDialogs)
+{
+    const TStrArray items = {"first", "second", "a much longer third item of the list"};
+    int clientWidth = 0;
+    tktest::DialogScript script;
+    script
+        .Then([&](QDialog& ADialog) {
+            auto* combo = Child<QComboBox>(ADialog, QStringLiteral("cb_input"));
+            EXPECT_FALSE(combo->isEditable());
+            EXPECT_EQ(combo->currentIndex(), 0);
+            clientWidth = ADialog.width();
+            combo->setCurrentIndex(2);
+            Click(ADialog, QStringLiteral("bt_ok"));
+        })
+        .Then([&](QDialog& ADialog) {
+            auto* combo = Child<QComboBox>(ADialog, QStringLiteral("cb_input"));
+            EXPECT_TRUE(combo->isEditable());
+            combo->setEditText(QStringLiteral("typed"));
+            Click(ADialog, QStringLiteral("bt_ok"));
+        });
+    std::string result;
+    ShowInputComboDialog("Pick", "Item:", "OK", "Cancel", "ignored", items, result);
+    EXPECT_EQ(result, items[2]);
+    EXPECT_EQ(clientWidth, std::max(300, Width(items[2]) + 80));
+    ShowInputDialog("Pick", "Item:", "OK", "Cancel", "", items, kInputKindCombo, false, {}, result);
+    EXPECT_EQ(result, "typed");
+}
+
+TEST(QorDialogsInput, MemoIsSizeableAndKeepsButtonsAtTheCorner)
+{
+    QRect memoBefore, memoAfter, okAfter;
+    QSize minimum, client;
+    tktest::DialogScript script;
+    script.Then([&](QDialog& ADialog) {
+        auto* memo = Child<QPlainTextEdit>(ADialog, QStringLiteral("m_input"));
+        memoBefore = memo->geometry();
+        minimum = ADialog.minimumSize();
+        ADialog.resize(ADialog.width() + 100, ADialog.height() + 50);
+        QApplication::processEvents();
+        client = ADialog.size();
+        memoAfter = memo->geometry();
+        okAfter = Child<QPushButton>(ADialog, QStringLiteral("bt_ok"))->geometry();
+        memo->setPlainText(QStringLiteral("line 1\nline 2"));
+        Click(ADialog, QStringLiteral("bt_ok"));
+    });
+    std::string result;
+    ShowInputMemoDialog("Notes", "Text:", "OK", "Cancel", "old", result);
+    EXPECT_EQ(result, "line 1\nline 2");
+    const int next = memoBefore.top() + 140 + 10;
+    EXPECT_EQ(memoBefore.height(), 140);
+    EXPECT_EQ(minimum, QSize(300, next));
+    EXPECT_EQ(memoAfter.size(), memoBefore.size() + QSize(100, 50));
+    const int buttonWidth = std::max(std::max(Width("OK"), Width("Cancel")) + 40, 85);
+    EXPECT_EQ(okAfter.topLeft(), QPoint(client.width() - 14 - 2 * buttonWidth - 10, client.height() - 12 - 27));
+}
+
+TEST(QorDialogsInput, RadioGroupsDescriptionsAndDefault)
+{
+    const TStrArray items = {
+        "Colours || Red", "plain", " Colours  ||  Green ", "Sizes||Small", "Sizes||Large",
+    };
+    const TStrArray descriptions = {"Pick a colour", "Pick a size\r\nor not"};
+    struct Labels {
+        int groups = 0, descriptions = 0;
+        QRect group0, group1, description0, description1, radio1, radio2, radio3;
+        bool checked2 = false, checked0 = false;
+        QString caption2;
+    } seen;
+    tktest::DialogScript script;
+    script.Then([&](QDialog& ADialog) {
+        for (QLabel* label : ADialog.findChildren<QLabel*>()) {
+            seen.groups += label->objectName().startsWith(QStringLiteral("la_group"));
+            seen.descriptions += label->objectName().startsWith(QStringLiteral("la_description"));
+        }
+        seen.group0 = Child<QLabel>(ADialog, QStringLiteral("la_group0"))->geometry();
+        seen.group1 = Child<QLabel>(ADialog, QStringLiteral("la_group1"))->geometry();
+        seen.description0 = Child<QLabel>(ADialog, QStringLiteral("la_description0"))->geometry();
+        seen.description1 = Child<QLabel>(ADialog, QStringLiteral("la_description1"))->geometry();
+        EXPECT_TRUE(Child<QLabel>(ADialog, QStringLiteral("la_group0"))->font().bold());
+        seen.radio1 = Child<QRadioButton>(ADialog, QStringLiteral("rb1"))->geometry();
+        seen.radio2 = Child<QRadioButton>(ADialog, QStringLiteral("rb2"))->geometry();
+        seen.radio3 = Child<QRadioButton>(ADialog, QStringLiteral("rb3"))->geometry();
+        seen.checked0 = Child<QRadioButton>(ADialog, QStringLiteral("rb0"))->isChecked();
+        seen.checked2 = Child<QRadioButton>(ADialog, QStringLiteral("rb2"))->isChecked();
+        seen.caption2 = Child<QRadioButton>(ADialog, QStringLiteral("rb2"))->text();
+        Click(ADialog, QStringLiteral("bt_ok"));
+    });
+    std::string result;
+    ShowInputDialog("Choose", "Choose one:", "OK", "Cancel", items[2], items, kInputKindRadio, false, descriptions,
+                    result);
+    // The default, blanks and all, comes back unchanged.
+    EXPECT_EQ(result, items[2]);
+    EXPECT_TRUE(seen.checked2);
+    EXPECT_FALSE(seen.checked0);
+    EXPECT_EQ(seen.caption2, QStringLiteral("Green"));
+    // The plain item between two "Colours" items does not repeat the group label.
+    EXPECT_EQ(seen.groups, 2);
+    EXPECT_EQ(seen.descriptions, 2);
+    EXPECT_EQ(seen.group0.top(), Metrics().height() + 22);
+    EXPECT_EQ(seen.description0.top(), seen.group0.bottom() + 1 + 2);
+    // One description line: its height + 2, then 10; the second group follows the
+    // last radio button of the first with an extra 8.
+    EXPECT_EQ(seen.group1.top(), seen.radio2.bottom() + 1 + 8);
+    const int lineHeight = Metrics().height();
+    EXPECT_EQ(seen.description1.height(), 2 * (lineHeight + 2));
+    EXPECT_EQ(seen.radio3.top(), seen.description1.top() + 2 * (lineHeight + 2) + 10);
+    EXPECT_EQ(seen.radio2.top(), seen.radio1.bottom() + 1);
+}
+
+TEST(QorDialogsInput, RadioWithoutPromptStartsAtMarginAndNoneCheckedStaysAbsent)
+{
+    int firstTop = -1;
+    tktest::DialogScript script;
+    script.Then([&](QDialog& ADialog) {
+        firstTop = Child<QRadioButton>(ADialog, QStringLiteral("rb0"))->y();
+        Click(ADialog, QStringLiteral("bt_ok"));
+    });
+    std::string result;
+    ShowInputDialog("Choose", "  ", "OK", "Cancel", "none of them", {"a", "b"}, kInputKindRadio, false, {}, result);
+    EXPECT_EQ(firstTop, 14);
+    EXPECT_EQ(result, kAbsentText);
+}
+
+TEST(QorDialogsInput, RadioClickedItemIsTheAnswer)
+{
+    tktest::DialogScript script;
+    script.Then([](QDialog& ADialog) {
+        QTest::mouseClick(Child<QRadioButton>(ADialog, QStringLiteral("rb1")), Qt::LeftButton);
+        Click(ADialog, QStringLiteral("bt_ok"));
+    });
+    std::string result;
+    ShowInputDialog("Choose", "Which?", "OK", "Cancel", "a", {"a", "g || b"}, kInputKindRadio, false, {}, result);
+    EXPECT_EQ(result, "g || b");
+}
+
+// --- questions -------------------------------------------------------------
+
+TEST(QorDialogsQuestion, Answers)
+{
+    struct Case {
+        const char* name;
+        std::string third, check;
+        bool tick;
+        std::function<void(QDialog&)> press;
+        int expected;
+    };
+    auto click = [](const char* AName) {
+        return [AName](QDialog& ADialog) { Click(ADialog, QString::fromLatin1(AName)); };
+    };
+    auto esc = [](QDialog& ADialog) { QTest::keyClick(&ADialog, Qt::Key_Escape); };
+    auto close = [](QDialog& ADialog) { ADialog.close(); };
+    const Case cases[] = {
+        {"yes", kAbsentText, kAbsentText, false, click("bt_yes"), 6},
+        {"no", kAbsentText, kAbsentText, false, click("bt_no"), 7},
+        {"Esc without third is No", kAbsentText, kAbsentText, false, esc, 7},
+        {"Esc with third is the third", "Skip", kAbsentText, false, esc, 3},
+        {"close", "Skip", "All", true, close, 2},
+        {"yes to all", kAbsentText, "All", true, click("bt_yes"), 10},
+        {"no to all", kAbsentText, "All", true, click("bt_no"), 9},
+        {"yes, box unticked", kAbsentText, "All", false, click("bt_yes"), 6},
+        {"third ignores the box", "Skip", "All", true, click("bt_third"), 3},
+        {"empty third caption still makes a button", "", kAbsentText, false, click("bt_third"), 3},
+        {"Enter is Yes", kAbsentText, kAbsentText, false,
+         [](QDialog& ADialog) {
+             QTest::keyClick(Child<QPushButton>(ADialog, QStringLiteral("bt_yes")), Qt::Key_Return);
+         },
+         6},
+    };
+    for (const Case& c : cases) {
+        tktest::DialogScript script;
+        script.Then([&](QDialog& ADialog) {
+            if (c.tick)
+                Child<QCheckBox>(ADialog, QStringLiteral("cb_toall"))->setChecked(true);
+            EXPECT_EQ(ADialog.findChild<QCheckBox*>() != nullptr, c.check != kAbsentText) << c.name;
+            EXPECT_EQ(ADialog.findChild<QPushButton*>(QStringLiteral("bt_third")) != nullptr, c.third != kAbsentText)
+                << c.name;
+            c.press(ADialog);
+        });
+        EXPECT_EQ(ShowQuestionDialog("Q", "Replace?", "Yes", "No", c.third, c.check, TButtonIcons::None), c.expected)
+            << c.name;
+    }
+}
+
+TEST(QorDialogsQuestion, GeometryWithThirdButtonAndCheckBox)
+{
+    QRect yes, no, third, box;
+    QSize client;
+    bool icons = false;
+    tktest::DialogScript script;
+    script.Then([&](QDialog& ADialog) {
+        yes = Child<QPushButton>(ADialog, QStringLiteral("bt_yes"))->geometry();
+        no = Child<QPushButton>(ADialog, QStringLiteral("bt_no"))->geometry();
+        third = Child<QPushButton>(ADialog, QStringLiteral("bt_third"))->geometry();
+        box = Child<QCheckBox>(ADialog, QStringLiteral("cb_toall"))->geometry();
+        icons = !Child<QPushButton>(ADialog, QStringLiteral("bt_third"))->icon().isNull() &&
+            !Child<QPushButton>(ADialog, QStringLiteral("bt_yes"))->icon().isNull();
+        client = ADialog.size();
+        Click(ADialog, QStringLiteral("bt_no"));
+    });
+    ShowQuestionDialog("Q", "Overwrite the file?", "Yes", "No", "An unmeasured long third caption", "For all",
+                       TButtonIcons::Shown);
+    // The third caption is not measured and there is no minimum width.
+    const int b = std::max(Width("Yes"), Width("No")) + 40;
+    const int top = Metrics().height() + 22;
+    EXPECT_EQ(box.top(), top);
+    const int buttonTop = top + box.height() + 8 + 8;
+    EXPECT_EQ(client, QSize(350, buttonTop + 27 + 14));
+    EXPECT_EQ(yes, QRect(350 - 14 - 3 * b - 20, buttonTop, b, 27));
+    EXPECT_EQ(no, QRect(350 - 14 - 2 * b - 10, buttonTop, b, 27));
+    EXPECT_EQ(third, QRect(350 - 14 - b, buttonTop, b, 27));
+    EXPECT_TRUE(icons);
+}
+
+TEST(QorDialogsQuestion, LongTextIsWrappedAtEightyCharacters)
+{
+    std::string text;
+    for (int i = 0; i < 30; ++i)
+        text += "word ";
+    QString shown;
+    QRect yes;
+    tktest::DialogScript script;
+    script.Then([&](QDialog& ADialog) {
+        shown = Child<QLabel>(ADialog, QStringLiteral("la_text"))->text();
+        yes = Child<QPushButton>(ADialog, QStringLiteral("bt_yes"))->geometry();
+        Click(ADialog, QStringLiteral("bt_yes"));
+    });
+    EXPECT_TRUE(AskYesNo("Q", text, "Yes", "No", TButtonIcons::None));
+    const QStringList lines = shown.split(QLatin1Char('\n'));
+    ASSERT_EQ(lines.size(), 2);
+    for (const QString& line : lines)
+        EXPECT_LE(line.size(), 80);
+    EXPECT_EQ(yes.top(), 2 * Metrics().height() + 22 + 8);
+}
+
+TEST(QorDialogsQuestion, AskYesNoIsTrueOnlyForYes)
+{
+    tktest::DialogScript script;
+    script.Then([](QDialog& ADialog) { Click(ADialog, QStringLiteral("bt_yes")); })
+        .Then([](QDialog& ADialog) { Click(ADialog, QStringLiteral("bt_no")); })
+        .Then([](QDialog& ADialog) { ADialog.close(); })
+        .Then([](QDialog& ADialog) {
+            EXPECT_TRUE(Child<QPushButton>(ADialog, QStringLiteral("bt_no"))->icon().isNull());
+            Click(ADialog, QStringLiteral("bt_yes"));
+        });
+    EXPECT_TRUE(AskYesNo("Q", "Sure?", "Yes", "No", TButtonIcons::Shown));
+    EXPECT_FALSE(AskYesNo("Q", "Sure?", "Yes", "No", TButtonIcons::Shown));
+    EXPECT_FALSE(AskYesNo("Q", "Sure?", "Yes", "No", TButtonIcons::Shown));
+    EXPECT_TRUE(AskYesNo("Q", "Sure?", "Yes", "No", TButtonIcons::None));
+}
+
+TEST(QorDialogsLayout, RightToLeftMirrorsPositions)
+{
+    QGuiApplication::setLayoutDirection(Qt::RightToLeft);
+    QRect ok, cancel;
+    int width = 0;
+    tktest::DialogScript script;
+    script.Then([&](QDialog& ADialog) {
+        ok = Child<QPushButton>(ADialog, QStringLiteral("bt_ok"))->geometry();
+        cancel = Child<QPushButton>(ADialog, QStringLiteral("bt_cancel"))->geometry();
+        width = ADialog.width();
+        Click(ADialog, QStringLiteral("bt_ok"));
+    });
+    std::string result;
+    ShowInputEditDialog("E", "P", "OK", "Cancel", "", false, result);
+    QGuiApplication::setLayoutDirection(Qt::LeftToRight);
+    const int b = std::max(std::max(Width("OK"), Width("Cancel")) + 40, 85);
+    EXPECT_EQ(cancel.left(), 14);
+    EXPECT_EQ(ok.left(), 14 + b + 10);
+    EXPECT_EQ(width, 300);
+}
+
+} // namespace
