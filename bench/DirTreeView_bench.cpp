@@ -129,7 +129,8 @@ int main(int argc, char** argv)
     std::vector<Expansion> runs;
     for (int i = 0; i < 5; ++i)
         runs.push_back(Expand(TheFolder().root));
-    std::sort(runs.begin(), runs.end(), [](const Expansion& A, const Expansion& B) { return A.uiSeconds < B.uiSeconds; });
+    std::sort(runs.begin(), runs.end(),
+              [](const Expansion& A, const Expansion& B) { return A.uiSeconds < B.uiSeconds; });
     const Expansion& median = runs[runs.size() / 2];
     const double find = MedianSeconds([] { RunFind(TheFolder().root); }, 5);
     std::printf("DirTreeView: %d sub-folders, UI thread %.1f ms, find %.1f ms, ratio %.2f (goal: at most 3); "

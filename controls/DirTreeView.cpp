@@ -193,22 +193,29 @@ void TDirTreeView::StartCheckThread(const std::shared_ptr<TSubFolderCheckChannel
 {
     // Called with the lock held; the thread takes its own reference.
     AChannel->Threads += 1;
-    std::thread([AChannel] {
-        try {
-            RunChecks(AChannel, [&AChannel](uint64_t AListing, CheckResults&& AResults) {
-                TDirTreeView* receiver = AChannel->Receiver;
-                // Posted while the lock keeps the tree alive; Qt drops the call
-                // should the tree be destroyed before it runs.
-                QMetaObject::invokeMethod(
-                    receiver,
-                    [receiver, AListing, results = std::move(AResults)] { receiver->ApplyChecks(AListing, results); },
-                    Qt::QueuedConnection);
-            });
-        } catch (...) {
-            std::lock_guard guard(AChannel->Lock);
-            AChannel->Threads -= 1;
-        }
-    }).detach();
+    try {
+        std::thread([AChannel] {
+            try {
+                RunChecks(AChannel, [&AChannel](uint64_t AListing, CheckResults&& AResults) {
+                    TDirTreeView* receiver = AChannel->Receiver;
+                    // Posted while the lock keeps the tree alive; Qt drops the call
+                    // should the tree be destroyed before it runs.
+                    QMetaObject::invokeMethod(
+                        receiver,
+                        [receiver, AListing, results = std::move(AResults)] {
+                            receiver->ApplyChecks(AListing, results);
+                        },
+                        Qt::QueuedConnection);
+                });
+            } catch (...) {
+                std::lock_guard guard(AChannel->Lock);
+                AChannel->Threads -= 1;
+            }
+        }).detach();
+    } catch (...) {
+        // No thread to be had: the children keep their indicators.
+        AChannel->Threads -= 1;
+    }
 }
 
 TDirTreeView::TDirTreeView(QWidget* AOwner)
@@ -442,7 +449,10 @@ std::string TDirTreeView::NodePath(const QTreeWidgetItem* ANode) const
     return result;
 }
 
-std::string TDirTreeView::Path() const { return NodePath(currentItem() && currentItem()->isSelected() ? currentItem() : selectedItems().value(0)); }
+std::string TDirTreeView::Path() const
+{
+    return NodePath(currentItem() && currentItem()->isSelected() ? currentItem() : selectedItems().value(0));
+}
 
 TStrArray TDirTreeView::Paths() const
 {

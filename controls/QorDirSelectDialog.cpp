@@ -23,8 +23,9 @@
 class TDirSelectForm : public QDialog {
 public:
     TDirSelectForm()
-        : QDialog(nullptr, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                               Qt::WindowCloseButtonHint)
+        : QDialog(nullptr,
+                  Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                      Qt::WindowCloseButtonHint)
     {
     }
 
@@ -208,8 +209,8 @@ void TDirSelectDialog::BuildForm()
     FRegEx->setChecked(FilterNameIsRegEx);
     if (FilterExtensionGeneral.empty()) {
         AddColumnLabel(column, columnLayout, StrExtension, false);
-        FExtensionEdit = AddColumnItem(new QLineEdit(Utf8ToQString(FilterExtensionCurrent), column), columnLayout,
-                                       "ExtensionEdit");
+        FExtensionEdit =
+            AddColumnItem(new QLineEdit(Utf8ToQString(FilterExtensionCurrent), column), columnLayout, "ExtensionEdit");
         FExtensionEdit->setToolTip(Utf8ToQString(StrFilterDesMultiCommaSemicolon));
     } else {
         AddColumnLabel(column, columnLayout, StrFormat, false);

@@ -58,8 +58,8 @@ class DirTree : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        for (const char* sub : {"alpha/inner/deep", "Foo", "foo/x", "empty", "beta/.git", ".hidden/y", "zeta",
-                                "\xC3\x84rger"})
+        for (const char* sub :
+             {"alpha/inner/deep", "Foo", "foo/x", "empty", "beta/.git", ".hidden/y", "zeta", "\xC3\x84rger"})
             fs::create_directories(root() / sub);
         tktest::WriteFileBytes(tmp.file("zeta/file.txt"), "not a folder");
         tktest::WriteFileBytes(tmp.file("file.txt"), "not a folder");
@@ -107,8 +107,8 @@ TEST_F(DirTree, ChildrenAreSortedIgnoringCaseThenByBytes)
     TDirTreeView tree;
     tree.SetRoot(root().string());
     ASSERT_EQ(tree.topLevelItemCount(), 1);
-    EXPECT_EQ(Captions(tree.topLevelItem(0)), (std::vector<std::string>{".hidden", "alpha", "beta", "empty", "Foo",
-                                                                       "foo", "zeta", "\xC3\x84rger"}));
+    EXPECT_EQ(Captions(tree.topLevelItem(0)),
+              (std::vector<std::string>{".hidden", "alpha", "beta", "empty", "Foo", "foo", "zeta", "\xC3\x84rger"}));
     EXPECT_TRUE(WaitForChecks(tree));
 }
 
@@ -279,8 +279,8 @@ TEST_F(DirTree, RelativeTextsCountFromTheRootAndStayInside)
     EXPECT_EQ(tree.currentItem(), tree.topLevelItem(0));
 
     // Places outside the root, relative or absolute, are ignored.
-    for (const std::string& text : {std::string("../beta"), std::string("inner/../../beta"), at("beta"),
-                                    std::string("/")}) {
+    for (const std::string& text :
+         {std::string("../beta"), std::string("inner/../../beta"), at("beta"), std::string("/")}) {
         tree.SetPath(text);
         EXPECT_EQ(tree.Path(), at("alpha") + "/") << text;
     }

@@ -189,8 +189,7 @@ TEST_F(DirSelect, MultiSelectSplitsTheTypedTextAtTheSeparator)
         TStrArray treePaths;
     };
     const Case cases[] = {
-        {at("one") + "|" + at("three"), at("one"), {at("one"), at("three")},
-         {at("one"), at("three")}},
+        {at("one") + "|" + at("three"), at("one"), {at("one"), at("three")}, {at("one"), at("three")}},
         {"|", "", {}, {}},
         {at("two") + "| |", at("two"), {at("two")}, {at("two")}},
     };
