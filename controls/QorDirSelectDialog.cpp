@@ -11,14 +11,12 @@
 #include "RawPanel.h"
 
 #include <QBoxLayout>
-#include <QCloseEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 
-// The chooser's window: Esc presses Cancel, closing the window answers
-// Cancel, Enter in the path edit moves the tree instead of closing, and the
+// The chooser's window: Esc and closing the window answer Cancel, Enter in the path edit moves the tree instead of closing, and the
 // first show runs the dialog's set-up before the user can act.
 class TDirSelectForm : public QDialog {
 public:
@@ -31,7 +29,6 @@ public:
 
     std::function<void()> OnFirstShow;
     std::function<void()> OnPathEditEnter;
-    QPushButton* CancelButton = nullptr;
     QLineEdit* PathEdit = nullptr;
 
 protected:
@@ -45,22 +42,8 @@ protected:
         }
     }
 
-    void keyPressEvent(QKeyEvent* AEvent) override
-    {
-        if (AEvent->key() == Qt::Key_Escape && AEvent->modifiers() == Qt::NoModifier) {
-            if (CancelButton)
-                CancelButton->click();
-            AEvent->accept();
-            return;
-        }
-        QDialog::keyPressEvent(AEvent);
-    }
-
-    void closeEvent(QCloseEvent* AEvent) override
-    {
-        done(kModalCancel);
-        AEvent->accept();
-    }
+    // Esc and closing the window both end here: they answer Cancel.
+    void reject() override { done(kModalCancel); }
 
     bool eventFilter(QObject* AWatched, QEvent* AEvent) override
     {
@@ -101,6 +84,15 @@ template <class T> T* AddColumnItem(T* AControl, QVBoxLayout* ALayout, const cha
     ALayout->addWidget(AControl);
     ALayout->addSpacing(5);
     return AControl;
+}
+
+TCheckBoxML* AddColumnCheckBox(QWidget* AParent, QVBoxLayout* ALayout, const char* AName, const std::string& ACaption,
+                               bool AChecked)
+{
+    auto* box = AddColumnItem(new TCheckBoxML(AParent), ALayout, AName);
+    box->SetCaption(ACaption);
+    box->setChecked(AChecked);
+    return box;
 }
 
 std::string WithDelimiter(const std::string& AText)
@@ -201,12 +193,8 @@ void TDirSelectDialog::BuildForm()
     columnLayout->setSpacing(0);
     AddColumnLabel(column, columnLayout, StrName, true);
     FNameEdit = AddColumnItem(new QLineEdit(Utf8ToQString(FilterNameStr), column), columnLayout, "NameEdit");
-    FMatchCase = AddColumnItem(new TCheckBoxML(column), columnLayout, "MatchCase");
-    FMatchCase->SetCaption(StrMatchCase);
-    FMatchCase->setChecked(FilterNameMatchCase);
-    FRegEx = AddColumnItem(new TCheckBoxML(column), columnLayout, "RegEx");
-    FRegEx->SetCaption(StrInterpretAsRegex);
-    FRegEx->setChecked(FilterNameIsRegEx);
+    FMatchCase = AddColumnCheckBox(column, columnLayout, "MatchCase", StrMatchCase, FilterNameMatchCase);
+    FRegEx = AddColumnCheckBox(column, columnLayout, "RegEx", StrInterpretAsRegex, FilterNameIsRegEx);
     if (FilterExtensionGeneral.empty()) {
         AddColumnLabel(column, columnLayout, StrExtension, false);
         FExtensionEdit =
@@ -219,13 +207,10 @@ void TDirSelectDialog::BuildForm()
         FExtensionBoxes->SetOptions(FilterExtensionCurrent, FilterExtensionGeneral);
     }
     AddColumnLabel(column, columnLayout, StrOptionen, false);
-    FSubDirsOption = AddColumnItem(new TCheckBoxML(column), columnLayout, "SubDirsOption");
-    FSubDirsOption->setChecked(SearchSubDirs);
-    FHiddenFiles = AddColumnItem(new TCheckBoxML(column), columnLayout, "HiddenFiles");
-    FHiddenFiles->setChecked(AddHiddenFiles);
-    FTextFiles = AddColumnItem(new TCheckBoxML(column), columnLayout, "TextFiles");
-    FTextFiles->SetCaption(StrOnlyTextFiles);
-    FTextFiles->setChecked(AddOnlyTextFiles);
+    FSubDirsOption = AddColumnCheckBox(column, columnLayout, "SubDirsOption", StrSearchSubDirs, SearchSubDirs);
+    FHiddenFiles =
+        AddColumnCheckBox(column, columnLayout, "HiddenFiles", StrIncludeHiddenFilesAndFolders, AddHiddenFiles);
+    FTextFiles = AddColumnCheckBox(column, columnLayout, "TextFiles", StrOnlyTextFiles, AddOnlyTextFiles);
     FTextFiles->setVisible(ShowOptionOnlyTextFiles);
     columnLayout->addStretch(1);
     middleLayout->addWidget(column);
@@ -271,7 +256,6 @@ void TDirSelectDialog::BuildForm()
     if (FExtensionBoxes)
         FExtensionBoxes->OnChange = report;
 
-    form->CancelButton = FCancel;
     form->PathEdit = FPathEdit;
     form->OnFirstShow = [this] { FormShown(); };
     CenterOnScreen(*form);
