@@ -64,6 +64,16 @@ private:
 
 namespace {
 
+// A box layout on APanel with the given margins and no spacing of its own:
+// every gap is placed by hand.
+template <class TLayout> TLayout* PanelLayout(QWidget* APanel, int ALeft, int ATop, int ARight, int ABottom)
+{
+    auto* layout = new TLayout(APanel);
+    layout->setContentsMargins(ALeft, ATop, ARight, ABottom);
+    layout->setSpacing(0);
+    return layout;
+}
+
 QLabel* AddColumnLabel(QWidget* AParent, QVBoxLayout* ALayout, const std::string& ACaption, bool AFirst)
 {
     if (!AFirst)
@@ -149,15 +159,11 @@ void TDirSelectDialog::BuildForm()
     form->setMinimumSize(400, 350);
     form->resize(400, 550);
 
-    auto* main = new QVBoxLayout(form);
-    main->setContentsMargins(0, 0, 0, 0);
-    main->setSpacing(0);
+    auto* main = PanelLayout<QVBoxLayout>(form, 0, 0, 0, 0);
 
     // Top: the path edit and the short sub-folder switch.
     auto* top = new TRawPanel(form);
-    auto* topLayout = new QVBoxLayout(top);
-    topLayout->setContentsMargins(10, 10, 10, 0);
-    topLayout->setSpacing(0);
+    auto* topLayout = PanelLayout<QVBoxLayout>(top, 10, 10, 10, 0);
     FPathEdit = new QLineEdit(Utf8ToQString(FSelectedDir), top);
     FPathEdit->setObjectName(QStringLiteral("PathEdit"));
     topLayout->addWidget(FPathEdit);
@@ -172,12 +178,9 @@ void TDirSelectDialog::BuildForm()
 
     // Middle: the tree, and the options column at the right edge.
     auto* middle = new TRawPanel(form);
-    auto* middleLayout = new QHBoxLayout(middle);
-    middleLayout->setContentsMargins(0, 0, 0, 0);
-    middleLayout->setSpacing(0);
+    auto* middleLayout = PanelLayout<QHBoxLayout>(middle, 0, 0, 0, 0);
     auto* treeArea = new TRawPanel(middle);
-    auto* treeLayout = new QVBoxLayout(treeArea);
-    treeLayout->setContentsMargins(10, 0, 10, 0);
+    auto* treeLayout = PanelLayout<QVBoxLayout>(treeArea, 10, 0, 10, 0);
     FTree = new TDirTreeView(treeArea);
     FTree->setObjectName(QStringLiteral("DirTree"));
     FTree->SetMultiSelect(MultiSelect);
@@ -188,9 +191,7 @@ void TDirSelectDialog::BuildForm()
     FOptionsColumn = column;
     column->setObjectName(QStringLiteral("OptionsColumn"));
     column->setMinimumWidth(100);
-    auto* columnLayout = new QVBoxLayout(column);
-    columnLayout->setContentsMargins(10, 0, 10, 0);
-    columnLayout->setSpacing(0);
+    auto* columnLayout = PanelLayout<QVBoxLayout>(column, 10, 0, 10, 0);
     AddColumnLabel(column, columnLayout, StrName, true);
     FNameEdit = AddColumnItem(new QLineEdit(Utf8ToQString(FilterNameStr), column), columnLayout, "NameEdit");
     FMatchCase = AddColumnCheckBox(column, columnLayout, "MatchCase", StrMatchCase, FilterNameMatchCase);
@@ -218,9 +219,7 @@ void TDirSelectDialog::BuildForm()
 
     // Bottom: OK and Cancel at the left, the options button at the right.
     auto* bottom = new TRawPanel(form);
-    auto* bottomLayout = new QHBoxLayout(bottom);
-    bottomLayout->setContentsMargins(10, 10, 10, 10);
-    bottomLayout->setSpacing(0);
+    auto* bottomLayout = PanelLayout<QHBoxLayout>(bottom, 10, 10, 10, 10);
     auto makeButton = [bottom](const char* AName) {
         auto* button = new QPushButton(bottom);
         button->setObjectName(QLatin1String(AName));
