@@ -137,5 +137,3 @@ std::string UTF16ToUTF8(std::u16string_view AText);
 // UTF-8 to UTF-16; a byte that starts no valid sequence stands for the character
 // of its own value, and a code point UTF-16 cannot hold becomes "?".
 std::u16string UTF8ToUTF16(std::string_view AText);
-// Appends the UTF-8 form of a code point.
-void AppendUTF8(std::string& AOut, uint32_t ACodePoint);

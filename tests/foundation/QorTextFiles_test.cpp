@@ -879,6 +879,10 @@ TEST(QorTextFilesUTF16, Helpers)
     EXPECT_EQ(UTF16ToUTF8(std::u16string{0xD83D, 0xDE00, 0xE9}), "\xF0\x9F\x98\x80\xC3\xA9");
     EXPECT_EQ(UTF16ToUTF8(std::u16string{0xDE00, 0x41, 0xD83D}), "?A?");
     EXPECT_EQ(UTF8ToUTF16("\xF0\x9F\x98\x80\xE9"), (std::u16string{0xD83D, 0xDE00, 0xE9}));
+    // Overlong "/" and "." stay their bytes' own characters, never the plain ones.
+    EXPECT_EQ(UTF8ToUTF16("a\xC0\xAF"), (std::u16string{'a', 0xC0, 0xAF}));
+    EXPECT_EQ(UTF8ToUTF16("\xE0\x80\xAE"), (std::u16string{0xE0, 0x80, 0xAE}));
+    EXPECT_EQ(UTF8ToUTF16("\xF0\x80\x80\xAF"), (std::u16string{0xF0, 0x80, 0x80, 0xAF}));
 }
 
 } // namespace

@@ -1,0 +1,98 @@
+#include "ExpandablePanel.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+#include <algorithm>
+
+namespace {
+
+constexpr int kButtonHitSize = 12;
+
+} // namespace
+
+TExpandablePanel::TExpandablePanel(QWidget* AParent) : QWidget(AParent)
+{
+    resize(150, 150);
+    // Cursor and hint follow the mouse without a button pressed.
+    setMouseTracking(true);
+}
+
+void TExpandablePanel::SetShowButtonPlus(bool AValue)
+{
+    if (AValue == FShowButtonPlus)
+        return;
+    FShowButtonPlus = AValue;
+    update();
+}
+
+bool TExpandablePanel::IsOnButtonPlus(int AX, int AY) const
+{
+    return FShowButtonPlus && AY > height() - kButtonHitSize && AX > width() - kButtonHitSize;
+}
+
+bool TExpandablePanel::IsInResizeArea(int AY) const
+{
+    return FResizeAreaBottom > 0 && AY > height() - FResizeAreaBottom;
+}
+
+void TExpandablePanel::mousePressEvent(QMouseEvent* AEvent)
+{
+    QWidget::mousePressEvent(AEvent);
+    const QPoint point = AEvent->position().toPoint();
+    if (IsOnButtonPlus(point.x(), point.y())) {
+        if (OnButtonPlusClick)
+            OnButtonPlusClick(this);
+    } else if (IsInResizeArea(point.y())) {
+        FResizing = true;
+        FStartY = point.y();
+        FStartHeight = height();
+    }
+}
+
+void TExpandablePanel::mouseMoveEvent(QMouseEvent* AEvent)
+{
+    QWidget::mouseMoveEvent(AEvent);
+    const QPoint point = AEvent->position().toPoint();
+    if (IsOnButtonPlus(point.x(), point.y())) {
+        setCursor(Qt::PointingHandCursor);
+        if (!FHintButtonPlus.empty())
+            setToolTip(Utf8ToQString(FHintButtonPlus));
+    } else {
+        setCursor(IsInResizeArea(point.y()) ? Qt::SizeVerCursor : Qt::ArrowCursor);
+        if (!FHintButtonPlus.empty())
+            setToolTip(QString());
+    }
+    if (FResizing)
+        resize(width(), std::max(point.y() + FStartHeight - FStartY, minimumHeight()));
+}
+
+void TExpandablePanel::mouseReleaseEvent(QMouseEvent* AEvent)
+{
+    QWidget::mouseReleaseEvent(AEvent);
+    FResizing = false;
+}
+
+void TExpandablePanel::leaveEvent(QEvent* AEvent)
+{
+    QWidget::leaveEvent(AEvent);
+    FResizing = false;
+    setCursor(Qt::ArrowCursor);
+}
+
+void TExpandablePanel::paintEvent(QPaintEvent* AEvent)
+{
+    QWidget::paintEvent(AEvent);
+    if (!FShowButtonPlus)
+        return;
+    QPainter painter(this);
+    const QColor ink(0x70, 0x70, 0x70);
+    const int x0 = width() - 10;
+    const int y0 = height() - 10;
+    // A 10 x 10 outline with a plus of two-pixel strokes inside.
+    painter.fillRect(x0, y0, 10, 1, ink);
+    painter.fillRect(x0, y0 + 9, 10, 1, ink);
+    painter.fillRect(x0, y0, 1, 10, ink);
+    painter.fillRect(x0 + 9, y0, 1, 10, ink);
+    painter.fillRect(x0 + 4, y0 + 2, 2, 6, ink);
+    painter.fillRect(x0 + 2, y0 + 4, 6, 2, ink);
+}
