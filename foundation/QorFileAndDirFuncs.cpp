@@ -204,6 +204,11 @@ bool HasSubFolders(const std::string& AFolder)
 
 void GetSubFolderInfos(const std::string& AFolder, TDirInfoRecArr& AList)
 {
+    GetSubFolderInfos(AFolder, AList, true);
+}
+
+void GetSubFolderInfos(const std::string& AFolder, TDirInfoRecArr& AList, bool ACheckSubFolders)
+{
     AList.clear();
     DirHandle dir = OpenFolder(AFolder);
     if (!dir)
@@ -218,7 +223,7 @@ void GetSubFolderInfos(const std::string& AFolder, TDirInfoRecArr& AList)
         TDirInfoRec rec;
         rec.Name = entry->d_name;
         rec.Path = prefix + entry->d_name;
-        rec.HasSubFolders = HasSubFolders(rec.Path);
+        rec.HasSubFolders = ACheckSubFolders && HasSubFolders(rec.Path);
         AList.push_back(std::move(rec));
     }
 }
