@@ -205,4 +205,24 @@ TEST(TextInfo, LargeFilesAreReadInPieces)
     EXPECT_LT(probe.Total(), 16u << 20);
 }
 
+TEST(TextInfo, SameOnEightThreads)
+{
+    tktest::TempDir dir;
+    std::vector<std::string> files;
+    const std::string texts[] = {"plain words. and more\n", "\xEF\xBB\xBFbom text\r\nline two",
+                                 std::string(300000, 'a') + "\r\n\xC3\xA9", std::string("bin\0ary", 7), ""};
+    for (size_t i = 0; i < std::size(texts); ++i) {
+        files.push_back(dir.file("t" + std::to_string(i) + ".txt"));
+        tktest::WriteFileBytes(files.back(), texts[i]);
+    }
+    files.push_back(dir.file("utf16.txt"));
+    tktest::WriteFileBytes(files.back(), EncodeText("zwei W\xC3\xB6rter\n", kEncodingUTF16BE, TBOMMode::WriteBOM));
+    metatest::ExpectSameOnThreads(files, [](const std::string& AFile) {
+        TTextInfo info;
+        const bool ok = info.ReadFromFile(AFile);
+        return std::to_string(ok) + " " + std::to_string(info.Encoding) + " " + std::to_string(info.Lines) + " " +
+               std::to_string(info.Chars) + " " + std::to_string(info.Words) + " " + info.LineBreakAsISOStr();
+    });
+}
+
 } // namespace
