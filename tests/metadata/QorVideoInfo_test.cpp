@@ -215,8 +215,9 @@ TEST(VideoInfo, HeadersPatchedAndBuiltByHand)
 
 TEST(VideoInfo, MovieSearchStreamsTheFile)
 {
+    const std::string file = Mp4LargeSize(); // made before the probe counts
     metatest::TAllocationProbe probe;
-    const TRead r = ReadFile(Mp4LargeSize());
+    const TRead r = ReadFile(file);
     EXPECT_TRUE(r.ok);
     EXPECT_LT(probe.Largest(), 256u * 1024);
 
