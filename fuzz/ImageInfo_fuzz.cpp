@@ -7,31 +7,13 @@
 #include "QorImageInfo.h"
 #include "QorMetaStreams.h"
 
-#include <cstdint>
-#include <cstdio>
-#include <cstdlib>
+#include "FuzzInputFile.h"
+
 #include <string>
-#include <unistd.h>
 
 namespace {
 
-void Check(bool ACondition, const char* AWhat)
-{
-    if (!ACondition) {
-        std::fprintf(stderr, "image info fuzz: %s\n", AWhat);
-        std::abort();
-    }
-}
-
-const std::string& Folder()
-{
-    static const std::string path = [] {
-        char name[] = "/tmp/tinkola-fuzz-image-XXXXXX";
-        Check(mkdtemp(name) != nullptr, "mkdtemp");
-        return std::string(name);
-    }();
-    return path;
-}
+void Check(bool ACondition, const char* AWhat) { fuzzinput::Check(ACondition, "image info", AWhat); }
 
 } // namespace
 
@@ -39,13 +21,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* AData, size_t ASize)
 {
     static const char* const kExtensions[] = {"jpg", "png", "bmp", "gif", "tif", "ico", "cur",
                                               "psd", "ppm", "pam", "pfm", "tga", "bin"};
-    const size_t pick = ASize == 0 ? 0 : AData[0] % (sizeof kExtensions / sizeof *kExtensions);
-    const std::string path = Folder() + "/input." + kExtensions[pick];
-    FILE* file = std::fopen(path.c_str(), "wb");
-    Check(file != nullptr, "fopen");
-    if (ASize > 1)
-        std::fwrite(AData + 1, 1, ASize - 1, file);
-    std::fclose(file);
+    const std::string path = fuzzinput::WriteInput(AData, ASize, kExtensions);
 
     TImageInfo info;
     try {

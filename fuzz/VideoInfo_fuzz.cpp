@@ -6,44 +6,20 @@
 #include "QorMetaStreams.h"
 #include "QorVideoInfo.h"
 
-#include <cstdint>
-#include <cstdio>
-#include <cstdlib>
+#include "FuzzInputFile.h"
+
 #include <string>
-#include <unistd.h>
 
 namespace {
 
-void Check(bool ACondition, const char* AWhat)
-{
-    if (!ACondition) {
-        std::fprintf(stderr, "video info fuzz: %s\n", AWhat);
-        std::abort();
-    }
-}
-
-const std::string& Folder()
-{
-    static const std::string path = [] {
-        char name[] = "/tmp/tinkola-fuzz-video-XXXXXX";
-        Check(mkdtemp(name) != nullptr, "mkdtemp");
-        return std::string(name);
-    }();
-    return path;
-}
+void Check(bool ACondition, const char* AWhat) { fuzzinput::Check(ACondition, "video info", AWhat); }
 
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* AData, size_t ASize)
 {
     static const char* const kExtensions[] = {"avi", "mp4", "mov", "flv", "mkv", "bin"};
-    const size_t pick = ASize == 0 ? 0 : AData[0] % (sizeof kExtensions / sizeof *kExtensions);
-    const std::string path = Folder() + "/input." + kExtensions[pick];
-    FILE* file = std::fopen(path.c_str(), "wb");
-    Check(file != nullptr, "fopen");
-    if (ASize > 1)
-        std::fwrite(AData + 1, 1, ASize - 1, file);
-    std::fclose(file);
+    const std::string path = fuzzinput::WriteInput(AData, ASize, kExtensions);
 
     TVideoInfo info;
     try {

@@ -1,25 +1,19 @@
 #include "QorImageInfo.h"
 
 #include "QorBasic.h"
+#include "MediaReaderChoice.h"
 #include "QorMetaStreams.h"
 
 #include <algorithm>
 #include <cstring>
 #include <limits>
-#include <sys/stat.h>
 #include <vector>
 
 namespace {
 
-constexpr unsigned char kPNGSignature[8] = {0x89, 0x50, 0x4E, 0x47, 0x0D, 0x0A, 0x1A, 0x0A};
-// Streamed scans read the file in buffers of this size.
-constexpr size_t kScanBuffer = 65536;
+using mediareader::kScanBuffer;
 
-bool IsExistingFile(const std::string& AFileName)
-{
-    struct stat status { };
-    return !AFileName.empty() && ::stat(AFileName.c_str(), &status) == 0 && !S_ISDIR(status.st_mode);
-}
+constexpr unsigned char kPNGSignature[8] = {0x89, 0x50, 0x4E, 0x47, 0x0D, 0x0A, 0x1A, 0x0A};
 
 int32_t Clamp32(int64_t AValue)
 {
@@ -188,34 +182,20 @@ bool TImageInfo::ReadFromFile(const std::string& AFileName)
 {
     Clear();
     const std::string extension = UTF8UpperCase(GetFileExtNoDot(AFileName));
-    if (!IsExistingFile(AFileName))
+    if (!mediareader::IsExistingFile(AFileName))
         return false;
     FileName = AFileName;
 
-    static const struct {
-        const char* extension;
-        TImageInfoFormat reader;
-    } kByExtension[] = {
+    static const mediareader::TExtensionReader<TImageInfoFormat> kByExtension[] = {
         {"JPG", iifJPG}, {"JPEG", iifJPG}, {"JPE", iifJPG}, {"JFIF", iifJPG}, {"PNG", iifPNG},
         {"BMP", iifBMP}, {"DIP", iifBMP},  {"GIF", iifGIF}, {"TIFF", iifTIFF}, {"TIF", iifTIFF},
         {"ICO", iifICO}, {"CUR", iifICO},  {"PSD", iifPSD}, {"PDD", iifPSD},  {"PBM", iifPBM},
         {"PGM", iifPBM}, {"PPM", iifPBM},  {"PNM", iifPBM}, {"PAM", iifPBM},  {"PFM", iifPBM},
     };
-    bool result = false;
-    for (const auto& entry : kByExtension)
-        if (extension == entry.extension) {
-            result = RunReader(entry.reader, AFileName);
-            break;
-        }
-    if (!result) {
-        const TImageInfoFormat detected = DetectImageFormat(AFileName);
-        if (detected != iifUnknow)
-            result = RunReader(detected, AFileName);
-    }
-    if (Width > 0 && Height > 0) {
-        AspectRatioFactor = static_cast<double>(std::max(Width, Height)) / std::min(Width, Height);
-        AspectRatioStr = AspectRatioToStr(Width, Height, 2, true, ":");
-    }
+    const bool result = mediareader::ReadByExtensionThenContent(
+        extension, kByExtension, [&](TImageInfoFormat AFormat) { return RunReader(AFormat, AFileName); },
+        [&] { return DetectImageFormat(AFileName); });
+    mediareader::SetAspectRatio(Width, Height, AspectRatioFactor, AspectRatioStr);
     return result;
 }
 
@@ -323,23 +303,14 @@ bool TImageInfo::ReadGIF(const std::string& AFileName)
     if (packed & 0x80)
         start += 3 * (int64_t(1) << ((packed & 7) + 1));
 
-    // The separators are counted through a buffer that keeps the last two
-    // bytes of the one before, so a hit across two reads counts once.
+    // The last two bytes of a read are tested as a start only with the next read.
     int64_t count = 0;
-    std::vector<unsigned char> buffer(kScanBuffer + 2);
-    size_t kept = 0;
-    file.Seek(start);
-    for (;;) {
-        const size_t n = file.Read(buffer.data() + kept, kScanBuffer);
-        if (n == 0)
-            break;
-        const size_t size = kept + n;
-        for (size_t i = 0; i + 2 < size; ++i)
-            if (buffer[i] == 0x2C && buffer[i + 1] == 0 && buffer[i + 2] == 0)
+    mediareader::ScanWithOverlap(file, start, 2, [&](std::string_view ABytes, int64_t) {
+        for (size_t i = 0; i + 2 < ABytes.size(); ++i)
+            if (ABytes[i] == 0x2C && ABytes[i + 1] == 0 && ABytes[i + 2] == 0)
                 ++count;
-        kept = std::min<size_t>(2, size);
-        std::memmove(buffer.data(), buffer.data() + size - kept, kept);
-    }
+        return true;
+    });
     ImageCount = Clamp32(count);
     Quality = 100;
     if (Width <= 0 || Height <= 0)

@@ -1,24 +1,16 @@
 #include "QorVideoInfo.h"
 
 #include "QorBasic.h"
+#include "MediaReaderChoice.h"
 #include "QorMetaStreams.h"
 
 #include <algorithm>
 #include <cstring>
-#include <sys/stat.h>
 #include <vector>
 
 namespace {
 
 constexpr unsigned char kEBMLSignature[4] = {0x1A, 0x45, 0xDF, 0xA3};
-// The "moov" search reads the file in buffers of this size.
-constexpr size_t kScanBuffer = 65536;
-
-bool IsExistingFile(const std::string& AFileName)
-{
-    struct stat status { };
-    return !AFileName.empty() && ::stat(AFileName.c_str(), &status) == 0 && !S_ISDIR(status.st_mode);
-}
 
 bool IsKnownBrand(const unsigned char* AHeader)
 {
@@ -146,26 +138,17 @@ private:
     bool videoTrack_ = false;
 };
 
-// The offset of the first "moov" in the file, -1 when there is none. Three
-// bytes of each buffer are kept for the next, so a hit across two reads counts.
+// The offset of the first "moov" in the file, -1 when there is none.
 int64_t FindMovieAtom(TMetaStream& AStream)
 {
-    std::vector<char> buffer(kScanBuffer + 3);
-    size_t kept = 0;
-    int64_t bufferStart = 0;
-    AStream.Seek(0);
-    for (;;) {
-        const size_t n = AStream.Read(buffer.data() + kept, kScanBuffer);
-        if (n == 0)
-            return -1;
-        const size_t size = kept + n;
-        const void* hit = memmem(buffer.data(), size, "moov", 4);
-        if (hit)
-            return bufferStart + (static_cast<const char*>(hit) - buffer.data());
-        kept = std::min<size_t>(3, size);
-        std::memmove(buffer.data(), buffer.data() + size - kept, kept);
-        bufferStart += static_cast<int64_t>(size - kept);
-    }
+    int64_t found = -1;
+    mediareader::ScanWithOverlap(AStream, 0, 3, [&](std::string_view ABytes, int64_t AOffset) {
+        const size_t hit = ABytes.find("moov");
+        if (hit != std::string_view::npos)
+            found = AOffset + static_cast<int64_t>(hit);
+        return found < 0;
+    });
+    return found;
 }
 
 } // namespace
@@ -250,28 +233,14 @@ bool TVideoInfo::ReadFromFile(const std::string& AFileName)
 {
     Clear();
     const std::string extension = UTF8UpperCase(GetFileExtNoDot(AFileName));
-    if (!IsExistingFile(AFileName))
+    if (!mediareader::IsExistingFile(AFileName))
         return false;
-    static const struct {
-        const char* extension;
-        TVideoInfoFormat reader;
-    } kByExtension[] = {{"AVI", vifAVI}, {"MP4", vifMP4}, {"MOV", vifMP4},  {"M4V", vifMP4},
+    static const mediareader::TExtensionReader<TVideoInfoFormat> kByExtension[] = {{"AVI", vifAVI}, {"MP4", vifMP4}, {"MOV", vifMP4},  {"M4V", vifMP4},
                         {"F4V", vifMP4}, {"FLV", vifFLV}, {"MKV", vifMKV}, {"WEBM", vifMKV}};
-    bool result = false;
-    for (const auto& entry : kByExtension)
-        if (extension == entry.extension) {
-            result = RunReader(entry.reader, AFileName);
-            break;
-        }
-    if (!result) {
-        const TVideoInfoFormat detected = DetectVideoFormat(AFileName);
-        if (detected != vifUnknown)
-            result = RunReader(detected, AFileName);
-    }
-    if (Width > 0 && Height > 0) {
-        AspectRatioFactor = static_cast<double>(std::max(Width, Height)) / std::min(Width, Height);
-        AspectRatioStr = AspectRatioToStr(Width, Height, 2, true, ":");
-    }
+    const bool result = mediareader::ReadByExtensionThenContent(
+        extension, kByExtension, [&](TVideoInfoFormat AFormat) { return RunReader(AFormat, AFileName); },
+        [&] { return DetectVideoFormat(AFileName); });
+    mediareader::SetAspectRatio(Width, Height, AspectRatioFactor, AspectRatioStr);
     return result;
 }
 

@@ -13,29 +13,16 @@
 
 namespace {
 
-std::string BE16(uint32_t AValue) { return {char((AValue >> 8) & 255), char(AValue & 255)}; }
-std::string BE32(uint32_t AValue) { return BE16(AValue >> 16) + BE16(AValue & 0xFFFF); }
-std::string LE16(uint32_t AValue) { return {char(AValue & 255), char((AValue >> 8) & 255)}; }
-std::string LE32(uint32_t AValue) { return LE16(AValue & 0xFFFF) + LE16(AValue >> 16); }
+using metatest::BE16;
+using metatest::BE32;
+using metatest::LE16;
+using metatest::LE32;
+using TRead = metatest::TInfoRead<TImageInfo>;
 
-struct TRead {
-    bool ok = false;
-    TImageInfo info;
-};
-
-TRead ReadFile(const std::string& APath)
-{
-    TRead r;
-    r.ok = r.info.ReadFromFile(APath);
-    return r;
-}
-
+TRead ReadFile(const std::string& APath) { return metatest::ReadInfo<TImageInfo>(APath); }
 TRead ReadBytes(const std::string& ABytes, const std::string& AName)
 {
-    tktest::TempDir dir;
-    const std::string path = dir.file(AName);
-    tktest::WriteFileBytes(path, ABytes);
-    return ReadFile(path);
+    return metatest::ReadInfoBytes<TImageInfo>(ABytes, AName);
 }
 
 int Int(const std::string& AText) { return std::atoi(AText.c_str()); }

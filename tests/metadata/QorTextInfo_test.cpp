@@ -12,20 +12,9 @@
 
 namespace {
 
-struct TRead {
-    bool ok = false;
-    TTextInfo info;
-};
+using TRead = metatest::TInfoRead<TTextInfo>;
 
-TRead ReadBytes(const std::string& ABytes)
-{
-    tktest::TempDir dir;
-    const std::string path = dir.file("text.txt");
-    tktest::WriteFileBytes(path, ABytes);
-    TRead r;
-    r.ok = r.info.ReadFromFile(path);
-    return r;
-}
+TRead ReadBytes(const std::string& ABytes) { return metatest::ReadInfoBytes<TTextInfo>(ABytes, "text.txt"); }
 
 // The counts of the foundation's whole-text functions.
 struct TCounts {
@@ -122,11 +111,7 @@ TEST(TextInfo, EncodingsMadeByIconvAgreeWithUchardet)
             const std::string detected = metatest::RunToolOK({"uchardet", path});
             EXPECT_NE(detected.find(c.uchardetName), std::string::npos) << detected;
         }
-        const TRead r = [&] {
-            TRead read;
-            read.ok = read.info.ReadFromFile(path);
-            return read;
-        }();
+        const TRead r = metatest::ReadInfo<TTextInfo>(path);
         EXPECT_TRUE(r.ok);
         EXPECT_EQ(r.info.Encoding, c.encoding);
         EXPECT_EQ(r.info.BOM, c.bom);

@@ -16,33 +16,16 @@
 
 namespace {
 
-std::string BE32(uint32_t AValue)
-{
-    return {char(AValue >> 24), char((AValue >> 16) & 255), char((AValue >> 8) & 255), char(AValue & 255)};
-}
-std::string LE32(uint32_t AValue)
-{
-    return {char(AValue & 255), char((AValue >> 8) & 255), char((AValue >> 16) & 255), char(AValue >> 24)};
-}
+using metatest::BE16;
+using metatest::BE32;
+using metatest::LE16;
+using metatest::LE32;
+using TRead = metatest::TInfoRead<TVideoInfo>;
 
-struct TRead {
-    bool ok = false;
-    TVideoInfo info;
-};
-
-TRead ReadFile(const std::string& APath)
-{
-    TRead r;
-    r.ok = r.info.ReadFromFile(APath);
-    return r;
-}
-
+TRead ReadFile(const std::string& APath) { return metatest::ReadInfo<TVideoInfo>(APath); }
 TRead ReadBytes(const std::string& ABytes, const std::string& AName)
 {
-    tktest::TempDir dir;
-    const std::string path = dir.file(AName);
-    tktest::WriteFileBytes(path, ABytes);
-    return ReadFile(path);
+    return metatest::ReadInfoBytes<TVideoInfo>(ABytes, AName);
 }
 
 std::vector<std::string> Encode(const std::string& ASeconds, const std::vector<std::string>& ACodec)
