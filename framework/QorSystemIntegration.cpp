@@ -2,6 +2,7 @@
 
 #include "QorBasic.h"
 #include "QorFileAndDirFuncs.h"
+#include "QorShellFuncs.h"
 #include "QorTextFiles.h"
 #include "QorTypes.h"
 #include "XdgDesktopEntry.h"
@@ -13,7 +14,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <climits>
 #include <cstdlib>
 #include <filesystem>
 #include <vector>
@@ -34,17 +34,13 @@ bool PathExists(const std::string& APath)
     return lstat(APath.c_str(), &info) == 0;
 }
 
-bool IsFolder(const std::string& APath)
-{
-    struct stat info;
-    return stat(APath.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
-}
+
 
 bool MakeFolders(const std::string& AFolder)
 {
     std::error_code ec;
     std::filesystem::create_directories(AFolder, ec);
-    return IsFolder(AFolder);
+    return IsDirectory(AFolder);
 }
 
 // Removes the file; True when nothing is left under the name.
@@ -156,8 +152,8 @@ bool FindUserPackage(const std::string& AExtension, bool AOursOnly, TUserPackage
 
 std::string ResolvedPath(const std::string& APath)
 {
-    char buffer[PATH_MAX];
-    return realpath(APath.c_str(), buffer) ? std::string(buffer) : APath;
+    const std::string resolved = ExpandLongPath(APath);
+    return resolved.empty() ? APath : resolved;
 }
 
 } // namespace
@@ -175,7 +171,7 @@ bool SetAutostartEntry(const std::string& AName, const std::string& AProgramPath
         return RemoveFile(file);
     // The user's folder is often missing on a fresh account; the system's is
     // part of the installation and never made here.
-    if (AAllUsers ? !IsFolder(folder) : !MakeFolders(folder))
+    if (AAllUsers ? !IsDirectory(folder) : !MakeFolders(folder))
         return false;
     if (!SaveTextFile(LauncherText(AName, AProgramPath, AArguments), file, kEncodingUTF8))
         return false;
@@ -243,7 +239,7 @@ bool CreateShortcut(const std::string& AProgramPath, const std::string& AArgumen
     const std::string folder = ProgramFolderOf(file);
     // The user's own desktop and autostart folders are made when missing.
     const bool userFolder = AKind == kShortcutDesktop || AKind == kShortcutStartup;
-    if (userFolder ? !MakeFolders(folder) : !IsFolder(folder))
+    if (userFolder ? !MakeFolders(folder) : !IsDirectory(folder))
         return false;
     if (!SaveTextFile(LauncherText(AName, AProgramPath, AArguments), file, kEncodingUTF8))
         return false;
