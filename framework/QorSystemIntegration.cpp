@@ -25,7 +25,7 @@ std::function<bool()> gUserAdminProbe;
 bool IsPlainFileName(const std::string& AName)
 {
     return !AName.empty() && AName != "." && AName != ".." && AName.find('/') == std::string::npos &&
-           AName.find('\0') == std::string::npos;
+        AName.find('\0') == std::string::npos;
 }
 
 bool PathExists(const std::string& APath)
@@ -33,8 +33,6 @@ bool PathExists(const std::string& APath)
     struct stat info;
     return lstat(APath.c_str(), &info) == 0;
 }
-
-
 
 bool MakeFolders(const std::string& AFolder)
 {
@@ -258,9 +256,8 @@ bool DeleteShortcut(const std::string& AName, int32_t AKind, const std::string& 
     return file.empty() || RemoveFile(file);
 }
 
-bool AssociateFileType(const std::string& AExtension, const std::string& ADescription,
-                       const std::string& AProgramPath, const std::string& AParameter,
-                       const std::string&, bool ANotify)
+bool AssociateFileType(const std::string& AExtension, const std::string& ADescription, const std::string& AProgramPath,
+                       const std::string& AParameter, const std::string&, bool ANotify)
 {
     const std::string extension = NormalisedExtension(AExtension);
     const std::string id = FileIdOf(StringReplaceAll(ADescription, " ", ""));
@@ -276,11 +273,13 @@ bool AssociateFileType(const std::string& AExtension, const std::string& ADescri
     std::string parameter = AParameter;
     if (parameter.size() >= 2 && parameter.front() == '"' && parameter.back() == '"')
         parameter = parameter.substr(1, parameter.size() - 2);
-    const std::string exec = parameter == "%1" ? ExecCommand(AProgramPath, "") + " %f"
-                                               : ExecCommand(AProgramPath, parameter);
-    const std::string launcher = BuildDesktopEntry(
-        {{"Type", "Application"}, {"Name", ADescription}, {"Exec", exec}, {"MimeType", type + ";"},
-         {"NoDisplay", "true"}});
+    const std::string exec =
+        parameter == "%1" ? ExecCommand(AProgramPath, "") + " %f" : ExecCommand(AProgramPath, parameter);
+    const std::string launcher = BuildDesktopEntry({{"Type", "Application"},
+                                                    {"Name", ADescription},
+                                                    {"Exec", exec},
+                                                    {"MimeType", type + ";"},
+                                                    {"NoDisplay", "true"}});
     if (!SaveTextFile(launcher, applications + kPathDelim + id + ".desktop", kEncodingUTF8))
         return false;
 

@@ -62,9 +62,8 @@ bool DeleteShortcut(const std::string& AName, int32_t AKind, const std::string& 
 // AParameter "%1" (quoted or not) is the file placeholder; AIconLocation has
 // no counterpart in a desktop entry and is not used. ANotify refreshes the
 // desktop's MIME and application caches.
-bool AssociateFileType(const std::string& AExtension, const std::string& ADescription,
-                       const std::string& AProgramPath, const std::string& AParameter,
-                       const std::string& AIconLocation, bool ANotify);
+bool AssociateFileType(const std::string& AExtension, const std::string& ADescription, const std::string& AProgramPath,
+                       const std::string& AParameter, const std::string& AIconLocation, bool ANotify);
 bool RemoveFileAssociation(const std::string& AExtension, bool ANotify);
 // The program that opens the extension, or kAbsentText.
 std::string GetFileAssociationCommand(const std::string& AExtension);

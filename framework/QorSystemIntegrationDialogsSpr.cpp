@@ -79,8 +79,8 @@ QPushButton* MakeButton(int32_t ATextId, const QString& AName)
 // The platform's message with one OK button, information or error.
 void ShowResultMessage(bool AOk, const std::string& AText)
 {
-    QMessageBox box(AOk ? QMessageBox::Information : QMessageBox::Critical, Text(AOk ? 1 : 7),
-                    Utf8ToQString(AText), QMessageBox::Ok, GetMainForm());
+    QMessageBox box(AOk ? QMessageBox::Information : QMessageBox::Critical, Text(AOk ? 1 : 7), Utf8ToQString(AText),
+                    QMessageBox::Ok, GetMainForm());
     CenterOnMainForm(box);
     RunModalDialog(box);
 }
@@ -115,10 +115,10 @@ TSystemIntegrationAutostartState GetAutostartState(const std::string& AProgName,
             int32_t kind;
             TSystemIntegrationAutoStartOption option;
         };
-        for (const Probe& probe : {Probe{name, kShortcutStartup, siAutoStartNormal},
-                                   Probe{tray, kShortcutStartup, siAutoStartTray},
-                                   Probe{name, kShortcutCommonStartup, siAutoStartNormal},
-                                   Probe{tray, kShortcutCommonStartup, siAutoStartTray}}) {
+        for (const Probe& probe :
+             {Probe{name, kShortcutStartup, siAutoStartNormal}, Probe{tray, kShortcutStartup, siAutoStartTray},
+              Probe{name, kShortcutCommonStartup, siAutoStartNormal},
+              Probe{tray, kShortcutCommonStartup, siAutoStartTray}}) {
             if (ShortcutExists(probe.name, probe.kind, ""))
                 state = {probe.option, probe.kind == kShortcutCommonStartup};
         }
@@ -127,8 +127,7 @@ TSystemIntegrationAutostartState GetAutostartState(const std::string& AProgName,
 }
 
 TSystemIntegrationAutostartDialog::TSystemIntegrationAutostartDialog(const std::string& AProgName, int32_t AMethod,
-                                                                     int32_t AOptions,
-                                                                     const std::string& AProgramPath,
+                                                                     int32_t AOptions, const std::string& AProgramPath,
                                                                      QWidget* AParent)
     : QDialog(AParent)
 {
@@ -216,7 +215,7 @@ void ShowAutostartDialog(const std::string& AProgName, const std::string& AProgr
         ok = SetAutostartEntry(name, AProgramPath, "", true, false);
     if (AMethod == kAutostartMethodShortcut) {
         ok = ok && DeleteShortcut(name, kShortcutStartup, "") && DeleteShortcut(tray, kShortcutStartup, "") &&
-             DeleteShortcut(name, kShortcutCommonStartup, "") && DeleteShortcut(tray, kShortcutCommonStartup, "");
+            DeleteShortcut(name, kShortcutCommonStartup, "") && DeleteShortcut(tray, kShortcutCommonStartup, "");
         const int32_t kind = allUsers ? kShortcutCommonStartup : kShortcutStartup;
         if (option == siAutoStartNormal)
             ok = CreateShortcut(AProgramPath, "", name, "", kind);
@@ -231,9 +230,10 @@ void ShowAutostartDialog(const std::string& AProgName, const std::string& AProgr
     ShowResultMessage(ok, LanguageStrings[ok ? 660 : 661]);
 }
 
-TSystemIntegrationFileAssociationsDialog::TSystemIntegrationFileAssociationsDialog(
-    const std::string& AProgName, const TKeyValueArrayObj& AFileTypes, const std::string& AProgramPath,
-    QWidget* AParent)
+TSystemIntegrationFileAssociationsDialog::TSystemIntegrationFileAssociationsDialog(const std::string& AProgName,
+                                                                                   const TKeyValueArrayObj& AFileTypes,
+                                                                                   const std::string& AProgramPath,
+                                                                                   QWidget* AParent)
     : QDialog(AParent), FProgName(AProgName), FProgramPath(AProgramPath)
 {
     SetUpForm(*this, 636, 400);
@@ -314,8 +314,8 @@ void TSystemIntegrationFileAssociationsDialog::UpdateRow(size_t ARow)
     TSystemIntegrationFileAssociationsRec& row = FRows[ARow];
     const std::string current = GetFileAssociationCommand(row.Extension);
     const bool ours = current != kAbsentText && IsSameProgramPath(current, FProgramPath);
-    std::string status = LanguageStrings[249] + ":\t" + UTF8UpperCase(row.Extension) + kCRLF + LanguageStrings[199] +
-                         ": \t";
+    std::string status =
+        LanguageStrings[249] + ":\t" + UTF8UpperCase(row.Extension) + kCRLF + LanguageStrings[199] + ": \t";
     if (current == kAbsentText)
         status += "\\b\\c9B0000 " + LanguageStrings[640];
     else if (ours)

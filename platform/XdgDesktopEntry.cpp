@@ -6,10 +6,7 @@
 
 namespace {
 
-bool IsReservedInExec(char AChar)
-{
-    return AChar != '\0' && std::strchr(" \t\n\"'\\><~|&;$*?#()`", AChar) != nullptr;
-}
+bool IsReservedInExec(char AChar) { return AChar != '\0' && std::strchr(" \t\n\"'\\><~|&;$*?#()`", AChar) != nullptr; }
 
 bool TakesBackslashInQuotes(char AChar) { return AChar == '"' || AChar == '`' || AChar == '$' || AChar == '\\'; }
 
@@ -78,12 +75,23 @@ std::string EscapeDesktopString(const std::string& AValue)
     for (size_t i = 0; i < AValue.size(); ++i) {
         const char c = AValue[i];
         switch (c) {
-        case '\\': escaped += "\\\\"; break;
-        case '\n': escaped += "\\n"; break;
-        case '\t': escaped += "\\t"; break;
-        case '\r': escaped += "\\r"; break;
-        case ' ': escaped += i == 0 ? "\\s" : " "; break;
-        default: escaped += c;
+        case '\\':
+            escaped += "\\\\";
+            break;
+        case '\n':
+            escaped += "\\n";
+            break;
+        case '\t':
+            escaped += "\\t";
+            break;
+        case '\r':
+            escaped += "\\r";
+            break;
+        case ' ':
+            escaped += i == 0 ? "\\s" : " ";
+            break;
+        default:
+            escaped += c;
         }
     }
     return escaped;
@@ -98,11 +106,21 @@ std::string UnescapeDesktopString(const std::string& AValue)
             continue;
         }
         switch (AValue[++i]) {
-        case '\\': text += '\\'; break;
-        case 'n': text += '\n'; break;
-        case 't': text += '\t'; break;
-        case 'r': text += '\r'; break;
-        case 's': text += ' '; break;
+        case '\\':
+            text += '\\';
+            break;
+        case 'n':
+            text += '\n';
+            break;
+        case 't':
+            text += '\t';
+            break;
+        case 'r':
+            text += '\r';
+            break;
+        case 's':
+            text += ' ';
+            break;
         default: // not an escape of the format: kept as written
             text += '\\';
             text += AValue[i];
@@ -196,8 +214,7 @@ std::string BuildDesktopEntry(const TDesktopEntryKeys& AKeys)
     return text;
 }
 
-bool ReadKeyFileValue(const std::string& AText, const std::string& AGroup, const std::string& AKey,
-                      std::string& AValue)
+bool ReadKeyFileValue(const std::string& AText, const std::string& AGroup, const std::string& AKey, std::string& AValue)
 {
     bool inGroup = false;
     for (const std::string& raw : SplitLines(AText)) {

@@ -27,12 +27,23 @@ std::string EscapeXml(const std::string& AText)
     std::string escaped;
     for (char c : AText) {
         switch (c) {
-        case '&': escaped += "&amp;"; break;
-        case '<': escaped += "&lt;"; break;
-        case '>': escaped += "&gt;"; break;
-        case '"': escaped += "&quot;"; break;
-        case '\'': escaped += "&apos;"; break;
-        default: escaped += c;
+        case '&':
+            escaped += "&amp;";
+            break;
+        case '<':
+            escaped += "&lt;";
+            break;
+        case '>':
+            escaped += "&gt;";
+            break;
+        case '"':
+            escaped += "&quot;";
+            break;
+        case '\'':
+            escaped += "&apos;";
+            break;
+        default:
+            escaped += c;
         }
     }
     return escaped;
@@ -105,12 +116,17 @@ std::string UserMimeAppsListFile()
 bool WriteMimePackage(const std::string& AFileName, const std::string& AMimeType, const std::string& ADescription,
                       const std::string& AExtension)
 {
-    const std::string text =
-        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-        "<mime-info xmlns=\"http://www.freedesktop.org/standards/shared-mime-info\">\n"
-        "  <mime-type type=\"" + EscapeXml(AMimeType) + "\">\n"
-        "    <comment>" + EscapeXml(ADescription) + "</comment>\n"
-        "    <glob pattern=\"*." + EscapeXml(AExtension) + "\"/>\n"
+    const std::string text = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                             "<mime-info xmlns=\"http://www.freedesktop.org/standards/shared-mime-info\">\n"
+                             "  <mime-type type=\"" +
+        EscapeXml(AMimeType) +
+        "\">\n"
+        "    <comment>" +
+        EscapeXml(ADescription) +
+        "</comment>\n"
+        "    <glob pattern=\"*." +
+        EscapeXml(AExtension) +
+        "\"/>\n"
         "  </mime-type>\n"
         "</mime-info>\n";
     return SaveTextFile(text, AFileName, kEncodingUTF8);
@@ -140,9 +156,8 @@ std::string PackageMimeTypeForExtension(const std::string& AFileName, const std:
 
 std::string MimeTypeForExtension(const std::string& AExtension)
 {
-    const QMimeType type =
-        QMimeDatabase().mimeTypeForFile(QStringLiteral("x.") + QString::fromStdString(AExtension),
-                                        QMimeDatabase::MatchExtension);
+    const QMimeType type = QMimeDatabase().mimeTypeForFile(QStringLiteral("x.") + QString::fromStdString(AExtension),
+                                                           QMimeDatabase::MatchExtension);
     if (!type.isValid() || type.isDefault())
         return {};
     return type.name().toStdString();

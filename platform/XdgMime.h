@@ -13,9 +13,9 @@
 #include <string>
 #include <vector>
 
-std::string UserMimePackagesFolder();   // <data home>/mime/packages
-std::string UserApplicationsFolder();   // <data home>/applications
-std::string UserMimeAppsListFile();     // <config home>/mimeapps.list
+std::string UserMimePackagesFolder(); // <data home>/mime/packages
+std::string UserApplicationsFolder(); // <data home>/applications
+std::string UserMimeAppsListFile();   // <config home>/mimeapps.list
 
 // Writes the package (the description and extension XML-escaped); the writer's result.
 bool WriteMimePackage(const std::string& AFileName, const std::string& AMimeType, const std::string& ADescription,

@@ -35,10 +35,12 @@ public:
         tktest::WriteFileBytes((SystemData() / "mime/packages/other.xml").string(),
                                "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
                                "<mime-info xmlns=\"http://www.freedesktop.org/standards/shared-mime-info\">\n"
-                               "  <mime-type type=\"" + kOtherType + "\">\n"
-                               "    <comment>Other document</comment>\n"
-                               "    <glob pattern=\"*.oth\"/>\n"
-                               "  </mime-type>\n</mime-info>\n");
+                               "  <mime-type type=\"" +
+                                   kOtherType +
+                                   "\">\n"
+                                   "    <comment>Other document</comment>\n"
+                                   "    <glob pattern=\"*.oth\"/>\n"
+                                   "  </mime-type>\n</mime-info>\n");
         tktest::RunCommand("update-mime-database " + Quote(SystemData() / "mime") + " 2>&1");
         tktest::WriteFileBytes((SystemData() / "applications/other.desktop").string(),
                                "[Desktop Entry]\nType=Application\nName=Other\nExec=\"" + kOtherProgram +

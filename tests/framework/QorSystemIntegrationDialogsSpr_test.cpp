@@ -139,11 +139,12 @@ TEST_F(AutostartDialog, NormalWithMethodOneReplacesRunEntriesByAShortcut)
     Message message;
     tktest::DialogScript script;
     // The tray shortcut for all users is the state the dialog starts from.
-    script.Then([](QDialog& ADialog) {
-              EXPECT_TRUE(Radio(ADialog, "rb_autostart_tray")->isChecked());
-              EXPECT_TRUE(Radio(ADialog, "rb_all_users")->isChecked());
-              Choose({"rb_autostart_normal", "rb_current_user"}, "bt_save")(ADialog);
-          })
+    script
+        .Then([](QDialog& ADialog) {
+            EXPECT_TRUE(Radio(ADialog, "rb_autostart_tray")->isChecked());
+            EXPECT_TRUE(Radio(ADialog, "rb_all_users")->isChecked());
+            Choose({"rb_autostart_normal", "rb_current_user"}, "bt_save")(ADialog);
+        })
         .Then(ReadMessage(message));
     ShowAutostartDialog("Tin kola", kProgram, 7, kAutostartMethodShortcut);
     EXPECT_FALSE(fs::exists(UserAutostart("Tinkola-run.desktop")));
@@ -176,8 +177,7 @@ TEST_F(AutostartDialog, FailureShowsTheErrorAndCancelChangesNothing)
         ShowAutostartDialog("Tin kola", kProgram, 3, kAutostartMethodRun);
     }
     EXPECT_EQ(message.caption, "Error");
-    EXPECT_EQ(message.text,
-              "It was not possible to change the Auto Start Settings. Do you have the required rights?");
+    EXPECT_EQ(message.text, "It was not possible to change the Auto Start Settings. Do you have the required rights?");
     EXPECT_EQ(message.icon, QMessageBox::Critical);
 
     ASSERT_TRUE(SetAutostartEntry("Tinkola", kProgram, "", false, false));
@@ -226,8 +226,10 @@ TEST_F(AssociationsDialog, RowsShowTheirStatusAndAssociateAndDeleteChangeIt)
     ASSERT_EQ(dialog.Rows().size(), 2u);
     EXPECT_EQ(dialog.windowTitle().toStdString(), "File Associations");
     EXPECT_EQ(Status(dialog, 0), "File Extension:\tXJS\r\nStatus: \t\\b\\c9B0000 Not associated");
-    EXPECT_EQ(Status(dialog, 1), "File Extension:\tOTH\r\nStatus: \t\\b\\c9B0000 Associated with another program\r\n"
-                                 " \t" + kOtherProgram);
+    EXPECT_EQ(Status(dialog, 1),
+              "File Extension:\tOTH\r\nStatus: \t\\b\\c9B0000 Associated with another program\r\n"
+              " \t" +
+                  kOtherProgram);
     EXPECT_TRUE(dialog.Rows()[0].AssociateButton->isVisible());
     EXPECT_FALSE(dialog.Rows()[0].DeleteButton->isVisible());
 
@@ -275,9 +277,10 @@ TEST_F(AssociationsDialog, ReplacingAnotherProgramAsksFirstAndNoChangesNothing)
         ClickRow(dialog, "bt_associate_", 1);
     }
     EXPECT_EQ(caption, "Warning");
-    EXPECT_EQ(question, "OTH-files are currently associated with the following program:  " + kOtherProgram +
-                            "  Do you want to delete this association in order to associate OTH-files with this "
-                            "program instead?");
+    EXPECT_EQ(question,
+              "OTH-files are currently associated with the following program:  " + kOtherProgram +
+                  "  Do you want to delete this association in order to associate OTH-files with this "
+                  "program instead?");
     EXPECT_EQ(tktest::ShownDialogCount(), shown + 1);
     EXPECT_EQ(GetFileAssociationCommand("oth"), kOtherProgram);
     EXPECT_FALSE(fs::exists(UserData() / "mime/packages/TinkolaOtherfiles.xml"));

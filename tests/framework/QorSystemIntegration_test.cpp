@@ -19,12 +19,16 @@ fs::path AutostartFolder(bool AAllUsers)
     return AAllUsers ? SystemConfig() / "autostart" : UserConfig() / "autostart";
 }
 
-class SystemIntegration : public IntegrationFolders {};
+class SystemIntegration : public IntegrationFolders { };
 
 TEST_F(SystemIntegration, AutostartEntriesRoundTripPathsWithShellAndFieldCharacters)
 {
-    const std::string paths[] = {kProgram, "/opt/Tin kola/tinkola", "/opt/\"Q\"/tinkola", "/opt/$HOME/tinkola",
-                                 "/opt/100%/tinkola", "/opt/a\\b/tin kola"};
+    const std::string paths[] = {kProgram,
+                                 "/opt/Tin kola/tinkola",
+                                 "/opt/\"Q\"/tinkola",
+                                 "/opt/$HOME/tinkola",
+                                 "/opt/100%/tinkola",
+                                 "/opt/a\\b/tin kola"};
     fs::create_directories(AutostartFolder(true));
     for (bool allUsers : {false, true}) {
         for (const std::string& path : paths) {
@@ -118,7 +122,7 @@ TEST_F(SystemIntegration, ShortcutKindsMapOntoTheDesktopFolders)
         const std::string text = tktest::ReadFileBytes(c.path);
         EXPECT_NE(text.find("Exec=\"/opt/Tinkola/tinkola\" -tray\n"), std::string::npos) << text;
         EXPECT_NE(text.find("Path=/opt/Tinkola\n"), std::string::npos) << text;
-        struct stat info {};
+        struct stat info { };
         ASSERT_EQ(stat(c.path.c_str(), &info), 0);
         // Desktops start only launchers marked executable.
         EXPECT_EQ((info.st_mode & 0111) != 0, c.kind == kShortcutDesktop);
@@ -183,8 +187,9 @@ TEST_F(SystemIntegration, AssociationIsFoundByTheDesktopsToolsAndRemovedAgain)
               std::string::npos);
     EXPECT_EQ(ValidationErrors(launcher), "");
     EXPECT_EQ(tktest::ReadFileBytes(launcher.string()),
-              "[Desktop Entry]\nType=Application\nName=Tinkola Settings <&>\nExec=\"" + program + "\" %f\n"
-              "MimeType=application/x-tinkolasettings;\nNoDisplay=true\n");
+              "[Desktop Entry]\nType=Application\nName=Tinkola Settings <&>\nExec=\"" + program +
+                  "\" %f\n"
+                  "MimeType=application/x-tinkolasettings;\nNoDisplay=true\n");
     for (const std::string& extension : {"xjs", ".xjs", "XJS"})
         EXPECT_EQ(GetFileAssociationCommand(extension), program) << extension;
 

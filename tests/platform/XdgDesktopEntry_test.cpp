@@ -56,9 +56,9 @@ TEST(XdgDesktopEntry, ExecCommandLinesOfOtherWriters)
         std::string exec, line;
     };
     const Case cases[] = {
-        {"/usr/bin/other %U", "/usr/bin/other %U"},       // field codes stay
-        {"  other   --x  %f ", "other --x %f"},           // blanks collapse
-        {"\"open quote %f", "\"open quote %f"},           // does not parse: as written
+        {"/usr/bin/other %U", "/usr/bin/other %U"}, // field codes stay
+        {"  other   --x  %f ", "other --x %f"},     // blanks collapse
+        {"\"open quote %f", "\"open quote %f"},     // does not parse: as written
         {"", ""},
     };
     for (const Case& c : cases)
@@ -71,10 +71,11 @@ TEST(XdgDesktopEntry, WrittenEntriesPassDesktopFileValidate)
     tktest::TempDir dir;
     const std::string program = "/opt/Tin \"kola\" $5 100%/tin\\kola";
     const std::string file = dir.file("entry.desktop");
-    tktest::WriteFileBytes(file, BuildDesktopEntry({{"Type", "Application"},
-                                                    {"Name", "Tin kola"},
-                                                    {"Exec", ExecCommand(program, "-tray") + " %f"},
-                                                    {"Path", "/opt/Tin \"kola\" $5 100%"}}));
+    tktest::WriteFileBytes(file,
+                           BuildDesktopEntry({{"Type", "Application"},
+                                              {"Name", "Tin kola"},
+                                              {"Exec", ExecCommand(program, "-tray") + " %f"},
+                                              {"Path", "/opt/Tin \"kola\" $5 100%"}}));
     int code = -1;
     const std::string output = tktest::RunCommand("desktop-file-validate " + tktest::ShellQuote(file) + " 2>&1", &code);
     EXPECT_EQ(code, 0) << output;
