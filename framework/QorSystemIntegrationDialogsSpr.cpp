@@ -23,6 +23,7 @@ namespace {
 
 constexpr const char* kCRLF = "\r\n";
 constexpr const char* kTray = "-tray";
+constexpr int kSideSpacing = 10;
 
 QString Text(int32_t AId) { return Utf8ToQString(LanguageStrings[AId]); }
 
@@ -33,10 +34,11 @@ void SetUpForm(QDialog& AForm, int32_t ACaptionId, int AMinimumWidth)
                          Qt::WindowCloseButtonHint);
     AForm.setWindowTitle(Text(ACaptionId));
     auto* layout = new QVBoxLayout(&AForm);
-    layout->setContentsMargins(10, 0, 10, 0);
+    layout->setContentsMargins(kSideSpacing, 0, kSideSpacing, 0);
     layout->setSpacing(0);
     layout->setSizeConstraint(QLayout::SetFixedSize);
-    AForm.setMinimumWidth(AMinimumWidth);
+    // A fixed-size layout overrides the form's own minimum; a strut keeps it.
+    layout->addStrut(AMinimumWidth - 2 * kSideSpacing);
 }
 
 QVBoxLayout* StackOf(TRawPanel* APanel)
@@ -63,7 +65,7 @@ QRadioButton* AddRadio(QVBoxLayout* AStack, int32_t ATextId, const char* AName)
 {
     auto* radio = new QRadioButton(Text(ATextId));
     radio->setObjectName(QString::fromLatin1(AName));
-    AStack->addWidget(radio, 0, Qt::AlignTop);
+    AStack->addWidget(radio, 0, Qt::AlignLeft | Qt::AlignTop);
     AStack->addSpacing(5);
     return radio;
 }

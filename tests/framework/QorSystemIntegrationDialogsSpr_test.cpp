@@ -97,6 +97,8 @@ TEST_F(AutostartDialog, OfferedOptionsDecideTheRadiosAndTheStateChecksOne)
         EXPECT_TRUE(Radio(dialog, "rb_current_user")->isChecked());
         EXPECT_FALSE(dialog.ForAllUsers());
         EXPECT_EQ(dialog.windowTitle().toStdString(), "Auto Start Settings");
+        dialog.show();
+        EXPECT_GE(dialog.width(), 450);
     }
 }
 
@@ -225,6 +227,7 @@ TEST_F(AssociationsDialog, RowsShowTheirStatusAndAssociateAndDeleteChangeIt)
     dialog.show();
     ASSERT_EQ(dialog.Rows().size(), 2u);
     EXPECT_EQ(dialog.windowTitle().toStdString(), "File Associations");
+    EXPECT_GE(dialog.width(), 400);
     EXPECT_EQ(Status(dialog, 0), "File Extension:\tXJS\r\nStatus: \t\\b\\c9B0000 Not associated");
     EXPECT_EQ(Status(dialog, 1),
               "File Extension:\tOTH\r\nStatus: \t\\b\\c9B0000 Associated with another program\r\n"
