@@ -20,7 +20,7 @@ namespace {
 
 // Languages whose table is still to be written. Their tests are skipped; take
 // a language out of this list in the commit that fills its table.
-const std::set<int32_t> kLanguagesToDo = {1, 3, 4, 6, 8, 9, 13};
+const std::set<int32_t> kLanguagesToDo = {1, 3, 4, 6, 8, 9};
 
 bool IsFilled(int32_t ALanguage) { return !kLanguagesToDo.contains(ALanguage); }
 
