@@ -20,7 +20,7 @@ namespace {
 
 // Languages whose table is still to be written. Their tests are skipped; take
 // a language out of this list in the commit that fills its table.
-const std::set<int32_t> kLanguagesToDo = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 12, 13};
+const std::set<int32_t> kLanguagesToDo = {1, 3, 4, 6, 8, 9};
 
 bool IsFilled(int32_t ALanguage) { return !kLanguagesToDo.contains(ALanguage); }
 
@@ -379,10 +379,12 @@ TEST_P(OverlayTest, TextsKeepTheEnglishFrame)
 // and the entries built from translated ones follow the language.
 TEST_P(OverlayTest, SetLanguageShowsOverlayOverEnglish)
 {
+    // Read English first: its first read switches the table to English.
+    const auto& english = EnglishTexts();
     RegisterTranslations();
     SetLanguage(GetParam().language);
     const std::map<int32_t, std::string> translated = FinalTexts(Rows());
-    for (const auto& [id, en] : EnglishTexts()) {
+    for (const auto& [id, en] : english) {
         const auto it = translated.find(id);
         EXPECT_EQ(LanguageStrings[id], it == translated.end() ? en : it->second) << "id " << id;
     }
@@ -463,13 +465,14 @@ TEST_F(TranslationSwitchTest, DanishThenItalian)
 {
     if (!IsFilled(2) || !IsFilled(9))
         GTEST_SKIP() << "Danish and Italian are still to be written";
+    const auto& english = EnglishTexts();
     SetLanguage(2);
     const std::string danish662 = LanguageStrings[662];
     SetLanguage(9);
     EXPECT_EQ(LanguageStrings[13], FinalTexts(ItalianRows()).at(13));
-    EXPECT_NE(LanguageStrings[13], EnglishTexts().at(13));
-    EXPECT_EQ(LanguageStrings[662], EnglishTexts().at(662));
-    EXPECT_NE(danish662, EnglishTexts().at(662));
+    EXPECT_NE(LanguageStrings[13], english.at(13));
+    EXPECT_EQ(LanguageStrings[662], english.at(662));
+    EXPECT_NE(danish662, english.at(662));
 }
 
 TEST_F(TranslationSwitchTest, GermanNameOfGermanIsTheNativeNameAlone)
