@@ -1,5 +1,6 @@
 #include "MetaTestSupport.h"
 
+#include "QorBasic.h"
 #include "QorTextFiles.h"
 
 #include <gtest/gtest.h>
