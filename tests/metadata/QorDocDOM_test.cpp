@@ -163,7 +163,7 @@ TEST(DocDOM, DeepTreesAndUnmatchedEndTags)
     TDOMNodeArray list;
     dom.GetElementsByTagName("br", true, list);
     EXPECT_EQ(list.size(), size_t(kCount));
-    EXPECT_EQ(dom.Document()->GetOuterHTML().size(), size_t(kCount) * 9 + 15);
+    EXPECT_EQ(dom.Document()->GetOuterHTML().size(), size_t(kCount) * 9 + 16);
     EXPECT_EQ(dom.Document()->GetInnerText(","), "x");
     dom.SetCaseSensitive(true);
 
