@@ -74,9 +74,12 @@ TDocumentInfo::TDocumentInfo(const std::string& AFileName)
 
 void TDocumentInfo::Clear()
 {
-    const int32_t tag = Tag;
-    *this = TDocumentInfo();
-    Tag = tag;
+    FileName.clear();
+    Format = difUnknow;
+    for (std::string* text : {&MetaApplication, &MetaAuthor, &MetaCreated, &MetaCreatedWith, &MetaKeywords,
+                              &MetaModified, &MetaPrinted, &MetaTitle, &MetaSubject, &MetaDescription, &PDFVersion})
+        text->clear();
+    PageCount = ParagraphCount = WordCount = CharCountWithSpaces = CharCountWithoutSpaces = EditingTime = Revision = 0;
 }
 
 bool TDocumentInfo::ReadFromFile(const std::string& AFileName)
