@@ -15,7 +15,6 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -47,18 +46,11 @@ void WriteText(const fs::path& APath, const std::string& AText)
     std::ofstream(APath, std::ios::binary) << AText;
 }
 
-struct TFolder {
-    fs::path root;
-    fs::path files;
+struct TFolder : benchprocess::TScratchFolder {
     std::vector<std::string> all;
 
-    TFolder()
+    TFolder() : TScratchFolder("docinfo-bench")
     {
-        std::error_code error;
-        const fs::path base = fs::is_directory("/dev/shm", error) ? fs::path("/dev/shm") : fs::temp_directory_path();
-        root = base / ("docinfo-bench-" + std::to_string(getpid()));
-        files = root / "files";
-        fs::create_directories(files);
         const fs::path gs = root / "gs.pdf", objstm = root / "objstm.pdf";
         const fs::path docx = root / "base.docx", odt = root / "base.odt";
         const fs::path html = root / "base.html", rtf = root / "base.rtf";
@@ -81,11 +73,6 @@ struct TFolder {
             fs::copy_file(source, target);
             all.push_back(target.string());
         }
-    }
-    ~TFolder()
-    {
-        std::error_code error;
-        fs::remove_all(root, error);
     }
 };
 
@@ -118,21 +105,15 @@ BENCHMARK(BM_ReadAllDocuments)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    try {
-        Folder(); // make the files before any timing
-        benchmark::Initialize(&argc, argv);
-        benchmark::RunSpecifiedBenchmarks();
-        benchmark::Shutdown();
-        const std::string folder = Folder().files.string();
-        const double ours = benchprocess::MedianSeconds([] { benchmark::DoNotOptimize(ReadAll()); }, 5) / kFiles;
-        const double exiftool =
-            benchprocess::MedianSeconds([&] { benchprocess::Run({"exiftool", "-fast", "-j", "-q", folder}); }, 3) /
-            kFiles;
-        std::printf("Per file: ours %.1f us, exiftool %.1f us; ratio to exiftool %.3f (goal: below 1)\n", ours * 1e6,
-                    exiftool * 1e6, ours / exiftool);
-    } catch (const std::exception& e) {
-        std::fprintf(stderr, "%s\n", e.what());
-        return 1;
-    }
-    return 0;
+    return benchprocess::RunComparison(
+        argc, argv, [] { Folder(); },
+        [] {
+            const std::string folder = Folder().files.string();
+            const double ours = benchprocess::MedianSeconds([] { benchmark::DoNotOptimize(ReadAll()); }, 5) / kFiles;
+            const double exiftool = benchprocess::MedianSeconds(
+                                        [&] { benchprocess::Run({"exiftool", "-fast", "-j", "-q", folder}); }, 3) /
+                kFiles;
+            std::printf("Per file: ours %.1f us, exiftool %.1f us; ratio to exiftool %.3f (goal: below 1)\n",
+                        ours * 1e6, exiftool * 1e6, ours / exiftool);
+        });
 }

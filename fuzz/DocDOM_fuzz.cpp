@@ -1,24 +1,18 @@
 // Loads arbitrary bytes into the tag tree, runs the searches and writes the
 // tree out. Checks what loading promises: every element found by name has
-// that name, the root's children all point back to it, and a text without
-// unclosed elements writes back no longer than the tree it came from allows.
+// that name, the first match is the first of the list, the root's children
+// point back to it, and the inner text holds no more than the input's text
+// runs and their separators.
 
+#include "FuzzSupport.h"
 #include "QorDocDOM.h"
 
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <string>
 
 namespace {
 
-void Check(bool ACondition, const char* AWhat)
-{
-    if (!ACondition) {
-        std::fprintf(stderr, "tag tree fuzz: %s\n", AWhat);
-        std::abort();
-    }
-}
+void Check(bool ACondition, const char* AWhat) { FuzzCheck(ACondition, "tag tree", AWhat); }
 
 } // namespace
 

@@ -6,17 +6,9 @@
 #include "QorTextFiles.h"
 #include "QorZIPObjects.h"
 
-#include <sys/stat.h>
-
 #include <vector>
 
 namespace {
-
-bool IsFile(const std::string& AFileName)
-{
-    struct stat st {};
-    return !AFileName.empty() && stat(AFileName.c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
-}
 
 bool IsDigit(char AChar) { return AChar >= '0' && AChar <= '9'; }
 
@@ -86,7 +78,7 @@ bool TDocumentInfo::ReadFromFile(const std::string& AFileName)
 {
     Clear();
     const std::string ext = AsciiUpperCase(GetFileExtNoDot(AFileName));
-    if (!IsFile(AFileName))
+    if (!DocumentFileExists(AFileName))
         return false;
     FileName = AFileName;
     struct TReader {
@@ -271,7 +263,7 @@ bool TDocumentInfo::ReadHTML(const std::string& AFileName)
 
 bool TDocumentInfo::ReadPDF(const std::string& AFileName)
 {
-    if (!IsFile(AFileName))
+    if (!DocumentFileExists(AFileName))
         return false;
     Clear();
     FileName = AFileName;

@@ -14,12 +14,6 @@ namespace {
 constexpr size_t kNotFound = std::string::npos;
 constexpr size_t kBlockSize = 1000;
 
-bool IsFile(const std::string& AFileName)
-{
-    struct stat st {};
-    return !AFileName.empty() && stat(AFileName.c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
-}
-
 bool FitsInt32(int64_t AValue)
 {
     return AValue >= std::numeric_limits<int32_t>::min() && AValue <= std::numeric_limits<int32_t>::max();
@@ -59,6 +53,12 @@ const TCharSet kDictTrim(" \r\n[]");
 
 } // namespace
 
+bool DocumentFileExists(const std::string& AFileName)
+{
+    struct stat st {};
+    return !AFileName.empty() && stat(AFileName.c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
+}
+
 TDocumentInfoPDF::TDocumentInfoPDF(const std::string& AFileName, bool AReadOutMetaInfo)
     : ReadOutMetaInfo(AReadOutMetaInfo)
 {
@@ -87,7 +87,7 @@ void TDocumentInfoPDF::Clear()
 bool TDocumentInfoPDF::ReadFromFile(const std::string& AFileName)
 {
     Clear();
-    if (!IsFile(AFileName))
+    if (!DocumentFileExists(AFileName))
         return false;
     FileName = AFileName;
     TMetaFileStream stream(AFileName);

@@ -24,6 +24,10 @@ inline constexpr int64_t kPDFMaxObjectText = 64ll * 1024 * 1024;
 inline constexpr int64_t kPDFMaxInflated = 64ll * 1024 * 1024;
 inline constexpr int32_t kPDFMaxSections = 1000;
 
+// True when the name is that of an existing entry that is not a folder: the
+// document readers' test before they read.
+bool DocumentFileExists(const std::string& AFileName);
+
 struct TXRefEntry {
     int64_t Offset = 0;
     int32_t Generation = 0;
