@@ -56,7 +56,7 @@ const TCharSet kDictTrim(" \r\n[]");
 bool DocumentFileExists(const std::string& AFileName)
 {
     struct stat st {};
-    return !AFileName.empty() && stat(AFileName.c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
+    return !AFileName.empty() && stat(AFileName.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
 TDocumentInfoPDF::TDocumentInfoPDF(const std::string& AFileName, bool AReadOutMetaInfo)

@@ -24,8 +24,9 @@ inline constexpr int64_t kPDFMaxObjectText = 64ll * 1024 * 1024;
 inline constexpr int64_t kPDFMaxInflated = 64ll * 1024 * 1024;
 inline constexpr int32_t kPDFMaxSections = 1000;
 
-// True when the name is that of an existing entry that is not a folder: the
-// document readers' test before they read.
+// True when the name is that of an existing regular file (through links): the
+// document readers' test before they read. A folder counts as missing, and so
+// do a FIFO or a device, whose reading would block or never end.
 bool DocumentFileExists(const std::string& AFileName);
 
 struct TXRefEntry {
@@ -56,7 +57,7 @@ public:
 
     // Empties every value and the table; Tag and ReadOutMetaInfo stay.
     void Clear();
-    // False only for a missing file (a folder counts as missing). Raises
+    // False only for a missing file (a folder, FIFO or device counts as missing). Raises
     // EMetadataError when the file cannot be opened or a stream "Length"
     // runs past its end.
     bool ReadFromFile(const std::string& AFileName);

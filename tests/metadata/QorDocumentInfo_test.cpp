@@ -1,4 +1,5 @@
 #include "QorDocumentInfo.h"
+#include "QorDocumentInfoPDF.h"
 
 #include "MetaTestSupport.h"
 #include "QorBasic.h"
@@ -9,6 +10,8 @@
 
 #include <memory>
 #include <sstream>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -169,6 +172,15 @@ TEST(DocumentInfo, ExtensionsAndFiles)
     EXPECT_FALSE(info.ReadFromFile(dir.file("missing.rtf")));
     EXPECT_EQ(info.FileName, "");
     EXPECT_FALSE(info.ReadFromFile(dir.path()));
+    // A FIFO would block the reading thread; a device might never end.
+    const std::string fifo = dir.file("pipe.rtf");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    EXPECT_FALSE(info.ReadFromFile(fifo));
+    const std::string device = dir.file("zero.html");
+    ASSERT_EQ(symlink("/dev/zero", device.c_str()), 0);
+    EXPECT_FALSE(info.ReadFromFile(device));
+    TDocumentInfoPDF pdf;
+    EXPECT_FALSE(pdf.ReadFromFile(fifo));
 
     // A second read starts from empty values; Tag stays.
     const std::string rtf = dir.file("a.rtf");
