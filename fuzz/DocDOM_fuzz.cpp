@@ -37,8 +37,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* AData, size_t ASize)
         }
         (void)dom.GetIntByTagName(name, 0);
     }
-    for (const TDOMNode* child : dom.Document()->ChildList())
-        Check(child->Parent == dom.Document(), "parent link");
+    for (int32_t i = 0; i < dom.Document()->Count(); ++i)
+        Check(dom.Document()->Child(i)->Parent == dom.Document(), "parent link");
     const std::string outerHTML = dom.Document()->GetOuterHTML();
     const std::string innerText = dom.Document()->GetInnerText(" ");
     Check(innerText.size() <= text.size() * 2 + 1, "inner text bounded by the input");

@@ -38,31 +38,30 @@ void TDOMNode::ClearChildren()
 {
     // Freed from a work list: each node hands its children over before it goes,
     // so no destructor ever recurses.
-    TDOMNodeArray pending = std::move(Children);
+    std::vector<std::unique_ptr<TDOMNode>> pending = std::move(Children);
     Children.clear();
     while (!pending.empty()) {
-        TDOMNode* node = pending.back();
+        std::unique_ptr<TDOMNode> node = std::move(pending.back());
         pending.pop_back();
-        pending.insert(pending.end(), node->Children.begin(), node->Children.end());
+        for (std::unique_ptr<TDOMNode>& child : node->Children)
+            pending.push_back(std::move(child));
         node->Children.clear();
-        delete node;
     }
 }
 
 TDOMNode* TDOMNode::AddChild(const std::string& ATagName, TDOMNodeType ANodeType, const std::string& AAttributes)
 {
-    auto* node = new TDOMNode(this, ATagName, ANodeType, AAttributes);
-    Children.push_back(node);
-    return node;
+    Children.push_back(std::make_unique<TDOMNode>(this, ATagName, ANodeType, AAttributes));
+    return Children.back().get();
 }
 
 int32_t TDOMNode::Position() const
 {
     if (!Parent)
         return -1;
-    const TDOMNodeArray& siblings = Parent->Children;
+    const auto& siblings = Parent->Children;
     for (size_t i = 0; i < siblings.size(); ++i)
-        if (siblings[i] == this)
+        if (siblings[i].get() == this)
             return static_cast<int32_t>(i);
     return -1;
 }
@@ -84,7 +83,7 @@ void TDOMNode::SetCaseSensitive(bool AValue)
         if (node->FCaseSensitive == AValue)
             continue;
         node->FCaseSensitive = AValue;
-        pending.insert(pending.end(), node->Children.begin(), node->Children.end());
+        node->PushChildrenReversed(pending);
     }
 }
 
@@ -147,7 +146,7 @@ void TDOMNode::AppendOuterHTML(std::string& AOut) const
                 pending.push_back({&node, true});
         }
         for (auto it = node.Children.rbegin(); it != node.Children.rend(); ++it)
-            pending.push_back({*it, false});
+            pending.push_back({it->get(), false});
     }
 }
 
@@ -163,7 +162,7 @@ std::string TDOMNode::GetInnerHTML() const
     if (NodeType == dntText)
         return Text;
     std::string out;
-    for (const TDOMNode* child : Children)
+    for (const auto& child : Children)
         child->AppendOuterHTML(out);
     return out;
 }
@@ -171,7 +170,7 @@ std::string TDOMNode::GetInnerHTML() const
 std::string TDOMNode::GetInnerText(const std::string& ASeparator) const
 {
     std::string out;
-    TDOMNodeArray pending{const_cast<TDOMNode*>(this)};
+    std::vector<const TDOMNode*> pending{this};
     while (!pending.empty()) {
         const TDOMNode* node = pending.back();
         pending.pop_back();
@@ -180,7 +179,7 @@ std::string TDOMNode::GetInnerText(const std::string& ASeparator) const
                 out += ASeparator;
             out += node->Text;
         }
-        pending.insert(pending.end(), node->Children.rbegin(), node->Children.rend());
+        node->PushChildrenReversed(pending);
     }
     return out;
 }
@@ -272,6 +271,7 @@ bool TDocDOM::LoadFromString(const std::string& AFullText)
                     attributes = Trim(std::string(raw));
                 }
                 if (name.empty()) {
+                    // "<>" or a blank straight after "<": no element.
                 } else if (name[0] == '/') {
                     endTag(name.substr(1));
                 } else if (i > 1 && text[i - 1] == '/') {
@@ -301,7 +301,7 @@ TDOMNode* TDocDOM::GetElementByTagName(const std::string& ATagName)
         pending.pop_back();
         if (node->TagName == ATagName)
             return node;
-        pending.insert(pending.end(), node->Children.rbegin(), node->Children.rend());
+        node->PushChildrenReversed(pending);
     }
     return nullptr;
 }
@@ -317,7 +317,7 @@ void TDocDOM::GetElementsByTagName(const std::string& ATagName, bool ASearchInsi
         if (match)
             AList.push_back(node);
         if (!match || ASearchInside)
-            pending.insert(pending.end(), node->Children.rbegin(), node->Children.rend());
+            node->PushChildrenReversed(pending);
     }
 }
 

@@ -12,6 +12,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -36,8 +37,7 @@ public:
     void ClearChildren();
 
     int32_t Count() const { return static_cast<int32_t>(Children.size()); }
-    TDOMNode* Child(int32_t AIndex) const { return Children.at(static_cast<size_t>(AIndex)); }
-    const TDOMNodeArray& ChildList() const { return Children; }
+    TDOMNode* Child(int32_t AIndex) const { return Children.at(static_cast<size_t>(AIndex)).get(); }
     // The index among the parent's children, -1 without a parent.
     int32_t Position() const;
 
@@ -71,10 +71,16 @@ public:
 private:
     friend class TDocDOM;
     void AppendOuterHTML(std::string& AOut) const;
+    // Appends the children, last first, so that popping visits them in order.
+    template <typename List> void PushChildrenReversed(List& AList) const
+    {
+        for (auto it = Children.rbegin(); it != Children.rend(); ++it)
+            AList.push_back(it->get());
+    }
 
     bool FCaseSensitive = false;
     std::string FID;
-    TDOMNodeArray Children; // owned
+    std::vector<std::unique_ptr<TDOMNode>> Children;
 };
 
 class TDocDOM {
