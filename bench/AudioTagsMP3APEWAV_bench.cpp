@@ -10,7 +10,7 @@
 #include "QorAudioInfoMP3.h"
 #include "QorAudioInfoWAV.h"
 
-#include "MetaBenchSupport.h"
+#include "BenchProcess.h"
 
 #include <benchmark/benchmark.h>
 
@@ -27,25 +27,19 @@
 #include <vector>
 
 namespace fs = std::filesystem;
-using metabench::MedianSeconds;
-using metabench::Run;
+
+using benchprocess::MedianSeconds;
+using benchprocess::Run;
 
 namespace {
 
 constexpr int kFiles = 1000;
 
-struct TFolder {
-    fs::path root;
-    fs::path files;
+struct TFolder : benchprocess::TScratchFolder {
     std::vector<std::string> mp3, wav, wv;
 
-    TFolder()
+    TFolder() : TScratchFolder("audiotags-bench")
     {
-        std::error_code error;
-        const fs::path base = fs::is_directory("/dev/shm", error) ? fs::path("/dev/shm") : fs::temp_directory_path();
-        root = base / ("audiotags-bench-" + std::to_string(getpid()));
-        files = root / "files";
-        fs::create_directories(files);
         const std::string source = (root / "source.wav").string();
         const std::string mp3Base = (root / "base.mp3").string();
         const std::string wvBase = (root / "base.wv").string();
@@ -69,11 +63,6 @@ struct TFolder {
                 wv.push_back(stem + ".wv");
             }
         }
-    }
-    ~TFolder()
-    {
-        std::error_code error;
-        fs::remove_all(root, error);
     }
 };
 
@@ -149,21 +138,15 @@ BENCHMARK(BM_ReadMp3)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv)
 {
-    try {
-        Folder(); // make the files before any timing
-        benchmark::Initialize(&argc, argv);
-        benchmark::RunSpecifiedBenchmarks();
-        benchmark::Shutdown();
-        const std::string folder = Folder().files.string();
-        const double ours = MedianSeconds([] { benchmark::DoNotOptimize(ReadAll()); }, 5) / kFiles;
-        const double exiftool = MedianSeconds([&] { Run({"exiftool", "-fast", "-j", "-q", folder}); }, 3) / kFiles;
-        const double mediainfo = MedianSeconds([&] { Run({"mediainfo", "--Output=JSON", folder}); }, 3) / kFiles;
-        std::printf("Per file: ours %.1f us, exiftool %.1f us, mediainfo %.1f us; ratio to exiftool %.3f, to "
-                    "mediainfo %.3f (goal: below 1)\n",
-                    ours * 1e6, exiftool * 1e6, mediainfo * 1e6, ours / exiftool, ours / mediainfo);
-    } catch (const std::exception& e) {
-        std::fprintf(stderr, "%s\n", e.what());
-        return 1;
-    }
-    return 0;
+    return benchprocess::RunComparison(
+        argc, argv, [] { Folder(); },
+        [] {
+            const std::string folder = Folder().files.string();
+            const double ours = MedianSeconds([] { benchmark::DoNotOptimize(ReadAll()); }, 5) / kFiles;
+            const double exiftool = MedianSeconds([&] { Run({"exiftool", "-fast", "-j", "-q", folder}); }, 3) / kFiles;
+            const double mediainfo = MedianSeconds([&] { Run({"mediainfo", "--Output=JSON", folder}); }, 3) / kFiles;
+            std::printf("Per file: ours %.1f us, exiftool %.1f us, mediainfo %.1f us; ratio to exiftool %.3f, to "
+                        "mediainfo %.3f (goal: below 1)\n",
+                        ours * 1e6, exiftool * 1e6, mediainfo * 1e6, ours / exiftool, ours / mediainfo);
+        });
 }

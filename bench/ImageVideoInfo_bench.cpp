@@ -10,7 +10,7 @@
 #include "QorImageInfo.h"
 #include "QorVideoInfo.h"
 
-#include "MetaBenchSupport.h"
+#include "BenchProcess.h"
 
 #include <benchmark/benchmark.h>
 
@@ -21,8 +21,8 @@
 #include <vector>
 
 namespace fs = std::filesystem;
-using metabench::MedianSeconds;
-using metabench::Run;
+using benchprocess::MedianSeconds;
+using benchprocess::Run;
 
 namespace {
 
