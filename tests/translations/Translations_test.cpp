@@ -16,11 +16,14 @@
 #include <string>
 #include <vector>
 
+// Names a language in test output instead of dumping its bytes.
+void PrintTo(const TTranslation& ATranslation, std::ostream* AOut) { *AOut << ATranslation.name; }
+
 namespace {
 
 // Languages whose table is still to be written. Their tests are skipped; take
 // a language out of this list in the commit that fills its table.
-const std::set<int32_t> kLanguagesToDo = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 12, 13};
+const std::set<int32_t> kLanguagesToDo = {2, 3, 4, 5, 6, 7, 8, 9, 10, 12, 13};
 
 bool IsFilled(int32_t ALanguage) { return !kLanguagesToDo.contains(ALanguage); }
 
@@ -411,15 +414,22 @@ TEST_P(OverlayTest, GlossaryAgreesWithTheTable)
         EXPECT_EQ(glossary.terms.at(term), text) << term;
     }
     const auto& english = EnglishTexts();
+    std::vector<int32_t> unlisted;
+    std::vector<int32_t> listedButTranslated;
     for (const auto& [id, text] : FinalTexts(Rows())) {
         const std::string& en = english.at(id);
-        EXPECT_EQ(text == en, glossary.sameAsEnglish.contains(id)) << "id " << id << ": " << text;
+        if (text == en && !glossary.sameAsEnglish.contains(id))
+            unlisted.push_back(id);
+        if (text != en && glossary.sameAsEnglish.contains(id))
+            listedButTranslated.push_back(id);
         // A text that is exactly a glossary term is translated as the glossary says.
         const auto term = glossary.terms.find(en);
         if (term != glossary.terms.end()) {
             EXPECT_EQ(text, term->second) << "id " << id;
         }
     }
+    EXPECT_EQ(unlisted, std::vector<int32_t>{}) << "texts equal to English, missing from \"Same as English\"";
+    EXPECT_EQ(listedButTranslated, std::vector<int32_t>{}) << "listed as \"Same as English\", but translated";
     for (int32_t id : glossary.sameAsEnglish)
         EXPECT_TRUE(ParseIds(e.ranges).contains(id)) << "glossary lists id " << id << ", which is not translated";
 }
