@@ -23,7 +23,7 @@ namespace {
 
 // Languages whose table is still to be written. Their tests are skipped; take
 // a language out of this list in the commit that fills its table.
-const std::set<int32_t> kLanguagesToDo = {2, 5, 7, 10, 12, 13};
+const std::set<int32_t> kLanguagesToDo = {5, 7, 10, 12, 13};
 
 bool IsFilled(int32_t ALanguage) { return !kLanguagesToDo.contains(ALanguage); }
 
