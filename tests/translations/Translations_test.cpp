@@ -134,14 +134,21 @@ const TExpectedOverlay& ExpectedFor(int32_t ALanguage)
     throw std::out_of_range("no expected overlay");
 }
 
-// The English text of every id, as SetLanguage(0) leaves the table.
+// The English text of every id, as SetLanguage(0) leaves the table. Whatever
+// the table held before is put back, so a test may ask for these at any point.
 const std::map<int32_t, std::string>& EnglishTexts()
 {
     static const std::map<int32_t, std::string> texts = [] {
+        std::vector<std::string> saved;
+        for (int32_t id = 0; id < LanguageStrings.Length(); ++id)
+            saved.push_back(LanguageStrings[id]);
         SetLanguage(0);
         std::map<int32_t, std::string> all;
         for (int32_t id : ParseIds(kEnglishIds))
             all[id] = LanguageStrings[id];
+        LanguageStrings.SetLength(static_cast<int32_t>(saved.size()));
+        for (size_t id = 0; id < saved.size(); ++id)
+            LanguageStrings.Set(static_cast<int32_t>(id), saved[id]);
         return all;
     }();
     return texts;
