@@ -26,7 +26,18 @@ TBufferedStream::TBufferedStream(TMetaStream& ASource)
     : source_(ASource), writableSource_(dynamic_cast<TMetaMemoryStream*>(&ASource)),
       bufStart_(ASource.Position()), size_(ASource.Size())
 {
-    Seek(bufStart_);
+    TMetaStream::Seek(bufStart_);
+}
+
+int64_t TBufferedStream::Seek(int64_t AOffset, TMetaSeekOrigin AOrigin)
+{
+    long double target = AOffset;
+    if (AOrigin == TMetaSeekOrigin::Current)
+        target += Position();
+    else if (AOrigin == TMetaSeekOrigin::End)
+        target = static_cast<long double>(size_) - AOffset;
+    target = std::clamp<long double>(target, 0, static_cast<long double>(size_));
+    return TMetaStream::Seek(static_cast<int64_t>(target));
 }
 
 TBufferedStream::~TBufferedStream()
@@ -94,7 +105,7 @@ void TBufferedStream::Write(const void* ABuffer, size_t ACount)
         done += n;
         bufCount_ = std::max<int64_t>(bufCount_, offset + static_cast<int64_t>(n));
         size_ = std::max(size_, bufStart_ + bufCount_);
-        Seek(at + static_cast<int64_t>(n));
+        TMetaStream::Seek(at + static_cast<int64_t>(n));
     }
 }
 
@@ -111,7 +122,7 @@ void TBufferedStream::SetSize(int64_t ASize)
     size_ = static_cast<int64_t>(writableSource_->Size());
     bufStart_ = size_;
     bufCount_ = 0;
-    Seek(std::min(Position(), size_));
+    TMetaStream::Seek(std::min(Position(), size_));
 }
 
 // ---------------------------------------------------------------------------
@@ -355,5 +366,7 @@ bool TFlacTag::ReadFromFile(const std::string& AFileName)
     const auto file = OpenAudioFileOrNull(AFileName);
     if (!file)
         return false;
-    return ReadFromStream(*file, true, true) == 0;
+    // A file whose only block is STREAMINFO is a plain untagged file.
+    const int32_t code = ReadFromStream(*file, true, true);
+    return code == 0 || code == 1;
 }

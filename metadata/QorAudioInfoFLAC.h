@@ -4,7 +4,8 @@
 // small metadata blocks. Pictures and the first padding are passed over.
 //
 // Read codes: 0 read (last block, a block type above 6, or the end of the
-// stream or of the Ogg pages met); 1 STREAMINFO is the only block; 4 empty
+// stream or of the Ogg pages met); 1 STREAMINFO is the only block (read as
+// well, without comments); 4 empty
 // stream or a file that cannot be opened; 7 Ogg without the FLAC mapping; 8
 // neither. A block or comment whose data run past the end raises
 // EMetadataError; lengths and counts read where the stream ends read as 0.
@@ -28,6 +29,9 @@ public:
     explicit TBufferedStream(TMetaStream& ASource);
     ~TBufferedStream() override;
     int64_t Size() const override { return size_; }
+    // Unlike the toolkit's streams, an offset from the end counts backwards
+    // and the target is kept inside 0..Size, so no seek here raises.
+    int64_t Seek(int64_t AOffset, TMetaSeekOrigin AOrigin = TMetaSeekOrigin::Beginning);
     // Writes at the position, growing the stream.
     void Write(const void* ABuffer, size_t ACount);
     // Flushes, cuts or grows the source and empties the buffer; the position
@@ -72,7 +76,7 @@ public:
     TFlacTag();
     void ResetData(bool AResetStream, bool AResetComments);
     void Clear();
-    // True exactly for code 0; raises what a read past the end raises.
+    // True for codes 0 and 1; raises what a read past the end raises.
     bool ReadFromFile(const std::string& AFileName);
     int32_t ReadFromStream(TMetaStream& AStream, bool ABuffered, bool AParseFields);
     std::string FieldText(const std::string& AName) const;

@@ -1,6 +1,7 @@
 #include "QorAudioInfoWMA.h"
 
 #include "AudioInfoSweep.h"
+#include "AudioTestBytes.h"
 #include "MetaTestSupport.h"
 #include "QorBasic.h"
 #include "TestSupport.h"
@@ -11,9 +12,9 @@
 
 namespace {
 
-std::string LE16(uint32_t AValue) { return {char(AValue & 255), char((AValue >> 8) & 255)}; }
-std::string LE32(uint32_t AValue) { return LE16(AValue & 0xFFFF) + LE16(AValue >> 16); }
-std::string LE64(uint64_t AValue) { return LE32(uint32_t(AValue)) + LE32(uint32_t(AValue >> 32)); }
+using metatest::LE16;
+using metatest::LE32;
+using metatest::LE64;
 
 const std::string kHeaderGuid("\x30\x26\xB2\x75\x8E\x66\xCF\x11\xA6\xD9\x00\xAA\x00\x62\xCE\x6C", 16);
 const std::string kFileGuid("\xA1\xDC\xAB\x8C\x47\xA9\xCF\x11\x8E\xE4\x00\xC0\x0C\x20\x53\x65", 16);
