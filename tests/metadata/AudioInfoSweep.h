@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 namespace metatest {
@@ -18,11 +19,15 @@ inline void SweepThroughAudioInfo(const std::string& ABytes)
 {
     static const char* const kExtensions[] = {"flac", "ogg", "opus", "wma", "wv", "ape", "mp3", "wav", "xyz"};
     tktest::TempDir dir;
+    // One copy on disk, seen under every extension through links.
+    const std::string copyPath = dir.file("copy.bin");
+    for (const char* extension : kExtensions)
+        std::filesystem::create_symlink(copyPath, dir.file(std::string("Band - Song.") + extension));
     ForEachDamagedCopy(ABytes, [&](const std::string& ALabel, const std::string& ACopy) {
+        tktest::WriteFileBytes(copyPath, ACopy);
         for (const char* extension : kExtensions) {
             SCOPED_TRACE(ALabel + " as ." + extension);
             const std::string path = dir.file(std::string("Band - Song.") + extension);
-            tktest::WriteFileBytes(path, ACopy);
             TAudioInfo info;
             try {
                 info.ReadFromFile(path);
