@@ -2,11 +2,11 @@
 // Values shared by the audio readers and TAudioInfo, and the texts the file
 // list shows for them.
 
+#include "QorMetaStreams.h"
+
 #include <cstdint>
 #include <memory>
 #include <string>
-
-class TMetaFileStream;
 
 // The channel layout every audio format reader reports and TAudioInfo copies.
 enum TAudioInfoChannels : int32_t { aicMono, aicStereo, aicMultiChannel, aicUnknown };
