@@ -183,8 +183,9 @@ TEST(FlacTag, OggFlac)
         const TRead r = ReadStream(c.bytes);
         EXPECT_EQ(r.code, c.code);
         EXPECT_EQ(r.tag.Title, c.title);
-        if (c.code == 0)
+        if (c.code == 0) {
             EXPECT_EQ(r.tag.Kind, 2);
+        }
     }
 }
 
@@ -219,10 +220,11 @@ TEST(BufferedStream, ReadsSeeksAndWritesThroughItsBuffer)
     }
     EXPECT_EQ(memory.Bytes(), "ab" + bytes.substr(2, 3998) + std::string(100, 'w'));
 
-    TMetaMemoryStream source(bytes);
-    TMetaMemoryStream readOnlyCopy;
-    TBufferedStream overFile(source);
-    EXPECT_NO_THROW(overFile.Write("x", 1));
+    // Writing needs a memory stream below.
+    TMetaMemoryStream image(bytes);
+    TBufferedStream overImage(image);
+    TBufferedStream overBuffer(overImage);
+    EXPECT_THROW(overBuffer.Write("x", 1), EMetadataError);
 }
 
 // ---------------------------------------------------------------------------

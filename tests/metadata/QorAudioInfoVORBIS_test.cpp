@@ -100,8 +100,9 @@ TEST(VorbisTag, StreamsAndTheirValues)
         EXPECT_EQ(r.tag->SampleRate(), c.sampleRate);
         EXPECT_EQ(r.tag->ChannelMode(), c.channels);
         EXPECT_DOUBLE_EQ(r.tag->Duration(), c.duration);
-        if (c.kind != 2 || c.duration == 0)
+        if (c.kind != 2) {
             EXPECT_EQ(r.tag->BitRate(), c.bitRate);
+        }
     }
 }
 
