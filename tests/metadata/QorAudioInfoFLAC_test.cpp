@@ -223,7 +223,7 @@ TEST(BufferedStream, ReadsSeeksAndWritesThroughItsBuffer)
     // Writing needs a memory stream below.
     TMetaMemoryStream image(bytes);
     TBufferedStream overImage(image);
-    TBufferedStream overBuffer(overImage);
+    TBufferedStream overBuffer(static_cast<TMetaStream&>(overImage));
     EXPECT_THROW(overBuffer.Write("x", 1), EMetadataError);
 }
 
