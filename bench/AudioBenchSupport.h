@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <functional>
 #include <spawn.h>
 #include <stdexcept>
@@ -47,6 +48,18 @@ inline double MedianSeconds(const std::function<void()>& AWork, int ARuns)
     }
     std::sort(times.begin(), times.end());
     return times[times.size() / 2];
+}
+
+// Times exiftool and mediainfo on the whole folder (one process each) and
+// prints the time per file of both beside AOursPerFile, with the ratios.
+inline void ReportAgainstTools(const std::string& AFolder, double AOursPerFile, int AFiles)
+{
+    const double exiftool = MedianSeconds([&] { Run({"exiftool", "-fast", "-j", "-q", AFolder}); }, 3) / AFiles;
+    const double mediainfo = MedianSeconds([&] { Run({"mediainfo", "--Output=JSON", AFolder}); }, 3) / AFiles;
+    std::printf("Per file: ours %.1f us, exiftool %.1f us, mediainfo %.1f us; ratio to exiftool %.3f, to "
+                "mediainfo %.3f (goal: below 1)\n",
+                AOursPerFile * 1e6, exiftool * 1e6, mediainfo * 1e6, AOursPerFile / exiftool,
+                AOursPerFile / mediainfo);
 }
 
 } // namespace audiobench

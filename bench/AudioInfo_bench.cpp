@@ -117,13 +117,8 @@ int main(int argc, char** argv)
         benchmark::Initialize(&argc, argv);
         benchmark::RunSpecifiedBenchmarks();
         benchmark::Shutdown();
-        const std::string folder = Folder().files.string();
         const double ours = MedianSeconds([] { benchmark::DoNotOptimize(ReadAll()); }, 5) / kFiles;
-        const double exiftool = MedianSeconds([&] { Run({"exiftool", "-fast", "-j", "-q", folder}); }, 3) / kFiles;
-        const double mediainfo = MedianSeconds([&] { Run({"mediainfo", "--Output=JSON", folder}); }, 3) / kFiles;
-        std::printf("Per file: ours %.1f us, exiftool %.1f us, mediainfo %.1f us; ratio to exiftool %.3f, to "
-                    "mediainfo %.3f (goal: below 1)\n",
-                    ours * 1e6, exiftool * 1e6, mediainfo * 1e6, ours / exiftool, ours / mediainfo);
+        audiobench::ReportAgainstTools(Folder().files.string(), ours, kFiles);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "%s\n", e.what());
         return 1;

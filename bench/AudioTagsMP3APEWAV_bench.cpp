@@ -6,53 +6,26 @@
 // exiftool). The files are made once by sox, lame and wavpack and copied; they
 // live in /dev/shm when it exists, so the disk does not enter the comparison.
 
+#include "AudioBenchSupport.h"
 #include "QorAudioInfoAPE.h"
 #include "QorAudioInfoMP3.h"
 #include "QorAudioInfoWAV.h"
 
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
-#include <chrono>
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
-#include <functional>
-#include <spawn.h>
-#include <stdexcept>
 #include <string>
-#include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
 
-extern char** environ;
-
 namespace fs = std::filesystem;
+using audiobench::MedianSeconds;
+using audiobench::Run;
 
 namespace {
 
 constexpr int kFiles = 1000;
-
-// Runs a program with its output sent to /dev/null; raises when it fails.
-void Run(const std::vector<std::string>& AArgs)
-{
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", 01 /* O_WRONLY */, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", 01, 0);
-    std::vector<char*> argv;
-    for (const std::string& a : AArgs)
-        argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    pid_t pid;
-    const int rc = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (rc != 0)
-        throw std::runtime_error("cannot run " + AArgs[0] + " (bash scripts/install-deps.sh installs it)");
-    int status = 0;
-    waitpid(pid, &status, 0);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
-        throw std::runtime_error(AArgs[0] + " failed");
-}
 
 struct TFolder {
     fs::path root;
@@ -165,18 +138,6 @@ void BM_ReadMp3(benchmark::State& AState)
 }
 BENCHMARK(BM_ReadMp3)->Unit(benchmark::kMicrosecond);
 
-double MedianSeconds(const std::function<void()>& AWork, int ARuns)
-{
-    std::vector<double> times;
-    for (int i = 0; i < ARuns; ++i) {
-        const auto start = std::chrono::steady_clock::now();
-        AWork();
-        times.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-    }
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
-}
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -186,13 +147,8 @@ int main(int argc, char** argv)
         benchmark::Initialize(&argc, argv);
         benchmark::RunSpecifiedBenchmarks();
         benchmark::Shutdown();
-        const std::string folder = Folder().files.string();
         const double ours = MedianSeconds([] { benchmark::DoNotOptimize(ReadAll()); }, 5) / kFiles;
-        const double exiftool = MedianSeconds([&] { Run({"exiftool", "-fast", "-j", "-q", folder}); }, 3) / kFiles;
-        const double mediainfo = MedianSeconds([&] { Run({"mediainfo", "--Output=JSON", folder}); }, 3) / kFiles;
-        std::printf("Per file: ours %.1f us, exiftool %.1f us, mediainfo %.1f us; ratio to exiftool %.3f, to "
-                    "mediainfo %.3f (goal: below 1)\n",
-                    ours * 1e6, exiftool * 1e6, mediainfo * 1e6, ours / exiftool, ours / mediainfo);
+        audiobench::ReportAgainstTools(Folder().files.string(), ours, kFiles);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "%s\n", e.what());
         return 1;

@@ -248,14 +248,7 @@ void TFlacTag::ReadVorbisComment(TMetaStream& AStream, bool AParseFields)
         comment->Data.Write(field.data() + equals + 1, field.size() - equals - 1);
         comment->Format = 1;
     }
-    Album = FieldText("ALBUM");
-    Artist = FieldText("ARTIST");
-    Comment = FieldText("COMMENT");
-    Genre = FieldText("GENRE");
-    Title = FieldText("TITLE");
-    Date = FieldText("DATE");
-    TrackNumber = FieldText("TRACKNUMBER");
-    DiscNumber = FieldText("DISCNUMBER");
+    SetCommonCommentFields(*this);
 }
 
 int32_t TFlacTag::WalkMetadata(TMetaStream& AStream, bool AParseFields, const std::function<bool(int64_t)>& AEnsure)

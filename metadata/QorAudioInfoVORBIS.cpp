@@ -200,14 +200,7 @@ void TVorbisTag::ReadComments(TMetaMemoryStream& APacket, TOGGStream& APages, TM
     }
     DataStart = static_cast<int32_t>(AStream.Position());
 
-    Album = FieldText("ALBUM");
-    Artist = FieldText("ARTIST");
-    Comment = FieldText("COMMENT");
-    Genre = FieldText("GENRE");
-    Title = FieldText("TITLE");
-    Date = FieldText("DATE");
-    TrackNumber = FieldText("TRACKNUMBER");
-    DiscNumber = FieldText("DISCNUMBER");
+    SetCommonCommentFields(*this);
 }
 
 bool TVorbisTag::ParseStream(TMetaStream& AStream)

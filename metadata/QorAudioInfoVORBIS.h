@@ -53,6 +53,20 @@ int32_t ID3v2TagSize(TMetaStream& AStream);
 // "1.50 KB": a size with two decimals in the regional separator, or "n Byte".
 std::string ByteSizeText(int64_t ASize);
 
+// The eight common texts of a comment list, by their field names; shared by
+// the Ogg and the FLAC reader, whose classes name them alike.
+template <typename TTag> void SetCommonCommentFields(TTag& ATag)
+{
+    ATag.Album = ATag.FieldText("ALBUM");
+    ATag.Artist = ATag.FieldText("ARTIST");
+    ATag.Comment = ATag.FieldText("COMMENT");
+    ATag.Genre = ATag.FieldText("GENRE");
+    ATag.Title = ATag.FieldText("TITLE");
+    ATag.Date = ATag.FieldText("DATE");
+    ATag.TrackNumber = ATag.FieldText("TRACKNUMBER");
+    ATag.DiscNumber = ATag.FieldText("DISCNUMBER");
+}
+
 class TVorbisTagFrame {
 public:
     // Text values decoded; a picture as "COVER ART BINARY <size>".
