@@ -2,14 +2,19 @@
 // Shared by the audio benchmarks: running the outside tools that make the
 // files and that the readers are compared with, and a median of timed runs.
 
+#include <benchmark/benchmark.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <exception>
+#include <filesystem>
 #include <functional>
 #include <spawn.h>
 #include <stdexcept>
 #include <string>
 #include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
 
 extern char** environ;
@@ -60,6 +65,50 @@ inline void ReportAgainstTools(const std::string& AFolder, double AOursPerFile, 
                 "mediainfo %.3f (goal: below 1)\n",
                 AOursPerFile * 1e6, exiftool * 1e6, mediainfo * 1e6, AOursPerFile / exiftool,
                 AOursPerFile / mediainfo);
+}
+
+// A folder of its own for one run, in /dev/shm when it exists so that the disk
+// does not enter the comparison; removed with the object.
+struct TBenchFolder {
+    std::filesystem::path root;
+    std::filesystem::path files; // the folder the tools read
+
+    explicit TBenchFolder(const std::string& AName)
+    {
+        std::error_code error;
+        const std::filesystem::path base = std::filesystem::is_directory("/dev/shm", error)
+                                               ? std::filesystem::path("/dev/shm")
+                                               : std::filesystem::temp_directory_path();
+        root = base / (AName + "-" + std::to_string(getpid()));
+        files = root / "files";
+        std::filesystem::create_directories(files);
+    }
+    ~TBenchFolder()
+    {
+        std::error_code error;
+        std::filesystem::remove_all(root, error);
+    }
+    TBenchFolder(const TBenchFolder&) = delete;
+    TBenchFolder& operator=(const TBenchFolder&) = delete;
+};
+
+// The body of a comparing benchmark: makes the files, runs the registered
+// benchmarks, then times AReadAll against the tools on the same folder.
+inline int RunComparison(int argc, char** argv, const std::function<const TBenchFolder&()>& AFolder,
+                         const std::function<size_t()>& AReadAll, int AFiles)
+{
+    try {
+        AFolder(); // make the files before any timing
+        benchmark::Initialize(&argc, argv);
+        benchmark::RunSpecifiedBenchmarks();
+        benchmark::Shutdown();
+        const double ours = MedianSeconds([&] { benchmark::DoNotOptimize(AReadAll()); }, 5) / AFiles;
+        ReportAgainstTools(AFolder().files.string(), ours, AFiles);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "%s\n", e.what());
+        return 1;
+    }
+    return 0;
 }
 
 } // namespace audiobench

@@ -25,18 +25,11 @@ namespace {
 
 constexpr int kFiles = 1000;
 
-struct TFolder {
-    fs::path root;
-    fs::path files;
+struct TFolder : audiobench::TBenchFolder {
     std::vector<std::string> all;
 
-    TFolder()
+    TFolder() : TBenchFolder("audioinfo-bench")
     {
-        std::error_code error;
-        const fs::path base = fs::is_directory("/dev/shm", error) ? fs::path("/dev/shm") : fs::temp_directory_path();
-        root = base / ("audioinfo-bench-" + std::to_string(getpid()));
-        files = root / "files";
-        fs::create_directories(files);
         const std::string source = (root / "source.wav").string();
         Run({"sox", "-n", "-r", "44100", "-c", "2", "-b", "16", source, "synth", "1", "sine", "440"});
         const auto made = [&](const std::string& AExtension) { return (root / ("base." + AExtension)).string(); };
@@ -56,11 +49,6 @@ struct TFolder {
             fs::copy_file(made(extension), name);
             all.push_back(name);
         }
-    }
-    ~TFolder()
-    {
-        std::error_code error;
-        fs::remove_all(root, error);
     }
 };
 
@@ -112,16 +100,6 @@ BENCHMARK(BM_AudioInfoByFormat)->DenseRange(0, 5)->Unit(benchmark::kMicrosecond)
 
 int main(int argc, char** argv)
 {
-    try {
-        Folder(); // make the files before any timing
-        benchmark::Initialize(&argc, argv);
-        benchmark::RunSpecifiedBenchmarks();
-        benchmark::Shutdown();
-        const double ours = MedianSeconds([] { benchmark::DoNotOptimize(ReadAll()); }, 5) / kFiles;
-        audiobench::ReportAgainstTools(Folder().files.string(), ours, kFiles);
-    } catch (const std::exception& e) {
-        std::fprintf(stderr, "%s\n", e.what());
-        return 1;
-    }
-    return 0;
+    return audiobench::RunComparison(
+        argc, argv, []() -> const audiobench::TBenchFolder& { return Folder(); }, ReadAll, kFiles);
 }

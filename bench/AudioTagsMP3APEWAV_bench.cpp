@@ -27,18 +27,11 @@ namespace {
 
 constexpr int kFiles = 1000;
 
-struct TFolder {
-    fs::path root;
-    fs::path files;
+struct TFolder : audiobench::TBenchFolder {
     std::vector<std::string> mp3, wav, wv;
 
-    TFolder()
+    TFolder() : TBenchFolder("audiotags-bench")
     {
-        std::error_code error;
-        const fs::path base = fs::is_directory("/dev/shm", error) ? fs::path("/dev/shm") : fs::temp_directory_path();
-        root = base / ("audiotags-bench-" + std::to_string(getpid()));
-        files = root / "files";
-        fs::create_directories(files);
         const std::string source = (root / "source.wav").string();
         const std::string mp3Base = (root / "base.mp3").string();
         const std::string wvBase = (root / "base.wv").string();
@@ -62,11 +55,6 @@ struct TFolder {
                 wv.push_back(stem + ".wv");
             }
         }
-    }
-    ~TFolder()
-    {
-        std::error_code error;
-        fs::remove_all(root, error);
     }
 };
 
@@ -142,16 +130,6 @@ BENCHMARK(BM_ReadMp3)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv)
 {
-    try {
-        Folder(); // make the files before any timing
-        benchmark::Initialize(&argc, argv);
-        benchmark::RunSpecifiedBenchmarks();
-        benchmark::Shutdown();
-        const double ours = MedianSeconds([] { benchmark::DoNotOptimize(ReadAll()); }, 5) / kFiles;
-        audiobench::ReportAgainstTools(Folder().files.string(), ours, kFiles);
-    } catch (const std::exception& e) {
-        std::fprintf(stderr, "%s\n", e.what());
-        return 1;
-    }
-    return 0;
+    return audiobench::RunComparison(
+        argc, argv, []() -> const audiobench::TBenchFolder& { return Folder(); }, ReadAll, kFiles);
 }
