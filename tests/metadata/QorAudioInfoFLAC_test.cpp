@@ -331,7 +331,7 @@ TEST(FlacTag, PatchedSampleCountUsesAll36Bits)
 
 TEST(FlacTag, DamagedCopiesThroughAudioInfo)
 {
-    for (const std::string& file : {TaggedFlac(), OggFlac()})
+    for (const std::string& file : {TaggedFlac(), StreamInfoOnlyFlac(), OggFlac()})
         metatest::SweepThroughAudioInfo(tktest::ReadFileBytes(file));
 }
 

@@ -302,7 +302,7 @@ TEST(VorbisTag, TheoraFilesMadeByFfmpeg)
 
 TEST(VorbisTag, DamagedCopiesThroughAudioInfo)
 {
-    for (const std::string& file : {VorbisFile(), OpusFile(), SpeexFile()})
+    for (const std::string& file : {VorbisFile(), OpusFile(), SpeexFile(), TheoraFile(true), TheoraFile(false)})
         metatest::SweepThroughAudioInfo(tktest::ReadFileBytes(file));
     metatest::SweepThroughAudioInfo(
         OggPage(VorbisIdentification(2, 44100, 128000)) +

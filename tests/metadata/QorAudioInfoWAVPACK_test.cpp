@@ -220,7 +220,8 @@ TEST(WavePackTag, FilesMadeByWavpackMatchWvunpackAndWvtag)
 
 TEST(WavePackTag, DamagedCopiesThroughAudioInfo)
 {
-    metatest::SweepThroughAudioInfo(tktest::ReadFileBytes(MakeWv(kFixtures[0])));
+    for (const TWvFixture& fixture : kFixtures)
+        metatest::SweepThroughAudioInfo(tktest::ReadFileBytes(MakeWv(fixture)));
     metatest::SweepThroughAudioInfo(Riff(Fmt(2, 44100, 176400, 16) + DataV3(13, 0x10, 88200)));
 }
 
