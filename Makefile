@@ -1,8 +1,10 @@
-# Tinkola: the two commands a newcomer needs are `make test` and `make run`.
+# Tinkola: the command a newcomer needs is `make test` (`make build` only builds).
 
 JOBS ?= $(shell nproc)
 BUILD ?= build
 GENERATOR = -G Ninja
+# Configure quietly, but show cmake's warnings and errors.
+CONFIGURE_QUIET = --log-level=WARNING
 
 .PHONY: all deps configure build test bench sanitize fuzz clean
 
@@ -12,7 +14,7 @@ deps:
 	@bash scripts/install-deps.sh
 
 configure: deps
-	@cmake -S . -B $(BUILD) $(GENERATOR) -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+	@cmake -S . -B $(BUILD) $(GENERATOR) -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CONFIGURE_QUIET)
 
 build: configure
 	@cmake --build $(BUILD) -j $(JOBS)
@@ -21,24 +23,26 @@ test: build
 	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS) --timeout 900
 
 bench: deps
-	@cmake -S . -B build-bench $(GENERATOR) -DCMAKE_BUILD_TYPE=Release >/dev/null
+	@cmake -S . -B build-bench $(GENERATOR) -DCMAKE_BUILD_TYPE=Release $(CONFIGURE_QUIET)
 	@cmake --build build-bench -j $(JOBS)
 	@for b in build-bench/bench/*_bench; do echo "== $$b"; $$b || exit 1; done
 
 sanitize: deps
-	@cmake -S . -B build-sanitize $(GENERATOR) -DCMAKE_BUILD_TYPE=Debug -DTK_SANITIZE=ON -DTK_BENCH=OFF >/dev/null
+	@cmake -S . -B build-sanitize $(GENERATOR) -DCMAKE_BUILD_TYPE=Debug -DTK_SANITIZE=ON -DTK_BENCH=OFF $(CONFIGURE_QUIET)
 	@cmake --build build-sanitize -j $(JOBS)
 	@cd build-sanitize && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
 		ctest --output-on-failure -j $(JOBS) --timeout 1800 -LE slow
 
-# Builds the libFuzzer targets with clang; FUZZ_SECONDS per target.
+# Builds the libFuzzer targets with clang; FUZZ_SECONDS per target. Inputs that
+# crash a target are kept in build-fuzz/artifacts/<target>/.
 FUZZ_SECONDS ?= 60
 fuzz: deps
 	@CC=clang CXX=clang++ cmake -S . -B build-fuzz $(GENERATOR) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-		-DTK_FUZZ=ON -DTK_BENCH=OFF >/dev/null
+		-DTK_FUZZ=ON -DTK_BENCH=OFF $(CONFIGURE_QUIET)
 	@cmake --build build-fuzz -j $(JOBS)
-	@for f in build-fuzz/fuzz/*_fuzz; do echo "== $$f"; mkdir -p build-fuzz/corpus/$$(basename $$f); \
-		$$f -max_total_time=$(FUZZ_SECONDS) build-fuzz/corpus/$$(basename $$f) || exit 1; done
+	@for f in build-fuzz/fuzz/*_fuzz; do n=$$(basename $$f); echo "== $$f"; \
+		mkdir -p build-fuzz/corpus/$$n build-fuzz/artifacts/$$n; \
+		$$f -max_total_time=$(FUZZ_SECONDS) -artifact_prefix=build-fuzz/artifacts/$$n/ build-fuzz/corpus/$$n || exit 1; done
 
 clean:
 	rm -rf build build-bench build-sanitize build-fuzz

@@ -1,59 +1,22 @@
 #pragma once
-// Shared by the audio benchmarks: running the outside tools that make the
-// files and that the readers are compared with, and a median of timed runs.
+// Shared by the audio benchmarks: a folder of files made for one run, and the
+// comparison of a reader with exiftool and mediainfo on that folder.
+
+#include "MetaBenchSupport.h"
 
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <exception>
 #include <filesystem>
 #include <functional>
-#include <spawn.h>
-#include <stdexcept>
 #include <string>
-#include <sys/wait.h>
 #include <unistd.h>
-#include <vector>
-
-extern char** environ;
 
 namespace audiobench {
 
-// Runs a program with its output sent to /dev/null; raises when it fails.
-inline void Run(const std::vector<std::string>& AArgs)
-{
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", 01 /* O_WRONLY */, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", 01, 0);
-    std::vector<char*> argv;
-    for (const std::string& a : AArgs)
-        argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    pid_t pid;
-    const int rc = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (rc != 0)
-        throw std::runtime_error("cannot run " + AArgs[0] + " (bash scripts/install-deps.sh installs it)");
-    int status = 0;
-    waitpid(pid, &status, 0);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
-        throw std::runtime_error(AArgs[0] + " failed");
-}
-
-inline double MedianSeconds(const std::function<void()>& AWork, int ARuns)
-{
-    std::vector<double> times;
-    for (int i = 0; i < ARuns; ++i) {
-        const auto start = std::chrono::steady_clock::now();
-        AWork();
-        times.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-    }
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
-}
+using metabench::MedianSeconds;
+using metabench::Run;
 
 // Times exiftool and mediainfo on the whole folder (one process each) and
 // prints the time per file of both beside AOursPerFile, with the ratios.

@@ -6,32 +6,46 @@
 // exiftool). The files are made once by sox, lame and wavpack and copied; they
 // live in /dev/shm when it exists, so the disk does not enter the comparison.
 
-#include "AudioBenchSupport.h"
 #include "QorAudioInfoAPE.h"
 #include "QorAudioInfoMP3.h"
 #include "QorAudioInfoWAV.h"
 
+#include "MetaBenchSupport.h"
+
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
+#include <functional>
+#include <spawn.h>
+#include <stdexcept>
 #include <string>
-#include <unistd.h>
+#include <sys/wait.h>
 #include <vector>
 
 namespace fs = std::filesystem;
-using audiobench::MedianSeconds;
-using audiobench::Run;
+using metabench::MedianSeconds;
+using metabench::Run;
 
 namespace {
 
 constexpr int kFiles = 1000;
 
-struct TFolder : audiobench::TBenchFolder {
+struct TFolder {
+    fs::path root;
+    fs::path files;
     std::vector<std::string> mp3, wav, wv;
 
-    TFolder() : TBenchFolder("audiotags-bench")
+    TFolder()
     {
+        std::error_code error;
+        const fs::path base = fs::is_directory("/dev/shm", error) ? fs::path("/dev/shm") : fs::temp_directory_path();
+        root = base / ("audiotags-bench-" + std::to_string(getpid()));
+        files = root / "files";
+        fs::create_directories(files);
         const std::string source = (root / "source.wav").string();
         const std::string mp3Base = (root / "base.mp3").string();
         const std::string wvBase = (root / "base.wv").string();
@@ -55,6 +69,11 @@ struct TFolder : audiobench::TBenchFolder {
                 wv.push_back(stem + ".wv");
             }
         }
+    }
+    ~TFolder()
+    {
+        std::error_code error;
+        fs::remove_all(root, error);
     }
 };
 
@@ -130,6 +149,21 @@ BENCHMARK(BM_ReadMp3)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv)
 {
-    return audiobench::RunComparison(
-        argc, argv, []() -> const audiobench::TBenchFolder& { return Folder(); }, ReadAll, kFiles);
+    try {
+        Folder(); // make the files before any timing
+        benchmark::Initialize(&argc, argv);
+        benchmark::RunSpecifiedBenchmarks();
+        benchmark::Shutdown();
+        const std::string folder = Folder().files.string();
+        const double ours = MedianSeconds([] { benchmark::DoNotOptimize(ReadAll()); }, 5) / kFiles;
+        const double exiftool = MedianSeconds([&] { Run({"exiftool", "-fast", "-j", "-q", folder}); }, 3) / kFiles;
+        const double mediainfo = MedianSeconds([&] { Run({"mediainfo", "--Output=JSON", folder}); }, 3) / kFiles;
+        std::printf("Per file: ours %.1f us, exiftool %.1f us, mediainfo %.1f us; ratio to exiftool %.3f, to "
+                    "mediainfo %.3f (goal: below 1)\n",
+                    ours * 1e6, exiftool * 1e6, mediainfo * 1e6, ours / exiftool, ours / mediainfo);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "%s\n", e.what());
+        return 1;
+    }
+    return 0;
 }

@@ -4,11 +4,14 @@
 
 #include "QorDocINI.h"
 
+#include "BenchLimits.h"
+
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -149,6 +152,60 @@ void BM_Inih_Parse(benchmark::State& state)
 }
 BENCHMARK(BM_Inih_Parse)->Unit(benchmark::kMillisecond);
 #endif
+
+// A section holding a list of n items with other keys around it; DeleteList
+// removes the list, WriteStrArray2D rewrites a table of n cells in place of an
+// existing one. Both must be linear in the section's entries.
+TDocINI MakeListSection(int64_t AItems)
+{
+    TDocINI doc;
+    std::string text = "[recent]\r\nbefore=1\r\n";
+    for (int64_t i = 0; i < AItems; ++i)
+        text += "files|" + std::to_string(i) + "=/home/user/file " + std::to_string(i) + ".txt\r\n";
+    text += "after=2\r\n";
+    doc.SetText(text);
+    return doc;
+}
+
+void BM_DocINI_DeleteList(benchmark::State& state)
+{
+    const TDocINI original = MakeListSection(state.range(0));
+    for (auto _ : state) {
+        state.PauseTiming();
+        TDocINI doc = original;
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(doc.DeleteList("recent", "files|"));
+    }
+    state.SetComplexityN(state.range(0));
+}
+
+void BM_DocINI_WriteStrArray2DOverExisting(benchmark::State& state)
+{
+    const int64_t rows = state.range(0) / 4;
+    TStrArray2D table(static_cast<size_t>(rows), TStrArray{"a", "b", "c", "d"});
+    TDocINI original;
+    original.WriteString("grid", "before", "1");
+    original.WriteStrArray2D("grid", "cells", table);
+    original.WriteString("grid", "after", "2");
+    for (auto _ : state) {
+        state.PauseTiming();
+        TDocINI doc = original;
+        state.ResumeTiming();
+        doc.WriteStrArray2D("grid", "cells", table);
+    }
+    state.SetComplexityN(state.range(0));
+}
+
+BENCHMARK(BM_DocINI_DeleteList)
+    ->RangeMultiplier(10)
+    ->Range(1000, BenchMax(100000))
+    ->Complexity()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DocINI_WriteStrArray2DOverExisting)
+    ->RangeMultiplier(10)
+    ->Range(1000, BenchMax(100000))
+    ->Complexity()
+    ->Unit(benchmark::kMillisecond);
 
 template <typename F> double MedianMilliseconds(F AWork)
 {

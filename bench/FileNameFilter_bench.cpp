@@ -1,5 +1,6 @@
 // Testing 100,000 file names against a name filter. The filter compiles its
 // pattern once; the per-name compile below is the cost it avoids.
+#include "QorBasic.h"
 #include "QorFileFilterObjects.h"
 #include "QorRegExprW.h"
 
@@ -74,10 +75,7 @@ void BM_ExtensionFilter(benchmark::State& state)
     const auto& names = Names();
     std::vector<std::string> extensions;
     for (const auto& name : names) {
-        std::string ext = name.substr(name.rfind('.') + 1);
-        for (char& c : ext)
-            c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 32 : c);
-        extensions.push_back(ext);
+        extensions.push_back(AsciiUpperCase(name.substr(name.rfind('.') + 1)));
     }
     for (auto _ : state) {
         int kept = 0;

@@ -150,7 +150,7 @@ inline int RunHashBenchmarks(int argc, char** argv, std::size_t ABufferSize, con
         double refBest = std::numeric_limits<double>::infinity();
         std::string refName = "-";
         for (const TEntry& r : AEntries) {
-            if (r.algorithm != e.algorithm || r.implementation.rfind("ours", 0) == 0)
+            if (r.algorithm != e.algorithm || r.implementation.starts_with("ours"))
                 continue;
             const auto it = reporter.best.find(r.algorithm + "/" + r.implementation);
             if (it != reporter.best.end() && it->second < refBest) {

@@ -1,12 +1,11 @@
 #include "QorColorFuncs.h"
 
+#include "foundation/QorBasic.h"
 #include "foundation/QorRegional.h"
 
 #include <algorithm>
 
 namespace {
-
-constexpr char kHexDigits[] = "0123456789ABCDEF";
 
 std::string WithoutHashes(const std::string& AText)
 {
@@ -18,30 +17,10 @@ std::string WithoutHashes(const std::string& AText)
     return result;
 }
 
-int HexDigitValue(char AChar)
-{
-    if (AChar >= '0' && AChar <= '9')
-        return AChar - '0';
-    if (AChar >= 'A' && AChar <= 'F')
-        return AChar - 'A' + 10;
-    if (AChar >= 'a' && AChar <= 'f')
-        return AChar - 'a' + 10;
-    return -1;
-}
-
 void AppendHexByte(std::string& AText, uint8_t AByte)
 {
-    AText += kHexDigits[AByte >> 4];
-    AText += kHexDigits[AByte & 0x0F];
-}
-
-size_t Utf8Length(const std::string& AText)
-{
-    size_t count = 0;
-    for (unsigned char c : AText)
-        if ((c & 0xC0) != 0x80)
-            ++count;
-    return count;
+    AText += HexDigitChar(AByte >> 4);
+    AText += HexDigitChar(AByte);
 }
 
 // One number of a value text: fixed-point with the regional separator,
@@ -50,7 +29,7 @@ void AppendColumn(std::string& AText, long double AValue, int ADecimals, const s
 {
     const size_t width = ADecimals <= 0 ? 3 : static_cast<size_t>(ADecimals) + 4;
     const std::string number = FormatFixed(AValue, ADecimals, ASeparator);
-    const size_t length = Utf8Length(number);
+    const size_t length = UTF8Length(number);
     if (length < width)
         AText.append(width - length, ' ');
     AText += number;

@@ -38,3 +38,7 @@ QColor ColorToQColor(TColor AColor, const QPalette& APalette);
 TColor QColorToColor(const QColor& AColor);
 
 // The valid integer text: IntegerText.h (kept free of Qt for the markup layout).
+
+// Rows an open combo-box list shows before it scrolls, where a control keeps
+// the platform's default.
+inline constexpr int kDefaultDropDownCount = 8;

@@ -117,7 +117,8 @@ TIntArray UniqueIntArray(const TIntArray& AList);
 // first occurrence are integers; else False with both 0.
 bool SplitRange(const std::string& AText, const std::string& ADelimiter, int32_t& AFirst, int32_t& ASecond);
 
-// The most numbers ParseNumberList produces; a range that would pass it is skipped.
+// The most numbers ParseNumberList produces; a range that would pass it is
+// skipped, and so is a single number once the list is full.
 inline constexpr size_t kMaxNumberListCount = 1000000;
 // Fills AResult (emptied first) with the numbers a list such as "1;3,5-9" names.
 void ParseNumberList(const std::string& AText, bool ASort, bool AUnique, int32_t AOffset, TIntArray& AResult);
@@ -125,6 +126,28 @@ void ParseNumberList(const std::string& AText, bool ASort, bool AUnique, int32_t
 // ---------------------------------------------------------------------------
 // Characters, case, trimming, padding, wrapping and replacing
 // ---------------------------------------------------------------------------
+
+// The value of a hexadecimal digit of either case, -1 for any other byte.
+constexpr int HexDigitValue(char AChar)
+{
+    if (AChar >= '0' && AChar <= '9')
+        return AChar - '0';
+    if (AChar >= 'A' && AChar <= 'F')
+        return AChar - 'A' + 10;
+    if (AChar >= 'a' && AChar <= 'f')
+        return AChar - 'a' + 10;
+    return -1;
+}
+// The upper-case digit of the low four bits.
+constexpr char HexDigitChar(unsigned AValue) { return "0123456789ABCDEF"[AValue & 0x0F]; }
+// Only "a" to "z" change: under a Turkish locale std::toupper leaves "i" as it is.
+constexpr char AsciiUpperCase(char AChar)
+{
+    return AChar >= 'a' && AChar <= 'z' ? static_cast<char>(AChar - 32) : AChar;
+}
+// Only the ASCII letters upper-cased, so every byte keeps its position: for
+// matching ASCII keywords inside any UTF-8 text.
+std::string AsciiUpperCase(std::string AText);
 
 // Upper and lower case of UTF-8 text by the one-to-one Unicode mappings;
 // bytes that are no valid UTF-8 are kept as they are.
@@ -135,6 +158,13 @@ std::string UTF8LowerCase(const std::string& AText);
 // length, or 0 for a byte that starts no well-formed character. What such a
 // byte becomes is the caller's rule.
 size_t DecodeUTF8(std::string_view AText, size_t APos, uint32_t& ACodePoint);
+// The text with every byte that starts no well-formed character replaced by
+// U+FFFD, as the platform's UTF-8 decoders do.
+std::string CleanUTF8(std::string_view AText);
+// Writes the UTF-8 form of a code point (up to 4 bytes) to AOut; gives its length.
+size_t EncodeUTF8(uint32_t ACodePoint, char* AOut);
+// Appends the UTF-8 form of a code point.
+void AppendUTF8(std::string& AOut, uint32_t ACodePoint);
 // The number of UTF-8 characters (every byte that is not a continuation byte).
 size_t UTF8Length(const std::string& AText);
 // Without blanks and control characters (bytes up to 32) at both ends / at the end / at the start.

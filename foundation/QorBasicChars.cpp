@@ -47,26 +47,62 @@ size_t DecodeUTF8(std::string_view AText, size_t APos, uint32_t& ACodePoint)
     return length;
 }
 
-namespace {
+std::string CleanUTF8(std::string_view AText)
+{
+    std::string out;
+    out.reserve(AText.size());
+    for (size_t i = 0; i < AText.size();) {
+        uint32_t cp = 0;
+        const size_t length = DecodeUTF8(AText, i, cp);
+        if (length == 0) {
+            out += "\xEF\xBF\xBD";
+            ++i;
+        } else {
+            out.append(AText.substr(i, length));
+            i += length;
+        }
+    }
+    return out;
+}
+
+size_t EncodeUTF8(uint32_t ACodePoint, char* AOut)
+{
+    if (ACodePoint < 0x80) {
+        AOut[0] = static_cast<char>(ACodePoint);
+        return 1;
+    }
+    if (ACodePoint < 0x800) {
+        AOut[0] = static_cast<char>(0xC0 | (ACodePoint >> 6));
+        AOut[1] = static_cast<char>(0x80 | (ACodePoint & 0x3F));
+        return 2;
+    }
+    if (ACodePoint < 0x10000) {
+        AOut[0] = static_cast<char>(0xE0 | (ACodePoint >> 12));
+        AOut[1] = static_cast<char>(0x80 | ((ACodePoint >> 6) & 0x3F));
+        AOut[2] = static_cast<char>(0x80 | (ACodePoint & 0x3F));
+        return 3;
+    }
+    AOut[0] = static_cast<char>(0xF0 | ((ACodePoint >> 18) & 0x07));
+    AOut[1] = static_cast<char>(0x80 | ((ACodePoint >> 12) & 0x3F));
+    AOut[2] = static_cast<char>(0x80 | ((ACodePoint >> 6) & 0x3F));
+    AOut[3] = static_cast<char>(0x80 | (ACodePoint & 0x3F));
+    return 4;
+}
 
 void AppendUTF8(std::string& AOut, uint32_t ACodePoint)
 {
-    if (ACodePoint < 0x80)
-        AOut += static_cast<char>(ACodePoint);
-    else if (ACodePoint < 0x800) {
-        AOut += static_cast<char>(0xC0 | (ACodePoint >> 6));
-        AOut += static_cast<char>(0x80 | (ACodePoint & 0x3F));
-    } else if (ACodePoint < 0x10000) {
-        AOut += static_cast<char>(0xE0 | (ACodePoint >> 12));
-        AOut += static_cast<char>(0x80 | ((ACodePoint >> 6) & 0x3F));
-        AOut += static_cast<char>(0x80 | (ACodePoint & 0x3F));
-    } else {
-        AOut += static_cast<char>(0xF0 | (ACodePoint >> 18));
-        AOut += static_cast<char>(0x80 | ((ACodePoint >> 12) & 0x3F));
-        AOut += static_cast<char>(0x80 | ((ACodePoint >> 6) & 0x3F));
-        AOut += static_cast<char>(0x80 | (ACodePoint & 0x3F));
-    }
+    char buffer[4];
+    AOut.append(buffer, EncodeUTF8(ACodePoint, buffer));
 }
+
+std::string AsciiUpperCase(std::string AText)
+{
+    for (char& c : AText)
+        c = AsciiUpperCase(c);
+    return AText;
+}
+
+namespace {
 
 uint32_t MapCodePoint(uint32_t ACodePoint, const TCaseMapping* ATable, size_t ACount)
 {
@@ -86,9 +122,9 @@ std::string ConvertCase(const std::string& AText, bool AUpper)
     while (i < AText.size()) {
         const unsigned char c = static_cast<unsigned char>(AText[i]);
         if (c < 0x80) {
-            if (AUpper && c >= 'a' && c <= 'z')
-                result += static_cast<char>(c - 32);
-            else if (!AUpper && c >= 'A' && c <= 'Z')
+            if (AUpper)
+                result += AsciiUpperCase(static_cast<char>(c));
+            else if (c >= 'A' && c <= 'Z')
                 result += static_cast<char>(c + 32);
             else
                 result += static_cast<char>(c);
@@ -447,3 +483,4 @@ bool MatchesWildcard(const std::string& AText, const std::string& APattern, bool
         ++p;
     return p == pattern.size();
 }
+

@@ -169,9 +169,10 @@ void ParseNumberList(const std::string& AText, bool ASort, bool AUnique, int32_t
     }
     for (const std::string& item : items) {
         int32_t value, first, second;
-        if (TryStrToInt(item, value))
-            AResult.push_back(value);
-        else if (SplitRange(item, "-", first, second)) {
+        if (TryStrToInt(item, value)) {
+            if (AResult.size() < kMaxNumberListCount)
+                AResult.push_back(value);
+        } else if (SplitRange(item, "-", first, second)) {
             if (first > second)
                 std::swap(first, second);
             // A typed range can name billions of numbers; one that would pass

@@ -21,14 +21,12 @@ std::string FolderPart(const std::string& APath)
     return at == std::string::npos ? std::string() : APath.substr(0, at + 1);
 }
 
-char AsciiUpper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c; }
-
 bool SameAsciiIgnoringCase(const std::string& A, const std::string& B)
 {
     if (A.size() != B.size())
         return false;
     for (size_t i = 0; i < A.size(); ++i) {
-        if (AsciiUpper(A[i]) != AsciiUpper(B[i]))
+        if (AsciiUpperCase(A[i]) != AsciiUpperCase(B[i]))
             return false;
     }
     return true;

@@ -8,17 +8,6 @@
 
 namespace {
 
-int HexDigit(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
 // A piece of hexadecimal digits as a byte: 0 when it is empty or holds
 // anything else, the low 8 bits of a longer number.
 uint8_t HexPieceToByte(std::string_view APiece)
@@ -27,13 +16,15 @@ uint8_t HexPieceToByte(std::string_view APiece)
         return 0;
     unsigned value = 0;
     for (char c : APiece) {
-        const int digit = HexDigit(c);
+        const int digit = HexDigitValue(c);
         if (digit < 0)
             return 0;
         value = ((value << 4) | static_cast<unsigned>(digit)) & 0xFF;
     }
     return static_cast<uint8_t>(value);
 }
+
+constexpr char kBase64Alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
 
 std::string_view AsView(const TByteArr& ABytes)
 {
@@ -88,6 +79,28 @@ std::string BytesToText(const TByteArr& ABytes)
     default:
         return BytesToString(ABytes);
     }
+}
+
+std::string EncodeBase64(std::string_view ABytes)
+{
+    std::string out;
+    out.reserve((ABytes.size() + 2) / 3 * 4);
+    const auto* s = reinterpret_cast<const unsigned char*>(ABytes.data());
+    size_t i = 0;
+    for (; i + 3 <= ABytes.size(); i += 3) {
+        const uint32_t v = (uint32_t(s[i]) << 16) | (uint32_t(s[i + 1]) << 8) | s[i + 2];
+        for (int shift = 18; shift >= 0; shift -= 6)
+            out += kBase64Alphabet[(v >> shift) & 63];
+    }
+    const size_t rest = ABytes.size() - i;
+    if (rest > 0) {
+        const uint32_t v = (uint32_t(s[i]) << 16) | (rest == 2 ? uint32_t(s[i + 1]) << 8 : 0);
+        out += kBase64Alphabet[v >> 18];
+        out += kBase64Alphabet[(v >> 12) & 63];
+        out += rest == 2 ? kBase64Alphabet[(v >> 6) & 63] : '=';
+        out += '=';
+    }
+    return out;
 }
 
 void StreamToBytes(std::istream& AStream, TByteArr& ABytes)

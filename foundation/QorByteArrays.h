@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <istream>
 #include <string>
+#include <string_view>
 
 #include "QorTypes.h"
 
@@ -20,5 +21,7 @@ int32_t DetectBOMCodePage(const TByteArr& ABytes);
 // U+FEFF at the start (a mark alone gives the empty text); the UTF-8 mark is
 // dropped; bytes without a mark are returned unchanged.
 std::string BytesToText(const TByteArr& ABytes);
+// Standard Base64 (RFC 4648 alphabet, "=" padding) of the bytes.
+std::string EncodeBase64(std::string_view ABytes);
 // The whole stream from its start; the stream is left at its start.
 void StreamToBytes(std::istream& AStream, TByteArr& ABytes);

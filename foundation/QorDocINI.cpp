@@ -7,6 +7,7 @@
 #include <charconv>
 #include <filesystem>
 #include <string_view>
+#include <unordered_map>
 
 namespace {
 
@@ -62,16 +63,74 @@ std::string EscapeLineBreaks(const std::string& AText)
 // A list key: AName, "|" and decimal digits.
 bool IsListKeyOf(const std::string& AKey, const std::string& AName)
 {
-    if (AKey.size() <= AName.size() + 1 || AKey.compare(0, AName.size(), AName) != 0 || AKey[AName.size()] != '|')
+    if (AKey.size() <= AName.size() + 1 || !AKey.starts_with(AName) || AKey[AName.size()] != '|')
         return false;
     return std::all_of(AKey.begin() + static_cast<std::ptrdiff_t>(AName.size()) + 1, AKey.end(),
                        [](char c) { return c >= '0' && c <= '9'; });
 }
 
-bool StartsWith(const std::string& AText, const std::string& APrefix)
+// A trimmed line "[name]": longer than two bytes, its first "]" its last byte.
+bool IsHeaderLine(std::string_view ATrimmed)
 {
-    return AText.size() >= APrefix.size() && AText.compare(0, APrefix.size(), APrefix) == 0;
+    return ATrimmed.size() > 2 && ATrimmed.front() == '[' && ATrimmed.find(']') == ATrimmed.size() - 1;
 }
+
+// A name that comes back from its header line "[name]".
+bool IsReadableSectionName(const std::string& AName)
+{
+    return !AName.empty() && AName.find_first_of("]\r\n") == std::string::npos;
+}
+
+// A key whose line "key=value" comes back as this entry, not as a comment,
+// a header or a different key.
+bool IsReadableEntry(const std::string& AKey, const std::string& AStoredValue, char ACommentChar)
+{
+    if (AKey.empty() || AKey[0] == ACommentChar || AKey.find_first_of("=\r\n") != std::string::npos ||
+        AStoredValue.find_first_of("\r\n") != std::string::npos)
+        return false;
+    // Only a key that opens with "[" can make its line look like a header.
+    const std::string_view key = Trimmed(AKey);
+    if (key.empty() || key.front() != '[')
+        return true;
+    return !IsHeaderLine(Trimmed(AKey + "=" + AStoredValue));
+}
+
+// The next line of AText from APos on, cut at CR LF, LF or CR alike, so that a
+// hand-edited file with mixed line breaks keeps every line; APos moves past the
+// break. A text without CR and LF is cut at the line break it holds.
+class TLineCutter {
+public:
+    explicit TLineCutter(std::string_view AText) : text_(AText)
+    {
+        if (AText.find_first_of("\r\n") == std::string_view::npos)
+            otherBreak_ = DetectLineBreakChars(std::string(AText));
+    }
+    bool Next(std::string_view& ALine)
+    {
+        if (position_ > text_.size())
+            return false;
+        size_t end;
+        size_t breakLength = 1;
+        if (otherBreak_.empty()) {
+            end = text_.find_first_of("\r\n", position_);
+            if (end != std::string_view::npos && text_[end] == '\r' && end + 1 < text_.size() && text_[end + 1] == '\n')
+                breakLength = 2;
+        } else {
+            end = text_.find(otherBreak_, position_);
+            breakLength = otherBreak_.size();
+        }
+        if (end == std::string_view::npos)
+            end = text_.size();
+        ALine = text_.substr(position_, end - position_);
+        position_ = end + breakLength;
+        return true;
+    }
+
+private:
+    std::string_view text_;
+    std::string otherBreak_;
+    size_t position_ = 0;
+};
 
 } // namespace
 
@@ -130,13 +189,18 @@ int32_t TDocINI::AppendSection(const std::string& AName)
 
 void TDocINI::AddSection(const std::string& AName, bool AForce)
 {
-    if (!AForce && SectionExists(AName))
+    if (!IsReadableSectionName(AName) || (!AForce && SectionExists(AName)))
         return;
     AppendSection(AName);
 }
 
 int32_t TDocINI::AddParsedSection(const std::string& AName, const TKeyValueArrayObj& AEntries, bool AAllowDuplicate)
 {
+    if (!IsReadableSectionName(AName))
+        return -1;
+    for (const TKeyValueArrayObjItem& entry : AEntries.Items)
+        if (!IsReadableEntry(entry.Key, entry.Value, CommentChar))
+            return -1;
     TKeyValueArrayObjItems entries = AEntries.Items;
     return AddParsedSection(AName, std::move(entries), AAllowDuplicate);
 }
@@ -241,7 +305,7 @@ void TDocINI::ReadStrArray2D(const std::string& ASection, const std::string& ANa
     std::unordered_map<std::string_view, const std::string*> cells;
     for (int32_t index : *indexes)
         for (const TKeyValueArrayObjItem& entry : FSections[static_cast<size_t>(index)].Entries)
-            if (StartsWith(entry.Key, prefix))
+            if (entry.Key.starts_with(prefix))
                 cells.emplace(std::string_view(entry.Key).substr(prefix.size()), &entry.Value);
     if (cells.empty())
         return;
@@ -270,11 +334,15 @@ bool TDocINI::TryReadStrArray2D(const std::string& ASection, const std::string& 
 
 void TDocINI::WriteString(const std::string& ASection, const std::string& AKey, const std::string& AValue)
 {
+    // What could not be read back is not written: it would be lost, or read
+    // back as something else, at the next load.
+    std::string stored = EscapeLineBreaks(AValue);
+    if (!IsReadableSectionName(ASection) || !IsReadableEntry(AKey, stored, CommentChar))
+        return;
     int32_t index = IndexOfSection(ASection);
     if (index < 0)
         index = AppendSection(ASection);
     TKeyValueArrayObjItems& entries = FSections[static_cast<size_t>(index)].Entries;
-    std::string stored = EscapeLineBreaks(AValue);
     for (TKeyValueArrayObjItem& entry : entries) {
         if (entry.Key == AKey) {
             entry.Value = std::move(stored);
@@ -297,12 +365,27 @@ void TDocINI::WriteInteger(const std::string& ASection, const std::string& AKey,
 void TDocINI::WriteStrArray2D(const std::string& ASection, const std::string& AName, const TStrArray2D& ATable)
 {
     const std::string prefix = AName + "|";
-    DeleteList(ASection, prefix);
+    TKeyValueArrayObjItems cells;
     for (size_t row = 0; row < ATable.size(); ++row) {
         const std::string rowPrefix = prefix + std::to_string(row) + "|";
         for (size_t column = 0; column < ATable[row].size(); ++column)
-            WriteString(ASection, rowPrefix + std::to_string(column), ATable[row][column]);
+            cells.push_back({rowPrefix + std::to_string(column), EscapeLineBreaks(ATable[row][column])});
     }
+    if (!IsReadableSectionName(ASection))
+        return;
+    for (const TKeyValueArrayObjItem& cell : cells)
+        if (!IsReadableEntry(cell.Key, cell.Value, CommentChar))
+            return;
+    DeleteList(ASection, prefix);
+    if (cells.empty())
+        return;
+    // No key of the table is left and the new keys are all different, so
+    // they go straight to the section's end without a search each.
+    int32_t index = IndexOfSection(ASection);
+    if (index < 0)
+        index = AppendSection(ASection);
+    TKeyValueArrayObjItems& entries = FSections[static_cast<size_t>(index)].Entries;
+    entries.insert(entries.end(), std::make_move_iterator(cells.begin()), std::make_move_iterator(cells.end()));
 }
 
 bool TDocINI::DeleteKey(const std::string& ASection, const std::string& AKey)
@@ -354,11 +437,57 @@ bool TDocINI::DeleteList(const std::string& ASection, const std::string& APrefix
     const int32_t sectionIndex = IndexOfSection(ASection);
     if (sectionIndex < 0)
         return false;
-    const TKeyValueArrayObjItems& entries = FSections[static_cast<size_t>(sectionIndex)].Entries;
-    for (size_t i = entries.size(); i-- > 0;) {
-        if (i < entries.size() && StartsWith(entries[i].Key, APrefix)) {
-            const std::string key = entries[i].Key;
-            DeleteKey(ASection, key);
+    TKeyValueArrayObjItems& entries = FSections[static_cast<size_t>(sectionIndex)].Entries;
+    if (std::none_of(entries.begin(), entries.end(),
+                     [&](const TKeyValueArrayObjItem& entry) { return entry.Key.starts_with(APrefix); }))
+        return true;
+
+    // The matching entries are chosen first and removed in one pass, and the
+    // lists they belonged to are renumbered once at the end: renumbering
+    // after each removal would move other keys under the prefix.
+    const auto commentRow = static_cast<size_t>(sectionIndex) + 1;
+    TStrArray* cells = commentRow < Comments.Items.size() ? &Comments.Items[commentRow] : nullptr;
+    const size_t oldCellCount = cells ? cells->size() : 0;
+    const auto cellOf = [&](size_t ACell) -> std::string {
+        return cells && ACell < cells->size() ? std::move((*cells)[ACell]) : std::string();
+    };
+    TKeyValueArrayObjItems kept;
+    TStrArray keptCells{cellOf(0)};
+    std::unordered_map<std::string, size_t> listsToRenumber;
+    for (size_t k = 0; k < entries.size(); ++k) {
+        std::string cell = cellOf(k + 1);
+        if (!entries[k].Key.starts_with(APrefix)) {
+            kept.push_back(std::move(entries[k]));
+            keptCells.push_back(std::move(cell));
+            continue;
+        }
+        // The comment lines after a removed entry stay with the line before it.
+        if (!cell.empty()) {
+            std::string& previous = keptCells.back();
+            previous += previous.empty() ? "" : "\r\n";
+            previous += cell;
+        }
+        const size_t bar = entries[k].Key.find('|');
+        if (bar != std::string::npos) {
+            std::string name = entries[k].Key.substr(0, bar);
+            if (IsListKeyOf(entries[k].Key, name))
+                listsToRenumber.emplace(std::move(name), 0);
+        }
+    }
+    entries = std::move(kept);
+    if (cells) {
+        while (keptCells.size() > oldCellCount && keptCells.back().empty())
+            keptCells.pop_back();
+        *cells = std::move(keptCells);
+    }
+    if (!listsToRenumber.empty()) {
+        for (TKeyValueArrayObjItem& entry : entries) {
+            const size_t bar = entry.Key.find('|');
+            if (bar == std::string::npos)
+                continue;
+            const auto list = listsToRenumber.find(entry.Key.substr(0, bar));
+            if (list != listsToRenumber.end() && IsListKeyOf(entry.Key, list->first))
+                entry.Key = list->first + "|" + std::to_string(list->second++);
         }
     }
     return true;
@@ -426,44 +555,44 @@ bool TDocINI::SetText(const std::string& AText)
     TKeyValueArrayObjItems entries;
     std::string currentName;
     bool seenHeader = false;
-    int32_t commentRow = -1;
-    int32_t commentColumn = -1;
+    // Comment lines after a header wait until their section is filed and its
+    // index known: merged into a filled document, a section lands wherever its
+    // name already is. The column is -1 for the header, else the entry's.
+    struct TPendingComment {
+        int32_t column;
+        std::string line;
+    };
+    std::vector<TPendingComment> pending;
+    int32_t lastFiled = -1;
 
     const auto addCollected = [&]() {
         if (entries.empty())
             return;
         const int32_t index = AddParsedSection(currentName, std::move(entries), allowDuplicates);
         entries = TKeyValueArrayObjItems();
-        commentRow = index + 1;
-        commentColumn = -1;
+        const auto row = static_cast<size_t>(index) + 1;
+        // The section's entries were replaced, and with them the comments that
+        // went with the old ones.
+        if (!allowDuplicates && row < Comments.Items.size())
+            for (std::string& cell : Comments.Items[row])
+                cell.clear();
+        if (KeepComments)
+            for (const TPendingComment& comment : pending)
+                AddCommentLine(index + 1, comment.column + 1, comment.line);
+        pending.clear();
+        lastFiled = index;
     };
 
-    // Cut at the text's own kind of line break, as ExplodeByLineBreak does, but
-    // in place: a large file is not copied line by line first.
-    const std::string_view text(AText);
-    const std::string lineBreak = DetectLineBreakChars(AText);
-    size_t start = 0;
-    while (start <= text.size()) {
-        size_t end = text.find(lineBreak, start);
-        if (end == std::string_view::npos)
-            end = text.size();
-        const std::string_view line = text.substr(start, end - start);
-        start = end + lineBreak.size();
-
-        if (line.size() < 2)
-            continue;
+    TLineCutter lines(AText);
+    std::string_view line;
+    while (lines.Next(line)) {
         const std::string_view trimmed = Trimmed(line);
         if (trimmed.empty())
             continue;
 
-        if (trimmed.size() > 2 && trimmed.front() == '[' && trimmed.find(']') == trimmed.size() - 1) {
+        if (IsHeaderLine(trimmed)) {
             addCollected();
-            if (!seenHeader) {
-                // The place the first section takes in a document that was empty.
-                commentRow = 0;
-                commentColumn = -1;
-                seenHeader = true;
-            }
+            seenHeader = true;
             currentName.assign(trimmed.substr(1, trimmed.size() - 2));
             continue;
         }
@@ -471,14 +600,31 @@ bool TDocINI::SetText(const std::string& AText)
         const size_t equals = line.find('=');
         if (equals != std::string_view::npos && equals >= 1 && !currentName.empty() && line[0] != CommentChar) {
             entries.push_back({std::string(line.substr(0, equals)), std::string(line.substr(equals + 1))});
-            commentColumn = static_cast<int32_t>(entries.size()) - 1;
             continue;
         }
 
-        if (KeepComments)
-            AddCommentLine(commentRow + 1, commentColumn + 1, std::string(line));
+        if (!KeepComments)
+            continue;
+        if (seenHeader)
+            pending.push_back({static_cast<int32_t>(entries.size()) - 1, std::string(line)});
+        else
+            AddCommentLine(0, 0, std::string(line));
     }
     addCollected();
+    // Comments after a last header without entries: that section is dropped,
+    // its comment lines go after the last entry filed.
+    if (!pending.empty()) {
+        if (lastFiled < 0 && !FSections.empty())
+            lastFiled = static_cast<int32_t>(FSections.size()) - 1;
+        for (const TPendingComment& comment : pending) {
+            if (lastFiled < 0)
+                AddCommentLine(0, 0, comment.line);
+            else
+                AddCommentLine(lastFiled + 1,
+                               static_cast<int32_t>(FSections[static_cast<size_t>(lastFiled)].Entries.size()),
+                               comment.line);
+        }
+    }
     return true;
 }
 

@@ -12,6 +12,11 @@
 // Values are held as stored: CR and LF become \r and \n, and a \r or \n already
 // in a text gets its backslash doubled. A backslash directly before a line break
 // cannot be told apart from an escaped \r or \n and reads back as one.
+//
+// Reading splits lines at CR LF, LF and CR alike. Every write keeps the text
+// readable: a section name that is empty or holds "]", CR or LF, and a key
+// that is empty, holds "=", CR or LF, starts with CommentChar, or would make
+// its line look like a header, are not written (the write changes nothing).
 
 #include "QorArrayObjects.h"
 #include "QorTypes.h"

@@ -169,13 +169,13 @@ std::string XdgDesktopFolder(const std::string& AHome)
         std::string line;
         const std::string key = "XDG_DESKTOP_DIR=\"";
         while (std::getline(in, line)) {
-            if (line.rfind(key, 0) != 0)
+            if (!line.starts_with(key))
                 continue;
             const size_t close = line.find('"', key.size());
             if (close == std::string::npos)
                 break;
             std::string value = line.substr(key.size(), close - key.size());
-            if (value.rfind("$HOME", 0) == 0 && !AHome.empty())
+            if (value.starts_with("$HOME") && !AHome.empty())
                 value = AHome + value.substr(5);
             if (!value.empty() && value[0] == kPathDelim)
                 return WithoutDelimiter(value);
@@ -204,6 +204,11 @@ bool HasSubFolders(const std::string& AFolder)
 
 void GetSubFolderInfos(const std::string& AFolder, TDirInfoRecArr& AList)
 {
+    GetSubFolderInfos(AFolder, AList, true);
+}
+
+void GetSubFolderInfos(const std::string& AFolder, TDirInfoRecArr& AList, bool ACheckSubFolders)
+{
     AList.clear();
     DirHandle dir = OpenFolder(AFolder);
     if (!dir)
@@ -218,7 +223,7 @@ void GetSubFolderInfos(const std::string& AFolder, TDirInfoRecArr& AList)
         TDirInfoRec rec;
         rec.Name = entry->d_name;
         rec.Path = prefix + entry->d_name;
-        rec.HasSubFolders = HasSubFolders(rec.Path);
+        rec.HasSubFolders = ACheckSubFolders && HasSubFolders(rec.Path);
         AList.push_back(std::move(rec));
     }
 }

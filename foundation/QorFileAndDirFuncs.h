@@ -25,6 +25,10 @@ bool HasSubFolders(const std::string& AFolder);
 // directly inside it, hidden ones included, in the order the file system
 // lists them.
 void GetSubFolderInfos(const std::string& AFolder, TDirInfoRecArr& AList);
+// The same listing; without ACheckSubFolders only AFolder itself is read and
+// every HasSubFolders stays false, so a caller can run the per-child checks
+// (one folder read each, and the ones that hang on a dead mount) elsewhere.
+void GetSubFolderInfos(const std::string& AFolder, TDirInfoRecArr& AList, bool ACheckSubFolders);
 
 // Counts the folder's files and sub-folders, directly inside and at all
 // levels, with the total size of all files and the depth of the deepest

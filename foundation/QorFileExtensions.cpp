@@ -1,4 +1,5 @@
 #include "QorFileExtensions.h"
+#include "QorBasic.h"
 
 #include <array>
 
@@ -42,8 +43,8 @@ std::string AsciiCase(std::string_view AText, bool AUpper)
 {
     std::string result(AText);
     for (char& c : result) {
-        if (AUpper && c >= 'a' && c <= 'z')
-            c = static_cast<char>(c - 'a' + 'A');
+        if (AUpper)
+            c = AsciiUpperCase(c);
         else if (!AUpper && c >= 'A' && c <= 'Z')
             c = static_cast<char>(c - 'A' + 'a');
     }

@@ -1,7 +1,7 @@
 #include "QorFileFinderObjects.h"
 
+#include "QorQuickSort.h"
 #include "QorTextFiles.h"
-#include "QorTextFilesInternal.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -15,229 +15,24 @@
 
 namespace {
 
-// ---------------------------------------------------------------------------
-// Text-file test
-//
-// Gives the answer of IsBinaryFile (a control byte in the text the file
-// decodes to) while reading the file in chunks and stopping as soon as the
-// answer is certain, instead of loading the whole file. Every decoding that
-// detection can choose maps a control character to the same byte or unit
-// value, so the test runs on raw bytes, UTF-16 units or UTF-32 units.
-
-constexpr size_t kChunkSize = 64 * 1024;
-// Detection counts zero bytes only up to the first byte >= 128 past this index.
-constexpr size_t kZeroCountHorizon = 500;
-
-inline bool IsBadControl(uint32_t AValue)
-{
-    return AValue < 0x20 && !(AValue >= 9 && AValue <= 13) && AValue != 0x15 && AValue != 0x1A;
-}
-
-struct FdCloser {
-    int fd;
-    ~FdCloser()
-    {
-        if (fd >= 0)
-            close(fd);
-    }
-};
-
-// Reads the next chunk; false at the end of the file or on a read error.
-bool ReadChunk(int AFd, std::string& AChunk)
-{
-    AChunk.resize(kChunkSize);
-    size_t filled = 0;
-    while (filled < kChunkSize) {
-        const ssize_t got = read(AFd, AChunk.data() + filled, kChunkSize - filled);
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got <= 0)
-            break;
-        filled += static_cast<size_t>(got);
-    }
-    AChunk.resize(filled);
-    return filled > 0;
-}
-
-// Scans units of AUnitSize bytes (1, 2 or 4) from offset AStart of the file
-// whose first chunk is AChunk; true at the first control character.
-bool ScanUnits(int AFd, std::string AChunk, size_t AStart, size_t AUnitSize, bool ABigEndian)
-{
-    std::string bytes = AChunk.substr(std::min(AStart, AChunk.size()));
-    for (;;) {
-        const size_t whole = bytes.size() - bytes.size() % AUnitSize;
-        const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
-        for (size_t i = 0; i < whole; i += AUnitSize) {
-            uint32_t value = 0;
-            for (size_t k = 0; k < AUnitSize; ++k)
-                value |= static_cast<uint32_t>(p[i + k]) << (8 * (ABigEndian ? AUnitSize - 1 - k : k));
-            if (IsBadControl(value))
-                return true;
-        }
-        if (!ReadChunk(AFd, AChunk))
-            return false; // a partial last unit is not part of the text
-        bytes.erase(0, whole);
-        bytes += AChunk;
-    }
-}
-
-// A file without a byte-order mark: detection picks UTF-16 or UTF-32 from the
-// pattern of zero bytes, else an 8-bit reading. All five answers are followed
-// at once until the pattern is settled.
-bool ScanUnmarked(int AFd, std::string AChunk)
-{
-    enum { Raw, U16LE, U16BE, U32LE, U32BE, Kinds };
-    bool bad[Kinds] = {false, false, false, false, false};
-    size_t zeros[4] = {0, 0, 0, 0};
-    bool counting = true;
-    size_t offset = 0;
-    unsigned char last[4] = {0, 0, 0, 0}; // the latest bytes, by offset modulo 4
-
-    auto decided = [&]() -> int {
-        if (zeros[0] == 0 && zeros[1] > 0 && zeros[2] == 0 && zeros[3] > 0)
-            return U16LE;
-        if (zeros[0] > 0 && zeros[1] == 0 && zeros[2] > 0 && zeros[3] == 0)
-            return U16BE;
-        if (zeros[0] == 0 && zeros[1] > 0 && zeros[2] > 0 && zeros[3] > 0)
-            return U32LE;
-        if (zeros[0] > 0 && zeros[1] > 0 && zeros[2] > 0 && zeros[3] == 0)
-            return U32BE;
-        return Raw;
-    };
-
-    do {
-        const auto* p = reinterpret_cast<const unsigned char*>(AChunk.data());
-        for (size_t n = 0; n < AChunk.size(); ++n, ++offset) {
-            const unsigned char b = p[n];
-            if (counting) {
-                if (b >= 128) {
-                    if (offset > kZeroCountHorizon)
-                        counting = false;
-                } else if (b == 0) {
-                    ++zeros[offset % 4];
-                }
-            }
-            if (IsBadControl(b))
-                bad[Raw] = true;
-            last[offset % 4] = b;
-            if (offset % 2 == 1) {
-                const unsigned char hi = b;
-                const unsigned char lo = last[(offset - 1) % 4];
-                if (IsBadControl(lo | (hi << 8)))
-                    bad[U16LE] = true;
-                if (IsBadControl((lo << 8) | hi))
-                    bad[U16BE] = true;
-            }
-            if (offset % 4 == 3) {
-                const uint32_t le = last[0] | (last[1] << 8) | (last[2] << 16) | (static_cast<uint32_t>(last[3]) << 24);
-                const uint32_t be = (static_cast<uint32_t>(last[0]) << 24) | (last[1] << 16) | (last[2] << 8) | last[3];
-                if (IsBadControl(le))
-                    bad[U32LE] = true;
-                if (IsBadControl(be))
-                    bad[U32BE] = true;
-            }
-        }
-        // Every zero-byte pattern of a wide encoding leaves one counter at 0;
-        // once all four are set, or counting has stopped, the reading is settled.
-        const bool settled = !counting || (zeros[0] && zeros[1] && zeros[2] && zeros[3]);
-        if (settled && bad[decided()])
-            return true;
-    } while (ReadChunk(AFd, AChunk));
-    return bad[decided()];
-}
-
-// UTF-7 decoded the way the text-file reader decodes it, byte by byte: a
-// character outside a base64 run stands for itself, a run yields 16-bit
-// units, and a "-" that ends a run is dropped.
-bool ScanUTF7(int AFd, std::string AChunk)
-{
-    auto base64Value = [](unsigned char AChar) -> int {
-        if (AChar >= 'A' && AChar <= 'Z')
-            return AChar - 'A';
-        if (AChar >= 'a' && AChar <= 'z')
-            return AChar - 'a' + 26;
-        if (AChar >= '0' && AChar <= '9')
-            return AChar - '0' + 52;
-        if (AChar == '+')
-            return 62;
-        if (AChar == '/')
-            return 63;
-        return -1;
-    };
-    // The signature is skipped only in its full form, as the reader does.
-    size_t start = AChunk.compare(0, 5, "+/v8-") == 0 ? 5 : 0;
-    bool inBase64 = false;
-    uint32_t bits = 0;
-    int bitCount = 0;
-    do {
-        const auto* p = reinterpret_cast<const unsigned char*>(AChunk.data());
-        for (size_t n = start; n < AChunk.size(); ++n) {
-            const unsigned char c = p[n];
-            if (inBase64) {
-                const int value = base64Value(c);
-                if (value >= 0) {
-                    bits = (bits << 6) | static_cast<uint32_t>(value);
-                    bitCount += 6;
-                    if (bitCount >= 16) {
-                        bitCount -= 16;
-                        if (IsBadControl((bits >> bitCount) & 0xFFFF))
-                            return true;
-                    }
-                    bits &= (1u << bitCount) - 1;
-                    continue;
-                }
-                inBase64 = false;
-                if (c == '-')
-                    continue;
-            }
-            if (c == '+') {
-                inBase64 = true;
-                bits = 0;
-                bitCount = 0;
-            } else if (IsBadControl(c)) {
-                return true;
-            }
-        }
-        start = 0;
-    } while (ReadChunk(AFd, AChunk));
-    return false;
-}
-
 // True when the file would not pass as text; files that cannot be read, and
 // anything but a regular file, do not pass either.
 bool FileLooksBinary(int ADirFd, const char* AName)
 {
-    FdCloser file{openat(ADirFd, AName, O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY)};
-    if (file.fd < 0)
+    const int fd = openat(ADirFd, AName, O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0)
         return true;
     struct stat st;
-    if (fstat(file.fd, &st) != 0 || !S_ISREG(st.st_mode))
-        return true;
-    std::string chunk;
-    if (!ReadChunk(file.fd, chunk))
-        return false; // an empty file is empty text
-    if (chunk.size() < 2)
-        return IsBadControl(static_cast<unsigned char>(chunk[0]));
-    const int32_t mark = textfiles_internal::MarkedEncoding(textfiles_internal::HeaderOf(chunk));
-    switch (mark) {
-    case 0:
-        return ScanUnmarked(file.fd, std::move(chunk));
-    case kEncodingUTF16LE:
-        return ScanUnits(file.fd, std::move(chunk), 2, 2, false);
-    case kEncodingUTF16BE:
-        return ScanUnits(file.fd, std::move(chunk), 2, 2, true);
-    case kEncodingUTF32LE:
-        return ScanUnits(file.fd, std::move(chunk), 4, 4, false);
-    case kEncodingUTF32BE:
-        return ScanUnits(file.fd, std::move(chunk), 4, 4, true);
-    case kEncodingUTF7:
-    case kEncodingUTF7Ansi:
-        return ScanUTF7(file.fd, std::move(chunk));
-    default:
-        // UTF-8 with its mark and the encodings that are kept as they are:
-        // the bytes are the text.
-        return ScanUnits(file.fd, std::move(chunk), 0, 1, false);
+    bool binary = true;
+    if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
+        try {
+            binary = IsBinaryFile(fd);
+        } catch (const std::exception&) {
+            binary = true;
+        }
     }
+    close(fd);
+    return binary;
 }
 
 // ---------------------------------------------------------------------------
@@ -269,16 +64,28 @@ std::string ExtensionOf(const char* AName, size_t ALength, bool AUpperCase)
     std::string extension(AName + dot, ALength - dot);
     if (!AUpperCase)
         return extension;
-    bool ascii = true;
-    for (char& c : extension) {
-        if (static_cast<unsigned char>(c) >= 0x80) {
-            ascii = false;
-            break;
-        }
-        if (c >= 'a' && c <= 'z')
-            c = static_cast<char>(c - 'a' + 'A');
-    }
-    return ascii ? extension : UTF8UpperCase(extension);
+    const bool ascii =
+        std::none_of(extension.begin(), extension.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
+    return ascii ? AsciiUpperCase(std::move(extension)) : UTF8UpperCase(extension);
+}
+
+// The folder AFolder open again, from its sub-folder AChild (open, or -1)
+// through "..", else by its path; -1 unless it is still the folder ASelf
+// describes.
+int ReopenFolder(int AChild, const std::string& AFolder, const struct stat& ASelf)
+{
+    const auto same = [&](int AFd) {
+        struct stat now { };
+        if (AFd >= 0 && fstat(AFd, &now) == 0 && now.st_dev == ASelf.st_dev && now.st_ino == ASelf.st_ino)
+            return AFd;
+        if (AFd >= 0)
+            close(AFd);
+        return -1;
+    };
+    int fd = AChild >= 0 ? same(openat(AChild, "..", O_RDONLY | O_DIRECTORY | O_CLOEXEC)) : -1;
+    if (fd < 0)
+        fd = same(open(AFolder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    return fd;
 }
 
 std::string NameWithoutExtension(const std::string& AName)
@@ -334,49 +141,82 @@ void TFileFinderObj::ScanFolder(const std::string& AFolder)
 
 void TFileFinderObj::Scan(const std::string& AFolderIn)
 {
-    if (AbortSearch)
-        return;
     const std::string folder =
         !AFolderIn.empty() && AFolderIn.back() == kPathDelim ? AFolderIn : AFolderIn + kPathDelim;
+    const int fd = AbortSearch ? -1 : open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int last = ScanAt(fd, folder);
+    if (last >= 0)
+        close(last);
+}
+
+// Searches the folder AFolder (with its trailing delimiter), open as AFd, and
+// gives it back open (possibly as another descriptor; -1 when it could not be
+// opened again) for the caller to close. Its entries are read at once and the
+// listing closed; while a sub-folder is searched this folder is closed, and
+// opened again afterwards through the sub-folder's "..". So a search holds two
+// descriptors at most at any depth, and paths longer than the system's limit
+// are searched too.
+int TFileFinderObj::ScanAt(int AFd, const std::string& AFolder)
+{
+    if (AbortSearch)
+        return AFd;
+    const std::string& folder = AFolder;
     if (FRunFolderEntered)
         FRunFolderEntered(*this, folder, FFilesAccepted, FFilesFound, FFoldersAccepted, FFoldersFound);
+    if (AFd < 0)
+        return AFd;
 
-    const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0)
-        return;
-    std::unique_ptr<DIR, DirCloser> dir(fdopendir(fd));
-    if (!dir) {
-        close(fd);
-        return;
+    struct TEntry {
+        std::string name;
+        unsigned char type;
+    };
+    std::vector<TEntry> entries;
+    {
+        const int listFd = fcntl(AFd, F_DUPFD_CLOEXEC, 0);
+        if (listFd < 0)
+            return AFd;
+        std::unique_ptr<DIR, DirCloser> dir(fdopendir(listFd));
+        if (!dir) {
+            close(listFd);
+            return AFd;
+        }
+        rewinddir(dir.get());
+        while (const dirent* entry = readdir(dir.get())) {
+            const char* name = entry->d_name;
+            if (IsDotOrDotDot(name) || (name[0] == '.' && !IncludeHidden))
+                continue;
+            entries.push_back({name, entry->d_type});
+        }
     }
-    const int dirFd = dirfd(dir.get());
+    struct stat self { };
+    if (fstat(AFd, &self) != 0)
+        return AFd;
+    int dirFd = AFd;
     const bool wantSearchRec = static_cast<bool>(FRunFileFoundSearchRec);
 
-    while (const dirent* entry = readdir(dir.get())) {
+    for (const TEntry& listed : entries) {
         if (AbortSearch)
             break;
-        const char* name = entry->d_name;
-        if (IsDotOrDotDot(name) || (name[0] == '.' && !IncludeHidden))
-            continue;
-
+        const char* name = listed.name.c_str();
+        const unsigned char type = listed.type;
         // The kind from the directory entry where it tells; links are
         // followed for the kind and remembered.
-        bool isFolder = entry->d_type == DT_DIR;
-        bool isLink = entry->d_type == DT_LNK;
-        if (entry->d_type == DT_UNKNOWN || isLink) {
+        bool isFolder = type == DT_DIR;
+        bool isLink = type == DT_LNK;
+        if (type == DT_UNKNOWN || isLink) {
             struct stat st;
             if (fstatat(dirFd, name, &st, 0) == 0) {
                 isFolder = S_ISDIR(st.st_mode);
             } else if (fstatat(dirFd, name, &st, AT_SYMLINK_NOFOLLOW) != 0) {
                 continue; // gone since it was listed
             }
-            if (entry->d_type == DT_UNKNOWN) {
+            if (type == DT_UNKNOWN) {
                 struct stat lst;
                 isLink = fstatat(dirFd, name, &lst, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(lst.st_mode);
             }
         }
 
-        const size_t nameLength = std::char_traits<char>::length(name);
+        const size_t nameLength = listed.name.size();
         std::string path;
         bool accepted = false;
         if (isFolder) {
@@ -451,7 +291,18 @@ void TFileFinderObj::Scan(const std::string& AFolderIn)
         if (isFolder && Recursive && !isLink) {
             if (path.empty())
                 path = folder + name;
-            Scan(path);
+            const int childFd = openat(dirFd, name, O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOFOLLOW);
+            if (childFd < 0) {
+                ScanAt(-1, path + kPathDelim);
+            } else {
+                close(dirFd);
+                const int child = ScanAt(childFd, path + kPathDelim);
+                dirFd = ReopenFolder(child, folder, self);
+                if (child >= 0)
+                    close(child);
+                if (dirFd < 0)
+                    break; // this folder is gone, or another stands in its place
+            }
         }
         if (FRunEntryDone) {
             if (path.empty())
@@ -459,6 +310,7 @@ void TFileFinderObj::Scan(const std::string& AFolderIn)
             FRunEntryDone(*this, folder, path, FFilesAccepted, FFilesFound, FFoldersAccepted, FFoldersFound);
         }
     }
+    return dirFd;
 }
 
 void TFileFinderObj::SortResults(int64_t AFirst, int64_t ALast)
@@ -507,38 +359,8 @@ void TFileFinderObj::SortResults(int64_t AFirst, int64_t ALast)
     };
     const int sign = ascending ? 1 : -1;
 
-    // Quicksort with the middle element as pivot, partitioned from both ends.
-    // The smaller part is sorted first by recursion and the larger one in the
-    // loop, so the depth stays logarithmic; the parts are independent, so the
-    // order of the result does not depend on that choice.
-    std::function<void(int64_t, int64_t)> sort = [&](int64_t first, int64_t last) {
-        while (first < last) {
-            const Item pivot = items[static_cast<size_t>((first + last) / 2)];
-            int64_t i = first;
-            int64_t j = last;
-            do {
-                while (sign * compare(items[static_cast<size_t>(i)], pivot) < 0)
-                    ++i;
-                while (sign * compare(items[static_cast<size_t>(j)], pivot) > 0)
-                    --j;
-                if (i <= j) {
-                    std::swap(items[static_cast<size_t>(i)], items[static_cast<size_t>(j)]);
-                    ++i;
-                    --j;
-                }
-            } while (i <= j);
-            if (j - first < last - i) {
-                if (first < j)
-                    sort(first, j);
-                first = i;
-            } else {
-                if (i < last)
-                    sort(i, last);
-                last = j;
-            }
-        }
-    };
-    sort(0, static_cast<int64_t>(items.size()) - 1);
+    QuickSortRange(items, 0, static_cast<int64_t>(items.size()) - 1,
+                   [&](const Item& a, const Item& b) { return sign * compare(a, b); });
 
     TAdvancedFileRecArr sorted;
     sorted.reserve(items.size());
@@ -556,8 +378,7 @@ void TFileFinderObj::GetFilesByPrefixAndExt(const std::string& APrefix, const st
         return;
     const std::string ending = "." + AExtension;
     for (const std::string& path : FileList) {
-        if (path.size() >= ending.size() && path.compare(0, APrefix.size(), APrefix) == 0 &&
-            path.compare(path.size() - ending.size(), ending.size(), ending) == 0)
+        if (path.starts_with(APrefix) && path.ends_with(ending))
             AResult.push_back(path);
     }
 }

@@ -125,6 +125,7 @@ public:
 private:
     void PrepareRun();
     void Scan(const std::string& AFolder);
+    int ScanAt(int AFd, const std::string& AFolder);
 
     int64_t FFilesAccepted = 0;
     int64_t FFilesFound = 0;

@@ -4,7 +4,9 @@
 // look-up is faster than iconv's own loop.
 
 #include "QorIconv.h"
+#include "QorBasic.h"
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <clocale>
@@ -54,37 +56,9 @@ const char* IconvName(int32_t ACode)
     }
 }
 
-uint32_t DecodeSmallUTF8(const char* AText, size_t ALength)
-{
-    auto b = [&](size_t i) { return static_cast<uint32_t>(static_cast<unsigned char>(AText[i])); };
-    switch (ALength) {
-    case 1:
-        return b(0);
-    case 2:
-        return ((b(0) & 0x1F) << 6) | (b(1) & 0x3F);
-    case 3:
-        return ((b(0) & 0x0F) << 12) | ((b(1) & 0x3F) << 6) | (b(2) & 0x3F);
-    default:
-        return 0x110000;
-    }
-}
-
 void PutCodePoint(TPageTable& ATable, int AByte, uint32_t ACodePoint)
 {
-    auto& out = ATable.utf8[AByte];
-    if (ACodePoint < 0x80) {
-        out[0] = static_cast<char>(ACodePoint);
-        ATable.utf8Length[AByte] = 1;
-    } else if (ACodePoint < 0x800) {
-        out[0] = static_cast<char>(0xC0 | (ACodePoint >> 6));
-        out[1] = static_cast<char>(0x80 | (ACodePoint & 0x3F));
-        ATable.utf8Length[AByte] = 2;
-    } else {
-        out[0] = static_cast<char>(0xE0 | (ACodePoint >> 12));
-        out[1] = static_cast<char>(0x80 | ((ACodePoint >> 6) & 0x3F));
-        out[2] = static_cast<char>(0x80 | (ACodePoint & 0x3F));
-        ATable.utf8Length[AByte] = 3;
-    }
+    ATable.utf8Length[AByte] = static_cast<uint8_t>(EncodeUTF8(ACodePoint, ATable.utf8[AByte].data()));
 }
 
 std::unique_ptr<TPageTable> BuildTable(const char* AIconvName)
@@ -104,8 +78,9 @@ std::unique_ptr<TPageTable> BuildTable(const char* AIconvName)
             size_t inLeft = 1, outLeft = sizeof(out);
             iconv(cd, nullptr, nullptr, nullptr, nullptr);
             if (iconv(cd, &inPtr, &inLeft, &outPtr, &outLeft) != static_cast<size_t>(-1) && inLeft == 0) {
-                uint32_t decoded = DecodeSmallUTF8(out, static_cast<size_t>(outPtr - out));
-                if (decoded < 0x10000) {
+                const std::string_view produced(out, static_cast<size_t>(outPtr - out));
+                uint32_t decoded = 0;
+                if (!produced.empty() && DecodeUTF8(produced, 0, decoded) == produced.size() && decoded < 0x10000) {
                     codePoint = decoded;
                     defined = true;
                 }
@@ -145,23 +120,6 @@ const TPageTable* TableFor(int32_t ACode)
     if (!slot)
         slot = BuildTable(name);
     return slot.get();
-}
-
-// Length of the UTF-8 sequence at AText[i], 0 when no valid sequence starts there.
-size_t SequenceLength(std::string_view AText, size_t i)
-{
-    unsigned char lead = static_cast<unsigned char>(AText[i]);
-    size_t length = lead < 0x80 ? 1
-        : (lead & 0xE0) == 0xC0 ? 2
-        : (lead & 0xF0) == 0xE0 ? 3
-        : (lead & 0xF8) == 0xF0 ? 4
-                                : 0;
-    if (length == 0 || i + length > AText.size())
-        return 0;
-    for (size_t k = 1; k < length; ++k)
-        if ((static_cast<unsigned char>(AText[i + k]) & 0xC0) != 0x80)
-            return 0;
-    return length;
 }
 
 // iconv's transliteration follows the thread's character-type locale; a fixed
@@ -226,7 +184,53 @@ private:
     std::unordered_map<std::string, std::string> cache_;
 };
 
+// Bytes one unit of the named set takes, for stepping past an invalid one.
+size_t UnitSizeOf(std::string_view ACharset)
+{
+    if (ACharset.starts_with("UTF-16") || ACharset.starts_with("UCS-2"))
+        return 2;
+    if (ACharset.starts_with("UTF-32") || ACharset.starts_with("UCS-4"))
+        return 4;
+    return 1;
+}
+
 } // namespace
+
+std::string ConvertCharset(std::string_view AText, const char* AFrom, const char* ATo, std::string_view AReplacement)
+{
+    iconv_t cd = iconv_open(ATo, AFrom);
+    if (cd == reinterpret_cast<iconv_t>(-1))
+        return {};
+    const bool fromUTF8 = std::string_view(AFrom) == "UTF-8";
+    const size_t unitSize = UnitSizeOf(AFrom);
+    std::string out;
+    char chunk[4096];
+    char* in = const_cast<char*>(AText.data());
+    size_t inLeft = AText.size();
+    while (inLeft > 0) {
+        char* dst = chunk;
+        size_t dstLeft = sizeof(chunk);
+        const size_t result = iconv(cd, &in, &inLeft, &dst, &dstLeft);
+        out.append(chunk, sizeof(chunk) - dstLeft);
+        if (result != static_cast<size_t>(-1) || errno == E2BIG)
+            continue;
+        out += AReplacement;
+        size_t skip = unitSize;
+        if (fromUTF8) {
+            uint32_t codePoint = 0;
+            skip = std::max<size_t>(1, DecodeUTF8(std::string_view(in, inLeft), 0, codePoint));
+        }
+        skip = std::min(skip, inLeft);
+        in += skip;
+        inLeft -= skip;
+    }
+    char* dst = chunk;
+    size_t dstLeft = sizeof(chunk);
+    iconv(cd, nullptr, nullptr, &dst, &dstLeft);
+    out.append(chunk, sizeof(chunk) - dstLeft);
+    iconv_close(cd);
+    return out;
+}
 
 bool IsSingleByteCodePage(int32_t ACode) { return IconvName(ACode) != nullptr; }
 
@@ -281,13 +285,13 @@ void UTF8ToSingleByte(int32_t ACode, std::string_view AText, TUnmappableChars AM
             AOut[written++] = static_cast<char>(in[i++]);
             continue;
         }
-        const size_t length = SequenceLength(AText, i);
+        // Strict decoding: an overlong spelling of "/" or "." must not turn into
+        // the plain character behind a caller's check.
+        uint32_t codePoint = 0;
+        const size_t length = DecodeUTF8(AText, i, codePoint);
         int mapped = -1;
-        if (length > 0 && length < 4) {
-            const uint32_t codePoint = DecodeSmallUTF8(AText.data() + i, length);
-            if (codePoint < 0x10000)
-                mapped = table->reverse[codePoint];
-        }
+        if (length > 0 && codePoint < 0x10000)
+            mapped = table->reverse[codePoint];
         if (mapped >= 0) {
             AOut[written++] = static_cast<char>(mapped);
         } else if (AMode == TUnmappableChars::BestFit) {

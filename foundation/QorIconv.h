@@ -14,6 +14,14 @@ enum class TUnmappableChars {
     BestFit, // iconv's transliteration when it has one, else "?"
 };
 
+// Text from one character set to another by iconv's names ("UTF-8",
+// "UTF-16LE", "WINDOWS-1252", ...). A character that is invalid in the source
+// or that the target lacks becomes AReplacement (already in the target set)
+// and the conversion goes on: one UTF-8 character or byte that starts none,
+// else one unit of the source set, at a time. The empty text when iconv knows
+// either set by no such name.
+std::string ConvertCharset(std::string_view AText, const char* AFrom, const char* ATo, std::string_view AReplacement);
+
 // True for the encoding codes this unit converts (1, 1250 to 1253, 88591, 88592).
 bool IsSingleByteCodePage(int32_t ACode);
 

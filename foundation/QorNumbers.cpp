@@ -1,6 +1,10 @@
 #include "QorNumbers.h"
 
+#include "QorBasic.h"
+
 #include <algorithm>
+#include <cstdint>
+#include <vector>
 
 namespace {
 
@@ -19,6 +23,96 @@ std::string TrimBelow33(const std::string& AText)
     while (last > first && static_cast<unsigned char>(AText[last - 1]) < 33)
         --last;
     return AText.substr(first, last - first);
+}
+
+// Big numbers are carried in limbs of ABase^digits, the largest power of the
+// base below 2^63, so that one pass over the limbs handles a whole chunk of
+// source digits instead of one digit.
+struct TLimbBase {
+    uint64_t value = 1;
+    int digits = 0;
+};
+
+TLimbBase LimbBaseOf(uint64_t ABase, uint64_t ALimit)
+{
+    TLimbBase base;
+    while (base.value <= ALimit / ABase) {
+        base.value *= ABase;
+        ++base.digits;
+    }
+    return base;
+}
+
+// ALimb * AFactor + ACarry split by ADivisor; the quotient must fit 64 bits.
+inline uint64_t MultiplyAddDivide(uint64_t ALimb, uint64_t AFactor, uint64_t ACarry, uint64_t ADivisor,
+                                  uint64_t& ARemainder)
+{
+    const unsigned __int128 value = static_cast<unsigned __int128>(ALimb) * AFactor + ACarry;
+#if defined(__x86_64__)
+    // One hardware division of 128 by 64 bits; the compiler would call a
+    // general 128-bit division here.
+    uint64_t quotient;
+    uint64_t remainder;
+    __asm__("divq %4"
+            : "=a"(quotient), "=d"(remainder)
+            : "a"(static_cast<uint64_t>(value)), "d"(static_cast<uint64_t>(value >> 64)), "r"(ADivisor));
+    ARemainder = remainder;
+    return quotient;
+#else
+    ARemainder = static_cast<uint64_t>(value % ADivisor);
+    return static_cast<uint64_t>(value / ADivisor);
+#endif
+}
+
+// The digit values of AText (most significant first) read in ASourceBase,
+// as digits of ATargetBase, least significant first, without leading zeros.
+// Digit values at or above the source base are weighted like the others.
+TIntArray ConvertDigits(const std::string& AText, uint8_t ASourceBase, uint8_t ATargetBase)
+{
+    // A chunk's value times the limb base, plus a carry, must stay below
+    // limb base * 2^64 for the division; chunk values stay below 2^63 with
+    // digit values up to 61.
+    const TLimbBase chunk = LimbBaseOf(ASourceBase, uint64_t{1} << 57);
+    const TLimbBase limb = LimbBaseOf(ATargetBase, (uint64_t{1} << 63) - 1);
+    const bool limbIsPowerOfTwo = (limb.value & (limb.value - 1)) == 0;
+    const int limbShift = limbIsPowerOfTwo ? __builtin_ctzll(limb.value) : 0;
+
+    std::vector<uint64_t> limbs; // least significant first
+    limbs.reserve(AText.size() / static_cast<size_t>(limb.digits) + 2);
+    size_t position = 0;
+    while (position < AText.size()) {
+        const size_t count = std::min(AText.size() - position, static_cast<size_t>(chunk.digits));
+        uint64_t value = 0;
+        uint64_t factor = 1;
+        for (size_t i = 0; i < count; ++i) {
+            value = value * ASourceBase + static_cast<uint64_t>(DigitValue(AText[position + i]));
+            factor *= ASourceBase;
+        }
+        position += count;
+        uint64_t carry = value;
+        if (limbIsPowerOfTwo) {
+            const uint64_t mask = limb.value - 1;
+            for (uint64_t& l : limbs) {
+                const unsigned __int128 product = static_cast<unsigned __int128>(l) * factor + carry;
+                l = static_cast<uint64_t>(product) & mask;
+                carry = static_cast<uint64_t>(product >> limbShift);
+            }
+        } else {
+            for (uint64_t& l : limbs)
+                carry = MultiplyAddDivide(l, factor, carry, limb.value, l);
+        }
+        for (; carry != 0; carry /= limb.value)
+            limbs.push_back(carry % limb.value);
+    }
+
+    TIntArray digits;
+    digits.reserve(limbs.size() * static_cast<size_t>(limb.digits));
+    for (uint64_t l : limbs)
+        for (int k = 0; k < limb.digits; ++k, l /= ATargetBase)
+            digits.push_back(static_cast<int32_t>(l % ATargetBase));
+    while (!digits.empty() && digits.back() == 0)
+        digits.pop_back();
+    return digits;
 }
 
 } // namespace
@@ -105,11 +199,7 @@ void TBigNumber::Normalise()
 
 void TBigNumber::SetFromText(const std::string& AText, uint8_t ASourceBase)
 {
-    std::string text = AText;
-    if (ASourceBase <= 36)
-        for (char& c : text)
-            if (c >= 'a' && c <= 'z')
-                c = static_cast<char>(c - 32);
+    std::string text = ASourceBase <= 36 ? AsciiUpperCase(AText) : AText;
     text = TrimBelow33(text);
     if (text.empty())
         return;
@@ -125,17 +215,7 @@ void TBigNumber::SetFromText(const std::string& AText, uint8_t ASourceBase)
         return;
     }
 
-    // Horner's scheme from the most significant character: the same sum of
-    // value * base^position as adding each weighted digit, in linear passes.
-    // Digit values at or above the source base are weighted like the others.
-    TBigNumber read(FBase);
-    for (char c : text) {
-        read.MultiplyBy(ASourceBase);
-        const int32_t value = DigitValue(c);
-        if (value != 0)
-            read.SetValue(value);
-    }
-    AddDigits(read.FDigits);
+    AddDigits(ConvertDigits(text, ASourceBase, FBase));
 }
 
 void TBigNumber::GetDigits(TIntArray& ADigits) const { ADigits = FDigits; }

@@ -114,7 +114,7 @@ int32_t RegExprMapCompileError(int APcre2Error)
 uint32_t TRegExprModifiers::CompileOptions() const
 {
     // \C could match half a character, so it is refused.
-    uint32_t o = PCRE2_UTF | PCRE2_UCP | PCRE2_MATCH_INVALID_UTF | PCRE2_NEVER_BACKSLASH_C;
+    uint32_t o = PCRE2_UTF | PCRE2_UCP | PCRE2_NEVER_BACKSLASH_C;
     if (I)
         o |= PCRE2_CASELESS;
     if (S)

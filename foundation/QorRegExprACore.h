@@ -1,18 +1,29 @@
 #pragma once
 // The matching core shared by TRegExprA (8-bit, UTF-8) and TRegExprW (16-bit,
 // UTF-16): both run PCRE2 in UTF mode with Unicode properties, tolerate invalid
-// UTF in the subject, and cap the work of one match, since users type the
-// patterns and run them over thousands of names.
+// UTF in the subject, and cap the work of one search, since users type the
+// patterns and run them over thousands of names and whole files.
+//
+// A subject is checked for valid UTF once when it is set. A valid one is
+// matched by code compiled without PCRE2_MATCH_INVALID_UTF and with
+// PCRE2_NO_UTF_CHECK, so going through its matches does not check the rest of
+// the text again at each one; only an invalid subject takes the tolerant code.
 // Private to the two engine units.
 
 #define PCRE2_CODE_UNIT_WIDTH 0
 #include <pcre2.h>
 
+#include "QorBasic.h"
+
+#include <algorithm>
+#include <iterator>
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <utility>
+#include <vector>
 
 template <int W> struct TPcre2;
 
@@ -36,9 +47,11 @@ template <> struct TPcre2<8> {
         pcre2_set_depth_limit_8(c, depth);
         pcre2_set_heap_limit_8(c, heapKiB);
     }
-    static int Match(Code* c, std::basic_string_view<Char> s, size_t start, MatchData* m, MatchContext* x)
+    static void MatchLimit(MatchContext* c, uint32_t match) { pcre2_set_match_limit_8(c, match); }
+    static void OffsetLimit(MatchContext* c, PCRE2_SIZE offset) { pcre2_set_offset_limit_8(c, offset); }
+    static int Match(Code* c, std::basic_string_view<Char> s, size_t start, uint32_t o, MatchData* m, MatchContext* x)
     {
-        return pcre2_match_8(c, reinterpret_cast<PCRE2_SPTR8>(s.data()), s.size(), start, 0, m, x);
+        return pcre2_match_8(c, reinterpret_cast<PCRE2_SPTR8>(s.data()), s.size(), start, o, m, x);
     }
     static PCRE2_SIZE* Ovector(MatchData* m) { return pcre2_get_ovector_pointer_8(m); }
     static uint32_t CaptureCount(Code* c)
@@ -48,12 +61,34 @@ template <> struct TPcre2<8> {
         return n;
     }
     // Position of the character after the one at AOffset.
-    static size_t NextChar(std::basic_string_view<Char> s, size_t AOffset)
+    static size_t NextChar(std::basic_string_view<Char> s, size_t AOffset) { return CharStart(s, AOffset + 1); }
+    // AOffset, or the start of the next character when AOffset is inside one.
+    static size_t CharStart(std::basic_string_view<Char> s, size_t AOffset)
     {
-        size_t i = AOffset + 1;
-        while (i < s.size() && (static_cast<unsigned char>(s[i]) & 0xC0) == 0x80)
-            ++i;
-        return i;
+        while (AOffset < s.size() && (static_cast<unsigned char>(s[AOffset]) & 0xC0) == 0x80)
+            ++AOffset;
+        return AOffset;
+    }
+    // Past bytes that cannot start a character: a search never starts on one.
+    static size_t SkipFollowUnits(std::basic_string_view<Char> s, size_t AOffset) { return CharStart(s, AOffset); }
+    // True when the text is well-formed UTF-8 as PCRE2 checks it.
+    static bool IsValid(std::basic_string_view<Char> s)
+    {
+        for (size_t i = 0; i < s.size();) {
+            const size_t next = ValidCharEnd(s, i);
+            if (next == i)
+                return false;
+            i = next;
+        }
+        return true;
+    }
+    // The end of the well-formed character at AOffset, AOffset for a stray byte.
+    static size_t ValidCharEnd(std::basic_string_view<Char> s, size_t AOffset)
+    {
+        if (static_cast<unsigned char>(s[AOffset]) < 0x80)
+            return AOffset + 1;
+        uint32_t codePoint = 0;
+        return AOffset + DecodeUTF8(s, AOffset, codePoint);
     }
 };
 
@@ -77,9 +112,11 @@ template <> struct TPcre2<16> {
         pcre2_set_depth_limit_16(c, depth);
         pcre2_set_heap_limit_16(c, heapKiB);
     }
-    static int Match(Code* c, std::basic_string_view<Char> s, size_t start, MatchData* m, MatchContext* x)
+    static void MatchLimit(MatchContext* c, uint32_t match) { pcre2_set_match_limit_16(c, match); }
+    static void OffsetLimit(MatchContext* c, PCRE2_SIZE offset) { pcre2_set_offset_limit_16(c, offset); }
+    static int Match(Code* c, std::basic_string_view<Char> s, size_t start, uint32_t o, MatchData* m, MatchContext* x)
     {
-        return pcre2_match_16(c, reinterpret_cast<PCRE2_SPTR16>(s.data()), s.size(), start, 0, m, x);
+        return pcre2_match_16(c, reinterpret_cast<PCRE2_SPTR16>(s.data()), s.size(), start, o, m, x);
     }
     static PCRE2_SIZE* Ovector(MatchData* m) { return pcre2_get_ovector_pointer_16(m); }
     static uint32_t CaptureCount(Code* c)
@@ -90,11 +127,45 @@ template <> struct TPcre2<16> {
     }
     static size_t NextChar(std::basic_string_view<Char> s, size_t AOffset)
     {
-        if (AOffset + 1 < s.size() && s[AOffset] >= 0xD800 && s[AOffset] <= 0xDBFF && s[AOffset + 1] >= 0xDC00 &&
-            s[AOffset + 1] <= 0xDFFF)
+        if (AOffset + 1 < s.size() && IsHigh(s[AOffset]) && IsLow(s[AOffset + 1]))
             return AOffset + 2;
         return AOffset + 1;
     }
+    static size_t CharStart(std::basic_string_view<Char> s, size_t AOffset)
+    {
+        if (AOffset > 0 && AOffset < s.size() && IsLow(s[AOffset]) && IsHigh(s[AOffset - 1]))
+            return AOffset + 1;
+        return AOffset;
+    }
+    // True when every surrogate in the text is part of a pair.
+    static bool IsValid(std::basic_string_view<Char> s)
+    {
+        for (size_t i = 0; i < s.size();) {
+            const size_t next = ValidCharEnd(s, i);
+            if (next == i)
+                return false;
+            i = next;
+        }
+        return true;
+    }
+    // The end of the character at AOffset, AOffset for a lone surrogate.
+    static size_t ValidCharEnd(std::basic_string_view<Char> s, size_t AOffset)
+    {
+        if (s[AOffset] < 0xD800 || s[AOffset] > 0xDFFF)
+            return AOffset + 1;
+        if (IsHigh(s[AOffset]) && AOffset + 1 < s.size() && IsLow(s[AOffset + 1]))
+            return AOffset + 2;
+        return AOffset;
+    }
+    // Past units that cannot start a character: a search never starts on one.
+    static size_t SkipFollowUnits(std::basic_string_view<Char> s, size_t AOffset)
+    {
+        while (AOffset < s.size() && IsLow(s[AOffset]))
+            ++AOffset;
+        return AOffset;
+    }
+    static bool IsHigh(Char c) { return c >= 0xD800 && c <= 0xDBFF; }
+    static bool IsLow(Char c) { return c >= 0xDC00 && c <= 0xDFFF; }
 };
 
 // Error codes of the engine beyond the compile errors: a match that ran into
@@ -133,7 +204,7 @@ public:
     {
         context_ = P::NewContext();
         if (context_)
-            P::Limits(context_, 1000000, 100000, 64 * 1024);
+            P::Limits(context_, static_cast<uint32_t>(kAttemptLimit), 100000, 64 * 1024);
     }
     ~TRegExprCore()
     {
@@ -166,7 +237,7 @@ public:
             return 100;
         int err = 0;
         PCRE2_SIZE off = 0;
-        code_ = P::Compile(expression_, modifiers_.CompileOptions(), &err, &off);
+        code_ = P::Compile(expression_, modifiers_.CompileOptions() | PCRE2_USE_OFFSET_LIMIT, &err, &off);
         if (!code_) {
             AErrorOffset = off;
             return RegExprMapCompileError(err);
@@ -177,6 +248,7 @@ public:
             return kRegExprErrorEngineBase + PCRE2_ERROR_HEAP_FAILED;
         }
         groupCount_ = P::CaptureCount(code_);
+        usesSubjectAnchors_ = FindSubjectAnchors();
         return 0;
     }
 
@@ -184,6 +256,10 @@ public:
     void SetInput(StrT AInput)
     {
         input_ = std::move(AInput);
+        inputValid_ = P::IsValid(input_);
+        strayRuns_.clear();
+        if (!inputValid_)
+            FindStrayRuns();
         matched_ = false;
     }
     const StrT& Input() const { return input_; }
@@ -192,17 +268,39 @@ public:
     int Search(size_t AStart)
     {
         matched_ = false;
-        if (!code_ || AStart > input_.size())
+        matchBase_ = 0;
+        if (!code_ || !context_ || AStart > input_.size())
             return 0;
-        const int rc = P::Match(code_, input_, AStart, matchData_, context_);
-        if (rc > 0) {
-            matched_ = true;
-            return 1;
+        typename P::Code* code = CodeForInput();
+        if (!code)
+            return 0;
+        const std::basic_string_view<CharT> input(input_);
+        uint64_t spent = 0;
+        size_t position = P::SkipFollowUnits(input, AStart);
+        for (;;) {
+            // An invalid subject is searched one valid run at a time, as PCRE2's
+            // tolerant matching does, but without checking the rest of the
+            // subject again at every call: stray units are barriers that no
+            // match crosses, and a run's ends are no line ends.
+            size_t first = 0;
+            size_t last = input.size();
+            size_t next = input.size();
+            uint32_t options = PCRE2_NO_UTF_CHECK;
+            if (code == tolerantCode_) {
+                options = 0;
+            } else if (!inputValid_) {
+                RunAt(position, first, last, next);
+                options |= (first > 0 ? PCRE2_NOTBOL : 0) | (last < input.size() ? PCRE2_NOTEOL : 0);
+            }
+            const int rc = SearchIn(code, input.substr(first, last - first), position - first, options, spent);
+            if (rc != 0) {
+                matchBase_ = first;
+                return rc;
+            }
+            if (next >= input.size())
+                return 0;
+            position = next;
         }
-        if (rc == PCRE2_ERROR_MATCHLIMIT || rc == PCRE2_ERROR_DEPTHLIMIT || rc == PCRE2_ERROR_HEAPLIMIT ||
-            rc == PCRE2_ERROR_NOMEMORY)
-            return -1;
-        return 0;
     }
 
     // Where the search after the current match begins: its end, or one
@@ -212,7 +310,7 @@ public:
         if (!matched_)
             return false;
         const PCRE2_SIZE* ov = P::Ovector(matchData_);
-        size_t start = ov[1];
+        size_t start = matchBase_ + ov[1];
         if (ov[1] <= ov[0]) {
             if (start >= input_.size())
                 return false;
@@ -235,7 +333,7 @@ public:
         const PCRE2_SIZE e = ov[2 * AIndex + 1];
         if (s == PCRE2_UNSET || e == PCRE2_UNSET || e < s)
             return false;
-        AStart = s;
+        AStart = matchBase_ + s;
         ALength = e - s;
         return true;
     }
@@ -286,14 +384,157 @@ public:
     }
 
 private:
+    // Work of one start position that is not counted, the most one position may
+    // take, and the counted work of one search.
+    static constexpr uint64_t kFreeSteps = 100;
+    static constexpr uint64_t kAttemptLimit = 1000000;
+    static constexpr uint64_t kSearchBudget = 20000000;
+
+    static bool IsWorkLimit(int ARc)
+    {
+        return ARc == PCRE2_ERROR_MATCHLIMIT || ARc == PCRE2_ERROR_DEPTHLIMIT || ARc == PCRE2_ERROR_HEAPLIMIT ||
+            ARc == PCRE2_ERROR_NOMEMORY;
+    }
+
+    int Found()
+    {
+        matched_ = true;
+        return 1;
+    }
+
+    // Searches ASubject from AStart on.
+    //
+    // PCRE2's match limit holds for one start position and starts afresh at the
+    // next, so a pattern that costs a little more at every position (\s+$ over
+    // a long run of blanks) could work for minutes. Every start position gets
+    // kFreeSteps; the work a position needs beyond that, tried with limits
+    // growing fourfold, is counted against kSearchBudget for the whole search
+    // (ASpent). Positions are tried in windows (PCRE2's offset limit) that
+    // double while they stay cheap, so an ordinary search stays one or a few
+    // calls.
+    int SearchIn(typename P::Code* ACode, std::basic_string_view<CharT> ASubject, size_t AStart, uint32_t AOptions,
+                 uint64_t& ASpent)
+    {
+        size_t from = AStart;
+        size_t window = 0; // 0: every position up to the end
+        for (;;) {
+            P::MatchLimit(context_, kFreeSteps);
+            P::OffsetLimit(context_, window == 0 ? PCRE2_UNSET : from + window - 1);
+            int rc = P::Match(ACode, ASubject, from, AOptions, matchData_, context_);
+            if (rc > 0)
+                return Found();
+            if (rc != PCRE2_ERROR_MATCHLIMIT) {
+                if (rc != PCRE2_ERROR_NOMATCH)
+                    return IsWorkLimit(rc) ? -1 : 0;
+                if (window == 0 || from + window >= ASubject.size())
+                    return 0;
+                from = P::CharStart(ASubject, from + window);
+                window *= 2;
+                continue;
+            }
+            if (window != 1) {
+                window = 1;
+                continue;
+            }
+            // The position at from needs more than the free steps. A failed try
+            // used all its steps; they count as well.
+            uint64_t limit = kFreeSteps;
+            do {
+                const uint64_t previous = limit;
+                limit = std::min({limit * 4, kAttemptLimit, kSearchBudget - ASpent});
+                if (limit <= previous)
+                    return -1;
+                P::MatchLimit(context_, static_cast<uint32_t>(limit));
+                rc = P::Match(ACode, ASubject, from, AOptions, matchData_, context_);
+                ASpent += limit;
+            } while (rc == PCRE2_ERROR_MATCHLIMIT);
+            if (rc > 0)
+                return Found();
+            if (rc != PCRE2_ERROR_NOMATCH)
+                return IsWorkLimit(rc) ? -1 : 0;
+            if (from >= ASubject.size())
+                return 0;
+            from = P::NextChar(ASubject, from);
+        }
+    }
+
+    // The valid run [AFirst, ALast) a search from APosition runs in, and where
+    // the next non-empty run starts (ANext), following PCRE2's tolerant
+    // matching: the position just after a run still belongs to it, and a
+    // position inside stray units is an empty run of its own, so empty matches
+    // can be found there.
+    void RunAt(size_t APosition, size_t& AFirst, size_t& ALast, size_t& ANext) const
+    {
+        auto gap =
+            std::partition_point(strayRuns_.begin(), strayRuns_.end(),
+                                 [&](const std::pair<size_t, size_t>& ARun) { return ARun.second <= APosition; });
+        const bool inside = gap != strayRuns_.end() && gap->first < APosition;
+        AFirst = inside ? APosition : gap == strayRuns_.begin() ? 0 : std::prev(gap)->second;
+        ALast = inside ? APosition : gap == strayRuns_.end() ? input_.size() : gap->first;
+        ANext = gap == strayRuns_.end() ? input_.size() : gap->second;
+    }
+
+    // The code for the current subject. The anchors \A, \z and \Z see the
+    // whole subject, which a search run by run cannot show them: an invalid
+    // subject then takes PCRE2's own tolerant matching, compiled when first
+    // needed.
+    typename P::Code* CodeForInput()
+    {
+        if (inputValid_ || !usesSubjectAnchors_)
+            return code_;
+        if (!tolerantCode_) {
+            int err = 0;
+            PCRE2_SIZE off = 0;
+            tolerantCode_ =
+                P::Compile(expression_, modifiers_.CompileOptions() | PCRE2_USE_OFFSET_LIMIT | PCRE2_MATCH_INVALID_UTF,
+                           &err, &off);
+        }
+        return tolerantCode_;
+    }
+
+    // True when the expression may hold \A, \z or \Z (a literal one too).
+    bool FindSubjectAnchors() const
+    {
+        for (size_t i = 0; i + 1 < expression_.size(); ++i) {
+            if (expression_[i] != CharT('\\'))
+                continue;
+            const CharT next = expression_[++i];
+            if (next == CharT('A') || next == CharT('z') || next == CharT('Z'))
+                return true;
+        }
+        return false;
+    }
+
+    // The runs of units that are no valid UTF, in order.
+    void FindStrayRuns()
+    {
+        strayRuns_.clear();
+        const std::basic_string_view<CharT> input(input_);
+        size_t i = 0;
+        while (i < input.size()) {
+            const size_t next = P::ValidCharEnd(input, i);
+            if (next > i) {
+                i = next;
+                continue;
+            }
+            const size_t start = i;
+            while (i < input.size() && P::ValidCharEnd(input, i) == i)
+                ++i;
+            strayRuns_.emplace_back(start, i);
+        }
+    }
+
     void FreeCode()
     {
         if (matchData_)
             P::Free(matchData_);
         if (code_)
             P::Free(code_);
+        if (tolerantCode_)
+            P::Free(tolerantCode_);
         matchData_ = nullptr;
         code_ = nullptr;
+        tolerantCode_ = nullptr;
         matched_ = false;
         groupCount_ = 0;
     }
@@ -301,7 +542,13 @@ private:
     StrT expression_;
     TRegExprModifiers modifiers_;
     StrT input_;
+    bool inputValid_ = true;
+    // Where the units that are no valid UTF lie, for an invalid subject.
+    std::vector<std::pair<size_t, size_t>> strayRuns_;
+    bool usesSubjectAnchors_ = false;
+    size_t matchBase_ = 0;
     typename P::Code* code_ = nullptr;
+    typename P::Code* tolerantCode_ = nullptr;
     typename P::MatchData* matchData_ = nullptr;
     typename P::MatchContext* context_ = nullptr;
     uint32_t groupCount_ = 0;

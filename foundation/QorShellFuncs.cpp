@@ -226,7 +226,7 @@ int32_t RatingValueToStars(int32_t AValue)
     return 5;
 }
 
-int32_t GetRatingStars(const std::string& APath, bool AInitCOM)
+int32_t GetRatingStars(const std::string& APath, bool)
 {
     std::string value;
     if (!GetShellItemProperty(APath, kPropertyKeyRating, value))
@@ -296,7 +296,7 @@ std::string GetInternetShortcutURL(const std::string& AFileName)
     std::string text;
     if (!ReadSmallFile(AFileName, kMaxInternetShortcutSize, text))
         return {};
-    if (text.compare(0, 3, "\xEF\xBB\xBF") == 0)
+    if (text.starts_with("\xEF\xBB\xBF"))
         text.erase(0, 3);
     try {
         TDocINI document;

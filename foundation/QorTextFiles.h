@@ -89,9 +89,12 @@ int32_t CountLineBreaks(const std::string& AText, int32_t ACode);
 // ---------------------------------------------------------------------------
 // Text files
 //
-// A file that does not exist, or is a folder, reads as the empty text and is
-// detected as 0. A file that exists but cannot be read raises EFoundationError,
-// the only exception these routines let out.
+// A file is read as far as it reached when it was opened, so one that grows
+// meanwhile (a log) cannot make a read endless; a file that reports no size
+// (those under /proc) is read to its end. A file that does not exist, or is a
+// folder, reads as the empty text and is detected as 0. A file that exists
+// but cannot be read raises EFoundationError, the only exception these
+// routines let out.
 
 // The detected code, plus kEncodingBOMFlag when AReportBOM is on and a mark was found.
 int32_t DetectEncoding(const std::string& AFileName, bool AReportBOM);
@@ -107,13 +110,21 @@ enum class TBOMMode { NoBOM, WriteBOM };
 
 // Writes the UTF-8 text in the given encoding. Replacing writes a temporary file
 // beside the target and renames it over the old one, so a failed save leaves the
-// old file as it was. Appending writes a mark only into a new or empty file.
-// Missing folders are created. True only when every step succeeded; never raises.
+// old file as it was; an existing file the user may not write is refused, the
+// new file keeps the old one's mode, owner and group (the group alone when the
+// owner cannot be kept), and a symbolic link, dangling or not, is saved through
+// to its target. Appending writes a mark only into a new or empty file, and a
+// failed append cuts the file back to its old length. Missing folders are
+// created. True only when every step succeeded; never raises.
 bool SaveTextFile(const std::string& AText, const std::string& AFileName, int32_t ACode,
                   TSaveMode AMode = TSaveMode::Replace, TBOMMode ABOM = TBOMMode::NoBOM);
 
 // True when the file's text holds a control byte other than TAB, LF, VT, FF, CR, 0x15 and 0x1A.
+// The file is read in chunks only until the answer is certain.
 bool IsBinaryFile(const std::string& AFileName);
+// The same for an open file, read from its current position (its start for the
+// answer above) to its end; a read error raises EFoundationError.
+bool IsBinaryFile(int AFd);
 
 // Converts the bytes of a file's content (ABytes, mark included) read as ACode
 // into UTF-8, the way LoadTextFileWithEncoding does.
@@ -137,5 +148,3 @@ std::string UTF16ToUTF8(std::u16string_view AText);
 // UTF-8 to UTF-16; a byte that starts no valid sequence stands for the character
 // of its own value, and a code point UTF-16 cannot hold becomes "?".
 std::u16string UTF8ToUTF16(std::string_view AText);
-// Appends the UTF-8 form of a code point.
-void AppendUTF8(std::string& AOut, uint32_t ACodePoint);

@@ -144,14 +144,6 @@ const TLineBreakNames* FindLineBreak(int32_t ACode)
     return nullptr;
 }
 
-std::string UpperAscii(std::string AText)
-{
-    for (char& c : AText)
-        if (c >= 'a' && c <= 'z')
-            c = static_cast<char>(c - 'a' + 'A');
-    return AText;
-}
-
 } // namespace
 
 std::string EncodingToName(int32_t ACode, bool ALong)
@@ -179,7 +171,7 @@ std::string EncodingToCharsetNameBOM(int32_t ACode, bool AWithBOM)
 int32_t NameToEncoding(const std::string& AName)
 {
     std::string normalised;
-    for (char c : UpperAscii(Trim(AName)))
+    for (char c : AsciiUpperCase(Trim(AName)))
         if (c != ' ' && c != '-' && c != '_' && c != '(' && c != ')')
             normalised += c;
     for (const auto& alias : kEncodingAliases)
@@ -239,7 +231,7 @@ std::string LineBreakToKey(int32_t ACode)
 
 int32_t NameToLineBreak(const std::string& AName)
 {
-    std::string name = UpperAscii(Trim(AName));
+    std::string name = AsciiUpperCase(Trim(AName));
     size_t dash = name.find(" - ");
     if (dash != std::string::npos)
         name = Trim(name.substr(0, dash));

@@ -164,6 +164,11 @@ void TFileReader::Raise(int AError) const
 
 size_t TFileReader::Read(char* ABuffer, size_t ASize)
 {
+    // A file that grows while it is read (a log being written) is read as far
+    // as it reached at opening; only files that report no size, as those under
+    // /proc do, are read to their end.
+    if (size_ > 0)
+        ASize = static_cast<size_t>(std::min<uint64_t>(ASize, size_ - std::min(position_, size_)));
     size_t done = 0;
     while (fd_ >= 0 && done < ASize) {
         const ssize_t n = ::read(fd_, ABuffer + done, ASize - done);
@@ -176,6 +181,7 @@ size_t TFileReader::Read(char* ABuffer, size_t ASize)
             break;
         done += static_cast<size_t>(n);
     }
+    position_ += done;
     return done;
 }
 
@@ -183,6 +189,7 @@ void TFileReader::Rewind()
 {
     if (fd_ >= 0 && ::lseek(fd_, 0, SEEK_SET) != 0)
         Raise(errno);
+    position_ = 0;
 }
 
 } // namespace textfiles_internal

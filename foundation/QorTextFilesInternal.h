@@ -41,6 +41,12 @@ public:
     void Feed(std::string_view APiece);
     // True when nothing later in the file can change the result.
     bool Decided() const { return !zeroCountActive_ && !utf8Valid_; }
+    // True when nothing later in the file can change whether it reads as
+    // UTF-16 or UTF-32: every wide pattern leaves one zero count at 0.
+    bool WideDecided() const
+    {
+        return !zeroCountActive_ || (zeros_[0] > 0 && zeros_[1] > 0 && zeros_[2] > 0 && zeros_[3] > 0);
+    }
     // The code for the bytes fed so far, taken as the whole file.
     int32_t Result() const;
 
@@ -69,7 +75,8 @@ private:
     std::string carry_;
 };
 
-// An open file read from the start in pieces. A missing file or a folder is
+// An open file read from the start in pieces, at most as far as it reached
+// when it was opened. A missing file or a folder is
 // not found; a file that exists but cannot be read raises EFoundationError.
 class TFileReader {
 public:
@@ -89,7 +96,9 @@ private:
     [[noreturn]] void Raise(int AError) const;
     std::string fileName_;
     int fd_ = -1;
+    // The size at opening, and how far the file has been read.
     uint64_t size_ = 0;
+    uint64_t position_ = 0;
 };
 
 } // namespace textfiles_internal

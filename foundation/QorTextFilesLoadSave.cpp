@@ -91,17 +91,25 @@ std::string TemporaryNameBeside(const std::filesystem::path& ATarget)
     return (ATarget.parent_path() / ("." + name + suffix)).string();
 }
 
-// The file a save should replace: the target of a symbolic link rather than the
-// link itself, so the link survives the save.
+// The file a save should replace: the end of a chain of symbolic links, so the
+// links survive the save, a dangling one included (its target is created).
+// Empty for a chain that does not end.
 std::string ResolveSaveTarget(const std::string& AFileName)
 {
-    struct stat status { };
-    if (::lstat(AFileName.c_str(), &status) == 0 && S_ISLNK(status.st_mode)) {
-        char resolved[PATH_MAX];
-        if (::realpath(AFileName.c_str(), resolved))
-            return resolved;
+    std::string current = AFileName;
+    for (int hop = 0; hop < 40; ++hop) {
+        struct stat status { };
+        if (::lstat(current.c_str(), &status) != 0 || !S_ISLNK(status.st_mode))
+            return current;
+        std::string link(PATH_MAX, '\0');
+        const ssize_t length = ::readlink(current.c_str(), link.data(), link.size());
+        if (length <= 0 || static_cast<size_t>(length) >= link.size())
+            return {};
+        link.resize(static_cast<size_t>(length));
+        const std::filesystem::path folder = std::filesystem::path(current).parent_path();
+        current = link.front() == '/' || folder.empty() ? link : (folder / link).string();
     }
-    return AFileName;
+    return {};
 }
 
 bool EnsureFolderOf(const std::string& AFileName)
@@ -131,6 +139,10 @@ bool AppendToFile(const std::string& AText, const std::string& AFileName, int32_
         } catch (const std::exception&) {
             ok = false;
         }
+        // A half-written tail would be taken for text the caller wrote: a
+        // failed append leaves the file as it was.
+        if (!ok && S_ISREG(status.st_mode))
+            while (::ftruncate(fd, status.st_size) != 0 && errno == EINTR) { }
     }
     if (::close(fd) != 0)
         ok = false;
@@ -140,10 +152,16 @@ bool AppendToFile(const std::string& AText, const std::string& AFileName, int32_
 bool ReplaceFile(const std::string& AText, const std::string& AFileName, int32_t ACode, TBOMMode ABOM)
 {
     const std::string target = ResolveSaveTarget(AFileName);
+    if (target.empty())
+        return false;
     struct stat oldStatus { };
     const bool hadOldFile = ::stat(target.c_str(), &oldStatus) == 0;
     // Only a regular file is replaced: a folder, device or pipe of that name stays as it is.
     if (hadOldFile && !S_ISREG(oldStatus.st_mode))
+        return false;
+    // Renaming needs only the folder's permission; a file the user may not
+    // write is not replaced behind its owner's back.
+    if (hadOldFile && ::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0)
         return false;
     std::string temporary;
     int fd = -1;
@@ -158,8 +176,10 @@ bool ReplaceFile(const std::string& AText, const std::string& AFileName, int32_t
 
     bool ok = true;
     if (hadOldFile) {
-        // The new file keeps the old one's permissions and, where allowed, owner.
-        if (::fchown(fd, oldStatus.st_uid, oldStatus.st_gid) != 0) { /* not ours to change */
+        // The new file keeps the old one's permissions and, where allowed, its
+        // owner; the group alone where the owner cannot be kept.
+        if (::fchown(fd, oldStatus.st_uid, oldStatus.st_gid) != 0 &&
+            ::fchown(fd, static_cast<uid_t>(-1), oldStatus.st_gid) != 0) { /* not ours to change */
         }
         ok = ::fchmod(fd, oldStatus.st_mode & 07777) == 0;
     }
@@ -449,4 +469,3 @@ bool SaveTextFile(const std::string& AText, const std::string& AFileName, int32_
     }
 }
 
-bool IsBinaryFile(const std::string& AFileName) { return IsBinaryText(LoadTextFile(AFileName)); }

@@ -2,29 +2,11 @@
 // They never fail: what cannot be decoded becomes "?" or the character of the
 // byte's own value, so a damaged file still loads.
 
+#include "QorBasic.h"
 #include "QorTextFiles.h"
 #include "QorTextFilesInternal.h"
 
 #include <cstring>
-
-void AppendUTF8(std::string& AOut, uint32_t ACodePoint)
-{
-    if (ACodePoint < 0x80) {
-        AOut += static_cast<char>(ACodePoint);
-    } else if (ACodePoint < 0x800) {
-        AOut += static_cast<char>(0xC0 | (ACodePoint >> 6));
-        AOut += static_cast<char>(0x80 | (ACodePoint & 0x3F));
-    } else if (ACodePoint < 0x10000) {
-        AOut += static_cast<char>(0xE0 | (ACodePoint >> 12));
-        AOut += static_cast<char>(0x80 | ((ACodePoint >> 6) & 0x3F));
-        AOut += static_cast<char>(0x80 | (ACodePoint & 0x3F));
-    } else {
-        AOut += static_cast<char>(0xF0 | ((ACodePoint >> 18) & 0x07));
-        AOut += static_cast<char>(0x80 | ((ACodePoint >> 12) & 0x3F));
-        AOut += static_cast<char>(0x80 | ((ACodePoint >> 6) & 0x3F));
-        AOut += static_cast<char>(0x80 | (ACodePoint & 0x3F));
-    }
-}
 
 namespace textfiles_internal {
 
@@ -56,25 +38,7 @@ template <typename TUnitAt, typename TEmit> void WalkUTF16(size_t ACount, TUnitA
 
 inline size_t UTF8Length(uint32_t cp) { return cp < 0x80 ? 1 : cp < 0x800 ? 2 : cp < 0x10000 ? 3 : 4; }
 
-inline char* PutUTF8(char* out, uint32_t cp)
-{
-    if (cp < 0x80) {
-        *out++ = static_cast<char>(cp);
-    } else if (cp < 0x800) {
-        *out++ = static_cast<char>(0xC0 | (cp >> 6));
-        *out++ = static_cast<char>(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-        *out++ = static_cast<char>(0xE0 | (cp >> 12));
-        *out++ = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        *out++ = static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-        *out++ = static_cast<char>(0xF0 | (cp >> 18));
-        *out++ = static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-        *out++ = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        *out++ = static_cast<char>(0x80 | (cp & 0x3F));
-    }
-    return out;
-}
+inline char* PutUTF8(char* out, uint32_t cp) { return out + EncodeUTF8(cp, out); }
 
 template <typename TUnitAt> void AppendUTF16AsUTF8(std::string& AOut, size_t ACount, TUnitAt AUnitAt)
 {
@@ -163,30 +127,14 @@ void AppendUTF32BytesAsUTF8(std::string& AOut, std::string_view ABytes, bool ABi
     }
 }
 
+// A byte that starts no well-formed sequence stands for the character of its own value.
 size_t NextCodePoint(std::string_view AText, size_t APos, uint32_t& ACodePoint)
 {
-    const auto* p = reinterpret_cast<const unsigned char*>(AText.data()) + APos;
-    const size_t left = AText.size() - APos;
-    const unsigned char lead = p[0];
-    if (lead < 0x80) {
-        ACodePoint = lead;
-        return 1;
-    }
-    size_t length = (lead & 0xE0) == 0xC0 ? 2 : (lead & 0xF0) == 0xE0 ? 3 : (lead & 0xF8) == 0xF0 ? 4 : 0;
-    if (length == 0 || length > left) {
-        ACodePoint = lead;
-        return 1;
-    }
-    uint32_t cp = lead & (0x7F >> length);
-    for (size_t k = 1; k < length; ++k) {
-        if ((p[k] & 0xC0) != 0x80) {
-            ACodePoint = lead;
-            return 1;
-        }
-        cp = (cp << 6) | (p[k] & 0x3F);
-    }
-    ACodePoint = cp;
-    return length;
+    const size_t length = DecodeUTF8(AText, APos, ACodePoint);
+    if (length > 0)
+        return length;
+    ACodePoint = static_cast<unsigned char>(AText[APos]);
+    return 1;
 }
 
 void AppendUTF8AsUTF16Bytes(std::string& AOut, std::string_view AText, bool ABigEndian)

@@ -1,4 +1,5 @@
 #include "QorTypes.h"
+#include "QorBasic.h"
 
 #include "QorRegExprA.h"
 #include "QorRegExprW.h"
@@ -69,36 +70,16 @@ bool NextCharacter(const std::string& AText, size_t& APos, std::string& AChar)
 {
     if (APos >= AText.size() || AText[APos] == '\0')
         return false;
-    const auto* s = reinterpret_cast<const unsigned char*>(AText.data());
-    const size_t n = AText.size();
-    const unsigned char b = s[APos];
-    size_t len = 0;
-    if (b < 0x80)
-        len = 1;
-    else if (b >= 0xC2 && b <= 0xDF)
-        len = 2;
-    else if (b >= 0xE0 && b <= 0xEF)
-        len = 3;
-    else if (b >= 0xF0 && b <= 0xF4)
-        len = 4;
-    bool valid = len != 0 && APos + len <= n;
-    for (size_t k = 1; valid && k < len; ++k)
-        valid = (s[APos + k] & 0xC0) == 0x80;
-    if (valid && len >= 3) {
-        // Overlong forms, surrogates and code points above U+10FFFF.
-        const unsigned char c = s[APos + 1];
-        if ((b == 0xE0 && c < 0xA0) || (b == 0xED && c >= 0xA0) || (b == 0xF0 && c < 0x90) || (b == 0xF4 && c >= 0x90))
-            valid = false;
-    }
-    if (valid) {
-        AChar.assign(AText, APos, len);
-        APos += len;
+    uint32_t codePoint = 0;
+    const size_t length = DecodeUTF8(AText, APos, codePoint);
+    if (length > 0) {
+        AChar.assign(AText, APos, length);
+        APos += length;
         return true;
     }
     // The byte read as a code point from U+0080 to U+00FF.
     AChar.clear();
-    AChar += static_cast<char>(0xC0 | (b >> 6));
-    AChar += static_cast<char>(0x80 | (b & 0x3F));
+    AppendUTF8(AChar, static_cast<unsigned char>(AText[APos]));
     ++APos;
     return true;
 }

@@ -20,11 +20,13 @@ using TByteArr = std::vector<uint8_t>;
 enum TSizeType { sizeTypeBestUnit, sizeTypeByte, sizeTypeKB, sizeTypeMB, sizeTypeGB, sizeTypeTB };
 enum TAlwaysNeverAskOption { anaOptAlways, anaOptNever, anaOptAsk };
 enum TAlignmentVertical { tavTop, tavCenter, tavBottom };
+// Horizontal alignment of a text or control, in the platform's order.
+enum TAlignment { taLeftJustify, taRightJustify, taCenter };
 
-// The stored words of a vertical alignment: "top", "center", "bottom", exact
-// and with case; any other text gives ADefault.
+// "top", "center" and "bottom" (exact, with case) as stored in settings;
+// any other text gives ADefault.
 TAlignmentVertical AlignmentVerticalFromText(const std::string& AText, TAlignmentVertical ADefault);
-// 0 top, 1 center, 2 bottom; any other index gives top.
+// 0 top, 1 center, 2 bottom; other indexes give tavTop.
 TAlignmentVertical AlignmentVerticalFromIndex(int32_t AIndex);
 
 // The one-character text made of the byte 0: "no value given" where the empty

@@ -1,4 +1,5 @@
 #include "SprConsts.h"
+#include "QorBasic.h"
 
 #include <array>
 
@@ -56,12 +57,7 @@ std::string LanguageIsoCode(int32_t ALanguage, bool AUpperCase)
 {
     const TLanguageRow* row = RowOf(ALanguage);
     std::string code = row ? row->isoCode : "xx";
-    // ASCII only: under a Turkish locale std::toupper leaves "i" as it is ("iT").
-    if (AUpperCase)
-        for (char& c : code)
-            if (c >= 'a' && c <= 'z')
-                c = static_cast<char>(c - 'a' + 'A');
-    return code;
+    return AUpperCase ? AsciiUpperCase(code) : code;
 }
 
 int32_t LanguageNumberOf(TLanguages ALanguage) { return IndexOf(ALanguage); }

@@ -1,6 +1,7 @@
 // Text routines on arbitrary bytes: no crash, no hang, and the invariants that
 // callers rely on (pieces join back to the text, wrapped lines stay within the
 // width and never split a UTF-8 character of valid text).
+#include "FuzzSupport.h"
 #include "QorBasic.h"
 
 #include <cstdint>
@@ -8,23 +9,6 @@
 #include <string>
 
 namespace {
-
-bool IsValidUTF8(const std::string& AText)
-{
-    size_t i = 0;
-    while (i < AText.size()) {
-        const unsigned char c = static_cast<unsigned char>(AText[i]);
-        size_t length = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 0;
-        if (length == 0 || i + length > AText.size())
-            return false;
-        for (size_t k = 1; k < length; ++k) {
-            if ((static_cast<unsigned char>(AText[i + k]) & 0xC0) != 0x80)
-                return false;
-        }
-        i += length;
-    }
-    return true;
-}
 
 void Check(bool ACondition)
 {

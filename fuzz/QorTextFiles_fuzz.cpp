@@ -2,6 +2,7 @@
 // both from memory and through a real file, and checks that what the loader
 // produces for the UTF encodings is valid UTF-8 and survives a save.
 
+#include "FuzzSupport.h"
 #include "QorByteArrays.h"
 #include "QorTextFiles.h"
 #include "QorTextFilesInternal.h"
@@ -16,26 +17,6 @@ namespace {
 
 const int32_t kCodes[] = {0,    1,    2,    3,     5,     6,     100,   101,   102,   103,   1200,  1201,  1250,
                           1251, 1252, 1253, 12000, 12001, 54936, 64999, 65000, 65001, 65002, 88591, 88592, -1};
-
-bool IsValidUTF8(const std::string& AText)
-{
-    size_t i = 0;
-    while (i < AText.size()) {
-        const unsigned char lead = static_cast<unsigned char>(AText[i]);
-        size_t length = lead < 0x80 ? 1
-            : (lead & 0xE0) == 0xC0 ? 2
-            : (lead & 0xF0) == 0xE0 ? 3
-            : (lead & 0xF8) == 0xF0 ? 4
-                                    : 0;
-        if (length == 0 || i + length > AText.size())
-            return false;
-        for (size_t k = 1; k < length; ++k)
-            if ((static_cast<unsigned char>(AText[i + k]) & 0xC0) != 0x80)
-                return false;
-        i += length;
-    }
-    return true;
-}
 
 const std::string& ScratchFile()
 {

@@ -3,14 +3,22 @@
 #include "QorHash64Funcs.h"
 #include "foundation/QorNumbers.h"
 
+#include <cerrno>
 #include <exception>
-#include <filesystem>
-#include <fstream>
+#include <fcntl.h>
+#include <memory>
+#include <streambuf>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
 template <class THash> std::string HashStreamWith(std::istream* AStream)
 {
+    // No stream, or one that has already failed, has no content to vouch for;
+    // the digest of the empty message would claim there was nothing in it.
+    if (!AStream || AStream->fail())
+        return {};
     THash hash;
     std::string text = hash.ComputeStream(AStream, -1)->ToString();
     // After a read error the digest covers only the bytes read before it and
@@ -66,6 +74,36 @@ const THashAlgorithm* FindAlgorithm(int32_t AID)
             return &algorithm;
     return nullptr;
 }
+
+// Reads an open file descriptor, which it closes. A read error is thrown, so
+// the stream reading through it turns bad and the hash gives the empty text.
+class TFileDescriptorBuf : public std::streambuf {
+public:
+    explicit TFileDescriptorBuf(int AFile) : file_(AFile) { }
+    ~TFileDescriptorBuf() override { ::close(file_); }
+    TFileDescriptorBuf(const TFileDescriptorBuf&) = delete;
+    TFileDescriptorBuf& operator=(const TFileDescriptorBuf&) = delete;
+
+protected:
+    int_type underflow() override
+    {
+        for (;;) {
+            const ssize_t got = ::read(file_, buffer_, sizeof(buffer_));
+            if (got > 0) {
+                setg(buffer_, buffer_, buffer_ + got);
+                return traits_type::to_int_type(buffer_[0]);
+            }
+            if (got == 0)
+                return traits_type::eof();
+            if (errno != EINTR)
+                throw std::ios_base::failure("read error");
+        }
+    }
+
+private:
+    int file_;
+    char buffer_[65536];
+};
 
 bool IsSupportedBase(int32_t ABase) { return ABase >= 2 && ABase <= 62; }
 
@@ -166,13 +204,17 @@ std::string HashFileByID(const std::string& AFileName, int32_t AID, int32_t ABas
     if (!FindAlgorithm(AID) || !IsSupportedBase(ABase) || AFileName.empty())
         return {};
     try {
-        std::error_code error;
-        if (!std::filesystem::is_regular_file(std::filesystem::path(AFileName), error))
+        // Opened without blocking and checked once open: a check of the name
+        // before opening could pass for a file that is swapped for a pipe in between.
+        const int file = ::open(AFileName.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+        if (file < 0)
             return {};
-        std::ifstream file(AFileName, std::ios::binary);
-        if (!file.is_open())
+        auto buffer = std::make_unique<TFileDescriptorBuf>(file);
+        struct stat status { };
+        if (::fstat(file, &status) != 0 || !S_ISREG(status.st_mode))
             return {};
-        return HashStreamByID(&file, AID, ABase);
+        std::istream stream(buffer.get());
+        return HashStreamByID(&stream, AID, ABase);
     } catch (const std::exception&) {
         return {};
     }

@@ -13,7 +13,8 @@
 
 // Streams are hashed from their current position to their end; texts as their
 // UTF-8 bytes. The result is the digest as upper-case hexadecimal digits; a
-// stream that fails while it is read gives the empty text.
+// stream that fails while it is read, one that has already failed and no
+// stream at all give the empty text.
 std::string HashStreamAdler32(std::istream* AStream);
 std::string HashStreamWhirlPool(std::istream* AStream);
 std::string HashStreamCRC32_BZIP2_REVERSED(std::istream* AStream);

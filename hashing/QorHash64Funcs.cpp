@@ -1,10 +1,13 @@
 #include "QorHash64FuncsBase.h"
 
+#include "foundation/QorBasic.h"
+#include "foundation/QorByteArrays.h"
+#include "foundation/QorIconv.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <cxxabi.h>
-#include <iconv.h>
 #include <typeinfo>
 
 namespace {
@@ -15,138 +18,6 @@ bool DetectLittleEndian()
     uint8_t first = 0;
     std::memcpy(&first, &one, 1);
     return first == 1;
-}
-
-const char kHexDigits[] = "0123456789ABCDEF";
-
-// Length of the valid UTF-8 sequence at text[i], or 0 when the bytes there are not one.
-std::size_t Utf8SequenceLength(const std::string& AText, std::size_t AIndex)
-{
-    const auto* s = reinterpret_cast<const unsigned char*>(AText.data());
-    const std::size_t n = AText.size();
-    const unsigned char c = s[AIndex];
-    if (c < 0x80)
-        return 1;
-    std::size_t len = 0;
-    uint32_t min = 0;
-    if (c >= 0xC2 && c <= 0xDF) {
-        len = 2;
-        min = 0x80;
-    } else if ((c & 0xF0) == 0xE0) {
-        len = 3;
-        min = 0x800;
-    } else if (c >= 0xF0 && c <= 0xF4) {
-        len = 4;
-        min = 0x10000;
-    } else {
-        return 0;
-    }
-    if (AIndex + len > n)
-        return 0;
-    uint32_t cp = c & (0x7F >> len);
-    for (std::size_t k = 1; k < len; ++k) {
-        if ((s[AIndex + k] & 0xC0) != 0x80)
-            return 0;
-        cp = (cp << 6) | (s[AIndex + k] & 0x3F);
-    }
-    if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
-        return 0;
-    return len;
-}
-
-// UTF-8 text with every invalid byte replaced by U+FFFD, as the platform's UTF-8
-// decoder does.
-std::string SanitizeUtf8(const std::string& AText)
-{
-    std::string out;
-    out.reserve(AText.size());
-    for (std::size_t i = 0; i < AText.size();) {
-        const std::size_t len = Utf8SequenceLength(AText, i);
-        if (len == 0) {
-            out += "\xEF\xBF\xBD";
-            ++i;
-        } else {
-            out.append(AText, i, len);
-            i += len;
-        }
-    }
-    return out;
-}
-
-std::string ConvertWithIconv(const std::string& AInput, const char* AFrom, const char* ATo, bool AFromUtf8,
-                             std::size_t AUnitSize, const std::string& AReplacement)
-{
-    iconv_t cd = iconv_open(ATo, AFrom);
-    if (cd == reinterpret_cast<iconv_t>(-1))
-        return {};
-    std::string out;
-    std::vector<char> chunk(4096);
-    char* in = const_cast<char*>(AInput.data());
-    std::size_t inLeft = AInput.size();
-    while (inLeft > 0) {
-        char* dst = chunk.data();
-        std::size_t dstLeft = chunk.size();
-        const std::size_t r = iconv(cd, &in, &inLeft, &dst, &dstLeft);
-        out.append(chunk.data(), chunk.size() - dstLeft);
-        if (r != static_cast<std::size_t>(-1))
-            continue;
-        if (errno == E2BIG)
-            continue;
-        // Invalid or unrepresentable input: replace one character and go on.
-        out += AReplacement;
-        std::size_t skip = AUnitSize;
-        if (AFromUtf8) {
-            const std::string rest(in, std::min<std::size_t>(inLeft, 4));
-            skip = std::max<std::size_t>(1, Utf8SequenceLength(rest, 0));
-        }
-        skip = std::min(skip, inLeft);
-        in += skip;
-        inLeft -= skip;
-    }
-    char* dst = chunk.data();
-    std::size_t dstLeft = chunk.size();
-    iconv(cd, nullptr, nullptr, &dst, &dstLeft);
-    out.append(chunk.data(), chunk.size() - dstLeft);
-    iconv_close(cd);
-    return out;
-}
-
-std::size_t UnitSizeOf(const std::string& ACharset)
-{
-    if (ACharset.rfind("UTF-16", 0) == 0)
-        return 2;
-    if (ACharset.rfind("UTF-32", 0) == 0)
-        return 4;
-    return 1;
-}
-
-std::string Base64(const std::string& AData)
-{
-    static const char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-    std::string out;
-    const auto* s = reinterpret_cast<const unsigned char*>(AData.data());
-    std::size_t i = 0;
-    for (; i + 3 <= AData.size(); i += 3) {
-        const uint32_t v = (s[i] << 16) | (s[i + 1] << 8) | s[i + 2];
-        out += kAlphabet[v >> 18];
-        out += kAlphabet[(v >> 12) & 63];
-        out += kAlphabet[(v >> 6) & 63];
-        out += kAlphabet[v & 63];
-    }
-    const std::size_t rest = AData.size() - i;
-    if (rest == 1) {
-        const uint32_t v = s[i] << 16;
-        out += kAlphabet[v >> 18];
-        out += kAlphabet[(v >> 12) & 63];
-        out += "==";
-    } else if (rest == 2) {
-        const uint32_t v = (s[i] << 16) | (s[i + 1] << 8);
-        out += kAlphabet[v >> 18];
-        out += kAlphabet[(v >> 12) & 63];
-        out += kAlphabet[(v >> 6) & 63];
-        out += '=';
-    }
-    return out;
 }
 
 // Reverses each group of AUnit bytes (a shorter last group within itself),
@@ -288,10 +159,10 @@ TBytes TEncoding::GetBytes(const std::string& AText) const
 {
     std::string out;
     if (name_ == "UTF-8") {
-        out = SanitizeUtf8(AText);
+        out = CleanUTF8(AText);
     } else {
-        const std::string question = ConvertWithIconv("?", "UTF-8", name_.c_str(), false, 1, "");
-        out = ConvertWithIconv(AText, "UTF-8", name_.c_str(), true, 1, question);
+        const std::string question = ConvertCharset("?", "UTF-8", name_.c_str(), "");
+        out = ConvertCharset(AText, "UTF-8", name_.c_str(), question);
     }
     return TBytes(out.begin(), out.end());
 }
@@ -300,8 +171,8 @@ std::string TEncoding::GetString(const TBytes& ABytes) const
 {
     const std::string in(ABytes.begin(), ABytes.end());
     if (name_ == "UTF-8")
-        return SanitizeUtf8(in);
-    return ConvertWithIconv(in, name_.c_str(), "UTF-8", false, UnitSizeOf(name_), "\xEF\xBF\xBD");
+        return CleanUTF8(in);
+    return ConvertCharset(in, name_.c_str(), "UTF-8", "\xEF\xBF\xBD");
 }
 
 // ---------------------------------------------------------------------------
@@ -319,8 +190,8 @@ std::string BytesToDashedHex(const TBytes& ABytes, std::ptrdiff_t AStart, std::p
     for (std::ptrdiff_t i = AStart; i < AStart + ACount; ++i) {
         if (i > AStart)
             out += '-';
-        out += kHexDigits[ABytes[i] >> 4];
-        out += kHexDigits[ABytes[i] & 15];
+        out += HexDigitChar(ABytes[i] >> 4);
+        out += HexDigitChar(ABytes[i]);
     }
     return out;
 }
@@ -330,8 +201,8 @@ std::string BytesToHexText(const TBytes& ABytes, bool AGroup)
     std::string plain;
     plain.reserve(ABytes.size() * 2);
     for (uint8_t b : ABytes) {
-        plain += kHexDigits[b >> 4];
-        plain += kHexDigits[b & 15];
+        plain += HexDigitChar(b >> 4);
+        plain += HexDigitChar(b);
     }
     if (!AGroup || ABytes.size() <= 2)
         return plain;
@@ -433,10 +304,7 @@ bool THashResult::CompareTo(const std::shared_ptr<THashResult>& AOther) const { 
 
 int32_t THashResult::GetHashCode() const
 {
-    std::string text = Base64(SanitizeUtf8(std::string(Hash.begin(), Hash.end())));
-    for (char& c : text)
-        if (c >= 'a' && c <= 'z')
-            c = static_cast<char>(c - 'a' + 'A');
+    const std::string text = AsciiUpperCase(EncodeBase64(CleanUTF8(std::string(Hash.begin(), Hash.end()))));
     uint32_t h = 0;
     for (unsigned char c : text)
         h = ((h << 5) | (h >> 27)) ^ c;

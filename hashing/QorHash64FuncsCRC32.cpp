@@ -1,10 +1,7 @@
 #include "QorHash64FuncsCPU.h"
 #include "QorHash64FuncsChecksums.h"
+#include "QorHash64FuncsNI.h"
 #include "QorHash64FuncsWords.h"
-
-// Folds whole 16-byte groups with carry-less multiplication; at least 64
-// bytes, a multiple of 16. Takes and gives the running (complemented) register.
-uint32_t Crc32FoldPclmul(uint32_t ARegister, const uint8_t* AData, std::size_t ALength);
 
 THashLibUInt32Array BuildSlicingTable(uint32_t APolynomial)
 {

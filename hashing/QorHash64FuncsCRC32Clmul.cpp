@@ -3,6 +3,8 @@
 // constants are x^n mod P for the fold distances (512+32, 512-32, 128+32,
 // 128-32, 64), bit-reflected; the last pair is P and the Barrett quotient.
 
+#include "QorHash64FuncsNI.h"
+
 #include <cstddef>
 #include <cstdint>
 

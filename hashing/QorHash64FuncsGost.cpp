@@ -70,7 +70,8 @@ inline void GostEncrypt4(const uint32_t (*K)[8], const uint32_t* H, uint32_t* S)
         GOST_ROUNDS(0, 1) GOST_ROUNDS(2, 3) GOST_ROUNDS(4, 5) GOST_ROUNDS(6, 7)
     }
     GOST_ROUNDS(7, 6)
-    GOST_ROUNDS(5, 4) GOST_ROUNDS(3, 2) GOST_ROUNDS(1, 0)
+    GOST_ROUNDS(5, 4)
+    GOST_ROUNDS(3, 2) GOST_ROUNDS(1, 0)
 #undef GOST_ROUNDS
         S[0] = a2;
     S[1] = a1;
@@ -208,10 +209,7 @@ void THashGost::Initialize()
 
 void THashGost::StepHash(const uint32_t* AM) { GostStepHash(Hash.data(), AM); }
 
-void THashGost::TransformBlock(const uint8_t* AData, int32_t ADataLength, int32_t AIndex)
-{
-    TransformBlocks(AData + AIndex, 1);
-}
+void THashGost::TransformBlock(const uint8_t* AData, int32_t, int32_t AIndex) { TransformBlocks(AData + AIndex, 1); }
 
 // Each block enters the control sum (a 256-bit addition, the carry out of the
 // top word dropped) and the step function.

@@ -31,7 +31,7 @@ void THashMD2::Initialize()
     TBlockHash::Initialize();
 }
 
-void THashMD2::TransformBlock(const uint8_t* AData, int32_t ADataLength, int32_t AIndex)
+void THashMD2::TransformBlock(const uint8_t* AData, int32_t, int32_t AIndex)
 {
     const uint8_t* block = AData + AIndex;
     uint8_t work[48];

@@ -19,14 +19,15 @@ void Md4Blocks(uint32_t* AState, const uint8_t* AData, std::size_t ABlockCount)
             x[i] = Load32LE(AData + 4 * i);
         uint32_t a = a0, b = b0, c = c0, d = d0;
         MD4_F(a, b, c, d, x[0], 3)
-        MD4_F(d, a, b, c, x[1], 7) MD4_F(c, d, a, b, x[2], 11) MD4_F(b, c, d, a, x[3], 19) MD4_F(a, b, c, d, x[4], 3)
-            MD4_F(d, a, b, c, x[5], 7) MD4_F(c, d, a, b, x[6], 11) MD4_F(b, c, d, a, x[7], 19)
-                MD4_F(a, b, c, d, x[8], 3) MD4_F(d, a, b, c, x[9], 7) MD4_F(c, d, a, b, x[10], 11)
-                    MD4_F(b, c, d, a, x[11], 19) MD4_F(a, b, c, d, x[12], 3) MD4_F(d, a, b, c, x[13], 7)
-                        MD4_F(c, d, a, b, x[14], 11) MD4_F(b, c, d, a, x[15], 19)
+        MD4_F(d, a, b, c, x[1], 7)
+        MD4_F(c, d, a, b, x[2], 11) MD4_F(b, c, d, a, x[3], 19) MD4_F(a, b, c, d, x[4], 3) MD4_F(d, a, b, c, x[5], 7)
+            MD4_F(c, d, a, b, x[6], 11) MD4_F(b, c, d, a, x[7], 19) MD4_F(a, b, c, d, x[8], 3)
+                MD4_F(d, a, b, c, x[9], 7) MD4_F(c, d, a, b, x[10], 11) MD4_F(b, c, d, a, x[11], 19)
+                    MD4_F(a, b, c, d, x[12], 3) MD4_F(d, a, b, c, x[13], 7) MD4_F(c, d, a, b, x[14],
+                                                                                  11) MD4_F(b, c, d, a, x[15], 19)
 
-                            MD4_G(a, b, c, d, x[0], 3) MD4_G(d, a, b, c, x[4], 5) MD4_G(c, d, a, b, x[8], 9) MD4_G(
-                                b, c, d, a, x[12], 13) MD4_G(a, b, c, d, x[1], 3) MD4_G(d, a, b, c, x[5], 5)
+                        MD4_G(a, b, c, d, x[0], 3) MD4_G(d, a, b, c, x[4], 5) MD4_G(c, d, a, b, x[8], 9)
+                            MD4_G(b, c, d, a, x[12], 13) MD4_G(a, b, c, d, x[1], 3) MD4_G(d, a, b, c, x[5], 5)
                                 MD4_G(c, d, a, b, x[9], 9) MD4_G(b, c, d, a, x[13], 13) MD4_G(a, b, c, d, x[2], 3)
                                     MD4_G(d, a, b, c, x[6], 5) MD4_G(c, d, a, b, x[10], 9) MD4_G(b, c, d, a, x[14], 13)
                                         MD4_G(a, b, c, d, x[3], 3) MD4_G(d, a, b, c, x[7], 5)
@@ -60,7 +61,7 @@ void Md4Blocks(uint32_t* AState, const uint8_t* AData, std::size_t ABlockCount)
 
 THashMD4::THashMD4() : THashMDBase(4, 16) { Initialize(); }
 
-void THashMD4::TransformBlock(const uint8_t* AData, int32_t ADataLength, int32_t AIndex)
+void THashMD4::TransformBlock(const uint8_t* AData, int32_t, int32_t AIndex)
 {
     Md4Blocks(State.data(), AData + AIndex, 1);
 }

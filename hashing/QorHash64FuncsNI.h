@@ -1,9 +1,23 @@
 #pragma once
-// Block functions built on the SHA instructions (internal). Callers check
-// HashUseShaNi() first; the state words are in the machine's word order.
+// Block functions built on special instructions (internal): the SHA
+// instructions, AVX2 and AVX-512 lanes, carry-less multiplication. Callers
+// check the CPU features first; the state words are in the machine's word order.
 
 #include <cstddef>
 #include <cstdint>
 
 void Sha1BlocksShaNi(uint32_t* AState, const uint8_t* AData, std::size_t ABlockCount);
 void Sha256BlocksShaNi(uint32_t* AState, const uint8_t* AData, std::size_t ABlockCount);
+
+// Eight blocks at a time with the schedule in vector lanes, for CPUs without
+// the SHA instructions; AGroupCount groups of eight blocks.
+void Sha1Blocks8Avx2(uint32_t* AState, const uint8_t* AData, std::size_t AGroupCount);
+void Sha256Blocks8Avx2(uint32_t* AState, const uint8_t* AData, std::size_t AGroupCount);
+
+// SHA-512 with the schedule of four blocks in vector lanes; AGroupCount groups of four blocks.
+void Sha512Blocks4Avx2(uint64_t* AState, const uint8_t* AData, std::size_t AGroupCount);
+void Sha512Blocks4Avx512(uint64_t* AState, const uint8_t* AData, std::size_t AGroupCount);
+
+// Folds whole 16-byte groups with carry-less multiplication; at least 64
+// bytes, a multiple of 16. Takes and gives the running (complemented) register.
+uint32_t Crc32FoldPclmul(uint32_t ARegister, const uint8_t* AData, std::size_t ALength);

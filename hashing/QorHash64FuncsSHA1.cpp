@@ -6,10 +6,6 @@
 using hashwords::Load32BE;
 using hashwords::Rol32;
 
-// Eight blocks at a time with the schedule in vector lanes, for CPUs without
-// the SHA instructions.
-void Sha1Blocks8Avx2(uint32_t* AState, const uint8_t* AData, std::size_t AGroupCount);
-
 namespace {
 
 #define SHA1_STEP(a, b, c, d, e, f, k, w)                                                                              \
@@ -138,7 +134,7 @@ void THashSHA0::TransformBlocks(const uint8_t* AData, std::size_t ABlockCount)
 
 // Single blocks (the ones that went through the buffer) take the full
 // 80-word schedule from the virtual Expand.
-void THashSHA0::TransformBlock(const uint8_t* AData, int32_t ADataLength, int32_t AIndex)
+void THashSHA0::TransformBlock(const uint8_t* AData, int32_t, int32_t AIndex)
 {
     uint32_t w[80];
     for (int i = 0; i < 16; ++i)

@@ -4,6 +4,7 @@
 // which read the prepared words with their step constants already added.
 
 #include "QorHash64FuncsBase.h"
+#include "QorHash64FuncsNI.h"
 #include "QorHash64FuncsWords.h"
 
 #include <cstddef>

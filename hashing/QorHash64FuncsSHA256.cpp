@@ -17,10 +17,6 @@ const uint32_t SHA256RoundConstants[64] = {
     0x748f82ee, 0x78a5636f, 0x84c87814, 0x8cc70208, 0x90befffa, 0xa4506ceb, 0xbef9a3f7, 0xc67178f2,
 };
 
-// Eight blocks at a time with the schedule in vector lanes, for CPUs without
-// the SHA instructions.
-void Sha256Blocks8Avx2(uint32_t* AState, const uint8_t* AData, std::size_t AGroupCount);
-
 namespace {
 
 // One round; the schedule word comes from W(i), which for i >= 16 computes it
@@ -97,7 +93,7 @@ void Sha256Blocks(uint32_t* AState, const uint8_t* AData, std::size_t ABlockCoun
 
 THashSHA2_256Base::THashSHA2_256Base(int32_t AHashSize) : TBlockHash(AHashSize, 64, -1), State(8) { }
 
-void THashSHA2_256Base::TransformBlock(const uint8_t* AData, int32_t ADataLength, int32_t AIndex)
+void THashSHA2_256Base::TransformBlock(const uint8_t* AData, int32_t, int32_t AIndex)
 {
     Sha256Blocks(State.data(), AData + AIndex, 1);
 }

@@ -4,6 +4,7 @@
 // previous eight blocks, which read the prepared words with their round
 // constants already added.
 
+#include "QorHash64FuncsNI.h"
 #include "QorHash64FuncsSHA.h"
 #include "QorHash64FuncsWords.h"
 

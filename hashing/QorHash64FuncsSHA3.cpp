@@ -1,19 +1,12 @@
 #include "QorHash64FuncsSHA3.h"
+#include "QorHash64FuncsWords.h"
 
 #include <algorithm>
 #include <cstring>
 
-namespace {
+using hashwords::Load64LE;
 
-inline uint64_t Load64LE(const uint8_t* AData)
-{
-    uint64_t v;
-    std::memcpy(&v, AData, 8);
-#if __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
-    v = __builtin_bswap64(v);
-#endif
-    return v;
-}
+namespace {
 
 constexpr uint64_t KeccakRoundConstants[24] = {
     0x0000000000000001ull, 0x0000000000008082ull, 0x800000000000808Aull, 0x8000000080008000ull, 0x000000000000808Bull,
@@ -159,7 +152,7 @@ void THashSHA3::Initialize()
     TBlockHash::Initialize();
 }
 
-void THashSHA3::TransformBlock(const uint8_t* AData, int32_t ADataLength, int32_t AIndex)
+void THashSHA3::TransformBlock(const uint8_t* AData, int32_t, int32_t AIndex)
 {
     KeccakAbsorb(State.data(), Rate, AData + AIndex, 1);
 }

@@ -1,4 +1,5 @@
 #include "QorHash64FuncsCPU.h"
+#include "QorHash64FuncsNI.h"
 #include "QorHash64FuncsSHA.h"
 #include "QorHash64FuncsWords.h"
 
@@ -79,13 +80,9 @@ void Sha512Blocks(uint64_t* AState, const uint8_t* AData, std::size_t ABlockCoun
 
 } // namespace
 
-// Four blocks at a time, with the schedule in vector lanes.
-void Sha512Blocks4Avx2(uint64_t* AState, const uint8_t* AData, std::size_t AGroupCount);
-void Sha512Blocks4Avx512(uint64_t* AState, const uint8_t* AData, std::size_t AGroupCount);
-
 THashSHA2_512Base::THashSHA2_512Base(int32_t AHashSize) : TBlockHash(AHashSize, 128, -1), State(8) { }
 
-void THashSHA2_512Base::TransformBlock(const uint8_t* AData, int32_t ADataLength, int32_t AIndex)
+void THashSHA2_512Base::TransformBlock(const uint8_t* AData, int32_t, int32_t AIndex)
 {
     Sha512Blocks(State.data(), AData + AIndex, 1);
 }

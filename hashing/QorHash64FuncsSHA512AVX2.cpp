@@ -1,5 +1,7 @@
 // SHA-512, four blocks at a time, for CPUs with AVX2 and BMI2.
 
+#include "QorHash64FuncsNI.h"
+
 #include <cstddef>
 #include <cstdint>
 

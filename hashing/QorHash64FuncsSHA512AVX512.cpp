@@ -1,6 +1,8 @@
 // SHA-512, four blocks at a time, for CPUs whose AVX-512 rotates 256-bit lanes
 // in one instruction.
 
+#include "QorHash64FuncsNI.h"
+
 #include <cstddef>
 #include <cstdint>
 

@@ -149,7 +149,7 @@ void THashWhirlPool::Initialize()
     TBlockHash::Initialize();
 }
 
-void THashWhirlPool::TransformBlock(const uint8_t* AData, int32_t ADataLength, int32_t AIndex)
+void THashWhirlPool::TransformBlock(const uint8_t* AData, int32_t, int32_t AIndex)
 {
     WhirlpoolBlocks(Hash.data(), AData + AIndex, 1);
 }

@@ -28,6 +28,15 @@ inline uint32_t Load32BE(const uint8_t* AData)
 #endif
     return v;
 }
+inline uint64_t Load64LE(const uint8_t* AData)
+{
+    uint64_t v;
+    std::memcpy(&v, AData, 8);
+#if __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
+    v = __builtin_bswap64(v);
+#endif
+    return v;
+}
 inline uint64_t Load64BE(const uint8_t* AData)
 {
     uint64_t v;

@@ -88,7 +88,7 @@ bool TAudioInfo::ReadFromFile(const std::string& AFileName)
 {
     Clear();
     FileName = AFileName;
-    const std::string ext = UpperCaseASCII(GetFileExtNoDot(AFileName));
+    const std::string ext = AsciiUpperCase(GetFileExtNoDot(AFileName));
     bool result = false;
     if (ext == "WV")
         result = ReadWavPackFile(AFileName);

@@ -1,6 +1,7 @@
 #include "QorAudioInfoFLAC.h"
 
 #include "QorAudioInfoVORBIS.h"
+#include "QorBasic.h"
 
 #include <algorithm>
 #include <cstring>
@@ -174,9 +175,9 @@ void TFlacTag::Clear()
 
 std::string TFlacTag::FieldText(const std::string& AName) const
 {
-    const std::string name = UpperCaseASCII(AName);
+    const std::string name = AsciiUpperCase(AName);
     for (const auto& comment : Comments)
-        if (UpperCaseASCII(comment->Name) == name)
+        if (AsciiUpperCase(comment->Name) == name)
             return comment->Format == 1 ? comment->Text() : std::string();
     return {};
 }
@@ -244,7 +245,7 @@ void TFlacTag::ReadVorbisComment(TMetaStream& AStream, bool AParseFields)
         const size_t equals = field.find('=');
         if (equals == std::string::npos)
             continue;
-        TVorbisComment* comment = AddComment(UpperCaseASCII(field.substr(0, equals)));
+        TVorbisComment* comment = AddComment(AsciiUpperCase(field.substr(0, equals)));
         comment->Data.Write(field.data() + equals + 1, field.size() - equals - 1);
         comment->Format = 1;
     }

@@ -26,14 +26,6 @@ void ReadZeroed(TMetaStream& AStream, void* ABuffer, size_t ACount)
     AStream.Read(ABuffer, ACount);
 }
 
-std::string UpperCaseASCII(std::string AText)
-{
-    for (char& c : AText)
-        if (c >= 'a' && c <= 'z')
-            c = static_cast<char>(c - 'a' + 'A');
-    return AText;
-}
-
 int32_t OggHeaderSize(const TOggPageHeader& AHeader) { return 27 + AHeader[26]; }
 
 int32_t OggBodySize(const TOggPageHeader& AHeader)
@@ -156,7 +148,7 @@ void TVorbisTag::AddField(const std::string& AText)
     const size_t equals = AText.find('=');
     if (equals == std::string::npos)
         return;
-    TVorbisTagFrame* frame = AddFrame(UpperCaseASCII(AText.substr(0, equals)));
+    TVorbisTagFrame* frame = AddFrame(AsciiUpperCase(AText.substr(0, equals)));
     if (equals + 1 < AText.size())
         frame->Data.Write(AText.data() + equals + 1, AText.size() - equals - 1);
     frame->Format = frame->Name == "METADATA_BLOCK_PICTURE" ? 2 : 1;
@@ -164,9 +156,9 @@ void TVorbisTag::AddField(const std::string& AText)
 
 std::string TVorbisTag::FieldText(const std::string& AName) const
 {
-    const std::string name = UpperCaseASCII(AName);
+    const std::string name = AsciiUpperCase(AName);
     for (const auto& frame : Frames)
-        if (UpperCaseASCII(frame->Name) == name)
+        if (AsciiUpperCase(frame->Name) == name)
             return frame->Text();
     return {};
 }

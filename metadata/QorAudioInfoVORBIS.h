@@ -44,8 +44,6 @@ public:
 
 // Reads up to ACount bytes at the position; the rest of the buffer stays zero.
 void ReadZeroed(TMetaStream& AStream, void* ABuffer, size_t ACount);
-// Field names compare with only the letters a to z upper-cased.
-std::string UpperCaseASCII(std::string AText);
 
 // Size of an ID3v2 tag at the start of the stream (header and stored size,
 // no footer); 0 without one or when it claims more than the stream holds.

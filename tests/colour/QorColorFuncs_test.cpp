@@ -1,6 +1,7 @@
 #include "QorColorFuncs.h"
 
 #include "TestSupport.h"
+#include "foundation/QorBasic.h"
 #include "foundation/QorRegional.h"
 
 #include <gtest/gtest.h>
@@ -20,15 +21,6 @@ struct RegionalGuard {
 std::string Bytes(TRGBBytes ARGB)
 {
     return std::to_string(ARGB.R) + "," + std::to_string(ARGB.G) + "," + std::to_string(ARGB.B);
-}
-
-size_t Utf8Length(const std::string& AText)
-{
-    size_t count = 0;
-    for (unsigned char c : AText)
-        if ((c & 0xC0) != 0x80)
-            ++count;
-    return count;
 }
 
 // --- Records and conversions ---
@@ -348,7 +340,7 @@ TEST(ValueTexts, ColumnsAreCountedInCharacters)
               "00  49\xD9\xAB"
               "80 100\xD9\xAB"
               "00");
-    EXPECT_EQ(Utf8Length(text), 20u);
+    EXPECT_EQ(UTF8Length(text), 20u);
 }
 
 TEST(ValueTexts, DecimalsOutsideTheUsualRange)

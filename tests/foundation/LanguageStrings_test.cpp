@@ -53,10 +53,10 @@ TEST_F(LanguageStringsTest, AddressTextsKeepTheirFrame)
 {
     SetLanguage(0);
     const std::string contact = LanguageStrings[725];
-    EXPECT_EQ(contact.rfind("If you should have any suggestions", 0), 0u);
+    EXPECT_TRUE(contact.starts_with("If you should have any suggestions"));
     EXPECT_NE(contact.find("Simply use our contact form on <a="), std::string::npos);
     EXPECT_EQ(contact.substr(contact.size() - 5), "</a>.");
-    EXPECT_EQ(LanguageStrings[726].rfind("On <a=", 0), 0u);
+    EXPECT_TRUE(LanguageStrings[726].starts_with("On <a="));
     EXPECT_NE(LanguageStrings[728].find("following website:<p2><a="), std::string::npos);
     EXPECT_NE(LanguageStrings[730].find("visit the following website:<p2><a="), std::string::npos);
     const std::string zip = LanguageStrings[731];

@@ -36,6 +36,15 @@ TEST(UTF8Case, UpperAndLower)
     EXPECT_EQ(UTF8LowerCase(std::string("\xC0\x81Z\0Q", 5)), std::string("\xC0\x81z\0q", 5));
 }
 
+TEST(UTF8Case, AsciiUpperCaseKeepsEveryOtherByte)
+{
+    // The dotless i and the German umlaut stay, so byte positions agree.
+    const std::string text = "a\xC4\xB1<b\xC3\xA4z>";
+    const std::string upper = AsciiUpperCase(text);
+    EXPECT_EQ(upper, "A\xC4\xB1<B\xC3\xA4Z>");
+    EXPECT_EQ(upper.size(), text.size());
+}
+
 // The case tables against the Unicode data of the machine's Python.
 TEST(UTF8Case, AgreesWithPythonForEverySimpleMapping)
 {
@@ -69,6 +78,78 @@ TEST(UTF8Case, AgreesWithPythonForEverySimpleMapping)
             ADD_FAILURE() << "case of " << fields[0];
     }
     EXPECT_EQ(failures, 0);
+}
+
+TEST(UTF8Primitives, DecodeIsStrict)
+{
+    const struct {
+        const char* text;
+        size_t length;
+        uint32_t codePoint;
+    } cases[] = {
+        {"A", 1, 0x41},
+        {"\xC3\xA4", 2, 0xE4},
+        {"\xE2\x82\xAC", 3, 0x20AC},
+        {"\xF0\x9F\x98\x80", 4, 0x1F600},
+        {"\xF4\x8F\xBF\xBF", 4, 0x10FFFF},
+        {"\xC0\xAF", 0, 0},         // overlong "/"
+        {"\xC1\xBF", 0, 0},         // overlong, 2 bytes
+        {"\xE0\x80\xAE", 0, 0},     // overlong ".", 3 bytes
+        {"\xF0\x80\x80\xAF", 0, 0}, // overlong "/", 4 bytes
+        {"\xED\xA0\x80", 0, 0},     // a surrogate
+        {"\xF4\x90\x80\x80", 0, 0}, // above U+10FFFF
+        {"\xF5\x80\x80\x80", 0, 0},
+        {"\x80", 0, 0},
+        {"\xE2\x82", 0, 0}, // cut short
+        {"\xE2\x41\x41", 0, 0},
+    };
+    for (const auto& c : cases) {
+        uint32_t cp = 0;
+        EXPECT_EQ(DecodeUTF8(c.text, 0, cp), c.length) << c.text;
+        if (c.length > 0) {
+            EXPECT_EQ(cp, c.codePoint) << c.text;
+        }
+    }
+}
+
+TEST(UTF8Primitives, EncodeAndDecodeRoundTripEveryCodePoint)
+{
+    for (uint32_t cp = 0; cp <= 0x10FFFF; ++cp) {
+        if (cp >= 0xD800 && cp <= 0xDFFF)
+            continue;
+        std::string text;
+        AppendUTF8(text, cp);
+        uint32_t back = 0xFFFFFFFF;
+        ASSERT_EQ(DecodeUTF8(text, 0, back), text.size()) << cp;
+        ASSERT_EQ(back, cp);
+        ASSERT_EQ(UTF8Length(text), 1u);
+    }
+}
+
+TEST(UTF8Primitives, CleanReplacesEveryInvalidByte)
+{
+    EXPECT_EQ(CleanUTF8("a\xC3\xA4\xF0\x9F\x98\x80"), "a\xC3\xA4\xF0\x9F\x98\x80");
+    EXPECT_EQ(CleanUTF8("a\xC0\xAF"
+                        "b"),
+              "a\xEF\xBF\xBD\xEF\xBF\xBD"
+              "b");
+    EXPECT_EQ(CleanUTF8("\xE2\x82"), "\xEF\xBF\xBD\xEF\xBF\xBD");
+    EXPECT_EQ(CleanUTF8(std::string("\0\xFF", 2)), std::string("\0\xEF\xBF\xBD", 4));
+}
+
+TEST(AsciiPrimitives, HexDigitsAndUpperCase)
+{
+    for (int b = 0; b < 256; ++b) {
+        const char c = static_cast<char>(b);
+        const std::string digits = "0123456789abcdef";
+        const size_t lower = digits.find(static_cast<char>(b >= 'A' && b <= 'F' ? b + 32 : b));
+        EXPECT_EQ(HexDigitValue(c), b != 0 && lower != std::string::npos ? static_cast<int>(lower) : -1) << b;
+        EXPECT_EQ(AsciiUpperCase(c), b >= 'a' && b <= 'z' ? static_cast<char>(b - 32) : c) << b;
+    }
+    EXPECT_EQ(HexDigitChar(0), '0');
+    EXPECT_EQ(HexDigitChar(0xAB), 'B');
+    // Only ASCII letters change: no locale, and UTF-8 bytes stay as they are.
+    EXPECT_EQ(AsciiUpperCase(std::string("iz\xC3\xA4-09")), "IZ\xC3\xA4-09");
 }
 
 TEST(Trim, BlanksAndControlCharacters)
@@ -153,6 +234,12 @@ TEST(StringReplaceAll, EveryLengthCombination)
     } cases[] = {
         {"a;b;c", ";", ",", "a,b,c"},
         {"abb", "ab", "ba", "bba"}, // the replacement forms the next match
+        // Equal lengths are changed in place and scanned on by one byte, so a
+        // replacement can match again; other lengths move past the old text,
+        // as a rescan could grow the text without end ("a" by "aa").
+        {"aaa", "aa", "ba", "bba"},
+        {"aaa", "aa", "bax", "baxa"},
+        {"aaa", "a", "aa", "aaaaaa"},
         {"aXbXc", "X", "", "abc"},
         {"text", "", "x", "text"},
         {"a.b", ".", "::", "a::b"},

@@ -191,6 +191,13 @@ TEST(ParseNumberList, SkipsRangesBeyondTheCap)
     EXPECT_EQ(result.size(), kMaxNumberListCount);
     ParseNumberList("0,1-1000000", false, false, 0, result);
     EXPECT_EQ(result, TIntArray{0});
+    // Single numbers count too: a full list takes no more.
+    ParseNumberList("1-1000000,5,6,7", false, false, 0, result);
+    EXPECT_EQ(result.size(), kMaxNumberListCount);
+    EXPECT_EQ(result.back(), 1000000);
+    ParseNumberList("1-999999,5,6,7", false, false, 0, result);
+    EXPECT_EQ(result.size(), kMaxNumberListCount);
+    EXPECT_EQ(result.back(), 5);
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "QorByteArrays.h"
 
+#include "TestSupport.h"
+
 #include <gtest/gtest.h>
 #include <sstream>
 
@@ -11,6 +13,26 @@ TByteArr B(std::initializer_list<int> AValues)
     for (int v : AValues)
         bytes.push_back(static_cast<uint8_t>(v));
     return bytes;
+}
+
+TEST(QorByteArrays, Base64AgreesWithCoreutils)
+{
+    EXPECT_EQ(EncodeBase64(""), "");
+    EXPECT_EQ(EncodeBase64("f"), "Zg==");
+    EXPECT_EQ(EncodeBase64("fo"), "Zm8=");
+    EXPECT_EQ(EncodeBase64("foo"), "Zm9v");
+    if (!tktest::HaveTool("base64"))
+        GTEST_SKIP() << "no base64 tool";
+    tktest::TempDir dir;
+    std::string bytes;
+    for (int i = 0; i < 300; ++i)
+        bytes += static_cast<char>((i * 37 + 11) & 0xFF);
+    for (size_t length : {1u, 2u, 3u, 4u, 5u, 299u, 300u}) {
+        const std::string piece = bytes.substr(0, length);
+        tktest::WriteFileBytes(dir.file("in"), piece);
+        const std::string expected = tktest::RunCommand("base64 -w0 " + tktest::ShellQuote(dir.file("in")));
+        EXPECT_EQ(EncodeBase64(piece), expected) << length;
+    }
 }
 
 TEST(QorByteArrays, HexToBytes)

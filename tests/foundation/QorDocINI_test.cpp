@@ -7,6 +7,8 @@
 #include <csignal>
 #include <filesystem>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -108,10 +110,14 @@ TEST(QorDocINI, ParsingRules)
         {"lines before the first header are comments", "k=v\n[a]\nx=1", {"a"}, {{"x", "1"}}, Crlf("k=v\n[a]\nx=1\n")},
         {"[] and [a]b are comments", "[a]\n[]\n[a]b\nx=1", {"a"}, {{"x", "1"}}, Crlf("[a]\n[]\n[a]b\nx=1\n")},
         {"comment char only as first byte", "[a]\n#c=1\n  #d=2", {"a"}, {{"  #d", "2"}}, Crlf("[a]\n#c=1\n  #d=2\n")},
-        {"one-byte lines skipped", "[a]\nx\n=\nk=v\n#\n", {"a"}, {{"k", "v"}}, Crlf("[a]\nk=v\n")},
+        {"one-byte lines are comments", "[a]\nx\n=\nk=v\n#\n;\n", {"a"}, {{"k", "v"}}, Crlf("[a]\nx\n=\nk=v\n#\n;\n")},
         {"text without line break is one line", "[a]", {}, {}, ""},
         {"CR breaks", "[a]\rk=v\r", {"a"}, {{"k", "v"}}, Crlf("[a]\nk=v\n")},
-        {"CRLF wins over lone LF", "[a]\r\nk=v\nw\r\n", {"a"}, {{"k", "v\nw"}}, "[a]\r\nk=v\nw\r\n"},
+        {"CR LF, LF and CR mixed",
+         "[a]\r\nk=v\nw\r\n\rj=1\r",
+         {"a"},
+         {{"k", "v"}, {"j", "1"}},
+         Crlf("[a]\nk=v\nw\nj=1\n")},
         {"next-line breaks", "[a]\xC2\x85k=v", {"a"}, {{"k", "v"}}, Crlf("[a]\nk=v\n")},
         {"line separators",
          "[a]\xE2\x80\xA8k=v\xE2\x80\xA8j=w",
@@ -184,6 +190,106 @@ TEST(QorDocINI, ParsingIntoAFilledDocumentMergesByName)
     EXPECT_EQ(SectionNames(doc), (std::vector<std::string>{"a", "b", "c"}));
     EXPECT_EQ(EntriesOf(doc, 0), (Pairs{{"newer", "4"}}));
     EXPECT_EQ(EntriesOf(doc, 1), (Pairs{{"keep", "2"}}));
+}
+
+TEST(QorDocINI, MixedLineBreaksLoseNoSettings)
+{
+    struct Case {
+        const char* name;
+        std::string text;
+        std::vector<std::string> sections;
+    };
+    const Case cases[] = {
+        {"one CR LF among LF lines", "[a]\nk=1\nx=2\r\n[b]\nj=2\n", {"a", "b"}},
+        {"section appended with LF to a CR LF file", "[a]\r\nk=1\r\n[b]\nj=2\n", {"a", "b"}},
+        {"old Mac line ends after CR LF", "[a]\r\nk=1\r[b]\rj=2", {"a", "b"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TDocINI doc;
+        ASSERT_TRUE(doc.SetText(c.text));
+        EXPECT_EQ(SectionNames(doc), c.sections);
+        EXPECT_EQ(doc.ReadString("a", "k", "?"), "1");
+        EXPECT_EQ(doc.ReadString("b", "j", "?"), "2");
+    }
+}
+
+TEST(QorDocINI, CommentsOfMergedTextAreKeptAndWritten)
+{
+    TDocINI doc;
+    ASSERT_TRUE(doc.SetText(Crlf("[a]\nold=1\n#about old\n[b]\nkeep=2\n#about keep\n")));
+    ASSERT_TRUE(doc.SetText(Crlf("#top\n[b]\n#\nnew=3\n;\n[c]\n#head of c\nx=4\n#after x\n[d]\n#last\n")));
+    EXPECT_EQ(doc.GetText(),
+              Crlf("#top\n[a]\nold=1\n#about old\n[b]\n#\nnew=3\n;\n[c]\n#head of c\nx=4\n#after x\n"
+                   "#last\n"));
+    // Reading what was written gives the same document.
+    TDocINI again;
+    ASSERT_TRUE(again.SetText(doc.GetText()));
+    EXPECT_EQ(again.GetText(), doc.GetText());
+}
+
+// Keys and section names whose lines would read back as something else.
+TEST(QorDocINI, UnreadableKeysAndSectionsAreNotWritten)
+{
+    struct Case {
+        const char* section;
+        const char* key;
+        const char* value;
+    };
+    const Case refused[] = {
+        {"s", "a=b", "1"},
+        {"s", "#k", "1"},
+        {"s", "", "1"},
+        {"s", "a\rb", "1"},
+        {"s", "a\nb", "1"},
+        {"", "k", "1"},
+        {"s]", "k", "1"},
+        {"s]\r\n[t", "k", "1"},
+        {"s\nt", "k", "1"},
+        // Only with this value would the line look like a header.
+        {"s", "[k", "v]"},
+        {"s", " [k", "v] "},
+    };
+    for (const Case& c : refused) {
+        SCOPED_TRACE(std::string(c.section) + " / " + c.key);
+        TDocINI doc;
+        doc.WriteString("kept", "k", "v");
+        const std::string before = doc.GetText();
+        doc.WriteString(c.section, c.key, c.value);
+        if (std::string(c.value) == "1") {
+            doc.WriteInteger(c.section, c.key, 1);
+            doc.WriteBool(c.section, c.key, true);
+        }
+        EXPECT_EQ(doc.GetText(), before);
+    }
+    for (const char* section : {"", "s]", "s]\r\n[t", "a\rb"}) {
+        TDocINI doc;
+        doc.AddSection(section, true);
+        doc.WriteStrArray2D(section, "t", {{"x"}});
+        EXPECT_EQ(doc.AddParsedSection(section, TKeyValueArrayObj(), true), -1);
+        EXPECT_TRUE(doc.Sections().empty()) << section;
+    }
+    for (const char* table : {"a=b", "#t", "t\r"}) {
+        TDocINI doc;
+        doc.WriteStrArray2D("s", table, {{"x"}});
+        EXPECT_TRUE(doc.Sections().empty()) << table;
+    }
+    TKeyValueArrayObj entries;
+    entries.Items.push_back({"a=b", "1"});
+    TDocINI doc;
+    EXPECT_EQ(doc.AddParsedSection("s", entries, false), -1);
+    EXPECT_TRUE(doc.Sections().empty());
+
+    // What is accepted comes back as written.
+    const Case accepted[] = {{"s", " k ", " v "}, {"[s", "k|1", "a]b"}, {"s", "[k]", "v"},
+                             {"s", ";k", "x"},    {"s", "  #k", "v"},   {"a|b", "k", "line\r\nbreak"}};
+    TDocINI written;
+    for (const Case& c : accepted)
+        written.WriteString(c.section, c.key, c.value);
+    TDocINI read;
+    ASSERT_TRUE(read.SetText(written.GetText()));
+    for (const Case& c : accepted)
+        EXPECT_EQ(read.ReadString(c.section, c.key, "?"), c.value) << c.section << " / " << c.key;
 }
 
 // ---- values ----
@@ -411,6 +517,33 @@ TEST(QorDocINI, DeleteListRemovesByPrefix)
     EXPECT_EQ(EntriesOf(repeated, 0), (Pairs{{"z", "3"}}));
 }
 
+TEST(QorDocINI, DeleteListRemovesEveryKeyThatHadThePrefix)
+{
+    TDocINI doc;
+    doc.SetText(Crlf("[s]\nfiles|0=a\nfiles|1=b\n#about b\nfiles|10=c\nfiles|11=d\n"));
+    EXPECT_TRUE(doc.DeleteList("s", "files|1"));
+    EXPECT_EQ(doc.GetText(), Crlf("[s]\nfiles|0=a\n#about b\n"));
+
+    // Keys after the list keep their place; what is left of a list is numbered from 0.
+    TDocINI after;
+    after.SetText(Crlf("[s]\nfiles|0=a\nfiles|1=b\nfiles|2=c\nfiles|10=d\nother|0=o\nfiles|11=e\nplain=p\n"));
+    EXPECT_TRUE(after.DeleteList("s", "files|1"));
+    EXPECT_EQ(EntriesOf(after, 0), (Pairs{{"files|0", "a"}, {"files|1", "c"}, {"other|0", "o"}, {"plain", "p"}}));
+}
+
+TEST(QorDocINI, RewritingATableReplacesOnlyItsCells)
+{
+    TDocINI doc;
+    doc.WriteString("s", "before", "1");
+    doc.WriteStrArray2D("s", "t", {{"a", "b"}, {"c"}});
+    doc.WriteString("s", "after", "2");
+    doc.WriteStrArray2D("s", "t", {{"x"}, {"y", "z"}});
+    EXPECT_EQ(EntriesOf(doc, 0),
+              (Pairs{{"before", "1"}, {"after", "2"}, {"t|0|0", "x"}, {"t|1|0", "y"}, {"t|1|1", "z"}}));
+    doc.WriteStrArray2D("s", "t", {});
+    EXPECT_EQ(EntriesOf(doc, 0), (Pairs{{"before", "1"}, {"after", "2"}}));
+}
+
 // ---- files ----
 
 TEST(QorDocINI, SaveAndLoad)
@@ -439,6 +572,28 @@ TEST(QorDocINI, SaveAndLoad)
     tktest::WriteFileBytes(dir.file("empty.ini"), "");
     EXPECT_FALSE(nothing.LoadFromFile(dir.file("empty.ini")));
     EXPECT_EQ(TDocINI::CreateFromFile(dir.file("missing.ini"))->GetText(), "");
+}
+
+TEST(QorDocINI, SavingAsAnotherUserLeavesAFileItMayNotWrite)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "needs root to act as another user";
+    tktest::SharedTempDir dir;
+    const std::string file = dir.file("settings.ini");
+    tktest::WriteFileBytes(file, "[a]\r\nk=1\r\n");
+    std::filesystem::permissions(file,
+                                 std::filesystem::perms::owner_read | std::filesystem::perms::owner_write |
+                                     std::filesystem::perms::group_read | std::filesystem::perms::others_read);
+    const int saved = tktest::RunAsUnprivileged([&] {
+        TDocINI doc;
+        doc.WriteString("a", "k", "2");
+        return doc.SaveToFile(file) ? 1 : 0;
+    });
+    EXPECT_EQ(saved, 0);
+    EXPECT_EQ(tktest::ReadFileBytes(file), "[a]\r\nk=1\r\n");
+    struct stat st { };
+    ASSERT_EQ(::stat(file.c_str(), &st), 0);
+    EXPECT_EQ(st.st_uid, 0u);
 }
 
 TEST(QorDocINI, FailedSaveReportsFalseAndKeepsTheOldFile)

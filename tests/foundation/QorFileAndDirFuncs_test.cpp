@@ -167,6 +167,16 @@ TEST_F(FolderFuncs, SubFolderListingAndHasSubFolders)
 
     GetSubFolderInfos((root / "missing").string(), list);
     EXPECT_TRUE(list.empty());
+
+    // Without the per-child checks the same folders come back, none marked.
+    GetSubFolderInfos(root.string(), list, false);
+    std::sort(list.begin(), list.end(), [](const TDirInfoRec& a, const TDirInfoRec& b) { return a.Name < b.Name; });
+    ASSERT_EQ(list.size(), 4u);
+    for (size_t i = 0; i < 4; ++i) {
+        EXPECT_EQ(list[i].Name, names[i]);
+        EXPECT_EQ(list[i].Path, (root / names[i]).string());
+        EXPECT_FALSE(list[i].HasSubFolders) << names[i];
+    }
 }
 
 class EnvGuard {

@@ -3,12 +3,14 @@
 #include "QorTextFiles.h"
 #include "TestSupport.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
 #include <random>
 #include <set>
 #include <thread>
@@ -29,7 +31,7 @@ std::vector<std::string> Relative(const TStrArray& APaths, const fs::path& ARoot
     std::vector<std::string> out;
     const std::string prefix = ARoot.string() + "/";
     for (const std::string& p : APaths)
-        out.push_back(p.rfind(prefix, 0) == 0 ? p.substr(prefix.size()) : "OUTSIDE:" + p);
+        out.push_back(p.starts_with(prefix) ? p.substr(prefix.size()) : "OUTSIDE:" + p);
     std::sort(out.begin(), out.end());
     return out;
 }
@@ -232,7 +234,7 @@ TEST_F(FinderTree, EventsSeeEveryEntryWithCountsAfterIt)
     };
     finder.OnEntryDone = [&](TFileFinderObj&, const std::string& AFolder, const std::string& APath, int64_t, int64_t,
                              int64_t, int64_t) {
-        EXPECT_EQ(APath.rfind(AFolder, 0), 0u);
+        EXPECT_TRUE(APath.starts_with(AFolder));
         log.push_back("done " + APath);
     };
     ASSERT_TRUE(finder.Execute());
@@ -493,8 +495,9 @@ TEST(FileFinder, FilesByPrefixAndExtension)
     EXPECT_EQ(result, (TStrArray{"/x/sub/a.txt", "/x/d.txt", "/x.txt"}));
 }
 
-// The only-text-files switch reads files in chunks; its answers must be those
-// of IsBinaryFile, which loads and decodes each file whole.
+// The only-text-files switch and IsBinaryFile read files in chunks; their
+// answers must be those of the rule itself: a control byte in the text the
+// whole file loads and decodes to.
 TEST(FileFinder, OnlyTextFilesAgreesWithTheTextFileReader)
 {
     tktest::TempDir dir;
@@ -609,7 +612,13 @@ TEST(FileFinder, OnlyTextFilesAgreesWithTheTextFileReader)
     const std::set<std::string> accepted(finder.FileList.begin(), finder.FileList.end());
     for (const std::string& name : names) {
         const std::string path = (root / name).string();
-        EXPECT_EQ(accepted.count(path) == 1, !IsBinaryFile(path)) << name;
+        const bool binary = IsBinaryText(LoadTextFile(path));
+        EXPECT_EQ(accepted.count(path) == 1, !binary) << name;
+        EXPECT_EQ(IsBinaryFile(path), binary) << name;
+        const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        ASSERT_GE(fd, 0);
+        EXPECT_EQ(IsBinaryFile(fd), binary) << name;
+        ::close(fd);
     }
     EXPECT_EQ(finder.FilesFound(), static_cast<int64_t>(names.size()));
     // Both answers occur often enough for the comparison to mean something.
@@ -617,24 +626,11 @@ TEST(FileFinder, OnlyTextFilesAgreesWithTheTextFileReader)
     EXPECT_LT(accepted.size(), names.size() * 4 / 5);
 }
 
-// Bytes this process has read through read(2) so far; -1 where the kernel
-// does not tell.
-int64_t BytesReadByThisProcess()
-{
-    std::ifstream io("/proc/self/io");
-    std::string key;
-    int64_t value = 0;
-    while (io >> key >> value)
-        if (key == "rchar:")
-            return value;
-    return -1;
-}
-
 // A large file with a control character near its start is told apart without
 // reading the rest, whatever the encoding its start announces.
 TEST(FileFinder, OnlyTextFilesStopsAtTheFirstControlCharacter)
 {
-    if (BytesReadByThisProcess() < 0)
+    if (tktest::BytesReadByThisProcess() < 0)
         GTEST_SKIP() << "no read accounting here";
     constexpr uintmax_t kSize = 256ull * 1024 * 1024;
     const struct Case {
@@ -659,9 +655,9 @@ TEST(FileFinder, OnlyTextFilesStopsAtTheFirstControlCharacter)
             GTEST_SKIP() << "no sparse files here";
         TFileFinderObj finder(dir.str(), false);
         finder.OnlyTextFiles = true;
-        const int64_t before = BytesReadByThisProcess();
+        const int64_t before = tktest::BytesReadByThisProcess();
         ASSERT_TRUE(finder.Execute()) << c.name;
-        const int64_t read = BytesReadByThisProcess() - before;
+        const int64_t read = tktest::BytesReadByThisProcess() - before;
         EXPECT_TRUE(finder.FileList.empty()) << c.name;
         EXPECT_LT(read, 4 * 1024 * 1024) << c.name;
     }
@@ -707,6 +703,87 @@ TEST(FileFinder, FindersOnSeveralThreadsAreIndependent)
         EXPECT_EQ(counts[t], 200u);
         EXPECT_EQ(totals[t], 20 * (1 + 3 + 5 + 7 + 9 + 11 + 13 + 15 + 17 + 19));
     }
+}
+
+// A chain of ALevels folders "d" below ARoot with a file at the bottom, made
+// and removed through descriptors: its paths are longer than the system takes.
+void MakeDeepChain(const fs::path& ARoot, int ALevels, const std::string& ALeaf)
+{
+    int fd = ::open(ARoot.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    for (int level = 0; fd >= 0 && level < ALevels; ++level) {
+        ::mkdirat(fd, "d", 0755);
+        const int child = ::openat(fd, "d", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        ::close(fd);
+        fd = child;
+    }
+    ASSERT_GE(fd, 0);
+    const int leaf = ::openat(fd, ALeaf.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+    ASSERT_GE(leaf, 0);
+    ASSERT_EQ(::write(leaf, "leaf", 4), 4);
+    ::close(leaf);
+    ::close(fd);
+}
+
+void RemoveDeepChain(const fs::path& ARoot, int ALevels, const std::string& ALeaf)
+{
+    int fd = ::open(ARoot.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    for (int level = 0; fd >= 0 && level < ALevels; ++level) {
+        const int child = ::openat(fd, "d", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        ::close(fd);
+        fd = child;
+    }
+    if (fd < 0)
+        return;
+    ::unlinkat(fd, ALeaf.c_str(), 0);
+    for (int level = 0; level < ALevels; ++level) {
+        const int parent = ::openat(fd, "..", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        ::close(fd);
+        fd = parent;
+        ::unlinkat(fd, "d", AT_REMOVEDIR);
+    }
+    ::close(fd);
+}
+
+// A tree far deeper than the path limit, searched with few file descriptors
+// to spare: every level is searched, and other work still gets descriptors.
+TEST(FileFinder, DeepTreesNeedFewFileDescriptors)
+{
+    tktest::TempDir dir;
+    constexpr int kLevels = 3000;
+    MakeDeepChain(dir.path(), kLevels, "leaf.txt");
+    std::string deepest = dir.str();
+    for (int level = 0; level < kLevels; ++level)
+        deepest += "/d";
+    deepest += "/leaf.txt";
+
+    rlimit saved{};
+    ::getrlimit(RLIMIT_NOFILE, &saved);
+    rlimit lowered = saved;
+    lowered.rlim_cur = 256;
+    ::setrlimit(RLIMIT_NOFILE, &lowered);
+    TFileFinderObj finder(dir.str(), true);
+    finder.ListFolders = true;
+    int mostOpen = 0;
+    finder.OnFolderEntered = [&](TFileFinderObj&, const std::string&, int64_t, int64_t, int64_t, int64_t) {
+        // No descriptor left even to look counts as too many.
+        std::error_code error;
+        int open = 0;
+        for (fs::directory_iterator it("/proc/self/fd", error); !error && it != fs::directory_iterator();
+             it.increment(error))
+            ++open;
+        if (error)
+            open = 1 << 20;
+        mostOpen = std::max(mostOpen, open);
+    };
+    const bool searched = finder.Execute();
+    ::setrlimit(RLIMIT_NOFILE, &saved);
+    RemoveDeepChain(dir.path(), kLevels, "leaf.txt");
+
+    ASSERT_TRUE(searched);
+    EXPECT_EQ(finder.FoldersFound(), kLevels);
+    ASSERT_EQ(finder.FileList.size(), 1u);
+    EXPECT_TRUE(finder.FileList[0] == deepest) << "the file at the bottom is listed under its full path";
+    EXPECT_LT(mostOpen, 16);
 }
 
 } // namespace

@@ -138,4 +138,52 @@ TEST(QorNumbers, LongNumbersMatchPython)
     }
 }
 
+// Numbers that span many chunks and limbs, in every direction, with digits at
+// or above the source base (weighted like any other) and leading zeros.
+TEST(QorNumbers, ChunkedConversionMatchesPython)
+{
+    if (!tktest::HaveTool("/usr/bin/python3"))
+        GTEST_SKIP() << "python3 not found";
+    const std::string alphabet = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
+    std::mt19937 random(124);
+    struct Case {
+        std::string text;
+        int source;
+        int target;
+    };
+    std::vector<Case> cases;
+    for (int length : {1, 9, 17, 18, 19, 64, 200, 2500})
+        for (int source : {2, 3, 10, 16, 36, 62})
+            for (int target : {2, 7, 10, 16, 36, 62}) {
+                std::string text(random() % 3 == 0 ? "00" : "");
+                for (int i = 0; i < length; ++i)
+                    text += alphabet[random() % (random() % 4 == 0 ? 62 : static_cast<unsigned>(source))];
+                cases.push_back({text, source, target});
+            }
+    std::ostringstream script;
+    script << "A='" << alphabet << "'\n"
+           << "def conv(n,b):\n"
+              "  s=''\n"
+              "  while n: s=A[n%b]+s; n//=b\n"
+              "  return s or '0'\n"
+              "def parse(t,b):\n"
+              "  n=0\n"
+              "  for c in (t.upper() if b<=36 else t): n=n*b+A.index(c)\n"
+              "  return n\n";
+    for (const Case& c : cases)
+        script << "print(conv(parse('" << c.text << "'," << c.source << ")," << c.target << "))\n";
+    int exitCode = -1;
+    const std::string output = tktest::RunCommand("/usr/bin/python3 -c " + tktest::ShellQuote(script.str()), &exitCode);
+    ASSERT_EQ(exitCode, 0);
+    std::istringstream lines(output);
+    for (const Case& c : cases) {
+        std::string expected;
+        std::getline(lines, expected);
+        if (c.source == c.target)
+            continue; // digits are then taken as written, leading zeros included
+        EXPECT_EQ(Convert(c.text, static_cast<uint8_t>(c.source), static_cast<uint8_t>(c.target)), expected)
+            << c.text.substr(0, 40) << " from " << c.source << " to " << c.target;
+    }
+}
+
 } // namespace

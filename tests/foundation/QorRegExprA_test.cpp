@@ -1,5 +1,7 @@
 #include "QorRegExprA.h"
 
+#include "RegExprReference.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -36,6 +38,18 @@ TEST(TRegExprA, AllMatchesInOrder)
          "a\xff"
          "b\xc3",
          {"b"}}, // invalid UTF-8 in the subject is tolerated
+        {"a",
+         "",
+         "a\xff"
+         "a\xc3"
+         "a",
+         {"a", "a", "a"}},
+        {"a$",
+         "",
+         "a\xff"
+         "a",
+         {"a"}}, // an invalid byte is no end of the text
+        {"\\d+", "", std::string(5000, ' ') + "12" + std::string(5000, ' ') + "345", {"12", "345"}},
         {"(?i)straße", "", "STRASSE Straße", {"Straße"}},
     };
     for (const auto& c : cases) {
@@ -189,6 +203,41 @@ TEST(TRegExprA, RunawayBacktrackingStopsWithAnError)
     EXPECT_FALSE(re.Exec(input));
     EXPECT_FALSE(re.OK);
     EXPECT_EQ(re.ErrorText, "Unknown Error");
+}
+
+// A pattern that costs a little more at each start position: the whole search
+// is bounded, not only the work at one position.
+TEST(TRegExprA, WorkOfOneSearchIsBoundedAcrossStartPositions)
+{
+    for (const std::string tail : {"x", "x\xff"}) {
+        TRegExprA re("\\s+$");
+        EXPECT_FALSE(re.Exec(std::string(80000, ' ') + tail));
+        EXPECT_FALSE(re.OK);
+        EXPECT_EQ(re.ErrorText, "Unknown Error");
+    }
+    // Costly positions within the budget do not stop a search that finds its
+    // match further on.
+    TRegExprA re("\\s+$");
+    const std::string input = std::string(1000, ' ') + "x" + std::string(3, ' ');
+    ASSERT_TRUE(re.Exec(input));
+    EXPECT_EQ(re.MatchPos(0), 1002);
+    EXPECT_EQ(re.MatchLen(0), 3);
+    EXPECT_TRUE(re.OK);
+}
+
+// Subjects with stray bytes are searched run by run; the matches must be the
+// ones PCRE2 finds over the whole subject.
+TEST(TRegExprA, InvalidSubjectsMatchAsPcre2sTolerantMatching)
+{
+    const std::vector<std::string> patterns = {"a",   "\\w+",    "x*",   "$",      "^",   "(?m)^", "(?m)$",    "\\b\\w",
+                                               "\\B", "(?<=a)b", ".",    "[^x]+",  "a$",  "\\s*",  "\\d|$",    "(?=b)",
+                                               "\\z", "\\Aa",    "a\\Z", "(?s).+", "\\X", "\\R",   "é|\\x{FF}"};
+    const std::vector<std::string> pieces = {"a",    "b",    " ",    "\n",          "1", "\xc3\xa9", "\xe2\x82\xac",
+                                             "\xff", "\xc3", "\x80", "\xed\xa0\x80"};
+    std::string pattern;
+    std::string subject;
+    EXPECT_FALSE((FindDisagreement<8, TRegExprA>(patterns, pieces, 14, pattern, subject)))
+        << pattern << " in \"" << subject << "\"";
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "QorRegExprW.h"
 
+#include "RegExprReference.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -87,6 +89,42 @@ TEST(TRegExprW, StrayBytesMatchNothingButSurviveAroundMatches)
     ASSERT_TRUE(re.Exec(input));
     EXPECT_EQ(re.Match(0), u"a");
     EXPECT_EQ(re.MatchPos(0), 2);
+}
+
+TEST(TRegExprW, WorkOfOneSearchIsBoundedAcrossStartPositions)
+{
+    TRegExprW re(u"\\s+$");
+    EXPECT_FALSE(re.Exec(std::u16string(80000, u' ') + u"x"));
+    EXPECT_FALSE(re.OK);
+    // Every match of a text with stray bytes, in order.
+    TRegExprW each(u"a");
+    const std::u16string input = TRegExprW::ToWide("a\xff"
+                                                   "a\xc3"
+                                                   "a");
+    std::vector<int32_t> positions;
+    for (bool ok = each.Exec(input); ok; ok = each.ExecNext())
+        positions.push_back(each.MatchPos(0));
+    EXPECT_EQ(positions, (std::vector<int32_t>{1, 3, 5}));
+}
+
+TEST(TRegExprW, InvalidSubjectsMatchAsPcre2sTolerantMatching)
+{
+    const std::vector<std::u16string> patterns = {u"a",     u"\\w+",   u"x*",      u"$",      u"(?m)^",
+                                                  u"(?m)$", u"\\b\\w", u"(?<=a)b", u".",      u"[^x]+",
+                                                  u"\\s*",  u"\\z",    u"\\Aa",    u"(?s).+", u"\\X"};
+    const std::vector<std::u16string> pieces = {u"a",
+                                                u"b",
+                                                u" ",
+                                                u"\n",
+                                                u"é",
+                                                u"𝄞",
+                                                std::u16string(1, char16_t(0xDC80)),
+                                                std::u16string(1, char16_t(0xD800)),
+                                                std::u16string(1, char16_t(0xDFFF))};
+    std::u16string pattern;
+    std::u16string subject;
+    EXPECT_FALSE((FindDisagreement<16, TRegExprW>(patterns, pieces, 16, pattern, subject)))
+        << TRegExprW::FromWide(pattern) << " in \"" << TRegExprW::FromWide(subject) << "\"";
 }
 
 } // namespace

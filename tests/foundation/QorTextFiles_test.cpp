@@ -7,6 +7,11 @@
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <optional>
+#include <atomic>
+#include <chrono>
+#include <thread>
+#include <poll.h>
+#include <sys/inotify.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -260,6 +265,25 @@ TEST(QorTextFilesLoad, IsBinaryFile)
 
 // ---------------------------------------------------------------------------
 // Saving
+
+// A large file with a control character near its start is told apart without
+// reading the rest.
+TEST(QorTextFilesLoad, IsBinaryFileStopsAtTheFirstControlCharacter)
+{
+    if (tktest::BytesReadByThisProcess() < 0)
+        GTEST_SKIP() << "no read accounting here";
+    TempDir dir;
+    const std::string file = dir.file("large.log");
+    WriteFileBytes(file, "plain text\x01");
+    std::error_code ec;
+    fs::resize_file(file, 256u << 20, ec); // sparse: the rest reads as zero bytes
+    struct stat st { };
+    if (ec || ::stat(file.c_str(), &st) != 0 || st.st_blocks * 512 >= (128 << 20))
+        GTEST_SKIP() << "no sparse files here";
+    const int64_t before = tktest::BytesReadByThisProcess();
+    EXPECT_TRUE(IsBinaryFile(file));
+    EXPECT_LT(tktest::BytesReadByThisProcess() - before, 4 << 20);
+}
 
 TEST(QorTextFilesSave, WritesEachCode)
 {
@@ -561,6 +585,153 @@ TEST(QorTextFilesSave, FailedReplaceLeavesOldFileByteForByte)
         ++entries;
     }
     EXPECT_EQ(entries, 1u) << "a temporary file was left behind";
+}
+
+// Files of other users, read-only files and links, saved by a user without
+// root's rights: a file the user may not write stays as it is.
+TEST(QorTextFilesSave, UnprivilegedUserCannotReplaceWhatItMayNotWrite)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "needs root to act as another user";
+    tktest::SharedTempDir dir;
+    constexpr unsigned kNobody = 65534;
+    constexpr unsigned kOtherGroup = 100;
+    struct Case {
+        const char* name;
+        unsigned owner;
+        unsigned group;
+        fs::perms mode;
+        bool saved;
+        unsigned groupAfter;
+    };
+    const fs::perms rw_r_r =
+        fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::others_read;
+    const fs::perms r_r_r = fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read;
+    const fs::perms rw_rw_r = rw_r_r | fs::perms::group_write;
+    const Case cases[] = {
+        {"root.txt", 0, 0, rw_r_r, false, 0},
+        {"own-read-only.txt", kNobody, kNobody, r_r_r, false, kNobody},
+        // Writable through its group: saved, and the group is kept although
+        // the owner cannot be.
+        {"group.txt", 0, kOtherGroup, rw_rw_r, true, kOtherGroup},
+    };
+    for (const Case& c : cases) {
+        WriteFileBytes(dir.file(c.name), "old");
+        ASSERT_EQ(::chown(dir.file(c.name).c_str(), c.owner, c.group), 0);
+        fs::permissions(dir.file(c.name), c.mode);
+    }
+    for (const TSaveMode mode : {TSaveMode::Replace, TSaveMode::Append}) {
+        const int results = tktest::RunAsUnprivileged(
+            [&] {
+                int bits = 0;
+                for (size_t i = 0; i < std::size(cases); ++i)
+                    bits |= SaveTextFile("new", dir.file(cases[i].name), 65001, mode) ? 1 << i : 0;
+                return bits;
+            },
+            {kOtherGroup});
+        ASSERT_GE(results, 0);
+        for (size_t i = 0; i < std::size(cases); ++i) {
+            const Case& c = cases[i];
+            SCOPED_TRACE(c.name);
+            EXPECT_EQ((results >> i & 1) == 1, c.saved);
+            struct stat st { };
+            ASSERT_EQ(::stat(dir.file(c.name).c_str(), &st), 0);
+            EXPECT_EQ(st.st_gid, c.groupAfter);
+            EXPECT_EQ(fs::status(dir.file(c.name)).permissions() & fs::perms::all, c.mode);
+            if (!c.saved) {
+                EXPECT_EQ(st.st_uid, c.owner);
+                EXPECT_EQ(ReadFileBytes(dir.file(c.name)), "old");
+            }
+        }
+        for (const Case& c : cases)
+            WriteFileBytes(dir.file(c.name), "old");
+    }
+}
+
+TEST(QorTextFilesSave, DanglingLinkIsSavedThroughToItsTarget)
+{
+    TempDir dir;
+    fs::create_directories(dir.file("real"));
+    fs::create_symlink("real/settings.ini", dir.file("link.ini"));
+    fs::create_symlink("link.ini", dir.file("second.ini"));
+    ASSERT_TRUE(SaveTextFile("first", dir.file("second.ini"), 65001));
+    EXPECT_TRUE(fs::is_symlink(dir.file("link.ini")));
+    EXPECT_TRUE(fs::is_symlink(dir.file("second.ini")));
+    EXPECT_EQ(ReadFileBytes(dir.file("real/settings.ini")), "first");
+
+    // A chain of links that never ends is refused, and stays as it was.
+    fs::create_symlink("loop-b", dir.file("loop-a"));
+    fs::create_symlink("loop-a", dir.file("loop-b"));
+    EXPECT_FALSE(SaveTextFile("x", dir.file("loop-a"), 65001));
+    EXPECT_TRUE(fs::is_symlink(dir.file("loop-a")));
+}
+
+TEST(QorTextFilesSave, FailedAppendLeavesTheOldContent)
+{
+    TempDir dir;
+    const std::string file = dir.file("log.txt");
+    const std::string old = "twelve bytes";
+    WriteFileBytes(file, old);
+    {
+        auto previous = std::signal(SIGXFSZ, SIG_IGN);
+        ScopedLimit limit(RLIMIT_FSIZE, 65536);
+        EXPECT_FALSE(SaveTextFile(std::string(200000, 'x'), file, 65001, TSaveMode::Append));
+        std::signal(SIGXFSZ, previous);
+    }
+    EXPECT_EQ(ReadFileBytes(file), old);
+}
+
+// ---------------------------------------------------------------------------
+// Files that change while they are read
+
+// A writer thread appends to the file each time it is read from, faster than
+// it is read, as a busy log does; the read must end all the same.
+TEST(QorTextFilesLoad, GrowingFileIsReadAsFarAsItReachedAtOpening)
+{
+    TempDir dir;
+    const std::string file = dir.file("growing.log");
+    const size_t initial = 4u << 20;
+    WriteFileBytes(file, std::string(initial, 'a'));
+    const int watch = ::inotify_init1(IN_CLOEXEC | IN_NONBLOCK);
+    ASSERT_GE(watch, 0);
+    ASSERT_GE(::inotify_add_watch(watch, file.c_str(), IN_ACCESS), 0);
+    std::atomic<bool> stop{false};
+    std::thread writer([&] {
+        const int fd = ::open(file.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+        const std::string piece(2u << 20, 'b');
+        size_t written = 0;
+        char events[4096];
+        while (fd >= 0 && !stop) {
+            pollfd ready{watch, POLLIN, 0};
+            if (::poll(&ready, 1, 20) <= 0)
+                continue;
+            while (::read(watch, events, sizeof events) > 0) { }
+            // Grows only after the reader has opened the file and started reading.
+            if (written < (64u << 20) && ::write(fd, piece.data(), piece.size()) > 0)
+                written += piece.size();
+        }
+        if (fd >= 0)
+            ::close(fd);
+    });
+    const std::string text = LoadTextFileWithEncoding(file, 65001);
+    const auto sizeNow = fs::file_size(file);
+    const std::string detected = LoadTextFile(file);
+    for (int wait = 0; wait < 200 && fs::file_size(file) == initial; ++wait)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    stop = true;
+    writer.join();
+    ::close(watch);
+    EXPECT_GT(fs::file_size(file), initial) << "the file did not grow while it was read";
+    EXPECT_EQ(text.size(), initial);
+    EXPECT_EQ(detected.size(), sizeNow);
+}
+
+TEST(QorTextFilesLoad, FilesWithoutASizeAreReadToTheirEnd)
+{
+    // Files under /proc report the size 0 and have content all the same.
+    const std::string text = LoadTextFile("/proc/self/status");
+    EXPECT_NE(text.find("Name:"), std::string::npos);
+    EXPECT_NE(text.find("Threads:"), std::string::npos);
 }
 
 } // namespace
@@ -879,6 +1050,10 @@ TEST(QorTextFilesUTF16, Helpers)
     EXPECT_EQ(UTF16ToUTF8(std::u16string{0xD83D, 0xDE00, 0xE9}), "\xF0\x9F\x98\x80\xC3\xA9");
     EXPECT_EQ(UTF16ToUTF8(std::u16string{0xDE00, 0x41, 0xD83D}), "?A?");
     EXPECT_EQ(UTF8ToUTF16("\xF0\x9F\x98\x80\xE9"), (std::u16string{0xD83D, 0xDE00, 0xE9}));
+    // Overlong "/" and "." stay their bytes' own characters, never the plain ones.
+    EXPECT_EQ(UTF8ToUTF16("a\xC0\xAF"), (std::u16string{'a', 0xC0, 0xAF}));
+    EXPECT_EQ(UTF8ToUTF16("\xE0\x80\xAE"), (std::u16string{0xE0, 0x80, 0xAE}));
+    EXPECT_EQ(UTF8ToUTF16("\xF0\x80\x80\xAF"), (std::u16string{0xF0, 0x80, 0x80, 0xAF}));
 }
 
 } // namespace

@@ -27,13 +27,15 @@ TEST(QorTypes, AlignmentVertical)
         TAlignmentVertical expected;
     } cases[] = {
         {"top", tavTop},       {"center", tavCenter},  {"bottom", tavBottom},
-        {"Bottom", tavCenter}, {"bottom ", tavCenter}, {"", tavCenter},
+        {"Bottom", tavCenter}, {"bottom ", tavCenter}, {"", tavCenter}, {"middle", tavCenter},
     };
     for (const auto& c : cases)
         EXPECT_EQ(AlignmentVerticalFromText(c.text, tavCenter), c.expected) << c.text;
     EXPECT_EQ(AlignmentVerticalFromIndex(0), tavTop);
     EXPECT_EQ(AlignmentVerticalFromIndex(1), tavCenter);
     EXPECT_EQ(AlignmentVerticalFromIndex(2), tavBottom);
+    EXPECT_EQ(AlignmentVerticalFromIndex(3), tavTop);
+    EXPECT_EQ(AlignmentVerticalFromIndex(-1), tavTop);
 }
 
 TEST(QorTypes, RegExReplaceAll)

@@ -11,6 +11,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <cstdio>
+#include <fcntl.h>
+#include <future>
 #include <cctype>
 #include <filesystem>
 #include <fstream>
@@ -174,9 +178,71 @@ TEST(HashByID, StreamIsHashedFromItsPosition)
     std::istringstream stream("xyzabc");
     stream.seekg(3);
     EXPECT_EQ(HashStreamByID(&stream, 6002, 16), "8EB208F7E05D987A9B044A8E98C6B087F15A0BFC");
-    // At its end, or no stream at all: the digest of the empty message.
+    // At its end but sound: the digest of the empty message.
+    stream.clear();
+    stream.seekg(0, std::ios::end);
     EXPECT_EQ(HashStreamByID(&stream, 6002, 16), HashStringByID("", 6002, 16));
-    EXPECT_EQ(HashStreamByID(nullptr, 6002, 16), HashStringByID("", 6002, 16));
+}
+
+// A stream that has already failed, or none at all, has no content to vouch
+// for: the empty text, not the digest of the empty message.
+TEST(HashByID, FailedOrMissingStreamsGiveEmptyText)
+{
+    for (const TIdVector& v : kIdVectors) {
+        EXPECT_EQ(HashStreamByID(nullptr, v.ID, 16), "") << v.ID;
+        std::istringstream read("abc");
+        std::string all;
+        read >> all >> all; // the second read fails at the end
+        ASSERT_TRUE(read.fail());
+        EXPECT_EQ(HashStreamByID(&read, v.ID, 16), "") << v.ID;
+        std::ifstream missing("/nonexistent/file", std::ios::binary);
+        EXPECT_EQ(HashStreamByID(&missing, v.ID, 16), "") << v.ID;
+    }
+    std::istringstream failed("abc");
+    failed.setstate(std::ios::failbit);
+    EXPECT_EQ(HashStreamMD5(&failed), "");
+    EXPECT_EQ(HashStreamSHA2_256(nullptr), "");
+}
+
+// A file swapped for a pipe between a check of its name and the opening must
+// not block the reader thread: the name is hashed as a file or not at all.
+TEST(HashByID, FileSwappedForAPipeNeverBlocks)
+{
+    tktest::TempDir dir;
+    const std::string target = dir.file("target");
+    const std::string other = dir.file("other");
+    tktest::WriteFileBytes(target, "abc");
+    ASSERT_EQ(::mkfifo(other.c_str(), 0600), 0);
+    const std::string digest = HashStringByID("abc", 5003, 16);
+
+    std::atomic<bool> stop{false};
+    std::thread swapper([&] {
+        while (!stop)
+            ::renameat2(AT_FDCWD, target.c_str(), AT_FDCWD, other.c_str(), RENAME_EXCHANGE);
+    });
+    auto hashing = std::async(std::launch::async, [&] {
+        int unexpected = 0;
+        for (int i = 0; i < 3000; ++i) {
+            const std::string result = HashFileByID(target, 5003, 16);
+            if (!result.empty() && result != digest)
+                ++unexpected;
+        }
+        return unexpected;
+    });
+    // A reader stuck in opening the pipe is released by a writer, so a fault
+    // fails the test instead of hanging the run.
+    const bool finished = hashing.wait_for(std::chrono::seconds(60)) == std::future_status::ready;
+    stop = true;
+    swapper.join();
+    if (!finished) {
+        for (const std::string& name : {target, other}) {
+            const int writer = ::open(name.c_str(), O_WRONLY | O_NONBLOCK);
+            if (writer >= 0)
+                ::close(writer);
+        }
+    }
+    EXPECT_TRUE(finished) << "a reader blocked on the pipe";
+    EXPECT_EQ(hashing.get(), 0);
 }
 
 TEST(HashByID, FilesThatCannotBeHashedGiveEmptyText)

@@ -141,6 +141,45 @@ TEST(HashText, EncodeTextPerEncoding)
     EXPECT_EQ(DecodeBytes(nullptr, Bytes({'a'})), "");
 }
 
+TEST(HashText, OverlongFormsEncodeAsInvalidBytes)
+{
+    // Overlong "/" and "." in 2-, 3- and 4-byte spellings: each byte is invalid
+    // input, never the plain character.
+    const struct {
+        const char* text;
+        size_t invalid;
+    } cases[] = {
+        {"a\xC0\xAF"
+         "b",
+         2},
+        {"a\xE0\x80\xAF"
+         "b",
+         3},
+        {"a\xF0\x80\x80\xAF"
+         "b",
+         4},
+        {"a\xC0\xAE"
+         "b",
+         2},
+        {"a\xE0\x80\xAE"
+         "b",
+         3},
+        {"a\xF0\x80\x80\xAE"
+         "b",
+         4},
+    };
+    for (const auto& c : cases) {
+        std::string ansi = "a" + std::string(c.invalid, '?') + "b";
+        EXPECT_EQ(EncodeText(c.text, TEncoding::ANSI()), TBytes(ansi.begin(), ansi.end())) << c.invalid;
+        EXPECT_EQ(EncodeText(c.text, TEncoding::ASCII()), TBytes(ansi.begin(), ansi.end())) << c.invalid;
+        std::string utf8 = "a";
+        for (size_t k = 0; k < c.invalid; ++k)
+            utf8 += "\xEF\xBF\xBD";
+        utf8 += "b";
+        EXPECT_EQ(EncodeText(c.text, TEncoding::UTF8()), TBytes(utf8.begin(), utf8.end())) << c.invalid;
+    }
+}
+
 TEST(WordCopies, AlignedAndUnalignedPathsAgree)
 {
     alignas(8) uint8_t src[40];

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
+#include <grp.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -103,6 +104,62 @@ std::string RunCommand(const std::string& command, int* exitCode)
     if (exitCode)
         *exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return output;
+}
+
+SharedTempDir::SharedTempDir()
+{
+    // /tmp itself, not TMPDIR: that may lie below a folder others cannot enter.
+    std::error_code ec;
+    const fs::path base = fs::is_directory("/tmp", ec) ? fs::path("/tmp") : fs::temp_directory_path();
+    std::string pattern = (base / "tinkola-shared-XXXXXX").string();
+    if (!mkdtemp(pattern.data())) {
+        std::perror("mkdtemp");
+        std::abort();
+    }
+    path_ = pattern;
+    fs::permissions(path_, fs::perms::all);
+}
+
+SharedTempDir::~SharedTempDir()
+{
+    std::error_code ec;
+    fs::remove_all(path_, ec);
+}
+
+int RunAsUnprivileged(const std::function<int()>& AWork, const std::vector<unsigned>& AGroups)
+{
+    constexpr unsigned kNobody = 65534;
+    std::fflush(nullptr);
+    const pid_t child = fork();
+    if (child < 0)
+        return -1;
+    if (child == 0) {
+        std::vector<gid_t> groups(AGroups.begin(), AGroups.end());
+        if (setgroups(groups.size(), groups.data()) != 0 || setresgid(kNobody, kNobody, kNobody) != 0 ||
+            setresuid(kNobody, kNobody, kNobody) != 0)
+            _exit(250);
+        int result = 249;
+        try {
+            result = AWork();
+        } catch (...) {
+        }
+        _exit(result);
+    }
+    int status = 0;
+    if (waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) >= 250)
+        return -1;
+    return WEXITSTATUS(status);
+}
+
+int64_t BytesReadByThisProcess()
+{
+    std::ifstream io("/proc/self/io");
+    std::string key;
+    int64_t value = 0;
+    while (io >> key >> value)
+        if (key == "rchar:")
+            return value;
+    return -1;
 }
 
 std::string DataFile(const std::string& relative) { return std::string(TK_TEST_DATA_DIR) + "/" + relative; }

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,20 @@ private:
     std::filesystem::path path_;
 };
 
+// A fresh folder that every user may enter and write (mode 0777), outside the
+// run's private root, for tests that drop their rights; removed with the object.
+class SharedTempDir {
+public:
+    SharedTempDir();
+    ~SharedTempDir();
+    SharedTempDir(const SharedTempDir&) = delete;
+    SharedTempDir& operator=(const SharedTempDir&) = delete;
+    std::string file(const std::string& name) const { return (path_ / name).string(); }
+
+private:
+    std::filesystem::path path_;
+};
+
 std::string ReadFileBytes(const std::string& path);
 void WriteFileBytes(const std::string& path, const std::string& bytes);
 
@@ -38,6 +53,16 @@ std::string ShellQuote(const std::string& text);
 
 // The root of the test run's temporary tree (HOME and the XDG folders live below it).
 const std::filesystem::path& TestRoot();
+
+// Runs AWork in a forked child as the unprivileged user and group 65534, with
+// AGroups as its only supplementary groups; gives AWork's result (0..249), or
+// -1 when the child could not be started or could not drop its rights. Needs
+// root; AWork must not use the test framework's assertions.
+int RunAsUnprivileged(const std::function<int()>& AWork, const std::vector<unsigned>& AGroups = {});
+
+// Bytes this process has read through read(2) so far; -1 where the kernel
+// does not tell.
+int64_t BytesReadByThisProcess();
 
 // Path of a file below tests/data.
 std::string DataFile(const std::string& relative);

@@ -1,0 +1,419 @@
+#include "FontListBox.h"
+
+#include "QorColorFuncs.h"
+
+#include <QFontMetrics>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QSignalBlocker>
+#include <QWheelEvent>
+#include <algorithm>
+
+namespace {
+
+constexpr int32_t kTextLeft = 8;
+constexpr int32_t kWheelItems = 3;
+
+// A sample's lines: split at CR LF, at least one.
+QStringList SplitLines(const std::string& AText) { return Utf8ToQString(AText).split(QStringLiteral("\r\n")); }
+
+int32_t TextHeight(const QFont& AFont, QPaintDevice* ADevice) { return QFontMetrics(AFont, ADevice).height(); }
+
+// Draws the lines one text height apart from ATop; gives their total height.
+int32_t DrawLines(QPainter& APainter, const QFont& AFont, TColor AColor, const std::string& AText, int32_t ATop)
+{
+    const QFontMetrics metrics(AFont, APainter.device());
+    APainter.setFont(AFont);
+    APainter.setPen(ColorToQColor(AColor));
+    int32_t y = ATop;
+    for (const QString& line : SplitLines(AText)) {
+        APainter.drawText(kTextLeft, y + metrics.ascent(), line);
+        y += metrics.height();
+    }
+    return y - ATop;
+}
+
+} // namespace
+
+TFontListBox::TFontListBox(QWidget* AParent) : QWidget(AParent), scrollBar_(new QScrollBar(Qt::Vertical, this))
+{
+    scrollBar_->setRange(0, 0);
+    scrollBar_->setPageStep(3);
+    scrollBar_->setFocusPolicy(Qt::NoFocus);
+    connect(scrollBar_, &QScrollBar::valueChanged, this, [this](int APosition) {
+        if (APosition < count_) {
+            topIndex_ = APosition;
+            update();
+        }
+    });
+    setFocusPolicy(Qt::ClickFocus);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    resize(100, 100);
+}
+
+void TFontListBox::SetCount(int32_t ACount)
+{
+    if (ACount == count_)
+        return;
+    if (OwnerData)
+        count_ = std::max<int32_t>(0, ACount);
+    ResetItems();
+}
+
+void TFontListBox::ResetItems()
+{
+    items_.assign(static_cast<size_t>(count_), TFontListBoxItemInfoRec{});
+    itemIndex_ = -1;
+    bottomFit_ = 0;
+    subTitleHeight_ = 0;
+    if (topIndex_ >= count_)
+        topIndex_ = 0;
+    const QSignalBlocker blocker(scrollBar_);
+    scrollBar_->setRange(0, std::max<int32_t>(0, count_ - bottomFit_));
+    if (scrollBar_->value() > count_)
+        scrollBar_->setValue(0);
+    update();
+}
+
+void TFontListBox::SetFontColor(TColor AColor)
+{
+    if (fontColor_ == AColor)
+        return;
+    fontColor_ = AColor;
+    update();
+}
+
+void TFontListBox::SetHighlightColor(TColor AColor)
+{
+    highlightColor_ = AColor;
+    UpdateSelectionFill();
+    update();
+}
+
+void TFontListBox::SetBackgroundColor(TColor AColor)
+{
+    if (backgroundColor_ == AColor)
+        return;
+    backgroundColor_ = AColor;
+    UpdateSelectionFill();
+    update();
+}
+
+void TFontListBox::UpdateSelectionFill()
+{
+    selectionFill_ = backgroundColor_ == 0xFFFFFF ? highlightColor_ : ShiftColorChannels(backgroundColor_);
+}
+
+void TFontListBox::SetSubTitleFont(const std::string& AName)
+{
+    if (subTitleFont_ == AName)
+        return;
+    subTitleFont_ = AName;
+    update();
+}
+
+void TFontListBox::SetSubTitleFontColor(TColor AColor)
+{
+    if (subTitleFontColor_ == AColor)
+        return;
+    subTitleFontColor_ = AColor;
+    update();
+}
+
+void TFontListBox::ForgetHeights()
+{
+    for (TFontListBoxItemInfoRec& item : items_)
+        item.Height = 0;
+    subTitleHeight_ = 0;
+    bottomFit_ = 0;
+}
+
+void TFontListBox::SelectAll()
+{
+    for (TFontListBoxItemInfoRec& item : items_)
+        item.Selected = true;
+    update();
+}
+
+void TFontListBox::DeselectAll()
+{
+    for (TFontListBoxItemInfoRec& item : items_)
+        item.Selected = false;
+    update();
+}
+
+void TFontListBox::SelectIndex(int32_t AIndex, bool AClearOthers)
+{
+    if (count_ <= 0)
+        return;
+    if (AClearOthers)
+        for (TFontListBoxItemInfoRec& item : items_)
+            item.Selected = false;
+    const int32_t index = std::clamp<int32_t>(AIndex, 0, count_ - 1);
+    items_[static_cast<size_t>(index)].Selected = true;
+    itemIndex_ = index;
+    MakeItemVisible(index);
+    update();
+}
+
+void TFontListBox::MoveSelection(bool AClearOthers, bool AUp)
+{
+    SelectIndex(AUp ? itemIndex_ - 1 : itemIndex_ + 1, AClearOthers);
+}
+
+void TFontListBox::NotifyFontSelected()
+{
+    if (itemIndex_ < 0 || itemIndex_ >= count_)
+        return;
+    const std::string& name = items_[static_cast<size_t>(itemIndex_)].FontName;
+    if (name == initialFontName_)
+        return;
+    initialFontName_ = name;
+    if (OnSelectFont)
+        OnSelectFont(this, initialFontName_);
+}
+
+void TFontListBox::MakeItemVisible(int32_t AIndex)
+{
+    if (AIndex < 0 || AIndex >= count_)
+        return;
+    int32_t newTop = topIndex_;
+    if (topIndex_ > AIndex) {
+        newTop = AIndex;
+    } else {
+        int32_t sum = 0;
+        for (int32_t i = topIndex_; i < count_; ++i) {
+            sum += items_[static_cast<size_t>(i)].Height;
+            if (sum > height()) {
+                // i - 1 is the last item that fits whole.
+                if (AIndex > i - 1)
+                    newTop = AIndex;
+                break;
+            }
+        }
+    }
+    if (newTop == topIndex_)
+        return;
+    topIndex_ = newTop;
+    const QSignalBlocker blocker(scrollBar_);
+    scrollBar_->setValue(topIndex_);
+    update();
+}
+
+QFont TFontListBox::SampleFont(const std::string& AFamily, TFontStyles AStyles) const
+{
+    QFont result = font();
+    if (!AFamily.empty())
+        result.setFamily(Utf8ToQString(AFamily));
+    if (fontSize_ > 0)
+        result.setPointSize(fontSize_);
+    result.setBold((AStyles & fsBold) != 0);
+    result.setItalic((AStyles & fsItalic) != 0);
+    result.setUnderline((AStyles & fsUnderline) != 0);
+    result.setStrikeOut((AStyles & fsStrikeOut) != 0);
+    return result;
+}
+
+QFont TFontListBox::SubTitleQFont() const
+{
+    QFont result = font();
+    if (!subTitleFont_.empty())
+        result.setFamily(Utf8ToQString(subTitleFont_));
+    if (subTitleFontSize_ > 0)
+        result.setPointSize(subTitleFontSize_);
+    return result;
+}
+
+void TFontListBox::ComputeBottomFit()
+{
+    int32_t sum = 0;
+    int32_t fit = 0;
+    for (int32_t i = count_ - 1; i >= 0; --i) {
+        TFontListBoxItemInfoRec& item = items_[static_cast<size_t>(i)];
+        int32_t itemHeight = item.Height;
+        if (itemHeight == 0) {
+            std::string name = item.FontName;
+            std::string sample;
+            std::string subTitle;
+            TFontStyles styles = 0;
+            if (OnData) {
+                OnData(this, name, sample, subTitle, styles, i);
+                if (item.FontName.empty())
+                    item.FontName = name;
+            }
+            const auto lines = static_cast<int32_t>(SplitLines(sample).size());
+            itemHeight =
+                3 * spacingBetweenItems_ + subTitleHeight_ + lines * TextHeight(SampleFont(name, styles), this);
+        }
+        if (sum + itemHeight > height())
+            break;
+        sum += itemHeight;
+        ++fit;
+    }
+    bottomFit_ = fit;
+    const QSignalBlocker blocker(scrollBar_);
+    scrollBar_->setMaximum(std::max<int32_t>(0, count_ - bottomFit_));
+}
+
+void TFontListBox::paintEvent(QPaintEvent*)
+{
+    if (showSubTitle_ && subTitleFont_.empty())
+        subTitleFont_ = QStringToUtf8(font().family());
+    if (bottomFit_ == 0 && subTitleHeight_ > 0 && count_ > 0)
+        ComputeBottomFit();
+
+    QPainter painter(this);
+    const QColor background = ColorToQColor(backgroundColor_);
+    painter.fillRect(rect(), background);
+    int32_t y = 0;
+    for (int32_t i = topIndex_; i < count_ && i < static_cast<int32_t>(items_.size()); ++i) {
+        const int32_t start = y;
+        const int32_t band =
+            items_[static_cast<size_t>(i)].Height > 0 ? items_[static_cast<size_t>(i)].Height : height() - y;
+        // A selected band leaves its last pixel row to the background, so
+        // neighbouring selected items stay apart.
+        if (items_[static_cast<size_t>(i)].Selected)
+            painter.fillRect(0, y, width(), band - 1, ColorToQColor(selectionFill_));
+        else
+            painter.fillRect(0, y, width(), band, background);
+        y += spacingBetweenItems_;
+
+        std::string name;
+        std::string sample;
+        std::string subTitle;
+        TFontStyles styles = 0;
+        if (OwnerData && OnData) {
+            OnData(this, name, sample, subTitle, styles, i);
+            if (i >= static_cast<int32_t>(items_.size()))
+                break; // the handler changed the count
+            items_[static_cast<size_t>(i)].FontName = name;
+        }
+        if (showFont_)
+            y += DrawLines(painter, SampleFont(name, styles), fontColor_, sample, y);
+        if (showFont_ && showSubTitle_)
+            y += spacingInItems_;
+        if (showSubTitle_) {
+            subTitleHeight_ = DrawLines(painter, SubTitleQFont(), subTitleFontColor_, subTitle, y);
+            y += subTitleHeight_;
+        }
+        y += spacingBetweenItems_;
+        items_[static_cast<size_t>(i)].Height = y - start;
+        if (y > height()) {
+            // An item taller than the list would give 0 or less: Page Down
+            // must still move.
+            scrollBar_->setPageStep(std::max<int32_t>(1, i - topIndex_ - 1));
+            break;
+        }
+    }
+}
+
+void TFontListBox::resizeEvent(QResizeEvent* AEvent)
+{
+    QWidget::resizeEvent(AEvent);
+    const int barWidth = scrollBar_->sizeHint().width();
+    scrollBar_->setGeometry(width() - barWidth, 0, barWidth, height());
+    bottomFit_ = 0;
+}
+
+int32_t TFontListBox::ItemAt(int32_t AY) const
+{
+    int32_t sum = 0;
+    for (int32_t i = topIndex_; i < count_; ++i) {
+        sum += items_[static_cast<size_t>(i)].Height;
+        if (sum > AY)
+            return i;
+    }
+    return -1;
+}
+
+void TFontListBox::mousePressEvent(QMouseEvent* AEvent)
+{
+    QWidget::mousePressEvent(AEvent);
+    setFocus(Qt::MouseFocusReason);
+    if (AEvent->button() == Qt::RightButton)
+        return;
+    const Qt::KeyboardModifiers shift = AEvent->modifiers();
+    if (!(MultiSelect && (shift & Qt::ControlModifier)))
+        for (TFontListBoxItemInfoRec& item : items_)
+            item.Selected = false;
+    const int32_t clicked = ItemAt(static_cast<int32_t>(AEvent->position().y()));
+    if (MultiSelect && (shift & Qt::ShiftModifier) && itemIndex_ >= 0 && itemIndex_ < count_ && clicked >= 0)
+        for (int32_t i = std::min(itemIndex_, clicked); i <= std::max(itemIndex_, clicked); ++i)
+            items_[static_cast<size_t>(i)].Selected = true;
+    itemIndex_ = clicked;
+    if (clicked >= 0)
+        items_[static_cast<size_t>(clicked)].Selected = true;
+    NotifyFontSelected();
+    update();
+}
+
+void TFontListBox::keyPressEvent(QKeyEvent* AEvent)
+{
+    const Qt::KeyboardModifiers shift =
+        AEvent->modifiers() & (Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier | Qt::MetaModifier);
+    const bool clearOthers = !(shift & Qt::ControlModifier);
+    bool handled = true;
+    switch (AEvent->key()) {
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+        MoveSelection(clearOthers, AEvent->key() == Qt::Key_Up);
+        NotifyFontSelected();
+        break;
+    case Qt::Key_Home:
+    case Qt::Key_End:
+        if (count_ > 0) {
+            SelectIndex(AEvent->key() == Qt::Key_Home ? 0 : count_ - 1, true);
+            NotifyFontSelected();
+        }
+        break;
+    case Qt::Key_PageUp:
+        if (count_ > 0) {
+            SelectIndex(std::max<int32_t>(0, itemIndex_ - LargeChange()), true);
+            NotifyFontSelected();
+        }
+        break;
+    case Qt::Key_PageDown:
+        if (count_ > 0) {
+            const int32_t target = std::max<int32_t>(0, std::min<int32_t>(count_ - 1, itemIndex_ + LargeChange()));
+            SelectIndex(target, true);
+            MakeItemVisible(std::clamp<int32_t>(itemIndex_ - LargeChange() + 1, 0, count_ - 1));
+            NotifyFontSelected();
+        }
+        break;
+    case Qt::Key_A:
+        if (shift == Qt::ControlModifier || shift == Qt::MetaModifier)
+            SelectAll();
+        else
+            handled = false;
+        break;
+    default:
+        handled = false;
+    }
+    if (OnKeyDown) {
+        int key = AEvent->key();
+        OnKeyDown(this, key, shift);
+    }
+    if (handled)
+        AEvent->accept();
+    else
+        QWidget::keyPressEvent(AEvent);
+}
+
+void TFontListBox::wheelEvent(QWheelEvent* AEvent)
+{
+    const int delta = AEvent->angleDelta().y();
+    AEvent->accept();
+    if (delta == 0)
+        return;
+    if (AEvent->modifiers() & Qt::ControlModifier) {
+        if (delta > 0)
+            ++fontSize_;
+        else if (fontSize_ > 1)
+            --fontSize_;
+        update();
+        return;
+    }
+    const int32_t position = scrollBar_->value() + (delta > 0 ? -kWheelItems : kWheelItems);
+    scrollBar_->setValue(std::clamp<int32_t>(position, 0, count_));
+}

@@ -1,0 +1,58 @@
+#include "AdvancedComboBox.h"
+
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(AdvancedComboBox, DeletesEveryEqualItemAndReselects)
+{
+    const struct {
+        bool editable;
+        QStringList items;
+        int selected;
+        const char* text;
+        QStringList itemsAfter;
+        const char* shownAfter;
+    } cases[] = {
+        // The shown item goes: the first remaining one is shown.
+        {false, {"a", "b", "a", "c"}, 2, "a", {"b", "c"}, "b"},
+        // Another item goes: the shown one stays.
+        {false, {"a", "b", "a", "c"}, 3, "a", {"b", "c"}, "c"},
+        // Exact comparison only.
+        {false, {"a", "A", "a "}, 1, "a", {"A", "a "}, "A"},
+        // Down to an empty list: nothing is shown.
+        {false, {"x", "x"}, 0, "x", {}, ""},
+        {true, {"x", "x"}, 1, "x", {}, ""},
+        {true, {"x", "y"}, 0, "x", {"y"}, "y"},
+    };
+    for (const auto& c : cases) {
+        TAdvancedComboBox box;
+        box.setEditable(c.editable);
+        box.addItems(c.items);
+        box.setCurrentIndex(c.selected);
+        box.DeleteItemsWithText(c.text);
+        QStringList items;
+        for (int i = 0; i < box.count(); ++i)
+            items << box.itemText(i);
+        EXPECT_EQ(items, c.itemsAfter) << c.items.join(',').toStdString();
+        EXPECT_EQ(box.currentText(), c.shownAfter) << c.items.join(',').toStdString();
+    }
+}
+
+TEST(AdvancedComboBox, DeletingFiresNothingAndAPickFiresChange)
+{
+    TAdvancedComboBox box;
+    int changes = 0;
+    box.OnChange = [&](QObject*) { ++changes; };
+    box.addItems({"a", "b", "c"});
+    box.DeleteItemsWithText("a");
+    EXPECT_EQ(changes, 0);
+    box.show();
+    box.setFocus();
+    QTest::keyClick(&box, Qt::Key_Down);
+    EXPECT_EQ(changes, 1);
+    EXPECT_EQ(box.currentText(), "c");
+}
+
+} // namespace
