@@ -2,7 +2,7 @@
 // Shared by the audio benchmarks: a folder of files made for one run, and the
 // comparison of a reader with exiftool and mediainfo on that folder.
 
-#include "MetaBenchSupport.h"
+#include "BenchProcess.h"
 
 #include <benchmark/benchmark.h>
 
@@ -15,8 +15,8 @@
 
 namespace audiobench {
 
-using metabench::MedianSeconds;
-using metabench::Run;
+using benchprocess::MedianSeconds;
+using benchprocess::Run;
 
 // Times exiftool and mediainfo on the whole folder (one process each) and
 // prints the time per file of both beside AOursPerFile, with the ratios.
