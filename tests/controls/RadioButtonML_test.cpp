@@ -97,15 +97,23 @@ TYPED_TEST(MultiLineButtons, PreferredHeightFollowsLineCount)
     EXPECT_FALSE(button.hasHeightForWidth());
 }
 
+// A button on a background-filled parent whose caption wraps into three
+// lines of one word each at the returned width and above it, up to 20 more.
+template <class T> std::pair<T*, int> ThreeLineButton(QWidget& AParent)
+{
+    AParent.setAutoFillBackground(true);
+    auto* button = new T(&AParent);
+    button->SetCaption("WWWW WWWW WWWW");
+    const QFontMetrics metrics = button->fontMetrics();
+    return {button,
+            metrics.horizontalAdvance(QStringLiteral("ww")) + metrics.horizontalAdvance(QStringLiteral("WWWW"))};
+}
+
 TYPED_TEST(MultiLineButtons, WrappedCaptionIsDrawnAndClickableOnEveryLine)
 {
     QWidget parent;
-    parent.setAutoFillBackground(true);
-    auto* button = new TypeParam(&parent);
-    button->SetCaption("WWWW WWWW WWWW");
+    const auto [button, width] = ThreeLineButton<TypeParam>(parent);
     const QFontMetrics metrics = button->fontMetrics();
-    const int width =
-        metrics.horizontalAdvance(QStringLiteral("ww")) + metrics.horizontalAdvance(QStringLiteral("WWWW"));
     button->setGeometry(0, 0, width + 20, button->heightForWidth(width + 20));
     parent.resize(200, 200);
     parent.show();
@@ -133,12 +141,9 @@ TYPED_TEST(MultiLineButtons, WrappedCaptionIsDrawnAndClickableOnEveryLine)
 TYPED_TEST(MultiLineButtons, WrappedCaptionAndIndicatorAreCentredVertically)
 {
     QWidget parent;
-    parent.setAutoFillBackground(true);
-    auto* button = new TypeParam(&parent);
-    button->SetCaption("WWWW WWWW WWWW");
+    const auto [button, oneWord] = ThreeLineButton<TypeParam>(parent);
     const QFontMetrics metrics = button->fontMetrics();
-    const int width =
-        metrics.horizontalAdvance(QStringLiteral("ww")) + metrics.horizontalAdvance(QStringLiteral("WWWW")) + 20;
+    const int width = oneWord + 20;
     const int block = 3 * metrics.height();
     ASSERT_EQ(button->heightForWidth(width), block);
     // Taller than its three lines, as a stretched row would make it.
