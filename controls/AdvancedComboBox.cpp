@@ -2,15 +2,41 @@
 
 #include "QtBridge.h"
 
+#include <QChildEvent>
+#include <QLineEdit>
 #include <QSignalBlocker>
 
 TAdvancedComboBox::TAdvancedComboBox(QWidget* AOwner) : QComboBox(AOwner)
 {
+    // A plain combo box starts with an edit field; callers that want a list
+    // switch editing off.
+    setEditable(true);
     setMaxVisibleItems(kDefaultDropDownCount);
-    connect(this, &QComboBox::activated, this, [this](int) {
-        if (OnChange)
-            OnChange(this);
-    });
+    connect(this, &QComboBox::activated, this, &TAdvancedComboBox::FireChange);
+    ConnectEditField();
+}
+
+void TAdvancedComboBox::FireChange()
+{
+    if (OnChange)
+        OnChange(this);
+}
+
+// Every edit field the box gets (also after editing is switched off and on
+// again) reports typing, and keeps typed texts out of the items.
+void TAdvancedComboBox::ConnectEditField()
+{
+    if (QLineEdit* edit = lineEdit()) {
+        setInsertPolicy(QComboBox::NoInsert);
+        connect(edit, &QLineEdit::textEdited, this, &TAdvancedComboBox::FireChange, Qt::UniqueConnection);
+    }
+}
+
+void TAdvancedComboBox::childEvent(QChildEvent* AEvent)
+{
+    QComboBox::childEvent(AEvent);
+    if (AEvent->type() == QEvent::ChildPolished)
+        ConnectEditField();
 }
 
 void TAdvancedComboBox::DeleteItemsWithText(const std::string& AText)

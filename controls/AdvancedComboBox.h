@@ -1,5 +1,6 @@
 #pragma once
-// A combo box that can drop every item with a given text.
+// A combo box that can drop every item with a given text. Like a plain combo
+// box it starts with an edit field; OnChange fires on a pick and on typing.
 
 #include <QComboBox>
 #include <functional>
@@ -16,4 +17,11 @@ public:
     // that text, the first remaining item is selected, or the shown text is
     // cleared when none is left.
     void DeleteItemsWithText(const std::string& AText);
+
+protected:
+    void childEvent(QChildEvent* AEvent) override;
+
+private:
+    void FireChange();
+    void ConnectEditField();
 };

@@ -48,7 +48,9 @@ constexpr const char* kTextItems[] = {"TXT", "LOG", "DAT"};
 
 TFileFormatComboBox::TFileFormatComboBox(QWidget* AOwner) : QComboBox(AOwner)
 {
-    setEditable(false);
+    // The custom profile offers no items and keeps the style it has: a new box
+    // has the edit field of a plain combo box, so an extension can be typed.
+    SetEditField(true);
     setMaxVisibleItems(kDefaultDropDownCount);
     connect(this, &QComboBox::activated, this, [this](int) { Change(); });
     FillItems();

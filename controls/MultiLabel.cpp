@@ -2,12 +2,24 @@
 
 #include "QtBridge.h"
 
+#include <QEvent>
 #include <QPainter>
 
 TMultiLabel::TMultiLabel(QWidget* AParent) : QWidget(AParent)
 {
-    resize(200, 25);
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    // The label sizes itself: 200 wide, as high as one line of its font, also
+    // where no layout manages it (the arranger reads the height).
+    resize(200, sizeHint().height());
+}
+
+void TMultiLabel::changeEvent(QEvent* AEvent)
+{
+    QWidget::changeEvent(AEvent);
+    if (AEvent->type() == QEvent::FontChange) {
+        updateGeometry();
+        resize(width(), sizeHint().height());
+    }
 }
 
 void TMultiLabel::SetCaption(std::string& ACaption, const std::string& AValue)

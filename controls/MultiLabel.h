@@ -24,6 +24,7 @@ public:
     QSize sizeHint() const override;
 
 protected:
+    void changeEvent(QEvent* AEvent) override;
     void paintEvent(QPaintEvent* AEvent) override;
 
 private:

@@ -146,17 +146,19 @@ protected:
         const QFontMetrics metrics = this->fontMetrics();
         const int lineHeight = metrics.height();
 
+        // A wrapping button is vertically centred: the indicator in the whole
+        // control, the block of lines too when the control is taller.
         QStyleOptionButton indicator = option;
         indicator.rect = this->style()->subElementRect(
             kRadio ? QStyle::SE_RadioButtonIndicator : QStyle::SE_CheckBoxIndicator, &option, this);
-        // Beside the first line rather than centred on the whole block.
-        indicator.rect.moveTop(std::max(0, (lineHeight - indicator.rect.height()) / 2));
+        indicator.rect.moveTop(std::max(0, (this->height() - indicator.rect.height()) / 2));
         painter.drawPrimitive(kRadio ? QStyle::PE_IndicatorRadioButton : QStyle::PE_IndicatorCheckBox, indicator);
 
+        const int blockHeight = static_cast<int>(lines.size()) * lineHeight;
         QRect textArea = this->style()->subElementRect(
             kRadio ? QStyle::SE_RadioButtonContents : QStyle::SE_CheckBoxContents, &option, this);
-        textArea.setTop(0);
-        textArea.setHeight(static_cast<int>(lines.size()) * lineHeight);
+        textArea.setTop(std::max(0, (this->height() - blockHeight) / 2));
+        textArea.setHeight(blockHeight);
         const Qt::Alignment alignment = QStyle::visualAlignment(this->layoutDirection(), Qt::AlignLeft | Qt::AlignTop);
         for (size_t i = 0; i < lines.size(); ++i) {
             const QRect lineRect(textArea.left(), textArea.top() + static_cast<int>(i) * lineHeight, textArea.width(),

@@ -1,5 +1,6 @@
 #include "AdvancedComboBox.h"
 
+#include <QLineEdit>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -53,6 +54,32 @@ TEST(AdvancedComboBox, DeletingFiresNothingAndAPickFiresChange)
     QTest::keyClick(&box, Qt::Key_Down);
     EXPECT_EQ(changes, 1);
     EXPECT_EQ(box.currentText(), "c");
+}
+
+TEST(AdvancedComboBox, EditableByDefaultAndTypingFiresChange)
+{
+    TAdvancedComboBox box;
+    EXPECT_TRUE(box.isEditable());
+    int changes = 0;
+    box.OnChange = [&](QObject* ASender) {
+        EXPECT_EQ(ASender, &box);
+        ++changes;
+    };
+    box.addItems({"a", "b"});
+    box.show();
+    box.lineEdit()->selectAll();
+    QTest::keyClicks(box.lineEdit(), "new");
+    EXPECT_EQ(changes, 3);
+    EXPECT_EQ(box.currentText(), "new");
+    // Typed texts are values, not new items.
+    QTest::keyClick(box.lineEdit(), Qt::Key_Return);
+    EXPECT_EQ(box.count(), 2);
+    // A caller that switches to a list and back still hears the typing.
+    box.setEditable(false);
+    box.setEditable(true);
+    changes = 0;
+    QTest::keyClicks(box.lineEdit(), "x");
+    EXPECT_EQ(changes, 1);
 }
 
 } // namespace

@@ -46,6 +46,10 @@ TEST(FileFormatComboBox, ProfilesChooseItemsAndStyle)
     TFileFormatComboBox box;
     EXPECT_EQ(box.GetProfile(), ffpCustom);
     EXPECT_EQ(box.count(), 0);
+    // Without a profile the list is empty: the extension is typed or set.
+    EXPECT_TRUE(box.isEditable());
+    box.SetExtension("webp");
+    EXPECT_EQ(box.GetExtension(), "webp");
     const struct {
         int32_t profile;
         Strings items;

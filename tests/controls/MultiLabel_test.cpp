@@ -28,11 +28,16 @@ std::pair<int, int> InkColumns(TMultiLabel& ALabel)
 TEST(MultiLabel, Defaults)
 {
     TMultiLabel label;
-    EXPECT_EQ(label.size(), QSize(200, 25));
+    // Sized to its text height, as placed by the arranger outside any layout.
+    EXPECT_EQ(label.size(), QSize(200, label.fontMetrics().height()));
     EXPECT_EQ(label.CaptionLeft(), "Left");
     EXPECT_EQ(label.CaptionCenter(), "Center");
     EXPECT_EQ(label.CaptionRight(), "Right");
     EXPECT_EQ(label.sizeHint(), QSize(0, label.fontMetrics().height()));
+    QFont larger = label.font();
+    larger.setPointSize(larger.pointSize() * 3);
+    label.setFont(larger);
+    EXPECT_EQ(label.size(), QSize(200, QFontMetrics(larger).height()));
 }
 
 TEST(MultiLabel, CaptionsAreDrawnAtTheirPlaces)

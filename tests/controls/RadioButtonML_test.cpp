@@ -97,15 +97,23 @@ TYPED_TEST(MultiLineButtons, PreferredHeightFollowsLineCount)
     EXPECT_FALSE(button.hasHeightForWidth());
 }
 
+// A button on a background-filled parent whose caption wraps into three
+// lines of one word each at the returned width and above it, up to 20 more.
+template <class T> std::pair<T*, int> ThreeLineButton(QWidget& AParent)
+{
+    AParent.setAutoFillBackground(true);
+    auto* button = new T(&AParent);
+    button->SetCaption("WWWW WWWW WWWW");
+    const QFontMetrics metrics = button->fontMetrics();
+    return {button,
+            metrics.horizontalAdvance(QStringLiteral("ww")) + metrics.horizontalAdvance(QStringLiteral("WWWW"))};
+}
+
 TYPED_TEST(MultiLineButtons, WrappedCaptionIsDrawnAndClickableOnEveryLine)
 {
     QWidget parent;
-    parent.setAutoFillBackground(true);
-    auto* button = new TypeParam(&parent);
-    button->SetCaption("WWWW WWWW WWWW");
+    const auto [button, width] = ThreeLineButton<TypeParam>(parent);
     const QFontMetrics metrics = button->fontMetrics();
-    const int width =
-        metrics.horizontalAdvance(QStringLiteral("ww")) + metrics.horizontalAdvance(QStringLiteral("WWWW"));
     button->setGeometry(0, 0, width + 20, button->heightForWidth(width + 20));
     parent.resize(200, 200);
     parent.show();
@@ -128,6 +136,46 @@ TYPED_TEST(MultiLineButtons, WrappedCaptionIsDrawnAndClickableOnEveryLine)
     SetCheckedWithoutEvents(button, false);
     EXPECT_FALSE(button->isChecked());
     EXPECT_EQ(changes, 1);
+}
+
+TYPED_TEST(MultiLineButtons, WrappedCaptionAndIndicatorAreCentredVertically)
+{
+    QWidget parent;
+    const auto [button, oneWord] = ThreeLineButton<TypeParam>(parent);
+    const QFontMetrics metrics = button->fontMetrics();
+    const int width = oneWord + 20;
+    const int block = 3 * metrics.height();
+    ASSERT_EQ(button->heightForWidth(width), block);
+    // Taller than its three lines, as a stretched row would make it.
+    const int height = block + 40;
+    button->setGeometry(0, 0, width, height);
+    parent.resize(200, 200);
+    parent.show();
+
+    const bool radio = std::is_base_of_v<QRadioButton, TypeParam>;
+    const int indicatorWidth =
+        button->style()->pixelMetric(radio ? QStyle::PM_ExclusiveIndicatorWidth : QStyle::PM_IndicatorWidth);
+    const QImage image = button->grab().toImage();
+    const QColor background = image.pixelColor(image.width() - 1, image.height() - 1);
+    // First and last row with ink between the columns.
+    auto inkRows = [&](int AFrom, int ATo) {
+        int first = -1, last = -1;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = AFrom; x < ATo; ++x)
+                if (image.pixelColor(x, y) != background) {
+                    first = first < 0 ? y : first;
+                    last = y;
+                    break;
+                }
+        return std::pair{first, last};
+    };
+    const auto [indicatorTop, indicatorBottom] = inkRows(0, indicatorWidth);
+    ASSERT_GE(indicatorTop, 0);
+    EXPECT_NEAR((indicatorTop + indicatorBottom) / 2.0, height / 2.0, 2.0);
+    const auto [textTop, textBottom] = inkRows(indicatorWidth + 2, width);
+    ASSERT_GE(textTop, 0);
+    EXPECT_GE(textTop, (height - block) / 2);
+    EXPECT_LT(textBottom, (height + block) / 2 + 1);
 }
 
 TEST(RadioButtonML, RadioButtonsOfOneParentStayExclusive)
