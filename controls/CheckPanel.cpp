@@ -20,6 +20,7 @@ protected:
     void mousePressEvent(QMouseEvent* AEvent) override
     {
         QWidget::mousePressEvent(AEvent);
+        AEvent->accept();
         if (OnClick)
             OnClick();
     }
@@ -197,6 +198,10 @@ void TCheckPanel::SetCaptionBorderSpacingBottom(int AValue) { StoreCaptionSpacin
 void TCheckPanel::mousePressEvent(QMouseEvent* AEvent)
 {
     QWidget::mousePressEvent(AEvent);
+    // Presses that a header or content widget ignored arrive here too; only
+    // the panel's own surface counts as a click.
+    if (childAt(AEvent->position().toPoint()) != nullptr)
+        return;
     if (OnClick)
         OnClick(this);
 }

@@ -38,6 +38,8 @@ bool TExpandablePanel::IsInResizeArea(int AY) const
 void TExpandablePanel::mousePressEvent(QMouseEvent* AEvent)
 {
     QWidget::mousePressEvent(AEvent);
+    // Kept here, so that a panel around this one does not start its own resize.
+    AEvent->accept();
     const QPoint point = AEvent->position().toPoint();
     if (IsOnButtonPlus(point.x(), point.y())) {
         if (OnButtonPlusClick)

@@ -348,6 +348,8 @@ void THTMLPanel::mouseMoveEvent(QMouseEvent* AEvent)
 void THTMLPanel::mousePressEvent(QMouseEvent* AEvent)
 {
     QWidget::mousePressEvent(AEvent);
+    // A press that may open a link is the panel's own.
+    AEvent->accept();
     FPressed = AEvent->button() == Qt::LeftButton;
 }
 

@@ -71,7 +71,9 @@ void TImageCheckBox::paintEvent(QPaintEvent*)
             else
                 painter.drawRect(x, y, size, size);
         } else {
-            painter.drawEllipse(QRect(x, y, size, size));
+            // An outlined QRect covers one pixel more than its size; the circle
+            // keeps to the size pixels the filled square covers.
+            painter.drawEllipse(QRect(x, y, size - 1, size - 1));
         }
         break;
     }

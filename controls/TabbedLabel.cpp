@@ -199,6 +199,9 @@ void TTabbedLabel::paintEvent(QPaintEvent*)
 void TTabbedLabel::mousePressEvent(QMouseEvent* AEvent)
 {
     QWidget::mousePressEvent(AEvent);
+    // The press is the label's own: the panel or window around it must not
+    // act on it as well.
+    AEvent->accept();
     const int x = AEvent->position().toPoint().x();
     const auto edge = std::find_if(FTabEdges.begin(), FTabEdges.end(), [x](int AEdge) { return AEdge > x; });
     if (edge == FTabEdges.end())

@@ -99,6 +99,14 @@ TEST(CheckPanel, PressOnThePanelItselfIsAClick)
     panel.SetOpen(false);
     QTest::mouseClick(&panel, Qt::LeftButton, Qt::NoModifier, QPoint(100, 140));
     EXPECT_EQ(clicks, 1);
+
+    // Presses on the header or the content are theirs, not the panel's.
+    panel.SetOpen(true);
+    QWidget* header = panel.Header();
+    const QPoint freeArea((panel.HeaderCheckBox()->geometry().right() + panel.Arrow()->x()) / 2, header->height() / 2);
+    QTest::mouseClick(panel.GetContentPanel(), Qt::LeftButton, Qt::NoModifier, QPoint(10, 10));
+    QTest::mouseClick(header, Qt::LeftButton, Qt::NoModifier, freeArea);
+    EXPECT_EQ(clicks, 1);
 }
 
 TEST(CheckPanel, ContentIsFreedWithThePanel)

@@ -31,6 +31,20 @@ TEST(ExpandablePanel, DragInTheBottomBandResizes)
     EXPECT_EQ(panel.height(), 170);
 }
 
+TEST(ExpandablePanel, DragResizesOnlyThePanelUnderTheMouse)
+{
+    // An inner panel whose band lies on the band of the panel around it.
+    ShownExpandable shown;
+    TExpandablePanel& outer = *shown.panel;
+    auto* inner = new TExpandablePanel(&outer);
+    inner->show();
+    QTest::mousePress(inner, Qt::LeftButton, Qt::NoModifier, QPoint(50, 145));
+    QTest::mouseMove(inner, QPoint(50, 185));
+    QTest::mouseRelease(inner, Qt::LeftButton, Qt::NoModifier, QPoint(50, 185));
+    EXPECT_EQ(inner->height(), 190);
+    EXPECT_EQ(outer.height(), 150);
+}
+
 TEST(ExpandablePanel, PressAboveTheBandStartsNothing)
 {
     ShownExpandable shown;

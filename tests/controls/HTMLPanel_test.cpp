@@ -184,6 +184,26 @@ TEST(HTMLPanel, ClickOpensOnlyWebAndMailAddresses)
     EXPECT_EQ(handlers.Catcher.Urls[0].toStdString(), "http://www.vendaromedia.example/x?from=tinkola");
 }
 
+TEST(HTMLPanel, KeepsItsPressesFromTheContainer)
+{
+    class TPressCountingHost : public QWidget {
+    public:
+        int Presses = 0;
+
+    protected:
+        void mousePressEvent(QMouseEvent*) override { ++Presses; }
+    };
+    TUrlHandlers handlers;
+    TPressCountingHost host;
+    auto* panel = new THTMLPanel(&host);
+    panel->SetHTML("go <a=vendaromedia.example/x>there</a> now");
+    panel->grab();
+    Click(*panel, QPoint(2, 2));
+    Click(*panel, Centre(panel->LinkAreas()[0].Rect));
+    EXPECT_EQ(handlers.Catcher.Urls.size(), 1u);
+    EXPECT_EQ(host.Presses, 0);
+}
+
 TEST(HTMLPanel, UnclosedStyleDoesNotLeakIntoTheNextPaint)
 {
     THTMLPanel panel;

@@ -90,6 +90,29 @@ TEST(ImageCheckBox, SquareAndCircleFillWhenChecked)
     EXPECT_EQ(BlackPixels(square), expected);
 }
 
+TEST(ImageCheckBox, CircleStaysInsideTheSquareOfTheIcon)
+{
+    // Like the filled square, the circle covers IconSize pixels from (x, y).
+    for (const bool checked : {false, true}) {
+        TImageCheckBox box;
+        box.SetIconType(itCircle);
+        box.SetChecked(checked);
+        const PixelSet pixels = BlackPixels(box);
+        ASSERT_FALSE(pixels.empty());
+        int minX = 25, maxX = -1, minY = 25, maxY = -1;
+        for (const auto& [x, y] : pixels) {
+            minX = std::min(minX, x);
+            maxX = std::max(maxX, x);
+            minY = std::min(minY, y);
+            maxY = std::max(maxY, y);
+        }
+        EXPECT_EQ(minX, 7) << checked;
+        EXPECT_EQ(maxX, 17) << checked;
+        EXPECT_EQ(minY, 7) << checked;
+        EXPECT_EQ(maxY, 17) << checked;
+    }
+}
+
 TEST(ImageCheckBox, PreferredSizeFollowsTheIcon)
 {
     TImageCheckBox box;

@@ -10,6 +10,28 @@ namespace {
 // Clicks find their tab through the edges of the last painting.
 void Paint(TTabbedLabel& ALabel) { (void)ALabel.grab(); }
 
+// A container that counts the presses reaching it.
+class TPressCountingHost : public QWidget {
+public:
+    int Presses = 0;
+
+protected:
+    void mousePressEvent(QMouseEvent*) override { ++Presses; }
+};
+
+TEST(TabbedLabel, KeepsItsPressesFromTheContainer)
+{
+    TPressCountingHost host;
+    auto* label = new TTabbedLabel(&host);
+    label->SetTabs({"One", "Two"});
+    label->SetFixedTabWidth(100);
+    Paint(*label);
+    QTest::mouseClick(label, Qt::LeftButton, Qt::NoModifier, QPoint(150, 10));
+    EXPECT_EQ(label->TabIndex(), 1);
+    QTest::mouseClick(label, Qt::LeftButton, Qt::NoModifier, QPoint(240, 10));
+    EXPECT_EQ(host.Presses, 0);
+}
+
 TEST(TabbedLabel, ClickSelectsTheTabWhoseRightEdgeLiesBeyondX)
 {
     TTabbedLabel label;
