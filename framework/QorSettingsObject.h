@@ -96,6 +96,10 @@ struct TSettingsObjItem {
     TStrArray Items;    // a combo box's entries
 };
 
+// The maker's web site for a language (German 1, Spanish 4, French 6, else
+// English), without scheme; the help links and the program's links start here.
+std::string MakerWebHost(int32_t ALanguage);
+
 class TSettingsObj;
 
 enum class TSettingsMessageKind { Information, Error };
@@ -207,6 +211,9 @@ public:
     // Refills LanguageStrings when the language changes and relabels an open window.
     void SetLanguage(int32_t ALanguage);
     int32_t GetLanguage() const { return FLanguage; }
+    // AGerman for language 1, ASpanish for 4, AFrench for 6, else AEnglish.
+    std::string GetLanguageText(const std::string& AEnglish, const std::string& AGerman, const std::string& ASpanish,
+                                const std::string& AFrench) const;
 
     // The three save switches fire OnSaveSettingsChange when they change.
     void SetAutoSaveOnExit(bool AValue);
