@@ -289,9 +289,6 @@ void TSettingsWindow::ShowSettingsWindow(int32_t APage)
 {
     if (!FWindow)
         BuildWindow();
-    FWindow->show();
-    FWindow->raise();
-    FWindow->activateWindow();
     QString name;
     switch (APage) {
     case kSettingsPageCodePage:
@@ -313,6 +310,9 @@ void TSettingsWindow::ShowSettingsWindow(int32_t APage)
         const QSignalBlocker blocker(FWindow->pc);
         FWindow->pc->setCurrentWidget(tab);
     }
+    FWindow->show();
+    FWindow->raise();
+    FWindow->activateWindow();
     Relabel(FSettings.GetLanguage());
 }
 
