@@ -83,7 +83,7 @@ struct TSettingsObjItem {
     int32_t DescriptionID = 0; // prompt of the text dialog of a memo button
     int32_t Kind = ctHeading;
     int32_t LinkedItem = -1;      // the item whose text a character check box edits
-    void* LinkedObject = nullptr; // the file list whose columns a columns button edits; the window knows its type
+    void* LinkedObject = nullptr; // the QObject of the file list whose columns a columns button edits
     int32_t Left = 0;
     int32_t Width = 0;
     std::string Key;

@@ -3,6 +3,8 @@
 
 #include "QorSettingsObjectWindow.h"
 
+#include "QorSettingsObjectControls.h"
+
 #include "AlignmentComboBox.h"
 #include "AlignmentVerticalComboBox.h"
 #include "CodePageNames.h"
@@ -1226,6 +1228,11 @@ void TSettingsWindow::ItemButtonClicked(int32_t AID)
                 FSettings.ResetItemToDefault(id);
         break;
     }
+    case ctFileListColumnsButton:
+        // A columns button's linked object is the QObject of a file list view.
+        if (auto* list = dynamic_cast<TRegisteredFileListView*>(static_cast<QObject*>(item->LinkedObject)))
+            list->ShowColumnsDialog();
+        break;
     case ctCharCheckBox: {
         TSettingsObjItem* linked = FSettings.Item(item->LinkedItem);
         auto* box = Find<QCheckBox>(FWindow, "cb" + QString::number(AID));
