@@ -389,8 +389,13 @@ void TSettingsWindow::BuildWindow()
     QObject::connect(window->pc, &QTabWidget::currentChanged, window,
                      [this] { Guarded("page change", [this] { Relabel(FSettings.GetLanguage()); }); });
     window->OnResized = [this] {
-        if (!FLayingOut)
-            Guarded("resize", [this] { LayoutActivePage(); });
+        if (FLayingOut)
+            return;
+        // Fields and mirrored positions follow the width; the developer
+        // message about a placement is not repeated for every resize.
+        FFollowingResize = true;
+        Guarded("resize", [this] { LayoutActivePage(); });
+        FFollowingResize = false;
     };
 }
 
@@ -421,8 +426,8 @@ void TSettingsWindow::CreateItemControls(QWidget* ATab, int32_t AID)
     case ctRadioGroupButton: {
         auto* radio = Make<QRadioButton>(ATab, name, AID);
         // Stand-alone radios of a tab form one group, each radio group its own.
-        const QString groupName = item.Kind == ctRadioButton ? QStringLiteral("grp_standalone")
-                                                             : "grp_radio" + QString::number(item.Group);
+        const QString groupName =
+            item.Kind == ctRadioButton ? QStringLiteral("grp_standalone") : "grp_radio" + QString::number(item.Group);
         auto* group = ATab->findChild<QButtonGroup*>(groupName, Qt::FindDirectChildrenOnly);
         if (!group) {
             group = new QButtonGroup(ATab);
@@ -801,7 +806,8 @@ void TSettingsWindow::LayoutProgramPage(int32_t APage, TControlArranger& AArrang
         } else if (IsCaptionAbove(item.Kind)) {
             SetCaption(caption, Text(item.CaptionID));
             if (item.BesidePrevious) {
-                ShowTextMessage(std::string(kKindNames[item.Kind]) + " AddBeside Not Implemented");
+                if (!FFollowingResize)
+                    ShowTextMessage(std::string(kKindNames[item.Kind]) + " AddBeside Not Implemented");
             } else {
                 AArranger.ResetLeft();
                 AArranger.AddControls(caption, control);
@@ -1238,8 +1244,8 @@ void TSettingsWindow::ItemButtonClicked(int32_t AID)
         auto* box = Find<QCheckBox>(FWindow, "cb" + QString::number(AID));
         if (!linked || !box)
             return;
-        linked->Text = box->isChecked() ? AddCharsToSet(linked->Text, item->Text)
-                                        : RemoveCharsFromSet(linked->Text, item->Text);
+        linked->Text =
+            box->isChecked() ? AddCharsToSet(linked->Text, item->Text) : RemoveCharsFromSet(linked->Text, item->Text);
         RefreshItemControl(item->LinkedItem, true);
         break;
     }

@@ -106,6 +106,7 @@ private:
 
     TSettingsObj& FSettings;
     QPointer<TSOWindow> FWindow;
-    int32_t FCodeWrites = 0;   // > 0 while code writes controls
+    int32_t FCodeWrites = 0; // > 0 while code writes controls
     bool FLayingOut = false;
+    bool FFollowingResize = false;
 };

@@ -131,7 +131,6 @@ TEST_F(SettingsWindowTest, CodePageTabOffersFourteenCodes)
     EXPECT_TRUE(Child<QRadioButton>(Window(), "rb_codepage_65001")->isChecked());
 }
 
-
 // ---- the picker's pages ----
 
 class PickerPagesTest : public SettingsWindowTest {
@@ -157,7 +156,7 @@ TEST_F(PickerPagesTest, ControlsAreNamedAndTaggedBySettingID)
     const struct {
         const char* name;
         int tag;
-    } cases[] = {{"la0", 0}, {"co1", 1}, {"la1", 1}, {"co3", 3}, {"la4", 4}, {"cb5", 5},
+    } cases[] = {{"la0", 0}, {"co1", 1},   {"la1", 1},   {"co3", 3},   {"la4", 4},   {"cb5", 5},
                  {"cb8", 8}, {"rb11", 11}, {"rb12", 12}, {"cb14", 14}, {"la15", 15}, {"cb16", 16}};
     for (const auto& c : cases) {
         QWidget* control = Child(Window(), c.name);
@@ -536,6 +535,62 @@ TEST_F(SettingsWindowTest, ClosingForgetsTheWindowAndReopeningShowsNewValues)
     ASSERT_TRUE(FSettings.LoadSettings(path, false));
     Window().ShowSettingsWindow(page);
     EXPECT_TRUE(Child<QCheckBox>(Window(), "cb" + QString::number(box))->isChecked());
+}
+
+// ---- pages 7000 and 7003 ----
+
+TEST_F(SettingsWindowTest, StorageFormatClicksSetTheCodePage)
+{
+    FSettings.TabCodePage = true;
+    std::vector<std::pair<int32_t, bool>> changes;
+    FSettings.OnCodePageChange = [&](int32_t ACode, bool ABOM) { changes.emplace_back(ACode, ABOM); };
+    Window().ShowSettingsWindow(kSettingsPageCodePage);
+    Child<QRadioButton>(Window(), "rb_codepage_1252")->click();
+    Child<QCheckBox>(Window(), "cb_writebom")->click();
+    EXPECT_EQ(changes, (std::vector<std::pair<int32_t, bool>>{{1252, false}, {1252, true}}));
+    EXPECT_EQ(FSettings.CodePage, 1252);
+    FSettings.ResetToDefaults();
+    EXPECT_TRUE(Child<QRadioButton>(Window(), "rb_codepage_65001")->isChecked());
+    EXPECT_FALSE(Child<QCheckBox>(Window(), "cb_writebom")->isChecked());
+}
+
+TEST_F(SettingsWindowTest, SystemIntegrationShowsOnlyTheSwitchedOnParts)
+{
+    FSettings.TabAutoStart = true;
+    Window().ShowSettingsWindow(kSettingsPageSystemIntegration);
+    QWidget* tab = Child(Window(), "tab_systemintegration");
+    ASSERT_NE(tab, nullptr);
+    QStringList names;
+    for (QWidget* child : tab->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        names << child->objectName();
+    EXPECT_EQ(names, (QStringList{"la_autostart", "la_autostart_desc", "bt_autostart", "hp_systemintegration"}));
+    EXPECT_EQ(Child<QPushButton>(Window(), "bt_autostart")->text(), "Configure...");
+    EXPECT_LT(Child(Window(), "bt_autostart")->geometry().bottom(), Child(Window(), "hp_systemintegration")->y());
+}
+
+TEST_F(SettingsWindowTest, ShortcutButtonSaysItIsNotBuilt)
+{
+    FSettings.TabProgramShortCut = true;
+    Window().ShowSettingsWindow(kSettingsPageSystemIntegration);
+    tktest::DialogScript script;
+    script.Then([](QDialog& ADialog) {
+        EXPECT_NE(ADialog.findChild<QLabel*>("la_text")->text().indexOf("ShowSettingsDialogProgramShortCut  NOT"), -1);
+        ADialog.done(kModalOK);
+    });
+    Child<QPushButton>(Window(), "bt_programshortcut")->click();
+}
+
+TEST_F(SettingsWindowTest, CaptionAboveBesideItsPredecessorIsReported)
+{
+    const int32_t page = FSettings.AddPage(14, "p");
+    FSettings.AddEdit(page, "a", "", false, 0, 0);
+    FSettings.AddCaptionedField(page, ctEditTextTop, 19, "b", "", true, 0, 0);
+    tktest::DialogScript script;
+    script.Then([](QDialog& ADialog) {
+        EXPECT_NE(ADialog.findChild<QLabel*>("la_text")->text().indexOf("ctEditTextTop AddBeside Not Implemented"), -1);
+        ADialog.done(kModalOK);
+    });
+    Window().ShowSettingsWindow(page);
 }
 
 } // namespace
