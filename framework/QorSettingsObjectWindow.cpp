@@ -505,19 +505,20 @@ void TSettingsWindow::CreateItemControls(QWidget* ATab, int32_t AID)
     }
 }
 
-void TSettingsWindow::HelpPanel(const char* AName, QWidget* ATab, int32_t APrefixID, const std::string& APath)
+void TSettingsWindow::PlaceHelpPanel(TControlArranger& AArranger, QWidget* ATab, const char* AName, int32_t APrefixID,
+                                     const std::string& APath)
 {
     auto* panel = Find<THTMLPanel>(ATab, AName);
-    if (!panel) {
-        panel = Make<THTMLPanel>(ATab, AName, -1);
-        panel->resize(400, 20);
-    }
+    if (!panel)
+        return;
     panel->SetLinkColor(FSettings.ColorLinks);
     panel->SetURLAppendix(FSettings.ProgURLRef);
     panel->SetURLAppendixForURLPart("vendaromedia");
     const std::string address = MakerWebHost(FSettings.GetLanguage()) + "/" + APath;
     const std::string link = "<a=" + address + ">" + address + "</a>";
     panel->SetHTML(APrefixID > 0 ? Text(APrefixID) + " " + link : link);
+    AArranger.AddControl(panel);
+    AArranger.StretchToParentWidth(panel, true);
 }
 
 void TSettingsWindow::CreateBuiltInPages()
@@ -882,12 +883,9 @@ void TSettingsWindow::LayoutCodePage(TControlArranger& AArranger)
     SetCaption(bom, Text(262));
     AArranger.AddControl(bom);
     AArranger.AddSpace();
-    auto* panel = Find<THTMLPanel>(tab, "hp_codepage");
-    HelpPanel("hp_codepage", tab, 708,
-              FSettings.GetLanguageText("unicode-fileformats", "unicode-dateiformate", "unicode-formatos-de-archivo",
-                                        "unicode-formats-de-fichier"));
-    AArranger.AddControl(panel);
-    AArranger.StretchToParentWidth(panel, true);
+    PlaceHelpPanel(AArranger, tab, "hp_codepage", 708,
+                   FSettings.GetLanguageText("unicode-fileformats", "unicode-dateiformate",
+                                             "unicode-formatos-de-archivo", "unicode-formats-de-fichier"));
 }
 
 void TSettingsWindow::LayoutSystemIntegration(TControlArranger& AArranger)
@@ -913,12 +911,9 @@ void TSettingsWindow::LayoutSystemIntegration(TControlArranger& AArranger)
         AArranger.AddControls(heading, description, button);
         AArranger.AddSpace();
     }
-    auto* panel = Find<THTMLPanel>(tab, "hp_systemintegration");
-    HelpPanel("hp_systemintegration", tab, 709,
-              FSettings.GetLanguageText("systemintegration", "systemintegration", "integracion-del-sistema",
-                                        "integration-systeme"));
-    AArranger.AddControl(panel);
-    AArranger.StretchToParentWidth(panel, true);
+    PlaceHelpPanel(AArranger, tab, "hp_systemintegration", 709,
+                   FSettings.GetLanguageText("systemintegration", "systemintegration", "integracion-del-sistema",
+                                             "integration-systeme"));
 }
 
 void TSettingsWindow::LayoutLanguagePage(TControlArranger& AArranger)
@@ -944,10 +939,8 @@ void TSettingsWindow::LayoutLanguagePage(TControlArranger& AArranger)
     SetCaption(missingHead, Text(677));
     auto* missingText = Find<QLabel>(tab, "la_languagemissing_text");
     SetCaption(missingText, Text(678));
-    auto* panel = Find<THTMLPanel>(tab, "hp_languagemissing");
-    HelpPanel("hp_languagemissing", tab, 0, "translation");
-    AArranger.AddControls(missingHead, missingText, panel);
-    AArranger.StretchToParentWidth(panel, true);
+    AArranger.AddControls(missingHead, missingText);
+    PlaceHelpPanel(AArranger, tab, "hp_languagemissing", 0, "translation");
 }
 
 void TSettingsWindow::LayoutSavePage(TControlArranger& AArranger)
@@ -990,11 +983,8 @@ void TSettingsWindow::LayoutSavePage(TControlArranger& AArranger)
     AArranger.AddControls(caption("la_save_40", Text(687)), caption("la_save_41", Text(688)),
                           caption("bt_save_delete", Text(39)));
     AArranger.AddSpace();
-    auto* panel = Find<THTMLPanel>(tab, "hp_save");
-    HelpPanel("hp_save", tab, 709,
-              FSettings.GetLanguageText("settings", "einstellungen", "configuraciones", "parametres"));
-    AArranger.AddControl(panel);
-    AArranger.StretchToParentWidth(panel, true);
+    PlaceHelpPanel(AArranger, tab, "hp_save", 709,
+                   FSettings.GetLanguageText("settings", "einstellungen", "configuraciones", "parametres"));
 }
 
 // ---------------------------------------------------------------------------

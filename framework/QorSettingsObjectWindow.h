@@ -99,7 +99,9 @@ private:
     void LanguagePicked(QObject* ASender);
     void SaveLanguageClicked();
     void SaveOptionClicked(QObject* ASender);
-    void HelpPanel(const char* AName, QWidget* ATab, int32_t APrefixID, const std::string& APath);
+    // Fills a help panel with its link in the current language and places it below, tab-wide.
+    void PlaceHelpPanel(TControlArranger& AArranger, QWidget* ATab, const char* AName, int32_t APrefixID,
+                        const std::string& APath);
 
     // Runs a user action; an escaping exception ends it silently.
     void Guarded(const char* AWhere, const std::function<void()>& AAction);
