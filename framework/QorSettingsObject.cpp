@@ -58,6 +58,17 @@ std::string TSettingsObj::GetLanguageText(const std::string& AEnglish, const std
     }
 }
 
+void TSettingsObj::GetFileAssociationList(TKeyValueArrayObj& AList) const
+{
+    if (FileExtensionSettings)
+        AList.Add(FProgFileExtSettings, LanguageStrings[11]);
+    for (const std::string& line : FileExtensions) {
+        const size_t bar = line.find('|');
+        if (bar != std::string::npos)
+            AList.Add(Trim(line.substr(0, bar)), Trim(line.substr(bar + 1)));
+    }
+}
+
 TSettingsObj::TSettingsObj() { SetProgFileExtSettings("cfg"); }
 
 void TSettingsObj::SetProgFileExtSettings(const std::string& AValue)

@@ -20,6 +20,7 @@
 // interfaces below, which the window layer installs; an interface left unset
 // is skipped. Exceptions thrown by event handlers pass on to the caller.
 
+#include "QorArrayObjects.h"
 #include "QorConfig.h"
 #include "QorTypes.h"
 #include "SprConsts.h"
@@ -347,6 +348,12 @@ public:
     TStrArray GetProfileFiles(bool AIncludeProgramFolder, bool AIncludeSettingsFolder) const;
     // Names without folder and extension, each once (case ignored), sorted.
     TStrArray GetProfileNames(bool AIncludeProgramFolder, bool AIncludeSettingsFolder) const;
+
+    // ---- system integration ----
+    // The file types the association dialog offers: the settings extension
+    // when FileExtensionSettings is on, then every FileExtensions line with a
+    // "|", split at the first one and trimmed; other lines are skipped.
+    void GetFileAssociationList(TKeyValueArrayObj& AList) const;
 
     // ---- actions of the save page ----
     void SaveStartClick();

@@ -593,4 +593,14 @@ TEST_F(SettingsWindowTest, CaptionAboveBesideItsPredecessorIsReported)
     Window().ShowSettingsWindow(page);
 }
 
+TEST_F(SavePageTest, ExceptionFromTheSaveEventFailsWithoutMessage)
+{
+    FSettings.OnSaveSettings = [](TConfigSaver&) { throw std::runtime_error("disk"); };
+    Window().ShowSettingsWindow(kSettingsPageSave);
+    const size_t shown = tktest::ShownDialogCount();
+    Click("bt_save_save_start");
+    EXPECT_EQ(tktest::ShownDialogCount(), shown);
+    EXPECT_NE(Window().Window(), nullptr);
+}
+
 } // namespace
