@@ -10,6 +10,8 @@
 #include "QorAudioInfoMP3.h"
 #include "QorAudioInfoWAV.h"
 
+#include "BenchProcess.h"
+
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -24,48 +26,20 @@
 #include <sys/wait.h>
 #include <vector>
 
-extern char** environ;
-
 namespace fs = std::filesystem;
+
+using benchprocess::MedianSeconds;
+using benchprocess::Run;
 
 namespace {
 
 constexpr int kFiles = 1000;
 
-// Runs a program with its output sent to /dev/null; raises when it fails.
-void Run(const std::vector<std::string>& AArgs)
-{
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", 01 /* O_WRONLY */, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", 01, 0);
-    std::vector<char*> argv;
-    for (const std::string& a : AArgs)
-        argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    pid_t pid;
-    const int rc = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (rc != 0)
-        throw std::runtime_error("cannot run " + AArgs[0] + " (bash scripts/install-deps.sh installs it)");
-    int status = 0;
-    waitpid(pid, &status, 0);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
-        throw std::runtime_error(AArgs[0] + " failed");
-}
-
-struct TFolder {
-    fs::path root;
-    fs::path files;
+struct TFolder : benchprocess::TScratchFolder {
     std::vector<std::string> mp3, wav, wv;
 
-    TFolder()
+    TFolder() : TScratchFolder("audiotags-bench")
     {
-        std::error_code error;
-        const fs::path base = fs::is_directory("/dev/shm", error) ? fs::path("/dev/shm") : fs::temp_directory_path();
-        root = base / ("audiotags-bench-" + std::to_string(getpid()));
-        files = root / "files";
-        fs::create_directories(files);
         const std::string source = (root / "source.wav").string();
         const std::string mp3Base = (root / "base.mp3").string();
         const std::string wvBase = (root / "base.wv").string();
@@ -89,11 +63,6 @@ struct TFolder {
                 wv.push_back(stem + ".wv");
             }
         }
-    }
-    ~TFolder()
-    {
-        std::error_code error;
-        fs::remove_all(root, error);
     }
 };
 
@@ -165,37 +134,19 @@ void BM_ReadMp3(benchmark::State& AState)
 }
 BENCHMARK(BM_ReadMp3)->Unit(benchmark::kMicrosecond);
 
-double MedianSeconds(const std::function<void()>& AWork, int ARuns)
-{
-    std::vector<double> times;
-    for (int i = 0; i < ARuns; ++i) {
-        const auto start = std::chrono::steady_clock::now();
-        AWork();
-        times.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-    }
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
-}
-
 } // namespace
 
 int main(int argc, char** argv)
 {
-    try {
-        Folder(); // make the files before any timing
-        benchmark::Initialize(&argc, argv);
-        benchmark::RunSpecifiedBenchmarks();
-        benchmark::Shutdown();
-        const std::string folder = Folder().files.string();
-        const double ours = MedianSeconds([] { benchmark::DoNotOptimize(ReadAll()); }, 5) / kFiles;
-        const double exiftool = MedianSeconds([&] { Run({"exiftool", "-fast", "-j", "-q", folder}); }, 3) / kFiles;
-        const double mediainfo = MedianSeconds([&] { Run({"mediainfo", "--Output=JSON", folder}); }, 3) / kFiles;
-        std::printf("Per file: ours %.1f us, exiftool %.1f us, mediainfo %.1f us; ratio to exiftool %.3f, to "
-                    "mediainfo %.3f (goal: below 1)\n",
-                    ours * 1e6, exiftool * 1e6, mediainfo * 1e6, ours / exiftool, ours / mediainfo);
-    } catch (const std::exception& e) {
-        std::fprintf(stderr, "%s\n", e.what());
-        return 1;
-    }
-    return 0;
+    return benchprocess::RunComparison(
+        argc, argv, [] { Folder(); },
+        [] {
+            const std::string folder = Folder().files.string();
+            const double ours = MedianSeconds([] { benchmark::DoNotOptimize(ReadAll()); }, 5) / kFiles;
+            const double exiftool = MedianSeconds([&] { Run({"exiftool", "-fast", "-j", "-q", folder}); }, 3) / kFiles;
+            const double mediainfo = MedianSeconds([&] { Run({"mediainfo", "--Output=JSON", folder}); }, 3) / kFiles;
+            std::printf("Per file: ours %.1f us, exiftool %.1f us, mediainfo %.1f us; ratio to exiftool %.3f, to "
+                        "mediainfo %.3f (goal: below 1)\n",
+                        ours * 1e6, exiftool * 1e6, mediainfo * 1e6, ours / exiftool, ours / mediainfo);
+        });
 }

@@ -5,6 +5,8 @@
 // it. The ratio against plain find, which reads neither, is shown as well.
 #include "QorFileFinderObjects.h"
 
+#include "BenchProcess.h"
+
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <unistd.h>
@@ -107,17 +109,7 @@ void BM_FindCommandExtensionSizesAndTimes(benchmark::State& state)
 }
 BENCHMARK(BM_FindCommandExtensionSizesAndTimes)->Unit(benchmark::kMillisecond);
 
-template <typename F> double MedianSeconds(F AWork, int ARuns)
-{
-    std::vector<double> times;
-    for (int i = 0; i < ARuns; ++i) {
-        const auto start = std::chrono::steady_clock::now();
-        AWork();
-        times.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-    }
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
-}
+using benchprocess::MedianSeconds;
 
 } // namespace
 

@@ -151,13 +151,39 @@ std::string HomeFolder()
     return {};
 }
 
-std::string ConfigHome()
+// An XDG home variable, or the home folder + AFallback; a relative value is
+// ignored, as the base-directory rules ask.
+std::string XdgHome(const char* AVariable, const char* AFallback)
 {
-    if (const char* config = std::getenv("XDG_CONFIG_HOME"); config && config[0] == kPathDelim)
-        return WithoutDelimiter(config);
+    if (const char* value = std::getenv(AVariable); value && value[0] == kPathDelim)
+        return WithoutDelimiter(value);
     const std::string home = HomeFolder();
-    return home.empty() ? std::string() : home + "/.config";
+    return home.empty() ? std::string() : home + AFallback;
 }
+
+std::vector<std::string> AbsoluteEntries(const std::string& AList)
+{
+    std::vector<std::string> folders;
+    size_t start = 0;
+    while (start <= AList.size()) {
+        size_t end = AList.find(':', start);
+        if (end == std::string::npos)
+            end = AList.size();
+        if (end > start && AList[start] == kPathDelim)
+            folders.push_back(WithoutDelimiter(AList.substr(start, end - start)));
+        start = end + 1;
+    }
+    return folders;
+}
+
+std::vector<std::string> XdgFolderList(const char* AVariable, const char* ADefault)
+{
+    const char* value = std::getenv(AVariable);
+    std::vector<std::string> folders = AbsoluteEntries(value ? value : "");
+    return folders.empty() ? AbsoluteEntries(ADefault) : folders;
+}
+
+std::string ConfigHome() { return XdgHome("XDG_CONFIG_HOME", "/.config"); }
 
 // The desktop entry of the user's XDG folder list: XDG_DESKTOP_DIR="$HOME/..."
 // or an absolute path; anything else is ignored, as the desktop's own tools do.
@@ -204,6 +230,11 @@ bool HasSubFolders(const std::string& AFolder)
 
 void GetSubFolderInfos(const std::string& AFolder, TDirInfoRecArr& AList)
 {
+    GetSubFolderInfos(AFolder, AList, true);
+}
+
+void GetSubFolderInfos(const std::string& AFolder, TDirInfoRecArr& AList, bool ACheckSubFolders)
+{
     AList.clear();
     DirHandle dir = OpenFolder(AFolder);
     if (!dir)
@@ -218,7 +249,7 @@ void GetSubFolderInfos(const std::string& AFolder, TDirInfoRecArr& AList)
         TDirInfoRec rec;
         rec.Name = entry->d_name;
         rec.Path = prefix + entry->d_name;
-        rec.HasSubFolders = HasSubFolders(rec.Path);
+        rec.HasSubFolders = ACheckSubFolders && HasSubFolders(rec.Path);
         AList.push_back(std::move(rec));
     }
 }
@@ -268,7 +299,7 @@ std::string GetShellSpecialFolderPath(TShellSpecialFolder AFolder)
         return config.empty() ? std::string() : config + "/autostart";
     }
     case TShellSpecialFolder::CommonStartup:
-        return "/etc/xdg/autostart";
+        return XdgConfigDirs().front() + "/autostart";
     case TShellSpecialFolder::Profile:
         return HomeFolder();
     case TShellSpecialFolder::CommonDesktop:
@@ -277,3 +308,11 @@ std::string GetShellSpecialFolderPath(TShellSpecialFolder AFolder)
     }
     return {};
 }
+
+std::string XdgConfigHome() { return ConfigHome(); }
+
+std::string XdgDataHome() { return XdgHome("XDG_DATA_HOME", "/.local/share"); }
+
+std::vector<std::string> XdgConfigDirs() { return XdgFolderList("XDG_CONFIG_DIRS", "/etc/xdg"); }
+
+std::vector<std::string> XdgDataDirs() { return XdgFolderList("XDG_DATA_DIRS", "/usr/local/share:/usr/share"); }

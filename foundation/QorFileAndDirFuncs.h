@@ -25,6 +25,10 @@ bool HasSubFolders(const std::string& AFolder);
 // directly inside it, hidden ones included, in the order the file system
 // lists them.
 void GetSubFolderInfos(const std::string& AFolder, TDirInfoRecArr& AList);
+// The same listing; without ACheckSubFolders only AFolder itself is read and
+// every HasSubFolders stays false, so a caller can run the per-child checks
+// (one folder read each, and the ones that hang on a dead mount) elsewhere.
+void GetSubFolderInfos(const std::string& AFolder, TDirInfoRecArr& AList, bool ACheckSubFolders);
 
 // Counts the folder's files and sub-folders, directly inside and at all
 // levels, with the total size of all files and the depth of the deepest
@@ -46,7 +50,7 @@ enum class TShellSpecialFolder {
     Desktop,       // the XDG desktop folder, else ~/Desktop
     CommonDesktop, // no counterpart: empty
     Startup,       // $XDG_CONFIG_HOME/autostart
-    CommonStartup, // /etc/xdg/autostart
+    CommonStartup, // the first of $XDG_CONFIG_DIRS (else /etc/xdg) + /autostart
     SendTo,        // no counterpart: empty
     Profile,       // $HOME
 };
@@ -54,3 +58,13 @@ enum class TShellSpecialFolder {
 // The folder's path without a trailing delimiter; the empty text when the
 // platform has no such folder or HOME is unknown. The folder need not exist.
 std::string GetShellSpecialFolderPath(TShellSpecialFolder AFolder);
+
+// The XDG base folders, without a trailing delimiter. The homes fall back to
+// ~/.config and ~/.local/share (empty when HOME is unknown); the lists hold the
+// absolute entries of $XDG_CONFIG_DIRS and $XDG_DATA_DIRS in order, or the
+// defaults (/etc/xdg; /usr/local/share, /usr/share) when none is left, so they
+// are never empty. Relative entries are ignored.
+std::string XdgConfigHome();
+std::string XdgDataHome();
+std::vector<std::string> XdgConfigDirs();
+std::vector<std::string> XdgDataDirs();

@@ -17,11 +17,11 @@ using TIntIntArray = std::vector<std::pair<int32_t, int32_t>>;
 using TInt64Array = std::vector<int64_t>;
 using TByteArr = std::vector<uint8_t>;
 
-enum TSizeType { sizeTypeBestUnit, sizeTypeByte, sizeTypeKB, sizeTypeMB, sizeTypeGB, sizeTypeTB };
+enum TSizeType : int32_t { sizeTypeBestUnit, sizeTypeByte, sizeTypeKB, sizeTypeMB, sizeTypeGB, sizeTypeTB };
 enum TAlwaysNeverAskOption { anaOptAlways, anaOptNever, anaOptAsk };
-enum TAlignmentVertical { tavTop, tavCenter, tavBottom };
+enum TAlignmentVertical : int32_t { tavTop, tavCenter, tavBottom };
 // Horizontal alignment of a text or control, in the platform's order.
-enum TAlignment { taLeftJustify, taRightJustify, taCenter };
+enum TAlignment : int32_t { taLeftJustify, taRightJustify, taCenter };
 
 // "top", "center" and "bottom" (exact, with case) as stored in settings;
 // any other text gives ADefault.

@@ -232,8 +232,10 @@ bool DeleteSettingsFolder(const std::string& AProgName)
     folder.pop_back();
 
     struct stat status { };
+    // ENOTDIR: a file stands where a parent folder would be, so there is no
+    // settings folder either.
     if (::lstat(folder.c_str(), &status) != 0)
-        return errno == ENOENT;
+        return errno == ENOENT || errno == ENOTDIR;
     if (S_ISLNK(status.st_mode))
         return ::unlink(folder.c_str()) == 0;
     if (!S_ISDIR(status.st_mode))

@@ -12,8 +12,9 @@
 
 namespace {
 
-// An integer text: trimmed, not empty, a 32-bit decimal integer.
-bool IntegerText(const std::string& AText, int32_t& AValue) { return TryStrToInt(Trim(AText), AValue); }
+// An integer text: trimmed, not empty, a 32-bit integer in the form settings
+// documents and controls read ("$" hex included), so both agree on a value.
+bool IntegerText(const std::string& AText, int32_t& AValue) { return TryStrToIntOrHex(Trim(AText), AValue); }
 
 int32_t IntegerOrZero(const std::string& AText)
 {

@@ -148,7 +148,7 @@ bool TSettingsObj::LoadSettings(const std::string& AFileName, bool AShowMessage)
                 if (item.Page == kSettingsPageSave && item.Store) {
                     item.Text = document.ReadString(kSectionSettings, item.Key, item.Text);
                     int32_t value = 0;
-                    if (TryStrToInt(Trim(item.Text), value))
+                    if (TryStrToIntOrHex(Trim(item.Text), value))
                         item.Value = value;
                 }
         }

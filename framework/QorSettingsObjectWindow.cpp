@@ -4,6 +4,7 @@
 #include "QorSettingsObjectWindow.h"
 
 #include "QorSettingsObjectControls.h"
+#include "QorSystemIntegrationDialogsSpr.h"
 
 #include "AlignmentComboBox.h"
 #include "AlignmentVerticalComboBox.h"
@@ -29,6 +30,7 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QFileDialog>
 #include <QGuiApplication>
 #include <QLabel>
@@ -561,12 +563,24 @@ void TSettingsWindow::CreateBuiltInPages()
             Make<QLabel>(tab, "la_" + AName + "_desc", -1)->setWordWrap(false);
             return MakeButton(tab, "bt_" + AName, -1);
         };
-        part(FSettings.TabFileAssociations, "fileassociations");
+        if (auto* button = part(FSettings.TabFileAssociations, "fileassociations"))
+            ConnectClick(button, [this] {
+                TKeyValueArrayObj fileTypes;
+                FSettings.GetFileAssociationList(fileTypes);
+                ShowFileAssociationsDialog(FSettings.ProgName, QStringToUtf8(QCoreApplication::applicationFilePath()),
+                                           fileTypes);
+            });
         if (auto* button = part(FSettings.TabProgramShortCut, "programshortcut"))
             ConnectClick(button, [] { ShowTextMessage("ShowSettingsDialogProgramShortCut  NOT IMPLEMENTED"); });
         if (auto* button = part(FSettings.TabContextMenu, "contextmenu"))
             ConnectClick(button, [] { ShowTextMessage("ShowSettingsDialogContextMenu NOT IMPLEMENTED"); });
-        part(FSettings.TabAutoStart, "autostart");
+        if (auto* button = part(FSettings.TabAutoStart, "autostart"))
+            ConnectClick(button, [this] {
+                const int32_t offered = kAutostartOfferOff | kAutostartOfferNormal |
+                    (FSettings.EnableParameterTray ? kAutostartOfferTray : 0);
+                ShowAutostartDialog(FSettings.ProgName, QStringToUtf8(QCoreApplication::applicationFilePath()), offered,
+                                    FSettings.EnableBatchProcessor ? kAutostartMethodShortcut : kAutostartMethodRun);
+            });
         Make<THTMLPanel>(tab, "hp_systemintegration", -1)->resize(400, 20);
     }
 

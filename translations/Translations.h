@@ -55,8 +55,8 @@ void SetPolishStrings();
 void SetArabicStrings();
 
 struct TTranslation {
-    int32_t language;  // language number, as SetLanguage takes it
-    const char* name;  // English name, for messages
+    int32_t language; // language number, as SetLanguage takes it
+    const char* name; // English name, for messages
     TTranslationRows (*rows)();
     TLanguageFiller overlay;
 };

@@ -167,6 +167,16 @@ TEST_F(FolderFuncs, SubFolderListingAndHasSubFolders)
 
     GetSubFolderInfos((root / "missing").string(), list);
     EXPECT_TRUE(list.empty());
+
+    // Without the per-child checks the same folders come back, none marked.
+    GetSubFolderInfos(root.string(), list, false);
+    std::sort(list.begin(), list.end(), [](const TDirInfoRec& a, const TDirInfoRec& b) { return a.Name < b.Name; });
+    ASSERT_EQ(list.size(), 4u);
+    for (size_t i = 0; i < 4; ++i) {
+        EXPECT_EQ(list[i].Name, names[i]);
+        EXPECT_EQ(list[i].Path, (root / names[i]).string());
+        EXPECT_FALSE(list[i].HasSubFolders) << names[i];
+    }
 }
 
 class EnvGuard {
@@ -194,8 +204,9 @@ private:
 
 TEST_F(FolderFuncs, SpecialFoldersFollowHomeAndXdg)
 {
-    EnvGuard home("HOME"), config("XDG_CONFIG_HOME");
+    EnvGuard home("HOME"), config("XDG_CONFIG_HOME"), configDirs("XDG_CONFIG_DIRS");
     const fs::path h = root / "home";
+    setenv("XDG_CONFIG_DIRS", (h / "xdg1:relative:").string().append((h / "xdg2").string()).c_str(), 1);
     setenv("HOME", h.c_str(), 1);
     setenv("XDG_CONFIG_HOME", (h / "cfg").c_str(), 1);
     fs::create_directories(h / "cfg");
@@ -231,7 +242,7 @@ TEST_F(FolderFuncs, SpecialFoldersFollowHomeAndXdg)
         {TShellSpecialFolder::Desktop, (h / "Schreibtisch").string()},
         {TShellSpecialFolder::CommonDesktop, ""},
         {TShellSpecialFolder::Startup, (h / "cfg/autostart").string()},
-        {TShellSpecialFolder::CommonStartup, "/etc/xdg/autostart"},
+        {TShellSpecialFolder::CommonStartup, (h / "xdg1/autostart").string()},
         {TShellSpecialFolder::SendTo, ""},
         {TShellSpecialFolder::Profile, h.string()},
     };
@@ -240,6 +251,33 @@ TEST_F(FolderFuncs, SpecialFoldersFollowHomeAndXdg)
 
     unsetenv("XDG_CONFIG_HOME"); // falls back to ~/.config
     EXPECT_EQ(GetShellSpecialFolderPath(TShellSpecialFolder::LocalAppData), (h / ".config").string());
+}
+
+TEST_F(FolderFuncs, XdgFolderListsKeepAbsoluteEntriesInOrderElseDefaults)
+{
+    EnvGuard configDirs("XDG_CONFIG_DIRS"), dataDirs("XDG_DATA_DIRS"), dataHome("XDG_DATA_HOME");
+    struct Case {
+        const char* value; // nullptr: unset
+        std::vector<std::string> want;
+    };
+    const Case cases[] = {
+        {nullptr, {"/usr/local/share", "/usr/share"}},
+        {"", {"/usr/local/share", "/usr/share"}},
+        {"rel:other", {"/usr/local/share", "/usr/share"}},
+        {"/a/:rel::/b", {"/a", "/b"}},
+    };
+    for (const Case& c : cases) {
+        if (c.value)
+            setenv("XDG_DATA_DIRS", c.value, 1);
+        else
+            unsetenv("XDG_DATA_DIRS");
+        EXPECT_EQ(XdgDataDirs(), c.want) << (c.value ? c.value : "unset");
+    }
+    unsetenv("XDG_CONFIG_DIRS");
+    EXPECT_EQ(XdgConfigDirs(), std::vector<std::string>{"/etc/xdg"});
+    EXPECT_EQ(GetShellSpecialFolderPath(TShellSpecialFolder::CommonStartup), "/etc/xdg/autostart");
+    setenv("XDG_DATA_HOME", "relative", 1);
+    EXPECT_EQ(XdgDataHome(), std::string(getenv("HOME")) + "/.local/share");
 }
 
 } // namespace

@@ -161,6 +161,15 @@ TEST_F(Config, DeleteSettingsFolder)
     EXPECT_TRUE(fs::is_directory(FConfig.str() + "/a/b"));
 }
 
+// A file where the maker's folder would be: no settings folder exists, so
+// there is nothing to delete, and the file stays.
+TEST_F(Config, DeleteWithFileInPlaceOfMakerFolder)
+{
+    tktest::WriteFileBytes(FConfig.str() + "/Vendaro Media", "not a folder");
+    EXPECT_TRUE(DeleteSettingsFolder("Tinkola"));
+    EXPECT_EQ(tktest::ReadFileBytes(FConfig.str() + "/Vendaro Media"), "not a folder");
+}
+
 // Without a known per-user folder nothing is read from or written to a path
 // built on the empty text. Only root can drop to a user the system does not
 // know, whose home the platform cannot tell.

@@ -3,6 +3,7 @@
 #include "DialogRunner.h"
 #include "LanguageStrings.h"
 #include "PickerSettings.h"
+#include "QorSystemIntegrationDialogsSpr.h"
 #include "QorTextFiles.h"
 #include "ScriptedDialogs.h"
 #include "SettingsTestSupport.h"
@@ -601,6 +602,25 @@ TEST_F(SavePageTest, ExceptionFromTheSaveEventFailsWithoutMessage)
     Click("bt_save_save_start");
     EXPECT_EQ(tktest::ShownDialogCount(), shown);
     EXPECT_NE(Window().Window(), nullptr);
+}
+
+TEST_F(SettingsWindowTest, SystemIntegrationButtonsOpenTheirDialogs)
+{
+    FSettings.TabAutoStart = true;
+    FSettings.TabFileAssociations = true;
+    FSettings.FileExtensions = {"txt | Text file"};
+    Window().ShowSettingsWindow(kSettingsPageSystemIntegration);
+    tktest::DialogScript script;
+    script.Then([](QDialog& ADialog) {
+        EXPECT_NE(dynamic_cast<TSystemIntegrationAutostartDialog*>(&ADialog), nullptr);
+        ADialog.reject();
+    });
+    script.Then([](QDialog& ADialog) {
+        EXPECT_NE(dynamic_cast<TSystemIntegrationFileAssociationsDialog*>(&ADialog), nullptr);
+        ADialog.reject();
+    });
+    Child<QPushButton>(Window(), "bt_autostart")->click();
+    Child<QPushButton>(Window(), "bt_fileassociations")->click();
 }
 
 } // namespace

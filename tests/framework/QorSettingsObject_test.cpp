@@ -139,6 +139,8 @@ TEST_F(SettingsObject, LoadedValuesByKind)
         {ctEdit, "5", "99999999999", 0, std::numeric_limits<int32_t>::max()},
         {ctEdit, "5", "-99999999999.7", 0, std::numeric_limits<int32_t>::min()},
         {ctEdit, "5", "1e5000", 0, 0},
+        {ctEdit, "5", "$10", 16, 16},
+        {ctComboBoxTextRight, "1", " $FFFFFFFF", -1, -1},
         {ctComboBoxTextRight, "1", "7", 7, 7},
         {ctAlignmentComboBoxTextTop, "left", "right", 1, 1},
         {ctAlignmentComboBoxTextTop, "left", "Right", 0, 0},
@@ -199,6 +201,7 @@ TEST_F(SettingsObject, ReadingByIDAndDeclaration)
     EXPECT_EQ(settings.GetSettingString(single, ""), "5");
     EXPECT_EQ(settings.GetSettingString(none, "x"), "");
     EXPECT_EQ(settings.AddCaptionedField(page, ctEdit, 1, "x", "", false, 0, 0), -1);
+    EXPECT_EQ(settings.Items()[settings.AddEdit(page, "h", "$20", false, 0, 0)].Value, 32);
 
     settings.Item(check)->Value = 2;
     EXPECT_FALSE(settings.GetSettingBool(check, true));
@@ -235,8 +238,11 @@ TEST_F(SettingsObject, LegacySectionAndSavePageItems)
 
     // Without the old section all three come from "settings".
     TSettingsObj modern;
-    tktest::WriteFileBytes(CurrentFolder() + "modern.cfg", "[settings]\r\nautosave=1\r\nwindowsize=0\r\n");
+    const int32_t hex = modern.AddSaveSettingsCheckBox(1, "hex", false);
+    tktest::WriteFileBytes(CurrentFolder() + "modern.cfg",
+                           "[settings]\r\nautosave=1\r\nwindowsize=0\r\nhex=$1\r\n");
     ASSERT_TRUE(modern.LoadSettings("modern.cfg", false));
+    EXPECT_TRUE(modern.GetSettingBool(hex, false));
     EXPECT_TRUE(modern.GetAutoSaveOnExit());
     EXPECT_FALSE(modern.GetSaveToAppDir());
     EXPECT_FALSE(modern.GetSaveWindowSize());

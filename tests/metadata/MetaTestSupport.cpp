@@ -454,4 +454,9 @@ std::string JsonField(const std::string& AJson, const std::string& AKey)
     return "";
 }
 
+std::string BE16(uint32_t AValue) { return {char((AValue >> 8) & 255), char(AValue & 255)}; }
+std::string BE32(uint32_t AValue) { return BE16(AValue >> 16) + BE16(AValue & 0xFFFF); }
+std::string LE16(uint32_t AValue) { return {char(AValue & 255), char((AValue >> 8) & 255)}; }
+std::string LE32(uint32_t AValue) { return LE16(AValue & 0xFFFF) + LE16(AValue >> 16); }
+
 } // namespace metatest

@@ -9,6 +9,8 @@
 // process of the run (made under a temporary name and renamed, so parallel
 // test processes never see half a file).
 
+#include "TestSupport.h"
+
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -67,5 +69,32 @@ void ExpectSameOnThreads(const std::vector<std::string>& AFiles,
 // raw text (a string without quotes and with \" \\ \/ \uXXXX undone); "" when
 // absent. Enough for the flat objects exiftool and mediainfo print.
 std::string JsonField(const std::string& AJson, const std::string& AKey);
+
+// A reader object with ReadFromFile (the information readers), its result and
+// the values it read.
+template <typename TInfo> struct TInfoRead {
+    bool ok = false;
+    TInfo info;
+};
+template <typename TInfo> TInfoRead<TInfo> ReadInfo(const std::string& APath)
+{
+    TInfoRead<TInfo> read;
+    read.ok = read.info.ReadFromFile(APath);
+    return read;
+}
+// ABytes written to a temporary file named AName, then read.
+template <typename TInfo> TInfoRead<TInfo> ReadInfoBytes(const std::string& ABytes, const std::string& AName)
+{
+    tktest::TempDir dir;
+    const std::string path = dir.file(AName);
+    tktest::WriteFileBytes(path, ABytes);
+    return ReadInfo<TInfo>(path);
+}
+
+// Numbers as the bytes of a file.
+std::string BE16(uint32_t AValue);
+std::string BE32(uint32_t AValue);
+std::string LE16(uint32_t AValue);
+std::string LE32(uint32_t AValue);
 
 } // namespace metatest

@@ -16,11 +16,14 @@
 #include <string>
 #include <vector>
 
+// Names a language in test output instead of dumping its bytes.
+void PrintTo(const TTranslation& ATranslation, std::ostream* AOut) { *AOut << ATranslation.name; }
+
 namespace {
 
 // Languages whose table is still to be written. Their tests are skipped; take
 // a language out of this list in the commit that fills its table.
-const std::set<int32_t> kLanguagesToDo = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 12, 13};
+const std::set<int32_t> kLanguagesToDo = {};
 
 bool IsFilled(int32_t ALanguage) { return !kLanguagesToDo.contains(ALanguage); }
 
@@ -49,8 +52,8 @@ constexpr const char* kChineseRussianIds =
     "460-590, 593-597, 599-617, 619-732, 789-790";
 
 const TExpectedOverlay kExpected[] = {
-    {1, "1-250, 252-352, 360-411, 421-447, 449-732, 789-798", 724, 798,
-     "Warnung", "Fehler", "Einstellungen", "Sprache"},
+    {1, "1-250, 252-352, 360-411, 421-447, 449-732, 789-798", 724, 798, "Warnung", "Fehler", "Einstellungen",
+     "Sprache"},
     {2,
      "1-12, 14-16, 19-26, 28-37, 39-41, 43-44, 46, 49, 54-56, 58, 60, 64-67, 70-72, 74-77, 79, 86-92, "
      "95-100, 102-105, 118-121, 123-153, 157, 159, 161-162, 164, 168-171, 173-175, 177-192, 195-199, 201, "
@@ -89,8 +92,7 @@ const TExpectedOverlay kExpected[] = {
      "252-257, 261-283, 285-352, 360-384, 387-411, 421-447, 449-458, 460-590, 593-597, 599-617, 619-732, "
      "789-792",
      692, 792, "Ostrzeżenie", "Błąd", "Ustawienia", "Język"},
-    {13, "1-352, 360-385, 387-411, 421-447, 449-732, 789-798", 724, 798,
-     "تحذير", "خطأ", "الإعدادات", "اللغة"},
+    {13, "1-352, 360-385, 387-411, 421-447, 449-732, 789-798", 724, 798, "تحذير", "خطأ", "الإعدادات", "اللغة"},
 };
 
 constexpr const char* kEnglishIds = "1-352, 360-411, 421-447, 449-732, 789-798";
@@ -132,14 +134,21 @@ const TExpectedOverlay& ExpectedFor(int32_t ALanguage)
     throw std::out_of_range("no expected overlay");
 }
 
-// The English text of every id, as SetLanguage(0) leaves the table.
+// The English text of every id, as SetLanguage(0) leaves the table. Whatever
+// the table held before is put back, so a test may ask for these at any point.
 const std::map<int32_t, std::string>& EnglishTexts()
 {
     static const std::map<int32_t, std::string> texts = [] {
+        std::vector<std::string> saved;
+        for (int32_t id = 0; id < LanguageStrings.Length(); ++id)
+            saved.push_back(LanguageStrings[id]);
         SetLanguage(0);
         std::map<int32_t, std::string> all;
         for (int32_t id : ParseIds(kEnglishIds))
             all[id] = LanguageStrings[id];
+        LanguageStrings.SetLength(static_cast<int32_t>(saved.size()));
+        for (size_t id = 0; id < saved.size(); ++id)
+            LanguageStrings.Set(static_cast<int32_t>(id), saved[id]);
         return all;
     }();
     return texts;
@@ -379,10 +388,12 @@ TEST_P(OverlayTest, TextsKeepTheEnglishFrame)
 // and the entries built from translated ones follow the language.
 TEST_P(OverlayTest, SetLanguageShowsOverlayOverEnglish)
 {
+    // Read English first: its first read switches the table to English.
+    const auto& english = EnglishTexts();
     RegisterTranslations();
     SetLanguage(GetParam().language);
     const std::map<int32_t, std::string> translated = FinalTexts(Rows());
-    for (const auto& [id, en] : EnglishTexts()) {
+    for (const auto& [id, en] : english) {
         const auto it = translated.find(id);
         EXPECT_EQ(LanguageStrings[id], it == translated.end() ? en : it->second) << "id " << id;
     }
@@ -411,15 +422,22 @@ TEST_P(OverlayTest, GlossaryAgreesWithTheTable)
         EXPECT_EQ(glossary.terms.at(term), text) << term;
     }
     const auto& english = EnglishTexts();
+    std::vector<int32_t> unlisted;
+    std::vector<int32_t> listedButTranslated;
     for (const auto& [id, text] : FinalTexts(Rows())) {
         const std::string& en = english.at(id);
-        EXPECT_EQ(text == en, glossary.sameAsEnglish.contains(id)) << "id " << id << ": " << text;
+        if (text == en && !glossary.sameAsEnglish.contains(id))
+            unlisted.push_back(id);
+        if (text != en && glossary.sameAsEnglish.contains(id))
+            listedButTranslated.push_back(id);
         // A text that is exactly a glossary term is translated as the glossary says.
         const auto term = glossary.terms.find(en);
         if (term != glossary.terms.end()) {
             EXPECT_EQ(text, term->second) << "id " << id;
         }
     }
+    EXPECT_EQ(unlisted, std::vector<int32_t>{}) << "texts equal to English, missing from \"Same as English\"";
+    EXPECT_EQ(listedButTranslated, std::vector<int32_t>{}) << "listed as \"Same as English\", but translated";
     for (int32_t id : glossary.sameAsEnglish)
         EXPECT_TRUE(ParseIds(e.ranges).contains(id)) << "glossary lists id " << id << ", which is not translated";
 }
@@ -463,13 +481,14 @@ TEST_F(TranslationSwitchTest, DanishThenItalian)
 {
     if (!IsFilled(2) || !IsFilled(9))
         GTEST_SKIP() << "Danish and Italian are still to be written";
+    const auto& english = EnglishTexts();
     SetLanguage(2);
     const std::string danish662 = LanguageStrings[662];
     SetLanguage(9);
     EXPECT_EQ(LanguageStrings[13], FinalTexts(ItalianRows()).at(13));
-    EXPECT_NE(LanguageStrings[13], EnglishTexts().at(13));
-    EXPECT_EQ(LanguageStrings[662], EnglishTexts().at(662));
-    EXPECT_NE(danish662, EnglishTexts().at(662));
+    EXPECT_NE(LanguageStrings[13], english.at(13));
+    EXPECT_EQ(LanguageStrings[662], english.at(662));
+    EXPECT_NE(danish662, english.at(662));
 }
 
 TEST_F(TranslationSwitchTest, GermanNameOfGermanIsTheNativeNameAlone)

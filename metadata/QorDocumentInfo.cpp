@@ -1,0 +1,284 @@
+#include "QorDocumentInfo.h"
+
+#include "QorBasic.h"
+#include "QorDocDOM.h"
+#include "QorDocumentInfoPDF.h"
+#include "QorTextFiles.h"
+#include "QorZIPObjects.h"
+
+#include <vector>
+
+namespace {
+
+bool IsDigit(char AChar) { return AChar >= '0' && AChar <= '9'; }
+
+// The number of an RTF control word such as "nofpages3": the name is the text
+// before the first digit from the second character on that gives a number.
+// A digit run that reaches the end gives a number from the first position
+// where the rest fits 32 bits; found without trying every position, so a long
+// run of digits costs one pass.
+bool SplitNameNumber(const std::string& APiece, std::string& AName, int32_t& ANumber)
+{
+    const size_t n = APiece.size();
+    for (size_t j = 1; j < n; ++j) {
+        if (!IsDigit(APiece[j]))
+            continue;
+        size_t runEnd = j;
+        while (runEnd < n && IsDigit(APiece[runEnd]))
+            ++runEnd;
+        if (runEnd < n) {
+            // A non-digit follows; the rest as a whole is no integer.
+            AName = Trim(APiece.substr(0, j));
+            if (!TryStrToInt(APiece.substr(j, runEnd - j), ANumber))
+                ANumber = 0;
+            return true;
+        }
+        // The run reaches the end: the first position whose rest, leading
+        // zeros aside, has at most ten digits and fits.
+        std::vector<size_t> nextNonZero(n - j + 1);
+        nextNonZero[n - j] = n;
+        for (size_t k = n; k-- > j;)
+            nextNonZero[k - j] = APiece[k] == '0' ? nextNonZero[k + 1 - j] : k;
+        for (size_t k = j; k < n; ++k) {
+            const size_t significant = nextNonZero[k - j];
+            if (n - significant > 10)
+                continue;
+            if (significant == n || TryStrToInt(APiece.substr(significant), ANumber)) {
+                if (significant == n)
+                    ANumber = 0;
+                AName = Trim(APiece.substr(0, k));
+                return true;
+            }
+        }
+        return false;
+    }
+    return false;
+}
+
+} // namespace
+
+TDocumentInfo::TDocumentInfo(const std::string& AFileName)
+{
+    Clear();
+    if (!AFileName.empty())
+        ReadFromFile(AFileName);
+}
+
+void TDocumentInfo::Clear()
+{
+    FileName.clear();
+    Format = difUnknow;
+    for (std::string* text : {&MetaApplication, &MetaAuthor, &MetaCreated, &MetaCreatedWith, &MetaKeywords,
+                              &MetaModified, &MetaPrinted, &MetaTitle, &MetaSubject, &MetaDescription, &PDFVersion})
+        text->clear();
+    PageCount = ParagraphCount = WordCount = CharCountWithSpaces = CharCountWithoutSpaces = EditingTime = Revision = 0;
+}
+
+bool TDocumentInfo::ReadFromFile(const std::string& AFileName)
+{
+    Clear();
+    const std::string ext = AsciiUpperCase(GetFileExtNoDot(AFileName));
+    if (!DocumentFileExists(AFileName))
+        return false;
+    FileName = AFileName;
+    struct TReader {
+        const char* ext;
+        bool (TDocumentInfo::*read)(const std::string&);
+        TDocumentInfoFormat format;
+    };
+    static const TReader kReaders[] = {
+        {"RTF", &TDocumentInfo::ReadRTF, difRTF},    {"PDF", &TDocumentInfo::ReadPDF, difPDF},
+        {"ODT", &TDocumentInfo::ReadODT, difODT},    {"HTML", &TDocumentInfo::ReadHTML, difHTML},
+        {"HTM", &TDocumentInfo::ReadHTML, difHTML},  {"DOCX", &TDocumentInfo::ReadDOCX, difDOCX},
+        {"DOC", &TDocumentInfo::ReadDOC, difDOC},
+    };
+    for (const TReader& reader : kReaders) {
+        if (ext != reader.ext)
+            continue;
+        const bool ok = (this->*reader.read)(AFileName);
+        if (ok)
+            Format = reader.format;
+        return ok;
+    }
+    return false;
+}
+
+bool TDocumentInfo::ReadRTF(const std::string& AFileName)
+{
+    std::string text = LoadTextFile(AFileName);
+    if (text.size() > kDocDOMMaxTextSize)
+        text.resize(kDocDOMMaxTextSize);
+    const size_t info = text.find("{\\info");
+    if (info != std::string::npos)
+        text.erase(0, info);
+    const size_t end = text.find("}}");
+    text.resize(end == std::string::npos ? std::min<size_t>(text.size(), 1) : end + 2);
+
+    TStrArray pieces;
+    Explode(pieces, "{", text);
+    for (const std::string& piece : pieces)
+        ReadRTFPiece(TrimCharSet(piece, " \\}"));
+    return true;
+}
+
+void TDocumentInfo::ReadRTFPiece(const std::string& APiece)
+{
+    const size_t blank = APiece.find(' ');
+    if (blank != std::string::npos) {
+        const std::string name = Trim(APiece.substr(0, blank));
+        const std::string value = Trim(APiece.substr(blank + 1));
+        if (name == "title")
+            MetaTitle = value;
+        else if (name == "subject")
+            MetaSubject = value;
+        else if (name == "keywords")
+            MetaKeywords = value;
+        else if (name == "doccomm")
+            MetaDescription = value;
+        else if (name == "author")
+            MetaAuthor = value;
+        return;
+    }
+    const size_t slash = APiece.find('\\');
+    if (slash != std::string::npos) {
+        const std::string name = Trim(APiece.substr(0, slash));
+        const std::string value = Trim(APiece.substr(slash + 1));
+        if (name == "revtim")
+            MetaModified = value;
+        else if (name == "printim")
+            MetaPrinted = value;
+        else if (name == "creatim")
+            MetaCreated = value;
+        return;
+    }
+    std::string name;
+    int32_t number = 0;
+    if (APiece.size() < 2 || !SplitNameNumber(APiece, name, number))
+        return;
+    if (name == "version")
+        Revision = number;
+    else if (name == "nofwords")
+        WordCount = number;
+    else if (name == "nofpages")
+        PageCount = number;
+    else if (name == "nofcharsws")
+        CharCountWithSpaces = number;
+    else if (name == "nofchars")
+        CharCountWithoutSpaces = number;
+    else if (name == "edmins")
+        EditingTime = static_cast<int32_t>(static_cast<uint32_t>(number) * 60u);
+}
+
+bool TDocumentInfo::ReadDOCX(const std::string& AFileName)
+{
+    bool result = false;
+    const std::string core = TZipFileExtractor(AFileName).ExtractToString("docProps/core.xml");
+    if (!core.empty()) {
+        TDocDOM dom;
+        dom.LoadFromString(core);
+        MetaTitle = dom.GetInnerHTMLByTagName("dc:title", true, "");
+        MetaAuthor = dom.GetInnerHTMLByTagName("dc:creator", true, "");
+        MetaSubject = dom.GetInnerHTMLByTagName("dc:subject", true, "");
+        MetaDescription = dom.GetInnerHTMLByTagName("dc:description", true, "");
+        MetaCreated = dom.GetInnerHTMLByTagName("dcterms:created", true, "");
+        MetaModified = dom.GetInnerHTMLByTagName("dcterms:modified", true, "");
+        MetaPrinted = dom.GetInnerHTMLByTagName("cp:lastPrinted", true, "");
+        MetaKeywords = dom.GetInnerHTMLByTagName("cp:keywords", true, "");
+        Revision = dom.GetIntByTagName("cp:revision", 0);
+        result = true;
+    }
+    const std::string app = TZipFileExtractor(AFileName).ExtractToString("docProps/app.xml");
+    if (!app.empty()) {
+        TDocDOM dom;
+        dom.LoadFromString(app);
+        MetaCreatedWith = MetaApplication = dom.GetInnerHTMLByTagName("Application", true, "");
+        PageCount = dom.GetIntByTagName("Pages", 0);
+        ParagraphCount = dom.GetIntByTagName("Paragraphs", 0);
+        WordCount = dom.GetIntByTagName("Words", 0);
+        CharCountWithSpaces = dom.GetIntByTagName("CharactersWithSpaces", 0);
+        CharCountWithoutSpaces = dom.GetIntByTagName("Characters", 0);
+        EditingTime = static_cast<int32_t>(static_cast<uint32_t>(dom.GetIntByTagName("TotalTime", 0)) * 60u);
+        result = true;
+    }
+    return result;
+}
+
+bool TDocumentInfo::ReadODT(const std::string& AFileName)
+{
+    const std::string meta = TZipFileExtractor(AFileName).ExtractToString("meta.xml");
+    if (meta.empty())
+        return false;
+    TDocDOM dom;
+    dom.LoadFromString(meta);
+    MetaTitle = dom.GetInnerHTMLByTagName("dc:title", true, "");
+    MetaKeywords = dom.GetInnerHTMLByTagName("meta:keyword", true, "");
+    MetaCreated = dom.GetInnerHTMLByTagName("meta:creation-date", true, "");
+    MetaModified = dom.GetInnerHTMLByTagName("dc:date", true, "");
+    MetaPrinted = dom.GetInnerHTMLByTagName("meta:print-date", true, "");
+    MetaSubject = dom.GetInnerHTMLByTagName("dc:subject", true, "");
+    MetaDescription = dom.GetInnerHTMLByTagName("dc:description", true, "");
+    MetaAuthor = dom.GetInnerHTMLByTagName("dc:creator", true, "");
+    MetaCreatedWith = MetaApplication = dom.GetInnerHTMLByTagName("meta:generator", true, "");
+    Revision = dom.GetIntByTagName("meta:editing-cycles", 0);
+    if (const TDOMNode* stats = dom.GetElementByTagName("meta:document-statistic")) {
+        PageCount = stats->GetAttributeInt("meta:page-count", 0);
+        ParagraphCount = stats->GetAttributeInt("meta:paragraph-count", 0);
+        WordCount = stats->GetAttributeInt("meta:word-count", 0);
+        CharCountWithSpaces = stats->GetAttributeInt("meta:character-count", 0);
+        CharCountWithoutSpaces = stats->GetAttributeInt("meta:non-whitespace-character-count", 0);
+    }
+    return true;
+}
+
+bool TDocumentInfo::ReadDOC(const std::string&) { return true; }
+
+bool TDocumentInfo::ReadHTML(const std::string& AFileName)
+{
+    TDocDOM dom;
+    dom.LoadFromFile(AFileName);
+    PageCount = 1;
+    MetaTitle = dom.GetInnerHTMLByTagName("title", true, "");
+    TDOMNodeArray metas;
+    dom.GetElementsByTagName("meta", true, metas);
+    for (const TDOMNode* meta : metas) {
+        const std::string name = meta->GetAttribute("name");
+        const std::string content = meta->GetAttribute("content");
+        if (name.empty() || content.empty())
+            continue;
+        if (name == "last-modified")
+            MetaModified = content;
+        else if (name == "keywords")
+            MetaKeywords = content;
+        else if (name == "description")
+            MetaDescription = content;
+        else if (name == "author")
+            MetaAuthor = content;
+        else if (name == "application-name")
+            MetaApplication = content;
+        else if (name == "dc.creator" && MetaAuthor.empty())
+            MetaAuthor = content;
+    }
+    return true;
+}
+
+bool TDocumentInfo::ReadPDF(const std::string& AFileName)
+{
+    if (!DocumentFileExists(AFileName))
+        return false;
+    Clear();
+    FileName = AFileName;
+    TDocumentInfoPDF pdf("", true);
+    if (!pdf.ReadFromFile(AFileName))
+        return false;
+    PageCount = pdf.PageCount;
+    MetaApplication = pdf.MetaApplication;
+    MetaAuthor = pdf.MetaAuthor;
+    MetaCreated = pdf.MetaCreated;
+    MetaKeywords = pdf.MetaKeywords;
+    MetaModified = pdf.MetaModified;
+    MetaTitle = pdf.MetaTitle;
+    MetaSubject = pdf.MetaSubject;
+    MetaCreatedWith = pdf.MetaCreatedWith;
+    PDFVersion = pdf.PDFVersion;
+    return true;
+}

@@ -1,0 +1,117 @@
+#pragma once
+// Page count, header version and document information of PDF files. Not a
+// PDF parser: the cross-reference sections found from the end of the file map
+// object numbers to offsets, and the few objects needed (Info, catalog, XMP
+// packet) are read as text with plain searches and a forgiving dictionary scan.
+// Objects inside object streams, compressed XMP and encryption are not handled.
+//
+// Bounds that change nothing on real files and keep damaged ones cheap: a
+// section or object text holds at most kPDFMaxObjectText bytes, an inflated
+// cross-reference stream at most kPDFMaxInflated, and a Prev chain stops at an
+// offset already read or after kPDFMaxSections sections. Object numbers are
+// kept in a map, so a section naming object two billion costs one entry.
+
+#include "QorArrayObjects.h"
+#include "QorBasic.h"
+#include "QorMetaStreams.h"
+#include "QorTypes.h"
+
+#include <cstdint>
+#include <map>
+#include <string>
+
+inline constexpr int64_t kPDFMaxObjectText = 64ll * 1024 * 1024;
+inline constexpr int64_t kPDFMaxInflated = 64ll * 1024 * 1024;
+inline constexpr int32_t kPDFMaxSections = 1000;
+
+// True when the name is that of an existing regular file (through links): the
+// document readers' test before they read. A folder counts as missing, and so
+// do a FIFO or a device, whose reading would block or never end.
+bool DocumentFileExists(const std::string& AFileName);
+
+struct TXRefEntry {
+    int64_t Offset = 0;
+    int32_t Generation = 0;
+    std::string Kind; // "n"/"f" of a classic table, "x" from a stream
+    bool Registered = false;
+};
+
+// Object number to entry; only registered numbers are present.
+using TXRefTable = std::map<int32_t, TXRefEntry>;
+
+struct TXRefTrailer {
+    int64_t Prev = 0;
+    int32_t Info = 0;
+    int32_t Size = 0;
+    int32_t Length = 0;
+    int32_t Root = 0;
+    int32_t Columns = 0;
+    int32_t Predictor = 0;
+    TIntArray W;
+    TIntArray Index;
+};
+
+class TDocumentInfoPDF {
+public:
+    explicit TDocumentInfoPDF(const std::string& AFileName = "", bool AReadOutMetaInfo = true);
+
+    // Empties every value and the table; Tag and ReadOutMetaInfo stay.
+    void Clear();
+    // False only for a missing file (a folder, FIFO or device counts as missing). Raises
+    // EMetadataError when the file cannot be opened or a stream "Length"
+    // runs past its end.
+    bool ReadFromFile(const std::string& AFileName);
+
+    TDateTime MetaCreatedAsDateTime() const { return ParseDateTimeText(MetaCreated); }
+    TDateTime MetaModifiedAsDateTime() const { return ParseDateTimeText(MetaModified); }
+
+    std::string FileName;
+    int32_t PageCount = 0;
+    std::string MetaApplication;
+    std::string MetaAuthor;
+    std::string MetaCreated;
+    std::string MetaCreatedWith;
+    std::string MetaKeywords;
+    std::string MetaModified;
+    std::string MetaTitle;
+    std::string MetaSubject;
+    std::string PDFVersion;
+    int32_t Tag = 0;
+    bool ReadOutMetaInfo = true;
+
+    // The cross-reference layer, open for the tests and the catalog reader.
+    TXRefTable XRef;
+    int32_t InfoObject = 0;
+    int32_t RootObject = 0;
+    int32_t MetadataObject = 0;
+
+    // Reads the section at AOffset and the older ones its "Prev" chain names.
+    void ReadXRef(TMetaStream& AStream, int64_t AOffset);
+    // True when the entry was taken: the offset lies in the file and the
+    // number has no entry yet (the newest section is read first).
+    bool AddXRefEntry(int32_t AObjectNumber, int32_t AGeneration, int64_t AFileSize, int64_t AOffset,
+                      const std::string& AKind);
+    static void ParseTrailer(const std::string& AText, TXRefTrailer& ATrailer);
+    // The first run of digits from the key's last character on, else ADefault.
+    static int64_t ParseIntValue(const std::string& APiece, int32_t AKeyLength, int64_t ADefault);
+    static std::string DecodeString(const std::string& AValue);
+    // "D:yyyymmddhhnnss..." as "yyyy-mm-dd hh:nn:ss"; the zone is dropped.
+    static std::string DateToText(const std::string& AValue);
+    // Pages by their "/Type /Page" marks, read in chunks.
+    static int32_t CountPages(TMetaStream& AStream);
+    // The string entries of an object's dictionary, in order, duplicates kept.
+    void ReadObjectDict(TMetaStream& AStream, int32_t AObjectNumber, TKeyValueArrayObj& AResult);
+    std::string ReadObjectText(TMetaStream& AStream, int32_t AObjectNumber);
+
+private:
+    void ApplyTrailer(const TXRefTrailer& ATrailer);
+    std::string ReadSectionText(TMetaStream& AStream, int64_t AOffset);
+    int64_t ReadXRefTable(TMetaStream& AStream, const std::string& AText);
+    int64_t ReadXRefStream(TMetaStream& AStream, const std::string& AText, int64_t AOffset);
+    bool ReadStreamData(TMetaStream& AStream, int32_t ALength, size_t AKeywordPos, int64_t AOffset,
+                        std::string& AData);
+    void ReadVersion(TMetaStream& AStream);
+    void ReadInfo(TMetaStream& AStream);
+    void ReadCatalog(TMetaStream& AStream);
+    void ReadXMP(TMetaStream& AStream);
+};

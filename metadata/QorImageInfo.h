@@ -1,0 +1,57 @@
+#pragma once
+// Pixel size, colour depth, resolution, image count and format of an image
+// file, read from its headers without decoding pixels: JPEG, PNG, BMP, GIF,
+// TIFF, icons and cursors, PSD and the Netpbm family.
+//
+// The reader is chosen by the extension; when that fails or the extension is
+// unknown, by the first bytes. A reader that does not recognise its format
+// fails and keeps what it had set; the second reader works on those values.
+// Nothing is read past the end of the file: a file cut short fails its reader.
+// A file that exists but cannot be opened raises EMetadataError; a FIFO or
+// device raises at once. Every read is bounded: the GIF count and the TIFF
+// sample sizes stream through a small buffer whatever the file claims.
+
+#include <cstdint>
+#include <string>
+
+enum TImageInfoFormat : int32_t {
+    iifUnknow, iifJPG, iifPNG, iifBMP, iifGIF, iifTIFF, iifICO, iifCUR,
+    iifPSD, iifTGA, iifPBM, iifPGM, iifPPM, iifPAM, iifPFM
+};
+
+// The format the first bytes show; iifUnknow for files of fewer than 10 bytes.
+TImageInfoFormat DetectImageFormat(const std::string& AFileName);
+
+class TImageInfo {
+public:
+    explicit TImageInfo(const std::string& AFileName = {});
+    void Clear();
+    // True when a reader recognised the file; values may be set when False.
+    bool ReadFromFile(const std::string& AFileName);
+
+    std::string FileName;
+    int32_t ResolutionUnit = 0; // 0 unknown, 1 dots per inch, 2 dots per centimetre
+    int32_t Width = 0;
+    int32_t Height = 0;
+    double AspectRatioFactor = 0;
+    std::string AspectRatioStr;
+    int32_t ColorDepth = 0;
+    TImageInfoFormat Format = iifUnknow;
+    int32_t ResolutionHoriz = 0;
+    int32_t ResolutionVert = 0;
+    int32_t ImageCount = 0;
+    int32_t Quality = 0;
+    int32_t Tag = 0;
+
+private:
+    bool RunReader(TImageInfoFormat AFormat, const std::string& AFileName);
+    bool ReadJPEG(const std::string& AFileName);
+    bool ReadPNG(const std::string& AFileName);
+    bool ReadBMP(const std::string& AFileName);
+    bool ReadGIF(const std::string& AFileName);
+    bool ReadTIFF(const std::string& AFileName);
+    bool ReadICO(const std::string& AFileName);
+    bool ReadPSD(const std::string& AFileName);
+    bool ReadPNM(const std::string& AFileName);
+    bool ReadTGA(const std::string& AFileName);
+};

@@ -1,0 +1,189 @@
+#include "QorDocDOM.h"
+
+#include "TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+using namespace std::string_literals;
+
+namespace {
+
+std::string Names(const TDOMNodeArray& AList)
+{
+    std::string out;
+    for (const TDOMNode* node : AList)
+        out += node->TagName + "[" + node->GetAttribute("name") + "] ";
+    return out;
+}
+
+TEST(DocDOM, LoadsElementsTextAndClosings)
+{
+    TDocDOM dom;
+    dom.LoadFromString("<p>Hello</p>");
+    TDOMNode* p = dom.GetElementByTagName("p");
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(p->Parent, dom.Document());
+    EXPECT_EQ(p->ClosingType, dncDefault);
+    ASSERT_EQ(p->Count(), 1);
+    EXPECT_EQ(p->Child(0)->NodeType, dntText);
+    EXPECT_EQ(p->Child(0)->Text, "Hello");
+    EXPECT_EQ(dom.GetInnerHTMLByTagName("p", true, "?"), "Hello");
+    EXPECT_EQ(p->GetOuterHTML(), "<p>Hello</p>");
+    EXPECT_EQ(dom.GetElementByTagName(""), dom.Document());
+
+    dom.LoadFromString("<?xml version='1.0'?>\n<root><a x='1'/></root>");
+    EXPECT_EQ(dom.Prolog, "<?xml version='1.0'?>\n");
+    TDOMNode* a = dom.GetElementByTagName("a");
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(a->Parent->TagName, "root");
+    EXPECT_EQ(a->ClosingType, dncSelfClosing);
+    EXPECT_EQ(a->GetAttribute("x"), "1");
+
+    // A text without "<!" and "<?" keeps the earlier prolog.
+    dom.LoadFromString("<b>x</b>");
+    EXPECT_EQ(dom.Prolog, "<?xml version='1.0'?>\n");
+}
+
+TEST(DocDOM, TagForms)
+{
+    struct Case {
+        const char* text;
+        const char* outer; // the root's outer markup
+    };
+    const Case cases[] = {
+        {"<br/>", "<br/>"},
+        {"<br />", "<br/>"},
+        {"<br / >x<i>", "<br>x<i></i></br>"}, // stays open: both nest in it
+        {"<div><p>a<b>c</div>x", "<div><p>a<b>c</div>"},
+        {"<P>a</p>", "<P>a</P>"},
+        {"<!DOCTYPE html>", ""},
+        {"<?xml?><!-- c -->", ""},
+        {"<p>  a b </p>", "<p>a b </p>"},
+        {"<p>\n  a</p>", "<p>\n  a</p>"},
+        {"a > b<i>", "a > b<i></i>"},
+        {"< p>x", ""},
+        {"</>text<a>", "text<a></a>"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        TDocDOM dom;
+        dom.LoadFromString(c.text);
+        EXPECT_EQ(dom.Document()->GetOuterHTML(), c.outer);
+    }
+
+    TDocDOM dom;
+    dom.LoadFromString("<div><p>a<b>c</div>x");
+    EXPECT_EQ(dom.GetElementByTagName("p")->ClosingType, dncNone);
+    EXPECT_EQ(dom.GetElementByTagName("b")->ClosingType, dncNone);
+    EXPECT_EQ(dom.GetElementByTagName("div")->ClosingType, dncDefault);
+    dom.LoadFromString("<br / >");
+    EXPECT_EQ(dom.GetElementByTagName("br")->ClosingType, dncDefault);
+    dom.LoadFromString("<a><b/><c>t</c></a>");
+    EXPECT_EQ(dom.GetElementByTagName("c")->Position(), 1);
+    EXPECT_EQ(dom.Document()->Position(), -1);
+}
+
+TEST(DocDOM, SearchesAttributesAndNumbers)
+{
+    TDocDOM dom;
+    dom.LoadFromString("<head><meta name='a'><meta name='b'></head>");
+    TDOMNodeArray list;
+    dom.GetElementsByTagName("meta", true, list);
+    EXPECT_EQ(Names(list), "meta[a] meta[b] ");
+    dom.GetElementsByTagName("meta", false, list);
+    EXPECT_EQ(Names(list), "meta[a] ");
+
+    dom.LoadFromString("<x ID=\"k\" class=\" one  two \">v</x>");
+    TDOMNode* x = dom.GetElementByTagName("x");
+    EXPECT_EQ(x->ID(), "k");
+    EXPECT_EQ(x->GetAttribute("id"), "k");
+    ASSERT_EQ(x->ClassNames.Count(), 2);
+    EXPECT_EQ(x->ClassNames.Items[1], "two");
+    x->SetID("m");
+    EXPECT_EQ(x->GetAttribute("ID"), "m");
+    EXPECT_EQ(x->Attributes.Count(), 2);
+
+    // The document's setter reaches the nodes only when its own value changes.
+    dom.SetCaseSensitive(true);
+    EXPECT_EQ(x->GetAttribute("id"), "");
+    dom.LoadFromString("<x ID='k'/>");
+    dom.SetCaseSensitive(true);
+    EXPECT_EQ(dom.GetElementByTagName("x")->GetAttribute("id"), "k");
+    dom.SetCaseSensitive(false);
+    dom.SetCaseSensitive(true);
+    EXPECT_EQ(dom.GetElementByTagName("x")->GetAttribute("id"), "");
+
+    struct Int {
+        const char* text;
+        int32_t value;
+    };
+    const Int ints[] = {{"<n> 12 </n>", 12}, {"<n></n>", -7}, {"<n>1x</n>", -7}, {"<m>3</m>", -7}};
+    for (const Int& c : ints) {
+        SCOPED_TRACE(c.text);
+        dom.LoadFromString(c.text);
+        EXPECT_EQ(dom.GetIntByTagName("n", -7), c.value);
+    }
+    dom.LoadFromString("<n c=' 5 '/>");
+    EXPECT_EQ(dom.GetElementByTagName("n")->GetAttributeInt("c", 0), 5);
+    EXPECT_EQ(dom.GetElementByTagName("n")->GetAttributeInt("d", 9), 9);
+}
+
+TEST(DocDOM, InnerTextAndOuterMarkup)
+{
+    TDocDOM dom;
+    dom.LoadFromString("<t><alt><li lang=\"x\">Annual</li><li>report</li></alt></t>");
+    const TDOMNode* t = dom.GetElementByTagName("t");
+    EXPECT_EQ(t->GetInnerText(" | "), "Annual | report");
+    EXPECT_EQ(t->GetInnerHTML(), "<alt><li lang=\"x\">Annual</li><li>report</li></alt>");
+    EXPECT_EQ(t->FindAncestor("t"), nullptr);
+    EXPECT_EQ(dom.GetElementByTagName("li")->FindAncestor("t"), t);
+}
+
+// Unclosed and nested tags make the tree as deep as the page is long: every
+// walk must keep its own stack (the sanitizer build runs this too).
+TEST(DocDOM, DeepTreesAndUnmatchedEndTags)
+{
+    const int kCount = 100000;
+    std::string unclosed, nested;
+    for (int i = 0; i < kCount; ++i) {
+        unclosed += "<br>";
+        nested += "<div>";
+    }
+    unclosed += "<title>x</title></i>";
+    for (int i = 0; i < kCount; ++i)
+        nested += "</div>";
+    for (int i = 0; i < kCount; ++i)
+        unclosed += "</nothing>"; // matches no open element
+
+    TDocDOM dom;
+    dom.LoadFromString(unclosed);
+    EXPECT_EQ(dom.GetInnerHTMLByTagName("title", true, ""), "x");
+    TDOMNodeArray list;
+    dom.GetElementsByTagName("br", true, list);
+    EXPECT_EQ(list.size(), size_t(kCount));
+    EXPECT_EQ(dom.Document()->GetOuterHTML().size(), size_t(kCount) * 9 + 16);
+    EXPECT_EQ(dom.Document()->GetInnerText(","), "x");
+    dom.SetCaseSensitive(true);
+
+    dom.LoadFromString(nested);
+    EXPECT_EQ(dom.Document()->GetOuterHTML(), nested);
+    EXPECT_EQ(dom.GetElementByTagName("p"), nullptr);
+    // An end tag for the outermost div closes all others at once.
+    dom.LoadFromString(nested.substr(0, size_t(kCount) * 5) + "<x></div>");
+}
+
+TEST(DocDOM, LoadsFilesWithDetectedEncoding)
+{
+    tktest::TempDir dir;
+    const std::string path = dir.file("page.html");
+    tktest::WriteFileBytes(path, "\xFF\xFE<\0a\0>\0\xE9\0<\0/\0a\0>\0"s);
+    TDocDOM dom;
+    EXPECT_TRUE(dom.LoadFromFile(path));
+    EXPECT_EQ(dom.GetInnerHTMLByTagName("a", true, ""), "\xC3\xA9");
+    EXPECT_TRUE(dom.LoadFromFile(dir.file("missing.html")));
+    EXPECT_EQ(dom.Document()->Count(), 0);
+}
+
+} // namespace

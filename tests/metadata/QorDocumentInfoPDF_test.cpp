@@ -1,0 +1,519 @@
+#include "QorDocumentInfoPDF.h"
+
+#include "MetaTestSupport.h"
+#include "TestSupport.h"
+
+#include <gtest/gtest.h>
+#include <zlib.h>
+
+#include <array>
+#include <fcntl.h>
+#include <memory>
+#include <sstream>
+#include <unistd.h>
+
+using namespace std::string_literals;
+
+namespace {
+
+// A PDF put together from object bodies: "%PDF-1.4", the objects (numbered from
+// 1) at recorded offsets, a classic table and a trailer.
+struct TPdfBuilder {
+    std::string bytes = "%PDF-1.4\n";
+    std::vector<size_t> offsets;
+
+    int Add(const std::string& ABody)
+    {
+        offsets.push_back(bytes.size());
+        const int number = int(offsets.size());
+        bytes += std::to_string(number) + " 0 obj\n" + ABody + "\nendobj\n";
+        return number;
+    }
+    static std::string Entry(size_t AOffset, const char* AKind = "n")
+    {
+        char line[32];
+        std::snprintf(line, sizeof line, "%010zu 00000 %s \n", AOffset, AKind);
+        return line;
+    }
+    std::string Table() const
+    {
+        std::string table = "xref\n0 " + std::to_string(offsets.size() + 1) + "\n" + Entry(0, "f");
+        for (size_t offset : offsets)
+            table += Entry(offset);
+        return table;
+    }
+    // The file with a table and the trailer dictionary's entries ATrailer.
+    std::string Finish(const std::string& ATrailer) const
+    {
+        const size_t xref = bytes.size();
+        return bytes + Table() + "trailer\n<< /Size " + std::to_string(offsets.size() + 1) + " " + ATrailer +
+            " >>\nstartxref\n" + std::to_string(xref) + "\n%%EOF\n";
+    }
+};
+
+std::string Tail(size_t AOffset) { return "startxref\n" + std::to_string(AOffset) + "\n%%EOF\n"; }
+
+std::string Deflate(const std::string& AData)
+{
+    uLongf size = compressBound(uLong(AData.size()));
+    std::string out(size, '\0');
+    compress(reinterpret_cast<Bytef*>(out.data()), &size, reinterpret_cast<const Bytef*>(AData.data()),
+             uLong(AData.size()));
+    out.resize(size);
+    return out;
+}
+
+// Rows of a cross-reference stream, W [1 2 1], each tagged 2 as the PNG Up
+// predictor writes them; AUp applies the predictor.
+std::string XRefRows(const std::vector<std::array<int, 3>>& ARows, bool AUp)
+{
+    std::string raw;
+    std::array<uint8_t, 4> above{};
+    for (const auto& row : ARows) {
+        const std::array<uint8_t, 4> plain{uint8_t(row[0]), uint8_t(row[1] >> 8), uint8_t(row[1]), uint8_t(row[2])};
+        raw += char(2);
+        for (size_t i = 0; i < 4; ++i)
+            raw += char(AUp ? uint8_t(plain[i] - above[i]) : plain[i]);
+        above = plain;
+    }
+    return raw;
+}
+
+struct TRead {
+    bool ok = false;
+    TDocumentInfoPDF pdf;
+};
+
+std::unique_ptr<TRead> ReadBytes(const std::string& ABytes)
+{
+    tktest::TempDir dir;
+    const std::string path = dir.file("doc.pdf");
+    tktest::WriteFileBytes(path, ABytes);
+    auto r = std::make_unique<TRead>();
+    r->ok = r->pdf.ReadFromFile(path);
+    return r;
+}
+
+std::string Offsets(const TXRefTable& ATable)
+{
+    std::ostringstream out;
+    for (const auto& [number, entry] : ATable)
+        out << number << ":" << entry.Offset << entry.Kind << " ";
+    return out.str();
+}
+
+TEST(DocumentInfoPDF, ClassicTables)
+{
+    TDocumentInfoPDF pdf;
+    tktest::TempDir dir;
+    const std::string path = dir.file("t.pdf");
+    std::string body(200, ' ');
+    const std::string table = "xref\n0 3\n0000000000 65535 f \n0000000015 00000 n \n0000000074 00000 n \n"
+                              "5 1\n0000000100 00000 n \n0000009999 00000 n \n0000000120 00000 n \n"
+                              "2000000000 1\n0000000130 00000 n \nbad line here 1 2\n"
+                              "trailer\n<< /Info 12 0 R /Root 1 0 R >>\n";
+    tktest::WriteFileBytes(path, body + table + Tail(body.size()));
+    TMetaFileStream stream(path);
+    pdf.ReadXRef(stream, int64_t(body.size()));
+    // The entry past the end is not taken, yet the numbering goes on; object
+    // two billion costs one entry.
+    EXPECT_EQ(Offsets(pdf.XRef), "0:0f 1:15n 2:74n 5:100n 7:120n 2000000000:130n ");
+    EXPECT_EQ(pdf.InfoObject, 12);
+    EXPECT_EQ(pdf.RootObject, 1);
+}
+
+TEST(DocumentInfoPDF, IncrementalUpdatesAndPrevChains)
+{
+    TPdfBuilder b;
+    b.Add("<< /Type /Catalog >>");
+    b.Add("<< /Title (Old) >>");
+    std::string file = b.Finish("/Root 1 0 R /Info 2 0 R");
+    const size_t firstXref = file.find("xref");
+    const size_t updated = file.size();
+    file += "2 0 obj\n<< /Title (New) >>\nendobj\n";
+    const size_t secondXref = file.size();
+    file += "xref\n2 1\n" + TPdfBuilder::Entry(updated) + "trailer\n<< /Info 2 0 R /Prev " +
+        std::to_string(firstXref) + " >>\n" + Tail(secondXref);
+    auto r = ReadBytes(file);
+    EXPECT_EQ(r->pdf.XRef.at(2).Offset, int64_t(updated));
+    EXPECT_EQ(r->pdf.MetaTitle, "New");
+
+    // Info 9 in the newest trailer wins over Info 4 of the older one.
+    const std::string older = "xref\n0 1\n0000000000 65535 f \ntrailer\n<< /Info 4 0 R >>\n";
+    const std::string newer =
+        "xref\n0 1\n0000000000 65535 f \ntrailer\n<< /Info 9 0 R /Prev 1 >>\n";
+    std::string chain = " " + older + newer;
+    tktest::TempDir dir;
+    const std::string path = dir.file("c.pdf");
+    tktest::WriteFileBytes(path, chain + Tail(1 + older.size()));
+    TDocumentInfoPDF pdf;
+    TMetaFileStream stream(path);
+    pdf.ReadXRef(stream, int64_t(1 + older.size()));
+    EXPECT_EQ(pdf.InfoObject, 9);
+
+    // A Prev naming its own section, or two sections naming each other, stop.
+    for (const std::string& loop : {"xref\n0 1\n0000000000 65535 f \ntrailer\n<< /Prev 1 >>\n"s,
+                                    "xref\ntrailer\n<< /Prev 60 /Info 3 0 R >>\n"s}) {
+        std::string bytes = " " + loop;
+        bytes.resize(60, ' ');
+        bytes += "xref\ntrailer\n<< /Prev 1 >>\n" + Tail(60);
+        tktest::WriteFileBytes(path, bytes);
+        TDocumentInfoPDF looped;
+        TMetaFileStream s(path);
+        looped.ReadXRef(s, 60);
+        looped.ReadXRef(s, 1);
+    }
+}
+
+TEST(DocumentInfoPDF, CrossReferenceStreams)
+{
+    // Rows: type 1 at 9, free, in an object stream, type 1 at 300.
+    const std::vector<std::array<int, 3>> rows = {{1, 9, 0}, {0, 0, 0}, {2, 5, 1}, {1, 300, 0}};
+    const auto build = [&](const std::string& ADict, const std::string& AData) {
+        std::string file = "%PDF-1.5\n";
+        file.resize(400, ' ');
+        const size_t at = file.size();
+        file += "7 0 obj\n<< /Type /XRef " + ADict + " /Length " + std::to_string(AData.size()) +
+            " >>\nstream\r\n" + AData + "\nendstream\nendobj\n" + Tail(at);
+        return std::pair{file, at};
+    };
+    struct Case {
+        const char* name;
+        std::string dict;
+        bool up;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"predictor 12", "/W [1 2 1] /DecodeParms << /Columns 4 /Predictor 12 >>", true, "0:9x 3:300x 7:400n "},
+        {"predictor 10", "/W [1 2 1] /Predictor 10", false, "0:9x 3:300x 7:400n "},
+        {"no parameters", "/W [1 2 1]", true, "7:400n "},
+        {"predictor 2", "/W [1 2 1] /Predictor 2", true, "7:400n "},
+        {"two widths", "/W [1 3] /Predictor 12", true, "7:400n "},
+        {"negative width", "/W [1 -2 4] /Predictor 12", true, "7:400n "},
+        {"index pair", "/W [1 2 1] /Predictor 12 /Index [10 4]", true, "7:400n 10:9x 13:300x "},
+        {"index pairs", "/W [1 2 1] /Predictor 12 /Index [20 1 30 3]", true, "7:400n 20:9x 32:300x "},
+        {"index far", "/W [1 2 1] /Predictor 12 /Index [2000000000 4]", true,
+         "7:400n 2000000000:9x 2000000003:300x "},
+        {"index huge count", "/W [1 2 1] /Predictor 12 /Index [0 1 0 2000000000]", true,
+         "0:9x 2:300x 7:400n "},
+        {"index odd", "/W [1 2 1] /Predictor 12 /Index [5 1 9]", true, "0:9x 3:300x 7:400n "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto [file, at] = build(c.dict, Deflate(XRefRows(rows, c.up)));
+        auto r = ReadBytes(file);
+        EXPECT_TRUE(r->ok);
+        EXPECT_EQ(Offsets(r->pdf.XRef), c.expected);
+    }
+
+    // A "Length" given as a reference reads that many bytes, which do not
+    // inflate; the section's Prev is still followed.
+    std::string file = "%PDF-1.5\n";
+    const size_t table = file.size();
+    file += "xref\n0 2\n0000000000 65535 f \n0000000009 00000 n \ntrailer\n<< >>\n";
+    const size_t at = file.size();
+    file += "3 0 obj\n<< /W [1 2 1] /Predictor 12 /Length 12 0 R /Prev " + std::to_string(table) +
+        " >>\nstream\n" + std::string(40, 'z') + "\nendstream\nendobj\n" + Tail(at);
+    auto r = ReadBytes(file);
+    EXPECT_EQ(Offsets(r->pdf.XRef), "0:0f 1:9n 3:" + std::to_string(at) + "n ");
+
+    // A "Length" past the end of the file is the stream's read error.
+    file = "%PDF-1.5\n1 0 obj\n<< /W [1 2 1] /Length 9999 >>\nstream\nabc\n" + Tail(9);
+    EXPECT_THROW(ReadBytes(file), EMetadataError);
+}
+
+TEST(DocumentInfoPDF, InfoStringsAndDates)
+{
+    struct Case {
+        const char* name;
+        std::string info;
+        const char* title;
+        const char* author;
+        const char* created;
+    };
+    const Case cases[] = {
+        {"example", "<< /Title (Report \\(final\\)) /Author <FEFF004A006F> /CreationDate (D:20210413100500Z) >>",
+         "Report (final)", "Jo", "2021-04-13 10:05:00"},
+        {"octal stays", "<< /Title (Caf\\351) /CreationDate (D:2021) >>", "Caf\\351", "", "2021-00-00 00:00:00"},
+        {"latin-1", "<< /Title (Caf\xE9) /Author <4A6F> >>", "Caf\xC3\xA9", "Jo", "0000-00-00 00:00:00"},
+        {"angle in literal", "<< /Title (a > b) >>", "(a >", "", "0000-00-00 00:00:00"},
+        {"odd hex", "<< /Title <414> /CreationDate (D:20210413100500+02'00') >>", "A@", "", "2021-04-13 10:05:00"},
+        {"zone dropped", "<< /CreationDate (20211231235959-08'00') /Title (x) >>", "x", "", "2021-12-31 23:59:59"},
+        {"bad date", "<< /CreationDate (D:2021AB) >>", "", "", ""},
+        {"merged key", "<< /Trapped /False/Title (A) >>", "", "", "0000-00-00 00:00:00"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TPdfBuilder b;
+        b.Add("<< /Type /Catalog /Pages 3 0 R >>");
+        b.Add(c.info);
+        b.Add("<< /Type /Pages /Count 1 >>");
+        b.Add("<< /Type /Page >>");
+        auto r = ReadBytes(b.Finish("/Root 1 0 R /Info 2 0 R"));
+        EXPECT_TRUE(r->ok);
+        EXPECT_EQ(r->pdf.MetaTitle, c.title);
+        EXPECT_EQ(r->pdf.MetaAuthor, c.author);
+        EXPECT_EQ(r->pdf.MetaCreated, c.created);
+        EXPECT_EQ(r->pdf.PageCount, 1);
+        EXPECT_EQ(r->pdf.PDFVersion, "1.4");
+    }
+
+    TDocumentInfoPDF pdf;
+    EXPECT_EQ(TDocumentInfoPDF::DateToText(""), "0000-00-00 00:00:00");
+    TKeyValueArrayObj dict;
+    EXPECT_EQ(pdf.ReadObjectText(*std::make_unique<TMetaMemoryStream>("x"), 3), "");
+}
+
+TEST(DocumentInfoPDF, XMPFallback)
+{
+    const std::string packet = "<x:xmpmeta><rdf:RDF><rdf:Description>"
+                               "<dc:title><rdf:Alt><rdf:li xml:lang=\"x-default\">Annual report</rdf:li></rdf:Alt>"
+                               "</dc:title><dc:creator><rdf:Seq><rdf:li>Jo</rdf:li><rdf:li>Al</rdf:li></rdf:Seq>"
+                               "</dc:creator><xmp:CreateDate>2021-04-13T10:05:00+02:00</xmp:CreateDate>"
+                               "<xmp:CreatorTool>Writer</xmp:CreatorTool><pdf:Producer>P</pdf:Producer>"
+                               "</rdf:Description></rdf:RDF></x:xmpmeta>";
+    TPdfBuilder b;
+    b.Add("<< /Type /Catalog /Metadata 3 0 R >>");
+    b.Add("<< /Producer (Maker) >>");
+    b.Add("<< /Type /Metadata /Length " + std::to_string(packet.size()) + " >>\nstream\n" + packet + "\nendstream");
+    auto r = ReadBytes(b.Finish("/Root 1 0 R /Info 2 0 R"));
+    EXPECT_EQ(r->pdf.MetadataObject, 3);
+    EXPECT_EQ(r->pdf.MetaTitle, "Annual report");
+    EXPECT_EQ(r->pdf.MetaAuthor, "Jo Al");
+    EXPECT_EQ(r->pdf.MetaCreated, "2021-04-13 10:05:00");
+    EXPECT_EQ(r->pdf.MetaModified, "");
+    EXPECT_EQ(r->pdf.MetaApplication, "Writer");
+    EXPECT_EQ(r->pdf.MetaCreatedWith, "Maker");
+    EXPECT_GT(r->pdf.MetaCreatedAsDateTime(), 44000.0);
+
+    // An Info number without an entry gives no text.
+    TPdfBuilder none;
+    none.Add("<< /Type /Catalog >>");
+    r = ReadBytes(none.Finish("/Root 1 0 R /Info 7 0 R"));
+    EXPECT_EQ(r->pdf.MetaTitle, "");
+    EXPECT_EQ(r->pdf.MetaCreated, "");
+}
+
+TEST(DocumentInfoPDF, PageScanAndFileEnds)
+{
+    TPdfBuilder b;
+    b.Add("<< /Type /Pages /Kids [2 0 R 3 0 R 4 0 R] >>");
+    b.Add("<< /Type /Page /PageLayout /OneColumn >>");
+    b.Add("<< /Type/Page >>");
+    b.Add("<< /Type\r\n /Page\n>>");
+    b.Add("<< /Type /PageMode /Page1 /Type /Pagex >>");
+    std::string file = b.Finish("/Root 1 0 R /Info 2 0 R");
+    auto r = ReadBytes(file);
+    EXPECT_EQ(r->pdf.PageCount, 3);
+    EXPECT_EQ(r->pdf.RootObject, 1);
+
+    // A mark at the very end has no byte after it; one cut by the scan's chunk
+    // border still counts once.
+    r = ReadBytes(std::string(65536 - 8, ' ') + "/Type /Page /Type /Page");
+    EXPECT_EQ(r->pdf.PageCount, 1);
+    for (size_t shift = 0; shift < 14; ++shift) {
+        r = ReadBytes(std::string(65536 - shift, ' ') + "/Type /Page\n" + std::string(40, ' '));
+        EXPECT_EQ(r->pdf.PageCount, 1) << shift;
+    }
+
+    // Blanks after "%%EOF" push "startxref" out of the last 34 bytes.
+    r = ReadBytes(file + std::string(40, ' '));
+    EXPECT_TRUE(r->ok);
+    EXPECT_EQ(r->pdf.PageCount, 3);
+    EXPECT_EQ(r->pdf.PDFVersion, "1.4");
+    EXPECT_TRUE(r->pdf.XRef.empty());
+
+    // CR LF line ends around the offset.
+    std::string crlf = file.substr(0, file.rfind("startxref")) + "startxref\r\n" +
+        std::to_string(file.find("xref\n0")) + "\r\n%%EOF\r\n";
+    r = ReadBytes(crlf);
+    EXPECT_EQ(r->pdf.RootObject, 1);
+
+    tktest::TempDir dir;
+    const std::string path = dir.file("p.pdf");
+    tktest::WriteFileBytes(path, file);
+    TDocumentInfoPDF quick(path, false);
+    EXPECT_EQ(quick.PageCount, 3);
+    EXPECT_EQ(quick.FileName, path);
+    EXPECT_EQ(quick.PDFVersion, "");
+    EXPECT_EQ(quick.RootObject, 0);
+
+    TDocumentInfoPDF missing;
+    missing.Tag = 5;
+    EXPECT_FALSE(missing.ReadFromFile(dir.file("none.pdf")));
+    EXPECT_FALSE(missing.ReadFromFile(dir.path()));
+    EXPECT_EQ(missing.FileName, "");
+    EXPECT_EQ(missing.Tag, 5);
+    r = ReadBytes("short");
+    EXPECT_TRUE(r->ok);
+    r = ReadBytes(std::string(40, 'x') + "startxref\n-5\n%%EOF");
+    EXPECT_TRUE(r->ok);
+}
+
+// Hostile files must finish in bounded memory and time.
+TEST(DocumentInfoPDF, HostileSections)
+{
+    // 1 MiB of deflated zeros that would inflate to 1 GiB.
+    std::string bomb;
+    {
+        z_stream z{};
+        deflateInit(&z, 1);
+        std::string zeros(1 << 20, '\0');
+        char out[1 << 16];
+        for (int i = 0; i < 1024; ++i) {
+            z.next_in = reinterpret_cast<Bytef*>(zeros.data());
+            z.avail_in = uInt(zeros.size());
+            do {
+                z.next_out = reinterpret_cast<Bytef*>(out);
+                z.avail_out = sizeof out;
+                deflate(&z, i == 1023 ? Z_FINISH : Z_NO_FLUSH);
+                bomb.append(out, sizeof out - z.avail_out);
+            } while (z.avail_out == 0);
+        }
+        deflateEnd(&z);
+    }
+    std::string file = "%PDF-1.5\n";
+    const size_t at = file.size();
+    file += "1 0 obj\n<< /W [1 2 1] /Predictor 12 /Length " + std::to_string(bomb.size()) + " >>\nstream\n" + bomb +
+        "\nendstream\nendobj\n" + Tail(at);
+    {
+        metatest::TAllocationProbe probe;
+        auto r = ReadBytes(file);
+        EXPECT_EQ(Offsets(r->pdf.XRef), "1:9n ");
+        EXPECT_LT(probe.Largest(), size_t(200) << 20);
+    }
+
+    // "startxref" 0 in a 100 MB file: the section text stops at its bound.
+    tktest::TempDir dir;
+    const std::string path = dir.file("big.pdf");
+    {
+        const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        ASSERT_GE(fd, 0);
+        const std::string head = "%PDF-1.4\n1 0 obj << /Length 5 >>\nstream\n";
+        ASSERT_EQ(write(fd, head.data(), head.size()), ssize_t(head.size()));
+        ASSERT_EQ(ftruncate(fd, 100'000'000), 0);
+        const std::string tail = Tail(0);
+        ASSERT_EQ(pwrite(fd, tail.data(), tail.size(), 100'000'000 - off_t(tail.size())), ssize_t(tail.size()));
+        close(fd);
+    }
+    metatest::TAllocationProbe probe;
+    TDocumentInfoPDF pdf;
+    EXPECT_TRUE(pdf.ReadFromFile(path));
+    EXPECT_LE(probe.Largest(), size_t(kPDFMaxObjectText) * 2 + (1 << 20));
+}
+
+const std::string& GsFixture()
+{
+    static const std::string path = metatest::ToolFixture(
+        "docinfo-gs3.pdf", {"gs", "-q", "-sDEVICE=pdfwrite", "-o", "{out}", "-c",
+                            "[/Title (Annual report) /Author (Jo) /CreationDate (D:20210413100500+02'00') "
+                            "/DOCINFO pdfmark showpage showpage showpage"});
+    return path;
+}
+
+// A fixture made by a tool from the Ghostscript file: "{src}" stands for it.
+std::string FromGsFixture(const std::string& AKey, std::vector<std::string> AArgs)
+{
+    const std::string source = GsFixture();
+    return metatest::CachedFixture(AKey, [&](const std::string& APath) {
+        for (std::string& arg : AArgs)
+            arg = arg == "{src}" ? source : arg == "{out}" ? APath : arg;
+        metatest::RunToolOK(AArgs);
+    });
+}
+
+std::vector<std::string> PdfFixtures()
+{
+    return {GsFixture(),
+            FromGsFixture("docinfo-objstm.pdf", {"qpdf", "--object-streams=generate", "{src}", "{out}"}),
+            FromGsFixture("docinfo-update.pdf", {"exiftool", "-q", "-o", "{out}", "-Title=New", "-Author=X", "{src}"}),
+            FromGsFixture("docinfo-qdf.pdf", {"qpdf", "--qdf", "{src}", "{out}"})};
+}
+
+std::string Field(const std::string& AText, const std::string& AName)
+{
+    std::istringstream in(AText);
+    std::string line;
+    while (std::getline(in, line))
+        if (line.rfind(AName + ":", 0) == 0)
+            return Trim(line.substr(AName.size() + 1));
+    return "";
+}
+
+std::string ReferenceDate(const std::string& ARaw)
+{
+    return ARaw.empty() ? "" : TDocumentInfoPDF::DateToText(ARaw);
+}
+
+TEST(DocumentInfoPDF, FilesMadeByTools)
+{
+    const std::vector<std::string> files = PdfFixtures();
+    for (const std::string& file : files) {
+        SCOPED_TRACE(file);
+        TDocumentInfoPDF pdf;
+        ASSERT_TRUE(pdf.ReadFromFile(file));
+        const std::string info = metatest::RunToolOK({"pdfinfo", "-rawdates", file});
+        EXPECT_EQ(pdf.PDFVersion, Field(info, "PDF version"));
+        const bool inObjectStreams = file.find("objstm") != std::string::npos;
+        if (inObjectStreams) {
+            // Catalog, Info and pages sit in object streams, which are not read.
+            EXPECT_EQ(pdf.PageCount, 0);
+            EXPECT_EQ(pdf.MetaTitle, "");
+            EXPECT_EQ(pdf.MetaCreated, "");
+        } else {
+            EXPECT_EQ(std::to_string(pdf.PageCount), Field(info, "Pages"));
+            EXPECT_EQ(pdf.MetaTitle, Field(info, "Title"));
+            EXPECT_EQ(pdf.MetaAuthor, Field(info, "Author"));
+            EXPECT_EQ(pdf.MetaCreatedWith, Field(info, "Producer"));
+            EXPECT_EQ(pdf.MetaCreated, ReferenceDate(Field(info, "CreationDate")));
+            EXPECT_EQ(pdf.MetaModified, ReferenceDate(Field(info, "ModDate")));
+            EXPECT_EQ(pdf.MetaCreated, "2021-04-13 10:05:00");
+            // No "Creator" in the Info dictionary: the XMP packet's tool.
+            const std::string xmp = metatest::RunToolOK({"exiftool", "-j", "-XMP:all", file});
+            EXPECT_EQ(pdf.MetaApplication, metatest::JsonField(xmp, "CreatorTool"));
+        }
+        // Every uncompressed object sits where qpdf finds it.
+        const std::string xref = metatest::RunToolOK({"qpdf", "--show-xref", file});
+        std::istringstream lines(xref);
+        std::string line;
+        int checked = 0;
+        while (std::getline(lines, line)) {
+            const size_t at = line.find("uncompressed; offset = ");
+            if (at == std::string::npos)
+                continue;
+            const int32_t number = std::stoi(line.substr(0, line.find('/')));
+            const int64_t offset = std::stoll(line.substr(at + 23));
+            ASSERT_TRUE(pdf.XRef.count(number)) << line;
+            EXPECT_EQ(pdf.XRef.at(number).Offset, offset) << line;
+            ++checked;
+        }
+        EXPECT_GT(checked, 0);
+    }
+}
+
+TEST(DocumentInfoPDF, DamagedCopiesAndThreads)
+{
+    const std::vector<std::string> files = PdfFixtures();
+    tktest::TempDir dir;
+    const std::string path = dir.file("damaged.pdf");
+    for (const std::string& file : files) {
+        metatest::ForEachDamagedCopy(tktest::ReadFileBytes(file),
+                                     [&](const std::string& ALabel, const std::string& ACopy) {
+                                         SCOPED_TRACE(ALabel);
+                                         tktest::WriteFileBytes(path, ACopy);
+                                         TDocumentInfoPDF pdf;
+                                         try {
+                                             EXPECT_TRUE(pdf.ReadFromFile(path));
+                                         } catch (const EMetadataError&) {
+                                         }
+                                         EXPECT_GE(pdf.PageCount, 0);
+                                     });
+    }
+    metatest::ExpectSameOnThreads(files, [](const std::string& AFile) {
+        TDocumentInfoPDF pdf(AFile, true);
+        return pdf.MetaTitle + "|" + pdf.MetaAuthor + "|" + pdf.MetaCreated + "|" + std::to_string(pdf.PageCount) +
+            "|" + std::to_string(pdf.XRef.size());
+    });
+}
+
+} // namespace

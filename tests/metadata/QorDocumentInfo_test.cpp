@@ -1,0 +1,301 @@
+#include "QorDocumentInfo.h"
+#include "QorDocumentInfoPDF.h"
+
+#include "MetaTestSupport.h"
+#include "QorBasic.h"
+#include "QorMetaStreams.h"
+#include "TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <sstream>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+// Makes a DOCX (python-docx core properties, app.xml replaced for the
+// counts) or an ODT (odfpy, two keywords and the document statistics).
+const char* const kMakeOffice = R"PY(
+import sys, zipfile, datetime
+kind, out = sys.argv[1], sys.argv[2]
+if kind == 'docx':
+    import docx
+    d = docx.Document(); d.add_paragraph('Hello world')
+    cp = d.core_properties
+    cp.title = 'A & B'; cp.author = 'Jo Writer'; cp.subject = 'Subject'; cp.comments = 'Desc'
+    cp.keywords = 'one, two'; cp.revision = 7
+    cp.created = datetime.datetime(2021, 4, 13, 10, 5, 0); cp.modified = datetime.datetime(2021, 4, 14, 11, 0, 0)
+    cp.last_printed = datetime.datetime(2021, 4, 15, 12, 0, 0)
+    tmp = out + '.base'; d.save(tmp)
+    app = ('<?xml version="1.0" encoding="UTF-8" standalone="yes"?>\n<Properties xmlns="http://schemas.openxmlformats.org/officeDocument/2006/extended-properties">'
+           '<Application>Vendaro Writer</Application><TotalTime>3</TotalTime><Pages>3</Pages><Words>250</Words>'
+           '<Characters>1300</Characters><Paragraphs>12</Paragraphs><CharactersWithSpaces>1540</CharactersWithSpaces></Properties>')
+    with zipfile.ZipFile(tmp) as src, zipfile.ZipFile(out, 'w', zipfile.ZIP_DEFLATED) as dst:
+        for item in src.infolist():
+            if item.filename != 'docProps/app.xml':
+                dst.writestr(item, src.read(item.filename))
+        dst.writestr('docProps/app.xml', app)
+else:
+    from odf.opendocument import OpenDocumentText
+    from odf import meta, dc, text
+    doc = OpenDocumentText()
+    doc.meta.addElement(dc.Title(text='Annual report'))
+    doc.meta.addElement(dc.Creator(text='Jo'))
+    doc.meta.addElement(dc.Subject(text='Subject'))
+    doc.meta.addElement(dc.Description(text='Desc'))
+    doc.meta.addElement(dc.Date(text='2021-04-14T11:00:00'))
+    doc.meta.addElement(meta.CreationDate(text='2021-04-13T10:05:00'))
+    doc.meta.addElement(meta.Keyword(text='first'))
+    doc.meta.addElement(meta.Keyword(text='second'))
+    doc.meta.addElement(meta.EditingCycles(text='4'))
+    doc.meta.addElement(meta.DocumentStatistic(pagecount='3', paragraphcount='12', wordcount='250', charactercount='1540', nonwhitespacecharactercount='1300'))
+    doc.text.addElement(text.P(text='Hello'))
+    doc.save(out)
+)PY";
+
+std::string OfficeFixture(const std::string& AKind)
+{
+    return metatest::CachedFixture("docinfo." + AKind, [&](const std::string& APath) {
+        metatest::RunToolOK({"/usr/bin/python3", "-c", kMakeOffice, AKind, APath});
+    });
+}
+
+std::string Values(const TDocumentInfo& AInfo)
+{
+    std::ostringstream out;
+    out << "title=" << AInfo.MetaTitle << "|author=" << AInfo.MetaAuthor << "|subject=" << AInfo.MetaSubject
+        << "|desc=" << AInfo.MetaDescription << "|keywords=" << AInfo.MetaKeywords << "|created=" << AInfo.MetaCreated
+        << "|modified=" << AInfo.MetaModified << "|printed=" << AInfo.MetaPrinted << "|app=" << AInfo.MetaApplication
+        << "|with=" << AInfo.MetaCreatedWith << "|pages=" << AInfo.PageCount << "|paras=" << AInfo.ParagraphCount
+        << "|words=" << AInfo.WordCount << "|chars=" << AInfo.CharCountWithSpaces << "/"
+        << AInfo.CharCountWithoutSpaces << "|time=" << AInfo.EditingTime << "|rev=" << AInfo.Revision
+        << "|pdf=" << AInfo.PDFVersion << "|format=" << AInfo.Format;
+    return out.str();
+}
+
+struct TRead {
+    bool ok = false;
+    TDocumentInfo info;
+};
+
+std::unique_ptr<TRead> ReadText(const std::string& AName, const std::string& ABytes)
+{
+    tktest::TempDir dir;
+    const std::string path = dir.file(AName);
+    tktest::WriteFileBytes(path, ABytes);
+    auto r = std::make_unique<TRead>();
+    r->ok = r->info.ReadFromFile(path);
+    return r;
+}
+
+TEST(DocumentInfo, RTF)
+{
+    struct Case {
+        const char* text;
+        const char* values;
+    };
+    const Case cases[] = {
+        {R"({\rtf1{\info{\title Annual report}{\author A. Writer}{\creatim\yr2021\mo4\dy13\hr10\min5}{\edmins12})"
+         R"({\nofpages3}{\nofwords250}{\nofchars1300}{\nofcharsws1540}}}})",
+         "title=Annual report|author=A. Writer|subject=|desc=|keywords=|created=yr2021\\mo4\\dy13\\hr10\\min5|"
+         "modified=|printed=|app=|with=|pages=3|paras=0|words=250|chars=1540/1300|time=720|rev=0|pdf=|format=2"},
+        {R"({\rtf1{\info{\title Caf\'e9}{\version2}{\vern99}{\doccomm Note}{\revtim\yr2020}}}x)",
+         "title=Caf\\'e9|author=|subject=|desc=Note|keywords=|created=|modified=yr2020|printed=|app=|with=|pages=0|"
+         "paras=0|words=0|chars=0/0|time=0|rev=2|pdf=|format=2"},
+        // Eleven digits do not fit: the name takes digits until the rest does ("nofpages99").
+        {R"({\rtf1{\info{\title }{\nofpages99999999999}{\nofwords12x}}})",
+         "title=|author=|subject=|desc=|keywords=|created=|modified=|printed=|app=|with=|pages=0|"
+         "paras=0|words=12|chars=0/0|time=0|rev=0|pdf=|format=2"},
+        // Without "{\info" the text is read from its start to its first "}}".
+        {R"({\rtf1{\title T}{\keywords a b}}{\subject late}})",
+         "title=T|author=|subject=|desc=|keywords=a b|created=|modified=|printed=|app=|with=|pages=0|paras=0|"
+         "words=0|chars=0/0|time=0|rev=0|pdf=|format=2"},
+        {"", "title=|author=|subject=|desc=|keywords=|created=|modified=|printed=|app=|with=|pages=0|paras=0|"
+             "words=0|chars=0/0|time=0|rev=0|pdf=|format=2"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        auto r = ReadText("report.RTF", c.text);
+        EXPECT_TRUE(r->ok);
+        EXPECT_EQ(Values(r->info), c.values);
+    }
+    // A long run of digits is read in one pass.
+    auto r = ReadText("long.rtf", "{\\info{\\nofpages" + std::string(3'000'000, '0') + "42}}");
+    EXPECT_EQ(r->info.PageCount, 42);
+}
+
+TEST(DocumentInfo, HTML)
+{
+    struct Case {
+        const char* text;
+        const char* values;
+    };
+    const Case cases[] = {
+        {"<html><head><title> My &amp; page </title><meta name=\"dc.creator\" content=\"DC\">"
+         "<meta name='author' content='Au'><meta name='keywords' content='k'><META NAME='description' content='no'>"
+         "<meta name='Keywords' content='no'><meta name='description' content=''><meta name='application-name' "
+         "content='App'><meta name='last-modified' content='2021'></head><body><title>2nd</title></body></html>",
+         "title=My &amp; page|author=Au|subject=|desc=|keywords=k|created=|modified=2021|printed=|app=App|with=|"
+         "pages=1|paras=0|words=0|chars=0/0|time=0|rev=0|pdf=|format=6"},
+        {"<meta name='author' content='Au'><meta name='dc.creator' content='DC'>",
+         "title=|author=Au|subject=|desc=|keywords=|created=|modified=|printed=|app=|with=|pages=1|paras=0|"
+         "words=0|chars=0/0|time=0|rev=0|pdf=|format=6"},
+        {"", "title=|author=|subject=|desc=|keywords=|created=|modified=|printed=|app=|with=|pages=1|paras=0|"
+             "words=0|chars=0/0|time=0|rev=0|pdf=|format=6"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        auto r = ReadText("page.htm", c.text);
+        EXPECT_TRUE(r->ok);
+        EXPECT_EQ(Values(r->info), c.values);
+    }
+}
+
+TEST(DocumentInfo, ExtensionsAndFiles)
+{
+    tktest::TempDir dir;
+    TDocumentInfo info;
+    info.Tag = 42;
+    const std::string letter = dir.file("letter.doc");
+    tktest::WriteFileBytes(letter, "anything");
+    EXPECT_TRUE(info.ReadFromFile(letter));
+    EXPECT_EQ(info.Format, difDOC);
+    EXPECT_EQ(info.FileName, letter);
+
+    const std::string notes = dir.file("notes.txt");
+    tktest::WriteFileBytes(notes, "{\\info{\\title T}}");
+    EXPECT_FALSE(info.ReadFromFile(notes));
+    EXPECT_EQ(info.FileName, notes);
+    EXPECT_EQ(info.Format, difUnknow);
+    EXPECT_FALSE(info.ReadFromFile(dir.file("missing.rtf")));
+    EXPECT_EQ(info.FileName, "");
+    EXPECT_FALSE(info.ReadFromFile(dir.path()));
+    // A FIFO would block the reading thread; a device might never end.
+    const std::string fifo = dir.file("pipe.rtf");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    EXPECT_FALSE(info.ReadFromFile(fifo));
+    const std::string device = dir.file("zero.html");
+    ASSERT_EQ(symlink("/dev/zero", device.c_str()), 0);
+    EXPECT_FALSE(info.ReadFromFile(device));
+    TDocumentInfoPDF pdf;
+    EXPECT_FALSE(pdf.ReadFromFile(fifo));
+
+    // A second read starts from empty values; Tag stays.
+    const std::string rtf = dir.file("a.rtf");
+    tktest::WriteFileBytes(rtf, "{\\info{\\title T}{\\nofpages3}}");
+    EXPECT_TRUE(info.ReadFromFile(rtf));
+    const std::string empty = dir.file("b.rtf");
+    tktest::WriteFileBytes(empty, "{\\rtf1}");
+    EXPECT_TRUE(info.ReadFromFile(empty));
+    EXPECT_EQ(info.MetaTitle, "");
+    EXPECT_EQ(info.PageCount, 0);
+    EXPECT_EQ(info.Tag, 42);
+    TDocumentInfo constructed(rtf);
+    EXPECT_EQ(constructed.MetaTitle, "T");
+    EXPECT_EQ(constructed.Tag, 0);
+
+    // A zip that is no archive raises the archive reader's error; a zip
+    // without the metadata parts gives False.
+    const std::string broken = dir.file("broken.docx");
+    tktest::WriteFileBytes(broken, "PK\x03\x04 not really");
+    EXPECT_THROW(info.ReadFromFile(broken), EFoundationError);
+}
+
+TEST(DocumentInfo, OfficeFilesAgainstReferences)
+{
+    const std::string docx = OfficeFixture("docx");
+    TDocumentInfo info;
+    ASSERT_TRUE(info.ReadFromFile(docx));
+    const std::string core = metatest::RunToolOK({"unzip", "-p", docx, "docProps/core.xml"});
+    EXPECT_NE(core.find("<dc:title>A &amp; B</dc:title>"), std::string::npos);
+    EXPECT_EQ(Values(info),
+              "title=A &amp; B|author=Jo Writer|subject=Subject|desc=Desc|keywords=one, two|"
+              "created=2021-04-13T10:05:00Z|modified=2021-04-14T11:00:00Z|printed=2021-04-15T12:00:00Z|"
+              "app=Vendaro Writer|with=Vendaro Writer|pages=3|paras=12|words=250|chars=1540/1300|time=180|rev=7|"
+              "pdf=|format=3");
+    std::string json = metatest::RunToolOK({"exiftool", "-j", "-n", docx});
+    EXPECT_EQ(metatest::JsonField(json, "Creator"), info.MetaAuthor);
+    EXPECT_EQ(metatest::JsonField(json, "Words"), std::to_string(info.WordCount));
+    EXPECT_EQ(metatest::JsonField(json, "CharactersWithSpaces"), std::to_string(info.CharCountWithSpaces));
+    EXPECT_EQ(std::stoi(metatest::JsonField(json, "TotalEditTime")) * 60, info.EditingTime);
+    EXPECT_EQ(metatest::JsonField(json, "RevisionNumber"), std::to_string(info.Revision));
+
+    const std::string odt = OfficeFixture("odt");
+    ASSERT_TRUE(info.ReadFromFile(odt));
+    EXPECT_EQ(Values(info),
+              "title=Annual report|author=Jo|subject=Subject|desc=Desc|keywords=first|created=2021-04-13T10:05:00|"
+              "modified=2021-04-14T11:00:00|printed=|app=ODFPY/1.4.2|with=ODFPY/1.4.2|pages=3|paras=12|words=250|"
+              "chars=1540/1300|time=0|rev=4|pdf=|format=4");
+    json = metatest::RunToolOK({"exiftool", "-j", "-n", odt});
+    EXPECT_EQ(metatest::JsonField(json, "Title"), info.MetaTitle);
+    EXPECT_EQ(metatest::JsonField(json, "Generator"), info.MetaApplication);
+    EXPECT_EQ(metatest::JsonField(json, "Document-statisticWord-count"), std::to_string(info.WordCount));
+
+    // A package without its metadata parts: True with only app.xml, False without both.
+    tktest::TempDir dir;
+    const std::string only = dir.file("only.docx");
+    metatest::RunToolOK({"/usr/bin/python3", "-c",
+                         "import sys, zipfile\n"
+                         "with zipfile.ZipFile(sys.argv[1]) as s, zipfile.ZipFile(sys.argv[2], 'w') as d:\n"
+                         "    d.writestr('docProps/app.xml', s.read('docProps/app.xml'))\n",
+                         docx, only});
+    ASSERT_TRUE(info.ReadFromFile(only));
+    EXPECT_EQ(info.MetaTitle, "");
+    EXPECT_EQ(info.PageCount, 3);
+    const std::string odtAsDocx = dir.file("other.docx");
+    tktest::WriteFileBytes(odtAsDocx, tktest::ReadFileBytes(odt));
+    EXPECT_FALSE(info.ReadFromFile(odtAsDocx));
+    EXPECT_EQ(info.Format, difUnknow);
+    const std::string docxAsOdt = dir.file("other.odt");
+    tktest::WriteFileBytes(docxAsOdt, tktest::ReadFileBytes(docx));
+    EXPECT_FALSE(info.ReadFromFile(docxAsOdt));
+}
+
+TEST(DocumentInfo, PDFThroughTheDocumentReader)
+{
+    const std::string pdf = metatest::ToolFixture(
+        "docinfo-gs1.pdf", {"gs", "-q", "-sDEVICE=pdfwrite", "-o", "{out}", "-c",
+                            "[/Title (Report) /Author (Jo) /Keywords (k) /DOCINFO pdfmark showpage"});
+    TDocumentInfo info;
+    ASSERT_TRUE(info.ReadFromFile(pdf));
+    EXPECT_EQ(info.Format, difPDF);
+    EXPECT_EQ(info.MetaTitle, "Report");
+    EXPECT_EQ(info.MetaKeywords, "k");
+    EXPECT_EQ(info.PageCount, 1);
+    EXPECT_EQ(info.PDFVersion, "1.7");
+    EXPECT_EQ(info.MetaDescription, "");
+}
+
+TEST(DocumentInfo, DamagedCopiesAndThreads)
+{
+    const std::vector<std::string> files = {OfficeFixture("docx"), OfficeFixture("odt")};
+    tktest::TempDir dir;
+    const std::string rtf = dir.file("a.rtf"), html = dir.file("a.html");
+    tktest::WriteFileBytes(rtf, R"({\rtf1{\info{\title Annual report}{\author A}{\edmins12}{\nofpages3}}}text})");
+    tktest::WriteFileBytes(html, "<html><head><title>T</title><meta name='author' content='A'></head></html>");
+    std::vector<std::string> all = files;
+    all.push_back(rtf);
+    all.push_back(html);
+    for (const std::string& file : all) {
+        const std::string damaged = dir.file("damaged." + GetFileExtNoDot(file));
+        metatest::ForEachDamagedCopy(tktest::ReadFileBytes(file), [&](const std::string& ALabel,
+                                                                      const std::string& ACopy) {
+            SCOPED_TRACE(ALabel);
+            tktest::WriteFileBytes(damaged, ACopy);
+            TDocumentInfo info;
+            try {
+                info.ReadFromFile(damaged);
+            } catch (const EFoundationError&) {
+            }
+            EXPECT_GE(info.PageCount, 0);
+        });
+    }
+    metatest::ExpectSameOnThreads(all, [](const std::string& AFile) {
+        TDocumentInfo info(AFile);
+        return Values(info);
+    });
+}
+
+} // namespace
