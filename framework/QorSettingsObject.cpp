@@ -30,6 +30,46 @@ bool IsCaptionedFieldKind(int32_t AKind)
 
 } // namespace
 
+std::string MakerWebHost(int32_t ALanguage)
+{
+    switch (ALanguage) {
+    case 1:
+        return "de.vendaromedia.example";
+    case 4:
+        return "es.vendaromedia.example";
+    case 6:
+        return "fr.vendaromedia.example";
+    default:
+        return "www.vendaromedia.example";
+    }
+}
+
+std::string TSettingsObj::GetLanguageText(const std::string& AEnglish, const std::string& AGerman,
+                                          const std::string& ASpanish, const std::string& AFrench) const
+{
+    switch (FLanguage) {
+    case 1:
+        return AGerman;
+    case 4:
+        return ASpanish;
+    case 6:
+        return AFrench;
+    default:
+        return AEnglish;
+    }
+}
+
+void TSettingsObj::GetFileAssociationList(TKeyValueArrayObj& AList) const
+{
+    if (FileExtensionSettings)
+        AList.Add(FProgFileExtSettings, LanguageStrings[11]);
+    for (const std::string& line : FileExtensions) {
+        const size_t bar = line.find('|');
+        if (bar != std::string::npos)
+            AList.Add(Trim(line.substr(0, bar)), Trim(line.substr(bar + 1)));
+    }
+}
+
 TSettingsObj::TSettingsObj() { SetProgFileExtSettings("cfg"); }
 
 void TSettingsObj::SetProgFileExtSettings(const std::string& AValue)

@@ -20,6 +20,7 @@
 // interfaces below, which the window layer installs; an interface left unset
 // is skipped. Exceptions thrown by event handlers pass on to the caller.
 
+#include "QorArrayObjects.h"
 #include "QorConfig.h"
 #include "QorTypes.h"
 #include "SprConsts.h"
@@ -83,7 +84,7 @@ struct TSettingsObjItem {
     int32_t DescriptionID = 0; // prompt of the text dialog of a memo button
     int32_t Kind = ctHeading;
     int32_t LinkedItem = -1;      // the item whose text a character check box edits
-    void* LinkedObject = nullptr; // the file list whose columns a columns button edits; the window knows its type
+    void* LinkedObject = nullptr; // the QObject of the file list whose columns a columns button edits
     int32_t Left = 0;
     int32_t Width = 0;
     std::string Key;
@@ -95,6 +96,10 @@ struct TSettingsObjItem {
     TIntArray Children; // a radio group's buttons
     TStrArray Items;    // a combo box's entries
 };
+
+// The maker's web site for a language (German 1, Spanish 4, French 6, else
+// English), without scheme; the help links and the program's links start here.
+std::string MakerWebHost(int32_t ALanguage);
 
 class TSettingsObj;
 
@@ -207,6 +212,9 @@ public:
     // Refills LanguageStrings when the language changes and relabels an open window.
     void SetLanguage(int32_t ALanguage);
     int32_t GetLanguage() const { return FLanguage; }
+    // AGerman for language 1, ASpanish for 4, AFrench for 6, else AEnglish.
+    std::string GetLanguageText(const std::string& AEnglish, const std::string& AGerman, const std::string& ASpanish,
+                                const std::string& AFrench) const;
 
     // The three save switches fire OnSaveSettingsChange when they change.
     void SetAutoSaveOnExit(bool AValue);
@@ -340,6 +348,12 @@ public:
     TStrArray GetProfileFiles(bool AIncludeProgramFolder, bool AIncludeSettingsFolder) const;
     // Names without folder and extension, each once (case ignored), sorted.
     TStrArray GetProfileNames(bool AIncludeProgramFolder, bool AIncludeSettingsFolder) const;
+
+    // ---- system integration ----
+    // The file types the association dialog offers: the settings extension
+    // when FileExtensionSettings is on, then every FileExtensions line with a
+    // "|", split at the first one and trimmed; other lines are skipped.
+    void GetFileAssociationList(TKeyValueArrayObj& AList) const;
 
     // ---- actions of the save page ----
     void SaveStartClick();

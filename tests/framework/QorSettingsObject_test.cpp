@@ -646,4 +646,27 @@ TEST_F(SettingsObject, LanguageSetterRelabelsWindow)
     EXPECT_EQ(recorder.Relabels, (TIntArray{1, 0}));
 }
 
+TEST_F(SettingsObject, FileAssociationListSplitsLinesAtTheFirstBar)
+{
+    const struct {
+        bool settingsExtension;
+        TStrArray lines;
+        std::vector<std::pair<std::string, std::string>> pairs;
+    } cases[] = {
+        {false, {"txt | Text file", "nobar", "csv|a|b"}, {{"txt", "Text file"}, {"csv", "a|b"}}},
+        {true, {}, {{"cfg", "Settings"}}},
+    };
+    for (const auto& c : cases) {
+        TSettingsObj settings;
+        settings.FileExtensionSettings = c.settingsExtension;
+        settings.FileExtensions = c.lines;
+        TKeyValueArrayObj list;
+        settings.GetFileAssociationList(list);
+        std::vector<std::pair<std::string, std::string>> pairs;
+        for (int32_t i = 0; i < list.Count(); ++i)
+            pairs.emplace_back(list.GetKey(i), list.GetValueAt(i));
+        EXPECT_EQ(pairs, c.pairs);
+    }
+}
+
 } // namespace
