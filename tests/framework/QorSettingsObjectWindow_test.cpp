@@ -202,8 +202,9 @@ TEST_F(PickerPagesTest, ClipboardGridIsPlacedByItsLefts)
         EXPECT_EQ(edit.width(), 50) << e;
         // Every control of the line shares the vertical centre of the row.
         EXPECT_NEAR(edit.center().y(), label.center().y(), 1) << e;
-        if (e < 4)
+        if (e < 4) {
             EXPECT_EQ(Geometry("la" + QString::number(first + 2 * e + 1)).left(), 12 + 130 + 80 * e) << e;
+        }
     }
     EXPECT_TRUE(Child<QRadioButton>(Window(), "rb" + QString::number(FIDs.UnitEdits[29] - 1))->isChecked());
 }
