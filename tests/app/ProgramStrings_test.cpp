@@ -21,7 +21,7 @@ namespace {
 
 // Languages whose program texts are still to be written: only text 0 is set.
 // Take a language out in the commit that fills its table.
-const std::set<int32_t> kLanguagesToDo = {5, 7, 10, 12, 13};
+const std::set<int32_t> kLanguagesToDo = {5, 10, 13};
 
 using TFiller = void (*)(int32_t);
 
