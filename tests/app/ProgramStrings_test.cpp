@@ -19,10 +19,6 @@
 
 namespace {
 
-// Languages whose program texts are still to be written: only text 0 is set.
-// Take a language out in the commit that fills its table.
-const std::set<int32_t> kLanguagesToDo = {5, 10, 13};
-
 using TFiller = void (*)(int32_t);
 
 // What each language's filler sets, written down apart from the fillers.
@@ -73,8 +69,6 @@ const int32_t kAllLanguages[] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 9
 
 // Names a language in test output instead of dumping its bytes.
 void PrintTo(const TExpectedLanguage& ALanguage, std::ostream* AOut) { *AOut << ALanguage.code; }
-
-bool IsFilled(int32_t ALanguage) { return !kLanguagesToDo.contains(ALanguage); }
 
 // "27-33, 35" -> {27, ..., 33, 35}
 std::set<int32_t> ParseIds(const std::string& AText)
@@ -278,8 +272,6 @@ TEST_F(ProgramStringsTest, SwitchLeavesNothingOfTheLanguageBefore)
 
 TEST_F(ProgramStringsTest, GermanThenDanishThenEnglishLeavesNoGerman)
 {
-    if (!IsFilled(1) || !IsFilled(2))
-        GTEST_SKIP() << "German or Danish still to be written";
     const std::vector<std::string>& english = English();
     SetLanguage(1);
     const std::vector<std::string> german = ProgramTexts();
@@ -298,14 +290,7 @@ TEST_F(ProgramStringsTest, GermanThenDanishThenEnglishLeavesNoGerman)
     EXPECT_EQ(ProgramTexts(), english);
 }
 
-class LanguageTest : public ProgramStringsTest, public testing::WithParamInterface<TExpectedLanguage> {
-protected:
-    void SetUp() override
-    {
-        if (!IsFilled(GetParam().language))
-            GTEST_SKIP() << GetParam().code << " is still to be written";
-    }
-};
+class LanguageTest : public ProgramStringsTest, public testing::WithParamInterface<TExpectedLanguage> {};
 
 // With every entry set to a sentinel, the filler changes exactly base + n for
 // the language's ids, whatever the base.
