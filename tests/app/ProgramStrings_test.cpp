@@ -290,7 +290,7 @@ TEST_F(ProgramStringsTest, GermanThenDanishThenEnglishLeavesNoGerman)
     EXPECT_EQ(ProgramTexts(), english);
 }
 
-class LanguageTest : public ProgramStringsTest, public testing::WithParamInterface<TExpectedLanguage> {};
+class LanguageTest : public ProgramStringsTest, public testing::WithParamInterface<TExpectedLanguage> { };
 
 // With every entry set to a sentinel, the filler changes exactly base + n for
 // the language's ids, whatever the base.
@@ -386,12 +386,11 @@ TEST_P(LanguageTest, DescriptionNamesTheMakerAndLinksItsSite)
 TEST_P(LanguageTest, LexiconCaptionsAreDistinct)
 {
     SetLanguage(GetParam().language);
-    const auto model = [](const std::string& AName) { return StringReplaceAll(Text(47), "<X>", AName); };
-    const std::vector<std::string> lexicon = {
-        Text(38),      Text(39),          Text(40),          Text(41),     model("CMY"), model("CMYK"),
-        Text(44),      Text(45),          Text(48),          Text(49),     model("HSV"), Text(50),
-        Text(51),      Text(54),          model("RGB"),      Text(52),     Text(55),     Text(56),
-        Text(57),      Text(37),          LanguageStrings[524], LanguageStrings[557], "TColor"};
+    std::vector<std::string> lexicon = {LanguageStrings[524], LanguageStrings[557], "TColor"};
+    for (int32_t n : {37, 38, 39, 40, 41, 44, 45, 48, 49, 50, 51, 52, 54, 55, 56, 57})
+        lexicon.push_back(Text(n));
+    for (const char* model : {"CMY", "CMYK", "HSV", "RGB"})
+        lexicon.push_back(StringReplaceAll(Text(47), "<X>", model));
     const std::set<std::string> distinct(lexicon.begin(), lexicon.end());
     EXPECT_EQ(distinct.size(), lexicon.size());
 }
