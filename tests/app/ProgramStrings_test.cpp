@@ -367,6 +367,15 @@ TEST_P(LanguageTest, TextsNameTheProductInTheLanguagesForm)
     }
 }
 
+// The copy buttons' hint sends the user to the settings page by the captions
+// the settings window shows for it in the same language.
+TEST_P(LanguageTest, SettingsPathUsesTheWindowsCaptions)
+{
+    SetLanguage(GetParam().language);
+    const std::string path = "\"" + LanguageStrings[11] + " > " + LanguageStrings[465] + "\"";
+    EXPECT_NE(Text(62).find(path), std::string::npos) << Text(62) << " lacks " << path;
+}
+
 // Text 80 names the maker; text 82 holds exactly one link, to the maker's site
 // for the language (the host the program object's links use too).
 TEST_P(LanguageTest, DescriptionNamesTheMakerAndLinksItsSite)
