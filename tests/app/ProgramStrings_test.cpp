@@ -290,11 +290,11 @@ TEST_F(ProgramStringsTest, GermanThenDanishThenEnglishLeavesNoGerman)
     EXPECT_EQ(ProgramTexts(), english);
 }
 
-class LanguageTest : public ProgramStringsTest, public testing::WithParamInterface<TExpectedLanguage> { };
+class ProgramTextsByLanguage : public ProgramStringsTest, public testing::WithParamInterface<TExpectedLanguage> { };
 
 // With every entry set to a sentinel, the filler changes exactly base + n for
 // the language's ids, whatever the base.
-TEST_P(LanguageTest, FillerWritesExactlyItsTexts)
+TEST_P(ProgramTextsByLanguage, FillerWritesExactlyItsTexts)
 {
     const std::string sentinel = "\x01sentinel";
     for (int32_t base : {kProgramStringBase, 1000}) {
@@ -315,7 +315,7 @@ TEST_P(LanguageTest, FillerWritesExactlyItsTexts)
 // Texts keep the English frame: placeholders and markup, the closing colon of
 // 79; 34 and 69 stay English exactly where the language has no text for them;
 // a translated text equals its English one only where the glossary says so.
-TEST_P(LanguageTest, TextsKeepTheEnglishFrame)
+TEST_P(ProgramTextsByLanguage, TextsKeepTheEnglishFrame)
 {
     const std::vector<std::string>& english = English();
     const std::set<int32_t> ids = ParseIds(GetParam().ids);
@@ -353,7 +353,7 @@ TEST_P(LanguageTest, TextsKeepTheEnglishFrame)
 
 // The product's name: text 0 of the language, declined where the grammar asks;
 // the picking instructions quote the button's caption.
-TEST_P(LanguageTest, TextsNameTheProductInTheLanguagesForm)
+TEST_P(ProgramTextsByLanguage, TextsNameTheProductInTheLanguagesForm)
 {
     SetLanguage(GetParam().language);
     for (int32_t n : {63, 65, 75, 81}) {
@@ -369,7 +369,7 @@ TEST_P(LanguageTest, TextsNameTheProductInTheLanguagesForm)
 
 // The copy buttons' hint sends the user to the settings page by the captions
 // the settings window shows for it in the same language.
-TEST_P(LanguageTest, SettingsPathUsesTheWindowsCaptions)
+TEST_P(ProgramTextsByLanguage, SettingsPathUsesTheWindowsCaptions)
 {
     SetLanguage(GetParam().language);
     const std::string path = "\"" + LanguageStrings[11] + " > " + LanguageStrings[465] + "\"";
@@ -378,7 +378,7 @@ TEST_P(LanguageTest, SettingsPathUsesTheWindowsCaptions)
 
 // Text 80 names the maker; text 82 holds exactly one link, to the maker's site
 // for the language (the host the program object's links use too).
-TEST_P(LanguageTest, DescriptionNamesTheMakerAndLinksItsSite)
+TEST_P(ProgramTextsByLanguage, DescriptionNamesTheMakerAndLinksItsSite)
 {
     SetLanguage(GetParam().language);
     EXPECT_NE(Text(80).find("Vendaro Media"), std::string::npos) << Text(80);
@@ -392,7 +392,7 @@ TEST_P(LanguageTest, DescriptionNamesTheMakerAndLinksItsSite)
 
 // The Online menu finds a lexicon page by comparing captions; two entries with
 // the same text in one language would open the wrong page.
-TEST_P(LanguageTest, LexiconCaptionsAreDistinct)
+TEST_P(ProgramTextsByLanguage, LexiconCaptionsAreDistinct)
 {
     SetLanguage(GetParam().language);
     std::vector<std::string> lexicon = {LanguageStrings[524], LanguageStrings[557], "TColor"};
@@ -404,7 +404,7 @@ TEST_P(LanguageTest, LexiconCaptionsAreDistinct)
     EXPECT_EQ(distinct.size(), lexicon.size());
 }
 
-INSTANTIATE_TEST_SUITE_P(Languages, LanguageTest, testing::ValuesIn(kExpected),
+INSTANTIATE_TEST_SUITE_P(ProgramTexts, ProgramTextsByLanguage, testing::ValuesIn(kExpected),
                          [](const testing::TestParamInfo<TExpectedLanguage>& info) { return info.param.code; });
 
 TEST(ProgramStringsDeclarations, ExpectedIdSetsMatchTheirCounts)
