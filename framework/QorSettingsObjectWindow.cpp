@@ -619,7 +619,16 @@ void TSettingsWindow::CreateBuiltInPages()
         };
         auto button = [&](int AIndex) {
             auto* b = MakeButton(tab, actions[AIndex].first, -1);
-            ConnectClick(b, [this, action = actions[AIndex].second] { (FSettings.*action)(); });
+            ConnectClick(b, [this, action = actions[AIndex].second] {
+                try {
+                    (FSettings.*action)();
+                } catch (...) {
+                    // A load stopped by the program's event has already taken
+                    // the file's values; the controls show them all the same.
+                    RefreshWindowControls();
+                    throw;
+                }
+            });
         };
         button(0);
         button(1);
@@ -1218,7 +1227,8 @@ void TSettingsWindow::ItemButtonClicked(int32_t AID)
         std::string result;
         ::ShowInputMemoDialog(Text(item->CaptionID), item->DescriptionID > 0 ? Text(item->DescriptionID) : "",
                               Text(149), Text(157), item->Text, result);
-        if (result == kAbsentText)
+        // Cancelled, or confirmed without an edit: nothing changed.
+        if (result == kAbsentText || result == item->Text)
             return;
         item->Text = result;
         if (QWidget* button = Find<QWidget>(FWindow, "bt" + QString::number(AID)))
