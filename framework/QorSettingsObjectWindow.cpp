@@ -1227,8 +1227,7 @@ void TSettingsWindow::ItemButtonClicked(int32_t AID)
         std::string result;
         ::ShowInputMemoDialog(Text(item->CaptionID), item->DescriptionID > 0 ? Text(item->DescriptionID) : "",
                               Text(149), Text(157), item->Text, result);
-        // Cancelled, or confirmed without an edit: nothing changed.
-        if (result == kAbsentText || result == item->Text)
+        if (result == kAbsentText)
             return;
         item->Text = result;
         if (QWidget* button = Find<QWidget>(FWindow, "bt" + QString::number(AID)))

@@ -481,7 +481,7 @@ TEST_F(ChangeHandlerTest, FieldKindsStoreAUserEditAndReportItOnce)
     }
 }
 
-TEST_F(ChangeHandlerTest, TextDialogKeepsCRLFAndReportsOnlyAnEdit)
+TEST_F(ChangeHandlerTest, TextDialogKeepsCRLFAndReportsEveryConfirmation)
 {
     const int32_t memo = FSettings.AddMemoButton(0, 19, 0, "notes", "one\r\ntwo", false, 0);
     const struct {
@@ -491,7 +491,7 @@ TEST_F(ChangeHandlerTest, TextDialogKeepsCRLFAndReportsOnlyAnEdit)
         const char* stored;
         bool reported;
     } cases[] = {
-        {"confirmed unchanged", nullptr, "bt_ok", "one\r\ntwo", false},
+        {"confirmed unchanged", nullptr, "bt_ok", "one\r\ntwo", true},
         {"edited", "three", "bt_ok", "one\r\ntwo\r\nthree", true},
         {"cancelled", "four", "bt_cancel", "one\r\ntwo\r\nthree", false},
     };
