@@ -5,6 +5,7 @@
 #include "QorSettingsObject.h"
 #include "SprConsts.h"
 #include "Translations.h"
+#include "ZebProgObj.h"
 
 #include <gtest/gtest.h>
 
@@ -217,6 +218,14 @@ TEST_F(ProgramStringsTest, HookIsTheProgramTextsLoader)
     ProgramStringsHook(0);
     EXPECT_EQ(LanguageStrings.Length(), 882);
     EXPECT_EQ(Text(0), "Tinkola");
+}
+
+// The program object's captions by text number read the same entries.
+TEST_F(ProgramStringsTest, ProgramObjectFindsEveryTextByItsNumber)
+{
+    SetLanguage(13);
+    for (int32_t n = 0; n < kProgramStringCount; ++n)
+        EXPECT_EQ(LanguageStrings[TZebProgObj::ProgCaptionID(n)], Text(n)) << "text " << n;
 }
 
 // After every fill: 882 entries, none of the program texts empty, 1..26 neutral,
