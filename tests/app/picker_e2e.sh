@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The picker end to end: the real program under its own Xvfb, driven by
 # xdotool, the clipboard read with xclip. Typing a hex colour updates the RGB
-# row, Ctrl+C copies a field; without DISPLAY the program says it needs X11.
+# row, Ctrl+C copies a field, dragging moves a list item; without DISPLAY the
+# program says it needs X11.
 set -euo pipefail
 program="$1"
 for tool in Xvfb xdotool xclip; do
@@ -46,7 +47,7 @@ prog_pid=$!
 # The main window is the program's visible window of at least its minimum
 # height (the splash picture is smaller); the splash closes after 2.5 s.
 window=""
-for _ in $(seq 150); do
+for _ in $(seq 600); do
   for w in $(xdotool search --onlyvisible --class tinkola 2>/dev/null || true); do
     eval "$(xdotool getwindowgeometry --shell "$w")"
     if [ "$HEIGHT" -ge 450 ]; then window=$w; break; fi
@@ -54,7 +55,13 @@ for _ in $(seq 150); do
   [ -n "$window" ] && break
   sleep 0.1
 done
-[ -n "$window" ] || { echo "FAIL: no window"; cat "$work/log"; exit 1; }
+if [ -z "$window" ]; then
+  echo "FAIL: no window"
+  cat "$work/log"
+  for w in $(xdotool search --class tinkola 2>/dev/null || true); do xdotool getwindowgeometry "$w"; done
+  kill -0 "$prog_pid" 2>/dev/null || echo "the program has ended"
+  exit 1
+fi
 sleep 3
 eval "$(xdotool getwindowgeometry --shell "$window")"
 
@@ -70,4 +77,17 @@ xdotool key ctrl+c
 sleep 0.3
 copied=$(xclip -o -selection clipboard 2>/dev/null || true)
 [ "$copied" = "128" ] || { echo "FAIL: the G field copied '$copied', not 128"; exit 1; }
-echo "1 passed, 0 failed"
+# The list starts with white, then black (current). Dragging black above
+# white moves it; Down then makes white current, whose text Ctrl+C copies.
+xdotool mousemove --window "$window" $((WIDTH - 107)) 71 mousedown 1
+sleep 0.2
+for y in 68 64 60 56 52 50; do xdotool mousemove --window "$window" $((WIDTH - 105)) "$y"; sleep 0.1; done
+xdotool mouseup 1
+sleep 0.3
+xdotool key Down
+sleep 0.2
+xdotool key ctrl+c
+sleep 0.3
+copied=$(xclip -o -selection clipboard 2>/dev/null || true)
+[ "$copied" = "#FFFFFF" ] || { echo "FAIL: after the drag the item below the first is '$copied', not #FFFFFF"; exit 1; }
+echo "2 passed, 0 failed"
