@@ -275,4 +275,125 @@ TEST_F(EndToEnd, RootWindowShowsThePaintedPatches)
     EXPECT_EQ(RootPixel(700, 10), HexOf(kSecondBackground));
 }
 
+#if defined(TK_TINKOLA_PATH)
+
+struct TItem {
+    int x = 0, y = 0, w = 0, h = 0;
+    std::string text;
+    int cx() const { return x + w / 2; }
+    int cy() const { return y + h / 2; }
+};
+
+// The named items of the latest block written after a show of AShown.
+std::map<std::string, TItem> LatestBlock(const std::string& AFile, const std::string& AShown)
+{
+    std::map<std::string, TItem> items, current;
+    std::istringstream in(tktest::ReadFileBytes(AFile));
+    std::string line;
+    bool wanted = false;
+    while (std::getline(in, line)) {
+        if (line.rfind("show\t", 0) == 0) {
+            wanted = line.substr(5) == AShown;
+            current.clear();
+        } else if (line == "end") {
+            if (wanted)
+                items = current;
+        } else {
+            std::istringstream fields(line);
+            std::string name, x, y, w, h, text;
+            std::getline(fields, name, '\t');
+            std::getline(fields, x, '\t');
+            std::getline(fields, y, '\t');
+            std::getline(fields, w, '\t');
+            std::getline(fields, h, '\t');
+            std::getline(fields, text);
+            current[name] = TItem{std::atoi(x.c_str()), std::atoi(y.c_str()), std::atoi(w.c_str()),
+                                  std::atoi(h.c_str()), text};
+        }
+    }
+    return items;
+}
+
+class EndToEndProgram : public EndToEnd {
+protected:
+    void TearDown() override
+    {
+        EndToEnd::TearDown();
+        StopChild(FProgram);
+    }
+
+    // Starts the program with HOME and every XDG folder in a fresh tree and
+    // waits until its main window was shown.
+    void StartProgram()
+    {
+        const fs::path home = FTemp.path() / "home";
+        fs::create_directories(home / ".config");
+        FGeometry = (FTemp.path() / "geometry.txt").string();
+        FProgram = Spawn({TK_TINKOLA_PATH},
+                         {"DISPLAY=" + FServer.Display(), "HOME=" + home.string(),
+                          "XDG_CONFIG_HOME=" + (home / ".config").string(),
+                          "XDG_DATA_HOME=" + (home / ".local/share").string(),
+                          "XDG_CACHE_HOME=" + (home / ".cache").string(),
+                          "XDG_STATE_HOME=" + (home / ".local/state").string(), "QT_QPA_PLATFORM=xcb",
+                          "QT_SCALE_FACTOR=1", std::string("TINKOLA_TEST_GEOMETRY=") + FGeometry},
+                         (fs::current_path() / "EndToEnd_tinkola.log").string());
+        ASSERT_GT(FProgram, 0);
+        for (int i = 0; i < 200 && LatestBlock(FGeometry, "prog").count("bt_tinkola") == 0; ++i)
+            std::this_thread::sleep_for(50ms);
+        ASSERT_EQ(LatestBlock(FGeometry, "prog").count("bt_tinkola"), 1u) << "the main window did not show";
+    }
+
+    void Xdotool(const std::string& AArgs)
+    {
+        int code = -1;
+        FServer.Run("xdotool " + AArgs, &code);
+        EXPECT_EQ(code, 0) << "xdotool " << AArgs;
+        std::this_thread::sleep_for(150ms);
+    }
+
+    // The HEX field as the window shows it, read from the block written when
+    // the colour list's pop-up menu opens.
+    std::string ShownHex()
+    {
+        const TItem list = LatestBlock(FGeometry, "prog").at("ColorList");
+        Xdotool("mousemove " + std::to_string(list.cx()) + " " + std::to_string(list.cy()) + " click 3");
+        std::string hex;
+        for (int i = 0; i < 100 && hex.empty(); ++i) {
+            const auto block = LatestBlock(FGeometry, "pm_colorlist");
+            if (block.count("e_hex"))
+                hex = block.at("e_hex").text;
+            else
+                std::this_thread::sleep_for(50ms);
+        }
+        Xdotool("key Escape");
+        return hex;
+    }
+
+    pid_t FProgram = -1;
+    std::string FGeometry;
+};
+
+TEST_F(EndToEndProgram, EyedropperPicksTheOnePixelStripe)
+{
+    ASSERT_NO_FATAL_FAILURE(StartProgram());
+    // Painted after the start: the root keeps its picture only while a client
+    // is connected.
+    ASSERT_NO_FATAL_FAILURE(PaintRoot(kFirstBackground, kFirstPatches));
+    const TItem button = LatestBlock(FGeometry, "prog").at("bt_tinkola");
+    // Press the eyedropper, move over the patches, release on the stripe; in
+    // click-move-click mode the overlay opened at the press and the click
+    // that follows on the stripe takes the colour, in click-hold-release mode
+    // that click lands on the bare root and changes nothing.
+    Xdotool("mousemove " + std::to_string(button.cx()) + " " + std::to_string(button.cy()) + " mousedown 1");
+    Xdotool("mousemove 80 100");
+    Xdotool("mousemove 80 260");
+    Xdotool("mousemove 249 500");
+    Xdotool("mousemove 250 500");
+    Xdotool("mouseup 1");
+    Xdotool("click 1");
+    EXPECT_EQ(ShownHex(), "#123456");
+}
+
+#endif // TK_TINKOLA_PATH
+
 } // namespace
