@@ -1,4 +1,5 @@
-# Tinkola: the command a newcomer needs is `make test` (`make build` only builds).
+# Tinkola: the commands a newcomer needs are `make test` and `make run`
+# (`make build` only builds).
 
 JOBS ?= $(shell nproc)
 BUILD ?= build
@@ -6,7 +7,7 @@ GENERATOR = -G Ninja
 # Configure quietly, but show cmake's warnings and errors.
 CONFIGURE_QUIET = --log-level=WARNING
 
-.PHONY: all deps configure build test bench sanitize fuzz clean
+.PHONY: all deps configure build test run bench sanitize fuzz clean
 
 all: build
 
@@ -21,6 +22,10 @@ build: configure
 
 test: build
 	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS) --timeout 900
+
+# Starts the picker on the X11 display of this session (no Wayland).
+run: build
+	@$(BUILD)/app/tinkola
 
 bench: deps
 	@cmake -S . -B build-bench $(GENERATOR) -DCMAKE_BUILD_TYPE=Release $(CONFIGURE_QUIET)
