@@ -202,6 +202,13 @@ void TZebProgObj::Guarded(const char* AWhere, const std::function<void()>& AActi
     }
 }
 
+void TZebProgObj::FollowSaveSwitches()
+{
+    FSettingsSaveToAppDir = FSettings->GetSaveToAppDir();
+    FSettingsSaveWindowSize = FSettings->GetSaveWindowSize();
+    FSettingsAutoSaveOnExit = FSettings->GetAutoSaveOnExit();
+}
+
 void TZebProgObj::HookSettingsEvents()
 {
     TSettingsObj& s = *FSettings;
@@ -217,11 +224,7 @@ void TZebProgObj::HookSettingsEvents()
         if (OnCodePageChange)
             Guarded("storage format change", [&] { OnCodePageChange(ANewCodePage, AWriteBOM); });
     };
-    s.OnSaveSettingsChange = [this] {
-        FSettingsSaveToAppDir = FSettings->GetSaveToAppDir();
-        FSettingsSaveWindowSize = FSettings->GetSaveWindowSize();
-        FSettingsAutoSaveOnExit = FSettings->GetAutoSaveOnExit();
-    };
+    s.OnSaveSettingsChange = [this] { FollowSaveSwitches(); };
     s.OnProfilesChange = [this] { BuildProfilesMenu(); };
     // Changes, clicks, loads, saves and resets come through the settings
     // object's own callers, which end a throwing action there.
@@ -234,6 +237,10 @@ void TZebProgObj::HookSettingsEvents()
             OnSettingsButtonClick(AControlID);
     };
     s.OnLoadSettings = [this](TConfigSaver& ASettings) {
+        // A loaded file sets the save switches without their event: follow
+        // them here, or a window size the user chose not to keep would be
+        // restored and written again from the next start on.
+        FollowSaveSwitches();
         if (FSettingsSaveWindowSize)
             LoadWindowSize(ASettings);
         if (OnSettingsLoad)

@@ -464,6 +464,8 @@ protected:
 
 private:
     void HookSettingsEvents();
+    // Copies the settings object's save switches into the own fields (no setter runs).
+    void FollowSaveSwitches();
     void ApplyMenuCaptions();
     // The caption (and, for the maker's programs, the visibility) of a
     // generated menu item in the current language; False for other names.

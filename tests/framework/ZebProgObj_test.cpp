@@ -415,6 +415,24 @@ TEST_F(WindowSize, SwitchedOffNoSectionAndNoEvents)
     EXPECT_EQ(FEvents, (std::vector<std::string>{"save", "load"}));
 }
 
+TEST_F(WindowSize, ALoadedFileDecidesWhetherTheSizeIsKept)
+{
+    // A file saved with "keep the window size" off turns it off for this run too.
+    Load("[settings]\r\nwindowsize=0\r\n[windowsize]\r\ntop=100\r\nleft=120\r\nwidth=640\r\nheight=480\r\n");
+    EXPECT_FALSE(FProg->GetSettingsSaveWindowSize());
+    EXPECT_EQ(FForm.pos(), QPoint(30, 40));
+    EXPECT_EQ(FForm.size(), QSize(300, 200));
+    EXPECT_EQ(Saved().find("[windowsize]"), std::string::npos);
+    EXPECT_EQ(FEvents, (std::vector<std::string>{"load", "save"}));
+
+    // And one saved with it on turns it back on.
+    FEvents.clear();
+    Load("[settings]\r\nwindowsize=1\r\n[windowsize]\r\ntop=100\r\nleft=120\r\nwidth=640\r\nheight=480\r\n");
+    EXPECT_TRUE(FProg->GetSettingsSaveWindowSize());
+    EXPECT_EQ(FForm.size(), QSize(640, 480));
+    EXPECT_EQ(FEvents, (std::vector<std::string>{"size load windowsize", "load"}));
+}
+
 TEST(ZebProgObjWithoutWindow, WindowSizeIsSkipped)
 {
     TZebProgObj prog;
