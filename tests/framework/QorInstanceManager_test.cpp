@@ -2,12 +2,14 @@
 
 #include "TestSupport.h"
 
+#include <QEventLoop>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QLockFile>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTest>
+#include <QTimer>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
@@ -243,6 +245,36 @@ TEST_F(InstanceManagerFirst, ThrowingHandlerStillAnswers)
     EXPECT_EQ(again.NextLine(), "second");
     ASSERT_TRUE(again.WaitEnd(10000));
     EXPECT_EQ(events, (std::vector<std::string>{"notify", "notify"}));
+}
+
+// A handler that waits on the user (a message box runs its own event loop)
+// can outlive the later start, which gives up and hangs up meanwhile: the
+// first goes on with the next start.
+TEST_F(InstanceManagerFirst, LaterStartHangsUpWhileTheHandlerWaits)
+{
+    auto client = std::make_unique<QLocalSocket>();
+    manager->OnNewInstanceParams = [&](const TStrArray& AParams, bool) {
+        events.push_back("params " + AParams.front());
+        if (!client)
+            return;
+        client->abort();
+        QEventLoop loop;
+        QTimer::singleShot(300, &loop, &QEventLoop::quit);
+        loop.exec();
+    };
+    client->connectToServer(QString::fromStdString(RuntimeFolder() + "/" + manager->SharedBlockName()));
+    ASSERT_TRUE(client->waitForConnected(2000));
+    const std::string frame = Frame(380329, "a\0\0"s);
+    client->write(frame.data(), static_cast<qint64>(frame.size()));
+    client->flush();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !events.empty(); }, 5000));
+    client.reset();
+    QTest::qWait(50);
+
+    TPeer peer({"b"});
+    EXPECT_EQ(peer.NextLine(), "second");
+    ASSERT_TRUE(peer.WaitEnd(10000));
+    EXPECT_EQ(events, (std::vector<std::string>{"params a", "notify", "params b"}));
 }
 
 // Frames a later start would never send: other ids are answered with 1 and
