@@ -346,18 +346,26 @@ TEST(InstanceManagerProcesses, BrokenRuntimeFolderStartsAsFirst)
     struct Case {
         const char* name;
         std::string runtime;
+        std::string temp;
     };
+    // Qt falls back to a folder under the temporary folder; when that cannot
+    // be made either, there is no runtime folder at all.
     const Case cases[] = {
-        {"folder under a regular file", dir.file("plain") + "/run"},
-        {"regular file", dir.file("plain")},
+        {"folder under a regular file", dir.file("plain") + "/run", ""},
+        {"regular file", dir.file("plain"), ""},
+        {"no fallback either", dir.file("plain"), dir.file("plain")},
     };
     for (const Case& c : cases) {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("XDG_RUNTIME_DIR"), QString::fromStdString(c.runtime));
+        if (!c.temp.empty())
+            env.insert(QStringLiteral("TMPDIR"), QString::fromStdString(c.temp));
         TPeer peer({"a"}, false, env);
         EXPECT_EQ(peer.NextLine(), "first") << c.name;
         ASSERT_TRUE(peer.WaitEnd(10000));
         EXPECT_EQ(peer.process.exitCode(), 0) << c.name;
+        if (!c.temp.empty())
+            EXPECT_TRUE(peer.process.readAllStandardError().contains("no runtime folder")) << c.name;
     }
 }
 
