@@ -204,7 +204,10 @@ void TInstanceManager::AcceptConnections()
 
 void TInstanceManager::ReadFrames(QLocalSocket* ASocket)
 {
-    while (ASocket->bytesAvailable() >= 8) {
+    // A handler may wait on the user in an event loop of its own; the later
+    // start can give up and hang up meanwhile, and its socket is gone then.
+    const QPointer<QLocalSocket> socket = ASocket;
+    while (socket && socket->bytesAvailable() >= 8) {
         char header[8];
         if (ASocket->peek(header, 8) != 8)
             return;
@@ -220,6 +223,8 @@ void TInstanceManager::ReadFrames(QLocalSocket* ASocket)
         ASocket->skip(8);
         const QByteArray body = ASocket->read(size);
         const uint32_t reply = HandleFrame(id, std::string(body.constData(), static_cast<size_t>(body.size())));
+        if (!socket || socket->state() != QLocalSocket::ConnectedState)
+            return;
         std::string answer;
         PutUInt32LE(answer, reply);
         ASocket->write(answer.data(), static_cast<qint64>(answer.size()));

@@ -2,12 +2,14 @@
 
 #include "TestSupport.h"
 
+#include <QEventLoop>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QLockFile>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTest>
+#include <QTimer>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
@@ -245,6 +247,36 @@ TEST_F(InstanceManagerFirst, ThrowingHandlerStillAnswers)
     EXPECT_EQ(events, (std::vector<std::string>{"notify", "notify"}));
 }
 
+// A handler that waits on the user (a message box runs its own event loop)
+// can outlive the later start, which gives up and hangs up meanwhile: the
+// first goes on with the next start.
+TEST_F(InstanceManagerFirst, LaterStartHangsUpWhileTheHandlerWaits)
+{
+    auto client = std::make_unique<QLocalSocket>();
+    manager->OnNewInstanceParams = [&](const TStrArray& AParams, bool) {
+        events.push_back("params " + AParams.front());
+        if (!client)
+            return;
+        client->abort();
+        QEventLoop loop;
+        QTimer::singleShot(300, &loop, &QEventLoop::quit);
+        loop.exec();
+    };
+    client->connectToServer(QString::fromStdString(RuntimeFolder() + "/" + manager->SharedBlockName()));
+    ASSERT_TRUE(client->waitForConnected(2000));
+    const std::string frame = Frame(380329, "a\0\0"s);
+    client->write(frame.data(), static_cast<qint64>(frame.size()));
+    client->flush();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !events.empty(); }, 5000));
+    client.reset();
+    QTest::qWait(50);
+
+    TPeer peer({"b"});
+    EXPECT_EQ(peer.NextLine(), "second");
+    ASSERT_TRUE(peer.WaitEnd(10000));
+    EXPECT_EQ(events, (std::vector<std::string>{"params a", "notify", "params b"}));
+}
+
 // Frames a later start would never send: other ids are answered with 1 and
 // ignored; a frame over the size limit ends the connection.
 TEST_F(InstanceManagerFirst, ForeignFrames)
@@ -314,18 +346,26 @@ TEST(InstanceManagerProcesses, BrokenRuntimeFolderStartsAsFirst)
     struct Case {
         const char* name;
         std::string runtime;
+        std::string temp;
     };
+    // Qt falls back to a folder under the temporary folder; when that cannot
+    // be made either, there is no runtime folder at all.
     const Case cases[] = {
-        {"folder under a regular file", dir.file("plain") + "/run"},
-        {"regular file", dir.file("plain")},
+        {"folder under a regular file", dir.file("plain") + "/run", ""},
+        {"regular file", dir.file("plain"), ""},
+        {"no fallback either", dir.file("plain"), dir.file("plain")},
     };
     for (const Case& c : cases) {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("XDG_RUNTIME_DIR"), QString::fromStdString(c.runtime));
+        if (!c.temp.empty())
+            env.insert(QStringLiteral("TMPDIR"), QString::fromStdString(c.temp));
         TPeer peer({"a"}, false, env);
         EXPECT_EQ(peer.NextLine(), "first") << c.name;
         ASSERT_TRUE(peer.WaitEnd(10000));
         EXPECT_EQ(peer.process.exitCode(), 0) << c.name;
+        if (!c.temp.empty())
+            EXPECT_TRUE(peer.process.readAllStandardError().contains("no runtime folder")) << c.name;
     }
 }
 
