@@ -107,6 +107,18 @@ struct TProgVersionTexts {
 TProgVersionTexts ProgVersionTextsOf(const std::string& ACompilationDate);
 
 // ---------------------------------------------------------------------------
+// Start language
+// ---------------------------------------------------------------------------
+
+// The start language among ALanguages: a stored "lang.cfg" value is compared
+// whole with the lower-case language codes ("de", "ptbr"); without one, the
+// locale and then its fallback ("pt_BR", "pt") by their language part, which
+// must equal a two-letter code ("pt" counts only with the country BR).
+// English (0) when nothing offered matches.
+int32_t StartLanguageOf(const std::string& AConfigValue, const std::string& ALocale, const std::string& AFallback,
+                        const TLanguageSet& ALanguages);
+
+// ---------------------------------------------------------------------------
 // Batch hand-over targets
 // ---------------------------------------------------------------------------
 
@@ -419,6 +431,9 @@ protected:
 private:
     void HookSettingsEvents();
     void ApplyMenuCaptions();
+    // The caption (and, for the maker's programs, the visibility) of a
+    // generated menu item in the current language; False for other names.
+    bool GeneratedMenuCaption(const std::string& AName, std::string& ACaption, bool& AVisible) const;
     QMenu* FindMenu(const char* AName) const;
     QAction* AddMenuAction(QMenu* AMenu, const std::string& AName, int32_t ATag,
                            void (TZebProgObj::*AClick)(QObject*));
