@@ -302,6 +302,9 @@ std::string LexiconPage(const std::string& ACaption, int32_t ASite)
     if (ASite < 0 || ASite > 3)
         ASite = 0;
     std::string page;
+    // A table whose texts are missing would match an empty caption everywhere.
+    if (ACaption.empty())
+        return page;
     for (const TLexiconEntry& entry : kLexicon)
         if (ACaption == LexiconText(entry))
             page = entry.Pages[static_cast<size_t>(ASite)];
