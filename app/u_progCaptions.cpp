@@ -116,3 +116,21 @@ std::string AddressItemCaption(TAddressItem AItem, int32_t ALanguage, const TPic
             return SiteHost(ASites, site) + "/" + entry.Pages[static_cast<size_t>(site)];
     return {};
 }
+
+// ---------------------------------------------------------------------------
+// Direction
+// ---------------------------------------------------------------------------
+
+#include <QWidget>
+
+void SetMirrored(const std::vector<QWidget*>& AContainers, bool ARightToLeft)
+{
+    // Set on each container, not inherited: the application's direction may
+    // differ (the program object sets it too), and the rows must follow the
+    // language alone.
+    const Qt::LayoutDirection direction = ARightToLeft ? Qt::RightToLeft : Qt::LeftToRight;
+    for (QWidget* container : AContainers)
+        if (container && (!container->testAttribute(Qt::WA_SetLayoutDirection) ||
+                          container->layoutDirection() != direction))
+            container->setLayoutDirection(direction);
+}

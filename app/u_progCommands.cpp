@@ -322,3 +322,105 @@ std::string BrowseToColorsAddress(const std::string& AItemName, const std::strin
         return {};
     return SiteHost(ASites, site) + "/" + page;
 }
+
+// ---------------------------------------------------------------------------
+// Dialogs
+// ---------------------------------------------------------------------------
+
+#include "DialogRunner.h"
+#include "QorDialogs.h"
+#include "QorFileExtensions.h"
+#include "QtBridge.h"
+
+#include <QColorDialog>
+#include <QFileDialog>
+#include <QFileInfo>
+
+const std::array<TColor, 16>& PickerCustomColors()
+{
+    static const std::array<TColor, 16> colors = {0x000000, 0x000080, 0x008000, 0x008080, 0x800000, 0x800080,
+                                                  0x808000, 0x808080, 0xC0C0C0, 0x0000FF, 0x00FF00, 0x00FFFF,
+                                                  0xFF0000, 0xFF00FF, 0xFFFF00, 0xFFFFFF};
+    return colors;
+}
+
+namespace {
+
+QColor ToQColor(TColor AColor)
+{
+    const TRGBBytes rgb = ColorToRGBBytes(AColor);
+    return {rgb.R, rgb.G, rgb.B};
+}
+
+TColor FromQColor(const QColor& AColor)
+{
+    return RGBBytesToColor({static_cast<uint8_t>(AColor.red()), static_cast<uint8_t>(AColor.green()),
+                            static_cast<uint8_t>(AColor.blue())});
+}
+
+} // namespace
+
+std::optional<TColor> ChooseColor(QWidget* AParent, const std::string& ATitle, TColor AInitial)
+{
+    const auto& custom = PickerCustomColors();
+    for (size_t i = 0; i < custom.size() && static_cast<int>(i) < QColorDialog::customCount(); ++i)
+        QColorDialog::setCustomColor(static_cast<int>(i), ToQColor(custom[i]));
+    QColorDialog dialog(AParent);
+    dialog.setOption(QColorDialog::DontUseNativeDialog);
+    dialog.setWindowTitle(Utf8ToQString(ATitle));
+    dialog.setCurrentColor(ToQColor(AInitial));
+    if (RunModalDialog(dialog) != QDialog::Accepted)
+        return std::nullopt;
+    const QColor chosen = dialog.selectedColor().isValid() ? dialog.selectedColor() : dialog.currentColor();
+    return FromQColor(chosen);
+}
+
+std::optional<std::string> ChooseOpenFile(QWidget* AParent, const std::string& ATitle, const std::string& AFilter,
+                                          const std::string& ADefaultExt)
+{
+    QFileDialog dialog(AParent, Utf8ToQString(ATitle));
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setViewMode(QFileDialog::Detail);
+    dialog.setNameFilter(Utf8ToQString(DialogFilterToQtFilter(AFilter)));
+    dialog.setDefaultSuffix(Utf8ToQString(ADefaultExt));
+    if (RunModalDialog(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return std::nullopt;
+    std::string path = QStringToUtf8(dialog.selectedFiles().first());
+    if (path.empty())
+        return std::nullopt;
+    return path;
+}
+
+std::optional<std::string> ChooseSaveFile(QWidget* AParent, const std::string& ATitle, const std::string& AFilter,
+                                          const std::string& ADefaultExt, const std::string& AFolder,
+                                          const std::string& AFileName)
+{
+    QString proposed = Utf8ToQString(AFileName);
+    for (;;) {
+        QFileDialog dialog(AParent, Utf8ToQString(ATitle));
+        // Qt's own question would open outside the dialog runner; this one asks through it.
+        dialog.setOptions(QFileDialog::DontUseNativeDialog | QFileDialog::DontConfirmOverwrite);
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        dialog.setViewMode(QFileDialog::Detail);
+        dialog.setNameFilter(Utf8ToQString(DialogFilterToQtFilter(AFilter)));
+        dialog.setDefaultSuffix(Utf8ToQString(ADefaultExt));
+        if (!AFolder.empty())
+            dialog.setDirectory(Utf8ToQString(AFolder));
+        if (!proposed.isEmpty())
+            dialog.selectFile(proposed);
+        if (RunModalDialog(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+            return std::nullopt;
+        const QString chosen = dialog.selectedFiles().first();
+        const std::string path = QStringToUtf8(chosen);
+        if (path.empty())
+            return std::nullopt;
+        if (!QFileInfo::exists(chosen))
+            return path;
+        if (AskYesNo(LanguageStrings[122], LanguageStrings[123] + "\n" + path + "\n" + LanguageStrings[124],
+                     LanguageStrings[150], LanguageStrings[151], TButtonIcons::None))
+            return path;
+        proposed = chosen;
+    }
+}

@@ -204,3 +204,35 @@ std::string LexiconPage(const std::string& ACaption, int32_t ASite);
 // empty when it has no page.
 std::string BrowseToColorsAddress(const std::string& AItemName, const std::string& ACaption, int32_t ALanguage,
                                   const TPickerSites& ASites);
+
+// ---------------------------------------------------------------------------
+// Window helpers (Qt)
+// ---------------------------------------------------------------------------
+
+class QWidget;
+
+// Puts the window above every other window, or back to normal. Changing the
+// flag hides a shown window, so it is shown again where it was; nothing
+// happens when the flag already matches.
+void SetStayOnTop(QWidget& AWindow, bool AOn);
+
+// Sets the layout direction of each container explicitly (right to left when
+// ARightToLeft holds), whatever the application's own direction.
+void SetMirrored(const std::vector<QWidget*>& AContainers, bool ARightToLeft);
+
+// The colour dialog's sixteen custom colours (TColor values, blue-green-red hex).
+const std::array<TColor, 16>& PickerCustomColors();
+
+// Runs the colour dialog through the dialog runner, starting at AInitial; the
+// chosen colour, or none when the user cancelled.
+std::optional<TColor> ChooseColor(QWidget* AParent, const std::string& ATitle, TColor AInitial);
+
+// Runs the open dialog (the file must exist); the chosen path or none.
+std::optional<std::string> ChooseOpenFile(QWidget* AParent, const std::string& ATitle, const std::string& AFilter,
+                                          const std::string& ADefaultExt);
+// Runs the save dialog in AFolder with AFileName proposed. Choosing an existing
+// file asks whether to replace it; No brings the dialog back. The chosen path
+// or none.
+std::optional<std::string> ChooseSaveFile(QWidget* AParent, const std::string& ATitle, const std::string& AFilter,
+                                          const std::string& ADefaultExt, const std::string& AFolder,
+                                          const std::string& AFileName);

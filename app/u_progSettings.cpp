@@ -299,3 +299,23 @@ int32_t WholeNumberStep(long double AIncrement)
 }
 
 int32_t ClampDecimalPlaces(int32_t ACount) { return std::clamp(ACount, 0, 18); }
+
+// ---------------------------------------------------------------------------
+// Window style
+// ---------------------------------------------------------------------------
+
+#include <QWidget>
+
+void SetStayOnTop(QWidget& AWindow, bool AOn)
+{
+    if (AWindow.windowFlags().testFlag(Qt::WindowStaysOnTopHint) == AOn)
+        return;
+    const bool visible = AWindow.isVisible();
+    const QPoint position = AWindow.pos();
+    AWindow.setWindowFlag(Qt::WindowStaysOnTopHint, AOn);
+    // Qt hides a window whose flags change; bring it back where it was.
+    if (visible) {
+        AWindow.move(position);
+        AWindow.show();
+    }
+}
