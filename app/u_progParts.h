@@ -107,9 +107,6 @@ struct TPickerSettingIds {
 // ADefaultPickMode is the radio group's default.
 TPickerSettingIds DeclarePickerSettings(TZebProgObj& AProg, int32_t ADefaultPickMode);
 
-// The whole-number step of the RGB and TColor fields for an increment: rounded
-// half to even, at least 1.
-int32_t WholeNumberStep(long double AIncrement);
 // Decimal places limited to what the value texts can show (0..18).
 int32_t ClampDecimalPlaces(int32_t ACount);
 

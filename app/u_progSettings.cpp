@@ -288,16 +288,6 @@ TPickerSettingIds DeclarePickerSettings(TZebProgObj& AProg, int32_t ADefaultPick
     return ids;
 }
 
-int32_t WholeNumberStep(long double AIncrement)
-{
-    const long double r = std::nearbyint(AIncrement);
-    if (!(r >= 1))
-        return 1;
-    if (r > 2147483647.0L)
-        return 2147483647;
-    return static_cast<int32_t>(r);
-}
-
 int32_t ClampDecimalPlaces(int32_t ACount) { return std::clamp(ACount, 0, 18); }
 
 // ---------------------------------------------------------------------------

@@ -213,19 +213,6 @@ TEST_F(PickerSettingsTest, PickModeReadsFromNumberOrValueText)
     }
 }
 
-TEST(PickerSettingRules, WholeNumberStepRoundsHalfToEvenAndIsAtLeastOne)
-{
-    const struct {
-        long double Increment;
-        int32_t Step;
-    } cases[] = {{0.01L, 1}, {0.25L, 1}, {0.5L, 1}, {1.0L, 1}, {1.5L, 2}, {2.5L, 2}, {5.0L, 5}, {10.0L, 10},
-                 {-3.0L, 1}};
-    for (const auto& c : cases)
-        EXPECT_EQ(WholeNumberStep(c.Increment), c.Step) << static_cast<double>(c.Increment);
-    EXPECT_EQ(StrToFloatDefAnySep("0,25", 0), 0.25L);
-    EXPECT_EQ(StrToFloatDefAnySep("0.25", 0), 0.25L);
-}
-
 TEST(PickerSettingRules, DecimalPlacesClampToTheValueTextRange)
 {
     EXPECT_EQ(ClampDecimalPlaces(-1), 0);
