@@ -329,20 +329,11 @@ std::string BrowseToColorsAddress(const std::string& AItemName, const std::strin
 
 #include "DialogRunner.h"
 #include "QorDialogs.h"
-#include "QorFileExtensions.h"
 #include "QtBridge.h"
 
 #include <QColorDialog>
 #include <QFileDialog>
 #include <QFileInfo>
-
-const std::array<TColor, 16>& PickerCustomColors()
-{
-    static const std::array<TColor, 16> colors = {0x000000, 0x000080, 0x008000, 0x008080, 0x800000, 0x800080,
-                                                  0x808000, 0x808080, 0xC0C0C0, 0x0000FF, 0x00FF00, 0x00FFFF,
-                                                  0xFF0000, 0xFF00FF, 0xFFFF00, 0xFFFFFF};
-    return colors;
-}
 
 namespace {
 
@@ -360,59 +351,35 @@ TColor FromQColor(const QColor& AColor)
 
 } // namespace
 
-std::optional<TColor> ChooseColor(QWidget* AParent, const std::string& ATitle, TColor AInitial)
+std::optional<TColor> RunColorDialog(QColorDialog& ADialog, TColor AInitial)
 {
-    const auto& custom = PickerCustomColors();
-    for (size_t i = 0; i < custom.size() && static_cast<int>(i) < QColorDialog::customCount(); ++i)
-        QColorDialog::setCustomColor(static_cast<int>(i), ToQColor(custom[i]));
-    QColorDialog dialog(AParent);
-    dialog.setOption(QColorDialog::DontUseNativeDialog);
-    dialog.setWindowTitle(Utf8ToQString(ATitle));
-    dialog.setCurrentColor(ToQColor(AInitial));
-    if (RunModalDialog(dialog) != QDialog::Accepted)
+    ADialog.setCurrentColor(ToQColor(AInitial));
+    if (RunModalDialog(ADialog) != QDialog::Accepted)
         return std::nullopt;
-    const QColor chosen = dialog.selectedColor().isValid() ? dialog.selectedColor() : dialog.currentColor();
+    const QColor chosen = ADialog.selectedColor().isValid() ? ADialog.selectedColor() : ADialog.currentColor();
     return FromQColor(chosen);
 }
 
-std::optional<std::string> ChooseOpenFile(QWidget* AParent, const std::string& ATitle, const std::string& AFilter,
-                                          const std::string& ADefaultExt)
+std::optional<std::string> RunOpenDialog(QFileDialog& ADialog)
 {
-    QFileDialog dialog(AParent, Utf8ToQString(ATitle));
-    dialog.setOption(QFileDialog::DontUseNativeDialog);
-    dialog.setAcceptMode(QFileDialog::AcceptOpen);
-    dialog.setFileMode(QFileDialog::ExistingFile);
-    dialog.setViewMode(QFileDialog::Detail);
-    dialog.setNameFilter(Utf8ToQString(DialogFilterToQtFilter(AFilter)));
-    dialog.setDefaultSuffix(Utf8ToQString(ADefaultExt));
-    if (RunModalDialog(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+    if (RunModalDialog(ADialog) != QDialog::Accepted || ADialog.selectedFiles().isEmpty())
         return std::nullopt;
-    std::string path = QStringToUtf8(dialog.selectedFiles().first());
+    std::string path = QStringToUtf8(ADialog.selectedFiles().first());
     if (path.empty())
         return std::nullopt;
     return path;
 }
 
-std::optional<std::string> ChooseSaveFile(QWidget* AParent, const std::string& ATitle, const std::string& AFilter,
-                                          const std::string& ADefaultExt, const std::string& AFolder,
-                                          const std::string& AFileName)
+std::optional<std::string> RunSaveDialog(QFileDialog& ADialog, const std::string& AFolder)
 {
-    QString proposed = Utf8ToQString(AFileName);
+    // Qt's own question would open outside the dialog runner; this one asks through it.
+    ADialog.setOption(QFileDialog::DontConfirmOverwrite);
+    if (!AFolder.empty())
+        ADialog.setDirectory(Utf8ToQString(AFolder));
     for (;;) {
-        QFileDialog dialog(AParent, Utf8ToQString(ATitle));
-        // Qt's own question would open outside the dialog runner; this one asks through it.
-        dialog.setOptions(QFileDialog::DontUseNativeDialog | QFileDialog::DontConfirmOverwrite);
-        dialog.setAcceptMode(QFileDialog::AcceptSave);
-        dialog.setViewMode(QFileDialog::Detail);
-        dialog.setNameFilter(Utf8ToQString(DialogFilterToQtFilter(AFilter)));
-        dialog.setDefaultSuffix(Utf8ToQString(ADefaultExt));
-        if (!AFolder.empty())
-            dialog.setDirectory(Utf8ToQString(AFolder));
-        if (!proposed.isEmpty())
-            dialog.selectFile(proposed);
-        if (RunModalDialog(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        if (RunModalDialog(ADialog) != QDialog::Accepted || ADialog.selectedFiles().isEmpty())
             return std::nullopt;
-        const QString chosen = dialog.selectedFiles().first();
+        const QString chosen = ADialog.selectedFiles().first();
         const std::string path = QStringToUtf8(chosen);
         if (path.empty())
             return std::nullopt;
@@ -421,6 +388,6 @@ std::optional<std::string> ChooseSaveFile(QWidget* AParent, const std::string& A
         if (AskYesNo(LanguageStrings[122], LanguageStrings[123] + "\n" + path + "\n" + LanguageStrings[124],
                      LanguageStrings[150], LanguageStrings[151], TButtonIcons::None))
             return path;
-        proposed = chosen;
+        ADialog.selectFile(chosen);
     }
 }

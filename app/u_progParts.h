@@ -217,19 +217,16 @@ void SetStayOnTop(QWidget& AWindow, bool AOn);
 // ARightToLeft holds), whatever the application's own direction.
 void SetMirrored(const std::vector<QWidget*>& AContainers, bool ARightToLeft);
 
-// The colour dialog's sixteen custom colours (TColor values, blue-green-red hex).
-const std::array<TColor, 16>& PickerCustomColors();
+class QColorDialog;
+class QFileDialog;
 
 // Runs the colour dialog through the dialog runner, starting at AInitial; the
 // chosen colour, or none when the user cancelled.
-std::optional<TColor> ChooseColor(QWidget* AParent, const std::string& ATitle, TColor AInitial);
+std::optional<TColor> RunColorDialog(QColorDialog& ADialog, TColor AInitial);
 
-// Runs the open dialog (the file must exist); the chosen path or none.
-std::optional<std::string> ChooseOpenFile(QWidget* AParent, const std::string& ATitle, const std::string& AFilter,
-                                          const std::string& ADefaultExt);
-// Runs the save dialog in AFolder with AFileName proposed. Choosing an existing
-// file asks whether to replace it; No brings the dialog back. The chosen path
-// or none.
-std::optional<std::string> ChooseSaveFile(QWidget* AParent, const std::string& ATitle, const std::string& AFilter,
-                                          const std::string& ADefaultExt, const std::string& AFolder,
-                                          const std::string& AFileName);
+// Runs the open dialog; the chosen path, or none.
+std::optional<std::string> RunOpenDialog(QFileDialog& ADialog);
+// Runs the save dialog in AFolder (none: where it stands). Choosing an
+// existing file asks whether to replace it; No brings the dialog back. The
+// chosen path, or none.
+std::optional<std::string> RunSaveDialog(QFileDialog& ADialog, const std::string& AFolder);
