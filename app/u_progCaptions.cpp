@@ -134,3 +134,131 @@ void SetMirrored(const std::vector<QWidget*>& AContainers, bool ARightToLeft)
                           container->layoutDirection() != direction))
             container->setLayoutDirection(direction);
 }
+
+// ---------------------------------------------------------------------------
+// The main window's captions
+// ---------------------------------------------------------------------------
+
+#include "PickerControls.h"
+#include "QorFileExtensions.h"
+#include "RawPanel.h"
+#include "QtBridge.h"
+#include "SprConsts.h"
+#include "u_prog.h"
+
+#include <QAction>
+#include <QColorDialog>
+#include <QFileDialog>
+#include <QGroupBox>
+#include <QMenu>
+
+namespace {
+
+void SetCaption(QAction* AItem, const std::string& AText)
+{
+    if (AItem)
+        AItem->setText(Utf8ToQString(AText));
+}
+
+void SetCaption(QMenu* AMenu, const std::string& AText)
+{
+    if (AMenu)
+        AMenu->setTitle(Utf8ToQString(AText));
+}
+
+} // namespace
+
+QAction* Tprog::MenuItem(const QString& AName) const { return findChild<QAction*>(AName); }
+
+void Tprog::SetLanguage(int32_t ALanguage)
+{
+    bt_tinkola->setText(Utf8ToQString(ProgText(0)));
+    gb_systeme->setTitle(Utf8ToQString(ProgText(27)));
+    gb_tinkola->setTitle(Utf8ToQString(ProgText(28)));
+    gb_farbliste->setTitle(Utf8ToQString(ProgText(29)));
+    SetCaption(m_file, LanguageStrings[9]);
+    SetCaption(m_close, LanguageStrings[182]);
+    SetCaption(m_online, LanguageStrings[674]);
+    SetCaption(m_colsave, ProgText(31) + "...");
+    SetCaption(m_colload, ProgText(32) + "...");
+    SetCaption(m_coldel, ProgText(33));
+    SetCaption(m_create_random_color, ProgText(34));
+    SetCaption(m_onl_cl, ProgText(35));
+
+    const QString filter = Utf8ToQString(DialogFilterToQtFilter(ColorListFileFilter()));
+    od->setNameFilter(filter);
+    sd->setNameFilter(filter);
+
+    setWindowTitle(QStringLiteral("Tinkola - Vendaro Media"));
+
+    // m_onl_cl22 keeps "TColor"; the sorted texts go around it.
+    const TStrArray lexicon = LexiconCaptions();
+    for (size_t i = 0; i < lexicon.size(); ++i) {
+        const int item = static_cast<int>(i) + 2 < 22 ? static_cast<int>(i) + 2 : static_cast<int>(i) + 3;
+        SetCaption(MenuItem(QStringLiteral("m_onl_cl%1").arg(item)), lexicon[i]);
+    }
+
+    SetCaption(m_onl_cm, ProgText(46));
+    SetCaption(MenuItem("m_onl_cm2"), ProgText(36));
+    SetCaption(MenuItem("m_onl_cm3"), ColorModelText("HSV"));
+    SetCaption(MenuItem("m_onl_cm4"), ColorModelText("RGB"));
+    SetCaption(MenuItem("m_onl_cm6"), ColorModelText("XYZ"));
+    SetCaption(m_onl_cc, ProgText(58));
+    SetCaption(MenuItem("m_onl_cc2"), ProgText(53));
+    SetCaption(MenuItem("m_onl_cc3"), ProgText(51));
+    SetCaption(MenuItem("m_onl_cc4"), ProgText(52));
+    SetCaption(MenuItem("m_onl_cc5"), ProgText(59));
+    SetCaption(MenuItem("m_onl_cc6"), ProgText(60));
+    SetCaption(MenuItem("m_onl_cc7"), ProgText(57));
+    SetCaption(MenuItem("m_onl_cl22"), ProgText(7));
+    SetCaption(MenuItem("m_onl_cm5"), ProgText(7));
+
+    const TPickerSites sites = PickerSitesOf(*SP);
+    const std::pair<const char*, TAddressItem> addressItems[] = {
+        {"m_onl_cl1", TAddressItem::ColorLexicon}, {"m_onl_cm1", TAddressItem::ColorModels},
+        {"m_onl_cc1", TAddressItem::ColorCharts},  {"m_onl1", TAddressItem::ColorNames},
+        {"m_onl2", TAddressItem::WebColors},
+    };
+    for (const auto& [name, item] : addressItems)
+        SetCaption(MenuItem(name), AddressItemCaption(item, ALanguage, sites));
+
+    const std::pair<const char*, int32_t> linkItems[] = {{"m_onl3", 0}, {"m_onl4", 1}, {"m_onl5", 2},
+                                                         {"m_onl6", 3}, {"m_onl7", 7}, {"m_onl8", 8}};
+    for (const auto& [name, link] : linkItems)
+        SetCaption(MenuItem(name), SP->GetLink(link));
+
+    SetCaption(pm_colorlist_load, LanguageStrings[179] + "...");
+    SetCaption(pm_colorlist_save, LanguageStrings[161] + "...");
+    SetCaption(pm_colorlist_remove_all, LanguageStrings[44]);
+    SetCaption(pm_colorlist_remove_selected, LanguageStrings[46]);
+    SetCaption(pm_colorlist_remove_not_selected, LanguageStrings[49]);
+
+    ColorDialogShow->setToolTip(Utf8ToQString(ProgText(61)));
+    const std::pair<TSpeedButton*, TValueRow> copyButtons[] = {
+        {copy_hex, TValueRow::Hex},   {copy_rgb, TValueRow::RGB},       {copy_rgbp, TValueRow::RGBPercent},
+        {copy_cmyk, TValueRow::CMYK}, {copy_cmy, TValueRow::CMY},       {copy_hsv, TValueRow::HSV},
+        {copy_tcol, TValueRow::TColor}, {copy_xyz, TValueRow::XYZ},     {copy_xyzk, TValueRow::Xyz},
+    };
+    for (const auto& [button, row] : copyButtons)
+        button->setToolTip(Utf8ToQString(CopyButtonHint(row)));
+
+    od->setWindowTitle(Utf8ToQString(ProgText(32)));
+    sd->setWindowTitle(Utf8ToQString(ProgText(31)));
+    sd->selectFile(Utf8ToQString(ProgText(29)));
+    ColorDialog->setWindowTitle(Utf8ToQString(ProgText(30)));
+
+    SetTinkMode();
+
+    SetMirrored({pa_top, pa_hex, pa_rgb, pa_rgb_p, pa_cmyk, pa_cmy, pa_hsv, pa_tcolor, pa_xyz, pa_xyzk},
+                IsRightToLeft(ALanguage));
+
+    repaint();
+}
+
+void Tprog::SPLanguageChange(int32_t ANewLanguage) { SetLanguage(ANewLanguage); }
+
+void Tprog::SetTinkMode()
+{
+    if (const std::optional<std::string> hint = TinkModeHint(PickMode))
+        bt_tinkola->setToolTip(Utf8ToQString(*hint));
+}

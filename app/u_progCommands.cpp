@@ -391,3 +391,248 @@ std::optional<std::string> RunSaveDialog(QFileDialog& ADialog, const std::string
         ADialog.selectFile(chosen);
     }
 }
+
+// ---------------------------------------------------------------------------
+// The main window's commands
+// ---------------------------------------------------------------------------
+
+#include "AdvancedColorListBox.h"
+#include "PickerControls.h"
+#include "ZebProgObj.h"
+#include "u_prog.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QMenu>
+#include <QResizeEvent>
+#include <cstdio>
+#include <exception>
+
+namespace {
+
+// No exception leaves a Qt event: a failing command ends with one line on stderr.
+template <typename F>
+void Guarded(const char* AWhere, F&& AAction)
+{
+    try {
+        AAction();
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "Tinkola: %s: %s\n", AWhere, e.what());
+    } catch (...) {
+        std::fprintf(stderr, "Tinkola: %s failed\n", AWhere);
+    }
+}
+
+} // namespace
+
+void Tprog::WireCommands()
+{
+    const auto onTrigger = [this](QAction* AItem, void (Tprog::*AHandler)(QObject*)) {
+        if (AItem)
+            connect(AItem, &QAction::triggered, this,
+                    [this, AItem, AHandler] { Guarded("menu", [&] { (this->*AHandler)(AItem); }); });
+    };
+    onTrigger(m_colload, &Tprog::m_colloadClick);
+    onTrigger(m_colsave, &Tprog::m_colsaveClick);
+    onTrigger(m_coldel, &Tprog::m_coldelClick);
+    onTrigger(m_create_random_color, &Tprog::m_create_random_colorClick);
+    onTrigger(m_close, &Tprog::m_closeClick);
+    onTrigger(pm_colorlist_load, &Tprog::m_colloadClick);
+    onTrigger(pm_colorlist_save, &Tprog::m_colsaveClick);
+    onTrigger(pm_colorlist_remove_selected, &Tprog::pm_colorlist_remove_selectedClick);
+    onTrigger(pm_colorlist_remove_not_selected, &Tprog::pm_colorlist_remove_not_selectedClick);
+    onTrigger(pm_colorlist_remove_all, &Tprog::pm_colorlist_remove_allClick);
+    connect(pm_colorlist, &QMenu::aboutToShow, this,
+            [this] { Guarded("pop-up menu", [&] { pm_colorlistPopup(pm_colorlist); }); });
+
+    for (const char* name : {"m_onl_cl1", "m_onl_cm1", "m_onl_cc1", "m_onl1", "m_onl2", "m_onl3", "m_onl4",
+                             "m_onl5", "m_onl6", "m_onl7", "m_onl8"})
+        onTrigger(MenuItem(name), &Tprog::BrowseToMenuCaption);
+    const std::pair<const char*, int> lists[] = {{"m_onl_cl", 24}, {"m_onl_cm", 6}, {"m_onl_cc", 7}};
+    for (const auto& [prefix, last] : lists)
+        for (int i = 2; i <= last; ++i)
+            onTrigger(MenuItem(QString::fromLatin1(prefix) + QString::number(i)), &Tprog::BrowseToColors);
+
+    const auto onClick = [this](TSpeedButton* AButton, void (Tprog::*AHandler)(QObject*)) {
+        AButton->OnClick = [this, AHandler](QObject* Sender) {
+            Guarded("button", [&] { (this->*AHandler)(Sender); });
+        };
+    };
+    onClick(ColorDialogShow, &Tprog::ColorDialogShowClick);
+    onClick(copy_hex, &Tprog::copy_hexClick);
+    onClick(copy_rgb, &Tprog::copy_rgbClick);
+    onClick(copy_rgbp, &Tprog::copy_rgbpClick);
+    onClick(copy_cmyk, &Tprog::copy_cmykClick);
+    onClick(copy_cmy, &Tprog::copy_cmyClick);
+    onClick(copy_hsv, &Tprog::copy_hsvClick);
+    onClick(copy_tcol, &Tprog::copy_tcolClick);
+    onClick(copy_xyz, &Tprog::copy_xyzClick);
+    onClick(copy_xyzk, &Tprog::copy_xyzkClick);
+    ColorList->OnSelectColor = [this](QObject* Sender, int32_t AIndex, TColor AColor) {
+        Guarded("colour list", [&] { ColorListSelectColor(Sender, AIndex, AColor); });
+    };
+
+    SP->OnLanguageChange = [this](int32_t ALanguage) { SPLanguageChange(ALanguage); };
+    SP->OnSettingsCustomInputChange = [this](int32_t AID, const std::string& AValue, int32_t AValueInt) {
+        SPSettingsCustomInputChange(AID, AValue, AValueInt);
+    };
+    SP->OnSettingsSave = [this](TConfigSaver& ASettings) { SPSettingsSave(ASettings); };
+    SP->OnSettingsLoad = [this](TConfigSaver& ASettings) { SPSettingsLoad(ASettings); };
+    SP->OnSettingsReset = [this](TSettingsObj&) { SPSettingsReset(); };
+}
+
+void Tprog::resizeEvent(QResizeEvent* AEvent)
+{
+    QMainWindow::resizeEvent(AEvent);
+    Guarded("resize", [&] { FormResize(); });
+}
+
+void Tprog::FormResize()
+{
+    const TResizeWidths widths = ResizeWidths(e_hex->width(), width());
+    // Upper bounds, not fixed widths: fixed ones would keep the window from shrinking.
+    for (QWidget* field : std::initializer_list<QWidget*>{e_rgb_r, e_rgb_g, e_rgb_b, e_rgb_rp, e_rgb_gp, e_rgb_bp,
+                                                          e_cmy_c, e_cmy_m, e_cmy_y, e_hsv_h, e_hsv_s, e_hsv_v,
+                                                          e_xyz_x, e_xyz_y, e_xyz_z, e_xyz_xk, e_xyz_yk, e_xyz_zk})
+        field->setMaximumWidth(std::max(widths.ThreeValueEdit, 0));
+    for (QWidget* field : std::initializer_list<QWidget*>{e_cmyk_c, e_cmyk_m, e_cmyk_y, e_cmyk_k})
+        field->setMaximumWidth(std::max(widths.FourValueEdit, 0));
+    for (TSpeedButton* button : {copy_rgb, copy_rgbp, copy_cmyk, copy_cmy, copy_hsv, copy_tcol, copy_xyz, copy_xyzk})
+        button->setFixedHeight(copy_hex->height());
+    gb_farbliste->setFixedWidth(std::max(widths.ColorListGroup, 0));
+}
+
+void Tprog::m_closeClick(QObject*) { close(); }
+
+void Tprog::ColorDialogShowClick(QObject*)
+{
+    const std::optional<TColor> chosen = RunColorDialog(*ColorDialog, farbfeld->BrushColor());
+    if (!chosen)
+        return;
+    SetColorAll(*chosen);
+    farbfeld->SetBrushColor(*chosen);
+    AddColorToList(*chosen);
+}
+
+std::vector<std::string> Tprog::RowTexts(int32_t ARow) const
+{
+    const auto texts = [](std::initializer_list<TValueSpinEdit*> AFields) {
+        std::vector<std::string> result;
+        for (TValueSpinEdit* field : AFields)
+            result.push_back(field->Text());
+        return result;
+    };
+    switch (static_cast<TValueRow>(ARow)) {
+    case TValueRow::Hex: {
+        std::string hex = QStringToUtf8(e_hex->text());
+        std::erase(hex, '#');
+        return {hex};
+    }
+    case TValueRow::RGB:
+        return texts({e_rgb_r, e_rgb_g, e_rgb_b});
+    case TValueRow::RGBPercent:
+        return texts({e_rgb_rp, e_rgb_gp, e_rgb_bp});
+    case TValueRow::CMYK:
+        return texts({e_cmyk_c, e_cmyk_m, e_cmyk_y, e_cmyk_k});
+    case TValueRow::CMY:
+        return texts({e_cmy_c, e_cmy_m, e_cmy_y});
+    case TValueRow::HSV:
+        return texts({e_hsv_h, e_hsv_s, e_hsv_v});
+    case TValueRow::TColor:
+        return texts({e_tcolor});
+    case TValueRow::XYZ:
+        return texts({e_xyz_x, e_xyz_y, e_xyz_z});
+    case TValueRow::Xyz:
+        if (SP->GetSettingBool(SettingIDs.yxy, false))
+            return texts({e_xyz_y, e_xyz_xk, e_xyz_yk});
+        return texts({e_xyz_xk, e_xyz_yk, e_xyz_zk});
+    }
+    return {};
+}
+
+void Tprog::CopyRow(int32_t ARow)
+{
+    const TValueRow row = static_cast<TValueRow>(ARow);
+    const bool withUnits = SP->GetSettingBool(SettingIDs.copyunits, false);
+    TStrArray units;
+    if (withUnits)
+        for (const std::string& key : UnitKeysOfRow(row, SP->GetSettingBool(SettingIDs.yxy, false))) {
+            const int32_t index = UnitTextIndex(key);
+            const int32_t id = index >= 0 && static_cast<size_t>(index) < SettingIDs.units.size()
+                                   ? SettingIDs.units[static_cast<size_t>(index)]
+                                   : -1;
+            units.push_back(SP->GetSettingString(id, ""));
+        }
+    QApplication::clipboard()->setText(Utf8ToQString(JoinCopyText(RowTexts(ARow), units, withUnits)));
+}
+
+void Tprog::copy_hexClick(QObject*) { CopyRow(static_cast<int32_t>(TValueRow::Hex)); }
+void Tprog::copy_rgbClick(QObject*) { CopyRow(static_cast<int32_t>(TValueRow::RGB)); }
+void Tprog::copy_rgbpClick(QObject*) { CopyRow(static_cast<int32_t>(TValueRow::RGBPercent)); }
+void Tprog::copy_cmykClick(QObject*) { CopyRow(static_cast<int32_t>(TValueRow::CMYK)); }
+void Tprog::copy_cmyClick(QObject*) { CopyRow(static_cast<int32_t>(TValueRow::CMY)); }
+void Tprog::copy_hsvClick(QObject*) { CopyRow(static_cast<int32_t>(TValueRow::HSV)); }
+void Tprog::copy_tcolClick(QObject*) { CopyRow(static_cast<int32_t>(TValueRow::TColor)); }
+void Tprog::copy_xyzClick(QObject*) { CopyRow(static_cast<int32_t>(TValueRow::XYZ)); }
+void Tprog::copy_xyzkClick(QObject*) { CopyRow(static_cast<int32_t>(TValueRow::Xyz)); }
+
+void Tprog::BrowseToMenuCaption(QObject* Sender) { SP->OpenMenuItemURL(Sender); }
+
+void Tprog::BrowseToColors(QObject* Sender)
+{
+    const auto* item = qobject_cast<QAction*>(Sender);
+    if (!item)
+        return;
+    const std::string address = BrowseToColorsAddress(QStringToUtf8(item->objectName()), QStringToUtf8(item->text()),
+                                                      SP->GetLanguage(), PickerSitesOf(*SP));
+    if (!address.empty())
+        SP->OpenURL(address, "m");
+}
+
+void Tprog::m_colloadClick(QObject*)
+{
+    if (const std::optional<std::string> path = RunOpenDialog(*od))
+        ColorList->LoadFromFile(*path, false);
+}
+
+void Tprog::m_colsaveClick(QObject*)
+{
+    const std::optional<std::string> path = RunSaveDialog(*sd, FInitialDir);
+    if (!path)
+        return;
+    ColorList->SaveToFile(*path);
+    // Remembered also when writing failed: the folder was the user's choice.
+    FInitialDir = path->substr(0, path->rfind(kPathDelim) + 1);
+}
+
+void Tprog::m_coldelClick(QObject*) { ColorList->ClearColors(); }
+
+void Tprog::m_create_random_colorClick(QObject*) { AddRandomColor(); }
+
+void Tprog::pm_colorlistPopup(QObject*)
+{
+    const bool hasItems = ColorList->Count() > 0;
+    bool hasSelection = false;
+    for (int32_t i = 0; i < ColorList->Count() && !hasSelection; ++i)
+        hasSelection = ColorList->Selected(i);
+    pm_colorlist_save->setVisible(hasItems);
+    pm_colorlist_divider1->setVisible(hasItems || hasSelection);
+    pm_colorlist_remove_selected->setVisible(hasSelection);
+    pm_colorlist_remove_not_selected->setVisible(hasSelection);
+    pm_colorlist_remove_all->setVisible(hasItems);
+}
+
+void Tprog::pm_colorlist_remove_selectedClick(QObject*) { ColorList->DeleteSelectedColors(); }
+
+void Tprog::pm_colorlist_remove_not_selectedClick(QObject*) { ColorList->DeleteNotSelected(); }
+
+void Tprog::pm_colorlist_remove_allClick(QObject*) { ColorList->ClearColors(); }
+
+void Tprog::ColorListSelectColor(QObject*, int32_t, TColor AColor)
+{
+    farbfeld->SetBrushColor(AColor);
+    SetColorAll(AColor);
+}

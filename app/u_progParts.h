@@ -107,6 +107,15 @@ struct TPickerSettingIds {
 // ADefaultPickMode is the radio group's default.
 TPickerSettingIds DeclarePickerSettings(TZebProgObj& AProg, int32_t ADefaultPickMode);
 
+// The index of a unit-text key in UnitTextKeys(), or -1.
+int32_t UnitTextIndex(const std::string& AKey);
+
+// A whole number: not empty, and reading it as an integer gives the same
+// result with the defaults 0 and 1.
+bool IsWholeNumberText(const std::string& AText);
+// A decimal number ("," or "." as separator): the same reading with the defaults 0 and 1.
+bool IsDecimalNumberText(const std::string& AText);
+
 // Decimal places limited to what the value texts can show (0..18).
 int32_t ClampDecimalPlaces(int32_t ACount);
 

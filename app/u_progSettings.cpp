@@ -3,6 +3,7 @@
 
 #include "u_progParts.h"
 
+#include "QorBasic.h"
 #include "ZebProgObj.h"
 
 #include <algorithm>
@@ -191,9 +192,7 @@ const std::array<const char*, 37>& UnitTextKeys()
     return keys;
 }
 
-namespace {
-
-int32_t UnitIndex(const std::string& AKey)
+int32_t UnitTextIndex(const std::string& AKey)
 {
     const auto& keys = UnitTextKeys();
     for (size_t i = 0; i < keys.size(); ++i)
@@ -202,11 +201,19 @@ int32_t UnitIndex(const std::string& AKey)
     return -1;
 }
 
-} // namespace
+bool IsWholeNumberText(const std::string& AText)
+{
+    return !AText.empty() && StrToIntDef(AText, 0) == StrToIntDef(AText, 1);
+}
+
+bool IsDecimalNumberText(const std::string& AText)
+{
+    return StrToFloatDefAnySep(AText, 0) == StrToFloatDefAnySep(AText, 1);
+}
 
 int32_t TPickerSettingIds::UnitID(const std::string& AKey) const
 {
-    const int32_t i = UnitIndex(AKey);
+    const int32_t i = UnitTextIndex(AKey);
     return i < 0 ? -1 : Units[static_cast<size_t>(i)];
 }
 
@@ -262,7 +269,7 @@ TPickerSettingIds DeclarePickerSettings(TZebProgObj& AProg, int32_t ADefaultPick
         }
         if (d.Key.empty())
             continue;
-        if (const int32_t unit = UnitIndex(d.Key); unit >= 0) {
+        if (const int32_t unit = UnitTextIndex(d.Key); unit >= 0) {
             ids.Units[static_cast<size_t>(unit)] = id;
             continue;
         }
@@ -294,7 +301,12 @@ int32_t ClampDecimalPlaces(int32_t ACount) { return std::clamp(ACount, 0, 18); }
 // Window style
 // ---------------------------------------------------------------------------
 
+#include "AdvancedColorListBox.h"
+#include "QorConfig.h"
+#include "u_prog.h"
+
 #include <QWidget>
+#include <filesystem>
 
 void SetStayOnTop(QWidget& AWindow, bool AOn)
 {
@@ -308,4 +320,109 @@ void SetStayOnTop(QWidget& AWindow, bool AOn)
         AWindow.move(position);
         AWindow.show();
     }
+}
+
+// ---------------------------------------------------------------------------
+// The main window's settings
+// ---------------------------------------------------------------------------
+
+void Tprog::DeclareSettings()
+{
+    const TPickerSettingIds ids = DeclarePickerSettings(*SP, DefaultPickMode);
+    SettingIDs.decimalplaces = ids.DecimalPlaces;
+    SettingIDs.increment = ids.Increment;
+    SettingIDs.colorlist_format = ids.ColorListFormat;
+    SettingIDs.add_click = ids.AddClick;
+    SettingIDs.add_move = ids.AddMove;
+    SettingIDs.add_release = ids.AddRelease;
+    SettingIDs.add_onlyifnotinlist = ids.AddOnlyIfNotInList;
+    SettingIDs.tinkmode = ids.TinkMode;
+    SettingIDs.alwaysontop = ids.AlwaysOnTop;
+    SettingIDs.copyunits = ids.CopyUnits;
+    SettingIDs.units.assign(ids.Units.begin(), ids.Units.end());
+    SettingIDs.xyzs = ids.Xyzs;
+    SettingIDs.yxy = ids.Yxy;
+    SettingIDs.colorlist = ids.ColorList;
+}
+
+void Tprog::ApplySettings()
+{
+    PickMode = SP->GetSettingInt(SettingIDs.tinkmode, DefaultPickMode);
+    SetTinkMode();
+    SetDecimalPlaces(SP->GetSettingInt(SettingIDs.decimalplaces, 2));
+    const std::string increment = SP->GetSettingString(SettingIDs.increment, "1,0");
+    if (IsDecimalNumberText(increment))
+        SetIncrement(StrToFloatDefAnySep(increment, 0));
+    ColorList->SetAllowDuplicates(!SP->GetSettingBool(SettingIDs.add_onlyifnotinlist, true));
+    ColorList->SetColorFormatText(SP->GetSettingString(SettingIDs.colorlist_format, "HEX"));
+    SetStayOnTop(*this, SP->GetSettingBool(SettingIDs.alwaysontop, false));
+}
+
+void Tprog::SetDecimalPlaces(int32_t ACount)
+{
+    const int32_t count = ClampDecimalPlaces(ACount);
+    for (TFloatSpinEdit* field : DecimalFields())
+        field->SetDecimalPlaces(count);
+    ColorList->SetDecimalPlaces(count);
+}
+
+void Tprog::SetIncrement(long double AStep)
+{
+    for (TFloatSpinEdit* field : DecimalFields())
+        field->SetIncrement(AStep);
+    // The whole-number fields round the step themselves (half to even, at least 1).
+    for (TSpinEdit* field : WholeNumberFields())
+        field->SetIncrement(AStep);
+}
+
+void Tprog::SPSettingsCustomInputChange(int32_t AControlID, const std::string& ANewValue, int32_t ANewValueInt)
+{
+    if (AControlID < 0)
+        return;
+    if (AControlID == SettingIDs.colorlist_format) {
+        ColorList->SetColorFormatText(ANewValue);
+    } else if (AControlID == SettingIDs.add_onlyifnotinlist) {
+        ColorList->SetAllowDuplicates(ANewValueInt == 0);
+    } else if (AControlID == SettingIDs.tinkmode) {
+        PickMode = ANewValueInt;
+        SetTinkMode();
+    } else if (AControlID == SettingIDs.decimalplaces) {
+        if (IsWholeNumberText(ANewValue))
+            SetDecimalPlaces(StrToIntDef(ANewValue, 0));
+    } else if (AControlID == SettingIDs.increment) {
+        if (IsDecimalNumberText(ANewValue))
+            SetIncrement(StrToFloatDefAnySep(ANewValue, 0));
+    } else if (AControlID == SettingIDs.alwaysontop) {
+        SetStayOnTop(*this, ANewValueInt == 1);
+    }
+}
+
+void Tprog::SPSettingsSave(TConfigSaver& ASettings)
+{
+    ASettings.WriteString("main", "initial_dir", FInitialDir);
+    if (SP->GetSettingBool(SettingIDs.colorlist, false))
+        ColorList->SaveToFile(SP->GetSettingsFilePath("colors.txt"));
+}
+
+void Tprog::SPSettingsLoad(TConfigSaver& ASettings)
+{
+    FInitialDir = ASettings.ReadString("main", "initial_dir", FInitialDir);
+    ApplySettings();
+    if (!SP->GetSettingBool(SettingIDs.colorlist, false))
+        return;
+    // Only the file that saving writes: a copy in the other settings folder
+    // would be appended on every start and written back, growing the list.
+    const std::string path = SP->GetSettingsFilePath("colors.txt");
+    std::error_code error;
+    if (!path.empty() && std::filesystem::is_regular_file(path, error))
+        ColorList->LoadFromFile(path, true);
+}
+
+void Tprog::SPSettingsReset()
+{
+    std::error_code error;
+    const std::string current = std::filesystem::current_path(error).string();
+    FInitialDir = current.empty() || current.back() == kPathDelim ? current : current + kPathDelimStr;
+    PickMode = DefaultPickMode;
+    SetTinkMode();
 }

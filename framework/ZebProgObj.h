@@ -22,6 +22,7 @@
 #include "QorConfig.h"
 #include "LanguageStrings.h"
 #include "QorInfoDialogObj.h"
+#include "QorInstanceManager.h"
 #include "QorSettingsObject.h"
 #include "QorTextFiles.h"
 #include "QorTypes.h"
@@ -425,6 +426,39 @@ public:
     void ResetMenuClick();
     void DonateLabelClick();
 
+    // ---- start and close ----
+    // Brings the framework up as the last step of the main window's
+    // constructor: batch and hidden starts, the close query, the instance
+    // check, language, title, splash, the start settings, the command line,
+    // menus, tray and size. False when the program ends at once (another
+    // instance runs, or a batch run is done). Program events that throw are
+    // logged and the start goes on.
+    bool Init();
+    // Read by main() after the window is built: show the window only when
+    // ApplicationShowMainForm, and return at once without the event loop when
+    // ApplicationTerminated (a quit before the loop runs would be lost).
+    bool ApplicationShowMainForm = true;
+    bool ApplicationTerminated = false;
+    // Ends the program once the main window has closed, even with other
+    // windows open; by default QCoreApplication::quit.
+    std::function<void()> ApplicationQuit;
+    // The close query Init hooks on the main window: saves on exit, then hides
+    // to the tray when configured. The window's own closeEvent runs after it.
+    void FormCloseQuery(QObject* ASender, bool& ACanClose);
+    void ShowSplashScreen();
+    // Maximizes the main window when it does not fit the screen with 50 pixels to spare.
+    void AutoMaximize();
+    // Only where the desktop offers a tray.
+    void CreateTrayIcon();
+    void FormWindowStateChange(QObject* ASender);
+    void TrayRestore();
+    void TrayExit();
+    // Handlers of a later start's hand-over.
+    void NewInstanceParams(const TStrArray& AParams, bool ABatchProcess);
+    void NewInstanceNotification();
+    // The single-instance manager, made by Init when AllowMultipleInstances is False.
+    TInstanceManager* InstanceManager() const { return FInstanceManager.get(); }
+
 protected:
     bool eventFilter(QObject* AWatched, QEvent* AEvent) override;
 
@@ -467,4 +501,8 @@ private:
     TStrArray FInfoThanks;
     QImage FImgSplashScreenEN, FImgSplashScreenDE, FImgHeaderEN, FImgHeaderDE;
     std::vector<QPointer<QLabel>> FDonateLabels;
+    std::unique_ptr<TInstanceManager> FInstanceManager;
+    // Watches the main window's close and window-state events once Init ran.
+    QPointer<QObject> FFormHook;
+    bool FTrayWindowStateHook = false;
 };

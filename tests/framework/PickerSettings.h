@@ -19,7 +19,8 @@ struct TPickerIDs {
     TIntArray UnitEdits;
 };
 
-inline TPickerIDs DeclarePickerSettings(TSettingsObj& ASettings, int32_t ADefaultPickMode)
+// ASettings is a settings object, or anything with the same adders.
+template <class TDeclarer> TPickerIDs DeclarePickerSettings(TDeclarer& ASettings, int32_t ADefaultPickMode)
 {
     TPickerIDs ids;
     const int32_t general = ASettings.AddPage(14, "general");

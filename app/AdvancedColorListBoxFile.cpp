@@ -1,0 +1,202 @@
+#include "AdvancedColorListBoxFile.h"
+
+#include "QorBasic.h"
+#include "QorTextFiles.h"
+#include "QorTypes.h"
+
+#include <algorithm>
+#include <new>
+#include <sys/stat.h>
+
+// --- Store ---
+
+void TColorListStore::CountIn(TColor AColor) { ++FCounts[AColor]; }
+
+void TColorListStore::CountOut(TColor AColor)
+{
+    auto it = FCounts.find(AColor);
+    if (it != FCounts.end() && --it->second == 0)
+        FCounts.erase(it);
+}
+
+bool TColorListStore::Contains(TColor AColor) const { return FCounts.find(AColor) != FCounts.end(); }
+
+int32_t TColorListStore::IndexOfColor(TColor AColor) const
+{
+    if (!Contains(AColor))
+        return -1;
+    auto it = std::find(FColors.begin(), FColors.end(), AColor);
+    return it == FColors.end() ? -1 : static_cast<int32_t>(it - FColors.begin());
+}
+
+int32_t TColorListStore::AddColor(TColor AColor)
+{
+    if (!AllowDuplicates && Contains(AColor))
+        return -1;
+    FColors.push_back(AColor);
+    CountIn(AColor);
+    return Count() - 1;
+}
+
+void TColorListStore::SetColor(int32_t AIndex, TColor AColor)
+{
+    TColor& slot = FColors[static_cast<size_t>(AIndex)];
+    if (slot == AColor)
+        return;
+    CountOut(slot);
+    slot = AColor;
+    CountIn(AColor);
+}
+
+void TColorListStore::Clear()
+{
+    FColors.clear();
+    FCounts.clear();
+}
+
+void TColorListStore::RemoveFlagged(const std::vector<bool>& AFlags)
+{
+    size_t kept = 0;
+    for (size_t i = 0; i < FColors.size(); ++i) {
+        if (i < AFlags.size() && AFlags[i])
+            CountOut(FColors[i]);
+        else
+            FColors[kept++] = FColors[i];
+    }
+    FColors.resize(kept);
+}
+
+void TColorListStore::Truncate(int32_t ACount)
+{
+    while (Count() > ACount) {
+        CountOut(FColors.back());
+        FColors.pop_back();
+    }
+}
+
+void TColorListStore::AppendUnchecked(const std::vector<TColor>& AColors)
+{
+    FColors.reserve(FColors.size() + AColors.size());
+    for (TColor c : AColors) {
+        FColors.push_back(c);
+        CountIn(c);
+    }
+}
+
+void TColorListStore::Move(int32_t AFrom, int32_t ATo)
+{
+    if (AFrom == ATo)
+        return;
+    auto from = FColors.begin() + AFrom;
+    auto to = FColors.begin() + ATo;
+    if (AFrom < ATo)
+        std::rotate(from, from + 1, to + 1);
+    else
+        std::rotate(to, from, from + 1);
+}
+
+// --- File format ---
+
+std::string ColorListFileText(const std::vector<TColor>& AColors)
+{
+    std::string text;
+    text.reserve(AColors.size() * 9);
+    for (TColor c : AColors) {
+        text += '#';
+        text += ColorToHex(c);
+        text += "\r\n";
+    }
+    return text;
+}
+
+namespace {
+
+// A line qualifies when, without its "#" characters and trimmed of bytes
+// below 33, exactly six hex digits remain.
+bool LineColor(std::string_view ALine, TColor& AColor)
+{
+    auto kept = [](char c) { return c != '#' && static_cast<unsigned char>(c) >= 33; };
+    size_t first = 0;
+    while (first < ALine.size() && !kept(ALine[first]))
+        ++first;
+    if (first == ALine.size())
+        return false;
+    size_t last = ALine.size() - 1;
+    while (!kept(ALine[last]))
+        --last;
+    if (last - first + 1 < 6)
+        return false;
+    int digits[6];
+    int n = 0;
+    for (size_t i = first; i <= last; ++i) {
+        const char c = ALine[i];
+        if (c == '#')
+            continue;
+        if (n == 6)
+            return false;
+        const int v = HexDigitValue(c);
+        if (v < 0)
+            return false;
+        digits[n++] = v;
+    }
+    if (n != 6)
+        return false;
+    const TColor r = static_cast<TColor>(digits[0] * 16 + digits[1]);
+    const TColor g = static_cast<TColor>(digits[2] * 16 + digits[3]);
+    const TColor b = static_cast<TColor>(digits[4] * 16 + digits[5]);
+    AColor = r | (g << 8) | (b << 16);
+    return true;
+}
+
+} // namespace
+
+void ReadColorListText(const std::string& AText, const std::function<void(TColor)>& AAdd)
+{
+    // The text is cut at its own kind of line break, the first kind it holds.
+    const std::string breakChars = DetectLineBreakChars(AText);
+    const std::string_view text(AText);
+    size_t start = 0;
+    while (true) {
+        const size_t hit = text.find(breakChars, start);
+        const std::string_view line = text.substr(start, hit == std::string_view::npos ? std::string_view::npos : hit - start);
+        TColor c;
+        if (LineColor(line, c))
+            AAdd(c);
+        if (hit == std::string_view::npos)
+            break;
+        start = hit + breakChars.size();
+    }
+}
+
+TColorListFileResult ReadColorListFile(const std::string& AFileName, std::string& AText)
+{
+    struct stat st {};
+    if (AFileName.empty() || stat(AFileName.c_str(), &st) != 0 || S_ISDIR(st.st_mode))
+        return TColorListFileResult::Missing;
+    if (!S_ISREG(st.st_mode))
+        return TColorListFileResult::Unreadable;
+    try {
+        AText = LoadTextFile(AFileName);
+    } catch (const EFoundationError&) {
+        return TColorListFileResult::Unreadable;
+    } catch (const std::bad_alloc&) {
+        return TColorListFileResult::Unreadable;
+    }
+    return TColorListFileResult::Loaded;
+}
+
+bool LoadColorListFile(TColorListStore& AStore, const std::string& AFileName, bool AClearFirst)
+{
+    std::string text;
+    if (ReadColorListFile(AFileName, text) != TColorListFileResult::Loaded)
+        return false;
+    if (AClearFirst)
+        AStore.Clear();
+    ReadColorListText(text, [&AStore](TColor c) { AStore.AddColor(c); });
+    return true;
+}
+
+bool SaveColorListFile(const std::vector<TColor>& AColors, const std::string& AFileName)
+{
+    return SaveTextFile(ColorListFileText(AColors), AFileName, kEncodingUTF8BOM, TSaveMode::Replace, TBOMMode::NoBOM);
+}

@@ -1,0 +1,82 @@
+#pragma once
+// The colour list without its widget: the ordered colours with a count per
+// colour (so a refused duplicate costs one lookup, not a scan), and the colour
+// list file format.
+//
+// File format: one line per colour, "#" and six upper-case hex digits (red,
+// green, blue), every line ended by CR LF, no byte-order mark; an empty list
+// is an empty file. Reading detects the encoding, splits at the text's own kind
+// of line break, removes every "#", trims bytes below 33 at both ends and takes
+// only lines of exactly six hex digits (either case); other lines are skipped.
+
+#include "QorColorFuncs.h"
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+class TColorListStore {
+public:
+    // AddColor accepts a colour that is already listed.
+    bool AllowDuplicates = false;
+
+    int32_t Count() const { return static_cast<int32_t>(FColors.size()); }
+    const std::vector<TColor>& Colors() const { return FColors; }
+    // The index must lie within the list.
+    TColor At(int32_t AIndex) const { return FColors[static_cast<size_t>(AIndex)]; }
+
+    // The first index holding the colour (all 32 bits compared), -1 when none.
+    int32_t IndexOfColor(TColor AColor) const;
+    bool Contains(TColor AColor) const;
+    // Appends the colour; -1 (and nothing added) when duplicates are refused
+    // and the colour is listed already.
+    int32_t AddColor(TColor AColor);
+    // The index must lie within the list.
+    void SetColor(int32_t AIndex, TColor AColor);
+    void Clear();
+    // Removes the items whose flag is set (AFlags holds one flag per item).
+    void RemoveFlagged(const std::vector<bool>& AFlags);
+    // Keeps the first ACount items.
+    void Truncate(int32_t ACount);
+    // Appends every colour, whatever AllowDuplicates says.
+    void AppendUnchecked(const std::vector<TColor>& AColors);
+    // Moves one item so that it ends at ATo; both indexes within the list.
+    void Move(int32_t AFrom, int32_t ATo);
+
+private:
+    void CountIn(TColor AColor);
+    void CountOut(TColor AColor);
+
+    std::vector<TColor> FColors;
+    std::unordered_map<TColor, uint32_t> FCounts;
+};
+
+// The bytes of a colour list file for the colours (only the low 24 bits of each).
+std::string ColorListFileText(const std::vector<TColor>& AColors);
+
+// Calls AAdd for every qualifying line of the text, in order.
+void ReadColorListText(const std::string& AText, const std::function<void(TColor)>& AAdd);
+
+enum class TColorListFileResult {
+    Loaded,
+    // No such file, or a folder.
+    Missing,
+    // It exists but is no regular file (a pipe or device), or reading it failed.
+    Unreadable,
+};
+
+// Reads a colour list file's text (encoding detected, mark skipped) without
+// ever raising. Only regular files are opened, so a pipe never blocks.
+TColorListFileResult ReadColorListFile(const std::string& AFileName, std::string& AText);
+
+// The whole load: the file is read first; only when that worked is the store
+// cleared (when asked) and are the file's colours added through AddColor, so
+// the duplicates rule applies among the file's own lines too. A missing or
+// unreadable file leaves the store as it was and gives False.
+bool LoadColorListFile(TColorListStore& AStore, const std::string& AFileName, bool AClearFirst);
+
+// Writes the file through the safe writer; True when it was written.
+bool SaveColorListFile(const std::vector<TColor>& AColors, const std::string& AFileName);

@@ -1,0 +1,92 @@
+#include "PickerControls.h"
+
+#include "QtBridge.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+
+TShape::TShape(QWidget* AParent) : QWidget(AParent) {}
+
+void TShape::SetBrushColor(TColor AColor)
+{
+    if (AColor == FBrushColor)
+        return;
+    FBrushColor = AColor;
+    update();
+}
+
+void TShape::SetPenColor(TColor AColor)
+{
+    if (AColor == FPenColor)
+        return;
+    FPenColor = AColor;
+    update();
+}
+
+void TShape::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.fillRect(rect(), ColorToQColor(FPenColor & 0xFFFFFF));
+    painter.fillRect(rect().adjusted(1, 1, -1, -1), ColorToQColor(FBrushColor & 0xFFFFFF));
+}
+
+void TShape::mousePressEvent(QMouseEvent* AEvent)
+{
+    if (OnMouseDown) {
+        const QPoint at = AEvent->position().toPoint();
+        try {
+            OnMouseDown(this, AEvent->button(), AEvent->modifiers(), at.x(), at.y());
+        } catch (...) {
+            // Nothing a handler throws may leave the event loop.
+        }
+    }
+    AEvent->accept();
+}
+
+TSpeedButton::TSpeedButton(QWidget* AParent) : QToolButton(AParent)
+{
+    setAutoRaise(true);
+    setFocusPolicy(Qt::NoFocus);
+    // Moves without a pressed button are reported too.
+    setMouseTracking(true);
+    connect(this, &QToolButton::clicked, this, [this] {
+        if (OnClick)
+            OnClick(this);
+    });
+}
+
+namespace {
+
+template <typename Event, typename... Args> void Fire(const Event& AEvent, Args&&... AArgs)
+{
+    if (!AEvent)
+        return;
+    try {
+        AEvent(std::forward<Args>(AArgs)...);
+    } catch (...) {
+        // Nothing a handler throws may leave the event loop.
+    }
+}
+
+} // namespace
+
+void TSpeedButton::mousePressEvent(QMouseEvent* AEvent)
+{
+    const QPoint at = AEvent->position().toPoint();
+    Fire(OnMouseDown, this, AEvent->button(), AEvent->modifiers(), at.x(), at.y());
+    QToolButton::mousePressEvent(AEvent);
+}
+
+void TSpeedButton::mouseMoveEvent(QMouseEvent* AEvent)
+{
+    const QPoint at = AEvent->position().toPoint();
+    Fire(OnMouseMove, this, AEvent->modifiers(), at.x(), at.y());
+    QToolButton::mouseMoveEvent(AEvent);
+}
+
+void TSpeedButton::mouseReleaseEvent(QMouseEvent* AEvent)
+{
+    const QPoint at = AEvent->position().toPoint();
+    Fire(OnMouseUp, this, AEvent->button(), AEvent->modifiers(), at.x(), at.y());
+    QToolButton::mouseReleaseEvent(AEvent);
+}

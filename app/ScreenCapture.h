@@ -1,0 +1,40 @@
+#pragma once
+// The screen as the picker sees it: the number of monitors, the colour of one
+// pixel at a global point, and a capture of a whole screen. Everything goes
+// through one installed source, so tests replace the desktop with a picture.
+
+#include "QorColorFuncs.h"
+
+#include <QImage>
+#include <QPoint>
+#include <memory>
+
+class TScreenSource {
+public:
+    virtual ~TScreenSource() = default;
+    virtual int MonitorCount() = 0;
+    // The colour of the pixel at a point in global (desktop) coordinates;
+    // black where no screen is.
+    virtual TColor PixelAt(QPoint AGlobal) = 0;
+    // A capture of the screen that holds the point (the primary screen when
+    // none does), in that screen's pixels from its top-left corner.
+    virtual QImage CaptureScreen(QPoint AOnScreen) = 0;
+};
+
+// The desktop through Qt's screens.
+class TQtScreenSource : public TScreenSource {
+public:
+    int MonitorCount() override;
+    TColor PixelAt(QPoint AGlobal) override;
+    QImage CaptureScreen(QPoint AOnScreen) override;
+};
+
+// The installed source (a TQtScreenSource until another is installed).
+TScreenSource& ScreenSource();
+// Installs a source; null brings back the desktop.
+void SetScreenSource(std::unique_ptr<TScreenSource> ASource);
+
+// A capture of the primary screen; the caller owns the picture.
+QImage CaptureScreenBitmap();
+// The same, the entry the picking overlay calls.
+QImage CaptureScreen();

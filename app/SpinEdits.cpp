@@ -1,0 +1,255 @@
+#include "SpinEdits.h"
+
+#include "QorBasic.h"
+#include "QorRegional.h"
+#include "QtBridge.h"
+
+#include <QEvent>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <charconv>
+#include <cmath>
+
+bool TryReadWholeText(const std::string& AText, int32_t& AValue) { return TryStrToInt(AText, AValue); }
+
+bool TryReadDecimalText(const std::string& AText, long double& AValue)
+{
+    const std::string text = Trim(AText);
+    const std::string separator = RegionalSettings().DecimalSeparator;
+    std::string plain; // the number with "." as separator, for from_chars
+    size_t i = 0;
+    bool negative = false;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-'))
+        negative = text[i++] == '-';
+    size_t digits = 0;
+    bool fraction = false;
+    while (i < text.size()) {
+        const char c = text[i];
+        if (c >= '0' && c <= '9') {
+            plain += c;
+            ++digits;
+            ++i;
+        } else if (!fraction && !separator.empty() && text.compare(i, separator.size(), separator) == 0) {
+            plain += '.';
+            fraction = true;
+            i += separator.size();
+        } else {
+            break;
+        }
+    }
+    if (digits == 0)
+        return false;
+    if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
+        plain += 'e';
+        ++i;
+        if (i < text.size() && (text[i] == '+' || text[i] == '-'))
+            plain += text[i++];
+        size_t exponentDigits = 0;
+        while (i < text.size() && text[i] >= '0' && text[i] <= '9') {
+            plain += text[i++];
+            ++exponentDigits;
+        }
+        if (exponentDigits == 0)
+            return false;
+    }
+    if (i != text.size())
+        return false;
+    long double value = 0;
+    const auto result = std::from_chars(plain.data(), plain.data() + plain.size(), value);
+    // Out of range: the text is a number, but none the fields can hold.
+    if (result.ec != std::errc() || result.ptr != plain.data() + plain.size() || !std::isfinite(value))
+        return false;
+    AValue = negative ? -value : value;
+    return true;
+}
+
+// --- Base ---
+
+TValueSpinEdit::TValueSpinEdit(QWidget* AParent) : QAbstractSpinBox(AParent)
+{
+    setCorrectionMode(QAbstractSpinBox::CorrectToPreviousValue);
+    setKeyboardTracking(true);
+    // A dropped file is no value: the drop goes on to the window.
+    lineEdit()->setAcceptDrops(false);
+    setAcceptDrops(false);
+    lineEdit()->installEventFilter(this);
+    connect(lineEdit(), &QLineEdit::textChanged, this, [this] {
+        if (OnChange)
+            OnChange(this);
+    });
+}
+
+std::string TValueSpinEdit::Text() const { return QStringToUtf8(lineEdit()->text()); }
+
+void TValueSpinEdit::SetText(const std::string& AText)
+{
+    const QString text = Utf8ToQString(AText);
+    if (lineEdit()->text() != text)
+        lineEdit()->setText(text);
+}
+
+QValidator::State TValueSpinEdit::validate(QString& AInput, int&) const
+{
+    const std::string text = QStringToUtf8(AInput);
+    if (IsNumberText(text))
+        return QValidator::Acceptable;
+    for (QChar c : AInput)
+        if (!MayStandInNumber(c))
+            return QValidator::Invalid;
+    return QValidator::Intermediate;
+}
+
+void TValueSpinEdit::fixup(QString&) const
+{
+    // Typed text is never corrected.
+}
+
+void TValueSpinEdit::stepBy(int ASteps) { Step(ASteps); }
+
+QAbstractSpinBox::StepEnabled TValueSpinEdit::stepEnabled() const
+{
+    StepEnabled enabled = StepNone;
+    if (isReadOnly() || !isEnabled())
+        return enabled;
+    if (CanStepUp())
+        enabled |= StepUpEnabled;
+    if (CanStepDown())
+        enabled |= StepDownEnabled;
+    return enabled;
+}
+
+void TValueSpinEdit::FireKeyDown(QKeyEvent* AEvent)
+{
+    if (!OnKeyDown)
+        return;
+    int code = AEvent->key();
+    try {
+        OnKeyDown(this, code, AEvent->modifiers());
+    } catch (...) {
+        // A handler's failure must not end the event loop.
+    }
+}
+
+// The spin box has the focus and passes keys on to its line edit; keys sent to
+// the line edit itself are seen by the filter.
+void TValueSpinEdit::keyPressEvent(QKeyEvent* AEvent)
+{
+    FireKeyDown(AEvent);
+    FForwarding = AEvent;
+    QAbstractSpinBox::keyPressEvent(AEvent);
+    FForwarding = nullptr;
+}
+
+bool TValueSpinEdit::eventFilter(QObject* AWatched, QEvent* AEvent)
+{
+    if (AWatched == lineEdit() && AEvent->type() == QEvent::KeyPress && AEvent != FForwarding)
+        FireKeyDown(static_cast<QKeyEvent*>(AEvent));
+    return QAbstractSpinBox::eventFilter(AWatched, AEvent);
+}
+
+// --- Whole numbers ---
+
+TSpinEdit::TSpinEdit(QWidget* AParent) : TValueSpinEdit(AParent) { SetValue(0); }
+
+bool TSpinEdit::IsNumberText(const std::string& AText) const
+{
+    int32_t v;
+    return TryReadWholeText(AText, v);
+}
+
+bool TSpinEdit::MayStandInNumber(QChar AChar) const
+{
+    return AChar.isDigit() || AChar == QLatin1Char('-') || AChar == QLatin1Char('+');
+}
+
+int32_t TSpinEdit::Limited(int64_t AValue) const
+{
+    if (FMax < FMin)
+        return FMin;
+    return static_cast<int32_t>(std::clamp<int64_t>(AValue, FMin, FMax));
+}
+
+int32_t TSpinEdit::Value() const
+{
+    int32_t v;
+    return TryReadWholeText(Text(), v) ? Limited(v) : FValue;
+}
+
+void TSpinEdit::SetValue(int32_t AValue)
+{
+    FValue = Limited(AValue);
+    SetText(std::to_string(FValue));
+}
+
+void TSpinEdit::SetLimits(int32_t AMin, int32_t AMax)
+{
+    FMin = AMin;
+    FMax = AMax;
+}
+
+void TSpinEdit::Step(int ASteps)
+{
+    const int64_t step = std::max<int64_t>(1, static_cast<int64_t>(std::nearbyint(FIncrement)));
+    SetValue(Limited(static_cast<int64_t>(Value()) + step * ASteps));
+}
+
+bool TSpinEdit::CanStepUp() const { return Value() < FMax; }
+bool TSpinEdit::CanStepDown() const { return Value() > FMin; }
+
+// --- Decimal numbers ---
+
+TFloatSpinEdit::TFloatSpinEdit(QWidget* AParent) : TValueSpinEdit(AParent) { SetValue(0); }
+
+bool TFloatSpinEdit::IsNumberText(const std::string& AText) const
+{
+    long double v;
+    return TryReadDecimalText(AText, v);
+}
+
+bool TFloatSpinEdit::MayStandInNumber(QChar AChar) const
+{
+    if (AChar.isDigit() || AChar == QLatin1Char('-') || AChar == QLatin1Char('+') || AChar == QLatin1Char('e') ||
+        AChar == QLatin1Char('E') || AChar == QLatin1Char(' '))
+        return true;
+    return Utf8ToQString(RegionalSettings().DecimalSeparator).contains(AChar);
+}
+
+long double TFloatSpinEdit::Limited(long double AValue) const
+{
+    if (std::isnan(AValue))
+        return FMin;
+    if (FMax < FMin)
+        return FMin;
+    return std::clamp(AValue, FMin, FMax);
+}
+
+long double TFloatSpinEdit::Value() const
+{
+    long double v;
+    return TryReadDecimalText(Text(), v) ? Limited(v) : FValue;
+}
+
+void TFloatSpinEdit::SetValue(long double AValue)
+{
+    FValue = Limited(AValue);
+    SetText(FormatFixed(FValue, std::clamp(FDecimals, 0, 18)));
+}
+
+void TFloatSpinEdit::SetLimits(long double AMin, long double AMax)
+{
+    FMin = AMin;
+    FMax = AMax;
+}
+
+void TFloatSpinEdit::SetDecimalPlaces(int32_t ADecimals)
+{
+    if (ADecimals == FDecimals)
+        return;
+    FDecimals = ADecimals;
+    SetValue(FValue);
+}
+
+void TFloatSpinEdit::Step(int ASteps) { SetValue(Value() + FIncrement * ASteps); }
+
+bool TFloatSpinEdit::CanStepUp() const { return Value() < FMax; }
+bool TFloatSpinEdit::CanStepDown() const { return Value() > FMin; }

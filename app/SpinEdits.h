@@ -1,0 +1,130 @@
+#pragma once
+// The value fields of the picker: a whole-number and a decimal spin field.
+//
+// Unlike Qt's spin boxes they keep whatever number the user types, also
+// beyond their limits ("300" in a 0..255 field), and never rewrite typed text
+// (not on focus loss, not on Enter); the limits bind only values written by
+// code and the up/down steps, where a value beyond a limit shows the limit.
+// Numbers are written with FormatFixed and read with the regional decimal
+// separator (QorRegional), never through QLocale. OnChange fires on every
+// change of the text, typed or written; OnKeyDown sees every key press before
+// the line edit and cannot consume it.
+
+#include <QAbstractSpinBox>
+#include <cstdint>
+#include <functional>
+#include <string>
+
+// A whole number: an optionally signed decimal integer of 32 bits, nothing around it.
+bool TryReadWholeText(const std::string& AText, int32_t& AValue);
+// A decimal number: blanks around it allowed, an optional sign, digits with at
+// most one regional decimal separator (a "." is refused where the separator is
+// another), an optional exponent. No "inf", "nan" or hex.
+bool TryReadDecimalText(const std::string& AText, long double& AValue);
+
+class TValueSpinEdit : public QAbstractSpinBox {
+    Q_OBJECT
+
+public:
+    explicit TValueSpinEdit(QWidget* AParent = nullptr);
+
+    // The line edit inside, for selecting and placing the cursor.
+    using QAbstractSpinBox::lineEdit;
+
+    std::string Text() const;
+    // Writes the text as it stands (fires OnChange when it differs).
+    void SetText(const std::string& AText);
+
+    std::function<void(QObject* Sender)> OnChange;
+    std::function<void(QObject* Sender, int& AKey, Qt::KeyboardModifiers AShift)> OnKeyDown;
+
+    QValidator::State validate(QString& AInput, int& APos) const override;
+    void fixup(QString& AInput) const override;
+    void stepBy(int ASteps) override;
+
+protected:
+    StepEnabled stepEnabled() const override;
+    bool eventFilter(QObject* AWatched, QEvent* AEvent) override;
+    void keyPressEvent(QKeyEvent* AEvent) override;
+
+    virtual bool IsNumberText(const std::string& AText) const = 0;
+    // A character that may stand in a number still being typed.
+    virtual bool MayStandInNumber(QChar AChar) const = 0;
+    virtual void Step(int ASteps) = 0;
+    virtual bool CanStepUp() const = 0;
+    virtual bool CanStepDown() const = 0;
+
+private:
+    void FireKeyDown(QKeyEvent* AEvent);
+
+    // The key press being passed on to the line edit, which must not fire twice.
+    const QEvent* FForwarding = nullptr;
+};
+
+class TSpinEdit : public TValueSpinEdit {
+    Q_OBJECT
+
+public:
+    explicit TSpinEdit(QWidget* AParent = nullptr);
+
+    // The typed number when the text is one (limits applied), else the value last written.
+    int32_t Value() const;
+    void SetValue(int32_t AValue);
+    int32_t MinValue() const { return FMin; }
+    int32_t MaxValue() const { return FMax; }
+    void SetLimits(int32_t AMin, int32_t AMax);
+    // Steps of a whole-number field are whole: a fractional increment rounds
+    // half to even, and never below 1.
+    long double Increment() const { return FIncrement; }
+    void SetIncrement(long double AIncrement) { FIncrement = AIncrement; }
+
+protected:
+    bool IsNumberText(const std::string& AText) const override;
+    bool MayStandInNumber(QChar AChar) const override;
+    void Step(int ASteps) override;
+    bool CanStepUp() const override;
+    bool CanStepDown() const override;
+
+private:
+    int32_t Limited(int64_t AValue) const;
+
+    int32_t FValue = 0;
+    int32_t FMin = 0;
+    int32_t FMax = 100;
+    long double FIncrement = 1;
+};
+
+class TFloatSpinEdit : public TValueSpinEdit {
+    Q_OBJECT
+
+public:
+    explicit TFloatSpinEdit(QWidget* AParent = nullptr);
+
+    long double Value() const;
+    // Shows the value, limited to the field's range, with DecimalPlaces decimals.
+    void SetValue(long double AValue);
+    long double MinValue() const { return FMin; }
+    long double MaxValue() const { return FMax; }
+    void SetLimits(long double AMin, long double AMax);
+    int32_t DecimalPlaces() const { return FDecimals; }
+    // Writes the value again with the new number of decimals.
+    void SetDecimalPlaces(int32_t ADecimals);
+    long double Increment() const { return FIncrement; }
+    void SetIncrement(long double AIncrement) { FIncrement = AIncrement; }
+
+protected:
+    bool IsNumberText(const std::string& AText) const override;
+    bool MayStandInNumber(QChar AChar) const override;
+    void Step(int ASteps) override;
+    bool CanStepUp() const override;
+    bool CanStepDown() const override;
+
+private:
+    long double Limited(long double AValue) const;
+
+    long double FValue = 0;
+    long double FMin = 0;
+    long double FMax = 100;
+    int32_t FDecimals = 2;
+    long double FIncrement = 1;
+};

@@ -1,0 +1,39 @@
+// The picker's program: X11 only. Builds the main window (whose program
+// object decides at start whether the window shows and the loop runs).
+
+#include "Translations.h"
+#include "u_prog.h"
+#include "ZebProgObj.h"
+
+#include <QApplication>
+#include <QGuiApplication>
+#include <QScreen>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+
+int main(int argc, char** argv)
+{
+    const char* display = std::getenv("DISPLAY");
+    if (!display || !*display) {
+        std::fprintf(stderr, "Tinkola needs an X11 display, and DISPLAY is not set.\n");
+        return 1;
+    }
+    setenv("QT_QPA_PLATFORM", "xcb", 1);
+    QApplication application(argc, argv);
+    RegisterTranslations();
+
+    auto prog = std::make_unique<Tprog>();
+    if (prog->SP->ApplicationTerminated)
+        return 0;
+    if (prog->SP->ApplicationShowMainForm) {
+        // Centred on the screen when first shown.
+        if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+            QRect frame = prog->frameGeometry();
+            frame.moveCenter(screen->availableGeometry().center());
+            prog->move(frame.topLeft());
+        }
+        prog->show();
+    }
+    return application.exec();
+}

@@ -1,0 +1,469 @@
+#include "u_prog.h"
+
+#include "QorControlHelpers.h"
+#include "RawPanel.h"
+#include "ScreenCapture.h"
+#include "ZebProgObj.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QColorDialog>
+#include <QFileDialog>
+#include <QFontMetrics>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QVBoxLayout>
+#include <chrono>
+
+int32_t PickMode = 0;
+int32_t DefaultPickMode = 1;
+bool Picking = false;
+bool Updating = false;
+TColor PickedColor = 0;
+TColor LastAddedColor = 0;
+TPickerSettingIDs SettingIDs;
+
+void SeedRandomColors(uint64_t ASeed);
+
+// A static library registers its pictures only through Q_INIT_RESOURCE,
+// which must stand outside any namespace.
+static void InitAppResources() { Q_INIT_RESOURCE(app); }
+
+namespace {
+
+// Design sizes of the form.
+constexpr int kDesignWidth = 431;
+constexpr int kDesignHeight = 562;
+constexpr int kMinWidth = 330;
+constexpr int kMinHeight = 450;
+constexpr int kRowLabelWidth = 54;
+constexpr int kFieldGap = 7;
+constexpr TColor kSwatchOutline = 13160661; // $C8D0D5
+
+QIcon PickerIcon(const char* AName) { return QIcon(QStringLiteral(":/app/") + QLatin1String(AName)); }
+
+QGroupBox* NewGroupBox(QWidget* AParent, const char* AName)
+{
+    auto* box = new QGroupBox(AParent);
+    box->setObjectName(AName);
+    return box;
+}
+
+TRawPanel* NewPanel(QWidget* AParent, const char* AName)
+{
+    auto* panel = new TRawPanel(AParent);
+    panel->setObjectName(AName);
+    return panel;
+}
+
+QAction* NewAction(QMenu* AMenu, const char* AName)
+{
+    auto* action = AMenu->addAction(QString());
+    action->setObjectName(AName);
+    return action;
+}
+
+QAction* NewDivider(QMenu* AMenu, const char* AName = nullptr)
+{
+    QAction* divider = AMenu->addSeparator();
+    if (AName)
+        divider->setObjectName(AName);
+    return divider;
+}
+
+QMenu* NewMenu(QWidget* AParent, const char* AName)
+{
+    auto* menu = new QMenu(AParent);
+    menu->setObjectName(AName);
+    menu->menuAction()->setObjectName(QString::fromLatin1(AName) + QStringLiteral("_item"));
+    return menu;
+}
+
+} // namespace
+
+Tprog::Tprog(QWidget* AParent, const std::function<void(Tprog&)>& AConfigure) : QMainWindow(AParent)
+{
+    setObjectName("prog");
+    InitAppResources();
+    CreateComponents();
+    ConfigureProgramObject();
+    WireCommands();
+    if (AConfigure)
+        AConfigure(*this);
+    FormCreate();
+}
+
+Tprog::~Tprog() = default;
+
+void Tprog::CreateComponents()
+{
+    resize(kDesignWidth, kDesignHeight);
+    setMinimumSize(kMinWidth, kMinHeight);
+    setWindowTitle(QStringLiteral("Tinkola - Vendaro Media"));
+    setAcceptDrops(true);
+
+    CreateMenus();
+
+    auto* client = new QWidget(this);
+    client->setObjectName("client");
+    setCentralWidget(client);
+    auto* clientLayout = new QVBoxLayout(client);
+    clientLayout->setContentsMargins(0, 0, 0, 0);
+    clientLayout->setSpacing(0);
+
+    // Top: the swatch group and, on the right, the colour list.
+    pa_top = NewPanel(client, "pa_top");
+    auto* topLayout = new QHBoxLayout(pa_top);
+    topLayout->setContentsMargins(0, 0, 0, 0);
+    topLayout->setSpacing(0);
+
+    gb_tinkola = NewGroupBox(pa_top, "gb_tinkola");
+    auto* tinkolaLayout = new QVBoxLayout(gb_tinkola);
+    tinkolaLayout->setContentsMargins(0, 0, 0, 0);
+    tinkolaLayout->setSpacing(0);
+    farbfeld = new TShape(gb_tinkola);
+    farbfeld->setObjectName("farbfeld");
+    farbfeld->SetPenColor(kSwatchOutline);
+    farbfeld->SetBrushColor(kColorWhite);
+    farbfeld->OnMouseDown = [this](QObject* Sender, Qt::MouseButton AButton, Qt::KeyboardModifiers AShift, int AX,
+                                   int AY) { farbfeldMouseDown(Sender, AButton, AShift, AX, AY); };
+    auto* swatchHost = new QWidget(gb_tinkola);
+    auto* swatchLayout = new QVBoxLayout(swatchHost);
+    swatchLayout->setContentsMargins(10, 8, 10, 0);
+    swatchLayout->addWidget(farbfeld);
+    tinkolaLayout->addWidget(swatchHost, 1);
+
+    RawPanel10 = NewPanel(gb_tinkola, "RawPanel10");
+    auto* buttonLayout = new QHBoxLayout(RawPanel10);
+    buttonLayout->setContentsMargins(0, 0, 0, 0);
+    buttonLayout->setSpacing(0);
+    bt_tinkola = new TSpeedButton(RawPanel10);
+    bt_tinkola->setObjectName("bt_tinkola");
+    bt_tinkola->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    bt_tinkola->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    bt_tinkola->setMinimumHeight(27);
+    auto* eyedropperHost = new QWidget(RawPanel10);
+    auto* eyedropperLayout = new QHBoxLayout(eyedropperHost);
+    eyedropperLayout->setContentsMargins(10, 5, 5, 10);
+    eyedropperLayout->addWidget(bt_tinkola);
+    buttonLayout->addWidget(eyedropperHost, 1);
+    ColorDialogShow = new TSpeedButton(RawPanel10);
+    ColorDialogShow->setObjectName("ColorDialogShow");
+    ColorDialogShow->setIcon(PickerIcon("colordialog.png"));
+    ColorDialogShow->setMinimumSize(27, 27);
+    buttonLayout->addWidget(ColorDialogShow, 0, Qt::AlignVCenter);
+    tinkolaLayout->addWidget(RawPanel10);
+
+    gb_farbliste = NewGroupBox(pa_top, "gb_farbliste");
+    gb_farbliste->setFixedWidth(161);
+    auto* listLayout = new QVBoxLayout(gb_farbliste);
+    listLayout->setContentsMargins(8, 8, 10, 10);
+    ColorList = new TAdvancedColorListBox(gb_farbliste);
+    ColorList->setObjectName("ColorList");
+    ColorList->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    ColorList->SetItemHeight(21);
+    ColorList->OnDropFiles = [this](QObject* Sender, const std::vector<std::string>& AFileNames) {
+        FormDropFiles(Sender, AFileNames);
+    };
+    listLayout->addWidget(ColorList);
+
+    pm_colorlist = new QMenu(this);
+    pm_colorlist->setObjectName("pm_colorlist");
+    pm_colorlist_load = NewAction(pm_colorlist, "pm_colorlist_load");
+    pm_colorlist_save = NewAction(pm_colorlist, "pm_colorlist_save");
+    pm_colorlist_divider1 = NewDivider(pm_colorlist, "pm_colorlist_divider1");
+    pm_colorlist_remove_selected = NewAction(pm_colorlist, "pm_colorlist_remove_selected");
+    pm_colorlist_remove_not_selected = NewAction(pm_colorlist, "pm_colorlist_remove_not_selected");
+    pm_colorlist_remove_all = NewAction(pm_colorlist, "pm_colorlist_remove_all");
+    ColorList->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(ColorList, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& APos) { pm_colorlist->popup(ColorList->viewport()->mapToGlobal(APos)); });
+
+    // Every group box keeps 8 pixels around itself.
+    auto* tinkolaHost = new QWidget(pa_top);
+    auto* tinkolaHostLayout = new QVBoxLayout(tinkolaHost);
+    tinkolaHostLayout->setContentsMargins(8, 8, 8, 8);
+    tinkolaHostLayout->addWidget(gb_tinkola);
+    auto* listHost = new QWidget(pa_top);
+    auto* listHostLayout = new QVBoxLayout(listHost);
+    listHostLayout->setContentsMargins(8, 8, 8, 8);
+    listHostLayout->addWidget(gb_farbliste);
+    topLayout->addWidget(tinkolaHost, 1);
+    topLayout->addWidget(listHost, 0);
+    clientLayout->addWidget(pa_top, 1);
+
+    // Bottom: the value rows, sized to their content.
+    gb_systeme = NewGroupBox(client, "gb_systeme");
+    CreateValueRows(gb_systeme);
+    auto* systemeHost = new QWidget(client);
+    auto* systemeHostLayout = new QVBoxLayout(systemeHost);
+    systemeHostLayout->setContentsMargins(8, 0, 8, 8);
+    systemeHostLayout->addWidget(gb_systeme);
+    clientLayout->addWidget(systemeHost, 0);
+
+    ColorDialog = new QColorDialog(this);
+    ColorDialog->setObjectName("ColorDialog");
+    ColorDialog->setOption(QColorDialog::DontUseNativeDialog);
+    ColorDialog->setCurrentColor(Qt::black);
+    od = new QFileDialog(this);
+    od->setObjectName("od");
+    od->setOption(QFileDialog::DontUseNativeDialog);
+    od->setDefaultSuffix("txt");
+    od->setFileMode(QFileDialog::ExistingFile);
+    od->setAcceptMode(QFileDialog::AcceptOpen);
+    od->setViewMode(QFileDialog::Detail);
+    sd = new QFileDialog(this);
+    sd->setObjectName("sd");
+    sd->setOption(QFileDialog::DontUseNativeDialog);
+    sd->setDefaultSuffix("txt");
+    sd->setAcceptMode(QFileDialog::AcceptSave);
+    // The colour dialog's custom colours, as $00BBGGRR values. Qt keeps
+    // sixteen custom colours for every colour dialog: the first sixteen go in.
+    static const TColor kCustomColors[] = {0x000000, 0x000080, 0x008000, 0x008080, 0x800000, 0x800080, 0x808000,
+                                           0x808080, 0xC0C0C0, 0x0000FF, 0x00FF00, 0x00FFFF, 0xFF0000, 0xFF00FF,
+                                           0xFFFF00, 0xFFFFFF, 0xC0DCC0, 0xF0CAA6, 0xF0FBFF, 0xA4A0A0};
+    for (int i = 0; i < QColorDialog::customCount() && i < static_cast<int>(std::size(kCustomColors)); ++i)
+        QColorDialog::setCustomColor(i, ColorToQColor(kCustomColors[i]));
+
+    SP = new TZebProgObj(this);
+    SP->setObjectName("SP");
+}
+
+void Tprog::CreateMenus()
+{
+    QMenuBar* bar = menuBar();
+    bar->setObjectName("MainMenu");
+    m_file = NewMenu(bar, "m_file");
+    bar->addMenu(m_file);
+    m_colload = NewAction(m_file, "m_colload");
+    m_colload->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
+    m_colsave = NewAction(m_file, "m_colsave");
+    m_colsave->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
+    m_coldel = NewAction(m_file, "m_coldel");
+    N1 = NewDivider(m_file, "N1");
+    m_create_random_color = NewAction(m_file, "m_create_random_color");
+    m_create_random_color->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_R));
+    MenuItem3 = NewDivider(m_file, "MenuItem3");
+    m_close = NewAction(m_file, "m_close");
+    m_close->setShortcut(QKeySequence(Qt::Key_Escape));
+
+    // Filled by the program object at its start.
+    m_settings = NewMenu(bar, "m_settings");
+    bar->addMenu(m_settings);
+
+    m_online = NewMenu(bar, "m_online");
+    bar->addMenu(m_online);
+    auto addSubMenu = [this](const char* AName, const char* AFirst, const char* APrefix, int ALast) {
+        QMenu* sub = NewMenu(m_online, AName);
+        m_online->addMenu(sub);
+        NewAction(sub, AFirst);
+        NewDivider(sub);
+        for (int i = 2; i <= ALast; ++i)
+            NewAction(sub, (std::string(APrefix) + std::to_string(i)).c_str());
+        return sub;
+    };
+    m_onl_cl = addSubMenu("m_onl_cl", "m_onl_cl1", "m_onl_cl", 24);
+    m_onl_cm = addSubMenu("m_onl_cm", "m_onl_cm1", "m_onl_cm", 6);
+    m_onl_cc = addSubMenu("m_onl_cc", "m_onl_cc1", "m_onl_cc", 7);
+    NewDivider(m_online);
+    NewAction(m_online, "m_onl1");
+    NewAction(m_online, "m_onl2");
+    NewDivider(m_online);
+    NewAction(m_online, "m_onl3");
+    NewDivider(m_online);
+    for (const char* name : {"m_onl4", "m_onl5", "m_onl6", "m_onl7"})
+        NewAction(m_online, name);
+    NewDivider(m_online);
+    NewAction(m_online, "m_onl8");
+}
+
+void Tprog::CreateValueRows(QWidget* AParent)
+{
+    auto* rowsLayout = new QVBoxLayout(AParent);
+    rowsLayout->setContentsMargins(0, 0, 0, 0);
+    rowsLayout->setSpacing(0);
+
+    auto newRow = [&](const char* AName, const char* ACaption, const char* AButton, TSpeedButton*& AButtonField) {
+        TRawPanel* row = NewPanel(AParent, AName);
+        auto* layout = new QHBoxLayout(row);
+        // Every label keeps 10 pixels on its left.
+        layout->setContentsMargins(10, 2, 8, 2);
+        layout->setSpacing(kFieldGap);
+        auto* label = new QLabel(QString::fromLatin1(ACaption), row);
+        label->setObjectName(QStringLiteral("la_") + QString::fromLatin1(AName).mid(3));
+        label->setFixedWidth(kRowLabelWidth);
+        layout->addWidget(label);
+        AButtonField = new TSpeedButton(row);
+        AButtonField->setObjectName(AButton);
+        AButtonField->setIcon(PickerIcon("copy.png"));
+        AButtonField->setFixedSize(23, 23);
+        rowsLayout->addWidget(row);
+        return std::make_pair(row, layout);
+    };
+    auto addFields = [](QHBoxLayout* ALayout, TSpeedButton* AButton, std::initializer_list<QWidget*> AFields) {
+        for (QWidget* f : AFields)
+            ALayout->addWidget(f, 1);
+        ALayout->addWidget(AButton);
+    };
+    auto whole = [this](QWidget* AParent, const char* AName, int32_t AMax) {
+        auto* f = new TSpinEdit(AParent);
+        f->setObjectName(AName);
+        f->SetLimits(0, AMax);
+        f->OnKeyDown = [this](QObject* Sender, int& AKey, Qt::KeyboardModifiers AShift) {
+            CopySpinEditValueToClipboard(Sender, AKey, AShift);
+        };
+        return f;
+    };
+    auto decimal = [this](QWidget* AParent, const char* AName, long double AMax) {
+        auto* f = new TFloatSpinEdit(AParent);
+        f->setObjectName(AName);
+        f->SetLimits(0, AMax);
+        f->OnKeyDown = [this](QObject* Sender, int& AKey, Qt::KeyboardModifiers AShift) {
+            CopySpinEditValueToClipboard(Sender, AKey, AShift);
+        };
+        return f;
+    };
+    auto bind = [](std::initializer_list<TValueSpinEdit*> AFields, const std::function<void(QObject*)>& AHandler) {
+        for (TValueSpinEdit* f : AFields)
+            f->OnChange = AHandler;
+    };
+
+    auto [hex, hexLayout] = newRow("pa_hex", "HEX", "copy_hex", copy_hex);
+    pa_hex = hex;
+    e_hex = new QLineEdit(hex);
+    e_hex->setObjectName("e_hex");
+    e_hex->setAcceptDrops(false);
+    connect(e_hex, &QLineEdit::textChanged, this, [this] { e_hexChange(e_hex); });
+    addFields(hexLayout, copy_hex, {e_hex});
+
+    auto [rgb, rgbLayout] = newRow("pa_rgb", "RGB", "copy_rgb", copy_rgb);
+    pa_rgb = rgb;
+    e_rgb_r = whole(rgb, "e_rgb_r", 255);
+    e_rgb_g = whole(rgb, "e_rgb_g", 255);
+    e_rgb_b = whole(rgb, "e_rgb_b", 255);
+    bind({e_rgb_r, e_rgb_g, e_rgb_b}, [this](QObject* Sender) { e_rgb_rChange(Sender); });
+    addFields(rgbLayout, copy_rgb, {e_rgb_r, e_rgb_g, e_rgb_b});
+
+    auto [rgbp, rgbpLayout] = newRow("pa_rgb_p", "RGB %", "copy_rgbp", copy_rgbp);
+    pa_rgb_p = rgbp;
+    e_rgb_rp = decimal(rgbp, "e_rgb_rp", 100);
+    e_rgb_gp = decimal(rgbp, "e_rgb_gp", 100);
+    e_rgb_bp = decimal(rgbp, "e_rgb_bp", 100);
+    bind({e_rgb_rp, e_rgb_gp, e_rgb_bp}, [this](QObject* Sender) { e_rgb_rpChange(Sender); });
+    addFields(rgbpLayout, copy_rgbp, {e_rgb_rp, e_rgb_gp, e_rgb_bp});
+
+    auto [cmyk, cmykLayout] = newRow("pa_cmyk", "CMYK", "copy_cmyk", copy_cmyk);
+    pa_cmyk = cmyk;
+    e_cmyk_c = decimal(cmyk, "e_cmyk_c", 100);
+    e_cmyk_m = decimal(cmyk, "e_cmyk_m", 100);
+    e_cmyk_y = decimal(cmyk, "e_cmyk_y", 100);
+    e_cmyk_k = decimal(cmyk, "e_cmyk_k", 100);
+    bind({e_cmyk_c, e_cmyk_m, e_cmyk_y, e_cmyk_k}, [this](QObject* Sender) { e_cmyk_cChange(Sender); });
+    addFields(cmykLayout, copy_cmyk, {e_cmyk_c, e_cmyk_m, e_cmyk_y, e_cmyk_k});
+
+    auto [cmy, cmyLayout] = newRow("pa_cmy", "CMY", "copy_cmy", copy_cmy);
+    pa_cmy = cmy;
+    e_cmy_c = decimal(cmy, "e_cmy_c", 100);
+    e_cmy_m = decimal(cmy, "e_cmy_m", 100);
+    e_cmy_y = decimal(cmy, "e_cmy_y", 100);
+    bind({e_cmy_c, e_cmy_m, e_cmy_y}, [this](QObject* Sender) { e_cmy_cChange(Sender); });
+    addFields(cmyLayout, copy_cmy, {e_cmy_c, e_cmy_m, e_cmy_y});
+
+    auto [hsv, hsvLayout] = newRow("pa_hsv", "HSV", "copy_hsv", copy_hsv);
+    pa_hsv = hsv;
+    e_hsv_h = decimal(hsv, "e_hsv_h", 360);
+    e_hsv_s = decimal(hsv, "e_hsv_s", 100);
+    e_hsv_v = decimal(hsv, "e_hsv_v", 100);
+    bind({e_hsv_h, e_hsv_s, e_hsv_v}, [this](QObject* Sender) { e_hsv_hChange(Sender); });
+    addFields(hsvLayout, copy_hsv, {e_hsv_h, e_hsv_s, e_hsv_v});
+
+    auto [tcolor, tcolorLayout] = newRow("pa_tcolor", "TColor", "copy_tcol", copy_tcol);
+    pa_tcolor = tcolor;
+    e_tcolor = whole(tcolor, "e_tcolor", 2147483647);
+    bind({e_tcolor}, [this](QObject* Sender) { e_tcolorChange(Sender); });
+    addFields(tcolorLayout, copy_tcol, {e_tcolor});
+
+    auto [xyz, xyzLayout] = newRow("pa_xyz", "XYZ", "copy_xyz", copy_xyz);
+    pa_xyz = xyz;
+    e_xyz_x = decimal(xyz, "e_xyz_x", 95.047L);
+    e_xyz_y = decimal(xyz, "e_xyz_y", 100);
+    e_xyz_z = decimal(xyz, "e_xyz_z", 108.883L);
+    bind({e_xyz_x, e_xyz_y, e_xyz_z}, [this](QObject* Sender) { e_xyz_xChange(Sender); });
+    addFields(xyzLayout, copy_xyz, {e_xyz_x, e_xyz_y, e_xyz_z});
+
+    auto [xyzk, xyzkLayout] = newRow("pa_xyzk", "xyz", "copy_xyzk", copy_xyzk);
+    pa_xyzk = xyzk;
+    e_xyz_xk = decimal(xyzk, "e_xyz_xk", 100);
+    e_xyz_yk = decimal(xyzk, "e_xyz_yk", 100);
+    e_xyz_zk = decimal(xyzk, "e_xyz_zk", 100);
+    for (TFloatSpinEdit* f : {e_xyz_xk, e_xyz_yk, e_xyz_zk})
+        f->setEnabled(false);
+    addFields(xyzkLayout, copy_xyzk, {e_xyz_xk, e_xyz_yk, e_xyz_zk});
+
+    la_donate = new QLabel(AParent);
+    la_donate->setObjectName("la_donate");
+    la_donate->setAlignment(Qt::AlignCenter);
+    la_donate->setCursor(Qt::PointingHandCursor);
+    la_donate->setContentsMargins(0, 5, 10, 6);
+    rowsLayout->addWidget(la_donate);
+}
+
+void Tprog::ConfigureProgramObject()
+{
+    SP->ProgID = "XJ";
+    SP->SetProgName("Tinkola");
+    SP->ProgWebsiteDE = "de.vendaromedia.example/tinkola";
+    SP->ProgWebsiteEN = "www.vendaromedia.example/tinkola";
+    SP->ProgWebsiteES = "es.vendaromedia.example/tinkola";
+    SP->ProgWebsiteFR = "fr.vendaromedia.example/tinkola";
+    SP->ProgYear = "2007";
+    SP->SetProgFileExtSettings("xjs");
+    SP->SetLanguages({langEN, langDE, langDA, langES, langFR, langIT, langNL, langPL, langPTBR, langRU, langAR,
+                      langJA, langZHSIMP});
+    SP->SetImgSplashScreenEN(QImage(QStringLiteral(":/app/splash_en.png")));
+    SP->SetImgHeaderEN(QImage(QStringLiteral(":/app/header_en.png")));
+    SP->ColorLinks = 11891284;
+    SP->EnableBatchProcessor = true;
+    SP->BatchMode = false;
+    SP->SettingsTabAutoStart = true;
+    SP->SetInfoThanks({"German: Vendaro Media", "Danish: Vendaro Media", "Spanish: Vendaro Media",
+                       "French: Vendaro Media", "Italian: Vendaro Media", "Dutch: Vendaro Media",
+                       "Polish: Vendaro Media", "Portuguese (Brazil): Vendaro Media", "Russian: Vendaro Media",
+                       "Arabic: Vendaro Media", "Japanese and Chinese (simplified): Vendaro Media"});
+}
+
+std::vector<TFloatSpinEdit*> Tprog::DecimalFields() const
+{
+    return {e_rgb_rp, e_rgb_gp, e_rgb_bp, e_cmyk_c, e_cmyk_m, e_cmyk_y, e_cmyk_k, e_cmy_c,  e_cmy_m,  e_cmy_y,
+            e_hsv_h,  e_hsv_s,  e_hsv_v,  e_xyz_x,  e_xyz_y,  e_xyz_z,  e_xyz_xk, e_xyz_yk, e_xyz_zk};
+}
+
+std::vector<TSpinEdit*> Tprog::WholeNumberFields() const { return {e_rgb_r, e_rgb_g, e_rgb_b, e_tcolor}; }
+
+void Tprog::FormCreate()
+{
+    FInitialDir.clear();
+    DefaultPickMode = ScreenSource().MonitorCount() <= 1 ? 1 : 0;
+    SeedRandomColors(static_cast<uint64_t>(
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+            .count()));
+    // The screen is read through the installed screen source (ScreenCapture),
+    // which stands for the whole-screen device context and its canvas.
+    ColorList->SetItemHeight(QFontMetrics(QApplication::font()).height() + 6);
+    SetMonospaceFont(la_donate, ColorList);
+    Picking = false;
+    LastAddedColor = 0;
+    AddColorToList(kColorWhite);
+    AddColorToList(kColorBlack);
+    SetColorAll(kColorWhite);
+    DeclareSettings();
+    SP->RegisterDonateLabel(la_donate);
+    SP->Init();
+    SP->SetInfoHelpTexts(80, 81, 82);
+    SetLanguage(SP->GetLanguage());
+    ApplySettings();
+}

@@ -1,0 +1,322 @@
+#include "QorInstanceManager.h"
+
+#include "QorBasic.h"
+#include "QtBridge.h"
+
+#include <QLocalServer>
+#include <QLocalSocket>
+#include <QLockFile>
+#include <QStandardPaths>
+#include <QThread>
+#include <QWidget>
+#include <QtGlobal>
+#include <chrono>
+#include <exception>
+#include <fstream>
+#include <iterator>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace {
+
+// Fixed for every build, so all instances of a program agree on the names.
+constexpr const char* kNameSuffix = "K7Q2VDM4T9XZ3HN8R5B";
+// sockaddr_un holds 108 bytes with the closing zero.
+constexpr size_t kMaxSocketPath = 107;
+
+int64_t SteadyMs()
+{
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+void PutUInt32LE(std::string& AOut, uint32_t AValue)
+{
+    for (int i = 0; i < 4; ++i)
+        AOut.push_back(static_cast<char>((AValue >> (8 * i)) & 0xFF));
+}
+
+uint32_t GetUInt32LE(const char* AData)
+{
+    uint32_t value = 0;
+    for (int i = 3; i >= 0; --i)
+        value = (value << 8) | static_cast<unsigned char>(AData[i]);
+    return value;
+}
+
+bool PeerIsSameUser(const QLocalSocket* ASocket)
+{
+    struct ucred cred { };
+    socklen_t length = sizeof cred;
+    const int fd = static_cast<int>(ASocket->socketDescriptor());
+    return fd >= 0 && getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &cred, &length) == 0 && cred.uid == geteuid();
+}
+
+} // namespace
+
+TInstanceManager::TInstanceManager(const std::string& AProgID, QWidget* AWindow)
+    : FWindow(AWindow)
+{
+    const std::string id = FilterCharClasses(AProgID, true, true, true, true);
+    FMutexName = "VDM" + id + "M" + kNameSuffix;
+    FSharedBlockName = "VDM" + id + "F" + kNameSuffix;
+}
+
+TInstanceManager::~TInstanceManager()
+{
+    // The socket file goes before the lock, so a start that takes the lock
+    // never finds the old socket still answering.
+    if (FServer)
+        FServer->close();
+    if (FConnection)
+        FConnection->abort();
+    FLock.reset();
+}
+
+TStrArray TInstanceManager::CommandLineParams()
+{
+    std::ifstream file("/proc/self/cmdline", std::ios::binary);
+    const std::string all((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    TStrArray params;
+    ExplodeByChar(params, '\0', all);
+    if (!params.empty() && params.back().empty())
+        params.pop_back();
+    if (!params.empty())
+        params.erase(params.begin());
+    return params;
+}
+
+std::string TInstanceManager::BuildParamBlock(const TStrArray& AParams)
+{
+    std::string block;
+    for (const std::string& p : AParams) {
+        block += p;
+        block.push_back('\0');
+    }
+    block.push_back('\0');
+    return block;
+}
+
+TStrArray TInstanceManager::ParseParamBlock(const std::string& ABlock, bool& ABatch)
+{
+    TStrArray result;
+    ABatch = false;
+    size_t pos = 0;
+    while (pos < ABlock.size()) {
+        size_t end = ABlock.find('\0', pos);
+        if (end == std::string::npos)
+            end = ABlock.size();
+        if (end == pos)
+            break;
+        std::string text = ABlock.substr(pos, end - pos);
+        if (text == "-cl" || text == "-batch")
+            ABatch = true;
+        result.push_back(std::move(text));
+        pos = end + 1;
+    }
+    return result;
+}
+
+bool TInstanceManager::CheckInstance()
+{
+    const std::string folder = QStringToUtf8(QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation));
+    if (folder.empty()) {
+        // Never fall back to the current folder: start as the first, alone.
+        qWarning("Single instance: no runtime folder; starting without the instance check");
+        return false;
+    }
+    const std::string lockPath = folder + kPathDelim + FMutexName;
+    FLock = std::make_unique<QLockFile>(Utf8ToQString(lockPath));
+    // A lock is stale only when its process is gone, never by its age.
+    FLock->setStaleLockTime(0);
+    bool locked = FLock->tryLock(0);
+    qint64 pid = 0;
+    QString host, app;
+    if (!locked && FLock->error() == QLockFile::LockFailedError && !FLock->getLockInfo(&pid, &host, &app)) {
+        // A lock whose owner cannot be read was never finished by a live
+        // process: clear it and try once more.
+        qWarning("Single instance: removing the unreadable lock %s", lockPath.c_str());
+        FLock->removeStaleLockFile();
+        locked = FLock->tryLock(0);
+    }
+    if (!locked) {
+        const QLockFile::LockError error = FLock->error();
+        const bool heldByLiveProcess = error == QLockFile::LockFailedError && FLock->getLockInfo(&pid, &host, &app);
+        FLock.reset();
+        if (!heldByLiveProcess) {
+            qWarning("Single instance: cannot create the lock %s (error %d); starting as the first instance",
+                     lockPath.c_str(), static_cast<int>(error));
+            return false;
+        }
+        // Another live instance holds it.
+        FDeadline = SteadyMs() + kHandOverTimeoutMs;
+        if (EnableNewInstanceNotifyProc
+            && !(DisableNewInstanceNotifyProcForBatchVersion && (HasCmdLineParam("-cl") || HasCmdLineParam("-batch")))) {
+            uint32_t reply = 0;
+            SendFrame(kInstanceNotifyId, std::string(), reply);
+        }
+        if (SetFirstInstanceToForeground && FHandleOfFirstInstance != 0)
+            BringToForeground(nullptr);
+        if (SendParamsToFistInstanceAutomatically)
+            SendParams();
+        if (FConnection)
+            FConnection->abort();
+        return true;
+    }
+    StartServer(folder);
+    return false;
+}
+
+void TInstanceManager::StartServer(const std::string& AFolder)
+{
+    const std::string path = AFolder + kPathDelim + FSharedBlockName;
+    if (path.size() > kMaxSocketPath) {
+        qWarning("Single instance: the socket path %s is too long; later starts cannot hand over", path.c_str());
+        return;
+    }
+    // Holding the lock, any socket file left there belongs to a dead instance.
+    QLocalServer::removeServer(Utf8ToQString(path));
+    FServer = new QLocalServer(this);
+    FServer->setSocketOptions(QLocalServer::UserAccessOption);
+    connect(FServer, &QLocalServer::newConnection, this, &TInstanceManager::AcceptConnections);
+    if (!FServer->listen(Utf8ToQString(path))) {
+        qWarning("Single instance: cannot listen on %s: %s", path.c_str(),
+                 FServer->errorString().toUtf8().constData());
+        delete FServer;
+        FServer = nullptr;
+    }
+}
+
+void TInstanceManager::AcceptConnections()
+{
+    while (QLocalSocket* socket = FServer->nextPendingConnection()) {
+        connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
+        if (!PeerIsSameUser(socket)) {
+            qWarning("Single instance: refused a connection from another user");
+            socket->abort();
+            continue;
+        }
+        connect(socket, &QLocalSocket::readyRead, this, [this, socket] { ReadFrames(socket); });
+        if (socket->bytesAvailable() > 0)
+            ReadFrames(socket);
+    }
+}
+
+void TInstanceManager::ReadFrames(QLocalSocket* ASocket)
+{
+    while (ASocket->bytesAvailable() >= 8) {
+        char header[8];
+        if (ASocket->peek(header, 8) != 8)
+            return;
+        const uint32_t id = GetUInt32LE(header);
+        const uint32_t size = GetUInt32LE(header + 4);
+        if (size > kInstanceMaxFrame) {
+            qWarning("Single instance: refused a frame of %u bytes", size);
+            ASocket->abort();
+            return;
+        }
+        if (ASocket->bytesAvailable() < static_cast<qint64>(8) + size)
+            return;
+        ASocket->skip(8);
+        const QByteArray body = ASocket->read(size);
+        const uint32_t reply = HandleFrame(id, std::string(body.constData(), static_cast<size_t>(body.size())));
+        std::string answer;
+        PutUInt32LE(answer, reply);
+        ASocket->write(answer.data(), static_cast<qint64>(answer.size()));
+        ASocket->flush();
+    }
+}
+
+uint32_t TInstanceManager::HandleFrame(uint32_t AId, const std::string& ABody)
+{
+    // The program's handlers run inside a Qt slot: nothing may leave it.
+    try {
+        if (AId == kInstanceNotifyId) {
+            if (OnNewInstanceNotification)
+                OnNewInstanceNotification();
+            return 0;
+        }
+        if (AId == kInstanceParamsId && OnNewInstanceParams) {
+            bool batch = false;
+            const TStrArray params = ParseParamBlock(ABody, batch);
+            OnNewInstanceParams(params, batch);
+        }
+    } catch (const std::exception& e) {
+        qWarning("Single instance: a handler of a new start failed: %s", e.what());
+    } catch (...) {
+        qWarning("Single instance: a handler of a new start failed");
+    }
+    return AId == kInstanceNotifyId ? 0 : 1;
+}
+
+bool TInstanceManager::OpenConnection()
+{
+    if (FConnection && FConnection->state() == QLocalSocket::ConnectedState)
+        return true;
+    const std::string folder = QStringToUtf8(QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation));
+    if (folder.empty())
+        return false;
+    if (FDeadline == 0)
+        FDeadline = SteadyMs() + kHandOverTimeoutMs;
+    if (!FConnection)
+        FConnection = new QLocalSocket(this);
+    const QString path = Utf8ToQString(folder + kPathDelim + FSharedBlockName);
+    // The first instance takes its lock a moment before it listens.
+    for (;;) {
+        const int64_t left = FDeadline - SteadyMs();
+        if (left <= 0)
+            return false;
+        FConnection->connectToServer(path);
+        if (FConnection->waitForConnected(static_cast<int>(left)))
+            return true;
+        FConnection->abort();
+        QThread::msleep(static_cast<unsigned long>(std::min<int64_t>(50, std::max<int64_t>(left, 1))));
+    }
+}
+
+bool TInstanceManager::SendFrame(uint32_t AId, const std::string& ABody, uint32_t& AReply)
+{
+    if (!OpenConnection())
+        return false;
+    std::string frame;
+    PutUInt32LE(frame, AId);
+    PutUInt32LE(frame, static_cast<uint32_t>(ABody.size()));
+    frame += ABody;
+    FConnection->write(frame.data(), static_cast<qint64>(frame.size()));
+    while (FConnection->bytesToWrite() > 0) {
+        const int64_t left = FDeadline - SteadyMs();
+        if (left <= 0 || !FConnection->waitForBytesWritten(static_cast<int>(left)))
+            return false;
+    }
+    while (FConnection->bytesAvailable() < 4) {
+        const int64_t left = FDeadline - SteadyMs();
+        if (left <= 0 || !FConnection->waitForReadyRead(static_cast<int>(left)))
+            return false;
+    }
+    char answer[4];
+    if (FConnection->read(answer, 4) != 4)
+        return false;
+    AReply = GetUInt32LE(answer);
+    return true;
+}
+
+bool TInstanceManager::SendParams()
+{
+    const TStrArray params = CommandLineParams();
+    if (params.empty())
+        return true;
+    const std::string block = BuildParamBlock(params);
+    uint32_t reply = 0;
+    return SendFrame(kInstanceParamsId, block, reply) && reply == 1;
+}
+
+bool TInstanceManager::BringToForeground(QWidget* AWindow)
+{
+    if (!AWindow)
+        return false;
+    AWindow->setWindowState(AWindow->windowState() & ~(Qt::WindowMinimized | Qt::WindowMaximized));
+    AWindow->show();
+    AWindow->raise();
+    AWindow->activateWindow();
+    return AWindow->isVisible();
+}

@@ -1,0 +1,96 @@
+#pragma once
+// Lets a program run once per user session: a later start finds the first,
+// hands over its command-line parameters, can notify it, and then ends.
+//
+// - The first start holds a lock file in the runtime folder
+//   (QStandardPaths::RuntimeLocation) named by MutexName(). Only a lock held by
+//   a live process means "another instance runs"; a lock left by a process
+//   that died is taken over. When the lock cannot be made at all (no runtime
+//   folder, no rights) the start counts as the first and the reason is logged,
+//   so a broken folder never stops every start.
+// - The first also listens on a local socket in the runtime folder named by
+//   SharedBlockName() (owner-only, and every peer's user id is checked).
+// - A later start connects there and sends frames: u32 id, u32 size, then
+//   size bytes; little-endian. Id 1134 is the notification (empty body, the
+//   answer is 0); id 380329 carries the parameter block (each parameter in
+//   UTF-8 followed by one zero byte, then one more zero byte) and every id but
+//   1134 is answered with 1. The notification goes first.
+// - The second waits a few seconds at most for the first (kHandOverTimeoutMs):
+//   a hung first instance holds up no start for longer.
+// - Window handles, the instance count and raising another process's window
+//   have no counterpart on this desktop: HandleOfFirstInstance stays 0 and the
+//   first instance raises itself when notified.
+
+#include "QorTypes.h"
+
+#include <QObject>
+#include <QPointer>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+class QLocalServer;
+class QLocalSocket;
+class QLockFile;
+class QWidget;
+
+inline constexpr uint32_t kInstanceParamsId = 380329;
+inline constexpr uint32_t kInstanceNotifyId = 1134;
+// Frames larger than this are refused and end the connection.
+inline constexpr uint32_t kInstanceMaxFrame = 4u * 1024 * 1024;
+// The longest a later start waits for the first instance, in all.
+inline constexpr int kHandOverTimeoutMs = 3000;
+
+class TInstanceManager : public QObject {
+    Q_OBJECT
+public:
+    TInstanceManager(const std::string& AProgID, QWidget* AWindow);
+    ~TInstanceManager() override;
+
+    std::function<void(const TStrArray& AParams, bool ABatchProcess)> OnNewInstanceParams;
+    std::function<void()> OnNewInstanceNotification;
+
+    bool SetFirstInstanceToForeground = true;
+    bool SendParamsToFistInstanceAutomatically = true;
+    bool EnableNewInstanceNotifyProc = false;
+    bool DisableNewInstanceNotifyProcForBatchVersion = true;
+
+    uint32_t HandleOfFirstInstance() const { return FHandleOfFirstInstance; }
+    const std::string& MutexName() const { return FMutexName; }
+    const std::string& SharedBlockName() const { return FSharedBlockName; }
+
+    // True when another instance already runs; then hands over as configured.
+    bool CheckInstance();
+    // True when the parameters were handed over or there are none.
+    bool SendParams();
+    // Restores AWindow from minimized or maximized, raises and activates it.
+    static bool BringToForeground(QWidget* AWindow);
+
+    // The parameters of this start (the program path not counted), as the
+    // kernel keeps them.
+    static TStrArray CommandLineParams();
+    // The parameter block of AParams, and the list it holds again (reading
+    // stops at the first empty text or the end of the block); ABatch is set
+    // when a text is "-cl" or "-batch".
+    static std::string BuildParamBlock(const TStrArray& AParams);
+    static TStrArray ParseParamBlock(const std::string& ABlock, bool& ABatch);
+
+private:
+    bool SendFrame(uint32_t AId, const std::string& ABody, uint32_t& AReply);
+    bool OpenConnection();
+    void StartServer(const std::string& AFolder);
+    void AcceptConnections();
+    void ReadFrames(QLocalSocket* ASocket);
+    uint32_t HandleFrame(uint32_t AId, const std::string& ABody);
+
+    std::string FMutexName;
+    std::string FSharedBlockName;
+    QPointer<QWidget> FWindow;
+    uint32_t FHandleOfFirstInstance = 0;
+    std::unique_ptr<QLockFile> FLock;
+    QLocalServer* FServer = nullptr;
+    QLocalSocket* FConnection = nullptr;
+    // Steady-clock milliseconds by which a later start gives up; 0 until set.
+    int64_t FDeadline = 0;
+};

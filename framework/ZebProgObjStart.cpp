@@ -1,0 +1,309 @@
+// The program object's start and close: Init, the close query on the main
+// window, the splash, the tray icon, the automatic maximize and the handlers
+// of a later start's hand-over.
+
+#include "ZebProgObj.h"
+
+#include "LanguageStrings.h"
+#include "QorBasic.h"
+#include "QorDialogs.h"
+#include "QorSplashScreen.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QEvent>
+#include <QPixmap>
+#include <QThread>
+#include <QTimer>
+#include <QWidget>
+#include <cstdio>
+
+namespace {
+
+// Sits on the main window: the close query before the window's own
+// closeEvent, and the window-state hook of the tray.
+class TFormHook : public QObject {
+public:
+    TFormHook(TZebProgObj& AProgObj, QWidget* AForm, bool& ATrayWindowStateHook)
+        : QObject(&AProgObj), FProgObj(AProgObj), FForm(AForm), FTrayWindowStateHook(ATrayWindowStateHook)
+    {
+        AForm->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* AWatched, QEvent* AEvent) override
+    {
+        if (AWatched != FForm)
+            return false;
+        if (AEvent->type() == QEvent::Close) {
+            bool canClose = true;
+            FProgObj.FormCloseQuery(AWatched, canClose);
+            if (!canClose) {
+                AEvent->ignore();
+                return true;
+            }
+            // The window's closeEvent may still keep it open: look once it ran.
+            QPointer<QWidget> form = FForm;
+            QTimer::singleShot(0, this, [this, form] {
+                if ((!form || !form->isVisible()) && FProgObj.ApplicationQuit)
+                    FProgObj.ApplicationQuit();
+            });
+        } else if (AEvent->type() == QEvent::WindowStateChange && FTrayWindowStateHook) {
+            FProgObj.FormWindowStateChange(AWatched);
+        }
+        return false;
+    }
+
+private:
+    TZebProgObj& FProgObj;
+    QPointer<QWidget> FForm;
+    bool& FTrayWindowStateHook;
+};
+
+} // namespace
+
+bool TZebProgObj::Init()
+{
+    // Everything a handler could throw is caught where it is called; this
+    // catches what is left, so the window's constructor never sees it.
+    try {
+        if (!ApplicationQuit)
+            ApplicationQuit = [] { QCoreApplication::quit(); };
+
+        BatchMode = EnableBatchProcessor && (HasParam("-cl") || HasParam("-batch"));
+        FSettings->BatchMode = BatchMode;
+
+        QWidget* form = OwnerForm();
+        if (form && !FFormHook)
+            FFormHook = new TFormHook(*this, form, FTrayWindowStateHook);
+
+        if (!AllowMultipleInstances) {
+            if (HasParam("-wait750"))
+                QThread::msleep(750);
+            FInstanceManager = std::make_unique<TInstanceManager>(ProgID, form);
+            FInstanceManager->SendParamsToFistInstanceAutomatically = true;
+            FInstanceManager->SetFirstInstanceToForeground = false;
+            FInstanceManager->EnableNewInstanceNotifyProc = true;
+            FInstanceManager->DisableNewInstanceNotifyProcForBatchVersion = true;
+            if (FInstanceManager->CheckInstance()) {
+                InstanceWillBeClosed = true;
+                ApplicationShowMainForm = false;
+                ApplicationTerminated = true;
+                return false;
+            }
+            FInstanceManager->OnNewInstanceNotification = [this] { NewInstanceNotification(); };
+            FInstanceManager->OnNewInstanceParams = [this](const TStrArray& AParams, bool ABatchProcess) {
+                NewInstanceParams(AParams, ABatchProcess);
+            };
+        }
+
+        DetectStartLanguage();
+        SetTitle();
+
+        if (ShowWarningIfAppIsNotExtracted && IsRunFromZipFolder())
+            ShowOKDialog(LanguageStrings[3], LanguageStrings[731], "OK");
+
+        // Without a tray to come back from, "-tray" would leave the program
+        // running with no way to reach it: the window is shown then.
+        const bool trayStart = FEnableParameterTray && HasParam("-tray");
+        if (trayStart && !QSystemTrayIcon::isSystemTrayAvailable())
+            std::fprintf(stderr, "%s: no system tray; \"-tray\" shows the window\n", FProgName.c_str());
+        if ((EnableParameterHide && HasParam("-hide")) || (trayStart && QSystemTrayIcon::isSystemTrayAvailable()) ||
+            BatchMode) {
+            ApplicationShowMainForm = false;
+            SplashScreenAutoShow = false;
+        }
+        if (SplashScreenAutoShow)
+            ShowSplashScreen();
+
+        FSettings->SetLanguage(FLanguage);
+        FSettings->Languages = FLanguages;
+        FSettings->TabCodePage = FSettingsTabCodePage;
+        FSettings->TabLanguage = FSettingsTabLanguage;
+        FSettings->TabSaveSettings = FSettingsTabSaveSettings;
+        FSettings->TabAutoStart = SettingsTabAutoStart;
+        FSettings->TabContextMenu = SettingsTabContextMenu;
+        FSettings->TabFileAssociations = SettingsTabFileAssociations;
+        FSettings->TabProgramShortCut = SettingsTabProgramShortCut;
+        FSettings->ProgName = FProgName;
+        FSettings->ProgNameDE = ProgNameDE;
+        FSettings->ProgID = ProgID;
+        FSettings->ProgURLRef = BuildReferrer("e");
+        FSettings->ProgVersionAsYYMMDD = GetProgVersionAsYYMMDD();
+        FSettings->SetProgFileExtSettings(FProgFileExtSettings);
+        FSettings->ProgWebsiteDE = ProgWebsiteDE;
+        FSettings->ProgWebsiteEN = ProgWebsiteEN;
+        FSettings->ProgWebsiteES = ProgWebsiteES;
+        FSettings->ProgWebsiteFR = ProgWebsiteFR;
+        FSettings->CodePage = FCodePage;
+        FSettings->CodePageWriteBOM = FCodePageWriteBOM;
+        FSettings->EnableParameterTray = FEnableParameterTray;
+        FSettings->EnableBatchProcessor = EnableBatchProcessor;
+        FSettings->FileExtensionSettings = FFileExtensionSettings;
+        FSettings->FileExtensions = FFileExtensions;
+        FSettings->ColorLinks = ColorLinks;
+
+        const TStrArray params = CommandLineParams();
+        Guarded("loading the start settings", [&] { FSettings->LoadStartSettings(params); });
+        FSettings->InstallRegisteredNameCallbacks();
+
+        FInfoDialog->SetLanguage(FLanguage);
+        FInfoDialog->ProgCompilationYear = GetProgCompilationYear();
+        FInfoDialog->ProgYear = ProgYear;
+        FInfoDialog->ProgID = ProgID;
+        FInfoDialog->ProgURLRef = BuildReferrer("h");
+        FInfoDialog->ProgVersion = GetProgVersion();
+        FInfoDialog->ProgVersionAsYYMMDD = GetProgVersionAsYYMMDD();
+        FInfoDialog->InfoThanks = FInfoThanks;
+        FInfoDialog->ColorLinks = ColorLinks;
+
+        if (!params.empty())
+            Guarded("the command line", [&] { ProcessParameters(BatchMode, params); });
+
+        if (BatchMode) {
+            ApplicationTerminated = true;
+            return false;
+        }
+
+        BuildMenus();
+        BuildProfilesMenu();
+        if (TrayMinimizeToTrayIcon || TrayCloseToTrayIcon || FEnableParameterTray || TrayIconAlwaysVisible)
+            CreateTrayIcon();
+        if (EnableAutoMaximizeIfProgIsTooBigForScreen)
+            AutoMaximize();
+        Guarded("applying the language", [&] { SetLanguage(FLanguage); });
+        return true;
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "%s: start failed: %s\n", FProgName.c_str(), e.what());
+    } catch (...) {
+        std::fprintf(stderr, "%s: start failed\n", FProgName.c_str());
+    }
+    return !ApplicationTerminated;
+}
+
+void TZebProgObj::FormCloseQuery(QObject* ASender, bool& ACanClose)
+{
+    // Saving comes first, also when the close turns into hiding.
+    Guarded("saving on exit", [this] { FSettings->SaveOnExit(); });
+    QWidget* form = OwnerForm();
+    if (TrayCloseToTrayIcon && TrayIconCreated && form) {
+        if (CloseRequested) {
+            ACanClose = true;
+        } else {
+            ACanClose = false;
+            form->hide();
+            if (TrayIcon)
+                TrayIcon->show();
+        }
+    }
+    (void)ASender;
+}
+
+void TZebProgObj::ShowSplashScreen()
+{
+    const QImage* picture = nullptr;
+    if (FLanguage == 1 && !FImgSplashScreenDE.isNull())
+        picture = &FImgSplashScreenDE;
+    else if (!FImgSplashScreenEN.isNull())
+        picture = &FImgSplashScreenEN;
+    if (picture)
+        ShowSplashPicture(QPixmap::fromImage(*picture), SplashScreenDuration);
+}
+
+void TZebProgObj::AutoMaximize()
+{
+    QWidget* form = OwnerForm();
+    if (!form)
+        return;
+    const QSize screen = ScreenSizeSource ? ScreenSizeSource() : QSize();
+    const QRect frame = form->frameGeometry();
+    if (frame.height() + 50 < screen.height() && frame.width() + 50 < screen.width())
+        return;
+    form->setWindowState(form->windowState() | Qt::WindowMaximized);
+}
+
+void TZebProgObj::CreateTrayIcon()
+{
+    if (TrayIconCreated)
+        return;
+    if (!QSystemTrayIcon::isSystemTrayAvailable()) {
+        std::fprintf(stderr, "%s: no system tray; no tray icon\n", FProgName.c_str());
+        return;
+    }
+    TrayIcon = new QSystemTrayIcon(this);
+    TrayIcon->setIcon(QApplication::windowIcon());
+    connect(TrayIcon, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason AReason) {
+        if (AReason == QSystemTrayIcon::DoubleClick)
+            Guarded("tray", [this] { TrayRestore(); });
+    });
+    // A menu has no object owner; it goes with the icon.
+    TrayMenu = new QMenu();
+    connect(TrayIcon, &QObject::destroyed, TrayMenu, &QObject::deleteLater);
+    TrayOpenItem = TrayMenu->addAction(QString());
+    TrayMenu->addSeparator();
+    TrayExitItem = TrayMenu->addAction(QString());
+    connect(TrayOpenItem, &QAction::triggered, this, [this] { Guarded("tray", [this] { TrayRestore(); }); });
+    connect(TrayExitItem, &QAction::triggered, this, [this] { Guarded("tray", [this] { TrayExit(); }); });
+    TrayIcon->setContextMenu(TrayMenu);
+    TrayIcon->setVisible(TrayIconAlwaysVisible || (FEnableParameterTray && HasParam("-tray")));
+    if (TrayMinimizeToTrayIcon && OwnerForm())
+        FTrayWindowStateHook = true;
+    TrayIconCreated = true;
+}
+
+void TZebProgObj::FormWindowStateChange(QObject* ASender)
+{
+    auto* form = qobject_cast<QWidget*>(ASender);
+    if (!form || !form->isWindow() || !TrayIconCreated || !(form->windowState() & Qt::WindowMinimized))
+        return;
+    if (TrayIcon)
+        TrayIcon->show();
+    form->hide();
+}
+
+void TZebProgObj::TrayRestore()
+{
+    QWidget* form = OwnerForm();
+    if (!form || !TrayIconCreated)
+        return;
+    form->setWindowState(Qt::WindowNoState);
+    form->show();
+    form->activateWindow();
+    form->setFocus();
+    if (TrayIcon && !TrayIconAlwaysVisible)
+        TrayIcon->hide();
+}
+
+void TZebProgObj::TrayExit()
+{
+    QWidget* form = OwnerForm();
+    if (!form)
+        return;
+    CloseRequested = true;
+    form->close();
+}
+
+void TZebProgObj::NewInstanceParams(const TStrArray& AParams, bool ABatchProcess)
+{
+    if (OnNewInstance)
+        Guarded("a new start", [&] { OnNewInstance(AParams, ABatchProcess && EnableBatchProcessor); });
+}
+
+void TZebProgObj::NewInstanceNotification()
+{
+    QWidget* form = OwnerForm();
+    if (!form || BatchMode)
+        return;
+    if (form->isVisible()) {
+        TInstanceManager::BringToForeground(form);
+        form->setFocus();
+        return;
+    }
+    form->setWindowState(Qt::WindowNoState);
+    form->show();
+    form->activateWindow();
+    form->setFocus();
+    if (TrayIconCreated && TrayIcon && !TrayIconAlwaysVisible)
+        TrayIcon->hide();
+}

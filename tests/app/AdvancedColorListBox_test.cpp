@@ -1,0 +1,434 @@
+#include "AdvancedColorListBox.h"
+
+#include "QorRegional.h"
+#include "TestSupport.h"
+
+#include <QApplication>
+#include <QImage>
+#include <QPainter>
+#include <QTest>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+namespace {
+
+using tktest::ReadFileBytes;
+using tktest::TempDir;
+using tktest::WriteFileBytes;
+using F = TAdvancedColorListBoxColorFormat;
+
+std::vector<TColor> ColorsOf(const TAdvancedColorListBox& AList)
+{
+    std::vector<TColor> colors;
+    for (int32_t i = 0; i < AList.Count(); ++i)
+        colors.push_back(AList.GetItemColor(i));
+    return colors;
+}
+
+// --- File format ---
+
+TEST(ColorListFile, WhiteThenBlackIsEighteenBytesAndEmptyListNoBytes)
+{
+    TempDir dir;
+    TAdvancedColorListBox list;
+    EXPECT_TRUE(list.SaveToFile(dir.file("empty.txt")));
+    EXPECT_EQ(ReadFileBytes(dir.file("empty.txt")), "");
+    EXPECT_TRUE(list.LoadFromFile(dir.file("empty.txt"), false));
+    EXPECT_EQ(list.Count(), 0);
+
+    list.AddColor(0xFFFFFF);
+    list.AddColor(0);
+    // Bits above the low 24 are not written.
+    list.SetAllowDuplicates(true);
+    list.AddColor(0x12AA00FF);
+    ASSERT_TRUE(list.SaveToFile(dir.file("sub/list.txt")));
+    EXPECT_EQ(ReadFileBytes(dir.file("sub/list.txt")), "#FFFFFF\r\n#000000\r\n#FF00AA\r\n");
+
+    TAdvancedColorListBox again;
+    ASSERT_TRUE(again.LoadFromFile(dir.file("sub/list.txt"), false));
+    EXPECT_EQ(ColorsOf(again), (std::vector<TColor>{0xFFFFFF, 0, 0xAA00FF}));
+}
+
+TEST(ColorListFile, SaveIntoAFolderPathFailsAndKeepsNothingHalfWritten)
+{
+    TempDir dir;
+    std::filesystem::create_directory(dir.file("folder"));
+    TAdvancedColorListBox list;
+    list.AddColor(0x123456);
+    EXPECT_FALSE(list.SaveToFile(dir.file("folder")));
+    EXPECT_TRUE(std::filesystem::is_directory(dir.file("folder")));
+}
+
+TEST(ColorListFile, ReaderTakesOnlyLinesOfSixHexDigits)
+{
+    struct Case {
+        const char* line;
+        bool taken;
+    };
+    const Case cases[] = {
+        {"ff00aa", true},    {"#FF00AA", true},     {"##FF00AA", true}, {"FF#00#AA", true},
+        {" \t#ff00AA \t", true}, {"\x01" "FF00AA\x1f", true},
+        {"FF 00 AA", false}, {"#FF00A", false},     {"#FF00AAB", false}, {"#GG0000", false},
+        {"-12345", false},   {"$12345", false},     {"+12345", false},  {"", false},
+        {"# # #", false},    {"FF00AA // red", false}, {"\xC2\xA0" "FF00AA", false},
+    };
+    for (const Case& c : cases) {
+        std::vector<TColor> got;
+        ReadColorListText(std::string(c.line) + "\r\n", [&](TColor color) { got.push_back(color); });
+        EXPECT_EQ(got, c.taken ? std::vector<TColor>{0xAA00FF} : std::vector<TColor>{}) << c.line;
+    }
+}
+
+TEST(ColorListFile, DuplicatesRefusedOnlyWhenAsked)
+{
+    TempDir dir;
+    WriteFileBytes(dir.file("dups.txt"), "#FF0000\r\nnot a colour\r\n#00FF00\r\nff0000\r\n#000000\r\n");
+    struct Case {
+        bool allow;
+        std::vector<TColor> expected;
+    };
+    const Case cases[] = {
+        // Black is listed already; red appears twice in the file.
+        {false, {0, 0xFF, 0xFF00}},
+        {true, {0, 0xFF, 0xFF00, 0xFF, 0}},
+    };
+    for (const Case& c : cases) {
+        TAdvancedColorListBox list;
+        list.SetAllowDuplicates(c.allow);
+        list.AddColor(0);
+        EXPECT_TRUE(list.LoadFromFile(dir.file("dups.txt"), false));
+        EXPECT_EQ(ColorsOf(list), c.expected) << c.allow;
+        // The count per colour follows removals: a colour removed is accepted again.
+        list.ClearColors();
+        EXPECT_EQ(list.AddColor(0xFF), 0);
+        EXPECT_EQ(list.AddColor(0xFF), c.allow ? 1 : -1);
+    }
+}
+
+TEST(ColorListFile, LineEndsAndEncodingsMadeByIconvReadAlike)
+{
+    if (!tktest::HaveTool("iconv"))
+        GTEST_SKIP() << "iconv is not installed";
+    TempDir dir;
+    const std::string lines[] = {"#102030", "oops", "a0B0c0"};
+    struct Case {
+        const char* name;
+        const char* breakChars;
+        const char* iconvTo; // nullptr: the bytes as written
+        const char* mark;
+    };
+    const Case cases[] = {
+        {"crlf", "\r\n", nullptr, ""},
+        {"lf", "\n", nullptr, ""},
+        {"cr", "\r", nullptr, ""},
+        {"utf8bom", "\r\n", nullptr, "\xEF\xBB\xBF"},
+        {"utf16le", "\r\n", "UTF-16LE", "\xFF\xFE"},
+        {"utf16be", "\n", "UTF-16BE", "\xFE\xFF"},
+    };
+    for (const Case& c : cases) {
+        std::string text;
+        for (const std::string& l : lines)
+            text += l + c.breakChars;
+        const std::string plain = dir.file(std::string(c.name) + ".utf8");
+        const std::string file = dir.file(std::string(c.name) + ".txt");
+        WriteFileBytes(plain, text);
+        if (c.iconvTo) {
+            int exitCode = -1;
+            const std::string bytes = tktest::RunCommand("iconv -f UTF-8 -t " + std::string(c.iconvTo) + " " +
+                                                             tktest::ShellQuote(plain),
+                                                         &exitCode);
+            ASSERT_EQ(exitCode, 0);
+            WriteFileBytes(file, c.mark + bytes);
+        } else {
+            WriteFileBytes(file, c.mark + text);
+        }
+        TAdvancedColorListBox list;
+        EXPECT_TRUE(list.LoadFromFile(file, false)) << c.name;
+        EXPECT_EQ(ColorsOf(list), (std::vector<TColor>{0x302010, 0xC0B0A0})) << c.name;
+    }
+}
+
+TEST(ColorListFile, MissingFolderFifoAndLargeLoadsKeepTheList)
+{
+    TempDir dir;
+    const std::string fifo = dir.file("pipe");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    std::filesystem::create_directory(dir.file("folder"));
+    for (const std::string& name : {dir.file("missing.txt"), dir.file("folder"), fifo, std::string()}) {
+        for (bool clearFirst : {false, true}) {
+            TAdvancedColorListBox list;
+            list.AddColor(0x111111);
+            list.AddColor(0x222222);
+            EXPECT_FALSE(list.LoadFromFile(name, clearFirst)) << name;
+            EXPECT_EQ(ColorsOf(list), (std::vector<TColor>{0x111111, 0x222222})) << name;
+        }
+    }
+    // Clearing happens only once the file was read.
+    WriteFileBytes(dir.file("one.txt"), "#ABCDEF");
+    TAdvancedColorListBox list;
+    list.AddColor(0x111111);
+    EXPECT_TRUE(list.LoadFromFile(dir.file("one.txt"), true));
+    EXPECT_EQ(ColorsOf(list), std::vector<TColor>{0xEFCDAB});
+}
+
+// --- Store ---
+
+TEST(ColorListStore, MoveAndRemoveKeepCountsAndOrder)
+{
+    TColorListStore store;
+    for (TColor c : {1u, 2u, 3u, 4u})
+        store.AddColor(c);
+    store.Move(0, 3);
+    EXPECT_EQ(store.Colors(), (std::vector<TColor>{2, 3, 4, 1}));
+    store.Move(3, 1);
+    EXPECT_EQ(store.Colors(), (std::vector<TColor>{2, 1, 3, 4}));
+    store.RemoveFlagged({true, false, true, false});
+    EXPECT_EQ(store.Colors(), (std::vector<TColor>{1, 4}));
+    EXPECT_EQ(store.IndexOfColor(2), -1);
+    EXPECT_EQ(store.AddColor(2), 2);
+    store.AllowDuplicates = true;
+    store.AddColor(4);
+    EXPECT_EQ(store.IndexOfColor(4), 1);
+    store.SetColor(1, 9);
+    EXPECT_EQ(store.IndexOfColor(4), 3);
+    EXPECT_EQ(store.IndexOfColor(9), 1);
+}
+
+// --- Widget ---
+
+TEST(AdvancedColorListBox, SetColorFormatTextReadsNamesInAnyCase)
+{
+    struct Case {
+        const char* name;
+        F expected;
+    };
+    const Case cases[] = {
+        {"rgb %", F::cfRGBP}, {"RGB%", F::cfRGBP},  {" rgbp\t", F::cfRGBP}, {"TColor", F::cfTColor},
+        {"tcol", F::cfTColor}, {"xyz", F::cfXYZ},   {"Cmyk", F::cfCMYK},    {"c m y", F::cfCMY},
+        {"hsv", F::cfHSV},     {"Hex", F::cfHEX},   {"RGB", F::cfRGB},
+    };
+    for (const Case& c : cases) {
+        TAdvancedColorListBox list;
+        list.SetColorFormat(F::cfHSV == c.expected ? F::cfXYZ : F::cfHSV);
+        list.SetColorFormatText(c.name);
+        EXPECT_EQ(list.ColorFormat(), c.expected) << c.name;
+    }
+    TAdvancedColorListBox list;
+    list.SetColorFormat(F::cfCMY);
+    for (const char* name : {"Lab", "", "RGB %%", "HEXA"}) {
+        list.SetColorFormatText(name);
+        EXPECT_EQ(list.ColorFormat(), F::cfCMY) << name;
+    }
+}
+
+TEST(AdvancedColorListBox, ItemTextsFollowTheFormat)
+{
+    SetRegionalSettings({".", ","});
+    const TColor orange = 0x0080FF;
+    EXPECT_EQ(ColorListItemText(orange, F::cfHEX, 2), "#FF8000");
+    EXPECT_EQ(ColorListItemText(orange, F::cfRGB, 2), "255 128 000");
+    EXPECT_EQ(ColorListItemText(orange, F::cfRGBP, 2), "100.00%  50.20%   0.00%");
+    EXPECT_EQ(ColorListItemText(orange, F::cfTColor, 2), "33023");
+    SetRegionalSettings({",", "."});
+    EXPECT_EQ(ColorListItemText(orange, F::cfRGBP, 1), "100,0%  50,2%   0,0%");
+    ResetRegionalSettings();
+}
+
+TEST(AdvancedColorListBox, KeysCompareModifiersAsAWhole)
+{
+    struct Case {
+        int key;
+        Qt::KeyboardModifiers shift;
+        bool allowDelKey;
+        std::vector<TColor> left; // after the key, with items 1 and 3 of 1..4 selected
+        bool allSelected;
+    };
+    const Case cases[] = {
+        {Qt::Key_A, Qt::ControlModifier, true, {1, 2, 3, 4}, true},
+        {Qt::Key_A, Qt::ControlModifier | Qt::KeypadModifier, true, {1, 2, 3, 4}, true},
+        {Qt::Key_A, Qt::ControlModifier | Qt::ShiftModifier, true, {1, 2, 3, 4}, false},
+        {Qt::Key_Delete, Qt::NoModifier, true, {1, 3}, false},
+        {Qt::Key_Delete, Qt::KeypadModifier, true, {1, 3}, false},
+        {Qt::Key_Delete, Qt::ShiftModifier, true, {2, 4}, false},
+        {Qt::Key_Delete, Qt::ControlModifier, true, {}, false},
+        {Qt::Key_Delete, Qt::ControlModifier | Qt::ShiftModifier, true, {1, 3}, false},
+        {Qt::Key_Delete, Qt::AltModifier, true, {1, 3}, false},
+        {Qt::Key_Delete, Qt::NoModifier, false, {1, 2, 3, 4}, false},
+        {Qt::Key_Delete, Qt::ControlModifier, false, {1, 2, 3, 4}, false},
+    };
+    for (const Case& c : cases) {
+        TAdvancedColorListBox list;
+        list.setSelectionMode(QAbstractItemView::ExtendedSelection);
+        list.SetAllowDelKey(c.allowDelKey);
+        for (TColor color : {1u, 2u, 3u, 4u})
+            list.AddColor(color);
+        list.show();
+        list.selectionModel()->select(list.model()->index(1, 0), QItemSelectionModel::Select);
+        list.selectionModel()->setCurrentIndex(list.model()->index(3, 0), QItemSelectionModel::Select);
+        int fired = 0;
+        list.OnSelectColor = [&](QObject*, int32_t, TColor) { ++fired; };
+        QTest::keyClick(&list, static_cast<Qt::Key>(c.key), c.shift);
+        EXPECT_EQ(ColorsOf(list), c.left) << c.key << " " << c.shift;
+        int selected = 0;
+        for (int32_t i = 0; i < list.Count(); ++i)
+            selected += list.Selected(i) ? 1 : 0;
+        if (c.key == Qt::Key_A) {
+            EXPECT_EQ(selected, c.allSelected ? 4 : 2);
+        } else {
+            // Deleting is the code's change of the selection: no selection event.
+            EXPECT_EQ(fired, 0) << c.shift;
+        }
+    }
+}
+
+TEST(AdvancedColorListBox, DraggingMovesOnlyTheCurrentItem)
+{
+    struct Case {
+        int current;
+        int dropRow; // -1: below the last item
+        std::vector<TColor> expected;
+    };
+    const Case cases[] = {
+        {0, 2, {2, 3, 1, 4}},
+        {3, 0, {4, 1, 2, 3}},
+        {1, -1, {1, 3, 4, 2}},
+        {2, 2, {1, 2, 3, 4}},
+    };
+    for (const Case& c : cases) {
+        TAdvancedColorListBox list;
+        list.setSelectionMode(QAbstractItemView::ExtendedSelection);
+        list.resize(120, 200);
+        for (TColor color : {1u, 2u, 3u, 4u})
+            list.AddColor(color);
+        list.show();
+        list.selectAll();
+        list.selectionModel()->setCurrentIndex(list.model()->index(c.current, 0), QItemSelectionModel::NoUpdate);
+        const int y = c.dropRow < 0 ? 190 : list.visualRect(list.model()->index(c.dropRow, 0)).center().y();
+        EXPECT_TRUE(list.ListDragOver());
+        list.ListDragDrop(10, y);
+        EXPECT_EQ(ColorsOf(list), c.expected) << c.current << " to " << c.dropRow;
+        // The moved item stays current.
+        EXPECT_EQ(list.GetItemColor(list.ItemIndex()), static_cast<TColor>(c.current + 1));
+    }
+    TAdvancedColorListBox list;
+    for (TColor color : {1u, 2u})
+        list.AddColor(color);
+    list.show();
+    list.selectionModel()->setCurrentIndex(list.model()->index(0, 0), QItemSelectionModel::Select);
+    list.SetAllowItemRearranging(false);
+    EXPECT_FALSE(list.ListDragOver());
+    list.ListDragDrop(5, 200);
+    EXPECT_EQ(ColorsOf(list), (std::vector<TColor>{1, 2}));
+}
+
+TEST(AdvancedColorListBox, SelectedColorBeforeAndAfterShowing)
+{
+    TAdvancedColorListBox list;
+    list.setSelectionMode(QAbstractItemView::ExtendedSelection);
+    int fired = 0;
+    list.OnSelectColor = [&](QObject*, int32_t, TColor) { ++fired; };
+    for (TColor c : {0xFFFFFFu, 0x00FF00u, 0x0000FFu, 0x00FF00u}) {
+        list.SetAllowDuplicates(true);
+        list.AddColor(c);
+    }
+    list.SetSelectedColor(0x00FF00);
+    EXPECT_EQ(list.GetSelectedColor(), 0x00FF00u);
+    EXPECT_EQ(list.ItemIndex(), -1);
+    list.show();
+    EXPECT_EQ(list.ItemIndex(), 1);
+    EXPECT_TRUE(list.Selected(1));
+    // Not listed: nothing changes, the current item's colour is still read.
+    list.SetSelectedColor(0x123456);
+    EXPECT_EQ(list.ItemIndex(), 1);
+    EXPECT_EQ(list.GetSelectedColor(), 0x00FF00u);
+    list.SetSelectedColor(0x0000FF);
+    EXPECT_EQ(list.ItemIndex(), 2);
+    EXPECT_EQ(fired, 0);
+
+    // A user's click fires, with the clicked item.
+    int32_t index = -1;
+    TColor color = 0;
+    list.OnSelectColor = [&](QObject* Sender, int32_t AIndex, TColor AColor) {
+        EXPECT_EQ(Sender, &list);
+        index = AIndex;
+        color = AColor;
+    };
+    QTest::mouseClick(list.viewport(), Qt::LeftButton, Qt::NoModifier,
+                      list.visualRect(list.model()->index(0, 0)).center());
+    EXPECT_EQ(index, 0);
+    EXPECT_EQ(color, 0xFFFFFFu);
+    QTest::keyClick(&list, Qt::Key_Down);
+    EXPECT_EQ(index, 1);
+    EXPECT_EQ(color, 0x00FF00u);
+}
+
+QImage Render(TAdvancedColorListBox& AList, int AWidth, int AHeight, bool ASelected)
+{
+    QImage image(AWidth, AHeight, QImage::Format_RGB32);
+    image.fill(Qt::magenta);
+    QPainter painter(&image);
+    AList.DrawItem(painter, 0, QRect(0, 0, AWidth, AHeight), ASelected);
+    return image;
+}
+
+int FirstInkColumn(const QImage& AImage, int AFrom, int ATo, int AStep, QRgb ABackground)
+{
+    for (int x = AFrom; x != ATo; x += AStep)
+        for (int y = 0; y < AImage.height(); ++y)
+            if (AImage.pixel(x, y) != ABackground)
+                return x;
+    return -1;
+}
+
+TEST(AdvancedColorListBox, ItemsDrawSwatchThenText)
+{
+    TAdvancedColorListBox list;
+    list.AddColor(0x0080FF);
+    const int width = 200, height = 21;
+    for (bool rtl : {false, true}) {
+        list.setLayoutDirection(rtl ? Qt::RightToLeft : Qt::LeftToRight);
+        const QImage image = Render(list, width, height, false);
+        const QRgb background = list.palette().color(QPalette::Base).rgb();
+        const QRgb orange = qRgb(255, 128, 0);
+        // Swatch: columns 3..16 (mirrored: width-17 .. width-4), rows 3..17, black outline.
+        const int left = rtl ? width - 17 : 3;
+        for (int y = 3; y <= 17; ++y) {
+            EXPECT_EQ(image.pixel(left, y), qRgb(0, 0, 0)) << rtl << " " << y;
+            EXPECT_EQ(image.pixel(left + 13, y), qRgb(0, 0, 0)) << rtl << " " << y;
+        }
+        EXPECT_EQ(image.pixel(left + 1, 3), qRgb(0, 0, 0));
+        EXPECT_EQ(image.pixel(left + 6, 10), orange);
+        EXPECT_EQ(image.pixel(left - 1, 10), background);
+        EXPECT_EQ(image.pixel(left + 14, 10), background);
+        EXPECT_EQ(image.pixel(left + 6, 2), background);
+        EXPECT_EQ(image.pixel(left + 6, 18), background);
+        // Text: from column 23 on, or ending before column width - 23.
+        if (!rtl) {
+            const int first = FirstInkColumn(image, 18, width, 1, background);
+            EXPECT_GE(first, 23);
+            EXPECT_LE(first, 25);
+        } else {
+            const int last = FirstInkColumn(image, width - 18, -1, -1, background);
+            EXPECT_LE(last, width - 24);
+            EXPECT_GE(last, width - 27);
+        }
+    }
+    // A selected item takes the highlight behind it.
+    list.setLayoutDirection(Qt::LeftToRight);
+    const QImage selected = Render(list, width, height, true);
+    EXPECT_EQ(selected.pixel(width - 1, 0), list.palette().color(QPalette::Highlight).rgb());
+}
+
+TEST(AdvancedColorListBox, ItemHeightAndFormatReachTheView)
+{
+    TAdvancedColorListBox list;
+    list.AddColor(1);
+    list.AddColor(2);
+    list.SetItemHeight(30);
+    list.show();
+    EXPECT_EQ(list.visualRect(list.model()->index(1, 0)).top(), 30);
+    list.SetColorFormat(F::cfTColor);
+    EXPECT_EQ(list.model()->index(1, 0).data().toString(), QString("2"));
+}
+
+} // namespace

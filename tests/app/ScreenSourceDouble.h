@@ -1,0 +1,51 @@
+#pragma once
+// A screen source for tests: a picture stands for the desktop.
+
+#include "ScreenCapture.h"
+
+#include <QImage>
+
+namespace tktest {
+
+class PictureScreenSource : public TScreenSource {
+public:
+    PictureScreenSource(int AMonitors, QImage APicture) : Monitors(AMonitors), Picture(std::move(APicture)) {}
+
+    int MonitorCount() override { return Monitors; }
+    TColor PixelAt(QPoint AGlobal) override
+    {
+        ++PixelReads;
+        if (!Picture.rect().contains(AGlobal))
+            return 0;
+        const QRgb p = Picture.pixel(AGlobal);
+        return static_cast<TColor>(qRed(p) | (qGreen(p) << 8) | (qBlue(p) << 16));
+    }
+    QImage CaptureScreen(QPoint) override
+    {
+        ++Captures;
+        return Picture;
+    }
+
+    int Monitors;
+    QImage Picture;
+    int PixelReads = 0;
+    int Captures = 0;
+};
+
+// Installs a picture source for the life of the object.
+class ScopedScreenSource {
+public:
+    ScopedScreenSource(int AMonitors, QImage APicture = QImage())
+    {
+        auto source = std::make_unique<PictureScreenSource>(AMonitors, std::move(APicture));
+        Source = source.get();
+        SetScreenSource(std::move(source));
+    }
+    ~ScopedScreenSource() { SetScreenSource(nullptr); }
+    ScopedScreenSource(const ScopedScreenSource&) = delete;
+    ScopedScreenSource& operator=(const ScopedScreenSource&) = delete;
+
+    PictureScreenSource* Source;
+};
+
+} // namespace tktest

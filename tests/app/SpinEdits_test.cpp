@@ -1,0 +1,136 @@
+#include "SpinEdits.h"
+
+#include "QorRegional.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QLineEdit>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(SpinEdits, DecimalTextWithTheRegionalSeparator)
+{
+    struct Case {
+        const char* separator;
+        const char* text;
+        bool number;
+        long double value;
+    };
+    const Case cases[] = {
+        {".", "95.047", true, 95.047L}, {".", " -1.5 ", true, -1.5L}, {".", "+2", true, 2},
+        {".", "1e2", true, 100},        {".", "5.", true, 5},         {".", ".5", true, 0.5L},
+        {".", "1,5", false, 0},         {".", "", false, 0},          {".", "-", false, 0},
+        {".", "1.2.3", false, 0},       {".", "inf", false, 0},       {".", "nan", false, 0},
+        {".", "0x10", false, 0},        {".", "1e", false, 0},        {".", "1e999999", false, 0},
+        {",", "95,047", true, 95.047L}, {",", "95.047", false, 0},    {",", "1,5e1", true, 15},
+    };
+    for (const Case& c : cases) {
+        SetRegionalSettings({c.separator, c.separator[0] == '.' ? "," : "."});
+        long double v = -7;
+        EXPECT_EQ(TryReadDecimalText(c.text, v), c.number) << c.separator << " " << c.text;
+        if (c.number) {
+            EXPECT_EQ(v, c.value) << c.text;
+        }
+    }
+    ResetRegionalSettings();
+}
+
+TEST(SpinEdits, TypedNumbersStayAsTypedBeyondTheLimits)
+{
+    QWidget window;
+    auto* whole = new TSpinEdit(&window);
+    whole->SetLimits(0, 255);
+    auto* other = new TSpinEdit(&window);
+    window.show();
+    std::vector<std::string> seen;
+    whole->OnChange = [&](QObject* Sender) { seen.push_back(static_cast<TSpinEdit*>(Sender)->Text()); };
+    whole->setFocus();
+    whole->lineEdit()->selectAll();
+    QTest::keyClicks(whole, "300");
+    EXPECT_EQ(seen, (std::vector<std::string>{"3", "30", "300"}));
+    QTest::keyClick(whole, Qt::Key_Return);
+    other->setFocus();
+    QApplication::processEvents();
+    EXPECT_EQ(whole->Text(), "300");
+    EXPECT_EQ(whole->Value(), 255);
+    // Letters are refused; a sign alone may stand while typing.
+    whole->lineEdit()->clear();
+    QTest::keyClicks(whole->lineEdit(), "-a");
+    EXPECT_EQ(whole->Text(), "-");
+}
+
+TEST(SpinEdits, WrittenValuesShowTheLimitAndTheDecimals)
+{
+    SetRegionalSettings({",", "."});
+    TFloatSpinEdit x;
+    x.SetLimits(0, 95.047L);
+    x.SetDecimalPlaces(3);
+    x.SetValue(95.05L);
+    EXPECT_EQ(x.Text(), "95,047");
+    x.SetValue(-1);
+    EXPECT_EQ(x.Text(), "0,000");
+    x.SetValue(12.3456L);
+    x.SetDecimalPlaces(1);
+    EXPECT_EQ(x.Text(), "12,3");
+    int changes = 0;
+    x.OnChange = [&](QObject*) { ++changes; };
+    x.SetIncrement(0.25L);
+    x.stepBy(2);
+    EXPECT_EQ(x.Text(), "12,8");
+    x.stepBy(1000);
+    EXPECT_EQ(x.Text(), "95,0");
+    EXPECT_EQ(changes, 2);
+    ResetRegionalSettings();
+
+    TSpinEdit whole;
+    whole.SetLimits(0, 2147483647);
+    whole.SetValue(-5);
+    EXPECT_EQ(whole.Text(), "0");
+    whole.SetIncrement(2.5L);
+    whole.stepBy(1);
+    EXPECT_EQ(whole.Text(), "2");
+}
+
+TEST(SpinEdits, KeyDownSeesKeysFirstAndLeavesThemToTheEdit)
+{
+    TSpinEdit edit;
+    edit.SetLimits(0, 255);
+    edit.show();
+    edit.SetValue(12);
+    std::vector<std::pair<int, Qt::KeyboardModifiers>> keys;
+    edit.OnKeyDown = [&](QObject* Sender, int& AKey, Qt::KeyboardModifiers AShift) {
+        EXPECT_EQ(Sender, &edit);
+        keys.emplace_back(AKey, AShift);
+        // The edit has not handled the key yet.
+        EXPECT_EQ(edit.Text(), "12");
+    };
+    edit.setFocus();
+    edit.lineEdit()->setCursorPosition(2);
+    QTest::keyClick(&edit, Qt::Key_5);
+    ASSERT_EQ(keys.size(), 1u);
+    EXPECT_EQ(keys[0].first, 0x35);
+    EXPECT_EQ(edit.Text(), "125");
+    // Sent to the line edit itself, a key is seen once as well.
+    edit.SetValue(12);
+    edit.lineEdit()->setCursorPosition(2);
+    QTest::keyClick(edit.lineEdit(), Qt::Key_C, Qt::ControlModifier);
+    int cKeys = 0;
+    for (const auto& [key, shift] : keys) {
+        if (key == 67) {
+            ++cKeys;
+            EXPECT_EQ(shift, Qt::ControlModifier);
+        }
+    }
+    EXPECT_EQ(cKeys, 1);
+}
+
+TEST(SpinEdits, FieldsRefuseDrops)
+{
+    TFloatSpinEdit edit;
+    EXPECT_FALSE(edit.acceptDrops());
+    EXPECT_FALSE(edit.lineEdit()->acceptDrops());
+}
+
+} // namespace

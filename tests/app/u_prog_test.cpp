@@ -1,0 +1,408 @@
+#include "u_prog.h"
+
+#include "QorRegional.h"
+#include "ScreenSourceDouble.h"
+#include "TestSupport.h"
+#include "ZebProgObj.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFontMetrics>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QTest>
+#include <QUrl>
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <memory>
+#include <sys/stat.h>
+
+namespace {
+
+using tktest::TempDir;
+using tktest::WriteFileBytes;
+
+// Declarations the window's own settings code makes; here only what a test needs.
+struct TestSettings {
+    bool addClick = true;
+};
+
+// A main window with its program object kept off the real command line, the
+// splash and the quit; one monitor unless said otherwise.
+std::unique_ptr<Tprog> NewWindow(int AMonitors = 1, TestSettings ASettings = {})
+{
+    tktest::ScopedScreenSource screen(AMonitors);
+    auto prog = std::make_unique<Tprog>(nullptr, [](Tprog& AProg) {
+        TZebProgObj& sp = *AProg.SP;
+        sp.CommandLineSource = [] { return TStrArray(); };
+        sp.ShowWarningIfAppIsNotExtracted = false;
+        sp.SplashScreenAutoShow = false;
+        sp.ApplicationQuit = [] {};
+    });
+    // The window declares every setting itself; the test sets the one it varies.
+    if (TSettingsObjItem* item = prog->SP->Settings().Item(SettingIDs.add_click)) {
+        item->Value = ASettings.addClick ? 1 : 0;
+        item->Text = ASettings.addClick ? "1" : "0";
+    }
+    // As the default settings leave it: duplicates allowed.
+    prog->ColorList->SetAllowDuplicates(true);
+    return prog;
+}
+
+std::string Text(QWidget* AField)
+{
+    if (auto* spin = qobject_cast<TValueSpinEdit*>(AField))
+        return spin->Text();
+    return qobject_cast<QLineEdit*>(AField)->text().toStdString();
+}
+
+// Every field of the window, by row, as the rows show them.
+std::vector<std::string> AllTexts(Tprog& AProg)
+{
+    std::vector<std::string> texts{Text(AProg.e_hex)};
+    for (TSpinEdit* f : {AProg.e_rgb_r, AProg.e_rgb_g, AProg.e_rgb_b})
+        texts.push_back(f->Text());
+    for (TFloatSpinEdit* f : AProg.DecimalFields())
+        texts.push_back(f->Text());
+    texts.push_back(AProg.e_tcolor->Text());
+    return texts;
+}
+
+std::vector<TColor> ListColors(const Tprog& AProg)
+{
+    std::vector<TColor> colors;
+    for (int32_t i = 0; i < AProg.ColorList->Count(); ++i)
+        colors.push_back(AProg.ColorList->GetItemColor(i));
+    return colors;
+}
+
+// --- Start-up ---
+
+TEST(ProgStartUp, WhiteInEveryFieldWhiteThenBlackInTheList)
+{
+    SetRegionalSettings({".", ","});
+    auto prog = NewWindow();
+    const std::vector<std::string> white = {
+        "#FFFFFF", "255", "255", "255",
+        // RGB %, CMYK, CMY, HSV
+        "100.00", "100.00", "100.00", "0.00", "0.00", "0.00", "0.00", "0.00", "0.00", "0.00", "0.00", "0.00",
+        "100.00",
+        // XYZ: X and Z of white lie beyond the fields' limits and show them.
+        "95.05", "100.00", "108.88",
+        // xyz
+        "0.31", "0.33", "0.36",
+        // TColor
+        "16777215"};
+    EXPECT_EQ(AllTexts(*prog), white);
+    EXPECT_EQ(prog->farbfeld->BrushColor(), kColorWhite);
+    EXPECT_EQ(ListColors(*prog), (std::vector<TColor>{kColorWhite, kColorBlack}));
+    EXPECT_EQ(LastAddedColor, kColorBlack);
+    EXPECT_FALSE(Picking);
+    EXPECT_FALSE(Updating);
+    EXPECT_EQ(prog->InitialDir(), "");
+    EXPECT_EQ(prog->ColorList->ItemHeight(), QFontMetrics(QApplication::font()).height() + 6);
+    ResetRegionalSettings();
+}
+
+TEST(ProgStartUp, MonitorCountChoosesTheDefaultPickMode)
+{
+    for (auto [monitors, mode] : {std::pair{1, 1}, std::pair{2, 0}, std::pair{3, 0}}) {
+        auto prog = NewWindow(monitors);
+        EXPECT_EQ(DefaultPickMode, mode) << monitors;
+    }
+}
+
+TEST(ProgStartUp, ComponentsCarryTheirNames)
+{
+    auto prog = NewWindow();
+    for (const char* name : {"pa_top", "gb_tinkola", "farbfeld", "bt_tinkola", "ColorDialogShow", "gb_farbliste",
+                             "ColorList", "gb_systeme", "pa_xyzk", "e_xyz_zk", "copy_xyzk", "la_donate"})
+        EXPECT_NE(prog->findChild<QWidget*>(name), nullptr) << name;
+    for (const char* name : {"m_colload", "m_close", "m_onl_cl24", "m_onl8", "pm_colorlist_remove_all"})
+        EXPECT_NE(prog->findChild<QAction*>(name), nullptr) << name;
+    EXPECT_EQ(prog->findChild<QAction*>("m_close")->shortcut(), QKeySequence(Qt::Key_Escape));
+    EXPECT_FALSE(prog->e_xyz_xk->isEnabled());
+    EXPECT_EQ(prog->minimumSize(), QSize(330, 450));
+}
+
+// --- Typing in the fields ---
+
+struct FieldCase {
+    const char* field;
+    TColor start;
+    const char* typed;   // "." stands for the regional decimal separator
+    int64_t expected;    // the colour the other rows and the swatch show; -1: nothing changes
+};
+
+const FieldCase kFieldCases[] = {
+    {"e_hex", kColorWhite, "ff8000", 0x0080FF},
+    {"e_hex", kColorWhite, "#FF#80#00", 0x0080FF},
+    {"e_hex", kColorWhite, "#FF80", -1},
+    {"e_hex", kColorWhite, "#GG8000", -1},
+    {"e_hex", kColorWhite, "#FF8000AA", -1},
+    {"e_rgb_r", kColorBlack, "300", 44},
+    {"e_rgb_g", kColorBlack, "-1", 0xFF00},
+    {"e_rgb_b", kColorBlack, "", -1},
+    {"e_rgb_rp", kColorBlack, "50", 128},
+    {"e_rgb_rp", kColorBlack, "120", 50},
+    {"e_rgb_gp", kColorBlack, "1.5", 0x0400},
+    {"e_cmyk_c", kColorWhite, "100", 0xFFFF00},
+    {"e_cmyk_c", kColorWhite, "101", -1},
+    {"e_cmyk_k", kColorWhite, "50.5", 0x7E7E7E},
+    {"e_cmy_m", kColorWhite, "100", 0xFF00FF},
+    {"e_cmy_m", kColorWhite, "-0.5", -1},
+    {"e_hsv_h", 0x00FF00, "360", 0x0000FF},
+    {"e_hsv_h", 0x00FF00, "361", -1},
+    {"e_hsv_s", 0x00FF00, "50", 0x80FF80},
+    {"e_tcolor", kColorWhite, "16777216", kColorBlack},
+    {"e_tcolor", kColorWhite, "33023", 0x0080FF},
+    {"e_tcolor", kColorWhite, "1e3", -1},
+    {"e_xyz_x", kColorBlack, "95.047", -2},
+    {"e_xyz_x", kColorBlack, "95.048", -1},
+    {"e_xyz_z", kColorBlack, "108.883", -2},
+    {"e_xyz_y", kColorBlack, "abc", -1},
+};
+
+TEST(ProgFields, TypingARowUpdatesEveryOtherRowAndTheSwatch)
+{
+    auto prog = NewWindow();
+    prog->show();
+    for (const char* separator : {".", ","}) {
+        SetRegionalSettings({separator, separator[0] == '.' ? "," : "."});
+        for (const FieldCase& c : kFieldCases) {
+            std::string typed = c.typed;
+            if (std::string(c.field) != "e_hex" && std::string(c.field) != "e_tcolor")
+                for (char& ch : typed)
+                    if (ch == '.')
+                        ch = separator[0];
+            SCOPED_TRACE(std::string(c.field) + " " + typed + " " + separator);
+            prog->SetColorAll(c.start);
+            prog->farbfeld->SetBrushColor(c.start);
+            const std::vector<std::string> before = AllTexts(*prog);
+            auto* field = prog->findChild<QWidget*>(c.field);
+            ASSERT_NE(field, nullptr);
+            QLineEdit* edit = qobject_cast<QLineEdit*>(field);
+            if (!edit)
+                edit = static_cast<TValueSpinEdit*>(field)->lineEdit();
+            field->setFocus();
+            // All but the last character go in quietly, so the handler runs
+            // once, on the whole text; the last one is typed.
+            Updating = true;
+            edit->setText(QString::fromStdString(typed.empty() ? "5" : typed.substr(0, typed.size() - 1)));
+            Updating = false;
+            if (typed.empty())
+                QTest::keyClick(edit, Qt::Key_Backspace);
+            else
+                QTest::keyClicks(edit, QString::fromStdString(typed.substr(typed.size() - 1)));
+            EXPECT_EQ(Text(field), typed);
+
+            std::vector<std::string> after = AllTexts(*prog);
+            if (c.expected == -1) {
+                // Only the edited field differs.
+                for (size_t i = 0; i < after.size(); ++i) {
+                    if (after[i] != before[i]) {
+                        EXPECT_EQ(after[i], typed) << "row text " << i;
+                    }
+                }
+                EXPECT_EQ(prog->farbfeld->BrushColor(), c.start);
+                continue;
+            }
+            const TColor shown = prog->farbfeld->BrushColor();
+            if (c.expected >= 0) {
+                EXPECT_EQ(shown, static_cast<TColor>(c.expected));
+            } else {
+                EXPECT_NE(shown, c.start);
+            }
+            // Every other row shows the swatch's colour; the edited row keeps what was typed.
+            Tprog reference(nullptr, [](Tprog& AProg) {
+                AProg.SP->CommandLineSource = [] { return TStrArray(); };
+                AProg.SP->SplashScreenAutoShow = false;
+                AProg.SP->ShowWarningIfAppIsNotExtracted = false;
+            });
+            reference.SetColorAll(shown);
+            const std::vector<std::string> expected = AllTexts(reference);
+            const bool hexSource = std::string(c.field) == "e_hex";
+            if (!hexSource) {
+                EXPECT_EQ(after[0], expected[0]);
+            }
+            EXPECT_EQ(after.back(), std::string(c.field) == "e_tcolor" ? typed : expected.back());
+            // The xyz row is always written.
+            EXPECT_EQ(prog->e_xyz_xk->Text(), reference.e_xyz_xk->Text());
+        }
+    }
+    ResetRegionalSettings();
+}
+
+TEST(ProgFields, HSVAgreesWithPythonColorsys)
+{
+    if (!tktest::HaveTool("python3"))
+        GTEST_SKIP() << "python3 is not installed";
+    SetRegionalSettings({".", ","});
+    auto prog = NewWindow();
+    const TColor colours[] = {0x0080FF, 0x123456, 0xFEDCBA, 0x808080, 0x00FF7F, 0x3C14DC};
+    for (TColor c : colours) {
+        prog->SetColorAll(c);
+        const TRGBBytes rgb = ColorToRGBBytes(c);
+        const std::string script = "import colorsys;h,s,v=colorsys.rgb_to_hsv(" + std::to_string(rgb.R) + "/255," +
+                                   std::to_string(rgb.G) + "/255," + std::to_string(rgb.B) +
+                                   "/255);print('%.6f %.6f %.6f'%(h*360,s*100,v*100))";
+        const std::string out = tktest::RunCommand("python3 -c " + tktest::ShellQuote(script));
+        double h = 0, s = 0, v = 0;
+        ASSERT_EQ(std::sscanf(out.c_str(), "%lf %lf %lf", &h, &s, &v), 3) << out;
+        EXPECT_NEAR(std::stod(prog->e_hsv_h->Text()), h, 0.0051) << c;
+        EXPECT_NEAR(std::stod(prog->e_hsv_s->Text()), s, 0.0051) << c;
+        EXPECT_NEAR(std::stod(prog->e_hsv_v->Text()), v, 0.0051) << c;
+    }
+    // And back: typed HSV rows against colorsys.hsv_to_rgb, rounded half to even.
+    const char* typed[][3] = {{"45", "80", "90"}, {"200", "40", "70"}, {"359.5", "12.5", "99"}};
+    for (const auto& t : typed) {
+        Updating = true;
+        prog->e_hsv_h->SetText(t[0]);
+        prog->e_hsv_s->SetText(t[1]);
+        Updating = false;
+        prog->e_hsv_v->SetText(t[2]);
+        const std::string script = std::string("import colorsys;r,g,b=colorsys.hsv_to_rgb(") + t[0] + "/360," + t[1] +
+                                   "/100," + t[2] + "/100);print(round(r*255),round(g*255),round(b*255))";
+        int r = -1, g = -1, b = -1;
+        ASSERT_EQ(std::sscanf(tktest::RunCommand("python3 -c " + tktest::ShellQuote(script)).c_str(), "%d %d %d", &r,
+                              &g, &b),
+                  3);
+        EXPECT_EQ(prog->farbfeld->BrushColor(), static_cast<TColor>(r | (g << 8) | (b << 16))) << t[0];
+    }
+    ResetRegionalSettings();
+}
+
+TEST(ProgFields, CtrlCCopiesTheWholeFieldAndCAloneDoesNot)
+{
+    auto prog = NewWindow();
+    prog->show();
+    struct Case {
+        Qt::KeyboardModifiers shift;
+        bool copies;
+    };
+    for (const Case& c : {Case{Qt::ControlModifier, true}, Case{Qt::ControlModifier | Qt::ShiftModifier, true},
+                          Case{Qt::NoModifier, false}, Case{Qt::AltModifier, false}}) {
+        prog->SetColorAll(0x0080FF);
+        QApplication::clipboard()->setText("before");
+        prog->e_rgb_g->setFocus();
+        // A part of the text selected: the edit's own copy follows ours and
+        // puts the selection on the clipboard, as the platform's would.
+        prog->e_rgb_g->lineEdit()->deselect();
+        QTest::keyClick(prog->e_rgb_g, Qt::Key_C, c.shift);
+        EXPECT_EQ(QApplication::clipboard()->text().toStdString(), c.copies ? "128" : "before") << c.shift;
+        EXPECT_EQ(prog->e_rgb_g->Text(), "128");
+    }
+    // The HEX field is no spin field.
+    QApplication::clipboard()->setText("before");
+    int key = 67;
+    prog->CopySpinEditValueToClipboard(prog->e_hex, key, Qt::ControlModifier);
+    EXPECT_EQ(QApplication::clipboard()->text().toStdString(), "before");
+    EXPECT_EQ(key, 67);
+}
+
+TEST(ProgFields, SwatchClickAddsTheShownColourOnce)
+{
+    for (bool addClick : {true, false}) {
+        auto prog = NewWindow(1, TestSettings{addClick});
+        prog->show();
+        prog->farbfeld->SetBrushColor(0x123456);
+        QTest::mouseClick(prog->farbfeld, Qt::LeftButton);
+        QTest::mouseClick(prog->farbfeld, Qt::RightButton);
+        if (addClick) {
+            EXPECT_EQ(ListColors(*prog), (std::vector<TColor>{kColorWhite, kColorBlack, 0x123456}));
+            EXPECT_EQ(LastAddedColor, 0x123456u);
+        } else {
+            EXPECT_EQ(ListColors(*prog), (std::vector<TColor>{kColorWhite, kColorBlack}));
+        }
+        // White shown while black was added last: white joins again (duplicates allowed).
+        prog->farbfeld->SetBrushColor(kColorWhite);
+        prog->AddColorToList(kColorBlack);
+        QTest::mouseClick(prog->farbfeld, Qt::LeftButton);
+        EXPECT_EQ(ListColors(*prog).back(), addClick ? kColorWhite : kColorBlack);
+    }
+}
+
+TEST(ProgFields, RefusedColourStillBecomesTheLastAdded)
+{
+    auto prog = NewWindow();
+    prog->ColorList->SetAllowDuplicates(false);
+    prog->AddColorToList(0x222222);
+    prog->AddColorToList(kColorWhite);
+    EXPECT_EQ(ListColors(*prog), (std::vector<TColor>{kColorWhite, kColorBlack, 0x222222}));
+    EXPECT_EQ(LastAddedColor, kColorWhite);
+}
+
+TEST(ProgFields, RandomColourGoesToListFieldsAndSwatch)
+{
+    auto prog = NewWindow();
+    for (int i = 0; i < 20; ++i) {
+        prog->AddRandomColor();
+        const TColor c = prog->farbfeld->BrushColor();
+        EXPECT_LE(c, 0xFFFFFFu);
+        EXPECT_EQ(ListColors(*prog).back(), c);
+        EXPECT_EQ(LastAddedColor, c);
+        EXPECT_EQ(prog->e_hex->text().toStdString(), "#" + ColorToHex(c));
+    }
+}
+
+// --- Dropping files ---
+
+void Drop(Tprog& AProg, QWidget* ATarget, const QList<QUrl>& AURLs)
+{
+    QMimeData data;
+    data.setUrls(AURLs);
+    QWindow* window = AProg.windowHandle();
+    const QPointF at = ATarget->mapTo(&AProg, ATarget->rect().center());
+    QDragEnterEvent enter(at.toPoint(), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(window, &enter);
+    QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(window, &drop);
+}
+
+TEST(ProgDrops, FilesLoadInOrderAndOthersAreSkipped)
+{
+    TempDir dir;
+    WriteFileBytes(dir.file("a.txt"), "#111111\r\n");
+    WriteFileBytes(dir.file("b.txt"), "#222222\n#333333");
+    WriteFileBytes(dir.file("c.txt"), "#444444");
+    std::filesystem::create_directory(dir.file("folder.txt"));
+    ASSERT_EQ(mkfifo(dir.file("pipe.txt").c_str(), 0600), 0);
+    // 17 MiB, sparse: a colour at its start is never read.
+    WriteFileBytes(dir.file("huge.txt"), "#555555\r\n");
+    std::filesystem::resize_file(dir.file("huge.txt"), 17 * 1024 * 1024);
+
+    auto prog = NewWindow();
+    prog->FormDropFiles(prog.get(), {dir.file("b.txt"), dir.file("folder.txt"), dir.file("pipe.txt"),
+                                     dir.file("huge.txt"), dir.file("missing.txt"), dir.file("a.txt")});
+    EXPECT_EQ(ListColors(*prog),
+              (std::vector<TColor>{kColorWhite, kColorBlack, 0x222222, 0x333333, 0x111111}));
+}
+
+TEST(ProgDrops, DropsOnFieldsAndTheListReachTheWindow)
+{
+    TempDir dir;
+    WriteFileBytes(dir.file("a.txt"), "#111111\r\n");
+    WriteFileBytes(dir.file("b.txt"), "#222222\r\n");
+    auto prog = NewWindow();
+    prog->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(prog.get()));
+    const QList<QUrl> urls = {QUrl::fromLocalFile(QString::fromStdString(dir.file("a.txt"))),
+                              QUrl("https://www.vendaromedia.example/colors.txt"),
+                              QUrl::fromLocalFile(QString::fromStdString(dir.file("b.txt")))};
+    std::vector<TColor> expected = {kColorWhite, kColorBlack};
+    for (QWidget* target : std::initializer_list<QWidget*>{prog->e_hex, prog->e_rgb_g, prog->ColorList,
+                                                           prog->farbfeld}) {
+        const std::string hexBefore = prog->e_hex->text().toStdString();
+        Drop(*prog, target, urls);
+        expected.push_back(0x111111);
+        expected.push_back(0x222222);
+        EXPECT_EQ(ListColors(*prog), expected) << target->objectName().toStdString();
+        // No field took the drop as text.
+        EXPECT_EQ(prog->e_hex->text().toStdString(), hexBefore);
+    }
+}
+
+} // namespace

@@ -1,0 +1,332 @@
+#include "QorInstanceManager.h"
+
+#include "TestSupport.h"
+
+#include <QLocalServer>
+#include <QLocalSocket>
+#include <QLockFile>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTest>
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <gtest/gtest.h>
+#include <memory>
+#include <string>
+
+namespace {
+
+using namespace std::string_literals;
+
+std::string RuntimeFolder()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation).toStdString();
+}
+
+// One frame as it travels: id, size, body.
+std::string Frame(uint32_t AId, const std::string& ABody)
+{
+    std::string f;
+    for (uint32_t v : {AId, static_cast<uint32_t>(ABody.size())})
+        for (int i = 0; i < 4; ++i)
+            f.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
+    return f + ABody;
+}
+
+// A peer process (see InstancePeer.cpp) with the given parameters.
+struct TPeer {
+    explicit TPeer(const QStringList& AArgs, bool AStay = false,
+                   const QProcessEnvironment& AEnv = QProcessEnvironment::systemEnvironment())
+    {
+        QProcessEnvironment env = AEnv;
+        env.insert(QStringLiteral("TK_PEER_STAY"), AStay ? QStringLiteral("1") : QStringLiteral("0"));
+        process.setProcessEnvironment(env);
+        process.start(QStringLiteral(TK_INSTANCE_PEER), AArgs);
+    }
+    ~TPeer()
+    {
+        if (process.state() != QProcess::NotRunning) {
+            ::kill(static_cast<pid_t>(process.processId()), SIGCONT);
+            process.kill();
+            process.waitForFinished(5000);
+        }
+    }
+    // The next line the peer prints, pumping this process's events meanwhile.
+    std::string NextLine(int ATimeoutMs = 10000)
+    {
+        QTest::qWaitFor([&] { return process.canReadLine() || process.state() == QProcess::NotRunning; },
+                        ATimeoutMs);
+        if (!process.canReadLine())
+            process.waitForReadyRead(100);
+        return process.readLine().trimmed().toStdString();
+    }
+    bool WaitEnd(int ATimeoutMs)
+    {
+        return QTest::qWaitFor([&] { return process.state() == QProcess::NotRunning; }, ATimeoutMs);
+    }
+    QProcess process;
+};
+
+TEST(InstanceManagerNames, ProgIdKeepsOnlyLettersAndDigitsUpperCased)
+{
+    const TInstanceManager reference("XJ", nullptr);
+    const std::string suffix = reference.MutexName().substr(6);
+    EXPECT_EQ(reference.MutexName().substr(0, 6), "VDMXJM");
+    EXPECT_EQ(reference.SharedBlockName(), "VDMXJF" + suffix);
+    ASSERT_EQ(suffix.size(), 19u);
+    for (char c : suffix)
+        EXPECT_TRUE((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')) << suffix;
+    for (const char* id : {"X-J", "xj", "X J!"}) {
+        const TInstanceManager other(id, nullptr);
+        EXPECT_EQ(other.MutexName(), reference.MutexName()) << id;
+        EXPECT_EQ(other.SharedBlockName(), reference.SharedBlockName()) << id;
+    }
+}
+
+TEST(InstanceManagerBlock, BuildAndParse)
+{
+    EXPECT_EQ(TInstanceManager::BuildParamBlock({"a", "bc"}), "a\0bc\0\0"s);
+    EXPECT_EQ(TInstanceManager::BuildParamBlock({}), "\0"s);
+    EXPECT_EQ(TInstanceManager::BuildParamBlock({"\xC3\xA4"}), "\xC3\xA4\0\0"s);
+
+    struct Case {
+        std::string block;
+        TStrArray params;
+        bool batch;
+    };
+    const Case cases[] = {
+        {"a\0bc\0\0"s, {"a", "bc"}, false},
+        {"-batch\0x\0\0"s, {"-batch", "x"}, true},
+        {"x\0-cl\0\0"s, {"x", "-cl"}, true},
+        {"-BATCH\0-cl2\0\0"s, {"-BATCH", "-cl2"}, false},
+        // Reading stops at the first empty text, or at the end without one.
+        {"a\0\0b\0\0"s, {"a"}, false},
+        {"a\0b"s, {"a", "b"}, false},
+        {""s, {}, false},
+        {"\0"s, {}, false},
+    };
+    for (const Case& c : cases) {
+        bool batch = !c.batch;
+        EXPECT_EQ(TInstanceManager::ParseParamBlock(c.block, batch), c.params);
+        EXPECT_EQ(batch, c.batch);
+    }
+}
+
+// The test plays a first instance by hand: it holds the lock and listens, and
+// records exactly what a later start sends.
+class RawFirstInstance : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        const TInstanceManager names("XJ", nullptr);
+        lock = std::make_unique<QLockFile>(QString::fromStdString(RuntimeFolder() + "/" + names.MutexName()));
+        ASSERT_TRUE(lock->tryLock(0));
+        const QString path = QString::fromStdString(RuntimeFolder() + "/" + names.SharedBlockName());
+        QLocalServer::removeServer(path);
+        ASSERT_TRUE(server.listen(path));
+        QObject::connect(&server, &QLocalServer::newConnection, [this] {
+            QLocalSocket* s = server.nextPendingConnection();
+            QObject::connect(s, &QLocalSocket::readyRead, [this, s] {
+                received += s->readAll().toStdString();
+                // Answer each complete frame as the real first instance does.
+                while (received.size() - consumed >= 8) {
+                    const uint32_t id = Get32(consumed), size = Get32(consumed + 4);
+                    if (received.size() - consumed < 8 + size)
+                        break;
+                    consumed += 8 + size;
+                    const char reply[4] = {id == 1134 ? '\0' : '\1', 0, 0, 0};
+                    if (answer)
+                        s->write(reply, 4);
+                }
+            });
+        });
+    }
+    uint32_t Get32(size_t AAt) const
+    {
+        uint32_t v = 0;
+        for (int i = 3; i >= 0; --i)
+            v = (v << 8) | static_cast<unsigned char>(received[AAt + i]);
+        return v;
+    }
+    std::unique_ptr<QLockFile> lock;
+    QLocalServer server;
+    std::string received;
+    size_t consumed = 0;
+    bool answer = true;
+};
+
+TEST_F(RawFirstInstance, WireFramesOfLaterStarts)
+{
+    struct Case {
+        QStringList args;
+        std::string frames;
+    };
+    const Case cases[] = {
+        {{"a", "bc"}, Frame(1134, "") + Frame(380329, "a\0bc\0\0"s)},
+        // A batch start sends no notification; no parameters, no parameter frame.
+        {{"-batch", "x"}, Frame(380329, "-batch\0x\0\0"s)},
+        {{}, Frame(1134, "")},
+    };
+    for (const Case& c : cases) {
+        received.clear();
+        consumed = 0;
+        TPeer peer(c.args);
+        EXPECT_EQ(peer.NextLine(), "second");
+        ASSERT_TRUE(peer.WaitEnd(10000));
+        EXPECT_EQ(peer.process.exitCode(), 0);
+        QTest::qWait(20);
+        EXPECT_EQ(received, c.frames) << c.args.join(' ').toStdString();
+    }
+}
+
+TEST_F(RawFirstInstance, UnansweredFirstHoldsTheSecondOnlyBriefly)
+{
+    answer = false;
+    const auto start = std::chrono::steady_clock::now();
+    TPeer peer({"a"});
+    EXPECT_EQ(peer.NextLine(kHandOverTimeoutMs + 10000), "second");
+    ASSERT_TRUE(peer.WaitEnd(kHandOverTimeoutMs + 10000));
+    const auto waited = std::chrono::steady_clock::now() - start;
+    EXPECT_LT(waited, std::chrono::milliseconds(kHandOverTimeoutMs + 5000));
+}
+
+class InstanceManagerFirst : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        manager = std::make_unique<TInstanceManager>("XJ", nullptr);
+        manager->OnNewInstanceNotification = [this] { events.push_back("notify"); };
+        manager->OnNewInstanceParams = [this](const TStrArray& AParams, bool ABatch) {
+            std::string e = ABatch ? "batch" : "params";
+            for (const std::string& p : AParams)
+                e += " " + p;
+            events.push_back(e);
+        };
+        ASSERT_FALSE(manager->CheckInstance());
+    }
+    std::unique_ptr<TInstanceManager> manager;
+    std::vector<std::string> events;
+};
+
+TEST_F(InstanceManagerFirst, ReceivesLaterStarts)
+{
+    struct Case {
+        QStringList args;
+        std::vector<std::string> events;
+    };
+    const Case cases[] = {
+        {{"a", "bc"}, {"notify", "params a bc"}},
+        {{"-batch", "file.xjs"}, {"batch -batch file.xjs"}},
+        {{"-cl"}, {"batch -cl"}},
+        {{}, {"notify"}},
+    };
+    for (const Case& c : cases) {
+        events.clear();
+        TPeer peer(c.args);
+        EXPECT_EQ(peer.NextLine(), "second");
+        ASSERT_TRUE(peer.WaitEnd(10000));
+        EXPECT_EQ(events, c.events) << c.args.join(' ').toStdString();
+    }
+}
+
+TEST_F(InstanceManagerFirst, ThrowingHandlerStillAnswers)
+{
+    manager->OnNewInstanceParams = [](const TStrArray&, bool) { throw std::runtime_error("handler"); };
+    TPeer peer({"a"});
+    EXPECT_EQ(peer.NextLine(), "second");
+    ASSERT_TRUE(peer.WaitEnd(10000));
+    // A second hand-over after the failure still reaches the first.
+    TPeer again({"b"});
+    EXPECT_EQ(again.NextLine(), "second");
+    ASSERT_TRUE(again.WaitEnd(10000));
+    EXPECT_EQ(events, (std::vector<std::string>{"notify", "notify"}));
+}
+
+// Frames a later start would never send: other ids are answered with 1 and
+// ignored; a frame over the size limit ends the connection.
+TEST_F(InstanceManagerFirst, ForeignFrames)
+{
+    QLocalSocket socket;
+    socket.connectToServer(QString::fromStdString(RuntimeFolder() + "/" + manager->SharedBlockName()));
+    ASSERT_TRUE(socket.waitForConnected(2000));
+    const std::string other = Frame(74, "zz");
+    socket.write(other.data(), static_cast<qint64>(other.size()));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return socket.bytesAvailable() >= 4; }, 5000));
+    EXPECT_EQ(socket.read(4), QByteArray("\1\0\0\0", 4));
+    EXPECT_TRUE(events.empty());
+
+    const std::string huge = Frame(380329, "").substr(0, 4) + "\xFF\xFF\xFF\x7F";
+    socket.write(huge.data(), static_cast<qint64>(huge.size()));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return socket.state() == QLocalSocket::UnconnectedState; }, 5000));
+    EXPECT_TRUE(events.empty());
+}
+
+TEST(InstanceManagerProcesses, StoppedOrKilledFirst)
+{
+    {
+        TPeer first({}, true);
+        ASSERT_EQ(first.NextLine(), "first");
+        ::kill(static_cast<pid_t>(first.process.processId()), SIGSTOP);
+        const auto start = std::chrono::steady_clock::now();
+        TPeer second({"a", "b"});
+        ASSERT_TRUE(second.WaitEnd(kHandOverTimeoutMs + 10000));
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(kHandOverTimeoutMs + 5000));
+        EXPECT_EQ(second.NextLine(), "second");
+        ::kill(static_cast<pid_t>(first.process.processId()), SIGKILL);
+        first.process.waitForFinished(5000);
+    }
+    // The lock of the killed first is taken over.
+    TPeer next({}, false);
+    EXPECT_EQ(next.NextLine(), "first");
+}
+
+// Only a lock held by a live process stops a start.
+TEST(InstanceManagerLock, UnusableLockStartsAsFirst)
+{
+    struct Case {
+        const char* name;
+        std::function<void(const std::string&)> make;
+    };
+    const Case cases[] = {
+        {"folder in its place", [](const std::string& p) { std::filesystem::create_directory(p); }},
+        {"garbage", [](const std::string& p) { tktest::WriteFileBytes(p, "\x01\x02garbage"); }},
+        {"empty", [](const std::string& p) { tktest::WriteFileBytes(p, ""); }},
+    };
+    for (const Case& c : cases) {
+        const std::string lockPath = RuntimeFolder() + "/" + TInstanceManager("XJ", nullptr).MutexName();
+        c.make(lockPath);
+        {
+            TInstanceManager manager("XJ", nullptr);
+            EXPECT_FALSE(manager.CheckInstance()) << c.name;
+        }
+        std::error_code error;
+        std::filesystem::remove_all(lockPath, error);
+    }
+}
+
+TEST(InstanceManagerProcesses, BrokenRuntimeFolderStartsAsFirst)
+{
+    tktest::TempDir dir;
+    tktest::WriteFileBytes(dir.file("plain"), "x");
+    struct Case {
+        const char* name;
+        std::string runtime;
+    };
+    const Case cases[] = {
+        {"folder under a regular file", dir.file("plain") + "/run"},
+        {"regular file", dir.file("plain")},
+    };
+    for (const Case& c : cases) {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), QString::fromStdString(c.runtime));
+        TPeer peer({"a"}, false, env);
+        EXPECT_EQ(peer.NextLine(), "first") << c.name;
+        ASSERT_TRUE(peer.WaitEnd(10000));
+        EXPECT_EQ(peer.process.exitCode(), 0) << c.name;
+    }
+}
+
+} // namespace

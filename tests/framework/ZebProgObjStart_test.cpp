@@ -1,0 +1,243 @@
+#include "ZebProgObj.h"
+
+#include "QorSplashScreen.h"
+#include "TestSupport.h"
+
+#include <QCloseEvent>
+#include <QSystemTrayIcon>
+#include <QTest>
+#include <QWidget>
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <memory>
+#include <stdexcept>
+
+namespace {
+
+// A main window whose closeEvent records what the close query left on disk,
+// and can refuse to close.
+class TMainForm : public QWidget {
+public:
+    std::function<void()> OnCloseEvent;
+    bool Veto = false;
+
+protected:
+    void closeEvent(QCloseEvent* AEvent) override
+    {
+        if (OnCloseEvent)
+            OnCloseEvent();
+        if (Veto)
+            AEvent->ignore();
+        else
+            AEvent->accept();
+    }
+};
+
+class ProgObjStart : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        form = std::make_unique<TMainForm>();
+        form->resize(400, 300);
+        prog = new TZebProgObj(form.get());
+        prog->ProgID = "XJ";
+        prog->SetProgName("Tinkola");
+        prog->SetProgFileExtSettings("xjs");
+        prog->EnableBatchProcessor = true;
+        prog->ShowWarningIfAppIsNotExtracted = false;
+        prog->ScreenSizeSource = [] { return QSize(1280, 1024); };
+        prog->ApplicationQuit = [this] { ++quits; };
+        prog->SetImgSplashScreenEN(QImage(60, 40, QImage::Format_RGB32));
+        prog->OnSettingsLoad = [this](TConfigSaver&) { events.push_back("load"); };
+        prog->OnSettingsSave = [this](TConfigSaver&) { events.push_back("save"); };
+        prog->OnBatchProcess = [this](const TStrArray&, const TStrArray&, const TStrArray& AParams,
+                                      TKeyValueArrayObj&) {
+            std::string e = "batch";
+            for (const std::string& p : AParams)
+                e += " " + p;
+            events.push_back(e);
+        };
+    }
+    void TearDown() override
+    {
+        if (!form)
+            return;
+        if (TSplashScreen* splash = CurrentSplash())
+            splash->close();
+        QTest::qWaitFor([] { return CurrentSplash() == nullptr; }, 2000);
+        std::error_code error;
+        std::filesystem::remove(prog->GetSettingsFilePath("start.xjs"), error);
+        form.reset();
+    }
+    void Params(const TStrArray& AParams)
+    {
+        prog->CommandLineSource = [AParams] { return AParams; };
+    }
+    std::string StartFile() const { return prog->GetSettingsFilePath("start.xjs"); }
+
+    std::unique_ptr<TMainForm> form;
+    TZebProgObj* prog = nullptr; // owned by the form
+    std::vector<std::string> events;
+    int quits = 0;
+};
+
+TEST_F(ProgObjStart, KindsOfStart)
+{
+    tktest::TempDir dir;
+    const std::string settings = dir.file("extra.xjs");
+    tktest::WriteFileBytes(settings, "[main]\n");
+    struct Case {
+        const char* name;
+        TStrArray params;
+        bool enableBatch, enableHide;
+        bool result, shown, splash, menus;
+        std::vector<std::string> events;
+    };
+    const Case cases[] = {
+        {"normal", {}, true, false, true, true, true, true, {}},
+        // A settings file on the command line is read by the start step and
+        // again by the command-line step.
+        {"batch", {"-batch", settings, "word"}, true, false, false, false, false, false,
+         {"load", "load", "batch word"}},
+        // The batch keys always hold pairs, so a batch run always reaches the program.
+        {"batch -cl", {"-cl"}, true, false, false, false, false, false, {"batch"}},
+        {"batch switch off", {"-batch"}, false, false, true, true, true, true, {}},
+        {"hide", {"-hide"}, true, true, true, false, false, true, {}},
+        {"hide switch off", {"-hide"}, true, false, true, true, true, true, {}},
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        Params(c.params);
+        prog->EnableBatchProcessor = c.enableBatch;
+        prog->EnableParameterHide = c.enableHide;
+        EXPECT_EQ(prog->Init(), c.result) << c.name;
+        EXPECT_EQ(prog->ApplicationTerminated, !c.result) << c.name;
+        EXPECT_EQ(prog->ApplicationShowMainForm, c.shown) << c.name;
+        EXPECT_EQ(prog->BatchMode, !c.result) << c.name;
+        EXPECT_EQ(prog->Settings().BatchMode, !c.result) << c.name;
+        EXPECT_EQ(CurrentSplash() != nullptr, c.splash) << c.name;
+        EXPECT_EQ(prog->MainMenu() != nullptr, c.menus) << c.name;
+        EXPECT_EQ(events, c.events) << c.name;
+        EXPECT_EQ(form->windowTitle().toStdString(), "Tinkola") << c.name;
+        TearDown();
+        events.clear();
+    }
+}
+
+TEST_F(ProgObjStart, ThrowingProgramEventsEndNoStart)
+{
+    tktest::TempDir dir;
+    const std::string settings = dir.file("extra.xjs");
+    tktest::WriteFileBytes(settings, "[main]\n");
+    prog->OnSettingsLoad = [](TConfigSaver&) { throw std::runtime_error("load"); };
+    prog->OnOpenFiles = [](const TStrArray&, const TStrArray&) { throw std::runtime_error("open"); };
+    Params({settings, dir.file("extra.xjs")});
+    EXPECT_TRUE(prog->Init());
+    EXPECT_NE(prog->MainMenu(), nullptr);
+}
+
+TEST_F(ProgObjStart, SaveOnCloseComesBeforeTheWindowsCloseEvent)
+{
+    struct Case {
+        const char* name;
+        TStrArray params;
+        bool veto;
+        bool saved, closed;
+    };
+    const Case cases[] = {
+        {"close", {}, false, true, true},
+        {"window vetoes", {}, true, true, false},
+        {"batch saves nothing", {"-batch"}, false, false, true},
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        Params(c.params);
+        prog->SplashScreenAutoShow = false;
+        prog->SetSettingsAutoSaveOnExit(true);
+        prog->Init();
+        form->show();
+        bool existedAtCloseEvent = false;
+        form->OnCloseEvent = [&] { existedAtCloseEvent = std::filesystem::exists(StartFile()); };
+        form->Veto = c.veto;
+        form->close();
+        EXPECT_EQ(existedAtCloseEvent, c.saved) << c.name;
+        EXPECT_EQ(std::filesystem::exists(StartFile()), c.saved) << c.name;
+        EXPECT_EQ(form->isVisible(), !c.closed) << c.name;
+        // Closing the main window ends the program, whatever else is open.
+        QTest::qWait(10);
+        EXPECT_EQ(quits, c.closed ? 1 : 0) << c.name;
+        TearDown();
+        quits = 0;
+        events.clear();
+    }
+}
+
+TEST_F(ProgObjStart, CloseToTray)
+{
+    Params({});
+    prog->SplashScreenAutoShow = false;
+    prog->SetSettingsAutoSaveOnExit(true);
+    prog->TrayCloseToTrayIcon = true;
+    ASSERT_TRUE(prog->Init());
+    // The offscreen platform has no tray: one made by hand stands in.
+    prog->TrayIcon = new QSystemTrayIcon(prog);
+    prog->TrayIconCreated = true;
+    form->show();
+    form->close();
+    EXPECT_FALSE(form->isVisible());
+    EXPECT_TRUE(std::filesystem::exists(StartFile()));
+    EXPECT_EQ(events, (std::vector<std::string>{"save"}));
+    QTest::qWait(10);
+    EXPECT_EQ(quits, 0);
+
+    // A later start brings the hidden window back.
+    prog->NewInstanceNotification();
+    EXPECT_TRUE(form->isVisible());
+
+    prog->TrayExit();
+    EXPECT_FALSE(form->isVisible());
+    EXPECT_TRUE(prog->CloseRequested);
+    QTest::qWait(10);
+    EXPECT_EQ(quits, 1);
+}
+
+TEST_F(ProgObjStart, AutoMaximizeWhenTheWindowDoesNotFit)
+{
+    struct Case {
+        QSize size;
+        bool maximized;
+    };
+    const Case cases[] = {
+        {QSize(800, 1000), true},  // 1050 is not less than 1024
+        {QSize(800, 974), true},
+        {QSize(800, 973), false},
+        {QSize(1230, 600), true},
+        {QSize(1229, 600), false},
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        Params({});
+        prog->SplashScreenAutoShow = false;
+        form->resize(c.size);
+        ASSERT_TRUE(prog->Init());
+        EXPECT_EQ(bool(form->windowState() & Qt::WindowMaximized), c.maximized) << c.size.width() << "x"
+                                                                              << c.size.height();
+        TearDown();
+    }
+}
+
+TEST_F(ProgObjStart, NewInstanceParamsReachTheProgram)
+{
+    std::vector<std::pair<TStrArray, bool>> calls;
+    prog->OnNewInstance = [&](const TStrArray& AParams, bool ABatch) { calls.emplace_back(AParams, ABatch); };
+    prog->NewInstanceParams({"-batch", "a"}, true);
+    prog->EnableBatchProcessor = false;
+    prog->NewInstanceParams({"-batch"}, true);
+    prog->OnNewInstance = [](const TStrArray&, bool) { throw std::runtime_error("handler"); };
+    prog->NewInstanceParams({"x"}, false);
+    ASSERT_EQ(calls.size(), 2u);
+    EXPECT_EQ(calls[0], (std::pair<TStrArray, bool>{{"-batch", "a"}, true}));
+    EXPECT_EQ(calls[1], (std::pair<TStrArray, bool>{{"-batch"}, false}));
+}
+
+} // namespace
