@@ -426,6 +426,26 @@ void Guarded(const char* AWhere, F&& AAction)
     }
 }
 
+// Calls AAction whenever the watched widget changes its size.
+class TResizeWatcher : public QObject {
+public:
+    TResizeWatcher(QWidget* AWatched, std::function<void()> AAction) : QObject(AWatched), FAction(std::move(AAction))
+    {
+        AWatched->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* AWatched, QEvent* AEvent) override
+    {
+        if (AWatched == parent() && AEvent->type() == QEvent::Resize)
+            FAction();
+        return false;
+    }
+
+private:
+    std::function<void()> FAction;
+};
+
 } // namespace
 
 void Tprog::WireCommands()
@@ -471,6 +491,9 @@ void Tprog::WireCommands()
     onClick(copy_tcol, &Tprog::copy_tcolClick);
     onClick(copy_xyz, &Tprog::copy_xyzClick);
     onClick(copy_xyzk, &Tprog::copy_xyzkClick);
+    // The window's resize comes before its layout has placed e_hex; the edits
+    // follow e_hex's own resize as well.
+    new TResizeWatcher(e_hex, [this] { Guarded("resize", [&] { FormResize(); }); });
     ColorList->OnSelectColor = [this](QObject* Sender, int32_t AIndex, TColor AColor) {
         Guarded("colour list", [&] { ColorListSelectColor(Sender, AIndex, AColor); });
     };
