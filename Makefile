@@ -6,7 +6,7 @@ GENERATOR = -G Ninja
 # Configure quietly, but show cmake's warnings and errors.
 CONFIGURE_QUIET = --log-level=WARNING
 
-.PHONY: all deps configure build test bench sanitize fuzz clean
+.PHONY: all deps configure build test run bench sanitize fuzz clean
 
 all: build
 
@@ -21,6 +21,10 @@ build: configure
 
 test: build
 	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS) --timeout 900
+
+# Starts the picker on the X11 display in DISPLAY (no Wayland).
+run: build
+	@$(BUILD)/app/tinkola
 
 bench: deps
 	@cmake -S . -B build-bench $(GENERATOR) -DCMAKE_BUILD_TYPE=Release $(CONFIGURE_QUIET)
