@@ -1,11 +1,25 @@
 // Captions of the picker's main window that follow the language: the colour
-// lexicon's sorted items, the address items, hints and the list-file filter.
+// lexicon's sorted items, the address items, hints, the list-file filter and
+// the layout direction; then SetLanguage, which applies them to the window.
 
 #include "u_progParts.h"
 
 #include "LanguageStrings.h"
+#include "PickerControls.h"
 #include "QorBasic.h"
+#include "QorFileExtensions.h"
+#include "QtBridge.h"
+#include "RawPanel.h"
+#include "SprConsts.h"
 #include "ZebProgObj.h"
+#include "u_prog.h"
+
+#include <QAction>
+#include <QColorDialog>
+#include <QFileDialog>
+#include <QGroupBox>
+#include <QMenu>
+#include <QWidget>
 
 namespace {
 
@@ -121,8 +135,6 @@ std::string AddressItemCaption(TAddressItem AItem, int32_t ALanguage, const TPic
 // Direction
 // ---------------------------------------------------------------------------
 
-#include <QWidget>
-
 void SetMirrored(const std::vector<QWidget*>& AContainers, bool ARightToLeft)
 {
     // Set on each container, not inherited: the application's direction may
@@ -138,19 +150,6 @@ void SetMirrored(const std::vector<QWidget*>& AContainers, bool ARightToLeft)
 // ---------------------------------------------------------------------------
 // The main window's captions
 // ---------------------------------------------------------------------------
-
-#include "PickerControls.h"
-#include "QorFileExtensions.h"
-#include "RawPanel.h"
-#include "QtBridge.h"
-#include "SprConsts.h"
-#include "u_prog.h"
-
-#include <QAction>
-#include <QColorDialog>
-#include <QFileDialog>
-#include <QGroupBox>
-#include <QMenu>
 
 namespace {
 

@@ -1,13 +1,33 @@
-// The main window's commands that need no window: the copy buttons' texts,
-// the resize arithmetic and the pages of the Online menu's lists.
+// The main window's commands: the copy buttons and their texts, resizing, the
+// colour, open and save dialogs, the colour-list commands and the pages of the
+// Online menu. The window-free parts come first.
 
 #include "u_progParts.h"
 
+#include "AdvancedColorListBox.h"
+#include "DialogRunner.h"
 #include "LanguageStrings.h"
+#include "PickerControls.h"
+#include "QorDialogs.h"
 #include "QorRegional.h"
+#include "QtBridge.h"
+#include "ZebProgObj.h"
+#include "u_prog.h"
 
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QColorDialog>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QMenu>
+#include <QResizeEvent>
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <exception>
 
 namespace {
 
@@ -327,14 +347,6 @@ std::string BrowseToColorsAddress(const std::string& AItemName, const std::strin
 // Dialogs
 // ---------------------------------------------------------------------------
 
-#include "DialogRunner.h"
-#include "QorDialogs.h"
-#include "QtBridge.h"
-
-#include <QColorDialog>
-#include <QFileDialog>
-#include <QFileInfo>
-
 namespace {
 
 QColor ToQColor(TColor AColor)
@@ -395,21 +407,6 @@ std::optional<std::string> RunSaveDialog(QFileDialog& ADialog, const std::string
 // ---------------------------------------------------------------------------
 // The main window's commands
 // ---------------------------------------------------------------------------
-
-#include "AdvancedColorListBox.h"
-#include "PickerControls.h"
-#include "ZebProgObj.h"
-#include "u_prog.h"
-
-#include <QAction>
-#include <QApplication>
-#include <QClipboard>
-#include <QGroupBox>
-#include <QLineEdit>
-#include <QMenu>
-#include <QResizeEvent>
-#include <cstdio>
-#include <exception>
 
 namespace {
 

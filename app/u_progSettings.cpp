@@ -1,13 +1,20 @@
-// The picker's settings: what it declares on the program object, and the
-// small rules by which the main window reads them.
+// The picker's settings: what it declares on the program object, the small
+// rules by which the main window reads them, and how the window applies them,
+// follows a change in the settings window and keeps its save folder and colour
+// list with the settings.
 
 #include "u_progParts.h"
 
+#include "AdvancedColorListBox.h"
 #include "QorBasic.h"
+#include "QorConfig.h"
 #include "ZebProgObj.h"
+#include "u_prog.h"
 
+#include <QWidget>
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 
 namespace {
 
@@ -300,13 +307,6 @@ int32_t ClampDecimalPlaces(int32_t ACount) { return std::clamp(ACount, 0, 18); }
 // ---------------------------------------------------------------------------
 // Window style
 // ---------------------------------------------------------------------------
-
-#include "AdvancedColorListBox.h"
-#include "QorConfig.h"
-#include "u_prog.h"
-
-#include <QWidget>
-#include <filesystem>
 
 void SetStayOnTop(QWidget& AWindow, bool AOn)
 {
