@@ -61,12 +61,12 @@ std::string ColorModelText(const std::string& AModel) { return ReplaceFirst(Prog
 
 TStrArray LexiconCaptions()
 {
-    TStrArray list = {ProgText(38),          ProgText(39),           ProgText(40),          ProgText(41),
-                      ColorModelText("CMY"), ColorModelText("CMYK"), LanguageStrings[524], LanguageStrings[557],
-                      ProgText(44),          ProgText(45),           ProgText(48),          ProgText(49),
-                      ColorModelText("HSV"), ProgText(50),           ProgText(51),          ProgText(54),
-                      ColorModelText("RGB"), ProgText(52),           ProgText(55),          ProgText(56),
-                      ProgText(57),          ProgText(37)};
+    TStrArray list = {
+        ProgText(38),           ProgText(39),          ProgText(40),          ProgText(41), ColorModelText("CMY"),
+        ColorModelText("CMYK"), LanguageStrings[524],  LanguageStrings[557],  ProgText(44), ProgText(45),
+        ProgText(48),           ProgText(49),          ColorModelText("HSV"), ProgText(50), ProgText(51),
+        ProgText(54),           ColorModelText("RGB"), ProgText(52),          ProgText(55), ProgText(56),
+        ProgText(57),           ProgText(37)};
     SortStrArray(list);
     return list;
 }
@@ -142,8 +142,8 @@ void SetMirrored(const std::vector<QWidget*>& AContainers, bool ARightToLeft)
     // language alone.
     const Qt::LayoutDirection direction = ARightToLeft ? Qt::RightToLeft : Qt::LeftToRight;
     for (QWidget* container : AContainers)
-        if (container && (!container->testAttribute(Qt::WA_SetLayoutDirection) ||
-                          container->layoutDirection() != direction))
+        if (container &&
+            (!container->testAttribute(Qt::WA_SetLayoutDirection) || container->layoutDirection() != direction))
             container->setLayoutDirection(direction);
 }
 
@@ -234,9 +234,9 @@ void Tprog::SetLanguage(int32_t ALanguage)
 
     ColorDialogShow->setToolTip(Utf8ToQString(ProgText(61)));
     const std::pair<TSpeedButton*, TValueRow> copyButtons[] = {
-        {copy_hex, TValueRow::Hex},   {copy_rgb, TValueRow::RGB},       {copy_rgbp, TValueRow::RGBPercent},
-        {copy_cmyk, TValueRow::CMYK}, {copy_cmy, TValueRow::CMY},       {copy_hsv, TValueRow::HSV},
-        {copy_tcol, TValueRow::TColor}, {copy_xyz, TValueRow::XYZ},     {copy_xyzk, TValueRow::Xyz},
+        {copy_hex, TValueRow::Hex},     {copy_rgb, TValueRow::RGB}, {copy_rgbp, TValueRow::RGBPercent},
+        {copy_cmyk, TValueRow::CMYK},   {copy_cmy, TValueRow::CMY}, {copy_hsv, TValueRow::HSV},
+        {copy_tcol, TValueRow::TColor}, {copy_xyz, TValueRow::XYZ}, {copy_xyzk, TValueRow::Xyz},
     };
     for (const auto& [button, row] : copyButtons)
         button->setToolTip(Utf8ToQString(CopyButtonHint(row)));

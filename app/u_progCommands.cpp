@@ -55,8 +55,7 @@ constexpr TItemPages kModelChartPages[] = {
     {"m_onl_cm6", {"colormodel-xyz", "farbmodelle-xyz", "modelo-de-color-xyz", "modele-de-couleur-xyz"}},
     {"m_onl_cc2", {"colorchart", "farbtabelle", "tablas-de-colores", "tables-de-couleurs"}},
     {"m_onl_cc3",
-     {"colorchart-lightness", "farbtabelle-hellwert", "carta-de-colores-luminosidad",
-      "charte-de-couleurs-luminosite"}},
+     {"colorchart-lightness", "farbtabelle-hellwert", "carta-de-colores-luminosidad", "charte-de-couleurs-luminosite"}},
     {"m_onl_cc4",
      {"colorchart-saturation", "farbtabelle-saettigung", "carta-de-colores-saturacion",
       "charte-de-couleurs-saturation"}},
@@ -76,71 +75,139 @@ struct TLexiconEntry {
 };
 
 constexpr TLexiconEntry kLexicon[] = {
-    {38, -1, nullptr, nullptr,
+    {38,
+     -1,
+     nullptr,
+     nullptr,
      {"colorlexicon1#Additive_Mixture_of_Color", "farblexikon1#additive_farbmischung",
       "glosario-de-colores3#mezcla-aditiva-de-color", "glossaire-des-couleurs3#melange-additif-de-coleur"}},
-    {39, -1, nullptr, nullptr,
+    {39,
+     -1,
+     nullptr,
+     nullptr,
      {"colorlexicon1#Autotypical_Mixture_of_Color", "farblexikon1#autotypische_farbmischung",
       "glosario-de-colores3#mezcla-autotipica-de-color", "glossaire-des-couleurs3#melange-autotypique-de-coleur"}},
-    {40, -1, nullptr, nullptr,
+    {40,
+     -1,
+     nullptr,
+     nullptr,
      {"colorlexicon1#Blackness_Value", "farblexikon1#dunkelstufe", "glosario-de-colores4#valor-de-negrura",
       "glossaire-des-couleurs4#valeur-de-noirceur"}},
-    {41, -1, nullptr, nullptr,
+    {41,
+     -1,
+     nullptr,
+     nullptr,
      {"colorlexicon1#CIE_Norm_Valent_System", "farblexikon1#cie-normvalenzsystem",
       "glosario-de-colores1#espacio-de-color-cie", "glossaire-des-couleurs4#systeme-cie-norm-valent"}},
-    {-1, -1, "CMY", nullptr,
+    {-1,
+     -1,
+     "CMY",
+     nullptr,
      {"colorlexicon1#CMY_Farbmodell", "farblexikon1#cmy-farbmodell", "glosario-de-colores1#modelo-de-color-cmy",
       "glossaire-des-couleurs1#modele-de-coleur-cmy"}},
-    {-1, -1, "CMYK", nullptr,
+    {-1,
+     -1,
+     "CMYK",
+     nullptr,
      {"colorlexicon1#CMYK_Farbmodell", "farblexikon1#cmyk-farbmodell", "glosario-de-colores1#modelo-de-color-cmyk",
       "glossaire-des-couleurs1#modele-de-coleur-cmyk"}},
-    {-1, 524, nullptr, nullptr,
+    {-1,
+     524,
+     nullptr,
+     nullptr,
      {"colorlexicon2#Colors", "farblexikon2#farben", "glosario-de-colores1#colores",
       "glossaire-des-couleurs1#couleurs"}},
-    {-1, 557, nullptr, nullptr,
+    {-1,
+     557,
+     nullptr,
+     nullptr,
      {"colorlexicon2#Color_Depth", "farblexikon2#farbtiefe", "glosario-de-colores4#profundidad-de-color",
       "glossaire-des-couleurs3#profondeur-de-couleur"}},
-    {44, -1, nullptr, nullptr,
+    {44,
+     -1,
+     nullptr,
+     nullptr,
      {"colorlexicon2#Color_Mixture", "farblexikon2#farbmischung", "glosario-de-colores3#mezcla-de-colores",
       "glossaire-des-couleurs3#melange-de-couleur"}},
-    {45, -1, nullptr, nullptr,
+    {45,
+     -1,
+     nullptr,
+     nullptr,
      {"colorlexicon2#Color_Model", "farblexikon2#farbmodell", "glosario-de-colores3#modelo-de-color",
       "glossaire-des-couleurs3#modele-de-coleur"}},
-    {48, -1, nullptr, nullptr,
+    {48,
+     -1,
+     nullptr,
+     nullptr,
      {"colorlexicon2#Color_Space", "farblexikon2#farbraum", "glosario-de-colores1#espacio-de-color",
       "glossaire-des-couleurs2#espace-de-coleur"}},
-    {49, -1, nullptr, nullptr,
+    {49,
+     -1,
+     nullptr,
+     nullptr,
      {"colorlexicon3#Hue", "farblexikon2#farbton", "glosario-de-colores3#tono", "glossaire-des-couleurs4#teinte"}},
-    {-1, -1, "HSV", nullptr,
+    {-1,
+     -1,
+     "HSV",
+     nullptr,
      {"colorlexicon3#HSV_Color_Model", "farblexikon3#hsv-farbmodell", "glosario-de-colores2#modelo-de-color-hsv",
       "glossaire-des-couleurs2#modele-de-coleur-hsv"}},
-    {50, -1, nullptr, nullptr,
+    {50,
+     -1,
+     nullptr,
+     nullptr,
      {"colorlexicon3#Light", "farblexikon3#licht", "glosario-de-colores2#Luz", "glossaire-des-couleurs2#lumiere"}},
-    {51, -1, nullptr, nullptr,
+    {51,
+     -1,
+     nullptr,
+     nullptr,
      {"colorlexicon3#Lightness", "farblexikon3#hellwert", "glosario-de-colores2#luminosidad",
       "glossaire-des-couleurs2#luminosite"}},
-    {54, -1, nullptr, nullptr,
+    {54,
+     -1,
+     nullptr,
+     nullptr,
      {"colorlexicon3#Process-Color_Printing", "farblexikon4#vierfarbdruck",
       "glosario-de-colores2#impresion-en-cuatricromia", "glossaire-des-couleurs2#impression-couleur-process"}},
-    {-1, -1, "RGB", nullptr,
+    {-1,
+     -1,
+     "RGB",
+     nullptr,
      {"colorlexicon3#RGB_Color_Model", "farblexikon3#rgb-farbmodell", "glosario-de-colores4#modelo-de-color-rgb",
       "glossaire-des-couleurs4#modele-de-coleur-rgb"}},
-    {52, -1, nullptr, nullptr,
+    {52,
+     -1,
+     nullptr,
+     nullptr,
      {"colorlexicon4#Saturation", "farblexikon4#saettigung", "glosario-de-colores4#saturation",
       "glossaire-des-couleurs4#Saturation"}},
-    {55, -1, nullptr, nullptr,
+    {55,
+     -1,
+     nullptr,
+     nullptr,
      {"colorlexicon4#Spectral_Composition", "farblexikon4#spektrale_zusammensetzung",
       "glosario-de-colores1#composicion-espectral", "glossaire-des-couleurs1#composition-spectrale"}},
-    {56, -1, nullptr, nullptr,
+    {56,
+     -1,
+     nullptr,
+     nullptr,
      {"colorlexicon4#Subtractive_Mixture_of_Color", "farblexikon4#subtraktive_farbmischung",
       "glosario-de-colores3#mezcla-sustractiva-de-color", "glossaire-des-couleurs3#melange-soustractif-de-coleur"}},
-    {-1, -1, nullptr, "TColor",
-     {"colorlexicon4#TColor", "farblexikon4#tcolor", "glosario-de-colores4#tcolor",
-      "glossaire-des-couleurs4#tcolor"}},
-    {57, -1, nullptr, nullptr,
+    {-1,
+     -1,
+     nullptr,
+     "TColor",
+     {"colorlexicon4#TColor", "farblexikon4#tcolor", "glosario-de-colores4#tcolor", "glossaire-des-couleurs4#tcolor"}},
+    {57,
+     -1,
+     nullptr,
+     nullptr,
      {"colorlexicon4#Web_Colors", "farblexikon4#websichere_farben", "glosario-de-colores1#colores-web",
       "glossaire-des-couleurs1#couleurs-du-web"}},
-    {37, -1, nullptr, nullptr,
+    {37,
+     -1,
+     nullptr,
+     nullptr,
      {"colorlexicon4#XYZ", "farblexikon4#xyz", "glosario-de-colores4#xyz", "glossaire-des-couleurs4#xyz"}},
 };
 
@@ -411,8 +478,7 @@ std::optional<std::string> RunSaveDialog(QFileDialog& ADialog, const std::string
 namespace {
 
 // No exception leaves a Qt event: a failing command ends with one line on stderr.
-template <typename F>
-void Guarded(const char* AWhere, F&& AAction)
+template <typename F> void Guarded(const char* AWhere, F&& AAction)
 {
     try {
         AAction();
@@ -465,8 +531,8 @@ void Tprog::WireCommands()
     connect(pm_colorlist, &QMenu::aboutToShow, this,
             [this] { Guarded("pop-up menu", [&] { pm_colorlistPopup(pm_colorlist); }); });
 
-    for (const char* name : {"m_onl_cl1", "m_onl_cm1", "m_onl_cc1", "m_onl1", "m_onl2", "m_onl3", "m_onl4",
-                             "m_onl5", "m_onl6", "m_onl7", "m_onl8"})
+    for (const char* name : {"m_onl_cl1", "m_onl_cm1", "m_onl_cc1", "m_onl1", "m_onl2", "m_onl3", "m_onl4", "m_onl5",
+                             "m_onl6", "m_onl7", "m_onl8"})
         onTrigger(MenuItem(name), &Tprog::BrowseToMenuCaption);
     const std::pair<const char*, int> lists[] = {{"m_onl_cl", 24}, {"m_onl_cm", 6}, {"m_onl_cc", 7}};
     for (const auto& [prefix, last] : lists)
@@ -474,9 +540,7 @@ void Tprog::WireCommands()
             onTrigger(MenuItem(QString::fromLatin1(prefix) + QString::number(i)), &Tprog::BrowseToColors);
 
     const auto onClick = [this](TSpeedButton* AButton, void (Tprog::*AHandler)(QObject*)) {
-        AButton->OnClick = [this, AHandler](QObject* Sender) {
-            Guarded("button", [&] { (this->*AHandler)(Sender); });
-        };
+        AButton->OnClick = [this, AHandler](QObject* Sender) { Guarded("button", [&] { (this->*AHandler)(Sender); }); };
     };
     onClick(ColorDialogShow, &Tprog::ColorDialogShowClick);
     onClick(copy_hex, &Tprog::copy_hexClick);
@@ -515,8 +579,8 @@ void Tprog::FormResize()
     const TResizeWidths widths = ResizeWidths(e_hex->width(), width());
     // Upper bounds, not fixed widths: fixed ones would keep the window from shrinking.
     for (QWidget* field : std::initializer_list<QWidget*>{e_rgb_r, e_rgb_g, e_rgb_b, e_rgb_rp, e_rgb_gp, e_rgb_bp,
-                                                          e_cmy_c, e_cmy_m, e_cmy_y, e_hsv_h, e_hsv_s, e_hsv_v,
-                                                          e_xyz_x, e_xyz_y, e_xyz_z, e_xyz_xk, e_xyz_yk, e_xyz_zk})
+                                                          e_cmy_c, e_cmy_m, e_cmy_y, e_hsv_h, e_hsv_s, e_hsv_v, e_xyz_x,
+                                                          e_xyz_y, e_xyz_z, e_xyz_xk, e_xyz_yk, e_xyz_zk})
         field->setMaximumWidth(std::max(widths.ThreeValueEdit, 0));
     for (QWidget* field : std::initializer_list<QWidget*>{e_cmyk_c, e_cmyk_m, e_cmyk_y, e_cmyk_k})
         field->setMaximumWidth(std::max(widths.FourValueEdit, 0));
@@ -582,8 +646,8 @@ void Tprog::CopyRow(int32_t ARow)
         for (const std::string& key : UnitKeysOfRow(row, SP->GetSettingBool(SettingIDs.yxy, false))) {
             const int32_t index = UnitTextIndex(key);
             const int32_t id = index >= 0 && static_cast<size_t>(index) < SettingIDs.units.size()
-                                   ? SettingIDs.units[static_cast<size_t>(index)]
-                                   : -1;
+                ? SettingIDs.units[static_cast<size_t>(index)]
+                : -1;
             units.push_back(SP->GetSettingString(id, ""));
         }
     QApplication::clipboard()->setText(Utf8ToQString(JoinCopyText(RowTexts(ARow), units, withUnits)));

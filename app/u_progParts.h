@@ -124,9 +124,9 @@ int32_t ClampDecimalPlaces(int32_t ACount);
 // ---------------------------------------------------------------------------
 
 enum class TValueRow { Hex, RGB, RGBPercent, CMYK, CMY, HSV, TColor, XYZ, Xyz };
-inline constexpr std::array<TValueRow, 9> kValueRows = {TValueRow::Hex,  TValueRow::RGB,    TValueRow::RGBPercent,
-                                                         TValueRow::CMYK, TValueRow::CMY,    TValueRow::HSV,
-                                                         TValueRow::TColor, TValueRow::XYZ, TValueRow::Xyz};
+inline constexpr std::array<TValueRow, 9> kValueRows = {TValueRow::Hex,    TValueRow::RGB, TValueRow::RGBPercent,
+                                                        TValueRow::CMYK,   TValueRow::CMY, TValueRow::HSV,
+                                                        TValueRow::TColor, TValueRow::XYZ, TValueRow::Xyz};
 
 // The row's fixed label ("HEX", "RGB %", "xyz").
 const char* ValueRowName(TValueRow ARow);
@@ -195,8 +195,8 @@ const std::string& SiteHost(const TPickerSites& ASites, int32_t ASite);
 // The items whose caption is an address on the site of the language.
 enum class TAddressItem { ColorLexicon, ColorModels, ColorCharts, ColorNames, WebColors };
 inline constexpr std::array<TAddressItem, 5> kAddressItems = {TAddressItem::ColorLexicon, TAddressItem::ColorModels,
-                                                               TAddressItem::ColorCharts, TAddressItem::ColorNames,
-                                                               TAddressItem::WebColors};
+                                                              TAddressItem::ColorCharts, TAddressItem::ColorNames,
+                                                              TAddressItem::WebColors};
 // "host/page" for the item in the language.
 std::string AddressItemCaption(TAddressItem AItem, int32_t ALanguage, const TPickerSites& ASites);
 

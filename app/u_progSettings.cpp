@@ -98,8 +98,8 @@ TPickerSettingDecl Edit(const std::string& AKey, const std::string& ADefault, in
 // defaults (one more than labels).
 struct TUnitLine {
     const char* Prefix;
-    int32_t StartCaption;     // program text of the starting label or radio button
-    const char* RadioKey;     // the stand-alone radio button's key, or null for a label
+    int32_t StartCaption; // program text of the starting label or radio button
+    const char* RadioKey; // the stand-alone radio button's key, or null for a label
     bool RadioDefault;
     std::vector<int32_t> ValueLabels;
     std::vector<const char*> Units;
@@ -130,8 +130,8 @@ std::vector<TPickerSettingDecl> BuildDecls()
     d.push_back(Combo(324, false, "decimalplaces", "2", {"0", "1", "2", "3", "4", "5", "6", "7", "8", "9"}));
     d.push_back(Combo(68, true, "increment", "1,0",
                       {"0,01", "0,1", "0,25", "0,5", "0,75", "1,0", "1,5", "2,0", "5,0", "10,0"}));
-    d.push_back(Combo(69, true, "colorlist_format", "HEX",
-                      {"HEX", "RGB", "RGB %", "CMYK", "CMY", "HSV", "TColor", "XYZ"}));
+    d.push_back(
+        Combo(69, true, "colorlist_format", "HEX", {"HEX", "RGB", "RGB %", "CMYK", "CMY", "HSV", "TColor", "XYZ"}));
     d.push_back(Heading(g, 70, true));
     d.push_back(Check(g, K::CheckBox, 71, true, "add_click", true));
     d.push_back(Check(g, K::CheckBox, 72, true, "add_move", false));
@@ -179,10 +179,10 @@ std::vector<TPickerSettingDecl> BuildDecls()
 std::array<const char*, 37> BuildUnitKeys()
 {
     // Spelled out once so that the reset list reads as it is stored.
-    return {"hex0",  "hex1",  "rgb0",  "rgb1",  "rgb2",  "rgb3",    "rgbp0",   "rgbp1",  "rgbp2",  "rgbp3",
-            "cmyk0", "cmyk1", "cmyk2", "cmyk3", "cmyk4", "cmy0",    "cmy1",    "cmy2",   "cmy3",   "hsv0",
-            "hsv1",  "hsv2",  "hsv3",  "tcolor0", "tcolor1", "xyz0", "xyz1",   "xyz2",   "xyz3",   "xyzs0",
-            "xyzs1", "xyzs2", "xyzs3", "yxy0",  "yxy1",  "yxy2",    "yxy3"};
+    return {"hex0",  "hex1",  "rgb0",  "rgb1",    "rgb2",    "rgb3", "rgbp0", "rgbp1", "rgbp2", "rgbp3",
+            "cmyk0", "cmyk1", "cmyk2", "cmyk3",   "cmyk4",   "cmy0", "cmy1",  "cmy2",  "cmy3",  "hsv0",
+            "hsv1",  "hsv2",  "hsv3",  "tcolor0", "tcolor1", "xyz0", "xyz1",  "xyz2",  "xyz3",  "xyzs0",
+            "xyzs1", "xyzs2", "xyzs3", "yxy0",    "yxy1",    "yxy2", "yxy3"};
 }
 
 } // namespace
@@ -245,10 +245,9 @@ TPickerSettingIds DeclarePickerSettings(TZebProgObj& AProg, int32_t ADefaultPick
             break;
         case K::CheckBox:
         case K::RadioButton:
-            id = d.ProgCaption ? AProg.AddSettingsCheckBoxProg(page, d.Caption, d.Kind == K::RadioButton, d.Key, on,
-                                                               d.Beside, d.Left)
-                               : AProg.AddSettingsCheckBox(page, d.Caption, d.Kind == K::RadioButton, d.Key, on,
-                                                           d.Beside, d.Left);
+            id = d.ProgCaption
+                ? AProg.AddSettingsCheckBoxProg(page, d.Caption, d.Kind == K::RadioButton, d.Key, on, d.Beside, d.Left)
+                : AProg.AddSettingsCheckBox(page, d.Caption, d.Kind == K::RadioButton, d.Key, on, d.Beside, d.Left);
             break;
         case K::ComboBox:
             id = d.ProgCaption ? AProg.AddSettingsComboBoxProg(page, d.Caption, true, d.Key, d.Items, d.Default,

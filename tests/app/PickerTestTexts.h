@@ -92,7 +92,11 @@ inline void FillEnglishProgramTexts(int32_t /*ALanguage*/)
         {77, "Click - Move Mouse - Click (Windows, Mac OS X, Linux)"},
         {78, "Copy to Clipboard with Units"},
         {79, "If activated, this will be written before, between and behind the values:"},
-        {81, "To grab a color from your screen, hold your mouse over the \"Tinkola\" button to see a description of the procedure. To convert colors from one system to another, use your mouse wheel, the up and down buttons or your keyboard to change the values in the boxes. This automatically changes the values of all of the other boxes."},
+        {81,
+         "To grab a color from your screen, hold your mouse over the \"Tinkola\" button to see a description of the "
+         "procedure. To convert colors from one system to another, use your mouse wheel, the up and down buttons or "
+         "your keyboard to change the values in the boxes. This automatically changes the values of all of the other "
+         "boxes."},
     };
     LanguageStrings.SetLength(kLibraryStringCount + 83);
     for (const auto& [n, text] : kTexts)

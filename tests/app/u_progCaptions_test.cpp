@@ -65,7 +65,8 @@ TEST_F(CaptionTextsTest, AddressItemsTakeTheSiteOfTheLanguage)
 
 TEST_F(CaptionTextsTest, HintsJoinTheirTwoTextsWithBlankAndLineBreak)
 {
-    EXPECT_EQ(CopyButtonHint(TValueRow::Hex), "Copy HEX value to clipboard. \r\nSettings for this: \"Settings > Clipboard\"");
+    EXPECT_EQ(CopyButtonHint(TValueRow::Hex),
+              "Copy HEX value to clipboard. \r\nSettings for this: \"Settings > Clipboard\"");
     EXPECT_EQ(CopyButtonHint(TValueRow::RGBPercent),
               "Copy RGB % values to clipboard. \r\nSettings for this: \"Settings > Clipboard\"");
     EXPECT_EQ(CopyButtonHint(TValueRow::TColor),
@@ -73,9 +74,11 @@ TEST_F(CaptionTextsTest, HintsJoinTheirTwoTextsWithBlankAndLineBreak)
     EXPECT_EQ(CopyButtonHint(TValueRow::Xyz),
               "Copy xyz values to clipboard. \r\nSettings for this: \"Settings > Clipboard\"");
 
-    EXPECT_EQ(TinkModeHint(0), "Click on \"Tinkola\" and hold the mouse button. \r\n"
-                               "Move the mouse over your screen and release the mouse to get a color.");
-    EXPECT_EQ(TinkModeHint(1), "Click on \"Tinkola\" and move the mouse over the screen. \r\nClick again to get a color.");
+    EXPECT_EQ(TinkModeHint(0),
+              "Click on \"Tinkola\" and hold the mouse button. \r\n"
+              "Move the mouse over your screen and release the mouse to get a color.");
+    EXPECT_EQ(TinkModeHint(1),
+              "Click on \"Tinkola\" and move the mouse over the screen. \r\nClick again to get a color.");
     EXPECT_FALSE(TinkModeHint(7).has_value());
     EXPECT_FALSE(TinkModeHint(-1).has_value());
 }

@@ -96,22 +96,19 @@ TEST_F(PickerDialogsTest, SavingOverAFileAsksFirst)
             EXPECT_EQ(dialog->selectedFiles().first().toStdString(), existing);
             ADialog.reject();
         });
-        EXPECT_EQ(RunSaveDialog(*SaveDialog(), FFolder.str()),
-                  std::nullopt);
+        EXPECT_EQ(RunSaveDialog(*SaveDialog(), FFolder.str()), std::nullopt);
     }
     {
         tktest::DialogScript script;
         script.Then(TypeName(FFolder.str(), "list.txt"));
         script.Then(Press("bt_yes"));
-        EXPECT_EQ(RunSaveDialog(*SaveDialog(), FFolder.str()),
-                  existing);
+        EXPECT_EQ(RunSaveDialog(*SaveDialog(), FFolder.str()), existing);
     }
     {
         // A new name: no question, the default extension added.
         tktest::DialogScript script;
         script.Then(TypeName(FFolder.str(), "fresh"));
-        EXPECT_EQ(RunSaveDialog(*SaveDialog(), FFolder.str()),
-                  FFolder.file("fresh.txt"));
+        EXPECT_EQ(RunSaveDialog(*SaveDialog(), FFolder.str()), FFolder.file("fresh.txt"));
     }
     EXPECT_EQ(tktest::ReadFileBytes(existing), "#000000\r\n");
 }
@@ -126,8 +123,7 @@ TEST_F(PickerDialogsTest, SaveDialogOpensInTheGivenFolderAndKeepsTheProposedName
         EXPECT_EQ(dialog->findChild<QLineEdit*>("fileNameEdit")->text(), "Color List");
         ADialog.reject();
     });
-    EXPECT_EQ(RunSaveDialog(*SaveDialog(), FFolder.str()),
-              std::nullopt);
+    EXPECT_EQ(RunSaveDialog(*SaveDialog(), FFolder.str()), std::nullopt);
 }
 
 class HideCounter : public QObject {

@@ -156,11 +156,11 @@ TEST_F(PickerSettingsTest, UnitGridPlacesEditsAndLabelsAtTheirColumns)
 
 TEST_F(PickerSettingsTest, ResetButtonListsTheThirtySevenUnitTextsInOrder)
 {
-    const char* const expected[] = {"hex0",  "hex1",  "rgb0",  "rgb1",    "rgb2",    "rgb3",  "rgbp0", "rgbp1",
-                                    "rgbp2", "rgbp3", "cmyk0", "cmyk1",   "cmyk2",   "cmyk3", "cmyk4", "cmy0",
-                                    "cmy1",  "cmy2",  "cmy3",  "hsv0",    "hsv1",    "hsv2",  "hsv3",  "tcolor0",
-                                    "tcolor1", "xyz0", "xyz1", "xyz2",    "xyz3",    "xyzs0", "xyzs1", "xyzs2",
-                                    "xyzs3", "yxy0",  "yxy1",  "yxy2",    "yxy3"};
+    const char* const expected[] = {"hex0",    "hex1",  "rgb0",  "rgb1",  "rgb2",  "rgb3",  "rgbp0", "rgbp1",
+                                    "rgbp2",   "rgbp3", "cmyk0", "cmyk1", "cmyk2", "cmyk3", "cmyk4", "cmy0",
+                                    "cmy1",    "cmy2",  "cmy3",  "hsv0",  "hsv1",  "hsv2",  "hsv3",  "tcolor0",
+                                    "tcolor1", "xyz0",  "xyz1",  "xyz2",  "xyz3",  "xyzs0", "xyzs1", "xyzs2",
+                                    "xyzs3",   "yxy0",  "yxy1",  "yxy2",  "yxy3"};
     const TSettingsObj& settings = FProg.Settings();
     const TSettingsObjItem* reset = nullptr;
     for (const TSettingsObjItem& item : settings.Items())

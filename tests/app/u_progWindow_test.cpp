@@ -182,8 +182,8 @@ TEST_F(PickerWindowTest, LiveChangesTakeEffectAtOnce)
 TEST_F(PickerWindowTest, StartSettingsApplyWithTheirReadingRules)
 {
     WriteUserFile("start.xjs",
-                           "[general]\r\ndecimalplaces=25\r\nincrement=0.5\r\ntinkmode=clickholdrelease\r\n"
-                           "alwaysontop=1\r\n[main]\r\ninitial_dir=/tmp/lists/\r\n");
+                  "[general]\r\ndecimalplaces=25\r\nincrement=0.5\r\ntinkmode=clickholdrelease\r\n"
+                  "alwaysontop=1\r\n[main]\r\ninitial_dir=/tmp/lists/\r\n");
     Tprog& prog = Window();
     EXPECT_EQ(prog.e_xyz_x->DecimalPlaces(), 18);
     EXPECT_EQ(prog.e_xyz_x->Increment(), 0.5L);
@@ -493,7 +493,8 @@ TEST_F(PickerWindowTest, PopUpMenuShowsWhatTheListAllows)
     Tprog& prog = Window();
     const auto visible = [&] {
         prog.pm_colorlistPopup(prog.pm_colorlist);
-        return std::vector<bool>{prog.pm_colorlist_load->isVisible(), prog.pm_colorlist_save->isVisible(),
+        return std::vector<bool>{prog.pm_colorlist_load->isVisible(),
+                                 prog.pm_colorlist_save->isVisible(),
                                  prog.pm_colorlist_divider1->isVisible(),
                                  prog.pm_colorlist_remove_selected->isVisible(),
                                  prog.pm_colorlist_remove_not_selected->isVisible(),
@@ -553,8 +554,9 @@ TEST_F(PickerWindowTest, OnlineItemsOpenTheirPagesInEachLanguage)
     recorder.Urls.clear();
     prog.MenuItem("m_onl_cl22")->trigger();
     prog.MenuItem("m_onl_cm5")->trigger();
-    EXPECT_EQ(recorder.Urls, (std::vector<std::string>{"http://de.vendaromedia.example/farblexikon4#tcolor",
-                                                        "http://de.vendaromedia.example/farbmodelle-tcolor&rf=xjmwde210413"}));
+    EXPECT_EQ(recorder.Urls,
+              (std::vector<std::string>{"http://de.vendaromedia.example/farblexikon4#tcolor",
+                                        "http://de.vendaromedia.example/farbmodelle-tcolor&rf=xjmwde210413"}));
 }
 
 TEST_F(PickerWindowTest, LexiconCaptionWithoutEntryOpensNothing)
