@@ -91,6 +91,13 @@ QVariant TColorListModel::data(const QModelIndex& AIndex, int ARole) const
     return {};
 }
 
+Qt::ItemFlags TColorListModel::flags(const QModelIndex& AIndex) const
+{
+    if (!AIndex.isValid())
+        return Qt::NoItemFlags;
+    return Qt::ItemIsSelectable | Qt::ItemIsEnabled | Qt::ItemIsDragEnabled | Qt::ItemNeverHasChildren;
+}
+
 int32_t TColorListModel::AddColor(TColor AColor)
 {
     if (!FStore.AllowDuplicates && FStore.Contains(AColor))

@@ -45,6 +45,8 @@ public:
     int rowCount(const QModelIndex& AParent = QModelIndex()) const override;
     // DisplayRole: the item text in the current format; UserRole: the TColor.
     QVariant data(const QModelIndex& AIndex, int ARole) const override;
+    // Items can be dragged (the list moves the current one itself).
+    Qt::ItemFlags flags(const QModelIndex& AIndex) const override;
 
     TAdvancedColorListBoxColorFormat Format = TAdvancedColorListBoxColorFormat::cfHEX;
     int32_t DecimalPlaces = 2;

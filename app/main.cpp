@@ -1,6 +1,7 @@
 // The picker's program: X11 only. Builds the main window (whose program
 // object decides at start whether the window shows and the loop runs).
 
+#include "TestGeometry.h"
 #include "Translations.h"
 #include "u_prog.h"
 #include "ZebProgObj.h"
@@ -23,7 +24,9 @@ int main(int argc, char** argv)
     QApplication application(argc, argv);
     RegisterTranslations();
 
+    InstallTestGeometry();
     auto prog = std::make_unique<Tprog>();
+    prog->CreatePicking();
     if (prog->SP->ApplicationTerminated)
         return 0;
     if (prog->SP->ApplicationShowMainForm) {

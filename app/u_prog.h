@@ -28,6 +28,7 @@ class QMenu;
 class TRawPanel;
 class TZebProgObj;
 class TConfigSaver;
+class Tfullscreen;
 
 // --- State of the main window's unit (UI thread only) ---
 
@@ -192,6 +193,15 @@ public:
     void ColorListSelectColor(QObject* Sender, int32_t AIndex, TColor AColor);
     // A menu item by its form name ("m_onl_cl5"), or null.
     QAction* MenuItem(const QString& AName) const;
+    // --- Picking ---
+    // The picking overlay, created once after the window and hidden until a
+    // click-move-click pick shows it.
+    Tfullscreen* fullscreen = nullptr;
+    // Creates the overlay and hooks the eyedropper button's mouse events.
+    void CreatePicking();
+    void bt_tinkolaMouseDown(QObject* Sender, Qt::MouseButton AButton, Qt::KeyboardModifiers AShift, int AX, int AY);
+    void bt_tinkolaMouseMove(QObject* Sender, Qt::KeyboardModifiers AShift, int AX, int AY);
+    void bt_tinkolaMouseUp(QObject* Sender, Qt::MouseButton AButton, Qt::KeyboardModifiers AShift, int AX, int AY);
 
 protected:
     void resizeEvent(QResizeEvent* AEvent) override;
@@ -213,4 +223,11 @@ private:
     void WriteRows(TColor AColor, TRGBBytes ARGB, const std::string& ASkip);
 
     std::string FInitialDir;
+    // Picking: the add-on-move and add-on-release rule; the release steps of a
+    // click-hold-release pick; whether the pick's cross cursor is pushed.
+    void ApplyAddRule(int32_t ASettingID, TColor AColor);
+    void EndLivePick();
+    bool FPickCursorSet = false;
+    // The buttons held in the last move that reached the eyedropper button.
+    Qt::MouseButtons FMoveButtons;
 };

@@ -486,7 +486,9 @@ std::string MarkupLinkAddress(const std::string& ATarget, const std::string& AAp
     std::string address;
     if (StartsWith(head, "HTTP://") || StartsWith(head, "HTTPS://") || StartsWith(head, "MAILTO:"))
         address = ATarget;
-    else if (StartsWith(ATarget, "es.") || StartsWith(ATarget, "fr.") || StartsWith(ATarget, "www."))
+    // The German pages live on their own host, as the Spanish and French ones.
+    else if (StartsWith(ATarget, "de.") || StartsWith(ATarget, "es.") || StartsWith(ATarget, "fr.") ||
+             StartsWith(ATarget, "www."))
         address = "http://" + ATarget;
     else
         address = "http://www." + ATarget;

@@ -359,9 +359,13 @@ void ShowInputDialog(const std::string& ACaption, const std::string& APrompt, co
         AResult = QStringToUtf8(edit->text());
     else if (combo)
         AResult = QStringToUtf8(combo->currentText());
-    else if (memo)
-        AResult = QStringToUtf8(memo->toPlainText());
-    else if (AKind == kInputKindRadio) {
+    else if (memo) {
+        // The memo shows lines; callers keep texts with CR LF breaks, so an
+        // unedited text comes back as it went in.
+        QString text = memo->toPlainText();
+        text.replace(QLatin1Char('\n'), QLatin1String("\r\n"));
+        AResult = QStringToUtf8(text);
+    } else if (AKind == kInputKindRadio) {
         for (size_t k = 0; k < radios.size(); ++k) {
             auto* radio = dialog.findChild<QRadioButton*>(QStringLiteral("rb") + QString::number(k));
             if (radio && radio->isChecked()) {

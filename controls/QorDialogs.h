@@ -50,9 +50,9 @@ void ShowTextMessage(const std::string& AText);
 // is a caption or "group || caption", and AGroupDescriptions gives each new
 // group, in order of appearance, a description line. AResult is kAbsentText
 // unless the dialog is confirmed with OK: then the edit's, combo box's or
-// memo's text, or the whole item text of the first checked radio button (still
-// kAbsentText when none is checked). An empty cancel caption leaves out the
-// cancel button.
+// memo's text (the memo's lines joined by CR LF), or the whole item text of
+// the first checked radio button (still kAbsentText when none is checked). An
+// empty cancel caption leaves out the cancel button.
 void ShowInputDialog(const std::string& ACaption, const std::string& APrompt, const std::string& AOKCaption,
                      const std::string& ACancelCaption, const std::string& ADefault, const TStrArray& AItems,
                      int32_t AKind, bool APassword, const TStrArray& AGroupDescriptions, std::string& AResult);

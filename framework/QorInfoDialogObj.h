@@ -6,8 +6,10 @@
 
 #include "QorTypes.h"
 
+#include <QDialog>
 #include <QImage>
 #include <QObject>
+#include <QPointer>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -24,6 +26,10 @@ inline constexpr int32_t kInfoPageIndividual = 5003;
 inline constexpr int32_t kInfoPageDonate = 5004;
 inline constexpr int32_t kInfoPageAbout = 5005;
 
+// The dialog itself (built in code while it is open): a header picture
+// "headerimg" above the tab control "pc"; for each page p a tab "tab<p>"
+// holding the scroll area "sb<p>" with the markup panel "hp<p>". It is not
+// modal, follows language switches while open and frees itself when closed.
 class TInfoDialogObj : public QObject {
 public:
     explicit TInfoDialogObj(QObject* AOwner = nullptr);
@@ -56,7 +62,21 @@ public:
     // The page last asked for; 0 before the first.
     int32_t GetShownPage() const { return FShownPage; }
 
+    // The maker's link of an index (as the program object's GetLink); links
+    // that are not supplied stay empty.
+    std::function<std::string(int32_t AIndex)> OnGetLink;
+    // The markup of a page for the current language and values.
+    std::string PageText(int32_t APage) const;
+    // The open dialog, or none.
+    QDialog* Dialog() const { return FDialog.data(); }
+
 private:
+    void BuildDialog();
+    void ApplyLanguage();
+    void ApplyHeader();
+    std::string Link(int32_t AIndex) const;
+
     int32_t FLanguage = 0;
     int32_t FShownPage = 0;
+    QPointer<QDialog> FDialog;
 };

@@ -619,7 +619,16 @@ void TSettingsWindow::CreateBuiltInPages()
         };
         auto button = [&](int AIndex) {
             auto* b = MakeButton(tab, actions[AIndex].first, -1);
-            ConnectClick(b, [this, action = actions[AIndex].second] { (FSettings.*action)(); });
+            ConnectClick(b, [this, action = actions[AIndex].second] {
+                try {
+                    (FSettings.*action)();
+                } catch (...) {
+                    // A load stopped by the program's event has already taken
+                    // the file's values; the controls show them all the same.
+                    RefreshWindowControls();
+                    throw;
+                }
+            });
         };
         button(0);
         button(1);

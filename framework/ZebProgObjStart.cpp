@@ -157,6 +157,7 @@ bool TZebProgObj::Init()
         FInfoDialog->ProgVersionAsYYMMDD = GetProgVersionAsYYMMDD();
         FInfoDialog->InfoThanks = FInfoThanks;
         FInfoDialog->ColorLinks = ColorLinks;
+        FInfoDialog->OnGetLink = [this](int32_t AIndex) { return GetLink(AIndex); };
 
         if (!params.empty())
             Guarded("the command line", [&] { ProcessParameters(BatchMode, params); });

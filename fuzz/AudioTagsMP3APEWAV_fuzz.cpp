@@ -52,7 +52,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* AData, size_t ASize)
     const int v2Code = v2.ReadFromStream(stream);
     Check(v2Code == 0 || v2Code == 6 || v2Code == 9 || v2Code == 10, "ID3v2 code");
     for (const TID3v2Frame& frame : v2.Frames)
-        Check(frame.Size <= 0 ? frame.Data.empty() : frame.Data.size() == size_t(frame.Size), "frame data size");
+        Check(frame.Data.size() == size_t(frame.Size), "frame data size");
     for (TID3v2Text text : {TID3v2Text::Artist, TID3v2Text::Title, TID3v2Text::Album, TID3v2Text::Year,
                             TID3v2Text::Genre, TID3v2Text::Track, TID3v2Text::DiscNumber})
         (void)v2.FrameText(text);

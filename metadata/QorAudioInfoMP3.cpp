@@ -180,15 +180,17 @@ int32_t TID3v2Tag::ReadFrames(int64_t AStartPosition, TMetaStream& AStream)
                 PaddingSize = static_cast<int32_t>(int64_t(Size) - framePosition);
                 break;
             }
-            int32_t dataSize;
+            // Sizes are unsigned: a version 3 claim of 2 GiB or more is a
+            // size like any other, not a negative one to step over.
+            uint32_t dataSize;
             if (Version == 2)
-                dataSize = static_cast<int32_t>(UInt24BE(header + 3));
+                dataSize = UInt24BE(header + 3);
             else if (Version == 3)
-                dataSize = static_cast<int32_t>(UInt32BE(header + 4));
+                dataSize = UInt32BE(header + 4);
             else
-                dataSize = SyncSafeToInt(header + 4);
+                dataSize = static_cast<uint32_t>(SyncSafeToInt(header + 4));
             // A claimed size is only believed as far as the stream goes.
-            if (dataSize > 0 && dataSize > AStream.BytesLeft())
+            if (int64_t(dataSize) > AStream.BytesLeft())
                 return kResultStreamEnded;
             TID3v2Frame frame;
             frame.Id = std::string(id);

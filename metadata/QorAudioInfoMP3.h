@@ -180,9 +180,9 @@ using TBuffer = std::string;
 
 struct TID3v2Frame {
     std::string Id;
-    int32_t Size = 0; // data size from the frame header
-    TBuffer Header;   // 6 or 10 bytes as read
-    TBuffer Data;     // Size bytes; empty when Size is 0 or less
+    uint32_t Size = 0; // data size from the frame header, unsigned as stored
+    TBuffer Header;    // 6 or 10 bytes as read
+    TBuffer Data;      // Size bytes
 };
 
 // The eight texts the tag offers; the frame id of each depends on the version.

@@ -55,10 +55,18 @@ TEST(SpinEdits, TypedNumbersStayAsTypedBeyondTheLimits)
     QApplication::processEvents();
     EXPECT_EQ(whole->Text(), "300");
     EXPECT_EQ(whole->Value(), 255);
-    // Letters are refused; a sign alone may stand while typing.
-    whole->lineEdit()->clear();
-    QTest::keyClicks(whole->lineEdit(), "-a");
-    EXPECT_EQ(whole->Text(), "-");
+    // Letters are refused; a sign alone may stand while typing, and neither
+    // it nor an empty field is corrected on Enter or when the focus leaves.
+    for (const char* partial : {"-", ""}) {
+        whole->setFocus();
+        whole->lineEdit()->clear();
+        QTest::keyClicks(whole->lineEdit(), QString(partial) + "a");
+        EXPECT_EQ(whole->Text(), partial);
+        QTest::keyClick(whole, Qt::Key_Return);
+        other->setFocus();
+        QApplication::processEvents();
+        EXPECT_EQ(whole->Text(), partial);
+    }
 }
 
 TEST(SpinEdits, WrittenValuesShowTheLimitAndTheDecimals)

@@ -261,6 +261,7 @@ TEST(PanelMarkup, LinkAddresses)
         {"vendaromedia.example/help", "http://www.vendaromedia.example/help"},
         {"es.vendaromedia.example/ayuda", "http://es.vendaromedia.example/ayuda"},
         {"fr.vendaromedia.example", "http://fr.vendaromedia.example"},
+        {"de.vendaromedia.example/tinkola", "http://de.vendaromedia.example/tinkola"},
         {"www.vendaromedia.example", "http://www.vendaromedia.example"},
         {"http://www.vendaromedia.example", "http://www.vendaromedia.example"},
         {"https://www.vendaromedia.example", "https://www.vendaromedia.example"},

@@ -305,7 +305,7 @@ TEST(QorDialogsInput, MemoIsSizeableAndKeepsButtonsAtTheCorner)
     });
     std::string result;
     ShowInputMemoDialog("Notes", "Text:", "OK", "Cancel", "old", result);
-    EXPECT_EQ(result, "line 1\nline 2");
+    EXPECT_EQ(result, "line 1\r\nline 2") << "the memo's lines come back with CR LF breaks";
     const int next = memoBefore.top() + 140 + 10;
     EXPECT_EQ(memoBefore.height(), 140);
     EXPECT_EQ(minimum, QSize(300, next));

@@ -1,6 +1,11 @@
 #include "QorSettingsObjectWindow.h"
 
+#include "AlignmentComboBox.h"
+#include "AlignmentVerticalComboBox.h"
+#include "CodePageComboBox.h"
+#include "ColorEdit.h"
 #include "DialogRunner.h"
+#include "FontNameEditSpr.h"
 #include "LanguageStrings.h"
 #include "PickerSettings.h"
 #include "QorSystemIntegrationDialogsSpr.h"
@@ -16,6 +21,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
@@ -25,6 +31,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <stdexcept>
 
@@ -262,6 +269,10 @@ protected:
         std::string Text;
         int32_t Value;
         bool operator==(const TReport&) const = default;
+        friend void PrintTo(const TReport& AReport, std::ostream* AOut)
+        {
+            *AOut << "{" << AReport.ID << ", " << testing::PrintToString(AReport.Text) << ", " << AReport.Value << "}";
+        }
     };
     std::vector<TReport> FReports;
 };
@@ -373,6 +384,163 @@ TEST_F(ChangeHandlerTest, ExceptionFromTheProgramEndsTheActionOnly)
     Child<QPushButton>(Window(), "bt" + QString::number(button))->click();
     EXPECT_EQ(clicks, 1);
     EXPECT_EQ(FSettings.Item(6)->Value, 1) << "the value is stored before the program hears of it";
+}
+
+// Selects item AIndex as a pick from the drop-down list does.
+void PickIndex(QComboBox* ACombo, int AIndex)
+{
+    ASSERT_GE(AIndex, 0);
+    ACombo->setCurrentIndex(AIndex);
+    emit ACombo->activated(AIndex);
+}
+
+TEST_F(ChangeHandlerTest, FieldKindsStoreAUserEditAndReportItOnce)
+{
+    using TAction = std::function<void(QWidget*)>;
+    auto typeColour = [](const char* AKeys) {
+        return TAction([AKeys](QWidget* AControl) {
+            auto* colour = dynamic_cast<TColorEdit*>(AControl);
+            ASSERT_NE(colour, nullptr);
+            colour->Edit()->selectAll();
+            QTest::keyClicks(colour->Edit(), AKeys);
+        });
+    };
+    const TAction appendToFontName = [](QWidget* AControl) {
+        auto* font = dynamic_cast<TFontNameEditSpr*>(AControl);
+        ASSERT_NE(font, nullptr);
+        QTest::keyClicks(font->Edit(), "X");
+    };
+    // A fresh box of the same class lists the same items: its selection gives the index to pick.
+    const TAction pickWindows1252 = [](QWidget* AControl) {
+        auto* codes = dynamic_cast<TCodePageComboBox*>(AControl);
+        ASSERT_NE(codes, nullptr);
+        TCodePageComboBox sameItems;
+        sameItems.SetCodePage(1252);
+        PickIndex(codes, sameItems.currentIndex());
+    };
+    const TAction pickRight = [](QWidget* AControl) {
+        auto* align = dynamic_cast<TAlignmentComboBox*>(AControl);
+        ASSERT_NE(align, nullptr);
+        TAlignmentComboBox sameItems;
+        sameItems.SetAlignment(taRightJustify);
+        PickIndex(align, sameItems.currentIndex());
+    };
+    const TAction pickBottom = [](QWidget* AControl) {
+        auto* align = dynamic_cast<TAlignmentVerticalComboBox*>(AControl);
+        ASSERT_NE(align, nullptr);
+        TAlignmentVerticalComboBox sameItems;
+        sameItems.SetAlignment(tavBottom);
+        PickIndex(align, sameItems.currentIndex());
+    };
+    struct TCase {
+        int32_t kind;
+        const char* prefix;
+        const char* stored;
+        TAction edit;
+        const char* text; // null: nothing stored, nothing reported
+        int32_t value;
+    };
+    const TCase cases[] = {
+        {ctColorEditTextTop, "ce", "FF0000", typeColour("12AB34"), "12AB34", 0x34AB12},
+        {ctColorEditTextTop, "ce", "FF0000", typeColour("12AB3"), nullptr, 0},
+        {ctColorEditTextRight, "ce", "#00FF00", typeColour("0a0b0c"), "0A0B0C", 0x0C0B0A},
+        {ctFontNameEditTextTop, "fe", "Sans", appendToFontName, "SansX", 0},
+        {ctFontNameEditTextRight, "fe", "Serif", appendToFontName, "SerifX", 0},
+        {ctCodePageComboBoxTextTop, "cp", "UTF-8", pickWindows1252, "WINDOWS-1252", 1252},
+        {ctCodePageComboBoxTextRight, "cp", "UTF-8", pickWindows1252, "WINDOWS-1252", 1252},
+        {ctAlignmentComboBoxTextTop, "ac", "left", pickRight, "right", 1},
+        {ctAlignmentComboBoxTextRight, "ac", "center", pickRight, "right", 1},
+        {ctAlignmentVerticalComboBoxTextTop, "av", "top", pickBottom, "bottom", 2},
+        {ctAlignmentVerticalComboBoxTextRight, "av", "center", pickBottom, "bottom", 2},
+    };
+    const int32_t page = FSettings.AddPage(14, "fields");
+    std::vector<int32_t> ids;
+    for (size_t k = 0; k < std::size(cases); ++k)
+        ids.push_back(FSettings.AddCaptionedField(page, cases[k].kind, 19, "f" + std::to_string(k), cases[k].stored,
+                                                  false, 0, 0));
+    Window().ShowSettingsWindow(page);
+    EXPECT_TRUE(FReports.empty()) << "building the window reports nothing";
+    for (size_t k = 0; k < std::size(cases); ++k) {
+        const TCase& c = cases[k];
+        const int32_t id = ids[k];
+        SCOPED_TRACE(testing::Message() << "case " << k << ", kind " << c.kind);
+        QWidget* control = Child(Window(), c.prefix + QString::number(id));
+        ASSERT_NE(control, nullptr);
+        const int32_t oldValue = FSettings.Item(id)->Value;
+        FReports.clear();
+        c.edit(control);
+        if (!c.text) {
+            EXPECT_TRUE(FReports.empty());
+            EXPECT_EQ(FSettings.Item(id)->Text, c.stored);
+            EXPECT_EQ(FSettings.Item(id)->Value, oldValue);
+            continue;
+        }
+        EXPECT_EQ(FReports, (std::vector<TReport>{{id, c.text, c.value}}));
+        EXPECT_EQ(FSettings.Item(id)->Text, c.text);
+        EXPECT_EQ(FSettings.Item(id)->Value, c.value);
+    }
+}
+
+TEST_F(ChangeHandlerTest, TextDialogKeepsCRLFAndReportsEveryConfirmation)
+{
+    const int32_t memo = FSettings.AddMemoButton(0, 19, 0, "notes", "one\r\ntwo", false, 0);
+    const struct {
+        const char* name;
+        const char* addedLine; // null: the text is left as it is
+        const char* button;
+        const char* stored;
+        bool reported;
+    } cases[] = {
+        {"confirmed unchanged", nullptr, "bt_ok", "one\r\ntwo", true},
+        {"edited", "three", "bt_ok", "one\r\ntwo\r\nthree", true},
+        {"cancelled", "four", "bt_cancel", "one\r\ntwo\r\nthree", false},
+    };
+    Window().ShowSettingsWindow(0);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        FReports.clear();
+        tktest::DialogScript script;
+        script.Then([&](QDialog& ADialog) {
+            auto* text = qobject_cast<QPlainTextEdit*>(tktest::FindDialogWidget(ADialog, "m_input"));
+            ASSERT_NE(text, nullptr);
+            if (c.addedLine) {
+                text->moveCursor(QTextCursor::End);
+                QTest::keyClick(text, Qt::Key_Return);
+                QTest::keyClicks(text, c.addedLine);
+            }
+            qobject_cast<QPushButton*>(tktest::FindDialogWidget(ADialog, c.button))->click();
+        });
+        Child<QPushButton>(Window(), "bt" + QString::number(memo))->click();
+        EXPECT_EQ(FSettings.Item(memo)->Text, c.stored);
+        if (c.reported) {
+            EXPECT_EQ(FReports, (std::vector<TReport>{{memo, c.stored, 0}}));
+        } else {
+            EXPECT_TRUE(FReports.empty());
+        }
+    }
+}
+
+TEST_F(ChangeHandlerTest, ExceptionFromTheLoadEventIsCaughtAndTheLoadedValuesShow)
+{
+    FSettings.SetProgFileExtSettings("xjs");
+    FSettings.TabSaveSettings = true;
+    std::ofstream(CurrentFolder() + "start.xjs") << "[general]\ndecimalplaces=5\nadd_move=1\n";
+    int loads = 0;
+    FSettings.OnLoadSettings = [&](TConfigSaver&) {
+        ++loads;
+        throw std::runtime_error("bad file");
+    };
+    Window().ShowSettingsWindow(kSettingsPageSave);
+    const size_t shown = tktest::ShownDialogCount();
+    Child<QPushButton>(Window(), "bt_save_load_start")->click();
+    EXPECT_EQ(loads, 1);
+    EXPECT_EQ(tktest::ShownDialogCount(), shown) << "the load fails without a message";
+    ASSERT_NE(Window().Window(), nullptr);
+    // The values read before the event stay in the settings; the window must mirror them.
+    EXPECT_EQ(FSettings.GetSettingInt(1, 0), 5);
+    EXPECT_EQ(Child<QComboBox>(Window(), "co1")->currentText(), "5");
+    EXPECT_TRUE(Child<QCheckBox>(Window(), "cb6")->isChecked());
+    EXPECT_TRUE(FReports.empty());
 }
 
 // ---- language ----

@@ -184,6 +184,10 @@ TEST_F(APEv2TagTest, VersionsAndStops)
         {"key runs to the end", "APETAGEX" + LE32(2000) + LE32(16) + LE32(1) + LE32(0) + "reserved", {65535}},
         {"item count far too large", Tag({Item("Title", "T")}, 2000, 0xFFFFFFFF), {7, 65535}},
         {"tag larger than the stream", Item("Title", "T") + Footer(2000, 5000, 1), {65535}},
+        // Value sizes are unsigned: claims of 2 GiB and more are larger than the tag.
+        {"value claiming 4 GiB", Tag({Item("Title", "T"), Item("Artist", "A", 0, 0xFFFFFFFF)}), {7}},
+        {"value claiming 2 GiB", Tag({Item("Title", "T"), Item("Artist", "A", 1, 0x80000000)}), {7}},
+        {"skipped value claiming 4 GiB", Tag({Item("Title", "T"), Item("Link", "A", 2, 0xFFFFFFFF)}), {7}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

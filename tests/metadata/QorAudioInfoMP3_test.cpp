@@ -277,21 +277,36 @@ TEST(ID3v2Tag, FramesPaddingAndTheEndOfTheStream)
         ASSERT_EQ(tag.Frames.size(), 1u);
         EXPECT_EQ(tag.Title(), "One");
     }
-    // A frame claiming 2 GiB (the most a signed size holds) in a 1 KiB file:
-    // code 6, nothing reserved for it.
-    for (int version : {3, 4}) {
-        SCOPED_TRACE(version);
-        std::string frame = "TIT2" + (version == 3 ? BE32(0x7FFFFFFF) : Bytes({0xFF, 0xFF, 0xFF, 0xFF})) +
-            std::string(2, '\0') + Text(0, "x");
+    // A frame claiming far more than the 1 KiB file: code 6, nothing reserved
+    // for it. 2.3 sizes are plain 32-bit numbers, so 2 GiB and more must not
+    // read as negative sizes to step over.
+    struct Claim {
+        const char* name;
+        int version;
+        std::string size;
+    } claims[] = {
+        {"2.3, 2 GiB - 1", 3, BE32(0x7FFFFFFF)},
+        {"2.3, 2 GiB", 3, BE32(0x80000000)},
+        {"2.3, 4 GiB - 1", 3, BE32(0xFFFFFFFF)},
+        {"2.4, all bits set", 4, Bytes({0xFF, 0xFF, 0xFF, 0xFF})},
+        {"2.2, 16 MiB - 1", 2, Bytes({0xFF, 0xFF, 0xFF})},
+    };
+    for (const Claim& c : claims) {
+        SCOPED_TRACE(c.name);
+        const std::string id = c.version == 2 ? "TT2" : "TIT2";
+        const std::string flags = c.version == 2 ? "" : std::string(2, '\0');
+        const std::string first = V2Frame(c.version, id, Text(0, "One"));
         tktest::TempDir dir;
-        tktest::WriteFileBytes(dir.file("claim.mp3"), Padded(V2Tag(version, 0, title + frame), 1024));
+        tktest::WriteFileBytes(dir.file("claim.mp3"),
+                               Padded(V2Tag(c.version, 0, first + id + c.size + flags + Text(0, "x")), 1024));
         TMetaFileStream stream(dir.file("claim.mp3"));
         TID3v2Tag tag;
         metatest::TAllocationProbe probe;
         EXPECT_EQ(tag.ReadFromStream(stream), 6);
         // The stream's read window holds the file (and a terminating zero), no more.
         EXPECT_LE(probe.Largest(), 1024u + 1);
-        EXPECT_EQ(tag.Frames.size(), 1u);
+        ASSERT_EQ(tag.Frames.size(), 1u);
+        EXPECT_EQ(tag.Title(), "One");
     }
 }
 

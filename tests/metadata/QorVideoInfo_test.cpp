@@ -86,14 +86,42 @@ std::map<std::string, std::string> Probe(const std::string& AFile)
     return values;
 }
 
+// exiftool's values (-j -n): duration in seconds, the frame rate where the
+// format has one ("VideoFrameRate" for AVI and MP4, "FrameRate" for FLV).
+std::map<std::string, std::string> Exiftool(const std::string& AFile)
+{
+    const std::string json = metatest::RunToolOK({"exiftool", "-j", "-n", AFile});
+    std::map<std::string, std::string> values = {{"duration", metatest::JsonField(json, "Duration")},
+                                                 {"width", metatest::JsonField(json, "ImageWidth")},
+                                                 {"height", metatest::JsonField(json, "ImageHeight")},
+                                                 {"rate", metatest::JsonField(json, "VideoFrameRate")}};
+    if (values["rate"].empty())
+        values["rate"] = metatest::JsonField(json, "FrameRate");
+    return values;
+}
+
+// mediainfo's values: the container's duration (milliseconds) and the first
+// video track's size and frame rate.
+std::map<std::string, std::string> Mediainfo(const std::string& AFile)
+{
+    std::istringstream video(metatest::RunToolOK({"mediainfo", "--Output=Video;%Width% %Height% %FrameRate%\\n", AFile}));
+    std::map<std::string, std::string> values;
+    video >> values["width"] >> values["height"] >> values["rate"];
+    const std::string ms = metatest::RunToolOK({"mediainfo", "--Output=General;%Duration%", AFile});
+    values["duration"] = ms.empty() ? "" : std::to_string(std::atof(ms.c_str()) / 1000);
+    return values;
+}
+
 double Rate(const std::string& AFraction)
 {
     const size_t slash = AFraction.find('/');
     return std::atof(AFraction.c_str()) / (slash == std::string::npos ? 1.0 : std::atof(AFraction.c_str() + slash + 1));
 }
 
-TEST(VideoInfo, FilesMadeByFfmpegMatchFfprobe)
+TEST(VideoInfo, FilesMadeByFfmpegMatchTheReferences)
 {
+    // A missing reference fails here rather than being passed over.
+    metatest::RequireTools({"ffprobe", "exiftool", "mediainfo"});
     struct Case {
         std::string file;
         bool ok;
@@ -119,6 +147,17 @@ TEST(VideoInfo, FilesMadeByFfmpegMatchFfprobe)
         EXPECT_EQ(r.info.StreamKind, c.streamKind);
         EXPECT_EQ(r.info.AspectRatioStr, "16:9");
         EXPECT_DOUBLE_EQ(r.info.AspectRatioFactor, 16.0 / 9.0);
+        // exiftool and mediainfo agree too; both report all four values for
+        // every one of these files.
+        for (auto [tool, values] : {std::pair{"exiftool", Exiftool(c.file)}, std::pair{"mediainfo", Mediainfo(c.file)}}) {
+            SCOPED_TRACE(tool);
+            for (const char* key : {"width", "height", "duration", "rate"})
+                ASSERT_FALSE(values[key].empty()) << key;
+            EXPECT_EQ(r.info.Width, std::atoi(values["width"].c_str()));
+            EXPECT_EQ(r.info.Height, std::atoi(values["height"].c_str()));
+            EXPECT_NEAR(r.info.DurationExact, std::atof(values["duration"].c_str()), 0.1);
+            EXPECT_NEAR(r.info.FramesPerSecond, std::atof(values["rate"].c_str()), 0.01);
+        }
     }
     // The AVI header's frame count is ffprobe's.
     EXPECT_NEAR(ReadFile(Avi()).info.DurationExact * 25, std::atof(Probe(Avi())["nb_frames"].c_str()), 0.5);

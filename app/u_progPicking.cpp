@@ -1,0 +1,165 @@
+// The eyedropper of the main window: the three mouse handlers of bt_tinkola
+// and the main window's side of the picking overlay.
+//
+// Click-hold-release (mode 0) reads one pixel of the live screen per move:
+// after the press X11's implicit grab sends every move to the button, wherever
+// the pointer is. Click-move-click (every other mode) shows the overlay over a
+// frozen capture; the button's own moves and releases do nothing then.
+
+#include "u_prog.h"
+
+#include "ScreenCapture.h"
+#include "ZebProgObj.h"
+#include "u_fullscreen.h"
+
+#include <QApplication>
+#include <QCursor>
+#include <QGuiApplication>
+#include <QMouseEvent>
+
+#if defined(TK_HAVE_XCB)
+#include <QtGui/qguiapplication_platform.h>
+#include <cstdlib>
+#include <xcb/xcb.h>
+#endif
+
+namespace {
+
+// Waits until the X server has done every request sent so far, so that a
+// capture taken now shows what was just painted.
+void SyncWithDisplay()
+{
+#if defined(TK_HAVE_XCB)
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        return;
+    auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
+    if (xcb_connection_t* connection = x11 ? x11->connection() : nullptr)
+        std::free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
+#endif
+}
+
+// Notes the buttons held in each move the eyedropper button receives, before
+// the button's own handler runs: the application's button state follows
+// presses and releases only, so it cannot tell that a release went elsewhere.
+class TMoveButtonsFilter : public QObject {
+public:
+    TMoveButtonsFilter(Qt::MouseButtons& AButtons, QObject* AParent) : QObject(AParent), FButtons(AButtons) {}
+
+protected:
+    bool eventFilter(QObject*, QEvent* AEvent) override
+    {
+        if (AEvent->type() == QEvent::MouseMove)
+            FButtons = static_cast<QMouseEvent*>(AEvent)->buttons();
+        return false;
+    }
+
+private:
+    Qt::MouseButtons& FButtons;
+};
+
+} // namespace
+
+void Tprog::CreatePicking()
+{
+    fullscreen = new Tfullscreen(this);
+    fullscreen->MainSwatch = farbfeld;
+    fullscreen->OnPickStart = [] {
+        Picking = true;
+        Updating = true;
+    };
+    fullscreen->OnPickMove = [this](std::optional<TColor> AColor) {
+        if (AColor)
+            PickedColor = *AColor;
+        ApplyAddRule(SettingIDs.add_move, PickedColor);
+    };
+    fullscreen->OnPickClick = [this](std::optional<TColor> AColor) {
+        if (AColor)
+            PickedColor = *AColor;
+        farbfeld->SetBrushColor(PickedColor);
+        ApplyAddRule(SettingIDs.add_release, PickedColor);
+        SetColorAll(PickedColor);
+        Picking = false;
+        Updating = false;
+    };
+    // Closed without a click: the pick ends and no colour is taken.
+    fullscreen->OnPickCancel = [] {
+        Picking = false;
+        Updating = false;
+    };
+
+    bt_tinkola->setMouseTracking(true);
+    bt_tinkola->installEventFilter(new TMoveButtonsFilter(FMoveButtons, bt_tinkola));
+    bt_tinkola->OnMouseDown = [this](QObject* Sender, Qt::MouseButton AButton, Qt::KeyboardModifiers AShift, int AX,
+                                     int AY) { bt_tinkolaMouseDown(Sender, AButton, AShift, AX, AY); };
+    bt_tinkola->OnMouseMove = [this](QObject* Sender, Qt::KeyboardModifiers AShift, int AX, int AY) {
+        bt_tinkolaMouseMove(Sender, AShift, AX, AY);
+    };
+    bt_tinkola->OnMouseUp = [this](QObject* Sender, Qt::MouseButton AButton, Qt::KeyboardModifiers AShift, int AX,
+                                   int AY) { bt_tinkolaMouseUp(Sender, AButton, AShift, AX, AY); };
+}
+
+void Tprog::ApplyAddRule(int32_t ASettingID, TColor AColor)
+{
+    if (SP->GetSettingBool(ASettingID, false) && AColor != LastAddedColor)
+        AddColorToList(AColor);
+}
+
+void Tprog::bt_tinkolaMouseDown(QObject*, Qt::MouseButton, Qt::KeyboardModifiers, int, int)
+{
+    if (PickMode == 0) {
+        // The override cursor is a stack: a second button's press must not
+        // push again, or the release would leave the cross behind.
+        if (!FPickCursorSet) {
+            QApplication::setOverrideCursor(Qt::CrossCursor);
+            FPickCursorSet = true;
+        }
+        Picking = true;
+        Updating = true;
+        return;
+    }
+    // The capture must show the window as it is now, not a pressed button
+    // still waiting to be drawn; and it must be taken before the overlay shows.
+    repaint();
+    SyncWithDisplay();
+    if (fullscreen)
+        fullscreen->ShowWithCapture();
+}
+
+void Tprog::bt_tinkolaMouseMove(QObject*, Qt::KeyboardModifiers, int, int)
+{
+    if (PickMode != 0)
+        return;
+    if (Picking) {
+        // A move without a held button means the release went elsewhere
+        // (another window took the pointer): the pick ends here.
+        if (FMoveButtons == Qt::NoButton) {
+            EndLivePick();
+            return;
+        }
+        PickedColor = ScreenSource().PixelAt(QCursor::pos());
+        SetColorAll(PickedColor);
+        farbfeld->SetBrushColor(PickedColor);
+        ApplyAddRule(SettingIDs.add_move, PickedColor);
+    }
+    Updating = false;
+}
+
+void Tprog::bt_tinkolaMouseUp(QObject*, Qt::MouseButton, Qt::KeyboardModifiers, int, int)
+{
+    if (PickMode != 0)
+        return;
+    EndLivePick();
+}
+
+void Tprog::EndLivePick()
+{
+    Picking = false;
+    if (FPickCursorSet) {
+        QApplication::restoreOverrideCursor();
+        FPickCursorSet = false;
+    }
+    // The release reads no pixel: it keeps the colour of the last move.
+    farbfeld->SetBrushColor(PickedColor);
+    ApplyAddRule(SettingIDs.add_release, PickedColor);
+    SetColorAll(PickedColor);
+}

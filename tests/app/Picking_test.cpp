@@ -1,0 +1,493 @@
+// Picking with the eyedropper: the overlay of the click-move-click mode on
+// a picture that stands in for the screen, and the test-geometry seam.
+
+#include "ScreenSourceDouble.h"
+#include "TestGeometry.h"
+#include "TestSupport.h"
+#include "u_fullscreen.h"
+#include "u_prog.h"
+#include "ZebProgObj.h"
+
+#include <QApplication>
+#include <QCursor>
+#include <QFile>
+#include <QLabel>
+#include <QMenu>
+#include <QPainter>
+#include <QScreen>
+#include <QTest>
+#include <QLineEdit>
+#include <QWindow>
+#include <gtest/gtest.h>
+
+// The window system's entry for mouse events, as the test library uses it.
+Q_GUI_EXPORT void qt_handleMouseEvent(QWindow* AWindow, const QPointF& ALocal, const QPointF& AGlobal,
+                                      Qt::MouseButtons AState, Qt::MouseButton AButton, QEvent::Type AType,
+                                      Qt::KeyboardModifiers AModifiers, int ATimestamp);
+
+namespace {
+
+// A picture of the (offscreen) screen: grey, with a red patch at the top left
+// and a blue one further right.
+QImage ScreenPicture(QColor APatch1 = QColor(200, 50, 20), QColor APatch2 = QColor(18, 52, 86))
+{
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    QImage picture(screen.size(), QImage::Format_RGB32);
+    picture.fill(QColor(128, 128, 128));
+    QPainter p(&picture);
+    p.fillRect(QRect(300, 300, 40, 40), APatch1);
+    p.fillRect(QRect(400, 300, 40, 40), APatch2);
+    return picture;
+}
+
+TColor Rgb(int r, int g, int b) { return static_cast<TColor>(r | g << 8 | b << 16); }
+
+TEST(PickingOverlay, CoversTheMonitorNearestToItsDesignedPlace)
+{
+    const QRect left(0, 0, 1280, 1024), right(1280, 0, 1920, 1080), below(0, 1024, 800, 600);
+    struct Case {
+        const char* name;
+        std::vector<QRect> monitors;
+        QRect expected;
+    } cases[] = {
+        {"one monitor", {left}, left},
+        {"designed place mostly on the first", {left, right}, left},
+        {"second monitor listed first", {right, left}, left},
+        {"no monitor under it: nearest to its centre", {QRect(0, 0, 640, 480), QRect(3000, 0, 800, 600)},
+         QRect(0, 0, 640, 480)},
+        {"monitor below", {below, QRect(5000, 5000, 10, 10)}, below},
+        {"none", {}, QRect()},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Tfullscreen::NearestMonitor(Tfullscreen::kDesignedRect, c.monitors), c.expected) << c.name;
+}
+
+class OverlayTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        Overlay.OnPickStart = [this] { ++Starts; };
+        Overlay.OnPickMove = [this](std::optional<TColor> c) { Moves.push_back(c); };
+        Overlay.OnPickClick = [this](std::optional<TColor> c) { Clicks.push_back(c); };
+        Overlay.OnPickCancel = [this] { ++Cancels; };
+    }
+
+    void Show()
+    {
+        Overlay.ShowWithCapture();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&Overlay));
+    }
+
+    // Puts the cursor at a global point and reports the move there.
+    void MoveTo(QPoint AGlobal)
+    {
+        QCursor::setPos(AGlobal);
+        QTest::mouseMove(Overlay.windowHandle(), Overlay.mapFromGlobal(AGlobal));
+        QApplication::processEvents();
+    }
+
+    void ClickAt(QPoint AGlobal)
+    {
+        MoveTo(AGlobal);
+        QTest::mouseClick(Overlay.windowHandle(), Qt::LeftButton, {}, Overlay.mapFromGlobal(AGlobal));
+        QApplication::processEvents();
+    }
+
+    tktest::ScopedScreenSource Screen{1, ScreenPicture()};
+    Tfullscreen Overlay;
+    int Starts = 0, Cancels = 0;
+    std::vector<std::optional<TColor>> Moves, Clicks;
+};
+
+TEST_F(OverlayTest, MovesReadTheFrozenCaptureAndOnlyTheOverlaySwatchFollows)
+{
+    ASSERT_NO_FATAL_FAILURE(Show());
+    EXPECT_EQ(Starts, 1);
+    EXPECT_EQ(Overlay.geometry(), QGuiApplication::primaryScreen()->geometry());
+    // The screen changes after the capture: the overlay still shows the old one.
+    Screen.Source->Picture = ScreenPicture(Qt::green, Qt::yellow);
+    Moves.clear();
+    MoveTo(QPoint(310, 310));
+    ASSERT_FALSE(Moves.empty());
+    EXPECT_EQ(Moves.back(), Rgb(200, 50, 20));
+    EXPECT_EQ(Overlay.farbfeld()->Color(), Rgb(200, 50, 20));
+    MoveTo(QPoint(410, 310));
+    EXPECT_EQ(Moves.back(), Rgb(18, 52, 86));
+    EXPECT_EQ(Overlay.farbfeld()->Color(), Rgb(18, 52, 86));
+    EXPECT_TRUE(Clicks.empty());
+    EXPECT_TRUE(Overlay.isVisible());
+    EXPECT_EQ(Screen.Source->PixelReads, 0) << "moves must not read the live screen";
+}
+
+TEST_F(OverlayTest, APointOutsideTheCaptureGivesNoColour)
+{
+    ASSERT_NO_FATAL_FAILURE(Show());
+    const QRect all = Overlay.geometry();
+    EXPECT_EQ(Overlay.CapturedPixel(all.topLeft()), Rgb(128, 128, 128));
+    EXPECT_EQ(Overlay.CapturedPixel(all.bottomRight()), Rgb(128, 128, 128));
+    EXPECT_EQ(Overlay.CapturedPixel(all.bottomRight() + QPoint(1, 0)), std::nullopt);
+    EXPECT_EQ(Overlay.CapturedPixel(all.topLeft() - QPoint(0, 1)), std::nullopt);
+}
+
+TEST_F(OverlayTest, AClickTakesTheColourAndHidesTheOverlay)
+{
+    ASSERT_NO_FATAL_FAILURE(Show());
+    ClickAt(QPoint(320, 320));
+    ASSERT_EQ(Clicks.size(), 1u);
+    EXPECT_EQ(Clicks[0], Rgb(200, 50, 20));
+    EXPECT_FALSE(Overlay.isVisible());
+    EXPECT_EQ(Cancels, 0) << "a click is no cancel";
+}
+
+TEST_F(OverlayTest, TheReleaseOfThePressThatOpenedItDoesNothing)
+{
+    ASSERT_NO_FATAL_FAILURE(Show());
+    MoveTo(QPoint(320, 320));
+    QTest::mouseRelease(Overlay.windowHandle(), Qt::LeftButton, {}, QPoint(320, 320));
+    QApplication::processEvents();
+    EXPECT_TRUE(Clicks.empty());
+    EXPECT_TRUE(Overlay.isVisible());
+}
+
+TEST_F(OverlayTest, MovesAndClicksOverTheOverlaySwatchReachNoHandler)
+{
+    QWidget mainSwatch;
+    mainSwatch.setGeometry(350, 200, 60, 50);
+    mainSwatch.show();
+    Overlay.MainSwatch = &mainSwatch;
+    ASSERT_NO_FATAL_FAILURE(Show());
+    const QRect swatch(Overlay.farbfeld()->mapToGlobal(QPoint(0, 0)), Overlay.farbfeld()->size());
+    EXPECT_EQ(swatch, QRect(mainSwatch.mapToGlobal(QPoint(0, 0)), mainSwatch.size()))
+        << "the overlay swatch lies over the main swatch";
+    Moves.clear();
+    ClickAt(swatch.center());
+    EXPECT_TRUE(Moves.empty());
+    EXPECT_TRUE(Clicks.empty());
+    EXPECT_TRUE(Overlay.isVisible());
+}
+
+TEST_F(OverlayTest, EscapeOrAnyOtherCloseCancelsWithoutAColour)
+{
+    ASSERT_NO_FATAL_FAILURE(Show());
+    QTest::keyClick(&Overlay, Qt::Key_Escape);
+    EXPECT_FALSE(Overlay.isVisible());
+    EXPECT_EQ(Cancels, 1);
+    EXPECT_TRUE(Clicks.empty());
+
+    ASSERT_NO_FATAL_FAILURE(Show());
+    Overlay.close(); // as the window manager's close does
+    EXPECT_EQ(Cancels, 2);
+}
+
+TEST_F(OverlayTest, EveryShowTakesAFreshCapture)
+{
+    ASSERT_NO_FATAL_FAILURE(Show());
+    ClickAt(QPoint(320, 320));
+    Screen.Source->Picture = ScreenPicture(Qt::green, Qt::yellow);
+    ASSERT_NO_FATAL_FAILURE(Show());
+    EXPECT_EQ(Screen.Source->Captures, 2);
+    EXPECT_EQ(Starts, 2);
+    ClickAt(QPoint(320, 320));
+    ASSERT_EQ(Clicks.size(), 2u);
+    EXPECT_EQ(Clicks[1], Rgb(0, 255, 0));
+}
+
+TEST(TestGeometrySeam, WritesEveryNamedWidgetOfTheVisibleWindows)
+{
+    tktest::TempDir dir;
+    const QString file = QString::fromStdString(dir.file("geometry.txt"));
+    QWidget window;
+    window.setObjectName("main");
+    window.setWindowTitle("Tinkola - Vendaro Media");
+    window.setGeometry(100, 120, 300, 200);
+    auto* label = new QLabel("tab\there", &window);
+    label->setObjectName("la_named");
+    label->setGeometry(10, 20, 80, 30);
+    (new QLabel("no name", &window))->setGeometry(0, 0, 5, 5);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    ASSERT_TRUE(WriteTestGeometry(file, &window));
+    ASSERT_TRUE(WriteTestGeometry(file, &window)); // appends
+
+    const std::string text = tktest::ReadFileBytes(dir.file("geometry.txt"));
+    const QPoint origin = window.mapToGlobal(QPoint(0, 0));
+    const std::string block = "show\tmain\nmain\t" + std::to_string(origin.x()) + "\t" + std::to_string(origin.y()) +
+        "\t300\t200\tTinkola - Vendaro Media\nla_named\t" + std::to_string(origin.x() + 10) + "\t" +
+        std::to_string(origin.y() + 20) + "\t80\t30\ttab\\there\nend\n";
+    EXPECT_EQ(text, block + block);
+}
+
+// --- The main window's eyedropper ---
+
+struct PickSettings {
+    bool addMove = false;
+    bool addRelease = false;
+};
+
+const QPoint kRed(310, 310), kBlue(410, 310), kGrey(10, 590);
+const TColor kRedColor = Rgb(200, 50, 20), kBlueColor = Rgb(18, 52, 86), kGreyColor = Rgb(128, 128, 128);
+
+class EyedropperTest : public testing::Test {
+protected:
+    void Start(int32_t AMode, PickSettings ASettings = {})
+    {
+        Prog = std::make_unique<Tprog>(nullptr, [](Tprog& AProg) {
+            TZebProgObj& sp = *AProg.SP;
+            sp.CommandLineSource = [] { return TStrArray(); };
+            sp.ShowWarningIfAppIsNotExtracted = false;
+            sp.SplashScreenAutoShow = false;
+            sp.ApplicationQuit = [] {};
+        });
+        // The window declares every setting itself; the test sets the two it varies.
+        for (const auto& [id, on] : {std::pair{SettingIDs.add_move, ASettings.addMove},
+                                     std::pair{SettingIDs.add_release, ASettings.addRelease}})
+            if (TSettingsObjItem* item = Prog->SP->Settings().Item(id)) {
+                item->Value = on ? 1 : 0;
+                item->Text = on ? "1" : "0";
+            }
+        Prog->ColorList->SetAllowDuplicates(true);
+        Prog->CreatePicking();
+        PickMode = AMode;
+        PickedColor = 0; // as at program start
+        Prog->setGeometry(500, 100, 431, 562);
+        Prog->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(Prog.get()));
+    }
+
+    void TearDown() override
+    {
+        while (QApplication::overrideCursor())
+            QApplication::restoreOverrideCursor();
+        Prog.reset();
+    }
+
+    QWindow* Window() const { return Prog->windowHandle(); }
+    QPoint Button() const { return Prog->bt_tinkola->mapTo(Prog.get(), Prog->bt_tinkola->rect().center()); }
+
+    // Every event carries the cursor's own global position: the offscreen
+    // cursor reports each QCursor::setPos as a move there, and Qt would send
+    // a further move before a press or release anywhere else.
+    void Send(QEvent::Type AType, Qt::MouseButtons AHeld, Qt::MouseButton AButton = Qt::NoButton)
+    {
+        const QPoint global = QCursor::pos();
+        qt_handleMouseEvent(Window(), Window()->mapFromGlobal(global), global, AHeld, AButton, AType, Qt::NoModifier,
+                            ++FTime);
+        QApplication::processEvents();
+    }
+    void Press(Qt::MouseButton AButton = Qt::LeftButton)
+    {
+        if (QGuiApplication::mouseButtons() == Qt::NoButton)
+            QCursor::setPos(Prog->bt_tinkola->mapToGlobal(Prog->bt_tinkola->rect().center()));
+        FHeld |= AButton;
+        Send(QEvent::MouseButtonPress, FHeld, AButton);
+    }
+    void Release(Qt::MouseButton AButton = Qt::LeftButton)
+    {
+        FHeld &= ~Qt::MouseButtons(AButton);
+        Send(QEvent::MouseButtonRelease, FHeld, AButton);
+    }
+    // A move to a global point: X11 reports it to the button that holds the
+    // implicit grab, wherever the point lies.
+    void MoveTo(QPoint AGlobal)
+    {
+        QCursor::setPos(AGlobal);
+        Send(QEvent::MouseMove, FHeld);
+    }
+    Qt::MouseButtons FHeld;
+    int FTime = 0;
+
+    std::vector<TColor> ListColors() const
+    {
+        std::vector<TColor> colors;
+        for (int32_t i = 0; i < Prog->ColorList->Count(); ++i)
+            colors.push_back(Prog->ColorList->GetItemColor(i));
+        return colors;
+    }
+
+    tktest::ScopedScreenSource Screen{1, ScreenPicture()};
+    std::unique_ptr<Tprog> Prog;
+};
+
+TEST_F(EyedropperTest, FlagsFollowEachStepOfBothModes)
+{
+    ASSERT_NO_FATAL_FAILURE(Start(0));
+    struct Step {
+        const char* name;
+        std::function<void()> action;
+        bool picking, updating;
+    } steps[] = {
+        {"mode 0: press", [&] { Press(); }, true, true},
+        {"mode 0: move", [&] { MoveTo(kRed); }, true, false},
+        {"mode 0: release", [&] { Release(); }, false, false},
+        {"mode 0: move over the button without a press",
+         [&] { Updating = true; MoveTo(Prog->bt_tinkola->mapToGlobal(QPoint(3, 3))); }, false, false},
+        {"mode 1: press shows the overlay", [&] { PickMode = 1; Press(); Release(); }, true, true},
+        {"mode 1: move over the overlay",
+         [&] { QCursor::setPos(kBlue); QTest::mouseMove(Prog->fullscreen->windowHandle(), kBlue); }, true, true},
+        {"mode 1: click on the overlay",
+         [&] { QTest::mouseClick(Prog->fullscreen->windowHandle(), Qt::LeftButton, {}, kBlue); }, false, false},
+    };
+    for (Step& s : steps) {
+        s.action();
+        QApplication::processEvents();
+        EXPECT_EQ(Picking, s.picking) << s.name;
+        EXPECT_EQ(Updating, s.updating) << s.name;
+    }
+    EXPECT_EQ(PickedColor, kBlueColor);
+    EXPECT_EQ(Prog->farbfeld->BrushColor(), kBlueColor);
+    EXPECT_EQ(Prog->e_hex->text(), "#123456");
+}
+
+TEST_F(EyedropperTest, LivePickShowsEachMoveAndTheReleaseKeepsTheLastOne)
+{
+    ASSERT_NO_FATAL_FAILURE(Start(0));
+    Press();
+    MoveTo(kRed);
+    EXPECT_EQ(Prog->e_hex->text(), "#C83214");
+    EXPECT_EQ(Prog->farbfeld->BrushColor(), kRedColor);
+    MoveTo(kBlue);
+    EXPECT_EQ(Prog->e_hex->text(), "#123456");
+    // The screen changes under a still cursor: the release reads no pixel.
+    Screen.Source->Picture = ScreenPicture(Qt::green, Qt::yellow);
+    const int reads = Screen.Source->PixelReads;
+    Release();
+    EXPECT_EQ(Screen.Source->PixelReads, reads);
+    EXPECT_EQ(Prog->e_hex->text(), "#123456");
+    EXPECT_EQ(Prog->farbfeld->BrushColor(), kBlueColor);
+}
+
+TEST_F(EyedropperTest, AddRulesAddOncePerRunAndAgainOnReturn)
+{
+    struct Case {
+        const char* name;
+        PickSettings settings;
+        bool duplicates;
+        std::vector<TColor> added;
+    } cases[] = {
+        {"add on move", {true, false}, true, {kRedColor, kBlueColor, kRedColor}},
+        {"add on move, duplicates refused", {true, false}, false, {kRedColor, kBlueColor}},
+        {"add on release only", {false, true}, true, {kRedColor}},
+        {"both", {true, true}, true, {kRedColor, kBlueColor, kRedColor}},
+        {"neither", {false, false}, true, {}},
+    };
+    for (const Case& c : cases) {
+        ASSERT_NO_FATAL_FAILURE(Start(0, c.settings));
+        Prog->ColorList->SetAllowDuplicates(c.duplicates);
+        Press();
+        for (QPoint at : {kRed, kRed, kRed, kBlue, kBlue, kRed})
+            MoveTo(at);
+        Release();
+        std::vector<TColor> expected{kColorWhite, kColorBlack};
+        expected.insert(expected.end(), c.added.begin(), c.added.end());
+        EXPECT_EQ(ListColors(), expected) << c.name;
+        TearDown();
+    }
+}
+
+TEST_F(EyedropperTest, PressAndReleaseRightAfterStartShowBlackAndAddNothing)
+{
+    ASSERT_NO_FATAL_FAILURE(Start(0, {true, true}));
+    Press();
+    Release();
+    EXPECT_EQ(Prog->e_hex->text(), "#000000");
+    EXPECT_EQ(Prog->farbfeld->BrushColor(), kColorBlack);
+    EXPECT_EQ(ListColors(), (std::vector<TColor>{kColorWhite, kColorBlack}));
+    EXPECT_EQ(Screen.Source->PixelReads, 0);
+}
+
+TEST_F(EyedropperTest, ASecondButtonNeitherPushesTheCursorTwiceNorLeavesItBehind)
+{
+    ASSERT_NO_FATAL_FAILURE(Start(0));
+    Press(Qt::LeftButton);
+    ASSERT_NE(QApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::CrossCursor);
+    Press(Qt::RightButton);
+    Release(Qt::RightButton);
+    Release(Qt::LeftButton);
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    EXPECT_FALSE(Picking);
+}
+
+TEST_F(EyedropperTest, AMoveWithoutAHeldButtonEndsALostPick)
+{
+    ASSERT_NO_FATAL_FAILURE(Start(0, {false, true}));
+    Press();
+    MoveTo(kRed);
+    // The release went to another client, as when something takes the
+    // pointer: the next move arrives with no button held.
+    FHeld = Qt::NoButton;
+    MoveTo(Prog->bt_tinkola->mapToGlobal(QPoint(2, 2)));
+    EXPECT_FALSE(Picking);
+    EXPECT_FALSE(Updating);
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(Prog->e_hex->text(), "#C83214") << "the lost release keeps the last picked colour";
+    EXPECT_EQ(ListColors().back(), kRedColor);
+}
+
+TEST_F(EyedropperTest, OverlayMovesTouchOnlyItsSwatchAndAClickTakesTheFrozenColour)
+{
+    ASSERT_NO_FATAL_FAILURE(Start(1, {true, true}));
+    Press();
+    Release(); // the pressing button's release leaves the overlay open
+    Tfullscreen& overlay = *Prog->fullscreen;
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&overlay));
+    EXPECT_EQ(Screen.Source->Captures, 1);
+    Screen.Source->Picture = ScreenPicture(Qt::green, Qt::yellow);
+    QCursor::setPos(kRed);
+    QTest::mouseMove(overlay.windowHandle(), overlay.mapFromGlobal(kRed));
+    QApplication::processEvents();
+    EXPECT_EQ(overlay.farbfeld()->Color(), kRedColor);
+    EXPECT_EQ(Prog->e_hex->text(), "#FFFFFF");
+    EXPECT_EQ(Prog->farbfeld->BrushColor(), kColorWhite);
+    EXPECT_EQ(ListColors().back(), kRedColor) << "add on move";
+    EXPECT_EQ(Screen.Source->PixelReads, 0);
+
+    // A click on the overlay swatch does nothing; the overlay stays.
+    const QPoint swatch = overlay.farbfeld()->mapTo(&overlay, overlay.farbfeld()->rect().center());
+    QTest::mouseClick(overlay.windowHandle(), Qt::LeftButton, {}, swatch);
+    QApplication::processEvents();
+    EXPECT_TRUE(overlay.isVisible());
+    EXPECT_TRUE(Picking);
+
+    QCursor::setPos(kBlue);
+    QTest::mouseClick(overlay.windowHandle(), Qt::LeftButton, {}, overlay.mapFromGlobal(kBlue));
+    QApplication::processEvents();
+    EXPECT_FALSE(overlay.isVisible());
+    EXPECT_EQ(Prog->e_hex->text(), "#123456");
+    EXPECT_EQ(Prog->farbfeld->BrushColor(), kBlueColor);
+    EXPECT_EQ(ListColors().back(), kBlueColor) << "add on release";
+
+    // The next pick captures again: the changed screen shows now.
+    Press();
+    Release();
+    EXPECT_EQ(Screen.Source->Captures, 2);
+    QCursor::setPos(kRed);
+    QTest::mouseClick(overlay.windowHandle(), Qt::LeftButton, {}, overlay.mapFromGlobal(kRed));
+    QApplication::processEvents();
+    EXPECT_EQ(Prog->e_hex->text(), "#00FF00");
+}
+
+TEST_F(EyedropperTest, EscapeOnTheOverlayEndsThePickSoFieldsTakeTypingAgain)
+{
+    ASSERT_NO_FATAL_FAILURE(Start(1, {true, true}));
+    Press();
+    Release();
+    Tfullscreen& overlay = *Prog->fullscreen;
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&overlay));
+    ASSERT_TRUE(Picking && Updating);
+    QTest::keyClick(&overlay, Qt::Key_Escape);
+    QApplication::processEvents();
+    EXPECT_FALSE(overlay.isVisible());
+    EXPECT_FALSE(Picking);
+    EXPECT_FALSE(Updating);
+    EXPECT_EQ(ListColors(), (std::vector<TColor>{kColorWhite, kColorBlack})) << "no colour is taken";
+    Prog->e_hex->setText("#FF8000");
+    EXPECT_EQ(Prog->farbfeld->BrushColor(), Rgb(255, 128, 0));
+    // In mode 0 a move over the button now reads nothing.
+    PickMode = 0;
+    const int reads = Screen.Source->PixelReads;
+    MoveTo(Prog->bt_tinkola->mapToGlobal(QPoint(3, 3)));
+    EXPECT_EQ(Screen.Source->PixelReads, reads);
+}
+
+} // namespace
