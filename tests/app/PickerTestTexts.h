@@ -1,113 +1,16 @@
 #pragma once
-// The picker's English program texts for tests that run before the program's
-// own text tables are linked in: a ProgramStringsHook that grows the table to
-// 882 entries and writes the neutral and English texts the window uses.
+// The language table as the program fills it: the picker's own texts join
+// every fill, through the hook the program installs at start.
 
 #include "LanguageStrings.h"
-
-#include <utility>
+#include "ProgramStrings.h"
 
 namespace pickertest {
 
-inline void FillEnglishProgramTexts(int32_t /*ALanguage*/)
-{
-    static const std::pair<int, const char*> kTexts[] = {
-        {1, "HEX"},
-        {2, "RGB"},
-        {3, "RGB %"},
-        {4, "CMYK"},
-        {5, "CMY"},
-        {6, "HSV"},
-        {7, "TColor"},
-        {8, "XYZ"},
-        {9, "xyz"},
-        {10, "Yxy"},
-        {11, "H"},
-        {12, "R"},
-        {13, "G"},
-        {14, "B"},
-        {15, "C"},
-        {16, "M"},
-        {17, "Y"},
-        {18, "K"},
-        {19, "S"},
-        {20, "V"},
-        {21, "T"},
-        {22, "X"},
-        {23, "Z"},
-        {24, "x"},
-        {25, "y"},
-        {26, "z"},
-        {0, "Tinkola"},
-        {27, "Representation in the Color Models"},
-        {28, "Color and Tinkola"},
-        {29, "Color List"},
-        {30, "Select Color"},
-        {31, "Save Color List"},
-        {32, "Load Color List"},
-        {33, "Delete Color List"},
-        {34, "Create Random Color"},
-        {35, "Color Lexicon"},
-        {36, "CMY and CMYK Color Model"},
-        {37, "XYZ (CIE Norm Valent System)"},
-        {38, "Additive Mixture of Color"},
-        {39, "Autotypical Mixture of Color"},
-        {40, "Blackness Value"},
-        {41, "CIE Norm Valent System"},
-        {42, "Colors"},
-        {43, "Color Depth"},
-        {44, "Color Mixture"},
-        {45, "Color Model"},
-        {46, "Color Models"},
-        {47, "<X> Color Model"},
-        {48, "Color Space"},
-        {49, "Hue"},
-        {50, "Light"},
-        {51, "Lightness"},
-        {52, "Saturation"},
-        {53, "Lightness and Saturation"},
-        {54, "Process-Color Printing"},
-        {55, "Spectral Composition"},
-        {56, "Subtractive Mixture of Color"},
-        {57, "Web Colors"},
-        {58, "Color Charts"},
-        {59, "Shades of Gray"},
-        {60, "Color Names"},
-        {61, "Select Color via Color Dialog."},
-        {62, "Settings for this: \"Settings > Clipboard\""},
-        {63, "Click on \"Tinkola\" and hold the mouse button."},
-        {64, "Move the mouse over your screen and release the mouse to get a color."},
-        {65, "Click on \"Tinkola\" and move the mouse over the screen."},
-        {66, "Click again to get a color."},
-        {67, "Color Model Values"},
-        {68, "Increment/decrement per mouse wheel or up-down-button"},
-        {69, "Used Color Model in the Color List"},
-        {70, "Adding Color to Color List"},
-        {71, "When clicking on color field"},
-        {72, "When moving the mouse"},
-        {73, "When releasing the mouse"},
-        {74, "Only if not yet in list"},
-        {75, "Tinkola Mode"},
-        {76, "Click - Hold Mouse - Release Mouse (Windows)"},
-        {77, "Click - Move Mouse - Click (Windows, Mac OS X, Linux)"},
-        {78, "Copy to Clipboard with Units"},
-        {79, "If activated, this will be written before, between and behind the values:"},
-        {81,
-         "To grab a color from your screen, hold your mouse over the \"Tinkola\" button to see a description of the "
-         "procedure. To convert colors from one system to another, use your mouse wheel, the up and down buttons or "
-         "your keyboard to change the values in the boxes. This automatically changes the values of all of the other "
-         "boxes."},
-    };
-    LanguageStrings.SetLength(kLibraryStringCount + 83);
-    for (const auto& [n, text] : kTexts)
-        LanguageStrings.Set(kLibraryStringCount + n, text);
-}
-
-// Installs the hook and refills the table in a language.
+// Installs the program-text hook and refills the table in a language.
 inline void UseLanguage(int32_t ALanguage)
 {
-    if (!ProgramStringsHook)
-        ProgramStringsHook = FillEnglishProgramTexts;
+    InstallProgramStringsHook();
     SetLanguage(ALanguage);
 }
 

@@ -129,7 +129,10 @@ TEST_F(OnlinePagesTest, PagesComeFromTheSiteOfTheLanguage)
         {0, "m_onl_cl2", "Additive Mixture of Color", "www.example.test/colorlexicon1#Additive_Mixture_of_Color"},
         {0, "m_onl_cl22", "TColor", "www.example.test/colorlexicon4#TColor"},
         {0, "m_onl_cl5", "CMYK Color Model", "www.example.test/colorlexicon1#CMYK_Farbmodell"},
-        {2, "m_onl_cl24", "XYZ (CIE Norm Valent System)", "www.example.test/colorlexicon4#XYZ"},
+        {0, "m_onl_cl24", "XYZ (CIE Norm Valent System)", "www.example.test/colorlexicon4#XYZ"},
+        {2, "m_onl_cl22", "TColor", "www.example.test/colorlexicon4#TColor"},
+        // An English caption is no entry once the table holds Danish.
+        {2, "m_onl_cl24", "XYZ (CIE Norm Valent System)", ""},
         {1, "m_onl_cl22", "TColor", "de.example.test/farblexikon4#tcolor"},
         {4, "m_onl_cl22", "TColor", "es.example.test/glosario-de-colores4#tcolor"},
         {6, "m_onl_cl22", "TColor", "fr.example.test/glossaire-des-couleurs4#tcolor"},
