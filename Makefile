@@ -23,7 +23,7 @@ build: configure
 test: build
 	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS) --timeout 900
 
-# Starts the picker on the X11 display of this session (no Wayland).
+# Starts the picker on the X11 display in DISPLAY (no Wayland).
 run: build
 	@$(BUILD)/app/tinkola
 

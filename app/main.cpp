@@ -1,6 +1,7 @@
 // The picker's program: X11 only. Builds the main window (whose program
 // object decides at start whether the window shows and the loop runs).
 
+#include "ProgramStrings.h"
 #include "TestGeometry.h"
 #include "Translations.h"
 #include "u_prog.h"
@@ -23,6 +24,9 @@ int main(int argc, char** argv)
     setenv("QT_QPA_PLATFORM", "xcb", 1);
     QApplication application(argc, argv);
     RegisterTranslations();
+    // The program texts join every fill of the language table, the first one
+    // included, which the program object makes while it is built.
+    InstallProgramStringsHook();
 
     InstallTestGeometry();
     auto prog = std::make_unique<Tprog>();

@@ -91,6 +91,7 @@ Tprog::Tprog(QWidget* AParent, const std::function<void(Tprog&)>& AConfigure) : 
     InitAppResources();
     CreateComponents();
     ConfigureProgramObject();
+    WireCommands();
     if (AConfigure)
         AConfigure(*this);
     FormCreate();

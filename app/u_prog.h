@@ -27,6 +27,7 @@ class QLineEdit;
 class QMenu;
 class TRawPanel;
 class TZebProgObj;
+class TConfigSaver;
 class Tfullscreen;
 
 // --- State of the main window's unit (UI thread only) ---
@@ -158,6 +159,40 @@ public:
 
     const std::string& InitialDir() const { return FInitialDir; }
 
+    // --- Settings, captions and commands (u_progSettings.cpp, u_progCaptions.cpp, u_progCommands.cpp) ---
+    void SetDecimalPlaces(int32_t ACount);
+    void SetIncrement(long double AStep);
+    void SetTinkMode();
+    void SPLanguageChange(int32_t ANewLanguage);
+    void SPSettingsCustomInputChange(int32_t AControlID, const std::string& ANewValue, int32_t ANewValueInt);
+    void SPSettingsSave(TConfigSaver& ASettings);
+    void SPSettingsLoad(TConfigSaver& ASettings);
+    void SPSettingsReset();
+    void FormResize();
+    void m_closeClick(QObject* Sender);
+    void ColorDialogShowClick(QObject* Sender);
+    void copy_hexClick(QObject* Sender);
+    void copy_rgbClick(QObject* Sender);
+    void copy_rgbpClick(QObject* Sender);
+    void copy_cmykClick(QObject* Sender);
+    void copy_cmyClick(QObject* Sender);
+    void copy_hsvClick(QObject* Sender);
+    void copy_tcolClick(QObject* Sender);
+    void copy_xyzClick(QObject* Sender);
+    void copy_xyzkClick(QObject* Sender);
+    void BrowseToMenuCaption(QObject* Sender);
+    void BrowseToColors(QObject* Sender);
+    void m_colloadClick(QObject* Sender);
+    void m_colsaveClick(QObject* Sender);
+    void m_coldelClick(QObject* Sender);
+    void m_create_random_colorClick(QObject* Sender);
+    void pm_colorlistPopup(QObject* Sender);
+    void pm_colorlist_remove_selectedClick(QObject* Sender);
+    void pm_colorlist_remove_not_selectedClick(QObject* Sender);
+    void pm_colorlist_remove_allClick(QObject* Sender);
+    void ColorListSelectColor(QObject* Sender, int32_t AIndex, TColor AColor);
+    // A menu item by its form name ("m_onl_cl5"), or null.
+    QAction* MenuItem(const QString& AName) const;
     // --- Picking ---
     // The picking overlay, created once after the window and hidden until a
     // click-move-click pick shows it.
@@ -169,11 +204,17 @@ public:
     void bt_tinkolaMouseUp(QObject* Sender, Qt::MouseButton AButton, Qt::KeyboardModifiers AShift, int AX, int AY);
 
 protected:
+    void resizeEvent(QResizeEvent* AEvent) override;
     void dragEnterEvent(QDragEnterEvent* AEvent) override;
     void dragMoveEvent(QDragMoveEvent* AEvent) override;
     void dropEvent(QDropEvent* AEvent) override;
 
 private:
+    // Binds the menus, buttons and program-object events of the commands and settings.
+    void WireCommands();
+    // The row's values as the fields show them, for its copy button.
+    std::vector<std::string> RowTexts(int32_t ARow) const;
+    void CopyRow(int32_t ARow);
     void CreateComponents();
     void CreateMenus();
     void CreateValueRows(QWidget* AParent);

@@ -1,7 +1,427 @@
+// The picker's settings: what it declares on the program object, the small
+// rules by which the main window reads them, and how the window applies them,
+// follows a change in the settings window and keeps its save folder and colour
+// list with the settings.
+
+#include "u_progParts.h"
+
+#include "AdvancedColorListBox.h"
+#include "QorBasic.h"
+#include "QorConfig.h"
+#include "ZebProgObj.h"
 #include "u_prog.h"
 
-// The picker's settings: their declarations and how they apply to the window.
+#include <QWidget>
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
 
-void Tprog::DeclareSettings() {}
+namespace {
 
-void Tprog::ApplySettings() {}
+using K = TPickerSettingKind;
+
+TPickerSettingDecl Heading(int32_t APage, int32_t ACaption, bool AProg)
+{
+    TPickerSettingDecl d;
+    d.Page = APage;
+    d.Kind = K::Heading;
+    d.Caption = ACaption;
+    d.ProgCaption = AProg;
+    return d;
+}
+
+TPickerSettingDecl Label(int32_t APage, int32_t AProgCaption, bool ABeside, int32_t ALeft)
+{
+    TPickerSettingDecl d;
+    d.Page = APage;
+    d.Kind = K::Label;
+    d.Caption = AProgCaption;
+    d.ProgCaption = true;
+    d.Beside = ABeside;
+    d.Left = ALeft;
+    return d;
+}
+
+TPickerSettingDecl Check(int32_t APage, K AKind, int32_t ACaption, bool AProg, const char* AKey, bool ADefault,
+                         int32_t ALeft = 0)
+{
+    TPickerSettingDecl d;
+    d.Page = APage;
+    d.Kind = AKind;
+    d.Caption = ACaption;
+    d.ProgCaption = AProg;
+    d.Key = AKey;
+    d.Default = ADefault ? "1" : "0";
+    d.Left = ALeft;
+    return d;
+}
+
+TPickerSettingDecl Combo(int32_t ACaption, bool AProg, const char* AKey, const char* ADefault, TStrArray AItems)
+{
+    TPickerSettingDecl d;
+    d.Page = kPickerPageGeneral;
+    d.Kind = K::ComboBox;
+    d.Caption = ACaption;
+    d.ProgCaption = AProg;
+    d.Key = AKey;
+    d.Default = ADefault;
+    d.Items = std::move(AItems);
+    return d;
+}
+
+TPickerSettingDecl GroupButton(int32_t AValue, const char* AValueText, int32_t AProgCaption)
+{
+    TPickerSettingDecl d;
+    d.Page = kPickerPageGeneral;
+    d.Kind = K::GroupButton;
+    d.Caption = AProgCaption;
+    d.ProgCaption = true;
+    d.Value = AValue;
+    d.ValueText = AValueText;
+    return d;
+}
+
+TPickerSettingDecl Edit(const std::string& AKey, const std::string& ADefault, int32_t ALeft)
+{
+    TPickerSettingDecl d;
+    d.Page = kPickerPageClipboard;
+    d.Kind = K::Edit;
+    d.Key = AKey;
+    d.Default = ADefault;
+    d.Beside = true;
+    d.Left = ALeft;
+    d.Width = 50;
+    return d;
+}
+
+// One line of the unit grid: how it starts, its value labels and its unit
+// defaults (one more than labels).
+struct TUnitLine {
+    const char* Prefix;
+    int32_t StartCaption; // program text of the starting label or radio button
+    const char* RadioKey; // the stand-alone radio button's key, or null for a label
+    bool RadioDefault;
+    std::vector<int32_t> ValueLabels;
+    std::vector<const char*> Units;
+};
+
+const std::vector<TUnitLine>& UnitLines()
+{
+    static const std::vector<TUnitLine> lines = {
+        {"hex", 1, nullptr, false, {11}, {"#", ""}},
+        {"rgb", 2, nullptr, false, {12, 13, 14}, {"", " ", " ", ""}},
+        {"rgbp", 3, nullptr, false, {12, 13, 14}, {"", "% ", "% ", "%"}},
+        {"cmyk", 4, nullptr, false, {15, 16, 17, 18}, {"", "% ", "% ", "% ", "%"}},
+        {"cmy", 5, nullptr, false, {15, 16, 17}, {"", "% ", "% ", "%"}},
+        {"hsv", 6, nullptr, false, {11, 19, 20}, {"", "° ", "% ", "%"}},
+        {"tcolor", 7, nullptr, false, {21}, {"", ""}},
+        {"xyz", 8, nullptr, false, {22, 17, 23}, {"", "% ", "% ", "%"}},
+        {"xyzs", 9, "xyzs", true, {24, 25, 26}, {"", " ", " ", ""}},
+        {"yxy", 10, "yxy", false, {17, 24, 25}, {"", "% ", " ", ""}},
+    };
+    return lines;
+}
+
+std::vector<TPickerSettingDecl> BuildDecls()
+{
+    std::vector<TPickerSettingDecl> d;
+    const int32_t g = kPickerPageGeneral;
+    d.push_back(Heading(g, 67, true));
+    d.push_back(Combo(324, false, "decimalplaces", "2", {"0", "1", "2", "3", "4", "5", "6", "7", "8", "9"}));
+    d.push_back(Combo(68, true, "increment", "1,0",
+                      {"0,01", "0,1", "0,25", "0,5", "0,75", "1,0", "1,5", "2,0", "5,0", "10,0"}));
+    d.push_back(
+        Combo(69, true, "colorlist_format", "HEX", {"HEX", "RGB", "RGB %", "CMYK", "CMY", "HSV", "TColor", "XYZ"}));
+    d.push_back(Heading(g, 70, true));
+    d.push_back(Check(g, K::CheckBox, 71, true, "add_click", true));
+    d.push_back(Check(g, K::CheckBox, 72, true, "add_move", false));
+    d.push_back(Check(g, K::CheckBox, 73, true, "add_release", true));
+    d.push_back(Check(g, K::CheckBox, 74, true, "add_onlyifnotinlist", false));
+    d.push_back(Heading(g, 75, true));
+    TPickerSettingDecl group;
+    group.Page = g;
+    group.Kind = K::RadioGroup;
+    group.Key = "tinkmode";
+    d.push_back(group);
+    d.push_back(GroupButton(kPickModeClickMoveClick, "clickmoveclick", 77));
+    d.push_back(GroupButton(kPickModeClickHoldRelease, "clickholdrelease", 76));
+    d.push_back(Heading(g, 19, false));
+    d.push_back(Check(g, K::CheckBox, 632, false, "alwaysontop", false));
+
+    const int32_t c = kPickerPageClipboard;
+    d.push_back(Heading(c, 305, false));
+    d.push_back(Check(c, K::CheckBox, 78, true, "copyunits", true));
+    d.push_back(Label(c, 79, false, 14));
+    static constexpr int32_t kEditLeft[] = {70, 150, 230, 310, 390};
+    static constexpr int32_t kLabelLeft[] = {130, 210, 290, 370};
+    for (const TUnitLine& line : UnitLines()) {
+        if (line.RadioKey)
+            d.push_back(Check(c, K::RadioButton, line.StartCaption, true, line.RadioKey, line.RadioDefault, 14));
+        else
+            d.push_back(Label(c, line.StartCaption, false, 14));
+        for (size_t i = 0; i < line.Units.size(); ++i) {
+            if (i > 0)
+                d.push_back(Label(c, line.ValueLabels[i - 1], true, kLabelLeft[i - 1]));
+            d.push_back(Edit(line.Prefix + std::to_string(i), line.Units[i], kEditLeft[i]));
+        }
+    }
+    TPickerSettingDecl reset;
+    reset.Page = c;
+    reset.Kind = K::ResetButton;
+    reset.Caption = 184;
+    reset.Left = 14;
+    d.push_back(reset);
+
+    d.push_back(Check(kPickerPageSave, K::SaveCheckBox, 31, true, "colorlist", false));
+    return d;
+}
+
+std::array<const char*, 37> BuildUnitKeys()
+{
+    // Spelled out once so that the reset list reads as it is stored.
+    return {"hex0",  "hex1",  "rgb0",  "rgb1",    "rgb2",    "rgb3", "rgbp0", "rgbp1", "rgbp2", "rgbp3",
+            "cmyk0", "cmyk1", "cmyk2", "cmyk3",   "cmyk4",   "cmy0", "cmy1",  "cmy2",  "cmy3",  "hsv0",
+            "hsv1",  "hsv2",  "hsv3",  "tcolor0", "tcolor1", "xyz0", "xyz1",  "xyz2",  "xyz3",  "xyzs0",
+            "xyzs1", "xyzs2", "xyzs3", "yxy0",    "yxy1",    "yxy2", "yxy3"};
+}
+
+} // namespace
+
+const std::vector<TPickerSettingDecl>& PickerSettingDecls()
+{
+    static const std::vector<TPickerSettingDecl> decls = BuildDecls();
+    return decls;
+}
+
+const std::array<const char*, 37>& UnitTextKeys()
+{
+    static const std::array<const char*, 37> keys = BuildUnitKeys();
+    return keys;
+}
+
+int32_t UnitTextIndex(const std::string& AKey)
+{
+    const auto& keys = UnitTextKeys();
+    for (size_t i = 0; i < keys.size(); ++i)
+        if (AKey == keys[i])
+            return static_cast<int32_t>(i);
+    return -1;
+}
+
+bool IsWholeNumberText(const std::string& AText)
+{
+    return !AText.empty() && StrToIntDef(AText, 0) == StrToIntDef(AText, 1);
+}
+
+bool IsDecimalNumberText(const std::string& AText)
+{
+    return StrToFloatDefAnySep(AText, 0) == StrToFloatDefAnySep(AText, 1);
+}
+
+int32_t TPickerSettingIds::UnitID(const std::string& AKey) const
+{
+    const int32_t i = UnitTextIndex(AKey);
+    return i < 0 ? -1 : Units[static_cast<size_t>(i)];
+}
+
+TPickerSettingIds DeclarePickerSettings(TZebProgObj& AProg, int32_t ADefaultPickMode)
+{
+    TPickerSettingIds ids;
+    ids.Units.fill(-1);
+    const int32_t general = AProg.AddSettingsPage(14, "general");
+    const int32_t clipboard = AProg.AddSettingsPage(465, "clipboard");
+    int32_t group = -1;
+    for (const TPickerSettingDecl& d : PickerSettingDecls()) {
+        const int32_t page = d.Page == kPickerPageGeneral ? general : clipboard;
+        const bool on = d.Default == "1";
+        int32_t id = -1;
+        switch (d.Kind) {
+        case K::Heading:
+        case K::Label:
+            if (d.ProgCaption)
+                AProg.AddSettingsLabelProg(page, d.Caption, d.Kind == K::Heading, d.Beside, d.Left, d.Width);
+            else
+                AProg.AddSettingsLabel(page, d.Caption, d.Kind == K::Heading, d.Beside, d.Left, d.Width);
+            break;
+        case K::CheckBox:
+        case K::RadioButton:
+            id = d.ProgCaption
+                ? AProg.AddSettingsCheckBoxProg(page, d.Caption, d.Kind == K::RadioButton, d.Key, on, d.Beside, d.Left)
+                : AProg.AddSettingsCheckBox(page, d.Caption, d.Kind == K::RadioButton, d.Key, on, d.Beside, d.Left);
+            break;
+        case K::ComboBox:
+            id = d.ProgCaption ? AProg.AddSettingsComboBoxProg(page, d.Caption, true, d.Key, d.Items, d.Default,
+                                                               d.Beside, d.Left, d.Width)
+                               : AProg.AddSettingsComboBox(page, d.Caption, true, d.Key, d.Items, d.Default, d.Beside,
+                                                           d.Left, d.Width);
+            break;
+        case K::RadioGroup:
+            id = group = AProg.AddSettingsRadioGroup(page, d.Key, ADefaultPickMode);
+            break;
+        case K::GroupButton:
+            AProg.AddSettingsRadioButton(page, group, d.Value, d.ValueText, d.Caption, d.Beside, d.Left);
+            break;
+        case K::Edit:
+            id = AProg.AddSettingsEdit(page, d.Key, d.Default, d.Beside, d.Left, d.Width);
+            break;
+        case K::ResetButton: {
+            TIntArray list(ids.Units.begin(), ids.Units.end());
+            AProg.AddSettingsResetButton(page, d.Caption, list, d.Beside, d.Left);
+            break;
+        }
+        case K::SaveCheckBox:
+            id = AProg.AddSaveSettingsCheckBox(d.Caption, d.Key, on);
+            break;
+        }
+        if (d.Key.empty())
+            continue;
+        if (const int32_t unit = UnitTextIndex(d.Key); unit >= 0) {
+            ids.Units[static_cast<size_t>(unit)] = id;
+            continue;
+        }
+        const std::pair<const char*, int32_t*> named[] = {
+            {"decimalplaces", &ids.DecimalPlaces},
+            {"increment", &ids.Increment},
+            {"colorlist_format", &ids.ColorListFormat},
+            {"add_click", &ids.AddClick},
+            {"add_move", &ids.AddMove},
+            {"add_release", &ids.AddRelease},
+            {"add_onlyifnotinlist", &ids.AddOnlyIfNotInList},
+            {"tinkmode", &ids.TinkMode},
+            {"alwaysontop", &ids.AlwaysOnTop},
+            {"copyunits", &ids.CopyUnits},
+            {"xyzs", &ids.Xyzs},
+            {"yxy", &ids.Yxy},
+            {"colorlist", &ids.ColorList},
+        };
+        for (const auto& [key, slot] : named)
+            if (d.Key == key)
+                *slot = id;
+    }
+    return ids;
+}
+
+int32_t ClampDecimalPlaces(int32_t ACount) { return std::clamp(ACount, 0, 18); }
+
+// ---------------------------------------------------------------------------
+// Window style
+// ---------------------------------------------------------------------------
+
+void SetStayOnTop(QWidget& AWindow, bool AOn)
+{
+    if (AWindow.windowFlags().testFlag(Qt::WindowStaysOnTopHint) == AOn)
+        return;
+    const bool visible = AWindow.isVisible();
+    const QPoint position = AWindow.pos();
+    AWindow.setWindowFlag(Qt::WindowStaysOnTopHint, AOn);
+    // Qt hides a window whose flags change; bring it back where it was.
+    if (visible) {
+        AWindow.move(position);
+        AWindow.show();
+    }
+}
+
+// ---------------------------------------------------------------------------
+// The main window's settings
+// ---------------------------------------------------------------------------
+
+void Tprog::DeclareSettings()
+{
+    const TPickerSettingIds ids = DeclarePickerSettings(*SP, DefaultPickMode);
+    SettingIDs.decimalplaces = ids.DecimalPlaces;
+    SettingIDs.increment = ids.Increment;
+    SettingIDs.colorlist_format = ids.ColorListFormat;
+    SettingIDs.add_click = ids.AddClick;
+    SettingIDs.add_move = ids.AddMove;
+    SettingIDs.add_release = ids.AddRelease;
+    SettingIDs.add_onlyifnotinlist = ids.AddOnlyIfNotInList;
+    SettingIDs.tinkmode = ids.TinkMode;
+    SettingIDs.alwaysontop = ids.AlwaysOnTop;
+    SettingIDs.copyunits = ids.CopyUnits;
+    SettingIDs.units.assign(ids.Units.begin(), ids.Units.end());
+    SettingIDs.xyzs = ids.Xyzs;
+    SettingIDs.yxy = ids.Yxy;
+    SettingIDs.colorlist = ids.ColorList;
+}
+
+void Tprog::ApplySettings()
+{
+    PickMode = SP->GetSettingInt(SettingIDs.tinkmode, DefaultPickMode);
+    SetTinkMode();
+    SetDecimalPlaces(SP->GetSettingInt(SettingIDs.decimalplaces, 2));
+    const std::string increment = SP->GetSettingString(SettingIDs.increment, "1,0");
+    if (IsDecimalNumberText(increment))
+        SetIncrement(StrToFloatDefAnySep(increment, 0));
+    ColorList->SetAllowDuplicates(!SP->GetSettingBool(SettingIDs.add_onlyifnotinlist, true));
+    ColorList->SetColorFormatText(SP->GetSettingString(SettingIDs.colorlist_format, "HEX"));
+    SetStayOnTop(*this, SP->GetSettingBool(SettingIDs.alwaysontop, false));
+}
+
+void Tprog::SetDecimalPlaces(int32_t ACount)
+{
+    const int32_t count = ClampDecimalPlaces(ACount);
+    for (TFloatSpinEdit* field : DecimalFields())
+        field->SetDecimalPlaces(count);
+    ColorList->SetDecimalPlaces(count);
+}
+
+void Tprog::SetIncrement(long double AStep)
+{
+    for (TFloatSpinEdit* field : DecimalFields())
+        field->SetIncrement(AStep);
+    // The whole-number fields round the step themselves (half to even, at least 1).
+    for (TSpinEdit* field : WholeNumberFields())
+        field->SetIncrement(AStep);
+}
+
+void Tprog::SPSettingsCustomInputChange(int32_t AControlID, const std::string& ANewValue, int32_t ANewValueInt)
+{
+    if (AControlID < 0)
+        return;
+    if (AControlID == SettingIDs.colorlist_format) {
+        ColorList->SetColorFormatText(ANewValue);
+    } else if (AControlID == SettingIDs.add_onlyifnotinlist) {
+        ColorList->SetAllowDuplicates(ANewValueInt == 0);
+    } else if (AControlID == SettingIDs.tinkmode) {
+        PickMode = ANewValueInt;
+        SetTinkMode();
+    } else if (AControlID == SettingIDs.decimalplaces) {
+        if (IsWholeNumberText(ANewValue))
+            SetDecimalPlaces(StrToIntDef(ANewValue, 0));
+    } else if (AControlID == SettingIDs.increment) {
+        if (IsDecimalNumberText(ANewValue))
+            SetIncrement(StrToFloatDefAnySep(ANewValue, 0));
+    } else if (AControlID == SettingIDs.alwaysontop) {
+        SetStayOnTop(*this, ANewValueInt == 1);
+    }
+}
+
+void Tprog::SPSettingsSave(TConfigSaver& ASettings)
+{
+    ASettings.WriteString("main", "initial_dir", FInitialDir);
+    if (SP->GetSettingBool(SettingIDs.colorlist, false))
+        ColorList->SaveToFile(SP->GetSettingsFilePath("colors.txt"));
+}
+
+void Tprog::SPSettingsLoad(TConfigSaver& ASettings)
+{
+    FInitialDir = ASettings.ReadString("main", "initial_dir", FInitialDir);
+    ApplySettings();
+    if (!SP->GetSettingBool(SettingIDs.colorlist, false))
+        return;
+    // Only the file that saving writes: a copy in the other settings folder
+    // would be appended on every start and written back, growing the list.
+    const std::string path = SP->GetSettingsFilePath("colors.txt");
+    std::error_code error;
+    if (!path.empty() && std::filesystem::is_regular_file(path, error))
+        ColorList->LoadFromFile(path, true);
+}
+
+void Tprog::SPSettingsReset()
+{
+    std::error_code error;
+    const std::string current = std::filesystem::current_path(error).string();
+    FInitialDir = current.empty() || current.back() == kPathDelim ? current : current + kPathDelimStr;
+    PickMode = DefaultPickMode;
+    SetTinkMode();
+}

@@ -231,17 +231,20 @@ class EyedropperTest : public testing::Test {
 protected:
     void Start(int32_t AMode, PickSettings ASettings = {})
     {
-        Prog = std::make_unique<Tprog>(nullptr, [ASettings](Tprog& AProg) {
+        Prog = std::make_unique<Tprog>(nullptr, [](Tprog& AProg) {
             TZebProgObj& sp = *AProg.SP;
             sp.CommandLineSource = [] { return TStrArray(); };
             sp.ShowWarningIfAppIsNotExtracted = false;
             sp.SplashScreenAutoShow = false;
             sp.ApplicationQuit = [] {};
-            const int32_t page = sp.AddSettingsPage(14, "general");
-            SettingIDs.add_move = sp.AddSettingsCheckBox(page, 0, false, "add_move", ASettings.addMove, false, 0);
-            SettingIDs.add_release =
-                sp.AddSettingsCheckBox(page, 0, false, "add_release", ASettings.addRelease, false, 0);
         });
+        // The window declares every setting itself; the test sets the two it varies.
+        for (const auto& [id, on] : {std::pair{SettingIDs.add_move, ASettings.addMove},
+                                     std::pair{SettingIDs.add_release, ASettings.addRelease}})
+            if (TSettingsObjItem* item = Prog->SP->Settings().Item(id)) {
+                item->Value = on ? 1 : 0;
+                item->Text = on ? "1" : "0";
+            }
         Prog->ColorList->SetAllowDuplicates(true);
         Prog->CreatePicking();
         PickMode = AMode;

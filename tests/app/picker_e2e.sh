@@ -77,11 +77,12 @@ xdotool key ctrl+c
 sleep 0.3
 copied=$(xclip -o -selection clipboard 2>/dev/null || true)
 [ "$copied" = "128" ] || { echo "FAIL: the G field copied '$copied', not 128"; exit 1; }
-# The list starts with white, then black (current). Dragging black above
+# The list starts with white, then black (current), below the menu bar and
+# the list's titled group box (black's row is 85 pixels down). Dragging black above
 # white moves it; Down then makes white current, whose text Ctrl+C copies.
-xdotool mousemove --window "$window" $((WIDTH - 107)) 71 mousedown 1
+xdotool mousemove --window "$window" $((WIDTH - 107)) 85 mousedown 1
 sleep 0.2
-for y in 68 64 60 56 52 50; do xdotool mousemove --window "$window" $((WIDTH - 105)) "$y"; sleep 0.1; done
+for y in 82 78 74 70 66 64; do xdotool mousemove --window "$window" $((WIDTH - 105)) "$y"; sleep 0.1; done
 xdotool mouseup 1
 sleep 0.3
 xdotool key Down

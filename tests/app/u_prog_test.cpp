@@ -35,15 +35,18 @@ struct TestSettings {
 std::unique_ptr<Tprog> NewWindow(int AMonitors = 1, TestSettings ASettings = {})
 {
     tktest::ScopedScreenSource screen(AMonitors);
-    auto prog = std::make_unique<Tprog>(nullptr, [ASettings](Tprog& AProg) {
+    auto prog = std::make_unique<Tprog>(nullptr, [](Tprog& AProg) {
         TZebProgObj& sp = *AProg.SP;
         sp.CommandLineSource = [] { return TStrArray(); };
         sp.ShowWarningIfAppIsNotExtracted = false;
         sp.SplashScreenAutoShow = false;
         sp.ApplicationQuit = [] {};
-        const int32_t page = sp.AddSettingsPage(14, "general");
-        SettingIDs.add_click = sp.AddSettingsCheckBox(page, 0, false, "add_click", ASettings.addClick, false, 0);
     });
+    // The window declares every setting itself; the test sets the one it varies.
+    if (TSettingsObjItem* item = prog->SP->Settings().Item(SettingIDs.add_click)) {
+        item->Value = ASettings.addClick ? 1 : 0;
+        item->Text = ASettings.addClick ? "1" : "0";
+    }
     // As the default settings leave it: duplicates allowed.
     prog->ColorList->SetAllowDuplicates(true);
     return prog;

@@ -1,0 +1,263 @@
+// Captions of the picker's main window that follow the language: the colour
+// lexicon's sorted items, the address items, hints, the list-file filter and
+// the layout direction; then SetLanguage, which applies them to the window.
+
+#include "u_progParts.h"
+
+#include "LanguageStrings.h"
+#include "PickerControls.h"
+#include "QorBasic.h"
+#include "QorFileExtensions.h"
+#include "QtBridge.h"
+#include "RawPanel.h"
+#include "SprConsts.h"
+#include "ZebProgObj.h"
+#include "u_prog.h"
+
+#include <QAction>
+#include <QColorDialog>
+#include <QFileDialog>
+#include <QGroupBox>
+#include <QMenu>
+#include <QWidget>
+
+namespace {
+
+// Pages of the address items on the main, German, Spanish and French site.
+struct TAddressPages {
+    TAddressItem Item;
+    std::array<const char*, 4> Pages;
+};
+
+constexpr TAddressPages kAddressPages[] = {
+    {TAddressItem::ColorLexicon, {"colorlexicon", "farblexikon", "glosario-de-colores", "glossaire-des-couleurs"}},
+    {TAddressItem::ColorModels, {"colormodels", "farbmodelle", "modelos-de-color", "modeles-de-couleur"}},
+    {TAddressItem::ColorCharts, {"colorcharts", "farbtabellen", "tablas-de-colores", "tables-de-couleurs"}},
+    {TAddressItem::ColorNames, {"colornames", "farbnamen", "nombres-de-color", "noms-de-couleur"}},
+    {TAddressItem::WebColors, {"webcolors", "webfarben", "colores-web", "couleurs-du-web"}},
+};
+
+std::string HostOf(const std::string& AAddress)
+{
+    const size_t slash = AAddress.find('/');
+    return slash == std::string::npos ? AAddress : AAddress.substr(0, slash);
+}
+
+} // namespace
+
+std::string ProgText(int32_t AIndex) { return LanguageStrings[kLibraryStringCount + AIndex]; }
+
+std::string ReplaceFirst(const std::string& AText, const std::string& AOld, const std::string& ANew)
+{
+    const size_t at = AOld.empty() ? std::string::npos : AText.find(AOld);
+    if (at == std::string::npos)
+        return AText;
+    std::string result = AText;
+    result.replace(at, AOld.size(), ANew);
+    return result;
+}
+
+std::string ColorModelText(const std::string& AModel) { return ReplaceFirst(ProgText(47), "<X>", AModel); }
+
+TStrArray LexiconCaptions()
+{
+    TStrArray list = {
+        ProgText(38),           ProgText(39),          ProgText(40),          ProgText(41), ColorModelText("CMY"),
+        ColorModelText("CMYK"), LanguageStrings[524],  LanguageStrings[557],  ProgText(44), ProgText(45),
+        ProgText(48),           ProgText(49),          ColorModelText("HSV"), ProgText(50), ProgText(51),
+        ProgText(54),           ColorModelText("RGB"), ProgText(52),          ProgText(55), ProgText(56),
+        ProgText(57),           ProgText(37)};
+    SortStrArray(list);
+    return list;
+}
+
+std::string CopyButtonHint(TValueRow ARow)
+{
+    const bool single = ARow == TValueRow::Hex || ARow == TValueRow::TColor;
+    return ReplaceFirst(LanguageStrings[single ? 468 : 469], "<X>", ValueRowName(ARow)) + " \r\n" + ProgText(62);
+}
+
+std::optional<std::string> TinkModeHint(int32_t APickMode)
+{
+    if (APickMode == kPickModeClickHoldRelease)
+        return ProgText(63) + " \r\n" + ProgText(64);
+    if (APickMode == kPickModeClickMoveClick)
+        return ProgText(65) + " \r\n" + ProgText(66);
+    return std::nullopt;
+}
+
+std::string ColorListFileFilter() { return LanguageStrings[486] + " (*.txt)|*.txt"; }
+
+TPickerSites PickerSitesOf(const TZebProgObj& AProg)
+{
+    return {HostOf(AProg.ProgWebsiteEN), HostOf(AProg.ProgWebsiteDE), HostOf(AProg.ProgWebsiteES),
+            HostOf(AProg.ProgWebsiteFR)};
+}
+
+int32_t SiteOfLanguage(int32_t ALanguage)
+{
+    switch (ALanguage) {
+    case 1:
+        return 1;
+    case 4:
+        return 2;
+    case 6:
+        return 3;
+    default:
+        return 0;
+    }
+}
+
+const std::string& SiteHost(const TPickerSites& ASites, int32_t ASite)
+{
+    switch (ASite) {
+    case 1:
+        return ASites.DE;
+    case 2:
+        return ASites.ES;
+    case 3:
+        return ASites.FR;
+    default:
+        return ASites.EN;
+    }
+}
+
+std::string AddressItemCaption(TAddressItem AItem, int32_t ALanguage, const TPickerSites& ASites)
+{
+    const int32_t site = SiteOfLanguage(ALanguage);
+    for (const TAddressPages& entry : kAddressPages)
+        if (entry.Item == AItem)
+            return SiteHost(ASites, site) + "/" + entry.Pages[static_cast<size_t>(site)];
+    return {};
+}
+
+// ---------------------------------------------------------------------------
+// Direction
+// ---------------------------------------------------------------------------
+
+void SetMirrored(const std::vector<QWidget*>& AContainers, bool ARightToLeft)
+{
+    // Set on each container, not inherited: the application's direction may
+    // differ (the program object sets it too), and the rows must follow the
+    // language alone.
+    const Qt::LayoutDirection direction = ARightToLeft ? Qt::RightToLeft : Qt::LeftToRight;
+    for (QWidget* container : AContainers)
+        if (container &&
+            (!container->testAttribute(Qt::WA_SetLayoutDirection) || container->layoutDirection() != direction))
+            container->setLayoutDirection(direction);
+}
+
+// ---------------------------------------------------------------------------
+// The main window's captions
+// ---------------------------------------------------------------------------
+
+namespace {
+
+void SetCaption(QAction* AItem, const std::string& AText)
+{
+    if (AItem)
+        AItem->setText(Utf8ToQString(AText));
+}
+
+void SetCaption(QMenu* AMenu, const std::string& AText)
+{
+    if (AMenu)
+        AMenu->setTitle(Utf8ToQString(AText));
+}
+
+} // namespace
+
+QAction* Tprog::MenuItem(const QString& AName) const { return findChild<QAction*>(AName); }
+
+void Tprog::SetLanguage(int32_t ALanguage)
+{
+    bt_tinkola->setText(Utf8ToQString(ProgText(0)));
+    gb_systeme->setTitle(Utf8ToQString(ProgText(27)));
+    gb_tinkola->setTitle(Utf8ToQString(ProgText(28)));
+    gb_farbliste->setTitle(Utf8ToQString(ProgText(29)));
+    SetCaption(m_file, LanguageStrings[9]);
+    SetCaption(m_close, LanguageStrings[182]);
+    SetCaption(m_online, LanguageStrings[674]);
+    SetCaption(m_colsave, ProgText(31) + "...");
+    SetCaption(m_colload, ProgText(32) + "...");
+    SetCaption(m_coldel, ProgText(33));
+    SetCaption(m_create_random_color, ProgText(34));
+    SetCaption(m_onl_cl, ProgText(35));
+
+    const QString filter = Utf8ToQString(DialogFilterToQtFilter(ColorListFileFilter()));
+    od->setNameFilter(filter);
+    sd->setNameFilter(filter);
+
+    setWindowTitle(QStringLiteral("Tinkola - Vendaro Media"));
+
+    // m_onl_cl22 keeps "TColor"; the sorted texts go around it.
+    const TStrArray lexicon = LexiconCaptions();
+    for (size_t i = 0; i < lexicon.size(); ++i) {
+        const int item = static_cast<int>(i) + 2 < 22 ? static_cast<int>(i) + 2 : static_cast<int>(i) + 3;
+        SetCaption(MenuItem(QStringLiteral("m_onl_cl%1").arg(item)), lexicon[i]);
+    }
+
+    SetCaption(m_onl_cm, ProgText(46));
+    SetCaption(MenuItem("m_onl_cm2"), ProgText(36));
+    SetCaption(MenuItem("m_onl_cm3"), ColorModelText("HSV"));
+    SetCaption(MenuItem("m_onl_cm4"), ColorModelText("RGB"));
+    SetCaption(MenuItem("m_onl_cm6"), ColorModelText("XYZ"));
+    SetCaption(m_onl_cc, ProgText(58));
+    SetCaption(MenuItem("m_onl_cc2"), ProgText(53));
+    SetCaption(MenuItem("m_onl_cc3"), ProgText(51));
+    SetCaption(MenuItem("m_onl_cc4"), ProgText(52));
+    SetCaption(MenuItem("m_onl_cc5"), ProgText(59));
+    SetCaption(MenuItem("m_onl_cc6"), ProgText(60));
+    SetCaption(MenuItem("m_onl_cc7"), ProgText(57));
+    SetCaption(MenuItem("m_onl_cl22"), ProgText(7));
+    SetCaption(MenuItem("m_onl_cm5"), ProgText(7));
+
+    const TPickerSites sites = PickerSitesOf(*SP);
+    const std::pair<const char*, TAddressItem> addressItems[] = {
+        {"m_onl_cl1", TAddressItem::ColorLexicon}, {"m_onl_cm1", TAddressItem::ColorModels},
+        {"m_onl_cc1", TAddressItem::ColorCharts},  {"m_onl1", TAddressItem::ColorNames},
+        {"m_onl2", TAddressItem::WebColors},
+    };
+    for (const auto& [name, item] : addressItems)
+        SetCaption(MenuItem(name), AddressItemCaption(item, ALanguage, sites));
+
+    const std::pair<const char*, int32_t> linkItems[] = {{"m_onl3", 0}, {"m_onl4", 1}, {"m_onl5", 2},
+                                                         {"m_onl6", 3}, {"m_onl7", 7}, {"m_onl8", 8}};
+    for (const auto& [name, link] : linkItems)
+        SetCaption(MenuItem(name), SP->GetLink(link));
+
+    SetCaption(pm_colorlist_load, LanguageStrings[179] + "...");
+    SetCaption(pm_colorlist_save, LanguageStrings[161] + "...");
+    SetCaption(pm_colorlist_remove_all, LanguageStrings[44]);
+    SetCaption(pm_colorlist_remove_selected, LanguageStrings[46]);
+    SetCaption(pm_colorlist_remove_not_selected, LanguageStrings[49]);
+
+    ColorDialogShow->setToolTip(Utf8ToQString(ProgText(61)));
+    const std::pair<TSpeedButton*, TValueRow> copyButtons[] = {
+        {copy_hex, TValueRow::Hex},     {copy_rgb, TValueRow::RGB}, {copy_rgbp, TValueRow::RGBPercent},
+        {copy_cmyk, TValueRow::CMYK},   {copy_cmy, TValueRow::CMY}, {copy_hsv, TValueRow::HSV},
+        {copy_tcol, TValueRow::TColor}, {copy_xyz, TValueRow::XYZ}, {copy_xyzk, TValueRow::Xyz},
+    };
+    for (const auto& [button, row] : copyButtons)
+        button->setToolTip(Utf8ToQString(CopyButtonHint(row)));
+
+    od->setWindowTitle(Utf8ToQString(ProgText(32)));
+    sd->setWindowTitle(Utf8ToQString(ProgText(31)));
+    sd->selectFile(Utf8ToQString(ProgText(29)));
+    ColorDialog->setWindowTitle(Utf8ToQString(ProgText(30)));
+
+    SetTinkMode();
+
+    SetMirrored({pa_top, pa_hex, pa_rgb, pa_rgb_p, pa_cmyk, pa_cmy, pa_hsv, pa_tcolor, pa_xyz, pa_xyzk},
+                IsRightToLeft(ALanguage));
+
+    repaint();
+}
+
+void Tprog::SPLanguageChange(int32_t ANewLanguage) { SetLanguage(ANewLanguage); }
+
+void Tprog::SetTinkMode()
+{
+    if (const std::optional<std::string> hint = TinkModeHint(PickMode))
+        bt_tinkola->setToolTip(Utf8ToQString(*hint));
+}

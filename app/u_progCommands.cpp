@@ -1,0 +1,722 @@
+// The main window's commands: the copy buttons and their texts, resizing, the
+// colour, open and save dialogs, the colour-list commands and the pages of the
+// Online menu. The window-free parts come first.
+
+#include "u_progParts.h"
+
+#include "AdvancedColorListBox.h"
+#include "DialogRunner.h"
+#include "LanguageStrings.h"
+#include "PickerControls.h"
+#include "QorDialogs.h"
+#include "QorRegional.h"
+#include "QtBridge.h"
+#include "ZebProgObj.h"
+#include "u_prog.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QColorDialog>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QMenu>
+#include <QResizeEvent>
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <exception>
+
+namespace {
+
+// ---- copy texts ----
+
+std::string Fixed(double AValue, double AMin, double AMax, int32_t ADecimals, const std::string& ASeparator)
+{
+    // The spin fields hold a value within their limits.
+    const double v = std::clamp(AValue, AMin, AMax);
+    return FormatFixed(static_cast<long double>(v), ClampDecimalPlaces(ADecimals), ASeparator);
+}
+
+// ---- Online pages ----
+
+struct TItemPages {
+    const char* Item;
+    std::array<const char*, 4> Pages; // main, German, Spanish, French site
+};
+
+constexpr TItemPages kModelChartPages[] = {
+    {"m_onl_cm2", {"colormodel-cmyk", "farbmodelle-cmyk", "modelo-de-color-cmyk", "modele-de-couleur-cmyk"}},
+    {"m_onl_cm3", {"colormodel-hsv", "farbmodelle-hsv", "modelo-de-color-hsv", "modele-de-couleur-hsv"}},
+    {"m_onl_cm4", {"colormodel-rgb", "farbmodelle-rgb", "modelo-de-color-rgb", "modele-de-couleur-rgb"}},
+    {"m_onl_cm5", {"colormodel-tcolor", "farbmodelle-tcolor", "modelo-de-color-tcolor", "modele-de-couleur-tcolor"}},
+    {"m_onl_cm6", {"colormodel-xyz", "farbmodelle-xyz", "modelo-de-color-xyz", "modele-de-couleur-xyz"}},
+    {"m_onl_cc2", {"colorchart", "farbtabelle", "tablas-de-colores", "tables-de-couleurs"}},
+    {"m_onl_cc3",
+     {"colorchart-lightness", "farbtabelle-hellwert", "carta-de-colores-luminosidad", "charte-de-couleurs-luminosite"}},
+    {"m_onl_cc4",
+     {"colorchart-saturation", "farbtabelle-saettigung", "carta-de-colores-saturacion",
+      "charte-de-couleurs-saturation"}},
+    {"m_onl_cc5", {"colorchart-grey", "farbtabelle-grauwerte", "carta-de-colores-gris", "charte-de-couleurs-gris"}},
+    {"m_onl_cc6", {"colornames", "farbnamen", "nombres-de-color", "noms-de-couleur"}},
+    {"m_onl_cc7", {"webcolors", "webfarben", "colores-web", "couleurs-du-web"}},
+};
+
+// A lexicon entry's text: program text Prog, or shared text Shared, or
+// program text 47 with Model, or the word Literal.
+struct TLexiconEntry {
+    int32_t Prog;
+    int32_t Shared;
+    const char* Model;
+    const char* Literal;
+    std::array<const char*, 4> Pages;
+};
+
+constexpr TLexiconEntry kLexicon[] = {
+    {38,
+     -1,
+     nullptr,
+     nullptr,
+     {"colorlexicon1#Additive_Mixture_of_Color", "farblexikon1#additive_farbmischung",
+      "glosario-de-colores3#mezcla-aditiva-de-color", "glossaire-des-couleurs3#melange-additif-de-coleur"}},
+    {39,
+     -1,
+     nullptr,
+     nullptr,
+     {"colorlexicon1#Autotypical_Mixture_of_Color", "farblexikon1#autotypische_farbmischung",
+      "glosario-de-colores3#mezcla-autotipica-de-color", "glossaire-des-couleurs3#melange-autotypique-de-coleur"}},
+    {40,
+     -1,
+     nullptr,
+     nullptr,
+     {"colorlexicon1#Blackness_Value", "farblexikon1#dunkelstufe", "glosario-de-colores4#valor-de-negrura",
+      "glossaire-des-couleurs4#valeur-de-noirceur"}},
+    {41,
+     -1,
+     nullptr,
+     nullptr,
+     {"colorlexicon1#CIE_Norm_Valent_System", "farblexikon1#cie-normvalenzsystem",
+      "glosario-de-colores1#espacio-de-color-cie", "glossaire-des-couleurs4#systeme-cie-norm-valent"}},
+    {-1,
+     -1,
+     "CMY",
+     nullptr,
+     {"colorlexicon1#CMY_Farbmodell", "farblexikon1#cmy-farbmodell", "glosario-de-colores1#modelo-de-color-cmy",
+      "glossaire-des-couleurs1#modele-de-coleur-cmy"}},
+    {-1,
+     -1,
+     "CMYK",
+     nullptr,
+     {"colorlexicon1#CMYK_Farbmodell", "farblexikon1#cmyk-farbmodell", "glosario-de-colores1#modelo-de-color-cmyk",
+      "glossaire-des-couleurs1#modele-de-coleur-cmyk"}},
+    {-1,
+     524,
+     nullptr,
+     nullptr,
+     {"colorlexicon2#Colors", "farblexikon2#farben", "glosario-de-colores1#colores",
+      "glossaire-des-couleurs1#couleurs"}},
+    {-1,
+     557,
+     nullptr,
+     nullptr,
+     {"colorlexicon2#Color_Depth", "farblexikon2#farbtiefe", "glosario-de-colores4#profundidad-de-color",
+      "glossaire-des-couleurs3#profondeur-de-couleur"}},
+    {44,
+     -1,
+     nullptr,
+     nullptr,
+     {"colorlexicon2#Color_Mixture", "farblexikon2#farbmischung", "glosario-de-colores3#mezcla-de-colores",
+      "glossaire-des-couleurs3#melange-de-couleur"}},
+    {45,
+     -1,
+     nullptr,
+     nullptr,
+     {"colorlexicon2#Color_Model", "farblexikon2#farbmodell", "glosario-de-colores3#modelo-de-color",
+      "glossaire-des-couleurs3#modele-de-coleur"}},
+    {48,
+     -1,
+     nullptr,
+     nullptr,
+     {"colorlexicon2#Color_Space", "farblexikon2#farbraum", "glosario-de-colores1#espacio-de-color",
+      "glossaire-des-couleurs2#espace-de-coleur"}},
+    {49,
+     -1,
+     nullptr,
+     nullptr,
+     {"colorlexicon3#Hue", "farblexikon2#farbton", "glosario-de-colores3#tono", "glossaire-des-couleurs4#teinte"}},
+    {-1,
+     -1,
+     "HSV",
+     nullptr,
+     {"colorlexicon3#HSV_Color_Model", "farblexikon3#hsv-farbmodell", "glosario-de-colores2#modelo-de-color-hsv",
+      "glossaire-des-couleurs2#modele-de-coleur-hsv"}},
+    {50,
+     -1,
+     nullptr,
+     nullptr,
+     {"colorlexicon3#Light", "farblexikon3#licht", "glosario-de-colores2#Luz", "glossaire-des-couleurs2#lumiere"}},
+    {51,
+     -1,
+     nullptr,
+     nullptr,
+     {"colorlexicon3#Lightness", "farblexikon3#hellwert", "glosario-de-colores2#luminosidad",
+      "glossaire-des-couleurs2#luminosite"}},
+    {54,
+     -1,
+     nullptr,
+     nullptr,
+     {"colorlexicon3#Process-Color_Printing", "farblexikon4#vierfarbdruck",
+      "glosario-de-colores2#impresion-en-cuatricromia", "glossaire-des-couleurs2#impression-couleur-process"}},
+    {-1,
+     -1,
+     "RGB",
+     nullptr,
+     {"colorlexicon3#RGB_Color_Model", "farblexikon3#rgb-farbmodell", "glosario-de-colores4#modelo-de-color-rgb",
+      "glossaire-des-couleurs4#modele-de-coleur-rgb"}},
+    {52,
+     -1,
+     nullptr,
+     nullptr,
+     {"colorlexicon4#Saturation", "farblexikon4#saettigung", "glosario-de-colores4#saturation",
+      "glossaire-des-couleurs4#Saturation"}},
+    {55,
+     -1,
+     nullptr,
+     nullptr,
+     {"colorlexicon4#Spectral_Composition", "farblexikon4#spektrale_zusammensetzung",
+      "glosario-de-colores1#composicion-espectral", "glossaire-des-couleurs1#composition-spectrale"}},
+    {56,
+     -1,
+     nullptr,
+     nullptr,
+     {"colorlexicon4#Subtractive_Mixture_of_Color", "farblexikon4#subtraktive_farbmischung",
+      "glosario-de-colores3#mezcla-sustractiva-de-color", "glossaire-des-couleurs3#melange-soustractif-de-coleur"}},
+    {-1,
+     -1,
+     nullptr,
+     "TColor",
+     {"colorlexicon4#TColor", "farblexikon4#tcolor", "glosario-de-colores4#tcolor", "glossaire-des-couleurs4#tcolor"}},
+    {57,
+     -1,
+     nullptr,
+     nullptr,
+     {"colorlexicon4#Web_Colors", "farblexikon4#websichere_farben", "glosario-de-colores1#colores-web",
+      "glossaire-des-couleurs1#couleurs-du-web"}},
+    {37,
+     -1,
+     nullptr,
+     nullptr,
+     {"colorlexicon4#XYZ", "farblexikon4#xyz", "glosario-de-colores4#xyz", "glossaire-des-couleurs4#xyz"}},
+};
+
+std::string LexiconText(const TLexiconEntry& AEntry)
+{
+    if (AEntry.Prog >= 0)
+        return ProgText(AEntry.Prog);
+    if (AEntry.Shared >= 0)
+        return LanguageStrings[AEntry.Shared];
+    if (AEntry.Model)
+        return ColorModelText(AEntry.Model);
+    return AEntry.Literal;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+// Copy texts
+// ---------------------------------------------------------------------------
+
+const char* ValueRowName(TValueRow ARow)
+{
+    switch (ARow) {
+    case TValueRow::Hex:
+        return "HEX";
+    case TValueRow::RGB:
+        return "RGB";
+    case TValueRow::RGBPercent:
+        return "RGB %";
+    case TValueRow::CMYK:
+        return "CMYK";
+    case TValueRow::CMY:
+        return "CMY";
+    case TValueRow::HSV:
+        return "HSV";
+    case TValueRow::TColor:
+        return "TColor";
+    case TValueRow::XYZ:
+        return "XYZ";
+    case TValueRow::Xyz:
+        return "xyz";
+    }
+    return "";
+}
+
+TStrArray UnitKeysOfRow(TValueRow ARow, bool AYxy)
+{
+    const auto keys = [](const char* APrefix, int AValues) {
+        TStrArray result;
+        for (int i = 0; i <= AValues; ++i)
+            result.push_back(APrefix + std::to_string(i));
+        return result;
+    };
+    switch (ARow) {
+    case TValueRow::Hex:
+        return keys("hex", 1);
+    case TValueRow::RGB:
+        return keys("rgb", 3);
+    case TValueRow::RGBPercent:
+        return keys("rgbp", 3);
+    case TValueRow::CMYK:
+        return keys("cmyk", 4);
+    case TValueRow::CMY:
+        return keys("cmy", 3);
+    case TValueRow::HSV:
+        return keys("hsv", 3);
+    case TValueRow::TColor:
+        return keys("tcolor", 1);
+    case TValueRow::XYZ:
+        return keys("xyz", 3);
+    case TValueRow::Xyz:
+        return keys(AYxy ? "yxy" : "xyzs", 3);
+    }
+    return {};
+}
+
+std::string JoinCopyText(const TStrArray& AValues, const TStrArray& AUnits, bool AWithUnits)
+{
+    std::string result;
+    const auto unit = [&](size_t i) { return i < AUnits.size() ? AUnits[i] : std::string(); };
+    if (AWithUnits)
+        result = unit(0);
+    for (size_t i = 0; i < AValues.size(); ++i) {
+        if (!AWithUnits && i > 0)
+            result += ' ';
+        result += AValues[i];
+        if (AWithUnits)
+            result += unit(i + 1);
+    }
+    return result;
+}
+
+TStrArray RowFieldTexts(TValueRow ARow, TColor AColor, int32_t ADecimals, bool AYxy)
+{
+    const std::string sep = RegionalSettings().DecimalSeparator;
+    const TRGBBytes rgb = ColorToRGBBytes(AColor);
+    const auto fixed = [&](double AValue, double AMax) { return Fixed(AValue, 0, AMax, ADecimals, sep); };
+    switch (ARow) {
+    case TValueRow::Hex:
+        return {ColorToHex(AColor)};
+    case TValueRow::RGB:
+        return {std::to_string(rgb.R), std::to_string(rgb.G), std::to_string(rgb.B)};
+    case TValueRow::RGBPercent: {
+        const auto p = [](uint8_t AByte) { return static_cast<double>(AByte / 255.0L * 100.0L); };
+        return {fixed(p(rgb.R), 100), fixed(p(rgb.G), 100), fixed(p(rgb.B), 100)};
+    }
+    case TValueRow::CMYK: {
+        const TCMYKValues v = CMYToCMYK(RGBToCMY(rgb));
+        return {fixed(v.C * 100, 100), fixed(v.M * 100, 100), fixed(v.Y * 100, 100), fixed(v.K * 100, 100)};
+    }
+    case TValueRow::CMY: {
+        const TCMYValues v = RGBToCMY(rgb);
+        return {fixed(v.C * 100, 100), fixed(v.M * 100, 100), fixed(v.Y * 100, 100)};
+    }
+    case TValueRow::HSV: {
+        const THSVValues v = RGBToHSV(rgb);
+        return {fixed(v.H * 360, 360), fixed(v.S * 100, 100), fixed(v.V * 100, 100)};
+    }
+    case TValueRow::TColor:
+        return {std::to_string(AColor)};
+    case TValueRow::XYZ: {
+        const TXYZValues v = RGBToXYZ(rgb);
+        return {fixed(v.X, 95.047), fixed(v.Y, 100), fixed(v.Z, 108.883)};
+    }
+    case TValueRow::Xyz: {
+        const TXYZValues v = RGBToXYZ(rgb);
+        const double s = v.X + v.Y + v.Z;
+        const double x = s == 0 ? 0 : v.X / s;
+        const double y = s == 0 ? 0 : v.Y / s;
+        const double z = s == 0 ? 0 : v.Z / s;
+        if (AYxy)
+            return {fixed(v.Y, 100), fixed(x, 100), fixed(y, 100)};
+        return {fixed(x, 100), fixed(y, 100), fixed(z, 100)};
+    }
+    }
+    return {};
+}
+
+std::string CopyTextOfColor(TValueRow ARow, TColor AColor, int32_t ADecimals, bool AWithUnits, bool AYxy,
+                            const std::function<std::string(const std::string& AKey)>& AUnit)
+{
+    TStrArray units;
+    if (AWithUnits)
+        for (const std::string& key : UnitKeysOfRow(ARow, AYxy))
+            units.push_back(AUnit ? AUnit(key) : std::string());
+    return JoinCopyText(RowFieldTexts(ARow, AColor, ADecimals, AYxy), units, AWithUnits);
+}
+
+// ---------------------------------------------------------------------------
+// Resizing
+// ---------------------------------------------------------------------------
+
+TResizeWidths ResizeWidths(int32_t AHexEditWidth, int32_t AFormWidth)
+{
+    TResizeWidths w;
+    // Integer division in C++ cuts toward zero, as the layout wants.
+    w.ThreeValueEdit = (AHexEditWidth - 14) / 3;
+    w.FourValueEdit = (AHexEditWidth - 21) / 4;
+    w.ColorListGroup = static_cast<int32_t>(std::trunc(0.45L * AFormWidth));
+    return w;
+}
+
+// ---------------------------------------------------------------------------
+// Online pages
+// ---------------------------------------------------------------------------
+
+std::string ModelChartPage(const std::string& AItemName, int32_t ASite)
+{
+    if (ASite < 0 || ASite > 3)
+        ASite = 0;
+    for (const TItemPages& entry : kModelChartPages)
+        if (AItemName == entry.Item)
+            return entry.Pages[static_cast<size_t>(ASite)];
+    return {};
+}
+
+std::string LexiconPage(const std::string& ACaption, int32_t ASite)
+{
+    if (ASite < 0 || ASite > 3)
+        ASite = 0;
+    std::string page;
+    // A table whose texts are missing would match an empty caption everywhere.
+    if (ACaption.empty())
+        return page;
+    for (const TLexiconEntry& entry : kLexicon)
+        if (ACaption == LexiconText(entry))
+            page = entry.Pages[static_cast<size_t>(ASite)];
+    return page;
+}
+
+std::string BrowseToColorsAddress(const std::string& AItemName, const std::string& ACaption, int32_t ALanguage,
+                                  const TPickerSites& ASites)
+{
+    const int32_t site = SiteOfLanguage(ALanguage);
+    std::string page = ModelChartPage(AItemName, site);
+    if (page.empty())
+        page = LexiconPage(ACaption, site);
+    if (page.empty())
+        return {};
+    return SiteHost(ASites, site) + "/" + page;
+}
+
+// ---------------------------------------------------------------------------
+// Dialogs
+// ---------------------------------------------------------------------------
+
+namespace {
+
+QColor ToQColor(TColor AColor)
+{
+    const TRGBBytes rgb = ColorToRGBBytes(AColor);
+    return {rgb.R, rgb.G, rgb.B};
+}
+
+TColor FromQColor(const QColor& AColor)
+{
+    return RGBBytesToColor({static_cast<uint8_t>(AColor.red()), static_cast<uint8_t>(AColor.green()),
+                            static_cast<uint8_t>(AColor.blue())});
+}
+
+} // namespace
+
+std::optional<TColor> RunColorDialog(QColorDialog& ADialog, TColor AInitial)
+{
+    ADialog.setCurrentColor(ToQColor(AInitial));
+    if (RunModalDialog(ADialog) != QDialog::Accepted)
+        return std::nullopt;
+    const QColor chosen = ADialog.selectedColor().isValid() ? ADialog.selectedColor() : ADialog.currentColor();
+    return FromQColor(chosen);
+}
+
+std::optional<std::string> RunOpenDialog(QFileDialog& ADialog)
+{
+    if (RunModalDialog(ADialog) != QDialog::Accepted || ADialog.selectedFiles().isEmpty())
+        return std::nullopt;
+    std::string path = QStringToUtf8(ADialog.selectedFiles().first());
+    if (path.empty())
+        return std::nullopt;
+    return path;
+}
+
+std::optional<std::string> RunSaveDialog(QFileDialog& ADialog, const std::string& AFolder)
+{
+    // Qt's own question would open outside the dialog runner; this one asks through it.
+    ADialog.setOption(QFileDialog::DontConfirmOverwrite);
+    if (!AFolder.empty())
+        ADialog.setDirectory(Utf8ToQString(AFolder));
+    for (;;) {
+        if (RunModalDialog(ADialog) != QDialog::Accepted || ADialog.selectedFiles().isEmpty())
+            return std::nullopt;
+        const QString chosen = ADialog.selectedFiles().first();
+        const std::string path = QStringToUtf8(chosen);
+        if (path.empty())
+            return std::nullopt;
+        if (!QFileInfo::exists(chosen))
+            return path;
+        if (AskYesNo(LanguageStrings[122], LanguageStrings[123] + "\n" + path + "\n" + LanguageStrings[124],
+                     LanguageStrings[150], LanguageStrings[151], TButtonIcons::None))
+            return path;
+        ADialog.selectFile(chosen);
+    }
+}
+
+// ---------------------------------------------------------------------------
+// The main window's commands
+// ---------------------------------------------------------------------------
+
+namespace {
+
+// No exception leaves a Qt event: a failing command ends with one line on stderr.
+template <typename F> void Guarded(const char* AWhere, F&& AAction)
+{
+    try {
+        AAction();
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "Tinkola: %s: %s\n", AWhere, e.what());
+    } catch (...) {
+        std::fprintf(stderr, "Tinkola: %s failed\n", AWhere);
+    }
+}
+
+// Calls AAction whenever the watched widget changes its size.
+class TResizeWatcher : public QObject {
+public:
+    TResizeWatcher(QWidget* AWatched, std::function<void()> AAction) : QObject(AWatched), FAction(std::move(AAction))
+    {
+        AWatched->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* AWatched, QEvent* AEvent) override
+    {
+        if (AWatched == parent() && AEvent->type() == QEvent::Resize)
+            FAction();
+        return false;
+    }
+
+private:
+    std::function<void()> FAction;
+};
+
+} // namespace
+
+void Tprog::WireCommands()
+{
+    const auto onTrigger = [this](QAction* AItem, void (Tprog::*AHandler)(QObject*)) {
+        if (AItem)
+            connect(AItem, &QAction::triggered, this,
+                    [this, AItem, AHandler] { Guarded("menu", [&] { (this->*AHandler)(AItem); }); });
+    };
+    onTrigger(m_colload, &Tprog::m_colloadClick);
+    onTrigger(m_colsave, &Tprog::m_colsaveClick);
+    onTrigger(m_coldel, &Tprog::m_coldelClick);
+    onTrigger(m_create_random_color, &Tprog::m_create_random_colorClick);
+    onTrigger(m_close, &Tprog::m_closeClick);
+    onTrigger(pm_colorlist_load, &Tprog::m_colloadClick);
+    onTrigger(pm_colorlist_save, &Tprog::m_colsaveClick);
+    onTrigger(pm_colorlist_remove_selected, &Tprog::pm_colorlist_remove_selectedClick);
+    onTrigger(pm_colorlist_remove_not_selected, &Tprog::pm_colorlist_remove_not_selectedClick);
+    onTrigger(pm_colorlist_remove_all, &Tprog::pm_colorlist_remove_allClick);
+    connect(pm_colorlist, &QMenu::aboutToShow, this,
+            [this] { Guarded("pop-up menu", [&] { pm_colorlistPopup(pm_colorlist); }); });
+
+    for (const char* name : {"m_onl_cl1", "m_onl_cm1", "m_onl_cc1", "m_onl1", "m_onl2", "m_onl3", "m_onl4", "m_onl5",
+                             "m_onl6", "m_onl7", "m_onl8"})
+        onTrigger(MenuItem(name), &Tprog::BrowseToMenuCaption);
+    const std::pair<const char*, int> lists[] = {{"m_onl_cl", 24}, {"m_onl_cm", 6}, {"m_onl_cc", 7}};
+    for (const auto& [prefix, last] : lists)
+        for (int i = 2; i <= last; ++i)
+            onTrigger(MenuItem(QString::fromLatin1(prefix) + QString::number(i)), &Tprog::BrowseToColors);
+
+    const auto onClick = [this](TSpeedButton* AButton, void (Tprog::*AHandler)(QObject*)) {
+        AButton->OnClick = [this, AHandler](QObject* Sender) { Guarded("button", [&] { (this->*AHandler)(Sender); }); };
+    };
+    onClick(ColorDialogShow, &Tprog::ColorDialogShowClick);
+    onClick(copy_hex, &Tprog::copy_hexClick);
+    onClick(copy_rgb, &Tprog::copy_rgbClick);
+    onClick(copy_rgbp, &Tprog::copy_rgbpClick);
+    onClick(copy_cmyk, &Tprog::copy_cmykClick);
+    onClick(copy_cmy, &Tprog::copy_cmyClick);
+    onClick(copy_hsv, &Tprog::copy_hsvClick);
+    onClick(copy_tcol, &Tprog::copy_tcolClick);
+    onClick(copy_xyz, &Tprog::copy_xyzClick);
+    onClick(copy_xyzk, &Tprog::copy_xyzkClick);
+    // The window's resize comes before its layout has placed e_hex; the edits
+    // follow e_hex's own resize as well.
+    new TResizeWatcher(e_hex, [this] { Guarded("resize", [&] { FormResize(); }); });
+    ColorList->OnSelectColor = [this](QObject* Sender, int32_t AIndex, TColor AColor) {
+        Guarded("colour list", [&] { ColorListSelectColor(Sender, AIndex, AColor); });
+    };
+
+    SP->OnLanguageChange = [this](int32_t ALanguage) { SPLanguageChange(ALanguage); };
+    SP->OnSettingsCustomInputChange = [this](int32_t AID, const std::string& AValue, int32_t AValueInt) {
+        SPSettingsCustomInputChange(AID, AValue, AValueInt);
+    };
+    SP->OnSettingsSave = [this](TConfigSaver& ASettings) { SPSettingsSave(ASettings); };
+    SP->OnSettingsLoad = [this](TConfigSaver& ASettings) { SPSettingsLoad(ASettings); };
+    SP->OnSettingsReset = [this](TSettingsObj&) { SPSettingsReset(); };
+}
+
+void Tprog::resizeEvent(QResizeEvent* AEvent)
+{
+    QMainWindow::resizeEvent(AEvent);
+    Guarded("resize", [&] { FormResize(); });
+}
+
+void Tprog::FormResize()
+{
+    const TResizeWidths widths = ResizeWidths(e_hex->width(), width());
+    // Upper bounds, not fixed widths: fixed ones would keep the window from shrinking.
+    for (QWidget* field : std::initializer_list<QWidget*>{e_rgb_r, e_rgb_g, e_rgb_b, e_rgb_rp, e_rgb_gp, e_rgb_bp,
+                                                          e_cmy_c, e_cmy_m, e_cmy_y, e_hsv_h, e_hsv_s, e_hsv_v, e_xyz_x,
+                                                          e_xyz_y, e_xyz_z, e_xyz_xk, e_xyz_yk, e_xyz_zk})
+        field->setMaximumWidth(std::max(widths.ThreeValueEdit, 0));
+    for (QWidget* field : std::initializer_list<QWidget*>{e_cmyk_c, e_cmyk_m, e_cmyk_y, e_cmyk_k})
+        field->setMaximumWidth(std::max(widths.FourValueEdit, 0));
+    for (TSpeedButton* button : {copy_rgb, copy_rgbp, copy_cmyk, copy_cmy, copy_hsv, copy_tcol, copy_xyz, copy_xyzk})
+        button->setFixedHeight(copy_hex->height());
+    gb_farbliste->setFixedWidth(std::max(widths.ColorListGroup, 0));
+}
+
+void Tprog::m_closeClick(QObject*) { close(); }
+
+void Tprog::ColorDialogShowClick(QObject*)
+{
+    const std::optional<TColor> chosen = RunColorDialog(*ColorDialog, farbfeld->BrushColor());
+    if (!chosen)
+        return;
+    SetColorAll(*chosen);
+    farbfeld->SetBrushColor(*chosen);
+    AddColorToList(*chosen);
+}
+
+std::vector<std::string> Tprog::RowTexts(int32_t ARow) const
+{
+    const auto texts = [](std::initializer_list<TValueSpinEdit*> AFields) {
+        std::vector<std::string> result;
+        for (TValueSpinEdit* field : AFields)
+            result.push_back(field->Text());
+        return result;
+    };
+    switch (static_cast<TValueRow>(ARow)) {
+    case TValueRow::Hex: {
+        std::string hex = QStringToUtf8(e_hex->text());
+        std::erase(hex, '#');
+        return {hex};
+    }
+    case TValueRow::RGB:
+        return texts({e_rgb_r, e_rgb_g, e_rgb_b});
+    case TValueRow::RGBPercent:
+        return texts({e_rgb_rp, e_rgb_gp, e_rgb_bp});
+    case TValueRow::CMYK:
+        return texts({e_cmyk_c, e_cmyk_m, e_cmyk_y, e_cmyk_k});
+    case TValueRow::CMY:
+        return texts({e_cmy_c, e_cmy_m, e_cmy_y});
+    case TValueRow::HSV:
+        return texts({e_hsv_h, e_hsv_s, e_hsv_v});
+    case TValueRow::TColor:
+        return texts({e_tcolor});
+    case TValueRow::XYZ:
+        return texts({e_xyz_x, e_xyz_y, e_xyz_z});
+    case TValueRow::Xyz:
+        if (SP->GetSettingBool(SettingIDs.yxy, false))
+            return texts({e_xyz_y, e_xyz_xk, e_xyz_yk});
+        return texts({e_xyz_xk, e_xyz_yk, e_xyz_zk});
+    }
+    return {};
+}
+
+void Tprog::CopyRow(int32_t ARow)
+{
+    const TValueRow row = static_cast<TValueRow>(ARow);
+    const bool withUnits = SP->GetSettingBool(SettingIDs.copyunits, false);
+    TStrArray units;
+    if (withUnits)
+        for (const std::string& key : UnitKeysOfRow(row, SP->GetSettingBool(SettingIDs.yxy, false))) {
+            const int32_t index = UnitTextIndex(key);
+            const int32_t id = index >= 0 && static_cast<size_t>(index) < SettingIDs.units.size()
+                ? SettingIDs.units[static_cast<size_t>(index)]
+                : -1;
+            units.push_back(SP->GetSettingString(id, ""));
+        }
+    QApplication::clipboard()->setText(Utf8ToQString(JoinCopyText(RowTexts(ARow), units, withUnits)));
+}
+
+void Tprog::copy_hexClick(QObject*) { CopyRow(static_cast<int32_t>(TValueRow::Hex)); }
+void Tprog::copy_rgbClick(QObject*) { CopyRow(static_cast<int32_t>(TValueRow::RGB)); }
+void Tprog::copy_rgbpClick(QObject*) { CopyRow(static_cast<int32_t>(TValueRow::RGBPercent)); }
+void Tprog::copy_cmykClick(QObject*) { CopyRow(static_cast<int32_t>(TValueRow::CMYK)); }
+void Tprog::copy_cmyClick(QObject*) { CopyRow(static_cast<int32_t>(TValueRow::CMY)); }
+void Tprog::copy_hsvClick(QObject*) { CopyRow(static_cast<int32_t>(TValueRow::HSV)); }
+void Tprog::copy_tcolClick(QObject*) { CopyRow(static_cast<int32_t>(TValueRow::TColor)); }
+void Tprog::copy_xyzClick(QObject*) { CopyRow(static_cast<int32_t>(TValueRow::XYZ)); }
+void Tprog::copy_xyzkClick(QObject*) { CopyRow(static_cast<int32_t>(TValueRow::Xyz)); }
+
+void Tprog::BrowseToMenuCaption(QObject* Sender) { SP->OpenMenuItemURL(Sender); }
+
+void Tprog::BrowseToColors(QObject* Sender)
+{
+    const auto* item = qobject_cast<QAction*>(Sender);
+    if (!item)
+        return;
+    const std::string address = BrowseToColorsAddress(QStringToUtf8(item->objectName()), QStringToUtf8(item->text()),
+                                                      SP->GetLanguage(), PickerSitesOf(*SP));
+    if (!address.empty())
+        SP->OpenURL(address, "m");
+}
+
+void Tprog::m_colloadClick(QObject*)
+{
+    if (const std::optional<std::string> path = RunOpenDialog(*od))
+        ColorList->LoadFromFile(*path, false);
+}
+
+void Tprog::m_colsaveClick(QObject*)
+{
+    const std::optional<std::string> path = RunSaveDialog(*sd, FInitialDir);
+    if (!path)
+        return;
+    ColorList->SaveToFile(*path);
+    // Remembered also when writing failed: the folder was the user's choice.
+    FInitialDir = path->substr(0, path->rfind(kPathDelim) + 1);
+}
+
+void Tprog::m_coldelClick(QObject*) { ColorList->ClearColors(); }
+
+void Tprog::m_create_random_colorClick(QObject*) { AddRandomColor(); }
+
+void Tprog::pm_colorlistPopup(QObject*)
+{
+    const bool hasItems = ColorList->Count() > 0;
+    bool hasSelection = false;
+    for (int32_t i = 0; i < ColorList->Count() && !hasSelection; ++i)
+        hasSelection = ColorList->Selected(i);
+    pm_colorlist_save->setVisible(hasItems);
+    pm_colorlist_divider1->setVisible(hasItems || hasSelection);
+    pm_colorlist_remove_selected->setVisible(hasSelection);
+    pm_colorlist_remove_not_selected->setVisible(hasSelection);
+    pm_colorlist_remove_all->setVisible(hasItems);
+}
+
+void Tprog::pm_colorlist_remove_selectedClick(QObject*) { ColorList->DeleteSelectedColors(); }
+
+void Tprog::pm_colorlist_remove_not_selectedClick(QObject*) { ColorList->DeleteNotSelected(); }
+
+void Tprog::pm_colorlist_remove_allClick(QObject*) { ColorList->ClearColors(); }
+
+void Tprog::ColorListSelectColor(QObject*, int32_t, TColor AColor)
+{
+    farbfeld->SetBrushColor(AColor);
+    SetColorAll(AColor);
+}

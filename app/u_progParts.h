@@ -1,0 +1,241 @@
+#pragma once
+// The parts of the picker's main window that need no window: the settings it
+// declares (as data, with the function that declares them on the program
+// object), the texts its copy buttons build, its resize arithmetic, and the
+// captions and web pages of its Online menu.
+//
+// Program text n is LanguageStrings entry 799 + n; shared text n is entry n.
+// Everything that reads a caption reads the table as it stands, so the
+// functions follow a language switch without being told.
+
+#include "QorColorFuncs.h"
+#include "QorTypes.h"
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+class TZebProgObj;
+
+// ---------------------------------------------------------------------------
+// Texts
+// ---------------------------------------------------------------------------
+
+// Program text n (entry 799 + n).
+std::string ProgText(int32_t AIndex);
+// Program text 47 ("<X> Color Model") with its first "<X>" replaced.
+std::string ColorModelText(const std::string& AModel);
+// The first occurrence of AOld in AText replaced by ANew (with case); unchanged
+// when AOld does not occur.
+std::string ReplaceFirst(const std::string& AText, const std::string& AOld, const std::string& ANew);
+
+// ---------------------------------------------------------------------------
+// Settings
+// ---------------------------------------------------------------------------
+
+// Picking modes: the radio group's values and the texts stored once the user
+// picked a button.
+inline constexpr int32_t kPickModeClickHoldRelease = 0;
+inline constexpr int32_t kPickModeClickMoveClick = 1;
+
+enum class TPickerSettingKind {
+    Heading,
+    Label,
+    CheckBox,
+    RadioButton, // a stand-alone radio button, stored like a check box
+    ComboBox,    // caption on the left
+    RadioGroup,
+    GroupButton, // a button of the radio group declared last
+    Edit,
+    ResetButton, // resets the 37 unit texts
+    SaveCheckBox // on the framework's page for saving settings
+};
+
+// Pages of the picker's own declarations.
+inline constexpr int32_t kPickerPageGeneral = 0;
+inline constexpr int32_t kPickerPageClipboard = 1;
+inline constexpr int32_t kPickerPageSave = -1;
+
+struct TPickerSettingDecl {
+    int32_t Page = kPickerPageGeneral;
+    TPickerSettingKind Kind = TPickerSettingKind::Heading;
+    int32_t Caption = -1;     // text number; -1 for none
+    bool ProgCaption = false; // a program text, else a shared text
+    std::string Key;
+    std::string Default; // "1"/"0" for check boxes; the radio group's default is passed in
+    bool Beside = false;
+    int32_t Left = 0;
+    int32_t Width = 0;
+    int32_t Value = 0;     // group button: its value
+    std::string ValueText; // group button: its value text
+    TStrArray Items;       // combo box
+};
+
+// Every declaration of the picker, in order: page "general", page "clipboard"
+// (ending with the reset button), then "colorlist" on the save page.
+const std::vector<TPickerSettingDecl>& PickerSettingDecls();
+
+// The 37 unit-text keys, in the order of the reset list.
+const std::array<const char*, 37>& UnitTextKeys();
+
+// Setting ids of the picker's stored settings; -1 until declared.
+struct TPickerSettingIds {
+    int32_t DecimalPlaces = -1;
+    int32_t Increment = -1;
+    int32_t ColorListFormat = -1;
+    int32_t AddClick = -1;
+    int32_t AddMove = -1;
+    int32_t AddRelease = -1;
+    int32_t AddOnlyIfNotInList = -1;
+    int32_t TinkMode = -1;
+    int32_t AlwaysOnTop = -1;
+    int32_t CopyUnits = -1;
+    int32_t Xyzs = -1;
+    int32_t Yxy = -1;
+    int32_t ColorList = -1;
+    // In the order of UnitTextKeys().
+    std::array<int32_t, 37> Units{};
+
+    // The id of a unit-text key ("rgb2"); -1 for any other key.
+    int32_t UnitID(const std::string& AKey) const;
+};
+
+// Declares every setting through the program object (before it starts);
+// ADefaultPickMode is the radio group's default.
+TPickerSettingIds DeclarePickerSettings(TZebProgObj& AProg, int32_t ADefaultPickMode);
+
+// The index of a unit-text key in UnitTextKeys(), or -1.
+int32_t UnitTextIndex(const std::string& AKey);
+
+// A whole number: not empty, and reading it as an integer gives the same
+// result with the defaults 0 and 1.
+bool IsWholeNumberText(const std::string& AText);
+// A decimal number ("," or "." as separator): the same reading with the defaults 0 and 1.
+bool IsDecimalNumberText(const std::string& AText);
+
+// Decimal places limited to what the value texts can show (0..18).
+int32_t ClampDecimalPlaces(int32_t ACount);
+
+// ---------------------------------------------------------------------------
+// Value rows and their copy texts
+// ---------------------------------------------------------------------------
+
+enum class TValueRow { Hex, RGB, RGBPercent, CMYK, CMY, HSV, TColor, XYZ, Xyz };
+inline constexpr std::array<TValueRow, 9> kValueRows = {TValueRow::Hex,    TValueRow::RGB, TValueRow::RGBPercent,
+                                                        TValueRow::CMYK,   TValueRow::CMY, TValueRow::HSV,
+                                                        TValueRow::TColor, TValueRow::XYZ, TValueRow::Xyz};
+
+// The row's fixed label ("HEX", "RGB %", "xyz").
+const char* ValueRowName(TValueRow ARow);
+// The unit-text keys a row's copy wraps around its values (one more than
+// values); the xyz row takes "yxy0".."yxy3" when AYxy holds, else "xyzs0".."xyzs3".
+TStrArray UnitKeysOfRow(TValueRow ARow, bool AYxy);
+
+// The copy text of a row: with units, unit 0, value 1, unit 1, ..., value n,
+// unit n; without, the values joined by one blank. Missing units count as empty.
+std::string JoinCopyText(const TStrArray& AValues, const TStrArray& AUnits, bool AWithUnits);
+
+// The texts a row's fields show for a colour with ADecimals decimals (the
+// decimal fields clamped to their limits, as the spin fields hold them); the
+// HEX text without "#". The xyz row with AYxy gives Y of the XYZ row, x and y.
+TStrArray RowFieldTexts(TValueRow ARow, TColor AColor, int32_t ADecimals, bool AYxy);
+
+// RowFieldTexts joined by JoinCopyText, the units read through AUnit.
+std::string CopyTextOfColor(TValueRow ARow, TColor AColor, int32_t ADecimals, bool AWithUnits, bool AYxy,
+                            const std::function<std::string(const std::string& AKey)>& AUnit);
+
+// ---------------------------------------------------------------------------
+// Resizing
+// ---------------------------------------------------------------------------
+
+struct TResizeWidths {
+    int32_t ThreeValueEdit = 0; // (w - 14) div 3
+    int32_t FourValueEdit = 0;  // (w - 21) div 4
+    int32_t ColorListGroup = 0; // 0.45 x the window's width, cut
+};
+
+// The widths FormResize gives, from the HEX edit's width and the window's width.
+TResizeWidths ResizeWidths(int32_t AHexEditWidth, int32_t AFormWidth);
+
+// ---------------------------------------------------------------------------
+// Captions
+// ---------------------------------------------------------------------------
+
+// The 22 colour-lexicon captions, sorted as the Online menu lists them.
+TStrArray LexiconCaptions();
+
+// The hint of a copy button: "Copy <X> value(s) to clipboard." with the row's
+// name, " ", CR LF and program text 62.
+std::string CopyButtonHint(TValueRow ARow);
+
+// The eyedropper's hint for a picking mode; none for a mode that has none.
+std::optional<std::string> TinkModeHint(int32_t APickMode);
+
+// The open and save dialogs' filter in the "Text|*.txt" form.
+std::string ColorListFileFilter();
+
+// ---------------------------------------------------------------------------
+// Online pages
+// ---------------------------------------------------------------------------
+
+// The maker's four sites: main, German, Spanish, French (hosts, no scheme).
+struct TPickerSites {
+    std::string EN, DE, ES, FR;
+};
+// The hosts of the program object's per-language website addresses.
+TPickerSites PickerSitesOf(const TZebProgObj& AProg);
+
+// 1 German, 2 Spanish, 3 French site for the languages 1, 4 and 6; else 0.
+int32_t SiteOfLanguage(int32_t ALanguage);
+const std::string& SiteHost(const TPickerSites& ASites, int32_t ASite);
+
+// The items whose caption is an address on the site of the language.
+enum class TAddressItem { ColorLexicon, ColorModels, ColorCharts, ColorNames, WebColors };
+inline constexpr std::array<TAddressItem, 5> kAddressItems = {TAddressItem::ColorLexicon, TAddressItem::ColorModels,
+                                                              TAddressItem::ColorCharts, TAddressItem::ColorNames,
+                                                              TAddressItem::WebColors};
+// "host/page" for the item in the language.
+std::string AddressItemCaption(TAddressItem AItem, int32_t ALanguage, const TPickerSites& ASites);
+
+// The page of a colour-model or colour-chart item ("m_onl_cm2".."m_onl_cm6",
+// "m_onl_cc2".."m_onl_cc7") on a site; empty for any other name.
+std::string ModelChartPage(const std::string& AItemName, int32_t ASite);
+// The page of a lexicon caption on a site, compared with the current
+// language's texts; the last matching entry wins; empty when none matches.
+std::string LexiconPage(const std::string& ACaption, int32_t ASite);
+// The address an item of the Online menu's lists opens ("host/page"), or
+// empty when it has no page.
+std::string BrowseToColorsAddress(const std::string& AItemName, const std::string& ACaption, int32_t ALanguage,
+                                  const TPickerSites& ASites);
+
+// ---------------------------------------------------------------------------
+// Window helpers (Qt)
+// ---------------------------------------------------------------------------
+
+class QWidget;
+
+// Puts the window above every other window, or back to normal. Changing the
+// flag hides a shown window, so it is shown again where it was; nothing
+// happens when the flag already matches.
+void SetStayOnTop(QWidget& AWindow, bool AOn);
+
+// Sets the layout direction of each container explicitly (right to left when
+// ARightToLeft holds), whatever the application's own direction.
+void SetMirrored(const std::vector<QWidget*>& AContainers, bool ARightToLeft);
+
+class QColorDialog;
+class QFileDialog;
+
+// Runs the colour dialog through the dialog runner, starting at AInitial; the
+// chosen colour, or none when the user cancelled.
+std::optional<TColor> RunColorDialog(QColorDialog& ADialog, TColor AInitial);
+
+// Runs the open dialog; the chosen path, or none.
+std::optional<std::string> RunOpenDialog(QFileDialog& ADialog);
+// Runs the save dialog in AFolder (none: where it stands). Choosing an
+// existing file asks whether to replace it; No brings the dialog back. The
+// chosen path, or none.
+std::optional<std::string> RunSaveDialog(QFileDialog& ADialog, const std::string& AFolder);

@@ -1,0 +1,583 @@
+// The main window's settings, captions and commands, in a real window.
+
+#include "u_prog.h"
+#include "u_progParts.h"
+
+#include "../framework/SettingsTestSupport.h"
+#include "PickerTestTexts.h"
+#include "QorBasic.h"
+#include "QorRegional.h"
+#include "RawPanel.h"
+#include "ScreenSourceDouble.h"
+#include "ScriptedDialogs.h"
+#include "TestSupport.h"
+#include "ZebProgObj.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QColorDialog>
+#include <QDesktopServices>
+#include <QFileDialog>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QTest>
+#include <QUrl>
+
+#include <filesystem>
+#include <map>
+#include <set>
+#include <memory>
+
+namespace {
+
+// Records every address the desktop would open.
+class TUrlRecorder : public QObject {
+    Q_OBJECT
+
+public:
+    TUrlRecorder()
+    {
+        for (const char* scheme : {"http", "https"})
+            QDesktopServices::setUrlHandler(QString::fromLatin1(scheme), this, "Open");
+    }
+    ~TUrlRecorder() override
+    {
+        for (const char* scheme : {"http", "https"})
+            QDesktopServices::unsetUrlHandler(QString::fromLatin1(scheme));
+    }
+    std::vector<std::string> Urls;
+
+public slots:
+    void Open(const QUrl& AUrl) { Urls.push_back(AUrl.toString().toStdString()); }
+};
+
+class PickerWindowTest : public settingstest::SettingsFolders {
+protected:
+    void SetUp() override
+    {
+        SettingsFolders::SetUp();
+        SetRegionalSettings({".", ","});
+        pickertest::UseLanguage(0);
+    }
+    void TearDown() override
+    {
+        FProg.reset();
+        QApplication::setLayoutDirection(Qt::LeftToRight);
+        ResetRegionalSettings();
+        SettingsFolders::TearDown();
+    }
+
+    Tprog& Window(int AMonitors = 1)
+    {
+        tktest::ScopedScreenSource screen(AMonitors);
+        FProg.reset();
+        FProg = std::make_unique<Tprog>(nullptr, [](Tprog& AProg) {
+            TZebProgObj& sp = *AProg.SP;
+            sp.CommandLineSource = [] { return TStrArray(); };
+            sp.LocaleCodesSource = [](std::string& ALocale, std::string& AFallback) {
+                ALocale = "en_US";
+                AFallback = "en";
+            };
+            sp.ShowWarningIfAppIsNotExtracted = false;
+            sp.SplashScreenAutoShow = false;
+            sp.ApplicationQuit = [] {};
+        });
+        return *FProg;
+    }
+
+    // As the user picks a language in the settings window.
+    void SwitchLanguage(int32_t ALanguage) { FProg->SP->Settings().OnLanguageChange(ALanguage); }
+
+    void SetSetting(int32_t AID, const std::string& AText)
+    {
+        TSettingsObjItem* item = FProg->SP->Settings().Item(AID);
+        ASSERT_NE(item, nullptr);
+        item->Text = AText;
+        item->Value = StrToIntDef(AText, 0);
+    }
+
+    // Writes a file in the per-user settings folder, which a fresh run has not made yet.
+    void WriteUserFile(const std::string& AName, const std::string& ABytes)
+    {
+        std::filesystem::create_directories(UserFolder());
+        tktest::WriteFileBytes(UserFolder() + AName, ABytes);
+    }
+
+    std::string Clipboard() const { return QApplication::clipboard()->text().toStdString(); }
+
+    std::string Caption(const char* AItem) const
+    {
+        QAction* item = FProg->MenuItem(AItem);
+        return item ? item->text().toStdString() : "(missing)";
+    }
+
+    std::vector<TColor> ListColors() const
+    {
+        std::vector<TColor> colors;
+        for (int32_t i = 0; i < FProg->ColorList->Count(); ++i)
+            colors.push_back(FProg->ColorList->GetItemColor(i));
+        return colors;
+    }
+
+    std::unique_ptr<Tprog> FProg;
+};
+
+constexpr TColor kOrange = 0x0080FF;
+
+// ---------------------------------------------------------------------------
+// Settings
+// ---------------------------------------------------------------------------
+
+TEST_F(PickerWindowTest, LiveChangesTakeEffectAtOnce)
+{
+    Tprog& prog = Window();
+    prog.SPSettingsCustomInputChange(SettingIDs.colorlist_format, "RGB %", 0);
+    EXPECT_EQ(prog.ColorList->ColorFormat(), TAdvancedColorListBoxColorFormat::cfRGBP);
+
+    prog.SPSettingsCustomInputChange(SettingIDs.increment, "0,25", 0);
+    for (TFloatSpinEdit* field : prog.DecimalFields())
+        EXPECT_EQ(field->Increment(), 0.25L) << field->objectName().toStdString();
+    for (TSpinEdit* field : prog.WholeNumberFields())
+        EXPECT_EQ(field->Increment(), 0.25L) << field->objectName().toStdString();
+    prog.SetColorAll(kColorBlack);
+    prog.e_rgb_rp->stepBy(1);
+    EXPECT_EQ(prog.e_rgb_rp->Text(), "0.25");
+    prog.e_rgb_g->stepBy(1);
+    EXPECT_EQ(prog.e_rgb_g->Text(), "1"); // whole-number fields step at least 1
+
+    prog.SPSettingsCustomInputChange(SettingIDs.decimalplaces, "4", 4);
+    for (TFloatSpinEdit* field : prog.DecimalFields())
+        EXPECT_EQ(field->DecimalPlaces(), 4);
+    EXPECT_EQ(prog.ColorList->DecimalPlaces(), 4);
+
+    // A combo text that is no number changes nothing.
+    prog.SPSettingsCustomInputChange(SettingIDs.decimalplaces, "four", 0);
+    prog.SPSettingsCustomInputChange(SettingIDs.increment, "step", 0);
+    EXPECT_EQ(prog.e_hsv_h->DecimalPlaces(), 4);
+    EXPECT_EQ(prog.e_hsv_h->Increment(), 0.25L);
+
+    prog.SPSettingsCustomInputChange(SettingIDs.add_onlyifnotinlist, "1", 1);
+    EXPECT_FALSE(prog.ColorList->AllowDuplicates());
+    prog.SPSettingsCustomInputChange(SettingIDs.add_onlyifnotinlist, "0", 0);
+    EXPECT_TRUE(prog.ColorList->AllowDuplicates());
+
+    ASSERT_EQ(PickMode, 1);
+    prog.SPSettingsCustomInputChange(SettingIDs.tinkmode, "clickholdrelease", 0);
+    EXPECT_EQ(PickMode, 0);
+    EXPECT_EQ(prog.bt_tinkola->toolTip().toStdString(), *TinkModeHint(0));
+
+    prog.show();
+    prog.SPSettingsCustomInputChange(SettingIDs.alwaysontop, "1", 1);
+    EXPECT_TRUE(prog.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    EXPECT_TRUE(prog.isVisible());
+    prog.SPSettingsCustomInputChange(SettingIDs.alwaysontop, "0", 0);
+    EXPECT_FALSE(prog.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+}
+
+TEST_F(PickerWindowTest, StartSettingsApplyWithTheirReadingRules)
+{
+    WriteUserFile("start.xjs",
+                  "[general]\r\ndecimalplaces=25\r\nincrement=0.5\r\ntinkmode=clickholdrelease\r\n"
+                  "alwaysontop=1\r\n[main]\r\ninitial_dir=/tmp/lists/\r\n");
+    Tprog& prog = Window();
+    EXPECT_EQ(prog.e_xyz_x->DecimalPlaces(), 18);
+    EXPECT_EQ(prog.e_xyz_x->Increment(), 0.5L);
+    EXPECT_EQ(PickMode, 0);
+    EXPECT_TRUE(prog.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    EXPECT_EQ(prog.InitialDir(), "/tmp/lists/");
+}
+
+TEST_F(PickerWindowTest, ResetRestoresSaveFolderAndPickMode)
+{
+    Tprog& prog = Window(2);
+    ASSERT_EQ(DefaultPickMode, 0);
+    prog.SPSettingsCustomInputChange(SettingIDs.tinkmode, "clickmoveclick", 1);
+    prog.SP->Settings().ResetToDefaults();
+    EXPECT_EQ(prog.InitialDir(), CurrentFolder());
+    EXPECT_EQ(PickMode, 0);
+    EXPECT_EQ(prog.bt_tinkola->toolTip().toStdString(), *TinkModeHint(0));
+}
+
+TEST_F(PickerWindowTest, SavedSettingsHoldTheSaveFolder)
+{
+    Tprog& prog = Window();
+    const std::string path = CurrentFolder() + "s.xjs";
+    ASSERT_TRUE(prog.SP->Settings().SaveSettings(2, path, false));
+    EXPECT_NE(tktest::ReadFileBytes(path).find("[main]\r\ninitial_dir=\r\n"), std::string::npos);
+}
+
+// ---------------------------------------------------------------------------
+// colors.txt
+// ---------------------------------------------------------------------------
+
+TEST_F(PickerWindowTest, ColorListFileOffWritesNothing)
+{
+    Tprog& prog = Window();
+    ASSERT_TRUE(prog.SP->Settings().SaveSettings(1, "start.xjs", false));
+    EXPECT_FALSE(std::filesystem::exists(UserFolder() + "colors.txt"));
+}
+
+TEST_F(PickerWindowTest, ColorListFileOnReplacesWhiteAndBlack)
+{
+    WriteUserFile("start.xjs", "[settings]\r\ncolorlist=1\r\n");
+    WriteUserFile("colors.txt", "#112233\r\n#445566\r\n");
+    Tprog& prog = Window();
+    EXPECT_EQ(ListColors(), (std::vector<TColor>{0x332211, 0x665544}));
+    EXPECT_EQ(prog.e_hex->text(), "#FFFFFF");
+    prog.AddColorToList(kOrange);
+    ASSERT_TRUE(prog.SP->Settings().SaveSettings(1, "start.xjs", false));
+    EXPECT_EQ(tktest::ReadFileBytes(UserFolder() + "colors.txt"), "#112233\r\n#445566\r\n#FF8000\r\n");
+}
+
+TEST_F(PickerWindowTest, ColorListFilesInBothFoldersStayAsTheyAreOverRuns)
+{
+    const std::string user = "#112233\r\n";
+    const std::string program = "#445566\r\n";
+    WriteUserFile("start.xjs", "[settings]\r\ncolorlist=1\r\nautosave=1\r\n");
+    WriteUserFile("colors.txt", user);
+    tktest::WriteFileBytes(ProgramFolder() + "colors.txt", program);
+    for (int run = 0; run < 3; ++run) {
+        SCOPED_TRACE(run);
+        Tprog& prog = Window();
+        EXPECT_EQ(ListColors(), (std::vector<TColor>{0x332211}));
+        // What closing the window does when saving on exit is on.
+        ASSERT_TRUE(prog.SP->Settings().SaveSettings(1, "start.xjs", false));
+        EXPECT_EQ(tktest::ReadFileBytes(UserFolder() + "colors.txt"), user);
+        EXPECT_EQ(tktest::ReadFileBytes(ProgramFolder() + "colors.txt"), program);
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Captions and language
+// ---------------------------------------------------------------------------
+
+TEST_F(PickerWindowTest, LexiconItemsInEnglishOrderAroundTColor)
+{
+    Window();
+    const TStrArray sorted = LexiconCaptions();
+    ASSERT_EQ(sorted.size(), 22u);
+    EXPECT_EQ(Caption("m_onl_cl2"), "Additive Mixture of Color");
+    EXPECT_EQ(Caption("m_onl_cl12"), "Colors");
+    EXPECT_EQ(Caption("m_onl_cl21"), "Subtractive Mixture of Color");
+    EXPECT_EQ(Caption("m_onl_cl22"), "TColor");
+    EXPECT_EQ(Caption("m_onl_cl23"), "Web Colors");
+    EXPECT_EQ(Caption("m_onl_cl24"), "XYZ (CIE Norm Valent System)");
+    for (size_t i = 0; i < sorted.size(); ++i) {
+        const int item = static_cast<int>(i) + (i < 20 ? 2 : 3);
+        EXPECT_EQ(Caption(("m_onl_cl" + std::to_string(item)).c_str()), sorted[i]);
+    }
+    EXPECT_EQ(Caption("m_colsave"), "Save Color List...");
+    EXPECT_EQ(FProg->gb_farbliste->title(), "Color List");
+    EXPECT_EQ(FProg->sd->windowTitle(), "Save Color List");
+    EXPECT_EQ(FProg->ColorDialog->windowTitle(), "Select Color");
+    EXPECT_EQ(FProg->od->nameFilters(), QStringList{"Text Files (*.txt)"});
+}
+
+TEST_F(PickerWindowTest, EveryLanguageKeepsTColorAndTakesItsSite)
+{
+    Window();
+    const struct {
+        int32_t Language;
+        const char* Lexicon;
+        const char* WebColors;
+    } sites[] = {
+        {1, "de.vendaromedia.example/farblexikon", "de.vendaromedia.example/webfarben"},
+        {4, "es.vendaromedia.example/glosario-de-colores", "es.vendaromedia.example/colores-web"},
+        {6, "fr.vendaromedia.example/glossaire-des-couleurs", "fr.vendaromedia.example/couleurs-du-web"},
+        {2, "www.vendaromedia.example/colorlexicon", "www.vendaromedia.example/webcolors"},
+    };
+    for (const auto& s : sites) {
+        SwitchLanguage(s.Language);
+        EXPECT_EQ(Caption("m_onl_cl1"), s.Lexicon);
+        EXPECT_EQ(Caption("m_onl2"), s.WebColors);
+    }
+    for (int32_t language = 0; language <= 13; ++language) {
+        SwitchLanguage(language);
+        EXPECT_EQ(Caption("m_onl_cl22"), "TColor") << language;
+        EXPECT_EQ(Caption("m_onl_cm5"), "TColor") << language;
+    }
+}
+
+TEST_F(PickerWindowTest, HintsOfCopyButtonsAndEyedropper)
+{
+    Tprog& prog = Window();
+    EXPECT_EQ(prog.copy_rgbp->toolTip().toStdString(),
+              "Copy RGB % values to clipboard. \r\nSettings for this: \"Settings > Clipboard\"");
+    EXPECT_EQ(prog.copy_tcol->toolTip().toStdString(),
+              "Copy TColor value to clipboard. \r\nSettings for this: \"Settings > Clipboard\"");
+    EXPECT_EQ(prog.ColorDialogShow->toolTip(), "Select Color via Color Dialog.");
+    EXPECT_EQ(prog.bt_tinkola->toolTip().toStdString(),
+              "Click on \"Tinkola\" and move the mouse over the screen. \r\nClick again to get a color.");
+    // A mode without a hint keeps the one shown.
+    prog.SPSettingsCustomInputChange(SettingIDs.tinkmode, "7", 7);
+    EXPECT_EQ(prog.bt_tinkola->toolTip().toStdString(),
+              "Click on \"Tinkola\" and move the mouse over the screen. \r\nClick again to get a color.");
+}
+
+std::map<std::string, QRect> Rectangles(QWidget& AWindow)
+{
+    std::map<std::string, QRect> rects;
+    int unnamed = 0;
+    for (QWidget* w : AWindow.findChildren<QWidget*>()) {
+        if (!w->isVisible())
+            continue;
+        const std::string name =
+            w->objectName().isEmpty() ? "#" + std::to_string(unnamed++) : w->objectName().toStdString();
+        rects[name] = QRect(w->mapTo(&AWindow, QPoint(0, 0)), w->size());
+    }
+    return rects;
+}
+
+TEST_F(PickerWindowTest, ArabicMirrorsAndEnglishRestoresTheLayout)
+{
+    Tprog& prog = Window();
+    prog.resize(431, 562);
+    prog.show();
+    QApplication::processEvents();
+    const std::map<std::string, QRect> before = Rectangles(prog);
+    const auto x = [&](QWidget* AWidget) { return AWidget->mapTo(&prog, QPoint(0, 0)).x(); };
+    QLabel* hexLabel = prog.pa_hex->findChild<QLabel*>("la_hex");
+    ASSERT_NE(hexLabel, nullptr);
+    ASSERT_LT(x(prog.gb_tinkola), x(prog.gb_farbliste));
+    ASSERT_LT(x(hexLabel), x(prog.e_hex));
+
+    SwitchLanguage(13);
+    QApplication::processEvents();
+    EXPECT_GT(x(prog.gb_tinkola), x(prog.gb_farbliste));
+    EXPECT_GT(x(hexLabel), x(prog.e_hex));
+    EXPECT_EQ(prog.pa_xyzk->layoutDirection(), Qt::RightToLeft);
+    const std::map<std::string, QRect> arabic = Rectangles(prog);
+    SwitchLanguage(13);
+    QApplication::processEvents();
+    EXPECT_EQ(Rectangles(prog), arabic);
+
+    SwitchLanguage(0);
+    QApplication::processEvents();
+    EXPECT_EQ(Rectangles(prog), before);
+}
+
+// ---------------------------------------------------------------------------
+// Commands
+// ---------------------------------------------------------------------------
+
+TEST_F(PickerWindowTest, ResizingSizesTheEditsAndTheList)
+{
+    Tprog& prog = Window();
+    prog.resize(431, 562);
+    prog.show();
+    QApplication::processEvents();
+    const int w = prog.e_hex->width();
+    EXPECT_EQ(prog.gb_farbliste->width(), 193);
+    EXPECT_EQ(prog.e_rgb_r->width(), (w - 14) / 3);
+    EXPECT_EQ(prog.e_xyz_zk->width(), (w - 14) / 3);
+    EXPECT_EQ(prog.e_cmyk_k->width(), (w - 21) / 4);
+    // Shrinking still works: the edits do not hold the window wide.
+    prog.resize(330, 450);
+    QApplication::processEvents();
+    EXPECT_EQ(prog.width(), 330);
+    EXPECT_EQ(prog.gb_farbliste->width(), 148);
+    EXPECT_EQ(prog.e_rgb_b->width(), (prog.e_hex->width() - 14) / 3);
+}
+
+TEST_F(PickerWindowTest, CopyButtonsPutTheRowOnTheClipboard)
+{
+    Tprog& prog = Window();
+    prog.SetColorAll(kOrange);
+    prog.copy_hex->click();
+    EXPECT_EQ(Clipboard(), "#FF8000");
+    prog.copy_hsv->click();
+    EXPECT_EQ(Clipboard(), "30.12° 100.00% 100.00%");
+    prog.copy_xyzk->click();
+    EXPECT_EQ(Clipboard(), "0.54 0.41 0.05");
+    SetSetting(SettingIDs.yxy, "1");
+    prog.copy_xyzk->click();
+    EXPECT_EQ(Clipboard(), "36.70% 0.54 0.41");
+    SetSetting(SettingIDs.units[static_cast<size_t>(UnitTextIndex("rgb1"))], ", ");
+    prog.copy_rgb->click();
+    EXPECT_EQ(Clipboard(), "255, 128 0");
+
+    SetSetting(SettingIDs.copyunits, "0");
+    prog.copy_hex->click();
+    EXPECT_EQ(Clipboard(), "FF8000");
+    prog.copy_rgb->click();
+    EXPECT_EQ(Clipboard(), "255 128 0");
+    prog.copy_xyzk->click();
+    EXPECT_EQ(Clipboard(), "36.70 0.54 0.41");
+    // What the field shows, also a value still being typed.
+    prog.e_cmyk_m->lineEdit()->setText("4");
+    prog.copy_cmyk->click();
+    EXPECT_EQ(Clipboard(), "0.00 4 100.00 0.00");
+}
+
+TEST_F(PickerWindowTest, ColorDialogConfirmedAddsTheColourAndCancelledChangesNothing)
+{
+    Tprog& prog = Window();
+    prog.farbfeld->SetBrushColor(0x332211);
+    {
+        tktest::DialogScript script;
+        script.Then([](QDialog& ADialog) {
+            auto* dialog = qobject_cast<QColorDialog*>(&ADialog);
+            ASSERT_NE(dialog, nullptr);
+            EXPECT_EQ(dialog->currentColor(), QColor(0x11, 0x22, 0x33));
+            EXPECT_EQ(QColorDialog::customColor(1), QColor(0x80, 0, 0));
+            dialog->setCurrentColor(QColor(0xFF, 0x80, 0x00));
+            dialog->accept();
+        });
+        prog.ColorDialogShow->click();
+    }
+    EXPECT_EQ(prog.farbfeld->BrushColor(), kOrange);
+    EXPECT_EQ(prog.e_hex->text(), "#FF8000");
+    EXPECT_EQ(ListColors().back(), kOrange);
+    const std::vector<TColor> list = ListColors();
+    {
+        tktest::DialogScript script;
+        script.Then([](QDialog& ADialog) { ADialog.reject(); });
+        prog.ColorDialogShow->click();
+    }
+    EXPECT_EQ(prog.farbfeld->BrushColor(), kOrange);
+    EXPECT_EQ(ListColors(), list);
+}
+
+TEST_F(PickerWindowTest, SaveRemembersTheFolderForTheNextSave)
+{
+    Tprog& prog = Window();
+    const std::string folder = CurrentFolder() + "lists";
+    std::filesystem::create_directory(folder);
+    {
+        tktest::DialogScript script;
+        script.Then([&](QDialog& ADialog) {
+            auto* dialog = qobject_cast<QFileDialog*>(&ADialog);
+            ASSERT_NE(dialog, nullptr);
+            EXPECT_EQ(dialog->findChild<QLineEdit*>("fileNameEdit")->text(), "Color List");
+            dialog->setDirectory(QString::fromStdString(folder));
+            dialog->findChild<QLineEdit*>("fileNameEdit")->setText("mine");
+            static_cast<QDialog*>(dialog)->accept();
+        });
+        prog.m_colsave->trigger();
+    }
+    EXPECT_EQ(tktest::ReadFileBytes(folder + "/mine.txt"), "#FFFFFF\r\n#000000\r\n");
+    EXPECT_EQ(prog.InitialDir(), folder + "/");
+    {
+        tktest::DialogScript script;
+        script.Then([&](QDialog& ADialog) {
+            auto* dialog = qobject_cast<QFileDialog*>(&ADialog);
+            ASSERT_NE(dialog, nullptr);
+            EXPECT_EQ(dialog->directory().absolutePath().toStdString(), folder);
+            ADialog.reject();
+        });
+        prog.pm_colorlist_save->trigger();
+    }
+    // Loading appends the file's colours.
+    {
+        tktest::DialogScript script;
+        script.Then([&](QDialog& ADialog) {
+            auto* dialog = qobject_cast<QFileDialog*>(&ADialog);
+            ASSERT_NE(dialog, nullptr);
+            EXPECT_EQ(dialog->windowTitle(), "Load Color List");
+            dialog->setDirectory(QString::fromStdString(folder));
+            dialog->findChild<QLineEdit*>("fileNameEdit")->setText("mine.txt");
+            static_cast<QDialog*>(dialog)->accept();
+        });
+        prog.m_colload->trigger();
+    }
+    EXPECT_EQ(ListColors(), (std::vector<TColor>{kColorWhite, kColorBlack, kColorWhite, kColorBlack}));
+}
+
+TEST_F(PickerWindowTest, PopUpMenuShowsWhatTheListAllows)
+{
+    Tprog& prog = Window();
+    const auto visible = [&] {
+        prog.pm_colorlistPopup(prog.pm_colorlist);
+        return std::vector<bool>{prog.pm_colorlist_load->isVisible(),
+                                 prog.pm_colorlist_save->isVisible(),
+                                 prog.pm_colorlist_divider1->isVisible(),
+                                 prog.pm_colorlist_remove_selected->isVisible(),
+                                 prog.pm_colorlist_remove_not_selected->isVisible(),
+                                 prog.pm_colorlist_remove_all->isVisible()};
+    };
+    prog.ColorList->clearSelection();
+    EXPECT_EQ(visible(), (std::vector<bool>{true, true, true, false, false, true}));
+    prog.ColorList->selectionModel()->select(prog.ColorList->model()->index(1, 0), QItemSelectionModel::Select);
+    EXPECT_EQ(visible(), (std::vector<bool>{true, true, true, true, true, true}));
+    prog.pm_colorlist_remove_not_selected->trigger();
+    EXPECT_EQ(ListColors(), (std::vector<TColor>{kColorBlack}));
+    prog.m_coldel->trigger();
+    EXPECT_EQ(visible(), (std::vector<bool>{true, false, false, false, false, false}));
+}
+
+TEST_F(PickerWindowTest, SelectingAListItemShowsItWithoutAdding)
+{
+    Tprog& prog = Window();
+    prog.ColorListSelectColor(prog.ColorList, 1, kOrange);
+    EXPECT_EQ(prog.farbfeld->BrushColor(), kOrange);
+    EXPECT_EQ(prog.e_hex->text(), "#FF8000");
+    EXPECT_EQ(ListColors(), (std::vector<TColor>{kColorWhite, kColorBlack}));
+}
+
+TEST_F(PickerWindowTest, OnlineItemsOpenTheirPagesInEachLanguage)
+{
+    Tprog& prog = Window();
+    TUrlRecorder recorder;
+    const auto items = [&] {
+        std::vector<QAction*> list;
+        for (QMenu* menu : {prog.m_onl_cl, prog.m_onl_cm, prog.m_onl_cc, prog.m_online})
+            for (QAction* item : menu->actions())
+                if (!item->isSeparator() && !item->menu())
+                    list.push_back(item);
+        return list;
+    };
+    ASSERT_EQ(items().size(), 24u + 6 + 7 + 8);
+    const struct {
+        int32_t Language;
+        const char* Host;
+    } languages[] = {{0, "www."}, {1, "de."}, {4, "es."}, {6, "fr."}};
+    for (const auto& l : languages) {
+        SCOPED_TRACE(l.Language);
+        SwitchLanguage(l.Language);
+        recorder.Urls.clear();
+        for (QAction* item : items())
+            item->trigger();
+        ASSERT_EQ(recorder.Urls.size(), items().size());
+        // Every item but the last (a further site of the maker) opens a page on the language's site.
+        for (size_t i = 0; i + 1 < recorder.Urls.size(); ++i)
+            EXPECT_EQ(recorder.Urls[i].rfind(std::string("http://") + l.Host + "vendaromedia.example/", 0), 0u)
+                << recorder.Urls[i];
+        std::set<std::string> lexicon(recorder.Urls.begin() + 1, recorder.Urls.begin() + 24);
+        EXPECT_EQ(lexicon.size(), 23u);
+    }
+    SwitchLanguage(1);
+    recorder.Urls.clear();
+    prog.MenuItem("m_onl_cl22")->trigger();
+    prog.MenuItem("m_onl_cm5")->trigger();
+    EXPECT_EQ(recorder.Urls,
+              (std::vector<std::string>{"http://de.vendaromedia.example/farblexikon4#tcolor",
+                                        "http://de.vendaromedia.example/farbmodelle-tcolor&rf=xjmwde210413"}));
+}
+
+TEST_F(PickerWindowTest, LexiconCaptionWithoutEntryOpensNothing)
+{
+    Tprog& prog = Window();
+    TUrlRecorder recorder;
+    prog.MenuItem("m_onl_cl5")->setText("Not a lexicon entry");
+    prog.MenuItem("m_onl_cl5")->trigger();
+    EXPECT_TRUE(recorder.Urls.empty());
+}
+
+TEST_F(PickerWindowTest, EscapeClosesTheWindow)
+{
+    Tprog& prog = Window();
+    prog.show();
+    QApplication::setActiveWindow(&prog);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&prog));
+    QTest::keyClick(&prog, Qt::Key_Escape);
+    EXPECT_FALSE(prog.isVisible());
+}
+
+} // namespace
+
+#include "u_progWindow_test.moc"
