@@ -137,7 +137,8 @@ constexpr TColor kOrange = 0x0080FF;
 TEST_F(PickerWindowTest, LiveChangesTakeEffectAtOnce)
 {
     Tprog& prog = Window();
-    prog.SPSettingsCustomInputChange(SettingIDs.colorlist_format, "RGB %", 0);
+    // As the settings window reports a change.
+    prog.SP->Settings().OnCustomControlChange(SettingIDs.colorlist_format, "RGB %", 0);
     EXPECT_EQ(prog.ColorList->ColorFormat(), TAdvancedColorListBoxColorFormat::cfRGBP);
 
     prog.SPSettingsCustomInputChange(SettingIDs.increment, "0,25", 0);
