@@ -4,47 +4,14 @@
 One 48 x 48 picture per program of the maker ("prog_<id>"): a rounded tile in
 the program's own colour with a simple white mark, and one 200 x 48 donation
 banner per language ("donde", "dones", "donfr", "donen"): a heart and three
-coins on a band in the colours of the language. Anti-aliased by sampling each
-pixel on a 4 x 4 grid, written as RGBA PNG with the standard library only.
-Run once; the PNGs are committed under resources/framework/.
+coins on a band in the colours of the language. Sampled and written as PNG by
+picture_png. Run once; the PNGs are committed under resources/framework/.
 """
 import math
-import struct
 import sys
-import zlib
 from pathlib import Path
 
-SUB = 4
-
-
-def png(width, height, pixel):
-    rows = []
-    for y in range(height):
-        row = bytearray([0])
-        for x in range(width):
-            acc = [0.0, 0.0, 0.0, 0.0]
-            for sy in range(SUB):
-                for sx in range(SUB):
-                    r, g, b, a = pixel(x + (sx + 0.5) / SUB, y + (sy + 0.5) / SUB)
-                    acc[0] += r * a
-                    acc[1] += g * a
-                    acc[2] += b * a
-                    acc[3] += a
-            n = SUB * SUB
-            alpha = acc[3] / n
-            if alpha > 0:
-                row += bytes(round(acc[i] / acc[3]) for i in range(3)) + bytes([round(255 * alpha)])
-            else:
-                row += bytes(4)
-        rows.append(bytes(row))
-
-    def chunk(kind, data):
-        body = kind + data
-        return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body) & 0xFFFFFFFF)
-
-    header = struct.pack(">IIBBBBB", width, height, 8, 6, 0, 0, 0)
-    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(b"".join(rows), 9))
-            + chunk(b"IEND", b""))
+from picture_png import png
 
 
 def rounded_box(px, py, x0, y0, x1, y1, radius):

@@ -2,49 +2,15 @@
 """Draws the picker's pictures: the copy and colour-dialog glyphs of its
 buttons and the English splash and header pictures of the program object.
 
-Shapes only (no lettering), anti-aliased by sampling every pixel on a 4 x 4
-grid, written as RGBA PNG with the standard library only. Run once; the PNGs
-are committed under resources/app/.
+Shapes only (no lettering), sampled and written as PNG by picture_png. Run
+once; the PNGs are committed under resources/app/.
 """
 import colorsys
 import math
-import struct
 import sys
-import zlib
 from pathlib import Path
 
-SUB = 4
-
-
-def png(width, height, pixel):
-    rows = []
-    for y in range(height):
-        row = bytearray([0])
-        for x in range(width):
-            acc = [0.0, 0.0, 0.0, 0.0]
-            for sy in range(SUB):
-                for sx in range(SUB):
-                    r, g, b, a = pixel(x + (sx + 0.5) / SUB, y + (sy + 0.5) / SUB)
-                    acc[0] += r * a
-                    acc[1] += g * a
-                    acc[2] += b * a
-                    acc[3] += a
-            n = SUB * SUB
-            alpha = acc[3] / n
-            if alpha > 0:
-                row += bytes(round(acc[i] / acc[3]) for i in range(3))
-            else:
-                row += b"\0\0\0"
-            row.append(round(alpha * 255))
-        rows.append(bytes(row))
-
-    def chunk(kind, data):
-        body = kind + data
-        return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body) & 0xFFFFFFFF)
-
-    header = struct.pack(">IIBBBBB", width, height, 8, 6, 0, 0, 0)
-    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(b"".join(rows), 9))
-            + chunk(b"IEND", b""))
+from picture_png import png
 
 
 def in_rect(x, y, left, top, right, bottom):
