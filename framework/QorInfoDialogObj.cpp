@@ -40,22 +40,6 @@ constexpr const char* kMakerName = "Vendaro Media";
 
 std::string T(int32_t AId) { return LanguageStrings[AId]; }
 
-// AGerman for language 1, ASpanish for 4, AFrench for 6, else AEnglish.
-const char* ByLanguage(int32_t ALanguage, const char* AEnglish, const char* AGerman, const char* ASpanish,
-                       const char* AFrench)
-{
-    switch (ALanguage) {
-    case 1:
-        return AGerman;
-    case 4:
-        return ASpanish;
-    case 6:
-        return AFrench;
-    default:
-        return AEnglish;
-    }
-}
-
 // A link whose text is its own address.
 std::string LinkTo(const std::string& AAddress) { return "<a=" + AAddress + ">" + AAddress + "</a>"; }
 

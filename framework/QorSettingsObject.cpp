@@ -30,33 +30,31 @@ bool IsCaptionedFieldKind(int32_t AKind)
 
 } // namespace
 
-std::string MakerWebHost(int32_t ALanguage)
+std::string ByLanguage(int32_t ALanguage, std::string_view AEnglish, std::string_view AGerman,
+                       std::string_view ASpanish, std::string_view AFrench)
 {
     switch (ALanguage) {
     case 1:
-        return "de.vendaromedia.example";
+        return std::string(AGerman);
     case 4:
-        return "es.vendaromedia.example";
+        return std::string(ASpanish);
     case 6:
-        return "fr.vendaromedia.example";
+        return std::string(AFrench);
     default:
-        return "www.vendaromedia.example";
+        return std::string(AEnglish);
     }
+}
+
+std::string MakerWebHost(int32_t ALanguage)
+{
+    return ByLanguage(ALanguage, "www.vendaromedia.example", "de.vendaromedia.example", "es.vendaromedia.example",
+                      "fr.vendaromedia.example");
 }
 
 std::string TSettingsObj::GetLanguageText(const std::string& AEnglish, const std::string& AGerman,
                                           const std::string& ASpanish, const std::string& AFrench) const
 {
-    switch (FLanguage) {
-    case 1:
-        return AGerman;
-    case 4:
-        return ASpanish;
-    case 6:
-        return AFrench;
-    default:
-        return AEnglish;
-    }
+    return ByLanguage(FLanguage, AEnglish, AGerman, ASpanish, AFrench);
 }
 
 void TSettingsObj::GetFileAssociationList(TKeyValueArrayObj& AList) const

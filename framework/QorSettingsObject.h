@@ -28,6 +28,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // The built-in pages of the settings window.
@@ -96,6 +97,11 @@ struct TSettingsObjItem {
     TIntArray Children; // a radio group's buttons
     TStrArray Items;    // a combo box's entries
 };
+
+// The maker's sites and texts come in four languages: AGerman for language 1,
+// ASpanish for 4, AFrench for 6, AEnglish for every other.
+std::string ByLanguage(int32_t ALanguage, std::string_view AEnglish, std::string_view AGerman,
+                       std::string_view ASpanish, std::string_view AFrench);
 
 // The maker's web site for a language (German 1, Spanish 4, French 6, else
 // English), without scheme; the help links and the program's links start here.

@@ -10,16 +10,7 @@
 std::string TZebProgObj::SelectByLanguage(const std::string& AEnglish, const std::string& AGerman,
                                           const std::string& ASpanish, const std::string& AFrench) const
 {
-    switch (FLanguage) {
-    case 1:
-        return AGerman;
-    case 4:
-        return ASpanish;
-    case 6:
-        return AFrench;
-    default:
-        return AEnglish;
-    }
+    return ByLanguage(FLanguage, AEnglish, AGerman, ASpanish, AFrench);
 }
 
 std::string TZebProgObj::GetLink(int32_t AIndex) const
