@@ -139,14 +139,7 @@ TZebProgObj::TZebProgObj(QObject* AOwner)
     ProgWebsiteFR = MakerWebHost(6) + "/prog";
 
     // The settings object starts from the same defaults.
-    FSettings->ProgName = FProgName;
-    FSettings->SetProgFileExtSettings(FProgFileExtSettings);
-    FSettings->Languages = FLanguages;
-    FSettings->TabCodePage = FSettingsTabCodePage;
-    FSettings->TabLanguage = FSettingsTabLanguage;
-    FSettings->TabSaveSettings = FSettingsTabSaveSettings;
-    FSettings->EnableParameterTray = FEnableParameterTray;
-    FSettings->FileExtensionSettings = FFileExtensionSettings;
+    PassSharedSettings();
     FSettings->SetSaveToAppDir(FSettingsSaveToAppDir);
     FSettings->SetAutoSaveOnExit(FSettingsAutoSaveOnExit);
     FSettings->SetSaveWindowSize(FSettingsSaveWindowSize);
@@ -207,6 +200,18 @@ void TZebProgObj::FollowSaveSwitches()
     FSettingsSaveToAppDir = FSettings->GetSaveToAppDir();
     FSettingsSaveWindowSize = FSettings->GetSaveWindowSize();
     FSettingsAutoSaveOnExit = FSettings->GetAutoSaveOnExit();
+}
+
+void TZebProgObj::PassSharedSettings()
+{
+    FSettings->ProgName = FProgName;
+    FSettings->SetProgFileExtSettings(FProgFileExtSettings);
+    FSettings->Languages = FLanguages;
+    FSettings->TabCodePage = FSettingsTabCodePage;
+    FSettings->TabLanguage = FSettingsTabLanguage;
+    FSettings->TabSaveSettings = FSettingsTabSaveSettings;
+    FSettings->EnableParameterTray = FEnableParameterTray;
+    FSettings->FileExtensionSettings = FFileExtensionSettings;
 }
 
 void TZebProgObj::HookSettingsEvents()

@@ -118,29 +118,22 @@ bool TZebProgObj::Init()
             ShowSplashScreen();
 
         FSettings->SetLanguage(FLanguage);
-        FSettings->Languages = FLanguages;
-        FSettings->TabCodePage = FSettingsTabCodePage;
-        FSettings->TabLanguage = FSettingsTabLanguage;
-        FSettings->TabSaveSettings = FSettingsTabSaveSettings;
+        PassSharedSettings();
         FSettings->TabAutoStart = SettingsTabAutoStart;
         FSettings->TabContextMenu = SettingsTabContextMenu;
         FSettings->TabFileAssociations = SettingsTabFileAssociations;
         FSettings->TabProgramShortCut = SettingsTabProgramShortCut;
-        FSettings->ProgName = FProgName;
         FSettings->ProgNameDE = ProgNameDE;
         FSettings->ProgID = ProgID;
         FSettings->ProgURLRef = BuildReferrer("e");
         FSettings->ProgVersionAsYYMMDD = GetProgVersionAsYYMMDD();
-        FSettings->SetProgFileExtSettings(FProgFileExtSettings);
         FSettings->ProgWebsiteDE = ProgWebsiteDE;
         FSettings->ProgWebsiteEN = ProgWebsiteEN;
         FSettings->ProgWebsiteES = ProgWebsiteES;
         FSettings->ProgWebsiteFR = ProgWebsiteFR;
         FSettings->CodePage = FCodePage;
         FSettings->CodePageWriteBOM = FCodePageWriteBOM;
-        FSettings->EnableParameterTray = FEnableParameterTray;
         FSettings->EnableBatchProcessor = EnableBatchProcessor;
-        FSettings->FileExtensionSettings = FFileExtensionSettings;
         FSettings->FileExtensions = FFileExtensions;
         FSettings->ColorLinks = ColorLinks;
 
