@@ -189,7 +189,7 @@ void TSpinEdit::SetLimits(int32_t AMin, int32_t AMax)
 
 void TSpinEdit::Step(int ASteps)
 {
-    const int64_t step = std::max<int64_t>(1, static_cast<int64_t>(std::nearbyint(FIncrement)));
+    const int64_t step = std::max<int64_t>(1, static_cast<int64_t>(std::nearbyint(Increment())));
     SetValue(Limited(static_cast<int64_t>(Value()) + step * ASteps));
 }
 
@@ -249,7 +249,7 @@ void TFloatSpinEdit::SetDecimalPlaces(int32_t ADecimals)
     SetValue(FValue);
 }
 
-void TFloatSpinEdit::Step(int ASteps) { SetValue(Value() + FIncrement * ASteps); }
+void TFloatSpinEdit::Step(int ASteps) { SetValue(Value() + Increment() * ASteps); }
 
 bool TFloatSpinEdit::CanStepUp() const { return Value() < FMax; }
 bool TFloatSpinEdit::CanStepDown() const { return Value() > FMin; }

@@ -42,6 +42,10 @@ public:
     void fixup(QString& AInput) const override;
     void stepBy(int ASteps) override;
 
+    // What one up or down step adds or takes away.
+    long double Increment() const { return FIncrement; }
+    void SetIncrement(long double AIncrement) { FIncrement = AIncrement; }
+
 protected:
     StepEnabled stepEnabled() const override;
     bool eventFilter(QObject* AWatched, QEvent* AEvent) override;
@@ -59,6 +63,7 @@ private:
 
     // The key press being passed on to the line edit, which must not fire twice.
     const QEvent* FForwarding = nullptr;
+    long double FIncrement = 1;
 };
 
 class TSpinEdit : public TValueSpinEdit {
@@ -73,14 +78,12 @@ public:
     int32_t MinValue() const { return FMin; }
     int32_t MaxValue() const { return FMax; }
     void SetLimits(int32_t AMin, int32_t AMax);
-    // Steps of a whole-number field are whole: a fractional increment rounds
-    // half to even, and never below 1.
-    long double Increment() const { return FIncrement; }
-    void SetIncrement(long double AIncrement) { FIncrement = AIncrement; }
 
 protected:
     bool IsNumberText(const std::string& AText) const override;
     bool MayStandInNumber(QChar AChar) const override;
+    // Steps of a whole-number field are whole: a fractional Increment rounds
+    // half to even, and never below 1.
     void Step(int ASteps) override;
     bool CanStepUp() const override;
     bool CanStepDown() const override;
@@ -91,7 +94,6 @@ private:
     int32_t FValue = 0;
     int32_t FMin = 0;
     int32_t FMax = 100;
-    long double FIncrement = 1;
 };
 
 class TFloatSpinEdit : public TValueSpinEdit {
@@ -109,8 +111,6 @@ public:
     int32_t DecimalPlaces() const { return FDecimals; }
     // Writes the value again with the new number of decimals.
     void SetDecimalPlaces(int32_t ADecimals);
-    long double Increment() const { return FIncrement; }
-    void SetIncrement(long double AIncrement) { FIncrement = AIncrement; }
 
 protected:
     bool IsNumberText(const std::string& AText) const override;
@@ -126,5 +126,4 @@ private:
     long double FMin = 0;
     long double FMax = 100;
     int32_t FDecimals = 2;
-    long double FIncrement = 1;
 };
