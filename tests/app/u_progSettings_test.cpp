@@ -182,19 +182,8 @@ TEST_F(PickerSettingsTest, FreshSaveWritesTheDefaults)
     const std::string path = CurrentFolder() + "fresh.xjs";
     ASSERT_TRUE(FProg.Settings().SaveSettings(2, path, false));
     const std::string text = tktest::ReadFileBytes(path);
-    EXPECT_EQ(Section(text, "general"),
-              "decimalplaces=2\r\nincrement=1,0\r\ncolorlist_format=HEX\r\nadd_click=1\r\nadd_move=0\r\n"
-              "add_release=1\r\nadd_onlyifnotinlist=0\r\ntinkmode=1\r\nalwaysontop=0\r\n");
-    EXPECT_EQ(Section(text, "clipboard"),
-              "copyunits=1\r\nhex0=#\r\nhex1=\r\nrgb0=\r\nrgb1= \r\nrgb2= \r\nrgb3=\r\n"
-              "rgbp0=\r\nrgbp1=% \r\nrgbp2=% \r\nrgbp3=%\r\n"
-              "cmyk0=\r\ncmyk1=% \r\ncmyk2=% \r\ncmyk3=% \r\ncmyk4=%\r\n"
-              "cmy0=\r\ncmy1=% \r\ncmy2=% \r\ncmy3=%\r\n"
-              "hsv0=\r\nhsv1=° \r\nhsv2=% \r\nhsv3=%\r\n"
-              "tcolor0=\r\ntcolor1=\r\n"
-              "xyz0=\r\nxyz1=% \r\nxyz2=% \r\nxyz3=%\r\n"
-              "xyzs=1\r\nxyzs0=\r\nxyzs1= \r\nxyzs2= \r\nxyzs3=\r\n"
-              "yxy=0\r\nyxy0=\r\nyxy1=% \r\nyxy2= \r\nyxy3=\r\n");
+    EXPECT_EQ(Section(text, "general"), pickertest::DefaultGeneralSection("1"));
+    EXPECT_EQ(Section(text, "clipboard"), pickertest::kDefaultClipboardSection);
     EXPECT_NE(Section(text, "settings").find("colorlist=0\r\n"), std::string::npos);
 }
 

@@ -215,29 +215,15 @@ TEST_F(PickerWindowTest, SavedSettingsHoldTheSaveFolder)
 
 TEST_F(PickerWindowTest, FreshStartSavesEveryDefaultWithTheModeOfTheMonitors)
 {
-    const std::string clipboard =
-        "copyunits=1\r\nhex0=#\r\nhex1=\r\nrgb0=\r\nrgb1= \r\nrgb2= \r\nrgb3=\r\n"
-        "rgbp0=\r\nrgbp1=% \r\nrgbp2=% \r\nrgbp3=%\r\n"
-        "cmyk0=\r\ncmyk1=% \r\ncmyk2=% \r\ncmyk3=% \r\ncmyk4=%\r\n"
-        "cmy0=\r\ncmy1=% \r\ncmy2=% \r\ncmy3=%\r\n"
-        "hsv0=\r\nhsv1=° \r\nhsv2=% \r\nhsv3=%\r\n"
-        "tcolor0=\r\ntcolor1=\r\n"
-        "xyz0=\r\nxyz1=% \r\nxyz2=% \r\nxyz3=%\r\n"
-        "xyzs=1\r\nxyzs0=\r\nxyzs1= \r\nxyzs2= \r\nxyzs3=\r\n"
-        "yxy=0\r\nyxy0=\r\nyxy1=% \r\nyxy2= \r\nyxy3=\r\n";
     for (const auto& [monitors, mode] : {std::pair{1, "1"}, std::pair{2, "0"}}) {
         SCOPED_TRACE(monitors);
         Tprog& prog = Window(monitors);
         const std::string path = CurrentFolder() + "fresh" + std::to_string(monitors) + ".xjs";
         ASSERT_TRUE(prog.SP->Settings().SaveSettings(2, path, false));
         const std::string text = tktest::ReadFileBytes(path);
-        EXPECT_NE(text.find(std::string("[general]\r\ndecimalplaces=2\r\nincrement=1,0\r\ncolorlist_format=HEX\r\n"
-                                        "add_click=1\r\nadd_move=0\r\nadd_release=1\r\nadd_onlyifnotinlist=0\r\n"
-                                        "tinkmode=") +
-                              mode + "\r\nalwaysontop=0\r\n"),
-                  std::string::npos)
+        EXPECT_NE(text.find("[general]\r\n" + pickertest::DefaultGeneralSection(mode)), std::string::npos) << text;
+        EXPECT_NE(text.find(std::string("[clipboard]\r\n") + pickertest::kDefaultClipboardSection), std::string::npos)
             << text;
-        EXPECT_NE(text.find("[clipboard]\r\n" + clipboard), std::string::npos) << text;
         EXPECT_NE(text.find("colorlist=0\r\n"), std::string::npos);
         EXPECT_NE(text.find("[main]\r\ninitial_dir=\r\n"), std::string::npos);
     }
