@@ -4,21 +4,20 @@
 #include "QorBasic.h"
 #include "QorSettingsObject.h"
 #include "SprConsts.h"
+#include "TranslationChecks.h"
 #include "Translations.h"
 #include "ZebProgObj.h"
 
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <map>
-#include <optional>
-#include <regex>
 #include <set>
-#include <sstream>
 #include <string>
 #include <vector>
 
 namespace {
+
+using namespace translationchecks;
 
 using TFiller = void (*)(int32_t);
 
@@ -71,22 +70,6 @@ const int32_t kAllLanguages[] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 9
 // Names a language in test output instead of dumping its bytes.
 void PrintTo(const TExpectedLanguage& ALanguage, std::ostream* AOut) { *AOut << ALanguage.code; }
 
-// "27-33, 35" -> {27, ..., 33, 35}
-std::set<int32_t> ParseIds(const std::string& AText)
-{
-    std::set<int32_t> ids;
-    std::stringstream in(AText);
-    std::string item;
-    while (std::getline(in, item, ',')) {
-        const size_t dash = item.find('-');
-        const int32_t from = std::stoi(item.substr(0, dash));
-        const int32_t to = dash == std::string::npos ? from : std::stoi(item.substr(dash + 1));
-        for (int32_t id = from; id <= to; ++id)
-            ids.insert(id);
-    }
-    return ids;
-}
-
 std::string Text(int32_t An) { return LanguageStrings[kProgramStringBase + An]; }
 
 // The program texts 0..82 as the table holds them now.
@@ -105,90 +88,6 @@ std::vector<std::string> WholeTable()
     for (int32_t id = 0; id < LanguageStrings.Length(); ++id)
         texts.push_back(LanguageStrings[id]);
     return texts;
-}
-
-size_t CountOf(const std::string& AText, const std::string& APart)
-{
-    size_t count = 0;
-    for (size_t pos = AText.find(APart); pos != std::string::npos; pos = AText.find(APart, pos + APart.size()))
-        ++count;
-    return count;
-}
-
-// The code points of a text, or nothing when it is no well-formed UTF-8.
-std::optional<std::vector<uint32_t>> CodePoints(const std::string& AText)
-{
-    std::vector<uint32_t> points;
-    for (size_t pos = 0; pos < AText.size();) {
-        uint32_t cp = 0;
-        const size_t length = DecodeUTF8(AText, pos, cp);
-        if (length == 0)
-            return std::nullopt;
-        points.push_back(cp);
-        pos += length;
-    }
-    return points;
-}
-
-// Placeholders and markup that callers replace or turn into links, sorted.
-std::vector<std::string> Markers(const std::string& AText)
-{
-    static const std::regex marker(R"(<[A-Z]+>|<a=[^>]*>|</a>|<p2>|%tab%)");
-    std::vector<std::string> found;
-    for (auto it = std::sregex_iterator(AText.begin(), AText.end(), marker); it != std::sregex_iterator(); ++it)
-        found.push_back(std::regex_search(it->str(), std::regex("^<a=")) ? "<a=...>" : it->str());
-    std::sort(found.begin(), found.end());
-    return found;
-}
-
-struct TGlossary {
-    bool found = false;
-    std::map<std::string, std::string> terms;
-    std::set<int32_t> sameAsEnglish; // program texts spelt as in English
-};
-
-std::string Trimmed(const std::string& AText)
-{
-    const size_t first = AText.find_first_not_of(" \t");
-    if (first == std::string::npos)
-        return {};
-    return AText.substr(first, AText.find_last_not_of(" \t") - first + 1);
-}
-
-// Reads the terms table and the line "Program texts same as English: <ids>"
-// (or "none") of translations/glossary/<code>.md.
-TGlossary ReadGlossary(int32_t ALanguage)
-{
-    TGlossary glossary;
-    std::ifstream in(std::string(TK_GLOSSARY_DIR) + "/" + UTF8LowerCase(LanguageCode(ALanguage)) + ".md");
-    if (!in)
-        return glossary;
-    glossary.found = true;
-    bool heading = true;
-    std::string line;
-    const std::string samePrefix = "Program texts same as English:";
-    while (std::getline(in, line)) {
-        if (line.starts_with(samePrefix)) {
-            const std::string ids = Trimmed(line.substr(samePrefix.size()));
-            if (ids != "none")
-                glossary.sameAsEnglish = ParseIds(ids);
-            continue;
-        }
-        if (!line.starts_with("|") || line.starts_with("|-") || line.starts_with("| -"))
-            continue;
-        std::vector<std::string> cells;
-        std::stringstream row(line.substr(1));
-        std::string cell;
-        while (std::getline(row, cell, '|'))
-            cells.push_back(Trimmed(cell));
-        if (heading) {
-            heading = false;
-            continue;
-        }
-        if (cells.size() >= 2)
-            glossary.terms[cells[0]] = cells[1];
-    }
-    return glossary;
 }
 
 // The table as the program fills it: translations registered, hook installed.
@@ -328,7 +227,7 @@ TEST_P(ProgramTextsByLanguage, TextsKeepTheEnglishFrame)
 {
     const std::vector<std::string>& english = English();
     const std::set<int32_t> ids = ParseIds(GetParam().ids);
-    const TGlossary glossary = ReadGlossary(GetParam().language);
+    const TGlossary glossary = ReadGlossary(TK_GLOSSARY_DIR, GetParam().language, "Program texts same as English:");
     ASSERT_TRUE(glossary.found);
     SetLanguage(GetParam().language);
     std::set<int32_t> sameAsEnglish;
@@ -341,15 +240,8 @@ TEST_P(ProgramTextsByLanguage, TextsKeepTheEnglishFrame)
         }
         if (text == english[n])
             sameAsEnglish.insert(n);
-        const auto points = CodePoints(text);
-        ASSERT_TRUE(points.has_value()) << "not UTF-8";
-        for (uint32_t cp : *points) {
-            const bool directionMark =
-                cp == 0x200E || cp == 0x200F || (cp >= 0x202A && cp <= 0x202E) || (cp >= 0x2066 && cp <= 0x2069);
-            EXPECT_FALSE(directionMark) << std::hex << cp;
-            EXPECT_GE(cp, 0x20u) << "control character";
-        }
-        EXPECT_EQ(Markers(text), Markers(english[n]));
+        ASSERT_NO_FATAL_FAILURE(ExpectPlainUTF8(text, false));
+        EXPECT_EQ(SortedMarkers(text, TLinks::TagsOnly), SortedMarkers(english[n], TLinks::TagsOnly));
         EXPECT_EQ(text.ends_with(":"), english[n].ends_with(":"));
         EXPECT_FALSE(text.front() == ' ' || text.back() == ' ') << "edge blank";
         const auto term = glossary.terms.find(english[n]);

@@ -3,16 +3,13 @@
 #include "LanguageStrings.h"
 #include "QorBasic.h"
 #include "SprConsts.h"
+#include "TranslationChecks.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <fstream>
 #include <map>
-#include <optional>
-#include <regex>
 #include <set>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -20,6 +17,8 @@
 void PrintTo(const TTranslation& ATranslation, std::ostream* AOut) { *AOut << ATranslation.name; }
 
 namespace {
+
+using namespace translationchecks;
 
 // Languages whose table is still to be written. Their tests are skipped; take
 // a language out of this list in the commit that fills its table.
@@ -110,22 +109,6 @@ const TDoubleRow kDoubleRows[] = {
     {4, 601, "Acciones", "Acciones"},
 };
 
-// "1-3, 7" -> {1, 2, 3, 7}
-std::set<int32_t> ParseIds(const std::string& AText)
-{
-    std::set<int32_t> ids;
-    std::stringstream in(AText);
-    std::string item;
-    while (std::getline(in, item, ',')) {
-        const size_t dash = item.find('-');
-        const int32_t from = std::stoi(item.substr(0, dash));
-        const int32_t to = dash == std::string::npos ? from : std::stoi(item.substr(dash + 1));
-        for (int32_t id = from; id <= to; ++id)
-            ids.insert(id);
-    }
-    return ids;
-}
-
 const TExpectedOverlay& ExpectedFor(int32_t ALanguage)
 {
     for (const TExpectedOverlay& e : kExpected)
@@ -163,49 +146,6 @@ std::map<int32_t, std::string> FinalTexts(TTranslationRows ARows)
     return texts;
 }
 
-// The code points of a text, or nothing when it is no well-formed UTF-8.
-std::optional<std::vector<uint32_t>> CodePoints(const std::string& AText)
-{
-    std::vector<uint32_t> points;
-    for (size_t pos = 0; pos < AText.size();) {
-        uint32_t cp = 0;
-        const size_t length = DecodeUTF8(AText, pos, cp);
-        if (length == 0)
-            return std::nullopt;
-        points.push_back(cp);
-        pos += length;
-    }
-    return points;
-}
-
-// Everything in a text that a caller finds and replaces or turns into a link:
-// placeholders, link markup with its address and caption, paragraph marks,
-// %tab% and plain web addresses, in order of appearance.
-std::vector<std::string> Markers(const std::string& AText)
-{
-    static const std::regex marker(R"(<[A-Z]+>|<a=[^>]*>[^<]*</a>|<p2>|%tab%|https?://[^\s<>]*[^\s<>.])");
-    std::vector<std::string> found;
-    for (auto it = std::sregex_iterator(AText.begin(), AText.end(), marker); it != std::sregex_iterator(); ++it)
-        found.push_back(it->str());
-    return found;
-}
-
-// The multiset of markers: a translation may move them, not add, lose or change them.
-std::vector<std::string> SortedMarkers(const std::string& AText)
-{
-    std::vector<std::string> m = Markers(AText);
-    std::sort(m.begin(), m.end());
-    return m;
-}
-
-size_t CountOf(const std::string& AText, const std::string& APart)
-{
-    size_t n = 0;
-    for (size_t pos = AText.find(APart); pos != std::string::npos; pos = AText.find(APart, pos + APart.size()))
-        ++n;
-    return n;
-}
-
 std::string LeadingBlanks(const std::string& AText) { return AText.substr(0, AText.find_first_not_of(' ')); }
 
 std::string TrailingBlanks(const std::string& AText)
@@ -220,58 +160,6 @@ std::string WithoutBlanks(const std::string& AText)
     if (first == std::string::npos)
         return {};
     return AText.substr(first, AText.find_last_not_of(' ') - first + 1);
-}
-
-// A glossary: the fixed terms of a language and the ids whose text is the English one.
-struct TGlossary {
-    bool found = false;
-    std::map<std::string, std::string> terms;
-    std::set<int32_t> sameAsEnglish;
-};
-
-std::string Trimmed(const std::string& AText)
-{
-    const size_t first = AText.find_first_not_of(" \t");
-    if (first == std::string::npos)
-        return {};
-    return AText.substr(first, AText.find_last_not_of(" \t") - first + 1);
-}
-
-// Reads translations/glossary/<code>.md: a two-column table "| English | Term |"
-// (its first row is the heading) and one line "Same as English: <ids>", the ids
-// written as in "17, 63, 591-592", or "none".
-TGlossary ReadGlossary(int32_t ALanguage)
-{
-    TGlossary glossary;
-    std::ifstream in(std::string(TK_GLOSSARY_DIR) + "/" + UTF8LowerCase(LanguageCode(ALanguage)) + ".md");
-    if (!in)
-        return glossary;
-    glossary.found = true;
-    bool heading = true;
-    std::string line;
-    const std::string samePrefix = "Same as English:";
-    while (std::getline(in, line)) {
-        if (line.starts_with(samePrefix)) {
-            const std::string ids = Trimmed(line.substr(samePrefix.size()));
-            if (ids != "none")
-                glossary.sameAsEnglish = ParseIds(ids);
-            continue;
-        }
-        if (!line.starts_with("|") || line.starts_with("|-") || line.starts_with("| -"))
-            continue;
-        std::vector<std::string> cells;
-        std::stringstream row(line.substr(1));
-        std::string cell;
-        while (std::getline(row, cell, '|'))
-            cells.push_back(Trimmed(cell));
-        if (heading) {
-            heading = false;
-            continue;
-        }
-        if (cells.size() >= 2)
-            glossary.terms[cells[0]] = cells[1];
-    }
-    return glossary;
 }
 
 // The expected id sets themselves: a slip in a range would weaken every other check.
@@ -366,15 +254,8 @@ TEST_P(OverlayTest, TextsKeepTheEnglishFrame)
         ASSERT_TRUE(english.contains(row.id));
         const std::string& en = english.at(row.id);
         EXPECT_FALSE(WithoutBlanks(text).empty());
-        const auto points = CodePoints(text);
-        ASSERT_TRUE(points.has_value()) << "not UTF-8";
-        for (uint32_t cp : *points) {
-            const bool directionMark =
-                cp == 0x200E || cp == 0x200F || (cp >= 0x202A && cp <= 0x202E) || (cp >= 0x2066 && cp <= 0x2069);
-            EXPECT_FALSE(directionMark) << std::hex << cp;
-            EXPECT_TRUE(cp >= 0x20 || cp == '\r' || cp == '\n') << std::hex << cp;
-        }
-        EXPECT_EQ(SortedMarkers(text), SortedMarkers(en));
+        ASSERT_NO_FATAL_FAILURE(ExpectPlainUTF8(text, true));
+        EXPECT_EQ(SortedMarkers(text, TLinks::Whole), SortedMarkers(en, TLinks::Whole));
         EXPECT_EQ(CountOf(text, "\r\n"), CountOf(en, "\r\n"));
         EXPECT_EQ(CountOf(text, "\n"), CountOf(text, "\r\n")) << "a line break other than CR LF";
         EXPECT_EQ(LeadingBlanks(text), LeadingBlanks(en));
@@ -412,7 +293,7 @@ TEST_P(OverlayTest, SetLanguageShowsOverlayOverEnglish)
 // id whose text is left as the English one.
 TEST_P(OverlayTest, GlossaryAgreesWithTheTable)
 {
-    const TGlossary glossary = ReadGlossary(GetParam().language);
+    const TGlossary glossary = ReadGlossary(TK_GLOSSARY_DIR, GetParam().language, "Same as English:");
     ASSERT_TRUE(glossary.found);
     const TExpectedOverlay& e = Expected();
     const std::pair<const char*, const char*> samples[] = {
