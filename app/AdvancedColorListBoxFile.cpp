@@ -5,7 +5,7 @@
 #include "QorTypes.h"
 
 #include <algorithm>
-#include <new>
+#include <exception>
 #include <sys/stat.h>
 
 // --- Store ---
@@ -177,9 +177,8 @@ TColorListFileResult ReadColorListFile(const std::string& AFileName, std::string
         return TColorListFileResult::Unreadable;
     try {
         AText = LoadTextFile(AFileName);
-    } catch (const EFoundationError&) {
-        return TColorListFileResult::Unreadable;
-    } catch (const std::bad_alloc&) {
+    } catch (const std::exception&) {
+        // Read errors and running out of memory alike: the file is unusable.
         return TColorListFileResult::Unreadable;
     }
     return TColorListFileResult::Loaded;

@@ -27,7 +27,7 @@ uint8_t LowByte(long double AValue)
 {
     if (!std::isfinite(AValue))
         return 0;
-    long double rest = std::fmod(std::nearbyint(AValue), 256.0L);
+    long double rest = std::fmod(std::nearbyint(SnapToHalf(AValue)), 256.0L);
     if (rest < 0)
         rest += 256;
     return static_cast<uint8_t>(rest);

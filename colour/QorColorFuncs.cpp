@@ -3,6 +3,18 @@
 #include <array>
 #include <cmath>
 
+// A channel typed as a decimal (a hue of 30 degrees, a cyan of 70 %) often
+// lands exactly on a half; the binary value it arrives as misses the half by
+// a few units of the last place, which would decide the rounding by noise.
+// Values that close to a half count as the half.
+long double SnapToHalf(long double AValue)
+{
+    const long double below = std::floor(AValue);
+    if (std::fabs(AValue - below - 0.5L) < kHalfTolerance)
+        return below + 0.5L;
+    return AValue;
+}
+
 namespace {
 
 // Round half to even (the default rounding mode) and keep the low eight bits,
@@ -11,7 +23,7 @@ namespace {
 // x87 environment on every call, which made it 25 times slower.
 uint8_t RoundToByte(long double AValue)
 {
-    const long double rounded = std::rint(AValue);
+    const long double rounded = std::rint(SnapToHalf(AValue));
     if (!std::isfinite(rounded))
         return 0;
     if (std::fabs(rounded) < 9.0e18L)

@@ -62,6 +62,12 @@ inline constexpr TColor kColorBlack = 0x00000000;
 
 // --- Records and conversions ---
 
+// How close to a half a value must come to be rounded as that half.
+inline constexpr long double kHalfTolerance = 1e-9L;
+// The value itself, or the half it lies within kHalfTolerance of: a decimal
+// that is exactly a half on paper then rounds to the even neighbour as it should.
+long double SnapToHalf(long double AValue);
+
 TRGBBytes ColorToRGBBytes(TColor AColor);
 TColor RGBBytesToColor(TRGBBytes ARGB);
 

@@ -80,8 +80,10 @@ QAction* TZebProgObj::AddMenuAction(QMenu* AMenu, const std::string& AName, int3
     item->setProperty("tag", ATag);
     std::string caption;
     bool visible = true;
-    if (GeneratedMenuCaption(AName, caption, visible) && caption == "-")
+    if (GeneratedMenuCaption(AName, caption, visible) && caption == "-") {
         item->setSeparator(true);
+        item->setText(QString());
+    }
     if (AClick)
         connect(item, &QAction::triggered, this,
                 [this, item, AClick] { Guarded("menu command", [&] { (this->*AClick)(item); }); });
@@ -296,8 +298,9 @@ void TZebProgObj::ApplyMenuCaptions()
         if (auto* menu = qobject_cast<QMenu*>(component)) {
             menu->setTitle(text);
         } else if (auto* item = qobject_cast<QAction*>(component)) {
-            item->setText(text);
+            // A separator draws its text in some styles: it keeps none.
             item->setSeparator(caption == "-");
+            item->setText(caption == "-" ? QString() : text);
             item->setVisible(visible);
         }
     }

@@ -28,6 +28,7 @@
 #include <QTest>
 #include <QUrl>
 
+#include <array>
 #include <filesystem>
 #include <map>
 #include <set>
@@ -136,7 +137,8 @@ constexpr TColor kOrange = 0x0080FF;
 TEST_F(PickerWindowTest, LiveChangesTakeEffectAtOnce)
 {
     Tprog& prog = Window();
-    prog.SPSettingsCustomInputChange(SettingIDs.colorlist_format, "RGB %", 0);
+    // As the settings window reports a change.
+    prog.SP->Settings().OnCustomControlChange(SettingIDs.colorlist_format, "RGB %", 0);
     EXPECT_EQ(prog.ColorList->ColorFormat(), TAdvancedColorListBoxColorFormat::cfRGBP);
 
     prog.SPSettingsCustomInputChange(SettingIDs.increment, "0,25", 0);
@@ -209,6 +211,36 @@ TEST_F(PickerWindowTest, SavedSettingsHoldTheSaveFolder)
     const std::string path = CurrentFolder() + "s.xjs";
     ASSERT_TRUE(prog.SP->Settings().SaveSettings(2, path, false));
     EXPECT_NE(tktest::ReadFileBytes(path).find("[main]\r\ninitial_dir=\r\n"), std::string::npos);
+}
+
+TEST_F(PickerWindowTest, FreshStartSavesEveryDefaultWithTheModeOfTheMonitors)
+{
+    const std::string clipboard =
+        "copyunits=1\r\nhex0=#\r\nhex1=\r\nrgb0=\r\nrgb1= \r\nrgb2= \r\nrgb3=\r\n"
+        "rgbp0=\r\nrgbp1=% \r\nrgbp2=% \r\nrgbp3=%\r\n"
+        "cmyk0=\r\ncmyk1=% \r\ncmyk2=% \r\ncmyk3=% \r\ncmyk4=%\r\n"
+        "cmy0=\r\ncmy1=% \r\ncmy2=% \r\ncmy3=%\r\n"
+        "hsv0=\r\nhsv1=° \r\nhsv2=% \r\nhsv3=%\r\n"
+        "tcolor0=\r\ntcolor1=\r\n"
+        "xyz0=\r\nxyz1=% \r\nxyz2=% \r\nxyz3=%\r\n"
+        "xyzs=1\r\nxyzs0=\r\nxyzs1= \r\nxyzs2= \r\nxyzs3=\r\n"
+        "yxy=0\r\nyxy0=\r\nyxy1=% \r\nyxy2= \r\nyxy3=\r\n";
+    for (const auto& [monitors, mode] : {std::pair{1, "1"}, std::pair{2, "0"}}) {
+        SCOPED_TRACE(monitors);
+        Tprog& prog = Window(monitors);
+        const std::string path = CurrentFolder() + "fresh" + std::to_string(monitors) + ".xjs";
+        ASSERT_TRUE(prog.SP->Settings().SaveSettings(2, path, false));
+        const std::string text = tktest::ReadFileBytes(path);
+        EXPECT_NE(text.find(std::string("[general]\r\ndecimalplaces=2\r\nincrement=1,0\r\ncolorlist_format=HEX\r\n"
+                                        "add_click=1\r\nadd_move=0\r\nadd_release=1\r\nadd_onlyifnotinlist=0\r\n"
+                                        "tinkmode=") +
+                              mode + "\r\nalwaysontop=0\r\n"),
+                  std::string::npos)
+            << text;
+        EXPECT_NE(text.find("[clipboard]\r\n" + clipboard), std::string::npos) << text;
+        EXPECT_NE(text.find("colorlist=0\r\n"), std::string::npos);
+        EXPECT_NE(text.find("[main]\r\ninitial_dir=\r\n"), std::string::npos);
+    }
 }
 
 // ---------------------------------------------------------------------------
@@ -557,6 +589,120 @@ TEST_F(PickerWindowTest, OnlineItemsOpenTheirPagesInEachLanguage)
     EXPECT_EQ(recorder.Urls,
               (std::vector<std::string>{"http://de.vendaromedia.example/farblexikon4#tcolor",
                                         "http://de.vendaromedia.example/farbmodelle-tcolor&rf=xjmwde210413"}));
+}
+
+// The pages of the Online lists on each site: address item, then the list's items.
+struct TSitePages {
+    int32_t Language;
+    const char* Host;
+    std::array<const char*, 5> Addresses; // m_onl_cl1, m_onl_cm1, m_onl_cc1, m_onl1, m_onl2
+    std::array<const char*, 5> Models;    // m_onl_cm2 .. m_onl_cm6
+    std::array<const char*, 6> Charts;    // m_onl_cc2 .. m_onl_cc7
+    std::array<const char*, 23> Lexicon;  // every lexicon entry, TColor included
+};
+
+const TSitePages kSitePages[] = {
+    {0,
+     "www.vendaromedia.example",
+     {"colorlexicon", "colormodels", "colorcharts", "colornames", "webcolors"},
+     {"colormodel-cmyk", "colormodel-hsv", "colormodel-rgb", "colormodel-tcolor", "colormodel-xyz"},
+     {"colorchart", "colorchart-lightness", "colorchart-saturation", "colorchart-grey", "colornames", "webcolors"},
+     {"colorlexicon1#Additive_Mixture_of_Color", "colorlexicon1#Autotypical_Mixture_of_Color",
+      "colorlexicon1#Blackness_Value", "colorlexicon1#CIE_Norm_Valent_System", "colorlexicon1#CMY_Farbmodell",
+      "colorlexicon1#CMYK_Farbmodell", "colorlexicon2#Colors", "colorlexicon2#Color_Depth",
+      "colorlexicon2#Color_Mixture", "colorlexicon2#Color_Model", "colorlexicon2#Color_Space", "colorlexicon3#Hue",
+      "colorlexicon3#HSV_Color_Model", "colorlexicon3#Light", "colorlexicon3#Lightness",
+      "colorlexicon3#Process-Color_Printing", "colorlexicon3#RGB_Color_Model", "colorlexicon4#Saturation",
+      "colorlexicon4#Spectral_Composition", "colorlexicon4#Subtractive_Mixture_of_Color", "colorlexicon4#TColor",
+      "colorlexicon4#Web_Colors", "colorlexicon4#XYZ"}},
+    {1,
+     "de.vendaromedia.example",
+     {"farblexikon", "farbmodelle", "farbtabellen", "farbnamen", "webfarben"},
+     {"farbmodelle-cmyk", "farbmodelle-hsv", "farbmodelle-rgb", "farbmodelle-tcolor", "farbmodelle-xyz"},
+     {"farbtabelle", "farbtabelle-hellwert", "farbtabelle-saettigung", "farbtabelle-grauwerte", "farbnamen",
+      "webfarben"},
+     {"farblexikon1#additive_farbmischung", "farblexikon1#autotypische_farbmischung", "farblexikon1#dunkelstufe",
+      "farblexikon1#cie-normvalenzsystem", "farblexikon1#cmy-farbmodell", "farblexikon1#cmyk-farbmodell",
+      "farblexikon2#farben", "farblexikon2#farbtiefe", "farblexikon2#farbmischung", "farblexikon2#farbmodell",
+      "farblexikon2#farbraum", "farblexikon2#farbton", "farblexikon3#hsv-farbmodell", "farblexikon3#licht",
+      "farblexikon3#hellwert", "farblexikon4#vierfarbdruck", "farblexikon3#rgb-farbmodell",
+      "farblexikon4#saettigung", "farblexikon4#spektrale_zusammensetzung", "farblexikon4#subtraktive_farbmischung",
+      "farblexikon4#tcolor", "farblexikon4#websichere_farben", "farblexikon4#xyz"}},
+    {4,
+     "es.vendaromedia.example",
+     {"glosario-de-colores", "modelos-de-color", "tablas-de-colores", "nombres-de-color", "colores-web"},
+     {"modelo-de-color-cmyk", "modelo-de-color-hsv", "modelo-de-color-rgb", "modelo-de-color-tcolor",
+      "modelo-de-color-xyz"},
+     {"tablas-de-colores", "carta-de-colores-luminosidad", "carta-de-colores-saturacion", "carta-de-colores-gris",
+      "nombres-de-color", "colores-web"},
+     {"glosario-de-colores3#mezcla-aditiva-de-color", "glosario-de-colores3#mezcla-autotipica-de-color",
+      "glosario-de-colores4#valor-de-negrura", "glosario-de-colores1#espacio-de-color-cie",
+      "glosario-de-colores1#modelo-de-color-cmy", "glosario-de-colores1#modelo-de-color-cmyk",
+      "glosario-de-colores1#colores", "glosario-de-colores4#profundidad-de-color",
+      "glosario-de-colores3#mezcla-de-colores", "glosario-de-colores3#modelo-de-color",
+      "glosario-de-colores1#espacio-de-color", "glosario-de-colores3#tono", "glosario-de-colores2#modelo-de-color-hsv",
+      "glosario-de-colores2#Luz", "glosario-de-colores2#luminosidad", "glosario-de-colores2#impresion-en-cuatricromia",
+      "glosario-de-colores4#modelo-de-color-rgb", "glosario-de-colores4#saturation",
+      "glosario-de-colores1#composicion-espectral", "glosario-de-colores3#mezcla-sustractiva-de-color",
+      "glosario-de-colores4#tcolor", "glosario-de-colores1#colores-web", "glosario-de-colores4#xyz"}},
+    {6,
+     "fr.vendaromedia.example",
+     {"glossaire-des-couleurs", "modeles-de-couleur", "tables-de-couleurs", "noms-de-couleur", "couleurs-du-web"},
+     {"modele-de-couleur-cmyk", "modele-de-couleur-hsv", "modele-de-couleur-rgb", "modele-de-couleur-tcolor",
+      "modele-de-couleur-xyz"},
+     {"tables-de-couleurs", "charte-de-couleurs-luminosite", "charte-de-couleurs-saturation",
+      "charte-de-couleurs-gris", "noms-de-couleur", "couleurs-du-web"},
+     {"glossaire-des-couleurs3#melange-additif-de-coleur", "glossaire-des-couleurs3#melange-autotypique-de-coleur",
+      "glossaire-des-couleurs4#valeur-de-noirceur", "glossaire-des-couleurs4#systeme-cie-norm-valent",
+      "glossaire-des-couleurs1#modele-de-coleur-cmy", "glossaire-des-couleurs1#modele-de-coleur-cmyk",
+      "glossaire-des-couleurs1#couleurs", "glossaire-des-couleurs3#profondeur-de-couleur",
+      "glossaire-des-couleurs3#melange-de-couleur", "glossaire-des-couleurs3#modele-de-coleur",
+      "glossaire-des-couleurs2#espace-de-coleur", "glossaire-des-couleurs4#teinte",
+      "glossaire-des-couleurs2#modele-de-coleur-hsv", "glossaire-des-couleurs2#lumiere",
+      "glossaire-des-couleurs2#luminosite", "glossaire-des-couleurs2#impression-couleur-process",
+      "glossaire-des-couleurs4#modele-de-coleur-rgb", "glossaire-des-couleurs4#Saturation",
+      "glossaire-des-couleurs1#composition-spectrale", "glossaire-des-couleurs3#melange-soustractif-de-coleur",
+      "glossaire-des-couleurs4#tcolor", "glossaire-des-couleurs1#couleurs-du-web", "glossaire-des-couleurs4#xyz"}},
+};
+
+TEST_F(PickerWindowTest, OnlineListsOpenTheSitesPagesInEachLanguage)
+{
+    Tprog& prog = Window();
+    TUrlRecorder recorder;
+    for (const TSitePages& site : kSitePages) {
+        SCOPED_TRACE(site.Language);
+        SwitchLanguage(site.Language);
+        const std::string prefix = std::string("http://") + site.Host + "/";
+        // The page of one item; the referrer tag is the program object's business.
+        const auto page = [&](const std::string& AItem) -> std::string {
+            recorder.Urls.clear();
+            QAction* item = prog.MenuItem(QString::fromStdString(AItem));
+            if (!item)
+                return "(missing " + AItem + ")";
+            item->trigger();
+            if (recorder.Urls.size() != 1)
+                return "(" + std::to_string(recorder.Urls.size()) + " pages)";
+            std::string url = recorder.Urls[0];
+            if (url.rfind(prefix, 0) != 0)
+                return "(other site) " + url;
+            url.erase(0, prefix.size());
+            if (const size_t tag = url.find("rf="); tag != std::string::npos && tag > 0)
+                url.erase(tag - 1);
+            return url;
+        };
+        const char* const addressItems[] = {"m_onl_cl1", "m_onl_cm1", "m_onl_cc1", "m_onl1", "m_onl2"};
+        for (size_t i = 0; i < std::size(addressItems); ++i)
+            EXPECT_EQ(page(addressItems[i]), site.Addresses[i]) << addressItems[i];
+        for (size_t i = 0; i < site.Models.size(); ++i)
+            EXPECT_EQ(page("m_onl_cm" + std::to_string(i + 2)), site.Models[i]);
+        for (size_t i = 0; i < site.Charts.size(); ++i)
+            EXPECT_EQ(page("m_onl_cc" + std::to_string(i + 2)), site.Charts[i]);
+        // The lexicon is sorted by the language's captions: every entry's page, each once.
+        std::multiset<std::string> lexicon;
+        for (int i = 2; i <= 24; ++i)
+            lexicon.insert(page("m_onl_cl" + std::to_string(i)));
+        EXPECT_EQ(lexicon, std::multiset<std::string>(site.Lexicon.begin(), site.Lexicon.end()));
+    }
 }
 
 TEST_F(PickerWindowTest, LexiconCaptionWithoutEntryOpensNothing)

@@ -15,9 +15,11 @@
 #include <QMimeData>
 #include <QTest>
 #include <QUrl>
+#include <array>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <memory>
+#include <sstream>
 #include <sys/stat.h>
 
 namespace {
@@ -69,6 +71,33 @@ std::vector<std::string> AllTexts(Tprog& AProg)
         texts.push_back(f->Text());
     texts.push_back(AProg.e_tcolor->Text());
     return texts;
+}
+
+// The objectNames of the fields, in the order AllTexts gives their texts.
+std::vector<std::string> AllNames(Tprog& AProg)
+{
+    std::vector<std::string> names{AProg.e_hex->objectName().toStdString()};
+    for (TSpinEdit* f : {AProg.e_rgb_r, AProg.e_rgb_g, AProg.e_rgb_b})
+        names.push_back(f->objectName().toStdString());
+    for (TFloatSpinEdit* f : AProg.DecimalFields())
+        names.push_back(f->objectName().toStdString());
+    names.push_back(AProg.e_tcolor->objectName().toStdString());
+    return names;
+}
+
+// The row a field belongs to: its name up to the last "_" ("e_rgb_rp" -> "e_rgb"),
+// with the RGB % and xyz rows told apart from RGB and XYZ; e_hex and e_tcolor
+// are rows of their own.
+std::string RowOf(const std::string& AName)
+{
+    if (AName == "e_hex" || AName == "e_tcolor")
+        return AName;
+    std::string row = AName.substr(0, AName.rfind('_'));
+    if (row == "e_rgb" && AName.size() == 8)
+        return "e_rgbp";
+    if (row == "e_xyz" && AName.size() == 8)
+        return "e_xyzk";
+    return row;
 }
 
 std::vector<TColor> ListColors(const Tprog& AProg)
@@ -154,6 +183,10 @@ const FieldCase kFieldCases[] = {
     {"e_cmyk_k", kColorWhite, "50.5", 0x7E7E7E},
     {"e_cmy_m", kColorWhite, "100", 0xFF00FF},
     {"e_cmy_m", kColorWhite, "-0.5", -1},
+    // 76.5 on paper, a hair above or below it in binary: the even neighbour.
+    {"e_cmy_c", kColorWhite, "70", 0xFFFF4C},
+    {"e_rgb_rp", kColorBlack, "30", 0x4C},
+    {"e_hsv_h", 0x00FF00, "30", 0x0080FF},
     {"e_hsv_h", 0x00FF00, "360", 0x0000FF},
     {"e_hsv_h", 0x00FF00, "361", -1},
     {"e_hsv_s", 0x00FF00, "50", 0x80FF80},
@@ -224,13 +257,15 @@ TEST(ProgFields, TypingARowUpdatesEveryOtherRowAndTheSwatch)
             });
             reference.SetColorAll(shown);
             const std::vector<std::string> expected = AllTexts(reference);
-            const bool hexSource = std::string(c.field) == "e_hex";
-            if (!hexSource) {
-                EXPECT_EQ(after[0], expected[0]);
+            const std::vector<std::string> names = AllNames(*prog);
+            for (size_t i = 0; i < names.size(); ++i) {
+                if (names[i] == c.field)
+                    EXPECT_EQ(after[i], typed);
+                else if (RowOf(names[i]) == RowOf(c.field))
+                    EXPECT_EQ(after[i], before[i]) << names[i];
+                else
+                    EXPECT_EQ(after[i], expected[i]) << names[i];
             }
-            EXPECT_EQ(after.back(), std::string(c.field) == "e_tcolor" ? typed : expected.back());
-            // The xyz row is always written.
-            EXPECT_EQ(prog->e_xyz_xk->Text(), reference.e_xyz_xk->Text());
         }
     }
     ResetRegionalSettings();
@@ -256,21 +291,32 @@ TEST(ProgFields, HSVAgreesWithPythonColorsys)
         EXPECT_NEAR(std::stod(prog->e_hsv_s->Text()), s, 0.0051) << c;
         EXPECT_NEAR(std::stod(prog->e_hsv_v->Text()), v, 0.0051) << c;
     }
-    // And back: typed HSV rows against colorsys.hsv_to_rgb, rounded half to even.
-    const char* typed[][3] = {{"45", "80", "90"}, {"200", "40", "70"}, {"359.5", "12.5", "99"}};
+    // And back: typed HSV rows against colorsys.hsv_to_rgb, rounded half to
+    // even. Hues every 2 degrees put many channels exactly on a half (30
+    // degrees: green 127.5); colorsys's float noise below 1e-9 is dropped
+    // before rounding, so those go to the even neighbour.
+    std::vector<std::array<std::string, 3>> typed = {
+        {"45", "80", "90"}, {"200", "40", "70"}, {"359.5", "12.5", "99"}, {"30", "50", "50"}};
+    for (const char* sv : {"100", "50"})
+        for (int h = 0; h <= 360; h += 2)
+            typed.push_back({std::to_string(h), sv, sv == std::string("100") ? "100" : "75"});
+    std::string script = "import colorsys\nfor h,s,v in [";
+    for (const auto& t : typed)
+        script += "(" + t[0] + "," + t[1] + "," + t[2] + "),";
+    script += "]:\n r,g,b=colorsys.hsv_to_rgb(h/360,s/100,v/100)\n"
+              " print(*(round(round(x*255,9)) for x in (r,g,b)))\n";
+    std::istringstream reference(tktest::RunCommand("python3 -c " + tktest::ShellQuote(script)));
     for (const auto& t : typed) {
+        int r = -1, g = -1, b = -1;
+        ASSERT_TRUE(reference >> r >> g >> b) << t[0];
         Updating = true;
         prog->e_hsv_h->SetText(t[0]);
         prog->e_hsv_s->SetText(t[1]);
+        prog->e_hsv_v->SetText("");
         Updating = false;
         prog->e_hsv_v->SetText(t[2]);
-        const std::string script = std::string("import colorsys;r,g,b=colorsys.hsv_to_rgb(") + t[0] + "/360," + t[1] +
-                                   "/100," + t[2] + "/100);print(round(r*255),round(g*255),round(b*255))";
-        int r = -1, g = -1, b = -1;
-        ASSERT_EQ(std::sscanf(tktest::RunCommand("python3 -c " + tktest::ShellQuote(script)).c_str(), "%d %d %d", &r,
-                              &g, &b),
-                  3);
-        EXPECT_EQ(prog->farbfeld->BrushColor(), static_cast<TColor>(r | (g << 8) | (b << 16))) << t[0];
+        EXPECT_EQ(prog->farbfeld->BrushColor(), static_cast<TColor>(r | (g << 8) | (b << 16)))
+            << t[0] << " " << t[1] << " " << t[2];
     }
     ResetRegionalSettings();
 }

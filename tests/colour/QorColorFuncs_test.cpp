@@ -169,6 +169,33 @@ TEST(ColourConversions, OutOfRangeInputsWrapWithoutFailing)
         EXPECT_EQ(Bytes(c.got), Bytes(c.expected)) << c.what;
 }
 
+// Decimal inputs that are exactly a half on paper reach the conversions a few
+// units of the last place off it; they still round to the even neighbour, and
+// values a little further off round as they lie.
+TEST(ColourConversions, DecimalHalvesRoundToEven)
+{
+    struct Case {
+        const char* what;
+        TRGBBytes got;
+        TRGBBytes expected;
+    };
+    const Case cases[] = {
+        {"hue 30: green 127.5", HSVToRGB({30.0 / 360, 1, 1}), {255, 128, 0}},
+        {"hue 2: green 8.5", HSVToRGB({2.0 / 360, 1, 1}), {255, 8, 0}},
+        {"hue 74: red 195.5", HSVToRGB({74.0 / 360, 1, 1}), {196, 255, 0}},
+        {"hue 42: green 178.5", HSVToRGB({42.0 / 360, 1, 1}), {255, 178, 0}},
+        {"cyan 70 %: red 76.5", CMYToRGB({0.7, 0, 0}), {76, 255, 255}},
+        {"cyan 10 %: red 229.5", CMYToRGB({0.1, 0, 0}), {230, 255, 255}},
+        {"hue 29.9999999: green just below the half", HSVToRGB({29.9999999 / 360, 1, 1}), {255, 127, 0}},
+        {"hue 30.0000001: green just above the half", HSVToRGB({30.0000001 / 360, 1, 1}), {255, 128, 0}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Bytes(c.got), Bytes(c.expected)) << c.what;
+    EXPECT_EQ(SnapToHalf(127.49999999999999L), 127.5L);
+    EXPECT_EQ(SnapToHalf(-0.5000000000001L), -0.5L);
+    EXPECT_EQ(SnapToHalf(127.4999L), 127.4999L);
+}
+
 // Round trips on a lattice; the sweep over every colour is in the slow tests.
 TEST(ColourConversions, RoundTripsKeepTheColour)
 {

@@ -100,11 +100,13 @@ TEST_F(Menus, TheThreeMenusWithTheirItems)
     EXPECT_EQ(Item("m_settings_tab0")->text(), "General");
     EXPECT_EQ(Item("m_settings_save")->text(), "Save or Load Settings...");
     EXPECT_TRUE(Item("m_settings_divider2")->isSeparator());
+    EXPECT_TRUE(Item("m_settings_divider2")->text().isEmpty()) << "a separator draws its text in some styles";
 
     const std::vector<TItem> software = ItemsOf(Menu("m_software"));
     ASSERT_EQ(software.size(), 23u);
     EXPECT_EQ(software[19], (TItem{"m_software19", 5002}));
     EXPECT_TRUE(Item("m_software20")->isSeparator());
+    EXPECT_TRUE(Item("m_software20")->text().isEmpty());
     EXPECT_EQ(Item("m_software21")->text(),
               "www.vendaromedia.example/individual - Individual Software Solutions for every Purpose");
 

@@ -194,7 +194,7 @@ TEST(TextInfo, SameOnEightThreads)
 {
     tktest::TempDir dir;
     std::vector<std::string> files;
-    const std::string texts[] = {"plain words. and more\n", "\xEF\xBB\xBFbom text\r\nline two",
+    const std::string texts[] = {"plain words. and more\n", "\xEF\xBB\xBF" "bom text\r\nline two",
                                  std::string(300000, 'a') + "\r\n\xC3\xA9", std::string("bin\0ary", 7), ""};
     for (size_t i = 0; i < std::size(texts); ++i) {
         files.push_back(dir.file("t" + std::to_string(i) + ".txt"));
