@@ -25,15 +25,15 @@ QScreen* ScreenAt(QPoint APoint)
 
 int TQtScreenSource::MonitorCount() { return static_cast<int>(QGuiApplication::screens().size()); }
 
-TColor TQtScreenSource::PixelAt(QPoint AGlobal)
+std::optional<TColor> TQtScreenSource::PixelAt(QPoint AGlobal)
 {
     QScreen* screen = QGuiApplication::screenAt(AGlobal);
     if (!screen)
-        return 0;
+        return std::nullopt;
     const QPoint local = AGlobal - screen->geometry().topLeft();
     const QImage pixel = screen->grabWindow(0, local.x(), local.y(), 1, 1).toImage();
     if (pixel.isNull() || pixel.width() < 1 || pixel.height() < 1)
-        return 0;
+        return std::nullopt;
     return QColorToColor(pixel.pixelColor(0, 0)) & 0xFFFFFF;
 }
 

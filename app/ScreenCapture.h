@@ -8,14 +8,16 @@
 #include <QImage>
 #include <QPoint>
 #include <memory>
+#include <optional>
 
 class TScreenSource {
 public:
     virtual ~TScreenSource() = default;
     virtual int MonitorCount() = 0;
     // The colour of the pixel at a point in global (desktop) coordinates;
-    // black where no screen is.
-    virtual TColor PixelAt(QPoint AGlobal) = 0;
+    // nothing where no screen is or the read failed, so the caller keeps the
+    // colour it had rather than taking black.
+    virtual std::optional<TColor> PixelAt(QPoint AGlobal) = 0;
     // A capture of the screen that holds the point (the primary screen when
     // none does), in that screen's pixels from its top-left corner.
     virtual QImage CaptureScreen(QPoint AOnScreen) = 0;
@@ -25,7 +27,7 @@ public:
 class TQtScreenSource : public TScreenSource {
 public:
     int MonitorCount() override;
-    TColor PixelAt(QPoint AGlobal) override;
+    std::optional<TColor> PixelAt(QPoint AGlobal) override;
     QImage CaptureScreen(QPoint AOnScreen) override;
 };
 

@@ -136,7 +136,9 @@ void Tprog::bt_tinkolaMouseMove(QObject*, Qt::KeyboardModifiers, int, int)
             EndLivePick();
             return;
         }
-        PickedColor = ScreenSource().PixelAt(QCursor::pos());
+        // A failed read keeps the colour of the last move.
+        if (const std::optional<TColor> read = ScreenSource().PixelAt(QCursor::pos()))
+            PickedColor = *read;
         SetColorAll(PickedColor);
         farbfeld->SetBrushColor(PickedColor);
         ApplyAddRule(SettingIDs.add_move, PickedColor);

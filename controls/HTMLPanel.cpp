@@ -229,7 +229,12 @@ TMarkupSettings THTMLPanel::PassSettings(int32_t AWidth) const
 void THTMLPanel::RunPass(int32_t AWidth, QPainter* APainter) const
 {
     THTMLPanelCanvas canvas(*this, APainter);
-    RunMarkupPass(FHTML, PassSettings(AWidth), canvas, FMemory, FResult);
+    if (layoutDirection() == Qt::RightToLeft) {
+        THTMLPanelCanvas measure(*this, nullptr);
+        RunMarkupPassRightToLeft(FHTML, PassSettings(AWidth), measure, canvas, FMemory, FResult);
+    } else {
+        RunMarkupPass(FHTML, PassSettings(AWidth), canvas, FMemory, FResult);
+    }
     if (FResult.HintCompleted)
         FShowHint = true;
 }
@@ -394,4 +399,6 @@ void THTMLPanel::changeEvent(QEvent* AEvent)
     QWidget::changeEvent(AEvent);
     if (AEvent->type() == QEvent::FontChange)
         ApplyAutoSize();
+    else if (AEvent->type() == QEvent::LayoutDirectionChange)
+        update();
 }

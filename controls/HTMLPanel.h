@@ -15,6 +15,9 @@
 // (opaque for clNone), any other format Qt reads as it is. A picture that
 // cannot be read draws nothing.
 //
+// Right to left (the panel's layout direction), every line ends at the right
+// and keeps its reading order; the link and hint areas move with their lines.
+//
 // Only http, https and mailto addresses are handed to the desktop's opener.
 
 #include "MouseWheelEvent.h"

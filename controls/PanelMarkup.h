@@ -107,6 +107,15 @@ struct TMarkupPassResult {
 void RunMarkupPass(const std::string& AMarkup, const TMarkupSettings& ASettings, TMarkupCanvas& ACanvas,
                    TMarkupMemory& AMemory, TMarkupPassResult& AResult);
 
+// The same pass for a right-to-left panel: every line keeps its reading order
+// and is moved right so that it ends as far from the right edge as a line
+// starts from the left one (Padding + PaddingLeft + StartX). AMeasure lays the
+// text out first (its draws are only measured); then ACanvas draws the moved
+// lines. Text that goes on after a picture, lower down, stays on the picture's
+// line; link and hint areas move with the line drawn at their top.
+void RunMarkupPassRightToLeft(const std::string& AMarkup, const TMarkupSettings& ASettings, TMarkupCanvas& AMeasure,
+                              TMarkupCanvas& ACanvas, TMarkupMemory& AMemory, TMarkupPassResult& AResult);
+
 // The text as the panel stores it: with ACreateLineBreaks every CR LF becomes
 // "<p>" (a lone CR or LF stays); then with ACreateLinks a blank followed by a
 // lower-case host with a top-level part, one "/" and one path segment becomes a

@@ -247,9 +247,14 @@ TSOWindow::TSOWindow(QWidget* AParent) : QWidget(AParent, Qt::Window)
 void TSOWindow::resizeEvent(QResizeEvent* AEvent)
 {
     QWidget::resizeEvent(AEvent);
-    pc->setGeometry(kPageMargin, kPageMargin, width() - 2 * kPageMargin, height() - 2 * kPageMargin);
+    FitPageControl();
     if (OnResized)
         OnResized();
+}
+
+void TSOWindow::FitPageControl()
+{
+    pc->setGeometry(kPageMargin, kPageMargin, width() - 2 * kPageMargin, height() - 2 * kPageMargin);
 }
 
 // ---------------------------------------------------------------------------
@@ -747,8 +752,13 @@ void TSettingsWindow::LayoutActivePage()
 void TSettingsWindow::GrowToContent(const TControlArranger& AArranger)
 {
     const int32_t nextTop = AArranger.GetNextTop();
-    if (nextTop + kGrowReserve > FWindow->height())
-        FWindow->resize(FWindow->width(), nextTop + AArranger.GroupSpacingVertical + kGrowReserve);
+    if (nextTop + kGrowReserve <= FWindow->height())
+        return;
+    FWindow->resize(FWindow->width(), nextTop + AArranger.GroupSpacingVertical + kGrowReserve);
+    // The first layout runs while the window is being shown: Qt keeps that
+    // resize event pending and never sends it, since the platform window then
+    // reports the size the widget already has. The page control follows here.
+    FWindow->FitPageControl();
 }
 
 void TSettingsWindow::MirrorActivePage()

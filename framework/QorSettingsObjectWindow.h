@@ -35,6 +35,8 @@ public:
     QTabWidget* pc = nullptr;
     // The client area changed size; the active page follows it.
     std::function<void()> OnResized;
+    // The page control covers the client area but for a margin.
+    void FitPageControl();
 
 protected:
     void resizeEvent(QResizeEvent* AEvent) override;

@@ -5,6 +5,7 @@
 #include "QorRegional.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cmath>
 #include <cstring>
 
@@ -13,6 +14,14 @@ namespace {
 constexpr uint32_t kDescriptorVersion = 3980;
 constexpr uint32_t kDescriptorSize = 52;
 constexpr uint32_t kHeaderSize = 24;
+
+// All frames but the last are full. Two 32-bit counts multiply past the
+// signed 64-bit range in a damaged header: the count stops at its largest.
+int64_t SampleCount(uint32_t AFrames, uint32_t ABlocksPerFrame, uint32_t AFinalFrameBlocks)
+{
+    const uint64_t n = uint64_t(AFrames - 1) * ABlocksPerFrame + AFinalFrameBlocks;
+    return n > uint64_t(INT64_MAX) ? INT64_MAX : int64_t(n);
+}
 
 } // namespace
 
@@ -67,7 +76,7 @@ bool TMonkeysAudioTag::ReadHeader(TMetaStream& AStream)
         ChannelCount = UInt16LE(header + 18);
         SampleRate = UInt32LE(header + 20);
         if (totalFrames > 0)
-            TotalSamples = (int64_t(totalFrames) - 1) * blocksPerFrame + finalFrameBlocks;
+            TotalSamples = SampleCount(totalFrames, blocksPerFrame, finalFrameBlocks);
     } else {
         uint8_t header[30];
         if (AStream.Read(header, sizeof header) != sizeof header)
@@ -96,7 +105,7 @@ bool TMonkeysAudioTag::ReadHeader(TMetaStream& AStream)
         const uint32_t totalFrames = UInt32LE(header + 18);
         const uint32_t finalFrameBlocks = UInt32LE(header + 22);
         if (totalFrames > 0)
-            TotalSamples = (int64_t(totalFrames) - 1) * blocksPerFrame + finalFrameBlocks;
+            TotalSamples = SampleCount(totalFrames, blocksPerFrame, finalFrameBlocks);
     }
 
     CompressionModeStr = MonkeysCompressionName(CompressionMode);

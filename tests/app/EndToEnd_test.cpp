@@ -70,11 +70,13 @@ void StopChild(pid_t& APid)
 // Starts a program with extra environment entries; -1 on failure. AOutput,
 // when given, receives its standard output and error.
 pid_t Spawn(const std::vector<std::string>& AArgs, const std::vector<std::string>& AEnv,
-            const std::string& AOutput = {}, int AKeepFd = -1)
+            const std::string& AOutput = {}, int AKeepFd = -1, const std::string& ADir = {})
 {
     const pid_t pid = fork();
     if (pid != 0)
         return pid;
+    if (!ADir.empty() && chdir(ADir.c_str()) != 0)
+        _exit(126);
     for (const std::string& e : AEnv)
         putenv(const_cast<char*>(e.c_str()));
     if (!AOutput.empty()) {
@@ -284,20 +286,36 @@ struct TItem {
     int cy() const { return y + h / 2; }
 };
 
-// The named items of the latest block written after a show of AShown.
-std::map<std::string, TItem> LatestBlock(const std::string& AFile, const std::string& AShown)
+// An item of a block; a missing one fails the test and gives an empty item.
+TItem ItemOf(const std::map<std::string, TItem>& AItems, const std::string& AName)
 {
-    std::map<std::string, TItem> items, current;
+    const auto found = AItems.find(AName);
+    if (found != AItems.end())
+        return found->second;
+    std::string names;
+    for (const auto& [name, item] : AItems)
+        names += " " + name;
+    ADD_FAILURE() << "no item " << AName << " among:" << names;
+    return {};
+}
+
+struct TBlock {
+    std::string shown;
+    std::map<std::string, TItem> items;
+};
+
+// Every complete block of a geometry file, oldest first.
+std::vector<TBlock> Blocks(const std::string& AFile)
+{
+    std::vector<TBlock> blocks;
+    TBlock current;
     std::istringstream in(tktest::ReadFileBytes(AFile));
     std::string line;
-    bool wanted = false;
     while (std::getline(in, line)) {
         if (line.rfind("show\t", 0) == 0) {
-            wanted = line.substr(5) == AShown;
-            current.clear();
+            current = TBlock{line.substr(5), {}};
         } else if (line == "end") {
-            if (wanted)
-                items = current;
+            blocks.push_back(current);
         } else {
             std::istringstream fields(line);
             std::string name, x, y, w, h, text;
@@ -307,11 +325,23 @@ std::map<std::string, TItem> LatestBlock(const std::string& AFile, const std::st
             std::getline(fields, w, '\t');
             std::getline(fields, h, '\t');
             std::getline(fields, text);
-            current[name] = TItem{std::atoi(x.c_str()), std::atoi(y.c_str()), std::atoi(w.c_str()),
-                                  std::atoi(h.c_str()), text};
+            // The first of a name wins: the main window's swatch and the
+            // overlay's share one.
+            current.items.emplace(name, TItem{std::atoi(x.c_str()), std::atoi(y.c_str()), std::atoi(w.c_str()),
+                                              std::atoi(h.c_str()), text});
         }
     }
-    return items;
+    return blocks;
+}
+
+// The named items of the latest block written after a show of AShown.
+std::map<std::string, TItem> LatestBlock(const std::string& AFile, const std::string& AShown)
+{
+    const std::vector<TBlock> blocks = Blocks(AFile);
+    for (auto b = blocks.rbegin(); b != blocks.rend(); ++b)
+        if (b->shown == AShown)
+            return b->items;
+    return {};
 }
 
 class EndToEndProgram : public EndToEnd {
@@ -322,25 +352,80 @@ protected:
         StopChild(FProgram);
     }
 
+    fs::path Home() const { return FTemp.path() / "home"; }
+    fs::path Runtime() const
+    {
+        const fs::path runtime = FTemp.path() / "runtime";
+        fs::create_directories(runtime);
+        fs::permissions(runtime, fs::perms::owner_all, fs::perm_options::replace);
+        return runtime;
+    }
+    fs::path UserFolder() const { return Home() / ".config" / "Vendaro Media" / "Tinkola"; }
+
+    void WriteStartSettings(const std::string& AText)
+    {
+        fs::create_directories(UserFolder());
+        tktest::WriteFileBytes((UserFolder() / "start.xjs").string(), AText);
+    }
+
     // Starts the program with HOME and every XDG folder in a fresh tree and
-    // waits until its main window was shown.
+    // its own working folder, and waits until its main window was shown. Each
+    // run writes its own geometry file.
     void StartProgram()
     {
-        const fs::path home = FTemp.path() / "home";
-        fs::create_directories(home / ".config");
-        FGeometry = (FTemp.path() / "geometry.txt").string();
+        fs::create_directories(Home() / ".config");
+        const fs::path work = FTemp.path() / "work";
+        fs::create_directories(work);
+        FGeometry = (FTemp.path() / ("geometry" + std::to_string(++FRuns) + ".txt")).string();
         FProgram = Spawn({TK_TINKOLA_PATH},
-                         {"DISPLAY=" + FServer.Display(), "HOME=" + home.string(),
-                          "XDG_CONFIG_HOME=" + (home / ".config").string(),
-                          "XDG_DATA_HOME=" + (home / ".local/share").string(),
-                          "XDG_CACHE_HOME=" + (home / ".cache").string(),
-                          "XDG_STATE_HOME=" + (home / ".local/state").string(), "QT_QPA_PLATFORM=xcb",
-                          "QT_SCALE_FACTOR=1", std::string("TINKOLA_TEST_GEOMETRY=") + FGeometry},
-                         (fs::current_path() / "EndToEnd_tinkola.log").string());
+                         {"DISPLAY=" + FServer.Display(), "HOME=" + Home().string(),
+                          "XDG_CONFIG_HOME=" + (Home() / ".config").string(),
+                          "XDG_DATA_HOME=" + (Home() / ".local/share").string(),
+                          "XDG_CACHE_HOME=" + (Home() / ".cache").string(),
+                          "XDG_STATE_HOME=" + (Home() / ".local/state").string(),
+                          "XDG_RUNTIME_DIR=" + Runtime().string(), "QT_QPA_PLATFORM=xcb", "QT_SCALE_FACTOR=1",
+                          std::string("TINKOLA_TEST_GEOMETRY=") + FGeometry},
+                         (fs::current_path() / "EndToEnd_tinkola.log").string(), -1, work.string());
         ASSERT_GT(FProgram, 0);
-        for (int i = 0; i < 200 && LatestBlock(FGeometry, "prog").count("bt_tinkola") == 0; ++i)
-            std::this_thread::sleep_for(50ms);
-        ASSERT_EQ(LatestBlock(FGeometry, "prog").count("bt_tinkola"), 1u) << "the main window did not show";
+        ASSERT_TRUE(WaitFor([&] { return LatestBlock(FGeometry, "prog").count("bt_tinkola") == 1; }, 20s))
+            << "the main window did not show";
+        // The splash screen lies over the main window for its first seconds:
+        // wait until the main window is the program's only one showing.
+        EXPECT_TRUE(WaitFor(
+            [&] {
+                std::istringstream ids(FServer.Run("xdotool search --onlyvisible --class tinkola"));
+                std::string id;
+                int count = 0;
+                while (ids >> id)
+                    ++count;
+                return count == 1;
+            },
+            15s))
+            << "the splash screen did not close";
+    }
+
+    // Ends the run with Escape, as a user would; the program saves on exit.
+    void EndProgram()
+    {
+        FocusMainWindow();
+        Key("Escape");
+        int status = -1;
+        ASSERT_TRUE(WaitForExit(FProgram, 15s, &status)) << "Escape did not end the program";
+        FProgram = -1;
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+    }
+
+    // Polls a condition until it holds or the deadline passes.
+    template <typename F> static bool WaitFor(F&& ACondition, std::chrono::milliseconds ADeadline = 10s)
+    {
+        const auto until = std::chrono::steady_clock::now() + ADeadline;
+        for (;;) {
+            if (ACondition())
+                return true;
+            if (std::chrono::steady_clock::now() >= until)
+                return false;
+            std::this_thread::sleep_for(40ms);
+        }
     }
 
     void Xdotool(const std::string& AArgs)
@@ -350,26 +435,104 @@ protected:
         EXPECT_EQ(code, 0) << "xdotool " << AArgs;
         std::this_thread::sleep_for(150ms);
     }
+    void MoveTo(int AX, int AY) { Xdotool("mousemove " + std::to_string(AX) + " " + std::to_string(AY)); }
+    void ClickAt(int AX, int AY, int AButton = 1)
+    {
+        Xdotool("mousemove " + std::to_string(AX) + " " + std::to_string(AY) + " click " + std::to_string(AButton));
+    }
+    void Click(const TItem& AItem) { ClickAt(AItem.cx(), AItem.cy()); }
+    void Key(const std::string& AKeys) { Xdotool("key " + AKeys); }
+    // Shortcuts reach only the active window, and without a window manager
+    // nothing activates it: the input focus is set on it directly.
+    void FocusWindowAt(const TItem& AItem)
+    {
+        MoveTo(AItem.cx(), AItem.cy());
+        const std::string shell = FServer.Run("xdotool getmouselocation --shell");
+        const size_t at = shell.find("WINDOW=");
+        ASSERT_NE(at, std::string::npos) << shell;
+        Xdotool("windowfocus --sync " + std::to_string(std::atol(shell.c_str() + at + 7)));
+    }
+    void FocusMainWindow() { Xdotool("search --onlyvisible --name '^Tinkola - Vendaro Media$' windowfocus --sync"); }
+    void Type(const std::string& AText) { Xdotool("type --delay 10 " + tktest::ShellQuote(AText)); }
 
-    // The HEX field as the window shows it, read from the block written when
-    // the colour list's pop-up menu opens.
-    std::string ShownHex()
+    size_t BlockCount() const { return Blocks(FGeometry).size(); }
+
+    // Waits for a block written after AAfter blocks that holds AName.
+    std::optional<std::map<std::string, TItem>> WaitForBlockWith(const std::string& AName, size_t AAfter)
+    {
+        std::optional<std::map<std::string, TItem>> found;
+        WaitFor([&] {
+            const std::vector<TBlock> blocks = Blocks(FGeometry);
+            for (size_t i = AAfter; i < blocks.size(); ++i)
+                if (blocks[i].items.count(AName))
+                    found = blocks[i].items;
+            return found.has_value();
+        });
+        return found;
+    }
+
+    // The main window as it stands now: the colour list's pop-up menu writes
+    // a fresh block, then Escape closes the menu.
+    std::map<std::string, TItem> Snapshot()
     {
         const TItem list = LatestBlock(FGeometry, "prog").at("ColorList");
-        Xdotool("mousemove " + std::to_string(list.cx()) + " " + std::to_string(list.cy()) + " click 3");
-        std::string hex;
-        for (int i = 0; i < 100 && hex.empty(); ++i) {
-            const auto block = LatestBlock(FGeometry, "pm_colorlist");
-            if (block.count("e_hex"))
-                hex = block.at("e_hex").text;
-            else
-                std::this_thread::sleep_for(50ms);
-        }
-        Xdotool("key Escape");
-        return hex;
+        const size_t before = BlockCount();
+        ClickAt(list.cx(), list.cy(), 3);
+        std::map<std::string, TItem> items;
+        WaitFor([&] {
+            const std::vector<TBlock> blocks = Blocks(FGeometry);
+            if (blocks.size() > before && blocks.back().shown == "pm_colorlist")
+                items = blocks.back().items;
+            return !items.empty();
+        });
+        Key("Escape");
+        return items;
+    }
+
+    std::string ShownHex()
+    {
+        const auto items = Snapshot();
+        return items.count("e_hex") ? items.at("e_hex").text : std::string();
+    }
+
+    std::string Clipboard() const { return FServer.Run("xclip -o -selection clipboard"); }
+    bool ClipboardBecomes(const std::string& AText) const
+    {
+        return WaitFor([&] { return Clipboard() == AText; }, 5s);
+    }
+
+    // Ctrl+S, the path typed into the save dialog, Return.
+    void SaveListAs(const std::string& APath)
+    {
+        const size_t before = BlockCount();
+        const TItem button = LatestBlock(FGeometry, "prog").at("bt_tinkola");
+        MoveTo(button.cx(), button.cy());
+        FocusMainWindow();
+        Key("ctrl+s");
+        const auto dialog = WaitForBlockWith("sd", before);
+        ASSERT_TRUE(dialog) << "Ctrl+S showed no save dialog";
+        MoveTo(dialog->at("sd").cx(), dialog->at("sd").cy());
+        Key("ctrl+a");
+        Type(APath);
+        Key("Return");
+    }
+
+    // Presses the eyedropper and opens the overlay (click-move-click mode).
+    std::map<std::string, TItem> OpenOverlay()
+    {
+        const size_t before = BlockCount();
+        Click(LatestBlock(FGeometry, "prog").at("bt_tinkola"));
+        return WaitForBlockWith("fullscreen", before).value_or(std::map<std::string, TItem>{});
+    }
+
+    // The overlay as the X server has it: its window id, or empty when none shows.
+    std::string OverlayWindow() const
+    {
+        return FServer.Run("xdotool search --onlyvisible --name '^Tinkola$'");
     }
 
     pid_t FProgram = -1;
+    int FRuns = 0;
     std::string FGeometry;
 };
 
@@ -385,15 +548,203 @@ TEST_F(EndToEndProgram, EyedropperPicksTheOnePixelStripe)
     // that follows on the stripe takes the colour, in click-hold-release mode
     // that click lands on the bare root and changes nothing.
     Xdotool("mousemove " + std::to_string(button.cx()) + " " + std::to_string(button.cy()) + " mousedown 1");
-    Xdotool("mousemove 80 100");
-    Xdotool("mousemove 80 260");
-    Xdotool("mousemove 249 500");
-    Xdotool("mousemove 250 500");
+    MoveTo(80, 100);
+    MoveTo(80, 260);
+    MoveTo(249, 500);
+    MoveTo(250, 500);
     Xdotool("mouseup 1");
     Xdotool("click 1");
     EXPECT_EQ(ShownHex(), "#123456");
 }
 
+// Three runs sharing one settings folder: a live pick with copies and saves,
+// then a pick on the frozen overlay, then a run that changes nothing.
+TEST_F(EndToEndProgram, PickSaveAndRestoreOverThreeRuns)
+{
+    WriteStartSettings("[general]\r\nadd_release=1\r\ntinkmode=0\r\n[settings]\r\ncolorlist=1\r\nautosave=1\r\n");
+    const fs::path lists = FTemp.path() / "lists";
+    fs::create_directories(lists);
+    const std::string first = (lists / "first.txt").string();
+
+    // Run 1, click-hold-release: the release on the stripe takes its colour.
+    ASSERT_NO_FATAL_FAILURE(StartProgram());
+    ASSERT_NO_FATAL_FAILURE(PaintRoot(kFirstBackground, kFirstPatches));
+    auto window = LatestBlock(FGeometry, "prog");
+    const TItem button = window.at("bt_tinkola");
+    Xdotool("mousemove " + std::to_string(button.cx()) + " " + std::to_string(button.cy()) + " mousedown 1");
+    MoveTo(80, 100);
+    MoveTo(80, 260);
+    MoveTo(249, 500);
+    MoveTo(250, 500);
+    Xdotool("mouseup 1");
+    Click(window.at("copy_hex"));
+    EXPECT_TRUE(ClipboardBecomes("#123456")) << "HEX copied '" << Clipboard() << "'";
+    Click(window.at("copy_rgb"));
+    EXPECT_TRUE(ClipboardBecomes("18 52 86")) << "RGB copied '" << Clipboard() << "'";
+
+    ASSERT_NO_FATAL_FAILURE(SaveListAs(first));
+    ASSERT_TRUE(WaitFor([&] { return fs::exists(first); })) << "Ctrl+S wrote no file";
+    const std::string afterRun1 = "#FFFFFF\r\n#000000\r\n#123456\r\n";
+    EXPECT_TRUE(WaitFor([&] { return tktest::ReadFileBytes(first) == afterRun1; }))
+        << tktest::ReadFileBytes(first);
+    // Saving there again asks first; No brings the dialog back, Escape ends it.
+    const size_t before = BlockCount();
+    ASSERT_NO_FATAL_FAILURE(SaveListAs(first));
+    const auto question = WaitForBlockWith("bt_no", before);
+    ASSERT_TRUE(question) << "saving over the file asked nothing";
+    Click(question->at("bt_no"));
+    Key("Escape");
+    EXPECT_EQ(tktest::ReadFileBytes(first), afterRun1);
+    ASSERT_NO_FATAL_FAILURE(EndProgram());
+    EXPECT_EQ(tktest::ReadFileBytes((UserFolder() / "colors.txt").string()), afterRun1);
+
+    // Run 2, click-move-click written into the saved settings.
+    const std::string startFile = (UserFolder() / "start.xjs").string();
+    std::string settings = tktest::ReadFileBytes(startFile);
+    const size_t mode = settings.find("tinkmode=0\r\n");
+    ASSERT_NE(mode, std::string::npos) << settings;
+    settings.replace(mode, 12, "tinkmode=1\r\n");
+    tktest::WriteFileBytes(startFile, settings);
+    ASSERT_NO_FATAL_FAILURE(StartProgram());
+    ASSERT_NO_FATAL_FAILURE(PaintRoot(kFirstBackground, kFirstPatches));
+    const std::string second = (lists / "second.txt").string();
+    ASSERT_NO_FATAL_FAILURE(SaveListAs(second));
+    EXPECT_TRUE(WaitFor([&] { return fs::exists(second) && tktest::ReadFileBytes(second) == afterRun1; }))
+        << "the list did not come back: " << tktest::ReadFileBytes(second);
+
+    window = LatestBlock(FGeometry, "prog");
+    ASSERT_FALSE(OpenOverlay().empty()) << "the eyedropper opened no overlay";
+    ASSERT_TRUE(WaitFor([&] { return !OverlayWindow().empty(); }));
+    // The overlay's swatch lies over the main swatch; a click on it does nothing.
+    Click(window.at("farbfeld"));
+    std::this_thread::sleep_for(300ms);
+    EXPECT_FALSE(OverlayWindow().empty()) << "a click on the overlay swatch closed the overlay";
+    // The screen changes behind the overlay; the click takes the frozen colour.
+    tktest::WriteFileBytes(FTemp.file("second.ppm"), MakePicture(kSecondBackground, kSecondPatches));
+    FServer.Run("display -window root " + tktest::ShellQuote(FTemp.file("second.ppm")));
+    ClickAt(80, 100);
+    EXPECT_TRUE(WaitFor([&] { return OverlayWindow().empty(); })) << "the click left the overlay open";
+    EXPECT_TRUE(WaitFor([&] { return RootPixel(80, 100) == HexOf(0x0A0B0C); })) << "the root was not repainted";
+    EXPECT_EQ(ShownHex(), "#C83214");
+    const std::string afterRun2 = afterRun1 + "#C83214\r\n";
+    const std::string third = (lists / "third.txt").string();
+    ASSERT_NO_FATAL_FAILURE(SaveListAs(third));
+    EXPECT_TRUE(WaitFor([&] { return fs::exists(third) && tktest::ReadFileBytes(third) == afterRun2; }))
+        << tktest::ReadFileBytes(third);
+    ASSERT_NO_FATAL_FAILURE(EndProgram());
+    const std::string colors = tktest::ReadFileBytes((UserFolder() / "colors.txt").string());
+    EXPECT_EQ(colors, afterRun2);
+
+    // Run 3: the mode, the list and colors.txt as left.
+    ASSERT_NO_FATAL_FAILURE(StartProgram());
+    const std::string fourth = (lists / "fourth.txt").string();
+    ASSERT_NO_FATAL_FAILURE(SaveListAs(fourth));
+    EXPECT_TRUE(WaitFor([&] { return fs::exists(fourth) && tktest::ReadFileBytes(fourth) == afterRun2; }))
+        << tktest::ReadFileBytes(fourth);
+    ASSERT_FALSE(OpenOverlay().empty()) << "the mode did not stay click-move-click";
+    Key("Escape");
+    EXPECT_TRUE(WaitFor([&] { return OverlayWindow().empty(); })) << "Escape left the overlay open";
+    ASSERT_NO_FATAL_FAILURE(EndProgram());
+    EXPECT_EQ(tktest::ReadFileBytes((UserFolder() / "colors.txt").string()), colors);
+    EXPECT_NE(tktest::ReadFileBytes(startFile).find("tinkmode=1\r\n"), std::string::npos);
+}
+
+// Arabic mirrors the main window and keeps its title; English again puts
+// every named item back where it was.
+TEST_F(EndToEndProgram, LanguageSwitchMirrorsTheWindowAndEnglishRestoresIt)
+{
+    ASSERT_NO_FATAL_FAILURE(StartProgram());
+    // The settings window stays open over the main window, leaving its menu
+    // bar free: a click on the File menu writes a fresh block of every window.
+    // Mirrored, the File menu lies as far from the bar's right end as it lay
+    // from its left.
+    const auto start = LatestBlock(FGeometry, "prog");
+    const TItem window = ItemOf(start, "prog"), file = ItemOf(start, "m_file_item");
+    auto snapshot = [&](bool AMirrored) {
+        const size_t before = BlockCount();
+        ClickAt(AMirrored ? window.x + window.w - (file.cx() - window.x) : file.cx(), file.cy());
+        std::map<std::string, TItem> items;
+        WaitFor([&] {
+            const std::vector<TBlock> blocks = Blocks(FGeometry);
+            if (blocks.size() > before && blocks.back().shown == "m_file")
+                items = blocks.back().items;
+            return !items.empty();
+        });
+        Key("Escape");
+        EXPECT_FALSE(items.empty()) << "the File menu did not open";
+        return items;
+    };
+    const auto english = snapshot(false);
+
+    size_t before = BlockCount();
+    Click(ItemOf(LatestBlock(FGeometry, "prog"), "m_settings_item"));
+    const auto menu = WaitForBlockWith("m_settings_language", before);
+    ASSERT_TRUE(menu) << "the Settings menu did not open";
+    before = BlockCount();
+    Click(ItemOf(*menu, "m_settings_language"));
+    const auto settings = WaitForBlockWith("rb_language_13", before);
+    ASSERT_TRUE(settings) << "the language page showed no Arabic";
+    Click(ItemOf(*settings, "rb_language_13"));
+
+    const auto arabic = snapshot(true);
+    EXPECT_EQ(ItemOf(arabic, "prog").text, "Tinkola - Vendaro Media");
+    EXPECT_EQ(ItemOf(arabic, "bt_tinkola").text, "Tinkola برنامج");
+    EXPECT_LE(ItemOf(arabic, "ColorList").x + ItemOf(arabic, "ColorList").w, ItemOf(arabic, "gb_tinkola").x)
+        << "the list does not lie left of the swatch group";
+
+    Click(ItemOf(arabic, "rb_language_0"));
+    const auto back = snapshot(false);
+    for (const auto& [name, item] : english) {
+        const TItem b = ItemOf(back, name);
+        EXPECT_TRUE(b.x == item.x && b.y == item.y && b.w == item.w && b.h == item.h) << name << " moved";
+    }
+}
+
+// What the earlier shell run covered: typing a hex colour, Ctrl+C on a field,
+// dragging a list item.
+TEST_F(EndToEndProgram, TypedHexCopiedFieldAndListDrag)
+{
+    ASSERT_NO_FATAL_FAILURE(StartProgram());
+    const auto window = LatestBlock(FGeometry, "prog");
+    Click(window.at("e_hex"));
+    Key("ctrl+a");
+    Type("ff8000");
+    std::this_thread::sleep_for(300ms);
+    Click(window.at("e_rgb_g"));
+    Key("ctrl+c");
+    EXPECT_TRUE(ClipboardBecomes("128")) << "the G field copied '" << Clipboard() << "'";
+
+    // The list starts with white, then black (current). Dragging black above
+    // white moves it; Down then makes white current, whose text Ctrl+C copies.
+    // Rows are 21 pixels high: the second row's middle lies 32 pixels down.
+    constexpr int kSecondRowY = 32;
+    const TItem list = window.at("ColorList");
+    Xdotool("mousemove " + std::to_string(list.x + 20) + " " + std::to_string(list.y + kSecondRowY) + " mousedown 1");
+    for (int y = kSecondRowY - 3; y >= 2; y -= 4)
+        MoveTo(list.x + 22, list.y + y);
+    Xdotool("mouseup 1");
+    Key("Down");
+    Key("ctrl+c");
+    EXPECT_TRUE(ClipboardBecomes("#FFFFFF")) << "after the drag the second item is '" << Clipboard() << "'";
+}
+
 #endif // TK_TINKOLA_PATH
+
+// Without an X display the program says so and ends with code 1.
+TEST(EndToEndNoDisplay, ProgramNeedsX11)
+{
+#if defined(TK_TINKOLA_PATH)
+    tktest::TempDir home;
+    int code = -1;
+    const std::string message = tktest::RunCommand("env -u DISPLAY -u WAYLAND_DISPLAY HOME=" +
+                                                       tktest::ShellQuote(home.str()) + " " +
+                                                       tktest::ShellQuote(TK_TINKOLA_PATH) + " 2>&1",
+                                                   &code);
+    EXPECT_EQ(code, 1) << message;
+    EXPECT_NE(message.find("X11"), std::string::npos) << message;
+#else
+    FAIL() << "the program was not built with the tests";
+#endif
+}
 
 } // namespace

@@ -356,6 +356,27 @@ TEST_F(EyedropperTest, LivePickShowsEachMoveAndTheReleaseKeepsTheLastOne)
     EXPECT_EQ(Prog->farbfeld->BrushColor(), kBlueColor);
 }
 
+TEST_F(EyedropperTest, AFailedPixelReadKeepsTheLastColour)
+{
+    ASSERT_NO_FATAL_FAILURE(Start(0, {.addMove = true, .addRelease = true}));
+    Press();
+    MoveTo(kBlue);
+    ASSERT_EQ(PickedColor, kBlueColor);
+    const std::vector<TColor> listed = ListColors();
+    // The X server refuses the grab (or the point lies on no screen): the
+    // colour stays, nothing turns black and nothing more joins the list.
+    Screen.Source->FailReads = true;
+    MoveTo(kRed);
+    EXPECT_EQ(PickedColor, kBlueColor);
+    EXPECT_EQ(Prog->e_hex->text(), "#123456");
+    EXPECT_EQ(Prog->farbfeld->BrushColor(), kBlueColor);
+    EXPECT_FALSE(Updating);
+    Release();
+    EXPECT_EQ(PickedColor, kBlueColor);
+    EXPECT_EQ(ListColors(), listed);
+    EXPECT_EQ(Prog->e_hex->text(), "#123456");
+}
+
 TEST_F(EyedropperTest, AddRulesAddOncePerRunAndAgainOnReturn)
 {
     struct Case {

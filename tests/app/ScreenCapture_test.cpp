@@ -15,8 +15,8 @@ TEST(ScreenCapture, InstalledSourceAnswersEveryEntry)
     picture.setPixel(2, 1, qRgb(255, 128, 0));
     tktest::ScopedScreenSource screen(2, picture);
     EXPECT_EQ(ScreenSource().MonitorCount(), 2);
-    EXPECT_EQ(ScreenSource().PixelAt(QPoint(2, 1)), 0x0080FFu);
-    EXPECT_EQ(ScreenSource().PixelAt(QPoint(9, 9)), 0u);
+    EXPECT_EQ(ScreenSource().PixelAt(QPoint(2, 1)), std::optional<TColor>(0x0080FFu));
+    EXPECT_EQ(ScreenSource().PixelAt(QPoint(9, 9)), std::nullopt);
     EXPECT_EQ(CaptureScreen().size(), QSize(4, 3));
     EXPECT_EQ(CaptureScreenBitmap().pixel(2, 1), qRgb(255, 128, 0));
     EXPECT_EQ(screen.Source->Captures, 2);
@@ -26,7 +26,7 @@ TEST(ScreenCapture, DesktopSourceCountsQtScreensAndReadsNothingOffScreen)
 {
     SetScreenSource(nullptr);
     EXPECT_EQ(ScreenSource().MonitorCount(), static_cast<int>(QGuiApplication::screens().size()));
-    EXPECT_EQ(ScreenSource().PixelAt(QPoint(-100000, -100000)), 0u);
+    EXPECT_EQ(ScreenSource().PixelAt(QPoint(-100000, -100000)), std::nullopt);
     const QScreen* primary = QGuiApplication::primaryScreen();
     ASSERT_NE(primary, nullptr);
     const QImage capture = CaptureScreen();

@@ -12,11 +12,11 @@ public:
     PictureScreenSource(int AMonitors, QImage APicture) : Monitors(AMonitors), Picture(std::move(APicture)) {}
 
     int MonitorCount() override { return Monitors; }
-    TColor PixelAt(QPoint AGlobal) override
+    std::optional<TColor> PixelAt(QPoint AGlobal) override
     {
         ++PixelReads;
-        if (!Picture.rect().contains(AGlobal))
-            return 0;
+        if (FailReads || !Picture.rect().contains(AGlobal))
+            return std::nullopt;
         const QRgb p = Picture.pixel(AGlobal);
         return static_cast<TColor>(qRed(p) | (qGreen(p) << 8) | (qBlue(p) << 16));
     }
@@ -28,6 +28,8 @@ public:
 
     int Monitors;
     QImage Picture;
+    // Every pixel read fails, as a grab the X server refuses.
+    bool FailReads = false;
     int PixelReads = 0;
     int Captures = 0;
 };

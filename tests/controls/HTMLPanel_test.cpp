@@ -263,6 +263,49 @@ TEST(HTMLPanel, Pictures)
     EXPECT_EQ(panel.LinkAreas()[0].Rect.Left, 0);
 }
 
+// The first and last column that differ from the background, or {-1, -1}.
+std::pair<int, int> InkColumns(const QImage& AImage)
+{
+    const QRgb background = AImage.pixel(AImage.width() - 1, AImage.height() - 1);
+    int first = -1, last = -1;
+    for (int x = 0; x < AImage.width(); ++x)
+        for (int y = 0; y < AImage.height(); ++y)
+            if (AImage.pixel(x, y) != background) {
+                if (first < 0)
+                    first = x;
+                last = x;
+                break;
+            }
+    return {first, last};
+}
+
+TEST(HTMLPanel, RightToLeftLinesEndAtTheRight)
+{
+    TUrlHandlers handlers;
+    QWidget host;
+    host.resize(420, 60);
+    auto* panel = new THTMLPanel(&host);
+    panel->resize(400, 40);
+    panel->SetHTML("<a=vendaromedia.example/translation>www.vendaromedia.example/translation</a>");
+    panel->setAutoFillBackground(true);
+    const auto [leftStart, leftEnd] = InkColumns(panel->grab().toImage());
+    ASSERT_GE(leftStart, 0);
+    EXPECT_LT(leftStart, 3);
+
+    // The panel takes the direction of its window.
+    host.setLayoutDirection(Qt::RightToLeft);
+    const auto [rightStart, rightEnd] = InkColumns(panel->grab().toImage());
+    const int inkWidth = leftEnd - leftStart;
+    EXPECT_GT(rightEnd, 400 - 4);
+    EXPECT_NEAR(rightEnd - rightStart, inkWidth, 1) << "the same line, moved";
+    ASSERT_EQ(panel->LinkAreas().size(), 1u);
+    EXPECT_EQ(panel->LinkAreas()[0].Rect.Right, 400);
+    Click(*panel, QPoint(10, 5));
+    EXPECT_TRUE(handlers.Catcher.Urls.empty()) << "the left end is empty now";
+    Click(*panel, Centre(panel->LinkAreas()[0].Rect));
+    EXPECT_EQ(handlers.Catcher.Urls, (std::vector<QString>{"http://www.vendaromedia.example/translation"}));
+}
+
 } // namespace
 
 #include "HTMLPanel_test.moc"

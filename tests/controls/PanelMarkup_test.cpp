@@ -252,6 +252,70 @@ TEST(PanelMarkup, Wrapping)
     EXPECT_EQ(narrow.Result.ContentHeight, 68 + 16 + 20);
 }
 
+TEST(PanelMarkup, RightToLeftLinesEndAtTheRight)
+{
+    TMarkupSettings padded = TestSettings();
+    padded.Padding = 3;
+    padded.StartX = 5;
+    const struct {
+        const char* Markup;
+        TMarkupSettings Settings;
+        std::vector<std::string> Draws;
+    } cases[] = {
+        {"ab", TestSettings(), {"230,0 ab"}},
+        {"ab<br>abcd", TestSettings(), {"230,0 ab", "210,16 abcd"}},
+        // The link's line moves as one: text, then the link after it.
+        {"xy <a=tt>link</a>", TestSettings(), {"180,0 xy ", "210,0 link c=0000FF"}},
+        {"ab<b>cd</b>", TestSettings(), {"206,0 ab", "226,0 cd s=1"}},
+        // A line ends as far from the right as it would start from the left.
+        {"ab", padded, {"222,3 ab"}},
+        // Text after a picture sits lower but stays on the picture's line.
+        {"<img=pic>ab<br>c", TestSettings(), {"190,0 [pic]", "230,14 ab", "240,30 c"}},
+        // Each wrapped line ends at the right.
+        {"aaaa bbbb cccc dddd eeee ffff gggg", TestSettings(),
+         {"60,0 aaaa bbbb cccc dddd", "110,16 eeee ffff gggg"}},
+    };
+    for (const auto& c : cases) {
+        TFixedCanvas measure;
+        TFixedCanvas canvas;
+        measure.Pictures["pic"] = canvas.Pictures["pic"] = {40, 30};
+        TMarkupMemory memory;
+        TMarkupPassResult result;
+        RunMarkupPassRightToLeft(c.Markup, c.Settings, measure, canvas, memory, result);
+        EXPECT_EQ(canvas.Draws, c.Draws) << c.Markup;
+        TMarkupPassResult leftToRight;
+        TMarkupMemory memory2;
+        RunMarkupPass(c.Markup, c.Settings, measure, memory2, leftToRight);
+        EXPECT_EQ(result.ContentHeight, leftToRight.ContentHeight) << c.Markup;
+    }
+}
+
+TEST(PanelMarkup, RightToLeftAreasMoveWithTheirLines)
+{
+    TFixedCanvas measure;
+    TFixedCanvas canvas;
+    TMarkupMemory memory;
+    TMarkupPassResult result;
+    RunMarkupPassRightToLeft("<a=tt>link</a> x<br><hint=h>ab</hint>", TestSettings(), measure, canvas, memory,
+                             result);
+    ASSERT_EQ(result.LinkAreas.size(), 1u);
+    EXPECT_EQ(result.LinkAreas[0].Rect, (TMarkupRect{190, 0, 230, kLine}));
+    ASSERT_EQ(result.HintAreas.size(), 1u);
+    EXPECT_EQ(result.HintAreas[0].Rect, (TMarkupRect{230, kLine, 250, 2 * kLine}));
+}
+
+TEST(PanelMarkup, RightToLeftMeasuresWithoutMovingTheRememberedPen)
+{
+    TFixedCanvas measure;
+    TFixedCanvas canvas;
+    TMarkupMemory memory;
+    memory.RememberedX = 7;
+    TMarkupPassResult result;
+    RunMarkupPassRightToLeft("<setremx>ab<remx>", TestSettings(), measure, canvas, memory, result);
+    EXPECT_EQ(canvas.Draws, (std::vector<std::string>{"230,0 ab"}));
+    EXPECT_EQ(memory.RememberedX, 27);
+}
+
 TEST(PanelMarkup, LinkAddresses)
 {
     struct {

@@ -253,6 +253,64 @@ TEST_F(SettingsWindowTest, WindowGrowsForALongPageAndNeverShrinks)
     EXPECT_EQ(Window().Window()->height(), grown);
 }
 
+// Controls of the shown page that lie above or below the page, and a page or
+// page control that leaves part of the window uncovered, in words; empty when
+// all fits.
+std::string PageFitFaults(TSettingsWindow& AWindow)
+{
+    std::string faults;
+    TSOWindow* window = AWindow.Window();
+    QTabWidget* pc = window->pc;
+    QWidget* tab = pc->currentWidget();
+    const QString where = tab->objectName() + ": ";
+    const auto text = [](const QRect& ARect) {
+        return QString("%1,%2 %3x%4").arg(ARect.x()).arg(ARect.y()).arg(ARect.width()).arg(ARect.height());
+    };
+    // The page control covers the client area but for a thin margin.
+    if (!window->rect().contains(pc->geometry()) || !pc->geometry().contains(window->rect().adjusted(10, 10, -10, -10)))
+        faults += (where + "page control " + text(pc->geometry()) + " in window " + text(window->rect()) + "\n")
+                      .toStdString();
+    const QRect page(tab->mapTo(pc, QPoint(0, 0)), tab->size());
+    if (!pc->rect().contains(page))
+        faults += (where + "page " + text(page) + " in page control " + text(pc->rect()) + "\n").toStdString();
+    // Captions are as wide as their text, which depends on the fonts at hand;
+    // the page's height is the window's business.
+    for (QWidget* child : tab->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        if (!child->isHidden() && (child->y() < 0 || child->geometry().bottom() > tab->rect().bottom()))
+            faults += (where + child->objectName() + " " + text(child->geometry()) + " below page " +
+                       text(tab->rect()) + "\n")
+                          .toStdString();
+    return faults;
+}
+
+TEST_F(PickerPagesTest, EveryPageFitsItsWindowOnFirstShowAndAfterSwitches)
+{
+    FSettings.TabCodePage = true;
+    FSettings.TabAutoStart = true;
+    FSettings.TabFileAssociations = true;
+    // A deeper start makes every page taller than the window's first size.
+    FSettings.ControlArrangementStartPositionTop = 400;
+    const int32_t pages[] = {0, 1, kSettingsPageCodePage, kSettingsPageSystemIntegration, kSettingsPageLanguage,
+                             kSettingsPageSave};
+    for (const int32_t page : pages) {
+        SCOPED_TRACE(page);
+        FWindow.reset();
+        SetLanguage(0);
+        Window().ShowSettingsWindow(page);
+        EXPECT_EQ(PageFitFaults(Window()), "") << "first show";
+        for (const int32_t language : {13, 10, 0}) {
+            FSettings.SetLanguage(language);
+            EXPECT_EQ(PageFitFaults(Window()), "") << "language " << language;
+        }
+        // Every other page, shown in the same window.
+        QTabWidget* pc = Window().Window()->pc;
+        for (int i = 0; i < pc->count(); ++i) {
+            pc->setCurrentIndex(i);
+            EXPECT_EQ(PageFitFaults(Window()), "") << "then page " << i;
+        }
+    }
+}
+
 // ---- values between window and registry ----
 
 class ChangeHandlerTest : public PickerPagesTest {

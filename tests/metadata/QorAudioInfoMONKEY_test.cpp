@@ -78,6 +78,13 @@ TEST(MonkeysAudioTag, Layouts)
         {"six channels", Descriptor({.channels = 6}), true, 664552, 16, "Normal", aicMultiChannel},
         {"no channels", Descriptor({.channels = 0}), false, 664552, 16, "Normal", aicUnknown},
         {"no frames", Descriptor({.totalFrames = 0}), false, 0, 16, "Normal", aicStereo},
+        // Damaged counts: the product of two 32-bit counts leaves the signed range.
+        {"largest counts", Descriptor({.blocksPerFrame = 0xFFFFFFFF, .finalFrameBlocks = 0xFFFFFFFF,
+                                       .totalFrames = 0xFFFFFFFF}),
+         true, INT64_MAX, 16, "Normal", aicStereo},
+        {"counts just inside", Descriptor({.blocksPerFrame = 0xFFFFFFFF, .finalFrameBlocks = 7,
+                                           .totalFrames = 0x80000000}),
+         true, int64_t(0x7FFFFFFF) * 0xFFFFFFFF + 7, 16, "Normal", aicStereo},
         {"old 3800 at level 4000", OldLayout({.version = 3800, .compression = 4000}), true, 9 * 73728 + 1000, 16,
          "Extra High", aicStereo},
         {"old 3800 at level 2000", OldLayout({.version = 3800, .compression = 2000}), true, 9 * 9216 + 1000, 16,

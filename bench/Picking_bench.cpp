@@ -1,0 +1,258 @@
+// Live picking (click-hold-release) on a real X server: the time from handing
+// a mouse move to the pressed eyedropper until the value rows show the colour
+// under the cursor, median over 1,000 moves between two colours. The
+// reference in the same run is the least any read of one screen pixel costs:
+// a 1x1 xcb_get_image round trip on the root. Goal: a median of at most 1 ms;
+// the ratio to the reference is reported.
+//
+// The benchmark starts its own Xvfb and draws two patches straight onto the
+// root window, so moving the pointer there sends no events to the program.
+
+#include "BenchProcess.h"
+#include "ScreenCapture.h"
+#include "ZebProgObj.h"
+#include "u_prog.h"
+
+#include <QApplication>
+#include <QCursor>
+#include <QLineEdit>
+#include <QWindow>
+#include <algorithm>
+#include <csignal>
+#include <cstring>
+#include <fcntl.h>
+#include <poll.h>
+#include <xcb/xcb.h>
+
+Q_GUI_EXPORT void qt_handleMouseEvent(QWindow* AWindow, const QPointF& ALocal, const QPointF& AGlobal,
+                                      Qt::MouseButtons AState, Qt::MouseButton AButton, QEvent::Type AType,
+                                      Qt::KeyboardModifiers AModifiers, int ATimestamp);
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+constexpr int kMoves = 1000;
+
+// Xvfb on a display it picks itself (-displayfd); DISPLAY is set for the run.
+struct TXServer {
+    TXServer()
+    {
+        int fds[2];
+        if (pipe(fds) != 0)
+            throw std::runtime_error("no pipe");
+        const std::string fd = std::to_string(fds[1]);
+        char* argv[] = {const_cast<char*>("Xvfb"), const_cast<char*>("-displayfd"), const_cast<char*>(fd.c_str()),
+                        const_cast<char*>("-screen"), const_cast<char*>("0"), const_cast<char*>("1280x1024x24"),
+                        const_cast<char*>("-nolisten"), const_cast<char*>("tcp"), nullptr};
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_addclose(&actions, fds[0]);
+        const int rc = posix_spawnp(&pid, "Xvfb", &actions, nullptr, argv, environ);
+        posix_spawn_file_actions_destroy(&actions);
+        close(fds[1]);
+        if (rc != 0) {
+            close(fds[0]);
+            throw std::runtime_error("cannot run Xvfb (bash scripts/install-deps.sh installs it)");
+        }
+        std::string number;
+        pollfd p{fds[0], POLLIN, 0};
+        char buffer[32];
+        while (number.find('\n') == std::string::npos && poll(&p, 1, 30000) > 0) {
+            const ssize_t n = read(fds[0], buffer, sizeof buffer);
+            if (n <= 0)
+                break;
+            number.append(buffer, static_cast<size_t>(n));
+        }
+        close(fds[0]);
+        while (!number.empty() && (number.back() == '\n' || number.back() == '\r'))
+            number.pop_back();
+        if (number.empty())
+            throw std::runtime_error("Xvfb reported no display");
+        setenv("DISPLAY", (":" + number).c_str(), 1);
+    }
+    ~TXServer()
+    {
+        kill(pid, SIGTERM);
+        waitpid(pid, nullptr, 0);
+    }
+    pid_t pid = 0;
+};
+
+// A connection of our own: draws the patches and times the reference.
+struct TXConnection {
+    TXConnection()
+    {
+        connection = xcb_connect(nullptr, nullptr);
+        if (xcb_connection_has_error(connection))
+            throw std::runtime_error("cannot connect to the X server");
+        root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
+    }
+    ~TXConnection() { xcb_disconnect(connection); }
+
+    void Fill(int16_t AX, int16_t AY, uint16_t AW, uint16_t AH, uint32_t ARGB)
+    {
+        const xcb_gcontext_t gc = xcb_generate_id(connection);
+        xcb_create_gc(connection, gc, root, XCB_GC_FOREGROUND, &ARGB);
+        const xcb_rectangle_t rect{AX, AY, AW, AH};
+        xcb_poly_fill_rectangle(connection, root, gc, 1, &rect);
+        xcb_free_gc(connection, gc);
+        free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
+    }
+
+    uint32_t Pixel(int16_t AX, int16_t AY)
+    {
+        xcb_get_image_reply_t* reply = xcb_get_image_reply(
+            connection, xcb_get_image(connection, XCB_IMAGE_FORMAT_Z_PIXMAP, root, AX, AY, 1, 1, ~0u), nullptr);
+        if (!reply)
+            throw std::runtime_error("xcb_get_image failed");
+        uint32_t pixel = 0;
+        std::memcpy(&pixel, xcb_get_image_data(reply), std::min<int>(4, xcb_get_image_data_length(reply)));
+        free(reply);
+        return pixel & 0xFFFFFF;
+    }
+
+    xcb_connection_t* connection = nullptr;
+    xcb_window_t root = 0;
+};
+
+const QPoint kFirst(100, 100), kSecond(300, 100);
+
+std::unique_ptr<TXServer> Server;
+std::unique_ptr<TXConnection> Connection;
+std::unique_ptr<QApplication> App;
+std::unique_ptr<Tprog> Prog;
+double PickMedian = 0, ReadMedian = 0;
+
+void SetUpPicker()
+{
+    static int argc = 1;
+    static char name[] = "picking";
+    static char* argv[] = {name, nullptr};
+    App = std::make_unique<QApplication>(argc, argv);
+    Prog = std::make_unique<Tprog>(nullptr, [](Tprog& AProg) {
+        TZebProgObj& sp = *AProg.SP;
+        sp.CommandLineSource = [] { return TStrArray(); };
+        sp.ShowWarningIfAppIsNotExtracted = false;
+        sp.SplashScreenAutoShow = false;
+        sp.ApplicationQuit = [] {};
+    });
+    Prog->CreatePicking();
+    PickMode = 0;
+    Prog->setGeometry(600, 100, 431, 562);
+    Prog->show();
+    for (int i = 0; i < 200 && !Prog->windowHandle()->isExposed(); ++i) {
+        App->processEvents();
+        usleep(10000);
+    }
+    Connection->Fill(0, 0, 200, 200, 0xC83214);
+    Connection->Fill(200, 0, 200, 200, 0x123456);
+}
+
+// Time of one move: from handing the event to the button until every row
+// shows the colour (the rows are written in the move's own handler).
+double TimedMove(const QPoint& AGlobal, const QString& AHex, int ATime)
+{
+    QWindow* window = Prog->windowHandle();
+    const auto start = Clock::now();
+    qt_handleMouseEvent(window, window->mapFromGlobal(AGlobal), AGlobal, Qt::LeftButton, Qt::NoButton,
+                        QEvent::MouseMove, Qt::NoModifier, ATime);
+    App->processEvents();
+    for (int guard = 0; Prog->e_hex->text() != AHex && guard < 1000; ++guard)
+        App->processEvents();
+    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    if (Prog->e_hex->text() != AHex)
+        throw std::runtime_error("the rows show " + Prog->e_hex->text().toStdString() + ", not " +
+                                 AHex.toStdString());
+    return seconds;
+}
+
+void BM_LivePickMove(benchmark::State& state)
+{
+    QWindow* window = Prog->windowHandle();
+    const QPoint button = Prog->bt_tinkola->mapToGlobal(Prog->bt_tinkola->rect().center());
+    int time = 0;
+    for (auto _ : state) {
+        QCursor::setPos(button);
+        qt_handleMouseEvent(window, window->mapFromGlobal(button), button, Qt::LeftButton, Qt::LeftButton,
+                            QEvent::MouseButtonPress, Qt::NoModifier, ++time);
+        App->processEvents();
+        std::vector<double> times;
+        for (int i = 0; i < kMoves; ++i) {
+            const bool first = i % 2 == 0;
+            const QPoint at = first ? kFirst : kSecond;
+            QCursor::setPos(at);
+            times.push_back(TimedMove(at, first ? QStringLiteral("#C83214") : QStringLiteral("#123456"), ++time));
+        }
+        qt_handleMouseEvent(window, window->mapFromGlobal(kSecond), kSecond, Qt::NoButton, Qt::LeftButton,
+                            QEvent::MouseButtonRelease, Qt::NoModifier, ++time);
+        App->processEvents();
+        std::sort(times.begin(), times.end());
+        PickMedian = times[times.size() / 2];
+        state.SetIterationTime(PickMedian);
+    }
+}
+BENCHMARK(BM_LivePickMove)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(1);
+
+// The picker's own pixel read (cursor position and 1x1 grab), for where the
+// time of a move goes.
+void BM_PixelReadOfAMove(benchmark::State& state)
+{
+    for (auto _ : state) {
+        std::vector<double> times;
+        for (int i = 0; i < kMoves; ++i) {
+            const auto start = Clock::now();
+            const std::optional<TColor> pixel = ScreenSource().PixelAt(QCursor::pos());
+            times.push_back(std::chrono::duration<double>(Clock::now() - start).count());
+            benchmark::DoNotOptimize(pixel);
+        }
+        std::sort(times.begin(), times.end());
+        state.SetIterationTime(times[times.size() / 2]);
+    }
+}
+BENCHMARK(BM_PixelReadOfAMove)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(1);
+
+void BM_XcbGetImage1x1(benchmark::State& state)
+{
+    for (auto _ : state) {
+        std::vector<double> times;
+        for (int i = 0; i < kMoves; ++i) {
+            const auto start = Clock::now();
+            const uint32_t pixel = Connection->Pixel(i % 2 ? 300 : 100, 100);
+            times.push_back(std::chrono::duration<double>(Clock::now() - start).count());
+            benchmark::DoNotOptimize(pixel);
+        }
+        std::sort(times.begin(), times.end());
+        ReadMedian = times[times.size() / 2];
+        state.SetIterationTime(ReadMedian);
+    }
+}
+BENCHMARK(BM_XcbGetImage1x1)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(1);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    int code = benchprocess::RunComparison(
+        argc, argv,
+        [] {
+            Server = std::make_unique<TXServer>();
+            setenv("QT_QPA_PLATFORM", "xcb", 1);
+            setenv("QT_SCALE_FACTOR", "1", 1);
+            Connection = std::make_unique<TXConnection>();
+            SetUpPicker();
+            if (Connection->Pixel(100, 100) != 0xC83214)
+                throw std::runtime_error("the patches did not reach the root window");
+        },
+        [] {
+            std::printf("live pick, median per move: %.1f us (goal: at most 1000 us)\n", PickMedian * 1e6);
+            std::printf("1x1 xcb_get_image round trip, median: %.1f us\n", ReadMedian * 1e6);
+            if (ReadMedian > 0)
+                std::printf("ratio: %.1f\n", PickMedian / ReadMedian);
+        });
+    Prog.reset();
+    App.reset();
+    Connection.reset();
+    Server.reset();
+    return code;
+}
