@@ -59,7 +59,7 @@ struct TPeer {
     // The next line the peer prints, pumping this process's events meanwhile.
     std::string NextLine(int ATimeoutMs = 10000)
     {
-        QTest::qWaitFor([&] { return process.canReadLine() || process.state() == QProcess::NotRunning; },
+        (void)QTest::qWaitFor([&] { return process.canReadLine() || process.state() == QProcess::NotRunning; },
                         ATimeoutMs);
         if (!process.canReadLine())
             process.waitForReadyRead(100);
@@ -364,8 +364,9 @@ TEST(InstanceManagerProcesses, BrokenRuntimeFolderStartsAsFirst)
         EXPECT_EQ(peer.NextLine(), "first") << c.name;
         ASSERT_TRUE(peer.WaitEnd(10000));
         EXPECT_EQ(peer.process.exitCode(), 0) << c.name;
-        if (!c.temp.empty())
+        if (!c.temp.empty()) {
             EXPECT_TRUE(peer.process.readAllStandardError().contains("no runtime folder")) << c.name;
+        }
     }
 }
 

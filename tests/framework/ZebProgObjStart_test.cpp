@@ -64,7 +64,7 @@ protected:
             return;
         if (TSplashScreen* splash = CurrentSplash())
             splash->close();
-        QTest::qWaitFor([] { return CurrentSplash() == nullptr; }, 2000);
+        (void)QTest::qWaitFor([] { return CurrentSplash() == nullptr; }, 2000);
         std::error_code error;
         std::filesystem::remove(prog->GetSettingsFilePath("start.xjs"), error);
         form.reset();
