@@ -17,16 +17,19 @@ namespace {
 
 // No exception may leave an event handler: a failing event is reported and
 // the overlay goes on.
+// True when the action ran through.
 template <typename F>
-void Guarded(const char* AWhere, F&& AAction)
+bool Guarded(const char* AWhere, F&& AAction)
 {
     try {
         AAction();
+        return true;
     } catch (const std::exception& e) {
         std::fprintf(stderr, "picking overlay: %s failed: %s\n", AWhere, e.what());
     } catch (...) {
         std::fprintf(stderr, "picking overlay: %s failed\n", AWhere);
     }
+    return false;
 }
 
 long long SquaredDistance(const QRect& ARect, QPoint APoint)
@@ -170,9 +173,9 @@ void Tfullscreen::FormMouseMove()
 void Tfullscreen::FormClick()
 {
     const std::optional<TColor> color = CapturedPixel(QCursor::pos());
-    FClicked = true;
-    if (OnPickClick)
-        Guarded("click", [&] { OnPickClick(color); });
+    // A click whose handler failed half way counts as no click: the hide
+    // then ends the pick, so the flags cannot stay set.
+    FClicked = !OnPickClick || Guarded("click", [&] { OnPickClick(color); });
     close();
 }
 

@@ -19,6 +19,7 @@
 #include <QLineEdit>
 #include <QWindow>
 #include <gtest/gtest.h>
+#include <stdexcept>
 
 // The window system's entry for mouse events, as the test library uses it.
 Q_GUI_EXPORT void qt_handleMouseEvent(QWindow* AWindow, const QPointF& ALocal, const QPointF& AGlobal,
@@ -179,6 +180,15 @@ TEST_F(OverlayTest, EscapeOrAnyOtherCloseCancelsWithoutAColour)
     EXPECT_EQ(Cancels, 2);
 }
 
+TEST_F(OverlayTest, AClickWhoseHandlerFailsEndsThePickLikeAnyOtherClose)
+{
+    Overlay.OnPickClick = [](std::optional<TColor>) { throw std::runtime_error("no room"); };
+    ASSERT_NO_FATAL_FAILURE(Show());
+    ClickAt(QPoint(320, 320));
+    EXPECT_FALSE(Overlay.isVisible());
+    EXPECT_EQ(Cancels, 1) << "the picking flags would stay set";
+}
+
 TEST_F(OverlayTest, EveryShowTakesAFreshCapture)
 {
     ASSERT_NO_FATAL_FAILURE(Show());
@@ -190,6 +200,44 @@ TEST_F(OverlayTest, EveryShowTakesAFreshCapture)
     ClickAt(QPoint(320, 320));
     ASSERT_EQ(Clicks.size(), 2u);
     EXPECT_EQ(Clicks[1], Rgb(0, 255, 0));
+}
+
+TEST_F(OverlayTest, AScaledCaptureIsReadAndDrawnInLogicalPoints)
+{
+    // A monitor at twice the density: each logical point covers 2x2 pixels of
+    // the capture, the first of which is the one read.
+    const QSize logical = QGuiApplication::primaryScreen()->geometry().size();
+    QImage picture(logical * 2, QImage::Format_RGB32);
+    picture.fill(QColor(128, 128, 128));
+    QPainter(&picture).fillRect(QRect(600, 600, 80, 80), QColor(200, 50, 20));
+    picture.setPixelColor(620, 620, QColor(18, 52, 86));
+    for (QPoint other : {QPoint(621, 620), QPoint(620, 621), QPoint(621, 621)})
+        picture.setPixelColor(other, Qt::green);
+    picture.setDevicePixelRatio(2);
+    Screen.Source->Picture = picture;
+    ASSERT_NO_FATAL_FAILURE(Show());
+    EXPECT_EQ(Overlay.CapturedPixel(QPoint(310, 310)), Rgb(18, 52, 86));
+    EXPECT_EQ(Overlay.CapturedPixel(QPoint(305, 305)), Rgb(200, 50, 20));
+    EXPECT_EQ(Overlay.CapturedPixel(Overlay.geometry().bottomRight()), Rgb(128, 128, 128));
+    EXPECT_EQ(Overlay.CapturedPixel(Overlay.geometry().bottomRight() + QPoint(1, 1)), std::nullopt);
+    // Drawn at its logical size: the patch shows where the cursor reads it.
+    const QImage shown = Overlay.grab().toImage();
+    EXPECT_EQ(shown.pixelColor(QPointF(QPointF(305, 305) * shown.devicePixelRatio()).toPoint()), QColor(200, 50, 20));
+}
+
+TEST(QtScreenSource, ReadsOnePixelOfTheScreen)
+{
+    QWidget window;
+    window.setGeometry(200, 150, 60, 40);
+    QPalette palette = window.palette();
+    palette.setColor(QPalette::Window, QColor(18, 52, 86));
+    window.setPalette(palette);
+    window.setAutoFillBackground(true);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    TQtScreenSource source;
+    EXPECT_EQ(source.PixelAt(window.mapToGlobal(QPoint(30, 20))), Rgb(18, 52, 86));
+    EXPECT_EQ(source.PixelAt(QPoint(-5000, -5000)), std::nullopt) << "a point on no screen";
 }
 
 TEST(TestGeometrySeam, WritesEveryNamedWidgetOfTheVisibleWindows)
@@ -486,6 +534,40 @@ TEST_F(EyedropperTest, OverlayMovesTouchOnlyItsSwatchAndAClickTakesTheFrozenColo
     QTest::mouseClick(overlay.windowHandle(), Qt::LeftButton, {}, overlay.mapFromGlobal(kRed));
     QApplication::processEvents();
     EXPECT_EQ(Prog->e_hex->text(), "#00FF00");
+}
+
+// Notes, at the moment of each capture, whether the overlay already showed
+// and what the screen had at the main swatch.
+class TCaptureMoment : public tktest::PictureScreenSource {
+public:
+    using PictureScreenSource::PictureScreenSource;
+    QImage CaptureScreen(QPoint AOnScreen) override
+    {
+        OverlayShown = Overlay->isVisible();
+        SwatchOnScreen = TQtScreenSource().PixelAt(Swatch->mapToGlobal(Swatch->rect().center()));
+        return PictureScreenSource::CaptureScreen(AOnScreen);
+    }
+    QWidget* Overlay = nullptr;
+    QWidget* Swatch = nullptr;
+    bool OverlayShown = true;
+    std::optional<TColor> SwatchOnScreen;
+};
+
+TEST_F(EyedropperTest, TheCaptureFollowsTheWindowsRepaintAndPrecedesTheOverlay)
+{
+    ASSERT_NO_FATAL_FAILURE(Start(1));
+    auto source = std::make_unique<TCaptureMoment>(1, ScreenPicture());
+    TCaptureMoment& moment = *source;
+    moment.Overlay = Prog->fullscreen;
+    moment.Swatch = Prog->farbfeld;
+    SetScreenSource(std::move(source));
+    // A change not yet painted when the eyedropper is pressed.
+    Prog->farbfeld->SetBrushColor(Rgb(1, 2, 3));
+    Prog->bt_tinkolaMouseDown(Prog->bt_tinkola, Qt::LeftButton, {}, 0, 0);
+    EXPECT_FALSE(moment.OverlayShown) << "a capture after the show would hold the overlay";
+    EXPECT_EQ(moment.SwatchOnScreen, Rgb(1, 2, 3)) << "the capture must show the window as it is now";
+    EXPECT_TRUE(Prog->fullscreen->isVisible());
+    Prog->fullscreen->close();
 }
 
 TEST_F(EyedropperTest, EscapeOnTheOverlayEndsThePickSoFieldsTakeTypingAgain)

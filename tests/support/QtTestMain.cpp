@@ -38,6 +38,8 @@ int main(int argc, char** argv)
 {
     tktest::PrepareTestEnvironment();
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    // Pixel positions in the tests are the screen's own pixels.
+    setenv("QT_SCALE_FACTOR", "1", 1);
     testing::InitGoogleTest(&argc, argv);
     gStandardHandler = qInstallMessageHandler(FilterPlatformNoise);
     int result;
