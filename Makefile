@@ -36,6 +36,7 @@ sanitize: deps
 	@cmake -S . -B build-sanitize $(GENERATOR) -DCMAKE_BUILD_TYPE=Debug -DTK_SANITIZE=ON -DTK_BENCH=OFF $(CONFIGURE_QUIET)
 	@cmake --build build-sanitize -j $(JOBS)
 	@cd build-sanitize && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
+		LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan-system.supp \
 		ctest --output-on-failure -j $(JOBS) --timeout 1800 -LE slow
 
 # Builds the libFuzzer targets with clang; FUZZ_SECONDS per target. Inputs that
