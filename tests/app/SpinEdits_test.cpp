@@ -7,6 +7,9 @@
 #include <QImage>
 #include <QLineEdit>
 #include <QPixmap>
+#include <QStyle>
+#include <QStyleFactory>
+#include <memory>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -145,7 +148,7 @@ TEST(SpinEdits, FieldsRefuseDrops)
 
 // The line edit fills its own background so that a new value repaints it
 // alone; the field must look exactly as it does when the spin box beneath
-// shows through, in every state the rows use.
+// shows through, in every state the rows use and with every style at hand.
 TEST(SpinEdits, FilledLineEditLooksTheSame)
 {
     struct Case {
@@ -154,17 +157,21 @@ TEST(SpinEdits, FilledLineEditLooksTheSame)
         bool selected;
     };
     const Case cases[] = {{"enabled", true, false}, {"disabled", false, false}, {"selected", true, true}};
-    for (const Case& c : cases) {
-        TFloatSpinEdit edit;
-        edit.resize(120, 25);
-        edit.SetValue(33.73L);
-        edit.setEnabled(c.enabled);
-        if (c.selected)
-            edit.lineEdit()->selectAll();
-        const QImage filled = edit.grab().toImage();
-        edit.lineEdit()->setAutoFillBackground(false);
-        const QImage shownThrough = edit.grab().toImage();
-        EXPECT_EQ(filled, shownThrough) << c.name;
+    for (const QString& key : QStyleFactory::keys()) {
+        std::unique_ptr<QStyle> style(QStyleFactory::create(key));
+        for (const Case& c : cases) {
+            TFloatSpinEdit edit;
+            edit.setStyle(style.get());
+            edit.resize(120, 25);
+            edit.SetValue(33.73L);
+            edit.setEnabled(c.enabled);
+            if (c.selected)
+                edit.lineEdit()->selectAll();
+            const QImage filled = edit.grab().toImage();
+            edit.lineEdit()->setAutoFillBackground(false);
+            const QImage shownThrough = edit.grab().toImage();
+            EXPECT_EQ(filled, shownThrough) << key.toStdString() << " " << c.name;
+        }
     }
 }
 
