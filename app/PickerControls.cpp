@@ -5,7 +5,12 @@
 #include <QMouseEvent>
 #include <QPainter>
 
-TShape::TShape(QWidget* AParent) : QWidget(AParent) {}
+TShape::TShape(QWidget* AParent) : QWidget(AParent)
+{
+    // Every pixel is painted opaque: a new colour repaints the swatch alone,
+    // not the group box beneath it.
+    setAttribute(Qt::WA_OpaquePaintEvent);
+}
 
 void TShape::SetBrushColor(TColor AColor)
 {

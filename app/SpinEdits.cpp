@@ -69,6 +69,11 @@ TValueSpinEdit::TValueSpinEdit(QWidget* AParent) : QAbstractSpinBox(AParent)
 {
     setCorrectionMode(QAbstractSpinBox::CorrectToPreviousValue);
     setKeyboardTracking(true);
+    // The field under the line edit is filled with the same base colour, so
+    // filling it here shows the same pixels; but a line edit that paints its
+    // whole rectangle lets a new value repaint the line edit alone, not the
+    // spin box, the row and the group box beneath it.
+    lineEdit()->setAutoFillBackground(true);
     // A dropped file is no value: the drop goes on to the window.
     lineEdit()->setAcceptDrops(false);
     setAcceptDrops(false);

@@ -4,7 +4,12 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QImage>
 #include <QLineEdit>
+#include <QPixmap>
+#include <QStyle>
+#include <QStyleFactory>
+#include <memory>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -139,6 +144,35 @@ TEST(SpinEdits, FieldsRefuseDrops)
     TFloatSpinEdit edit;
     EXPECT_FALSE(edit.acceptDrops());
     EXPECT_FALSE(edit.lineEdit()->acceptDrops());
+}
+
+// The line edit fills its own background so that a new value repaints it
+// alone; the field must look exactly as it does when the spin box beneath
+// shows through, in every state the rows use and with every style at hand.
+TEST(SpinEdits, FilledLineEditLooksTheSame)
+{
+    struct Case {
+        const char* name;
+        bool enabled;
+        bool selected;
+    };
+    const Case cases[] = {{"enabled", true, false}, {"disabled", false, false}, {"selected", true, true}};
+    for (const QString& key : QStyleFactory::keys()) {
+        std::unique_ptr<QStyle> style(QStyleFactory::create(key));
+        for (const Case& c : cases) {
+            TFloatSpinEdit edit;
+            edit.setStyle(style.get());
+            edit.resize(120, 25);
+            edit.SetValue(33.73L);
+            edit.setEnabled(c.enabled);
+            if (c.selected)
+                edit.lineEdit()->selectAll();
+            const QImage filled = edit.grab().toImage();
+            edit.lineEdit()->setAutoFillBackground(false);
+            const QImage shownThrough = edit.grab().toImage();
+            EXPECT_EQ(filled, shownThrough) << key.toStdString() << " " << c.name;
+        }
+    }
 }
 
 } // namespace
