@@ -22,7 +22,7 @@ int main(int argc, char** argv)
         return 1;
     }
     setenv("QT_QPA_PLATFORM", "xcb", 1);
-    QApplication application(argc, argv);
+    QApplication app(argc, argv);
     RegisterTranslations();
     // The program texts join every fill of the language table, the first one
     // included, which the program object makes while it is built.
@@ -42,5 +42,5 @@ int main(int argc, char** argv)
         }
         prog->show();
     }
-    return application.exec();
+    return app.exec();
 }
