@@ -179,7 +179,8 @@ TEST_F(RawFirstInstance, WireFramesOfLaterStarts)
         EXPECT_EQ(peer.NextLine(), "second");
         ASSERT_TRUE(peer.WaitEnd(10000));
         EXPECT_EQ(peer.process.exitCode(), 0);
-        QTest::qWait(20);
+        // The peer has ended: what it sent waits in the socket for this loop.
+        (void)QTest::qWaitFor([&] { return received.size() >= c.frames.size(); }, 5000);
         EXPECT_EQ(received, c.frames) << c.args.join(' ').toStdString();
     }
 }
