@@ -178,10 +178,10 @@ TEST_F(InfoDialog, WheelOverAPanelScrollsItsPage)
     info->ShowPage(kInfoPageHelp);
     QDialog* dialog = info->Dialog();
     dialog->resize(660, 550);
-    QTest::qWait(10);
     auto* sb = dialog->findChild<QScrollArea*>(QStringLiteral("sb5000"));
     ASSERT_NE(sb, nullptr);
-    ASSERT_GT(sb->verticalScrollBar()->maximum(), 0);
+    // The new size reaches the scroll area's layout on a later pass of the event loop.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return sb->verticalScrollBar()->maximum() > 0; }, 5000));
     THTMLPanel* hp = Panel(kInfoPageHelp);
     QWheelEvent down(QPointF(10, 10), hp->mapToGlobal(QPointF(10, 10)), QPoint(), QPoint(0, -120), Qt::NoButton,
                      Qt::NoModifier, Qt::NoScrollPhase, false);
