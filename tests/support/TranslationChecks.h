@@ -100,14 +100,6 @@ inline std::vector<std::string> SortedMarkers(const std::string& AText, TLinks A
     return found;
 }
 
-inline std::string Trimmed(const std::string& AText)
-{
-    const size_t first = AText.find_first_not_of(" \t");
-    if (first == std::string::npos)
-        return {};
-    return AText.substr(first, AText.find_last_not_of(" \t") - first + 1);
-}
-
 // A glossary: the fixed terms of a language and the ids whose text is the English one.
 struct TGlossary {
     bool found = false;
@@ -129,7 +121,7 @@ inline TGlossary ReadGlossary(const std::string& AFolder, int32_t ALanguage, con
     std::string line;
     while (std::getline(in, line)) {
         if (line.starts_with(ASamePrefix)) {
-            const std::string ids = Trimmed(line.substr(ASamePrefix.size()));
+            const std::string ids = ::Trim(line.substr(ASamePrefix.size()));
             if (ids != "none")
                 glossary.sameAsEnglish = ParseIds(ids);
             continue;
@@ -140,7 +132,7 @@ inline TGlossary ReadGlossary(const std::string& AFolder, int32_t ALanguage, con
         std::stringstream row(line.substr(1));
         std::string cell;
         while (std::getline(row, cell, '|'))
-            cells.push_back(Trimmed(cell));
+            cells.push_back(::Trim(cell));
         if (heading) {
             heading = false;
             continue;
