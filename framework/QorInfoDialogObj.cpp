@@ -1,20 +1,5 @@
 #include "QorInfoDialogObj.h"
 
-TInfoDialogObj::TInfoDialogObj(QObject* AOwner) : QObject(AOwner) {}
-
-TInfoDialogObj::~TInfoDialogObj() { delete FDialog.data(); }
-
-void TInfoDialogObj::SetLanguage(int32_t ALanguage)
-{
-    FLanguage = ALanguage;
-    if (FDialog)
-        ApplyLanguage();
-}
-
-// ---------------------------------------------------------------------------
-// The dialog
-// ---------------------------------------------------------------------------
-
 #include "HTMLPanel.h"
 #include "LanguageStrings.h"
 #include "QorBasic.h"
@@ -29,6 +14,17 @@ void TInfoDialogObj::SetLanguage(int32_t ALanguage)
 #include <QVBoxLayout>
 #include <cstdio>
 #include <exception>
+
+TInfoDialogObj::TInfoDialogObj(QObject* AOwner) : QObject(AOwner) {}
+
+TInfoDialogObj::~TInfoDialogObj() { delete FDialog.data(); }
+
+void TInfoDialogObj::SetLanguage(int32_t ALanguage)
+{
+    FLanguage = ALanguage;
+    if (FDialog)
+        ApplyLanguage();
+}
 
 static void InitFrameworkResources() { Q_INIT_RESOURCE(framework); }
 

@@ -155,8 +155,6 @@ bool TInstanceManager::CheckInstance()
             uint32_t reply = 0;
             SendFrame(kInstanceNotifyId, std::string(), reply);
         }
-        if (SetFirstInstanceToForeground && FHandleOfFirstInstance != 0)
-            BringToForeground(nullptr);
         if (SendParamsToFistInstanceAutomatically)
             SendParams();
         if (FConnection)

@@ -51,6 +51,8 @@ public:
     std::function<void(const TStrArray& AParams, bool ABatchProcess)> OnNewInstanceParams;
     std::function<void()> OnNewInstanceNotification;
 
+    // Has no effect here: a later start cannot raise the first one's window
+    // (see above); the first raises itself on the notification.
     bool SetFirstInstanceToForeground = true;
     bool SendParamsToFistInstanceAutomatically = true;
     bool EnableNewInstanceNotifyProc = false;

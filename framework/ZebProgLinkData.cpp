@@ -112,33 +112,12 @@ std::span<const TMakerProgram> MakerPrograms() { return kMakerPrograms; }
 
 std::string MakerProgramAddress(const TMakerProgram& AProgram, int32_t ALanguage)
 {
-    const char* page = AProgram.PageEN;
-    switch (ALanguage) {
-    case 1:
-        page = AProgram.PageDE;
-        break;
-    case 4:
-        page = AProgram.PageES;
-        break;
-    case 6:
-        page = AProgram.PageFR;
-        break;
-    default:
-        break;
-    }
-    return MakerWebHost(ALanguage) + "/" + page;
+    return MakerWebHost(ALanguage) + "/" +
+           ByLanguage(ALanguage, AProgram.PageEN, AProgram.PageDE, AProgram.PageES, AProgram.PageFR);
 }
 
 std::string MakerProgramDescription(const TMakerProgram& AProgram, int32_t ALanguage)
 {
-    switch (ALanguage) {
-    case 1:
-        return AProgram.DescriptionDE;
-    case 4:
-        return AProgram.DescriptionES;
-    case 6:
-        return AProgram.DescriptionFR;
-    default:
-        return AProgram.DescriptionEN;
-    }
+    return ByLanguage(ALanguage, AProgram.DescriptionEN, AProgram.DescriptionDE, AProgram.DescriptionES,
+                      AProgram.DescriptionFR);
 }

@@ -212,6 +212,7 @@ void TZebProgObj::PassSharedSettings()
     FSettings->TabSaveSettings = FSettingsTabSaveSettings;
     FSettings->EnableParameterTray = FEnableParameterTray;
     FSettings->FileExtensionSettings = FFileExtensionSettings;
+    FSettings->FileExtensions = FFileExtensions;
 }
 
 void TZebProgObj::HookSettingsEvents()

@@ -465,7 +465,7 @@ protected:
 private:
     void HookSettingsEvents();
     // Hands the settings object the program's name, file ending, languages,
-    // settings tabs and switches that both objects keep.
+    // settings tabs, offered file extensions and switches that both objects keep.
     void PassSharedSettings();
     // Copies the settings object's save switches into the own fields (no setter runs).
     void FollowSaveSwitches();

@@ -19,15 +19,18 @@ struct TLanguageChoice {
     TLanguages Member;
 };
 
-// Every language id with its member of TLanguages.
-std::array<TLanguageChoice, 14> LanguageChoices()
+// Every language id with its member of TLanguages, made once.
+const std::array<TLanguageChoice, 14>& LanguageChoices()
 {
-    std::array<TLanguageChoice, 14> choices{};
-    for (int i = langEN; i <= langZHSIMP; ++i) {
-        const auto member = static_cast<TLanguages>(i);
-        const int32_t language = LanguageNumberOf(member);
-        choices[static_cast<size_t>(language)] = {language, member};
-    }
+    static const std::array<TLanguageChoice, 14> choices = [] {
+        std::array<TLanguageChoice, 14> result{};
+        for (int i = langEN; i <= langZHSIMP; ++i) {
+            const auto member = static_cast<TLanguages>(i);
+            const int32_t language = LanguageNumberOf(member);
+            result[static_cast<size_t>(language)] = {language, member};
+        }
+        return result;
+    }();
     return choices;
 }
 

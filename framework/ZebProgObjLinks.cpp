@@ -53,21 +53,15 @@ std::string TZebProgObj::BuildReferrer(const std::string& ATag) const
     return "&rf=" + UTF8LowerCase(ProgID) + ATag + "w" + LanguageIsoCode(FLanguage) + GetProgVersionAsYYMMDD();
 }
 
-namespace {
-
-bool StartsWith(const std::string& AText, const char* APrefix) { return AText.rfind(APrefix, 0) == 0; }
-
-} // namespace
-
 std::string TZebProgObj::CompleteURL(const std::string& AURL, const std::string& ATag) const
 {
     const std::string referrer = ATag.empty() ? "" : BuildReferrer(ATag);
     // Menu captions may carry accelerator marks.
     std::string url = StringReplaceAll(AURL, "&", "");
-    if (StartsWith(url, "de.") || StartsWith(url, "en.") || StartsWith(url, "es.") || StartsWith(url, "fr.") ||
-        StartsWith(url, "www."))
+    if (url.starts_with("de.") || url.starts_with("en.") || url.starts_with("es.") || url.starts_with("fr.") ||
+        url.starts_with("www."))
         url = "http://" + url;
-    else if (!StartsWith(url, "http://") && !StartsWith(url, "https://"))
+    else if (!url.starts_with("http://") && !url.starts_with("https://"))
         url = "http://www." + url;
     const size_t description = url.find(" - ");
     if (description != std::string::npos)

@@ -134,7 +134,6 @@ bool TZebProgObj::Init()
         FSettings->CodePage = FCodePage;
         FSettings->CodePageWriteBOM = FCodePageWriteBOM;
         FSettings->EnableBatchProcessor = EnableBatchProcessor;
-        FSettings->FileExtensions = FFileExtensions;
         FSettings->ColorLinks = ColorLinks;
 
         const TStrArray params = CommandLineParams();
