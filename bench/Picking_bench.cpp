@@ -10,6 +10,7 @@
 
 #include "BenchProcess.h"
 #include "ScreenCapture.h"
+#include "XvfbServer.h"
 #include "ZebProgObj.h"
 #include "u_prog.h"
 
@@ -18,10 +19,7 @@
 #include <QLineEdit>
 #include <QWindow>
 #include <algorithm>
-#include <csignal>
 #include <cstring>
-#include <fcntl.h>
-#include <poll.h>
 #include <xcb/xcb.h>
 
 Q_GUI_EXPORT void qt_handleMouseEvent(QWindow* AWindow, const QPointF& ALocal, const QPointF& AGlobal,
@@ -33,50 +31,16 @@ namespace {
 using Clock = std::chrono::steady_clock;
 constexpr int kMoves = 1000;
 
-// Xvfb on a display it picks itself (-displayfd); DISPLAY is set for the run.
+// Xvfb on a display it picks itself; DISPLAY is set for the run.
 struct TXServer {
     TXServer()
     {
-        int fds[2];
-        if (pipe(fds) != 0)
-            throw std::runtime_error("no pipe");
-        const std::string fd = std::to_string(fds[1]);
-        char* argv[] = {const_cast<char*>("Xvfb"), const_cast<char*>("-displayfd"), const_cast<char*>(fd.c_str()),
-                        const_cast<char*>("-screen"), const_cast<char*>("0"), const_cast<char*>("1280x1024x24"),
-                        const_cast<char*>("-nolisten"), const_cast<char*>("tcp"), nullptr};
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-        posix_spawn_file_actions_addclose(&actions, fds[0]);
-        const int rc = posix_spawnp(&pid, "Xvfb", &actions, nullptr, argv, environ);
-        posix_spawn_file_actions_destroy(&actions);
-        close(fds[1]);
-        if (rc != 0) {
-            close(fds[0]);
-            throw std::runtime_error("cannot run Xvfb (bash scripts/install-deps.sh installs it)");
-        }
-        std::string number;
-        pollfd p{fds[0], POLLIN, 0};
-        char buffer[32];
-        while (number.find('\n') == std::string::npos && poll(&p, 1, 30000) > 0) {
-            const ssize_t n = read(fds[0], buffer, sizeof buffer);
-            if (n <= 0)
-                break;
-            number.append(buffer, static_cast<size_t>(n));
-        }
-        close(fds[0]);
-        while (!number.empty() && (number.back() == '\n' || number.back() == '\r'))
-            number.pop_back();
-        if (number.empty())
-            throw std::runtime_error("Xvfb reported no display");
-        setenv("DISPLAY", (":" + number).c_str(), 1);
+        const std::string error = server.Start(1280, 1024);
+        if (!error.empty())
+            throw std::runtime_error(error);
+        setenv("DISPLAY", server.Display().c_str(), 1);
     }
-    ~TXServer()
-    {
-        kill(pid, SIGTERM);
-        waitpid(pid, nullptr, 0);
-    }
-    pid_t pid = 0;
+    tktest::TXvfbServer server;
 };
 
 // A connection of our own: draws the patches and times the reference.

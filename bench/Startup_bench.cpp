@@ -8,6 +8,7 @@
 // The benchmark is its own child: "--child framework" and "--child bare".
 
 #include "BenchProcess.h"
+#include "XvfbServer.h"
 #include "ZebProgObj.h"
 
 #include <QApplication>
@@ -17,7 +18,6 @@
 #include <QWindow>
 #include <fcntl.h>
 #include <poll.h>
-#include <signal.h>
 #include <string>
 
 namespace {
@@ -119,45 +119,16 @@ double TimeChild(const std::string& AKind)
     return seconds;
 }
 
+// Xvfb on a display it picks itself; DISPLAY is set for the run.
 struct TXServer {
     TXServer()
     {
-        for (int display = 400 + getpid() % 200; display < 900; display += 11) {
-            if (std::filesystem::exists("/tmp/.X" + std::to_string(display) + "-lock"))
-                continue;
-            const std::string name = ":" + std::to_string(display);
-            char* argv[] = {const_cast<char*>("Xvfb"), const_cast<char*>(name.c_str()),
-                            const_cast<char*>("-screen"), const_cast<char*>("0"),
-                            const_cast<char*>("1280x1024x24"), const_cast<char*>("-nolisten"),
-                            const_cast<char*>("tcp"), nullptr};
-            posix_spawn_file_actions_t actions;
-            posix_spawn_file_actions_init(&actions);
-            posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-            const int rc = posix_spawnp(&pid, "Xvfb", &actions, nullptr, argv, environ);
-            posix_spawn_file_actions_destroy(&actions);
-            if (rc != 0)
-                throw std::runtime_error("cannot run Xvfb (bash scripts/install-deps.sh installs it)");
-            const std::string socket = "/tmp/.X11-unix/X" + std::to_string(display);
-            for (int i = 0; i < 100 && !std::filesystem::exists(socket); ++i) {
-                if (waitpid(pid, nullptr, WNOHANG) == pid)
-                    break;
-                usleep(50000);
-            }
-            if (std::filesystem::exists(socket) && kill(pid, 0) == 0) {
-                setenv("DISPLAY", name.c_str(), 1);
-                return;
-            }
-            kill(pid, SIGKILL);
-            waitpid(pid, nullptr, 0);
-        }
-        throw std::runtime_error("Xvfb did not start");
+        const std::string error = server.Start(1280, 1024);
+        if (!error.empty())
+            throw std::runtime_error(error);
+        setenv("DISPLAY", server.Display().c_str(), 1);
     }
-    ~TXServer()
-    {
-        kill(pid, SIGTERM);
-        waitpid(pid, nullptr, 0);
-    }
-    pid_t pid = 0;
+    tktest::TXvfbServer server;
 };
 
 void BM_Startup_Framework(benchmark::State& state)

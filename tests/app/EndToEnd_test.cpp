@@ -4,6 +4,7 @@
 // test: these runs are part of every test run.
 
 #include "TestSupport.h"
+#include "XvfbServer.h"
 
 #include <gtest/gtest.h>
 
@@ -17,7 +18,6 @@
 #include <filesystem>
 #include <map>
 #include <optional>
-#include <poll.h>
 #include <sstream>
 #include <string>
 #include <sys/wait.h>
@@ -70,7 +70,7 @@ void StopChild(pid_t& APid)
 // Starts a program with extra environment entries; -1 on failure. AOutput,
 // when given, receives its standard output and error.
 pid_t Spawn(const std::vector<std::string>& AArgs, const std::vector<std::string>& AEnv,
-            const std::string& AOutput = {}, int AKeepFd = -1, const std::string& ADir = {})
+            const std::string& AOutput = {}, const std::string& ADir = {})
 {
     const pid_t pid = fork();
     if (pid != 0)
@@ -92,7 +92,6 @@ pid_t Spawn(const std::vector<std::string>& AArgs, const std::vector<std::string
         dup2(devnull, 0);
         close(devnull);
     }
-    (void)AKeepFd;
     std::vector<char*> argv;
     for (const std::string& a : AArgs)
         argv.push_back(const_cast<char*>(a.c_str()));
@@ -101,59 +100,25 @@ pid_t Spawn(const std::vector<std::string>& AArgs, const std::vector<std::string
     _exit(127);
 }
 
-// An Xvfb server of our own at 1280x1024x24; it tells its display number
-// through -displayfd once it accepts clients.
+// The test's X server at 1280x1024x24, its output in EndToEnd_xvfb.log.
 class TXServer {
 public:
-    ~TXServer() { StopChild(FPid); }
-
     std::string Start()
     {
-        int fds[2];
-        if (pipe(fds) != 0)
-            return "pipe failed";
-        const std::string fd = std::to_string(fds[1]);
-        FPid = Spawn({"Xvfb", "-displayfd", fd, "-screen", "0",
-                      std::to_string(kScreenWidth) + "x" + std::to_string(kScreenHeight) + "x24", "-nolisten",
-                      "tcp", "-noreset"},
-                     {}, (fs::current_path() / "EndToEnd_xvfb.log").string(), fds[1]);
-        close(fds[1]);
-        if (FPid < 0) {
-            close(fds[0]);
-            return "Xvfb could not be started";
-        }
-        std::string number;
-        pollfd p{fds[0], POLLIN, 0};
-        const auto until = std::chrono::steady_clock::now() + 30s;
-        while (number.find('\n') == std::string::npos && std::chrono::steady_clock::now() < until) {
-            if (poll(&p, 1, 200) > 0) {
-                char buffer[32];
-                const ssize_t n = read(fds[0], buffer, sizeof buffer);
-                if (n <= 0)
-                    break;
-                number.append(buffer, static_cast<size_t>(n));
-            }
-        }
-        close(fds[0]);
-        while (!number.empty() && (number.back() == '\n' || number.back() == '\r'))
-            number.pop_back();
-        if (number.empty() || number.find_first_not_of("0123456789") != std::string::npos)
-            return "Xvfb did not report a display (see EndToEnd_xvfb.log)";
-        FDisplay = ":" + number;
-        return {};
+        return FXvfb.Start(kScreenWidth, kScreenHeight, {"-noreset"},
+                           (fs::current_path() / "EndToEnd_xvfb.log").string());
     }
 
-    const std::string& Display() const { return FDisplay; }
+    const std::string& Display() const { return FXvfb.Display(); }
 
     // Runs a tool on this display; its standard output, exit code in ACode.
     std::string Run(const std::string& ACommand, int* ACode = nullptr) const
     {
-        return tktest::RunCommand("DISPLAY=" + FDisplay + " " + ACommand + " 2>>EndToEnd_tools.log", ACode);
+        return tktest::RunCommand("DISPLAY=" + Display() + " " + ACommand + " 2>>EndToEnd_tools.log", ACode);
     }
 
 private:
-    pid_t FPid = -1;
-    std::string FDisplay;
+    tktest::TXvfbServer FXvfb;
 };
 
 // A picture of the root window, written as a binary PPM (display reads it).
@@ -219,6 +184,19 @@ protected:
             SaveScreenshot();
     }
 
+    // Polls a condition until it holds or the deadline passes.
+    template <typename F> static bool WaitFor(F&& ACondition, std::chrono::milliseconds ADeadline = 10s)
+    {
+        const auto until = std::chrono::steady_clock::now() + ADeadline;
+        for (;;) {
+            if (ACondition())
+                return true;
+            if (std::chrono::steady_clock::now() >= until)
+                return false;
+            std::this_thread::sleep_for(40ms);
+        }
+    }
+
     // Paints the root window with a picture and waits until it shows.
     void PaintRoot(uint32_t ABackground, const std::vector<TPatch>& APatches)
     {
@@ -228,8 +206,7 @@ protected:
         // the pixels read back are the test of it.
         FServer.Run("display -window root " + tktest::ShellQuote(file));
         const TPatch& probe = APatches.front();
-        for (int i = 0; i < 100 && RootPixel(probe.x, probe.y) != HexOf(probe.rgb); ++i)
-            std::this_thread::sleep_for(50ms);
+        WaitFor([&] { return RootPixel(probe.x, probe.y) == HexOf(probe.rgb); }, 5s);
         ASSERT_EQ(RootPixel(probe.x, probe.y), HexOf(probe.rgb)) << "display -window root did not paint the root";
     }
 
@@ -385,7 +362,7 @@ protected:
                           "XDG_STATE_HOME=" + (Home() / ".local/state").string(),
                           "XDG_RUNTIME_DIR=" + Runtime().string(), "QT_QPA_PLATFORM=xcb", "QT_SCALE_FACTOR=1",
                           std::string("TINKOLA_TEST_GEOMETRY=") + FGeometry},
-                         (fs::current_path() / "EndToEnd_tinkola.log").string(), -1, work.string());
+                         (fs::current_path() / "EndToEnd_tinkola.log").string(), work.string());
         ASSERT_GT(FProgram, 0);
         ASSERT_TRUE(WaitFor([&] { return LatestBlock(FGeometry, "prog").count("bt_tinkola") == 1; }, 20s))
             << "the main window did not show";
@@ -413,19 +390,6 @@ protected:
         ASSERT_TRUE(WaitForExit(FProgram, 15s, &status)) << "Escape did not end the program";
         FProgram = -1;
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
-    }
-
-    // Polls a condition until it holds or the deadline passes.
-    template <typename F> static bool WaitFor(F&& ACondition, std::chrono::milliseconds ADeadline = 10s)
-    {
-        const auto until = std::chrono::steady_clock::now() + ADeadline;
-        for (;;) {
-            if (ACondition())
-                return true;
-            if (std::chrono::steady_clock::now() >= until)
-                return false;
-            std::this_thread::sleep_for(40ms);
-        }
     }
 
     void Xdotool(const std::string& AArgs)

@@ -2,6 +2,7 @@
 // real X server (Xvfb, 1280 x 1024, started here).
 
 #include "TestSupport.h"
+#include "XvfbServer.h"
 
 #include <QProcess>
 #include <QStringList>
@@ -10,53 +11,22 @@
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <string>
-#include <thread>
 #include <unistd.h>
 
 namespace {
 
 namespace fs = std::filesystem;
 
-class TXvfb {
-public:
-    TXvfb()
-    {
-        for (int display = 90 + getpid() % 300; display < 700 && Display.isEmpty(); display += 7) {
-            if (fs::exists("/tmp/.X" + std::to_string(display) + "-lock"))
-                continue;
-            FServer.start(QStringLiteral("Xvfb"), {QStringLiteral(":%1").arg(display), QStringLiteral("-screen"),
-                                                    QStringLiteral("0"), QStringLiteral("1280x1024x24"),
-                                                    QStringLiteral("-nolisten"), QStringLiteral("tcp")});
-            if (!FServer.waitForStarted(5000))
-                return;
-            const std::string socket = "/tmp/.X11-unix/X" + std::to_string(display);
-            for (int i = 0; i < 100 && FServer.state() == QProcess::Running && !fs::exists(socket); ++i)
-                std::this_thread::sleep_for(std::chrono::milliseconds(50));
-            if (FServer.state() == QProcess::Running && fs::exists(socket))
-                Display = QStringLiteral(":%1").arg(display);
-            else
-                FServer.kill(), FServer.waitForFinished(2000);
-        }
-    }
-    ~TXvfb()
-    {
-        FServer.terminate();
-        if (!FServer.waitForFinished(3000)) {
-            FServer.kill();
-            FServer.waitForFinished(2000);
-        }
-    }
-    QString Display;
-
-private:
-    QProcess FServer;
-};
-
-TXvfb* gXvfb = nullptr;
+tktest::TXvfbServer* gXvfb = nullptr;
+std::string gXvfbError;
 
 class FrameworkProgram : public testing::Test {
 protected:
-    static void SetUpTestSuite() { gXvfb = new TXvfb(); }
+    static void SetUpTestSuite()
+    {
+        gXvfb = new tktest::TXvfbServer();
+        gXvfbError = gXvfb->Start(1280, 1024);
+    }
     static void TearDownTestSuite()
     {
         delete gXvfb;
@@ -64,7 +34,8 @@ protected:
     }
     void SetUp() override
     {
-        ASSERT_FALSE(gXvfb->Display.isEmpty()) << "Xvfb did not start (bash scripts/install-deps.sh installs it)";
+        ASSERT_FALSE(gXvfb->Display().empty())
+            << "Xvfb did not start: " << gXvfbError;
         fs::create_directories(dir.path() / "config");
         fs::create_directories(dir.path() / "run");
         fs::permissions(dir.path() / "run", fs::perms::owner_all, fs::perm_options::replace);
@@ -72,7 +43,7 @@ protected:
     QProcessEnvironment Environment(const std::vector<std::pair<const char*, std::string>>& AExtra) const
     {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("DISPLAY"), gXvfb->Display);
+        env.insert(QStringLiteral("DISPLAY"), QString::fromStdString(gXvfb->Display()));
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
         env.insert(QStringLiteral("XDG_CONFIG_HOME"), QString::fromStdString((dir.path() / "config").string()));
         env.insert(QStringLiteral("XDG_RUNTIME_DIR"), QString::fromStdString((dir.path() / "run").string()));
