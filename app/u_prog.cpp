@@ -25,7 +25,7 @@ bool Picking = false;
 bool Updating = false;
 TColor PickedColor = 0;
 TColor LastAddedColor = 0;
-TPickerSettingIDs SettingIDs;
+TPickerSettingIds SettingIDs;
 
 void SeedRandomColors(uint64_t ASeed);
 

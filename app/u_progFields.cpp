@@ -247,7 +247,7 @@ void Tprog::CopySpinEditValueToClipboard(QObject* Sender, int& AKey, Qt::Keyboar
 void Tprog::farbfeldMouseDown(QObject*, Qt::MouseButton, Qt::KeyboardModifiers, int, int)
 {
     const TColor shown = farbfeld->BrushColor();
-    if (SP->GetSettingBool(SettingIDs.add_click, false) && shown != LastAddedColor)
+    if (SP->GetSettingBool(SettingIDs.AddClick, false) && shown != LastAddedColor)
         AddColorToList(shown);
 }
 
