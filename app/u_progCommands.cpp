@@ -414,29 +414,13 @@ std::string BrowseToColorsAddress(const std::string& AItemName, const std::strin
 // Dialogs
 // ---------------------------------------------------------------------------
 
-namespace {
-
-QColor ToQColor(TColor AColor)
-{
-    const TRGBBytes rgb = ColorToRGBBytes(AColor);
-    return {rgb.R, rgb.G, rgb.B};
-}
-
-TColor FromQColor(const QColor& AColor)
-{
-    return RGBBytesToColor({static_cast<uint8_t>(AColor.red()), static_cast<uint8_t>(AColor.green()),
-                            static_cast<uint8_t>(AColor.blue())});
-}
-
-} // namespace
-
 std::optional<TColor> RunColorDialog(QColorDialog& ADialog, TColor AInitial)
 {
-    ADialog.setCurrentColor(ToQColor(AInitial));
+    ADialog.setCurrentColor(ColorToQColor(AInitial & 0xFFFFFF));
     if (RunModalDialog(ADialog) != QDialog::Accepted)
         return std::nullopt;
     const QColor chosen = ADialog.selectedColor().isValid() ? ADialog.selectedColor() : ADialog.currentColor();
-    return FromQColor(chosen);
+    return QColorToColor(chosen) & 0xFFFFFF;
 }
 
 std::optional<std::string> RunOpenDialog(QFileDialog& ADialog)
