@@ -207,8 +207,9 @@ private:
     void WriteRows(TColor AColor, TRGBBytes ARGB, const std::string& ASkip);
 
     std::string FInitialDir;
-    // Picking: the add-on-move and add-on-release rule; the release steps of a
-    // click-hold-release pick; whether the pick's cross cursor is pushed.
+    // Adds the colour when the add rule of the setting holds and the colour
+    // is not the one added last; the release steps of a click-hold-release
+    // pick; whether the pick's cross cursor is pushed.
     void ApplyAddRule(int32_t ASettingID, TColor AColor);
     void EndLivePick();
     bool FPickCursorSet = false;
