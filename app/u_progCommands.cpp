@@ -459,10 +459,7 @@ std::optional<std::string> RunSaveDialog(QFileDialog& ADialog, const std::string
 // The main window's commands
 // ---------------------------------------------------------------------------
 
-namespace {
-
-// No exception leaves a Qt event: a failing command ends with one line on stderr.
-template <typename F> void Guarded(const char* AWhere, F&& AAction)
+void Guarded(const char* AWhere, const std::function<void()>& AAction)
 {
     try {
         AAction();
@@ -472,6 +469,8 @@ template <typename F> void Guarded(const char* AWhere, F&& AAction)
         std::fprintf(stderr, "Tinkola: %s failed\n", AWhere);
     }
 }
+
+namespace {
 
 // Calls AAction whenever the watched widget changes its size.
 class TResizeWatcher : public QObject {

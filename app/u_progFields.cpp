@@ -296,5 +296,5 @@ void Tprog::dropEvent(QDropEvent* AEvent)
     if (names.empty())
         return;
     AEvent->acceptProposedAction();
-    FormDropFiles(this, names);
+    Guarded("drop", [&] { FormDropFiles(this, names); });
 }
