@@ -1,6 +1,7 @@
 // The main window's commands: the copy buttons and their texts, resizing, the
 // colour, open and save dialogs, the colour-list commands and the pages of the
-// Online menu. The window-free parts come first.
+// Online menu with the colour lexicon's sorted captions. The window-free parts
+// come first.
 
 #include "u_progParts.h"
 
@@ -8,6 +9,7 @@
 #include "DialogRunner.h"
 #include "LanguageStrings.h"
 #include "PickerControls.h"
+#include "QorBasic.h"
 #include "QorDialogs.h"
 #include "QorRegional.h"
 #include "QtBridge.h"
@@ -373,6 +375,17 @@ TResizeWidths ResizeWidths(int32_t AHexEditWidth, int32_t AFormWidth)
 // ---------------------------------------------------------------------------
 // Online pages
 // ---------------------------------------------------------------------------
+
+TStrArray LexiconCaptions()
+{
+    // Every entry of the page table but "TColor", which keeps an item of its own.
+    TStrArray list;
+    for (const TLexiconEntry& entry : kLexicon)
+        if (!entry.Literal)
+            list.push_back(LexiconText(entry));
+    SortStrArray(list);
+    return list;
+}
 
 std::string ModelChartPage(const std::string& AItemName, int32_t ASite)
 {
