@@ -457,8 +457,13 @@ void TAdvancedColorListBox::DoSelectionChange(bool AUser)
     if (index < 0)
         return;
     FSelectedColor = GetItemColor(index);
-    if (OnSelectColor)
+    if (!OnSelectColor)
+        return;
+    try {
         OnSelectColor(this, index, FSelectedColor);
+    } catch (...) {
+        // A handler's failure must not end the event loop.
+    }
 }
 
 void TAdvancedColorListBox::startDrag(Qt::DropActions)
@@ -505,6 +510,11 @@ void TAdvancedColorListBox::dropEvent(QDropEvent* AEvent)
         return;
     }
     AEvent->acceptProposedAction();
-    if (OnDropFiles)
+    if (!OnDropFiles)
+        return;
+    try {
         OnDropFiles(this, names);
+    } catch (...) {
+        // A handler's failure must not end the event loop.
+    }
 }

@@ -5,6 +5,21 @@
 #include <QMouseEvent>
 #include <QPainter>
 
+namespace {
+
+template <typename Event, typename... Args> void Fire(const Event& AEvent, Args&&... AArgs)
+{
+    if (!AEvent)
+        return;
+    try {
+        AEvent(std::forward<Args>(AArgs)...);
+    } catch (...) {
+        // Nothing a handler throws may leave the event loop.
+    }
+}
+
+} // namespace
+
 TShape::TShape(QWidget* AParent) : QWidget(AParent)
 {
     // Every pixel is painted opaque: a new colour repaints the swatch alone,
@@ -37,14 +52,8 @@ void TShape::paintEvent(QPaintEvent*)
 
 void TShape::mousePressEvent(QMouseEvent* AEvent)
 {
-    if (OnMouseDown) {
-        const QPoint at = AEvent->position().toPoint();
-        try {
-            OnMouseDown(this, AEvent->button(), AEvent->modifiers(), at.x(), at.y());
-        } catch (...) {
-            // Nothing a handler throws may leave the event loop.
-        }
-    }
+    const QPoint at = AEvent->position().toPoint();
+    Fire(OnMouseDown, this, AEvent->button(), AEvent->modifiers(), at.x(), at.y());
     AEvent->accept();
 }
 
@@ -54,26 +63,8 @@ TSpeedButton::TSpeedButton(QWidget* AParent) : QToolButton(AParent)
     setFocusPolicy(Qt::NoFocus);
     // Moves without a pressed button are reported too.
     setMouseTracking(true);
-    connect(this, &QToolButton::clicked, this, [this] {
-        if (OnClick)
-            OnClick(this);
-    });
+    connect(this, &QToolButton::clicked, this, [this] { Fire(OnClick, this); });
 }
-
-namespace {
-
-template <typename Event, typename... Args> void Fire(const Event& AEvent, Args&&... AArgs)
-{
-    if (!AEvent)
-        return;
-    try {
-        AEvent(std::forward<Args>(AArgs)...);
-    } catch (...) {
-        // Nothing a handler throws may leave the event loop.
-    }
-}
-
-} // namespace
 
 void TSpeedButton::mousePressEvent(QMouseEvent* AEvent)
 {

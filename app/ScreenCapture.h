@@ -38,5 +38,6 @@ void SetScreenSource(std::unique_ptr<TScreenSource> ASource);
 
 // A capture of the primary screen; the caller owns the picture.
 QImage CaptureScreenBitmap();
-// The same, the entry the picking overlay calls.
+// The same. The picking overlay captures the monitor it covers through
+// ScreenSource() instead.
 QImage CaptureScreen();

@@ -79,8 +79,13 @@ TValueSpinEdit::TValueSpinEdit(QWidget* AParent) : QAbstractSpinBox(AParent)
     setAcceptDrops(false);
     lineEdit()->installEventFilter(this);
     connect(lineEdit(), &QLineEdit::textChanged, this, [this] {
-        if (OnChange)
+        if (!OnChange)
+            return;
+        try {
             OnChange(this);
+        } catch (...) {
+            // A handler's failure must not end the event loop.
+        }
     });
 }
 

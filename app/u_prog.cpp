@@ -25,7 +25,7 @@ bool Picking = false;
 bool Updating = false;
 TColor PickedColor = 0;
 TColor LastAddedColor = 0;
-TPickerSettingIDs SettingIDs;
+TPickerSettingIds SettingIDs;
 
 void SeedRandomColors(uint64_t ASeed);
 
@@ -337,7 +337,7 @@ void Tprog::CreateValueRows(QWidget* AParent)
     e_hex = new QLineEdit(hex);
     e_hex->setObjectName("e_hex");
     e_hex->setAcceptDrops(false);
-    connect(e_hex, &QLineEdit::textChanged, this, [this] { e_hexChange(e_hex); });
+    connect(e_hex, &QLineEdit::textChanged, this, [this] { Guarded("HEX field", [this] { e_hexChange(e_hex); }); });
     addFields(hexLayout, copy_hex, {e_hex});
 
     auto [rgb, rgbLayout] = newRow("pa_rgb", "RGB", "copy_rgb", copy_rgb);

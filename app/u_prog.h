@@ -11,6 +11,7 @@
 #include "QorColorFuncs.h"
 #include "QorTypes.h"
 #include "SpinEdits.h"
+#include "u_progParts.h"
 
 #include <QMainWindow>
 #include <cstdint>
@@ -43,25 +44,12 @@ extern TColor PickedColor;
 // The colour last handed to Tprog::AddColorToList, taken or refused.
 extern TColor LastAddedColor;
 
-// The ids the settings declarations return, by INI key; -1 until declared.
-struct TPickerSettingIDs {
-    int32_t decimalplaces = -1;
-    int32_t increment = -1;
-    int32_t colorlist_format = -1;
-    int32_t add_click = -1;
-    int32_t add_move = -1;
-    int32_t add_release = -1;
-    int32_t add_onlyifnotinlist = -1;
-    int32_t tinkmode = -1;
-    int32_t alwaysontop = -1;
-    int32_t copyunits = -1;
-    // The 37 unit edits of the clipboard page, in their declaration order.
-    TIntArray units;
-    int32_t xyzs = -1;
-    int32_t yxy = -1;
-    int32_t colorlist = -1;
-};
-extern TPickerSettingIDs SettingIDs;
+// The ids the settings declarations returned; -1 until declared.
+extern TPickerSettingIds SettingIDs;
+
+// Runs the work of a Qt event of the window: no exception leaves it, a
+// failure ends with one line on stderr.
+void Guarded(const char* AWhere, const std::function<void()>& AAction);
 
 // Files dropped on the window larger than this are skipped.
 inline constexpr int64_t kMaxDroppedListFileSize = 16 * 1024 * 1024;
@@ -223,8 +211,9 @@ private:
     void WriteRows(TColor AColor, TRGBBytes ARGB, const std::string& ASkip);
 
     std::string FInitialDir;
-    // Picking: the add-on-move and add-on-release rule; the release steps of a
-    // click-hold-release pick; whether the pick's cross cursor is pushed.
+    // Adds the colour when the add rule of the setting holds and the colour
+    // is not the one added last; the release steps of a click-hold-release
+    // pick; whether the pick's cross cursor is pushed.
     void ApplyAddRule(int32_t ASettingID, TColor AColor);
     void EndLivePick();
     bool FPickCursorSet = false;

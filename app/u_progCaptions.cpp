@@ -1,5 +1,5 @@
-// Captions of the picker's main window that follow the language: the colour
-// lexicon's sorted items, the address items, hints, the list-file filter and
+// Captions of the picker's main window that follow the language: the address
+// items, hints, the list-file filter and
 // the layout direction; then SetLanguage, which applies them to the window.
 
 #include "u_progParts.h"
@@ -58,18 +58,6 @@ std::string ReplaceFirst(const std::string& AText, const std::string& AOld, cons
 }
 
 std::string ColorModelText(const std::string& AModel) { return ReplaceFirst(ProgText(47), "<X>", AModel); }
-
-TStrArray LexiconCaptions()
-{
-    TStrArray list = {
-        ProgText(38),           ProgText(39),          ProgText(40),          ProgText(41), ColorModelText("CMY"),
-        ColorModelText("CMYK"), LanguageStrings[524],  LanguageStrings[557],  ProgText(44), ProgText(45),
-        ProgText(48),           ProgText(49),          ColorModelText("HSV"), ProgText(50), ProgText(51),
-        ProgText(54),           ColorModelText("RGB"), ProgText(52),          ProgText(55), ProgText(56),
-        ProgText(57),           ProgText(37)};
-    SortStrArray(list);
-    return list;
-}
 
 std::string CopyButtonHint(TValueRow ARow)
 {

@@ -1,6 +1,7 @@
 // The main window's commands: the copy buttons and their texts, resizing, the
 // colour, open and save dialogs, the colour-list commands and the pages of the
-// Online menu. The window-free parts come first.
+// Online menu with the colour lexicon's sorted captions. The window-free parts
+// come first.
 
 #include "u_progParts.h"
 
@@ -8,6 +9,7 @@
 #include "DialogRunner.h"
 #include "LanguageStrings.h"
 #include "PickerControls.h"
+#include "QorBasic.h"
 #include "QorDialogs.h"
 #include "QorRegional.h"
 #include "QtBridge.h"
@@ -374,6 +376,17 @@ TResizeWidths ResizeWidths(int32_t AHexEditWidth, int32_t AFormWidth)
 // Online pages
 // ---------------------------------------------------------------------------
 
+TStrArray LexiconCaptions()
+{
+    // Every entry of the page table but "TColor", which keeps an item of its own.
+    TStrArray list;
+    for (const TLexiconEntry& entry : kLexicon)
+        if (!entry.Literal)
+            list.push_back(LexiconText(entry));
+    SortStrArray(list);
+    return list;
+}
+
 std::string ModelChartPage(const std::string& AItemName, int32_t ASite)
 {
     if (ASite < 0 || ASite > 3)
@@ -414,29 +427,13 @@ std::string BrowseToColorsAddress(const std::string& AItemName, const std::strin
 // Dialogs
 // ---------------------------------------------------------------------------
 
-namespace {
-
-QColor ToQColor(TColor AColor)
-{
-    const TRGBBytes rgb = ColorToRGBBytes(AColor);
-    return {rgb.R, rgb.G, rgb.B};
-}
-
-TColor FromQColor(const QColor& AColor)
-{
-    return RGBBytesToColor({static_cast<uint8_t>(AColor.red()), static_cast<uint8_t>(AColor.green()),
-                            static_cast<uint8_t>(AColor.blue())});
-}
-
-} // namespace
-
 std::optional<TColor> RunColorDialog(QColorDialog& ADialog, TColor AInitial)
 {
-    ADialog.setCurrentColor(ToQColor(AInitial));
+    ADialog.setCurrentColor(ColorToQColor(AInitial & 0xFFFFFF));
     if (RunModalDialog(ADialog) != QDialog::Accepted)
         return std::nullopt;
     const QColor chosen = ADialog.selectedColor().isValid() ? ADialog.selectedColor() : ADialog.currentColor();
-    return FromQColor(chosen);
+    return QColorToColor(chosen) & 0xFFFFFF;
 }
 
 std::optional<std::string> RunOpenDialog(QFileDialog& ADialog)
@@ -475,10 +472,7 @@ std::optional<std::string> RunSaveDialog(QFileDialog& ADialog, const std::string
 // The main window's commands
 // ---------------------------------------------------------------------------
 
-namespace {
-
-// No exception leaves a Qt event: a failing command ends with one line on stderr.
-template <typename F> void Guarded(const char* AWhere, F&& AAction)
+void Guarded(const char* AWhere, const std::function<void()>& AAction)
 {
     try {
         AAction();
@@ -488,6 +482,8 @@ template <typename F> void Guarded(const char* AWhere, F&& AAction)
         std::fprintf(stderr, "Tinkola: %s failed\n", AWhere);
     }
 }
+
+namespace {
 
 // Calls AAction whenever the watched widget changes its size.
 class TResizeWatcher : public QObject {
@@ -630,7 +626,7 @@ std::vector<std::string> Tprog::RowTexts(int32_t ARow) const
     case TValueRow::XYZ:
         return texts({e_xyz_x, e_xyz_y, e_xyz_z});
     case TValueRow::Xyz:
-        if (SP->GetSettingBool(SettingIDs.yxy, false))
+        if (SP->GetSettingBool(SettingIDs.Yxy, false))
             return texts({e_xyz_y, e_xyz_xk, e_xyz_yk});
         return texts({e_xyz_xk, e_xyz_yk, e_xyz_zk});
     }
@@ -640,16 +636,11 @@ std::vector<std::string> Tprog::RowTexts(int32_t ARow) const
 void Tprog::CopyRow(int32_t ARow)
 {
     const TValueRow row = static_cast<TValueRow>(ARow);
-    const bool withUnits = SP->GetSettingBool(SettingIDs.copyunits, false);
+    const bool withUnits = SP->GetSettingBool(SettingIDs.CopyUnits, false);
     TStrArray units;
     if (withUnits)
-        for (const std::string& key : UnitKeysOfRow(row, SP->GetSettingBool(SettingIDs.yxy, false))) {
-            const int32_t index = UnitTextIndex(key);
-            const int32_t id = index >= 0 && static_cast<size_t>(index) < SettingIDs.units.size()
-                ? SettingIDs.units[static_cast<size_t>(index)]
-                : -1;
-            units.push_back(SP->GetSettingString(id, ""));
-        }
+        for (const std::string& key : UnitKeysOfRow(row, SP->GetSettingBool(SettingIDs.Yxy, false)))
+            units.push_back(SP->GetSettingString(SettingIDs.UnitID(key), ""));
     QApplication::clipboard()->setText(Utf8ToQString(JoinCopyText(RowTexts(ARow), units, withUnits)));
 }
 

@@ -246,9 +246,7 @@ void Tprog::CopySpinEditValueToClipboard(QObject* Sender, int& AKey, Qt::Keyboar
 
 void Tprog::farbfeldMouseDown(QObject*, Qt::MouseButton, Qt::KeyboardModifiers, int, int)
 {
-    const TColor shown = farbfeld->BrushColor();
-    if (SP->GetSettingBool(SettingIDs.add_click, false) && shown != LastAddedColor)
-        AddColorToList(shown);
+    ApplyAddRule(SettingIDs.AddClick, farbfeld->BrushColor());
 }
 
 void Tprog::AddColorToList(TColor AColor)
@@ -298,5 +296,5 @@ void Tprog::dropEvent(QDropEvent* AEvent)
     if (names.empty())
         return;
     AEvent->acceptProposedAction();
-    FormDropFiles(this, names);
+    Guarded("drop", [&] { FormDropFiles(this, names); });
 }

@@ -97,7 +97,11 @@ struct TPickerSettingIds {
     int32_t Yxy = -1;
     int32_t ColorList = -1;
     // In the order of UnitTextKeys().
-    std::array<int32_t, 37> Units{};
+    std::array<int32_t, 37> Units = [] {
+        std::array<int32_t, 37> none{};
+        none.fill(-1);
+        return none;
+    }();
 
     // The id of a unit-text key ("rgb2"); -1 for any other key.
     int32_t UnitID(const std::string& AKey) const;

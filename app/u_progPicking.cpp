@@ -70,13 +70,13 @@ void Tprog::CreatePicking()
     fullscreen->OnPickMove = [this](std::optional<TColor> AColor) {
         if (AColor)
             PickedColor = *AColor;
-        ApplyAddRule(SettingIDs.add_move, PickedColor);
+        ApplyAddRule(SettingIDs.AddMove, PickedColor);
     };
     fullscreen->OnPickClick = [this](std::optional<TColor> AColor) {
         if (AColor)
             PickedColor = *AColor;
         farbfeld->SetBrushColor(PickedColor);
-        ApplyAddRule(SettingIDs.add_release, PickedColor);
+        ApplyAddRule(SettingIDs.AddRelease, PickedColor);
         SetColorAll(PickedColor);
         Picking = false;
         Updating = false;
@@ -141,7 +141,7 @@ void Tprog::bt_tinkolaMouseMove(QObject*, Qt::KeyboardModifiers, int, int)
             PickedColor = *read;
         SetColorAll(PickedColor);
         farbfeld->SetBrushColor(PickedColor);
-        ApplyAddRule(SettingIDs.add_move, PickedColor);
+        ApplyAddRule(SettingIDs.AddMove, PickedColor);
     }
     Updating = false;
 }
@@ -162,6 +162,6 @@ void Tprog::EndLivePick()
     }
     // The release reads no pixel: it keeps the colour of the last move.
     farbfeld->SetBrushColor(PickedColor);
-    ApplyAddRule(SettingIDs.add_release, PickedColor);
+    ApplyAddRule(SettingIDs.AddRelease, PickedColor);
     SetColorAll(PickedColor);
 }

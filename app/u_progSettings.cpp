@@ -227,7 +227,6 @@ int32_t TPickerSettingIds::UnitID(const std::string& AKey) const
 TPickerSettingIds DeclarePickerSettings(TZebProgObj& AProg, int32_t ADefaultPickMode)
 {
     TPickerSettingIds ids;
-    ids.Units.fill(-1);
     const int32_t general = AProg.AddSettingsPage(14, "general");
     const int32_t clipboard = AProg.AddSettingsPage(465, "clipboard");
     int32_t group = -1;
@@ -327,34 +326,20 @@ void SetStayOnTop(QWidget& AWindow, bool AOn)
 
 void Tprog::DeclareSettings()
 {
-    const TPickerSettingIds ids = DeclarePickerSettings(*SP, DefaultPickMode);
-    SettingIDs.decimalplaces = ids.DecimalPlaces;
-    SettingIDs.increment = ids.Increment;
-    SettingIDs.colorlist_format = ids.ColorListFormat;
-    SettingIDs.add_click = ids.AddClick;
-    SettingIDs.add_move = ids.AddMove;
-    SettingIDs.add_release = ids.AddRelease;
-    SettingIDs.add_onlyifnotinlist = ids.AddOnlyIfNotInList;
-    SettingIDs.tinkmode = ids.TinkMode;
-    SettingIDs.alwaysontop = ids.AlwaysOnTop;
-    SettingIDs.copyunits = ids.CopyUnits;
-    SettingIDs.units.assign(ids.Units.begin(), ids.Units.end());
-    SettingIDs.xyzs = ids.Xyzs;
-    SettingIDs.yxy = ids.Yxy;
-    SettingIDs.colorlist = ids.ColorList;
+    SettingIDs = DeclarePickerSettings(*SP, DefaultPickMode);
 }
 
 void Tprog::ApplySettings()
 {
-    PickMode = SP->GetSettingInt(SettingIDs.tinkmode, DefaultPickMode);
+    PickMode = SP->GetSettingInt(SettingIDs.TinkMode, DefaultPickMode);
     SetTinkMode();
-    SetDecimalPlaces(SP->GetSettingInt(SettingIDs.decimalplaces, 2));
-    const std::string increment = SP->GetSettingString(SettingIDs.increment, "1,0");
+    SetDecimalPlaces(SP->GetSettingInt(SettingIDs.DecimalPlaces, 2));
+    const std::string increment = SP->GetSettingString(SettingIDs.Increment, "1,0");
     if (IsDecimalNumberText(increment))
         SetIncrement(StrToFloatDefAnySep(increment, 0));
-    ColorList->SetAllowDuplicates(!SP->GetSettingBool(SettingIDs.add_onlyifnotinlist, true));
-    ColorList->SetColorFormatText(SP->GetSettingString(SettingIDs.colorlist_format, "HEX"));
-    SetStayOnTop(*this, SP->GetSettingBool(SettingIDs.alwaysontop, false));
+    ColorList->SetAllowDuplicates(!SP->GetSettingBool(SettingIDs.AddOnlyIfNotInList, true));
+    ColorList->SetColorFormatText(SP->GetSettingString(SettingIDs.ColorListFormat, "HEX"));
+    SetStayOnTop(*this, SP->GetSettingBool(SettingIDs.AlwaysOnTop, false));
 }
 
 void Tprog::SetDecimalPlaces(int32_t ACount)
@@ -378,20 +363,20 @@ void Tprog::SPSettingsCustomInputChange(int32_t AControlID, const std::string& A
 {
     if (AControlID < 0)
         return;
-    if (AControlID == SettingIDs.colorlist_format) {
+    if (AControlID == SettingIDs.ColorListFormat) {
         ColorList->SetColorFormatText(ANewValue);
-    } else if (AControlID == SettingIDs.add_onlyifnotinlist) {
+    } else if (AControlID == SettingIDs.AddOnlyIfNotInList) {
         ColorList->SetAllowDuplicates(ANewValueInt == 0);
-    } else if (AControlID == SettingIDs.tinkmode) {
+    } else if (AControlID == SettingIDs.TinkMode) {
         PickMode = ANewValueInt;
         SetTinkMode();
-    } else if (AControlID == SettingIDs.decimalplaces) {
+    } else if (AControlID == SettingIDs.DecimalPlaces) {
         if (IsWholeNumberText(ANewValue))
             SetDecimalPlaces(StrToIntDef(ANewValue, 0));
-    } else if (AControlID == SettingIDs.increment) {
+    } else if (AControlID == SettingIDs.Increment) {
         if (IsDecimalNumberText(ANewValue))
             SetIncrement(StrToFloatDefAnySep(ANewValue, 0));
-    } else if (AControlID == SettingIDs.alwaysontop) {
+    } else if (AControlID == SettingIDs.AlwaysOnTop) {
         SetStayOnTop(*this, ANewValueInt == 1);
     }
 }
@@ -399,7 +384,7 @@ void Tprog::SPSettingsCustomInputChange(int32_t AControlID, const std::string& A
 void Tprog::SPSettingsSave(TConfigSaver& ASettings)
 {
     ASettings.WriteString("main", "initial_dir", FInitialDir);
-    if (SP->GetSettingBool(SettingIDs.colorlist, false))
+    if (SP->GetSettingBool(SettingIDs.ColorList, false))
         ColorList->SaveToFile(SP->GetSettingsFilePath("colors.txt"));
 }
 
@@ -407,7 +392,7 @@ void Tprog::SPSettingsLoad(TConfigSaver& ASettings)
 {
     FInitialDir = ASettings.ReadString("main", "initial_dir", FInitialDir);
     ApplySettings();
-    if (!SP->GetSettingBool(SettingIDs.colorlist, false))
+    if (!SP->GetSettingBool(SettingIDs.ColorList, false))
         return;
     // Only the file that saving writes: a copy in the other settings folder
     // would be appended on every start and written back, growing the list.

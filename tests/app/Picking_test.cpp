@@ -287,8 +287,8 @@ protected:
             sp.ApplicationQuit = [] {};
         });
         // The window declares every setting itself; the test sets the two it varies.
-        for (const auto& [id, on] : {std::pair{SettingIDs.add_move, ASettings.addMove},
-                                     std::pair{SettingIDs.add_release, ASettings.addRelease}})
+        for (const auto& [id, on] : {std::pair{SettingIDs.AddMove, ASettings.addMove},
+                                     std::pair{SettingIDs.AddRelease, ASettings.addRelease}})
             if (TSettingsObjItem* item = Prog->SP->Settings().Item(id)) {
                 item->Value = on ? 1 : 0;
                 item->Text = on ? "1" : "0";

@@ -10,6 +10,7 @@
 #include <QStyle>
 #include <QStyleFactory>
 #include <memory>
+#include <stdexcept>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -137,6 +138,19 @@ TEST(SpinEdits, KeyDownSeesKeysFirstAndLeavesThemToTheEdit)
         }
     }
     EXPECT_EQ(cKeys, 1);
+}
+
+TEST(SpinEdits, AFailingChangeHandlerStaysInTheField)
+{
+    TSpinEdit field;
+    int calls = 0;
+    field.OnChange = [&](QObject*) {
+        ++calls;
+        throw std::runtime_error("handler failed");
+    };
+    EXPECT_NO_THROW(field.SetValue(7));
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(field.Text(), "7");
 }
 
 TEST(SpinEdits, FieldsRefuseDrops)

@@ -45,7 +45,7 @@ std::unique_ptr<Tprog> NewWindow(int AMonitors = 1, TestSettings ASettings = {})
         sp.ApplicationQuit = [] {};
     });
     // The window declares every setting itself; the test sets the one it varies.
-    if (TSettingsObjItem* item = prog->SP->Settings().Item(SettingIDs.add_click)) {
+    if (TSettingsObjItem* item = prog->SP->Settings().Item(SettingIDs.AddClick)) {
         item->Value = ASettings.addClick ? 1 : 0;
         item->Text = ASettings.addClick ? "1" : "0";
     }
