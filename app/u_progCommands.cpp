@@ -336,13 +336,10 @@ TStrArray RowFieldTexts(TValueRow ARow, TColor AColor, int32_t ADecimals, bool A
     }
     case TValueRow::Xyz: {
         const TXYZValues v = RGBToXYZ(rgb);
-        const double s = v.X + v.Y + v.Z;
-        const double x = s == 0 ? 0 : v.X / s;
-        const double y = s == 0 ? 0 : v.Y / s;
-        const double z = s == 0 ? 0 : v.Z / s;
+        const TXYZValues c = XYZToChromaticity(v);
         if (AYxy)
-            return {fixed(v.Y, 100), fixed(x, 100), fixed(y, 100)};
-        return {fixed(x, 100), fixed(y, 100), fixed(z, 100)};
+            return {fixed(v.Y, 100), fixed(c.X, 100), fixed(c.Y, 100)};
+        return {fixed(c.X, 100), fixed(c.Y, 100), fixed(c.Z, 100)};
     }
     }
     return {};

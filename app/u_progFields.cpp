@@ -105,10 +105,10 @@ void Tprog::WriteRows(TColor AColor, TRGBBytes ARGB, const std::string& ASkip)
         e_xyz_y->SetValue(xyz.Y);
         e_xyz_z->SetValue(xyz.Z);
     }
-    const long double sum = static_cast<long double>(xyz.X) + xyz.Y + xyz.Z;
-    e_xyz_xk->SetValue(sum == 0 ? 0 : xyz.X / sum);
-    e_xyz_yk->SetValue(sum == 0 ? 0 : xyz.Y / sum);
-    e_xyz_zk->SetValue(sum == 0 ? 0 : xyz.Z / sum);
+    const TXYZValues chromaticity = XYZToChromaticity(xyz);
+    e_xyz_xk->SetValue(chromaticity.X);
+    e_xyz_yk->SetValue(chromaticity.Y);
+    e_xyz_zk->SetValue(chromaticity.Z);
 }
 
 void Tprog::SetColorAll(TColor AColor)

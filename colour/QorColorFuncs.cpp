@@ -131,6 +131,14 @@ TXYZValues RGBToXYZ(TRGBBytes ARGB)
     return result;
 }
 
+TXYZValues XYZToChromaticity(const TXYZValues& AXYZ)
+{
+    const long double sum = static_cast<long double>(AXYZ.X) + AXYZ.Y + AXYZ.Z;
+    if (sum == 0)
+        return {};
+    return {static_cast<double>(AXYZ.X / sum), static_cast<double>(AXYZ.Y / sum), static_cast<double>(AXYZ.Z / sum)};
+}
+
 TRGBBytes XYZToRGB(const TXYZValues& AXYZ)
 {
     const long double x = AXYZ.X / 100.0L;

@@ -78,6 +78,8 @@ TCMYKValues CMYToCMYK(const TCMYValues& ACMY);
 TCMYValues CMYKToCMY(const TCMYKValues& ACMYK);
 TRGBBytes CMYToRGB(const TCMYValues& ACMY);
 TRGBBytes XYZToRGB(const TXYZValues& AXYZ);
+// Chromaticity coordinates x, y, z: each value over the sum (all 0 for black).
+TXYZValues XYZToChromaticity(const TXYZValues& AXYZ);
 TRGBBytes HSVToRGB(const THSVValues& AHSV);
 
 // --- Hex colours ---

@@ -141,6 +141,18 @@ TEST(ColourConversions, XYZ)
     EXPECT_EQ(Bytes(XYZToRGB({95.047, 100, 108.883})), "255,255,255");
 }
 
+TEST(ColourConversions, Chromaticity)
+{
+    const TXYZValues white = XYZToChromaticity(RGBToXYZ({255, 255, 255}));
+    EXPECT_NEAR(white.X, 95.05 / 303.95, 1e-12);
+    EXPECT_NEAR(white.Y, 100 / 303.95, 1e-12);
+    EXPECT_NEAR(white.X + white.Y + white.Z, 1, 1e-15);
+    const TXYZValues black = XYZToChromaticity(RGBToXYZ({0, 0, 0}));
+    EXPECT_EQ(black.X, 0);
+    EXPECT_EQ(black.Y, 0);
+    EXPECT_EQ(black.Z, 0);
+}
+
 // Inputs outside a model's range (typed values, out-of-gamut XYZ) round half to
 // even and keep the low eight bits; nothing traps, whatever the input.
 TEST(ColourConversions, OutOfRangeInputsWrapWithoutFailing)
