@@ -244,6 +244,9 @@ int32_t PathDepth(const std::string& APath);
 // The folder of the program file, ending with "/".
 std::string GetProgramFolder();
 bool IsRunFromZipFolder();
+// The command-line parameters as the program was started, the program path not
+// counted.
+TStrArray CommandLineParams();
 // True when a command-line parameter (the program path not counted) equals AText.
 bool HasCmdLineParam(const std::string& AText);
 bool IsDirectory(const std::string& APath);

@@ -1,5 +1,6 @@
 #include "QorBasic.h"
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <sys/stat.h>
@@ -123,7 +124,7 @@ bool IsRunFromZipFolder()
     return folder.size() >= tail.size() && folder.compare(folder.size() - tail.size(), tail.size(), tail) == 0;
 }
 
-bool HasCmdLineParam(const std::string& AText)
+TStrArray CommandLineParams()
 {
     // The kernel keeps the command line as the program started it, whatever
     // the toolkit later does with argv.
@@ -133,11 +134,15 @@ bool HasCmdLineParam(const std::string& AText)
     ExplodeByChar(params, '\0', all);
     if (!params.empty() && params.back().empty())
         params.pop_back();
-    for (size_t i = 1; i < params.size(); ++i) {
-        if (params[i] == AText)
-            return true;
-    }
-    return false;
+    if (!params.empty())
+        params.erase(params.begin());
+    return params;
+}
+
+bool HasCmdLineParam(const std::string& AText)
+{
+    const TStrArray params = CommandLineParams();
+    return std::find(params.begin(), params.end(), AText) != params.end();
 }
 
 bool IsDirectory(const std::string& APath)

@@ -73,19 +73,6 @@ TInstanceManager::~TInstanceManager()
     FLock.reset();
 }
 
-TStrArray TInstanceManager::CommandLineParams()
-{
-    std::ifstream file("/proc/self/cmdline", std::ios::binary);
-    const std::string all((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-    TStrArray params;
-    ExplodeByChar(params, '\0', all);
-    if (!params.empty() && params.back().empty())
-        params.pop_back();
-    if (!params.empty())
-        params.erase(params.begin());
-    return params;
-}
-
 std::string TInstanceManager::BuildParamBlock(const TStrArray& AParams)
 {
     std::string block;
@@ -305,7 +292,7 @@ bool TInstanceManager::SendFrame(uint32_t AId, const std::string& ABody, uint32_
 
 bool TInstanceManager::SendParams()
 {
-    const TStrArray params = CommandLineParams();
+    const TStrArray params = ::CommandLineParams();
     if (params.empty())
         return true;
     const std::string block = BuildParamBlock(params);

@@ -69,9 +69,6 @@ public:
     // Restores AWindow from minimized or maximized, raises and activates it.
     static bool BringToForeground(QWidget* AWindow);
 
-    // The parameters of this start (the program path not counted), as the
-    // kernel keeps them.
-    static TStrArray CommandLineParams();
     // The parameter block of AParams, and the list it holds again (reading
     // stops at the first empty text or the end of the block); ABatch is set
     // when a text is "-cl" or "-batch".

@@ -245,6 +245,12 @@ TEST(ProgramEnvironment, FolderZipAndCommandLine)
         }
     }
     EXPECT_FALSE(HasCmdLineParam("--no-such-parameter-given"));
+    // The test runs with parameters (its filter at least): the list is this
+    // start's, the program path not counted.
+    if (!args.empty() && args.back().empty())
+        args.pop_back();
+    ASSERT_GE(args.size(), 1u);
+    EXPECT_EQ(CommandLineParams(), TStrArray(args.begin() + 1, args.end()));
 }
 
 TEST(ProgramEnvironment, IsDirectory)
