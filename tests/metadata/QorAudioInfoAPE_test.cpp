@@ -218,7 +218,7 @@ TEST(APEPreamble, Check)
 std::string SourceWav()
 {
     return metatest::ToolFixture(
-        "source.wav", {"sox", "-n", "-r", "44100", "-c", "2", "-b", "16", "{out}", "synth", "1", "sine", "440"});
+        "source.wav", {"sox", "-D", "-n", "-r", "44100", "-c", "2", "-b", "16", "{out}", "synth", "1", "sine", "440"});
 }
 
 std::string WavPackFixture()

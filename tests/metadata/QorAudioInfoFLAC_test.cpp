@@ -234,7 +234,7 @@ TEST(BufferedStream, ReadsSeeksAndWritesThroughItsBuffer)
 std::string SourceWav()
 {
     return metatest::ToolFixture("source.wav",
-                                 {"sox", "-n", "-r", "44100", "-c", "2", "-b", "16", "{out}", "synth", "1.5", "sine", "440"});
+                                 {"sox", "-D", "-n", "-r", "44100", "-c", "2", "-b", "16", "{out}", "synth", "1.5", "sine", "440"});
 }
 
 std::string Picture()

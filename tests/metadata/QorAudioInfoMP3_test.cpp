@@ -511,10 +511,13 @@ TEST(MpegInfo, FramesAcrossReadBlocks)
 // Files made by outside tools
 // ---------------------------------------------------------------------------
 
+// sox dithers by default, so a source made without -D differs on every run, and
+// so would every file made from it (one such run gave lame output exiftool
+// refuses).
 std::string SourceWav()
 {
     return metatest::ToolFixture(
-        "source.wav", {"sox", "-n", "-r", "44100", "-c", "2", "-b", "16", "{out}", "synth", "5.668", "sine", "440"});
+        "source.wav", {"sox", "-D", "-n", "-r", "44100", "-c", "2", "-b", "16", "{out}", "synth", "5.668", "sine", "440"});
 }
 
 struct TMp3Fixture {

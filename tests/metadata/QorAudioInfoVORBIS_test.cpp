@@ -187,7 +187,7 @@ TEST(VorbisTag, ByteSizeTexts)
 std::string SourceWav(int ARate, int AChannels)
 {
     return metatest::ToolFixture("source" + std::to_string(ARate) + ".wav",
-                                 {"sox", "-n", "-r", std::to_string(ARate), "-c", std::to_string(AChannels), "-b", "16",
+                                 {"sox", "-D", "-n", "-r", std::to_string(ARate), "-c", std::to_string(AChannels), "-b", "16",
                                   "{out}", "synth", "1.5", "sine", "440"});
 }
 

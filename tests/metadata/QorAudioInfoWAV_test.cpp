@@ -162,12 +162,12 @@ std::vector<std::string> WavFixtures()
     return {
         metatest::ToolFixture(
             "stereo.wav",
-            {"sox", "-n", "-r", "44100", "-c", "2", "-b", "16", "{out}", "synth", "5.668", "sine", "440"}),
+            {"sox", "-D", "-n", "-r", "44100", "-c", "2", "-b", "16", "{out}", "synth", "5.668", "sine", "440"}),
         // Six channels of 24 bits take the extensible "fmt " chunk.
         metatest::ToolFixture(
-            "six.wav", {"sox", "-n", "-r", "48000", "-c", "6", "-b", "24", "{out}", "synth", "1.5", "sine", "440"}),
+            "six.wav", {"sox", "-D", "-n", "-r", "48000", "-c", "6", "-b", "24", "{out}", "synth", "1.5", "sine", "440"}),
         metatest::ToolFixture(
-            "mono8.wav", {"sox", "-n", "-r", "8000", "-c", "1", "-b", "8", "{out}", "synth", "0.3333", "sine", "440"}),
+            "mono8.wav", {"sox", "-D", "-n", "-r", "8000", "-c", "1", "-b", "8", "{out}", "synth", "0.3333", "sine", "440"}),
         // ffmpeg puts a LIST chunk before "data".
         metatest::ToolFixture(
             "list.wav",
