@@ -1,5 +1,6 @@
 #include "AdvancedColorListBox.h"
 
+#include "EventGuard.h"
 #include "QorBasic.h"
 #include "QtBridge.h"
 
@@ -457,13 +458,7 @@ void TAdvancedColorListBox::DoSelectionChange(bool AUser)
     if (index < 0)
         return;
     FSelectedColor = GetItemColor(index);
-    if (!OnSelectColor)
-        return;
-    try {
-        OnSelectColor(this, index, FSelectedColor);
-    } catch (...) {
-        // A handler's failure must not end the event loop.
-    }
+    FireGuarded("colour list selection", OnSelectColor, this, index, FSelectedColor);
 }
 
 void TAdvancedColorListBox::startDrag(Qt::DropActions)
@@ -510,11 +505,5 @@ void TAdvancedColorListBox::dropEvent(QDropEvent* AEvent)
         return;
     }
     AEvent->acceptProposedAction();
-    if (!OnDropFiles)
-        return;
-    try {
-        OnDropFiles(this, names);
-    } catch (...) {
-        // A handler's failure must not end the event loop.
-    }
+    FireGuarded("colour list drop", OnDropFiles, this, names);
 }

@@ -1,24 +1,10 @@
 #include "PickerControls.h"
 
+#include "EventGuard.h"
 #include "QtBridge.h"
 
 #include <QMouseEvent>
 #include <QPainter>
-
-namespace {
-
-template <typename Event, typename... Args> void Fire(const Event& AEvent, Args&&... AArgs)
-{
-    if (!AEvent)
-        return;
-    try {
-        AEvent(std::forward<Args>(AArgs)...);
-    } catch (...) {
-        // Nothing a handler throws may leave the event loop.
-    }
-}
-
-} // namespace
 
 TShape::TShape(QWidget* AParent) : QWidget(AParent)
 {
@@ -53,7 +39,7 @@ void TShape::paintEvent(QPaintEvent*)
 void TShape::mousePressEvent(QMouseEvent* AEvent)
 {
     const QPoint at = AEvent->position().toPoint();
-    Fire(OnMouseDown, this, AEvent->button(), AEvent->modifiers(), at.x(), at.y());
+    FireGuarded("mouse down", OnMouseDown, this, AEvent->button(), AEvent->modifiers(), at.x(), at.y());
     AEvent->accept();
 }
 
@@ -63,26 +49,26 @@ TSpeedButton::TSpeedButton(QWidget* AParent) : QToolButton(AParent)
     setFocusPolicy(Qt::NoFocus);
     // Moves without a pressed button are reported too.
     setMouseTracking(true);
-    connect(this, &QToolButton::clicked, this, [this] { Fire(OnClick, this); });
+    connect(this, &QToolButton::clicked, this, [this] { FireGuarded("click", OnClick, this); });
 }
 
 void TSpeedButton::mousePressEvent(QMouseEvent* AEvent)
 {
     const QPoint at = AEvent->position().toPoint();
-    Fire(OnMouseDown, this, AEvent->button(), AEvent->modifiers(), at.x(), at.y());
+    FireGuarded("mouse down", OnMouseDown, this, AEvent->button(), AEvent->modifiers(), at.x(), at.y());
     QToolButton::mousePressEvent(AEvent);
 }
 
 void TSpeedButton::mouseMoveEvent(QMouseEvent* AEvent)
 {
     const QPoint at = AEvent->position().toPoint();
-    Fire(OnMouseMove, this, AEvent->modifiers(), at.x(), at.y());
+    FireGuarded("mouse move", OnMouseMove, this, AEvent->modifiers(), at.x(), at.y());
     QToolButton::mouseMoveEvent(AEvent);
 }
 
 void TSpeedButton::mouseReleaseEvent(QMouseEvent* AEvent)
 {
     const QPoint at = AEvent->position().toPoint();
-    Fire(OnMouseUp, this, AEvent->button(), AEvent->modifiers(), at.x(), at.y());
+    FireGuarded("mouse up", OnMouseUp, this, AEvent->button(), AEvent->modifiers(), at.x(), at.y());
     QToolButton::mouseReleaseEvent(AEvent);
 }

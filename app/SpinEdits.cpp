@@ -1,5 +1,6 @@
 #include "SpinEdits.h"
 
+#include "EventGuard.h"
 #include "QorBasic.h"
 #include "QorRegional.h"
 #include "QtBridge.h"
@@ -78,15 +79,7 @@ TValueSpinEdit::TValueSpinEdit(QWidget* AParent) : QAbstractSpinBox(AParent)
     lineEdit()->setAcceptDrops(false);
     setAcceptDrops(false);
     lineEdit()->installEventFilter(this);
-    connect(lineEdit(), &QLineEdit::textChanged, this, [this] {
-        if (!OnChange)
-            return;
-        try {
-            OnChange(this);
-        } catch (...) {
-            // A handler's failure must not end the event loop.
-        }
-    });
+    connect(lineEdit(), &QLineEdit::textChanged, this, [this] { FireGuarded("value change", OnChange, this); });
 }
 
 std::string TValueSpinEdit::Text() const { return QStringToUtf8(lineEdit()->text()); }
@@ -130,14 +123,8 @@ QAbstractSpinBox::StepEnabled TValueSpinEdit::stepEnabled() const
 
 void TValueSpinEdit::FireKeyDown(QKeyEvent* AEvent)
 {
-    if (!OnKeyDown)
-        return;
     int code = AEvent->key();
-    try {
-        OnKeyDown(this, code, AEvent->modifiers());
-    } catch (...) {
-        // A handler's failure must not end the event loop.
-    }
+    FireGuarded("key", OnKeyDown, this, code, AEvent->modifiers());
 }
 
 // The spin box has the focus and passes keys on to its line edit; keys sent to

@@ -1,5 +1,6 @@
 #include "u_fullscreen.h"
 
+#include "EventGuard.h"
 #include "QtBridge.h"
 #include "ScreenCapture.h"
 
@@ -14,23 +15,6 @@
 #include <limits>
 
 namespace {
-
-// No exception may leave an event handler: a failing event is reported and
-// the overlay goes on.
-// True when the action ran through.
-template <typename F>
-bool Guarded(const char* AWhere, F&& AAction)
-{
-    try {
-        AAction();
-        return true;
-    } catch (const std::exception& e) {
-        std::fprintf(stderr, "picking overlay: %s failed: %s\n", AWhere, e.what());
-    } catch (...) {
-        std::fprintf(stderr, "picking overlay: %s failed\n", AWhere);
-    }
-    return false;
-}
 
 long long SquaredDistance(const QRect& ARect, QPoint APoint)
 {

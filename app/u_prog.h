@@ -6,6 +6,7 @@
 // The window is built in code; every component carries its form name as its
 // objectName, so tests and the end-to-end run find it by that name.
 
+#include "EventGuard.h"
 #include "AdvancedColorListBox.h"
 #include "PickerControls.h"
 #include "QorColorFuncs.h"
@@ -46,10 +47,6 @@ extern TColor LastAddedColor;
 
 // The ids the settings declarations returned; -1 until declared.
 extern TPickerSettingIds SettingIDs;
-
-// Runs the work of a Qt event of the window: no exception leaves it, a
-// failure ends with one line on stderr.
-void Guarded(const char* AWhere, const std::function<void()>& AAction);
 
 // Files dropped on the window larger than this are skipped.
 inline constexpr int64_t kMaxDroppedListFileSize = 16 * 1024 * 1024;

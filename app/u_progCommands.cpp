@@ -469,17 +469,6 @@ std::optional<std::string> RunSaveDialog(QFileDialog& ADialog, const std::string
 // The main window's commands
 // ---------------------------------------------------------------------------
 
-void Guarded(const char* AWhere, const std::function<void()>& AAction)
-{
-    try {
-        AAction();
-    } catch (const std::exception& e) {
-        std::fprintf(stderr, "Tinkola: %s: %s\n", AWhere, e.what());
-    } catch (...) {
-        std::fprintf(stderr, "Tinkola: %s failed\n", AWhere);
-    }
-}
-
 namespace {
 
 // Calls AAction whenever the watched widget changes its size.

@@ -13,13 +13,18 @@ function(tk_add_subsystem name)
   target_link_libraries(tk_${name} PUBLIC ${ARG_LINKS})
 endfunction()
 
-# tk_add_tests(<subsystem> [LINKS libs...] [QT_TESTS names...] [LABELS labels...])
-# One test executable per <unit>_test.cpp of tests/<subsystem>/, linked to
+# tk_add_tests(<subsystem> [RECURSE] [LINKS libs...] [QT_TESTS names...] [LABELS labels...])
+# One test executable per <unit>_test.cpp of tests/<subsystem>/ (and, with
+# RECURSE, of its sub-folders, mirroring a subsystem's sub-folders), linked to
 # tk_<subsystem> and the test support library. Tests named in QT_TESTS (file
 # names without .cpp) run inside a QApplication on the offscreen platform.
 function(tk_add_tests sub)
-  cmake_parse_arguments(ARG "" "" "LINKS;QT_TESTS;LABELS" ${ARGN})
-  file(GLOB files CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_test.cpp)
+  cmake_parse_arguments(ARG "RECURSE" "" "LINKS;QT_TESTS;LABELS" ${ARGN})
+  if(ARG_RECURSE)
+    file(GLOB_RECURSE files CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_test.cpp)
+  else()
+    file(GLOB files CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_test.cpp)
+  endif()
   foreach(f IN LISTS files)
     get_filename_component(n ${f} NAME_WE)
     add_executable(${n} ${f})

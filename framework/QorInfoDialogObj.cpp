@@ -1,5 +1,6 @@
 #include "QorInfoDialogObj.h"
 
+#include "EventGuard.h"
 #include "HTMLPanel.h"
 #include "LanguageStrings.h"
 #include "QorBasic.h"
@@ -292,15 +293,8 @@ void TInfoDialogObj::ApplyHeader()
     QImage picture;
     if (OnFetchHeaderImage) {
         // The program's handler runs inside a Qt handler: nothing may leave it.
-        try {
-            OnFetchHeaderImage(FLanguage, picture);
-        } catch (const std::exception& e) {
-            std::fprintf(stderr, "Info dialog: the header picture failed: %s\n", e.what());
+        if (!FireGuarded("the info dialog's header picture", OnFetchHeaderImage, FLanguage, picture))
             picture = QImage();
-        } catch (...) {
-            std::fprintf(stderr, "Info dialog: the header picture failed\n");
-            picture = QImage();
-        }
     }
     if (picture.isNull()) {
         header->hide();

@@ -283,17 +283,6 @@ TSettingsWindow::~TSettingsWindow()
     delete FWindow.data();
 }
 
-void TSettingsWindow::Guarded(const char* AWhere, const std::function<void()>& AAction)
-{
-    try {
-        AAction();
-    } catch (const std::exception& e) {
-        std::fprintf(stderr, "settings window: %s failed: %s\n", AWhere, e.what());
-    } catch (...) {
-        std::fprintf(stderr, "settings window: %s failed\n", AWhere);
-    }
-}
-
 void TSettingsWindow::ShowSettingsWindow(int32_t APage)
 {
     if (!FWindow)

@@ -18,6 +18,7 @@
 // writes too reports nothing then. An exception thrown by a program event is
 // caught at the slot: the action fails silently, with one line on stderr.
 
+#include "EventGuard.h"
 #include "QorSettingsObject.h"
 
 #include <QPointer>
@@ -104,9 +105,6 @@ private:
     // Fills a help panel with its link in the current language and places it below, tab-wide.
     void PlaceHelpPanel(TControlArranger& AArranger, QWidget* ATab, const char* AName, int32_t APrefixID,
                         const std::string& APath);
-
-    // Runs a user action; an escaping exception ends it silently.
-    void Guarded(const char* AWhere, const std::function<void()>& AAction);
 
     TSettingsObj& FSettings;
     QPointer<TSOWindow> FWindow;

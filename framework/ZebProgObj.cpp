@@ -184,17 +184,6 @@ TZebProgObj::~TZebProgObj()
     FSettingsWindow.reset();
 }
 
-void TZebProgObj::Guarded(const char* AWhere, const std::function<void()>& AAction) const
-{
-    try {
-        AAction();
-    } catch (const std::exception& e) {
-        std::fprintf(stderr, "%s: %s failed: %s\n", FProgName.c_str(), AWhere, e.what());
-    } catch (...) {
-        std::fprintf(stderr, "%s: %s failed\n", FProgName.c_str(), AWhere);
-    }
-}
-
 void TZebProgObj::FollowSaveSwitches()
 {
     FSettingsSaveToAppDir = FSettings->GetSaveToAppDir();

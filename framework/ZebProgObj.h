@@ -18,6 +18,7 @@
 // from a menu, a label, a language switch or the command line ends that action
 // with one line on stderr.
 
+#include "EventGuard.h"
 #include "QorArrayObjects.h"
 #include "QorConfig.h"
 #include "LanguageStrings.h"
@@ -477,8 +478,6 @@ private:
     QAction* AddMenuAction(QMenu* AMenu, const std::string& AName, int32_t ATag,
                            void (TZebProgObj::*AClick)(QObject*));
     QMenu* NewSubMenu(const char* AName);
-    // Runs a program event; an exception ends it with one line on stderr.
-    void Guarded(const char* AWhere, const std::function<void()>& AAction) const;
 
     QPointer<QWidget> FOwnerForm;
     QPointer<QMenuBar> FMainMenu;
