@@ -32,17 +32,22 @@ std::string Bytes(std::initializer_list<int> AValues)
     return s;
 }
 
-// iconv's output for the text, or nullopt when the tool is missing or fails.
+// iconv's output for the text; a missing tool or a failed run fails the test
+// and gives nullopt.
 std::optional<std::string> IconvFromUTF8(const std::string& AText, const std::string& ACharset, const TempDir& ADir)
 {
-    if (!tktest::HaveTool("iconv"))
+    const testing::AssertionResult installed = tktest::ToolInstalled("iconv", "libc-bin");
+    EXPECT_TRUE(installed);
+    if (!installed)
         return std::nullopt;
     const std::string in = ADir.file("iconv-in.txt");
     WriteFileBytes(in, AText);
     int exitCode = 0;
     std::string out = tktest::RunCommand("iconv -f UTF-8 -t " + ACharset + " " + tktest::ShellQuote(in), &exitCode);
-    if (exitCode != 0)
+    if (exitCode != 0) {
+        ADD_FAILURE() << "iconv cannot write " << ACharset << " (exit " << exitCode << ")";
         return std::nullopt;
+    }
     return out;
 }
 
@@ -993,8 +998,7 @@ TEST(QorTextFilesUTF7, EncoderAndDecoderCases)
 
 TEST(QorTextFilesUTF7, AgreesWithIconv)
 {
-    if (!tktest::HaveTool("iconv"))
-        GTEST_SKIP() << "iconv not found";
+    ASSERT_TRUE(tktest::ToolInstalled("iconv", "libc-bin"));
     const std::string texts[] = {
         "Hi Mom -\xE2\x98\xBA-!",
         "1 + 1 = 2, ~/path\\file",
