@@ -276,7 +276,7 @@ TEST(QorTextFilesLoad, IsBinaryFile)
 TEST(QorTextFilesLoad, IsBinaryFileStopsAtTheFirstControlCharacter)
 {
     if (tktest::BytesReadByThisProcess() < 0)
-        GTEST_SKIP() << "no read accounting here";
+        GTEST_SKIP() << "the kernel gives no read accounting (/proc/self/io)";
     TempDir dir;
     const std::string file = dir.file("large.log");
     WriteFileBytes(file, "plain text\x01");
@@ -284,7 +284,7 @@ TEST(QorTextFilesLoad, IsBinaryFileStopsAtTheFirstControlCharacter)
     fs::resize_file(file, 256u << 20, ec); // sparse: the rest reads as zero bytes
     struct stat st { };
     if (ec || ::stat(file.c_str(), &st) != 0 || st.st_blocks * 512 >= (128 << 20))
-        GTEST_SKIP() << "no sparse files here";
+        GTEST_SKIP() << "the temporary folder's file system has no sparse files";
     const int64_t before = tktest::BytesReadByThisProcess();
     EXPECT_TRUE(IsBinaryFile(file));
     EXPECT_LT(tktest::BytesReadByThisProcess() - before, 4 << 20);
