@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian 12 packages that building, testing and running Tinkola need.
+# Every outside tool a test runs is listed here or in scripts/packages/: a test
+# fails when its tool is missing, it never skips.
 # Silent and quick when everything is already there; apt-get update only runs
 # when something has to be installed.
 set -euo pipefail
@@ -17,7 +19,9 @@ packages=(
   xvfb xauth
   # outside references used by tests and benchmarks
   libssl-dev openssl rhash librhash-dev libinih-dev
-  python3 python3-crcmod zip unzip libc-bin locales
+  python3 python3-crcmod zip unzip
+  libc-bin locales        # iconv; localedef and the locale sources it builds from
+  coreutils               # base64
 )
 
 # Each subsystem names what its tests and tools need in a list of its own,

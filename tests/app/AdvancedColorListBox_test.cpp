@@ -107,8 +107,7 @@ TEST(ColorListFile, DuplicatesRefusedOnlyWhenAsked)
 
 TEST(ColorListFile, LineEndsAndEncodingsMadeByIconvReadAlike)
 {
-    if (!tktest::HaveTool("iconv"))
-        GTEST_SKIP() << "iconv is not installed";
+    ASSERT_TRUE(tktest::ToolInstalled("iconv", "libc-bin"));
     TempDir dir;
     const std::string lines[] = {"#102030", "oops", "a0B0c0"};
     struct Case {

@@ -273,8 +273,7 @@ TEST(ProgFields, TypingARowUpdatesEveryOtherRowAndTheSwatch)
 
 TEST(ProgFields, HSVAgreesWithPythonColorsys)
 {
-    if (!tktest::HaveTool("python3"))
-        GTEST_SKIP() << "python3 is not installed";
+    ASSERT_TRUE(tktest::ToolInstalled("python3"));
     SetRegionalSettings({".", ","});
     auto prog = NewWindow();
     const TColor colours[] = {0x0080FF, 0x123456, 0xFEDCBA, 0x808080, 0x00FF7F, 0x3C14DC};

@@ -226,8 +226,7 @@ TEST(ColourConversions, RoundTripsKeepTheColour)
 TEST(ColourConversions, HSVMatchesPythonColorsys)
 {
     const std::string python = "/usr/bin/python3";
-    if (!std::filesystem::exists(python))
-        GTEST_SKIP() << "no " << python;
+    ASSERT_TRUE(tktest::ToolInstalled(python, "python3"));
     const char* script = "import colorsys\n"
                          "values = list(range(0, 256, 15)) + [1, 127, 128, 254]\n"
                          "for r in values:\n"

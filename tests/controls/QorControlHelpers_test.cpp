@@ -112,8 +112,8 @@ TEST(QorControlHelpers, SetCheckedWithoutEventsIsSilentAndKeepsHandlers)
 TEST(QorControlHelpers, SetMonospaceFontSkipsAbsentAndMatchesReferenceHeight)
 {
     const std::string name = GetMonospaceFontName(kAbsentText);
-    if (name == kAbsentText)
-        GTEST_SKIP() << "no monospace font of the list is installed";
+    ASSERT_NE(name, kAbsentText) << "no monospace font of the list is installed: run make test, which installs "
+                                    "fonts-liberation";
     QWidget reference;
     QFont referenceFont(QStringLiteral("DejaVu Sans"));
     referenceFont.setPointSize(11);

@@ -48,8 +48,7 @@ TEST(UTF8Case, AsciiUpperCaseKeepsEveryOtherByte)
 // The case tables against the Unicode data of the machine's Python.
 TEST(UTF8Case, AgreesWithPythonForEverySimpleMapping)
 {
-    if (!tktest::HaveTool("/usr/bin/python3"))
-        GTEST_SKIP() << "no python3";
+    ASSERT_TRUE(tktest::ToolInstalled("/usr/bin/python3", "python3"));
     tktest::TempDir dir;
     const std::string script =
         "import sys\n"

@@ -21,8 +21,7 @@ TEST(QorByteArrays, Base64AgreesWithCoreutils)
     EXPECT_EQ(EncodeBase64("f"), "Zg==");
     EXPECT_EQ(EncodeBase64("fo"), "Zm8=");
     EXPECT_EQ(EncodeBase64("foo"), "Zm9v");
-    if (!tktest::HaveTool("base64"))
-        GTEST_SKIP() << "no base64 tool";
+    ASSERT_TRUE(tktest::ToolInstalled("base64", "coreutils"));
     tktest::TempDir dir;
     std::string bytes;
     for (int i = 0; i < 300; ++i)

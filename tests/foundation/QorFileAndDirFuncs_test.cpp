@@ -127,7 +127,7 @@ TEST_F(FolderFuncs, TotalSizeIsNotLimitedTo32Bits)
     std::error_code ec;
     fs::resize_file(big, 5ll * 1024 * 1024 * 1024, ec); // sparse: takes no disk space
     if (ec)
-        GTEST_SKIP() << "no sparse files here";
+        GTEST_SKIP() << "the temporary folder's file system has no sparse files";
     Touch(root / "sub/small", 1);
     const Stats s = StatsOf(root.string(), false);
     EXPECT_EQ(s.size, 5ll * 1024 * 1024 * 1024 + 1);

@@ -359,7 +359,7 @@ TEST(FileFinder, TotalsAreSixtyFourBit)
         std::error_code ec;
         fs::resize_file(dir.path() / name, big, ec); // sparse
         if (ec)
-            GTEST_SKIP() << "no sparse files here";
+            GTEST_SKIP() << "the temporary folder's file system has no sparse files";
     }
     TFileFinderObj finder(dir.str(), true);
     int64_t seenTotal = 0;
@@ -631,7 +631,7 @@ TEST(FileFinder, OnlyTextFilesAgreesWithTheTextFileReader)
 TEST(FileFinder, OnlyTextFilesStopsAtTheFirstControlCharacter)
 {
     if (tktest::BytesReadByThisProcess() < 0)
-        GTEST_SKIP() << "no read accounting here";
+        GTEST_SKIP() << "the kernel gives no read accounting (/proc/self/io)";
     constexpr uintmax_t kSize = 256ull * 1024 * 1024;
     const struct Case {
         const char* name;
@@ -652,7 +652,7 @@ TEST(FileFinder, OnlyTextFilesStopsAtTheFirstControlCharacter)
         fs::resize_file(file, kSize, ec); // sparse: the rest reads as zero bytes
         struct stat st { };
         if (ec || stat(file.c_str(), &st) != 0 || static_cast<uintmax_t>(st.st_blocks) * 512 >= kSize / 2)
-            GTEST_SKIP() << "no sparse files here";
+            GTEST_SKIP() << "the temporary folder's file system has no sparse files";
         TFileFinderObj finder(dir.str(), false);
         finder.OnlyTextFiles = true;
         const int64_t before = tktest::BytesReadByThisProcess();

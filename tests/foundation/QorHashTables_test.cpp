@@ -54,8 +54,7 @@ TEST(MurmurHash2, KnownValues)
 
 TEST(MurmurHash2, MatchesAnOutsideImplementation)
 {
-    if (!tktest::HaveTool("/usr/bin/python3"))
-        GTEST_SKIP() << "python3 not found";
+    ASSERT_TRUE(tktest::ToolInstalled("/usr/bin/python3", "python3"));
     const std::vector<std::string> texts = {
         "a",
         "ab",

@@ -105,8 +105,7 @@ TEST(QorNumbers, ArithmeticKeepsDigitsInBase)
 // Long digests against python's integers, the way the hash views use it.
 TEST(QorNumbers, LongNumbersMatchPython)
 {
-    if (!tktest::HaveTool("/usr/bin/python3"))
-        GTEST_SKIP() << "python3 not found";
+    ASSERT_TRUE(tktest::ToolInstalled("/usr/bin/python3", "python3"));
     std::mt19937 random(42);
     const char* hex = "0123456789abcdef";
     std::vector<std::string> inputs;
@@ -142,8 +141,7 @@ TEST(QorNumbers, LongNumbersMatchPython)
 // or above the source base (weighted like any other) and leading zeros.
 TEST(QorNumbers, ChunkedConversionMatchesPython)
 {
-    if (!tktest::HaveTool("/usr/bin/python3"))
-        GTEST_SKIP() << "python3 not found";
+    ASSERT_TRUE(tktest::ToolInstalled("/usr/bin/python3", "python3"));
     const std::string alphabet = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
     std::mt19937 random(124);
     struct Case {

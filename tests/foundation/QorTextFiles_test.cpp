@@ -32,17 +32,22 @@ std::string Bytes(std::initializer_list<int> AValues)
     return s;
 }
 
-// iconv's output for the text, or nullopt when the tool is missing or fails.
+// iconv's output for the text; a missing tool or a failed run fails the test
+// and gives nullopt.
 std::optional<std::string> IconvFromUTF8(const std::string& AText, const std::string& ACharset, const TempDir& ADir)
 {
-    if (!tktest::HaveTool("iconv"))
+    const testing::AssertionResult installed = tktest::ToolInstalled("iconv", "libc-bin");
+    EXPECT_TRUE(installed);
+    if (!installed)
         return std::nullopt;
     const std::string in = ADir.file("iconv-in.txt");
     WriteFileBytes(in, AText);
     int exitCode = 0;
     std::string out = tktest::RunCommand("iconv -f UTF-8 -t " + ACharset + " " + tktest::ShellQuote(in), &exitCode);
-    if (exitCode != 0)
+    if (exitCode != 0) {
+        ADD_FAILURE() << "iconv cannot write " << ACharset << " (exit " << exitCode << ")";
         return std::nullopt;
+    }
     return out;
 }
 
@@ -271,7 +276,7 @@ TEST(QorTextFilesLoad, IsBinaryFile)
 TEST(QorTextFilesLoad, IsBinaryFileStopsAtTheFirstControlCharacter)
 {
     if (tktest::BytesReadByThisProcess() < 0)
-        GTEST_SKIP() << "no read accounting here";
+        GTEST_SKIP() << "the kernel gives no read accounting (/proc/self/io)";
     TempDir dir;
     const std::string file = dir.file("large.log");
     WriteFileBytes(file, "plain text\x01");
@@ -279,7 +284,7 @@ TEST(QorTextFilesLoad, IsBinaryFileStopsAtTheFirstControlCharacter)
     fs::resize_file(file, 256u << 20, ec); // sparse: the rest reads as zero bytes
     struct stat st { };
     if (ec || ::stat(file.c_str(), &st) != 0 || st.st_blocks * 512 >= (128 << 20))
-        GTEST_SKIP() << "no sparse files here";
+        GTEST_SKIP() << "the temporary folder's file system has no sparse files";
     const int64_t before = tktest::BytesReadByThisProcess();
     EXPECT_TRUE(IsBinaryFile(file));
     EXPECT_LT(tktest::BytesReadByThisProcess() - before, 4 << 20);
@@ -993,8 +998,7 @@ TEST(QorTextFilesUTF7, EncoderAndDecoderCases)
 
 TEST(QorTextFilesUTF7, AgreesWithIconv)
 {
-    if (!tktest::HaveTool("iconv"))
-        GTEST_SKIP() << "iconv not found";
+    ASSERT_TRUE(tktest::ToolInstalled("iconv", "libc-bin"));
     const std::string texts[] = {
         "Hi Mom -\xE2\x98\xBA-!",
         "1 + 1 = 2, ~/path\\file",

@@ -152,8 +152,8 @@ TEST_F(ZipExtractor, MissingOrDamagedArchiveRaises)
 
 TEST_F(ZipExtractor, ReadsArchivesMadeByOtherTools)
 {
-    if (!tktest::HaveTool("/usr/bin/python3") || !tktest::HaveTool("zip"))
-        GTEST_SKIP() << "python3 or zip missing";
+    ASSERT_TRUE(tktest::ToolInstalled("/usr/bin/python3", "python3"));
+    ASSERT_TRUE(tktest::ToolInstalled("zip"));
     const std::string script =
         "import zipfile,sys\n"
         "with zipfile.ZipFile(sys.argv[1],'w') as z:\n"

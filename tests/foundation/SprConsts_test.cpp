@@ -53,7 +53,8 @@ TEST(SprConsts, CodesIgnoreTheUsersLocale)
     setenv("LOCPATH", dir.path().c_str(), 1);
     if (!std::setlocale(LC_ALL, "tr_TR.UTF-8")) {
         restore();
-        GTEST_SKIP() << "no Turkish locale could be built (localedef exit " << exitCode << ")";
+        FAIL() << "no Turkish locale could be built (localedef exit " << exitCode
+               << "): run make test, which installs localedef and the locale sources (libc-bin, locales)";
     }
     ExpectCodes("Turkish locale");
     restore();

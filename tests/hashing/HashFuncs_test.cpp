@@ -21,6 +21,7 @@
 #include <iterator>
 #include <map>
 #include <sstream>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -144,8 +145,7 @@ TEST(HashByID, OtherBasesWithoutLeadingZeros)
 // Bases 2 to 36 checked by Python's int(), which reads any of them.
 TEST(HashByID, EveryBaseUpTo36AgreesWithPython)
 {
-    if (!tktest::HaveTool("/usr/bin/python3"))
-        GTEST_SKIP() << "python3 not installed";
+    ASSERT_TRUE(tktest::ToolInstalled("/usr/bin/python3", "python3"));
     std::string lines;
     for (const TIdVector& v : kIdVectors)
         for (int32_t base = 2; base <= 36; ++base)
@@ -441,8 +441,7 @@ protected:
 
 TEST_F(HashByIDTools, Rhash)
 {
-    if (!tktest::HaveTool("rhash"))
-        GTEST_SKIP() << "rhash not installed";
+    ASSERT_TRUE(tktest::ToolInstalled("rhash"));
     const std::pair<int32_t, const char*> algorithms[] = {
         {1001, "whirlpool"}, {2002, "crc32"},    {3001, "gost94"},   {5002, "md4"},      {5003, "md5"},
         {6002, "ripemd160"}, {7001, "sha1"},     {7002, "sha-224"},  {7003, "sha-256"},  {7004, "sha-384"},
@@ -454,8 +453,7 @@ TEST_F(HashByIDTools, Rhash)
 
 TEST_F(HashByIDTools, OpenSsl)
 {
-    if (!tktest::HaveTool("openssl"))
-        GTEST_SKIP() << "openssl not installed";
+    ASSERT_TRUE(tktest::ToolInstalled("openssl"));
     const std::pair<int32_t, const char*> algorithms[] = {
         {1001, "-whirlpool"}, {5002, "-md4"},      {5003, "-md5"},      {6002, "-ripemd160"}, {7001, "-sha1"},
         {7002, "-sha224"},    {7003, "-sha256"},   {7004, "-sha384"},   {7005, "-sha512"},    {7006, "-sha3-224"},
@@ -472,17 +470,21 @@ TEST_F(HashByIDTools, OpenSsl)
 
 TEST_F(HashByIDTools, PythonHashlib)
 {
-    if (!tktest::HaveTool("/usr/bin/python3"))
-        GTEST_SKIP() << "python3 not installed";
+    ASSERT_TRUE(tktest::ToolInstalled("/usr/bin/python3", "python3"));
     const std::pair<int32_t, const char*> algorithms[] = {
         {5003, "md5"},      {6002, "ripemd160"}, {7001, "sha1"},     {7002, "sha224"},
         {7003, "sha256"},   {7004, "sha384"},    {7005, "sha512"},   {7006, "sha3_224"},
         {7007, "sha3_256"}, {7008, "sha3_384"},  {7009, "sha3_512"},
     };
     for (const auto& [id, name] : algorithms) {
-        // Python's ripemd160 comes from OpenSSL's legacy provider, which may be off.
-        if (!PythonHas(name))
+        if (!PythonHas(name)) {
+            // Python's ripemd160 comes from OpenSSL's legacy provider, which the
+            // machine's OpenSSL configuration may leave off; the openssl test
+            // above loads that provider itself and checks ripemd160 anyway.
+            if (std::string_view(name) != "ripemd160")
+                ADD_FAILURE() << "python3's hashlib has no " << name;
             continue;
+        }
         Check({id, "python3 hashlib", PythonHashlib(name)});
     }
 }
@@ -491,8 +493,7 @@ TEST_F(HashByIDTools, PythonHashlib)
 // reversed classes give the CRC least significant byte first.
 TEST_F(HashByIDTools, PythonChecksums)
 {
-    if (!tktest::HaveTool("/usr/bin/python3"))
-        GTEST_SKIP() << "python3 not installed";
+    ASSERT_TRUE(tktest::ToolInstalled("/usr/bin/python3", "python3"));
     Check({1000, "python3 zlib", Python("zlib", "'%08x' % zlib.adler32(d)")});
     Check({2002, "python3 zlib", Python("zlib", "'%08x' % zlib.crc32(d)")});
     Check({2003, "python3 zlib", Python("zlib", "zlib.crc32(d).to_bytes(4, 'little').hex()")});

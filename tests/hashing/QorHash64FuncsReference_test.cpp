@@ -111,8 +111,7 @@ protected:
 
 TEST_F(ReferenceFiles, OpensslDgst)
 {
-    if (!tktest::HaveTool("openssl"))
-        GTEST_SKIP() << "openssl not installed";
+    ASSERT_TRUE(tktest::ToolInstalled("openssl"));
     const struct {
         const char* option;
         THashFactory factory;
@@ -139,8 +138,7 @@ TEST_F(ReferenceFiles, OpensslDgst)
 
 TEST_F(ReferenceFiles, Rhash)
 {
-    if (!tktest::HaveTool("rhash"))
-        GTEST_SKIP() << "rhash not installed";
+    ASSERT_TRUE(tktest::ToolInstalled("rhash"));
     int exitCode = 0;
     const std::string output = tktest::RunCommand(
         "rhash --printf='%{crc32} %{md4} %{md5} %{sha1} %{sha-224} %{sha-256} %{sha-384} %{sha-512}\\n'" + FileArgs(),
@@ -161,8 +159,7 @@ TEST_F(ReferenceFiles, Rhash)
 
 TEST_F(ReferenceFiles, PythonHashlibZlibCrcmod)
 {
-    if (!tktest::HaveTool("/usr/bin/python3"))
-        GTEST_SKIP() << "python3 not installed";
+    ASSERT_TRUE(tktest::ToolInstalled("/usr/bin/python3", "python3"));
     const std::string script =
         "import sys, hashlib, zlib, crcmod.predefined\n"
         "bzip2 = crcmod.predefined.mkPredefinedCrcFun('crc-32-bzip2')\n"

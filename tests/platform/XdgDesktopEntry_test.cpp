@@ -67,7 +67,7 @@ TEST(XdgDesktopEntry, ExecCommandLinesOfOtherWriters)
 
 TEST(XdgDesktopEntry, WrittenEntriesPassDesktopFileValidate)
 {
-    ASSERT_TRUE(tktest::HaveTool("desktop-file-validate"));
+    ASSERT_TRUE(tktest::ToolInstalled("desktop-file-validate", "desktop-file-utils"));
     tktest::TempDir dir;
     const std::string program = "/opt/Tin \"kola\" $5 100%/tin\\kola";
     const std::string file = dir.file("entry.desktop");

@@ -87,6 +87,14 @@ bool HaveTool(const std::string& program)
     return code == 0;
 }
 
+testing::AssertionResult ToolInstalled(const std::string& program, const std::string& package)
+{
+    if (HaveTool(program))
+        return testing::AssertionSuccess();
+    return testing::AssertionFailure() << program << " is missing: run make test, which installs it"
+                                       << (package.empty() ? std::string() : " (package " + package + ")");
+}
+
 std::string RunCommand(const std::string& command, int* exitCode)
 {
     std::string output;

@@ -2,6 +2,8 @@
 // Helpers for tests: temporary folders, whole-file reads and writes, and
 // running outside reference tools.
 
+#include <gtest/gtest.h>
+
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -44,6 +46,11 @@ void WriteFileBytes(const std::string& path, const std::string& bytes);
 
 // True when the program is found on PATH.
 bool HaveTool(const std::string& program);
+
+// For ASSERT_TRUE: a test never skips for a missing outside tool, since
+// `make test` installs every one (scripts/install-deps.sh); the failure says
+// so. package names the Debian package where it differs from the program.
+testing::AssertionResult ToolInstalled(const std::string& program, const std::string& package = {});
 
 // Runs a shell command; gives its standard output and sets exitCode.
 std::string RunCommand(const std::string& command, int* exitCode = nullptr);

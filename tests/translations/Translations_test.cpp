@@ -20,12 +20,6 @@ namespace {
 
 using namespace translationchecks;
 
-// Languages whose table is still to be written. Their tests are skipped; take
-// a language out of this list in the commit that fills its table.
-const std::set<int32_t> kLanguagesToDo = {};
-
-bool IsFilled(int32_t ALanguage) { return !kLanguagesToDo.contains(ALanguage); }
-
 // What each overlay must set, written down independently of the tables.
 struct TExpectedOverlay {
     int32_t language;
@@ -193,11 +187,6 @@ TEST(TranslationRanges, OneOverlayPerTranslatedLanguage)
 
 class OverlayTest : public testing::TestWithParam<TTranslation> {
 protected:
-    void SetUp() override
-    {
-        if (!IsFilled(GetParam().language))
-            GTEST_SKIP() << GetParam().name << " is still to be written";
-    }
     void TearDown() override { SetLanguage(0); }
 
     const TExpectedOverlay& Expected() const { return ExpectedFor(GetParam().language); }
@@ -350,8 +339,6 @@ TEST_F(TranslationSwitchTest, LanguagesWithoutOverlayShowEnglish)
 TEST_F(TranslationSwitchTest, DoubleRowsLeaveTheLaterText)
 {
     for (const TDoubleRow& d : kDoubleRows) {
-        if (!IsFilled(d.language))
-            continue;
         SetLanguage(d.language);
         EXPECT_EQ(LanguageStrings[d.id], d.later) << "language " << d.language;
     }
@@ -360,8 +347,6 @@ TEST_F(TranslationSwitchTest, DoubleRowsLeaveTheLaterText)
 // Danish leaves 13 and translates 662; Italian the other way round: nothing Danish survives.
 TEST_F(TranslationSwitchTest, DanishThenItalian)
 {
-    if (!IsFilled(2) || !IsFilled(9))
-        GTEST_SKIP() << "Danish and Italian are still to be written";
     const auto& english = EnglishTexts();
     SetLanguage(2);
     const std::string danish662 = LanguageStrings[662];
@@ -374,8 +359,6 @@ TEST_F(TranslationSwitchTest, DanishThenItalian)
 
 TEST_F(TranslationSwitchTest, GermanNameOfGermanIsTheNativeNameAlone)
 {
-    if (!IsFilled(1))
-        GTEST_SKIP() << "German is still to be written";
     SetLanguage(1);
     EXPECT_EQ(LanguageStrings[781], "Deutsch");
     EXPECT_EQ(LanguageStrings[251], "Trailing Path Delimiter");

@@ -39,8 +39,7 @@ TEST(FontFuncs, MonospaceNameFromInjectedLists)
 // The machine's families by fontconfig's own listing, an outside reference.
 TEST(FontFuncs, MonospaceNameMatchesFontconfig)
 {
-    if (!tktest::HaveTool("fc-list"))
-        GTEST_SKIP() << "fc-list is not installed";
+    ASSERT_TRUE(tktest::ToolInstalled("fc-list", "fontconfig"));
     int code = 0;
     const std::string listing = tktest::RunCommand("fc-list : family", &code);
     ASSERT_EQ(code, 0);

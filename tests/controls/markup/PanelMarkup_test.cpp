@@ -381,7 +381,7 @@ TEST(PanelMarkup, PreparedTexts)
 // over the same texts.
 TEST(PanelMarkup, PreparationAgreesWithPythonRe)
 {
-    ASSERT_TRUE(tktest::HaveTool("python3"));
+    ASSERT_TRUE(tktest::ToolInstalled("python3"));
     const std::vector<std::string> texts = {
         "see vendaromedia.info/help. More",
         "see vendaromedia.info/help.",

@@ -17,8 +17,7 @@ namespace {
 
 TEST(HashByIDLarge, FileOverHalfAGigabyteAgreesWithRhash)
 {
-    if (!tktest::HaveTool("rhash"))
-        GTEST_SKIP() << "rhash not installed";
+    ASSERT_TRUE(tktest::ToolInstalled("rhash"));
     tktest::TempDir dir;
     const std::string file = dir.file("large.bin");
     // 2^29 + 77 bytes: 2^32 + 616 bits. Mostly a hole, with a few marked places.

@@ -48,8 +48,7 @@ private:
 
 TEST(LargeStreams, MatchPythonPastFourGigabits)
 {
-    if (!tktest::HaveTool("/usr/bin/python3"))
-        GTEST_SKIP() << "python3 not installed";
+    ASSERT_TRUE(tktest::ToolInstalled("/usr/bin/python3", "python3"));
     const uint64_t length = (600ull << 20) + 13;
     const std::string script =
         "import sys, hashlib, zlib, crcmod.predefined\n"
