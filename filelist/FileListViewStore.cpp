@@ -24,11 +24,6 @@ TSharedText::TSharedText() : text_(EmptyText()) {}
 
 TSharedText::TSharedText(std::string AText) : text_(std::make_shared<const std::string>(std::move(AText))) {}
 
-size_t TFileListViewStore::TPathHash::operator()(const TSharedText& AText) const
-{
-    return std::hash<std::string>{}(AText.str());
-}
-
 std::string NormaliseDateFormat(const std::string& AFormat)
 {
     std::string format;

@@ -42,6 +42,7 @@
 #include <initializer_list>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <unordered_set>
 #include <vector>
 
@@ -486,8 +487,18 @@ public:
     std::string GetStatusText(int32_t AStatus) const;
 
 private:
+    // Looked up by a plain text, so a probe copies nothing.
     struct TPathHash {
-        size_t operator()(const TSharedText& AText) const;
+        using is_transparent = void;
+        size_t operator()(std::string_view AText) const { return std::hash<std::string_view>{}(AText); }
+        size_t operator()(const TSharedText& AText) const { return (*this)(std::string_view(AText.str())); }
+    };
+    struct TPathEqual {
+        using is_transparent = void;
+        bool operator()(std::string_view A, std::string_view B) const { return A == B; }
+        bool operator()(const TSharedText& A, std::string_view B) const { return A.str() == B; }
+        bool operator()(std::string_view A, const TSharedText& B) const { return A == B.str(); }
+        bool operator()(const TSharedText& A, const TSharedText& B) const { return A.str() == B.str(); }
     };
 
     bool Admit(const std::string& APath, const TFileSearchRec& ARec);
@@ -502,7 +513,7 @@ private:
     int32_t rowCount_ = 0;
     // The exact index behind the duplicate test, built when the test first
     // runs and renewed after removals.
-    std::unordered_set<TSharedText, TPathHash> pathIndex_;
+    std::unordered_set<TSharedText, TPathHash, TPathEqual> pathIndex_;
     bool pathIndexBuilt_ = false;
     // Canonical paths of the path lists being imported, outermost first.
     TStrArray importsOpen_;

@@ -129,9 +129,7 @@ bool TFileListViewStore::IsPathListed(const std::string& APath)
             pathIndex_.insert(item.Path);
         pathIndexBuilt_ = true;
     }
-    // A probe without its own copy of the path would need a second index type;
-    // one small shared text per possible hit is cheap next to the old scan.
-    return pathIndex_.count(TSharedText(APath)) > 0;
+    return pathIndex_.find(std::string_view(APath)) != pathIndex_.end();
 }
 
 bool TFileListViewStore::Admit(const std::string& APath, const TFileSearchRec& ARec)
