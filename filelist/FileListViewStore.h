@@ -404,12 +404,27 @@ public:
     bool UpdateMode = false;
     bool InFolderSearch = false;
 
-    // Events of the list (the view passes itself on as the sender).
+    // Events of the list. The view passes itself on as the sender; where the
+    // platform would pass its list item, the row stands (ARow).
     std::function<void(const TIntArray& ARecentlyAddedItems)> OnAddingDone;
     std::function<void(int32_t AIndex, const std::string& AFileName, int32_t& AID, TStrArray& ACustomStrColumns,
                        TInt64Array& ACustomIntColumns)>
         OnFetchCustomColumnContent;
+    std::function<void(int32_t AIndex, int32_t AFetchID, const std::string& AFileName, int32_t& AID,
+                       std::string& AContent)>
+        OnFetchDynamicColumnContent;
+    std::function<void(int32_t ARow, bool ASelected, int32_t AIndex, int32_t AID, const std::string& AFileName)>
+        OnSelectFileListItem;
+    std::function<void(int32_t ARow, bool AChecked, int32_t AIndex, int32_t AID, const std::string& AFileName)>
+        OnCheckItem;
+    std::function<void(int32_t ARow, int32_t AIndex, int32_t AID, const std::string& AFileName)> OnDblClickItem;
+    std::function<void(int32_t APopUpItemID, int32_t ARow, int32_t AIndex, int32_t AID, const std::string& AFileName)>
+        OnPopUpClick;
+    std::function<void(int32_t ARow, int32_t AIndex, int32_t AID, bool& ACanDelete)> OnDeleteItem;
     std::function<void()> OnDeletionDone;
+    std::function<void()> OnSortingDone;
+    std::function<void()> OnRearrangingDone;
+    std::function<void()> OnReadingOutDone;
 
     // Hooks of the view and the readers; an empty hook is skipped.
     std::function<void(int32_t ARowCount)> OnRowCountChanged;

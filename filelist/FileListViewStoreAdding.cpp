@@ -58,56 +58,50 @@ bool IsTextFile(const std::string& APath)
     return text;
 }
 
+// Every allocation appends one new element; slots are never shared.
+template <typename TArray>
+int32_t AppendElement(TArray& AArray, const TSharedText& APath)
+{
+    AArray.emplace_back();
+    AArray.back().FileName = APath;
+    return static_cast<int32_t>(AArray.size()) - 1;
+}
+
 } // namespace
 
 int32_t TFileListViewStore::AddAudioInfo(const std::string& APath)
 {
-    TFileListViewAudioInfo info;
-    info.FileName = TSharedText(APath);
-    AudioInfos.push_back(std::move(info));
-    return static_cast<int32_t>(AudioInfos.size()) - 1;
+    return AppendElement(AudioInfos, TSharedText(APath));
 }
 
 int32_t TFileListViewStore::AddVideoInfo(const std::string& APath)
 {
-    VideoInfos.push_back({});
-    VideoInfos.back().FileName = TSharedText(APath);
-    return static_cast<int32_t>(VideoInfos.size()) - 1;
+    return AppendElement(VideoInfos, TSharedText(APath));
 }
 
 int32_t TFileListViewStore::AddImageInfo(const std::string& APath)
 {
-    ImageInfos.push_back({});
-    ImageInfos.back().FileName = TSharedText(APath);
-    return static_cast<int32_t>(ImageInfos.size()) - 1;
+    return AppendElement(ImageInfos, TSharedText(APath));
 }
 
 int32_t TFileListViewStore::AddDocumentInfo(const std::string& APath)
 {
-    DocumentInfos.push_back({});
-    DocumentInfos.back().FileName = TSharedText(APath);
-    return static_cast<int32_t>(DocumentInfos.size()) - 1;
+    return AppendElement(DocumentInfos, TSharedText(APath));
 }
 
 int32_t TFileListViewStore::AddAttributeInfo(const std::string& APath)
 {
-    AttributeInfos.push_back({});
-    AttributeInfos.back().FileName = TSharedText(APath);
-    return static_cast<int32_t>(AttributeInfos.size()) - 1;
+    return AppendElement(AttributeInfos, TSharedText(APath));
 }
 
 int32_t TFileListViewStore::AddTextInfo(const std::string& APath)
 {
-    TextInfos.push_back({});
-    TextInfos.back().FileName = TSharedText(APath);
-    return static_cast<int32_t>(TextInfos.size()) - 1;
+    return AppendElement(TextInfos, TSharedText(APath));
 }
 
 int32_t TFileListViewStore::AddVolumeInfo(const std::string& APath)
 {
-    VolumeInfos.push_back({});
-    VolumeInfos.back().FileName = TSharedText(APath);
-    return static_cast<int32_t>(VolumeInfos.size()) - 1;
+    return AppendElement(VolumeInfos, TSharedText(APath));
 }
 
 int32_t TFileListViewStore::AddFolderInfo(int64_t AFileCountAll, int64_t AFileCountDirect, int64_t AFolderCountAll,
@@ -229,11 +223,7 @@ void TFileListViewStore::AppendItem(const std::string& APath, const TFileSearchR
 
     // The elements share the item's path.
     const TSharedText& path = Items[static_cast<size_t>(n)].Path;
-    const auto allocate = [&](auto& AArray) {
-        AArray.emplace_back();
-        AArray.back().FileName = path;
-        return static_cast<int32_t>(AArray.size()) - 1;
-    };
+    const auto allocate = [&](auto& AArray) { return AppendElement(AArray, path); };
     const auto categorySlot = [&](bool AApplies, bool AReading, bool AReadable, auto& AArray) {
         if (!AApplies)
             return -1;

@@ -184,6 +184,8 @@ TEST(FileListViewStoreAdding, SinglePathRecordAndFolderItem)
     EXPECT_EQ(info.FolderCountDirect, 2); // deep and the link
     EXPECT_EQ(folder.Size, 70001);
     EXPECT_GE(folder.TextSlot, 0);
+    // The elements keep the item's path once, shared.
+    EXPECT_EQ(&store.TextInfos[static_cast<size_t>(folder.TextSlot)].FileName.str(), &folder.Path.str());
     EXPECT_EQ(store.TextInfos[static_cast<size_t>(folder.TextSlot)].FileName.str(), tree.Root + "/sub");
 
     const TFileListViewItem& mp3 = store.Items[1];
@@ -347,6 +349,21 @@ TEST(FileListViewStoreAdding, EdgeCases)
         c.Run(dir.str(), store);
         c.Check(dir.str(), store, Paths(store));
     }
+}
+
+TEST(FileListViewStoreAdding, FolderCountsStopAtTheLargest32BitCount)
+{
+    TFileListViewStore store;
+    const int32_t slot = store.AddFolderInfo(3000000000LL, 5, INT64_MAX, 2147483647LL, 4);
+    const TFileListViewFolderInfo& info = store.FolderInfos[static_cast<size_t>(slot)];
+    EXPECT_EQ(info.FileCountAll, 2147483647);
+    EXPECT_EQ(info.FileCountDirect, 5);
+    EXPECT_EQ(info.FolderCountAll, 2147483647);
+    EXPECT_EQ(info.FolderCountDirect, 2147483647);
+    EXPECT_EQ(info.Deepness, 4);
+    EXPECT_EQ(store.AddAudioInfo("/x.mp3"), 0);
+    EXPECT_EQ(store.AudioInfos[0].Channels, 3);
+    EXPECT_EQ(store.AddAudioInfo("/y.mp3"), 1);
 }
 
 TEST(FileListViewStoreAdding, AddingDoneForEmptyListAndMissingPath)
