@@ -73,10 +73,10 @@ Tree& TheTree()
     return tree;
 }
 
-std::unique_ptr<TFileListViewStore> AddTree()
+std::unique_ptr<TFileListViewStore> AddTree(bool ADuplicateTest = true)
 {
     auto store = std::make_unique<TFileListViewStore>();
-    store->AllowDublicates = false;
+    store->AllowDublicates = !ADuplicateTest;
     store->AddFolder(TheTree().root);
     return store;
 }
@@ -96,6 +96,30 @@ void BM_AddTreeWithDuplicateTest(benchmark::State& state)
     state.counters["items"] = items;
 }
 BENCHMARK(BM_AddTreeWithDuplicateTest)->Unit(benchmark::kMillisecond);
+
+// The same without the duplicate test, to show what the test costs.
+void BM_AddTreeDuplicatesAllowed(benchmark::State& state)
+{
+    for (auto _ : state)
+        benchmark::DoNotOptimize(AddTree(false)->GetItemCount());
+}
+BENCHMARK(BM_AddTreeDuplicatesAllowed)->Unit(benchmark::kMillisecond);
+
+// The folder search alone, with the record the store asks for.
+void BM_FinderWithRecords(benchmark::State& state)
+{
+    for (auto _ : state) {
+        TFileFinderObj finder(TheTree().root, true);
+        finder.StoreResults = false;
+        finder.KeepDetails = false;
+        int64_t count = 0;
+        finder.OnFileFoundSearchRec = [&](TFileFinderObj&, const std::string&, const TFileSearchRec&, int64_t,
+                                          int64_t, int64_t, int64_t, int64_t, bool) { ++count; };
+        finder.Execute();
+        benchmark::DoNotOptimize(count);
+    }
+}
+BENCHMARK(BM_FinderWithRecords)->Unit(benchmark::kMillisecond);
 
 void BM_FindSizesAndTimes(benchmark::State& state)
 {

@@ -50,7 +50,7 @@ TEST(FileListViewStoreSettings, SaveWritesTheKeysByteForByte)
     store.SetColumns(false, false, {{store.FindColumnInfo(C::flvColSize, 0, false), true},
                                     {store.FindColumnInfo(C::flvColName, 0, false), true},
                                     {store.FindColumnInfo(C::flvColDate, 0, false), false}});
-    store.OnReadHeaderWidths = [] { return TIntArray{220, 150}; };
+    store.OnReadHeaderWidths = [] { return TIntArray{220, 90}; };
 
     TDocINI without;
     store.SaveSettings(without, false, "list");
@@ -65,9 +65,10 @@ TEST(FileListViewStoreSettings, SaveWritesTheKeysByteForByte)
                                  "initialdir_search=/srv/in\r\n"
                                  "onlytextfiles=0\r\n"
                                  "columns=size=1|name=1|date=0\r\n");
+    // With widths: only those that differ from their default, in declaration order.
     TDocINI with;
     store.SaveSettings(with, true, "list");
-    EXPECT_EQ(with.ReadString("list", "columnwidths", ""), "size=220");
+    EXPECT_EQ(with.GetText(), tktest::ReadFileBytes(tktest::DataFile("filelist/settings_with_widths.ini")));
 
     // Round trip through the document's text into a fresh store.
     TDocINI reread;
