@@ -96,6 +96,47 @@ std::string NameWithoutExtension(const std::string& AName)
 
 } // namespace
 
+bool StatFileSearchRec(int ADirFd, const char* AName, bool AAllTimes, TFileSearchRec& ARec)
+{
+    struct statx sx { };
+    const unsigned mask =
+        STATX_SIZE | STATX_MTIME | STATX_MODE | (AAllTimes ? STATX_ATIME | STATX_CTIME | STATX_BTIME : 0u);
+    // A dangling link still counts as an entry, of size 0.
+    if (statx(ADirFd, AName, AT_STATX_SYNC_AS_STAT, mask, &sx) != 0 &&
+        statx(ADirFd, AName, AT_SYMLINK_NOFOLLOW | AT_STATX_SYNC_AS_STAT, mask, &sx) != 0)
+        return false;
+    ARec.Size = S_ISREG(sx.stx_mode) ? static_cast<int64_t>(sx.stx_size) : 0;
+    ARec.Modified = ToDateTime(sx.stx_mtime);
+    ARec.IsReadOnly = (sx.stx_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0;
+    if (AAllTimes) {
+        ARec.Accessed = ToDateTime(sx.stx_atime);
+        ARec.Changed = ToDateTime(sx.stx_ctime);
+        ARec.Created = (sx.stx_mask & STATX_BTIME) ? ToDateTime(sx.stx_btime) : 0;
+    }
+    return true;
+}
+
+bool GetFileSearchRec(const std::string& APath, TFileSearchRec& ARec)
+{
+    ARec = TFileSearchRec{};
+    if (APath.empty())
+        return false;
+    std::string path = APath;
+    while (path.size() > 1 && path.back() == kPathDelim)
+        path.pop_back();
+    if (!StatFileSearchRec(AT_FDCWD, path.c_str(), true, ARec))
+        return false;
+    struct stat st { };
+    ARec.IsFolder = stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+    ARec.IsSymlink = lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
+    const size_t slash = path.rfind(kPathDelim);
+    ARec.Name = slash == std::string::npos ? path : path.substr(slash + 1);
+    ARec.IsHidden = !ARec.Name.empty() && ARec.Name[0] == '.';
+    if (ARec.IsFolder)
+        ARec.Size = 0;
+    return true;
+}
+
 TFileFinderObj::TFileFinderObj() = default;
 
 TFileFinderObj::TFileFinderObj(const std::string& AFolder, bool ARecursive)
@@ -248,20 +289,7 @@ int TFileFinderObj::ScanAt(int AFd, const std::string& AFolder)
             rec.IsFolder = isFolder;
             rec.IsHidden = name[0] == '.';
             rec.IsSymlink = isLink;
-            struct statx sx { };
-            const unsigned mask =
-                STATX_SIZE | STATX_MTIME | STATX_MODE | (wantSearchRec ? STATX_ATIME | STATX_CTIME | STATX_BTIME : 0u);
-            if (statx(dirFd, name, AT_STATX_SYNC_AS_STAT, mask, &sx) == 0 ||
-                statx(dirFd, name, AT_SYMLINK_NOFOLLOW | AT_STATX_SYNC_AS_STAT, mask, &sx) == 0) {
-                rec.Size = S_ISREG(sx.stx_mode) ? static_cast<int64_t>(sx.stx_size) : 0;
-                rec.Modified = ToDateTime(sx.stx_mtime);
-                rec.IsReadOnly = (sx.stx_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0;
-                if (wantSearchRec) {
-                    rec.Accessed = ToDateTime(sx.stx_atime);
-                    rec.Changed = ToDateTime(sx.stx_ctime);
-                    rec.Created = (sx.stx_mask & STATX_BTIME) ? ToDateTime(sx.stx_btime) : 0;
-                }
-            }
+            StatFileSearchRec(dirFd, name, wantSearchRec, rec);
             if (isFolder) {
                 rec.Size = 0;
             } else {

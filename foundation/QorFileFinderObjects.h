@@ -45,6 +45,16 @@ struct TFileSearchRec {
     bool IsReadOnly = false; // no write permission for anyone
 };
 
+// Size, times and read-only flag of the entry AName in the folder open as
+// ADirFd (AT_FDCWD: AName is a path), following a link; a dangling link gives
+// the link itself. Access, change and birth times only with AAllTimes. False,
+// with ARec unchanged, when there is no such entry. The finder fills its
+// records with it, so a single path and a searched entry read alike.
+bool StatFileSearchRec(int ADirFd, const char* AName, bool AAllTimes, TFileSearchRec& ARec);
+// The whole record of one path (every time, following a link; a trailing
+// delimiter is ignored); false, with an empty record, when it does not exist.
+bool GetFileSearchRec(const std::string& APath, TFileSearchRec& ARec);
+
 class TFileFinderObj {
 public:
     // Counts of the current run, in this order everywhere: files accepted,

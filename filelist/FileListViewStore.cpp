@@ -1,0 +1,187 @@
+#include "FileListViewStore.h"
+
+#include <cctype>
+
+namespace {
+
+const std::shared_ptr<const std::string>& EmptyText()
+{
+    static const auto empty = std::make_shared<const std::string>();
+    return empty;
+}
+
+// Replaces the first occurrence only, as the normalisation asks.
+void ReplaceFirst(std::string& AText, const std::string& AOld, const std::string& ANew)
+{
+    const size_t at = AText.find(AOld);
+    if (at != std::string::npos)
+        AText.replace(at, AOld.size(), ANew);
+}
+
+} // namespace
+
+TSharedText::TSharedText() : text_(EmptyText()) {}
+
+TSharedText::TSharedText(std::string AText) : text_(std::make_shared<const std::string>(std::move(AText))) {}
+
+std::string NormaliseDateFormat(const std::string& AFormat)
+{
+    std::string format;
+    format.reserve(AFormat.size() + 4);
+    for (const char c : AFormat)
+        format += static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c);
+    if (format.find("dd") == std::string::npos)
+        ReplaceFirst(format, "d", "dd");
+    if (format.find("mm") == std::string::npos)
+        ReplaceFirst(format, "m", "mm");
+    if (format.find("yyyy") == std::string::npos) {
+        ReplaceFirst(format, "yy", "yyyy");
+        if (format.find("yyyy") == std::string::npos)
+            ReplaceFirst(format, "y", "yyyy");
+    }
+    return format;
+}
+
+std::string DateFormatFromLocalePatterns(const std::string& AShortDate, const std::string& ALongTime)
+{
+    // Qt's letters to the list's: month M becomes m, minute m becomes n, the
+    // 24-hour H becomes h; AM/PM markers and zone names have no counterpart
+    // and are dropped with the blanks before them. Quoted text stays.
+    const auto convert = [](const std::string& APattern) {
+        std::string out;
+        bool quoted = false;
+        for (size_t i = 0; i < APattern.size(); ++i) {
+            const char c = APattern[i];
+            if (c == '\'') {
+                quoted = !quoted;
+                out += c;
+                continue;
+            }
+            if (quoted) {
+                out += c;
+                continue;
+            }
+            switch (c) {
+            case 'M': out += 'm'; break;
+            case 'm': out += 'n'; break;
+            case 'H': out += 'h'; break;
+            case 'A': case 'a': case 'P': case 'p': case 't':
+                while (!out.empty() && out.back() == ' ')
+                    out.pop_back();
+                break;
+            default: out += c;
+            }
+        }
+        while (!out.empty() && out.back() == ' ')
+            out.pop_back();
+        return out;
+    };
+    return NormaliseDateFormat(convert(AShortDate) + " " + convert(ALongTime));
+}
+
+TFileListViewStore::TFileListViewStore(const std::string& ALocaleShortDate, const std::string& ALocaleLongTime)
+{
+    InitialDirSearch = GetProgramFolder();
+    DateFormat = DateFormatFromLocalePatterns(ALocaleShortDate, ALocaleLongTime);
+    ColumnCategoryCaptionFunc = [](TFileListViewColumnType, std::string& ACaption) { ACaption = "NOT IMPLEMENTED"; };
+
+    for (const TFileListViewColumnType kind : BuiltInDeclarationOrder()) {
+        const TFileListViewColumnKind& row = *FindColumnKind(kind);
+        AddColumn(kind, 0, row.Caption, row.Width, 0, row.Alignment, TFileListViewEditType::flvEditNone,
+                  TFileListViewFormatType::flvFormatDefault, {}, false, false);
+    }
+    DuplicateFilter = std::make_unique<TBloomFilter>(4027);
+    SetShownColumnKindsOf({TFileListViewColumnType::flvColName, TFileListViewColumnType::flvColDate,
+                           TFileListViewColumnType::flvColSize, TFileListViewColumnType::flvColPath});
+    ResetToDefault();
+
+    ExportColumns = {{TFileListViewColumnType::flvColName, 0},
+                     {TFileListViewColumnType::flvColSize, 0},
+                     {TFileListViewColumnType::flvColDate, 0},
+                     {TFileListViewColumnType::flvColPath, 0}};
+    ExportFormatInfo.DateFormat = ExportFormatInfo.DateModifiedFormat = ExportFormatInfo.DateAccessedFormat =
+        ExportFormatInfo.DateCreatedFormat = DateFormat;
+    for (const TFileListViewColumnKind& row : ColumnKinds()) {
+        if (row.Custom)
+            continue;
+        auto& format = ExportFormatInfo.ColumnFormats[static_cast<size_t>(row.Kind) - 1];
+        format.Caption = row.Caption;
+        format.IsNumeric = row.IsNumeric ? 1 : 0;
+    }
+    StatusTexts = DefaultStatusTexts();
+}
+
+TFileListViewStore::~TFileListViewStore() = default;
+
+void TFileListViewStore::ClearInfoArrays()
+{
+    FolderInfos.clear();
+    VolumeInfos.clear();
+    TextInfos.clear();
+    AudioInfos.clear();
+    ImageInfos.clear();
+    VideoInfos.clear();
+    DocumentInfos.clear();
+    AttributeInfos.clear();
+    CheckSumInfos.clear();
+}
+
+void TFileListViewStore::UpdateItemCount()
+{
+    rowCount_ = FilterOn ? static_cast<int32_t>(FilterIndexMap.size()) : static_cast<int32_t>(Items.size());
+    if (Items.empty()) {
+        ClearInfoArrays();
+        LastSelectedIndex = -1;
+    }
+    if (OnRowCountChanged)
+        OnRowCountChanged(rowCount_);
+}
+
+void TFileListViewStore::DoAddingDone()
+{
+    if (OnAddingDone)
+        OnAddingDone(RecentlyAddedItems);
+    RecentlyAddedItems.clear();
+    const std::pair<bool, TFileListViewReaderKind> readers[] = {
+        {ReadOutAudioInfo, TFileListViewReaderKind::Audio},   {ReadOutVideoInfo, TFileListViewReaderKind::Video},
+        {ReadOutTextInfo, TFileListViewReaderKind::Text},     {ReadOutCheckSums, TFileListViewReaderKind::CheckSum},
+        {ReadOutImageInfo, TFileListViewReaderKind::Image},   {ReadOutDocumentInfo, TFileListViewReaderKind::Document},
+        {ReadOutAttributes, TFileListViewReaderKind::Attribute}, {ReadOutVolumeInfo, TFileListViewReaderKind::Volume},
+    };
+    for (const auto& [on, kind] : readers)
+        if (on && OnStartReader)
+            OnStartReader(kind);
+}
+
+void TFileListViewStore::DoDeletionDone()
+{
+    if (Items.empty()) {
+        DuplicateFilter->Clear();
+        ClearInfoArrays();
+    }
+    // Removed paths must no longer count as listed.
+    pathIndex_.clear();
+    pathIndexBuilt_ = false;
+    if (OnDeletionDone)
+        OnDeletionDone();
+    RemovedFiles.clear();
+}
+
+void TFileListViewStore::FinishAdding()
+{
+    if (SuppressAddingDone)
+        return;
+    UpdateItemCount();
+    DoAddingDone();
+}
+
+void TFileListViewStore::ClearAll()
+{
+    Items.clear();
+    ShownColumns.clear();
+    ColumnOrder.clear();
+    pathIndex_.clear();
+    pathIndexBuilt_ = false;
+    RefreshColumns(false, false, true);
+    UpdateItemCount();
+}

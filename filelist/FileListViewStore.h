@@ -1,0 +1,535 @@
+#pragma once
+// The file list without widgets: the item records, the per-kind info arrays
+// the background readers fill, the column descriptions and the shown column
+// set, adding files and folders with their admission tests, the settings of
+// the list and its plain-text path lists. The view owns one store, offers the
+// same calls and plugs its widgets in through the hooks below; the store's
+// tests need no application object.
+//
+// What holds:
+// - items are in list order; an item's slot names its element of a kind's
+//   info array (an index), none (-1) or "not classified" (-2); info arrays
+//   only grow while the list has items, so a slot stays valid as long as its
+//   item, and they are emptied together when the list becomes empty;
+// - an item's Path is kept once; the info elements share it;
+// - RowCount is what the list shows (the row list's length with FilterOn,
+//   else the item count) and changes only in UpdateItemCount, which tells
+//   OnRowCountChanged once;
+// - the duplicate test answers exactly as comparing the path with every
+//   item's Path would (byte-wise, case-sensitive): the Bloom filter rules out
+//   most new paths, an exact index of the listed paths confirms the rest;
+//   code that removes items ends with DoDeletionDone, which renews the index;
+// - importing path lists ends for lists that name themselves, directly or
+//   through other lists: a list already being imported is skipped, and
+//   imports nest at most kMaxNestedListImports deep;
+// - a valid number in keys and settings is a valid integer text
+//   (TryStrToIntOrHex).
+//
+// Everything runs on the thread that owns the store (the UI thread).
+
+#include "FileListViewColumnKinds.h"
+#include "FileListViewTexts.h"
+#include "QorBasic.h"
+#include "QorDocINI.h"
+#include "QorFileFilterObjects.h"
+#include "QorFileFinderObjects.h"
+#include "QorHashTables.h"
+#include "QorTypes.h"
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <initializer_list>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_set>
+#include <vector>
+
+// A text kept once and shared by several records (an item's path and the
+// FileName of its info elements).
+class TSharedText {
+public:
+    TSharedText();
+    explicit TSharedText(std::string AText);
+    const std::string& str() const { return *text_; }
+    operator const std::string&() const { return *text_; }
+    bool operator==(const std::string& AText) const { return *text_ == AText; }
+    bool operator==(const TSharedText& AOther) const { return *text_ == *AOther.text_; }
+
+private:
+    std::shared_ptr<const std::string> text_;
+};
+
+struct TFileListViewItem {
+    int32_t ID = 0;
+    std::string Name;
+    TSharedText Path;
+    std::string Ext;
+    std::string SortText;
+    int32_t PathLength = 0;
+    int32_t FolderLevel = 0;
+    int64_t Size = 0;
+    int64_t SortInt = 0;
+    TDateTime Date = 0;
+    double SortFloat = 0;
+    int32_t ImageIndex = -1;
+    TStrArray CustomStrColumns;
+    TInt64Array CustomIntColumns;
+    int32_t FolderInfoSlot = -1;
+    int32_t VolumeSlot = -1;
+    int32_t TextSlot = -1;
+    int32_t AudioSlot = -1;
+    int32_t VideoSlot = -1;
+    int32_t ImageSlot = -1;
+    int32_t DocumentSlot = -1;
+    int32_t AttributeSlot = -1;
+    int32_t CheckSumSlot = -1;
+    int32_t Category = 0;
+    bool Hidden = false;
+    bool ReadOnly = false;
+    TDateTime DateCreated = 0;
+    TDateTime DateAccessed = 0;
+    TDateTime DateModified = 0;
+    int32_t Status = 0;
+    bool IsFolder = false;
+    int32_t PreviousPosition = 0;
+    bool Checked = false;
+};
+using TFileListViewItems = std::vector<TFileListViewItem>;
+
+// Folder statistics are read at add time; the counts stop at 2147483647.
+struct TFileListViewFolderInfo {
+    int32_t FileCountAll = 0;
+    int32_t FileCountDirect = 0;
+    int32_t FolderCountAll = 0;
+    int32_t FolderCountDirect = 0;
+    int32_t Deepness = 0;
+};
+struct TFileListViewVolumeInfo {
+    bool Read = false;
+    TSharedText FileName;
+    std::string VolumeName;
+};
+struct TFileListViewTextInfo {
+    bool Read = false;
+    int32_t Encoding = 0;
+    int32_t LineBreak = 0;
+    int32_t Lines = 0;
+    int32_t Chars = 0;
+    int32_t Words = 0;
+    bool BOM = false;
+    TSharedText FileName;
+};
+struct TFileListViewAudioInfo {
+    bool Read = false;
+    std::string Artist, Title, Album, Track, DiscNumber, Year, Genre, Comment;
+    int32_t Channels = 3; // unknown
+    int32_t SampleRate = 0;
+    int32_t BitRate = 0;
+    double DurationExact = 0;
+    TSharedText FileName;
+};
+struct TFileListViewImageInfo {
+    bool Read = false;
+    int32_t Width = 0;
+    int32_t Height = 0;
+    double AspectRatio = 0;
+    int32_t ColorDepth = 0;
+    int32_t ImageCount = 0;
+    int32_t ResolutionHorizontal = 0;
+    int32_t ResolutionVertical = 0;
+    int32_t ResolutionUnit = 0;
+    TSharedText FileName;
+};
+struct TFileListViewVideoInfo {
+    bool Read = false;
+    int32_t Width = 0;
+    int32_t Height = 0;
+    double DurationExact = 0;
+    double AspectRatioFactor = 0;
+    double FramesPerSecond = 0;
+    TSharedText FileName;
+};
+struct TFileListViewDocumentInfo {
+    bool Read = false;
+    int32_t PageCount = 0;
+    std::string MetaAuthor, MetaTitle;
+    TSharedText FileName;
+};
+struct TFileListViewAttributeInfo {
+    bool Read = false;
+    std::string Link;
+    int32_t Rating = 0;
+    TSharedText FileName;
+};
+struct TFileListViewCheckSumInfo {
+    std::string MD5, CRC32, CRC32B, SHA1, SHA224, SHA256, SHA384, SHA512;
+};
+
+struct TFileListViewColumnInfo {
+    int32_t ColumnID = 0;
+    TFileListViewColumnType ColumnType = TFileListViewColumnType::flvColNone;
+    std::string Caption;
+    int32_t CustomIndex = 0;
+    int32_t DefaultWidth = 0;
+    int32_t Width = 0;
+    bool DefaultVisible = false;
+    bool Visible = false;
+    int32_t DefaultPosition = 0;
+    int32_t Position = 0;
+    TAlignment Alignment = TAlignment::taLeftJustify;
+    TFileListViewFormatType FormatType = TFileListViewFormatType::flvFormatDefault;
+    TFileListViewEditType EditType = TFileListViewEditType::flvEditNone;
+    TStrArray DropDownItems;
+    bool Selectable = false;
+};
+using TFileListViewColumnInfos = std::vector<TFileListViewColumnInfo>;
+
+struct TFileListViewColumnTypeIndexRec {
+    TFileListViewColumnType ColumnType = TFileListViewColumnType::flvColNone;
+    int32_t CustomIndex = 0;
+};
+using TFileListViewColumnTypeIndexRecArr = std::vector<TFileListViewColumnTypeIndexRec>;
+
+struct TFileListViewColumnVisInfoRec {
+    int32_t Index = 0; // into ColumnInfos
+    bool Visible = false;
+};
+using TFileListViewColumnVisInfoArray = std::vector<TFileListViewColumnVisInfoRec>;
+
+struct TFileListViewExportColumnFormatInfo {
+    std::string Caption;
+    int32_t IsNumeric = 0;
+};
+
+// Display options the cell texts read, and options kept for the host's
+// exports; the store only gives them their first values. Fields without a
+// given name carry names of ours that say what an exporter uses them for.
+struct TFileListViewExportFormatInfo {
+    bool ExportHeader = false;
+    bool ExportOnlyShownColumns = true;
+    bool ExportSelectedOnly = false;
+    std::string DateFormat, DateModifiedFormat, DateAccessedFormat, DateCreatedFormat;
+    int32_t SizeType = 0;
+    int32_t SizeDecimalPlaces = 3;
+    bool SizeIncludeUnit = true;
+    int32_t NumberFormat = 0;
+    bool DurationShowHours = true;
+    bool DurationLeadingZeros = true;
+    bool PathWithDelimiter = true;
+    int32_t AspectRatioDecimals = 2;
+    int32_t MaxPathLength = 65;
+    int32_t FolderPathPart = -1;
+    std::string HiddenTrueText = "1", HiddenFalseText = "0";
+    std::string ReadOnlyTrueText = "1", ReadOnlyFalseText = "0";
+    std::string BOMTrueText = "1", BOMFalseText = "0";
+    bool TextEncodingShowBOM = false;
+    int32_t ImageAspectRatioFormat = 0;
+    bool ImageColorDepthUnit = false;
+    int32_t ImageColorDepthFormat = 0;
+    bool ImageResHorizUnit = false;
+    int32_t ImageResHorizFormat = 0;
+    bool ImageResVertUnit = false;
+    int32_t ImageResVertFormat = 0;
+    bool AudioSampleRateUnit = true;
+    bool AudioBitRateUnit = true;
+    bool AudioTrackNumberOnly = false;
+    bool AudioDurationMilliseconds = false;
+    int32_t VideoAspectRatioFormat = 0;
+    bool VideoDurationMilliseconds = false;
+    int32_t CombinedAspectRatioFormat = 0;
+    bool CombinedDurationMilliseconds = false;
+    bool ExportOpenAfterSaving = false;
+    std::string Title = "File List";
+    bool ShowTitle = true, ShowDate = true, ShowColumnHeader = true, ShowRowNumbers = true, ShowSummary = true,
+         ShowFooter = true;
+    std::string MonospaceFontName;
+    bool TextAlignColumns = true, TextTrimCells = true, TextHeaderLine = true;
+    std::string TextColumnSeparator = " ", TextHeaderLineChar = "-", TextIndent = "  ";
+    bool CSVHeader = true;
+    std::string CSVSeparator = ";", CSVQuote = "\"";
+    bool HTMLStyled = true;
+    int32_t HTMLTableBorder = 2;
+    std::string HTMLFontName = "Arial", HTMLFontSize = "12px";
+    int32_t HTMLFontWeight = 0;
+    std::string HTMLLineHeight = "1.5";
+    uint32_t HTMLBackgroundColor = 0xFFFFFF;
+    bool ImageExport = false;
+    std::string ImageFontName = "Arial";
+    int32_t ImageFontSize = 12, ImageFontStyle = 0, ImageLayout = 0;
+    uint32_t ImageBackgroundColor = 0xFFFFFF;
+    int32_t ImageMarginLeft = 20, ImageMarginTop = 20, ImageMarginRight = 20, ImageMarginBottom = 20;
+    bool PDFExport = false;
+    std::string PDFFontName = "Arial";
+    int32_t PDFFontSize = 12, PDFOrientation = 0;
+    float PDFLineSpacing = 0.0F, PDFMarginLeft = 2.0F, PDFMarginTop = 2.0F, PDFMarginRight = 2.0F,
+          PDFMarginBottom = 2.0F;
+    // Indexed by column kind minus 1; kinds 71 to 74 stay empty.
+    std::array<TFileListViewExportColumnFormatInfo, 74> ColumnFormats;
+};
+
+// The readers that DoAddingDone starts, in its order.
+enum class TFileListViewReaderKind : int32_t { Audio, Video, Text, CheckSum, Image, Document, Attribute, Volume };
+
+// What a folder search shows while it runs (the view plugs in its progress
+// dialog). Texts are set before Show.
+class TFileSearchProgress {
+public:
+    virtual ~TFileSearchProgress() = default;
+    std::string StrCaption, StrStatus, StrCurrentFile, StrCurrentFolder, StrSearchedFiles, StrSearchedFolders,
+        StrCancel;
+    bool AutoRefreshGUIOnValueChange = true;
+    virtual void Show() = 0;
+    virtual void SetCurrentFile(const std::string& APath) = 0;
+    virtual void SetCurrentFolder(const std::string& AFolder) = 0;
+    virtual void SetSearchedFiles(int64_t ACount) = 0;
+    virtual void SetSearchedFolders(int64_t ACount) = 0;
+    virtual void Refresh() = 0;
+    virtual bool Canceled() const = 0;
+};
+
+// The display format of dates from the locale's short date and long time
+// patterns in Qt's pattern language (M month, m minute, H hour; AP, ap, A, a
+// and zone letters dropped), normalised to two-letter day and month and a
+// four-letter year. Hours, minutes and seconds keep their letters.
+std::string DateFormatFromLocalePatterns(const std::string& AShortDate, const std::string& ALongTime);
+// The normalisation alone, on a pattern of the list's own language.
+std::string NormaliseDateFormat(const std::string& AFormat);
+
+// Header widths from stored widths as proportions of the control's width less
+// 25 pixels (halves to even). False, with AWidths unchanged, when the widths
+// sum to 0 or the control is exactly 25 pixels wide.
+bool AutoSizeColumnWidths(TIntArray& AWidths, int32_t AControlWidth);
+
+// The paths a path list's text names: the text cut at its own line break,
+// each line without blanks and control characters at both ends, empty lines
+// left out. A name holding a line break cannot be listed.
+TStrArray PathListLines(const std::string& AText);
+
+class TFileListViewStore {
+public:
+    static constexpr int32_t kMaxNestedListImports = 16;
+
+    // The locale patterns default to those of the C locale.
+    explicit TFileListViewStore(const std::string& ALocaleShortDate = "d/M/yy",
+                                const std::string& ALocaleLongTime = "HH:mm:ss t");
+    ~TFileListViewStore();
+    TFileListViewStore(const TFileListViewStore&) = delete;
+    TFileListViewStore& operator=(const TFileListViewStore&) = delete;
+
+    // Options (values after construction as the list's defaults).
+    bool AddFiles = true;
+    bool AddFolders = false;
+    bool AddFilesFromFolders = true;
+    bool SearchSubDirectories = true;
+    bool AddHiddenFiles = false;
+    bool AddOnlyTextFiles = false;
+    bool AddOnlyTextFilesDefault = false;
+    bool ApplyFilterForSingleFiles = false;
+    bool AllowDublicates = true;
+    bool AllowItemRearranging = true;
+    bool AllowSortingColumnHeaders = true;
+    bool AllowDelKey = true;
+    bool AllowColumnCustomization = false;
+    bool AllowFileListExport = true;
+    bool AllowFileListImport = true;
+    bool FilterOn = false;
+    TAlwaysNeverAskOption UpdateFileListAfterFilterChange = TAlwaysNeverAskOption::anaOptAsk;
+    bool OpenFileOnDoubleClick = true;
+    bool ShowFileIcons = true;
+    bool ShowFileSearchProgressDialog = true;
+    bool ShowStandardPopUpMenu = false;
+    bool ShowPopUpMenuFileAddingOptions = true;
+    bool ShowPopUpMenuOpenFile = true;
+    bool ShowFilterOptOnlyTextFiles = false;
+    bool SortStable = true;
+    TSizeType FileSizeType = sizeTypeBestUnit;
+    int32_t FileSizeDecimalPlaces = 3;
+    bool FileSizeIncludeUnit = true;
+    std::string DateFormat;
+    int32_t FileLimit = 0;
+    bool CollectFilesRemoved = false;
+    TFileListViewColumnTypeIndexRecArr ExportColumns;
+    std::string FileListExportExt = "filelist";
+    bool ReadOutFolderInfo = true;
+    bool ReadOutDates = false;
+    bool ReadOutTextInfo = false;
+    bool ReadOutImageInfo = false;
+    bool ReadOutVolumeInfo = false;
+    bool ReadOutAudioInfo = false;
+    bool ReadOutVideoInfo = false;
+    bool ReadOutDocumentInfo = false;
+    bool ReadOutCheckSums = false;
+    bool ReadOutAttributes = false;
+    bool ColumnAutoSize = false;
+    bool Checkboxes = false;
+    TFileExtensionFilterObj FileExtensionFilter{"", ""};
+    TFileNameFilterObj FileNameFilter{"", false, true};
+
+    // Public state.
+    TFileListViewItems Items;
+    std::vector<TFileListViewFolderInfo> FolderInfos;
+    std::vector<TFileListViewVolumeInfo> VolumeInfos;
+    std::vector<TFileListViewTextInfo> TextInfos;
+    std::vector<TFileListViewAudioInfo> AudioInfos;
+    std::vector<TFileListViewImageInfo> ImageInfos;
+    std::vector<TFileListViewVideoInfo> VideoInfos;
+    std::vector<TFileListViewDocumentInfo> DocumentInfos;
+    std::vector<TFileListViewAttributeInfo> AttributeInfos;
+    std::vector<TFileListViewCheckSumInfo> CheckSumInfos;
+    TIntArray RecentlyAddedItems;
+    TIntArray FilterIndexMap;
+    TFileListViewColumnInfos ColumnInfos;
+    TIntArray ShownColumns;
+    TIntArray ColumnOrder;
+    bool ColumnRefreshSuspended = false;
+    int32_t CustomStrColumnCount = 0;
+    int32_t CustomIntColumnCount = 0;
+    bool SuppressAddingDone = false;
+    int32_t CountRejectedByFileLimit = 0;
+    int32_t CountRejectedDuplicates = 0;
+    int32_t CountRejectedByNameFilter = 0;
+    int32_t CountRejectedByExtensionFilter = 0;
+    int32_t LastSelectedIndex = -1;
+    TFileListViewStrRes TextRes;
+    TStrArray StatusTexts;
+    std::string InitialDirSearch;
+    TStrArray RemovedFiles;
+    std::function<void(TFileListViewColumnType AColumnType, std::string& ACaption)> ColumnCategoryCaptionFunc;
+    TFileListViewExportFormatInfo ExportFormatInfo;
+    std::unique_ptr<TBloomFilter> DuplicateFilter;
+    int32_t DuplicateFilterThreshold = 3500;
+    std::unique_ptr<TFileSearchProgress> SearchProgressDialog;
+    bool UpdateMode = false;
+    bool InFolderSearch = false;
+
+    // Events of the list. The view passes itself on as the sender; where the
+    // platform would pass its list item, the row stands (ARow).
+    std::function<void(const TIntArray& ARecentlyAddedItems)> OnAddingDone;
+    std::function<void(int32_t AIndex, const std::string& AFileName, int32_t& AID, TStrArray& ACustomStrColumns,
+                       TInt64Array& ACustomIntColumns)>
+        OnFetchCustomColumnContent;
+    std::function<void(int32_t AIndex, int32_t AFetchID, const std::string& AFileName, int32_t& AID,
+                       std::string& AContent)>
+        OnFetchDynamicColumnContent;
+    std::function<void(int32_t ARow, bool ASelected, int32_t AIndex, int32_t AID, const std::string& AFileName)>
+        OnSelectFileListItem;
+    std::function<void(int32_t ARow, bool AChecked, int32_t AIndex, int32_t AID, const std::string& AFileName)>
+        OnCheckItem;
+    std::function<void(int32_t ARow, int32_t AIndex, int32_t AID, const std::string& AFileName)> OnDblClickItem;
+    std::function<void(int32_t APopUpItemID, int32_t ARow, int32_t AIndex, int32_t AID, const std::string& AFileName)>
+        OnPopUpClick;
+    std::function<void(int32_t ARow, int32_t AIndex, int32_t AID, bool& ACanDelete)> OnDeleteItem;
+    std::function<void()> OnDeletionDone;
+    std::function<void()> OnSortingDone;
+    std::function<void()> OnRearrangingDone;
+    std::function<void()> OnReadingOutDone;
+
+    // Hooks of the view and the readers; an empty hook is skipped.
+    std::function<void(int32_t ARowCount)> OnRowCountChanged;
+    std::function<void(TFileListViewReaderKind AKind)> OnStartReader;
+    std::function<void(bool ACaptions, bool AWidths, bool AStructure)> OnRefreshColumns;
+    // The header's current widths, by header column.
+    std::function<TIntArray()> OnReadHeaderWidths;
+    std::function<void()> OnSetReadOutFromColumns;
+    std::function<void()> OnBeginItemsUpdate;
+    std::function<void()> OnEndItemsUpdate;
+    // The shell icon of a path; without it every item gets -1.
+    std::function<int32_t(const std::string& APath, bool AIsFolder)> IconIndexFunc;
+    // Makes the folder search's progress window; without it none is shown.
+    std::function<std::unique_ptr<TFileSearchProgress>()> SearchProgressFactory;
+
+    // Rows, counts and the collective events.
+    int32_t RowCount() const { return rowCount_; }
+    int32_t GetItemCount() const { return static_cast<int32_t>(Items.size()); }
+    void UpdateItemCount();
+    void DoAddingDone();
+    void DoDeletionDone();
+    void FinishAdding();
+    void ClearAll();
+
+    // Adding.
+    void AddFileToList(const std::string& APath, bool AUpdate);
+    void AddFolder(const std::string& APath);
+    void SearchFolder(const std::string& APath, bool ARecursive, bool AUpdate);
+    void AddFileNames(const TStrArray& AStrings, bool AUpdate);
+    int32_t AddAudioInfo(const std::string& APath);
+    int32_t AddVideoInfo(const std::string& APath);
+    int32_t AddImageInfo(const std::string& APath);
+    int32_t AddDocumentInfo(const std::string& APath);
+    int32_t AddAttributeInfo(const std::string& APath);
+    int32_t AddTextInfo(const std::string& APath);
+    int32_t AddVolumeInfo(const std::string& APath);
+    int32_t AddFolderInfo(int64_t AFileCountAll, int64_t AFileCountDirect, int64_t AFolderCountAll,
+                          int64_t AFolderCountDirect, int32_t ADeepness);
+    // Whether the path is listed already, by the duplicate test.
+    bool IsPathListed(const std::string& APath);
+
+    // Settings and path lists.
+    void SaveSettings(TDocINI& ADoc, bool AWithWidths, const std::string& ASection);
+    void LoadSettings(const TDocINI& ADoc, const std::string& ASection);
+    void ResetToDefault();
+    bool ExportFileList(const std::string& AFileName) const;
+    bool ImportFileList(const std::string& AFileName, bool AUpdate);
+    bool ImportFileLists(const TStrArray& AFileNames, bool AUpdate);
+
+    // Columns.
+    int32_t FindColumnInfo(TFileListViewColumnType AColumnType, int32_t ACustomIndex, bool ACreate);
+    bool SetColumnInfo(int32_t AIndex, const std::string& ACaption, int32_t AWidth, int32_t AColumnID,
+                       TAlignment AAlignment, TFileListViewEditType AEditType, TFileListViewFormatType AFormatType,
+                       const TStrArray& AItems, bool ASelectable, bool AVisible);
+    int32_t AddColumn(TFileListViewColumnType AType, int32_t AIndex, const std::string& ACaption, int32_t AWidth,
+                      int32_t AColumnID, TAlignment AAlignment, TFileListViewEditType AEditType,
+                      TFileListViewFormatType AFormatType, const TStrArray& AItems, bool ASelectable, bool AVisible);
+    void SetShownColumnKinds(const TFileListViewColumnTypeArr& AKinds);
+    // Up to nine kinds; flvColNone entries are left out.
+    void SetShownColumnKindsOf(std::initializer_list<TFileListViewColumnType> AKinds);
+    void SetColumns(bool ARefresh, bool AReadOut, const TFileListViewColumnVisInfoArray& AColumns);
+    void GetCurrentColumnSet(TFileListViewColumnVisInfoArray& AList) const;
+    void GetDefaultColumnSet(TFileListViewColumnVisInfoArray& AList) const;
+    void MarkShownColumns();
+    // Copies the header's widths (OnReadHeaderWidths) into the shown columns.
+    void StoreColumnWidths();
+    bool GetColumnTypeAt(int32_t AIndex, TFileListViewColumnType& AColumnType, int32_t& ACustomIndex) const;
+    bool IsColumnShown(TFileListViewColumnType AColumnType) const;
+    // Tells the view to bring its header in line, unless suspended.
+    void RefreshColumns(bool ACaptions, bool AWidths, bool AStructure);
+    void SetColumnCaptionEx(TFileListViewColumnType AColumnType, int32_t ACustomIndex, const std::string& ACaption);
+    void SetColumnCaption(TFileListViewColumnType AColumnType, const std::string& ACaption);
+    void GetColumnCategoryCaption(TFileListViewColumnType AColumnType, std::string& ACaption) const;
+    std::string GetCategoryCaption(int32_t ACategory, bool APlural) const;
+    std::string GetStatusText(int32_t AStatus) const;
+
+private:
+    // Looked up by a plain text, so a probe copies nothing.
+    struct TPathHash {
+        using is_transparent = void;
+        size_t operator()(std::string_view AText) const { return std::hash<std::string_view>{}(AText); }
+        size_t operator()(const TSharedText& AText) const { return (*this)(std::string_view(AText.str())); }
+    };
+    struct TPathEqual {
+        using is_transparent = void;
+        bool operator()(std::string_view A, std::string_view B) const { return A == B; }
+        bool operator()(const TSharedText& A, std::string_view B) const { return A.str() == B; }
+        bool operator()(std::string_view A, const TSharedText& B) const { return A == B.str(); }
+        bool operator()(const TSharedText& A, const TSharedText& B) const { return A.str() == B.str(); }
+    };
+
+    bool Admit(const std::string& APath, const TFileSearchRec& ARec);
+    bool ExtensionAllowed(const std::string& AName);
+    void AppendItem(const std::string& APath, const TFileSearchRec& ARec, bool AIsFolder);
+    void AddToDuplicateFilter(const TSharedText& APath);
+    void SearchFileFound(TFileFinderObj& AFinder, const std::string& APath, const TFileSearchRec& ARec,
+                         int64_t AFilesFound, int64_t AFoldersFound, bool AIsFolder);
+    void ClearInfoArrays();
+    bool ImportListAt(const std::string& AFileName, bool AUpdate);
+
+    int32_t rowCount_ = 0;
+    // The exact index behind the duplicate test, built when the test first
+    // runs and renewed after removals.
+    std::unordered_set<TSharedText, TPathHash, TPathEqual> pathIndex_;
+    bool pathIndexBuilt_ = false;
+    // Canonical paths of the path lists being imported, outermost first.
+    TStrArray importsOpen_;
+};

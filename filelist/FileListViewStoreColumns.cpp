@@ -1,0 +1,223 @@
+// Declaring columns, the shown set and its order, captions and lookups. The
+// header itself belongs to the view, which OnRefreshColumns brings in line.
+#include "FileListViewStore.h"
+
+#include <cmath>
+
+namespace {
+
+// The listed elements ordered by a position field: an element whose
+// position lies outside the list is left out, and of two elements with the
+// same position the later one wins.
+template <typename TPosition, typename TVisible>
+void ColumnSetBy(const TFileListViewColumnInfos& AInfos, TPosition APosition, TVisible AVisible,
+                 TFileListViewColumnVisInfoArray& AList)
+{
+    const auto count = static_cast<int32_t>(AInfos.size());
+    std::vector<int32_t> byPlace(AInfos.size(), -1);
+    for (int32_t i = 0; i < count; ++i) {
+        const TFileListViewColumnInfo& info = AInfos[static_cast<size_t>(i)];
+        const int32_t place = APosition(info);
+        if (info.Selectable && place >= 0 && place < count)
+            byPlace[static_cast<size_t>(place)] = i;
+    }
+    AList.clear();
+    for (const int32_t index : byPlace)
+        if (index >= 0)
+            AList.push_back({index, AVisible(AInfos[static_cast<size_t>(index)])});
+}
+
+} // namespace
+
+bool AutoSizeColumnWidths(TIntArray& AWidths, int32_t AControlWidth)
+{
+    long double sum = 0;
+    for (const int32_t width : AWidths)
+        sum += width;
+    if (sum == 0 || AControlWidth == 25)
+        return false;
+    const long double factor = sum / (AControlWidth - 25);
+    for (int32_t& width : AWidths)
+        width = static_cast<int32_t>(std::nearbyint(width / factor));
+    return true;
+}
+
+int32_t TFileListViewStore::FindColumnInfo(TFileListViewColumnType AColumnType, int32_t ACustomIndex, bool ACreate)
+{
+    for (size_t i = 0; i < ColumnInfos.size(); ++i)
+        if (ColumnInfos[i].ColumnType == AColumnType && ColumnInfos[i].CustomIndex == ACustomIndex)
+            return static_cast<int32_t>(i);
+    if (!ACreate)
+        return -1;
+    ColumnInfos.emplace_back();
+    return static_cast<int32_t>(ColumnInfos.size()) - 1;
+}
+
+bool TFileListViewStore::SetColumnInfo(int32_t AIndex, const std::string& ACaption, int32_t AWidth,
+                                       int32_t AColumnID, TAlignment AAlignment, TFileListViewEditType AEditType,
+                                       TFileListViewFormatType AFormatType, const TStrArray& AItems,
+                                       bool ASelectable, bool AVisible)
+{
+    if (AIndex < 0 || AIndex >= static_cast<int32_t>(ColumnInfos.size()))
+        return false;
+    TFileListViewColumnInfo& info = ColumnInfos[static_cast<size_t>(AIndex)];
+    info.Caption = ACaption;
+    info.DefaultWidth = info.Width = AWidth;
+    info.ColumnID = AColumnID;
+    info.Alignment = AAlignment;
+    info.EditType = AEditType;
+    info.FormatType = AFormatType;
+    info.DropDownItems = AItems;
+    info.Selectable = ASelectable;
+    info.DefaultVisible = info.Visible = AVisible;
+    return true;
+}
+
+int32_t TFileListViewStore::AddColumn(TFileListViewColumnType AType, int32_t AIndex, const std::string& ACaption,
+                                      int32_t AWidth, int32_t AColumnID, TAlignment AAlignment,
+                                      TFileListViewEditType AEditType, TFileListViewFormatType AFormatType,
+                                      const TStrArray& AItems, bool ASelectable, bool AVisible)
+{
+    const int32_t index = FindColumnInfo(AType, AIndex, true);
+    ColumnInfos[static_cast<size_t>(index)].ColumnType = AType;
+    ColumnInfos[static_cast<size_t>(index)].CustomIndex = AIndex;
+    SetColumnInfo(index, ACaption, AWidth, AColumnID, AAlignment, AEditType, AFormatType, AItems, ASelectable,
+                  AVisible);
+    return index;
+}
+
+void TFileListViewStore::SetShownColumnKinds(const TFileListViewColumnTypeArr& AKinds)
+{
+    ShownColumns.clear();
+    // An undeclared kind gets an empty element and shows as an empty column.
+    for (const TFileListViewColumnType kind : AKinds)
+        ShownColumns.push_back(FindColumnInfo(kind, 0, true));
+    RefreshColumns(true, true, true);
+}
+
+void TFileListViewStore::SetShownColumnKindsOf(std::initializer_list<TFileListViewColumnType> AKinds)
+{
+    TFileListViewColumnTypeArr kinds;
+    for (const TFileListViewColumnType kind : AKinds)
+        if (kind != TFileListViewColumnType::flvColNone && kinds.size() < 9)
+            kinds.push_back(kind);
+    SetShownColumnKinds(kinds);
+}
+
+void TFileListViewStore::SetColumns(bool ARefresh, bool AReadOut, const TFileListViewColumnVisInfoArray& AColumns)
+{
+    ColumnOrder.clear();
+    ShownColumns.clear();
+    for (size_t place = 0; place < AColumns.size(); ++place) {
+        const TFileListViewColumnVisInfoRec& entry = AColumns[place];
+        if (entry.Index < 0 || entry.Index >= static_cast<int32_t>(ColumnInfos.size()))
+            continue;
+        ColumnOrder.push_back(entry.Index);
+        if (entry.Visible)
+            ShownColumns.push_back(entry.Index);
+        TFileListViewColumnInfo& info = ColumnInfos[static_cast<size_t>(entry.Index)];
+        info.Visible = entry.Visible;
+        info.Position = static_cast<int32_t>(place);
+    }
+    if (ARefresh)
+        RefreshColumns(true, true, true);
+    if (AReadOut && OnSetReadOutFromColumns)
+        OnSetReadOutFromColumns();
+}
+
+void TFileListViewStore::GetCurrentColumnSet(TFileListViewColumnVisInfoArray& AList) const
+{
+    ColumnSetBy(
+        ColumnInfos, [](const TFileListViewColumnInfo& AInfo) { return AInfo.Position; },
+        [](const TFileListViewColumnInfo& AInfo) { return AInfo.Visible; }, AList);
+}
+
+void TFileListViewStore::GetDefaultColumnSet(TFileListViewColumnVisInfoArray& AList) const
+{
+    ColumnSetBy(
+        ColumnInfos, [](const TFileListViewColumnInfo& AInfo) { return AInfo.DefaultPosition; },
+        [](const TFileListViewColumnInfo& AInfo) { return AInfo.DefaultVisible; }, AList);
+}
+
+void TFileListViewStore::MarkShownColumns()
+{
+    for (TFileListViewColumnInfo& info : ColumnInfos)
+        info.Visible = false;
+    for (const int32_t index : ShownColumns)
+        ColumnInfos[static_cast<size_t>(index)].Visible = true;
+}
+
+void TFileListViewStore::StoreColumnWidths()
+{
+    if (!OnReadHeaderWidths)
+        return;
+    const TIntArray widths = OnReadHeaderWidths();
+    for (size_t i = 0; i < widths.size() && i < ShownColumns.size(); ++i)
+        ColumnInfos[static_cast<size_t>(ShownColumns[i])].Width = widths[i];
+}
+
+bool TFileListViewStore::GetColumnTypeAt(int32_t AIndex, TFileListViewColumnType& AColumnType,
+                                         int32_t& ACustomIndex) const
+{
+    if (AIndex < 0 || AIndex >= static_cast<int32_t>(ShownColumns.size())) {
+        AColumnType = TFileListViewColumnType::flvColNone;
+        ACustomIndex = 0;
+        return false;
+    }
+    const TFileListViewColumnInfo& info = ColumnInfos[static_cast<size_t>(ShownColumns[static_cast<size_t>(AIndex)])];
+    AColumnType = info.ColumnType;
+    ACustomIndex = info.CustomIndex;
+    return true;
+}
+
+bool TFileListViewStore::IsColumnShown(TFileListViewColumnType AColumnType) const
+{
+    for (const int32_t index : ShownColumns)
+        if (ColumnInfos[static_cast<size_t>(index)].ColumnType == AColumnType)
+            return true;
+    return false;
+}
+
+void TFileListViewStore::RefreshColumns(bool ACaptions, bool AWidths, bool AStructure)
+{
+    if (ColumnRefreshSuspended)
+        return;
+    if (OnRefreshColumns)
+        OnRefreshColumns(ACaptions, AWidths, AStructure);
+}
+
+void TFileListViewStore::SetColumnCaptionEx(TFileListViewColumnType AColumnType, int32_t ACustomIndex,
+                                            const std::string& ACaption)
+{
+    const int32_t index = FindColumnInfo(AColumnType, ACustomIndex, false);
+    if (index < 0)
+        return;
+    ColumnInfos[static_cast<size_t>(index)].Caption = ACaption;
+    RefreshColumns(true, false, false);
+}
+
+void TFileListViewStore::SetColumnCaption(TFileListViewColumnType AColumnType, const std::string& ACaption)
+{
+    SetColumnCaptionEx(AColumnType, 0, ACaption);
+}
+
+void TFileListViewStore::GetColumnCategoryCaption(TFileListViewColumnType AColumnType, std::string& ACaption) const
+{
+    if (ColumnCategoryCaptionFunc)
+        ColumnCategoryCaptionFunc(AColumnType, ACaption);
+}
+
+std::string TFileListViewStore::GetCategoryCaption(int32_t ACategory, bool APlural) const
+{
+    if (ACategory < 0 || ACategory >= static_cast<int32_t>(TextRes.StrCategoryNames.size()))
+        return {};
+    return APlural ? TextRes.StrCategoryNamesPlural[static_cast<size_t>(ACategory)]
+                   : TextRes.StrCategoryNames[static_cast<size_t>(ACategory)];
+}
+
+std::string TFileListViewStore::GetStatusText(int32_t AStatus) const
+{
+    if (AStatus < 0 || AStatus >= static_cast<int32_t>(StatusTexts.size()))
+        return "?";
+    return StatusTexts[static_cast<size_t>(AStatus)];
+}

@@ -1,0 +1,261 @@
+// The list's settings section and its plain-text path lists.
+#include "FileListViewStore.h"
+#include "QorTextFiles.h"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <climits>
+#include <cstdlib>
+
+namespace {
+
+struct TColumnEntry {
+    int32_t Index; // into ColumnInfos
+    int32_t Number;
+};
+
+// The "key=number" fields of a "columns" or "columnwidths" value that name a
+// declared column; malformed fields are skipped one by one.
+std::vector<TColumnEntry> ParseColumnEntries(TFileListViewStore& AStore, const std::string& AValue,
+                                             bool ASelectableOnly)
+{
+    std::vector<TColumnEntry> entries;
+    TStrArray fields;
+    Explode(fields, "|", AValue);
+    for (const std::string& field : fields) {
+        const size_t eq = field.find('=');
+        if (eq == std::string::npos)
+            continue;
+        int32_t number = 0;
+        if (!TryStrToIntOrHex(field.substr(eq + 1), number))
+            continue;
+        TFileListViewColumnType kind;
+        int32_t customIndex = 0;
+        if (!KeyToColumnType(field.substr(0, eq), kind, customIndex))
+            continue;
+        const int32_t index = AStore.FindColumnInfo(kind, customIndex, false);
+        if (index < 0)
+            continue;
+        if (ASelectableOnly && !AStore.ColumnInfos[static_cast<size_t>(index)].Selectable)
+            continue;
+        entries.push_back({index, number});
+    }
+    return entries;
+}
+
+bool IsRegularFile(const std::string& APath)
+{
+    struct stat st { };
+    return stat(APath.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+std::string CanonicalPath(const std::string& APath)
+{
+    char* resolved = realpath(APath.c_str(), nullptr);
+    if (!resolved)
+        return APath;
+    std::string result(resolved);
+    free(resolved);
+    return result;
+}
+
+} // namespace
+
+TStrArray PathListLines(const std::string& AText)
+{
+    TStrArray lines;
+    ExplodeByLineBreak(lines, AText);
+    TStrArray paths;
+    paths.reserve(lines.size());
+    for (const std::string& line : lines) {
+        std::string path = Trim(line);
+        if (!path.empty())
+            paths.push_back(std::move(path));
+    }
+    return paths;
+}
+
+void TFileListViewStore::SaveSettings(TDocINI& ADoc, bool AWithWidths, const std::string& ASection)
+{
+    ADoc.WriteString(ASection, "filter_name", FileNameFilter.FilterStr());
+    ADoc.WriteBool(ASection, "filter_name_matchcase", FileNameFilter.FilterStrMatchCase());
+    ADoc.WriteBool(ASection, "filter_name_regex", FileNameFilter.FilterStrIsRegex());
+    ADoc.WriteString(ASection, "filter_extension", FileExtensionFilter.GetExtensionsText(","));
+    ADoc.WriteBool(ASection, "subdirectories", SearchSubDirectories);
+    ADoc.WriteBool(ASection, "hiddenfiles", AddHiddenFiles);
+    ADoc.WriteBool(ASection, "filtersinglefiles", ApplyFilterForSingleFiles);
+    ADoc.WriteString(ASection, "initialdir_search", InitialDirSearch);
+    if (ShowFilterOptOnlyTextFiles)
+        ADoc.WriteBool(ASection, "onlytextfiles", AddOnlyTextFiles);
+
+    if (AllowColumnCustomization) {
+        MarkShownColumns();
+        std::string value;
+        for (const int32_t index : ColumnOrder) {
+            const TFileListViewColumnInfo& info = ColumnInfos[static_cast<size_t>(index)];
+            if (!value.empty())
+                value += '|';
+            value += ColumnTypeToKey(info.ColumnType, info.CustomIndex) + (info.Visible ? "=1" : "=0");
+        }
+        if (!ColumnOrder.empty())
+            ADoc.WriteString(ASection, "columns", value);
+    }
+
+    if (AWithWidths) {
+        StoreColumnWidths();
+        std::string value;
+        for (const TFileListViewColumnInfo& info : ColumnInfos) {
+            if (info.Width == info.DefaultWidth)
+                continue;
+            if (!value.empty())
+                value += '|';
+            value += ColumnTypeToKey(info.ColumnType, info.CustomIndex) + "=" + std::to_string(info.Width);
+        }
+        if (!value.empty())
+            ADoc.WriteString(ASection, "columnwidths", value);
+    }
+}
+
+void TFileListViewStore::LoadSettings(const TDocINI& ADoc, const std::string& ASection)
+{
+    FileExtensionFilter.SetAllowedExtensions(
+        ADoc.ReadString(ASection, "filter_extension", FileExtensionFilter.GetExtensionsText(",")));
+    const bool matchCase = ADoc.ReadBool(ASection, "filter_name_matchcase", FileNameFilter.FilterStrMatchCase());
+    const bool isRegex = ADoc.ReadBool(ASection, "filter_name_regex", FileNameFilter.FilterStrIsRegex());
+    const std::string pattern = ADoc.ReadString(ASection, "filter_name", FileNameFilter.FilterStr());
+    FileNameFilter.ApplyFilter(pattern, isRegex, matchCase);
+    SearchSubDirectories = ADoc.ReadBool(ASection, "subdirectories", SearchSubDirectories);
+    AddHiddenFiles = ADoc.ReadBool(ASection, "hiddenfiles", AddHiddenFiles);
+    ApplyFilterForSingleFiles = ADoc.ReadBool(ASection, "filtersinglefiles", ApplyFilterForSingleFiles);
+    if (ShowFilterOptOnlyTextFiles)
+        AddOnlyTextFiles = ADoc.ReadBool(ASection, "onlytextfiles", AddOnlyTextFiles);
+    const std::string initialDir = ADoc.ReadString(ASection, "initialdir_search", "");
+    if (!initialDir.empty() && IsDirectory(initialDir))
+        InitialDirSearch = initialDir;
+
+    bool columnsTaken = false;
+    if (AllowColumnCustomization) {
+        const std::string value = ADoc.ReadString(ASection, "columns", "");
+        if (!value.empty()) {
+            ColumnOrder.clear();
+            for (const TColumnEntry& entry : ParseColumnEntries(*this, value, true)) {
+                ColumnOrder.push_back(entry.Index);
+                // Any number but 1 hides the column, as lists saved before expect.
+                ColumnInfos[static_cast<size_t>(entry.Index)].Visible = entry.Number == 1;
+                columnsTaken = true;
+            }
+            for (size_t i = 0; i < ColumnInfos.size(); ++i) {
+                const auto index = static_cast<int32_t>(i);
+                if (ColumnInfos[i].Selectable &&
+                    std::find(ColumnOrder.begin(), ColumnOrder.end(), index) == ColumnOrder.end())
+                    ColumnOrder.push_back(index);
+            }
+            ShownColumns.clear();
+            for (size_t place = 0; place < ColumnOrder.size(); ++place) {
+                TFileListViewColumnInfo& info = ColumnInfos[static_cast<size_t>(ColumnOrder[place])];
+                info.Position = static_cast<int32_t>(place);
+                if (info.Visible)
+                    ShownColumns.push_back(ColumnOrder[place]);
+            }
+            if (OnSetReadOutFromColumns)
+                OnSetReadOutFromColumns();
+        }
+    }
+
+    bool widthsTaken = false;
+    const std::string widths = ADoc.ReadString(ASection, "columnwidths", "");
+    if (!widths.empty()) {
+        for (const TColumnEntry& entry : ParseColumnEntries(*this, widths, false)) {
+            ColumnInfos[static_cast<size_t>(entry.Index)].Width = entry.Number;
+            widthsTaken = true;
+        }
+    }
+
+    if (columnsTaken)
+        RefreshColumns(true, true, true);
+    else if (widthsTaken)
+        RefreshColumns(false, true, false);
+}
+
+void TFileListViewStore::ResetToDefault()
+{
+    SearchSubDirectories = true;
+    AddHiddenFiles = false;
+    ApplyFilterForSingleFiles = false;
+    AddOnlyTextFiles = AddOnlyTextFilesDefault;
+    FileExtensionFilter.Revert();
+    FileNameFilter.Revert();
+    bool widthChanged = false;
+    for (TFileListViewColumnInfo& info : ColumnInfos) {
+        widthChanged = widthChanged || info.Width != info.DefaultWidth;
+        info.Width = info.DefaultWidth;
+    }
+    if (AllowColumnCustomization) {
+        TFileListViewColumnVisInfoArray defaults;
+        GetDefaultColumnSet(defaults);
+        SetColumns(false, true, defaults);
+        RefreshColumns(true, true, true);
+    } else if (widthChanged) {
+        RefreshColumns(false, true, false);
+    }
+}
+
+bool TFileListViewStore::ExportFileList(const std::string& AFileName) const
+{
+    std::string text;
+    for (const TFileListViewItem& item : Items) {
+        text += item.Path.str();
+        text += "\r\n";
+    }
+    return SaveTextFile(text, AFileName, 65001, TSaveMode::Replace, TBOMMode::NoBOM);
+}
+
+bool TFileListViewStore::ImportFileList(const std::string& AFileName, bool AUpdate)
+{
+    return ImportListAt(AFileName, AUpdate);
+}
+
+bool TFileListViewStore::ImportListAt(const std::string& AFileName, bool AUpdate)
+{
+    if (!IsRegularFile(AFileName))
+        return false;
+    // A list that names itself, directly or through other lists, is not read
+    // again while it is being read.
+    const std::string canonical = CanonicalPath(AFileName);
+    const bool open = std::find(importsOpen_.begin(), importsOpen_.end(), canonical) != importsOpen_.end();
+    if (!open && static_cast<int32_t>(importsOpen_.size()) < kMaxNestedListImports) {
+        std::string text;
+        try {
+            text = LoadTextFile(AFileName);
+        } catch (const std::exception&) {
+            text.clear(); // unreadable: nothing to add
+        }
+        const TStrArray paths = PathListLines(text);
+        text.clear();
+        importsOpen_.push_back(canonical);
+        try {
+            for (const std::string& path : paths)
+                if (IsRegularFile(path))
+                    AddFileToList(path, false);
+        } catch (...) {
+            importsOpen_.pop_back();
+            throw;
+        }
+        importsOpen_.pop_back();
+    }
+    if (AUpdate)
+        FinishAdding();
+    return true;
+}
+
+bool TFileListViewStore::ImportFileLists(const TStrArray& AFileNames, bool AUpdate)
+{
+    if (AFileNames.empty())
+        return false;
+    for (const std::string& name : AFileNames)
+        ImportFileList(name, false);
+    if (AUpdate)
+        FinishAdding();
+    return true;
+}

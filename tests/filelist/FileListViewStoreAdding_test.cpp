@@ -1,0 +1,474 @@
+#include "FileListViewStore.h"
+#include "TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <set>
+#include <sstream>
+#include <stdexcept>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+void Touch(const fs::path& APath, const std::string& ABytes = "x")
+{
+    fs::create_directories(APath.parent_path());
+    tktest::WriteFileBytes(APath.string(), ABytes);
+}
+
+std::set<std::string> SplitNul(const std::string& AText)
+{
+    std::set<std::string> parts;
+    std::string part;
+    for (const char c : AText) {
+        if (c == '\0') {
+            parts.insert(part);
+            part.clear();
+        } else {
+            part += c;
+        }
+    }
+    return parts;
+}
+
+std::string JoinNul(const std::vector<std::string>& AParts)
+{
+    std::string text;
+    for (const std::string& part : AParts)
+        text += part + '\0';
+    return text;
+}
+
+// The test tree: visible and dot entries, a link back to an ancestor, a
+// link to a file, a pipe, names with blanks, "ä" and a line break, and a
+// folder its searcher cannot read.
+struct TTree {
+    tktest::SharedTempDir Shared;
+    std::string Root;
+
+    TTree()
+    {
+        Root = Shared.file("tree");
+        const fs::path root(Root);
+        Touch(root / "a.txt", "hello");
+        Touch(root / "b c.mp3", std::string(1000, 'b'));
+        Touch(root / "\xC3\xA4.txt", "umlaut");
+        Touch(root / "new\nline.txt", "nl");
+        Touch(root / ".hidden.txt");
+        Touch(root / ".dotdir" / "x.txt");
+        Touch(root / "sub" / "deep" / "f.dat", std::string(70000, 'f'));
+        Touch(root / "sub" / "g.png");
+        fs::create_directory_symlink("..", root / "sub" / "loop");
+        fs::create_symlink("a.txt", root / "linkfile");
+        EXPECT_EQ(mkfifo((root / "fifo").c_str(), 0644), 0);
+        Touch(root / "locked" / "secret.txt");
+        // Readable for everybody except through the locked folder.
+        for (const auto& entry : fs::recursive_directory_iterator(root))
+            if (!entry.is_symlink())
+                fs::permissions(entry.path(), entry.is_directory() ? fs::perms(0755) : fs::perms(0644));
+        fs::permissions(root, fs::perms(0755));
+        fs::permissions(root / "locked", geteuid() == 0 ? fs::perms(0700) : fs::perms(0));
+    }
+    ~TTree()
+    {
+        std::error_code ec;
+        fs::permissions(fs::path(Root) / "locked", fs::perms(0755), ec);
+    }
+};
+
+// Runs the work as an unprivileged user when the tests run as root, so the
+// locked folder is really unreadable; the work reports through files.
+void RunAsSearcher(const std::function<void()>& AWork)
+{
+    if (geteuid() != 0) {
+        AWork();
+        return;
+    }
+    ASSERT_EQ(tktest::RunAsUnprivileged([&] {
+                  AWork();
+                  return 0;
+              }),
+              0);
+}
+
+} // namespace
+
+TEST(FileListViewStoreAdding, RealTreeAgreesWithFindAndStat)
+{
+    TTree tree;
+    const std::string out = tree.Shared.file("out");
+    const std::string findFiles = tree.Shared.file("find-files");
+    const std::string findFolders = tree.Shared.file("find-folders");
+    RunAsSearcher([&] {
+        TFileListViewStore files;
+        files.AddFolder(tree.Root);
+        TFileListViewStore folders;
+        folders.AddFolders = true;
+        folders.AddFiles = false;
+        folders.AddFolder(tree.Root);
+        std::vector<std::string> lines;
+        for (const TFileListViewItem& item : files.Items)
+            lines.push_back("F " + item.Path.str());
+        for (const TFileListViewItem& item : folders.Items)
+            lines.push_back("D " + item.Path.str());
+        tktest::WriteFileBytes(out, JoinNul(lines));
+        const std::string root = tktest::ShellQuote(tree.Root);
+        tktest::WriteFileBytes(findFiles, tktest::RunCommand("find " + root +
+                                                             " -mindepth 1 -not -path '*/.*' ! -xtype d -print0 2>/dev/null"));
+        tktest::WriteFileBytes(findFolders, tktest::RunCommand("find " + root +
+                                                               " -mindepth 1 -not -path '*/.*' -xtype d -print0 2>/dev/null"));
+    });
+    std::set<std::string> storeFiles, storeFolders;
+    for (const std::string& line : SplitNul(tktest::ReadFileBytes(out)))
+        (line[0] == 'F' ? storeFiles : storeFolders).insert(line.substr(2));
+    const std::set<std::string> expectedFiles = SplitNul(tktest::ReadFileBytes(findFiles));
+    const std::set<std::string> expectedFolders = SplitNul(tktest::ReadFileBytes(findFolders));
+    EXPECT_EQ(storeFiles, expectedFiles);
+    EXPECT_EQ(storeFolders, expectedFolders);
+    EXPECT_EQ(storeFiles.count(tree.Root + "/locked/secret.txt"), 0U);
+    EXPECT_EQ(storeFiles.count(tree.Root + "/new\nline.txt"), 1U);
+    EXPECT_EQ(storeFolders.count(tree.Root + "/sub/loop"), 1U);
+
+    // Sizes and modification times of every file against stat (links followed).
+    TFileListViewStore store;
+    store.AddFolder(tree.Root);
+    // Root reads the locked folder as well.
+    ASSERT_EQ(store.GetItemCount(), static_cast<int32_t>(expectedFiles.size()) + (geteuid() == 0 ? 1 : 0));
+    for (const TFileListViewItem& item : store.Items) {
+        const std::string stat = tktest::RunCommand("stat -L -c '%s %Y' " + tktest::ShellQuote(item.Path.str()));
+        std::istringstream fields(stat);
+        int64_t size = 0, mtime = 0;
+        fields >> size >> mtime;
+        EXPECT_EQ(item.Size, size) << item.Path.str();
+        EXPECT_NEAR(item.Date, UnixTimeToDateTime(mtime), 1.0 / 86400) << item.Path.str();
+        EXPECT_FALSE(item.IsFolder);
+    }
+    EXPECT_EQ(store.RowCount(), store.GetItemCount());
+}
+
+TEST(FileListViewStoreAdding, SinglePathRecordAndFolderItem)
+{
+    TTree tree;
+    TFileListViewStore store;
+    store.AddFolders = true;
+    store.AddFilesFromFolders = false;
+    store.ReadOutDates = true;
+    store.IconIndexFunc = [](const std::string&, bool AIsFolder) { return AIsFolder ? 7 : 3; };
+    store.AddFileToList(tree.Root + "/sub", false);
+    store.AddFileToList(tree.Root + "/b c.mp3", false);
+    store.AddFileToList(tree.Root + "/linkfile", true);
+    ASSERT_EQ(store.GetItemCount(), 3);
+
+    const TFileListViewItem& folder = store.Items[0];
+    EXPECT_TRUE(folder.IsFolder);
+    EXPECT_EQ(folder.Name, "sub");
+    EXPECT_EQ(folder.Ext, "DIR");
+    EXPECT_EQ(folder.Category, 0);
+    EXPECT_EQ(folder.ImageIndex, 7);
+    EXPECT_EQ(folder.AudioSlot, -1);
+    EXPECT_EQ(folder.VideoSlot, -1);
+    EXPECT_EQ(folder.ImageSlot, -1);
+    EXPECT_EQ(folder.DocumentSlot, -1);
+    ASSERT_GE(folder.FolderInfoSlot, 0);
+    const TFileListViewFolderInfo& info = store.FolderInfos[static_cast<size_t>(folder.FolderInfoSlot)];
+    EXPECT_EQ(info.FileCountAll, 2);
+    EXPECT_EQ(info.FileCountDirect, 1);
+    EXPECT_EQ(info.FolderCountDirect, 2); // deep and the link
+    EXPECT_EQ(folder.Size, 70001);
+    EXPECT_GE(folder.TextSlot, 0);
+    // The elements keep the item's path once, shared.
+    EXPECT_EQ(&store.TextInfos[static_cast<size_t>(folder.TextSlot)].FileName.str(), &folder.Path.str());
+    EXPECT_EQ(store.TextInfos[static_cast<size_t>(folder.TextSlot)].FileName.str(), tree.Root + "/sub");
+
+    const TFileListViewItem& mp3 = store.Items[1];
+    EXPECT_EQ(mp3.Ext, "MP3");
+    EXPECT_EQ(mp3.Category, 3);
+    EXPECT_EQ(mp3.AudioSlot, -2);
+    EXPECT_EQ(mp3.FolderInfoSlot, -1);
+    EXPECT_EQ(mp3.CheckSumSlot, -1);
+    EXPECT_EQ(mp3.PathLength, static_cast<int32_t>(UTF8Length(tree.Root + "/b c.mp3")));
+    EXPECT_EQ(mp3.FolderLevel, PathDepth(tree.Root + "/b c.mp3"));
+    EXPECT_EQ(mp3.DateModified, mp3.Date);
+    EXPECT_NE(mp3.DateAccessed, 0);
+    EXPECT_EQ(mp3.ImageIndex, 3);
+
+    const TFileListViewItem& link = store.Items[2];
+    EXPECT_EQ(link.Name, "linkfile");
+    EXPECT_EQ(link.Size, 5); // the link is followed
+    EXPECT_EQ(store.RowCount(), 3);
+}
+
+namespace {
+
+struct TAddCase {
+    const char* Name;
+    std::function<void(const std::string& ARoot, TFileListViewStore& AStore)> Run;
+    std::function<void(const std::string& ARoot, const TFileListViewStore& AStore, const TStrArray& APaths)> Check;
+};
+
+TStrArray Paths(const TFileListViewStore& AStore)
+{
+    TStrArray paths;
+    for (const TFileListViewItem& item : AStore.Items)
+        paths.push_back(item.Path.str());
+    return paths;
+}
+
+} // namespace
+
+TEST(FileListViewStoreAdding, EdgeCases)
+{
+    tktest::TempDir dir;
+    const fs::path root(dir.str());
+    for (const char* name : {"a.txt", "A.txt", "c.txt", "x.png", "Band - Song.mp3", "Solo.mp3", "tune.m4a"})
+        Touch(root / "files" / name);
+    Touch(root / "three" / "1.txt");
+    Touch(root / "three" / "2.txt");
+    Touch(root / "three" / "3.txt");
+    const std::string f = (root / "files").string() + "/";
+    tktest::WriteFileBytes((root / "l.filelist").string(), f + "c.txt\r\n");
+
+    const TAddCase cases[] = {
+        {"duplicates by letter case",
+         [&](const std::string&, TFileListViewStore& s) {
+             s.AllowDublicates = false;
+             s.AddFileToList(f + "a.txt", false);
+             s.AddFileToList(f + "a.txt", false);
+             s.AddFileToList(f + "A.txt", false);
+         },
+         [&](const std::string&, const TFileListViewStore& s, const TStrArray& p) {
+             EXPECT_EQ(p, (TStrArray{f + "a.txt", f + "A.txt"}));
+             EXPECT_EQ(s.CountRejectedDuplicates, 1);
+         }},
+        {"file limit 2, single files and a search",
+         [&](const std::string& r, TFileListViewStore& s) {
+             s.FileLimit = 2;
+             s.AddFileToList(f + "a.txt", false);
+             s.AddFileToList(f + "c.txt", false);
+             s.AddFileToList(f + "x.png", false);
+             s.AddFolder(r + "/three");
+         },
+         [&](const std::string&, const TFileListViewStore& s, const TStrArray& p) {
+             EXPECT_EQ(p.size(), 2U);
+             EXPECT_EQ(s.CountRejectedByFileLimit, 4); // the search goes on and counts each file
+         }},
+        {"folder item before its files",
+         [&](const std::string& r, TFileListViewStore& s) {
+             s.AddFolders = true;
+             s.AddFileToList(r + "/three", false);
+         },
+         [&](const std::string& r, const TFileListViewStore& s, const TStrArray& p) {
+             ASSERT_EQ(p.size(), 4U);
+             EXPECT_EQ(p[0], r + "/three");
+             EXPECT_TRUE(s.Items[0].IsFolder);
+         }},
+        {"folder without folder items",
+         [&](const std::string& r, TFileListViewStore& s) { s.AddFileToList(r + "/three", false); },
+         [&](const std::string&, const TFileListViewStore& s, const TStrArray& p) {
+             EXPECT_EQ(p.size(), 3U);
+             EXPECT_FALSE(s.Items[0].IsFolder);
+         }},
+        {"artist and title from the name",
+         [&](const std::string&, TFileListViewStore& s) {
+             s.ReadOutAudioInfo = true;
+             s.AddFileToList(f + "Band - Song.mp3", false);
+             s.AddFileToList(f + "Solo.mp3", false);
+         },
+         [&](const std::string&, const TFileListViewStore& s, const TStrArray&) {
+             ASSERT_EQ(s.AudioInfos.size(), 2U);
+             EXPECT_EQ(s.AudioInfos[0].Artist, "Band");
+             EXPECT_EQ(s.AudioInfos[0].Title, "Song");
+             EXPECT_EQ(s.AudioInfos[0].Channels, 3);
+             EXPECT_EQ(s.AudioInfos[1].Artist, "");
+             EXPECT_EQ(s.AudioInfos[1].Title, "Solo");
+             EXPECT_EQ(s.Items[1].AudioSlot, 1);
+         }},
+        {"M4A with audio reading on",
+         [&](const std::string&, TFileListViewStore& s) {
+             s.ReadOutAudioInfo = true;
+             s.AddFileToList(f + "tune.m4a", false);
+         },
+         [&](const std::string&, const TFileListViewStore& s, const TStrArray&) {
+             EXPECT_EQ(s.Items[0].Category, 3);
+             EXPECT_EQ(s.Items[0].AudioSlot, -1);
+         }},
+        {"M4A with audio reading off",
+         [&](const std::string&, TFileListViewStore& s) { s.AddFileToList(f + "tune.m4a", false); },
+         [&](const std::string&, const TFileListViewStore& s, const TStrArray&) {
+             EXPECT_EQ(s.Items[0].AudioSlot, -2);
+         }},
+        {"single file outside the user's list, filter for single files off",
+         [&](const std::string&, TFileListViewStore& s) {
+             s.FileExtensionFilter.SetExtensions("TXT", "");
+             s.AddFileToList(f + "x.png", false);
+         },
+         [&](const std::string&, const TFileListViewStore& s, const TStrArray& p) {
+             EXPECT_EQ(p.size(), 1U);
+             EXPECT_EQ(s.CountRejectedByExtensionFilter, 0);
+         }},
+        {"single file outside the user's list, filter for single files on",
+         [&](const std::string&, TFileListViewStore& s) {
+             s.FileExtensionFilter.SetExtensions("TXT", "");
+             s.ApplyFilterForSingleFiles = true;
+             s.AddFileToList(f + "x.png", false);
+             s.AddFileToList(f + "a.txt", false);
+         },
+         [&](const std::string&, const TFileListViewStore& s, const TStrArray& p) {
+             EXPECT_EQ(p, (TStrArray{f + "a.txt"}));
+             EXPECT_EQ(s.CountRejectedByExtensionFilter, 1);
+         }},
+        {"a list file is imported and listed",
+         [&](const std::string& r, TFileListViewStore& s) { s.AddFileToList(r + "/l.filelist", false); },
+         [&](const std::string& r, const TFileListViewStore&, const TStrArray& p) {
+             EXPECT_EQ(p, (TStrArray{f + "c.txt", r + "/l.filelist"}));
+         }},
+        {"name filter and hidden test only for single files when asked",
+         [&](const std::string&, TFileListViewStore& s) {
+             s.FileNameFilter.SetFilter("Solo", false, true);
+             s.AddFileToList(f + "a.txt", false);
+             s.ApplyFilterForSingleFiles = true;
+             s.AddFileToList(f + "c.txt", false);
+             s.AddFileToList(f + "Solo.mp3", false);
+         },
+         [&](const std::string&, const TFileListViewStore& s, const TStrArray& p) {
+             EXPECT_EQ(p, (TStrArray{f + "a.txt", f + "Solo.mp3"}));
+             EXPECT_EQ(s.CountRejectedByNameFilter, 1);
+         }},
+    };
+    for (const TAddCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TFileListViewStore store;
+        c.Run(dir.str(), store);
+        c.Check(dir.str(), store, Paths(store));
+    }
+}
+
+TEST(FileListViewStoreAdding, FolderCountsStopAtTheLargest32BitCount)
+{
+    TFileListViewStore store;
+    const int32_t slot = store.AddFolderInfo(3000000000LL, 5, INT64_MAX, 2147483647LL, 4);
+    const TFileListViewFolderInfo& info = store.FolderInfos[static_cast<size_t>(slot)];
+    EXPECT_EQ(info.FileCountAll, 2147483647);
+    EXPECT_EQ(info.FileCountDirect, 5);
+    EXPECT_EQ(info.FolderCountAll, 2147483647);
+    EXPECT_EQ(info.FolderCountDirect, 2147483647);
+    EXPECT_EQ(info.Deepness, 4);
+    EXPECT_EQ(store.AddAudioInfo("/x.mp3"), 0);
+    EXPECT_EQ(store.AudioInfos[0].Channels, 3);
+    EXPECT_EQ(store.AddAudioInfo("/y.mp3"), 1);
+}
+
+TEST(FileListViewStoreAdding, AddingDoneForEmptyListAndMissingPath)
+{
+    TFileListViewStore store;
+    int fired = 0;
+    size_t lastCount = 99;
+    store.OnAddingDone = [&](const TIntArray& AItems) {
+        ++fired;
+        lastCount = AItems.size();
+    };
+    store.AddFileNames({}, true);
+    EXPECT_EQ(fired, 0);
+    store.AddFileToList("/no/such/path", true);
+    EXPECT_EQ(fired, 1);
+    EXPECT_EQ(lastCount, 0U);
+    store.SuppressAddingDone = true;
+    store.AddFileToList("/no/such/path", true);
+    EXPECT_EQ(fired, 1);
+}
+
+TEST(FileListViewStoreAdding, DuplicateFilterGrowsAndKeepsEveryPath)
+{
+    tktest::TempDir dir;
+    TStrArray paths;
+    for (int i = 0; i < 3501; ++i) {
+        paths.push_back(dir.file("f" + std::to_string(i)));
+        tktest::WriteFileBytes(paths.back(), "");
+    }
+    TFileListViewStore store;
+    store.AllowDublicates = false;
+    for (int i = 0; i < 3500; ++i)
+        store.AddFileToList(paths[static_cast<size_t>(i)], false);
+    EXPECT_EQ(store.DuplicateFilter->FilterSize(), 4027U);
+    store.AddFileToList(paths.back(), false);
+    EXPECT_EQ(store.DuplicateFilter->FilterSize(), 64937U);
+    EXPECT_EQ(store.DuplicateFilterThreshold, 51949);
+    for (const std::string& path : paths)
+        store.AddFileToList(path, false);
+    EXPECT_EQ(store.GetItemCount(), 3501);
+    EXPECT_EQ(store.CountRejectedDuplicates, 3501);
+
+    // After the list is emptied, a path is new again.
+    store.Items.clear();
+    store.DoDeletionDone();
+    store.AddFileToList(paths[0], false);
+    EXPECT_EQ(store.GetItemCount(), 1);
+}
+
+namespace {
+
+class TFakeProgress : public TFileSearchProgress {
+public:
+    TFakeProgress(int ACancelAfter, int& AShown, int& AFreed) : cancelAfter_(ACancelAfter), shown_(AShown), freed_(AFreed) {}
+    ~TFakeProgress() override { ++freed_; }
+    void Show() override { ++shown_; }
+    void SetCurrentFile(const std::string&) override { ++entries_; }
+    void SetCurrentFolder(const std::string&) override {}
+    void SetSearchedFiles(int64_t) override {}
+    void SetSearchedFolders(int64_t) override {}
+    void Refresh() override {}
+    bool Canceled() const override { return cancelAfter_ >= 0 && entries_ >= cancelAfter_; }
+
+private:
+    int cancelAfter_;
+    int entries_ = 0;
+    int& shown_;
+    int& freed_;
+};
+
+} // namespace
+
+TEST(FileListViewStoreAdding, ProgressCancelsAndFailuresCloseTheSearch)
+{
+    tktest::TempDir dir;
+    for (int i = 0; i < 10; ++i)
+        Touch(dir.path() / "d" / ("f" + std::to_string(i)));
+    int shown = 0, freed = 0, begun = 0, ended = 0;
+    std::string caption;
+    TFileListViewStore store;
+    store.OnBeginItemsUpdate = [&] { ++begun; };
+    store.OnEndItemsUpdate = [&] { ++ended; };
+    store.SearchProgressFactory = [&] {
+        auto progress = std::make_unique<TFakeProgress>(3, shown, freed);
+        return progress;
+    };
+    store.AddFolder(dir.file("d"));
+    EXPECT_EQ(store.GetItemCount(), 3);
+    EXPECT_EQ(shown, 1);
+    EXPECT_EQ(freed, 1);
+    EXPECT_EQ(begun, 1);
+    EXPECT_EQ(ended, 1);
+    EXPECT_EQ(store.SearchProgressDialog, nullptr);
+
+    // A failing callback: bracket closed, flag cleared, window freed, passed on.
+    store.SearchProgressFactory = [&] { return std::make_unique<TFakeProgress>(-1, shown, freed); };
+    store.CustomIntColumnCount = 1;
+    store.OnFetchCustomColumnContent = [&](int32_t AIndex, const std::string&, int32_t&, TStrArray&, TInt64Array&) {
+        if (AIndex == 5)
+            throw std::runtime_error("host failed");
+    };
+    EXPECT_THROW(store.AddFolder(dir.file("d")), std::runtime_error);
+    EXPECT_FALSE(store.InFolderSearch);
+    EXPECT_EQ(ended, 2);
+    EXPECT_EQ(freed, 2);
+    EXPECT_EQ(store.SearchProgressDialog, nullptr);
+    EXPECT_EQ(store.GetItemCount(), 6);
+}

@@ -1,0 +1,255 @@
+#include "FileListViewStore.h"
+#include "QorTextFiles.h"
+#include "TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+using C = TFileListViewColumnType;
+namespace fs = std::filesystem;
+
+namespace {
+
+// A store whose host offers four selectable columns, in the order name,
+// size, path, date, all shown.
+void DeclareSelectable(TFileListViewStore& AStore)
+{
+    AStore.AllowColumnCustomization = true;
+    int32_t place = 0;
+    for (const C kind : {C::flvColName, C::flvColSize, C::flvColPath, C::flvColDate}) {
+        const int32_t index = AStore.FindColumnInfo(kind, 0, false);
+        TFileListViewColumnInfo& info = AStore.ColumnInfos[static_cast<size_t>(index)];
+        info.Selectable = true;
+        info.DefaultVisible = info.Visible = true;
+        info.DefaultPosition = info.Position = place++;
+    }
+    TFileListViewColumnVisInfoArray set;
+    AStore.GetDefaultColumnSet(set);
+    AStore.SetColumns(false, false, set);
+}
+
+TFileListViewColumnTypeArr Kinds(const TFileListViewStore& AStore, const TIntArray& AIndexes)
+{
+    TFileListViewColumnTypeArr kinds;
+    for (const int32_t index : AIndexes)
+        kinds.push_back(AStore.ColumnInfos[static_cast<size_t>(index)].ColumnType);
+    return kinds;
+}
+
+} // namespace
+
+TEST(FileListViewStoreSettings, SaveWritesTheKeysByteForByte)
+{
+    TFileListViewStore store;
+    store.InitialDirSearch = "/srv/in";
+    store.FileNameFilter.SetFilter("abc", false, true);
+    store.FileExtensionFilter.SetExtensions("TXT;PNG", "");
+    store.ShowFilterOptOnlyTextFiles = true;
+    DeclareSelectable(store);
+    store.SetColumns(false, false, {{store.FindColumnInfo(C::flvColSize, 0, false), true},
+                                    {store.FindColumnInfo(C::flvColName, 0, false), true},
+                                    {store.FindColumnInfo(C::flvColDate, 0, false), false}});
+    store.OnReadHeaderWidths = [] { return TIntArray{220, 90}; };
+
+    TDocINI without;
+    store.SaveSettings(without, false, "list");
+    EXPECT_EQ(without.GetText(), "[list]\r\n"
+                                 "filter_name=abc\r\n"
+                                 "filter_name_matchcase=1\r\n"
+                                 "filter_name_regex=0\r\n"
+                                 "filter_extension=TXT,PNG\r\n"
+                                 "subdirectories=1\r\n"
+                                 "hiddenfiles=0\r\n"
+                                 "filtersinglefiles=0\r\n"
+                                 "initialdir_search=/srv/in\r\n"
+                                 "onlytextfiles=0\r\n"
+                                 "columns=size=1|name=1|date=0\r\n");
+    // With widths: only those that differ from their default, in declaration order.
+    TDocINI with;
+    store.SaveSettings(with, true, "list");
+    EXPECT_EQ(with.GetText(), tktest::ReadFileBytes(tktest::DataFile("filelist/settings_with_widths.ini")));
+
+    // Round trip through the document's text into a fresh store.
+    TDocINI reread;
+    ASSERT_TRUE(reread.SetText(with.GetText()));
+    TFileListViewStore loaded;
+    DeclareSelectable(loaded);
+    int refreshes = 0;
+    loaded.OnRefreshColumns = [&](bool ACaptions, bool AWidths, bool AStructure) {
+        refreshes += ACaptions && AWidths && AStructure;
+    };
+    loaded.LoadSettings(reread, "list");
+    EXPECT_EQ(loaded.FileNameFilter.FilterStr(), "abc");
+    EXPECT_TRUE(loaded.FileNameFilter.FilterStrMatchCase());
+    EXPECT_EQ(loaded.FileExtensionFilter.GetExtensionsText(","), "TXT,PNG");
+    // Path, missing from the value, is appended and keeps its visibility.
+    EXPECT_EQ(Kinds(loaded, loaded.ShownColumns),
+              (TFileListViewColumnTypeArr{C::flvColSize, C::flvColName, C::flvColPath}));
+    EXPECT_EQ(Kinds(loaded, loaded.ColumnOrder),
+              (TFileListViewColumnTypeArr{C::flvColSize, C::flvColName, C::flvColDate, C::flvColPath}));
+    EXPECT_EQ(loaded.ColumnInfos[static_cast<size_t>(loaded.FindColumnInfo(C::flvColSize, 0, false))].Width, 220);
+    EXPECT_EQ(refreshes, 1);
+    EXPECT_EQ(loaded.InitialDirSearch, GetProgramFolder()); // /srv/in does not exist
+}
+
+TEST(FileListViewStoreSettings, SaveLeavesOutWhatIsNotAsked)
+{
+    TFileListViewStore store;
+    TDocINI doc;
+    doc.WriteString("s", "onlytextfiles", "keep");
+    store.SaveSettings(doc, true, "s");
+    EXPECT_EQ(doc.ReadString("s", "onlytextfiles", ""), "keep");
+    std::string value;
+    EXPECT_FALSE(doc.TryReadString("s", "columns", value));
+    EXPECT_FALSE(doc.TryReadString("s", "columnwidths", value));
+
+    store.AddOnlyTextFiles = false;
+    TDocINI load;
+    load.WriteBool("s", "onlytextfiles", true);
+    store.LoadSettings(load, "s");
+    EXPECT_FALSE(store.AddOnlyTextFiles);
+}
+
+TEST(FileListViewStoreSettings, ColumnsValueExample)
+{
+    TFileListViewStore store;
+    DeclareSelectable(store);
+    // Path shown, date hidden before loading.
+    store.SetColumns(false, false, {{store.FindColumnInfo(C::flvColPath, 0, false), true},
+                                    {store.FindColumnInfo(C::flvColDate, 0, false), false}});
+    TDocINI doc;
+    doc.WriteString("s", "columns", "size=1|name=0|bogus=1|path=x|=1|");
+    bool readOut = false;
+    store.OnSetReadOutFromColumns = [&] { readOut = true; };
+    store.LoadSettings(doc, "s");
+    // The missing columns follow in the order they were declared (date before path).
+    EXPECT_EQ(Kinds(store, store.ColumnOrder),
+              (TFileListViewColumnTypeArr{C::flvColSize, C::flvColName, C::flvColDate, C::flvColPath}));
+    EXPECT_EQ(Kinds(store, store.ShownColumns), (TFileListViewColumnTypeArr{C::flvColSize, C::flvColPath}));
+    EXPECT_TRUE(readOut);
+
+    // Number 2 hides; a built-in column that is not selectable is skipped; widths need no selectable flag.
+    doc.WriteString("s", "columns", "size=2|name=1|status=1");
+    doc.WriteString("s", "columnwidths", "status=33|size=$20|name=|x=1");
+    store.LoadSettings(doc, "s");
+    EXPECT_EQ(Kinds(store, store.ShownColumns), (TFileListViewColumnTypeArr{C::flvColName, C::flvColPath}));
+    EXPECT_EQ(store.ColumnInfos[static_cast<size_t>(store.FindColumnInfo(C::flvColStatus, 0, false))].Width, 33);
+    EXPECT_EQ(store.ColumnInfos[static_cast<size_t>(store.FindColumnInfo(C::flvColSize, 0, false))].Width, 32);
+}
+
+TEST(FileListViewStoreSettings, ResetToDefault)
+{
+    TFileListViewStore store;
+    store.AddHiddenFiles = true;
+    store.SearchSubDirectories = false;
+    store.InitialDirSearch = "/kept";
+    store.FileNameFilter.SetFilter("stored", false, false);
+    store.FileNameFilter.ApplyFilter("typed", false, false);
+    store.SetShownColumnKinds({C::flvColPath, C::flvColSize});
+    store.ColumnInfos[0].Width = 999;
+    int widthRefreshes = 0;
+    store.OnRefreshColumns = [&](bool ACaptions, bool AWidths, bool AStructure) {
+        widthRefreshes += !ACaptions && AWidths && !AStructure;
+    };
+    store.ResetToDefault();
+    EXPECT_FALSE(store.AddHiddenFiles);
+    EXPECT_TRUE(store.SearchSubDirectories);
+    EXPECT_EQ(store.InitialDirSearch, "/kept");
+    EXPECT_EQ(store.FileNameFilter.FilterStr(), "stored");
+    EXPECT_EQ(store.ColumnInfos[0].Width, store.ColumnInfos[0].DefaultWidth);
+    EXPECT_EQ(widthRefreshes, 1);
+    // Customisation off: the shown columns stay.
+    EXPECT_EQ(Kinds(store, store.ShownColumns), (TFileListViewColumnTypeArr{C::flvColPath, C::flvColSize}));
+
+    DeclareSelectable(store);
+    store.SetColumns(false, false, {{store.FindColumnInfo(C::flvColDate, 0, false), true}});
+    store.ResetToDefault();
+    EXPECT_EQ(Kinds(store, store.ShownColumns),
+              (TFileListViewColumnTypeArr{C::flvColName, C::flvColSize, C::flvColPath, C::flvColDate}));
+}
+
+TEST(FileListViewStoreSettings, ExportBytesEqualPrintf)
+{
+    tktest::TempDir dir;
+    tktest::WriteFileBytes(dir.file("a b.txt"), "1");
+    tktest::WriteFileBytes(dir.file("\xC3\xA4.txt"), "2");
+    TFileListViewStore store;
+    EXPECT_TRUE(store.ExportFileList(dir.file("empty.filelist")));
+    EXPECT_EQ(tktest::ReadFileBytes(dir.file("empty.filelist")), "");
+    store.AllowFileListImport = false;
+    store.AddFileToList(dir.file("a b.txt"), false);
+    store.AddFileToList(dir.file("\xC3\xA4.txt"), false);
+    ASSERT_TRUE(store.ExportFileList(dir.file("out.filelist")));
+    const std::string expected =
+        tktest::RunCommand("printf '%s\\r\\n' " + tktest::ShellQuote(dir.file("a b.txt")) + " " +
+                           tktest::ShellQuote(dir.file("\xC3\xA4.txt")));
+    EXPECT_EQ(tktest::ReadFileBytes(dir.file("out.filelist")), expected);
+    // Under a file no folder can be made: the failed save is reported.
+    EXPECT_FALSE(store.ExportFileList(dir.file("a b.txt") + "/x.filelist"));
+}
+
+TEST(FileListViewStoreSettings, ImportDecodesTrimsAndSkips)
+{
+    ASSERT_TRUE(tktest::HaveTool("iconv"));
+    tktest::TempDir dir;
+    const std::string a = dir.file("\xC3\xA4 a.txt");
+    tktest::WriteFileBytes(a, "1");
+    fs::create_directory(dir.file("folder"));
+    // UTF-16LE with a byte-order mark, lines ended by CR only, blanks around.
+    const std::string utf8 = "  " + a + " \r" + dir.file("folder") + "\r\r" + dir.file("missing.txt") + "\r";
+    tktest::WriteFileBytes(dir.file("in.txt"), utf8);
+    tktest::RunCommand("(printf '\\377\\376'; iconv -f UTF-8 -t UTF-16LE " + tktest::ShellQuote(dir.file("in.txt")) +
+                       ") > " + tktest::ShellQuote(dir.file("l16.filelist")));
+    TFileListViewStore store;
+    int done = 0;
+    store.OnAddingDone = [&](const TIntArray&) { ++done; };
+    EXPECT_TRUE(store.ImportFileList(dir.file("l16.filelist"), true));
+    ASSERT_EQ(store.GetItemCount(), 1);
+    EXPECT_EQ(store.Items[0].Path.str(), a);
+    EXPECT_EQ(done, 1);
+    EXPECT_FALSE(store.ImportFileList(dir.file("none.filelist"), true));
+    EXPECT_FALSE(store.ImportFileList(dir.file("folder"), true));
+    EXPECT_FALSE(store.ImportFileLists({}, true));
+    EXPECT_TRUE(store.ImportFileLists({dir.file("none.filelist")}, true));
+    EXPECT_EQ(PathListLines(" x \n\n\ty\n"), (TStrArray{"x", "y"}));
+}
+
+TEST(FileListViewStoreSettings, SelfNamingListsEnd)
+{
+    tktest::TempDir dir;
+    const std::string self = dir.file("self.filelist");
+    const std::string one = dir.file("one.filelist");
+    const std::string two = dir.file("two.filelist");
+    const std::string file = dir.file("f.txt");
+    tktest::WriteFileBytes(file, "x");
+    tktest::WriteFileBytes(self, self + "\n" + file + "\n");
+    tktest::WriteFileBytes(one, two + "\n" + file + "\n");
+    tktest::WriteFileBytes(two, one + "\n");
+
+    TFileListViewStore store;
+    store.AllowDublicates = false;
+    EXPECT_TRUE(store.ImportFileList(self, true));
+    TStrArray paths;
+    for (const TFileListViewItem& item : store.Items)
+        paths.push_back(item.Path.str());
+    EXPECT_EQ(paths, (TStrArray{self, file}));
+
+    TFileListViewStore cycle;
+    cycle.AllowDublicates = false;
+    EXPECT_TRUE(cycle.ImportFileList(one, true));
+    paths.clear();
+    for (const TFileListViewItem& item : cycle.Items)
+        paths.push_back(item.Path.str());
+    EXPECT_EQ(paths, (TStrArray{one, two, file}));
+
+    // A chain deeper than the nesting limit stops there.
+    const int chain = TFileListViewStore::kMaxNestedListImports + 4;
+    for (int i = 0; i < chain; ++i) {
+        const std::string next = i + 1 < chain ? dir.file("c" + std::to_string(i + 1) + ".filelist") : file;
+        tktest::WriteFileBytes(dir.file("c" + std::to_string(i) + ".filelist"), next + "\n");
+    }
+    TFileListViewStore deep;
+    EXPECT_TRUE(deep.ImportFileList(dir.file("c0.filelist"), true));
+    EXPECT_EQ(deep.GetItemCount(), TFileListViewStore::kMaxNestedListImports);
+}

@@ -1,0 +1,171 @@
+#include "FileListViewStore.h"
+
+#include <gtest/gtest.h>
+
+using C = TFileListViewColumnType;
+
+namespace {
+
+TFileListViewColumnTypeArr ShownKinds(const TFileListViewStore& AStore)
+{
+    TFileListViewColumnTypeArr kinds;
+    for (const int32_t index : AStore.ShownColumns)
+        kinds.push_back(AStore.ColumnInfos[static_cast<size_t>(index)].ColumnType);
+    return kinds;
+}
+
+} // namespace
+
+TEST(FileListViewStore, DefaultsAfterConstruction)
+{
+    TFileListViewStore store;
+    EXPECT_TRUE(store.AddFiles);
+    EXPECT_FALSE(store.AddFolders);
+    EXPECT_TRUE(store.AddFilesFromFolders);
+    EXPECT_TRUE(store.SearchSubDirectories);
+    EXPECT_FALSE(store.AddHiddenFiles);
+    EXPECT_TRUE(store.AllowDublicates);
+    EXPECT_FALSE(store.AllowColumnCustomization);
+    EXPECT_TRUE(store.AllowFileListImport);
+    EXPECT_EQ(store.UpdateFileListAfterFilterChange, TAlwaysNeverAskOption::anaOptAsk);
+    EXPECT_TRUE(store.ShowFileSearchProgressDialog);
+    EXPECT_TRUE(store.SortStable);
+    EXPECT_EQ(store.FileSizeType, sizeTypeBestUnit);
+    EXPECT_EQ(store.FileSizeDecimalPlaces, 3);
+    EXPECT_EQ(store.FileLimit, 0);
+    EXPECT_EQ(store.FileListExportExt, "filelist");
+    EXPECT_TRUE(store.ReadOutFolderInfo);
+    EXPECT_FALSE(store.ReadOutDates || store.ReadOutTextInfo || store.ReadOutImageInfo || store.ReadOutVolumeInfo ||
+                 store.ReadOutAudioInfo || store.ReadOutVideoInfo || store.ReadOutDocumentInfo ||
+                 store.ReadOutCheckSums || store.ReadOutAttributes);
+    EXPECT_EQ(store.LastSelectedIndex, -1);
+    EXPECT_EQ(store.DuplicateFilter->FilterSize(), 4027U);
+    EXPECT_EQ(store.DuplicateFilterThreshold, 3500);
+    EXPECT_EQ(store.RowCount(), 0);
+    EXPECT_EQ(store.InitialDirSearch, GetProgramFolder());
+    EXPECT_EQ(store.DateFormat, "dd/mm/yyyy hh:nn:ss");
+    std::string caption;
+    store.GetColumnCategoryCaption(C::flvColName, caption);
+    EXPECT_EQ(caption, "NOT IMPLEMENTED");
+
+    ASSERT_EQ(store.ColumnInfos.size(), 70U);
+    for (const TFileListViewColumnInfo& info : store.ColumnInfos) {
+        EXPECT_FALSE(info.Selectable);
+        EXPECT_FALSE(info.Visible);
+        EXPECT_EQ(info.ColumnID, 0);
+        EXPECT_EQ(info.Width, FindColumnKind(info.ColumnType)->Width);
+    }
+    EXPECT_EQ(ShownKinds(store), (TFileListViewColumnTypeArr{C::flvColName, C::flvColDate, C::flvColSize, C::flvColPath}));
+    TIntArray widths;
+    for (const int32_t index : store.ShownColumns)
+        widths.push_back(store.ColumnInfos[static_cast<size_t>(index)].Width);
+    EXPECT_EQ(widths, (TIntArray{150, 135, 100, 300}));
+    TFileListViewColumnVisInfoArray set;
+    store.GetCurrentColumnSet(set);
+    EXPECT_TRUE(set.empty());
+
+    ASSERT_EQ(store.StatusTexts.size(), 11U);
+    EXPECT_EQ(store.StatusTexts[8], "Error - Loading Failed");
+    EXPECT_EQ(store.GetStatusText(-1), "?");
+    EXPECT_EQ(store.GetStatusText(11), "?");
+    EXPECT_EQ(store.GetStatusText(1), "Changed");
+    EXPECT_EQ(store.TextRes.StrRemoveAll, "Remove all");
+    EXPECT_EQ(store.TextRes.StrFilter, "");
+    EXPECT_EQ(store.TextRes.StrNotAllAdded, "It was not possible to add all Files to the List.");
+    EXPECT_EQ(store.GetCategoryCaption(7, true), "Websites");
+    EXPECT_EQ(store.GetCategoryCaption(0, false), "Folder");
+}
+
+TEST(FileListViewStore, ExportFormatInfoDefaults)
+{
+    TFileListViewStore store;
+    const TFileListViewExportFormatInfo& info = store.ExportFormatInfo;
+    EXPECT_EQ(info.DateFormat, store.DateFormat);
+    EXPECT_EQ(info.DateCreatedFormat, store.DateFormat);
+    EXPECT_EQ(info.FolderPathPart, -1);
+    EXPECT_EQ(info.SizeDecimalPlaces, 3);
+    EXPECT_EQ(info.MaxPathLength, 65);
+    EXPECT_TRUE(info.AudioSampleRateUnit && info.AudioBitRateUnit);
+    EXPECT_EQ(info.Title, "File List");
+    EXPECT_EQ(info.CSVSeparator, ";");
+    EXPECT_EQ(info.CSVQuote, "\"");
+    EXPECT_EQ(info.TextIndent, "  ");
+    EXPECT_EQ(info.HTMLBackgroundColor, 0xFFFFFFU);
+    EXPECT_FLOAT_EQ(info.PDFMarginBottom, 2.0F);
+    const std::set<int> numeric = {4,  8,  9,  10, 11, 12, 13, 14, 15, 24, 25, 26, 27, 28, 30, 31, 32,
+                                   33, 37, 38, 39, 43, 44, 46, 47, 49, 50, 53, 56, 66, 67, 69};
+    for (int kind = 1; kind <= 74; ++kind) {
+        const auto& format = info.ColumnFormats[static_cast<size_t>(kind - 1)];
+        EXPECT_EQ(format.IsNumeric, numeric.count(kind) ? 1 : 0) << kind;
+        if (kind <= 70)
+            EXPECT_EQ(format.Caption, FindColumnKind(static_cast<C>(kind))->Caption);
+        else
+            EXPECT_EQ(format.Caption, "");
+    }
+    EXPECT_EQ(store.ExportColumns.size(), 4U);
+    EXPECT_EQ(store.ExportColumns[1].ColumnType, C::flvColSize);
+}
+
+TEST(FileListViewStore, DateFormatFromLocalePatterns)
+{
+    struct Case {
+        const char* ShortDate;
+        const char* LongTime;
+        const char* Expected;
+    };
+    const Case cases[] = {
+        {"M/d/yyyy", "h:mm:ss AP t", "mm/dd/yyyy h:nn:ss"},
+        {"dd.MM.yy", "HH:mm:ss", "dd.mm.yyyy hh:nn:ss"},
+        {"yyyy-MM-dd", "HH:mm:ss tttt", "yyyy-mm-dd hh:nn:ss"},
+        {"d/M/yy", "HH:mm:ss t", "dd/mm/yyyy hh:nn:ss"},
+        {"d. M. y", "H:mm", "dd. mm. yyyy h:nn"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(DateFormatFromLocalePatterns(c.ShortDate, c.LongTime), c.Expected) << c.ShortDate;
+    EXPECT_EQ(TFileListViewStore("M/d/yyyy", "hh:mm:ss").DateFormat, "mm/dd/yyyy hh:nn:ss");
+}
+
+TEST(FileListViewStore, RowCountFollowsItemsOrRowList)
+{
+    TFileListViewStore store;
+    int notified = 0;
+    store.OnRowCountChanged = [&](int32_t) { ++notified; };
+    store.Items.resize(3);
+    store.LastSelectedIndex = 2;
+    store.UpdateItemCount();
+    EXPECT_EQ(store.RowCount(), 3);
+    store.FilterOn = true;
+    store.FilterIndexMap = {2};
+    store.UpdateItemCount();
+    EXPECT_EQ(store.RowCount(), 1);
+    EXPECT_EQ(notified, 2);
+    EXPECT_EQ(store.LastSelectedIndex, 2);
+    store.Items.clear();
+    store.TextInfos.resize(2);
+    store.FilterOn = false;
+    store.UpdateItemCount();
+    EXPECT_EQ(store.LastSelectedIndex, -1);
+    EXPECT_TRUE(store.TextInfos.empty());
+}
+
+TEST(FileListViewStore, AddingAndDeletionDoneOrder)
+{
+    TFileListViewStore store;
+    std::vector<std::string> log;
+    store.RecentlyAddedItems = {0, 1};
+    store.OnAddingDone = [&](const TIntArray& AItems) { log.push_back("done " + std::to_string(AItems.size())); };
+    store.OnStartReader = [&](TFileListViewReaderKind AKind) { log.push_back(std::to_string(static_cast<int>(AKind))); };
+    store.ReadOutVolumeInfo = store.ReadOutAudioInfo = store.ReadOutCheckSums = true;
+    store.DoAddingDone();
+    EXPECT_EQ(log, (std::vector<std::string>{"done 2", "0", "3", "7"}));
+    EXPECT_TRUE(store.RecentlyAddedItems.empty());
+
+    store.RemovedFiles = {"/x"};
+    size_t seen = 0;
+    store.OnDeletionDone = [&] { seen = store.RemovedFiles.size(); };
+    store.DuplicateFilter->Add("/x");
+    store.DoDeletionDone();
+    EXPECT_EQ(seen, 1U);
+    EXPECT_TRUE(store.RemovedFiles.empty());
+    EXPECT_FALSE(store.DuplicateFilter->Contains("/x"));
+}
