@@ -7,13 +7,12 @@
 #include "FileListViewStore.h"
 
 #include "BenchProcess.h"
+#include "BenchTree.h"
 
 #include <QDateTime>
 #include <QStandardItemModel>
 #include <benchmark/benchmark.h>
-#include <fcntl.h>
 #include <malloc.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -24,52 +23,11 @@
 #include <string>
 #include <vector>
 
-namespace fs = std::filesystem;
-
 namespace {
 
-constexpr int kTopFolders = 10;
-constexpr int kSubFolders = 100; // per top folder: 1,000 folders with files
-constexpr int kFilesPerFolder = 100;
-const char* const kExtensions[] = {"txt", "jpg", "png", "doc", "mp3"};
-
-class Tree {
-public:
-    Tree()
-    {
-        std::string pattern = (fs::temp_directory_path() / "tinkola-filelist-bench-XXXXXX").string();
-        if (!mkdtemp(pattern.data())) {
-            std::perror("mkdtemp");
-            std::exit(1);
-        }
-        root = pattern;
-        for (int t = 0; t < kTopFolders; ++t) {
-            for (int s = 0; s < kSubFolders; ++s) {
-                const fs::path folder = fs::path(root) / ("top" + std::to_string(t)) / ("sub" + std::to_string(s));
-                fs::create_directories(folder);
-                for (int f = 0; f < kFilesPerFolder; ++f) {
-                    const std::string name = "file number " + std::to_string(f) + "." + kExtensions[f % 5];
-                    const int fd = open((folder / name).c_str(), O_CREAT | O_WRONLY | O_CLOEXEC, 0644);
-                    if (fd >= 0) {
-                        if (f % 7 == 0)
-                            (void)!write(fd, "some text\n", 10);
-                        close(fd);
-                    }
-                }
-            }
-        }
-    }
-    ~Tree()
-    {
-        std::error_code ec;
-        fs::remove_all(root, ec);
-    }
-    std::string root;
-};
-
-Tree& TheTree()
+benchtree::TBenchTree& TheTree()
 {
-    static Tree tree;
+    static benchtree::TBenchTree tree("tinkola-filelist-bench", "file number ", {"txt", "jpg", "png", "doc", "mp3"});
     return tree;
 }
 
