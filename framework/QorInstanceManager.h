@@ -17,6 +17,13 @@
 //   1134 is answered with 1. The notification goes first.
 // - The second waits a few seconds at most for the first (kHandOverTimeoutMs):
 //   a hung first instance holds up no start for longer.
+// - The first serves any process of the same user, so it bounds what a peer
+//   can hold: a connection lives no longer than the hand-over limit, at most
+//   kInstanceMaxConnections are open at once (later ones are closed at once),
+//   and the bytes waiting in all of them stay below kInstanceMaxBuffered.
+//   A server that stops listening (Qt closes it when accepting fails, for
+//   example with no file descriptor left) is noticed within a second, logged
+//   and opened again.
 // - Window handles, the instance count and raising another process's window
 //   have no counterpart on this desktop: HandleOfFirstInstance stays 0 and the
 //   first instance raises itself when notified.
@@ -29,18 +36,25 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 class QLocalServer;
 class QLocalSocket;
 class QLockFile;
+class QTimer;
 class QWidget;
 
 inline constexpr uint32_t kInstanceParamsId = 380329;
 inline constexpr uint32_t kInstanceNotifyId = 1134;
 // Frames larger than this are refused and end the connection.
 inline constexpr uint32_t kInstanceMaxFrame = 4u * 1024 * 1024;
-// The longest a later start waits for the first instance, in all.
+// The longest a later start waits for the first instance, in all; also the
+// longest a connection to the first instance stays open.
 inline constexpr int kHandOverTimeoutMs = 3000;
+// Connections the first instance keeps open at once.
+inline constexpr size_t kInstanceMaxConnections = 32;
+// Bytes received and not yet handled, in all connections together.
+inline constexpr int64_t kInstanceMaxBuffered = 16 * 1024 * 1024;
 
 class TInstanceManager : public QObject {
     Q_OBJECT
@@ -79,7 +93,11 @@ private:
     bool SendFrame(uint32_t AId, const std::string& ABody, uint32_t& AReply);
     bool OpenConnection();
     void StartServer(const std::string& AFolder);
+    bool Listen();
+    void WatchServer();
     void AcceptConnections();
+    void DropPeer(QLocalSocket* ASocket);
+    int64_t BufferedBytes() const;
     void ReadFrames(QLocalSocket* ASocket);
     uint32_t HandleFrame(uint32_t AId, const std::string& ABody);
 
@@ -89,6 +107,13 @@ private:
     uint32_t FHandleOfFirstInstance = 0;
     std::unique_ptr<QLockFile> FLock;
     QLocalServer* FServer = nullptr;
+    std::string FServerPath;
+    QTimer* FWatchdog = nullptr;
+    bool FListenFailureLogged = false;
+    // The open connections of the first instance, and those closed as idle,
+    // excess or over the buffer limit since the last log line.
+    std::vector<QPointer<QLocalSocket>> FPeers;
+    size_t FDroppedPeers = 0;
     QLocalSocket* FConnection = nullptr;
     // Steady-clock milliseconds by which a later start gives up; 0 until set.
     int64_t FDeadline = 0;
