@@ -16,6 +16,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <filesystem>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -96,12 +97,19 @@ bool ReadExecCommandLine(const std::string& AFileName, std::string& ALine)
     return true;
 }
 
+// The extension goes into a glob "*.<ext>": a glob character would claim
+// other files ("*" every file with a dot), and "/", blanks and control
+// characters belong in no file extension. Such an extension counts as empty.
 std::string NormalisedExtension(const std::string& AExtension)
 {
     std::string extension = UTF8LowerCase(AExtension);
     if (!extension.empty() && extension[0] == '.')
         extension.erase(0, 1);
-    return extension;
+    const bool unusable = std::any_of(extension.begin(), extension.end(), [](char c) {
+        const auto byte = static_cast<unsigned char>(c);
+        return byte <= ' ' || byte == 0x7F || std::string_view("*?[]/").find(c) != std::string_view::npos;
+    });
+    return unusable ? std::string() : extension;
 }
 
 std::string FileIdOf(const std::string& ADescription)

@@ -168,6 +168,24 @@ TEST_F(SystemIntegration, UnknownOrEmptyExtensionsHaveNoAssociation)
     EXPECT_FALSE(RemoveFileAssociation("xjs", false));
 }
 
+// An extension ends up in the glob "*.<ext>": "*" would claim every file with
+// a dot. Glob characters, "/", blanks and control characters are refused.
+TEST_F(SystemIntegration, ExtensionsThatAreNoPlainExtensionAreRefused)
+{
+    for (const std::string& extension : std::initializer_list<std::string>{"*", ".*", "x?", "[ab]", "a]", "a/b", "a b", "a\tb", "xjs\n*", "a\x7F", std::string("a\0b", 3)}) {
+        EXPECT_FALSE(AssociateFileType(extension, "Tinkola Settings", kProgram, "%1", "", false)) << extension;
+        EXPECT_FALSE(RemoveFileAssociation(extension, false)) << extension;
+        EXPECT_EQ(GetFileAssociationCommand(extension), kAbsentText) << extension;
+    }
+    EXPECT_FALSE(fs::exists(UserData() / "mime/packages/TinkolaSettings.xml"));
+    EXPECT_FALSE(fs::exists(UserData() / "applications/TinkolaSettings.desktop"));
+    // Letters of other scripts, digits, "-", "_" and inner dots stay usable.
+    for (const std::string& extension : {"tar.gz", "x-y_2", "ä"}) {
+        EXPECT_TRUE(AssociateFileType(extension, "Tinkola Settings", kProgram, "%1", "", false)) << extension;
+        EXPECT_TRUE(RemoveFileAssociation(extension, false)) << extension;
+    }
+}
+
 TEST_F(SystemIntegration, AssociationIsFoundByTheDesktopsToolsAndRemovedAgain)
 {
     // GLib lists only launchers whose program exists.
