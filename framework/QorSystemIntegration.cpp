@@ -6,7 +6,13 @@
 #include "QorTextFiles.h"
 #include "QorTypes.h"
 #include "XdgDesktopEntry.h"
+#include "QtBridge.h"
 #include "XdgMime.h"
+
+#include <QGuiApplication>
+#include <QIcon>
+#include <QImage>
+#include <QSaveFile>
 
 #include <dirent.h>
 #include <sys/stat.h>
@@ -156,6 +162,65 @@ bool FindUserPackage(const std::string& AExtension, bool AOursOnly, TUserPackage
     return false;
 }
 
+// The square sizes an association's icon is installed in; a size is left
+// out when the picture would have to be scaled up to it.
+constexpr int kIconSizes[] = {16, 24, 32, 48, 64, 128, 256};
+
+std::string IconFileOf(const std::string& AHicolor, int ASize, const std::string& AIconName)
+{
+    const std::string size = std::to_string(ASize);
+    return AHicolor + "/" + size + "x" + size + "/apps/" + AIconName + ".png";
+}
+
+// The icon of an association, as the theme names it: the caller's location
+// (an image file, with a trailing ",<index>" of the other desktop's form
+// ignored, installed as AId; or a name of the icon theme), else the
+// program's own window icon installed as AId. Empty when there is none or
+// installing failed: the association then shows the desktop's generic icon.
+std::string InstallAssociationIcon(const std::string& AIconLocation, const std::string& AId)
+{
+    std::string location = AIconLocation;
+    if (const size_t comma = location.rfind(','); comma != std::string::npos && comma + 1 < location.size() &&
+        std::all_of(location.begin() + static_cast<std::ptrdiff_t>(comma) + 1, location.end(),
+                    [](char c) { return c >= '0' && c <= '9'; }))
+        location.erase(comma);
+    QIcon icon;
+    std::error_code error;
+    if (location.empty())
+        icon = QGuiApplication::windowIcon();
+    else if (std::filesystem::is_regular_file(location, error))
+        icon = QIcon(Utf8ToQString(location));
+    else
+        return location.find(kPathDelim) == std::string::npos ? location : std::string();
+    const std::string hicolor = UserHicolorIconsFolder();
+    if (icon.isNull() || hicolor.empty())
+        return {};
+    bool written = false;
+    for (const int size : kIconSizes) {
+        const QSize wanted(size, size);
+        if (icon.actualSize(wanted) != wanted && written)
+            continue;
+        const QImage image = icon.pixmap(wanted).toImage().scaled(wanted, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+        const std::string file = IconFileOf(hicolor, size, AId);
+        QSaveFile out(Utf8ToQString(file));
+        if (!MakeFolders(ProgramFolderOf(file)) || !out.open(QIODevice::WriteOnly) || !image.save(&out, "PNG") ||
+            !out.commit())
+            return {};
+        written = true;
+    }
+    return written ? AId : std::string();
+}
+
+// Removes the icon files AId of our sizes; False when one stays.
+bool RemoveAssociationIcon(const std::string& AId)
+{
+    const std::string hicolor = UserHicolorIconsFolder();
+    bool removed = true;
+    for (const int size : kIconSizes)
+        removed = (hicolor.empty() || RemoveFile(IconFileOf(hicolor, size, AId))) && removed;
+    return removed;
+}
+
 std::string ResolvedPath(const std::string& APath)
 {
     const std::string resolved = ExpandLongPath(APath);
@@ -265,7 +330,7 @@ bool DeleteShortcut(const std::string& AName, int32_t AKind, const std::string& 
 }
 
 bool AssociateFileType(const std::string& AExtension, const std::string& ADescription, const std::string& AProgramPath,
-                       const std::string& AParameter, const std::string&, bool ANotify)
+                       const std::string& AParameter, const std::string& AIconLocation, bool ANotify)
 {
     const std::string extension = NormalisedExtension(AExtension);
     const std::string id = FileIdOf(StringReplaceAll(ADescription, " ", ""));
@@ -275,7 +340,8 @@ bool AssociateFileType(const std::string& AExtension, const std::string& ADescri
     if (extension.empty() || id.empty() || AProgramPath.empty() || packages.empty() || mimeApps.empty())
         return false;
     const std::string type = MimeTypeOfId(id);
-    if (!WriteMimePackage(packages + kPathDelim + id + ".xml", type, ADescription, extension))
+    const std::string icon = InstallAssociationIcon(AIconLocation, id);
+    if (!WriteMimePackage(packages + kPathDelim + id + ".xml", type, ADescription, extension, icon))
         return false;
 
     std::string parameter = AParameter;
@@ -283,11 +349,13 @@ bool AssociateFileType(const std::string& AExtension, const std::string& ADescri
         parameter = parameter.substr(1, parameter.size() - 2);
     const std::string exec =
         parameter == "%1" ? ExecCommand(AProgramPath, "") + " %f" : ExecCommand(AProgramPath, parameter);
-    const std::string launcher = BuildDesktopEntry({{"Type", "Application"},
-                                                    {"Name", ADescription},
-                                                    {"Exec", exec},
-                                                    {"MimeType", type + ";"},
-                                                    {"NoDisplay", "true"}});
+    TDesktopEntryKeys entry = {
+        {"Type", "Application"}, {"Name", ADescription}, {"Exec", exec}};
+    if (!icon.empty())
+        entry.emplace_back("Icon", icon);
+    entry.emplace_back("MimeType", type + ";");
+    entry.emplace_back("NoDisplay", "true");
+    const std::string launcher = BuildDesktopEntry(entry);
     if (!SaveTextFile(launcher, applications + kPathDelim + id + ".desktop", kEncodingUTF8))
         return false;
 
@@ -306,7 +374,7 @@ bool RemoveFileAssociation(const std::string& AExtension, bool ANotify)
     TUserPackage package;
     if (extension.empty() || !FindUserPackage(extension, true, package))
         return false;
-    if (!RemoveFile(package.File))
+    if (!RemoveFile(package.File) || !RemoveAssociationIcon(package.Id))
         return false;
     const std::string launcher = UserApplicationsFolder() + kPathDelim + package.Id + ".desktop";
     if (!PathExists(launcher) || !RemoveFile(launcher))

@@ -20,10 +20,16 @@
 //   and "."): the MIME package <data home>/mime/packages/<id>.xml declaring
 //   application/x-<id in lower case> with the glob "*.<ext>", the launcher
 //   <data home>/applications/<id>.desktop, and the type's default in
-//   <config home>/mimeapps.list. Removing finds a package of this layout for
-//   the extension and deletes the three pieces in that order, stopping at the
-//   first that is missing or cannot go; packages of other programs are never
-//   touched.
+//   <config home>/mimeapps.list. The icon (the caller's image file or theme
+//   icon name, else the application's window icon) is installed as
+//   <data home>/icons/hicolor/<size>x<size>/apps/<id>.png and named by the
+//   package's <icon> and the launcher's Icon key. Removing finds a package of
+//   this layout for the extension and deletes the package, our icon files,
+//   the launcher and the default in that order, stopping at the first that
+//   cannot go (a missing launcher or default counts as failing); packages of
+//   other programs are never touched.
+// - An extension holding a glob character (*?[]), "/", a blank or a control
+//   character counts as empty: it would claim other files in the glob.
 //
 // Names of entries and shortcuts are plain file names: empty, ".", ".." and
 // names holding "/" fail without touching anything.
@@ -59,9 +65,10 @@ bool ShortcutExists(const std::string& AName, int32_t AKind, const std::string& 
 // True when the shortcut does not exist afterwards.
 bool DeleteShortcut(const std::string& AName, int32_t AKind, const std::string& AFolder);
 
-// AParameter "%1" (quoted or not) is the file placeholder; AIconLocation has
-// no counterpart in a desktop entry and is not used. ANotify refreshes the
-// desktop's MIME and application caches.
+// AParameter "%1" (quoted or not) is the file placeholder. AIconLocation is
+// an image file (a trailing ",<index>" is ignored) or a theme icon name;
+// empty means the program's own icon. ANotify refreshes the desktop's MIME
+// and application caches.
 bool AssociateFileType(const std::string& AExtension, const std::string& ADescription, const std::string& AProgramPath,
                        const std::string& AParameter, const std::string& AIconLocation, bool ANotify);
 bool RemoveFileAssociation(const std::string& AExtension, bool ANotify);
