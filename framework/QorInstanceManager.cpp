@@ -2,7 +2,9 @@
 
 #include "QorBasic.h"
 #include "QtBridge.h"
+#include "X11Desktop.h"
 
+#include <QGuiApplication>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QLockFile>
@@ -13,6 +15,7 @@
 #include <QtGlobal>
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <exception>
 #include <fstream>
 #include <iterator>
@@ -139,17 +142,23 @@ bool TInstanceManager::CheckInstance()
         }
         // Another live instance holds it.
         FDeadline = SteadyMs() + kHandOverTimeoutMs;
+        uint32_t handle = 0;
+        if (SendFrame(kInstanceRegisterId, StartupId(), handle))
+            FHandleOfFirstInstance = handle;
         if (EnableNewInstanceNotifyProc
             && !(DisableNewInstanceNotifyProcForBatchVersion && (HasCmdLineParam("-cl") || HasCmdLineParam("-batch")))) {
             uint32_t reply = 0;
             SendFrame(kInstanceNotifyId, std::string(), reply);
         }
+        if (SetFirstInstanceToForeground && FHandleOfFirstInstance != 0)
+            BringToForeground(FHandleOfFirstInstance);
         if (SendParamsToFistInstanceAutomatically)
             SendParams();
         if (FConnection)
             FConnection->abort();
         return true;
     }
+    FInstanceCount = 1;
     StartServer(folder);
     return false;
 }
@@ -292,6 +301,12 @@ uint32_t TInstanceManager::HandleFrame(uint32_t AId, const std::string& ABody)
 {
     // The program's handlers run inside a Qt slot: nothing may leave it.
     try {
+        if (AId == kInstanceRegisterId) {
+            ++FInstanceCount;
+            FLastStartupId = ABody;
+            EndX11StartupNotification(ABody);
+            return WindowHandle();
+        }
         if (AId == kInstanceNotifyId) {
             if (OnNewInstanceNotification)
                 OnNewInstanceNotification();
@@ -369,6 +384,30 @@ bool TInstanceManager::SendParams()
     const std::string block = BuildParamBlock(params);
     uint32_t reply = 0;
     return SendFrame(kInstanceParamsId, block, reply) && reply == 1;
+}
+
+uint32_t TInstanceManager::WindowHandle() const
+{
+    // Other platforms' ids (offscreen, Wayland) mean nothing to an X server.
+    if (!FWindow || QGuiApplication::platformName() != QLatin1String("xcb"))
+        return 0;
+    return static_cast<uint32_t>(FWindow->window()->winId());
+}
+
+bool TInstanceManager::BringToForeground(uint32_t AWindowHandle) { return ActivateX11Window(AWindowHandle); }
+
+std::string TInstanceManager::StartupId()
+{
+    if (const char* id = std::getenv("DESKTOP_STARTUP_ID"))
+        return id;
+    // The environment the process started with, as the kernel keeps it.
+    std::ifstream environment("/proc/self/environ", std::ios::binary);
+    const std::string prefix = "DESKTOP_STARTUP_ID=";
+    std::string entry;
+    while (std::getline(environment, entry, '\0'))
+        if (entry.starts_with(prefix))
+            return entry.substr(prefix.size());
+    return {};
 }
 
 bool TInstanceManager::BringToForeground(QWidget* AWindow)
