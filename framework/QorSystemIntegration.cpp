@@ -3,16 +3,22 @@
 #include "QorBasic.h"
 #include "QorFileAndDirFuncs.h"
 #include "QorShellFuncs.h"
+#include "QorSystemAutostart.h"
 #include "QorTextFiles.h"
 #include "QorTypes.h"
 #include "XdgDesktopEntry.h"
 #include "QtBridge.h"
 #include "XdgMime.h"
 
+#include <QCoreApplication>
+#include <QEventLoop>
 #include <QGuiApplication>
 #include <QIcon>
 #include <QImage>
+#include <QProcess>
 #include <QSaveFile>
+#include <QStandardPaths>
+#include <QTimer>
 
 #include <dirent.h>
 #include <sys/stat.h>
@@ -28,12 +34,13 @@
 namespace {
 
 std::function<bool()> gUserAdminProbe;
+std::string gAutostartHelperPath;
 
-bool IsPlainFileName(const std::string& AName)
-{
-    return !AName.empty() && AName != "." && AName != ".." && AName.find('/') == std::string::npos &&
-        AName.find('\0') == std::string::npos;
-}
+// A Run value's file name ends so, beside a startup shortcut of the same name.
+constexpr const char* kRunEntrySuffix = "-run";
+
+// The user may take a while to authenticate, but not forever.
+constexpr int kElevationLimitMs = 5 * 60 * 1000;
 
 bool PathExists(const std::string& APath)
 {
@@ -69,26 +76,10 @@ bool TryReadUTF8File(const std::string& AFileName, std::string& AText)
     }
 }
 
-std::string ProgramFolderOf(const std::string& AProgramPath)
-{
-    const size_t slash = AProgramPath.rfind(kPathDelim);
-    if (slash == std::string::npos)
-        return {};
-    return slash == 0 ? std::string(kPathDelimStr) : AProgramPath.substr(0, slash);
-}
-
-std::string LauncherText(const std::string& AName, const std::string& AProgramPath, const std::string& AArguments)
-{
-    return BuildDesktopEntry({{"Type", "Application"},
-                              {"Name", AName},
-                              {"Exec", ExecCommand(AProgramPath, AArguments)},
-                              {"Path", ProgramFolderOf(AProgramPath)}});
-}
-
 std::string AutostartFolder(bool AAllUsers)
 {
     if (AAllUsers)
-        return XdgConfigDirs().front() + "/autostart";
+        return SystemAutostartFolder();
     const std::string home = XdgConfigHome();
     return home.empty() ? std::string() : home + "/autostart";
 }
@@ -203,7 +194,7 @@ std::string InstallAssociationIcon(const std::string& AIconLocation, const std::
         const QImage image = icon.pixmap(wanted).toImage().scaled(wanted, Qt::KeepAspectRatio, Qt::SmoothTransformation);
         const std::string file = IconFileOf(hicolor, size, AId);
         QSaveFile out(Utf8ToQString(file));
-        if (!MakeFolders(ProgramFolderOf(file)) || !out.open(QIODevice::WriteOnly) || !image.save(&out, "PNG") ||
+        if (!MakeFolders(FolderOfPath(file)) || !out.open(QIODevice::WriteOnly) || !image.save(&out, "PNG") ||
             !out.commit())
             return {};
         written = true;
@@ -237,14 +228,14 @@ bool SetAutostartEntry(const std::string& AName, const std::string& AProgramPath
     const std::string folder = AutostartFolder(AAllUsers);
     if (folder.empty())
         return false;
-    const std::string file = folder + kPathDelim + AName + "-run.desktop";
+    const std::string file = folder + kPathDelim + AName + kRunEntrySuffix + ".desktop";
     if (ADelete)
         return RemoveFile(file);
     // The user's folder is often missing on a fresh account; the system's is
     // part of the installation and never made here.
     if (AAllUsers ? !IsDirectory(folder) : !MakeFolders(folder))
         return false;
-    if (!SaveTextFile(LauncherText(AName, AProgramPath, AArguments), file, kEncodingUTF8))
+    if (!SaveTextFile(AutostartLauncherText(AName, AProgramPath, AArguments), file, kEncodingUTF8))
         return false;
     std::string written;
     const std::string data = "\"" + AProgramPath + "\"" + (AArguments.empty() ? "" : " " + AArguments);
@@ -259,7 +250,7 @@ bool GetAutostartEntry(const std::string& AName, const std::string& AProgramPath
         return false;
     const std::string folder = AutostartFolder(AAllUsers);
     std::string line;
-    if (folder.empty() || !ReadExecCommandLine(folder + kPathDelim + AName + "-run.desktop", line))
+    if (folder.empty() || !ReadExecCommandLine(folder + kPathDelim + AName + kRunEntrySuffix + ".desktop", line))
         return false;
     if (line.find(AProgramPath) == std::string::npos)
         return false;
@@ -269,6 +260,18 @@ bool GetAutostartEntry(const std::string& AName, const std::string& AProgramPath
     }
     AArguments = Trim(line);
     return true;
+}
+
+TSystemAutostartChange SystemAutostartEntryChange(const std::string& AName, const std::string& AProgramPath,
+                                                  const std::string& AArguments, bool ADelete)
+{
+    return {ADelete, AName + kRunEntrySuffix, AName, AProgramPath, AArguments};
+}
+
+TSystemAutostartChange SystemShortcutChange(const std::string& AProgramPath, const std::string& AArguments,
+                                            const std::string& AName, bool ADelete)
+{
+    return {ADelete, AName, AName, AProgramPath, AArguments};
 }
 
 TShellToken GetShellToken() { return kNoShellToken; }
@@ -307,12 +310,12 @@ bool CreateShortcut(const std::string& AProgramPath, const std::string& AArgumen
     const std::string file = GetShortcutPath(AName, AKind, AFolder);
     if (file.empty() || AProgramPath.empty())
         return false;
-    const std::string folder = ProgramFolderOf(file);
+    const std::string folder = FolderOfPath(file);
     // The user's own desktop and autostart folders are made when missing.
     const bool userFolder = AKind == kShortcutDesktop || AKind == kShortcutStartup;
     if (userFolder ? !MakeFolders(folder) : !IsDirectory(folder))
         return false;
-    if (!SaveTextFile(LauncherText(AName, AProgramPath, AArguments), file, kEncodingUTF8))
+    if (!SaveTextFile(AutostartLauncherText(AName, AProgramPath, AArguments), file, kEncodingUTF8))
         return false;
     return AKind != kShortcutDesktop || chmod(file.c_str(), 0755) == 0;
 }
@@ -434,3 +437,45 @@ bool IsUserAdmin() { return gUserAdminProbe ? gUserAdminProbe() : geteuid() == 0
 void SetUserAdminProbe(std::function<bool()> AProbe) { gUserAdminProbe = std::move(AProbe); }
 
 bool IsSameProgramPath(const std::string& A, const std::string& B) { return ResolvedPath(A) == ResolvedPath(B); }
+
+std::string AutostartHelperPath()
+{
+    if (!gAutostartHelperPath.empty())
+        return gAutostartHelperPath;
+    const std::string folder = QStringToUtf8(QCoreApplication::applicationDirPath());
+    return folder.empty() ? std::string() : folder + kPathDelim + kSystemAutostartHelperName;
+}
+
+void SetAutostartHelperPath(const std::string& APath) { gAutostartHelperPath = APath; }
+
+bool RunElevated(const std::vector<std::string>& AParameters)
+{
+    const QString pkexec = QStandardPaths::findExecutable(QStringLiteral("pkexec"));
+    const std::string helper = AutostartHelperPath();
+    // pkexec wants an absolute program and would run whatever PATH offers else.
+    if (pkexec.isEmpty() || helper.empty() || helper[0] != kPathDelim || access(helper.c_str(), X_OK) != 0)
+        return false;
+    QStringList arguments{Utf8ToQString(helper)};
+    for (const std::string& parameter : AParameters)
+        arguments << Utf8ToQString(parameter);
+    QProcess process;
+    process.setProgram(pkexec);
+    process.setArguments(arguments);
+    process.setStandardOutputFile(QProcess::nullDevice());
+    process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    QEventLoop loop;
+    QTimer limit;
+    limit.setSingleShot(true);
+    QObject::connect(&process, &QProcess::finished, &loop, &QEventLoop::quit);
+    QObject::connect(&process, &QProcess::errorOccurred, &loop, &QEventLoop::quit);
+    QObject::connect(&limit, &QTimer::timeout, &process, &QProcess::kill);
+    process.start();
+    if (!process.waitForStarted())
+        return false;
+    limit.start(kElevationLimitMs);
+    // Painting goes on while the desktop asks for the password; a second
+    // click on the window that started this does not.
+    while (process.state() != QProcess::NotRunning)
+        loop.exec(QEventLoop::ExcludeUserInputEvents);
+    return process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+}

@@ -34,14 +34,23 @@
 // Names of entries and shortcuts are plain file names: empty, ".", ".." and
 // names holding "/" fail without touching anything.
 
+#include "QorSystemAutostart.h"
+
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 bool SetAutostartEntry(const std::string& AName, const std::string& AProgramPath, const std::string& AArguments,
                        bool ADelete, bool AAllUsers);
 bool GetAutostartEntry(const std::string& AName, const std::string& AProgramPath, bool AAllUsers,
                        std::string& AArguments);
+// The all-users change SetAutostartEntry (AAllUsers) and CreateShortcut or
+// DeleteShortcut (kind 3) would make, for the autostart helper.
+TSystemAutostartChange SystemAutostartEntryChange(const std::string& AName, const std::string& AProgramPath,
+                                                  const std::string& AArguments, bool ADelete);
+TSystemAutostartChange SystemShortcutChange(const std::string& AProgramPath, const std::string& AArguments,
+                                            const std::string& AName, bool ADelete);
 
 // The desktop has no session token to borrow: always kNoShellToken.
 using TShellToken = intptr_t;
@@ -86,3 +95,17 @@ bool IsSameProgramPath(const std::string& AFirst, const std::string& ASecond);
 // Whether the process runs as root; tests replace the probe (empty: geteuid).
 bool IsUserAdmin();
 void SetUserAdminProbe(std::function<bool()> AProbe);
+
+// Root's rights go to the autostart helper only, never to the running
+// program (a GUI must not run as root, and nothing unsaved is lost):
+// RunElevated runs the helper with AParameters as its arguments through
+// pkexec, started with an argument list and no shell, and waits for it
+// (user input to the program's windows is held back meanwhile, for at most
+// five minutes). True only when the helper made every change: False when
+// pkexec or the helper is missing, the authentication was refused or
+// cancelled (pkexec's 126 and 127), or the helper refused or failed.
+bool RunElevated(const std::vector<std::string>& AParameters);
+// The helper next to the running program (QorSystemAutostart.h);
+// tests point elsewhere (empty: back to next to the program).
+std::string AutostartHelperPath();
+void SetAutostartHelperPath(const std::string& APath);
