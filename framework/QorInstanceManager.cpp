@@ -2,15 +2,20 @@
 
 #include "QorBasic.h"
 #include "QtBridge.h"
+#include "X11Desktop.h"
 
+#include <QGuiApplication>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QLockFile>
 #include <QStandardPaths>
 #include <QThread>
+#include <QTimer>
 #include <QWidget>
 #include <QtGlobal>
+#include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <exception>
 #include <fstream>
 #include <iterator>
@@ -137,50 +142,121 @@ bool TInstanceManager::CheckInstance()
         }
         // Another live instance holds it.
         FDeadline = SteadyMs() + kHandOverTimeoutMs;
+        uint32_t handle = 0;
+        if (SendFrame(kInstanceRegisterId, StartupId(), handle))
+            FHandleOfFirstInstance = handle;
         if (EnableNewInstanceNotifyProc
             && !(DisableNewInstanceNotifyProcForBatchVersion && (HasCmdLineParam("-cl") || HasCmdLineParam("-batch")))) {
             uint32_t reply = 0;
             SendFrame(kInstanceNotifyId, std::string(), reply);
         }
+        if (SetFirstInstanceToForeground && FHandleOfFirstInstance != 0)
+            BringToForeground(FHandleOfFirstInstance);
         if (SendParamsToFistInstanceAutomatically)
             SendParams();
         if (FConnection)
             FConnection->abort();
         return true;
     }
+    FInstanceCount = 1;
     StartServer(folder);
     return false;
 }
 
 void TInstanceManager::StartServer(const std::string& AFolder)
 {
-    const std::string path = AFolder + kPathDelim + FSharedBlockName;
-    if (path.size() > kMaxSocketPath) {
-        qWarning("Single instance: the socket path %s is too long; later starts cannot hand over", path.c_str());
+    FServerPath = AFolder + kPathDelim + FSharedBlockName;
+    if (FServerPath.size() > kMaxSocketPath) {
+        qWarning("Single instance: the socket path %s is too long; later starts cannot hand over",
+                 FServerPath.c_str());
         return;
     }
-    // Holding the lock, any socket file left there belongs to a dead instance.
-    QLocalServer::removeServer(Utf8ToQString(path));
     FServer = new QLocalServer(this);
     FServer->setSocketOptions(QLocalServer::UserAccessOption);
     connect(FServer, &QLocalServer::newConnection, this, &TInstanceManager::AcceptConnections);
-    if (!FServer->listen(Utf8ToQString(path))) {
-        qWarning("Single instance: cannot listen on %s: %s", path.c_str(),
+    if (!Listen()) {
+        qWarning("Single instance: cannot listen on %s: %s", FServerPath.c_str(),
                  FServer->errorString().toUtf8().constData());
         delete FServer;
         FServer = nullptr;
+        return;
     }
+    // Qt closes the server without a signal when accepting fails (no file
+    // descriptor left, for one): later starts would then wait in vain and
+    // quit with their parameters lost.
+    FWatchdog = new QTimer(this);
+    FWatchdog->setInterval(1000);
+    connect(FWatchdog, &QTimer::timeout, this, &TInstanceManager::WatchServer);
+    FWatchdog->start();
+}
+
+bool TInstanceManager::Listen()
+{
+    // Holding the lock, any socket file left there belongs to a dead instance
+    // or to this one's closed server.
+    QLocalServer::removeServer(Utf8ToQString(FServerPath));
+    return FServer->listen(Utf8ToQString(FServerPath));
+}
+
+void TInstanceManager::WatchServer()
+{
+    if (FDroppedPeers > 0) {
+        qWarning("Single instance: closed %zu idle, excess or overfull connections", FDroppedPeers);
+        FDroppedPeers = 0;
+    }
+    if (FServer->isListening())
+        return;
+    const std::string reason = FServer->errorString().toStdString();
+    if (Listen()) {
+        qWarning("Single instance: the server had stopped listening (%s); listening again on %s",
+                 reason.c_str(), FServerPath.c_str());
+        FListenFailureLogged = false;
+    } else if (!FListenFailureLogged) {
+        qWarning("Single instance: the server stopped listening and cannot listen again yet: %s",
+                 FServer->errorString().toUtf8().constData());
+        FListenFailureLogged = true;
+    }
+}
+
+void TInstanceManager::DropPeer(QLocalSocket* ASocket)
+{
+    ++FDroppedPeers;
+    ASocket->abort();
+}
+
+int64_t TInstanceManager::BufferedBytes() const
+{
+    int64_t total = 0;
+    for (const QPointer<QLocalSocket>& peer : FPeers)
+        if (peer)
+            total += peer->bytesAvailable();
+    return total;
 }
 
 void TInstanceManager::AcceptConnections()
 {
     while (QLocalSocket* socket = FServer->nextPendingConnection()) {
         connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
+        std::erase_if(FPeers, [](const QPointer<QLocalSocket>& p) { return p.isNull(); });
+        if (FPeers.size() >= kInstanceMaxConnections) {
+            DropPeer(socket);
+            continue;
+        }
         if (!PeerIsSameUser(socket)) {
             qWarning("Single instance: refused a connection from another user");
             socket->abort();
             continue;
         }
+        FPeers.emplace_back(socket);
+        connect(socket, &QObject::destroyed, this, [this] {
+            std::erase_if(FPeers, [](const QPointer<QLocalSocket>& p) { return p.isNull(); });
+        });
+        // A later start is done within the hand-over limit; a peer still
+        // connected then only holds a descriptor and maybe a parked frame.
+        QTimer::singleShot(kHandOverTimeoutMs, socket, [this, socket] { DropPeer(socket); });
+        // Qt stops reading from a socket whose buffer is full: no peer parks
+        // more than one frame of the largest size.
+        socket->setReadBufferSize(static_cast<qint64>(kInstanceMaxFrame) + 8);
         connect(socket, &QLocalSocket::readyRead, this, [this, socket] { ReadFrames(socket); });
         if (socket->bytesAvailable() > 0)
             ReadFrames(socket);
@@ -192,6 +268,10 @@ void TInstanceManager::ReadFrames(QLocalSocket* ASocket)
     // A handler may wait on the user in an event loop of its own; the later
     // start can give up and hang up meanwhile, and its socket is gone then.
     const QPointer<QLocalSocket> socket = ASocket;
+    if (BufferedBytes() > kInstanceMaxBuffered) {
+        DropPeer(ASocket);
+        return;
+    }
     while (socket && socket->bytesAvailable() >= 8) {
         char header[8];
         if (ASocket->peek(header, 8) != 8)
@@ -221,6 +301,12 @@ uint32_t TInstanceManager::HandleFrame(uint32_t AId, const std::string& ABody)
 {
     // The program's handlers run inside a Qt slot: nothing may leave it.
     try {
+        if (AId == kInstanceRegisterId) {
+            ++FInstanceCount;
+            FLastStartupId = ABody;
+            EndX11StartupNotification(ABody);
+            return WindowHandle();
+        }
         if (AId == kInstanceNotifyId) {
             if (OnNewInstanceNotification)
                 OnNewInstanceNotification();
@@ -298,6 +384,30 @@ bool TInstanceManager::SendParams()
     const std::string block = BuildParamBlock(params);
     uint32_t reply = 0;
     return SendFrame(kInstanceParamsId, block, reply) && reply == 1;
+}
+
+uint32_t TInstanceManager::WindowHandle() const
+{
+    // Other platforms' ids (offscreen, Wayland) mean nothing to an X server.
+    if (!FWindow || QGuiApplication::platformName() != QLatin1String("xcb"))
+        return 0;
+    return static_cast<uint32_t>(FWindow->window()->winId());
+}
+
+bool TInstanceManager::BringToForeground(uint32_t AWindowHandle) { return ActivateX11Window(AWindowHandle); }
+
+std::string TInstanceManager::StartupId()
+{
+    if (const char* id = std::getenv("DESKTOP_STARTUP_ID"))
+        return id;
+    // The environment the process started with, as the kernel keeps it.
+    std::ifstream environment("/proc/self/environ", std::ios::binary);
+    const std::string prefix = "DESKTOP_STARTUP_ID=";
+    std::string entry;
+    while (std::getline(environment, entry, '\0'))
+        if (entry.starts_with(prefix))
+            return entry.substr(prefix.size());
+    return {};
 }
 
 bool TInstanceManager::BringToForeground(QWidget* AWindow)

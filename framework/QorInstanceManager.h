@@ -13,13 +13,25 @@
 // - A later start connects there and sends frames: u32 id, u32 size, then
 //   size bytes; little-endian. Id 1134 is the notification (empty body, the
 //   answer is 0); id 380329 carries the parameter block (each parameter in
-//   UTF-8 followed by one zero byte, then one more zero byte) and every id but
-//   1134 is answered with 1. The notification goes first.
+//   UTF-8 followed by one zero byte, then one more zero byte); every other id
+//   but 1135 (below) is answered with 1. The notification goes before the
+//   parameters.
 // - The second waits a few seconds at most for the first (kHandOverTimeoutMs):
 //   a hung first instance holds up no start for longer.
-// - Window handles, the instance count and raising another process's window
-//   have no counterpart on this desktop: HandleOfFirstInstance stays 0 and the
-//   first instance raises itself when notified.
+// - The first serves any process of the same user, so it bounds what a peer
+//   can hold: a connection lives no longer than the hand-over limit, at most
+//   kInstanceMaxConnections are open at once (later ones are closed at once),
+//   and the bytes waiting in all of them stay below kInstanceMaxBuffered.
+//   A server that stops listening (Qt closes it when accepting fails, for
+//   example with no file descriptor left) is noticed within a second, logged
+//   and opened again.
+// - A later start first registers (id 1135, the body is the launcher's
+//   DESKTOP_STARTUP_ID, maybe empty): the first counts it and answers with
+//   its main window's X11 id (0 without a window or off X11), which becomes
+//   HandleOfFirstInstance. With SetFirstInstanceToForeground the later start
+//   asks the window manager to activate that window (platform/X11Desktop.h).
+//   The first ends the launcher's startup notification of that id, since the
+//   start it announced ends in the first's window.
 
 #include "QorTypes.h"
 
@@ -29,18 +41,26 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 class QLocalServer;
 class QLocalSocket;
 class QLockFile;
+class QTimer;
 class QWidget;
 
 inline constexpr uint32_t kInstanceParamsId = 380329;
 inline constexpr uint32_t kInstanceNotifyId = 1134;
+inline constexpr uint32_t kInstanceRegisterId = 1135;
 // Frames larger than this are refused and end the connection.
 inline constexpr uint32_t kInstanceMaxFrame = 4u * 1024 * 1024;
-// The longest a later start waits for the first instance, in all.
+// The longest a later start waits for the first instance, in all; also the
+// longest a connection to the first instance stays open.
 inline constexpr int kHandOverTimeoutMs = 3000;
+// Connections the first instance keeps open at once.
+inline constexpr size_t kInstanceMaxConnections = 32;
+// Bytes received and not yet handled, in all connections together.
+inline constexpr int64_t kInstanceMaxBuffered = 16 * 1024 * 1024;
 
 class TInstanceManager : public QObject {
     Q_OBJECT
@@ -51,14 +71,16 @@ public:
     std::function<void(const TStrArray& AParams, bool ABatchProcess)> OnNewInstanceParams;
     std::function<void()> OnNewInstanceNotification;
 
-    // Has no effect here: a later start cannot raise the first one's window
-    // (see above); the first raises itself on the notification.
     bool SetFirstInstanceToForeground = true;
     bool SendParamsToFistInstanceAutomatically = true;
     bool EnableNewInstanceNotifyProc = false;
     bool DisableNewInstanceNotifyProcForBatchVersion = true;
 
     uint32_t HandleOfFirstInstance() const { return FHandleOfFirstInstance; }
+    // In the first instance: 1 plus every later start that registered.
+    int32_t InstanceCount() const { return FInstanceCount; }
+    // In the first instance: the startup id the last later start brought.
+    const std::string& LastStartupId() const { return FLastStartupId; }
     const std::string& MutexName() const { return FMutexName; }
     const std::string& SharedBlockName() const { return FSharedBlockName; }
 
@@ -68,6 +90,13 @@ public:
     bool SendParams();
     // Restores AWindow from minimized or maximized, raises and activates it.
     static bool BringToForeground(QWidget* AWindow);
+    // Another process's window, by its X11 id: the window manager is asked to
+    // activate it (which also shows it when minimized and raises it).
+    static bool BringToForeground(uint32_t AWindowHandle);
+    // The launcher's startup id of this process: DESKTOP_STARTUP_ID as the
+    // process was started with it (Qt's X11 layer takes it out of the
+    // environment when it connects).
+    static std::string StartupId();
 
     // The parameter block of AParams, and the list it holds again (reading
     // stops at the first empty text or the end of the block); ABatch is set
@@ -79,16 +108,30 @@ private:
     bool SendFrame(uint32_t AId, const std::string& ABody, uint32_t& AReply);
     bool OpenConnection();
     void StartServer(const std::string& AFolder);
+    bool Listen();
+    void WatchServer();
     void AcceptConnections();
+    void DropPeer(QLocalSocket* ASocket);
+    int64_t BufferedBytes() const;
     void ReadFrames(QLocalSocket* ASocket);
     uint32_t HandleFrame(uint32_t AId, const std::string& ABody);
+    uint32_t WindowHandle() const;
 
     std::string FMutexName;
     std::string FSharedBlockName;
     QPointer<QWidget> FWindow;
     uint32_t FHandleOfFirstInstance = 0;
+    int32_t FInstanceCount = 0;
+    std::string FLastStartupId;
     std::unique_ptr<QLockFile> FLock;
     QLocalServer* FServer = nullptr;
+    std::string FServerPath;
+    QTimer* FWatchdog = nullptr;
+    bool FListenFailureLogged = false;
+    // The open connections of the first instance, and those closed as idle,
+    // excess or over the buffer limit since the last log line.
+    std::vector<QPointer<QLocalSocket>> FPeers;
+    size_t FDroppedPeers = 0;
     QLocalSocket* FConnection = nullptr;
     // Steady-clock milliseconds by which a later start gives up; 0 until set.
     int64_t FDeadline = 0;

@@ -226,7 +226,9 @@ void TSettingsObj::SaveProfileClick()
         return;
     // A name that is no plain file name would write into another folder and
     // never show among the profiles: it fails like any save that cannot be made.
-    if (IsPlainFileName(name))
+    // So does "start" in any case: it would overwrite the start settings, which
+    // the profile list leaves out, and clash with them where case is not kept.
+    if (IsPlainFileName(name) && AsciiUpperCase(name) != "START")
         SaveSettings(SaveMode(), name + "." + FProgFileExtSettings, true);
     else
         Message(kTextError, kTextFileNotCreated, TSettingsMessageKind::Error);

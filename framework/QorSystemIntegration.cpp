@@ -3,10 +3,22 @@
 #include "QorBasic.h"
 #include "QorFileAndDirFuncs.h"
 #include "QorShellFuncs.h"
+#include "QorSystemAutostart.h"
 #include "QorTextFiles.h"
 #include "QorTypes.h"
 #include "XdgDesktopEntry.h"
+#include "QtBridge.h"
 #include "XdgMime.h"
+
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QGuiApplication>
+#include <QIcon>
+#include <QImage>
+#include <QProcess>
+#include <QSaveFile>
+#include <QStandardPaths>
+#include <QTimer>
 
 #include <dirent.h>
 #include <sys/stat.h>
@@ -16,17 +28,19 @@
 #include <cerrno>
 #include <cstdlib>
 #include <filesystem>
+#include <string_view>
 #include <vector>
 
 namespace {
 
 std::function<bool()> gUserAdminProbe;
+std::string gAutostartHelperPath;
 
-bool IsPlainFileName(const std::string& AName)
-{
-    return !AName.empty() && AName != "." && AName != ".." && AName.find('/') == std::string::npos &&
-        AName.find('\0') == std::string::npos;
-}
+// A Run value's file name ends so, beside a startup shortcut of the same name.
+constexpr const char* kRunEntrySuffix = "-run";
+
+// The user may take a while to authenticate, but not forever.
+constexpr int kElevationLimitMs = 5 * 60 * 1000;
 
 bool PathExists(const std::string& APath)
 {
@@ -62,26 +76,10 @@ bool TryReadUTF8File(const std::string& AFileName, std::string& AText)
     }
 }
 
-std::string ProgramFolderOf(const std::string& AProgramPath)
-{
-    const size_t slash = AProgramPath.rfind(kPathDelim);
-    if (slash == std::string::npos)
-        return {};
-    return slash == 0 ? std::string(kPathDelimStr) : AProgramPath.substr(0, slash);
-}
-
-std::string LauncherText(const std::string& AName, const std::string& AProgramPath, const std::string& AArguments)
-{
-    return BuildDesktopEntry({{"Type", "Application"},
-                              {"Name", AName},
-                              {"Exec", ExecCommand(AProgramPath, AArguments)},
-                              {"Path", ProgramFolderOf(AProgramPath)}});
-}
-
 std::string AutostartFolder(bool AAllUsers)
 {
     if (AAllUsers)
-        return XdgConfigDirs().front() + "/autostart";
+        return SystemAutostartFolder();
     const std::string home = XdgConfigHome();
     return home.empty() ? std::string() : home + "/autostart";
 }
@@ -96,12 +94,19 @@ bool ReadExecCommandLine(const std::string& AFileName, std::string& ALine)
     return true;
 }
 
+// The extension goes into a glob "*.<ext>": a glob character would claim
+// other files ("*" every file with a dot), and "/", blanks and control
+// characters belong in no file extension. Such an extension counts as empty.
 std::string NormalisedExtension(const std::string& AExtension)
 {
     std::string extension = UTF8LowerCase(AExtension);
     if (!extension.empty() && extension[0] == '.')
         extension.erase(0, 1);
-    return extension;
+    const bool unusable = std::any_of(extension.begin(), extension.end(), [](char c) {
+        const auto byte = static_cast<unsigned char>(c);
+        return byte <= ' ' || byte == 0x7F || std::string_view("*?[]/").find(c) != std::string_view::npos;
+    });
+    return unusable ? std::string() : extension;
 }
 
 std::string FileIdOf(const std::string& ADescription)
@@ -148,6 +153,65 @@ bool FindUserPackage(const std::string& AExtension, bool AOursOnly, TUserPackage
     return false;
 }
 
+// The square sizes an association's icon is installed in; a size is left
+// out when the picture would have to be scaled up to it.
+constexpr int kIconSizes[] = {16, 24, 32, 48, 64, 128, 256};
+
+std::string IconFileOf(const std::string& AHicolor, int ASize, const std::string& AIconName)
+{
+    const std::string size = std::to_string(ASize);
+    return AHicolor + "/" + size + "x" + size + "/apps/" + AIconName + ".png";
+}
+
+// The icon of an association, as the theme names it: the caller's location
+// (an image file, with a trailing ",<index>" of the other desktop's form
+// ignored, installed as AId; or a name of the icon theme), else the
+// program's own window icon installed as AId. Empty when there is none or
+// installing failed: the association then shows the desktop's generic icon.
+std::string InstallAssociationIcon(const std::string& AIconLocation, const std::string& AId)
+{
+    std::string location = AIconLocation;
+    if (const size_t comma = location.rfind(','); comma != std::string::npos && comma + 1 < location.size() &&
+        std::all_of(location.begin() + static_cast<std::ptrdiff_t>(comma) + 1, location.end(),
+                    [](char c) { return c >= '0' && c <= '9'; }))
+        location.erase(comma);
+    QIcon icon;
+    std::error_code error;
+    if (location.empty())
+        icon = QGuiApplication::windowIcon();
+    else if (std::filesystem::is_regular_file(location, error))
+        icon = QIcon(Utf8ToQString(location));
+    else
+        return location.find(kPathDelim) == std::string::npos ? location : std::string();
+    const std::string hicolor = UserHicolorIconsFolder();
+    if (icon.isNull() || hicolor.empty())
+        return {};
+    bool written = false;
+    for (const int size : kIconSizes) {
+        const QSize wanted(size, size);
+        if (icon.actualSize(wanted) != wanted && written)
+            continue;
+        const QImage image = icon.pixmap(wanted).toImage().scaled(wanted, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+        const std::string file = IconFileOf(hicolor, size, AId);
+        QSaveFile out(Utf8ToQString(file));
+        if (!MakeFolders(FolderOfPath(file)) || !out.open(QIODevice::WriteOnly) || !image.save(&out, "PNG") ||
+            !out.commit())
+            return {};
+        written = true;
+    }
+    return written ? AId : std::string();
+}
+
+// Removes the icon files AId of our sizes; False when one stays.
+bool RemoveAssociationIcon(const std::string& AId)
+{
+    const std::string hicolor = UserHicolorIconsFolder();
+    bool removed = true;
+    for (const int size : kIconSizes)
+        removed = (hicolor.empty() || RemoveFile(IconFileOf(hicolor, size, AId))) && removed;
+    return removed;
+}
+
 std::string ResolvedPath(const std::string& APath)
 {
     const std::string resolved = ExpandLongPath(APath);
@@ -164,14 +228,14 @@ bool SetAutostartEntry(const std::string& AName, const std::string& AProgramPath
     const std::string folder = AutostartFolder(AAllUsers);
     if (folder.empty())
         return false;
-    const std::string file = folder + kPathDelim + AName + "-run.desktop";
+    const std::string file = folder + kPathDelim + AName + kRunEntrySuffix + ".desktop";
     if (ADelete)
         return RemoveFile(file);
     // The user's folder is often missing on a fresh account; the system's is
     // part of the installation and never made here.
     if (AAllUsers ? !IsDirectory(folder) : !MakeFolders(folder))
         return false;
-    if (!SaveTextFile(LauncherText(AName, AProgramPath, AArguments), file, kEncodingUTF8))
+    if (!SaveTextFile(AutostartLauncherText(AName, AProgramPath, AArguments), file, kEncodingUTF8))
         return false;
     std::string written;
     const std::string data = "\"" + AProgramPath + "\"" + (AArguments.empty() ? "" : " " + AArguments);
@@ -186,7 +250,7 @@ bool GetAutostartEntry(const std::string& AName, const std::string& AProgramPath
         return false;
     const std::string folder = AutostartFolder(AAllUsers);
     std::string line;
-    if (folder.empty() || !ReadExecCommandLine(folder + kPathDelim + AName + "-run.desktop", line))
+    if (folder.empty() || !ReadExecCommandLine(folder + kPathDelim + AName + kRunEntrySuffix + ".desktop", line))
         return false;
     if (line.find(AProgramPath) == std::string::npos)
         return false;
@@ -196,6 +260,18 @@ bool GetAutostartEntry(const std::string& AName, const std::string& AProgramPath
     }
     AArguments = Trim(line);
     return true;
+}
+
+TSystemAutostartChange SystemAutostartEntryChange(const std::string& AName, const std::string& AProgramPath,
+                                                  const std::string& AArguments, bool ADelete)
+{
+    return {ADelete, AName + kRunEntrySuffix, AName, AProgramPath, AArguments};
+}
+
+TSystemAutostartChange SystemShortcutChange(const std::string& AProgramPath, const std::string& AArguments,
+                                            const std::string& AName, bool ADelete)
+{
+    return {ADelete, AName, AName, AProgramPath, AArguments};
 }
 
 TShellToken GetShellToken() { return kNoShellToken; }
@@ -234,12 +310,12 @@ bool CreateShortcut(const std::string& AProgramPath, const std::string& AArgumen
     const std::string file = GetShortcutPath(AName, AKind, AFolder);
     if (file.empty() || AProgramPath.empty())
         return false;
-    const std::string folder = ProgramFolderOf(file);
+    const std::string folder = FolderOfPath(file);
     // The user's own desktop and autostart folders are made when missing.
     const bool userFolder = AKind == kShortcutDesktop || AKind == kShortcutStartup;
     if (userFolder ? !MakeFolders(folder) : !IsDirectory(folder))
         return false;
-    if (!SaveTextFile(LauncherText(AName, AProgramPath, AArguments), file, kEncodingUTF8))
+    if (!SaveTextFile(AutostartLauncherText(AName, AProgramPath, AArguments), file, kEncodingUTF8))
         return false;
     return AKind != kShortcutDesktop || chmod(file.c_str(), 0755) == 0;
 }
@@ -257,7 +333,7 @@ bool DeleteShortcut(const std::string& AName, int32_t AKind, const std::string& 
 }
 
 bool AssociateFileType(const std::string& AExtension, const std::string& ADescription, const std::string& AProgramPath,
-                       const std::string& AParameter, const std::string&, bool ANotify)
+                       const std::string& AParameter, const std::string& AIconLocation, bool ANotify)
 {
     const std::string extension = NormalisedExtension(AExtension);
     const std::string id = FileIdOf(StringReplaceAll(ADescription, " ", ""));
@@ -267,7 +343,8 @@ bool AssociateFileType(const std::string& AExtension, const std::string& ADescri
     if (extension.empty() || id.empty() || AProgramPath.empty() || packages.empty() || mimeApps.empty())
         return false;
     const std::string type = MimeTypeOfId(id);
-    if (!WriteMimePackage(packages + kPathDelim + id + ".xml", type, ADescription, extension))
+    const std::string icon = InstallAssociationIcon(AIconLocation, id);
+    if (!WriteMimePackage(packages + kPathDelim + id + ".xml", type, ADescription, extension, icon))
         return false;
 
     std::string parameter = AParameter;
@@ -275,11 +352,13 @@ bool AssociateFileType(const std::string& AExtension, const std::string& ADescri
         parameter = parameter.substr(1, parameter.size() - 2);
     const std::string exec =
         parameter == "%1" ? ExecCommand(AProgramPath, "") + " %f" : ExecCommand(AProgramPath, parameter);
-    const std::string launcher = BuildDesktopEntry({{"Type", "Application"},
-                                                    {"Name", ADescription},
-                                                    {"Exec", exec},
-                                                    {"MimeType", type + ";"},
-                                                    {"NoDisplay", "true"}});
+    TDesktopEntryKeys entry = {
+        {"Type", "Application"}, {"Name", ADescription}, {"Exec", exec}};
+    if (!icon.empty())
+        entry.emplace_back("Icon", icon);
+    entry.emplace_back("MimeType", type + ";");
+    entry.emplace_back("NoDisplay", "true");
+    const std::string launcher = BuildDesktopEntry(entry);
     if (!SaveTextFile(launcher, applications + kPathDelim + id + ".desktop", kEncodingUTF8))
         return false;
 
@@ -298,7 +377,7 @@ bool RemoveFileAssociation(const std::string& AExtension, bool ANotify)
     TUserPackage package;
     if (extension.empty() || !FindUserPackage(extension, true, package))
         return false;
-    if (!RemoveFile(package.File))
+    if (!RemoveFile(package.File) || !RemoveAssociationIcon(package.Id))
         return false;
     const std::string launcher = UserApplicationsFolder() + kPathDelim + package.Id + ".desktop";
     if (!PathExists(launcher) || !RemoveFile(launcher))
@@ -358,3 +437,45 @@ bool IsUserAdmin() { return gUserAdminProbe ? gUserAdminProbe() : geteuid() == 0
 void SetUserAdminProbe(std::function<bool()> AProbe) { gUserAdminProbe = std::move(AProbe); }
 
 bool IsSameProgramPath(const std::string& A, const std::string& B) { return ResolvedPath(A) == ResolvedPath(B); }
+
+std::string AutostartHelperPath()
+{
+    if (!gAutostartHelperPath.empty())
+        return gAutostartHelperPath;
+    const std::string folder = QStringToUtf8(QCoreApplication::applicationDirPath());
+    return folder.empty() ? std::string() : folder + kPathDelim + kSystemAutostartHelperName;
+}
+
+void SetAutostartHelperPath(const std::string& APath) { gAutostartHelperPath = APath; }
+
+bool RunElevated(const std::vector<std::string>& AParameters)
+{
+    const QString pkexec = QStandardPaths::findExecutable(QStringLiteral("pkexec"));
+    const std::string helper = AutostartHelperPath();
+    // pkexec wants an absolute program and would run whatever PATH offers else.
+    if (pkexec.isEmpty() || helper.empty() || helper[0] != kPathDelim || access(helper.c_str(), X_OK) != 0)
+        return false;
+    QStringList arguments{Utf8ToQString(helper)};
+    for (const std::string& parameter : AParameters)
+        arguments << Utf8ToQString(parameter);
+    QProcess process;
+    process.setProgram(pkexec);
+    process.setArguments(arguments);
+    process.setStandardOutputFile(QProcess::nullDevice());
+    process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    QEventLoop loop;
+    QTimer limit;
+    limit.setSingleShot(true);
+    QObject::connect(&process, &QProcess::finished, &loop, &QEventLoop::quit);
+    QObject::connect(&process, &QProcess::errorOccurred, &loop, &QEventLoop::quit);
+    QObject::connect(&limit, &QTimer::timeout, &process, &QProcess::kill);
+    process.start();
+    if (!process.waitForStarted())
+        return false;
+    limit.start(kElevationLimitMs);
+    // Painting goes on while the desktop asks for the password; a second
+    // click on the window that started this does not.
+    while (process.state() != QProcess::NotRunning)
+        loop.exec(QEventLoop::ExcludeUserInputEvents);
+    return process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+}

@@ -20,22 +20,37 @@
 //   and "."): the MIME package <data home>/mime/packages/<id>.xml declaring
 //   application/x-<id in lower case> with the glob "*.<ext>", the launcher
 //   <data home>/applications/<id>.desktop, and the type's default in
-//   <config home>/mimeapps.list. Removing finds a package of this layout for
-//   the extension and deletes the three pieces in that order, stopping at the
-//   first that is missing or cannot go; packages of other programs are never
-//   touched.
+//   <config home>/mimeapps.list. The icon (the caller's image file or theme
+//   icon name, else the application's window icon) is installed as
+//   <data home>/icons/hicolor/<size>x<size>/apps/<id>.png and named by the
+//   package's <icon> and the launcher's Icon key. Removing finds a package of
+//   this layout for the extension and deletes the package, our icon files,
+//   the launcher and the default in that order, stopping at the first that
+//   cannot go (a missing launcher or default counts as failing); packages of
+//   other programs are never touched.
+// - An extension holding a glob character (*?[]), "/", a blank or a control
+//   character counts as empty: it would claim other files in the glob.
 //
 // Names of entries and shortcuts are plain file names: empty, ".", ".." and
 // names holding "/" fail without touching anything.
 
+#include "QorSystemAutostart.h"
+
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 bool SetAutostartEntry(const std::string& AName, const std::string& AProgramPath, const std::string& AArguments,
                        bool ADelete, bool AAllUsers);
 bool GetAutostartEntry(const std::string& AName, const std::string& AProgramPath, bool AAllUsers,
                        std::string& AArguments);
+// The all-users change SetAutostartEntry (AAllUsers) and CreateShortcut or
+// DeleteShortcut (kind 3) would make, for the autostart helper.
+TSystemAutostartChange SystemAutostartEntryChange(const std::string& AName, const std::string& AProgramPath,
+                                                  const std::string& AArguments, bool ADelete);
+TSystemAutostartChange SystemShortcutChange(const std::string& AProgramPath, const std::string& AArguments,
+                                            const std::string& AName, bool ADelete);
 
 // The desktop has no session token to borrow: always kNoShellToken.
 using TShellToken = intptr_t;
@@ -59,9 +74,10 @@ bool ShortcutExists(const std::string& AName, int32_t AKind, const std::string& 
 // True when the shortcut does not exist afterwards.
 bool DeleteShortcut(const std::string& AName, int32_t AKind, const std::string& AFolder);
 
-// AParameter "%1" (quoted or not) is the file placeholder; AIconLocation has
-// no counterpart in a desktop entry and is not used. ANotify refreshes the
-// desktop's MIME and application caches.
+// AParameter "%1" (quoted or not) is the file placeholder. AIconLocation is
+// an image file (a trailing ",<index>" is ignored) or a theme icon name;
+// empty means the program's own icon. ANotify refreshes the desktop's MIME
+// and application caches.
 bool AssociateFileType(const std::string& AExtension, const std::string& ADescription, const std::string& AProgramPath,
                        const std::string& AParameter, const std::string& AIconLocation, bool ANotify);
 bool RemoveFileAssociation(const std::string& AExtension, bool ANotify);
@@ -79,3 +95,17 @@ bool IsSameProgramPath(const std::string& AFirst, const std::string& ASecond);
 // Whether the process runs as root; tests replace the probe (empty: geteuid).
 bool IsUserAdmin();
 void SetUserAdminProbe(std::function<bool()> AProbe);
+
+// Root's rights go to the autostart helper only, never to the running
+// program (a GUI must not run as root, and nothing unsaved is lost):
+// RunElevated runs the helper with AParameters as its arguments through
+// pkexec, started with an argument list and no shell, and waits for it
+// (user input to the program's windows is held back meanwhile, for at most
+// five minutes). True only when the helper made every change: False when
+// pkexec or the helper is missing, the authentication was refused or
+// cancelled (pkexec's 126 and 127), or the helper refused or failed.
+bool RunElevated(const std::vector<std::string>& AParameters);
+// The helper next to the running program (QorSystemAutostart.h);
+// tests point elsewhere (empty: back to next to the program).
+std::string AutostartHelperPath();
+void SetAutostartHelperPath(const std::string& APath);

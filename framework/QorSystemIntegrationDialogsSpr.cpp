@@ -94,7 +94,17 @@ std::string WithExtension(int32_t ATextId, const std::string& AExtension)
 
 } // namespace
 
-bool EnsureAdminRights(const std::string&) { return true; }
+bool EnsureAdminRights(const TSystemAutostartChanges& AChanges)
+{
+    const std::string folder = SystemAutostartFolder();
+    if (IsUserAdmin())
+        return ApplySystemAutostartChanges(folder, AChanges);
+    if (!AskYesNo(LanguageStrings[1],
+                  LanguageStrings[666] + " " + LanguageStrings[668] + kCRLF + kCRLF + LanguageStrings[669],
+                  LanguageStrings[150], LanguageStrings[157], TButtonIcons::Shown))
+        return false;
+    return RunElevated(SystemAutostartHelperArguments(folder, AChanges));
+}
 
 std::string AutostartEntryName(const std::string& AProgName) { return Trim(StringReplaceAll(AProgName, " ", "")); }
 
@@ -168,8 +178,6 @@ TSystemIntegrationAutostartDialog::TSystemIntegrationAutostartDialog(const std::
     scopeGroup->addButton(FAllUsers);
     FCurrentUser->setChecked(!state.AllUsers);
     FAllUsers->setChecked(state.AllUsers);
-    // Only root can write the system's autostart folder.
-    FAllUsers->setEnabled(IsUserAdmin());
     scope->addStretch(1);
     form->addWidget(FScopePanel, 1);
 
@@ -201,8 +209,6 @@ bool TSystemIntegrationAutostartDialog::ForAllUsers() const { return FAllUsers->
 void ShowAutostartDialog(const std::string& AProgName, const std::string& AProgramPath, int32_t AOptions,
                          int32_t AMethod)
 {
-    if (!EnsureAdminRights("-wait750"))
-        return;
     TSystemIntegrationAutostartDialog dialog(AProgName, AMethod, AOptions, AProgramPath, GetMainForm());
     CenterOnMainForm(dialog);
     if (RunModalDialog(dialog) != kModalOK)
@@ -211,23 +217,42 @@ void ShowAutostartDialog(const std::string& AProgName, const std::string& AProgr
     const bool allUsers = dialog.ForAllUsers();
     const std::string name = AutostartEntryName(AProgName);
     const std::string tray = AutostartTrayName(AProgName);
+    const std::string arguments = option == siAutoStartTray ? kTray : "";
+    const std::string& chosenName = option == siAutoStartTray ? tray : name;
 
-    bool ok = SetAutostartEntry(name, AProgramPath, "", true, true);
-    if (ok)
-        ok = SetAutostartEntry(name, AProgramPath, "", true, false);
+    // The all-users part first and in one elevated run, so a refused or
+    // cancelled authentication leaves everything as it was. Removing an entry
+    // that is not there needs no rights.
+    TSystemAutostartChanges system;
+    const auto add = [&system](const TSystemAutostartChange& AChange) {
+        if (!AChange.Remove || SystemAutostartEntryExists(AChange.FileName))
+            system.push_back(AChange);
+    };
+    add(SystemAutostartEntryChange(name, AProgramPath, "", true));
     if (AMethod == kAutostartMethodShortcut) {
-        ok = ok && DeleteShortcut(name, kShortcutStartup, "") && DeleteShortcut(tray, kShortcutStartup, "") &&
-            DeleteShortcut(name, kShortcutCommonStartup, "") && DeleteShortcut(tray, kShortcutCommonStartup, "");
-        const int32_t kind = allUsers ? kShortcutCommonStartup : kShortcutStartup;
-        if (option == siAutoStartNormal)
-            ok = CreateShortcut(AProgramPath, "", name, "", kind);
-        else if (option == siAutoStartTray)
-            ok = CreateShortcut(AProgramPath, kTray, tray, "", kind);
+        add(SystemShortcutChange(AProgramPath, "", name, true));
+        add(SystemShortcutChange(AProgramPath, "", tray, true));
+    }
+    if (allUsers && option != siAutoStartOff) {
+        if (AMethod == kAutostartMethodShortcut)
+            add(SystemShortcutChange(AProgramPath, arguments, chosenName, false));
+        else if (AMethod == kAutostartMethodRun)
+            add(SystemAutostartEntryChange(name, AProgramPath, arguments, false));
+    }
+    if (!system.empty() && !EnsureAdminRights(system)) {
+        ShowResultMessage(false, LanguageStrings[661]);
+        return;
+    }
+
+    // Then the current user's part, a write for all users counting as done.
+    bool ok = SetAutostartEntry(name, AProgramPath, "", true, false);
+    if (AMethod == kAutostartMethodShortcut) {
+        ok = ok && DeleteShortcut(name, kShortcutStartup, "") && DeleteShortcut(tray, kShortcutStartup, "");
+        if (option != siAutoStartOff)
+            ok = allUsers || CreateShortcut(AProgramPath, arguments, chosenName, "", kShortcutStartup);
     } else if (AMethod == kAutostartMethodRun) {
-        if (option == siAutoStartNormal)
-            ok = SetAutostartEntry(name, AProgramPath, "", false, allUsers);
-        else if (option == siAutoStartTray)
-            ok = SetAutostartEntry(name, AProgramPath, kTray, false, allUsers);
+        if (option != siAutoStartOff)
+            ok = allUsers || SetAutostartEntry(name, AProgramPath, arguments, false, false);
     }
     ShowResultMessage(ok, LanguageStrings[ok ? 660 : 661]);
 }
@@ -360,8 +385,6 @@ void TSystemIntegrationFileAssociationsDialog::AssociateButtonClick(QObject* Sen
 void ShowFileAssociationsDialog(const std::string& AProgName, const std::string& AProgramPath,
                                 const TKeyValueArrayObj& AFileTypes)
 {
-    if (!EnsureAdminRights("-wait750"))
-        return;
     TSystemIntegrationFileAssociationsDialog dialog(AProgName, AFileTypes, AProgramPath, GetMainForm());
     CenterOnMainForm(dialog);
     RunModalDialog(dialog);

@@ -4,15 +4,20 @@
 // are freed before their routine returns; every text comes from
 // LanguageStrings.
 //
-// There is no per-program elevation on the desktop (a GUI under sudo or pkexec
-// is unsafe), so EnsureAdminRights always lets the dialogs open; without root
-// the autostart dialog disables "For all Users", which could only fail.
+// Only autostart "For all Users" needs root: associations are the user's
+// own, so neither dialog asks for rights before it opens. On Save, the
+// all-users changes are made first, in one go (EnsureAdminRights): in this
+// process when it runs as root, else, after the question whether to go on
+// as administrator, by the autostart helper through pkexec; the program
+// itself never restarts, so nothing unsaved is lost. When that fails or is
+// declined nothing is changed and the failure message shows.
 //
 // Object names for tests and tools: rb_autostart_off, rb_autostart_normal,
 // rb_autostart_tray, rb_current_user, rb_all_users, bt_save, bt_cancel;
 // la_status_<row>, bt_associate_<row>, bt_delete_<row>, bt_close.
 
 #include "QorArrayObjects.h"
+#include "QorSystemAutostart.h"
 
 #include <QDialog>
 
@@ -39,8 +44,9 @@ inline constexpr int32_t kAutostartOfferOff = 1;
 inline constexpr int32_t kAutostartOfferNormal = 2;
 inline constexpr int32_t kAutostartOfferTray = 4;
 
-// Always True here (see above); the restart parameters have no use.
-bool EnsureAdminRights(const std::string& AParameters);
+// Makes the all-users autostart changes with root's rights (see above);
+// True when every one was made.
+bool EnsureAdminRights(const TSystemAutostartChanges& AChanges);
 
 TSystemIntegrationAutostartState GetAutostartState(const std::string& AProgName, const std::string& AProgramPath,
                                                    int32_t AMethod);

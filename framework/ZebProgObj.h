@@ -456,6 +456,7 @@ public:
     void TrayExit();
     // Handlers of a later start's hand-over.
     void NewInstanceParams(const TStrArray& AParams, bool ABatchProcess);
+    void UseProgramPictureAsIcon();
     void NewInstanceNotification();
     // The single-instance manager, made by Init when AllowMultipleInstances is False.
     TInstanceManager* InstanceManager() const { return FInstanceManager.get(); }

@@ -13,6 +13,7 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QEvent>
+#include <QIcon>
 #include <QPixmap>
 #include <QThread>
 #include <QTimer>
@@ -100,6 +101,7 @@ bool TZebProgObj::Init()
 
         DetectStartLanguage();
         SetTitle();
+        UseProgramPictureAsIcon();
 
         if (ShowWarningIfAppIsNotExtracted && IsRunFromZipFolder())
             ShowOKDialog(LanguageStrings[3], LanguageStrings[731], "OK");
@@ -275,6 +277,17 @@ void TZebProgObj::TrayExit()
         return;
     CloseRequested = true;
     form->close();
+}
+
+void TZebProgObj::UseProgramPictureAsIcon()
+{
+    // The tray and the icons installed for file associations show the
+    // application's icon; a program that set none gets its info picture.
+    if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance()) || !QApplication::windowIcon().isNull())
+        return;
+    for (const TMakerProgram& program : MakerPrograms())
+        if (AsciiUpperCase(ProgID) == program.ID)
+            QApplication::setWindowIcon(QIcon(QStringLiteral(":/res/") + QString::fromLatin1(program.Picture)));
 }
 
 void TZebProgObj::NewInstanceParams(const TStrArray& AParams, bool ABatchProcess)

@@ -113,8 +113,14 @@ std::string UserMimeAppsListFile()
     return home.empty() ? std::string() : home + "/mimeapps.list";
 }
 
+std::string UserHicolorIconsFolder()
+{
+    const std::string home = XdgDataHome();
+    return home.empty() ? std::string() : home + "/icons/hicolor";
+}
+
 bool WriteMimePackage(const std::string& AFileName, const std::string& AMimeType, const std::string& ADescription,
-                      const std::string& AExtension)
+                      const std::string& AExtension, const std::string& AIconName)
 {
     const std::string text = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
                              "<mime-info xmlns=\"http://www.freedesktop.org/standards/shared-mime-info\">\n"
@@ -123,7 +129,8 @@ bool WriteMimePackage(const std::string& AFileName, const std::string& AMimeType
         "\">\n"
         "    <comment>" +
         EscapeXml(ADescription) +
-        "</comment>\n"
+        "</comment>\n" +
+        (AIconName.empty() ? std::string() : "    <icon name=\"" + EscapeXml(AIconName) + "\"/>\n") +
         "    <glob pattern=\"*." +
         EscapeXml(AExtension) +
         "\"/>\n"

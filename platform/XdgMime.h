@@ -16,10 +16,12 @@
 std::string UserMimePackagesFolder(); // <data home>/mime/packages
 std::string UserApplicationsFolder(); // <data home>/applications
 std::string UserMimeAppsListFile();   // <config home>/mimeapps.list
+std::string UserHicolorIconsFolder(); // <data home>/icons/hicolor
 
-// Writes the package (the description and extension XML-escaped); the writer's result.
+// Writes the package (the description and extension XML-escaped), naming
+// the type's icon when AIconName is not empty; the writer's result.
 bool WriteMimePackage(const std::string& AFileName, const std::string& AMimeType, const std::string& ADescription,
-                      const std::string& AExtension);
+                      const std::string& AExtension, const std::string& AIconName = {});
 // The type the package file declares with the glob "*." + AExtension (no
 // regard to case, as shared-mime-info matches), else "". A file that is
 // missing or no package gives "".

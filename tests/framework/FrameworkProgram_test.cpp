@@ -1,6 +1,7 @@
 // The framework test program (FrameworkTestProgram.cpp) run as a child on a
 // real X server (Xvfb, 1280 x 1024, started here).
 
+#include "QorInstanceManager.h"
 #include "TestSupport.h"
 #include "XvfbServer.h"
 
@@ -10,7 +11,9 @@
 #include <algorithm>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <fstream>
 #include <string>
+#include <sys/resource.h>
 #include <unistd.h>
 
 namespace {
@@ -86,6 +89,45 @@ protected:
     {
         return std::find_if(ALines.begin(), ALines.end(), [&](const std::string& l) { return l.starts_with(APrefix); }) -
                ALines.begin();
+    }
+    // Reads AProcess's standard output into AOutput until it holds AText or
+    // the process ends.
+    static bool WaitForOutput(QProcess& AProcess, std::string& AOutput, const std::string& AText,
+                              int ATimeoutMs = 20000)
+    {
+        return QTest::qWaitFor([&] {
+            AOutput += AProcess.readAllStandardOutput().toStdString();
+            return AOutput.find(AText) != std::string::npos || AProcess.state() == QProcess::NotRunning;
+        }, ATimeoutMs) && AOutput.find(AText) != std::string::npos;
+    }
+    // A single-instance first start, shown on screen; AOutput collects its output.
+    void StartFirst(QProcess& AFirst, std::string& AOutput) const
+    {
+        Start(AFirst, {}, {{"TK_PROG_SINGLE", "1"}, {"TK_PROG_QUIT_AFTER_MS", "60000"}});
+        ASSERT_TRUE(WaitForOutput(AFirst, AOutput, "exposed")) << AOutput;
+    }
+    // A later start with the parameters a and bc reaches the running first.
+    void ExpectHandOver(QProcess& AFirst, std::string& AOutput) const
+    {
+        int code = -1;
+        const auto second = Run({QStringLiteral("a"), QStringLiteral("bc")}, {{"TK_PROG_SINGLE", "1"}}, &code);
+        EXPECT_EQ(code, 0);
+        EXPECT_TRUE(Has(second, "init 0 show 0"));
+        EXPECT_TRUE(WaitForOutput(AFirst, AOutput, "newinstance a|bc", 10000)) << AOutput;
+    }
+    std::string SocketPath() const
+    {
+        return (dir.path() / "run" / TInstanceManager("XJ", nullptr).SharedBlockName()).string();
+    }
+    // Peak resident memory of a process, in KiB.
+    static long PeakMemoryKiB(qint64 APid)
+    {
+        std::ifstream status("/proc/" + std::to_string(APid) + "/status");
+        std::string line;
+        while (std::getline(status, line))
+            if (line.starts_with("VmHWM:"))
+                return std::stol(line.substr(6));
+        return -1;
     }
     bool MakerFolderExists() const { return fs::exists(dir.path() / "config" / "Vendaro Media"); }
 
@@ -164,6 +206,84 @@ TEST_F(FrameworkProgram, SecondInstanceHandsOverAndEnds)
         firstOutput += first.readAllStandardOutput().toStdString();
         return firstOutput.find("newinstance a|bc") != std::string::npos;
     }, 10000)) << firstOutput;
+    first.kill();
+    first.waitForFinished(5000);
+}
+
+// Any process of the same user may connect to the first instance: peers that
+// send nothing, or park most of a large frame, must neither use up its file
+// descriptors (Qt then closes the server for good and every later start
+// quits with its parameters lost) nor its memory.
+TEST_F(FrameworkProgram, IdleAndHalfSendingPeersLeaveTheServerWorking)
+{
+    QProcess first;
+    // The descriptor limit of a usual desktop session.
+    first.setChildProcessModifier([] {
+        const rlimit limit{1024, 1024};
+        setrlimit(RLIMIT_NOFILE, &limit);
+    });
+    std::string output;
+    StartFirst(first, output);
+    const long memoryBefore = PeakMemoryKiB(first.processId());
+
+    QProcess flood;
+    flood.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    flood.start(QStringLiteral("python3"), {QStringLiteral(TK_INSTANCE_FLOOD_SCRIPT), QString::fromStdString(SocketPath()),
+                                            QStringLiteral("--half"), QStringLiteral("100"), QStringLiteral("--idle"),
+                                            QStringLiteral("1100"), QStringLiteral("--hold"),
+                                            QString::number((kHandOverTimeoutMs + 1500) / 1000.0)});
+    std::string floodOutput;
+    ASSERT_TRUE(WaitForOutput(flood, floodOutput, "held", 120000)) << floodOutput;
+
+    ASSERT_EQ(first.state(), QProcess::Running);
+    ExpectHandOver(first, output);
+    const long growth = PeakMemoryKiB(first.processId()) - memoryBefore;
+    EXPECT_LT(growth, 64 * 1024) << "peak memory grew by " << growth << " KiB";
+
+    flood.closeWriteChannel();
+    EXPECT_TRUE(flood.waitForFinished(10000));
+    first.kill();
+    first.waitForFinished(5000);
+}
+
+// When accepting fails (here: no descriptor left), Qt closes the server
+// without a word; the first instance notices, logs it and listens again.
+TEST_F(FrameworkProgram, ServerListensAgainAfterRunningOutOfDescriptors)
+{
+    QProcess first;
+    first.setProcessEnvironment(Environment({{"TK_PROG_SINGLE", "1"}, {"TK_PROG_QUIT_AFTER_MS", "60000"}}));
+    first.start(QStringLiteral(TK_FRAMEWORK_PROGRAM), QStringList());
+    std::string output;
+    ASSERT_TRUE(WaitForOutput(first, output, "exposed")) << output;
+
+    // Room for a few connections more than the descriptors in use now.
+    const pid_t pid = static_cast<pid_t>(first.processId());
+    size_t inUse = 0;
+    for ([[maybe_unused]] const auto& entry : fs::directory_iterator("/proc/" + std::to_string(pid) + "/fd"))
+        ++inUse;
+    rlimit original{};
+    ASSERT_EQ(prlimit(pid, RLIMIT_NOFILE, nullptr, &original), 0);
+    const rlimit tight{inUse + 4, original.rlim_max};
+    ASSERT_EQ(prlimit(pid, RLIMIT_NOFILE, &tight, nullptr), 0);
+
+    QProcess flood;
+    flood.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    flood.start(QStringLiteral("python3"), {QStringLiteral(TK_INSTANCE_FLOOD_SCRIPT),
+                                            QString::fromStdString(SocketPath()), QStringLiteral("--idle"),
+                                            QStringLiteral("20")});
+    std::string floodOutput;
+    ASSERT_TRUE(WaitForOutput(flood, floodOutput, "held", 60000)) << floodOutput;
+
+    std::string errors;
+    EXPECT_TRUE(QTest::qWaitFor([&] {
+        errors += first.readAllStandardError().toStdString();
+        return errors.find("listening again") != std::string::npos;
+    }, 10000)) << errors;
+    ASSERT_EQ(prlimit(pid, RLIMIT_NOFILE, &original, nullptr), 0);
+    ExpectHandOver(first, output);
+
+    flood.closeWriteChannel();
+    EXPECT_TRUE(flood.waitForFinished(10000));
     first.kill();
     first.waitForFinished(5000);
 }

@@ -1,6 +1,7 @@
 #include "QorInstanceManager.h"
 
 #include "TestSupport.h"
+#include "XvfbServer.h"
 
 #include <QEventLoop>
 #include <QLocalServer>
@@ -164,18 +165,24 @@ TEST_F(RawFirstInstance, WireFramesOfLaterStarts)
 {
     struct Case {
         QStringList args;
+        std::string startupId;
         std::string frames;
     };
+    // Every start registers first, with the launcher's startup id.
     const Case cases[] = {
-        {{"a", "bc"}, Frame(1134, "") + Frame(380329, "a\0bc\0\0"s)},
+        {{"a", "bc"}, "", Frame(1135, "") + Frame(1134, "") + Frame(380329, "a\0bc\0\0"s)},
         // A batch start sends no notification; no parameters, no parameter frame.
-        {{"-batch", "x"}, Frame(380329, "-batch\0x\0\0"s)},
-        {{}, Frame(1134, "")},
+        {{"-batch", "x"}, "", Frame(1135, "") + Frame(380329, "-batch\0x\0\0"s)},
+        {{}, "launcher-7_TIME42", Frame(1135, "launcher-7_TIME42") + Frame(1134, "")},
     };
     for (const Case& c : cases) {
         received.clear();
         consumed = 0;
-        TPeer peer(c.args);
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.remove(QStringLiteral("DESKTOP_STARTUP_ID"));
+        if (!c.startupId.empty())
+            env.insert(QStringLiteral("DESKTOP_STARTUP_ID"), QString::fromStdString(c.startupId));
+        TPeer peer(c.args, false, env);
         EXPECT_EQ(peer.NextLine(), "second");
         ASSERT_TRUE(peer.WaitEnd(10000));
         EXPECT_EQ(peer.process.exitCode(), 0);
@@ -233,6 +240,24 @@ TEST_F(InstanceManagerFirst, ReceivesLaterStarts)
         ASSERT_TRUE(peer.WaitEnd(10000));
         EXPECT_EQ(events, c.events) << c.args.join(' ').toStdString();
     }
+}
+
+// The first counts the starts it is told of and learns their startup ids;
+// without a window (or off X11) it has no window handle to give.
+TEST_F(InstanceManagerFirst, CountsLaterStarts)
+{
+    EXPECT_EQ(manager->InstanceCount(), 1);
+    for (const char* id : {"first-launch_TIME1", ""}) {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.remove(QStringLiteral("DESKTOP_STARTUP_ID"));
+        if (*id)
+            env.insert(QStringLiteral("DESKTOP_STARTUP_ID"), QString::fromUtf8(id));
+        TPeer peer({"-batch"}, false, env);
+        EXPECT_EQ(peer.NextLine(), "second");
+        ASSERT_TRUE(peer.WaitEnd(10000));
+        EXPECT_EQ(manager->LastStartupId(), id);
+    }
+    EXPECT_EQ(manager->InstanceCount(), 3);
 }
 
 TEST_F(InstanceManagerFirst, ThrowingHandlerStillAnswers)
@@ -369,6 +394,89 @@ TEST(InstanceManagerProcesses, BrokenRuntimeFolderStartsAsFirst)
             EXPECT_TRUE(peer.process.readAllStandardError().contains("no runtime folder")) << c.name;
         }
     }
+}
+
+// A later start raises the first instance's window through the window
+// manager, on a real X server with a window manager that honours
+// _NET_ACTIVE_WINDOW (openbox).
+class InstanceManagerX11 : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        const std::string error = xvfb.Start(1024, 768);
+        ASSERT_EQ(error, "");
+        env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("DISPLAY"), QString::fromStdString(xvfb.Display()));
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        env.remove(QStringLiteral("DESKTOP_STARTUP_ID"));
+        // Openbox ends when it finds no theme: it reads the installed ones.
+        QProcessEnvironment managerEnv = env;
+        managerEnv.insert(QStringLiteral("XDG_DATA_DIRS"), QStringLiteral("/usr/local/share:/usr/share"));
+        managerEnv.insert(QStringLiteral("XDG_CONFIG_DIRS"), QStringLiteral("/etc/xdg"));
+        windowManager.setProcessEnvironment(managerEnv);
+        windowManager.setStandardOutputFile(QProcess::nullDevice());
+        windowManager.setStandardErrorFile(QProcess::nullDevice());
+        windowManager.start(QStringLiteral("openbox"), {QStringLiteral("--sm-disable")});
+        ASSERT_TRUE(windowManager.waitForStarted(10000)) << "openbox is missing (scripts/install-deps.sh installs it)";
+        // The window manager is ready once it names itself on the root window.
+        ASSERT_TRUE(QTest::qWaitFor([&] {
+            return X("xprop -root _NET_SUPPORTING_WM_CHECK").find("window id") != std::string::npos;
+        }, 10000));
+        QTest::qWait(200);
+        ASSERT_EQ(windowManager.state(), QProcess::Running) << "openbox ended";
+    }
+    void TearDown() override
+    {
+        windowManager.terminate();
+        if (!windowManager.waitForFinished(5000))
+            windowManager.kill();
+    }
+    // A command run against the test's display; its output.
+    std::string X(const std::string& ACommand) const
+    {
+        return tktest::RunCommand("DISPLAY=" + xvfb.Display() + " " + ACommand + " 2>/dev/null");
+    }
+    std::string ActiveWindow() const
+    {
+        std::string id = X("xdotool getactivewindow");
+        while (!id.empty() && (id.back() == '\n' || id.back() == ' '))
+            id.pop_back();
+        return id;
+    }
+    QProcessEnvironment Peer(const char* AProgId, bool AWindowOnly = false) const
+    {
+        QProcessEnvironment e = env;
+        e.insert(QStringLiteral("TK_PEER_WINDOW"), QStringLiteral("1"));
+        e.insert(QStringLiteral("TK_PEER_PROGID"), QString::fromUtf8(AProgId));
+        e.insert(QStringLiteral("TK_PEER_FOREGROUND"), AWindowOnly ? QStringLiteral("0") : QStringLiteral("1"));
+        return e;
+    }
+    tktest::TXvfbServer xvfb;
+    QProcessEnvironment env;
+    QProcess windowManager;
+};
+
+TEST_F(InstanceManagerX11, LaterStartRaisesTheFirstInstance)
+{
+    TPeer first({}, true, Peer("XJ"));
+    const std::string firstLine = first.NextLine();
+    ASSERT_TRUE(firstLine.starts_with("first ")) << firstLine;
+    const std::string firstWindow = firstLine.substr(6);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ActiveWindow() == firstWindow; }, 10000))
+        << "active: " << ActiveWindow() << ", first: " << firstWindow << " on " << xvfb.Display();
+
+    // Another program's window takes the focus.
+    TPeer other({}, true, Peer("ZZ"));
+    const std::string otherLine = other.NextLine();
+    ASSERT_TRUE(otherLine.starts_with("first ")) << otherLine;
+    X("xdotool windowactivate --sync " + otherLine.substr(6));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ActiveWindow() == otherLine.substr(6); }, 10000));
+
+    TPeer later({"a"}, false, Peer("XJ"));
+    EXPECT_EQ(later.NextLine(), "second " + firstWindow);
+    ASSERT_TRUE(later.WaitEnd(10000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return ActiveWindow() == firstWindow; }, 10000))
+        << "active: " << ActiveWindow() << ", first: " << firstWindow;
 }
 
 } // namespace

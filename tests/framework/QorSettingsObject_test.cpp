@@ -500,6 +500,33 @@ TEST_F(SettingsObject, ProfileNames)
               (TStrArray{UserFolder() + "A.xjs", UserFolder() + "b.xjs", UserFolder() + "Start.xjs"}));
 }
 
+// "start" names the start settings file, never a profile: saving a profile
+// of that name (in any case) fails and leaves the start settings alone.
+TEST_F(SettingsObject, StartIsNoProfileName)
+{
+    TSettingsObj settings;
+    TDialogRecorder recorder;
+    recorder.Attach(settings);
+    Identify(settings);
+    settings.AddEdit(settings.AddPage(1, "p"), "k", "v", false, 0, 0);
+    fs::create_directories(UserFolder());
+    tktest::WriteFileBytes(UserFolder() + "start.xjs", "[p]\r\nk=kept\r\n");
+    for (const char* name : {"start", "Start", "START", "sTaRt"}) {
+        recorder.Messages.clear();
+        recorder.LineAnswer = name;
+        settings.SaveProfileClick();
+        EXPECT_EQ(recorder.Messages, std::vector<TRecordedMessage>{kNotCreated}) << name;
+        if (std::string(name) != "start")
+            EXPECT_FALSE(fs::exists(UserFolder() + name + ".xjs")) << name;
+    }
+    EXPECT_EQ(tktest::ReadFileBytes(UserFolder() + "start.xjs"), "[p]\r\nk=kept\r\n");
+    EXPECT_TRUE(settings.GetProfileNames(true, true).empty());
+    // Names that only begin with it are profiles like any other.
+    recorder.LineAnswer = "starter";
+    settings.SaveProfileClick();
+    EXPECT_EQ(settings.GetProfileNames(true, true), TStrArray{"starter"});
+}
+
 TEST_F(SettingsObject, SavePageActions)
 {
     TSettingsObj settings;

@@ -14,6 +14,9 @@
 #include <QRadioButton>
 #include <QTest>
 
+#include <cstdlib>
+#include <sstream>
+
 namespace {
 
 using namespace integrationtest;
@@ -193,12 +196,167 @@ TEST_F(AutostartDialog, FailureShowsTheErrorAndCancelChangesNothing)
     EXPECT_TRUE(fs::exists(UserAutostart("Tinkola-run.desktop")));
 }
 
-TEST_F(AutostartDialog, AllUsersIsDisabledWithoutRoot)
+TEST_F(AutostartDialog, AllUsersIsOfferedWithoutRootToo)
 {
     for (bool admin : {true, false}) {
         SetUserAdminProbe([admin] { return admin; });
         TSystemIntegrationAutostartDialog dialog("Tinkola", kAutostartMethodRun, 3, kProgram);
-        EXPECT_EQ(Radio(dialog, "rb_all_users")->isEnabled(), admin);
+        EXPECT_TRUE(Radio(dialog, "rb_all_users")->isEnabled());
+    }
+}
+
+// Not root: the all-users part goes to the helper through a stub pkexec that
+// records its arguments and, like pkexec, clears the environment.
+class ElevatedAutostart : public AutostartDialog {
+protected:
+    void SetUp() override
+    {
+        AutostartDialog::SetUp();
+        SetUserAdminProbe([] { return false; });
+        SetAutostartHelperPath(TK_AUTOSTART_HELPER);
+        FOldPath = std::getenv("PATH") ? std::getenv("PATH") : "";
+        fs::create_directories(Stubs());
+        fs::remove(Recorded());
+    }
+    void TearDown() override
+    {
+        setenv("PATH", FOldPath.c_str(), 1);
+        SetAutostartHelperPath("");
+        fs::remove_all(Stubs());
+        AutostartDialog::TearDown();
+    }
+    static fs::path Stubs() { return Root() / "pkexec-stub"; }
+    static fs::path Recorded() { return Root() / "pkexec-arguments"; }
+    // Puts a pkexec first on PATH: one that records its arguments, then runs
+    // them (AExitCode < 0) or ends with AExitCode; or, with AInstall false,
+    // none at all (PATH holds only the empty stub folder).
+    void UsePkexec(bool AInstall, int AExitCode = -1)
+    {
+        const fs::path stub = Stubs() / "pkexec";
+        fs::remove(stub);
+        if (AInstall) {
+            tktest::WriteFileBytes(stub.string(),
+                                   "#!/bin/sh\nprintf '%s\n' \"$@\" > " + Quote(Recorded()) + "\n" +
+                                       (AExitCode < 0 ? std::string("exec /usr/bin/env -i \"$@\"\n")
+                                                      : "exit " + std::to_string(AExitCode) + "\n"));
+            fs::permissions(stub, fs::perms::owner_all);
+        }
+        const std::string path = Stubs().string() + (AInstall ? ":" + FOldPath : "");
+        setenv("PATH", path.c_str(), 1);
+    }
+    static std::vector<std::string> RecordedArguments()
+    {
+        std::vector<std::string> lines;
+        std::istringstream in(tktest::ReadFileBytes(Recorded().string()));
+        for (std::string line; std::getline(in, line);)
+            lines.push_back(line);
+        return lines;
+    }
+    // A step that checks the question and gives the answer.
+    static tktest::DialogStep Question(bool AYes)
+    {
+        return [AYes](QDialog& ADialog) {
+            auto* text = ADialog.findChild<QLabel*>("la_text");
+            ASSERT_NE(text, nullptr);
+            EXPECT_EQ(ADialog.windowTitle().toStdString(), "Information");
+            // The dialog wraps long lines itself.
+            EXPECT_EQ(text->text().replace(QLatin1Char('\n'), QLatin1Char(' ')).toStdString(),
+                      "For this function, it is necessary that the program is running as administrator. Currently, "
+                      "this program is not running as administrator.  Do you want to restart the program as "
+                      "administrator?");
+            EXPECT_EQ(ADialog.findChild<QPushButton*>("bt_no")->text().toStdString(), "Cancel");
+            Click(ADialog.findChild<QPushButton*>(AYes ? "bt_yes" : "bt_no"));
+        };
+    }
+
+private:
+    std::string FOldPath;
+};
+
+TEST_F(ElevatedAutostart, TrayForAllUsersGoesThroughPkexecAndTheHelper)
+{
+    UsePkexec(true);
+    ASSERT_TRUE(SetAutostartEntry("Tinkola", kProgram, "", false, false));
+    Message message;
+    tktest::DialogScript script;
+    script.Then(Choose({"rb_autostart_tray", "rb_all_users"}, "bt_save")).Then(Question(true)).Then(ReadMessage(message));
+    ShowAutostartDialog("Tin kola", kProgram, 7, kAutostartMethodRun);
+    EXPECT_EQ(message.text, "The Auto Start Settings have been changed successfully.");
+    EXPECT_EQ(RecordedArguments(), (std::vector<std::string>{TK_AUTOSTART_HELPER, (SystemConfig() / "autostart").string(),
+                                                             "write", "Tinkola-run", "Tinkola", kProgram, "-tray"}));
+    std::string arguments;
+    EXPECT_TRUE(GetAutostartEntry("Tinkola", kProgram, true, arguments));
+    EXPECT_EQ(arguments, "-tray");
+    EXPECT_EQ(tktest::ReadFileBytes(SystemAutostart("Tinkola-run.desktop").string()),
+              AutostartLauncherText("Tinkola", kProgram, "-tray"));
+    EXPECT_EQ(ValidationErrors(SystemAutostart("Tinkola-run.desktop")), "");
+    EXPECT_FALSE(fs::exists(UserAutostart("Tinkola-run.desktop")));
+}
+
+TEST_F(ElevatedAutostart, RightsAreAskedOnlyWhenAnAllUsersEntryChanges)
+{
+    UsePkexec(true);
+    ASSERT_TRUE(CreateShortcut(kProgram, "-tray", "TinkolaTray", "", kShortcutCommonStartup));
+    Message message;
+    {
+        // Only the current user's entry changes: no question, no pkexec.
+        tktest::DialogScript script;
+        script.Then(Choose({"rb_autostart_normal", "rb_current_user"}, "bt_save")).Then(ReadMessage(message));
+        ShowAutostartDialog("Tin kola", kProgram, 7, kAutostartMethodRun);
+    }
+    EXPECT_EQ(message.icon, QMessageBox::Information);
+    EXPECT_FALSE(fs::exists(Recorded()));
+    EXPECT_TRUE(fs::exists(UserAutostart("Tinkola-run.desktop")));
+    {
+        // Method 1 removes the all-users tray shortcut, through the helper.
+        tktest::DialogScript script;
+        script.Then(Choose({"rb_autostart_normal", "rb_current_user"}, "bt_save"))
+            .Then(Question(true))
+            .Then(ReadMessage(message));
+        ShowAutostartDialog("Tin kola", kProgram, 7, kAutostartMethodShortcut);
+    }
+    EXPECT_EQ(message.icon, QMessageBox::Information);
+    EXPECT_EQ(RecordedArguments(), (std::vector<std::string>{TK_AUTOSTART_HELPER, (SystemConfig() / "autostart").string(),
+                                                             "remove", "TinkolaTray"}));
+    EXPECT_FALSE(fs::exists(SystemAutostart("TinkolaTray.desktop")));
+    EXPECT_FALSE(fs::exists(UserAutostart("Tinkola-run.desktop")));
+    EXPECT_TRUE(fs::exists(UserAutostart("Tinkola.desktop")));
+}
+
+TEST_F(ElevatedAutostart, MissingRefusedOrCancelledElevationChangesNothing)
+{
+    struct Case {
+        const char* what;
+        bool install;
+        int exitCode;
+        bool yes;
+    };
+    const Case cases[] = {
+        {"no pkexec", false, -1, true},
+        {"authentication cancelled", true, 126, true},
+        {"authentication failed", true, 127, true},
+        {"question answered Cancel", true, -1, false},
+    };
+    ASSERT_TRUE(SetAutostartEntry("Tinkola", kProgram, "", false, false));
+    const std::string userEntry = tktest::ReadFileBytes(UserAutostart("Tinkola-run.desktop").string());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        UsePkexec(c.install, c.exitCode);
+        Message message;
+        {
+            tktest::DialogScript script;
+            script.Then(Choose({"rb_autostart_tray", "rb_all_users"}, "bt_save"))
+                .Then(Question(c.yes))
+                .Then(ReadMessage(message));
+            ShowAutostartDialog("Tin kola", kProgram, 7, kAutostartMethodRun);
+        }
+        EXPECT_EQ(message.caption, "Error");
+        EXPECT_EQ(message.text,
+                  "It was not possible to change the Auto Start Settings. Do you have the required rights?");
+        EXPECT_TRUE(fs::is_empty(SystemConfig() / "autostart"));
+        EXPECT_EQ(tktest::ReadFileBytes(UserAutostart("Tinkola-run.desktop").string()), userEntry);
+        EXPECT_EQ(fs::exists(Recorded()), c.install && c.yes);
+        fs::remove(Recorded());
     }
 }
 

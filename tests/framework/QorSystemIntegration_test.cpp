@@ -3,6 +3,12 @@
 #include "IntegrationTestSupport.h"
 #include "QorTypes.h"
 
+#include <QGuiApplication>
+#include <QIcon>
+#include <QImage>
+#include <QPixmap>
+
+#include <algorithm>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -168,6 +174,24 @@ TEST_F(SystemIntegration, UnknownOrEmptyExtensionsHaveNoAssociation)
     EXPECT_FALSE(RemoveFileAssociation("xjs", false));
 }
 
+// An extension ends up in the glob "*.<ext>": "*" would claim every file with
+// a dot. Glob characters, "/", blanks and control characters are refused.
+TEST_F(SystemIntegration, ExtensionsThatAreNoPlainExtensionAreRefused)
+{
+    for (const std::string& extension : std::initializer_list<std::string>{"*", ".*", "x?", "[ab]", "a]", "a/b", "a b", "a\tb", "xjs\n*", "a\x7F", std::string("a\0b", 3)}) {
+        EXPECT_FALSE(AssociateFileType(extension, "Tinkola Settings", kProgram, "%1", "", false)) << extension;
+        EXPECT_FALSE(RemoveFileAssociation(extension, false)) << extension;
+        EXPECT_EQ(GetFileAssociationCommand(extension), kAbsentText) << extension;
+    }
+    EXPECT_FALSE(fs::exists(UserData() / "mime/packages/TinkolaSettings.xml"));
+    EXPECT_FALSE(fs::exists(UserData() / "applications/TinkolaSettings.desktop"));
+    // Letters of other scripts, digits, "-", "_" and inner dots stay usable.
+    for (const std::string& extension : {"tar.gz", "x-y_2", "ä"}) {
+        EXPECT_TRUE(AssociateFileType(extension, "Tinkola Settings", kProgram, "%1", "", false)) << extension;
+        EXPECT_TRUE(RemoveFileAssociation(extension, false)) << extension;
+    }
+}
+
 TEST_F(SystemIntegration, AssociationIsFoundByTheDesktopsToolsAndRemovedAgain)
 {
     // GLib lists only launchers whose program exists.
@@ -212,6 +236,76 @@ TEST_F(SystemIntegration, AssociationIsFoundByTheDesktopsToolsAndRemovedAgain)
     EXPECT_EQ(tktest::ReadFileBytes((UserConfig() / "mimeapps.list").string()),
               "[Added Associations]\ntext/plain=editor.desktop;\n\n[Default Applications]\n"
               "text/plain=editor.desktop\n");
+}
+
+// The association's icon: the program's own (its window icon) unless the
+// caller names one, installed in the user's icon theme folder, named by the
+// launcher and the MIME package, and taken away with the association.
+TEST_F(SystemIntegration, AssociationIconIsInstalledNamedAndRemoved)
+{
+    const fs::path hicolor = UserData() / "icons/hicolor";
+    const auto iconFile = [&](int ASize, const std::string& AName) {
+        return hicolor / (std::to_string(ASize) + "x" + std::to_string(ASize)) / "apps" / (AName + ".png");
+    };
+    tktest::TempDir files;
+    QImage large(256, 256, QImage::Format_ARGB32);
+    large.fill(Qt::darkCyan);
+    ASSERT_TRUE(large.save(QString::fromStdString(files.file("large.png"))));
+    QPixmap program(48, 48);
+    program.fill(Qt::darkRed);
+
+    struct Case {
+        const char* name;
+        QIcon windowIcon;
+        std::string location;
+        std::string iconName;       // in the launcher and the package; "" for none
+        std::vector<int> installed; // sizes of the installed picture
+    };
+    const std::vector<Case> cases = {
+        {"program's icon", QIcon(program), "", "TinkolaSettings", {16, 24, 32, 48}},
+        {"image file with an index", QIcon(), files.file("large.png") + ",0", "TinkolaSettings",
+         {16, 24, 32, 48, 64, 128, 256}},
+        {"theme icon name", QIcon(program), "accessories-text-editor", "accessories-text-editor", {}},
+        {"no icon at all", QIcon(), "", "", {}},
+    };
+    for (const Case& c : cases) {
+        QGuiApplication::setWindowIcon(c.windowIcon);
+        ASSERT_TRUE(AssociateFileType("xjs", "Tinkola Settings", kProgram, "%1", c.location, false)) << c.name;
+        const fs::path launcher = UserData() / "applications/TinkolaSettings.desktop";
+        const std::string package = tktest::ReadFileBytes((UserData() / "mime/packages/TinkolaSettings.xml").string());
+        EXPECT_EQ(ValidationErrors(launcher), "") << c.name;
+        const std::string entry = tktest::ReadFileBytes(launcher.string());
+        if (c.iconName.empty()) {
+            EXPECT_EQ(entry.find("Icon="), std::string::npos) << c.name;
+            EXPECT_EQ(package.find("<icon"), std::string::npos) << c.name;
+        } else {
+            EXPECT_NE(entry.find("\nIcon=" + c.iconName + "\n"), std::string::npos) << c.name << entry;
+            EXPECT_NE(package.find("<icon name=\"" + c.iconName + "\"/>"), std::string::npos) << c.name;
+        }
+        for (const int size : {16, 24, 32, 48, 64, 128, 256}) {
+            const bool wanted = std::find(c.installed.begin(), c.installed.end(), size) != c.installed.end();
+            const QImage image(QString::fromStdString(iconFile(size, "TinkolaSettings").string()));
+            EXPECT_EQ(!image.isNull(), wanted) << c.name << " " << size;
+            if (wanted)
+                EXPECT_EQ(image.size(), QSize(size, size)) << c.name;
+        }
+        if (c.location.empty() && !c.iconName.empty()) {
+            // The desktop's own tools find the type of a file and name its icon.
+            tktest::RunCommand("update-mime-database " + Quote(UserData() / "mime") + " 2>&1");
+            tktest::WriteFileBytes(files.file("x.xjs"), "[Settings]\n");
+            EXPECT_EQ(tktest::RunCommand("XDG_CURRENT_DESKTOP=GNOME GIO_USE_VFS=local xdg-mime query filetype " +
+                                         tktest::ShellQuote(files.file("x.xjs")) + " 2>/dev/null"),
+                      "application/x-tinkolasettings\n");
+            EXPECT_NE(tktest::RunCommand("GIO_USE_VFS=local gio info -a standard::icon " +
+                                         tktest::ShellQuote(files.file("x.xjs")) + " 2>&1")
+                          .find(" " + c.iconName + ","),
+                      std::string::npos);
+        }
+        ASSERT_TRUE(RemoveFileAssociation("xjs", false)) << c.name;
+        for (const int size : c.installed)
+            EXPECT_FALSE(fs::exists(iconFile(size, "TinkolaSettings"))) << c.name << " " << size;
+    }
+    QGuiApplication::setWindowIcon(QIcon());
 }
 
 TEST_F(SystemIntegration, RemovalWithAMissingPieceFailsButTheExtensionIsGone)

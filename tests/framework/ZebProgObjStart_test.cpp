@@ -4,6 +4,9 @@
 #include "TestSupport.h"
 
 #include <QCloseEvent>
+#include <QIcon>
+#include <QImage>
+#include <QPixmap>
 #include <QSystemTrayIcon>
 #include <QTest>
 #include <QWidget>
@@ -134,6 +137,28 @@ TEST_F(ProgObjStart, ThrowingProgramEventsEndNoStart)
     Params({settings, dir.file("extra.xjs")});
     EXPECT_TRUE(prog->Init());
     EXPECT_NE(prog->MainMenu(), nullptr);
+}
+
+// The tray and the icons of file associations show the application's icon:
+// a program that set none gets its info picture, one that set its own keeps it.
+TEST_F(ProgObjStart, ApplicationIconIsTheProgramPictureUnlessSet)
+{
+    QApplication::setWindowIcon(QIcon());
+    ASSERT_TRUE(prog->Init());
+    const QImage picture(QStringLiteral(":/res/prog_xj"));
+    ASSERT_FALSE(picture.isNull());
+    const QImage icon = QApplication::windowIcon().pixmap(picture.size()).toImage();
+    ASSERT_EQ(icon.size(), picture.size());
+    for (const QPoint at : {QPoint(24, 24), QPoint(10, 30), QPoint(40, 8)})
+        EXPECT_EQ(icon.pixelColor(at).rgba(), picture.pixelColor(at).rgba()) << at.x() << "," << at.y();
+
+    QPixmap own(16, 16);
+    own.fill(Qt::green);
+    QApplication::setWindowIcon(QIcon(own));
+    const qint64 key = QApplication::windowIcon().cacheKey();
+    ASSERT_TRUE(prog->Init());
+    EXPECT_EQ(QApplication::windowIcon().cacheKey(), key);
+    QApplication::setWindowIcon(QIcon());
 }
 
 TEST_F(ProgObjStart, SaveOnCloseComesBeforeTheWindowsCloseEvent)
