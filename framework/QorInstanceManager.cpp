@@ -1,5 +1,6 @@
 #include "QorInstanceManager.h"
 
+#include "EventGuard.h"
 #include "QorBasic.h"
 #include "QtBridge.h"
 #include "X11Desktop.h"
@@ -299,30 +300,25 @@ void TInstanceManager::ReadFrames(QLocalSocket* ASocket)
 
 uint32_t TInstanceManager::HandleFrame(uint32_t AId, const std::string& ABody)
 {
-    // The program's handlers run inside a Qt slot: nothing may leave it.
-    try {
+    // The program's handlers run inside a Qt slot: nothing may leave it. A
+    // failed hand-over answers 1 (0 for a notification, which has no answer).
+    uint32_t reply = AId == kInstanceNotifyId ? 0 : 1;
+    Guarded("a handler of a new start", [&] {
         if (AId == kInstanceRegisterId) {
             ++FInstanceCount;
             FLastStartupId = ABody;
             EndX11StartupNotification(ABody);
-            return WindowHandle();
-        }
-        if (AId == kInstanceNotifyId) {
+            reply = WindowHandle();
+        } else if (AId == kInstanceNotifyId) {
             if (OnNewInstanceNotification)
                 OnNewInstanceNotification();
-            return 0;
-        }
-        if (AId == kInstanceParamsId && OnNewInstanceParams) {
+        } else if (AId == kInstanceParamsId && OnNewInstanceParams) {
             bool batch = false;
             const TStrArray params = ParseParamBlock(ABody, batch);
             OnNewInstanceParams(params, batch);
         }
-    } catch (const std::exception& e) {
-        qWarning("Single instance: a handler of a new start failed: %s", e.what());
-    } catch (...) {
-        qWarning("Single instance: a handler of a new start failed");
-    }
-    return AId == kInstanceNotifyId ? 0 : 1;
+    });
+    return reply;
 }
 
 bool TInstanceManager::OpenConnection()
