@@ -19,14 +19,6 @@
 #include <QVBoxLayout>
 #include <chrono>
 
-int32_t PickMode = 0;
-int32_t DefaultPickMode = 1;
-bool Picking = false;
-bool Updating = false;
-TColor PickedColor = 0;
-TColor LastAddedColor = 0;
-TPickerSettingIds SettingIDs;
-
 void SeedRandomColors(uint64_t ASeed);
 
 // A static library registers its pictures only through Q_INIT_RESOURCE,
@@ -447,7 +439,7 @@ std::vector<TSpinEdit*> Tprog::WholeNumberFields() const { return {e_rgb_r, e_rg
 void Tprog::FormCreate()
 {
     FInitialDir.clear();
-    DefaultPickMode = ScreenSource().MonitorCount() <= 1 ? 1 : 0;
+    FState.DefaultPickMode = ScreenSource().MonitorCount() <= 1 ? 1 : 0;
     SeedRandomColors(static_cast<uint64_t>(
         std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
             .count()));
@@ -455,8 +447,8 @@ void Tprog::FormCreate()
     // which stands for the whole-screen device context and its canvas.
     ColorList->SetItemHeight(QFontMetrics(QApplication::font()).height() + 6);
     SetMonospaceFont(la_donate, ColorList);
-    Picking = false;
-    LastAddedColor = 0;
+    FState.Picking = false;
+    FState.LastAddedColor = 0;
     AddColorToList(kColorWhite);
     AddColorToList(kColorBlack);
     SetColorAll(kColorWhite);

@@ -9,6 +9,7 @@
 #include "EventGuard.h"
 #include "AdvancedColorListBox.h"
 #include "PickerControls.h"
+#include "PickerState.h"
 #include "QorColorFuncs.h"
 #include "QorTypes.h"
 #include "SpinEdits.h"
@@ -31,22 +32,6 @@ class TRawPanel;
 class TZebProgObj;
 class TConfigSaver;
 class Tfullscreen;
-
-// --- State of the main window's unit (UI thread only) ---
-
-// Picking mode: 0 "clickholdrelease", every other value "clickmoveclick" (1).
-extern int32_t PickMode;
-// 1 with at most one monitor, else 0; the default of the mode setting.
-extern int32_t DefaultPickMode;
-extern bool Picking;
-// While set, every change handler of a value field returns at once.
-extern bool Updating;
-extern TColor PickedColor;
-// The colour last handed to Tprog::AddColorToList, taken or refused.
-extern TColor LastAddedColor;
-
-// The ids the settings declarations returned; -1 until declared.
-extern TPickerSettingIds SettingIDs;
 
 // Files dropped on the window larger than this are skipped.
 inline constexpr int64_t kMaxDroppedListFileSize = 16 * 1024 * 1024;
@@ -143,6 +128,9 @@ public:
     void AddRandomColor();
 
     const std::string& InitialDir() const { return FInitialDir; }
+    // What the window edits: the colour, the pick, the update guard, the mode.
+    TPickerState& State() { return FState; }
+    const TPickerState& State() const { return FState; }
 
     // --- Settings, captions and commands (u_progSettings.cpp, u_progCaptions.cpp, u_progCommands.cpp) ---
     void SetDecimalPlaces(int32_t ACount);
@@ -207,6 +195,7 @@ private:
     // Writes the rows of the colour; ASkip names the source row to leave alone.
     void WriteRows(TColor AColor, TRGBBytes ARGB, const std::string& ASkip);
 
+    TPickerState FState;
     std::string FInitialDir;
     // Adds the colour when the add rule of the setting holds and the colour
     // is not the one added last; the release steps of a click-hold-release

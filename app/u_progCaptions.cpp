@@ -246,6 +246,6 @@ void Tprog::SPLanguageChange(int32_t ANewLanguage) { SetLanguage(ANewLanguage); 
 
 void Tprog::SetTinkMode()
 {
-    if (const std::optional<std::string> hint = TinkModeHint(PickMode))
+    if (const std::optional<std::string> hint = TinkModeHint(FState.PickMode))
         bt_tinkola->setToolTip(Utf8ToQString(*hint));
 }

@@ -612,7 +612,7 @@ std::vector<std::string> Tprog::RowTexts(int32_t ARow) const
     case TValueRow::XYZ:
         return texts({e_xyz_x, e_xyz_y, e_xyz_z});
     case TValueRow::Xyz:
-        if (SP->GetSettingBool(SettingIDs.Yxy, false))
+        if (SP->GetSettingBool(FState.SettingIDs.Yxy, false))
             return texts({e_xyz_y, e_xyz_xk, e_xyz_yk});
         return texts({e_xyz_xk, e_xyz_yk, e_xyz_zk});
     }
@@ -622,11 +622,11 @@ std::vector<std::string> Tprog::RowTexts(int32_t ARow) const
 void Tprog::CopyRow(int32_t ARow)
 {
     const TValueRow row = static_cast<TValueRow>(ARow);
-    const bool withUnits = SP->GetSettingBool(SettingIDs.CopyUnits, false);
+    const bool withUnits = SP->GetSettingBool(FState.SettingIDs.CopyUnits, false);
     TStrArray units;
     if (withUnits)
-        for (const std::string& key : UnitKeysOfRow(row, SP->GetSettingBool(SettingIDs.Yxy, false)))
-            units.push_back(SP->GetSettingString(SettingIDs.UnitID(key), ""));
+        for (const std::string& key : UnitKeysOfRow(row, SP->GetSettingBool(FState.SettingIDs.Yxy, false)))
+            units.push_back(SP->GetSettingString(FState.SettingIDs.UnitID(key), ""));
     QApplication::clipboard()->setText(Utf8ToQString(JoinCopyText(RowTexts(ARow), units, withUnits)));
 }
 

@@ -113,25 +113,25 @@ void Tprog::WriteRows(TColor AColor, TRGBBytes ARGB, const std::string& ASkip)
 
 void Tprog::SetColorAll(TColor AColor)
 {
-    Updating = true;
+    FState.Updating = true;
     WriteRows(AColor, ColorToRGBBytes(AColor), "");
-    Updating = false;
+    FState.Updating = false;
 }
 
 void Tprog::SetColorAllAusnahme(const std::string& ASource, TRGBBytes ARGB)
 {
-    Updating = true;
+    FState.Updating = true;
     const TColor c = RGBBytesToColor(ARGB);
     WriteRows(c, ARGB, ASource);
     farbfeld->SetBrushColor(c);
-    Updating = false;
+    FState.Updating = false;
 }
 
 // --- Change handlers ---
 
 void Tprog::e_hexChange(QObject*)
 {
-    if (Updating)
+    if (FState.Updating)
         return;
     const std::string text = StringReplaceAll(QStringToUtf8(e_hex->text()), "#", "");
     if (text.size() != 6)
@@ -144,7 +144,7 @@ void Tprog::e_hexChange(QObject*)
 
 void Tprog::e_rgb_rChange(QObject*)
 {
-    if (Updating)
+    if (FState.Updating)
         return;
     int32_t v[3];
     const TSpinEdit* fields[] = {e_rgb_r, e_rgb_g, e_rgb_b};
@@ -157,7 +157,7 @@ void Tprog::e_rgb_rChange(QObject*)
 
 void Tprog::e_rgb_rpChange(QObject*)
 {
-    if (Updating)
+    if (FState.Updating)
         return;
     long double v[3];
     if (!ReadDecimals({e_rgb_rp, e_rgb_gp, e_rgb_bp}, v))
@@ -168,7 +168,7 @@ void Tprog::e_rgb_rpChange(QObject*)
 
 void Tprog::e_cmyk_cChange(QObject*)
 {
-    if (Updating)
+    if (FState.Updating)
         return;
     long double v[4];
     if (!ReadDecimals({e_cmyk_c, e_cmyk_m, e_cmyk_y, e_cmyk_k}, v))
@@ -182,7 +182,7 @@ void Tprog::e_cmyk_cChange(QObject*)
 
 void Tprog::e_cmy_cChange(QObject*)
 {
-    if (Updating)
+    if (FState.Updating)
         return;
     long double v[3];
     if (!ReadDecimals({e_cmy_c, e_cmy_m, e_cmy_y}, v))
@@ -196,7 +196,7 @@ void Tprog::e_cmy_cChange(QObject*)
 
 void Tprog::e_hsv_hChange(QObject*)
 {
-    if (Updating)
+    if (FState.Updating)
         return;
     long double v[3];
     if (!ReadDecimals({e_hsv_h, e_hsv_s, e_hsv_v}, v))
@@ -210,7 +210,7 @@ void Tprog::e_hsv_hChange(QObject*)
 
 void Tprog::e_tcolorChange(QObject*)
 {
-    if (Updating)
+    if (FState.Updating)
         return;
     int32_t v;
     if (!TryReadWholeText(e_tcolor->Text(), v))
@@ -220,7 +220,7 @@ void Tprog::e_tcolorChange(QObject*)
 
 void Tprog::e_xyz_xChange(QObject*)
 {
-    if (Updating)
+    if (FState.Updating)
         return;
     long double v[3];
     if (!ReadDecimals({e_xyz_x, e_xyz_y, e_xyz_z}, v))
@@ -246,13 +246,13 @@ void Tprog::CopySpinEditValueToClipboard(QObject* Sender, int& AKey, Qt::Keyboar
 
 void Tprog::farbfeldMouseDown(QObject*, Qt::MouseButton, Qt::KeyboardModifiers, int, int)
 {
-    ApplyAddRule(SettingIDs.AddClick, farbfeld->BrushColor());
+    ApplyAddRule(FState.SettingIDs.AddClick, farbfeld->BrushColor());
 }
 
 void Tprog::AddColorToList(TColor AColor)
 {
     ColorList->AddColor(AColor);
-    LastAddedColor = AColor;
+    FState.LastAddedColor = AColor;
 }
 
 void Tprog::FormDropFiles(QObject*, const std::vector<std::string>& AFileNames)

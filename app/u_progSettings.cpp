@@ -326,20 +326,20 @@ void SetStayOnTop(QWidget& AWindow, bool AOn)
 
 void Tprog::DeclareSettings()
 {
-    SettingIDs = DeclarePickerSettings(*SP, DefaultPickMode);
+    FState.SettingIDs = DeclarePickerSettings(*SP, FState.DefaultPickMode);
 }
 
 void Tprog::ApplySettings()
 {
-    PickMode = SP->GetSettingInt(SettingIDs.TinkMode, DefaultPickMode);
+    FState.PickMode = SP->GetSettingInt(FState.SettingIDs.TinkMode, FState.DefaultPickMode);
     SetTinkMode();
-    SetDecimalPlaces(SP->GetSettingInt(SettingIDs.DecimalPlaces, 2));
-    const std::string increment = SP->GetSettingString(SettingIDs.Increment, "1,0");
+    SetDecimalPlaces(SP->GetSettingInt(FState.SettingIDs.DecimalPlaces, 2));
+    const std::string increment = SP->GetSettingString(FState.SettingIDs.Increment, "1,0");
     if (IsDecimalNumberText(increment))
         SetIncrement(StrToFloatDefAnySep(increment, 0));
-    ColorList->SetAllowDuplicates(!SP->GetSettingBool(SettingIDs.AddOnlyIfNotInList, true));
-    ColorList->SetColorFormatText(SP->GetSettingString(SettingIDs.ColorListFormat, "HEX"));
-    SetStayOnTop(*this, SP->GetSettingBool(SettingIDs.AlwaysOnTop, false));
+    ColorList->SetAllowDuplicates(!SP->GetSettingBool(FState.SettingIDs.AddOnlyIfNotInList, true));
+    ColorList->SetColorFormatText(SP->GetSettingString(FState.SettingIDs.ColorListFormat, "HEX"));
+    SetStayOnTop(*this, SP->GetSettingBool(FState.SettingIDs.AlwaysOnTop, false));
 }
 
 void Tprog::SetDecimalPlaces(int32_t ACount)
@@ -363,20 +363,20 @@ void Tprog::SPSettingsCustomInputChange(int32_t AControlID, const std::string& A
 {
     if (AControlID < 0)
         return;
-    if (AControlID == SettingIDs.ColorListFormat) {
+    if (AControlID == FState.SettingIDs.ColorListFormat) {
         ColorList->SetColorFormatText(ANewValue);
-    } else if (AControlID == SettingIDs.AddOnlyIfNotInList) {
+    } else if (AControlID == FState.SettingIDs.AddOnlyIfNotInList) {
         ColorList->SetAllowDuplicates(ANewValueInt == 0);
-    } else if (AControlID == SettingIDs.TinkMode) {
-        PickMode = ANewValueInt;
+    } else if (AControlID == FState.SettingIDs.TinkMode) {
+        FState.PickMode = ANewValueInt;
         SetTinkMode();
-    } else if (AControlID == SettingIDs.DecimalPlaces) {
+    } else if (AControlID == FState.SettingIDs.DecimalPlaces) {
         if (IsWholeNumberText(ANewValue))
             SetDecimalPlaces(StrToIntDef(ANewValue, 0));
-    } else if (AControlID == SettingIDs.Increment) {
+    } else if (AControlID == FState.SettingIDs.Increment) {
         if (IsDecimalNumberText(ANewValue))
             SetIncrement(StrToFloatDefAnySep(ANewValue, 0));
-    } else if (AControlID == SettingIDs.AlwaysOnTop) {
+    } else if (AControlID == FState.SettingIDs.AlwaysOnTop) {
         SetStayOnTop(*this, ANewValueInt == 1);
     }
 }
@@ -384,7 +384,7 @@ void Tprog::SPSettingsCustomInputChange(int32_t AControlID, const std::string& A
 void Tprog::SPSettingsSave(TConfigSaver& ASettings)
 {
     ASettings.WriteString("main", "initial_dir", FInitialDir);
-    if (SP->GetSettingBool(SettingIDs.ColorList, false))
+    if (SP->GetSettingBool(FState.SettingIDs.ColorList, false))
         ColorList->SaveToFile(SP->GetSettingsFilePath("colors.txt"));
 }
 
@@ -392,7 +392,7 @@ void Tprog::SPSettingsLoad(TConfigSaver& ASettings)
 {
     FInitialDir = ASettings.ReadString("main", "initial_dir", FInitialDir);
     ApplySettings();
-    if (!SP->GetSettingBool(SettingIDs.ColorList, false))
+    if (!SP->GetSettingBool(FState.SettingIDs.ColorList, false))
         return;
     // Only the file that saving writes: a copy in the other settings folder
     // would be appended on every start and written back, growing the list.
@@ -407,6 +407,6 @@ void Tprog::SPSettingsReset()
     std::error_code error;
     const std::string current = std::filesystem::current_path(error).string();
     FInitialDir = current.empty() || current.back() == kPathDelim ? current : current + kPathDelimStr;
-    PickMode = DefaultPickMode;
+    FState.PickMode = FState.DefaultPickMode;
     SetTinkMode();
 }

@@ -102,7 +102,7 @@ void SetUpPicker()
         sp.ApplicationQuit = [] {};
     });
     Prog->CreatePicking();
-    PickMode = 0;
+    Prog->State().PickMode = 0;
     Prog->setGeometry(600, 100, 431, 562);
     Prog->show();
     for (int i = 0; i < 200 && !Prog->windowHandle()->isExposed(); ++i) {

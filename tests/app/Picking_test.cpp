@@ -287,16 +287,16 @@ protected:
             sp.ApplicationQuit = [] {};
         });
         // The window declares every setting itself; the test sets the two it varies.
-        for (const auto& [id, on] : {std::pair{SettingIDs.AddMove, ASettings.addMove},
-                                     std::pair{SettingIDs.AddRelease, ASettings.addRelease}})
+        for (const auto& [id, on] : {std::pair{Prog->State().SettingIDs.AddMove, ASettings.addMove},
+                                     std::pair{Prog->State().SettingIDs.AddRelease, ASettings.addRelease}})
             if (TSettingsObjItem* item = Prog->SP->Settings().Item(id)) {
                 item->Value = on ? 1 : 0;
                 item->Text = on ? "1" : "0";
             }
         Prog->ColorList->SetAllowDuplicates(true);
         Prog->CreatePicking();
-        PickMode = AMode;
-        PickedColor = 0; // as at program start
+        Prog->State().PickMode = AMode;
+        Prog->State().PickedColor = 0; // as at program start
         Prog->setGeometry(500, 100, 431, 562);
         Prog->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(Prog.get()));
@@ -368,8 +368,8 @@ TEST_F(EyedropperTest, FlagsFollowEachStepOfBothModes)
         {"mode 0: move", [&] { MoveTo(kRed); }, true, false},
         {"mode 0: release", [&] { Release(); }, false, false},
         {"mode 0: move over the button without a press",
-         [&] { Updating = true; MoveTo(Prog->bt_tinkola->mapToGlobal(QPoint(3, 3))); }, false, false},
-        {"mode 1: press shows the overlay", [&] { PickMode = 1; Press(); Release(); }, true, true},
+         [&] { Prog->State().Updating = true; MoveTo(Prog->bt_tinkola->mapToGlobal(QPoint(3, 3))); }, false, false},
+        {"mode 1: press shows the overlay", [&] { Prog->State().PickMode = 1; Press(); Release(); }, true, true},
         {"mode 1: move over the overlay",
          [&] { QCursor::setPos(kBlue); QTest::mouseMove(Prog->fullscreen->windowHandle(), kBlue); }, true, true},
         {"mode 1: click on the overlay",
@@ -378,10 +378,10 @@ TEST_F(EyedropperTest, FlagsFollowEachStepOfBothModes)
     for (Step& s : steps) {
         s.action();
         QApplication::processEvents();
-        EXPECT_EQ(Picking, s.picking) << s.name;
-        EXPECT_EQ(Updating, s.updating) << s.name;
+        EXPECT_EQ(Prog->State().Picking, s.picking) << s.name;
+        EXPECT_EQ(Prog->State().Updating, s.updating) << s.name;
     }
-    EXPECT_EQ(PickedColor, kBlueColor);
+    EXPECT_EQ(Prog->State().PickedColor, kBlueColor);
     EXPECT_EQ(Prog->farbfeld->BrushColor(), kBlueColor);
     EXPECT_EQ(Prog->e_hex->text(), "#123456");
 }
@@ -409,18 +409,18 @@ TEST_F(EyedropperTest, AFailedPixelReadKeepsTheLastColour)
     ASSERT_NO_FATAL_FAILURE(Start(0, {.addMove = true, .addRelease = true}));
     Press();
     MoveTo(kBlue);
-    ASSERT_EQ(PickedColor, kBlueColor);
+    ASSERT_EQ(Prog->State().PickedColor, kBlueColor);
     const std::vector<TColor> listed = ListColors();
     // The X server refuses the grab (or the point lies on no screen): the
     // colour stays, nothing turns black and nothing more joins the list.
     Screen.Source->FailReads = true;
     MoveTo(kRed);
-    EXPECT_EQ(PickedColor, kBlueColor);
+    EXPECT_EQ(Prog->State().PickedColor, kBlueColor);
     EXPECT_EQ(Prog->e_hex->text(), "#123456");
     EXPECT_EQ(Prog->farbfeld->BrushColor(), kBlueColor);
-    EXPECT_FALSE(Updating);
+    EXPECT_FALSE(Prog->State().Updating);
     Release();
-    EXPECT_EQ(PickedColor, kBlueColor);
+    EXPECT_EQ(Prog->State().PickedColor, kBlueColor);
     EXPECT_EQ(ListColors(), listed);
     EXPECT_EQ(Prog->e_hex->text(), "#123456");
 }
@@ -474,7 +474,7 @@ TEST_F(EyedropperTest, ASecondButtonNeitherPushesTheCursorTwiceNorLeavesItBehind
     Release(Qt::RightButton);
     Release(Qt::LeftButton);
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
-    EXPECT_FALSE(Picking);
+    EXPECT_FALSE(Prog->State().Picking);
 }
 
 TEST_F(EyedropperTest, AMoveWithoutAHeldButtonEndsALostPick)
@@ -486,8 +486,8 @@ TEST_F(EyedropperTest, AMoveWithoutAHeldButtonEndsALostPick)
     // pointer: the next move arrives with no button held.
     FHeld = Qt::NoButton;
     MoveTo(Prog->bt_tinkola->mapToGlobal(QPoint(2, 2)));
-    EXPECT_FALSE(Picking);
-    EXPECT_FALSE(Updating);
+    EXPECT_FALSE(Prog->State().Picking);
+    EXPECT_FALSE(Prog->State().Updating);
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
     EXPECT_EQ(Prog->e_hex->text(), "#C83214") << "the lost release keeps the last picked colour";
     EXPECT_EQ(ListColors().back(), kRedColor);
@@ -516,7 +516,7 @@ TEST_F(EyedropperTest, OverlayMovesTouchOnlyItsSwatchAndAClickTakesTheFrozenColo
     QTest::mouseClick(overlay.windowHandle(), Qt::LeftButton, {}, swatch);
     QApplication::processEvents();
     EXPECT_TRUE(overlay.isVisible());
-    EXPECT_TRUE(Picking);
+    EXPECT_TRUE(Prog->State().Picking);
 
     QCursor::setPos(kBlue);
     QTest::mouseClick(overlay.windowHandle(), Qt::LeftButton, {}, overlay.mapFromGlobal(kBlue));
@@ -577,17 +577,17 @@ TEST_F(EyedropperTest, EscapeOnTheOverlayEndsThePickSoFieldsTakeTypingAgain)
     Release();
     Tfullscreen& overlay = *Prog->fullscreen;
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&overlay));
-    ASSERT_TRUE(Picking && Updating);
+    ASSERT_TRUE(Prog->State().Picking && Prog->State().Updating);
     QTest::keyClick(&overlay, Qt::Key_Escape);
     QApplication::processEvents();
     EXPECT_FALSE(overlay.isVisible());
-    EXPECT_FALSE(Picking);
-    EXPECT_FALSE(Updating);
+    EXPECT_FALSE(Prog->State().Picking);
+    EXPECT_FALSE(Prog->State().Updating);
     EXPECT_EQ(ListColors(), (std::vector<TColor>{kColorWhite, kColorBlack})) << "no colour is taken";
     Prog->e_hex->setText("#FF8000");
     EXPECT_EQ(Prog->farbfeld->BrushColor(), Rgb(255, 128, 0));
     // In mode 0 a move over the button now reads nothing.
-    PickMode = 0;
+    Prog->State().PickMode = 0;
     const int reads = Screen.Source->PixelReads;
     MoveTo(Prog->bt_tinkola->mapToGlobal(QPoint(3, 3)));
     EXPECT_EQ(Screen.Source->PixelReads, reads);

@@ -138,10 +138,10 @@ TEST_F(PickerWindowTest, LiveChangesTakeEffectAtOnce)
 {
     Tprog& prog = Window();
     // As the settings window reports a change.
-    prog.SP->Settings().OnCustomControlChange(SettingIDs.ColorListFormat, "RGB %", 0);
+    prog.SP->Settings().OnCustomControlChange(prog.State().SettingIDs.ColorListFormat, "RGB %", 0);
     EXPECT_EQ(prog.ColorList->ColorFormat(), TAdvancedColorListBoxColorFormat::cfRGBP);
 
-    prog.SPSettingsCustomInputChange(SettingIDs.Increment, "0,25", 0);
+    prog.SPSettingsCustomInputChange(prog.State().SettingIDs.Increment, "0,25", 0);
     for (TFloatSpinEdit* field : prog.DecimalFields())
         EXPECT_EQ(field->Increment(), 0.25L) << field->objectName().toStdString();
     for (TSpinEdit* field : prog.WholeNumberFields())
@@ -152,32 +152,32 @@ TEST_F(PickerWindowTest, LiveChangesTakeEffectAtOnce)
     prog.e_rgb_g->stepBy(1);
     EXPECT_EQ(prog.e_rgb_g->Text(), "1"); // whole-number fields step at least 1
 
-    prog.SPSettingsCustomInputChange(SettingIDs.DecimalPlaces, "4", 4);
+    prog.SPSettingsCustomInputChange(prog.State().SettingIDs.DecimalPlaces, "4", 4);
     for (TFloatSpinEdit* field : prog.DecimalFields())
         EXPECT_EQ(field->DecimalPlaces(), 4);
     EXPECT_EQ(prog.ColorList->DecimalPlaces(), 4);
 
     // A combo text that is no number changes nothing.
-    prog.SPSettingsCustomInputChange(SettingIDs.DecimalPlaces, "four", 0);
-    prog.SPSettingsCustomInputChange(SettingIDs.Increment, "step", 0);
+    prog.SPSettingsCustomInputChange(prog.State().SettingIDs.DecimalPlaces, "four", 0);
+    prog.SPSettingsCustomInputChange(prog.State().SettingIDs.Increment, "step", 0);
     EXPECT_EQ(prog.e_hsv_h->DecimalPlaces(), 4);
     EXPECT_EQ(prog.e_hsv_h->Increment(), 0.25L);
 
-    prog.SPSettingsCustomInputChange(SettingIDs.AddOnlyIfNotInList, "1", 1);
+    prog.SPSettingsCustomInputChange(prog.State().SettingIDs.AddOnlyIfNotInList, "1", 1);
     EXPECT_FALSE(prog.ColorList->AllowDuplicates());
-    prog.SPSettingsCustomInputChange(SettingIDs.AddOnlyIfNotInList, "0", 0);
+    prog.SPSettingsCustomInputChange(prog.State().SettingIDs.AddOnlyIfNotInList, "0", 0);
     EXPECT_TRUE(prog.ColorList->AllowDuplicates());
 
-    ASSERT_EQ(PickMode, 1);
-    prog.SPSettingsCustomInputChange(SettingIDs.TinkMode, "clickholdrelease", 0);
-    EXPECT_EQ(PickMode, 0);
+    ASSERT_EQ(prog.State().PickMode, 1);
+    prog.SPSettingsCustomInputChange(prog.State().SettingIDs.TinkMode, "clickholdrelease", 0);
+    EXPECT_EQ(prog.State().PickMode, 0);
     EXPECT_EQ(prog.bt_tinkola->toolTip().toStdString(), *TinkModeHint(0));
 
     prog.show();
-    prog.SPSettingsCustomInputChange(SettingIDs.AlwaysOnTop, "1", 1);
+    prog.SPSettingsCustomInputChange(prog.State().SettingIDs.AlwaysOnTop, "1", 1);
     EXPECT_TRUE(prog.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
     EXPECT_TRUE(prog.isVisible());
-    prog.SPSettingsCustomInputChange(SettingIDs.AlwaysOnTop, "0", 0);
+    prog.SPSettingsCustomInputChange(prog.State().SettingIDs.AlwaysOnTop, "0", 0);
     EXPECT_FALSE(prog.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
 }
 
@@ -189,7 +189,7 @@ TEST_F(PickerWindowTest, StartSettingsApplyWithTheirReadingRules)
     Tprog& prog = Window();
     EXPECT_EQ(prog.e_xyz_x->DecimalPlaces(), 18);
     EXPECT_EQ(prog.e_xyz_x->Increment(), 0.5L);
-    EXPECT_EQ(PickMode, 0);
+    EXPECT_EQ(prog.State().PickMode, 0);
     EXPECT_TRUE(prog.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
     EXPECT_EQ(prog.InitialDir(), "/tmp/lists/");
 }
@@ -197,11 +197,11 @@ TEST_F(PickerWindowTest, StartSettingsApplyWithTheirReadingRules)
 TEST_F(PickerWindowTest, ResetRestoresSaveFolderAndPickMode)
 {
     Tprog& prog = Window(2);
-    ASSERT_EQ(DefaultPickMode, 0);
-    prog.SPSettingsCustomInputChange(SettingIDs.TinkMode, "clickmoveclick", 1);
+    ASSERT_EQ(prog.State().DefaultPickMode, 0);
+    prog.SPSettingsCustomInputChange(prog.State().SettingIDs.TinkMode, "clickmoveclick", 1);
     prog.SP->Settings().ResetToDefaults();
     EXPECT_EQ(prog.InitialDir(), CurrentFolder());
-    EXPECT_EQ(PickMode, 0);
+    EXPECT_EQ(prog.State().PickMode, 0);
     EXPECT_EQ(prog.bt_tinkola->toolTip().toStdString(), *TinkModeHint(0));
 }
 
@@ -332,7 +332,7 @@ TEST_F(PickerWindowTest, HintsOfCopyButtonsAndEyedropper)
     EXPECT_EQ(prog.bt_tinkola->toolTip().toStdString(),
               "Click on \"Tinkola\" and move the mouse over the screen. \r\nClick again to get a color.");
     // A mode without a hint keeps the one shown.
-    prog.SPSettingsCustomInputChange(SettingIDs.TinkMode, "7", 7);
+    prog.SPSettingsCustomInputChange(prog.State().SettingIDs.TinkMode, "7", 7);
     EXPECT_EQ(prog.bt_tinkola->toolTip().toStdString(),
               "Click on \"Tinkola\" and move the mouse over the screen. \r\nClick again to get a color.");
 }
@@ -412,14 +412,14 @@ TEST_F(PickerWindowTest, CopyButtonsPutTheRowOnTheClipboard)
     EXPECT_EQ(Clipboard(), "30.12° 100.00% 100.00%");
     prog.copy_xyzk->click();
     EXPECT_EQ(Clipboard(), "0.54 0.41 0.05");
-    SetSetting(SettingIDs.Yxy, "1");
+    SetSetting(prog.State().SettingIDs.Yxy, "1");
     prog.copy_xyzk->click();
     EXPECT_EQ(Clipboard(), "36.70% 0.54 0.41");
-    SetSetting(SettingIDs.UnitID("rgb1"), ", ");
+    SetSetting(prog.State().SettingIDs.UnitID("rgb1"), ", ");
     prog.copy_rgb->click();
     EXPECT_EQ(Clipboard(), "255, 128 0");
 
-    SetSetting(SettingIDs.CopyUnits, "0");
+    SetSetting(prog.State().SettingIDs.CopyUnits, "0");
     prog.copy_hex->click();
     EXPECT_EQ(Clipboard(), "FF8000");
     prog.copy_rgb->click();

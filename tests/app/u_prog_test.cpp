@@ -45,7 +45,7 @@ std::unique_ptr<Tprog> NewWindow(int AMonitors = 1, TestSettings ASettings = {})
         sp.ApplicationQuit = [] {};
     });
     // The window declares every setting itself; the test sets the one it varies.
-    if (TSettingsObjItem* item = prog->SP->Settings().Item(SettingIDs.AddClick)) {
+    if (TSettingsObjItem* item = prog->SP->Settings().Item(prog->State().SettingIDs.AddClick)) {
         item->Value = ASettings.addClick ? 1 : 0;
         item->Text = ASettings.addClick ? "1" : "0";
     }
@@ -128,9 +128,9 @@ TEST(ProgStartUp, WhiteInEveryFieldWhiteThenBlackInTheList)
     EXPECT_EQ(AllTexts(*prog), white);
     EXPECT_EQ(prog->farbfeld->BrushColor(), kColorWhite);
     EXPECT_EQ(ListColors(*prog), (std::vector<TColor>{kColorWhite, kColorBlack}));
-    EXPECT_EQ(LastAddedColor, kColorBlack);
-    EXPECT_FALSE(Picking);
-    EXPECT_FALSE(Updating);
+    EXPECT_EQ(prog->State().LastAddedColor, kColorBlack);
+    EXPECT_FALSE(prog->State().Picking);
+    EXPECT_FALSE(prog->State().Updating);
     EXPECT_EQ(prog->InitialDir(), "");
     EXPECT_EQ(prog->ColorList->ItemHeight(), QFontMetrics(QApplication::font()).height() + 6);
     ResetRegionalSettings();
@@ -140,7 +140,7 @@ TEST(ProgStartUp, MonitorCountChoosesTheDefaultPickMode)
 {
     for (auto [monitors, mode] : {std::pair{1, 1}, std::pair{2, 0}, std::pair{3, 0}}) {
         auto prog = NewWindow(monitors);
-        EXPECT_EQ(DefaultPickMode, mode) << monitors;
+        EXPECT_EQ(prog->State().DefaultPickMode, mode) << monitors;
     }
 }
 
@@ -223,9 +223,9 @@ TEST(ProgFields, TypingARowUpdatesEveryOtherRowAndTheSwatch)
             field->setFocus();
             // All but the last character go in quietly, so the handler runs
             // once, on the whole text; the last one is typed.
-            Updating = true;
+            prog->State().Updating = true;
             edit->setText(QString::fromStdString(typed.empty() ? "5" : typed.substr(0, typed.size() - 1)));
-            Updating = false;
+            prog->State().Updating = false;
             if (typed.empty())
                 QTest::keyClick(edit, Qt::Key_Backspace);
             else
@@ -309,11 +309,11 @@ TEST(ProgFields, HSVAgreesWithPythonColorsys)
     for (const auto& t : typed) {
         int r = -1, g = -1, b = -1;
         ASSERT_TRUE(reference >> r >> g >> b) << t[0];
-        Updating = true;
+        prog->State().Updating = true;
         prog->e_hsv_h->SetText(t[0]);
         prog->e_hsv_s->SetText(t[1]);
         prog->e_hsv_v->SetText("");
-        Updating = false;
+        prog->State().Updating = false;
         prog->e_hsv_v->SetText(t[2]);
         EXPECT_EQ(prog->farbfeld->BrushColor(), static_cast<TColor>(r | (g << 8) | (b << 16)))
             << t[0] << " " << t[1] << " " << t[2];
@@ -359,7 +359,7 @@ TEST(ProgFields, SwatchClickAddsTheShownColourOnce)
         QTest::mouseClick(prog->farbfeld, Qt::RightButton);
         if (addClick) {
             EXPECT_EQ(ListColors(*prog), (std::vector<TColor>{kColorWhite, kColorBlack, 0x123456}));
-            EXPECT_EQ(LastAddedColor, 0x123456u);
+            EXPECT_EQ(prog->State().LastAddedColor, 0x123456u);
         } else {
             EXPECT_EQ(ListColors(*prog), (std::vector<TColor>{kColorWhite, kColorBlack}));
         }
@@ -378,7 +378,7 @@ TEST(ProgFields, RefusedColourStillBecomesTheLastAdded)
     prog->AddColorToList(0x222222);
     prog->AddColorToList(kColorWhite);
     EXPECT_EQ(ListColors(*prog), (std::vector<TColor>{kColorWhite, kColorBlack, 0x222222}));
-    EXPECT_EQ(LastAddedColor, kColorWhite);
+    EXPECT_EQ(prog->State().LastAddedColor, kColorWhite);
 }
 
 TEST(ProgFields, RandomColourGoesToListFieldsAndSwatch)
@@ -389,7 +389,7 @@ TEST(ProgFields, RandomColourGoesToListFieldsAndSwatch)
         const TColor c = prog->farbfeld->BrushColor();
         EXPECT_LE(c, 0xFFFFFFu);
         EXPECT_EQ(ListColors(*prog).back(), c);
-        EXPECT_EQ(LastAddedColor, c);
+        EXPECT_EQ(prog->State().LastAddedColor, c);
         EXPECT_EQ(prog->e_hex->text().toStdString(), "#" + ColorToHex(c));
     }
 }
