@@ -33,15 +33,6 @@
 
 namespace {
 
-// ---- copy texts ----
-
-std::string Fixed(double AValue, double AMin, double AMax, int32_t ADecimals, const std::string& ASeparator)
-{
-    // The spin fields hold a value within their limits.
-    const double v = std::clamp(AValue, AMin, AMax);
-    return FormatFixed(static_cast<long double>(v), ClampDecimalPlaces(ADecimals), ASeparator);
-}
-
 // ---- Online pages ----
 
 struct TItemPages {
@@ -229,121 +220,6 @@ std::string LexiconText(const TLexiconEntry& AEntry)
 // ---------------------------------------------------------------------------
 // Copy texts
 // ---------------------------------------------------------------------------
-
-const char* ValueRowName(TValueRow ARow)
-{
-    switch (ARow) {
-    case TValueRow::Hex:
-        return "HEX";
-    case TValueRow::RGB:
-        return "RGB";
-    case TValueRow::RGBPercent:
-        return "RGB %";
-    case TValueRow::CMYK:
-        return "CMYK";
-    case TValueRow::CMY:
-        return "CMY";
-    case TValueRow::HSV:
-        return "HSV";
-    case TValueRow::TColor:
-        return "TColor";
-    case TValueRow::XYZ:
-        return "XYZ";
-    case TValueRow::Xyz:
-        return "xyz";
-    }
-    return "";
-}
-
-TStrArray UnitKeysOfRow(TValueRow ARow, bool AYxy)
-{
-    const auto keys = [](const char* APrefix, int AValues) {
-        TStrArray result;
-        for (int i = 0; i <= AValues; ++i)
-            result.push_back(APrefix + std::to_string(i));
-        return result;
-    };
-    switch (ARow) {
-    case TValueRow::Hex:
-        return keys("hex", 1);
-    case TValueRow::RGB:
-        return keys("rgb", 3);
-    case TValueRow::RGBPercent:
-        return keys("rgbp", 3);
-    case TValueRow::CMYK:
-        return keys("cmyk", 4);
-    case TValueRow::CMY:
-        return keys("cmy", 3);
-    case TValueRow::HSV:
-        return keys("hsv", 3);
-    case TValueRow::TColor:
-        return keys("tcolor", 1);
-    case TValueRow::XYZ:
-        return keys("xyz", 3);
-    case TValueRow::Xyz:
-        return keys(AYxy ? "yxy" : "xyzs", 3);
-    }
-    return {};
-}
-
-std::string JoinCopyText(const TStrArray& AValues, const TStrArray& AUnits, bool AWithUnits)
-{
-    std::string result;
-    const auto unit = [&](size_t i) { return i < AUnits.size() ? AUnits[i] : std::string(); };
-    if (AWithUnits)
-        result = unit(0);
-    for (size_t i = 0; i < AValues.size(); ++i) {
-        if (!AWithUnits && i > 0)
-            result += ' ';
-        result += AValues[i];
-        if (AWithUnits)
-            result += unit(i + 1);
-    }
-    return result;
-}
-
-TStrArray RowFieldTexts(TValueRow ARow, TColor AColor, int32_t ADecimals, bool AYxy)
-{
-    const std::string sep = RegionalSettings().DecimalSeparator;
-    const TRGBBytes rgb = ColorToRGBBytes(AColor);
-    const auto fixed = [&](double AValue, double AMax) { return Fixed(AValue, 0, AMax, ADecimals, sep); };
-    switch (ARow) {
-    case TValueRow::Hex:
-        return {ColorToHex(AColor)};
-    case TValueRow::RGB:
-        return {std::to_string(rgb.R), std::to_string(rgb.G), std::to_string(rgb.B)};
-    case TValueRow::RGBPercent: {
-        const auto p = [](uint8_t AByte) { return static_cast<double>(AByte / 255.0L * 100.0L); };
-        return {fixed(p(rgb.R), 100), fixed(p(rgb.G), 100), fixed(p(rgb.B), 100)};
-    }
-    case TValueRow::CMYK: {
-        const TCMYKValues v = CMYToCMYK(RGBToCMY(rgb));
-        return {fixed(v.C * 100, 100), fixed(v.M * 100, 100), fixed(v.Y * 100, 100), fixed(v.K * 100, 100)};
-    }
-    case TValueRow::CMY: {
-        const TCMYValues v = RGBToCMY(rgb);
-        return {fixed(v.C * 100, 100), fixed(v.M * 100, 100), fixed(v.Y * 100, 100)};
-    }
-    case TValueRow::HSV: {
-        const THSVValues v = RGBToHSV(rgb);
-        return {fixed(v.H * 360, 360), fixed(v.S * 100, 100), fixed(v.V * 100, 100)};
-    }
-    case TValueRow::TColor:
-        return {std::to_string(AColor)};
-    case TValueRow::XYZ: {
-        const TXYZValues v = RGBToXYZ(rgb);
-        return {fixed(v.X, 95.047), fixed(v.Y, 100), fixed(v.Z, 108.883)};
-    }
-    case TValueRow::Xyz: {
-        const TXYZValues v = RGBToXYZ(rgb);
-        const TXYZValues c = XYZToChromaticity(v);
-        if (AYxy)
-            return {fixed(v.Y, 100), fixed(c.X, 100), fixed(c.Y, 100)};
-        return {fixed(c.X, 100), fixed(c.Y, 100), fixed(c.Z, 100)};
-    }
-    }
-    return {};
-}
 
 std::string CopyTextOfColor(TValueRow ARow, TColor AColor, int32_t ADecimals, bool AWithUnits, bool AYxy,
                             const std::function<std::string(const std::string& AKey)>& AUnit)

@@ -10,6 +10,7 @@
 
 #include "QorColorFuncs.h"
 #include "QorTypes.h"
+#include "ValueRows.h"
 
 #include <array>
 #include <cstdint>
@@ -78,9 +79,6 @@ struct TPickerSettingDecl {
 // (ending with the reset button), then "colorlist" on the save page.
 const std::vector<TPickerSettingDecl>& PickerSettingDecls();
 
-// The 37 unit-text keys, in the order of the reset list.
-const std::array<const char*, 37>& UnitTextKeys();
-
 // Setting ids of the picker's stored settings; -1 until declared.
 struct TPickerSettingIds {
     int32_t DecimalPlaces = -1;
@@ -97,11 +95,7 @@ struct TPickerSettingIds {
     int32_t Yxy = -1;
     int32_t ColorList = -1;
     // In the order of UnitTextKeys().
-    std::array<int32_t, 37> Units = [] {
-        std::array<int32_t, 37> none{};
-        none.fill(-1);
-        return none;
-    }();
+    std::vector<int32_t> Units = std::vector<int32_t>(UnitTextKeys().size(), -1);
 
     // The id of a unit-text key ("rgb2"); -1 for any other key.
     int32_t UnitID(const std::string& AKey) const;
@@ -126,26 +120,6 @@ int32_t ClampDecimalPlaces(int32_t ACount);
 // ---------------------------------------------------------------------------
 // Value rows and their copy texts
 // ---------------------------------------------------------------------------
-
-enum class TValueRow { Hex, RGB, RGBPercent, CMYK, CMY, HSV, TColor, XYZ, Xyz };
-inline constexpr std::array<TValueRow, 9> kValueRows = {TValueRow::Hex,    TValueRow::RGB, TValueRow::RGBPercent,
-                                                        TValueRow::CMYK,   TValueRow::CMY, TValueRow::HSV,
-                                                        TValueRow::TColor, TValueRow::XYZ, TValueRow::Xyz};
-
-// The row's fixed label ("HEX", "RGB %", "xyz").
-const char* ValueRowName(TValueRow ARow);
-// The unit-text keys a row's copy wraps around its values (one more than
-// values); the xyz row takes "yxy0".."yxy3" when AYxy holds, else "xyzs0".."xyzs3".
-TStrArray UnitKeysOfRow(TValueRow ARow, bool AYxy);
-
-// The copy text of a row: with units, unit 0, value 1, unit 1, ..., value n,
-// unit n; without, the values joined by one blank. Missing units count as empty.
-std::string JoinCopyText(const TStrArray& AValues, const TStrArray& AUnits, bool AWithUnits);
-
-// The texts a row's fields show for a colour with ADecimals decimals (the
-// decimal fields clamped to their limits, as the spin fields hold them); the
-// HEX text without "#". The xyz row with AYxy gives Y of the XYZ row, x and y.
-TStrArray RowFieldTexts(TValueRow ARow, TColor AColor, int32_t ADecimals, bool AYxy);
 
 // RowFieldTexts joined by JoinCopyText, the units read through AUnit.
 std::string CopyTextOfColor(TValueRow ARow, TColor AColor, int32_t ADecimals, bool AWithUnits, bool AYxy,

@@ -94,34 +94,6 @@ TPickerSettingDecl Edit(const std::string& AKey, const std::string& ADefault, in
     return d;
 }
 
-// One line of the unit grid: how it starts, its value labels and its unit
-// defaults (one more than labels).
-struct TUnitLine {
-    const char* Prefix;
-    int32_t StartCaption; // program text of the starting label or radio button
-    const char* RadioKey; // the stand-alone radio button's key, or null for a label
-    bool RadioDefault;
-    std::vector<int32_t> ValueLabels;
-    std::vector<const char*> Units;
-};
-
-const std::vector<TUnitLine>& UnitLines()
-{
-    static const std::vector<TUnitLine> lines = {
-        {"hex", 1, nullptr, false, {11}, {"#", ""}},
-        {"rgb", 2, nullptr, false, {12, 13, 14}, {"", " ", " ", ""}},
-        {"rgbp", 3, nullptr, false, {12, 13, 14}, {"", "% ", "% ", "%"}},
-        {"cmyk", 4, nullptr, false, {15, 16, 17, 18}, {"", "% ", "% ", "% ", "%"}},
-        {"cmy", 5, nullptr, false, {15, 16, 17}, {"", "% ", "% ", "%"}},
-        {"hsv", 6, nullptr, false, {11, 19, 20}, {"", "° ", "% ", "%"}},
-        {"tcolor", 7, nullptr, false, {21}, {"", ""}},
-        {"xyz", 8, nullptr, false, {22, 17, 23}, {"", "% ", "% ", "%"}},
-        {"xyzs", 9, "xyzs", true, {24, 25, 26}, {"", " ", " ", ""}},
-        {"yxy", 10, "yxy", false, {17, 24, 25}, {"", "% ", " ", ""}},
-    };
-    return lines;
-}
-
 std::vector<TPickerSettingDecl> BuildDecls()
 {
     std::vector<TPickerSettingDecl> d;
@@ -130,8 +102,7 @@ std::vector<TPickerSettingDecl> BuildDecls()
     d.push_back(Combo(324, false, "decimalplaces", "2", {"0", "1", "2", "3", "4", "5", "6", "7", "8", "9"}));
     d.push_back(Combo(68, true, "increment", "1,0",
                       {"0,01", "0,1", "0,25", "0,5", "0,75", "1,0", "1,5", "2,0", "5,0", "10,0"}));
-    d.push_back(
-        Combo(69, true, "colorlist_format", "HEX", {"HEX", "RGB", "RGB %", "CMYK", "CMY", "HSV", "TColor", "XYZ"}));
+    d.push_back(Combo(69, true, "colorlist_format", "HEX", ColorListFormatNames()));
     d.push_back(Heading(g, 70, true));
     d.push_back(Check(g, K::CheckBox, 71, true, "add_click", true));
     d.push_back(Check(g, K::CheckBox, 72, true, "add_move", false));
@@ -154,17 +125,18 @@ std::vector<TPickerSettingDecl> BuildDecls()
     d.push_back(Label(c, 79, false, 14));
     static constexpr int32_t kEditLeft[] = {70, 150, 230, 310, 390};
     static constexpr int32_t kLabelLeft[] = {130, 210, 290, 370};
-    for (const TUnitLine& line : UnitLines()) {
-        if (line.RadioKey)
-            d.push_back(Check(c, K::RadioButton, line.StartCaption, true, line.RadioKey, line.RadioDefault, 14));
-        else
-            d.push_back(Label(c, line.StartCaption, false, 14));
-        for (size_t i = 0; i < line.Units.size(); ++i) {
-            if (i > 0)
-                d.push_back(Label(c, line.ValueLabels[i - 1], true, kLabelLeft[i - 1]));
-            d.push_back(Edit(line.Prefix + std::to_string(i), line.Units[i], kEditLeft[i]));
+    for (const TValueRowRecord& row : ValueRows())
+        for (const TValueUnitLine& line : row.UnitLines) {
+            if (line.RadioKey)
+                d.push_back(Check(c, K::RadioButton, line.StartCaption, true, line.RadioKey, line.RadioDefault, 14));
+            else
+                d.push_back(Label(c, line.StartCaption, false, 14));
+            for (size_t i = 0; i < line.Units.size(); ++i) {
+                if (i > 0)
+                    d.push_back(Label(c, line.ValueLabels[i - 1], true, kLabelLeft[i - 1]));
+                d.push_back(Edit(line.Prefix + std::to_string(i), line.Units[i], kEditLeft[i]));
+            }
         }
-    }
     TPickerSettingDecl reset;
     reset.Page = c;
     reset.Kind = K::ResetButton;
@@ -176,27 +148,12 @@ std::vector<TPickerSettingDecl> BuildDecls()
     return d;
 }
 
-std::array<const char*, 37> BuildUnitKeys()
-{
-    // Spelled out once so that the reset list reads as it is stored.
-    return {"hex0",  "hex1",  "rgb0",  "rgb1",    "rgb2",    "rgb3", "rgbp0", "rgbp1", "rgbp2", "rgbp3",
-            "cmyk0", "cmyk1", "cmyk2", "cmyk3",   "cmyk4",   "cmy0", "cmy1",  "cmy2",  "cmy3",  "hsv0",
-            "hsv1",  "hsv2",  "hsv3",  "tcolor0", "tcolor1", "xyz0", "xyz1",  "xyz2",  "xyz3",  "xyzs0",
-            "xyzs1", "xyzs2", "xyzs3", "yxy0",    "yxy1",    "yxy2", "yxy3"};
-}
-
 } // namespace
 
 const std::vector<TPickerSettingDecl>& PickerSettingDecls()
 {
     static const std::vector<TPickerSettingDecl> decls = BuildDecls();
     return decls;
-}
-
-const std::array<const char*, 37>& UnitTextKeys()
-{
-    static const std::array<const char*, 37> keys = BuildUnitKeys();
-    return keys;
 }
 
 int32_t UnitTextIndex(const std::string& AKey)
