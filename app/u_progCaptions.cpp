@@ -61,7 +61,7 @@ std::string ColorModelText(const std::string& AModel) { return ReplaceFirst(Prog
 
 std::string CopyButtonHint(TValueRow ARow)
 {
-    const bool single = ARow == TValueRow::Hex || ARow == TValueRow::TColor;
+    const bool single = ValueRowOf(ARow).Fields.size() == 1;
     return ReplaceFirst(LanguageStrings[single ? 468 : 469], "<X>", ValueRowName(ARow)) + " \r\n" + ProgText(62);
 }
 
@@ -221,13 +221,8 @@ void Tprog::SetLanguage(int32_t ALanguage)
     SetCaption(pm_colorlist_remove_not_selected, LanguageStrings[49]);
 
     ColorDialogShow->setToolTip(Utf8ToQString(ProgText(61)));
-    const std::pair<TSpeedButton*, TValueRow> copyButtons[] = {
-        {copy_hex, TValueRow::Hex},     {copy_rgb, TValueRow::RGB}, {copy_rgbp, TValueRow::RGBPercent},
-        {copy_cmyk, TValueRow::CMYK},   {copy_cmy, TValueRow::CMY}, {copy_hsv, TValueRow::HSV},
-        {copy_tcol, TValueRow::TColor}, {copy_xyz, TValueRow::XYZ}, {copy_xyzk, TValueRow::Xyz},
-    };
-    for (const auto& [button, row] : copyButtons)
-        button->setToolTip(Utf8ToQString(CopyButtonHint(row)));
+    for (const TRowWidgets& row : FRows)
+        row.Copy->setToolTip(Utf8ToQString(CopyButtonHint(row.Row->Row)));
 
     od->setWindowTitle(Utf8ToQString(ProgText(32)));
     sd->setWindowTitle(Utf8ToQString(ProgText(31)));
@@ -236,8 +231,10 @@ void Tprog::SetLanguage(int32_t ALanguage)
 
     SetTinkMode();
 
-    SetMirrored({pa_top, pa_hex, pa_rgb, pa_rgb_p, pa_cmyk, pa_cmy, pa_hsv, pa_tcolor, pa_xyz, pa_xyzk},
-                IsRightToLeft(ALanguage));
+    std::vector<QWidget*> mirrored = {pa_top};
+    for (const TRowWidgets& row : FRows)
+        mirrored.push_back(row.Panel);
+    SetMirrored(mirrored, IsRightToLeft(ALanguage));
 
     repaint();
 }

@@ -401,15 +401,8 @@ void Tprog::WireCommands()
         AButton->OnClick = [this, AHandler](QObject* Sender) { Guarded("button", [&] { (this->*AHandler)(Sender); }); };
     };
     onClick(ColorDialogShow, &Tprog::ColorDialogShowClick);
-    onClick(copy_hex, &Tprog::copy_hexClick);
-    onClick(copy_rgb, &Tprog::copy_rgbClick);
-    onClick(copy_rgbp, &Tprog::copy_rgbpClick);
-    onClick(copy_cmyk, &Tprog::copy_cmykClick);
-    onClick(copy_cmy, &Tprog::copy_cmyClick);
-    onClick(copy_hsv, &Tprog::copy_hsvClick);
-    onClick(copy_tcol, &Tprog::copy_tcolClick);
-    onClick(copy_xyz, &Tprog::copy_xyzClick);
-    onClick(copy_xyzk, &Tprog::copy_xyzkClick);
+    for (const TRowWidgets& row : FRows)
+        row.Copy->OnClick = [this, &row](QObject*) { Guarded("button", [&] { CopyRow(row); }); };
     // The window's resize comes before its layout has placed e_hex; the edits
     // follow e_hex's own resize as well.
     new TResizeWatcher(e_hex, [this] { Guarded("resize", [&] { FormResize(); }); });
@@ -435,15 +428,17 @@ void Tprog::resizeEvent(QResizeEvent* AEvent)
 void Tprog::FormResize()
 {
     const TResizeWidths widths = ResizeWidths(e_hex->width(), width());
-    // Upper bounds, not fixed widths: fixed ones would keep the window from shrinking.
-    for (QWidget* field : std::initializer_list<QWidget*>{e_rgb_r, e_rgb_g, e_rgb_b, e_rgb_rp, e_rgb_gp, e_rgb_bp,
-                                                          e_cmy_c, e_cmy_m, e_cmy_y, e_hsv_h, e_hsv_s, e_hsv_v, e_xyz_x,
-                                                          e_xyz_y, e_xyz_z, e_xyz_xk, e_xyz_yk, e_xyz_zk})
-        field->setMaximumWidth(std::max(widths.ThreeValueEdit, 0));
-    for (QWidget* field : std::initializer_list<QWidget*>{e_cmyk_c, e_cmyk_m, e_cmyk_y, e_cmyk_k})
-        field->setMaximumWidth(std::max(widths.FourValueEdit, 0));
-    for (TSpeedButton* button : {copy_rgb, copy_rgbp, copy_cmyk, copy_cmy, copy_hsv, copy_tcol, copy_xyz, copy_xyzk})
-        button->setFixedHeight(copy_hex->height());
+    for (const TRowWidgets& row : FRows) {
+        // A row of one field fills the width; the others share it. Upper
+        // bounds, not fixed widths: fixed ones would keep the window from shrinking.
+        if (row.Fields.size() > 1) {
+            const int32_t each = row.Fields.size() == 4 ? widths.FourValueEdit : widths.ThreeValueEdit;
+            for (QWidget* field : row.Fields)
+                field->setMaximumWidth(std::max(each, 0));
+        }
+        if (row.Fields.front() != e_hex)
+            row.Copy->setFixedHeight(FRows.front().Copy->height());
+    }
     gb_farbliste->setFixedWidth(std::max(widths.ColorListGroup, 0));
 }
 
@@ -459,62 +454,38 @@ void Tprog::ColorDialogShowClick(QObject*)
     AddColorToList(*chosen);
 }
 
-std::vector<std::string> Tprog::RowTexts(int32_t ARow) const
+std::vector<std::string> Tprog::RowTexts(const TRowWidgets& ARow, bool AYxy) const
 {
-    const auto texts = [](std::initializer_list<TValueSpinEdit*> AFields) {
-        std::vector<std::string> result;
-        for (TValueSpinEdit* field : AFields)
-            result.push_back(field->Text());
-        return result;
-    };
-    switch (static_cast<TValueRow>(ARow)) {
-    case TValueRow::Hex: {
-        std::string hex = QStringToUtf8(e_hex->text());
-        std::erase(hex, '#');
-        return {hex};
+    const TValueUnitLine& line = CopyUnitLine(*ARow.Row, AYxy);
+    std::vector<QWidget*> fields = ARow.Fields;
+    if (!line.CopyFields.empty()) {
+        fields.clear();
+        for (const char* name : line.CopyFields)
+            fields.push_back(ValueField(name));
     }
-    case TValueRow::RGB:
-        return texts({e_rgb_r, e_rgb_g, e_rgb_b});
-    case TValueRow::RGBPercent:
-        return texts({e_rgb_rp, e_rgb_gp, e_rgb_bp});
-    case TValueRow::CMYK:
-        return texts({e_cmyk_c, e_cmyk_m, e_cmyk_y, e_cmyk_k});
-    case TValueRow::CMY:
-        return texts({e_cmy_c, e_cmy_m, e_cmy_y});
-    case TValueRow::HSV:
-        return texts({e_hsv_h, e_hsv_s, e_hsv_v});
-    case TValueRow::TColor:
-        return texts({e_tcolor});
-    case TValueRow::XYZ:
-        return texts({e_xyz_x, e_xyz_y, e_xyz_z});
-    case TValueRow::Xyz:
-        if (SP->GetSettingBool(FState.SettingIDs.Yxy, false))
-            return texts({e_xyz_y, e_xyz_xk, e_xyz_yk});
-        return texts({e_xyz_xk, e_xyz_yk, e_xyz_zk});
+    std::vector<std::string> texts;
+    for (const QWidget* field : fields) {
+        if (const auto* edit = qobject_cast<const QLineEdit*>(field)) {
+            std::string text = QStringToUtf8(edit->text());
+            std::erase(text, '#');
+            texts.push_back(text);
+        } else if (field) {
+            texts.push_back(static_cast<const TValueSpinEdit*>(field)->Text());
+        }
     }
-    return {};
+    return texts;
 }
 
-void Tprog::CopyRow(int32_t ARow)
+void Tprog::CopyRow(const TRowWidgets& ARow)
 {
-    const TValueRow row = static_cast<TValueRow>(ARow);
-    const bool withUnits = SP->GetSettingBool(FState.SettingIDs.CopyUnits, false);
+    const bool withUnits = SettingBool(FState.SettingIDs.CopyUnits);
+    const bool yxy = SettingBool(FState.SettingIDs.Yxy);
     TStrArray units;
     if (withUnits)
-        for (const std::string& key : UnitKeysOfRow(row, SP->GetSettingBool(FState.SettingIDs.Yxy, false)))
-            units.push_back(SP->GetSettingString(FState.SettingIDs.UnitID(key), ""));
-    QApplication::clipboard()->setText(Utf8ToQString(JoinCopyText(RowTexts(ARow), units, withUnits)));
+        for (const std::string& key : UnitKeysOfRow(ARow.Row->Row, yxy))
+            units.push_back(SettingString(FState.SettingIDs.UnitID(key)));
+    QApplication::clipboard()->setText(Utf8ToQString(JoinCopyText(RowTexts(ARow, yxy), units, withUnits)));
 }
-
-void Tprog::copy_hexClick(QObject*) { CopyRow(static_cast<int32_t>(TValueRow::Hex)); }
-void Tprog::copy_rgbClick(QObject*) { CopyRow(static_cast<int32_t>(TValueRow::RGB)); }
-void Tprog::copy_rgbpClick(QObject*) { CopyRow(static_cast<int32_t>(TValueRow::RGBPercent)); }
-void Tprog::copy_cmykClick(QObject*) { CopyRow(static_cast<int32_t>(TValueRow::CMYK)); }
-void Tprog::copy_cmyClick(QObject*) { CopyRow(static_cast<int32_t>(TValueRow::CMY)); }
-void Tprog::copy_hsvClick(QObject*) { CopyRow(static_cast<int32_t>(TValueRow::HSV)); }
-void Tprog::copy_tcolClick(QObject*) { CopyRow(static_cast<int32_t>(TValueRow::TColor)); }
-void Tprog::copy_xyzClick(QObject*) { CopyRow(static_cast<int32_t>(TValueRow::XYZ)); }
-void Tprog::copy_xyzkClick(QObject*) { CopyRow(static_cast<int32_t>(TValueRow::Xyz)); }
 
 void Tprog::BrowseToMenuCaption(QObject* Sender) { SP->OpenMenuItemURL(Sender); }
 

@@ -99,6 +99,10 @@ struct TPickerSettingIds {
 
     // The id of a unit-text key ("rgb2"); -1 for any other key.
     int32_t UnitID(const std::string& AKey) const;
+    // The default the declaration of the setting with the id gives ("1"/"0"
+    // for check boxes); empty for the radio group, whose default is passed
+    // in, and for an id no declaration returned.
+    std::string DefaultOf(int32_t AID) const;
 };
 
 // Declares every setting through the program object (before it starts);

@@ -93,7 +93,7 @@ void Tprog::CreatePicking()
 
 void Tprog::ApplyAddRule(int32_t ASettingID, TColor AColor)
 {
-    if (FState.ShouldAdd(SP->GetSettingBool(ASettingID, false), AColor))
+    if (FState.ShouldAdd(SettingBool(ASettingID), AColor))
         AddColorToList(AColor);
 }
 

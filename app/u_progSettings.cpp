@@ -20,6 +20,27 @@ namespace {
 
 using K = TPickerSettingKind;
 
+// The stored settings the window reads by id, with their keys.
+struct TNamedSetting {
+    const char* Key;
+    int32_t TPickerSettingIds::*Slot;
+};
+constexpr TNamedSetting kNamedSettings[] = {
+    {"decimalplaces", &TPickerSettingIds::DecimalPlaces},
+    {"increment", &TPickerSettingIds::Increment},
+    {"colorlist_format", &TPickerSettingIds::ColorListFormat},
+    {"add_click", &TPickerSettingIds::AddClick},
+    {"add_move", &TPickerSettingIds::AddMove},
+    {"add_release", &TPickerSettingIds::AddRelease},
+    {"add_onlyifnotinlist", &TPickerSettingIds::AddOnlyIfNotInList},
+    {"tinkmode", &TPickerSettingIds::TinkMode},
+    {"alwaysontop", &TPickerSettingIds::AlwaysOnTop},
+    {"copyunits", &TPickerSettingIds::CopyUnits},
+    {"xyzs", &TPickerSettingIds::Xyzs},
+    {"yxy", &TPickerSettingIds::Yxy},
+    {"colorlist", &TPickerSettingIds::ColorList},
+};
+
 TPickerSettingDecl Heading(int32_t APage, int32_t ACaption, bool AProg)
 {
     TPickerSettingDecl d;
@@ -181,6 +202,25 @@ int32_t TPickerSettingIds::UnitID(const std::string& AKey) const
     return i < 0 ? -1 : Units[static_cast<size_t>(i)];
 }
 
+std::string TPickerSettingIds::DefaultOf(int32_t AID) const
+{
+    if (AID < 0)
+        return {};
+    std::string key;
+    for (const auto& [name, slot] : kNamedSettings)
+        if (this->*slot == AID)
+            key = name;
+    for (size_t i = 0; i < Units.size() && key.empty(); ++i)
+        if (Units[i] == AID)
+            key = UnitTextKeys()[i];
+    if (key.empty())
+        return {};
+    for (const TPickerSettingDecl& d : PickerSettingDecls())
+        if (d.Key == key)
+            return d.Default;
+    return {};
+}
+
 TPickerSettingIds DeclarePickerSettings(TZebProgObj& AProg, int32_t ADefaultPickMode)
 {
     TPickerSettingIds ids;
@@ -235,24 +275,9 @@ TPickerSettingIds DeclarePickerSettings(TZebProgObj& AProg, int32_t ADefaultPick
             ids.Units[static_cast<size_t>(unit)] = id;
             continue;
         }
-        const std::pair<const char*, int32_t*> named[] = {
-            {"decimalplaces", &ids.DecimalPlaces},
-            {"increment", &ids.Increment},
-            {"colorlist_format", &ids.ColorListFormat},
-            {"add_click", &ids.AddClick},
-            {"add_move", &ids.AddMove},
-            {"add_release", &ids.AddRelease},
-            {"add_onlyifnotinlist", &ids.AddOnlyIfNotInList},
-            {"tinkmode", &ids.TinkMode},
-            {"alwaysontop", &ids.AlwaysOnTop},
-            {"copyunits", &ids.CopyUnits},
-            {"xyzs", &ids.Xyzs},
-            {"yxy", &ids.Yxy},
-            {"colorlist", &ids.ColorList},
-        };
-        for (const auto& [key, slot] : named)
+        for (const auto& [key, slot] : kNamedSettings)
             if (d.Key == key)
-                *slot = id;
+                ids.*slot = id;
     }
     return ids;
 }
@@ -281,22 +306,32 @@ void SetStayOnTop(QWidget& AWindow, bool AOn)
 // The main window's settings
 // ---------------------------------------------------------------------------
 
-void Tprog::DeclareSettings()
+void Tprog::DeclareSettings() { FState.SettingIDs = DeclarePickerSettings(*SP, FState.DefaultPickMode); }
+
+bool Tprog::SettingBool(int32_t AID) const { return SP->GetSettingBool(AID, FState.SettingIDs.DefaultOf(AID) == "1"); }
+
+int32_t Tprog::SettingInt(int32_t AID) const
 {
-    FState.SettingIDs = DeclarePickerSettings(*SP, FState.DefaultPickMode);
+    return SP->GetSettingInt(AID, StrToIntDef(FState.SettingIDs.DefaultOf(AID), 0));
+}
+
+std::string Tprog::SettingString(int32_t AID) const
+{
+    return SP->GetSettingString(AID, FState.SettingIDs.DefaultOf(AID));
 }
 
 void Tprog::ApplySettings()
 {
+    // The mode's default is the radio group's, chosen by the monitor count.
     FState.PickMode = SP->GetSettingInt(FState.SettingIDs.TinkMode, FState.DefaultPickMode);
     SetTinkMode();
-    SetDecimalPlaces(SP->GetSettingInt(FState.SettingIDs.DecimalPlaces, 2));
-    const std::string increment = SP->GetSettingString(FState.SettingIDs.Increment, "1,0");
+    SetDecimalPlaces(SettingInt(FState.SettingIDs.DecimalPlaces));
+    const std::string increment = SettingString(FState.SettingIDs.Increment);
     if (IsDecimalNumberText(increment))
         SetIncrement(StrToFloatDefAnySep(increment, 0));
-    ColorList->SetAllowDuplicates(!SP->GetSettingBool(FState.SettingIDs.AddOnlyIfNotInList, true));
-    ColorList->SetColorFormatText(SP->GetSettingString(FState.SettingIDs.ColorListFormat, "HEX"));
-    SetStayOnTop(*this, SP->GetSettingBool(FState.SettingIDs.AlwaysOnTop, false));
+    ColorList->SetAllowDuplicates(!SettingBool(FState.SettingIDs.AddOnlyIfNotInList));
+    ColorList->SetColorFormatText(SettingString(FState.SettingIDs.ColorListFormat));
+    SetStayOnTop(*this, SettingBool(FState.SettingIDs.AlwaysOnTop));
 }
 
 void Tprog::SetDecimalPlaces(int32_t ACount)
@@ -341,7 +376,7 @@ void Tprog::SPSettingsCustomInputChange(int32_t AControlID, const std::string& A
 void Tprog::SPSettingsSave(TConfigSaver& ASettings)
 {
     ASettings.WriteString("main", "initial_dir", FInitialDir);
-    if (SP->GetSettingBool(FState.SettingIDs.ColorList, false))
+    if (SettingBool(FState.SettingIDs.ColorList))
         ColorList->SaveToFile(SP->GetSettingsFilePath("colors.txt"));
 }
 
@@ -349,7 +384,7 @@ void Tprog::SPSettingsLoad(TConfigSaver& ASettings)
 {
     FInitialDir = ASettings.ReadString("main", "initial_dir", FInitialDir);
     ApplySettings();
-    if (!SP->GetSettingBool(FState.SettingIDs.ColorList, false))
+    if (!SettingBool(FState.SettingIDs.ColorList))
         return;
     // Only the file that saving writes: a copy in the other settings folder
     // would be appended on every start and written back, growing the list.
