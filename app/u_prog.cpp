@@ -381,24 +381,29 @@ void Tprog::ConfigureProgramObject()
                        "Arabic: Vendaro Media", "Japanese and Chinese (simplified): Vendaro Media"});
 }
 
+namespace {
+
+// The fields of every row of the kind, in row order, as the kind's spin field.
+template <typename Field, typename Rows> std::vector<Field*> FieldsOfKind(const Rows& ARows, TValueFieldKind AKind)
+{
+    std::vector<Field*> fields;
+    for (const auto& row : ARows)
+        if (row.Row->Kind == AKind)
+            for (QWidget* field : row.Fields)
+                fields.push_back(static_cast<Field*>(field));
+    return fields;
+}
+
+} // namespace
+
 std::vector<TFloatSpinEdit*> Tprog::DecimalFields() const
 {
-    std::vector<TFloatSpinEdit*> fields;
-    for (const TRowWidgets& row : FRows)
-        if (row.Row->Kind == TValueFieldKind::Decimal)
-            for (QWidget* field : row.Fields)
-                fields.push_back(static_cast<TFloatSpinEdit*>(field));
-    return fields;
+    return FieldsOfKind<TFloatSpinEdit>(FRows, TValueFieldKind::Decimal);
 }
 
 std::vector<TSpinEdit*> Tprog::WholeNumberFields() const
 {
-    std::vector<TSpinEdit*> fields;
-    for (const TRowWidgets& row : FRows)
-        if (row.Row->Kind == TValueFieldKind::Whole)
-            for (QWidget* field : row.Fields)
-                fields.push_back(static_cast<TSpinEdit*>(field));
-    return fields;
+    return FieldsOfKind<TSpinEdit>(FRows, TValueFieldKind::Whole);
 }
 
 QWidget* Tprog::ValueField(const char* AName) const

@@ -1,6 +1,6 @@
-// Captions of the picker's main window that follow the language: the address
-// items, hints, the list-file filter and
-// the layout direction; then SetLanguage, which applies them to the window.
+// Captions of the picker's main window that follow the language: hints, the
+// list-file filter and the layout direction; then SetLanguage, which applies
+// them (and the Online menu's captions of OnlinePages.h) to the window.
 
 #include "u_progParts.h"
 
@@ -20,30 +20,6 @@
 #include <QGroupBox>
 #include <QMenu>
 #include <QWidget>
-
-namespace {
-
-// Pages of the address items on the main, German, Spanish and French site.
-struct TAddressPages {
-    TAddressItem Item;
-    std::array<const char*, 4> Pages;
-};
-
-constexpr TAddressPages kAddressPages[] = {
-    {TAddressItem::ColorLexicon, {"colorlexicon", "farblexikon", "glosario-de-colores", "glossaire-des-couleurs"}},
-    {TAddressItem::ColorModels, {"colormodels", "farbmodelle", "modelos-de-color", "modeles-de-couleur"}},
-    {TAddressItem::ColorCharts, {"colorcharts", "farbtabellen", "tablas-de-colores", "tables-de-couleurs"}},
-    {TAddressItem::ColorNames, {"colornames", "farbnamen", "nombres-de-color", "noms-de-couleur"}},
-    {TAddressItem::WebColors, {"webcolors", "webfarben", "colores-web", "couleurs-du-web"}},
-};
-
-std::string HostOf(const std::string& AAddress)
-{
-    const size_t slash = AAddress.find('/');
-    return slash == std::string::npos ? AAddress : AAddress.substr(0, slash);
-}
-
-} // namespace
 
 std::string ProgText(int32_t AIndex) { return LanguageStrings[kLibraryStringCount + AIndex]; }
 
@@ -75,49 +51,6 @@ std::optional<std::string> TinkModeHint(int32_t APickMode)
 }
 
 std::string ColorListFileFilter() { return LanguageStrings[486] + " (*.txt)|*.txt"; }
-
-TPickerSites PickerSitesOf(const TZebProgObj& AProg)
-{
-    return {HostOf(AProg.ProgWebsiteEN), HostOf(AProg.ProgWebsiteDE), HostOf(AProg.ProgWebsiteES),
-            HostOf(AProg.ProgWebsiteFR)};
-}
-
-int32_t SiteOfLanguage(int32_t ALanguage)
-{
-    switch (ALanguage) {
-    case 1:
-        return 1;
-    case 4:
-        return 2;
-    case 6:
-        return 3;
-    default:
-        return 0;
-    }
-}
-
-const std::string& SiteHost(const TPickerSites& ASites, int32_t ASite)
-{
-    switch (ASite) {
-    case 1:
-        return ASites.DE;
-    case 2:
-        return ASites.ES;
-    case 3:
-        return ASites.FR;
-    default:
-        return ASites.EN;
-    }
-}
-
-std::string AddressItemCaption(TAddressItem AItem, int32_t ALanguage, const TPickerSites& ASites)
-{
-    const int32_t site = SiteOfLanguage(ALanguage);
-    for (const TAddressPages& entry : kAddressPages)
-        if (entry.Item == AItem)
-            return SiteHost(ASites, site) + "/" + entry.Pages[static_cast<size_t>(site)];
-    return {};
-}
 
 // ---------------------------------------------------------------------------
 // Direction

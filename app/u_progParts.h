@@ -1,13 +1,15 @@
 #pragma once
 // The parts of the picker's main window that need no window: the settings it
 // declares (as data, with the function that declares them on the program
-// object), the texts its copy buttons build, its resize arithmetic, and the
-// captions and web pages of its Online menu.
+// object), the texts its copy buttons build, its resize arithmetic and its
+// captions. The value rows of the colour models stand in ValueRows.h, the
+// Online menu's pages in OnlinePages.h.
 //
 // Program text n is LanguageStrings entry 799 + n; shared text n is entry n.
 // Everything that reads a caption reads the table as it stands, so the
 // functions follow a language switch without being told.
 
+#include "OnlinePages.h"
 #include "QorColorFuncs.h"
 #include "QorTypes.h"
 #include "ValueRows.h"
@@ -146,9 +148,6 @@ TResizeWidths ResizeWidths(int32_t AHexEditWidth, int32_t AFormWidth);
 // Captions
 // ---------------------------------------------------------------------------
 
-// The 22 colour-lexicon captions, sorted as the Online menu lists them.
-TStrArray LexiconCaptions();
-
 // The hint of a copy button: "Copy <X> value(s) to clipboard." with the row's
 // name, " ", CR LF and program text 62.
 std::string CopyButtonHint(TValueRow ARow);
@@ -158,40 +157,6 @@ std::optional<std::string> TinkModeHint(int32_t APickMode);
 
 // The open and save dialogs' filter in the "Text|*.txt" form.
 std::string ColorListFileFilter();
-
-// ---------------------------------------------------------------------------
-// Online pages
-// ---------------------------------------------------------------------------
-
-// The maker's four sites: main, German, Spanish, French (hosts, no scheme).
-struct TPickerSites {
-    std::string EN, DE, ES, FR;
-};
-// The hosts of the program object's per-language website addresses.
-TPickerSites PickerSitesOf(const TZebProgObj& AProg);
-
-// 1 German, 2 Spanish, 3 French site for the languages 1, 4 and 6; else 0.
-int32_t SiteOfLanguage(int32_t ALanguage);
-const std::string& SiteHost(const TPickerSites& ASites, int32_t ASite);
-
-// The items whose caption is an address on the site of the language.
-enum class TAddressItem { ColorLexicon, ColorModels, ColorCharts, ColorNames, WebColors };
-inline constexpr std::array<TAddressItem, 5> kAddressItems = {TAddressItem::ColorLexicon, TAddressItem::ColorModels,
-                                                              TAddressItem::ColorCharts, TAddressItem::ColorNames,
-                                                              TAddressItem::WebColors};
-// "host/page" for the item in the language.
-std::string AddressItemCaption(TAddressItem AItem, int32_t ALanguage, const TPickerSites& ASites);
-
-// The page of a colour-model or colour-chart item ("m_onl_cm2".."m_onl_cm6",
-// "m_onl_cc2".."m_onl_cc7") on a site; empty for any other name.
-std::string ModelChartPage(const std::string& AItemName, int32_t ASite);
-// The page of a lexicon caption on a site, compared with the current
-// language's texts; the last matching entry wins; empty when none matches.
-std::string LexiconPage(const std::string& ACaption, int32_t ASite);
-// The address an item of the Online menu's lists opens ("host/page"), or
-// empty when it has no page.
-std::string BrowseToColorsAddress(const std::string& AItemName, const std::string& ACaption, int32_t ALanguage,
-                                  const TPickerSites& ASites);
 
 // ---------------------------------------------------------------------------
 // Window helpers (Qt)
