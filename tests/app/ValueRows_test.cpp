@@ -4,6 +4,7 @@
 #include "ValueRows.h"
 
 #include "AdvancedColorListBox.h"
+#include "PickerTestTexts.h"
 #include "QorRegional.h"
 #include "u_progParts.h"
 
@@ -15,11 +16,7 @@ namespace {
 
 constexpr TColor kOrange = 0x0080FF; // red FF, green 80, blue 00
 
-class ValueRowsTest : public testing::Test {
-protected:
-    void SetUp() override { SetRegionalSettings({".", ","}); }
-    void TearDown() override { ResetRegionalSettings(); }
-};
+using ValueRowsTest = pickertest::DotDecimalsTest;
 
 TEST_F(ValueRowsTest, FieldsHoldValuesWithinTheirLimitsAndTheUsersSeparator)
 {

@@ -12,11 +12,8 @@ namespace {
 
 constexpr TColor kOrange = 0x0080FF; // red FF, green 80, blue 00
 
-class CopyTextTest : public testing::Test {
+class CopyTextTest : public pickertest::DotDecimalsTest {
 protected:
-    void SetUp() override { SetRegionalSettings({".", ","}); }
-    void TearDown() override { ResetRegionalSettings(); }
-
     // The unit texts as a fresh start has them.
     static std::string DefaultUnit(const std::string& AKey)
     {
