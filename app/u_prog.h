@@ -139,6 +139,8 @@ private:
     void WriteRows(TColor AColor, const TValueRowRecord* ASkip);
     // A typed change in a row's field: the other rows follow when the row reads as a colour.
     void RowChange(const TRowWidgets& ARow);
+    // The text a value field shows, whatever its kind.
+    static std::string FieldText(const QWidget* AField);
     // A value field of any row by its name, or null.
     QWidget* ValueField(const char* AName) const;
     // The row's values as the fields show them, for its copy button.

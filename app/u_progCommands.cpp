@@ -227,13 +227,11 @@ std::vector<std::string> Tprog::RowTexts(const TRowWidgets& ARow, bool AYxy) con
     }
     std::vector<std::string> texts;
     for (const QWidget* field : fields) {
-        if (const auto* edit = qobject_cast<const QLineEdit*>(field)) {
-            std::string text = QStringToUtf8(edit->text());
+        std::string text = field ? FieldText(field) : std::string();
+        // The hex text is copied without its "#".
+        if (ARow.Row->Kind == TValueFieldKind::HexText)
             std::erase(text, '#');
-            texts.push_back(text);
-        } else if (field) {
-            texts.push_back(static_cast<const TValueSpinEdit*>(field)->Text());
-        }
+        texts.push_back(text);
     }
     return texts;
 }

@@ -22,14 +22,6 @@ std::mt19937& RandomColors()
     return generator;
 }
 
-// The text a value field shows, whatever its kind.
-std::string FieldText(const QWidget* AField)
-{
-    if (const auto* edit = qobject_cast<const QLineEdit*>(AField))
-        return QStringToUtf8(edit->text());
-    return static_cast<const TValueSpinEdit*>(AField)->Text();
-}
-
 void WriteField(QWidget* AField, TValueFieldKind AKind, const TValueField& ADeclared, long double AValue)
 {
     switch (AKind) {
@@ -51,6 +43,13 @@ void WriteField(QWidget* AField, TValueFieldKind AKind, const TValueField& ADecl
 void SeedRandomColors(uint64_t ASeed) { RandomColors().seed(static_cast<std::mt19937::result_type>(ASeed)); }
 
 // --- Writing the rows ---
+
+std::string Tprog::FieldText(const QWidget* AField)
+{
+    if (const auto* edit = qobject_cast<const QLineEdit*>(AField))
+        return QStringToUtf8(edit->text());
+    return static_cast<const TValueSpinEdit*>(AField)->Text();
+}
 
 void Tprog::WriteRows(TColor AColor, const TValueRowRecord* ASkip)
 {
