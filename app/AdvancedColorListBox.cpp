@@ -1,5 +1,7 @@
 #include "AdvancedColorListBox.h"
 
+#include "ValueRows.h"
+
 #include "EventGuard.h"
 #include "QorBasic.h"
 #include "QtBridge.h"
@@ -41,25 +43,9 @@ private:
 
 std::string ColorListItemText(TColor AColor, TAdvancedColorListBoxColorFormat AFormat, int32_t ADecimalPlaces)
 {
-    using F = TAdvancedColorListBoxColorFormat;
-    switch (AFormat) {
-    case F::cfHEX:
-        return "#" + ColorToHex(AColor);
-    case F::cfRGB:
-        return ColorToRGBText(AColor);
-    case F::cfRGBP:
-        return ColorToRGBPercentText(AColor, ADecimalPlaces);
-    case F::cfCMYK:
-        return ColorToCMYKText(AColor, ADecimalPlaces);
-    case F::cfCMY:
-        return ColorToCMYText(AColor, ADecimalPlaces);
-    case F::cfHSV:
-        return ColorToHSVText(AColor, ADecimalPlaces);
-    case F::cfTColor:
-        return std::to_string(AColor);
-    case F::cfXYZ:
-        return ColorToXYZText(AColor, ADecimalPlaces);
-    }
+    for (const TValueRowRecord& row : ValueRows())
+        if (row.ListFormat == AFormat)
+            return row.ListText(AColor, ADecimalPlaces);
     return {};
 }
 
@@ -253,24 +239,8 @@ bool TAdvancedColorListBox::LoadFromFile(const std::string& AFileName, bool ACle
 
 void TAdvancedColorListBox::SetColorFormatText(const std::string& AName)
 {
-    std::string name;
-    for (char c : Trim(AName))
-        if (c != ' ')
-            name += AsciiUpperCase(c);
-    using F = TAdvancedColorListBoxColorFormat;
-    struct Entry {
-        const char* name;
-        F format;
-    };
-    static const Entry kNames[] = {{"XYZ", F::cfXYZ},   {"TCOLOR", F::cfTColor}, {"TCOL", F::cfTColor},
-                                   {"RGBP", F::cfRGBP}, {"RGB%", F::cfRGBP},     {"RGB", F::cfRGB},
-                                   {"HSV", F::cfHSV},   {"HEX", F::cfHEX},       {"CMYK", F::cfCMYK},
-                                   {"CMY", F::cfCMY}};
-    for (const Entry& e : kNames)
-        if (name == e.name) {
-            SetColorFormat(e.format);
-            return;
-        }
+    if (const TValueRowRecord* row = ListFormatRowOfName(AName))
+        SetColorFormat(*row->ListFormat);
 }
 
 TColor TAdvancedColorListBox::GetSelectedColor() const

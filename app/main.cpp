@@ -31,9 +31,9 @@ int main(int argc, char** argv)
     InstallTestGeometry();
     auto prog = std::make_unique<Tprog>();
     prog->CreatePicking();
-    if (prog->SP->ApplicationTerminated)
+    if (prog->Program().ApplicationTerminated)
         return 0;
-    if (prog->SP->ApplicationShowMainForm) {
+    if (prog->Program().ApplicationShowMainForm) {
         // Centred on the screen when first shown.
         if (const QScreen* screen = QGuiApplication::primaryScreen()) {
             QRect frame = prog->frameGeometry();

@@ -18,14 +18,7 @@
 #include <QMenuBar>
 #include <QVBoxLayout>
 #include <chrono>
-
-int32_t PickMode = 0;
-int32_t DefaultPickMode = 1;
-bool Picking = false;
-bool Updating = false;
-TColor PickedColor = 0;
-TColor LastAddedColor = 0;
-TPickerSettingIds SettingIDs;
+#include <string_view>
 
 void SeedRandomColors(uint64_t ASeed);
 
@@ -287,122 +280,74 @@ void Tprog::CreateValueRows(QWidget* AParent)
     rowsLayout->setContentsMargins(0, 0, 0, 0);
     rowsLayout->setSpacing(0);
 
-    auto newRow = [&](const char* AName, const char* ACaption, const char* AButton, TSpeedButton*& AButtonField) {
-        TRawPanel* row = NewPanel(AParent, AName);
+    const auto onKeyDown = [this](QObject* Sender, int& AKey, Qt::KeyboardModifiers AShift) {
+        CopySpinEditValueToClipboard(Sender, AKey, AShift);
+    };
+    FRows.reserve(ValueRows().size());
+    for (const TValueRowRecord& record : ValueRows()) {
+        TRowWidgets& widgets = FRows.emplace_back();
+        widgets.Row = &record;
+        TRawPanel* row = NewPanel(AParent, record.Panel);
+        widgets.Panel = row;
         auto* layout = new QHBoxLayout(row);
         // Every label keeps 10 pixels on its left.
         layout->setContentsMargins(10, 2, 8, 2);
         layout->setSpacing(kFieldGap);
-        auto* label = new QLabel(QString::fromLatin1(ACaption), row);
-        label->setObjectName(QStringLiteral("la_") + QString::fromLatin1(AName).mid(3));
+        auto* label = new QLabel(QString::fromUtf8(record.Name), row);
+        label->setObjectName(QStringLiteral("la_") + QString::fromLatin1(record.Panel).mid(3));
         label->setFixedWidth(kRowLabelWidth);
         layout->addWidget(label);
-        AButtonField = new TSpeedButton(row);
-        AButtonField->setObjectName(AButton);
-        AButtonField->setIcon(PickerIcon("copy.png"));
-        AButtonField->setFixedSize(23, 23);
+        widgets.Copy = new TSpeedButton(row);
+        widgets.Copy->setObjectName(record.CopyButton);
+        widgets.Copy->setIcon(PickerIcon("copy.png"));
+        widgets.Copy->setFixedSize(23, 23);
         rowsLayout->addWidget(row);
-        return std::make_pair(row, layout);
-    };
-    auto addFields = [](QHBoxLayout* ALayout, TSpeedButton* AButton, std::initializer_list<QWidget*> AFields) {
-        for (QWidget* f : AFields)
-            ALayout->addWidget(f, 1);
-        ALayout->addWidget(AButton);
-    };
-    auto whole = [this](QWidget* AParent, const char* AName, int32_t AMax) {
-        auto* f = new TSpinEdit(AParent);
-        f->setObjectName(AName);
-        f->SetLimits(0, AMax);
-        f->OnKeyDown = [this](QObject* Sender, int& AKey, Qt::KeyboardModifiers AShift) {
-            CopySpinEditValueToClipboard(Sender, AKey, AShift);
-        };
-        return f;
-    };
-    auto decimal = [this](QWidget* AParent, const char* AName, long double AMax) {
-        auto* f = new TFloatSpinEdit(AParent);
-        f->setObjectName(AName);
-        f->SetLimits(0, AMax);
-        f->OnKeyDown = [this](QObject* Sender, int& AKey, Qt::KeyboardModifiers AShift) {
-            CopySpinEditValueToClipboard(Sender, AKey, AShift);
-        };
-        return f;
-    };
-    auto bind = [](std::initializer_list<TValueSpinEdit*> AFields, const std::function<void(QObject*)>& AHandler) {
-        for (TValueSpinEdit* f : AFields)
-            f->OnChange = AHandler;
-    };
 
-    auto [hex, hexLayout] = newRow("pa_hex", "HEX", "copy_hex", copy_hex);
-    pa_hex = hex;
-    e_hex = new QLineEdit(hex);
-    e_hex->setObjectName("e_hex");
-    e_hex->setAcceptDrops(false);
-    connect(e_hex, &QLineEdit::textChanged, this, [this] { Guarded("HEX field", [this] { e_hexChange(e_hex); }); });
-    addFields(hexLayout, copy_hex, {e_hex});
-
-    auto [rgb, rgbLayout] = newRow("pa_rgb", "RGB", "copy_rgb", copy_rgb);
-    pa_rgb = rgb;
-    e_rgb_r = whole(rgb, "e_rgb_r", 255);
-    e_rgb_g = whole(rgb, "e_rgb_g", 255);
-    e_rgb_b = whole(rgb, "e_rgb_b", 255);
-    bind({e_rgb_r, e_rgb_g, e_rgb_b}, [this](QObject* Sender) { e_rgb_rChange(Sender); });
-    addFields(rgbLayout, copy_rgb, {e_rgb_r, e_rgb_g, e_rgb_b});
-
-    auto [rgbp, rgbpLayout] = newRow("pa_rgb_p", "RGB %", "copy_rgbp", copy_rgbp);
-    pa_rgb_p = rgbp;
-    e_rgb_rp = decimal(rgbp, "e_rgb_rp", 100);
-    e_rgb_gp = decimal(rgbp, "e_rgb_gp", 100);
-    e_rgb_bp = decimal(rgbp, "e_rgb_bp", 100);
-    bind({e_rgb_rp, e_rgb_gp, e_rgb_bp}, [this](QObject* Sender) { e_rgb_rpChange(Sender); });
-    addFields(rgbpLayout, copy_rgbp, {e_rgb_rp, e_rgb_gp, e_rgb_bp});
-
-    auto [cmyk, cmykLayout] = newRow("pa_cmyk", "CMYK", "copy_cmyk", copy_cmyk);
-    pa_cmyk = cmyk;
-    e_cmyk_c = decimal(cmyk, "e_cmyk_c", 100);
-    e_cmyk_m = decimal(cmyk, "e_cmyk_m", 100);
-    e_cmyk_y = decimal(cmyk, "e_cmyk_y", 100);
-    e_cmyk_k = decimal(cmyk, "e_cmyk_k", 100);
-    bind({e_cmyk_c, e_cmyk_m, e_cmyk_y, e_cmyk_k}, [this](QObject* Sender) { e_cmyk_cChange(Sender); });
-    addFields(cmykLayout, copy_cmyk, {e_cmyk_c, e_cmyk_m, e_cmyk_y, e_cmyk_k});
-
-    auto [cmy, cmyLayout] = newRow("pa_cmy", "CMY", "copy_cmy", copy_cmy);
-    pa_cmy = cmy;
-    e_cmy_c = decimal(cmy, "e_cmy_c", 100);
-    e_cmy_m = decimal(cmy, "e_cmy_m", 100);
-    e_cmy_y = decimal(cmy, "e_cmy_y", 100);
-    bind({e_cmy_c, e_cmy_m, e_cmy_y}, [this](QObject* Sender) { e_cmy_cChange(Sender); });
-    addFields(cmyLayout, copy_cmy, {e_cmy_c, e_cmy_m, e_cmy_y});
-
-    auto [hsv, hsvLayout] = newRow("pa_hsv", "HSV", "copy_hsv", copy_hsv);
-    pa_hsv = hsv;
-    e_hsv_h = decimal(hsv, "e_hsv_h", 360);
-    e_hsv_s = decimal(hsv, "e_hsv_s", 100);
-    e_hsv_v = decimal(hsv, "e_hsv_v", 100);
-    bind({e_hsv_h, e_hsv_s, e_hsv_v}, [this](QObject* Sender) { e_hsv_hChange(Sender); });
-    addFields(hsvLayout, copy_hsv, {e_hsv_h, e_hsv_s, e_hsv_v});
-
-    auto [tcolor, tcolorLayout] = newRow("pa_tcolor", "TColor", "copy_tcol", copy_tcol);
-    pa_tcolor = tcolor;
-    e_tcolor = whole(tcolor, "e_tcolor", 2147483647);
-    bind({e_tcolor}, [this](QObject* Sender) { e_tcolorChange(Sender); });
-    addFields(tcolorLayout, copy_tcol, {e_tcolor});
-
-    auto [xyz, xyzLayout] = newRow("pa_xyz", "XYZ", "copy_xyz", copy_xyz);
-    pa_xyz = xyz;
-    e_xyz_x = decimal(xyz, "e_xyz_x", 95.047L);
-    e_xyz_y = decimal(xyz, "e_xyz_y", 100);
-    e_xyz_z = decimal(xyz, "e_xyz_z", 108.883L);
-    bind({e_xyz_x, e_xyz_y, e_xyz_z}, [this](QObject* Sender) { e_xyz_xChange(Sender); });
-    addFields(xyzLayout, copy_xyz, {e_xyz_x, e_xyz_y, e_xyz_z});
-
-    auto [xyzk, xyzkLayout] = newRow("pa_xyzk", "xyz", "copy_xyzk", copy_xyzk);
-    pa_xyzk = xyzk;
-    e_xyz_xk = decimal(xyzk, "e_xyz_xk", 100);
-    e_xyz_yk = decimal(xyzk, "e_xyz_yk", 100);
-    e_xyz_zk = decimal(xyzk, "e_xyz_zk", 100);
-    for (TFloatSpinEdit* f : {e_xyz_xk, e_xyz_yk, e_xyz_zk})
-        f->setEnabled(false);
-    addFields(xyzkLayout, copy_xyzk, {e_xyz_xk, e_xyz_yk, e_xyz_zk});
+        for (const TValueField& declared : record.Fields) {
+            QWidget* field = nullptr;
+            switch (record.Kind) {
+            case TValueFieldKind::HexText: {
+                auto* edit = new QLineEdit(row);
+                edit->setAcceptDrops(false);
+                field = edit;
+                break;
+            }
+            case TValueFieldKind::Whole: {
+                auto* spin = new TSpinEdit(row);
+                spin->SetLimits(0, static_cast<int32_t>(declared.Max));
+                spin->OnKeyDown = onKeyDown;
+                field = spin;
+                break;
+            }
+            case TValueFieldKind::Decimal: {
+                auto* spin = new TFloatSpinEdit(row);
+                spin->SetLimits(0, declared.Max);
+                spin->OnKeyDown = onKeyDown;
+                field = spin;
+                break;
+            }
+            }
+            field->setObjectName(declared.Name);
+            if (!record.Editable)
+                field->setEnabled(false);
+            widgets.Fields.push_back(field);
+            layout->addWidget(field, 1);
+        }
+        layout->addWidget(widgets.Copy);
+    }
+    // The handlers go in once every row stands: a change reads the whole row.
+    for (const TRowWidgets& widgets : FRows) {
+        if (!widgets.Row->Editable)
+            continue;
+        for (QWidget* field : widgets.Fields) {
+            if (auto* edit = qobject_cast<QLineEdit*>(field))
+                connect(edit, &QLineEdit::textChanged, this,
+                        [this, &widgets] { Guarded("HEX field", [&] { RowChange(widgets); }); });
+            else
+                static_cast<TValueSpinEdit*>(field)->OnChange = [this, &widgets](QObject*) { RowChange(widgets); };
+        }
+    }
+    e_hex = qobject_cast<QLineEdit*>(ValueField("e_hex"));
 
     la_donate = new QLabel(AParent);
     la_donate->setObjectName("la_donate");
@@ -436,18 +381,44 @@ void Tprog::ConfigureProgramObject()
                        "Arabic: Vendaro Media", "Japanese and Chinese (simplified): Vendaro Media"});
 }
 
-std::vector<TFloatSpinEdit*> Tprog::DecimalFields() const
+namespace {
+
+// The fields of every row of the kind, in row order, as the kind's spin field.
+template <typename Field, typename Rows> std::vector<Field*> FieldsOfKind(const Rows& ARows, TValueFieldKind AKind)
 {
-    return {e_rgb_rp, e_rgb_gp, e_rgb_bp, e_cmyk_c, e_cmyk_m, e_cmyk_y, e_cmyk_k, e_cmy_c,  e_cmy_m,  e_cmy_y,
-            e_hsv_h,  e_hsv_s,  e_hsv_v,  e_xyz_x,  e_xyz_y,  e_xyz_z,  e_xyz_xk, e_xyz_yk, e_xyz_zk};
+    std::vector<Field*> fields;
+    for (const auto& row : ARows)
+        if (row.Row->Kind == AKind)
+            for (QWidget* field : row.Fields)
+                fields.push_back(static_cast<Field*>(field));
+    return fields;
 }
 
-std::vector<TSpinEdit*> Tprog::WholeNumberFields() const { return {e_rgb_r, e_rgb_g, e_rgb_b, e_tcolor}; }
+} // namespace
+
+std::vector<TFloatSpinEdit*> Tprog::DecimalFields() const
+{
+    return FieldsOfKind<TFloatSpinEdit>(FRows, TValueFieldKind::Decimal);
+}
+
+std::vector<TSpinEdit*> Tprog::WholeNumberFields() const
+{
+    return FieldsOfKind<TSpinEdit>(FRows, TValueFieldKind::Whole);
+}
+
+QWidget* Tprog::ValueField(const char* AName) const
+{
+    for (const TRowWidgets& row : FRows)
+        for (size_t i = 0; i < row.Fields.size(); ++i)
+            if (std::string_view(row.Row->Fields[i].Name) == AName)
+                return row.Fields[i];
+    return nullptr;
+}
 
 void Tprog::FormCreate()
 {
     FInitialDir.clear();
-    DefaultPickMode = ScreenSource().MonitorCount() <= 1 ? 1 : 0;
+    FState.DefaultPickMode = ScreenSource().MonitorCount() <= 1 ? 1 : 0;
     SeedRandomColors(static_cast<uint64_t>(
         std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
             .count()));
@@ -455,8 +426,8 @@ void Tprog::FormCreate()
     // which stands for the whole-screen device context and its canvas.
     ColorList->SetItemHeight(QFontMetrics(QApplication::font()).height() + 6);
     SetMonospaceFont(la_donate, ColorList);
-    Picking = false;
-    LastAddedColor = 0;
+    FState.Picking = false;
+    FState.LastAddedColor = 0;
     AddColorToList(kColorWhite);
     AddColorToList(kColorBlack);
     SetColorAll(kColorWhite);

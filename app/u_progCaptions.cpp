@@ -1,6 +1,6 @@
-// Captions of the picker's main window that follow the language: the address
-// items, hints, the list-file filter and
-// the layout direction; then SetLanguage, which applies them to the window.
+// Captions of the picker's main window that follow the language: hints, the
+// list-file filter and the layout direction; then SetLanguage, which applies
+// them (and the Online menu's captions of OnlinePages.h) to the window.
 
 #include "u_progParts.h"
 
@@ -21,30 +21,6 @@
 #include <QMenu>
 #include <QWidget>
 
-namespace {
-
-// Pages of the address items on the main, German, Spanish and French site.
-struct TAddressPages {
-    TAddressItem Item;
-    std::array<const char*, 4> Pages;
-};
-
-constexpr TAddressPages kAddressPages[] = {
-    {TAddressItem::ColorLexicon, {"colorlexicon", "farblexikon", "glosario-de-colores", "glossaire-des-couleurs"}},
-    {TAddressItem::ColorModels, {"colormodels", "farbmodelle", "modelos-de-color", "modeles-de-couleur"}},
-    {TAddressItem::ColorCharts, {"colorcharts", "farbtabellen", "tablas-de-colores", "tables-de-couleurs"}},
-    {TAddressItem::ColorNames, {"colornames", "farbnamen", "nombres-de-color", "noms-de-couleur"}},
-    {TAddressItem::WebColors, {"webcolors", "webfarben", "colores-web", "couleurs-du-web"}},
-};
-
-std::string HostOf(const std::string& AAddress)
-{
-    const size_t slash = AAddress.find('/');
-    return slash == std::string::npos ? AAddress : AAddress.substr(0, slash);
-}
-
-} // namespace
-
 std::string ProgText(int32_t AIndex) { return LanguageStrings[kLibraryStringCount + AIndex]; }
 
 std::string ReplaceFirst(const std::string& AText, const std::string& AOld, const std::string& ANew)
@@ -61,7 +37,7 @@ std::string ColorModelText(const std::string& AModel) { return ReplaceFirst(Prog
 
 std::string CopyButtonHint(TValueRow ARow)
 {
-    const bool single = ARow == TValueRow::Hex || ARow == TValueRow::TColor;
+    const bool single = ValueRowOf(ARow).Fields.size() == 1;
     return ReplaceFirst(LanguageStrings[single ? 468 : 469], "<X>", ValueRowName(ARow)) + " \r\n" + ProgText(62);
 }
 
@@ -75,49 +51,6 @@ std::optional<std::string> TinkModeHint(int32_t APickMode)
 }
 
 std::string ColorListFileFilter() { return LanguageStrings[486] + " (*.txt)|*.txt"; }
-
-TPickerSites PickerSitesOf(const TZebProgObj& AProg)
-{
-    return {HostOf(AProg.ProgWebsiteEN), HostOf(AProg.ProgWebsiteDE), HostOf(AProg.ProgWebsiteES),
-            HostOf(AProg.ProgWebsiteFR)};
-}
-
-int32_t SiteOfLanguage(int32_t ALanguage)
-{
-    switch (ALanguage) {
-    case 1:
-        return 1;
-    case 4:
-        return 2;
-    case 6:
-        return 3;
-    default:
-        return 0;
-    }
-}
-
-const std::string& SiteHost(const TPickerSites& ASites, int32_t ASite)
-{
-    switch (ASite) {
-    case 1:
-        return ASites.DE;
-    case 2:
-        return ASites.ES;
-    case 3:
-        return ASites.FR;
-    default:
-        return ASites.EN;
-    }
-}
-
-std::string AddressItemCaption(TAddressItem AItem, int32_t ALanguage, const TPickerSites& ASites)
-{
-    const int32_t site = SiteOfLanguage(ALanguage);
-    for (const TAddressPages& entry : kAddressPages)
-        if (entry.Item == AItem)
-            return SiteHost(ASites, site) + "/" + entry.Pages[static_cast<size_t>(site)];
-    return {};
-}
 
 // ---------------------------------------------------------------------------
 // Direction
@@ -221,13 +154,8 @@ void Tprog::SetLanguage(int32_t ALanguage)
     SetCaption(pm_colorlist_remove_not_selected, LanguageStrings[49]);
 
     ColorDialogShow->setToolTip(Utf8ToQString(ProgText(61)));
-    const std::pair<TSpeedButton*, TValueRow> copyButtons[] = {
-        {copy_hex, TValueRow::Hex},     {copy_rgb, TValueRow::RGB}, {copy_rgbp, TValueRow::RGBPercent},
-        {copy_cmyk, TValueRow::CMYK},   {copy_cmy, TValueRow::CMY}, {copy_hsv, TValueRow::HSV},
-        {copy_tcol, TValueRow::TColor}, {copy_xyz, TValueRow::XYZ}, {copy_xyzk, TValueRow::Xyz},
-    };
-    for (const auto& [button, row] : copyButtons)
-        button->setToolTip(Utf8ToQString(CopyButtonHint(row)));
+    for (const TRowWidgets& row : FRows)
+        row.Copy->setToolTip(Utf8ToQString(CopyButtonHint(row.Row->Row)));
 
     od->setWindowTitle(Utf8ToQString(ProgText(32)));
     sd->setWindowTitle(Utf8ToQString(ProgText(31)));
@@ -236,8 +164,10 @@ void Tprog::SetLanguage(int32_t ALanguage)
 
     SetTinkMode();
 
-    SetMirrored({pa_top, pa_hex, pa_rgb, pa_rgb_p, pa_cmyk, pa_cmy, pa_hsv, pa_tcolor, pa_xyz, pa_xyzk},
-                IsRightToLeft(ALanguage));
+    std::vector<QWidget*> mirrored = {pa_top};
+    for (const TRowWidgets& row : FRows)
+        mirrored.push_back(row.Panel);
+    SetMirrored(mirrored, IsRightToLeft(ALanguage));
 
     repaint();
 }
@@ -246,6 +176,6 @@ void Tprog::SPLanguageChange(int32_t ANewLanguage) { SetLanguage(ANewLanguage); 
 
 void Tprog::SetTinkMode()
 {
-    if (const std::optional<std::string> hint = TinkModeHint(PickMode))
+    if (const std::optional<std::string> hint = TinkModeHint(FState.PickMode))
         bt_tinkola->setToolTip(Utf8ToQString(*hint));
 }

@@ -1,7 +1,6 @@
 // The main window's commands: the copy buttons and their texts, resizing, the
-// colour, open and save dialogs, the colour-list commands and the pages of the
-// Online menu with the colour lexicon's sorted captions. The window-free parts
-// come first.
+// colour, open and save dialogs, the colour-list commands and the Online menu
+// (its pages: OnlinePages.h). The window-free parts come first.
 
 #include "u_progParts.h"
 
@@ -31,319 +30,9 @@
 #include <cstdio>
 #include <exception>
 
-namespace {
-
-// ---- copy texts ----
-
-std::string Fixed(double AValue, double AMin, double AMax, int32_t ADecimals, const std::string& ASeparator)
-{
-    // The spin fields hold a value within their limits.
-    const double v = std::clamp(AValue, AMin, AMax);
-    return FormatFixed(static_cast<long double>(v), ClampDecimalPlaces(ADecimals), ASeparator);
-}
-
-// ---- Online pages ----
-
-struct TItemPages {
-    const char* Item;
-    std::array<const char*, 4> Pages; // main, German, Spanish, French site
-};
-
-constexpr TItemPages kModelChartPages[] = {
-    {"m_onl_cm2", {"colormodel-cmyk", "farbmodelle-cmyk", "modelo-de-color-cmyk", "modele-de-couleur-cmyk"}},
-    {"m_onl_cm3", {"colormodel-hsv", "farbmodelle-hsv", "modelo-de-color-hsv", "modele-de-couleur-hsv"}},
-    {"m_onl_cm4", {"colormodel-rgb", "farbmodelle-rgb", "modelo-de-color-rgb", "modele-de-couleur-rgb"}},
-    {"m_onl_cm5", {"colormodel-tcolor", "farbmodelle-tcolor", "modelo-de-color-tcolor", "modele-de-couleur-tcolor"}},
-    {"m_onl_cm6", {"colormodel-xyz", "farbmodelle-xyz", "modelo-de-color-xyz", "modele-de-couleur-xyz"}},
-    {"m_onl_cc2", {"colorchart", "farbtabelle", "tablas-de-colores", "tables-de-couleurs"}},
-    {"m_onl_cc3",
-     {"colorchart-lightness", "farbtabelle-hellwert", "carta-de-colores-luminosidad", "charte-de-couleurs-luminosite"}},
-    {"m_onl_cc4",
-     {"colorchart-saturation", "farbtabelle-saettigung", "carta-de-colores-saturacion",
-      "charte-de-couleurs-saturation"}},
-    {"m_onl_cc5", {"colorchart-grey", "farbtabelle-grauwerte", "carta-de-colores-gris", "charte-de-couleurs-gris"}},
-    {"m_onl_cc6", {"colornames", "farbnamen", "nombres-de-color", "noms-de-couleur"}},
-    {"m_onl_cc7", {"webcolors", "webfarben", "colores-web", "couleurs-du-web"}},
-};
-
-// A lexicon entry's text: program text Prog, or shared text Shared, or
-// program text 47 with Model, or the word Literal.
-struct TLexiconEntry {
-    int32_t Prog;
-    int32_t Shared;
-    const char* Model;
-    const char* Literal;
-    std::array<const char*, 4> Pages;
-};
-
-constexpr TLexiconEntry kLexicon[] = {
-    {38,
-     -1,
-     nullptr,
-     nullptr,
-     {"colorlexicon1#Additive_Mixture_of_Color", "farblexikon1#additive_farbmischung",
-      "glosario-de-colores3#mezcla-aditiva-de-color", "glossaire-des-couleurs3#melange-additif-de-coleur"}},
-    {39,
-     -1,
-     nullptr,
-     nullptr,
-     {"colorlexicon1#Autotypical_Mixture_of_Color", "farblexikon1#autotypische_farbmischung",
-      "glosario-de-colores3#mezcla-autotipica-de-color", "glossaire-des-couleurs3#melange-autotypique-de-coleur"}},
-    {40,
-     -1,
-     nullptr,
-     nullptr,
-     {"colorlexicon1#Blackness_Value", "farblexikon1#dunkelstufe", "glosario-de-colores4#valor-de-negrura",
-      "glossaire-des-couleurs4#valeur-de-noirceur"}},
-    {41,
-     -1,
-     nullptr,
-     nullptr,
-     {"colorlexicon1#CIE_Norm_Valent_System", "farblexikon1#cie-normvalenzsystem",
-      "glosario-de-colores1#espacio-de-color-cie", "glossaire-des-couleurs4#systeme-cie-norm-valent"}},
-    {-1,
-     -1,
-     "CMY",
-     nullptr,
-     {"colorlexicon1#CMY_Farbmodell", "farblexikon1#cmy-farbmodell", "glosario-de-colores1#modelo-de-color-cmy",
-      "glossaire-des-couleurs1#modele-de-coleur-cmy"}},
-    {-1,
-     -1,
-     "CMYK",
-     nullptr,
-     {"colorlexicon1#CMYK_Farbmodell", "farblexikon1#cmyk-farbmodell", "glosario-de-colores1#modelo-de-color-cmyk",
-      "glossaire-des-couleurs1#modele-de-coleur-cmyk"}},
-    {-1,
-     524,
-     nullptr,
-     nullptr,
-     {"colorlexicon2#Colors", "farblexikon2#farben", "glosario-de-colores1#colores",
-      "glossaire-des-couleurs1#couleurs"}},
-    {-1,
-     557,
-     nullptr,
-     nullptr,
-     {"colorlexicon2#Color_Depth", "farblexikon2#farbtiefe", "glosario-de-colores4#profundidad-de-color",
-      "glossaire-des-couleurs3#profondeur-de-couleur"}},
-    {44,
-     -1,
-     nullptr,
-     nullptr,
-     {"colorlexicon2#Color_Mixture", "farblexikon2#farbmischung", "glosario-de-colores3#mezcla-de-colores",
-      "glossaire-des-couleurs3#melange-de-couleur"}},
-    {45,
-     -1,
-     nullptr,
-     nullptr,
-     {"colorlexicon2#Color_Model", "farblexikon2#farbmodell", "glosario-de-colores3#modelo-de-color",
-      "glossaire-des-couleurs3#modele-de-coleur"}},
-    {48,
-     -1,
-     nullptr,
-     nullptr,
-     {"colorlexicon2#Color_Space", "farblexikon2#farbraum", "glosario-de-colores1#espacio-de-color",
-      "glossaire-des-couleurs2#espace-de-coleur"}},
-    {49,
-     -1,
-     nullptr,
-     nullptr,
-     {"colorlexicon3#Hue", "farblexikon2#farbton", "glosario-de-colores3#tono", "glossaire-des-couleurs4#teinte"}},
-    {-1,
-     -1,
-     "HSV",
-     nullptr,
-     {"colorlexicon3#HSV_Color_Model", "farblexikon3#hsv-farbmodell", "glosario-de-colores2#modelo-de-color-hsv",
-      "glossaire-des-couleurs2#modele-de-coleur-hsv"}},
-    {50,
-     -1,
-     nullptr,
-     nullptr,
-     {"colorlexicon3#Light", "farblexikon3#licht", "glosario-de-colores2#Luz", "glossaire-des-couleurs2#lumiere"}},
-    {51,
-     -1,
-     nullptr,
-     nullptr,
-     {"colorlexicon3#Lightness", "farblexikon3#hellwert", "glosario-de-colores2#luminosidad",
-      "glossaire-des-couleurs2#luminosite"}},
-    {54,
-     -1,
-     nullptr,
-     nullptr,
-     {"colorlexicon3#Process-Color_Printing", "farblexikon4#vierfarbdruck",
-      "glosario-de-colores2#impresion-en-cuatricromia", "glossaire-des-couleurs2#impression-couleur-process"}},
-    {-1,
-     -1,
-     "RGB",
-     nullptr,
-     {"colorlexicon3#RGB_Color_Model", "farblexikon3#rgb-farbmodell", "glosario-de-colores4#modelo-de-color-rgb",
-      "glossaire-des-couleurs4#modele-de-coleur-rgb"}},
-    {52,
-     -1,
-     nullptr,
-     nullptr,
-     {"colorlexicon4#Saturation", "farblexikon4#saettigung", "glosario-de-colores4#saturation",
-      "glossaire-des-couleurs4#Saturation"}},
-    {55,
-     -1,
-     nullptr,
-     nullptr,
-     {"colorlexicon4#Spectral_Composition", "farblexikon4#spektrale_zusammensetzung",
-      "glosario-de-colores1#composicion-espectral", "glossaire-des-couleurs1#composition-spectrale"}},
-    {56,
-     -1,
-     nullptr,
-     nullptr,
-     {"colorlexicon4#Subtractive_Mixture_of_Color", "farblexikon4#subtraktive_farbmischung",
-      "glosario-de-colores3#mezcla-sustractiva-de-color", "glossaire-des-couleurs3#melange-soustractif-de-coleur"}},
-    {-1,
-     -1,
-     nullptr,
-     "TColor",
-     {"colorlexicon4#TColor", "farblexikon4#tcolor", "glosario-de-colores4#tcolor", "glossaire-des-couleurs4#tcolor"}},
-    {57,
-     -1,
-     nullptr,
-     nullptr,
-     {"colorlexicon4#Web_Colors", "farblexikon4#websichere_farben", "glosario-de-colores1#colores-web",
-      "glossaire-des-couleurs1#couleurs-du-web"}},
-    {37,
-     -1,
-     nullptr,
-     nullptr,
-     {"colorlexicon4#XYZ", "farblexikon4#xyz", "glosario-de-colores4#xyz", "glossaire-des-couleurs4#xyz"}},
-};
-
-std::string LexiconText(const TLexiconEntry& AEntry)
-{
-    if (AEntry.Prog >= 0)
-        return ProgText(AEntry.Prog);
-    if (AEntry.Shared >= 0)
-        return LanguageStrings[AEntry.Shared];
-    if (AEntry.Model)
-        return ColorModelText(AEntry.Model);
-    return AEntry.Literal;
-}
-
-} // namespace
-
 // ---------------------------------------------------------------------------
 // Copy texts
 // ---------------------------------------------------------------------------
-
-const char* ValueRowName(TValueRow ARow)
-{
-    switch (ARow) {
-    case TValueRow::Hex:
-        return "HEX";
-    case TValueRow::RGB:
-        return "RGB";
-    case TValueRow::RGBPercent:
-        return "RGB %";
-    case TValueRow::CMYK:
-        return "CMYK";
-    case TValueRow::CMY:
-        return "CMY";
-    case TValueRow::HSV:
-        return "HSV";
-    case TValueRow::TColor:
-        return "TColor";
-    case TValueRow::XYZ:
-        return "XYZ";
-    case TValueRow::Xyz:
-        return "xyz";
-    }
-    return "";
-}
-
-TStrArray UnitKeysOfRow(TValueRow ARow, bool AYxy)
-{
-    const auto keys = [](const char* APrefix, int AValues) {
-        TStrArray result;
-        for (int i = 0; i <= AValues; ++i)
-            result.push_back(APrefix + std::to_string(i));
-        return result;
-    };
-    switch (ARow) {
-    case TValueRow::Hex:
-        return keys("hex", 1);
-    case TValueRow::RGB:
-        return keys("rgb", 3);
-    case TValueRow::RGBPercent:
-        return keys("rgbp", 3);
-    case TValueRow::CMYK:
-        return keys("cmyk", 4);
-    case TValueRow::CMY:
-        return keys("cmy", 3);
-    case TValueRow::HSV:
-        return keys("hsv", 3);
-    case TValueRow::TColor:
-        return keys("tcolor", 1);
-    case TValueRow::XYZ:
-        return keys("xyz", 3);
-    case TValueRow::Xyz:
-        return keys(AYxy ? "yxy" : "xyzs", 3);
-    }
-    return {};
-}
-
-std::string JoinCopyText(const TStrArray& AValues, const TStrArray& AUnits, bool AWithUnits)
-{
-    std::string result;
-    const auto unit = [&](size_t i) { return i < AUnits.size() ? AUnits[i] : std::string(); };
-    if (AWithUnits)
-        result = unit(0);
-    for (size_t i = 0; i < AValues.size(); ++i) {
-        if (!AWithUnits && i > 0)
-            result += ' ';
-        result += AValues[i];
-        if (AWithUnits)
-            result += unit(i + 1);
-    }
-    return result;
-}
-
-TStrArray RowFieldTexts(TValueRow ARow, TColor AColor, int32_t ADecimals, bool AYxy)
-{
-    const std::string sep = RegionalSettings().DecimalSeparator;
-    const TRGBBytes rgb = ColorToRGBBytes(AColor);
-    const auto fixed = [&](double AValue, double AMax) { return Fixed(AValue, 0, AMax, ADecimals, sep); };
-    switch (ARow) {
-    case TValueRow::Hex:
-        return {ColorToHex(AColor)};
-    case TValueRow::RGB:
-        return {std::to_string(rgb.R), std::to_string(rgb.G), std::to_string(rgb.B)};
-    case TValueRow::RGBPercent: {
-        const auto p = [](uint8_t AByte) { return static_cast<double>(AByte / 255.0L * 100.0L); };
-        return {fixed(p(rgb.R), 100), fixed(p(rgb.G), 100), fixed(p(rgb.B), 100)};
-    }
-    case TValueRow::CMYK: {
-        const TCMYKValues v = CMYToCMYK(RGBToCMY(rgb));
-        return {fixed(v.C * 100, 100), fixed(v.M * 100, 100), fixed(v.Y * 100, 100), fixed(v.K * 100, 100)};
-    }
-    case TValueRow::CMY: {
-        const TCMYValues v = RGBToCMY(rgb);
-        return {fixed(v.C * 100, 100), fixed(v.M * 100, 100), fixed(v.Y * 100, 100)};
-    }
-    case TValueRow::HSV: {
-        const THSVValues v = RGBToHSV(rgb);
-        return {fixed(v.H * 360, 360), fixed(v.S * 100, 100), fixed(v.V * 100, 100)};
-    }
-    case TValueRow::TColor:
-        return {std::to_string(AColor)};
-    case TValueRow::XYZ: {
-        const TXYZValues v = RGBToXYZ(rgb);
-        return {fixed(v.X, 95.047), fixed(v.Y, 100), fixed(v.Z, 108.883)};
-    }
-    case TValueRow::Xyz: {
-        const TXYZValues v = RGBToXYZ(rgb);
-        const TXYZValues c = XYZToChromaticity(v);
-        if (AYxy)
-            return {fixed(v.Y, 100), fixed(c.X, 100), fixed(c.Y, 100)};
-        return {fixed(c.X, 100), fixed(c.Y, 100), fixed(c.Z, 100)};
-    }
-    }
-    return {};
-}
 
 std::string CopyTextOfColor(TValueRow ARow, TColor AColor, int32_t ADecimals, bool AWithUnits, bool AYxy,
                             const std::function<std::string(const std::string& AKey)>& AUnit)
@@ -367,57 +56,6 @@ TResizeWidths ResizeWidths(int32_t AHexEditWidth, int32_t AFormWidth)
     w.FourValueEdit = (AHexEditWidth - 21) / 4;
     w.ColorListGroup = static_cast<int32_t>(std::trunc(0.45L * AFormWidth));
     return w;
-}
-
-// ---------------------------------------------------------------------------
-// Online pages
-// ---------------------------------------------------------------------------
-
-TStrArray LexiconCaptions()
-{
-    // Every entry of the page table but "TColor", which keeps an item of its own.
-    TStrArray list;
-    for (const TLexiconEntry& entry : kLexicon)
-        if (!entry.Literal)
-            list.push_back(LexiconText(entry));
-    SortStrArray(list);
-    return list;
-}
-
-std::string ModelChartPage(const std::string& AItemName, int32_t ASite)
-{
-    if (ASite < 0 || ASite > 3)
-        ASite = 0;
-    for (const TItemPages& entry : kModelChartPages)
-        if (AItemName == entry.Item)
-            return entry.Pages[static_cast<size_t>(ASite)];
-    return {};
-}
-
-std::string LexiconPage(const std::string& ACaption, int32_t ASite)
-{
-    if (ASite < 0 || ASite > 3)
-        ASite = 0;
-    std::string page;
-    // A table whose texts are missing would match an empty caption everywhere.
-    if (ACaption.empty())
-        return page;
-    for (const TLexiconEntry& entry : kLexicon)
-        if (ACaption == LexiconText(entry))
-            page = entry.Pages[static_cast<size_t>(ASite)];
-    return page;
-}
-
-std::string BrowseToColorsAddress(const std::string& AItemName, const std::string& ACaption, int32_t ALanguage,
-                                  const TPickerSites& ASites)
-{
-    const int32_t site = SiteOfLanguage(ALanguage);
-    std::string page = ModelChartPage(AItemName, site);
-    if (page.empty())
-        page = LexiconPage(ACaption, site);
-    if (page.empty())
-        return {};
-    return SiteHost(ASites, site) + "/" + page;
 }
 
 // ---------------------------------------------------------------------------
@@ -525,15 +163,8 @@ void Tprog::WireCommands()
         AButton->OnClick = [this, AHandler](QObject* Sender) { Guarded("button", [&] { (this->*AHandler)(Sender); }); };
     };
     onClick(ColorDialogShow, &Tprog::ColorDialogShowClick);
-    onClick(copy_hex, &Tprog::copy_hexClick);
-    onClick(copy_rgb, &Tprog::copy_rgbClick);
-    onClick(copy_rgbp, &Tprog::copy_rgbpClick);
-    onClick(copy_cmyk, &Tprog::copy_cmykClick);
-    onClick(copy_cmy, &Tprog::copy_cmyClick);
-    onClick(copy_hsv, &Tprog::copy_hsvClick);
-    onClick(copy_tcol, &Tprog::copy_tcolClick);
-    onClick(copy_xyz, &Tprog::copy_xyzClick);
-    onClick(copy_xyzk, &Tprog::copy_xyzkClick);
+    for (const TRowWidgets& row : FRows)
+        row.Copy->OnClick = [this, &row](QObject*) { Guarded("button", [&] { CopyRow(row); }); };
     // The window's resize comes before its layout has placed e_hex; the edits
     // follow e_hex's own resize as well.
     new TResizeWatcher(e_hex, [this] { Guarded("resize", [&] { FormResize(); }); });
@@ -559,15 +190,17 @@ void Tprog::resizeEvent(QResizeEvent* AEvent)
 void Tprog::FormResize()
 {
     const TResizeWidths widths = ResizeWidths(e_hex->width(), width());
-    // Upper bounds, not fixed widths: fixed ones would keep the window from shrinking.
-    for (QWidget* field : std::initializer_list<QWidget*>{e_rgb_r, e_rgb_g, e_rgb_b, e_rgb_rp, e_rgb_gp, e_rgb_bp,
-                                                          e_cmy_c, e_cmy_m, e_cmy_y, e_hsv_h, e_hsv_s, e_hsv_v, e_xyz_x,
-                                                          e_xyz_y, e_xyz_z, e_xyz_xk, e_xyz_yk, e_xyz_zk})
-        field->setMaximumWidth(std::max(widths.ThreeValueEdit, 0));
-    for (QWidget* field : std::initializer_list<QWidget*>{e_cmyk_c, e_cmyk_m, e_cmyk_y, e_cmyk_k})
-        field->setMaximumWidth(std::max(widths.FourValueEdit, 0));
-    for (TSpeedButton* button : {copy_rgb, copy_rgbp, copy_cmyk, copy_cmy, copy_hsv, copy_tcol, copy_xyz, copy_xyzk})
-        button->setFixedHeight(copy_hex->height());
+    for (const TRowWidgets& row : FRows) {
+        // A row of one field fills the width; the others share it. Upper
+        // bounds, not fixed widths: fixed ones would keep the window from shrinking.
+        if (row.Fields.size() > 1) {
+            const int32_t each = row.Fields.size() == 4 ? widths.FourValueEdit : widths.ThreeValueEdit;
+            for (QWidget* field : row.Fields)
+                field->setMaximumWidth(std::max(each, 0));
+        }
+        if (row.Fields.front() != e_hex)
+            row.Copy->setFixedHeight(FRows.front().Copy->height());
+    }
     gb_farbliste->setFixedWidth(std::max(widths.ColorListGroup, 0));
 }
 
@@ -583,62 +216,36 @@ void Tprog::ColorDialogShowClick(QObject*)
     AddColorToList(*chosen);
 }
 
-std::vector<std::string> Tprog::RowTexts(int32_t ARow) const
+std::vector<std::string> Tprog::RowTexts(const TRowWidgets& ARow, bool AYxy) const
 {
-    const auto texts = [](std::initializer_list<TValueSpinEdit*> AFields) {
-        std::vector<std::string> result;
-        for (TValueSpinEdit* field : AFields)
-            result.push_back(field->Text());
-        return result;
-    };
-    switch (static_cast<TValueRow>(ARow)) {
-    case TValueRow::Hex: {
-        std::string hex = QStringToUtf8(e_hex->text());
-        std::erase(hex, '#');
-        return {hex};
+    const TValueUnitLine& line = CopyUnitLine(*ARow.Row, AYxy);
+    std::vector<QWidget*> fields = ARow.Fields;
+    if (!line.CopyFields.empty()) {
+        fields.clear();
+        for (const char* name : line.CopyFields)
+            fields.push_back(ValueField(name));
     }
-    case TValueRow::RGB:
-        return texts({e_rgb_r, e_rgb_g, e_rgb_b});
-    case TValueRow::RGBPercent:
-        return texts({e_rgb_rp, e_rgb_gp, e_rgb_bp});
-    case TValueRow::CMYK:
-        return texts({e_cmyk_c, e_cmyk_m, e_cmyk_y, e_cmyk_k});
-    case TValueRow::CMY:
-        return texts({e_cmy_c, e_cmy_m, e_cmy_y});
-    case TValueRow::HSV:
-        return texts({e_hsv_h, e_hsv_s, e_hsv_v});
-    case TValueRow::TColor:
-        return texts({e_tcolor});
-    case TValueRow::XYZ:
-        return texts({e_xyz_x, e_xyz_y, e_xyz_z});
-    case TValueRow::Xyz:
-        if (SP->GetSettingBool(SettingIDs.Yxy, false))
-            return texts({e_xyz_y, e_xyz_xk, e_xyz_yk});
-        return texts({e_xyz_xk, e_xyz_yk, e_xyz_zk});
+    std::vector<std::string> texts;
+    for (const QWidget* field : fields) {
+        std::string text = field ? FieldText(field) : std::string();
+        // The hex text is copied without its "#".
+        if (ARow.Row->Kind == TValueFieldKind::HexText)
+            std::erase(text, '#');
+        texts.push_back(text);
     }
-    return {};
+    return texts;
 }
 
-void Tprog::CopyRow(int32_t ARow)
+void Tprog::CopyRow(const TRowWidgets& ARow)
 {
-    const TValueRow row = static_cast<TValueRow>(ARow);
-    const bool withUnits = SP->GetSettingBool(SettingIDs.CopyUnits, false);
+    const bool withUnits = SettingBool(FState.SettingIDs.CopyUnits);
+    const bool yxy = SettingBool(FState.SettingIDs.Yxy);
     TStrArray units;
     if (withUnits)
-        for (const std::string& key : UnitKeysOfRow(row, SP->GetSettingBool(SettingIDs.Yxy, false)))
-            units.push_back(SP->GetSettingString(SettingIDs.UnitID(key), ""));
-    QApplication::clipboard()->setText(Utf8ToQString(JoinCopyText(RowTexts(ARow), units, withUnits)));
+        for (const std::string& key : UnitKeysOfRow(ARow.Row->Row, yxy))
+            units.push_back(SettingString(FState.SettingIDs.UnitID(key)));
+    QApplication::clipboard()->setText(Utf8ToQString(JoinCopyText(RowTexts(ARow, yxy), units, withUnits)));
 }
-
-void Tprog::copy_hexClick(QObject*) { CopyRow(static_cast<int32_t>(TValueRow::Hex)); }
-void Tprog::copy_rgbClick(QObject*) { CopyRow(static_cast<int32_t>(TValueRow::RGB)); }
-void Tprog::copy_rgbpClick(QObject*) { CopyRow(static_cast<int32_t>(TValueRow::RGBPercent)); }
-void Tprog::copy_cmykClick(QObject*) { CopyRow(static_cast<int32_t>(TValueRow::CMYK)); }
-void Tprog::copy_cmyClick(QObject*) { CopyRow(static_cast<int32_t>(TValueRow::CMY)); }
-void Tprog::copy_hsvClick(QObject*) { CopyRow(static_cast<int32_t>(TValueRow::HSV)); }
-void Tprog::copy_tcolClick(QObject*) { CopyRow(static_cast<int32_t>(TValueRow::TColor)); }
-void Tprog::copy_xyzClick(QObject*) { CopyRow(static_cast<int32_t>(TValueRow::XYZ)); }
-void Tprog::copy_xyzkClick(QObject*) { CopyRow(static_cast<int32_t>(TValueRow::Xyz)); }
 
 void Tprog::BrowseToMenuCaption(QObject* Sender) { SP->OpenMenuItemURL(Sender); }
 

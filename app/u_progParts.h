@@ -1,15 +1,18 @@
 #pragma once
 // The parts of the picker's main window that need no window: the settings it
 // declares (as data, with the function that declares them on the program
-// object), the texts its copy buttons build, its resize arithmetic, and the
-// captions and web pages of its Online menu.
+// object), the texts its copy buttons build, its resize arithmetic and its
+// captions. The value rows of the colour models stand in ValueRows.h, the
+// Online menu's pages in OnlinePages.h.
 //
 // Program text n is LanguageStrings entry 799 + n; shared text n is entry n.
 // Everything that reads a caption reads the table as it stands, so the
 // functions follow a language switch without being told.
 
+#include "OnlinePages.h"
 #include "QorColorFuncs.h"
 #include "QorTypes.h"
+#include "ValueRows.h"
 
 #include <array>
 #include <cstdint>
@@ -78,9 +81,6 @@ struct TPickerSettingDecl {
 // (ending with the reset button), then "colorlist" on the save page.
 const std::vector<TPickerSettingDecl>& PickerSettingDecls();
 
-// The 37 unit-text keys, in the order of the reset list.
-const std::array<const char*, 37>& UnitTextKeys();
-
 // Setting ids of the picker's stored settings; -1 until declared.
 struct TPickerSettingIds {
     int32_t DecimalPlaces = -1;
@@ -97,14 +97,14 @@ struct TPickerSettingIds {
     int32_t Yxy = -1;
     int32_t ColorList = -1;
     // In the order of UnitTextKeys().
-    std::array<int32_t, 37> Units = [] {
-        std::array<int32_t, 37> none{};
-        none.fill(-1);
-        return none;
-    }();
+    std::vector<int32_t> Units = std::vector<int32_t>(UnitTextKeys().size(), -1);
 
     // The id of a unit-text key ("rgb2"); -1 for any other key.
     int32_t UnitID(const std::string& AKey) const;
+    // The default the declaration of the setting with the id gives ("1"/"0"
+    // for check boxes); empty for the radio group, whose default is passed
+    // in, and for an id no declaration returned.
+    std::string DefaultOf(int32_t AID) const;
 };
 
 // Declares every setting through the program object (before it starts);
@@ -127,26 +127,6 @@ int32_t ClampDecimalPlaces(int32_t ACount);
 // Value rows and their copy texts
 // ---------------------------------------------------------------------------
 
-enum class TValueRow { Hex, RGB, RGBPercent, CMYK, CMY, HSV, TColor, XYZ, Xyz };
-inline constexpr std::array<TValueRow, 9> kValueRows = {TValueRow::Hex,    TValueRow::RGB, TValueRow::RGBPercent,
-                                                        TValueRow::CMYK,   TValueRow::CMY, TValueRow::HSV,
-                                                        TValueRow::TColor, TValueRow::XYZ, TValueRow::Xyz};
-
-// The row's fixed label ("HEX", "RGB %", "xyz").
-const char* ValueRowName(TValueRow ARow);
-// The unit-text keys a row's copy wraps around its values (one more than
-// values); the xyz row takes "yxy0".."yxy3" when AYxy holds, else "xyzs0".."xyzs3".
-TStrArray UnitKeysOfRow(TValueRow ARow, bool AYxy);
-
-// The copy text of a row: with units, unit 0, value 1, unit 1, ..., value n,
-// unit n; without, the values joined by one blank. Missing units count as empty.
-std::string JoinCopyText(const TStrArray& AValues, const TStrArray& AUnits, bool AWithUnits);
-
-// The texts a row's fields show for a colour with ADecimals decimals (the
-// decimal fields clamped to their limits, as the spin fields hold them); the
-// HEX text without "#". The xyz row with AYxy gives Y of the XYZ row, x and y.
-TStrArray RowFieldTexts(TValueRow ARow, TColor AColor, int32_t ADecimals, bool AYxy);
-
 // RowFieldTexts joined by JoinCopyText, the units read through AUnit.
 std::string CopyTextOfColor(TValueRow ARow, TColor AColor, int32_t ADecimals, bool AWithUnits, bool AYxy,
                             const std::function<std::string(const std::string& AKey)>& AUnit);
@@ -168,9 +148,6 @@ TResizeWidths ResizeWidths(int32_t AHexEditWidth, int32_t AFormWidth);
 // Captions
 // ---------------------------------------------------------------------------
 
-// The 22 colour-lexicon captions, sorted as the Online menu lists them.
-TStrArray LexiconCaptions();
-
 // The hint of a copy button: "Copy <X> value(s) to clipboard." with the row's
 // name, " ", CR LF and program text 62.
 std::string CopyButtonHint(TValueRow ARow);
@@ -180,40 +157,6 @@ std::optional<std::string> TinkModeHint(int32_t APickMode);
 
 // The open and save dialogs' filter in the "Text|*.txt" form.
 std::string ColorListFileFilter();
-
-// ---------------------------------------------------------------------------
-// Online pages
-// ---------------------------------------------------------------------------
-
-// The maker's four sites: main, German, Spanish, French (hosts, no scheme).
-struct TPickerSites {
-    std::string EN, DE, ES, FR;
-};
-// The hosts of the program object's per-language website addresses.
-TPickerSites PickerSitesOf(const TZebProgObj& AProg);
-
-// 1 German, 2 Spanish, 3 French site for the languages 1, 4 and 6; else 0.
-int32_t SiteOfLanguage(int32_t ALanguage);
-const std::string& SiteHost(const TPickerSites& ASites, int32_t ASite);
-
-// The items whose caption is an address on the site of the language.
-enum class TAddressItem { ColorLexicon, ColorModels, ColorCharts, ColorNames, WebColors };
-inline constexpr std::array<TAddressItem, 5> kAddressItems = {TAddressItem::ColorLexicon, TAddressItem::ColorModels,
-                                                              TAddressItem::ColorCharts, TAddressItem::ColorNames,
-                                                              TAddressItem::WebColors};
-// "host/page" for the item in the language.
-std::string AddressItemCaption(TAddressItem AItem, int32_t ALanguage, const TPickerSites& ASites);
-
-// The page of a colour-model or colour-chart item ("m_onl_cm2".."m_onl_cm6",
-// "m_onl_cc2".."m_onl_cc7") on a site; empty for any other name.
-std::string ModelChartPage(const std::string& AItemName, int32_t ASite);
-// The page of a lexicon caption on a site, compared with the current
-// language's texts; the last matching entry wins; empty when none matches.
-std::string LexiconPage(const std::string& ACaption, int32_t ASite);
-// The address an item of the Online menu's lists opens ("host/page"), or
-// empty when it has no page.
-std::string BrowseToColorsAddress(const std::string& AItemName, const std::string& ACaption, int32_t ALanguage,
-                                  const TPickerSites& ASites);
 
 // ---------------------------------------------------------------------------
 // Window helpers (Qt)

@@ -63,29 +63,22 @@ void Tprog::CreatePicking()
 {
     fullscreen = new Tfullscreen(this);
     fullscreen->MainSwatch = farbfeld;
-    fullscreen->OnPickStart = [] {
-        Picking = true;
-        Updating = true;
-    };
+    fullscreen->OnPickStart = [this] { FState.StartPick(); };
     fullscreen->OnPickMove = [this](std::optional<TColor> AColor) {
         if (AColor)
-            PickedColor = *AColor;
-        ApplyAddRule(SettingIDs.AddMove, PickedColor);
+            FState.PickedColor = *AColor;
+        ApplyAddRule(FState.SettingIDs.AddMove, FState.PickedColor);
     };
     fullscreen->OnPickClick = [this](std::optional<TColor> AColor) {
         if (AColor)
-            PickedColor = *AColor;
-        farbfeld->SetBrushColor(PickedColor);
-        ApplyAddRule(SettingIDs.AddRelease, PickedColor);
-        SetColorAll(PickedColor);
-        Picking = false;
-        Updating = false;
+            FState.PickedColor = *AColor;
+        farbfeld->SetBrushColor(FState.PickedColor);
+        ApplyAddRule(FState.SettingIDs.AddRelease, FState.PickedColor);
+        SetColorAll(FState.PickedColor);
+        FState.EndPick();
     };
     // Closed without a click: the pick ends and no colour is taken.
-    fullscreen->OnPickCancel = [] {
-        Picking = false;
-        Updating = false;
-    };
+    fullscreen->OnPickCancel = [this] { FState.EndPick(); };
 
     bt_tinkola->setMouseTracking(true);
     bt_tinkola->installEventFilter(new TMoveButtonsFilter(FMoveButtons, bt_tinkola));
@@ -100,21 +93,20 @@ void Tprog::CreatePicking()
 
 void Tprog::ApplyAddRule(int32_t ASettingID, TColor AColor)
 {
-    if (SP->GetSettingBool(ASettingID, false) && AColor != LastAddedColor)
+    if (FState.ShouldAdd(SettingBool(ASettingID), AColor))
         AddColorToList(AColor);
 }
 
 void Tprog::bt_tinkolaMouseDown(QObject*, Qt::MouseButton, Qt::KeyboardModifiers, int, int)
 {
-    if (PickMode == 0) {
+    if (FState.PicksLive()) {
         // The override cursor is a stack: a second button's press must not
         // push again, or the release would leave the cross behind.
         if (!FPickCursorSet) {
             QApplication::setOverrideCursor(Qt::CrossCursor);
             FPickCursorSet = true;
         }
-        Picking = true;
-        Updating = true;
+        FState.StartPick();
         return;
     }
     // The capture must show the window as it is now, not a pressed button
@@ -127,9 +119,9 @@ void Tprog::bt_tinkolaMouseDown(QObject*, Qt::MouseButton, Qt::KeyboardModifiers
 
 void Tprog::bt_tinkolaMouseMove(QObject*, Qt::KeyboardModifiers, int, int)
 {
-    if (PickMode != 0)
+    if (!FState.PicksLive())
         return;
-    if (Picking) {
+    if (FState.Picking) {
         // A move without a held button means the release went elsewhere
         // (another window took the pointer): the pick ends here.
         if (FMoveButtons == Qt::NoButton) {
@@ -138,30 +130,30 @@ void Tprog::bt_tinkolaMouseMove(QObject*, Qt::KeyboardModifiers, int, int)
         }
         // A failed read keeps the colour of the last move.
         if (const std::optional<TColor> read = ScreenSource().PixelAt(QCursor::pos()))
-            PickedColor = *read;
-        SetColorAll(PickedColor);
-        farbfeld->SetBrushColor(PickedColor);
-        ApplyAddRule(SettingIDs.AddMove, PickedColor);
+            FState.PickedColor = *read;
+        SetColorAll(FState.PickedColor);
+        farbfeld->SetBrushColor(FState.PickedColor);
+        ApplyAddRule(FState.SettingIDs.AddMove, FState.PickedColor);
     }
-    Updating = false;
+    FState.Updating = false;
 }
 
 void Tprog::bt_tinkolaMouseUp(QObject*, Qt::MouseButton, Qt::KeyboardModifiers, int, int)
 {
-    if (PickMode != 0)
+    if (!FState.PicksLive())
         return;
     EndLivePick();
 }
 
 void Tprog::EndLivePick()
 {
-    Picking = false;
+    FState.Picking = false;
     if (FPickCursorSet) {
         QApplication::restoreOverrideCursor();
         FPickCursorSet = false;
     }
     // The release reads no pixel: it keeps the colour of the last move.
-    farbfeld->SetBrushColor(PickedColor);
-    ApplyAddRule(SettingIDs.AddRelease, PickedColor);
-    SetColorAll(PickedColor);
+    farbfeld->SetBrushColor(FState.PickedColor);
+    ApplyAddRule(FState.SettingIDs.AddRelease, FState.PickedColor);
+    SetColorAll(FState.PickedColor);
 }

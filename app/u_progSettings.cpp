@@ -20,6 +20,27 @@ namespace {
 
 using K = TPickerSettingKind;
 
+// The stored settings the window reads by id, with their keys.
+struct TNamedSetting {
+    const char* Key;
+    int32_t TPickerSettingIds::*Slot;
+};
+constexpr TNamedSetting kNamedSettings[] = {
+    {"decimalplaces", &TPickerSettingIds::DecimalPlaces},
+    {"increment", &TPickerSettingIds::Increment},
+    {"colorlist_format", &TPickerSettingIds::ColorListFormat},
+    {"add_click", &TPickerSettingIds::AddClick},
+    {"add_move", &TPickerSettingIds::AddMove},
+    {"add_release", &TPickerSettingIds::AddRelease},
+    {"add_onlyifnotinlist", &TPickerSettingIds::AddOnlyIfNotInList},
+    {"tinkmode", &TPickerSettingIds::TinkMode},
+    {"alwaysontop", &TPickerSettingIds::AlwaysOnTop},
+    {"copyunits", &TPickerSettingIds::CopyUnits},
+    {"xyzs", &TPickerSettingIds::Xyzs},
+    {"yxy", &TPickerSettingIds::Yxy},
+    {"colorlist", &TPickerSettingIds::ColorList},
+};
+
 TPickerSettingDecl Heading(int32_t APage, int32_t ACaption, bool AProg)
 {
     TPickerSettingDecl d;
@@ -94,34 +115,6 @@ TPickerSettingDecl Edit(const std::string& AKey, const std::string& ADefault, in
     return d;
 }
 
-// One line of the unit grid: how it starts, its value labels and its unit
-// defaults (one more than labels).
-struct TUnitLine {
-    const char* Prefix;
-    int32_t StartCaption; // program text of the starting label or radio button
-    const char* RadioKey; // the stand-alone radio button's key, or null for a label
-    bool RadioDefault;
-    std::vector<int32_t> ValueLabels;
-    std::vector<const char*> Units;
-};
-
-const std::vector<TUnitLine>& UnitLines()
-{
-    static const std::vector<TUnitLine> lines = {
-        {"hex", 1, nullptr, false, {11}, {"#", ""}},
-        {"rgb", 2, nullptr, false, {12, 13, 14}, {"", " ", " ", ""}},
-        {"rgbp", 3, nullptr, false, {12, 13, 14}, {"", "% ", "% ", "%"}},
-        {"cmyk", 4, nullptr, false, {15, 16, 17, 18}, {"", "% ", "% ", "% ", "%"}},
-        {"cmy", 5, nullptr, false, {15, 16, 17}, {"", "% ", "% ", "%"}},
-        {"hsv", 6, nullptr, false, {11, 19, 20}, {"", "° ", "% ", "%"}},
-        {"tcolor", 7, nullptr, false, {21}, {"", ""}},
-        {"xyz", 8, nullptr, false, {22, 17, 23}, {"", "% ", "% ", "%"}},
-        {"xyzs", 9, "xyzs", true, {24, 25, 26}, {"", " ", " ", ""}},
-        {"yxy", 10, "yxy", false, {17, 24, 25}, {"", "% ", " ", ""}},
-    };
-    return lines;
-}
-
 std::vector<TPickerSettingDecl> BuildDecls()
 {
     std::vector<TPickerSettingDecl> d;
@@ -130,8 +123,7 @@ std::vector<TPickerSettingDecl> BuildDecls()
     d.push_back(Combo(324, false, "decimalplaces", "2", {"0", "1", "2", "3", "4", "5", "6", "7", "8", "9"}));
     d.push_back(Combo(68, true, "increment", "1,0",
                       {"0,01", "0,1", "0,25", "0,5", "0,75", "1,0", "1,5", "2,0", "5,0", "10,0"}));
-    d.push_back(
-        Combo(69, true, "colorlist_format", "HEX", {"HEX", "RGB", "RGB %", "CMYK", "CMY", "HSV", "TColor", "XYZ"}));
+    d.push_back(Combo(69, true, "colorlist_format", "HEX", ColorListFormatNames()));
     d.push_back(Heading(g, 70, true));
     d.push_back(Check(g, K::CheckBox, 71, true, "add_click", true));
     d.push_back(Check(g, K::CheckBox, 72, true, "add_move", false));
@@ -154,17 +146,18 @@ std::vector<TPickerSettingDecl> BuildDecls()
     d.push_back(Label(c, 79, false, 14));
     static constexpr int32_t kEditLeft[] = {70, 150, 230, 310, 390};
     static constexpr int32_t kLabelLeft[] = {130, 210, 290, 370};
-    for (const TUnitLine& line : UnitLines()) {
-        if (line.RadioKey)
-            d.push_back(Check(c, K::RadioButton, line.StartCaption, true, line.RadioKey, line.RadioDefault, 14));
-        else
-            d.push_back(Label(c, line.StartCaption, false, 14));
-        for (size_t i = 0; i < line.Units.size(); ++i) {
-            if (i > 0)
-                d.push_back(Label(c, line.ValueLabels[i - 1], true, kLabelLeft[i - 1]));
-            d.push_back(Edit(line.Prefix + std::to_string(i), line.Units[i], kEditLeft[i]));
+    for (const TValueRowRecord& row : ValueRows())
+        for (const TValueUnitLine& line : row.UnitLines) {
+            if (line.RadioKey)
+                d.push_back(Check(c, K::RadioButton, line.StartCaption, true, line.RadioKey, line.RadioDefault, 14));
+            else
+                d.push_back(Label(c, line.StartCaption, false, 14));
+            for (size_t i = 0; i < line.Units.size(); ++i) {
+                if (i > 0)
+                    d.push_back(Label(c, line.ValueLabels[i - 1], true, kLabelLeft[i - 1]));
+                d.push_back(Edit(line.Prefix + std::to_string(i), line.Units[i], kEditLeft[i]));
+            }
         }
-    }
     TPickerSettingDecl reset;
     reset.Page = c;
     reset.Kind = K::ResetButton;
@@ -176,27 +169,12 @@ std::vector<TPickerSettingDecl> BuildDecls()
     return d;
 }
 
-std::array<const char*, 37> BuildUnitKeys()
-{
-    // Spelled out once so that the reset list reads as it is stored.
-    return {"hex0",  "hex1",  "rgb0",  "rgb1",    "rgb2",    "rgb3", "rgbp0", "rgbp1", "rgbp2", "rgbp3",
-            "cmyk0", "cmyk1", "cmyk2", "cmyk3",   "cmyk4",   "cmy0", "cmy1",  "cmy2",  "cmy3",  "hsv0",
-            "hsv1",  "hsv2",  "hsv3",  "tcolor0", "tcolor1", "xyz0", "xyz1",  "xyz2",  "xyz3",  "xyzs0",
-            "xyzs1", "xyzs2", "xyzs3", "yxy0",    "yxy1",    "yxy2", "yxy3"};
-}
-
 } // namespace
 
 const std::vector<TPickerSettingDecl>& PickerSettingDecls()
 {
     static const std::vector<TPickerSettingDecl> decls = BuildDecls();
     return decls;
-}
-
-const std::array<const char*, 37>& UnitTextKeys()
-{
-    static const std::array<const char*, 37> keys = BuildUnitKeys();
-    return keys;
 }
 
 int32_t UnitTextIndex(const std::string& AKey)
@@ -222,6 +200,25 @@ int32_t TPickerSettingIds::UnitID(const std::string& AKey) const
 {
     const int32_t i = UnitTextIndex(AKey);
     return i < 0 ? -1 : Units[static_cast<size_t>(i)];
+}
+
+std::string TPickerSettingIds::DefaultOf(int32_t AID) const
+{
+    if (AID < 0)
+        return {};
+    std::string key;
+    for (const auto& [name, slot] : kNamedSettings)
+        if (this->*slot == AID)
+            key = name;
+    for (size_t i = 0; i < Units.size() && key.empty(); ++i)
+        if (Units[i] == AID)
+            key = UnitTextKeys()[i];
+    if (key.empty())
+        return {};
+    for (const TPickerSettingDecl& d : PickerSettingDecls())
+        if (d.Key == key)
+            return d.Default;
+    return {};
 }
 
 TPickerSettingIds DeclarePickerSettings(TZebProgObj& AProg, int32_t ADefaultPickMode)
@@ -278,24 +275,9 @@ TPickerSettingIds DeclarePickerSettings(TZebProgObj& AProg, int32_t ADefaultPick
             ids.Units[static_cast<size_t>(unit)] = id;
             continue;
         }
-        const std::pair<const char*, int32_t*> named[] = {
-            {"decimalplaces", &ids.DecimalPlaces},
-            {"increment", &ids.Increment},
-            {"colorlist_format", &ids.ColorListFormat},
-            {"add_click", &ids.AddClick},
-            {"add_move", &ids.AddMove},
-            {"add_release", &ids.AddRelease},
-            {"add_onlyifnotinlist", &ids.AddOnlyIfNotInList},
-            {"tinkmode", &ids.TinkMode},
-            {"alwaysontop", &ids.AlwaysOnTop},
-            {"copyunits", &ids.CopyUnits},
-            {"xyzs", &ids.Xyzs},
-            {"yxy", &ids.Yxy},
-            {"colorlist", &ids.ColorList},
-        };
-        for (const auto& [key, slot] : named)
+        for (const auto& [key, slot] : kNamedSettings)
             if (d.Key == key)
-                *slot = id;
+                ids.*slot = id;
     }
     return ids;
 }
@@ -324,22 +306,32 @@ void SetStayOnTop(QWidget& AWindow, bool AOn)
 // The main window's settings
 // ---------------------------------------------------------------------------
 
-void Tprog::DeclareSettings()
+void Tprog::DeclareSettings() { FState.SettingIDs = DeclarePickerSettings(*SP, FState.DefaultPickMode); }
+
+bool Tprog::SettingBool(int32_t AID) const { return SP->GetSettingBool(AID, FState.SettingIDs.DefaultOf(AID) == "1"); }
+
+int32_t Tprog::SettingInt(int32_t AID) const
 {
-    SettingIDs = DeclarePickerSettings(*SP, DefaultPickMode);
+    return SP->GetSettingInt(AID, StrToIntDef(FState.SettingIDs.DefaultOf(AID), 0));
+}
+
+std::string Tprog::SettingString(int32_t AID) const
+{
+    return SP->GetSettingString(AID, FState.SettingIDs.DefaultOf(AID));
 }
 
 void Tprog::ApplySettings()
 {
-    PickMode = SP->GetSettingInt(SettingIDs.TinkMode, DefaultPickMode);
+    // The mode's default is the radio group's, chosen by the monitor count.
+    FState.PickMode = SP->GetSettingInt(FState.SettingIDs.TinkMode, FState.DefaultPickMode);
     SetTinkMode();
-    SetDecimalPlaces(SP->GetSettingInt(SettingIDs.DecimalPlaces, 2));
-    const std::string increment = SP->GetSettingString(SettingIDs.Increment, "1,0");
+    SetDecimalPlaces(SettingInt(FState.SettingIDs.DecimalPlaces));
+    const std::string increment = SettingString(FState.SettingIDs.Increment);
     if (IsDecimalNumberText(increment))
         SetIncrement(StrToFloatDefAnySep(increment, 0));
-    ColorList->SetAllowDuplicates(!SP->GetSettingBool(SettingIDs.AddOnlyIfNotInList, true));
-    ColorList->SetColorFormatText(SP->GetSettingString(SettingIDs.ColorListFormat, "HEX"));
-    SetStayOnTop(*this, SP->GetSettingBool(SettingIDs.AlwaysOnTop, false));
+    ColorList->SetAllowDuplicates(!SettingBool(FState.SettingIDs.AddOnlyIfNotInList));
+    ColorList->SetColorFormatText(SettingString(FState.SettingIDs.ColorListFormat));
+    SetStayOnTop(*this, SettingBool(FState.SettingIDs.AlwaysOnTop));
 }
 
 void Tprog::SetDecimalPlaces(int32_t ACount)
@@ -363,20 +355,20 @@ void Tprog::SPSettingsCustomInputChange(int32_t AControlID, const std::string& A
 {
     if (AControlID < 0)
         return;
-    if (AControlID == SettingIDs.ColorListFormat) {
+    if (AControlID == FState.SettingIDs.ColorListFormat) {
         ColorList->SetColorFormatText(ANewValue);
-    } else if (AControlID == SettingIDs.AddOnlyIfNotInList) {
+    } else if (AControlID == FState.SettingIDs.AddOnlyIfNotInList) {
         ColorList->SetAllowDuplicates(ANewValueInt == 0);
-    } else if (AControlID == SettingIDs.TinkMode) {
-        PickMode = ANewValueInt;
+    } else if (AControlID == FState.SettingIDs.TinkMode) {
+        FState.PickMode = ANewValueInt;
         SetTinkMode();
-    } else if (AControlID == SettingIDs.DecimalPlaces) {
+    } else if (AControlID == FState.SettingIDs.DecimalPlaces) {
         if (IsWholeNumberText(ANewValue))
             SetDecimalPlaces(StrToIntDef(ANewValue, 0));
-    } else if (AControlID == SettingIDs.Increment) {
+    } else if (AControlID == FState.SettingIDs.Increment) {
         if (IsDecimalNumberText(ANewValue))
             SetIncrement(StrToFloatDefAnySep(ANewValue, 0));
-    } else if (AControlID == SettingIDs.AlwaysOnTop) {
+    } else if (AControlID == FState.SettingIDs.AlwaysOnTop) {
         SetStayOnTop(*this, ANewValueInt == 1);
     }
 }
@@ -384,7 +376,7 @@ void Tprog::SPSettingsCustomInputChange(int32_t AControlID, const std::string& A
 void Tprog::SPSettingsSave(TConfigSaver& ASettings)
 {
     ASettings.WriteString("main", "initial_dir", FInitialDir);
-    if (SP->GetSettingBool(SettingIDs.ColorList, false))
+    if (SettingBool(FState.SettingIDs.ColorList))
         ColorList->SaveToFile(SP->GetSettingsFilePath("colors.txt"));
 }
 
@@ -392,7 +384,7 @@ void Tprog::SPSettingsLoad(TConfigSaver& ASettings)
 {
     FInitialDir = ASettings.ReadString("main", "initial_dir", FInitialDir);
     ApplySettings();
-    if (!SP->GetSettingBool(SettingIDs.ColorList, false))
+    if (!SettingBool(FState.SettingIDs.ColorList))
         return;
     // Only the file that saving writes: a copy in the other settings folder
     // would be appended on every start and written back, growing the list.
@@ -407,6 +399,6 @@ void Tprog::SPSettingsReset()
     std::error_code error;
     const std::string current = std::filesystem::current_path(error).string();
     FInitialDir = current.empty() || current.back() == kPathDelim ? current : current + kPathDelimStr;
-    PickMode = DefaultPickMode;
+    FState.PickMode = FState.DefaultPickMode;
     SetTinkMode();
 }

@@ -95,14 +95,14 @@ void SetUpPicker()
     static char* argv[] = {name, nullptr};
     App = std::make_unique<QApplication>(argc, argv);
     Prog = std::make_unique<Tprog>(nullptr, [](Tprog& AProg) {
-        TZebProgObj& sp = *AProg.SP;
+        TZebProgObj& sp = AProg.Program();
         sp.CommandLineSource = [] { return TStrArray(); };
         sp.ShowWarningIfAppIsNotExtracted = false;
         sp.SplashScreenAutoShow = false;
         sp.ApplicationQuit = [] {};
     });
     Prog->CreatePicking();
-    PickMode = 0;
+    Prog->State().PickMode = 0;
     Prog->setGeometry(600, 100, 431, 562);
     Prog->show();
     for (int i = 0; i < 200 && !Prog->windowHandle()->isExposed(); ++i) {
@@ -122,19 +122,20 @@ double TimedMove(const QPoint& AGlobal, const QString& AHex, int ATime)
     qt_handleMouseEvent(window, window->mapFromGlobal(AGlobal), AGlobal, Qt::LeftButton, Qt::NoButton,
                         QEvent::MouseMove, Qt::NoModifier, ATime);
     App->processEvents();
-    for (int guard = 0; Prog->e_hex->text() != AHex && guard < 1000; ++guard)
+    for (int guard = 0; Prog->findChild<QLineEdit*>("e_hex")->text() != AHex && guard < 1000; ++guard)
         App->processEvents();
     const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
-    if (Prog->e_hex->text() != AHex)
-        throw std::runtime_error("the rows show " + Prog->e_hex->text().toStdString() + ", not " +
-                                 AHex.toStdString());
+    if (Prog->findChild<QLineEdit*>("e_hex")->text() != AHex)
+        throw std::runtime_error("the rows show " + Prog->findChild<QLineEdit*>("e_hex")->text().toStdString() +
+                                 ", not " + AHex.toStdString());
     return seconds;
 }
 
 void BM_LivePickMove(benchmark::State& state)
 {
     QWindow* window = Prog->windowHandle();
-    const QPoint button = Prog->bt_tinkola->mapToGlobal(Prog->bt_tinkola->rect().center());
+    const QWidget* eyedropper = Prog->findChild<QWidget*>("bt_tinkola");
+    const QPoint button = eyedropper->mapToGlobal(eyedropper->rect().center());
     int time = 0;
     for (auto _ : state) {
         QCursor::setPos(button);

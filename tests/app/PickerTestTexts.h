@@ -1,11 +1,14 @@
 #pragma once
 // The language table as the program fills it: the picker's own texts join
 // every fill, through the hook the program installs at start. Also the
-// sections a fresh save writes, which several tests compare against.
+// sections a fresh save writes, which several tests compare against, and the
+// regional separators the number texts are compared in.
 
 #include "LanguageStrings.h"
 #include "ProgramStrings.h"
+#include "QorRegional.h"
 
+#include <gtest/gtest.h>
 #include <string>
 
 namespace pickertest {
@@ -36,5 +39,13 @@ inline constexpr const char* kDefaultClipboardSection =
     "xyz0=\r\nxyz1=% \r\nxyz2=% \r\nxyz3=%\r\n"
     "xyzs=1\r\nxyzs0=\r\nxyzs1= \r\nxyzs2= \r\nxyzs3=\r\n"
     "yxy=0\r\nyxy0=\r\nyxy1=% \r\nyxy2= \r\nyxy3=\r\n";
+
+// Numbers written with "." as decimal separator and "," between thousands for
+// the length of a test, whatever the machine's own.
+class DotDecimalsTest : public testing::Test {
+protected:
+    void SetUp() override { SetRegionalSettings({".", ","}); }
+    void TearDown() override { ResetRegionalSettings(); }
+};
 
 } // namespace pickertest

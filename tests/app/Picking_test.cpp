@@ -6,6 +6,7 @@
 #include "TestSupport.h"
 #include "u_fullscreen.h"
 #include "u_prog.h"
+#include "ProgWidgets.h"
 #include "ZebProgObj.h"
 
 #include <QApplication>
@@ -280,23 +281,23 @@ protected:
     void Start(int32_t AMode, PickSettings ASettings = {})
     {
         Prog = std::make_unique<Tprog>(nullptr, [](Tprog& AProg) {
-            TZebProgObj& sp = *AProg.SP;
+            TZebProgObj& sp = AProg.Program();
             sp.CommandLineSource = [] { return TStrArray(); };
             sp.ShowWarningIfAppIsNotExtracted = false;
             sp.SplashScreenAutoShow = false;
             sp.ApplicationQuit = [] {};
         });
         // The window declares every setting itself; the test sets the two it varies.
-        for (const auto& [id, on] : {std::pair{SettingIDs.AddMove, ASettings.addMove},
-                                     std::pair{SettingIDs.AddRelease, ASettings.addRelease}})
-            if (TSettingsObjItem* item = Prog->SP->Settings().Item(id)) {
+        for (const auto& [id, on] : {std::pair{Prog->State().SettingIDs.AddMove, ASettings.addMove},
+                                     std::pair{Prog->State().SettingIDs.AddRelease, ASettings.addRelease}})
+            if (TSettingsObjItem* item = Prog->Program().Settings().Item(id)) {
                 item->Value = on ? 1 : 0;
                 item->Text = on ? "1" : "0";
             }
-        Prog->ColorList->SetAllowDuplicates(true);
+        Find<TAdvancedColorListBox>(*Prog, "ColorList")->SetAllowDuplicates(true);
         Prog->CreatePicking();
-        PickMode = AMode;
-        PickedColor = 0; // as at program start
+        Prog->State().PickMode = AMode;
+        Prog->State().PickedColor = 0; // as at program start
         Prog->setGeometry(500, 100, 431, 562);
         Prog->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(Prog.get()));
@@ -310,7 +311,8 @@ protected:
     }
 
     QWindow* Window() const { return Prog->windowHandle(); }
-    QPoint Button() const { return Prog->bt_tinkola->mapTo(Prog.get(), Prog->bt_tinkola->rect().center()); }
+    TSpeedButton* Eyedropper() const { return Find<TSpeedButton>(*Prog, "bt_tinkola"); }
+    QPoint Button() const { return Eyedropper()->mapTo(Prog.get(), Eyedropper()->rect().center()); }
 
     // Every event carries the cursor's own global position: the offscreen
     // cursor reports each QCursor::setPos as a move there, and Qt would send
@@ -325,7 +327,7 @@ protected:
     void Press(Qt::MouseButton AButton = Qt::LeftButton)
     {
         if (QGuiApplication::mouseButtons() == Qt::NoButton)
-            QCursor::setPos(Prog->bt_tinkola->mapToGlobal(Prog->bt_tinkola->rect().center()));
+            QCursor::setPos(Eyedropper()->mapToGlobal(Eyedropper()->rect().center()));
         FHeld |= AButton;
         Send(QEvent::MouseButtonPress, FHeld, AButton);
     }
@@ -347,8 +349,8 @@ protected:
     std::vector<TColor> ListColors() const
     {
         std::vector<TColor> colors;
-        for (int32_t i = 0; i < Prog->ColorList->Count(); ++i)
-            colors.push_back(Prog->ColorList->GetItemColor(i));
+        for (int32_t i = 0; i < Find<TAdvancedColorListBox>(*Prog, "ColorList")->Count(); ++i)
+            colors.push_back(Find<TAdvancedColorListBox>(*Prog, "ColorList")->GetItemColor(i));
         return colors;
     }
 
@@ -368,22 +370,36 @@ TEST_F(EyedropperTest, FlagsFollowEachStepOfBothModes)
         {"mode 0: move", [&] { MoveTo(kRed); }, true, false},
         {"mode 0: release", [&] { Release(); }, false, false},
         {"mode 0: move over the button without a press",
-         [&] { Updating = true; MoveTo(Prog->bt_tinkola->mapToGlobal(QPoint(3, 3))); }, false, false},
-        {"mode 1: press shows the overlay", [&] { PickMode = 1; Press(); Release(); }, true, true},
+         [&] {
+             Prog->State().Updating = true;
+             MoveTo(Eyedropper()->mapToGlobal(QPoint(3, 3)));
+         },
+         false, false},
+        {"mode 1: press shows the overlay",
+         [&] {
+             Prog->State().PickMode = 1;
+             Press();
+             Release();
+         },
+         true, true},
         {"mode 1: move over the overlay",
-         [&] { QCursor::setPos(kBlue); QTest::mouseMove(Prog->fullscreen->windowHandle(), kBlue); }, true, true},
+         [&] {
+             QCursor::setPos(kBlue);
+             QTest::mouseMove(Prog->Overlay()->windowHandle(), kBlue);
+         },
+         true, true},
         {"mode 1: click on the overlay",
-         [&] { QTest::mouseClick(Prog->fullscreen->windowHandle(), Qt::LeftButton, {}, kBlue); }, false, false},
+         [&] { QTest::mouseClick(Prog->Overlay()->windowHandle(), Qt::LeftButton, {}, kBlue); }, false, false},
     };
     for (Step& s : steps) {
         s.action();
         QApplication::processEvents();
-        EXPECT_EQ(Picking, s.picking) << s.name;
-        EXPECT_EQ(Updating, s.updating) << s.name;
+        EXPECT_EQ(Prog->State().Picking, s.picking) << s.name;
+        EXPECT_EQ(Prog->State().Updating, s.updating) << s.name;
     }
-    EXPECT_EQ(PickedColor, kBlueColor);
-    EXPECT_EQ(Prog->farbfeld->BrushColor(), kBlueColor);
-    EXPECT_EQ(Prog->e_hex->text(), "#123456");
+    EXPECT_EQ(Prog->State().PickedColor, kBlueColor);
+    EXPECT_EQ(Find<TShape>(*Prog, "farbfeld")->BrushColor(), kBlueColor);
+    EXPECT_EQ(Find<QLineEdit>(*Prog, "e_hex")->text(), "#123456");
 }
 
 TEST_F(EyedropperTest, LivePickShowsEachMoveAndTheReleaseKeepsTheLastOne)
@@ -391,17 +407,17 @@ TEST_F(EyedropperTest, LivePickShowsEachMoveAndTheReleaseKeepsTheLastOne)
     ASSERT_NO_FATAL_FAILURE(Start(0));
     Press();
     MoveTo(kRed);
-    EXPECT_EQ(Prog->e_hex->text(), "#C83214");
-    EXPECT_EQ(Prog->farbfeld->BrushColor(), kRedColor);
+    EXPECT_EQ(Find<QLineEdit>(*Prog, "e_hex")->text(), "#C83214");
+    EXPECT_EQ(Find<TShape>(*Prog, "farbfeld")->BrushColor(), kRedColor);
     MoveTo(kBlue);
-    EXPECT_EQ(Prog->e_hex->text(), "#123456");
+    EXPECT_EQ(Find<QLineEdit>(*Prog, "e_hex")->text(), "#123456");
     // The screen changes under a still cursor: the release reads no pixel.
     Screen.Source->Picture = ScreenPicture(Qt::green, Qt::yellow);
     const int reads = Screen.Source->PixelReads;
     Release();
     EXPECT_EQ(Screen.Source->PixelReads, reads);
-    EXPECT_EQ(Prog->e_hex->text(), "#123456");
-    EXPECT_EQ(Prog->farbfeld->BrushColor(), kBlueColor);
+    EXPECT_EQ(Find<QLineEdit>(*Prog, "e_hex")->text(), "#123456");
+    EXPECT_EQ(Find<TShape>(*Prog, "farbfeld")->BrushColor(), kBlueColor);
 }
 
 TEST_F(EyedropperTest, AFailedPixelReadKeepsTheLastColour)
@@ -409,20 +425,20 @@ TEST_F(EyedropperTest, AFailedPixelReadKeepsTheLastColour)
     ASSERT_NO_FATAL_FAILURE(Start(0, {.addMove = true, .addRelease = true}));
     Press();
     MoveTo(kBlue);
-    ASSERT_EQ(PickedColor, kBlueColor);
+    ASSERT_EQ(Prog->State().PickedColor, kBlueColor);
     const std::vector<TColor> listed = ListColors();
     // The X server refuses the grab (or the point lies on no screen): the
     // colour stays, nothing turns black and nothing more joins the list.
     Screen.Source->FailReads = true;
     MoveTo(kRed);
-    EXPECT_EQ(PickedColor, kBlueColor);
-    EXPECT_EQ(Prog->e_hex->text(), "#123456");
-    EXPECT_EQ(Prog->farbfeld->BrushColor(), kBlueColor);
-    EXPECT_FALSE(Updating);
+    EXPECT_EQ(Prog->State().PickedColor, kBlueColor);
+    EXPECT_EQ(Find<QLineEdit>(*Prog, "e_hex")->text(), "#123456");
+    EXPECT_EQ(Find<TShape>(*Prog, "farbfeld")->BrushColor(), kBlueColor);
+    EXPECT_FALSE(Prog->State().Updating);
     Release();
-    EXPECT_EQ(PickedColor, kBlueColor);
+    EXPECT_EQ(Prog->State().PickedColor, kBlueColor);
     EXPECT_EQ(ListColors(), listed);
-    EXPECT_EQ(Prog->e_hex->text(), "#123456");
+    EXPECT_EQ(Find<QLineEdit>(*Prog, "e_hex")->text(), "#123456");
 }
 
 TEST_F(EyedropperTest, AddRulesAddOncePerRunAndAgainOnReturn)
@@ -441,7 +457,7 @@ TEST_F(EyedropperTest, AddRulesAddOncePerRunAndAgainOnReturn)
     };
     for (const Case& c : cases) {
         ASSERT_NO_FATAL_FAILURE(Start(0, c.settings));
-        Prog->ColorList->SetAllowDuplicates(c.duplicates);
+        Find<TAdvancedColorListBox>(*Prog, "ColorList")->SetAllowDuplicates(c.duplicates);
         Press();
         for (QPoint at : {kRed, kRed, kRed, kBlue, kBlue, kRed})
             MoveTo(at);
@@ -458,8 +474,8 @@ TEST_F(EyedropperTest, PressAndReleaseRightAfterStartShowBlackAndAddNothing)
     ASSERT_NO_FATAL_FAILURE(Start(0, {true, true}));
     Press();
     Release();
-    EXPECT_EQ(Prog->e_hex->text(), "#000000");
-    EXPECT_EQ(Prog->farbfeld->BrushColor(), kColorBlack);
+    EXPECT_EQ(Find<QLineEdit>(*Prog, "e_hex")->text(), "#000000");
+    EXPECT_EQ(Find<TShape>(*Prog, "farbfeld")->BrushColor(), kColorBlack);
     EXPECT_EQ(ListColors(), (std::vector<TColor>{kColorWhite, kColorBlack}));
     EXPECT_EQ(Screen.Source->PixelReads, 0);
 }
@@ -474,7 +490,7 @@ TEST_F(EyedropperTest, ASecondButtonNeitherPushesTheCursorTwiceNorLeavesItBehind
     Release(Qt::RightButton);
     Release(Qt::LeftButton);
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
-    EXPECT_FALSE(Picking);
+    EXPECT_FALSE(Prog->State().Picking);
 }
 
 TEST_F(EyedropperTest, AMoveWithoutAHeldButtonEndsALostPick)
@@ -485,11 +501,11 @@ TEST_F(EyedropperTest, AMoveWithoutAHeldButtonEndsALostPick)
     // The release went to another client, as when something takes the
     // pointer: the next move arrives with no button held.
     FHeld = Qt::NoButton;
-    MoveTo(Prog->bt_tinkola->mapToGlobal(QPoint(2, 2)));
-    EXPECT_FALSE(Picking);
-    EXPECT_FALSE(Updating);
+    MoveTo(Eyedropper()->mapToGlobal(QPoint(2, 2)));
+    EXPECT_FALSE(Prog->State().Picking);
+    EXPECT_FALSE(Prog->State().Updating);
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
-    EXPECT_EQ(Prog->e_hex->text(), "#C83214") << "the lost release keeps the last picked colour";
+    EXPECT_EQ(Find<QLineEdit>(*Prog, "e_hex")->text(), "#C83214") << "the lost release keeps the last picked colour";
     EXPECT_EQ(ListColors().back(), kRedColor);
 }
 
@@ -498,7 +514,7 @@ TEST_F(EyedropperTest, OverlayMovesTouchOnlyItsSwatchAndAClickTakesTheFrozenColo
     ASSERT_NO_FATAL_FAILURE(Start(1, {true, true}));
     Press();
     Release(); // the pressing button's release leaves the overlay open
-    Tfullscreen& overlay = *Prog->fullscreen;
+    Tfullscreen& overlay = *Prog->Overlay();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&overlay));
     EXPECT_EQ(Screen.Source->Captures, 1);
     Screen.Source->Picture = ScreenPicture(Qt::green, Qt::yellow);
@@ -506,8 +522,8 @@ TEST_F(EyedropperTest, OverlayMovesTouchOnlyItsSwatchAndAClickTakesTheFrozenColo
     QTest::mouseMove(overlay.windowHandle(), overlay.mapFromGlobal(kRed));
     QApplication::processEvents();
     EXPECT_EQ(overlay.farbfeld()->Color(), kRedColor);
-    EXPECT_EQ(Prog->e_hex->text(), "#FFFFFF");
-    EXPECT_EQ(Prog->farbfeld->BrushColor(), kColorWhite);
+    EXPECT_EQ(Find<QLineEdit>(*Prog, "e_hex")->text(), "#FFFFFF");
+    EXPECT_EQ(Find<TShape>(*Prog, "farbfeld")->BrushColor(), kColorWhite);
     EXPECT_EQ(ListColors().back(), kRedColor) << "add on move";
     EXPECT_EQ(Screen.Source->PixelReads, 0);
 
@@ -516,14 +532,14 @@ TEST_F(EyedropperTest, OverlayMovesTouchOnlyItsSwatchAndAClickTakesTheFrozenColo
     QTest::mouseClick(overlay.windowHandle(), Qt::LeftButton, {}, swatch);
     QApplication::processEvents();
     EXPECT_TRUE(overlay.isVisible());
-    EXPECT_TRUE(Picking);
+    EXPECT_TRUE(Prog->State().Picking);
 
     QCursor::setPos(kBlue);
     QTest::mouseClick(overlay.windowHandle(), Qt::LeftButton, {}, overlay.mapFromGlobal(kBlue));
     QApplication::processEvents();
     EXPECT_FALSE(overlay.isVisible());
-    EXPECT_EQ(Prog->e_hex->text(), "#123456");
-    EXPECT_EQ(Prog->farbfeld->BrushColor(), kBlueColor);
+    EXPECT_EQ(Find<QLineEdit>(*Prog, "e_hex")->text(), "#123456");
+    EXPECT_EQ(Find<TShape>(*Prog, "farbfeld")->BrushColor(), kBlueColor);
     EXPECT_EQ(ListColors().back(), kBlueColor) << "add on release";
 
     // The next pick captures again: the changed screen shows now.
@@ -533,7 +549,7 @@ TEST_F(EyedropperTest, OverlayMovesTouchOnlyItsSwatchAndAClickTakesTheFrozenColo
     QCursor::setPos(kRed);
     QTest::mouseClick(overlay.windowHandle(), Qt::LeftButton, {}, overlay.mapFromGlobal(kRed));
     QApplication::processEvents();
-    EXPECT_EQ(Prog->e_hex->text(), "#00FF00");
+    EXPECT_EQ(Find<QLineEdit>(*Prog, "e_hex")->text(), "#00FF00");
 }
 
 // Notes, at the moment of each capture, whether the overlay already showed
@@ -558,16 +574,16 @@ TEST_F(EyedropperTest, TheCaptureFollowsTheWindowsRepaintAndPrecedesTheOverlay)
     ASSERT_NO_FATAL_FAILURE(Start(1));
     auto source = std::make_unique<TCaptureMoment>(1, ScreenPicture());
     TCaptureMoment& moment = *source;
-    moment.Overlay = Prog->fullscreen;
-    moment.Swatch = Prog->farbfeld;
+    moment.Overlay = Prog->Overlay();
+    moment.Swatch = Find<TShape>(*Prog, "farbfeld");
     SetScreenSource(std::move(source));
     // A change not yet painted when the eyedropper is pressed.
-    Prog->farbfeld->SetBrushColor(Rgb(1, 2, 3));
-    Prog->bt_tinkolaMouseDown(Prog->bt_tinkola, Qt::LeftButton, {}, 0, 0);
+    Find<TShape>(*Prog, "farbfeld")->SetBrushColor(Rgb(1, 2, 3));
+    Prog->bt_tinkolaMouseDown(Eyedropper(), Qt::LeftButton, {}, 0, 0);
     EXPECT_FALSE(moment.OverlayShown) << "a capture after the show would hold the overlay";
     EXPECT_EQ(moment.SwatchOnScreen, Rgb(1, 2, 3)) << "the capture must show the window as it is now";
-    EXPECT_TRUE(Prog->fullscreen->isVisible());
-    Prog->fullscreen->close();
+    EXPECT_TRUE(Prog->Overlay()->isVisible());
+    Prog->Overlay()->close();
 }
 
 TEST_F(EyedropperTest, EscapeOnTheOverlayEndsThePickSoFieldsTakeTypingAgain)
@@ -575,21 +591,21 @@ TEST_F(EyedropperTest, EscapeOnTheOverlayEndsThePickSoFieldsTakeTypingAgain)
     ASSERT_NO_FATAL_FAILURE(Start(1, {true, true}));
     Press();
     Release();
-    Tfullscreen& overlay = *Prog->fullscreen;
+    Tfullscreen& overlay = *Prog->Overlay();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&overlay));
-    ASSERT_TRUE(Picking && Updating);
+    ASSERT_TRUE(Prog->State().Picking && Prog->State().Updating);
     QTest::keyClick(&overlay, Qt::Key_Escape);
     QApplication::processEvents();
     EXPECT_FALSE(overlay.isVisible());
-    EXPECT_FALSE(Picking);
-    EXPECT_FALSE(Updating);
+    EXPECT_FALSE(Prog->State().Picking);
+    EXPECT_FALSE(Prog->State().Updating);
     EXPECT_EQ(ListColors(), (std::vector<TColor>{kColorWhite, kColorBlack})) << "no colour is taken";
-    Prog->e_hex->setText("#FF8000");
-    EXPECT_EQ(Prog->farbfeld->BrushColor(), Rgb(255, 128, 0));
+    Find<QLineEdit>(*Prog, "e_hex")->setText("#FF8000");
+    EXPECT_EQ(Find<TShape>(*Prog, "farbfeld")->BrushColor(), Rgb(255, 128, 0));
     // In mode 0 a move over the button now reads nothing.
-    PickMode = 0;
+    Prog->State().PickMode = 0;
     const int reads = Screen.Source->PixelReads;
-    MoveTo(Prog->bt_tinkola->mapToGlobal(QPoint(3, 3)));
+    MoveTo(Eyedropper()->mapToGlobal(QPoint(3, 3)));
     EXPECT_EQ(Screen.Source->PixelReads, reads);
 }
 

@@ -1,5 +1,4 @@
-// The main window's commands that need no window: copy texts, resize widths
-// and the pages behind the Online menu's lists.
+// The main window's commands that need no window: copy texts and resize widths.
 
 #include "u_progParts.h"
 
@@ -8,17 +7,13 @@
 
 #include <gtest/gtest.h>
 
-#include <set>
 
 namespace {
 
 constexpr TColor kOrange = 0x0080FF; // red FF, green 80, blue 00
 
-class CopyTextTest : public testing::Test {
+class CopyTextTest : public pickertest::DotDecimalsTest {
 protected:
-    void SetUp() override { SetRegionalSettings({".", ","}); }
-    void TearDown() override { ResetRegionalSettings(); }
-
     // The unit texts as a fresh start has them.
     static std::string DefaultUnit(const std::string& AKey)
     {
@@ -56,27 +51,6 @@ TEST_F(CopyTextTest, EveryRowOfOrangeWithUnitsOnAndOff)
     }
 }
 
-TEST_F(CopyTextTest, FieldsHoldValuesWithinTheirLimitsAndTheUsersSeparator)
-{
-    // White's X and Z lie above the X and Z fields' limits.
-    EXPECT_EQ(RowFieldTexts(TValueRow::XYZ, kColorWhite, 3, false), (TStrArray{"95.047", "100.000", "108.883"}));
-    SetRegionalSettings({",", "."});
-    EXPECT_EQ(RowFieldTexts(TValueRow::HSV, kOrange, 1, false), (TStrArray{"30,1", "100,0", "100,0"}));
-    // Black has no chromaticity: the xyz row shows zeros.
-    EXPECT_EQ(RowFieldTexts(TValueRow::Xyz, kColorBlack, 0, false), (TStrArray{"0", "0", "0"}));
-}
-
-TEST_F(CopyTextTest, JoinTakesTheTextsAsGivenAndUnitsByPosition)
-{
-    // A half-typed value is copied as it stands.
-    EXPECT_EQ(JoinCopyText({"25", "1x", ""}, {"(", ",", ",", ")"}, true), "(25,1x,)");
-    EXPECT_EQ(JoinCopyText({"25", "1x", ""}, {"(", ",", ",", ")"}, false), "25 1x ");
-    EXPECT_EQ(JoinCopyText({"FF8000"}, {}, true), "FF8000");
-    EXPECT_EQ(UnitKeysOfRow(TValueRow::Xyz, false), (TStrArray{"xyzs0", "xyzs1", "xyzs2", "xyzs3"}));
-    EXPECT_EQ(UnitKeysOfRow(TValueRow::Xyz, true), (TStrArray{"yxy0", "yxy1", "yxy2", "yxy3"}));
-    EXPECT_EQ(UnitKeysOfRow(TValueRow::CMYK, false).size(), 5u);
-}
-
 TEST(ResizeWidthsTest, EditsAndListFollowTheWindow)
 {
     const struct {
@@ -91,65 +65,6 @@ TEST(ResizeWidthsTest, EditsAndListFollowTheWindow)
         EXPECT_EQ(w.ThreeValueEdit, c.Three) << c.Hex;
         EXPECT_EQ(w.FourValueEdit, c.Four) << c.Hex;
         EXPECT_EQ(w.ColorListGroup, c.List) << c.Form;
-    }
-}
-
-class OnlinePagesTest : public testing::Test {
-protected:
-    void SetUp() override { pickertest::UseLanguage(0); }
-    void TearDown() override { pickertest::UseLanguage(0); }
-    const TPickerSites FSites{"www.example.test", "de.example.test", "es.example.test", "fr.example.test"};
-};
-
-TEST_F(OnlinePagesTest, EveryLexiconItemFindsItsOwnPageInEachSiteLanguage)
-{
-    for (const int32_t language : {0, 1, 4, 6, 2}) {
-        SCOPED_TRACE(language);
-        pickertest::UseLanguage(language);
-        TStrArray captions = LexiconCaptions();
-        captions.push_back("TColor");
-        std::set<std::string> pages;
-        for (const std::string& caption : captions) {
-            const std::string address = BrowseToColorsAddress("m_onl_cl2", caption, language, FSites);
-            EXPECT_FALSE(address.empty()) << caption;
-            pages.insert(address);
-        }
-        EXPECT_EQ(pages.size(), captions.size());
-    }
-}
-
-TEST_F(OnlinePagesTest, PagesComeFromTheSiteOfTheLanguage)
-{
-    const struct {
-        int32_t Language;
-        const char* Item;
-        const char* Caption;
-        const char* Address;
-    } cases[] = {
-        {0, "m_onl_cl2", "Additive Mixture of Color", "www.example.test/colorlexicon1#Additive_Mixture_of_Color"},
-        {0, "m_onl_cl22", "TColor", "www.example.test/colorlexicon4#TColor"},
-        {0, "m_onl_cl5", "CMYK Color Model", "www.example.test/colorlexicon1#CMYK_Farbmodell"},
-        {0, "m_onl_cl24", "XYZ (CIE Norm Valent System)", "www.example.test/colorlexicon4#XYZ"},
-        {2, "m_onl_cl22", "TColor", "www.example.test/colorlexicon4#TColor"},
-        // An English caption is no entry once the table holds Danish.
-        {2, "m_onl_cl24", "XYZ (CIE Norm Valent System)", ""},
-        {1, "m_onl_cl22", "TColor", "de.example.test/farblexikon4#tcolor"},
-        {4, "m_onl_cl22", "TColor", "es.example.test/glosario-de-colores4#tcolor"},
-        {6, "m_onl_cl22", "TColor", "fr.example.test/glossaire-des-couleurs4#tcolor"},
-        {0, "m_onl_cm2", "anything", "www.example.test/colormodel-cmyk"},
-        {1, "m_onl_cm5", "TColor", "de.example.test/farbmodelle-tcolor"},
-        {4, "m_onl_cc3", "", "es.example.test/carta-de-colores-luminosidad"},
-        {6, "m_onl_cc7", "", "fr.example.test/couleurs-du-web"},
-        {13, "m_onl_cc5", "", "www.example.test/colorchart-grey"},
-        // No entry: nothing opens.
-        {0, "m_onl_cl2", "Not a lexicon entry", ""},
-        {0, "m_onl_cl2", "", ""},
-        {0, "m_onl_cl2", "tcolor", ""},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(std::string(c.Item) + " " + c.Caption);
-        pickertest::UseLanguage(c.Language);
-        EXPECT_EQ(BrowseToColorsAddress(c.Item, c.Caption, c.Language, FSites), c.Address);
     }
 }
 

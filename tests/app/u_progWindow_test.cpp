@@ -1,6 +1,7 @@
 // The main window's settings, captions and commands, in a real window.
 
 #include "u_prog.h"
+#include "ProgWidgets.h"
 #include "u_progParts.h"
 
 #include "../framework/SettingsTestSupport.h"
@@ -78,7 +79,7 @@ protected:
         tktest::ScopedScreenSource screen(AMonitors);
         FProg.reset();
         FProg = std::make_unique<Tprog>(nullptr, [](Tprog& AProg) {
-            TZebProgObj& sp = *AProg.SP;
+            TZebProgObj& sp = AProg.Program();
             sp.CommandLineSource = [] { return TStrArray(); };
             sp.LocaleCodesSource = [](std::string& ALocale, std::string& AFallback) {
                 ALocale = "en_US";
@@ -92,11 +93,11 @@ protected:
     }
 
     // As the user picks a language in the settings window.
-    void SwitchLanguage(int32_t ALanguage) { FProg->SP->Settings().OnLanguageChange(ALanguage); }
+    void SwitchLanguage(int32_t ALanguage) { FProg->Program().Settings().OnLanguageChange(ALanguage); }
 
     void SetSetting(int32_t AID, const std::string& AText)
     {
-        TSettingsObjItem* item = FProg->SP->Settings().Item(AID);
+        TSettingsObjItem* item = FProg->Program().Settings().Item(AID);
         ASSERT_NE(item, nullptr);
         item->Text = AText;
         item->Value = StrToIntDef(AText, 0);
@@ -120,8 +121,8 @@ protected:
     std::vector<TColor> ListColors() const
     {
         std::vector<TColor> colors;
-        for (int32_t i = 0; i < FProg->ColorList->Count(); ++i)
-            colors.push_back(FProg->ColorList->GetItemColor(i));
+        for (int32_t i = 0; i < Find<TAdvancedColorListBox>(*FProg, "ColorList")->Count(); ++i)
+            colors.push_back(Find<TAdvancedColorListBox>(*FProg, "ColorList")->GetItemColor(i));
         return colors;
     }
 
@@ -138,46 +139,46 @@ TEST_F(PickerWindowTest, LiveChangesTakeEffectAtOnce)
 {
     Tprog& prog = Window();
     // As the settings window reports a change.
-    prog.SP->Settings().OnCustomControlChange(SettingIDs.ColorListFormat, "RGB %", 0);
-    EXPECT_EQ(prog.ColorList->ColorFormat(), TAdvancedColorListBoxColorFormat::cfRGBP);
+    prog.Program().Settings().OnCustomControlChange(prog.State().SettingIDs.ColorListFormat, "RGB %", 0);
+    EXPECT_EQ(Find<TAdvancedColorListBox>(prog, "ColorList")->ColorFormat(), TAdvancedColorListBoxColorFormat::cfRGBP);
 
-    prog.SPSettingsCustomInputChange(SettingIDs.Increment, "0,25", 0);
+    prog.SPSettingsCustomInputChange(prog.State().SettingIDs.Increment, "0,25", 0);
     for (TFloatSpinEdit* field : prog.DecimalFields())
         EXPECT_EQ(field->Increment(), 0.25L) << field->objectName().toStdString();
     for (TSpinEdit* field : prog.WholeNumberFields())
         EXPECT_EQ(field->Increment(), 0.25L) << field->objectName().toStdString();
     prog.SetColorAll(kColorBlack);
-    prog.e_rgb_rp->stepBy(1);
-    EXPECT_EQ(prog.e_rgb_rp->Text(), "0.25");
-    prog.e_rgb_g->stepBy(1);
-    EXPECT_EQ(prog.e_rgb_g->Text(), "1"); // whole-number fields step at least 1
+    Find<TFloatSpinEdit>(prog, "e_rgb_rp")->stepBy(1);
+    EXPECT_EQ(Find<TFloatSpinEdit>(prog, "e_rgb_rp")->Text(), "0.25");
+    Find<TSpinEdit>(prog, "e_rgb_g")->stepBy(1);
+    EXPECT_EQ(Find<TSpinEdit>(prog, "e_rgb_g")->Text(), "1"); // whole-number fields step at least 1
 
-    prog.SPSettingsCustomInputChange(SettingIDs.DecimalPlaces, "4", 4);
+    prog.SPSettingsCustomInputChange(prog.State().SettingIDs.DecimalPlaces, "4", 4);
     for (TFloatSpinEdit* field : prog.DecimalFields())
         EXPECT_EQ(field->DecimalPlaces(), 4);
-    EXPECT_EQ(prog.ColorList->DecimalPlaces(), 4);
+    EXPECT_EQ(Find<TAdvancedColorListBox>(prog, "ColorList")->DecimalPlaces(), 4);
 
     // A combo text that is no number changes nothing.
-    prog.SPSettingsCustomInputChange(SettingIDs.DecimalPlaces, "four", 0);
-    prog.SPSettingsCustomInputChange(SettingIDs.Increment, "step", 0);
-    EXPECT_EQ(prog.e_hsv_h->DecimalPlaces(), 4);
-    EXPECT_EQ(prog.e_hsv_h->Increment(), 0.25L);
+    prog.SPSettingsCustomInputChange(prog.State().SettingIDs.DecimalPlaces, "four", 0);
+    prog.SPSettingsCustomInputChange(prog.State().SettingIDs.Increment, "step", 0);
+    EXPECT_EQ(Find<TFloatSpinEdit>(prog, "e_hsv_h")->DecimalPlaces(), 4);
+    EXPECT_EQ(Find<TFloatSpinEdit>(prog, "e_hsv_h")->Increment(), 0.25L);
 
-    prog.SPSettingsCustomInputChange(SettingIDs.AddOnlyIfNotInList, "1", 1);
-    EXPECT_FALSE(prog.ColorList->AllowDuplicates());
-    prog.SPSettingsCustomInputChange(SettingIDs.AddOnlyIfNotInList, "0", 0);
-    EXPECT_TRUE(prog.ColorList->AllowDuplicates());
+    prog.SPSettingsCustomInputChange(prog.State().SettingIDs.AddOnlyIfNotInList, "1", 1);
+    EXPECT_FALSE(Find<TAdvancedColorListBox>(prog, "ColorList")->AllowDuplicates());
+    prog.SPSettingsCustomInputChange(prog.State().SettingIDs.AddOnlyIfNotInList, "0", 0);
+    EXPECT_TRUE(Find<TAdvancedColorListBox>(prog, "ColorList")->AllowDuplicates());
 
-    ASSERT_EQ(PickMode, 1);
-    prog.SPSettingsCustomInputChange(SettingIDs.TinkMode, "clickholdrelease", 0);
-    EXPECT_EQ(PickMode, 0);
-    EXPECT_EQ(prog.bt_tinkola->toolTip().toStdString(), *TinkModeHint(0));
+    ASSERT_EQ(prog.State().PickMode, 1);
+    prog.SPSettingsCustomInputChange(prog.State().SettingIDs.TinkMode, "clickholdrelease", 0);
+    EXPECT_EQ(prog.State().PickMode, 0);
+    EXPECT_EQ(Find<TSpeedButton>(prog, "bt_tinkola")->toolTip().toStdString(), *TinkModeHint(0));
 
     prog.show();
-    prog.SPSettingsCustomInputChange(SettingIDs.AlwaysOnTop, "1", 1);
+    prog.SPSettingsCustomInputChange(prog.State().SettingIDs.AlwaysOnTop, "1", 1);
     EXPECT_TRUE(prog.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
     EXPECT_TRUE(prog.isVisible());
-    prog.SPSettingsCustomInputChange(SettingIDs.AlwaysOnTop, "0", 0);
+    prog.SPSettingsCustomInputChange(prog.State().SettingIDs.AlwaysOnTop, "0", 0);
     EXPECT_FALSE(prog.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
 }
 
@@ -187,9 +188,9 @@ TEST_F(PickerWindowTest, StartSettingsApplyWithTheirReadingRules)
                   "[general]\r\ndecimalplaces=25\r\nincrement=0.5\r\ntinkmode=clickholdrelease\r\n"
                   "alwaysontop=1\r\n[main]\r\ninitial_dir=/tmp/lists/\r\n");
     Tprog& prog = Window();
-    EXPECT_EQ(prog.e_xyz_x->DecimalPlaces(), 18);
-    EXPECT_EQ(prog.e_xyz_x->Increment(), 0.5L);
-    EXPECT_EQ(PickMode, 0);
+    EXPECT_EQ(Find<TFloatSpinEdit>(prog, "e_xyz_x")->DecimalPlaces(), 18);
+    EXPECT_EQ(Find<TFloatSpinEdit>(prog, "e_xyz_x")->Increment(), 0.5L);
+    EXPECT_EQ(prog.State().PickMode, 0);
     EXPECT_TRUE(prog.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
     EXPECT_EQ(prog.InitialDir(), "/tmp/lists/");
 }
@@ -197,19 +198,19 @@ TEST_F(PickerWindowTest, StartSettingsApplyWithTheirReadingRules)
 TEST_F(PickerWindowTest, ResetRestoresSaveFolderAndPickMode)
 {
     Tprog& prog = Window(2);
-    ASSERT_EQ(DefaultPickMode, 0);
-    prog.SPSettingsCustomInputChange(SettingIDs.TinkMode, "clickmoveclick", 1);
-    prog.SP->Settings().ResetToDefaults();
+    ASSERT_EQ(prog.State().DefaultPickMode, 0);
+    prog.SPSettingsCustomInputChange(prog.State().SettingIDs.TinkMode, "clickmoveclick", 1);
+    prog.Program().Settings().ResetToDefaults();
     EXPECT_EQ(prog.InitialDir(), CurrentFolder());
-    EXPECT_EQ(PickMode, 0);
-    EXPECT_EQ(prog.bt_tinkola->toolTip().toStdString(), *TinkModeHint(0));
+    EXPECT_EQ(prog.State().PickMode, 0);
+    EXPECT_EQ(Find<TSpeedButton>(prog, "bt_tinkola")->toolTip().toStdString(), *TinkModeHint(0));
 }
 
 TEST_F(PickerWindowTest, SavedSettingsHoldTheSaveFolder)
 {
     Tprog& prog = Window();
     const std::string path = CurrentFolder() + "s.xjs";
-    ASSERT_TRUE(prog.SP->Settings().SaveSettings(2, path, false));
+    ASSERT_TRUE(prog.Program().Settings().SaveSettings(2, path, false));
     EXPECT_NE(tktest::ReadFileBytes(path).find("[main]\r\ninitial_dir=\r\n"), std::string::npos);
 }
 
@@ -219,7 +220,7 @@ TEST_F(PickerWindowTest, FreshStartSavesEveryDefaultWithTheModeOfTheMonitors)
         SCOPED_TRACE(monitors);
         Tprog& prog = Window(monitors);
         const std::string path = CurrentFolder() + "fresh" + std::to_string(monitors) + ".xjs";
-        ASSERT_TRUE(prog.SP->Settings().SaveSettings(2, path, false));
+        ASSERT_TRUE(prog.Program().Settings().SaveSettings(2, path, false));
         const std::string text = tktest::ReadFileBytes(path);
         EXPECT_NE(text.find("[general]\r\n" + pickertest::DefaultGeneralSection(mode)), std::string::npos) << text;
         EXPECT_NE(text.find(std::string("[clipboard]\r\n") + pickertest::kDefaultClipboardSection), std::string::npos)
@@ -236,7 +237,7 @@ TEST_F(PickerWindowTest, FreshStartSavesEveryDefaultWithTheModeOfTheMonitors)
 TEST_F(PickerWindowTest, ColorListFileOffWritesNothing)
 {
     Tprog& prog = Window();
-    ASSERT_TRUE(prog.SP->Settings().SaveSettings(1, "start.xjs", false));
+    ASSERT_TRUE(prog.Program().Settings().SaveSettings(1, "start.xjs", false));
     EXPECT_FALSE(std::filesystem::exists(UserFolder() + "colors.txt"));
 }
 
@@ -246,9 +247,9 @@ TEST_F(PickerWindowTest, ColorListFileOnReplacesWhiteAndBlack)
     WriteUserFile("colors.txt", "#112233\r\n#445566\r\n");
     Tprog& prog = Window();
     EXPECT_EQ(ListColors(), (std::vector<TColor>{0x332211, 0x665544}));
-    EXPECT_EQ(prog.e_hex->text(), "#FFFFFF");
+    EXPECT_EQ(Find<QLineEdit>(prog, "e_hex")->text(), "#FFFFFF");
     prog.AddColorToList(kOrange);
-    ASSERT_TRUE(prog.SP->Settings().SaveSettings(1, "start.xjs", false));
+    ASSERT_TRUE(prog.Program().Settings().SaveSettings(1, "start.xjs", false));
     EXPECT_EQ(tktest::ReadFileBytes(UserFolder() + "colors.txt"), "#112233\r\n#445566\r\n#FF8000\r\n");
 }
 
@@ -264,7 +265,7 @@ TEST_F(PickerWindowTest, ColorListFilesInBothFoldersStayAsTheyAreOverRuns)
         Tprog& prog = Window();
         EXPECT_EQ(ListColors(), (std::vector<TColor>{0x332211}));
         // What closing the window does when saving on exit is on.
-        ASSERT_TRUE(prog.SP->Settings().SaveSettings(1, "start.xjs", false));
+        ASSERT_TRUE(prog.Program().Settings().SaveSettings(1, "start.xjs", false));
         EXPECT_EQ(tktest::ReadFileBytes(UserFolder() + "colors.txt"), user);
         EXPECT_EQ(tktest::ReadFileBytes(ProgramFolder() + "colors.txt"), program);
     }
@@ -290,10 +291,10 @@ TEST_F(PickerWindowTest, LexiconItemsInEnglishOrderAroundTColor)
         EXPECT_EQ(Caption(("m_onl_cl" + std::to_string(item)).c_str()), sorted[i]);
     }
     EXPECT_EQ(Caption("m_colsave"), "Save Color List...");
-    EXPECT_EQ(FProg->gb_farbliste->title(), "Color List");
-    EXPECT_EQ(FProg->sd->windowTitle(), "Save Color List");
-    EXPECT_EQ(FProg->ColorDialog->windowTitle(), "Select Color");
-    EXPECT_EQ(FProg->od->nameFilters(), QStringList{"Text Files (*.txt)"});
+    EXPECT_EQ(Find<QGroupBox>(*FProg, "gb_farbliste")->title(), "Color List");
+    EXPECT_EQ(Find<QFileDialog>(*FProg, "sd")->windowTitle(), "Save Color List");
+    EXPECT_EQ(Find<QColorDialog>(*FProg, "ColorDialog")->windowTitle(), "Select Color");
+    EXPECT_EQ(Find<QFileDialog>(*FProg, "od")->nameFilters(), QStringList{"Text Files (*.txt)"});
 }
 
 TEST_F(PickerWindowTest, EveryLanguageKeepsTColorAndTakesItsSite)
@@ -324,16 +325,16 @@ TEST_F(PickerWindowTest, EveryLanguageKeepsTColorAndTakesItsSite)
 TEST_F(PickerWindowTest, HintsOfCopyButtonsAndEyedropper)
 {
     Tprog& prog = Window();
-    EXPECT_EQ(prog.copy_rgbp->toolTip().toStdString(),
+    EXPECT_EQ(Find<TSpeedButton>(prog, "copy_rgbp")->toolTip().toStdString(),
               "Copy RGB % values to clipboard. \r\nSettings for this: \"Settings > Clipboard\"");
-    EXPECT_EQ(prog.copy_tcol->toolTip().toStdString(),
+    EXPECT_EQ(Find<TSpeedButton>(prog, "copy_tcol")->toolTip().toStdString(),
               "Copy TColor value to clipboard. \r\nSettings for this: \"Settings > Clipboard\"");
-    EXPECT_EQ(prog.ColorDialogShow->toolTip(), "Select Color via Color Dialog.");
-    EXPECT_EQ(prog.bt_tinkola->toolTip().toStdString(),
+    EXPECT_EQ(Find<TSpeedButton>(prog, "ColorDialogShow")->toolTip(), "Select Color via Color Dialog.");
+    EXPECT_EQ(Find<TSpeedButton>(prog, "bt_tinkola")->toolTip().toStdString(),
               "Click on \"Tinkola\" and move the mouse over the screen. \r\nClick again to get a color.");
     // A mode without a hint keeps the one shown.
-    prog.SPSettingsCustomInputChange(SettingIDs.TinkMode, "7", 7);
-    EXPECT_EQ(prog.bt_tinkola->toolTip().toStdString(),
+    prog.SPSettingsCustomInputChange(prog.State().SettingIDs.TinkMode, "7", 7);
+    EXPECT_EQ(Find<TSpeedButton>(prog, "bt_tinkola")->toolTip().toStdString(),
               "Click on \"Tinkola\" and move the mouse over the screen. \r\nClick again to get a color.");
 }
 
@@ -359,16 +360,16 @@ TEST_F(PickerWindowTest, ArabicMirrorsAndEnglishRestoresTheLayout)
     QApplication::processEvents();
     const std::map<std::string, QRect> before = Rectangles(prog);
     const auto x = [&](QWidget* AWidget) { return AWidget->mapTo(&prog, QPoint(0, 0)).x(); };
-    QLabel* hexLabel = prog.pa_hex->findChild<QLabel*>("la_hex");
+    QLabel* hexLabel = Find<TRawPanel>(prog, "pa_hex")->findChild<QLabel*>("la_hex");
     ASSERT_NE(hexLabel, nullptr);
-    ASSERT_LT(x(prog.gb_tinkola), x(prog.gb_farbliste));
-    ASSERT_LT(x(hexLabel), x(prog.e_hex));
+    ASSERT_LT(x(Find<QGroupBox>(prog, "gb_tinkola")), x(Find<QGroupBox>(prog, "gb_farbliste")));
+    ASSERT_LT(x(hexLabel), x(Find<QLineEdit>(prog, "e_hex")));
 
     SwitchLanguage(13);
     QApplication::processEvents();
-    EXPECT_GT(x(prog.gb_tinkola), x(prog.gb_farbliste));
-    EXPECT_GT(x(hexLabel), x(prog.e_hex));
-    EXPECT_EQ(prog.pa_xyzk->layoutDirection(), Qt::RightToLeft);
+    EXPECT_GT(x(Find<QGroupBox>(prog, "gb_tinkola")), x(Find<QGroupBox>(prog, "gb_farbliste")));
+    EXPECT_GT(x(hexLabel), x(Find<QLineEdit>(prog, "e_hex")));
+    EXPECT_EQ(Find<TRawPanel>(prog, "pa_xyzk")->layoutDirection(), Qt::RightToLeft);
     const std::map<std::string, QRect> arabic = Rectangles(prog);
     SwitchLanguage(13);
     QApplication::processEvents();
@@ -389,53 +390,53 @@ TEST_F(PickerWindowTest, ResizingSizesTheEditsAndTheList)
     prog.resize(431, 562);
     prog.show();
     QApplication::processEvents();
-    const int w = prog.e_hex->width();
-    EXPECT_EQ(prog.gb_farbliste->width(), 193);
-    EXPECT_EQ(prog.e_rgb_r->width(), (w - 14) / 3);
-    EXPECT_EQ(prog.e_xyz_zk->width(), (w - 14) / 3);
-    EXPECT_EQ(prog.e_cmyk_k->width(), (w - 21) / 4);
+    const int w = Find<QLineEdit>(prog, "e_hex")->width();
+    EXPECT_EQ(Find<QGroupBox>(prog, "gb_farbliste")->width(), 193);
+    EXPECT_EQ(Find<TSpinEdit>(prog, "e_rgb_r")->width(), (w - 14) / 3);
+    EXPECT_EQ(Find<TFloatSpinEdit>(prog, "e_xyz_zk")->width(), (w - 14) / 3);
+    EXPECT_EQ(Find<TFloatSpinEdit>(prog, "e_cmyk_k")->width(), (w - 21) / 4);
     // Shrinking still works: the edits do not hold the window wide.
     prog.resize(330, 450);
     QApplication::processEvents();
     EXPECT_EQ(prog.width(), 330);
-    EXPECT_EQ(prog.gb_farbliste->width(), 148);
-    EXPECT_EQ(prog.e_rgb_b->width(), (prog.e_hex->width() - 14) / 3);
+    EXPECT_EQ(Find<QGroupBox>(prog, "gb_farbliste")->width(), 148);
+    EXPECT_EQ(Find<TSpinEdit>(prog, "e_rgb_b")->width(), (Find<QLineEdit>(prog, "e_hex")->width() - 14) / 3);
 }
 
 TEST_F(PickerWindowTest, CopyButtonsPutTheRowOnTheClipboard)
 {
     Tprog& prog = Window();
     prog.SetColorAll(kOrange);
-    prog.copy_hex->click();
+    Find<TSpeedButton>(prog, "copy_hex")->click();
     EXPECT_EQ(Clipboard(), "#FF8000");
-    prog.copy_hsv->click();
+    Find<TSpeedButton>(prog, "copy_hsv")->click();
     EXPECT_EQ(Clipboard(), "30.12° 100.00% 100.00%");
-    prog.copy_xyzk->click();
+    Find<TSpeedButton>(prog, "copy_xyzk")->click();
     EXPECT_EQ(Clipboard(), "0.54 0.41 0.05");
-    SetSetting(SettingIDs.Yxy, "1");
-    prog.copy_xyzk->click();
+    SetSetting(prog.State().SettingIDs.Yxy, "1");
+    Find<TSpeedButton>(prog, "copy_xyzk")->click();
     EXPECT_EQ(Clipboard(), "36.70% 0.54 0.41");
-    SetSetting(SettingIDs.UnitID("rgb1"), ", ");
-    prog.copy_rgb->click();
+    SetSetting(prog.State().SettingIDs.UnitID("rgb1"), ", ");
+    Find<TSpeedButton>(prog, "copy_rgb")->click();
     EXPECT_EQ(Clipboard(), "255, 128 0");
 
-    SetSetting(SettingIDs.CopyUnits, "0");
-    prog.copy_hex->click();
+    SetSetting(prog.State().SettingIDs.CopyUnits, "0");
+    Find<TSpeedButton>(prog, "copy_hex")->click();
     EXPECT_EQ(Clipboard(), "FF8000");
-    prog.copy_rgb->click();
+    Find<TSpeedButton>(prog, "copy_rgb")->click();
     EXPECT_EQ(Clipboard(), "255 128 0");
-    prog.copy_xyzk->click();
+    Find<TSpeedButton>(prog, "copy_xyzk")->click();
     EXPECT_EQ(Clipboard(), "36.70 0.54 0.41");
     // What the field shows, also a value still being typed.
-    prog.e_cmyk_m->lineEdit()->setText("4");
-    prog.copy_cmyk->click();
+    Find<TFloatSpinEdit>(prog, "e_cmyk_m")->lineEdit()->setText("4");
+    Find<TSpeedButton>(prog, "copy_cmyk")->click();
     EXPECT_EQ(Clipboard(), "0.00 4 100.00 0.00");
 }
 
 TEST_F(PickerWindowTest, ColorDialogConfirmedAddsTheColourAndCancelledChangesNothing)
 {
     Tprog& prog = Window();
-    prog.farbfeld->SetBrushColor(0x332211);
+    Find<TShape>(prog, "farbfeld")->SetBrushColor(0x332211);
     {
         tktest::DialogScript script;
         script.Then([](QDialog& ADialog) {
@@ -446,18 +447,18 @@ TEST_F(PickerWindowTest, ColorDialogConfirmedAddsTheColourAndCancelledChangesNot
             dialog->setCurrentColor(QColor(0xFF, 0x80, 0x00));
             dialog->accept();
         });
-        prog.ColorDialogShow->click();
+        Find<TSpeedButton>(prog, "ColorDialogShow")->click();
     }
-    EXPECT_EQ(prog.farbfeld->BrushColor(), kOrange);
-    EXPECT_EQ(prog.e_hex->text(), "#FF8000");
+    EXPECT_EQ(Find<TShape>(prog, "farbfeld")->BrushColor(), kOrange);
+    EXPECT_EQ(Find<QLineEdit>(prog, "e_hex")->text(), "#FF8000");
     EXPECT_EQ(ListColors().back(), kOrange);
     const std::vector<TColor> list = ListColors();
     {
         tktest::DialogScript script;
         script.Then([](QDialog& ADialog) { ADialog.reject(); });
-        prog.ColorDialogShow->click();
+        Find<TSpeedButton>(prog, "ColorDialogShow")->click();
     }
-    EXPECT_EQ(prog.farbfeld->BrushColor(), kOrange);
+    EXPECT_EQ(Find<TShape>(prog, "farbfeld")->BrushColor(), kOrange);
     EXPECT_EQ(ListColors(), list);
 }
 
@@ -476,7 +477,7 @@ TEST_F(PickerWindowTest, SaveRemembersTheFolderForTheNextSave)
             dialog->findChild<QLineEdit*>("fileNameEdit")->setText("mine");
             static_cast<QDialog*>(dialog)->accept();
         });
-        prog.m_colsave->trigger();
+        Find<QAction>(prog, "m_colsave")->trigger();
     }
     EXPECT_EQ(tktest::ReadFileBytes(folder + "/mine.txt"), "#FFFFFF\r\n#000000\r\n");
     EXPECT_EQ(prog.InitialDir(), folder + "/");
@@ -488,7 +489,7 @@ TEST_F(PickerWindowTest, SaveRemembersTheFolderForTheNextSave)
             EXPECT_EQ(dialog->directory().absolutePath().toStdString(), folder);
             ADialog.reject();
         });
-        prog.pm_colorlist_save->trigger();
+        Find<QAction>(prog, "pm_colorlist_save")->trigger();
     }
     // Loading appends the file's colours.
     {
@@ -501,7 +502,7 @@ TEST_F(PickerWindowTest, SaveRemembersTheFolderForTheNextSave)
             dialog->findChild<QLineEdit*>("fileNameEdit")->setText("mine.txt");
             static_cast<QDialog*>(dialog)->accept();
         });
-        prog.m_colload->trigger();
+        Find<QAction>(prog, "m_colload")->trigger();
     }
     EXPECT_EQ(ListColors(), (std::vector<TColor>{kColorWhite, kColorBlack, kColorWhite, kColorBlack}));
 }
@@ -510,30 +511,32 @@ TEST_F(PickerWindowTest, PopUpMenuShowsWhatTheListAllows)
 {
     Tprog& prog = Window();
     const auto visible = [&] {
-        prog.pm_colorlistPopup(prog.pm_colorlist);
-        return std::vector<bool>{prog.pm_colorlist_load->isVisible(),
-                                 prog.pm_colorlist_save->isVisible(),
-                                 prog.pm_colorlist_divider1->isVisible(),
-                                 prog.pm_colorlist_remove_selected->isVisible(),
-                                 prog.pm_colorlist_remove_not_selected->isVisible(),
-                                 prog.pm_colorlist_remove_all->isVisible()};
+        prog.pm_colorlistPopup(Find<QMenu>(prog, "pm_colorlist"));
+        return std::vector<bool>{Find<QAction>(prog, "pm_colorlist_load")->isVisible(),
+                                 Find<QAction>(prog, "pm_colorlist_save")->isVisible(),
+                                 Find<QAction>(prog, "pm_colorlist_divider1")->isVisible(),
+                                 Find<QAction>(prog, "pm_colorlist_remove_selected")->isVisible(),
+                                 Find<QAction>(prog, "pm_colorlist_remove_not_selected")->isVisible(),
+                                 Find<QAction>(prog, "pm_colorlist_remove_all")->isVisible()};
     };
-    prog.ColorList->clearSelection();
+    Find<TAdvancedColorListBox>(prog, "ColorList")->clearSelection();
     EXPECT_EQ(visible(), (std::vector<bool>{true, true, true, false, false, true}));
-    prog.ColorList->selectionModel()->select(prog.ColorList->model()->index(1, 0), QItemSelectionModel::Select);
+    Find<TAdvancedColorListBox>(prog, "ColorList")
+        ->selectionModel()
+        ->select(Find<TAdvancedColorListBox>(prog, "ColorList")->model()->index(1, 0), QItemSelectionModel::Select);
     EXPECT_EQ(visible(), (std::vector<bool>{true, true, true, true, true, true}));
-    prog.pm_colorlist_remove_not_selected->trigger();
+    Find<QAction>(prog, "pm_colorlist_remove_not_selected")->trigger();
     EXPECT_EQ(ListColors(), (std::vector<TColor>{kColorBlack}));
-    prog.m_coldel->trigger();
+    Find<QAction>(prog, "m_coldel")->trigger();
     EXPECT_EQ(visible(), (std::vector<bool>{true, false, false, false, false, false}));
 }
 
 TEST_F(PickerWindowTest, SelectingAListItemShowsItWithoutAdding)
 {
     Tprog& prog = Window();
-    prog.ColorListSelectColor(prog.ColorList, 1, kOrange);
-    EXPECT_EQ(prog.farbfeld->BrushColor(), kOrange);
-    EXPECT_EQ(prog.e_hex->text(), "#FF8000");
+    prog.ColorListSelectColor(Find<TAdvancedColorListBox>(prog, "ColorList"), 1, kOrange);
+    EXPECT_EQ(Find<TShape>(prog, "farbfeld")->BrushColor(), kOrange);
+    EXPECT_EQ(Find<QLineEdit>(prog, "e_hex")->text(), "#FF8000");
     EXPECT_EQ(ListColors(), (std::vector<TColor>{kColorWhite, kColorBlack}));
 }
 
@@ -543,7 +546,8 @@ TEST_F(PickerWindowTest, OnlineItemsOpenTheirPagesInEachLanguage)
     TUrlRecorder recorder;
     const auto items = [&] {
         std::vector<QAction*> list;
-        for (QMenu* menu : {prog.m_onl_cl, prog.m_onl_cm, prog.m_onl_cc, prog.m_online})
+        for (QMenu* menu : {Find<QMenu>(prog, "m_onl_cl"), Find<QMenu>(prog, "m_onl_cm"), Find<QMenu>(prog, "m_onl_cc"),
+                            Find<QMenu>(prog, "m_online")})
             for (QAction* item : menu->actions())
                 if (!item->isSeparator() && !item->menu())
                     list.push_back(item);

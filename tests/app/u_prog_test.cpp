@@ -1,4 +1,5 @@
 #include "u_prog.h"
+#include "ProgWidgets.h"
 
 #include "QorRegional.h"
 #include "ScreenSourceDouble.h"
@@ -38,19 +39,19 @@ std::unique_ptr<Tprog> NewWindow(int AMonitors = 1, TestSettings ASettings = {})
 {
     tktest::ScopedScreenSource screen(AMonitors);
     auto prog = std::make_unique<Tprog>(nullptr, [](Tprog& AProg) {
-        TZebProgObj& sp = *AProg.SP;
+        TZebProgObj& sp = AProg.Program();
         sp.CommandLineSource = [] { return TStrArray(); };
         sp.ShowWarningIfAppIsNotExtracted = false;
         sp.SplashScreenAutoShow = false;
         sp.ApplicationQuit = [] {};
     });
     // The window declares every setting itself; the test sets the one it varies.
-    if (TSettingsObjItem* item = prog->SP->Settings().Item(SettingIDs.AddClick)) {
+    if (TSettingsObjItem* item = prog->Program().Settings().Item(prog->State().SettingIDs.AddClick)) {
         item->Value = ASettings.addClick ? 1 : 0;
         item->Text = ASettings.addClick ? "1" : "0";
     }
     // As the default settings leave it: duplicates allowed.
-    prog->ColorList->SetAllowDuplicates(true);
+    Find<TAdvancedColorListBox>(*prog, "ColorList")->SetAllowDuplicates(true);
     return prog;
 }
 
@@ -64,24 +65,26 @@ std::string Text(QWidget* AField)
 // Every field of the window, by row, as the rows show them.
 std::vector<std::string> AllTexts(Tprog& AProg)
 {
-    std::vector<std::string> texts{Text(AProg.e_hex)};
-    for (TSpinEdit* f : {AProg.e_rgb_r, AProg.e_rgb_g, AProg.e_rgb_b})
+    std::vector<std::string> texts{Text(Find<QLineEdit>(AProg, "e_hex"))};
+    for (TSpinEdit* f :
+         {Find<TSpinEdit>(AProg, "e_rgb_r"), Find<TSpinEdit>(AProg, "e_rgb_g"), Find<TSpinEdit>(AProg, "e_rgb_b")})
         texts.push_back(f->Text());
     for (TFloatSpinEdit* f : AProg.DecimalFields())
         texts.push_back(f->Text());
-    texts.push_back(AProg.e_tcolor->Text());
+    texts.push_back(Find<TSpinEdit>(AProg, "e_tcolor")->Text());
     return texts;
 }
 
 // The objectNames of the fields, in the order AllTexts gives their texts.
 std::vector<std::string> AllNames(Tprog& AProg)
 {
-    std::vector<std::string> names{AProg.e_hex->objectName().toStdString()};
-    for (TSpinEdit* f : {AProg.e_rgb_r, AProg.e_rgb_g, AProg.e_rgb_b})
+    std::vector<std::string> names{Find<QLineEdit>(AProg, "e_hex")->objectName().toStdString()};
+    for (TSpinEdit* f :
+         {Find<TSpinEdit>(AProg, "e_rgb_r"), Find<TSpinEdit>(AProg, "e_rgb_g"), Find<TSpinEdit>(AProg, "e_rgb_b")})
         names.push_back(f->objectName().toStdString());
     for (TFloatSpinEdit* f : AProg.DecimalFields())
         names.push_back(f->objectName().toStdString());
-    names.push_back(AProg.e_tcolor->objectName().toStdString());
+    names.push_back(Find<TSpinEdit>(AProg, "e_tcolor")->objectName().toStdString());
     return names;
 }
 
@@ -103,8 +106,8 @@ std::string RowOf(const std::string& AName)
 std::vector<TColor> ListColors(const Tprog& AProg)
 {
     std::vector<TColor> colors;
-    for (int32_t i = 0; i < AProg.ColorList->Count(); ++i)
-        colors.push_back(AProg.ColorList->GetItemColor(i));
+    for (int32_t i = 0; i < Find<TAdvancedColorListBox>(AProg, "ColorList")->Count(); ++i)
+        colors.push_back(Find<TAdvancedColorListBox>(AProg, "ColorList")->GetItemColor(i));
     return colors;
 }
 
@@ -126,13 +129,14 @@ TEST(ProgStartUp, WhiteInEveryFieldWhiteThenBlackInTheList)
         // TColor
         "16777215"};
     EXPECT_EQ(AllTexts(*prog), white);
-    EXPECT_EQ(prog->farbfeld->BrushColor(), kColorWhite);
+    EXPECT_EQ(Find<TShape>(*prog, "farbfeld")->BrushColor(), kColorWhite);
     EXPECT_EQ(ListColors(*prog), (std::vector<TColor>{kColorWhite, kColorBlack}));
-    EXPECT_EQ(LastAddedColor, kColorBlack);
-    EXPECT_FALSE(Picking);
-    EXPECT_FALSE(Updating);
+    EXPECT_EQ(prog->State().LastAddedColor, kColorBlack);
+    EXPECT_FALSE(prog->State().Picking);
+    EXPECT_FALSE(prog->State().Updating);
     EXPECT_EQ(prog->InitialDir(), "");
-    EXPECT_EQ(prog->ColorList->ItemHeight(), QFontMetrics(QApplication::font()).height() + 6);
+    EXPECT_EQ(Find<TAdvancedColorListBox>(*prog, "ColorList")->ItemHeight(),
+              QFontMetrics(QApplication::font()).height() + 6);
     ResetRegionalSettings();
 }
 
@@ -140,7 +144,7 @@ TEST(ProgStartUp, MonitorCountChoosesTheDefaultPickMode)
 {
     for (auto [monitors, mode] : {std::pair{1, 1}, std::pair{2, 0}, std::pair{3, 0}}) {
         auto prog = NewWindow(monitors);
-        EXPECT_EQ(DefaultPickMode, mode) << monitors;
+        EXPECT_EQ(prog->State().DefaultPickMode, mode) << monitors;
     }
 }
 
@@ -153,7 +157,7 @@ TEST(ProgStartUp, ComponentsCarryTheirNames)
     for (const char* name : {"m_colload", "m_close", "m_onl_cl24", "m_onl8", "pm_colorlist_remove_all"})
         EXPECT_NE(prog->findChild<QAction*>(name), nullptr) << name;
     EXPECT_EQ(prog->findChild<QAction*>("m_close")->shortcut(), QKeySequence(Qt::Key_Escape));
-    EXPECT_FALSE(prog->e_xyz_xk->isEnabled());
+    EXPECT_FALSE(Find<TFloatSpinEdit>(*prog, "e_xyz_xk")->isEnabled());
     EXPECT_EQ(prog->minimumSize(), QSize(330, 450));
 }
 
@@ -213,7 +217,7 @@ TEST(ProgFields, TypingARowUpdatesEveryOtherRowAndTheSwatch)
                         ch = separator[0];
             SCOPED_TRACE(std::string(c.field) + " " + typed + " " + separator);
             prog->SetColorAll(c.start);
-            prog->farbfeld->SetBrushColor(c.start);
+            Find<TShape>(*prog, "farbfeld")->SetBrushColor(c.start);
             const std::vector<std::string> before = AllTexts(*prog);
             auto* field = prog->findChild<QWidget*>(c.field);
             ASSERT_NE(field, nullptr);
@@ -223,9 +227,9 @@ TEST(ProgFields, TypingARowUpdatesEveryOtherRowAndTheSwatch)
             field->setFocus();
             // All but the last character go in quietly, so the handler runs
             // once, on the whole text; the last one is typed.
-            Updating = true;
+            prog->State().Updating = true;
             edit->setText(QString::fromStdString(typed.empty() ? "5" : typed.substr(0, typed.size() - 1)));
-            Updating = false;
+            prog->State().Updating = false;
             if (typed.empty())
                 QTest::keyClick(edit, Qt::Key_Backspace);
             else
@@ -240,10 +244,10 @@ TEST(ProgFields, TypingARowUpdatesEveryOtherRowAndTheSwatch)
                         EXPECT_EQ(after[i], typed) << "row text " << i;
                     }
                 }
-                EXPECT_EQ(prog->farbfeld->BrushColor(), c.start);
+                EXPECT_EQ(Find<TShape>(*prog, "farbfeld")->BrushColor(), c.start);
                 continue;
             }
-            const TColor shown = prog->farbfeld->BrushColor();
+            const TColor shown = Find<TShape>(*prog, "farbfeld")->BrushColor();
             if (c.expected >= 0) {
                 EXPECT_EQ(shown, static_cast<TColor>(c.expected));
             } else {
@@ -251,9 +255,9 @@ TEST(ProgFields, TypingARowUpdatesEveryOtherRowAndTheSwatch)
             }
             // Every other row shows the swatch's colour; the edited row keeps what was typed.
             Tprog reference(nullptr, [](Tprog& AProg) {
-                AProg.SP->CommandLineSource = [] { return TStrArray(); };
-                AProg.SP->SplashScreenAutoShow = false;
-                AProg.SP->ShowWarningIfAppIsNotExtracted = false;
+                AProg.Program().CommandLineSource = [] { return TStrArray(); };
+                AProg.Program().SplashScreenAutoShow = false;
+                AProg.Program().ShowWarningIfAppIsNotExtracted = false;
             });
             reference.SetColorAll(shown);
             const std::vector<std::string> expected = AllTexts(reference);
@@ -286,9 +290,9 @@ TEST(ProgFields, HSVAgreesWithPythonColorsys)
         const std::string out = tktest::RunCommand("python3 -c " + tktest::ShellQuote(script));
         double h = 0, s = 0, v = 0;
         ASSERT_EQ(std::sscanf(out.c_str(), "%lf %lf %lf", &h, &s, &v), 3) << out;
-        EXPECT_NEAR(std::stod(prog->e_hsv_h->Text()), h, 0.0051) << c;
-        EXPECT_NEAR(std::stod(prog->e_hsv_s->Text()), s, 0.0051) << c;
-        EXPECT_NEAR(std::stod(prog->e_hsv_v->Text()), v, 0.0051) << c;
+        EXPECT_NEAR(std::stod(Find<TFloatSpinEdit>(*prog, "e_hsv_h")->Text()), h, 0.0051) << c;
+        EXPECT_NEAR(std::stod(Find<TFloatSpinEdit>(*prog, "e_hsv_s")->Text()), s, 0.0051) << c;
+        EXPECT_NEAR(std::stod(Find<TFloatSpinEdit>(*prog, "e_hsv_v")->Text()), v, 0.0051) << c;
     }
     // And back: typed HSV rows against colorsys.hsv_to_rgb, rounded half to
     // even. Hues every 2 degrees put many channels exactly on a half (30
@@ -308,13 +312,13 @@ TEST(ProgFields, HSVAgreesWithPythonColorsys)
     for (const auto& t : typed) {
         int r = -1, g = -1, b = -1;
         ASSERT_TRUE(reference >> r >> g >> b) << t[0];
-        Updating = true;
-        prog->e_hsv_h->SetText(t[0]);
-        prog->e_hsv_s->SetText(t[1]);
-        prog->e_hsv_v->SetText("");
-        Updating = false;
-        prog->e_hsv_v->SetText(t[2]);
-        EXPECT_EQ(prog->farbfeld->BrushColor(), static_cast<TColor>(r | (g << 8) | (b << 16)))
+        prog->State().Updating = true;
+        Find<TFloatSpinEdit>(*prog, "e_hsv_h")->SetText(t[0]);
+        Find<TFloatSpinEdit>(*prog, "e_hsv_s")->SetText(t[1]);
+        Find<TFloatSpinEdit>(*prog, "e_hsv_v")->SetText("");
+        prog->State().Updating = false;
+        Find<TFloatSpinEdit>(*prog, "e_hsv_v")->SetText(t[2]);
+        EXPECT_EQ(Find<TShape>(*prog, "farbfeld")->BrushColor(), static_cast<TColor>(r | (g << 8) | (b << 16)))
             << t[0] << " " << t[1] << " " << t[2];
     }
     ResetRegionalSettings();
@@ -332,18 +336,18 @@ TEST(ProgFields, CtrlCCopiesTheWholeFieldAndCAloneDoesNot)
                           Case{Qt::NoModifier, false}, Case{Qt::AltModifier, false}}) {
         prog->SetColorAll(0x0080FF);
         QApplication::clipboard()->setText("before");
-        prog->e_rgb_g->setFocus();
+        Find<TSpinEdit>(*prog, "e_rgb_g")->setFocus();
         // A part of the text selected: the edit's own copy follows ours and
         // puts the selection on the clipboard, as the platform's would.
-        prog->e_rgb_g->lineEdit()->deselect();
-        QTest::keyClick(prog->e_rgb_g, Qt::Key_C, c.shift);
+        Find<TSpinEdit>(*prog, "e_rgb_g")->lineEdit()->deselect();
+        QTest::keyClick(Find<TSpinEdit>(*prog, "e_rgb_g"), Qt::Key_C, c.shift);
         EXPECT_EQ(QApplication::clipboard()->text().toStdString(), c.copies ? "128" : "before") << c.shift;
-        EXPECT_EQ(prog->e_rgb_g->Text(), "128");
+        EXPECT_EQ(Find<TSpinEdit>(*prog, "e_rgb_g")->Text(), "128");
     }
     // The HEX field is no spin field.
     QApplication::clipboard()->setText("before");
     int key = 67;
-    prog->CopySpinEditValueToClipboard(prog->e_hex, key, Qt::ControlModifier);
+    prog->CopySpinEditValueToClipboard(Find<QLineEdit>(*prog, "e_hex"), key, Qt::ControlModifier);
     EXPECT_EQ(QApplication::clipboard()->text().toStdString(), "before");
     EXPECT_EQ(key, 67);
 }
@@ -353,19 +357,19 @@ TEST(ProgFields, SwatchClickAddsTheShownColourOnce)
     for (bool addClick : {true, false}) {
         auto prog = NewWindow(1, TestSettings{addClick});
         prog->show();
-        prog->farbfeld->SetBrushColor(0x123456);
-        QTest::mouseClick(prog->farbfeld, Qt::LeftButton);
-        QTest::mouseClick(prog->farbfeld, Qt::RightButton);
+        Find<TShape>(*prog, "farbfeld")->SetBrushColor(0x123456);
+        QTest::mouseClick(Find<TShape>(*prog, "farbfeld"), Qt::LeftButton);
+        QTest::mouseClick(Find<TShape>(*prog, "farbfeld"), Qt::RightButton);
         if (addClick) {
             EXPECT_EQ(ListColors(*prog), (std::vector<TColor>{kColorWhite, kColorBlack, 0x123456}));
-            EXPECT_EQ(LastAddedColor, 0x123456u);
+            EXPECT_EQ(prog->State().LastAddedColor, 0x123456u);
         } else {
             EXPECT_EQ(ListColors(*prog), (std::vector<TColor>{kColorWhite, kColorBlack}));
         }
         // White shown while black was added last: white joins again (duplicates allowed).
-        prog->farbfeld->SetBrushColor(kColorWhite);
+        Find<TShape>(*prog, "farbfeld")->SetBrushColor(kColorWhite);
         prog->AddColorToList(kColorBlack);
-        QTest::mouseClick(prog->farbfeld, Qt::LeftButton);
+        QTest::mouseClick(Find<TShape>(*prog, "farbfeld"), Qt::LeftButton);
         EXPECT_EQ(ListColors(*prog).back(), addClick ? kColorWhite : kColorBlack);
     }
 }
@@ -373,11 +377,11 @@ TEST(ProgFields, SwatchClickAddsTheShownColourOnce)
 TEST(ProgFields, RefusedColourStillBecomesTheLastAdded)
 {
     auto prog = NewWindow();
-    prog->ColorList->SetAllowDuplicates(false);
+    Find<TAdvancedColorListBox>(*prog, "ColorList")->SetAllowDuplicates(false);
     prog->AddColorToList(0x222222);
     prog->AddColorToList(kColorWhite);
     EXPECT_EQ(ListColors(*prog), (std::vector<TColor>{kColorWhite, kColorBlack, 0x222222}));
-    EXPECT_EQ(LastAddedColor, kColorWhite);
+    EXPECT_EQ(prog->State().LastAddedColor, kColorWhite);
 }
 
 TEST(ProgFields, RandomColourGoesToListFieldsAndSwatch)
@@ -385,11 +389,11 @@ TEST(ProgFields, RandomColourGoesToListFieldsAndSwatch)
     auto prog = NewWindow();
     for (int i = 0; i < 20; ++i) {
         prog->AddRandomColor();
-        const TColor c = prog->farbfeld->BrushColor();
+        const TColor c = Find<TShape>(*prog, "farbfeld")->BrushColor();
         EXPECT_LE(c, 0xFFFFFFu);
         EXPECT_EQ(ListColors(*prog).back(), c);
-        EXPECT_EQ(LastAddedColor, c);
-        EXPECT_EQ(prog->e_hex->text().toStdString(), "#" + ColorToHex(c));
+        EXPECT_EQ(prog->State().LastAddedColor, c);
+        EXPECT_EQ(Find<QLineEdit>(*prog, "e_hex")->text().toStdString(), "#" + ColorToHex(c));
     }
 }
 
@@ -438,15 +442,16 @@ TEST(ProgDrops, DropsOnFieldsAndTheListReachTheWindow)
                               QUrl("https://www.vendaromedia.example/colors.txt"),
                               QUrl::fromLocalFile(QString::fromStdString(dir.file("b.txt")))};
     std::vector<TColor> expected = {kColorWhite, kColorBlack};
-    for (QWidget* target : std::initializer_list<QWidget*>{prog->e_hex, prog->e_rgb_g, prog->ColorList,
-                                                           prog->farbfeld}) {
-        const std::string hexBefore = prog->e_hex->text().toStdString();
+    for (QWidget* target : std::initializer_list<QWidget*>{
+             Find<QLineEdit>(*prog, "e_hex"), Find<TSpinEdit>(*prog, "e_rgb_g"),
+             Find<TAdvancedColorListBox>(*prog, "ColorList"), Find<TShape>(*prog, "farbfeld")}) {
+        const std::string hexBefore = Find<QLineEdit>(*prog, "e_hex")->text().toStdString();
         Drop(*prog, target, urls);
         expected.push_back(0x111111);
         expected.push_back(0x222222);
         EXPECT_EQ(ListColors(*prog), expected) << target->objectName().toStdString();
         // No field took the drop as text.
-        EXPECT_EQ(prog->e_hex->text().toStdString(), hexBefore);
+        EXPECT_EQ(Find<QLineEdit>(*prog, "e_hex")->text().toStdString(), hexBefore);
     }
 }
 
