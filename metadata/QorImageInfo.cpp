@@ -192,9 +192,18 @@ bool TImageInfo::ReadFromFile(const std::string& AFileName)
         {"ICO", iifICO}, {"CUR", iifICO},  {"PSD", iifPSD}, {"PDD", iifPSD},  {"PBM", iifPBM},
         {"PGM", iifPBM}, {"PPM", iifPBM},  {"PNM", iifPBM}, {"PAM", iifPBM},  {"PFM", iifPBM},
     };
+    // Detection names the reader the way the table does: icons and cursors
+    // share one, and so does the Netpbm family.
+    const auto readerOf = [](TImageInfoFormat AFormat) {
+        if (AFormat == iifCUR)
+            return iifICO;
+        if (AFormat >= iifPBM && AFormat <= iifPFM)
+            return iifPBM;
+        return AFormat;
+    };
     const bool result = mediareader::ReadByExtensionThenContent(
         extension, kByExtension, [&](TImageInfoFormat AFormat) { return RunReader(AFormat, AFileName); },
-        [&] { return DetectImageFormat(AFileName); });
+        [&] { return readerOf(DetectImageFormat(AFileName)); });
     mediareader::SetAspectRatio(Width, Height, AspectRatioFactor, AspectRatioStr);
     return result;
 }
@@ -382,6 +391,7 @@ bool TImageInfo::ReadTIFF(const std::string& AFileName)
     return ReadingWhole([&] {
         file.Seek(tiff.U32(header + 4));
         const uint16_t entries = tiff.U16();
+        bool sampleSizeRead = false;
         for (uint16_t i = 0; i < entries; ++i) {
             unsigned char entry[12];
             file.ReadBuffer(entry, sizeof entry);
@@ -397,7 +407,11 @@ bool TImageInfo::ReadTIFF(const std::string& AFileName)
                 Height = Clamp32(value(type, field));
                 break;
             case 258:
-                ColorDepth = Clamp32(count == 1 ? value(type, field) : ColorDepth + sampleBits(type, count, field));
+                // Only the first entry counts: each later one could make the
+                // sample scan cross the whole file again.
+                if (!sampleSizeRead)
+                    ColorDepth = Clamp32(count == 1 ? value(type, field) : sampleBits(type, count, field));
+                sampleSizeRead = true;
                 break;
             case 282:
                 ResolutionHoriz = Clamp32(value(type, field));

@@ -9,7 +9,10 @@
 // Nothing is read past the end of the file: a file cut short fails its reader.
 // A file that exists but cannot be opened raises EMetadataError; a FIFO or
 // device raises at once. Every read is bounded: the GIF count and the TIFF
-// sample sizes stream through a small buffer whatever the file claims.
+// sample sizes stream through a small buffer whatever the file claims, and
+// only the first sample-size entry of a TIFF directory is read, its count cut
+// to the bytes present, so a file is crossed at most once per reader. A reader
+// that failed on a file is not run again when content detection names it.
 
 #include <cstdint>
 #include <string>
