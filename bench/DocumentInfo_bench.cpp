@@ -8,6 +8,7 @@
 #include "QorDocumentInfo.h"
 
 #include "BenchProcess.h"
+#include "tests/metadata/HostileFiles.h"
 
 #include <benchmark/benchmark.h>
 
@@ -100,6 +101,25 @@ void BM_ReadAllDocuments(benchmark::State& AState)
     AState.SetItemsProcessed(AState.iterations() * kFiles);
 }
 BENCHMARK(BM_ReadAllDocuments)->Unit(benchmark::kMillisecond);
+
+// A package whose properties part is nothing but bare start tags, as DOCX and
+// as ODT: 22 million of them (66 MB of markup in 64 KB), and 349,000 (just
+// under 1 MiB, so the tag tree is built). Goal: under 0.2 s and 200 MB a read.
+void BM_TagSoupPackage(benchmark::State& AState)
+{
+    const bool odt = AState.range(0) == 1;
+    const std::filesystem::path path = Folder().root / (odt ? "soup.odt" : "soup.docx");
+    benchprocess::Run({"/usr/bin/python3", "-c", hostile::kTagSoupPackage, path.string(),
+                       odt ? "meta.xml" : "docProps/core.xml", std::to_string(AState.range(1))});
+    for (auto _ : AState) {
+        TDocumentInfo info(path.string());
+        benchmark::DoNotOptimize(info.MetaTitle);
+    }
+    std::filesystem::remove(path);
+}
+BENCHMARK(BM_TagSoupPackage)
+    ->ArgsProduct({{0, 1}, {22000000, 349000}})
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace
 
