@@ -3,7 +3,12 @@
 // PDF parser: the cross-reference sections found from the end of the file map
 // object numbers to offsets, and the few objects needed (Info, catalog, XMP
 // packet) are read as text with plain searches and a forgiving dictionary scan.
-// Objects inside object streams, compressed XMP and encryption are not handled.
+// Objects stored in object streams are reached through the type-2 entries of
+// cross-reference streams: the object stream is inflated (within
+// kPDFMaxInflated), its object offsets are read only as far as its header
+// holds them, each checked against the stream, and the pages it holds count
+// with those of the file (within kPDFMaxInflated for all object streams of a
+// file together). Compressed XMP and encryption are not handled.
 //
 // Bounds that change nothing on real files and keep damaged ones cheap: a
 // section or object text holds at most kPDFMaxObjectText bytes, an inflated
@@ -19,6 +24,8 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <utility>
+#include <vector>
 
 inline constexpr int64_t kPDFMaxObjectText = 64ll * 1024 * 1024;
 inline constexpr int64_t kPDFMaxInflated = 64ll * 1024 * 1024;
@@ -32,8 +39,11 @@ bool DocumentFileExists(const std::string& AFileName);
 struct TXRefEntry {
     int64_t Offset = 0;
     int32_t Generation = 0;
-    std::string Kind; // "n"/"f" of a classic table, "x" from a stream
+    std::string Kind; // "n"/"f" of a classic table, "x" from a stream, "c" compressed
     bool Registered = false;
+    // A compressed object: the object stream that holds it and its place there.
+    int32_t StreamObject = 0;
+    int32_t StreamIndex = 0;
 };
 
 // Object number to entry; only registered numbers are present.
@@ -91,6 +101,8 @@ public:
     // number has no entry yet (the newest section is read first).
     bool AddXRefEntry(int32_t AObjectNumber, int32_t AGeneration, int64_t AFileSize, int64_t AOffset,
                       const std::string& AKind);
+    // The same for an object stored in object stream AStreamObject at AIndex.
+    bool AddCompressedXRefEntry(int32_t AObjectNumber, int32_t AStreamObject, int32_t AIndex);
     static void ParseTrailer(const std::string& AText, TXRefTrailer& ATrailer);
     // The first run of digits from the key's last character on, else ADefault.
     static int64_t ParseIntValue(const std::string& APiece, int32_t AKeyLength, int64_t ADefault);
@@ -104,6 +116,19 @@ public:
     std::string ReadObjectText(TMetaStream& AStream, int32_t AObjectNumber);
 
 private:
+    // An inflated object stream: its bytes and, in header order, each object's
+    // number and where its text starts in the bytes.
+    struct TObjectStream {
+        int32_t Number = 0;
+        std::string Data;
+        std::vector<std::pair<int32_t, size_t>> Objects;
+    };
+    bool ReadObjectStream(TMetaStream& AStream, int32_t AStreamObject, TObjectStream& AResult);
+    std::string CompressedObjectText(TMetaStream& AStream, const TXRefEntry& AEntry, int32_t AObjectNumber);
+    int32_t CountPagesInObjectStreams(TMetaStream& AStream);
+    // The object stream read last: Info and catalog often share one.
+    TObjectStream lastObjectStream_;
+
     void ApplyTrailer(const TXRefTrailer& ATrailer);
     std::string ReadSectionText(TMetaStream& AStream, int64_t AOffset);
     int64_t ReadXRefTable(TMetaStream& AStream, const std::string& AText);

@@ -97,8 +97,12 @@ std::unique_ptr<TRead> ReadBytes(const std::string& ABytes)
 std::string Offsets(const TXRefTable& ATable)
 {
     std::ostringstream out;
-    for (const auto& [number, entry] : ATable)
-        out << number << ":" << entry.Offset << entry.Kind << " ";
+    for (const auto& [number, entry] : ATable) {
+        if (entry.StreamObject != 0)
+            out << number << ":" << entry.StreamObject << "." << entry.StreamIndex << entry.Kind << " ";
+        else
+            out << number << ":" << entry.Offset << entry.Kind << " ";
+    }
     return out.str();
 }
 
@@ -167,7 +171,7 @@ TEST(DocumentInfoPDF, IncrementalUpdatesAndPrevChains)
 
 TEST(DocumentInfoPDF, CrossReferenceStreams)
 {
-    // Rows: type 1 at 9, free, in an object stream, type 1 at 300.
+    // Rows: type 1 at 9, free, in object stream 5 at place 1, type 1 at 300.
     const std::vector<std::array<int, 3>> rows = {{1, 9, 0}, {0, 0, 0}, {2, 5, 1}, {1, 300, 0}};
     const auto build = [&](const std::string& ADict, const std::string& AData) {
         std::string file = "%PDF-1.5\n";
@@ -184,19 +188,19 @@ TEST(DocumentInfoPDF, CrossReferenceStreams)
         std::string expected;
     };
     const Case cases[] = {
-        {"predictor 12", "/W [1 2 1] /DecodeParms << /Columns 4 /Predictor 12 >>", true, "0:9x 3:300x 7:400n "},
-        {"predictor 10", "/W [1 2 1] /Predictor 10", false, "0:9x 3:300x 7:400n "},
+        {"predictor 12", "/W [1 2 1] /DecodeParms << /Columns 4 /Predictor 12 >>", true, "0:9x 2:5.1c 3:300x 7:400n "},
+        {"predictor 10", "/W [1 2 1] /Predictor 10", false, "0:9x 2:5.1c 3:300x 7:400n "},
         {"no parameters", "/W [1 2 1]", true, "7:400n "},
         {"predictor 2", "/W [1 2 1] /Predictor 2", true, "7:400n "},
         {"two widths", "/W [1 3] /Predictor 12", true, "7:400n "},
         {"negative width", "/W [1 -2 4] /Predictor 12", true, "7:400n "},
-        {"index pair", "/W [1 2 1] /Predictor 12 /Index [10 4]", true, "7:400n 10:9x 13:300x "},
-        {"index pairs", "/W [1 2 1] /Predictor 12 /Index [20 1 30 3]", true, "7:400n 20:9x 32:300x "},
+        {"index pair", "/W [1 2 1] /Predictor 12 /Index [10 4]", true, "7:400n 10:9x 12:5.1c 13:300x "},
+        {"index pairs", "/W [1 2 1] /Predictor 12 /Index [20 1 30 3]", true, "7:400n 20:9x 31:5.1c 32:300x "},
         {"index far", "/W [1 2 1] /Predictor 12 /Index [2000000000 4]", true,
-         "7:400n 2000000000:9x 2000000003:300x "},
+         "7:400n 2000000000:9x 2000000002:5.1c 2000000003:300x "},
         {"index huge count", "/W [1 2 1] /Predictor 12 /Index [0 1 0 2000000000]", true,
-         "0:9x 2:300x 7:400n "},
-        {"index odd", "/W [1 2 1] /Predictor 12 /Index [5 1 9]", true, "0:9x 3:300x 7:400n "},
+         "0:9x 1:5.1c 2:300x 7:400n "},
+        {"index odd", "/W [1 2 1] /Predictor 12 /Index [5 1 9]", true, "0:9x 2:5.1c 3:300x 7:400n "},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -402,6 +406,44 @@ TEST(DocumentInfoPDF, HostileSections)
     EXPECT_LE(probe.Largest(), size_t(kPDFMaxObjectText) * 2 + (1 << 20));
 }
 
+// An object stream made by hand: Info, a page and an object whose offset lies
+// past the stream's end, under a header that claims a billion objects.
+TEST(DocumentInfoPDF, ObjectStreamsReadWhatIsThere)
+{
+    const std::string info = "<< /Title (Hand made) /Author <FEFF004A006F> >>";
+    const std::string page = "<< /Type /Page >>";
+    const std::string header = "2 0 3 " + std::to_string(info.size() + 1) + " 4 99999 ";
+    const std::string objects = header + info + " " + page;
+    std::string file = "%PDF-1.5\n";
+    const size_t streamAt = file.size();
+    const std::string packed = Deflate(objects);
+    file += "1 0 obj\n<< /Type /ObjStm /N 1000000000 /First " + std::to_string(header.size()) + " /Length " +
+        std::to_string(packed.size()) + " /Filter /FlateDecode >>\nstream\n" + packed + "\nendstream\nendobj\n";
+    const size_t at = file.size();
+    // Rows: free, object 1 at its offset, then 2 to 5 in stream 1 at places 0 to 3.
+    const std::string rows = XRefRows({{0, 0, 0}, {1, int(streamAt), 0}, {2, 1, 0}, {2, 1, 1}, {2, 1, 2}, {2, 1, 3}}, true);
+    const std::string data = Deflate(rows);
+    file += "6 0 obj\n<< /Type /XRef /W [1 2 1] /Info 2 0 R /Root 5 0 R /DecodeParms << /Columns 4 /Predictor 12 >> "
+            "/Length " + std::to_string(data.size()) + " >>\nstream\n" + data + "\nendstream\nendobj\n" + Tail(at);
+    metatest::TAllocationProbe probe;
+    auto r = ReadBytes(file);
+    EXPECT_TRUE(r->ok);
+    EXPECT_EQ(r->pdf.MetaTitle, "Hand made");
+    EXPECT_EQ(r->pdf.MetaAuthor, "Jo");
+    EXPECT_EQ(r->pdf.PageCount, 1);
+    TMetaMemoryStream memory(file);
+    EXPECT_EQ(r->pdf.ReadObjectText(memory, 3), page);
+    EXPECT_EQ(r->pdf.ReadObjectText(memory, 4), "");
+    EXPECT_EQ(r->pdf.ReadObjectText(memory, 5), "");
+    EXPECT_LT(probe.Largest(), size_t(1) << 20);
+    tktest::TempDir dir;
+    const std::string path = dir.file("quick.pdf");
+    tktest::WriteFileBytes(path, file);
+    TDocumentInfoPDF quick(path, false);
+    EXPECT_EQ(quick.PageCount, 1);
+    EXPECT_EQ(quick.MetaTitle, "");
+}
+
 const std::string& GsFixture()
 {
     static const std::string path = metatest::ToolFixture(
@@ -454,40 +496,40 @@ TEST(DocumentInfoPDF, FilesMadeByTools)
         ASSERT_TRUE(pdf.ReadFromFile(file));
         const std::string info = metatest::RunToolOK({"pdfinfo", "-rawdates", file});
         EXPECT_EQ(pdf.PDFVersion, Field(info, "PDF version"));
-        const bool inObjectStreams = file.find("objstm") != std::string::npos;
-        if (inObjectStreams) {
-            // Catalog, Info and pages sit in object streams, which are not read.
-            EXPECT_EQ(pdf.PageCount, 0);
-            EXPECT_EQ(pdf.MetaTitle, "");
-            EXPECT_EQ(pdf.MetaCreated, "");
-        } else {
-            EXPECT_EQ(std::to_string(pdf.PageCount), Field(info, "Pages"));
-            EXPECT_EQ(pdf.MetaTitle, Field(info, "Title"));
-            EXPECT_EQ(pdf.MetaAuthor, Field(info, "Author"));
-            EXPECT_EQ(pdf.MetaCreatedWith, Field(info, "Producer"));
-            EXPECT_EQ(pdf.MetaCreated, ReferenceDate(Field(info, "CreationDate")));
-            EXPECT_EQ(pdf.MetaModified, ReferenceDate(Field(info, "ModDate")));
-            EXPECT_EQ(pdf.MetaCreated, "2021-04-13 10:05:00");
-            // No "Creator" in the Info dictionary: the XMP packet's tool.
-            const std::string xmp = metatest::RunToolOK({"exiftool", "-j", "-XMP:all", file});
-            EXPECT_EQ(pdf.MetaApplication, metatest::JsonField(xmp, "CreatorTool"));
-        }
-        // Every uncompressed object sits where qpdf finds it.
+        // Catalog, Info and pages in object streams read as they do elsewhere.
+        EXPECT_EQ(std::to_string(pdf.PageCount), Field(info, "Pages"));
+        EXPECT_EQ(pdf.MetaTitle, Field(info, "Title"));
+        EXPECT_EQ(pdf.MetaAuthor, Field(info, "Author"));
+        EXPECT_EQ(pdf.MetaCreatedWith, Field(info, "Producer"));
+        EXPECT_EQ(pdf.MetaCreated, ReferenceDate(Field(info, "CreationDate")));
+        EXPECT_EQ(pdf.MetaModified, ReferenceDate(Field(info, "ModDate")));
+        EXPECT_EQ(pdf.MetaCreated, "2021-04-13 10:05:00");
+        // No "Creator" in the Info dictionary: the XMP packet's tool.
+        const std::string xmp = metatest::RunToolOK({"exiftool", "-j", "-XMP:all", file});
+        EXPECT_EQ(pdf.MetaApplication, metatest::JsonField(xmp, "CreatorTool"));
+        // Every object sits where qpdf finds it: at its offset, or in its
+        // object stream at its place.
         const std::string xref = metatest::RunToolOK({"qpdf", "--show-xref", file});
         std::istringstream lines(xref);
         std::string line;
-        int checked = 0;
+        int checked = 0, compressed = 0;
         while (std::getline(lines, line)) {
-            const size_t at = line.find("uncompressed; offset = ");
-            if (at == std::string::npos)
-                continue;
             const int32_t number = std::stoi(line.substr(0, line.find('/')));
-            const int64_t offset = std::stoll(line.substr(at + 23));
-            ASSERT_TRUE(pdf.XRef.count(number)) << line;
-            EXPECT_EQ(pdf.XRef.at(number).Offset, offset) << line;
-            ++checked;
+            if (const size_t at = line.find("uncompressed; offset = "); at != std::string::npos) {
+                ASSERT_TRUE(pdf.XRef.count(number)) << line;
+                EXPECT_EQ(pdf.XRef.at(number).Offset, std::stoll(line.substr(at + 23))) << line;
+                ++checked;
+            } else if (const size_t in = line.find("compressed; stream = "); in != std::string::npos) {
+                ASSERT_TRUE(pdf.XRef.count(number)) << line;
+                EXPECT_EQ(pdf.XRef.at(number).StreamObject, std::stoi(line.substr(in + 21))) << line;
+                EXPECT_EQ(pdf.XRef.at(number).StreamIndex, std::stoi(line.substr(line.find("index = ") + 8))) << line;
+                ++compressed;
+            }
         }
         EXPECT_GT(checked, 0);
+        if (file.find("objstm") != std::string::npos) {
+            EXPECT_GT(compressed, 0);
+        }
     }
 }
 
