@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <limits>
 #include <set>
+#include <stdexcept>
 
 namespace {
 
@@ -53,6 +54,60 @@ bool StartsWith(const std::string& AText, const std::string& APrefix)
 const TCharSet kDictTrim(" \r\n[]");
 
 } // namespace
+
+// A number joins the array while it lies below this many slots per entry
+// (and always below kDenseFloor): the array stays within a small multiple of
+// what is registered, whatever numbers a section names.
+constexpr size_t kDenseFloor = 4096;
+constexpr size_t kDenseSlotsPerEntry = 4;
+
+const TXRefEntry* TXRefTable::Find(int32_t ANumber) const
+{
+    if (ANumber < 0)
+        return nullptr;
+    if (static_cast<size_t>(ANumber) < dense_.size())
+        return dense_[static_cast<size_t>(ANumber)].Registered ? &dense_[static_cast<size_t>(ANumber)] : nullptr;
+    const auto found = sparse_.find(ANumber);
+    return found != sparse_.end() && found->second.Registered ? &found->second : nullptr;
+}
+
+TXRefEntry& TXRefTable::Slot(int32_t ANumber)
+{
+    const auto number = static_cast<size_t>(ANumber);
+    if (number < dense_.size())
+        return dense_[number];
+    if (number >= std::max(kDenseFloor, kDenseSlotsPerEntry * (registered_ + 1)))
+        return sparse_[ANumber];
+    dense_.resize(number + 1);
+    // Numbers the array now covers move in from the map.
+    while (!sparse_.empty() && static_cast<size_t>(sparse_.begin()->first) <= number) {
+        dense_[static_cast<size_t>(sparse_.begin()->first)] = std::move(sparse_.begin()->second);
+        sparse_.erase(sparse_.begin());
+    }
+    return dense_[number];
+}
+
+void TXRefTable::Register(TXRefEntry& AEntry)
+{
+    if (!AEntry.Registered)
+        ++registered_;
+    AEntry.Registered = true;
+}
+
+const TXRefEntry& TXRefTable::at(int32_t ANumber) const
+{
+    const TXRefEntry* entry = Find(ANumber);
+    if (!entry)
+        throw std::out_of_range("no cross-reference entry for object " + std::to_string(ANumber));
+    return *entry;
+}
+
+void TXRefTable::clear()
+{
+    dense_.clear();
+    sparse_.clear();
+    registered_ = 0;
+}
 
 bool DocumentFileExists(const std::string& AFileName)
 {
@@ -196,13 +251,13 @@ bool TDocumentInfoPDF::AddXRefEntry(int32_t AObjectNumber, int32_t AGeneration, 
 {
     if (AOffset < 0 || AOffset > AFileSize || AObjectNumber < 0)
         return false;
-    TXRefEntry& entry = XRef[AObjectNumber];
+    TXRefEntry& entry = XRef.Slot(AObjectNumber);
     if (entry.Registered)
         return false;
     entry.Offset = AOffset;
     entry.Generation = AGeneration;
-    entry.Kind = AKind;
-    entry.Registered = true;
+    entry.Kind = AKind.empty() ? ' ' : AKind[0];
+    XRef.Register(entry);
     return true;
 }
 
@@ -210,13 +265,13 @@ bool TDocumentInfoPDF::AddCompressedXRefEntry(int32_t AObjectNumber, int32_t ASt
 {
     if (AObjectNumber < 0 || AStreamObject <= 0 || AIndex < 0 || AStreamObject == AObjectNumber)
         return false;
-    TXRefEntry& entry = XRef[AObjectNumber];
+    TXRefEntry& entry = XRef.Slot(AObjectNumber);
     if (entry.Registered)
         return false;
-    entry.Kind.assign(1, 'c');
+    entry.Kind = 'c';
     entry.StreamObject = AStreamObject;
     entry.StreamIndex = AIndex;
-    entry.Registered = true;
+    XRef.Register(entry);
     return true;
 }
 
@@ -332,15 +387,23 @@ int64_t TDocumentInfoPDF::ReadXRefTable(TMetaStream& AStream, const std::string&
     const std::string trailerText = trailerPos == kNotFound ? "" : Trim(body.substr(trailerPos + 7));
 
     const int64_t fileSize = AStream.Size();
-    TStrArray lines;
-    ExplodeLines(lines, table);
+    // Lines are walked in place (a table can hold millions); an empty line
+    // between CR and LF is a header without a blank, which changes nothing.
+    // An entry line takes 20 bytes.
+    XRef.Reserve(XRef.size() + table.size() / 20 + 1);
     int64_t number = 0;
-    for (const std::string& raw : lines) {
-        const std::string line = Trim(raw);
+    const auto toInt = [](std::string_view AText, int32_t& AValue) {
+        return TryStrToInt(std::string(TrimView(AText)), AValue);
+    };
+    std::string_view rest(table);
+    while (!rest.empty()) {
+        const size_t lineEnd = rest.find_first_of("\r\n");
+        const std::string_view line = TrimView(rest.substr(0, lineEnd));
+        rest = lineEnd == kNotFound ? std::string_view() : rest.substr(lineEnd + 1);
         const size_t blank = line.find(' ');
         if (line.size() < 15) {
             int32_t first;
-            if (blank != kNotFound && TryStrToInt(line.substr(0, blank), first))
+            if (blank != kNotFound && TryStrToInt(std::string(line.substr(0, blank)), first))
                 number = first;
             continue;
         }
@@ -348,11 +411,11 @@ int64_t TDocumentInfoPDF::ReadXRefTable(TMetaStream& AStream, const std::string&
         if (blank2 == kNotFound)
             continue;
         int32_t offset, generation;
-        if (!TryStrToInt(Trim(line.substr(0, blank)), offset) ||
-            !TryStrToInt(Trim(line.substr(blank + 1, blank2 - blank - 1)), generation))
+        if (!toInt(line.substr(0, blank), offset) || !toInt(line.substr(blank + 1, blank2 - blank - 1), generation))
             continue;
         if (FitsInt32(number))
-            AddXRefEntry(static_cast<int32_t>(number), generation, fileSize, offset, Trim(line.substr(blank2 + 1)));
+            AddXRefEntry(static_cast<int32_t>(number), generation, fileSize, offset,
+                         std::string(TrimView(line.substr(blank2 + 1))));
         ++number;
     }
 
@@ -512,13 +575,13 @@ std::string TDocumentInfoPDF::ReadObjectText(TMetaStream& AStream, int32_t AObje
 {
     if (AObjectNumber <= 0)
         return "";
-    const auto entry = XRef.find(AObjectNumber);
-    if (entry == XRef.end() || !entry->second.Registered)
+    const TXRefEntry* entry = XRef.Find(AObjectNumber);
+    if (!entry)
         return "";
-    if (entry->second.StreamObject != 0)
-        return CompressedObjectText(AStream, entry->second, AObjectNumber);
+    if (entry->StreamObject != 0)
+        return CompressedObjectText(AStream, *entry, AObjectNumber);
     std::string text;
-    const size_t end = ReadBlocksUntil(AStream, entry->second.Offset, "endobj", text);
+    const size_t end = ReadBlocksUntil(AStream, entry->Offset, "endobj", text);
     if (end == kNotFound)
         return text;
     const size_t obj = text.find("obj");
@@ -531,10 +594,10 @@ bool TDocumentInfoPDF::ReadObjectStream(TMetaStream& AStream, int32_t AStreamObj
 {
     AResult = TObjectStream{};
     AResult.Number = AStreamObject;
-    const auto found = XRef.find(AStreamObject);
-    if (AStreamObject <= 0 || found == XRef.end() || !found->second.Registered || found->second.StreamObject != 0)
+    const TXRefEntry* found = XRef.Find(AStreamObject);
+    if (AStreamObject <= 0 || !found || found->StreamObject != 0)
         return false;
-    const int64_t offset = found->second.Offset;
+    const int64_t offset = found->Offset;
     std::string text;
     const size_t keyword = ReadBlocksUntil(AStream, offset, "stream", text);
     const size_t open = text.find("<<");
@@ -625,15 +688,16 @@ int32_t TDocumentInfoPDF::CountPagesInObjectStreams(TMetaStream& AStream)
     // Each object stream named by a compressed entry counts once, read in
     // turn; together they inflate to at most kPDFMaxInflated.
     std::set<int32_t> streams;
-    for (const auto& [number, entry] : XRef)
-        if (entry.StreamObject != 0)
-            streams.insert(entry.StreamObject);
+    XRef.ForEach([&](int32_t, const TXRefEntry& AEntry) {
+        if (AEntry.StreamObject != 0)
+            streams.insert(AEntry.StreamObject);
+    });
     std::set<int64_t> offsets;
     int64_t inflated = 0;
     int64_t pages = 0;
     for (const int32_t number : streams) {
-        const auto found = XRef.find(number);
-        if (found == XRef.end() || found->second.StreamObject != 0 || !offsets.insert(found->second.Offset).second)
+        const TXRefEntry* found = XRef.Find(number);
+        if (!found || found->StreamObject != 0 || !offsets.insert(found->Offset).second)
             continue;
         TObjectStream objectStream;
         if (!ReadObjectStream(AStream, number, objectStream))

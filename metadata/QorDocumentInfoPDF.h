@@ -13,14 +13,17 @@
 // Bounds that change nothing on real files and keep damaged ones cheap: a
 // section or object text holds at most kPDFMaxObjectText bytes, an inflated
 // cross-reference stream at most kPDFMaxInflated, and a Prev chain stops at an
-// offset already read or after kPDFMaxSections sections. Object numbers are
-// kept in a map, so a section naming object two billion costs one entry.
+// offset already read or after kPDFMaxSections sections. Object numbers up to
+// a few times the count of entries sit in an array indexed by number (the
+// usual dense numbering costs one slot each); a number far beyond goes to a
+// map, so a section naming object two billion costs one entry.
 
 #include "QorArrayObjects.h"
 #include "QorBasic.h"
 #include "QorMetaStreams.h"
 #include "QorTypes.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <map>
 #include <string>
@@ -39,15 +42,51 @@ bool DocumentFileExists(const std::string& AFileName);
 struct TXRefEntry {
     int64_t Offset = 0;
     int32_t Generation = 0;
-    std::string Kind; // "n"/"f" of a classic table, "x" from a stream, "c" compressed
+    // The letter: 'n'/'f' as a classic table writes it (its first character),
+    // 'x' from a stream, 'c' compressed. A letter, not a text, keeps the table's
+    // array small.
+    char Kind = 0;
     bool Registered = false;
     // A compressed object: the object stream that holds it and its place there.
     int32_t StreamObject = 0;
     int32_t StreamIndex = 0;
 };
 
-// Object number to entry; only registered numbers are present.
-using TXRefTable = std::map<int32_t, TXRefEntry>;
+// Object number to entry; only registered numbers count and are visited.
+class TXRefTable {
+public:
+    // The registered entry of ANumber, or nullptr.
+    const TXRefEntry* Find(int32_t ANumber) const;
+    // The entry of ANumber (a number of 0 or more), made unregistered when new;
+    // the caller registers it through Register.
+    TXRefEntry& Slot(int32_t ANumber);
+    void Register(TXRefEntry& AEntry);
+    // Room for entries up to ACount in the array, so a large table is not copied
+    // as it grows; capped, since the count comes from the file.
+    void Reserve(size_t ACount) { dense_.reserve(std::min<size_t>(ACount, size_t(1) << 22)); }
+    size_t size() const { return registered_; }
+    bool empty() const { return registered_ == 0; }
+    size_t count(int32_t ANumber) const { return Find(ANumber) ? 1 : 0; }
+    // Raises std::out_of_range for a number without an entry.
+    const TXRefEntry& at(int32_t ANumber) const;
+    void clear();
+    // Visits the registered entries in the order of their numbers.
+    template <typename TVisit> void ForEach(TVisit&& AVisit) const
+    {
+        for (size_t i = 0; i < dense_.size(); ++i)
+            if (dense_[i].Registered)
+                AVisit(static_cast<int32_t>(i), dense_[i]);
+        for (const auto& [number, entry] : sparse_)
+            if (entry.Registered)
+                AVisit(number, entry);
+    }
+
+private:
+    // Every number in sparse_ lies beyond the end of dense_.
+    std::vector<TXRefEntry> dense_;
+    std::map<int32_t, TXRefEntry> sparse_;
+    size_t registered_ = 0;
+};
 
 struct TXRefTrailer {
     int64_t Prev = 0;

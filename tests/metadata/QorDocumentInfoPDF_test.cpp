@@ -6,10 +6,12 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <array>
 #include <fcntl.h>
 #include <memory>
 #include <sstream>
+#include <stdexcept>
 #include <unistd.h>
 
 using namespace std::string_literals;
@@ -97,12 +99,12 @@ std::unique_ptr<TRead> ReadBytes(const std::string& ABytes)
 std::string Offsets(const TXRefTable& ATable)
 {
     std::ostringstream out;
-    for (const auto& [number, entry] : ATable) {
-        if (entry.StreamObject != 0)
-            out << number << ":" << entry.StreamObject << "." << entry.StreamIndex << entry.Kind << " ";
+    ATable.ForEach([&](int32_t ANumber, const TXRefEntry& AEntry) {
+        if (AEntry.StreamObject != 0)
+            out << ANumber << ":" << AEntry.StreamObject << "." << AEntry.StreamIndex << AEntry.Kind << " ";
         else
-            out << number << ":" << entry.Offset << entry.Kind << " ";
-    }
+            out << ANumber << ":" << AEntry.Offset << AEntry.Kind << " ";
+    });
     return out.str();
 }
 
@@ -124,6 +126,57 @@ TEST(DocumentInfoPDF, ClassicTables)
     EXPECT_EQ(Offsets(pdf.XRef), "0:0f 1:15n 2:74n 5:100n 7:120n 2000000000:130n ");
     EXPECT_EQ(pdf.InfoObject, 12);
     EXPECT_EQ(pdf.RootObject, 1);
+
+    // A table mixing CR LF with lone LF and CR line ends loses no entry.
+    const std::string mixed = "xref\r\n0 4\r\n0000000000 65535 f\r\n0000000015 00000 n\n0000000074 00000 n\r"
+                              "0000000090 00000 n\r\ntrailer\r\n<< >>\r\n";
+    tktest::WriteFileBytes(path, body + mixed + Tail(body.size()));
+    TMetaFileStream mixedStream(path);
+    TDocumentInfoPDF second;
+    second.ReadXRef(mixedStream, int64_t(body.size()));
+    EXPECT_EQ(Offsets(second.XRef), "0:0f 1:15n 2:74n 3:90n ");
+}
+
+// Numbers taken in any order: close ones in the array, far ones aside until
+// the array reaches them; each keeps its first entry, all are visited in order.
+TEST(DocumentInfoPDF, TableOfCloseAndFarNumbers)
+{
+    TDocumentInfoPDF pdf;
+    const int64_t size = int64_t(1) << 40;
+    std::vector<int32_t> numbers = {5000, 2000000000, 7, 0};
+    for (int32_t n = 1; n < 2000; ++n)
+        numbers.push_back(n);
+    numbers.insert(numbers.end(), {4999, 5001, 1999999999, 5000});
+    std::vector<int32_t> taken;
+    for (int32_t n : numbers)
+        if (pdf.AddXRefEntry(n, 0, size, int64_t(n) + 10, "n"))
+            taken.push_back(n);
+    EXPECT_TRUE(pdf.AddCompressedXRefEntry(6000, 5000, 3));
+    EXPECT_FALSE(pdf.AddCompressedXRefEntry(6000, 5000, 4));
+    EXPECT_FALSE(pdf.AddXRefEntry(6000, 0, size, 1, "n"));
+    taken.push_back(6000);
+    std::sort(taken.begin(), taken.end());
+    taken.erase(std::unique(taken.begin(), taken.end()), taken.end());
+    EXPECT_EQ(taken.size(), size_t(2000 + 6));
+    EXPECT_EQ(pdf.XRef.size(), taken.size());
+
+    std::vector<int32_t> visited;
+    pdf.XRef.ForEach([&](int32_t ANumber, const TXRefEntry& AEntry) {
+        visited.push_back(ANumber);
+        if (AEntry.StreamObject == 0) {
+            EXPECT_EQ(AEntry.Offset, int64_t(ANumber) + 10) << ANumber;
+        }
+    });
+    EXPECT_EQ(visited, taken);
+    for (int32_t n : {0, 7, 1999, 4999, 5000, 5001, 1999999999, 2000000000})
+        EXPECT_EQ(pdf.XRef.at(n).Offset, int64_t(n) + 10) << n;
+    EXPECT_EQ(pdf.XRef.at(6000).StreamIndex, 3);
+    for (int32_t n : {-1, 2000, 4998, 5002, 2147483647})
+        EXPECT_EQ(pdf.XRef.count(n), 0u) << n;
+    EXPECT_THROW(pdf.XRef.at(2000), std::out_of_range);
+    pdf.Clear();
+    EXPECT_TRUE(pdf.XRef.empty());
+    EXPECT_EQ(pdf.XRef.Find(5000), nullptr);
 }
 
 TEST(DocumentInfoPDF, IncrementalUpdatesAndPrevChains)
