@@ -5,6 +5,7 @@
 
 #include "QorAudioInfoMP3.h"
 #include "QorAudioInfoWMA.h"
+#include "QorImageInfo.h"
 #include "QorMetaStreams.h"
 #include "QorShellFuncs.h"
 
@@ -66,11 +67,7 @@ std::string TIFFPacket(TMetaStream& AStream)
     unsigned char header[8];
     AStream.ReadBuffer(header, sizeof header);
     bool bigEndian;
-    if (std::memcmp(header, "II\x2A\x00", 4) == 0)
-        bigEndian = false;
-    else if (std::memcmp(header, "MM\x00\x2A", 4) == 0)
-        bigEndian = true;
-    else
+    if (!TIFFByteOrder(header, bigEndian))
         return {};
     const auto u16 = [&](const unsigned char* AData) { return bigEndian ? UInt16BE(AData) : UInt16LE(AData); };
     const auto u32 = [&](const unsigned char* AData) { return bigEndian ? UInt32BE(AData) : UInt32LE(AData); };

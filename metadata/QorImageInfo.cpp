@@ -87,6 +87,17 @@ int64_t SumLowBytes(const unsigned char* ABytes, size_t ACount, bool ABigEndian)
 
 } // namespace
 
+bool TIFFByteOrder(const unsigned char* AHeader, bool& ABigEndian)
+{
+    if (std::memcmp(AHeader, "II\x2A\x00", 4) == 0)
+        ABigEndian = false;
+    else if (std::memcmp(AHeader, "MM\x00\x2A", 4) == 0)
+        ABigEndian = true;
+    else
+        return false;
+    return true;
+}
+
 TImageInfoFormat DetectImageFormat(const std::string& AFileName)
 {
     TMetaFileStream file(AFileName);
@@ -102,7 +113,7 @@ TImageInfoFormat DetectImageFormat(const std::string& AFileName)
         return iifBMP;
     if (std::memcmp(b, "GIF8", 4) == 0 && (b[4] == '7' || b[4] == '9') && b[5] == 'a')
         return iifGIF;
-    if (std::memcmp(b, "II\x2A\x00", 4) == 0 || std::memcmp(b, "MM\x00\x2A", 4) == 0)
+    if (bool bigEndian; TIFFByteOrder(b, bigEndian))
         return iifTIFF;
     if (std::memcmp(b, "\x00\x00\x01\x00", 4) == 0)
         return iifICO;
@@ -336,11 +347,7 @@ bool TImageInfo::ReadTIFF(const std::string& AFileName)
     if (file.Read(header, 8) < 8)
         return false;
     bool bigEndian;
-    if (std::memcmp(header, "II\x2A\x00", 4) == 0)
-        bigEndian = false;
-    else if (std::memcmp(header, "MM\x00\x2A", 4) == 0)
-        bigEndian = true;
-    else
+    if (!TIFFByteOrder(header, bigEndian))
         return false;
     TTIFFReader tiff(file, bigEndian);
 

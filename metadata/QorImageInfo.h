@@ -22,6 +22,10 @@ enum TImageInfoFormat : int32_t {
     iifPSD, iifTGA, iifPBM, iifPGM, iifPPM, iifPAM, iifPFM
 };
 
+// The byte order of a TIFF header's first four bytes ("II" 2A 00 or "MM" 00 2A);
+// False when they are no TIFF header.
+bool TIFFByteOrder(const unsigned char* AHeader, bool& ABigEndian);
+
 // The format the first bytes show; iifUnknow for files of fewer than 10 bytes.
 TImageInfoFormat DetectImageFormat(const std::string& AFileName);
 

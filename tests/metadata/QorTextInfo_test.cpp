@@ -7,7 +7,6 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <random>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -192,18 +191,6 @@ TEST(TextInfo, LargeFilesAreReadInPieces)
     EXPECT_LT(probe.Total(), 16u << 20);
 }
 
-// Bytes this thread has read through system calls so far.
-int64_t BytesReadByThisThread()
-{
-    std::ifstream io("/proc/thread-self/io");
-    std::string key;
-    int64_t value = 0;
-    while (io >> key >> value)
-        if (key == "rchar:")
-            return value;
-    return -1;
-}
-
 // A 1 GiB sparse file of a word and zeros is known to be binary after its
 // first piece; neither the encoding detection nor the counting reads on.
 TEST(TextInfo, SparseBinaryFileEndsAtItsFirstPiece)
@@ -212,11 +199,11 @@ TEST(TextInfo, SparseBinaryFileEndsAtItsFirstPiece)
     const std::string path = dir.file("sparse.txt");
     tktest::WriteFileBytes(path, "hello");
     ASSERT_EQ(::truncate(path.c_str(), 1ll << 30), 0);
-    const int64_t before = BytesReadByThisThread();
-    ASSERT_GE(before, 0) << "no read counts in /proc/thread-self/io";
+    const int64_t before = tktest::BytesReadByThisProcess();
+    ASSERT_GE(before, 0) << "no read counts in /proc/self/io";
     TTextInfo info;
     EXPECT_FALSE(info.ReadFromFile(path));
-    EXPECT_LT(BytesReadByThisThread() - before, int64_t(8) << 20);
+    EXPECT_LT(tktest::BytesReadByThisProcess() - before, int64_t(8) << 20);
     EXPECT_EQ(info.Encoding, 5u);
     EXPECT_EQ(info.LineBreak, 5u);
     EXPECT_FALSE(info.BOM);
