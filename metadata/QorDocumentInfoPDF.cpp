@@ -622,13 +622,14 @@ bool TDocumentInfoPDF::ReadObjectStream(TMetaStream& AStream, int32_t AStreamObj
         return false;
     // A length given by reference, or one past the end of the file, gives way
     // to the data up to "endstream": inflating stops at the data's own end.
-    const int64_t dataStart = offset + static_cast<int64_t>(keyword) + 6;
-    if (lengthIndirect || length <= 0 || length > AStream.Size() - dataStart) {
+    // The data starts one or two bytes (the line end) after the keyword.
+    const int64_t room = AStream.Size() - (offset + static_cast<int64_t>(keyword) + 6) - 2;
+    if (lengthIndirect || length <= 0 || length > room) {
         std::string whole;
         const size_t end = ReadBlocksUntil(AStream, offset, "endstream", whole);
-        length = end == kNotFound ? AStream.Size() - dataStart - 1 : static_cast<int64_t>(end) - (keyword + 6);
+        length = end == kNotFound ? room : static_cast<int64_t>(end) - static_cast<int64_t>(keyword + 6);
     }
-    length = std::min<int64_t>(length, AStream.Size() - dataStart - 1);
+    length = std::min(length, room);
     if (length < 1 || !FitsInt32(length) || !ReadStreamData(AStream, static_cast<int32_t>(length), keyword, offset,
                                                              AResult.Data))
         return false;

@@ -495,6 +495,23 @@ TEST(DocumentInfoPDF, ObjectStreamsReadWhatIsThere)
     TDocumentInfoPDF quick(path, false);
     EXPECT_EQ(quick.PageCount, 1);
     EXPECT_EQ(quick.MetaTitle, "");
+
+    // An object stream whose Length runs past the end of the file, or is given
+    // by reference, reads up to "endstream" instead.
+    for (const char* length : {"/Length 999999 ", "/Length 9 0 R "}) {
+        SCOPED_TRACE(length);
+        std::string changed = file;
+        changed.replace(changed.find("/Length "), changed.find("/Filter") - changed.find("/Length "), length);
+        const size_t keyword = changed.find("stream\n");
+        changed.replace(keyword, 7, "stream\r\n");
+        const int64_t shift = int64_t(changed.size()) - int64_t(file.size());
+        // The cross-reference stream and its offset move with the change.
+        const size_t tail = changed.rfind("startxref\n");
+        changed = changed.substr(0, tail) + Tail(size_t(int64_t(at) + shift));
+        auto moved = ReadBytes(changed);
+        EXPECT_EQ(moved->pdf.MetaTitle, "Hand made");
+        EXPECT_EQ(moved->pdf.PageCount, 1);
+    }
 }
 
 const std::string& GsFixture()
