@@ -40,12 +40,14 @@ sanitize: deps
 		ctest --output-on-failure -j $(JOBS) --timeout 1800 -LE slow
 
 # Builds the libFuzzer targets with clang; FUZZ_SECONDS per target. Inputs that
-# crash a target are kept in build-fuzz/artifacts/<target>/.
+# crash a target are kept in build-fuzz/artifacts/<target>/. The image and
+# document targets start from the hostile seeds scripts/gen-fuzz-seeds.py makes.
 FUZZ_SECONDS ?= 60
 fuzz: deps
 	@CC=clang CXX=clang++ cmake -S . -B build-fuzz $(GENERATOR) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 		-DTK_FUZZ=ON -DTK_BENCH=OFF $(CONFIGURE_QUIET)
 	@cmake --build build-fuzz -j $(JOBS)
+	@python3 scripts/gen-fuzz-seeds.py build-fuzz/corpus
 	@for f in build-fuzz/fuzz/*_fuzz; do n=$$(basename $$f); echo "== $$f"; \
 		mkdir -p build-fuzz/corpus/$$n build-fuzz/artifacts/$$n; \
 		$$f -max_total_time=$(FUZZ_SECONDS) -artifact_prefix=build-fuzz/artifacts/$$n/ build-fuzz/corpus/$$n || exit 1; done

@@ -6,8 +6,11 @@
 // folder lives in /dev/shm when it exists, so the disk does not enter it.
 
 #include "QorDocumentInfo.h"
+#include "QorDocumentInfoPDF.h"
 
+#include "BenchLimits.h"
 #include "BenchProcess.h"
+#include "tests/metadata/HostileFiles.h"
 
 #include <benchmark/benchmark.h>
 
@@ -100,6 +103,70 @@ void BM_ReadAllDocuments(benchmark::State& AState)
     AState.SetItemsProcessed(AState.iterations() * kFiles);
 }
 BENCHMARK(BM_ReadAllDocuments)->Unit(benchmark::kMillisecond);
+
+// A package whose properties part is nothing but bare start tags, as DOCX and
+// as ODT: 22 million of them (66 MB of markup in 64 KB), and 349,000 (just
+// under 1 MiB, so the tag tree is built). Goal: under 0.2 s and 200 MB a read.
+void BM_TagSoupPackage(benchmark::State& AState)
+{
+    const bool odt = AState.range(0) == 1;
+    const std::filesystem::path path = Folder().root / (odt ? "soup.odt" : "soup.docx");
+    benchprocess::Run({"/usr/bin/python3", "-c", hostile::kTagSoupPackage, path.string(),
+                       odt ? "meta.xml" : "docProps/core.xml", std::to_string(AState.range(1))});
+    for (auto _ : AState) {
+        TDocumentInfo info(path.string());
+        benchmark::DoNotOptimize(info.MetaTitle);
+    }
+    std::filesystem::remove(path);
+}
+BENCHMARK(BM_TagSoupPackage)
+    ->ArgsProduct({{0, 1}, {22000000, 349000}})
+    ->Unit(benchmark::kMillisecond);
+
+// A PDF of AObjects objects numbered 1 to AObjects (a page tree and pages)
+// and a classic cross-reference table of them all.
+std::string PagesPDF(int64_t AObjects)
+{
+    std::string file = "%PDF-1.4\n";
+    std::vector<size_t> offsets;
+    offsets.reserve(size_t(AObjects));
+    for (int64_t number = 1; number <= AObjects; ++number) {
+        offsets.push_back(file.size());
+        file += std::to_string(number) + " 0 obj\n" +
+            (number == 1 ? std::string("<< /Type /Pages /Count ") + std::to_string(AObjects - 1) + " >>"
+                         : std::string("<< /Type /Page /Parent 1 0 R >>")) +
+            "\nendobj\n";
+    }
+    const size_t table = file.size();
+    file += "xref\n0 " + std::to_string(AObjects + 1) + "\n0000000000 65535 f \n";
+    char line[32];
+    for (size_t offset : offsets) {
+        std::snprintf(line, sizeof line, "%010zu 00000 n \n", offset);
+        file += line;
+    }
+    return file + "trailer\n<< /Size " + std::to_string(AObjects + 1) + " /Root 1 0 R >>\nstartxref\n" +
+        std::to_string(table) + "\n%%EOF\n";
+}
+
+// Reading a PDF whose table has N entries, fitted to linear growth: the RMS
+// of the fit shows whether the cross-reference layer stays linear (a table
+// kept in a std::map fits N log N). Goal: linear up to 200,000 objects.
+void BM_CrossReferenceTable(benchmark::State& AState)
+{
+    const std::filesystem::path path = Folder().root / ("pages" + std::to_string(AState.range(0)) + ".pdf");
+    WriteText(path, PagesPDF(AState.range(0)));
+    for (auto _ : AState) {
+        TDocumentInfoPDF pdf(path.string());
+        benchmark::DoNotOptimize(pdf.PageCount);
+    }
+    AState.SetComplexityN(AState.range(0));
+    std::filesystem::remove(path);
+}
+BENCHMARK(BM_CrossReferenceTable)
+    ->RangeMultiplier(2)
+    ->Range(2000, BenchMax(200000))
+    ->Complexity(benchmark::oN)
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -11,11 +11,13 @@
 #include "QorVideoInfo.h"
 
 #include "BenchProcess.h"
+#include "tests/metadata/HostileFiles.h"
 
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -119,6 +121,20 @@ void BM_ReadVideos(benchmark::State& AState)
     AState.SetItemsProcessed(AState.iterations() * kFiles);
 }
 BENCHMARK(BM_ReadVideos)->Unit(benchmark::kMillisecond);
+
+// A 786 KB TIFF of 65,535 sample-size entries, each claiming the whole file,
+// read by name and, behind a JPEG name, by content. Goal: under 50 ms a read.
+void BM_HostileTIFF(benchmark::State& AState)
+{
+    const fs::path path = Folders().root / (AState.range(0) ? "hostile.tif" : "hostile.jpg");
+    std::ofstream(path, std::ios::binary) << hostile::SampleSizeTIFF(65535);
+    for (auto _ : AState) {
+        TImageInfo info(path.string());
+        benchmark::DoNotOptimize(info.ColorDepth);
+    }
+    fs::remove(path);
+}
+BENCHMARK(BM_HostileTIFF)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 
 void Compare(const char* AKind, size_t (*ARead)(), const fs::path& AFolder)
 {

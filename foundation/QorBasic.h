@@ -169,6 +169,8 @@ void AppendUTF8(std::string& AOut, uint32_t ACodePoint);
 size_t UTF8Length(const std::string& AText);
 // Without blanks and control characters (bytes up to 32) at both ends / at the end / at the start.
 std::string Trim(const std::string& AText);
+// Trim without a copy: the part of AText it keeps.
+std::string_view TrimView(std::string_view AText);
 std::string TrimRight(const std::string& AText);
 std::string TrimLeft(const std::string& AText);
 // True for an optionally signed decimal integer that fits 32 bits, nothing around it.

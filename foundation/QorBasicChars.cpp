@@ -181,7 +181,7 @@ size_t UTF8Length(const std::string& AText)
     return count;
 }
 
-std::string Trim(const std::string& AText)
+std::string_view TrimView(std::string_view AText)
 {
     size_t end = AText.size();
     while (end > 0 && IsTrimByte(static_cast<unsigned char>(AText[end - 1])))
@@ -191,6 +191,8 @@ std::string Trim(const std::string& AText)
         ++start;
     return AText.substr(start, end - start);
 }
+
+std::string Trim(const std::string& AText) { return std::string(TrimView(AText)); }
 
 std::string TrimRight(const std::string& AText)
 {

@@ -58,20 +58,24 @@ template <typename TFormat> struct TExtensionReader {
 
 // Runs the reader AExtension selects in ATable; when none runs or it fails, the
 // reader of the format ADetect finds (format value 0 runs nothing). Gives the
-// result of the last reader that ran.
+// result of the last reader that ran. ADetect names readers as ATable does (one
+// value per reader), so the reader that just failed on the file is not run on
+// it a second time: it would fail again, at the cost of another whole read.
 template <typename TFormat, size_t N, typename TRun, typename TDetect>
 bool ReadByExtensionThenContent(const std::string& AExtension, const TExtensionReader<TFormat> (&ATable)[N],
                                 TRun&& ARun, TDetect&& ADetect)
 {
     bool result = false;
+    TFormat ran{};
     for (const auto& entry : ATable)
         if (AExtension == entry.extension) {
             result = ARun(entry.reader);
+            ran = entry.reader;
             break;
         }
     if (!result) {
         const TFormat detected = ADetect();
-        if (detected != TFormat{})
+        if (detected != TFormat{} && detected != ran)
             result = ARun(detected);
     }
     return result;

@@ -47,7 +47,9 @@ bool TAttributeInfo::ReadFromFile(const std::string& AFileName)
 
 bool TAttributeInfo::ReadRating(const std::string& AFileName)
 {
-    Rating = GetRatingStars(AFileName, false);
+    Rating = ReadFileRatingStars(AFileName, UTF8UpperCase(GetFileExtNoDot(AFileName)));
+    if (Rating <= 0)
+        Rating = GetRatingStars(AFileName, false);
     return true;
 }
 

@@ -57,6 +57,11 @@ void ReadExtendedContentDescription(TMetaStream& AStream, FileData& AData)
         const std::string name = UTF8UpperCase(Trim(ReadWmaText(AStream, nameLength)));
         const uint16_t valueType = AStream.ReadUInt16LE();
         const uint16_t valueLength = AStream.ReadUInt16LE();
+        // A rating is stored as a 32-bit number (type 3).
+        if (name == "WM/SHAREDUSERRATING" && valueType == 3 && valueLength == 4) {
+            AData.SharedUserRating = static_cast<int32_t>(std::min<uint32_t>(AStream.ReadUInt32LE(), 99));
+            continue;
+        }
         if (valueType != 0) {
             AStream.Skip(valueLength);
             continue;

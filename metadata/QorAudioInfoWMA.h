@@ -20,6 +20,8 @@ struct FileData {
     int32_t ByteRate = 0;
     // 1 title, 2 author, 3 album, 4 track, 5 year, 6 genre, 7 description, 8 part of set
     std::array<std::string, 9> Tags;
+    // "WM/SharedUserRating" (0 to 99) as a number attribute; -1 when absent.
+    int32_t SharedUserRating = -1;
 };
 
 class TWMATag {

@@ -241,12 +241,15 @@ bool TDocDOM::LoadFromString(const std::string& AFullText)
             current = &FDocument;
     };
 
+    // Parsing ends with the node that fills the tree.
+    size_t nodes = 0;
     bool inTag = false;
     size_t nameStart = kUnset, nameEnd = kUnset, textStart = kUnset;
-    for (size_t i = start; i < text.size(); ++i) {
+    for (size_t i = start; i < text.size() && nodes < kDocDOMMaxNodes; ++i) {
         const char c = text[i];
         if (c == '<') {
             if (textStart != kUnset) {
+                ++nodes;
                 current->AddChild(std::string(text.substr(textStart, i - textStart)), dntText, "");
                 textStart = kUnset;
             }
@@ -279,8 +282,10 @@ bool TDocDOM::LoadFromString(const std::string& AFullText)
                     for (char n : name)
                         if (n != '/')
                             bare += n;
+                    ++nodes;
                     current->AddChild(bare, dntNode, attributes)->ClosingType = dncSelfClosing;
                 } else {
+                    ++nodes;
                     enter(current->AddChild(name, dntNode, attributes));
                 }
             }

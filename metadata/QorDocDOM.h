@@ -6,7 +6,11 @@
 // Markup that never closes its tags (br, meta, "<!--" in a body) nests all
 // that follows, so a tree can be as deep as it has elements: every walk here
 // (searches, output, the case setter, freeing) keeps its own stack instead of
-// recursing. A loaded text counts only up to kDocDOMMaxTextSize bytes.
+// recursing. A loaded text counts only up to kDocDOMMaxTextSize bytes, and the
+// tree keeps only its first kDocDOMMaxNodes nodes (text nodes included): a node
+// costs a few hundred bytes, so a text of nothing but start tags would
+// otherwise take a hundred times its size. The parts these trees serve need a
+// few dozen elements; an HTML page's head comes long before the cap.
 
 #include "QorArrayObjects.h"
 
@@ -17,6 +21,7 @@
 #include <vector>
 
 inline constexpr size_t kDocDOMMaxTextSize = 4u * 1024 * 1024;
+inline constexpr size_t kDocDOMMaxNodes = 200000;
 
 enum TDOMNodeType { dntRoot = 0, dntNode = 1, dntText = 2 };
 enum TDOMNodeClosingType { dncDefault = 0, dncSelfClosing = 1, dncNone = 2 };

@@ -10,6 +10,18 @@
 
 namespace {
 
+// Properties parts of real documents take a few kilobytes; a larger one is
+// taken as absent, so a small archive cannot make the tag tree of a reader
+// thread swallow tens of megabytes.
+constexpr uint64_t kPropertiesMaxSize = 1024 * 1024;
+
+std::string ExtractProperties(const std::string& AFileName, const std::string& AEntry)
+{
+    TZipFileExtractor extractor(AFileName);
+    extractor.MaxEntrySize = kPropertiesMaxSize;
+    return extractor.ExtractToString(AEntry);
+}
+
 bool IsDigit(char AChar) { return AChar >= '0' && AChar <= '9'; }
 
 // The number of an RTF control word such as "nofpages3": the name is the text
@@ -172,7 +184,7 @@ void TDocumentInfo::ReadRTFPiece(const std::string& APiece)
 bool TDocumentInfo::ReadDOCX(const std::string& AFileName)
 {
     bool result = false;
-    const std::string core = TZipFileExtractor(AFileName).ExtractToString("docProps/core.xml");
+    const std::string core = ExtractProperties(AFileName, "docProps/core.xml");
     if (!core.empty()) {
         TDocDOM dom;
         dom.LoadFromString(core);
@@ -187,7 +199,7 @@ bool TDocumentInfo::ReadDOCX(const std::string& AFileName)
         Revision = dom.GetIntByTagName("cp:revision", 0);
         result = true;
     }
-    const std::string app = TZipFileExtractor(AFileName).ExtractToString("docProps/app.xml");
+    const std::string app = ExtractProperties(AFileName, "docProps/app.xml");
     if (!app.empty()) {
         TDocDOM dom;
         dom.LoadFromString(app);
@@ -205,7 +217,7 @@ bool TDocumentInfo::ReadDOCX(const std::string& AFileName)
 
 bool TDocumentInfo::ReadODT(const std::string& AFileName)
 {
-    const std::string meta = TZipFileExtractor(AFileName).ExtractToString("meta.xml");
+    const std::string meta = ExtractProperties(AFileName, "meta.xml");
     if (meta.empty())
         return false;
     TDocDOM dom;

@@ -6,7 +6,8 @@
 //
 // ReadFromFile raises only what the archive reader (EFoundationError for a
 // damaged DOCX or ODT) and the PDF reader (EMetadataError) raise; every other
-// outcome is its result. RTF and HTML texts count up to their first 4 MiB.
+// outcome is its result. RTF and HTML texts count up to their first 4 MiB; a
+// DOCX or ODT properties part larger than 1 MiB is taken as absent.
 
 #include <cstdint>
 #include <string>

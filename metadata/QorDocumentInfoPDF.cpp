@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <limits>
 #include <set>
+#include <stdexcept>
 
 namespace {
 
@@ -54,6 +55,60 @@ const TCharSet kDictTrim(" \r\n[]");
 
 } // namespace
 
+// A number joins the array while it lies below this many slots per entry
+// (and always below kDenseFloor): the array stays within a small multiple of
+// what is registered, whatever numbers a section names.
+constexpr size_t kDenseFloor = 4096;
+constexpr size_t kDenseSlotsPerEntry = 4;
+
+const TXRefEntry* TXRefTable::Find(int32_t ANumber) const
+{
+    if (ANumber < 0)
+        return nullptr;
+    if (static_cast<size_t>(ANumber) < dense_.size())
+        return dense_[static_cast<size_t>(ANumber)].Registered ? &dense_[static_cast<size_t>(ANumber)] : nullptr;
+    const auto found = sparse_.find(ANumber);
+    return found != sparse_.end() && found->second.Registered ? &found->second : nullptr;
+}
+
+TXRefEntry& TXRefTable::Slot(int32_t ANumber)
+{
+    const auto number = static_cast<size_t>(ANumber);
+    if (number < dense_.size())
+        return dense_[number];
+    if (number >= std::max(kDenseFloor, kDenseSlotsPerEntry * (registered_ + 1)))
+        return sparse_[ANumber];
+    dense_.resize(number + 1);
+    // Numbers the array now covers move in from the map.
+    while (!sparse_.empty() && static_cast<size_t>(sparse_.begin()->first) <= number) {
+        dense_[static_cast<size_t>(sparse_.begin()->first)] = std::move(sparse_.begin()->second);
+        sparse_.erase(sparse_.begin());
+    }
+    return dense_[number];
+}
+
+void TXRefTable::Register(TXRefEntry& AEntry)
+{
+    if (!AEntry.Registered)
+        ++registered_;
+    AEntry.Registered = true;
+}
+
+const TXRefEntry& TXRefTable::at(int32_t ANumber) const
+{
+    const TXRefEntry* entry = Find(ANumber);
+    if (!entry)
+        throw std::out_of_range("no cross-reference entry for object " + std::to_string(ANumber));
+    return *entry;
+}
+
+void TXRefTable::clear()
+{
+    dense_.clear();
+    sparse_.clear();
+    registered_ = 0;
+}
+
 bool DocumentFileExists(const std::string& AFileName)
 {
     struct stat st {};
@@ -83,6 +138,7 @@ void TDocumentInfoPDF::Clear()
     PDFVersion.clear();
     XRef.clear();
     InfoObject = RootObject = MetadataObject = 0;
+    lastObjectStream_ = TObjectStream{};
 }
 
 bool TDocumentInfoPDF::ReadFromFile(const std::string& AFileName)
@@ -93,12 +149,11 @@ bool TDocumentInfoPDF::ReadFromFile(const std::string& AFileName)
     FileName = AFileName;
     TMetaFileStream stream(AFileName);
     PageCount = CountPages(stream);
-    if (!ReadOutMetaInfo)
-        return true;
     const int64_t size = stream.Size();
     if (size < 35)
         return true;
-    ReadVersion(stream);
+    if (ReadOutMetaInfo)
+        ReadVersion(stream);
 
     stream.Seek(size - 34);
     const std::string tail = stream.ReadBytes(34);
@@ -114,6 +169,14 @@ bool TDocumentInfoPDF::ReadFromFile(const std::string& AFileName)
         return true;
 
     ReadXRef(stream, offset);
+    PageCount = static_cast<int32_t>(
+        std::min<int64_t>(int64_t(PageCount) + CountPagesInObjectStreams(stream), std::numeric_limits<int32_t>::max()));
+    if (!ReadOutMetaInfo) {
+        // The sections were read for the pages in object streams alone.
+        XRef.clear();
+        InfoObject = RootObject = 0;
+        return true;
+    }
     if (InfoObject > 0)
         ReadInfo(stream);
     if (RootObject > 0)
@@ -188,13 +251,27 @@ bool TDocumentInfoPDF::AddXRefEntry(int32_t AObjectNumber, int32_t AGeneration, 
 {
     if (AOffset < 0 || AOffset > AFileSize || AObjectNumber < 0)
         return false;
-    TXRefEntry& entry = XRef[AObjectNumber];
+    TXRefEntry& entry = XRef.Slot(AObjectNumber);
     if (entry.Registered)
         return false;
     entry.Offset = AOffset;
     entry.Generation = AGeneration;
-    entry.Kind = AKind;
-    entry.Registered = true;
+    entry.Kind = AKind.empty() ? ' ' : AKind[0];
+    XRef.Register(entry);
+    return true;
+}
+
+bool TDocumentInfoPDF::AddCompressedXRefEntry(int32_t AObjectNumber, int32_t AStreamObject, int32_t AIndex)
+{
+    if (AObjectNumber < 0 || AStreamObject <= 0 || AIndex < 0 || AStreamObject == AObjectNumber)
+        return false;
+    TXRefEntry& entry = XRef.Slot(AObjectNumber);
+    if (entry.Registered)
+        return false;
+    entry.Kind = 'c';
+    entry.StreamObject = AStreamObject;
+    entry.StreamIndex = AIndex;
+    XRef.Register(entry);
     return true;
 }
 
@@ -310,15 +387,23 @@ int64_t TDocumentInfoPDF::ReadXRefTable(TMetaStream& AStream, const std::string&
     const std::string trailerText = trailerPos == kNotFound ? "" : Trim(body.substr(trailerPos + 7));
 
     const int64_t fileSize = AStream.Size();
-    TStrArray lines;
-    ExplodeLines(lines, table);
+    // Lines are walked in place (a table can hold millions); an empty line
+    // between CR and LF is a header without a blank, which changes nothing.
+    // An entry line takes 20 bytes.
+    XRef.Reserve(XRef.size() + table.size() / 20 + 1);
     int64_t number = 0;
-    for (const std::string& raw : lines) {
-        const std::string line = Trim(raw);
+    const auto toInt = [](std::string_view AText, int32_t& AValue) {
+        return TryStrToInt(std::string(TrimView(AText)), AValue);
+    };
+    std::string_view rest(table);
+    while (!rest.empty()) {
+        const size_t lineEnd = rest.find_first_of("\r\n");
+        const std::string_view line = TrimView(rest.substr(0, lineEnd));
+        rest = lineEnd == kNotFound ? std::string_view() : rest.substr(lineEnd + 1);
         const size_t blank = line.find(' ');
         if (line.size() < 15) {
             int32_t first;
-            if (blank != kNotFound && TryStrToInt(line.substr(0, blank), first))
+            if (blank != kNotFound && TryStrToInt(std::string(line.substr(0, blank)), first))
                 number = first;
             continue;
         }
@@ -326,11 +411,11 @@ int64_t TDocumentInfoPDF::ReadXRefTable(TMetaStream& AStream, const std::string&
         if (blank2 == kNotFound)
             continue;
         int32_t offset, generation;
-        if (!TryStrToInt(Trim(line.substr(0, blank)), offset) ||
-            !TryStrToInt(Trim(line.substr(blank + 1, blank2 - blank - 1)), generation))
+        if (!toInt(line.substr(0, blank), offset) || !toInt(line.substr(blank + 1, blank2 - blank - 1), generation))
             continue;
         if (FitsInt32(number))
-            AddXRefEntry(static_cast<int32_t>(number), generation, fileSize, offset, Trim(line.substr(blank2 + 1)));
+            AddXRefEntry(static_cast<int32_t>(number), generation, fileSize, offset,
+                         std::string(TrimView(line.substr(blank2 + 1))));
         ++number;
     }
 
@@ -468,9 +553,15 @@ int64_t TDocumentInfoPDF::ReadXRefStream(TMetaStream& AStream, const std::string
             break;
         if (static_cast<uint8_t>(rows[r * width]) != 2)
             continue;
-        if (field(r, 1, trailer.W[0]) == 1 && FitsInt32(number))
-            AddXRefEntry(static_cast<int32_t>(number), static_cast<int32_t>(field(r, 1 + w0 + w1, trailer.W[2])),
-                         fileSize, static_cast<int32_t>(field(r, 1 + w0, trailer.W[1])), "x");
+        const uint32_t type = field(r, 1, trailer.W[0]);
+        const uint32_t second = field(r, 1 + w0, trailer.W[1]);
+        const uint32_t third = field(r, 1 + w0 + w1, trailer.W[2]);
+        if (type == 1 && FitsInt32(number))
+            AddXRefEntry(static_cast<int32_t>(number), static_cast<int32_t>(third), fileSize,
+                         static_cast<int32_t>(second), "x");
+        else if (type == 2 && FitsInt32(number) && FitsInt32(second) && FitsInt32(third))
+            AddCompressedXRefEntry(static_cast<int32_t>(number), static_cast<int32_t>(second),
+                                   static_cast<int32_t>(third));
         ++counted;
     }
     return trailer.Prev;
@@ -484,17 +575,141 @@ std::string TDocumentInfoPDF::ReadObjectText(TMetaStream& AStream, int32_t AObje
 {
     if (AObjectNumber <= 0)
         return "";
-    const auto entry = XRef.find(AObjectNumber);
-    if (entry == XRef.end() || !entry->second.Registered)
+    const TXRefEntry* entry = XRef.Find(AObjectNumber);
+    if (!entry)
         return "";
+    if (entry->StreamObject != 0)
+        return CompressedObjectText(AStream, *entry, AObjectNumber);
     std::string text;
-    const size_t end = ReadBlocksUntil(AStream, entry->second.Offset, "endobj", text);
+    const size_t end = ReadBlocksUntil(AStream, entry->Offset, "endobj", text);
     if (end == kNotFound)
         return text;
     const size_t obj = text.find("obj");
     if (obj == kNotFound || obj + 3 > end)
         return "";
     return Trim(text.substr(obj + 3, end - obj - 3));
+}
+
+bool TDocumentInfoPDF::ReadObjectStream(TMetaStream& AStream, int32_t AStreamObject, TObjectStream& AResult)
+{
+    AResult = TObjectStream{};
+    AResult.Number = AStreamObject;
+    const TXRefEntry* found = XRef.Find(AStreamObject);
+    if (AStreamObject <= 0 || !found || found->StreamObject != 0)
+        return false;
+    const int64_t offset = found->Offset;
+    std::string text;
+    const size_t keyword = ReadBlocksUntil(AStream, offset, "stream", text);
+    const size_t open = text.find("<<");
+    if (keyword == kNotFound || open == kNotFound || open > keyword)
+        return false;
+    int64_t count = -1, first = -1, length = 0;
+    bool lengthIndirect = false;
+    TStrArray pieces;
+    Explode(pieces, "/", text.substr(open + 2, keyword - open - 2));
+    for (const std::string& raw : pieces) {
+        const std::string piece = TrimCharSet(raw, " \r\n<>");
+        if (StartsWith(piece, "N "))
+            count = ParseIntValue(piece, 2, -1);
+        else if (StartsWith(piece, "First "))
+            first = ParseIntValue(piece, 6, -1);
+        else if (StartsWith(piece, "Length ")) {
+            length = ParseIntValue(piece, 7, 0);
+            lengthIndirect = !piece.empty() && piece.back() == 'R';
+        }
+    }
+    if (count < 0 || first < 0)
+        return false;
+    // A length given by reference, or one past the end of the file, gives way
+    // to the data up to "endstream": inflating stops at the data's own end.
+    // The data starts one or two bytes (the line end) after the keyword.
+    const int64_t room = AStream.Size() - (offset + static_cast<int64_t>(keyword) + 6) - 2;
+    if (lengthIndirect || length <= 0 || length > room) {
+        std::string whole;
+        const size_t end = ReadBlocksUntil(AStream, offset, "endstream", whole);
+        length = end == kNotFound ? room : static_cast<int64_t>(end) - static_cast<int64_t>(keyword + 6);
+    }
+    length = std::min(length, room);
+    if (length < 1 || !FitsInt32(length) || !ReadStreamData(AStream, static_cast<int32_t>(length), keyword, offset,
+                                                             AResult.Data))
+        return false;
+
+    // The header holds pairs of object number and offset (from First); it is
+    // read only as far as it goes, whatever N claims.
+    const std::string& data = AResult.Data;
+    const size_t headerEnd = static_cast<size_t>(std::min<int64_t>(first, static_cast<int64_t>(data.size())));
+    size_t at = 0;
+    const auto nextNumber = [&](int64_t& AValue) {
+        while (at < headerEnd && (data[at] < '0' || data[at] > '9'))
+            ++at;
+        if (at >= headerEnd)
+            return false;
+        AValue = 0;
+        for (; at < headerEnd && data[at] >= '0' && data[at] <= '9'; ++at)
+            AValue = std::min<int64_t>(AValue * 10 + (data[at] - '0'), int64_t(1) << 40);
+        return true;
+    };
+    int64_t number = 0, relative = 0;
+    while (static_cast<int64_t>(AResult.Objects.size()) < count && nextNumber(number) && nextNumber(relative)) {
+        const int64_t start = first + relative;
+        // An offset outside the stream keeps its place in the order, without text.
+        AResult.Objects.emplace_back(FitsInt32(number) ? static_cast<int32_t>(number) : -1,
+                                     start < static_cast<int64_t>(data.size()) ? static_cast<size_t>(start)
+                                                                               : kNotFound);
+    }
+    return true;
+}
+
+std::string TDocumentInfoPDF::CompressedObjectText(TMetaStream& AStream, const TXRefEntry& AEntry,
+                                                   int32_t AObjectNumber)
+{
+    if (lastObjectStream_.Number != AEntry.StreamObject)
+        ReadObjectStream(AStream, AEntry.StreamObject, lastObjectStream_);
+    const auto& objects = lastObjectStream_.Objects;
+    // The entry's place in the stream, or else the place the header gives the number.
+    size_t index = static_cast<size_t>(AEntry.StreamIndex);
+    if (index >= objects.size() || objects[index].first != AObjectNumber) {
+        index = kNotFound;
+        for (size_t i = 0; i < objects.size() && index == kNotFound; ++i)
+            if (objects[i].first == AObjectNumber)
+                index = i;
+    }
+    if (index == kNotFound || objects[index].second == kNotFound)
+        return "";
+    const size_t start = objects[index].second;
+    size_t end = lastObjectStream_.Data.size();
+    for (const auto& object : objects)
+        if (object.second != kNotFound && object.second > start)
+            end = std::min(end, object.second);
+    return Trim(lastObjectStream_.Data.substr(start, end - start));
+}
+
+int32_t TDocumentInfoPDF::CountPagesInObjectStreams(TMetaStream& AStream)
+{
+    // Each object stream named by a compressed entry counts once, read in
+    // turn; together they inflate to at most kPDFMaxInflated.
+    std::set<int32_t> streams;
+    XRef.ForEach([&](int32_t, const TXRefEntry& AEntry) {
+        if (AEntry.StreamObject != 0)
+            streams.insert(AEntry.StreamObject);
+    });
+    std::set<int64_t> offsets;
+    int64_t inflated = 0;
+    int64_t pages = 0;
+    for (const int32_t number : streams) {
+        const TXRefEntry* found = XRef.Find(number);
+        if (!found || found->StreamObject != 0 || !offsets.insert(found->Offset).second)
+            continue;
+        TObjectStream objectStream;
+        if (!ReadObjectStream(AStream, number, objectStream))
+            continue;
+        inflated += static_cast<int64_t>(objectStream.Data.size());
+        TMetaMemoryStream memory(std::move(objectStream.Data));
+        pages += CountPages(memory);
+        if (inflated >= kPDFMaxInflated)
+            break;
+    }
+    return static_cast<int32_t>(std::min<int64_t>(pages, std::numeric_limits<int32_t>::max()));
 }
 
 void TDocumentInfoPDF::ReadObjectDict(TMetaStream& AStream, int32_t AObjectNumber, TKeyValueArrayObj& AResult)

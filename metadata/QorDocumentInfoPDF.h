@@ -3,22 +3,32 @@
 // PDF parser: the cross-reference sections found from the end of the file map
 // object numbers to offsets, and the few objects needed (Info, catalog, XMP
 // packet) are read as text with plain searches and a forgiving dictionary scan.
-// Objects inside object streams, compressed XMP and encryption are not handled.
+// Objects stored in object streams are reached through the type-2 entries of
+// cross-reference streams: the object stream is inflated (within
+// kPDFMaxInflated), its object offsets are read only as far as its header
+// holds them, each checked against the stream, and the pages it holds count
+// with those of the file (within kPDFMaxInflated for all object streams of a
+// file together). Compressed XMP and encryption are not handled.
 //
 // Bounds that change nothing on real files and keep damaged ones cheap: a
 // section or object text holds at most kPDFMaxObjectText bytes, an inflated
 // cross-reference stream at most kPDFMaxInflated, and a Prev chain stops at an
-// offset already read or after kPDFMaxSections sections. Object numbers are
-// kept in a map, so a section naming object two billion costs one entry.
+// offset already read or after kPDFMaxSections sections. Object numbers up to
+// a few times the count of entries sit in an array indexed by number (the
+// usual dense numbering costs one slot each); a number far beyond goes to a
+// map, so a section naming object two billion costs one entry.
 
 #include "QorArrayObjects.h"
 #include "QorBasic.h"
 #include "QorMetaStreams.h"
 #include "QorTypes.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <map>
 #include <string>
+#include <utility>
+#include <vector>
 
 inline constexpr int64_t kPDFMaxObjectText = 64ll * 1024 * 1024;
 inline constexpr int64_t kPDFMaxInflated = 64ll * 1024 * 1024;
@@ -32,12 +42,51 @@ bool DocumentFileExists(const std::string& AFileName);
 struct TXRefEntry {
     int64_t Offset = 0;
     int32_t Generation = 0;
-    std::string Kind; // "n"/"f" of a classic table, "x" from a stream
+    // The letter: 'n'/'f' as a classic table writes it (its first character),
+    // 'x' from a stream, 'c' compressed. A letter, not a text, keeps the table's
+    // array small.
+    char Kind = 0;
     bool Registered = false;
+    // A compressed object: the object stream that holds it and its place there.
+    int32_t StreamObject = 0;
+    int32_t StreamIndex = 0;
 };
 
-// Object number to entry; only registered numbers are present.
-using TXRefTable = std::map<int32_t, TXRefEntry>;
+// Object number to entry; only registered numbers count and are visited.
+class TXRefTable {
+public:
+    // The registered entry of ANumber, or nullptr.
+    const TXRefEntry* Find(int32_t ANumber) const;
+    // The entry of ANumber (a number of 0 or more), made unregistered when new;
+    // the caller registers it through Register.
+    TXRefEntry& Slot(int32_t ANumber);
+    void Register(TXRefEntry& AEntry);
+    // Room for entries up to ACount in the array, so a large table is not copied
+    // as it grows; capped, since the count comes from the file.
+    void Reserve(size_t ACount) { dense_.reserve(std::min<size_t>(ACount, size_t(1) << 22)); }
+    size_t size() const { return registered_; }
+    bool empty() const { return registered_ == 0; }
+    size_t count(int32_t ANumber) const { return Find(ANumber) ? 1 : 0; }
+    // Raises std::out_of_range for a number without an entry.
+    const TXRefEntry& at(int32_t ANumber) const;
+    void clear();
+    // Visits the registered entries in the order of their numbers.
+    template <typename TVisit> void ForEach(TVisit&& AVisit) const
+    {
+        for (size_t i = 0; i < dense_.size(); ++i)
+            if (dense_[i].Registered)
+                AVisit(static_cast<int32_t>(i), dense_[i]);
+        for (const auto& [number, entry] : sparse_)
+            if (entry.Registered)
+                AVisit(number, entry);
+    }
+
+private:
+    // Every number in sparse_ lies beyond the end of dense_.
+    std::vector<TXRefEntry> dense_;
+    std::map<int32_t, TXRefEntry> sparse_;
+    size_t registered_ = 0;
+};
 
 struct TXRefTrailer {
     int64_t Prev = 0;
@@ -91,6 +140,8 @@ public:
     // number has no entry yet (the newest section is read first).
     bool AddXRefEntry(int32_t AObjectNumber, int32_t AGeneration, int64_t AFileSize, int64_t AOffset,
                       const std::string& AKind);
+    // The same for an object stored in object stream AStreamObject at AIndex.
+    bool AddCompressedXRefEntry(int32_t AObjectNumber, int32_t AStreamObject, int32_t AIndex);
     static void ParseTrailer(const std::string& AText, TXRefTrailer& ATrailer);
     // The first run of digits from the key's last character on, else ADefault.
     static int64_t ParseIntValue(const std::string& APiece, int32_t AKeyLength, int64_t ADefault);
@@ -104,6 +155,19 @@ public:
     std::string ReadObjectText(TMetaStream& AStream, int32_t AObjectNumber);
 
 private:
+    // An inflated object stream: its bytes and, in header order, each object's
+    // number and where its text starts in the bytes.
+    struct TObjectStream {
+        int32_t Number = 0;
+        std::string Data;
+        std::vector<std::pair<int32_t, size_t>> Objects;
+    };
+    bool ReadObjectStream(TMetaStream& AStream, int32_t AStreamObject, TObjectStream& AResult);
+    std::string CompressedObjectText(TMetaStream& AStream, const TXRefEntry& AEntry, int32_t AObjectNumber);
+    int32_t CountPagesInObjectStreams(TMetaStream& AStream);
+    // The object stream read last: Info and catalog often share one.
+    TObjectStream lastObjectStream_;
+
     void ApplyTrailer(const TXRefTrailer& ATrailer);
     std::string ReadSectionText(TMetaStream& AStream, int64_t AOffset);
     int64_t ReadXRefTable(TMetaStream& AStream, const std::string& AText);

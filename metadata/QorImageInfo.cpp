@@ -87,6 +87,17 @@ int64_t SumLowBytes(const unsigned char* ABytes, size_t ACount, bool ABigEndian)
 
 } // namespace
 
+bool TIFFByteOrder(const unsigned char* AHeader, bool& ABigEndian)
+{
+    if (std::memcmp(AHeader, "II\x2A\x00", 4) == 0)
+        ABigEndian = false;
+    else if (std::memcmp(AHeader, "MM\x00\x2A", 4) == 0)
+        ABigEndian = true;
+    else
+        return false;
+    return true;
+}
+
 TImageInfoFormat DetectImageFormat(const std::string& AFileName)
 {
     TMetaFileStream file(AFileName);
@@ -102,7 +113,7 @@ TImageInfoFormat DetectImageFormat(const std::string& AFileName)
         return iifBMP;
     if (std::memcmp(b, "GIF8", 4) == 0 && (b[4] == '7' || b[4] == '9') && b[5] == 'a')
         return iifGIF;
-    if (std::memcmp(b, "II\x2A\x00", 4) == 0 || std::memcmp(b, "MM\x00\x2A", 4) == 0)
+    if (bool bigEndian; TIFFByteOrder(b, bigEndian))
         return iifTIFF;
     if (std::memcmp(b, "\x00\x00\x01\x00", 4) == 0)
         return iifICO;
@@ -192,9 +203,18 @@ bool TImageInfo::ReadFromFile(const std::string& AFileName)
         {"ICO", iifICO}, {"CUR", iifICO},  {"PSD", iifPSD}, {"PDD", iifPSD},  {"PBM", iifPBM},
         {"PGM", iifPBM}, {"PPM", iifPBM},  {"PNM", iifPBM}, {"PAM", iifPBM},  {"PFM", iifPBM},
     };
+    // Detection names the reader the way the table does: icons and cursors
+    // share one, and so does the Netpbm family.
+    const auto readerOf = [](TImageInfoFormat AFormat) {
+        if (AFormat == iifCUR)
+            return iifICO;
+        if (AFormat >= iifPBM && AFormat <= iifPFM)
+            return iifPBM;
+        return AFormat;
+    };
     const bool result = mediareader::ReadByExtensionThenContent(
         extension, kByExtension, [&](TImageInfoFormat AFormat) { return RunReader(AFormat, AFileName); },
-        [&] { return DetectImageFormat(AFileName); });
+        [&] { return readerOf(DetectImageFormat(AFileName)); });
     mediareader::SetAspectRatio(Width, Height, AspectRatioFactor, AspectRatioStr);
     return result;
 }
@@ -327,11 +347,7 @@ bool TImageInfo::ReadTIFF(const std::string& AFileName)
     if (file.Read(header, 8) < 8)
         return false;
     bool bigEndian;
-    if (std::memcmp(header, "II\x2A\x00", 4) == 0)
-        bigEndian = false;
-    else if (std::memcmp(header, "MM\x00\x2A", 4) == 0)
-        bigEndian = true;
-    else
+    if (!TIFFByteOrder(header, bigEndian))
         return false;
     TTIFFReader tiff(file, bigEndian);
 
@@ -382,6 +398,7 @@ bool TImageInfo::ReadTIFF(const std::string& AFileName)
     return ReadingWhole([&] {
         file.Seek(tiff.U32(header + 4));
         const uint16_t entries = tiff.U16();
+        bool sampleSizeRead = false;
         for (uint16_t i = 0; i < entries; ++i) {
             unsigned char entry[12];
             file.ReadBuffer(entry, sizeof entry);
@@ -397,7 +414,11 @@ bool TImageInfo::ReadTIFF(const std::string& AFileName)
                 Height = Clamp32(value(type, field));
                 break;
             case 258:
-                ColorDepth = Clamp32(count == 1 ? value(type, field) : ColorDepth + sampleBits(type, count, field));
+                // Only the first entry counts: each later one could make the
+                // sample scan cross the whole file again.
+                if (!sampleSizeRead)
+                    ColorDepth = Clamp32(count == 1 ? value(type, field) : sampleBits(type, count, field));
+                sampleSizeRead = true;
                 break;
             case 282:
                 ResolutionHoriz = Clamp32(value(type, field));

@@ -9,7 +9,10 @@
 // Nothing is read past the end of the file: a file cut short fails its reader.
 // A file that exists but cannot be opened raises EMetadataError; a FIFO or
 // device raises at once. Every read is bounded: the GIF count and the TIFF
-// sample sizes stream through a small buffer whatever the file claims.
+// sample sizes stream through a small buffer whatever the file claims, and
+// only the first sample-size entry of a TIFF directory is read, its count cut
+// to the bytes present, so a file is crossed at most once per reader. A reader
+// that failed on a file is not run again when content detection names it.
 
 #include <cstdint>
 #include <string>
@@ -18,6 +21,10 @@ enum TImageInfoFormat : int32_t {
     iifUnknow, iifJPG, iifPNG, iifBMP, iifGIF, iifTIFF, iifICO, iifCUR,
     iifPSD, iifTGA, iifPBM, iifPGM, iifPPM, iifPAM, iifPFM
 };
+
+// The byte order of a TIFF header's first four bytes ("II" 2A 00 or "MM" 00 2A);
+// False when they are no TIFF header.
+bool TIFFByteOrder(const unsigned char* AHeader, bool& ABigEndian);
 
 // The format the first bytes show; iifUnknow for files of fewer than 10 bytes.
 TImageInfoFormat DetectImageFormat(const std::string& AFileName);

@@ -103,6 +103,52 @@ int64_t TTextCounter::LineBreakCount(int32_t ACode) const
     return 0;
 }
 
+namespace {
+
+bool IsWideEncoding(int32_t ACode)
+{
+    return ACode == kEncodingUTF16LE || ACode == kEncodingUTF16BE || ACode == kEncodingUTF32LE ||
+           ACode == kEncodingUTF32BE;
+}
+
+// The encoding DetectTextFileEncoding gives, and the code of the byte-order
+// mark in AMarked (0 without one); or kEncodingBinary as soon as the text is
+// sure to be binary. Without a mark, once the zero bytes have ruled out UTF-16
+// and UTF-32 every remaining answer reads a byte below 32 as that control
+// character, so the first piece that holds one settles it: a large sparse file
+// costs one piece, not a pass over all its zeros.
+int32_t DetectOrFindBinary(textfiles_internal::TFileReader& AReader, std::string& APiece, int32_t& AMarked)
+{
+    using namespace textfiles_internal;
+    const size_t pieceSize = APiece.size();
+    const auto next = [&] {
+        APiece.resize(pieceSize);
+        APiece.resize(AReader.Read(APiece.data(), APiece.size()));
+        return !APiece.empty();
+    };
+    AMarked = 0;
+    if (!next() || APiece.size() < 2)
+        return 0;
+    AMarked = MarkedEncoding(HeaderOf(APiece));
+    if (AMarked != 0)
+        return AMarked;
+    TContentDetector detector;
+    bool control = false;
+    do {
+        detector.Feed(APiece);
+        control = control || IsBinaryText(APiece);
+        if (detector.WideDecided()) {
+            if (IsWideEncoding(detector.Result()))
+                break;
+            if (control)
+                return kEncodingBinary;
+        }
+    } while (!detector.Decided() && next());
+    return detector.Result();
+}
+
+} // namespace
+
 TTextInfo::TTextInfo(const std::string& AFileName)
 {
     Clear();
@@ -127,15 +173,21 @@ bool TTextInfo::ReadFromFile(const std::string& AFileName)
     if (!reader.Found())
         return false;
     Clear();
-    int32_t code = 0;
-    bool hasBOM = false;
-    DetectTextFileEncoding(AFileName, code, hasBOM);
+    std::string piece(reader.PieceSize(), '\0');
+    int32_t marked = 0;
+    const int32_t code = DetectOrFindBinary(reader, piece, marked);
+    BOM = marked != 0;
+    if (code == kEncodingBinary) {
+        Encoding = kEncodingBinary;
+        LineBreak = kLineBreakBinary;
+        return false;
+    }
     Encoding = static_cast<uint32_t>(code);
-    BOM = hasBOM;
+    reader.Rewind();
+    piece.assign(reader.PieceSize(), '\0');
 
     TTextDecoder decoder(code);
     TTextCounter counter;
-    std::string piece(reader.PieceSize(), '\0');
     std::string text;
     for (;;) {
         const size_t n = reader.Read(piece.data(), piece.size());

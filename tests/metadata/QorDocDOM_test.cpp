@@ -1,5 +1,6 @@
 #include "QorDocDOM.h"
 
+#include "MetaTestSupport.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -172,6 +173,23 @@ TEST(DocDOM, DeepTreesAndUnmatchedEndTags)
     EXPECT_EQ(dom.GetElementByTagName("p"), nullptr);
     // An end tag for the outermost div closes all others at once.
     dom.LoadFromString(nested.substr(0, size_t(kCount) * 5) + "<x></div>");
+}
+
+// A text of nothing but start tags: each makes a node of a few hundred bytes.
+// The tree stops at its node cap, and what it holds still reads.
+TEST(DocDOM, TreeStopsAtItsNodeCap)
+{
+    std::string soup = "<t>kept</t>";
+    for (int i = 0; i < 1000000; ++i)
+        soup += "<a>";
+    metatest::TAllocationProbe probe;
+    TDocDOM dom;
+    dom.LoadFromString(soup);
+    TDOMNodeArray list;
+    dom.GetElementsByTagName("a", true, list);
+    EXPECT_EQ(list.size() + 2, kDocDOMMaxNodes);
+    EXPECT_EQ(dom.GetInnerHTMLByTagName("t", true, ""), "kept");
+    EXPECT_LT(probe.Total(), 128u << 20);
 }
 
 TEST(DocDOM, LoadsFilesWithDetectedEncoding)

@@ -6,10 +6,12 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <array>
 #include <fcntl.h>
 #include <memory>
 #include <sstream>
+#include <stdexcept>
 #include <unistd.h>
 
 using namespace std::string_literals;
@@ -97,8 +99,12 @@ std::unique_ptr<TRead> ReadBytes(const std::string& ABytes)
 std::string Offsets(const TXRefTable& ATable)
 {
     std::ostringstream out;
-    for (const auto& [number, entry] : ATable)
-        out << number << ":" << entry.Offset << entry.Kind << " ";
+    ATable.ForEach([&](int32_t ANumber, const TXRefEntry& AEntry) {
+        if (AEntry.StreamObject != 0)
+            out << ANumber << ":" << AEntry.StreamObject << "." << AEntry.StreamIndex << AEntry.Kind << " ";
+        else
+            out << ANumber << ":" << AEntry.Offset << AEntry.Kind << " ";
+    });
     return out.str();
 }
 
@@ -120,6 +126,57 @@ TEST(DocumentInfoPDF, ClassicTables)
     EXPECT_EQ(Offsets(pdf.XRef), "0:0f 1:15n 2:74n 5:100n 7:120n 2000000000:130n ");
     EXPECT_EQ(pdf.InfoObject, 12);
     EXPECT_EQ(pdf.RootObject, 1);
+
+    // A table mixing CR LF with lone LF and CR line ends loses no entry.
+    const std::string mixed = "xref\r\n0 4\r\n0000000000 65535 f\r\n0000000015 00000 n\n0000000074 00000 n\r"
+                              "0000000090 00000 n\r\ntrailer\r\n<< >>\r\n";
+    tktest::WriteFileBytes(path, body + mixed + Tail(body.size()));
+    TMetaFileStream mixedStream(path);
+    TDocumentInfoPDF second;
+    second.ReadXRef(mixedStream, int64_t(body.size()));
+    EXPECT_EQ(Offsets(second.XRef), "0:0f 1:15n 2:74n 3:90n ");
+}
+
+// Numbers taken in any order: close ones in the array, far ones aside until
+// the array reaches them; each keeps its first entry, all are visited in order.
+TEST(DocumentInfoPDF, TableOfCloseAndFarNumbers)
+{
+    TDocumentInfoPDF pdf;
+    const int64_t size = int64_t(1) << 40;
+    std::vector<int32_t> numbers = {5000, 2000000000, 7, 0};
+    for (int32_t n = 1; n < 2000; ++n)
+        numbers.push_back(n);
+    numbers.insert(numbers.end(), {4999, 5001, 1999999999, 5000});
+    std::vector<int32_t> taken;
+    for (int32_t n : numbers)
+        if (pdf.AddXRefEntry(n, 0, size, int64_t(n) + 10, "n"))
+            taken.push_back(n);
+    EXPECT_TRUE(pdf.AddCompressedXRefEntry(6000, 5000, 3));
+    EXPECT_FALSE(pdf.AddCompressedXRefEntry(6000, 5000, 4));
+    EXPECT_FALSE(pdf.AddXRefEntry(6000, 0, size, 1, "n"));
+    taken.push_back(6000);
+    std::sort(taken.begin(), taken.end());
+    taken.erase(std::unique(taken.begin(), taken.end()), taken.end());
+    EXPECT_EQ(taken.size(), size_t(2000 + 6));
+    EXPECT_EQ(pdf.XRef.size(), taken.size());
+
+    std::vector<int32_t> visited;
+    pdf.XRef.ForEach([&](int32_t ANumber, const TXRefEntry& AEntry) {
+        visited.push_back(ANumber);
+        if (AEntry.StreamObject == 0) {
+            EXPECT_EQ(AEntry.Offset, int64_t(ANumber) + 10) << ANumber;
+        }
+    });
+    EXPECT_EQ(visited, taken);
+    for (int32_t n : {0, 7, 1999, 4999, 5000, 5001, 1999999999, 2000000000})
+        EXPECT_EQ(pdf.XRef.at(n).Offset, int64_t(n) + 10) << n;
+    EXPECT_EQ(pdf.XRef.at(6000).StreamIndex, 3);
+    for (int32_t n : {-1, 2000, 4998, 5002, 2147483647})
+        EXPECT_EQ(pdf.XRef.count(n), 0u) << n;
+    EXPECT_THROW(pdf.XRef.at(2000), std::out_of_range);
+    pdf.Clear();
+    EXPECT_TRUE(pdf.XRef.empty());
+    EXPECT_EQ(pdf.XRef.Find(5000), nullptr);
 }
 
 TEST(DocumentInfoPDF, IncrementalUpdatesAndPrevChains)
@@ -167,7 +224,7 @@ TEST(DocumentInfoPDF, IncrementalUpdatesAndPrevChains)
 
 TEST(DocumentInfoPDF, CrossReferenceStreams)
 {
-    // Rows: type 1 at 9, free, in an object stream, type 1 at 300.
+    // Rows: type 1 at 9, free, in object stream 5 at place 1, type 1 at 300.
     const std::vector<std::array<int, 3>> rows = {{1, 9, 0}, {0, 0, 0}, {2, 5, 1}, {1, 300, 0}};
     const auto build = [&](const std::string& ADict, const std::string& AData) {
         std::string file = "%PDF-1.5\n";
@@ -184,19 +241,19 @@ TEST(DocumentInfoPDF, CrossReferenceStreams)
         std::string expected;
     };
     const Case cases[] = {
-        {"predictor 12", "/W [1 2 1] /DecodeParms << /Columns 4 /Predictor 12 >>", true, "0:9x 3:300x 7:400n "},
-        {"predictor 10", "/W [1 2 1] /Predictor 10", false, "0:9x 3:300x 7:400n "},
+        {"predictor 12", "/W [1 2 1] /DecodeParms << /Columns 4 /Predictor 12 >>", true, "0:9x 2:5.1c 3:300x 7:400n "},
+        {"predictor 10", "/W [1 2 1] /Predictor 10", false, "0:9x 2:5.1c 3:300x 7:400n "},
         {"no parameters", "/W [1 2 1]", true, "7:400n "},
         {"predictor 2", "/W [1 2 1] /Predictor 2", true, "7:400n "},
         {"two widths", "/W [1 3] /Predictor 12", true, "7:400n "},
         {"negative width", "/W [1 -2 4] /Predictor 12", true, "7:400n "},
-        {"index pair", "/W [1 2 1] /Predictor 12 /Index [10 4]", true, "7:400n 10:9x 13:300x "},
-        {"index pairs", "/W [1 2 1] /Predictor 12 /Index [20 1 30 3]", true, "7:400n 20:9x 32:300x "},
+        {"index pair", "/W [1 2 1] /Predictor 12 /Index [10 4]", true, "7:400n 10:9x 12:5.1c 13:300x "},
+        {"index pairs", "/W [1 2 1] /Predictor 12 /Index [20 1 30 3]", true, "7:400n 20:9x 31:5.1c 32:300x "},
         {"index far", "/W [1 2 1] /Predictor 12 /Index [2000000000 4]", true,
-         "7:400n 2000000000:9x 2000000003:300x "},
+         "7:400n 2000000000:9x 2000000002:5.1c 2000000003:300x "},
         {"index huge count", "/W [1 2 1] /Predictor 12 /Index [0 1 0 2000000000]", true,
-         "0:9x 2:300x 7:400n "},
-        {"index odd", "/W [1 2 1] /Predictor 12 /Index [5 1 9]", true, "0:9x 3:300x 7:400n "},
+         "0:9x 1:5.1c 2:300x 7:400n "},
+        {"index odd", "/W [1 2 1] /Predictor 12 /Index [5 1 9]", true, "0:9x 2:5.1c 3:300x 7:400n "},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -402,6 +459,61 @@ TEST(DocumentInfoPDF, HostileSections)
     EXPECT_LE(probe.Largest(), size_t(kPDFMaxObjectText) * 2 + (1 << 20));
 }
 
+// An object stream made by hand: Info, a page and an object whose offset lies
+// past the stream's end, under a header that claims a billion objects.
+TEST(DocumentInfoPDF, ObjectStreamsReadWhatIsThere)
+{
+    const std::string info = "<< /Title (Hand made) /Author <FEFF004A006F> >>";
+    const std::string page = "<< /Type /Page >>";
+    const std::string header = "2 0 3 " + std::to_string(info.size() + 1) + " 4 99999 ";
+    const std::string objects = header + info + " " + page;
+    std::string file = "%PDF-1.5\n";
+    const size_t streamAt = file.size();
+    const std::string packed = Deflate(objects);
+    file += "1 0 obj\n<< /Type /ObjStm /N 1000000000 /First " + std::to_string(header.size()) + " /Length " +
+        std::to_string(packed.size()) + " /Filter /FlateDecode >>\nstream\n" + packed + "\nendstream\nendobj\n";
+    const size_t at = file.size();
+    // Rows: free, object 1 at its offset, then 2 to 5 in stream 1 at places 0 to 3.
+    const std::string rows = XRefRows({{0, 0, 0}, {1, int(streamAt), 0}, {2, 1, 0}, {2, 1, 1}, {2, 1, 2}, {2, 1, 3}}, true);
+    const std::string data = Deflate(rows);
+    file += "6 0 obj\n<< /Type /XRef /W [1 2 1] /Info 2 0 R /Root 5 0 R /DecodeParms << /Columns 4 /Predictor 12 >> "
+            "/Length " + std::to_string(data.size()) + " >>\nstream\n" + data + "\nendstream\nendobj\n" + Tail(at);
+    metatest::TAllocationProbe probe;
+    auto r = ReadBytes(file);
+    EXPECT_TRUE(r->ok);
+    EXPECT_EQ(r->pdf.MetaTitle, "Hand made");
+    EXPECT_EQ(r->pdf.MetaAuthor, "Jo");
+    EXPECT_EQ(r->pdf.PageCount, 1);
+    TMetaMemoryStream memory(file);
+    EXPECT_EQ(r->pdf.ReadObjectText(memory, 3), page);
+    EXPECT_EQ(r->pdf.ReadObjectText(memory, 4), "");
+    EXPECT_EQ(r->pdf.ReadObjectText(memory, 5), "");
+    EXPECT_LT(probe.Largest(), size_t(1) << 20);
+    tktest::TempDir dir;
+    const std::string path = dir.file("quick.pdf");
+    tktest::WriteFileBytes(path, file);
+    TDocumentInfoPDF quick(path, false);
+    EXPECT_EQ(quick.PageCount, 1);
+    EXPECT_EQ(quick.MetaTitle, "");
+
+    // An object stream whose Length runs past the end of the file, or is given
+    // by reference, reads up to "endstream" instead.
+    for (const char* length : {"/Length 999999 ", "/Length 9 0 R "}) {
+        SCOPED_TRACE(length);
+        std::string changed = file;
+        changed.replace(changed.find("/Length "), changed.find("/Filter") - changed.find("/Length "), length);
+        const size_t keyword = changed.find("stream\n");
+        changed.replace(keyword, 7, "stream\r\n");
+        const int64_t shift = int64_t(changed.size()) - int64_t(file.size());
+        // The cross-reference stream and its offset move with the change.
+        const size_t tail = changed.rfind("startxref\n");
+        changed = changed.substr(0, tail) + Tail(size_t(int64_t(at) + shift));
+        auto moved = ReadBytes(changed);
+        EXPECT_EQ(moved->pdf.MetaTitle, "Hand made");
+        EXPECT_EQ(moved->pdf.PageCount, 1);
+    }
+}
+
 const std::string& GsFixture()
 {
     static const std::string path = metatest::ToolFixture(
@@ -454,40 +566,40 @@ TEST(DocumentInfoPDF, FilesMadeByTools)
         ASSERT_TRUE(pdf.ReadFromFile(file));
         const std::string info = metatest::RunToolOK({"pdfinfo", "-rawdates", file});
         EXPECT_EQ(pdf.PDFVersion, Field(info, "PDF version"));
-        const bool inObjectStreams = file.find("objstm") != std::string::npos;
-        if (inObjectStreams) {
-            // Catalog, Info and pages sit in object streams, which are not read.
-            EXPECT_EQ(pdf.PageCount, 0);
-            EXPECT_EQ(pdf.MetaTitle, "");
-            EXPECT_EQ(pdf.MetaCreated, "");
-        } else {
-            EXPECT_EQ(std::to_string(pdf.PageCount), Field(info, "Pages"));
-            EXPECT_EQ(pdf.MetaTitle, Field(info, "Title"));
-            EXPECT_EQ(pdf.MetaAuthor, Field(info, "Author"));
-            EXPECT_EQ(pdf.MetaCreatedWith, Field(info, "Producer"));
-            EXPECT_EQ(pdf.MetaCreated, ReferenceDate(Field(info, "CreationDate")));
-            EXPECT_EQ(pdf.MetaModified, ReferenceDate(Field(info, "ModDate")));
-            EXPECT_EQ(pdf.MetaCreated, "2021-04-13 10:05:00");
-            // No "Creator" in the Info dictionary: the XMP packet's tool.
-            const std::string xmp = metatest::RunToolOK({"exiftool", "-j", "-XMP:all", file});
-            EXPECT_EQ(pdf.MetaApplication, metatest::JsonField(xmp, "CreatorTool"));
-        }
-        // Every uncompressed object sits where qpdf finds it.
+        // Catalog, Info and pages in object streams read as they do elsewhere.
+        EXPECT_EQ(std::to_string(pdf.PageCount), Field(info, "Pages"));
+        EXPECT_EQ(pdf.MetaTitle, Field(info, "Title"));
+        EXPECT_EQ(pdf.MetaAuthor, Field(info, "Author"));
+        EXPECT_EQ(pdf.MetaCreatedWith, Field(info, "Producer"));
+        EXPECT_EQ(pdf.MetaCreated, ReferenceDate(Field(info, "CreationDate")));
+        EXPECT_EQ(pdf.MetaModified, ReferenceDate(Field(info, "ModDate")));
+        EXPECT_EQ(pdf.MetaCreated, "2021-04-13 10:05:00");
+        // No "Creator" in the Info dictionary: the XMP packet's tool.
+        const std::string xmp = metatest::RunToolOK({"exiftool", "-j", "-XMP:all", file});
+        EXPECT_EQ(pdf.MetaApplication, metatest::JsonField(xmp, "CreatorTool"));
+        // Every object sits where qpdf finds it: at its offset, or in its
+        // object stream at its place.
         const std::string xref = metatest::RunToolOK({"qpdf", "--show-xref", file});
         std::istringstream lines(xref);
         std::string line;
-        int checked = 0;
+        int checked = 0, compressed = 0;
         while (std::getline(lines, line)) {
-            const size_t at = line.find("uncompressed; offset = ");
-            if (at == std::string::npos)
-                continue;
             const int32_t number = std::stoi(line.substr(0, line.find('/')));
-            const int64_t offset = std::stoll(line.substr(at + 23));
-            ASSERT_TRUE(pdf.XRef.count(number)) << line;
-            EXPECT_EQ(pdf.XRef.at(number).Offset, offset) << line;
-            ++checked;
+            if (const size_t at = line.find("uncompressed; offset = "); at != std::string::npos) {
+                ASSERT_TRUE(pdf.XRef.count(number)) << line;
+                EXPECT_EQ(pdf.XRef.at(number).Offset, std::stoll(line.substr(at + 23))) << line;
+                ++checked;
+            } else if (const size_t in = line.find("compressed; stream = "); in != std::string::npos) {
+                ASSERT_TRUE(pdf.XRef.count(number)) << line;
+                EXPECT_EQ(pdf.XRef.at(number).StreamObject, std::stoi(line.substr(in + 21))) << line;
+                EXPECT_EQ(pdf.XRef.at(number).StreamIndex, std::stoi(line.substr(line.find("index = ") + 8))) << line;
+                ++compressed;
+            }
         }
         EXPECT_GT(checked, 0);
+        if (file.find("objstm") != std::string::npos) {
+            EXPECT_GT(compressed, 0);
+        }
     }
 }
 

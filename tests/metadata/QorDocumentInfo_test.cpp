@@ -1,6 +1,7 @@
 #include "QorDocumentInfo.h"
 #include "QorDocumentInfoPDF.h"
 
+#include "HostileFiles.h"
 #include "MetaTestSupport.h"
 #include "QorBasic.h"
 #include "QorMetaStreams.h"
@@ -251,6 +252,34 @@ TEST(DocumentInfo, OfficeFilesAgainstReferences)
     const std::string docxAsOdt = dir.file("other.odt");
     tktest::WriteFileBytes(docxAsOdt, tktest::ReadFileBytes(docx));
     EXPECT_FALSE(info.ReadFromFile(docxAsOdt));
+}
+
+// Packages of a few kilobytes whose properties part inflates to megabytes of
+// bare start tags: 66 MB (within the archive reader's own cap) and just under
+// 1 MiB. Each reads within a bounded amount of memory.
+TEST(DocumentInfo, PropertiesPartsOfTagSoup)
+{
+    tktest::TempDir dir;
+    struct Case {
+        const char* name;
+        const char* entry;
+        const char* repeats;
+    } cases[] = {
+        {"soup.docx", "docProps/core.xml", "22000000"},
+        {"soup.odt", "meta.xml", "22000000"},
+        {"near.docx", "docProps/core.xml", "349000"},
+        {"near.odt", "meta.xml", "349000"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = dir.file(c.name);
+        metatest::RunToolOK({"/usr/bin/python3", "-c", hostile::kTagSoupPackage, path, c.entry, c.repeats});
+        metatest::TAllocationProbe probe;
+        TDocumentInfo info;
+        info.ReadFromFile(path);
+        EXPECT_EQ(info.MetaTitle, "");
+        EXPECT_LT(probe.Total(), 200u << 20);
+    }
 }
 
 TEST(DocumentInfo, PDFThroughTheDocumentReader)

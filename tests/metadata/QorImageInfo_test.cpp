@@ -1,5 +1,6 @@
 #include "QorImageInfo.h"
 
+#include "HostileFiles.h"
 #include "MetaTestSupport.h"
 #include "QorBasic.h"
 #include "QorMetaStreams.h"
@@ -329,6 +330,35 @@ TEST(ImageInfo, StreamsWhatItScans)
     for (size_t i = 13; i + 2 < big.size(); ++i)
         expected += big[i] == 0x2C && big[i + 1] == 0 && big[i + 2] == 0;
     EXPECT_EQ(info.ImageCount, expected);
+}
+
+TEST(ImageInfo, SampleSizeEntriesCrossTheFileOnce)
+{
+    // 65,535 bits-per-sample entries, each claiming the whole file: only the
+    // first is read, so the depth is one pass over the 16-bit units from offset
+    // 8, the low byte of each (little-endian: the even offsets).
+    const std::string tiff = hostile::SampleSizeTIFF(65535);
+    int32_t onePass = 0;
+    for (size_t i = 8; i + 2 <= tiff.size(); i += 2)
+        onePass += static_cast<unsigned char>(tiff[i]);
+    tktest::TempDir dir;
+    // By name, by content behind a JPEG name, and by content alone.
+    for (const char* name : {"many.tif", "many.jpg", "many.bin"}) {
+        SCOPED_TRACE(name);
+        tktest::WriteFileBytes(dir.file(name), tiff);
+        const TRead r = ReadFile(dir.file(name));
+        EXPECT_FALSE(r.ok);
+        EXPECT_EQ(r.info.ColorDepth, onePass);
+        EXPECT_EQ(r.info.ImageCount, 1);
+    }
+    // A TIFF reader that failed by name is not run again by content: a .tif
+    // costs what a file read by content alone costs, not twice that.
+    const auto allocated = [&](const char* AName) {
+        metatest::TAllocationProbe probe;
+        TImageInfo info(dir.file(AName));
+        return probe.Total();
+    };
+    EXPECT_LT(allocated("many.tif"), allocated("many.bin") * 5 / 4);
 }
 
 TEST(ImageInfo, DamagedFilesAndThreads)

@@ -9,6 +9,7 @@
 
 #include <random>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -188,6 +189,25 @@ TEST(TextInfo, LargeFilesAreReadInPieces)
     EXPECT_FALSE(info.ReadFromFile(video));
     EXPECT_EQ(info.Encoding, 5u);
     EXPECT_LT(probe.Total(), 16u << 20);
+}
+
+// A 1 GiB sparse file of a word and zeros is known to be binary after its
+// first piece; neither the encoding detection nor the counting reads on.
+TEST(TextInfo, SparseBinaryFileEndsAtItsFirstPiece)
+{
+    tktest::TempDir dir;
+    const std::string path = dir.file("sparse.txt");
+    tktest::WriteFileBytes(path, "hello");
+    ASSERT_EQ(::truncate(path.c_str(), 1ll << 30), 0);
+    const int64_t before = tktest::BytesReadByThisProcess();
+    ASSERT_GE(before, 0) << "no read counts in /proc/self/io";
+    TTextInfo info;
+    EXPECT_FALSE(info.ReadFromFile(path));
+    EXPECT_LT(tktest::BytesReadByThisProcess() - before, int64_t(8) << 20);
+    EXPECT_EQ(info.Encoding, 5u);
+    EXPECT_EQ(info.LineBreak, 5u);
+    EXPECT_FALSE(info.BOM);
+    EXPECT_EQ(info.Lines, 0);
 }
 
 TEST(TextInfo, SameOnEightThreads)

@@ -1,0 +1,83 @@
+#!/usr/bin/env python3
+"""Writes seed inputs for the fuzz targets of the image and document readers:
+files whose claims once made a reader cost far more than their size. Made at
+run time, so nothing large is kept in the tree.
+
+Usage: gen-fuzz-seeds.py CORPUS_ROOT  (one folder per target below it)
+"""
+import os
+import struct
+import sys
+import zipfile
+import io
+import zlib
+
+
+def tiff_sample_sizes(entries):
+    """A TIFF whose one directory repeats a bits-per-sample entry claiming
+    2^32 - 1 shorts from offset 8, the whole file."""
+    entry = struct.pack('<HHII', 258, 3, 0xFFFFFFFF, 8)
+    return b'II' + struct.pack('<HIH', 42, 8, entries) + entry * entries + struct.pack('<I', 0)
+
+
+def tag_soup_package(entry, repeats):
+    data = io.BytesIO()
+    with zipfile.ZipFile(data, 'w', zipfile.ZIP_DEFLATED, compresslevel=9) as z:
+        z.writestr(entry, b'<a>' * repeats)
+    return data.getvalue()
+
+
+def xref_rows(rows):
+    """Cross-reference stream rows, W [1 2 1], with the PNG Up predictor."""
+    raw, above = b'', bytes(4)
+    for kind, second, third in rows:
+        plain = bytes([kind, (second >> 8) & 255, second & 255, third])
+        raw += b'\x02' + bytes((p - a) & 255 for p, a in zip(plain, above))
+        above = plain
+    return raw
+
+
+def object_stream_pdf():
+    """A PDF whose object stream claims a billion objects and gives an offset
+    past its end."""
+    info = b'<< /Title (Hand made) >>'
+    page = b'<< /Type /Page >>'
+    header = b'2 0 3 %d 4 99999 ' % (len(info) + 1)
+    packed = zlib.compress(header + info + b' ' + page)
+    pdf = b'%PDF-1.5\n'
+    stream_at = len(pdf)
+    pdf += (b'1 0 obj\n<< /Type /ObjStm /N 1000000000 /First %d /Length %d /Filter /FlateDecode >>\nstream\n'
+            % (len(header), len(packed)) + packed + b'\nendstream\nendobj\n')
+    xref_at = len(pdf)
+    rows = zlib.compress(xref_rows([(0, 0, 0), (1, stream_at, 0), (2, 1, 0), (2, 1, 1), (2, 1, 2)]))
+    pdf += (b'5 0 obj\n<< /Type /XRef /W [1 2 1] /Info 2 0 R /Root 3 0 R '
+            b'/DecodeParms << /Columns 4 /Predictor 12 >> /Length %d >>\nstream\n' % len(rows)
+            + rows + b'\nendstream\nendobj\n')
+    return pdf + b'startxref\n%d\n%%%%EOF\n' % xref_at
+
+
+def main():
+    root = sys.argv[1]
+    tiff = tiff_sample_sizes(4096)
+    soup = b'<a>' * 20000
+    seeds = {
+        # The image target's first byte picks the extension: 4 "tif", 0 "jpg", 12 "bin".
+        'ImageInfo_fuzz': {'tiff-by-name': b'\x04' + tiff, 'tiff-behind-jpg': b'\x00' + tiff,
+                           'tiff-by-content': b'\x0c' + tiff},
+        'DocDOM_fuzz': {'tag-soup': soup},
+        'DocumentInfoText_fuzz': {'tag-soup': soup},
+        'DocumentInfoPDF_fuzz': {'object-stream': object_stream_pdf()},
+        'DocumentInfoPackage_fuzz': {'core-soup.docx': tag_soup_package('docProps/core.xml', 2000000),
+                                     'meta-soup.odt': tag_soup_package('meta.xml', 2000000),
+                                     'core-near-cap.docx': tag_soup_package('docProps/core.xml', 349000)},
+    }
+    for target, files in seeds.items():
+        folder = os.path.join(root, target)
+        os.makedirs(folder, exist_ok=True)
+        for name, data in files.items():
+            with open(os.path.join(folder, 'seed-' + name), 'wb') as out:
+                out.write(data)
+
+
+if __name__ == '__main__':
+    main()
