@@ -371,6 +371,13 @@ public:
     void DeleteClick();
 
 private:
+    // The stored items a settings file holds: those of the program's pages in
+    // page order (setting-id order within a page), and those of the save page.
+    struct TStoredItems {
+        std::vector<std::vector<int32_t>> ByPage;
+        std::vector<int32_t> SavePage;
+    };
+    TStoredItems StoredItems() const;
     int32_t SaveMode() const { return FSaveToAppDir ? 0 : 1; }
     void SetSaveSwitch(bool& ASwitch, bool AValue);
     void Message(int32_t ACaptionID, int32_t ATextID, TSettingsMessageKind AKind) const;
