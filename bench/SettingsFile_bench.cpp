@@ -150,6 +150,14 @@ void BM_Picker_QSettings(benchmark::State& state)
 }
 BENCHMARK(BM_Picker_QSettings)->Unit(benchmark::kMicrosecond);
 
+// Every size, the time per item fitted over all of them.
+void OverSizes(benchmark::internal::Benchmark* ABenchmark)
+{
+    for (const int size : kSizes)
+        ABenchmark->Arg(size);
+    ABenchmark->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
+}
+
 void BM_Pages_Ours(benchmark::State& state)
 {
     TWorkload& work = Pages(static_cast<int>(state.range(0)));
@@ -157,13 +165,7 @@ void BM_Pages_Ours(benchmark::State& state)
         OursRound(work);
     state.SetComplexityN(state.range(0));
 }
-BENCHMARK(BM_Pages_Ours)
-    ->Arg(kSizes[0])
-    ->Arg(kSizes[1])
-    ->Arg(kSizes[2])
-    ->Arg(kSizes[3])
-    ->Unit(benchmark::kMillisecond)
-    ->Complexity(benchmark::oN);
+BENCHMARK(BM_Pages_Ours)->Apply(OverSizes);
 
 void BM_Pages_QSettings(benchmark::State& state)
 {
@@ -172,13 +174,7 @@ void BM_Pages_QSettings(benchmark::State& state)
         QSettingsRound(work);
     state.SetComplexityN(state.range(0));
 }
-BENCHMARK(BM_Pages_QSettings)
-    ->Arg(kSizes[0])
-    ->Arg(kSizes[1])
-    ->Arg(kSizes[2])
-    ->Arg(kSizes[3])
-    ->Unit(benchmark::kMillisecond)
-    ->Complexity(benchmark::oN);
+BENCHMARK(BM_Pages_QSettings)->Apply(OverSizes);
 
 // Rounds of both sides taken in turn, so that disk and cache weather hit
 // both alike; the ratio compares the best round of each.
