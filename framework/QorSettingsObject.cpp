@@ -63,7 +63,11 @@ void TSettingsObj::GetFileAssociationList(TKeyValueArrayObj& AList) const
     }
 }
 
-TSettingsObj::TSettingsObj() { SetProgFileExtSettings("cfg"); }
+TSettingsObj::TSettingsObj(std::shared_ptr<TProgIdentity> AIdentity)
+    : FIdentity(AIdentity ? std::move(AIdentity) : std::make_shared<TProgIdentity>())
+{
+    SetProgFileExtSettings("cfg");
+}
 
 void TSettingsObj::SetProgFileExtSettings(const std::string& AValue)
 {
