@@ -230,7 +230,7 @@ void ReadRadio(QObject* AControl, const TSettingsObjItem&, std::string& AText, i
 {
     if (auto* button = qobject_cast<QAbstractButton*>(AControl); button && button->isChecked()) {
         AValue = 1;
-        AText = "1";
+        AText = std::to_string(AValue);
     }
 }
 

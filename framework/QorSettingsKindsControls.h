@@ -70,6 +70,7 @@ const TSettingsControlRow& SettingsControl(TSettingsControlClass AClass);
 
 // One item placed by its placement's row.
 struct TSettingsPlacing {
+    TSettingsPlacing(TControlArranger& AArranger, const TSettingsObjItem& AItem) : Arranger(AArranger), Item(AItem) {}
     TControlArranger& Arranger;
     const TSettingsObjItem& Item;
     QWidget* Control = nullptr;

@@ -513,7 +513,7 @@ void TSettingsWindow::LayoutProgramPage(int32_t APage, TControlArranger& AArrang
         if (item.Page != APage)
             continue;
         const TSettingsKind& kind = SettingsKind(item.Kind);
-        TSettingsPlacing placing{AArranger, item};
+        TSettingsPlacing placing(AArranger, item);
         if (kind.Prefix) {
             placing.Control = ItemControl(id);
             placing.Caption = kind.CaptionLabel ? ItemCaption(id) : nullptr;
