@@ -1,8 +1,10 @@
 // Saving and loading whole settings files: the colour picker's set (about 60
-// keys in five sections) and a large registry of 10 pages of 100 items each,
-// against QSettings in INI format doing the same work in the same folder and
-// run: every value set, sync(), then read back in a fresh QSettings.
-// Goal: ours at most as slow as QSettings (ratio <= 1.0).
+// keys in five sections) and registries of 100, 1,000, 10,000 and 100,000
+// items on pages of 100 items each, against QSettings in INI format doing the
+// same work in the same folder and run: every value set, sync(), then read
+// back in a fresh QSettings. The growth over the sizes is fitted for both
+// sides. Goals: ours grows linearly and is at most as slow as QSettings
+// (ratio <= 1.0) at every size.
 //
 // Both sides write a new file name each round, so QSettings's cache of parsed
 // files never serves a load. Both flush to disk on every save: our writer
@@ -24,6 +26,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <unistd.h>
 #include <utility>
@@ -84,20 +87,25 @@ TWorkload& Picker()
     return *workload;
 }
 
-TWorkload& Pages()
+constexpr int kItemsPerPage = 100;
+constexpr int kSizes[] = {100, 1000, 10000, 100000};
+
+// AItems edits on pages of kItemsPerPage, one workload per size, made once.
+TWorkload& Pages(int AItems)
 {
-    static TWorkload* workload = [] {
-        auto* w = new TWorkload;
-        w->Settings.ProgName = "Tinkola";
-        for (int p = 0; p < 10; ++p) {
-            const int32_t page = w->Settings.AddPage(p, "page" + std::to_string(p));
-            for (int i = 0; i < 100; ++i)
-                w->Settings.AddEdit(page, "option_" + std::to_string(i), "value " + std::to_string(p * 100 + i), false,
-                                    0, 0);
+    static std::map<int, TWorkload*> workloads;
+    TWorkload*& workload = workloads[AItems];
+    if (!workload) {
+        workload = new TWorkload;
+        workload->Settings.ProgName = "Tinkola";
+        for (int p = 0; p * kItemsPerPage < AItems; ++p) {
+            const int32_t page = workload->Settings.AddPage(p, "page" + std::to_string(p));
+            for (int i = 0; i < kItemsPerPage && p * kItemsPerPage + i < AItems; ++i)
+                workload->Settings.AddEdit(page, "option_" + std::to_string(i),
+                                           "value " + std::to_string(p * kItemsPerPage + i), false, 0, 0);
         }
-        w->CollectEntries();
-        return w;
-    }();
+        workload->CollectEntries();
+    }
     return *workload;
 }
 
@@ -142,26 +150,38 @@ void BM_Picker_QSettings(benchmark::State& state)
 }
 BENCHMARK(BM_Picker_QSettings)->Unit(benchmark::kMicrosecond);
 
+// Every size, the time per item fitted over all of them.
+void OverSizes(benchmark::internal::Benchmark* ABenchmark)
+{
+    for (const int size : kSizes)
+        ABenchmark->Arg(size);
+    ABenchmark->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
+}
+
 void BM_Pages_Ours(benchmark::State& state)
 {
+    TWorkload& work = Pages(static_cast<int>(state.range(0)));
     for (auto _ : state)
-        OursRound(Pages());
+        OursRound(work);
+    state.SetComplexityN(state.range(0));
 }
-BENCHMARK(BM_Pages_Ours)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Pages_Ours)->Apply(OverSizes);
 
 void BM_Pages_QSettings(benchmark::State& state)
 {
+    const TWorkload& work = Pages(static_cast<int>(state.range(0)));
     for (auto _ : state)
-        QSettingsRound(Pages());
+        QSettingsRound(work);
+    state.SetComplexityN(state.range(0));
 }
-BENCHMARK(BM_Pages_QSettings)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Pages_QSettings)->Apply(OverSizes);
 
 // Rounds of both sides taken in turn, so that disk and cache weather hit
 // both alike; the ratio compares the best round of each.
-void PrintRatio(const char* AName, TWorkload& AWork)
+void PrintRatio(const std::string& AName, TWorkload& AWork, int ARounds)
 {
     double ours = 1e300, reference = 1e300;
-    for (int round = 0; round < 25; ++round) {
+    for (int round = 0; round < ARounds; ++round) {
         auto start = std::chrono::steady_clock::now();
         OursRound(AWork);
         ours =
@@ -171,8 +191,8 @@ void PrintRatio(const char* AName, TWorkload& AWork)
         reference = std::min(
             reference, std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
     }
-    std::printf("%-28s %5zu keys: ours %9.1f us, QSettings %9.1f us, ratio %.2f (goal: at most 1.0)\n", AName,
-                AWork.Entries.size(), ours, reference, ours / reference);
+    std::printf("%-28s %6zu keys: ours %10.1f us, QSettings %10.1f us, ratio %.2f (goal: at most 1.0)\n",
+                AName.c_str(), AWork.Entries.size(), ours, reference, ours / reference);
 }
 
 } // namespace
@@ -183,8 +203,9 @@ int main(int argc, char** argv)
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
     benchmark::RunSpecifiedBenchmarks();
-    PrintRatio("picker settings", Picker());
-    PrintRatio("10 pages x 100 items", Pages());
+    PrintRatio("picker settings", Picker(), 25);
+    for (const int size : kSizes)
+        PrintRatio(std::to_string(size) + " items", Pages(size), size >= 100000 ? 5 : 25);
     benchmark::Shutdown();
     std::error_code error;
     std::filesystem::remove_all(Folder(), error);

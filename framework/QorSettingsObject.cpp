@@ -3,6 +3,7 @@
 #include "QorSettingsObject.h"
 
 #include "LanguageStrings.h"
+#include "QorSettingsKinds.h"
 #include "QorBasic.h"
 #include "QorTextFiles.h"
 
@@ -20,12 +21,6 @@ int32_t IntegerOrZero(const std::string& AText)
 {
     int32_t value = 0;
     return IntegerText(AText, value) ? value : 0;
-}
-
-bool IsCaptionedFieldKind(int32_t AKind)
-{
-    return AKind == ctEditTextTop || AKind == ctEditTextRight ||
-        (AKind >= ctColorEditTextTop && AKind <= ctAlignmentVerticalComboBoxTextRight);
 }
 
 } // namespace
@@ -68,7 +63,11 @@ void TSettingsObj::GetFileAssociationList(TKeyValueArrayObj& AList) const
     }
 }
 
-TSettingsObj::TSettingsObj() { SetProgFileExtSettings("cfg"); }
+TSettingsObj::TSettingsObj(std::shared_ptr<TProgIdentity> AIdentity)
+    : FIdentity(AIdentity ? std::move(AIdentity) : std::make_shared<TProgIdentity>())
+{
+    SetProgFileExtSettings("cfg");
+}
 
 void TSettingsObj::SetProgFileExtSettings(const std::string& AValue)
 {
@@ -213,7 +212,7 @@ int32_t TSettingsObj::AddCaptionedField(int32_t APage, int32_t AKind, int32_t AC
                                         const std::string& ADefault, bool ABesidePrevious, int32_t ALeft,
                                         int32_t AWidth)
 {
-    if (!IsCaptionedFieldKind(AKind))
+    if (!SettingsKind(AKind).CaptionedField)
         return -1;
     const int32_t id = AddItem(APage, ACaptionID, true, AKey, 0, ADefault, ABesidePrevious, ALeft, AWidth);
     TSettingsObjItem& item = FItems[id];
@@ -275,21 +274,8 @@ int32_t TSettingsObj::ValueFromText(const TSettingsObjItem& AItem) const
     int32_t value = 0;
     if (IntegerText(text, value))
         return value;
-    switch (AItem.Kind) {
-    case ctRadioGroup:
-        return RadioValueByName(AItem.ID, text, AItem.DefaultValue);
-    case ctCodePageComboBoxTextTop:
-    case ctCodePageComboBoxTextRight:
-        return NameToEncoding(text);
-    case ctAlignmentComboBoxTextTop:
-    case ctAlignmentComboBoxTextRight:
-        return text == "right" ? 1 : text == "center" ? 2 : 0;
-    case ctAlignmentVerticalComboBoxTextTop:
-    case ctAlignmentVerticalComboBoxTextRight:
-        return AlignmentVerticalFromText(text, tavTop);
-    default:
-        return 0;
-    }
+    const TSettingsKind& kind = SettingsKind(AItem.Kind);
+    return kind.ValueOfName ? kind.ValueOfName(*this, AItem, text) : 0;
 }
 
 int32_t TSettingsObj::RadioValueByName(int32_t AGroupID, const std::string& AName, int32_t ADefault) const
@@ -402,8 +388,7 @@ void TSettingsObj::ResetItemToDefault(int32_t AID)
     TSettingsObjItem& item = FItems[AID];
     item.Text = item.DefaultText;
     item.Value = item.DefaultValue;
-    // Only check boxes, radio buttons, edits and combo boxes show it at once.
-    if (WindowObserver && item.Kind >= ctCheckBox && item.Kind <= ctComboBoxTextRight)
+    if (WindowObserver && SettingsKind(item.Kind).ShowsReset)
         WindowObserver->RefreshItemControl(AID);
 }
 

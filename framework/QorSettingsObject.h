@@ -27,6 +27,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -109,6 +110,20 @@ std::string MakerWebHost(int32_t ALanguage);
 
 class TSettingsObj;
 
+// The program's identity: its names, version, the maker's pages for it, its
+// languages and the file types it offers. Held once and shared by the program
+// object and its settings object; the per-user settings folder is named after Name.
+struct TProgIdentity {
+    std::string Name;
+    std::string NameDE;
+    std::string ID;
+    std::string VersionAsYYMMDD;
+    std::string WebsiteDE, WebsiteEN, WebsiteES, WebsiteFR;
+    TLanguageSet Languages;
+    bool FileExtensionSettings = true;
+    TStrArray FileExtensions; // lines "extension|description"
+};
+
 enum class TSettingsMessageKind { Information, Error };
 
 // A message with one OK button; texts are ids of LanguageStrings.
@@ -178,25 +193,34 @@ using TSettingsButtonClickNotification = std::function<void(int32_t AControlID)>
 using TSettingsObjNotifyEvent = std::function<void(TSettingsObj& ASender)>;
 
 class TSettingsObj {
+    // First, so that the identity's names below can refer to it.
+    std::shared_ptr<TProgIdentity> FIdentity;
+
 public:
-    TSettingsObj();
+    // An identity of its own, or the program object's when given.
+    explicit TSettingsObj(std::shared_ptr<TProgIdentity> AIdentity = nullptr);
     TSettingsObj(const TSettingsObj&) = delete;
     TSettingsObj& operator=(const TSettingsObj&) = delete;
 
-    // ---- identity and switches ----
-    std::string ProgName;
-    std::string ProgNameDE, ProgID, ProgVersionAsYYMMDD;
-    std::string ProgWebsiteDE, ProgWebsiteEN, ProgWebsiteES, ProgWebsiteFR;
+    // ---- identity (shared) and switches ----
+    std::string& ProgName = FIdentity->Name;
+    std::string& ProgNameDE = FIdentity->NameDE;
+    std::string& ProgID = FIdentity->ID;
+    std::string& ProgVersionAsYYMMDD = FIdentity->VersionAsYYMMDD;
+    std::string& ProgWebsiteDE = FIdentity->WebsiteDE;
+    std::string& ProgWebsiteEN = FIdentity->WebsiteEN;
+    std::string& ProgWebsiteES = FIdentity->WebsiteES;
+    std::string& ProgWebsiteFR = FIdentity->WebsiteFR;
     std::string ProgURLRef;
-    TLanguageSet Languages;
+    TLanguageSet& Languages = FIdentity->Languages;
     bool EnableParameterTray = false;
     bool EnableBatchProcessor = false;
     // A batch run reads no start settings and saves nothing on exit.
     bool BatchMode = false;
     int32_t CodePage = 65001;
     bool CodePageWriteBOM = false;
-    bool FileExtensionSettings = true;
-    TStrArray FileExtensions; // lines "extension|description"
+    bool& FileExtensionSettings = FIdentity->FileExtensionSettings;
+    TStrArray& FileExtensions = FIdentity->FileExtensions;
     bool TabCodePage = false;
     bool TabLanguage = true;
     bool TabSaveSettings = true;
@@ -371,6 +395,13 @@ public:
     void DeleteClick();
 
 private:
+    // The stored items a settings file holds: those of the program's pages in
+    // page order (setting-id order within a page), and those of the save page.
+    struct TStoredItems {
+        std::vector<std::vector<int32_t>> ByPage;
+        std::vector<int32_t> SavePage;
+    };
+    TStoredItems StoredItems() const;
     int32_t SaveMode() const { return FSaveToAppDir ? 0 : 1; }
     void SetSaveSwitch(bool& ASwitch, bool AValue);
     void Message(int32_t ACaptionID, int32_t ATextID, TSettingsMessageKind AKind) const;

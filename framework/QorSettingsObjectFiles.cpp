@@ -69,6 +69,25 @@ void TSettingsObj::Message(int32_t ACaptionID, int32_t ATextID, TSettingsMessage
 
 // ---- saving and loading ----
 
+TSettingsObj::TStoredItems TSettingsObj::StoredItems() const
+{
+    // One walk sorts the items into their pages: the file keeps its sections
+    // in page order and each section its keys in setting-id order, and the
+    // cost stays linear however many pages there are.
+    TStoredItems result;
+    result.ByPage.resize(FPages.size());
+    for (size_t id = 0; id < FItems.size(); ++id) {
+        const TSettingsObjItem& item = FItems[id];
+        if (!item.Store)
+            continue;
+        if (item.Page >= 0 && static_cast<size_t>(item.Page) < FPages.size())
+            result.ByPage[static_cast<size_t>(item.Page)].push_back(static_cast<int32_t>(id));
+        if (item.Page == kSettingsPageSave)
+            result.SavePage.push_back(static_cast<int32_t>(id));
+    }
+    return result;
+}
+
 bool TSettingsObj::SaveSettings(int32_t AMode, const std::string& AFileName, bool AShowMessage)
 {
     bool saved = false;
@@ -76,10 +95,10 @@ bool TSettingsObj::SaveSettings(int32_t AMode, const std::string& AFileName, boo
         TConfigSaver document;
         if (RegisteredControls)
             RegisteredControls->SaveRegisteredControls(document);
-        for (int32_t page = 0; page < CustomTabCount(); ++page)
-            for (const TSettingsObjItem& item : FItems)
-                if (item.Page == page && item.Store)
-                    document.WriteString(FPages[page].Name, item.Key, item.Text);
+        const TStoredItems stored = StoredItems();
+        for (size_t page = 0; page < stored.ByPage.size(); ++page)
+            for (const int32_t id : stored.ByPage[page])
+                document.WriteString(FPages[page].Name, FItems[id].Key, FItems[id].Text);
         if (TabCodePage) {
             document.WriteString(kSectionTextFiles, "codepage", EncodingToName(CodePage, false));
             document.WriteString(kSectionTextFiles, "bom", BoolToStr01(CodePageWriteBOM));
@@ -88,9 +107,8 @@ bool TSettingsObj::SaveSettings(int32_t AMode, const std::string& AFileName, boo
             document.WriteString(kSectionSettings, "autosave", BoolToStr01(FAutoSaveOnExit));
             document.WriteString(kSectionSettings, "location", BoolToStr01(FSaveToAppDir));
             document.WriteString(kSectionSettings, "windowsize", BoolToStr01(FSaveWindowSize));
-            for (const TSettingsObjItem& item : FItems)
-                if (item.Page == kSettingsPageSave && item.Store)
-                    document.WriteString(kSectionSettings, item.Key, item.Text);
+            for (const int32_t id : stored.SavePage)
+                document.WriteString(kSectionSettings, FItems[id].Key, FItems[id].Text);
         }
         if (OnSaveSettings)
             OnSaveSettings(document);
@@ -123,12 +141,13 @@ bool TSettingsObj::LoadSettings(const std::string& AFileName, bool AShowMessage)
     if (loaded) {
         if (RegisteredControls)
             RegisteredControls->LoadRegisteredControls(document);
-        for (int32_t page = 0; page < CustomTabCount(); ++page)
-            for (TSettingsObjItem& item : FItems)
-                if (item.Page == page && item.Store) {
-                    item.Text = document.ReadString(FPages[page].Name, item.Key, item.Text);
-                    item.Value = ValueFromText(item);
-                }
+        const TStoredItems stored = StoredItems();
+        for (size_t page = 0; page < stored.ByPage.size(); ++page)
+            for (const int32_t id : stored.ByPage[page]) {
+                TSettingsObjItem& item = FItems[id];
+                item.Text = document.ReadString(FPages[page].Name, item.Key, item.Text);
+                item.Value = ValueFromText(item);
+            }
         if (TabCodePage) {
             CodePage =
                 NameToEncoding(document.ReadString(kSectionTextFiles, "codepage", EncodingToName(CodePage, false)));
@@ -144,13 +163,13 @@ bool TSettingsObj::LoadSettings(const std::string& AFileName, bool AShowMessage)
                 FSaveToAppDir = document.ReadBool(kSectionSettings, "location", FSaveToAppDir);
                 FSaveWindowSize = document.ReadBool(kSectionSettings, "windowsize", FSaveWindowSize);
             }
-            for (TSettingsObjItem& item : FItems)
-                if (item.Page == kSettingsPageSave && item.Store) {
-                    item.Text = document.ReadString(kSectionSettings, item.Key, item.Text);
-                    int32_t value = 0;
-                    if (TryStrToIntOrHex(Trim(item.Text), value))
-                        item.Value = value;
-                }
+            for (const int32_t id : stored.SavePage) {
+                TSettingsObjItem& item = FItems[id];
+                item.Text = document.ReadString(kSectionSettings, item.Key, item.Text);
+                int32_t value = 0;
+                if (TryStrToIntOrHex(Trim(item.Text), value))
+                    item.Value = value;
+            }
         }
         if (OnLoadSettings)
             OnLoadSettings(document);

@@ -3,16 +3,12 @@
 
 #include "QorSettingsObjectWindow.h"
 
+#include "QorSettingsKindsControls.h"
 #include "QorSettingsObjectControls.h"
 #include "QorSystemIntegrationDialogsSpr.h"
 
-#include "AlignmentComboBox.h"
-#include "AlignmentVerticalComboBox.h"
 #include "CodePageNames.h"
-#include "CodePageComboBox.h"
-#include "ColorEdit.h"
 #include "DialogRunner.h"
-#include "FontNameEditSpr.h"
 #include "HTMLPanel.h"
 #include "LanguageStrings.h"
 #include "PaddingButton.h"
@@ -52,37 +48,6 @@ constexpr int kPageMargin = 5;
 // Room below the content for the tab bar and the window frame.
 constexpr int kGrowReserve = 45;
 
-// Names of the item kinds, as the developer message about unsupported placements shows them.
-constexpr std::array<const char*, 27> kKindNames = {
-    "ctHeading",
-    "ctLabel",
-    "ctCheckBox",
-    "ctRadioButton",
-    "ctEdit",
-    "ctEditTextTop",
-    "ctEditTextRight",
-    "ctComboBox",
-    "ctComboBoxTextTop",
-    "ctComboBoxTextRight",
-    "ctMemoButton",
-    "ctButton",
-    "ctRadioGroup",
-    "ctRadioGroupButton",
-    "ctColorEditTextTop",
-    "ctColorEditTextRight",
-    "ctFontNameEditTextTop",
-    "ctFontNameEditTextRight",
-    "ctCodePageComboBoxTextTop",
-    "ctCodePageComboBoxTextRight",
-    "ctAlignmentComboBoxTextTop",
-    "ctAlignmentComboBoxTextRight",
-    "ctAlignmentVerticalComboBoxTextTop",
-    "ctAlignmentVerticalComboBoxTextRight",
-    "ctResetButton",
-    "ctFileListColumnsButton",
-    "ctCharCheckBox",
-};
-
 std::string Text(int32_t AID) { return LanguageStrings[AID]; }
 QString QText(int32_t AID) { return Utf8ToQString(LanguageStrings[AID]); }
 
@@ -95,142 +60,16 @@ int32_t TagOf(const QObject* AObject)
     return ok ? tag : -1;
 }
 
-bool IntegerText(const std::string& AText, int32_t& AValue) { return TryStrToInt(Trim(AText), AValue); }
-
-// The name prefix of an item's main control.
-const char* ControlPrefix(int32_t AKind)
-{
-    switch (AKind) {
-    case ctHeading:
-    case ctLabel:
-        return "la";
-    case ctCheckBox:
-    case ctCharCheckBox:
-        return "cb";
-    case ctRadioButton:
-    case ctRadioGroupButton:
-        return "rb";
-    case ctEdit:
-    case ctEditTextTop:
-    case ctEditTextRight:
-        return "ed";
-    case ctComboBox:
-    case ctComboBoxTextTop:
-    case ctComboBoxTextRight:
-        return "co";
-    case ctMemoButton:
-    case ctButton:
-    case ctResetButton:
-    case ctFileListColumnsButton:
-        return "bt";
-    case ctColorEditTextTop:
-    case ctColorEditTextRight:
-        return "ce";
-    case ctFontNameEditTextTop:
-    case ctFontNameEditTextRight:
-        return "fe";
-    case ctCodePageComboBoxTextTop:
-    case ctCodePageComboBoxTextRight:
-        return "cp";
-    case ctAlignmentComboBoxTextTop:
-    case ctAlignmentComboBoxTextRight:
-        return "ac";
-    case ctAlignmentVerticalComboBoxTextTop:
-    case ctAlignmentVerticalComboBoxTextRight:
-        return "av";
-    default:
-        return nullptr;
-    }
-}
-
-bool HasCaptionLabel(int32_t AKind)
-{
-    return AKind == ctEditTextTop || AKind == ctEditTextRight || AKind == ctComboBoxTextTop ||
-        AKind == ctComboBoxTextRight || (AKind >= ctColorEditTextTop && AKind <= ctAlignmentVerticalComboBoxTextRight);
-}
-
-bool IsCaptionAbove(int32_t AKind)
-{
-    return AKind == ctEditTextTop || AKind == ctComboBoxTextTop || AKind == ctColorEditTextTop ||
-        AKind == ctFontNameEditTextTop || AKind == ctCodePageComboBoxTextTop || AKind == ctAlignmentComboBoxTextTop ||
-        AKind == ctAlignmentVerticalComboBoxTextTop;
-}
-
-// The kinds whose controls are centred with the rest of their row.
-bool JoinsRow(int32_t AKind)
-{
-    switch (AKind) {
-    case ctHeading:
-    case ctLabel:
-    case ctCheckBox:
-    case ctRadioButton:
-    case ctEdit:
-    case ctEditTextRight:
-    case ctButton:
-    case ctRadioGroupButton:
-    case ctColorEditTextRight:
-    case ctFontNameEditTextRight:
-    case ctCharCheckBox:
-        return true;
-    default:
-        return false;
-    }
-}
-
 template <class T> T* Find(QWidget* AWindow, const QString& AName)
 {
     // By name, then by class: not every control class carries Qt's type information.
     return AWindow ? dynamic_cast<T*>(AWindow->findChild<QWidget*>(AName)) : nullptr;
 }
 
-template <class T> T* Make(QWidget* AParent, const QString& AName, int32_t ATag)
-{
-    auto* control = new T(AParent);
-    control->setObjectName(AName);
-    control->setProperty("tag", ATag);
-    control->show();
-    return control;
-}
-
-void SetCaption(QWidget* AControl, const std::string& ACaption)
-{
-    const QString caption = Utf8ToQString(ACaption);
-    if (auto* button = qobject_cast<TPaddingButton*>(AControl))
-        button->SetCaption(ACaption);
-    else if (auto* label = qobject_cast<QLabel*>(AControl))
-        label->setText(caption);
-    else if (auto* box = qobject_cast<QAbstractButton*>(AControl))
-        box->setText(caption);
-    if (!qobject_cast<TPaddingButton*>(AControl))
-        AControl->adjustSize();
-}
-
-TPaddingButton* MakeButton(QWidget* AParent, const QString& AName, int32_t ATag)
-{
-    auto* button = Make<TPaddingButton>(AParent, AName, ATag);
-    button->SetPaddingHorizontal(12);
-    button->SetPaddingVertical(4);
-    button->SetAutoSize(true);
-    return button;
-}
-
-QLabel* MakeHeading(QWidget* AParent, const QString& AName)
-{
-    auto* label = Make<QLabel>(AParent, AName, -1);
-    QFont font = label->font();
-    font.setBold(true);
-    label->setFont(font);
-    return label;
-}
-
-void SetComboText(QComboBox* ACombo, const std::string& AText)
-{
-    const QSignalBlocker blocker(ACombo);
-    ACombo->setEditText(Utf8ToQString(AText));
-}
-
-void SetLeft(QWidget* AControl, int32_t ALeft) { AControl->move(ALeft, AControl->y()); }
-void SetWidth(QWidget* AControl, int32_t AWidth) { AControl->resize(AWidth, AControl->height()); }
+using settingskinds::Make;
+using settingskinds::MakeButton;
+using settingskinds::MakeHeading;
+using settingskinds::SetCaption;
 
 } // namespace
 
@@ -330,39 +169,24 @@ void TSettingsWindow::ConnectClick(QWidget* AControl, std::function<void()> AHan
                      [this, handler = std::move(AHandler)] { Guarded("click", handler); });
 }
 
-void TSettingsWindow::ConnectChange(QWidget* AControl)
+void TSettingsWindow::ConnectChange(QWidget* AControl, int32_t AKind)
 {
+    const auto watch = SettingsControl(SettingsKind(AKind).Control).Watch;
+    if (!watch)
+        return;
     QPointer<QWidget> control(AControl);
-    auto report = [this, control](QObject*) {
+    watch(AControl, [this, control] {
         if (control)
             ControlChanged(control);
-    };
-    if (auto* button = qobject_cast<QAbstractButton*>(AControl)) {
-        QObject::connect(button, &QAbstractButton::clicked, button, [this, control] { ControlChanged(control); });
-    } else if (auto* edit = qobject_cast<QLineEdit*>(AControl)) {
-        QObject::connect(edit, &QLineEdit::textEdited, edit, [this, control] { ControlChanged(control); });
-    } else if (auto* colour = qobject_cast<TColorEdit*>(AControl)) {
-        colour->OnChange = report;
-    } else if (auto* font = qobject_cast<TFontNameEditSpr*>(AControl)) {
-        font->OnChange = report;
-    } else if (auto* codes = qobject_cast<TCodePageComboBox*>(AControl)) {
-        codes->OnChange = report;
-    } else if (auto* align = dynamic_cast<TAlignmentComboBox*>(AControl)) {
-        align->OnChange = report;
-    } else if (auto* vertical = dynamic_cast<TAlignmentVerticalComboBox*>(AControl)) {
-        vertical->OnChange = report;
-    } else if (auto* combo = qobject_cast<QComboBox*>(AControl)) {
-        QObject::connect(combo, &QComboBox::activated, combo, [this, control] { ControlChanged(control); });
-        if (combo->lineEdit())
-            QObject::connect(combo->lineEdit(), &QLineEdit::textEdited, combo,
-                             [this, control] { ControlChanged(control); });
-    }
+    });
 }
 
 void TSettingsWindow::BuildWindow()
 {
     auto* window = new TSOWindow();
     FWindow = window;
+    FItemControls.clear();
+    FItemCaptions.clear();
     window->setWindowTitle(QText(11));
     window->resize(720, 480);
     window->setMinimumSize(500, 300);
@@ -398,107 +222,22 @@ void TSettingsWindow::BuildWindow()
 void TSettingsWindow::CreateItemControls(QWidget* ATab, int32_t AID)
 {
     const TSettingsObjItem& item = FSettings.Items()[AID];
-    const char* prefix = ControlPrefix(item.Kind);
-    if (!prefix)
+    const TSettingsKind& kind = SettingsKind(item.Kind);
+    const TSettingsControlRow& row = SettingsControl(kind.Control);
+    if (!kind.Prefix || !row.Make)
         return;
-    const QString name = QString::fromLatin1(prefix) + QString::number(AID);
-    if (HasCaptionLabel(item.Kind))
-        Make<QLabel>(ATab, "la" + QString::number(AID), AID);
-
-    QWidget* control = nullptr;
-    switch (item.Kind) {
-    case ctHeading:
-        control = MakeHeading(ATab, name);
-        control->setProperty("tag", AID);
-        break;
-    case ctLabel:
-        control = Make<QLabel>(ATab, name, AID);
-        break;
-    case ctCheckBox:
-    case ctCharCheckBox:
-        control = Make<QCheckBox>(ATab, name, AID);
-        break;
-    case ctRadioButton:
-    case ctRadioGroupButton: {
-        auto* radio = Make<QRadioButton>(ATab, name, AID);
-        // Stand-alone radios of a tab form one group, each radio group its own.
-        const QString groupName =
-            item.Kind == ctRadioButton ? QStringLiteral("grp_standalone") : "grp_radio" + QString::number(item.Group);
-        auto* group = ATab->findChild<QButtonGroup*>(groupName, Qt::FindDirectChildrenOnly);
-        if (!group) {
-            group = new QButtonGroup(ATab);
-            group->setObjectName(groupName);
-        }
-        group->addButton(radio);
-        control = radio;
-        break;
-    }
-    case ctEdit:
-    case ctEditTextTop:
-    case ctEditTextRight:
-        control = Make<QLineEdit>(ATab, name, AID);
-        break;
-    case ctComboBox:
-    case ctComboBoxTextTop:
-    case ctComboBoxTextRight: {
-        auto* combo = Make<QComboBox>(ATab, name, AID);
-        combo->setEditable(true);
-        control = combo;
-        break;
-    }
-    case ctMemoButton:
-    case ctButton:
-    case ctResetButton:
-    case ctFileListColumnsButton:
-        control = MakeButton(ATab, name, AID);
-        break;
-    case ctColorEditTextTop:
-    case ctColorEditTextRight:
-        control = Make<TColorEdit>(ATab, name, AID);
-        break;
-    case ctFontNameEditTextTop:
-    case ctFontNameEditTextRight:
-        control = Make<TFontNameEditSpr>(ATab, name, AID);
-        break;
-    case ctCodePageComboBoxTextTop:
-    case ctCodePageComboBoxTextRight:
-        control = Make<TCodePageComboBox>(ATab, name, AID);
-        break;
-    case ctAlignmentComboBoxTextTop:
-    case ctAlignmentComboBoxTextRight:
-        control = Make<TAlignmentComboBox>(ATab, name, AID);
-        break;
-    case ctAlignmentVerticalComboBoxTextTop:
-    case ctAlignmentVerticalComboBoxTextRight:
-        control = Make<TAlignmentVerticalComboBox>(ATab, name, AID);
-        break;
-    default:
-        return;
-    }
-    if (item.Kind >= ctEdit && item.Kind != ctMemoButton && item.Kind != ctButton && item.Kind != ctRadioGroupButton &&
-        item.Kind < ctResetButton)
-        SetWidth(control, 100);
-    if (auto* combo = qobject_cast<QComboBox*>(control); combo && item.Kind <= ctComboBoxTextRight) {
-        const QSignalBlocker blocker(combo);
-        for (const std::string& entry : item.Items)
-            combo->addItem(Utf8ToQString(entry));
-    }
+    if (kind.CaptionLabel)
+        FItemCaptions[AID] = Make<QLabel>(ATab, "la" + QString::number(AID), AID);
+    QWidget* control = row.Make(ATab, QString::fromLatin1(kind.Prefix) + QString::number(AID), AID, item);
+    FItemControls[AID] = control;
+    if (kind.FieldWidth > 0)
+        control->resize(kind.FieldWidth, control->height());
     ApplyItemValue(AID);
 
-    switch (item.Kind) {
-    case ctHeading:
-    case ctLabel:
-        break;
-    case ctMemoButton:
-    case ctButton:
-    case ctResetButton:
-    case ctFileListColumnsButton:
-    case ctCharCheckBox:
+    if (kind.Click != TSettingsClick::None)
         ConnectClick(control, [this, AID] { ItemButtonClicked(AID); });
-        break;
-    default:
-        ConnectChange(control);
-    }
+    else
+        ConnectChange(control, item.Kind);
 }
 
 void TSettingsWindow::PlaceHelpPanel(TControlArranger& AArranger, QWidget* ATab, const char* AName, int32_t APrefixID,
@@ -646,8 +385,9 @@ void TSettingsWindow::CreateBuiltInPages()
             const TSettingsObjItem& item = FSettings.Items()[id];
             if (item.Page == kSettingsPageSave && item.Kind == ctCheckBox) {
                 auto* box = Make<QCheckBox>(tab, "cb" + QString::number(id), id);
+                FItemControls[id] = box;
                 ApplyItemValue(id);
-                ConnectChange(box);
+                ConnectChange(box, item.Kind);
             }
         }
         MakeHeading(tab, "la_save_40");
@@ -764,8 +504,7 @@ void TSettingsWindow::MirrorActivePage()
 
 void TSettingsWindow::LayoutProgramPage(int32_t APage, TControlArranger& AArranger)
 {
-    QWidget* tab = Find<QWidget>(FWindow->pc, "tab" + QString::number(APage));
-    if (!tab)
+    if (!Find<QWidget>(FWindow->pc, "tab" + QString::number(APage)))
         return;
     TControlArray row;
     int32_t handled = 0;
@@ -773,109 +512,22 @@ void TSettingsWindow::LayoutProgramPage(int32_t APage, TControlArranger& AArrang
         const TSettingsObjItem& item = FSettings.Items()[id];
         if (item.Page != APage)
             continue;
-        const QString number = QString::number(id);
-        const char* prefix = ControlPrefix(item.Kind);
-        QWidget* control = prefix ? Find<QWidget>(tab, QString::fromLatin1(prefix) + number) : nullptr;
-        QLabel* caption = HasCaptionLabel(item.Kind) ? Find<QLabel>(tab, "la" + number) : nullptr;
-        const int32_t left = item.Left + AArranger.StartLeft;
-
-        auto place = [&](QWidget* AControl, bool AWidthStep) {
-            if (item.BesidePrevious)
-                AArranger.AddControlRight(AControl);
-            else {
-                AArranger.ResetLeft();
-                AArranger.AddControl(AControl);
+        const TSettingsKind& kind = SettingsKind(item.Kind);
+        TSettingsPlacing placing(AArranger, item);
+        if (kind.Prefix) {
+            placing.Control = ItemControl(id);
+            placing.Caption = kind.CaptionLabel ? ItemCaption(id) : nullptr;
+            if (!placing.Control || (kind.CaptionLabel && !placing.Caption)) {
+                ++handled;
+                continue;
             }
-            if (item.Left != 0)
-                SetLeft(AControl, left);
-            if (AWidthStep && item.Width != 0)
-                SetWidth(AControl, item.Width);
-        };
-        auto widthRule = [&](QWidget* AField) {
-            if (item.Width > 0)
-                SetWidth(AField, item.Width);
-            else if (item.Width == -1) {
-                AArranger.StretchToParentWidth(AField, true);
-                if (item.Left != 0) {
-                    SetLeft(AField, left);
-                    SetWidth(AField, AField->width() - item.Left);
-                }
-            }
-        };
-
-        TControlArray joined;
-        if (item.Kind == ctRadioGroup || !prefix) {
-            // nothing to place
-        } else if (!control || (HasCaptionLabel(item.Kind) && !caption)) {
-            ++handled;
-            continue;
-        } else if (item.Kind == ctHeading || item.Kind == ctLabel) {
-            if (item.Kind == ctHeading && handled > 0 && item.Left == 0)
-                AArranger.AddSpace();
-            SetCaption(control, Text(item.CaptionID));
-            place(control, true);
-            joined = {control};
-        } else if (item.Kind == ctCheckBox || item.Kind == ctRadioButton || item.Kind == ctRadioGroupButton ||
-                   item.Kind == ctCharCheckBox) {
-            SetCaption(control, Text(item.CaptionID));
-            place(control, true);
-            if (item.Kind == ctCharCheckBox)
+            placing.FirstOnPage = handled == 0;
+            placing.FollowingResize = FFollowingResize;
+            PlaceSettingsItem(kind.Placement, placing);
+            if (kind.RewritesOnLayout)
                 ApplyItemValue(id);
-            joined = {control};
-        } else if (item.Kind == ctEdit || item.Kind == ctComboBox) {
-            place(control, false);
-            widthRule(control);
-            joined = {control};
-        } else if (IsCaptionAbove(item.Kind)) {
-            SetCaption(caption, Text(item.CaptionID));
-            if (item.BesidePrevious) {
-                if (!FFollowingResize)
-                    ShowTextMessage(std::string(kKindNames[item.Kind]) + " AddBeside Not Implemented");
-            } else {
-                AArranger.ResetLeft();
-                AArranger.AddControls(caption, control);
-            }
-            if (item.Left != 0) {
-                SetLeft(caption, left);
-                SetLeft(control, left);
-            }
-            widthRule(control);
-        } else if (HasCaptionLabel(item.Kind)) {
-            SetCaption(caption, Text(item.CaptionID));
-            if (item.BesidePrevious)
-                AArranger.AddRowRight(control, caption);
-            else {
-                AArranger.ResetLeft();
-                AArranger.AddRow(control, caption);
-            }
-            auto captionAfterField = [&] {
-                SetLeft(caption, control->x() + control->width() + AArranger.SpacingHorizontal);
-            };
-            if (item.Width > 0) {
-                SetWidth(control, item.Width);
-                captionAfterField();
-            }
-            if (item.Left != 0) {
-                SetLeft(control, left);
-                captionAfterField();
-            }
-            joined = {control, caption};
-        } else if (item.Kind == ctMemoButton || item.Kind == ctResetButton || item.Kind == ctFileListColumnsButton) {
-            SetCaption(control, Text(item.CaptionID));
-            AArranger.SizeButton(control);
-            place(control, true);
-        } else if (item.Kind == ctButton) {
-            SetCaption(control, Text(item.CaptionID));
-            place(control, true);
-            joined = {control};
-        }
-        if (item.Kind == ctAlignmentComboBoxTextTop || item.Kind == ctAlignmentComboBoxTextRight) {
-            if (auto* picker = dynamic_cast<TAlignmentComboBox*>(control))
-                picker->SetCaptions(Text(530), Text(531), Text(536));
-        } else if (item.Kind == ctAlignmentVerticalComboBoxTextTop ||
-                   item.Kind == ctAlignmentVerticalComboBoxTextRight) {
-            if (auto* picker = dynamic_cast<TAlignmentVerticalComboBox*>(control))
-                picker->SetCaptions(Text(527), Text(529), Text(536));
+            if (const auto relabel = SettingsControl(kind.Control).Relabel)
+                relabel(placing.Control);
         }
 
         if (!item.BesidePrevious) {
@@ -883,8 +535,8 @@ void TSettingsWindow::LayoutProgramPage(int32_t APage, TControlArranger& AArrang
                 CenterControlsVertically(row);
             row.clear();
         }
-        if (JoinsRow(item.Kind))
-            row.insert(row.end(), joined.begin(), joined.end());
+        if (kind.JoinsRow)
+            row.insert(row.end(), placing.Joined.begin(), placing.Joined.end());
         ++handled;
     }
 }
@@ -996,7 +648,7 @@ void TSettingsWindow::LayoutSavePage(TControlArranger& AArranger)
         const TSettingsObjItem& item = FSettings.Items()[id];
         if (item.Page != kSettingsPageSave || item.Kind != ctCheckBox)
             continue;
-        if (auto* box = Find<QCheckBox>(tab, "cb" + QString::number(id))) {
+        if (auto* box = dynamic_cast<QCheckBox*>(ItemControl(id))) {
             SetCaption(box, Text(item.CaptionID));
             AArranger.AddControl(box);
         }
@@ -1017,85 +669,8 @@ void TSettingsWindow::ApplyItemValue(int32_t AID)
     const TSettingsObjItem* item = FSettings.Item(AID);
     if (!item || !FWindow)
         return;
-    const QString number = QString::number(AID);
-    QWidget* window = FWindow;
-    switch (item->Kind) {
-    case ctCheckBox:
-        if (auto* box = Find<QCheckBox>(window, "cb" + number))
-            box->setChecked(item->Value == 1);
-        break;
-    case ctRadioButton:
-        if (auto* radio = Find<QRadioButton>(window, "rb" + number)) {
-            // A checked radio of an exclusive group cannot be unchecked directly.
-            auto* group = radio->group();
-            const bool exclusive = group && group->exclusive();
-            if (exclusive && item->Value != 1)
-                group->setExclusive(false);
-            radio->setChecked(item->Value == 1);
-            if (exclusive)
-                group->setExclusive(true);
-        }
-        break;
-    case ctRadioGroupButton:
-        if (const TSettingsObjItem* group = FSettings.Item(item->Group); group && group->Value == item->ID)
-            if (auto* radio = Find<QRadioButton>(window, "rb" + number))
-                radio->setChecked(true);
-        break;
-    case ctRadioGroup:
-        for (const int32_t child : item->Children) {
-            const TSettingsObjItem* button = FSettings.Item(child);
-            if (button && button->ID == item->Value) {
-                if (auto* radio = Find<QRadioButton>(window, "rb" + QString::number(child)))
-                    radio->setChecked(true);
-                break;
-            }
-        }
-        break;
-    case ctEdit:
-    case ctEditTextTop:
-    case ctEditTextRight:
-        if (auto* edit = Find<QLineEdit>(window, "ed" + number))
-            edit->setText(Utf8ToQString(item->Text));
-        break;
-    case ctComboBox:
-    case ctComboBoxTextTop:
-    case ctComboBoxTextRight:
-        if (auto* combo = Find<QComboBox>(window, "co" + number))
-            SetComboText(combo, item->Text);
-        break;
-    case ctColorEditTextTop:
-    case ctColorEditTextRight:
-        if (auto* colour = Find<TColorEdit>(window, "ce" + number))
-            colour->SetColorAsHexColor(item->Text);
-        break;
-    case ctFontNameEditTextTop:
-    case ctFontNameEditTextRight:
-        if (auto* font = Find<TFontNameEditSpr>(window, "fe" + number))
-            font->SetFontName(item->Text);
-        break;
-    case ctCodePageComboBoxTextTop:
-    case ctCodePageComboBoxTextRight:
-        if (auto* codes = Find<TCodePageComboBox>(window, "cp" + number))
-            codes->SetCodePage(NameToEncoding(item->Text));
-        break;
-    case ctAlignmentComboBoxTextTop:
-    case ctAlignmentComboBoxTextRight:
-        if (auto* align = Find<TAlignmentComboBox>(window, "ac" + number))
-            align->SetAlignmentAsText(item->Text);
-        break;
-    case ctAlignmentVerticalComboBoxTextTop:
-    case ctAlignmentVerticalComboBoxTextRight:
-        if (auto* align = Find<TAlignmentVerticalComboBox>(window, "av" + number))
-            align->SetAlignmentAsText(item->Text);
-        break;
-    case ctCharCheckBox:
-        if (const TSettingsObjItem* linked = FSettings.Item(item->LinkedItem))
-            if (auto* box = Find<QCheckBox>(window, "cb" + number))
-                SetCheckedWithoutEvents(box, AllCharsInSet(linked->Text, item->Text));
-        break;
-    default:
-        break;
-    }
+    if (const auto write = SettingsControl(SettingsKind(item->Kind).Control).Write)
+        write(*this, *item, ItemControl(AID));
 }
 
 void TSettingsWindow::RefreshWindowControls()
@@ -1126,11 +701,9 @@ void TSettingsWindow::RefreshItemControl(int32_t AID, bool ANotify)
     ++FCodeWrites;
     ApplyItemValue(AID);
     --FCodeWrites;
-    const bool notifies = (item->Kind >= ctCheckBox && item->Kind <= ctComboBoxTextRight) ||
-        (item->Kind >= ctColorEditTextTop && item->Kind <= ctAlignmentVerticalComboBoxTextRight);
-    if (!ANotify || !notifies)
+    if (!ANotify || !SettingsKind(item->Kind).ReportsRefresh)
         return;
-    if (QWidget* control = Find<QWidget>(FWindow, ControlPrefix(item->Kind) + QString::number(AID)))
+    if (QWidget* control = ItemControl(AID))
         HandleChange(control);
 }
 
@@ -1147,62 +720,17 @@ void TSettingsWindow::HandleChange(QObject* ASender)
     TSettingsObjItem* item = FSettings.Item(id);
     if (!item)
         return;
+    const TSettingsKind& kind = SettingsKind(item->Kind);
     std::string text = kAbsentText;
     int32_t value = 0;
-    auto fromText = [&](const std::string& AText) {
-        text = AText;
-        if (!IntegerText(AText, value))
-            value = item->DefaultValue;
-    };
-    const int32_t kind = item->Kind;
-    if (kind == ctCheckBox || kind == ctRadioButton || kind == ctRadioGroupButton) {
-        auto* button = qobject_cast<QAbstractButton*>(ASender);
-        if (!button)
-            return;
-        value = button->isChecked() ? 1 : 0;
-        text = std::to_string(value);
-        if (kind != ctCheckBox && !button->isChecked())
-            return;
-    } else if (kind >= ctEdit && kind <= ctEditTextRight) {
-        if (auto* edit = qobject_cast<QLineEdit*>(ASender))
-            fromText(QStringToUtf8(edit->text()));
-    } else if (kind >= ctComboBox && kind <= ctComboBoxTextRight) {
-        if (auto* combo = qobject_cast<QComboBox*>(ASender))
-            fromText(QStringToUtf8(combo->currentText()));
-    } else if (kind == ctColorEditTextTop || kind == ctColorEditTextRight) {
-        if (auto* colour = qobject_cast<TColorEdit*>(ASender)) {
-            const std::string hex = colour->GetColorAsHexColor();
-            value = static_cast<int32_t>(colour->GetColorAsTColor());
-            if (IsHexColor(hex))
-                text = hex;
-        }
-    } else if (kind == ctFontNameEditTextTop || kind == ctFontNameEditTextRight) {
-        if (auto* font = qobject_cast<TFontNameEditSpr*>(ASender))
-            text = font->FontName();
-    } else if (kind == ctCodePageComboBoxTextTop || kind == ctCodePageComboBoxTextRight) {
-        if (auto* codes = qobject_cast<TCodePageComboBox*>(ASender)) {
-            text = codes->GetCodePageAsString();
-            value = codes->GetCodePage();
-        }
-    } else if (kind == ctAlignmentComboBoxTextTop || kind == ctAlignmentComboBoxTextRight) {
-        if (auto* align = dynamic_cast<TAlignmentComboBox*>(ASender)) {
-            value = static_cast<int32_t>(align->GetAlignment());
-            text = value == 1 ? "right" : value == 2 ? "center" : "left";
-        }
-    } else if (kind == ctAlignmentVerticalComboBoxTextTop || kind == ctAlignmentVerticalComboBoxTextRight) {
-        if (auto* align = dynamic_cast<TAlignmentVerticalComboBox*>(ASender)) {
-            value = static_cast<int32_t>(align->GetAlignment());
-            text = value == 0 ? "top" : value == 1 ? "center" : "bottom";
-        }
-    } else if (kind == ctMemoButton) {
-        fromText(item->Text);
-    }
+    if (const auto read = SettingsControl(kind.Control).Read)
+        read(ASender, *item, text, value);
     if (text == kAbsentText)
         return;
     item->Text = text;
     item->Value = value;
     int32_t reported = id;
-    if (kind == ctRadioGroupButton) {
+    if (kind.ReportsGroup) {
         TSettingsObjItem* group = FSettings.Item(item->Group);
         if (!group)
             return;
@@ -1221,49 +749,19 @@ void TSettingsWindow::ItemButtonClicked(int32_t AID)
     TSettingsObjItem* item = FSettings.Item(AID);
     if (!item || !FWindow)
         return;
-    switch (item->Kind) {
-    case ctMemoButton: {
-        std::string result;
-        ::ShowInputMemoDialog(Text(item->CaptionID), item->DescriptionID > 0 ? Text(item->DescriptionID) : "",
-                              Text(149), Text(157), item->Text, result);
-        if (result == kAbsentText)
-            return;
-        item->Text = result;
-        if (QWidget* button = Find<QWidget>(FWindow, "bt" + QString::number(AID)))
-            HandleChange(button);
-        break;
-    }
-    case ctButton:
-        if (FSettings.OnButtonClick)
-            FSettings.OnButtonClick(AID);
-        break;
-    case ctResetButton: {
-        TIntArray ids;
-        ExplodeToInts(ids, ",", item->Text);
-        // An id that names no item is the declaring program's slip; skip it.
-        for (const int32_t id : ids)
-            if (id >= 0 && id < FSettings.ItemCount())
-                FSettings.ResetItemToDefault(id);
-        break;
-    }
-    case ctFileListColumnsButton:
-        // A columns button's linked object is the QObject of a file list view.
-        if (auto* list = dynamic_cast<TRegisteredFileListView*>(static_cast<QObject*>(item->LinkedObject)))
-            list->ShowColumnsDialog();
-        break;
-    case ctCharCheckBox: {
-        TSettingsObjItem* linked = FSettings.Item(item->LinkedItem);
-        auto* box = Find<QCheckBox>(FWindow, "cb" + QString::number(AID));
-        if (!linked || !box)
-            return;
-        linked->Text =
-            box->isChecked() ? AddCharsToSet(linked->Text, item->Text) : RemoveCharsFromSet(linked->Text, item->Text);
-        RefreshItemControl(item->LinkedItem, true);
-        break;
-    }
-    default:
-        break;
-    }
+    ClickSettingsItem(SettingsKind(item->Kind).Click, *this, *item, AID);
+}
+
+QWidget* TSettingsWindow::ItemControl(int32_t AID) const
+{
+    const auto found = FItemControls.find(AID);
+    return found == FItemControls.end() ? nullptr : found->second.data();
+}
+
+QLabel* TSettingsWindow::ItemCaption(int32_t AID) const
+{
+    const auto found = FItemCaptions.find(AID);
+    return found == FItemCaptions.end() ? nullptr : found->second.data();
 }
 
 // ---------------------------------------------------------------------------

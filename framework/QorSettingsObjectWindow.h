@@ -9,9 +9,11 @@
 //
 // Controls are children of their tab, named by a kind prefix and the setting
 // id ("cb12", "ed30") or by the built-in names ("rb_language_1", "bt_save_delete"),
-// carry their setting id or code in the dynamic property "tag" and are found
-// again by name and class. Positions are absolute, set by the arranger on each
-// language switch, page change and resize; no Qt layouts are used inside tabs.
+// and carry their setting id or code in the dynamic property "tag". An item's
+// controls are kept by setting id; what they are and do comes from the table of
+// settings kinds (QorSettingsKindsControls.h). Positions are absolute, set by
+// the arranger on each language switch, page change and resize; no Qt layouts
+// are used inside tabs.
 //
 // Only user actions reach ControlChanged: code that writes a control (refresh,
 // reset, load, relabel) runs behind a guard, so a control that reports code
@@ -19,6 +21,7 @@
 // caught at the slot: the action fails silently, with one line on stderr.
 
 #include "EventGuard.h"
+#include "QorSettingsKindsControls.h"
 #include "QorSettingsObject.h"
 
 #include <QPointer>
@@ -26,7 +29,9 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <unordered_map>
 
+class QLabel;
 class QTabWidget;
 class TControlArranger;
 
@@ -47,7 +52,8 @@ class TSettingsWindow : public TSettingsMessenger,
                         public TSettingsLineInput,
                         public TSettingsListInput,
                         public TSettingsFileNames,
-                        public TSettingsWindowObserver {
+                        public TSettingsWindowObserver,
+                        private TSettingsKindWindow {
 public:
     explicit TSettingsWindow(TSettingsObj& ASettings);
     ~TSettingsWindow() override;
@@ -82,7 +88,8 @@ private:
     void CreateItemControls(QWidget* ATab, int32_t AID);
     void CreateBuiltInPages();
     void ConnectClick(QWidget* AControl, std::function<void()> AHandler);
-    void ConnectChange(QWidget* AControl);
+    // The user's changes of an item control of kind AKind reach ControlChanged.
+    void ConnectChange(QWidget* AControl, int32_t AKind);
 
     void LayoutActivePage();
     void LayoutProgramPage(int32_t APage, TControlArranger& AArranger);
@@ -106,8 +113,18 @@ private:
     void PlaceHelpPanel(TControlArranger& AArranger, QWidget* ATab, const char* AName, int32_t APrefixID,
                         const std::string& APath);
 
+    // What the kinds' rows reach in the window.
+    TSettingsObj& KindSettings() override { return FSettings; }
+    QWidget* ItemControl(int32_t AID) const override;
+    void ReportChange(QWidget* AControl) override { HandleChange(AControl); }
+    void RefreshAndReport(int32_t AID) override { RefreshItemControl(AID, true); }
+    QLabel* ItemCaption(int32_t AID) const;
+
     TSettingsObj& FSettings;
     QPointer<TSOWindow> FWindow;
+    // The open window's item controls and caption labels, by setting id.
+    std::unordered_map<int32_t, QPointer<QWidget>> FItemControls;
+    std::unordered_map<int32_t, QPointer<QLabel>> FItemCaptions;
     int32_t FCodeWrites = 0; // > 0 while code writes controls
     bool FLayingOut = false;
     bool FFollowingResize = false;

@@ -116,10 +116,25 @@ QSize PrimaryScreenSize()
     return screen ? screen->size() : QSize();
 }
 
+// A program's identity until the program names itself.
+std::shared_ptr<TProgIdentity> ProgramIdentity()
+{
+    auto identity = std::make_shared<TProgIdentity>();
+    identity->Name = "ProgName";
+    identity->ID = "XX";
+    identity->Languages = TLanguageSet{langEN, langDE};
+    identity->WebsiteEN = MakerWebHost(0) + "/prog";
+    identity->WebsiteDE = MakerWebHost(1) + "/prog";
+    identity->WebsiteES = MakerWebHost(4) + "/prog";
+    identity->WebsiteFR = MakerWebHost(6) + "/prog";
+    return identity;
+}
+
 } // namespace
 
 TZebProgObj::TZebProgObj(QObject* AOwner)
-    : QObject(AOwner), FOwnerForm(qobject_cast<QWidget*>(AOwner)), FSettings(std::make_unique<TSettingsObj>())
+    : QObject(AOwner), FIdentity(ProgramIdentity()), FOwnerForm(qobject_cast<QWidget*>(AOwner)),
+      FSettings(std::make_unique<TSettingsObj>(FIdentity))
 {
     FSettingsWindow = std::make_unique<TSettingsWindow>(*FSettings);
     FSettingsControls = std::make_unique<TSettingsObjControls>(*FSettings);
@@ -133,16 +148,7 @@ TZebProgObj::TZebProgObj(QObject* AOwner)
             AHeaderImage = FImgHeaderEN;
     };
 
-    ProgWebsiteEN = MakerWebHost(0) + "/prog";
-    ProgWebsiteDE = MakerWebHost(1) + "/prog";
-    ProgWebsiteES = MakerWebHost(4) + "/prog";
-    ProgWebsiteFR = MakerWebHost(6) + "/prog";
-
-    // The settings object starts from the same defaults.
-    PassSharedSettings();
-    FSettings->SetSaveToAppDir(FSettingsSaveToAppDir);
-    FSettings->SetAutoSaveOnExit(FSettingsAutoSaveOnExit);
-    FSettings->SetSaveWindowSize(FSettingsSaveWindowSize);
+    FIdentity->VersionAsYYMMDD = GetProgVersionAsYYMMDD();
 
     const std::pair<const char*, const char*> batchKeys[] = {
         {"save", ""},
@@ -184,26 +190,6 @@ TZebProgObj::~TZebProgObj()
     FSettingsWindow.reset();
 }
 
-void TZebProgObj::FollowSaveSwitches()
-{
-    FSettingsSaveToAppDir = FSettings->GetSaveToAppDir();
-    FSettingsSaveWindowSize = FSettings->GetSaveWindowSize();
-    FSettingsAutoSaveOnExit = FSettings->GetAutoSaveOnExit();
-}
-
-void TZebProgObj::PassSharedSettings()
-{
-    FSettings->ProgName = FProgName;
-    FSettings->SetProgFileExtSettings(FProgFileExtSettings);
-    FSettings->Languages = FLanguages;
-    FSettings->TabCodePage = FSettingsTabCodePage;
-    FSettings->TabLanguage = FSettingsTabLanguage;
-    FSettings->TabSaveSettings = FSettingsTabSaveSettings;
-    FSettings->EnableParameterTray = FEnableParameterTray;
-    FSettings->FileExtensionSettings = FFileExtensionSettings;
-    FSettings->FileExtensions = FFileExtensions;
-}
-
 void TZebProgObj::HookSettingsEvents()
 {
     TSettingsObj& s = *FSettings;
@@ -219,7 +205,6 @@ void TZebProgObj::HookSettingsEvents()
         if (OnCodePageChange)
             Guarded("storage format change", [&] { OnCodePageChange(ANewCodePage, AWriteBOM); });
     };
-    s.OnSaveSettingsChange = [this] { FollowSaveSwitches(); };
     s.OnProfilesChange = [this] { BuildProfilesMenu(); };
     // Changes, clicks, loads, saves and resets come through the settings
     // object's own callers, which end a throwing action there.
@@ -232,17 +217,15 @@ void TZebProgObj::HookSettingsEvents()
             OnSettingsButtonClick(AControlID);
     };
     s.OnLoadSettings = [this](TConfigSaver& ASettings) {
-        // A loaded file sets the save switches without their event: follow
-        // them here, or a window size the user chose not to keep would be
-        // restored and written again from the next start on.
-        FollowSaveSwitches();
-        if (FSettingsSaveWindowSize)
+        // The save switches just loaded hold: a window size the user chose
+        // not to keep is neither restored nor written again.
+        if (FSettings->GetSaveWindowSize())
             LoadWindowSize(ASettings);
         if (OnSettingsLoad)
             OnSettingsLoad(ASettings);
     };
     s.OnSaveSettings = [this](TConfigSaver& ASettings) {
-        if (FSettingsSaveWindowSize)
+        if (FSettings->GetSaveWindowSize())
             SaveWindowSize(ASettings);
         if (OnSettingsSave)
             OnSettingsSave(ASettings);
@@ -264,100 +247,6 @@ std::string TZebProgObj::GetProgVersion() const { return ProgVersionTextsOf(FPro
 std::string TZebProgObj::GetProgVersionAsYYMMDD() const
 {
     return ProgVersionTextsOf(FProgCompilationDate).VersionAsYYMMDD;
-}
-
-void TZebProgObj::SetProgName(const std::string& AValue)
-{
-    if (AValue == FProgName)
-        return;
-    FProgName = AValue;
-    FSettings->ProgName = AValue;
-}
-
-void TZebProgObj::SetProgFileExtSettings(const std::string& AValue)
-{
-    if (AValue == FProgFileExtSettings)
-        return;
-    FProgFileExtSettings = AValue;
-    FSettings->SetProgFileExtSettings(AValue);
-}
-
-void TZebProgObj::SetLanguages(const TLanguageSet& AValue)
-{
-    if (AValue == FLanguages)
-        return;
-    FLanguages = AValue;
-    FSettings->Languages = AValue;
-}
-
-void TZebProgObj::SetEnableParameterTray(bool AValue)
-{
-    if (AValue == FEnableParameterTray)
-        return;
-    FEnableParameterTray = AValue;
-    FSettings->EnableParameterTray = AValue;
-}
-
-void TZebProgObj::SetSettingsTabCodePage(bool AValue)
-{
-    if (AValue == FSettingsTabCodePage)
-        return;
-    FSettingsTabCodePage = AValue;
-    FSettings->TabCodePage = AValue;
-}
-
-void TZebProgObj::SetSettingsTabLanguage(bool AValue)
-{
-    if (AValue == FSettingsTabLanguage)
-        return;
-    FSettingsTabLanguage = AValue;
-    FSettings->TabLanguage = AValue;
-}
-
-void TZebProgObj::SetSettingsTabSaveSettings(bool AValue)
-{
-    if (AValue == FSettingsTabSaveSettings)
-        return;
-    FSettingsTabSaveSettings = AValue;
-    FSettings->TabSaveSettings = AValue;
-}
-
-void TZebProgObj::SetSettingsSaveToAppDir(bool AValue)
-{
-    if (AValue == FSettingsSaveToAppDir)
-        return;
-    FSettingsSaveToAppDir = AValue;
-    FSettings->SetSaveToAppDir(AValue);
-}
-
-void TZebProgObj::SetSettingsAutoSaveOnExit(bool AValue)
-{
-    if (AValue == FSettingsAutoSaveOnExit)
-        return;
-    FSettingsAutoSaveOnExit = AValue;
-    FSettings->SetAutoSaveOnExit(AValue);
-}
-
-void TZebProgObj::SetSettingsSaveWindowSize(bool AValue)
-{
-    if (AValue == FSettingsSaveWindowSize)
-        return;
-    FSettingsSaveWindowSize = AValue;
-    FSettings->SetSaveWindowSize(AValue);
-}
-
-void TZebProgObj::SetFileExtensions(const TStrArray& AValue)
-{
-    FFileExtensions = AValue;
-    FSettings->FileExtensions = AValue;
-}
-
-void TZebProgObj::SetFileExtensionSettings(bool AValue)
-{
-    if (AValue == FFileExtensionSettings)
-        return;
-    FFileExtensionSettings = AValue;
-    FSettings->FileExtensionSettings = AValue;
 }
 
 void TZebProgObj::SetInfoThanks(const TStrArray& AValue)

@@ -5,7 +5,10 @@
 // the languages it offers and the switches of the framework's features; it
 // owns the settings object with its window and registered controls, and the
 // info dialog's object, and relays their events to the program through its
-// own OnX events (an unassigned event is skipped). The program declares its
+// own OnX events (an unassigned event is skipped). The identity
+// (TProgIdentity) is held once and shared with the settings object; the
+// settings window's pages and save switches live in the settings object and
+// are read and set through it. The program declares its
 // settings here, reads them back by setting id, and receives its command line,
 // its start language and generated menus from here.
 //
@@ -195,6 +198,10 @@ using TWindowSizeLoadOrSaveNotification =
 inline constexpr const char* kWindowSizeSection = "windowsize";
 
 class TZebProgObj : public QObject {
+    // The identity, held once and shared with the settings object; first, so
+    // that the identity's names below can refer to it.
+    std::shared_ptr<TProgIdentity> FIdentity;
+
 public:
     explicit TZebProgObj(QObject* AOwner = nullptr);
     ~TZebProgObj() override;
@@ -202,18 +209,21 @@ public:
     TZebProgObj& operator=(const TZebProgObj&) = delete;
 
     // ---- identity ----
-    std::string ProgID = "XX";
+    std::string& ProgID = FIdentity->ID;
     // When not empty, the window title follows every language switch.
-    std::string ProgNameDE;
+    std::string& ProgNameDE = FIdentity->NameDE;
     // The program's page on each of the maker's sites, without scheme.
-    std::string ProgWebsiteDE, ProgWebsiteEN, ProgWebsiteES, ProgWebsiteFR;
+    std::string& ProgWebsiteDE = FIdentity->WebsiteDE;
+    std::string& ProgWebsiteEN = FIdentity->WebsiteEN;
+    std::string& ProgWebsiteES = FIdentity->WebsiteES;
+    std::string& ProgWebsiteFR = FIdentity->WebsiteFR;
     std::string ProgYear = "2008";
 
-    void SetProgName(const std::string& AValue);
-    const std::string& GetProgName() const { return FProgName; }
+    void SetProgName(const std::string& AValue) { FIdentity->Name = AValue; }
+    const std::string& GetProgName() const { return FIdentity->Name; }
     // Extension of settings files, without the dot.
-    void SetProgFileExtSettings(const std::string& AValue);
-    const std::string& GetProgFileExtSettings() const { return FProgFileExtSettings; }
+    void SetProgFileExtSettings(const std::string& AValue) { FSettings->SetProgFileExtSettings(AValue); }
+    const std::string& GetProgFileExtSettings() const { return FSettings->GetProgFileExtSettings(); }
 
     const std::string& GetProgCompilationDate() const { return FProgCompilationDate; }
     std::string GetProgCompilationYear() const;
@@ -222,8 +232,8 @@ public:
 
     // ---- languages and storage format ----
     int32_t GetLanguage() const { return FLanguage; }
-    void SetLanguages(const TLanguageSet& AValue);
-    const TLanguageSet& GetLanguages() const { return FLanguages; }
+    void SetLanguages(const TLanguageSet& AValue) { FIdentity->Languages = AValue; }
+    const TLanguageSet& GetLanguages() const { return FIdentity->Languages; }
     int32_t GetCodePage() const { return FCodePage; }
     bool GetCodePageWriteBOM() const { return FCodePageWriteBOM; }
 
@@ -235,8 +245,8 @@ public:
     // False turns single-instance handling on.
     bool AllowMultipleInstances = true;
     bool EnableParameterHide = false;
-    void SetEnableParameterTray(bool AValue);
-    bool GetEnableParameterTray() const { return FEnableParameterTray; }
+    void SetEnableParameterTray(bool AValue) { FSettings->EnableParameterTray = AValue; }
+    bool GetEnableParameterTray() const { return FSettings->EnableParameterTray; }
     bool EnableBatchProcessor = false;
     bool EnableAutoMaximizeIfProgIsTooBigForScreen = true;
     bool BatchMode = false;
@@ -252,28 +262,28 @@ public:
     const QImage& GetImgHeaderEN() const { return FImgHeaderEN; }
     const QImage& GetImgHeaderDE() const { return FImgHeaderDE; }
 
-    // ---- settings window pages and save options ----
-    void SetSettingsTabCodePage(bool AValue);
-    void SetSettingsTabLanguage(bool AValue);
-    void SetSettingsTabSaveSettings(bool AValue);
-    bool GetSettingsTabCodePage() const { return FSettingsTabCodePage; }
-    bool GetSettingsTabLanguage() const { return FSettingsTabLanguage; }
-    bool GetSettingsTabSaveSettings() const { return FSettingsTabSaveSettings; }
+    // ---- settings window pages and save options (kept by the settings object) ----
+    void SetSettingsTabCodePage(bool AValue) { FSettings->TabCodePage = AValue; }
+    void SetSettingsTabLanguage(bool AValue) { FSettings->TabLanguage = AValue; }
+    void SetSettingsTabSaveSettings(bool AValue) { FSettings->TabSaveSettings = AValue; }
+    bool GetSettingsTabCodePage() const { return FSettings->TabCodePage; }
+    bool GetSettingsTabLanguage() const { return FSettings->TabLanguage; }
+    bool GetSettingsTabSaveSettings() const { return FSettings->TabSaveSettings; }
     bool SettingsTabAutoStart = false;
     bool SettingsTabContextMenu = false;
     bool SettingsTabFileAssociations = true;
     bool SettingsTabProgramShortCut = false;
-    void SetSettingsSaveToAppDir(bool AValue);
-    void SetSettingsAutoSaveOnExit(bool AValue);
-    void SetSettingsSaveWindowSize(bool AValue);
-    bool GetSettingsSaveToAppDir() const { return FSettingsSaveToAppDir; }
-    bool GetSettingsAutoSaveOnExit() const { return FSettingsAutoSaveOnExit; }
-    bool GetSettingsSaveWindowSize() const { return FSettingsSaveWindowSize; }
+    void SetSettingsSaveToAppDir(bool AValue) { FSettings->SetSaveToAppDir(AValue); }
+    void SetSettingsAutoSaveOnExit(bool AValue) { FSettings->SetAutoSaveOnExit(AValue); }
+    void SetSettingsSaveWindowSize(bool AValue) { FSettings->SetSaveWindowSize(AValue); }
+    bool GetSettingsSaveToAppDir() const { return FSettings->GetSaveToAppDir(); }
+    bool GetSettingsAutoSaveOnExit() const { return FSettings->GetAutoSaveOnExit(); }
+    bool GetSettingsSaveWindowSize() const { return FSettings->GetSaveWindowSize(); }
     // Lines "extension|description" offered for association.
-    void SetFileExtensions(const TStrArray& AValue);
-    const TStrArray& GetFileExtensions() const { return FFileExtensions; }
-    void SetFileExtensionSettings(bool AValue);
-    bool GetFileExtensionSettings() const { return FFileExtensionSettings; }
+    void SetFileExtensions(const TStrArray& AValue) { FIdentity->FileExtensions = AValue; }
+    const TStrArray& GetFileExtensions() const { return FIdentity->FileExtensions; }
+    void SetFileExtensionSettings(bool AValue) { FIdentity->FileExtensionSettings = AValue; }
+    bool GetFileExtensionSettings() const { return FIdentity->FileExtensionSettings; }
 
     // ---- menus and tray ----
     bool MenuSettings = true;
@@ -466,11 +476,6 @@ protected:
 
 private:
     void HookSettingsEvents();
-    // Hands the settings object the program's name, file ending, languages,
-    // settings tabs, offered file extensions and switches that both objects keep.
-    void PassSharedSettings();
-    // Copies the settings object's save switches into the own fields (no setter runs).
-    void FollowSaveSwitches();
     void ApplyMenuCaptions();
     // The caption (and, for the maker's programs, the visibility) of a
     // generated menu item in the current language; False for other names.
@@ -487,22 +492,10 @@ private:
     std::unique_ptr<TSettingsObjControls> FSettingsControls;
     std::unique_ptr<TInfoDialogObj> FInfoDialog;
 
-    std::string FProgName = "ProgName";
-    std::string FProgFileExtSettings = "cfg";
     std::string FProgCompilationDate = "2021/04/13";
     int32_t FLanguage = 0;
-    TLanguageSet FLanguages{langEN, langDE};
     int32_t FCodePage = 65001;
     bool FCodePageWriteBOM = false;
-    bool FEnableParameterTray = false;
-    bool FSettingsTabCodePage = false;
-    bool FSettingsTabLanguage = true;
-    bool FSettingsTabSaveSettings = true;
-    bool FSettingsSaveToAppDir = false;
-    bool FSettingsAutoSaveOnExit = false;
-    bool FSettingsSaveWindowSize = true;
-    bool FFileExtensionSettings = true;
-    TStrArray FFileExtensions;
     TStrArray FInfoThanks;
     QImage FImgSplashScreenEN, FImgSplashScreenDE, FImgHeaderEN, FImgHeaderDE;
     std::vector<QPointer<QLabel>> FDonateLabels;

@@ -47,7 +47,7 @@ void TZebProgObj::ProcessParameters(bool ABatchMode, const TStrArray& AParams)
     TStrArray files, folders, parameters;
     TKeyValueArrayObj keyValues = BatchKeys;
     for (const std::string& param : AParams) {
-        if (SameFileExt(param, FProgFileExtSettings)) {
+        if (SameFileExt(param, GetProgFileExtSettings())) {
             // A settings file that cannot be read is skipped without a word.
             Guarded("loading settings from the command line", [&] { FSettings->LoadSettings(param, false); });
         } else if (IsDirectory(param)) {

@@ -92,18 +92,18 @@ int32_t StartLanguageOf(const std::string& AConfigValue, const std::string& ALoc
 int32_t TZebProgObj::ChooseStartLanguage() const
 {
     std::string stored;
-    ReadConfigValueFromEither(FProgName, "lang.cfg", "lang", true, stored);
+    ReadConfigValueFromEither(GetProgName(), "lang.cfg", "lang", true, stored);
     std::string locale, fallback;
     if (Trim(stored).empty() && LocaleCodesSource)
         LocaleCodesSource(locale, fallback);
-    return StartLanguageOf(stored, locale, fallback, FLanguages);
+    return StartLanguageOf(stored, locale, fallback, GetLanguages());
 }
 
 void TZebProgObj::DetectStartLanguage() { SetLanguage(ChooseStartLanguage()); }
 
 std::string TZebProgObj::WindowTitle() const
 {
-    return FLanguage == 1 && !ProgNameDE.empty() ? ProgNameDE : FProgName;
+    return FLanguage == 1 && !ProgNameDE.empty() ? ProgNameDE : GetProgName();
 }
 
 void TZebProgObj::SetTitle()

@@ -127,11 +127,11 @@ void TZebProgObj::BuildMenus()
                     c += 1;
                 }
             }
-            if (FSettingsTabCodePage) {
+            if (GetSettingsTabCodePage()) {
                 add("m_settings_codepage", kSettingsPageCodePage, true);
                 c += 1;
             }
-            if (c > 0 && FSettingsTabLanguage) {
+            if (c > 0 && GetSettingsTabLanguage()) {
                 add("m_settings_divider1", 0, false);
                 c = 0;
             }
@@ -143,22 +143,22 @@ void TZebProgObj::BuildMenus()
                     add(SettingsTabContextMenu ? "m_settings_filefolderassociations" : "m_settings_fileassociations",
                         kSettingsPageSystemIntegration, true);
             }
-            if (c > 0 && FSettingsTabLanguage) {
+            if (c > 0 && GetSettingsTabLanguage()) {
                 add("m_settings_divider2", 0, false);
                 c = 0;
             }
-            if (FSettingsTabLanguage) {
+            if (GetSettingsTabLanguage()) {
                 add("m_settings_language", kSettingsPageLanguage, true);
                 c += 1;
             }
-            if (c > 0 && (FSettingsTabSaveSettings || MenuSettingsShowReset))
+            if (c > 0 && (GetSettingsTabSaveSettings() || MenuSettingsShowReset))
                 add("m_settings_divider3", 0, false);
             if (MenuSettingsShowReset) {
                 QAction* reset = AddMenuAction(settings, "m_settings_reset", 0, nullptr);
                 connect(reset, &QAction::triggered, this,
                         [this] { Guarded("menu command", [this] { ResetMenuClick(); }); });
             }
-            if (FSettingsTabSaveSettings)
+            if (GetSettingsTabSaveSettings())
                 add("m_settings_save", kSettingsPageSave, true);
         }
         if (isNew)

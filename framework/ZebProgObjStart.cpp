@@ -108,9 +108,9 @@ bool TZebProgObj::Init()
 
         // Without a tray to come back from, "-tray" would leave the program
         // running with no way to reach it: the window is shown then.
-        const bool trayStart = FEnableParameterTray && HasParam("-tray");
+        const bool trayStart = GetEnableParameterTray() && HasParam("-tray");
         if (trayStart && !QSystemTrayIcon::isSystemTrayAvailable())
-            std::fprintf(stderr, "%s: no system tray; \"-tray\" shows the window\n", FProgName.c_str());
+            std::fprintf(stderr, "%s: no system tray; \"-tray\" shows the window\n", GetProgName().c_str());
         if ((EnableParameterHide && HasParam("-hide")) || (trayStart && QSystemTrayIcon::isSystemTrayAvailable()) ||
             BatchMode) {
             ApplicationShowMainForm = false;
@@ -120,19 +120,11 @@ bool TZebProgObj::Init()
             ShowSplashScreen();
 
         FSettings->SetLanguage(FLanguage);
-        PassSharedSettings();
         FSettings->TabAutoStart = SettingsTabAutoStart;
         FSettings->TabContextMenu = SettingsTabContextMenu;
         FSettings->TabFileAssociations = SettingsTabFileAssociations;
         FSettings->TabProgramShortCut = SettingsTabProgramShortCut;
-        FSettings->ProgNameDE = ProgNameDE;
-        FSettings->ProgID = ProgID;
         FSettings->ProgURLRef = BuildReferrer("e");
-        FSettings->ProgVersionAsYYMMDD = GetProgVersionAsYYMMDD();
-        FSettings->ProgWebsiteDE = ProgWebsiteDE;
-        FSettings->ProgWebsiteEN = ProgWebsiteEN;
-        FSettings->ProgWebsiteES = ProgWebsiteES;
-        FSettings->ProgWebsiteFR = ProgWebsiteFR;
         FSettings->CodePage = FCodePage;
         FSettings->CodePageWriteBOM = FCodePageWriteBOM;
         FSettings->EnableBatchProcessor = EnableBatchProcessor;
@@ -163,16 +155,16 @@ bool TZebProgObj::Init()
 
         BuildMenus();
         BuildProfilesMenu();
-        if (TrayMinimizeToTrayIcon || TrayCloseToTrayIcon || FEnableParameterTray || TrayIconAlwaysVisible)
+        if (TrayMinimizeToTrayIcon || TrayCloseToTrayIcon || GetEnableParameterTray() || TrayIconAlwaysVisible)
             CreateTrayIcon();
         if (EnableAutoMaximizeIfProgIsTooBigForScreen)
             AutoMaximize();
         Guarded("applying the language", [&] { SetLanguage(FLanguage); });
         return true;
     } catch (const std::exception& e) {
-        std::fprintf(stderr, "%s: start failed: %s\n", FProgName.c_str(), e.what());
+        std::fprintf(stderr, "%s: start failed: %s\n", GetProgName().c_str(), e.what());
     } catch (...) {
-        std::fprintf(stderr, "%s: start failed\n", FProgName.c_str());
+        std::fprintf(stderr, "%s: start failed\n", GetProgName().c_str());
     }
     return !ApplicationTerminated;
 }
@@ -223,7 +215,7 @@ void TZebProgObj::CreateTrayIcon()
     if (TrayIconCreated)
         return;
     if (!QSystemTrayIcon::isSystemTrayAvailable()) {
-        std::fprintf(stderr, "%s: no system tray; no tray icon\n", FProgName.c_str());
+        std::fprintf(stderr, "%s: no system tray; no tray icon\n", GetProgName().c_str());
         return;
     }
     TrayIcon = new QSystemTrayIcon(this);
@@ -241,7 +233,7 @@ void TZebProgObj::CreateTrayIcon()
     connect(TrayOpenItem, &QAction::triggered, this, [this] { Guarded("tray", [this] { TrayRestore(); }); });
     connect(TrayExitItem, &QAction::triggered, this, [this] { Guarded("tray", [this] { TrayExit(); }); });
     TrayIcon->setContextMenu(TrayMenu);
-    TrayIcon->setVisible(TrayIconAlwaysVisible || (FEnableParameterTray && HasParam("-tray")));
+    TrayIcon->setVisible(TrayIconAlwaysVisible || (GetEnableParameterTray() && HasParam("-tray")));
     if (TrayMinimizeToTrayIcon && OwnerForm())
         FTrayWindowStateHook = true;
     TrayIconCreated = true;

@@ -122,6 +122,33 @@ TEST_F(SettingsObject, LabelsOnlyPageGetsNoSection)
     EXPECT_EQ(SavedBytes(settings), Fixture("labels-page.xjs"));
 }
 
+// Items declared across pages in any order: the file still holds one section
+// per page in page order, keys in declaration order; two pages naming the same
+// section share it, the first page's keys first; each item reads its own back.
+TEST_F(SettingsObject, SectionsFollowPageOrderWhateverTheDeclarationOrder)
+{
+    TSettingsObj settings;
+    settings.TabSaveSettings = false;
+    const int32_t first = settings.AddPage(1, "first");
+    const int32_t second = settings.AddPage(2, "second");
+    const int32_t third = settings.AddPage(3, "first");
+    const int32_t b1 = settings.AddEdit(second, "b1", "x", false, 0, 0);
+    const int32_t c1 = settings.AddEdit(third, "c1", "y", false, 0, 0);
+    const int32_t a1 = settings.AddEdit(first, "a1", "z", false, 0, 0);
+    const int32_t b2 = settings.AddCheckBox(second, 4, false, "b2", true, false, 0);
+    const int32_t a2 = settings.AddEdit(first, "a2", "w", false, 0, 0);
+    EXPECT_EQ(SavedBytes(settings), "[first]\r\na1=z\r\na2=w\r\nc1=y\r\n[second]\r\nb1=x\r\nb2=1\r\n");
+
+    const std::string path = CurrentFolder() + "edited.xjs";
+    tktest::WriteFileBytes(path, "[second]\nb2=0\nb1=B\n[first]\nc1=C\na2=A2\na1=A1\n");
+    ASSERT_TRUE(settings.LoadSettings(path, false));
+    EXPECT_EQ(settings.GetSettingString(a1, ""), "A1");
+    EXPECT_EQ(settings.GetSettingString(a2, ""), "A2");
+    EXPECT_EQ(settings.GetSettingString(b1, ""), "B");
+    EXPECT_FALSE(settings.GetSettingBool(b2, true));
+    EXPECT_EQ(settings.GetSettingString(c1, ""), "C");
+}
+
 // Loading recomputes every stored item's Value from its Text; the integer
 // reader clamps what a hand-edited file may hold.
 TEST_F(SettingsObject, LoadedValuesByKind)

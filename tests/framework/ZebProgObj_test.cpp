@@ -225,6 +225,28 @@ TEST(ZebProgObj, SettersReachTheSettingsObjectAndTheInfoDialog)
     EXPECT_TRUE(prog.GetSettingsSaveWindowSize());
 }
 
+// The identity is held once: what either object writes, the other reads at
+// once, before and without any start step that could copy it over.
+TEST(ZebProgObj, IdentityIsSharedWithTheSettingsObject)
+{
+    TZebProgObj prog;
+    TSettingsObj& s = prog.Settings();
+    EXPECT_EQ(s.ProgID, "XX");
+    EXPECT_EQ(s.ProgWebsiteFR, prog.ProgWebsiteFR);
+    EXPECT_EQ(s.ProgVersionAsYYMMDD, prog.GetProgVersionAsYYMMDD());
+    prog.ProgID = "TK";
+    prog.ProgNameDE = "Tinkola DE";
+    s.ProgWebsiteEN = "www.vendaromedia.example/tinkola";
+    s.ProgName = "Tinkola";
+    s.Languages = TLanguageSet{langEN, langFR};
+    EXPECT_EQ(s.ProgID, "TK");
+    EXPECT_EQ(s.ProgNameDE, "Tinkola DE");
+    EXPECT_EQ(prog.ProgWebsiteEN, "www.vendaromedia.example/tinkola");
+    EXPECT_EQ(prog.GetProgName(), "Tinkola");
+    EXPECT_TRUE(prog.GetLanguages().Contains(langFR));
+    EXPECT_FALSE(prog.GetLanguages().Contains(langDE));
+}
+
 TEST(ZebProgObj, InfoHelpTextsKeepTheNumbersInOrder)
 {
     TZebProgObj prog;
