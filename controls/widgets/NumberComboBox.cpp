@@ -68,7 +68,7 @@ void TNumberComboBox::SetAllowEditing(bool AValue)
     allowEditing_ = AValue;
     const QSignalBlocker blocker(this);
     const QString shown = currentText();
-    setEditable(AValue);
+    SetComboEditable(*this, AValue);
     if (AValue) {
         setInsertPolicy(QComboBox::NoInsert);
         lineEdit()->setText(shown);

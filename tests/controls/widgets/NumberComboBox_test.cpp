@@ -2,6 +2,7 @@
 
 #include "ComboBoxItems.h"
 #include "QtBridge.h"
+#include "TypeAndLeave.h"
 
 #include <QLineEdit>
 #include <QTest>
@@ -123,6 +124,26 @@ TEST(NumberComboBox, UserPickAndTypingSetTheValueAndFireChange)
     EXPECT_EQ(box.count(), 2); // typing adds no item
     box.SetAllowEditing(false);
     EXPECT_FALSE(box.isEditable());
+}
+
+TEST(NumberComboBox, TypedPrefixOfANumberIsNotCompletedAfterAnySwitchToEditing)
+{
+    TTypingWindow<TNumberComboBox> w;
+    w.box->SetValueMax(20);
+    w.box->SetValueInterval(10);
+    w.box->SetAllowEditing(true);
+    int32_t reported = -1;
+    w.box->OnChange = [&](QObject*) { reported = w.box->GetValue(); };
+    w.Show();
+    w.TypeAndLeave("1");
+    EXPECT_EQ(w.Shown(), "1");
+    EXPECT_EQ(reported, 1);
+    w.box->SetAllowEditing(false);
+    w.box->SetAllowEditing(true);
+    w.TypeAndLeave("2");
+    EXPECT_EQ(w.Shown(), "2");
+    EXPECT_EQ(reported, 2);
+    EXPECT_EQ(w.box->GetValue(), 2);
 }
 
 } // namespace
