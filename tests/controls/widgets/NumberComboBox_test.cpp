@@ -49,17 +49,39 @@ TEST(NumberComboBox, FillRunsFromMinimumToMaximum)
     }
 }
 
-TEST(NumberComboBox, HugeRangesStopAtTheItemLimit)
+TEST(NumberComboBox, HugeRangesOfferEveryNumber)
 {
-    TNumberComboBox box;
-    box.SetValueMin(-2147483647 - 1);
-    box.SetValueMax(2147483647);
-    ASSERT_EQ(box.count(), kMaxNumberItems);
-    EXPECT_EQ(box.itemText(0), "-2147483648");
-    EXPECT_EQ(box.itemText(kMaxNumberItems - 1), QString::number(-2147483648LL + kMaxNumberItems - 1));
-    box.SetValueInterval(1 << 16);
-    EXPECT_EQ(box.count(), 65536);
-    EXPECT_EQ(box.itemText(65535), "2147418112");
+    const struct {
+        int32_t min, max, interval;
+        int count;
+        int32_t pick;
+    } cases[] = {
+        {0, 10000000, 1, 10000001, 5000000},
+        {-2147483647 - 1, 2147483647, 1 << 16, 65536, 2147418112},
+        {1, 2000000000, 3, 666666667, 1999999999},
+        // Qt counts rows in an int: the one range longer than that stops there.
+        {-2147483647 - 1, 2147483647, 1, 2147483647, -3},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.pick);
+        TNumberComboBox box;
+        box.SetValueMin(c.min);
+        box.SetValueMax(c.max);
+        box.SetValueInterval(c.interval);
+        ASSERT_EQ(box.count(), c.count);
+        EXPECT_EQ(box.itemText(0), QString::number(c.min));
+        EXPECT_EQ(box.itemText(c.count - 1), QString::number(int64_t{c.min} + int64_t{c.count - 1} * c.interval));
+        box.SetValue(c.pick);
+        EXPECT_EQ(box.GetValue(), c.pick);
+        EXPECT_EQ(box.currentText(), QString::number(c.pick));
+        EXPECT_EQ(box.findText(QString::number(c.pick)), box.currentIndex());
+        // A number between two offered ones is still refused.
+        if (c.interval > 1) {
+            box.SetValue(c.pick + 1);
+            EXPECT_EQ(box.GetValue(), c.pick);
+            EXPECT_EQ(box.findText(QString::number(c.pick + 1)), -1);
+        }
+    }
 }
 
 TEST(NumberComboBox, ValueMustBeAnOfferedNumber)
