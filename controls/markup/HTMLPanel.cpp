@@ -6,18 +6,35 @@
 #include <QFontMetrics>
 #include <QImageReader>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QUrl>
 #include <QWheelEvent>
 #include <array>
+#include <map>
 #include <optional>
+
+namespace {
+
+QString ToQString(std::string_view AText)
+{
+    return QString::fromUtf8(AText.data(), static_cast<qsizetype>(AText.size()));
+}
+
+} // namespace
+
+struct THTMLPanel::TCaches {
+    // Decoded resource pictures by reference; a null picture for one that
+    // cannot be read.
+    std::map<std::string, QImage, std::less<>> Pictures;
+};
 
 // Draws and measures a pass in the panel's own font; without a painter it
 // only measures.
 class THTMLPanelCanvas : public TMarkupCanvas {
 public:
-    THTMLPanelCanvas(const THTMLPanel& APanel, QPainter* APainter)
-        : FPanel(APanel), FPainter(APainter), FBaseFont(APanel.font())
+    THTMLPanelCanvas(const THTMLPanel& APanel, QPainter* APainter, const QRect& APaintArea = QRect())
+        : FPanel(APanel), FPainter(APainter), FBaseFont(APanel.font()), FPaintArea(APaintArea)
     {
     }
 
@@ -45,11 +62,11 @@ public:
         return FMetrics[FStyle]->horizontalAdvance(ToQString(AText));
     }
 
-    int32_t TextHeight(std::string_view) override { return FMetrics[FStyle]->height(); }
+    int32_t TextHeight(std::string_view) override { return LineBoxHeight(); }
 
     void DrawText(int32_t AX, int32_t AY, std::string_view AText) override
     {
-        if (FPainter)
+        if (FPainter && MeetsPaintArea(AY, LineBoxHeight()))
             FPainter->drawText(QPoint(AX, AY + FMetrics[FStyle]->ascent()), ToQString(AText));
     }
 
@@ -59,7 +76,7 @@ public:
         const QImage picture = FPanel.FindPicture(AReference);
         if (picture.isNull())
             return false;
-        if (FPainter)
+        if (FPainter && MeetsPaintArea(AY, picture.height()))
             FPainter->drawImage(QPoint(AX, AY), picture);
         AWidth = picture.width();
         AHeight = picture.height();
@@ -70,17 +87,26 @@ private:
     const THTMLPanel& FPanel;
     QPainter* FPainter;
     QFont FBaseFont;
+    QRect FPaintArea;
     uint8_t FStyle = 0;
     std::array<std::optional<QFont>, 16> FFonts;
     std::array<std::optional<QFontMetrics>, 16> FMetrics;
 
-    static QString ToQString(std::string_view AText)
+    int32_t LineBoxHeight() const { return FMetrics[FStyle]->height(); }
+
+    // A line box that ends above the area or starts below it is not drawn; a
+    // line's height of slack on either side keeps accents and descenders that
+    // reach out of their box.
+    bool MeetsPaintArea(int32_t ATop, int32_t AHeight) const
     {
-        return QString::fromUtf8(AText.data(), static_cast<qsizetype>(AText.size()));
+        if (!FPaintArea.isValid())
+            return true;
+        const int64_t slack = LineBoxHeight();
+        return int64_t(ATop) + AHeight + slack > FPaintArea.top() && int64_t(ATop) - slack <= FPaintArea.bottom();
     }
 };
 
-THTMLPanel::THTMLPanel(QWidget* AOwner) : QWidget(AOwner)
+THTMLPanel::THTMLPanel(QWidget* AOwner) : QWidget(AOwner), FCaches(std::make_unique<TCaches>())
 {
     setMouseTracking(true);
     FSettings.DefaultColor = clDefault;
@@ -181,6 +207,8 @@ void THTMLPanel::SetEndX(int32_t AValue)
 
 void THTMLPanel::SetTransparentColorBitmapRes(TColor AValue)
 {
+    if (AValue != FTransparentColorBitmapRes)
+        FCaches->Pictures.clear();
     FTransparentColorBitmapRes = AValue;
     update();
 }
@@ -226,9 +254,9 @@ TMarkupSettings THTMLPanel::PassSettings(int32_t AWidth) const
     return settings;
 }
 
-void THTMLPanel::RunPass(int32_t AWidth, QPainter* APainter) const
+void THTMLPanel::RunPass(int32_t AWidth, QPainter* APainter, const QRect& APaintArea) const
 {
-    THTMLPanelCanvas canvas(*this, APainter);
+    THTMLPanelCanvas canvas(*this, APainter, APaintArea);
     if (layoutDirection() == Qt::RightToLeft) {
         THTMLPanelCanvas measure(*this, nullptr);
         RunMarkupPassRightToLeft(FHTML, PassSettings(AWidth), measure, canvas, FMemory, FResult);
@@ -298,13 +326,17 @@ QImage THTMLPanel::FindPicture(const std::string& AReference) const
 
 QImage THTMLPanel::LoadResourcePicture(const std::string& AReference) const
 {
+    if (const auto kept = FCaches->Pictures.find(AReference); kept != FCaches->Pictures.end())
+        return kept->second;
+    QImage& picture = FCaches->Pictures[AReference];
     QImageReader reader(QStringLiteral(":/res/") + Utf8ToQString(UTF8LowerCase(AReference)));
     reader.setDecideFormatFromContent(true);
     const bool bitmap = reader.format() == "bmp";
-    QImage picture;
     // A picture that cannot be read counts as not found.
-    if (!reader.read(&picture))
-        return QImage();
+    if (!reader.read(&picture)) {
+        picture = QImage();
+        return picture;
+    }
     if (bitmap && FTransparentColorBitmapRes != clNone) {
         const QRgb key = ColorToQColor(FTransparentColorBitmapRes, palette()).rgb() & RGB_MASK;
         picture = picture.convertToFormat(QImage::Format_ARGB32);
@@ -327,9 +359,10 @@ bool THTMLPanel::event(QEvent* AEvent)
     return QWidget::event(AEvent);
 }
 
-void THTMLPanel::paintEvent(QPaintEvent*)
+void THTMLPanel::paintEvent(QPaintEvent* AEvent)
 {
-    Layout(false);
+    QPainter painter(this);
+    RunPass(width(), &painter, AEvent->rect());
 }
 
 void THTMLPanel::mouseMoveEvent(QMouseEvent* AEvent)
@@ -397,8 +430,12 @@ void THTMLPanel::resizeEvent(QResizeEvent* AEvent)
 void THTMLPanel::changeEvent(QEvent* AEvent)
 {
     QWidget::changeEvent(AEvent);
-    if (AEvent->type() == QEvent::FontChange)
+    if (AEvent->type() == QEvent::FontChange) {
         ApplyAutoSize();
+    } else if (AEvent->type() == QEvent::PaletteChange) {
+        // The transparent colour may be a system colour of the palette.
+        FCaches->Pictures.clear();
+    }
     else if (AEvent->type() == QEvent::LayoutDirectionChange)
         update();
 }
