@@ -11,8 +11,10 @@
 #include <QUrl>
 #include <QWheelEvent>
 #include <array>
+#include <cmath>
 #include <map>
 #include <optional>
+#include <unordered_map>
 
 namespace {
 
@@ -21,12 +23,62 @@ QString ToQString(std::string_view AText)
     return QString::fromUtf8(AText.data(), static_cast<qsizetype>(AText.size()));
 }
 
+struct TTextHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view AText) const { return std::hash<std::string_view>()(AText); }
+};
+
+// Pieces longer than this (a line without blanks) are measured every time:
+// they rarely repeat, and keeping them would cost more than it saves.
+constexpr size_t kLongestKeptPiece = 64;
+// A text of many different words empties the store rather than growing it.
+constexpr size_t kMostKeptPieces = 1 << 16;
+
 } // namespace
 
+// Kerning, ligatures and joining act inside words, never across a blank, so
+// a text's width is the sum of the widths of its words and runs of blanks,
+// each shaped on its own; summed in Qt's 1/64 pixels and rounded as Qt rounds
+// a whole text, it is the very width QFontMetrics gives for the whole. A pass
+// measures the same words again and again (each probe of a wrapped line
+// re-measures a prefix of it), so every piece is shaped once per font style.
 struct THTMLPanel::TCaches {
+    std::array<std::unordered_map<std::string, int64_t, TTextHash, std::equal_to<>>, 16> PieceWidths;
     // Decoded resource pictures by reference; a null picture for one that
     // cannot be read.
     std::map<std::string, QImage, std::less<>> Pictures;
+
+    int64_t PieceWidth(uint8_t AStyle, std::string_view APiece, const QFontMetricsF& AMetrics)
+    {
+        auto& widths = PieceWidths[AStyle & 15];
+        if (const auto found = widths.find(APiece); found != widths.end())
+            return found->second;
+        const auto width = static_cast<int64_t>(std::llround(AMetrics.horizontalAdvance(ToQString(APiece)) * 64));
+        if (APiece.size() <= kLongestKeptPiece) {
+            if (widths.size() >= kMostKeptPieces)
+                widths.clear();
+            widths.emplace(APiece, width);
+        }
+        return width;
+    }
+
+    int32_t TextWidth(uint8_t AStyle, std::string_view AText, const QFontMetricsF& AMetrics)
+    {
+        // A tab's width depends on where it stands: such a text is measured whole.
+        if (AText.find('\t') != std::string_view::npos)
+            return static_cast<int32_t>((PieceWidth(AStyle, AText, AMetrics) + 32) >> 6);
+        int64_t sum = 0;
+        size_t start = 0;
+        while (start < AText.size()) {
+            const bool blank = AText[start] == ' ';
+            size_t end = start + 1;
+            while (end < AText.size() && (AText[end] == ' ') == blank)
+                ++end;
+            sum += PieceWidth(AStyle, AText.substr(start, end - start), AMetrics);
+            start = end;
+        }
+        return static_cast<int32_t>((sum + 32) >> 6);
+    }
 };
 
 // Draws and measures a pass in the panel's own font; without a painter it
@@ -48,6 +100,7 @@ public:
             font.setStrikeOut(AStyle & mfsStrikeOut);
             FFonts[AStyle] = font;
             FMetrics[AStyle].emplace(font);
+            FWidthMetrics[AStyle].emplace(font);
         }
         FStyle = AStyle;
         if (FPainter) {
@@ -59,7 +112,7 @@ public:
 
     int32_t TextWidth(std::string_view AText) override
     {
-        return FMetrics[FStyle]->horizontalAdvance(ToQString(AText));
+        return FPanel.FCaches->TextWidth(FStyle, AText, *FWidthMetrics[FStyle]);
     }
 
     int32_t TextHeight(std::string_view) override { return LineBoxHeight(); }
@@ -91,6 +144,8 @@ private:
     uint8_t FStyle = 0;
     std::array<std::optional<QFont>, 16> FFonts;
     std::array<std::optional<QFontMetrics>, 16> FMetrics;
+    // Widths in Qt's 1/64 pixels, before rounding.
+    std::array<std::optional<QFontMetricsF>, 16> FWidthMetrics;
 
     int32_t LineBoxHeight() const { return FMetrics[FStyle]->height(); }
 
@@ -431,6 +486,8 @@ void THTMLPanel::changeEvent(QEvent* AEvent)
 {
     QWidget::changeEvent(AEvent);
     if (AEvent->type() == QEvent::FontChange) {
+        for (auto& widths : FCaches->PieceWidths)
+            widths.clear();
         ApplyAutoSize();
     } else if (AEvent->type() == QEvent::PaletteChange) {
         // The transparent colour may be a system colour of the palette.

@@ -8,9 +8,10 @@
 // measuring passes use the panel's own font, so ContentHeight and the
 // automatic height match what is painted. The link and hint areas always
 // describe the last pass. A paint draws only the lines that meet the area
-// being painted. The panel keeps the pictures it has read from resources
-// (until the transparent colour or the palette changes), so later passes
-// decode nothing again.
+// being painted. The panel keeps the widths of the words it has measured
+// (until its font changes) and the pictures it has read from resources (until
+// the transparent colour or the palette changes), so passes after the first
+// shape and decode nothing again.
 //
 // Pictures named by "<img=" come from the panel's picture list (by index or
 // by name), else from the resource ":/res/" + the lower-case reference: a BMP
@@ -150,7 +151,7 @@ private:
     // Results of the last pass; size requests are const but run a pass too.
     mutable TMarkupPassResult FResult;
     mutable TMarkupMemory FMemory;
-    // Decoded resource pictures (HTMLPanel.cpp).
+    // Word widths and decoded resource pictures (HTMLPanel.cpp).
     std::unique_ptr<TCaches> FCaches;
 
     TMarkupSettings PassSettings(int32_t AWidth) const;

@@ -95,6 +95,35 @@ TEST(HTMLPanel, MeasuresInItsOwnFont)
     EXPECT_EQ(area.Bottom - area.Top, metrics.height());
 }
 
+// The panel adds up the widths of words and blanks it measured before; the
+// sum must be Qt's width of the whole text, kerned pairs, ligatures, joined
+// scripts and runs of blanks included.
+TEST(HTMLPanel, WidthsOfWordsAddUpToTheWidthOfTheWholeText)
+{
+    const char* const texts[] = {
+        "AVAT Te yo. To Vo Ya Wa LT AT AV", "office fi fl T. V, Y; 'A' \"W\" f) (j [T {V", "abc  def   g ",
+        "\xD8\xB9\xD8\xB1\xD8\xA8\xD9\x8A \xD8\xB9\xD8\xB1",  "a\tb", "colour picker value screen pixel",
+    };
+    for (const bool bold : {false, true}) {
+        THTMLPanel panel;
+        panel.resize(2000, 50);
+        QFont font = panel.font();
+        font.setBold(bold);
+        panel.setFont(font);
+        const QFontMetrics metrics(font);
+        for (const char* text : texts) {
+            // Twice: the second pass reads the widths kept from the first.
+            for (int pass = 0; pass < 2; ++pass) {
+                panel.SetHTML(std::string("<a=xy>") + text + "</a>");
+                panel.Layout(true);
+                ASSERT_EQ(panel.LinkAreas().size(), 1u);
+                EXPECT_EQ(panel.LinkAreas()[0].Rect.Right, metrics.horizontalAdvance(QString::fromUtf8(text)))
+                    << text << (bold ? " bold" : "");
+            }
+        }
+    }
+}
+
 TEST(HTMLPanel, PreparesOnlyWhenTheTextIsWritten)
 {
     THTMLPanel panel;
