@@ -152,6 +152,34 @@ void BM_TextDocumentTextToHeight(benchmark::State& state)
 }
 BENCHMARK(BM_TextDocumentTextToHeight)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 
+// One paint of the top 600 x 400 pixels of a long text: 10^6 bold letters
+// (argument 0) or 300,000 pictures (argument 1). The pass still lays out the
+// whole text; only what meets the painted area is drawn.
+void BM_MarkupPanelPaintTop(benchmark::State& state)
+{
+    THTMLPanel panel;
+    panel.setFont(BenchFont());
+    QImage picture(16, 16, QImage::Format_RGB32);
+    picture.fill(Qt::darkCyan);
+    panel.AddPicture("p", picture);
+    std::string markup;
+    if (state.range(0) == 0)
+        for (int i = 0; i < 1000000; ++i)
+            markup += "<b>x</b>";
+    else
+        for (int i = 0; i < 300000; ++i)
+            markup += "<img=p>";
+    panel.resize(600, 400);
+    panel.SetHTML(markup);
+    QImage target(600, 400, QImage::Format_RGB32);
+    for (auto _ : state) {
+        panel.render(&target);
+        benchmark::DoNotOptimize(target.bits());
+    }
+    state.counters["height"] = panel.ContentHeight();
+}
+BENCHMARK(BM_MarkupPanelPaintTop)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
 // The console report, plus the two ratios once every case has run.
 class TRatioReporter : public benchmark::ConsoleReporter {
 public:

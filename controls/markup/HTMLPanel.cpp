@@ -103,11 +103,7 @@ public:
             FWidthMetrics[AStyle].emplace(font);
         }
         FStyle = AStyle;
-        if (FPainter) {
-            FPainter->setFont(*FFonts[AStyle]);
-            const QColor colour = ColorToQColor(AColor, FPanel.palette());
-            FPainter->setPen(colour.isValid() ? colour : FPanel.palette().color(QPalette::WindowText));
-        }
+        FColor = AColor;
     }
 
     int32_t TextWidth(std::string_view AText) override
@@ -119,8 +115,19 @@ public:
 
     void DrawText(int32_t AX, int32_t AY, std::string_view AText) override
     {
-        if (FPainter && MeetsPaintArea(AY, LineBoxHeight()))
-            FPainter->drawText(QPoint(AX, AY + FMetrics[FStyle]->ascent()), ToQString(AText));
+        if (!FPainter || !MeetsPaintArea(AY, LineBoxHeight()))
+            return;
+        // The painter takes font and colour only for text it draws: a long
+        // text switches styles far more often than a paint draws lines.
+        if (!FPainterSet || FPainterStyle != FStyle || FPainterColor != FColor) {
+            FPainter->setFont(*FFonts[FStyle]);
+            const QColor colour = ColorToQColor(FColor, FPanel.palette());
+            FPainter->setPen(colour.isValid() ? colour : FPanel.palette().color(QPalette::WindowText));
+            FPainterSet = true;
+            FPainterStyle = FStyle;
+            FPainterColor = FColor;
+        }
+        FPainter->drawText(QPoint(AX, AY + FMetrics[FStyle]->ascent()), ToQString(AText));
     }
 
     bool DrawPicture(const std::string& AReference, int32_t AX, int32_t AY, int32_t& AWidth,
@@ -142,6 +149,10 @@ private:
     QFont FBaseFont;
     QRect FPaintArea;
     uint8_t FStyle = 0;
+    TColor FColor = 0;
+    bool FPainterSet = false;
+    uint8_t FPainterStyle = 0;
+    TColor FPainterColor = 0;
     std::array<std::optional<QFont>, 16> FFonts;
     std::array<std::optional<QFontMetrics>, 16> FMetrics;
     // Widths in Qt's 1/64 pixels, before rounding.
