@@ -9,6 +9,11 @@
 #include <algorithm>
 #include <limits>
 
+// Qt reads and lays out every row of a list before it drops it down, and
+// searches typed letters row by row: longer lists are stepped through by
+// keys and wheel only.
+constexpr int kLongestShownList = 100000;
+
 // The offered numbers, each computed from its row.
 class TNumberListModel final : public QAbstractListModel {
 public:
@@ -59,7 +64,8 @@ public:
         const Qt::MatchFlags kind = AFlags & Qt::MatchTypeMask;
         if ((ARole != Qt::DisplayRole && ARole != Qt::EditRole) ||
             (kind != Qt::MatchExactly && kind != Qt::MatchFixedString) || AStart.parent().isValid())
-            return QAbstractListModel::match(AStart, ARole, AValue, AHits, AFlags);
+            return count_ > kLongestShownList ? QModelIndexList()
+                                              : QAbstractListModel::match(AStart, ARole, AValue, AHits, AFlags);
         const QString text = AValue.toString();
         bool isNumber = false;
         const qlonglong number = text.toLongLong(&isNumber);
@@ -153,6 +159,12 @@ void TNumberComboBox::SetAllowEditing(bool AValue)
         lineEdit()->setText(shown);
         connect(lineEdit(), &QLineEdit::textEdited, this, [this](const QString&) { Change(); });
     }
+}
+
+void TNumberComboBox::showPopup()
+{
+    if (count() <= kLongestShownList)
+        QComboBox::showPopup();
 }
 
 void TNumberComboBox::FillItems()

@@ -10,7 +10,8 @@
 // stored (row i shows minimum + i x interval): a range of billions costs no
 // memory, and finding a number's row is arithmetic. Qt counts rows in an int,
 // so a list stops after 2147483647 numbers (only the whole 32-bit range in
-// steps of 1 is longer).
+// steps of 1 is longer). A list of more than 100,000 numbers does not drop
+// down (Qt would lay out every row first); keys and the wheel step through it.
 //
 // A user's pick or a typed valid integer sets Value and fires OnChange;
 // the setters fire nothing.
@@ -47,6 +48,8 @@ public:
     void SetAllowEditing(bool AValue);
 
     void FillItems();
+
+    void showPopup() override;
 
 protected:
     virtual void Change();

@@ -4,6 +4,7 @@
 #include "QtBridge.h"
 #include "TypeAndLeave.h"
 
+#include <QAbstractItemView>
 #include <QLineEdit>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -82,6 +83,29 @@ TEST(NumberComboBox, HugeRangesOfferEveryNumber)
             EXPECT_EQ(box.findText(QString::number(c.pick + 1)), -1);
         }
     }
+}
+
+TEST(NumberComboBox, ListsTooLongToDropDownAreSteppedByKeys)
+{
+    TNumberComboBox small;
+    small.SetValueMax(100);
+    small.show();
+    small.showPopup();
+    EXPECT_TRUE(small.view()->isVisible());
+    small.hidePopup();
+
+    TNumberComboBox box;
+    box.SetValueMax(2000000000);
+    box.show();
+    box.setFocus();
+    box.SetValue(1999999998);
+    box.showPopup();
+    EXPECT_FALSE(box.view()->isVisible());
+    QTest::keyClick(&box, Qt::Key_Down);
+    EXPECT_EQ(box.GetValue(), 1999999999);
+    // Typed letters search nothing in such a list (and so cannot take long).
+    QTest::keyClicks(&box, "-7");
+    EXPECT_EQ(box.GetValue(), 1999999999);
 }
 
 TEST(NumberComboBox, ValueMustBeAnOfferedNumber)
