@@ -2,6 +2,7 @@
 
 #include <QMetaObject>
 #include <QPointer>
+#include <cstdio>
 
 void RefuseChildLater(QWidget& AParent, QObject* AChild, TChildClassAllowed AAllowed)
 {
@@ -14,6 +15,8 @@ void RefuseChildLater(QWidget& AParent, QObject* AChild, TChildClassAllowed AAll
         [child, parent, allowed = std::move(AAllowed)] {
             if (!child || !parent || child->parentWidget() != parent || allowed(*child))
                 return;
+            std::fprintf(stderr, "%s: refused a child of class %s; it now has no parent\n",
+                         parent->metaObject()->className(), child->metaObject()->className());
             child->hide();
             child->setParent(nullptr);
         },

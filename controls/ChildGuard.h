@@ -3,7 +3,9 @@
 // a child: ChildAdded arrives while the child's constructor still runs, when its
 // final class is not known yet. So the check waits until control is back in the
 // event loop, and a refused widget is then hidden and moved out to no parent;
-// whoever created it keeps it and frees it.
+// whoever created it keeps it and frees it. As that happens out of the
+// creator's sight, it is told once on standard error, naming the container's
+// and the child's classes.
 
 #include <QObject>
 #include <QWidget>

@@ -2,6 +2,7 @@
 
 #include "QorBasic.h"
 
+#include <QComboBox>
 #include <QGuiApplication>
 
 QString Utf8ToQString(const std::string& AText)
@@ -43,4 +44,11 @@ TColor QColorToColor(const QColor& AColor)
     const QColor rgb = AColor.toRgb();
     return static_cast<TColor>(rgb.red()) | (static_cast<TColor>(rgb.green()) << 8) |
         (static_cast<TColor>(rgb.blue()) << 16);
+}
+
+void SetComboEditable(QComboBox& ABox, bool AEditable)
+{
+    ABox.setEditable(AEditable);
+    if (AEditable)
+        ABox.setCompleter(nullptr);
 }

@@ -39,6 +39,13 @@ TColor QColorToColor(const QColor& AColor);
 
 // The valid integer text: IntegerText.h (kept free of Qt for the markup layout).
 
+class QComboBox;
+
+// Switches a combo box's edit field on or off. Qt gives every new edit field a
+// completer that completes inline, so the field would show more than the user
+// typed (and than the change handlers were told); our boxes never complete.
+void SetComboEditable(QComboBox& ABox, bool AEditable);
+
 // Rows an open combo-box list shows before it scrolls, where a control keeps
 // the platform's default.
 inline constexpr int kDefaultDropDownCount = 8;

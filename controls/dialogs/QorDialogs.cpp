@@ -269,7 +269,7 @@ void ShowInputDialog(const std::string& ACaption, const std::string& APrompt, co
     } else if (AKind == kInputKindList || AKind == kInputKindCombo) {
         combo = new QComboBox(&dialog);
         combo->setObjectName(QStringLiteral("cb_input"));
-        combo->setEditable(AKind == kInputKindCombo);
+        SetComboEditable(*combo, AKind == kInputKindCombo);
         for (const std::string& item : AItems)
             combo->addItem(Utf8ToQString(item));
         if (combo->count() > 0)

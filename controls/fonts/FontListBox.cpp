@@ -36,8 +36,10 @@ int32_t DrawLines(QPainter& APainter, const QFont& AFont, TColor AColor, const s
 
 } // namespace
 
-TFontListBox::TFontListBox(QWidget* AParent) : QWidget(AParent), scrollBar_(new QScrollBar(Qt::Vertical, this))
+TFontListBox::TFontListBox(QWidget* AParent) : QFrame(AParent), scrollBar_(new QScrollBar(Qt::Vertical, this))
 {
+    setFrameStyle(QFrame::Box | QFrame::Plain);
+    setLineWidth(1);
     scrollBar_->setRange(0, 0);
     scrollBar_->setPageStep(3);
     scrollBar_->setFocusPolicy(Qt::NoFocus);
@@ -185,7 +187,7 @@ void TFontListBox::MakeItemVisible(int32_t AIndex)
         int32_t sum = 0;
         for (int32_t i = topIndex_; i < count_; ++i) {
             sum += items_[static_cast<size_t>(i)].Height;
-            if (sum > height()) {
+            if (sum > ListHeight()) {
                 // i - 1 is the last item that fits whole.
                 if (AIndex > i - 1)
                     newTop = AIndex;
@@ -246,7 +248,7 @@ void TFontListBox::ComputeBottomFit()
             itemHeight =
                 3 * spacingBetweenItems_ + subTitleHeight_ + lines * TextHeight(SampleFont(name, styles), this);
         }
-        if (sum + itemHeight > height())
+        if (sum + itemHeight > ListHeight())
             break;
         sum += itemHeight;
         ++fit;
@@ -264,19 +266,25 @@ void TFontListBox::paintEvent(QPaintEvent*)
         ComputeBottomFit();
 
     QPainter painter(this);
+    drawFrame(&painter);
+    const QRect area = contentsRect();
+    const int32_t listHeight = area.height();
+    const int32_t listWidth = area.width();
+    painter.setClipRect(area);
+    painter.translate(area.topLeft());
     const QColor background = ColorToQColor(backgroundColor_);
-    painter.fillRect(rect(), background);
+    painter.fillRect(0, 0, listWidth, listHeight, background);
     int32_t y = 0;
     for (int32_t i = topIndex_; i < count_ && i < static_cast<int32_t>(items_.size()); ++i) {
         const int32_t start = y;
         const int32_t band =
-            items_[static_cast<size_t>(i)].Height > 0 ? items_[static_cast<size_t>(i)].Height : height() - y;
+            items_[static_cast<size_t>(i)].Height > 0 ? items_[static_cast<size_t>(i)].Height : listHeight - y;
         // A selected band leaves its last pixel row to the background, so
         // neighbouring selected items stay apart.
         if (items_[static_cast<size_t>(i)].Selected)
-            painter.fillRect(0, y, width(), band - 1, ColorToQColor(selectionFill_));
+            painter.fillRect(0, y, listWidth, band - 1, ColorToQColor(selectionFill_));
         else
-            painter.fillRect(0, y, width(), band, background);
+            painter.fillRect(0, y, listWidth, band, background);
         y += spacingBetweenItems_;
 
         std::string name;
@@ -299,7 +307,7 @@ void TFontListBox::paintEvent(QPaintEvent*)
         }
         y += spacingBetweenItems_;
         items_[static_cast<size_t>(i)].Height = y - start;
-        if (y > height()) {
+        if (y > listHeight) {
             // An item taller than the list would give 0 or less: Page Down
             // must still move.
             scrollBar_->setPageStep(std::max<int32_t>(1, i - topIndex_ - 1));
@@ -310,15 +318,16 @@ void TFontListBox::paintEvent(QPaintEvent*)
 
 void TFontListBox::resizeEvent(QResizeEvent* AEvent)
 {
-    QWidget::resizeEvent(AEvent);
+    QFrame::resizeEvent(AEvent);
+    const QRect area = contentsRect();
     const int barWidth = scrollBar_->sizeHint().width();
-    scrollBar_->setGeometry(width() - barWidth, 0, barWidth, height());
+    scrollBar_->setGeometry(area.right() + 1 - barWidth, area.top(), barWidth, area.height());
     bottomFit_ = 0;
 }
 
 int32_t TFontListBox::ItemAt(int32_t AY) const
 {
-    int32_t sum = 0;
+    int32_t sum = contentsRect().top();
     for (int32_t i = topIndex_; i < count_; ++i) {
         sum += items_[static_cast<size_t>(i)].Height;
         if (sum > AY)
@@ -329,7 +338,7 @@ int32_t TFontListBox::ItemAt(int32_t AY) const
 
 void TFontListBox::mousePressEvent(QMouseEvent* AEvent)
 {
-    QWidget::mousePressEvent(AEvent);
+    QFrame::mousePressEvent(AEvent);
     setFocus(Qt::MouseFocusReason);
     if (AEvent->button() == Qt::RightButton)
         return;
@@ -397,7 +406,7 @@ void TFontListBox::keyPressEvent(QKeyEvent* AEvent)
     if (handled)
         AEvent->accept();
     else
-        QWidget::keyPressEvent(AEvent);
+        QFrame::keyPressEvent(AEvent);
 }
 
 void TFontListBox::wheelEvent(QWheelEvent* AEvent)

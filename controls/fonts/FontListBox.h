@@ -8,12 +8,16 @@
 //
 // The scroll bar's page step is the large change: how many items the last
 // paint fitted below the top item, at least 1 so that Page Down always moves.
+//
+// The list has a single plain border; items, their heights and the scroll bar
+// live inside it, and positions given to or read from the list (item tops,
+// clicks) are those of the whole control.
 
 #include "QorFontManager.h"
 #include "QtBridge.h"
 
+#include <QFrame>
 #include <QScrollBar>
-#include <QWidget>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -32,7 +36,7 @@ using TFontListBoxOnDataProc =
                        TFontStyles& AFontStyles, int32_t AIndex)>;
 using TFontListBoxSelectItemProc = std::function<void(QObject* Sender, const std::string& AFontName)>;
 
-class TFontListBox : public QWidget {
+class TFontListBox : public QFrame {
     Q_OBJECT
 
 public:
@@ -117,7 +121,10 @@ private:
     void ComputeBottomFit();
     QFont SampleFont(const std::string& AFamily, TFontStyles AStyles) const;
     QFont SubTitleQFont() const;
+    // AY from the top of the control.
     int32_t ItemAt(int32_t AY) const;
+    // The height items are fitted into: the control's less its border.
+    int32_t ListHeight() const { return contentsRect().height(); }
 
     std::string initialFontName_;
     int32_t count_ = 0;

@@ -572,13 +572,6 @@ void TVirtualListView::ClearSelectionQuietly()
     --quietSelection_;
 }
 
-void TVirtualListView::SelectAllQuietly()
-{
-    ++quietSelection_;
-    selectAll();
-    --quietSelection_;
-}
-
 void TVirtualListView::SelectionChanged(const QItemSelection& ASelected, const QItemSelection& ADeselected)
 {
     if (quietSelection_ > 0)
@@ -614,7 +607,8 @@ TIntArray TVirtualListView::SelectedRows() const
 
 void TVirtualListView::HeaderClicked(int32_t AColumn)
 {
-    ClearSelectionQuietly();
+    // A user's action: the owner hears of every row it deselects.
+    clearSelection();
     const TVirtualListViewColumnInfo* info = Store().VisibleColumnInfo(AColumn);
     if (info == nullptr || info->ColumnType == TVirtualListViewColumnType::vlvColNone || !allowSortingColumnHeaders_)
         return;
@@ -753,7 +747,8 @@ void TVirtualListView::keyPressEvent(QKeyEvent* AEvent)
     if (modifiers == Qt::ControlModifier) {
         switch (AEvent->key()) {
         case Qt::Key_A:
-            SelectAllQuietly();
+            // Reported row by row, as a selection by mouse is.
+            selectAll();
             AEvent->accept();
             return;
         case Qt::Key_C:

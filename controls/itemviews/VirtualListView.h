@@ -198,7 +198,6 @@ private:
     // Ascending rows that are selected.
     TIntArray SelectedRows() const;
     void ClearSelectionQuietly();
-    void SelectAllQuietly();
 
     // Editing (VirtualListViewEdit.cpp)
     TVirtualListViewCellInfo MakeCellInfo(int32_t ARow, int32_t AColumn) const;
@@ -232,7 +231,9 @@ private:
     bool headerSortToggle_ = true;
     int32_t lastSelectedID_ = -1;
     int32_t lastSelectedRow_ = -1;
-    // Selection changes the list makes itself fire no selection event.
+    // Selection changes the list makes itself (after a delete, a drop, a new
+    // row count) fire no selection event; the user's own, Ctrl+A and the
+    // clearing by a header click among them, do.
     int quietSelection_ = 0;
 
     bool editing_ = false;

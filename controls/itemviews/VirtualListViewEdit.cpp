@@ -158,7 +158,7 @@ void TVirtualListView::BeginEdit(const TVirtualListViewCellInfo& ACell)
         editor = edit;
     } else {
         auto* combo = new QComboBox(viewport());
-        combo->setEditable(ACell.EditType == vlvEditDropDown);
+        SetComboEditable(*combo, ACell.EditType == vlvEditDropDown);
         combo->setMaxVisibleItems(16);
         for (const std::string& option : info->Options)
             combo->addItem(Utf8ToQString(option));

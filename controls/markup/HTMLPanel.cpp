@@ -6,18 +6,87 @@
 #include <QFontMetrics>
 #include <QImageReader>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QUrl>
 #include <QWheelEvent>
 #include <array>
+#include <cmath>
+#include <map>
 #include <optional>
+#include <unordered_map>
+
+namespace {
+
+QString ToQString(std::string_view AText)
+{
+    return QString::fromUtf8(AText.data(), static_cast<qsizetype>(AText.size()));
+}
+
+struct TTextHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view AText) const { return std::hash<std::string_view>()(AText); }
+};
+
+// Pieces longer than this (a line without blanks) are measured every time:
+// they rarely repeat, and keeping them would cost more than it saves.
+constexpr size_t kLongestKeptPiece = 64;
+// A text of many different words empties the store rather than growing it.
+constexpr size_t kMostKeptPieces = 1 << 16;
+
+} // namespace
+
+// Kerning, ligatures and joining act inside words, never across a blank, so
+// a text's width is the sum of the widths of its words and runs of blanks,
+// each shaped on its own; summed in Qt's 1/64 pixels and rounded as Qt rounds
+// a whole text, it is the very width QFontMetrics gives for the whole. A pass
+// measures the same words again and again (each probe of a wrapped line
+// re-measures a prefix of it), so every piece is shaped once per font style.
+struct THTMLPanel::TCaches {
+    std::array<std::unordered_map<std::string, int64_t, TTextHash, std::equal_to<>>, 16> PieceWidths;
+    // Decoded resource pictures by reference; a null picture for one that
+    // cannot be read.
+    std::map<std::string, QImage, std::less<>> Pictures;
+
+    int64_t PieceWidth(uint8_t AStyle, std::string_view APiece, const QFontMetricsF& AMetrics)
+    {
+        auto& widths = PieceWidths[AStyle & 15];
+        if (const auto found = widths.find(APiece); found != widths.end())
+            return found->second;
+        const auto width = static_cast<int64_t>(std::llround(AMetrics.horizontalAdvance(ToQString(APiece)) * 64));
+        if (APiece.size() <= kLongestKeptPiece) {
+            if (widths.size() >= kMostKeptPieces)
+                widths.clear();
+            widths.emplace(APiece, width);
+        }
+        return width;
+    }
+
+    int32_t TextWidth(uint8_t AStyle, std::string_view AText, const QFontMetricsF& AMetrics)
+    {
+        // A tab's width depends on where it stands: such a text is measured whole.
+        if (AText.find('\t') != std::string_view::npos)
+            return static_cast<int32_t>((PieceWidth(AStyle, AText, AMetrics) + 32) >> 6);
+        int64_t sum = 0;
+        size_t start = 0;
+        while (start < AText.size()) {
+            const bool blank = AText[start] == ' ';
+            size_t end = start + 1;
+            while (end < AText.size() && (AText[end] == ' ') == blank)
+                ++end;
+            sum += PieceWidth(AStyle, AText.substr(start, end - start), AMetrics);
+            start = end;
+        }
+        return static_cast<int32_t>((sum + 32) >> 6);
+    }
+};
 
 // Draws and measures a pass in the panel's own font; without a painter it
 // only measures.
 class THTMLPanelCanvas : public TMarkupCanvas {
 public:
-    THTMLPanelCanvas(const THTMLPanel& APanel, QPainter* APainter)
-        : FPanel(APanel), FPainter(APainter), FBaseFont(APanel.font())
+    THTMLPanelCanvas(const THTMLPanel& APanel, QPainter* APainter, const QRect& APaintArea = QRect())
+        : FPanel(APanel), FPainter(APainter), FBaseFont(APanel.font()), FPaintArea(APaintArea)
     {
     }
 
@@ -31,26 +100,34 @@ public:
             font.setStrikeOut(AStyle & mfsStrikeOut);
             FFonts[AStyle] = font;
             FMetrics[AStyle].emplace(font);
+            FWidthMetrics[AStyle].emplace(font);
         }
         FStyle = AStyle;
-        if (FPainter) {
-            FPainter->setFont(*FFonts[AStyle]);
-            const QColor colour = ColorToQColor(AColor, FPanel.palette());
-            FPainter->setPen(colour.isValid() ? colour : FPanel.palette().color(QPalette::WindowText));
-        }
+        FColor = AColor;
     }
 
     int32_t TextWidth(std::string_view AText) override
     {
-        return FMetrics[FStyle]->horizontalAdvance(ToQString(AText));
+        return FPanel.FCaches->TextWidth(FStyle, AText, *FWidthMetrics[FStyle]);
     }
 
-    int32_t TextHeight(std::string_view) override { return FMetrics[FStyle]->height(); }
+    int32_t TextHeight(std::string_view) override { return LineBoxHeight(); }
 
     void DrawText(int32_t AX, int32_t AY, std::string_view AText) override
     {
-        if (FPainter)
-            FPainter->drawText(QPoint(AX, AY + FMetrics[FStyle]->ascent()), ToQString(AText));
+        if (!FPainter || !MeetsPaintArea(AY, LineBoxHeight()))
+            return;
+        // The painter takes font and colour only for text it draws: a long
+        // text switches styles far more often than a paint draws lines.
+        if (!FPainterSet || FPainterStyle != FStyle || FPainterColor != FColor) {
+            FPainter->setFont(*FFonts[FStyle]);
+            const QColor colour = ColorToQColor(FColor, FPanel.palette());
+            FPainter->setPen(colour.isValid() ? colour : FPanel.palette().color(QPalette::WindowText));
+            FPainterSet = true;
+            FPainterStyle = FStyle;
+            FPainterColor = FColor;
+        }
+        FPainter->drawText(QPoint(AX, AY + FMetrics[FStyle]->ascent()), ToQString(AText));
     }
 
     bool DrawPicture(const std::string& AReference, int32_t AX, int32_t AY, int32_t& AWidth,
@@ -59,7 +136,7 @@ public:
         const QImage picture = FPanel.FindPicture(AReference);
         if (picture.isNull())
             return false;
-        if (FPainter)
+        if (FPainter && MeetsPaintArea(AY, picture.height()))
             FPainter->drawImage(QPoint(AX, AY), picture);
         AWidth = picture.width();
         AHeight = picture.height();
@@ -70,17 +147,32 @@ private:
     const THTMLPanel& FPanel;
     QPainter* FPainter;
     QFont FBaseFont;
+    QRect FPaintArea;
     uint8_t FStyle = 0;
+    TColor FColor = 0;
+    bool FPainterSet = false;
+    uint8_t FPainterStyle = 0;
+    TColor FPainterColor = 0;
     std::array<std::optional<QFont>, 16> FFonts;
     std::array<std::optional<QFontMetrics>, 16> FMetrics;
+    // Widths in Qt's 1/64 pixels, before rounding.
+    std::array<std::optional<QFontMetricsF>, 16> FWidthMetrics;
 
-    static QString ToQString(std::string_view AText)
+    int32_t LineBoxHeight() const { return FMetrics[FStyle]->height(); }
+
+    // A line box that ends above the area or starts below it is not drawn; a
+    // line's height of slack on either side keeps accents and descenders that
+    // reach out of their box.
+    bool MeetsPaintArea(int32_t ATop, int32_t AHeight) const
     {
-        return QString::fromUtf8(AText.data(), static_cast<qsizetype>(AText.size()));
+        if (!FPaintArea.isValid())
+            return true;
+        const int64_t slack = LineBoxHeight();
+        return int64_t(ATop) + AHeight + slack > FPaintArea.top() && int64_t(ATop) - slack <= FPaintArea.bottom();
     }
 };
 
-THTMLPanel::THTMLPanel(QWidget* AOwner) : QWidget(AOwner)
+THTMLPanel::THTMLPanel(QWidget* AOwner) : QWidget(AOwner), FCaches(std::make_unique<TCaches>())
 {
     setMouseTracking(true);
     FSettings.DefaultColor = clDefault;
@@ -181,6 +273,8 @@ void THTMLPanel::SetEndX(int32_t AValue)
 
 void THTMLPanel::SetTransparentColorBitmapRes(TColor AValue)
 {
+    if (AValue != FTransparentColorBitmapRes)
+        FCaches->Pictures.clear();
     FTransparentColorBitmapRes = AValue;
     update();
 }
@@ -226,9 +320,9 @@ TMarkupSettings THTMLPanel::PassSettings(int32_t AWidth) const
     return settings;
 }
 
-void THTMLPanel::RunPass(int32_t AWidth, QPainter* APainter) const
+void THTMLPanel::RunPass(int32_t AWidth, QPainter* APainter, const QRect& APaintArea) const
 {
-    THTMLPanelCanvas canvas(*this, APainter);
+    THTMLPanelCanvas canvas(*this, APainter, APaintArea);
     if (layoutDirection() == Qt::RightToLeft) {
         THTMLPanelCanvas measure(*this, nullptr);
         RunMarkupPassRightToLeft(FHTML, PassSettings(AWidth), measure, canvas, FMemory, FResult);
@@ -298,13 +392,17 @@ QImage THTMLPanel::FindPicture(const std::string& AReference) const
 
 QImage THTMLPanel::LoadResourcePicture(const std::string& AReference) const
 {
+    if (const auto kept = FCaches->Pictures.find(AReference); kept != FCaches->Pictures.end())
+        return kept->second;
+    QImage& picture = FCaches->Pictures[AReference];
     QImageReader reader(QStringLiteral(":/res/") + Utf8ToQString(UTF8LowerCase(AReference)));
     reader.setDecideFormatFromContent(true);
     const bool bitmap = reader.format() == "bmp";
-    QImage picture;
     // A picture that cannot be read counts as not found.
-    if (!reader.read(&picture))
-        return QImage();
+    if (!reader.read(&picture)) {
+        picture = QImage();
+        return picture;
+    }
     if (bitmap && FTransparentColorBitmapRes != clNone) {
         const QRgb key = ColorToQColor(FTransparentColorBitmapRes, palette()).rgb() & RGB_MASK;
         picture = picture.convertToFormat(QImage::Format_ARGB32);
@@ -327,9 +425,10 @@ bool THTMLPanel::event(QEvent* AEvent)
     return QWidget::event(AEvent);
 }
 
-void THTMLPanel::paintEvent(QPaintEvent*)
+void THTMLPanel::paintEvent(QPaintEvent* AEvent)
 {
-    Layout(false);
+    QPainter painter(this);
+    RunPass(width(), &painter, AEvent->rect());
 }
 
 void THTMLPanel::mouseMoveEvent(QMouseEvent* AEvent)
@@ -397,8 +496,14 @@ void THTMLPanel::resizeEvent(QResizeEvent* AEvent)
 void THTMLPanel::changeEvent(QEvent* AEvent)
 {
     QWidget::changeEvent(AEvent);
-    if (AEvent->type() == QEvent::FontChange)
+    if (AEvent->type() == QEvent::FontChange) {
+        for (auto& widths : FCaches->PieceWidths)
+            widths.clear();
         ApplyAutoSize();
+    } else if (AEvent->type() == QEvent::PaletteChange) {
+        // The transparent colour may be a system colour of the palette.
+        FCaches->Pictures.clear();
+    }
     else if (AEvent->type() == QEvent::LayoutDirectionChange)
         update();
 }

@@ -7,7 +7,11 @@
 // Every paint and every size request runs a full pass over the whole text;
 // measuring passes use the panel's own font, so ContentHeight and the
 // automatic height match what is painted. The link and hint areas always
-// describe the last pass.
+// describe the last pass. A paint draws only the lines that meet the area
+// being painted. The panel keeps the widths of the words it has measured
+// (until its font changes) and the pictures it has read from resources (until
+// the transparent colour or the palette changes), so passes after the first
+// shape and decode nothing again.
 //
 // Pictures named by "<img=" come from the panel's picture list (by index or
 // by name), else from the resource ":/res/" + the lower-case reference: a BMP
@@ -28,6 +32,7 @@
 #include <QPoint>
 #include <QWidget>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -129,6 +134,7 @@ private:
         QImage Picture;
     };
     friend class THTMLPanelCanvas;
+    struct TCaches;
 
     std::string FHTML;
     TMarkupSettings FSettings;
@@ -145,9 +151,12 @@ private:
     // Results of the last pass; size requests are const but run a pass too.
     mutable TMarkupPassResult FResult;
     mutable TMarkupMemory FMemory;
+    // Word widths and decoded resource pictures (HTMLPanel.cpp).
+    std::unique_ptr<TCaches> FCaches;
 
     TMarkupSettings PassSettings(int32_t AWidth) const;
-    void RunPass(int32_t AWidth, class QPainter* APainter) const;
+    // Paints only what meets APaintArea when a painter is given.
+    void RunPass(int32_t AWidth, class QPainter* APainter, const QRect& APaintArea = QRect()) const;
     QImage FindPicture(const std::string& AReference) const;
     QImage LoadResourcePicture(const std::string& AReference) const;
     void Changed();

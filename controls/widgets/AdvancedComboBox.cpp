@@ -10,7 +10,7 @@ TAdvancedComboBox::TAdvancedComboBox(QWidget* AOwner) : QComboBox(AOwner)
 {
     // A plain combo box starts with an edit field; callers that want a list
     // switch editing off.
-    setEditable(true);
+    SetComboEditable(*this, true);
     setMaxVisibleItems(kDefaultDropDownCount);
     connect(this, &QComboBox::activated, this, &TAdvancedComboBox::FireChange);
     ConnectEditField();
@@ -22,12 +22,15 @@ void TAdvancedComboBox::FireChange()
         OnChange(this);
 }
 
-// Every edit field the box gets (also after editing is switched off and on
-// again) reports typing, and keeps typed texts out of the items.
+// Every edit field the box gets (also after a caller switches editing off and
+// on again) reports typing, keeps typed texts out of the items and completes
+// nothing.
 void TAdvancedComboBox::ConnectEditField()
 {
     if (QLineEdit* edit = lineEdit()) {
         setInsertPolicy(QComboBox::NoInsert);
+        if (edit->completer())
+            setCompleter(nullptr);
         connect(edit, &QLineEdit::textEdited, this, &TAdvancedComboBox::FireChange, Qt::UniqueConnection);
     }
 }

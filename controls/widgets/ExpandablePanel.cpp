@@ -7,15 +7,19 @@
 namespace {
 
 constexpr int kButtonHitSize = 12;
+constexpr int kInitialSize = 150;
 
 } // namespace
 
 TExpandablePanel::TExpandablePanel(QWidget* AParent) : QWidget(AParent)
 {
-    resize(150, 150);
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    resize(kInitialSize, FPreferredHeight);
     // Cursor and hint follow the mouse without a button pressed.
     setMouseTracking(true);
 }
+
+QSize TExpandablePanel::sizeHint() const { return QSize(kInitialSize, FPreferredHeight); }
 
 void TExpandablePanel::SetShowButtonPlus(bool AValue)
 {
@@ -64,8 +68,13 @@ void TExpandablePanel::mouseMoveEvent(QMouseEvent* AEvent)
         if (!FHintButtonPlus.empty())
             setToolTip(QString());
     }
-    if (FResizing)
-        resize(width(), std::max(point.y() + FStartHeight - FStartY, minimumHeight()));
+    if (FResizing) {
+        FPreferredHeight = std::max(point.y() + FStartHeight - FStartY, minimumHeight());
+        // Outside a layout the height is set here; inside one the layout
+        // follows the new hint.
+        resize(width(), FPreferredHeight);
+        updateGeometry();
+    }
 }
 
 void TExpandablePanel::mouseReleaseEvent(QMouseEvent* AEvent)

@@ -3,6 +3,10 @@
 // small plus button in its bottom-right corner. A press within ResizeAreaBottom
 // pixels of the bottom edge starts a resize (the plus button wins over the
 // band); the height never goes below minimumHeight().
+//
+// The height is the panel's own: 150 at creation, then the dragged one. It is
+// the preferred height a layout reads from sizeHint(), and the vertical size
+// policy is fixed, so neither the first layout pass nor a later one undoes it.
 
 #include "QtBridge.h"
 
@@ -27,6 +31,8 @@ public:
 
     std::function<void(QObject* Sender)> OnButtonPlusClick;
 
+    QSize sizeHint() const override;
+
 protected:
     void mousePressEvent(QMouseEvent* AEvent) override;
     void mouseMoveEvent(QMouseEvent* AEvent) override;
@@ -41,4 +47,5 @@ private:
     bool FResizing = false;
     int FStartY = 0;
     int FStartHeight = 150;
+    int FPreferredHeight = 150;
 };

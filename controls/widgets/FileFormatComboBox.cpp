@@ -76,7 +76,7 @@ void TFileFormatComboBox::SetEditField(bool AEditable)
 {
     if (AEditable == isEditable())
         return;
-    setEditable(AEditable);
+    SetComboEditable(*this, AEditable);
     if (AEditable) {
         setInsertPolicy(QComboBox::NoInsert);
         connect(lineEdit(), &QLineEdit::textEdited, this, [this](const QString&) { Change(); });

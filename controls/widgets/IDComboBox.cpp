@@ -90,7 +90,7 @@ std::string TIDComboBox::GetCaptionAt(int32_t AIndex) const
 void TIDComboBox::SetAllowEditing(bool AValue)
 {
     const QSignalBlocker blocker(this);
-    setEditable(AValue);
+    SetComboEditable(*this, AValue);
     if (AValue)
         setInsertPolicy(QComboBox::NoInsert);
 }

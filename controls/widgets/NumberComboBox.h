@@ -6,8 +6,12 @@
 // The list always holds at least the minimum: with the minimum above the
 // maximum, or an interval of 0 or below, it is the only item. The numbers are
 // counted in 64 bits, so a maximum of 2147483647 ends the list. Bounds come
-// unchecked from item descriptions, and the list stops after kMaxNumberItems
-// numbers, so a range of billions cannot exhaust memory or freeze the window.
+// unchecked from item descriptions, so the rows are computed rather than
+// stored (row i shows minimum + i x interval): a range of billions costs no
+// memory, and finding a number's row is arithmetic. Qt counts rows in an int,
+// so a list stops after 2147483647 numbers (only the whole 32-bit range in
+// steps of 1 is longer). A list of more than 100,000 numbers does not drop
+// down (Qt would lay out every row first); keys and the wheel step through it.
 //
 // A user's pick or a typed valid integer sets Value and fires OnChange;
 // the setters fire nothing.
@@ -17,7 +21,7 @@
 #include <functional>
 #include <string>
 
-inline constexpr int kMaxNumberItems = 100000;
+class TNumberListModel;
 
 class TNumberComboBox : public QComboBox {
     Q_OBJECT
@@ -45,6 +49,8 @@ public:
 
     void FillItems();
 
+    void showPopup() override;
+
 protected:
     virtual void Change();
 
@@ -54,4 +60,5 @@ private:
     int32_t valueMax_ = 10;
     int32_t valueInterval_ = 1;
     bool allowEditing_ = false;
+    TNumberListModel* numbers_;
 };

@@ -1,5 +1,6 @@
 #include "TabPanel.h"
 
+#include <QChildEvent>
 #include <QCoreApplication>
 #include <QEvent>
 #include <algorithm>
@@ -39,7 +40,40 @@ bool TTabPanelTab::event(QEvent* AEvent)
         ParentChanged(true);
     else if (AEvent->type() == QEvent::ShowToParent && FPanel)
         FPanel->PageShowRequested(this);
+    else if (AEvent->type() == QEvent::ChildAdded)
+        WatchDescendants(static_cast<QChildEvent*>(AEvent)->child());
     return result;
+}
+
+// Qt tells only the control itself that it is shown (ShowToParent) or focused
+// (FocusIn, which Qt sends even to a control on a hidden page), so the page
+// watches every control below it, and every one added later.
+void TTabPanelTab::WatchDescendants(QObject* AObject)
+{
+    if (!AObject->isWidgetType())
+        return;
+    AObject->installEventFilter(this);
+    for (QObject* child : AObject->children())
+        WatchDescendants(child);
+}
+
+bool TTabPanelTab::eventFilter(QObject* AWatched, QEvent* AEvent)
+{
+    switch (AEvent->type()) {
+    case QEvent::ChildAdded:
+        WatchDescendants(static_cast<QChildEvent*>(AEvent)->child());
+        break;
+    case QEvent::ShowToParent:
+    case QEvent::FocusIn:
+        // A control that moved to another parent keeps the filter; only those
+        // still on this page count.
+        if (FPanel && isAncestorOf(static_cast<QWidget*>(AWatched)))
+            FPanel->PageShowRequested(this);
+        break;
+    default:
+        break;
+    }
+    return QWidget::eventFilter(AWatched, AEvent);
 }
 
 void TTabPanelTab::ParentChanged(bool AReparenting)

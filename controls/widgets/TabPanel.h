@@ -4,6 +4,10 @@
 // tab order) and leaves it by moving to another parent or being freed; either
 // way the page list, the selection and the strip's captions stay in step, so
 // the panel never holds a page that is gone.
+//
+// Showing a page, or showing or focusing any control on it (at any depth),
+// selects that page: a control the program brings forward is never left on a
+// hidden page.
 
 #include "TabbedLabel.h"
 
@@ -31,10 +35,12 @@ public:
 
 protected:
     bool event(QEvent* AEvent) override;
+    bool eventFilter(QObject* AWatched, QEvent* AEvent) override;
 
 private:
     friend class TTabPanel;
     void ParentChanged(bool AReparenting);
+    void WatchDescendants(QObject* AObject);
 
     QPointer<TTabPanel> FPanel;
     std::string FCaption;

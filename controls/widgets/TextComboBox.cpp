@@ -59,7 +59,7 @@ std::string ReplaceIgnoringAsciiCase(const std::string& AText, const std::string
 
 TTextComboBox::TTextComboBox(QWidget* AOwner) : QComboBox(AOwner)
 {
-    setEditable(true);
+    SetComboEditable(*this, true);
     // Typed texts are values, not new list entries.
     setInsertPolicy(QComboBox::NoInsert);
     setMaxVisibleItems(kDefaultDropDownCount);

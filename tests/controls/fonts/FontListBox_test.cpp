@@ -47,9 +47,10 @@ struct TListFixture {
             flags.push_back(item.Selected);
         return flags;
     }
+    // In the control's coordinates: the items start inside the border.
     int32_t TopOf(int32_t AIndex) const
     {
-        int32_t y = 0;
+        int32_t y = Box.contentsRect().top();
         for (int32_t i = Box.TopIndex(); i < AIndex; ++i)
             y += Box.Items()[static_cast<size_t>(i)].Height;
         return y;
@@ -78,6 +79,26 @@ TEST(FontListBox, NewListIsEmptyWhiteAndHundredSquare)
     const QImage image = box.grab().toImage();
     EXPECT_EQ(PixelAt(image, 5, 5), QColor(Qt::white));
     EXPECT_EQ(PixelAt(image, 50, 90), QColor(Qt::white));
+}
+
+TEST(FontListBox, ASinglePlainBorderFramesTheItems)
+{
+    TListFixture f(3);
+    EXPECT_EQ(f.Box.frameShape(), QFrame::Box);
+    EXPECT_EQ(f.Box.frameShadow(), QFrame::Plain);
+    EXPECT_EQ(f.Box.lineWidth(), 1);
+    EXPECT_EQ(f.Box.contentsRect(), QRect(1, 1, 198, 298));
+    f.Box.SetHighlightColor(0x0000FF);
+    f.Box.SelectIndex(0, true);
+    const QImage image = f.Paint();
+    const QColor border = f.Box.palette().color(QPalette::WindowText);
+    for (const QPoint& p : {QPoint(0, 0), QPoint(0, 150), QPoint(100, 0), QPoint(100, 299), QPoint(199, 150)})
+        EXPECT_EQ(PixelAt(image, p.x(), p.y()), border) << p.x() << "," << p.y();
+    // The selected first item fills the list from just inside the border.
+    EXPECT_EQ(PixelAt(image, 1, 1), QColor(Qt::red));
+    EXPECT_EQ(f.Box.ScrollBar()->geometry().right(), 198);
+    f.ClickItem(1);
+    EXPECT_EQ(f.Box.ItemIndex(), 1);
 }
 
 TEST(FontListBox, CountOutsideOwnerDataStaysButResetsItems)

@@ -192,6 +192,32 @@ TEST_F(VirtualListViewTest, SelectionEventsReportRowItemAndID)
     EXPECT_EQ(list->GetLastSelectedRow(), 2);
 }
 
+TEST_F(VirtualListViewTest, SelectAllKeyAndHeaderClickReportTheirSelection)
+{
+    Fill({{"b", 1}, {"c", 3}, {"a", 2}});
+    list->SetMultiSelect(true);
+    std::vector<std::tuple<int32_t, bool, int32_t, int32_t>> events;
+    list->OnSelectVirtualListItem = [&](QObject*, int32_t AItem, bool ASelected, int32_t AIndex, int32_t AID) {
+        events.emplace_back(AItem, ASelected, AIndex, AID);
+    };
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, CellCenter(0, 0));
+    events.clear();
+    QTest::keyClick(list.get(), Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(events, (std::vector<std::tuple<int32_t, bool, int32_t, int32_t>>{{1, true, 1, 1}, {2, true, 2, 2}}));
+    EXPECT_EQ(list->GetLastSelectedID(), 2);
+    EXPECT_EQ(list->GetLastSelectedRow(), 2);
+
+    // The header click clears the selection before it sorts: the rows and
+    // ids reported are those of the order the user saw.
+    events.clear();
+    ClickHeader(0);
+    EXPECT_EQ(events,
+              (std::vector<std::tuple<int32_t, bool, int32_t, int32_t>>{
+                  {0, false, 0, 0}, {1, false, 1, 1}, {2, false, 2, 2}}));
+    EXPECT_EQ(IDs(), (TIntArray{2, 0, 1}));
+    EXPECT_EQ(SelectedRowCount(), 0);
+}
+
 TEST_F(VirtualListViewTest, ControlKeysAndDeleteWithVeto)
 {
     Fill({{"a", 1}, {"b", 2}, {"c", 3}});

@@ -4,6 +4,7 @@
 #include <QDesktopServices>
 #include <QFontMetrics>
 #include <QMouseEvent>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QUrl>
 #include <gtest/gtest.h>
@@ -92,6 +93,35 @@ TEST(HTMLPanel, MeasuresInItsOwnFont)
     EXPECT_EQ(area.Left, 3 + metrics.horizontalAdvance(QStringLiteral("ab ")));
     EXPECT_EQ(area.Right, area.Left + metrics.horizontalAdvance(QStringLiteral("link")));
     EXPECT_EQ(area.Bottom - area.Top, metrics.height());
+}
+
+// The panel adds up the widths of words and blanks it measured before; the
+// sum must be Qt's width of the whole text, kerned pairs, ligatures, joined
+// scripts and runs of blanks included.
+TEST(HTMLPanel, WidthsOfWordsAddUpToTheWidthOfTheWholeText)
+{
+    const char* const texts[] = {
+        "AVAT Te yo. To Vo Ya Wa LT AT AV", "office fi fl T. V, Y; 'A' \"W\" f) (j [T {V", "abc  def   g ",
+        "\xD8\xB9\xD8\xB1\xD8\xA8\xD9\x8A \xD8\xB9\xD8\xB1",  "a\tb", "colour picker value screen pixel",
+    };
+    for (const bool bold : {false, true}) {
+        THTMLPanel panel;
+        panel.resize(2000, 50);
+        QFont font = panel.font();
+        font.setBold(bold);
+        panel.setFont(font);
+        const QFontMetrics metrics(font);
+        for (const char* text : texts) {
+            // Twice: the second pass reads the widths kept from the first.
+            for (int pass = 0; pass < 2; ++pass) {
+                panel.SetHTML(std::string("<a=xy>") + text + "</a>");
+                panel.Layout(true);
+                ASSERT_EQ(panel.LinkAreas().size(), 1u);
+                EXPECT_EQ(panel.LinkAreas()[0].Rect.Right, metrics.horizontalAdvance(QString::fromUtf8(text)))
+                    << text << (bold ? " bold" : "");
+            }
+        }
+    }
 }
 
 TEST(HTMLPanel, PreparesOnlyWhenTheTextIsWritten)
@@ -261,6 +291,117 @@ TEST(HTMLPanel, Pictures)
     panel.Layout(true);
     EXPECT_EQ(panel.ContentHeight(), line);
     EXPECT_EQ(panel.LinkAreas()[0].Rect.Left, 0);
+}
+
+// A paint device that keeps what reaches it: the baseline of every text drawn
+// and the cache key of every picture (equal keys: the same decoded pixels).
+class TRecordingEngine : public QPaintEngine {
+public:
+    std::vector<qreal> TextBaselines;
+    std::vector<qint64> PictureKeys;
+
+    TRecordingEngine() : QPaintEngine(QPaintEngine::AllFeatures) { }
+    bool begin(QPaintDevice*) override { return true; }
+    bool end() override { return true; }
+    void updateState(const QPaintEngineState&) override { }
+    void drawRects(const QRectF*, int) override { }
+    void drawPath(const QPainterPath&) override { }
+    void drawPolygon(const QPointF*, int, PolygonDrawMode) override { }
+    void drawPixmap(const QRectF&, const QPixmap&, const QRectF&) override { }
+    void drawTextItem(const QPointF& APosition, const QTextItem&) override { TextBaselines.push_back(APosition.y()); }
+    void drawImage(const QRectF&, const QImage& AImage, const QRectF&, Qt::ImageConversionFlags) override
+    {
+        PictureKeys.push_back(AImage.cacheKey());
+    }
+    Type type() const override { return QPaintEngine::User; }
+};
+
+class TRecordingDevice : public QPaintDevice {
+public:
+    explicit TRecordingDevice(QSize ASize) : FSize(ASize) { }
+    QPaintEngine* paintEngine() const override { return &Engine; }
+    mutable TRecordingEngine Engine;
+
+protected:
+    int metric(PaintDeviceMetric AMetric) const override
+    {
+        switch (AMetric) {
+        case PdmWidth:
+            return FSize.width();
+        case PdmHeight:
+            return FSize.height();
+        case PdmDpiX:
+        case PdmDpiY:
+        case PdmPhysicalDpiX:
+        case PdmPhysicalDpiY:
+            return 96;
+        case PdmDepth:
+            return 32;
+        case PdmDevicePixelRatio:
+            return 1;
+        case PdmDevicePixelRatioScaled:
+            return static_cast<int>(QPaintDevice::devicePixelRatioFScale());
+        default:
+            return FSize.width() / 4;
+        }
+    }
+
+private:
+    QSize FSize;
+};
+
+TEST(HTMLPanel, PaintsOnlyTheLinesOfThePaintedArea)
+{
+    THTMLPanel panel;
+    QImage tall(20, 40, QImage::Format_RGB32);
+    tall.fill(Qt::black);
+    panel.AddPicture("tall", tall);
+    std::string markup;
+    for (int i = 0; i < 200; ++i)
+        markup += "<img=tall>line " + std::to_string(i) + "<br>";
+    panel.SetHTML(markup);
+    panel.Layout(true);
+    const int height = panel.ContentHeight();
+    panel.resize(300, height);
+    const int line = QFontMetrics(panel.font()).height();
+
+    // Lines 40 pixels apart, an area of the first 80: the lines in it and at
+    // most one on either side are drawn.
+    TRecordingDevice device(panel.size());
+    panel.render(&device, QPoint(), QRegion(0, 0, 300, 80));
+    const TRecordingEngine& drawn = device.Engine;
+    ASSERT_FALSE(drawn.TextBaselines.empty());
+    EXPECT_LE(drawn.TextBaselines.size(), 3u);
+    for (const qreal baseline : drawn.TextBaselines)
+        EXPECT_LT(baseline, 80 + 40 + line);
+    EXPECT_LE(drawn.PictureKeys.size(), 3u);
+    // The whole panel still draws every line, and the height is the same.
+    TRecordingDevice whole(panel.size());
+    panel.render(&whole);
+    EXPECT_EQ(whole.Engine.TextBaselines.size(), 200u);
+    EXPECT_EQ(whole.Engine.PictureKeys.size(), 200u);
+    EXPECT_EQ(panel.ContentHeight(), height);
+}
+
+TEST(HTMLPanel, DecodesEachResourcePictureOnce)
+{
+    THTMLPanel panel;
+    panel.resize(300, 100);
+    panel.SetHTML("<img=swatch><img=swatch><br><img=mark>");
+    TRecordingDevice first(panel.size());
+    panel.render(&first);
+    TRecordingDevice second(panel.size());
+    panel.render(&second);
+    ASSERT_EQ(first.Engine.PictureKeys.size(), 3u);
+    EXPECT_EQ(first.Engine.PictureKeys[0], first.Engine.PictureKeys[1]);
+    EXPECT_NE(first.Engine.PictureKeys[0], first.Engine.PictureKeys[2]);
+    EXPECT_EQ(second.Engine.PictureKeys, first.Engine.PictureKeys);
+    // A new transparent colour decodes the bitmap again, with the colour.
+    panel.SetTransparentColorBitmapRes(0xFF00FF);
+    TRecordingDevice third(panel.size());
+    panel.render(&third);
+    ASSERT_EQ(third.Engine.PictureKeys.size(), 3u);
+    EXPECT_NE(third.Engine.PictureKeys[2], first.Engine.PictureKeys[2]);
 }
 
 // The first and last column that differ from the background, or {-1, -1}.

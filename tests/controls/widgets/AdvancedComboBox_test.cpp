@@ -1,5 +1,8 @@
 #include "AdvancedComboBox.h"
 
+#include "QtBridge.h"
+#include "TypeAndLeave.h"
+
 #include <QLineEdit>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -80,6 +83,24 @@ TEST(AdvancedComboBox, EditableByDefaultAndTypingFiresChange)
     changes = 0;
     QTest::keyClicks(box.lineEdit(), "x");
     EXPECT_EQ(changes, 1);
+}
+
+TEST(AdvancedComboBox, TypedPrefixOfAnItemIsNotCompleted)
+{
+    TTypingWindow<TAdvancedComboBox> w;
+    w.box->addItems({"apple", "pear"});
+    std::string reported;
+    w.box->OnChange = [&](QObject*) { reported = QStringToUtf8(w.box->currentText()); };
+    w.Show();
+    w.TypeAndLeave("a");
+    EXPECT_EQ(w.Shown(), "a");
+    EXPECT_EQ(reported, "a");
+    // Nor after a caller switches to a list and back.
+    w.box->setEditable(false);
+    w.box->setEditable(true);
+    w.TypeAndLeave("p");
+    EXPECT_EQ(w.Shown(), "p");
+    EXPECT_EQ(reported, "p");
 }
 
 } // namespace

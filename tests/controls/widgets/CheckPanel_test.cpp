@@ -149,6 +149,19 @@ TEST(CheckPanel, TakesOnlyTabsAsChildren)
     EXPECT_FALSE(content->isVisible());
 }
 
+TEST(CheckPanel, ARefusedChildIsReportedOnceByItsClass)
+{
+    ShownCheckPanel shown;
+    testing::internal::CaptureStderr();
+    std::unique_ptr<QPushButton> button(new QPushButton(QStringLiteral("Go"), shown.panel));
+    new TCheckPanelTab(shown.panel);
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(button->parentWidget(), nullptr);
+    EXPECT_EQ(said, "TCheckPanel: refused a child of class QPushButton; it now has no parent\n");
+}
+
 TEST(CheckPanel, CaptionAndSpacingReachTheHeader)
 {
     TCheckPanel panel;

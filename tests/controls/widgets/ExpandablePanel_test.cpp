@@ -1,7 +1,9 @@
 #include "ExpandablePanel.h"
 
 #include <QImage>
+#include <QLabel>
 #include <QTest>
+#include <QVBoxLayout>
 #include <gtest/gtest.h>
 
 namespace {
@@ -155,6 +157,31 @@ TEST(ExpandablePanel, PlusButtonPixels)
     EXPECT_EQ(static_cast<int>(found.size()), count);
     for (const QPoint& p : found)
         EXPECT_TRUE(expected(p.x(), p.y())) << p.x() << "," << p.y();
+}
+
+TEST(ExpandablePanel, InALayoutKeepsItsHeightAndTheDraggedOne)
+{
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    auto* panel = new TExpandablePanel;
+    layout->addWidget(panel);
+    layout->addWidget(new QLabel(QStringLiteral("below")));
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    EXPECT_EQ(panel->height(), 150);
+
+    QTest::mousePress(panel, Qt::LeftButton, Qt::NoModifier, QPoint(50, 145));
+    QTest::mouseMove(panel, QPoint(50, 185));
+    QTest::mouseRelease(panel, Qt::LeftButton, Qt::NoModifier, QPoint(50, 185));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(panel->height(), 190);
+    // A later layout pass, larger and smaller, keeps the dragged height.
+    window.resize(window.width() + 40, window.height() + 120);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(panel->height(), 190);
+    window.resize(window.width(), window.height() - 60);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(panel->height(), 190);
 }
 
 } // namespace

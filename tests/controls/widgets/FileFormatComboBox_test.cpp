@@ -2,6 +2,7 @@
 
 #include "ComboBoxItems.h"
 #include "QtBridge.h"
+#include "TypeAndLeave.h"
 
 #include <QLineEdit>
 #include <QTest>
@@ -180,6 +181,24 @@ TEST(FileFormatComboBox, UserPickAndTypingFireChangeAndSettersFireNothing)
     EXPECT_EQ(changes, 4);
     EXPECT_EQ(box.GetExtension(), "csv");
     EXPECT_EQ(box.count(), 3);
+}
+
+TEST(FileFormatComboBox, TypedPrefixOfATextExtensionIsNotCompleted)
+{
+    TTypingWindow<TFileFormatComboBox> w;
+    w.box->SetProfile(ffpTextDefNew);
+    std::string reported;
+    w.box->OnChange = [&](QObject*) { reported = w.box->GetExtension(); };
+    w.Show();
+    w.TypeAndLeave("t");
+    EXPECT_EQ(w.Shown(), "t");
+    EXPECT_EQ(reported, "t");
+    // Back from a list profile, the new edit field completes nothing either.
+    w.box->SetProfile(ffpImgDefNew);
+    w.box->SetProfile(ffpTextDefFromFile);
+    w.TypeAndLeave("l");
+    EXPECT_EQ(w.Shown(), "l");
+    EXPECT_EQ(reported, "l");
 }
 
 } // namespace

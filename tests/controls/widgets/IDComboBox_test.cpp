@@ -2,6 +2,7 @@
 
 #include "LanguageStrings.h"
 #include "QtBridge.h"
+#include "TypeAndLeave.h"
 
 #include <QTest>
 #include <gtest/gtest.h>
@@ -107,6 +108,19 @@ TEST(IDComboBox, UserPickFiresSelectionThenChangeAndSettersFireNothing)
     EXPECT_EQ(box.GetSelectedStrId(), "two");
     EXPECT_EQ(box.GetSelectedIntId(), 2);
     EXPECT_EQ(log, (std::vector<std::string>{"selection two 2", "change"}));
+}
+
+TEST(IDComboBox, TypedPrefixOfACaptionIsNotCompleted)
+{
+    TTypingWindow<TIDComboBox> w;
+    w.box->AddItem(-1, "Two", "two", 2);
+    w.box->setItemText(0, "Two");
+    w.box->SetAllowEditing(false);
+    w.box->SetAllowEditing(true);
+    w.Show();
+    w.TypeAndLeave("T");
+    EXPECT_EQ(w.Shown(), "T");
+    EXPECT_EQ(w.box->GetSelectedIntId(), -1);
 }
 
 } // namespace

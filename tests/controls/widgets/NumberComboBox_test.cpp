@@ -2,7 +2,9 @@
 
 #include "ComboBoxItems.h"
 #include "QtBridge.h"
+#include "TypeAndLeave.h"
 
+#include <QAbstractItemView>
 #include <QLineEdit>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -48,17 +50,62 @@ TEST(NumberComboBox, FillRunsFromMinimumToMaximum)
     }
 }
 
-TEST(NumberComboBox, HugeRangesStopAtTheItemLimit)
+TEST(NumberComboBox, HugeRangesOfferEveryNumber)
 {
+    const struct {
+        int32_t min, max, interval;
+        int count;
+        int32_t pick;
+    } cases[] = {
+        {0, 10000000, 1, 10000001, 5000000},
+        {-2147483647 - 1, 2147483647, 1 << 16, 65536, 2147418112},
+        {1, 2000000000, 3, 666666667, 1999999999},
+        // Qt counts rows in an int: the one range longer than that stops there.
+        {-2147483647 - 1, 2147483647, 1, 2147483647, -3},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.pick);
+        TNumberComboBox box;
+        box.SetValueMin(c.min);
+        box.SetValueMax(c.max);
+        box.SetValueInterval(c.interval);
+        ASSERT_EQ(box.count(), c.count);
+        EXPECT_EQ(box.itemText(0), QString::number(c.min));
+        EXPECT_EQ(box.itemText(c.count - 1), QString::number(int64_t{c.min} + int64_t{c.count - 1} * c.interval));
+        box.SetValue(c.pick);
+        EXPECT_EQ(box.GetValue(), c.pick);
+        EXPECT_EQ(box.currentText(), QString::number(c.pick));
+        EXPECT_EQ(box.findText(QString::number(c.pick)), box.currentIndex());
+        // A number between two offered ones is still refused.
+        if (c.interval > 1) {
+            box.SetValue(c.pick + 1);
+            EXPECT_EQ(box.GetValue(), c.pick);
+            EXPECT_EQ(box.findText(QString::number(c.pick + 1)), -1);
+        }
+    }
+}
+
+TEST(NumberComboBox, ListsTooLongToDropDownAreSteppedByKeys)
+{
+    TNumberComboBox small;
+    small.SetValueMax(100);
+    small.show();
+    small.showPopup();
+    EXPECT_TRUE(small.view()->isVisible());
+    small.hidePopup();
+
     TNumberComboBox box;
-    box.SetValueMin(-2147483647 - 1);
-    box.SetValueMax(2147483647);
-    ASSERT_EQ(box.count(), kMaxNumberItems);
-    EXPECT_EQ(box.itemText(0), "-2147483648");
-    EXPECT_EQ(box.itemText(kMaxNumberItems - 1), QString::number(-2147483648LL + kMaxNumberItems - 1));
-    box.SetValueInterval(1 << 16);
-    EXPECT_EQ(box.count(), 65536);
-    EXPECT_EQ(box.itemText(65535), "2147418112");
+    box.SetValueMax(2000000000);
+    box.show();
+    box.setFocus();
+    box.SetValue(1999999998);
+    box.showPopup();
+    EXPECT_FALSE(box.view()->isVisible());
+    QTest::keyClick(&box, Qt::Key_Down);
+    EXPECT_EQ(box.GetValue(), 1999999999);
+    // Typed letters search nothing in such a list (and so cannot take long).
+    QTest::keyClicks(&box, "-7");
+    EXPECT_EQ(box.GetValue(), 1999999999);
 }
 
 TEST(NumberComboBox, ValueMustBeAnOfferedNumber)
@@ -123,6 +170,26 @@ TEST(NumberComboBox, UserPickAndTypingSetTheValueAndFireChange)
     EXPECT_EQ(box.count(), 2); // typing adds no item
     box.SetAllowEditing(false);
     EXPECT_FALSE(box.isEditable());
+}
+
+TEST(NumberComboBox, TypedPrefixOfANumberIsNotCompletedAfterAnySwitchToEditing)
+{
+    TTypingWindow<TNumberComboBox> w;
+    w.box->SetValueMax(20);
+    w.box->SetValueInterval(10);
+    w.box->SetAllowEditing(true);
+    int32_t reported = -1;
+    w.box->OnChange = [&](QObject*) { reported = w.box->GetValue(); };
+    w.Show();
+    w.TypeAndLeave("1");
+    EXPECT_EQ(w.Shown(), "1");
+    EXPECT_EQ(reported, 1);
+    w.box->SetAllowEditing(false);
+    w.box->SetAllowEditing(true);
+    w.TypeAndLeave("2");
+    EXPECT_EQ(w.Shown(), "2");
+    EXPECT_EQ(reported, 2);
+    EXPECT_EQ(w.box->GetValue(), 2);
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "TabPanel.h"
 
+#include <QLineEdit>
+#include <QPushButton>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -89,6 +91,41 @@ TEST(TabPanel, ClickOnTheStripAndShowRequestsSelectPages)
     EXPECT_EQ(panel.TabIndex(), 1);
     EXPECT_EQ(shown.Visible(), (std::vector<bool>{false, true, false}));
     EXPECT_EQ(panel.Label()->TabIndex(), 1);
+}
+
+TEST(TabPanel, ShowingOrFocusingAControlOnAHiddenPageSelectsThatPage)
+{
+    ShownTabPanel shown;
+    TTabPanel& panel = *shown.panel;
+    for (int i = 0; i < 3; ++i)
+        panel.AddTab("");
+    auto* edit = new QLineEdit(panel.Page(1));
+    // A control nested in a container, added after the page joined the panel.
+    auto* group = new QWidget(panel.Page(2));
+    auto* button = new QPushButton(QStringLiteral("go"), group);
+    shown.host.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&shown.host));
+    ASSERT_EQ(panel.TabIndex(), 0);
+
+    edit->setFocus();
+    EXPECT_EQ(panel.TabIndex(), 1);
+    EXPECT_EQ(shown.Visible(), (std::vector<bool>{false, true, false}));
+    EXPECT_TRUE(edit->hasFocus());
+
+    button->hide();
+    EXPECT_EQ(panel.TabIndex(), 1);
+    button->show();
+    EXPECT_EQ(panel.TabIndex(), 2);
+    EXPECT_TRUE(button->isVisible());
+
+    // Focusing a control of the shown page changes nothing; a control
+    // moved off the pages no longer pulls one forward.
+    group->setFocus();
+    EXPECT_EQ(panel.TabIndex(), 2);
+    edit->setParent(&shown.host);
+    edit->show();
+    edit->setFocus();
+    EXPECT_EQ(panel.TabIndex(), 2);
 }
 
 TEST(TabPanel, CaptionChangeReachesTheStrip)

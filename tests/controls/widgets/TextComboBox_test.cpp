@@ -2,6 +2,7 @@
 
 #include "QorRegional.h"
 #include "QtBridge.h"
+#include "TypeAndLeave.h"
 
 #include <QLineEdit>
 #include <QTest>
@@ -157,6 +158,20 @@ TEST(TextComboBox, UserInputFiresSelectionThenChangeAndSettersFireNothing)
     QTest::keyClick(&box, Qt::Key_Up);
     ASSERT_EQ(log.size(), 2u);
     EXPECT_EQ(log[0], "selection one<leerzeichen>item|one item");
+}
+
+TEST(TextComboBox, TypedPrefixOfAnItemIsNotCompleted)
+{
+    TTypingWindow<TTextComboBox> w;
+    w.box->addItems({"10", "20"});
+    std::string reported;
+    w.box->OnSelectionChange = [&](QObject*, const std::string& ATextRaw, const std::string&) { reported = ATextRaw; };
+    w.Show();
+    w.TypeAndLeave("1");
+    EXPECT_EQ(w.Shown(), "1");
+    EXPECT_EQ(reported, "1");
+    EXPECT_EQ(w.box->GetTextRaw(), "1");
+    EXPECT_TRUE(w.next->hasFocus());
 }
 
 } // namespace
