@@ -475,6 +475,8 @@ protected:
     bool eventFilter(QObject* AWatched, QEvent* AEvent) override;
 
 private:
+    // The start-up steps of Init, run inside the barrier.
+    bool InitSteps();
     void HookSettingsEvents();
     void ApplyMenuCaptions();
     // The caption (and, for the maker's programs, the visibility) of a

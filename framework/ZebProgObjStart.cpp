@@ -66,107 +66,108 @@ private:
 
 bool TZebProgObj::Init()
 {
-    // Everything a handler could throw is caught where it is called; this
-    // catches what is left, so the window's constructor never sees it.
-    try {
-        if (!ApplicationQuit)
-            ApplicationQuit = [] { QCoreApplication::quit(); };
+    // Everything a handler could throw is caught where it is called; the
+    // barrier catches what is left, so the window's constructor never sees it.
+    bool result = false;
+    if (Guarded("start", [&] { result = InitSteps(); }))
+        return result;
+    return !ApplicationTerminated;
+}
 
-        BatchMode = EnableBatchProcessor && (HasParam("-cl") || HasParam("-batch"));
-        FSettings->BatchMode = BatchMode;
+bool TZebProgObj::InitSteps()
+{
+    if (!ApplicationQuit)
+        ApplicationQuit = [] { QCoreApplication::quit(); };
 
-        QWidget* form = OwnerForm();
-        if (form && !FFormHook)
-            FFormHook = new TFormHook(*this, form, FTrayWindowStateHook);
+    BatchMode = EnableBatchProcessor && (HasParam("-cl") || HasParam("-batch"));
+    FSettings->BatchMode = BatchMode;
 
-        if (!AllowMultipleInstances) {
-            if (HasParam("-wait750"))
-                QThread::msleep(750);
-            FInstanceManager = std::make_unique<TInstanceManager>(ProgID, form);
-            FInstanceManager->SendParamsToFistInstanceAutomatically = true;
-            FInstanceManager->SetFirstInstanceToForeground = false;
-            FInstanceManager->EnableNewInstanceNotifyProc = true;
-            FInstanceManager->DisableNewInstanceNotifyProcForBatchVersion = true;
-            if (FInstanceManager->CheckInstance()) {
-                InstanceWillBeClosed = true;
-                ApplicationShowMainForm = false;
-                ApplicationTerminated = true;
-                return false;
-            }
-            FInstanceManager->OnNewInstanceNotification = [this] { NewInstanceNotification(); };
-            FInstanceManager->OnNewInstanceParams = [this](const TStrArray& AParams, bool ABatchProcess) {
-                NewInstanceParams(AParams, ABatchProcess);
-            };
-        }
+    QWidget* form = OwnerForm();
+    if (form && !FFormHook)
+        FFormHook = new TFormHook(*this, form, FTrayWindowStateHook);
 
-        DetectStartLanguage();
-        SetTitle();
-        UseProgramPictureAsIcon();
-
-        if (ShowWarningIfAppIsNotExtracted && IsRunFromZipFolder())
-            ShowOKDialog(LanguageStrings[3], LanguageStrings[731], "OK");
-
-        // Without a tray to come back from, "-tray" would leave the program
-        // running with no way to reach it: the window is shown then.
-        const bool trayStart = GetEnableParameterTray() && HasParam("-tray");
-        if (trayStart && !QSystemTrayIcon::isSystemTrayAvailable())
-            std::fprintf(stderr, "%s: no system tray; \"-tray\" shows the window\n", GetProgName().c_str());
-        if ((EnableParameterHide && HasParam("-hide")) || (trayStart && QSystemTrayIcon::isSystemTrayAvailable()) ||
-            BatchMode) {
+    if (!AllowMultipleInstances) {
+        if (HasParam("-wait750"))
+            QThread::msleep(750);
+        FInstanceManager = std::make_unique<TInstanceManager>(ProgID, form);
+        FInstanceManager->SendParamsToFistInstanceAutomatically = true;
+        FInstanceManager->SetFirstInstanceToForeground = false;
+        FInstanceManager->EnableNewInstanceNotifyProc = true;
+        FInstanceManager->DisableNewInstanceNotifyProcForBatchVersion = true;
+        if (FInstanceManager->CheckInstance()) {
+            InstanceWillBeClosed = true;
             ApplicationShowMainForm = false;
-            SplashScreenAutoShow = false;
-        }
-        if (SplashScreenAutoShow)
-            ShowSplashScreen();
-
-        FSettings->SetLanguage(FLanguage);
-        FSettings->TabAutoStart = SettingsTabAutoStart;
-        FSettings->TabContextMenu = SettingsTabContextMenu;
-        FSettings->TabFileAssociations = SettingsTabFileAssociations;
-        FSettings->TabProgramShortCut = SettingsTabProgramShortCut;
-        FSettings->ProgURLRef = BuildReferrer("e");
-        FSettings->CodePage = FCodePage;
-        FSettings->CodePageWriteBOM = FCodePageWriteBOM;
-        FSettings->EnableBatchProcessor = EnableBatchProcessor;
-        FSettings->ColorLinks = ColorLinks;
-
-        const TStrArray params = CommandLineParams();
-        Guarded("loading the start settings", [&] { FSettings->LoadStartSettings(params); });
-        FSettings->InstallRegisteredNameCallbacks();
-
-        FInfoDialog->SetLanguage(FLanguage);
-        FInfoDialog->ProgCompilationYear = GetProgCompilationYear();
-        FInfoDialog->ProgYear = ProgYear;
-        FInfoDialog->ProgID = ProgID;
-        FInfoDialog->ProgURLRef = BuildReferrer("h");
-        FInfoDialog->ProgVersion = GetProgVersion();
-        FInfoDialog->ProgVersionAsYYMMDD = GetProgVersionAsYYMMDD();
-        FInfoDialog->InfoThanks = FInfoThanks;
-        FInfoDialog->ColorLinks = ColorLinks;
-        FInfoDialog->OnGetLink = [this](int32_t AIndex) { return GetLink(AIndex); };
-
-        if (!params.empty())
-            Guarded("the command line", [&] { ProcessParameters(BatchMode, params); });
-
-        if (BatchMode) {
             ApplicationTerminated = true;
             return false;
         }
-
-        BuildMenus();
-        BuildProfilesMenu();
-        if (TrayMinimizeToTrayIcon || TrayCloseToTrayIcon || GetEnableParameterTray() || TrayIconAlwaysVisible)
-            CreateTrayIcon();
-        if (EnableAutoMaximizeIfProgIsTooBigForScreen)
-            AutoMaximize();
-        Guarded("applying the language", [&] { SetLanguage(FLanguage); });
-        return true;
-    } catch (const std::exception& e) {
-        std::fprintf(stderr, "%s: start failed: %s\n", GetProgName().c_str(), e.what());
-    } catch (...) {
-        std::fprintf(stderr, "%s: start failed\n", GetProgName().c_str());
+        FInstanceManager->OnNewInstanceNotification = [this] { NewInstanceNotification(); };
+        FInstanceManager->OnNewInstanceParams = [this](const TStrArray& AParams, bool ABatchProcess) {
+            NewInstanceParams(AParams, ABatchProcess);
+        };
     }
-    return !ApplicationTerminated;
+
+    DetectStartLanguage();
+    SetTitle();
+    UseProgramPictureAsIcon();
+
+    if (ShowWarningIfAppIsNotExtracted && IsRunFromZipFolder())
+        ShowOKDialog(LanguageStrings[3], LanguageStrings[731], "OK");
+
+    // Without a tray to come back from, "-tray" would leave the program
+    // running with no way to reach it: the window is shown then.
+    const bool trayStart = GetEnableParameterTray() && HasParam("-tray");
+    if (trayStart && !QSystemTrayIcon::isSystemTrayAvailable())
+        std::fprintf(stderr, "%s: no system tray; \"-tray\" shows the window\n", GetProgName().c_str());
+    if ((EnableParameterHide && HasParam("-hide")) || (trayStart && QSystemTrayIcon::isSystemTrayAvailable()) ||
+        BatchMode) {
+        ApplicationShowMainForm = false;
+        SplashScreenAutoShow = false;
+    }
+    if (SplashScreenAutoShow)
+        ShowSplashScreen();
+
+    FSettings->SetLanguage(FLanguage);
+    FSettings->TabAutoStart = SettingsTabAutoStart;
+    FSettings->TabContextMenu = SettingsTabContextMenu;
+    FSettings->TabFileAssociations = SettingsTabFileAssociations;
+    FSettings->TabProgramShortCut = SettingsTabProgramShortCut;
+    FSettings->ProgURLRef = BuildReferrer("e");
+    FSettings->CodePage = FCodePage;
+    FSettings->CodePageWriteBOM = FCodePageWriteBOM;
+    FSettings->EnableBatchProcessor = EnableBatchProcessor;
+    FSettings->ColorLinks = ColorLinks;
+
+    const TStrArray params = CommandLineParams();
+    Guarded("loading the start settings", [&] { FSettings->LoadStartSettings(params); });
+    FSettings->InstallRegisteredNameCallbacks();
+
+    FInfoDialog->SetLanguage(FLanguage);
+    FInfoDialog->ProgCompilationYear = GetProgCompilationYear();
+    FInfoDialog->ProgYear = ProgYear;
+    FInfoDialog->ProgID = ProgID;
+    FInfoDialog->ProgURLRef = BuildReferrer("h");
+    FInfoDialog->ProgVersion = GetProgVersion();
+    FInfoDialog->ProgVersionAsYYMMDD = GetProgVersionAsYYMMDD();
+    FInfoDialog->InfoThanks = FInfoThanks;
+    FInfoDialog->ColorLinks = ColorLinks;
+    FInfoDialog->OnGetLink = [this](int32_t AIndex) { return GetLink(AIndex); };
+
+    if (!params.empty())
+        Guarded("the command line", [&] { ProcessParameters(BatchMode, params); });
+
+    if (BatchMode) {
+        ApplicationTerminated = true;
+        return false;
+    }
+
+    BuildMenus();
+    BuildProfilesMenu();
+    if (TrayMinimizeToTrayIcon || TrayCloseToTrayIcon || GetEnableParameterTray() || TrayIconAlwaysVisible)
+        CreateTrayIcon();
+    if (EnableAutoMaximizeIfProgIsTooBigForScreen)
+        AutoMaximize();
+    Guarded("applying the language", [&] { SetLanguage(FLanguage); });
+    return true;
 }
 
 void TZebProgObj::FormCloseQuery(QObject* ASender, bool& ACanClose)
