@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <chrono>
@@ -172,7 +173,7 @@ class EndToEnd : public testing::Test {
 protected:
     void SetUp() override
     {
-        for (const char* tool : {"Xvfb", "xdotool", "xclip", "display", "import"})
+        for (const char* tool : {"Xvfb", "xdotool", "xclip", "display", "import", "xprop"})
             ASSERT_TRUE(tktest::HaveTool(tool)) << tool << " is missing: run scripts/install-deps.sh";
         const std::string error = FServer.Start();
         ASSERT_TRUE(error.empty()) << error;
@@ -421,6 +422,20 @@ protected:
 
     size_t BlockCount() const { return Blocks(FGeometry).size(); }
 
+    // _NET_WM_NAME of every visible window of the program, as xprop reads it.
+    std::vector<std::string> WindowManagerTitles() const
+    {
+        std::vector<std::string> titles;
+        std::istringstream ids(FServer.Run("xdotool search --onlyvisible --class tinkola"));
+        for (std::string id; ids >> id;) {
+            const std::string line = FServer.Run("xprop -id " + id + " _NET_WM_NAME");
+            const size_t open = line.find('"'), close = line.rfind('"');
+            if (open != std::string::npos && close > open)
+                titles.push_back(line.substr(open + 1, close - open - 1));
+        }
+        return titles;
+    }
+
     // Waits for a block written after AAfter blocks that holds AName.
     std::optional<std::map<std::string, TItem>> WaitForBlockWith(const std::string& AName, size_t AAfter)
     {
@@ -648,6 +663,11 @@ TEST_F(EndToEndProgram, LanguageSwitchMirrorsTheWindowAndEnglishRestoresIt)
     Click(ItemOf(*menu, "m_settings_language"));
     const auto settings = WaitForBlockWith("rb_language_13", before);
     ASSERT_TRUE(settings) << "the language page showed no Arabic";
+    // What a window manager shows is _NET_WM_NAME: each window's own title,
+    // with nothing of the program's name appended.
+    std::vector<std::string> titles = WindowManagerTitles();
+    std::sort(titles.begin(), titles.end());
+    EXPECT_EQ(titles, (std::vector<std::string>{"Settings", "Tinkola - Vendaro Media"}));
     Click(ItemOf(*settings, "rb_language_13"));
 
     const auto arabic = snapshot(true);
