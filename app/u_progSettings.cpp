@@ -401,4 +401,6 @@ void Tprog::SPSettingsReset()
     FInitialDir = current.empty() || current.back() == kPathDelim ? current : current + kPathDelimStr;
     FState.PickMode = FState.DefaultPickMode;
     SetTinkMode();
+    // The defaults take effect now, not at the next load or start.
+    ApplySettings();
 }

@@ -206,6 +206,29 @@ TEST_F(PickerWindowTest, ResetRestoresSaveFolderAndPickMode)
     EXPECT_EQ(Find<TSpeedButton>(prog, "bt_tinkola")->toolTip().toStdString(), *TinkModeHint(0));
 }
 
+TEST_F(PickerWindowTest, ResetAppliesEveryDefaultAtOnce)
+{
+    WriteUserFile("start.xjs",
+                  "[general]\r\ndecimalplaces=4\r\nincrement=0,5\r\ncolorlist_format=RGB\r\n"
+                  "add_onlyifnotinlist=1\r\nalwaysontop=1\r\n");
+    Tprog& prog = Window();
+    prog.show();
+    auto* list = Find<TAdvancedColorListBox>(prog, "ColorList");
+    ASSERT_EQ(list->ColorFormat(), TAdvancedColorListBoxColorFormat::cfRGB);
+    ASSERT_TRUE(prog.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+
+    prog.Program().Settings().ResetToDefaults();
+    for (TFloatSpinEdit* field : prog.DecimalFields()) {
+        EXPECT_EQ(field->DecimalPlaces(), 2) << field->objectName().toStdString();
+        EXPECT_EQ(field->Increment(), 1.0L) << field->objectName().toStdString();
+    }
+    EXPECT_EQ(list->DecimalPlaces(), 2);
+    EXPECT_EQ(list->ColorFormat(), TAdvancedColorListBoxColorFormat::cfHEX);
+    EXPECT_TRUE(list->AllowDuplicates());
+    EXPECT_FALSE(prog.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    EXPECT_TRUE(prog.isVisible());
+}
+
 TEST_F(PickerWindowTest, SavedSettingsHoldTheSaveFolder)
 {
     Tprog& prog = Window();
