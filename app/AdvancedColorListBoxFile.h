@@ -5,9 +5,10 @@
 //
 // File format: one line per colour, "#" and six upper-case hex digits (red,
 // green, blue), every line ended by CR LF, no byte-order mark; an empty list
-// is an empty file. Reading detects the encoding, splits at the text's own kind
-// of line break, removes every "#", trims bytes below 33 at both ends and takes
-// only lines of exactly six hex digits (either case); other lines are skipped.
+// is an empty file. Reading detects the encoding, splits at every CR LF, LF
+// and CR (a text with none of them at its own kind of line break), removes
+// every "#", trims bytes below 33 at both ends and takes only lines of
+// exactly six hex digits (either case); other lines are skipped.
 
 #include "QorColorFuncs.h"
 

@@ -147,6 +147,26 @@ TEST(ColorListFile, LineEndsAndEncodingsMadeByIconvReadAlike)
     }
 }
 
+TEST(ColorListFile, MixedLineBreaksEachEndALine)
+{
+    struct Case {
+        const char* name;
+        std::string text;
+        std::vector<TColor> expected;
+    };
+    const Case cases[] = {
+        {"lf inside crlf", "#102030\r\n#405060\n#708090\r\n", {0x302010, 0x605040, 0x908070}},
+        {"cr inside crlf", "#102030\r\n#405060\r#708090\r\n", {0x302010, 0x605040, 0x908070}},
+        {"lf cr", "#102030\n\r#405060", {0x302010, 0x605040}},
+        {"all three", "#102030\r#405060\n#708090\r\n#A0B0C0", {0x302010, 0x605040, 0x908070, 0xC0B0A0}},
+    };
+    for (const Case& c : cases) {
+        std::vector<TColor> colors;
+        ReadColorListText(c.text, [&colors](TColor AColor) { colors.push_back(AColor); });
+        EXPECT_EQ(colors, c.expected) << c.name;
+    }
+}
+
 TEST(ColorListFile, MissingFolderFifoAndLargeLoadsKeepTheList)
 {
     TempDir dir;
