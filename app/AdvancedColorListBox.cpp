@@ -139,11 +139,11 @@ void TColorListModel::MoveColor(int32_t AFrom, int32_t ATo)
     endMoveRows();
 }
 
-bool TColorListModel::LoadFromFile(const std::string& AFileName, bool AClearFirst)
+TColorListFileResult TColorListModel::LoadFromFile(const std::string& AFileName, bool AClearFirst)
 {
     std::string text;
-    if (ReadColorListFile(AFileName, text) != TColorListFileResult::Loaded)
-        return false;
+    if (const TColorListFileResult result = ReadColorListFile(AFileName, text); result != TColorListFileResult::Loaded)
+        return result;
     if (AClearFirst)
         ClearColors();
     // The store decides which lines it takes; the rows it took are then
@@ -158,7 +158,7 @@ bool TColorListModel::LoadFromFile(const std::string& AFileName, bool AClearFirs
         FStore.AppendUnchecked(fresh);
         endInsertRows();
     }
-    return true;
+    return TColorListFileResult::Loaded;
 }
 
 void TColorListModel::Repaint()
@@ -232,6 +232,11 @@ bool TAdvancedColorListBox::SaveToFile(const std::string& AFileName) const
 }
 
 bool TAdvancedColorListBox::LoadFromFile(const std::string& AFileName, bool AClearFirst)
+{
+    return LoadListFile(AFileName, AClearFirst) == TColorListFileResult::Loaded;
+}
+
+TColorListFileResult TAdvancedColorListBox::LoadListFile(const std::string& AFileName, bool AClearFirst)
 {
     TCodeChange change(*this);
     return FModel->LoadFromFile(AFileName, AClearFirst);

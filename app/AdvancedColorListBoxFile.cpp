@@ -188,6 +188,8 @@ TColorListFileResult ReadColorListFile(const std::string& AFileName, std::string
         return TColorListFileResult::Missing;
     if (!S_ISREG(st.st_mode))
         return TColorListFileResult::Unreadable;
+    if (st.st_size > kMaxColorListFileSize)
+        return TColorListFileResult::TooLarge;
     try {
         AText = LoadTextFile(AFileName);
     } catch (const std::exception&) {

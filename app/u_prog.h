@@ -35,9 +35,6 @@ class TZebProgObj;
 class TConfigSaver;
 class Tfullscreen;
 
-// Files dropped on the window larger than this are skipped.
-inline constexpr int64_t kMaxDroppedListFileSize = 16 * 1024 * 1024;
-
 class Tprog : public QMainWindow {
     Q_OBJECT
 

@@ -14,6 +14,7 @@
 #include <QWidget>
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 
 namespace {
@@ -390,8 +391,9 @@ void Tprog::SPSettingsLoad(TConfigSaver& ASettings)
     // would be appended on every start and written back, growing the list.
     const std::string path = SP->GetSettingsFilePath("colors.txt");
     std::error_code error;
-    if (!path.empty() && std::filesystem::is_regular_file(path, error))
-        ColorList->LoadFromFile(path, true);
+    if (!path.empty() && std::filesystem::is_regular_file(path, error) &&
+        ColorList->LoadListFile(path, true) == TColorListFileResult::TooLarge)
+        std::fprintf(stderr, "%s\n", ColorListTooLargeText(path).c_str());
 }
 
 void Tprog::SPSettingsReset()

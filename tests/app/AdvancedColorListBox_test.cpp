@@ -182,6 +182,17 @@ TEST(ColorListFile, MissingFolderFifoAndLargeLoadsKeepTheList)
             EXPECT_EQ(ColorsOf(list), (std::vector<TColor>{0x111111, 0x222222})) << name;
         }
     }
+    // A file over the cap is refused unread, on every path through the list.
+    const std::string big = dir.file("big.txt");
+    WriteFileBytes(big, "#ABCDEF\r\n");
+    std::filesystem::resize_file(big, kMaxColorListFileSize + 1);
+    for (bool clearFirst : {false, true}) {
+        TAdvancedColorListBox list;
+        list.AddColor(0x111111);
+        EXPECT_EQ(list.LoadListFile(big, clearFirst), TColorListFileResult::TooLarge);
+        EXPECT_FALSE(list.LoadFromFile(big, clearFirst));
+        EXPECT_EQ(ColorsOf(list), std::vector<TColor>{0x111111});
+    }
     // Clearing happens only once the file was read.
     WriteFileBytes(dir.file("one.txt"), "#ABCDEF");
     TAdvancedColorListBox list;

@@ -530,6 +530,52 @@ TEST_F(PickerWindowTest, SaveRemembersTheFolderForTheNextSave)
     EXPECT_EQ(ListColors(), (std::vector<TColor>{kColorWhite, kColorBlack, kColorWhite, kColorBlack}));
 }
 
+// A list file over the cap, made sparse so the test writes no 16 MiB.
+void MakeOversizedListFile(const std::string& APath)
+{
+    tktest::WriteFileBytes(APath, "#123456\r\n");
+    std::filesystem::resize_file(APath, kMaxColorListFileSize + 1);
+}
+
+TEST_F(PickerWindowTest, OversizedListFileIsRefusedOnLoadWithAMessage)
+{
+    Tprog& prog = Window();
+    const std::string big = CurrentFolder() + "big.txt";
+    MakeOversizedListFile(big);
+    std::string message;
+    {
+        tktest::DialogScript script;
+        script.Then([&](QDialog& ADialog) {
+            auto* dialog = qobject_cast<QFileDialog*>(&ADialog);
+            ASSERT_NE(dialog, nullptr);
+            dialog->setDirectory(QString::fromStdString(CurrentFolder()));
+            dialog->findChild<QLineEdit*>("fileNameEdit")->setText("big.txt");
+            static_cast<QDialog*>(dialog)->accept();
+        });
+        script.Then([&](QDialog& ADialog) {
+            auto* label = qobject_cast<QLabel*>(tktest::FindDialogWidget(ADialog, "la_text"));
+            ASSERT_NE(label, nullptr);
+            message = label->text().toStdString();
+            ADialog.accept();
+        });
+        Find<QAction>(prog, "m_colload")->trigger();
+    }
+    EXPECT_NE(message.find("big.txt"), std::string::npos) << message;
+    EXPECT_NE(message.find("16 MiB"), std::string::npos) << message;
+    EXPECT_EQ(ListColors(), (std::vector<TColor>{kColorWhite, kColorBlack}));
+}
+
+TEST_F(PickerWindowTest, OversizedColorsTxtAtStartIsReportedAndTheListKept)
+{
+    WriteUserFile("start.xjs", "[settings]\r\ncolorlist=1\r\n");
+    MakeOversizedListFile(UserFolder() + "colors.txt");
+    testing::internal::CaptureStderr();
+    Window();
+    const std::string errors = testing::internal::GetCapturedStderr();
+    EXPECT_NE(errors.find(UserFolder() + "colors.txt"), std::string::npos) << errors;
+    EXPECT_EQ(ListColors(), (std::vector<TColor>{kColorWhite, kColorBlack}));
+}
+
 TEST_F(PickerWindowTest, PopUpMenuShowsWhatTheListAllows)
 {
     Tprog& prog = Window();
