@@ -193,6 +193,8 @@ int32_t TAdvancedColorListBox::IndexOfColor(TColor AColor) const { return FModel
 
 int32_t TAdvancedColorListBox::Count() const { return FModel->Store().Count(); }
 
+const std::vector<TColor>& TAdvancedColorListBox::Colors() const { return FModel->Store().Colors(); }
+
 TColor TAdvancedColorListBox::GetItemColor(int32_t AIndex) const { return FModel->Store().At(AIndex); }
 
 void TAdvancedColorListBox::SetItemColor(int32_t AIndex, TColor AColor) { FModel->SetColor(AIndex, AColor); }

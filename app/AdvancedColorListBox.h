@@ -74,6 +74,8 @@ public:
     int32_t AddColor(TColor AColor);
     int32_t IndexOfColor(TColor AColor) const;
     int32_t Count() const;
+    // Every colour, in list order.
+    const std::vector<TColor>& Colors() const;
     // The index must lie within the list.
     TColor GetItemColor(int32_t AIndex) const;
     void SetItemColor(int32_t AIndex, TColor AColor);

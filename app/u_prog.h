@@ -86,6 +86,8 @@ public:
     void SPSettingsSave(TConfigSaver& ASettings);
     void SPSettingsLoad(TConfigSaver& ASettings);
     void SPSettingsReset();
+    // Notes the list as colors.txt now holds it.
+    void KeepColorList();
     void FormResize();
     void m_closeClick(QObject* Sender);
     void ColorDialogShowClick(QObject* Sender);

@@ -377,8 +377,13 @@ void Tprog::SPSettingsCustomInputChange(int32_t AControlID, const std::string& A
 void Tprog::SPSettingsSave(TConfigSaver& ASettings)
 {
     ASettings.WriteString("main", "initial_dir", FInitialDir);
-    if (SettingBool(FState.SettingIDs.ColorList))
-        ColorList->SaveToFile(SP->GetSettingsFilePath("colors.txt"));
+    if (!SettingBool(FState.SettingIDs.ColorList))
+        return;
+    const std::string path = SP->GetSettingsFilePath("colors.txt");
+    if (ColorList->Colors() != FState.KeptColors || path != FState.KeptColorsPath) {
+        if (ColorList->SaveToFile(path))
+            KeepColorList();
+    }
 }
 
 void Tprog::SPSettingsLoad(TConfigSaver& ASettings)
@@ -394,6 +399,13 @@ void Tprog::SPSettingsLoad(TConfigSaver& ASettings)
     if (!path.empty() && std::filesystem::is_regular_file(path, error) &&
         ColorList->LoadListFile(path, true) == TColorListFileResult::TooLarge)
         std::fprintf(stderr, "%s\n", ColorListTooLargeText(path).c_str());
+    KeepColorList();
+}
+
+void Tprog::KeepColorList()
+{
+    FState.KeptColors = ColorList->Colors();
+    FState.KeptColorsPath = SP->GetSettingsFilePath("colors.txt");
 }
 
 void Tprog::SPSettingsReset()

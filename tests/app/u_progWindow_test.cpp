@@ -76,9 +76,16 @@ protected:
 
     Tprog& Window(int AMonitors = 1)
     {
-        tktest::ScopedScreenSource screen(AMonitors);
         FProg.reset();
-        FProg = std::make_unique<Tprog>(nullptr, [](Tprog& AProg) {
+        FProg = MakeWindow(AMonitors);
+        return *FProg;
+    }
+
+    // A window of its own, as a second running picker has.
+    static std::unique_ptr<Tprog> MakeWindow(int AMonitors = 1)
+    {
+        tktest::ScopedScreenSource screen(AMonitors);
+        return std::make_unique<Tprog>(nullptr, [](Tprog& AProg) {
             TZebProgObj& sp = AProg.Program();
             sp.CommandLineSource = [] { return TStrArray(); };
             sp.LocaleCodesSource = [](std::string& ALocale, std::string& AFallback) {
@@ -89,7 +96,6 @@ protected:
             sp.SplashScreenAutoShow = false;
             sp.ApplicationQuit = [] {};
         });
-        return *FProg;
     }
 
     // As the user picks a language in the settings window.
@@ -292,6 +298,29 @@ TEST_F(PickerWindowTest, ColorListFilesInBothFoldersStayAsTheyAreOverRuns)
         EXPECT_EQ(tktest::ReadFileBytes(UserFolder() + "colors.txt"), user);
         EXPECT_EQ(tktest::ReadFileBytes(ProgramFolder() + "colors.txt"), program);
     }
+}
+
+TEST_F(PickerWindowTest, PickerThatChangedNothingLeavesColorsTxtAlone)
+{
+    WriteUserFile("start.xjs", "[settings]\r\ncolorlist=1\r\n");
+    WriteUserFile("colors.txt", "#112233\r\n");
+    Tprog& first = Window();
+    std::unique_ptr<Tprog> second = MakeWindow();
+    first.AddColorToList(kOrange);
+    // What closing each window does when saving on exit is on.
+    ASSERT_TRUE(first.Program().Settings().SaveSettings(1, "start.xjs", false));
+    EXPECT_EQ(tktest::ReadFileBytes(UserFolder() + "colors.txt"), "#112233\r\n#FF8000\r\n");
+    ASSERT_TRUE(second->Program().Settings().SaveSettings(1, "start.xjs", false));
+    EXPECT_EQ(tktest::ReadFileBytes(UserFolder() + "colors.txt"), "#112233\r\n#FF8000\r\n");
+
+    // Once written, a list is written again only after it changed again.
+    ASSERT_TRUE(first.Program().Settings().SaveSettings(1, "start.xjs", false));
+    tktest::WriteFileBytes(UserFolder() + "colors.txt", "#445566\r\n");
+    ASSERT_TRUE(first.Program().Settings().SaveSettings(1, "start.xjs", false));
+    EXPECT_EQ(tktest::ReadFileBytes(UserFolder() + "colors.txt"), "#445566\r\n");
+    second->AddColorToList(kColorBlack);
+    ASSERT_TRUE(second->Program().Settings().SaveSettings(1, "start.xjs", false));
+    EXPECT_EQ(tktest::ReadFileBytes(UserFolder() + "colors.txt"), "#112233\r\n#000000\r\n");
 }
 
 // ---------------------------------------------------------------------------
