@@ -388,6 +388,9 @@ void TAdvancedColorListBox::DrawItem(QPainter& APainter, int32_t AIndex, const Q
     const QRect clip(std::max(x, ARect.x()), ARect.y(), right - std::max(x, ARect.x()), ARect.height());
     APainter.setClipRect(clip);
     APainter.setPen(palette().color(ASelected ? QPalette::HighlightedText : QPalette::Text));
+    // Codes read left to right also in a mirrored list ("#FFFFFF", not
+    // "FFFFFF#"); only their place is mirrored.
+    APainter.setLayoutDirection(Qt::LeftToRight);
     APainter.drawText(QPoint(x, y + metrics.ascent()), text);
     APainter.restore();
 }

@@ -449,6 +449,29 @@ TEST(AdvancedColorListBox, ItemsDrawSwatchThenText)
     EXPECT_EQ(selected.pixel(width - 1, 0), list.palette().color(QPalette::Highlight).rgb());
 }
 
+TEST(AdvancedColorListBox, MirroredListShowsCodesLeftToRight)
+{
+    const int width = 200, height = 21;
+    for (TColor color : {0xFFFFFFu, 0x000000u, 0x0080FFu}) {
+        TAdvancedColorListBox list;
+        list.AddColor(color);
+        const QString text = QString::fromStdString(ColorListItemText(color, list.ColorFormat(), 2));
+        const int textWidth = QFontMetrics(list.font()).horizontalAdvance(text);
+        // Painted as the view paints: the painter takes the widget's direction.
+        auto render = [&](Qt::LayoutDirection ADirection) {
+            list.setLayoutDirection(ADirection);
+            QImage image(width, height, QImage::Format_RGB32);
+            QPainter painter(&image);
+            painter.setLayoutDirection(ADirection);
+            list.DrawItem(painter, 0, QRect(0, 0, width, height), false);
+            return image;
+        };
+        const QImage ltr = render(Qt::LeftToRight).copy(23, 0, textWidth, height);
+        const QImage rtl = render(Qt::RightToLeft).copy(width - 23 - textWidth, 0, textWidth, height);
+        EXPECT_EQ(ltr, rtl) << text.toStdString();
+    }
+}
+
 TEST(AdvancedColorListBox, ItemHeightAndFormatReachTheView)
 {
     TAdvancedColorListBox list;
