@@ -34,8 +34,10 @@ int main(int argc, char** argv)
     if (prog->Program().ApplicationTerminated)
         return 0;
     if (prog->Program().ApplicationShowMainForm) {
-        // Centred on the screen when first shown.
-        if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        // Centred on the screen only when no stored position placed it (the
+        // program object marks a window it placed as moved).
+        const QScreen* screen = QGuiApplication::primaryScreen();
+        if (screen && !prog->testAttribute(Qt::WA_Moved)) {
             QRect frame = prog->frameGeometry();
             frame.moveCenter(screen->availableGeometry().center());
             prog->move(frame.topLeft());

@@ -349,21 +349,22 @@ protected:
     // Starts the program with HOME and every XDG folder in a fresh tree and
     // its own working folder, and waits until its main window was shown. Each
     // run writes its own geometry file.
-    void StartProgram()
+    void StartProgram(const std::vector<std::string>& AExtraEnv = {})
     {
         fs::create_directories(Home() / ".config");
         const fs::path work = FTemp.path() / "work";
         fs::create_directories(work);
         FGeometry = (FTemp.path() / ("geometry" + std::to_string(++FRuns) + ".txt")).string();
-        FProgram = Spawn({TK_TINKOLA_PATH},
-                         {"DISPLAY=" + FServer.Display(), "HOME=" + Home().string(),
-                          "XDG_CONFIG_HOME=" + (Home() / ".config").string(),
-                          "XDG_DATA_HOME=" + (Home() / ".local/share").string(),
-                          "XDG_CACHE_HOME=" + (Home() / ".cache").string(),
-                          "XDG_STATE_HOME=" + (Home() / ".local/state").string(),
-                          "XDG_RUNTIME_DIR=" + Runtime().string(), "QT_QPA_PLATFORM=xcb", "QT_SCALE_FACTOR=1",
-                          std::string("TINKOLA_TEST_GEOMETRY=") + FGeometry},
-                         (fs::current_path() / "EndToEnd_tinkola.log").string(), work.string());
+        std::vector<std::string> env = {"DISPLAY=" + FServer.Display(), "HOME=" + Home().string(),
+                                        "XDG_CONFIG_HOME=" + (Home() / ".config").string(),
+                                        "XDG_DATA_HOME=" + (Home() / ".local/share").string(),
+                                        "XDG_CACHE_HOME=" + (Home() / ".cache").string(),
+                                        "XDG_STATE_HOME=" + (Home() / ".local/state").string(),
+                                        "XDG_RUNTIME_DIR=" + Runtime().string(), "QT_QPA_PLATFORM=xcb",
+                                        "QT_SCALE_FACTOR=1", std::string("TINKOLA_TEST_GEOMETRY=") + FGeometry};
+        // Later entries win: putenv replaces an earlier one of the same name.
+        env.insert(env.end(), AExtraEnv.begin(), AExtraEnv.end());
+        FProgram = Spawn({TK_TINKOLA_PATH}, env, (fs::current_path() / "EndToEnd_tinkola.log").string(), work.string());
         ASSERT_GT(FProgram, 0);
         ASSERT_TRUE(WaitFor([&] { return LatestBlock(FGeometry, "prog").count("bt_tinkola") == 1; }, 20s))
             << "the main window did not show";
@@ -682,6 +683,24 @@ TEST_F(EndToEndProgram, LanguageSwitchMirrorsTheWindowAndEnglishRestoresIt)
         const TItem b = ItemOf(back, name);
         EXPECT_TRUE(b.x == item.x && b.y == item.y && b.w == item.w && b.h == item.h) << name << " moved";
     }
+}
+
+// The stored top and left are the window's outer corner (its frame; with no
+// window manager, as here, the frame is the client area); only a start
+// without them centres the window.
+TEST_F(EndToEndProgram, StoredPositionOpensThereAndAFirstStartIsCentred)
+{
+    ASSERT_NO_FATAL_FAILURE(StartProgram());
+    const TItem centred = ItemOf(LatestBlock(FGeometry, "prog"), "prog");
+    EXPECT_NEAR(centred.cx(), kScreenWidth / 2, 1);
+    EXPECT_NEAR(centred.cy(), kScreenHeight / 2, 1);
+    StopChild(FProgram);
+
+    WriteStartSettings("[windowsize]\r\ntop=300\r\nleft=200\r\n");
+    ASSERT_NO_FATAL_FAILURE(StartProgram());
+    const TItem stored = ItemOf(LatestBlock(FGeometry, "prog"), "prog");
+    EXPECT_EQ(stored.x, 200);
+    EXPECT_EQ(stored.y, 300);
 }
 
 // What the earlier shell run covered: typing a hex colour, Ctrl+C on a field,
