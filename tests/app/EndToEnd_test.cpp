@@ -703,6 +703,20 @@ TEST_F(EndToEndProgram, StoredPositionOpensThereAndAFirstStartIsCentred)
     EXPECT_EQ(stored.y, 300);
 }
 
+// Scaled by 2 the screen is 640 by 512 logical pixels, less than the window's
+// designed height: it still opens wholly on the screen, menu bar included.
+TEST_F(EndToEndProgram, ScaledWindowOpensWhollyOnTheScreen)
+{
+    ASSERT_NO_FATAL_FAILURE(StartProgram({"QT_SCALE_FACTOR=2"}));
+    const auto items = LatestBlock(FGeometry, "prog");
+    const TItem window = ItemOf(items, "prog"), file = ItemOf(items, "m_file_item");
+    EXPECT_GE(window.x, 0);
+    EXPECT_GE(window.y, 0);
+    EXPECT_LE(window.x + window.w, kScreenWidth / 2);
+    EXPECT_LE(window.y + window.h, kScreenHeight / 2);
+    EXPECT_GE(file.y, 0) << "the menu bar lies off the screen";
+}
+
 // What the earlier shell run covered: typing a hex colour, Ctrl+C on a field,
 // dragging a list item.
 TEST_F(EndToEndProgram, TypedHexCopiedFieldAndListDrag)
