@@ -685,6 +685,31 @@ TEST_F(EndToEndProgram, LanguageSwitchMirrorsTheWindowAndEnglishRestoresIt)
     }
 }
 
+// The info dialog too shows the window manager its own title alone.
+TEST_F(EndToEndProgram, InfoDialogTitleIsItsOwn)
+{
+    ASSERT_NO_FATAL_FAILURE(StartProgram());
+    size_t before = BlockCount();
+    Click(ItemOf(LatestBlock(FGeometry, "prog"), "m_info"));
+    const auto menu = WaitForBlockWith("m_info0", before);
+    ASSERT_TRUE(menu) << "the Info menu did not open";
+    before = BlockCount();
+    Click(ItemOf(*menu, "m_info0"));
+    const auto dialog = WaitForBlockWith("InfoDialog", before);
+    ASSERT_TRUE(dialog) << "the info dialog did not show";
+    const std::string title = ItemOf(*dialog, "InfoDialog").text;
+    ASSERT_FALSE(title.empty());
+    std::vector<std::string> titles;
+    ASSERT_TRUE(WaitFor([&] {
+        titles = WindowManagerTitles();
+        std::sort(titles.begin(), titles.end());
+        return titles.size() == 2;
+    }));
+    std::vector<std::string> expected = {title, "Tinkola - Vendaro Media"};
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(titles, expected);
+}
+
 // The stored top and left are the window's outer corner (its frame; with no
 // window manager, as here, the frame is the client area); only a start
 // without them centres the window.
