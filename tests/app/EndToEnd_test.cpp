@@ -451,6 +451,22 @@ protected:
         return found;
     }
 
+    // Opens a menu of the bar, clicks its item and waits for a block holding
+    // AShown; nothing when the menu or AShown did not show.
+    std::optional<std::map<std::string, TItem>> ChooseMenuItem(const std::string& AMenu, const std::string& AItem,
+                                                               const std::string& AShown)
+    {
+        size_t before = BlockCount();
+        Click(ItemOf(LatestBlock(FGeometry, "prog"), AMenu));
+        const auto menu = WaitForBlockWith(AItem, before);
+        EXPECT_TRUE(menu) << "the menu " << AMenu << " did not open";
+        if (!menu)
+            return std::nullopt;
+        before = BlockCount();
+        Click(ItemOf(*menu, AItem));
+        return WaitForBlockWith(AShown, before);
+    }
+
     // The main window as it stands now: the colour list's pop-up menu writes
     // a fresh block, then Escape closes the menu.
     std::map<std::string, TItem> Snapshot()
@@ -656,13 +672,7 @@ TEST_F(EndToEndProgram, LanguageSwitchMirrorsTheWindowAndEnglishRestoresIt)
     };
     const auto english = snapshot(false);
 
-    size_t before = BlockCount();
-    Click(ItemOf(LatestBlock(FGeometry, "prog"), "m_settings_item"));
-    const auto menu = WaitForBlockWith("m_settings_language", before);
-    ASSERT_TRUE(menu) << "the Settings menu did not open";
-    before = BlockCount();
-    Click(ItemOf(*menu, "m_settings_language"));
-    const auto settings = WaitForBlockWith("rb_language_13", before);
+    const auto settings = ChooseMenuItem("m_settings_item", "m_settings_language", "rb_language_13");
     ASSERT_TRUE(settings) << "the language page showed no Arabic";
     // What a window manager shows is _NET_WM_NAME: each window's own title,
     // with nothing of the program's name appended.
@@ -689,13 +699,7 @@ TEST_F(EndToEndProgram, LanguageSwitchMirrorsTheWindowAndEnglishRestoresIt)
 TEST_F(EndToEndProgram, InfoDialogTitleIsItsOwn)
 {
     ASSERT_NO_FATAL_FAILURE(StartProgram());
-    size_t before = BlockCount();
-    Click(ItemOf(LatestBlock(FGeometry, "prog"), "m_info"));
-    const auto menu = WaitForBlockWith("m_info0", before);
-    ASSERT_TRUE(menu) << "the Info menu did not open";
-    before = BlockCount();
-    Click(ItemOf(*menu, "m_info0"));
-    const auto dialog = WaitForBlockWith("InfoDialog", before);
+    const auto dialog = ChooseMenuItem("m_info", "m_info0", "InfoDialog");
     ASSERT_TRUE(dialog) << "the info dialog did not show";
     const std::string title = ItemOf(*dialog, "InfoDialog").text;
     ASSERT_FALSE(title.empty());
