@@ -139,11 +139,11 @@ void TColorListModel::MoveColor(int32_t AFrom, int32_t ATo)
     endMoveRows();
 }
 
-bool TColorListModel::LoadFromFile(const std::string& AFileName, bool AClearFirst)
+TColorListFileResult TColorListModel::LoadFromFile(const std::string& AFileName, bool AClearFirst)
 {
     std::string text;
-    if (ReadColorListFile(AFileName, text) != TColorListFileResult::Loaded)
-        return false;
+    if (const TColorListFileResult result = ReadColorListFile(AFileName, text); result != TColorListFileResult::Loaded)
+        return result;
     if (AClearFirst)
         ClearColors();
     // The store decides which lines it takes; the rows it took are then
@@ -158,7 +158,7 @@ bool TColorListModel::LoadFromFile(const std::string& AFileName, bool AClearFirs
         FStore.AppendUnchecked(fresh);
         endInsertRows();
     }
-    return true;
+    return TColorListFileResult::Loaded;
 }
 
 void TColorListModel::Repaint()
@@ -192,6 +192,8 @@ int32_t TAdvancedColorListBox::AddColor(TColor AColor)
 int32_t TAdvancedColorListBox::IndexOfColor(TColor AColor) const { return FModel->Store().IndexOfColor(AColor); }
 
 int32_t TAdvancedColorListBox::Count() const { return FModel->Store().Count(); }
+
+const std::vector<TColor>& TAdvancedColorListBox::Colors() const { return FModel->Store().Colors(); }
 
 TColor TAdvancedColorListBox::GetItemColor(int32_t AIndex) const { return FModel->Store().At(AIndex); }
 
@@ -232,6 +234,11 @@ bool TAdvancedColorListBox::SaveToFile(const std::string& AFileName) const
 }
 
 bool TAdvancedColorListBox::LoadFromFile(const std::string& AFileName, bool AClearFirst)
+{
+    return LoadListFile(AFileName, AClearFirst) == TColorListFileResult::Loaded;
+}
+
+TColorListFileResult TAdvancedColorListBox::LoadListFile(const std::string& AFileName, bool AClearFirst)
 {
     TCodeChange change(*this);
     return FModel->LoadFromFile(AFileName, AClearFirst);
@@ -381,6 +388,9 @@ void TAdvancedColorListBox::DrawItem(QPainter& APainter, int32_t AIndex, const Q
     const QRect clip(std::max(x, ARect.x()), ARect.y(), right - std::max(x, ARect.x()), ARect.height());
     APainter.setClipRect(clip);
     APainter.setPen(palette().color(ASelected ? QPalette::HighlightedText : QPalette::Text));
+    // Codes read left to right also in a mirrored list ("#FFFFFF", not
+    // "FFFFFF#"); only their place is mirrored.
+    APainter.setLayoutDirection(Qt::LeftToRight);
     APainter.drawText(QPoint(x, y + metrics.ascent()), text);
     APainter.restore();
 }

@@ -58,7 +58,7 @@ public:
     void RemoveFlagged(const std::vector<bool>& AFlags);
     void MoveColor(int32_t AFrom, int32_t ATo);
     // Loads a file through the store; the rows it appends arrive in one step.
-    bool LoadFromFile(const std::string& AFileName, bool AClearFirst);
+    TColorListFileResult LoadFromFile(const std::string& AFileName, bool AClearFirst);
     void Repaint();
 
 private:
@@ -74,6 +74,8 @@ public:
     int32_t AddColor(TColor AColor);
     int32_t IndexOfColor(TColor AColor) const;
     int32_t Count() const;
+    // Every colour, in list order.
+    const std::vector<TColor>& Colors() const;
     // The index must lie within the list.
     TColor GetItemColor(int32_t AIndex) const;
     void SetItemColor(int32_t AIndex, TColor AColor);
@@ -84,6 +86,8 @@ public:
     // False when the file does not exist or cannot be read; the list then
     // stays as it was, also when clearing was asked.
     bool LoadFromFile(const std::string& AFileName, bool AClearFirst);
+    // LoadFromFile with the reason a file was not loaded.
+    TColorListFileResult LoadListFile(const std::string& AFileName, bool AClearFirst);
     void SetColorFormatText(const std::string& AName);
 
     TColor GetSelectedColor() const;

@@ -152,19 +152,32 @@ bool LineColor(std::string_view ALine, TColor& AColor)
 
 void ReadColorListText(const std::string& AText, const std::function<void(TColor)>& AAdd)
 {
-    // The text is cut at its own kind of line break, the first kind it holds.
-    const std::string breakChars = DetectLineBreakChars(AText);
+    // Every CR LF, LF and CR ends a line, so a file whose lines were joined
+    // from several systems loses none of them. Only a text without either
+    // character is cut at its own other kind of line break.
     const std::string_view text(AText);
+    const bool crOrLf = text.find_first_of("\r\n") != std::string_view::npos;
+    const std::string otherBreak = crOrLf ? std::string() : DetectLineBreakChars(AText);
+    auto nextBreak = [&](size_t AFrom, size_t& ALength) {
+        if (!crOrLf) {
+            ALength = otherBreak.size();
+            return otherBreak.empty() ? std::string_view::npos : text.find(otherBreak, AFrom);
+        }
+        const size_t hit = text.find_first_of("\r\n", AFrom);
+        ALength = hit != std::string_view::npos && text[hit] == '\r' && hit + 1 < text.size() && text[hit + 1] == '\n' ? 2 : 1;
+        return hit;
+    };
     size_t start = 0;
     while (true) {
-        const size_t hit = text.find(breakChars, start);
+        size_t length = 0;
+        const size_t hit = nextBreak(start, length);
         const std::string_view line = text.substr(start, hit == std::string_view::npos ? std::string_view::npos : hit - start);
         TColor c;
         if (LineColor(line, c))
             AAdd(c);
         if (hit == std::string_view::npos)
             break;
-        start = hit + breakChars.size();
+        start = hit + length;
     }
 }
 
@@ -175,6 +188,8 @@ TColorListFileResult ReadColorListFile(const std::string& AFileName, std::string
         return TColorListFileResult::Missing;
     if (!S_ISREG(st.st_mode))
         return TColorListFileResult::Unreadable;
+    if (st.st_size > kMaxColorListFileSize)
+        return TColorListFileResult::TooLarge;
     try {
         AText = LoadTextFile(AFileName);
     } catch (const std::exception&) {

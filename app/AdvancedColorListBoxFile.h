@@ -5,9 +5,10 @@
 //
 // File format: one line per colour, "#" and six upper-case hex digits (red,
 // green, blue), every line ended by CR LF, no byte-order mark; an empty list
-// is an empty file. Reading detects the encoding, splits at the text's own kind
-// of line break, removes every "#", trims bytes below 33 at both ends and takes
-// only lines of exactly six hex digits (either case); other lines are skipped.
+// is an empty file. Reading detects the encoding, splits at every CR LF, LF
+// and CR (a text with none of them at its own kind of line break), removes
+// every "#", trims bytes below 33 at both ends and takes only lines of
+// exactly six hex digits (either case); other lines are skipped.
 
 #include "QorColorFuncs.h"
 
@@ -60,16 +61,23 @@ std::string ColorListFileText(const std::vector<TColor>& AColors);
 // Calls AAdd for every qualifying line of the text, in order.
 void ReadColorListText(const std::string& AText, const std::function<void(TColor)>& AAdd);
 
+// A colour list of a million colours takes 9 MB; a larger file is refused
+// unread, so no path reads a huge file into memory on the UI thread.
+inline constexpr int64_t kMaxColorListFileSize = 16 * 1024 * 1024;
+
 enum class TColorListFileResult {
     Loaded,
     // No such file, or a folder.
     Missing,
     // It exists but is no regular file (a pipe or device), or reading it failed.
     Unreadable,
+    // Larger than kMaxColorListFileSize.
+    TooLarge,
 };
 
 // Reads a colour list file's text (encoding detected, mark skipped) without
-// ever raising. Only regular files are opened, so a pipe never blocks.
+// ever raising. Only regular files of at most kMaxColorListFileSize bytes are
+// opened, so a pipe never blocks.
 TColorListFileResult ReadColorListFile(const std::string& AFileName, std::string& AText);
 
 // The whole load: the file is read first; only when that worked is the store

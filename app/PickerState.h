@@ -13,6 +13,8 @@
 #include "u_progParts.h"
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 struct TPickerState {
     // Picking mode: kPickModeClickHoldRelease, every other value picks
@@ -29,6 +31,12 @@ struct TPickerState {
     TColor PickedColor = 0;
     // The colour last handed to the colour list, taken or refused.
     TColor LastAddedColor = 0;
+    // The colour list as colors.txt holds it (last loaded from or written to
+    // KeptColorsPath): colors.txt is written only when the list differs, so a
+    // second picker that changed nothing never overwrites what another saved.
+    std::vector<TColor> KeptColors;
+    std::string KeptColorsPath;
+
     // The ids the settings declarations returned; -1 until declared.
     TPickerSettingIds SettingIDs;
 

@@ -10,9 +10,38 @@
 #include <QApplication>
 #include <QGuiApplication>
 #include <QScreen>
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+
+namespace {
+
+// Wholly inside the available area of the window's screen, so its menu bar
+// is never off the screen (a large scale factor without a window manager
+// would put it there): shrunk to that area, not below the minimum size, then
+// moved in; a window larger than the area keeps its top left corner on it.
+void FitIntoScreen(QWidget& AWindow)
+{
+    const QScreen* screen = QGuiApplication::screenAt(AWindow.frameGeometry().center());
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    const QRect available = screen->availableGeometry();
+    const QSize frameExtra = AWindow.frameGeometry().size() - AWindow.size();
+    const QSize size =
+        AWindow.size().boundedTo(available.size() - frameExtra).expandedTo(AWindow.minimumSize());
+    if (size != AWindow.size())
+        AWindow.resize(size);
+    const QRect frame(AWindow.frameGeometry().topLeft(), size + frameExtra);
+    const int x = std::max(available.left(), std::min(frame.left(), available.right() + 1 - frame.width()));
+    const int y = std::max(available.top(), std::min(frame.top(), available.bottom() + 1 - frame.height()));
+    if (QPoint(x, y) != frame.topLeft())
+        AWindow.move(x, y);
+}
+
+} // namespace
 
 int main(int argc, char** argv)
 {
@@ -34,12 +63,15 @@ int main(int argc, char** argv)
     if (prog->Program().ApplicationTerminated)
         return 0;
     if (prog->Program().ApplicationShowMainForm) {
-        // Centred on the screen when first shown.
-        if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        // Centred on the screen only when no stored position placed it (the
+        // program object marks a window it placed as moved).
+        const QScreen* screen = QGuiApplication::primaryScreen();
+        if (screen && !prog->testAttribute(Qt::WA_Moved)) {
             QRect frame = prog->frameGeometry();
             frame.moveCenter(screen->availableGeometry().center());
             prog->move(frame.topLeft());
         }
+        FitIntoScreen(*prog);
         prog->show();
     }
     return app.exec();

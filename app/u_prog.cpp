@@ -437,4 +437,6 @@ void Tprog::FormCreate()
     SP->SetInfoHelpTexts(80, 81, 82);
     SetLanguage(SP->GetLanguage());
     ApplySettings();
+    // Loaded from colors.txt or not, this is the list the run started with.
+    KeepColorList();
 }

@@ -35,9 +35,6 @@ class TZebProgObj;
 class TConfigSaver;
 class Tfullscreen;
 
-// Files dropped on the window larger than this are skipped.
-inline constexpr int64_t kMaxDroppedListFileSize = 16 * 1024 * 1024;
-
 class Tprog : public QMainWindow {
     Q_OBJECT
 
@@ -89,6 +86,8 @@ public:
     void SPSettingsSave(TConfigSaver& ASettings);
     void SPSettingsLoad(TConfigSaver& ASettings);
     void SPSettingsReset();
+    // Notes the list as colors.txt now holds it.
+    void KeepColorList();
     void FormResize();
     void m_closeClick(QObject* Sender);
     void ColorDialogShowClick(QObject* Sender);

@@ -52,6 +52,12 @@ std::optional<std::string> TinkModeHint(int32_t APickMode)
 
 std::string ColorListFileFilter() { return LanguageStrings[486] + " (*.txt)|*.txt"; }
 
+std::string ColorListTooLargeText(const std::string& AFileName)
+{
+    return "The file " + AFileName + " is larger than 16 MiB and was not read as a color list. "
+           "The color list is unchanged.";
+}
+
 // ---------------------------------------------------------------------------
 // Direction
 // ---------------------------------------------------------------------------

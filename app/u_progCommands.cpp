@@ -262,8 +262,9 @@ void Tprog::BrowseToColors(QObject* Sender)
 
 void Tprog::m_colloadClick(QObject*)
 {
-    if (const std::optional<std::string> path = RunOpenDialog(*od))
-        ColorList->LoadFromFile(*path, false);
+    const std::optional<std::string> path = RunOpenDialog(*od);
+    if (path && ColorList->LoadListFile(*path, false) == TColorListFileResult::TooLarge)
+        ShowOKDialog(SP->GetProgName(), ColorListTooLargeText(*path), "OK");
 }
 
 void Tprog::m_colsaveClick(QObject*)

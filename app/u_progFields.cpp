@@ -12,7 +12,6 @@
 #include <QMimeData>
 #include <cmath>
 #include <random>
-#include <sys/stat.h>
 
 namespace {
 
@@ -114,14 +113,10 @@ void Tprog::AddColorToList(TColor AColor)
 
 void Tprog::FormDropFiles(QObject*, const std::vector<std::string>& AFileNames)
 {
-    // Only regular files of a size a colour list can have are read, in the
-    // order given: a folder, a pipe or a huge file would hold the window.
-    for (const std::string& name : AFileNames) {
-        struct stat st {};
-        if (stat(name.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > kMaxDroppedListFileSize)
-            continue;
+    // In the order given; the list reads only regular files of a size a
+    // colour list can have, and skips the others (folders, pipes, huge files).
+    for (const std::string& name : AFileNames)
         ColorList->LoadFromFile(name, false);
-    }
 }
 
 void Tprog::AddRandomColor()

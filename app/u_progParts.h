@@ -158,6 +158,9 @@ std::optional<std::string> TinkModeHint(int32_t APickMode);
 // The open and save dialogs' filter in the "Text|*.txt" form.
 std::string ColorListFileFilter();
 
+// Why a colour list file was refused unread: it is larger than any list.
+std::string ColorListTooLargeText(const std::string& AFileName);
+
 // ---------------------------------------------------------------------------
 // Window helpers (Qt)
 // ---------------------------------------------------------------------------

@@ -14,6 +14,7 @@
 #include <QWidget>
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 
 namespace {
@@ -376,8 +377,13 @@ void Tprog::SPSettingsCustomInputChange(int32_t AControlID, const std::string& A
 void Tprog::SPSettingsSave(TConfigSaver& ASettings)
 {
     ASettings.WriteString("main", "initial_dir", FInitialDir);
-    if (SettingBool(FState.SettingIDs.ColorList))
-        ColorList->SaveToFile(SP->GetSettingsFilePath("colors.txt"));
+    if (!SettingBool(FState.SettingIDs.ColorList))
+        return;
+    const std::string path = SP->GetSettingsFilePath("colors.txt");
+    if (ColorList->Colors() != FState.KeptColors || path != FState.KeptColorsPath) {
+        if (ColorList->SaveToFile(path))
+            KeepColorList();
+    }
 }
 
 void Tprog::SPSettingsLoad(TConfigSaver& ASettings)
@@ -390,8 +396,16 @@ void Tprog::SPSettingsLoad(TConfigSaver& ASettings)
     // would be appended on every start and written back, growing the list.
     const std::string path = SP->GetSettingsFilePath("colors.txt");
     std::error_code error;
-    if (!path.empty() && std::filesystem::is_regular_file(path, error))
-        ColorList->LoadFromFile(path, true);
+    if (!path.empty() && std::filesystem::is_regular_file(path, error) &&
+        ColorList->LoadListFile(path, true) == TColorListFileResult::TooLarge)
+        std::fprintf(stderr, "%s\n", ColorListTooLargeText(path).c_str());
+    KeepColorList();
+}
+
+void Tprog::KeepColorList()
+{
+    FState.KeptColors = ColorList->Colors();
+    FState.KeptColorsPath = SP->GetSettingsFilePath("colors.txt");
 }
 
 void Tprog::SPSettingsReset()
@@ -401,4 +415,6 @@ void Tprog::SPSettingsReset()
     FInitialDir = current.empty() || current.back() == kPathDelim ? current : current + kPathDelimStr;
     FState.PickMode = FState.DefaultPickMode;
     SetTinkMode();
+    // The defaults take effect now, not at the next load or start.
+    ApplySettings();
 }

@@ -328,18 +328,25 @@ void TZebProgObj::LoadWindowSize(TConfigSaver& ASettings)
         QPoint position = form->pos();
         QSize size = form->size();
         int32_t value = 0;
+        bool placed = false;
         if (ASettings.TryReadInteger(kWindowSizeSection, "top", value) &&
-            static_cast<int64_t>(value) + 50 < screen.height())
+            static_cast<int64_t>(value) + 50 < screen.height()) {
             position.setY(value);
+            placed = true;
+        }
         if (ASettings.TryReadInteger(kWindowSizeSection, "left", value) &&
-            static_cast<int64_t>(value) + 50 < screen.width())
+            static_cast<int64_t>(value) + 50 < screen.width()) {
             position.setX(value);
+            placed = true;
+        }
         if (ASettings.TryReadInteger(kWindowSizeSection, "width", value))
             size.setWidth(value);
         if (ASettings.TryReadInteger(kWindowSizeSection, "height", value))
             size.setHeight(value);
-        form->setAttribute(Qt::WA_Moved);
-        form->move(position);
+        // Marked as moved only when a stored position placed it: the program
+        // centres a window that was not placed.
+        if (placed)
+            form->move(position);
         form->resize(size);
     }
     FSettings->LoadSplitterPositions(ASettings);

@@ -108,11 +108,10 @@ std::string TZebProgObj::WindowTitle() const
 
 void TZebProgObj::SetTitle()
 {
-    const QString title = QString::fromStdString(WindowTitle());
-    if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
-        QGuiApplication::setApplicationDisplayName(title);
+    // Not the application display name: Qt would append it to the title of
+    // every window the window manager shows.
     if (QWidget* form = OwnerForm())
-        form->setWindowTitle(title);
+        form->setWindowTitle(QString::fromStdString(WindowTitle()));
 }
 
 void TZebProgObj::SetLanguage(int32_t ALanguage)
@@ -140,7 +139,7 @@ void TZebProgObj::SetLanguage(int32_t ALanguage)
             label->setText(donate);
     if (TrayIconCreated) {
         if (TrayIcon)
-            TrayIcon->setToolTip(QGuiApplication::applicationDisplayName());
+            TrayIcon->setToolTip(QString::fromStdString(WindowTitle()));
         if (TrayOpenItem)
             TrayOpenItem->setText(QString::fromStdString(LanguageStrings[180]));
         if (TrayExitItem)

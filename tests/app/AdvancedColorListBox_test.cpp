@@ -147,6 +147,26 @@ TEST(ColorListFile, LineEndsAndEncodingsMadeByIconvReadAlike)
     }
 }
 
+TEST(ColorListFile, MixedLineBreaksEachEndALine)
+{
+    struct Case {
+        const char* name;
+        std::string text;
+        std::vector<TColor> expected;
+    };
+    const Case cases[] = {
+        {"lf inside crlf", "#102030\r\n#405060\n#708090\r\n", {0x302010, 0x605040, 0x908070}},
+        {"cr inside crlf", "#102030\r\n#405060\r#708090\r\n", {0x302010, 0x605040, 0x908070}},
+        {"lf cr", "#102030\n\r#405060", {0x302010, 0x605040}},
+        {"all three", "#102030\r#405060\n#708090\r\n#A0B0C0", {0x302010, 0x605040, 0x908070, 0xC0B0A0}},
+    };
+    for (const Case& c : cases) {
+        std::vector<TColor> colors;
+        ReadColorListText(c.text, [&colors](TColor AColor) { colors.push_back(AColor); });
+        EXPECT_EQ(colors, c.expected) << c.name;
+    }
+}
+
 TEST(ColorListFile, MissingFolderFifoAndLargeLoadsKeepTheList)
 {
     TempDir dir;
@@ -161,6 +181,17 @@ TEST(ColorListFile, MissingFolderFifoAndLargeLoadsKeepTheList)
             EXPECT_FALSE(list.LoadFromFile(name, clearFirst)) << name;
             EXPECT_EQ(ColorsOf(list), (std::vector<TColor>{0x111111, 0x222222})) << name;
         }
+    }
+    // A file over the cap is refused unread, on every path through the list.
+    const std::string big = dir.file("big.txt");
+    WriteFileBytes(big, "#ABCDEF\r\n");
+    std::filesystem::resize_file(big, kMaxColorListFileSize + 1);
+    for (bool clearFirst : {false, true}) {
+        TAdvancedColorListBox list;
+        list.AddColor(0x111111);
+        EXPECT_EQ(list.LoadListFile(big, clearFirst), TColorListFileResult::TooLarge);
+        EXPECT_FALSE(list.LoadFromFile(big, clearFirst));
+        EXPECT_EQ(ColorsOf(list), std::vector<TColor>{0x111111});
     }
     // Clearing happens only once the file was read.
     WriteFileBytes(dir.file("one.txt"), "#ABCDEF");
@@ -416,6 +447,29 @@ TEST(AdvancedColorListBox, ItemsDrawSwatchThenText)
     list.setLayoutDirection(Qt::LeftToRight);
     const QImage selected = Render(list, width, height, true);
     EXPECT_EQ(selected.pixel(width - 1, 0), list.palette().color(QPalette::Highlight).rgb());
+}
+
+TEST(AdvancedColorListBox, MirroredListShowsCodesLeftToRight)
+{
+    const int width = 200, height = 21;
+    for (TColor color : {0xFFFFFFu, 0x000000u, 0x0080FFu}) {
+        TAdvancedColorListBox list;
+        list.AddColor(color);
+        const QString text = QString::fromStdString(ColorListItemText(color, list.ColorFormat(), 2));
+        const int textWidth = QFontMetrics(list.font()).horizontalAdvance(text);
+        // Painted as the view paints: the painter takes the widget's direction.
+        auto render = [&](Qt::LayoutDirection ADirection) {
+            list.setLayoutDirection(ADirection);
+            QImage image(width, height, QImage::Format_RGB32);
+            QPainter painter(&image);
+            painter.setLayoutDirection(ADirection);
+            list.DrawItem(painter, 0, QRect(0, 0, width, height), false);
+            return image;
+        };
+        const QImage ltr = render(Qt::LeftToRight).copy(23, 0, textWidth, height);
+        const QImage rtl = render(Qt::RightToLeft).copy(width - 23 - textWidth, 0, textWidth, height);
+        EXPECT_EQ(ltr, rtl) << text.toStdString();
+    }
 }
 
 TEST(AdvancedColorListBox, ItemHeightAndFormatReachTheView)

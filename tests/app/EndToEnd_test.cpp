@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <chrono>
@@ -172,7 +173,7 @@ class EndToEnd : public testing::Test {
 protected:
     void SetUp() override
     {
-        for (const char* tool : {"Xvfb", "xdotool", "xclip", "display", "import"})
+        for (const char* tool : {"Xvfb", "xdotool", "xclip", "display", "import", "xprop"})
             ASSERT_TRUE(tktest::HaveTool(tool)) << tool << " is missing: run scripts/install-deps.sh";
         const std::string error = FServer.Start();
         ASSERT_TRUE(error.empty()) << error;
@@ -348,21 +349,22 @@ protected:
     // Starts the program with HOME and every XDG folder in a fresh tree and
     // its own working folder, and waits until its main window was shown. Each
     // run writes its own geometry file.
-    void StartProgram()
+    void StartProgram(const std::vector<std::string>& AExtraEnv = {})
     {
         fs::create_directories(Home() / ".config");
         const fs::path work = FTemp.path() / "work";
         fs::create_directories(work);
         FGeometry = (FTemp.path() / ("geometry" + std::to_string(++FRuns) + ".txt")).string();
-        FProgram = Spawn({TK_TINKOLA_PATH},
-                         {"DISPLAY=" + FServer.Display(), "HOME=" + Home().string(),
-                          "XDG_CONFIG_HOME=" + (Home() / ".config").string(),
-                          "XDG_DATA_HOME=" + (Home() / ".local/share").string(),
-                          "XDG_CACHE_HOME=" + (Home() / ".cache").string(),
-                          "XDG_STATE_HOME=" + (Home() / ".local/state").string(),
-                          "XDG_RUNTIME_DIR=" + Runtime().string(), "QT_QPA_PLATFORM=xcb", "QT_SCALE_FACTOR=1",
-                          std::string("TINKOLA_TEST_GEOMETRY=") + FGeometry},
-                         (fs::current_path() / "EndToEnd_tinkola.log").string(), work.string());
+        std::vector<std::string> env = {"DISPLAY=" + FServer.Display(), "HOME=" + Home().string(),
+                                        "XDG_CONFIG_HOME=" + (Home() / ".config").string(),
+                                        "XDG_DATA_HOME=" + (Home() / ".local/share").string(),
+                                        "XDG_CACHE_HOME=" + (Home() / ".cache").string(),
+                                        "XDG_STATE_HOME=" + (Home() / ".local/state").string(),
+                                        "XDG_RUNTIME_DIR=" + Runtime().string(), "QT_QPA_PLATFORM=xcb",
+                                        "QT_SCALE_FACTOR=1", std::string("TINKOLA_TEST_GEOMETRY=") + FGeometry};
+        // Later entries win: putenv replaces an earlier one of the same name.
+        env.insert(env.end(), AExtraEnv.begin(), AExtraEnv.end());
+        FProgram = Spawn({TK_TINKOLA_PATH}, env, (fs::current_path() / "EndToEnd_tinkola.log").string(), work.string());
         ASSERT_GT(FProgram, 0);
         ASSERT_TRUE(WaitFor([&] { return LatestBlock(FGeometry, "prog").count("bt_tinkola") == 1; }, 20s))
             << "the main window did not show";
@@ -421,6 +423,20 @@ protected:
 
     size_t BlockCount() const { return Blocks(FGeometry).size(); }
 
+    // _NET_WM_NAME of every visible window of the program, as xprop reads it.
+    std::vector<std::string> WindowManagerTitles() const
+    {
+        std::vector<std::string> titles;
+        std::istringstream ids(FServer.Run("xdotool search --onlyvisible --class tinkola"));
+        for (std::string id; ids >> id;) {
+            const std::string line = FServer.Run("xprop -id " + id + " _NET_WM_NAME");
+            const size_t open = line.find('"'), close = line.rfind('"');
+            if (open != std::string::npos && close > open)
+                titles.push_back(line.substr(open + 1, close - open - 1));
+        }
+        return titles;
+    }
+
     // Waits for a block written after AAfter blocks that holds AName.
     std::optional<std::map<std::string, TItem>> WaitForBlockWith(const std::string& AName, size_t AAfter)
     {
@@ -433,6 +449,22 @@ protected:
             return found.has_value();
         });
         return found;
+    }
+
+    // Opens a menu of the bar, clicks its item and waits for a block holding
+    // AShown; nothing when the menu or AShown did not show.
+    std::optional<std::map<std::string, TItem>> ChooseMenuItem(const std::string& AMenu, const std::string& AItem,
+                                                               const std::string& AShown)
+    {
+        size_t before = BlockCount();
+        Click(ItemOf(LatestBlock(FGeometry, "prog"), AMenu));
+        const auto menu = WaitForBlockWith(AItem, before);
+        EXPECT_TRUE(menu) << "the menu " << AMenu << " did not open";
+        if (!menu)
+            return std::nullopt;
+        before = BlockCount();
+        Click(ItemOf(*menu, AItem));
+        return WaitForBlockWith(AShown, before);
     }
 
     // The main window as it stands now: the colour list's pop-up menu writes
@@ -640,14 +672,13 @@ TEST_F(EndToEndProgram, LanguageSwitchMirrorsTheWindowAndEnglishRestoresIt)
     };
     const auto english = snapshot(false);
 
-    size_t before = BlockCount();
-    Click(ItemOf(LatestBlock(FGeometry, "prog"), "m_settings_item"));
-    const auto menu = WaitForBlockWith("m_settings_language", before);
-    ASSERT_TRUE(menu) << "the Settings menu did not open";
-    before = BlockCount();
-    Click(ItemOf(*menu, "m_settings_language"));
-    const auto settings = WaitForBlockWith("rb_language_13", before);
+    const auto settings = ChooseMenuItem("m_settings_item", "m_settings_language", "rb_language_13");
     ASSERT_TRUE(settings) << "the language page showed no Arabic";
+    // What a window manager shows is _NET_WM_NAME: each window's own title,
+    // with nothing of the program's name appended.
+    std::vector<std::string> titles = WindowManagerTitles();
+    std::sort(titles.begin(), titles.end());
+    EXPECT_EQ(titles, (std::vector<std::string>{"Settings", "Tinkola - Vendaro Media"}));
     Click(ItemOf(*settings, "rb_language_13"));
 
     const auto arabic = snapshot(true);
@@ -662,6 +693,57 @@ TEST_F(EndToEndProgram, LanguageSwitchMirrorsTheWindowAndEnglishRestoresIt)
         const TItem b = ItemOf(back, name);
         EXPECT_TRUE(b.x == item.x && b.y == item.y && b.w == item.w && b.h == item.h) << name << " moved";
     }
+}
+
+// The info dialog too shows the window manager its own title alone.
+TEST_F(EndToEndProgram, InfoDialogTitleIsItsOwn)
+{
+    ASSERT_NO_FATAL_FAILURE(StartProgram());
+    const auto dialog = ChooseMenuItem("m_info", "m_info0", "InfoDialog");
+    ASSERT_TRUE(dialog) << "the info dialog did not show";
+    const std::string title = ItemOf(*dialog, "InfoDialog").text;
+    ASSERT_FALSE(title.empty());
+    std::vector<std::string> titles;
+    ASSERT_TRUE(WaitFor([&] {
+        titles = WindowManagerTitles();
+        std::sort(titles.begin(), titles.end());
+        return titles.size() == 2;
+    }));
+    std::vector<std::string> expected = {title, "Tinkola - Vendaro Media"};
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(titles, expected);
+}
+
+// The stored top and left are the window's outer corner (its frame; with no
+// window manager, as here, the frame is the client area); only a start
+// without them centres the window.
+TEST_F(EndToEndProgram, StoredPositionOpensThereAndAFirstStartIsCentred)
+{
+    ASSERT_NO_FATAL_FAILURE(StartProgram());
+    const TItem centred = ItemOf(LatestBlock(FGeometry, "prog"), "prog");
+    EXPECT_NEAR(centred.cx(), kScreenWidth / 2, 1);
+    EXPECT_NEAR(centred.cy(), kScreenHeight / 2, 1);
+    StopChild(FProgram);
+
+    WriteStartSettings("[windowsize]\r\ntop=300\r\nleft=200\r\n");
+    ASSERT_NO_FATAL_FAILURE(StartProgram());
+    const TItem stored = ItemOf(LatestBlock(FGeometry, "prog"), "prog");
+    EXPECT_EQ(stored.x, 200);
+    EXPECT_EQ(stored.y, 300);
+}
+
+// Scaled by 2 the screen is 640 by 512 logical pixels, less than the window's
+// designed height: it still opens wholly on the screen, menu bar included.
+TEST_F(EndToEndProgram, ScaledWindowOpensWhollyOnTheScreen)
+{
+    ASSERT_NO_FATAL_FAILURE(StartProgram({"QT_SCALE_FACTOR=2"}));
+    const auto items = LatestBlock(FGeometry, "prog");
+    const TItem window = ItemOf(items, "prog"), file = ItemOf(items, "m_file_item");
+    EXPECT_GE(window.x, 0);
+    EXPECT_GE(window.y, 0);
+    EXPECT_LE(window.x + window.w, kScreenWidth / 2);
+    EXPECT_LE(window.y + window.h, kScreenHeight / 2);
+    EXPECT_GE(file.y, 0) << "the menu bar lies off the screen";
 }
 
 // What the earlier shell run covered: typing a hex colour, Ctrl+C on a field,

@@ -76,9 +76,16 @@ protected:
 
     Tprog& Window(int AMonitors = 1)
     {
-        tktest::ScopedScreenSource screen(AMonitors);
         FProg.reset();
-        FProg = std::make_unique<Tprog>(nullptr, [](Tprog& AProg) {
+        FProg = MakeWindow(AMonitors);
+        return *FProg;
+    }
+
+    // A window of its own, as a second running picker has.
+    static std::unique_ptr<Tprog> MakeWindow(int AMonitors = 1)
+    {
+        tktest::ScopedScreenSource screen(AMonitors);
+        return std::make_unique<Tprog>(nullptr, [](Tprog& AProg) {
             TZebProgObj& sp = AProg.Program();
             sp.CommandLineSource = [] { return TStrArray(); };
             sp.LocaleCodesSource = [](std::string& ALocale, std::string& AFallback) {
@@ -89,7 +96,6 @@ protected:
             sp.SplashScreenAutoShow = false;
             sp.ApplicationQuit = [] {};
         });
-        return *FProg;
     }
 
     // As the user picks a language in the settings window.
@@ -206,6 +212,29 @@ TEST_F(PickerWindowTest, ResetRestoresSaveFolderAndPickMode)
     EXPECT_EQ(Find<TSpeedButton>(prog, "bt_tinkola")->toolTip().toStdString(), *TinkModeHint(0));
 }
 
+TEST_F(PickerWindowTest, ResetAppliesEveryDefaultAtOnce)
+{
+    WriteUserFile("start.xjs",
+                  "[general]\r\ndecimalplaces=4\r\nincrement=0,5\r\ncolorlist_format=RGB\r\n"
+                  "add_onlyifnotinlist=1\r\nalwaysontop=1\r\n");
+    Tprog& prog = Window();
+    prog.show();
+    auto* list = Find<TAdvancedColorListBox>(prog, "ColorList");
+    ASSERT_EQ(list->ColorFormat(), TAdvancedColorListBoxColorFormat::cfRGB);
+    ASSERT_TRUE(prog.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+
+    prog.Program().Settings().ResetToDefaults();
+    for (TFloatSpinEdit* field : prog.DecimalFields()) {
+        EXPECT_EQ(field->DecimalPlaces(), 2) << field->objectName().toStdString();
+        EXPECT_EQ(field->Increment(), 1.0L) << field->objectName().toStdString();
+    }
+    EXPECT_EQ(list->DecimalPlaces(), 2);
+    EXPECT_EQ(list->ColorFormat(), TAdvancedColorListBoxColorFormat::cfHEX);
+    EXPECT_TRUE(list->AllowDuplicates());
+    EXPECT_FALSE(prog.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    EXPECT_TRUE(prog.isVisible());
+}
+
 TEST_F(PickerWindowTest, SavedSettingsHoldTheSaveFolder)
 {
     Tprog& prog = Window();
@@ -269,6 +298,29 @@ TEST_F(PickerWindowTest, ColorListFilesInBothFoldersStayAsTheyAreOverRuns)
         EXPECT_EQ(tktest::ReadFileBytes(UserFolder() + "colors.txt"), user);
         EXPECT_EQ(tktest::ReadFileBytes(ProgramFolder() + "colors.txt"), program);
     }
+}
+
+TEST_F(PickerWindowTest, PickerThatChangedNothingLeavesColorsTxtAlone)
+{
+    WriteUserFile("start.xjs", "[settings]\r\ncolorlist=1\r\n");
+    WriteUserFile("colors.txt", "#112233\r\n");
+    Tprog& first = Window();
+    std::unique_ptr<Tprog> second = MakeWindow();
+    first.AddColorToList(kOrange);
+    // What closing each window does when saving on exit is on.
+    ASSERT_TRUE(first.Program().Settings().SaveSettings(1, "start.xjs", false));
+    EXPECT_EQ(tktest::ReadFileBytes(UserFolder() + "colors.txt"), "#112233\r\n#FF8000\r\n");
+    ASSERT_TRUE(second->Program().Settings().SaveSettings(1, "start.xjs", false));
+    EXPECT_EQ(tktest::ReadFileBytes(UserFolder() + "colors.txt"), "#112233\r\n#FF8000\r\n");
+
+    // Once written, a list is written again only after it changed again.
+    ASSERT_TRUE(first.Program().Settings().SaveSettings(1, "start.xjs", false));
+    tktest::WriteFileBytes(UserFolder() + "colors.txt", "#445566\r\n");
+    ASSERT_TRUE(first.Program().Settings().SaveSettings(1, "start.xjs", false));
+    EXPECT_EQ(tktest::ReadFileBytes(UserFolder() + "colors.txt"), "#445566\r\n");
+    second->AddColorToList(kColorBlack);
+    ASSERT_TRUE(second->Program().Settings().SaveSettings(1, "start.xjs", false));
+    EXPECT_EQ(tktest::ReadFileBytes(UserFolder() + "colors.txt"), "#112233\r\n#000000\r\n");
 }
 
 // ---------------------------------------------------------------------------
@@ -505,6 +557,52 @@ TEST_F(PickerWindowTest, SaveRemembersTheFolderForTheNextSave)
         Find<QAction>(prog, "m_colload")->trigger();
     }
     EXPECT_EQ(ListColors(), (std::vector<TColor>{kColorWhite, kColorBlack, kColorWhite, kColorBlack}));
+}
+
+// A list file over the cap, made sparse so the test writes no 16 MiB.
+void MakeOversizedListFile(const std::string& APath)
+{
+    tktest::WriteFileBytes(APath, "#123456\r\n");
+    std::filesystem::resize_file(APath, kMaxColorListFileSize + 1);
+}
+
+TEST_F(PickerWindowTest, OversizedListFileIsRefusedOnLoadWithAMessage)
+{
+    Tprog& prog = Window();
+    const std::string big = CurrentFolder() + "big.txt";
+    MakeOversizedListFile(big);
+    std::string message;
+    {
+        tktest::DialogScript script;
+        script.Then([&](QDialog& ADialog) {
+            auto* dialog = qobject_cast<QFileDialog*>(&ADialog);
+            ASSERT_NE(dialog, nullptr);
+            dialog->setDirectory(QString::fromStdString(CurrentFolder()));
+            dialog->findChild<QLineEdit*>("fileNameEdit")->setText("big.txt");
+            static_cast<QDialog*>(dialog)->accept();
+        });
+        script.Then([&](QDialog& ADialog) {
+            auto* label = qobject_cast<QLabel*>(tktest::FindDialogWidget(ADialog, "la_text"));
+            ASSERT_NE(label, nullptr);
+            message = label->text().toStdString();
+            ADialog.accept();
+        });
+        Find<QAction>(prog, "m_colload")->trigger();
+    }
+    EXPECT_NE(message.find("big.txt"), std::string::npos) << message;
+    EXPECT_NE(message.find("16 MiB"), std::string::npos) << message;
+    EXPECT_EQ(ListColors(), (std::vector<TColor>{kColorWhite, kColorBlack}));
+}
+
+TEST_F(PickerWindowTest, OversizedColorsTxtAtStartIsReportedAndTheListKept)
+{
+    WriteUserFile("start.xjs", "[settings]\r\ncolorlist=1\r\n");
+    MakeOversizedListFile(UserFolder() + "colors.txt");
+    testing::internal::CaptureStderr();
+    Window();
+    const std::string errors = testing::internal::GetCapturedStderr();
+    EXPECT_NE(errors.find(UserFolder() + "colors.txt"), std::string::npos) << errors;
+    EXPECT_EQ(ListColors(), (std::vector<TColor>{kColorWhite, kColorBlack}));
 }
 
 TEST_F(PickerWindowTest, PopUpMenuShowsWhatTheListAllows)
