@@ -341,20 +341,21 @@ void TSettingsWindow::CreateBuiltInPages()
         MakeHeading(tab, "la_save_10");
         Make<QLabel>(tab, "la_save_11", -1);
         Make<QLabel>(tab, "la_save_12", -1);
-        const std::pair<const char*, void (TSettingsObj::*)()> actions[] = {
-            {"bt_save_save_start", &TSettingsObj::SaveStartClick},
-            {"bt_save_load_start", &TSettingsObj::LoadStartClick},
-            {"bt_save_save_profile", &TSettingsObj::SaveProfileClick},
-            {"bt_save_load_profile", &TSettingsObj::LoadProfileClick},
-            {"bt_save_save_file", &TSettingsObj::SaveFileClick},
-            {"bt_save_load_file", &TSettingsObj::LoadFileClick},
-            {"bt_save_delete", &TSettingsObj::DeleteClick},
+        using TSaveAction = void (*)(TSettingsObj&);
+        const std::pair<const char*, TSaveAction> actions[] = {
+            {"bt_save_save_start", [](TSettingsObj& ASettings) { ASettings.SaveStartClick(); }},
+            {"bt_save_load_start", [](TSettingsObj& ASettings) { ASettings.LoadStartClick(); }},
+            {"bt_save_save_profile", [](TSettingsObj& ASettings) { ASettings.SaveProfileClick(); }},
+            {"bt_save_load_profile", [](TSettingsObj& ASettings) { ASettings.LoadProfileClick(); }},
+            {"bt_save_save_file", [](TSettingsObj& ASettings) { ASettings.SaveFileClick(); }},
+            {"bt_save_load_file", [](TSettingsObj& ASettings) { ASettings.LoadFileClick(); }},
+            {"bt_save_delete", [](TSettingsObj& ASettings) { ASettings.DeleteClick(); }},
         };
         auto button = [&](int AIndex) {
             auto* b = MakeButton(tab, actions[AIndex].first, -1);
             ConnectClick(b, [this, action = actions[AIndex].second] {
                 try {
-                    (FSettings.*action)();
+                    action(FSettings);
                 } catch (...) {
                     // A load stopped by the program's event has already taken
                     // the file's values; the controls show them all the same.

@@ -238,7 +238,13 @@ TEST_F(FrameworkProgram, IdleAndHalfSendingPeersLeaveTheServerWorking)
     ASSERT_EQ(first.state(), QProcess::Running);
     ExpectHandOver(first, output);
     const long growth = PeakMemoryKiB(first.processId()) - memoryBefore;
+#if !defined(__SANITIZE_ADDRESS__)
+    // AddressSanitizer keeps freed memory in quarantine: the bound holds for
+    // ordinary builds only.
     EXPECT_LT(growth, 64 * 1024) << "peak memory grew by " << growth << " KiB";
+#else
+    (void)growth;
+#endif
 
     flood.closeWriteChannel();
     EXPECT_TRUE(flood.waitForFinished(10000));
