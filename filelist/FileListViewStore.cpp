@@ -124,6 +124,8 @@ void TFileListViewStore::ClearInfoArrays()
     DocumentInfos.clear();
     AttributeInfos.clear();
     CheckSumInfos.clear();
+    if (OnInfoArraysCleared)
+        OnInfoArraysCleared();
 }
 
 void TFileListViewStore::UpdateItemCount()

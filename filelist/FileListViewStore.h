@@ -307,6 +307,9 @@ bool AutoSizeColumnWidths(TIntArray& AWidths, int32_t AControlWidth);
 // left out. A name holding a line break cannot be listed.
 TStrArray PathListLines(const std::string& AText);
 
+// Whether the audio reader knows files of this extension (upper case, no dot).
+bool IsAudioReaderExtension(const std::string& AExt);
+
 class TFileListViewStore {
 public:
     static constexpr int32_t kMaxNestedListImports = 16;
@@ -433,6 +436,8 @@ public:
     // The header's current widths, by header column.
     std::function<TIntArray()> OnReadHeaderWidths;
     std::function<void()> OnSetReadOutFromColumns;
+    // The info arrays were emptied: their slots start again from 0.
+    std::function<void()> OnInfoArraysCleared;
     std::function<void()> OnBeginItemsUpdate;
     std::function<void()> OnEndItemsUpdate;
     // The shell icon of a path; without it every item gets -1.

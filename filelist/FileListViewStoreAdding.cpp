@@ -69,6 +69,8 @@ int32_t AppendElement(TArray& AArray, const TSharedText& APath)
 
 } // namespace
 
+bool IsAudioReaderExtension(const std::string& AExt) { return OneOf(kAudioReaderExtensions, AExt); }
+
 int32_t TFileListViewStore::AddAudioInfo(const std::string& APath)
 {
     return AppendElement(AudioInfos, TSharedText(APath));

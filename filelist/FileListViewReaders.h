@@ -1,0 +1,266 @@
+#pragma once
+// The list's background readers: one worker thread per kind of information
+// (audio, video, image, text, document, attributes, checksums, volume) fills
+// the kind's info array of a TFileListViewStore while the user keeps working
+// in the list. No Qt here: the hand-over into the UI thread is an injected
+// invoker, the tick count an injected clock, and every reader an injected
+// function, so tests replace all three.
+//
+// What holds:
+// - everything that touches the store (starters, hand-overs, the end of a
+//   run, the status and done reports) runs on the UI thread; a worker reads
+//   only its private file list, built completely before it starts, and hands
+//   results over through Invoker.RunBlocking, which blocks it until the UI
+//   thread has run the call. No locks guard the arrays;
+// - at most one run per kind; a start request while the kind runs only sets
+//   Restart, and the end of the run starts the kind again from the start;
+// - hand-overs write by slot and starters only append, so a hand-over may run
+//   inside any nested event loop of the UI thread;
+// - every emptying of the store's info arrays raises the generation of each
+//   kind, and a hand-over of an older generation is dropped, so results of a
+//   cleared list never land in the elements of files added afterwards;
+// - a reader that throws stores the values of a fresh reader for that file
+//   (empty texts, zeros; an empty checksum) and the run goes on; the final
+//   hand-over and the end of the run always happen, so a kind never stays
+//   running and no exception leaves a worker;
+// - Shutdown (also run by the destructor) asks every worker to stop, delivers
+//   the calls still waiting as no-ops until every worker has ended, then joins
+//   them; afterwards nothing starts. The object must end before its store.
+
+#include "FileListViewStore.h"
+
+#include <array>
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <stop_token>
+#include <string>
+#include <thread>
+#include <vector>
+
+struct TFileListViewThreadFileRec {
+    TSharedText FileName;
+    int32_t Slot = 0;
+};
+using TFileListViewThreadFileList = std::vector<TFileListViewThreadFileRec>;
+
+// Checksum texts are indexed as the columns: 0 MD5, 1 CRC32, 2 CRC32B, 3 SHA1,
+// 4 SHA224, 5 SHA256, 6 SHA384, 7 SHA512.
+constexpr int32_t kCheckSumCount = 8;
+using TFileListViewCheckSumTexts = std::array<std::string, kCheckSumCount>;
+
+struct TFileListViewCheckSumTempInfo {
+    TFileListViewCheckSumTexts CheckSums;
+    TSharedText FileName;
+    int32_t Slot = 0;
+    bool Done = false;
+};
+using TFileListViewCheckSumTempInfoArray = std::vector<TFileListViewCheckSumTempInfo>;
+
+// A pair (hash algorithm id, checksum index).
+struct TFileListViewCheckSumAlgorithm {
+    int32_t ID = 0;
+    int32_t Index = 0;
+};
+using TFileListViewCheckSumAlgorithms = std::vector<TFileListViewCheckSumAlgorithm>;
+
+struct TFileListViewReadingOutStatusInfoRec {
+    std::string Caption;
+    int32_t FileCurrent = 0;
+    int32_t FileCount = 0;
+};
+using TFileListViewReadingOutStatusInfoArray = std::vector<TFileListViewReadingOutStatusInfoRec>;
+
+// The checksum text of an element by its index.
+std::string& CheckSumText(TFileListViewCheckSumInfo& AInfo, int32_t AIndex);
+// The hash algorithm id of a checksum index (5003, 2001, 2002, 7001 to 7005).
+int32_t CheckSumAlgorithmID(int32_t AIndex);
+// The checksums of one file for every given algorithm from one read, as
+// HashFileByID gives them in base 16: the texts of AAlgorithms' ids in their
+// order; every text empty when the file is no regular file or cannot be read.
+std::vector<std::string> HashFileByIDs(const std::string& AFileName, const std::vector<int32_t>& AIDs);
+
+// Runs calls of the workers on the UI thread.
+class TFileListViewInvoker {
+public:
+    virtual ~TFileListViewInvoker() = default;
+    // From a worker thread only: runs AFunction on the UI thread and returns
+    // when it has run.
+    virtual void RunBlocking(const std::function<void()>& AFunction) = 0;
+    // On the UI thread: runs the calls the workers are waiting on now.
+    virtual void DeliverPending() = 0;
+    // On the UI thread: runs AFunction later, once the current call is over.
+    virtual void Defer(std::function<void()> AFunction) = 0;
+};
+
+// An invoker for hosts without an event loop: the UI thread delivers the
+// workers' calls itself (DeliverPending, or WaitAndDeliver).
+class TFileListViewQueueInvoker : public TFileListViewInvoker {
+public:
+    void RunBlocking(const std::function<void()>& AFunction) override;
+    void DeliverPending() override;
+    void Defer(std::function<void()> AFunction) override;
+    // Waits up to AMilliseconds for a call and delivers what is waiting;
+    // false when nothing came.
+    bool WaitAndDeliver(int32_t AMilliseconds);
+
+private:
+    struct TCall {
+        const std::function<void()>* Function = nullptr;
+        bool Done = false;
+    };
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::deque<std::shared_ptr<TCall>> calls_;
+    std::vector<std::function<void()>> deferred_;
+};
+
+// An invoker that runs every call at once on the calling thread, for hosts
+// that run the readers inline.
+class TFileListViewDirectInvoker : public TFileListViewInvoker {
+public:
+    void RunBlocking(const std::function<void()>& AFunction) override { AFunction(); }
+    void DeliverPending() override { }
+    void Defer(std::function<void()> AFunction) override { AFunction(); }
+};
+
+// How one file of each kind is read. Each reader fills the element it is
+// given (a fresh one, FileName and Read aside) and may throw.
+struct TFileListViewReaderFuncs {
+    std::function<void(const std::string& AFileName, TFileListViewAudioInfo& AInfo)> Audio;
+    std::function<void(const std::string& AFileName, TFileListViewVideoInfo& AInfo)> Video;
+    std::function<void(const std::string& AFileName, TFileListViewImageInfo& AInfo)> Image;
+    std::function<void(const std::string& AFileName, TFileListViewTextInfo& AInfo)> Text;
+    std::function<void(const std::string& AFileName, TFileListViewDocumentInfo& AInfo)> Document;
+    std::function<void(const std::string& AFileName, TFileListViewAttributeInfo& AInfo)> Attribute;
+    std::function<void(const std::string& AFileName, TFileListViewVolumeInfo& AInfo)> Volume;
+    // The texts of AIDs in their order.
+    std::function<std::vector<std::string>(const std::string& AFileName, const std::vector<int32_t>& AIDs)> CheckSums;
+
+    // The metadata readers and HashFileByIDs.
+    static TFileListViewReaderFuncs Defaults();
+};
+
+// The reading options as the list was loaded.
+struct TFileListViewDesignedReadOut {
+    bool Text = false, Image = false, Audio = false, Video = false, Document = false, Folder = true,
+         CheckSums = false, Attributes = false, Volume = false;
+};
+
+class TFileListViewReaders {
+public:
+    static constexpr int64_t kHandOverInterval = 1500; // milliseconds
+    static constexpr int32_t kKindCount = 8;
+
+    // Takes over the store's reader hooks (OnStartReader,
+    // OnSetReadOutFromColumns, OnInfoArraysCleared).
+    TFileListViewReaders(TFileListViewStore& AStore, TFileListViewInvoker& AInvoker,
+                         TFileListViewReaderFuncs AReaders = TFileListViewReaderFuncs::Defaults());
+    ~TFileListViewReaders();
+    TFileListViewReaders(const TFileListViewReaders&) = delete;
+    TFileListViewReaders& operator=(const TFileListViewReaders&) = delete;
+
+    // Milliseconds of a steady clock; called from the workers.
+    std::function<int64_t()> Clock;
+    // Runs each run on the calling thread at once instead of a worker (with an
+    // invoker that calls directly): the logic without threads.
+    bool RunInline = false;
+    TFileListViewDesignedReadOut DesignedReadOut;
+
+    std::function<void(int32_t AFileCurrent, int32_t AFileCount,
+                       const TFileListViewReadingOutStatusInfoArray& AStatusInfoArr)>
+        OnReadingOutStatus;
+    // Visible rows are to be drawn again (after a hand-over, after the end).
+    std::function<void()> OnInvalidate;
+
+    // The starters; with AFromStart false only the trailing run of unread
+    // items is examined.
+    void StartAudioReader(bool AFromStart);
+    void StartVideoReader(bool AFromStart);
+    void StartImageReader(bool AFromStart);
+    void StartTextReader(bool AFromStart);
+    void StartDocumentReader(bool AFromStart);
+    void StartAttributeReader(bool AFromStart);
+    void StartVolumeReader(bool AFromStart);
+    void StartCheckSumReader(bool AFromStart);
+    void StartReader(TFileListViewReaderKind AKind, bool AFromStart);
+
+    void ReadFolderInfos();
+    void SetReadOutFromColumns();
+    void DoReadingOutStatus();
+    void DoReadingOutDone();
+    bool AllReadersIdle() const;
+
+    // The reading-option setters.
+    void SetReadOutAudioInfo(bool AValue);
+    void SetReadOutVideoInfo(bool AValue);
+    void SetReadOutImageInfo(bool AValue);
+    void SetReadOutTextInfo(bool AValue);
+    void SetReadOutDocumentInfo(bool AValue);
+    void SetReadOutAttributes(bool AValue);
+    void SetReadOutCheckSums(bool AValue);
+    void SetReadOutFolderInfo(bool AValue);
+    void SetReadOutVolumeInfo(bool AValue);
+    // Takes the current options as the designed ones.
+    void Loaded();
+
+    bool ReaderRunning(TFileListViewReaderKind AKind) const { return state(AKind).Running; }
+    bool ReaderRestart(TFileListViewReaderKind AKind) const { return state(AKind).Restart; }
+    int32_t ReaderPosition(TFileListViewReaderKind AKind) const { return state(AKind).Position; }
+
+    // Stops every worker and waits for them; see the header comment.
+    void Shutdown();
+
+private:
+    struct TWorker {
+        std::jthread Thread;
+        std::shared_ptr<std::atomic<bool>> Ended;
+    };
+    struct TKindState {
+        bool Running = false;
+        bool Restart = false;
+        int32_t Position = 0;
+        uint64_t Generation = 0;
+        uint64_t Runs = 0; // runs started, so a restart can tell whether one began
+        TWorker Worker;
+    };
+    using TRunBody = std::function<void(std::stop_token)>;
+
+    TKindState& state(TFileListViewReaderKind AKind) { return states_[static_cast<size_t>(AKind)]; }
+    const TKindState& state(TFileListViewReaderKind AKind) const { return states_[static_cast<size_t>(AKind)]; }
+
+    // The common frame of every starter: true when the kind's selection may follow.
+    bool MayStart(TFileListViewReaderKind AKind);
+    template <class TInfo>
+    void StartListed(TFileListViewReaderKind AKind, bool AFromStart);
+    template <class TInfo>
+    void Launch(TFileListViewReaderKind AKind, TFileListViewThreadFileList AFileList);
+    void LaunchCheckSums(TFileListViewCheckSumAlgorithms AAlgorithms, TFileListViewCheckSumTempInfoArray AQueue);
+    void Run(TFileListViewReaderKind AKind, TRunBody ABody);
+    template <class TInfo>
+    void PushResults(TFileListViewReaderKind AKind, uint64_t AGeneration,
+                     std::vector<std::pair<int32_t, TInfo>>& AResults);
+    void PushCheckSums(uint64_t AGeneration, const TFileListViewCheckSumAlgorithms& AAlgorithms,
+                       const std::vector<TFileListViewCheckSumTempInfo>& ADone);
+    void ReadingDone(TFileListViewReaderKind AKind);
+    // Runs a hand-over or the end of a run on the UI thread; nothing once
+    // shutting down, and nothing thrown back into the worker.
+    void HandOver(const std::function<void()>& AFunction);
+    void JoinRetired();
+    void RaiseGenerations();
+    bool SetOption(bool& AOption, bool AValue, TFileListViewReaderKind AKind);
+    int64_t Now() const;
+
+    TFileListViewStore& store_;
+    TFileListViewInvoker& invoker_;
+    TFileListViewReaderFuncs readers_;
+    std::array<TKindState, kKindCount> states_;
+    std::vector<TWorker> retired_;
+    bool closing_ = false;
+    // Deferred calls check it, so one that comes after the end does nothing.
+    std::shared_ptr<bool> alive_;
+};
