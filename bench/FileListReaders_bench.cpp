@@ -77,7 +77,7 @@ void MakeMediaCorpus(const fs::path& AFolder)
     fs::create_directories(sources);
     fs::create_directories(AFolder);
     const auto at = [&](const char* AName) { return (sources / AName).string(); };
-    Run({"sox", "-n", "-r", "44100", "-c", "2", at("tone.wav"), "synth", "3", "sine", "440"});
+    Run({"sox", "-n", "-r", "44100", "-c", "2", "-b", "16", at("tone.wav"), "synth", "3", "sine", "440"});
     Run({"lame", "--quiet", "--tt", "Tone", "--ta", "Vendaro Media", at("tone.wav"), at("tone.mp3")});
     Run({"convert", "-size", "640x480", "gradient:red-blue", at("picture.png")});
     Run({"ffmpeg", "-loglevel", "error", "-y", "-f", "lavfi", "-i", "testsrc=size=320x240:rate=25", "-t", "2",

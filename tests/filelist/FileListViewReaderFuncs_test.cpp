@@ -164,3 +164,159 @@ TEST(FileListViewCheckSumColumns, EqualRhashAndCrcmodOnAGeneratedTree)
 }
 
 } // namespace
+
+// --- the metadata columns on files made by real tools -------------------------
+
+#include "QorAudioInfo.h"
+#include "QorDocumentInfo.h"
+#include "QorImageInfo.h"
+#include "QorTextInfo.h"
+#include "QorVideoInfo.h"
+
+namespace {
+
+void MakeTool(const std::vector<std::string>& AArgs)
+{
+    std::string command;
+    for (const std::string& arg : AArgs)
+        command += tktest::ShellQuote(arg) + " ";
+    int exitCode = 0;
+    const std::string output = tktest::RunCommand(command + "2>&1", &exitCode);
+    ASSERT_EQ(exitCode, 0) << command << "\n" << output;
+}
+
+struct ExifValues {
+    double Duration = -1;
+    int Width = -1, Height = -1, Pages = -1;
+};
+
+std::map<std::string, ExifValues> ExiftoolValues(const std::string& AFolder)
+{
+    int exitCode = 0;
+    const std::string output = tktest::RunCommand(
+        "exiftool -q -j -n -r " + tktest::ShellQuote(AFolder) +
+            " | /usr/bin/python3 -c \"import json, sys\n"
+            "for d in json.load(sys.stdin):\n"
+            "    print(d['SourceFile'].rsplit('/', 1)[-1], d.get('Duration', -1), d.get('ImageWidth', -1), "
+            "d.get('ImageHeight', -1), d.get('PageCount', -1))\"",
+        &exitCode);
+    EXPECT_EQ(exitCode, 0) << output;
+    std::map<std::string, ExifValues> values;
+    std::istringstream lines(output);
+    for (std::string line; std::getline(lines, line);) {
+        std::istringstream words(line);
+        std::string name;
+        ExifValues v;
+        words >> name >> v.Duration >> v.Width >> v.Height >> v.Pages;
+        values[name] = v;
+    }
+    return values;
+}
+
+TEST(FileListViewMetadataColumns, EqualTheReadersAndExiftoolOnAMediaCorpus)
+{
+    for (const char* tool : {"sox", "lame", "flac", "oggenc", "ffmpeg", "convert", "gs", "iconv", "exiftool"})
+        ASSERT_TRUE(tktest::ToolInstalled(tool));
+    tktest::TempDir dir;
+    const auto at = [&](const char* AName) { return dir.file(AName); };
+    MakeTool({"sox", "-n", "-r", "44100", "-c", "2", "-b", "16", at("tone.wav"), "synth", "2.5", "sine", "440"});
+    MakeTool({"lame", "--quiet", "--tt", "Line\nBreak", "--ta", "Vendaro Media", at("tone.wav"), at("tone.mp3")});
+    MakeTool({"flac", "--silent", "-T", "ARTIST=Vendaro Media", "-o", at("tone.flac"), at("tone.wav")});
+    MakeTool({"oggenc", "--quiet", "-t", "Ogg Tone", "-o", at("tone.ogg"), at("tone.wav")});
+    MakeTool({"ffmpeg", "-loglevel", "error", "-y", "-f", "lavfi", "-i", "testsrc=size=320x240:rate=25", "-t", "2",
+              "-pix_fmt", "yuv420p", at("clip.mp4")});
+    MakeTool({"convert", "-size", "64x48", "gradient:red-blue", at("picture.png")});
+    MakeTool({"convert", "-size", "30x70", "xc:green", at("photo.jpg")});
+    MakeTool({"gs", "-q", "-dNOPAUSE", "-dBATCH", "-sDEVICE=pdfwrite", "-o", at("pages.pdf"), "-c",
+              "showpage showpage showpage"});
+    tktest::WriteFileBytes(at("utf8.txt"), "Gr\xC3\xBC\xC3\x9F" "e aus K\xC3\xB6ln\n");
+    MakeTool({"sh", "-c", "iconv -f UTF-8 -t WINDOWS-1252 " + tktest::ShellQuote(at("utf8.txt")) + " > " +
+                              tktest::ShellQuote(at("cp1252.txt"))});
+
+    TFileListViewStore store;
+    TFileListViewDirectInvoker invoker;
+    TFileListViewReaders readers(store, invoker);
+    readers.RunInline = true;
+    store.SetShownColumnKindsOf({C::flvColName, C::flvColAudioDuration, C::flvColVideoWidth, C::flvColImageWidth,
+                                 C::flvColTextEncoding, C::flvColDocumentPageCount});
+    readers.SetReadOutFromColumns();
+    store.AddFolder(dir.str());
+    ASSERT_EQ(store.GetItemCount(), 10);
+
+    const std::map<std::string, ExifValues> exif = ExiftoolValues(dir.str());
+    int audio = 0, video = 0, image = 0, text = 0, document = 0;
+    for (const TFileListViewItem& item : store.Items) {
+        SCOPED_TRACE(item.Name);
+        const std::string& path = item.Path;
+        const ExifValues& expected = exif.at(item.Name);
+        if (item.AudioSlot >= 0) {
+            ++audio;
+            const TFileListViewAudioInfo& ours = store.AudioInfos[static_cast<size_t>(item.AudioSlot)];
+            TAudioInfo reader;
+            reader.RemoveLineBreaks = true;
+            reader.ReadFromFile(path);
+            EXPECT_TRUE(ours.Read);
+            EXPECT_EQ(ours.Artist, reader.Artist);
+            EXPECT_EQ(ours.Title, reader.Title);
+            EXPECT_EQ(ours.Title.find('\n'), std::string::npos);
+            EXPECT_EQ(ours.SampleRate, reader.SampleRate);
+            EXPECT_EQ(ours.BitRate, reader.BitRate);
+            EXPECT_EQ(ours.Channels, static_cast<int32_t>(reader.Channels));
+            EXPECT_DOUBLE_EQ(ours.DurationExact, reader.DurationExact);
+            // exiftool estimates an Ogg file's duration from its bit rate: the
+            // generated length stands for it there.
+            EXPECT_NEAR(ours.DurationExact, item.Ext == "OGG" ? 2.5 : expected.Duration, 0.06);
+        }
+        if (item.VideoSlot >= 0) {
+            ++video;
+            const TFileListViewVideoInfo& ours = store.VideoInfos[static_cast<size_t>(item.VideoSlot)];
+            TVideoInfo reader;
+            reader.ReadFromFile(path);
+            EXPECT_EQ(ours.Width, reader.Width);
+            EXPECT_EQ(ours.Height, reader.Height);
+            EXPECT_DOUBLE_EQ(ours.FramesPerSecond, reader.FramesPerSecond);
+            EXPECT_DOUBLE_EQ(ours.AspectRatioFactor, reader.AspectRatioFactor);
+            EXPECT_EQ(ours.Width, expected.Width);
+            EXPECT_EQ(ours.Height, expected.Height);
+            EXPECT_NEAR(ours.DurationExact, expected.Duration, 0.06);
+        }
+        if (item.ImageSlot >= 0) {
+            ++image;
+            const TFileListViewImageInfo& ours = store.ImageInfos[static_cast<size_t>(item.ImageSlot)];
+            TImageInfo reader;
+            reader.ReadFromFile(path);
+            EXPECT_EQ(ours.ColorDepth, reader.ColorDepth);
+            EXPECT_DOUBLE_EQ(ours.AspectRatio, reader.AspectRatioFactor);
+            EXPECT_EQ(ours.ResolutionHorizontal, reader.ResolutionHoriz);
+            EXPECT_EQ(ours.Width, expected.Width);
+            EXPECT_EQ(ours.Height, expected.Height);
+        }
+        if (item.DocumentSlot >= 0) {
+            ++document;
+            const TFileListViewDocumentInfo& ours = store.DocumentInfos[static_cast<size_t>(item.DocumentSlot)];
+            TDocumentInfo reader;
+            reader.ReadFromFile(path);
+            EXPECT_EQ(ours.MetaTitle, reader.MetaTitle);
+            EXPECT_EQ(ours.PageCount, expected.Pages);
+        }
+        ASSERT_GE(item.TextSlot, 0);
+        const TFileListViewTextInfo& ours = store.TextInfos[static_cast<size_t>(item.TextSlot)];
+        TTextInfo reader;
+        reader.ReadFromFile(path);
+        EXPECT_TRUE(ours.Read);
+        EXPECT_EQ(ours.Encoding, static_cast<int32_t>(reader.Encoding));
+        EXPECT_EQ(ours.Words, reader.Words);
+        EXPECT_EQ(ours.Lines, reader.Lines);
+        if (item.Name == "cp1252.txt") {
+            ++text;
+            EXPECT_EQ(ours.Encoding, 1); // Windows-1252
+        }
+    }
+    EXPECT_EQ(audio, 4);
+    EXPECT_EQ(video, 1);
+    EXPECT_EQ(image, 2);
+    EXPECT_EQ(document, 1);
+    EXPECT_EQ(text, 1);
+}
+
+} // namespace
