@@ -25,7 +25,9 @@
 //   running and no exception leaves a worker;
 // - Shutdown (also run by the destructor) asks every worker to stop, delivers
 //   the calls still waiting as no-ops until every worker has ended, then joins
-//   them; afterwards nothing starts. The object must end before its store.
+//   them; afterwards nothing starts. The object must end before its store,
+//   and not from inside one of its own reports (a worker waits on that call):
+//   a host that closes the list from there defers the end (deleteLater).
 
 #include "FileListViewStore.h"
 
