@@ -6,6 +6,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QTimer>
 
 #include <atomic>
 #include <chrono>
@@ -118,6 +119,28 @@ TEST(FileListViewReaderOwner, EmptyingAndDestroyingMidRun)
     owner.reset();
     EXPECT_EQ(done, doneBefore);
     QCoreApplication::processEvents(); // a deferred join left behind finds nothing
+}
+
+// Last in this file: it leaves the application after its event loop ended.
+TEST(FileListViewReaderOwner, QuittingStopsTheReaders)
+{
+    std::atomic<int> read{0};
+    TFileListViewStore store;
+    TFileListViewReaderOwner owner(store, SlowReaders(read));
+    int done = 0;
+    store.OnReadingOutDone = [&] { ++done; };
+    AddUnreadItems(store, "f", 300);
+    owner.Readers().StartTextReader(true);
+    owner.Readers().StartVolumeReader(true);
+    ASSERT_TRUE(ProcessEventsUntil([&] { return read.load() > 10; }));
+    QTimer::singleShot(0, [] { QCoreApplication::quit(); });
+    QCoreApplication::exec();
+    EXPECT_TRUE(owner.Readers().AllReadersIdle());
+    EXPECT_EQ(done, 0);
+    const int readAtQuit = read.load();
+    owner.Readers().StartAttributeReader(true); // nothing starts any more
+    EXPECT_TRUE(owner.Readers().AllReadersIdle());
+    EXPECT_EQ(read.load(), readAtQuit);
 }
 
 } // namespace
