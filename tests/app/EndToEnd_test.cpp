@@ -820,13 +820,14 @@ protected:
         return file;
     }
 
-    void StartInSession(const std::string& ASettings, tktest::TFakePortalOptions AOptions, bool AWayland = true)
+    void StartInSession(const std::string& ASettings, tktest::TFakePortalOptions AOptions, bool AWayland = true,
+                        const std::string& ATimeLimit = "1500")
     {
         AOptions.Png = PortalPng();
         const std::string error = FPortal.Start(FBus, FTemp.file("portal.log"), AOptions);
         ASSERT_TRUE(error.empty()) << error;
         WriteStartSettings(ASettings);
-        std::vector<std::string> env = {FBus.EnvironmentEntry(), "TINKOLA_TEST_PORTAL_TIME_LIMIT=1500"};
+        std::vector<std::string> env = {FBus.EnvironmentEntry(), "TINKOLA_TEST_PORTAL_TIME_LIMIT=" + ATimeLimit};
         if (AWayland)
             env.push_back("WAYLAND_DISPLAY=wayland-tinkola-test");
         ASSERT_NO_FATAL_FAILURE(StartProgram(env));
@@ -920,6 +921,15 @@ TEST_F(EndToEndPortal, ASilentPortalIsSaidOnceAfterTheTimeLimit)
     ASSERT_NO_FATAL_FAILURE(StartInSession("[general]\r\ntinkmode=1\r\n", {.Answer = "silent"}));
     ASSERT_NO_FATAL_FAILURE(ExpectPortalMessage());
     ASSERT_NO_FATAL_FAILURE(ExpectX11PickWithoutMessage());
+}
+
+// The user ends the program while the desktop's picker is still open.
+TEST_F(EndToEndPortal, QuittingWhileTheDesktopIsAskedEndsCleanly)
+{
+    ASSERT_NO_FATAL_FAILURE(StartInSession("[general]\r\ntinkmode=0\r\n", {.Answer = "silent"}, true, "600000"));
+    Click(LatestBlock(FGeometry, "prog").at("bt_tinkola"));
+    ASSERT_TRUE(WaitFor([&] { return PortalCalls().size() == 1; })) << "the desktop was not asked";
+    ASSERT_NO_FATAL_FAILURE(EndProgram());
 }
 
 TEST_F(EndToEndPortal, WithoutWaylandTheX11ScreenIsRead)
