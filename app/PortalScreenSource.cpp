@@ -1,5 +1,6 @@
 #include "PortalScreenSource.h"
 
+#include "EventGuard.h"
 #include "LanguageStrings.h"
 #include "ProgramStrings.h"
 #include "QorDialogs.h"
@@ -61,8 +62,8 @@ TPortalRequest::TPortalRequest(const QString& AMethod, const QVariantMap& AOptio
         // The desktop may still show its question: close it, since nobody
         // waits for the answer any more.
         if (!FPortal.isEmpty()) {
-            QDBusMessage close = QDBusMessage::createMethodCall(FPortal, FHandlePath, kRequestInterface,
-                                                                QStringLiteral("Close"));
+            QDBusMessage close =
+                QDBusMessage::createMethodCall(FPortal, FHandlePath, kRequestInterface, QStringLiteral("Close"));
             QDBusConnection::sessionBus().asyncCall(close);
         }
         Finish(Failure(QStringLiteral("the desktop portal did not answer in time")));
@@ -74,8 +75,9 @@ TPortalRequest::~TPortalRequest() { StopListening(); }
 QString TPortalRequest::NewToken()
 {
     static int count = 0;
-    return QStringLiteral("tinkola%1_%2").arg(++count).arg(QRandomGenerator::global()->generate(), 8, 16,
-                                                           QLatin1Char('0'));
+    return QStringLiteral("tinkola%1_%2")
+        .arg(++count)
+        .arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
 }
 
 QString TPortalRequest::RequestPath(const QString& AUniqueName, const QString& AToken)
@@ -100,7 +102,8 @@ bool TPortalRequest::Start()
     QDBusMessage call = QDBusMessage::createMethodCall(kPortalService, kPortalPath, kScreenshotInterface, FMethod);
     call << QString() << options;
     const int limit = static_cast<int>(std::min<long long>(FTimeLimit.count(), 0x7fffffff));
-    if (!bus.callWithCallback(call, this, SLOT(Replied(QDBusMessage)), SLOT(CallFailed(QDBusError,QDBusMessage)), limit)) {
+    if (!bus.callWithCallback(call, this, SLOT(Replied(QDBusMessage)), SLOT(CallFailed(QDBusError, QDBusMessage)),
+                              limit)) {
         FailLater(QStringLiteral("the call to the desktop portal could not be sent"));
         return false;
     }
@@ -157,8 +160,8 @@ void TPortalRequest::Replied(const QDBusMessage& AReply)
 
 void TPortalRequest::CallFailed(const QDBusError& AError, const QDBusMessage&)
 {
-    Finish(Failure(QStringLiteral("the desktop portal refused: ") + AError.name() + QLatin1Char(' ') +
-                   AError.message()));
+    Finish(
+        Failure(QStringLiteral("the desktop portal refused: ") + AError.name() + QLatin1Char(' ') + AError.message()));
 }
 
 void TPortalRequest::Response(const QDBusMessage& ASignal)
@@ -189,8 +192,12 @@ void TPortalRequest::Evaluate(const QDBusMessage& ASignal)
         answer.Outcome = TPortalAnswer::TOutcome::Answered;
         answer.Results = qdbus_cast<QVariantMap>(arguments.at(1));
         break;
-    case 1: answer.Outcome = TPortalAnswer::TOutcome::Cancelled; break;
-    default: answer.Why = QStringLiteral("the desktop portal refused the request"); break;
+    case 1:
+        answer.Outcome = TPortalAnswer::TOutcome::Cancelled;
+        break;
+    default:
+        answer.Why = QStringLiteral("the desktop portal refused the request");
+        break;
     }
     Finish(std::move(answer));
 }
@@ -266,14 +273,12 @@ bool TPortalScreenSource::Ask(const QString& AMethod, const QVariantMap& AOption
         request->deleteLater();
         if (AAnswer.Outcome == TPortalAnswer::TOutcome::Failed)
             GiveUp(AAnswer.Why);
-        AOnAnswer(AAnswer);
+        // Runs inside the bus's dispatch or a timer: nothing may escape.
+        Guarded("portal answer", [&] { AOnAnswer(AAnswer); });
         if (FFailed && !FToldUnavailable) {
             FToldUnavailable = true;
             // Outside the bus's dispatch: the message may run a modal loop.
-            QTimer::singleShot(0, this, [this] {
-                if (OnUnavailable)
-                    OnUnavailable();
-            });
+            QTimer::singleShot(0, this, [this] { FireGuarded("portal message", OnUnavailable); });
         }
     };
     // A request that cannot even be sent answers its failure later all the same.

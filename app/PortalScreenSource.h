@@ -143,8 +143,7 @@ public:
 private:
     // Starts a request; its answer goes to AOnAnswer unless it failed, in
     // which case AOnAnswer gets a failure and the portal is given up.
-    bool Ask(const QString& AMethod, const QVariantMap& AOptions,
-             std::function<void(const TPortalAnswer&)> AOnAnswer);
+    bool Ask(const QString& AMethod, const QVariantMap& AOptions, std::function<void(const TPortalAnswer&)> AOnAnswer);
     void GiveUp(const QString& AWhy);
 
     std::unique_ptr<TScreenSource> FX11;

@@ -12,6 +12,7 @@
 
 #include "u_prog.h"
 
+#include "EventGuard.h"
 #include "ScreenCapture.h"
 #include "ZebProgObj.h"
 #include "u_fullscreen.h"
@@ -105,7 +106,7 @@ void Tprog::ApplyAddRule(int32_t ASettingID, TColor AColor)
 void Tprog::bt_tinkolaMouseDown(QObject*, Qt::MouseButton, Qt::KeyboardModifiers, int, int)
 {
     if (FState.AwaitingDesktop)
-        return; // the desktop answers the press before
+        return; // the desktop is still asked for the last press
     if (FState.PicksLive() && AskDesktopForColor())
         return;
     if (FState.PicksLive()) {
@@ -138,9 +139,11 @@ bool Tprog::AskDesktopForColor()
         if (!self)
             return;
         self->FState.AwaitingDesktop = false;
+        // The pick ends even when taking the colour failed half way, or the
+        // fields would ignore typing from now on.
         if (AColor) {
             self->FState.PickedColor = *AColor;
-            self->EndLivePick();
+            Guarded("desktop colour", [&] { self->EndLivePick(); });
         }
         self->FState.EndPick();
     });
@@ -156,14 +159,13 @@ bool Tprog::AskDesktopForCapture()
     if (!fullscreen)
         return false;
     QPointer<Tprog> self(this);
-    const bool asked =
-        ScreenSource().CaptureScreenLater(fullscreen->MonitorRect().topLeft(), [self](QImage ACapture) {
-            if (!self)
-                return;
-            self->FState.AwaitingDesktop = false;
-            if (!ACapture.isNull() && self->fullscreen)
-                self->fullscreen->ShowWithCapture(std::move(ACapture));
-        });
+    const bool asked = ScreenSource().CaptureScreenLater(fullscreen->MonitorRect().topLeft(), [self](QImage ACapture) {
+        if (!self)
+            return;
+        self->FState.AwaitingDesktop = false;
+        if (!ACapture.isNull() && self->fullscreen)
+            self->fullscreen->ShowWithCapture(std::move(ACapture));
+    });
     FState.AwaitingDesktop = asked;
     return asked;
 }

@@ -366,9 +366,9 @@ protected:
                                         "XDG_CACHE_HOME=" + (Home() / ".cache").string(),
                                         "XDG_STATE_HOME=" + (Home() / ".local/state").string(),
                                         "XDG_RUNTIME_DIR=" + Runtime().string(), "QT_QPA_PLATFORM=xcb",
-                                        "QT_SCALE_FACTOR=1", std::string("TINKOLA_TEST_GEOMETRY=") + FGeometry,
-                                        // An X11 session, even when the tests run inside a Wayland one.
-                                        "WAYLAND_DISPLAY=", "XDG_SESSION_TYPE=x11"};
+                                        "QT_SCALE_FACTOR=1", std::string("TINKOLA_TEST_GEOMETRY=") + FGeometry};
+        // An X11 session, even when the tests run inside a Wayland one.
+        env.insert(env.end(), {"WAYLAND_DISPLAY=", "XDG_SESSION_TYPE=x11"});
         // Later entries win: putenv replaces an earlier one of the same name.
         env.insert(env.end(), AExtraEnv.begin(), AExtraEnv.end());
         FProgram = Spawn({TK_TINKOLA_PATH}, env, (fs::current_path() / "EndToEnd_tinkola.log").string(), work.string());
@@ -894,9 +894,9 @@ TEST_F(EndToEndPortal, ClickMoveClickPicksFromThePortalsScreenshot)
 
 TEST_F(EndToEndPortal, ClickHoldReleaseTakesTheDesktopPickersColour)
 {
-    ASSERT_NO_FATAL_FAILURE(StartInSession(
-        "[general]\r\nadd_release=1\r\ntinkmode=0\r\n[settings]\r\ncolorlist=1\r\nautosave=1\r\n",
-        {.Color = "0.2,0.4,0.6"}));
+    ASSERT_NO_FATAL_FAILURE(
+        StartInSession("[general]\r\nadd_release=1\r\ntinkmode=0\r\n[settings]\r\ncolorlist=1\r\nautosave=1\r\n",
+                       {.Color = "0.2,0.4,0.6"}));
     const auto window = LatestBlock(FGeometry, "prog");
     Click(window.at("bt_tinkola"));
     EXPECT_TRUE(WaitFor([&] { return ShownHex() == "#336699"; })) << ShownHex();

@@ -609,7 +609,6 @@ TEST_F(EyedropperTest, EscapeOnTheOverlayEndsThePickSoFieldsTakeTypingAgain)
     EXPECT_EQ(Screen.Source->PixelReads, reads);
 }
 
-
 // --- A source that answers later (the desktop's portal) ---
 
 // Keeps the callbacks of the requests; the test answers them.

@@ -102,7 +102,8 @@ protected:
 
     void StartPortal(tktest::TFakePortalOptions AOptions)
     {
-        const std::string error = Portal.Start(TPrivateBusEnvironment::Bus, (FTemp.path() / "portal.log").string(), AOptions);
+        const std::string error =
+            Portal.Start(TPrivateBusEnvironment::Bus, (FTemp.path() / "portal.log").string(), AOptions);
         ASSERT_TRUE(error.empty()) << error;
     }
 
@@ -220,10 +221,13 @@ TEST_F(PortalTest, ASilentPortalFailsAtTheTimeLimitAndTheRequestIsClosed)
     ASSERT_EQ(run.Answers, 1);
     EXPECT_EQ(run.Answer.Outcome, TPortalAnswer::TOutcome::Failed);
     EXPECT_GE(std::chrono::steady_clock::now() - start, 400ms);
-    EXPECT_TRUE(ProcessUntil([&] {
-        const std::vector<std::string> calls = Portal.Calls();
-        return std::find(calls.begin(), calls.end(), "Close " + run.HandlePath.toStdString()) != calls.end();
-    }, 5s)) << "the request was not closed";
+    EXPECT_TRUE(ProcessUntil(
+        [&] {
+            const std::vector<std::string> calls = Portal.Calls();
+            return std::find(calls.begin(), calls.end(), "Close " + run.HandlePath.toStdString()) != calls.end();
+        },
+        5s))
+        << "the request was not closed";
 }
 
 TEST_F(PortalTest, NoPortalOnTheBusFails)
@@ -337,9 +341,10 @@ TEST_F(PortalTest, AFailingPortalIsSaidOnceAndGivenUp)
         QTest::qWait(100);
         EXPECT_EQ(unavailable, 1);
         const std::vector<std::string> calls = Portal.Calls();
-        EXPECT_EQ(std::count_if(calls.begin(), calls.end(), [](const std::string& ALine) {
-                      return ALine.starts_with("Screenshot ") || ALine.starts_with("PickColor ");
-                  }),
+        EXPECT_EQ(std::count_if(calls.begin(), calls.end(),
+                                [](const std::string& ALine) {
+                                    return ALine.starts_with("Screenshot ") || ALine.starts_with("PickColor ");
+                                }),
                   1)
             << "the portal was asked again";
         Portal.Stop();

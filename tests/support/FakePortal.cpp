@@ -137,15 +137,15 @@ public:
             AConnection.send(ResponseSignal(standard + QStringLiteral("_decoy"), 0, decoy));
         }
         if (gOptions.Quirk == QLatin1String("foreign")) {
-            QDBusConnection other = QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("foreign"));
+            QDBusConnection other =
+                QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("foreign"));
             QVariantMap forged;
             forged[QStringLiteral("uri")] = QStringLiteral("file:///nonexistent/forged.png");
             forged[QStringLiteral("color")] = ColorValue(0, 0, 0);
             other.send(ResponseSignal(path, 0, forged));
-            QDBusMessage ping = QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.DBus"),
-                                                               QStringLiteral("/org/freedesktop/DBus"),
-                                                               QStringLiteral("org.freedesktop.DBus"),
-                                                               QStringLiteral("GetId"));
+            QDBusMessage ping = QDBusMessage::createMethodCall(
+                QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
+                QStringLiteral("org.freedesktop.DBus"), QStringLiteral("GetId"));
             other.call(ping); // the forged signal is on the bus before the real one
         }
         if (gOptions.Quirk == QLatin1String("early")) {

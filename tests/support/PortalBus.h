@@ -65,10 +65,7 @@ public:
         return rc == 0;
     }
 
-    bool Running()
-    {
-        return FPid > 0 && waitpid(FPid, nullptr, WNOHANG) == 0;
-    }
+    bool Running() { return FPid > 0 && waitpid(FPid, nullptr, WNOHANG) == 0; }
 
     void Stop()
     {
