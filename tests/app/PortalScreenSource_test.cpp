@@ -68,6 +68,32 @@ TEST(PortalRequestNames, PathsAndTokensFollowThePortalRules)
     EXPECT_EQ(tokens.size(), 100u);
 }
 
+TEST(PortalSession, WaylandIsTheDisplayOrTheSessionType)
+{
+    struct Case {
+        const char* display; // null: unset
+        const char* type;
+        bool wayland;
+    } cases[] = {
+        {nullptr, nullptr, false},  {"wayland-0", nullptr, true}, {"", nullptr, false},
+        {nullptr, "wayland", true}, {nullptr, "x11", false},      {"", "tty", false},
+    };
+    auto set = [](const char* AName, const char* AValue) {
+        if (AValue)
+            setenv(AName, AValue, 1);
+        else
+            unsetenv(AName);
+    };
+    for (const Case& c : cases) {
+        set("WAYLAND_DISPLAY", c.display);
+        set("XDG_SESSION_TYPE", c.type);
+        EXPECT_EQ(IsWaylandSession(), c.wayland)
+            << (c.display ? c.display : "(unset)") << " / " << (c.type ? c.type : "(unset)");
+    }
+    unsetenv("WAYLAND_DISPLAY");
+    unsetenv("XDG_SESSION_TYPE");
+}
+
 // One private bus for the whole run, started before anything in this process
 // talks to the session bus: Qt connects once and keeps that connection.
 class TPrivateBusEnvironment : public testing::Environment {
