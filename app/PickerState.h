@@ -25,6 +25,9 @@ struct TPickerState {
     int32_t DefaultPickMode = kPickModeClickMoveClick;
     // A pick is in progress (from the press or the overlay's show to its end).
     bool Picking = false;
+    // A capture or a colour was asked of the desktop and has not come yet; the
+    // eyedropper waits for it.
+    bool AwaitingDesktop = false;
     // While set, every change handler of a value field returns at once.
     bool Updating = false;
     // The colour of the pick: the last pixel read; a failed read keeps it.

@@ -95,6 +95,7 @@ const TProgramStringRow kEnglishRows[] = {
     {80, "Tinkola is a tool by Vendaro Media that grabs colors from anywhere on your screen and converts color values from one color system into another."},
     {81, "To grab a color from your screen, hold your mouse over the \"Tinkola\" button to see a description of the procedure. To convert colors from one system to another, use your mouse wheel, the up and down buttons or your keyboard to change the values in the boxes. This automatically changes the values of all of the other boxes."},
     {82, "A detailed explanation of all other functions, along with further information about colors and the color systems used, can be found on <a=www.vendaromedia.example/tinkola>www.vendaromedia.example/tinkola</a>."},
+    {83, "Picking colors anywhere on the screen needs the desktop's screenshot portal, which is missing or refused access. Colors can still be picked from X11 windows."},
 };
 
 } // namespace

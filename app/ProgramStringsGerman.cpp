@@ -67,6 +67,7 @@ const TProgramStringRow kRows[] = {
     {80, "Tinkola ist ein Werkzeug von Vendaro Media, das Farben von jeder beliebigen Stelle Ihres Bildschirms aufnimmt und Farbwerte von einem Farbsystem in ein anderes umrechnet."},
     {81, "Um eine Farbe von Ihrem Bildschirm aufzunehmen, halten Sie die Maus über die Schaltfläche \"Tinkola\": Dort wird das Vorgehen beschrieben. Um Farben von einem System in ein anderes umzurechnen, ändern Sie die Werte in den Feldern mit dem Mausrad, den Auf- und Ab-Schaltflächen oder der Tastatur. Dadurch ändern sich automatisch die Werte aller anderen Felder."},
     {82, "Eine ausführliche Erklärung aller weiteren Funktionen sowie weitere Informationen zu Farben und den verwendeten Farbsystemen finden Sie auf <a=de.vendaromedia.example/tinkola>de.vendaromedia.example/tinkola</a>."},
+    {83, "Das Aufnehmen von Farben auf dem ganzen Bildschirm erfordert das Bildschirmfoto-Portal der Arbeitsumgebung, das fehlt oder den Zugriff verweigert hat. Farben können weiterhin aus X11-Fenstern aufgenommen werden."},
 };
 
 } // namespace

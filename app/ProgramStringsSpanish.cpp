@@ -67,6 +67,7 @@ const TProgramStringRow kRows[] = {
     {80, "Tinkora es una herramienta de Vendaro Media que captura colores de cualquier lugar de la pantalla y convierte valores de color de un sistema de color a otro."},
     {81, "Para capturar un color de la pantalla, mantenga el ratón sobre el botón \"Tinkora\" y verá una descripción del procedimiento. Para convertir colores de un sistema a otro, cambie los valores de los campos con la rueda del ratón, los botones arriba y abajo o el teclado. Así cambian automáticamente los valores de todos los demás campos."},
     {82, "Encontrará una explicación detallada de todas las demás funciones, así como más información sobre los colores y los sistemas de color utilizados, en <a=es.vendaromedia.example/tinkola>es.vendaromedia.example/tinkola</a>."},
+    {83, "Capturar colores en cualquier parte de la pantalla requiere el portal de capturas de pantalla del escritorio, que falta o ha denegado el acceso. Todavía se pueden capturar colores de ventanas X11."},
 };
 
 } // namespace

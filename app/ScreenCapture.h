@@ -7,6 +7,7 @@
 
 #include <QImage>
 #include <QPoint>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -21,6 +22,14 @@ public:
     // A capture of the screen that holds the point (the primary screen when
     // none does), in that screen's pixels from its top-left corner.
     virtual QImage CaptureScreen(QPoint AOnScreen) = 0;
+
+    // A source that cannot read the screen at once (the desktop's portal in a
+    // Wayland session) takes a capture or lets the desktop pick one colour,
+    // and answers later on the UI thread through the callback: a null image or
+    // nothing when cancelled or failed. False when the source reads the screen
+    // itself (the callback is then never called): use the calls above.
+    virtual bool CaptureScreenLater(QPoint, std::function<void(QImage)>) { return false; }
+    virtual bool PickColorLater(std::function<void(std::optional<TColor>)>) { return false; }
 };
 
 // The desktop through Qt's screens.

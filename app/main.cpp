@@ -1,6 +1,8 @@
-// The picker's program: X11 only. Builds the main window (whose program
-// object decides at start whether the window shows and the loop runs).
+// The picker's program: an X11 client, through XWayland in a Wayland session.
+// Builds the main window (whose program object decides at start whether the
+// window shows and the loop runs).
 
+#include "PortalScreenSource.h"
 #include "ProgramStrings.h"
 #include "TestGeometry.h"
 #include "Translations.h"
@@ -58,6 +60,7 @@ int main(int argc, char** argv)
     InstallProgramStringsHook();
 
     InstallTestGeometry();
+    InstallDesktopScreenSource();
     auto prog = std::make_unique<Tprog>();
     prog->CreatePicking();
     if (prog->Program().ApplicationTerminated)

@@ -108,9 +108,11 @@ void Tfullscreen::FormCreate()
     setGeometry(FMonitorRect);
 }
 
-void Tfullscreen::ShowWithCapture()
+void Tfullscreen::ShowWithCapture() { ShowWithCapture(ScreenSource().CaptureScreen(FMonitorRect.topLeft())); }
+
+void Tfullscreen::ShowWithCapture(QImage ACapture)
 {
-    FCapture = ScreenSource().CaptureScreen(FMonitorRect.topLeft());
+    FCapture = std::move(ACapture);
     FPressed = false;
     FClicked = false;
     if (isVisible())

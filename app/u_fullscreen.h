@@ -57,6 +57,8 @@ public:
     // Takes a fresh capture of the covered monitor, then shows the overlay.
     // The capture comes first: taken after the show it would hold the overlay.
     void ShowWithCapture();
+    // The same with a capture taken elsewhere (the desktop's own screenshot).
+    void ShowWithCapture(QImage ACapture);
 
     // The captured colour at a global point; no value outside the capture.
     std::optional<TColor> CapturedPixel(QPoint AGlobal) const;

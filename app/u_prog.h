@@ -154,6 +154,11 @@ private:
     // pick.
     void ApplyAddRule(int32_t ASettingID, TColor AColor);
     void EndLivePick();
+    // Sources that answer later (the desktop's portal): ask them, and take
+    // their answer as the end of the pick. False when the source reads the
+    // screen itself.
+    bool AskDesktopForColor();
+    bool AskDesktopForCapture();
 
     // --- Components ---
     QMenu* m_file = nullptr;

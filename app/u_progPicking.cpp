@@ -5,9 +5,14 @@
 // after the press X11's implicit grab sends every move to the button, wherever
 // the pointer is. Click-move-click (every other mode) shows the overlay over a
 // frozen capture; the button's own moves and releases do nothing then.
+//
+// Where the source answers later (the desktop's portal in a Wayland session),
+// the press asks it instead: for a colour the desktop's own picker chooses in
+// mode 0, for the capture the overlay shows in every other mode.
 
 #include "u_prog.h"
 
+#include "EventGuard.h"
 #include "ScreenCapture.h"
 #include "ZebProgObj.h"
 #include "u_fullscreen.h"
@@ -16,6 +21,7 @@
 #include <QCursor>
 #include <QGuiApplication>
 #include <QMouseEvent>
+#include <QPointer>
 
 #if defined(TK_HAVE_XCB)
 #include <QtGui/qguiapplication_platform.h>
@@ -99,6 +105,10 @@ void Tprog::ApplyAddRule(int32_t ASettingID, TColor AColor)
 
 void Tprog::bt_tinkolaMouseDown(QObject*, Qt::MouseButton, Qt::KeyboardModifiers, int, int)
 {
+    if (FState.AwaitingDesktop)
+        return; // the desktop is still asked for the last press
+    if (FState.PicksLive() && AskDesktopForColor())
+        return;
     if (FState.PicksLive()) {
         // The override cursor is a stack: a second button's press must not
         // push again, or the release would leave the cross behind.
@@ -113,13 +123,56 @@ void Tprog::bt_tinkolaMouseDown(QObject*, Qt::MouseButton, Qt::KeyboardModifiers
     // still waiting to be drawn; and it must be taken before the overlay shows.
     repaint();
     SyncWithDisplay();
+    if (AskDesktopForCapture())
+        return;
     if (fullscreen)
         fullscreen->ShowWithCapture();
 }
 
+bool Tprog::AskDesktopForColor()
+{
+    // The live screen cannot be read: the desktop's own picker takes the
+    // place of press, move and release, and its colour ends the pick as a
+    // release would.
+    QPointer<Tprog> self(this);
+    const bool asked = ScreenSource().PickColorLater([self](std::optional<TColor> AColor) {
+        if (!self)
+            return;
+        self->FState.AwaitingDesktop = false;
+        // The pick ends even when taking the colour failed half way, or the
+        // fields would ignore typing from now on.
+        if (AColor) {
+            self->FState.PickedColor = *AColor;
+            Guarded("desktop colour", [&] { self->EndLivePick(); });
+        }
+        self->FState.EndPick();
+    });
+    if (asked) {
+        FState.StartPick();
+        FState.AwaitingDesktop = true;
+    }
+    return asked;
+}
+
+bool Tprog::AskDesktopForCapture()
+{
+    if (!fullscreen)
+        return false;
+    QPointer<Tprog> self(this);
+    const bool asked = ScreenSource().CaptureScreenLater(fullscreen->MonitorRect().topLeft(), [self](QImage ACapture) {
+        if (!self)
+            return;
+        self->FState.AwaitingDesktop = false;
+        if (!ACapture.isNull() && self->fullscreen)
+            self->fullscreen->ShowWithCapture(std::move(ACapture));
+    });
+    FState.AwaitingDesktop = asked;
+    return asked;
+}
+
 void Tprog::bt_tinkolaMouseMove(QObject*, Qt::KeyboardModifiers, int, int)
 {
-    if (!FState.PicksLive())
+    if (!FState.PicksLive() || FState.AwaitingDesktop)
         return;
     if (FState.Picking) {
         // A move without a held button means the release went elsewhere
@@ -140,7 +193,7 @@ void Tprog::bt_tinkolaMouseMove(QObject*, Qt::KeyboardModifiers, int, int)
 
 void Tprog::bt_tinkolaMouseUp(QObject*, Qt::MouseButton, Qt::KeyboardModifiers, int, int)
 {
-    if (!FState.PicksLive())
+    if (!FState.PicksLive() || FState.AwaitingDesktop)
         return;
     EndLivePick();
 }

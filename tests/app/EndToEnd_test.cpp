@@ -3,8 +3,13 @@
 // read back by ImageMagick's display and import. A missing tool fails the
 // test: these runs are part of every test run.
 
+#include "PortalBus.h"
 #include "TestSupport.h"
 #include "XvfbServer.h"
+
+#include <QColor>
+#include <QImage>
+#include <QPainter>
 
 #include <gtest/gtest.h>
 
@@ -362,6 +367,8 @@ protected:
                                         "XDG_STATE_HOME=" + (Home() / ".local/state").string(),
                                         "XDG_RUNTIME_DIR=" + Runtime().string(), "QT_QPA_PLATFORM=xcb",
                                         "QT_SCALE_FACTOR=1", std::string("TINKOLA_TEST_GEOMETRY=") + FGeometry};
+        // An X11 session, even when the tests run inside a Wayland one.
+        env.insert(env.end(), {"WAYLAND_DISPLAY=", "XDG_SESSION_TYPE=x11"});
         // Later entries win: putenv replaces an earlier one of the same name.
         env.insert(env.end(), AExtraEnv.begin(), AExtraEnv.end());
         FProgram = Spawn({TK_TINKOLA_PATH}, env, (fs::current_path() / "EndToEnd_tinkola.log").string(), work.string());
@@ -772,6 +779,167 @@ TEST_F(EndToEndProgram, TypedHexCopiedFieldAndListDrag)
     Key("Down");
     Key("ctrl+c");
     EXPECT_TRUE(ClipboardBecomes("#FFFFFF")) << "after the drag the second item is '" << Clipboard() << "'";
+}
+
+// --- A Wayland session: the screen through the desktop's screenshot portal ---
+
+// The message the program shows once when the portal cannot be used.
+constexpr const char* kPortalMissingMessage = "Picking colors anywhere on the screen needs the desktop's screenshot "
+                                              "portal, which is missing or refused access. Colors can still be "
+                                              "picked from X11 windows.";
+
+// The program in a Wayland session (WAYLAND_DISPLAY set; still drawn through
+// the X server, as XWayland would) with a fake portal on a private bus. The
+// portal's screenshot shows kSecondPatches at twice the screen's size, as a
+// scaled desktop takes it; the X server shows kFirstPatches.
+class EndToEndPortal : public EndToEndProgram {
+protected:
+    void SetUp() override
+    {
+        EndToEndProgram::SetUp();
+        const std::string error = FBus.Start(FTemp.path() / "bus");
+        ASSERT_TRUE(error.empty()) << error;
+    }
+
+    void TearDown() override
+    {
+        EndToEndProgram::TearDown();
+        FPortal.Stop();
+    }
+
+    std::string PortalPng()
+    {
+        QImage picture(kScreenWidth * 2, kScreenHeight * 2, QImage::Format_RGB32);
+        picture.fill(QColor::fromRgb(kSecondBackground));
+        QPainter painter(&picture);
+        for (const TPatch& p : kSecondPatches)
+            painter.fillRect(p.x * 2, p.y * 2, p.w * 2, p.h * 2, QColor::fromRgb(p.rgb));
+        painter.end();
+        const std::string file = FTemp.file("portal-shot.png");
+        EXPECT_TRUE(picture.save(QString::fromStdString(file), "PNG"));
+        return file;
+    }
+
+    void StartInSession(const std::string& ASettings, tktest::TFakePortalOptions AOptions, bool AWayland = true,
+                        const std::string& ATimeLimit = "1500")
+    {
+        AOptions.Png = PortalPng();
+        const std::string error = FPortal.Start(FBus, FTemp.file("portal.log"), AOptions);
+        ASSERT_TRUE(error.empty()) << error;
+        WriteStartSettings(ASettings);
+        std::vector<std::string> env = {FBus.EnvironmentEntry(), "TINKOLA_TEST_PORTAL_TIME_LIMIT=" + ATimeLimit};
+        if (AWayland)
+            env.push_back("WAYLAND_DISPLAY=wayland-tinkola-test");
+        ASSERT_NO_FATAL_FAILURE(StartProgram(env));
+        ASSERT_NO_FATAL_FAILURE(PaintRoot(kFirstBackground, kFirstPatches));
+    }
+
+    // The calls the portal had (its "ready" line left out).
+    std::vector<std::string> PortalCalls() const
+    {
+        std::vector<std::string> calls = FPortal.Calls();
+        if (!calls.empty() && calls.front() == "ready")
+            calls.erase(calls.begin());
+        return calls;
+    }
+
+    // A click on the eyedropper; waits for the message and closes it with OK.
+    void ExpectPortalMessage()
+    {
+        const size_t before = BlockCount();
+        Click(LatestBlock(FGeometry, "prog").at("bt_tinkola"));
+        const auto message = WaitForBlockWith("bt_ok", before);
+        ASSERT_TRUE(message) << "no message about the missing portal";
+        EXPECT_EQ(ItemOf(*message, "la_text").text, kPortalMissingMessage);
+        Click(ItemOf(*message, "bt_ok"));
+        EXPECT_TRUE(WaitFor([&] { return WindowManagerTitles().size() == 1; })) << "the message stayed open";
+    }
+
+    // After the portal failed: mode 1 picks the X server's pixel, with no
+    // second message and no second call to the portal.
+    void ExpectX11PickWithoutMessage()
+    {
+        const size_t before = BlockCount();
+        ASSERT_FALSE(OpenOverlay().empty()) << "the eyedropper opened no overlay after the message";
+        ClickAt(80, 100);
+        EXPECT_TRUE(WaitFor([&] { return OverlayWindow().empty(); }));
+        EXPECT_EQ(ShownHex(), "#C83214");
+        for (size_t i = before; i < Blocks(FGeometry).size(); ++i)
+            EXPECT_EQ(Blocks(FGeometry)[i].items.count("bt_ok"), 0u) << "a second message";
+        const std::vector<std::string> calls = PortalCalls();
+        EXPECT_EQ(std::count_if(calls.begin(), calls.end(),
+                                [](const std::string& ACall) { return ACall.starts_with("Screenshot "); }),
+                  1)
+            << "the portal was asked again";
+    }
+
+    tktest::TPrivateSessionBus FBus;
+    tktest::TFakePortal FPortal;
+};
+
+TEST_F(EndToEndPortal, ClickMoveClickPicksFromThePortalsScreenshot)
+{
+    ASSERT_NO_FATAL_FAILURE(StartInSession("[general]\r\ntinkmode=1\r\n", {}));
+    ASSERT_EQ(RootPixel(80, 100), HexOf(0xC83214));
+    ASSERT_FALSE(OpenOverlay().empty()) << "the eyedropper opened no overlay";
+    ASSERT_TRUE(WaitFor([&] { return !OverlayWindow().empty(); }));
+    ClickAt(80, 100);
+    EXPECT_TRUE(WaitFor([&] { return OverlayWindow().empty(); })) << "the click left the overlay open";
+    EXPECT_EQ(ShownHex(), "#0A0B0C") << "not the portal's pixel";
+    const std::vector<std::string> calls = PortalCalls();
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_TRUE(calls[0].starts_with("Screenshot ") && calls[0].ends_with(" interactive=0")) << calls[0];
+    EXPECT_TRUE(fs::exists(FTemp.file("portal-shot.png"))) << "the portal's file was deleted";
+}
+
+TEST_F(EndToEndPortal, ClickHoldReleaseTakesTheDesktopPickersColour)
+{
+    ASSERT_NO_FATAL_FAILURE(
+        StartInSession("[general]\r\nadd_release=1\r\ntinkmode=0\r\n[settings]\r\ncolorlist=1\r\nautosave=1\r\n",
+                       {.Color = "0.2,0.4,0.6"}));
+    const auto window = LatestBlock(FGeometry, "prog");
+    Click(window.at("bt_tinkola"));
+    EXPECT_TRUE(WaitFor([&] { return ShownHex() == "#336699"; })) << ShownHex();
+    Click(window.at("copy_hex"));
+    EXPECT_TRUE(ClipboardBecomes("#336699")) << "HEX copied '" << Clipboard() << "'";
+    const std::vector<std::string> calls = PortalCalls();
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_TRUE(calls[0].starts_with("PickColor ")) << calls[0];
+    ASSERT_NO_FATAL_FAILURE(EndProgram());
+    EXPECT_EQ(tktest::ReadFileBytes((UserFolder() / "colors.txt").string()), "#FFFFFF\r\n#000000\r\n#336699\r\n");
+}
+
+TEST_F(EndToEndPortal, ARefusingPortalIsSaidOnceAndX11PickingGoesOn)
+{
+    ASSERT_NO_FATAL_FAILURE(StartInSession("[general]\r\ntinkmode=1\r\n", {.Answer = "refuse"}));
+    ASSERT_NO_FATAL_FAILURE(ExpectPortalMessage());
+    ASSERT_NO_FATAL_FAILURE(ExpectX11PickWithoutMessage());
+}
+
+TEST_F(EndToEndPortal, ASilentPortalIsSaidOnceAfterTheTimeLimit)
+{
+    ASSERT_NO_FATAL_FAILURE(StartInSession("[general]\r\ntinkmode=1\r\n", {.Answer = "silent"}));
+    ASSERT_NO_FATAL_FAILURE(ExpectPortalMessage());
+    ASSERT_NO_FATAL_FAILURE(ExpectX11PickWithoutMessage());
+}
+
+// The user ends the program while the desktop's picker is still open.
+TEST_F(EndToEndPortal, QuittingWhileTheDesktopIsAskedEndsCleanly)
+{
+    ASSERT_NO_FATAL_FAILURE(StartInSession("[general]\r\ntinkmode=0\r\n", {.Answer = "silent"}, true, "600000"));
+    Click(LatestBlock(FGeometry, "prog").at("bt_tinkola"));
+    ASSERT_TRUE(WaitFor([&] { return PortalCalls().size() == 1; })) << "the desktop was not asked";
+    ASSERT_NO_FATAL_FAILURE(EndProgram());
+}
+
+TEST_F(EndToEndPortal, WithoutWaylandTheX11ScreenIsRead)
+{
+    ASSERT_NO_FATAL_FAILURE(StartInSession("[general]\r\ntinkmode=1\r\n", {}, false));
+    ASSERT_FALSE(OpenOverlay().empty()) << "the eyedropper opened no overlay";
+    ClickAt(80, 100);
+    EXPECT_TRUE(WaitFor([&] { return OverlayWindow().empty(); }));
+    EXPECT_EQ(ShownHex(), "#C83214");
+    EXPECT_TRUE(PortalCalls().empty()) << PortalCalls().front();
 }
 
 #endif // TK_TINKOLA_PATH

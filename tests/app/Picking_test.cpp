@@ -609,4 +609,113 @@ TEST_F(EyedropperTest, EscapeOnTheOverlayEndsThePickSoFieldsTakeTypingAgain)
     EXPECT_EQ(Screen.Source->PixelReads, reads);
 }
 
+// --- A source that answers later (the desktop's portal) ---
+
+// Keeps the callbacks of the requests; the test answers them.
+class TLaterScreenSource : public tktest::PictureScreenSource {
+public:
+    using PictureScreenSource::PictureScreenSource;
+    bool CaptureScreenLater(QPoint, std::function<void(QImage)> AOnCaptured) override
+    {
+        CaptureAsked.push_back(std::move(AOnCaptured));
+        return true;
+    }
+    bool PickColorLater(std::function<void(std::optional<TColor>)> AOnPicked) override
+    {
+        ColorAsked.push_back(std::move(AOnPicked));
+        return true;
+    }
+    std::vector<std::function<void(QImage)>> CaptureAsked;
+    std::vector<std::function<void(std::optional<TColor>)>> ColorAsked;
+};
+
+class EyedropperLaterTest : public EyedropperTest {
+protected:
+    void SetUp() override
+    {
+        auto source = std::make_unique<TLaterScreenSource>(1, ScreenPicture());
+        Later = source.get();
+        SetScreenSource(std::move(source));
+    }
+    TLaterScreenSource* Later = nullptr;
+};
+
+// Mode 0: the press hands the pick to the desktop; the button's own moves
+// and release change nothing until the desktop's colour ends the pick as a
+// release would.
+TEST_F(EyedropperLaterTest, ThePressAsksTheDesktopAndItsColourEndsThePick)
+{
+    ASSERT_NO_FATAL_FAILURE(Start(0, {true, true}));
+    const std::vector<TColor> before = ListColors();
+    Press();
+    ASSERT_EQ(Later->ColorAsked.size(), 1u);
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    EXPECT_TRUE(Prog->State().Picking);
+    MoveTo(kRed);
+    Release();
+    Press();
+    Release();
+    EXPECT_EQ(Later->ColorAsked.size(), 1u) << "asked again while waiting";
+    EXPECT_EQ(Later->PixelReads, 0);
+    EXPECT_EQ(ListColors(), before);
+    EXPECT_EQ(Find<QLineEdit>(*Prog, "e_hex")->text(), "#FFFFFF");
+
+    Later->ColorAsked.front()(kBlueColor);
+    QApplication::processEvents();
+    EXPECT_EQ(Find<QLineEdit>(*Prog, "e_hex")->text(), "#123456");
+    EXPECT_EQ(Find<TShape>(*Prog, "farbfeld")->BrushColor(), kBlueColor);
+    EXPECT_EQ(ListColors().back(), kBlueColor) << "add on release";
+    EXPECT_EQ(ListColors().size(), before.size() + 1) << "no add on move";
+    EXPECT_FALSE(Prog->State().Picking);
+    EXPECT_FALSE(Prog->State().Updating);
+
+    // Cancelled: nothing picked, the pick state cleared, the next press asks again.
+    Press();
+    Release();
+    ASSERT_EQ(Later->ColorAsked.size(), 2u);
+    Later->ColorAsked.back()(std::nullopt);
+    QApplication::processEvents();
+    EXPECT_EQ(Find<QLineEdit>(*Prog, "e_hex")->text(), "#123456");
+    EXPECT_EQ(ListColors().size(), before.size() + 1);
+    EXPECT_FALSE(Prog->State().Picking);
+    EXPECT_FALSE(Prog->State().Updating);
+    Find<QLineEdit>(*Prog, "e_hex")->setText("#FF8000");
+    EXPECT_EQ(Find<TShape>(*Prog, "farbfeld")->BrushColor(), Rgb(255, 128, 0)) << "the fields take typing again";
+}
+
+// Mode 1: the overlay waits for the desktop's capture and shows it; no
+// capture, no overlay.
+TEST_F(EyedropperLaterTest, TheOverlayShowsTheDesktopsCapture)
+{
+    ASSERT_NO_FATAL_FAILURE(Start(1, {false, true}));
+    Tfullscreen& overlay = *Prog->Overlay();
+    Press();
+    Release();
+    ASSERT_EQ(Later->CaptureAsked.size(), 1u);
+    EXPECT_FALSE(overlay.isVisible());
+    Press();
+    Release();
+    EXPECT_EQ(Later->CaptureAsked.size(), 1u) << "asked again while waiting";
+    Later->CaptureAsked.front()(ScreenPicture(Qt::green, Qt::yellow));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&overlay));
+    EXPECT_EQ(Later->Captures, 0) << "the X11 capture was taken as well";
+    QCursor::setPos(kBlue);
+    QTest::mouseClick(overlay.windowHandle(), Qt::LeftButton, {}, overlay.mapFromGlobal(kBlue));
+    QApplication::processEvents();
+    EXPECT_FALSE(overlay.isVisible());
+    EXPECT_EQ(Find<QLineEdit>(*Prog, "e_hex")->text(), "#FFFF00");
+    EXPECT_EQ(ListColors().back(), Rgb(255, 255, 0));
+
+    Press();
+    Release();
+    ASSERT_EQ(Later->CaptureAsked.size(), 2u);
+    Later->CaptureAsked.back()(QImage());
+    QApplication::processEvents();
+    EXPECT_FALSE(overlay.isVisible());
+    EXPECT_FALSE(Prog->State().Picking);
+    Press();
+    Release();
+    EXPECT_EQ(Later->CaptureAsked.size(), 3u) << "a failed capture leaves the eyedropper usable";
+}
+
 } // namespace

@@ -31,8 +31,8 @@ struct TExpectedLanguage {
     const char* host; // the maker's host that text 82 links to
 };
 
-constexpr const char* kAll = "0, 27-82";
-constexpr const char* kWithout34And69 = "0, 27-33, 35-68, 70-82";
+constexpr const char* kAll = "0, 27-83";
+constexpr const char* kWithout34And69 = "0, 27-33, 35-68, 70-83";
 
 const TExpectedLanguage kExpected[] = {
     {1, "DE", SetProgramStringsDE, kAll, "Tinkola", "de.vendaromedia.example"},
@@ -72,7 +72,7 @@ void PrintTo(const TExpectedLanguage& ALanguage, std::ostream* AOut) { *AOut << 
 
 std::string Text(int32_t An) { return LanguageStrings[kProgramStringBase + An]; }
 
-// The program texts 0..82 as the table holds them now.
+// The program texts 0..83 as the table holds them now.
 std::vector<std::string> ProgramTexts()
 {
     std::vector<std::string> texts;
@@ -115,7 +115,7 @@ TEST_F(ProgramStringsTest, HookIsTheProgramTextsLoader)
     ASSERT_TRUE(ProgramStringsHook);
     LanguageStrings.SetLength(kLibraryStringCount);
     ProgramStringsHook(0);
-    EXPECT_EQ(LanguageStrings.Length(), 882);
+    EXPECT_EQ(LanguageStrings.Length(), 883);
     EXPECT_EQ(Text(0), "Tinkola");
 }
 
@@ -127,15 +127,15 @@ TEST_F(ProgramStringsTest, ProgramObjectFindsEveryTextByItsNumber)
         EXPECT_EQ(LanguageStrings[TZebProgObj::ProgCaptionID(n)], Text(n)) << "text " << n;
 }
 
-// After every fill: 882 entries, none of the program texts empty, 1..26 neutral,
+// After every fill: 883 entries, none of the program texts empty, 1..26 neutral,
 // one "<X>" in text 47, the language's product name.
 TEST_F(ProgramStringsTest, EveryFillHoldsAllProgramTexts)
 {
     for (int32_t language : kAllLanguages) {
         SCOPED_TRACE(testing::Message() << "language " << language);
         SetLanguage(language);
-        ASSERT_EQ(LanguageStrings.Length(), 882);
-        for (int32_t id = kProgramStringBase; id < 882; ++id)
+        ASSERT_EQ(LanguageStrings.Length(), 883);
+        for (int32_t id = kProgramStringBase; id < 883; ++id)
             EXPECT_FALSE(LanguageStrings[id].empty()) << "entry " << id;
         for (int32_t n = 1; n <= 26; ++n)
             EXPECT_EQ(Text(n), kNeutral[n - 1]) << "text " << n;
@@ -184,13 +184,13 @@ TEST_F(ProgramStringsTest, GermanThenDanishThenEnglishLeavesNoGerman)
     SetLanguage(1);
     const std::vector<std::string> german = ProgramTexts();
     SetLanguage(2);
-    for (int32_t n = 0; n <= 82; ++n) {
+    for (int32_t n = 0; n < kProgramStringCount; ++n) {
         if (german[n] != english[n]) {
             EXPECT_NE(Text(n), german[n]) << "text " << n << " still German in Danish";
         }
     }
     SetLanguage(0);
-    for (int32_t n = 0; n <= 82; ++n) {
+    for (int32_t n = 0; n < kProgramStringCount; ++n) {
         if (german[n] != english[n]) {
             EXPECT_NE(Text(n), german[n]) << "text " << n << " still German in English";
         }
@@ -231,7 +231,7 @@ TEST_P(ProgramTextsByLanguage, TextsKeepTheEnglishFrame)
     ASSERT_TRUE(glossary.found);
     SetLanguage(GetParam().language);
     std::set<int32_t> sameAsEnglish;
-    for (int32_t n = 27; n <= 82; ++n) {
+    for (int32_t n = 27; n < kProgramStringCount; ++n) {
         SCOPED_TRACE(testing::Message() << "text " << n);
         const std::string text = Text(n);
         if (!ids.contains(n)) {
@@ -310,13 +310,13 @@ INSTANTIATE_TEST_SUITE_P(ProgramTexts, ProgramTextsByLanguage, testing::ValuesIn
 
 TEST(ProgramStringsDeclarations, ExpectedIdSetsMatchTheirCounts)
 {
-    size_t languagesWith57 = 0;
+    size_t languagesWith58 = 0;
     for (const TExpectedLanguage& e : kExpected) {
         const size_t count = ParseIds(e.ids).size();
-        EXPECT_TRUE(count == 57 || count == 55) << e.code;
-        languagesWith57 += count == 57 ? 1 : 0;
+        EXPECT_TRUE(count == 58 || count == 56) << e.code;
+        languagesWith58 += count == 58 ? 1 : 0;
     }
-    EXPECT_EQ(languagesWith57, 4u);
+    EXPECT_EQ(languagesWith58, 4u);
 }
 
 } // namespace
