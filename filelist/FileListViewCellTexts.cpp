@@ -1,5 +1,6 @@
 #include "FileListViewCellTexts.h"
 
+#include "FileListViewInfoAccess.h"
 #include "QorAudioInfoConsts.h"
 #include "QorBasic.h"
 #include "QorRegional.h"
@@ -12,11 +13,6 @@
 namespace {
 
 using enum TFileListViewColumnType;
-
-template <typename T> const T* Element(const std::vector<T>& AInfos, int32_t ASlot)
-{
-    return ASlot >= 0 && static_cast<size_t>(ASlot) < AInfos.size() ? &AInfos[static_cast<size_t>(ASlot)] : nullptr;
-}
 
 std::string IntText(int64_t AValue)
 {
@@ -33,21 +29,6 @@ void AppendDigits(std::string& AOut, int64_t AValue, int AMinDigits)
     for (int i = static_cast<int>(digits.size()); i < AMinDigits; ++i)
         AOut += '0';
     AOut += digits;
-}
-
-// The checksum text of a kind, in kind order.
-const std::string& CheckSumText(const TFileListViewCheckSumInfo& AInfo, TFileListViewColumnType AKind)
-{
-    switch (AKind) {
-    case flvColCheckSumMD5: return AInfo.MD5;
-    case flvColCheckSumCRC32: return AInfo.CRC32;
-    case flvColCheckSumCRC32B: return AInfo.CRC32B;
-    case flvColCheckSumSHA1: return AInfo.SHA1;
-    case flvColCheckSumSHA2_224: return AInfo.SHA224;
-    case flvColCheckSumSHA2_256: return AInfo.SHA256;
-    case flvColCheckSumSHA2_384: return AInfo.SHA384;
-    default: return AInfo.SHA512;
-    }
 }
 
 // "0.00" with the regional separator, or "#.##" (no trailing zeros).
@@ -71,21 +52,6 @@ std::string RoundedText(long double AValue)
     if (!(std::fabs(rounded) < 9e18L))
         return {};
     return IntText(static_cast<int64_t>(rounded));
-}
-
-const std::string* AudioTag(const TFileListViewAudioInfo& AInfo, TFileListViewColumnType AKind)
-{
-    switch (AKind) {
-    case flvColAudioArtist: return &AInfo.Artist;
-    case flvColAudioTitle: return &AInfo.Title;
-    case flvColAudioAlbum: return &AInfo.Album;
-    case flvColAudioTrack: return &AInfo.Track;
-    case flvColAudioDiscNumber: return &AInfo.DiscNumber;
-    case flvColAudioYear: return &AInfo.Year;
-    case flvColAudioGenre: return &AInfo.Genre;
-    case flvColAudioComment: return &AInfo.Comment;
-    default: return nullptr;
-    }
 }
 
 std::string CustomStrText(const TFileListViewItem& AItem, int32_t ACustomIndex)
@@ -145,13 +111,12 @@ std::string InfoKindText(const TFileListViewStore& AStore, const TFileListViewIt
 {
     const TFileListViewExportFormatInfo& options = AStore.ExportFormatInfo;
     const TFileListViewStrRes& texts = AStore.TextRes;
-    switch (AKind) {
-    case flvColFileCountDirect:
-    case flvColFolderCountDirect:
-    case flvColFileCountAll:
-    case flvColFolderCountAll:
-    case flvColFolderDeepness: {
-        const auto* info = Element(AStore.FolderInfos, AItem.FolderInfoSlot);
+    const TFileListViewColumnKind* row = FindColumnKind(AKind);
+    if (!row)
+        return {};
+    switch (row->Source) {
+    case TFileListViewSource::FolderInfo: {
+        const auto* info = InfoElement(AStore.FolderInfos, AItem.FolderInfoSlot);
         if (!info)
             return " ";
         switch (AKind) {
@@ -162,20 +127,14 @@ std::string InfoKindText(const TFileListViewStore& AStore, const TFileListViewIt
         default: return IntText(info->Deepness);
         }
     }
-    case flvColVolumeName: {
-        const auto* info = Element(AStore.VolumeInfos, AItem.VolumeSlot);
+    case TFileListViewSource::VolumeInfo: {
+        const auto* info = InfoElement(AStore.VolumeInfos, AItem.VolumeSlot);
         if (!info)
             return " ";
         return AFirstColumn ? info->VolumeName : info->VolumeName + " ";
     }
-    case flvColTextEncoding:
-    case flvColTextBOM:
-    case flvColTextEncodingWithBOM:
-    case flvColTextLineBreakType:
-    case flvColTextLineCount:
-    case flvColTextCharCount:
-    case flvColTextWordCount: {
-        const auto* info = Element(AStore.TextInfos, AItem.TextSlot);
+    case TFileListViewSource::TextInfo: {
+        const auto* info = InfoElement(AStore.TextInfos, AItem.TextSlot);
         switch (AKind) {
         case flvColTextEncoding:
             if (!info)
@@ -191,14 +150,8 @@ std::string InfoKindText(const TFileListViewStore& AStore, const TFileListViewIt
         default: return info ? IntText(info->Words) : "0";
         }
     }
-    case flvColImageWidth:
-    case flvColImageHeight:
-    case flvColImageAspectRatio:
-    case flvColImageColorDepth:
-    case flvColImageResHoriz:
-    case flvColImageResVert:
-    case flvColImageImgCount: {
-        const auto* info = Element(AStore.ImageInfos, AItem.ImageSlot);
+    case TFileListViewSource::ImageInfo: {
+        const auto* info = InfoElement(AStore.ImageInfos, AItem.ImageSlot);
         if (!info)
             return " ";
         switch (AKind) {
@@ -217,19 +170,8 @@ std::string InfoKindText(const TFileListViewStore& AStore, const TFileListViewIt
         default: return IntText(info->ImageCount);
         }
     }
-    case flvColAudioArtist:
-    case flvColAudioTitle:
-    case flvColAudioAlbum:
-    case flvColAudioTrack:
-    case flvColAudioDiscNumber:
-    case flvColAudioDuration:
-    case flvColAudioYear:
-    case flvColAudioGenre:
-    case flvColAudioComment:
-    case flvColAudioSampleRate:
-    case flvColAudioBitRate:
-    case flvColAudioChannels: {
-        const auto* info = Element(AStore.AudioInfos, AItem.AudioSlot);
+    case TFileListViewSource::AudioInfo: {
+        const auto* info = InfoElement(AStore.AudioInfos, AItem.AudioSlot);
         if (!info)
             return " ";
         switch (AKind) {
@@ -238,15 +180,11 @@ std::string InfoKindText(const TFileListViewStore& AStore, const TFileListViewIt
         case flvColAudioSampleRate: return AudioSampleRateAsStr(info->SampleRate, options.AudioSampleRateUnit);
         case flvColAudioBitRate: return AudioBitRateAsStr(info->BitRate, options.AudioBitRateUnit);
         case flvColAudioChannels: return AudioChannelsAsStr(static_cast<TAudioInfoChannels>(info->Channels));
-        default: return *AudioTag(*info, AKind);
+        default: return *AudioTagOf(*info, AKind);
         }
     }
-    case flvColVideoWidth:
-    case flvColVideoHeight:
-    case flvColVideoAspectRatio:
-    case flvColVideoDuration:
-    case flvColVideoFPS: {
-        const auto* info = Element(AStore.VideoInfos, AItem.VideoSlot);
+    case TFileListViewSource::VideoInfo: {
+        const auto* info = InfoElement(AStore.VideoInfos, AItem.VideoSlot);
         if (!info)
             return " ";
         switch (AKind) {
@@ -257,47 +195,35 @@ std::string InfoKindText(const TFileListViewStore& AStore, const TFileListViewIt
         default: return TwoDecimals(info->FramesPerSecond, true);
         }
     }
-    case flvColDocumentAuthor:
-    case flvColDocumentTitle:
-    case flvColDocumentPageCount: {
-        const auto* info = Element(AStore.DocumentInfos, AItem.DocumentSlot);
+    case TFileListViewSource::DocumentInfo: {
+        const auto* info = InfoElement(AStore.DocumentInfos, AItem.DocumentSlot);
         if (!info)
             return " ";
         if (AKind == flvColDocumentAuthor)
             return info->MetaAuthor;
         return AKind == flvColDocumentTitle ? info->MetaTitle : IntText(info->PageCount);
     }
-    case flvColAttributeRating:
-    case flvColAttributeLink: {
-        const auto* info = Element(AStore.AttributeInfos, AItem.AttributeSlot);
+    case TFileListViewSource::AttributeInfo: {
+        const auto* info = InfoElement(AStore.AttributeInfos, AItem.AttributeSlot);
         if (!info)
             return " ";
         if (AKind == flvColAttributeRating)
             return IntText(info->Rating);
         return !AFirstColumn && info->Link.empty() ? " " : info->Link;
     }
-    case flvColCheckSumMD5:
-    case flvColCheckSumCRC32:
-    case flvColCheckSumCRC32B:
-    case flvColCheckSumSHA1:
-    case flvColCheckSumSHA2_224:
-    case flvColCheckSumSHA2_256:
-    case flvColCheckSumSHA2_384:
-    case flvColCheckSumSHA2_512: {
-        const auto* info = Element(AStore.CheckSumInfos, AItem.CheckSumSlot);
+    case TFileListViewSource::CheckSumInfo: {
+        const auto* info = InfoElement(AStore.CheckSumInfos, AItem.CheckSumSlot);
         if (!info)
             return AFirstColumn ? " " : "";
-        return CheckSumText(*info, AKind);
+        return CheckSumOf(*info, AKind);
     }
-    case flvColCombinedWidth:
-    case flvColCombinedHeight:
-    case flvColCombinedAspectRatio: {
+    case TFileListViewSource::ImageElseVideo: {
         int32_t width = 0;
         int32_t height = 0;
-        if (const auto* image = Element(AStore.ImageInfos, AItem.ImageSlot)) {
+        if (const auto* image = InfoElement(AStore.ImageInfos, AItem.ImageSlot)) {
             width = image->Width;
             height = image->Height;
-        } else if (const auto* video = Element(AStore.VideoInfos, AItem.VideoSlot)) {
+        } else if (const auto* video = InfoElement(AStore.VideoInfos, AItem.VideoSlot)) {
             width = video->Width;
             height = video->Height;
         } else
@@ -308,10 +234,10 @@ std::string InfoKindText(const TFileListViewStore& AStore, const TFileListViewIt
             return IntText(height);
         return AspectText(width, height, options.CombinedAspectRatioFormat);
     }
-    case flvColCombinedDuration: {
-        if (const auto* audio = Element(AStore.AudioInfos, AItem.AudioSlot))
+    case TFileListViewSource::AudioElseVideo: {
+        if (const auto* audio = InfoElement(AStore.AudioInfos, AItem.AudioSlot))
             return DurationToStr(options.CombinedDurationMilliseconds, ":", audio->DurationExact);
-        if (const auto* video = Element(AStore.VideoInfos, AItem.VideoSlot))
+        if (const auto* video = InfoElement(AStore.VideoInfos, AItem.VideoSlot))
             return DurationToStr(options.CombinedDurationMilliseconds, ":", video->DurationExact);
         return " ";
     }
@@ -585,7 +511,7 @@ std::string GetColumnContent(const TFileListViewStore& AStore, int32_t AItemInde
     case flvColPathLength: return IntText(item.PathLength);
     case flvColFolderLevel: return IntText(item.FolderLevel);
     case flvColVolumeName: {
-        const auto* info = Element(AStore.VolumeInfos, item.VolumeSlot);
+        const auto* info = InfoElement(AStore.VolumeInfos, item.VolumeSlot);
         return info ? info->VolumeName : std::string();
     }
     case flvColAudioArtist:
@@ -596,8 +522,8 @@ std::string GetColumnContent(const TFileListViewStore& AStore, int32_t AItemInde
     case flvColAudioYear:
     case flvColAudioGenre:
     case flvColAudioComment: {
-        const auto* info = Element(AStore.AudioInfos, item.AudioSlot);
-        return info ? *AudioTag(*info, AColumnType) : std::string();
+        const auto* info = InfoElement(AStore.AudioInfos, item.AudioSlot);
+        return info ? *AudioTagOf(*info, AColumnType) : std::string();
     }
     case flvColStatus: return AStore.GetStatusText(item.Status);
     case flvColCustomStr: return CustomStrText(item, ACustomIndex);

@@ -1,5 +1,6 @@
 #include "FileListViewFilter.h"
 
+#include "FileListViewInfoAccess.h"
 #include "QorBasic.h"
 
 #include <memory>
@@ -16,17 +17,8 @@ const std::string* EntryText(const TFileListViewStore& AStore, const TFileListVi
         return &AItem.Path.str();
     const bool audioKind = AKind == flvColAudioArtist || AKind == flvColAudioTitle || AKind == flvColAudioAlbum ||
                            AKind == flvColAudioYear || AKind == flvColAudioGenre || AKind == flvColAudioComment;
-    if (!audioKind || AItem.AudioSlot < 0 || static_cast<size_t>(AItem.AudioSlot) >= AStore.AudioInfos.size())
-        return nullptr;
-    const TFileListViewAudioInfo& info = AStore.AudioInfos[static_cast<size_t>(AItem.AudioSlot)];
-    switch (AKind) {
-    case flvColAudioArtist: return &info.Artist;
-    case flvColAudioTitle: return &info.Title;
-    case flvColAudioAlbum: return &info.Album;
-    case flvColAudioYear: return &info.Year;
-    case flvColAudioGenre: return &info.Genre;
-    default: return &info.Comment;
-    }
+    const auto* info = audioKind ? InfoElement(AStore.AudioInfos, AItem.AudioSlot) : nullptr;
+    return info ? AudioTagOf(*info, AKind) : nullptr;
 }
 
 // An entry prepared once per ApplyFilter: its text upper-cased when asked,

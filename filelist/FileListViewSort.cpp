@@ -2,6 +2,7 @@
 
 #include "FileListViewCellTexts.h"
 #include "FileListViewFilter.h"
+#include "FileListViewInfoAccess.h"
 #include "QorBasic.h"
 #include "QorQuickSort.h"
 
@@ -10,11 +11,6 @@
 namespace {
 
 using enum TFileListViewColumnType;
-
-template <typename T> const T* Element(const std::vector<T>& AInfos, int32_t ASlot)
-{
-    return ASlot >= 0 && static_cast<size_t>(ASlot) < AInfos.size() ? &AInfos[static_cast<size_t>(ASlot)] : nullptr;
-}
 
 // The integer key of an item for the integer kinds.
 int64_t IntegerKey(const TFileListViewStore& AStore, const TFileListViewItem& AItem, TFileListViewColumnType AKind,
@@ -31,7 +27,7 @@ int64_t IntegerKey(const TFileListViewStore& AStore, const TFileListViewItem& AI
     case flvColFileCountAll:
     case flvColFolderCountAll:
     case flvColFolderDeepness: {
-        const auto* info = Element(AStore.FolderInfos, AItem.FolderInfoSlot);
+        const auto* info = InfoElement(AStore.FolderInfos, AItem.FolderInfoSlot);
         if (!info)
             return 0;
         switch (AKind) {
@@ -49,7 +45,7 @@ int64_t IntegerKey(const TFileListViewStore& AStore, const TFileListViewItem& AI
     case flvColTextLineCount:
     case flvColTextCharCount:
     case flvColTextWordCount: {
-        const auto* info = Element(AStore.TextInfos, AItem.TextSlot);
+        const auto* info = InfoElement(AStore.TextInfos, AItem.TextSlot);
         if (!info)
             return -1;
         switch (AKind) {
@@ -68,7 +64,7 @@ int64_t IntegerKey(const TFileListViewStore& AStore, const TFileListViewItem& AI
     case flvColImageResHoriz:
     case flvColImageResVert:
     case flvColImageImgCount: {
-        const auto* info = Element(AStore.ImageInfos, AItem.ImageSlot);
+        const auto* info = InfoElement(AStore.ImageInfos, AItem.ImageSlot);
         if (!info)
             return -1;
         switch (AKind) {
@@ -83,7 +79,7 @@ int64_t IntegerKey(const TFileListViewStore& AStore, const TFileListViewItem& AI
     case flvColAudioSampleRate:
     case flvColAudioBitRate:
     case flvColAudioChannels: {
-        const auto* info = Element(AStore.AudioInfos, AItem.AudioSlot);
+        const auto* info = InfoElement(AStore.AudioInfos, AItem.AudioSlot);
         if (!info)
             return AKind == flvColAudioChannels ? -1 : 0;
         if (AKind == flvColAudioSampleRate)
@@ -92,27 +88,27 @@ int64_t IntegerKey(const TFileListViewStore& AStore, const TFileListViewItem& AI
     }
     case flvColVideoWidth:
     case flvColVideoHeight: {
-        const auto* info = Element(AStore.VideoInfos, AItem.VideoSlot);
+        const auto* info = InfoElement(AStore.VideoInfos, AItem.VideoSlot);
         if (!info)
             return -1;
         return AKind == flvColVideoWidth ? info->Width : info->Height;
     }
     case flvColDocumentPageCount: {
-        const auto* info = Element(AStore.DocumentInfos, AItem.DocumentSlot);
+        const auto* info = InfoElement(AStore.DocumentInfos, AItem.DocumentSlot);
         return info ? info->PageCount : -1;
     }
     case flvColAttributeHidden: return AItem.Hidden ? 1 : 0;
     case flvColAttributeReadOnly: return AItem.ReadOnly ? 1 : 0;
     case flvColAttributeRating: {
-        const auto* info = Element(AStore.AttributeInfos, AItem.AttributeSlot);
+        const auto* info = InfoElement(AStore.AttributeInfos, AItem.AttributeSlot);
         return info ? info->Rating : -1;
     }
     case flvColCombinedWidth:
     case flvColCombinedHeight: {
         const bool width = AKind == flvColCombinedWidth;
-        if (const auto* image = Element(AStore.ImageInfos, AItem.ImageSlot))
+        if (const auto* image = InfoElement(AStore.ImageInfos, AItem.ImageSlot))
             return width ? image->Width : image->Height;
-        if (const auto* video = Element(AStore.VideoInfos, AItem.VideoSlot))
+        if (const auto* video = InfoElement(AStore.VideoInfos, AItem.VideoSlot))
             return width ? video->Width : video->Height;
         return -1;
     }
@@ -133,17 +129,17 @@ double FloatKey(const TFileListViewStore& AStore, const TFileListViewItem& AItem
     case flvColDateAccessed: return AItem.DateAccessed;
     case flvColDateCreated: return AItem.DateCreated;
     case flvColImageAspectRatio: {
-        const auto* info = Element(AStore.ImageInfos, AItem.ImageSlot);
+        const auto* info = InfoElement(AStore.ImageInfos, AItem.ImageSlot);
         return info ? info->AspectRatio : 0.0;
     }
     case flvColAudioDuration: {
-        const auto* info = Element(AStore.AudioInfos, AItem.AudioSlot);
+        const auto* info = InfoElement(AStore.AudioInfos, AItem.AudioSlot);
         return info ? info->DurationExact : 0.0;
     }
     case flvColVideoAspectRatio:
     case flvColVideoDuration:
     case flvColVideoFPS: {
-        const auto* info = Element(AStore.VideoInfos, AItem.VideoSlot);
+        const auto* info = InfoElement(AStore.VideoInfos, AItem.VideoSlot);
         if (!info)
             return 0.0;
         if (AKind == flvColVideoAspectRatio)
@@ -151,16 +147,16 @@ double FloatKey(const TFileListViewStore& AStore, const TFileListViewItem& AItem
         return AKind == flvColVideoDuration ? info->DurationExact : info->FramesPerSecond;
     }
     case flvColCombinedAspectRatio: {
-        if (const auto* image = Element(AStore.ImageInfos, AItem.ImageSlot))
+        if (const auto* image = InfoElement(AStore.ImageInfos, AItem.ImageSlot))
             return image->AspectRatio;
-        if (const auto* video = Element(AStore.VideoInfos, AItem.VideoSlot))
+        if (const auto* video = InfoElement(AStore.VideoInfos, AItem.VideoSlot))
             return video->AspectRatioFactor;
         return 0.0;
     }
     case flvColCombinedDuration: {
-        if (const auto* audio = Element(AStore.AudioInfos, AItem.AudioSlot))
+        if (const auto* audio = InfoElement(AStore.AudioInfos, AItem.AudioSlot))
             return audio->DurationExact;
-        if (const auto* video = Element(AStore.VideoInfos, AItem.VideoSlot))
+        if (const auto* video = InfoElement(AStore.VideoInfos, AItem.VideoSlot))
             return video->DurationExact;
         return 0.0;
     }
@@ -187,16 +183,16 @@ std::string TextKey(const TFileListViewStore& AStore, const TFileListViewItem& A
     AUpper = false;
     switch (AKind) {
     case flvColVolumeName: {
-        const auto* info = Element(AStore.VolumeInfos, AItem.VolumeSlot);
+        const auto* info = InfoElement(AStore.VolumeInfos, AItem.VolumeSlot);
         return info ? info->VolumeName : std::string();
     }
     case flvColAttributeLink: {
-        const auto* info = Element(AStore.AttributeInfos, AItem.AttributeSlot);
+        const auto* info = InfoElement(AStore.AttributeInfos, AItem.AttributeSlot);
         return info ? info->Link : std::string();
     }
     case flvColDocumentAuthor:
     case flvColDocumentTitle: {
-        const auto* info = Element(AStore.DocumentInfos, AItem.DocumentSlot);
+        const auto* info = InfoElement(AStore.DocumentInfos, AItem.DocumentSlot);
         if (!info)
             return {};
         return AKind == flvColDocumentAuthor ? info->MetaAuthor : info->MetaTitle;
@@ -204,27 +200,13 @@ std::string TextKey(const TFileListViewStore& AStore, const TFileListViewItem& A
     default: break;
     }
     if (AKind >= flvColCheckSumMD5 && AKind <= flvColCheckSumSHA2_512) {
-        const auto* info = Element(AStore.CheckSumInfos, AItem.CheckSumSlot);
-        if (!info)
-            return {};
-        const std::string* sums[] = {&info->MD5,    &info->CRC32,  &info->CRC32B, &info->SHA1,
-                                     &info->SHA224, &info->SHA256, &info->SHA384, &info->SHA512};
-        return *sums[static_cast<int32_t>(AKind) - static_cast<int32_t>(flvColCheckSumMD5)];
+        const auto* info = InfoElement(AStore.CheckSumInfos, AItem.CheckSumSlot);
+        return info ? CheckSumOf(*info, AKind) : std::string();
     }
     // The audio tags compare as tagged, case and all.
-    const auto* info = Element(AStore.AudioInfos, AItem.AudioSlot);
-    if (!info)
-        return {};
-    switch (AKind) {
-    case flvColAudioArtist: return info->Artist;
-    case flvColAudioTitle: return info->Title;
-    case flvColAudioAlbum: return info->Album;
-    case flvColAudioTrack: return info->Track;
-    case flvColAudioDiscNumber: return info->DiscNumber;
-    case flvColAudioYear: return info->Year;
-    case flvColAudioGenre: return info->Genre;
-    default: return info->Comment;
-    }
+    const auto* info = InfoElement(AStore.AudioInfos, AItem.AudioSlot);
+    const std::string* tag = info ? AudioTagOf(*info, AKind) : nullptr;
+    return tag ? *tag : std::string();
 }
 
 template <typename Key> struct TSortEntry {
