@@ -499,6 +499,12 @@ std::string GetColumnContent(const TFileListViewStore& AStore, int32_t AItemInde
     if (AItemIndex < 0 || AItemIndex >= AStore.GetItemCount())
         return {};
     const TFileListViewItem& item = AStore.Items[static_cast<size_t>(AItemIndex)];
+    // The audio tags as stored (the track too, not cut to its number).
+    static const TFileListViewAudioInfo kNoAudio;
+    if (AudioTagOf(kNoAudio, AColumnType)) {
+        const auto* info = InfoElement(AStore.AudioInfos, item.AudioSlot);
+        return info ? *AudioTagOf(*info, AColumnType) : std::string();
+    }
     switch (AColumnType) {
     case flvColName: return item.Name;
     case flvColExt: return item.Ext;
@@ -513,17 +519,6 @@ std::string GetColumnContent(const TFileListViewStore& AStore, int32_t AItemInde
     case flvColVolumeName: {
         const auto* info = InfoElement(AStore.VolumeInfos, item.VolumeSlot);
         return info ? info->VolumeName : std::string();
-    }
-    case flvColAudioArtist:
-    case flvColAudioTitle:
-    case flvColAudioAlbum:
-    case flvColAudioTrack:
-    case flvColAudioDiscNumber:
-    case flvColAudioYear:
-    case flvColAudioGenre:
-    case flvColAudioComment: {
-        const auto* info = InfoElement(AStore.AudioInfos, item.AudioSlot);
-        return info ? *AudioTagOf(*info, AColumnType) : std::string();
     }
     case flvColStatus: return AStore.GetStatusText(item.Status);
     case flvColCustomStr: return CustomStrText(item, ACustomIndex);
