@@ -42,47 +42,51 @@ std::string NormaliseDateFormat(const std::string& AFormat)
     return format;
 }
 
-std::string DateFormatFromLocalePatterns(const std::string& AShortDate, const std::string& ALongTime)
+std::string LocalePatternToListPattern(const std::string& APattern)
 {
     // Qt's letters to the list's: month M becomes m, minute m becomes n, the
     // 24-hour H becomes h; AM/PM markers and zone names have no counterpart
     // and are dropped with the blanks before them. Quoted text stays.
-    const auto convert = [](const std::string& APattern) {
-        std::string out;
-        bool quoted = false;
-        for (size_t i = 0; i < APattern.size(); ++i) {
-            const char c = APattern[i];
-            if (c == '\'') {
-                quoted = !quoted;
-                out += c;
-                continue;
-            }
-            if (quoted) {
-                out += c;
-                continue;
-            }
-            switch (c) {
-            case 'M': out += 'm'; break;
-            case 'm': out += 'n'; break;
-            case 'H': out += 'h'; break;
-            case 'A': case 'a': case 'P': case 'p': case 't':
-                while (!out.empty() && out.back() == ' ')
-                    out.pop_back();
-                break;
-            default: out += c;
-            }
+    std::string out;
+    bool quoted = false;
+    for (size_t i = 0; i < APattern.size(); ++i) {
+        const char c = APattern[i];
+        if (c == '\'') {
+            quoted = !quoted;
+            out += c;
+            continue;
         }
-        while (!out.empty() && out.back() == ' ')
-            out.pop_back();
-        return out;
-    };
-    return NormaliseDateFormat(convert(AShortDate) + " " + convert(ALongTime));
+        if (quoted) {
+            out += c;
+            continue;
+        }
+        switch (c) {
+        case 'M': out += 'm'; break;
+        case 'm': out += 'n'; break;
+        case 'H': out += 'h'; break;
+        case 'A': case 'a': case 'P': case 'p': case 't':
+            while (!out.empty() && out.back() == ' ')
+                out.pop_back();
+            break;
+        default: out += c;
+        }
+    }
+    while (!out.empty() && out.back() == ' ')
+        out.pop_back();
+    return out;
+}
+
+std::string DateFormatFromLocalePatterns(const std::string& AShortDate, const std::string& ALongTime)
+{
+    return NormaliseDateFormat(LocalePatternToListPattern(AShortDate) + " " + LocalePatternToListPattern(ALongTime));
 }
 
 TFileListViewStore::TFileListViewStore(const std::string& ALocaleShortDate, const std::string& ALocaleLongTime)
 {
     InitialDirSearch = GetProgramFolder();
     DateFormat = DateFormatFromLocalePatterns(ALocaleShortDate, ALocaleLongTime);
+    LocaleShortDateFormat = LocalePatternToListPattern(ALocaleShortDate);
+    LocaleLongTimeFormat = LocalePatternToListPattern(ALocaleLongTime);
     ColumnCategoryCaptionFunc = [](TFileListViewColumnType, std::string& ACaption) { ACaption = "NOT IMPLEMENTED"; };
 
     for (const TFileListViewColumnType kind : BuiltInDeclarationOrder()) {

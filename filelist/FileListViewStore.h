@@ -269,6 +269,19 @@ struct TFileListViewExportFormatInfo {
     std::array<TFileListViewExportColumnFormatInfo, 74> ColumnFormats;
 };
 
+// One entry of the row filter; the two fields without a name of their own
+// are kept for the host and never read by the list.
+struct TFileListViewFilterRec {
+    TFileListViewColumnType ColumnType = TFileListViewColumnType::flvColNone;
+    int32_t Reserved1 = 0;
+    std::string FilterStr;
+    int32_t Reserved2 = 0;
+    int32_t MatchMode = 0; // 0 equal, 1 contains, 2 starts with, 3 whole-text regular expression
+    bool IgnoreCase = false;
+    int32_t FilterKind = 0; // only entries of kind 0 take part
+};
+using TFileListViewFilterArray = std::vector<TFileListViewFilterRec>;
+
 // The readers that DoAddingDone starts, in its order.
 enum class TFileListViewReaderKind : int32_t { Audio, Video, Text, CheckSum, Image, Document, Attribute, Volume };
 
@@ -294,6 +307,8 @@ public:
 // and zone letters dropped), normalised to two-letter day and month and a
 // four-letter year. Hours, minutes and seconds keep their letters.
 std::string DateFormatFromLocalePatterns(const std::string& AShortDate, const std::string& ALongTime);
+// One of the locale's patterns in the list's pattern language, as it is.
+std::string LocalePatternToListPattern(const std::string& APattern);
 // The normalisation alone, on a pattern of the list's own language.
 std::string NormaliseDateFormat(const std::string& AFormat);
 
@@ -406,6 +421,15 @@ public:
     std::unique_ptr<TFileSearchProgress> SearchProgressDialog;
     bool UpdateMode = false;
     bool InFolderSearch = false;
+    // The row filter's entries; while FilterSuspended, ApplyFilter does nothing.
+    TFileListViewFilterArray Filters;
+    bool FilterSuspended = false;
+    // The direction of the next header click's sort.
+    bool HeaderSortDescending = true;
+    // The locale's short date and long time in the list's pattern language
+    // (cell contents and packed file dates).
+    std::string LocaleShortDateFormat;
+    std::string LocaleLongTimeFormat;
 
     // Events of the list. The view passes itself on as the sender; where the
     // platform would pass its list item, the row stands (ARow).
@@ -440,6 +464,8 @@ public:
     std::function<void()> OnInfoArraysCleared;
     std::function<void()> OnBeginItemsUpdate;
     std::function<void()> OnEndItemsUpdate;
+    // The rows' data changed in place (a sort without the filter).
+    std::function<void()> OnRepaint;
     // The shell icon of a path; without it every item gets -1.
     std::function<int32_t(const std::string& APath, bool AIsFolder)> IconIndexFunc;
     // Makes the folder search's progress window; without it none is shown.

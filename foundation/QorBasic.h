@@ -278,6 +278,11 @@ std::string StampToDateTimeText(const std::string& AStamp);
 TDateTime ParseDateTimeText(const std::string& AText);
 // The text's runs of digits read by the format's letters d, m, y, h, n, s.
 TDateTime ParseDateByFormat(const std::string& AText, const std::string& AFormat, TDateTime ADefault);
+// The parts of an MS-DOS packed date and time (date in the high 16 bits, time
+// in the low 16, seconds in steps of two). False for values no file system
+// writes (month 0, day 31 of a 30-day month, hour 24, second 60).
+bool UnpackFileDate(int32_t AValue, int32_t& AYear, int32_t& AMonth, int32_t& ADay, int32_t& AHour, int32_t& AMinute,
+                    int32_t& ASecond);
 std::string SecondsToHMS(int32_t ASeconds, const std::string& ASeparator);
 std::string SecondsToMS(int32_t ASeconds, const std::string& ASeparator);
 std::string DurationToStr(bool AWithMilliseconds, const std::string& ASeparator, double ASeconds);

@@ -116,6 +116,22 @@ void DecodeDateTime(TDateTime AValue, int32_t& AYear, int32_t& AMonth, int32_t& 
     AMilliSecond = static_cast<int32_t>(ms % 1000);
 }
 
+bool UnpackFileDate(int32_t AValue, int32_t& AYear, int32_t& AMonth, int32_t& ADay, int32_t& AHour, int32_t& AMinute,
+                    int32_t& ASecond)
+{
+    const uint32_t packed = static_cast<uint32_t>(AValue);
+    const uint32_t datePart = packed >> 16;
+    const uint32_t timePart = packed & 0xFFFF;
+    AYear = 1980 + static_cast<int32_t>(datePart >> 9);
+    AMonth = static_cast<int32_t>((datePart >> 5) & 15);
+    ADay = static_cast<int32_t>(datePart & 31);
+    AHour = static_cast<int32_t>(timePart >> 11);
+    AMinute = static_cast<int32_t>((timePart >> 5) & 63);
+    ASecond = static_cast<int32_t>(timePart & 31) * 2;
+    TDateTime unused = 0;
+    return TryEncodeDate(AYear, AMonth, ADay, unused) && AHour < 24 && AMinute < 60 && ASecond < 60;
+}
+
 TDateTime UnixTimeToDateTime(int64_t ASeconds)
 {
     const std::time_t seconds = static_cast<std::time_t>(ASeconds);

@@ -103,15 +103,35 @@ std::string RegExReplaceAll(const std::string& AText, const std::string& AExpres
     return ReplaceAllWith(engine, AText, AReplacement);
 }
 
+TRegExFullMatch::TRegExFullMatch(const std::string& AExpression)
+{
+    // The wide engine only where the expression needs it, as everywhere else.
+    if (IsNotPlainText(AExpression)) {
+        wide_ = std::make_unique<TRegExprW>(TRegExprW::ToWide(AExpression));
+        compiled_ = wide_->Compile();
+    } else {
+        narrow_ = std::make_unique<TRegExprA>(AExpression);
+        compiled_ = narrow_->Compile();
+    }
+}
+
+TRegExFullMatch::~TRegExFullMatch() = default;
+
+bool TRegExFullMatch::Matches(const std::string& AText)
+{
+    if (!compiled_)
+        return false;
+    if (wide_) {
+        const std::u16string text = TRegExprW::ToWide(AText);
+        return wide_->Exec(text) && wide_->MatchPos(0) == 1 && static_cast<size_t>(wide_->MatchLen(0)) == text.size();
+    }
+    return narrow_->Exec(AText) && narrow_->MatchPos(0) == 1 &&
+           static_cast<size_t>(narrow_->MatchLen(0)) == AText.size();
+}
+
 bool RegExIsFullMatch(const std::string& AText, const std::string& AExpression)
 {
-    if (IsNotPlainText(AExpression)) {
-        TRegExprW engine(TRegExprW::ToWide(AExpression));
-        const std::u16string text = TRegExprW::ToWide(AText);
-        return engine.Exec(text) && engine.MatchPos(0) == 1 && static_cast<size_t>(engine.MatchLen(0)) == text.size();
-    }
-    TRegExprA engine(AExpression);
-    return engine.Exec(AText) && engine.MatchPos(0) == 1 && static_cast<size_t>(engine.MatchLen(0)) == AText.size();
+    return TRegExFullMatch(AExpression).Matches(AText);
 }
 
 std::string AddCharsToSet(const std::string& ASet, const std::string& AChars)

@@ -2,10 +2,14 @@
 // List types, small enumerations and the error type shared by every subsystem.
 
 #include <cstdint>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
+
+class TRegExprA;
+class TRegExprW;
 
 using TStrArray = std::vector<std::string>;
 using TStrArray2D = std::vector<TStrArray>;
@@ -57,6 +61,23 @@ std::string RegExReplaceAll(const std::string& AText, const std::string& AExpres
 // True when the first match of AExpression in AText is the whole text; False
 // also when the expression does not compile.
 bool RegExIsFullMatch(const std::string& AText, const std::string& AExpression);
+
+// RegExIsFullMatch with the expression compiled once, for testing many texts.
+// An expression that does not compile matches nothing.
+class TRegExFullMatch {
+public:
+    explicit TRegExFullMatch(const std::string& AExpression);
+    ~TRegExFullMatch();
+    TRegExFullMatch(const TRegExFullMatch&) = delete;
+    TRegExFullMatch& operator=(const TRegExFullMatch&) = delete;
+    bool Compiled() const { return compiled_; }
+    bool Matches(const std::string& AText);
+
+private:
+    std::unique_ptr<TRegExprA> narrow_;
+    std::unique_ptr<TRegExprW> wide_;
+    bool compiled_ = false;
+};
 
 // Texts as sets of UTF-8 characters (lists of allowed characters). A byte
 // that starts no valid sequence counts as the character of its value; a

@@ -38,20 +38,13 @@ QString LongTimeFormatWithoutZone()
 
 std::string FormatPackedFileDate(int32_t AValue)
 {
-    const uint32_t packed = static_cast<uint32_t>(AValue);
-    const uint32_t datePart = packed >> 16;
-    const uint32_t timePart = packed & 0xFFFF;
-    const QDate date(1980 + static_cast<int>(datePart >> 9), static_cast<int>((datePart >> 5) & 15),
-                     static_cast<int>(datePart & 31));
-    const int hour = static_cast<int>(timePart >> 11);
-    const int minute = static_cast<int>((timePart >> 5) & 63);
-    const int second = static_cast<int>(timePart & 31) * 2;
+    int32_t year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
     // Values no file system writes (month 0, hour 25, second 60) show nothing
     // instead of a made-up date.
-    if (!date.isValid() || !QTime::isValid(hour, minute, second))
+    if (!UnpackFileDate(AValue, year, month, day, hour, minute, second))
         return {};
     const QLocale locale = QLocale::system();
-    QString text = locale.toString(date, QLocale::ShortFormat);
+    QString text = locale.toString(QDate(year, month, day), QLocale::ShortFormat);
     const QTime time(hour, minute, second);
     if (time != QTime(0, 0))
         text += QLatin1Char(' ') + locale.toString(time, LongTimeFormatWithoutZone());

@@ -1,0 +1,86 @@
+#include "FileListViewFilter.h"
+
+#include "FileListViewInfoAccess.h"
+#include "QorBasic.h"
+
+#include <memory>
+
+namespace {
+
+using enum TFileListViewColumnType;
+
+// The item's text an entry compares; null when the entry does not apply.
+const std::string* EntryText(const TFileListViewStore& AStore, const TFileListViewItem& AItem,
+                             TFileListViewColumnType AKind)
+{
+    if (AKind == flvColPath)
+        return &AItem.Path.str();
+    const bool audioKind = AKind == flvColAudioArtist || AKind == flvColAudioTitle || AKind == flvColAudioAlbum ||
+                           AKind == flvColAudioYear || AKind == flvColAudioGenre || AKind == flvColAudioComment;
+    const auto* info = audioKind ? InfoElement(AStore.AudioInfos, AItem.AudioSlot) : nullptr;
+    return info ? AudioTagOf(*info, AKind) : nullptr;
+}
+
+// An entry prepared once per ApplyFilter: its text upper-cased when asked,
+// its pattern compiled.
+struct TPreparedEntry {
+    const TFileListViewFilterRec* Entry = nullptr;
+    std::string Text;
+    std::unique_ptr<TRegExFullMatch> Pattern;
+};
+
+bool EntryMatches(TPreparedEntry& AEntry, const std::string& AText)
+{
+    const std::string upper = AEntry.Entry->IgnoreCase ? UTF8UpperCase(AText) : std::string();
+    const std::string& text = AEntry.Entry->IgnoreCase ? upper : AText;
+    switch (AEntry.Entry->MatchMode) {
+    case 0: return text == AEntry.Text;
+    case 1: return !AEntry.Text.empty() && text.find(AEntry.Text) != std::string::npos;
+    case 2: return !AEntry.Text.empty() && text.compare(0, AEntry.Text.size(), AEntry.Text) == 0;
+    case 3: return AEntry.Pattern->Matches(text);
+    default: return false;
+    }
+}
+
+} // namespace
+
+void ApplyFilter(TFileListViewStore& AStore)
+{
+    if (AStore.FilterSuspended)
+        return;
+    std::vector<TPreparedEntry> entries;
+    for (const TFileListViewFilterRec& entry : AStore.Filters) {
+        if (entry.FilterKind != 0)
+            continue;
+        TPreparedEntry prepared;
+        prepared.Entry = &entry;
+        prepared.Text = entry.IgnoreCase ? UTF8UpperCase(entry.FilterStr) : entry.FilterStr;
+        if (entry.MatchMode == 3)
+            prepared.Pattern = std::make_unique<TRegExFullMatch>(prepared.Text);
+        entries.push_back(std::move(prepared));
+    }
+    AStore.FilterIndexMap.clear();
+    for (int32_t i = 0; i < AStore.GetItemCount(); ++i) {
+        const TFileListViewItem& item = AStore.Items[static_cast<size_t>(i)];
+        for (TPreparedEntry& entry : entries) {
+            const std::string* text = EntryText(AStore, item, entry.Entry->ColumnType);
+            if (text && EntryMatches(entry, *text)) {
+                AStore.FilterIndexMap.push_back(i);
+                break;
+            }
+        }
+    }
+    if (AStore.FilterOn)
+        AStore.UpdateItemCount();
+}
+
+void SetFilterOn(TFileListViewStore& AStore, bool AValue)
+{
+    if (AStore.FilterOn == AValue)
+        return;
+    AStore.FilterOn = AValue;
+    if (AValue)
+        ApplyFilter(AStore);
+    else
+        AStore.UpdateItemCount();
+}

@@ -1,0 +1,50 @@
+#pragma once
+// The file list's language layer: the list (its store, column set and Qt
+// model) with SetLanguage, which copies the current texts of LanguageStrings
+// into every caption and text of the list by fixed text ids, and the column
+// category captions the columns dialog groups by. The full view builds on
+// this class; until then it is the smallest thing that holds what the
+// language layer relabels.
+//
+// SetLanguage refreshes the header once, for captions only: widths and the
+// column set stay as they are. Before any language table is loaded it does
+// nothing.
+
+#include "FileListViewModel.h"
+#include "FileListViewStore.h"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+// A popup entry of the host; a text id above 0 takes its caption from the
+// language table, otherwise the host's caption stays.
+struct TFileListViewPopUpCustomItem {
+    std::string Caption;
+    int32_t CaptionTextID = 0;
+    int32_t ID = 0;
+};
+
+// The caption a kind gets from the language table ("" for the custom kinds
+// and anything outside 1 to 73); fixed captions are the same in every language.
+std::string ColumnCaptionText(TFileListViewColumnType AColumnType);
+// The category caption of a kind from the language table at the moment of the call.
+void ColumnCategoryCaption(TFileListViewColumnType AColumnType, std::string& ACaption);
+
+class TFileListViewSpr {
+public:
+    // With the locale's short date and long time patterns in Qt's pattern
+    // language; the default takes those of QLocale::system().
+    TFileListViewSpr();
+    TFileListViewSpr(const std::string& ALocaleShortDate, const std::string& ALocaleLongTime);
+    TFileListViewSpr(const TFileListViewSpr&) = delete;
+    TFileListViewSpr& operator=(const TFileListViewSpr&) = delete;
+
+    TFileListViewStore Store;
+    FileListViewModel Model;
+    std::vector<TFileListViewPopUpCustomItem> PopUpCustomItems;
+    // Sets the standard popup menu's captions from TextRes; the view installs it.
+    std::function<void()> OnSetPopUpMenuCaptions;
+
+    void SetLanguage();
+};

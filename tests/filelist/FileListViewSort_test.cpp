@@ -1,0 +1,211 @@
+#include "FileListViewSort.h"
+
+#include "FileListTestItems.h"
+#include "FileListViewFilter.h"
+#include "TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+#include <limits>
+#include <random>
+
+using C = TFileListViewColumnType;
+using namespace tktest;
+
+namespace {
+
+TStrArray Names(const TFileListViewStore& AStore)
+{
+    TStrArray names;
+    for (const TFileListViewItem& item : AStore.Items)
+        names.push_back(item.Name);
+    return names;
+}
+
+struct SortedStore {
+    TFileListViewStore Store;
+    int32_t SortingDone = 0;
+    int32_t Repaints = 0;
+    explicit SortedStore(std::initializer_list<const char*> ANames)
+    {
+        for (const char* name : ANames)
+            AddTestItem(Store, std::string("/m/") + name);
+        Store.OnSortingDone = [this] { ++SortingDone; };
+        Store.OnRepaint = [this] { ++Repaints; };
+    }
+};
+
+} // namespace
+
+TEST(FileListViewSort, NamesCaseInsensitiveAndStable)
+{
+    struct Case {
+        std::initializer_list<const char*> Before;
+        bool Ascending;
+        TStrArray After;
+    };
+    const Case cases[] = {
+        {{"b", "A", "a"}, true, {"A", "a", "b"}},
+        {{"b", "a", "A"}, true, {"a", "A", "b"}},
+        {{"b", "A", "a"}, false, {"b", "A", "a"}}, // equal keys keep their order descending too
+        {{"Zed", "abba"}, true, {"abba", "Zed"}},
+        {{"x", "Q", "q", "y", "X"}, true, {"Q", "q", "x", "X", "y"}},
+        {{"k", "K", "a", "A"}, true, {"a", "A", "k", "K"}}, // a run of two at the end
+    };
+    for (const Case& c : cases) {
+        SortedStore list(c.Before);
+        SortByColumn(list.Store, C::flvColName, 0, c.Ascending);
+        EXPECT_EQ(Names(list.Store), c.After);
+        EXPECT_EQ(list.SortingDone, 1);
+        EXPECT_EQ(list.Repaints, 1);
+    }
+}
+
+TEST(FileListViewSort, NothingToSort)
+{
+    SortedStore one({"a"});
+    SortByColumn(one.Store, C::flvColName, 0, true);
+    EXPECT_EQ(one.SortingDone, 0);
+    EXPECT_EQ(one.Repaints, 0);
+    SortedStore two({"b", "a"});
+    SortByColumn(two.Store, C::flvColNone, 0, true);
+    SortByColumn(two.Store, C::flvColMax, 0, true);
+    EXPECT_EQ(two.SortingDone, 0);
+    EXPECT_EQ(Names(two.Store), (TStrArray{"b", "a"}));
+    // Numbering has one key for all: the stable pass keeps the order both ways.
+    SortedStore numbered({"c", "a", "b", "d"});
+    SortByColumn(numbered.Store, C::flvColNumbering, 0, false);
+    SortByColumn(numbered.Store, C::flvColNumbering, 0, true);
+    EXPECT_EQ(Names(numbered.Store), (TStrArray{"c", "a", "b", "d"}));
+}
+
+TEST(FileListViewSort, KeysOfOtherKinds)
+{
+    SortedStore list({"one", "two", "three"});
+    auto& items = list.Store.Items;
+    items[0].Size = 3LL << 30;
+    items[1].Size = 1LL << 30;
+    items[2].Size = 5;
+    SortAscending(list.Store, C::flvColSize, 0);
+    EXPECT_EQ(Names(list.Store), (TStrArray{"three", "two", "one"}));
+
+    // Artists compare by bytes: Zed before abba; tracks as texts: 10 before 2.
+    // Artists compare by bytes: Zed before abba, no artist first; tracks as
+    // texts: 10 before 2.
+    AddTestAudio(list.Store, 0, "Zed");  // three
+    AddTestAudio(list.Store, 1, "abba"); // two
+    list.Store.AudioInfos[0].Track = "2";
+    list.Store.AudioInfos[1].Track = "10";
+    SortAscending(list.Store, C::flvColAudioArtist, 0);
+    EXPECT_EQ(Names(list.Store), (TStrArray{"one", "three", "two"}));
+    EXPECT_EQ(list.Store.Items[2].SortText, "abba");
+    SortAscending(list.Store, C::flvColAudioTrack, 0);
+    EXPECT_EQ(Names(list.Store), (TStrArray{"one", "two", "three"}));
+
+    // No image information (-1) before a width of 0.
+    list.Store.ImageInfos.emplace_back();
+    list.Store.Items[0].ImageSlot = 0; // "one"
+    SortAscending(list.Store, C::flvColImageWidth, 0);
+    EXPECT_EQ(Names(list.Store), (TStrArray{"two", "three", "one"}));
+    EXPECT_EQ(list.Store.Items[0].SortInt, -1);
+
+    // Custom values: -1 before 0; a missing value counts as 0.
+    list.Store.Items[0].CustomIntColumns = {-1};
+    list.Store.Items[1].CustomIntColumns = {0};
+    SortDescending(list.Store, C::flvColCustomInt, 0);
+    EXPECT_EQ(list.Store.Items.back().CustomIntColumns, (TInt64Array{-1}));
+}
+
+TEST(FileListViewSort, HeaderClicksAlternate)
+{
+    SortedStore list({"b", "c", "a"});
+    list.Store.SetShownColumnKindsOf({C::flvColName, C::flvColPath});
+    SortByHeaderClick(list.Store, 0);
+    EXPECT_EQ(Names(list.Store), (TStrArray{"c", "b", "a"}));
+    SortByHeaderClick(list.Store, 1);
+    EXPECT_EQ(Names(list.Store), (TStrArray{"a", "b", "c"}));
+    SortByHeaderClick(list.Store, 5); // no such column
+    EXPECT_EQ(list.SortingDone, 2);
+    list.Store.AllowSortingColumnHeaders = false;
+    SortByHeaderClick(list.Store, 0);
+    EXPECT_EQ(Names(list.Store), (TStrArray{"a", "b", "c"}));
+    EXPECT_TRUE(list.Store.HeaderSortDescending);
+}
+
+TEST(FileListViewSort, FilterFollowsTheSort)
+{
+    SortedStore list({"b.txt", "c.jpg", "a.txt"});
+    list.Store.Filters.push_back({C::flvColPath, 0, ".TXT", 0, 1, true, 0});
+    SetFilterOn(list.Store, true);
+    EXPECT_EQ(list.Store.FilterIndexMap, (TIntArray{0, 2}));
+    SortDescending(list.Store, C::flvColName, 0);
+    EXPECT_EQ(Names(list.Store), (TStrArray{"c.jpg", "b.txt", "a.txt"}));
+    EXPECT_EQ(list.Store.FilterIndexMap, (TIntArray{1, 2}));
+    EXPECT_EQ(list.Store.RowCount(), 2);
+    EXPECT_EQ(list.Repaints, 0);
+}
+
+TEST(FileListViewSort, NanDurationsKeepTheSortSound)
+{
+    TFileListViewStore store;
+    std::mt19937 random(99);
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    for (int i = 0; i < 2000; ++i) {
+        const int32_t item = AddTestItem(store, "/m/" + std::to_string(i));
+        const int pick = static_cast<int>(random() % 5);
+        AddTestAudio(store, item, "", "", pick == 0 ? nan : static_cast<double>(random() % 50));
+    }
+    // The order around a NaN is not defined; every item stays, and the
+    // numbers alone sort as numbers.
+    for (const bool ascending : {true, false}) {
+        SortByColumn(store, C::flvColAudioDuration, 0, ascending);
+        std::vector<std::string> names;
+        for (const TFileListViewItem& item : store.Items)
+            names.push_back(item.Name);
+        std::sort(names.begin(), names.end());
+        EXPECT_EQ(std::unique(names.begin(), names.end()) - names.begin(), 2000);
+    }
+    for (TFileListViewAudioInfo& audio : store.AudioInfos)
+        if (std::isnan(audio.DurationExact))
+            audio.DurationExact = 7;
+    SortAscending(store, C::flvColAudioDuration, 0);
+    for (size_t i = 1; i < store.Items.size(); ++i)
+        EXPECT_LE(store.Items[i - 1].SortFloat, store.Items[i].SortFloat);
+}
+
+// Ascending names against python3's sorted(key=str.upper), on names whose
+// upper case keeps the byte length (so both upper-case the same way).
+TEST(FileListViewSort, NamesMatchPythonUpperSort)
+{
+    ASSERT_TRUE(ToolInstalled("python3"));
+    const char* alphabet[] = {"a", "B", "c", "Z", "_", "1", "é", "É", "ü", "Ü", "x", "Y", "-"};
+    std::mt19937 random(7);
+    TFileListViewStore store;
+    TStrArray names;
+    for (int i = 0; i < 300; ++i) {
+        std::string name;
+        const int length = 1 + static_cast<int>(random() % 6);
+        for (int k = 0; k < length; ++k)
+            name += alphabet[random() % std::size(alphabet)];
+        names.push_back(name);
+        AddTestItem(store, "/m/" + name);
+    }
+    const TempDir dir;
+    {
+        std::ofstream out(dir.file("names"));
+        for (const std::string& name : names)
+            out << name << '\n';
+    }
+    const std::string script =
+        "import sys\nnames=open(sys.argv[1],encoding='utf-8').read().split('\\n')[:-1]\n"
+        "sys.stdout.write('\\n'.join(sorted(names,key=str.upper))+'\\n')";
+    const std::string expected = RunCommand("python3 -c " + ShellQuote(script) + " " + ShellQuote(dir.file("names")));
+    SortAscending(store, C::flvColName, 0);
+    std::string actual;
+    for (const std::string& name : Names(store))
+        actual += name + "\n";
+    EXPECT_EQ(actual, expected);
+}
