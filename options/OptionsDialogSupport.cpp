@@ -1,6 +1,10 @@
 #include "OptionsDialogSupport.h"
 
+#include "DialogRunner.h"
+#include "LanguageStrings.h"
 #include "QtBridge.h"
+
+#include <QDialog>
 
 #include <QPlainTextEdit>
 #include <QSignalBlocker>
@@ -30,4 +34,25 @@ void AppendLine(QPlainTextEdit& AMemo, const QString& ALine)
     cursor.movePosition(QTextCursor::End);
     const QString text = PlainTextOf(AMemo);
     cursor.insertText(text.isEmpty() || text.endsWith(QLatin1Char('\n')) ? ALine : QLatin1Char('\n') + ALine);
+}
+
+QString LanguageText(int32_t AId)
+{
+    return Utf8ToQString(LanguageStrings[AId]);
+}
+
+void SetToolWindowFlags(QDialog& AForm)
+{
+    AForm.setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
+                         Qt::WindowStaysOnTopHint);
+    AForm.setAttribute(Qt::WA_DeleteOnClose);
+    AForm.setModal(false);
+}
+
+void ShowToolWindow(QDialog& AForm)
+{
+    CenterOnMainForm(AForm);
+    AForm.show();
+    AForm.raise();
+    AForm.activateWindow();
 }

@@ -5,11 +5,22 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <utility>
 
+class QDialog;
 class QPlainTextEdit;
+
+// The text of an id of LanguageStrings.
+QString LanguageText(int32_t AId);
+
+// The options pages' windows: top-level, above other windows, with only the
+// system menu and the close box, not modal, freed when closed.
+void SetToolWindowFlags(QDialog& AForm);
+// Centred on the main form, shown and brought forward.
+void ShowToolWindow(QDialog& AForm);
 
 // The memo's text with its lines joined by LF. Unlike toPlainText, no-break
 // spaces stay what they are, so a file passing through the editor keeps them.

@@ -2,7 +2,7 @@
 
 #include "CheckBoxML.h"
 #include "EventGuard.h"
-#include "LanguageStrings.h"
+#include "OptionsDialogSupport.h"
 #include "QorDirSelectDialogSpr.h"
 #include "QtBridge.h"
 #include "RadioButtonML.h"
@@ -14,14 +14,6 @@
 #include <QToolButton>
 #include <filesystem>
 
-namespace {
-
-QString Text(int32_t AId)
-{
-    return Utf8ToQString(LanguageStrings[AId]);
-}
-
-} // namespace
 
 TSaveSettingsContainerSpr::TSaveSettingsContainerSpr(QWidget* AOwner) : TSaveSettingsContainer(AOwner)
 {
@@ -34,21 +26,21 @@ TSaveSettingsContainerSpr::~TSaveSettingsContainerSpr() = default;
 void TSaveSettingsContainerSpr::SetLanguage(int32_t ALanguage)
 {
     FLanguage = ALanguage;
-    QString extension = Text(249);
+    QString extension = LanguageText(249);
     if (static_cast<size_t>(extension.toUtf8().size()) > kMaxExtensionCaptionBytes)
-        extension = Text(250);
+        extension = LanguageText(250);
 
-    OverwriteRadioButton()->setText(Text(431));
-    NewFileRadioButton()->setText(Text(430) + QStringLiteral(":"));
-    SetCaptionFolder(Text(205) + QStringLiteral(":"));
-    SetCaptionName(Text(195) + QStringLiteral(":"));
+    OverwriteRadioButton()->setText(LanguageText(431));
+    NewFileRadioButton()->setText(LanguageText(430) + QStringLiteral(":"));
+    SetCaptionFolder(LanguageText(205) + QStringLiteral(":"));
+    SetCaptionName(LanguageText(195) + QStringLiteral(":"));
     switch (FCaptionFormatSpr) {
-    case capFormat: SetCaptionFormat(Text(246) + QStringLiteral(":")); break;
+    case capFormat: SetCaptionFormat(LanguageText(246) + QStringLiteral(":")); break;
     case capFileExtension: SetCaptionFormat(extension + QStringLiteral(":")); break;
-    case capFormatAndFileExt: SetCaptionFormat(Text(246) + QStringLiteral("/") + extension + QStringLiteral(":")); break;
+    case capFormatAndFileExt: SetCaptionFormat(LanguageText(246) + QStringLiteral("/") + extension + QStringLiteral(":")); break;
     }
-    OpenAfterCheckBox()->setText(Text(146));
-    DeleteOriginalCheckBox()->setText(Text(432));
+    OpenAfterCheckBox()->setText(LanguageText(146));
+    DeleteOriginalCheckBox()->setText(LanguageText(432));
     TranslateBoxes();
     UpdateHorizontalLayout();
 }

@@ -89,10 +89,12 @@ bool TSettingsContainerVirtualListViewDialog::Execute()
     else
         FForm->OnOK = GuardedByReceiver(FCaller.data(), OnOK);
     if (building)
-        CenterOnMainForm(*FForm);
-    FForm->show();
-    FForm->raise();
-    FForm->activateWindow();
+        ShowToolWindow(*FForm);
+    else {
+        FForm->show();
+        FForm->raise();
+        FForm->activateWindow();
+    }
     return true;
 }
 
@@ -100,10 +102,7 @@ void TSettingsContainerVirtualListViewDialog::BuildForm()
 {
     auto* form = new TSettingsContainerVirtualListViewForm();
     FForm = form;
-    form->setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
-                         Qt::WindowStaysOnTopHint);
-    form->setAttribute(Qt::WA_DeleteOnClose);
-    form->setModal(false);
+    SetToolWindowFlags(*form);
     form->setWindowTitle(StrCaption);
     form->setMinimumSize(400, 100);
 

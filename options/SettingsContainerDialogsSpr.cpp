@@ -19,11 +19,6 @@
 
 namespace {
 
-QString Text(int32_t AId)
-{
-    return Utf8ToQString(LanguageStrings[AId]);
-}
-
 // A button as both forms place them: left in its bar, at least 100 wide.
 QPushButton* MakeButton(QWidget* AParent, const QString& ACaption)
 {
@@ -33,23 +28,6 @@ QPushButton* MakeButton(QWidget* AParent, const QString& ACaption)
     return button;
 }
 
-// Top-level, on top, with only the system menu and the close box.
-void SetFormFlags(QDialog& AForm)
-{
-    AForm.setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
-                         Qt::WindowStaysOnTopHint);
-    AForm.setAttribute(Qt::WA_DeleteOnClose);
-    AForm.setModal(false);
-}
-
-void ShowForm(QDialog& AForm)
-{
-    CenterOnMainForm(AForm);
-    AForm.show();
-    AForm.raise();
-    AForm.activateWindow();
-}
-
 } // namespace
 
 // ---------------------------------------------------------------------------
@@ -57,8 +35,8 @@ void ShowForm(QDialog& AForm)
 
 TSettingsContainerMemoDialogSpr::TSettingsContainerMemoDialogSpr(QWidget* AOwner) : QDialog(AOwner)
 {
-    SetFormFlags(*this);
-    setWindowTitle(Text(23));
+    SetToolWindowFlags(*this);
+    setWindowTitle(LanguageText(23));
     resize(500, 250);
     setMinimumSize(400, 200);
 
@@ -76,9 +54,9 @@ TSettingsContainerMemoDialogSpr::TSettingsContainerMemoDialogSpr(QWidget* AOwner
     auto* bar = new QHBoxLayout();
     bar->setContentsMargins(7, 5, 0, 10);
     bar->setSpacing(0);
-    FCancelButton = MakeButton(this, Text(157));
+    FCancelButton = MakeButton(this, LanguageText(157));
     FCancelButton->setObjectName(QStringLiteral("bt_cancel"));
-    FOKButton = MakeButton(this, Text(149));
+    FOKButton = MakeButton(this, LanguageText(149));
     FOKButton->setObjectName(QStringLiteral("bt_ok"));
     bar->addWidget(FCancelButton);
     bar->addSpacing(20);
@@ -122,7 +100,7 @@ TSettingsContainerMemoDialogSpr* ShowMemoDialog(int32_t AControlIndex, const QSt
     auto* form = new TSettingsContainerMemoDialogSpr();
     form->SetData(AControlIndex, ACaption, AText);
     form->OnChange = GuardedByReceiver(AReceiver, std::move(AOnChange));
-    ShowForm(*form);
+    ShowToolWindow(*form);
     return form;
 }
 
@@ -145,8 +123,8 @@ TSettingsContainerActionListEditorSpr::~TSettingsContainerActionListEditorSpr() 
 
 void TSettingsContainerActionListEditorSpr::BuildForm()
 {
-    SetFormFlags(*this);
-    setWindowTitle(Text(602));
+    SetToolWindowFlags(*this);
+    setWindowTitle(LanguageText(602));
     resize(1000, 500);
     setMinimumSize(400, 200);
 
@@ -197,9 +175,9 @@ void TSettingsContainerActionListEditorSpr::BuildForm()
     auto* clientBar = new QHBoxLayout();
     clientBar->setContentsMargins(0, 7, 0, 10);
     clientBar->setSpacing(0);
-    FCancelButton = MakeButton(client, Text(157));
+    FCancelButton = MakeButton(client, LanguageText(157));
     FCancelButton->setObjectName(QStringLiteral("bt_cancel"));
-    FSaveButton = MakeButton(client, Text(161));
+    FSaveButton = MakeButton(client, LanguageText(161));
     FSaveButton->setObjectName(QStringLiteral("bt_save"));
     clientBar->addWidget(FCancelButton);
     clientBar->addSpacing(7 + kSpacing);
@@ -214,7 +192,7 @@ void TSettingsContainerActionListEditorSpr::BuildForm()
     auto* columnLayout = new QVBoxLayout(column);
     columnLayout->setContentsMargins(0, 0, 0, 0);
     columnLayout->setSpacing(0);
-    FHeading = new QLabel(Text(608), column);
+    FHeading = new QLabel(LanguageText(608), column);
     QFont bold = FHeading->font();
     bold.setBold(true);
     FHeading->setFont(bold);
@@ -254,7 +232,7 @@ void TSettingsContainerActionListEditorSpr::BuildForm()
 
     auto* columnBar = new QHBoxLayout();
     columnBar->setContentsMargins(kSpacing, 7, 7, 10);
-    FAddButton = MakeButton(column, Text(444));
+    FAddButton = MakeButton(column, LanguageText(444));
     FAddButton->setObjectName(QStringLiteral("bt_add"));
     columnBar->addWidget(FAddButton);
     columnBar->addStretch(1);
@@ -288,9 +266,9 @@ bool TSettingsContainerActionListEditorSpr::OpenFile(const QString& AFileName, T
     ListDefinitions();
 
     if (AKind == kOpenNew)
-        setWindowTitle(Text(604) + QStringLiteral(" - ") + AFileName);
+        setWindowTitle(LanguageText(604) + QStringLiteral(" - ") + AFileName);
     else if (AKind == kOpenEdit)
-        setWindowTitle(Text(605) + QStringLiteral(" - ") + AFileName);
+        setWindowTitle(LanguageText(605) + QStringLiteral(" - ") + AFileName);
 
     FListView->ClearItemsNoEvent();
     std::string text;
@@ -340,7 +318,7 @@ void TSettingsContainerActionListEditorSpr::ListDefinitions()
         const TActionListDefinitionRecord& definition = model->Definitions[static_cast<size_t>(d)];
         if (FilterMode > 0 && definition.Code != FilterMode)
             continue;
-        auto* button = new QRadioButton(Text(definition.CaptionTextId) + QStringLiteral(" (") +
+        auto* button = new QRadioButton(LanguageText(definition.CaptionTextId) + QStringLiteral(" (") +
                                             Utf8ToQString(definition.Name) + QStringLiteral(")"),
                                         FDefinitionPanel);
         button->setObjectName(QStringLiteral("rb_definition%1").arg(d));
@@ -382,7 +360,7 @@ void TSettingsContainerActionListEditorSpr::ShowDefinitionFields(int32_t ADefini
                                 definition.Param2TextId};
     for (int32_t i = 0; i < 4; ++i)
         if (textIds[i] >= 0)
-            FRows[i].Caption->setText(Text(textIds[i]) + QStringLiteral(":"));
+            FRows[i].Caption->setText(LanguageText(textIds[i]) + QStringLiteral(":"));
 
     FRows[0].Row->setVisible(definition.ScopeKind == 1 || definition.ScopeKind == 2);
     FRows[1].Row->setVisible(definition.ScopeKind == 2);
@@ -466,6 +444,6 @@ TSettingsContainerActionListEditorSpr* ShowActionListEditor(
     form->OnChange = GuardedByReceiver(AReceiver, std::move(AOnChange));
     form->SetModelKeeper(AReceiver);
     form->OpenFile(AFileName, AModel, AKind);
-    ShowForm(*form);
+    ShowToolWindow(*form);
     return form;
 }

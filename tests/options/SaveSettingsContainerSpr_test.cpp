@@ -6,6 +6,7 @@
 #include "QtBridge.h"
 #include "RadioButtonML.h"
 #include "ScriptedDialogs.h"
+#include "OptionsTestSupport.h"
 #include "TestSupport.h"
 
 #include <QComboBox>
@@ -18,13 +19,7 @@
 
 namespace {
 
-QStringList Items(const QComboBox& ABox)
-{
-    QStringList items;
-    for (int i = 0; i < ABox.count(); ++i)
-        items << ABox.itemText(i);
-    return items;
-}
+using optionstest::Items;
 
 struct OutputBlockLanguage : testing::Test {
     TSaveSettingsContainerSpr block;

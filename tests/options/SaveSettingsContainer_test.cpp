@@ -3,6 +3,7 @@
 #include "CheckBoxML.h"
 #include "QtBridge.h"
 #include "RadioButtonML.h"
+#include "OptionsTestSupport.h"
 #include "TestSupport.h"
 
 #include <QComboBox>
@@ -14,13 +15,7 @@
 
 namespace {
 
-QStringList Items(const QComboBox& ABox)
-{
-    QStringList items;
-    for (int i = 0; i < ABox.count(); ++i)
-        items << ABox.itemText(i);
-    return items;
-}
+using optionstest::Items;
 
 const QStringList kAllImageFormats = {
     "JPG - JPEG-Image", "PNG - Portable Network Graphics", "BMP - Bitmap", "DIP - Bitmap",

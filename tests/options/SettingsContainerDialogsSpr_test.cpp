@@ -3,6 +3,7 @@
 #include "LanguageStrings.h"
 #include "QtBridge.h"
 #include "TabPanel.h"
+#include "OptionsTestSupport.h"
 #include "TestSupport.h"
 #include "VirtualListView.h"
 
@@ -20,12 +21,7 @@
 
 namespace {
 
-// Runs the deferred deletes of windows closed with WA_DeleteOnClose.
-void FlushDeletes()
-{
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    QApplication::processEvents();
-}
+using optionstest::FlushDeletes;
 
 struct Report {
     int32_t index;

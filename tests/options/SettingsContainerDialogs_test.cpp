@@ -1,5 +1,7 @@
 #include "SettingsContainerDialogs.h"
 
+#include "OptionsTestSupport.h"
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
@@ -15,11 +17,7 @@
 
 namespace {
 
-void FlushDeletes()
-{
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    QApplication::processEvents();
-}
+using optionstest::FlushDeletes;
 
 // The field panel's widgets from the top down.
 std::vector<QWidget*> FieldWidgets(QDialog& AForm)
