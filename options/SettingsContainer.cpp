@@ -2,6 +2,7 @@
 
 #include "SettingsContainer.h"
 
+#include "SettingsContainerDialogs.h"
 #include "SettingsContainerKinds.h"
 
 #include "AdvancedComboBox.h"
@@ -627,32 +628,31 @@ void TSettingsContainer::ListButtonClick(QObject* Sender)
         return;
     switch (RowButtonNumber(button)) {
     case 1: {
-        if (!ListItemEditor)
-            return;
-        std::vector<TSettingsContainerListField> fields;
+        TSettingsContainerVirtualListViewDialog dialog(this);
         for (const int32_t child : list.ChildIndexes) {
-            TSettingsContainerListField field;
-            field.Value = "1";
+            int32_t fieldKind = kListDialogEdit;
+            std::string caption;
             if (ValidItem(child)) {
                 const TSettingsContainerControl& column = Items[static_cast<size_t>(child)];
                 const int32_t definition = column.AuxIndex;
                 if (definition >= 0 && definition < static_cast<int32_t>(ColumnDefinitions.size())) {
                     const auto& def = ColumnDefinitions[static_cast<size_t>(definition)];
-                    // Column type 0 is a line, 1 several lines, 2 a check box; others a line.
-                    field.FieldKind = def.ColumnType == 1 ? 0 : def.ColumnType == 2 ? 2 : 1;
-                    field.Caption = TextLookup ? TextOf(def.CaptionTextId, column.Caption) : std::string();
+                    // Column type 0 is one line, 1 several lines, 2 a check box; any other one line.
+                    fieldKind = def.ColumnType == 1 ? kListDialogMemo
+                                : def.ColumnType == 2 ? kListDialogCheckBox
+                                                      : kListDialogEdit;
+                    caption = TextLookup ? TextOf(def.CaptionTextId, column.Caption) : std::string();
                 }
             }
-            fields.push_back(field);
+            dialog.AddControl(fieldKind, Utf8ToQString(caption), QStringLiteral("1"));
         }
-        bool accepted = false;
-        Guarded("options page list item", [&] { accepted = ListItemEditor(listIndex, fields); });
-        if (!accepted)
-            return;
-        TStrArray texts;
-        for (const auto& field : fields)
-            texts.push_back(field.Value);
-        view->AddItem(view->GetNextFreeID(0), false, texts, {});
+        dialog.OnOK = [this, listIndex](QObject*, const QStringList& AValues) {
+            TStrArray values;
+            for (const QString& value : AValues)
+                values.push_back(QStringToUtf8(value));
+            ListItemDialogOK(listIndex, values);
+        };
+        dialog.Execute();
         return;
     }
     case 3:
@@ -664,6 +664,14 @@ void TSettingsContainer::ListButtonClick(QObject* Sender)
     default: // button 2 edits nothing yet
         return;
     }
+}
+
+void TSettingsContainer::ListItemDialogOK(int32_t AListIndex, const TStrArray& AValues)
+{
+    if (!ValidItem(AListIndex))
+        return;
+    if (auto* view = dynamic_cast<TVirtualListView*>(Items[static_cast<size_t>(AListIndex)].Control))
+        view->AddItem(view->GetNextFreeID(0), false, AValues, {});
 }
 
 void TSettingsContainer::ActionListEditorChange(QObject*, int32_t AControlIndex)

@@ -147,13 +147,6 @@ struct TSettingsContainerTabDeclaration {
     bool AlwaysExecuteValueChange = false;
 };
 
-// One input field of the list-item dialog a list-view row opens.
-struct TSettingsContainerListField {
-    int32_t FieldKind = 1; // 0 memo, 1 single-line edit, 2 check box
-    std::string Caption;
-    std::string Value;
-};
-
 using TSettingsContainerTabArray = std::vector<std::unique_ptr<TSettingsContainerTab>>;
 using TSettingsContainerControls = std::vector<TSettingsContainerControl>;
 using TSettingsContainerActionListWrappers = std::vector<TSettingsContainerActionListWrapper>;
@@ -203,8 +196,6 @@ public:
     std::function<std::string(int32_t ATextId)> TextLookup;
     // Lets the user edit an item's text (the memo dialog).
     std::function<void(int32_t AControlIndex, const std::string& ACaption, const std::string& AText)> MemoEditor;
-    // Asks for a new row of list view AListIndex: true with the fields' values on OK.
-    std::function<bool(int32_t AListIndex, std::vector<TSettingsContainerListField>& AFields)> ListItemEditor;
     // Runs when an action-list row button is clicked (the language layer's commands).
     std::function<void(QObject* Sender)> OnActionListButton;
 
@@ -254,6 +245,8 @@ public:
     void MemoDialogChange(QObject* Sender, int32_t AControlIndex, const std::string& AText);
     void ListButtonClick(QObject* Sender);
     void ActionListEditorChange(QObject* Sender, int32_t AControlIndex);
+    // The list-item dialog's values become a new row of list view AListIndex.
+    void ListItemDialogOK(int32_t AListIndex, const TStrArray& AValues);
     // Switches a tab as its header check box does.
     void TabHeaderCheckClick(int32_t ATabID, bool AChecked);
 

@@ -2,6 +2,7 @@
 
 #include "SettingsContainerSpr.h"
 
+#include "SettingsContainerDialogsSpr.h"
 #include "SettingsContainerKinds.h"
 #include "SettingsContainerSprFiles.h"
 
@@ -211,6 +212,18 @@ void TSettingsContainerSpr::ActionListCommand(QObject* Sender)
         OpenActionListEditor(index, path, list.FilterMode, mode);
 }
 
-void TSettingsContainerSpr::OpenMemoDialog(int32_t, const std::string&, const std::string&) {}
+void TSettingsContainerSpr::OpenMemoDialog(int32_t AControlIndex, const std::string& ACaption,
+                                           const std::string& AText)
+{
+    ShowMemoDialog(AControlIndex, Utf8ToQString(ACaption), Utf8ToQString(AText), this,
+                   [this](QObject* ASender, int32_t AIndex, const QString& AText) {
+                       MemoDialogChange(ASender, AIndex, QStringToUtf8(AText));
+                   });
+}
 
-void TSettingsContainerSpr::OpenActionListEditor(int32_t, const std::string&, int32_t, int32_t) {}
+void TSettingsContainerSpr::OpenActionListEditor(int32_t AControlIndex, const std::string& AFileName,
+                                                 int32_t AFilterMode, int32_t AMode)
+{
+    ShowActionListEditor(AControlIndex, ActionListModel, Utf8ToQString(AFileName), AFilterMode, AMode, this,
+                         [this](QObject* ASender, int32_t AIndex) { ActionListEditorChange(ASender, AIndex); });
+}

@@ -1,0 +1,471 @@
+#include "SettingsContainerDialogsSpr.h"
+
+#include "DialogRunner.h"
+#include "EventGuard.h"
+#include "LanguageStrings.h"
+#include "QorControlHelpers.h"
+#include "QtBridge.h"
+#include "OptionsDialogSupport.h"
+#include "TabPanel.h"
+#include "VirtualListView.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+namespace {
+
+QString Text(int32_t AId)
+{
+    return Utf8ToQString(LanguageStrings[AId]);
+}
+
+// A button as both forms place them: left in its bar, at least 100 wide.
+QPushButton* MakeButton(QWidget* AParent, const QString& ACaption)
+{
+    auto* button = new QPushButton(ACaption, AParent);
+    button->setMinimumWidth(100);
+    button->setAutoDefault(false);
+    return button;
+}
+
+// Top-level, on top, with only the system menu and the close box.
+void SetFormFlags(QDialog& AForm)
+{
+    AForm.setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
+                         Qt::WindowStaysOnTopHint);
+    AForm.setAttribute(Qt::WA_DeleteOnClose);
+    AForm.setModal(false);
+}
+
+void ShowForm(QDialog& AForm)
+{
+    CenterOnMainForm(AForm);
+    AForm.show();
+    AForm.raise();
+    AForm.activateWindow();
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+// Memo dialog
+
+TSettingsContainerMemoDialogSpr::TSettingsContainerMemoDialogSpr(QWidget* AOwner) : QDialog(AOwner)
+{
+    SetFormFlags(*this);
+    setWindowTitle(Text(23));
+    resize(500, 250);
+    setMinimumSize(400, 200);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+
+    FMemo = new QPlainTextEdit(this);
+    FMemo->setObjectName(QStringLiteral("m_text"));
+    auto* memoLayout = new QVBoxLayout();
+    memoLayout->setContentsMargins(10, 10, 10, 5);
+    memoLayout->addWidget(FMemo);
+    layout->addLayout(memoLayout, 1);
+
+    auto* bar = new QHBoxLayout();
+    bar->setContentsMargins(7, 5, 0, 10);
+    bar->setSpacing(0);
+    FCancelButton = MakeButton(this, Text(157));
+    FCancelButton->setObjectName(QStringLiteral("bt_cancel"));
+    FOKButton = MakeButton(this, Text(149));
+    FOKButton->setObjectName(QStringLiteral("bt_ok"));
+    bar->addWidget(FCancelButton);
+    bar->addSpacing(20);
+    bar->addWidget(FOKButton);
+    bar->addStretch(1);
+    layout->addLayout(bar);
+    setTabOrder(FOKButton, FCancelButton);
+    setTabOrder(FCancelButton, FMemo);
+
+    connect(FMemo, &QPlainTextEdit::textChanged, this, [this] { Report(PlainTextOf(*FMemo)); });
+    connect(FOKButton, &QPushButton::clicked, this, [this] {
+        Report(PlainTextOf(*FMemo));
+        close();
+    });
+    connect(FCancelButton, &QPushButton::clicked, this, [this] {
+        Report(FStartText);
+        close();
+    });
+}
+
+TSettingsContainerMemoDialogSpr::~TSettingsContainerMemoDialogSpr() = default;
+
+void TSettingsContainerMemoDialogSpr::SetData(int32_t AControlIndex, const QString& ACaption, const QString& AText)
+{
+    if (!ACaption.isEmpty())
+        setWindowTitle(ACaption);
+    FControlIndex = AControlIndex;
+    FStartText = AText;
+    const QSignalBlocker blocker(FMemo);
+    FMemo->setPlainText(AText);
+}
+
+void TSettingsContainerMemoDialogSpr::Report(const QString& AText)
+{
+    FireGuarded("memo dialog change", OnChange, this, FControlIndex, AText);
+}
+
+TSettingsContainerMemoDialogSpr* ShowMemoDialog(int32_t AControlIndex, const QString& ACaption, const QString& AText,
+                                                QObject* AReceiver, TSettingsContainerMemoDialogSprChange AOnChange)
+{
+    auto* form = new TSettingsContainerMemoDialogSpr();
+    form->SetData(AControlIndex, ACaption, AText);
+    form->OnChange = GuardedByReceiver(AReceiver, std::move(AOnChange));
+    ShowForm(*form);
+    return form;
+}
+
+// ---------------------------------------------------------------------------
+// Action-list editor
+
+namespace {
+
+constexpr int kSpacing = 10;
+constexpr const char* kOptionsCell = "-cr";
+
+} // namespace
+
+TSettingsContainerActionListEditorSpr::TSettingsContainerActionListEditorSpr(QWidget* AOwner) : QDialog(AOwner)
+{
+    BuildForm();
+}
+
+TSettingsContainerActionListEditorSpr::~TSettingsContainerActionListEditorSpr() = default;
+
+void TSettingsContainerActionListEditorSpr::BuildForm()
+{
+    SetFormFlags(*this);
+    setWindowTitle(Text(602));
+    resize(1000, 500);
+    setMinimumSize(400, 200);
+
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+
+    // Client panel: the two views and Cancel / Save.
+    auto* client = new QWidget(this);
+    auto* clientLayout = new QVBoxLayout(client);
+    clientLayout->setContentsMargins(0, 7, 0, 0);
+    clientLayout->setSpacing(0);
+    FTabs = new TTabPanel(client);
+    FTabs->SetTabsStartPosition(kSpacing);
+    clientLayout->addWidget(FTabs, 1);
+
+    TTabPanelTab* listPage = FTabs->AddTab("List View");
+    auto* listLayout = new QVBoxLayout(listPage);
+    listLayout->setContentsMargins(kSpacing, 0, 0, 0);
+    FListView = new TVirtualListView(listPage);
+    FListView->setObjectName(QStringLiteral("lv_actions"));
+    FListView->Clear();
+    const TStrArray none;
+    FListView->AddColumn(TVirtualListViewColumnType::vlvColCustomStr, 0, LanguageStrings[600], 110, 0, taLeftJustify,
+                         TVirtualListViewEditType::vlvEditNone, TVirtualListViewFormatType::vlvFormatDefault, none);
+    FListView->AddColumn(TVirtualListViewColumnType::vlvColCustomStr, 1, "Scope", 110, 1, taLeftJustify,
+                         TVirtualListViewEditType::vlvEditNone, TVirtualListViewFormatType::vlvFormatDefault, none);
+    FListView->AddColumn(TVirtualListViewColumnType::vlvColCustomStr, 2, "Parameter 1", 180, 2, taLeftJustify,
+                         TVirtualListViewEditType::vlvEditText, TVirtualListViewFormatType::vlvFormatDefault, none);
+    FListView->AddColumn(TVirtualListViewColumnType::vlvColCustomStr, 3, "Parameter 2", 180, 3, taLeftJustify,
+                         TVirtualListViewEditType::vlvEditText, TVirtualListViewFormatType::vlvFormatDefault, none);
+    FListView->AddColumn(TVirtualListViewColumnType::vlvColCustomStr, 4, LanguageStrings[19], 100, 4, taLeftJustify,
+                         TVirtualListViewEditType::vlvEditText, TVirtualListViewFormatType::vlvFormatDefault, none);
+    FListView->OnSelectVirtualListItem = [this](QObject*, int32_t, bool, int32_t AIndex, int32_t AID) {
+        ListItemSelected(AIndex, AID);
+    };
+    listLayout->addWidget(FListView);
+
+    TTabPanelTab* textPage = FTabs->AddTab("Text View");
+    auto* textLayout = new QVBoxLayout(textPage);
+    textLayout->setContentsMargins(kSpacing, 0, kSpacing, 0);
+    FTextView = new QPlainTextEdit(textPage);
+    FTextView->setObjectName(QStringLiteral("m_textview"));
+    FTextView->setLineWrapMode(QPlainTextEdit::NoWrap);
+    textLayout->addWidget(FTextView);
+    FTabs->SetTabIndex(1);
+
+    auto* clientBar = new QHBoxLayout();
+    clientBar->setContentsMargins(0, 7, 0, 10);
+    clientBar->setSpacing(0);
+    FCancelButton = MakeButton(client, Text(157));
+    FCancelButton->setObjectName(QStringLiteral("bt_cancel"));
+    FSaveButton = MakeButton(client, Text(161));
+    FSaveButton->setObjectName(QStringLiteral("bt_save"));
+    clientBar->addWidget(FCancelButton);
+    clientBar->addSpacing(7 + kSpacing);
+    clientBar->addWidget(FSaveButton);
+    clientBar->addStretch(1);
+    clientLayout->addLayout(clientBar);
+    layout->addWidget(client, 1);
+
+    // Definition column: heading, radio buttons, detail rows, Add.
+    auto* column = new QWidget(this);
+    column->setMinimumWidth(250 + 2 * kSpacing);
+    auto* columnLayout = new QVBoxLayout(column);
+    columnLayout->setContentsMargins(0, 0, 0, 0);
+    columnLayout->setSpacing(0);
+    FHeading = new QLabel(Text(608), column);
+    QFont bold = FHeading->font();
+    bold.setBold(true);
+    FHeading->setFont(bold);
+    FHeading->setMinimumWidth(250);
+    auto* headingLayout = new QVBoxLayout();
+    headingLayout->setContentsMargins(kSpacing, kSpacing, kSpacing, 7);
+    headingLayout->addWidget(FHeading);
+    columnLayout->addLayout(headingLayout);
+
+    FDefinitionPanel = new QWidget(column);
+    FDefinitionPanel->setObjectName(QStringLiteral("p_definitions"));
+    auto* definitionLayout = new QVBoxLayout(FDefinitionPanel);
+    definitionLayout->setContentsMargins(kSpacing, 0, kSpacing, 0);
+    columnLayout->addWidget(FDefinitionPanel);
+
+    const char* captions[4] = {"Scope 1", "Scope 2", "Param 1", "Param 2"};
+    for (int32_t i = 0; i < 4; ++i) {
+        TDetailRow& row = FRows[i];
+        row.Row = new QWidget(column);
+        auto* rowLayout = new QVBoxLayout(row.Row);
+        rowLayout->setContentsMargins(kSpacing, kSpacing, kSpacing, 0);
+        rowLayout->setSpacing(5);
+        row.Caption = new QLabel(QString::fromLatin1(captions[i]), row.Row);
+        rowLayout->addWidget(row.Caption);
+        if (i >= 2) {
+            row.Memo = new QPlainTextEdit(row.Row);
+            row.Memo->setObjectName(QStringLiteral("m_param%1").arg(i - 1));
+            rowLayout->addWidget(row.Memo);
+        }
+        row.Edit = new QLineEdit(row.Row);
+        row.Edit->setObjectName(i >= 2 ? QStringLiteral("e_param%1").arg(i - 1) : QStringLiteral("e_scope%1").arg(i + 1));
+        rowLayout->addWidget(row.Edit);
+        row.Row->hide();
+        columnLayout->addWidget(row.Row);
+    }
+    columnLayout->addStretch(1);
+
+    auto* columnBar = new QHBoxLayout();
+    columnBar->setContentsMargins(kSpacing, 7, 7, 10);
+    FAddButton = MakeButton(column, Text(444));
+    FAddButton->setObjectName(QStringLiteral("bt_add"));
+    columnBar->addWidget(FAddButton);
+    columnBar->addStretch(1);
+    columnLayout->addLayout(columnBar);
+    layout->addWidget(column);
+
+    SetMonospaceFont(FHeading, FTextView, FRows[2].Memo, FRows[3].Memo);
+
+    connect(FCancelButton, &QPushButton::clicked, this, [this] { close(); });
+    connect(FSaveButton, &QPushButton::clicked, this, [this] { Guarded("action list save", [this] { SaveClick(); }); });
+    connect(FAddButton, &QPushButton::clicked, this, [this] { Guarded("action list add", [this] { AddClick(); }); });
+}
+
+TActionListObj* TSettingsContainerActionListEditorSpr::Model() const
+{
+    if (FModelKept && !FModelKeeper)
+        return nullptr;
+    return FModel;
+}
+
+void TSettingsContainerActionListEditorSpr::SetModelKeeper(QObject* AKeeper)
+{
+    FModelKept = AKeeper != nullptr;
+    FModelKeeper = AKeeper;
+}
+
+bool TSettingsContainerActionListEditorSpr::OpenFile(const QString& AFileName, TActionListObj* AModel, int32_t AKind)
+{
+    FFileName = AFileName;
+    FModel = AModel;
+    ListDefinitions();
+
+    if (AKind == kOpenNew)
+        setWindowTitle(Text(604) + QStringLiteral(" - ") + AFileName);
+    else if (AKind == kOpenEdit)
+        setWindowTitle(Text(605) + QStringLiteral(" - ") + AFileName);
+
+    FListView->ClearItemsNoEvent();
+    std::string text;
+    if (AFileName.isEmpty() || !LoadActionListFile(QStringToUtf8(AFileName), text)) {
+        FTextView->clear();
+        return false;
+    }
+    SetPlainTextOf(*FTextView, text);
+    if (TActionListObj* model = Model()) {
+        model->LoadFromText(text);
+        FListView->BeginUpdate();
+        std::string name;
+        for (int32_t i = 0; i < model->ActionCount(); ++i) {
+            const TActionListActionRecord& action = model->Actions[static_cast<size_t>(i)];
+            model->GetActionName(i, name);
+            FListView->AddItem(i, false, {name, action.Scope, action.Param1, action.Param2, kOptionsCell}, {});
+        }
+        FListView->EndUpdate();
+    }
+    return true;
+}
+
+bool TSettingsContainerActionListEditorSpr::SaveToFile(const QString& AFileName)
+{
+    return SaveActionListFile(QStringToUtf8(AFileName), QStringToUtf8(PlainTextOf(*FTextView)));
+}
+
+void TSettingsContainerActionListEditorSpr::SaveClick()
+{
+    // Not shown to the user: a failed write leaves the editor's text to copy.
+    SaveToFile(FFileName);
+    FireGuarded("action list change", OnChange, this, ControlIndex);
+    close();
+}
+
+void TSettingsContainerActionListEditorSpr::ListDefinitions()
+{
+    for (auto& [index, button] : FRadioButtons)
+        delete button;
+    FRadioButtons.clear();
+    const TActionListObj* model = Model();
+    if (!model)
+        return;
+    int32_t first = -1;
+    // Index 0 is the model's placeholder, never offered.
+    for (int32_t d = 1; d < model->DefinitionCount(); ++d) {
+        const TActionListDefinitionRecord& definition = model->Definitions[static_cast<size_t>(d)];
+        if (FilterMode > 0 && definition.Code != FilterMode)
+            continue;
+        auto* button = new QRadioButton(Text(definition.CaptionTextId) + QStringLiteral(" (") +
+                                            Utf8ToQString(definition.Name) + QStringLiteral(")"),
+                                        FDefinitionPanel);
+        button->setObjectName(QStringLiteral("rb_definition%1").arg(d));
+        FDefinitionPanel->layout()->addWidget(button);
+        connect(button, &QRadioButton::clicked, this, [this, d] { ShowDefinitionFields(d); });
+        FRadioButtons.emplace_back(d, button);
+        if (first < 0) {
+            first = d;
+            SetCheckedWithoutEvents(button, true);
+        }
+    }
+    if (first >= 0)
+        ShowDefinitionFields(first);
+}
+
+int32_t TSettingsContainerActionListEditorSpr::CheckedDefinition() const
+{
+    for (const auto& [index, button] : FRadioButtons)
+        if (button->isChecked())
+            return index;
+    return -1;
+}
+
+QRadioButton* TSettingsContainerActionListEditorSpr::DefinitionRadioButton(int32_t ADefinitionIndex) const
+{
+    for (const auto& [index, button] : FRadioButtons)
+        if (index == ADefinitionIndex)
+            return button;
+    return nullptr;
+}
+
+void TSettingsContainerActionListEditorSpr::ShowDefinitionFields(int32_t ADefinitionIndex)
+{
+    const TActionListObj* model = Model();
+    if (!model || ADefinitionIndex < 0 || ADefinitionIndex >= model->DefinitionCount())
+        return;
+    const TActionListDefinitionRecord& definition = model->Definitions[static_cast<size_t>(ADefinitionIndex)];
+    const int32_t textIds[4] = {definition.Scope1TextId, definition.Scope2TextId, definition.Param1TextId,
+                                definition.Param2TextId};
+    for (int32_t i = 0; i < 4; ++i)
+        if (textIds[i] >= 0)
+            FRows[i].Caption->setText(Text(textIds[i]) + QStringLiteral(":"));
+
+    FRows[0].Row->setVisible(definition.ScopeKind == 1 || definition.ScopeKind == 2);
+    FRows[1].Row->setVisible(definition.ScopeKind == 2);
+
+    const int32_t kinds[2] = {definition.Param1Kind, definition.Param2Kind};
+    for (int32_t p = 0; p < 2; ++p) {
+        TDetailRow& row = FRows[2 + p];
+        row.Row->setVisible(kinds[p] != 0);
+        row.Edit->setVisible(kinds[p] == 1 || kinds[p] == 4);
+        row.Memo->setVisible(kinds[p] == 2);
+    }
+}
+
+void TSettingsContainerActionListEditorSpr::ListItemSelected(int32_t AIndex, int32_t AID)
+{
+    const TActionListObj* model = Model();
+    if (!model)
+        return;
+    FLastSelectedID = AID;
+    const TVirtualListViewItems& items = FListView->GetItems();
+    if (AIndex < 0 || AIndex >= static_cast<int32_t>(items.size()))
+        return;
+    const TStrArray& cells = items[static_cast<size_t>(AIndex)].StrCells;
+    const auto cell = [&](size_t AColumn) { return AColumn < cells.size() ? cells[AColumn] : std::string(); };
+
+    const int32_t index = model->FindDefinition(cell(0));
+    ShowDefinitionFields(index);
+    if (QRadioButton* button = DefinitionRadioButton(index))
+        SetCheckedWithoutEvents(button, true);
+
+    const TActionListDefinitionRecord& definition = model->Definitions[static_cast<size_t>(index)];
+    const int32_t kinds[2] = {definition.Param1Kind, definition.Param2Kind};
+    for (int32_t p = 0; p < 2; ++p) {
+        TDetailRow& row = FRows[2 + p];
+        const QString value = Utf8ToQString(cell(2 + static_cast<size_t>(p)));
+        if (kinds[p] == 0) {
+            row.Memo->clear();
+            row.Edit->clear();
+        } else if (kinds[p] == 2) {
+            row.Memo->setPlainText(value);
+        } else {
+            row.Edit->setText(value);
+        }
+    }
+}
+
+QString TSettingsContainerActionListEditorSpr::ParameterText(int32_t AKind, const TDetailRow& ARow) const
+{
+    if (AKind == 0)
+        return {};
+    if (AKind == 2)
+        return PlainTextOf(*ARow.Memo);
+    return ARow.Edit->text();
+}
+
+void TSettingsContainerActionListEditorSpr::AddClick()
+{
+    const TActionListObj* model = Model();
+    const int32_t d = CheckedDefinition();
+    if (!model || d < 0 || d >= model->DefinitionCount())
+        return;
+    const TActionListDefinitionRecord& definition = model->Definitions[static_cast<size_t>(d)];
+    const std::string param1 = QStringToUtf8(ParameterText(definition.Param1Kind, FRows[2]));
+    const std::string param2 = QStringToUtf8(ParameterText(definition.Param2Kind, FRows[3]));
+
+    FListView->AddItem(FListView->GetNextFreeID(1), false,
+                       {definition.Name, kActionListWholeTextScope, param1, param2, kOptionsCell}, {});
+
+    // Written so that reading the line back gives the row's parameters.
+    const std::string line = model->ActionLineText(d, param1, param2);
+    AppendLine(*FTextView, Utf8ToQString(line));
+}
+
+TSettingsContainerActionListEditorSpr* ShowActionListEditor(
+    int32_t AControlIndex, TActionListObj* AModel, const QString& AFileName, int32_t AFilterMode, int32_t AKind,
+    QObject* AReceiver, TSettingsContainerActionListEditorSprChangeNotification AOnChange)
+{
+    auto* form = new TSettingsContainerActionListEditorSpr();
+    form->ControlIndex = AControlIndex;
+    form->FilterMode = AFilterMode;
+    form->OnChange = GuardedByReceiver(AReceiver, std::move(AOnChange));
+    form->SetModelKeeper(AReceiver);
+    form->OpenFile(AFileName, AModel, AKind);
+    ShowForm(*form);
+    return form;
+}

@@ -1,0 +1,166 @@
+#pragma once
+// The two editing windows of the options pages, built in code and shown
+// without a modal loop: the caller goes on at once and hears back through an
+// event. Both stay above other windows and free themselves when closed.
+//
+// - TSettingsContainerMemoDialogSpr edits the multi-line text of one item in a
+//   larger window. Every user change of the text is reported at once, OK
+//   reports the current text, Cancel the text the window started with.
+// - TSettingsContainerActionListEditorSpr edits one action-list file: a list
+//   of the parsed actions, the file's text, and a column for adding actions of
+//   the offered definitions. The list and the text are not kept in step; Save
+//   writes the text view only, and Add writes a line that reads back as the
+//   row it adds (within the line form's limit, QorActionListObjetcs.h).
+//
+// Captions come from LanguageStrings when a window is built; "List View",
+// "Text View", the column and detail captions, "Gesamter Text" and "-cr" are
+// fixed literals. The Show functions take the object behind the handler: once
+// it is destroyed the handler is never called again, and the editor drops the
+// model it was given (the model is the caller's, never owned here).
+
+#include "QorActionListObjetcs.h"
+
+#include <QDialog>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <cstdint>
+#include <functional>
+#include <utility>
+#include <vector>
+
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QRadioButton;
+class QWidget;
+class TTabPanel;
+class TVirtualListView;
+
+using TSettingsContainerMemoDialogSprChange =
+    std::function<void(QObject* Sender, int32_t AControlIndex, const QString& AText)>;
+
+class TSettingsContainerMemoDialogSpr : public QDialog {
+public:
+    explicit TSettingsContainerMemoDialogSpr(QWidget* AOwner = nullptr);
+    ~TSettingsContainerMemoDialogSpr() override;
+
+    // An empty caption keeps the window's caption; the text is shown without
+    // an event and kept for Cancel.
+    void SetData(int32_t AControlIndex, const QString& ACaption, const QString& AText);
+
+    TSettingsContainerMemoDialogSprChange OnChange;
+
+    QPlainTextEdit* Memo() const { return FMemo; }
+    QPushButton* OKButton() const { return FOKButton; }
+    QPushButton* CancelButton() const { return FCancelButton; }
+    int32_t ControlIndex() const { return FControlIndex; }
+
+private:
+    void Report(const QString& AText);
+
+    QPlainTextEdit* FMemo = nullptr;
+    QPushButton* FOKButton = nullptr;
+    QPushButton* FCancelButton = nullptr;
+    int32_t FControlIndex = 0;
+    QString FStartText;
+};
+
+// A new memo window on every call, shown at once; the handler is skipped once
+// AReceiver (when given) is destroyed.
+TSettingsContainerMemoDialogSpr* ShowMemoDialog(int32_t AControlIndex, const QString& ACaption, const QString& AText,
+                                                QObject* AReceiver, TSettingsContainerMemoDialogSprChange AOnChange);
+
+using TSettingsContainerActionListEditorSprChangeNotification =
+    std::function<void(QObject* Sender, int32_t AControlIndex)>;
+
+class TSettingsContainerActionListEditorSpr : public QDialog {
+public:
+    explicit TSettingsContainerActionListEditorSpr(QWidget* AOwner = nullptr);
+    ~TSettingsContainerActionListEditorSpr() override;
+
+    // Opening kinds: the caption names the file as a new or an edited list.
+    static constexpr int32_t kOpenNew = 1;
+    static constexpr int32_t kOpenEdit = 2;
+
+    // Stores the file and the model, lists the definitions and loads the file:
+    // True when it exists. A missing file leaves both views empty; without a
+    // model the definition column and the list stay empty.
+    bool OpenFile(const QString& AFileName, TActionListObj* AModel, int32_t AKind);
+    // Writes the text view as UTF-8 without a mark, replacing the file; the
+    // write's real result.
+    bool SaveToFile(const QString& AFileName);
+
+    // The definition of the checked radio button, -1 when none is checked.
+    int32_t CheckedDefinition() const;
+    // The radio button of a definition; null when it is not listed.
+    QRadioButton* DefinitionRadioButton(int32_t ADefinitionIndex) const;
+
+    // The model, or null when none was given or its keeper is gone.
+    TActionListObj* Model() const;
+    // When set, the model is used only while this object lives.
+    void SetModelKeeper(QObject* AKeeper);
+
+    int32_t ControlIndex = -1;
+    // 0 or less offers every definition, any other value those of that code.
+    int32_t FilterMode = 0;
+    TSettingsContainerActionListEditorSprChangeNotification OnChange;
+
+    const QString& FileName() const { return FFileName; }
+    int32_t LastSelectedID() const { return FLastSelectedID; }
+    TTabPanel* TabPanel() const { return FTabs; }
+    TVirtualListView* ListView() const { return FListView; }
+    QPlainTextEdit* TextView() const { return FTextView; }
+    QPushButton* SaveButton() const { return FSaveButton; }
+    QPushButton* CancelButton() const { return FCancelButton; }
+    QPushButton* AddButton() const { return FAddButton; }
+    // Detail rows: scope 1 and 2 (0, 1), parameter 1 and 2 (2, 3).
+    QWidget* DetailRow(int32_t ARow) const { return FRows[ARow].Row; }
+    QLabel* DetailCaption(int32_t ARow) const { return FRows[ARow].Caption; }
+    QLineEdit* DetailEdit(int32_t ARow) const { return FRows[ARow].Edit; }
+    // Null for the scope rows.
+    QPlainTextEdit* DetailMemo(int32_t ARow) const { return FRows[ARow].Memo; }
+
+    // The user's commands, callable as the buttons call them.
+    void AddClick();
+    void SaveClick();
+
+private:
+    struct TDetailRow {
+        QWidget* Row = nullptr;
+        QLabel* Caption = nullptr;
+        QLineEdit* Edit = nullptr;
+        QPlainTextEdit* Memo = nullptr;
+    };
+
+    void BuildForm();
+    void ListDefinitions();
+    void ShowDefinitionFields(int32_t ADefinitionIndex);
+    void ListItemSelected(int32_t AIndex, int32_t AID);
+    QString ParameterText(int32_t AKind, const TDetailRow& ARow) const;
+
+    QString FFileName;
+    TActionListObj* FModel = nullptr;
+    bool FModelKept = false;
+    QPointer<QObject> FModelKeeper;
+    int32_t FLastSelectedID = -1;
+
+    TTabPanel* FTabs = nullptr;
+    TVirtualListView* FListView = nullptr;
+    QPlainTextEdit* FTextView = nullptr;
+    QPushButton* FSaveButton = nullptr;
+    QPushButton* FCancelButton = nullptr;
+    QPushButton* FAddButton = nullptr;
+    QWidget* FDefinitionPanel = nullptr;
+    QLabel* FHeading = nullptr;
+    TDetailRow FRows[4];
+    std::vector<std::pair<int32_t, QRadioButton*>> FRadioButtons;
+};
+
+// A new editor on every call, shown at once. AReceiver (when given) keeps the
+// model and the handler: once it is destroyed the editor neither uses the one
+// nor calls the other.
+TSettingsContainerActionListEditorSpr* ShowActionListEditor(
+    int32_t AControlIndex, TActionListObj* AModel, const QString& AFileName, int32_t AFilterMode, int32_t AKind,
+    QObject* AReceiver, TSettingsContainerActionListEditorSprChangeNotification AOnChange);

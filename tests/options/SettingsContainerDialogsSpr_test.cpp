@@ -1,0 +1,362 @@
+#include "SettingsContainerDialogsSpr.h"
+
+#include "LanguageStrings.h"
+#include "QtBridge.h"
+#include "TabPanel.h"
+#include "TestSupport.h"
+#include "VirtualListView.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+// Runs the deferred deletes of windows closed with WA_DeleteOnClose.
+void FlushDeletes()
+{
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QApplication::processEvents();
+}
+
+struct Report {
+    int32_t index;
+    QString text;
+};
+
+struct MemoDialog : testing::Test {
+    void SetUp() override { SetLanguage(0); }
+    void TearDown() override
+    {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            w->close();
+        FlushDeletes();
+    }
+};
+
+TEST_F(MemoDialog, ReportsEveryChangeAndCancelOrOK)
+{
+    QObject caller;
+    std::vector<Report> reports;
+    const auto record = [&](QObject*, int32_t AIndex, const QString& AText) { reports.push_back({AIndex, AText}); };
+
+    QPointer<TSettingsContainerMemoDialogSpr> form = ShowMemoDialog(7, QString(), "start", &caller, record);
+    ASSERT_TRUE(form);
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_EQ(form->windowTitle(), "Edit");
+    EXPECT_TRUE(form->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    EXPECT_EQ(form->Memo()->toPlainText(), "start");
+    EXPECT_TRUE(reports.empty()) << "showing the text is no change";
+
+    form->Memo()->moveCursor(QTextCursor::End);
+    QTest::keyClicks(form->Memo(), "ab");
+    ASSERT_EQ(reports.size(), 2u);
+    EXPECT_EQ(reports[0].index, 7);
+    EXPECT_EQ(reports[0].text, "starta");
+    EXPECT_EQ(reports[1].text, "startab");
+
+    QTest::mouseClick(form->CancelButton(), Qt::LeftButton);
+    ASSERT_EQ(reports.size(), 3u);
+    EXPECT_EQ(reports[2].text, "start");
+    FlushDeletes();
+    EXPECT_FALSE(form) << "a closed memo window is freed";
+
+    reports.clear();
+    form = ShowMemoDialog(3, "Notes", "a\nb", &caller, record);
+    EXPECT_EQ(form->windowTitle(), "Notes");
+    form->Memo()->moveCursor(QTextCursor::End);
+    QTest::keyClick(form->Memo(), Qt::Key_Return);
+    QTest::keyClicks(form->Memo(), "c\xc2\xa0" "d");
+    QTest::mouseClick(form->OKButton(), Qt::LeftButton);
+    ASSERT_FALSE(reports.empty());
+    EXPECT_EQ(reports.back().index, 3);
+    EXPECT_EQ(reports.back().text, QString::fromUtf8("a\nb\nc\xc2\xa0" "d")) << "lines and no-break spaces kept";
+}
+
+TEST_F(MemoDialog, NoCallOnceTheCallerIsGone)
+{
+    int calls = 0;
+    auto caller = std::make_unique<QObject>();
+    QPointer<TSettingsContainerMemoDialogSpr> form =
+        ShowMemoDialog(1, QString(), "x", caller.get(), [&](QObject*, int32_t, const QString&) { ++calls; });
+    QTest::keyClicks(form->Memo(), "y");
+    EXPECT_EQ(calls, 1);
+    caller.reset();
+    QTest::keyClicks(form->Memo(), "z");
+    QTest::mouseClick(form->OKButton(), Qt::LeftButton);
+    EXPECT_EQ(calls, 1);
+}
+
+// ---------------------------------------------------------------------------
+
+struct ActionListEditor : testing::Test {
+    tktest::TempDir dir;
+    TActionListObj model;
+    int32_t replace = 0, crop = 0, memo = 0, num = 0, only2 = 0;
+
+    void SetUp() override
+    {
+        SetLanguage(0);
+        replace = Define("replace", 1, 0, 1, 1, 550);
+        crop = Define("crop", 2, 1, 1, 0, 551);
+        memo = Define("memo", 2, 0, 2, 4, 552);
+        num = Define("num", 3, 0, 3, 0, 553);
+        only2 = Define("only2", 1, 0, 0, 1, 554);
+    }
+    void TearDown() override
+    {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            w->close();
+        FlushDeletes();
+    }
+
+    int32_t Define(const char* AName, int32_t ACode, int32_t AScopeKind, int32_t AParam1, int32_t AParam2,
+                   int32_t ACaption)
+    {
+        TActionListDefinitionRecord definition;
+        definition.Name = AName;
+        definition.Code = ACode;
+        definition.ScopeKind = AScopeKind;
+        definition.ScopeListCount = AScopeKind;
+        definition.Param1Kind = AParam1;
+        definition.Param2Kind = AParam2;
+        definition.CaptionTextId = ACaption;
+        definition.Param1TextId = 23;
+        return model.AddDefinition(definition);
+    }
+
+    static void ClickRow(TSettingsContainerActionListEditorSpr& AEditor, int ARow)
+    {
+        AEditor.TabPanel()->SetTabIndex(0);
+        QApplication::processEvents();
+        TVirtualListView* list = AEditor.ListView();
+        const QRect rect = list->visualRect(list->model()->index(ARow, 0));
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, rect.center());
+    }
+
+    static QStringList Lines(const TSettingsContainerActionListEditorSpr& AEditor)
+    {
+        return AEditor.TextView()->toPlainText().split('\n');
+    }
+};
+
+TEST_F(ActionListEditor, OpeningShowsKnownActionsAsRowsAndEveryLine)
+{
+    const std::string file = dir.file("list.txt");
+    tktest::WriteFileBytes(file, "replace a b\r\nunknown x\r\ncrop \"1-3\" \"x y\"\r\n");
+    QObject caller;
+    QPointer<TSettingsContainerActionListEditorSpr> editor =
+        ShowActionListEditor(4, &model, Utf8ToQString(file), 0, 2, &caller, nullptr);
+    ASSERT_TRUE(editor);
+    EXPECT_TRUE(editor->isVisible());
+    EXPECT_EQ(editor->windowTitle(), "Edit Action List - " + Utf8ToQString(file));
+    EXPECT_EQ(editor->TabPanel()->TabIndex(), 1) << "the text view comes first";
+    EXPECT_EQ(Lines(*editor), QStringList({"replace a b", "unknown x", "crop \"1-3\" \"x y\"", ""}));
+
+    const TVirtualListViewItems& items = editor->ListView()->GetItems();
+    ASSERT_EQ(items.size(), 2u);
+    EXPECT_EQ(items[0].StrCells, TStrArray({"replace", "", "a", "b", "-cr"}));
+    EXPECT_EQ(items[1].StrCells, TStrArray({"crop", "1-3", "x y", "", "-cr"}));
+
+    // Selecting a row checks its definition and fills its fields.
+    editor->DetailEdit(2)->setText("stale");
+    ClickRow(*editor, 1);
+    EXPECT_EQ(editor->CheckedDefinition(), crop);
+    EXPECT_EQ(editor->DetailEdit(2)->text(), "x y");
+    EXPECT_EQ(editor->LastSelectedID(), 1);
+
+    editor->OpenFile(Utf8ToQString(dir.file("none.txt")), &model, 1);
+    EXPECT_EQ(editor->windowTitle(), "New Action List - " + Utf8ToQString(dir.file("none.txt")));
+    EXPECT_TRUE(editor->TextView()->toPlainText().isEmpty());
+    EXPECT_EQ(editor->ListView()->GetItemCount(), 0);
+
+    TSettingsContainerActionListEditorSpr bare;
+    EXPECT_EQ(bare.windowTitle(), "Action List");
+    EXPECT_TRUE(bare.OpenFile(Utf8ToQString(file), nullptr, 7));
+    EXPECT_EQ(bare.windowTitle(), "Action List") << "other kinds keep the caption";
+    EXPECT_EQ(bare.ListView()->GetItemCount(), 0);
+    EXPECT_EQ(bare.CheckedDefinition(), -1);
+    EXPECT_EQ(Lines(bare).size(), 4);
+}
+
+TEST_F(ActionListEditor, FilterModeChoosesTheDefinitionsOffered)
+{
+    struct Case {
+        int32_t filter;
+        std::vector<int32_t> listed;
+    };
+    const Case cases[] = {{0, {replace, crop, memo, num, only2}}, {-1, {replace, crop, memo, num, only2}},
+                          {2, {crop, memo}}, {9, {}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.filter);
+        TSettingsContainerActionListEditorSpr editor;
+        editor.FilterMode = c.filter;
+        editor.OpenFile(QString(), &model, 1);
+        for (int32_t d = 0; d < model.DefinitionCount(); ++d) {
+            const bool listed = std::find(c.listed.begin(), c.listed.end(), d) != c.listed.end();
+            EXPECT_EQ(editor.DefinitionRadioButton(d) != nullptr, listed) << d;
+        }
+        EXPECT_EQ(editor.CheckedDefinition(), c.listed.empty() ? -1 : c.listed.front());
+    }
+    TSettingsContainerActionListEditorSpr editor;
+    editor.OpenFile(QString(), &model, 1);
+    EXPECT_EQ(editor.DefinitionRadioButton(crop)->text(), Utf8ToQString(LanguageStrings[551]) + " (crop)");
+}
+
+TEST_F(ActionListEditor, DefinitionFieldsFollowTheChosenDefinition)
+{
+    TSettingsContainerActionListEditorSpr editor;
+    editor.OpenFile(QString(), &model, 1);
+    editor.show();
+    struct Case {
+        int32_t definition;
+        bool scope1, param1, edit1, memo1, param2, edit2;
+    };
+    const Case cases[] = {
+        {replace, false, true, true, false, true, true},
+        {crop, true, true, true, false, false, false},
+        {memo, false, true, false, true, true, true},
+        {num, false, true, false, false, false, false},
+        {only2, false, false, false, false, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(model.Definitions[static_cast<size_t>(c.definition)].Name);
+        editor.DefinitionRadioButton(c.definition)->click();
+        EXPECT_EQ(editor.CheckedDefinition(), c.definition);
+        EXPECT_EQ(editor.DetailRow(0)->isVisible(), c.scope1);
+        EXPECT_FALSE(editor.DetailRow(1)->isVisible());
+        EXPECT_EQ(editor.DetailRow(2)->isVisible(), c.param1);
+        EXPECT_EQ(editor.DetailEdit(2)->isVisible(), c.edit1);
+        EXPECT_EQ(editor.DetailMemo(2)->isVisible(), c.memo1);
+        EXPECT_EQ(editor.DetailRow(3)->isVisible(), c.param2);
+        EXPECT_EQ(editor.DetailEdit(3)->isVisible(), c.edit2);
+    }
+    EXPECT_EQ(editor.DetailCaption(2)->text(), "Edit:");
+    EXPECT_EQ(editor.DetailCaption(3)->text(), "Param 2") << "no text id keeps the caption";
+}
+
+TEST_F(ActionListEditor, AddedLinesReadBackAsTheirRows)
+{
+    struct Case {
+        const char* name;
+        int32_t definition;
+        const char* param1;
+        const char* param2;
+        const char* line;
+    };
+    const Case cases[] = {
+        {"blank in parameter", crop, "x y", "", "crop \"Gesamter Text\" \"x y\""},
+        {"plain words", replace, "a", "b", "replace a b"},
+        {"empty first parameter", replace, "", "b", "replace \"\" b"},
+        {"both empty", replace, "", "", "replace"},
+        {"quotes", replace, "say \"hi\"", "\"", "replace \"say \\\"hi\\\"\" \\\""},
+        {"line breaks and tab", memo, "one\ntwo\tthree", "r\tx", "memo one\\ntwo\\tthree r\\tx"},
+        {"backslashes", replace, "a\\b", "c\\", "replace a\\\\b c\\\\"},
+        {"leading blank", replace, " lead", "x", "replace \" lead\" x"},
+        {"second only", only2, "", "z z", "only2 \"z z\""},
+        {"number", num, "12", "", "num 12"},
+    };
+    TSettingsContainerActionListEditorSpr editor;
+    editor.OpenFile(QString(), &model, 1);
+    editor.show();
+    int32_t rows = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        editor.DefinitionRadioButton(c.definition)->click();
+        const TActionListDefinitionRecord& definition = model.Definitions[static_cast<size_t>(c.definition)];
+        for (int32_t p = 0; p < 2; ++p) {
+            const QString value = QString::fromUtf8(p == 0 ? c.param1 : c.param2);
+            const int32_t kind = p == 0 ? definition.Param1Kind : definition.Param2Kind;
+            if (kind == 2)
+                editor.DetailMemo(2 + p)->setPlainText(value);
+            else
+                editor.DetailEdit(2 + p)->setText(value);
+        }
+        QTest::mouseClick(editor.AddButton(), Qt::LeftButton);
+        ++rows;
+
+        const TVirtualListViewItems& items = editor.ListView()->GetItems();
+        ASSERT_EQ(editor.ListView()->GetItemCount(), rows);
+        const TVirtualListViewItem& row = items.back();
+        EXPECT_EQ(row.ID, rows);
+        ASSERT_EQ(row.StrCells.size(), 5u);
+        EXPECT_EQ(row.StrCells[0], definition.Name);
+        EXPECT_EQ(row.StrCells[1], "Gesamter Text");
+        EXPECT_EQ(row.StrCells[4], "-cr");
+
+        const QStringList lines = Lines(editor);
+        ASSERT_EQ(lines.size(), rows);
+        EXPECT_EQ(QStringToUtf8(lines.back()), c.line);
+        TActionListObj reader = model;
+        ASSERT_TRUE(reader.LoadFromText(QStringToUtf8(lines.back())));
+        ASSERT_EQ(reader.ActionCount(), 1);
+        const TActionListActionRecord& action = reader.Actions[0];
+        EXPECT_EQ(action.DefinitionIndex, c.definition);
+        EXPECT_EQ(action.Param1, row.StrCells[2]);
+        EXPECT_EQ(action.Param2, row.StrCells[3]);
+        if (definition.ScopeKind != 0) {
+            EXPECT_EQ(action.Scope, row.StrCells[1]);
+        }
+    }
+    EXPECT_EQ(model.ActionCount(), 0) << "adding leaves the model's actions alone";
+}
+
+TEST_F(ActionListEditor, SaveWritesTheTextViewAndReports)
+{
+    ASSERT_TRUE(tktest::ToolInstalled("cmp", "diffutils"));
+    const std::string file = dir.file("saved.txt");
+    tktest::WriteFileBytes(file, "\xef\xbb\xbfreplace a b\r\nkept line\r\n");
+    QObject caller;
+    std::vector<int32_t> changes;
+    QPointer<TSettingsContainerActionListEditorSpr> editor = ShowActionListEditor(
+        9, &model, Utf8ToQString(file), 0, 2, &caller, [&](QObject*, int32_t AIndex) { changes.push_back(AIndex); });
+    editor->DefinitionRadioButton(replace)->click();
+    editor->DetailEdit(2)->setText(QString::fromUtf8("\xc3\xa4\xc2\xa0x"));
+    editor->DetailEdit(3)->setText("");
+    QTest::mouseClick(editor->AddButton(), Qt::LeftButton);
+    QTest::mouseClick(editor->SaveButton(), Qt::LeftButton);
+    EXPECT_EQ(changes, std::vector<int32_t>({9}));
+    FlushDeletes();
+    EXPECT_FALSE(editor) << "the editor frees itself when closed";
+
+    const std::string expected = dir.file("expected.txt");
+    tktest::WriteFileBytes(expected, "replace a b\nkept line\nreplace \xc3\xa4\xc2\xa0x");
+    int code = -1;
+    tktest::RunCommand("cmp " + tktest::ShellQuote(file) + " " + tktest::ShellQuote(expected), &code);
+    EXPECT_EQ(code, 0) << tktest::ReadFileBytes(file);
+}
+
+TEST_F(ActionListEditor, CancelWritesNothingAndAGoneCallerIsLeftAlone)
+{
+    const std::string file = dir.file("kept.txt");
+    tktest::WriteFileBytes(file, "replace a b\n");
+    int calls = 0;
+    auto caller = std::make_unique<QObject>();
+    QPointer<TSettingsContainerActionListEditorSpr> editor = ShowActionListEditor(
+        1, &model, Utf8ToQString(file), 0, 2, caller.get(), [&](QObject*, int32_t) { ++calls; });
+    editor->TextView()->setPlainText("changed");
+    QTest::mouseClick(editor->CancelButton(), Qt::LeftButton);
+    FlushDeletes();
+    EXPECT_FALSE(editor);
+    EXPECT_EQ(tktest::ReadFileBytes(file), "replace a b\n");
+
+    editor = ShowActionListEditor(1, &model, Utf8ToQString(file), 0, 2, caller.get(),
+                                  [&](QObject*, int32_t) { ++calls; });
+    caller.reset();
+    EXPECT_EQ(editor->Model(), nullptr) << "the model went with its keeper";
+    QTest::mouseClick(editor->AddButton(), Qt::LeftButton);
+    ClickRow(*editor, 0);
+    QTest::mouseClick(editor->SaveButton(), Qt::LeftButton);
+    EXPECT_EQ(calls, 0);
+    EXPECT_EQ(tktest::ReadFileBytes(file), "replace a b\n");
+}
+
+} // namespace
