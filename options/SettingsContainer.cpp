@@ -737,10 +737,12 @@ void TSettingsContainer::LoadSettings(TDocINI& ADocument)
                 TSettingsContainerControl& item = Items[i];
                 if (item.TabIndex != static_cast<int32_t>(t) || !item.Included || !item.Stored || item.Key.empty())
                     continue;
-                const std::string text = ADocument.ReadString(tab.Key, item.Key, item.ValueText);
+                const TSettingsContainerKind& kind = SettingsContainerKind(item.Kind);
+                // A missing key keeps the value, also a list's.
+                const std::string text = ADocument.ReadString(
+                    tab.Key, item.Key, kind.ListValue ? ListValueToText(static_cast<int32_t>(i)) : item.ValueText);
                 item.ValueText = text;
                 item.ValueSet = true;
-                const TSettingsContainerKind& kind = SettingsContainerKind(item.Kind);
                 // A list's text names entries even when it is one number.
                 if (kind.ListValue) {
                     item.IntList = TextToListValue(static_cast<int32_t>(i), text);

@@ -34,6 +34,7 @@
 #include <QPlainTextEdit>
 #include <QSignalBlocker>
 
+#include <algorithm>
 #include <array>
 
 namespace {
@@ -323,13 +324,7 @@ QWidget* MakeListBox(TSettingsContainer& AContainer, int32_t AIndex, QWidget* AP
 {
     auto* box = Tagged<TVirtualListBox>(AParent, AIndex);
     box->OnRearrangingDone = [&AContainer](QObject* ASender) { AContainer.ListBoxRearranged(ASender); };
-    const TSettingsContainerControl& item = AContainer.Items[static_cast<size_t>(AIndex)];
-    box->ClearItems();
-    for (const int32_t entry : item.ChildIndexes)
-        if (AContainer.ValidItem(entry)) {
-            const TSettingsContainerControl& child = AContainer.Items[static_cast<size_t>(entry)];
-            box->AddItem(child.Caption, entry, "", true, child.CaptionTextId);
-        }
+    FillListBox(AContainer, *box, AContainer.Items[static_cast<size_t>(AIndex)].ChildIndexes);
     return box;
 }
 
@@ -418,12 +413,23 @@ template <class T, auto Setter, bool FromText> void WriteBy(TSettingsContainer&,
     }
 }
 
-void WriteListBox(TSettingsContainer&, TSettingsContainerControl& AItem)
+void FillListBox(TSettingsContainer& AContainer, TVirtualListBox& ABox, const TIntArray& AEntries);
+
+// The box shows the current entries in their order; values that name no
+// entry of the box are dropped from the record.
+void WriteListBox(TSettingsContainer& AContainer, TSettingsContainerControl& AItem)
 {
-    if (auto* box = qobject_cast<TVirtualListBox*>(AItem.Control)) {
-        const QSignalBlocker blocker(box);
-        box->SetItemsArray(AItem.IntList);
-    }
+    auto* box = qobject_cast<TVirtualListBox*>(AItem.Control);
+    if (!box)
+        return;
+    TIntArray entries;
+    for (const int32_t value : AItem.IntList)
+        if (std::find(AItem.ChildIndexes.begin(), AItem.ChildIndexes.end(), value) != AItem.ChildIndexes.end() &&
+            std::find(entries.begin(), entries.end(), value) == entries.end())
+            entries.push_back(value);
+    AItem.IntList = entries;
+    const QSignalBlocker blocker(box);
+    FillListBox(AContainer, *box, entries);
 }
 
 // ---- reading ----
