@@ -3,9 +3,6 @@
 
 #include "SettingsContainer.h"
 
-#include <QAbstractButton>
-#include <QTest>
-
 #include <array>
 #include <cstdint>
 
@@ -20,12 +17,6 @@ struct AllKindsPage {
     int32_t AfterButton = 0; // Placement 1 after a button
     int32_t Excluded = 0;    // Included off
 };
-
-// Clicks a check box or radio button on its indicator, where a wide one takes clicks.
-inline void ClickBox(QWidget* AButton)
-{
-    QTest::mouseClick(AButton, Qt::LeftButton, {}, QPoint(6, AButton->height() / 2));
-}
 
 inline TSettingsContainerControl Item(int32_t ATab, int32_t AKind, const std::string& AKey)
 {

@@ -1,5 +1,6 @@
 #include "SettingsContainerSpr.h"
 
+#include "ClickBox.h"
 #include "SettingsContainerPage.h"
 
 #include "AdvancedComboBox.h"
