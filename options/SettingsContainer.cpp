@@ -254,24 +254,30 @@ int32_t TSettingsContainer::AddItem(const TSettingsContainerControl& AItem)
     return static_cast<int32_t>(Items.size()) - 1;
 }
 
+int32_t TSettingsContainer::AddChild(int32_t AParent, TSettingsContainerControl AChild)
+{
+    AChild.TabIndex = ValidItem(AParent) ? Items[static_cast<size_t>(AParent)].TabIndex : 0;
+    AChild.Stored = false;
+    const int32_t index = AddItem(AChild);
+    if (ValidItem(AParent))
+        Items[static_cast<size_t>(AParent)].ChildIndexes.push_back(index);
+    return index;
+}
+
 int32_t TSettingsContainer::AddRadioOption(int32_t AGroup, const std::string& ACaption, int32_t ACaptionTextId,
                                            int32_t AOptionIntId, const std::string& AOptionStrId)
 {
     TSettingsContainerControl option;
     option.Kind = 15;
-    option.TabIndex = ValidItem(AGroup) ? Items[static_cast<size_t>(AGroup)].TabIndex : 0;
     option.RefIndex = AGroup;
     option.Caption = ACaption;
     option.CaptionTextId = ACaptionTextId;
     option.OptionIntId = AOptionIntId;
     option.OptionStrId = AOptionStrId;
-    option.Stored = false;
-    const int32_t index = AddItem(option);
-    if (ValidItem(AGroup))
-        Items[static_cast<size_t>(AGroup)].ChildIndexes.push_back(index);
-    return index;
+    return AddChild(AGroup, option);
 }
 
+// Columns and entries are invisible items: only their captions, names and definitions are read.
 int32_t TSettingsContainer::AddListViewColumn(int32_t AListView, int32_t AColumnType, const std::string& ACaption,
                                               int32_t ACaptionTextId)
 {
@@ -279,15 +285,10 @@ int32_t TSettingsContainer::AddListViewColumn(int32_t AListView, int32_t AColumn
     TSettingsContainerControl column;
     column.Kind = 31;
     column.Included = false;
-    column.Stored = false;
-    column.TabIndex = ValidItem(AListView) ? Items[static_cast<size_t>(AListView)].TabIndex : 0;
     column.Caption = ACaption;
     column.CaptionTextId = ACaptionTextId;
     column.AuxIndex = static_cast<int32_t>(ColumnDefinitions.size()) - 1;
-    const int32_t index = AddItem(column);
-    if (ValidItem(AListView))
-        Items[static_cast<size_t>(AListView)].ChildIndexes.push_back(index);
-    return index;
+    return AddChild(AListView, column);
 }
 
 int32_t TSettingsContainer::AddListBoxEntry(int32_t AListBox, const std::string& AOptionStrId,
@@ -296,15 +297,10 @@ int32_t TSettingsContainer::AddListBoxEntry(int32_t AListBox, const std::string&
     TSettingsContainerControl entry;
     entry.Kind = 35;
     entry.Included = false;
-    entry.Stored = false;
-    entry.TabIndex = ValidItem(AListBox) ? Items[static_cast<size_t>(AListBox)].TabIndex : 0;
     entry.OptionStrId = AOptionStrId;
     entry.Caption = ACaption;
     entry.CaptionTextId = ACaptionTextId;
-    const int32_t index = AddItem(entry);
-    if (ValidItem(AListBox))
-        Items[static_cast<size_t>(AListBox)].ChildIndexes.push_back(index);
-    return index;
+    return AddChild(AListBox, entry);
 }
 
 int32_t TSettingsContainer::AddActionList(int32_t ATabIndex, const std::string& AKey, const std::string& AFolder,

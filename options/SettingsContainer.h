@@ -262,10 +262,11 @@ protected:
     bool eventFilter(QObject* AWatched, QEvent* AEvent) override;
 
 private:
-    friend struct TSettingsContainerBuilder;
     void FireValueChange(int32_t AReported, int32_t ATabIndex, const std::string& AText, int32_t AInt,
                          double ADouble);
     void AddTabWidgets(int32_t ATabID, TSettingsContainerTab& ATab);
+    // Appends an item that belongs to AParent (option, column, entry), on its tab, not stored itself.
+    int32_t AddChild(int32_t AParent, TSettingsContainerControl AChild);
 
     bool FControlsCreated = false;
     bool FUpdating = false;

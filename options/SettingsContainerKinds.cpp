@@ -36,6 +36,7 @@
 
 #include <algorithm>
 #include <array>
+#include <type_traits>
 
 namespace {
 
@@ -267,28 +268,21 @@ bool Flag(const TSettingsContainerControl& AItem, size_t AAt)
     return AAt < AItem.IntList.size() && AItem.IntList[AAt] == 1;
 }
 
-QWidget* MakeCodePageCombo(TSettingsContainer& AContainer, int32_t AIndex, QWidget* AParent)
+// A code-page or line-break picker: its offered items from the flags, the default shown.
+template <class T> QWidget* MakeCodeList(TSettingsContainer& AContainer, int32_t AIndex, QWidget* AParent)
 {
     const TSettingsContainerControl& item = AContainer.Items[static_cast<size_t>(AIndex)];
-    auto* combo = Tagged<TCodePageComboBox>(AParent, AIndex);
+    auto* combo = Tagged<T>(AParent, AIndex);
     const QSignalBlocker blocker(combo);
     combo->SetShowItemAutoDetect(Flag(item, 0));
     combo->SetShowItemKeep(Flag(item, 1));
-    combo->SetCodePage(item.DefaultInt);
-    WatchChanges(AContainer, combo);
-    return combo;
-}
-
-QWidget* MakeLineBreakCombo(TSettingsContainer& AContainer, int32_t AIndex, QWidget* AParent)
-{
-    const TSettingsContainerControl& item = AContainer.Items[static_cast<size_t>(AIndex)];
-    auto* combo = Tagged<TLineBreakComboBox>(AParent, AIndex);
-    const QSignalBlocker blocker(combo);
-    combo->SetShowItemAutoDetect(Flag(item, 0));
-    combo->SetShowItemKeep(Flag(item, 1));
-    combo->SetShowItemSystem(Flag(item, 2));
-    combo->SetShowExtendedItems(Flag(item, 3));
-    combo->SetLineBreak(item.DefaultInt);
+    if constexpr (std::is_same_v<T, TLineBreakComboBox>) {
+        combo->SetShowItemSystem(Flag(item, 2));
+        combo->SetShowExtendedItems(Flag(item, 3));
+        combo->SetLineBreak(item.DefaultInt);
+    } else {
+        combo->SetCodePage(item.DefaultInt);
+    }
     WatchChanges(AContainer, combo);
     return combo;
 }
@@ -816,12 +810,12 @@ const K kSizeType{
     .Read = ReadBy<TSizeTypeComboBox, &TSizeTypeComboBox::GetSizeTypeAsString, &TSizeTypeComboBox::GetSizeType>,
     .LoadedInt = LoadedSizeType, .Relabel = RelabelSizeType};
 const K kCodePage{
-    .Make = MakeCodePageCombo, .CaptionLabel = CL::Plain, .GroupSpace = GS::Label,
+    .Make = MakeCodeList<TCodePageComboBox>, .CaptionLabel = CL::Plain, .GroupSpace = GS::Label,
     .Write = WriteBy<TCodePageComboBox, &TCodePageComboBox::SetCodePage, false>,
     .Read = ReadBy<TCodePageComboBox, &TCodePageComboBox::GetCodePageAsIsoString, &TCodePageComboBox::GetCodePage>,
     .LoadedInt = LoadedEncoding, .Relabel = RelabelCodeList};
 const K kLineBreak{
-    .Make = MakeLineBreakCombo, .CaptionLabel = CL::Plain, .GroupSpace = GS::Label,
+    .Make = MakeCodeList<TLineBreakComboBox>, .CaptionLabel = CL::Plain, .GroupSpace = GS::Label,
     .Write = WriteBy<TLineBreakComboBox, &TLineBreakComboBox::SetLineBreak, false>,
     .Read = ReadBy<TLineBreakComboBox, &TLineBreakComboBox::GetLineBreakAsIsoString, &TLineBreakComboBox::GetLineBreak>,
     .LoadedInt = LoadedLineBreak, .Relabel = RelabelCodeList};
