@@ -100,21 +100,21 @@ TSettingsContainer::TSettingsContainer(QWidget* AOwner) : QWidget(AOwner)
     ActionListBaseFolder = GetProgramFolder();
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    FScrollBox = new QScrollArea(this);
+    FScrollBox = std::make_unique<QScrollArea>(this);
     FScrollBox->setFrameShape(QFrame::NoFrame);
     FScrollBox->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     FScrollBox->setWidgetResizable(true);
     FScrollBox->verticalScrollBar()->setTracking(true);
-    FScrollContent = new QWidget(FScrollBox);
+    FScrollContent = new QWidget(FScrollBox.get());
     FScrollLayout = new QVBoxLayout(FScrollContent);
     FScrollLayout->setContentsMargins(0, 0, 0, 0);
     FScrollLayout->setSpacing(0);
     FScrollLayout->addStretch(1);
     FScrollBox->setWidget(FScrollContent);
-    layout->addWidget(FScrollBox);
+    layout->addWidget(FScrollBox.get());
 }
 
-// Tabs are plain objects; their widgets belong to the scroll box.
+// Tabs are plain objects; their widgets go with the scroll box, before the records.
 TSettingsContainer::~TSettingsContainer() = default;
 
 void TSettingsContainer::SetShowNumberOfCheckedTabs(bool AValue)

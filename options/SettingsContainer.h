@@ -185,7 +185,7 @@ public:
     int32_t TabActiveCount() const;
     bool ControlsCreated() const { return FControlsCreated; }
     bool Updating() const { return FUpdating; }
-    QScrollArea* ScrollBox() const { return FScrollBox; }
+    QScrollArea* ScrollBox() const { return FScrollBox.get(); }
 
     TSettingsContainerCustomTabValueChangeNotification OnCustomTabValueChange;
     TSettingsContainerStandardTabValueChangeNotification OnStandardTabValueChange;
@@ -274,8 +274,10 @@ private:
     std::string FStrCaptionOptionButtons = "Options";
     std::string FURLAppendix;
     std::string FURLAppendixForURLPart;
-    QScrollArea* FScrollBox = nullptr;
     QWidget* FScrollContent = nullptr;
     QVBoxLayout* FScrollLayout = nullptr;
     int32_t FIndent = 0;
+    // Declared last, so it goes first: the controls are gone before the
+    // records their handlers read.
+    std::unique_ptr<QScrollArea> FScrollBox;
 };
