@@ -10,23 +10,28 @@
 
 #include <cstdint>
 #include <cstdlib>
-#include <memory>
 #include <set>
 #include <string>
 
 namespace {
 
-std::unique_ptr<QApplication> gApplication;
-std::unique_ptr<TSettingsContainer> gPage;
+// Both live until the process ends: exit handlers run after Qt's own statics
+// are gone, so neither may be destroyed by them.
+QApplication* gApplication = nullptr;
+TSettingsContainer* gPage = nullptr;
 optionstest::AllKindsPage gKinds;
 
 } // namespace
 
-extern "C" int LLVMFuzzerInitialize(int* AArgc, char*** AArgv)
+extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
+    // The application keeps its arguments until it ends, after the fuzzer's main.
+    static int argc = 1;
+    static char name[] = "SettingsContainer_fuzz";
+    static char* argv[] = {name, nullptr};
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    gApplication = std::make_unique<QApplication>(*AArgc, *AArgv);
-    gPage = std::make_unique<TSettingsContainer>();
+    gApplication = new QApplication(argc, argv);
+    gPage = new TSettingsContainer;
     gPage->ActionListBaseFolder = "/nonexistent-tinkola-fuzz/";
     gKinds = optionstest::DeclareAllKinds(*gPage);
     gPage->CreateControls();
