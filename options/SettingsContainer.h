@@ -136,14 +136,14 @@ struct TSettingsContainerVirtualListViewColumnDefinition {
 
 // A tab as declared; no type takes DefaultTabType, no open state DefaultTabOpen.
 struct TSettingsContainerTabDeclaration {
-    std::string Key;
-    std::string Caption; // the fixed caption; with a text id the looked-up text wins
+    std::string Key{};
+    std::string Caption{}; // the fixed caption; with a text id the looked-up text wins
     int32_t CaptionTextId = -1;
     TSettingsContainerTabType TabType = scTabTypeDefault;
     TSettingsContainerStandardTabType StandardTabType = scStandardTabNone;
     int32_t GroupHead = 0;
     bool DefaultActive = false;
-    std::optional<bool> DefaultOpen;
+    std::optional<bool> DefaultOpen{};
     bool AlwaysExecuteValueChange = false;
 };
 

@@ -19,6 +19,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -127,6 +128,41 @@ TEST_F(SettingsContainerSprTest, UntouchedDefaultsFollowTheLanguageTypedOnesStay
     EXPECT_EQ(typedEdit->text().toStdString(), "Zweiter");
 }
 
+TEST_F(SettingsContainerSprTest, MemoDialogEditsTheItemAsTheUser)
+{
+    TSettingsContainerSpr page;
+    const int32_t tab = page.AddTab({.Key = "t", .Caption = "Tab", .DefaultActive = true, .DefaultOpen = true});
+    TSettingsContainerControl memo = Item(tab, 11, "memo");
+    memo.IntList = {60};
+    memo.DefaultText = "start";
+    const int32_t index = page.AddItem(memo);
+    std::vector<std::string> reported;
+    page.OnCustomTabValueChange = [&](QObject*, int32_t AID, const std::string& AText, int32_t, double) {
+        EXPECT_EQ(AID, index);
+        reported.push_back(AText);
+    };
+    page.InstallNameCallbacks();
+    page.show();
+    auto* pageMemo = qobject_cast<QPlainTextEdit*>(page.Items[static_cast<size_t>(index)].Control);
+    page.MemoEnlargeClick(pageMemo->parentWidget());
+    TSettingsContainerMemoDialogSpr* dialog = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* d = dynamic_cast<TSettingsContainerMemoDialogSpr*>(w); d && d->isVisible())
+            dialog = d;
+    ASSERT_NE(dialog, nullptr);
+    // Fixed captions stand for themselves: the tab's, then the item's.
+    EXPECT_EQ(dialog->windowTitle().toStdString(), "Tab - Caption 11");
+    EXPECT_EQ(dialog->Memo()->toPlainText().toStdString(), "start");
+    dialog->Memo()->moveCursor(QTextCursor::End);
+    QTest::keyClick(dialog->Memo(), 'x');
+    EXPECT_EQ(pageMemo->toPlainText().toStdString(), "startx");
+    EXPECT_EQ(page.Items[static_cast<size_t>(index)].ValueText, "startx");
+    EXPECT_TRUE(page.Items[static_cast<size_t>(index)].ValueSet);
+    ASSERT_FALSE(reported.empty());
+    EXPECT_EQ(reported.back(), "startx");
+    dialog->close();
+}
+
 // ---- action lists ----
 
 class ActionListTest : public SettingsContainerSprTest {
@@ -228,7 +264,7 @@ TEST_F(ActionListTest, NewEditAndDelete)
 TEST_F(ActionListTest, HostileNamesCreateNothingOutsideTheFolder)
 {
     Build();
-    for (const std::string name : {std::string("../x"), std::string("a/b"), std::string("/tmp/x"), std::string(".."), std::string("."), std::string("a\nb")}) {
+    for (const std::string& name : {std::string("../x"), std::string("a/b"), std::string("/tmp/x"), std::string(".."), std::string("."), std::string("a\nb")}) {
         SCOPED_TRACE(name);
         tktest::DialogScript script;
         TypeName(script, name);
