@@ -6,6 +6,7 @@
 #include "AdvancedComboBox.h"
 #include "CheckBoxML.h"
 #include "CheckPanel.h"
+#include "EditWithButton.h"
 #include "LanguageStrings.h"
 #include "PaddingButton.h"
 #include "QorConfig.h"
@@ -20,6 +21,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QToolButton>
 #include <QPushButton>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -161,6 +163,38 @@ TEST_F(SettingsContainerSprTest, MemoDialogEditsTheItemAsTheUser)
     ASSERT_FALSE(reported.empty());
     EXPECT_EQ(reported.back(), "startx");
     dialog->close();
+}
+
+TEST_F(SettingsContainerSprTest, FolderFieldTakesTheChosenFolder)
+{
+    tktest::TempDir folders;
+    std::filesystem::create_directories(folders.path() / "one");
+    std::filesystem::create_directories(folders.path() / "two");
+    TSettingsContainerSpr page;
+    const int32_t tab = page.AddTab({.Key = "t", .Caption = "T", .DefaultActive = true, .DefaultOpen = true});
+    TSettingsContainerControl field = Item(tab, 29, "folder");
+    field.DefaultText = folders.file("one");
+    const int32_t index = page.AddItem(field);
+    std::vector<std::string> reported;
+    page.OnCustomTabValueChange = [&](QObject*, int32_t, const std::string& AText, int32_t, double) {
+        reported.push_back(AText);
+    };
+    page.InstallNameCallbacks();
+    page.show();
+    auto* edit = qobject_cast<TEditWithButton*>(page.Items[static_cast<size_t>(index)].Control);
+    ASSERT_NE(edit, nullptr);
+    tktest::DialogScript script;
+    script.Then([&](QDialog& ADialog) {
+        auto* path = ADialog.findChild<QLineEdit*>("PathEdit");
+        EXPECT_EQ(path->text().toStdString(), folders.file("one"));
+        path->setText(QString::fromStdString(folders.file("two")));
+        QTest::mouseClick(ADialog.findChild<QPushButton*>("ButtonOk"), Qt::LeftButton);
+    });
+    QTest::mouseClick(edit->Button(), Qt::LeftButton);
+    EXPECT_EQ(edit->Value(), folders.file("two"));
+    EXPECT_EQ(page.Items[static_cast<size_t>(index)].ValueText, folders.file("two"));
+    ASSERT_EQ(reported.size(), 1u);
+    EXPECT_EQ(reported[0], folders.file("two"));
 }
 
 // ---- action lists ----
