@@ -21,6 +21,13 @@ TExpandablePanel::TExpandablePanel(QWidget* AParent) : QWidget(AParent)
 
 QSize TExpandablePanel::sizeHint() const { return QSize(kInitialSize, FPreferredHeight); }
 
+void TExpandablePanel::SetPanelHeight(int AValue)
+{
+    FPreferredHeight = std::max(AValue, minimumHeight());
+    resize(width(), FPreferredHeight);
+    updateGeometry();
+}
+
 void TExpandablePanel::SetShowButtonPlus(bool AValue)
 {
     if (AValue == FShowButtonPlus)

@@ -31,6 +31,9 @@ public:
 
     std::function<void(QObject* Sender)> OnButtonPlusClick;
 
+    // The height a layout gives the panel until the user drags it (not below minimumHeight()).
+    void SetPanelHeight(int AValue);
+
     QSize sizeHint() const override;
 
 protected:

@@ -1,0 +1,283 @@
+// An options page of 500 mixed items on 10 tabs (labels, edits with and
+// without caption, check boxes, radio groups, id and text combo boxes, number
+// combo boxes, memos) against the same controls placed straight into a
+// QVBoxLayout in a QScrollArea, in the same run: building, writing every value
+// into its control, and relabelling every caption.
+// Goal: the page at most 1.5 times as slow as the plain layout in each step.
+
+#include "SettingsContainerSpr.h"
+
+#include "AdvancedComboBox.h"
+#include "CheckBoxML.h"
+#include "ExpandablePanel.h"
+#include "IDComboBox.h"
+#include "LanguageStrings.h"
+#include "NumberComboBox.h"
+#include "QtBridge.h"
+#include "RadioButtonML.h"
+
+#include <QApplication>
+#include <QBoxLayout>
+#include <QFont>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QScrollArea>
+#include <QStyleFactory>
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int kItems = 500;
+constexpr int kTabs = 10;
+constexpr int32_t kTextId = 700;
+const int32_t kMix[] = {0, 5, 6, 12, 14, 16, 18, 19, 10, 12};
+
+std::unique_ptr<TSettingsContainerSpr> DeclarePage()
+{
+    auto page = std::make_unique<TSettingsContainerSpr>();
+    page->resize(600, 800);
+    for (int t = 0; t < kTabs; ++t)
+        page->AddTab({.Key = "tab" + std::to_string(t), .Caption = "Tab", .DefaultActive = true, .DefaultOpen = true});
+    for (int i = 0; i < kItems; ++i) {
+        TSettingsContainerControl item;
+        item.TabIndex = i % kTabs;
+        item.Kind = kMix[i % std::size(kMix)];
+        item.Key = "k" + std::to_string(i);
+        item.Caption = "Caption " + std::to_string(i);
+        item.CaptionTextId = kTextId;
+        item.DefaultText = "10";
+        item.DefaultInt = 10;
+        if (item.Kind == 16) {
+            item.IntList = {10, 20};
+            item.IntList2 = {-1, -1};
+            item.StrList = {"ten", "twenty"};
+        } else if (item.Kind == 18) {
+            item.StrList = {"x", "y"};
+        } else if (item.Kind == 19) {
+            item.IntList = {0, 100, 5};
+        } else if (item.Kind == 10) {
+            item.IntList = {60};
+        }
+        const int32_t index = page->AddItem(item);
+        if (item.Kind == 14) {
+            page->AddRadioOption(index, "One", kTextId, 10, "one");
+            page->AddRadioOption(index, "Two", kTextId, 20, "two");
+        }
+    }
+    return page;
+}
+
+// The same controls without the page: one layout, values and captions set directly.
+struct PlainPage {
+    QScrollArea Area;
+    QWidget* Content = nullptr;
+    std::vector<std::function<void()>> Writes;
+    std::vector<std::function<void(const std::string&)>> Relabels;
+
+    void Build()
+    {
+        Area.resize(600, 800);
+        Area.setWidgetResizable(true);
+        Content = new QWidget;
+        auto* layout = new QVBoxLayout(Content);
+        auto label = [&](const std::string& AText) {
+            auto* l = new QLabel(Utf8ToQString(AText), Content);
+            layout->addWidget(l);
+            Relabels.push_back([l](const std::string& A) { l->setText(Utf8ToQString(A)); });
+        };
+        for (int i = 0; i < kItems; ++i) {
+            const std::string caption = "Caption " + std::to_string(i);
+            switch (kMix[i % std::size(kMix)]) {
+            case 0:
+                label(caption);
+                break;
+            case 6:
+                label(caption);
+                [[fallthrough]];
+            case 5: {
+                auto* e = new QLineEdit(Content);
+                layout->addWidget(e);
+                Writes.push_back([e] { e->setText(QStringLiteral("10")); });
+                break;
+            }
+            case 12: {
+                auto* b = new TCheckBoxML(Content);
+                b->SetCaption(caption);
+                layout->addWidget(b);
+                Writes.push_back([b] { b->setChecked(false); });
+                Relabels.push_back([b](const std::string& A) { b->SetCaption(A); });
+                break;
+            }
+            case 14:
+                for (const char* option : {"One", "Two"}) {
+                    auto* r = new TRadioButtonML(Content);
+                    r->SetCaption(option);
+                    layout->addWidget(r);
+                    Writes.push_back([r] { r->setChecked(true); });
+                    Relabels.push_back([r](const std::string& A) { r->SetCaption(A); });
+                }
+                break;
+            case 16: {
+                auto* c = new TIDComboBox(Content);
+                c->AddItem(-1, "ten", "ten", 10);
+                c->AddItem(-1, "twenty", "twenty", 20);
+                layout->addWidget(c);
+                Writes.push_back([c] { c->SetSelectedStrId("ten"); });
+                Relabels.push_back([c](const std::string&) {
+                    c->setItemText(0, QStringLiteral("ten"));
+                    c->setItemText(1, QStringLiteral("twenty"));
+                });
+                break;
+            }
+            case 18: {
+                label(caption);
+                auto* c = new TAdvancedComboBox(Content);
+                c->setEditable(true);
+                c->addItems({QStringLiteral("x"), QStringLiteral("y")});
+                layout->addWidget(c);
+                Writes.push_back([c] { c->setEditText(QStringLiteral("10")); });
+                break;
+            }
+            case 19: {
+                auto* c = new TNumberComboBox(Content);
+                c->SetValueMax(100);
+                c->SetValueInterval(5);
+                layout->addWidget(c);
+                Writes.push_back([c] { c->SetValue(10); });
+                break;
+            }
+            case 10: {
+                auto* frame = new TExpandablePanel(Content);
+                auto* frameLayout = new QVBoxLayout(frame);
+                auto* memo = new QPlainTextEdit(frame);
+                frameLayout->addWidget(memo);
+                layout->addWidget(frame);
+                Writes.push_back([memo] { memo->setPlainText(QStringLiteral("10")); });
+                break;
+            }
+            }
+        }
+        Area.setWidget(Content);
+    }
+};
+
+double Milliseconds(const std::function<void()>& AStep)
+{
+    const auto start = std::chrono::steady_clock::now();
+    AStep();
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
+struct Times {
+    double Build = 1e300, Values = 1e300, Language = 1e300;
+};
+
+constexpr int kRounds = 7;
+
+// Best of several rounds; the writes and switches repeat on one built page.
+Times TimeOurs()
+{
+    Times best;
+    for (int round = 0; round < kRounds; ++round) {
+        auto page = DeclarePage();
+        best.Build = std::min(best.Build, Milliseconds([&] { page->InstallNameCallbacks(); }));
+        for (int repeat = 0; repeat < kRounds; ++repeat) {
+            best.Values = std::min(best.Values, Milliseconds([&] { page->ValuesToControls(); }));
+            LanguageStrings.Set(kTextId, repeat % 2 ? "Eins" : "Zwei");
+            best.Language = std::min(best.Language, Milliseconds([&] { page->SetLanguage(1); }));
+        }
+    }
+    return best;
+}
+
+Times TimeTheirs()
+{
+    Times best;
+    for (int round = 0; round < kRounds; ++round) {
+        PlainPage page;
+        best.Build = std::min(best.Build, Milliseconds([&] { page.Build(); }));
+        for (int repeat = 0; repeat < kRounds; ++repeat) {
+            best.Values = std::min(best.Values, Milliseconds([&] {
+                                       for (const auto& write : page.Writes)
+                                           write();
+                                   }));
+            const std::string text = repeat % 2 ? "Eins" : "Zwei";
+            best.Language = std::min(best.Language, Milliseconds([&] {
+                                         for (const auto& relabel : page.Relabels)
+                                             relabel(text);
+                                     }));
+        }
+    }
+    return best;
+}
+
+void BM_BuildPage(benchmark::State& AState)
+{
+    for (auto _ : AState) {
+        AState.PauseTiming();
+        auto page = DeclarePage();
+        AState.ResumeTiming();
+        page->InstallNameCallbacks();
+        AState.PauseTiming();
+        page.reset();
+        AState.ResumeTiming();
+    }
+}
+BENCHMARK(BM_BuildPage)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void BM_ValuesToControls(benchmark::State& AState)
+{
+    auto page = DeclarePage();
+    page->InstallNameCallbacks();
+    for (auto _ : AState)
+        page->ValuesToControls();
+}
+BENCHMARK(BM_ValuesToControls)->Unit(benchmark::kMillisecond);
+
+void BM_SetLanguage(benchmark::State& AState)
+{
+    auto page = DeclarePage();
+    page->InstallNameCallbacks();
+    for (auto _ : AState)
+        page->SetLanguage(1);
+}
+BENCHMARK(BM_SetLanguage)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    QApplication app(argc, argv);
+    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    QApplication::setFont(QFont(QStringLiteral("DejaVu Sans")));
+    SetLanguage(0);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    const Times ours = TimeOurs();
+    const Times theirs = TimeTheirs();
+    std::printf("\n%d mixed items on %d tabs, options page against a plain QVBoxLayout in a QScrollArea "
+                "(goal: ratio <= 1.5)\n",
+                kItems, kTabs);
+    const struct {
+        const char* Name;
+        double Ours, Theirs;
+    } rows[] = {{"build", ours.Build, theirs.Build},
+                {"values to controls", ours.Values, theirs.Values},
+                {"set language", ours.Language, theirs.Language}};
+    for (const auto& row : rows)
+        std::printf("%-20s ours %8.2f ms, plain %8.2f ms, ratio %.2f\n", row.Name, row.Ours, row.Theirs,
+                    row.Ours / row.Theirs);
+    return 0;
+}

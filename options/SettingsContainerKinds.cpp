@@ -1,0 +1,893 @@
+// The rows of the options-page kinds: making, writing, reading, loading and
+// relabelling per control class.
+
+#include "SettingsContainerKinds.h"
+
+#include "AdvancedComboBox.h"
+#include "AlignmentComboBox.h"
+#include "CheckBoxML.h"
+#include "CheckPanel.h"
+#include "CodePageComboBox.h"
+#include "ColumnLabel.h"
+#include "DateTimeEdit.h"
+#include "EditWithButton.h"
+#include "ExpandablePanel.h"
+#include "FileFormatComboBox.h"
+#include "HTMLPanel.h"
+#include "IDComboBox.h"
+#include "LineBreakComboBox.h"
+#include "MultiLabel.h"
+#include "NumberComboBox.h"
+#include "PaddingButton.h"
+#include "QorBasic.h"
+#include "QorTextFiles.h"
+#include "QtBridge.h"
+#include "RadioButtonML.h"
+#include "RawPanel.h"
+#include "SizeTypeComboBox.h"
+#include "VirtualListBox.h"
+#include "VirtualListView.h"
+
+#include <QBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QSignalBlocker>
+
+#include <algorithm>
+#include <array>
+#include <type_traits>
+
+namespace {
+
+// Text ids of the container's own captions.
+constexpr int32_t kTextEdit = 23;
+constexpr int32_t kTextDelete = 39;
+constexpr int32_t kTextRemoveAll = 44;
+constexpr int32_t kTextRemoveSelected = 46;
+constexpr int32_t kTextEnlargeInputField = 81;
+constexpr int32_t kTextBestUnit = 306;
+constexpr int32_t kTextAdd = 444;
+constexpr int32_t kTextAlignLeft = 530;
+constexpr int32_t kTextAlignRight = 531;
+constexpr int32_t kTextAlignCenter = 536;
+constexpr int32_t kTextNewActionList = 604;
+
+constexpr int32_t kDropDownCount = 15;
+constexpr int32_t kListViewColumnWidth = 100;
+
+std::string DoubledAmpersands(const std::string& AText) { return StringReplaceAll(AText, "&", "&&"); }
+
+// The text of a text id; ids below 0 give the empty text.
+std::string Text(const TSettingsContainer& AContainer, int32_t AId) { return AContainer.TextOf(AId, ""); }
+
+template <class T> T* Tagged(QWidget* AParent, int32_t ATag)
+{
+    auto* control = new T(AParent);
+    control->setProperty("tag", ATag);
+    return control;
+}
+
+template <class T> void WatchChanges(TSettingsContainer& AContainer, T* AControl)
+{
+    AControl->OnChange = [&AContainer](QObject* ASender) { AContainer.ControlChange(ASender); };
+}
+
+void SetCaptionLabel(TSettingsContainerControl& AItem, const std::string& AText)
+{
+    if (auto* label = qobject_cast<QLabel*>(AItem.CaptionControl))
+        label->setText(Utf8ToQString(AText));
+}
+
+// The integer of a user's text: its number when it is one, else the default.
+int32_t IntOfUserText(const TSettingsContainerControl& AItem, const std::string& AText)
+{
+    int32_t value = 0;
+    const std::string trimmed = Trim(AText);
+    return !trimmed.empty() && TryStrToIntOrHex(trimmed, value) ? value : AItem.DefaultInt;
+}
+
+// A row of numbered buttons, left-aligned.
+TRawPanel* MakeButtonRow(QWidget* AParent, int32_t AIndex, int32_t ACount,
+                         const std::function<void(QObject*)>& AClick, std::vector<TPaddingButton*>* AButtons)
+{
+    auto* row = Tagged<TRawPanel>(AParent, AIndex);
+    auto* layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 5);
+    layout->setSpacing(7);
+    for (int32_t n = 1; n <= ACount; ++n) {
+        auto* button = Tagged<TPaddingButton>(row, n);
+        button->SetCaption("Button" + std::to_string(n));
+        button->SetAutoSize(true);
+        QObject::connect(button, &QPushButton::clicked, row, [AClick, button] { AClick(button); });
+        layout->addWidget(button);
+        if (AButtons)
+            AButtons->push_back(button);
+    }
+    layout->addStretch(1);
+    return row;
+}
+
+// ---- making ----
+
+QWidget* MakeLabel(TSettingsContainer& AContainer, int32_t AIndex, QWidget* AParent)
+{
+    auto* label = Tagged<QLabel>(AParent, AIndex);
+    label->setTextFormat(Qt::PlainText);
+    label->setWordWrap(true);
+    label->setText(Utf8ToQString(AContainer.Items[static_cast<size_t>(AIndex)].Caption));
+    return label;
+}
+
+QWidget* MakeColumnLabel(TSettingsContainer& AContainer, int32_t AIndex, QWidget* AParent)
+{
+    auto* label = Tagged<TColumnLabel>(AParent, AIndex);
+    label->SetCaption(AContainer.Items[static_cast<size_t>(AIndex)].Caption);
+    return label;
+}
+
+void LinkPanel(const TSettingsContainer& AContainer, THTMLPanel& APanel)
+{
+    APanel.SetURLAppendix(AContainer.URLAppendix());
+    APanel.SetURLAppendixForURLPart(AContainer.URLAppendixForURLPart());
+}
+
+QWidget* MakeMarkup(TSettingsContainer& AContainer, int32_t AIndex, QWidget* AParent)
+{
+    auto* panel = Tagged<THTMLPanel>(AParent, AIndex);
+    panel->SetLinkColor(AContainer.ColorLinks);
+    panel->SetAutoCreateLineBreaks(true);
+    panel->SetAutoCreateLinks(true);
+    LinkPanel(AContainer, *panel);
+    panel->SetAutoSize(true);
+    panel->SetHTML(AContainer.Items[static_cast<size_t>(AIndex)].Caption);
+    return panel;
+}
+
+QWidget* MakeCheckPanel(TSettingsContainer& AContainer, int32_t AIndex, QWidget* AParent)
+{
+    auto* panel = Tagged<TCheckPanel>(AParent, AIndex);
+    panel->SetOpen(false);
+    panel->SetCaption(AContainer.Items[static_cast<size_t>(AIndex)].Caption);
+    WatchChanges(AContainer, panel);
+    return panel;
+}
+
+QWidget* MakeEdit(TSettingsContainer& AContainer, int32_t AIndex, QWidget* AParent)
+{
+    auto* edit = Tagged<QLineEdit>(AParent, AIndex);
+    QObject::connect(edit, &QLineEdit::textEdited, &AContainer, [&AContainer, edit] { AContainer.ControlChange(edit); });
+    return edit;
+}
+
+QWidget* MakeButton(TSettingsContainer& AContainer, int32_t AIndex, QWidget* AParent)
+{
+    auto* button = Tagged<TPaddingButton>(AParent, AIndex);
+    button->SetAutoSize(true);
+    button->SetCaption(AContainer.Items[static_cast<size_t>(AIndex)].Caption);
+    QObject::connect(button, &QPushButton::clicked, &AContainer, [&AContainer, button] { AContainer.ButtonClick(button); });
+    return button;
+}
+
+// The frame is placed; the memo inside it is the item's control.
+QWidget* MakeMemo(TSettingsContainer& AContainer, int32_t AIndex, QWidget* AParent)
+{
+    TSettingsContainerControl& item = AContainer.Items[static_cast<size_t>(AIndex)];
+    auto* frame = Tagged<TExpandablePanel>(AParent, AIndex);
+    const int32_t height = item.IntList.empty() ? 150 : item.IntList[0];
+    frame->setMinimumHeight(std::max(35, height / 2));
+    frame->SetPanelHeight(height);
+    frame->SetResizeAreaBottom(11);
+    frame->SetShowButtonPlus(true);
+    frame->OnButtonPlusClick = [&AContainer](QObject* ASender) { AContainer.MemoEnlargeClick(ASender); };
+    auto* layout = new QVBoxLayout(frame);
+    layout->setContentsMargins(0, 0, 0, 11);
+    auto* memo = Tagged<QPlainTextEdit>(frame, AIndex);
+    memo->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    memo->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    memo->setLineWrapMode(QPlainTextEdit::NoWrap);
+    layout->addWidget(memo);
+    QObject::connect(memo, &QPlainTextEdit::textChanged, &AContainer, [&AContainer, memo] { AContainer.ControlChange(memo); });
+    item.Control = memo;
+    return frame;
+}
+
+template <class T> QWidget* MakeCheck(TSettingsContainer& AContainer, int32_t AIndex, QWidget* AParent)
+{
+    auto* box = Tagged<T>(AParent, AIndex);
+    box->SetCaption(AContainer.Items[static_cast<size_t>(AIndex)].Caption);
+    WatchChanges(AContainer, box);
+    return box;
+}
+
+QWidget* MakeIDCombo(TSettingsContainer& AContainer, int32_t AIndex, QWidget* AParent)
+{
+    const TSettingsContainerControl& item = AContainer.Items[static_cast<size_t>(AIndex)];
+    auto* combo = Tagged<TIDComboBox>(AParent, AIndex);
+    const QSignalBlocker blocker(combo);
+    combo->SetAllowEditing(item.AllowEditing);
+    if (item.AllowEditing)
+        combo->setCompleter(nullptr);
+    combo->setMaxVisibleItems(kDropDownCount);
+    for (size_t j = 0; j < item.IntList.size(); ++j) {
+        const int32_t textId = j < item.IntList2.size() ? item.IntList2[j] : -1;
+        const std::string strId = j < item.StrList.size() ? item.StrList[j] : std::string();
+        const int32_t row = combo->AddItem(textId, strId, strId, item.IntList[j]);
+        combo->setItemText(row, Utf8ToQString(AContainer.TextOf(textId, strId)));
+    }
+    WatchChanges(AContainer, combo);
+    return combo;
+}
+
+QWidget* MakeTextCombo(TSettingsContainer& AContainer, int32_t AIndex, QWidget* AParent)
+{
+    auto* combo = Tagged<TAdvancedComboBox>(AParent, AIndex);
+    const QSignalBlocker blocker(combo);
+    SetComboEditable(*combo, true);
+    combo->setMaxVisibleItems(kDropDownCount);
+    for (const std::string& entry : AContainer.Items[static_cast<size_t>(AIndex)].StrList)
+        combo->addItem(Utf8ToQString(entry));
+    WatchChanges(AContainer, combo);
+    return combo;
+}
+
+QWidget* MakeNumberCombo(TSettingsContainer& AContainer, int32_t AIndex, QWidget* AParent)
+{
+    const TSettingsContainerControl& item = AContainer.Items[static_cast<size_t>(AIndex)];
+    auto* combo = Tagged<TNumberComboBox>(AParent, AIndex);
+    const QSignalBlocker blocker(combo);
+    auto entry = [&item](size_t AAt, int32_t ADefault) { return AAt < item.IntList.size() ? item.IntList[AAt] : ADefault; };
+    combo->SetValueMin(entry(0, 0));
+    combo->SetValueMax(entry(1, 100));
+    combo->SetValueInterval(entry(2, 1));
+    combo->SetAllowEditing(item.AllowEditing);
+    WatchChanges(AContainer, combo);
+    return combo;
+}
+
+QWidget* MakeFileFormatCombo(TSettingsContainer& AContainer, int32_t AIndex, QWidget* AParent)
+{
+    auto* combo = Tagged<TFileFormatComboBox>(AParent, AIndex);
+    const QSignalBlocker blocker(combo);
+    const int32_t profile = AContainer.Items[static_cast<size_t>(AIndex)].AuxIndex;
+    if (profile >= 0 && profile <= 6)
+        combo->SetProfileIndex(profile);
+    WatchChanges(AContainer, combo);
+    return combo;
+}
+
+template <class T> QWidget* MakeWatched(TSettingsContainer& AContainer, int32_t AIndex, QWidget* AParent)
+{
+    auto* control = Tagged<T>(AParent, AIndex);
+    WatchChanges(AContainer, control);
+    return control;
+}
+
+bool Flag(const TSettingsContainerControl& AItem, size_t AAt)
+{
+    return AAt < AItem.IntList.size() && AItem.IntList[AAt] == 1;
+}
+
+// A code-page or line-break picker: its offered items from the flags, the default shown.
+template <class T> QWidget* MakeCodeList(TSettingsContainer& AContainer, int32_t AIndex, QWidget* AParent)
+{
+    const TSettingsContainerControl& item = AContainer.Items[static_cast<size_t>(AIndex)];
+    auto* combo = Tagged<T>(AParent, AIndex);
+    const QSignalBlocker blocker(combo);
+    combo->SetShowItemAutoDetect(Flag(item, 0));
+    combo->SetShowItemKeep(Flag(item, 1));
+    if constexpr (std::is_same_v<T, TLineBreakComboBox>) {
+        combo->SetShowItemSystem(Flag(item, 2));
+        combo->SetShowExtendedItems(Flag(item, 3));
+        combo->SetLineBreak(item.DefaultInt);
+    } else {
+        combo->SetCodePage(item.DefaultInt);
+    }
+    WatchChanges(AContainer, combo);
+    return combo;
+}
+
+QWidget* MakeListView(TSettingsContainer& AContainer, int32_t AIndex, QWidget* AParent)
+{
+    auto* view = Tagged<TVirtualListView>(AParent, AIndex);
+    const TSettingsContainerControl& item = AContainer.Items[static_cast<size_t>(AIndex)];
+    for (size_t c = 0; c < item.ChildIndexes.size(); ++c)
+        view->AddColumn(TVirtualListViewColumnType::vlvColCustomStr, static_cast<int32_t>(c), "Col",
+                        kListViewColumnWidth, 0, taLeftJustify, TVirtualListViewEditType::vlvEditNone,
+                        TVirtualListViewFormatType::vlvFormatDefault, {});
+    return view;
+}
+
+QWidget* MakeListRow(TSettingsContainer& AContainer, int32_t AIndex, QWidget* AParent)
+{
+    return MakeButtonRow(AParent, AIndex, 4, [&AContainer](QObject* ASender) { AContainer.ListButtonClick(ASender); },
+                         nullptr);
+}
+
+void FillListBox(TSettingsContainer& AContainer, TVirtualListBox& ABox, const TIntArray& AEntries)
+{
+    ABox.ClearItems();
+    for (const int32_t entry : AEntries)
+        if (AContainer.ValidItem(entry)) {
+            const TSettingsContainerControl& item = AContainer.Items[static_cast<size_t>(entry)];
+            ABox.AddItem(AContainer.TextOf(item.CaptionTextId, item.Caption), entry, "", true, item.CaptionTextId);
+        }
+}
+
+QWidget* MakeListBox(TSettingsContainer& AContainer, int32_t AIndex, QWidget* AParent)
+{
+    auto* box = Tagged<TVirtualListBox>(AParent, AIndex);
+    box->OnRearrangingDone = [&AContainer](QObject* ASender) { AContainer.ListBoxRearranged(ASender); };
+    FillListBox(AContainer, *box, AContainer.Items[static_cast<size_t>(AIndex)].ChildIndexes);
+    return box;
+}
+
+// The button row goes first, then the drop-down list, which is the item's control.
+QWidget* MakeActionList(TSettingsContainer& AContainer, int32_t AIndex, QWidget* AParent);
+
+// ---- writing ----
+
+void WriteEdit(TSettingsContainer&, TSettingsContainerControl& AItem)
+{
+    if (auto* edit = qobject_cast<QLineEdit*>(AItem.Control)) {
+        const QSignalBlocker blocker(edit);
+        edit->setText(Utf8ToQString(AItem.ValueText));
+    }
+}
+
+void WriteMemo(TSettingsContainer&, TSettingsContainerControl& AItem)
+{
+    if (auto* memo = qobject_cast<QPlainTextEdit*>(AItem.Control)) {
+        const QSignalBlocker blocker(memo);
+        memo->setPlainText(Utf8ToQString(AItem.ValueText));
+    }
+}
+
+void WriteCheckPanel(TSettingsContainer&, TSettingsContainerControl& AItem)
+{
+    if (auto* panel = qobject_cast<TCheckPanel*>(AItem.Control))
+        panel->SetChecked(AItem.ValueInt == 1);
+}
+
+// A checked radio of an auto-exclusive set cannot be unchecked directly.
+void SetButtonChecked(QAbstractButton& AButton, bool AChecked)
+{
+    const QSignalBlocker blocker(&AButton);
+    const bool exclusive = AButton.autoExclusive();
+    if (!AChecked && exclusive)
+        AButton.setAutoExclusive(false);
+    AButton.setChecked(AChecked);
+    AButton.setAutoExclusive(exclusive);
+}
+
+void WriteCheck(TSettingsContainer&, TSettingsContainerControl& AItem)
+{
+    if (auto* box = qobject_cast<QAbstractButton*>(AItem.Control))
+        SetButtonChecked(*box, AItem.ValueInt == 1);
+}
+
+void WriteRadioGroup(TSettingsContainer& AContainer, TSettingsContainerControl& AItem)
+{
+    for (const int32_t child : AItem.ChildIndexes)
+        if (AContainer.ValidItem(child) && AContainer.Items[static_cast<size_t>(child)].OptionIntId == AItem.ValueInt) {
+            if (auto* radio = qobject_cast<QAbstractButton*>(AContainer.Items[static_cast<size_t>(child)].Control))
+                SetButtonChecked(*radio, true);
+            return;
+        }
+}
+
+void WriteIDCombo(TSettingsContainer&, TSettingsContainerControl& AItem)
+{
+    if (auto* combo = qobject_cast<TIDComboBox*>(AItem.Control)) {
+        const QSignalBlocker blocker(combo);
+        combo->SetSelectedStrId(AItem.ValueText);
+        AItem.ValueInt = combo->GetSelectedIntId();
+    }
+}
+
+void WriteTextCombo(TSettingsContainer&, TSettingsContainerControl& AItem)
+{
+    if (auto* combo = qobject_cast<QComboBox*>(AItem.Control)) {
+        const QSignalBlocker blocker(combo);
+        if (combo->isEditable())
+            combo->setEditText(Utf8ToQString(AItem.ValueText));
+        else
+            combo->setCurrentIndex(combo->findText(Utf8ToQString(AItem.ValueText), Qt::MatchExactly | Qt::MatchCaseSensitive));
+    }
+}
+
+template <class T, auto Setter, bool FromText> void WriteBy(TSettingsContainer&, TSettingsContainerControl& AItem)
+{
+    if (auto* control = dynamic_cast<T*>(AItem.Control)) {
+        const QSignalBlocker blocker(control);
+        if constexpr (FromText)
+            (control->*Setter)(AItem.ValueText);
+        else
+            (control->*Setter)(AItem.ValueInt);
+    }
+}
+
+void FillListBox(TSettingsContainer& AContainer, TVirtualListBox& ABox, const TIntArray& AEntries);
+
+// The box shows the current entries in their order; values that name no
+// entry of the box are dropped from the record.
+void WriteListBox(TSettingsContainer& AContainer, TSettingsContainerControl& AItem)
+{
+    auto* box = qobject_cast<TVirtualListBox*>(AItem.Control);
+    if (!box)
+        return;
+    TIntArray entries;
+    for (const int32_t value : AItem.IntList)
+        if (std::find(AItem.ChildIndexes.begin(), AItem.ChildIndexes.end(), value) != AItem.ChildIndexes.end() &&
+            std::find(entries.begin(), entries.end(), value) == entries.end())
+            entries.push_back(value);
+    AItem.IntList = entries;
+    const QSignalBlocker blocker(box);
+    FillListBox(AContainer, *box, entries);
+}
+
+// ---- reading ----
+
+void ReadEdit(QObject* AControl, const TSettingsContainerControl& AItem, TScReading& AReading)
+{
+    if (auto* edit = qobject_cast<QLineEdit*>(AControl)) {
+        AReading.HasValue = true;
+        AReading.Text = QStringToUtf8(edit->text());
+        AReading.Int = IntOfUserText(AItem, AReading.Text);
+    }
+}
+
+void ReadMemo(QObject* AControl, const TSettingsContainerControl& AItem, TScReading& AReading)
+{
+    if (auto* memo = qobject_cast<QPlainTextEdit*>(AControl)) {
+        AReading.HasValue = true;
+        AReading.Text = QStringToUtf8(memo->toPlainText());
+        AReading.Int = IntOfUserText(AItem, AReading.Text);
+    }
+}
+
+void SetFlag(TScReading& AReading, bool AValue)
+{
+    AReading.HasValue = true;
+    AReading.Int = AValue ? 1 : 0;
+    AReading.Text = AValue ? "1" : "0";
+}
+
+void ReadCheckPanel(QObject* AControl, const TSettingsContainerControl&, TScReading& AReading)
+{
+    if (auto* panel = qobject_cast<TCheckPanel*>(AControl))
+        SetFlag(AReading, panel->Checked());
+}
+
+void ReadCheck(QObject* AControl, const TSettingsContainerControl&, TScReading& AReading)
+{
+    if (auto* box = qobject_cast<TCheckBoxML*>(AControl))
+        SetFlag(AReading, box->isChecked());
+}
+
+// Only checking is recorded; the neighbour being checked reports the change.
+void ReadRadio(QObject* AControl, const TSettingsContainerControl&, TScReading& AReading)
+{
+    if (auto* radio = qobject_cast<TRadioButtonML*>(AControl); radio && radio->isChecked())
+        SetFlag(AReading, true);
+}
+
+void ReadIDCombo(QObject* AControl, const TSettingsContainerControl&, TScReading& AReading)
+{
+    if (auto* combo = qobject_cast<TIDComboBox*>(AControl)) {
+        AReading.HasValue = true;
+        AReading.Text = combo->GetSelectedStrId();
+        AReading.Int = combo->GetSelectedIntId();
+    }
+}
+
+void ReadTextCombo(QObject* AControl, const TSettingsContainerControl&, TScReading& AReading)
+{
+    if (auto* combo = qobject_cast<TAdvancedComboBox*>(AControl)) {
+        AReading.HasValue = true;
+        AReading.Text = QStringToUtf8(combo->currentText());
+    }
+}
+
+// Reads a text getter and, when given, an integer getter.
+template <class T, auto TextGetter, auto IntGetter>
+void ReadBy(QObject* AControl, const TSettingsContainerControl&, TScReading& AReading)
+{
+    if (auto* control = dynamic_cast<T*>(AControl)) {
+        AReading.HasValue = true;
+        AReading.Text = (control->*TextGetter)();
+        if constexpr (IntGetter != nullptr)
+            AReading.Int = static_cast<int32_t>((control->*IntGetter)());
+    }
+}
+
+void ReadDate(QObject* AControl, const TSettingsContainerControl&, TScReading& AReading)
+{
+    if (auto* edit = qobject_cast<TDateTimeEdit*>(AControl)) {
+        AReading.HasValue = true;
+        AReading.Text = edit->GetDateTimeAsYYYYMMDDHHIISSStringWithoutSeparator();
+        AReading.Double = edit->GetDateTime();
+    }
+}
+
+void ReadFolder(QObject* AControl, const TSettingsContainerControl&, TScReading& AReading)
+{
+    // The field reports through its inner edit or itself.
+    QObject* field = AControl;
+    if (!qobject_cast<TEditWithButton*>(field) && field)
+        field = field->parent();
+    if (auto* edit = qobject_cast<TEditWithButton*>(field)) {
+        AReading.HasValue = true;
+        AReading.Text = edit->Value();
+    }
+}
+
+// ---- loading ----
+
+int32_t LoadedGroupInt(const TSettingsContainer& AContainer, int32_t AIndex, const std::string& AText)
+{
+    return AContainer.OptionIntIdByStrId(AIndex, AText, AContainer.Items[static_cast<size_t>(AIndex)].DefaultInt);
+}
+
+int32_t LoadedAlignment(const TSettingsContainer&, int32_t, const std::string& AText)
+{
+    if (AText == "right")
+        return 1;
+    if (AText == "center")
+        return 2;
+    return 0;
+}
+
+int32_t LoadedSizeType(const TSettingsContainer&, int32_t, const std::string& AText)
+{
+    return static_cast<int32_t>(StrToSizeType(AText, sizeTypeBestUnit));
+}
+
+int32_t LoadedEncoding(const TSettingsContainer&, int32_t, const std::string& AText) { return NameToEncoding(AText); }
+int32_t LoadedLineBreak(const TSettingsContainer&, int32_t, const std::string& AText) { return NameToLineBreak(AText); }
+
+// ---- relabelling ----
+
+void RelabelLabel(TSettingsContainer&, TSettingsContainerControl& AItem, const TScRelabel& ARelabel)
+{
+    if (auto* label = qobject_cast<QLabel*>(AItem.Control); label && ARelabel.HasCaption)
+        label->setText(Utf8ToQString(ARelabel.Caption));
+}
+
+void RelabelColumnLabel(TSettingsContainer&, TSettingsContainerControl& AItem, const TScRelabel& ARelabel)
+{
+    if (auto* label = dynamic_cast<TColumnLabel*>(AItem.Control); label && ARelabel.HasCaption)
+        label->SetCaption(ARelabel.Caption);
+}
+
+void RelabelMarkup(TSettingsContainer& AContainer, TSettingsContainerControl& AItem, const TScRelabel& ARelabel)
+{
+    if (auto* panel = qobject_cast<THTMLPanel*>(AItem.Control)) {
+        LinkPanel(AContainer, *panel);
+        if (ARelabel.HasCaption)
+            panel->SetHTML(ARelabel.Caption);
+    }
+}
+
+void RelabelCheckPanel(TSettingsContainer&, TSettingsContainerControl& AItem, const TScRelabel& ARelabel)
+{
+    if (auto* panel = qobject_cast<TCheckPanel*>(AItem.Control); panel && ARelabel.HasCaption)
+        panel->SetCaption(DoubledAmpersands(ARelabel.Caption));
+}
+
+void RelabelButton(TSettingsContainer&, TSettingsContainerControl& AItem, const TScRelabel& ARelabel)
+{
+    if (auto* button = qobject_cast<TPaddingButton*>(AItem.Control); button && ARelabel.HasCaption)
+        button->SetCaption(ARelabel.Caption);
+}
+
+void RelabelCheck(TSettingsContainer&, TSettingsContainerControl& AItem, const TScRelabel& ARelabel)
+{
+    if (!ARelabel.HasCaption)
+        return;
+    if (auto* box = qobject_cast<TCheckBoxML*>(AItem.Control))
+        box->SetCaption(DoubledAmpersands(ARelabel.Caption));
+    else if (auto* radio = qobject_cast<TRadioButtonML*>(AItem.Control))
+        radio->SetCaption(DoubledAmpersands(ARelabel.Caption));
+}
+
+// A translated default replaces the text only while the user has not set one;
+// it is the container's write, so it stays a default and reports nothing.
+void ShowTranslatedDefault(TSettingsContainer& AContainer, TSettingsContainerControl& AItem)
+{
+    if (AItem.DefaultTextId < 0 || AItem.ValueSet)
+        return;
+    AItem.DefaultText = Text(AContainer, AItem.DefaultTextId);
+    AItem.ValueText = AItem.DefaultText;
+    AContainer.WithUpdating([&] {
+        if (auto* edit = qobject_cast<QLineEdit*>(AItem.Control)) {
+            const QSignalBlocker blocker(edit);
+            edit->setText(Utf8ToQString(AItem.ValueText));
+        } else if (auto* memo = qobject_cast<QPlainTextEdit*>(AItem.Control)) {
+            const QSignalBlocker blocker(memo);
+            memo->setPlainText(Utf8ToQString(AItem.ValueText));
+        }
+    });
+}
+
+void RelabelEdit(TSettingsContainer& AContainer, TSettingsContainerControl& AItem, const TScRelabel& ARelabel)
+{
+    if (ARelabel.HasCaption)
+        SetCaptionLabel(AItem, ARelabel.Caption + ":");
+    ShowTranslatedDefault(AContainer, AItem);
+}
+
+void RelabelMultiLabelEdit(TSettingsContainer& AContainer, TSettingsContainerControl& AItem, const TScRelabel&)
+{
+    if (auto* label = qobject_cast<TMultiLabel*>(AItem.CaptionControl)) {
+        const int32_t left = AItem.IntList.size() > 0 ? AItem.IntList[0] : -1;
+        const int32_t right = AItem.IntList.size() > 1 ? AItem.IntList[1] : -1;
+        label->SetCaptionLeft(AContainer.TextOf(left, AItem.Caption) + ":");
+        label->SetCaptionCenter("");
+        label->SetCaptionRight(Text(AContainer, right));
+    }
+    ShowTranslatedDefault(AContainer, AItem);
+}
+
+void RelabelCaptionedMemo(TSettingsContainer& AContainer, TSettingsContainerControl& AItem, const TScRelabel& ARelabel)
+{
+    if (ARelabel.HasCaption)
+        SetCaptionLabel(AItem, ARelabel.Caption + ":");
+    if (AItem.Control)
+        if (auto* frame = qobject_cast<TExpandablePanel*>(AItem.Control->parentWidget()))
+            frame->SetHintButtonPlus(Text(AContainer, kTextEnlargeInputField));
+    ShowTranslatedDefault(AContainer, AItem);
+}
+
+void RelabelCaptioned(TSettingsContainer&, TSettingsContainerControl& AItem, const TScRelabel& ARelabel)
+{
+    if (ARelabel.HasCaption)
+        SetCaptionLabel(AItem, ARelabel.Caption + ":");
+}
+
+void RelabelFileFormat(TSettingsContainer& AContainer, TSettingsContainerControl& AItem, const TScRelabel& ARelabel)
+{
+    RelabelCaptioned(AContainer, AItem, ARelabel);
+    if (auto* combo = qobject_cast<TFileFormatComboBox*>(AItem.Control)) {
+        const QSignalBlocker blocker(combo);
+        combo->SetLanguage(ARelabel.Language);
+    }
+}
+
+void RelabelAlignment(TSettingsContainer& AContainer, TSettingsContainerControl& AItem, const TScRelabel& ARelabel)
+{
+    RelabelCaptioned(AContainer, AItem, ARelabel);
+    if (auto* combo = dynamic_cast<TAlignmentComboBox*>(AItem.Control))
+        combo->SetCaptions(Text(AContainer, kTextAlignLeft), Text(AContainer, kTextAlignRight),
+                           Text(AContainer, kTextAlignCenter));
+}
+
+void RelabelSizeType(TSettingsContainer& AContainer, TSettingsContainerControl& AItem, const TScRelabel& ARelabel)
+{
+    RelabelCaptioned(AContainer, AItem, ARelabel);
+    if (auto* combo = dynamic_cast<TSizeTypeComboBox*>(AItem.Control))
+        combo->SetStrBestUnit(Text(AContainer, kTextBestUnit));
+}
+
+void RelabelCodeList(TSettingsContainer& AContainer, TSettingsContainerControl& AItem, const TScRelabel& ARelabel)
+{
+    RelabelCaptioned(AContainer, AItem, ARelabel);
+    if (auto* combo = qobject_cast<TCodeListComboBox*>(AItem.Control)) {
+        const QSignalBlocker blocker(combo);
+        combo->RefreshItems();
+    }
+}
+
+void RelabelListView(TSettingsContainer& AContainer, int32_t AIndex, const TScRelabel&)
+{
+    const TSettingsContainerControl& item = AContainer.Items[static_cast<size_t>(AIndex)];
+    auto* view = dynamic_cast<TVirtualListView*>(item.Control);
+    if (!view)
+        return;
+    for (size_t c = 0; c < item.ChildIndexes.size(); ++c)
+        if (AContainer.ValidItem(item.ChildIndexes[c])) {
+            const TSettingsContainerControl& column = AContainer.Items[static_cast<size_t>(item.ChildIndexes[c])];
+            view->SetColumnCaption(TVirtualListViewColumnType::vlvColCustomStr, static_cast<int32_t>(c),
+                                   AContainer.TextOf(column.CaptionTextId, column.Caption));
+        }
+    view->viewport()->update();
+}
+
+void RelabelButtons(const std::vector<std::pair<TPaddingButton*, std::string>>& ACaptions)
+{
+    for (const auto& [button, caption] : ACaptions)
+        if (button)
+            button->SetCaption(caption);
+}
+
+void RelabelListRow(TSettingsContainer& AContainer, int32_t AIndex, const TScRelabel&)
+{
+    QWidget* row = AContainer.Items[static_cast<size_t>(AIndex)].Control;
+    if (!row)
+        return;
+    const std::array<std::string, 4> captions = {Text(AContainer, kTextAdd) + "...", Text(AContainer, kTextEdit) + "...",
+                                                 Text(AContainer, kTextRemoveSelected), Text(AContainer, kTextRemoveAll)};
+    for (auto* button : row->findChildren<TPaddingButton*>(Qt::FindDirectChildrenOnly)) {
+        const int32_t number = RowButtonNumber(button);
+        if (number >= 1 && number <= 4)
+            button->SetCaption(captions[static_cast<size_t>(number - 1)]);
+    }
+}
+
+void RelabelListBox(TSettingsContainer& AContainer, int32_t AIndex, const TScRelabel&)
+{
+    const TSettingsContainerControl& item = AContainer.Items[static_cast<size_t>(AIndex)];
+    if (auto* box = qobject_cast<TVirtualListBox*>(item.Control)) {
+        TIntArray order;
+        box->GetItemsArray(order);
+        const QSignalBlocker blocker(box);
+        FillListBox(AContainer, *box, order);
+    }
+}
+
+void RelabelActionList(TSettingsContainer& AContainer, int32_t AIndex, const TScRelabel&)
+{
+    const int32_t wrapper = AContainer.Items[static_cast<size_t>(AIndex)].RefIndex;
+    if (wrapper < 0 || wrapper >= static_cast<int32_t>(AContainer.ActionLists.size()))
+        return;
+    const TSettingsContainerActionListWrapper& list = AContainer.ActionLists[static_cast<size_t>(wrapper)];
+    RelabelButtons({{list.ButtonNew, Text(AContainer, kTextNewActionList) + "..."},
+                    {list.ButtonEdit, Text(AContainer, kTextEdit) + "..."},
+                    {list.ButtonDelete, Text(AContainer, kTextDelete)}});
+}
+
+void RelabelIDComboEntries(TSettingsContainer& AContainer, TSettingsContainerControl& AItem)
+{
+    auto* combo = qobject_cast<TIDComboBox*>(AItem.Control);
+    if (!combo)
+        return;
+    const QSignalBlocker blocker(combo);
+    for (int32_t i = 0; i < combo->GetCount(); ++i)
+        combo->setItemText(i, Utf8ToQString(AContainer.TextOf(combo->GetCaptionTextIdAt(i), combo->GetCaptionAt(i))));
+    combo->update();
+}
+
+// ---- the table ----
+
+using K = TSettingsContainerKind;
+using CL = TScCaptionLabel;
+using GS = TScGroupSpace;
+
+const K kNone{};
+const K kLabel{.Make = MakeLabel, .Wheel = true, .Relabel = RelabelLabel};
+const K kColumnLabel{.Make = MakeColumnLabel, .Wheel = true, .Relabel = RelabelColumnLabel};
+const K kMarkup{.Make = MakeMarkup, .Wheel = true, .Relabel = RelabelMarkup};
+const K kCheckPanel{.Make = MakeCheckPanel, .Wheel = true, .Write = WriteCheckPanel, .Read = ReadCheckPanel,
+                    .Relabel = RelabelCheckPanel};
+const K kEdit{.Make = MakeEdit, .Wheel = true, .Write = WriteEdit, .Read = ReadEdit, .DefaultTextShown = true,
+              .Relabel = RelabelEdit};
+const K kCaptionedEdit{.Make = MakeEdit, .CaptionLabel = CL::Plain, .GroupSpace = GS::Label, .Wheel = true,
+                       .Write = WriteEdit, .Read = ReadEdit, .DefaultTextShown = true, .Relabel = RelabelEdit};
+const K kMultiLabelEdit{.Make = MakeEdit, .CaptionLabel = CL::Multi, .GroupSpace = GS::Label, .Wheel = true,
+                        .Write = WriteEdit, .Read = ReadEdit, .DefaultTextShown = true,
+                        .Relabel = RelabelMultiLabelEdit};
+const K kButton{.Make = MakeButton, .Wheel = true, .Relabel = RelabelButton};
+const K kMemo{.Make = MakeMemo, .Write = WriteMemo, .Read = ReadMemo, .DefaultTextShown = true, .Relabel = RelabelEdit};
+const K kCaptionedMemo{.Make = MakeMemo, .CaptionLabel = CL::Plain, .GroupSpace = GS::Label, .Write = WriteMemo,
+                       .Read = ReadMemo, .DefaultTextShown = true, .Relabel = RelabelCaptionedMemo};
+const K kCheckBox{.Make = MakeCheck<TCheckBoxML>, .Wheel = true, .Write = WriteCheck, .Read = ReadCheck,
+                  .Relabel = RelabelCheck};
+const K kRadio{.Make = MakeCheck<TRadioButtonML>, .Wheel = true, .Write = WriteCheck, .Read = ReadRadio,
+               .Relabel = RelabelCheck};
+const K kRadioGroup{.GroupSpace = GS::None, .Write = WriteRadioGroup, .LoadedInt = LoadedGroupInt};
+const K kRadioOption{.Make = MakeCheck<TRadioButtonML>, .Wheel = true, .Read = ReadRadio, .ReportsForGroup = true,
+                     .Relabel = RelabelCheck};
+const K kIDCombo{.Make = MakeIDCombo, .Write = WriteIDCombo, .Read = ReadIDCombo,
+                 .RelabelEntries = RelabelIDComboEntries};
+const K kCaptionedIDCombo{.Make = MakeIDCombo, .CaptionLabel = CL::Plain, .GroupSpace = GS::Label,
+                          .Write = WriteIDCombo, .Read = ReadIDCombo, .Relabel = RelabelCaptioned,
+                          .RelabelEntries = RelabelIDComboEntries};
+const K kTextCombo{.Make = MakeTextCombo, .CaptionLabel = CL::Plain, .GroupSpace = GS::Label, .Write = WriteTextCombo,
+                   .Read = ReadTextCombo, .Relabel = RelabelCaptioned};
+const K kNumberCombo{.Make = MakeNumberCombo, .GroupSpace = GS::None,
+                     .Write = WriteBy<TNumberComboBox, &TNumberComboBox::SetValue, false>,
+                     .Read = ReadBy<TNumberComboBox, &TNumberComboBox::GetValueAsString, &TNumberComboBox::GetValue>};
+const K kCaptionedNumberCombo{
+    .Make = MakeNumberCombo, .CaptionLabel = CL::Plain, .GroupSpace = GS::Label,
+    .Write = WriteBy<TNumberComboBox, &TNumberComboBox::SetValue, false>,
+    .Read = ReadBy<TNumberComboBox, &TNumberComboBox::GetValueAsString, &TNumberComboBox::GetValue>,
+    .Relabel = RelabelCaptioned};
+const K kFileFormat{.Make = MakeFileFormatCombo, .GroupSpace = GS::None,
+                    .Write = WriteBy<TFileFormatComboBox, &TFileFormatComboBox::SetExtension, true>,
+                    .Read = ReadBy<TFileFormatComboBox, &TFileFormatComboBox::GetExtension, nullptr>};
+const K kCaptionedFileFormat{.Make = MakeFileFormatCombo, .CaptionLabel = CL::Plain, .GroupSpace = GS::Label,
+                             .Write = WriteBy<TFileFormatComboBox, &TFileFormatComboBox::SetExtension, true>,
+                             .Read = ReadBy<TFileFormatComboBox, &TFileFormatComboBox::GetExtension, nullptr>,
+                             .Relabel = RelabelFileFormat};
+const K kAlignment{
+    .Make = MakeWatched<TAlignmentComboBox>, .CaptionLabel = CL::Plain, .GroupSpace = GS::Label,
+    .Write = WriteBy<TAlignmentComboBox, &TAlignmentComboBox::SetAlignmentAsText, true>,
+    .Read = ReadBy<TAlignmentComboBox, &TAlignmentComboBox::GetAlignmentAsText, &TAlignmentComboBox::GetAlignment>,
+    .LoadedInt = LoadedAlignment, .Relabel = RelabelAlignment};
+const K kSizeType{
+    .Make = MakeWatched<TSizeTypeComboBox>, .CaptionLabel = CL::Plain, .GroupSpace = GS::Label,
+    .Write = WriteBy<TSizeTypeComboBox, &TSizeTypeComboBox::SetSizeTypeAsString, true>,
+    .Read = ReadBy<TSizeTypeComboBox, &TSizeTypeComboBox::GetSizeTypeAsString, &TSizeTypeComboBox::GetSizeType>,
+    .LoadedInt = LoadedSizeType, .Relabel = RelabelSizeType};
+const K kCodePage{
+    .Make = MakeCodeList<TCodePageComboBox>, .CaptionLabel = CL::Plain, .GroupSpace = GS::Label,
+    .Write = WriteBy<TCodePageComboBox, &TCodePageComboBox::SetCodePage, false>,
+    .Read = ReadBy<TCodePageComboBox, &TCodePageComboBox::GetCodePageAsIsoString, &TCodePageComboBox::GetCodePage>,
+    .LoadedInt = LoadedEncoding, .Relabel = RelabelCodeList};
+const K kLineBreak{
+    .Make = MakeCodeList<TLineBreakComboBox>, .CaptionLabel = CL::Plain, .GroupSpace = GS::Label,
+    .Write = WriteBy<TLineBreakComboBox, &TLineBreakComboBox::SetLineBreak, false>,
+    .Read = ReadBy<TLineBreakComboBox, &TLineBreakComboBox::GetLineBreakAsIsoString, &TLineBreakComboBox::GetLineBreak>,
+    .LoadedInt = LoadedLineBreak, .Relabel = RelabelCodeList};
+const K kDate{.Make = MakeWatched<TDateTimeEdit>, .Wheel = true,
+              .Write = WriteBy<TDateTimeEdit, &TDateTimeEdit::SetDateTimeAsYYYYMMDDHHIISSStringWithoutSeparator, true>,
+              .Read = ReadDate};
+const K kCaptionedDate{
+    .Make = MakeWatched<TDateTimeEdit>, .CaptionLabel = CL::Plain, .GroupSpace = GS::Label, .Wheel = true,
+    .Write = WriteBy<TDateTimeEdit, &TDateTimeEdit::SetDateTimeAsYYYYMMDDHHIISSStringWithoutSeparator, true>,
+    .Read = ReadDate, .Relabel = RelabelCaptioned};
+const K kFolder{.Make = MakeWatched<TEditWithButton>, .CaptionLabel = CL::Plain, .GroupSpace = GS::Label, .Wheel = true,
+                .Write = WriteBy<TEditWithButton, &TEditWithButton::SetValue, true>, .Read = ReadFolder,
+                .Relabel = RelabelCaptioned};
+const K kListView{.Make = MakeListView, .RelabelUnnamed = RelabelListView};
+const K kStoredValue{.GroupSpace = GS::None};
+const K kListRow{.Make = MakeListRow, .GroupSpace = GS::None, .Row = true, .RelabelUnnamed = RelabelListRow};
+const K kListBox{.Make = MakeListBox, .Write = WriteListBox, .ListValue = true, .RelabelUnnamed = RelabelListBox};
+const K kActionList{.Make = MakeActionList, .GroupSpace = GS::None, .Write = WriteTextCombo, .Read = ReadTextCombo,
+                    .RelabelUnnamed = RelabelActionList};
+
+const std::array<const K*, kSettingsContainerKindCount> kKinds = {
+    &kLabel,        &kLabel,          &kColumnLabel,   &kMarkup,       &kCheckPanel,
+    &kEdit,         &kCaptionedEdit,  &kEdit,          &kMultiLabelEdit, &kButton,
+    &kMemo,         &kCaptionedMemo,  &kCheckBox,      &kRadio,        &kRadioGroup,
+    &kRadioOption,  &kIDCombo,        &kCaptionedIDCombo, &kTextCombo, &kNumberCombo,
+    &kCaptionedNumberCombo, &kFileFormat, &kCaptionedFileFormat, &kAlignment, &kSizeType,
+    &kCodePage,     &kLineBreak,      &kDate,          &kCaptionedDate, &kFolder,
+    &kListView,     &kStoredValue,    &kListRow,       &kListBox,      &kListBox,
+    &kStoredValue,  &kActionList,
+};
+
+} // namespace
+
+namespace {
+
+QWidget* MakeActionList(TSettingsContainer& AContainer, int32_t AIndex, QWidget* AParent)
+{
+    TSettingsContainerControl& item = AContainer.Items[static_cast<size_t>(AIndex)];
+    std::vector<TPaddingButton*> buttons;
+    TRawPanel* row = MakeButtonRow(
+        AParent, AIndex, 3,
+        [&AContainer](QObject* ASender) {
+            if (AContainer.OnActionListButton)
+                AContainer.OnActionListButton(ASender);
+        },
+        &buttons);
+    SettingsContainerPlaceRow(AContainer, AParent, row);
+    auto* combo = Tagged<TAdvancedComboBox>(AParent, AIndex);
+    combo->setMaxVisibleItems(kDropDownCount);
+    WatchChanges(AContainer, combo);
+    if (item.RefIndex >= 0 && item.RefIndex < static_cast<int32_t>(AContainer.ActionLists.size())) {
+        TSettingsContainerActionListWrapper& list = AContainer.ActionLists[static_cast<size_t>(item.RefIndex)];
+        list.ButtonNew = buttons[0];
+        list.ButtonEdit = buttons[1];
+        list.ButtonDelete = buttons[2];
+        list.ComboBox = combo;
+    }
+    return combo;
+}
+
+} // namespace
+
+const TSettingsContainerKind& SettingsContainerKind(int32_t AKind)
+{
+    if (AKind < 0 || AKind >= kSettingsContainerKindCount)
+        return kNone;
+    return *kKinds[static_cast<size_t>(AKind)];
+}
+
+int32_t RowButtonNumber(const QObject* AButton)
+{
+    bool ok = false;
+    const int32_t number = AButton ? AButton->property("tag").toInt(&ok) : 0;
+    return ok ? number : 0;
+}

@@ -1,0 +1,229 @@
+// The options page's language layer, folder chooser and action-list commands.
+
+#include "SettingsContainerSpr.h"
+
+#include "SettingsContainerDialogsSpr.h"
+#include "SettingsContainerKinds.h"
+#include "SettingsContainerSprFiles.h"
+
+#include "AdvancedComboBox.h"
+#include "CodeListComboBox.h"
+#include "CodePageNames.h"
+#include "EditWithButton.h"
+#include "EventGuard.h"
+#include "LanguageStrings.h"
+#include "PaddingButton.h"
+#include "QorBasic.h"
+#include "QorDialogs.h"
+#include "QorDirSelectDialogSpr.h"
+#include "QorTextFiles.h"
+#include "QtBridge.h"
+
+#include <filesystem>
+#include <system_error>
+
+namespace {
+
+constexpr int32_t kTextError = 7;
+constexpr int32_t kTextOptions = 19;
+constexpr int32_t kTextOK = 149;
+constexpr int32_t kTextCancel = 157;
+constexpr int32_t kTextName = 195;
+constexpr int32_t kTextNewActionList = 604;
+constexpr int32_t kUTF8 = 65001;
+
+constexpr int32_t kEditorNew = 1;
+constexpr int32_t kEditorEdit = 2;
+
+const char* const kMessageExists =
+    "Eine Actionlist mit diesem Namen existiert bereits. Bitte wählen Sie einen anderen Namen.";
+const char* const kMessageNotCreated = "Actionliste konnte nicht erstellt werden.";
+const char* const kMessageNotDeleted = "Actionliste konnte nicht gelöscht werden.";
+
+bool PathExists(const std::string& APath)
+{
+    std::error_code error;
+    return std::filesystem::exists(std::filesystem::path(APath), error);
+}
+
+} // namespace
+
+TSettingsContainerSpr::TSettingsContainerSpr(QWidget* AOwner) : TSettingsContainer(AOwner)
+{
+    TextLookup = [this](int32_t ATextId) { return GetLanguageText(ATextId); };
+    MemoEditor = [this](int32_t AControlIndex, const std::string& ACaption, const std::string& AText) {
+        OpenMemoDialog(AControlIndex, ACaption, AText);
+    };
+    OnActionListButton = [this](QObject* ASender) { ActionListCommand(ASender); };
+}
+
+TSettingsContainerSpr::~TSettingsContainerSpr() = default;
+
+void TSettingsContainerSpr::SaveSettings(TConfigSaver& ASettings) { TSettingsContainer::SaveSettings(ASettings); }
+
+void TSettingsContainerSpr::LoadSettings(TConfigSaver& ASettings) { TSettingsContainer::LoadSettings(ASettings); }
+
+void TSettingsContainerSpr::SetURLAppendix(const std::string& AValue) { SetURLAppendixValue(AValue); }
+
+void TSettingsContainerSpr::SetURLAppendixForURLPart(const std::string& AValue)
+{
+    SetURLAppendixForURLPartValue(AValue);
+}
+
+std::string TSettingsContainerSpr::GetLanguageText(int32_t ATextId) const { return LanguageStrings[ATextId]; }
+
+void TSettingsContainerSpr::SetLanguage(int32_t ALanguage)
+{
+    Language = ALanguage;
+    if (LanguageStrings.Length() == 0)
+        return;
+    SetStrCaptionOptionButtons(GetLanguageText(kTextOptions));
+    for (const auto& tab : Tabs)
+        if (tab->CaptionTextId != -1)
+            tab->SetCaption(TextOf(tab->CaptionTextId, tab->Caption));
+    for (size_t i = 0; i < Items.size(); ++i) {
+        TSettingsContainerControl& item = Items[i];
+        const TSettingsContainerKind& kind = SettingsContainerKind(item.Kind);
+        TScRelabel relabel;
+        relabel.Language = ALanguage;
+        relabel.HasCaption = item.CaptionTextId != -1;
+        relabel.Caption = TextOf(item.CaptionTextId, item.Caption);
+        if (item.CaptionTextId != -1 || item.DefaultTextId != -1) {
+            if (kind.Relabel)
+                kind.Relabel(*this, item, relabel);
+        } else if (kind.RelabelUnnamed) {
+            kind.RelabelUnnamed(*this, static_cast<int32_t>(i), relabel);
+        }
+        if (kind.RelabelEntries)
+            kind.RelabelEntries(*this, item);
+    }
+    UpdateTabCounts();
+}
+
+void TSettingsContainerSpr::InstallNameCallbacks()
+{
+    CreateControls();
+    for (auto& item : Items) {
+        if (auto* codes = qobject_cast<TCodeListComboBox*>(item.Control)) {
+            if (item.Kind == 25)
+                codes->DisplayNameFunc = CodePageDisplayName;
+            else if (item.Kind == 26)
+                codes->DisplayNameFunc = LineBreakDisplayName;
+        }
+        if (auto* folder = qobject_cast<TEditWithButton*>(item.Control); folder && item.Kind == 29)
+            folder->OnButtonClick = [this](QObject* ASender) { EditFolderClick(ASender); };
+    }
+}
+
+void TSettingsContainerSpr::ResetToDefault()
+{
+    for (auto& item : Items)
+        if (item.DefaultTextId != -1)
+            item.DefaultText = GetLanguageText(item.DefaultTextId);
+    TSettingsContainer::ResetToDefault();
+}
+
+void TSettingsContainerSpr::EditFolderClick(QObject* Sender)
+{
+    auto* field = qobject_cast<TEditWithButton*>(Sender);
+    const int32_t index = ItemIndexOf(field);
+    if (!field || index < 0)
+        return;
+    TDirSelectDialogSpr chooser(false);
+    chooser.SetInitialDir(Items[static_cast<size_t>(index)].ValueText);
+    if (!chooser.Execute())
+        return;
+    Items[static_cast<size_t>(index)].ValueText = chooser.SelectedDir();
+    // The field reports the new folder as the user's change.
+    field->SetValue(chooser.SelectedDir());
+}
+
+void TSettingsContainerSpr::ActionListCommand(QObject* Sender)
+{
+    auto* button = qobject_cast<TPaddingButton*>(Sender);
+    if (!button)
+        return;
+    const int32_t index = ItemIndexOf(button->parentWidget());
+    std::string folder, name, extension;
+    if (index < 0 || !GetActionListInfo(index, folder, name, extension))
+        return;
+    TSettingsContainerControl& item = Items[static_cast<size_t>(index)];
+    TSettingsContainerActionListWrapper& list = ActionLists[static_cast<size_t>(item.RefIndex)];
+    auto* combo = qobject_cast<TAdvancedComboBox*>(item.Control);
+    auto showError = [this](const char* AText) {
+        ShowOKDialog(GetLanguageText(kTextError), AText, GetLanguageText(kTextOK));
+    };
+    std::string path;
+    int32_t mode = 0;
+    switch (RowButtonNumber(button)) {
+    case 1: {
+        std::string typed;
+        ShowInputEditDialog(GetLanguageText(kTextNewActionList), GetLanguageText(kTextName) + ":",
+                            GetLanguageText(kTextOK), GetLanguageText(kTextCancel),
+                            GetLanguageText(kTextNewActionList), false, typed);
+        if (typed == kAbsentText || typed.empty())
+            return;
+        if (!ActionListPath(folder, typed, extension, path)) {
+            showError(kMessageNotCreated);
+            return;
+        }
+        if (PathExists(path)) {
+            showError(kMessageExists);
+            return;
+        }
+        if (!SaveTextFile("", path, kUTF8, TSaveMode::Replace, TBOMMode::NoBOM)) {
+            showError(kMessageNotCreated);
+            return;
+        }
+        const QSignalBlocker blocker(combo);
+        combo->addItem(Utf8ToQString(typed));
+        combo->setCurrentIndex(combo->count() - 1);
+        mode = kEditorNew;
+        break;
+    }
+    case 2:
+        if (!ActionListPath(folder, name, extension, path))
+            return;
+        mode = kEditorEdit;
+        break;
+    case 3: {
+        if (!ActionListPath(folder, name, extension, path) || !PathExists(path))
+            return;
+        std::error_code error;
+        if (!std::filesystem::remove(std::filesystem::path(path), error) || error) {
+            showError(kMessageNotDeleted);
+            return;
+        }
+        const QSignalBlocker blocker(combo);
+        combo->DeleteItemsWithText(name);
+        break;
+    }
+    default:
+        return;
+    }
+    const bool any = combo->count() > 0;
+    combo->setVisible(any);
+    if (list.ButtonEdit)
+        list.ButtonEdit->setVisible(any);
+    if (list.ButtonDelete)
+        list.ButtonDelete->setVisible(any);
+    item.ValueText = QStringToUtf8(combo->currentText());
+    if (mode != 0)
+        OpenActionListEditor(index, path, list.FilterMode, mode);
+}
+
+void TSettingsContainerSpr::OpenMemoDialog(int32_t AControlIndex, const std::string& ACaption,
+                                           const std::string& AText)
+{
+    ShowMemoDialog(AControlIndex, Utf8ToQString(ACaption), Utf8ToQString(AText), this,
+                   [this](QObject* ASender, int32_t AIndex, const QString& AText) {
+                       MemoDialogChange(ASender, AIndex, QStringToUtf8(AText));
+                   });
+}
+
+void TSettingsContainerSpr::OpenActionListEditor(int32_t AControlIndex, const std::string& AFileName,
+                                                 int32_t AFilterMode, int32_t AMode)
+{
+    ShowActionListEditor(AControlIndex, ActionListModel, Utf8ToQString(AFileName), AFilterMode, AMode, this,
+                         [this](QObject* ASender, int32_t AIndex) { ActionListEditorChange(ASender, AIndex); });
+}

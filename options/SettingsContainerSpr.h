@@ -1,0 +1,52 @@
+#pragma once
+// The options page programs use: TSettingsContainer with its texts from
+// LanguageStrings, the memo dialog, the folder chooser on folder fields, the
+// commands of action-list rows (new, edit, delete of action-list files) and
+// translated default texts before a reset. The settings object drives it
+// through TRegisteredSettingsContainer; register it with
+// RegisterControl(rcSettingsContainer, page, "", "").
+//
+// SetLanguage relabels by the kind table; an edit or memo shows its
+// translated default only while the user has not touched it, and putting it
+// there is the page's own write: it stays a default and reports nothing.
+//
+// Action-list names typed by the user never leave the action-list folder (see
+// SettingsContainerSprFiles.h). The three action-list messages stand in German
+// in every language.
+
+#include "QorSettingsObjectControls.h"
+#include "SettingsContainer.h"
+
+#include <cstdint>
+#include <string>
+
+class TSettingsContainerSpr : public TSettingsContainer, public TRegisteredSettingsContainer {
+    Q_OBJECT
+public:
+    explicit TSettingsContainerSpr(QWidget* AOwner = nullptr);
+    ~TSettingsContainerSpr() override;
+
+    // The language number last given to SetLanguage.
+    int32_t Language = 0;
+
+    using TSettingsContainer::LoadSettings;
+    using TSettingsContainer::SaveSettings;
+    void SaveSettings(TConfigSaver& ASettings) override;
+    void LoadSettings(TConfigSaver& ASettings) override;
+    void SetLanguage(int32_t ALanguage) override;
+    // Builds the page, then wires the folder fields, pickers and action-list rows.
+    void InstallNameCallbacks() override;
+    // Translated default texts, then the reset.
+    void ResetToDefault() override;
+    void SetURLAppendix(const std::string& AValue) override;
+    void SetURLAppendixForURLPart(const std::string& AValue) override;
+
+    std::string GetLanguageText(int32_t ATextId) const;
+    void OpenMemoDialog(int32_t AControlIndex, const std::string& ACaption, const std::string& AText);
+    void EditFolderClick(QObject* Sender);
+    void ActionListCommand(QObject* Sender);
+
+private:
+    void OpenActionListEditor(int32_t AControlIndex, const std::string& AFileName, int32_t AFilterMode,
+                              int32_t AMode);
+};

@@ -1,0 +1,30 @@
+#include "SettingsContainerSprFiles.h"
+
+#include "QorTypes.h"
+
+#include <algorithm>
+
+bool IsSafeActionListName(const std::string& AName)
+{
+    if (AName.empty() || AName == "." || AName == "..")
+        return false;
+    return std::none_of(AName.begin(), AName.end(), [](char AChar) {
+        const auto byte = static_cast<unsigned char>(AChar);
+        return AChar == kPathDelim || byte < 32 || byte == 127;
+    });
+}
+
+bool ActionListPath(const std::string& AFolder, const std::string& AName, const std::string& AExtension,
+                    std::string& APath)
+{
+    APath.clear();
+    if (!IsSafeActionListName(AName) || AFolder.empty() || AFolder.back() != kPathDelim ||
+        AExtension.find(kPathDelim) != std::string::npos)
+        return false;
+    const std::string path = AFolder + AName + "." + AExtension;
+    // The file must sit in the folder itself, not below or beside it.
+    if (path.compare(0, AFolder.size(), AFolder) != 0 || path.find(kPathDelim, AFolder.size()) != std::string::npos)
+        return false;
+    APath = path;
+    return true;
+}
