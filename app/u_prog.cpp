@@ -31,11 +31,11 @@ namespace {
 // Design sizes of the form.
 constexpr int kDesignWidth = 431;
 constexpr int kDesignHeight = 562;
-constexpr int kMinWidth = 330;
-constexpr int kMinHeight = 450;
 constexpr int kRowLabelWidth = 54;
 constexpr int kFieldGap = 7;
 constexpr TColor kSwatchOutline = 13160661; // $C8D0D5
+// However small the window, the swatch stays a patch of colour, not a strip.
+constexpr int kSwatchMinimum = 40;
 
 QIcon PickerIcon(const char* AName) { return QIcon(QStringLiteral(":/app/") + QLatin1String(AName)); }
 
@@ -95,7 +95,7 @@ Tprog::~Tprog() = default;
 void Tprog::CreateComponents()
 {
     resize(kDesignWidth, kDesignHeight);
-    setMinimumSize(kMinWidth, kMinHeight);
+    setMinimumSize(kProgMinWidth, kProgMinHeight);
     setWindowTitle(QStringLiteral("Tinkola - Vendaro Media"));
     setAcceptDrops(true);
 
@@ -122,6 +122,7 @@ void Tprog::CreateComponents()
     farbfeld->setObjectName("farbfeld");
     farbfeld->SetPenColor(kSwatchOutline);
     farbfeld->SetBrushColor(kColorWhite);
+    farbfeld->setMinimumSize(kSwatchMinimum, kSwatchMinimum);
     farbfeld->OnMouseDown = [this](QObject* Sender, Qt::MouseButton AButton, Qt::KeyboardModifiers AShift, int AX,
                                    int AY) { farbfeldMouseDown(Sender, AButton, AShift, AX, AY); };
     auto* swatchHost = new QWidget(gb_tinkola);
@@ -179,11 +180,11 @@ void Tprog::CreateComponents()
     // Every group box keeps 8 pixels around itself.
     auto* tinkolaHost = new QWidget(pa_top);
     auto* tinkolaHostLayout = new QVBoxLayout(tinkolaHost);
-    tinkolaHostLayout->setContentsMargins(8, 8, 8, 8);
+    tinkolaHostLayout->setContentsMargins(kGroupMargin, kGroupMargin, kGroupMargin, kGroupMargin);
     tinkolaHostLayout->addWidget(gb_tinkola);
     auto* listHost = new QWidget(pa_top);
     auto* listHostLayout = new QVBoxLayout(listHost);
-    listHostLayout->setContentsMargins(8, 8, 8, 8);
+    listHostLayout->setContentsMargins(kGroupMargin, kGroupMargin, kGroupMargin, kGroupMargin);
     listHostLayout->addWidget(gb_farbliste);
     topLayout->addWidget(tinkolaHost, 1);
     topLayout->addWidget(listHost, 0);

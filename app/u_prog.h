@@ -89,6 +89,9 @@ public:
     // Notes the list as colors.txt now holds it.
     void KeepColorList();
     void FormResize();
+    // Sizes every value field for its longest value in its font and the
+    // window's minimum for them and the captions; again whenever either changes.
+    void FitMinimumSize();
     void m_closeClick(QObject* Sender);
     void ColorDialogShowClick(QObject* Sender);
     void BrowseToMenuCaption(QObject* Sender);

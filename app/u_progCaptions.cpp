@@ -174,6 +174,7 @@ void Tprog::SetLanguage(int32_t ALanguage)
     for (const TRowWidgets& row : FRows)
         mirrored.push_back(row.Panel);
     SetMirrored(mirrored, IsRightToLeft(ALanguage));
+    FitMinimumSize();
 
     repaint();
 }

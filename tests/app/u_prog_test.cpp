@@ -158,7 +158,9 @@ TEST(ProgStartUp, ComponentsCarryTheirNames)
         EXPECT_NE(prog->findChild<QAction*>(name), nullptr) << name;
     EXPECT_EQ(prog->findChild<QAction*>("m_close")->shortcut(), QKeySequence(Qt::Key_Escape));
     EXPECT_FALSE(Find<TFloatSpinEdit>(*prog, "e_xyz_xk")->isEnabled());
-    EXPECT_EQ(prog->minimumSize(), QSize(330, 450));
+    // Never below the design's minimum; above it where the font's values need more.
+    EXPECT_GE(prog->minimumWidth(), 330);
+    EXPECT_GE(prog->minimumHeight(), 450);
 }
 
 // --- Typing in the fields ---
