@@ -203,18 +203,6 @@ void Tprog::CreateComponents()
     ColorDialog->setObjectName("ColorDialog");
     ColorDialog->setOption(QColorDialog::DontUseNativeDialog);
     ColorDialog->setCurrentColor(Qt::black);
-    od = new QFileDialog(this);
-    od->setObjectName("od");
-    od->setOption(QFileDialog::DontUseNativeDialog);
-    od->setDefaultSuffix("txt");
-    od->setFileMode(QFileDialog::ExistingFile);
-    od->setAcceptMode(QFileDialog::AcceptOpen);
-    od->setViewMode(QFileDialog::Detail);
-    sd = new QFileDialog(this);
-    sd->setObjectName("sd");
-    sd->setOption(QFileDialog::DontUseNativeDialog);
-    sd->setDefaultSuffix("txt");
-    sd->setAcceptMode(QFileDialog::AcceptSave);
     // The colour dialog's custom colours, as $00BBGGRR values. Qt keeps
     // sixteen custom colours for every colour dialog: the first sixteen go in.
     static const TColor kCustomColors[] = {0x000000, 0x000080, 0x008000, 0x008080, 0x800000, 0x800080, 0x808000,
@@ -356,6 +344,36 @@ void Tprog::CreateValueRows(QWidget* AParent)
     la_donate->setCursor(Qt::PointingHandCursor);
     la_donate->setContentsMargins(0, 5, 10, 6);
     rowsLayout->addWidget(la_donate);
+}
+
+QFileDialog& Tprog::OpenDialog()
+{
+    // Built when first used: a file dialog costs the start its widgets, the
+    // style's icons and a file-system model with its thread.
+    if (!od) {
+        od = new QFileDialog(this);
+        od->setObjectName("od");
+        od->setOption(QFileDialog::DontUseNativeDialog);
+        od->setDefaultSuffix("txt");
+        od->setFileMode(QFileDialog::ExistingFile);
+        od->setAcceptMode(QFileDialog::AcceptOpen);
+        od->setViewMode(QFileDialog::Detail);
+        SetFileDialogCaptions();
+    }
+    return *od;
+}
+
+QFileDialog& Tprog::SaveDialog()
+{
+    if (!sd) {
+        sd = new QFileDialog(this);
+        sd->setObjectName("sd");
+        sd->setOption(QFileDialog::DontUseNativeDialog);
+        sd->setDefaultSuffix("txt");
+        sd->setAcceptMode(QFileDialog::AcceptSave);
+        SetFileDialogCaptions();
+    }
+    return *sd;
 }
 
 void Tprog::ConfigureProgramObject()

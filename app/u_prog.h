@@ -107,6 +107,9 @@ public:
     void ColorListSelectColor(QObject* Sender, int32_t AIndex, TColor AColor);
     // A menu item by its form name ("m_onl_cl5"), or null.
     QAction* MenuItem(const QString& AName) const;
+    // The colour list's open and save dialogs, made at the first call.
+    QFileDialog& OpenDialog();
+    QFileDialog& SaveDialog();
 
     // --- Picking ---
     // Creates the overlay and hooks the eyedropper button's mouse events.
@@ -137,6 +140,8 @@ private:
     void CreateMenus();
     void CreateValueRows(QWidget* AParent);
     void ConfigureProgramObject();
+    // Titles, filter and default name of the file dialogs made so far.
+    void SetFileDialogCaptions();
     // Writes the rows of the colour but ASkip (none: every row).
     void WriteRows(TColor AColor, const TValueRowRecord* ASkip);
     // A typed change in a row's field: the other rows follow when the row reads as a colour.
@@ -197,6 +202,7 @@ private:
     QLabel* la_donate = nullptr;
 
     QColorDialog* ColorDialog = nullptr;
+    // Made by OpenDialog and SaveDialog when first used; null before.
     QFileDialog* od = nullptr;
     QFileDialog* sd = nullptr;
     TZebProgObj* SP = nullptr;

@@ -312,14 +312,14 @@ void Tprog::BrowseToColors(QObject* Sender)
 
 void Tprog::m_colloadClick(QObject*)
 {
-    const std::optional<std::string> path = RunOpenDialog(*od);
+    const std::optional<std::string> path = RunOpenDialog(OpenDialog());
     if (path && ColorList->LoadListFile(*path, false) == TColorListFileResult::TooLarge)
         ShowOKDialog(SP->GetProgName(), ColorListTooLargeText(*path), "OK");
 }
 
 void Tprog::m_colsaveClick(QObject*)
 {
-    const std::optional<std::string> path = RunSaveDialog(*sd, FInitialDir);
+    const std::optional<std::string> path = RunSaveDialog(SaveDialog(), FInitialDir);
     if (!path)
         return;
     ColorList->SaveToFile(*path);

@@ -351,9 +351,29 @@ TEST_F(PickerWindowTest, LexiconItemsInEnglishOrderAroundTColor)
     }
     EXPECT_EQ(Caption("m_colsave"), "Save Color List...");
     EXPECT_EQ(Find<QGroupBox>(*FProg, "gb_farbliste")->title(), "Color List");
-    EXPECT_EQ(Find<QFileDialog>(*FProg, "sd")->windowTitle(), "Save Color List");
+    EXPECT_EQ(FProg->SaveDialog().windowTitle(), "Save Color List");
     EXPECT_EQ(Find<QColorDialog>(*FProg, "ColorDialog")->windowTitle(), "Select Color");
-    EXPECT_EQ(Find<QFileDialog>(*FProg, "od")->nameFilters(), QStringList{"Text Files (*.txt)"});
+    EXPECT_EQ(FProg->OpenDialog().nameFilters(), QStringList{"Text Files (*.txt)"});
+}
+
+TEST_F(PickerWindowTest, FileDialogsAreMadeAtFirstUseInTheLanguageOfThen)
+{
+    Tprog& prog = Window();
+    EXPECT_TRUE(prog.findChildren<QFileDialog*>().isEmpty());
+    SwitchLanguage(1);
+    const QString saveCaption = QString::fromStdString(Caption("m_colsave")).chopped(3);
+    ASSERT_NE(saveCaption, "Save Color List");
+    EXPECT_EQ(prog.SaveDialog().windowTitle(), saveCaption);
+    EXPECT_EQ(prog.SaveDialog().selectedFiles().value(0).section('/', -1),
+              Find<QGroupBox>(prog, "gb_farbliste")->title() + ".txt");
+    EXPECT_EQ(prog.findChildren<QFileDialog*>().size(), 1);
+    // A dialog made earlier follows a later language change.
+    const QString loadCaption = QString::fromStdString(Caption("m_colload")).chopped(3);
+    EXPECT_EQ(prog.OpenDialog().windowTitle(), loadCaption);
+    SwitchLanguage(0);
+    EXPECT_EQ(prog.OpenDialog().windowTitle(), "Load Color List");
+    EXPECT_EQ(prog.SaveDialog().windowTitle(), "Save Color List");
+    EXPECT_EQ(prog.findChildren<QFileDialog*>().size(), 2);
 }
 
 TEST_F(PickerWindowTest, EveryLanguageKeepsTColorAndTakesItsSite)
