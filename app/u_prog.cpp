@@ -16,6 +16,8 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QResource>
+#include <QSysInfo>
 #include <QVBoxLayout>
 #include <chrono>
 #include <string_view>
@@ -38,6 +40,34 @@ constexpr TColor kSwatchOutline = 13160661; // $C8D0D5
 constexpr int kSwatchMinimum = 40;
 
 QIcon PickerIcon(const char* AName) { return QIcon(QStringLiteral(":/app/") + QLatin1String(AName)); }
+
+// A picture stored as raw RGB32 pixels after its width and height (32-bit,
+// little-endian), kept uncompressed in the program: the image reads the
+// program's own bytes, so nothing is decoded or copied at start. A resource
+// of another shape gives the null image.
+QImage RawPicture(const char* AName)
+{
+    const QResource resource(QStringLiteral(":/app/") + QLatin1String(AName));
+    if (!resource.isValid() || resource.compressionAlgorithm() != QResource::NoCompression)
+        return {};
+    const auto* bytes = resource.data();
+    const qint64 size = resource.size();
+    constexpr qint64 kHeader = 8;
+    if (!bytes || size < kHeader)
+        return {};
+    const auto number = [bytes](int AAt) {
+        return static_cast<qint64>(bytes[AAt]) | static_cast<qint64>(bytes[AAt + 1]) << 8 |
+            static_cast<qint64>(bytes[AAt + 2]) << 16 | static_cast<qint64>(bytes[AAt + 3]) << 24;
+    };
+    const qint64 width = number(0), height = number(4);
+    if (width <= 0 || height <= 0 || width > 4096 || height > 4096 || kHeader + width * height * 4 != size)
+        return {};
+    // RGB32 in memory is B, G, R, 255 on a little-endian machine only.
+    if constexpr (QSysInfo::ByteOrder != QSysInfo::LittleEndian)
+        return {};
+    return QImage(bytes + kHeader, static_cast<int>(width), static_cast<int>(height), static_cast<int>(width * 4),
+                  QImage::Format_RGB32);
+}
 
 QGroupBox* NewGroupBox(QWidget* AParent, const char* AName)
 {
@@ -199,10 +229,6 @@ void Tprog::CreateComponents()
     systemeHostLayout->addWidget(gb_systeme);
     clientLayout->addWidget(systemeHost, 0);
 
-    ColorDialog = new QColorDialog(this);
-    ColorDialog->setObjectName("ColorDialog");
-    ColorDialog->setOption(QColorDialog::DontUseNativeDialog);
-    ColorDialog->setCurrentColor(Qt::black);
     // The colour dialog's custom colours, as $00BBGGRR values. Qt keeps
     // sixteen custom colours for every colour dialog: the first sixteen go in.
     static const TColor kCustomColors[] = {0x000000, 0x000080, 0x008000, 0x008080, 0x800000, 0x800080, 0x808000,
@@ -272,6 +298,8 @@ void Tprog::CreateValueRows(QWidget* AParent)
     const auto onKeyDown = [this](QObject* Sender, int& AKey, Qt::KeyboardModifiers AShift) {
         CopySpinEditValueToClipboard(Sender, AKey, AShift);
     };
+    // One icon for every copy button: each QIcon made from the file would read it again.
+    const QIcon copyIcon = PickerIcon("copy.png");
     FRows.reserve(ValueRows().size());
     for (const TValueRowRecord& record : ValueRows()) {
         TRowWidgets& widgets = FRows.emplace_back();
@@ -288,7 +316,7 @@ void Tprog::CreateValueRows(QWidget* AParent)
         layout->addWidget(label);
         widgets.Copy = new TSpeedButton(row);
         widgets.Copy->setObjectName(record.CopyButton);
-        widgets.Copy->setIcon(PickerIcon("copy.png"));
+        widgets.Copy->setIcon(copyIcon);
         widgets.Copy->setFixedSize(23, 23);
         rowsLayout->addWidget(row);
 
@@ -346,6 +374,20 @@ void Tprog::CreateValueRows(QWidget* AParent)
     rowsLayout->addWidget(la_donate);
 }
 
+QColorDialog& Tprog::ColorChooser()
+{
+    // Built when first used, as the file dialogs: its widgets and the style's
+    // icons would cost every start.
+    if (!ColorDialog) {
+        ColorDialog = new QColorDialog(this);
+        ColorDialog->setObjectName("ColorDialog");
+        ColorDialog->setOption(QColorDialog::DontUseNativeDialog);
+        ColorDialog->setCurrentColor(Qt::black);
+        SetDialogCaptions();
+    }
+    return *ColorDialog;
+}
+
 QFileDialog& Tprog::OpenDialog()
 {
     // Built when first used: a file dialog costs the start its widgets, the
@@ -358,7 +400,7 @@ QFileDialog& Tprog::OpenDialog()
         od->setFileMode(QFileDialog::ExistingFile);
         od->setAcceptMode(QFileDialog::AcceptOpen);
         od->setViewMode(QFileDialog::Detail);
-        SetFileDialogCaptions();
+        SetDialogCaptions();
     }
     return *od;
 }
@@ -371,7 +413,7 @@ QFileDialog& Tprog::SaveDialog()
         sd->setOption(QFileDialog::DontUseNativeDialog);
         sd->setDefaultSuffix("txt");
         sd->setAcceptMode(QFileDialog::AcceptSave);
-        SetFileDialogCaptions();
+        SetDialogCaptions();
     }
     return *sd;
 }
@@ -388,8 +430,8 @@ void Tprog::ConfigureProgramObject()
     SP->SetProgFileExtSettings("xjs");
     SP->SetLanguages({langEN, langDE, langDA, langES, langFR, langIT, langNL, langPL, langPTBR, langRU, langAR,
                       langJA, langZHSIMP});
-    SP->SetImgSplashScreenEN(QImage(QStringLiteral(":/app/splash_en.png")));
-    SP->SetImgHeaderEN(QImage(QStringLiteral(":/app/header_en.png")));
+    SP->SetImgSplashScreenEN(RawPicture("splash_en.rgb32"));
+    SP->SetImgHeaderEN(RawPicture("header_en.rgb32"));
     SP->ColorLinks = 11891284;
     SP->EnableBatchProcessor = true;
     SP->BatchMode = false;

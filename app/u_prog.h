@@ -107,7 +107,8 @@ public:
     void ColorListSelectColor(QObject* Sender, int32_t AIndex, TColor AColor);
     // A menu item by its form name ("m_onl_cl5"), or null.
     QAction* MenuItem(const QString& AName) const;
-    // The colour list's open and save dialogs, made at the first call.
+    // The colour dialog and the colour list's open and save dialogs, made at the first call.
+    QColorDialog& ColorChooser();
     QFileDialog& OpenDialog();
     QFileDialog& SaveDialog();
 
@@ -140,8 +141,8 @@ private:
     void CreateMenus();
     void CreateValueRows(QWidget* AParent);
     void ConfigureProgramObject();
-    // Titles, filter and default name of the file dialogs made so far.
-    void SetFileDialogCaptions();
+    // Titles, filter and default name of the dialogs made so far.
+    void SetDialogCaptions();
     // Writes the rows of the colour but ASkip (none: every row).
     void WriteRows(TColor AColor, const TValueRowRecord* ASkip);
     // A typed change in a row's field: the other rows follow when the row reads as a colour.
@@ -201,8 +202,8 @@ private:
     QLineEdit* e_hex = nullptr;
     QLabel* la_donate = nullptr;
 
+    // Made by ColorChooser, OpenDialog and SaveDialog when first used; null before.
     QColorDialog* ColorDialog = nullptr;
-    // Made by OpenDialog and SaveDialog when first used; null before.
     QFileDialog* od = nullptr;
     QFileDialog* sd = nullptr;
     TZebProgObj* SP = nullptr;

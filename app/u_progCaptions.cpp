@@ -159,8 +159,7 @@ void Tprog::SetLanguage(int32_t ALanguage)
     for (const TRowWidgets& row : FRows)
         row.Copy->setToolTip(Utf8ToQString(CopyButtonHint(row.Row->Row)));
 
-    SetFileDialogCaptions();
-    ColorDialog->setWindowTitle(Utf8ToQString(ProgText(30)));
+    SetDialogCaptions();
 
     SetTinkMode();
 
@@ -173,13 +172,15 @@ void Tprog::SetLanguage(int32_t ALanguage)
     repaint();
 }
 
-void Tprog::SetFileDialogCaptions()
+void Tprog::SetDialogCaptions()
 {
     const QString filter = Utf8ToQString(DialogFilterToQtFilter(ColorListFileFilter()));
     if (od) {
         od->setNameFilter(filter);
         od->setWindowTitle(Utf8ToQString(ProgText(32)));
     }
+    if (ColorDialog)
+        ColorDialog->setWindowTitle(Utf8ToQString(ProgText(30)));
     if (sd) {
         sd->setNameFilter(filter);
         sd->setWindowTitle(Utf8ToQString(ProgText(31)));

@@ -258,7 +258,7 @@ void Tprog::m_closeClick(QObject*) { close(); }
 
 void Tprog::ColorDialogShowClick(QObject*)
 {
-    const std::optional<TColor> chosen = RunColorDialog(*ColorDialog, farbfeld->BrushColor());
+    const std::optional<TColor> chosen = RunColorDialog(ColorChooser(), farbfeld->BrushColor());
     if (!chosen)
         return;
     SetColorAll(*chosen);

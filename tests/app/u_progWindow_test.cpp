@@ -352,14 +352,15 @@ TEST_F(PickerWindowTest, LexiconItemsInEnglishOrderAroundTColor)
     EXPECT_EQ(Caption("m_colsave"), "Save Color List...");
     EXPECT_EQ(Find<QGroupBox>(*FProg, "gb_farbliste")->title(), "Color List");
     EXPECT_EQ(FProg->SaveDialog().windowTitle(), "Save Color List");
-    EXPECT_EQ(Find<QColorDialog>(*FProg, "ColorDialog")->windowTitle(), "Select Color");
+    EXPECT_EQ(FProg->ColorChooser().windowTitle(), "Select Color");
     EXPECT_EQ(FProg->OpenDialog().nameFilters(), QStringList{"Text Files (*.txt)"});
 }
 
-TEST_F(PickerWindowTest, FileDialogsAreMadeAtFirstUseInTheLanguageOfThen)
+TEST_F(PickerWindowTest, DialogsAreMadeAtFirstUseInTheLanguageOfThen)
 {
     Tprog& prog = Window();
     EXPECT_TRUE(prog.findChildren<QFileDialog*>().isEmpty());
+    EXPECT_TRUE(prog.findChildren<QColorDialog*>().isEmpty());
     SwitchLanguage(1);
     const QString saveCaption = QString::fromStdString(Caption("m_colsave")).chopped(3);
     ASSERT_NE(saveCaption, "Save Color List");
@@ -374,6 +375,7 @@ TEST_F(PickerWindowTest, FileDialogsAreMadeAtFirstUseInTheLanguageOfThen)
     EXPECT_EQ(prog.OpenDialog().windowTitle(), "Load Color List");
     EXPECT_EQ(prog.SaveDialog().windowTitle(), "Save Color List");
     EXPECT_EQ(prog.findChildren<QFileDialog*>().size(), 2);
+    EXPECT_EQ(prog.ColorChooser().windowTitle(), "Select Color");
 }
 
 TEST_F(PickerWindowTest, EveryLanguageKeepsTColorAndTakesItsSite)

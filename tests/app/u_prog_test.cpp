@@ -163,6 +163,23 @@ TEST(ProgStartUp, ComponentsCarryTheirNames)
     EXPECT_GE(prog->minimumHeight(), 450);
 }
 
+TEST(ProgStartUp, SplashAndHeaderShowTheDrawnPictures)
+{
+    auto prog = NewWindow();
+    const std::pair<const QImage&, const char*> pictures[] = {
+        {prog->Program().GetImgSplashScreenEN(), "splash_en.png"},
+        {prog->Program().GetImgHeaderEN(), "header_en.png"},
+    };
+    for (const auto& [shown, file] : pictures) {
+        // The PNG the drawing script wrote with the raw pixels, read by Qt's own reader.
+        const QImage drawn(QStringLiteral(TK_PICTURES_DIR "/") + QLatin1String(file));
+        ASSERT_FALSE(drawn.isNull()) << file;
+        ASSERT_FALSE(shown.isNull()) << file;
+        EXPECT_EQ(shown.convertToFormat(QImage::Format_ARGB32), drawn.convertToFormat(QImage::Format_ARGB32))
+            << file;
+    }
+}
+
 // --- Typing in the fields ---
 
 struct FieldCase {
