@@ -845,6 +845,56 @@ TEST_F(PickerWindowTest, EscapeClosesTheWindow)
 }
 
 
+// Counts the paint events of every line edit of the window, by the name of
+// the value field it belongs to.
+class TPaintCounter : public QObject {
+public:
+    explicit TPaintCounter(QWidget& AWindow)
+    {
+        for (QLineEdit* edit : AWindow.findChildren<QLineEdit*>()) {
+            QWidget* field = edit->objectName().startsWith(QLatin1String("e_")) ? edit : edit->parentWidget();
+            if (field && field->objectName().startsWith(QLatin1String("e_"))) {
+                FNames[edit] = field->objectName().toStdString();
+                edit->installEventFilter(this);
+            }
+        }
+    }
+    std::map<std::string, int> Paints;
+
+protected:
+    bool eventFilter(QObject* AWatched, QEvent* AEvent) override
+    {
+        if (AEvent->type() == QEvent::Paint)
+            ++Paints[FNames[AWatched]];
+        return false;
+    }
+
+private:
+    std::map<QObject*, std::string> FNames;
+};
+
+TEST_F(PickerWindowTest, OnlyFieldsWhoseTextChangesAreRepainted)
+{
+    Tprog& prog = Window();
+    prog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&prog));
+    prog.SetColorAll(0x123456);
+    QApplication::processEvents();
+    TPaintCounter counter(prog);
+    ASSERT_EQ(counter.Paints.size(), 0u);
+    prog.SetColorAll(0x123456);
+    QApplication::processEvents();
+    EXPECT_TRUE(counter.Paints.empty()) << counter.Paints.begin()->first;
+
+    // Only the red byte changes: green and blue keep their texts.
+    prog.SetColorAll(0x123457);
+    QApplication::processEvents();
+    for (const char* changed : {"e_hex", "e_rgb_r", "e_tcolor"})
+        EXPECT_GT(counter.Paints[changed], 0) << changed;
+    for (const char* kept : {"e_rgb_g", "e_rgb_b", "e_rgb_gp", "e_rgb_bp"})
+        EXPECT_EQ(counter.Paints[kept], 0) << kept;
+}
+
 // Whether the line edit shows the text whole, unscrolled: QLineEdit keeps 2
 // pixels each side and scrolls once the text, the cursor after it and the
 // font's overhang on the right pass its text rectangle.
