@@ -388,17 +388,27 @@ QColorDialog& Tprog::ColorChooser()
     return *ColorDialog;
 }
 
+namespace {
+
+// Built when first used: a file dialog costs the start its widgets, the
+// style's icons and a file-system model with its thread.
+QFileDialog* NewColorListDialog(QWidget* AParent, const char* AName, QFileDialog::AcceptMode AMode)
+{
+    auto* dialog = new QFileDialog(AParent);
+    dialog->setObjectName(AName);
+    dialog->setOption(QFileDialog::DontUseNativeDialog);
+    dialog->setDefaultSuffix("txt");
+    dialog->setAcceptMode(AMode);
+    return dialog;
+}
+
+} // namespace
+
 QFileDialog& Tprog::OpenDialog()
 {
-    // Built when first used: a file dialog costs the start its widgets, the
-    // style's icons and a file-system model with its thread.
     if (!od) {
-        od = new QFileDialog(this);
-        od->setObjectName("od");
-        od->setOption(QFileDialog::DontUseNativeDialog);
-        od->setDefaultSuffix("txt");
+        od = NewColorListDialog(this, "od", QFileDialog::AcceptOpen);
         od->setFileMode(QFileDialog::ExistingFile);
-        od->setAcceptMode(QFileDialog::AcceptOpen);
         od->setViewMode(QFileDialog::Detail);
         SetDialogCaptions();
     }
@@ -408,11 +418,7 @@ QFileDialog& Tprog::OpenDialog()
 QFileDialog& Tprog::SaveDialog()
 {
     if (!sd) {
-        sd = new QFileDialog(this);
-        sd->setObjectName("sd");
-        sd->setOption(QFileDialog::DontUseNativeDialog);
-        sd->setDefaultSuffix("txt");
-        sd->setAcceptMode(QFileDialog::AcceptSave);
+        sd = NewColorListDialog(this, "sd", QFileDialog::AcceptSave);
         SetDialogCaptions();
     }
     return *sd;

@@ -9,8 +9,8 @@
 // root window, so moving the pointer there sends no events to the program.
 
 #include "BenchProcess.h"
+#include "BenchXServer.h"
 #include "ScreenCapture.h"
-#include "XvfbServer.h"
 #include "ZebProgObj.h"
 #include "u_prog.h"
 
@@ -31,29 +31,8 @@ namespace {
 using Clock = std::chrono::steady_clock;
 constexpr int kMoves = 1000;
 
-// Xvfb on a display it picks itself; DISPLAY is set for the run.
-struct TXServer {
-    TXServer()
-    {
-        const std::string error = server.Start(1280, 1024);
-        if (!error.empty())
-            throw std::runtime_error(error);
-        setenv("DISPLAY", server.Display().c_str(), 1);
-    }
-    tktest::TXvfbServer server;
-};
-
 // A connection of our own: draws the patches and times the reference.
-struct TXConnection {
-    TXConnection()
-    {
-        connection = xcb_connect(nullptr, nullptr);
-        if (xcb_connection_has_error(connection))
-            throw std::runtime_error("cannot connect to the X server");
-        root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
-    }
-    ~TXConnection() { xcb_disconnect(connection); }
-
+struct TXConnection : benchx::TXConnection {
     void Fill(int16_t AX, int16_t AY, uint16_t AW, uint16_t AH, uint32_t ARGB)
     {
         const xcb_gcontext_t gc = xcb_generate_id(connection);
@@ -75,14 +54,11 @@ struct TXConnection {
         free(reply);
         return pixel & 0xFFFFFF;
     }
-
-    xcb_connection_t* connection = nullptr;
-    xcb_window_t root = 0;
 };
 
 const QPoint kFirst(100, 100), kSecond(300, 100);
 
-std::unique_ptr<TXServer> Server;
+std::unique_ptr<benchx::TXServer> Server;
 std::unique_ptr<TXConnection> Connection;
 std::unique_ptr<QApplication> App;
 std::unique_ptr<Tprog> Prog;
@@ -209,7 +185,7 @@ int main(int argc, char** argv)
     int code = benchprocess::RunComparison(
         argc, argv,
         [] {
-            Server = std::make_unique<TXServer>();
+            Server = std::make_unique<benchx::TXServer>();
             setenv("QT_QPA_PLATFORM", "xcb", 1);
             setenv("QT_SCALE_FACTOR", "1", 1);
             Connection = std::make_unique<TXConnection>();

@@ -10,7 +10,7 @@
 // never saves into, because the run ends with SIGKILL once the window is mapped.
 
 #include "BenchProcess.h"
-#include "XvfbServer.h"
+#include "BenchXServer.h"
 
 #include <algorithm>
 #include <csignal>
@@ -32,31 +32,14 @@ constexpr const char* kTinkolaTitle = "Tinkola - Vendaro Media";
 constexpr const char* kBareTitle = "Bare Qt window";
 constexpr int kPairs = 15;
 
-// Xvfb on a display it picks itself; DISPLAY is set for the run.
-struct TXServer {
-    TXServer()
-    {
-        const std::string error = server.Start(1280, 1024);
-        if (!error.empty())
-            throw std::runtime_error(error);
-        setenv("DISPLAY", server.Display().c_str(), 1);
-    }
-    tktest::TXvfbServer server;
-};
-
 // The benchmark's own connection, told of every window mapped on the root.
-struct TMapWatcher {
+struct TMapWatcher : benchx::TXConnection {
     TMapWatcher()
     {
-        connection = xcb_connect(nullptr, nullptr);
-        if (xcb_connection_has_error(connection))
-            throw std::runtime_error("cannot connect to the X server");
-        root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
         const uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
         xcb_change_window_attributes(connection, root, XCB_CW_EVENT_MASK, &mask);
         xcb_flush(connection);
     }
-    ~TMapWatcher() { xcb_disconnect(connection); }
 
     std::string Title(xcb_window_t AWindow) const
     {
@@ -99,9 +82,6 @@ struct TMapWatcher {
             poll(&fd, 1, static_cast<int>(left));
         }
     }
-
-    xcb_connection_t* connection = nullptr;
-    xcb_window_t root = 0;
 };
 
 struct TStart {
@@ -123,7 +103,7 @@ double ResidentMiB(pid_t APid)
     return 0;
 }
 
-std::unique_ptr<TXServer> Server;
+std::unique_ptr<benchx::TXServer> Server;
 std::unique_ptr<TMapWatcher> Watcher;
 
 TStart Start(const std::string& AProgram, const std::string& ATitle)
@@ -187,7 +167,7 @@ int main(int argc, char** argv)
     const int code = benchprocess::RunComparison(
         argc, argv,
         [&] {
-            Server = std::make_unique<TXServer>();
+            Server = std::make_unique<benchx::TXServer>();
             Watcher = std::make_unique<TMapWatcher>();
             setenv("QT_QPA_PLATFORM", "xcb", 1);
             setenv("HOME", scratch.root.c_str(), 1);
