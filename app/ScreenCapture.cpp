@@ -2,9 +2,17 @@
 
 #include "QtBridge.h"
 
+#include <QCursor>
 #include <QGuiApplication>
 #include <QPixmap>
 #include <QScreen>
+#include <bit>
+#include <cstring>
+
+#ifdef TK_HAVE_XCB
+#include <QtGui/qguiapplication_platform.h>
+#include <xcb/xcb.h>
+#endif
 
 namespace {
 
@@ -21,7 +29,93 @@ QScreen* ScreenAt(QPoint APoint)
     return QGuiApplication::primaryScreen();
 }
 
+#ifdef TK_HAVE_XCB
+
+// A channel of a pixel value by its mask in the visual, widened to 8 bits.
+uint32_t Channel(uint32_t APixel, uint32_t AMask)
+{
+    if (AMask == 0)
+        return 0;
+    const int shift = std::countr_zero(AMask);
+    const int bits = std::popcount(AMask);
+    const uint32_t value = (APixel & AMask) >> shift;
+    const uint32_t top = (1u << bits) - 1;
+    return bits >= 8 ? value >> (bits - 8) : (value * 255 + top / 2) / top;
+}
+
+// The screen of a root window, with the visual of an image taken from it.
+const xcb_visualtype_t* VisualOf(const xcb_setup_t* ASetup, xcb_window_t ARoot, xcb_visualid_t AVisual)
+{
+    for (auto screens = xcb_setup_roots_iterator(ASetup); screens.rem; xcb_screen_next(&screens)) {
+        if (screens.data->root != ARoot)
+            continue;
+        for (auto depths = xcb_screen_allowed_depths_iterator(screens.data); depths.rem; xcb_depth_next(&depths))
+            for (auto visuals = xcb_depth_visuals_iterator(depths.data); visuals.rem; xcb_visualtype_next(&visuals))
+                if (visuals.data->visual_id == AVisual)
+                    return visuals.data;
+    }
+    return nullptr;
+}
+
+int BitsPerPixel(const xcb_setup_t* ASetup, uint8_t ADepth)
+{
+    for (auto formats = xcb_setup_pixmap_formats_iterator(ASetup); formats.rem; xcb_format_next(&formats))
+        if (formats.data->depth == ADepth)
+            return formats.data->bits_per_pixel;
+    return 0;
+}
+
+// Nothing when the program does not run on X11 or the server refuses a read.
+std::optional<TColor> X11PixelUnderPointer()
+{
+    if (!qGuiApp || QGuiApplication::platformName() != QLatin1String("xcb"))
+        return std::nullopt;
+    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    xcb_connection_t* connection = x11 ? x11->connection() : nullptr;
+    if (!connection || xcb_connection_has_error(connection))
+        return std::nullopt;
+    const xcb_setup_t* setup = xcb_get_setup(connection);
+    const xcb_screen_t* first = xcb_setup_roots_iterator(setup).data;
+    if (!first)
+        return std::nullopt;
+
+    xcb_query_pointer_reply_t* pointer =
+        xcb_query_pointer_reply(connection, xcb_query_pointer(connection, first->root), nullptr);
+    if (!pointer)
+        return std::nullopt;
+    // The root of the screen the pointer is on, which need not be the first.
+    const xcb_window_t root = pointer->root;
+    const int16_t x = pointer->root_x, y = pointer->root_y;
+    free(pointer);
+
+    xcb_get_image_reply_t* image = xcb_get_image_reply(
+        connection, xcb_get_image(connection, XCB_IMAGE_FORMAT_Z_PIXMAP, root, x, y, 1, 1, ~0u), nullptr);
+    if (!image)
+        return std::nullopt;
+    std::optional<TColor> color;
+    const xcb_visualtype_t* visual = VisualOf(setup, root, image->visual);
+    const int bits = BitsPerPixel(setup, image->depth);
+    const int length = xcb_get_image_data_length(image);
+    if (visual && visual->_class == XCB_VISUAL_CLASS_TRUE_COLOR && (bits == 16 || bits == 24 || bits == 32) &&
+        length >= bits / 8) {
+        const uint8_t* data = xcb_get_image_data(image);
+        uint32_t pixel = 0;
+        for (int i = 0; i < bits / 8; ++i) {
+            const int shift = setup->image_byte_order == XCB_IMAGE_ORDER_LSB_FIRST ? 8 * i : 8 * (bits / 8 - 1 - i);
+            pixel |= static_cast<uint32_t>(data[i]) << shift;
+        }
+        color = static_cast<TColor>(Channel(pixel, visual->red_mask) | Channel(pixel, visual->green_mask) << 8 |
+                                    Channel(pixel, visual->blue_mask) << 16);
+    }
+    free(image);
+    return color;
+}
+
+#endif
+
 } // namespace
+
+std::optional<TColor> TScreenSource::PixelUnderPointer() { return PixelAt(QCursor::pos()); }
 
 int TQtScreenSource::MonitorCount() { return static_cast<int>(QGuiApplication::screens().size()); }
 
@@ -35,6 +129,15 @@ std::optional<TColor> TQtScreenSource::PixelAt(QPoint AGlobal)
     if (pixel.isNull() || pixel.width() < 1 || pixel.height() < 1)
         return std::nullopt;
     return QColorToColor(pixel.pixelColor(0, 0)) & 0xFFFFFF;
+}
+
+std::optional<TColor> TQtScreenSource::PixelUnderPointer()
+{
+#ifdef TK_HAVE_XCB
+    if (const std::optional<TColor> read = X11PixelUnderPointer())
+        return read;
+#endif
+    return PixelAt(QCursor::pos());
 }
 
 QImage TQtScreenSource::CaptureScreen(QPoint AOnScreen)

@@ -19,6 +19,9 @@ public:
     // nothing where no screen is or the read failed, so the caller keeps the
     // colour it had rather than taking black.
     virtual std::optional<TColor> PixelAt(QPoint AGlobal) = 0;
+    // The colour of the pixel under the mouse pointer, read at once for every
+    // move of a live pick; by default PixelAt of the cursor's position.
+    virtual std::optional<TColor> PixelUnderPointer();
     // A capture of the screen that holds the point (the primary screen when
     // none does), in that screen's pixels from its top-left corner.
     virtual QImage CaptureScreen(QPoint AOnScreen) = 0;
@@ -32,11 +35,15 @@ public:
     virtual bool PickColorLater(std::function<void(std::optional<TColor>)>) { return false; }
 };
 
-// The desktop through Qt's screens.
+// The desktop through Qt's screens. On X11 the pixel under the pointer is
+// read straight from the X server: one pointer query and one 1x1 image of
+// the root window, both in the server's own pixels, so a scaled desktop reads
+// the pixel the pointer is on.
 class TQtScreenSource : public TScreenSource {
 public:
     int MonitorCount() override;
     std::optional<TColor> PixelAt(QPoint AGlobal) override;
+    std::optional<TColor> PixelUnderPointer() override;
     QImage CaptureScreen(QPoint AOnScreen) override;
 };
 

@@ -8,6 +8,10 @@
 #include <QEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QStyle>
+#include <QStyleOptionFrame>
+#include <QStyleOptionSpinBox>
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 
@@ -80,6 +84,52 @@ TValueSpinEdit::TValueSpinEdit(QWidget* AParent) : QAbstractSpinBox(AParent)
     setAcceptDrops(false);
     lineEdit()->installEventFilter(this);
     connect(lineEdit(), &QLineEdit::textChanged, this, [this] { FireGuarded("value change", OnChange, this); });
+}
+
+QRect LineEditTextRect(const QLineEdit& AEdit)
+{
+    QStyleOptionFrame option;
+    option.initFrom(&AEdit);
+    option.rect = AEdit.contentsRect();
+    option.lineWidth = AEdit.hasFrame() ? AEdit.style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, &AEdit) : 0;
+    option.midLineWidth = 0;
+    option.state |= QStyle::State_Sunken;
+    return AEdit.style()->subElementRect(QStyle::SE_LineEditContents, &option, &AEdit).marginsRemoved(AEdit.textMargins());
+}
+
+int LineEditTextWidth(const QLineEdit& AEdit, const QString& AText)
+{
+    // QLineEdit keeps 2 pixels on each side of its text and scrolls once the
+    // text, its cursor and the font's overhang on the right no longer fit.
+    constexpr int kLineEditMargin = 2;
+    const QFontMetrics metrics(AEdit.font());
+    return metrics.horizontalAdvance(AText) + 1 + std::max(0, -metrics.minRightBearing()) + 2 * kLineEditMargin;
+}
+
+void TValueSpinEdit::SetWidestText(const QString& AText)
+{
+    if (AText == FWidestText)
+        return;
+    FWidestText = AText;
+    updateGeometry();
+}
+
+QSize TValueSpinEdit::minimumSizeHint() const
+{
+    const QSize base = QAbstractSpinBox::minimumSizeHint();
+    if (FWidestText.isEmpty())
+        return base;
+    // What the style takes around the edit field (frame, step buttons), read
+    // from the field's rectangle at a trial width.
+    constexpr int kTrialWidth = 1000;
+    QStyleOptionSpinBox option;
+    initStyleOption(&option);
+    option.rect = QRect(0, 0, kTrialWidth, base.height());
+    const QRect edit = style()->subControlRect(QStyle::CC_SpinBox, &option, QStyle::SC_SpinBoxEditField, this);
+    const QLineEdit& field = *lineEdit();
+    const int aroundText = field.width() - LineEditTextRect(field).width();
+    return {std::max(base.width(), LineEditTextWidth(field, FWidestText) + aroundText + kTrialWidth - edit.width()),
+            base.height()};
 }
 
 std::string TValueSpinEdit::Text() const { return QStringToUtf8(lineEdit()->text()); }

@@ -22,6 +22,14 @@ bool TryReadWholeText(const std::string& AText, int32_t& AValue);
 // another), an optional exponent. No "inf", "nan" or hex.
 bool TryReadDecimalText(const std::string& AText, long double& AValue);
 
+class QLineEdit;
+
+// Where a line edit's text goes: inside its frame and text margins.
+QRect LineEditTextRect(const QLineEdit& AEdit);
+// The width of that rectangle that shows AText whole, without scrolling:
+// the text, the cursor after it and the line edit's own margin on each side.
+int LineEditTextWidth(const QLineEdit& AEdit, const QString& AText);
+
 class TValueSpinEdit : public QAbstractSpinBox {
     Q_OBJECT
 
@@ -46,6 +54,11 @@ public:
     long double Increment() const { return FIncrement; }
     void SetIncrement(long double AIncrement) { FIncrement = AIncrement; }
 
+    // The longest text the field has to show whole: its minimum width holds
+    // it in the field's font, beside the step buttons (empty: Qt's own minimum).
+    void SetWidestText(const QString& AText);
+    QSize minimumSizeHint() const override;
+
 protected:
     StepEnabled stepEnabled() const override;
     bool eventFilter(QObject* AWatched, QEvent* AEvent) override;
@@ -64,6 +77,7 @@ private:
     // The key press being passed on to the line edit, which must not fire twice.
     const QEvent* FForwarding = nullptr;
     long double FIncrement = 1;
+    QString FWidestText;
 };
 
 class TSpinEdit : public TValueSpinEdit {

@@ -16,6 +16,8 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QResource>
+#include <QSysInfo>
 #include <QVBoxLayout>
 #include <chrono>
 #include <string_view>
@@ -31,13 +33,41 @@ namespace {
 // Design sizes of the form.
 constexpr int kDesignWidth = 431;
 constexpr int kDesignHeight = 562;
-constexpr int kMinWidth = 330;
-constexpr int kMinHeight = 450;
 constexpr int kRowLabelWidth = 54;
 constexpr int kFieldGap = 7;
 constexpr TColor kSwatchOutline = 13160661; // $C8D0D5
+// However small the window, the swatch stays a patch of colour, not a strip.
+constexpr int kSwatchMinimum = 40;
 
 QIcon PickerIcon(const char* AName) { return QIcon(QStringLiteral(":/app/") + QLatin1String(AName)); }
+
+// A picture stored as raw RGB32 pixels after its width and height (32-bit,
+// little-endian), kept uncompressed in the program: the image reads the
+// program's own bytes, so nothing is decoded or copied at start. A resource
+// of another shape gives the null image.
+QImage RawPicture(const char* AName)
+{
+    const QResource resource(QStringLiteral(":/app/") + QLatin1String(AName));
+    if (!resource.isValid() || resource.compressionAlgorithm() != QResource::NoCompression)
+        return {};
+    const auto* bytes = resource.data();
+    const qint64 size = resource.size();
+    constexpr qint64 kHeader = 8;
+    if (!bytes || size < kHeader)
+        return {};
+    const auto number = [bytes](int AAt) {
+        return static_cast<qint64>(bytes[AAt]) | static_cast<qint64>(bytes[AAt + 1]) << 8 |
+            static_cast<qint64>(bytes[AAt + 2]) << 16 | static_cast<qint64>(bytes[AAt + 3]) << 24;
+    };
+    const qint64 width = number(0), height = number(4);
+    if (width <= 0 || height <= 0 || width > 4096 || height > 4096 || kHeader + width * height * 4 != size)
+        return {};
+    // RGB32 in memory is B, G, R, 255 on a little-endian machine only.
+    if constexpr (QSysInfo::ByteOrder != QSysInfo::LittleEndian)
+        return {};
+    return QImage(bytes + kHeader, static_cast<int>(width), static_cast<int>(height), static_cast<int>(width * 4),
+                  QImage::Format_RGB32);
+}
 
 QGroupBox* NewGroupBox(QWidget* AParent, const char* AName)
 {
@@ -95,7 +125,7 @@ Tprog::~Tprog() = default;
 void Tprog::CreateComponents()
 {
     resize(kDesignWidth, kDesignHeight);
-    setMinimumSize(kMinWidth, kMinHeight);
+    setMinimumSize(kProgMinWidth, kProgMinHeight);
     setWindowTitle(QStringLiteral("Tinkola - Vendaro Media"));
     setAcceptDrops(true);
 
@@ -122,6 +152,7 @@ void Tprog::CreateComponents()
     farbfeld->setObjectName("farbfeld");
     farbfeld->SetPenColor(kSwatchOutline);
     farbfeld->SetBrushColor(kColorWhite);
+    farbfeld->setMinimumSize(kSwatchMinimum, kSwatchMinimum);
     farbfeld->OnMouseDown = [this](QObject* Sender, Qt::MouseButton AButton, Qt::KeyboardModifiers AShift, int AX,
                                    int AY) { farbfeldMouseDown(Sender, AButton, AShift, AX, AY); };
     auto* swatchHost = new QWidget(gb_tinkola);
@@ -179,11 +210,11 @@ void Tprog::CreateComponents()
     // Every group box keeps 8 pixels around itself.
     auto* tinkolaHost = new QWidget(pa_top);
     auto* tinkolaHostLayout = new QVBoxLayout(tinkolaHost);
-    tinkolaHostLayout->setContentsMargins(8, 8, 8, 8);
+    tinkolaHostLayout->setContentsMargins(kGroupMargin, kGroupMargin, kGroupMargin, kGroupMargin);
     tinkolaHostLayout->addWidget(gb_tinkola);
     auto* listHost = new QWidget(pa_top);
     auto* listHostLayout = new QVBoxLayout(listHost);
-    listHostLayout->setContentsMargins(8, 8, 8, 8);
+    listHostLayout->setContentsMargins(kGroupMargin, kGroupMargin, kGroupMargin, kGroupMargin);
     listHostLayout->addWidget(gb_farbliste);
     topLayout->addWidget(tinkolaHost, 1);
     topLayout->addWidget(listHost, 0);
@@ -198,22 +229,6 @@ void Tprog::CreateComponents()
     systemeHostLayout->addWidget(gb_systeme);
     clientLayout->addWidget(systemeHost, 0);
 
-    ColorDialog = new QColorDialog(this);
-    ColorDialog->setObjectName("ColorDialog");
-    ColorDialog->setOption(QColorDialog::DontUseNativeDialog);
-    ColorDialog->setCurrentColor(Qt::black);
-    od = new QFileDialog(this);
-    od->setObjectName("od");
-    od->setOption(QFileDialog::DontUseNativeDialog);
-    od->setDefaultSuffix("txt");
-    od->setFileMode(QFileDialog::ExistingFile);
-    od->setAcceptMode(QFileDialog::AcceptOpen);
-    od->setViewMode(QFileDialog::Detail);
-    sd = new QFileDialog(this);
-    sd->setObjectName("sd");
-    sd->setOption(QFileDialog::DontUseNativeDialog);
-    sd->setDefaultSuffix("txt");
-    sd->setAcceptMode(QFileDialog::AcceptSave);
     // The colour dialog's custom colours, as $00BBGGRR values. Qt keeps
     // sixteen custom colours for every colour dialog: the first sixteen go in.
     static const TColor kCustomColors[] = {0x000000, 0x000080, 0x008000, 0x008080, 0x800000, 0x800080, 0x808000,
@@ -283,6 +298,8 @@ void Tprog::CreateValueRows(QWidget* AParent)
     const auto onKeyDown = [this](QObject* Sender, int& AKey, Qt::KeyboardModifiers AShift) {
         CopySpinEditValueToClipboard(Sender, AKey, AShift);
     };
+    // One icon for every copy button: each QIcon made from the file would read it again.
+    const QIcon copyIcon = PickerIcon("copy.png");
     FRows.reserve(ValueRows().size());
     for (const TValueRowRecord& record : ValueRows()) {
         TRowWidgets& widgets = FRows.emplace_back();
@@ -299,7 +316,7 @@ void Tprog::CreateValueRows(QWidget* AParent)
         layout->addWidget(label);
         widgets.Copy = new TSpeedButton(row);
         widgets.Copy->setObjectName(record.CopyButton);
-        widgets.Copy->setIcon(PickerIcon("copy.png"));
+        widgets.Copy->setIcon(copyIcon);
         widgets.Copy->setFixedSize(23, 23);
         rowsLayout->addWidget(row);
 
@@ -357,6 +374,56 @@ void Tprog::CreateValueRows(QWidget* AParent)
     rowsLayout->addWidget(la_donate);
 }
 
+QColorDialog& Tprog::ColorChooser()
+{
+    // Built when first used, as the file dialogs: its widgets and the style's
+    // icons would cost every start.
+    if (!ColorDialog) {
+        ColorDialog = new QColorDialog(this);
+        ColorDialog->setObjectName("ColorDialog");
+        ColorDialog->setOption(QColorDialog::DontUseNativeDialog);
+        ColorDialog->setCurrentColor(Qt::black);
+        SetDialogCaptions();
+    }
+    return *ColorDialog;
+}
+
+namespace {
+
+// Built when first used: a file dialog costs the start its widgets, the
+// style's icons and a file-system model with its thread.
+QFileDialog* NewColorListDialog(QWidget* AParent, const char* AName, QFileDialog::AcceptMode AMode)
+{
+    auto* dialog = new QFileDialog(AParent);
+    dialog->setObjectName(AName);
+    dialog->setOption(QFileDialog::DontUseNativeDialog);
+    dialog->setDefaultSuffix("txt");
+    dialog->setAcceptMode(AMode);
+    return dialog;
+}
+
+} // namespace
+
+QFileDialog& Tprog::OpenDialog()
+{
+    if (!od) {
+        od = NewColorListDialog(this, "od", QFileDialog::AcceptOpen);
+        od->setFileMode(QFileDialog::ExistingFile);
+        od->setViewMode(QFileDialog::Detail);
+        SetDialogCaptions();
+    }
+    return *od;
+}
+
+QFileDialog& Tprog::SaveDialog()
+{
+    if (!sd) {
+        sd = NewColorListDialog(this, "sd", QFileDialog::AcceptSave);
+        SetDialogCaptions();
+    }
+    return *sd;
+}
+
 void Tprog::ConfigureProgramObject()
 {
     SP->ProgID = "XJ";
@@ -369,8 +436,8 @@ void Tprog::ConfigureProgramObject()
     SP->SetProgFileExtSettings("xjs");
     SP->SetLanguages({langEN, langDE, langDA, langES, langFR, langIT, langNL, langPL, langPTBR, langRU, langAR,
                       langJA, langZHSIMP});
-    SP->SetImgSplashScreenEN(QImage(QStringLiteral(":/app/splash_en.png")));
-    SP->SetImgHeaderEN(QImage(QStringLiteral(":/app/header_en.png")));
+    SP->SetImgSplashScreenEN(RawPicture("splash_en.rgb32"));
+    SP->SetImgHeaderEN(RawPicture("header_en.rgb32"));
     SP->ColorLinks = 11891284;
     SP->EnableBatchProcessor = true;
     SP->BatchMode = false;

@@ -89,6 +89,9 @@ public:
     // Notes the list as colors.txt now holds it.
     void KeepColorList();
     void FormResize();
+    // Sizes every value field for its longest value in its font and the
+    // window's minimum for them and the captions; again whenever either changes.
+    void FitMinimumSize();
     void m_closeClick(QObject* Sender);
     void ColorDialogShowClick(QObject* Sender);
     void BrowseToMenuCaption(QObject* Sender);
@@ -104,6 +107,10 @@ public:
     void ColorListSelectColor(QObject* Sender, int32_t AIndex, TColor AColor);
     // A menu item by its form name ("m_onl_cl5"), or null.
     QAction* MenuItem(const QString& AName) const;
+    // The colour dialog and the colour list's open and save dialogs, made at the first call.
+    QColorDialog& ColorChooser();
+    QFileDialog& OpenDialog();
+    QFileDialog& SaveDialog();
 
     // --- Picking ---
     // Creates the overlay and hooks the eyedropper button's mouse events.
@@ -134,6 +141,8 @@ private:
     void CreateMenus();
     void CreateValueRows(QWidget* AParent);
     void ConfigureProgramObject();
+    // Titles, filter and default name of the dialogs made so far.
+    void SetDialogCaptions();
     // Writes the rows of the colour but ASkip (none: every row).
     void WriteRows(TColor AColor, const TValueRowRecord* ASkip);
     // A typed change in a row's field: the other rows follow when the row reads as a colour.
@@ -198,6 +207,7 @@ private:
     QLineEdit* e_hex = nullptr;
     QLabel* la_donate = nullptr;
 
+    // Made by ColorChooser, OpenDialog and SaveDialog when first used; null before.
     QColorDialog* ColorDialog = nullptr;
     QFileDialog* od = nullptr;
     QFileDialog* sd = nullptr;

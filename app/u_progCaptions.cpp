@@ -111,10 +111,6 @@ void Tprog::SetLanguage(int32_t ALanguage)
     SetCaption(m_create_random_color, ProgText(34));
     SetCaption(m_onl_cl, ProgText(35));
 
-    const QString filter = Utf8ToQString(DialogFilterToQtFilter(ColorListFileFilter()));
-    od->setNameFilter(filter);
-    sd->setNameFilter(filter);
-
     setWindowTitle(QStringLiteral("Tinkola - Vendaro Media"));
 
     // m_onl_cl22 keeps "TColor"; the sorted texts go around it.
@@ -163,10 +159,7 @@ void Tprog::SetLanguage(int32_t ALanguage)
     for (const TRowWidgets& row : FRows)
         row.Copy->setToolTip(Utf8ToQString(CopyButtonHint(row.Row->Row)));
 
-    od->setWindowTitle(Utf8ToQString(ProgText(32)));
-    sd->setWindowTitle(Utf8ToQString(ProgText(31)));
-    sd->selectFile(Utf8ToQString(ProgText(29)));
-    ColorDialog->setWindowTitle(Utf8ToQString(ProgText(30)));
+    SetDialogCaptions();
 
     SetTinkMode();
 
@@ -174,8 +167,25 @@ void Tprog::SetLanguage(int32_t ALanguage)
     for (const TRowWidgets& row : FRows)
         mirrored.push_back(row.Panel);
     SetMirrored(mirrored, IsRightToLeft(ALanguage));
+    FitMinimumSize();
 
     repaint();
+}
+
+void Tprog::SetDialogCaptions()
+{
+    const QString filter = Utf8ToQString(DialogFilterToQtFilter(ColorListFileFilter()));
+    if (od) {
+        od->setNameFilter(filter);
+        od->setWindowTitle(Utf8ToQString(ProgText(32)));
+    }
+    if (ColorDialog)
+        ColorDialog->setWindowTitle(Utf8ToQString(ProgText(30)));
+    if (sd) {
+        sd->setNameFilter(filter);
+        sd->setWindowTitle(Utf8ToQString(ProgText(31)));
+        sd->selectFile(Utf8ToQString(ProgText(29)));
+    }
 }
 
 void Tprog::SPLanguageChange(int32_t ANewLanguage) { SetLanguage(ANewLanguage); }

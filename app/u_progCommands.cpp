@@ -22,6 +22,8 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGroupBox>
+#include <QLayout>
+#include <QMenuBar>
 #include <QLineEdit>
 #include <QMenu>
 #include <QResizeEvent>
@@ -54,7 +56,7 @@ TResizeWidths ResizeWidths(int32_t AHexEditWidth, int32_t AFormWidth)
     // Integer division in C++ cuts toward zero, as the layout wants.
     w.ThreeValueEdit = (AHexEditWidth - 14) / 3;
     w.FourValueEdit = (AHexEditWidth - 21) / 4;
-    w.ColorListGroup = static_cast<int32_t>(std::trunc(0.45L * AFormWidth));
+    w.ColorListGroup = static_cast<int32_t>(std::trunc(kColorListShare * AFormWidth));
     return w;
 }
 
@@ -192,11 +194,12 @@ void Tprog::FormResize()
     const TResizeWidths widths = ResizeWidths(e_hex->width(), width());
     for (const TRowWidgets& row : FRows) {
         // A row of one field fills the width; the others share it. Upper
-        // bounds, not fixed widths: fixed ones would keep the window from shrinking.
+        // bounds, not fixed widths: fixed ones would keep the window from
+        // shrinking; never below what the field's longest value needs.
         if (row.Fields.size() > 1) {
             const int32_t each = row.Fields.size() == 4 ? widths.FourValueEdit : widths.ThreeValueEdit;
             for (QWidget* field : row.Fields)
-                field->setMaximumWidth(std::max(each, 0));
+                field->setMaximumWidth(std::max(each, field->minimumSizeHint().width()));
         }
         if (row.Fields.front() != e_hex)
             row.Copy->setFixedHeight(FRows.front().Copy->height());
@@ -204,11 +207,58 @@ void Tprog::FormResize()
     gb_farbliste->setFixedWidth(std::max(widths.ColorListGroup, 0));
 }
 
+void Tprog::FitMinimumSize()
+{
+    // The hex text's widest form: six of the font's widest hex digit.
+    const QFontMetrics hexMetrics(e_hex->font());
+    QChar widestDigit = u'0';
+    for (const QChar digit : QStringLiteral("0123456789ABCDEF"))
+        if (hexMetrics.horizontalAdvance(digit) > hexMetrics.horizontalAdvance(widestDigit))
+            widestDigit = digit;
+    const QString widestHex = QStringLiteral("#") + QString(6, widestDigit);
+
+    for (const TRowWidgets& row : FRows) {
+        if (row.Row->Kind == TValueFieldKind::HexText) {
+            e_hex->setMinimumWidth(LineEditTextWidth(*e_hex, widestHex) + e_hex->width() -
+                                   LineEditTextRect(*e_hex).width());
+            continue;
+        }
+        // Every field's longest text is its upper limit's: no value has more digits.
+        TValueArray limits;
+        for (const TValueField& field : row.Row->Fields)
+            limits.push_back(field.Max);
+        const int32_t decimals =
+            row.Row->Kind == TValueFieldKind::Decimal ? static_cast<TFloatSpinEdit*>(row.Fields.front())->DecimalPlaces() : 0;
+        const TStrArray longest = ValueTexts(*row.Row, limits, decimals);
+        for (size_t i = 0; i < row.Fields.size() && i < longest.size(); ++i) {
+            auto* field = static_cast<TValueSpinEdit*>(row.Fields[i]);
+            field->SetWidestText(Utf8ToQString(longest[i]));
+            field->setMaximumWidth(std::max(field->maximumWidth(), field->minimumSizeHint().width()));
+        }
+    }
+
+    // The window's own minimum stands, unless the captions and values need
+    // more. The colour list takes its share of the width (FormResize), so the
+    // top needs the swatch group's minimum over the rest.
+    const auto minimumOf = [](const QWidget* AWidget) {
+        return AWidget->layout() ? AWidget->layout()->totalMinimumSize() : AWidget->minimumSizeHint();
+    };
+    // Layouts and their items learn of changed hints only in their next pass;
+    // this measure is taken now.
+    for (QWidget* widget : centralWidget()->findChildren<QWidget*>())
+        widget->updateGeometry();
+    const int swatchShare = minimumOf(gb_tinkola->parentWidget()).width() + 2 * kGroupMargin;
+    const int topWidth = static_cast<int>(std::ceil(swatchShare / (1.0L - kColorListShare)));
+    const int valuesWidth = minimumOf(gb_systeme->parentWidget()).width();
+    const int height = menuBar()->sizeHint().height() + minimumOf(centralWidget()).height();
+    setMinimumSize(std::max({kProgMinWidth, topWidth, valuesWidth}), std::max(kProgMinHeight, height));
+}
+
 void Tprog::m_closeClick(QObject*) { close(); }
 
 void Tprog::ColorDialogShowClick(QObject*)
 {
-    const std::optional<TColor> chosen = RunColorDialog(*ColorDialog, farbfeld->BrushColor());
+    const std::optional<TColor> chosen = RunColorDialog(ColorChooser(), farbfeld->BrushColor());
     if (!chosen)
         return;
     SetColorAll(*chosen);
@@ -262,14 +312,14 @@ void Tprog::BrowseToColors(QObject* Sender)
 
 void Tprog::m_colloadClick(QObject*)
 {
-    const std::optional<std::string> path = RunOpenDialog(*od);
+    const std::optional<std::string> path = RunOpenDialog(OpenDialog());
     if (path && ColorList->LoadListFile(*path, false) == TColorListFileResult::TooLarge)
         ShowOKDialog(SP->GetProgName(), ColorListTooLargeText(*path), "OK");
 }
 
 void Tprog::m_colsaveClick(QObject*)
 {
-    const std::optional<std::string> path = RunSaveDialog(*sd, FInitialDir);
+    const std::optional<std::string> path = RunSaveDialog(SaveDialog(), FInitialDir);
     if (!path)
         return;
     ColorList->SaveToFile(*path);

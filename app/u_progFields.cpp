@@ -24,9 +24,14 @@ std::mt19937& RandomColors()
 void WriteField(QWidget* AField, TValueFieldKind AKind, const TValueField& ADeclared, long double AValue)
 {
     switch (AKind) {
-    case TValueFieldKind::HexText:
-        static_cast<QLineEdit*>(AField)->setText(Utf8ToQString("#" + ColorToHex(static_cast<TColor>(AValue))));
+    case TValueFieldKind::HexText: {
+        // An unchanged text is not written again: a line edit repaints on every setText.
+        auto* edit = static_cast<QLineEdit*>(AField);
+        const QString text = Utf8ToQString("#" + ColorToHex(static_cast<TColor>(AValue)));
+        if (edit->text() != text)
+            edit->setText(text);
         break;
+    }
     case TValueFieldKind::Whole:
         // A value beyond the field's limit shows the limit.
         static_cast<TSpinEdit*>(AField)->SetValue(static_cast<int32_t>(std::min(AValue, ADeclared.Max)));

@@ -135,6 +135,14 @@ std::string CopyTextOfColor(TValueRow ARow, TColor AColor, int32_t ADecimals, bo
 // Resizing
 // ---------------------------------------------------------------------------
 
+// The window's least size; more when its captions and values need more.
+inline constexpr int32_t kProgMinWidth = 330;
+inline constexpr int32_t kProgMinHeight = 450;
+// The colour list group's share of the window's width.
+inline constexpr long double kColorListShare = 0.45L;
+// The room every group box keeps around itself.
+inline constexpr int32_t kGroupMargin = 8;
+
 struct TResizeWidths {
     int32_t ThreeValueEdit = 0; // (w - 14) div 3
     int32_t FourValueEdit = 0;  // (w - 21) div 4

@@ -182,7 +182,7 @@ void Tprog::bt_tinkolaMouseMove(QObject*, Qt::KeyboardModifiers, int, int)
             return;
         }
         // A failed read keeps the colour of the last move.
-        if (const std::optional<TColor> read = ScreenSource().PixelAt(QCursor::pos()))
+        if (const std::optional<TColor> read = ScreenSource().PixelUnderPointer())
             FState.PickedColor = *read;
         SetColorAll(FState.PickedColor);
         farbfeld->SetBrushColor(FState.PickedColor);

@@ -341,6 +341,7 @@ void Tprog::SetDecimalPlaces(int32_t ACount)
     for (TFloatSpinEdit* field : DecimalFields())
         field->SetDecimalPlaces(count);
     ColorList->SetDecimalPlaces(count);
+    FitMinimumSize();
 }
 
 void Tprog::SetIncrement(long double AStep)

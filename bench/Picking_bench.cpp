@@ -1,16 +1,16 @@
 // Live picking (click-hold-release) on a real X server: the time from handing
 // a mouse move to the pressed eyedropper until the value rows show the colour
-// under the cursor, median over 1,000 moves between two colours. The
-// reference in the same run is the least any read of one screen pixel costs:
-// a 1x1 xcb_get_image round trip on the root. Goal: a median of at most 1 ms;
-// the ratio to the reference is reported.
+// under the cursor, over 1,000 moves between two colours. The reference in the
+// same run is the least any read of one screen pixel costs: a 1x1
+// xcb_get_image round trip on the root. Goals: a median of at most 0.6 ms and
+// a 99th percentile of at most 1.5 ms; the ratio to the reference is reported.
 //
 // The benchmark starts its own Xvfb and draws two patches straight onto the
 // root window, so moving the pointer there sends no events to the program.
 
 #include "BenchProcess.h"
+#include "BenchXServer.h"
 #include "ScreenCapture.h"
-#include "XvfbServer.h"
 #include "ZebProgObj.h"
 #include "u_prog.h"
 
@@ -31,29 +31,8 @@ namespace {
 using Clock = std::chrono::steady_clock;
 constexpr int kMoves = 1000;
 
-// Xvfb on a display it picks itself; DISPLAY is set for the run.
-struct TXServer {
-    TXServer()
-    {
-        const std::string error = server.Start(1280, 1024);
-        if (!error.empty())
-            throw std::runtime_error(error);
-        setenv("DISPLAY", server.Display().c_str(), 1);
-    }
-    tktest::TXvfbServer server;
-};
-
 // A connection of our own: draws the patches and times the reference.
-struct TXConnection {
-    TXConnection()
-    {
-        connection = xcb_connect(nullptr, nullptr);
-        if (xcb_connection_has_error(connection))
-            throw std::runtime_error("cannot connect to the X server");
-        root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
-    }
-    ~TXConnection() { xcb_disconnect(connection); }
-
+struct TXConnection : benchx::TXConnection {
     void Fill(int16_t AX, int16_t AY, uint16_t AW, uint16_t AH, uint32_t ARGB)
     {
         const xcb_gcontext_t gc = xcb_generate_id(connection);
@@ -75,18 +54,22 @@ struct TXConnection {
         free(reply);
         return pixel & 0xFFFFFF;
     }
-
-    xcb_connection_t* connection = nullptr;
-    xcb_window_t root = 0;
 };
 
 const QPoint kFirst(100, 100), kSecond(300, 100);
 
-std::unique_ptr<TXServer> Server;
+std::unique_ptr<benchx::TXServer> Server;
 std::unique_ptr<TXConnection> Connection;
 std::unique_ptr<QApplication> App;
 std::unique_ptr<Tprog> Prog;
-double PickMedian = 0, ReadMedian = 0;
+double PickMedian = 0, PickP99 = 0, ReadMedian = 0;
+
+// The value below which the given share of the sorted times lies.
+double Percentile(const std::vector<double>& ASorted, double AShare)
+{
+    const size_t at = std::min(ASorted.size() - 1, static_cast<size_t>(AShare * static_cast<double>(ASorted.size())));
+    return ASorted[at];
+}
 
 void SetUpPicker()
 {
@@ -153,21 +136,22 @@ void BM_LivePickMove(benchmark::State& state)
                             QEvent::MouseButtonRelease, Qt::NoModifier, ++time);
         App->processEvents();
         std::sort(times.begin(), times.end());
-        PickMedian = times[times.size() / 2];
+        PickMedian = Percentile(times, 0.5);
+        PickP99 = Percentile(times, 0.99);
         state.SetIterationTime(PickMedian);
     }
 }
 BENCHMARK(BM_LivePickMove)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(1);
 
-// The picker's own pixel read (cursor position and 1x1 grab), for where the
-// time of a move goes.
+// The picker's own pixel read (the pointer query and the 1x1 image), for
+// where the time of a move goes.
 void BM_PixelReadOfAMove(benchmark::State& state)
 {
     for (auto _ : state) {
         std::vector<double> times;
         for (int i = 0; i < kMoves; ++i) {
             const auto start = Clock::now();
-            const std::optional<TColor> pixel = ScreenSource().PixelAt(QCursor::pos());
+            const std::optional<TColor> pixel = ScreenSource().PixelUnderPointer();
             times.push_back(std::chrono::duration<double>(Clock::now() - start).count());
             benchmark::DoNotOptimize(pixel);
         }
@@ -201,7 +185,7 @@ int main(int argc, char** argv)
     int code = benchprocess::RunComparison(
         argc, argv,
         [] {
-            Server = std::make_unique<TXServer>();
+            Server = std::make_unique<benchx::TXServer>();
             setenv("QT_QPA_PLATFORM", "xcb", 1);
             setenv("QT_SCALE_FACTOR", "1", 1);
             Connection = std::make_unique<TXConnection>();
@@ -210,7 +194,9 @@ int main(int argc, char** argv)
                 throw std::runtime_error("the patches did not reach the root window");
         },
         [] {
-            std::printf("live pick, median per move: %.1f us (goal: at most 1000 us)\n", PickMedian * 1e6);
+            std::printf("live pick per move: median %.1f us (goal: at most 600 us), 99th percentile %.1f us (goal: "
+                        "at most 1500 us)\n",
+                        PickMedian * 1e6, PickP99 * 1e6);
             std::printf("1x1 xcb_get_image round trip, median: %.1f us\n", ReadMedian * 1e6);
             if (ReadMedian > 0)
                 std::printf("ratio: %.1f\n", PickMedian / ReadMedian);

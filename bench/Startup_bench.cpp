@@ -1,180 +1,216 @@
-// Start-up of a program on the framework against a bare Qt Widgets program:
-// the time from process start to the main window's first expose (reported by
-// the child itself through a pipe), on the same Xvfb server, median of many
-// runs. The framework program is minimal: one settings page, the framework's
-// defaults, no splash picture, an existing start file. Goal: a ratio of at
-// most 1.5.
+// Start-up of the real picker against a bare Qt 6 window program, on one Xvfb
+// without a window manager: the time from exec to the map of the program's
+// main window (seen by the benchmark's own X connection on the root window,
+// so neither program reports anything itself) and the program's resident
+// memory at that moment. Runs alternate between the two programs, the order
+// swapped every pair, so the load of a busy machine falls on both alike.
+// Goals: at most 1.5 times the bare program's time and 1.2 times its memory.
 //
-// The benchmark is its own child: "--child framework" and "--child bare".
+// Every run of the picker starts as a first start: a fresh settings folder it
+// never saves into, because the run ends with SIGKILL once the window is mapped.
 
 #include "BenchProcess.h"
-#include "XvfbServer.h"
-#include "ZebProgObj.h"
+#include "BenchXServer.h"
 
-#include <QApplication>
-#include <QMainWindow>
-#include <QMenuBar>
-#include <QTimer>
-#include <QWindow>
+#include <algorithm>
+#include <csignal>
+#include <cstring>
 #include <fcntl.h>
+#include <fstream>
+#include <optional>
 #include <poll.h>
 #include <string>
+#include <sys/resource.h>
+#include <vector>
+#include <xcb/xcb.h>
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// The child's side: builds its window, prints "exposed" at the first expose and ends.
-class TExposeQuit : public QObject {
-public:
-    explicit TExposeQuit(QWidget& AWindow) : FWindow(AWindow) {}
+constexpr const char* kTinkolaTitle = "Tinkola - Vendaro Media";
+constexpr const char* kBareTitle = "Bare Qt window";
+constexpr int kPairs = 15;
 
-protected:
-    bool eventFilter(QObject* AWatched, QEvent* AEvent) override
+// The benchmark's own connection, told of every window mapped on the root.
+struct TMapWatcher : benchx::TXConnection {
+    TMapWatcher()
     {
-        if (AEvent->type() == QEvent::Expose && AWatched == FWindow.windowHandle() &&
-            FWindow.windowHandle()->isExposed()) {
-            std::printf("exposed\n");
-            std::fflush(stdout);
-            QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
-        }
-        return false;
+        const uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
+        xcb_change_window_attributes(connection, root, XCB_CW_EVENT_MASK, &mask);
+        xcb_flush(connection);
     }
 
-private:
-    QWidget& FWindow;
+    std::string Title(xcb_window_t AWindow) const
+    {
+        xcb_get_property_reply_t* reply = xcb_get_property_reply(
+            connection,
+            xcb_get_property(connection, 0, AWindow, XCB_ATOM_WM_NAME, XCB_GET_PROPERTY_TYPE_ANY, 0, 256), nullptr);
+        if (!reply)
+            return {};
+        std::string title(static_cast<const char*>(xcb_get_property_value(reply)),
+                          static_cast<size_t>(xcb_get_property_value_length(reply)));
+        free(reply);
+        return title;
+    }
+
+    // Drops what earlier runs left.
+    void Drain() const
+    {
+        while (xcb_generic_event_t* event = xcb_poll_for_event(connection))
+            free(event);
+    }
+
+    // Waits for a window with the title to be mapped; false after ATimeout.
+    bool WaitForMap(const std::string& ATitle, std::chrono::milliseconds ATimeout) const
+    {
+        const auto end = Clock::now() + ATimeout;
+        pollfd fd{xcb_get_file_descriptor(connection), POLLIN, 0};
+        for (;;) {
+            while (xcb_generic_event_t* event = xcb_poll_for_event(connection)) {
+                const bool mapped = (event->response_type & 0x7F) == XCB_MAP_NOTIFY;
+                const xcb_window_t window = reinterpret_cast<xcb_map_notify_event_t*>(event)->window;
+                free(event);
+                if (mapped && Title(window) == ATitle)
+                    return true;
+            }
+            if (xcb_connection_has_error(connection))
+                return false;
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - Clock::now()).count();
+            if (left <= 0)
+                return false;
+            poll(&fd, 1, static_cast<int>(left));
+        }
+    }
 };
 
-int RunChild(const std::string& AKind)
+struct TStart {
+    double Seconds = 0;
+    double ResidentMiB = 0;
+    // User and system time of the process until it was stopped just after
+    // the map: on a loaded machine the wall time also holds the waits for a CPU.
+    double CpuSeconds = 0;
+};
+
+// The resident set of a running process, in MiB; 0 when /proc does not say.
+double ResidentMiB(pid_t APid)
 {
-    static int argc = 1;
-    static char name[] = "startup";
-    static char* argv[] = {name, nullptr};
-    QApplication app(argc, argv);
-    QMainWindow window;
-    window.resize(500, 400);
-    if (AKind == "framework") {
-        window.menuBar()->addMenu(QStringLiteral("Settings"))->setObjectName(QStringLiteral("m_settings"));
-        auto* prog = new TZebProgObj(&window);
-        prog->ProgID = "XJ";
-        prog->SetProgName("Tinkola");
-        prog->SetProgFileExtSettings("xjs");
-        const int32_t page = prog->AddSettingsPage(0, "main");
-        prog->AddSettingsCheckBox(page, 0, false, "flag", true, false, 0);
-        prog->Init();
-        if (std::getenv("TK_BENCH_SAVE_START")) {
-            prog->Settings().SaveSettings(1, prog->Settings().GetStartFileName(), false);
-            return 0;
-        }
-        if (prog->ApplicationTerminated)
-            return 1;
-    }
-    TExposeQuit watch(window);
-    app.installEventFilter(&watch);
-    window.show();
-    return app.exec();
+    std::ifstream status("/proc/" + std::to_string(APid) + "/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("VmRSS:", 0) == 0)
+            return std::strtod(line.c_str() + 6, nullptr) / 1024.0;
+    return 0;
 }
 
-// Starts the child and gives the seconds until it reported its first expose.
-double TimeChild(const std::string& AKind)
+std::unique_ptr<benchx::TXServer> Server;
+std::unique_ptr<TMapWatcher> Watcher;
+
+TStart Start(const std::string& AProgram, const std::string& ATitle)
 {
-    int fds[2];
-    if (pipe(fds) != 0)
-        throw std::runtime_error("no pipe");
+    Watcher->Drain();
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, fds[1], 1);
-    posix_spawn_file_actions_addclose(&actions, fds[0]);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    std::string self = "/proc/self/exe";
-    char* argv[] = {self.data(), const_cast<char*>("--child"), const_cast<char*>(AKind.c_str()), nullptr};
+    std::string program = AProgram;
+    char* argv[] = {program.data(), nullptr};
     const auto start = Clock::now();
     pid_t pid;
-    const int rc = posix_spawn(&pid, "/proc/self/exe", &actions, nullptr, argv, environ);
+    const int rc = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv, environ);
     posix_spawn_file_actions_destroy(&actions);
-    close(fds[1]);
-    if (rc != 0) {
-        close(fds[0]);
-        throw std::runtime_error("cannot start the child");
-    }
-    std::string output;
-    char buffer[256];
-    double seconds = -1;
-    pollfd p{fds[0], POLLIN, 0};
-    while (poll(&p, 1, 20000) > 0) {
-        const ssize_t n = read(fds[0], buffer, sizeof buffer);
-        if (n <= 0)
-            break;
-        output.append(buffer, static_cast<size_t>(n));
-        if (output.find("exposed") != std::string::npos) {
-            seconds = std::chrono::duration<double>(Clock::now() - start).count();
-            break;
-        }
-    }
-    close(fds[0]);
+    if (rc != 0)
+        throw std::runtime_error("cannot start " + AProgram);
+    const bool mapped = Watcher->WaitForMap(ATitle, std::chrono::seconds(20));
+    TStart result;
+    result.Seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    result.ResidentMiB = ResidentMiB(pid);
+    kill(pid, SIGKILL);
     int status = 0;
-    waitpid(pid, &status, 0);
-    if (seconds < 0)
-        throw std::runtime_error("the " + AKind + " child never showed its window");
-    return seconds;
+    rusage usage{};
+    wait4(pid, &status, 0, &usage);
+    result.CpuSeconds = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+        static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+    if (!mapped)
+        throw std::runtime_error(AProgram + " never mapped its window \"" + ATitle + "\"");
+    return result;
 }
 
-// Xvfb on a display it picks itself; DISPLAY is set for the run.
-struct TXServer {
-    TXServer()
-    {
-        const std::string error = server.Start(1280, 1024);
-        if (!error.empty())
-            throw std::runtime_error(error);
-        setenv("DISPLAY", server.Display().c_str(), 1);
-    }
-    tktest::TXvfbServer server;
-};
+TStart StartTinkola() { return Start(TK_TINKOLA_PATH, kTinkolaTitle); }
+TStart StartBare() { return Start(TK_BARE_WINDOW_PATH, kBareTitle); }
 
-void BM_Startup_Framework(benchmark::State& state)
+void BM_Startup_Tinkola(benchmark::State& state)
 {
     for (auto _ : state)
-        state.SetIterationTime(TimeChild("framework"));
+        state.SetIterationTime(StartTinkola().Seconds);
 }
-BENCHMARK(BM_Startup_Framework)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_Startup_Tinkola)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
 void BM_Startup_BareQt(benchmark::State& state)
 {
     for (auto _ : state)
-        state.SetIterationTime(TimeChild("bare"));
+        state.SetIterationTime(StartBare().Seconds);
 }
 BENCHMARK(BM_Startup_BareQt)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+
+double Median(std::vector<double> AValues)
+{
+    std::sort(AValues.begin(), AValues.end());
+    return AValues[AValues.size() / 2];
+}
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-    if (argc == 3 && std::string(argv[1]) == "--child")
-        return RunChild(argv[2]);
-    std::unique_ptr<TXServer> server;
     benchprocess::TScratchFolder scratch("tinkola-startup");
-    return benchprocess::RunComparison(
+    const int code = benchprocess::RunComparison(
         argc, argv,
         [&] {
-            server = std::make_unique<TXServer>();
+            Server = std::make_unique<benchx::TXServer>();
+            Watcher = std::make_unique<TMapWatcher>();
             setenv("QT_QPA_PLATFORM", "xcb", 1);
+            setenv("HOME", scratch.root.c_str(), 1);
             setenv("XDG_CONFIG_HOME", (scratch.root / "config").c_str(), 1);
+            setenv("XDG_DATA_HOME", (scratch.root / "data").c_str(), 1);
+            setenv("XDG_CACHE_HOME", (scratch.root / "cache").c_str(), 1);
             const std::filesystem::path runtime = scratch.root / "run";
             std::filesystem::create_directories(runtime);
             std::filesystem::permissions(runtime, std::filesystem::perms::owner_all,
                                          std::filesystem::perm_options::replace);
             setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
-            // The start file the framework program reads at every start.
-            setenv("TK_BENCH_SAVE_START", "1", 1);
-            benchprocess::Run({"/proc/self/exe", "--child", "framework"});
-            unsetenv("TK_BENCH_SAVE_START");
+            // One pair unmeasured: both programs and their libraries in the page cache.
+            StartTinkola();
+            StartBare();
         },
         [&] {
-            constexpr int kRuns = 21;
-            const double framework = benchprocess::MedianSeconds([] { TimeChild("framework"); }, kRuns);
-            const double bare = benchprocess::MedianSeconds([] { TimeChild("bare"); }, kRuns);
-            std::printf("Startup: framework program %.1f ms, bare Qt program %.1f ms to the first expose "
-                        "(medians of %d), ratio %.2f (goal: at most 1.5)\n",
-                        framework * 1000, bare * 1000, kRuns, framework / bare);
+            std::vector<double> tinkolaTimes, bareTimes, tinkolaMemory, bareMemory, tinkolaCpu, bareCpu;
+            for (int i = 0; i < kPairs; ++i) {
+                const bool tinkolaFirst = i % 2 == 0;
+                const TStart first = tinkolaFirst ? StartTinkola() : StartBare();
+                const TStart second = tinkolaFirst ? StartBare() : StartTinkola();
+                const TStart& tinkola = tinkolaFirst ? first : second;
+                const TStart& bare = tinkolaFirst ? second : first;
+                tinkolaTimes.push_back(tinkola.Seconds);
+                bareTimes.push_back(bare.Seconds);
+                tinkolaMemory.push_back(tinkola.ResidentMiB);
+                bareMemory.push_back(bare.ResidentMiB);
+                tinkolaCpu.push_back(tinkola.CpuSeconds);
+                bareCpu.push_back(bare.CpuSeconds);
+            }
+            const double cpu = Median(tinkolaCpu), bareCpuMedian = Median(bareCpu);
+            const double time = Median(tinkolaTimes), bareTime = Median(bareTimes);
+            const double memory = Median(tinkolaMemory), bareMemoryMedian = Median(bareMemory);
+            std::printf("Startup, exec to the mapped main window, medians of %d interleaved runs each:\n", kPairs);
+            std::printf("  tinkola %.1f ms, bare Qt window %.1f ms: ratio %.2f (goal: at most 1.5)\n", time * 1000,
+                        bareTime * 1000, time / bareTime);
+            std::printf("  resident memory: tinkola %.1f MiB, bare Qt window %.1f MiB: ratio %.2f (goal: at most "
+                        "1.2)\n",
+                        memory, bareMemoryMedian, memory / bareMemoryMedian);
+            std::printf("  CPU time (user and system): tinkola %.1f ms, bare Qt window %.1f ms: ratio %.2f\n",
+                        cpu * 1000, bareCpuMedian * 1000, cpu / bareCpuMedian);
         });
+    Watcher.reset();
+    Server.reset();
+    return code;
 }

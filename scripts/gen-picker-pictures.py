@@ -2,15 +2,17 @@
 """Draws the picker's pictures: the copy and colour-dialog glyphs of its
 buttons and the English splash and header pictures of the program object.
 
-Shapes only (no lettering), sampled and written as PNG by picture_png. Run
-once; the PNGs are committed under resources/app/.
+Shapes only (no lettering), sampled and written by picture_png: the glyphs as
+PNG; the splash and header as PNG to look at and as raw RGB32 pixels, which
+the program shows without decoding anything at start. Run once; the files are
+committed under resources/app/.
 """
 import colorsys
 import math
 import sys
 from pathlib import Path
 
-from picture_png import png
+from picture_png import png, rgb32
 
 
 def in_rect(x, y, left, top, right, bottom):
@@ -57,8 +59,9 @@ def main():
     out = Path(sys.argv[1] if len(sys.argv) > 1 else "resources/app")
     (out / "copy.png").write_bytes(png(20, 20, copy_glyph))
     (out / "colordialog.png").write_bytes(png(20, 20, colordialog_glyph))
-    (out / "splash_en.png").write_bytes(png(300, 120, banner(300, 120)))
-    (out / "header_en.png").write_bytes(png(400, 60, banner(400, 60)))
+    for name, width, height in (("splash_en", 300, 120), ("header_en", 400, 60)):
+        (out / f"{name}.png").write_bytes(png(width, height, banner(width, height)))
+        (out / f"{name}.rgb32").write_bytes(rgb32(width, height, banner(width, height)))
 
 
 if __name__ == "__main__":

@@ -1,4 +1,5 @@
-"""Writes the pictures the drawing scripts compute as RGBA PNG.
+"""Writes the pictures the drawing scripts compute as RGBA PNG, or as raw
+32-bit pixels that a program shows without decoding.
 
 A picture is a function from a point (x, y) to (r, g, b, alpha), alpha from 0
 to 1. Every pixel is sampled on a SUB x SUB grid, so edges come out
@@ -10,10 +11,11 @@ import zlib
 SUB = 4
 
 
-def png(width, height, pixel):
+def rgba_rows(width, height, pixel):
+    """The picture's rows of straight R, G, B, A bytes."""
     rows = []
     for y in range(height):
-        row = bytearray([0])
+        row = bytearray()
         for x in range(width):
             acc = [0.0, 0.0, 0.0, 0.0]
             for sy in range(SUB):
@@ -29,6 +31,23 @@ def png(width, height, pixel):
             else:
                 row += bytes(4)
         rows.append(bytes(row))
+    return rows
+
+
+def rgb32(width, height, pixel):
+    """An opaque picture as raw pixels: width and height as little-endian
+    32-bit numbers, then every pixel as the bytes B, G, R, 255 (Qt's RGB32 in
+    memory on a little-endian machine), row by row."""
+    out = bytearray(struct.pack("<II", width, height))
+    for row in rgba_rows(width, height, pixel):
+        for x in range(width):
+            r, g, b, _ = row[4 * x:4 * x + 4]
+            out += bytes([b, g, r, 255])
+    return bytes(out)
+
+
+def png(width, height, pixel):
+    rows = [b"\x00" + row for row in rgba_rows(width, height, pixel)]
 
     def chunk(kind, data):
         body = kind + data

@@ -560,6 +560,30 @@ TEST_F(EndToEndProgram, EyedropperPicksTheOnePixelStripe)
     EXPECT_EQ(ShownHex(), "#123456");
 }
 
+// With the desktop scaled by two, the live pick (click-hold-release) reads
+// the server's pixel under the pointer: the last column of a patch, and the
+// background just right of it. (The scaled window covers the stripe.)
+TEST_F(EndToEndProgram, ScaledLivePickReadsThePixelUnderThePointer)
+{
+    WriteStartSettings("[general]\r\ntinkmode=0\r\n");
+    ASSERT_NO_FATAL_FAILURE(StartProgram({"QT_SCALE_FACTOR=2"}));
+    ASSERT_NO_FATAL_FAILURE(PaintRoot(kFirstBackground, kFirstPatches));
+    // The geometry file holds the window's own (scaled) pixels.
+    const auto items = LatestBlock(FGeometry, "prog");
+    const TItem button = items.at("bt_tinkola"), copy = items.at("copy_hex");
+    for (const auto& [x, expected] : {std::pair{139, "C83214"}, std::pair{140, "808080"}}) {
+        Xdotool("mousemove " + std::to_string(2 * button.cx()) + " " + std::to_string(2 * button.cy()) +
+                " mousedown 1");
+        MoveTo(80, 260);
+        MoveTo(x, 100);
+        Xdotool("mouseup 1");
+        // Read through the HEX row's copy button: a click on the scaled list could select an item.
+        ClickAt(2 * copy.cx(), 2 * copy.cy());
+        EXPECT_TRUE(WaitFor([&] { return Clipboard().find(expected) != std::string::npos; }, 5s))
+            << "at x " << x << " the clipboard holds " << Clipboard();
+    }
+}
+
 // Three runs sharing one settings folder: a live pick with copies and saves,
 // then a pick on the frozen overlay, then a run that changes nothing.
 TEST_F(EndToEndProgram, PickSaveAndRestoreOverThreeRuns)

@@ -26,6 +26,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QStyle>
 #include <QTest>
 #include <QUrl>
 
@@ -69,6 +70,7 @@ protected:
     void TearDown() override
     {
         FProg.reset();
+        QApplication::setFont(FTestFont);
         QApplication::setLayoutDirection(Qt::LeftToRight);
         ResetRegionalSettings();
         SettingsFolders::TearDown();
@@ -132,7 +134,12 @@ protected:
         return colors;
     }
 
+    // A font the project installs, at the size the program gets on a desktop
+    // that sets none; the fixture puts the test font back.
+    static void UseProgramFont(const char* AFamily) { QApplication::setFont(QFont(QString::fromLatin1(AFamily), 9)); }
+
     std::unique_ptr<Tprog> FProg;
+    const QFont FTestFont = QApplication::font();
 };
 
 constexpr TColor kOrange = 0x0080FF;
@@ -344,9 +351,31 @@ TEST_F(PickerWindowTest, LexiconItemsInEnglishOrderAroundTColor)
     }
     EXPECT_EQ(Caption("m_colsave"), "Save Color List...");
     EXPECT_EQ(Find<QGroupBox>(*FProg, "gb_farbliste")->title(), "Color List");
-    EXPECT_EQ(Find<QFileDialog>(*FProg, "sd")->windowTitle(), "Save Color List");
-    EXPECT_EQ(Find<QColorDialog>(*FProg, "ColorDialog")->windowTitle(), "Select Color");
-    EXPECT_EQ(Find<QFileDialog>(*FProg, "od")->nameFilters(), QStringList{"Text Files (*.txt)"});
+    EXPECT_EQ(FProg->SaveDialog().windowTitle(), "Save Color List");
+    EXPECT_EQ(FProg->ColorChooser().windowTitle(), "Select Color");
+    EXPECT_EQ(FProg->OpenDialog().nameFilters(), QStringList{"Text Files (*.txt)"});
+}
+
+TEST_F(PickerWindowTest, DialogsAreMadeAtFirstUseInTheLanguageOfThen)
+{
+    Tprog& prog = Window();
+    EXPECT_TRUE(prog.findChildren<QFileDialog*>().isEmpty());
+    EXPECT_TRUE(prog.findChildren<QColorDialog*>().isEmpty());
+    SwitchLanguage(1);
+    const QString saveCaption = QString::fromStdString(Caption("m_colsave")).chopped(3);
+    ASSERT_NE(saveCaption, "Save Color List");
+    EXPECT_EQ(prog.SaveDialog().windowTitle(), saveCaption);
+    EXPECT_EQ(prog.SaveDialog().selectedFiles().value(0).section('/', -1),
+              Find<QGroupBox>(prog, "gb_farbliste")->title() + ".txt");
+    EXPECT_EQ(prog.findChildren<QFileDialog*>().size(), 1);
+    // A dialog made earlier follows a later language change.
+    const QString loadCaption = QString::fromStdString(Caption("m_colload")).chopped(3);
+    EXPECT_EQ(prog.OpenDialog().windowTitle(), loadCaption);
+    SwitchLanguage(0);
+    EXPECT_EQ(prog.OpenDialog().windowTitle(), "Load Color List");
+    EXPECT_EQ(prog.SaveDialog().windowTitle(), "Save Color List");
+    EXPECT_EQ(prog.findChildren<QFileDialog*>().size(), 2);
+    EXPECT_EQ(prog.ColorChooser().windowTitle(), "Select Color");
 }
 
 TEST_F(PickerWindowTest, EveryLanguageKeepsTColorAndTakesItsSite)
@@ -438,20 +467,23 @@ TEST_F(PickerWindowTest, ArabicMirrorsAndEnglishRestoresTheLayout)
 
 TEST_F(PickerWindowTest, ResizingSizesTheEditsAndTheList)
 {
+    UseProgramFont("Liberation Sans");
     Tprog& prog = Window();
     prog.resize(431, 562);
     prog.show();
     QApplication::processEvents();
+    ASSERT_EQ(prog.width(), 431);
     const int w = Find<QLineEdit>(prog, "e_hex")->width();
     EXPECT_EQ(Find<QGroupBox>(prog, "gb_farbliste")->width(), 193);
     EXPECT_EQ(Find<TSpinEdit>(prog, "e_rgb_r")->width(), (w - 14) / 3);
     EXPECT_EQ(Find<TFloatSpinEdit>(prog, "e_xyz_zk")->width(), (w - 14) / 3);
     EXPECT_EQ(Find<TFloatSpinEdit>(prog, "e_cmyk_k")->width(), (w - 21) / 4);
-    // Shrinking still works: the edits do not hold the window wide.
+    // Shrinking still works, down to what the longest values need.
     prog.resize(330, 450);
     QApplication::processEvents();
-    EXPECT_EQ(prog.width(), 330);
-    EXPECT_EQ(Find<QGroupBox>(prog, "gb_farbliste")->width(), 148);
+    EXPECT_LT(prog.width(), 431);
+    EXPECT_EQ(prog.width(), prog.minimumWidth());
+    EXPECT_EQ(Find<QGroupBox>(prog, "gb_farbliste")->width(), static_cast<int>(0.45 * prog.width()));
     EXPECT_EQ(Find<TSpinEdit>(prog, "e_rgb_b")->width(), (Find<QLineEdit>(prog, "e_hex")->width() - 14) / 3);
 }
 
@@ -810,6 +842,120 @@ TEST_F(PickerWindowTest, EscapeClosesTheWindow)
     ASSERT_TRUE(QTest::qWaitForWindowActive(&prog));
     QTest::keyClick(&prog, Qt::Key_Escape);
     EXPECT_FALSE(prog.isVisible());
+}
+
+
+// Counts the paint events of every line edit of the window, by the name of
+// the value field it belongs to.
+class TPaintCounter : public QObject {
+public:
+    explicit TPaintCounter(QWidget& AWindow)
+    {
+        for (QLineEdit* edit : AWindow.findChildren<QLineEdit*>()) {
+            QWidget* field = edit->objectName().startsWith(QLatin1String("e_")) ? edit : edit->parentWidget();
+            if (field && field->objectName().startsWith(QLatin1String("e_"))) {
+                FNames[edit] = field->objectName().toStdString();
+                edit->installEventFilter(this);
+            }
+        }
+    }
+    std::map<std::string, int> Paints;
+
+protected:
+    bool eventFilter(QObject* AWatched, QEvent* AEvent) override
+    {
+        if (AEvent->type() == QEvent::Paint)
+            ++Paints[FNames[AWatched]];
+        return false;
+    }
+
+private:
+    std::map<QObject*, std::string> FNames;
+};
+
+TEST_F(PickerWindowTest, OnlyFieldsWhoseTextChangesAreRepainted)
+{
+    Tprog& prog = Window();
+    prog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&prog));
+    prog.SetColorAll(0x123456);
+    QApplication::processEvents();
+    TPaintCounter counter(prog);
+    ASSERT_EQ(counter.Paints.size(), 0u);
+    prog.SetColorAll(0x123456);
+    QApplication::processEvents();
+    EXPECT_TRUE(counter.Paints.empty()) << counter.Paints.begin()->first;
+
+    // Only the red byte changes: green and blue keep their texts.
+    prog.SetColorAll(0x123457);
+    QApplication::processEvents();
+    for (const char* changed : {"e_hex", "e_rgb_r", "e_tcolor"})
+        EXPECT_GT(counter.Paints[changed], 0) << changed;
+    for (const char* kept : {"e_rgb_g", "e_rgb_b", "e_rgb_gp", "e_rgb_bp"})
+        EXPECT_EQ(counter.Paints[kept], 0) << kept;
+}
+
+// Whether the line edit shows the text whole, unscrolled: QLineEdit keeps 2
+// pixels each side and scrolls once the text, the cursor after it and the
+// font's overhang on the right pass its text rectangle.
+testing::AssertionResult ShowsWhole(const QLineEdit& AEdit, const QString& AText)
+{
+    const QFontMetrics metrics(AEdit.font());
+    const int needed = metrics.horizontalAdvance(AText) + 1 + std::max(0, -metrics.minRightBearing()) + 4;
+    const int frame = AEdit.hasFrame() ? AEdit.style()->pixelMetric(QStyle::PM_DefaultFrameWidth) : 0;
+    const QMargins margins = AEdit.textMargins();
+    const int room = AEdit.contentsRect().width() - 2 * frame - margins.left() - margins.right();
+    if (needed <= room)
+        return testing::AssertionSuccess();
+    return testing::AssertionFailure() << "\"" << AText.toStdString() << "\" needs " << needed << " pixels, has "
+                                       << room;
+}
+
+TEST_F(PickerWindowTest, AtItsMinimumSizeEveryFieldShowsItsLongestValueWhole)
+{
+    // The decimals the settings offer, fewest and most.
+    constexpr int32_t kDecimals[] = {0, 2, 9};
+    for (const char* family : {"DejaVu Sans", "Liberation Sans", "WenQuanYi Micro Hei"}) {
+        UseProgramFont(family);
+        Tprog& prog = Window();
+        prog.show();
+        for (int l = langEN; l <= langZHSIMP; ++l) {
+            if (!prog.Program().GetLanguages().Contains(static_cast<TLanguages>(l)))
+                continue;
+            SwitchLanguage(LanguageNumberOf(static_cast<TLanguages>(l)));
+            for (const int32_t decimals : kDecimals) {
+                SCOPED_TRACE(std::string(family) + ", language " + std::to_string(l) + ", " +
+                             std::to_string(decimals) + " decimals");
+                prog.SetDecimalPlaces(decimals);
+                prog.resize(330, 450);
+                QApplication::processEvents();
+                ASSERT_EQ(prog.size(), prog.minimumSize());
+
+                for (TFloatSpinEdit* field : prog.DecimalFields()) {
+                    field->SetValue(field->MaxValue());
+                    EXPECT_TRUE(ShowsWhole(*field->lineEdit(), field->lineEdit()->text()))
+                        << field->objectName().toStdString();
+                }
+                for (TSpinEdit* field : prog.WholeNumberFields()) {
+                    field->SetValue(field->MaxValue());
+                    EXPECT_TRUE(ShowsWhole(*field->lineEdit(), field->lineEdit()->text()))
+                        << field->objectName().toStdString();
+                }
+                auto* hex = Find<QLineEdit>(prog, "e_hex");
+                for (const QChar digit : QStringLiteral("0123456789ABCDEF"))
+                    EXPECT_TRUE(ShowsWhole(*hex, QStringLiteral("#") + QString(6, digit)));
+
+                // Nothing cut at the bottom, and the swatch a patch, not a strip.
+                auto* values = Find<QGroupBox>(prog, "gb_systeme");
+                EXPECT_LE(values->mapTo(&prog, QPoint(0, values->height())).y(), prog.height());
+                auto* swatch = Find<TShape>(prog, "farbfeld");
+                EXPECT_GE(swatch->height(), 40);
+                EXPECT_GE(swatch->width(), 40);
+            }
+        }
+        // In the fonts the project installs, the rows and a sensible swatch fit the window's own height.
+        EXPECT_EQ(prog.minimumHeight(), 450) << family;
+    }
 }
 
 } // namespace

@@ -158,7 +158,26 @@ TEST(ProgStartUp, ComponentsCarryTheirNames)
         EXPECT_NE(prog->findChild<QAction*>(name), nullptr) << name;
     EXPECT_EQ(prog->findChild<QAction*>("m_close")->shortcut(), QKeySequence(Qt::Key_Escape));
     EXPECT_FALSE(Find<TFloatSpinEdit>(*prog, "e_xyz_xk")->isEnabled());
-    EXPECT_EQ(prog->minimumSize(), QSize(330, 450));
+    // Never below the design's minimum; above it where the font's values need more.
+    EXPECT_GE(prog->minimumWidth(), 330);
+    EXPECT_GE(prog->minimumHeight(), 450);
+}
+
+TEST(ProgStartUp, SplashAndHeaderShowTheDrawnPictures)
+{
+    auto prog = NewWindow();
+    const std::pair<const QImage&, const char*> pictures[] = {
+        {prog->Program().GetImgSplashScreenEN(), "splash_en.png"},
+        {prog->Program().GetImgHeaderEN(), "header_en.png"},
+    };
+    for (const auto& [shown, file] : pictures) {
+        // The PNG the drawing script wrote with the raw pixels, read by Qt's own reader.
+        const QImage drawn(QStringLiteral(TK_PICTURES_DIR "/") + QLatin1String(file));
+        ASSERT_FALSE(drawn.isNull()) << file;
+        ASSERT_FALSE(shown.isNull()) << file;
+        EXPECT_EQ(shown.convertToFormat(QImage::Format_ARGB32), drawn.convertToFormat(QImage::Format_ARGB32))
+            << file;
+    }
 }
 
 // --- Typing in the fields ---
