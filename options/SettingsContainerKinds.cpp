@@ -496,7 +496,9 @@ void ReadBy(QObject* AControl, const TSettingsContainerControl&, TScReading& ARe
     if (auto* control = dynamic_cast<T*>(AControl)) {
         AReading.HasValue = true;
         AReading.Text = (control->*TextGetter)();
-        if constexpr (IntGetter != nullptr)
+        // Compared by type: a member pointer compared with nullptr is no
+        // constant expression under the sanitizers' instrumentation.
+        if constexpr (!std::is_same_v<decltype(IntGetter), std::nullptr_t>)
             AReading.Int = static_cast<int32_t>((control->*IntGetter)());
     }
 }
