@@ -326,6 +326,13 @@ void Tprog::CreateValueRows(QWidget* AParent)
             case TValueFieldKind::HexText: {
                 auto* edit = new QLineEdit(row);
                 edit->setAcceptDrops(false);
+                // A line edit that fills its own rectangle (with the window
+                // colour, which shows only in the frame's rounded corners)
+                // repaints alone when its text changes; otherwise every
+                // widget beneath it, the group box's frame included, paints
+                // again on each move of a live pick.
+                edit->setBackgroundRole(QPalette::Window);
+                edit->setAutoFillBackground(true);
                 field = edit;
                 break;
             }

@@ -895,6 +895,40 @@ TEST_F(PickerWindowTest, OnlyFieldsWhoseTextChangesAreRepainted)
         EXPECT_EQ(counter.Paints[kept], 0) << kept;
 }
 
+// A new value repaints the fields' line edits, never what lies beneath them:
+// the row panels, the group box with its frame, the client area and the window.
+TEST_F(PickerWindowTest, NewValuesRepaintNothingBeneathTheFields)
+{
+    Tprog& prog = Window();
+    prog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&prog));
+    prog.SetColorAll(0x123456);
+    QApplication::processEvents();
+
+    struct TBeneath : QObject {
+        std::map<std::string, int> Paints;
+        bool eventFilter(QObject* AWatched, QEvent* AEvent) override
+        {
+            if (AEvent->type() == QEvent::Paint)
+                ++Paints[AWatched->objectName().toStdString()];
+            return false;
+        }
+    } beneath;
+    std::set<QWidget*> watched;
+    for (QLineEdit* edit : prog.findChildren<QLineEdit*>())
+        if (edit->objectName() == QLatin1String("e_hex") || edit->parentWidget()->objectName().startsWith("e_"))
+            for (QWidget* under = edit->objectName() == QLatin1String("e_hex") ? edit->parentWidget()
+                                                                                : edit->parentWidget()->parentWidget();
+                 under; under = under->parentWidget())
+                if (watched.insert(under).second)
+                    under->installEventFilter(&beneath);
+    ASSERT_TRUE(watched.count(prog.findChild<QWidget*>("gb_systeme")));
+
+    prog.SetColorAll(0xA9CB87);
+    QApplication::processEvents();
+    EXPECT_TRUE(beneath.Paints.empty()) << beneath.Paints.begin()->first;
+}
+
 // Whether the line edit shows the text whole, unscrolled: QLineEdit keeps 2
 // pixels each side and scrolls once the text, the cursor after it and the
 // font's overhang on the right pass its text rectangle.
