@@ -13,6 +13,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QScrollBar>
 #include <QStyledItemDelegate>
@@ -50,6 +51,7 @@ TFileListView::TFileListView(const std::string& ALocaleShortDate, const std::str
 TFileListView::~TFileListView()
 {
     CloseCellEditor();
+    Spr.OnSetPopUpMenuCaptions = nullptr;
     // The readers deliver into the store and the model: stop them first.
     readers_.reset();
 }
@@ -99,6 +101,7 @@ void TFileListView::Init()
     // Rows removed at the end leave no selection behind on them.
     connect(&Spr.Model, &QAbstractItemModel::modelReset, this, [this] { CloseCellEditor(); });
 
+    Spr.OnSetPopUpMenuCaptions = [this] { SetPopUpMenuCaptions(); };
     readers_ = std::make_unique<TFileListViewReaderOwner>(Store);
     RefreshColumns(true, true, true);
 }
@@ -391,10 +394,7 @@ void TFileListView::mouseDoubleClickEvent(QMouseEvent* AEvent)
     TFileListViewCellInfo cell;
     GetCellInfoAt(pos.x(), pos.y(), cell);
     const bool editable = cell.Item >= 0 && cell.EditType != TFileListViewEditType::flvEditNone;
-    const QModelIndex current = currentIndex();
-    const int row = current.isValid() && selectionModel()->isRowSelected(current.row(), QModelIndex())
-                        ? current.row()
-                        : (SelectedRows().empty() ? -1 : SelectedRows().front());
+    const int32_t row = SelectedRow();
     const int32_t index = row >= 0 ? RowToDataIndex(Store, row) : -1;
     const bool valid = index >= 0 && index < Store.GetItemCount();
     if (Store.OpenFileOnDoubleClick && valid && !editable) {
@@ -420,6 +420,15 @@ TIntArray TFileListView::SelectedRows() const
         rows.push_back(index.row());
     std::sort(rows.begin(), rows.end());
     return rows;
+}
+
+int32_t TFileListView::SelectedRow() const
+{
+    const QModelIndex current = currentIndex();
+    if (current.isValid() && selectionModel()->isRowSelected(current.row(), QModelIndex()))
+        return current.row();
+    const TIntArray rows = SelectedRows();
+    return rows.empty() ? -1 : rows.front();
 }
 
 void TFileListView::SelectAllRows()

@@ -34,6 +34,7 @@
 
 class QComboBox;
 class QLineEdit;
+class QMenu;
 
 struct TFileListViewCellInfo {
     int32_t ID = -1;
@@ -103,6 +104,16 @@ public:
     // Drops the selected rows on a row (-1: below the last one).
     void DropSelectedRows(int32_t ATargetRow);
 
+    // The standard popup menu.
+    void SetShowStandardPopUpMenu(bool AValue);
+    void RebuildPopUpMenu();
+    void SetPopUpMenuCaptions();
+    QMenu* PopUpMenu() const { return popUpMenu_.get(); }
+    // Shows and hides the entries for the list's current state.
+    void PreparePopUpMenu();
+    std::function<void(int32_t APopUpItemID, int32_t ARow, int32_t AIndex, int32_t AID, const std::string& AFileName)>
+        OnPopUpClick;
+
     // Commands.
     void OpenSelected();
     std::string GetContainingFolder(int32_t AIndex) const;
@@ -122,6 +133,10 @@ public:
     void ShowAddFilesDialog();
     void ShowImportDialog();
     void ShowExportDialog();
+    void ShowSearchFolderDialog();
+    void ShowFilterOptionsDialog();
+    void BeginUpdate();
+    void EndUpdate();
 
     // TRegisteredFileListView.
     void SetLanguage() override;
@@ -139,6 +154,7 @@ protected:
     void dragEnterEvent(QDragEnterEvent* AEvent) override;
     void dragMoveEvent(QDragMoveEvent* AEvent) override;
     void dropEvent(QDropEvent* AEvent) override;
+    void contextMenuEvent(QContextMenuEvent* AEvent) override;
 
 private:
     void Init();
@@ -151,7 +167,11 @@ private:
     void RemoveItems(const std::function<bool(int32_t AIndex)>& AGoes, bool AClearSelection);
     void FinishRemoval(bool AClearSelection);
     std::vector<int32_t> ItemRows() const;
+    void PopUpClick(int32_t ATag);
+    // The row Qt's current index names when selected, else the first selected row; -1 for none.
+    int32_t SelectedRow() const;
 
+    std::unique_ptr<QMenu> popUpMenu_;
     std::unique_ptr<TFileListViewReaderOwner> readers_;
     bool editing_ = false;
     bool bulkSelection_ = false;

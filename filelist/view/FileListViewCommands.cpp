@@ -9,6 +9,8 @@
 #include "FileListViewFilter.h"
 #include "LanguageStrings.h"
 #include "QorDialogs.h"
+#include "QorDirSelectDialog.h"
+#include "QorFileFilterOptionsDialog.h"
 #include "QorFileExtensions.h"
 #include "QorTextFiles.h"
 #include "QtBridge.h"
@@ -353,4 +355,140 @@ void TFileListView::ShowExportDialog()
     // A failed save must not look done.
     if (!Store.ExportFileList(names.front()))
         ShowOKDialog(texts.StrError, SavingFailedText(), texts.StrOK);
+}
+
+void TFileListView::BeginUpdate()
+{
+    Store.UpdateMode = true;
+    setUpdatesEnabled(false);
+}
+
+void TFileListView::EndUpdate()
+{
+    Store.UpdateMode = false;
+    Store.SearchProgressDialog.reset();
+    setUpdatesEnabled(true);
+}
+
+void TFileListView::ShowSearchFolderDialog()
+{
+    const TFileListViewStrRes& texts = Store.TextRes;
+    TDirSelectDialog dialog(true);
+    dialog.FilterOptions = dsfoCollapsible;
+    dialog.StrOk = texts.StrOK;
+    dialog.StrCancel = texts.StrCancel;
+    dialog.StrName = texts.StrName;
+    dialog.StrInterpretAsRegex = texts.StrRegularExpression;
+    dialog.StrExtension = texts.StrExtension;
+    dialog.StrFilterDesMultiCommaSemicolon = texts.StrMultipleTermsHint;
+    dialog.StrOptionen = texts.StrOptions;
+    dialog.StrSearchSubDirs = texts.StrSearchSubfolders;
+    dialog.StrIncludeHiddenFilesAndFolders = texts.StrIncludeHidden;
+    dialog.StrFormat = texts.StrFormat;
+    dialog.StrMatchCase = texts.StrMatchCase;
+    dialog.StrFilter = texts.StrFilter;
+    dialog.StrOnlyTextFiles = texts.StrOnlyTextFiles;
+    if (!texts.StrAddFolderCaption.empty())
+        dialog.StrCaption = texts.StrAddFolderCaption;
+    else if (!Store.AddFiles || Store.AddFolders)
+        dialog.StrCaption = texts.StrSearchFolder;
+    else
+        dialog.StrCaption = texts.StrAddFilesFromFolder;
+
+    dialog.SetInitialDir(Store.InitialDirSearch);
+    dialog.SearchSubDirs = Store.SearchSubDirectories;
+    dialog.AddHiddenFiles = Store.AddHiddenFiles;
+    dialog.AddOnlyTextFiles = Store.AddOnlyTextFiles;
+    dialog.ShowOptionOnlyTextFiles = Store.ShowFilterOptOnlyTextFiles;
+    dialog.FilterExtensionCurrent = Store.FileExtensionFilter.GetExtensionsText(",");
+    dialog.FilterExtensionGeneral = Store.FileExtensionFilter.GetGeneralExtensionsText(",");
+    dialog.FilterNameStr = Store.FileNameFilter.FilterStr();
+    dialog.FilterNameIsRegEx = Store.FileNameFilter.FilterStrIsRegex();
+    dialog.FilterNameMatchCase = Store.FileNameFilter.FilterStrMatchCase();
+    dialog.MultiSelect = true;
+    if (!dialog.Execute() || dialog.SelectedDir().empty())
+        return;
+
+    Store.InitialDirSearch = dialog.SelectedDir();
+    Store.SearchSubDirectories = dialog.SearchSubDirs;
+    Store.AddHiddenFiles = dialog.AddHiddenFiles;
+    Store.AddOnlyTextFiles = dialog.AddOnlyTextFiles;
+    Store.FileExtensionFilter.SetAllowedExtensions(dialog.FilterExtensionCurrent);
+    Store.FileNameFilter.ApplyFilter(dialog.FilterNameStr, dialog.FilterNameIsRegEx, dialog.FilterNameMatchCase);
+
+    TStrArray folders = dialog.SelectedDirs();
+    if (folders.empty())
+        folders.push_back(dialog.SelectedDir());
+    for (const std::string& folder : folders)
+        if (!PathExists(folder, true)) {
+            ShowOKDialog(texts.StrError, texts.StrDirectoryNotFound, texts.StrOK);
+            return;
+        }
+    BeginUpdate();
+    for (const std::string& folder : folders)
+        Store.AddFolder(folder);
+    EndUpdate();
+}
+
+void TFileListView::ShowFilterOptionsDialog()
+{
+    const TFileListViewStrRes& texts = Store.TextRes;
+    TFileFilterOptionsDialog dialog;
+    dialog.StrCaption = texts.StrFilter;
+    dialog.StrName = texts.StrName;
+    dialog.StrInterpretAsRegex = texts.StrRegularExpression;
+    dialog.StrExtension = texts.StrExtension;
+    dialog.StrFilterDesMultiCommaSemicolon = texts.StrMultipleTermsHint;
+    dialog.StrOptionen = texts.StrOptions;
+    dialog.StrSearchSubDirs = texts.StrSearchSubfolders;
+    dialog.StrIncludeHiddenFilesAndFolders = texts.StrIncludeHidden;
+    dialog.StrApplyFilterOnlyForFolderSearch = texts.StrFilterOnlyFolders;
+    dialog.StrApplyFilterAlsoForSingleFiles = texts.StrFilterAlsoSingleFiles;
+    dialog.StrOk = texts.StrOK;
+    dialog.StrCancel = texts.StrCancel;
+    dialog.StrFormat = texts.StrFormat;
+    dialog.StrMatchCase = texts.StrMatchCase;
+    dialog.StrOnlyTextFiles = texts.StrOnlyTextFiles;
+    dialog.StrUpdateFileListAfterFilterChange = texts.StrUpdateAfterFilterChange;
+    dialog.StrAlways = texts.StrAlways;
+    dialog.StrAsk = texts.StrAsk;
+    dialog.StrNever = texts.StrNever;
+    dialog.StrSettings = texts.StrSettings;
+    dialog.StrUpdateN = texts.StrUpdate;
+    dialog.StrApplicationApply = texts.StrApplication;
+
+    dialog.SearchSubDirs = Store.SearchSubDirectories;
+    dialog.AddHiddenFiles = Store.AddHiddenFiles;
+    dialog.AddOnlyTextFiles = Store.AddOnlyTextFiles;
+    dialog.ApplyFilterForSingleFiles = Store.ApplyFilterForSingleFiles;
+    dialog.UpdateFileListAfterFilterChange = Store.UpdateFileListAfterFilterChange;
+    dialog.ShowOptionOnlyTextFiles = Store.ShowFilterOptOnlyTextFiles;
+    dialog.FilterExtensionCurrent = Store.FileExtensionFilter.GetExtensionsText(",");
+    dialog.FilterExtensionGeneral = Store.FileExtensionFilter.GetGeneralExtensionsText(",");
+    dialog.FilterNameStr = Store.FileNameFilter.FilterStr();
+    dialog.FilterNameIsRegEx = Store.FileNameFilter.FilterStrIsRegex();
+    dialog.FilterNameMatchCase = Store.FileNameFilter.FilterStrMatchCase();
+    if (dialog.Execute() != kModalOK)
+        return;
+
+    Store.SearchSubDirectories = dialog.SearchSubDirs;
+    Store.AddHiddenFiles = dialog.AddHiddenFiles;
+    Store.AddOnlyTextFiles = dialog.AddOnlyTextFiles;
+    Store.ApplyFilterForSingleFiles = dialog.ApplyFilterForSingleFiles;
+    Store.UpdateFileListAfterFilterChange = dialog.UpdateFileListAfterFilterChange;
+    Store.FileExtensionFilter.SetAllowedExtensions(dialog.FilterExtensionCurrent);
+    Store.FileNameFilter.ApplyFilter(dialog.FilterNameStr, dialog.FilterNameIsRegEx, dialog.FilterNameMatchCase);
+    switch (Store.UpdateFileListAfterFilterChange) {
+    case anaOptAlways:
+        if (AnyItemNotMatchingFilter())
+            RemoveNotMatchingFilter();
+        break;
+    case anaOptAsk:
+        if (AnyItemNotMatchingFilter() &&
+            AskYesNo(texts.StrNote, texts.StrFilterMismatch + "\r\n\r\n" + texts.StrRemoveMismatching, texts.StrYes,
+                     texts.StrNo, TButtonIcons::Shown))
+            RemoveNotMatchingFilter();
+        break;
+    default: break;
+    }
 }

@@ -1,7 +1,10 @@
 #include "FileListView.h"
 
 #include "FileListTestItems.h"
+#include "DialogRunner.h"
 #include "FileListViewFilter.h"
+#include "OptionsPanel.h"
+#include "QorFileFilterOptionsDialog.h"
 #include "QorConfig.h"
 #include "ScriptedDialogs.h"
 
@@ -11,7 +14,10 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMimeData>
+#include <QPointer>
+#include <QTreeWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -510,4 +516,222 @@ TEST_F(FileListView, FailedExportIsReported)
             ADialog.accept();
         });
     view.ShowExportDialog();
+}
+
+namespace {
+
+std::string ShownEntries(QMenu& AMenu)
+{
+    std::string shown;
+    for (const QAction* action : AMenu.actions())
+        if (action->isVisible())
+            shown += (action->isSeparator() ? std::string("-") : action->text().toStdString()) + "|";
+    return shown;
+}
+
+QAction* EntryNamed(QMenu& AMenu, const QString& AText)
+{
+    for (QAction* action : AMenu.actions())
+        if (action->text() == AText)
+            return action;
+    return nullptr;
+}
+
+} // namespace
+
+TEST_F(FileListView, PopUpMenuFollowsTheListState)
+{
+    view.Store.TextRes.StrFilter = "Filter";
+    view.Spr.PopUpCustomItems = {{"Top", 0, 11, 0, true, false}, {"Bottom", 0, 12, 1, false, true},
+                                 {"Nowhere", 0, 13, 5, false, false}};
+    view.SetShowStandardPopUpMenu(true);
+    QMenu* menu = view.PopUpMenu();
+    ASSERT_NE(menu, nullptr);
+
+    QContextMenuEvent click(QContextMenuEvent::Mouse, QPoint(10, 10), view.viewport()->mapToGlobal(QPoint(10, 10)));
+    QApplication::sendEvent(view.viewport(), &click);
+    EXPECT_EQ(ShownEntries(*menu), "Add Files...|Search Folder...|-|Import File List...|-|Filter...|");
+    menu->hide();
+
+    AddItems({"A", "B"});
+    view.Store.Items[1].Status = 3;
+    view.PreparePopUpMenu();
+    EXPECT_EQ(ShownEntries(*menu), "Add Files...|Search Folder...|-|Remove nonexistent Files|Remove all|-|"
+                                   "Import File List...|Export File List...|-|Filter...|-|Bottom|");
+
+    // With a selection, and the status column shown, the status submenus open
+    // with the statuses some item has.
+    view.Store.SetShownColumnKindsOf({C::flvColName, C::flvColStatus});
+    Select({0});
+    view.PreparePopUpMenu();
+    const std::string shown = ShownEntries(*menu);
+    EXPECT_EQ(shown.substr(0, 12), "Top|Open...|");
+    QAction* withStatus = EntryNamed(*menu, "Remove Files with Status");
+    ASSERT_NE(withStatus, nullptr);
+    ASSERT_TRUE(withStatus->isVisible());
+    std::string statuses;
+    for (const QAction* action : withStatus->menu()->actions())
+        if (action->isVisible())
+            statuses += std::to_string(action->data().toInt());
+    EXPECT_EQ(statuses, "03");
+    withStatus->menu()->actions()[3]->trigger();
+    EXPECT_EQ(Names(), "A");
+
+    // A host entry clicked with nothing selected reports no item.
+    view.ClearRowSelection();
+    std::vector<std::tuple<int32_t, int32_t, int32_t, std::string>> clicks;
+    view.OnPopUpClick = [&](int32_t AID, int32_t, int32_t AIndex, int32_t AItemID, const std::string& APath) {
+        clicks.emplace_back(AID, AIndex, AItemID, APath);
+    };
+    EntryNamed(*menu, "Bottom")->trigger();
+    ASSERT_EQ(clicks.size(), 1U);
+    EXPECT_EQ(clicks[0], std::make_tuple(12, -1, 0, std::string()));
+
+    // Switching off and on builds a fresh menu with the host's new entries.
+    QPointer<QMenu> old(menu);
+    view.SetShowStandardPopUpMenu(false);
+    EXPECT_TRUE(old.isNull());
+    EXPECT_EQ(view.PopUpMenu(), nullptr);
+    view.Spr.PopUpCustomItems.push_back({"Later", 0, 14, 1, false, false});
+    view.SetShowStandardPopUpMenu(true);
+    ASSERT_NE(view.PopUpMenu(), nullptr);
+    EXPECT_NE(EntryNamed(*view.PopUpMenu(), "Later"), nullptr);
+}
+
+TEST_F(FileListView, PopUpHostEntryReportsTheFilteredItem)
+{
+    for (int i = 0; i < 9; ++i)
+        AddTestItem(view.Store, "/nowhere/" + std::to_string(i));
+    view.Store.Items[7].ID = 70;
+    view.Store.Filters = {{C::flvColPath, 0, "7", 0, 1, false, 0}};
+    view.SetFilterOn(true);
+    view.Spr.PopUpCustomItems = {{"Host", 0, 5, 0, false, false}};
+    view.SetShowStandardPopUpMenu(true);
+    Select({0});
+    int32_t index = -1, id = -1;
+    view.OnPopUpClick = [&](int32_t, int32_t, int32_t AIndex, int32_t AID, const std::string&) {
+        index = AIndex;
+        id = AID;
+    };
+    EntryNamed(*view.PopUpMenu(), "Host")->trigger();
+    EXPECT_EQ(index, 7);
+    EXPECT_EQ(id, 70);
+}
+
+TEST_F(FileListView, FilterOptionsDialog)
+{
+    struct Case {
+        const char* Name;
+        std::string General, Current;
+        std::function<void(QDialog&)> Edit;
+        int Button; // kModalOK or kModalCancel
+        std::string Expected;
+    };
+    const Case cases[] = {
+        {"free list trimmed", "", "",
+         [](QDialog& ADialog) {
+             qobject_cast<QLineEdit*>(tktest::FindDialogWidget(ADialog, "extensions"))->setText("  txt,csv \t");
+         },
+         kModalOK, "txt,csv"},
+        {"boxes: jpg checked as well", "jpg,png,gif", "png",
+         [](QDialog& ADialog) {
+             auto* panel = dynamic_cast<TOptionsPanel*>(tktest::FindDialogWidget(ADialog, "formats"));
+             int checked = 0;
+             for (const TOptionsPanelOption& option : panel->Options())
+                 checked += option.Control->isChecked() ? 1 : 0;
+             EXPECT_EQ(checked, 1);
+             panel->Options()[0].Control->setChecked(true);
+         },
+         kModalOK, "jpg,png"},
+        {"boxes: case counts", "jpg,png,gif", "PNG", [](QDialog&) {}, kModalOK, ""},
+        {"cancel copies back too", "", "doc",
+         [](QDialog& ADialog) {
+             qobject_cast<QLineEdit*>(tktest::FindDialogWidget(ADialog, "extensions"))->setText("pdf");
+         },
+         kModalCancel, "pdf"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TFileFilterOptionsDialog dialog;
+        dialog.FilterExtensionGeneral = c.General;
+        dialog.FilterExtensionCurrent = c.Current;
+        dialog.AddOnlyTextFiles = true;
+        tktest::DialogScript script;
+        script.Then([&](QDialog& ADialog) {
+            EXPECT_FALSE(tktest::FindDialogWidget(ADialog, "onlytext")->isVisible());
+            c.Edit(ADialog);
+            QTest::mouseClick(tktest::FindDialogWidget(ADialog, c.Button == kModalOK ? "ok" : "cancel"),
+                              Qt::LeftButton);
+        });
+        EXPECT_EQ(dialog.Execute(), c.Button);
+        EXPECT_EQ(dialog.FilterExtensionCurrent, c.Expected);
+        EXPECT_TRUE(dialog.AddOnlyTextFiles);
+    }
+}
+
+TEST_F(FileListView, FilterOptionsNeverRemovesAndAskRemovesOnYes)
+{
+    AddItems({"a.txt", "b.doc"});
+    view.Store.FileExtensionFilter.SetAllowedExtensions("txt");
+    struct Case {
+        TAlwaysNeverAskOption Option;
+        bool Answer;
+        const char* Expected;
+    };
+    for (const Case& c : {Case{anaOptNever, false, "a.txtb.doc"}, Case{anaOptAsk, true, "a.txt"}}) {
+        view.Store.UpdateFileListAfterFilterChange = c.Option;
+        tktest::DialogScript script;
+        script.Then([](QDialog& ADialog) {
+            QTest::mouseClick(tktest::FindDialogWidget(ADialog, "ok"), Qt::LeftButton);
+        });
+        if (c.Option == anaOptAsk)
+            script.Then([](QDialog& ADialog) { ADialog.done(kModalYes); });
+        view.ShowFilterOptionsDialog();
+        EXPECT_EQ(Names(), c.Expected);
+    }
+}
+
+TEST_F(FileListView, ColumnsDialogResetThenCancelKeepsTheList)
+{
+    view.Store.AllowColumnCustomization = true;
+    TFileListViewColumnVisInfoArray columns;
+    for (const C kind : {C::flvColName, C::flvColSize, C::flvColDate}) {
+        const int32_t index = view.Store.FindColumnInfo(kind, 0, false);
+        auto& info = view.Store.ColumnInfos[static_cast<size_t>(index)];
+        info.Selectable = true;
+        info.DefaultVisible = kind == C::flvColDate;
+        info.DefaultPosition = kind == C::flvColDate ? 0 : 5;
+        columns.push_back({index, kind != C::flvColDate});
+    }
+    view.Store.SetColumns(true, false, columns);
+    ASSERT_EQ(view.horizontalHeader()->count(), 2);
+
+    tktest::DialogScript script;
+    script.Then([](QDialog& ADialog) {
+        auto* tree = qobject_cast<QTreeWidget*>(tktest::FindDialogWidget(ADialog, "columns"));
+        ASSERT_EQ(tree->topLevelItemCount(), 3);
+        EXPECT_EQ(tree->topLevelItem(2)->text(0), "Date");
+        EXPECT_EQ(tree->topLevelItem(2)->checkState(0), Qt::Unchecked);
+        QTest::mouseClick(tktest::FindDialogWidget(ADialog, "reset"), Qt::LeftButton);
+        // Name and Size share a default place: the later one holds it.
+        ASSERT_EQ(tree->topLevelItemCount(), 2);
+        EXPECT_EQ(tree->topLevelItem(0)->text(0), "Date");
+        EXPECT_EQ(tree->topLevelItem(0)->checkState(0), Qt::Checked);
+        EXPECT_EQ(tree->topLevelItem(1)->text(0), "Size");
+        QTest::mouseClick(tktest::FindDialogWidget(ADialog, "cancel"), Qt::LeftButton);
+    });
+    view.ShowColumnsDialog();
+    EXPECT_EQ(view.horizontalHeader()->count(), 2);
+
+    // Date dragged to the top and checked: Date, Name, Size, all shown.
+    script.Then([](QDialog& ADialog) {
+        auto* tree = qobject_cast<QTreeWidget*>(tktest::FindDialogWidget(ADialog, "columns"));
+        QTreeWidgetItem* date = tree->takeTopLevelItem(2);
+        tree->insertTopLevelItem(0, date);
+        date->setCheckState(0, Qt::Checked);
+        QTest::mouseClick(tktest::FindDialogWidget(ADialog, "ok"), Qt::LeftButton);
+    });
+    view.ShowColumnsDialog();
+    ASSERT_EQ(view.horizontalHeader()->count(), 3);
+    EXPECT_EQ(view.model()->headerData(0, Qt::Horizontal).toString(), "Date");
 }
