@@ -5,6 +5,7 @@
 #include "DialogRunner.h"
 #include "QorConfig.h"
 #include "QorFileListViewColumnsDialog.h"
+#include "QorProgressDialogs.h"
 #include "QtBridge.h"
 
 #include <QComboBox>
@@ -102,6 +103,7 @@ void TFileListView::Init()
     connect(&Spr.Model, &QAbstractItemModel::modelReset, this, [this] { CloseCellEditor(); });
 
     Spr.OnSetPopUpMenuCaptions = [this] { SetPopUpMenuCaptions(); };
+    Store.SearchProgressFactory = [] { return std::make_unique<TFileSearchProgressObj>(); };
     readers_ = std::make_unique<TFileListViewReaderOwner>(Store);
     RefreshColumns(true, true, true);
 }
