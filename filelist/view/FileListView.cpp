@@ -4,6 +4,7 @@
 #include "FileListViewFilter.h"
 #include "DialogRunner.h"
 #include "QorConfig.h"
+#include "FileListViewProperties.h"
 #include "QorFileListViewColumnsDialog.h"
 #include "QorProgressDialogs.h"
 #include "QtBridge.h"
@@ -80,6 +81,8 @@ void TFileListView::Init()
     OpenDocumentFunc = [](const std::string& APath) {
         return QDesktopServices::openUrl(QUrl::fromLocalFile(Utf8ToQString(APath)));
     };
+
+    ShowPropertiesFunc = [this](const std::string& APath) { ShowFileProperties(APath, this); };
 
     Store.OnRefreshColumns = [this](bool ACaptions, bool AWidths, bool AStructure) {
         RefreshColumns(ACaptions, AWidths, AStructure);

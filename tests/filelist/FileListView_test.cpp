@@ -3,6 +3,7 @@
 #include "FileListTestItems.h"
 #include "DialogRunner.h"
 #include "FileListViewFilter.h"
+#include "FileListViewProperties.h"
 #include "OptionsPanel.h"
 #include "QorFileFilterOptionsDialog.h"
 #include "QorConfig.h"
@@ -734,4 +735,20 @@ TEST_F(FileListView, ColumnsDialogResetThenCancelKeepsTheList)
     view.ShowColumnsDialog();
     ASSERT_EQ(view.horizontalHeader()->count(), 3);
     EXPECT_EQ(view.model()->headerData(0, Qt::Horizontal).toString(), "Date");
+}
+
+TEST_F(FileListView, OwnPropertiesWindowShowsTheFile)
+{
+    QTemporaryDir dir;
+    const std::string path = dir.filePath("props.txt").toStdString();
+    std::ofstream(path) << "12345";
+    QPointer<QWidget> window = ShowOwnFilePropertiesWindow(path, &view);
+    ASSERT_FALSE(window.isNull());
+    EXPECT_FALSE(window->isModal());
+    EXPECT_EQ(window->findChild<QLabel*>("path")->text().toStdString(), path);
+    EXPECT_EQ(window->findChild<QLabel*>("permissions")->text().size(), 9);
+    EXPECT_FALSE(window->findChild<QLabel*>("size")->text().isEmpty());
+    window->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(window.isNull());
 }
