@@ -420,10 +420,17 @@ void TFileListView::mouseDoubleClickEvent(QMouseEvent* AEvent)
 
 TIntArray TFileListView::SelectedRows() const
 {
+    // Whole rows are selected, so the ranges name the rows; Qt's selectedRows()
+    // tests every row against every range, which is quadratic in the ranges.
+    const int count = model()->rowCount();
+    std::vector<bool> selected(static_cast<size_t>(count), false);
+    for (const QItemSelectionRange& range : selectionModel()->selection())
+        for (int row = std::max(range.top(), 0); row <= range.bottom() && row < count; ++row)
+            selected[static_cast<size_t>(row)] = true;
     TIntArray rows;
-    for (const QModelIndex& index : selectionModel()->selectedRows())
-        rows.push_back(index.row());
-    std::sort(rows.begin(), rows.end());
+    for (int row = 0; row < count; ++row)
+        if (selected[static_cast<size_t>(row)])
+            rows.push_back(row);
     return rows;
 }
 
