@@ -8,6 +8,7 @@
 #include "BenchLimits.h"
 #include "FileListView.h"
 #include "FileListViewCellTexts.h"
+#include "ViewBenchSupport.h"
 
 #include <QApplication>
 #include <QFont>
@@ -59,25 +60,7 @@ void FillTheirs(TFileListView& AOurs, QStandardItemModel& AModel)
     }
 }
 
-void SizeViewport(QAbstractItemView& AView)
-{
-    AView.resize(1000, 600);
-    AView.show();
-    QApplication::processEvents();
-    AView.resize(1000 + (1000 - AView.viewport()->width()), 600 + (600 - AView.viewport()->height()));
-    QApplication::processEvents();
-}
-
-void PaintScrolled(QAbstractItemView& AView)
-{
-    QImage image(AView.viewport()->size(), QImage::Format_ARGB32_Premultiplied);
-    QScrollBar* bar = AView.verticalScrollBar();
-    for (int i = 0; i < kPaintPositions; ++i) {
-        bar->setValue(static_cast<int>(static_cast<int64_t>(bar->maximum()) * i / (kPaintPositions - 1)));
-        AView.viewport()->render(&image);
-    }
-    benchmark::DoNotOptimize(image.constBits());
-}
+void PaintScrolled(QAbstractItemView& AView) { PaintScrolled(AView, kPaintPositions); }
 
 void SelectEverySecondRow(QAbstractItemView& AView)
 {

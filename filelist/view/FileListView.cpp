@@ -509,15 +509,7 @@ void TFileListView::startDrag(Qt::DropActions AActions)
     QTableView::startDrag(AActions);
 }
 
-void TFileListView::dragEnterEvent(QDragEnterEvent* AEvent)
-{
-    if (Store.AllowItemRearranging && AEvent->source() == this) {
-        AEvent->setDropAction(Qt::CopyAction);
-        AEvent->accept();
-    } else {
-        AEvent->ignore();
-    }
-}
+void TFileListView::dragEnterEvent(QDragEnterEvent* AEvent) { dragMoveEvent(AEvent); }
 
 void TFileListView::dragMoveEvent(QDragMoveEvent* AEvent)
 {

@@ -72,6 +72,44 @@ std::string SavingFailedText()
     return text.empty() ? std::string("Saving Failed") : text;
 }
 
+// The texts and values the folder chooser and the filter dialog share.
+template <typename TDialog>
+void PrepareFilterDialog(TDialog& ADialog, const TFileListViewStore& AStore)
+{
+    const TFileListViewStrRes& texts = AStore.TextRes;
+    ADialog.StrOk = texts.StrOK;
+    ADialog.StrCancel = texts.StrCancel;
+    ADialog.StrName = texts.StrName;
+    ADialog.StrInterpretAsRegex = texts.StrRegularExpression;
+    ADialog.StrExtension = texts.StrExtension;
+    ADialog.StrFilterDesMultiCommaSemicolon = texts.StrMultipleTermsHint;
+    ADialog.StrOptionen = texts.StrOptions;
+    ADialog.StrSearchSubDirs = texts.StrSearchSubfolders;
+    ADialog.StrIncludeHiddenFilesAndFolders = texts.StrIncludeHidden;
+    ADialog.StrFormat = texts.StrFormat;
+    ADialog.StrMatchCase = texts.StrMatchCase;
+    ADialog.StrOnlyTextFiles = texts.StrOnlyTextFiles;
+    ADialog.SearchSubDirs = AStore.SearchSubDirectories;
+    ADialog.AddHiddenFiles = AStore.AddHiddenFiles;
+    ADialog.AddOnlyTextFiles = AStore.AddOnlyTextFiles;
+    ADialog.ShowOptionOnlyTextFiles = AStore.ShowFilterOptOnlyTextFiles;
+    ADialog.FilterExtensionCurrent = AStore.FileExtensionFilter.GetExtensionsText(",");
+    ADialog.FilterExtensionGeneral = AStore.FileExtensionFilter.GetGeneralExtensionsText(",");
+    ADialog.FilterNameStr = AStore.FileNameFilter.FilterStr();
+    ADialog.FilterNameIsRegEx = AStore.FileNameFilter.FilterStrIsRegex();
+    ADialog.FilterNameMatchCase = AStore.FileNameFilter.FilterStrMatchCase();
+}
+
+template <typename TDialog>
+void TakeFilterDialogValues(const TDialog& ADialog, TFileListViewStore& AStore)
+{
+    AStore.SearchSubDirectories = ADialog.SearchSubDirs;
+    AStore.AddHiddenFiles = ADialog.AddHiddenFiles;
+    AStore.AddOnlyTextFiles = ADialog.AddOnlyTextFiles;
+    AStore.FileExtensionFilter.SetAllowedExtensions(ADialog.FilterExtensionCurrent);
+    AStore.FileNameFilter.ApplyFilter(ADialog.FilterNameStr, ADialog.FilterNameIsRegEx, ADialog.FilterNameMatchCase);
+}
+
 } // namespace
 
 bool TFileListView::OpenPath(const std::string& APath, bool AIsFolder) const
@@ -375,19 +413,8 @@ void TFileListView::ShowSearchFolderDialog()
     const TFileListViewStrRes& texts = Store.TextRes;
     TDirSelectDialog dialog(true);
     dialog.FilterOptions = dsfoCollapsible;
-    dialog.StrOk = texts.StrOK;
-    dialog.StrCancel = texts.StrCancel;
-    dialog.StrName = texts.StrName;
-    dialog.StrInterpretAsRegex = texts.StrRegularExpression;
-    dialog.StrExtension = texts.StrExtension;
-    dialog.StrFilterDesMultiCommaSemicolon = texts.StrMultipleTermsHint;
-    dialog.StrOptionen = texts.StrOptions;
-    dialog.StrSearchSubDirs = texts.StrSearchSubfolders;
-    dialog.StrIncludeHiddenFilesAndFolders = texts.StrIncludeHidden;
-    dialog.StrFormat = texts.StrFormat;
-    dialog.StrMatchCase = texts.StrMatchCase;
+    PrepareFilterDialog(dialog, Store);
     dialog.StrFilter = texts.StrFilter;
-    dialog.StrOnlyTextFiles = texts.StrOnlyTextFiles;
     if (!texts.StrAddFolderCaption.empty())
         dialog.StrCaption = texts.StrAddFolderCaption;
     else if (!Store.AddFiles || Store.AddFolders)
@@ -396,25 +423,12 @@ void TFileListView::ShowSearchFolderDialog()
         dialog.StrCaption = texts.StrAddFilesFromFolder;
 
     dialog.SetInitialDir(Store.InitialDirSearch);
-    dialog.SearchSubDirs = Store.SearchSubDirectories;
-    dialog.AddHiddenFiles = Store.AddHiddenFiles;
-    dialog.AddOnlyTextFiles = Store.AddOnlyTextFiles;
-    dialog.ShowOptionOnlyTextFiles = Store.ShowFilterOptOnlyTextFiles;
-    dialog.FilterExtensionCurrent = Store.FileExtensionFilter.GetExtensionsText(",");
-    dialog.FilterExtensionGeneral = Store.FileExtensionFilter.GetGeneralExtensionsText(",");
-    dialog.FilterNameStr = Store.FileNameFilter.FilterStr();
-    dialog.FilterNameIsRegEx = Store.FileNameFilter.FilterStrIsRegex();
-    dialog.FilterNameMatchCase = Store.FileNameFilter.FilterStrMatchCase();
     dialog.MultiSelect = true;
     if (!dialog.Execute() || dialog.SelectedDir().empty())
         return;
 
     Store.InitialDirSearch = dialog.SelectedDir();
-    Store.SearchSubDirectories = dialog.SearchSubDirs;
-    Store.AddHiddenFiles = dialog.AddHiddenFiles;
-    Store.AddOnlyTextFiles = dialog.AddOnlyTextFiles;
-    Store.FileExtensionFilter.SetAllowedExtensions(dialog.FilterExtensionCurrent);
-    Store.FileNameFilter.ApplyFilter(dialog.FilterNameStr, dialog.FilterNameIsRegEx, dialog.FilterNameMatchCase);
+    TakeFilterDialogValues(dialog, Store);
 
     TStrArray folders = dialog.SelectedDirs();
     if (folders.empty())
@@ -434,21 +448,10 @@ void TFileListView::ShowFilterOptionsDialog()
 {
     const TFileListViewStrRes& texts = Store.TextRes;
     TFileFilterOptionsDialog dialog;
+    PrepareFilterDialog(dialog, Store);
     dialog.StrCaption = texts.StrFilter;
-    dialog.StrName = texts.StrName;
-    dialog.StrInterpretAsRegex = texts.StrRegularExpression;
-    dialog.StrExtension = texts.StrExtension;
-    dialog.StrFilterDesMultiCommaSemicolon = texts.StrMultipleTermsHint;
-    dialog.StrOptionen = texts.StrOptions;
-    dialog.StrSearchSubDirs = texts.StrSearchSubfolders;
-    dialog.StrIncludeHiddenFilesAndFolders = texts.StrIncludeHidden;
     dialog.StrApplyFilterOnlyForFolderSearch = texts.StrFilterOnlyFolders;
     dialog.StrApplyFilterAlsoForSingleFiles = texts.StrFilterAlsoSingleFiles;
-    dialog.StrOk = texts.StrOK;
-    dialog.StrCancel = texts.StrCancel;
-    dialog.StrFormat = texts.StrFormat;
-    dialog.StrMatchCase = texts.StrMatchCase;
-    dialog.StrOnlyTextFiles = texts.StrOnlyTextFiles;
     dialog.StrUpdateFileListAfterFilterChange = texts.StrUpdateAfterFilterChange;
     dialog.StrAlways = texts.StrAlways;
     dialog.StrAsk = texts.StrAsk;
@@ -456,28 +459,14 @@ void TFileListView::ShowFilterOptionsDialog()
     dialog.StrSettings = texts.StrSettings;
     dialog.StrUpdateN = texts.StrUpdate;
     dialog.StrApplicationApply = texts.StrApplication;
-
-    dialog.SearchSubDirs = Store.SearchSubDirectories;
-    dialog.AddHiddenFiles = Store.AddHiddenFiles;
-    dialog.AddOnlyTextFiles = Store.AddOnlyTextFiles;
     dialog.ApplyFilterForSingleFiles = Store.ApplyFilterForSingleFiles;
     dialog.UpdateFileListAfterFilterChange = Store.UpdateFileListAfterFilterChange;
-    dialog.ShowOptionOnlyTextFiles = Store.ShowFilterOptOnlyTextFiles;
-    dialog.FilterExtensionCurrent = Store.FileExtensionFilter.GetExtensionsText(",");
-    dialog.FilterExtensionGeneral = Store.FileExtensionFilter.GetGeneralExtensionsText(",");
-    dialog.FilterNameStr = Store.FileNameFilter.FilterStr();
-    dialog.FilterNameIsRegEx = Store.FileNameFilter.FilterStrIsRegex();
-    dialog.FilterNameMatchCase = Store.FileNameFilter.FilterStrMatchCase();
     if (dialog.Execute() != kModalOK)
         return;
 
-    Store.SearchSubDirectories = dialog.SearchSubDirs;
-    Store.AddHiddenFiles = dialog.AddHiddenFiles;
-    Store.AddOnlyTextFiles = dialog.AddOnlyTextFiles;
+    TakeFilterDialogValues(dialog, Store);
     Store.ApplyFilterForSingleFiles = dialog.ApplyFilterForSingleFiles;
     Store.UpdateFileListAfterFilterChange = dialog.UpdateFileListAfterFilterChange;
-    Store.FileExtensionFilter.SetAllowedExtensions(dialog.FilterExtensionCurrent);
-    Store.FileNameFilter.ApplyFilter(dialog.FilterNameStr, dialog.FilterNameIsRegEx, dialog.FilterNameMatchCase);
     switch (Store.UpdateFileListAfterFilterChange) {
     case anaOptAlways:
         if (AnyItemNotMatchingFilter())

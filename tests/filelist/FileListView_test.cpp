@@ -23,6 +23,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 
 using C = TFileListViewColumnType;
@@ -751,4 +752,39 @@ TEST_F(FileListView, OwnPropertiesWindowShowsTheFile)
     window->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(window.isNull());
+}
+
+TEST_F(FileListView, SearchFolderThroughTheChooser)
+{
+    QTemporaryDir dir;
+    const std::string base = dir.path().toStdString();
+    std::filesystem::create_directories(base + "/sub");
+    for (const char* name : {"/one.txt", "/sub/two.txt"})
+        std::ofstream(base + name) << "x";
+    view.Store.ShowFileSearchProgressDialog = false;
+    struct Case {
+        std::string Typed;
+        size_t Items;
+        const char* ErrorText;
+    };
+    for (const Case& c : {Case{base + "/missing", 0, "Directory not found."}, Case{base, 2, nullptr}}) {
+        tktest::DialogScript script;
+        script.Then([&](QDialog& ADialog) {
+            EXPECT_EQ(ADialog.windowTitle(), "Add Files from Folder");
+            qobject_cast<QLineEdit*>(tktest::FindDialogWidget(ADialog, "PathEdit"))->setText(QString::fromStdString(c.Typed));
+            QTest::mouseClick(tktest::FindDialogWidget(ADialog, "ButtonOk"), Qt::LeftButton);
+        });
+        if (c.ErrorText)
+            script.Then([&](QDialog& ADialog) {
+                bool found = false;
+                for (const QLabel* label : ADialog.findChildren<QLabel*>())
+                    found = found || label->text().contains(c.ErrorText);
+                EXPECT_TRUE(found);
+                ADialog.accept();
+            });
+        view.ShowSearchFolderDialog();
+        EXPECT_EQ(view.Store.Items.size(), c.Items);
+        EXPECT_FALSE(view.Store.UpdateMode);
+    }
+    EXPECT_EQ(view.Store.InitialDirSearch, base);
 }
