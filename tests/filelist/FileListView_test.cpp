@@ -11,6 +11,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QComboBox>
 #include <QFileDialog>
 #include <QHeaderView>
 #include <QLabel>
@@ -787,4 +788,39 @@ TEST_F(FileListView, SearchFolderThroughTheChooser)
         EXPECT_FALSE(view.Store.UpdateMode);
     }
     EXPECT_EQ(view.Store.InitialDirSearch, base);
+}
+
+TEST_F(FileListView, NoRearrangingWhileTheFilterIsOn)
+{
+    AddItems({"A", "B", "C", "D"});
+    view.Store.Filters = {{C::flvColPath, 0, "/", 0, 1, false, 0}};
+    view.SetFilterOn(true);
+    Select({1});
+    int done = 0;
+    view.Store.OnRearrangingDone = [&] { ++done; };
+    view.DropSelectedRows(3);
+    EXPECT_EQ(Names(), "ABCD");
+    EXPECT_EQ(done, 0);
+}
+
+TEST_F(FileListView, DropDownEditorCommitsAPick)
+{
+    AddItems({"A"});
+    const int32_t custom = view.Store.AddColumn(C::flvColCustomStr, 0, "Mood", 120, 3, TAlignment::taLeftJustify,
+                                                TFileListViewEditType::flvEditDropDownList,
+                                                TFileListViewFormatType::flvFormatDefault, {"calm", "bright"}, false,
+                                                true);
+    view.Store.ShownColumns = {view.Store.ShownColumns[0], custom};
+    view.RefreshColumns(true, true, true);
+    Select({0});
+    QTest::mouseDClick(view.viewport(), Qt::LeftButton, {}, RowPoint(0, 200));
+    auto* combo = qobject_cast<QComboBox*>(view.CellEditor());
+    ASSERT_NE(combo, nullptr);
+    EXPECT_FALSE(combo->isEditable());
+    ASSERT_EQ(combo->count(), 2);
+    combo->setCurrentIndex(1);
+    emit combo->activated(1);
+    EXPECT_FALSE(view.IsEditing());
+    ASSERT_EQ(view.Store.Items[0].CustomStrColumns.size(), 1U);
+    EXPECT_EQ(view.Store.Items[0].CustomStrColumns[0], "bright");
 }
