@@ -84,12 +84,6 @@ void RemoveTheirs(QTableView& AView, QStandardItemModel& AModel)
         AModel.removeRows(row, 1);
 }
 
-double TimedMs(const std::function<void()>& AStep)
-{
-    const auto start = std::chrono::steady_clock::now();
-    AStep();
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-}
 
 } // namespace
 

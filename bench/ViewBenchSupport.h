@@ -1,6 +1,6 @@
 #pragma once
 // Steps the item-view benchmarks share: a viewport of exactly 1000 x 600
-// pixels, and painting it at evenly spread scroll positions.
+// pixels, painting it at evenly spread scroll positions, and timing a step.
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -9,7 +9,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdint>
+#include <functional>
 
 inline void SizeViewport(QAbstractItemView& AView)
 {
@@ -29,4 +31,11 @@ inline void PaintScrolled(QAbstractItemView& AView, int APositions)
         AView.viewport()->render(&image);
     }
     benchmark::DoNotOptimize(image.constBits());
+}
+
+inline double TimedMs(const std::function<void()>& AStep)
+{
+    const auto start = std::chrono::steady_clock::now();
+    AStep();
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
 }

@@ -314,12 +314,6 @@ void RegisterBenchmarks()
     add("BM_QtPaint", BM_Paint<PaintTheirs>, 3);
 }
 
-double TimedMs(const std::function<void()>& AStep)
-{
-    const auto start = std::chrono::steady_clock::now();
-    AStep();
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-}
 
 // The best round of each side, the sides taking turns, so that neither pays
 // alone for warming caches (glyphs, allocator) or for a busy moment.

@@ -47,9 +47,14 @@ std::string UpperExtension(const std::string& APath)
     return ext;
 }
 
-TStrArray FileNamesOf(const QFileDialog& ADialog)
+// The chosen files, none when the dialog was cancelled.
+TStrArray RunFileDialog(QFileDialog& ADialog, QFileDialog::AcceptMode AAcceptMode, QFileDialog::FileMode AFileMode)
 {
+    ADialog.setAcceptMode(AAcceptMode);
+    ADialog.setFileMode(AFileMode);
     TStrArray names;
+    if (RunModalDialog(ADialog) != QDialog::Accepted)
+        return names;
     for (const QString& name : ADialog.selectedFiles())
         names.push_back(QStringToUtf8(name));
     return names;
@@ -347,11 +352,7 @@ void TFileListView::ShowAddFilesDialog()
     QFileDialog dialog(this);
     PrepareFileDialog(dialog, Store.TextRes.StrAddFilesDialogCaption, Store.FileExtensionFilter.GetDialogFilter(),
                       Store.InitialDirSearch);
-    dialog.setFileMode(QFileDialog::ExistingFiles);
-    dialog.setAcceptMode(QFileDialog::AcceptOpen);
-    if (RunModalDialog(dialog) != QDialog::Accepted)
-        return;
-    const TStrArray names = FileNamesOf(dialog);
+    const TStrArray names = RunFileDialog(dialog, QFileDialog::AcceptOpen, QFileDialog::ExistingFiles);
     if (names.empty())
         return;
     Store.InitialDirSearch = QStringToUtf8(dialog.directory().absolutePath());
@@ -366,11 +367,7 @@ void TFileListView::ShowImportDialog()
                       texts.StrFileLists + "|*." + Store.FileListExportExt + "|" + texts.StrTextFiles + "|*.txt|" +
                           texts.StrAllFiles + "|*.*",
                       Store.InitialDirSearch);
-    dialog.setFileMode(QFileDialog::ExistingFiles);
-    dialog.setAcceptMode(QFileDialog::AcceptOpen);
-    if (RunModalDialog(dialog) != QDialog::Accepted)
-        return;
-    const TStrArray names = FileNamesOf(dialog);
+    const TStrArray names = RunFileDialog(dialog, QFileDialog::AcceptOpen, QFileDialog::ExistingFiles);
     if (names.empty() || !PathExists(names.front(), false))
         return;
     Store.ImportFileLists(names, true);
@@ -382,12 +379,10 @@ void TFileListView::ShowExportDialog()
     QFileDialog dialog(this);
     PrepareFileDialog(dialog, texts.StrExportFileList,
                       texts.StrFileList + "|*." + Store.FileListExportExt + "|" + texts.StrTextFile + "|*.txt", {});
+    // The suggested name goes into the save form, which the accept mode builds.
     dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setFileMode(QFileDialog::AnyFile);
     dialog.selectFile(Utf8ToQString(texts.StrFileList));
-    if (RunModalDialog(dialog) != QDialog::Accepted)
-        return;
-    const TStrArray names = FileNamesOf(dialog);
+    const TStrArray names = RunFileDialog(dialog, QFileDialog::AcceptSave, QFileDialog::AnyFile);
     if (names.empty() || names.front().empty())
         return;
     // A failed save must not look done.
