@@ -12,6 +12,7 @@
 // view are attached, which is its fastest way in.
 
 #include "VirtualListView.h"
+#include "ViewBenchSupport.h"
 
 #include <QApplication>
 #include <QFont>
@@ -90,26 +91,7 @@ const TRows& Rows()
 
 size_t HeapInUse() { return mallinfo2().uordblks; }
 
-// Makes the viewport exactly 1000 x 600.
-void SizeViewport(QAbstractItemView& AView)
-{
-    AView.resize(1000, 600);
-    AView.show();
-    QApplication::processEvents();
-    AView.resize(1000 + (1000 - AView.viewport()->width()), 600 + (600 - AView.viewport()->height()));
-    QApplication::processEvents();
-}
-
-void PaintScrolled(QAbstractItemView& AView)
-{
-    QImage image(AView.viewport()->size(), QImage::Format_ARGB32_Premultiplied);
-    QScrollBar* bar = AView.verticalScrollBar();
-    for (int i = 0; i < kPaintPositions; ++i) {
-        bar->setValue(static_cast<int>(static_cast<int64_t>(bar->maximum()) * i / (kPaintPositions - 1)));
-        AView.viewport()->render(&image);
-    }
-    benchmark::DoNotOptimize(image.constBits());
-}
+void PaintScrolled(QAbstractItemView& AView) { PaintScrolled(AView, kPaintPositions); }
 
 // --- Ours ----------------------------------------------------------------------------
 
@@ -332,12 +314,6 @@ void RegisterBenchmarks()
     add("BM_QtPaint", BM_Paint<PaintTheirs>, 3);
 }
 
-double TimedMs(const std::function<void()>& AStep)
-{
-    const auto start = std::chrono::steady_clock::now();
-    AStep();
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-}
 
 // The best round of each side, the sides taking turns, so that neither pays
 // alone for warming caches (glyphs, allocator) or for a busy moment.

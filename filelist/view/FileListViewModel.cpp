@@ -103,6 +103,9 @@ QVariant FileListViewModel::headerData(int ASection, Qt::Orientation AOrientatio
 Qt::ItemFlags FileListViewModel::flags(const QModelIndex& AIndex) const
 {
     Qt::ItemFlags flags = QAbstractTableModel::flags(AIndex);
+    // Rows are dragged to rearrange them; the view decides whether a drag starts.
+    if (AIndex.isValid())
+        flags |= Qt::ItemIsDragEnabled;
     if (AIndex.isValid() && AIndex.column() == 0 && store_.Checkboxes)
         flags |= Qt::ItemIsUserCheckable;
     return flags;

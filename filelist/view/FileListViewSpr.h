@@ -23,6 +23,11 @@ struct TFileListViewPopUpCustomItem {
     std::string Caption;
     int32_t CaptionTextID = 0;
     int32_t ID = 0;
+    // 0 at the top of the popup menu, 1 at the bottom, anything else not placed.
+    int32_t Position = 0;
+    bool OnlyWithSelection = false;
+    // Read only without OnlyWithSelection.
+    bool OnlyWithItems = false;
 };
 
 // The caption a kind gets from the language table ("" for the custom kinds

@@ -1,0 +1,590 @@
+#include "FileListView.h"
+
+#include "FileListViewCellTexts.h"
+#include "FileListViewFilter.h"
+#include "DialogRunner.h"
+#include "QorConfig.h"
+#include "FileListViewProperties.h"
+#include "QorFileListViewColumnsDialog.h"
+#include "QorProgressDialogs.h"
+#include "QtBridge.h"
+
+#include <QComboBox>
+#include <QDesktopServices>
+#include <QDragEnterEvent>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QScrollBar>
+#include <QStyledItemDelegate>
+#include <QUrl>
+
+#include <set>
+
+namespace {
+
+// The view toggles check boxes itself (any button, the first 18 pixels), so
+// the delegate must not toggle them a second time.
+class TNoToggleDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    bool editorEvent(QEvent*, QAbstractItemModel*, const QStyleOptionViewItem&, const QModelIndex&) override
+    {
+        return false;
+    }
+};
+
+constexpr int kCheckBoxHitWidth = 18;
+constexpr int kRowHeight = 20;
+
+} // namespace
+
+TFileListView::TFileListView(QWidget* AParent) : QTableView(AParent), Spr() { Init(); }
+
+TFileListView::TFileListView(const std::string& ALocaleShortDate, const std::string& ALocaleLongTime,
+                             QWidget* AParent)
+    : QTableView(AParent), Spr(ALocaleShortDate, ALocaleLongTime)
+{
+    Init();
+}
+
+TFileListView::~TFileListView()
+{
+    CloseCellEditor();
+    Spr.OnSetPopUpMenuCaptions = nullptr;
+    // The readers deliver into the store and the model: stop them first.
+    readers_.reset();
+}
+
+void TFileListView::Init()
+{
+    setModel(&Spr.Model);
+    setItemDelegate(new TNoToggleDelegate(this));
+    verticalHeader()->hide();
+    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    verticalHeader()->setDefaultSectionSize(kRowHeight);
+    horizontalHeader()->setSectionsMovable(false);
+    horizontalHeader()->setHighlightSections(false);
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setSelectionMode(QAbstractItemView::ExtendedSelection);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    setShowGrid(false);
+    setWordWrap(false);
+    setDragEnabled(Store.AllowItemRearranging);
+    setAcceptDrops(true);
+    setDragDropMode(QAbstractItemView::DragDrop);
+    setDefaultDropAction(Qt::CopyAction);
+
+    OpenDocumentFunc = [](const std::string& APath) {
+        return QDesktopServices::openUrl(QUrl::fromLocalFile(Utf8ToQString(APath)));
+    };
+
+    ShowPropertiesFunc = [this](const std::string& APath) { ShowFileProperties(APath, this); };
+
+    Store.OnRefreshColumns = [this](bool ACaptions, bool AWidths, bool AStructure) {
+        RefreshColumns(ACaptions, AWidths, AStructure);
+    };
+    Store.OnReadHeaderWidths = [this] {
+        TIntArray widths;
+        for (int i = 0; i < horizontalHeader()->count(); ++i)
+            widths.push_back(horizontalHeader()->sectionSize(i));
+        return widths;
+    };
+    // The cell editor sits on cells that scrolling or a header change moves.
+    connect(horizontalScrollBar(), &QScrollBar::valueChanged, this, [this] { CloseCellEditor(); });
+    connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { CloseCellEditor(); });
+    connect(horizontalHeader(), &QHeaderView::sectionPressed, this, [this] { CloseCellEditor(); });
+    connect(horizontalHeader(), &QHeaderView::sectionResized, this, [this] { CloseCellEditor(); });
+    connect(selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            [this](const QItemSelection& ASelected, const QItemSelection& ADeselected) {
+                SelectionChanged(ASelected, ADeselected);
+            });
+    // Rows removed at the end leave no selection behind on them.
+    connect(&Spr.Model, &QAbstractItemModel::modelReset, this, [this] { CloseCellEditor(); });
+
+    Spr.OnSetPopUpMenuCaptions = [this] { SetPopUpMenuCaptions(); };
+    Store.SearchProgressFactory = [] { return std::make_unique<TFileSearchProgressObj>(); };
+    readers_ = std::make_unique<TFileListViewReaderOwner>(Store);
+    RefreshColumns(true, true, true);
+}
+
+// ---- options ----
+
+bool TFileListView::MultiSelect() const { return selectionMode() == QAbstractItemView::ExtendedSelection; }
+
+void TFileListView::SetMultiSelect(bool AValue)
+{
+    setSelectionMode(AValue ? QAbstractItemView::ExtendedSelection : QAbstractItemView::SingleSelection);
+}
+
+void TFileListView::SetCheckboxes(bool AValue)
+{
+    if (Store.Checkboxes == AValue)
+        return;
+    Store.Checkboxes = AValue;
+    Spr.Model.Repaint();
+    viewport()->update();
+}
+
+void TFileListView::SetAllowItemRearranging(bool AValue)
+{
+    if (Store.AllowItemRearranging == AValue)
+        return;
+    Store.AllowItemRearranging = AValue;
+    setDragEnabled(AValue);
+}
+
+void TFileListView::SetShowFileIcons(bool AValue)
+{
+    Store.ShowFileIcons = AValue;
+    Spr.Model.Repaint();
+}
+
+void TFileListView::SetFileLimit(int32_t AValue)
+{
+    if (Store.FileLimit == AValue)
+        return;
+    Store.FileLimit = AValue;
+    if (AValue <= 0 || Store.GetItemCount() <= AValue)
+        return;
+    // Cut as a removal, so rows, the filter map and the recently added
+    // positions never name items beyond the array.
+    const int32_t limit = AValue;
+    auto& recent = Store.RecentlyAddedItems;
+    std::erase_if(recent, [limit](int32_t AIndex) { return AIndex >= limit; });
+    if (Store.CollectFilesRemoved)
+        for (int32_t i = limit; i < Store.GetItemCount(); ++i)
+            Store.RemovedFiles.push_back(Store.Items[static_cast<size_t>(i)].Path.str());
+    Store.Items.resize(static_cast<size_t>(limit));
+    FinishRemoval(true);
+}
+
+void TFileListView::SetColumnAutoSize(bool AValue)
+{
+    if (Store.ColumnAutoSize == AValue)
+        return;
+    Store.ColumnAutoSize = AValue;
+    RefreshColumns(false, true, false);
+}
+
+void TFileListView::SetFilterOn(bool AValue)
+{
+    ClearRowSelection();
+    ::SetFilterOn(Store, AValue);
+}
+
+// ---- header ----
+
+void TFileListView::RefreshColumns(bool ACaptions, bool AWidths, bool AStructure)
+{
+    if (Store.ColumnRefreshSuspended)
+        return;
+    Spr.Model.ColumnsChanged(ACaptions, AWidths, AStructure);
+    const auto shown = static_cast<int>(Store.ShownColumns.size());
+    const int count = std::min(shown, horizontalHeader()->count());
+    auto widthOf = [this](int AColumn) {
+        return Store.ColumnInfos[static_cast<size_t>(Store.ShownColumns[static_cast<size_t>(AColumn)])].Width;
+    };
+    // A model reset gives every section Qt's default width: the stored widths
+    // come back with it.
+    if (AWidths || AStructure) {
+        TIntArray widths;
+        for (int i = 0; i < count; ++i)
+            widths.push_back(widthOf(i));
+        if (Store.ColumnAutoSize && AWidths)
+            AutoSizeColumnWidths(widths, width());
+        QSignalBlocker blocker(horizontalHeader());
+        for (int i = 0; i < count; ++i)
+            horizontalHeader()->resizeSection(i, widths[static_cast<size_t>(i)]);
+    }
+    viewport()->update();
+    horizontalHeader()->viewport()->update();
+    if (Store.ReadOutCheckSums && readers_)
+        Readers().StartCheckSumReader(true);
+}
+
+void TFileListView::resizeEvent(QResizeEvent* AEvent)
+{
+    QTableView::resizeEvent(AEvent);
+    if (Store.ColumnAutoSize)
+        RefreshColumns(false, true, false);
+}
+
+// ---- cell information and editor ----
+
+void TFileListView::ClearCellInfo(TFileListViewCellInfo& ACellInfo) { ACellInfo = TFileListViewCellInfo(); }
+
+void TFileListView::GetCellInfoAt(int32_t AX, int32_t AY, TFileListViewCellInfo& ACellInfo) const
+{
+    ClearCellInfo(ACellInfo);
+    const int row = rowAt(AY);
+    if (row < 0)
+        return;
+    ACellInfo.Item = row;
+    ACellInfo.ItemIndex = RowToDataIndex(Store, row);
+    if (ACellInfo.ItemIndex >= 0 && ACellInfo.ItemIndex < Store.GetItemCount())
+        ACellInfo.ID = Store.Items[static_cast<size_t>(ACellInfo.ItemIndex)].ID;
+    int edge = -std::max(horizontalScrollBar()->value(), 0);
+    const int count = std::min(horizontalHeader()->count(), static_cast<int>(Store.ShownColumns.size()));
+    for (int i = 0; i < count; ++i) {
+        edge += horizontalHeader()->sectionSize(i);
+        if (AX < edge) {
+            ACellInfo.ColumnIndex = i;
+            ACellInfo.ColumnInfoIndex = Store.ShownColumns[static_cast<size_t>(i)];
+            const TFileListViewColumnInfo& column = Store.ColumnInfos[static_cast<size_t>(ACellInfo.ColumnInfoIndex)];
+            ACellInfo.ColumnID = column.ColumnID;
+            ACellInfo.ColumnType = column.ColumnType;
+            ACellInfo.EditType = column.EditType;
+            ACellInfo.FormatType = column.FormatType;
+            ACellInfo.Content = GetCellContent(Store, ACellInfo.ItemIndex, i);
+            break;
+        }
+    }
+}
+
+QWidget* TFileListView::CellEditor() const
+{
+    if (editLine_)
+        return editLine_;
+    return editCombo_;
+}
+
+void TFileListView::CloseCellEditor()
+{
+    if (!editing_)
+        return;
+    editing_ = false;
+    // Freed later: the editor may be closing from inside its own focus event.
+    for (QWidget* editor : {static_cast<QWidget*>(editLine_), static_cast<QWidget*>(editCombo_)}) {
+        if (!editor)
+            continue;
+        editor->disconnect(this);
+        editor->removeEventFilter(this);
+        editor->hide();
+        editor->deleteLater();
+    }
+    editLine_ = nullptr;
+    editCombo_ = nullptr;
+    ClearCellInfo(editCell_);
+}
+
+void TFileListView::OpenCellEditor(const TFileListViewCellInfo& ACell)
+{
+    CloseCellEditor();
+    if (ACell.Item < 0 || ACell.ColumnIndex < 0 || ACell.ItemIndex < 0 || ACell.ItemIndex >= Store.GetItemCount())
+        return;
+    const QRect rect = visualRect(Spr.Model.index(ACell.Item, ACell.ColumnIndex));
+    const TFileListViewColumnInfo& column = Store.ColumnInfos[static_cast<size_t>(ACell.ColumnInfoIndex)];
+    QWidget* editor = nullptr;
+    if (ACell.EditType == TFileListViewEditType::flvEditText) {
+        editLine_ = new QLineEdit(viewport());
+        editLine_->setText(Utf8ToQString(ACell.Content));
+        editLine_->selectAll();
+        connect(editLine_, &QLineEdit::returnPressed, this, [this] { CommitCellEditor(); });
+        connect(editLine_, &QLineEdit::editingFinished, this, [this] { CommitCellEditor(); });
+        editor = editLine_;
+    } else {
+        editCombo_ = new QComboBox(viewport());
+        editCombo_->setEditable(ACell.EditType == TFileListViewEditType::flvEditDropDown);
+        if (editCombo_->isEditable())
+            editCombo_->setCompleter(nullptr);
+        for (const std::string& entry : column.DropDownItems)
+            editCombo_->addItem(Utf8ToQString(entry));
+        editCombo_->setCurrentText(Utf8ToQString(ACell.Content));
+        connect(editCombo_, &QComboBox::activated, this, [this] { CommitCellEditor(); });
+        editor = editCombo_;
+    }
+    editCell_ = ACell;
+    editing_ = true;
+    editor->setGeometry(rect);
+    editor->show();
+    editor->setFocus();
+}
+
+void TFileListView::CommitCellEditor()
+{
+    if (!editing_)
+        return;
+    const std::string value = QStringToUtf8(editLine_ ? editLine_->text() : editCombo_->currentText());
+    const TFileListViewCellInfo cell = editCell_;
+    CloseCellEditor();
+    if (value == cell.Content || cell.ItemIndex < 0 || cell.ItemIndex >= Store.GetItemCount())
+        return;
+    bool canChange = true;
+    if (OnCellChange)
+        OnCellChange(cell, cell.Content, value, canChange);
+    if (!canChange || cell.ItemIndex >= Store.GetItemCount() || cell.ColumnInfoIndex < 0 ||
+        static_cast<size_t>(cell.ColumnInfoIndex) >= Store.ColumnInfos.size())
+        return;
+    TFileListViewItem& item = Store.Items[static_cast<size_t>(cell.ItemIndex)];
+    const int32_t custom = Store.ColumnInfos[static_cast<size_t>(cell.ColumnInfoIndex)].CustomIndex;
+    if (custom < 0)
+        return;
+    const auto slot = static_cast<size_t>(custom);
+    if (cell.ColumnType == TFileListViewColumnType::flvColCustomStr) {
+        if (item.CustomStrColumns.size() <= slot)
+            item.CustomStrColumns.resize(slot + 1);
+        item.CustomStrColumns[slot] = value;
+    } else if (cell.ColumnType == TFileListViewColumnType::flvColCustomInt) {
+        bool ok = false;
+        const qlonglong number = Utf8ToQString(value).trimmed().toLongLong(&ok);
+        if (!ok)
+            return;
+        if (item.CustomIntColumns.size() <= slot)
+            item.CustomIntColumns.resize(slot + 1);
+        item.CustomIntColumns[slot] = number;
+    } else {
+        return;
+    }
+    Spr.Model.Repaint();
+}
+
+// ---- keys and mouse ----
+
+void TFileListView::keyPressEvent(QKeyEvent* AEvent)
+{
+    const Qt::KeyboardModifiers modifiers = AEvent->modifiers() & ~Qt::KeypadModifier;
+    const bool selectAllKey =
+        AEvent->key() == Qt::Key_A && (modifiers == Qt::ControlModifier || modifiers == Qt::MetaModifier);
+    if (selectAllKey) {
+        SelectAllRows();
+    } else if (AEvent->key() == Qt::Key_Delete && Store.AllowDelKey) {
+        if (modifiers == Qt::ShiftModifier)
+            RemoveNotSelected();
+        else if (modifiers == Qt::ControlModifier)
+            RemoveAll();
+        else
+            RemoveSelected();
+    }
+    // Qt's own select-all on the same key would fire one event per row.
+    const bool wasBulk = bulkSelection_;
+    bulkSelection_ = bulkSelection_ || selectAllKey;
+    QTableView::keyPressEvent(AEvent);
+    bulkSelection_ = wasBulk;
+}
+
+void TFileListView::mousePressEvent(QMouseEvent* AEvent)
+{
+    CloseCellEditor();
+    QTableView::mousePressEvent(AEvent);
+    const QPoint pos = AEvent->position().toPoint();
+    const bool inBox = layoutDirection() == Qt::RightToLeft ? pos.x() >= viewport()->width() - kCheckBoxHitWidth
+                                                            : pos.x() < kCheckBoxHitWidth;
+    if (Store.Checkboxes && inBox)
+        ToggleCheckAt(pos);
+}
+
+void TFileListView::ToggleCheckAt(const QPoint& APos)
+{
+    const int row = rowAt(APos.y());
+    if (row < 0)
+        return;
+    const int32_t index = RowToDataIndex(Store, row);
+    if (index < 0 || index >= Store.GetItemCount())
+        return;
+    TFileListViewItem& item = Store.Items[static_cast<size_t>(index)];
+    item.Checked = !item.Checked;
+    if (Store.OnCheckItem)
+        Store.OnCheckItem(row, item.Checked, index, item.ID, item.Path.str());
+    Spr.Model.Repaint();
+}
+
+void TFileListView::mouseDoubleClickEvent(QMouseEvent* AEvent)
+{
+    CloseCellEditor();
+    const QPoint pos = AEvent->position().toPoint();
+    TFileListViewCellInfo cell;
+    GetCellInfoAt(pos.x(), pos.y(), cell);
+    const bool editable = cell.Item >= 0 && cell.EditType != TFileListViewEditType::flvEditNone;
+    const int32_t row = SelectedRow();
+    const int32_t index = row >= 0 ? RowToDataIndex(Store, row) : -1;
+    const bool valid = index >= 0 && index < Store.GetItemCount();
+    if (Store.OpenFileOnDoubleClick && valid && !editable) {
+        const TFileListViewItem& item = Store.Items[static_cast<size_t>(index)];
+        OpenPath(item.Path.str(), item.IsFolder);
+    }
+    if (Store.OnDblClickItem && valid) {
+        const TFileListViewItem& item = Store.Items[static_cast<size_t>(index)];
+        Store.OnDblClickItem(row, index, item.ID, item.Path.str());
+    }
+    QTableView::mouseDoubleClickEvent(AEvent);
+    // After Qt's own handling, which would take the focus from the editor.
+    if (editable && cell.ItemIndex >= 0 && cell.ItemIndex < Store.GetItemCount())
+        OpenCellEditor(cell);
+}
+
+// ---- selection ----
+
+TIntArray TFileListView::SelectedRows() const
+{
+    // Whole rows are selected, so the ranges name the rows; Qt's selectedRows()
+    // tests every row against every range, which is quadratic in the ranges.
+    const int count = model()->rowCount();
+    std::vector<bool> selected(static_cast<size_t>(count), false);
+    for (const QItemSelectionRange& range : selectionModel()->selection())
+        for (int row = std::max(range.top(), 0); row <= range.bottom() && row < count; ++row)
+            selected[static_cast<size_t>(row)] = true;
+    TIntArray rows;
+    for (int row = 0; row < count; ++row)
+        if (selected[static_cast<size_t>(row)])
+            rows.push_back(row);
+    return rows;
+}
+
+int32_t TFileListView::SelectedRow() const
+{
+    const QModelIndex current = currentIndex();
+    if (current.isValid() && selectionModel()->isRowSelected(current.row(), QModelIndex()))
+        return current.row();
+    const TIntArray rows = SelectedRows();
+    return rows.empty() ? -1 : rows.front();
+}
+
+void TFileListView::SelectAllRows()
+{
+    if (!MultiSelect())
+        return;
+    const bool wasBulk = bulkSelection_;
+    bulkSelection_ = true;
+    selectAll();
+    bulkSelection_ = wasBulk;
+    ListSelectItem(-1, true);
+}
+
+void TFileListView::ClearRowSelection()
+{
+    if (!selectionModel()->hasSelection())
+        return;
+    const bool wasBulk = bulkSelection_;
+    bulkSelection_ = true;
+    clearSelection();
+    bulkSelection_ = wasBulk;
+    ListSelectItem(-1, false);
+}
+
+void TFileListView::SelectionChanged(const QItemSelection& ASelected, const QItemSelection& ADeselected)
+{
+    if (bulkSelection_)
+        return;
+    auto rowsOf = [](const QItemSelection& ASelection) {
+        std::set<int> rows;
+        for (const QItemSelectionRange& range : ASelection)
+            for (int row = range.top(); row <= range.bottom(); ++row)
+                rows.insert(row);
+        return rows;
+    };
+    for (const int row : rowsOf(ADeselected))
+        ListSelectItem(row, false);
+    for (const int row : rowsOf(ASelected))
+        ListSelectItem(row, true);
+}
+
+void TFileListView::ListSelectItem(int32_t ARow, bool ASelected)
+{
+    int32_t index = ARow;
+    if (index != -1 && index < Store.GetItemCount()) {
+        if (Store.FilterOn) {
+            if (index >= static_cast<int32_t>(Store.FilterIndexMap.size()))
+                return;
+            index = Store.FilterIndexMap[static_cast<size_t>(index)];
+        }
+        if (Store.OnSelectFileListItem && index >= 0 && index < Store.GetItemCount()) {
+            const TFileListViewItem& item = Store.Items[static_cast<size_t>(index)];
+            Store.OnSelectFileListItem(ARow, ASelected, index, item.ID, item.Path.str());
+        }
+    }
+    Store.LastSelectedIndex = index;
+}
+
+// ---- rearranging ----
+
+void TFileListView::startDrag(Qt::DropActions AActions)
+{
+    if (!Store.AllowItemRearranging || Store.FilterOn)
+        return;
+    CloseCellEditor();
+    QTableView::startDrag(AActions);
+}
+
+void TFileListView::dragEnterEvent(QDragEnterEvent* AEvent) { dragMoveEvent(AEvent); }
+
+void TFileListView::dragMoveEvent(QDragMoveEvent* AEvent)
+{
+    if (Store.AllowItemRearranging && AEvent->source() == this) {
+        AEvent->setDropAction(Qt::CopyAction);
+        AEvent->accept();
+    } else {
+        AEvent->ignore();
+    }
+}
+
+void TFileListView::dropEvent(QDropEvent* AEvent)
+{
+    if (!Store.AllowItemRearranging || AEvent->source() != this) {
+        AEvent->ignore();
+        return;
+    }
+    // Only a copy leaves the model alone once the drag ends.
+    AEvent->setDropAction(Qt::CopyAction);
+    AEvent->accept();
+    DropSelectedRows(rowAt(AEvent->position().toPoint().y()));
+}
+
+void TFileListView::DropSelectedRows(int32_t ATargetRow)
+{
+    if (!Store.AllowItemRearranging || Store.FilterOn)
+        return;
+    const int32_t count = std::min(Store.RowCount(), Store.GetItemCount());
+    std::vector<bool> selected(static_cast<size_t>(count), false);
+    for (const int32_t row : SelectedRows())
+        if (row < count)
+            selected[static_cast<size_t>(row)] = true;
+    setUpdatesEnabled(false);
+    RearrangeDroppedItems(Store.Items, selected, ATargetRow);
+    ClearRowSelection();
+    Store.UpdateItemCount();
+    setUpdatesEnabled(true);
+    if (Store.OnRearrangingDone)
+        Store.OnRearrangingDone();
+}
+
+// ---- registration ----
+
+void TFileListView::SetLanguage() { Spr.SetLanguage(); }
+
+void TFileListView::SaveSettings(TConfigSaver& ASettings, bool ASaveColumnWidths, const std::string& ASection)
+{
+    Store.SaveSettings(ASettings, ASaveColumnWidths, ASection);
+}
+
+void TFileListView::LoadSettings(TConfigSaver& ASettings, const std::string& ASection)
+{
+    Store.LoadSettings(ASettings, ASection);
+}
+
+void TFileListView::ResetToDefault() { Store.ResetToDefault(); }
+
+void TFileListView::ShowColumnsDialog()
+{
+    TFileListViewColumnsDialog dialog(Store);
+    const TFileListViewStrRes& texts = Store.TextRes;
+    dialog.StrColumns = texts.StrColumns;
+    dialog.StrColumn = texts.StrColumn;
+    dialog.StrCategory = texts.StrCategory;
+    dialog.StrOk = texts.StrOK;
+    dialog.StrCancel = texts.StrCancel;
+    dialog.StrReset = texts.StrReset;
+    dialog.StrResetToDefault = texts.StrResetToDefault;
+    Store.MarkShownColumns();
+    TFileListViewColumnVisInfoArray columns;
+    Store.GetCurrentColumnSet(columns);
+    dialog.SetColumns(columns);
+    if (dialog.Execute() != kModalOK)
+        return;
+    dialog.GetColumns(columns);
+    Store.StoreColumnWidths();
+    Store.SetColumns(true, true, columns);
+}

@@ -1,0 +1,217 @@
+#pragma once
+// The file list view: a QTableView over the list's model, with the list's
+// keys (select all, the Delete variants), check boxes hit in the first 18
+// pixels of a row (the last 18 right to left), double click opening the item,
+// the cell under a point, an in-place cell editor for columns that declare
+// one, the header kept in line with the shown columns, the selection event,
+// rearranging by dragging selected rows, and the removal, opening and
+// clipboard commands. It registers with the settings object as a file list
+// view (TRegisteredFileListView).
+//
+// What holds:
+// - rows are matched to items through RowToDataIndex: with the row filter on,
+//   a row shows the item its FilterIndexMap entry names;
+// - a one-row selection change fires OnSelectFileListItem per row; select
+//   all and clearing are one change with index -1, which fires nothing and
+//   leaves LastSelectedIndex at -1;
+// - the commands on the selected (or not selected) rows consider only the
+//   items rows show; the other removals consider every item; every removal
+//   applies the row filter again before the row count is updated;
+// - while the row filter is on, no drag starts: rows then stand for other
+//   positions than the ones a drop rewrites;
+// - opening goes through OpenDocumentFunc (a URL of the local file, never a
+//   shell command line), so tests can replace it.
+
+#include "FileListViewReaderOwner.h"
+#include "FileListViewSpr.h"
+#include "QorSettingsObjectControls.h"
+
+#include <QTableView>
+
+#include <functional>
+#include <memory>
+#include <string>
+
+class QComboBox;
+class QLineEdit;
+class QMenu;
+
+struct TFileListViewCellInfo {
+    int32_t ID = -1;
+    int32_t ColumnID = -1;
+    int32_t ItemIndex = -1;
+    int32_t ColumnIndex = -1;
+    int32_t ColumnInfoIndex = -1;
+    int32_t Item = -1; // the row; -1 for none
+    TFileListViewColumnType ColumnType = TFileListViewColumnType::flvColNone;
+    TFileListViewEditType EditType = TFileListViewEditType::flvEditNone;
+    TFileListViewFormatType FormatType = TFileListViewFormatType::flvFormatDefault;
+    std::string Content;
+};
+
+// The new order of a list after the selected rows were dropped: AItems holds
+// row n's item at position n; ASelected marks the selected rows; ATarget is
+// the row dropped on, or -1 for a drop below the last row. A block dropped on
+// a selected row with selected rows above it is kept inside the list.
+template <typename T>
+void RearrangeDroppedItems(std::vector<T>& AItems, const std::vector<bool>& ASelected, int32_t ATarget);
+
+class TFileListView : public QTableView, public TRegisteredFileListView {
+public:
+    explicit TFileListView(QWidget* AParent = nullptr);
+    TFileListView(const std::string& ALocaleShortDate, const std::string& ALocaleLongTime, QWidget* AParent = nullptr);
+    ~TFileListView() override;
+
+    TFileListViewSpr Spr;
+    TFileListViewStore& Store = Spr.Store;
+    TFileListViewReaders& Readers() { return readers_->Readers(); }
+
+    // Opens a path with the desktop's default application; true on success.
+    std::function<bool(const std::string& APath)> OpenDocumentFunc;
+    // Shows the file manager's properties of a path.
+    std::function<void(const std::string& APath)> ShowPropertiesFunc;
+
+    std::function<void(const TFileListViewCellInfo& ACellInfo, const std::string& AOldContent,
+                       const std::string& ANewContent, bool& ACanChange)>
+        OnCellChange;
+
+    // Options with side effects.
+    bool MultiSelect() const;
+    void SetMultiSelect(bool AValue);
+    void SetCheckboxes(bool AValue);
+    void SetAllowItemRearranging(bool AValue);
+    void SetShowFileIcons(bool AValue);
+    void SetFileLimit(int32_t AValue);
+    void SetColumnAutoSize(bool AValue);
+    void SetFilterOn(bool AValue);
+
+    // Cell information and the editor.
+    void GetCellInfoAt(int32_t AX, int32_t AY, TFileListViewCellInfo& ACellInfo) const;
+    static void ClearCellInfo(TFileListViewCellInfo& ACellInfo);
+    void CloseCellEditor();
+    bool IsEditing() const { return editing_; }
+    QWidget* CellEditor() const;
+
+    // The header.
+    void RefreshColumns(bool ACaptions, bool AWidths, bool AStructure);
+
+    // Selection.
+    TIntArray SelectedRows() const;
+    void SelectAllRows();
+    void ClearRowSelection();
+    // The selection event of one row (-1: none, as for select all and clearing).
+    void ListSelectItem(int32_t ARow, bool ASelected);
+    // Drops the selected rows on a row (-1: below the last one).
+    void DropSelectedRows(int32_t ATargetRow);
+
+    // The standard popup menu.
+    void SetShowStandardPopUpMenu(bool AValue);
+    void RebuildPopUpMenu();
+    void SetPopUpMenuCaptions();
+    QMenu* PopUpMenu() const { return popUpMenu_.get(); }
+    // Shows and hides the entries for the list's current state.
+    void PreparePopUpMenu();
+    std::function<void(int32_t APopUpItemID, int32_t ARow, int32_t AIndex, int32_t AID, const std::string& AFileName)>
+        OnPopUpClick;
+
+    // Commands.
+    void OpenSelected();
+    std::string GetContainingFolder(int32_t AIndex) const;
+    void OpenContainingFolders();
+    void CopySelectedToClipboard();
+    void ShowItemProperties(int32_t AIndex);
+    void ShowSelectedProperties();
+    void RemoveSelected() { RemoveSelectedRows(false); }
+    void RemoveNotSelected() { RemoveSelectedRows(true); }
+    void RemoveSelectedRows(bool ANotSelected);
+    void RemoveAll();
+    void RemoveNotMatchingFilter();
+    void RemoveNonexistent();
+    void RemoveWithStatus(int32_t AStatus, bool AEqual);
+    bool ItemMatchesAddingFilter(int32_t AIndex) const;
+    bool AnyItemNotMatchingFilter() const;
+    void ShowAddFilesDialog();
+    void ShowImportDialog();
+    void ShowExportDialog();
+    void ShowSearchFolderDialog();
+    void ShowFilterOptionsDialog();
+    void BeginUpdate();
+    void EndUpdate();
+
+    // TRegisteredFileListView.
+    void SetLanguage() override;
+    void SaveSettings(TConfigSaver& ASettings, bool ASaveColumnWidths, const std::string& ASection) override;
+    void LoadSettings(TConfigSaver& ASettings, const std::string& ASection) override;
+    void ResetToDefault() override;
+    void ShowColumnsDialog() override;
+
+protected:
+    void keyPressEvent(QKeyEvent* AEvent) override;
+    void mousePressEvent(QMouseEvent* AEvent) override;
+    void mouseDoubleClickEvent(QMouseEvent* AEvent) override;
+    void resizeEvent(QResizeEvent* AEvent) override;
+    void startDrag(Qt::DropActions AActions) override;
+    void dragEnterEvent(QDragEnterEvent* AEvent) override;
+    void dragMoveEvent(QDragMoveEvent* AEvent) override;
+    void dropEvent(QDropEvent* AEvent) override;
+    void contextMenuEvent(QContextMenuEvent* AEvent) override;
+
+private:
+    void Init();
+    void SelectionChanged(const QItemSelection& ASelected, const QItemSelection& ADeselected);
+    void ToggleCheckAt(const QPoint& APos);
+    void OpenCellEditor(const TFileListViewCellInfo& ACell);
+    void CommitCellEditor();
+    bool OpenPath(const std::string& APath, bool AIsFolder) const;
+    // Removes the items AGoes names (by item position), asking OnDeleteItem.
+    void RemoveItems(const std::function<bool(int32_t AIndex)>& AGoes, bool AClearSelection);
+    void FinishRemoval(bool AClearSelection);
+    std::vector<int32_t> ItemRows() const;
+    void PopUpClick(int32_t ATag);
+    // The row Qt's current index names when selected, else the first selected row; -1 for none.
+    int32_t SelectedRow() const;
+
+    std::unique_ptr<QMenu> popUpMenu_;
+    std::unique_ptr<TFileListViewReaderOwner> readers_;
+    bool editing_ = false;
+    bool bulkSelection_ = false;
+    QLineEdit* editLine_ = nullptr;
+    QComboBox* editCombo_ = nullptr;
+    TFileListViewCellInfo editCell_;
+};
+
+template <typename T>
+void RearrangeDroppedItems(std::vector<T>& AItems, const std::vector<bool>& ASelected, int32_t ATarget)
+{
+    const auto count = static_cast<int32_t>(std::min(AItems.size(), ASelected.size()));
+    const bool atEnd = ATarget < 0 || ATarget >= count;
+    const int32_t target = atEnd ? count : ATarget;
+    std::vector<T> moved;
+    int32_t write = 0;
+    int32_t above = 0;
+    for (int32_t n = 0; n < count; ++n) {
+        if (!ASelected[static_cast<size_t>(n)]) {
+            if (write != n)
+                AItems[static_cast<size_t>(write)] = std::move(AItems[static_cast<size_t>(n)]);
+            ++write;
+        } else {
+            moved.push_back(std::move(AItems[static_cast<size_t>(n)]));
+            if (n < target)
+                ++above;
+        }
+    }
+    const auto movedCount = static_cast<int32_t>(moved.size());
+    if (movedCount == 0)
+        return;
+    int32_t position = count - movedCount;
+    if (!atEnd) {
+        position = above <= 1 ? target : target - (above - 1);
+        // A target that is itself selected with selected rows above it would
+        // put the block past the end: the block goes after the last unselected item.
+        position = std::clamp(position, 0, write);
+        for (int32_t n = count - movedCount - 1; n >= position; --n)
+            AItems[static_cast<size_t>(n + movedCount)] = std::move(AItems[static_cast<size_t>(n)]);
+    }
+    for (int32_t k = 0; k < movedCount; ++k)
+        AItems[static_cast<size_t>(position + k)] = std::move(moved[static_cast<size_t>(k)]);
+}

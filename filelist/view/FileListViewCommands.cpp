@@ -1,0 +1,478 @@
+// The file list view's commands: opening, the clipboard, properties, the
+// removals and the file dialogs.
+
+#include "FileListView.h"
+
+#include "DialogRunner.h"
+#include "FileCategories.h"
+#include "FileListViewCellTexts.h"
+#include "FileListViewFilter.h"
+#include "LanguageStrings.h"
+#include "QorDialogs.h"
+#include "QorDirSelectDialog.h"
+#include "QorFileFilterOptionsDialog.h"
+#include "QorFileExtensions.h"
+#include "QorTextFiles.h"
+#include "QtBridge.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QFileDialog>
+#include <QMimeData>
+
+#include <filesystem>
+#include <set>
+
+namespace {
+
+bool PathExists(const std::string& APath, bool AIsFolder)
+{
+    std::error_code error;
+    const auto status = std::filesystem::status(APath, error);
+    if (error)
+        return false;
+    return AIsFolder ? std::filesystem::is_directory(status) : std::filesystem::exists(status);
+}
+
+std::string UpperExtension(const std::string& APath)
+{
+    const size_t slash = APath.rfind(kPathDelim);
+    const size_t dot = APath.rfind('.');
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash))
+        return {};
+    std::string ext = APath.substr(dot + 1);
+    for (char& c : ext)
+        if (c >= 'a' && c <= 'z')
+            c = static_cast<char>(c - 'a' + 'A');
+    return ext;
+}
+
+// The chosen files, none when the dialog was cancelled.
+TStrArray RunFileDialog(QFileDialog& ADialog, QFileDialog::AcceptMode AAcceptMode, QFileDialog::FileMode AFileMode)
+{
+    ADialog.setAcceptMode(AAcceptMode);
+    ADialog.setFileMode(AFileMode);
+    TStrArray names;
+    if (RunModalDialog(ADialog) != QDialog::Accepted)
+        return names;
+    for (const QString& name : ADialog.selectedFiles())
+        names.push_back(QStringToUtf8(name));
+    return names;
+}
+
+void PrepareFileDialog(QFileDialog& ADialog, const std::string& ATitle, const std::string& AFilter,
+                       const std::string& AFolder)
+{
+    ADialog.setOption(QFileDialog::DontUseNativeDialog);
+    ADialog.setWindowTitle(Utf8ToQString(ATitle));
+    ADialog.setNameFilters(Utf8ToQString(DialogFilterToQtFilter(AFilter)).split(QStringLiteral(";;")));
+    ADialog.setViewMode(QFileDialog::Detail);
+    if (!AFolder.empty())
+        ADialog.setDirectory(Utf8ToQString(AFolder));
+}
+
+std::string SavingFailedText()
+{
+    const std::string text = LanguageStrings[116];
+    return text.empty() ? std::string("Saving Failed") : text;
+}
+
+// The texts and values the folder chooser and the filter dialog share.
+template <typename TDialog>
+void PrepareFilterDialog(TDialog& ADialog, const TFileListViewStore& AStore)
+{
+    const TFileListViewStrRes& texts = AStore.TextRes;
+    ADialog.StrOk = texts.StrOK;
+    ADialog.StrCancel = texts.StrCancel;
+    ADialog.StrName = texts.StrName;
+    ADialog.StrInterpretAsRegex = texts.StrRegularExpression;
+    ADialog.StrExtension = texts.StrExtension;
+    ADialog.StrFilterDesMultiCommaSemicolon = texts.StrMultipleTermsHint;
+    ADialog.StrOptionen = texts.StrOptions;
+    ADialog.StrSearchSubDirs = texts.StrSearchSubfolders;
+    ADialog.StrIncludeHiddenFilesAndFolders = texts.StrIncludeHidden;
+    ADialog.StrFormat = texts.StrFormat;
+    ADialog.StrMatchCase = texts.StrMatchCase;
+    ADialog.StrOnlyTextFiles = texts.StrOnlyTextFiles;
+    ADialog.SearchSubDirs = AStore.SearchSubDirectories;
+    ADialog.AddHiddenFiles = AStore.AddHiddenFiles;
+    ADialog.AddOnlyTextFiles = AStore.AddOnlyTextFiles;
+    ADialog.ShowOptionOnlyTextFiles = AStore.ShowFilterOptOnlyTextFiles;
+    ADialog.FilterExtensionCurrent = AStore.FileExtensionFilter.GetExtensionsText(",");
+    ADialog.FilterExtensionGeneral = AStore.FileExtensionFilter.GetGeneralExtensionsText(",");
+    ADialog.FilterNameStr = AStore.FileNameFilter.FilterStr();
+    ADialog.FilterNameIsRegEx = AStore.FileNameFilter.FilterStrIsRegex();
+    ADialog.FilterNameMatchCase = AStore.FileNameFilter.FilterStrMatchCase();
+}
+
+template <typename TDialog>
+void TakeFilterDialogValues(const TDialog& ADialog, TFileListViewStore& AStore)
+{
+    AStore.SearchSubDirectories = ADialog.SearchSubDirs;
+    AStore.AddHiddenFiles = ADialog.AddHiddenFiles;
+    AStore.AddOnlyTextFiles = ADialog.AddOnlyTextFiles;
+    AStore.FileExtensionFilter.SetAllowedExtensions(ADialog.FilterExtensionCurrent);
+    AStore.FileNameFilter.ApplyFilter(ADialog.FilterNameStr, ADialog.FilterNameIsRegEx, ADialog.FilterNameMatchCase);
+}
+
+} // namespace
+
+bool TFileListView::OpenPath(const std::string& APath, bool AIsFolder) const
+{
+    // Items that vanished from disk are skipped without a message.
+    if (!PathExists(APath, AIsFolder) || !OpenDocumentFunc)
+        return false;
+    return OpenDocumentFunc(APath);
+}
+
+void TFileListView::OpenSelected()
+{
+    for (const int32_t row : SelectedRows()) {
+        const int32_t index = RowToDataIndex(Store, row);
+        if (index >= 0 && index < Store.GetItemCount())
+            OpenPath(Store.Items[static_cast<size_t>(index)].Path.str(),
+                     Store.Items[static_cast<size_t>(index)].IsFolder);
+    }
+}
+
+std::string TFileListView::GetContainingFolder(int32_t AIndex) const
+{
+    if (AIndex < 0 || AIndex >= Store.GetItemCount())
+        return {};
+    std::string path = Store.Items[static_cast<size_t>(AIndex)].Path.str();
+    if (Store.Items[static_cast<size_t>(AIndex)].IsFolder)
+        while (path.size() > 1 && path.back() == kPathDelim)
+            path.pop_back();
+    const size_t slash = path.rfind(kPathDelim);
+    if (slash == std::string::npos)
+        return {};
+    // The root keeps its delimiter.
+    return slash == 0 ? std::string(kPathDelimStr) : path.substr(0, slash);
+}
+
+void TFileListView::OpenContainingFolders()
+{
+    std::set<std::string> opened;
+    for (const int32_t row : SelectedRows()) {
+        const std::string folder = GetContainingFolder(RowToDataIndex(Store, row));
+        if (folder.empty() || !opened.insert(folder).second)
+            continue;
+        OpenPath(folder, true);
+    }
+}
+
+void TFileListView::CopySelectedToClipboard()
+{
+    TStrArray paths;
+    for (const int32_t row : SelectedRows()) {
+        const int32_t index = RowToDataIndex(Store, row);
+        if (index >= 0 && index < Store.GetItemCount())
+            paths.push_back(Store.Items[static_cast<size_t>(index)].Path.str());
+    }
+    if (paths.empty())
+        return;
+    auto mime = std::make_unique<QMimeData>();
+    for (const auto& [format, bytes] : FileClipboardFormats(paths, 0))
+        mime->setData(Utf8ToQString(format), QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size())));
+    QApplication::clipboard()->setMimeData(mime.release());
+}
+
+void TFileListView::ShowItemProperties(int32_t AIndex)
+{
+    if (AIndex < 0 || AIndex >= Store.GetItemCount() || !ShowPropertiesFunc)
+        return;
+    ShowPropertiesFunc(Store.Items[static_cast<size_t>(AIndex)].Path.str());
+}
+
+void TFileListView::ShowSelectedProperties()
+{
+    for (const int32_t row : SelectedRows())
+        ShowItemProperties(RowToDataIndex(Store, row));
+}
+
+// ---- removals ----
+
+std::vector<int32_t> TFileListView::ItemRows() const
+{
+    std::vector<int32_t> rows(static_cast<size_t>(Store.GetItemCount()), -1);
+    if (!Store.FilterOn) {
+        for (size_t i = 0; i < rows.size(); ++i)
+            rows[i] = static_cast<int32_t>(i);
+        return rows;
+    }
+    for (size_t row = 0; row < Store.FilterIndexMap.size(); ++row) {
+        const int32_t index = Store.FilterIndexMap[row];
+        if (index >= 0 && static_cast<size_t>(index) < rows.size())
+            rows[static_cast<size_t>(index)] = static_cast<int32_t>(row);
+    }
+    return rows;
+}
+
+void TFileListView::RemoveItems(const std::function<bool(int32_t AIndex)>& AGoes, bool AClearSelection)
+{
+    CloseCellEditor();
+    const std::vector<int32_t> rows = ItemRows();
+    int32_t keep = 0;
+    const int32_t count = Store.GetItemCount();
+    for (int32_t i = 0; i < count; ++i) {
+        TFileListViewItem& item = Store.Items[static_cast<size_t>(i)];
+        bool goes = AGoes(i);
+        if (goes && Store.OnDeleteItem) {
+            bool canDelete = true;
+            Store.OnDeleteItem(rows[static_cast<size_t>(i)], i, item.ID, canDelete);
+            goes = canDelete;
+        }
+        if (goes) {
+            if (Store.CollectFilesRemoved)
+                Store.RemovedFiles.push_back(item.Path.str());
+            continue;
+        }
+        if (keep != i)
+            Store.Items[static_cast<size_t>(keep)] = std::move(item);
+        ++keep;
+    }
+    Store.Items.resize(static_cast<size_t>(keep));
+    FinishRemoval(AClearSelection);
+}
+
+void TFileListView::FinishRemoval(bool AClearSelection)
+{
+    CloseCellEditor();
+    if (AClearSelection)
+        ClearRowSelection();
+    // The filter map names item positions, which the removal moved.
+    if (Store.FilterOn)
+        ApplyFilter(Store);
+    else
+        Store.FilterIndexMap.clear();
+    Store.UpdateItemCount();
+    Store.DoDeletionDone();
+}
+
+void TFileListView::RemoveSelectedRows(bool ANotSelected)
+{
+    const TIntArray selectedRows = SelectedRows();
+    if (selectedRows.empty())
+        return;
+    std::vector<bool> selected(static_cast<size_t>(Store.GetItemCount()), false);
+    std::vector<bool> shown(selected.size(), false);
+    for (int32_t row = 0; row < Store.RowCount(); ++row) {
+        const int32_t index = RowToDataIndex(Store, row);
+        if (index >= 0 && index < Store.GetItemCount())
+            shown[static_cast<size_t>(index)] = true;
+    }
+    size_t selectedCount = 0;
+    for (const int32_t row : selectedRows) {
+        const int32_t index = RowToDataIndex(Store, row);
+        if (index >= 0 && index < Store.GetItemCount() && !selected[static_cast<size_t>(index)]) {
+            selected[static_cast<size_t>(index)] = true;
+            ++selectedCount;
+        }
+    }
+    if (selectedCount == selected.size() && !ANotSelected && !Store.OnDeleteItem) {
+        ClearRowSelection();
+        RemoveAll();
+        return;
+    }
+    RemoveItems(
+        [&](int32_t AIndex) {
+            const auto i = static_cast<size_t>(AIndex);
+            return shown[i] && selected[i] != ANotSelected;
+        },
+        true);
+}
+
+void TFileListView::RemoveAll()
+{
+    CloseCellEditor();
+    if (Store.CollectFilesRemoved)
+        for (const TFileListViewItem& item : Store.Items)
+            Store.RemovedFiles.push_back(item.Path.str());
+    Store.Items.clear();
+    ClearRowSelection();
+    Store.FilterIndexMap.clear();
+    Store.UpdateItemCount();
+    Store.DoDeletionDone();
+}
+
+void TFileListView::RemoveNotMatchingFilter()
+{
+    RemoveItems([this](int32_t AIndex) { return !ItemMatchesAddingFilter(AIndex); }, false);
+}
+
+void TFileListView::RemoveNonexistent()
+{
+    RemoveItems(
+        [this](int32_t AIndex) {
+            const TFileListViewItem& item = Store.Items[static_cast<size_t>(AIndex)];
+            return !PathExists(item.Path.str(), item.IsFolder);
+        },
+        false);
+}
+
+void TFileListView::RemoveWithStatus(int32_t AStatus, bool AEqual)
+{
+    RemoveItems(
+        [this, AStatus, AEqual](int32_t AIndex) {
+            return (Store.Items[static_cast<size_t>(AIndex)].Status == AStatus) == AEqual;
+        },
+        false);
+}
+
+bool TFileListView::ItemMatchesAddingFilter(int32_t AIndex) const
+{
+    if (AIndex < 0 || AIndex >= Store.GetItemCount())
+        return false;
+    const TFileListViewItem& item = Store.Items[static_cast<size_t>(AIndex)];
+    const std::string& path = item.Path.str();
+    if (item.IsFolder ? !Store.AddFolders : !Store.AddFiles)
+        return false;
+    if (!Store.FileNameFilter.AllowAllNames() && !Store.FileNameFilter.IsAllowedName(path))
+        return false;
+    if (!item.IsFolder && !Store.FileExtensionFilter.AllowAllExtensions &&
+        !Store.FileExtensionFilter.IsAllowedExtension(UpperExtension(path), false))
+        return false;
+    if (!Store.AddHiddenFiles && item.Hidden)
+        return false;
+    return !Store.AddOnlyTextFiles || item.IsFolder || !IsBinaryFile(path);
+}
+
+bool TFileListView::AnyItemNotMatchingFilter() const
+{
+    for (int32_t i = 0; i < Store.GetItemCount(); ++i)
+        if (!ItemMatchesAddingFilter(i))
+            return true;
+    return false;
+}
+
+// ---- file dialogs ----
+
+void TFileListView::ShowAddFilesDialog()
+{
+    QFileDialog dialog(this);
+    PrepareFileDialog(dialog, Store.TextRes.StrAddFilesDialogCaption, Store.FileExtensionFilter.GetDialogFilter(),
+                      Store.InitialDirSearch);
+    const TStrArray names = RunFileDialog(dialog, QFileDialog::AcceptOpen, QFileDialog::ExistingFiles);
+    if (names.empty())
+        return;
+    Store.InitialDirSearch = QStringToUtf8(dialog.directory().absolutePath());
+    Store.AddFileNames(names, true);
+}
+
+void TFileListView::ShowImportDialog()
+{
+    const TFileListViewStrRes& texts = Store.TextRes;
+    QFileDialog dialog(this);
+    PrepareFileDialog(dialog, texts.StrImportFileList,
+                      texts.StrFileLists + "|*." + Store.FileListExportExt + "|" + texts.StrTextFiles + "|*.txt|" +
+                          texts.StrAllFiles + "|*.*",
+                      Store.InitialDirSearch);
+    const TStrArray names = RunFileDialog(dialog, QFileDialog::AcceptOpen, QFileDialog::ExistingFiles);
+    if (names.empty() || !PathExists(names.front(), false))
+        return;
+    Store.ImportFileLists(names, true);
+}
+
+void TFileListView::ShowExportDialog()
+{
+    const TFileListViewStrRes& texts = Store.TextRes;
+    QFileDialog dialog(this);
+    PrepareFileDialog(dialog, texts.StrExportFileList,
+                      texts.StrFileList + "|*." + Store.FileListExportExt + "|" + texts.StrTextFile + "|*.txt", {});
+    // The suggested name goes into the save form, which the accept mode builds.
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.selectFile(Utf8ToQString(texts.StrFileList));
+    const TStrArray names = RunFileDialog(dialog, QFileDialog::AcceptSave, QFileDialog::AnyFile);
+    if (names.empty() || names.front().empty())
+        return;
+    // A failed save must not look done.
+    if (!Store.ExportFileList(names.front()))
+        ShowOKDialog(texts.StrError, SavingFailedText(), texts.StrOK);
+}
+
+void TFileListView::BeginUpdate()
+{
+    Store.UpdateMode = true;
+    setUpdatesEnabled(false);
+}
+
+void TFileListView::EndUpdate()
+{
+    Store.UpdateMode = false;
+    Store.SearchProgressDialog.reset();
+    setUpdatesEnabled(true);
+}
+
+void TFileListView::ShowSearchFolderDialog()
+{
+    const TFileListViewStrRes& texts = Store.TextRes;
+    TDirSelectDialog dialog(true);
+    dialog.FilterOptions = dsfoCollapsible;
+    PrepareFilterDialog(dialog, Store);
+    dialog.StrFilter = texts.StrFilter;
+    if (!texts.StrAddFolderCaption.empty())
+        dialog.StrCaption = texts.StrAddFolderCaption;
+    else if (!Store.AddFiles || Store.AddFolders)
+        dialog.StrCaption = texts.StrSearchFolder;
+    else
+        dialog.StrCaption = texts.StrAddFilesFromFolder;
+
+    dialog.SetInitialDir(Store.InitialDirSearch);
+    dialog.MultiSelect = true;
+    if (!dialog.Execute() || dialog.SelectedDir().empty())
+        return;
+
+    Store.InitialDirSearch = dialog.SelectedDir();
+    TakeFilterDialogValues(dialog, Store);
+
+    TStrArray folders = dialog.SelectedDirs();
+    if (folders.empty())
+        folders.push_back(dialog.SelectedDir());
+    for (const std::string& folder : folders)
+        if (!PathExists(folder, true)) {
+            ShowOKDialog(texts.StrError, texts.StrDirectoryNotFound, texts.StrOK);
+            return;
+        }
+    BeginUpdate();
+    for (const std::string& folder : folders)
+        Store.AddFolder(folder);
+    EndUpdate();
+}
+
+void TFileListView::ShowFilterOptionsDialog()
+{
+    const TFileListViewStrRes& texts = Store.TextRes;
+    TFileFilterOptionsDialog dialog;
+    PrepareFilterDialog(dialog, Store);
+    dialog.StrCaption = texts.StrFilter;
+    dialog.StrApplyFilterOnlyForFolderSearch = texts.StrFilterOnlyFolders;
+    dialog.StrApplyFilterAlsoForSingleFiles = texts.StrFilterAlsoSingleFiles;
+    dialog.StrUpdateFileListAfterFilterChange = texts.StrUpdateAfterFilterChange;
+    dialog.StrAlways = texts.StrAlways;
+    dialog.StrAsk = texts.StrAsk;
+    dialog.StrNever = texts.StrNever;
+    dialog.StrSettings = texts.StrSettings;
+    dialog.StrUpdateN = texts.StrUpdate;
+    dialog.StrApplicationApply = texts.StrApplication;
+    dialog.ApplyFilterForSingleFiles = Store.ApplyFilterForSingleFiles;
+    dialog.UpdateFileListAfterFilterChange = Store.UpdateFileListAfterFilterChange;
+    if (dialog.Execute() != kModalOK)
+        return;
+
+    TakeFilterDialogValues(dialog, Store);
+    Store.ApplyFilterForSingleFiles = dialog.ApplyFilterForSingleFiles;
+    Store.UpdateFileListAfterFilterChange = dialog.UpdateFileListAfterFilterChange;
+    switch (Store.UpdateFileListAfterFilterChange) {
+    case anaOptAlways:
+        if (AnyItemNotMatchingFilter())
+            RemoveNotMatchingFilter();
+        break;
+    case anaOptAsk:
+        if (AnyItemNotMatchingFilter() &&
+            AskYesNo(texts.StrNote, texts.StrFilterMismatch + "\r\n\r\n" + texts.StrRemoveMismatching, texts.StrYes,
+                     texts.StrNo, TButtonIcons::Shown))
+            RemoveNotMatchingFilter();
+        break;
+    default: break;
+    }
+}

@@ -1,0 +1,275 @@
+// The file list view's standard popup menu: built once when switched on,
+// entries shown or hidden by the list's state before it opens.
+
+#include "FileListView.h"
+
+#include "FileListViewCellTexts.h"
+#include "QtBridge.h"
+
+#include <QContextMenuEvent>
+#include <QMenu>
+
+namespace {
+
+enum TPopUpTag : int32_t {
+    kTagOpen = 1,
+    kTagOpenFolder,
+    kTagRemoveAll,
+    kTagRemoveSelected,
+    kTagRemoveNotSelected,
+    kTagRemoveWithStatus,
+    kTagRemoveWithOtherStatus,
+    kTagRemoveNonexistent,
+    kTagCopy,
+    kTagProperties,
+    kTagAddFiles,
+    kTagSearchFolder,
+    kTagExport,
+    kTagImport,
+    kTagFilter,
+    kTagColumns,
+    kTagSeparator,
+    kTagHost = 100,
+};
+
+// When an entry is shown, by what the list holds and allows.
+struct TPopUpState {
+    bool HasItems = false;
+    bool HasSelection = false;
+    bool StatusShown = false;
+    const TFileListViewStore* Store = nullptr;
+};
+
+// One row per standard entry: its tag, its caption, whether "..." follows,
+// and when it is shown.
+struct TPopUpEntry {
+    int32_t Tag;
+    std::string TFileListViewStrRes::*Caption;
+    bool Ellipsis;
+    bool (*Shown)(const TPopUpState&);
+};
+
+bool WithSelection(const TPopUpState& AState) { return AState.HasSelection; }
+bool WithItems(const TPopUpState& AState) { return AState.HasItems; }
+bool WithStatus(const TPopUpState& AState) { return AState.HasItems && AState.StatusShown; }
+bool AddingOptions(const TPopUpState& AState) { return AState.Store->ShowPopUpMenuFileAddingOptions; }
+
+const TPopUpEntry kEntries[] = {
+    {kTagOpen, &TFileListViewStrRes::StrOpen, true,
+     [](const TPopUpState& AState) { return AState.Store->ShowPopUpMenuOpenFile && AState.HasSelection; }},
+    {kTagSeparator, nullptr, false, nullptr},
+    {kTagAddFiles, &TFileListViewStrRes::StrAddFiles, true, AddingOptions},
+    {kTagSearchFolder, &TFileListViewStrRes::StrSearchFolder, true, AddingOptions},
+    {kTagSeparator, nullptr, false, nullptr},
+    {kTagRemoveSelected, &TFileListViewStrRes::StrRemoveSelected, false, WithSelection},
+    {kTagRemoveNotSelected, &TFileListViewStrRes::StrRemoveNotSelected, false, WithSelection},
+    {kTagRemoveWithStatus, &TFileListViewStrRes::StrRemoveWithStatus, false, WithStatus},
+    {kTagRemoveWithOtherStatus, &TFileListViewStrRes::StrRemoveWithOtherStatus, false, WithStatus},
+    {kTagRemoveNonexistent, &TFileListViewStrRes::StrRemoveNonexistent, false, WithItems},
+    {kTagRemoveAll, &TFileListViewStrRes::StrRemoveAll, false, WithItems},
+    {kTagSeparator, nullptr, false, nullptr},
+    {kTagImport, &TFileListViewStrRes::StrImportFileList, true,
+     [](const TPopUpState& AState) { return AState.Store->AllowFileListImport; }},
+    {kTagExport, &TFileListViewStrRes::StrExportFileList, true,
+     [](const TPopUpState& AState) { return AState.Store->AllowFileListExport && AState.HasItems; }},
+    {kTagSeparator, nullptr, false, nullptr},
+    {kTagCopy, &TFileListViewStrRes::StrCopyToClipboard, false, WithSelection},
+    {kTagOpenFolder, &TFileListViewStrRes::StrOpenContainingFolder, false, WithSelection},
+    {kTagSeparator, nullptr, false, nullptr},
+    {kTagProperties, &TFileListViewStrRes::StrProperties, true, WithSelection},
+    {kTagFilter, &TFileListViewStrRes::StrFilter, true, AddingOptions},
+    {kTagColumns, &TFileListViewStrRes::StrColumns, true,
+     [](const TPopUpState& AState) { return AState.Store->AllowColumnCustomization; }},
+};
+
+const TPopUpEntry* FindEntry(int32_t ATag)
+{
+    for (const TPopUpEntry& entry : kEntries)
+        if (entry.Tag == ATag && entry.Tag != kTagSeparator)
+            return &entry;
+    return nullptr;
+}
+
+int32_t TagOf(const QAction* AAction) { return AAction->data().toInt(); }
+
+// Separators only between shown entries: none leading, trailing or doubled.
+void CollapseSeparators(QMenu& AMenu)
+{
+    QAction* pending = nullptr;
+    bool anyShown = false;
+    for (QAction* action : AMenu.actions()) {
+        if (action->isSeparator()) {
+            action->setVisible(false);
+            if (anyShown && !pending)
+                pending = action;
+            continue;
+        }
+        if (!action->isVisible())
+            continue;
+        if (pending)
+            pending->setVisible(true);
+        pending = nullptr;
+        anyShown = true;
+    }
+}
+
+} // namespace
+
+void TFileListView::SetShowStandardPopUpMenu(bool AValue)
+{
+    if (Store.ShowStandardPopUpMenu == AValue)
+        return;
+    Store.ShowStandardPopUpMenu = AValue;
+    if (AValue)
+        RebuildPopUpMenu();
+    else
+        popUpMenu_.reset();
+}
+
+void TFileListView::RebuildPopUpMenu()
+{
+    popUpMenu_ = std::make_unique<QMenu>();
+    QMenu& menu = *popUpMenu_;
+    auto addEntry = [this, &menu](int32_t ATag) {
+        QAction* action = menu.addAction(QString());
+        action->setData(ATag);
+        connect(action, &QAction::triggered, this, [this, ATag] { PopUpClick(ATag); });
+        return action;
+    };
+    const auto& hostItems = Spr.PopUpCustomItems;
+    for (size_t i = 0; i < hostItems.size(); ++i)
+        if (hostItems[i].Position == 0)
+            addEntry(kTagHost + static_cast<int32_t>(i));
+    for (const TPopUpEntry& entry : kEntries) {
+        if (entry.Tag == kTagSeparator) {
+            menu.addSeparator()->setData(kTagSeparator);
+        } else if (entry.Tag == kTagRemoveWithStatus || entry.Tag == kTagRemoveWithOtherStatus) {
+            QMenu* submenu = menu.addMenu(QString());
+            submenu->menuAction()->setData(entry.Tag);
+            const bool equal = entry.Tag == kTagRemoveWithStatus;
+            for (size_t status = 0; status < Store.StatusTexts.size(); ++status) {
+                QAction* action = submenu->addAction(QString());
+                action->setData(static_cast<int32_t>(status));
+                connect(action, &QAction::triggered, this,
+                        [this, status, equal] { RemoveWithStatus(static_cast<int32_t>(status), equal); });
+            }
+        } else {
+            addEntry(entry.Tag);
+        }
+    }
+    bool separated = false;
+    for (size_t i = 0; i < hostItems.size(); ++i) {
+        if (hostItems[i].Position != 1)
+            continue;
+        if (!separated)
+            menu.addSeparator()->setData(kTagSeparator);
+        separated = true;
+        addEntry(kTagHost + static_cast<int32_t>(i));
+    }
+    SetPopUpMenuCaptions();
+}
+
+void TFileListView::SetPopUpMenuCaptions()
+{
+    if (!popUpMenu_)
+        return;
+    for (QAction* action : popUpMenu_->actions()) {
+        const int32_t tag = TagOf(action);
+        if (tag >= kTagHost) {
+            const auto index = static_cast<size_t>(tag - kTagHost);
+            if (index < Spr.PopUpCustomItems.size())
+                action->setText(Utf8ToQString(Spr.PopUpCustomItems[index].Caption));
+        } else if (const TPopUpEntry* entry = FindEntry(tag)) {
+            action->setText(Utf8ToQString(Store.TextRes.*entry->Caption + (entry->Ellipsis ? "..." : "")));
+            QMenu* submenu = action->menu();
+            if (submenu && submenu->actions().size() == static_cast<qsizetype>(Store.StatusTexts.size()))
+                for (QAction* statusAction : submenu->actions())
+                    statusAction->setText(
+                        Utf8ToQString(Store.StatusTexts[static_cast<size_t>(TagOf(statusAction))]));
+        }
+    }
+}
+
+void TFileListView::PreparePopUpMenu()
+{
+    if (!popUpMenu_)
+        return;
+    TPopUpState state;
+    state.Store = &Store;
+    state.HasItems = Store.GetItemCount() > 0;
+    state.HasSelection = selectionModel()->hasSelection();
+    state.StatusShown = Store.IsColumnShown(TFileListViewColumnType::flvColStatus);
+    for (QAction* action : popUpMenu_->actions()) {
+        const int32_t tag = TagOf(action);
+        if (tag >= kTagHost) {
+            const auto index = static_cast<size_t>(tag - kTagHost);
+            const TFileListViewPopUpCustomItem* item =
+                index < Spr.PopUpCustomItems.size() ? &Spr.PopUpCustomItems[index] : nullptr;
+            action->setVisible(item && (item->OnlyWithSelection ? state.HasSelection
+                                        : item->OnlyWithItems   ? state.HasItems
+                                                                : true));
+            continue;
+        }
+        const TPopUpEntry* entry = FindEntry(tag);
+        if (!entry)
+            continue;
+        action->setVisible(entry->Shown(state));
+        QMenu* submenu = action->menu();
+        if (submenu && submenu->actions().size() == static_cast<qsizetype>(Store.StatusTexts.size())) {
+            std::array<bool, 11> present{};
+            for (const TFileListViewItem& item : Store.Items)
+                if (item.Status >= 0 && item.Status < static_cast<int32_t>(present.size()))
+                    present[static_cast<size_t>(item.Status)] = true;
+            for (QAction* statusAction : submenu->actions()) {
+                const auto status = static_cast<size_t>(TagOf(statusAction));
+                statusAction->setVisible(status < present.size() && present[status]);
+            }
+        }
+    }
+    CollapseSeparators(*popUpMenu_);
+}
+
+void TFileListView::contextMenuEvent(QContextMenuEvent* AEvent)
+{
+    if (!popUpMenu_) {
+        QTableView::contextMenuEvent(AEvent);
+        return;
+    }
+    CloseCellEditor();
+    PreparePopUpMenu();
+    popUpMenu_->popup(AEvent->globalPos());
+    AEvent->accept();
+}
+
+void TFileListView::PopUpClick(int32_t ATag)
+{
+    switch (ATag) {
+    case kTagOpen: OpenSelected(); return;
+    case kTagOpenFolder: OpenContainingFolders(); return;
+    case kTagRemoveAll: RemoveAll(); return;
+    case kTagRemoveSelected: RemoveSelected(); return;
+    case kTagRemoveNotSelected: RemoveNotSelected(); return;
+    case kTagRemoveNonexistent: RemoveNonexistent(); return;
+    case kTagCopy: CopySelectedToClipboard(); return;
+    case kTagProperties: ShowSelectedProperties(); return;
+    case kTagAddFiles: ShowAddFilesDialog(); return;
+    case kTagSearchFolder: ShowSearchFolderDialog(); return;
+    case kTagExport: ShowExportDialog(); return;
+    case kTagImport: ShowImportDialog(); return;
+    case kTagFilter: ShowFilterOptionsDialog(); return;
+    case kTagColumns: ShowColumnsDialog(); return;
+    default: break;
+    }
+    const auto index = static_cast<size_t>(ATag - kTagHost);
+    if (ATag < kTagHost || index >= Spr.PopUpCustomItems.size() || !OnPopUpClick)
+        return;
+    const int32_t id = Spr.PopUpCustomItems[index].ID;
+    const int32_t row = SelectedRow();
+    const int32_t item = row >= 0 ? RowToDataIndex(Store, row) : -1;
+    if (item >= 0 && item < Store.GetItemCount()) {
+        const TFileListViewItem& record = Store.Items[static_cast<size_t>(item)];
+        OnPopUpClick(id, row, item, record.ID, record.Path.str());
+    } else {
+        OnPopUpClick(id, -1, -1, 0, std::string());
+    }
+}

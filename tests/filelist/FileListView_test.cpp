@@ -1,0 +1,826 @@
+#include "FileListView.h"
+
+#include "FileListTestItems.h"
+#include "DialogRunner.h"
+#include "FileListViewFilter.h"
+#include "FileListViewProperties.h"
+#include "OptionsPanel.h"
+#include "QorFileFilterOptionsDialog.h"
+#include "QorConfig.h"
+#include "ScriptedDialogs.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QFileDialog>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMimeData>
+#include <QPointer>
+#include <QTreeWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+using C = TFileListViewColumnType;
+
+namespace {
+
+class FileListView : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        view.resize(800, 400);
+        view.show();
+        view.OpenDocumentFunc = [this](const std::string& APath) {
+            opened.push_back(APath);
+            return true;
+        };
+    }
+
+    void AddItems(std::initializer_list<const char*> ANames)
+    {
+        for (const char* name : ANames)
+            AddTestItem(view.Store, std::string("/nowhere/") + name);
+    }
+
+    std::string Names() const
+    {
+        std::string names;
+        for (const TFileListViewItem& item : view.Store.Items)
+            names += item.Name;
+        return names;
+    }
+
+    void Select(std::initializer_list<int> ARows)
+    {
+        view.ClearRowSelection();
+        for (const int row : ARows)
+            view.selectionModel()->select(view.model()->index(row, 0),
+                                          QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    }
+
+    QPoint RowPoint(int ARow, int AX = 40) const { return {AX, view.rowViewportPosition(ARow) + 5}; }
+
+    TFileListView view{"d/M/yy", "HH:mm:ss"};
+    TStrArray opened;
+};
+
+} // namespace
+
+TEST_F(FileListView, KeysSelectAllAndDelete)
+{
+    struct Case {
+        const char* Name;
+        Qt::Key Key;
+        Qt::KeyboardModifiers Modifiers;
+        bool AllowDelKey;
+        bool MultiSelect;
+        const char* Expected; // items left, or selected rows for the A key
+    };
+    const Case cases[] = {
+        {"ctrl+a", Qt::Key_A, Qt::ControlModifier, true, true, "0123"},
+        {"meta+a", Qt::Key_A, Qt::MetaModifier, true, true, "0123"},
+        {"ctrl+a single", Qt::Key_A, Qt::ControlModifier, true, false, "1"},
+        {"ctrl+shift+a", Qt::Key_A, Qt::ControlModifier | Qt::ShiftModifier, true, true, "1"},
+        {"delete", Qt::Key_Delete, Qt::NoModifier, true, true, "ACD"},
+        {"shift+delete", Qt::Key_Delete, Qt::ShiftModifier, true, true, "B"},
+        {"ctrl+delete", Qt::Key_Delete, Qt::ControlModifier, true, true, ""},
+        {"alt+delete", Qt::Key_Delete, Qt::AltModifier, true, true, "ACD"},
+        {"ctrl+shift+delete", Qt::Key_Delete, Qt::ControlModifier | Qt::ShiftModifier, true, true, "ACD"},
+        {"delete not allowed", Qt::Key_Delete, Qt::NoModifier, false, true, "ABCD"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        view.RemoveAll();
+        AddItems({"A", "B", "C", "D"});
+        view.Store.AllowDelKey = c.AllowDelKey;
+        view.SetMultiSelect(c.MultiSelect);
+        Select({1});
+        QTest::keyClick(&view, c.Key, c.Modifiers);
+        if (c.Key == Qt::Key_A) {
+            std::string rows;
+            for (const int32_t row : view.SelectedRows())
+                rows += std::to_string(row);
+            EXPECT_EQ(rows, c.Expected);
+        } else {
+            EXPECT_EQ(Names(), c.Expected);
+        }
+    }
+}
+
+TEST_F(FileListView, CheckBoxesInTheFirstEighteenPixels)
+{
+    AddItems({"A", "B", "C"});
+    view.SetCheckboxes(true);
+    int events = 0;
+    int32_t lastIndex = -1;
+    view.Store.OnCheckItem = [&](int32_t, bool AChecked, int32_t AIndex, int32_t, const std::string&) {
+        ++events;
+        lastIndex = AIndex;
+        EXPECT_EQ(AChecked, view.Store.Items[static_cast<size_t>(AIndex)].Checked);
+    };
+    QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, RowPoint(0, 17));
+    EXPECT_EQ(events, 1);
+    EXPECT_TRUE(view.Store.Items[0].Checked);
+    QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, RowPoint(0, 18));
+    EXPECT_EQ(events, 1);
+    QTest::mouseClick(view.viewport(), Qt::RightButton, {}, RowPoint(1, 5));
+    EXPECT_EQ(events, 2);
+    EXPECT_TRUE(view.Store.Items[1].Checked);
+    // Below the last row there is nothing to toggle.
+    QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, QPoint(5, 300));
+    EXPECT_EQ(events, 2);
+
+    // With the row filter on, row 0 shows the item the map names.
+    view.Store.Filters = {{C::flvColPath, 0, "C", 0, 1, false, 0}};
+    view.SetFilterOn(true);
+    ASSERT_EQ(view.Store.RowCount(), 1);
+    QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, RowPoint(0, 3));
+    EXPECT_EQ(lastIndex, 2);
+    EXPECT_TRUE(view.Store.Items[2].Checked);
+    EXPECT_TRUE(view.Store.Items[0].Checked);
+}
+
+TEST_F(FileListView, DoubleClickOpensExistingItemsAndEditsEditableCells)
+{
+    QTemporaryDir dir;
+    const std::string existing = dir.filePath("here.txt").toStdString();
+    std::ofstream(existing) << "x";
+    AddTestItem(view.Store, existing);
+    AddTestItem(view.Store, dir.filePath("deleted.txt").toStdString());
+    const int32_t custom = view.Store.AddColumn(C::flvColCustomStr, 0, "Note", 100, 7, TAlignment::taLeftJustify,
+                                                TFileListViewEditType::flvEditText,
+                                                TFileListViewFormatType::flvFormatDefault, {}, false, true);
+    view.Store.ShownColumns = {view.Store.ShownColumns[0], custom};
+    view.RefreshColumns(true, true, true);
+    TStrArray doubleClicked;
+    view.Store.OnDblClickItem = [&](int32_t, int32_t, int32_t, const std::string& APath) {
+        doubleClicked.push_back(APath);
+    };
+
+    Select({0});
+    QTest::mouseDClick(view.viewport(), Qt::LeftButton, {}, RowPoint(0, 20));
+    EXPECT_EQ(opened, TStrArray{existing});
+
+    // A deleted file opens nothing and asks nothing.
+    Select({1});
+    QTest::mouseDClick(view.viewport(), Qt::LeftButton, {}, RowPoint(1, 20));
+    EXPECT_EQ(opened.size(), 1U);
+    EXPECT_EQ(doubleClicked.size(), 2U);
+
+    // An editable cell opens its editor instead of the file; the event still fires.
+    Select({0});
+    QTest::mouseDClick(view.viewport(), Qt::LeftButton, {}, RowPoint(0, 180));
+    EXPECT_EQ(opened.size(), 1U);
+    EXPECT_EQ(doubleClicked.size(), 3U);
+    ASSERT_TRUE(view.IsEditing());
+    auto* editor = qobject_cast<QLineEdit*>(view.CellEditor());
+    ASSERT_NE(editor, nullptr);
+
+    struct Change {
+        std::string Old, New;
+        int32_t ColumnID;
+    };
+    std::vector<Change> changes;
+    bool consent = false;
+    view.OnCellChange = [&](const TFileListViewCellInfo& ACell, const std::string& AOld, const std::string& ANew,
+                            bool& ACanChange) {
+        changes.push_back({AOld, ANew, ACell.ColumnID});
+        ACanChange = consent;
+    };
+    editor->setText("refused");
+    QTest::keyClick(editor, Qt::Key_Return);
+    EXPECT_FALSE(view.IsEditing());
+    ASSERT_EQ(changes.size(), 1U);
+    EXPECT_EQ(changes[0].New, "refused");
+    EXPECT_EQ(changes[0].ColumnID, 7);
+    EXPECT_TRUE(view.Store.Items[0].CustomStrColumns.empty() || view.Store.Items[0].CustomStrColumns[0].empty());
+
+    consent = true;
+    QTest::mouseDClick(view.viewport(), Qt::LeftButton, {}, RowPoint(0, 180));
+    editor = qobject_cast<QLineEdit*>(view.CellEditor());
+    ASSERT_NE(editor, nullptr);
+    editor->setText("kept");
+    QTest::keyClick(editor, Qt::Key_Return);
+    ASSERT_EQ(view.Store.Items[0].CustomStrColumns.size(), 1U);
+    EXPECT_EQ(view.Store.Items[0].CustomStrColumns[0], "kept");
+
+    // Scrolling closes an open editor.
+    QTest::mouseDClick(view.viewport(), Qt::LeftButton, {}, RowPoint(0, 180));
+    ASSERT_TRUE(view.IsEditing());
+    view.horizontalHeader()->resizeSection(0, 500);
+    EXPECT_FALSE(view.IsEditing());
+}
+
+TEST_F(FileListView, CellInfoAtPoints)
+{
+    AddItems({"A", "B"});
+    view.Store.Items[1].ID = 42;
+    TFileListViewCellInfo cell;
+    view.GetCellInfoAt(160, view.rowViewportPosition(1) + 5, cell);
+    EXPECT_EQ(cell.ID, 42);
+    EXPECT_EQ(cell.Item, 1);
+    EXPECT_EQ(cell.ItemIndex, 1);
+    EXPECT_EQ(cell.ColumnIndex, 1); // Name is 150 wide, Date follows
+    EXPECT_EQ(cell.ColumnType, C::flvColDate);
+
+    view.GetCellInfoAt(10, 300, cell);
+    EXPECT_EQ(cell.ID, -1);
+    EXPECT_EQ(cell.Item, -1);
+    EXPECT_EQ(cell.ColumnIndex, -1);
+
+    // Right of the last column the row is known, the column is not.
+    view.GetCellInfoAt(790, view.rowViewportPosition(0) + 5, cell);
+    EXPECT_EQ(cell.ItemIndex, 0);
+    EXPECT_EQ(cell.ColumnIndex, -1);
+    EXPECT_EQ(cell.Content, "");
+}
+
+TEST_F(FileListView, FileLimitCutsLikeARemoval)
+{
+    AddItems({"A", "B", "C", "D", "E"});
+    view.Store.RecentlyAddedItems = {1, 3, 4};
+    view.Store.CollectFilesRemoved = true;
+    view.Store.Filters = {{C::flvColPath, 0, "/", 0, 1, false, 0}};
+    view.SetFilterOn(true);
+    TStrArray removed;
+    view.Store.OnDeletionDone = [&] { removed = view.Store.RemovedFiles; };
+    view.SetFileLimit(2);
+    EXPECT_EQ(Names(), "AB");
+    EXPECT_EQ(view.Store.RowCount(), 2);
+    EXPECT_EQ(view.model()->rowCount(), 2);
+    EXPECT_EQ(view.Store.FilterIndexMap, (TIntArray{0, 1}));
+    EXPECT_EQ(view.Store.RecentlyAddedItems, TIntArray{1});
+    EXPECT_EQ(removed, (TStrArray{"/nowhere/C", "/nowhere/D", "/nowhere/E"}));
+    EXPECT_TRUE(view.Store.RemovedFiles.empty());
+    view.SetFileLimit(0);
+    EXPECT_EQ(Names(), "AB");
+}
+
+TEST_F(FileListView, DropsRearrangeTheSelectedRows)
+{
+    struct Case {
+        const char* Name;
+        std::initializer_list<int> Selected;
+        int Target; // -1 below the last row
+        const char* Expected;
+    };
+    const Case cases[] = {
+        {"B on D", {1}, 3, "ACDB"},       {"A+B on D", {0, 1}, 3, "CDAB"},
+        {"D on A", {3}, 0, "DABC"},       {"below the last row", {0, 2}, -1, "BDAC"},
+        {"no selection", {}, 2, "ABCD"},  {"selected target below others", {0, 1, 3}, 3, "CABD"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        view.RemoveAll();
+        AddItems({"A", "B", "C", "D"});
+        Select(c.Selected);
+        int done = 0;
+        view.Store.OnRearrangingDone = [&] { ++done; };
+        view.DropSelectedRows(c.Target);
+        EXPECT_EQ(Names(), c.Expected);
+        EXPECT_TRUE(view.SelectedRows().empty());
+        EXPECT_EQ(done, 1);
+    }
+
+    // The case that used to write past the end: A, B, C, E selected, dropped on E.
+    std::vector<char> items{'A', 'B', 'C', 'D', 'E'};
+    RearrangeDroppedItems(items, {true, true, true, false, true}, 4);
+    EXPECT_EQ(std::string(items.begin(), items.end()), "DABCE");
+}
+
+TEST_F(FileListView, SelectionEventMapsThroughTheFilter)
+{
+    AddItems({"A", "B", "C", "D"});
+    view.Store.Items[2].ID = 7;
+    view.Store.Filters = {{C::flvColPath, 0, "C", 0, 1, false, 0}, {C::flvColPath, 0, "D", 0, 1, false, 0}};
+    view.SetFilterOn(true);
+    struct Event {
+        int32_t Row;
+        bool Selected;
+        int32_t Index, ID;
+        std::string Path;
+    };
+    std::vector<Event> events;
+    view.Store.OnSelectFileListItem = [&](int32_t ARow, bool ASelected, int32_t AIndex, int32_t AID,
+                                          const std::string& APath) {
+        events.push_back({ARow, ASelected, AIndex, AID, APath});
+    };
+    QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, RowPoint(0));
+    ASSERT_EQ(events.size(), 1U);
+    EXPECT_EQ(events[0].Index, 2);
+    EXPECT_EQ(events[0].ID, 7);
+    EXPECT_EQ(events[0].Path, "/nowhere/C");
+    EXPECT_EQ(view.Store.LastSelectedIndex, 2);
+
+    events.clear();
+    QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, RowPoint(1));
+    ASSERT_EQ(events.size(), 2U);
+    EXPECT_FALSE(events[0].Selected);
+    EXPECT_EQ(events[1].Index, 3);
+
+    // Select all and clearing are one change without an event.
+    events.clear();
+    view.SelectAllRows();
+    EXPECT_TRUE(events.empty());
+    EXPECT_EQ(view.Store.LastSelectedIndex, -1);
+    view.ClearRowSelection();
+    EXPECT_TRUE(events.empty());
+}
+
+TEST_F(FileListView, RemovalsAskAndCollect)
+{
+    struct Case {
+        const char* Name;
+        std::function<void(TFileListView&)> Command;
+        std::initializer_list<int> Selected;
+        bool Handler;
+        const char* Expected;
+        int Asked;
+    };
+    const Case cases[] = {
+        {"not selected, none selected", [](TFileListView& v) { v.RemoveNotSelected(); }, {}, false, "ABCD", 0},
+        {"not selected, all selected", [](TFileListView& v) { v.RemoveNotSelected(); }, {0, 1, 2, 3}, false, "ABCD",
+         0},
+        {"selected, all, no handler", [](TFileListView& v) { v.RemoveSelected(); }, {0, 1, 2, 3}, false, "", 0},
+        {"selected, all, handler vetoes B", [](TFileListView& v) { v.RemoveSelected(); }, {0, 1, 2, 3}, true, "B",
+         4},
+        {"not selected, handler vetoes B", [](TFileListView& v) { v.RemoveNotSelected(); }, {2}, true, "BC", 3},
+        {"status 0 kept", [](TFileListView& v) { v.RemoveWithStatus(0, false); }, {}, false, "AC", 0},
+        {"status 1 removed", [](TFileListView& v) { v.RemoveWithStatus(1, true); }, {}, true, "ABC", 1},
+        {"nonexistent", [](TFileListView& v) { v.RemoveNonexistent(); }, {}, true, "B", 4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        view.Store.OnDeleteItem = nullptr;
+        view.RemoveAll();
+        AddItems({"A", "B", "C", "D"});
+        view.Store.Items[1].Status = 2;
+        view.Store.Items[3].Status = 1;
+        view.Store.CollectFilesRemoved = true;
+        Select(c.Selected);
+        int asked = 0;
+        if (c.Handler)
+            view.Store.OnDeleteItem = [&](int32_t ARow, int32_t AIndex, int32_t, bool& ACanDelete) {
+                ++asked;
+                EXPECT_EQ(ARow, AIndex);
+                if (view.Store.Items[static_cast<size_t>(AIndex)].Name == "B")
+                    ACanDelete = false;
+            };
+        const std::string before = Names();
+        std::string removed;
+        int done = 0;
+        view.Store.OnDeletionDone = [&] {
+            ++done;
+            for (const std::string& path : view.Store.RemovedFiles)
+                removed += path.substr(path.rfind('/') + 1);
+        };
+        c.Command(view);
+        EXPECT_EQ(Names(), c.Expected);
+        EXPECT_EQ(asked, c.Asked);
+        std::string expectRemoved;
+        for (const char n : before)
+            if (Names().find(n) == std::string::npos)
+                expectRemoved += n;
+        if (done > 0)
+            EXPECT_EQ(removed, expectRemoved);
+        EXPECT_TRUE(view.Store.RemovedFiles.empty());
+        EXPECT_EQ(view.model()->rowCount(), view.Store.GetItemCount());
+    }
+}
+
+TEST_F(FileListView, RemovalsUnderTheFilterKeepHiddenItems)
+{
+    AddItems({"A", "B", "C", "D"});
+    view.Store.Filters = {{C::flvColPath, 0, "B", 0, 1, false, 0}, {C::flvColPath, 0, "D", 0, 1, false, 0}};
+    view.SetFilterOn(true);
+    Select({0});
+    std::vector<int32_t> rows;
+    view.Store.OnDeleteItem = [&](int32_t ARow, int32_t, int32_t, bool&) { rows.push_back(ARow); };
+    view.RemoveNotSelected();
+    EXPECT_EQ(Names(), "ABC");
+    EXPECT_EQ(rows, std::vector<int32_t>{1});
+    EXPECT_EQ(view.Store.FilterIndexMap, TIntArray{1});
+
+    // Removals not tied to rows consider hidden items too, with row -1.
+    rows.clear();
+    view.Store.OnDeleteItem = [&](int32_t ARow, int32_t, int32_t, bool&) { rows.push_back(ARow); };
+    view.RemoveWithStatus(0, true);
+    EXPECT_EQ(rows, (std::vector<int32_t>{-1, 0, -1}));
+    EXPECT_EQ(view.Store.RowCount(), 0);
+}
+
+TEST_F(FileListView, ContainingFoldersAndClipboard)
+{
+    QTemporaryDir dir;
+    const std::string base = dir.path().toStdString();
+    for (const char* name : {"a.txt", "b.txt"})
+        std::ofstream(base + "/" + name) << "x";
+    AddTestItem(view.Store, base + "/a.txt");
+    AddTestItem(view.Store, base + "/b.txt");
+    AddTestItem(view.Store, base + "/");
+    view.Store.Items[2].IsFolder = true;
+    EXPECT_EQ(view.GetContainingFolder(2), base.substr(0, base.rfind('/')));
+    EXPECT_EQ(view.GetContainingFolder(5), "");
+
+    Select({0, 1});
+    view.OpenContainingFolders();
+    EXPECT_EQ(opened, TStrArray{base});
+
+    view.CopySelectedToClipboard();
+    const QMimeData* mime = QApplication::clipboard()->mimeData();
+    ASSERT_NE(mime, nullptr);
+    EXPECT_EQ(mime->data("text/uri-list").toStdString(),
+              "file://" + base + "/a.txt\r\nfile://" + base + "/b.txt\r\n");
+    EXPECT_TRUE(mime->hasFormat("x-special/gnome-copied-files"));
+}
+
+TEST_F(FileListView, ColumnAutoSizeScalesStoredWidths)
+{
+    view.Store.SetShownColumnKindsOf({C::flvColName, C::flvColSize});
+    view.Store.ColumnInfos[static_cast<size_t>(view.Store.ShownColumns[0])].Width = 100;
+    view.Store.ColumnInfos[static_cast<size_t>(view.Store.ShownColumns[1])].Width = 300;
+    view.SetColumnAutoSize(true);
+    struct Case {
+        int Width, First, Second;
+    };
+    for (const Case& c : {Case{425, 100, 300}, Case{825, 200, 600}}) {
+        view.resize(c.Width, 300);
+        QApplication::processEvents();
+        EXPECT_EQ(view.horizontalHeader()->sectionSize(0), c.First) << c.Width;
+        EXPECT_EQ(view.horizontalHeader()->sectionSize(1), c.Second) << c.Width;
+    }
+}
+
+TEST_F(FileListView, HeaderFollowsTheShownColumns)
+{
+    EXPECT_EQ(view.horizontalHeader()->count(), 4);
+    const int widths[] = {150, 135, 100, 300};
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(view.horizontalHeader()->sectionSize(i), widths[i]);
+    view.Store.SetShownColumnKindsOf({C::flvColSize, C::flvColName});
+    ASSERT_EQ(view.horizontalHeader()->count(), 2);
+    EXPECT_EQ(view.model()->headerData(0, Qt::Horizontal).toString(), "Size");
+    EXPECT_EQ(view.horizontalHeader()->sectionSize(1), 150);
+}
+
+TEST_F(FileListView, SavedLoadedAndResetThroughRegistration)
+{
+    TFileListView other{"d/M/yy", "HH:mm:ss"};
+    TFileListViewColumnVisInfoArray columns;
+    for (TFileListView* list : {&view, &other}) {
+        list->Store.AllowColumnCustomization = true;
+        for (const C kind : {C::flvColName, C::flvColExt, C::flvColSize}) {
+            const int32_t index = list->Store.FindColumnInfo(kind, 0, false);
+            list->Store.ColumnInfos[static_cast<size_t>(index)].Selectable = true;
+            if (list == &view)
+                columns.push_back({index, kind != C::flvColSize});
+        }
+    }
+    view.Store.SetColumns(true, false, columns);
+    view.horizontalHeader()->resizeSection(1, 77);
+    view.Store.SearchSubDirectories = false;
+    TConfigSaver document;
+    static_cast<TRegisteredFileListView&>(view).SaveSettings(document, true, "List");
+    static_cast<TRegisteredFileListView&>(other).LoadSettings(document, "List");
+    ASSERT_EQ(other.horizontalHeader()->count(), 2);
+    EXPECT_EQ(other.model()->headerData(1, Qt::Horizontal).toString(), "Format");
+    EXPECT_EQ(other.horizontalHeader()->sectionSize(1), 77);
+    EXPECT_FALSE(other.Store.SearchSubDirectories);
+    static_cast<TRegisteredFileListView&>(other).ResetToDefault();
+    EXPECT_TRUE(other.Store.SearchSubDirectories);
+}
+
+TEST_F(FileListView, FailedExportIsReported)
+{
+    AddItems({"A"});
+    QTemporaryDir dir;
+    const QString target = dir.filePath("missing/list.filelist");
+    tktest::DialogScript script;
+    script
+        .Then([&](QDialog& ADialog) {
+            auto& dialog = dynamic_cast<QFileDialog&>(ADialog);
+            EXPECT_EQ(dialog.windowTitle(), "Export File List");
+            dialog.selectFile(target);
+            static_cast<QDialog&>(dialog).done(QDialog::Accepted);
+        })
+        .Then([](QDialog& ADialog) {
+            EXPECT_EQ(ADialog.windowTitle(), "Error");
+            bool found = false;
+            for (const QLabel* label : ADialog.findChildren<QLabel*>())
+                found = found || label->text().contains("Saving Failed");
+            EXPECT_TRUE(found);
+            ADialog.accept();
+        });
+    view.ShowExportDialog();
+}
+
+namespace {
+
+std::string ShownEntries(QMenu& AMenu)
+{
+    std::string shown;
+    for (const QAction* action : AMenu.actions())
+        if (action->isVisible())
+            shown += (action->isSeparator() ? std::string("-") : action->text().toStdString()) + "|";
+    return shown;
+}
+
+QAction* EntryNamed(QMenu& AMenu, const QString& AText)
+{
+    for (QAction* action : AMenu.actions())
+        if (action->text() == AText)
+            return action;
+    return nullptr;
+}
+
+} // namespace
+
+TEST_F(FileListView, PopUpMenuFollowsTheListState)
+{
+    view.Store.TextRes.StrFilter = "Filter";
+    view.Spr.PopUpCustomItems = {{"Top", 0, 11, 0, true, false}, {"Bottom", 0, 12, 1, false, true},
+                                 {"Nowhere", 0, 13, 5, false, false}};
+    view.SetShowStandardPopUpMenu(true);
+    QMenu* menu = view.PopUpMenu();
+    ASSERT_NE(menu, nullptr);
+
+    QContextMenuEvent click(QContextMenuEvent::Mouse, QPoint(10, 10), view.viewport()->mapToGlobal(QPoint(10, 10)));
+    QApplication::sendEvent(view.viewport(), &click);
+    EXPECT_EQ(ShownEntries(*menu), "Add Files...|Search Folder...|-|Import File List...|-|Filter...|");
+    menu->hide();
+
+    AddItems({"A", "B"});
+    view.Store.Items[1].Status = 3;
+    view.PreparePopUpMenu();
+    EXPECT_EQ(ShownEntries(*menu), "Add Files...|Search Folder...|-|Remove nonexistent Files|Remove all|-|"
+                                   "Import File List...|Export File List...|-|Filter...|-|Bottom|");
+
+    // With a selection, and the status column shown, the status submenus open
+    // with the statuses some item has.
+    view.Store.SetShownColumnKindsOf({C::flvColName, C::flvColStatus});
+    Select({0});
+    view.PreparePopUpMenu();
+    const std::string shown = ShownEntries(*menu);
+    EXPECT_EQ(shown.substr(0, 12), "Top|Open...|");
+    QAction* withStatus = EntryNamed(*menu, "Remove Files with Status");
+    ASSERT_NE(withStatus, nullptr);
+    ASSERT_TRUE(withStatus->isVisible());
+    std::string statuses;
+    for (const QAction* action : withStatus->menu()->actions())
+        if (action->isVisible())
+            statuses += std::to_string(action->data().toInt());
+    EXPECT_EQ(statuses, "03");
+    withStatus->menu()->actions()[3]->trigger();
+    EXPECT_EQ(Names(), "A");
+
+    // A host entry clicked with nothing selected reports no item.
+    view.ClearRowSelection();
+    std::vector<std::tuple<int32_t, int32_t, int32_t, std::string>> clicks;
+    view.OnPopUpClick = [&](int32_t AID, int32_t, int32_t AIndex, int32_t AItemID, const std::string& APath) {
+        clicks.emplace_back(AID, AIndex, AItemID, APath);
+    };
+    EntryNamed(*menu, "Bottom")->trigger();
+    ASSERT_EQ(clicks.size(), 1U);
+    EXPECT_EQ(clicks[0], std::make_tuple(12, -1, 0, std::string()));
+
+    // Switching off and on builds a fresh menu with the host's new entries.
+    QPointer<QMenu> old(menu);
+    view.SetShowStandardPopUpMenu(false);
+    EXPECT_TRUE(old.isNull());
+    EXPECT_EQ(view.PopUpMenu(), nullptr);
+    view.Spr.PopUpCustomItems.push_back({"Later", 0, 14, 1, false, false});
+    view.SetShowStandardPopUpMenu(true);
+    ASSERT_NE(view.PopUpMenu(), nullptr);
+    EXPECT_NE(EntryNamed(*view.PopUpMenu(), "Later"), nullptr);
+}
+
+TEST_F(FileListView, PopUpHostEntryReportsTheFilteredItem)
+{
+    for (int i = 0; i < 9; ++i)
+        AddTestItem(view.Store, "/nowhere/" + std::to_string(i));
+    view.Store.Items[7].ID = 70;
+    view.Store.Filters = {{C::flvColPath, 0, "7", 0, 1, false, 0}};
+    view.SetFilterOn(true);
+    view.Spr.PopUpCustomItems = {{"Host", 0, 5, 0, false, false}};
+    view.SetShowStandardPopUpMenu(true);
+    Select({0});
+    int32_t index = -1, id = -1;
+    view.OnPopUpClick = [&](int32_t, int32_t, int32_t AIndex, int32_t AID, const std::string&) {
+        index = AIndex;
+        id = AID;
+    };
+    EntryNamed(*view.PopUpMenu(), "Host")->trigger();
+    EXPECT_EQ(index, 7);
+    EXPECT_EQ(id, 70);
+}
+
+TEST_F(FileListView, FilterOptionsDialog)
+{
+    struct Case {
+        const char* Name;
+        std::string General, Current;
+        std::function<void(QDialog&)> Edit;
+        int Button; // kModalOK or kModalCancel
+        std::string Expected;
+    };
+    const Case cases[] = {
+        {"free list trimmed", "", "",
+         [](QDialog& ADialog) {
+             qobject_cast<QLineEdit*>(tktest::FindDialogWidget(ADialog, "extensions"))->setText("  txt,csv \t");
+         },
+         kModalOK, "txt,csv"},
+        {"boxes: jpg checked as well", "jpg,png,gif", "png",
+         [](QDialog& ADialog) {
+             auto* panel = dynamic_cast<TOptionsPanel*>(tktest::FindDialogWidget(ADialog, "formats"));
+             int checked = 0;
+             for (const TOptionsPanelOption& option : panel->Options())
+                 checked += option.Control->isChecked() ? 1 : 0;
+             EXPECT_EQ(checked, 1);
+             panel->Options()[0].Control->setChecked(true);
+         },
+         kModalOK, "jpg,png"},
+        {"boxes: case counts", "jpg,png,gif", "PNG", [](QDialog&) {}, kModalOK, ""},
+        {"cancel copies back too", "", "doc",
+         [](QDialog& ADialog) {
+             qobject_cast<QLineEdit*>(tktest::FindDialogWidget(ADialog, "extensions"))->setText("pdf");
+         },
+         kModalCancel, "pdf"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TFileFilterOptionsDialog dialog;
+        dialog.FilterExtensionGeneral = c.General;
+        dialog.FilterExtensionCurrent = c.Current;
+        dialog.AddOnlyTextFiles = true;
+        tktest::DialogScript script;
+        script.Then([&](QDialog& ADialog) {
+            EXPECT_FALSE(tktest::FindDialogWidget(ADialog, "onlytext")->isVisible());
+            c.Edit(ADialog);
+            QTest::mouseClick(tktest::FindDialogWidget(ADialog, c.Button == kModalOK ? "ok" : "cancel"),
+                              Qt::LeftButton);
+        });
+        EXPECT_EQ(dialog.Execute(), c.Button);
+        EXPECT_EQ(dialog.FilterExtensionCurrent, c.Expected);
+        EXPECT_TRUE(dialog.AddOnlyTextFiles);
+    }
+}
+
+TEST_F(FileListView, FilterOptionsNeverRemovesAndAskRemovesOnYes)
+{
+    AddItems({"a.txt", "b.doc"});
+    view.Store.FileExtensionFilter.SetAllowedExtensions("txt");
+    struct Case {
+        TAlwaysNeverAskOption Option;
+        bool Answer;
+        const char* Expected;
+    };
+    for (const Case& c : {Case{anaOptNever, false, "a.txtb.doc"}, Case{anaOptAsk, true, "a.txt"}}) {
+        view.Store.UpdateFileListAfterFilterChange = c.Option;
+        tktest::DialogScript script;
+        script.Then([](QDialog& ADialog) {
+            QTest::mouseClick(tktest::FindDialogWidget(ADialog, "ok"), Qt::LeftButton);
+        });
+        if (c.Option == anaOptAsk)
+            script.Then([](QDialog& ADialog) { ADialog.done(kModalYes); });
+        view.ShowFilterOptionsDialog();
+        EXPECT_EQ(Names(), c.Expected);
+    }
+}
+
+TEST_F(FileListView, ColumnsDialogResetThenCancelKeepsTheList)
+{
+    view.Store.AllowColumnCustomization = true;
+    TFileListViewColumnVisInfoArray columns;
+    for (const C kind : {C::flvColName, C::flvColSize, C::flvColDate}) {
+        const int32_t index = view.Store.FindColumnInfo(kind, 0, false);
+        auto& info = view.Store.ColumnInfos[static_cast<size_t>(index)];
+        info.Selectable = true;
+        info.DefaultVisible = kind == C::flvColDate;
+        info.DefaultPosition = kind == C::flvColDate ? 0 : 5;
+        columns.push_back({index, kind != C::flvColDate});
+    }
+    view.Store.SetColumns(true, false, columns);
+    ASSERT_EQ(view.horizontalHeader()->count(), 2);
+
+    tktest::DialogScript script;
+    script.Then([](QDialog& ADialog) {
+        auto* tree = qobject_cast<QTreeWidget*>(tktest::FindDialogWidget(ADialog, "columns"));
+        ASSERT_EQ(tree->topLevelItemCount(), 3);
+        EXPECT_EQ(tree->topLevelItem(2)->text(0), "Date");
+        EXPECT_EQ(tree->topLevelItem(2)->checkState(0), Qt::Unchecked);
+        QTest::mouseClick(tktest::FindDialogWidget(ADialog, "reset"), Qt::LeftButton);
+        // Name and Size share a default place: the later one holds it.
+        ASSERT_EQ(tree->topLevelItemCount(), 2);
+        EXPECT_EQ(tree->topLevelItem(0)->text(0), "Date");
+        EXPECT_EQ(tree->topLevelItem(0)->checkState(0), Qt::Checked);
+        EXPECT_EQ(tree->topLevelItem(1)->text(0), "Size");
+        QTest::mouseClick(tktest::FindDialogWidget(ADialog, "cancel"), Qt::LeftButton);
+    });
+    view.ShowColumnsDialog();
+    EXPECT_EQ(view.horizontalHeader()->count(), 2);
+
+    // Date dragged to the top and checked: Date, Name, Size, all shown.
+    script.Then([](QDialog& ADialog) {
+        auto* tree = qobject_cast<QTreeWidget*>(tktest::FindDialogWidget(ADialog, "columns"));
+        QTreeWidgetItem* date = tree->takeTopLevelItem(2);
+        tree->insertTopLevelItem(0, date);
+        date->setCheckState(0, Qt::Checked);
+        QTest::mouseClick(tktest::FindDialogWidget(ADialog, "ok"), Qt::LeftButton);
+    });
+    view.ShowColumnsDialog();
+    ASSERT_EQ(view.horizontalHeader()->count(), 3);
+    EXPECT_EQ(view.model()->headerData(0, Qt::Horizontal).toString(), "Date");
+}
+
+TEST_F(FileListView, OwnPropertiesWindowShowsTheFile)
+{
+    QTemporaryDir dir;
+    const std::string path = dir.filePath("props.txt").toStdString();
+    std::ofstream(path) << "12345";
+    QPointer<QWidget> window = ShowOwnFilePropertiesWindow(path, &view);
+    ASSERT_FALSE(window.isNull());
+    EXPECT_FALSE(window->isModal());
+    EXPECT_EQ(window->findChild<QLabel*>("path")->text().toStdString(), path);
+    EXPECT_EQ(window->findChild<QLabel*>("permissions")->text().size(), 9);
+    EXPECT_FALSE(window->findChild<QLabel*>("size")->text().isEmpty());
+    window->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(window.isNull());
+}
+
+TEST_F(FileListView, SearchFolderThroughTheChooser)
+{
+    QTemporaryDir dir;
+    const std::string base = dir.path().toStdString();
+    std::filesystem::create_directories(base + "/sub");
+    for (const char* name : {"/one.txt", "/sub/two.txt"})
+        std::ofstream(base + name) << "x";
+    view.Store.ShowFileSearchProgressDialog = false;
+    struct Case {
+        std::string Typed;
+        size_t Items;
+        const char* ErrorText;
+    };
+    for (const Case& c : {Case{base + "/missing", 0, "Directory not found."}, Case{base, 2, nullptr}}) {
+        tktest::DialogScript script;
+        script.Then([&](QDialog& ADialog) {
+            EXPECT_EQ(ADialog.windowTitle(), "Add Files from Folder");
+            qobject_cast<QLineEdit*>(tktest::FindDialogWidget(ADialog, "PathEdit"))->setText(QString::fromStdString(c.Typed));
+            QTest::mouseClick(tktest::FindDialogWidget(ADialog, "ButtonOk"), Qt::LeftButton);
+        });
+        if (c.ErrorText)
+            script.Then([&](QDialog& ADialog) {
+                bool found = false;
+                for (const QLabel* label : ADialog.findChildren<QLabel*>())
+                    found = found || label->text().contains(c.ErrorText);
+                EXPECT_TRUE(found);
+                ADialog.accept();
+            });
+        view.ShowSearchFolderDialog();
+        EXPECT_EQ(view.Store.Items.size(), c.Items);
+        EXPECT_FALSE(view.Store.UpdateMode);
+    }
+    EXPECT_EQ(view.Store.InitialDirSearch, base);
+}
+
+TEST_F(FileListView, NoRearrangingWhileTheFilterIsOn)
+{
+    AddItems({"A", "B", "C", "D"});
+    view.Store.Filters = {{C::flvColPath, 0, "/", 0, 1, false, 0}};
+    view.SetFilterOn(true);
+    Select({1});
+    int done = 0;
+    view.Store.OnRearrangingDone = [&] { ++done; };
+    view.DropSelectedRows(3);
+    EXPECT_EQ(Names(), "ABCD");
+    EXPECT_EQ(done, 0);
+}
+
+TEST_F(FileListView, DropDownEditorCommitsAPick)
+{
+    AddItems({"A"});
+    const int32_t custom = view.Store.AddColumn(C::flvColCustomStr, 0, "Mood", 120, 3, TAlignment::taLeftJustify,
+                                                TFileListViewEditType::flvEditDropDownList,
+                                                TFileListViewFormatType::flvFormatDefault, {"calm", "bright"}, false,
+                                                true);
+    view.Store.ShownColumns = {view.Store.ShownColumns[0], custom};
+    view.RefreshColumns(true, true, true);
+    Select({0});
+    QTest::mouseDClick(view.viewport(), Qt::LeftButton, {}, RowPoint(0, 200));
+    auto* combo = qobject_cast<QComboBox*>(view.CellEditor());
+    ASSERT_NE(combo, nullptr);
+    EXPECT_FALSE(combo->isEditable());
+    ASSERT_EQ(combo->count(), 2);
+    combo->setCurrentIndex(1);
+    emit combo->activated(1);
+    EXPECT_FALSE(view.IsEditing());
+    ASSERT_EQ(view.Store.Items[0].CustomStrColumns.size(), 1U);
+    EXPECT_EQ(view.Store.Items[0].CustomStrColumns[0], "bright");
+}
