@@ -358,7 +358,9 @@ TEST_F(FileListView, RemovalsAskAndCollect)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
+        // The handlers of the last case refer to that case's locals.
         view.Store.OnDeleteItem = nullptr;
+        view.Store.OnDeletionDone = nullptr;
         view.RemoveAll();
         AddItems({"A", "B", "C", "D"});
         view.Store.Items[1].Status = 2;
@@ -393,6 +395,8 @@ TEST_F(FileListView, RemovalsAskAndCollect)
         EXPECT_TRUE(view.Store.RemovedFiles.empty());
         EXPECT_EQ(view.model()->rowCount(), view.Store.GetItemCount());
     }
+    view.Store.OnDeleteItem = nullptr;
+    view.Store.OnDeletionDone = nullptr;
 }
 
 TEST_F(FileListView, RemovalsUnderTheFilterKeepHiddenItems)
