@@ -66,7 +66,7 @@ template <typename Items> void FillBox(QComboBox& ABox, const Items& AItems)
 {
     ABox.clear();
     for (const char* item : AItems)
-        ABox.addItem(QString::fromUtf8(item));
+        ABox.addItem(Utf8ToQString(item));
 }
 
 // A list item "PNG - Portable Network Graphics" stands for the format "PNG".
@@ -126,7 +126,7 @@ TSaveSettingsContainer::TRow TSaveSettingsContainer::CreateRow(const QString& AC
     SetComboEditable(*row.Box, true);
     // Enter keeps the typed text as the value; it adds no list item.
     row.Box->setInsertPolicy(QComboBox::NoInsert);
-    row.Box->addItem(QString::fromUtf8(kKeepPlaceholder));
+    row.Box->addItem(Utf8ToQString(kKeepPlaceholder));
     row.Box->setCurrentIndex(0);
     row.Layout->addWidget(row.Box, 1);
     WatchBoxEdits(row.Box);
@@ -371,23 +371,21 @@ void TSaveSettingsContainer::SetStorageProfile(TSaveSettingsContainerStorageProf
     const QSignalBlocker nameBlocker(&name);
     const QSignalBlocker formatBlocker(&format);
 
-    folder.clear();
     if (lists.FromFile) {
         FillBox(folder, kFolderItemsFromFile);
         folder.setCurrentIndex(0);
-    }
-    if (lists.FromFile) {
         FillBox(name, kNameItemsFromFile);
         name.setCurrentIndex(1);
     } else {
+        folder.clear();
         FillBox(name, kNameItemsNew);
         name.setCurrentIndex(-1);
     }
     format.clear();
     if (lists.FromFile)
-        format.addItem(QString::fromUtf8(kKeepPlaceholder));
+        format.addItem(Utf8ToQString(kKeepPlaceholder));
     for (const char* item : lists.Formats)
-        format.addItem(QString::fromUtf8(item));
+        format.addItem(Utf8ToQString(item));
     if (lists.DropDownCount > 0)
         format.setMaxVisibleItems(lists.DropDownCount);
     format.setCurrentIndex(format.count() > 0 ? 0 : -1);

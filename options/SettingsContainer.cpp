@@ -62,7 +62,7 @@ void TSettingsContainerTab::SetOpen(bool AValue)
     if (ContentPanel)
         ContentPanel->setVisible(AValue);
     if (auto* arrow = qobject_cast<TImageCheckBox*>(HeaderButton)) {
-        const QSignalBlocker blocker(arrow);
+        // The box fires its event straight from SetChecked (no Qt signal), so the event is held aside.
         auto change = std::move(arrow->OnChange);
         arrow->SetChecked(AValue);
         arrow->OnChange = std::move(change);

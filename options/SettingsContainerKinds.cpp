@@ -206,8 +206,6 @@ QWidget* MakeIDCombo(TSettingsContainer& AContainer, int32_t AIndex, QWidget* AP
     auto* combo = Tagged<TIDComboBox>(AParent, AIndex);
     const QSignalBlocker blocker(combo);
     combo->SetAllowEditing(item.AllowEditing);
-    if (item.AllowEditing)
-        combo->setCompleter(nullptr);
     combo->setMaxVisibleItems(kDropDownCount);
     for (size_t j = 0; j < item.IntList.size(); ++j) {
         const int32_t textId = j < item.IntList2.size() ? item.IntList2[j] : -1;
