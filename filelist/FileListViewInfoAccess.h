@@ -5,6 +5,7 @@
 
 #include "FileListViewStore.h"
 
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -35,9 +36,8 @@ inline const std::string* AudioTagOf(const TFileListViewAudioInfo& AInfo, TFileL
 // The checksum text of one of the eight checksum kinds, in kind order.
 inline const std::string& CheckSumOf(const TFileListViewCheckSumInfo& AInfo, TFileListViewColumnType AKind)
 {
-    const std::string* sums[] = {&AInfo.MD5,    &AInfo.CRC32,  &AInfo.CRC32B, &AInfo.SHA1,
-                                 &AInfo.SHA224, &AInfo.SHA256, &AInfo.SHA384, &AInfo.SHA512};
+    constexpr int32_t kLast = static_cast<int32_t>(std::size(kCheckSumFields)) - 1;
     const int32_t index =
         static_cast<int32_t>(AKind) - static_cast<int32_t>(TFileListViewColumnType::flvColCheckSumMD5);
-    return *sums[index >= 0 && index < 8 ? index : 7];
+    return AInfo.*kCheckSumFields[index >= 0 && index <= kLast ? index : kLast];
 }

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <chrono>
 #include <exception>
+#include <iterator>
 
 namespace {
 
@@ -111,12 +112,8 @@ constexpr int32_t kCheckSumIDs[kCheckSumCount] = {5003, 2001, 2002, 7001, 7002, 
 
 std::string& CheckSumText(TFileListViewCheckSumInfo& AInfo, int32_t AIndex)
 {
-    std::string TFileListViewCheckSumInfo::*const fields[kCheckSumCount] = {
-        &TFileListViewCheckSumInfo::MD5,    &TFileListViewCheckSumInfo::CRC32,  &TFileListViewCheckSumInfo::CRC32B,
-        &TFileListViewCheckSumInfo::SHA1,   &TFileListViewCheckSumInfo::SHA224, &TFileListViewCheckSumInfo::SHA256,
-        &TFileListViewCheckSumInfo::SHA384, &TFileListViewCheckSumInfo::SHA512,
-    };
-    return AInfo.*fields[std::clamp(AIndex, 0, kCheckSumCount - 1)];
+    static_assert(std::size(kCheckSumFields) == kCheckSumCount);
+    return AInfo.*kCheckSumFields[std::clamp(AIndex, 0, kCheckSumCount - 1)];
 }
 
 int32_t CheckSumAlgorithmID(int32_t AIndex)

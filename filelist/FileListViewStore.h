@@ -166,6 +166,12 @@ struct TFileListViewAttributeInfo {
 struct TFileListViewCheckSumInfo {
     std::string MD5, CRC32, CRC32B, SHA1, SHA224, SHA256, SHA384, SHA512;
 };
+// The checksum fields in the order of the checksum columns (MD5 first).
+inline constexpr std::string TFileListViewCheckSumInfo::*kCheckSumFields[] = {
+    &TFileListViewCheckSumInfo::MD5,    &TFileListViewCheckSumInfo::CRC32,  &TFileListViewCheckSumInfo::CRC32B,
+    &TFileListViewCheckSumInfo::SHA1,   &TFileListViewCheckSumInfo::SHA224, &TFileListViewCheckSumInfo::SHA256,
+    &TFileListViewCheckSumInfo::SHA384, &TFileListViewCheckSumInfo::SHA512,
+};
 
 struct TFileListViewColumnInfo {
     int32_t ColumnID = 0;
