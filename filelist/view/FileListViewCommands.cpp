@@ -8,6 +8,7 @@
 #include "FileListViewCellTexts.h"
 #include "FileListViewFilter.h"
 #include "LanguageStrings.h"
+#include "QorBasic.h"
 #include "QorDialogs.h"
 #include "QorDirSelectDialog.h"
 #include "QorFileFilterOptionsDialog.h"
@@ -32,19 +33,6 @@ bool PathExists(const std::string& APath, bool AIsFolder)
     if (error)
         return false;
     return AIsFolder ? std::filesystem::is_directory(status) : std::filesystem::exists(status);
-}
-
-std::string UpperExtension(const std::string& APath)
-{
-    const size_t slash = APath.rfind(kPathDelim);
-    const size_t dot = APath.rfind('.');
-    if (dot == std::string::npos || (slash != std::string::npos && dot < slash))
-        return {};
-    std::string ext = APath.substr(dot + 1);
-    for (char& c : ext)
-        if (c >= 'a' && c <= 'z')
-            c = static_cast<char>(c - 'a' + 'A');
-    return ext;
 }
 
 // The chosen files, none when the dialog was cancelled.
@@ -330,7 +318,7 @@ bool TFileListView::ItemMatchesAddingFilter(int32_t AIndex) const
     if (!Store.FileNameFilter.AllowAllNames() && !Store.FileNameFilter.IsAllowedName(path))
         return false;
     if (!item.IsFolder && !Store.FileExtensionFilter.AllowAllExtensions &&
-        !Store.FileExtensionFilter.IsAllowedExtension(UpperExtension(path), false))
+        !Store.FileExtensionFilter.IsAllowedExtension(UTF8UpperCase(GetFileExtNoDot(path)), false))
         return false;
     if (!Store.AddHiddenFiles && item.Hidden)
         return false;

@@ -9,6 +9,8 @@
 #include <QContextMenuEvent>
 #include <QMenu>
 
+#include <array>
+
 namespace {
 
 enum TPopUpTag : int32_t {
@@ -199,6 +201,11 @@ void TFileListView::PreparePopUpMenu()
     state.HasItems = Store.GetItemCount() > 0;
     state.HasSelection = selectionModel()->hasSelection();
     state.StatusShown = Store.IsColumnShown(TFileListViewColumnType::flvColStatus);
+    // The statuses some item has: the two status submenus offer only those.
+    std::array<bool, 11> present{};
+    for (const TFileListViewItem& item : Store.Items)
+        if (item.Status >= 0 && item.Status < static_cast<int32_t>(present.size()))
+            present[static_cast<size_t>(item.Status)] = true;
     for (QAction* action : popUpMenu_->actions()) {
         const int32_t tag = TagOf(action);
         if (tag >= kTagHost) {
@@ -216,10 +223,6 @@ void TFileListView::PreparePopUpMenu()
         action->setVisible(entry->Shown(state));
         QMenu* submenu = action->menu();
         if (submenu && submenu->actions().size() == static_cast<qsizetype>(Store.StatusTexts.size())) {
-            std::array<bool, 11> present{};
-            for (const TFileListViewItem& item : Store.Items)
-                if (item.Status >= 0 && item.Status < static_cast<int32_t>(present.size()))
-                    present[static_cast<size_t>(item.Status)] = true;
             for (QAction* statusAction : submenu->actions()) {
                 const auto status = static_cast<size_t>(TagOf(statusAction));
                 statusAction->setVisible(status < present.size() && present[status]);

@@ -698,6 +698,17 @@ TEST_F(FileListView, FilterOptionsNeverRemovesAndAskRemovesOnYes)
     }
 }
 
+TEST_F(FileListView, RemovalByTheAddingFilterComparesExtensionsLikeAdding)
+{
+    AddItems({"a.TXT", "b.doc", "c.\u00e4bc", "d", "e.txt.bak"});
+    AddTestItem(view.Store, "/no.txt/where");
+    view.Store.FileExtensionFilter.SetAllowedExtensions("txt,\u00c4bc");
+    EXPECT_TRUE(view.AnyItemNotMatchingFilter());
+    view.RemoveNotMatchingFilter();
+    EXPECT_EQ(Names(), "a.TXTc.\u00e4bc");
+    EXPECT_FALSE(view.AnyItemNotMatchingFilter());
+}
+
 TEST_F(FileListView, ColumnsDialogResetThenCancelKeepsTheList)
 {
     view.Store.AllowColumnCustomization = true;
