@@ -121,6 +121,15 @@ int32_t CheckSumAlgorithmID(int32_t AIndex)
     return AIndex >= 0 && AIndex < kCheckSumCount ? kCheckSumIDs[AIndex] : 0;
 }
 
+std::vector<std::string> HashFileByIDs(const std::string& AFileName, const std::vector<int32_t>& AIDs)
+{
+    std::vector<int32_t> ids = AIDs;
+    for (int32_t& id : ids)
+        if (std::find(std::begin(kCheckSumIDs), std::end(kCheckSumIDs), id) == std::end(kCheckSumIDs))
+            id = 0;
+    return HashFileByIDList(AFileName, ids);
+}
+
 // --- invokers ---------------------------------------------------------------
 
 void TFileListViewQueueInvoker::RunBlocking(const std::function<void()>& AFunction)

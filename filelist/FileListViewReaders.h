@@ -30,6 +30,7 @@
 //   a host that closes the list from there defers the end (deleteLater).
 
 #include "FileListViewStore.h"
+#include "HashFuncs.h"
 
 #include <array>
 #include <atomic>
@@ -81,9 +82,8 @@ using TFileListViewReadingOutStatusInfoArray = std::vector<TFileListViewReadingO
 std::string& CheckSumText(TFileListViewCheckSumInfo& AInfo, int32_t AIndex);
 // The hash algorithm id of a checksum index (5003, 2001, 2002, 7001 to 7005).
 int32_t CheckSumAlgorithmID(int32_t AIndex);
-// The checksums of one file for every given algorithm from one read, as
-// HashFileByID gives them in base 16: the texts of AAlgorithms' ids in their
-// order; every text empty when the file is no regular file or cannot be read.
+// The list's checksums of one file from one read (HashFileByIDList): the texts
+// of AIDs in their order, the empty text for an id that is no checksum column.
 std::vector<std::string> HashFileByIDs(const std::string& AFileName, const std::vector<int32_t>& AIDs);
 
 // Runs calls of the workers on the UI thread.

@@ -10,6 +10,7 @@
 #include <streambuf>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -34,37 +35,40 @@ template <class THash> std::string HashStringWith(const std::string& AText)
     return hash.ComputeString(AText, TEncoding::UTF8())->ToString();
 }
 
+template <class THash> std::unique_ptr<THashBase> MakeHash() { return std::make_unique<THash>(); }
+
 struct THashAlgorithm {
     int32_t ID;
     std::string (*Stream)(std::istream*);
     std::string (*Text)(const std::string&);
+    std::unique_ptr<THashBase> (*Make)();
 };
 
 // The one place that knows every algorithm id.
 constexpr THashAlgorithm HashAlgorithms[] = {
-    {1000, HashStreamAdler32, HashStringAdler32},
-    {1001, HashStreamWhirlPool, HashStringWhirlPool},
-    {2001, HashStreamCRC32_BZIP2_REVERSED, HashStringCRC32_BZIP2_REVERSED},
-    {2002, HashStreamCRC32_PKZIP, HashStringCRC32_PKZIP},
-    {2003, HashStreamCRC32_PKZIP_REVERSED, HashStringCRC32_PKZIP_REVERSED},
-    {3001, HashStreamGost, HashStringGost},
-    {5001, HashStreamMD2, HashStringMD2},
-    {5002, HashStreamMD4, HashStringMD4},
-    {5003, HashStreamMD5, HashStringMD5},
-    {6000, HashStreamRIPEMD, HashStringRIPEMD},
-    {6001, HashStreamRIPEMD128, HashStringRIPEMD128},
-    {6002, HashStreamRIPEMD160, HashStringRIPEMD160},
-    {6003, HashStreamRIPEMD256, HashStringRIPEMD256},
-    {6004, HashStreamRIPEMD320, HashStringRIPEMD320},
-    {7001, HashStreamSHA1, HashStringSHA1},
-    {7002, HashStreamSHA2_224, HashStringSHA2_224},
-    {7003, HashStreamSHA2_256, HashStringSHA2_256},
-    {7004, HashStreamSHA2_384, HashStringSHA2_384},
-    {7005, HashStreamSHA2_512, HashStringSHA2_512},
-    {7006, HashStreamSHA3_224, HashStringSHA3_224},
-    {7007, HashStreamSHA3_256, HashStringSHA3_256},
-    {7008, HashStreamSHA3_384, HashStringSHA3_384},
-    {7009, HashStreamSHA3_512, HashStringSHA3_512},
+    {1000, HashStreamAdler32, HashStringAdler32, MakeHash<THashAdler32>},
+    {1001, HashStreamWhirlPool, HashStringWhirlPool, MakeHash<THashWhirlPool>},
+    {2001, HashStreamCRC32_BZIP2_REVERSED, HashStringCRC32_BZIP2_REVERSED, MakeHash<THashCRC32_BZIP2_REVERSED>},
+    {2002, HashStreamCRC32_PKZIP, HashStringCRC32_PKZIP, MakeHash<THashCRC32_PKZIP>},
+    {2003, HashStreamCRC32_PKZIP_REVERSED, HashStringCRC32_PKZIP_REVERSED, MakeHash<THashCRC32_PKZIP_REVERSED>},
+    {3001, HashStreamGost, HashStringGost, MakeHash<THashGost>},
+    {5001, HashStreamMD2, HashStringMD2, MakeHash<THashMD2>},
+    {5002, HashStreamMD4, HashStringMD4, MakeHash<THashMD4>},
+    {5003, HashStreamMD5, HashStringMD5, MakeHash<THashMD5>},
+    {6000, HashStreamRIPEMD, HashStringRIPEMD, MakeHash<THashRIPEMD>},
+    {6001, HashStreamRIPEMD128, HashStringRIPEMD128, MakeHash<THashRIPEMD128>},
+    {6002, HashStreamRIPEMD160, HashStringRIPEMD160, MakeHash<THashRIPEMD160>},
+    {6003, HashStreamRIPEMD256, HashStringRIPEMD256, MakeHash<THashRIPEMD256>},
+    {6004, HashStreamRIPEMD320, HashStringRIPEMD320, MakeHash<THashRIPEMD320>},
+    {7001, HashStreamSHA1, HashStringSHA1, MakeHash<THashSHA1>},
+    {7002, HashStreamSHA2_224, HashStringSHA2_224, MakeHash<THashSHA2_224>},
+    {7003, HashStreamSHA2_256, HashStringSHA2_256, MakeHash<THashSHA2_256>},
+    {7004, HashStreamSHA2_384, HashStringSHA2_384, MakeHash<THashSHA2_384>},
+    {7005, HashStreamSHA2_512, HashStringSHA2_512, MakeHash<THashSHA2_512>},
+    {7006, HashStreamSHA3_224, HashStringSHA3_224, MakeHash<THashSHA3_224>},
+    {7007, HashStreamSHA3_256, HashStringSHA3_256, MakeHash<THashSHA3_256>},
+    {7008, HashStreamSHA3_384, HashStringSHA3_384, MakeHash<THashSHA3_384>},
+    {7009, HashStreamSHA3_512, HashStringSHA3_512, MakeHash<THashSHA3_512>},
 };
 
 const THashAlgorithm* FindAlgorithm(int32_t AID)
@@ -194,8 +198,39 @@ std::string HashStreamByID(std::istream* AStream, int32_t AID, int32_t ABase)
     return InBase(algorithm->Stream(AStream), ABase);
 }
 
-// Only regular files are read: a folder has no content to hash, and opening a
-// pipe or a device could block the calling reader thread for good. A file that
+namespace {
+
+// Opened without blocking and checked once open: a check of the name before
+// opening could pass for a file that is swapped for a pipe in between, and
+// opening a pipe or a device could block the calling reader thread for good.
+// -1 when the name is no regular file or cannot be opened.
+int OpenRegularFile(const std::string& AFileName)
+{
+    const int file = ::open(AFileName.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (file < 0)
+        return -1;
+    struct stat status { };
+    if (::fstat(file, &status) != 0 || !S_ISREG(status.st_mode)) {
+        ::close(file);
+        return -1;
+    }
+    return file;
+}
+
+class TFileCloser {
+public:
+    explicit TFileCloser(int AFile) : file_(AFile) { }
+    ~TFileCloser() { ::close(file_); }
+    TFileCloser(const TFileCloser&) = delete;
+    TFileCloser& operator=(const TFileCloser&) = delete;
+
+private:
+    int file_;
+};
+
+} // namespace
+
+// Only regular files are read: a folder has no content to hash. A file that
 // exists but cannot be opened, or any other failure, gives the empty text too:
 // the callers run on background threads, where a raised error would end the
 // program.
@@ -204,18 +239,52 @@ std::string HashFileByID(const std::string& AFileName, int32_t AID, int32_t ABas
     if (!FindAlgorithm(AID) || !IsSupportedBase(ABase) || AFileName.empty())
         return {};
     try {
-        // Opened without blocking and checked once open: a check of the name
-        // before opening could pass for a file that is swapped for a pipe in between.
-        const int file = ::open(AFileName.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+        const int file = OpenRegularFile(AFileName);
         if (file < 0)
             return {};
         auto buffer = std::make_unique<TFileDescriptorBuf>(file);
-        struct stat status { };
-        if (::fstat(file, &status) != 0 || !S_ISREG(status.st_mode))
-            return {};
         std::istream stream(buffer.get());
         return HashStreamByID(&stream, AID, ABase);
     } catch (const std::exception&) {
         return {};
+    }
+}
+
+std::vector<std::string> HashFileByIDList(const std::string& AFileName, const std::vector<int32_t>& AIDs)
+{
+    std::vector<std::string> texts(AIDs.size());
+    if (AFileName.empty())
+        return texts;
+    try {
+        std::vector<std::unique_ptr<THashBase>> hashes;
+        for (const int32_t id : AIDs) {
+            const THashAlgorithm* algorithm = FindAlgorithm(id);
+            hashes.push_back(algorithm ? algorithm->Make() : nullptr);
+            if (hashes.back())
+                hashes.back()->Initialize();
+        }
+        const int file = OpenRegularFile(AFileName);
+        if (file < 0)
+            return texts;
+        const TFileCloser closer(file);
+        std::vector<uint8_t> block(1 << 20);
+        for (;;) {
+            const ssize_t count = ::read(file, block.data(), block.size());
+            if (count < 0 && errno == EINTR)
+                continue;
+            if (count < 0)
+                return texts; // a part of the content must not pass for the whole
+            if (count == 0)
+                break;
+            for (auto& hash : hashes)
+                if (hash)
+                    hash->TransformBytes(block.data(), static_cast<size_t>(count));
+        }
+        for (size_t i = 0; i < hashes.size(); ++i)
+            if (hashes[i])
+                texts[i] = hashes[i]->TransformFinal()->ToString();
+        return texts;
+    } catch (const std::exception&) {
+        return std::vector<std::string>(AIDs.size());
     }
 }

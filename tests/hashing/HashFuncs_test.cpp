@@ -93,6 +93,27 @@ TEST(HashByID, EveryIdThroughTextStreamAndFile)
     }
 }
 
+TEST(HashByID, EveryIdFromOneReadOfAFile)
+{
+    tktest::TempDir dir;
+    const std::string file = dir.file("abc.txt");
+    tktest::WriteFileBytes(file, "abc");
+    std::vector<int32_t> ids;
+    for (const TIdVector& v : kIdVectors)
+        if (v.Message == std::string("abc"))
+            ids.push_back(v.ID);
+    ids.push_back(42); // unknown
+    const std::vector<std::string> texts = HashFileByIDList(file, ids);
+    ASSERT_EQ(texts.size(), ids.size());
+    for (size_t i = 0; i < ids.size(); ++i)
+        EXPECT_EQ(texts[i], HashFileByID(file, ids[i], 16)) << "id " << ids[i];
+    EXPECT_EQ(texts.back(), "");
+    const std::string fifo = dir.file("pipe");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    for (const std::string& name : {dir.file("missing"), dir.str(), fifo, std::string()})
+        EXPECT_EQ(HashFileByIDList(name, ids), std::vector<std::string>(ids.size())) << name;
+}
+
 TEST(HashByID, EmptyTextKeepsLeadingZerosOnlyInBase16)
 {
     EXPECT_EQ(HashStringByID("", 2002, 16), "00000000");
