@@ -11,7 +11,6 @@
 #include <QDBusObjectPath>
 #include <QDBusPendingCall>
 #include <QFile>
-#include <QGuiApplication>
 #include <QImage>
 #include <QRandomGenerator>
 #include <QScreen>
@@ -230,9 +229,7 @@ QImage TPortalScreenSource::CaptureScreen(QPoint AOnScreen) { return FX11->Captu
 
 bool TPortalScreenSource::CaptureScreenLater(QPoint AOnScreen, std::function<void(QImage)> AOnCaptured)
 {
-    QScreen* screen = QGuiApplication::screenAt(AOnScreen);
-    if (!screen)
-        screen = QGuiApplication::primaryScreen();
+    const QScreen* screen = ScreenAt(AOnScreen);
     const QRect monitor = screen ? screen->geometry() : QRect();
     const QRect desktop = screen ? screen->virtualGeometry() : QRect();
     QVariantMap options;

@@ -22,13 +22,6 @@ std::unique_ptr<TScreenSource>& Installed()
     return source;
 }
 
-QScreen* ScreenAt(QPoint APoint)
-{
-    if (QScreen* s = QGuiApplication::screenAt(APoint))
-        return s;
-    return QGuiApplication::primaryScreen();
-}
-
 #ifdef TK_HAVE_XCB
 
 // A channel of a pixel value by its mask in the visual, widened to 8 bits.
@@ -116,6 +109,13 @@ std::optional<TColor> X11PixelUnderPointer()
 } // namespace
 
 std::optional<TColor> TScreenSource::PixelUnderPointer() { return PixelAt(QCursor::pos()); }
+
+QScreen* ScreenAt(QPoint APoint)
+{
+    if (QScreen* s = QGuiApplication::screenAt(APoint))
+        return s;
+    return QGuiApplication::primaryScreen();
+}
 
 int TQtScreenSource::MonitorCount() { return static_cast<int>(QGuiApplication::screens().size()); }
 

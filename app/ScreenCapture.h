@@ -11,6 +11,12 @@
 #include <memory>
 #include <optional>
 
+class QScreen;
+
+// The screen that holds the point, the primary screen when none does; null
+// without any screen.
+QScreen* ScreenAt(QPoint APoint);
+
 class TScreenSource {
 public:
     virtual ~TScreenSource() = default;

@@ -4,6 +4,7 @@
 
 #include "PortalScreenSource.h"
 #include "ProgramStrings.h"
+#include "ScreenCapture.h"
 #include "TestGeometry.h"
 #include "Translations.h"
 #include "u_prog.h"
@@ -25,9 +26,7 @@ namespace {
 // moved in; a window larger than the area keeps its top left corner on it.
 void FitIntoScreen(QWidget& AWindow)
 {
-    const QScreen* screen = QGuiApplication::screenAt(AWindow.frameGeometry().center());
-    if (!screen)
-        screen = QGuiApplication::primaryScreen();
+    const QScreen* screen = ScreenAt(AWindow.frameGeometry().center());
     if (!screen)
         return;
     const QRect available = screen->availableGeometry();

@@ -390,7 +390,7 @@ QColorDialog& Tprog::ColorChooser()
         ColorDialog->setObjectName("ColorDialog");
         ColorDialog->setOption(QColorDialog::DontUseNativeDialog);
         ColorDialog->setCurrentColor(Qt::black);
-        SetDialogCaptions();
+        CaptionColorDialog(*ColorDialog);
     }
     return *ColorDialog;
 }
@@ -417,7 +417,7 @@ QFileDialog& Tprog::OpenDialog()
         od = NewColorListDialog(this, "od", QFileDialog::AcceptOpen);
         od->setFileMode(QFileDialog::ExistingFile);
         od->setViewMode(QFileDialog::Detail);
-        SetDialogCaptions();
+        CaptionOpenDialog(*od);
     }
     return *od;
 }
@@ -426,7 +426,7 @@ QFileDialog& Tprog::SaveDialog()
 {
     if (!sd) {
         sd = NewColorListDialog(this, "sd", QFileDialog::AcceptSave);
-        SetDialogCaptions();
+        CaptionSaveDialog(*sd);
     }
     return *sd;
 }

@@ -172,20 +172,29 @@ void Tprog::SetLanguage(int32_t ALanguage)
     repaint();
 }
 
+void CaptionOpenDialog(QFileDialog& ADialog)
+{
+    ADialog.setNameFilter(Utf8ToQString(DialogFilterToQtFilter(ColorListFileFilter())));
+    ADialog.setWindowTitle(Utf8ToQString(ProgText(32)));
+}
+
+void CaptionSaveDialog(QFileDialog& ADialog)
+{
+    ADialog.setNameFilter(Utf8ToQString(DialogFilterToQtFilter(ColorListFileFilter())));
+    ADialog.setWindowTitle(Utf8ToQString(ProgText(31)));
+    ADialog.selectFile(Utf8ToQString(ProgText(29)));
+}
+
+void CaptionColorDialog(QColorDialog& ADialog) { ADialog.setWindowTitle(Utf8ToQString(ProgText(30))); }
+
 void Tprog::SetDialogCaptions()
 {
-    const QString filter = Utf8ToQString(DialogFilterToQtFilter(ColorListFileFilter()));
-    if (od) {
-        od->setNameFilter(filter);
-        od->setWindowTitle(Utf8ToQString(ProgText(32)));
-    }
+    if (od)
+        CaptionOpenDialog(*od);
     if (ColorDialog)
-        ColorDialog->setWindowTitle(Utf8ToQString(ProgText(30)));
-    if (sd) {
-        sd->setNameFilter(filter);
-        sd->setWindowTitle(Utf8ToQString(ProgText(31)));
-        sd->selectFile(Utf8ToQString(ProgText(29)));
-    }
+        CaptionColorDialog(*ColorDialog);
+    if (sd)
+        CaptionSaveDialog(*sd);
 }
 
 void Tprog::SPLanguageChange(int32_t ANewLanguage) { SetLanguage(ANewLanguage); }

@@ -187,6 +187,13 @@ void SetMirrored(const std::vector<QWidget*>& AContainers, bool ARightToLeft);
 class QColorDialog;
 class QFileDialog;
 
+// The texts of the current language on each dialog. The save dialog's
+// proposed file name goes back to the default as well, so a dialog's texts
+// are set when it is built and again only when the language changes.
+void CaptionOpenDialog(QFileDialog& ADialog);
+void CaptionSaveDialog(QFileDialog& ADialog);
+void CaptionColorDialog(QColorDialog& ADialog);
+
 // Runs the colour dialog through the dialog runner, starting at AInitial; the
 // chosen colour, or none when the user cancelled.
 std::optional<TColor> RunColorDialog(QColorDialog& ADialog, TColor AInitial);

@@ -4,6 +4,7 @@
 
 #include "LanguageStrings.h"
 #include "QorBasic.h"
+#include "QorSystemAutostart.h"
 #include "QorTextFiles.h"
 
 #include <filesystem>
@@ -34,14 +35,6 @@ constexpr int32_t kTextNoStoredSettings = 698;
 constexpr const char* kSectionTextFiles = "textfiles";
 constexpr const char* kSectionSettings = "settings";
 constexpr const char* kSectionLegacySettings = "savesetting";
-
-// A profile name becomes a file name in a settings folder: it must stay a
-// plain name there.
-bool IsPlainFileName(const std::string& AName)
-{
-    return !AName.empty() && AName != "." && AName != ".." && AName.find(kPathDelim) == std::string::npos &&
-        AName.find('\0') == std::string::npos;
-}
 
 // Regular files directly in AFolder whose name ends in ASuffix (case counts).
 void AddFilesEndingIn(const std::string& AFolder, const std::string& ASuffix, TStrArray& AFiles)

@@ -47,6 +47,8 @@ struct TSystemAutostartChange {
 };
 using TSystemAutostartChanges = std::vector<TSystemAutostartChange>;
 
+// A name that stays a file directly in the folder it is put in: not empty,
+// ".", "..", and without "/" or NUL.
 bool IsPlainFileName(const std::string& AName);
 
 // The folder part of a path, without the last slash ("/" for a file in the

@@ -378,6 +378,16 @@ TEST_F(PickerWindowTest, DialogsAreMadeAtFirstUseInTheLanguageOfThen)
     EXPECT_EQ(prog.ColorChooser().windowTitle(), "Select Color");
 }
 
+TEST_F(PickerWindowTest, MakingADialogLeavesTheOthersAsTheyAre)
+{
+    Tprog& prog = Window();
+    QFileDialog& save = prog.SaveDialog();
+    save.selectFile(QStringLiteral("chosen.txt"));
+    prog.OpenDialog();
+    prog.ColorChooser();
+    EXPECT_EQ(save.selectedFiles().value(0).section('/', -1), "chosen.txt");
+}
+
 TEST_F(PickerWindowTest, EveryLanguageKeepsTColorAndTakesItsSite)
 {
     Window();
