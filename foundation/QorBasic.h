@@ -239,6 +239,9 @@ std::string GetFileNameOnly(const std::string& AFileName);
 std::string GetFileExtNoDot(const std::string& AFileName);
 bool SplitFileExt(const std::string& AFileName, std::string& AName, std::string& AExt);
 bool SplitFilePath(const std::string& AFileName, std::string& AFolder, std::string& AName, std::string& AExt);
+// A name that stays a file directly in the folder it is put in: not empty,
+// ".", "..", and without "/" or NUL.
+bool IsPlainFileName(const std::string& AName);
 // One folder name of the path's folder part: 0 the first (the empty text before
 // the leading "/" of an absolute path), -1 the innermost.
 std::string GetPathPart(const std::string& APath, int32_t AIndex);

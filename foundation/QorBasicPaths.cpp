@@ -67,6 +67,12 @@ bool SplitFileExt(const std::string& AFileName, std::string& AName, std::string&
     return !AExt.empty();
 }
 
+bool IsPlainFileName(const std::string& AName)
+{
+    return !AName.empty() && AName != "." && AName != ".." && AName.find(kPathDelim) == std::string::npos &&
+        AName.find('\0') == std::string::npos;
+}
+
 bool SplitFilePath(const std::string& AFileName, std::string& AFolder, std::string& AName, std::string& AExt)
 {
     AFolder.clear();

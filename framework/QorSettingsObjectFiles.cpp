@@ -4,7 +4,6 @@
 
 #include "LanguageStrings.h"
 #include "QorBasic.h"
-#include "QorSystemAutostart.h"
 #include "QorTextFiles.h"
 
 #include <filesystem>

@@ -1,5 +1,6 @@
 #include "QorSystemAutostart.h"
 
+#include "QorBasic.h"
 #include "QorFileAndDirFuncs.h"
 #include "QorTypes.h"
 #include "XdgDesktopEntry.h"
@@ -153,12 +154,6 @@ int ApplyChanges(const std::string& AFolder, const TSystemAutostartChanges& ACha
 }
 
 } // namespace
-
-bool IsPlainFileName(const std::string& AName)
-{
-    return !AName.empty() && AName != "." && AName != ".." && AName.find(kPathDelim) == std::string::npos &&
-        !HasNul(AName);
-}
 
 std::string FolderOfPath(const std::string& APath)
 {

@@ -47,10 +47,6 @@ struct TSystemAutostartChange {
 };
 using TSystemAutostartChanges = std::vector<TSystemAutostartChange>;
 
-// A name that stays a file directly in the folder it is put in: not empty,
-// ".", "..", and without "/" or NUL.
-bool IsPlainFileName(const std::string& AName);
-
 // The folder part of a path, without the last slash ("/" for a file in the
 // root, empty for a path without a slash).
 std::string FolderOfPath(const std::string& APath);

@@ -1,16 +1,16 @@
 #include "SettingsContainerSprFiles.h"
 
+#include "QorBasic.h"
 #include "QorTypes.h"
 
 #include <algorithm>
 
 bool IsSafeActionListName(const std::string& AName)
 {
-    if (AName.empty() || AName == "." || AName == "..")
-        return false;
-    return std::none_of(AName.begin(), AName.end(), [](char AChar) {
+    // A control character in a name is taken for a typing slip, not a name.
+    return IsPlainFileName(AName) && std::none_of(AName.begin(), AName.end(), [](char AChar) {
         const auto byte = static_cast<unsigned char>(AChar);
-        return AChar == kPathDelim || byte < 32 || byte == 127;
+        return byte < 32 || byte == 127;
     });
 }
 

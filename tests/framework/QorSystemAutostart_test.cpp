@@ -1,5 +1,6 @@
 #include "QorSystemAutostart.h"
 
+#include "QorBasic.h"
 #include "TestSupport.h"
 #include "XdgDesktopEntry.h"
 
