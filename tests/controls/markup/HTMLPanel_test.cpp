@@ -9,6 +9,8 @@
 #include <QUrl>
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace {
 
 class TUrlCatcher : public QObject {
@@ -445,6 +447,42 @@ TEST(HTMLPanel, RightToLeftLinesEndAtTheRight)
     EXPECT_TRUE(handlers.Catcher.Urls.empty()) << "the left end is empty now";
     Click(*panel, Centre(panel->LinkAreas()[0].Rect));
     EXPECT_EQ(handlers.Catcher.Urls, (std::vector<QString>{"http://www.vendaromedia.example/translation"}));
+}
+
+// The columns of a picture that hold ink, shifted so the first one is 0.
+std::vector<int> InkPattern(const QImage& AImage)
+{
+    const QRgb background = AImage.pixel(AImage.width() - 1, AImage.height() - 1);
+    std::vector<int> columns;
+    for (int x = 0; x < AImage.width(); ++x)
+        for (int y = 0; y < AImage.height(); ++y)
+            if (AImage.pixel(x, y) != background) {
+                columns.push_back(x);
+                break;
+            }
+    for (size_t i = 1; i < columns.size(); ++i)
+        columns[i] -= columns[0];
+    if (!columns.empty())
+        columns[0] = 0;
+    return columns;
+}
+
+TEST(HTMLPanel, RightToLeftKeepsTheBlankAfterAStyleChange)
+{
+    QWidget host;
+    host.resize(420, 60);
+    auto* panel = new THTMLPanel(&host);
+    panel->resize(400, 40);
+    panel->setAutoFillBackground(true);
+    panel->SetHTML("<b>Markup</b> with");
+    const std::vector<int> leftToRight = InkPattern(panel->grab().toImage());
+    ASSERT_FALSE(leftToRight.empty());
+    // With the program right to left, as a right-to-left language sets it.
+    QGuiApplication::setLayoutDirection(Qt::RightToLeft);
+    const std::vector<int> rightToLeft = InkPattern(panel->grab().toImage());
+    QGuiApplication::setLayoutDirection(Qt::LeftToRight);
+    // The same words with the same gap between them, only moved to the right.
+    EXPECT_EQ(rightToLeft, leftToRight);
 }
 
 } // namespace
