@@ -1,51 +1,40 @@
-// Loads arbitrary settings documents into a built options page that declares
-// every item kind, then saves it: nothing may crash, and the saved lists may
-// name only the list's own entries.
+// Loads arbitrary settings documents into an options page model that declares
+// every item kind, then saves it: nothing may crash, the saved lists may name
+// only the list's own entries, and a saved document loads back to itself. The
+// model needs no widget, so no QApplication is made.
 #include "FuzzSupport.h"
 #include "QorDocINI.h"
-#include "SettingsContainer.h"
+#include "SettingsContainerModel.h"
 #include "SettingsContainerPage.h"
 
-#include <QApplication>
-
 #include <cstdint>
-#include <cstdlib>
 #include <set>
 #include <string>
 
 namespace {
 
-// Both live until the process ends: exit handlers run after Qt's own statics
-// are gone, so neither may be destroyed by them.
-QApplication* gApplication = nullptr;
-TSettingsContainer* gPage = nullptr;
-optionstest::AllKindsPage gKinds;
+TSettingsContainerModel& Page()
+{
+    static TSettingsContainerModel page;
+    static const bool declared = [] {
+        optionstest::DeclareAllKinds(page);
+        return true;
+    }();
+    (void)declared;
+    return page;
+}
 
 } // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***)
-{
-    // The application keeps its arguments until it ends, after the fuzzer's main.
-    static int argc = 1;
-    static char name[] = "SettingsContainer_fuzz";
-    static char* argv[] = {name, nullptr};
-    setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    gApplication = new QApplication(argc, argv);
-    gPage = new TSettingsContainer;
-    gPage->ActionListBaseFolder = "/nonexistent-tinkola-fuzz/";
-    gKinds = optionstest::DeclareAllKinds(*gPage);
-    gPage->CreateControls();
-    return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* AData, size_t ASize)
 {
+    TSettingsContainerModel& page = Page();
     TDocINI document;
     document.SetText(std::string(reinterpret_cast<const char*>(AData), ASize));
-    gPage->ResetToDefault();
-    gPage->LoadSettings(document);
+    page.ResetToDefault();
+    page.LoadSettings(document);
     TDocINI saved;
-    gPage->SaveSettings(saved);
+    page.SaveSettings(saved);
     const std::set<std::string> names = {"a", "b", "c"};
     for (const int32_t kind : {33, 34}) {
         const std::string text = saved.ReadString("all", "k" + std::to_string(kind), "");
@@ -59,5 +48,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* AData, size_t ASize)
             start = end + 1;
         }
     }
+    // What was saved is what the controls can show: loading it again changes nothing.
+    page.LoadSettings(saved);
+    TDocINI again;
+    page.SaveSettings(again);
+    FuzzCheck(again.GetText() == saved.GetText(), "SettingsContainer", "a saved page loads back to another one");
     return 0;
 }

@@ -389,6 +389,10 @@ void TSaveSettingsContainer::SetStorageProfile(TSaveSettingsContainerStorageProf
     if (lists.DropDownCount > 0)
         format.setMaxVisibleItems(lists.DropDownCount);
     format.setCurrentIndex(format.count() > 0 ? 0 : -1);
+    // What is saved is what the boxes show; the program's choice reports nothing.
+    FValFolder = folder.currentText();
+    FValName = name.currentText();
+    FValFormat = FormatOfText(format.currentText());
 }
 
 void TSaveSettingsContainer::LoadSettings(TDocINI& ASettings, const std::string& ASection)

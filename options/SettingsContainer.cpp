@@ -19,7 +19,9 @@
 #include "VirtualListView.h"
 
 #include <QBoxLayout>
+#include <QButtonGroup>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QEvent>
 #include <QFontMetrics>
 #include <QLabel>
@@ -39,6 +41,12 @@ constexpr int32_t kSpaceBelow = 3;
 constexpr int32_t kSpaceRight = 8;
 constexpr int32_t kSpaceBelowTab = 6;
 constexpr int32_t kSpaceBelowTabMemo = 4;
+constexpr int kComboMinimumCharacters = 12;
+// Text ids of the list-item dialog's texts.
+constexpr int32_t kTextOptions = 19;
+constexpr int32_t kTextOK = 149;
+constexpr int32_t kTextCancel = 157;
+constexpr int32_t kTextAdd = 444;
 
 std::string WithDelimiter(const std::string& AFolder)
 {
@@ -47,47 +55,59 @@ std::string WithDelimiter(const std::string& AFolder)
     return AFolder + kPathDelimStr;
 }
 
-bool IsIntegerText(const std::string& AText, int32_t& AValue)
-{
-    return !AText.empty() && TryStrToIntOrHex(AText, AValue);
-}
-
 } // namespace
 
 // ---- tabs ----
 
-void TSettingsContainerTab::SetOpen(bool AValue)
+void TSettingsContainer::SetTabOpen(int32_t ATab, bool AValue)
 {
-    Open = AValue;
-    if (ContentPanel)
-        ContentPanel->setVisible(AValue);
-    if (auto* arrow = qobject_cast<TImageCheckBox*>(HeaderButton)) {
+    if (!FModel.ValidTab(ATab))
+        return;
+    TSettingsContainerTab& tab = *Tabs[static_cast<size_t>(ATab)];
+    tab.Open = AValue;
+    if (tab.ContentPanel)
+        tab.ContentPanel->setVisible(AValue);
+    if (auto* arrow = qobject_cast<TImageCheckBox*>(tab.HeaderButton)) {
         // The box fires its event straight from SetChecked (no Qt signal), so the event is held aside.
         auto change = std::move(arrow->OnChange);
         arrow->SetChecked(AValue);
         arrow->OnChange = std::move(change);
     }
-    if (AValue && ContentPanel) {
-        ContentPanel->adjustSize();
-        ContentPanel->update();
+    if (AValue && tab.ContentPanel) {
+        tab.ContentPanel->adjustSize();
+        tab.ContentPanel->update();
     }
 }
 
-void TSettingsContainerTab::SetCaption(const std::string& AValue)
+void TSettingsContainer::SetTabCaption(int32_t ATab, const std::string& AValue)
 {
-    Caption = AValue;
-    if (auto* label = qobject_cast<QLabel*>(HeaderControl))
+    if (!FModel.ValidTab(ATab))
+        return;
+    TSettingsContainerTab& tab = *Tabs[static_cast<size_t>(ATab)];
+    tab.Caption = AValue;
+    if (auto* label = qobject_cast<QLabel*>(tab.HeaderControl))
         label->setText(Utf8ToQString(AValue));
-    else if (auto* box = qobject_cast<QCheckBox*>(HeaderControl))
+    else if (auto* box = qobject_cast<QCheckBox*>(tab.HeaderControl))
         box->setText(Utf8ToQString(AValue));
 }
 
-void TSettingsContainerTab::SetActive(bool AValue)
+void TSettingsContainer::SetTabActive(int32_t ATab, bool AValue)
 {
-    Active = AValue;
-    if (auto* box = qobject_cast<QCheckBox*>(HeaderControl); box && TabType == scTabTypeCheckBox) {
+    if (!FModel.ValidTab(ATab))
+        return;
+    TSettingsContainerTab& tab = *Tabs[static_cast<size_t>(ATab)];
+    tab.Active = AValue;
+    if (auto* box = qobject_cast<QCheckBox*>(tab.HeaderControl); box && tab.TabType == scTabTypeCheckBox) {
         const QSignalBlocker blocker(box);
         box->setChecked(AValue);
+    }
+}
+
+void TSettingsContainer::TabsToWidgets()
+{
+    for (int32_t t = 0; t < TabCount(); ++t) {
+        SetTabActive(t, Tabs[static_cast<size_t>(t)]->Active);
+        SetTabOpen(t, Tabs[static_cast<size_t>(t)]->Open);
     }
 }
 
@@ -102,7 +122,8 @@ TSettingsContainer::TSettingsContainer(QWidget* AOwner) : QWidget(AOwner)
     layout->setContentsMargins(0, 0, 0, 0);
     FScrollBox = std::make_unique<QScrollArea>(this);
     FScrollBox->setFrameShape(QFrame::NoFrame);
-    FScrollBox->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // A page wider than a narrow window scrolls sideways rather than hiding its right side.
+    FScrollBox->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     FScrollBox->setWidgetResizable(true);
     FScrollBox->verticalScrollBar()->setTracking(true);
     FScrollContent = new QWidget(FScrollBox.get());
@@ -119,9 +140,9 @@ TSettingsContainer::~TSettingsContainer() = default;
 
 void TSettingsContainer::SetShowNumberOfCheckedTabs(bool AValue)
 {
-    if (AValue == FShowNumberOfCheckedTabs)
+    if (AValue == FModel.ShowNumberOfCheckedTabs)
         return;
-    FShowNumberOfCheckedTabs = AValue;
+    FModel.ShowNumberOfCheckedTabs = AValue;
     UpdateTabCounts();
 }
 
@@ -133,18 +154,6 @@ void TSettingsContainer::SetStrCaptionOptionButtons(const std::string& AValue)
     for (const auto& tab : Tabs)
         if (auto* button = qobject_cast<TPaddingButton*>(tab->HeaderButton))
             button->SetCaption(AValue);
-}
-
-int32_t TSettingsContainer::TabActiveCount() const
-{
-    return static_cast<int32_t>(std::count_if(Tabs.begin(), Tabs.end(), [](const auto& ATab) { return ATab->Active; }));
-}
-
-std::string TSettingsContainer::TextOf(int32_t ATextId, const std::string& AFixed) const
-{
-    if (ATextId < 0 || !TextLookup)
-        return AFixed;
-    return TextLookup(ATextId);
 }
 
 void TSettingsContainer::WithUpdating(const std::function<void()>& AWrite)
@@ -198,11 +207,11 @@ void TSettingsContainer::AddTabWidgets(int32_t ATabID, TSettingsContainerTab& AT
         auto* button = new TPaddingButton(header);
         button->SetAutoSize(true);
         button->SetCaption(FStrCaptionOptionButtons);
-        connect(button, &QPushButton::clicked, this, [tab] { tab->SetOpen(!tab->Open); });
+        connect(button, &QPushButton::clicked, this, [this, tab, ATabID] { SetTabOpen(ATabID, !tab->Open); });
         ATab.HeaderButton = button;
     } else {
         auto* arrow = new TImageCheckBox(header);
-        arrow->OnChange = [tab, arrow](QObject*) { tab->SetOpen(arrow->Checked()); };
+        arrow->OnChange = [this, arrow, ATabID](QObject*) { SetTabOpen(ATabID, arrow->Checked()); };
         ATab.HeaderButton = arrow;
     }
     ATab.HeaderButton->setProperty("tag", ATabID);
@@ -220,87 +229,31 @@ void TSettingsContainer::AddTabWidgets(int32_t ATabID, TSettingsContainerTab& AT
 
 int32_t TSettingsContainer::AddTab(const TSettingsContainerTabDeclaration& ATab)
 {
-    auto tab = std::make_unique<TSettingsContainerTab>();
-    tab->Key = ATab.Key;
-    tab->CaptionTextId = ATab.CaptionTextId;
-    tab->Caption = TextOf(ATab.CaptionTextId, ATab.Caption);
-    tab->TabType = ATab.TabType == scTabTypeDefault ? DefaultTabType : ATab.TabType;
-    if (tab->TabType == scTabTypeDefault)
-        tab->TabType = scTabTypeCheckBox;
-    tab->StandardTabType = ATab.StandardTabType;
-    tab->GroupHead = ATab.GroupHead;
-    tab->DefaultActive = ATab.DefaultActive;
-    tab->DefaultOpen = ATab.DefaultOpen.value_or(DefaultTabOpen);
-    tab->AlwaysExecuteValueChange = ATab.AlwaysExecuteValueChange;
-    const auto index = static_cast<int32_t>(Tabs.size());
-    AddTabWidgets(index, *tab);
-    tab->SetActive(tab->DefaultActive);
-    tab->SetOpen(tab->DefaultOpen);
-    Tabs.push_back(std::move(tab));
+    const int32_t index = FModel.AddTab(ATab);
+    AddTabWidgets(index, *Tabs[static_cast<size_t>(index)]);
+    SetTabActive(index, Tabs[static_cast<size_t>(index)]->Active);
+    SetTabOpen(index, Tabs[static_cast<size_t>(index)]->Open);
     return index;
 }
 
-int32_t TSettingsContainer::AddItem(const TSettingsContainerControl& AItem)
-{
-    TSettingsContainerControl item = AItem;
-    item.ValueText = item.DefaultText;
-    item.ValueInt = item.DefaultInt;
-    if (SettingsContainerKind(item.Kind).ListValue)
-        item.IntList = item.IntList2;
-    item.ValueSet = false;
-    item.Control = nullptr;
-    item.CaptionControl = nullptr;
-    Items.push_back(std::move(item));
-    return static_cast<int32_t>(Items.size()) - 1;
-}
-
-int32_t TSettingsContainer::AddChild(int32_t AParent, TSettingsContainerControl AChild)
-{
-    AChild.TabIndex = ValidItem(AParent) ? Items[static_cast<size_t>(AParent)].TabIndex : 0;
-    AChild.Stored = false;
-    const int32_t index = AddItem(AChild);
-    if (ValidItem(AParent))
-        Items[static_cast<size_t>(AParent)].ChildIndexes.push_back(index);
-    return index;
-}
+int32_t TSettingsContainer::AddItem(const TSettingsContainerControl& AItem) { return FModel.AddItem(AItem); }
 
 int32_t TSettingsContainer::AddRadioOption(int32_t AGroup, const std::string& ACaption, int32_t ACaptionTextId,
                                            int32_t AOptionIntId, const std::string& AOptionStrId)
 {
-    TSettingsContainerControl option;
-    option.Kind = 15;
-    option.RefIndex = AGroup;
-    option.Caption = ACaption;
-    option.CaptionTextId = ACaptionTextId;
-    option.OptionIntId = AOptionIntId;
-    option.OptionStrId = AOptionStrId;
-    return AddChild(AGroup, option);
+    return FModel.AddRadioOption(AGroup, ACaption, ACaptionTextId, AOptionIntId, AOptionStrId);
 }
 
-// Columns and entries are invisible items: only their captions, names and definitions are read.
 int32_t TSettingsContainer::AddListViewColumn(int32_t AListView, int32_t AColumnType, const std::string& ACaption,
                                               int32_t ACaptionTextId)
 {
-    ColumnDefinitions.push_back({AColumnType, ACaptionTextId});
-    TSettingsContainerControl column;
-    column.Kind = 31;
-    column.Included = false;
-    column.Caption = ACaption;
-    column.CaptionTextId = ACaptionTextId;
-    column.AuxIndex = static_cast<int32_t>(ColumnDefinitions.size()) - 1;
-    return AddChild(AListView, column);
+    return FModel.AddListViewColumn(AListView, AColumnType, ACaption, ACaptionTextId);
 }
 
 int32_t TSettingsContainer::AddListBoxEntry(int32_t AListBox, const std::string& AOptionStrId,
                                             const std::string& ACaption, int32_t ACaptionTextId)
 {
-    TSettingsContainerControl entry;
-    entry.Kind = 35;
-    entry.Included = false;
-    entry.OptionStrId = AOptionStrId;
-    entry.Caption = ACaption;
-    entry.CaptionTextId = ACaptionTextId;
-    return AddChild(AListBox, entry);
+    return FModel.AddListBoxEntry(AListBox, AOptionStrId, ACaption, ACaptionTextId);
 }
 
 int32_t TSettingsContainer::AddActionList(int32_t ATabIndex, const std::string& AKey, const std::string& AFolder,
@@ -336,11 +289,13 @@ QVBoxLayout* ParentLayout(QWidget* AParent, int32_t AIndent)
 }
 
 // The space below the last widget placed, so a tab's end can widen it.
-QSpacerItem* PlaceWidget(QWidget* AParent, QWidget* AWidget, int32_t AIndent, int32_t AAbove, int32_t ABelow)
+QSpacerItem* PlaceWidget(QWidget* AParent, QWidget* AWidget, int32_t AIndent, int32_t AAbove, int32_t ABelow,
+                         bool AOwnWidth = false)
 {
     QVBoxLayout* layout = ParentLayout(AParent, AIndent);
     layout->addSpacing(AAbove);
-    layout->addWidget(AWidget);
+    // Leading edge: the left one, the right one right to left.
+    layout->addWidget(AWidget, 0, AOwnWidth ? Qt::AlignLeft : Qt::Alignment());
     layout->addSpacing(ABelow);
     AWidget->show();
     return layout->itemAt(layout->count() - 1)->spacerItem();
@@ -387,6 +342,11 @@ void TSettingsContainer::CreateControls()
             QWidget* placed = kind.Make(*this, index, parent);
             if (!item.Control)
                 item.Control = placed;
+            if (auto* combo = qobject_cast<QComboBox*>(item.Control)) {
+                // A list with long entries narrows with the page instead of widening it.
+                combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+                combo->setMinimumContentsLength(kComboMinimumCharacters);
+            }
             const bool framed = item.Control != placed;
             if (kind.Wheel)
                 placed->installEventFilter(this);
@@ -396,6 +356,8 @@ void TSettingsContainer::CreateControls()
                 if (kind.CaptionLabel == TScCaptionLabel::Multi) {
                     auto* multi = new TMultiLabel(parent);
                     multi->SetCaptionLeft(item.Caption);
+                    multi->SetCaptionCenter("");
+                    multi->SetCaptionRight("");
                     caption = multi;
                 } else {
                     auto* label = new QLabel(parent);
@@ -412,14 +374,42 @@ void TSettingsContainer::CreateControls()
             }
             const int32_t above =
                 kind.Row ? 0 : (kind.GroupSpace == TScGroupSpace::Control ? groupAbove : kSpaceAbove);
-            lastBelow = PlaceWidget(parent, placed, FIndent, above, framed ? 0 : kSpaceBelow);
+            lastBelow = PlaceWidget(parent, placed, FIndent, above, framed ? 0 : kSpaceBelow, kind.OwnWidth);
             lastFramed = framed;
         }
     }
+    GroupRadios();
     FControlsCreated = true;
     if (!ActionLists.empty())
         FillActionLists();
     ValuesToControls();
+}
+
+void TSettingsContainer::GroupRadios()
+{
+    // Qt's auto-exclusive siblings would make every radio of a tab one set.
+    std::vector<std::pair<QWidget*, QButtonGroup*>> parentSets;
+    auto join = [](QButtonGroup* ASet, QWidget* AControl) {
+        if (auto* radio = qobject_cast<QAbstractButton*>(AControl)) {
+            radio->setAutoExclusive(false);
+            ASet->addButton(radio);
+        }
+    };
+    for (const TSettingsContainerControl& item : Items) {
+        if (item.Kind == 14) {
+            auto* set = new QButtonGroup(this);
+            for (const int32_t child : item.ChildIndexes)
+                if (ValidItem(child))
+                    join(set, Items[static_cast<size_t>(child)].Control);
+        } else if (item.Kind == 13 && item.Control) {
+            QWidget* parent = item.Control->parentWidget();
+            auto known = std::find_if(parentSets.begin(), parentSets.end(),
+                                      [parent](const auto& ASet) { return ASet.first == parent; });
+            if (known == parentSets.end())
+                known = parentSets.insert(parentSets.end(), {parent, new QButtonGroup(this)});
+            join(known->second, item.Control);
+        }
+    }
 }
 
 void TSettingsContainer::FillActionLists()
@@ -479,29 +469,8 @@ void TSettingsContainer::UpdateTabCounts()
 {
     if (!FControlsCreated || FUpdating)
         return;
-    TSettingsContainerTab* head = nullptr;
-    int32_t count = 0;
-    auto finish = [this, &head, &count] {
-        if (!head)
-            return;
-        std::string caption = head->Caption;
-        if (const size_t bracket = caption.find('('); bracket != std::string::npos)
-            caption.resize(bracket > 0 ? bracket - 1 : 0);
-        if (count > 0 && FShowNumberOfCheckedTabs)
-            caption += " (" + std::to_string(count) + ")";
-        if (caption != head->Caption)
-            head->SetCaption(caption);
-    };
-    for (const auto& tab : Tabs) {
-        if (tab->GroupHead == 1) {
-            finish();
-            head = tab.get();
-            count = 0;
-        } else if (tab->Active && tab->TabType == scTabTypeCheckBox) {
-            ++count;
-        }
-    }
-    finish();
+    for (const int32_t tab : FModel.UpdateTabCounts())
+        SetTabCaption(tab, Tabs[static_cast<size_t>(tab)]->Caption);
 }
 
 bool TSettingsContainer::eventFilter(QObject* AWatched, QEvent* AEvent)
@@ -625,6 +594,11 @@ void TSettingsContainer::ListButtonClick(QObject* Sender)
     switch (RowButtonNumber(button)) {
     case 1: {
         TSettingsContainerVirtualListViewDialog dialog(this);
+        // The dialog speaks the page's language, English without one.
+        dialog.StrCaption = Utf8ToQString(TextOf(kTextAdd, "Add"));
+        dialog.StrCancel = Utf8ToQString(TextOf(kTextCancel, "Cancel"));
+        dialog.StrOk = Utf8ToQString(TextOf(kTextOK, "OK"));
+        dialog.StrOptions = Utf8ToQString(TextOf(kTextOptions, "Options"));
         for (const int32_t child : list.ChildIndexes) {
             int32_t fieldKind = kListDialogEdit;
             std::string caption;
@@ -679,10 +653,9 @@ void TSettingsContainer::TabHeaderCheckClick(int32_t ATabID, bool AChecked)
 {
     if (ATabID < 0 || ATabID >= TabCount())
         return;
-    TSettingsContainerTab& tab = *Tabs[static_cast<size_t>(ATabID)];
-    tab.SetActive(AChecked);
+    SetTabActive(ATabID, AChecked);
     if (OpenWithCheckBox)
-        tab.SetOpen(AChecked);
+        SetTabOpen(ATabID, AChecked);
     UpdateTabCounts();
     FireGuarded("options page tab", OnTabActivationChange, this, ATabID, AChecked);
 }
@@ -702,132 +675,21 @@ void TSettingsContainer::ValuesToControls()
 
 void TSettingsContainer::ResetToDefault()
 {
-    WithUpdating([this] {
-        for (const auto& tab : Tabs) {
-            tab->SetActive(tab->DefaultActive);
-            tab->SetOpen(tab->DefaultOpen);
-        }
-        for (auto& item : Items)
-            if (item.Included) {
-                item.ValueText = item.DefaultText;
-                item.ValueInt = item.DefaultInt;
-                item.IntList = item.IntList2;
-                item.ValueSet = false;
-            }
-    });
+    FModel.ResetToDefault();
+    WithUpdating([this] { TabsToWidgets(); });
     ValuesToControls();
 }
 
 void TSettingsContainer::LoadSettings(TDocINI& ADocument)
 {
-    WithUpdating([&] {
-        for (size_t t = 0; t < Tabs.size(); ++t) {
-            TSettingsContainerTab& tab = *Tabs[t];
-            if (tab.Key.empty())
-                continue;
-            tab.SetActive(ADocument.ReadBool(tab.Key, "active", false));
-            if (tab.TabType == scTabTypeLabel)
-                tab.SetActive(true);
-            tab.SetOpen(ADocument.ReadBool(tab.Key, "open", false));
-            for (size_t i = 0; i < Items.size(); ++i) {
-                TSettingsContainerControl& item = Items[i];
-                if (item.TabIndex != static_cast<int32_t>(t) || !item.Included || !item.Stored || item.Key.empty())
-                    continue;
-                const TSettingsContainerKind& kind = SettingsContainerKind(item.Kind);
-                // A missing key keeps the value, also a list's.
-                const std::string text = ADocument.ReadString(
-                    tab.Key, item.Key, kind.ListValue ? ListValueToText(static_cast<int32_t>(i)) : item.ValueText);
-                item.ValueText = text;
-                item.ValueSet = true;
-                // A list's text names entries even when it is one number.
-                if (kind.ListValue) {
-                    item.IntList = TextToListValue(static_cast<int32_t>(i), text);
-                    continue;
-                }
-                int32_t value = 0;
-                if (IsIntegerText(Trim(text), value))
-                    item.ValueInt = value;
-                else
-                    item.ValueInt = kind.LoadedInt ? kind.LoadedInt(*this, static_cast<int32_t>(i), text) : 0;
-            }
-        }
-    });
+    FModel.LoadSettings(ADocument);
+    WithUpdating([this] { TabsToWidgets(); });
     ValuesToControls();
 }
 
-void TSettingsContainer::SaveSettings(TDocINI& ADocument)
-{
-    for (size_t t = 0; t < Tabs.size(); ++t) {
-        const TSettingsContainerTab& tab = *Tabs[t];
-        if (tab.Key.empty())
-            continue;
-        if (tab.TabType != scTabTypeLabel)
-            ADocument.WriteBool(tab.Key, "active", tab.Active);
-        ADocument.WriteBool(tab.Key, "open", tab.Open);
-        for (size_t i = 0; i < Items.size(); ++i) {
-            const TSettingsContainerControl& item = Items[i];
-            if (item.TabIndex != static_cast<int32_t>(t) || !item.Included || !item.Stored || item.Key.empty())
-                continue;
-            const bool list = SettingsContainerKind(item.Kind).ListValue;
-            ADocument.WriteString(tab.Key, item.Key, list ? ListValueToText(static_cast<int32_t>(i)) : item.ValueText);
-        }
-    }
-}
+void TSettingsContainer::SaveSettings(TDocINI& ADocument) { FModel.SaveSettings(ADocument); }
 
 int32_t TSettingsContainer::OptionIntIdByStrId(int32_t AGroup, const std::string& AText, int32_t ADefault) const
 {
-    if (!ValidItem(AGroup))
-        return ADefault;
-    for (const int32_t child : Items[static_cast<size_t>(AGroup)].ChildIndexes)
-        if (ValidItem(child) && Items[static_cast<size_t>(child)].OptionStrId == AText)
-            return Items[static_cast<size_t>(child)].OptionIntId;
-    return ADefault;
-}
-
-std::string TSettingsContainer::ListValueToText(int32_t AList) const
-{
-    std::string result;
-    if (!ValidItem(AList))
-        return result;
-    bool first = true;
-    for (const int32_t value : Items[static_cast<size_t>(AList)].IntList) {
-        // A value from an old or edited file may name no item at all.
-        if (!ValidItem(value))
-            continue;
-        if (!first)
-            result += '|';
-        result += Items[static_cast<size_t>(value)].OptionStrId;
-        first = false;
-    }
-    return result;
-}
-
-TIntArray TSettingsContainer::TextToListValue(int32_t AList, const std::string& AText) const
-{
-    TIntArray result;
-    if (!ValidItem(AList))
-        return result;
-    const TIntArray& entries = Items[static_cast<size_t>(AList)].ChildIndexes;
-    std::string text = "|" + AText + "|";
-    for (const int32_t entry : entries) {
-        if (!ValidItem(entry))
-            continue;
-        const std::string name = "|" + Items[static_cast<size_t>(entry)].OptionStrId + "|";
-        if (const size_t at = text.find(name); at != std::string::npos)
-            text.replace(at, name.size(), "|" + std::to_string(entry) + "|");
-    }
-    size_t start = 0;
-    while (start <= text.size()) {
-        size_t end = text.find('|', start);
-        if (end == std::string::npos)
-            end = text.size();
-        int32_t value = 0;
-        // Only the list's own entries: a stored number may name anything.
-        if (IsIntegerText(text.substr(start, end - start), value) &&
-            std::find(entries.begin(), entries.end(), value) != entries.end() &&
-            std::find(result.begin(), result.end(), value) == result.end())
-            result.push_back(value);
-        start = end + 1;
-    }
-    return result;
+    return FModel.OptionIntIdByStrId(AGroup, AText, ADefault);
 }

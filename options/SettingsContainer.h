@@ -1,28 +1,26 @@
 #pragma once
-// An options page: a program declares tabs (collapsible sections with a
-// header) and a flat list of items, each naming its tab and one of 37 kinds;
-// CreateControls then builds every control once, stacked in item order inside
-// a frameless scroll area.
+// An options page: the widget over a page model (SettingsContainerModel.h),
+// which holds the declared tabs and items with their values, load, save,
+// reset and counts. CreateControls builds every control once, stacked in item
+// order inside a frameless scroll area that scrolls both ways when the window
+// is narrower or lower than the page; the page binds the controls to the
+// records and relabels them.
 //
-// Every item keeps its value in its record (ValueText, ValueInt, and IntList
-// for the list kinds 33/34). A user change moves the value from the control
-// into the record and fires OnCustomTabValueChange (OnStandardTabValueChange on
-// a standard tab); writes of the container's own (ValuesToControls, reset,
-// load) run with Updating set and signals blocked, so they report nothing.
-// What each kind does - its controls, how its value is written, read, stored,
-// loaded and relabelled - is one row of the kind table (SettingsContainerKinds.h);
-// nothing here asks for a kind by number.
-//
-// Settings documents hold one section per tab with a Key: "active" (not for
-// label tabs), "open", then one key per stored item. Values from a document are
-// never trusted: a stored list keeps only the item's own entries, and saving
-// writes only indexes inside the item array.
+// A user change moves the value from the control into the record and fires
+// OnCustomTabValueChange (OnStandardTabValueChange on a standard tab); writes
+// of the container's own (ValuesToControls, reset, load) run with Updating set
+// and signals blocked, so they report nothing. What each kind does - its
+// controls, how its value is written, read, loaded and relabelled - is one row
+// of the kind table (SettingsContainerKinds.h); nothing here asks for a kind
+// by number. Each radio group is its own exclusive set; radios of kind 13 are
+// one set per parent, apart from every group's options.
 //
 // Every control carries its item index in the dynamic property "tag"; row
 // buttons carry their button number. Items and tabs are addressed by index and
 // never removed.
 
 #include "QorColorFuncs.h"
+#include "SettingsContainerModel.h"
 #include "QorTypes.h"
 
 #include <QWidget>
@@ -41,22 +39,6 @@ class TAdvancedComboBox;
 class TDocINI;
 class TPaddingButton;
 
-enum TSettingsContainerTabType : int32_t {
-    scTabTypeDefault = 0,
-    scTabTypeLabel = 1,
-    scTabTypeCheckBox = 2,
-    scTabTypeHeader = 3,
-};
-
-enum TSettingsContainerStandardTabType : int32_t {
-    scStandardTabNone = 0,
-    scStandardTabReplacement = 1,
-    scStandardTabMultiReplacements = 2,
-    scStandardTabTextEncoding = 3,
-    scStandardTabLineBreaks = 4,
-    scStandardTabWriting = 5,
-};
-
 using TSettingsContainerCustomTabValueChangeNotification = std::function<void(
     QObject* Sender, int32_t AControlID, const std::string& ANewValue, int32_t ANewValueInt, double ANewValueDouble)>;
 using TSettingsContainerStandardTabValueChangeNotification =
@@ -64,59 +46,6 @@ using TSettingsContainerStandardTabValueChangeNotification =
 using TSettingsContainerTabActivationChangeNotification =
     std::function<void(QObject* Sender, int32_t ATabID, bool ANewState)>;
 using TSettingsContainerButtonClick = std::function<void(QObject* Sender, int32_t AControlID)>;
-
-class TSettingsContainerTab {
-public:
-    std::string Caption;
-    int32_t CaptionTextId = -1;
-    std::string Key; // empty: neither saved nor loaded
-    QWidget* ContentPanel = nullptr;
-    QWidget* HeaderControl = nullptr; // label (types 1, 3) or check box (type 2)
-    QWidget* HeaderButton = nullptr;  // arrow TImageCheckBox or options TPaddingButton
-    bool Open = false;
-    bool Active = false;
-    TSettingsContainerTabType TabType = scTabTypeCheckBox;
-    int32_t GroupHead = 0;
-    TSettingsContainerStandardTabType StandardTabType = scStandardTabNone;
-    bool DefaultActive = false;
-    bool DefaultOpen = false;
-    bool AlwaysExecuteValueChange = false;
-
-    // Shows or hides the content; the arrow follows without reporting.
-    void SetOpen(bool AValue);
-    void SetCaption(const std::string& AValue);
-    // A check-box tab's header box follows without reporting.
-    void SetActive(bool AValue);
-};
-
-struct TSettingsContainerControl {
-    int32_t TabIndex = 0;
-    bool Included = true;
-    int32_t RefIndex = -1;
-    int32_t OptionIntId = 0;
-    std::string OptionStrId;
-    int32_t Kind = 0;
-    std::string Key;
-    int32_t ValueInt = 0;
-    int32_t DefaultInt = 0;
-    std::string ValueText;
-    std::string DefaultText;
-    int32_t DefaultTextId = -1;
-    TIntArray IntList;
-    TIntArray IntList2;
-    TStrArray StrList;
-    bool Stored = true;
-    bool AllowEditing = false;
-    std::string Caption;
-    int32_t CaptionTextId = -1;
-    int32_t AuxIndex = 0;
-    TIntArray ChildIndexes;
-    QWidget* Control = nullptr;
-    QWidget* CaptionControl = nullptr;
-    bool ValueSet = false;
-    bool NewGroup = false;
-    int32_t Placement = 0;
-};
 
 struct TSettingsContainerActionListWrapper {
     int32_t ItemIndex = -1;
@@ -129,29 +58,7 @@ struct TSettingsContainerActionListWrapper {
     int32_t FilterMode = 0;
 };
 
-struct TSettingsContainerVirtualListViewColumnDefinition {
-    int32_t ColumnType = 0; // 0 single-line text, 1 multi-line text, 2 check box
-    int32_t CaptionTextId = -1;
-};
-
-// A tab as declared; no type takes DefaultTabType, no open state DefaultTabOpen.
-struct TSettingsContainerTabDeclaration {
-    std::string Key{};
-    std::string Caption{}; // the fixed caption; with a text id the looked-up text wins
-    int32_t CaptionTextId = -1;
-    TSettingsContainerTabType TabType = scTabTypeDefault;
-    TSettingsContainerStandardTabType StandardTabType = scStandardTabNone;
-    int32_t GroupHead = 0;
-    bool DefaultActive = false;
-    std::optional<bool> DefaultOpen{};
-    bool AlwaysExecuteValueChange = false;
-};
-
-using TSettingsContainerTabArray = std::vector<std::unique_ptr<TSettingsContainerTab>>;
-using TSettingsContainerControls = std::vector<TSettingsContainerControl>;
 using TSettingsContainerActionListWrappers = std::vector<TSettingsContainerActionListWrapper>;
-using TSettingsContainerVirtualListViewColumnDefinitions =
-    std::vector<TSettingsContainerVirtualListViewColumnDefinition>;
 
 class TSettingsContainer : public QWidget {
     Q_OBJECT
@@ -159,9 +66,14 @@ public:
     explicit TSettingsContainer(QWidget* AOwner = nullptr);
     ~TSettingsContainer() override;
 
+private:
+    // Declared first: the names below refer into it.
+    TSettingsContainerModel FModel;
+
+public:
     // ---- properties ----
-    TSettingsContainerTabType DefaultTabType = scTabTypeCheckBox;
-    bool DefaultTabOpen = false;
+    TSettingsContainerTabType& DefaultTabType = FModel.DefaultTabType;
+    bool& DefaultTabOpen = FModel.DefaultTabOpen;
     TColor ColorTabContentBackground = 0xFFFFFF;
     TColor ColorLinks = 0xB57254;
     bool ShowOptionButtons = true;
@@ -173,7 +85,7 @@ public:
     // program points it at a writable folder.
     std::string ActionListBaseFolder;
 
-    bool ShowNumberOfCheckedTabs() const { return FShowNumberOfCheckedTabs; }
+    bool ShowNumberOfCheckedTabs() const { return FModel.ShowNumberOfCheckedTabs; }
     void SetShowNumberOfCheckedTabs(bool AValue);
     const std::string& StrCaptionOptionButtons() const { return FStrCaptionOptionButtons; }
     void SetStrCaptionOptionButtons(const std::string& AValue);
@@ -182,7 +94,9 @@ public:
     void SetURLAppendixValue(const std::string& AValue) { FURLAppendix = AValue; }
     void SetURLAppendixForURLPartValue(const std::string& AValue) { FURLAppendixForURLPart = AValue; }
     int32_t TabCount() const { return static_cast<int32_t>(Tabs.size()); }
-    int32_t TabActiveCount() const;
+    int32_t TabActiveCount() const { return FModel.TabActiveCount(); }
+    TSettingsContainerModel& Model() { return FModel; }
+    const TSettingsContainerModel& Model() const { return FModel; }
     bool ControlsCreated() const { return FControlsCreated; }
     bool Updating() const { return FUpdating; }
     QScrollArea* ScrollBox() const { return FScrollBox.get(); }
@@ -193,17 +107,17 @@ public:
     TSettingsContainerButtonClick OnButtonClick;
 
     // The text of a language text id; none: fixed captions only.
-    std::function<std::string(int32_t ATextId)> TextLookup;
+    std::function<std::string(int32_t ATextId)>& TextLookup = FModel.TextLookup;
     // Lets the user edit an item's text (the memo dialog).
     std::function<void(int32_t AControlIndex, const std::string& ACaption, const std::string& AText)> MemoEditor;
     // Runs when an action-list row button is clicked (the language layer's commands).
     std::function<void(QObject* Sender)> OnActionListButton;
 
-    // ---- the page ----
-    TSettingsContainerTabArray Tabs;
-    TSettingsContainerControls Items;
+    // ---- the page: the model's records, and the action lists' widgets ----
+    TSettingsContainerTabArray& Tabs = FModel.Tabs;
+    TSettingsContainerControls& Items = FModel.Items;
+    TSettingsContainerVirtualListViewColumnDefinitions& ColumnDefinitions = FModel.ColumnDefinitions;
     TSettingsContainerActionListWrappers ActionLists;
-    TSettingsContainerVirtualListViewColumnDefinitions ColumnDefinitions;
 
     // ---- declaring (before CreateControls) ----
     int32_t AddTab(const TSettingsContainerTabDeclaration& ATab);
@@ -232,10 +146,20 @@ public:
     void FillActionLists();
     bool GetActionListInfo(int32_t AIndex, std::string& AFolder, std::string& AName, std::string& AExtension) const;
     int32_t OptionIntIdByStrId(int32_t AGroup, const std::string& AText, int32_t ADefault) const;
-    std::string ListValueToText(int32_t AList) const;
-    TIntArray TextToListValue(int32_t AList, const std::string& AText) const;
+    std::string ListValueToText(int32_t AList) const { return FModel.ListValueToText(AList); }
+    TIntArray TextToListValue(int32_t AList, const std::string& AText) const
+    {
+        return FModel.TextToListValue(AList, AText);
+    }
     // The item's text of a text id; an id below 0 gives AFixed.
-    std::string TextOf(int32_t ATextId, const std::string& AFixed) const;
+    std::string TextOf(int32_t ATextId, const std::string& AFixed) const { return FModel.TextOf(ATextId, AFixed); }
+
+    // ---- tabs (the widgets follow without reporting) ----
+    // Shows or hides the content; the arrow follows.
+    void SetTabOpen(int32_t ATab, bool AValue);
+    void SetTabCaption(int32_t ATab, const std::string& AValue);
+    // A check-box tab's header box follows.
+    void SetTabActive(int32_t ATab, bool AValue);
 
     // ---- handlers (also called by the language layer and the dialogs) ----
     void ControlChange(QObject* Sender);
@@ -252,7 +176,7 @@ public:
 
     // The item index a control carries, -1 when it carries none inside the item array.
     int32_t ItemIndexOf(const QObject* AControl) const;
-    bool ValidItem(int32_t AIndex) const { return AIndex >= 0 && AIndex < static_cast<int32_t>(Items.size()); }
+    bool ValidItem(int32_t AIndex) const { return FModel.ValidItem(AIndex); }
     // Runs AWrite with Updating set; restores the earlier state after.
     void WithUpdating(const std::function<void()>& AWrite);
     // Left indent of every item control, measured at the build.
@@ -265,12 +189,13 @@ private:
     void FireValueChange(int32_t AReported, int32_t ATabIndex, const std::string& AText, int32_t AInt,
                          double ADouble);
     void AddTabWidgets(int32_t ATabID, TSettingsContainerTab& ATab);
-    // Appends an item that belongs to AParent (option, column, entry), on its tab, not stored itself.
-    int32_t AddChild(int32_t AParent, TSettingsContainerControl AChild);
+    // Every tab's widgets show its record.
+    void TabsToWidgets();
+    // Each radio group its own exclusive set, kind-13 radios one per parent.
+    void GroupRadios();
 
     bool FControlsCreated = false;
     bool FUpdating = false;
-    bool FShowNumberOfCheckedTabs = true;
     std::string FStrCaptionOptionButtons = "Options";
     std::string FURLAppendix;
     std::string FURLAppendixForURLPart;

@@ -136,7 +136,7 @@ void TSettingsContainerVirtualListViewDialog::BuildForm()
         }
         case kListDialogCheckBox: {
             if (!optionsLabel) {
-                auto* label = MakeCaption(fields, QStringLiteral("Options"));
+                auto* label = MakeCaption(fields, StrOptions);
                 label->setObjectName(QStringLiteral("la_options"));
                 fieldLayout->addWidget(label);
                 optionsLabel = true;
@@ -163,7 +163,7 @@ void TSettingsContainerVirtualListViewDialog::BuildForm()
     buttonLayout->setSpacing(6);
     auto* cancel = new QPushButton(StrCancel, buttons);
     cancel->setObjectName(QStringLiteral("bt_cancel"));
-    auto* ok = new QPushButton(QStringLiteral("OK"), buttons);
+    auto* ok = new QPushButton(StrOk, buttons);
     ok->setObjectName(QStringLiteral("bt_ok"));
     ok->setDefault(true);
     buttonLayout->addWidget(cancel);

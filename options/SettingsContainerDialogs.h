@@ -53,10 +53,12 @@ public:
     // The form while it is open; null before the first Execute and once closed.
     QDialog* Form() const;
 
-    // The form uses StrCaption and StrCancel; the OK button reads "OK".
+    // The form's title, its buttons and the heading above the check boxes;
+    // a page sets them in its language.
     QString StrCancel;
     QString StrCaption;
-    QString StrOk;
+    QString StrOk = QStringLiteral("OK");
+    QString StrOptions = QStringLiteral("Options");
     QString StrSearchSubDirs;
     TSettingsContainerVirtualListViewDialogOK OnOK;
 

@@ -29,6 +29,7 @@
 #include "VirtualListView.h"
 
 #include <QBoxLayout>
+#include <QButtonGroup>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -347,15 +348,22 @@ void WriteCheckPanel(TSettingsContainer&, TSettingsContainerControl& AItem)
         panel->SetChecked(AItem.ValueInt == 1);
 }
 
-// A checked radio of an auto-exclusive set cannot be unchecked directly.
+// A checked radio of an exclusive set cannot be unchecked directly.
 void SetButtonChecked(QAbstractButton& AButton, bool AChecked)
 {
     const QSignalBlocker blocker(&AButton);
     const bool exclusive = AButton.autoExclusive();
-    if (!AChecked && exclusive)
+    QButtonGroup* set = AButton.group();
+    const bool setExclusive = set && set->exclusive();
+    if (!AChecked) {
         AButton.setAutoExclusive(false);
+        if (setExclusive)
+            set->setExclusive(false);
+    }
     AButton.setChecked(AChecked);
     AButton.setAutoExclusive(exclusive);
+    if (setExclusive)
+        set->setExclusive(true);
 }
 
 void WriteCheck(TSettingsContainer&, TSettingsContainerControl& AItem)
@@ -364,13 +372,17 @@ void WriteCheck(TSettingsContainer&, TSettingsContainerControl& AItem)
         SetButtonChecked(*box, AItem.ValueInt == 1);
 }
 
+// The option of the value is checked; a value that names none leaves the group empty.
 void WriteRadioGroup(TSettingsContainer& AContainer, TSettingsContainerControl& AItem)
 {
+    bool found = false;
     for (const int32_t child : AItem.ChildIndexes)
-        if (AContainer.ValidItem(child) && AContainer.Items[static_cast<size_t>(child)].OptionIntId == AItem.ValueInt) {
-            if (auto* radio = qobject_cast<QAbstractButton*>(AContainer.Items[static_cast<size_t>(child)].Control))
-                SetButtonChecked(*radio, true);
-            return;
+        if (AContainer.ValidItem(child)) {
+            const TSettingsContainerControl& option = AContainer.Items[static_cast<size_t>(child)];
+            const bool chosen = !found && option.OptionIntId == AItem.ValueInt;
+            found = found || chosen;
+            if (auto* radio = qobject_cast<QAbstractButton*>(option.Control))
+                SetButtonChecked(*radio, chosen);
         }
 }
 
@@ -392,6 +404,14 @@ void WriteTextCombo(TSettingsContainer&, TSettingsContainerControl& AItem)
         else
             combo->setCurrentIndex(combo->findText(Utf8ToQString(AItem.ValueText), Qt::MatchExactly | Qt::MatchCaseSensitive));
     }
+}
+
+// The list shows the stored name when such a list exists; the value is what it shows.
+void WriteActionList(TSettingsContainer& AContainer, TSettingsContainerControl& AItem)
+{
+    WriteTextCombo(AContainer, AItem);
+    if (auto* combo = qobject_cast<QComboBox*>(AItem.Control))
+        AItem.ValueText = QStringToUtf8(combo->currentText());
 }
 
 template <class T, auto Setter, bool FromText> void WriteBy(TSettingsContainer&, TSettingsContainerControl& AItem)
@@ -522,30 +542,6 @@ void ReadFolder(QObject* AControl, const TSettingsContainerControl&, TScReading&
     }
 }
 
-// ---- loading ----
-
-int32_t LoadedGroupInt(const TSettingsContainer& AContainer, int32_t AIndex, const std::string& AText)
-{
-    return AContainer.OptionIntIdByStrId(AIndex, AText, AContainer.Items[static_cast<size_t>(AIndex)].DefaultInt);
-}
-
-int32_t LoadedAlignment(const TSettingsContainer&, int32_t, const std::string& AText)
-{
-    if (AText == "right")
-        return 1;
-    if (AText == "center")
-        return 2;
-    return 0;
-}
-
-int32_t LoadedSizeType(const TSettingsContainer&, int32_t, const std::string& AText)
-{
-    return static_cast<int32_t>(StrToSizeType(AText, sizeTypeBestUnit));
-}
-
-int32_t LoadedEncoding(const TSettingsContainer&, int32_t, const std::string& AText) { return NameToEncoding(AText); }
-int32_t LoadedLineBreak(const TSettingsContainer&, int32_t, const std::string& AText) { return NameToLineBreak(AText); }
-
 // ---- relabelling ----
 
 void RelabelLabel(TSettingsContainer&, TSettingsContainerControl& AItem, const TScRelabel& ARelabel)
@@ -645,33 +641,29 @@ void RelabelCaptioned(TSettingsContainer&, TSettingsContainerControl& AItem, con
         SetCaptionLabel(AItem, ARelabel.Caption + ":");
 }
 
-void RelabelFileFormat(TSettingsContainer& AContainer, TSettingsContainerControl& AItem, const TScRelabel& ARelabel)
+void RelabelFileFormat(TSettingsContainer&, TSettingsContainerControl& AItem, const TScRelabel& ARelabel)
 {
-    RelabelCaptioned(AContainer, AItem, ARelabel);
     if (auto* combo = qobject_cast<TFileFormatComboBox*>(AItem.Control)) {
         const QSignalBlocker blocker(combo);
         combo->SetLanguage(ARelabel.Language);
     }
 }
 
-void RelabelAlignment(TSettingsContainer& AContainer, TSettingsContainerControl& AItem, const TScRelabel& ARelabel)
+void RelabelAlignment(TSettingsContainer& AContainer, TSettingsContainerControl& AItem, const TScRelabel&)
 {
-    RelabelCaptioned(AContainer, AItem, ARelabel);
     if (auto* combo = dynamic_cast<TAlignmentComboBox*>(AItem.Control))
         combo->SetCaptions(Text(AContainer, kTextAlignLeft), Text(AContainer, kTextAlignRight),
                            Text(AContainer, kTextAlignCenter));
 }
 
-void RelabelSizeType(TSettingsContainer& AContainer, TSettingsContainerControl& AItem, const TScRelabel& ARelabel)
+void RelabelSizeType(TSettingsContainer& AContainer, TSettingsContainerControl& AItem, const TScRelabel&)
 {
-    RelabelCaptioned(AContainer, AItem, ARelabel);
     if (auto* combo = dynamic_cast<TSizeTypeComboBox*>(AItem.Control))
         combo->SetStrBestUnit(Text(AContainer, kTextBestUnit));
 }
 
-void RelabelCodeList(TSettingsContainer& AContainer, TSettingsContainerControl& AItem, const TScRelabel& ARelabel)
+void RelabelCodeList(TSettingsContainer&, TSettingsContainerControl& AItem, const TScRelabel&)
 {
-    RelabelCaptioned(AContainer, AItem, ARelabel);
     if (auto* combo = qobject_cast<TCodeListComboBox*>(AItem.Control)) {
         const QSignalBlocker blocker(combo);
         combo->RefreshItems();
@@ -736,7 +728,7 @@ void RelabelActionList(TSettingsContainer& AContainer, int32_t AIndex, const TSc
                     {list.ButtonDelete, Text(AContainer, kTextDelete)}});
 }
 
-void RelabelIDComboEntries(TSettingsContainer& AContainer, TSettingsContainerControl& AItem)
+void RelabelIDComboEntries(TSettingsContainer& AContainer, TSettingsContainerControl& AItem, const TScRelabel&)
 {
     auto* combo = qobject_cast<TIDComboBox*>(AItem.Control);
     if (!combo)
@@ -766,7 +758,7 @@ const K kCaptionedEdit{.Make = MakeEdit, .CaptionLabel = CL::Plain, .GroupSpace 
 const K kMultiLabelEdit{.Make = MakeEdit, .CaptionLabel = CL::Multi, .GroupSpace = GS::Label, .Wheel = true,
                         .Write = WriteEdit, .Read = ReadEdit, .DefaultTextShown = true,
                         .Relabel = RelabelMultiLabelEdit};
-const K kButton{.Make = MakeButton, .Wheel = true, .Relabel = RelabelButton};
+const K kButton{.Make = MakeButton, .Wheel = true, .OwnWidth = true, .Relabel = RelabelButton};
 const K kMemo{.Make = MakeMemo, .Write = WriteMemo, .Read = ReadMemo, .DefaultTextShown = true, .Relabel = RelabelEdit};
 const K kCaptionedMemo{.Make = MakeMemo, .CaptionLabel = CL::Plain, .GroupSpace = GS::Label, .Write = WriteMemo,
                        .Read = ReadMemo, .DefaultTextShown = true, .Relabel = RelabelCaptionedMemo};
@@ -774,7 +766,7 @@ const K kCheckBox{.Make = MakeCheck<TCheckBoxML>, .Wheel = true, .Write = WriteC
                   .Relabel = RelabelCheck};
 const K kRadio{.Make = MakeCheck<TRadioButtonML>, .Wheel = true, .Write = WriteCheck, .Read = ReadRadio,
                .Relabel = RelabelCheck};
-const K kRadioGroup{.GroupSpace = GS::None, .Write = WriteRadioGroup, .LoadedInt = LoadedGroupInt};
+const K kRadioGroup{.GroupSpace = GS::None, .Write = WriteRadioGroup};
 const K kRadioOption{.Make = MakeCheck<TRadioButtonML>, .Wheel = true, .Read = ReadRadio, .ReportsForGroup = true,
                      .Relabel = RelabelCheck};
 const K kIDCombo{.Make = MakeIDCombo, .Write = WriteIDCombo, .Read = ReadIDCombo,
@@ -794,31 +786,32 @@ const K kCaptionedNumberCombo{
     .Relabel = RelabelCaptioned};
 const K kFileFormat{.Make = MakeFileFormatCombo, .GroupSpace = GS::None,
                     .Write = WriteBy<TFileFormatComboBox, &TFileFormatComboBox::SetExtension, true>,
-                    .Read = ReadBy<TFileFormatComboBox, &TFileFormatComboBox::GetExtension, nullptr>};
+                    .Read = ReadBy<TFileFormatComboBox, &TFileFormatComboBox::GetExtension, nullptr>,
+                    .RelabelEntries = RelabelFileFormat};
 const K kCaptionedFileFormat{.Make = MakeFileFormatCombo, .CaptionLabel = CL::Plain, .GroupSpace = GS::Label,
                              .Write = WriteBy<TFileFormatComboBox, &TFileFormatComboBox::SetExtension, true>,
                              .Read = ReadBy<TFileFormatComboBox, &TFileFormatComboBox::GetExtension, nullptr>,
-                             .Relabel = RelabelFileFormat};
+                             .Relabel = RelabelCaptioned, .RelabelEntries = RelabelFileFormat};
 const K kAlignment{
     .Make = MakeWatched<TAlignmentComboBox>, .CaptionLabel = CL::Plain, .GroupSpace = GS::Label,
     .Write = WriteBy<TAlignmentComboBox, &TAlignmentComboBox::SetAlignmentAsText, true>,
     .Read = ReadBy<TAlignmentComboBox, &TAlignmentComboBox::GetAlignmentAsText, &TAlignmentComboBox::GetAlignment>,
-    .LoadedInt = LoadedAlignment, .Relabel = RelabelAlignment};
+    .Relabel = RelabelCaptioned, .RelabelEntries = RelabelAlignment};
 const K kSizeType{
     .Make = MakeWatched<TSizeTypeComboBox>, .CaptionLabel = CL::Plain, .GroupSpace = GS::Label,
     .Write = WriteBy<TSizeTypeComboBox, &TSizeTypeComboBox::SetSizeTypeAsString, true>,
     .Read = ReadBy<TSizeTypeComboBox, &TSizeTypeComboBox::GetSizeTypeAsString, &TSizeTypeComboBox::GetSizeType>,
-    .LoadedInt = LoadedSizeType, .Relabel = RelabelSizeType};
+    .Relabel = RelabelCaptioned, .RelabelEntries = RelabelSizeType};
 const K kCodePage{
     .Make = MakeCodeList<TCodePageComboBox>, .CaptionLabel = CL::Plain, .GroupSpace = GS::Label,
     .Write = WriteBy<TCodePageComboBox, &TCodePageComboBox::SetCodePage, false>,
     .Read = ReadBy<TCodePageComboBox, &TCodePageComboBox::GetCodePageAsIsoString, &TCodePageComboBox::GetCodePage>,
-    .LoadedInt = LoadedEncoding, .Relabel = RelabelCodeList};
+    .Relabel = RelabelCaptioned, .RelabelEntries = RelabelCodeList};
 const K kLineBreak{
     .Make = MakeCodeList<TLineBreakComboBox>, .CaptionLabel = CL::Plain, .GroupSpace = GS::Label,
     .Write = WriteBy<TLineBreakComboBox, &TLineBreakComboBox::SetLineBreak, false>,
     .Read = ReadBy<TLineBreakComboBox, &TLineBreakComboBox::GetLineBreakAsIsoString, &TLineBreakComboBox::GetLineBreak>,
-    .LoadedInt = LoadedLineBreak, .Relabel = RelabelCodeList};
+    .Relabel = RelabelCaptioned, .RelabelEntries = RelabelCodeList};
 const K kDate{.Make = MakeWatched<TDateTimeEdit>, .Wheel = true,
               .Write = WriteBy<TDateTimeEdit, &TDateTimeEdit::SetDateTimeAsYYYYMMDDHHIISSStringWithoutSeparator, true>,
               .Read = ReadDate};
@@ -832,8 +825,8 @@ const K kFolder{.Make = MakeWatched<TEditWithButton>, .CaptionLabel = CL::Plain,
 const K kListView{.Make = MakeListView, .RelabelUnnamed = RelabelListView};
 const K kStoredValue{.GroupSpace = GS::None};
 const K kListRow{.Make = MakeListRow, .GroupSpace = GS::None, .Row = true, .RelabelUnnamed = RelabelListRow};
-const K kListBox{.Make = MakeListBox, .Write = WriteListBox, .ListValue = true, .RelabelUnnamed = RelabelListBox};
-const K kActionList{.Make = MakeActionList, .GroupSpace = GS::None, .Write = WriteTextCombo, .Read = ReadTextCombo,
+const K kListBox{.Make = MakeListBox, .Write = WriteListBox, .RelabelUnnamed = RelabelListBox};
+const K kActionList{.Make = MakeActionList, .GroupSpace = GS::None, .Write = WriteActionList, .Read = ReadTextCombo,
                     .RelabelUnnamed = RelabelActionList};
 
 const std::array<const K*, kSettingsContainerKindCount> kKinds = {
@@ -864,6 +857,8 @@ QWidget* MakeActionList(TSettingsContainer& AContainer, int32_t AIndex, QWidget*
         &buttons);
     SettingsContainerPlaceRow(AContainer, AParent, row);
     auto* combo = Tagged<TAdvancedComboBox>(AParent, AIndex);
+    // Only the lists there are: a typed name would name no file.
+    SetComboEditable(*combo, false);
     combo->setMaxVisibleItems(kDropDownCount);
     WatchChanges(AContainer, combo);
     if (item.RefIndex >= 0 && item.RefIndex < static_cast<int32_t>(AContainer.ActionLists.size())) {

@@ -1,11 +1,13 @@
 #pragma once
-// The table of options-page item kinds: the one place that knows what kind 0
-// to 36 is. A row says which controls the build makes and where the group
-// space goes, how the record's value is written into the control and read
-// back after a user change, how a loaded text becomes the integer value,
-// whether the value is a list, and how the language layer relabels it. The
-// build, the value flow, load and save and the language layer walk these rows;
-// a kind that behaves like another is the same row under a second number.
+// The table of options-page item kinds, the widget half: what kind 0 to 36
+// shows. A row says which controls the build makes and where the group space
+// goes, how the record's value is written into the control and read back after
+// a user change, and how the language layer relabels it. What a kind's value
+// means without a control (a list, how a loaded text becomes a number, which
+// stored values the control can show) is its value row in
+// SettingsContainerModel.h. The build, the value flow and the language layer
+// walk these rows; a kind that behaves like another is the same row under a
+// second number.
 
 #include "SettingsContainer.h"
 
@@ -39,21 +41,20 @@ struct TSettingsContainerKind {
     TScGroupSpace GroupSpace = TScGroupSpace::Control;
     bool Row = false;   // a button row: no space above, no group space
     bool Wheel = false; // the control scrolls the page with the mouse wheel
+    bool OwnWidth = false; // as wide as its caption, at the leading edge, not the page's width
     // Record into control.
     void (*Write)(TSettingsContainer& AContainer, TSettingsContainerControl& AItem) = nullptr;
     // Control into a reading; nothing read for another class than expected.
     void (*Read)(QObject* AControl, const TSettingsContainerControl& AItem, TScReading& AReading) = nullptr;
-    // The integer of a loaded text that is no integer.
-    int32_t (*LoadedInt)(const TSettingsContainer& AContainer, int32_t AIndex, const std::string& ATrimmed) = nullptr;
-    bool ListValue = false;      // stored as the entries' names joined by "|"
     bool ReportsForGroup = false; // an option: reports and stores into its group item
     bool DefaultTextShown = false; // an edit or memo: shows the translated default while untouched
     // Relabelling with a caption or default text id; and without either.
     void (*Relabel)(TSettingsContainer& AContainer, TSettingsContainerControl& AItem, const TScRelabel& ARelabel) =
         nullptr;
     void (*RelabelUnnamed)(TSettingsContainer& AContainer, int32_t AIndex, const TScRelabel& ARelabel) = nullptr;
-    // Captions of the control's own entries, on every language switch.
-    void (*RelabelEntries)(TSettingsContainer& AContainer, TSettingsContainerControl& AItem) = nullptr;
+    // Captions of the control's own entries, on every language switch, whatever the item's caption.
+    void (*RelabelEntries)(TSettingsContainer& AContainer, TSettingsContainerControl& AItem,
+                           const TScRelabel& ARelabel) = nullptr;
 };
 
 inline constexpr int32_t kSettingsContainerKindCount = 37;

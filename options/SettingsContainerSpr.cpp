@@ -78,9 +78,9 @@ void TSettingsContainerSpr::SetLanguage(int32_t ALanguage)
     if (LanguageStrings.Length() == 0)
         return;
     SetStrCaptionOptionButtons(GetLanguageText(kTextOptions));
-    for (const auto& tab : Tabs)
-        if (tab->CaptionTextId != -1)
-            tab->SetCaption(TextOf(tab->CaptionTextId, tab->Caption));
+    for (int32_t t = 0; t < TabCount(); ++t)
+        if (const TSettingsContainerTab& tab = *Tabs[static_cast<size_t>(t)]; tab.CaptionTextId != -1)
+            SetTabCaption(t, TextOf(tab.CaptionTextId, tab.Caption));
     for (size_t i = 0; i < Items.size(); ++i) {
         TSettingsContainerControl& item = Items[i];
         const TSettingsContainerKind& kind = SettingsContainerKind(item.Kind);
@@ -95,7 +95,7 @@ void TSettingsContainerSpr::SetLanguage(int32_t ALanguage)
             kind.RelabelUnnamed(*this, static_cast<int32_t>(i), relabel);
         }
         if (kind.RelabelEntries)
-            kind.RelabelEntries(*this, item);
+            kind.RelabelEntries(*this, item, relabel);
     }
     UpdateTabCounts();
 }
@@ -150,9 +150,11 @@ void TSettingsContainerSpr::ActionListCommand(QObject* Sender)
     TSettingsContainerControl& item = Items[static_cast<size_t>(index)];
     TSettingsContainerActionListWrapper& list = ActionLists[static_cast<size_t>(item.RefIndex)];
     auto* combo = qobject_cast<TAdvancedComboBox*>(item.Control);
-    auto showError = [this](const char* AText) {
+    auto showError = [this](const std::string& AText) {
         ShowOKDialog(GetLanguageText(kTextError), AText, GetLanguageText(kTextOK));
     };
+    // Where the list should have gone, so the user can see why it could not.
+    const std::string notCreated = std::string(kMessageNotCreated) + "\n" + folder;
     std::string path;
     int32_t mode = 0;
     switch (RowButtonNumber(button)) {
@@ -164,7 +166,7 @@ void TSettingsContainerSpr::ActionListCommand(QObject* Sender)
         if (typed == kAbsentText || typed.empty())
             return;
         if (!ActionListPath(folder, typed, extension, path)) {
-            showError(kMessageNotCreated);
+            showError(notCreated);
             return;
         }
         if (PathExists(path)) {
@@ -172,7 +174,7 @@ void TSettingsContainerSpr::ActionListCommand(QObject* Sender)
             return;
         }
         if (!SaveTextFile("", path, kUTF8, TSaveMode::Replace, TBOMMode::NoBOM)) {
-            showError(kMessageNotCreated);
+            showError(notCreated);
             return;
         }
         const QSignalBlocker blocker(combo);

@@ -257,7 +257,11 @@ void TVirtualListBox::DrawItem(QPainter& APainter, int AIndex, const QRect& ARec
     const int top = ARect.top() + (rowHeight - metrics.height()) / 2;
     APainter.setFont(font());
     APainter.setPen(ColorToQColor(record.Enabled ? kCaptionEnabled : kCaptionDisabled));
-    APainter.drawText(QPoint(rowHeight / 4, top + metrics.ascent()), Utf8ToQString(record.Caption));
+    const QString caption = Utf8ToQString(record.Caption);
+    // Right to left the entry starts at the right edge.
+    const int left = isRightToLeft() ? ARect.right() + 1 - rowHeight / 4 - metrics.horizontalAdvance(caption)
+                                     : rowHeight / 4;
+    APainter.drawText(QPoint(left, top + metrics.ascent()), caption);
 }
 
 QMimeData* TVirtualListBox::mimeData(const QList<QListWidgetItem*>& AItems) const

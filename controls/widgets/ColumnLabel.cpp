@@ -149,7 +149,12 @@ void TColumnLabel::paintEvent(QPaintEvent*)
                 continue;
             painter.setFont(cellFont);
             painter.setPen(colour);
-            painter.drawText(QPoint(static_cast<int>(x), y + QFontMetrics(cellFont).ascent()), Utf8ToQString(text));
+            const QString shown = Utf8ToQString(text);
+            // Right to left the columns run from the right edge, each cell ending where it began.
+            const int64_t drawX =
+                isRightToLeft() ? int64_t(width()) - x - QFontMetrics(cellFont).horizontalAdvance(shown) : x;
+            painter.setLayoutDirection(Qt::LeftToRight);
+            painter.drawText(QPoint(static_cast<int>(drawX), y + QFontMetrics(cellFont).ascent()), shown);
         }
 }
 

@@ -45,7 +45,10 @@ void TMultiLabel::paintEvent(QPaintEvent*)
     const QFontMetrics metrics = fontMetrics();
     auto draw = [&](const std::string& ACaption, int ALeft) {
         const QString text = Utf8ToQString(ACaption);
-        painter.drawText(QRect(ALeft, 0, metrics.horizontalAdvance(text), metrics.height()),
+        const int textWidth = metrics.horizontalAdvance(text);
+        // Right to left the left caption stands at the right edge and the right one at the left.
+        const int left = isRightToLeft() ? width() - ALeft - textWidth : ALeft;
+        painter.drawText(QRect(left, 0, textWidth, metrics.height()),
                          Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, text);
     };
     if (!captionLeft_.empty())

@@ -99,10 +99,15 @@ TEST_F(OutputBlock, ProfilesFillTheThreeLists)
         if (c.formats.size() > 20) {
             EXPECT_EQ(fresh.FormatBox()->maxVisibleItems(), 25);
         }
-        // Values follow the user's choice only.
-        EXPECT_EQ(fresh.ValFolder(), "<keep>");
-        EXPECT_EQ(fresh.ValName(), "%name%-1");
-        EXPECT_EQ(fresh.ValFormat(), "<keep>");
+        // The values are what the boxes show, also in the saved settings; the
+        // program's choice reports nothing.
+        EXPECT_EQ(fresh.ValFolder(), fresh.FolderBox()->currentText());
+        EXPECT_EQ(fresh.ValName(), fresh.NameBox()->currentText());
+        EXPECT_EQ(fresh.ValFormat(), fromFile ? QString("<keep>") : c.formats[0].section(' ', 0, 0));
+        TDocINI saved;
+        fresh.SaveSettings(saved, "out");
+        EXPECT_EQ(saved.ReadString("out", "folder", "?"), QStringToUtf8(fresh.FolderBox()->currentText()));
+        EXPECT_EQ(saved.ReadString("out", "name", "?"), QStringToUtf8(fresh.NameBox()->currentText()));
         EXPECT_EQ(freshChanges, 0);
     }
 }

@@ -1,7 +1,8 @@
 #pragma once
-// A page that declares every item kind once, shared by the options-page tests.
+// A page that declares every item kind once, shared by the options-page tests:
+// declared on the page model alone or on the page widget.
 
-#include "SettingsContainer.h"
+#include "SettingsContainerModel.h"
 
 #include <array>
 #include <cstdint>
@@ -28,7 +29,7 @@ inline TSettingsContainerControl Item(int32_t ATab, int32_t AKind, const std::st
     return item;
 }
 
-inline AllKindsPage DeclareAllKinds(TSettingsContainer& APage)
+template <class TPage> AllKindsPage DeclareAllKinds(TPage& APage)
 {
     AllKindsPage page;
     page.Tab = APage.AddTab({.Key = "all", .Caption = "All", .DefaultActive = true, .DefaultOpen = true});
@@ -96,7 +97,10 @@ inline AllKindsPage DeclareAllKinds(TSettingsContainer& APage)
         item.IntList = item.IntList2;
     }
     add(35, none);
-    page.At[36] = APage.AddActionList(page.Tab, "k36", "lists", "txt", 0);
+    if constexpr (requires { APage.AddActionList(page.Tab, "k36", "lists", "txt", 0); })
+        page.At[36] = APage.AddActionList(page.Tab, "k36", "lists", "txt", 0);
+    else
+        page.At[36] = APage.AddItem(Item(page.Tab, 36, "k36"));
     {
         TSettingsContainerControl item = Item(page.Tab, 12, "excluded");
         item.Included = false;

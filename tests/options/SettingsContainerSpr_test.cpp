@@ -302,7 +302,7 @@ TEST_F(ActionListTest, HostileNamesCreateNothingOutsideTheFolder)
         SCOPED_TRACE(name);
         tktest::DialogScript script;
         TypeName(script, name);
-        ExpectMessage(script, "Actionliste konnte nicht erstellt werden.");
+        ExpectMessage(script, "Actionliste konnte nicht erstellt werden.\n" + Folder());
         Click(1);
     }
     EXPECT_FALSE(std::filesystem::exists(FBase.path() / "x.txt"));
@@ -311,6 +311,20 @@ TEST_F(ActionListTest, HostileNamesCreateNothingOutsideTheFolder)
     // A cancelled or empty name does nothing.
     tktest::DialogScript script;
     TypeName(script, "");
+    Click(1);
+    EXPECT_EQ(List().ComboBox->count(), 0);
+}
+
+TEST_F(ActionListTest, AFolderThatCannotBeWrittenIsNamedAndTheBoxIsPickOnly)
+{
+    // A file where the folder should be: no user, root included, can make lists in it.
+    tktest::WriteFileBytes(FBase.file("plain"), "");
+    Build();
+    FPage.ActionListBaseFolder = FBase.file("plain");
+    EXPECT_FALSE(List().ComboBox->isEditable()) << "a typed name would name no list";
+    tktest::DialogScript script;
+    TypeName(script, "mine");
+    ExpectMessage(script, "Actionliste konnte nicht erstellt werden.\n" + FBase.file("plain") + "/lists/");
     Click(1);
     EXPECT_EQ(List().ComboBox->count(), 0);
 }

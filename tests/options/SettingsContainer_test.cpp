@@ -250,7 +250,7 @@ TEST_F(SettingsContainerTest, InactiveAndStandardTabsRouteTheirEvents)
     EXPECT_EQ(FStandard[0], std::make_pair(standard, scStandardTabLineBreaks));
 
     // The list box's new order and the action-list editor report even on an inactive tab.
-    FPage->Tabs[0]->SetActive(false);
+    FPage->SetTabActive(0, false);
     FEvents.clear();
     auto* box = ControlOf<TVirtualListBox>(33);
     box->SetItemsOrder({1, 0});
@@ -338,87 +338,6 @@ TEST_F(SettingsContainerTest, ListViewRowDeclaredFirstStillWorks)
 }
 
 // ---- load, save, reset ----
-
-std::string Saved(TSettingsContainer& APage)
-{
-    TDocINI document;
-    APage.SaveSettings(document);
-    return document.GetText();
-}
-
-TEST(SettingsContainerFile, SaveWritesTheDocumentedLayout)
-{
-    TSettingsContainer page;
-    const int32_t label = page.AddTab({.Key = "intro", .Caption = "Intro", .TabType = scTabTypeLabel});
-    const int32_t box = page.AddTab({.Key = "main", .Caption = "Main", .DefaultActive = true, .DefaultOpen = true});
-    page.AddTab({.Caption = "Unsaved"});
-    TSettingsContainerControl edit = Item(label, 5, "name");
-    edit.DefaultText = " 12 ";
-    page.AddItem(edit);
-    TSettingsContainerControl hidden = Item(label, 5, "hidden");
-    hidden.Stored = false;
-    page.AddItem(hidden);
-    TSettingsContainerControl group = Item(box, 14, "mode");
-    group.DefaultText = "fast";
-    const int32_t groupIndex = page.AddItem(group);
-    page.AddRadioOption(groupIndex, "Fast", -1, 1, "fast");
-    const int32_t list = page.AddItem(Item(box, 33, "order"));
-    const int32_t a = page.AddListBoxEntry(list, "a", "A", -1);
-    const int32_t b = page.AddListBoxEntry(list, "b", "B", -1);
-    page.Items[static_cast<size_t>(list)].IntList = {b, a};
-    EXPECT_EQ(Saved(page), tktest::ReadFileBytes(tktest::DataFile("options/settings_container_save.ini")));
-}
-
-TEST_F(SettingsContainerTest, LoadTakesTheDocumentsValues)
-{
-    TDocINI document;
-    ASSERT_TRUE(document.SetText(tktest::ReadFileBytes(tktest::DataFile("options/settings_container_load.ini"))));
-    // A number naming an entry's item, and one naming an item that is no entry.
-    document.WriteString("all", "k34", std::to_string(FKinds.EntryB) + "|" + std::to_string(FKinds.At[5]));
-    FPage->LoadSettings(document);
-    EXPECT_TRUE(FPage->Tabs[0]->Active);
-    EXPECT_FALSE(FPage->Tabs[0]->Open);
-    // Blanks stay in the text; the number is read from inside them.
-    EXPECT_EQ(At(5).ValueText, " 12 ");
-    EXPECT_EQ(At(5).ValueInt, 12);
-    // A text that is no number gives 0 when loaded.
-    EXPECT_EQ(At(6).ValueInt, 0);
-    EXPECT_EQ(At(14).ValueInt, 2);
-    EXPECT_EQ(At(23).ValueInt, 1);
-    EXPECT_EQ(At(25).ValueInt, 65001);
-    // Stored order, unknown names and out-of-range numbers dropped, a twice-named entry once,
-    // the index of an entry counts as that entry.
-    EXPECT_EQ(At(33).IntList, (TIntArray{FKinds.EntryC, FKinds.EntryA}));
-    EXPECT_EQ(At(34).IntList, (TIntArray{FKinds.EntryB}));
-    EXPECT_TRUE(At(5).ValueSet);
-    // The excluded item keeps its value.
-    EXPECT_EQ(FPage->Items[static_cast<size_t>(FKinds.Excluded)].ValueText, "kept");
-
-    // Saving again names only entries.
-    const std::string saved = Saved(*FPage);
-    EXPECT_NE(saved.find("k33=c|a\r\n"), std::string::npos) << saved;
-    EXPECT_NE(saved.find("k34=b\r\n"), std::string::npos) << saved;
-}
-
-TEST_F(SettingsContainerTest, HostileListValuesNeverReachTheSave)
-{
-    // Values set by a program or left from an old file.
-    At(33).IntList = {9999, -1, FKinds.EntryA, static_cast<int32_t>(FPage->Items.size())};
-    const std::string saved = Saved(*FPage);
-    EXPECT_NE(saved.find("k33=a\r\n"), std::string::npos) << saved;
-    EXPECT_EQ(FPage->TextToListValue(FKinds.At[33], "9999|-1|b"), (TIntArray{FKinds.EntryB}));
-}
-
-TEST_F(SettingsContainerTest, MissingSectionSwitchesTheTabOffAndKeepsValues)
-{
-    TDocINI document;
-    document.SetText("[other]\nx=1\n");
-    FPage->LoadSettings(document);
-    EXPECT_FALSE(FPage->Tabs[0]->Active);
-    EXPECT_FALSE(FPage->Tabs[0]->Open);
-    EXPECT_EQ(At(5).ValueText, "seven");
-    EXPECT_EQ(At(33).IntList, (TIntArray{FKinds.EntryB, FKinds.EntryA}));
-}
 
 TEST_F(SettingsContainerTest, ResetBringsBackDefaultsWithoutEvents)
 {

@@ -1,0 +1,196 @@
+// The page model alone: no widget and no QApplication.
+#include "SettingsContainerModel.h"
+
+#include "SettingsContainerPage.h"
+
+#include "QorDocINI.h"
+#include "QorTextFiles.h"
+#include "TestSupport.h"
+
+#include <gtest/gtest.h>
+
+using namespace optionstest;
+
+namespace {
+
+std::string Saved(const TSettingsContainerModel& AModel)
+{
+    TDocINI document;
+    AModel.SaveSettings(document);
+    return document.GetText();
+}
+
+class SettingsContainerModelTest : public testing::Test {
+public:
+    void SetUp() override { FKinds = DeclareAllKinds(FModel); }
+    TSettingsContainerControl& At(int32_t AKind) { return FModel.Items[static_cast<size_t>(FKinds.At[AKind])]; }
+    void Load(const std::string& AText)
+    {
+        TDocINI document;
+        ASSERT_TRUE(document.SetText(AText));
+        FModel.LoadSettings(document);
+    }
+
+    TSettingsContainerModel FModel;
+    AllKindsPage FKinds;
+};
+
+TEST(SettingsContainerModelFile, SaveWritesTheDocumentedLayout)
+{
+    TSettingsContainerModel page;
+    const int32_t label = page.AddTab({.Key = "intro", .Caption = "Intro", .TabType = scTabTypeLabel});
+    const int32_t box = page.AddTab({.Key = "main", .Caption = "Main", .DefaultActive = true, .DefaultOpen = true});
+    page.AddTab({.Caption = "Unsaved"});
+    TSettingsContainerControl edit = Item(label, 5, "name");
+    edit.DefaultText = " 12 ";
+    page.AddItem(edit);
+    TSettingsContainerControl hidden = Item(label, 5, "hidden");
+    hidden.Stored = false;
+    page.AddItem(hidden);
+    TSettingsContainerControl group = Item(box, 14, "mode");
+    group.DefaultText = "fast";
+    const int32_t groupIndex = page.AddItem(group);
+    page.AddRadioOption(groupIndex, "Fast", -1, 1, "fast");
+    const int32_t list = page.AddItem(Item(box, 33, "order"));
+    const int32_t a = page.AddListBoxEntry(list, "a", "A", -1);
+    const int32_t b = page.AddListBoxEntry(list, "b", "B", -1);
+    page.Items[static_cast<size_t>(list)].IntList = {b, a};
+    EXPECT_EQ(Saved(page), tktest::ReadFileBytes(tktest::DataFile("options/settings_container_save.ini")));
+}
+
+TEST_F(SettingsContainerModelTest, LoadTakesTheDocumentsValues)
+{
+    TDocINI document;
+    ASSERT_TRUE(document.SetText(tktest::ReadFileBytes(tktest::DataFile("options/settings_container_load.ini"))));
+    // A number naming an entry's item, and one naming an item that is no entry.
+    document.WriteString("all", "k34", std::to_string(FKinds.EntryB) + "|" + std::to_string(FKinds.At[5]));
+    FModel.LoadSettings(document);
+    EXPECT_TRUE(FModel.Tabs[0]->Active);
+    EXPECT_FALSE(FModel.Tabs[0]->Open);
+    // Blanks stay in the text; the number is read from inside them.
+    EXPECT_EQ(At(5).ValueText, " 12 ");
+    EXPECT_EQ(At(5).ValueInt, 12);
+    // A text that is no number gives 0 when loaded.
+    EXPECT_EQ(At(6).ValueInt, 0);
+    EXPECT_EQ(At(14).ValueInt, 2);
+    EXPECT_EQ(At(23).ValueInt, 1);
+    EXPECT_EQ(At(25).ValueInt, 65001);
+    // Stored order, unknown names and out-of-range numbers dropped, a twice-named entry once,
+    // the index of an entry counts as that entry.
+    EXPECT_EQ(At(33).IntList, (TIntArray{FKinds.EntryC, FKinds.EntryA}));
+    EXPECT_EQ(At(34).IntList, (TIntArray{FKinds.EntryB}));
+    EXPECT_TRUE(At(5).ValueSet);
+    // The excluded item keeps its value.
+    EXPECT_EQ(FModel.Items[static_cast<size_t>(FKinds.Excluded)].ValueText, "kept");
+
+    // Saving again names only entries.
+    const std::string saved = Saved(FModel);
+    EXPECT_NE(saved.find("k33=c|a\r\n"), std::string::npos) << saved;
+    EXPECT_NE(saved.find("k34=b\r\n"), std::string::npos) << saved;
+}
+
+TEST_F(SettingsContainerModelTest, StoredValuesTheControlCannotShowBecomeWhatItShows)
+{
+    struct Case {
+        int32_t Kind;
+        const char* Stored;
+        const char* Text; // the record's text after loading
+        int32_t Int;
+    };
+    // The all-kinds page: numbers 0..100 defaulting to 10, radio group "one"/"two"
+    // defaulting to "one" (1), id lists "ten"/"twenty" defaulting to "ten",
+    // line breaks defaulting to 10 with no extra items, alignment "left".
+    const Case cases[] = {
+        {19, "500", "100", 100},          {20, "-4", "0", 0},        {19, "abc", "10", 10},
+        {19, "55", "55", 55},             {20, " 7 ", " 7 ", 7},     {12, "7", "0", 0},
+        {12, "1", "1", 1},                {13, "-1", "0", 0},         {4, "2", "0", 0},
+        {14, "zzz", "one", 1},            {14, "two", "two", 2},      {14, "2", "2", 2},
+        {14, "9", "one", 1},              {16, "zzz", "ten", 0},      {17, "twenty", "twenty", 0},
+        {26, "99", "", 10},               {26, "zzz", "", 10},        {23, "middle", "left", 0},
+        {23, "2", "center", 2},           {23, "right", "right", 1},  {24, "zzz", "", 0},
+        {25, "424242", "", 65001},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.Kind) + " " + c.Stored);
+        FModel.ResetToDefault();
+        Load("[all]\nk" + std::to_string(c.Kind) + "=" + c.Stored + "\n");
+        EXPECT_EQ(At(c.Kind).ValueText, c.Text);
+        if (c.Kind != 16 && c.Kind != 17)
+            EXPECT_EQ(At(c.Kind).ValueInt, c.Int);
+    }
+    // A line break the list offers reads as it is stored.
+    TIntArray offered;
+    GetLineBreakList(false, offered);
+    ASSERT_FALSE(offered.empty());
+    FModel.ResetToDefault();
+    Load("[all]\nk26=" + LineBreakToKey(offered.back()) + "\n");
+    EXPECT_EQ(At(26).ValueText, LineBreakToKey(offered.back()));
+    EXPECT_EQ(At(26).ValueInt, offered.back());
+}
+
+TEST_F(SettingsContainerModelTest, HostileListValuesNeverReachTheSave)
+{
+    // Values set by a program or left from an old file.
+    At(33).IntList = {9999, -1, FKinds.EntryA, static_cast<int32_t>(FModel.Items.size())};
+    const std::string saved = Saved(FModel);
+    EXPECT_NE(saved.find("k33=a\r\n"), std::string::npos) << saved;
+    EXPECT_EQ(FModel.TextToListValue(FKinds.At[33], "9999|-1|b"), (TIntArray{FKinds.EntryB}));
+}
+
+TEST_F(SettingsContainerModelTest, MissingSectionSwitchesTheTabOffAndKeepsValues)
+{
+    Load("[other]\nx=1\n");
+    EXPECT_FALSE(FModel.Tabs[0]->Active);
+    EXPECT_FALSE(FModel.Tabs[0]->Open);
+    EXPECT_EQ(At(5).ValueText, "seven");
+    EXPECT_EQ(At(33).IntList, (TIntArray{FKinds.EntryB, FKinds.EntryA}));
+}
+
+TEST_F(SettingsContainerModelTest, ResetBringsBackTheDefaults)
+{
+    Load("[all]\nactive=0\nopen=0\nk5=typed\nk33=c\n");
+    EXPECT_EQ(At(5).ValueText, "typed");
+    FModel.ResetToDefault();
+    EXPECT_TRUE(FModel.Tabs[0]->Active);
+    EXPECT_TRUE(FModel.Tabs[0]->Open);
+    EXPECT_EQ(At(5).ValueText, "seven");
+    EXPECT_EQ(At(5).ValueInt, 7);
+    EXPECT_FALSE(At(5).ValueSet);
+    EXPECT_EQ(At(33).IntList, (TIntArray{FKinds.EntryB, FKinds.EntryA}));
+    EXPECT_EQ(FModel.Items[static_cast<size_t>(FKinds.Excluded)].ValueText, "kept");
+}
+
+TEST(SettingsContainerModelCounts, GroupHeadsCountTheirActiveCheckBoxTabs)
+{
+    struct Case {
+        const char* Caption;
+        int32_t Active;
+        bool Show;
+        const char* Expected;
+    };
+    const Case cases[] = {
+        {"Group", 2, true, "Group (2)"},
+        {"Group", 0, true, "Group"},
+        {"Group", 2, false, "Group"},
+        {"Group (old)", 1, true, "Group (1)"},
+        // The character before the bracket goes whole, however many bytes it takes.
+        {"输出(PDF)", 1, true, "输 (1)"},
+        {"(x)", 1, true, " (1)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Caption);
+        TSettingsContainerModel page;
+        page.ShowNumberOfCheckedTabs = c.Show;
+        const int32_t head = page.AddTab({.Caption = c.Caption, .TabType = scTabTypeHeader, .GroupHead = 1});
+        for (int32_t i = 0; i < 3; ++i)
+            page.AddTab({.Caption = "T", .DefaultActive = i < c.Active});
+        page.AddTab({.Caption = "Label", .TabType = scTabTypeLabel, .DefaultActive = true});
+        const TIntArray changed = page.UpdateTabCounts();
+        EXPECT_EQ(page.Tabs[static_cast<size_t>(head)]->Caption, c.Expected);
+        EXPECT_EQ(changed.empty(), std::string(c.Caption) == c.Expected);
+        // Counting again changes nothing.
+        EXPECT_TRUE(page.UpdateTabCounts().empty());
+    }
+}
+
+} // namespace
