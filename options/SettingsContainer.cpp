@@ -278,12 +278,25 @@ int32_t TSettingsContainer::AddActionList(int32_t ATabIndex, const std::string& 
 
 namespace {
 
+// Layouts keep their margins where they were put: the indent goes to the
+// leading edge by hand, again whenever the direction changes.
+constexpr const char* kIndentProperty = "itemIndent";
+
+void SetIndentMargins(QLayout& ALayout, int32_t AIndent, bool ARightToLeft)
+{
+    if (ARightToLeft)
+        ALayout.setContentsMargins(kSpaceRight, 0, AIndent, 0);
+    else
+        ALayout.setContentsMargins(AIndent, 0, kSpaceRight, 0);
+}
+
 QVBoxLayout* ParentLayout(QWidget* AParent, int32_t AIndent)
 {
     if (auto* layout = qobject_cast<QVBoxLayout*>(AParent->layout()))
         return layout;
     auto* layout = new QVBoxLayout(AParent);
-    layout->setContentsMargins(AIndent, 0, kSpaceRight, 0);
+    layout->setProperty(kIndentProperty, AIndent);
+    SetIndentMargins(*layout, AIndent, AParent->isRightToLeft());
     layout->setSpacing(0);
     return layout;
 }
@@ -471,6 +484,17 @@ void TSettingsContainer::UpdateTabCounts()
         return;
     for (const int32_t tab : FModel.UpdateTabCounts())
         SetTabCaption(tab, Tabs[static_cast<size_t>(tab)]->Caption);
+}
+
+void TSettingsContainer::changeEvent(QEvent* AEvent)
+{
+    QWidget::changeEvent(AEvent);
+    if (AEvent->type() != QEvent::LayoutDirectionChange || !FScrollContent)
+        return;
+    for (QWidget* parent : FScrollContent->findChildren<QWidget*>())
+        if (QLayout* layout = parent->layout())
+            if (const QVariant indent = layout->property(kIndentProperty); indent.isValid())
+                SetIndentMargins(*layout, indent.toInt(), isRightToLeft());
 }
 
 bool TSettingsContainer::eventFilter(QObject* AWatched, QEvent* AEvent)

@@ -183,6 +183,7 @@ public:
     int32_t Indent() const { return FIndent; }
 
 protected:
+    void changeEvent(QEvent* AEvent) override;
     bool eventFilter(QObject* AWatched, QEvent* AEvent) override;
 
 private:

@@ -15,9 +15,22 @@
 #include "ScriptedDialogs.h"
 #include "SettingsContainerDialogsSpr.h"
 #include "SettingsContainerSprFiles.h"
+#include "Translations.h"
 #include "TestSupport.h"
+#include "MultiLabel.h"
+#include "QorDocINI.h"
+#include "VirtualListBox.h"
+#include "OptionsTestSupport.h"
 
 #include <QApplication>
+#include <QBoxLayout>
+#include <QButtonGroup>
+#include <QComboBox>
+#include <QDialog>
+#include <QImage>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QStyle>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -385,6 +398,269 @@ TEST_F(SettingsContainerSprTest, RegisteredPagesAreBuiltSavedLoadedAndRelabelled
     otherControls.SetLanguageOfRegisteredControls(1);
     EXPECT_EQ(second.Language, 1);
     EXPECT_EQ(qobject_cast<TCheckBoxML*>(second.Items[static_cast<size_t>(flag)].Control)->Caption(), "Schalter");
+}
+
+// ---- the page as its user sees it ----
+
+constexpr int32_t kGerman = 1;
+constexpr int32_t kArabic = 13;
+
+// The first and last column of a picture that differ from its background, or {-1, -1}.
+std::pair<int, int> InkColumns(const QImage& AImage, QRgb ABackground)
+{
+    int first = -1, last = -1;
+    for (int x = 0; x < AImage.width(); ++x)
+        for (int y = 0; y < AImage.height(); ++y)
+            if (AImage.pixel(x, y) != ABackground) {
+                if (first < 0)
+                    first = x;
+                last = x;
+                break;
+            }
+    return {first, last};
+}
+
+std::string Described(const QWidget* AWidget)
+{
+    std::string text = AWidget->metaObject()->className();
+    if (auto* label = qobject_cast<const QLabel*>(AWidget))
+        text += " '" + label->text().toStdString() + "'";
+    else if (auto* button = qobject_cast<const QAbstractButton*>(AWidget))
+        text += " '" + button->text().toStdString() + "'";
+    return text + " tag " + AWidget->property("tag").toString().toStdString();
+}
+
+// A page with one item of every kind, a second radio group and a second lone
+// radio on the same tab, captions from the language table where a caption can
+// be translated, in a shown window.
+class PageAsItsUserSeesIt : public SettingsContainerSprTest {
+protected:
+    static void SetUpTestSuite() { RegisterTranslations(); }
+    void TearDown() override
+    {
+        FWindow.reset();
+        QGuiApplication::setLayoutDirection(Qt::LeftToRight);
+        SettingsContainerSprTest::TearDown();
+    }
+
+    void Build(int32_t ALanguage, int AWidth)
+    {
+        SetLanguage(ALanguage);
+        QGuiApplication::setLayoutDirection(ALanguage == kArabic ? Qt::RightToLeft : Qt::LeftToRight);
+        FWindow = std::make_unique<QWidget>();
+        auto* layout = new QVBoxLayout(FWindow.get());
+        layout->setContentsMargins(0, 0, 0, 0);
+        FPage = new TSettingsContainerSpr(FWindow.get());
+        layout->addWidget(FPage);
+        FPage->ActionListBaseFolder = FFolder.str();
+        FKinds = DeclareAllKinds(*FPage);
+        // Long captions where the language table gives them; the pickers keep fixed captions.
+        const int32_t ids[] = {78, 288, 289, 290, 487};
+        size_t next = 0;
+        for (const int32_t kind : {0, 4, 6, 9, 11, 12, 13, 17, 18, 20, 28, 29})
+            At(kind).CaptionTextId = ids[next++ % std::size(ids)];
+        TSettingsContainerControl group = Item(FKinds.Tab, 14, "second_group");
+        group.DefaultInt = 1;
+        group.DefaultText = "a";
+        FGroup2 = FPage->AddItem(group);
+        FOptionA = FPage->AddRadioOption(FGroup2, "A", 289, 1, "a");
+        FOptionB = FPage->AddRadioOption(FGroup2, "B", 290, 2, "b");
+        FRadio2 = FPage->AddItem(Item(FKinds.Tab, 13, "second_radio"));
+        FPage->InstallNameCallbacks();
+        FPage->SetLanguage(ALanguage);
+        QWidget* content = FPage->ScrollBox()->widget();
+        const int natural = content->sizeHint().width() +
+                            FPage->style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 2 * FPage->ScrollBox()->frameWidth();
+        FWindow->resize(AWidth > 0 ? AWidth : natural, 700);
+        FWindow->show();
+        QApplication::processEvents();
+    }
+
+    TSettingsContainerControl& At(int32_t AKind) { return FPage->Items[static_cast<size_t>(FKinds.At[AKind])]; }
+    QWidget* ControlAt(int32_t AIndex) { return FPage->Items[static_cast<size_t>(AIndex)].Control; }
+    QAbstractButton* Radio(int32_t AIndex) { return qobject_cast<QAbstractButton*>(ControlAt(AIndex)); }
+
+    // Every widget a user reads or clicks: item controls and captions, row
+    // buttons, the check panel's header, the tabs' headers.
+    std::vector<QWidget*> Seen()
+    {
+        std::vector<QWidget*> seen;
+        for (const auto& item : FPage->Items) {
+            for (QWidget* w : {item.Control, item.CaptionControl})
+                if (w)
+                    seen.push_back(w);
+            if (auto* row = qobject_cast<TRawPanel*>(item.Control))
+                for (auto* button : row->findChildren<TPaddingButton*>())
+                    seen.push_back(button);
+        }
+        for (const auto& list : FPage->ActionLists)
+            for (QWidget* w : {static_cast<QWidget*>(list.ButtonNew), static_cast<QWidget*>(list.ButtonEdit),
+                               static_cast<QWidget*>(list.ButtonDelete)})
+                seen.push_back(w);
+        if (auto* panel = qobject_cast<TCheckPanel*>(At(4).Control))
+            seen.push_back(panel->HeaderCheckBox());
+        for (const auto& tab : FPage->Tabs)
+            seen.insert(seen.end(), {tab->HeaderControl, tab->HeaderButton});
+        return seen;
+    }
+
+    void ExpectEverythingReachableAndReadable()
+    {
+        QScrollArea* area = FPage->ScrollBox();
+        QWidget* content = area->widget();
+        const bool scrolls = area->horizontalScrollBarPolicy() != Qt::ScrollBarAlwaysOff;
+        const int reach = area->viewport()->width() + (scrolls ? area->horizontalScrollBar()->maximum() : 0);
+        for (QWidget* w : Seen()) {
+            if (!w || !w->isVisibleTo(FWindow.get()))
+                continue;
+            SCOPED_TRACE(Described(w));
+            const QRect place(w->mapTo(content, QPoint(0, 0)), w->size());
+            EXPECT_GE(place.left(), 0);
+            EXPECT_LE(place.right() + 1, reach) << "out of the user's reach";
+            // No caption wider than its control.
+            if (qobject_cast<QLabel*>(w) || qobject_cast<QAbstractButton*>(w)) {
+                if (w->hasHeightForWidth())
+                    EXPECT_LE(w->heightForWidth(w->width()), w->height());
+                else
+                    EXPECT_GE(w->width(), w->minimumSizeHint().width());
+            }
+            if (auto* multi = qobject_cast<TMultiLabel*>(w))
+                EXPECT_LE(multi->fontMetrics().horizontalAdvance(QString::fromStdString(multi->CaptionLeft())),
+                          multi->width());
+        }
+    }
+
+    std::unique_ptr<QWidget> FWindow;
+    TSettingsContainerSpr* FPage = nullptr;
+    AllKindsPage FKinds;
+    tktest::TempDir FFolder;
+    int32_t FGroup2 = 0, FOptionA = 0, FOptionB = 0, FRadio2 = 0;
+};
+
+TEST_F(PageAsItsUserSeesIt, EveryControlReachableAndEveryCaptionWhole)
+{
+    for (const int32_t language : {0, kGerman, kArabic})
+        for (const int width : {0, 360}) {
+            SCOPED_TRACE("language " + std::to_string(language) + " width " + std::to_string(width));
+            Build(language, width);
+            ExpectEverythingReachableAndReadable();
+            // A button is as wide as its caption, not as the page.
+            auto* button = qobject_cast<TPaddingButton*>(At(9).Control);
+            EXPECT_LE(button->width(), button->sizeHint().width());
+            // Only the lists there are can be picked.
+            EXPECT_FALSE(qobject_cast<QComboBox*>(At(36).Control)->isEditable());
+            // The two-part label of a fixed caption shows the caption alone.
+            auto* multi = qobject_cast<TMultiLabel*>(At(8).CaptionControl);
+            EXPECT_EQ(multi->CaptionCenter(), "");
+            EXPECT_EQ(multi->CaptionRight(), "");
+            // Choices follow the language also under a fixed caption.
+            EXPECT_TRUE(Items(*qobject_cast<QComboBox*>(At(23).Control)).contains(QString::fromStdString(LanguageStrings[530])));
+            EXPECT_TRUE(Items(*qobject_cast<QComboBox*>(At(24).Control)).contains(QString::fromStdString(LanguageStrings[306])));
+        }
+}
+
+// Clicks a radio button on its indicator, at its leading edge.
+void ClickRadio(QWidget* AButton)
+{
+    const int x = AButton->isRightToLeft() ? AButton->width() - 7 : 6;
+    QTest::mouseClick(AButton, Qt::LeftButton, {}, QPoint(x, AButton->height() / 2));
+}
+
+TEST_F(PageAsItsUserSeesIt, EachRadioGroupIsItsOwnUnderClicks)
+{
+    for (const int32_t language : {0, kGerman, kArabic}) {
+        SCOPED_TRACE(language);
+        Build(language, 360);
+        // Right after the build both groups show their values.
+        EXPECT_TRUE(Radio(FKinds.Option1)->isChecked());
+        EXPECT_TRUE(Radio(FOptionA)->isChecked());
+        ClickRadio(Radio(FOptionB));
+        EXPECT_TRUE(Radio(FOptionB)->isChecked());
+        EXPECT_TRUE(Radio(FKinds.Option1)->isChecked()) << "the other group keeps its choice";
+        EXPECT_EQ(FPage->Items[static_cast<size_t>(FGroup2)].ValueText, "b");
+        EXPECT_EQ(At(14).ValueText, "one");
+        ClickRadio(Radio(FKinds.Option2));
+        EXPECT_TRUE(Radio(FKinds.Option2)->isChecked());
+        EXPECT_TRUE(Radio(FOptionB)->isChecked());
+        // The lone radios are one set of their own.
+        ClickRadio(Radio(FKinds.At[13]));
+        EXPECT_TRUE(Radio(FKinds.At[13])->isChecked());
+        ClickRadio(Radio(FRadio2));
+        EXPECT_TRUE(Radio(FRadio2)->isChecked());
+        EXPECT_FALSE(Radio(FKinds.At[13])->isChecked());
+        EXPECT_TRUE(Radio(FKinds.Option2)->isChecked());
+        EXPECT_TRUE(Radio(FOptionB)->isChecked());
+        // What is saved is what is shown.
+        TDocINI saved;
+        FPage->TSettingsContainer::SaveSettings(saved);
+        EXPECT_EQ(saved.ReadString("all", "k14", ""), "two");
+        EXPECT_EQ(saved.ReadString("all", "second_group", ""), "b");
+    }
+}
+
+TEST_F(PageAsItsUserSeesIt, ListItemDialogSpeaksThePagesLanguage)
+{
+    for (const int32_t language : {0, kGerman, kArabic}) {
+        SCOPED_TRACE(language);
+        Build(language, 360);
+        QTest::mouseClick(RowButton(At(32).Control, 1), Qt::LeftButton);
+        QDialog* form = nullptr;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* d = qobject_cast<QDialog*>(w); d && d->isVisible())
+                form = d;
+        ASSERT_NE(form, nullptr);
+        EXPECT_EQ(form->windowTitle().toStdString(), LanguageStrings[444]);
+        EXPECT_EQ(form->findChild<QPushButton*>("bt_cancel")->text().toStdString(), LanguageStrings[157]);
+        EXPECT_EQ(form->findChild<QPushButton*>("bt_ok")->text().toStdString(), LanguageStrings[149]);
+        EXPECT_EQ(form->findChild<QLabel*>("la_options")->text().toStdString(), LanguageStrings[19]);
+        EXPECT_EQ(form->layoutDirection(), language == kArabic ? Qt::RightToLeft : Qt::LeftToRight);
+        form->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
+TEST_F(PageAsItsUserSeesIt, RightToLeftMirrorsTheGeometry)
+{
+    Build(kArabic, 360);
+    const int indent = FPage->Indent();
+    QWidget* content = FPage->Tabs[0]->ContentPanel;
+    // Controls start at the right edge, the indent on the right.
+    for (const int32_t kind : {6, 9, 12, 16, 19}) {
+        SCOPED_TRACE(kind);
+        QWidget* w = At(kind).Control;
+        ASSERT_EQ(w->parentWidget(), content);
+        EXPECT_EQ(content->width() - (w->x() + w->width()), indent);
+    }
+    auto inkAtTheRight = [](QWidget* AWidget, const QRect& AArea, QRgb ABackground) {
+        const QImage image = AWidget->grab(AArea).toImage();
+        const auto [first, last] = InkColumns(image, ABackground);
+        EXPECT_GE(first, 0) << "nothing drawn";
+        EXPECT_GT(last, image.width() - 12) << "the text ends at the right edge";
+        EXPECT_GT(first, image.width() / 3) << "and does not start at the left";
+    };
+    {
+        SCOPED_TRACE("two-part label");
+        QWidget* label = At(8).CaptionControl;
+        label->setAutoFillBackground(true);
+        inkAtTheRight(label, label->rect(), label->palette().color(QPalette::Window).rgb());
+    }
+    {
+        SCOPED_TRACE("column label");
+        QWidget* label = At(2).Control;
+        label->setAutoFillBackground(true);
+        inkAtTheRight(label, label->rect(), label->palette().color(QPalette::Window).rgb());
+    }
+    {
+        SCOPED_TRACE("list box");
+        auto* box = qobject_cast<TVirtualListBox*>(At(33).Control);
+        QWidget* viewport = box->viewport();
+        const QRect row(0, 0, viewport->width(), box->RowHeight());
+        inkAtTheRight(viewport, row, viewport->palette().color(QPalette::Base).rgb());
+    }
+    // Back to left to right, as a language switch does: the indent goes back to the left.
+    QGuiApplication::setLayoutDirection(Qt::LeftToRight);
+    QApplication::processEvents();
+    EXPECT_EQ(At(6).Control->x(), indent);
 }
 
 } // namespace
