@@ -57,14 +57,54 @@ std::string WithDelimiter(const std::string& AFolder)
 
 } // namespace
 
+// ---- widgets beside the records ----
+
+int32_t TSettingsContainer::IndexOf(const TSettingsContainerControl& AItem) const
+{
+    if (Items.empty() || &AItem < Items.data() || &AItem >= Items.data() + Items.size())
+        return -1;
+    return static_cast<int32_t>(&AItem - Items.data());
+}
+
+const TSettingsContainerItemWidgets& TSettingsContainer::WidgetsOf(int32_t AIndex) const
+{
+    static const TSettingsContainerItemWidgets kNone;
+    return AIndex >= 0 && static_cast<size_t>(AIndex) < FItemWidgets.size() ? FItemWidgets[static_cast<size_t>(AIndex)]
+                                                                           : kNone;
+}
+
+void TSettingsContainer::SetControlOf(int32_t AIndex, QWidget* AControl)
+{
+    if (!ValidItem(AIndex))
+        return;
+    FItemWidgets.resize(std::max(FItemWidgets.size(), Items.size()));
+    QWidget*& control = FItemWidgets[static_cast<size_t>(AIndex)].Control;
+    if (!control)
+        control = AControl;
+}
+
+void TSettingsContainer::SetCaptionControlOf(int32_t AIndex, QWidget* ACaption)
+{
+    if (!ValidItem(AIndex))
+        return;
+    FItemWidgets.resize(std::max(FItemWidgets.size(), Items.size()));
+    FItemWidgets[static_cast<size_t>(AIndex)].CaptionControl = ACaption;
+}
+
+const TSettingsContainerTabWidgets& TSettingsContainer::TabWidgetsOf(int32_t ATab) const
+{
+    static const TSettingsContainerTabWidgets kNone;
+    return ATab >= 0 && static_cast<size_t>(ATab) < FTabWidgets.size() ? FTabWidgets[static_cast<size_t>(ATab)] : kNone;
+}
+
 // ---- tabs ----
 
 void TSettingsContainer::SetTabOpen(int32_t ATab, bool AValue)
 {
     if (!FModel.ValidTab(ATab))
         return;
-    TSettingsContainerTab& tab = *Tabs[static_cast<size_t>(ATab)];
-    tab.Open = AValue;
+    Tabs[static_cast<size_t>(ATab)]->Open = AValue;
+    const TSettingsContainerTabWidgets& tab = TabWidgetsOf(ATab);
     if (tab.ContentPanel)
         tab.ContentPanel->setVisible(AValue);
     if (auto* arrow = qobject_cast<TImageCheckBox*>(tab.HeaderButton)) {
@@ -83,11 +123,11 @@ void TSettingsContainer::SetTabCaption(int32_t ATab, const std::string& AValue)
 {
     if (!FModel.ValidTab(ATab))
         return;
-    TSettingsContainerTab& tab = *Tabs[static_cast<size_t>(ATab)];
-    tab.Caption = AValue;
-    if (auto* label = qobject_cast<QLabel*>(tab.HeaderControl))
+    Tabs[static_cast<size_t>(ATab)]->Caption = AValue;
+    QWidget* header = TabWidgetsOf(ATab).HeaderControl;
+    if (auto* label = qobject_cast<QLabel*>(header))
         label->setText(Utf8ToQString(AValue));
-    else if (auto* box = qobject_cast<QCheckBox*>(tab.HeaderControl))
+    else if (auto* box = qobject_cast<QCheckBox*>(header))
         box->setText(Utf8ToQString(AValue));
 }
 
@@ -97,7 +137,7 @@ void TSettingsContainer::SetTabActive(int32_t ATab, bool AValue)
         return;
     TSettingsContainerTab& tab = *Tabs[static_cast<size_t>(ATab)];
     tab.Active = AValue;
-    if (auto* box = qobject_cast<QCheckBox*>(tab.HeaderControl); box && tab.TabType == scTabTypeCheckBox) {
+    if (auto* box = qobject_cast<QCheckBox*>(TabWidgetsOf(ATab).HeaderControl); box && tab.TabType == scTabTypeCheckBox) {
         const QSignalBlocker blocker(box);
         box->setChecked(AValue);
     }
@@ -151,8 +191,8 @@ void TSettingsContainer::SetStrCaptionOptionButtons(const std::string& AValue)
     if (AValue == FStrCaptionOptionButtons)
         return;
     FStrCaptionOptionButtons = AValue;
-    for (const auto& tab : Tabs)
-        if (auto* button = qobject_cast<TPaddingButton*>(tab->HeaderButton))
+    for (const TSettingsContainerTabWidgets& tab : FTabWidgets)
+        if (auto* button = qobject_cast<TPaddingButton*>(tab.HeaderButton))
             button->SetCaption(AValue);
 }
 
@@ -175,8 +215,11 @@ int32_t TSettingsContainer::ItemIndexOf(const QObject* AControl) const
 
 // ---- declaring ----
 
-void TSettingsContainer::AddTabWidgets(int32_t ATabID, TSettingsContainerTab& ATab)
+void TSettingsContainer::AddTabWidgets(int32_t ATabID, const TSettingsContainerTab& ATab)
 {
+    if (FTabWidgets.size() <= static_cast<size_t>(ATabID))
+        FTabWidgets.resize(static_cast<size_t>(ATabID) + 1);
+    TSettingsContainerTabWidgets& widgets = FTabWidgets[static_cast<size_t>(ATabID)];
     auto* frame = new QWidget(FScrollContent);
     auto* frameLayout = new QVBoxLayout(frame);
     frameLayout->setContentsMargins(0, 0, 0, 0);
@@ -188,7 +231,7 @@ void TSettingsContainer::AddTabWidgets(int32_t ATabID, TSettingsContainerTab& AT
     if (ATab.TabType == scTabTypeCheckBox) {
         auto* box = new QCheckBox(caption, header);
         connect(box, &QCheckBox::clicked, this, [this, ATabID](bool AChecked) { TabHeaderCheckClick(ATabID, AChecked); });
-        ATab.HeaderControl = box;
+        widgets.HeaderControl = box;
     } else {
         auto* label = new QLabel(caption, header);
         label->setTextFormat(Qt::PlainText);
@@ -197,25 +240,24 @@ void TSettingsContainer::AddTabWidgets(int32_t ATabID, TSettingsContainerTab& AT
             font.setBold(true);
             label->setFont(font);
         }
-        ATab.HeaderControl = label;
+        widgets.HeaderControl = label;
     }
-    ATab.HeaderControl->setProperty("tag", ATabID);
-    headerLayout->addWidget(ATab.HeaderControl);
+    widgets.HeaderControl->setProperty("tag", ATabID);
+    headerLayout->addWidget(widgets.HeaderControl);
     headerLayout->addStretch(1);
-    TSettingsContainerTab* tab = &ATab;
     if (ShowOptionButtons) {
         auto* button = new TPaddingButton(header);
         button->SetAutoSize(true);
         button->SetCaption(FStrCaptionOptionButtons);
-        connect(button, &QPushButton::clicked, this, [this, tab, ATabID] { SetTabOpen(ATabID, !tab->Open); });
-        ATab.HeaderButton = button;
+        connect(button, &QPushButton::clicked, this, [this, ATabID] { SetTabOpen(ATabID, !Tabs[static_cast<size_t>(ATabID)]->Open); });
+        widgets.HeaderButton = button;
     } else {
         auto* arrow = new TImageCheckBox(header);
         arrow->OnChange = [this, arrow, ATabID](QObject*) { SetTabOpen(ATabID, arrow->Checked()); };
-        ATab.HeaderButton = arrow;
+        widgets.HeaderButton = arrow;
     }
-    ATab.HeaderButton->setProperty("tag", ATabID);
-    headerLayout->addWidget(ATab.HeaderButton);
+    widgets.HeaderButton->setProperty("tag", ATabID);
+    headerLayout->addWidget(widgets.HeaderButton);
     frameLayout->addWidget(header);
     auto* content = new QWidget(frame);
     content->setAutoFillBackground(true);
@@ -223,7 +265,7 @@ void TSettingsContainer::AddTabWidgets(int32_t ATabID, TSettingsContainerTab& AT
     palette.setColor(QPalette::Window, ColorToQColor(ColorTabContentBackground));
     content->setPalette(palette);
     frameLayout->addWidget(content);
-    ATab.ContentPanel = content;
+    widgets.ContentPanel = content;
     FScrollLayout->insertWidget(FScrollLayout->count() - 1, frame);
 }
 
@@ -329,8 +371,8 @@ void TSettingsContainer::CreateControls()
     QSpacerItem* lastBelow = nullptr;
     bool lastFramed = false;
     for (size_t t = 0; t < Tabs.size(); ++t) {
-        TSettingsContainerTab& tab = *Tabs[t];
-        QWidget* parent = tab.ContentPanel;
+        QWidget* const content = TabWidgetsOf(static_cast<int32_t>(t)).ContentPanel;
+        QWidget* parent = content;
         if (lastBelow) {
             lastBelow->changeSize(0, lastFramed ? kSpaceBelowTabMemo : kSpaceBelowTab);
             lastBelow = nullptr;
@@ -342,9 +384,10 @@ void TSettingsContainer::CreateControls()
                 continue;
             if (item.Placement != previousPlacement) {
                 if (item.Placement == 0)
-                    parent = tab.ContentPanel;
+                    parent = content;
                 else if (item.Placement == 1 && i > 0)
-                    if (auto* panel = qobject_cast<TCheckPanel*>(Items[i - 1].Control); panel && Items[i - 1].Kind == 4)
+                    if (auto* panel = qobject_cast<TCheckPanel*>(ControlOf(static_cast<int32_t>(i) - 1));
+                        panel && Items[i - 1].Kind == 4)
                         parent = panel->GetContentPanel();
             }
             previousPlacement = item.Placement;
@@ -353,14 +396,13 @@ void TSettingsContainer::CreateControls()
                 continue;
             const auto index = static_cast<int32_t>(i);
             QWidget* placed = kind.Make(*this, index, parent);
-            if (!item.Control)
-                item.Control = placed;
-            if (auto* combo = qobject_cast<QComboBox*>(item.Control)) {
+            SetControlOf(index, placed);
+            if (auto* combo = qobject_cast<QComboBox*>(ControlOf(index))) {
                 // A list with long entries narrows with the page instead of widening it.
                 combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
                 combo->setMinimumContentsLength(kComboMinimumCharacters);
             }
-            const bool framed = item.Control != placed;
+            const bool framed = ControlOf(index) != placed;
             if (kind.Wheel)
                 placed->installEventFilter(this);
             const int32_t groupAbove = item.NewGroup ? kSpaceAboveNewGroup : kSpaceAbove;
@@ -381,7 +423,7 @@ void TSettingsContainer::CreateControls()
                 }
                 caption->setProperty("tag", index);
                 caption->installEventFilter(this);
-                item.CaptionControl = caption;
+                SetCaptionControlOf(index, caption);
                 PlaceWidget(parent, caption, FIndent, kind.GroupSpace == TScGroupSpace::Label ? groupAbove : kSpaceAbove,
                             kSpaceBelow);
             }
@@ -413,14 +455,14 @@ void TSettingsContainer::GroupRadios()
             auto* set = new QButtonGroup(this);
             for (const int32_t child : item.ChildIndexes)
                 if (ValidItem(child))
-                    join(set, Items[static_cast<size_t>(child)].Control);
-        } else if (item.Kind == 13 && item.Control) {
-            QWidget* parent = item.Control->parentWidget();
+                    join(set, ControlOf(child));
+        } else if (QWidget* radio = ControlOf(item); item.Kind == 13 && radio) {
+            QWidget* parent = radio->parentWidget();
             auto known = std::find_if(parentSets.begin(), parentSets.end(),
                                       [parent](const auto& ASet) { return ASet.first == parent; });
             if (known == parentSets.end())
                 known = parentSets.insert(parentSets.end(), {parent, new QButtonGroup(this)});
-            join(known->second, item.Control);
+            join(known->second, radio);
         }
     }
 }
@@ -444,7 +486,7 @@ void TSettingsContainer::FillActionLists()
         const std::string prefix = WithDelimiter(WithDelimiter(ActionListBaseFolder) + list.Folder);
         TStrArray files;
         finder.GetFilesByPrefixAndExt(prefix, list.Extension, files);
-        if (auto* combo = qobject_cast<TAdvancedComboBox*>(Items[static_cast<size_t>(list.ItemIndex)].Control)) {
+        if (auto* combo = qobject_cast<TAdvancedComboBox*>(ControlOf(list.ItemIndex))) {
             const QSignalBlocker blocker(combo);
             combo->clear();
             for (const std::string& file : files)
@@ -471,7 +513,7 @@ bool TSettingsContainer::GetActionListInfo(int32_t AIndex, std::string& AFolder,
     const TSettingsContainerActionListWrapper& list = ActionLists[static_cast<size_t>(item.RefIndex)];
     AFolder = WithDelimiter(WithDelimiter(ActionListBaseFolder) + list.Folder);
     AExtension = list.Extension;
-    auto* combo = qobject_cast<TAdvancedComboBox*>(item.Control);
+    auto* combo = qobject_cast<TAdvancedComboBox*>(ControlOf(item));
     if (!combo)
         return false;
     AName = QStringToUtf8(combo->currentText());
@@ -596,7 +638,7 @@ void TSettingsContainer::MemoDialogChange(QObject*, int32_t AControlIndex, const
     TSettingsContainerControl& item = Items[static_cast<size_t>(AControlIndex)];
     item.ValueText = AText;
     // The memo reports the new text as the user's change.
-    if (auto* memo = qobject_cast<QPlainTextEdit*>(item.Control))
+    if (auto* memo = qobject_cast<QPlainTextEdit*>(ControlOf(item)))
         memo->setPlainText(Utf8ToQString(AText));
 }
 
@@ -612,7 +654,7 @@ void TSettingsContainer::ListButtonClick(QObject* Sender)
     if (!ValidItem(listIndex) || Items[static_cast<size_t>(listIndex)].Kind != 30)
         return;
     const TSettingsContainerControl& list = Items[static_cast<size_t>(listIndex)];
-    auto* view = dynamic_cast<TVirtualListView*>(list.Control);
+    auto* view = dynamic_cast<TVirtualListView*>(ControlOf(list));
     if (!view)
         return;
     switch (RowButtonNumber(button)) {
@@ -664,7 +706,7 @@ void TSettingsContainer::ListItemDialogOK(int32_t AListIndex, const TStrArray& A
 {
     if (!ValidItem(AListIndex))
         return;
-    if (auto* view = dynamic_cast<TVirtualListView*>(Items[static_cast<size_t>(AListIndex)].Control))
+    if (auto* view = dynamic_cast<TVirtualListView*>(ControlOf(AListIndex)))
         view->AddItem(view->GetNextFreeID(0), false, AValues, {});
 }
 

@@ -47,6 +47,19 @@ using TSettingsContainerTabActivationChangeNotification =
     std::function<void(QObject* Sender, int32_t ATabID, bool ANewState)>;
 using TSettingsContainerButtonClick = std::function<void(QObject* Sender, int32_t AControlID)>;
 
+// The widgets the page made for an item and for a tab, beside the model's
+// records under the same index.
+struct TSettingsContainerItemWidgets {
+    QWidget* Control = nullptr;
+    QWidget* CaptionControl = nullptr;
+};
+
+struct TSettingsContainerTabWidgets {
+    QWidget* ContentPanel = nullptr;
+    QWidget* HeaderControl = nullptr; // label (types 1, 3) or check box (type 2)
+    QWidget* HeaderButton = nullptr;  // arrow TImageCheckBox or options TPaddingButton
+};
+
 struct TSettingsContainerActionListWrapper {
     int32_t ItemIndex = -1;
     std::string Folder;
@@ -154,6 +167,21 @@ public:
     // The item's text of a text id; an id below 0 gives AFixed.
     std::string TextOf(int32_t ATextId, const std::string& AFixed) const { return FModel.TextOf(ATextId, AFixed); }
 
+    // ---- the widgets of items and tabs (null before the build, and for an index outside) ----
+    QWidget* ControlOf(int32_t AIndex) const { return WidgetsOf(AIndex).Control; }
+    QWidget* ControlOf(const TSettingsContainerControl& AItem) const { return ControlOf(IndexOf(AItem)); }
+    QWidget* CaptionControlOf(int32_t AIndex) const { return WidgetsOf(AIndex).CaptionControl; }
+    QWidget* CaptionControlOf(const TSettingsContainerControl& AItem) const
+    {
+        return CaptionControlOf(IndexOf(AItem));
+    }
+    // The item index of a record of Items, -1 for another one.
+    int32_t IndexOf(const TSettingsContainerControl& AItem) const;
+    // Records the widgets made for an item; its control only once.
+    void SetControlOf(int32_t AIndex, QWidget* AControl);
+    void SetCaptionControlOf(int32_t AIndex, QWidget* ACaption);
+    const TSettingsContainerTabWidgets& TabWidgetsOf(int32_t ATab) const;
+
     // ---- tabs (the widgets follow without reporting) ----
     // Shows or hides the content; the arrow follows.
     void SetTabOpen(int32_t ATab, bool AValue);
@@ -189,12 +217,16 @@ protected:
 private:
     void FireValueChange(int32_t AReported, int32_t ATabIndex, const std::string& AText, int32_t AInt,
                          double ADouble);
-    void AddTabWidgets(int32_t ATabID, TSettingsContainerTab& ATab);
+    void AddTabWidgets(int32_t ATabID, const TSettingsContainerTab& ATab);
     // Every tab's widgets show its record.
     void TabsToWidgets();
     // Each radio group its own exclusive set, kind-13 radios one per parent.
     void GroupRadios();
 
+    const TSettingsContainerItemWidgets& WidgetsOf(int32_t AIndex) const;
+
+    std::vector<TSettingsContainerItemWidgets> FItemWidgets;
+    std::vector<TSettingsContainerTabWidgets> FTabWidgets;
     bool FControlsCreated = false;
     bool FUpdating = false;
     std::string FStrCaptionOptionButtons = "Options";

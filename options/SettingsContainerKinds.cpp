@@ -74,9 +74,9 @@ template <class T> void WatchChanges(TSettingsContainer& AContainer, T* AControl
     AControl->OnChange = [&AContainer](QObject* ASender) { AContainer.ControlChange(ASender); };
 }
 
-void SetCaptionLabel(TSettingsContainerControl& AItem, const std::string& AText)
+void SetCaptionLabel(const TSettingsContainer& AContainer, const TSettingsContainerControl& AItem, const std::string& AText)
 {
-    if (auto* label = qobject_cast<QLabel*>(AItem.CaptionControl))
+    if (auto* label = qobject_cast<QLabel*>(AContainer.CaptionControlOf(AItem)))
         label->setText(Utf8ToQString(AText));
 }
 
@@ -189,7 +189,7 @@ QWidget* MakeMemo(TSettingsContainer& AContainer, int32_t AIndex, QWidget* APare
     memo->setLineWrapMode(QPlainTextEdit::NoWrap);
     layout->addWidget(memo);
     QObject::connect(memo, &QPlainTextEdit::textChanged, &AContainer, [&AContainer, memo] { AContainer.ControlChange(memo); });
-    item.Control = memo;
+    AContainer.SetControlOf(AIndex, memo);
     return frame;
 }
 
@@ -326,25 +326,25 @@ QWidget* MakeActionList(TSettingsContainer& AContainer, int32_t AIndex, QWidget*
 
 // ---- writing ----
 
-void WriteEdit(TSettingsContainer&, TSettingsContainerControl& AItem)
+void WriteEdit(TSettingsContainer& AContainer, TSettingsContainerControl& AItem)
 {
-    if (auto* edit = qobject_cast<QLineEdit*>(AItem.Control)) {
+    if (auto* edit = qobject_cast<QLineEdit*>(AContainer.ControlOf(AItem))) {
         const QSignalBlocker blocker(edit);
         edit->setText(Utf8ToQString(AItem.ValueText));
     }
 }
 
-void WriteMemo(TSettingsContainer&, TSettingsContainerControl& AItem)
+void WriteMemo(TSettingsContainer& AContainer, TSettingsContainerControl& AItem)
 {
-    if (auto* memo = qobject_cast<QPlainTextEdit*>(AItem.Control)) {
+    if (auto* memo = qobject_cast<QPlainTextEdit*>(AContainer.ControlOf(AItem))) {
         const QSignalBlocker blocker(memo);
         memo->setPlainText(Utf8ToQString(AItem.ValueText));
     }
 }
 
-void WriteCheckPanel(TSettingsContainer&, TSettingsContainerControl& AItem)
+void WriteCheckPanel(TSettingsContainer& AContainer, TSettingsContainerControl& AItem)
 {
-    if (auto* panel = qobject_cast<TCheckPanel*>(AItem.Control))
+    if (auto* panel = qobject_cast<TCheckPanel*>(AContainer.ControlOf(AItem)))
         panel->SetChecked(AItem.ValueInt == 1);
 }
 
@@ -366,9 +366,9 @@ void SetButtonChecked(QAbstractButton& AButton, bool AChecked)
         set->setExclusive(true);
 }
 
-void WriteCheck(TSettingsContainer&, TSettingsContainerControl& AItem)
+void WriteCheck(TSettingsContainer& AContainer, TSettingsContainerControl& AItem)
 {
-    if (auto* box = qobject_cast<QAbstractButton*>(AItem.Control))
+    if (auto* box = qobject_cast<QAbstractButton*>(AContainer.ControlOf(AItem)))
         SetButtonChecked(*box, AItem.ValueInt == 1);
 }
 
@@ -381,23 +381,23 @@ void WriteRadioGroup(TSettingsContainer& AContainer, TSettingsContainerControl& 
             const TSettingsContainerControl& option = AContainer.Items[static_cast<size_t>(child)];
             const bool chosen = !found && option.OptionIntId == AItem.ValueInt;
             found = found || chosen;
-            if (auto* radio = qobject_cast<QAbstractButton*>(option.Control))
+            if (auto* radio = qobject_cast<QAbstractButton*>(AContainer.ControlOf(option)))
                 SetButtonChecked(*radio, chosen);
         }
 }
 
-void WriteIDCombo(TSettingsContainer&, TSettingsContainerControl& AItem)
+void WriteIDCombo(TSettingsContainer& AContainer, TSettingsContainerControl& AItem)
 {
-    if (auto* combo = qobject_cast<TIDComboBox*>(AItem.Control)) {
+    if (auto* combo = qobject_cast<TIDComboBox*>(AContainer.ControlOf(AItem))) {
         const QSignalBlocker blocker(combo);
         combo->SetSelectedStrId(AItem.ValueText);
         AItem.ValueInt = combo->GetSelectedIntId();
     }
 }
 
-void WriteTextCombo(TSettingsContainer&, TSettingsContainerControl& AItem)
+void WriteTextCombo(TSettingsContainer& AContainer, TSettingsContainerControl& AItem)
 {
-    if (auto* combo = qobject_cast<QComboBox*>(AItem.Control)) {
+    if (auto* combo = qobject_cast<QComboBox*>(AContainer.ControlOf(AItem))) {
         const QSignalBlocker blocker(combo);
         if (combo->isEditable())
             combo->setEditText(Utf8ToQString(AItem.ValueText));
@@ -410,13 +410,13 @@ void WriteTextCombo(TSettingsContainer&, TSettingsContainerControl& AItem)
 void WriteActionList(TSettingsContainer& AContainer, TSettingsContainerControl& AItem)
 {
     WriteTextCombo(AContainer, AItem);
-    if (auto* combo = qobject_cast<QComboBox*>(AItem.Control))
+    if (auto* combo = qobject_cast<QComboBox*>(AContainer.ControlOf(AItem)))
         AItem.ValueText = QStringToUtf8(combo->currentText());
 }
 
-template <class T, auto Setter, bool FromText> void WriteBy(TSettingsContainer&, TSettingsContainerControl& AItem)
+template <class T, auto Setter, bool FromText> void WriteBy(TSettingsContainer& AContainer, TSettingsContainerControl& AItem)
 {
-    if (auto* control = dynamic_cast<T*>(AItem.Control)) {
+    if (auto* control = dynamic_cast<T*>(AContainer.ControlOf(AItem))) {
         const QSignalBlocker blocker(control);
         if constexpr (FromText)
             (control->*Setter)(AItem.ValueText);
@@ -431,7 +431,7 @@ void FillListBox(TSettingsContainer& AContainer, TVirtualListBox& ABox, const TI
 // entry of the box are dropped from the record.
 void WriteListBox(TSettingsContainer& AContainer, TSettingsContainerControl& AItem)
 {
-    auto* box = qobject_cast<TVirtualListBox*>(AItem.Control);
+    auto* box = qobject_cast<TVirtualListBox*>(AContainer.ControlOf(AItem));
     if (!box)
         return;
     TIntArray entries;
@@ -544,46 +544,46 @@ void ReadFolder(QObject* AControl, const TSettingsContainerControl&, TScReading&
 
 // ---- relabelling ----
 
-void RelabelLabel(TSettingsContainer&, TSettingsContainerControl& AItem, const TScRelabel& ARelabel)
+void RelabelLabel(TSettingsContainer& AContainer, TSettingsContainerControl& AItem, const TScRelabel& ARelabel)
 {
-    if (auto* label = qobject_cast<QLabel*>(AItem.Control); label && ARelabel.HasCaption)
+    if (auto* label = qobject_cast<QLabel*>(AContainer.ControlOf(AItem)); label && ARelabel.HasCaption)
         label->setText(Utf8ToQString(ARelabel.Caption));
 }
 
-void RelabelColumnLabel(TSettingsContainer&, TSettingsContainerControl& AItem, const TScRelabel& ARelabel)
+void RelabelColumnLabel(TSettingsContainer& AContainer, TSettingsContainerControl& AItem, const TScRelabel& ARelabel)
 {
-    if (auto* label = dynamic_cast<TColumnLabel*>(AItem.Control); label && ARelabel.HasCaption)
+    if (auto* label = dynamic_cast<TColumnLabel*>(AContainer.ControlOf(AItem)); label && ARelabel.HasCaption)
         label->SetCaption(ARelabel.Caption);
 }
 
 void RelabelMarkup(TSettingsContainer& AContainer, TSettingsContainerControl& AItem, const TScRelabel& ARelabel)
 {
-    if (auto* panel = qobject_cast<THTMLPanel*>(AItem.Control)) {
+    if (auto* panel = qobject_cast<THTMLPanel*>(AContainer.ControlOf(AItem))) {
         LinkPanel(AContainer, *panel);
         if (ARelabel.HasCaption)
             panel->SetHTML(ARelabel.Caption);
     }
 }
 
-void RelabelCheckPanel(TSettingsContainer&, TSettingsContainerControl& AItem, const TScRelabel& ARelabel)
+void RelabelCheckPanel(TSettingsContainer& AContainer, TSettingsContainerControl& AItem, const TScRelabel& ARelabel)
 {
-    if (auto* panel = qobject_cast<TCheckPanel*>(AItem.Control); panel && ARelabel.HasCaption)
+    if (auto* panel = qobject_cast<TCheckPanel*>(AContainer.ControlOf(AItem)); panel && ARelabel.HasCaption)
         panel->SetCaption(DoubledAmpersands(ARelabel.Caption));
 }
 
-void RelabelButton(TSettingsContainer&, TSettingsContainerControl& AItem, const TScRelabel& ARelabel)
+void RelabelButton(TSettingsContainer& AContainer, TSettingsContainerControl& AItem, const TScRelabel& ARelabel)
 {
-    if (auto* button = qobject_cast<TPaddingButton*>(AItem.Control); button && ARelabel.HasCaption)
+    if (auto* button = qobject_cast<TPaddingButton*>(AContainer.ControlOf(AItem)); button && ARelabel.HasCaption)
         button->SetCaption(ARelabel.Caption);
 }
 
-void RelabelCheck(TSettingsContainer&, TSettingsContainerControl& AItem, const TScRelabel& ARelabel)
+void RelabelCheck(TSettingsContainer& AContainer, TSettingsContainerControl& AItem, const TScRelabel& ARelabel)
 {
     if (!ARelabel.HasCaption)
         return;
-    if (auto* box = qobject_cast<TCheckBoxML*>(AItem.Control))
+    if (auto* box = qobject_cast<TCheckBoxML*>(AContainer.ControlOf(AItem)))
         box->SetCaption(DoubledAmpersands(ARelabel.Caption));
-    else if (auto* radio = qobject_cast<TRadioButtonML*>(AItem.Control))
+    else if (auto* radio = qobject_cast<TRadioButtonML*>(AContainer.ControlOf(AItem)))
         radio->SetCaption(DoubledAmpersands(ARelabel.Caption));
 }
 
@@ -596,10 +596,10 @@ void ShowTranslatedDefault(TSettingsContainer& AContainer, TSettingsContainerCon
     AItem.DefaultText = Text(AContainer, AItem.DefaultTextId);
     AItem.ValueText = AItem.DefaultText;
     AContainer.WithUpdating([&] {
-        if (auto* edit = qobject_cast<QLineEdit*>(AItem.Control)) {
+        if (auto* edit = qobject_cast<QLineEdit*>(AContainer.ControlOf(AItem))) {
             const QSignalBlocker blocker(edit);
             edit->setText(Utf8ToQString(AItem.ValueText));
-        } else if (auto* memo = qobject_cast<QPlainTextEdit*>(AItem.Control)) {
+        } else if (auto* memo = qobject_cast<QPlainTextEdit*>(AContainer.ControlOf(AItem))) {
             const QSignalBlocker blocker(memo);
             memo->setPlainText(Utf8ToQString(AItem.ValueText));
         }
@@ -609,13 +609,13 @@ void ShowTranslatedDefault(TSettingsContainer& AContainer, TSettingsContainerCon
 void RelabelEdit(TSettingsContainer& AContainer, TSettingsContainerControl& AItem, const TScRelabel& ARelabel)
 {
     if (ARelabel.HasCaption)
-        SetCaptionLabel(AItem, ARelabel.Caption + ":");
+        SetCaptionLabel(AContainer, AItem, ARelabel.Caption + ":");
     ShowTranslatedDefault(AContainer, AItem);
 }
 
 void RelabelMultiLabelEdit(TSettingsContainer& AContainer, TSettingsContainerControl& AItem, const TScRelabel&)
 {
-    if (auto* label = qobject_cast<TMultiLabel*>(AItem.CaptionControl)) {
+    if (auto* label = qobject_cast<TMultiLabel*>(AContainer.CaptionControlOf(AItem))) {
         const int32_t left = AItem.IntList.size() > 0 ? AItem.IntList[0] : -1;
         const int32_t right = AItem.IntList.size() > 1 ? AItem.IntList[1] : -1;
         label->SetCaptionLeft(AContainer.TextOf(left, AItem.Caption) + ":");
@@ -628,22 +628,22 @@ void RelabelMultiLabelEdit(TSettingsContainer& AContainer, TSettingsContainerCon
 void RelabelCaptionedMemo(TSettingsContainer& AContainer, TSettingsContainerControl& AItem, const TScRelabel& ARelabel)
 {
     if (ARelabel.HasCaption)
-        SetCaptionLabel(AItem, ARelabel.Caption + ":");
-    if (AItem.Control)
-        if (auto* frame = qobject_cast<TExpandablePanel*>(AItem.Control->parentWidget()))
+        SetCaptionLabel(AContainer, AItem, ARelabel.Caption + ":");
+    if (AContainer.ControlOf(AItem))
+        if (auto* frame = qobject_cast<TExpandablePanel*>(AContainer.ControlOf(AItem)->parentWidget()))
             frame->SetHintButtonPlus(Text(AContainer, kTextEnlargeInputField));
     ShowTranslatedDefault(AContainer, AItem);
 }
 
-void RelabelCaptioned(TSettingsContainer&, TSettingsContainerControl& AItem, const TScRelabel& ARelabel)
+void RelabelCaptioned(TSettingsContainer& AContainer, TSettingsContainerControl& AItem, const TScRelabel& ARelabel)
 {
     if (ARelabel.HasCaption)
-        SetCaptionLabel(AItem, ARelabel.Caption + ":");
+        SetCaptionLabel(AContainer, AItem, ARelabel.Caption + ":");
 }
 
-void RelabelFileFormat(TSettingsContainer&, TSettingsContainerControl& AItem, const TScRelabel& ARelabel)
+void RelabelFileFormat(TSettingsContainer& AContainer, TSettingsContainerControl& AItem, const TScRelabel& ARelabel)
 {
-    if (auto* combo = qobject_cast<TFileFormatComboBox*>(AItem.Control)) {
+    if (auto* combo = qobject_cast<TFileFormatComboBox*>(AContainer.ControlOf(AItem))) {
         const QSignalBlocker blocker(combo);
         combo->SetLanguage(ARelabel.Language);
     }
@@ -651,20 +651,20 @@ void RelabelFileFormat(TSettingsContainer&, TSettingsContainerControl& AItem, co
 
 void RelabelAlignment(TSettingsContainer& AContainer, TSettingsContainerControl& AItem, const TScRelabel&)
 {
-    if (auto* combo = dynamic_cast<TAlignmentComboBox*>(AItem.Control))
+    if (auto* combo = dynamic_cast<TAlignmentComboBox*>(AContainer.ControlOf(AItem)))
         combo->SetCaptions(Text(AContainer, kTextAlignLeft), Text(AContainer, kTextAlignRight),
                            Text(AContainer, kTextAlignCenter));
 }
 
 void RelabelSizeType(TSettingsContainer& AContainer, TSettingsContainerControl& AItem, const TScRelabel&)
 {
-    if (auto* combo = dynamic_cast<TSizeTypeComboBox*>(AItem.Control))
+    if (auto* combo = dynamic_cast<TSizeTypeComboBox*>(AContainer.ControlOf(AItem)))
         combo->SetStrBestUnit(Text(AContainer, kTextBestUnit));
 }
 
-void RelabelCodeList(TSettingsContainer&, TSettingsContainerControl& AItem, const TScRelabel&)
+void RelabelCodeList(TSettingsContainer& AContainer, TSettingsContainerControl& AItem, const TScRelabel&)
 {
-    if (auto* combo = qobject_cast<TCodeListComboBox*>(AItem.Control)) {
+    if (auto* combo = qobject_cast<TCodeListComboBox*>(AContainer.ControlOf(AItem))) {
         const QSignalBlocker blocker(combo);
         combo->RefreshItems();
     }
@@ -673,7 +673,7 @@ void RelabelCodeList(TSettingsContainer&, TSettingsContainerControl& AItem, cons
 void RelabelListView(TSettingsContainer& AContainer, int32_t AIndex, const TScRelabel&)
 {
     const TSettingsContainerControl& item = AContainer.Items[static_cast<size_t>(AIndex)];
-    auto* view = dynamic_cast<TVirtualListView*>(item.Control);
+    auto* view = dynamic_cast<TVirtualListView*>(AContainer.ControlOf(item));
     if (!view)
         return;
     for (size_t c = 0; c < item.ChildIndexes.size(); ++c)
@@ -694,7 +694,7 @@ void RelabelButtons(const std::vector<std::pair<TPaddingButton*, std::string>>& 
 
 void RelabelListRow(TSettingsContainer& AContainer, int32_t AIndex, const TScRelabel&)
 {
-    QWidget* row = AContainer.Items[static_cast<size_t>(AIndex)].Control;
+    QWidget* row = AContainer.ControlOf(AIndex);
     if (!row)
         return;
     const std::array<std::string, 4> captions = {Text(AContainer, kTextAdd) + "...", Text(AContainer, kTextEdit) + "...",
@@ -709,7 +709,7 @@ void RelabelListRow(TSettingsContainer& AContainer, int32_t AIndex, const TScRel
 void RelabelListBox(TSettingsContainer& AContainer, int32_t AIndex, const TScRelabel&)
 {
     const TSettingsContainerControl& item = AContainer.Items[static_cast<size_t>(AIndex)];
-    if (auto* box = qobject_cast<TVirtualListBox*>(item.Control)) {
+    if (auto* box = qobject_cast<TVirtualListBox*>(AContainer.ControlOf(item))) {
         TIntArray order;
         box->GetItemsArray(order);
         const QSignalBlocker blocker(box);
@@ -730,7 +730,7 @@ void RelabelActionList(TSettingsContainer& AContainer, int32_t AIndex, const TSc
 
 void RelabelIDComboEntries(TSettingsContainer& AContainer, TSettingsContainerControl& AItem, const TScRelabel&)
 {
-    auto* combo = qobject_cast<TIDComboBox*>(AItem.Control);
+    auto* combo = qobject_cast<TIDComboBox*>(AContainer.ControlOf(AItem));
     if (!combo)
         return;
     const QSignalBlocker blocker(combo);

@@ -240,8 +240,6 @@ int32_t TSettingsContainerModel::AddItem(const TSettingsContainerControl& AItem)
     if (SettingsContainerKindValue(item.Kind).ListValue)
         item.IntList = item.IntList2;
     item.ValueSet = false;
-    item.Control = nullptr;
-    item.CaptionControl = nullptr;
     Items.push_back(std::move(item));
     return static_cast<int32_t>(Items.size()) - 1;
 }

@@ -12,10 +12,6 @@
 // indexes inside the item array, and a stored value its control cannot show
 // (a number outside its range, a choice no entry names) becomes what the
 // control shows: clamped into the range, or the item's default.
-//
-// Records keep the handles of the widgets the page makes for them (Control,
-// CaptionControl, the tab's three widgets); the model only carries them and
-// never reaches through them.
 
 #include "QorTypes.h"
 
@@ -26,7 +22,6 @@
 #include <string>
 #include <vector>
 
-class QWidget;
 class TDocINI;
 
 enum TSettingsContainerTabType : int32_t {
@@ -50,9 +45,6 @@ public:
     std::string Caption;
     int32_t CaptionTextId = -1;
     std::string Key; // empty: neither saved nor loaded
-    QWidget* ContentPanel = nullptr;
-    QWidget* HeaderControl = nullptr; // label (types 1, 3) or check box (type 2)
-    QWidget* HeaderButton = nullptr;  // arrow TImageCheckBox or options TPaddingButton
     bool Open = false;
     bool Active = false;
     TSettingsContainerTabType TabType = scTabTypeCheckBox;
@@ -85,8 +77,6 @@ struct TSettingsContainerControl {
     int32_t CaptionTextId = -1;
     int32_t AuxIndex = 0;
     TIntArray ChildIndexes;
-    QWidget* Control = nullptr;
-    QWidget* CaptionControl = nullptr;
     bool ValueSet = false;
     bool NewGroup = false;
     int32_t Placement = 0;

@@ -104,13 +104,13 @@ void TSettingsContainerSpr::InstallNameCallbacks()
 {
     CreateControls();
     for (auto& item : Items) {
-        if (auto* codes = qobject_cast<TCodeListComboBox*>(item.Control)) {
+        if (auto* codes = qobject_cast<TCodeListComboBox*>(ControlOf(item))) {
             if (item.Kind == 25)
                 codes->DisplayNameFunc = CodePageDisplayName;
             else if (item.Kind == 26)
                 codes->DisplayNameFunc = LineBreakDisplayName;
         }
-        if (auto* folder = qobject_cast<TEditWithButton*>(item.Control); folder && item.Kind == 29)
+        if (auto* folder = qobject_cast<TEditWithButton*>(ControlOf(item)); folder && item.Kind == 29)
             folder->OnButtonClick = [this](QObject* ASender) { EditFolderClick(ASender); };
     }
 }
@@ -149,7 +149,7 @@ void TSettingsContainerSpr::ActionListCommand(QObject* Sender)
         return;
     TSettingsContainerControl& item = Items[static_cast<size_t>(index)];
     TSettingsContainerActionListWrapper& list = ActionLists[static_cast<size_t>(item.RefIndex)];
-    auto* combo = qobject_cast<TAdvancedComboBox*>(item.Control);
+    auto* combo = qobject_cast<TAdvancedComboBox*>(ControlOf(item));
     auto showError = [this](const std::string& AText) {
         ShowOKDialog(GetLanguageText(kTextError), AText, GetLanguageText(kTextOK));
     };

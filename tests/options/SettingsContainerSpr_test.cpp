@@ -91,12 +91,12 @@ TEST_F(SettingsContainerSprTest, LanguageSwitchRelabelsByKind)
     LanguageStrings.Set(kCaptionId, "Save & go");
     page.SetLanguage(1);
     EXPECT_EQ(page.Language, 1);
-    auto control = [&](int32_t AIndex) { return page.Items[static_cast<size_t>(AIndex)].Control; };
+    auto control = [&](int32_t AIndex) { return page.ControlOf(AIndex); };
     EXPECT_EQ(qobject_cast<TCheckBoxML*>(control(check))->Caption(), "Save && go");
     EXPECT_EQ(qobject_cast<TCheckPanel*>(control(panel))->Caption(), "Save && go");
     EXPECT_EQ(qobject_cast<TPaddingButton*>(control(button))->Caption(), "Save & go");
     EXPECT_EQ(qobject_cast<QLabel*>(control(label))->text().toStdString(), "Save & go");
-    EXPECT_EQ(qobject_cast<QLabel*>(page.Items[static_cast<size_t>(labelled)].CaptionControl)->text().toStdString(),
+    EXPECT_EQ(qobject_cast<QLabel*>(page.CaptionControlOf(labelled))->text().toStdString(),
               "Save & go:");
     EXPECT_EQ(page.Tabs[0]->Caption, "Save & go");
     // A fixed caption stays.
@@ -123,7 +123,7 @@ TEST_F(SettingsContainerSprTest, UntouchedDefaultsFollowTheLanguageTypedOnesStay
     page.OnCustomTabValueChange = [&](QObject*, int32_t, const std::string&, int32_t, double) { ++events; };
     page.InstallNameCallbacks();
     page.show();
-    auto* typedEdit = qobject_cast<QLineEdit*>(page.Items[static_cast<size_t>(typed)].Control);
+    auto* typedEdit = qobject_cast<QLineEdit*>(page.ControlOf(typed));
     QTest::keyClick(typedEdit, 'x');
     ASSERT_EQ(events, 1);
     events = 0;
@@ -133,7 +133,7 @@ TEST_F(SettingsContainerSprTest, UntouchedDefaultsFollowTheLanguageTypedOnesStay
         const TSettingsContainerControl& item = page.Items[static_cast<size_t>(untouched)];
         EXPECT_EQ(item.ValueText, text);
         EXPECT_FALSE(item.ValueSet);
-        EXPECT_EQ(qobject_cast<QLineEdit*>(item.Control)->text().toStdString(), text);
+        EXPECT_EQ(qobject_cast<QLineEdit*>(page.ControlOf(item))->text().toStdString(), text);
         EXPECT_EQ(page.Items[static_cast<size_t>(memoIndex)].ValueText, text);
     }
     EXPECT_EQ(typedEdit->text().toStdString(), "x");
@@ -158,7 +158,7 @@ TEST_F(SettingsContainerSprTest, MemoDialogEditsTheItemAsTheUser)
     };
     page.InstallNameCallbacks();
     page.show();
-    auto* pageMemo = qobject_cast<QPlainTextEdit*>(page.Items[static_cast<size_t>(index)].Control);
+    auto* pageMemo = qobject_cast<QPlainTextEdit*>(page.ControlOf(index));
     page.MemoEnlargeClick(pageMemo->parentWidget());
     TSettingsContainerMemoDialogSpr* dialog = nullptr;
     for (QWidget* w : QApplication::topLevelWidgets())
@@ -194,7 +194,7 @@ TEST_F(SettingsContainerSprTest, FolderFieldTakesTheChosenFolder)
     };
     page.InstallNameCallbacks();
     page.show();
-    auto* edit = qobject_cast<TEditWithButton*>(page.Items[static_cast<size_t>(index)].Control);
+    auto* edit = qobject_cast<TEditWithButton*>(page.ControlOf(index));
     ASSERT_NE(edit, nullptr);
     tktest::DialogScript script;
     script.Then([&](QDialog& ADialog) {
@@ -380,7 +380,7 @@ TEST_F(SettingsContainerSprTest, RegisteredPagesAreBuiltSavedLoadedAndRelabelled
     controls.InstallRegisteredNameCallbacks();
     ASSERT_TRUE(first->ControlsCreated());
     first->show();
-    ClickBox(first->Items[static_cast<size_t>(flag)].Control);
+    ClickBox(first->ControlOf(flag));
     TConfigSaver document;
     controls.SaveRegisteredControls(document);
     EXPECT_EQ(document.ReadString("page", "flag", ""), "1");
@@ -392,12 +392,12 @@ TEST_F(SettingsContainerSprTest, RegisteredPagesAreBuiltSavedLoadedAndRelabelled
     otherControls.RegisterControl(rcSettingsContainer, &second, "", "");
     otherControls.InstallRegisteredNameCallbacks();
     otherControls.LoadRegisteredControls(document);
-    EXPECT_TRUE(qobject_cast<QAbstractButton*>(second.Items[static_cast<size_t>(flag)].Control)->isChecked());
+    EXPECT_TRUE(qobject_cast<QAbstractButton*>(second.ControlOf(flag))->isChecked());
 
     LanguageStrings.Set(kCaptionId, "Schalter");
     otherControls.SetLanguageOfRegisteredControls(1);
     EXPECT_EQ(second.Language, 1);
-    EXPECT_EQ(qobject_cast<TCheckBoxML*>(second.Items[static_cast<size_t>(flag)].Control)->Caption(), "Schalter");
+    EXPECT_EQ(qobject_cast<TCheckBoxML*>(second.ControlOf(flag))->Caption(), "Schalter");
 }
 
 // ---- the page as its user sees it ----
@@ -477,7 +477,7 @@ protected:
     }
 
     TSettingsContainerControl& At(int32_t AKind) { return FPage->Items[static_cast<size_t>(FKinds.At[AKind])]; }
-    QWidget* ControlAt(int32_t AIndex) { return FPage->Items[static_cast<size_t>(AIndex)].Control; }
+    QWidget* ControlAt(int32_t AIndex) { return FPage->ControlOf(AIndex); }
     QAbstractButton* Radio(int32_t AIndex) { return qobject_cast<QAbstractButton*>(ControlAt(AIndex)); }
 
     // Every widget a user reads or clicks: item controls and captions, row
@@ -486,10 +486,10 @@ protected:
     {
         std::vector<QWidget*> seen;
         for (const auto& item : FPage->Items) {
-            for (QWidget* w : {item.Control, item.CaptionControl})
+            for (QWidget* w : {FPage->ControlOf(item), FPage->CaptionControlOf(item)})
                 if (w)
                     seen.push_back(w);
-            if (auto* row = qobject_cast<TRawPanel*>(item.Control))
+            if (auto* row = qobject_cast<TRawPanel*>(FPage->ControlOf(item)))
                 for (auto* button : row->findChildren<TPaddingButton*>())
                     seen.push_back(button);
         }
@@ -497,10 +497,10 @@ protected:
             for (QWidget* w : {static_cast<QWidget*>(list.ButtonNew), static_cast<QWidget*>(list.ButtonEdit),
                                static_cast<QWidget*>(list.ButtonDelete)})
                 seen.push_back(w);
-        if (auto* panel = qobject_cast<TCheckPanel*>(At(4).Control))
+        if (auto* panel = qobject_cast<TCheckPanel*>(FPage->ControlOf(At(4))))
             seen.push_back(panel->HeaderCheckBox());
-        for (const auto& tab : FPage->Tabs)
-            seen.insert(seen.end(), {tab->HeaderControl, tab->HeaderButton});
+        for (int32_t t = 0; t < FPage->TabCount(); ++t)
+            seen.insert(seen.end(), {FPage->TabWidgetsOf(t).HeaderControl, FPage->TabWidgetsOf(t).HeaderButton});
         return seen;
     }
 
@@ -545,17 +545,17 @@ TEST_F(PageAsItsUserSeesIt, EveryControlReachableAndEveryCaptionWhole)
             Build(language, width);
             ExpectEverythingReachableAndReadable();
             // A button is as wide as its caption, not as the page.
-            auto* button = qobject_cast<TPaddingButton*>(At(9).Control);
+            auto* button = qobject_cast<TPaddingButton*>(FPage->ControlOf(At(9)));
             EXPECT_LE(button->width(), button->sizeHint().width());
             // Only the lists there are can be picked.
-            EXPECT_FALSE(qobject_cast<QComboBox*>(At(36).Control)->isEditable());
+            EXPECT_FALSE(qobject_cast<QComboBox*>(FPage->ControlOf(At(36)))->isEditable());
             // The two-part label of a fixed caption shows the caption alone.
-            auto* multi = qobject_cast<TMultiLabel*>(At(8).CaptionControl);
+            auto* multi = qobject_cast<TMultiLabel*>(FPage->CaptionControlOf(At(8)));
             EXPECT_EQ(multi->CaptionCenter(), "");
             EXPECT_EQ(multi->CaptionRight(), "");
             // Choices follow the language also under a fixed caption.
-            EXPECT_TRUE(Items(*qobject_cast<QComboBox*>(At(23).Control)).contains(QString::fromStdString(LanguageStrings[530])));
-            EXPECT_TRUE(Items(*qobject_cast<QComboBox*>(At(24).Control)).contains(QString::fromStdString(LanguageStrings[306])));
+            EXPECT_TRUE(Items(*qobject_cast<QComboBox*>(FPage->ControlOf(At(23)))).contains(QString::fromStdString(LanguageStrings[530])));
+            EXPECT_TRUE(Items(*qobject_cast<QComboBox*>(FPage->ControlOf(At(24)))).contains(QString::fromStdString(LanguageStrings[306])));
         }
 }
 
@@ -603,7 +603,7 @@ TEST_F(PageAsItsUserSeesIt, ListItemDialogSpeaksThePagesLanguage)
     for (const int32_t language : {0, kGerman, kArabic}) {
         SCOPED_TRACE(language);
         Build(language, 360);
-        QTest::mouseClick(RowButton(At(32).Control, 1), Qt::LeftButton);
+        QTest::mouseClick(RowButton(FPage->ControlOf(At(32)), 1), Qt::LeftButton);
         QDialog* form = nullptr;
         for (QWidget* w : QApplication::topLevelWidgets())
             if (auto* d = qobject_cast<QDialog*>(w); d && d->isVisible())
@@ -623,11 +623,11 @@ TEST_F(PageAsItsUserSeesIt, RightToLeftMirrorsTheGeometry)
 {
     Build(kArabic, 360);
     const int indent = FPage->Indent();
-    QWidget* content = FPage->Tabs[0]->ContentPanel;
+    QWidget* content = FPage->TabWidgetsOf(0).ContentPanel;
     // Controls start at the right edge, the indent on the right.
     for (const int32_t kind : {6, 9, 12, 16, 19}) {
         SCOPED_TRACE(kind);
-        QWidget* w = At(kind).Control;
+        QWidget* w = FPage->ControlOf(At(kind));
         ASSERT_EQ(w->parentWidget(), content);
         EXPECT_EQ(content->width() - (w->x() + w->width()), indent);
     }
@@ -640,19 +640,19 @@ TEST_F(PageAsItsUserSeesIt, RightToLeftMirrorsTheGeometry)
     };
     {
         SCOPED_TRACE("two-part label");
-        QWidget* label = At(8).CaptionControl;
+        QWidget* label = FPage->CaptionControlOf(At(8));
         label->setAutoFillBackground(true);
         inkAtTheRight(label, label->rect(), label->palette().color(QPalette::Window).rgb());
     }
     {
         SCOPED_TRACE("column label");
-        QWidget* label = At(2).Control;
+        QWidget* label = FPage->ControlOf(At(2));
         label->setAutoFillBackground(true);
         inkAtTheRight(label, label->rect(), label->palette().color(QPalette::Window).rgb());
     }
     {
         SCOPED_TRACE("list box");
-        auto* box = qobject_cast<TVirtualListBox*>(At(33).Control);
+        auto* box = qobject_cast<TVirtualListBox*>(FPage->ControlOf(At(33)));
         QWidget* viewport = box->viewport();
         const QRect row(0, 0, viewport->width(), box->RowHeight());
         inkAtTheRight(viewport, row, viewport->palette().color(QPalette::Base).rgb());
@@ -660,7 +660,7 @@ TEST_F(PageAsItsUserSeesIt, RightToLeftMirrorsTheGeometry)
     // Back to left to right, as a language switch does: the indent goes back to the left.
     QGuiApplication::setLayoutDirection(Qt::LeftToRight);
     QApplication::processEvents();
-    EXPECT_EQ(At(6).Control->x(), indent);
+    EXPECT_EQ(FPage->ControlOf(At(6))->x(), indent);
 }
 
 } // namespace

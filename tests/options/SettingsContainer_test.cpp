@@ -63,7 +63,7 @@ public:
         };
     }
     TSettingsContainerControl& At(int32_t AKind) { return FPage->Items[static_cast<size_t>(FKinds.At[AKind])]; }
-    template <class T> T* ControlOf(int32_t AKind) { return dynamic_cast<T*>(At(AKind).Control); }
+    template <class T> T* ControlOf(int32_t AKind) { return dynamic_cast<T*>(FPage->ControlOf(At(AKind))); }
 
     tktest::TempDir FFolder;
     std::unique_ptr<TSettingsContainer> FPage;
@@ -107,38 +107,39 @@ TEST_F(SettingsContainerTest, BuildMakesTheControlsOfEachKindOnce)
     for (const Case& c : cases) {
         SCOPED_TRACE("kind " + std::to_string(c.Kind));
         const TSettingsContainerControl& item = At(c.Kind);
+        QWidget* control = FPage->ControlOf(item);
         if (!c.Control) {
-            EXPECT_EQ(item.Control, nullptr);
+            EXPECT_EQ(control, nullptr);
             continue;
         }
-        ASSERT_NE(item.Control, nullptr);
-        EXPECT_EQ(typeid(*item.Control), *c.Control);
-        EXPECT_EQ(item.Control->property("tag").toInt(), FKinds.At[c.Kind]);
-        EXPECT_EQ(item.CaptionControl != nullptr, c.Caption);
+        ASSERT_NE(control, nullptr);
+        EXPECT_EQ(typeid(*control), *c.Control);
+        EXPECT_EQ(control->property("tag").toInt(), FKinds.At[c.Kind]);
+        EXPECT_EQ(FPage->CaptionControlOf(item) != nullptr, c.Caption);
     }
-    EXPECT_EQ(dynamic_cast<TMultiLabel*>(At(8).CaptionControl)->CaptionLeft(), "Caption 8");
-    EXPECT_EQ(FPage->Items[static_cast<size_t>(FKinds.Excluded)].Control, nullptr);
+    EXPECT_EQ(dynamic_cast<TMultiLabel*>(FPage->CaptionControlOf(At(8)))->CaptionLeft(), "Caption 8");
+    EXPECT_EQ(FPage->ControlOf(FKinds.Excluded), nullptr);
 
     // Placement 1 goes into a check panel's content only straight after the panel.
     auto* panel = ControlOf<TCheckPanel>(4);
-    EXPECT_EQ(FPage->Items[static_cast<size_t>(FKinds.AfterPanel)].Control->parentWidget(), panel->GetContentPanel());
-    QWidget* content = FPage->Tabs[0]->ContentPanel;
-    EXPECT_EQ(FPage->Items[static_cast<size_t>(FKinds.AfterButton)].Control->parentWidget(), content);
-    EXPECT_EQ(At(6).Control->parentWidget(), content);
+    EXPECT_EQ(FPage->ControlOf(FKinds.AfterPanel)->parentWidget(), panel->GetContentPanel());
+    QWidget* content = FPage->TabWidgetsOf(0).ContentPanel;
+    EXPECT_EQ(FPage->ControlOf(FKinds.AfterButton)->parentWidget(), content);
+    EXPECT_EQ(FPage->ControlOf(At(6))->parentWidget(), content);
 
     // A second build makes nothing new.
     const auto children = FPage->findChildren<QWidget*>().size();
-    QWidget* edit = At(5).Control;
+    QWidget* edit = FPage->ControlOf(At(5));
     FPage->CreateControls();
     EXPECT_EQ(FPage->findChildren<QWidget*>().size(), children);
-    EXPECT_EQ(At(5).Control, edit);
+    EXPECT_EQ(FPage->ControlOf(At(5)), edit);
 }
 
 TEST_F(SettingsContainerTest, ValuesReachTheControlsAtTheBuild)
 {
     FPage->CreateControls();
     EXPECT_EQ(ControlOf<QLineEdit>(5)->text(), "seven");
-    EXPECT_TRUE(dynamic_cast<QAbstractButton*>(FPage->Items[static_cast<size_t>(FKinds.Option1)].Control)->isChecked());
+    EXPECT_TRUE(dynamic_cast<QAbstractButton*>(FPage->ControlOf(FKinds.Option1))->isChecked());
     EXPECT_EQ(ControlOf<TIDComboBox>(16)->GetSelectedIntId(), 10);
     EXPECT_EQ(ControlOf<TNumberComboBox>(19)->GetValue(), 10);
     TIntArray shown;
@@ -236,7 +237,7 @@ TEST_F(SettingsContainerTest, InactiveAndStandardTabsRouteTheirEvents)
     FPage->CreateControls();
     FPage->show();
     auto click = [this](int32_t AIndex) {
-        ClickBox(FPage->Items[static_cast<size_t>(AIndex)].Control);
+        ClickBox(FPage->ControlOf(AIndex));
     };
     click(onQuiet);
     EXPECT_TRUE(FEvents.empty());
@@ -269,14 +270,14 @@ TEST_F(SettingsContainerTest, TabHeaderSwitchesActiveAndOpen)
     FPage->OnTabActivationChange = [&](QObject*, int32_t ATab, bool AState) { switched.emplace_back(ATab, AState); };
     FPage->CreateControls();
     FPage->show();
-    auto* box = qobject_cast<QCheckBox*>(FPage->Tabs[static_cast<size_t>(tab)]->HeaderControl);
+    auto* box = qobject_cast<QCheckBox*>(FPage->TabWidgetsOf(static_cast<size_t>(tab)).HeaderControl);
     ASSERT_NE(box, nullptr);
     ClickBox(box);
     EXPECT_TRUE(FPage->Tabs[static_cast<size_t>(tab)]->Active);
     EXPECT_TRUE(FPage->Tabs[static_cast<size_t>(tab)]->Open);
     EXPECT_EQ(switched, (std::vector<std::pair<int32_t, bool>>{{tab, true}}));
     // The options button only opens and closes.
-    QTest::mouseClick(qobject_cast<QAbstractButton*>(FPage->Tabs[static_cast<size_t>(tab)]->HeaderButton),
+    QTest::mouseClick(qobject_cast<QAbstractButton*>(FPage->TabWidgetsOf(static_cast<size_t>(tab)).HeaderButton),
                       Qt::LeftButton);
     EXPECT_FALSE(FPage->Tabs[static_cast<size_t>(tab)]->Open);
     EXPECT_TRUE(FPage->Tabs[static_cast<size_t>(tab)]->Active);
@@ -329,9 +330,9 @@ TEST_F(SettingsContainerTest, ListViewRowDeclaredFirstStillWorks)
     page.Items[static_cast<size_t>(rowIndex)].ValueInt = list;
     page.AddListViewColumn(list, 0, "Name", -1);
     page.CreateControls();
-    auto* view = dynamic_cast<TVirtualListView*>(page.Items[static_cast<size_t>(list)].Control);
+    auto* view = dynamic_cast<TVirtualListView*>(page.ControlOf(list));
     view->AddItem(1, false, {"x"}, {});
-    for (auto* b : page.Items[0].Control->findChildren<QPushButton*>())
+    for (auto* b : page.ControlOf(0)->findChildren<QPushButton*>())
         if (b->property("tag").toInt() == 4)
             QTest::mouseClick(b, Qt::LeftButton);
     EXPECT_EQ(view->GetItemCount(), 0);
@@ -381,7 +382,7 @@ TEST(SettingsContainerCounts, GroupHeadsCountTheirActiveCheckBoxTabs)
         page.SetShowNumberOfCheckedTabs(c.Show);
         page.CreateControls();
         EXPECT_EQ(page.Tabs[static_cast<size_t>(head)]->Caption, c.Expected);
-        EXPECT_EQ(qobject_cast<QLabel*>(page.Tabs[static_cast<size_t>(head)]->HeaderControl)->text().toStdString(),
+        EXPECT_EQ(qobject_cast<QLabel*>(page.TabWidgetsOf(static_cast<size_t>(head)).HeaderControl)->text().toStdString(),
                   c.Expected);
     }
 }
