@@ -17,7 +17,9 @@
 #include "SettingsContainerSprFiles.h"
 #include "Translations.h"
 #include "TestSupport.h"
+#include "LineBreakComboBox.h"
 #include "MultiLabel.h"
+#include "NumberComboBox.h"
 #include "QorDocINI.h"
 #include "VirtualListBox.h"
 #include "OptionsTestSupport.h"
@@ -466,6 +468,9 @@ protected:
         FOptionA = FPage->AddRadioOption(FGroup2, "A", 289, 1, "a");
         FOptionB = FPage->AddRadioOption(FGroup2, "B", 290, 2, "b");
         FRadio2 = FPage->AddItem(Item(FKinds.Tab, 13, "second_radio"));
+        // A group head whose caption has a bracket after a character of several bytes.
+        FHead = FPage->AddTab({.Caption = "输出(PDF)", .TabType = scTabTypeHeader, .GroupHead = 1});
+        FPage->AddTab({.Key = "pdf", .Caption = "PDF", .DefaultActive = true});
         FPage->InstallNameCallbacks();
         FPage->SetLanguage(ALanguage);
         QWidget* content = FPage->ScrollBox()->widget();
@@ -534,7 +539,7 @@ protected:
     TSettingsContainerSpr* FPage = nullptr;
     AllKindsPage FKinds;
     tktest::TempDir FFolder;
-    int32_t FGroup2 = 0, FOptionA = 0, FOptionB = 0, FRadio2 = 0;
+    int32_t FGroup2 = 0, FOptionA = 0, FOptionB = 0, FRadio2 = 0, FHead = 0;
 };
 
 TEST_F(PageAsItsUserSeesIt, EveryControlReachableAndEveryCaptionWhole)
@@ -557,6 +562,36 @@ TEST_F(PageAsItsUserSeesIt, EveryControlReachableAndEveryCaptionWhole)
             EXPECT_TRUE(Items(*qobject_cast<QComboBox*>(FPage->ControlOf(At(23)))).contains(QString::fromStdString(LanguageStrings[530])));
             EXPECT_TRUE(Items(*qobject_cast<QComboBox*>(FPage->ControlOf(At(24)))).contains(QString::fromStdString(LanguageStrings[306])));
         }
+}
+
+TEST_F(PageAsItsUserSeesIt, ControlsShowWhatTheProgramReads)
+{
+    for (const int32_t language : {0, kGerman, kArabic}) {
+        SCOPED_TRACE(language);
+        Build(language, 360);
+        // The head's count keeps the caption readable text.
+        const QString head = qobject_cast<QLabel*>(FPage->TabWidgetsOf(FHead).HeaderControl)->text();
+        EXPECT_EQ(head.toStdString(), FPage->Tabs[static_cast<size_t>(FHead)]->Caption);
+        EXPECT_EQ(head, QString::fromUtf8("输 (1)"));
+        // Stored values no control can show.
+        TDocINI document;
+        ASSERT_TRUE(document.SetText("[all]\nactive=1\nopen=1\nk19=500\nk12=7\nk14=zzz\nk26=99\n"));
+        FPage->TSettingsContainer::LoadSettings(document);
+        EXPECT_EQ(qobject_cast<TNumberComboBox*>(FPage->ControlOf(At(19)))->GetValue(), At(19).ValueInt);
+        EXPECT_EQ(At(19).ValueText, "100");
+        EXPECT_EQ(qobject_cast<QAbstractButton*>(FPage->ControlOf(At(12)))->isChecked(), At(12).ValueInt == 1);
+        EXPECT_EQ(At(12).ValueText, "0");
+        EXPECT_TRUE(Radio(FKinds.Option1)->isChecked());
+        EXPECT_EQ(At(14).ValueText, "one");
+        EXPECT_EQ(qobject_cast<TLineBreakComboBox*>(FPage->ControlOf(At(26)))->GetLineBreak(), At(26).ValueInt);
+        // What is saved loads back to the same page.
+        TDocINI saved;
+        FPage->TSettingsContainer::SaveSettings(saved);
+        FPage->TSettingsContainer::LoadSettings(saved);
+        TDocINI again;
+        FPage->TSettingsContainer::SaveSettings(again);
+        EXPECT_EQ(again.GetText(), saved.GetText());
+    }
 }
 
 // Clicks a radio button on its indicator, at its leading edge.
