@@ -1,5 +1,6 @@
-// Laying out a 2 MB markup text in DejaVu Sans 10 pt: the markup panel's
-// measuring pass against QTextDocument doing the same with equivalent HTML.
+// Laying out a markup text of 50,000 distinct words (each used once, about
+// 0.6 MB) in DejaVu Sans 10 pt: the markup panel's measuring pass against
+// QTextDocument doing the same with equivalent HTML.
 // Two comparisons, each reported as a ratio (panel / document) at the end of
 // the run:
 // - re-layout: both already hold the text and lay it out again at another
@@ -14,10 +15,12 @@
 #include <QTextDocument>
 #include <benchmark/benchmark.h>
 #include <cstdio>
+#include <algorithm>
 #include <cstdlib>
 #include <map>
 #include <random>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -26,23 +29,47 @@ struct TTexts {
     std::string Html;
 };
 
-// Paragraphs of words with bold, coloured and linked stretches and line breaks,
-// written once as markup and once as HTML.
+constexpr int kDistinctWords = 50000;
+
+// The word of number AIndex: three syllables spell the number (40^3 > 50,000),
+// so no two are alike; up to two more vary the length.
+std::string DistinctWord(int AIndex)
+{
+    static const char* const kSyllables[] = {"ka", "lo", "mi", "ne", "su", "ta", "vo", "ri", "pe", "du",
+                                             "ba", "ce", "fi", "go", "hu", "ja", "ke", "li", "mo", "nu",
+                                             "pa", "qu", "ro", "sa", "te", "vi", "wo", "xa", "ye", "zu",
+                                             "bra", "cli", "dro", "fle", "gri", "pla", "sto", "tre", "sch", "ng"};
+    std::string word;
+    int rest = AIndex;
+    for (int i = 0; i < 3; ++i) {
+        word += kSyllables[rest % 40];
+        rest /= 40;
+    }
+    for (int i = 0; i < AIndex % 3; ++i)
+        word += kSyllables[(AIndex * 7 + i * 13) % 40];
+    return word;
+}
+
+// Paragraphs of 50,000 words, each used once (so that no width the panel
+// measured for one word serves another), with bold, coloured and linked
+// stretches and line breaks, written once as markup and once as HTML.
 const TTexts& GeneratedTexts()
 {
     static const TTexts texts = [] {
-        static const char* const kWords[] = {"colour", "picker", "value", "screen", "pixel", "list", "copy",
-                                             "model", "hue",    "tint",  "a",      "of",    "the",  "clipboard",
-                                             "saturation", "brightness", "eyedropper", "Tinkola"};
+        std::vector<int> order(kDistinctWords);
+        for (int i = 0; i < kDistinctWords; ++i)
+            order[size_t(i)] = i;
         std::mt19937 random(16);
+        std::shuffle(order.begin(), order.end(), random);
         TTexts result;
         result.Html = "<html><body>";
-        while (result.Markup.size() < 2 * 1024 * 1024) {
+        size_t next = 0;
+        while (next < order.size()) {
             std::string markup;
             std::string html = "<p>";
             const int words = 40 + static_cast<int>(random() % 160);
-            for (int i = 0; i < words; ++i) {
-                const std::string word = kWords[random() % std::size(kWords)];
+            for (int i = 0; i < words && next < order.size(); ++i) {
+                const std::string word = DistinctWord(order[next++]);
                 switch (random() % 12) {
                 case 0:
                     markup += "<b>" + word + "</b> ";
@@ -206,8 +233,9 @@ public:
             const auto panel = FTimes.find(pair.Panel);
             const auto document = FTimes.find(pair.Document);
             if (panel != FTimes.end() && document != FTimes.end() && document->second > 0)
-                std::printf("ratio panel / QTextDocument, %s: %.2f (goal <= 0.80)\n", pair.Name,
-                            panel->second / document->second);
+                std::printf("%s: panel %.1f ms, QTextDocument %.1f ms, ratio %.2f (goal <= 0.80: %s)\n",
+                            pair.Name, panel->second, document->second, panel->second / document->second,
+                            panel->second / document->second <= 0.80 ? "met" : "MISSED");
         }
     }
 
