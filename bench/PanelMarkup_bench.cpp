@@ -2,7 +2,7 @@
 // 0.6 MB) in DejaVu Sans 10 pt: the markup panel's measuring pass against
 // QTextDocument doing the same with equivalent HTML.
 // Two comparisons, each reported as a ratio (panel / document) at the end of
-// the run:
+// the run, from rounds of both taken in turn:
 // - re-layout: both already hold the text and lay it out again at another
 //   width (600 and 601 pixels in turn), as on a resize;
 // - text to height: both start from the text (the panel stores it, the
@@ -16,8 +16,8 @@
 #include <benchmark/benchmark.h>
 #include <cstdio>
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
-#include <map>
 #include <random>
 #include <string>
 #include <vector>
@@ -207,41 +207,78 @@ void BM_MarkupPanelPaintTop(benchmark::State& state)
 }
 BENCHMARK(BM_MarkupPanelPaintTop)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
-// The console report, plus the two ratios once every case has run.
-class TRatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& ARuns) override
-    {
-        ConsoleReporter::ReportRuns(ARuns);
-        for (const Run& run : ARuns)
-            if (run.run_type == Run::RT_Iteration && !run.error_occurred)
-                FTimes[run.benchmark_name()] = run.GetAdjustedRealTime();
-    }
+// The two ratios, each from rounds of panel and document taken in turn (the
+// benchmarks above run one after the other, so a change of the machine's load
+// between them would enter their ratio): the median of seven rounds each.
+double MedianOfRounds(std::vector<double> ATimes)
+{
+    std::sort(ATimes.begin(), ATimes.end());
+    return ATimes[ATimes.size() / 2];
+}
 
-    void PrintRatios() const
-    {
-        const struct {
-            const char* Name;
-            const char* Panel;
-            const char* Document;
-        } kPairs[] = {
-            {"re-layout", "BM_MarkupPanelRelayout/min_time:3.000", "BM_TextDocumentRelayout/min_time:3.000"},
-            {"text to height", "BM_MarkupPanelTextToHeight/min_time:3.000",
-             "BM_TextDocumentTextToHeight/min_time:3.000"},
-        };
-        for (const auto& pair : kPairs) {
-            const auto panel = FTimes.find(pair.Panel);
-            const auto document = FTimes.find(pair.Document);
-            if (panel != FTimes.end() && document != FTimes.end() && document->second > 0)
-                std::printf("%s: panel %.1f ms, QTextDocument %.1f ms, ratio %.2f (goal <= 0.80: %s)\n",
-                            pair.Name, panel->second, document->second, panel->second / document->second,
-                            panel->second / document->second <= 0.80 ? "met" : "MISSED");
-        }
+template <typename Panel, typename Document> void PrintRatio(const char* AName, Panel APanel, Document ADocument)
+{
+    std::vector<double> panel, document;
+    const auto ms = [](auto& AWork) {
+        const auto start = std::chrono::steady_clock::now();
+        AWork();
+        return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    };
+    for (int round = 0; round < 7; ++round) {
+        panel.push_back(ms(APanel));
+        document.push_back(ms(ADocument));
     }
+    const double p = MedianOfRounds(panel), d = MedianOfRounds(document);
+    std::printf("%s: panel %.1f ms, QTextDocument %.1f ms, ratio %.2f (goal <= 0.80: %s)\n", AName, p, d, p / d,
+                p / d <= 0.80 ? "met" : "MISSED");
+}
 
-private:
-    std::map<std::string, double> FTimes;
-};
+void PrintRatios()
+{
+    const QString html = QString::fromStdString(GeneratedTexts().Html);
+    {
+        THTMLPanel panel;
+        panel.setFont(BenchFont());
+        panel.resize(600, 50);
+        panel.SetHTML(GeneratedTexts().Markup);
+        panel.Layout(true);
+        QTextDocument document;
+        document.setDefaultFont(BenchFont());
+        document.setHtml(html);
+        document.setTextWidth(600);
+        benchmark::DoNotOptimize(document.size().height());
+        int width = 600;
+        PrintRatio(
+            "re-layout",
+            [&] {
+                panel.resize(width, 50);
+                panel.Layout(true);
+                benchmark::DoNotOptimize(panel.ContentHeight());
+            },
+            [&] {
+                document.setTextWidth(width);
+                benchmark::DoNotOptimize(document.size().height());
+                width = width == 600 ? 601 : 600;
+            });
+    }
+    PrintRatio(
+        "text to height",
+        [&] {
+            THTMLPanel panel;
+            panel.setFont(BenchFont());
+            panel.resize(600, 50);
+            panel.SetHTML(GeneratedTexts().Markup);
+            panel.Layout(true);
+            benchmark::DoNotOptimize(panel.ContentHeight());
+        },
+        [&] {
+            QTextDocument document;
+            document.setDefaultFont(BenchFont());
+            document.setHtml(html);
+            document.setTextWidth(600);
+            benchmark::DoNotOptimize(document.size().height());
+        });
+}
 
 } // namespace
 
@@ -250,9 +287,8 @@ int main(int argc, char** argv)
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
-    TRatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.PrintRatios();
+    benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    PrintRatios();
     return 0;
 }
