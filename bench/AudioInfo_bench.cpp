@@ -2,9 +2,9 @@
 // in turn) against TagLib reading the same values of the same files in the
 // same process and run: duration, bit rate, sample rate, channels, title,
 // artist and album. Before any timing both must agree on every file, and
-// exiftool on one file of each format whose tags it reads. The figure that matters is the time
-// per file and the ratio printed at the end (ours divided by TagLib's; goal
-// at most 1). The files are made once by the encoders and copied; they live
+// exiftool on one file of each format whose tags it reads. The figure that
+// matters is the time per file and the ratio printed at the end (ours divided
+// by TagLib's; goal at most 1). The files are made once by the encoders and copied; they live
 // in /dev/shm when it exists, so the disk does not enter the comparison.
 
 #include "AudioBenchSupport.h"
