@@ -29,8 +29,7 @@ constexpr double kGoal = 1.0;
 // Lines all three readers split alike: quoted blanks and commas, quotes inside
 // a token, plain words and numbers. (Backslash escapes are left out: splitCommand
 // has none, it writes a literal quote as three.)
-const char* const kDistinctLines[] = {"replace \"old text here\" \"new text\"",
-                                      "crop \"1-5, 8\" \"first word\" last",
+const char* const kDistinctLines[] = {"replace \"old text here\" \"new text\"", "crop \"1-5, 8\" \"first word\" last",
                                       "insert pre\"fix with\"blanks \"say hi, then go\"", "number 42"};
 
 // python3 prints shlex.split's tokens of each line of its standard input, one
@@ -173,9 +172,9 @@ int main(int argc, char** argv)
         },
         [] {
             TListFile& list = List();
-            const auto [ours, qt] = benchagreement::PairedMedians(
-                [&] { list.model.LoadFromText(list.text); },
-                [&] { benchmark::DoNotOptimize(SplitWithQt(list.text)); }, 7);
+            const auto [ours, qt] =
+                benchagreement::PairedMedians([&] { list.model.LoadFromText(list.text); },
+                                              [&] { benchmark::DoNotOptimize(SplitWithQt(list.text)); }, 7);
             std::printf("action list of %d lines: ours %.4f s, QProcess::splitCommand %.4f s, ratio %.3f "
                         "(goal <= %.1f: %s)\n",
                         kLines, ours, qt, ours / qt, kGoal, ours / qt <= kGoal ? "met" : "MISSED");

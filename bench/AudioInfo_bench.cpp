@@ -4,8 +4,9 @@
 // artist and album. Before any timing both must agree on every file, and
 // exiftool on one file of each format whose tags it reads. The figure that
 // matters is the time per file and the ratio printed at the end (ours divided
-// by TagLib's; goal at most 1). The files are made once by the encoders and copied; they live
-// in /dev/shm when it exists, so the disk does not enter the comparison.
+// by TagLib's; goal at most 1). The files are made once by the encoders and
+// copied; they live in /dev/shm when it exists, so the disk does not enter the
+// comparison.
 
 #include "AudioBenchSupport.h"
 #include "QorAudioInfo.h"
@@ -39,8 +40,8 @@ struct TFolder : benchprocess::TScratchFolder {
         const std::string source = (root / "source.wav").string();
         Run({"sox", "-n", "-r", "44100", "-c", "2", "-b", "16", source, "synth", "1", "sine", "440"});
         const auto made = [&](const std::string& AExtension) { return (root / ("base." + AExtension)).string(); };
-        Run({"flac", "-s", "-f", "-T", "TITLE=Title", "-T", "ARTIST=Artist", "-T", "ALBUM=Album", "-T",
-             "TRACKNUMBER=3", source, "-o", made("flac")});
+        Run({"flac", "-s", "-f", "-T", "TITLE=Title", "-T", "ARTIST=Artist", "-T", "ALBUM=Album", "-T", "TRACKNUMBER=3",
+             source, "-o", made("flac")});
         Run({"oggenc", "-Q", "-b", "128", "-t", "Title", "-a", "Artist", "-l", "Album", "-N", "3", source, "-o",
              made("ogg")});
         Run({"opusenc", "--quiet", "--bitrate", "64", "--title", "Title", "--artist", "Artist", "--album", "Album",
@@ -96,7 +97,7 @@ int ChannelCount(TAudioInfoChannels AChannels)
 // meaning, or allows the difference that the definitions explain.
 struct TFormatRule {
     const char* Extension;
-    double DurationMs; // the difference allowed
+    double DurationMs;   // the difference allowed
     double BitRateShare; // of TagLib's bit rate
 };
 const TFormatRule kRules[] = {

@@ -65,14 +65,13 @@ template <typename T> void Agree(const std::string& AFile, const char* AField, c
             ours = AOurs;
             reference = AReference;
         }
-        throw std::runtime_error("values differ, " + AFile + ": " + AField + " ours \"" + ours +
-                                 "\", reference \"" + reference + "\"");
+        throw std::runtime_error("values differ, " + AFile + ": " + AField + " ours \"" + ours + "\", reference \"" +
+                                 reference + "\"");
     }
 }
 
 // The same for measured values that each reader may round its own way.
-inline void AgreeNear(const std::string& AFile, const char* AField, double AOurs, double AReference,
-                      double ATolerance)
+inline void AgreeNear(const std::string& AFile, const char* AField, double AOurs, double AReference, double ATolerance)
 {
     if (!(std::fabs(AOurs - AReference) <= ATolerance))
         throw std::runtime_error("values differ, " + AFile + ": " + AField + " ours " + std::to_string(AOurs) +

@@ -62,7 +62,8 @@ struct TFolders {
         std::vector<std::string> imageBases;
         for (const char* target : {"a.jpg", "a.png", "a.gif", "a.tif", "a.bmp"}) {
             const std::string path = (root / target).string();
-            Run({"convert", "-size", "640x480", "gradient:red-blue", "-density", "96", "-units", "PixelsPerInch", path});
+            Run({"convert", "-size", "640x480", "gradient:red-blue", "-density", "96", "-units", "PixelsPerInch",
+                 path});
             imageBases.push_back(path);
         }
         std::vector<std::string> videoBases;
@@ -185,8 +186,7 @@ size_t ReadVideosWithAVFormat()
     size_t sink = 0;
     for (const std::string& file : Folders().videoFiles) {
         const TAVValues values = ReadWithAVFormat(file);
-        sink += size_t(values.Width) + size_t(values.Height) + size_t(values.Duration) +
-            size_t(values.FramesPerSecond);
+        sink += size_t(values.Width) + size_t(values.Height) + size_t(values.Duration) + size_t(values.FramesPerSecond);
     }
     return sink;
 }
@@ -258,8 +258,8 @@ BENCHMARK(BM_HostileTIFF)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 
 void Compare(const char* AKind, const char* AReference, size_t (*AOurs)(), size_t (*AReferenceRead)(), size_t AFiles)
 {
-    const auto [ours, reference] = benchagreement::PairedMedians([&] { benchmark::DoNotOptimize(AOurs()); },
-                                                                 [&] { benchmark::DoNotOptimize(AReferenceRead()); }, 7);
+    const auto [ours, reference] = benchagreement::PairedMedians(
+        [&] { benchmark::DoNotOptimize(AOurs()); }, [&] { benchmark::DoNotOptimize(AReferenceRead()); }, 7);
     benchagreement::Report(AKind, AReference, ours / double(AFiles), reference / double(AFiles), 1.0);
 }
 

@@ -35,9 +35,9 @@ constexpr int kDistinctWords = 50000;
 // so no two are alike; up to two more vary the length.
 std::string DistinctWord(int AIndex)
 {
-    static const char* const kSyllables[] = {"ka", "lo", "mi", "ne", "su", "ta", "vo", "ri", "pe", "du",
-                                             "ba", "ce", "fi", "go", "hu", "ja", "ke", "li", "mo", "nu",
-                                             "pa", "qu", "ro", "sa", "te", "vi", "wo", "xa", "ye", "zu",
+    static const char* const kSyllables[] = {"ka",  "lo",  "mi",  "ne",  "su",  "ta",  "vo",  "ri",  "pe",  "du",
+                                             "ba",  "ce",  "fi",  "go",  "hu",  "ja",  "ke",  "li",  "mo",  "nu",
+                                             "pa",  "qu",  "ro",  "sa",  "te",  "vi",  "wo",  "xa",  "ye",  "zu",
                                              "bra", "cli", "dro", "fle", "gri", "pla", "sto", "tre", "sch", "ng"};
     std::string word;
     int rest = AIndex;
