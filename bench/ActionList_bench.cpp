@@ -1,30 +1,43 @@
-// Reading an action list of 100,000 lines against python3's shlex.split of
-// the same lines, timed in the same run (each side its median of five). Goal:
-// our time over python's at most 1.0.
+// Reading an action list of 100,000 lines against Qt's QProcess::splitCommand,
+// which a Qt developer would pick to split such lines, over the same lines in
+// the same run: the reference decodes the UTF-8 text into a QString and splits
+// each line; ours reads the text into the model (tokens, definitions, scopes
+// and parameters). Each side gives its median of seven rounds, taken in turn.
+// Before timing, our tokens of every distinct line must equal splitCommand's
+// and python3's shlex.split's (the reference before splitCommand). Goal: our
+// time over Qt's at most 1.0.
+#include "BenchAgreement.h"
 #include "BenchProcess.h"
 #include "QorActionListObjetcs.h"
 
+#include <QProcess>
+#include <QString>
+#include <QStringList>
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
 #include <fstream>
 #include <memory>
+#include <stdexcept>
 #include <string>
 
 namespace {
 
 constexpr int kLines = 100000;
+constexpr double kGoal = 1.0;
 
-constexpr const char* kShlexTimer = R"(import shlex, sys, time
-lines = [l for l in open(sys.argv[1], encoding="utf-8").read().split("\n") if l]
-times = []
-for _ in range(5):
-    start = time.perf_counter()
-    for line in lines:
-        shlex.split(line)
-    times.append(time.perf_counter() - start)
-times.sort()
-print(times[len(times) // 2])
+// Lines all three readers split alike: quoted blanks and commas, quotes inside
+// a token, plain words and numbers. (Backslash escapes are left out: splitCommand
+// has none, it writes a literal quote as three.)
+const char* const kDistinctLines[] = {"replace \"old text here\" \"new text\"", "crop \"1-5, 8\" \"first word\" last",
+                                      "insert pre\"fix with\"blanks \"say hi, then go\"", "number 42"};
+
+// python3 prints shlex.split's tokens of each line of its standard input, one
+// line of tokens separated by tab characters per input line.
+constexpr const char* kShlexTokens = R"(import shlex, sys
+for line in sys.stdin.read().split("\n"):
+    if line:
+        print("\t".join(shlex.split(line)))
 )";
 
 struct TListFile {
@@ -46,13 +59,8 @@ struct TListFile {
             definition.Param2Kind = kinds[i][2];
             model.AddDefinition(definition);
         }
-        // Lines both readers split alike: quoted blanks, escaped quotes and blanks.
-        const char* lines[] = {"replace \"old text here\" \"new text\"",
-                               "crop \"1-5, 8\" \"first word\" last",
-                               "insert prefix\\ with\\ blanks \"say \\\"hi\\\"\"",
-                               "number 42"};
         for (int i = 0; i < kLines; ++i) {
-            text += lines[i % 4];
+            text += kDistinctLines[i % 4];
             text += '\n';
         }
         std::ofstream(path, std::ios::binary) << text;
@@ -65,22 +73,71 @@ TListFile& List()
     return list;
 }
 
-double OursSeconds()
+size_t SplitWithQt(const std::string& AText)
 {
-    TListFile& list = List();
-    return benchprocess::MedianSeconds([&] { list.model.LoadFromText(list.text); }, 5);
+    const QString text = QString::fromUtf8(AText.data(), qsizetype(AText.size()));
+    size_t tokens = 0;
+    for (const QStringView line : QStringView(text).tokenize(u'\n', Qt::SkipEmptyParts))
+        tokens += size_t(QProcess::splitCommand(line).size());
+    return tokens;
 }
 
-double PythonSeconds()
+std::vector<std::vector<std::string>> ShlexTokens()
 {
-    const std::string command = "/usr/bin/python3 -c '" + std::string(kShlexTimer) + "' " + List().path;
+    std::string lines;
+    for (const char* line : kDistinctLines)
+        lines += std::string(line) + "\n";
+    const std::string input = (List().folder.root / "lines.txt").string();
+    std::ofstream(input, std::ios::binary) << lines;
+    const std::string command = "/usr/bin/python3 -c '" + std::string(kShlexTokens) + "' < " + input;
     std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
     if (!pipe)
         throw std::runtime_error("cannot run python3 (bash scripts/install-deps.sh installs it)");
-    double seconds = 0;
-    if (std::fscanf(pipe.get(), "%lf", &seconds) != 1 || seconds <= 0)
-        throw std::runtime_error("python3 shlex timing failed");
-    return seconds;
+    std::vector<std::vector<std::string>> result;
+    std::string line;
+    for (int c; (c = std::fgetc(pipe.get())) != EOF;) {
+        if (c != '\n') {
+            line += char(c);
+            continue;
+        }
+        std::vector<std::string> tokens;
+        for (size_t start = 0;;) {
+            const size_t tab = line.find('\t', start);
+            tokens.push_back(line.substr(start, tab - start));
+            if (tab == std::string::npos)
+                break;
+            start = tab + 1;
+        }
+        result.push_back(std::move(tokens));
+        line.clear();
+    }
+    return result;
+}
+
+void CheckAgreement()
+{
+    const std::vector<std::vector<std::string>> shlex = ShlexTokens();
+    if (shlex.size() != std::size(kDistinctLines))
+        throw std::runtime_error("python3 shlex gave no tokens");
+    for (size_t i = 0; i < std::size(kDistinctLines); ++i) {
+        const std::string line = kDistinctLines[i];
+        TStrArray ours;
+        SplitActionLine(line, ours);
+        std::vector<std::string> qt;
+        for (const QString& token : QProcess::splitCommand(QString::fromStdString(line)))
+            qt.push_back(token.toStdString());
+        const auto joined = [](const auto& ATokens) {
+            std::string text;
+            for (const std::string& token : ATokens)
+                text += "[" + token + "]";
+            return text;
+        };
+        benchagreement::Agree(line, "splitCommand tokens", joined(ours), joined(qt));
+        benchagreement::Agree(line, "shlex tokens", joined(ours), joined(shlex[i]));
+    }
+    TListFile& list = List();
+    list.model.LoadFromText(list.text);
+    benchagreement::Agree(list.path, "actions", list.model.ActionCount(), kLines);
 }
 
 void BM_LoadFromText(benchmark::State& AState)
@@ -94,16 +151,32 @@ void BM_LoadFromText(benchmark::State& AState)
 }
 BENCHMARK(BM_LoadFromText)->Unit(benchmark::kMillisecond);
 
+void BM_SplitCommand(benchmark::State& AState)
+{
+    TListFile& list = List();
+    for (auto _ : AState)
+        benchmark::DoNotOptimize(SplitWithQt(list.text));
+    AState.SetItemsProcessed(AState.iterations() * kLines);
+}
+BENCHMARK(BM_SplitCommand)->Unit(benchmark::kMillisecond);
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     return benchprocess::RunComparison(
-        argc, argv, [] { List(); },
+        argc, argv,
         [] {
-            const double ours = OursSeconds();
-            const double python = PythonSeconds();
-            std::printf("action list of %d lines: ours %.4f s, python3 shlex.split %.4f s, ratio %.3f (goal <= 1.0)\n",
-                        kLines, ours, python, ours / python);
+            List();
+            CheckAgreement();
+        },
+        [] {
+            TListFile& list = List();
+            const auto [ours, qt] =
+                benchagreement::PairedMedians([&] { list.model.LoadFromText(list.text); },
+                                              [&] { benchmark::DoNotOptimize(SplitWithQt(list.text)); }, 7);
+            std::printf("action list of %d lines: ours %.4f s, QProcess::splitCommand %.4f s, ratio %.3f "
+                        "(goal <= %.1f: %s)\n",
+                        kLines, ours, qt, ours / qt, kGoal, ours / qt <= kGoal ? "met" : "MISSED");
         });
 }

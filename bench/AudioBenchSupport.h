@@ -1,10 +1,15 @@
 #pragma once
-// Shared by the audio benchmarks: a folder of files made for one run, and the
-// comparison of a reader with exiftool and mediainfo on that folder.
+// Shared by the audio benchmarks: TagLib reading what a developer would ask it
+// for (the reference, in process), and the main that checks both read the
+// same values before timing them.
 
+#include "BenchAgreement.h"
 #include "BenchProcess.h"
 
 #include <benchmark/benchmark.h>
+#include <taglib/audioproperties.h>
+#include <taglib/fileref.h>
+#include <taglib/tag.h>
 
 #include <cstdio>
 #include <exception>
@@ -18,55 +23,65 @@ namespace audiobench {
 using benchprocess::MedianSeconds;
 using benchprocess::Run;
 
-// Times exiftool and mediainfo on the whole folder (one process each) and
-// prints the time per file of both beside AOursPerFile, with the ratios.
-inline void ReportAgainstTools(const std::string& AFolder, double AOursPerFile, int AFiles)
-{
-    const double exiftool = MedianSeconds([&] { Run({"exiftool", "-fast", "-j", "-q", AFolder}); }, 3) / AFiles;
-    const double mediainfo = MedianSeconds([&] { Run({"mediainfo", "--Output=JSON", AFolder}); }, 3) / AFiles;
-    std::printf("Per file: ours %.1f us, exiftool %.1f us, mediainfo %.1f us; ratio to exiftool %.3f, to "
-                "mediainfo %.3f (goal: below 1)\n",
-                AOursPerFile * 1e6, exiftool * 1e6, mediainfo * 1e6, AOursPerFile / exiftool,
-                AOursPerFile / mediainfo);
-}
+// TagLib's values of one file, read through FileRef as its documentation
+// shows; the stream values only when AProperties (they cost a read of the
+// stream headers, which TagLib skips otherwise).
+struct TTagLibValues {
+    bool Ok = false;
+    std::string Title, Artist, Album, Comment, Genre;
+    unsigned Year = 0, Track = 0;
+    int LengthMs = 0, BitRate = 0, SampleRate = 0, Channels = 0;
 
-// A folder of its own for one run, in /dev/shm when it exists so that the disk
-// does not enter the comparison; removed with the object.
-struct TBenchFolder {
-    std::filesystem::path root;
-    std::filesystem::path files; // the folder the tools read
-
-    explicit TBenchFolder(const std::string& AName)
+    size_t Sink() const
     {
-        std::error_code error;
-        const std::filesystem::path base = std::filesystem::is_directory("/dev/shm", error)
-                                               ? std::filesystem::path("/dev/shm")
-                                               : std::filesystem::temp_directory_path();
-        root = base / (AName + "-" + std::to_string(getpid()));
-        files = root / "files";
-        std::filesystem::create_directories(files);
+        return size_t(Ok) + Title.size() + Artist.size() + Album.size() + Comment.size() + Genre.size() + Year +
+            Track + size_t(LengthMs) + size_t(BitRate) + size_t(SampleRate) + size_t(Channels);
     }
-    ~TBenchFolder()
-    {
-        std::error_code error;
-        std::filesystem::remove_all(root, error);
-    }
-    TBenchFolder(const TBenchFolder&) = delete;
-    TBenchFolder& operator=(const TBenchFolder&) = delete;
 };
 
-// The body of a comparing benchmark: makes the files, runs the registered
-// benchmarks, then times AReadAll against the tools on the same folder.
-inline int RunComparison(int argc, char** argv, const std::function<const TBenchFolder&()>& AFolder,
-                         const std::function<size_t()>& AReadAll, int AFiles)
+inline TTagLibValues ReadWithTagLib(const std::string& AFile, bool AProperties = true)
+{
+    TTagLibValues values;
+    const TagLib::FileRef file(AFile.c_str(), AProperties);
+    if (file.isNull())
+        return values;
+    values.Ok = true;
+    if (const TagLib::Tag* tag = file.tag()) {
+        values.Title = tag->title().to8Bit(true);
+        values.Artist = tag->artist().to8Bit(true);
+        values.Album = tag->album().to8Bit(true);
+        values.Comment = tag->comment().to8Bit(true);
+        values.Genre = tag->genre().to8Bit(true);
+        values.Year = tag->year();
+        values.Track = tag->track();
+    }
+    if (const TagLib::AudioProperties* properties = file.audioProperties()) {
+        values.LengthMs = properties->lengthInMilliseconds();
+        values.BitRate = properties->bitrate();
+        values.SampleRate = properties->sampleRate();
+        values.Channels = properties->channels();
+    }
+    return values;
+}
+
+// The body of a comparing benchmark: makes the files, checks that ours and
+// TagLib read the same values (AAgree raises where they differ), runs the
+// registered benchmarks, then times AReadAll against AReadAllWithTagLib on the
+// same files, each in turn, and prints both per file with the ratio.
+inline int RunComparison(int argc, char** argv, const std::function<void()>& AMakeFiles,
+                         const std::function<void()>& AAgree, const std::function<size_t()>& AReadAll,
+                         const std::function<size_t()>& AReadAllWithTagLib, int AFiles, double AGoal)
 {
     try {
-        AFolder(); // make the files before any timing
+        AMakeFiles(); // before any timing
+        AAgree();
         benchmark::Initialize(&argc, argv);
         benchmark::RunSpecifiedBenchmarks();
         benchmark::Shutdown();
-        const double ours = MedianSeconds([&] { benchmark::DoNotOptimize(AReadAll()); }, 5) / AFiles;
-        ReportAgainstTools(AFolder().files.string(), ours, AFiles);
+        const auto [ours, tagLib] = benchagreement::PairedMedians(
+            [&] { benchmark::DoNotOptimize(AReadAll()); }, [&] { benchmark::DoNotOptimize(AReadAllWithTagLib()); },
+            7);
+        benchagreement::Report("Audio", "TagLib", ours / AFiles, tagLib / AFiles, AGoal);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "%s\n", e.what());
         return 1;

@@ -1,16 +1,18 @@
 // Reading every value of the MPEG, APE tag and WAV readers from 1,000 small
-// files (MP3 with both ID3 tags, WAV, APE-tagged WavPack), against exiftool
-// and mediainfo reading the same folder in the same run, one process each for
-// all files. The figure that matters is the time per file and the two ratios
-// printed at the end (ours divided by theirs; the goal is below 1 against
-// exiftool). The files are made once by sox, lame and wavpack and copied; they
-// live in /dev/shm when it exists, so the disk does not enter the comparison.
+// files (MP3 with both ID3 tags, WAV, APE-tagged WavPack) against TagLib
+// reading the same values of the same files in the same process and run (its
+// stream values only where ours reads them: MP3 and WAV). Before any timing
+// both must agree on every file, and exiftool on the first MP3 and WAV. The
+// figure that matters is the time per file and the ratio printed at the end
+// (ours divided by TagLib's; goal at most 1). The files are made once by sox,
+// lame and wavpack and copied; they live in /dev/shm when it exists, so the
+// disk does not enter the comparison.
 
 #include "QorAudioInfoAPE.h"
 #include "QorAudioInfoMP3.h"
 #include "QorAudioInfoWAV.h"
 
-#include "BenchProcess.h"
+#include "AudioBenchSupport.h"
 
 #include <benchmark/benchmark.h>
 
@@ -28,12 +30,12 @@
 
 namespace fs = std::filesystem;
 
-using benchprocess::MedianSeconds;
 using benchprocess::Run;
 
 namespace {
 
 constexpr int kFiles = 1000;
+constexpr double kGoal = 1.0;
 
 struct TFolder : benchprocess::TScratchFolder {
     std::vector<std::string> mp3, wav, wv;
@@ -117,6 +119,85 @@ size_t ReadAll()
     return sink;
 }
 
+size_t ReadAllWithTagLib()
+{
+    TFolder& folder = Folder();
+    size_t sink = 0;
+    for (const std::string& f : folder.mp3)
+        sink += audiobench::ReadWithTagLib(f).Sink();
+    for (const std::string& f : folder.wav)
+        sink += audiobench::ReadWithTagLib(f).Sink();
+    for (const std::string& f : folder.wv)
+        sink += audiobench::ReadWithTagLib(f, false).Sink();
+    return sink;
+}
+
+unsigned TrackNumber(const std::string& AText) { return unsigned(std::atoi(AText.c_str())); }
+
+// Both readers on every file: the same texts (a WAV file's title comes from
+// its name here, so only its stream values are compared), the duration within a
+// millisecond and the bit rate within one kilobit per second (each rounds its
+// own way), except for MP3: ours estimates the duration of a constant-rate
+// file from its size, TagLib counts the frames of the encoder's Info header
+// (3% apart on one second), and TagLib's bit rate includes the tags. Then
+// exiftool, the reference before TagLib, on the first MP3 and WAV (it reads no
+// WavPack tags).
+void CheckAgreement()
+{
+    using benchagreement::Agree;
+    using benchagreement::AgreeNear;
+    TFolder& folder = Folder();
+    for (const std::string& f : folder.mp3) {
+        TMetaFileStream stream(f);
+        TID3v2Tag v2;
+        v2.ReadFromStream(stream);
+        stream.Seek(v2.Exists ? v2.Size : 0);
+        TMpegInfo mpeg;
+        mpeg.ReadFromStream(stream);
+        const audiobench::TTagLibValues tagLib = audiobench::ReadWithTagLib(f);
+        Agree(f, "title", v2.Title(), tagLib.Title);
+        Agree(f, "artist", v2.Artist(), tagLib.Artist);
+        Agree(f, "album", v2.Album(), tagLib.Album);
+        Agree(f, "comment", v2.Comment(), tagLib.Comment);
+        Agree(f, "genre", v2.Genre(), tagLib.Genre);
+        Agree(f, "year", TrackNumber(v2.Year()), tagLib.Year);
+        Agree(f, "track", TrackNumber(v2.Track()), tagLib.Track);
+        Agree(f, "channels", mpeg.ChannelsOf() == aicMono ? 1 : 2, tagLib.Channels);
+        AgreeNear(f, "duration (ms)", mpeg.Duration * 1000, tagLib.LengthMs, 40);
+        AgreeNear(f, "bit rate (kbit/s)", mpeg.BitRate, tagLib.BitRate, 0.05 * tagLib.BitRate);
+    }
+    for (const std::string& f : folder.wav) {
+        TWAVTag wav;
+        wav.ReadFromFile(f);
+        const audiobench::TTagLibValues tagLib = audiobench::ReadWithTagLib(f);
+        Agree(f, "sample rate", wav.SampleRate, tagLib.SampleRate);
+        Agree(f, "channels", wav.Channels() == aicMono ? 1 : 2, tagLib.Channels);
+        AgreeNear(f, "duration (ms)", wav.Duration * 1000, tagLib.LengthMs, 1);
+        AgreeNear(f, "bit rate (kbit/s)", wav.BitRate / 1000.0, tagLib.BitRate, 1);
+    }
+    for (const std::string& f : folder.wv) {
+        TMetaFileStream stream(f);
+        TAPEv2Tag ape;
+        ape.ReadFromStream(stream);
+        const audiobench::TTagLibValues tagLib = audiobench::ReadWithTagLib(f, false);
+        Agree(f, "title", ape.Title, tagLib.Title);
+        Agree(f, "artist", ape.Artist, tagLib.Artist);
+        Agree(f, "track", TrackNumber(ape.Track), tagLib.Track);
+    }
+    const std::string& mp3 = folder.mp3.front();
+    const std::string& wav = folder.wav.front();
+    const auto exiftool = benchagreement::ExiftoolValues({mp3, wav}, {"Title", "Artist", "Duration"});
+    TMetaFileStream stream(mp3);
+    TID3v2Tag v2;
+    v2.ReadFromStream(stream);
+    Agree(mp3, "exiftool title", v2.Title(), exiftool.at(mp3).value("Title").toString().toStdString());
+    Agree(mp3, "exiftool artist", v2.Artist(), exiftool.at(mp3).value("Artist").toString().toStdString());
+    TWAVTag wavTag;
+    wavTag.ReadFromFile(wav);
+    benchagreement::AgreeNear(wav, "exiftool duration (s)", wavTag.Duration,
+                              exiftool.at(wav).value("Duration").toDouble(), 0.001);
+}
+
 void BM_ReadAllFiles(benchmark::State& AState)
 {
     for (auto _ : AState)
@@ -138,15 +219,6 @@ BENCHMARK(BM_ReadMp3)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv)
 {
-    return benchprocess::RunComparison(
-        argc, argv, [] { Folder(); },
-        [] {
-            const std::string folder = Folder().files.string();
-            const double ours = MedianSeconds([] { benchmark::DoNotOptimize(ReadAll()); }, 5) / kFiles;
-            const double exiftool = MedianSeconds([&] { Run({"exiftool", "-fast", "-j", "-q", folder}); }, 3) / kFiles;
-            const double mediainfo = MedianSeconds([&] { Run({"mediainfo", "--Output=JSON", folder}); }, 3) / kFiles;
-            std::printf("Per file: ours %.1f us, exiftool %.1f us, mediainfo %.1f us; ratio to exiftool %.3f, to "
-                        "mediainfo %.3f (goal: below 1)\n",
-                        ours * 1e6, exiftool * 1e6, mediainfo * 1e6, ours / exiftool, ours / mediainfo);
-        });
+    return audiobench::RunComparison(
+        argc, argv, [] { Folder(); }, CheckAgreement, ReadAll, ReadAllWithTagLib, kFiles, kGoal);
 }

@@ -1,9 +1,12 @@
 // Reading document information from 1,000 generated documents (PDF from
-// Ghostscript, PDF with object streams from qpdf, DOCX, ODT, HTML and RTF),
-// against exiftool reading the same folder in the same run, one process for
-// all files. The figure that matters is the time per file and the ratio
-// printed at the end (ours divided by exiftool's; the goal is below 1). The
-// folder lives in /dev/shm when it exists, so the disk does not enter it.
+// Ghostscript, PDF with object streams from qpdf, DOCX, ODT, HTML and RTF).
+// The PDFs among them are compared with poppler-cpp, the library a developer
+// would pick, reading the same values (page count, title, author) of the same
+// files in the same process and run. Before any timing both must agree on
+// every PDF, and exiftool on one of each kind. The figure that matters is the
+// time per PDF and the ratio printed at the end (ours divided by poppler's;
+// goal at most 1). The folder lives in /dev/shm when it exists, so the disk
+// does not enter it.
 
 #include "QorDocumentInfo.h"
 #include "QorDocumentInfoPDF.h"
@@ -12,11 +15,15 @@
 #include "BenchProcess.h"
 #include "tests/metadata/HostileFiles.h"
 
+#include "BenchAgreement.h"
+
 #include <benchmark/benchmark.h>
+#include <poppler/cpp/poppler-document.h>
 
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -25,6 +32,7 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr int kFiles = 1000;
+constexpr double kGoal = 1.0;
 
 const char* const kMakeOffice = R"PY(
 import sys
@@ -51,6 +59,7 @@ void WriteText(const fs::path& APath, const std::string& AText)
 
 struct TFolder : benchprocess::TScratchFolder {
     std::vector<std::string> all;
+    std::vector<std::string> pdfs;
 
     TFolder() : TScratchFolder("docinfo-bench")
     {
@@ -75,6 +84,8 @@ struct TFolder : benchprocess::TScratchFolder {
             const fs::path target = files / ("doc" + std::to_string(i) + source.extension().string());
             fs::copy_file(source, target);
             all.push_back(target.string());
+            if (source.extension() == ".pdf")
+                pdfs.push_back(target.string());
         }
     }
 };
@@ -94,6 +105,66 @@ size_t ReadAll()
         sink += info.MetaTitle.size() + info.MetaAuthor.size() + size_t(info.PageCount);
     }
     return sink;
+}
+
+// The values poppler-cpp and ours both read: pages, title and author.
+struct TPDFValues {
+    int Pages = 0;
+    std::string Title, Author;
+};
+
+TPDFValues ReadWithPoppler(const std::string& AFile)
+{
+    TPDFValues values;
+    const std::unique_ptr<poppler::document> document(poppler::document::load_from_file(AFile));
+    if (!document)
+        return values;
+    values.Pages = document->pages();
+    const poppler::byte_array title = document->get_title().to_utf8();
+    const poppler::byte_array author = document->get_author().to_utf8();
+    values.Title.assign(title.begin(), title.end());
+    values.Author.assign(author.begin(), author.end());
+    return values;
+}
+
+TPDFValues ReadOurs(const std::string& AFile)
+{
+    TDocumentInfo info;
+    info.ReadFromFile(AFile);
+    return {info.PageCount, info.MetaTitle, info.MetaAuthor};
+}
+
+size_t ReadPDFs(TPDFValues (*ARead)(const std::string&))
+{
+    size_t sink = 0;
+    for (const std::string& file : Folder().pdfs) {
+        const TPDFValues values = ARead(file);
+        sink += size_t(values.Pages) + values.Title.size() + values.Author.size();
+    }
+    return sink;
+}
+
+// Ours and poppler on every PDF; then exiftool, the reference before poppler,
+// on one document of each kind.
+void CheckAgreement()
+{
+    using benchagreement::Agree;
+    for (const std::string& file : Folder().pdfs) {
+        const TPDFValues ours = ReadOurs(file), poppler = ReadWithPoppler(file);
+        Agree(file, "pages", ours.Pages, poppler.Pages);
+        Agree(file, "title", ours.Title, poppler.Title);
+        Agree(file, "author", ours.Author, poppler.Author);
+    }
+    const std::vector<std::string> firsts(Folder().all.begin(), Folder().all.begin() + 6);
+    const auto exiftool = benchagreement::ExiftoolValues(firsts, {"Title", "Author", "Creator"});
+    for (const std::string& file : firsts) {
+        const TPDFValues ours = ReadOurs(file);
+        const QJsonObject& values = exiftool.at(file);
+        // DOCX calls the author Creator, the others Author.
+        const QString author = values.value(values.contains("Author") ? "Author" : "Creator").toString();
+        Agree(file, "exiftool title", ours.Title, values.value("Title").toString().toStdString());
+        Agree(file, "exiftool author", ours.Author, author.toStdString());
+    }
 }
 
 void BM_ReadAllDocuments(benchmark::State& AState)
@@ -173,14 +244,16 @@ BENCHMARK(BM_CrossReferenceTable)
 int main(int argc, char** argv)
 {
     return benchprocess::RunComparison(
-        argc, argv, [] { Folder(); },
+        argc, argv,
         [] {
-            const std::string folder = Folder().files.string();
-            const double ours = benchprocess::MedianSeconds([] { benchmark::DoNotOptimize(ReadAll()); }, 5) / kFiles;
-            const double exiftool = benchprocess::MedianSeconds(
-                                        [&] { benchprocess::Run({"exiftool", "-fast", "-j", "-q", folder}); }, 3) /
-                kFiles;
-            std::printf("Per file: ours %.1f us, exiftool %.1f us; ratio to exiftool %.3f (goal: below 1)\n",
-                        ours * 1e6, exiftool * 1e6, ours / exiftool);
+            Folder();
+            CheckAgreement();
+        },
+        [] {
+            const auto [ours, poppler] = benchagreement::PairedMedians(
+                [] { benchmark::DoNotOptimize(ReadPDFs(ReadOurs)); },
+                [] { benchmark::DoNotOptimize(ReadPDFs(ReadWithPoppler)); }, 7);
+            const double files = double(Folder().pdfs.size());
+            benchagreement::Report("PDF", "poppler-cpp", ours / files, poppler / files, kGoal);
         });
 }

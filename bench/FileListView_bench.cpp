@@ -1,15 +1,23 @@
-// The file list view with 100,000 items against QTableView over a
-// QStandardItemModel holding the same texts, in the same run: painting a
-// 1000 x 600 viewport at 50 scroll positions, and removing every second row
-// (ours: RemoveSelected over the selection; Qt's: removeRows per selected
-// row, from the bottom up). Goals: paint ratio <= 1.2, removal ratio <= 1.0.
-// TK_BENCH_MAX lowers the row count.
+// The file list view with 100,000 items against QTableView holding the same
+// texts, in the same run:
+// - painting a 1000 x 600 viewport at 50 scroll positions, over a
+//   QStandardItemModel;
+// - removing the selected rows, over a table model of our own kind (rows of
+//   texts in a vector) removing them the way a Qt developer removes many rows:
+//   one removeRows per contiguous block, or one model reset when the
+//   selection falls into many blocks. Two selections: every second row (a
+//   reset) and the middle half in one block (one removeRows). Ours:
+//   RemoveSelected over the same selection. Afterwards both must hold the same
+//   rows.
+// Goals: paint ratio <= 1.2, each removal ratio <= 1.0. TK_BENCH_MAX lowers
+// the row count.
 
 #include "BenchLimits.h"
 #include "FileListView.h"
 #include "FileListViewCellTexts.h"
 #include "ViewBenchSupport.h"
 
+#include <QAbstractTableModel>
 #include <QApplication>
 #include <QFont>
 #include <QHeaderView>
@@ -21,10 +29,16 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstdio>
 #include <functional>
 #include <memory>
+#include <stdexcept>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -48,7 +62,7 @@ void FillOurs(TFileListView& AView)
     AView.Store.UpdateItemCount();
 }
 
-void FillTheirs(TFileListView& AOurs, QStandardItemModel& AModel)
+void FillStandardModel(TFileListView& AOurs, QStandardItemModel& AModel)
 {
     AModel.clear();
     AModel.setColumnCount(4);
@@ -71,19 +85,102 @@ void SelectEverySecondRow(QAbstractItemView& AView)
     AView.selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect);
 }
 
-void RemoveTheirs(QTableView& AView, QStandardItemModel& AModel)
+// Rows of texts in a vector: the table model a Qt developer writes for a list
+// this long, with removal in blocks or by reset.
+class TTextRowsModel : public QAbstractTableModel {
+public:
+    std::vector<std::array<QString, 4>> Rows;
+
+    int rowCount(const QModelIndex& AParent = {}) const override { return AParent.isValid() ? 0 : int(Rows.size()); }
+    int columnCount(const QModelIndex& AParent = {}) const override { return AParent.isValid() ? 0 : 4; }
+    QVariant data(const QModelIndex& AIndex, int ARole) const override
+    {
+        if (ARole != Qt::DisplayRole || !AIndex.isValid())
+            return {};
+        return Rows[size_t(AIndex.row())][size_t(AIndex.column())];
+    }
+
+    void Assign(std::vector<std::array<QString, 4>> ARows)
+    {
+        beginResetModel();
+        Rows = std::move(ARows);
+        endResetModel();
+    }
+
+    // ABlocks are [first, last] row ranges, sorted and not touching.
+    void RemoveBlocks(const std::vector<std::pair<int, int>>& ABlocks)
+    {
+        if (ABlocks.size() <= 1) {
+            for (const auto& [first, last] : ABlocks) {
+                beginRemoveRows({}, first, last);
+                Rows.erase(Rows.begin() + first, Rows.begin() + last + 1);
+                endRemoveRows();
+            }
+            return;
+        }
+        beginResetModel();
+        std::vector<std::array<QString, 4>> kept;
+        kept.reserve(Rows.size());
+        int row = 0;
+        for (const auto& [first, last] : ABlocks) {
+            for (; row < first; ++row)
+                kept.push_back(std::move(Rows[size_t(row)]));
+            row = last + 1;
+        }
+        for (; row < int(Rows.size()); ++row)
+            kept.push_back(std::move(Rows[size_t(row)]));
+        Rows = std::move(kept);
+        endResetModel();
+    }
+};
+
+void FillTheirs(TFileListView& AOurs, TTextRowsModel& AModel)
 {
-    // The rows from the ranges (selectedRows() is quadratic in the ranges).
-    std::vector<int> rows;
-    for (const QItemSelectionRange& range : AView.selectionModel()->selection())
-        for (int row = range.top(); row <= range.bottom(); ++row)
-            rows.push_back(row);
-    std::sort(rows.begin(), rows.end(), std::greater<>());
-    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
-    for (const int row : rows)
-        AModel.removeRows(row, 1);
+    std::vector<std::array<QString, 4>> rows(static_cast<size_t>(RowCount()));
+    for (int row = 0; row < RowCount(); ++row)
+        for (int column = 0; column < 4; ++column)
+            rows[size_t(row)][size_t(column)] = AOurs.model()->index(row, column).data().toString();
+    AModel.Assign(std::move(rows));
 }
 
+void SelectMiddleHalf(QAbstractItemView& AView)
+{
+    const int rows = AView.model()->rowCount();
+    const QItemSelection selection(AView.model()->index(rows / 4, 0),
+                                   AView.model()->index(rows / 4 + rows / 2 - 1, AView.model()->columnCount() - 1));
+    AView.selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect);
+}
+
+void RemoveTheirs(QTableView& AView, TTextRowsModel& AModel)
+{
+    // The selected rows as contiguous blocks, read from the ranges
+    // (selectedRows() is quadratic in the ranges).
+    std::vector<std::pair<int, int>> blocks;
+    for (const QItemSelectionRange& range : AView.selectionModel()->selection())
+        blocks.emplace_back(range.top(), range.bottom());
+    std::sort(blocks.begin(), blocks.end());
+    std::vector<std::pair<int, int>> merged;
+    for (const auto& block : blocks) {
+        if (!merged.empty() && block.first <= merged.back().second + 1)
+            merged.back().second = std::max(merged.back().second, block.second);
+        else
+            merged.push_back(block);
+    }
+    AModel.RemoveBlocks(merged);
+}
+
+// Both views show the same texts, row by row; raises where they do not.
+void CheckSameRows(TFileListView& AOurs, const TTextRowsModel& ATheirs, const char* ACase)
+{
+    const int rows = AOurs.model()->rowCount();
+    if (rows != ATheirs.rowCount())
+        throw std::runtime_error(std::string(ACase) + ": ours keeps " + std::to_string(rows) +
+                                 " rows, the reference " + std::to_string(ATheirs.rowCount()));
+    for (int row = 0; row < rows; ++row)
+        for (int column = 0; column < 4; ++column)
+            if (AOurs.model()->index(row, column).data().toString() != ATheirs.Rows[size_t(row)][size_t(column)])
+                throw std::runtime_error(std::string(ACase) + ": row " + std::to_string(row) + " differs");
+}
 
 } // namespace
 
@@ -97,7 +194,7 @@ int main(int argc, char** argv)
     TFileListView ours{"dd.MM.yyyy", "HH:mm:ss"};
     FillOurs(ours);
     QStandardItemModel model;
-    FillTheirs(ours, model);
+    FillStandardModel(ours, model);
     QTableView theirs;
     theirs.setModel(&model);
     theirs.verticalHeader()->hide();
@@ -110,25 +207,48 @@ int main(int argc, char** argv)
     SizeViewport(ours);
     SizeViewport(theirs);
 
-    double paintOurs = 1e300, paintTheirs = 1e300, removeOurs = 1e300, removeTheirs = 1e300;
+    TTextRowsModel rowsModel;
+    QTableView removing;
+    removing.setModel(&rowsModel);
+    removing.verticalHeader()->hide();
+    removing.verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    removing.verticalHeader()->setDefaultSectionSize(ours.verticalHeader()->defaultSectionSize());
+    removing.setSelectionBehavior(QAbstractItemView::SelectRows);
+    SizeViewport(removing);
+
+    double paintOurs = 1e300, paintTheirs = 1e300;
     for (int round = 0; round < 4; ++round) {
         paintOurs = std::min(paintOurs, TimedMs([&] { PaintScrolled(ours); }));
         paintTheirs = std::min(paintTheirs, TimedMs([&] { PaintScrolled(theirs); }));
     }
-    for (int round = 0; round < 2; ++round) {
-        FillOurs(ours);
-        FillTheirs(ours, model);
-        SelectEverySecondRow(ours);
-        SelectEverySecondRow(theirs);
-        removeOurs = std::min(removeOurs, TimedMs([&] { ours.RemoveSelected(); }));
-        if (ours.Store.GetItemCount() != RowCount() / 2)
-            std::printf("unexpected item count after removal: %d\n", ours.Store.GetItemCount());
-        removeTheirs = std::min(removeTheirs, TimedMs([&] { RemoveTheirs(theirs, model); }));
+    struct TRemoval {
+        const char* Name;
+        void (*Select)(QAbstractItemView&);
+        double Ours = 1e300, Theirs = 1e300;
+    } removals[] = {{"remove every second row", SelectEverySecondRow},
+                    {"remove the middle half", SelectMiddleHalf}};
+    try {
+        for (TRemoval& removal : removals)
+            for (int round = 0; round < 3; ++round) {
+                FillOurs(ours);
+                FillTheirs(ours, rowsModel);
+                removal.Select(ours);
+                removal.Select(removing);
+                removal.Ours = std::min(removal.Ours, TimedMs([&] { ours.RemoveSelected(); }));
+                removal.Theirs = std::min(removal.Theirs, TimedMs([&] { RemoveTheirs(removing, rowsModel); }));
+                CheckSameRows(ours, rowsModel, removal.Name);
+            }
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "%s\n", e.what());
+        return 1;
     }
-    std::printf("\n%d rows, file list view against QTableView + QStandardItemModel\n", RowCount());
-    std::printf("%-28s ours %9.1f ms, Qt %9.1f ms, ratio %.2f (goal <= 1.2)\n", "paint 50 positions", paintOurs,
-                paintTheirs, paintOurs / paintTheirs);
-    std::printf("%-28s ours %9.1f ms, Qt %9.1f ms, ratio %.2f (goal <= 1.0)\n", "remove every second row",
-                removeOurs, removeTheirs, removeOurs / removeTheirs);
+    const auto line = [](const char* AName, const char* AReference, double AOurs, double ATheirs, double AGoal) {
+        std::printf("%-28s ours %9.1f ms, %s %9.1f ms, ratio %.2f (goal <= %.1f: %s)\n", AName, AOurs, AReference,
+                    ATheirs, AOurs / ATheirs, AGoal, AOurs / ATheirs <= AGoal ? "met" : "MISSED");
+    };
+    std::printf("\n%d rows, file list view against QTableView\n", RowCount());
+    line("paint 50 positions", "QStandardItemModel", paintOurs, paintTheirs, 1.2);
+    for (const TRemoval& removal : removals)
+        line(removal.Name, "table model", removal.Ours, removal.Theirs, 1.0);
     return 0;
 }

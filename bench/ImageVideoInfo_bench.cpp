@@ -1,9 +1,15 @@
 // Reading the image values of 1,000 generated images (JPEG, PNG, GIF, TIFF,
-// BMP) and the video values of 1,000 small videos (MP4, AVI, FLV), against
-// exiftool and mediainfo reading the same folders in the same run, one process
-// each for all files. The figures that matter are the times per file and the
-// ratios printed at the end (ours divided by theirs; the goal is below 1
-// against exiftool). The files are made once by ImageMagick and ffmpeg and
+// BMP) and the video values of 1,000 small videos (MP4, AVI, FLV), each kind
+// against the in-process reader a developer would pick for the same values:
+// - images other than JPEG: Qt's QImageReader asked for the size (width and
+//   height);
+// - videos: libavformat (avformat_open_input, then avformat_find_stream_info,
+//   which the FLV demuxer needs to know its streams at all) asked for the
+//   width, height, duration and frame rate of the best video stream.
+// Before any timing ours and the reference must agree on every file, and
+// exiftool on one file of each format. The figures that matter are the times
+// per file and the ratios printed at the end (ours divided by the reference's;
+// goal at most 1). The files are made once by ImageMagick and ffmpeg and
 // copied; they live in /dev/shm when it exists, so the disk does not enter
 // the comparison.
 
@@ -13,7 +19,16 @@
 #include "BenchProcess.h"
 #include "tests/metadata/HostileFiles.h"
 
+#include "BenchAgreement.h"
+
+#include <QCoreApplication>
+#include <QImageReader>
 #include <benchmark/benchmark.h>
+
+extern "C" {
+#include <libavformat/avformat.h>
+#include <libavutil/log.h>
+}
 
 #include <cstdio>
 #include <filesystem>
@@ -23,7 +38,6 @@
 #include <vector>
 
 namespace fs = std::filesystem;
-using benchprocess::MedianSeconds;
 using benchprocess::Run;
 
 namespace {
@@ -33,6 +47,7 @@ constexpr int kFiles = 1000;
 struct TFolders {
     fs::path root, images, videos;
     std::vector<std::string> imageFiles, videoFiles;
+    std::vector<std::string> otherImages; // the images other than JPEG
 
     TFolders()
     {
@@ -47,7 +62,8 @@ struct TFolders {
         std::vector<std::string> imageBases;
         for (const char* target : {"a.jpg", "a.png", "a.gif", "a.tif", "a.bmp"}) {
             const std::string path = (root / target).string();
-            Run({"convert", "-size", "640x480", "gradient:red-blue", "-density", "96", "-units", "PixelsPerInch", path});
+            Run({"convert", "-size", "640x480", "gradient:red-blue", "-density", "96", "-units", "PixelsPerInch",
+                 path});
             imageBases.push_back(path);
         }
         std::vector<std::string> videoBases;
@@ -64,6 +80,8 @@ struct TFolders {
             const fs::path imageCopy = images / ("image" + std::to_string(i) + fs::path(image).extension().string());
             fs::copy_file(image, imageCopy);
             imageFiles.push_back(imageCopy.string());
+            if (imageCopy.extension() != ".jpg")
+                otherImages.push_back(imageCopy.string());
             const std::string& video = videoBases[i % videoBases.size()];
             const fs::path videoCopy = videos / ("video" + std::to_string(i) + fs::path(video).extension().string());
             fs::copy_file(video, videoCopy);
@@ -106,6 +124,108 @@ size_t ReadVideos()
     return sink;
 }
 
+// The width and height of the images other than JPEG: ours, and Qt's
+// QImageReader, which reads as far as the size and stops.
+size_t ReadOtherImages()
+{
+    size_t sink = 0;
+    for (const std::string& file : Folders().otherImages) {
+        TImageInfo info(file);
+        sink += size_t(info.Width) + size_t(info.Height);
+    }
+    return sink;
+}
+
+QSize QtImageSize(const std::string& AFile)
+{
+    QImageReader reader(QString::fromStdString(AFile));
+    return reader.size();
+}
+
+size_t ReadOtherImagesWithQt()
+{
+    size_t sink = 0;
+    for (const std::string& file : Folders().otherImages) {
+        const QSize size = QtImageSize(file);
+        sink += size_t(size.width()) + size_t(size.height());
+    }
+    return sink;
+}
+
+// libavformat's values of the best video stream of one file.
+struct TAVValues {
+    bool Ok = false;
+    int Width = 0, Height = 0;
+    double Duration = 0, FramesPerSecond = 0;
+};
+
+TAVValues ReadWithAVFormat(const std::string& AFile)
+{
+    TAVValues values;
+    AVFormatContext* context = nullptr;
+    if (avformat_open_input(&context, AFile.c_str(), nullptr, nullptr) != 0)
+        return values;
+    if (avformat_find_stream_info(context, nullptr) >= 0) {
+        const int index = av_find_best_stream(context, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
+        if (index >= 0) {
+            const AVStream* stream = context->streams[index];
+            values.Ok = true;
+            values.Width = stream->codecpar->width;
+            values.Height = stream->codecpar->height;
+            values.Duration = context->duration > 0 ? double(context->duration) / AV_TIME_BASE : 0;
+            const AVRational rate = stream->avg_frame_rate.num ? stream->avg_frame_rate : stream->r_frame_rate;
+            values.FramesPerSecond = rate.den ? av_q2d(rate) : 0;
+        }
+    }
+    avformat_close_input(&context);
+    return values;
+}
+
+size_t ReadVideosWithAVFormat()
+{
+    size_t sink = 0;
+    for (const std::string& file : Folders().videoFiles) {
+        const TAVValues values = ReadWithAVFormat(file);
+        sink += size_t(values.Width) + size_t(values.Height) + size_t(values.Duration) + size_t(values.FramesPerSecond);
+    }
+    return sink;
+}
+
+// Ours and the reference on every file; the duration within 50 ms (the
+// containers give it to the millisecond, libavformat sums it from the streams
+// in its own way), the frame rate within 0.01. Then exiftool, the reference
+// before these, on the first file of each format.
+void CheckAgreement()
+{
+    using benchagreement::Agree;
+    using benchagreement::AgreeNear;
+    for (const std::string& file : Folders().otherImages) {
+        const TImageInfo ours(file);
+        const QSize qt = QtImageSize(file);
+        Agree(file, "width", ours.Width, qt.width());
+        Agree(file, "height", ours.Height, qt.height());
+    }
+    for (const std::string& file : Folders().videoFiles) {
+        const TVideoInfo ours(file);
+        const TAVValues av = ReadWithAVFormat(file);
+        Agree(file, "read", true, av.Ok);
+        Agree(file, "width", ours.Width, av.Width);
+        Agree(file, "height", ours.Height, av.Height);
+        AgreeNear(file, "duration (s)", ours.DurationExact, av.Duration, 0.05);
+        AgreeNear(file, "frames per second", ours.FramesPerSecond, av.FramesPerSecond, 0.01);
+    }
+    std::vector<std::string> firsts(Folders().imageFiles.begin(), Folders().imageFiles.begin() + 5);
+    firsts.insert(firsts.end(), Folders().videoFiles.begin(), Folders().videoFiles.begin() + 3);
+    const auto exiftool = benchagreement::ExiftoolValues(firsts, {"ImageWidth", "ImageHeight"});
+    for (const std::string& file : firsts) {
+        const bool video = fs::path(file).parent_path() == Folders().videos;
+        const int width = video ? TVideoInfo(file).Width : TImageInfo(file).Width;
+        const int height = video ? TVideoInfo(file).Height : TImageInfo(file).Height;
+        Agree(file, "exiftool width", width, exiftool.at(file).value("ImageWidth").toInt());
+        Agree(file, "exiftool height", height, exiftool.at(file).value("ImageHeight").toInt());
+    }
+}
+
 void BM_ReadImages(benchmark::State& AState)
 {
     for (auto _ : AState)
@@ -136,28 +256,28 @@ void BM_HostileTIFF(benchmark::State& AState)
 }
 BENCHMARK(BM_HostileTIFF)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 
-void Compare(const char* AKind, size_t (*ARead)(), const fs::path& AFolder)
+void Compare(const char* AKind, const char* AReference, size_t (*AOurs)(), size_t (*AReferenceRead)(), size_t AFiles)
 {
-    const std::string folder = AFolder.string();
-    const double ours = MedianSeconds([&] { benchmark::DoNotOptimize(ARead()); }, 5) / kFiles;
-    const double exiftool = MedianSeconds([&] { Run({"exiftool", "-fast", "-j", "-q", folder}); }, 3) / kFiles;
-    const double mediainfo = MedianSeconds([&] { Run({"mediainfo", "--Output=JSON", folder}); }, 3) / kFiles;
-    std::printf("%s per file: ours %.1f us, exiftool %.1f us, mediainfo %.1f us; ratio to exiftool %.4f, to "
-                "mediainfo %.4f (goal: below 1 against exiftool)\n",
-                AKind, ours * 1e6, exiftool * 1e6, mediainfo * 1e6, ours / exiftool, ours / mediainfo);
+    const auto [ours, reference] = benchagreement::PairedMedians(
+        [&] { benchmark::DoNotOptimize(AOurs()); }, [&] { benchmark::DoNotOptimize(AReferenceRead()); }, 7);
+    benchagreement::Report(AKind, AReference, ours / double(AFiles), reference / double(AFiles), 1.0);
 }
 
 } // namespace
 
 int main(int argc, char** argv)
 {
+    QCoreApplication application(argc, argv); // QImageReader finds its format plugins through it
     try {
+        av_log_set_level(AV_LOG_QUIET);
         Folders(); // make the files before any timing
+        CheckAgreement();
         benchmark::Initialize(&argc, argv);
         benchmark::RunSpecifiedBenchmarks();
         benchmark::Shutdown();
-        Compare("Images", ReadImages, Folders().images);
-        Compare("Videos", ReadVideos, Folders().videos);
+        Compare("Images other than JPEG", "QImageReader", ReadOtherImages, ReadOtherImagesWithQt,
+                Folders().otherImages.size());
+        Compare("Videos", "libavformat", ReadVideos, ReadVideosWithAVFormat, Folders().videoFiles.size());
     } catch (const std::exception& e) {
         std::fprintf(stderr, "%s\n", e.what());
         return 1;

@@ -1,7 +1,8 @@
-// Laying out a 2 MB markup text in DejaVu Sans 10 pt: the markup panel's
-// measuring pass against QTextDocument doing the same with equivalent HTML.
+// Laying out a markup text of 50,000 distinct words (each used once, about
+// 0.6 MB) in DejaVu Sans 10 pt: the markup panel's measuring pass against
+// QTextDocument doing the same with equivalent HTML.
 // Two comparisons, each reported as a ratio (panel / document) at the end of
-// the run:
+// the run, from rounds of both taken in turn:
 // - re-layout: both already hold the text and lay it out again at another
 //   width (600 and 601 pixels in turn), as on a resize;
 // - text to height: both start from the text (the panel stores it, the
@@ -14,10 +15,12 @@
 #include <QTextDocument>
 #include <benchmark/benchmark.h>
 #include <cstdio>
+#include <algorithm>
+#include <chrono>
 #include <cstdlib>
-#include <map>
 #include <random>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -26,23 +29,47 @@ struct TTexts {
     std::string Html;
 };
 
-// Paragraphs of words with bold, coloured and linked stretches and line breaks,
-// written once as markup and once as HTML.
+constexpr int kDistinctWords = 50000;
+
+// The word of number AIndex: three syllables spell the number (40^3 > 50,000),
+// so no two are alike; up to two more vary the length.
+std::string DistinctWord(int AIndex)
+{
+    static const char* const kSyllables[] = {"ka",  "lo",  "mi",  "ne",  "su",  "ta",  "vo",  "ri",  "pe",  "du",
+                                             "ba",  "ce",  "fi",  "go",  "hu",  "ja",  "ke",  "li",  "mo",  "nu",
+                                             "pa",  "qu",  "ro",  "sa",  "te",  "vi",  "wo",  "xa",  "ye",  "zu",
+                                             "bra", "cli", "dro", "fle", "gri", "pla", "sto", "tre", "sch", "ng"};
+    std::string word;
+    int rest = AIndex;
+    for (int i = 0; i < 3; ++i) {
+        word += kSyllables[rest % 40];
+        rest /= 40;
+    }
+    for (int i = 0; i < AIndex % 3; ++i)
+        word += kSyllables[(AIndex * 7 + i * 13) % 40];
+    return word;
+}
+
+// Paragraphs of 50,000 words, each used once (so that no width the panel
+// measured for one word serves another), with bold, coloured and linked
+// stretches and line breaks, written once as markup and once as HTML.
 const TTexts& GeneratedTexts()
 {
     static const TTexts texts = [] {
-        static const char* const kWords[] = {"colour", "picker", "value", "screen", "pixel", "list", "copy",
-                                             "model", "hue",    "tint",  "a",      "of",    "the",  "clipboard",
-                                             "saturation", "brightness", "eyedropper", "Tinkola"};
+        std::vector<int> order(kDistinctWords);
+        for (int i = 0; i < kDistinctWords; ++i)
+            order[size_t(i)] = i;
         std::mt19937 random(16);
+        std::shuffle(order.begin(), order.end(), random);
         TTexts result;
         result.Html = "<html><body>";
-        while (result.Markup.size() < 2 * 1024 * 1024) {
+        size_t next = 0;
+        while (next < order.size()) {
             std::string markup;
             std::string html = "<p>";
             const int words = 40 + static_cast<int>(random() % 160);
-            for (int i = 0; i < words; ++i) {
-                const std::string word = kWords[random() % std::size(kWords)];
+            for (int i = 0; i < words && next < order.size(); ++i) {
+                const std::string word = DistinctWord(order[next++]);
                 switch (random() % 12) {
                 case 0:
                     markup += "<b>" + word + "</b> ";
@@ -180,40 +207,78 @@ void BM_MarkupPanelPaintTop(benchmark::State& state)
 }
 BENCHMARK(BM_MarkupPanelPaintTop)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
-// The console report, plus the two ratios once every case has run.
-class TRatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& ARuns) override
-    {
-        ConsoleReporter::ReportRuns(ARuns);
-        for (const Run& run : ARuns)
-            if (run.run_type == Run::RT_Iteration && !run.error_occurred)
-                FTimes[run.benchmark_name()] = run.GetAdjustedRealTime();
-    }
+// The two ratios, each from rounds of panel and document taken in turn (the
+// benchmarks above run one after the other, so a change of the machine's load
+// between them would enter their ratio): the median of seven rounds each.
+double MedianOfRounds(std::vector<double> ATimes)
+{
+    std::sort(ATimes.begin(), ATimes.end());
+    return ATimes[ATimes.size() / 2];
+}
 
-    void PrintRatios() const
-    {
-        const struct {
-            const char* Name;
-            const char* Panel;
-            const char* Document;
-        } kPairs[] = {
-            {"re-layout", "BM_MarkupPanelRelayout/min_time:3.000", "BM_TextDocumentRelayout/min_time:3.000"},
-            {"text to height", "BM_MarkupPanelTextToHeight/min_time:3.000",
-             "BM_TextDocumentTextToHeight/min_time:3.000"},
-        };
-        for (const auto& pair : kPairs) {
-            const auto panel = FTimes.find(pair.Panel);
-            const auto document = FTimes.find(pair.Document);
-            if (panel != FTimes.end() && document != FTimes.end() && document->second > 0)
-                std::printf("ratio panel / QTextDocument, %s: %.2f (goal <= 0.80)\n", pair.Name,
-                            panel->second / document->second);
-        }
+template <typename Panel, typename Document> void PrintRatio(const char* AName, Panel APanel, Document ADocument)
+{
+    std::vector<double> panel, document;
+    const auto ms = [](auto& AWork) {
+        const auto start = std::chrono::steady_clock::now();
+        AWork();
+        return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    };
+    for (int round = 0; round < 7; ++round) {
+        panel.push_back(ms(APanel));
+        document.push_back(ms(ADocument));
     }
+    const double p = MedianOfRounds(panel), d = MedianOfRounds(document);
+    std::printf("%s: panel %.1f ms, QTextDocument %.1f ms, ratio %.2f (goal <= 0.80: %s)\n", AName, p, d, p / d,
+                p / d <= 0.80 ? "met" : "MISSED");
+}
 
-private:
-    std::map<std::string, double> FTimes;
-};
+void PrintRatios()
+{
+    const QString html = QString::fromStdString(GeneratedTexts().Html);
+    {
+        THTMLPanel panel;
+        panel.setFont(BenchFont());
+        panel.resize(600, 50);
+        panel.SetHTML(GeneratedTexts().Markup);
+        panel.Layout(true);
+        QTextDocument document;
+        document.setDefaultFont(BenchFont());
+        document.setHtml(html);
+        document.setTextWidth(600);
+        benchmark::DoNotOptimize(document.size().height());
+        int width = 600;
+        PrintRatio(
+            "re-layout",
+            [&] {
+                panel.resize(width, 50);
+                panel.Layout(true);
+                benchmark::DoNotOptimize(panel.ContentHeight());
+            },
+            [&] {
+                document.setTextWidth(width);
+                benchmark::DoNotOptimize(document.size().height());
+                width = width == 600 ? 601 : 600;
+            });
+    }
+    PrintRatio(
+        "text to height",
+        [&] {
+            THTMLPanel panel;
+            panel.setFont(BenchFont());
+            panel.resize(600, 50);
+            panel.SetHTML(GeneratedTexts().Markup);
+            panel.Layout(true);
+            benchmark::DoNotOptimize(panel.ContentHeight());
+        },
+        [&] {
+            QTextDocument document;
+            document.setDefaultFont(BenchFont());
+            document.setHtml(html);
+            document.setTextWidth(600);
+            benchmark::DoNotOptimize(document.size().height());
+        });
+}
 
 } // namespace
 
@@ -222,9 +287,8 @@ int main(int argc, char** argv)
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
-    TRatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.PrintRatios();
+    benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    PrintRatios();
     return 0;
 }
