@@ -23,8 +23,10 @@ build: configure
 test: build
 	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS) --timeout 900
 
-# Starts the picker on the X11 display in DISPLAY (no Wayland).
-run: build
+# Starts the picker on the X11 display in DISPLAY (no Wayland). Builds only
+# the picker and what it needs, none of the tests and benchmarks.
+run: configure
+	@cmake --build $(BUILD) -j $(JOBS) --target tinkola
 	@$(BUILD)/app/tinkola
 
 bench: deps

@@ -5,6 +5,7 @@
 #include "PortalScreenSource.h"
 #include "ProgramStrings.h"
 #include "ScreenCapture.h"
+#include "StartupStyle.h"
 #include "TestGeometry.h"
 #include "Translations.h"
 #include "u_prog.h"
@@ -53,6 +54,7 @@ int main(int argc, char** argv)
     }
     setenv("QT_QPA_PLATFORM", "xcb", 1);
     QApplication app(argc, argv);
+    InstallStartupStyle();
     RegisterTranslations();
     // The program texts join every fill of the language table, the first one
     // included, which the program object makes while it is built.

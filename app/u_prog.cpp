@@ -1,6 +1,7 @@
 #include "u_prog.h"
 
 #include "QorControlHelpers.h"
+#include "QorPngPicture.h"
 #include "RawPanel.h"
 #include "ScreenCapture.h"
 #include "ZebProgObj.h"
@@ -39,7 +40,7 @@ constexpr TColor kSwatchOutline = 13160661; // $C8D0D5
 // However small the window, the swatch stays a patch of colour, not a strip.
 constexpr int kSwatchMinimum = 40;
 
-QIcon PickerIcon(const char* AName) { return QIcon(QStringLiteral(":/app/") + QLatin1String(AName)); }
+QIcon PickerIcon(const char* AName) { return LoadPngIcon(QStringLiteral(":/app/") + QLatin1String(AName)); }
 
 // A picture stored as raw RGB32 pixels after its width and height (32-bit,
 // little-endian), kept uncompressed in the program: the image reads the

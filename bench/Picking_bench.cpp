@@ -2,11 +2,14 @@
 // a mouse move to the pressed eyedropper until the value rows show the colour
 // under the cursor, over 1,000 moves between two colours. The reference in the
 // same run is the least any read of one screen pixel costs: a 1x1
-// xcb_get_image round trip on the root. Goals: a median of at most 0.6 ms and
+// xcb_get_image round trip on the root. Goals: a median of at most 0.5 ms and
 // a 99th percentile of at most 1.5 ms; the ratio to the reference is reported.
 //
 // The benchmark starts its own Xvfb and draws two patches straight onto the
 // root window, so moving the pointer there sends no events to the program.
+// It warps the pointer on its own connection and waits until the server
+// reports it there before a move is timed: the program's read of the pointer
+// never races the warp.
 
 #include "BenchProcess.h"
 #include "BenchXServer.h"
@@ -15,7 +18,6 @@
 #include "u_prog.h"
 
 #include <QApplication>
-#include <QCursor>
 #include <QLineEdit>
 #include <QWindow>
 #include <algorithm>
@@ -53,6 +55,23 @@ struct TXConnection : benchx::TXConnection {
         std::memcpy(&pixel, xcb_get_image_data(reply), std::min<int>(4, xcb_get_image_data_length(reply)));
         free(reply);
         return pixel & 0xFFFFFF;
+    }
+
+    // Moves the pointer and returns once the server reports it there (the
+    // query is answered after the warp, which went first on this connection).
+    void WarpPointer(const QPoint& AAt)
+    {
+        xcb_warp_pointer(connection, XCB_NONE, root, 0, 0, 0, 0, static_cast<int16_t>(AAt.x()),
+                         static_cast<int16_t>(AAt.y()));
+        for (int attempt = 0; attempt < 100; ++attempt) {
+            xcb_query_pointer_reply_t* reply =
+                xcb_query_pointer_reply(connection, xcb_query_pointer(connection, root), nullptr);
+            const bool there = reply && reply->root_x == AAt.x() && reply->root_y == AAt.y();
+            free(reply);
+            if (there)
+                return;
+        }
+        throw std::runtime_error("the pointer did not reach the warped position");
     }
 };
 
@@ -121,7 +140,7 @@ void BM_LivePickMove(benchmark::State& state)
     const QPoint button = eyedropper->mapToGlobal(eyedropper->rect().center());
     int time = 0;
     for (auto _ : state) {
-        QCursor::setPos(button);
+        Connection->WarpPointer(button);
         qt_handleMouseEvent(window, window->mapFromGlobal(button), button, Qt::LeftButton, Qt::LeftButton,
                             QEvent::MouseButtonPress, Qt::NoModifier, ++time);
         App->processEvents();
@@ -129,7 +148,7 @@ void BM_LivePickMove(benchmark::State& state)
         for (int i = 0; i < kMoves; ++i) {
             const bool first = i % 2 == 0;
             const QPoint at = first ? kFirst : kSecond;
-            QCursor::setPos(at);
+            Connection->WarpPointer(at);
             times.push_back(TimedMove(at, first ? QStringLiteral("#C83214") : QStringLiteral("#123456"), ++time));
         }
         qt_handleMouseEvent(window, window->mapFromGlobal(kSecond), kSecond, Qt::NoButton, Qt::LeftButton,
@@ -194,7 +213,7 @@ int main(int argc, char** argv)
                 throw std::runtime_error("the patches did not reach the root window");
         },
         [] {
-            std::printf("live pick per move: median %.1f us (goal: at most 600 us), 99th percentile %.1f us (goal: "
+            std::printf("live pick per move: median %.1f us (goal: at most 500 us), 99th percentile %.1f us (goal: "
                         "at most 1500 us)\n",
                         PickMedian * 1e6, PickP99 * 1e6);
             std::printf("1x1 xcb_get_image round trip, median: %.1f us\n", ReadMedian * 1e6);

@@ -6,21 +6,25 @@
 #include "X11Desktop.h"
 
 #include <QGuiApplication>
-#include <QLocalServer>
-#include <QLocalSocket>
 #include <QLockFile>
+#include <QSocketNotifier>
 #include <QStandardPaths>
-#include <QThread>
 #include <QTimer>
 #include <QWidget>
 #include <QtGlobal>
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <exception>
 #include <fstream>
 #include <iterator>
+#include <poll.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -50,15 +54,68 @@ uint32_t GetUInt32LE(const char* AData)
     return value;
 }
 
-bool PeerIsSameUser(const QLocalSocket* ASocket)
+bool PeerIsSameUser(int AFd)
 {
     struct ucred cred { };
     socklen_t length = sizeof cred;
-    const int fd = static_cast<int>(ASocket->socketDescriptor());
-    return fd >= 0 && getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &cred, &length) == 0 && cred.uid == geteuid();
+    return getsockopt(AFd, SOL_SOCKET, SO_PEERCRED, &cred, &length) == 0 && cred.uid == geteuid();
+}
+
+// The address of APath; false when it does not fit.
+bool SocketAddress(const std::string& APath, sockaddr_un& AAddress)
+{
+    AAddress = sockaddr_un{};
+    AAddress.sun_family = AF_UNIX;
+    if (APath.empty() || APath.size() > kMaxSocketPath)
+        return false;
+    std::memcpy(AAddress.sun_path, APath.data(), APath.size());
+    return true;
+}
+
+std::string ErrorText(int AError) { return std::strerror(AError); }
+
+// Waits until AFd is ready for AEvents or the steady-clock deadline passes.
+bool WaitReady(int AFd, short AEvents, int64_t ADeadline)
+{
+    for (;;) {
+        const int64_t left = ADeadline - SteadyMs();
+        if (left <= 0)
+            return false;
+        pollfd fd{AFd, AEvents, 0};
+        const int rc = poll(&fd, 1, static_cast<int>(left));
+        if (rc > 0)
+            return true;
+        if (rc < 0 && errno != EINTR)
+            return false;
+    }
 }
 
 } // namespace
+
+// One connection of a later start (or of any process of the user) to the
+// first instance: what it sent and has not been handled yet.
+struct TInstanceManager::TPeer {
+    TPeer(int AFd, uint64_t ASerial, QObject* AOwner)
+        : Fd(AFd), Serial(ASerial), Notifier(new QSocketNotifier(AFd, QSocketNotifier::Read, AOwner))
+    {
+    }
+    ~TPeer()
+    {
+        // The notifier may be the sender of the slot that closes the peer.
+        Notifier->setEnabled(false);
+        Notifier->deleteLater();
+        ::close(Fd);
+    }
+    TPeer(const TPeer&) = delete;
+    TPeer& operator=(const TPeer&) = delete;
+
+    int Fd;
+    uint64_t Serial;
+    QSocketNotifier* Notifier;
+    std::string Buffer;
+    // A handler of one of its frames runs (maybe in an event loop of its own).
+    bool Busy = false;
+};
 
 TInstanceManager::TInstanceManager(const std::string& AProgID, QWidget* AWindow)
     : FWindow(AWindow)
@@ -72,10 +129,11 @@ TInstanceManager::~TInstanceManager()
 {
     // The socket file goes before the lock, so a start that takes the lock
     // never finds the old socket still answering.
-    if (FServer)
-        FServer->close();
-    if (FConnection)
-        FConnection->abort();
+    StopListening();
+    if (FLock && !FServerPath.empty())
+        ::unlink(FServerPath.c_str());
+    FPeers.clear();
+    CloseConnection();
     FLock.reset();
 }
 
@@ -144,7 +202,8 @@ bool TInstanceManager::CheckInstance()
         // Another live instance holds it.
         FDeadline = SteadyMs() + kHandOverTimeoutMs;
         uint32_t handle = 0;
-        if (SendFrame(kInstanceRegisterId, StartupId(), handle))
+        const std::string startupId = StartupId();
+        if (SendFrame(kInstanceRegisterId, IsStartupId(startupId) ? startupId : std::string(), handle))
             FHandleOfFirstInstance = handle;
         if (EnableNewInstanceNotifyProc
             && !(DisableNewInstanceNotifyProcForBatchVersion && (HasCmdLineParam("-cl") || HasCmdLineParam("-batch")))) {
@@ -155,8 +214,7 @@ bool TInstanceManager::CheckInstance()
             BringToForeground(FHandleOfFirstInstance);
         if (SendParamsToFistInstanceAutomatically)
             SendParams();
-        if (FConnection)
-            FConnection->abort();
+        CloseConnection();
         return true;
     }
     FInstanceCount = 1;
@@ -172,19 +230,13 @@ void TInstanceManager::StartServer(const std::string& AFolder)
                  FServerPath.c_str());
         return;
     }
-    FServer = new QLocalServer(this);
-    FServer->setSocketOptions(QLocalServer::UserAccessOption);
-    connect(FServer, &QLocalServer::newConnection, this, &TInstanceManager::AcceptConnections);
     if (!Listen()) {
-        qWarning("Single instance: cannot listen on %s: %s", FServerPath.c_str(),
-                 FServer->errorString().toUtf8().constData());
-        delete FServer;
-        FServer = nullptr;
+        qWarning("Single instance: cannot listen on %s: %s", FServerPath.c_str(), FStopReason.c_str());
         return;
     }
-    // Qt closes the server without a signal when accepting fails (no file
-    // descriptor left, for one): later starts would then wait in vain and
-    // quit with their parameters lost.
+    // A server that stopped listening (no descriptor left when accepting) is
+    // opened again: later starts would otherwise wait in vain and quit with
+    // their parameters lost.
     FWatchdog = new QTimer(this);
     FWatchdog->setInterval(1000);
     connect(FWatchdog, &QTimer::timeout, this, &TInstanceManager::WatchServer);
@@ -193,10 +245,43 @@ void TInstanceManager::StartServer(const std::string& AFolder)
 
 bool TInstanceManager::Listen()
 {
+    sockaddr_un address;
+    if (!SocketAddress(FServerPath, address)) {
+        FStopReason = "the path is too long";
+        return false;
+    }
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    if (fd < 0) {
+        FStopReason = ErrorText(errno);
+        return false;
+    }
     // Holding the lock, any socket file left there belongs to a dead instance
-    // or to this one's closed server.
-    QLocalServer::removeServer(Utf8ToQString(FServerPath));
-    return FServer->listen(Utf8ToQString(FServerPath));
+    // or to this one's closed server. The file is made owner-only before the
+    // socket listens, so no other user ever connects, peer check or not.
+    ::unlink(FServerPath.c_str());
+    if (::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0
+        || ::chmod(FServerPath.c_str(), S_IRUSR | S_IWUSR) != 0 || ::listen(fd, 50) != 0) {
+        FStopReason = ErrorText(errno);
+        ::close(fd);
+        return false;
+    }
+    FListenFd = fd;
+    FListenNotifier = new QSocketNotifier(fd, QSocketNotifier::Read, this);
+    connect(FListenNotifier, &QSocketNotifier::activated, this, &TInstanceManager::AcceptConnections);
+    return true;
+}
+
+void TInstanceManager::StopListening()
+{
+    if (FListenNotifier) {
+        // Maybe called from the notifier's own signal.
+        FListenNotifier->setEnabled(false);
+        FListenNotifier->deleteLater();
+        FListenNotifier = nullptr;
+    }
+    if (FListenFd >= 0)
+        ::close(FListenFd);
+    FListenFd = -1;
 }
 
 void TInstanceManager::WatchServer()
@@ -205,97 +290,148 @@ void TInstanceManager::WatchServer()
         qWarning("Single instance: closed %zu idle, excess or overfull connections", FDroppedPeers);
         FDroppedPeers = 0;
     }
-    if (FServer->isListening())
+    if (FListenFd >= 0)
         return;
-    const std::string reason = FServer->errorString().toStdString();
+    const std::string reason = FStopReason;
     if (Listen()) {
         qWarning("Single instance: the server had stopped listening (%s); listening again on %s",
                  reason.c_str(), FServerPath.c_str());
         FListenFailureLogged = false;
     } else if (!FListenFailureLogged) {
         qWarning("Single instance: the server stopped listening and cannot listen again yet: %s",
-                 FServer->errorString().toUtf8().constData());
+                 FStopReason.c_str());
         FListenFailureLogged = true;
     }
 }
 
-void TInstanceManager::DropPeer(QLocalSocket* ASocket)
+TInstanceManager::TPeer* TInstanceManager::FindPeer(uint64_t ASerial) const
 {
+    for (const std::unique_ptr<TPeer>& peer : FPeers)
+        if (peer->Serial == ASerial)
+            return peer.get();
+    return nullptr;
+}
+
+void TInstanceManager::ClosePeer(uint64_t ASerial)
+{
+    std::erase_if(FPeers, [ASerial](const std::unique_ptr<TPeer>& p) { return p->Serial == ASerial; });
+}
+
+void TInstanceManager::DropPeer(uint64_t ASerial)
+{
+    if (!FindPeer(ASerial))
+        return;
     ++FDroppedPeers;
-    ASocket->abort();
+    ClosePeer(ASerial);
 }
 
 int64_t TInstanceManager::BufferedBytes() const
 {
     int64_t total = 0;
-    for (const QPointer<QLocalSocket>& peer : FPeers)
-        if (peer)
-            total += peer->bytesAvailable();
+    for (const std::unique_ptr<TPeer>& peer : FPeers)
+        total += static_cast<int64_t>(peer->Buffer.size());
     return total;
 }
 
 void TInstanceManager::AcceptConnections()
 {
-    while (QLocalSocket* socket = FServer->nextPendingConnection()) {
-        connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
-        std::erase_if(FPeers, [](const QPointer<QLocalSocket>& p) { return p.isNull(); });
+    while (FListenFd >= 0) {
+        const int fd = ::accept4(FListenFd, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+        if (fd < 0) {
+            if (errno == EINTR || errno == ECONNABORTED)
+                continue;
+            if (errno != EAGAIN && errno != EWOULDBLOCK) {
+                // No descriptor or memory left: the pending connections would
+                // wake this loop at once, again and again. Stop listening (they
+                // are refused) and let the watchdog listen again.
+                FStopReason = ErrorText(errno);
+                StopListening();
+            }
+            return;
+        }
         if (FPeers.size() >= kInstanceMaxConnections) {
-            DropPeer(socket);
+            ++FDroppedPeers;
+            ::close(fd);
             continue;
         }
-        if (!PeerIsSameUser(socket)) {
+        if (!PeerIsSameUser(fd)) {
             qWarning("Single instance: refused a connection from another user");
-            socket->abort();
+            ::close(fd);
             continue;
         }
-        FPeers.emplace_back(socket);
-        connect(socket, &QObject::destroyed, this, [this] {
-            std::erase_if(FPeers, [](const QPointer<QLocalSocket>& p) { return p.isNull(); });
-        });
+        const uint64_t serial = FNextPeerSerial++;
+        auto peer = std::make_unique<TPeer>(fd, serial, this);
+        connect(peer->Notifier, &QSocketNotifier::activated, this, [this, serial] { ReadFrames(serial); });
         // A later start is done within the hand-over limit; a peer still
         // connected then only holds a descriptor and maybe a parked frame.
-        QTimer::singleShot(kHandOverTimeoutMs, socket, [this, socket] { DropPeer(socket); });
-        // Qt stops reading from a socket whose buffer is full: no peer parks
-        // more than one frame of the largest size.
-        socket->setReadBufferSize(static_cast<qint64>(kInstanceMaxFrame) + 8);
-        connect(socket, &QLocalSocket::readyRead, this, [this, socket] { ReadFrames(socket); });
-        if (socket->bytesAvailable() > 0)
-            ReadFrames(socket);
+        QTimer::singleShot(kHandOverTimeoutMs, peer->Notifier, [this, serial] { DropPeer(serial); });
+        FPeers.push_back(std::move(peer));
     }
 }
 
-void TInstanceManager::ReadFrames(QLocalSocket* ASocket)
+void TInstanceManager::ReadFrames(uint64_t ASerial)
 {
-    // A handler may wait on the user in an event loop of its own; the later
-    // start can give up and hang up meanwhile, and its socket is gone then.
-    const QPointer<QLocalSocket> socket = ASocket;
-    if (BufferedBytes() > kInstanceMaxBuffered) {
-        DropPeer(ASocket);
+    TPeer* peer = FindPeer(ASerial);
+    if (!peer || peer->Busy)
         return;
+    // Read no more than one frame of the largest size: a peer parks at most
+    // that, and the socket's own buffer holds the rest back.
+    bool ended = false;
+    char chunk[64 * 1024];
+    for (;;) {
+        const size_t room = static_cast<size_t>(kInstanceMaxFrame) + 8 - peer->Buffer.size();
+        if (room == 0)
+            break;
+        const ssize_t n = ::recv(peer->Fd, chunk, std::min(room, sizeof chunk), MSG_DONTWAIT);
+        if (n > 0) {
+            peer->Buffer.append(chunk, static_cast<size_t>(n));
+            if (BufferedBytes() > kInstanceMaxBuffered) {
+                DropPeer(ASerial);
+                return;
+            }
+            continue;
+        }
+        if (n < 0 && errno == EINTR)
+            continue;
+        // End of the stream or a broken connection; frames that came whole
+        // before it are still handled.
+        ended = n == 0 || (errno != EAGAIN && errno != EWOULDBLOCK);
+        break;
     }
-    while (socket && socket->bytesAvailable() >= 8) {
-        char header[8];
-        if (ASocket->peek(header, 8) != 8)
-            return;
-        const uint32_t id = GetUInt32LE(header);
-        const uint32_t size = GetUInt32LE(header + 4);
+    while (peer->Buffer.size() >= 8) {
+        const uint32_t id = GetUInt32LE(peer->Buffer.data());
+        const uint32_t size = GetUInt32LE(peer->Buffer.data() + 4);
         if (size > kInstanceMaxFrame) {
             qWarning("Single instance: refused a frame of %u bytes", size);
-            ASocket->abort();
+            ClosePeer(ASerial);
             return;
         }
-        if (ASocket->bytesAvailable() < static_cast<qint64>(8) + size)
+        if (peer->Buffer.size() < static_cast<size_t>(8) + size)
+            break;
+        const std::string body = peer->Buffer.substr(8, size);
+        peer->Buffer.erase(0, static_cast<size_t>(8) + size);
+        // A handler may wait on the user in an event loop of its own: the
+        // peer is not read meanwhile, and it may hang up or time out, which
+        // closes it.
+        peer->Busy = true;
+        peer->Notifier->setEnabled(false);
+        const uint32_t reply = HandleFrame(id, body);
+        peer = FindPeer(ASerial);
+        if (!peer)
             return;
-        ASocket->skip(8);
-        const QByteArray body = ASocket->read(size);
-        const uint32_t reply = HandleFrame(id, std::string(body.constData(), static_cast<size_t>(body.size())));
-        if (!socket || socket->state() != QLocalSocket::ConnectedState)
-            return;
+        peer->Busy = false;
+        peer->Notifier->setEnabled(true);
         std::string answer;
         PutUInt32LE(answer, reply);
-        ASocket->write(answer.data(), static_cast<qint64>(answer.size()));
-        ASocket->flush();
+        if (::send(peer->Fd, answer.data(), answer.size(), MSG_DONTWAIT | MSG_NOSIGNAL)
+            != static_cast<ssize_t>(answer.size())) {
+            // Gone, or not reading its answers: a later start reads each one.
+            ClosePeer(ASerial);
+            return;
+        }
     }
+    if (ended)
+        ClosePeer(ASerial);
 }
 
 uint32_t TInstanceManager::HandleFrame(uint32_t AId, const std::string& ABody)
@@ -306,8 +442,10 @@ uint32_t TInstanceManager::HandleFrame(uint32_t AId, const std::string& ABody)
     Guarded("a handler of a new start", [&] {
         if (AId == kInstanceRegisterId) {
             ++FInstanceCount;
-            FLastStartupId = ABody;
-            EndX11StartupNotification(ABody);
+            // Any process of the user may send any id: a long one would cost
+            // an X message per 20 bytes here, on the UI thread.
+            FLastStartupId = IsStartupId(ABody) ? ABody : std::string();
+            EndX11StartupNotification(FLastStartupId);
             reply = WindowHandle();
         } else if (AId == kInstanceNotifyId) {
             if (OnNewInstanceNotification)
@@ -323,27 +461,37 @@ uint32_t TInstanceManager::HandleFrame(uint32_t AId, const std::string& ABody)
 
 bool TInstanceManager::OpenConnection()
 {
-    if (FConnection && FConnection->state() == QLocalSocket::ConnectedState)
+    if (FConnection >= 0)
         return true;
     const std::string folder = QStringToUtf8(QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation));
-    if (folder.empty())
+    sockaddr_un address;
+    if (folder.empty() || !SocketAddress(folder + kPathDelim + FSharedBlockName, address))
         return false;
     if (FDeadline == 0)
         FDeadline = SteadyMs() + kHandOverTimeoutMs;
-    if (!FConnection)
-        FConnection = new QLocalSocket(this);
-    const QString path = Utf8ToQString(folder + kPathDelim + FSharedBlockName);
-    // The first instance takes its lock a moment before it listens.
+    // The first instance takes its lock a moment before it listens, and a
+    // first flooded with connections may have a full queue for a moment.
     for (;;) {
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+        if (fd < 0)
+            return false;
+        if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0) {
+            FConnection = fd;
+            return true;
+        }
+        ::close(fd);
         const int64_t left = FDeadline - SteadyMs();
         if (left <= 0)
             return false;
-        FConnection->connectToServer(path);
-        if (FConnection->waitForConnected(static_cast<int>(left)))
-            return true;
-        FConnection->abort();
-        QThread::msleep(static_cast<unsigned long>(std::min<int64_t>(50, std::max<int64_t>(left, 1))));
+        std::this_thread::sleep_for(std::chrono::milliseconds(std::min<int64_t>(50, left)));
     }
+}
+
+void TInstanceManager::CloseConnection()
+{
+    if (FConnection >= 0)
+        ::close(FConnection);
+    FConnection = -1;
 }
 
 bool TInstanceManager::SendFrame(uint32_t AId, const std::string& ABody, uint32_t& AReply)
@@ -354,20 +502,33 @@ bool TInstanceManager::SendFrame(uint32_t AId, const std::string& ABody, uint32_
     PutUInt32LE(frame, AId);
     PutUInt32LE(frame, static_cast<uint32_t>(ABody.size()));
     frame += ABody;
-    FConnection->write(frame.data(), static_cast<qint64>(frame.size()));
-    while (FConnection->bytesToWrite() > 0) {
-        const int64_t left = FDeadline - SteadyMs();
-        if (left <= 0 || !FConnection->waitForBytesWritten(static_cast<int>(left)))
+    // Any failure closes the connection: an answer that comes late must not
+    // pass for the answer of the next frame.
+    size_t sent = 0;
+    while (sent < frame.size()) {
+        const ssize_t n = ::send(FConnection, frame.data() + sent, frame.size() - sent, MSG_NOSIGNAL);
+        if (n > 0) {
+            sent += static_cast<size_t>(n);
+        } else if (n < 0 && errno == EINTR) {
+            continue;
+        } else if (!(n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) || !WaitReady(FConnection, POLLOUT, FDeadline)) {
+            CloseConnection();
             return false;
-    }
-    while (FConnection->bytesAvailable() < 4) {
-        const int64_t left = FDeadline - SteadyMs();
-        if (left <= 0 || !FConnection->waitForReadyRead(static_cast<int>(left)))
-            return false;
+        }
     }
     char answer[4];
-    if (FConnection->read(answer, 4) != 4)
-        return false;
+    size_t received = 0;
+    while (received < sizeof answer) {
+        const ssize_t n = ::recv(FConnection, answer + received, sizeof answer - received, 0);
+        if (n > 0) {
+            received += static_cast<size_t>(n);
+        } else if (n < 0 && errno == EINTR) {
+            continue;
+        } else if (!(n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) || !WaitReady(FConnection, POLLIN, FDeadline)) {
+            CloseConnection();
+            return false;
+        }
+    }
     AReply = GetUInt32LE(answer);
     return true;
 }
@@ -388,6 +549,13 @@ uint32_t TInstanceManager::WindowHandle() const
     if (!FWindow || QGuiApplication::platformName() != QLatin1String("xcb"))
         return 0;
     return static_cast<uint32_t>(FWindow->window()->winId());
+}
+
+bool TInstanceManager::IsStartupId(const std::string& AId)
+{
+    return !AId.empty() && AId.size() <= kInstanceMaxStartupId && std::all_of(AId.begin(), AId.end(), [](char c) {
+        return c > ' ' && c <= '~' && c != '"' && c != '\\';
+    });
 }
 
 bool TInstanceManager::BringToForeground(uint32_t AWindowHandle) { return ActivateX11Window(AWindowHandle); }

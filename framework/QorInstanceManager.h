@@ -8,8 +8,11 @@
 //   that died is taken over. When the lock cannot be made at all (no runtime
 //   folder, no rights) the start counts as the first and the reason is logged,
 //   so a broken folder never stops every start.
-// - The first also listens on a local socket in the runtime folder named by
-//   SharedBlockName() (owner-only, and every peer's user id is checked).
+// - The first also listens on a Unix-domain stream socket in the runtime
+//   folder named by SharedBlockName() (owner-only, and every peer's user id
+//   is checked). Plain sockets watched by QSocketNotifier, not Qt Network:
+//   every program links this unit, and Qt Network would be loaded (with its
+//   proxy and Kerberos libraries) at every start for nothing.
 // - A later start connects there and sends frames: u32 id, u32 size, then
 //   size bytes; little-endian. Id 1134 is the notification (empty body, the
 //   answer is 0); id 380329 carries the parameter block (each parameter in
@@ -22,11 +25,13 @@
 //   can hold: a connection lives no longer than the hand-over limit, at most
 //   kInstanceMaxConnections are open at once (later ones are closed at once),
 //   and the bytes waiting in all of them stay below kInstanceMaxBuffered.
-//   A server that stops listening (Qt closes it when accepting fails, for
-//   example with no file descriptor left) is noticed within a second, logged
-//   and opened again.
+//   When accepting fails for want of descriptors or memory the server stops
+//   listening (the waiting connections would otherwise wake it at once,
+//   again and again); within a second that is logged and it listens again.
 // - A later start first registers (id 1135, the body is the launcher's
-//   DESKTOP_STARTUP_ID, maybe empty): the first counts it and answers with
+//   DESKTOP_STARTUP_ID, maybe empty; an id that IsStartupId refuses goes as
+//   empty, and the first treats one it receives as empty): the first counts
+//   it and answers with
 //   its main window's X11 id (0 without a window or off X11), which becomes
 //   HandleOfFirstInstance. With SetFirstInstanceToForeground the later start
 //   asks the window manager to activate that window (platform/X11Desktop.h).
@@ -43,9 +48,8 @@
 #include <string>
 #include <vector>
 
-class QLocalServer;
-class QLocalSocket;
 class QLockFile;
+class QSocketNotifier;
 class QTimer;
 class QWidget;
 
@@ -61,6 +65,9 @@ inline constexpr int kHandOverTimeoutMs = 3000;
 inline constexpr size_t kInstanceMaxConnections = 32;
 // Bytes received and not yet handled, in all connections together.
 inline constexpr int64_t kInstanceMaxBuffered = 16 * 1024 * 1024;
+// The longest startup id handed on to the window manager: ending a
+// notification costs one X message per 20 bytes on the UI thread.
+inline constexpr size_t kInstanceMaxStartupId = 1024;
 
 class TInstanceManager : public QObject {
     Q_OBJECT
@@ -97,6 +104,10 @@ public:
     // process was started with it (Qt's X11 layer takes it out of the
     // environment when it connects).
     static std::string StartupId();
+    // True for a startup id worth passing on: 1 to kInstanceMaxStartupId
+    // printable ASCII characters other than space, quote and backslash (what
+    // launchers put there: "host-pid-prog-n_TIME123", "host;1;2;3_TIME4").
+    static bool IsStartupId(const std::string& AId);
 
     // The parameter block of AParams, and the list it holds again (reading
     // stops at the first empty text or the end of the block); ABatch is set
@@ -105,15 +116,21 @@ public:
     static TStrArray ParseParamBlock(const std::string& ABlock, bool& ABatch);
 
 private:
+    struct TPeer;
+
     bool SendFrame(uint32_t AId, const std::string& ABody, uint32_t& AReply);
     bool OpenConnection();
+    void CloseConnection();
     void StartServer(const std::string& AFolder);
     bool Listen();
+    void StopListening();
     void WatchServer();
     void AcceptConnections();
-    void DropPeer(QLocalSocket* ASocket);
+    TPeer* FindPeer(uint64_t ASerial) const;
+    void ClosePeer(uint64_t ASerial);
+    void DropPeer(uint64_t ASerial);
     int64_t BufferedBytes() const;
-    void ReadFrames(QLocalSocket* ASocket);
+    void ReadFrames(uint64_t ASerial);
     uint32_t HandleFrame(uint32_t AId, const std::string& ABody);
     uint32_t WindowHandle() const;
 
@@ -124,15 +141,23 @@ private:
     int32_t FInstanceCount = 0;
     std::string FLastStartupId;
     std::unique_ptr<QLockFile> FLock;
-    QLocalServer* FServer = nullptr;
+    // The first instance's listening socket (-1 when not listening), why it
+    // last stopped, and its path.
+    int FListenFd = -1;
+    QSocketNotifier* FListenNotifier = nullptr;
+    std::string FStopReason;
     std::string FServerPath;
     QTimer* FWatchdog = nullptr;
     bool FListenFailureLogged = false;
-    // The open connections of the first instance, and those closed as idle,
-    // excess or over the buffer limit since the last log line.
-    std::vector<QPointer<QLocalSocket>> FPeers;
+    // The open connections of the first instance, each known by a serial that
+    // is never reused (a handler's event loop may close any of them), and
+    // those closed as idle, excess or over the buffer limit since the last
+    // log line.
+    std::vector<std::unique_ptr<TPeer>> FPeers;
+    uint64_t FNextPeerSerial = 1;
     size_t FDroppedPeers = 0;
-    QLocalSocket* FConnection = nullptr;
+    // A later start's connection to the first instance, -1 when none.
+    int FConnection = -1;
     // Steady-clock milliseconds by which a later start gives up; 0 until set.
     int64_t FDeadline = 0;
 };

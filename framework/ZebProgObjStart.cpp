@@ -7,6 +7,7 @@
 #include "LanguageStrings.h"
 #include "QorBasic.h"
 #include "QorDialogs.h"
+#include "QorPngPicture.h"
 #include "QorSplashScreen.h"
 
 #include <QApplication>
@@ -280,7 +281,7 @@ void TZebProgObj::UseProgramPictureAsIcon()
         return;
     for (const TMakerProgram& program : MakerPrograms())
         if (AsciiUpperCase(ProgID) == program.ID)
-            QApplication::setWindowIcon(QIcon(QStringLiteral(":/res/") + QString::fromLatin1(program.Picture)));
+            QApplication::setWindowIcon(LoadPngIcon(QStringLiteral(":/res/") + QString::fromLatin1(program.Picture)));
 }
 
 void TZebProgObj::NewInstanceParams(const TStrArray& AParams, bool ABatchProcess)

@@ -22,6 +22,7 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <optional>
 #include <sstream>
@@ -558,6 +559,35 @@ TEST_F(EndToEndProgram, EyedropperPicksTheOnePixelStripe)
     Xdotool("mouseup 1");
     Xdotool("click 1");
     EXPECT_EQ(ShownHex(), "#123456");
+}
+
+// The picker talks to no network: neither at start nor while it picks or
+// shows its info dialog does its process load Qt Network, or the Kerberos and
+// proxy libraries that come with it.
+TEST_F(EndToEndProgram, LoadsNoNetworkLibrary)
+{
+    ASSERT_NO_FATAL_FAILURE(StartProgram());
+    ASSERT_NO_FATAL_FAILURE(PaintRoot(kFirstBackground, kFirstPatches));
+    const TItem button = LatestBlock(FGeometry, "prog").at("bt_tinkola");
+    Xdotool("mousemove " + std::to_string(button.cx()) + " " + std::to_string(button.cy()) + " mousedown 1");
+    MoveTo(250, 500);
+    Xdotool("mouseup 1");
+    Xdotool("click 1");
+    EXPECT_EQ(ShownHex(), "#123456");
+    ASSERT_TRUE(ChooseMenuItem("m_info", "m_info0", "InfoDialog")) << "the info dialog did not show";
+
+    std::ifstream maps("/proc/" + std::to_string(FProgram) + "/maps");
+    ASSERT_TRUE(maps.is_open());
+    std::string line, found;
+    size_t qtLibraries = 0;
+    while (std::getline(maps, line)) {
+        qtLibraries += line.find("libQt6Core") != std::string::npos;
+        for (const char* library : {"libQt6Network", "libgssapi_krb5", "libkrb5", "libproxy"})
+            if (line.find(library) != std::string::npos)
+                found += line + "\n";
+    }
+    EXPECT_GT(qtLibraries, 0u) << "the maps do not list Qt at all";
+    EXPECT_EQ(found, "");
 }
 
 // With the desktop scaled by two, the live pick (click-hold-release) reads

@@ -12,13 +12,20 @@
 #include <QTest>
 #include <QTimer>
 #include <chrono>
+#include <cerrno>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 namespace {
 
@@ -477,6 +484,104 @@ TEST_F(InstanceManagerX11, LaterStartRaisesTheFirstInstance)
     ASSERT_TRUE(later.WaitEnd(10000));
     EXPECT_TRUE(QTest::qWaitFor([&] { return ActiveWindow() == firstWindow; }, 10000))
         << "active: " << ActiveWindow() << ", first: " << firstWindow;
+}
+
+// Startup ids reach the window manager one X message per 20 bytes, on the
+// first instance's UI thread: only short ids of the characters launchers use
+// are passed on; the start still counts and later frames are still handled.
+TEST_F(InstanceManagerFirst, StartupIdsAreBounded)
+{
+    struct Case {
+        const char* name;
+        std::string id;
+        bool kept;
+    };
+    const Case cases[] = {
+        {"launcher id", "host-4211-tinkola-3_TIME12345", true},
+        {"semicolons", "host;1702;0;42_TIME9", true},
+        {"1 KiB", std::string(kInstanceMaxStartupId, 'a'), true},
+        {"1 KiB and one", std::string(kInstanceMaxStartupId + 1, 'a'), false},
+        {"4 MB", std::string(kInstanceMaxFrame, 'a'), false},
+        {"space", "host 1_TIME2", false},
+        {"quote", "host\"1", false},
+        {"backslash", "host\\1", false},
+        {"control", "host\n1", false},
+        {"UTF-8", "h\xC3\xA4st", false},
+    };
+    int count = manager->InstanceCount();
+    for (const Case& c : cases) {
+        events.clear();
+        EXPECT_EQ(TInstanceManager::IsStartupId(c.id), c.kept) << c.name;
+        QLocalSocket socket;
+        socket.connectToServer(QString::fromStdString(RuntimeFolder() + "/" + manager->SharedBlockName()));
+        ASSERT_TRUE(socket.waitForConnected(2000)) << c.name;
+        const std::string frames = Frame(1135, c.id) + Frame(380329, "p\0\0"s);
+        socket.write(frames.data(), static_cast<qint64>(frames.size()));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return socket.bytesAvailable() >= 8; }, 10000)) << c.name;
+        EXPECT_EQ(socket.read(8), QByteArray("\0\0\0\0\1\0\0\0", 8)) << c.name;
+        EXPECT_EQ(manager->InstanceCount(), ++count) << c.name;
+        EXPECT_EQ(manager->LastStartupId(), c.kept ? c.id : "") << c.name;
+        EXPECT_EQ(events, std::vector<std::string>{"params p"}) << c.name;
+    }
+}
+
+// A later start sends only a startup id the first would accept.
+TEST_F(RawFirstInstance, LaterStartSendsOnlyAUsableStartupId)
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("DESKTOP_STARTUP_ID"), QString(static_cast<int>(kInstanceMaxStartupId) + 1, u'x'));
+    TPeer peer({}, false, env);
+    EXPECT_EQ(peer.NextLine(), "second");
+    ASSERT_TRUE(peer.WaitEnd(10000));
+    const std::string frames = Frame(1135, "") + Frame(1134, "");
+    (void)QTest::qWaitFor([&] { return received.size() >= frames.size(); }, 5000);
+    EXPECT_EQ(received, frames);
+}
+
+// Only the user's own processes reach the first instance: the socket file is
+// the user's alone, and a process of another user that gets to it anyway is
+// hung up on before anything it sends is handled.
+TEST_F(InstanceManagerFirst, PeersOfOtherUsersAreRefused)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "needs root to act as another user";
+    const std::string path = RuntimeFolder() + "/" + manager->SharedBlockName();
+    struct stat info { };
+    ASSERT_EQ(stat(path.c_str(), &info), 0);
+    EXPECT_TRUE(S_ISSOCK(info.st_mode));
+    EXPECT_EQ(info.st_mode & 0777, 0600u);
+
+    // Connects to the socket at APath and sends a parameter frame: 0 when
+    // connected, 1 when refused by the file system, 2 on other failures.
+    const auto connectAndSend = [](const std::string& APath) {
+        const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        std::snprintf(address.sun_path, sizeof address.sun_path, "%s", APath.c_str());
+        if (fd < 0)
+            return 2;
+        if (connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0)
+            return errno == EACCES ? 1 : 2;
+        const std::string frame = Frame(380329, "intruder\0\0"s);
+        const bool sent = send(fd, frame.data(), frame.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(frame.size());
+        close(fd);
+        return sent ? 0 : 2;
+    };
+    EXPECT_EQ(tktest::RunAsUnprivileged([&] { return connectAndSend(path); }), 1);
+
+    // Reached through a link in a folder open to everyone, with the file
+    // opened too, the credential check still refuses the connection; the same
+    // frame from this user is handled.
+    tktest::SharedTempDir shared;
+    const std::string open = shared.file("socket");
+    ASSERT_EQ(link(path.c_str(), open.c_str()), 0) << std::strerror(errno);
+    ASSERT_EQ(chmod(open.c_str(), 0666), 0);
+    EXPECT_EQ(tktest::RunAsUnprivileged([&] { return connectAndSend(open); }), 0);
+    QTest::qWait(500);
+    EXPECT_TRUE(events.empty());
+    EXPECT_EQ(connectAndSend(open), 0);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !events.empty(); }, 5000));
+    EXPECT_EQ(events, std::vector<std::string>{"params intruder"});
 }
 
 } // namespace

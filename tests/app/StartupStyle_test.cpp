@@ -1,0 +1,84 @@
+#include "QorPngPicture.h"
+#include "StartupStyle.h"
+
+#include <QApplication>
+#include <QImage>
+#include <QMainWindow>
+#include <QMenuBar>
+#include <QStyle>
+#include <QStyleFactory>
+#include <QStyleOption>
+#include <QTest>
+#include <QToolButton>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <memory>
+#include <string>
+
+namespace {
+
+// Whether this process has loaded any image-format plugin.
+bool ImagePluginsLoaded()
+{
+    std::ifstream maps("/proc/self/maps");
+    std::string line;
+    while (std::getline(maps, line))
+        if (line.find("/imageformats/") != std::string::npos)
+            return true;
+    return false;
+}
+
+QImage Pixels(const QIcon& AIcon, int ASize)
+{
+    return AIcon.pixmap(QSize(ASize, ASize), 1.0).toImage().convertToFormat(QImage::Format_ARGB32);
+}
+
+// A main window with a menu bar too narrow for its menus shows the style's
+// overflow button: its icon is the style's own, in either layout direction,
+// and nothing on the way to it loaded an image-format plugin.
+TEST(StartupStyle, OverflowIconIsTheStylesOwnAndLoadsNoPlugin)
+{
+    ASSERT_FALSE(ImagePluginsLoaded()) << "loaded before the test: it would show nothing";
+    const QString styleName = QApplication::style()->name();
+    InstallStartupStyle();
+    const std::unique_ptr<QStyle> reference(QStyleFactory::create(styleName));
+
+    // A window as the picker shows it at start: menu bar, window icon.
+    const auto makeWindow = [](QMainWindow& AWindow) {
+        for (const char* title : {"File", "Edit", "View"})
+            AWindow.menuBar()->addMenu(QString::fromLatin1(title));
+        AWindow.setWindowIcon(
+            LoadPngIcon(QStringLiteral(":/qt-project.org/styles/commonstyle/images/standardbutton-apply-16.png")));
+        AWindow.resize(400, 200);
+        AWindow.show();
+        return QTest::qWaitForWindowExposed(&AWindow);
+    };
+    {
+        QMainWindow window;
+        ASSERT_TRUE(makeWindow(window));
+        EXPECT_FALSE(window.windowIcon().isNull());
+        EXPECT_FALSE(ImagePluginsLoaded());
+    }
+
+    struct Case {
+        Qt::LayoutDirection direction;
+        const char* name;
+    };
+    for (const Case& c : {Case{Qt::LeftToRight, "left to right"}, Case{Qt::RightToLeft, "right to left"}}) {
+        QGuiApplication::setLayoutDirection(c.direction);
+        QMainWindow window;
+        ASSERT_TRUE(makeWindow(window));
+        window.resize(60, 200);
+        auto* overflow = window.menuBar()->findChild<QToolButton*>(QStringLiteral("qt_menubar_ext_button"));
+        ASSERT_NE(overflow, nullptr);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return overflow->isVisible(); }, 5000)) << c.name;
+        QStyleOption option;
+        option.direction = c.direction;
+        const QIcon expected = reference->standardIcon(QStyle::SP_ToolBarHorizontalExtensionButton, &option);
+        for (int size : {8, 16, 32})
+            EXPECT_EQ(Pixels(overflow->icon(), size), Pixels(expected, size)) << c.name << " at " << size;
+    }
+    QGuiApplication::setLayoutDirection(Qt::LeftToRight);
+}
+
+} // namespace
