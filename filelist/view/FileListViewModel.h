@@ -6,7 +6,7 @@
 // paint. A row that reaches no item gives nothing for every role.
 //
 // The owner forwards the store's hooks to RowCountChanged, Repaint and
-// ColumnsChanged. Row count changes add or remove rows at the end in one
+// ColumnsChanged (ForwardStoreHooks). Row count changes add or remove rows at the end in one
 // step, so a selection stays on its row numbers. An exception from the
 // host's dynamic-content handler shows "?" and is logged once per turn of the
 // event loop; none leaves the model.
