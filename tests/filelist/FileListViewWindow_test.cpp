@@ -42,10 +42,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-void WriteBytes(const fs::path& APath, const std::string& ABytes)
-{
-    std::ofstream(APath, std::ios::binary) << ABytes;
-}
+void WriteBytes(const fs::path& APath, const std::string& ABytes) { std::ofstream(APath, std::ios::binary) << ABytes; }
 
 // A PCM wave file of ASeconds of silence: 8000 samples a second, 16 bit, mono.
 void WriteWave(const fs::path& APath, int ASeconds)
@@ -81,8 +78,8 @@ std::string ZlibCrc32(const fs::path& APath)
 {
     std::ifstream in(APath, std::ios::binary);
     const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    const uLong crc = crc32(crc32(0L, Z_NULL, 0), reinterpret_cast<const Bytef*>(bytes.data()),
-                            static_cast<uInt>(bytes.size()));
+    const uLong crc =
+        crc32(crc32(0L, Z_NULL, 0), reinterpret_cast<const Bytef*>(bytes.data()), static_cast<uInt>(bytes.size()));
     char text[9];
     std::snprintf(text, sizeof text, "%08lX", crc);
     return text;
@@ -396,9 +393,7 @@ TEST_F(FileListViewWindow, DesignedReadingOptionsSurviveTheColumnsDialog)
     other->Readers().SetReadOutCheckSums(true);
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-    script.Then([](QDialog& ADialog) {
-        QTest::mouseClick(tktest::FindDialogWidget(ADialog, "ok"), Qt::LeftButton);
-    });
+    script.Then([](QDialog& ADialog) { QTest::mouseClick(tktest::FindDialogWidget(ADialog, "ok"), Qt::LeftButton); });
     other->ShowColumnsDialog();
     EXPECT_TRUE(other->Store.ReadOutAudioInfo);
     EXPECT_TRUE(other->Store.ReadOutCheckSums);
