@@ -5,10 +5,25 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <exception>
 #include <iterator>
 
 namespace {
+
+// Without the program's barrier: the same report on standard error.
+bool ReportOnStandardError(const char* AWhere, const std::function<void()>& AAction)
+{
+    try {
+        AAction();
+        return true;
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "%s failed: %s\n", AWhere, e.what());
+    } catch (...) {
+        std::fprintf(stderr, "%s failed\n", AWhere);
+    }
+    return false;
+}
 
 using Kind = TFileListViewReaderKind;
 
@@ -189,6 +204,7 @@ TFileListViewReaders::TFileListViewReaders(TFileListViewStore& AStore, TFileList
                                            TFileListViewReaderFuncs AReaders)
     : store_(AStore), invoker_(AInvoker), readers_(std::move(AReaders)), alive_(std::make_shared<bool>(true))
 {
+    Guard = ReportOnStandardError;
     Clock = [] {
         return std::chrono::duration_cast<std::chrono::milliseconds>(
                    std::chrono::steady_clock::now().time_since_epoch())
@@ -219,8 +235,42 @@ void TFileListViewReaders::Loaded()
 
 void TFileListViewReaders::RaiseGenerations()
 {
-    for (TKindState& kind : states_)
+    // The list was emptied: a run still reading its files has nothing left
+    // to give. Its worker is asked to stop (it may finish the file in hand)
+    // and is joined later; the kind is free at once, so a new list's run
+    // starts without waiting for it.
+    bool stopped = false;
+    for (TKindState& kind : states_) {
         ++kind.Generation;
+        kind.Position = 0;
+        // A run on the calling thread (RunInline) cannot be stopped: it ends
+        // as usual and its results are dropped by generation.
+        if (!kind.Running || !kind.Worker.Thread.joinable())
+            continue;
+        kind.Running = false;
+        kind.Restart = false;
+        stopped = true;
+        kind.Worker.Thread.request_stop();
+        retired_.push_back(std::move(kind.Worker));
+        kind.Worker = TWorker();
+    }
+    if (!stopped)
+        return;
+    // Reported once the removal is over; a run started meanwhile reports its own end.
+    std::weak_ptr<bool> alive = alive_;
+    invoker_.Defer([this, alive] {
+        if (!alive.lock())
+            return;
+        JoinRetired();
+        DoReadingOutDone();
+    });
+}
+
+bool TFileListViewReaders::Guarded(const char* AWhere, const std::function<void()>& AAction) const
+{
+    if (Guard)
+        return Guard(AWhere, AAction);
+    return ReportOnStandardError(AWhere, AAction);
 }
 
 bool TFileListViewReaders::AllReadersIdle() const
@@ -425,23 +475,22 @@ void TFileListViewReaders::Run(TFileListViewReaderKind AKind, TRunBody ABody)
     JoinRetired();
     kind.Running = true;
     kind.Restart = false;
+    kind.RunGeneration = kind.Generation;
     ++kind.Runs;
     if (RunInline) {
         ABody(std::stop_token());
         return;
     }
     auto ended = std::make_shared<std::atomic<bool>>(false);
-    try {
-        kind.Worker.Thread = std::jthread([body = std::move(ABody), ended](std::stop_token AStop) {
-            try {
-                body(AStop);
-            } catch (...) {
-                // The run's own guard has ended it; nothing may leave the thread.
-            }
+    const bool started = Guarded("starting a file list reader", [&] {
+        kind.Worker.Thread = std::jthread([this, body = std::move(ABody), ended](std::stop_token AStop) {
+            // The run's own guards end it; nothing may leave the thread.
+            Guarded("a file list reader", [&] { body(AStop); });
             ended->store(true);
         });
         kind.Worker.Ended = std::move(ended);
-    } catch (const std::exception&) {
+    });
+    if (!started) {
         // No thread to be had: the kind ends at once, as after a run.
         kind.Running = false;
         DoReadingOutDone();
@@ -453,11 +502,8 @@ void TFileListViewReaders::HandOver(const std::function<void()>& AFunction)
     invoker_.RunBlocking([this, &AFunction] {
         if (closing_)
             return;
-        try {
-            AFunction();
-        } catch (...) {
-            // A handler's failure must not reach the event loop or the worker.
-        }
+        // A handler's failure must not reach the event loop or the worker.
+        Guarded("handing over file information", AFunction);
     });
 }
 
@@ -472,17 +518,14 @@ void TFileListViewReaders::Launch(TFileListViewReaderKind AKind, TFileListViewTh
             HandOver([&] { PushResults<TInfo>(AKind, generation, results); });
             results.clear();
         };
-        try {
+        // A failure falls through to the final hand-over and the end of the run.
+        Guarded("reading file information", [&] {
             int64_t reference = Now();
             for (size_t i = 0; i < files.size() && !AStop.stop_requested(); ++i) {
                 TInfo info;
-                try {
-                    if (read)
-                        read(files[i].FileName, info);
-                } catch (...) {
-                    // A file that breaks its reader shows what a fresh reader holds.
+                // A file that breaks its reader shows what a fresh reader holds.
+                if (read && !Guarded("reading the information of a file", [&] { read(files[i].FileName, info); }))
                     info = TInfo();
-                }
                 results.emplace_back(files[i].Slot, std::move(info));
                 // The audio run counts by slot, as its list starts mid-array.
                 const int64_t counter = AKind == Kind::Audio ? files[i].Slot : static_cast<int64_t>(i);
@@ -491,15 +534,10 @@ void TFileListViewReaders::Launch(TFileListViewReaderKind AKind, TFileListViewTh
                     reference = Now();
                 }
             }
-        } catch (...) {
-            // Falls through to the final hand-over and the end of the run.
-        }
-        try {
-            if (!results.empty())
-                push();
-        } catch (...) {
-        }
-        HandOver([this, AKind] { ReadingDone(AKind); });
+        });
+        if (!results.empty())
+            Guarded("handing over file information", push);
+        HandOver([this, AKind, generation] { ReadingDone(AKind, generation); });
     });
 }
 
@@ -541,7 +579,7 @@ void TFileListViewReaders::LaunchCheckSums(TFileListViewCheckSumAlgorithms AAlgo
             HandOver([&] { PushCheckSums(generation, algorithms, done); });
             done.clear();
         };
-        try {
+        Guarded("computing checksums", [&] {
             int64_t reference = Now();
             for (TFileListViewCheckSumTempInfo& entry : queue) {
                 if (AStop.stop_requested())
@@ -555,11 +593,9 @@ void TFileListViewReaders::LaunchCheckSums(TFileListViewCheckSumAlgorithms AAlgo
                 }
                 if (!ids.empty() && hash) {
                     std::vector<std::string> texts;
-                    try {
-                        texts = hash(entry.FileName, ids);
-                    } catch (...) {
-                        texts.clear(); // an unreadable file has empty checksums
-                    }
+                    // An unreadable file has empty checksums.
+                    if (!Guarded("computing the checksums of a file", [&] { texts = hash(entry.FileName, ids); }))
+                        texts.clear();
                     for (size_t k = 0; k < indexes.size() && k < texts.size(); ++k)
                         entry.CheckSums[static_cast<size_t>(indexes[k])] = std::move(texts[k]);
                 }
@@ -570,15 +606,10 @@ void TFileListViewReaders::LaunchCheckSums(TFileListViewCheckSumAlgorithms AAlgo
                     reference = Now();
                 }
             }
-        } catch (...) {
-            // Falls through to the final hand-over and the end of the run.
-        }
-        try {
-            if (!queue.empty())
-                push();
-        } catch (...) {
-        }
-        HandOver([this] { ReadingDone(Kind::CheckSum); });
+        });
+        if (!queue.empty())
+            Guarded("handing over checksums", push);
+        HandOver([this, generation] { ReadingDone(Kind::CheckSum, generation); });
     });
 }
 
@@ -601,9 +632,18 @@ void TFileListViewReaders::PushCheckSums(uint64_t AGeneration, const TFileListVi
         OnInvalidate();
 }
 
-void TFileListViewReaders::ReadingDone(TFileListViewReaderKind AKind)
+void TFileListViewReaders::ReadingDone(TFileListViewReaderKind AKind, uint64_t AGeneration)
 {
     TKindState& kind = state(AKind);
+    if (!kind.Running || AGeneration != kind.RunGeneration) {
+        // A run stopped when the list was emptied: its kind was freed then.
+        std::weak_ptr<bool> alive = alive_;
+        invoker_.Defer([this, alive] {
+            if (alive.lock())
+                JoinRetired();
+        });
+        return;
+    }
     kind.Running = false;
     if (kind.Worker.Thread.joinable()) {
         // The worker is still blocked in this call: it is joined once it ends.
@@ -678,8 +718,9 @@ void TFileListViewReaders::DoReadingOutStatus()
         if (!kind.Running)
             continue;
         const auto length = static_cast<int32_t>(row.Length(store_));
-        rows.push_back({store_.TextRes.*row.Caption, kind.Position, length});
-        current += kind.Position;
+        const int32_t position = std::clamp(kind.Position, 0, length);
+        rows.push_back({store_.TextRes.*row.Caption, position, length});
+        current += position;
         count += length;
     }
     if (!rows.empty())

@@ -18,11 +18,17 @@
 //   inside any nested event loop of the UI thread;
 // - every emptying of the store's info arrays raises the generation of each
 //   kind, and a hand-over of an older generation is dropped, so results of a
-//   cleared list never land in the elements of files added afterwards;
+//   cleared list never land in the elements of files added afterwards; the
+//   runs of the old generation are asked to stop (each may finish the file
+//   in hand) and their kinds are free at once, so the new list's readers
+//   start without waiting; OnReadingOutDone follows once the removal is over;
+// - a status row never reports a position beyond its count;
 // - a reader that throws stores the values of a fresh reader for that file
 //   (empty texts, zeros; an empty checksum) and the run goes on; the final
 //   hand-over and the end of the run always happen, so a kind never stays
-//   running and no exception leaves a worker;
+//   running and no exception leaves a worker. Every exception - a reader's,
+//   a hand-over's, a host handler's - is reported through Guard (the Qt
+//   layer installs the program's barrier, Guarded of EventGuard.h);
 // - Shutdown (also run by the destructor) asks every worker to stop, delivers
 //   the calls still waiting as no-ops until every worker has ended, then joins
 //   them; afterwards nothing starts. The object must end before its store,
@@ -168,6 +174,10 @@ public:
 
     // Milliseconds of a steady clock; called from the workers.
     std::function<int64_t()> Clock;
+    // Runs AAction, reports an exception it throws naming AWhere, and gives
+    // false for it; called from the workers and the UI thread. The default
+    // reports on standard error.
+    std::function<bool(const char* AWhere, const std::function<void()>& AAction)> Guard;
     // Runs each run on the calling thread at once instead of a worker (with an
     // invoker that calls directly): the logic without threads.
     bool RunInline = false;
@@ -227,6 +237,7 @@ private:
         bool Restart = false;
         int32_t Position = 0;
         uint64_t Generation = 0;
+        uint64_t RunGeneration = 0; // the generation the running run reads for
         uint64_t Runs = 0; // runs started, so a restart can tell whether one began
         TWorker Worker;
     };
@@ -248,7 +259,8 @@ private:
                      std::vector<std::pair<int32_t, TInfo>>& AResults);
     void PushCheckSums(uint64_t AGeneration, const TFileListViewCheckSumAlgorithms& AAlgorithms,
                        const std::vector<TFileListViewCheckSumTempInfo>& ADone);
-    void ReadingDone(TFileListViewReaderKind AKind);
+    void ReadingDone(TFileListViewReaderKind AKind, uint64_t AGeneration);
+    bool Guarded(const char* AWhere, const std::function<void()>& AAction) const;
     // Runs a hand-over or the end of a run on the UI thread; nothing once
     // shutting down, and nothing thrown back into the worker.
     void HandOver(const std::function<void()>& AFunction);

@@ -45,35 +45,66 @@ std::string NormaliseDateFormat(const std::string& AFormat)
 std::string LocalePatternToListPattern(const std::string& APattern)
 {
     // Qt's letters to the list's: month M becomes m, minute m becomes n, the
-    // 24-hour H becomes h; AM/PM markers and zone names have no counterpart
-    // and are dropped with the blanks before them. Quoted text stays.
+    // 24-hour H becomes h. The list's language writes no names: a month name
+    // (MMM, MMMM) becomes the month's number, a day name is dropped, and so
+    // are AM/PM markers and zone names. Brackets and blanks left empty by a
+    // dropped part go with it, so no locale shows "()" or a doubled blank.
+    // Quoted text stays.
     std::string out;
     bool quoted = false;
-    for (size_t i = 0; i < APattern.size(); ++i) {
+    size_t i = 0;
+    const auto runOf = [&](char AChar) {
+        size_t length = 0;
+        while (i + length < APattern.size() && APattern[i + length] == AChar)
+            ++length;
+        return length;
+    };
+    while (i < APattern.size()) {
         const char c = APattern[i];
         if (c == '\'') {
             quoted = !quoted;
             out += c;
+            ++i;
             continue;
         }
         if (quoted) {
             out += c;
+            ++i;
             continue;
         }
+        const size_t run = runOf(c);
         switch (c) {
-        case 'M': out += 'm'; break;
-        case 'm': out += 'n'; break;
-        case 'H': out += 'h'; break;
-        case 'A': case 'a': case 'P': case 'p': case 't':
-            while (!out.empty() && out.back() == ' ')
-                out.pop_back();
+        case 'M': out.append(run >= 3 ? 2 : run, 'm'); break;
+        case 'd':
+            if (run <= 2)
+                out.append(run, 'd');
             break;
-        default: out += c;
+        case 'm': out.append(run, 'n'); break;
+        case 'H': out.append(run, 'h'); break;
+        case 'A': case 'a': case 'P': case 'p': case 't': break;
+        default: out.append(APattern, i, run);
         }
+        i += run;
     }
-    while (!out.empty() && out.back() == ' ')
-        out.pop_back();
-    return out;
+
+    // What the dropped parts leave behind: empty brackets, then doubled and
+    // outer blanks.
+    for (const char* empty : {"()", "[]", "\xEF\xBC\x88\xEF\xBC\x89"}) {
+        for (size_t at = out.find(empty); at != std::string::npos; at = out.find(empty))
+            out.erase(at, std::char_traits<char>::length(empty));
+    }
+    std::string tidy;
+    for (const char c : out) {
+        if (c == ' ' && (tidy.empty() || tidy.back() == ' '))
+            continue;
+        tidy += c;
+    }
+    while (!tidy.empty() && tidy.back() == ' ')
+        tidy.pop_back();
+    // A day name stood before the date with its separator ("dddd, d MMMM").
+    while (!tidy.empty() && (tidy.front() == ',' || tidy.front() == ' '))
+        tidy.erase(0, 1);
+    return tidy;
 }
 
 std::string DateFormatFromLocalePatterns(const std::string& AShortDate, const std::string& ALongTime)

@@ -518,9 +518,8 @@ void ClickReset(TSettingsKindWindow& AWindow, TSettingsObjItem& AItem, int32_t)
 
 void ClickColumns(TSettingsKindWindow&, TSettingsObjItem& AItem, int32_t)
 {
-    // A columns button's linked object is the QObject of a file list view.
-    if (auto* list = dynamic_cast<TRegisteredFileListView*>(static_cast<QObject*>(AItem.LinkedObject)))
-        list->ShowColumnsDialog();
+    if (AItem.LinkedObject)
+        AItem.LinkedObject->ShowColumnsDialog();
 }
 
 void ClickChars(TSettingsKindWindow& AWindow, TSettingsObjItem& AItem, int32_t AID)

@@ -248,8 +248,9 @@ int32_t TSettingsObj::AddButton(int32_t APage, int32_t ACaptionID, const std::st
     return id;
 }
 
-int32_t TSettingsObj::AddFileListColumnsButton(int32_t APage, int32_t ACaptionID, void* ALinkedObject,
-                                               bool ABesidePrevious, int32_t ALeft)
+int32_t TSettingsObj::AddFileListColumnsButton(int32_t APage, int32_t ACaptionID,
+                                               TRegisteredFileListView* ALinkedObject, bool ABesidePrevious,
+                                               int32_t ALeft)
 {
     const int32_t id = AddItem(APage, ACaptionID, false, "", 0, "", ABesidePrevious, ALeft, 0);
     FItems[id].Kind = ctFileListColumnsButton;

@@ -69,6 +69,9 @@ enum TSettingsControlType : int32_t {
     ctCharCheckBox = 26,
 };
 
+// The calls the settings object makes on a file list view (QorSettingsObjectControls.h).
+class TRegisteredFileListView;
+
 struct TSettingsObjPage {
     int32_t CaptionID = 0;
     int32_t MenuCaptionID = 0;
@@ -86,7 +89,7 @@ struct TSettingsObjItem {
     int32_t DescriptionID = 0; // prompt of the text dialog of a memo button
     int32_t Kind = ctHeading;
     int32_t LinkedItem = -1;      // the item whose text a character check box edits
-    void* LinkedObject = nullptr; // the QObject of the file list whose columns a columns button edits
+    TRegisteredFileListView* LinkedObject = nullptr; // the file list whose columns a columns button edits
     int32_t Left = 0;
     int32_t Width = 0;
     std::string Key;
@@ -306,9 +309,10 @@ public:
                           const std::string& ADefault, bool ABesidePrevious, int32_t ALeft);
     // A button that fires OnButtonClick (kind 11), holding the program's text.
     int32_t AddButton(int32_t APage, int32_t ACaptionID, const std::string& AText, bool ABesidePrevious, int32_t ALeft);
-    // A button that opens the columns dialog of ALinkedObject (kind 25).
-    int32_t AddFileListColumnsButton(int32_t APage, int32_t ACaptionID, void* ALinkedObject, bool ABesidePrevious,
-                                     int32_t ALeft);
+    // A button that opens the columns dialog of ALinkedObject (kind 25); the
+    // program keeps the list as long as the settings window can show it.
+    int32_t AddFileListColumnsButton(int32_t APage, int32_t ACaptionID, TRegisteredFileListView* ALinkedObject,
+                                     bool ABesidePrevious, int32_t ALeft);
     // A check box that adds AChars to the text of ALinkedItem or removes them (kind 26).
     int32_t AddCharCheckBox(int32_t APage, int32_t ACaptionID, const std::string& AChars, int32_t ALinkedItem,
                             bool ABesidePrevious, int32_t ALeft);

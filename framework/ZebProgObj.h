@@ -127,7 +127,8 @@ int32_t StartLanguageOf(const std::string& AConfigValue, const std::string& ALoc
 // Batch hand-over targets
 // ---------------------------------------------------------------------------
 
-// The calls a batch run makes on an attached file list view.
+// The calls a batch run makes on an attached file list view; the file list
+// view (TFileListView) implements them, so a program attaches its list.
 class TBatchFileList {
 public:
     virtual ~TBatchFileList() = default;

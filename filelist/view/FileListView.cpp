@@ -2,19 +2,25 @@
 
 #include "FileListViewCellTexts.h"
 #include "FileListViewFilter.h"
+#include "FileListViewSort.h"
 #include "DialogRunner.h"
+#include "EventGuard.h"
+#include "FontFuncs.h"
 #include "QorConfig.h"
 #include "FileListViewProperties.h"
 #include "QorFileListViewColumnsDialog.h"
 #include "QorProgressDialogs.h"
+#include "QorSysIcons.h"
 #include "QtBridge.h"
 
 #include <QComboBox>
 #include <QDesktopServices>
 #include <QDragEnterEvent>
+#include <QFontDatabase>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QLocale>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QScrollBar>
@@ -39,13 +45,71 @@ public:
 constexpr int kCheckBoxHitWidth = 18;
 constexpr int kRowHeight = 20;
 
+// The checksum columns of the shown set, one bit per checksum index.
+uint32_t ShownCheckSumColumns(const TFileListViewStore& AStore)
+{
+    using enum TFileListViewColumnType;
+    constexpr TFileListViewColumnType kCheckSumKinds[] = {flvColCheckSumMD5,      flvColCheckSumCRC32,
+                                                          flvColCheckSumCRC32B,   flvColCheckSumSHA1,
+                                                          flvColCheckSumSHA2_224, flvColCheckSumSHA2_256,
+                                                          flvColCheckSumSHA2_384, flvColCheckSumSHA2_512};
+    uint32_t shown = 0;
+    for (const int32_t index : AStore.ShownColumns) {
+        if (index < 0 || static_cast<size_t>(index) >= AStore.ColumnInfos.size())
+            continue;
+        const TFileListViewColumnType kind = AStore.ColumnInfos[static_cast<size_t>(index)].ColumnType;
+        for (uint32_t bit = 0; bit < std::size(kCheckSumKinds); ++bit)
+            if (kCheckSumKinds[bit] == kind)
+                shown |= 1U << bit;
+    }
+    return shown;
+}
+
+// The built-in columns are offered by the columns dialog; by default it shows
+// Name, Date, Size and Path in this order, then the others in the order they
+// are declared, hidden. Visible stays as declared: it follows the shown
+// columns (MarkShownColumns) whenever it is read.
+void OfferBuiltInColumns(TFileListViewStore& AStore)
+{
+    using enum TFileListViewColumnType;
+    const TFileListViewColumnType shown[] = {flvColName, flvColDate, flvColSize, flvColPath};
+    int32_t position = 0;
+    for (const TFileListViewColumnType kind : shown) {
+        const int32_t index = AStore.FindColumnInfo(kind, 0, false);
+        if (index < 0)
+            continue;
+        TFileListViewColumnInfo& column = AStore.ColumnInfos[static_cast<size_t>(index)];
+        column.Selectable = true;
+        column.DefaultVisible = true;
+        column.DefaultPosition = column.Position = position++;
+    }
+    for (TFileListViewColumnInfo& column : AStore.ColumnInfos) {
+        const auto kind = static_cast<int32_t>(column.ColumnType);
+        if (column.Selectable || kind < 1 || kind > kBuiltInColumnKindCount || column.CustomIndex != 0)
+            continue;
+        column.Selectable = true;
+        column.DefaultVisible = false;
+        column.DefaultPosition = column.Position = position++;
+    }
+}
+
 } // namespace
 
-TFileListView::TFileListView(QWidget* AParent) : QTableView(AParent), Spr() { Init(); }
+TLocaleDatePatterns LocaleDatePatterns(const QLocale& ALocale)
+{
+    return {QStringToUtf8(ALocale.dateFormat(QLocale::ShortFormat)),
+            QStringToUtf8(ALocale.timeFormat(QLocale::LongFormat))};
+}
+
+TFileListView::TFileListView(QWidget* AParent)
+    : TFileListView(LocaleDatePatterns(QLocale::system()).ShortDate, LocaleDatePatterns(QLocale::system()).LongTime,
+                    AParent)
+{
+}
 
 TFileListView::TFileListView(const std::string& ALocaleShortDate, const std::string& ALocaleLongTime,
                              QWidget* AParent)
-    : QTableView(AParent), Spr(ALocaleShortDate, ALocaleLongTime)
+    : QTableView(AParent), Store(ALocaleShortDate, ALocaleLongTime)
 {
     Init();
 }
@@ -60,7 +124,8 @@ TFileListView::~TFileListView()
 
 void TFileListView::Init()
 {
-    setModel(&Spr.Model);
+    ForwardStoreHooks(Store, Model);
+    setModel(&Model);
     setItemDelegate(new TNoToggleDelegate(this));
     verticalHeader()->hide();
     verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
@@ -98,17 +163,65 @@ void TFileListView::Init()
     connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { CloseCellEditor(); });
     connect(horizontalHeader(), &QHeaderView::sectionPressed, this, [this] { CloseCellEditor(); });
     connect(horizontalHeader(), &QHeaderView::sectionResized, this, [this] { CloseCellEditor(); });
+    horizontalHeader()->setSectionsClickable(true);
+    horizontalHeader()->setSortIndicatorShown(false);
+    connect(horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int ASection) {
+        Guarded("sorting by a column", [&] { ColClick(ASection); });
+    });
     connect(selectionModel(), &QItemSelectionModel::selectionChanged, this,
             [this](const QItemSelection& ASelected, const QItemSelection& ADeselected) {
                 SelectionChanged(ASelected, ADeselected);
             });
     // Rows removed at the end leave no selection behind on them.
-    connect(&Spr.Model, &QAbstractItemModel::modelReset, this, [this] { CloseCellEditor(); });
+    connect(&Model, &QAbstractItemModel::modelReset, this, [this] { CloseCellEditor(); });
 
     Spr.OnSetPopUpMenuCaptions = [this] { SetPopUpMenuCaptions(); };
     Store.SearchProgressFactory = [] { return std::make_unique<TFileSearchProgressObj>(); };
+
+    sysIcons_ = new TSysIconsImageList(this);
+    Store.IconIndexFunc = [this](const std::string& APath, bool AIsFolder) {
+        return AIsFolder ? sysIcons_->GetFolderIconIndex(APath) : sysIcons_->GetIconIndex(APath);
+    };
+    SetShowFileIcons(true);
+
+    OfferBuiltInColumns(Store);
+    Store.ExportFormatInfo.MonospaceFontName =
+        GetMonospaceFontName(QStringToUtf8(QFontDatabase::systemFont(QFontDatabase::FixedFont).family()));
+
     readers_ = std::make_unique<TFileListViewReaderOwner>(Store);
+    Readers().OnInvalidate = [this] { InvalidateVisibleRows(); };
+    shownCheckSums_ = ShownCheckSumColumns(Store);
     RefreshColumns(true, true, true);
+    // In the program's language from the start: the status captions of the
+    // readers among them.
+    Spr.SetLanguage();
+}
+
+void TFileListView::Loaded()
+{
+    loaded_ = true;
+    Readers().Loaded();
+}
+
+void TFileListView::showEvent(QShowEvent* AEvent)
+{
+    QTableView::showEvent(AEvent);
+    if (!loaded_)
+        Loaded();
+}
+
+void TFileListView::InvalidateVisibleRows()
+{
+    const int rows = Model.rowCount();
+    if (rows == 0)
+        return;
+    int first = rowAt(0);
+    int last = rowAt(viewport()->height() - 1);
+    if (first < 0)
+        first = 0;
+    if (last < 0)
+        last = rows - 1;
+    Model.RowsChanged(first, last);
 }
 
 // ---- options ----
@@ -125,7 +238,7 @@ void TFileListView::SetCheckboxes(bool AValue)
     if (Store.Checkboxes == AValue)
         return;
     Store.Checkboxes = AValue;
-    Spr.Model.Repaint();
+    Model.Repaint();
     viewport()->update();
 }
 
@@ -140,7 +253,11 @@ void TFileListView::SetAllowItemRearranging(bool AValue)
 void TFileListView::SetShowFileIcons(bool AValue)
 {
     Store.ShowFileIcons = AValue;
-    Spr.Model.Repaint();
+    if (AValue)
+        Model.IconForIndex = [icons = sysIcons_](int32_t AImageIndex) { return QIcon(icons->Image(AImageIndex)); };
+    else
+        Model.IconForIndex = nullptr;
+    Model.Repaint();
 }
 
 void TFileListView::SetFileLimit(int32_t AValue)
@@ -182,7 +299,7 @@ void TFileListView::RefreshColumns(bool ACaptions, bool AWidths, bool AStructure
 {
     if (Store.ColumnRefreshSuspended)
         return;
-    Spr.Model.ColumnsChanged(ACaptions, AWidths, AStructure);
+    Model.ColumnsChanged(ACaptions, AWidths, AStructure);
     const auto shown = static_cast<int>(Store.ShownColumns.size());
     const int count = std::min(shown, horizontalHeader()->count());
     auto widthOf = [this](int AColumn) {
@@ -202,8 +319,19 @@ void TFileListView::RefreshColumns(bool ACaptions, bool AWidths, bool AStructure
     }
     viewport()->update();
     horizontalHeader()->viewport()->update();
-    if (Store.ReadOutCheckSums && readers_)
+    // Only a newly shown checksum column has texts to compute: a refresh of
+    // captions or widths leaves a running checksum reader alone.
+    const uint32_t checkSums = ShownCheckSumColumns(Store);
+    const bool added = (checkSums & ~shownCheckSums_) != 0;
+    shownCheckSums_ = checkSums;
+    if (added && Store.ReadOutCheckSums && readers_)
         Readers().StartCheckSumReader(true);
+}
+
+void TFileListView::ColClick(int32_t AColumn)
+{
+    ClearRowSelection();
+    SortByHeaderClick(Store, AColumn);
 }
 
 void TFileListView::resizeEvent(QResizeEvent* AEvent)
@@ -227,11 +355,14 @@ void TFileListView::GetCellInfoAt(int32_t AX, int32_t AY, TFileListViewCellInfo&
     ACellInfo.ItemIndex = RowToDataIndex(Store, row);
     if (ACellInfo.ItemIndex >= 0 && ACellInfo.ItemIndex < Store.GetItemCount())
         ACellInfo.ID = Store.Items[static_cast<size_t>(ACellInfo.ItemIndex)].ID;
-    int edge = -std::max(horizontalScrollBar()->value(), 0);
+    // Right to left the header is mirrored: the first column starts at the
+    // right edge and the distance is counted from there.
+    const int x = layoutDirection() == Qt::RightToLeft ? viewport()->width() - 1 - AX : AX;
+    int edge = -std::max(horizontalHeader()->offset(), 0);
     const int count = std::min(horizontalHeader()->count(), static_cast<int>(Store.ShownColumns.size()));
     for (int i = 0; i < count; ++i) {
         edge += horizontalHeader()->sectionSize(i);
-        if (AX < edge) {
+        if (x < edge) {
             ACellInfo.ColumnIndex = i;
             ACellInfo.ColumnInfoIndex = Store.ShownColumns[static_cast<size_t>(i)];
             const TFileListViewColumnInfo& column = Store.ColumnInfos[static_cast<size_t>(ACellInfo.ColumnInfoIndex)];
@@ -276,7 +407,7 @@ void TFileListView::OpenCellEditor(const TFileListViewCellInfo& ACell)
     CloseCellEditor();
     if (ACell.Item < 0 || ACell.ColumnIndex < 0 || ACell.ItemIndex < 0 || ACell.ItemIndex >= Store.GetItemCount())
         return;
-    const QRect rect = visualRect(Spr.Model.index(ACell.Item, ACell.ColumnIndex));
+    const QRect rect = visualRect(Model.index(ACell.Item, ACell.ColumnIndex));
     const TFileListViewColumnInfo& column = Store.ColumnInfos[static_cast<size_t>(ACell.ColumnInfoIndex)];
     QWidget* editor = nullptr;
     if (ACell.EditType == TFileListViewEditType::flvEditText) {
@@ -339,7 +470,7 @@ void TFileListView::CommitCellEditor()
     } else {
         return;
     }
-    Spr.Model.Repaint();
+    Model.Repaint();
 }
 
 // ---- keys and mouse ----
@@ -389,7 +520,7 @@ void TFileListView::ToggleCheckAt(const QPoint& APos)
     item.Checked = !item.Checked;
     if (Store.OnCheckItem)
         Store.OnCheckItem(row, item.Checked, index, item.ID, item.Path.str());
-    Spr.Model.Repaint();
+    Model.Repaint();
 }
 
 void TFileListView::mouseDoubleClickEvent(QMouseEvent* AEvent)

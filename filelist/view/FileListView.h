@@ -20,11 +20,32 @@
 // - while the row filter is on, no drag starts: rows then stand for other
 //   positions than the ones a drop rewrites;
 // - opening goes through OpenDocumentFunc (a URL of the local file, never a
-//   shell command line), so tests can replace it.
+//   shell command line), so tests can replace it;
+// - the view owns the store, the Qt model over it and the language layer
+//   (Spr, a companion over both) and relabels itself once when built;
+// - a click on a header section clears the selection and sorts by that
+//   column (SortByHeaderClick, alternating direction), then Qt's own handling
+//   runs; Qt's sort indicator is not used;
+// - after every hand-over of reader results and at the end of the reading,
+//   the visible rows are announced as changed (dataChanged), so results show
+//   without any input;
+// - ShowFileIcons on gives the first column the icon of each item's
+//   ImageIndex from the view's system icon list (decoration role); off shows
+//   none. Items take their ImageIndex when added, whatever the switch;
+// - the designed reading options (DesignedReadOut) are taken by Loaded: a host
+//   that sets reading options calls Loaded afterwards; otherwise the view
+//   takes them when it is first shown;
+// - the checksum reader is started by a header refresh only when a checksum
+//   column is newly shown, so resizing (with ColumnAutoSize) never restarts it;
+// - right to left, the header is mirrored and GetCellInfoAt counts the
+//   columns from the right edge;
+// - the view is what a program attaches for a batch run (TBatchFileList).
 
+#include "FileListViewModel.h"
 #include "FileListViewReaderOwner.h"
 #include "FileListViewSpr.h"
 #include "QorSettingsObjectControls.h"
+#include "ZebProgObj.h"
 
 #include <QTableView>
 
@@ -34,7 +55,17 @@
 
 class QComboBox;
 class QLineEdit;
+class QLocale;
 class QMenu;
+class TSysIconsImageList;
+
+// A locale's short date and long time patterns in Qt's pattern language, as
+// the view takes them for its date columns.
+struct TLocaleDatePatterns {
+    std::string ShortDate;
+    std::string LongTime;
+};
+TLocaleDatePatterns LocaleDatePatterns(const QLocale& ALocale);
 
 struct TFileListViewCellInfo {
     int32_t ID = -1;
@@ -56,15 +87,21 @@ struct TFileListViewCellInfo {
 template <typename T>
 void RearrangeDroppedItems(std::vector<T>& AItems, const std::vector<bool>& ASelected, int32_t ATarget);
 
-class TFileListView : public QTableView, public TRegisteredFileListView {
+class TFileListView : public QTableView, public TRegisteredFileListView, public TBatchFileList {
 public:
+    // The date columns follow QLocale::system().
     explicit TFileListView(QWidget* AParent = nullptr);
     TFileListView(const std::string& ALocaleShortDate, const std::string& ALocaleLongTime, QWidget* AParent = nullptr);
     ~TFileListView() override;
 
-    TFileListViewSpr Spr;
-    TFileListViewStore& Store = Spr.Store;
+    TFileListViewStore Store;
+    FileListViewModel Model{Store};
+    TFileListViewSpr Spr{Store, Model};
     TFileListViewReaders& Readers() { return readers_->Readers(); }
+    // Takes the current reading options as the designed ones; see the header comment.
+    void Loaded();
+    // The system icon list the first column shows icons from.
+    TSysIconsImageList& SysIcons() const { return *sysIcons_; }
 
     // Opens a path with the desktop's default application; true on success.
     std::function<bool(const std::string& APath)> OpenDocumentFunc;
@@ -80,7 +117,7 @@ public:
     void SetMultiSelect(bool AValue);
     void SetCheckboxes(bool AValue);
     void SetAllowItemRearranging(bool AValue);
-    void SetShowFileIcons(bool AValue);
+    void SetShowFileIcons(bool AValue) override;
     void SetFileLimit(int32_t AValue);
     void SetColumnAutoSize(bool AValue);
     void SetFilterOn(bool AValue);
@@ -94,6 +131,8 @@ public:
 
     // The header.
     void RefreshColumns(bool ACaptions, bool AWidths, bool AStructure);
+    // A click on the header section of AColumn, as the user makes it.
+    void ColClick(int32_t AColumn);
 
     // Selection.
     TIntArray SelectedRows() const;
@@ -145,6 +184,16 @@ public:
     void ResetToDefault() override;
     void ShowColumnsDialog() override;
 
+    // TBatchFileList.
+    void SetShowFileSearchProgressDialog(bool AValue) override { Store.ShowFileSearchProgressDialog = AValue; }
+    void AddFileToList(const std::string& AFileName, bool AFlag) override { Store.AddFileToList(AFileName, AFlag); }
+    void AddFolder(const std::string& AFolder) override { Store.AddFolder(AFolder); }
+    void SetSearchSubDirectories(bool AValue) override { Store.SearchSubDirectories = AValue; }
+    void SetAddHiddenFiles(bool AValue) override { Store.AddHiddenFiles = AValue; }
+    void SetAddOnlyTextFiles(bool AValue) override { Store.AddOnlyTextFiles = AValue; }
+    TFileExtensionFilterObj& FileExtensionFilter() override { return Store.FileExtensionFilter; }
+    TFileNameFilterObj& FileNameFilter() override { return Store.FileNameFilter; }
+
 protected:
     void keyPressEvent(QKeyEvent* AEvent) override;
     void mousePressEvent(QMouseEvent* AEvent) override;
@@ -155,9 +204,12 @@ protected:
     void dragMoveEvent(QDragMoveEvent* AEvent) override;
     void dropEvent(QDropEvent* AEvent) override;
     void contextMenuEvent(QContextMenuEvent* AEvent) override;
+    void showEvent(QShowEvent* AEvent) override;
 
 private:
     void Init();
+    // The visible rows are to be drawn again with what the readers handed over.
+    void InvalidateVisibleRows();
     void SelectionChanged(const QItemSelection& ASelected, const QItemSelection& ADeselected);
     void ToggleCheckAt(const QPoint& APos);
     void OpenCellEditor(const TFileListViewCellInfo& ACell);
@@ -173,6 +225,10 @@ private:
 
     std::unique_ptr<QMenu> popUpMenu_;
     std::unique_ptr<TFileListViewReaderOwner> readers_;
+    TSysIconsImageList* sysIcons_ = nullptr; // a child of the view
+    bool loaded_ = false;
+    // The checksum columns (by checksum index) shown at the last header refresh.
+    uint32_t shownCheckSums_ = 0;
     bool editing_ = false;
     bool bulkSelection_ = false;
     QLineEdit* editLine_ = nullptr;

@@ -6,6 +6,8 @@
 #include <QLoggingCategory>
 #include <QTimer>
 
+#include <algorithm>
+
 namespace {
 
 Q_LOGGING_CATEGORY(lcFileList, "tinkola.filelist")
@@ -132,6 +134,14 @@ void FileListViewModel::Repaint()
         emit dataChanged(index(0, 0), index(rows_ - 1, columns_ - 1));
 }
 
+void FileListViewModel::RowsChanged(int AFirst, int ALast)
+{
+    const int first = std::max(AFirst, 0);
+    const int last = std::min(ALast, rows_ - 1);
+    if (first <= last && columns_ > 0)
+        emit dataChanged(index(first, 0), index(last, columns_ - 1));
+}
+
 void FileListViewModel::ColumnsChanged(bool ACaptions, bool AWidths, bool AStructure)
 {
     (void)AWidths; // widths belong to the header widget
@@ -154,4 +164,13 @@ void FileListViewModel::ReportHandlerFailure() const
     failureLogged_ = true;
     qCWarning(lcFileList) << "The dynamic column handler failed; its cells show \"?\".";
     QTimer::singleShot(0, this, [this] { failureLogged_ = false; });
+}
+
+void ForwardStoreHooks(TFileListViewStore& AStore, FileListViewModel& AModel)
+{
+    AStore.OnRowCountChanged = [&AModel](int32_t ARowCount) { AModel.RowCountChanged(ARowCount); };
+    AStore.OnRepaint = [&AModel] { AModel.Repaint(); };
+    AStore.OnRefreshColumns = [&AModel](bool ACaptions, bool AWidths, bool AStructure) {
+        AModel.ColumnsChanged(ACaptions, AWidths, AStructure);
+    };
 }

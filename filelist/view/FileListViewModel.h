@@ -6,7 +6,7 @@
 // paint. A row that reaches no item gives nothing for every role.
 //
 // The owner forwards the store's hooks to RowCountChanged, Repaint and
-// ColumnsChanged. Row count changes add or remove rows at the end in one
+// ColumnsChanged (ForwardStoreHooks). Row count changes add or remove rows at the end in one
 // step, so a selection stays on its row numbers. An exception from the
 // host's dynamic-content handler shows "?" and is logged once per turn of the
 // event loop; none leaves the model.
@@ -36,6 +36,9 @@ public:
     void RowCountChanged(int32_t ARowCount);
     // The rows' data changed in place (OnRepaint).
     void Repaint();
+    // Rows AFirst to ALast changed in place (clamped to the rows there are):
+    // the visible rows after a reader's hand-over.
+    void RowsChanged(int AFirst, int ALast);
     // The header must follow the shown columns (OnRefreshColumns): captions
     // only, or the column set itself.
     void ColumnsChanged(bool ACaptions, bool AWidths, bool AStructure);
@@ -48,3 +51,6 @@ private:
     int columns_ = 0;
     mutable bool failureLogged_ = false;
 };
+
+// Forwards the store's row count, repaint and header hooks to the model.
+void ForwardStoreHooks(TFileListViewStore& AStore, FileListViewModel& AModel);

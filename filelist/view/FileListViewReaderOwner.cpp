@@ -1,5 +1,7 @@
 #include "FileListViewReaderOwner.h"
 
+#include "EventGuard.h"
+
 #include <QCoreApplication>
 #include <QEvent>
 #include <QMetaObject>
@@ -26,6 +28,10 @@ TFileListViewReaderOwner::TFileListViewReaderOwner(TFileListViewStore& AStore, T
     : invoker_(std::make_unique<TFileListViewQtInvoker>()),
       readers_(std::make_unique<TFileListViewReaders>(AStore, *invoker_, std::move(AReaders)))
 {
+    // Failures are reported as every other event of the program reports them.
+    readers_->Guard = [](const char* AWhere, const std::function<void()>& AAction) {
+        return Guarded(AWhere, AAction);
+    };
     if (QCoreApplication* application = QCoreApplication::instance())
         QObject::connect(application, &QCoreApplication::aboutToQuit, invoker_.get(),
                          [readers = readers_.get()] { readers->Shutdown(); });

@@ -3,7 +3,8 @@
 // workers' hand-overs on the UI thread through a blocking queued call, and the
 // object the view holds, which owns that invoker and the readers. Made and
 // destroyed on the UI thread; the readers stop and are joined when the owner
-// ends or the application is about to quit, whichever comes first.
+// ends or the application is about to quit, whichever comes first. The
+// readers report failures through the program's barrier (EventGuard.h).
 
 #include "FileListViewReaders.h"
 

@@ -4,7 +4,6 @@
 #include "LanguageStrings.h"
 #include "QtBridge.h"
 
-#include <QLocale>
 
 #include <array>
 
@@ -230,21 +229,10 @@ void ColumnCategoryCaption(TFileListViewColumnType AColumnType, std::string& ACa
     ACaption = LanguageText(texts ? texts->Category : TTextIds{194});
 }
 
-TFileListViewSpr::TFileListViewSpr()
-    : TFileListViewSpr(QStringToUtf8(QLocale::system().dateFormat(QLocale::ShortFormat)),
-                       QStringToUtf8(QLocale::system().timeFormat(QLocale::LongFormat)))
-{
-}
-
-TFileListViewSpr::TFileListViewSpr(const std::string& ALocaleShortDate, const std::string& ALocaleLongTime)
-    : Store(ALocaleShortDate, ALocaleLongTime), Model(Store)
+TFileListViewSpr::TFileListViewSpr(TFileListViewStore& AStore, FileListViewModel& AModel)
+    : Store(AStore), Model(AModel)
 {
     Store.ColumnCategoryCaptionFunc = ColumnCategoryCaption;
-    Store.OnRowCountChanged = [this](int32_t ARowCount) { Model.RowCountChanged(ARowCount); };
-    Store.OnRepaint = [this] { Model.Repaint(); };
-    Store.OnRefreshColumns = [this](bool ACaptions, bool AWidths, bool AStructure) {
-        Model.ColumnsChanged(ACaptions, AWidths, AStructure);
-    };
 }
 
 void TFileListViewSpr::SetLanguage()

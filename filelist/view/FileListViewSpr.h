@@ -1,10 +1,11 @@
 #pragma once
-// The file list's language layer: the list (its store, column set and Qt
-// model) with SetLanguage, which copies the current texts of LanguageStrings
-// into every caption and text of the list by fixed text ids, and the column
-// category captions the columns dialog groups by. The full view builds on
-// this class; until then it is the smallest thing that holds what the
-// language layer relabels.
+// The file list's language layer, a companion of the list: the view
+// (TFileListView) owns the store and the Qt model and holds one of these
+// over them; the language layer owns neither. SetLanguage copies the current
+// texts of LanguageStrings into every caption and text of the list by fixed
+// text ids; the column category captions the columns dialog groups by come
+// from the same table. The view relabels itself once when it is built, so a
+// list made after the program chose its language speaks it from the start.
 //
 // SetLanguage refreshes the header once, for captions only: widths and the
 // column set stay as they are. Before any language table is loaded it does
@@ -38,15 +39,14 @@ void ColumnCategoryCaption(TFileListViewColumnType AColumnType, std::string& ACa
 
 class TFileListViewSpr {
 public:
-    // With the locale's short date and long time patterns in Qt's pattern
-    // language; the default takes those of QLocale::system().
-    TFileListViewSpr();
-    TFileListViewSpr(const std::string& ALocaleShortDate, const std::string& ALocaleLongTime);
+    // Over a store and its model, which must outlive the companion; installs
+    // the category captions of the language table in the store.
+    TFileListViewSpr(TFileListViewStore& AStore, FileListViewModel& AModel);
     TFileListViewSpr(const TFileListViewSpr&) = delete;
     TFileListViewSpr& operator=(const TFileListViewSpr&) = delete;
 
-    TFileListViewStore Store;
-    FileListViewModel Model;
+    TFileListViewStore& Store;
+    FileListViewModel& Model;
     std::vector<TFileListViewPopUpCustomItem> PopUpCustomItems;
     // Sets the standard popup menu's captions from TextRes; the view installs it.
     std::function<void()> OnSetPopUpMenuCaptions;

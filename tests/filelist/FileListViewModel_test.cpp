@@ -42,7 +42,12 @@ protected:
         return list.Model.data(list.Model.index(ARow, AColumn), ARole);
     }
 
-    TFileListViewSpr list{"d/M/yy", "HH:mm:ss"};
+    // A store and its model, joined as the view joins them.
+    struct TList {
+        TFileListViewStore Store{"d/M/yy", "HH:mm:ss"};
+        FileListViewModel Model{Store};
+        TList() { ForwardStoreHooks(Store, Model); }
+    } list;
 };
 
 } // namespace

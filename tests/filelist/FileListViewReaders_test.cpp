@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -412,6 +413,32 @@ TEST(FileListViewReaderHandOver, ThrowingReaderKeepsFreshValuesAndEnds)
     EXPECT_EQ(fix.doneCount, 2);
 }
 
+// Failures are reported through Guard, naming where they happened, and the
+// run goes on: a reader's, and the host's OnReadingOutDone at the end.
+TEST(FileListViewReaderHandOver, FailuresAreReportedThroughTheGuard)
+{
+    InlineReaders fix;
+    std::vector<std::string> reports;
+    fix.readers->Guard = [&](const char* AWhere, const std::function<void()>& AAction) {
+        try {
+            AAction();
+            return true;
+        } catch (const std::exception& e) {
+            reports.push_back(std::string(AWhere) + ": " + e.what());
+        }
+        return false;
+    };
+    for (const char* name : {"a", "bad", "c"})
+        fix.Add(MakeItem(name, "TXT", kFileCategoryOther));
+    fix.throwOn = "bad";
+    fix.store.OnReadingOutDone = [] { throw std::runtime_error("host handler"); };
+    fix.readers->StartTextReader(true);
+    EXPECT_EQ(reports, (std::vector<std::string>{"reading the information of a file: unreadable",
+                                                 "handing over file information: host handler"}));
+    EXPECT_FALSE(fix.readers->ReaderRunning(Kind::Text));
+    EXPECT_EQ(fix.store.TextInfos[2].Lines, 7);
+}
+
 struct ReadOutCase {
     C Column;
     std::vector<bool TFileListViewStore::*> On;
@@ -648,6 +675,30 @@ TEST(FileListViewReaderThreads, EmptyingMidRunKeepsOldResultsOut)
         EXPECT_TRUE(info.Read);
         EXPECT_EQ(info.VolumeName, info.FileName.str());
     }
+    EXPECT_EQ(fix.doneCount, 1);
+}
+
+// Emptying the list stops the run at the file in hand and frees its kind:
+// the next list's run starts at once instead of waiting as a restart.
+TEST(FileListViewReaderThreads, EmptyingMidRunStopsTheOldRun)
+{
+    ThreadedReaders fix;
+    fix.AddFiles({"old1", "old2", "old3"}, kFileCategoryOther);
+    fix.readers->StartVolumeReader(true);
+    fix.WaitForReaders(1);
+    fix.store.Items.clear();
+    fix.store.UpdateItemCount();
+    EXPECT_FALSE(fix.readers->ReaderRunning(Kind::Volume));
+    fix.AddFiles({"new1", "new2"}, kFileCategoryOther);
+    fix.readers->StartVolumeReader(false);
+    EXPECT_TRUE(fix.readers->ReaderRunning(Kind::Volume));
+    EXPECT_FALSE(fix.readers->ReaderRestart(Kind::Volume));
+    fix.gate.Open();
+    fix.RunToEnd();
+    std::sort(fix.reads.begin(), fix.reads.end());
+    EXPECT_EQ(fix.reads, (std::vector<std::string>{"new1", "new2", "old1"}));
+    EXPECT_EQ(fix.store.VolumeInfos.size(), 2U);
+    EXPECT_EQ(fix.store.VolumeInfos[0].VolumeName, "new1");
     EXPECT_EQ(fix.doneCount, 1);
 }
 

@@ -31,6 +31,9 @@ protected:
     static void OfferColumns(TFileListView& AList, bool AShow)
     {
         AList.Store.AllowColumnCustomization = true;
+        // Three columns of the host's choice instead of every built-in one.
+        for (TFileListViewColumnInfo& info : AList.Store.ColumnInfos)
+            info.Selectable = false;
         TFileListViewColumnVisInfoArray columns;
         for (const C kind : {C::flvColName, C::flvColExt, C::flvColSize}) {
             const int32_t index = AList.Store.FindColumnInfo(kind, 0, false);
@@ -73,7 +76,7 @@ TEST_F(FileListViewRegistration, ColumnsButtonOpensTheListsDialog)
     TFileListView list{"d/M/yy", "HH:mm:ss"};
     OfferColumns(list, true);
     const int32_t page = FSettings.AddPage(14, "lists");
-    const int32_t button = FSettings.AddFileListColumnsButton(page, 19, static_cast<QObject*>(&list), false, 0);
+    const int32_t button = FSettings.AddFileListColumnsButton(page, 19, &list, false, 0);
     TSettingsWindow window(FSettings);
     window.ShowSettingsWindow(page);
     auto* pushButton = window.Window()->findChild<QPushButton*>("bt" + QString::number(button));

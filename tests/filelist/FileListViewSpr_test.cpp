@@ -19,7 +19,11 @@ protected:
         return index < 0 ? "(none)" : list.Store.ColumnInfos[static_cast<size_t>(index)].Caption;
     }
 
-    TFileListViewSpr list{"d/M/yy", "HH:mm:ss"};
+    // The view owns the store and the model; the language layer is their companion.
+    TFileListViewStore store{"d/M/yy", "HH:mm:ss"};
+    FileListViewModel model{store};
+    bool forwarded = (ForwardStoreHooks(store, model), true);
+    TFileListViewSpr list{store, model};
 };
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "FileListView.h"
 
 #include "FileListTestItems.h"
+#include "FileListViewCellTexts.h"
 #include "DialogRunner.h"
 #include "FileListViewFilter.h"
 #include "FileListViewProperties.h"
@@ -16,6 +17,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QMenu>
 #include <QMimeData>
 #include <QPointer>
@@ -240,6 +242,127 @@ TEST_F(FileListView, CellInfoAtPoints)
     EXPECT_EQ(cell.ItemIndex, 0);
     EXPECT_EQ(cell.ColumnIndex, -1);
     EXPECT_EQ(cell.Content, "");
+}
+
+// Right to left the header is mirrored: the cell under a point is the one
+// drawn there, counted from the right edge.
+TEST_F(FileListView, CellInfoAtPointsRightToLeft)
+{
+    AddItems({"A", "B"});
+    view.Store.Items[1].ID = 7;
+    view.setLayoutDirection(Qt::RightToLeft);
+    QApplication::processEvents();
+    ASSERT_TRUE(view.horizontalHeader()->isRightToLeft());
+    for (int column = 0; column < 4; ++column) {
+        const QRect cell = view.visualRect(view.model()->index(1, column));
+        for (const int x : {cell.left() + 2, cell.center().x(), cell.right() - 2}) {
+            TFileListViewCellInfo info;
+            view.GetCellInfoAt(x, cell.center().y(), info);
+            EXPECT_EQ(info.ColumnIndex, column) << "x " << x;
+            EXPECT_EQ(info.ID, 7);
+        }
+    }
+    // Name, the first column, is at the right edge.
+    TFileListViewCellInfo info;
+    view.GetCellInfoAt(view.viewport()->width() - 5, view.rowViewportPosition(0) + 5, info);
+    EXPECT_EQ(info.ColumnType, C::flvColName);
+    EXPECT_EQ(info.Content, "A");
+    // Left of the last column (Path, 685 pixels from the right) lies no column.
+    view.GetCellInfoAt(5, view.rowViewportPosition(0) + 5, info);
+    EXPECT_EQ(info.ItemIndex, 0);
+    EXPECT_EQ(info.ColumnIndex, -1);
+
+    // A double click on an editable cell opens its editor on that cell.
+    const int32_t custom = view.Store.AddColumn(C::flvColCustomStr, 0, "Note", 80, 0, taLeftJustify,
+                                                TFileListViewEditType::flvEditText,
+                                                TFileListViewFormatType::flvFormatDefault, {}, false, true);
+    view.Store.ShownColumns = {view.Store.FindColumnInfo(C::flvColName, 0, false), custom};
+    view.RefreshColumns(true, true, true);
+    const QRect note = view.visualRect(view.model()->index(0, 1));
+    QTest::mouseDClick(view.viewport(), Qt::LeftButton, {}, note.center());
+    ASSERT_TRUE(view.IsEditing());
+    EXPECT_EQ(view.CellEditor()->geometry(), note);
+    EXPECT_TRUE(opened.empty());
+}
+
+// The date columns in the locales of the program's languages and a few more:
+// one day, one month, one year and the time, nothing left empty.
+TEST(FileListViewDates, DateFormatAndDateCellPerLocale)
+{
+    struct Case {
+        const char* Locale;
+        const char* DateFormat; // "" where only the shape is checked
+    };
+    const Case cases[] = {
+        {"en_US", "mm/dd/yyyy h:nn:ss"},
+        {"en_GB", "dd/mm/yyyy hh:nn:ss"},
+        {"de", "dd.mm.yyyy hh:nn:ss"},
+        {"fr", "dd/mm/yyyy hh:nn:ss"},
+        {"ru", "dd.mm.yyyy hh:nn:ss"},
+        {"pl", "dd.mm.yyyy hh:nn:ss"},
+        {"it", "dd/mm/yyyy hh:nn:ss"},
+        {"nl", "dd-mm-yyyy hh:nn:ss"},
+        {"da", "dd.mm.yyyy hh.nn.ss"},
+        {"ja", "yyyy/mm/dd h\xE6\x99\x82nn\xE5\x88\x86ss\xE7\xA7\x92"},
+        {"pt_BR", "dd/mm/yyyy hh:nn:ss"},
+        {"C", "dd mm yyyy hh:nn:ss"},
+        {"es_ES", "dd/mm/yyyy h:nn:ss"},
+        {"zh_CN", "yyyy/mm/dd hh:nn:ss"},
+        {"ar", ""},
+        {"ja_JP", "yyyy/mm/dd h\xE6\x99\x82nn\xE5\x88\x86ss\xE7\xA7\x92"},
+    };
+    // The numbers a text holds, in order.
+    const auto numbers = [](const std::string& AText) {
+        std::vector<std::string> runs;
+        std::string run;
+        for (const char c : AText + " ") {
+            if (c >= '0' && c <= '9') {
+                run += c;
+            } else if (!run.empty()) {
+                runs.push_back(run);
+                run.clear();
+            }
+        }
+        std::sort(runs.begin(), runs.end());
+        return runs;
+    };
+    const auto expectClean = [](const std::string& AText, const char* ALocale) {
+        for (const char* empty : {"()", "[]", "  "})
+            EXPECT_EQ(AText.find(empty), std::string::npos) << ALocale << ": \"" << AText << "\"";
+        EXPECT_FALSE(AText.empty() || AText.front() == ' ' || AText.back() == ' ') << ALocale << ": \"" << AText << "\"";
+    };
+    TDateTime day = 0, time = 0;
+    ASSERT_TRUE(TryEncodeDate(2026, 11, 7, day));
+    ASSERT_TRUE(TryEncodeTime(13, 24, 35, 0, time));
+    for (const Case& c : cases) {
+        const TLocaleDatePatterns patterns = LocaleDatePatterns(QLocale(QString::fromLatin1(c.Locale)));
+        TFileListView view{patterns.ShortDate, patterns.LongTime};
+        AddTestItem(view.Store, "/nowhere/a.txt");
+        view.Store.Items[0].Date = day + time;
+        if (*c.DateFormat)
+            EXPECT_EQ(view.Store.DateFormat, c.DateFormat) << c.Locale;
+        expectClean(view.Store.DateFormat, c.Locale);
+
+        // The Date cell as shown: every part with two digits, the year with four.
+        const std::string cell = view.model()->index(0, 1).data().toString().toStdString();
+        EXPECT_EQ(numbers(cell), (std::vector<std::string>{"07", "11", "13", "2026", "24", "35"}))
+            << c.Locale << ": \"" << cell << "\"";
+        expectClean(cell, c.Locale);
+
+        // The cell content in the locale's own short date and long time.
+        const std::string content = GetCellContent(view.Store, 0, 1);
+        std::vector<std::string> parts = numbers(content);
+        std::erase(parts, std::string("13"));
+        std::erase(parts, std::string("24"));
+        std::erase(parts, std::string("35"));
+        std::erase(parts, std::string("11"));
+        std::sort(parts.begin(), parts.end());
+        const bool dayAndYear = parts == std::vector<std::string>{"07", "2026"} ||
+                                parts == std::vector<std::string>{"2026", "7"} ||
+                                parts == std::vector<std::string>{"07", "26"} || parts == std::vector<std::string>{"26", "7"};
+        EXPECT_TRUE(dayAndYear && numbers(content).size() == 6) << c.Locale << ": \"" << content << "\"";
+        expectClean(content, c.Locale);
+    }
 }
 
 TEST_F(FileListView, FileLimitCutsLikeARemoval)
@@ -712,6 +835,9 @@ TEST_F(FileListView, RemovalByTheAddingFilterComparesExtensionsLikeAdding)
 TEST_F(FileListView, ColumnsDialogResetThenCancelKeepsTheList)
 {
     view.Store.AllowColumnCustomization = true;
+    // A host offering three columns of its own choice.
+    for (TFileListViewColumnInfo& info : view.Store.ColumnInfos)
+        info.Selectable = false;
     TFileListViewColumnVisInfoArray columns;
     for (const C kind : {C::flvColName, C::flvColSize, C::flvColDate}) {
         const int32_t index = view.Store.FindColumnInfo(kind, 0, false);
