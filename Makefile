@@ -44,15 +44,22 @@ sanitize: deps
 # Builds the libFuzzer targets with clang; FUZZ_SECONDS per target. Inputs that
 # crash a target are kept in build-fuzz/artifacts/<target>/. The image and
 # document targets start from the hostile seeds scripts/gen-fuzz-seeds.py makes.
+# Leaks inside system libraries (fontconfig under the options page's
+# offscreen application) are suppressed as in the sanitize rule; the
+# project's own leaks still end a run. Every target runs its time: a target
+# that fails is named at the end, and the rule then fails.
 FUZZ_SECONDS ?= 60
 fuzz: deps
 	@CC=clang CXX=clang++ cmake -S . -B build-fuzz $(GENERATOR) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 		-DTK_FUZZ=ON -DTK_BENCH=OFF $(CONFIGURE_QUIET)
-	@cmake --build build-fuzz -j $(JOBS)
+	@cmake --build build-fuzz -j $(JOBS) --target fuzzers
 	@python3 scripts/gen-fuzz-seeds.py build-fuzz/corpus
-	@for f in build-fuzz/fuzz/*_fuzz; do n=$$(basename $$f); echo "== $$f"; \
+	@failed=""; for f in build-fuzz/fuzz/*_fuzz; do n=$$(basename $$f); echo "== $$f"; \
 		mkdir -p build-fuzz/corpus/$$n build-fuzz/artifacts/$$n; \
-		$$f -max_total_time=$(FUZZ_SECONDS) -artifact_prefix=build-fuzz/artifacts/$$n/ build-fuzz/corpus/$$n || exit 1; done
+		LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan-system.supp \
+		$$f -max_total_time=$(FUZZ_SECONDS) -artifact_prefix=build-fuzz/artifacts/$$n/ build-fuzz/corpus/$$n \
+			|| failed="$$failed $$n"; done; \
+	if [ -n "$$failed" ]; then echo "== failed:$$failed"; exit 1; fi; echo "== every target ran to its end"
 
 clean:
 	rm -rf build build-bench build-sanitize build-fuzz

@@ -179,6 +179,7 @@ void TFileListViewStore::DoAddingDone()
     if (OnAddingDone)
         OnAddingDone(RecentlyAddedItems);
     RecentlyAddedItems.clear();
+    importedLists_.clear();
     const std::pair<bool, TFileListViewReaderKind> readers[] = {
         {ReadOutAudioInfo, TFileListViewReaderKind::Audio},   {ReadOutVideoInfo, TFileListViewReaderKind::Video},
         {ReadOutTextInfo, TFileListViewReaderKind::Text},     {ReadOutCheckSums, TFileListViewReaderKind::CheckSum},

@@ -19,9 +19,11 @@
 //   item's Path would (byte-wise, case-sensitive): the Bloom filter rules out
 //   most new paths, an exact index of the listed paths confirms the rest;
 //   code that removes items ends with DoDeletionDone, which renews the index;
-// - importing path lists ends for lists that name themselves, directly or
-//   through other lists: a list already being imported is skipped, and
-//   imports nest at most kMaxNestedListImports deep;
+// - importing path lists ends, and costs no more than reading each list once,
+//   for lists that name themselves or each other: a list is imported at most
+//   once per adding batch (by its canonical path), imports nest at most
+//   kMaxNestedListImports deep, and a list longer than kMaxPathListFileSize
+//   bytes is not read;
 // - a valid number in keys and settings is a valid integer text
 //   (TryStrToIntOrHex).
 //
@@ -334,6 +336,8 @@ bool IsAudioReaderExtension(const std::string& AExt);
 class TFileListViewStore {
 public:
     static constexpr int32_t kMaxNestedListImports = 16;
+    // About half a million paths: the export of a very large list.
+    static constexpr uint64_t kMaxPathListFileSize = 64u << 20;
 
     // The locale patterns default to those of the C locale.
     explicit TFileListViewStore(const std::string& ALocaleShortDate = "d/M/yy",
@@ -569,4 +573,7 @@ private:
     bool pathIndexBuilt_ = false;
     // Canonical paths of the path lists being imported, outermost first.
     TStrArray importsOpen_;
+    // Canonical paths of the lists imported since the batch began; emptied
+    // when the batch is done.
+    std::unordered_set<std::string> importedLists_;
 };

@@ -220,16 +220,19 @@ bool TFileListViewStore::ImportListAt(const std::string& AFileName, bool AUpdate
 {
     if (!IsRegularFile(AFileName))
         return false;
-    // A list that names itself, directly or through other lists, is not read
-    // again while it is being read.
+    // Each list is read at most once per batch, so a list that names itself,
+    // directly or through other lists, ends, and so do lists that name each
+    // other without a cycle (successive exports of a folder that holds the
+    // earlier ones), which would otherwise be read once for every path that
+    // leads to them.
     const std::string canonical = CanonicalPath(AFileName);
-    const bool open = std::find(importsOpen_.begin(), importsOpen_.end(), canonical) != importsOpen_.end();
-    if (!open && static_cast<int32_t>(importsOpen_.size()) < kMaxNestedListImports) {
+    if (static_cast<int32_t>(importsOpen_.size()) < kMaxNestedListImports &&
+        importedLists_.insert(canonical).second) {
         std::string text;
         try {
-            text = LoadTextFile(AFileName);
+            text = LoadTextFileBounded(AFileName, kMaxPathListFileSize);
         } catch (const std::exception&) {
-            text.clear(); // unreadable: nothing to add
+            text.clear(); // too large or unreadable: nothing to add
         }
         const TStrArray paths = PathListLines(text);
         text.clear();

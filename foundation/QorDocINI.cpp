@@ -643,14 +643,19 @@ bool TDocINI::SaveToFile(const std::string& AFileName) const
 
 bool TDocINI::LoadFromFile(const std::string& AFileName)
 {
+    FLoadError.clear();
     std::error_code error;
     if (AFileName.empty() || !std::filesystem::exists(AFileName, error))
         return false;
     std::string text;
     try {
-        text = LoadTextFileWithEncoding(AFileName, kEncodingUTF8);
-    } catch (const std::exception&) {
-        // A file that exists but cannot be read leaves the document as it was.
+        // The size is checked on the open file, so a file swapped or grown
+        // after the check above is refused all the same.
+        text = LoadTextFileWithEncodingBounded(AFileName, kEncodingUTF8, kDocINIMaxFileSize);
+    } catch (const std::exception& e) {
+        // A file that exists but cannot be read, or is too large, leaves the
+        // document as it was.
+        FLoadError = e.what();
         return false;
     }
     return SetText(text);

@@ -27,6 +27,11 @@
 #include <unordered_map>
 #include <vector>
 
+// Settings files hold a few kilobytes; the bound leaves room for the longest
+// lists an options page keeps in them, while a file of gigabytes (which the
+// parsed document would need twice over in memory) is refused unread.
+inline constexpr uint64_t kDocINIMaxFileSize = 64u << 20;
+
 struct TDocINISection {
     std::string Name;
     // Values in their stored (escaped) form.
@@ -114,8 +119,11 @@ public:
     // leaves the old file as it was. True only when the file was written.
     bool SaveToFile(const std::string& AFileName) const;
     // Reads the file as UTF-8 (a byte-order mark is skipped) and adds it with
-    // SetText. False when the file is missing, unreadable or empty.
+    // SetText. False when the file is missing, unreadable, empty or longer
+    // than kDocINIMaxFileSize bytes; LoadError then says why, fit to be shown
+    // to the user ("" for a missing or empty file and after a load).
     bool LoadFromFile(const std::string& AFileName);
+    const std::string& LoadError() const { return FLoadError; }
 
 private:
     int32_t AppendSection(const std::string& AName);
@@ -132,4 +140,5 @@ private:
     // Every section index of a name, in order; keeps lookups fast in large files.
     std::unordered_map<std::string, TIntArray> FSectionsByName;
     std::unordered_map<std::string, size_t> FParentByName;
+    std::string FLoadError;
 };

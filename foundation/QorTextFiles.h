@@ -103,6 +103,30 @@ bool DetectTextFileEncoding(const std::string& AFileName, int32_t& ACode, bool& 
 std::string LoadTextFile(const std::string& AFileName);
 std::string LoadTextFileWithEncoding(const std::string& AFileName, int32_t ACode);
 
+// Raised by the bounded loaders below for a file longer than their bound; the
+// message names the file and the bound, fit to be shown to the user.
+class EFileTooLarge : public EFoundationError {
+public:
+    EFileTooLarge(const std::string& AFileName, uint64_t AMaxBytes);
+    uint64_t MaxBytes;
+};
+
+// LoadTextFile and LoadTextFileWithEncoding for files of at most AMaxBytes
+// bytes. The file is opened once and its size at opening decides before
+// anything is read or allocated, so a file swapped or grown after a check by
+// name cannot slip past; a file that reports no size is read only until it
+// passes the bound. A longer file raises EFileTooLarge.
+std::string LoadTextFileBounded(const std::string& AFileName, uint64_t AMaxBytes);
+std::string LoadTextFileWithEncodingBounded(const std::string& AFileName, int32_t ACode, uint64_t AMaxBytes);
+
+// The start of LoadTextFile's text, cut after AMaxTextBytes bytes (a cut may
+// split a character, as cutting the whole text would). Only the start of the
+// file is read: the encoding is detected, and the text decoded, from at most
+// its first 4 x AMaxTextBytes + 4 bytes, and reading stops once the text is
+// long enough. Every encoding but UTF-7 gives a byte of text for at most four
+// bytes of file, so only a UTF-7 file can give less than the cut whole text.
+std::string LoadTextFileHead(const std::string& AFileName, size_t AMaxTextBytes);
+
 // The two switches of SaveTextFile are types of their own so that a call with
 // them swapped does not compile.
 enum class TSaveMode { Replace, Append };

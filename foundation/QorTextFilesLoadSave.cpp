@@ -402,43 +402,89 @@ std::string EncodeText(std::string_view AText, int32_t ACode, TBOMMode ABOM)
 
 namespace {
 
-std::string DecodeFile(TFileReader& AReader, int32_t ACode, const std::string& AFileName)
+// How far a load may read, and what it does with a file that goes further.
+struct TReadBound {
+    // Bytes of the file read at most.
+    uint64_t MaxBytes = UINT64_MAX;
+    // A file longer than MaxBytes raises EFileTooLarge instead of being cut.
+    bool RefuseLonger = false;
+    // Decoding stops once the text holds this many bytes, and the text is cut there.
+    size_t MaxText = SIZE_MAX;
+};
+
+[[noreturn]] void RaiseTooLarge(const std::string& AFileName, uint64_t AMaxBytes)
+{
+    throw EFileTooLarge(AFileName, AMaxBytes);
+}
+
+// Reads the next piece, never past the bound; for a refusing bound, one byte
+// more shows that the file goes on.
+size_t ReadBounded(TFileReader& AReader, std::string& APiece, uint64_t& ADone, const TReadBound& ABound,
+                   const std::string& AFileName)
+{
+    const uint64_t allowed = ABound.MaxBytes - std::min(ADone, ABound.MaxBytes) + (ABound.RefuseLonger ? 1 : 0);
+    const size_t want = static_cast<size_t>(std::min<uint64_t>(APiece.size(), allowed));
+    const size_t n = want == 0 ? 0 : AReader.Read(APiece.data(), want);
+    ADone += n;
+    if (ABound.RefuseLonger && ADone > ABound.MaxBytes)
+        RaiseTooLarge(AFileName, ABound.MaxBytes);
+    return n;
+}
+
+// A refusing bound turns a file longer at opening away before anything is read.
+void CheckSizeAtOpening(const TFileReader& AReader, const TReadBound& ABound, const std::string& AFileName)
+{
+    if (ABound.RefuseLonger && AReader.Size() > ABound.MaxBytes)
+        RaiseTooLarge(AFileName, ABound.MaxBytes);
+}
+
+std::string DecodeFile(TFileReader& AReader, int32_t ACode, const std::string& AFileName, const TReadBound& ABound)
 {
     try {
         TTextDecoder decoder(ACode);
         std::string text;
-        text.reserve(decoder.ExpectedLength(AReader.Size()));
+        const uint64_t expectedBytes = std::min(AReader.Size(), ABound.MaxBytes);
+        text.reserve(std::min(decoder.ExpectedLength(expectedBytes), ABound.MaxText));
         std::string piece(AReader.PieceSize(), '\0');
+        uint64_t done = 0;
         for (;;) {
-            const size_t n = AReader.Read(piece.data(), piece.size());
+            const size_t n = ReadBounded(AReader, piece, done, ABound, AFileName);
             decoder.Feed(std::string_view(piece.data(), n), n == 0, text);
             if (n == 0)
                 break;
+            // Once the text is long enough, what was read is all it gets.
+            if (text.size() >= ABound.MaxText) {
+                decoder.Feed({}, true, text);
+                break;
+            }
         }
+        if (text.size() > ABound.MaxText)
+            text.resize(ABound.MaxText);
         return text;
     } catch (const std::bad_alloc&) {
         throw EFoundationError("Not enough memory to read the file \"" + AFileName + "\"");
     }
 }
 
-} // namespace
-
-std::string LoadTextFileWithEncoding(const std::string& AFileName, int32_t ACode)
+std::string LoadWithEncoding(const std::string& AFileName, int32_t ACode, const TReadBound& ABound)
 {
     TFileReader reader(AFileName);
     if (!reader.Found())
         return {};
-    return DecodeFile(reader, ACode, AFileName);
+    CheckSizeAtOpening(reader, ABound, AFileName);
+    return DecodeFile(reader, ACode, AFileName, ABound);
 }
 
-std::string LoadTextFile(const std::string& AFileName)
+std::string LoadDetected(const std::string& AFileName, const TReadBound& ABound)
 {
     TFileReader reader(AFileName);
     if (!reader.Found())
         return {};
+    CheckSizeAtOpening(reader, ABound, AFileName);
     // Detection reads only as far as it needs; decoding starts over at the beginning.
     std::string piece(reader.PieceSize(), '\0');
-    size_t n = reader.Read(piece.data(), piece.size());
+    uint64_t done = 0;
+    size_t n = ReadBounded(reader, piece, done, ABound, AFileName);
     int32_t code = kEncodingASCII; // also for files of fewer than two bytes
     if (n >= 2)
         code = MarkedEncoding(HeaderOf(std::string_view(piece.data(), n)));
@@ -446,14 +492,57 @@ std::string LoadTextFile(const std::string& AFileName)
         TContentDetector detector;
         while (n > 0 && !detector.Decided()) {
             detector.Feed(std::string_view(piece.data(), n));
-            n = reader.Read(piece.data(), piece.size());
+            n = ReadBounded(reader, piece, done, ABound, AFileName);
         }
         code = detector.Result();
     }
     piece.clear();
     piece.shrink_to_fit();
     reader.Rewind();
-    return DecodeFile(reader, code, AFileName);
+    return DecodeFile(reader, code, AFileName, ABound);
+}
+
+std::string SizeText(uint64_t ABytes)
+{
+    constexpr uint64_t kMiB = 1024 * 1024;
+    if (ABytes >= kMiB && ABytes % kMiB == 0)
+        return std::to_string(ABytes / kMiB) + " MiB";
+    return std::to_string(ABytes) + (ABytes == 1 ? " byte" : " bytes");
+}
+
+} // namespace
+
+EFileTooLarge::EFileTooLarge(const std::string& AFileName, uint64_t AMaxBytes)
+    : EFoundationError("The file \"" + AFileName + "\" is larger than " + SizeText(AMaxBytes) +
+                       " and was not read."),
+      MaxBytes(AMaxBytes)
+{
+}
+
+std::string LoadTextFileWithEncoding(const std::string& AFileName, int32_t ACode)
+{
+    return LoadWithEncoding(AFileName, ACode, TReadBound{});
+}
+
+std::string LoadTextFile(const std::string& AFileName)
+{
+    return LoadDetected(AFileName, TReadBound{});
+}
+
+std::string LoadTextFileWithEncodingBounded(const std::string& AFileName, int32_t ACode, uint64_t AMaxBytes)
+{
+    return LoadWithEncoding(AFileName, ACode, TReadBound{AMaxBytes, true, SIZE_MAX});
+}
+
+std::string LoadTextFileBounded(const std::string& AFileName, uint64_t AMaxBytes)
+{
+    return LoadDetected(AFileName, TReadBound{AMaxBytes, true, SIZE_MAX});
+}
+
+std::string LoadTextFileHead(const std::string& AFileName, size_t AMaxTextBytes)
+{
+    const uint64_t maxBytes = AMaxTextBytes > (UINT64_MAX - 4) / 4 ? UINT64_MAX : 4 * uint64_t{AMaxTextBytes} + 4;
+    return LoadDetected(AFileName, TReadBound{maxBytes, false, AMaxTextBytes});
 }
 
 bool SaveTextFile(const std::string& AText, const std::string& AFileName, int32_t ACode, TSaveMode AMode, TBOMMode ABOM)

@@ -65,6 +65,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* AData, size_t ASize)
     if (LoadTextFileWithEncoding(file, 1200) != DecodeTextBytes(bytes, 1200))
         abort();
 
+    // The bounded loads: a head read from a file within four bytes per byte
+    // kept is the cut whole text, and a bounded load is the whole text or a
+    // refusal exactly when the file is longer than the bound.
+    if (!bytes.empty()) {
+        const size_t keep = AData[0] % (bytes.size() + 2);
+        if (bytes.size() <= 4 * keep + 4 && LoadTextFileHead(file, keep) != loaded.substr(0, keep))
+            abort();
+        const size_t bound = AData[bytes.size() - 1] % (bytes.size() + 2);
+        try {
+            if (LoadTextFileBounded(file, bound) != loaded || bytes.size() > bound)
+                abort();
+        } catch (const EFileTooLarge&) {
+            if (bytes.size() <= bound)
+                abort();
+        }
+    }
+
     // Files are read in pieces: any cut must give the same text and the same detection.
     if (!bytes.empty()) {
         const size_t cut = AData[0] % (bytes.size() + 1);

@@ -186,7 +186,11 @@ std::string TDOMNode::GetInnerText(const std::string& ASeparator) const
 
 TDocDOM::TDocDOM() = default;
 
-bool TDocDOM::LoadFromFile(const std::string& AFileName) { return LoadFromString(LoadTextFile(AFileName)); }
+// The tree counts only the text's start, so only the start is read.
+bool TDocDOM::LoadFromFile(const std::string& AFileName)
+{
+    return LoadFromString(LoadTextFileHead(AFileName, kDocDOMMaxTextSize));
+}
 
 bool TDocDOM::LoadFromString(const std::string& AFullText)
 {

@@ -95,6 +95,7 @@ public:
     TDocDOM& operator=(const TDocDOM&) = delete;
 
     // The file's encoding is detected; a missing file loads as the empty text.
+    // Only the start of the file that gives the counted text is read.
     bool LoadFromFile(const std::string& AFileName);
     // Replaces the tree by the parse of AText; always True.
     bool LoadFromString(const std::string& AText);

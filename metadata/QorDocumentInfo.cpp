@@ -117,9 +117,8 @@ bool TDocumentInfo::ReadFromFile(const std::string& AFileName)
 
 bool TDocumentInfo::ReadRTF(const std::string& AFileName)
 {
-    std::string text = LoadTextFile(AFileName);
-    if (text.size() > kDocDOMMaxTextSize)
-        text.resize(kDocDOMMaxTextSize);
+    // Only the start counts, as in an HTML page: the rest is never read.
+    std::string text = LoadTextFileHead(AFileName, kDocDOMMaxTextSize);
     const size_t info = text.find("{\\info");
     if (info != std::string::npos)
         text.erase(0, info);

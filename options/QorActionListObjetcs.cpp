@@ -216,13 +216,18 @@ std::string TActionListObj::ActionLineText(int32_t ADefinitionIndex, const std::
     return line;
 }
 
-bool LoadActionListFile(const std::string& AFileName, std::string& AText)
+bool LoadActionListFile(const std::string& AFileName, std::string& AText, std::string* AError)
 {
     AText.clear();
+    if (AError)
+        AError->clear();
     try {
-        AText = LoadTextFile(AFileName);
-    } catch (const EFoundationError&) {
+        // Bounded on the open file, so one swapped or grown meanwhile is refused too.
+        AText = LoadTextFileBounded(AFileName, kMaxActionListFileSize);
+    } catch (const EFoundationError& e) {
         AText.clear();
+        if (AError)
+            *AError = e.what();
         return false;
     }
     std::error_code error;

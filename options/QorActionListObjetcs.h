@@ -111,9 +111,15 @@ private:
     size_t scopeNumbers_ = 0;
 };
 
+// Action lists are kept by hand: a few hundred lines. The bound leaves room
+// for lists a program wrote, and refuses a file of gigabytes before reading.
+inline constexpr uint64_t kMaxActionListFileSize = 16u << 20;
+
 // Reads an action-list file in its detected encoding into AText; False with
-// AText empty when the file does not exist or cannot be read.
-bool LoadActionListFile(const std::string& AFileName, std::string& AText);
+// AText empty when the file does not exist, cannot be read or is longer than
+// kMaxActionListFileSize bytes. AError, when given, then says why in a text
+// fit to be shown to the user ("" for a missing file, and after a load).
+bool LoadActionListFile(const std::string& AFileName, std::string& AText, std::string* AError = nullptr);
 // Writes the text as UTF-8 without a mark through a temporary file renamed
 // over the old one; True only when the file now holds it.
 bool SaveActionListFile(const std::string& AFileName, const std::string& AText);

@@ -1,10 +1,12 @@
 #include "FileListViewStore.h"
 #include "QorTextFiles.h"
+#include "ReadBound.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
 
 using C = TFileListViewColumnType;
 namespace fs = std::filesystem;
@@ -252,4 +254,108 @@ TEST(FileListViewStoreSettings, SelfNamingListsEnd)
     TFileListViewStore deep;
     EXPECT_TRUE(deep.ImportFileList(dir.file("c0.filelist"), true));
     EXPECT_EQ(deep.GetItemCount(), TFileListViewStore::kMaxNestedListImports);
+}
+
+TEST(FileListViewStoreSettings, ListsNamingEachOtherAreImportedOnceEachPerBatch)
+{
+    // Nine lists, each naming all nine and a file of its own; duplicates are
+    // allowed, so every read of a list would show as ten more rows.
+    tktest::TempDir dir;
+    constexpr int kLists = 9;
+    std::string names;
+    for (int i = 0; i < kLists; ++i)
+        names += dir.file("l" + std::to_string(i) + ".filelist") + "\n";
+    for (int i = 0; i < kLists; ++i) {
+        const std::string own = dir.file("d" + std::to_string(i) + ".txt");
+        tktest::WriteFileBytes(own, "x");
+        tktest::WriteFileBytes(dir.file("l" + std::to_string(i) + ".filelist"), names + own + "\n");
+    }
+    TFileListViewStore store;
+    store.AllowDublicates = true;
+    int batches = 0;
+    store.OnAddingDone = [&](const TIntArray&) { ++batches; };
+    EXPECT_TRUE(store.ImportFileList(dir.file("l0.filelist"), true));
+    EXPECT_EQ(store.GetItemCount(), kLists * (kLists + 1));
+    std::map<std::string, int> rows;
+    for (const TFileListViewItem& item : store.Items)
+        ++rows[item.Path.str()];
+    for (int i = 0; i < kLists; ++i) {
+        // Each list's line in each of the nine lists, and its own file once.
+        EXPECT_EQ(rows[dir.file("l" + std::to_string(i) + ".filelist")], kLists) << i;
+        EXPECT_EQ(rows[dir.file("d" + std::to_string(i) + ".txt")], 1) << i;
+    }
+
+    // Naming a list twice in one batch, also through a link, reads it once.
+    fs::create_symlink(dir.file("l3.filelist"), dir.file("link.filelist"));
+    TFileListViewStore twice;
+    twice.AllowDublicates = true;
+    EXPECT_TRUE(twice.ImportFileLists({dir.file("l3.filelist"), dir.file("link.filelist")}, true));
+    EXPECT_EQ(twice.GetItemCount(), kLists * (kLists + 1));
+
+    // The next batch reads the lists again.
+    EXPECT_TRUE(store.ImportFileList(dir.file("l5.filelist"), true));
+    EXPECT_EQ(store.GetItemCount(), 2 * kLists * (kLists + 1));
+    EXPECT_EQ(batches, 2);
+}
+
+TEST(FileListViewStoreSettings, SuccessiveExportsOfAFolderHoldingThemStayLinear)
+{
+    // The folder holds two files; each export lists the folder as it is then,
+    // earlier exports included, so export k names the two files and the k - 1
+    // exports before it.
+    tktest::TempDir dir;
+    tktest::WriteFileBytes(dir.file("a.txt"), "a");
+    tktest::WriteFileBytes(dir.file("b.txt"), "b");
+    constexpr int kFiles = 2;
+    constexpr int kExports = 20;
+    for (int k = 1; k <= kExports; ++k) {
+        TFileListViewStore exporter;
+        exporter.AllowDublicates = false;
+        exporter.AddFolder(dir.str());
+        ASSERT_EQ(exporter.GetItemCount(), kFiles + k - 1);
+        ASSERT_TRUE(exporter.ExportFileList(dir.file("export" + std::to_string(k) + ".filelist")));
+    }
+    // With duplicates allowed, the search lists the folder's entries and
+    // every export's lines, each export read once.
+    TFileListViewStore store;
+    store.AllowDublicates = true;
+    store.AddFolder(dir.str());
+    int expected = kFiles + kExports;
+    for (int k = 1; k <= kExports; ++k)
+        expected += kFiles + k - 1;
+    EXPECT_EQ(store.GetItemCount(), expected);
+}
+
+TEST(FileListViewStoreSettings, ListsOverTheBoundAreNotRead)
+{
+    tktest::TempDir dir;
+    const std::string file = dir.file("f.txt");
+    tktest::WriteFileBytes(file, "x");
+    const std::string huge = dir.file("huge.filelist");
+    tktest::WriteFileBytes(huge, file + "\n");
+    fs::resize_file(huge, 1ull << 30);
+    const std::string over = dir.file("over.filelist");
+    tktest::WriteFileBytes(over, file + "\n");
+    fs::resize_file(over, TFileListViewStore::kMaxPathListFileSize + 1);
+    const std::string at = dir.file("at.filelist");
+    tktest::WriteFileBytes(at, file + "\n");
+    fs::resize_file(at, TFileListViewStore::kMaxPathListFileSize);
+
+    TFileListViewStore store;
+    // Refused from their size: neither is read, and the import still says the list exists.
+    tktest::ExpectReadWithin(64 * 1024, 200 << 20, [&] {
+        EXPECT_TRUE(store.ImportFileList(huge, true));
+        EXPECT_TRUE(store.ImportFileList(over, true));
+    });
+    EXPECT_EQ(store.GetItemCount(), 0);
+    // A list of exactly the bound is read (its zero bytes end the one path's line).
+    TFileListViewStore atBound;
+    EXPECT_TRUE(atBound.ImportFileList(at, true));
+    ASSERT_EQ(atBound.GetItemCount(), 1);
+    EXPECT_EQ(atBound.Items[0].Path.str(), file);
+    // Met by a folder search, the huge list is listed as a file but not imported.
+    TFileListViewStore search;
+    search.AddFileToList(huge, true);
+    ASSERT_EQ(search.GetItemCount(), 1);
+    EXPECT_EQ(search.Items[0].Path.str(), huge);
 }

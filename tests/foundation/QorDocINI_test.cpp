@@ -1,5 +1,6 @@
 #include "QorDocINI.h"
 
+#include "ReadBound.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -572,6 +573,49 @@ TEST(QorDocINI, SaveAndLoad)
     tktest::WriteFileBytes(dir.file("empty.ini"), "");
     EXPECT_FALSE(nothing.LoadFromFile(dir.file("empty.ini")));
     EXPECT_EQ(TDocINI::CreateFromFile(dir.file("missing.ini"))->GetText(), "");
+}
+
+TEST(QorDocINI, FilesOverTheBoundAreRefusedUnreadWithAMessage)
+{
+    tktest::TempDir dir;
+    struct Case {
+        const char* name;
+        uint64_t size;
+        bool loads;
+    };
+    const Case cases[] = {
+        {"huge.ini", 1ull << 30, false},
+        {"over.ini", kDocINIMaxFileSize + 1, false},
+        {"at.ini", kDocINIMaxFileSize, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string file = dir.file(c.name);
+        // A real section, then zero bytes up to the size (one long comment-free line).
+        tktest::WriteFileBytes(file, "[a]\r\nk=1\r\n");
+        std::filesystem::resize_file(file, c.size);
+        TDocINI doc;
+        doc.WriteString("kept", "k", "v");
+        if (c.loads) {
+            EXPECT_TRUE(doc.LoadFromFile(file));
+            EXPECT_EQ(doc.ReadString("a", "k", ""), "1");
+            EXPECT_EQ(doc.LoadError(), "");
+            continue;
+        }
+        // Refused from its size at opening: nothing of it is read.
+        tktest::ExpectReadWithin(64 * 1024, 200 << 20, [&] { EXPECT_FALSE(doc.LoadFromFile(file)); });
+        EXPECT_EQ(doc.LoadError(), "The file \"" + file + "\" is larger than 64 MiB and was not read.");
+        EXPECT_EQ(doc.GetText(), "[kept]\r\nk=v\r\n");
+        EXPECT_EQ(TDocINI::CreateFromFile(file)->GetText(), "");
+    }
+    // A missing file is no error to report; a later good load clears the message.
+    TDocINI doc;
+    EXPECT_FALSE(doc.LoadFromFile(dir.file("huge.ini")));
+    EXPECT_FALSE(doc.LoadFromFile(dir.file("missing.ini")));
+    EXPECT_EQ(doc.LoadError(), "");
+    ASSERT_EQ(::mkfifo(dir.file("pipe.ini").c_str(), 0600), 0);
+    EXPECT_FALSE(doc.LoadFromFile(dir.file("pipe.ini")));
+    EXPECT_NE(doc.LoadError(), "");
 }
 
 TEST(QorDocINI, SavingAsAnotherUserLeavesAFileItMayNotWrite)

@@ -1,5 +1,6 @@
 #include "QorTextFiles.h"
 
+#include "ReadBound.h"
 #include "TestSupport.h"
 
 #include <csignal>
@@ -737,6 +738,123 @@ TEST(QorTextFilesLoad, FilesWithoutASizeAreReadToTheirEnd)
     const std::string text = LoadTextFile("/proc/self/status");
     EXPECT_NE(text.find("Name:"), std::string::npos);
     EXPECT_NE(text.find("Threads:"), std::string::npos);
+}
+
+// ---------------------------------------------------------------------------
+// Bounded reads
+
+std::string SparseFile(const TempDir& ADir, const std::string& AName, uint64_t ASize)
+{
+    const std::string file = ADir.file(AName);
+    WriteFileBytes(file, "");
+    fs::resize_file(file, ASize);
+    return file;
+}
+
+TEST(QorTextFilesBounded, LongerFilesAreRefusedWithoutBeingRead)
+{
+    TempDir dir;
+    const uint64_t kGiB = 1ull << 30;
+    const std::string huge = SparseFile(dir, "huge.txt", kGiB);
+    constexpr uint64_t kBound = 16u << 20;
+    // Refused from the size at opening: nothing of the file is read.
+    tktest::ExpectReadWithin(64 * 1024, 32 << 20, [&] {
+        EXPECT_THROW(LoadTextFileBounded(huge, kBound), EFileTooLarge);
+        EXPECT_THROW(LoadTextFileWithEncodingBounded(huge, kEncodingUTF8, kBound), EFileTooLarge);
+    });
+    try {
+        LoadTextFileBounded(huge, kBound);
+        ADD_FAILURE() << "not refused";
+    } catch (const EFileTooLarge& e) {
+        EXPECT_EQ(e.MaxBytes, kBound);
+        EXPECT_EQ(std::string(e.what()), "The file \"" + huge + "\" is larger than 16 MiB and was not read.");
+    }
+
+    struct Case {
+        const char* what;
+        std::string content;
+        uint64_t bound;
+        bool refused;
+    };
+    const Case cases[] = {
+        {"exactly the bound", "abcdef", 6, false},
+        {"one byte over", "abcdefg", 6, true},
+        {"empty", "", 0, false},
+        {"UTF-16 with its mark, counted in file bytes", Bytes({0xFF, 0xFE, 'a', 0, 'b', 0}), 6, false},
+        {"UTF-16 one unit over", Bytes({0xFF, 0xFE, 'a', 0, 'b', 0, 'c', 0}), 6, true},
+    };
+    for (const Case& c : cases) {
+        const std::string file = dir.file("case.txt");
+        WriteFileBytes(file, c.content);
+        if (c.refused) {
+            EXPECT_THROW(LoadTextFileBounded(file, c.bound), EFileTooLarge) << c.what;
+            EXPECT_THROW(LoadTextFileWithEncodingBounded(file, kEncodingUTF8, c.bound), EFileTooLarge) << c.what;
+        } else {
+            EXPECT_EQ(LoadTextFileBounded(file, c.bound), LoadTextFile(file)) << c.what;
+            EXPECT_EQ(LoadTextFileWithEncodingBounded(file, kEncodingUTF8, c.bound),
+                      LoadTextFileWithEncoding(file, kEncodingUTF8))
+                << c.what;
+        }
+    }
+
+    // A missing file reads as the empty text, a folder too; a pipe stays unreadable.
+    EXPECT_EQ(LoadTextFileBounded(dir.file("missing.txt"), 10), "");
+    EXPECT_EQ(LoadTextFileBounded(dir.str(), 10), "");
+    ASSERT_EQ(::mkfifo(dir.file("pipe").c_str(), 0600), 0);
+    EXPECT_THROW(LoadTextFileBounded(dir.file("pipe"), 10), EFoundationError);
+}
+
+TEST(QorTextFilesBounded, FilesWithoutASizeStopAtTheBound)
+{
+    // /proc files report the size 0: the bound is met while reading.
+    EXPECT_THROW(LoadTextFileBounded("/proc/self/status", 16), EFileTooLarge);
+    EXPECT_THROW(LoadTextFileWithEncodingBounded("/proc/self/status", kEncodingUTF8, 16), EFileTooLarge);
+    EXPECT_NE(LoadTextFileBounded("/proc/self/status", 1u << 20).find("Threads:"), std::string::npos);
+    // The head of such a file is its start.
+    EXPECT_EQ(LoadTextFileHead("/proc/self/status", 5), "Name:");
+}
+
+TEST(QorTextFilesBounded, HeadReadsOnlyTheStartOfTheFile)
+{
+    TempDir dir;
+    constexpr size_t kMax = 4u << 20;
+    const std::string huge = SparseFile(dir, "huge.rtf", 1ull << 30);
+    std::string head;
+    // Detection reads at most four bytes per byte kept, decoding (one byte per
+    // byte here) stops within a piece of the cut.
+    tktest::ExpectReadWithin(5 * kMax + (2u << 20), 200 << 20, [&] { head = LoadTextFileHead(huge, kMax); });
+    EXPECT_EQ(head, std::string(kMax, '\0'));
+
+    // Within the bound the head is the cut whole text, in every encoding.
+    std::string ascii;
+    for (int i = 0; ascii.size() < 3000; ++i)
+        ascii += "line " + std::to_string(i) + "\r\n";
+    const std::string euro = "\xE2\x82\xAC";
+    std::string wide = "\xFF\xFE";
+    for (char c : ascii)
+        wide += std::string{c, '\0'};
+    struct Case {
+        const char* what;
+        std::string content;
+        size_t max;
+    };
+    const Case cases[] = {
+        {"ASCII, cut", ascii, 1000},
+        {"ASCII, shorter than the bound", ascii, 100000},
+        {"ASCII, exactly the bound", ascii, ascii.size()},
+        {"UTF-16 with mark, cut", wide, 1000},
+        {"UTF-16, two bytes per byte of text", wide, 2000},
+        {"UTF-8 cut inside a character", ascii.substr(0, 9) + euro + ascii, 10},
+        {"Windows-1252 grows when decoded", std::string(3000, '\xE9'), 1001},
+        {"empty", "", 10},
+        {"bound 0", ascii, 0},
+    };
+    for (const Case& c : cases) {
+        const std::string file = dir.file("head.txt");
+        WriteFileBytes(file, c.content);
+        EXPECT_EQ(LoadTextFileHead(file, c.max), LoadTextFile(file).substr(0, c.max)) << c.what;
+    }
+    EXPECT_EQ(LoadTextFileHead(dir.file("missing.txt"), 10), "");
 }
 
 } // namespace

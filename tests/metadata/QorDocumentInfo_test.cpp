@@ -1,14 +1,17 @@
 #include "QorDocumentInfo.h"
+#include "QorDocDOM.h"
 #include "QorDocumentInfoPDF.h"
 
 #include "HostileFiles.h"
 #include "MetaTestSupport.h"
 #include "QorBasic.h"
 #include "QorMetaStreams.h"
+#include "ReadBound.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 #include <sstream>
 #include <sys/stat.h>
@@ -151,6 +154,39 @@ TEST(DocumentInfo, HTML)
         auto r = ReadText("page.htm", c.text);
         EXPECT_TRUE(r->ok);
         EXPECT_EQ(Values(r->info), c.values);
+    }
+}
+
+TEST(DocumentInfo, HugeRTFAndHTMLAreReadOnlyAsFarAsTheirTextIsKept)
+{
+    struct Case {
+        const char* name;
+        std::string head;
+        const char* title;
+    };
+    const Case cases[] = {
+        {"huge.rtf", R"({\rtf1{\info{\title Big}}})", "Big"},
+        {"huge.html", "<html><head><title>Big</title></head><body>", "Big"},
+        // What lies past the kept text is never seen.
+        {"late.html", std::string(kDocDOMMaxTextSize, ' ') + "<title>Late</title>", ""},
+    };
+    tktest::TempDir dir;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = dir.file(c.name);
+        tktest::WriteFileBytes(path, c.head);
+        std::filesystem::resize_file(path, 1ull << 30);
+        TDocumentInfo info;
+        bool ok = false;
+        // Detection reads at most four bytes of file per byte kept, decoding
+        // stops within a piece of the cut; no buffer grows past the kept text.
+        tktest::ExpectReadWithin(5 * kDocDOMMaxTextSize + (2u << 20), 200 << 20, [&] {
+            metatest::TAllocationProbe probe;
+            ok = info.ReadFromFile(path);
+            EXPECT_LE(probe.Largest(), kDocDOMMaxTextSize + (1u << 20));
+        });
+        EXPECT_TRUE(ok);
+        EXPECT_EQ(info.MetaTitle, c.title);
     }
 }
 

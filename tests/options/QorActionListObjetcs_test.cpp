@@ -1,9 +1,11 @@
 #include "QorActionListObjetcs.h"
 #include "QorBasic.h"
+#include "ReadBound.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <random>
 #include <sstream>
 
@@ -273,6 +275,47 @@ TEST_F(ActionListModel, FilesWrittenAreReadBack)
     // A save that cannot be made says so and leaves the old file.
     EXPECT_FALSE(SaveActionListFile(file + "/below-a-file.txt", "num 2"));
     EXPECT_EQ(tktest::ReadFileBytes(file), "num 1\r\n");
+}
+
+TEST(ActionListFile, FilesOverTheBoundAreRefusedUnreadWithAMessage)
+{
+    tktest::TempDir dir;
+    struct Case {
+        const char* name;
+        uint64_t size;
+        bool loads;
+    };
+    const Case cases[] = {
+        {"huge.txt", 1ull << 30, false},
+        {"over.txt", kMaxActionListFileSize + 1, false},
+        {"at.txt", kMaxActionListFileSize, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string file = dir.file(c.name);
+        tktest::WriteFileBytes(file, "num 1\r\n");
+        std::filesystem::resize_file(file, c.size);
+        std::string text = "stale";
+        std::string error = "stale";
+        if (c.loads) {
+            EXPECT_TRUE(LoadActionListFile(file, text, &error));
+            EXPECT_EQ(text.size(), c.size);
+            EXPECT_EQ(error, "");
+            continue;
+        }
+        // Refused from its size at opening: nothing of it is read.
+        tktest::ExpectReadWithin(64 * 1024, 200 << 20, [&] { EXPECT_FALSE(LoadActionListFile(file, text, &error)); });
+        EXPECT_EQ(text, "");
+        EXPECT_EQ(error, "The file \"" + file + "\" is larger than 16 MiB and was not read.");
+        EXPECT_FALSE(LoadActionListFile(file, text));
+    }
+    // A missing file is no error to report; a folder or device cannot be read.
+    std::string text;
+    std::string error = "stale";
+    EXPECT_FALSE(LoadActionListFile(dir.file("missing.txt"), text, &error));
+    EXPECT_EQ(error, "");
+    EXPECT_FALSE(LoadActionListFile("/dev/zero", text, &error));
+    EXPECT_NE(error, "");
 }
 
 TEST_F(ActionListModel, FilesInOtherEncodingsMadeByIconv)
