@@ -50,9 +50,9 @@ void Fill(TFileListViewStore& AStore)
         audio.Artist = artists[random() % std::size(artists)];
         audio.Title = "Title " + std::to_string(random() % 5000);
         audio.DurationExact = static_cast<double>(random() % 600000) / 1000.0;
-        AStore.AudioInfos.push_back(std::move(audio));
-        item.AudioSlot = i;
-        AStore.Items.push_back(std::move(item));
+        item.AudioSlot = AStore.AddAudioInfo(item.Path);
+        AStore.EditInfo<TFileListViewAudioInfo>(item.AudioSlot) = std::move(audio);
+        AStore.AppendPreparedItem(std::move(item));
     }
     AStore.UpdateItemCount();
 }

@@ -435,7 +435,7 @@ std::string FetchDynamicContent(TFileListViewStore& AStore, int32_t AIndex, int3
 {
     if (!AStore.OnFetchDynamicColumnContent)
         return "?";
-    TFileListViewItem& item = AStore.Items[static_cast<size_t>(AIndex)];
+    const TFileListViewItem& item = AStore.Items[static_cast<size_t>(AIndex)];
     int32_t id = item.ID;
     const std::string path = item.Path.str();
     std::string content;
@@ -447,7 +447,7 @@ std::string FetchDynamicContent(TFileListViewStore& AStore, int32_t AIndex, int3
     }
     // The handler may have added or removed items.
     if (AIndex < AStore.GetItemCount())
-        AStore.Items[static_cast<size_t>(AIndex)].ID = id;
+        AStore.EditItem(AIndex).ID = id;
     return content;
 }
 

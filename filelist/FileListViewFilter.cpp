@@ -44,12 +44,12 @@ bool EntryMatches(TPreparedEntry& AEntry, const std::string& AText)
 
 } // namespace
 
-void ApplyFilter(TFileListViewStore& AStore)
+void TFileListViewStore::RebuildFilterMap()
 {
-    if (AStore.FilterSuspended)
+    if (FilterSuspended)
         return;
     std::vector<TPreparedEntry> entries;
-    for (const TFileListViewFilterRec& entry : AStore.Filters) {
+    for (const TFileListViewFilterRec& entry : Filters) {
         if (entry.FilterKind != 0)
             continue;
         TPreparedEntry prepared;
@@ -59,20 +59,22 @@ void ApplyFilter(TFileListViewStore& AStore)
             prepared.Pattern = std::make_unique<TRegExFullMatch>(prepared.Text);
         entries.push_back(std::move(prepared));
     }
-    AStore.FilterIndexMap.clear();
-    for (int32_t i = 0; i < AStore.GetItemCount(); ++i) {
-        const TFileListViewItem& item = AStore.Items[static_cast<size_t>(i)];
+    filterIndexMap_.clear();
+    for (int32_t i = 0; i < GetItemCount(); ++i) {
+        const TFileListViewItem& item = items_[static_cast<size_t>(i)];
         for (TPreparedEntry& entry : entries) {
-            const std::string* text = EntryText(AStore, item, entry.Entry->ColumnType);
+            const std::string* text = EntryText(*this, item, entry.Entry->ColumnType);
             if (text && EntryMatches(entry, *text)) {
-                AStore.FilterIndexMap.push_back(i);
+                filterIndexMap_.push_back(i);
                 break;
             }
         }
     }
-    if (AStore.FilterOn)
-        AStore.UpdateItemCount();
+    if (FilterOn)
+        UpdateItemCount();
 }
+
+void ApplyFilter(TFileListViewStore& AStore) { AStore.RebuildFilterMap(); }
 
 void SetFilterOn(TFileListViewStore& AStore, bool AValue)
 {

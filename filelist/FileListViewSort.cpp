@@ -251,14 +251,14 @@ template <typename Key> void SortEntries(std::vector<TSortEntry<Key>>& AEntries,
     }
 }
 
-// Puts the items in the order of the sorted entries (positions before the sort).
-template <typename Key> void ReorderItems(TFileListViewStore& AStore, const std::vector<TSortEntry<Key>>& AEntries)
+// The positions (before the sort) in the order of the sorted entries.
+template <typename Key> TIntArray OrderOf(const std::vector<TSortEntry<Key>>& AEntries)
 {
-    TFileListViewItems sorted;
-    sorted.reserve(AStore.Items.size());
+    TIntArray order;
+    order.reserve(AEntries.size());
     for (const TSortEntry<Key>& entry : AEntries)
-        sorted.push_back(std::move(AStore.Items[static_cast<size_t>(entry.Position)]));
-    AStore.Items = std::move(sorted);
+        order.push_back(entry.Position);
+    return order;
 }
 
 } // namespace
@@ -324,11 +324,12 @@ bool ComputeSortKeys(TFileListViewStore& AStore, TFileListViewColumnType AColumn
         for (int32_t i = 0; i < AStore.GetItemCount(); ++i) {
             std::string content = FetchDynamicContent(AStore, i, ACustomIndex, handlerFailed);
             if (i < AStore.GetItemCount())
-                AStore.Items[static_cast<size_t>(i)].SortText = UTF8UpperCase(content);
+                AStore.EditItem(i).SortText = UTF8UpperCase(content);
         }
         return handlerFailed;
     }
-    for (TFileListViewItem& item : AStore.Items) {
+    for (int32_t i = 0; i < AStore.GetItemCount(); ++i) {
+        TFileListViewItem& item = AStore.EditItem(i);
         switch (keyType) {
         case TFileListViewSortKeyType::Text: {
             bool upper = false;
@@ -353,7 +354,7 @@ void SortByColumn(TFileListViewStore& AStore, TFileListViewColumnType AColumnTyp
     const int32_t count = AStore.GetItemCount();
     if (AStore.SortStable)
         for (int32_t i = 0; i < count; ++i)
-            AStore.Items[static_cast<size_t>(i)].PreviousPosition = i;
+            AStore.EditItem(i).PreviousPosition = i;
     switch (keyType) {
     case TFileListViewSortKeyType::Text: {
         std::vector<TSortEntry<std::string_view>> entries;
@@ -361,7 +362,7 @@ void SortByColumn(TFileListViewStore& AStore, TFileListViewColumnType AColumnTyp
         for (int32_t i = 0; i < count; ++i)
             entries.push_back({AStore.Items[static_cast<size_t>(i)].SortText, i});
         SortEntries(entries, AAscending, AStore.SortStable);
-        ReorderItems(AStore, entries);
+        AStore.ReorderItems(OrderOf(entries));
         break;
     }
     case TFileListViewSortKeyType::Integer: {
@@ -370,7 +371,7 @@ void SortByColumn(TFileListViewStore& AStore, TFileListViewColumnType AColumnTyp
         for (int32_t i = 0; i < count; ++i)
             entries.push_back({AStore.Items[static_cast<size_t>(i)].SortInt, i});
         SortEntries(entries, AAscending, AStore.SortStable);
-        ReorderItems(AStore, entries);
+        AStore.ReorderItems(OrderOf(entries));
         break;
     }
     case TFileListViewSortKeyType::Float: {
@@ -379,14 +380,10 @@ void SortByColumn(TFileListViewStore& AStore, TFileListViewColumnType AColumnTyp
         for (int32_t i = 0; i < count; ++i)
             entries.push_back({AStore.Items[static_cast<size_t>(i)].SortFloat, i});
         SortEntries(entries, AAscending, AStore.SortStable);
-        ReorderItems(AStore, entries);
+        AStore.ReorderItems(OrderOf(entries));
         break;
     }
     }
-    if (AStore.FilterOn)
-        ApplyFilter(AStore);
-    else if (AStore.OnRepaint)
-        AStore.OnRepaint();
     if (AStore.OnSortingDone)
         AStore.OnSortingDone();
 }

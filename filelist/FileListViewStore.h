@@ -391,19 +391,36 @@ public:
     TFileExtensionFilterObj FileExtensionFilter{"", ""};
     TFileNameFilterObj FileNameFilter{"", false, true};
 
-    // Public state.
-    TFileListViewItems Items;
-    std::vector<TFileListViewFolderInfo> FolderInfos;
-    std::vector<TFileListViewVolumeInfo> VolumeInfos;
-    std::vector<TFileListViewTextInfo> TextInfos;
-    std::vector<TFileListViewAudioInfo> AudioInfos;
-    std::vector<TFileListViewImageInfo> ImageInfos;
-    std::vector<TFileListViewVideoInfo> VideoInfos;
-    std::vector<TFileListViewDocumentInfo> DocumentInfos;
-    std::vector<TFileListViewAttributeInfo> AttributeInfos;
-    std::vector<TFileListViewCheckSumInfo> CheckSumInfos;
+private:
+    // The arrays whose shape carries the store's rules; everyone reads them
+    // through the constant views below and changes them through the
+    // operations further down.
+    TFileListViewItems items_;
+    std::vector<TFileListViewFolderInfo> folderInfos_;
+    std::vector<TFileListViewVolumeInfo> volumeInfos_;
+    std::vector<TFileListViewTextInfo> textInfos_;
+    std::vector<TFileListViewAudioInfo> audioInfos_;
+    std::vector<TFileListViewImageInfo> imageInfos_;
+    std::vector<TFileListViewVideoInfo> videoInfos_;
+    std::vector<TFileListViewDocumentInfo> documentInfos_;
+    std::vector<TFileListViewAttributeInfo> attributeInfos_;
+    std::vector<TFileListViewCheckSumInfo> checkSumInfos_;
+    TIntArray filterIndexMap_;
+
+public:
+    // Public state: the arrays, read-only.
+    const TFileListViewItems& Items = items_;
+    const std::vector<TFileListViewFolderInfo>& FolderInfos = folderInfos_;
+    const std::vector<TFileListViewVolumeInfo>& VolumeInfos = volumeInfos_;
+    const std::vector<TFileListViewTextInfo>& TextInfos = textInfos_;
+    const std::vector<TFileListViewAudioInfo>& AudioInfos = audioInfos_;
+    const std::vector<TFileListViewImageInfo>& ImageInfos = imageInfos_;
+    const std::vector<TFileListViewVideoInfo>& VideoInfos = videoInfos_;
+    const std::vector<TFileListViewDocumentInfo>& DocumentInfos = documentInfos_;
+    const std::vector<TFileListViewAttributeInfo>& AttributeInfos = attributeInfos_;
+    const std::vector<TFileListViewCheckSumInfo>& CheckSumInfos = checkSumInfos_;
+    const TIntArray& FilterIndexMap = filterIndexMap_;
     TIntArray RecentlyAddedItems;
-    TIntArray FilterIndexMap;
     TFileListViewColumnInfos ColumnInfos;
     TIntArray ShownColumns;
     TIntArray ColumnOrder;
@@ -476,6 +493,38 @@ public:
     std::function<int32_t(const std::string& APath, bool AIsFolder)> IconIndexFunc;
     // Makes the folder search's progress window; without it none is shown.
     std::function<std::unique_ptr<TFileSearchProgress>()> SearchProgressFactory;
+
+    // Changing the items. Only these change the arrays' length or order; each
+    // ends with what follows from it (the filter map rebuilt, the row count
+    // told, the duplicate index renewed, the recently added positions kept
+    // inside the list).
+    //
+    // The fields of one item (its check mark, status, ID, custom values, and
+    // the slots the readers give it); its length and order stay the store's.
+    TFileListViewItem& EditItem(int32_t AIndex) { return items_[static_cast<size_t>(AIndex)]; }
+    // The element of a slot, for the reader that fills it.
+    template <class TInfo> TInfo& EditInfo(int32_t ASlot) { return infoArray<TInfo>()[static_cast<size_t>(ASlot)]; }
+    // Adds a record made elsewhere as it is (no admission test, no slots of
+    // its own), as the last item; its index.
+    int32_t AppendPreparedItem(TFileListViewItem AItem);
+    // Removes the items the test picks (in item order, each asked once),
+    // keeps the others in order, and collects the removed paths with
+    // CollectFilesRemoved.
+    void RemoveItemsWhere(const std::function<bool(int32_t AIndex, const TFileListViewItem& AItem)>& AGoes);
+    // Keeps the first ACount items (a removal of the rest).
+    void TruncateItems(int32_t ACount);
+    // Removes every item.
+    void ClearItems();
+    // Puts the items in the order AOrder names (AOrder[i] is the item that
+    // comes to position i; a permutation of 0 to the item count - 1, else
+    // nothing happens); the filter map follows, otherwise the rows repaint.
+    void ReorderItems(const TIntArray& AOrder);
+    // The filter map from Filters (not while FilterSuspended); the row count
+    // follows while FilterOn.
+    void RebuildFilterMap();
+    // A filter map given as it is (a host that filters by its own rules).
+    void SetFilterIndexMap(TIntArray AMap);
+    int32_t AddCheckSumInfo();
 
     // Rows, counts and the collective events.
     int32_t RowCount() const { return rowCount_; }
@@ -553,6 +602,11 @@ private:
         bool operator()(const TSharedText& A, const TSharedText& B) const { return A.str() == B.str(); }
     };
 
+    // Tests build states directly (a damaged hand-over among them) through
+    // an access struct of their own.
+    friend struct TFileListViewStoreTestAccess;
+    template <class TInfo> std::vector<TInfo>& infoArray();
+    void FinishRemoval();
     bool Admit(const std::string& APath, const TFileSearchRec& ARec);
     bool ExtensionAllowed(const std::string& AName);
     void AppendItem(const std::string& APath, const TFileSearchRec& ARec, bool AIsFolder);
@@ -570,3 +624,13 @@ private:
     // Canonical paths of the path lists being imported, outermost first.
     TStrArray importsOpen_;
 };
+
+template <> inline std::vector<TFileListViewFolderInfo>& TFileListViewStore::infoArray() { return folderInfos_; }
+template <> inline std::vector<TFileListViewVolumeInfo>& TFileListViewStore::infoArray() { return volumeInfos_; }
+template <> inline std::vector<TFileListViewTextInfo>& TFileListViewStore::infoArray() { return textInfos_; }
+template <> inline std::vector<TFileListViewAudioInfo>& TFileListViewStore::infoArray() { return audioInfos_; }
+template <> inline std::vector<TFileListViewImageInfo>& TFileListViewStore::infoArray() { return imageInfos_; }
+template <> inline std::vector<TFileListViewVideoInfo>& TFileListViewStore::infoArray() { return videoInfos_; }
+template <> inline std::vector<TFileListViewDocumentInfo>& TFileListViewStore::infoArray() { return documentInfos_; }
+template <> inline std::vector<TFileListViewAttributeInfo>& TFileListViewStore::infoArray() { return attributeInfos_; }
+template <> inline std::vector<TFileListViewCheckSumInfo>& TFileListViewStore::infoArray() { return checkSumInfos_; }

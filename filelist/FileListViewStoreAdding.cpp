@@ -73,45 +73,45 @@ bool IsAudioReaderExtension(const std::string& AExt) { return OneOf(kAudioReader
 
 int32_t TFileListViewStore::AddAudioInfo(const std::string& APath)
 {
-    return AppendElement(AudioInfos, TSharedText(APath));
+    return AppendElement(audioInfos_, TSharedText(APath));
 }
 
 int32_t TFileListViewStore::AddVideoInfo(const std::string& APath)
 {
-    return AppendElement(VideoInfos, TSharedText(APath));
+    return AppendElement(videoInfos_, TSharedText(APath));
 }
 
 int32_t TFileListViewStore::AddImageInfo(const std::string& APath)
 {
-    return AppendElement(ImageInfos, TSharedText(APath));
+    return AppendElement(imageInfos_, TSharedText(APath));
 }
 
 int32_t TFileListViewStore::AddDocumentInfo(const std::string& APath)
 {
-    return AppendElement(DocumentInfos, TSharedText(APath));
+    return AppendElement(documentInfos_, TSharedText(APath));
 }
 
 int32_t TFileListViewStore::AddAttributeInfo(const std::string& APath)
 {
-    return AppendElement(AttributeInfos, TSharedText(APath));
+    return AppendElement(attributeInfos_, TSharedText(APath));
 }
 
 int32_t TFileListViewStore::AddTextInfo(const std::string& APath)
 {
-    return AppendElement(TextInfos, TSharedText(APath));
+    return AppendElement(textInfos_, TSharedText(APath));
 }
 
 int32_t TFileListViewStore::AddVolumeInfo(const std::string& APath)
 {
-    return AppendElement(VolumeInfos, TSharedText(APath));
+    return AppendElement(volumeInfos_, TSharedText(APath));
 }
 
 int32_t TFileListViewStore::AddFolderInfo(int64_t AFileCountAll, int64_t AFileCountDirect, int64_t AFolderCountAll,
                                           int64_t AFolderCountDirect, int32_t ADeepness)
 {
-    FolderInfos.push_back({ClampCount(AFileCountAll), ClampCount(AFileCountDirect), ClampCount(AFolderCountAll),
+    folderInfos_.push_back({ClampCount(AFileCountAll), ClampCount(AFileCountDirect), ClampCount(AFolderCountAll),
                            ClampCount(AFolderCountDirect), ADeepness});
-    return static_cast<int32_t>(FolderInfos.size()) - 1;
+    return static_cast<int32_t>(folderInfos_.size()) - 1;
 }
 
 bool TFileListViewStore::IsPathListed(const std::string& APath)
@@ -120,8 +120,8 @@ bool TFileListViewStore::IsPathListed(const std::string& APath)
         return false;
     if (!pathIndexBuilt_) {
         pathIndex_.clear();
-        pathIndex_.reserve(Items.size());
-        for (const TFileListViewItem& item : Items)
+        pathIndex_.reserve(items_.size());
+        for (const TFileListViewItem& item : items_)
             pathIndex_.insert(item.Path);
         pathIndexBuilt_ = true;
     }
@@ -173,17 +173,17 @@ void TFileListViewStore::AddToDuplicateFilter(const TSharedText& APath)
     const uint32_t size = DuplicateFilter->FilterSize();
     const uint32_t newSize = size < 5000 ? 64937 : 3 * size + 13;
     DuplicateFilter = std::make_unique<TBloomFilter>(newSize);
-    for (const TFileListViewItem& item : Items)
+    for (const TFileListViewItem& item : items_)
         DuplicateFilter->Add(item.Path.str());
     DuplicateFilterThreshold = static_cast<int32_t>(0.8 * newSize);
 }
 
 void TFileListViewStore::AppendItem(const std::string& APath, const TFileSearchRec& ARec, bool AIsFolder)
 {
-    const auto n = static_cast<int32_t>(Items.size());
+    const auto n = static_cast<int32_t>(items_.size());
     RecentlyAddedItems.push_back(n);
-    Items.emplace_back();
-    TFileListViewItem& item = Items.back();
+    items_.emplace_back();
+    TFileListViewItem& item = items_.back();
     item.Name = ARec.Name;
     item.Path = TSharedText(APath);
     item.PathLength = static_cast<int32_t>(UTF8Length(APath));
@@ -202,8 +202,11 @@ void TFileListViewStore::AppendItem(const std::string& APath, const TFileSearchR
     if (AIsFolder) {
         item.Ext = "DIR";
         item.Category = kFileCategoryFolder;
-        item.FolderInfoSlot = -2;
-        if (ReadOutFolderInfo) {
+        // A folder that is a link may lead anywhere (a prefix folder linking
+        // to "/", a mount that no longer answers): it gets no statistics, so
+        // neither adding nor the folder-info reader walks behind it.
+        item.FolderInfoSlot = ARec.IsSymlink ? -1 : -2;
+        if (ReadOutFolderInfo && !ARec.IsSymlink) {
             int64_t filesAll = 0, filesDirect = 0, foldersAll = 0, foldersDirect = 0, totalSize = 0;
             int32_t depth = 0;
             if (GetFolderStatistics(APath, filesAll, filesDirect, foldersAll, foldersDirect, totalSize, depth,
@@ -224,7 +227,7 @@ void TFileListViewStore::AppendItem(const std::string& APath, const TFileSearchR
     }
 
     // The elements share the item's path.
-    const TSharedText& path = Items[static_cast<size_t>(n)].Path;
+    const TSharedText& path = items_[static_cast<size_t>(n)].Path;
     const auto allocate = [&](auto& AArray) { return AppendElement(AArray, path); };
     const auto categorySlot = [&](bool AApplies, bool AReading, bool AReadable, auto& AArray) {
         if (!AApplies)
@@ -233,12 +236,12 @@ void TFileListViewStore::AppendItem(const std::string& APath, const TFileSearchR
             return -2;
         return AReadable ? allocate(AArray) : -1;
     };
-    TFileListViewItem& added = Items[static_cast<size_t>(n)];
+    TFileListViewItem& added = items_[static_cast<size_t>(n)];
     const int32_t category = added.Category;
     if (category == kFileCategoryAudio && ReadOutAudioInfo && OneOf(kAudioReaderExtensions, added.Ext)) {
-        added.AudioSlot = allocate(AudioInfos);
+        added.AudioSlot = allocate(audioInfos_);
         // "Artist - Title" names give both before the tags are read.
-        TFileListViewAudioInfo& audio = AudioInfos.back();
+        TFileListViewAudioInfo& audio = audioInfos_.back();
         const std::string bare = GetFileNameOnly(ARec.Name);
         const size_t dash = bare.find(" - ");
         if (dash != std::string::npos) {
@@ -248,17 +251,17 @@ void TFileListViewStore::AppendItem(const std::string& APath, const TFileSearchR
             audio.Title = bare;
         }
     } else {
-        added.AudioSlot = categorySlot(category == kFileCategoryAudio, ReadOutAudioInfo, false, AudioInfos);
+        added.AudioSlot = categorySlot(category == kFileCategoryAudio, ReadOutAudioInfo, false, audioInfos_);
     }
     added.VideoSlot = categorySlot(category == kFileCategoryVideo, ReadOutVideoInfo,
-                                   OneOf(kVideoReaderExtensions, added.Ext), VideoInfos);
-    added.ImageSlot = categorySlot(category == kFileCategoryImage, ReadOutImageInfo, true, ImageInfos);
+                                   OneOf(kVideoReaderExtensions, added.Ext), videoInfos_);
+    added.ImageSlot = categorySlot(category == kFileCategoryImage, ReadOutImageInfo, true, imageInfos_);
     added.DocumentSlot =
         categorySlot(category == kFileCategoryDocument || category == kFileCategoryWebsite, ReadOutDocumentInfo,
-                     true, DocumentInfos);
-    added.TextSlot = ReadOutTextInfo ? -1 : allocate(TextInfos);
-    added.AttributeSlot = ReadOutAttributes ? -1 : allocate(AttributeInfos);
-    added.VolumeSlot = ReadOutVolumeInfo ? -1 : allocate(VolumeInfos);
+                     true, documentInfos_);
+    added.TextSlot = ReadOutTextInfo ? -1 : allocate(textInfos_);
+    added.AttributeSlot = ReadOutAttributes ? -1 : allocate(attributeInfos_);
+    added.VolumeSlot = ReadOutVolumeInfo ? -1 : allocate(volumeInfos_);
     added.CheckSumSlot = -1;
 
     AddToDuplicateFilter(added.Path);
