@@ -1,24 +1,17 @@
 #include "FileListViewFilter.h"
 
-#include "FileListViewInfoAccess.h"
 #include "QorBasic.h"
 
 #include <memory>
 
 namespace {
 
-using enum TFileListViewColumnType;
-
 // The item's text an entry compares; null when the entry does not apply.
 const std::string* EntryText(const TFileListViewStore& AStore, const TFileListViewItem& AItem,
                              TFileListViewColumnType AKind)
 {
-    if (AKind == flvColPath)
-        return &AItem.Path.str();
-    const bool audioKind = AKind == flvColAudioArtist || AKind == flvColAudioTitle || AKind == flvColAudioAlbum ||
-                           AKind == flvColAudioYear || AKind == flvColAudioGenre || AKind == flvColAudioComment;
-    const auto* info = audioKind ? InfoElement(AStore.AudioInfos, AItem.AudioSlot) : nullptr;
-    return info ? AudioTagOf(*info, AKind) : nullptr;
+    const TFileListViewColumnKind* kind = FindColumnKind(AKind);
+    return kind && kind->FilterText ? kind->FilterText(AStore, AItem) : nullptr;
 }
 
 // An entry prepared once per ApplyFilter: its text upper-cased when asked,
