@@ -35,7 +35,6 @@ int RowCount() { return static_cast<int>(BenchMax(100000)); }
 void FillOurs(TFileListView& AView)
 {
     AView.Store.ClearItems();
-    AView.Store.Items.reserve(static_cast<size_t>(RowCount()));
     for (int i = 0; i < RowCount(); ++i) {
         TFileListViewItem item;
         item.Name = "file" + std::to_string(i) + ".txt";

@@ -167,7 +167,7 @@ void TFileListViewStore::DoDeletionDone()
         ClearInfoArrays();
     }
     // Removed paths must no longer count as listed.
-    pathIndex_.clear();
+    pathIndex_.Clear();
     pathIndexBuilt_ = false;
     if (OnDeletionDone)
         OnDeletionDone();
@@ -187,7 +187,7 @@ void TFileListViewStore::ClearAll()
     items_.clear();
     ShownColumns.clear();
     ColumnOrder.clear();
-    pathIndex_.clear();
+    pathIndex_.Clear();
     pathIndexBuilt_ = false;
     RefreshColumns(false, false, true);
     UpdateItemCount();

@@ -37,13 +37,17 @@
 #include "QorTypes.h"
 
 #include <array>
+#include <compare>
+#include <cstddef>
+#include <iterator>
+#include <new>
+#include <type_traits>
 #include <cstdint>
 #include <functional>
 #include <initializer_list>
 #include <memory>
 #include <string>
 #include <string_view>
-#include <unordered_set>
 #include <vector>
 
 // A text kept once and shared by several records (an item's path and the
@@ -96,7 +100,103 @@ struct TFileListViewItem {
     int32_t PreviousPosition = 0;
     bool Checked = false;
 };
-using TFileListViewItems = std::vector<TFileListViewItem>;
+
+// The items in blocks of a fixed number: growing never moves an item nor
+// maps and faults the whole array anew, so adding stays linear to millions
+// of items. Indexing and iterating are those of a vector.
+template <class T, size_t BlockSize = 2048> class TBlockArray {
+public:
+    template <bool Const> class TIterator {
+    public:
+        using iterator_category = std::random_access_iterator_tag;
+        using value_type = T;
+        using difference_type = std::ptrdiff_t;
+        using pointer = std::conditional_t<Const, const T*, T*>;
+        using reference = std::conditional_t<Const, const T&, T&>;
+        using Owner = std::conditional_t<Const, const TBlockArray, TBlockArray>;
+
+        TIterator() = default;
+        TIterator(Owner* AOwner, size_t AIndex) : owner_(AOwner), index_(AIndex) {}
+        operator TIterator<true>() const { return {owner_, index_}; }
+        reference operator*() const { return (*owner_)[index_]; }
+        pointer operator->() const { return &(*owner_)[index_]; }
+        reference operator[](difference_type AOffset) const { return (*owner_)[index_ + AOffset]; }
+        TIterator& operator++() { ++index_; return *this; }
+        TIterator operator++(int) { TIterator old = *this; ++index_; return old; }
+        TIterator& operator--() { --index_; return *this; }
+        TIterator operator--(int) { TIterator old = *this; --index_; return old; }
+        TIterator& operator+=(difference_type AOffset) { index_ += AOffset; return *this; }
+        TIterator& operator-=(difference_type AOffset) { index_ -= AOffset; return *this; }
+        friend TIterator operator+(TIterator A, difference_type AOffset) { return A += AOffset; }
+        friend TIterator operator+(difference_type AOffset, TIterator A) { return A += AOffset; }
+        friend TIterator operator-(TIterator A, difference_type AOffset) { return A -= AOffset; }
+        friend difference_type operator-(const TIterator& A, const TIterator& B)
+        {
+            return static_cast<difference_type>(A.index_) - static_cast<difference_type>(B.index_);
+        }
+        friend bool operator==(const TIterator& A, const TIterator& B) { return A.index_ == B.index_; }
+        friend auto operator<=>(const TIterator& A, const TIterator& B) { return A.index_ <=> B.index_; }
+
+    private:
+        Owner* owner_ = nullptr;
+        size_t index_ = 0;
+    };
+    using value_type = T;
+    using iterator = TIterator<false>;
+    using const_iterator = TIterator<true>;
+
+    TBlockArray() = default;
+    ~TBlockArray() { clear(); }
+    TBlockArray(const TBlockArray&) = delete;
+    TBlockArray& operator=(const TBlockArray&) = delete;
+
+    size_t size() const { return size_; }
+    bool empty() const { return size_ == 0; }
+    T& operator[](size_t AIndex) { return blocks_[AIndex / BlockSize][AIndex % BlockSize]; }
+    const T& operator[](size_t AIndex) const { return blocks_[AIndex / BlockSize][AIndex % BlockSize]; }
+    T& front() { return (*this)[0]; }
+    const T& front() const { return (*this)[0]; }
+    T& back() { return (*this)[size_ - 1]; }
+    const T& back() const { return (*this)[size_ - 1]; }
+    iterator begin() { return {this, 0}; }
+    iterator end() { return {this, size_}; }
+    const_iterator begin() const { return {this, 0}; }
+    const_iterator end() const { return {this, size_}; }
+
+    template <class... TArgs> T& emplace_back(TArgs&&... AArgs)
+    {
+        if (size_ == blocks_.size() * BlockSize)
+            blocks_.push_back(static_cast<T*>(::operator new(BlockSize * sizeof(T), std::align_val_t(alignof(T)))));
+        T* place = &blocks_[size_ / BlockSize][size_ % BlockSize];
+        new (place) T(std::forward<TArgs>(AArgs)...);
+        ++size_;
+        return *place;
+    }
+    void push_back(T AValue) { emplace_back(std::move(AValue)); }
+    void pop_back()
+    {
+        back().~T();
+        --size_;
+    }
+    void resize(size_t ACount)
+    {
+        while (size_ > ACount)
+            pop_back();
+        while (size_ < ACount)
+            emplace_back();
+        // Blocks beyond the items go, so an emptied list gives its memory back.
+        while (blocks_.size() > (size_ + BlockSize - 1) / BlockSize) {
+            ::operator delete(blocks_.back(), std::align_val_t(alignof(T)));
+            blocks_.pop_back();
+        }
+    }
+    void clear() { resize(0); }
+
+private:
+    std::vector<T*> blocks_;
+    size_t size_ = 0;
+};
+using TFileListViewItems = TBlockArray<TFileListViewItem>;
 
 // Folder statistics are read at add time; the counts stop at 2147483647.
 struct TFileListViewFolderInfo {
@@ -588,18 +688,24 @@ public:
     std::string GetStatusText(int32_t AStatus) const;
 
 private:
-    // Looked up by a plain text, so a probe copies nothing.
-    struct TPathHash {
-        using is_transparent = void;
-        size_t operator()(std::string_view AText) const { return std::hash<std::string_view>{}(AText); }
-        size_t operator()(const TSharedText& AText) const { return (*this)(std::string_view(AText.str())); }
-    };
-    struct TPathEqual {
-        using is_transparent = void;
-        bool operator()(std::string_view A, std::string_view B) const { return A == B; }
-        bool operator()(const TSharedText& A, std::string_view B) const { return A.str() == B; }
-        bool operator()(std::string_view A, const TSharedText& B) const { return A == B.str(); }
-        bool operator()(const TSharedText& A, const TSharedText& B) const { return A.str() == B.str(); }
+    // The exact index behind the duplicate test: open addressing over the
+    // listed paths' texts (which the items keep alive and in place), so a
+    // new path costs no allocation but an occasional larger table.
+    class TPathIndex {
+    public:
+        void Clear();
+        void Reserve(size_t ACount);
+        void Insert(const std::string& AText);
+        bool Contains(std::string_view AText) const;
+
+    private:
+        struct TSlot {
+            size_t Hash = 0;
+            const std::string* Text = nullptr;
+        };
+        void Place(size_t AHash, const std::string* AText);
+        std::vector<TSlot> slots_;
+        size_t count_ = 0;
     };
 
     // Tests build states directly (a damaged hand-over among them) through
@@ -619,7 +725,7 @@ private:
     int32_t rowCount_ = 0;
     // The exact index behind the duplicate test, built when the test first
     // runs and renewed after removals.
-    std::unordered_set<TSharedText, TPathHash, TPathEqual> pathIndex_;
+    TPathIndex pathIndex_;
     bool pathIndexBuilt_ = false;
     // Canonical paths of the path lists being imported, outermost first.
     TStrArray importsOpen_;

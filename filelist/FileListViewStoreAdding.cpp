@@ -114,18 +114,71 @@ int32_t TFileListViewStore::AddFolderInfo(int64_t AFileCountAll, int64_t AFileCo
     return static_cast<int32_t>(folderInfos_.size()) - 1;
 }
 
+void TFileListViewStore::TPathIndex::Clear()
+{
+    slots_.clear();
+    count_ = 0;
+}
+
+void TFileListViewStore::TPathIndex::Reserve(size_t ACount)
+{
+    // At most half full, in a power of two of slots.
+    size_t wanted = 16;
+    while (wanted < 2 * ACount)
+        wanted *= 2;
+    if (wanted <= slots_.size())
+        return;
+    std::vector<TSlot> old = std::move(slots_);
+    slots_.assign(wanted, TSlot());
+    for (const TSlot& slot : old)
+        if (slot.Text)
+            Place(slot.Hash, slot.Text);
+}
+
+void TFileListViewStore::TPathIndex::Place(size_t AHash, const std::string* AText)
+{
+    const size_t mask = slots_.size() - 1;
+    for (size_t at = AHash & mask;; at = (at + 1) & mask) {
+        if (!slots_[at].Text) {
+            slots_[at] = {AHash, AText};
+            return;
+        }
+    }
+}
+
+void TFileListViewStore::TPathIndex::Insert(const std::string& AText)
+{
+    if (Contains(AText))
+        return;
+    Reserve(count_ + 1);
+    Place(std::hash<std::string_view>{}(AText), &AText);
+    ++count_;
+}
+
+bool TFileListViewStore::TPathIndex::Contains(std::string_view AText) const
+{
+    if (slots_.empty())
+        return false;
+    const size_t hash = std::hash<std::string_view>{}(AText);
+    const size_t mask = slots_.size() - 1;
+    for (size_t at = hash & mask; slots_[at].Text; at = (at + 1) & mask)
+        if (slots_[at].Hash == hash && *slots_[at].Text == AText)
+            return true;
+    return false;
+}
+
 bool TFileListViewStore::IsPathListed(const std::string& APath)
 {
     if (!DuplicateFilter->Contains(APath))
         return false;
     if (!pathIndexBuilt_) {
-        pathIndex_.clear();
-        pathIndex_.reserve(items_.size());
+        pathIndex_.Clear();
+        pathIndex_.Reserve(items_.size());
         for (const TFileListViewItem& item : items_)
-            pathIndex_.insert(item.Path);
+            pathIndex_.Insert(item.Path.str());
         pathIndexBuilt_ = true;
     }
-    return pathIndex_.find(std::string_view(APath)) != pathIndex_.end();
+    return pathIndex_.Contains(APath);
 }
 
 bool TFileListViewStore::Admit(const std::string& APath, const TFileSearchRec& ARec)
@@ -167,7 +220,7 @@ void TFileListViewStore::AddToDuplicateFilter(const TSharedText& APath)
 {
     DuplicateFilter->Add(APath.str());
     if (pathIndexBuilt_)
-        pathIndex_.insert(APath);
+        pathIndex_.Insert(APath.str());
     if (DuplicateFilter->CountItemsAdded() <= DuplicateFilterThreshold)
         return;
     const uint32_t size = DuplicateFilter->FilterSize();
