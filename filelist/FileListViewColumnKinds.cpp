@@ -6,6 +6,9 @@
 #include "QorBasic.h"
 #include "QorTextFiles.h"
 
+#include <algorithm>
+#include <iterator>
+
 namespace {
 
 using C = TFileListViewColumnType;
@@ -652,7 +655,7 @@ consteval bool EveryRowProduces()
 }
 static_assert(EveryRowProduces(), "every row needs a key, a caption, a cell text and a sort key");
 
-const std::array<TFileListViewColumnType, kBuiltInColumnKindCount> kDeclarationOrder{{
+constexpr TFileListViewColumnType kFirstDeclarationOrder[] = {
         C::flvColName,
         C::flvColSize,
         C::flvColDate,
@@ -723,7 +726,9 @@ const std::array<TFileListViewColumnType, kBuiltInColumnKindCount> kDeclarationO
         C::flvColCheckSumSHA2_256,
         C::flvColCheckSumSHA2_384,
         C::flvColCheckSumSHA2_512,
-}};
+};
+static_assert(std::size(kFirstDeclarationOrder) <= kBuiltInColumnKindCount);
+
 
 } // namespace
 
@@ -731,7 +736,20 @@ const std::array<TFileListViewColumnKind, kColumnKindCount>& ColumnKinds() { ret
 
 const std::array<TFileListViewColumnType, kBuiltInColumnKindCount>& BuiltInDeclarationOrder()
 {
-    return kDeclarationOrder;
+    static const std::array<TFileListViewColumnType, kBuiltInColumnKindCount> order = [] {
+        std::array<TFileListViewColumnType, kBuiltInColumnKindCount> result{};
+        size_t filled = 0;
+        for (const TFileListViewColumnType kind : kFirstDeclarationOrder)
+            result[filled++] = kind;
+        for (const TFileListViewColumnKind& row : kKinds) {
+            if (row.Custom || std::find(std::begin(kFirstDeclarationOrder), std::end(kFirstDeclarationOrder),
+                                        row.Kind) != std::end(kFirstDeclarationOrder))
+                continue;
+            result[filled++] = row.Kind;
+        }
+        return result;
+    }();
+    return order;
 }
 
 const TFileListViewColumnKind* FindColumnKind(TFileListViewColumnType AKind)

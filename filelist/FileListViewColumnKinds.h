@@ -8,11 +8,11 @@
 // formats, cell texts, sorting, the row filter, the language layer and the
 // columns dialog walk this table; nothing else switches over kinds.
 //
-// Adding a kind is one enumerator (before flvColCustomStr, so the custom
-// kinds stay last, or at the end of the built-in ones) and one row in
-// FileListViewColumnKinds.cpp at the same place; the checks at compile time
-// there refuse a row out of kind order and a row without the producers its
-// key type needs. A built-in kind also goes into the declaration order.
+// Adding a kind is one enumerator (just before flvColCustomStr: the custom
+// kinds stay last) and one row in FileListViewColumnKinds.cpp at the same
+// place; the counts, the declaration order and the export formats follow,
+// and the checks at compile time there refuse a row out of kind order and a
+// row without the producers it needs.
 //
 // Kinds 71 to 73 are the host's custom columns: their key is a prefix ("str",
 // "int", "dyn") followed by the custom index in decimal, and they have no
@@ -130,14 +130,16 @@ struct TFileListViewColumnKind {
     TFileListViewFilterTextFunc FilterText;
 };
 
-constexpr int32_t kColumnKindCount = 73;
-constexpr int32_t kBuiltInColumnKindCount = 70;
+// Both follow the enumeration: the three custom kinds are its last.
+constexpr int32_t kColumnKindCount = static_cast<int32_t>(TFileListViewColumnType::flvColMax) - 1;
+constexpr int32_t kBuiltInColumnKindCount = kColumnKindCount - 3;
 
 // Every real kind, in kind order: the row at i - 1 is kind i.
 const std::array<TFileListViewColumnKind, kColumnKindCount>& ColumnKinds();
 // The row of a kind; nullptr for flvColNone, flvColMax and anything outside.
 const TFileListViewColumnKind* FindColumnKind(TFileListViewColumnType AKind);
-// The order in which a new list declares the 70 built-in kinds.
+// The order in which a new list declares the built-in kinds: the 70 of the
+// first release in their order, then any later kind in kind order.
 const std::array<TFileListViewColumnType, kBuiltInColumnKindCount>& BuiltInDeclarationOrder();
 
 // The key of a kind: the fixed key, or the custom prefix and the custom index;

@@ -18,7 +18,10 @@
 // - the duplicate test answers exactly as comparing the path with every
 //   item's Path would (byte-wise, case-sensitive): the Bloom filter rules out
 //   most new paths, an exact index of the listed paths confirms the rest;
-//   code that removes items ends with DoDeletionDone, which renews the index;
+//   every removal ends with DoDeletionDone, which renews the index;
+// - the items, the info arrays and the filter map change only through the
+//   store's operations below; everyone else reads them through the constant
+//   references of the same names;
 // - importing path lists ends for lists that name themselves, directly or
 //   through other lists: a list already being imported is skipped, and
 //   imports nest at most kMaxNestedListImports deep;
@@ -97,7 +100,6 @@ struct TFileListViewItem {
     TDateTime DateModified = 0;
     int32_t Status = 0;
     bool IsFolder = false;
-    int32_t PreviousPosition = 0;
     bool Checked = false;
 };
 
@@ -371,8 +373,9 @@ struct TFileListViewExportFormatInfo {
     int32_t PDFFontSize = 12, PDFOrientation = 0;
     float PDFLineSpacing = 0.0F, PDFMarginLeft = 2.0F, PDFMarginTop = 2.0F, PDFMarginRight = 2.0F,
           PDFMarginBottom = 2.0F;
-    // Indexed by column kind minus 1; kinds 71 to 74 stay empty.
-    std::array<TFileListViewExportColumnFormatInfo, 74> ColumnFormats;
+    // Indexed by column kind minus 1; the custom kinds and the last entry
+    // stay empty.
+    std::array<TFileListViewExportColumnFormatInfo, kColumnKindCount + 1> ColumnFormats;
 };
 
 // One entry of the row filter; the two fields without a name of their own
