@@ -8,7 +8,7 @@
 // - sorting 1,000 names against a QSortFilterProxyModel over a
 //   QStandardItemModel sorting the same names case-insensitively: goal at
 //   most 1.0.
-// Pass "--small" to run the 10^5 steps alone.
+// Pass "--small" to run the 10^5 steps alone, "--sort" to leave out adding.
 #include "FileListViewSort.h"
 #include "FileListViewStore.h"
 
@@ -190,6 +190,7 @@ void NamesAgainstProxy()
 int main(int argc, char** argv)
 {
     const bool small = argc > 1 && std::strcmp(argv[1], "--small") == 0;
+    const bool sortOnly = argc > 1 && std::strcmp(argv[1], "--sort") == 0;
     NamesAgainstProxy();
 
     const std::vector<double> sortSmall = SortingAt(100000, 5);
@@ -200,6 +201,8 @@ int main(int argc, char** argv)
                         sortLarge[i] / sortSmall[i]);
     }
 
+    if (sortOnly)
+        return 0;
     double oursSmall = 0, findSmall = 0;
     AddingAt(100000, 5, oursSmall, findSmall);
     if (!small) {

@@ -5,6 +5,7 @@
 #include "QorQuickSort.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <string_view>
 
 namespace {
@@ -42,6 +43,56 @@ int CompareBytes(std::string_view A, std::string_view B)
     const int result = A.compare(B);
     return (result > 0) - (result < 0);
 }
+// A text key with its first 16 bytes (upper-cased ASCII where it folds) in
+// two numbers, so most comparisons are decided without reading the text,
+// which lies scattered over the items' memory; Known is how many of those
+// bytes stand for the text (a byte after the text's end or from the first
+// other character on does not).
+struct TTextKey {
+    uint64_t High = 0;
+    uint64_t Low = 0;
+    uint32_t Known = 0;
+    std::string_view Text;
+};
+
+TTextKey MakeTextKey(std::string_view AText, bool AFold)
+{
+    TTextKey key;
+    key.Text = AText;
+    const size_t limit = std::min<size_t>(AText.size(), 16);
+    for (size_t i = 0; i < limit; ++i) {
+        auto byte = static_cast<unsigned char>(AText[i]);
+        if (AFold) {
+            if (byte >= 0x80)
+                break;
+            byte = static_cast<unsigned char>(AsciiUpperCase(static_cast<char>(byte)));
+        }
+        uint64_t& part = i < 8 ? key.High : key.Low;
+        part |= uint64_t{byte} << (8 * (7 - i % 8));
+        key.Known = static_cast<uint32_t>(i + 1);
+    }
+    return key;
+}
+
+// AFull compares the whole texts when the prefixes cannot decide.
+template <int (*AFull)(std::string_view, std::string_view)> int CompareTextKeys(const TTextKey& A, const TTextKey& B)
+{
+    if (A.High != B.High || A.Low != B.Low) {
+        const bool high = A.High != B.High;
+        const uint64_t difference = high ? A.High ^ B.High : A.Low ^ B.Low;
+        const uint32_t at = (high ? 0U : 8U) + static_cast<uint32_t>(__builtin_clzll(difference)) / 8;
+        if (at < A.Known && at < B.Known) {
+            if (high)
+                return A.High < B.High ? -1 : 1;
+            return A.Low < B.Low ? -1 : 1;
+        }
+    }
+    // Texts that lie whole in their prefixes need no second look either.
+    if (A.Known == A.Text.size() && B.Known == B.Text.size() && A.High == B.High && A.Low == B.Low)
+        return (A.Known > B.Known) - (A.Known < B.Known);
+    return AFull(A.Text, B.Text);
+}
+
 int CompareKeys(int64_t A, int64_t B) { return (A > B) - (A < B); }
 // NaN is neither smaller nor larger: the scans stop at it.
 int CompareKeys(double A, double B) { return A < B ? -1 : (A > B ? 1 : 0); }
@@ -171,10 +222,14 @@ void SortByColumn(TFileListViewStore& AStore, TFileListViewColumnType AColumnTyp
         std::vector<TSortEntry<std::string_view>> entries;
         reserve(entries);
         RunKeyPass(AStore, *kind, ACustomIndex, {&entries, nullptr, nullptr});
-        const auto compare = kind->FoldCase ? CompareFolded : CompareBytes;
-        SortEntries(entries, AAscending, stable, compare,
-                    [compare](std::string_view A, std::string_view B) { return compare(A, B) == 0; });
-        AStore.ReorderItems(OrderOf(entries));
+        std::vector<TSortEntry<TTextKey>> keys;
+        keys.reserve(entries.size());
+        for (const TSortEntry<std::string_view>& entry : entries)
+            keys.push_back({MakeTextKey(entry.KeyValue, kind->FoldCase), entry.Position});
+        const auto compare = kind->FoldCase ? CompareTextKeys<CompareFolded> : CompareTextKeys<CompareBytes>;
+        SortEntries(keys, AAscending, stable, compare,
+                    [compare](const TTextKey& A, const TTextKey& B) { return compare(A, B) == 0; });
+        AStore.ReorderItems(OrderOf(keys));
         break;
     }
     case TFileListViewSortKeyType::Integer: {
