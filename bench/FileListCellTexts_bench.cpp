@@ -46,13 +46,14 @@ void Fill(TFileListViewStore& AStore)
         item.Path = TSharedText("/music/album " + std::to_string(i / 100) + "/" + item.Name);
         item.Size = static_cast<int64_t>(random() % 20000000);
         item.Date = 40000.0 + static_cast<double>(random() % 5000000) / 1000.0;
+        item.CustomIntColumns = {i}; // the first position, to put the first order back
         TFileListViewAudioInfo audio;
         audio.Artist = artists[random() % std::size(artists)];
         audio.Title = "Title " + std::to_string(random() % 5000);
         audio.DurationExact = static_cast<double>(random() % 600000) / 1000.0;
-        AStore.AudioInfos.push_back(std::move(audio));
-        item.AudioSlot = i;
-        AStore.Items.push_back(std::move(item));
+        item.AudioSlot = AStore.AddAudioInfo(item.Path);
+        AStore.EditInfo<TFileListViewAudioInfo>(item.AudioSlot) = std::move(audio);
+        AStore.AppendPreparedItem(std::move(item));
     }
     AStore.UpdateItemCount();
 }
@@ -84,7 +85,6 @@ int main()
     TFileListViewStore store;
     Fill(store);
     store.SetShownColumnKinds(TFileListViewColumnTypeArr(std::begin(kViewportKinds), std::end(kViewportKinds)));
-    const TFileListViewItems original = store.Items;
 
     // The reference: the same texts, with sizes also as numbers to sort by.
     QStandardItemModel model(0, static_cast<int>(std::size(kViewportKinds)));
@@ -106,7 +106,12 @@ int main()
     proxy.setSourceModel(&model);
     proxy.setSortRole(Qt::UserRole);
 
-    const auto restore = [&] { store.Items = original; };
+    const auto restore = [&] {
+        TIntArray order(store.Items.size());
+        for (size_t at = 0; at < store.Items.size(); ++at)
+            order[static_cast<size_t>(store.Items[at].CustomIntColumns[0])] = static_cast<int32_t>(at);
+        store.ReorderItems(order);
+    };
     struct SortStep {
         const char* Name;
         C Kind;

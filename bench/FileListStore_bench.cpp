@@ -3,7 +3,7 @@
 // time of every file in the same run (the store reads both for each item):
 // goal a ratio of at most 2. Then the heap bytes per listed item (mallinfo2)
 // against a QStandardItemModel holding Name, Date, Size and Path per row:
-// goal a ratio of at most 1.
+// goal a ratio of at most 0.7.
 #include "FileListViewStore.h"
 
 #include "BenchProcess.h"
@@ -135,7 +135,7 @@ int main(int argc, char** argv)
     }
     const size_t modelBytes = HeapInUse() - beforeModel;
     std::printf("Heap per item: store %.0f bytes, QStandardItemModel (4 cells) %.0f bytes; ratio %.2f "
-                "(goal: at most 1)\n",
+                "(goal: at most 0.7)\n",
                 static_cast<double>(storeBytes) / count, static_cast<double>(modelBytes) / count,
                 static_cast<double>(storeBytes) / static_cast<double>(modelBytes));
     return 0;

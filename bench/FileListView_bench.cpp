@@ -48,8 +48,7 @@ int RowCount() { return static_cast<int>(BenchMax(100000)); }
 
 void FillOurs(TFileListView& AView)
 {
-    AView.Store.Items.clear();
-    AView.Store.Items.reserve(static_cast<size_t>(RowCount()));
+    AView.Store.ClearItems();
     for (int i = 0; i < RowCount(); ++i) {
         TFileListViewItem item;
         item.Name = "file" + std::to_string(i) + ".txt";
@@ -57,7 +56,7 @@ void FillOurs(TFileListView& AView)
         item.Ext = "txt";
         item.Size = static_cast<int64_t>(i) * 1237;
         item.Date = 45000.0 + i / 1000.0;
-        AView.Store.Items.push_back(std::move(item));
+        AView.Store.AppendPreparedItem(std::move(item));
     }
     AView.Store.UpdateItemCount();
 }

@@ -1,6 +1,5 @@
 #include "FileListViewCellTexts.h"
 
-#include "FileListViewInfoAccess.h"
 #include "QorAudioInfoConsts.h"
 #include "QorBasic.h"
 #include "QorRegional.h"
@@ -12,27 +11,18 @@
 
 namespace {
 
-using enum TFileListViewColumnType;
+std::string IntText(int64_t AValue) { return PlainIntText(AValue); }
 
-std::string IntText(int64_t AValue)
+} // namespace
+
+std::string PlainIntText(int64_t AValue)
 {
     char buffer[24];
     const auto result = std::to_chars(buffer, buffer + sizeof buffer, AValue);
     return {buffer, result.ptr};
 }
 
-void AppendDigits(std::string& AOut, int64_t AValue, int AMinDigits)
-{
-    const std::string digits = IntText(AValue < 0 ? -AValue : AValue);
-    if (AValue < 0)
-        AOut += '-';
-    for (int i = static_cast<int>(digits.size()); i < AMinDigits; ++i)
-        AOut += '0';
-    AOut += digits;
-}
-
-// "0.00" with the regional separator, or "#.##" (no trailing zeros).
-std::string TwoDecimals(long double AValue, bool ATrimZeros)
+std::string TwoDecimalsText(long double AValue, bool ATrimZeros)
 {
     const std::string separator = RegionalSettings().DecimalSeparator;
     std::string text = FormatFixed(AValue, 2, separator);
@@ -46,203 +36,24 @@ std::string TwoDecimals(long double AValue, bool ATrimZeros)
     return text;
 }
 
+namespace {
+
+void AppendDigits(std::string& AOut, int64_t AValue, int AMinDigits)
+{
+    const std::string digits = IntText(AValue < 0 ? -AValue : AValue);
+    if (AValue < 0)
+        AOut += '-';
+    for (int i = static_cast<int>(digits.size()); i < AMinDigits; ++i)
+        AOut += '0';
+    AOut += digits;
+}
+
 std::string RoundedText(long double AValue)
 {
     const long double rounded = std::nearbyint(AValue);
     if (!(std::fabs(rounded) < 9e18L))
         return {};
     return IntText(static_cast<int64_t>(rounded));
-}
-
-std::string CustomStrText(const TFileListViewItem& AItem, int32_t ACustomIndex)
-{
-    if (ACustomIndex < 0 || static_cast<size_t>(ACustomIndex) >= AItem.CustomStrColumns.size())
-        return {};
-    return AItem.CustomStrColumns[static_cast<size_t>(ACustomIndex)];
-}
-
-const int64_t* CustomIntValue(const TFileListViewItem& AItem, int32_t ACustomIndex)
-{
-    if (ACustomIndex < 0 || static_cast<size_t>(ACustomIndex) >= AItem.CustomIntColumns.size())
-        return nullptr;
-    return &AItem.CustomIntColumns[static_cast<size_t>(ACustomIndex)];
-}
-
-std::string FolderPartText(const TFileListViewStore& AStore, const TFileListViewItem& AItem)
-{
-    return GetPathPart(AItem.Path, AStore.ExportFormatInfo.FolderPathPart);
-}
-
-std::string AspectText(int32_t AWidth, int32_t AHeight, int32_t AFormat)
-{
-    return AspectRatioToStr(AWidth, AHeight, AFormat, true, ":");
-}
-
-// Texts of the kinds that read the item record alone; false for other kinds.
-bool ItemKindText(const TFileListViewStore& AStore, int32_t ADataIndex, const TFileListViewItem& AItem,
-                  TFileListViewColumnType AKind, std::string& AText)
-{
-    const TFileListViewStrRes& texts = AStore.TextRes;
-    switch (AKind) {
-    case flvColName: AText = AItem.Name; return true;
-    case flvColExt: AText = AItem.Ext; return true;
-    case flvColType: AText = AStore.GetCategoryCaption(AItem.Category, false); return true;
-    case flvColSize: AText = FileSizeText(AStore, AItem.Size); return true;
-    case flvColDate: AText = FormatListDateTime(AItem.Date, AStore.DateFormat); return true;
-    case flvColPath: AText = AItem.Path.str(); return true;
-    case flvColFolder: AText = FolderPartText(AStore, AItem); return true;
-    case flvColNumbering: AText = IntText(int64_t{ADataIndex} + 1); return true;
-    case flvColPathLength: AText = IntText(AItem.PathLength); return true;
-    case flvColFolderLevel: AText = IntText(AItem.FolderLevel); return true;
-    case flvColDateModified: AText = FormatListDateTime(AItem.DateModified, AStore.DateFormat); return true;
-    case flvColDateAccessed: AText = FormatListDateTime(AItem.DateAccessed, AStore.DateFormat); return true;
-    case flvColDateCreated: AText = FormatListDateTime(AItem.DateCreated, AStore.DateFormat); return true;
-    case flvColAttributeHidden: AText = AItem.Hidden ? texts.StrYes : texts.StrNo; return true;
-    case flvColAttributeReadOnly: AText = AItem.ReadOnly ? texts.StrYes : texts.StrNo; return true;
-    case flvColStatus: AText = AStore.GetStatusText(AItem.Status); return true;
-    default: return false;
-    }
-}
-
-// Texts of the kinds that read one of the info arrays. The placeholder stands
-// when the item has no element of the kind.
-std::string InfoKindText(const TFileListViewStore& AStore, const TFileListViewItem& AItem,
-                         TFileListViewColumnType AKind, bool AFirstColumn)
-{
-    const TFileListViewExportFormatInfo& options = AStore.ExportFormatInfo;
-    const TFileListViewStrRes& texts = AStore.TextRes;
-    const TFileListViewColumnKind* row = FindColumnKind(AKind);
-    if (!row)
-        return {};
-    switch (row->Source) {
-    case TFileListViewSource::FolderInfo: {
-        const auto* info = InfoElement(AStore.FolderInfos, AItem.FolderInfoSlot);
-        if (!info)
-            return " ";
-        switch (AKind) {
-        case flvColFileCountDirect: return IntText(info->FileCountDirect);
-        case flvColFolderCountDirect: return IntText(info->FolderCountDirect);
-        case flvColFileCountAll: return IntText(info->FileCountAll);
-        case flvColFolderCountAll: return IntText(info->FolderCountAll);
-        default: return IntText(info->Deepness);
-        }
-    }
-    case TFileListViewSource::VolumeInfo: {
-        const auto* info = InfoElement(AStore.VolumeInfos, AItem.VolumeSlot);
-        if (!info)
-            return " ";
-        return AFirstColumn ? info->VolumeName : info->VolumeName + " ";
-    }
-    case TFileListViewSource::TextInfo: {
-        const auto* info = InfoElement(AStore.TextInfos, AItem.TextSlot);
-        switch (AKind) {
-        case flvColTextEncoding:
-            if (!info)
-                return "BINARY";
-            return options.TextEncodingShowBOM ? EncodingToCharsetNameBOM(info->Encoding, info->BOM)
-                                               : EncodingToCharsetName(info->Encoding);
-        case flvColTextEncodingWithBOM:
-            return info ? EncodingToCharsetNameBOM(info->Encoding, info->BOM) : "BINARY";
-        case flvColTextBOM: return info ? (info->BOM ? texts.StrYes : texts.StrNo) : "0";
-        case flvColTextLineBreakType: return info ? LineBreakToKey(info->LineBreak) : "UNKNOWN";
-        case flvColTextLineCount: return info ? IntText(info->Lines) : "0";
-        case flvColTextCharCount: return info ? IntText(info->Chars) : "0";
-        default: return info ? IntText(info->Words) : "0";
-        }
-    }
-    case TFileListViewSource::ImageInfo: {
-        const auto* info = InfoElement(AStore.ImageInfos, AItem.ImageSlot);
-        if (!info)
-            return " ";
-        switch (AKind) {
-        case flvColImageWidth: return IntText(info->Width);
-        case flvColImageHeight: return IntText(info->Height);
-        case flvColImageAspectRatio: return AspectText(info->Width, info->Height, options.ImageAspectRatioFormat);
-        case flvColImageColorDepth:
-            return ColourDepthText(info->ColorDepth, options.ImageColorDepthFormat, options.ImageColorDepthUnit,
-                                   texts.StrColors);
-        case flvColImageResHoriz:
-            return ResolutionText(info->Width, info->ResolutionHorizontal, info->ResolutionUnit,
-                                  options.ImageResHorizFormat, options.ImageResHorizUnit);
-        case flvColImageResVert:
-            return ResolutionText(info->Height, info->ResolutionVertical, info->ResolutionUnit,
-                                  options.ImageResVertFormat, options.ImageResVertUnit);
-        default: return IntText(info->ImageCount);
-        }
-    }
-    case TFileListViewSource::AudioInfo: {
-        const auto* info = InfoElement(AStore.AudioInfos, AItem.AudioSlot);
-        if (!info)
-            return " ";
-        switch (AKind) {
-        case flvColAudioTrack: return AudioTrackAsStr(info->Track, options.AudioTrackNumberOnly);
-        case flvColAudioDuration: return DurationToStr(options.AudioDurationMilliseconds, ":", info->DurationExact);
-        case flvColAudioSampleRate: return AudioSampleRateAsStr(info->SampleRate, options.AudioSampleRateUnit);
-        case flvColAudioBitRate: return AudioBitRateAsStr(info->BitRate, options.AudioBitRateUnit);
-        case flvColAudioChannels: return AudioChannelsAsStr(static_cast<TAudioInfoChannels>(info->Channels));
-        default: return *AudioTagOf(*info, AKind);
-        }
-    }
-    case TFileListViewSource::VideoInfo: {
-        const auto* info = InfoElement(AStore.VideoInfos, AItem.VideoSlot);
-        if (!info)
-            return " ";
-        switch (AKind) {
-        case flvColVideoWidth: return IntText(info->Width);
-        case flvColVideoHeight: return IntText(info->Height);
-        case flvColVideoAspectRatio: return AspectText(info->Width, info->Height, options.VideoAspectRatioFormat);
-        case flvColVideoDuration: return DurationToStr(options.VideoDurationMilliseconds, ":", info->DurationExact);
-        default: return TwoDecimals(info->FramesPerSecond, true);
-        }
-    }
-    case TFileListViewSource::DocumentInfo: {
-        const auto* info = InfoElement(AStore.DocumentInfos, AItem.DocumentSlot);
-        if (!info)
-            return " ";
-        if (AKind == flvColDocumentAuthor)
-            return info->MetaAuthor;
-        return AKind == flvColDocumentTitle ? info->MetaTitle : IntText(info->PageCount);
-    }
-    case TFileListViewSource::AttributeInfo: {
-        const auto* info = InfoElement(AStore.AttributeInfos, AItem.AttributeSlot);
-        if (!info)
-            return " ";
-        if (AKind == flvColAttributeRating)
-            return IntText(info->Rating);
-        return !AFirstColumn && info->Link.empty() ? " " : info->Link;
-    }
-    case TFileListViewSource::CheckSumInfo: {
-        const auto* info = InfoElement(AStore.CheckSumInfos, AItem.CheckSumSlot);
-        if (!info)
-            return AFirstColumn ? " " : "";
-        return CheckSumOf(*info, AKind);
-    }
-    case TFileListViewSource::ImageElseVideo: {
-        int32_t width = 0;
-        int32_t height = 0;
-        if (const auto* image = InfoElement(AStore.ImageInfos, AItem.ImageSlot)) {
-            width = image->Width;
-            height = image->Height;
-        } else if (const auto* video = InfoElement(AStore.VideoInfos, AItem.VideoSlot)) {
-            width = video->Width;
-            height = video->Height;
-        } else
-            return " ";
-        if (AKind == flvColCombinedWidth)
-            return IntText(width);
-        if (AKind == flvColCombinedHeight)
-            return IntText(height);
-        return AspectText(width, height, options.CombinedAspectRatioFormat);
-    }
-    case TFileListViewSource::AudioElseVideo: {
-        if (const auto* audio = InfoElement(AStore.AudioInfos, AItem.AudioSlot))
-            return DurationToStr(options.CombinedDurationMilliseconds, ":", audio->DurationExact);
-        if (const auto* video = InfoElement(AStore.VideoInfos, AItem.VideoSlot))
-            return DurationToStr(options.CombinedDurationMilliseconds, ":", video->DurationExact);
-        return " ";
-    }
-    default: return {};
-    }
 }
 
 } // namespace
@@ -390,7 +201,7 @@ std::string ResolutionText(int32_t APixels, int32_t AResolution, int32_t AUnitCo
                     size /= kCentimetresPerInch;
                 else if (AFormat == 4 && AUnitCode == 1)
                     size *= kCentimetresPerInch;
-                text = TwoDecimals(size, false);
+                text = TwoDecimalsText(size, false);
             }
         }
         if (AUnit)
@@ -435,7 +246,7 @@ std::string FetchDynamicContent(TFileListViewStore& AStore, int32_t AIndex, int3
 {
     if (!AStore.OnFetchDynamicColumnContent)
         return "?";
-    TFileListViewItem& item = AStore.Items[static_cast<size_t>(AIndex)];
+    const TFileListViewItem& item = AStore.Items[static_cast<size_t>(AIndex)];
     int32_t id = item.ID;
     const std::string path = item.Path.str();
     std::string content;
@@ -447,7 +258,7 @@ std::string FetchDynamicContent(TFileListViewStore& AStore, int32_t AIndex, int3
     }
     // The handler may have added or removed items.
     if (AIndex < AStore.GetItemCount())
-        AStore.Items[static_cast<size_t>(AIndex)].ID = id;
+        AStore.EditItem(AIndex).ID = id;
     return content;
 }
 
@@ -458,19 +269,11 @@ std::string GetCellText(TFileListViewStore& AStore, int32_t ADataIndex, int32_t 
         static_cast<size_t>(AColumnInfo) >= AStore.ColumnInfos.size())
         return {};
     const TFileListViewColumnInfo& column = AStore.ColumnInfos[static_cast<size_t>(AColumnInfo)];
+    const TFileListViewColumnKind* kind = FindColumnKind(column.ColumnType);
+    if (!kind)
+        return {};
     const TFileListViewItem& item = AStore.Items[static_cast<size_t>(ADataIndex)];
-    std::string text;
-    if (ItemKindText(AStore, ADataIndex, item, column.ColumnType, text))
-        return text;
-    switch (column.ColumnType) {
-    case flvColCustomStr: return CustomStrText(item, column.CustomIndex);
-    case flvColCustomInt: {
-        const int64_t* value = CustomIntValue(item, column.CustomIndex);
-        return value ? CustomIntText(AStore, *value, column) : std::string();
-    }
-    case flvColCustomDynamicContent: return FetchDynamicContent(AStore, ADataIndex, column.CustomIndex, AHandlerFailed);
-    default: return InfoKindText(AStore, item, column.ColumnType, AFirstColumn);
-    }
+    return kind->Text({AStore, item, ADataIndex, column, AFirstColumn, AHandlerFailed});
 }
 
 bool GetRowTexts(TFileListViewStore& AStore, int32_t ARow, TFileListViewRowTexts& ARowTexts, bool& AHandlerFailed)
@@ -498,41 +301,15 @@ std::string GetColumnContent(const TFileListViewStore& AStore, int32_t AItemInde
 {
     if (AItemIndex < 0 || AItemIndex >= AStore.GetItemCount())
         return {};
-    const TFileListViewItem& item = AStore.Items[static_cast<size_t>(AItemIndex)];
-    // The audio tags as stored (the track too, not cut to its number).
-    static const TFileListViewAudioInfo kNoAudio;
-    if (AudioTagOf(kNoAudio, AColumnType)) {
-        const auto* info = InfoElement(AStore.AudioInfos, item.AudioSlot);
-        return info ? *AudioTagOf(*info, AColumnType) : std::string();
-    }
-    switch (AColumnType) {
-    case flvColName: return item.Name;
-    case flvColExt: return item.Ext;
-    case flvColType: return AStore.GetCategoryCaption(item.Category, false);
-    case flvColSize: return item.IsFolder ? " " : FileSizeText(AStore, item.Size);
-    case flvColDate: return LocaleDateTimeText(AStore, item.Date);
-    case flvColPath: return item.Path.str();
-    case flvColFolder: return FolderPartText(AStore, item);
-    case flvColNumbering: return IntText(int64_t{AItemIndex} + 1);
-    case flvColPathLength: return IntText(item.PathLength);
-    case flvColFolderLevel: return IntText(item.FolderLevel);
-    case flvColVolumeName: {
-        const auto* info = InfoElement(AStore.VolumeInfos, item.VolumeSlot);
-        return info ? info->VolumeName : std::string();
-    }
-    case flvColStatus: return AStore.GetStatusText(item.Status);
-    case flvColCustomStr: return CustomStrText(item, ACustomIndex);
-    case flvColCustomInt: {
-        const int64_t* value = CustomIntValue(item, ACustomIndex);
-        return value ? IntText(*value) : std::string();
-    }
-    default: return "?";
-    }
+    const TFileListViewColumnKind* kind = FindColumnKind(AColumnType);
+    if (!kind || !kind->Content)
+        return "?";
+    return kind->Content(AStore, AStore.Items[static_cast<size_t>(AItemIndex)], AItemIndex, ACustomIndex);
 }
 
 std::string GetCellContent(const TFileListViewStore& AStore, int32_t AItemIndex, int32_t AColumnPosition)
 {
-    TFileListViewColumnType kind = flvColNone;
+    TFileListViewColumnType kind = TFileListViewColumnType::flvColNone;
     int32_t customIndex = 0;
     if (!AStore.GetColumnTypeAt(AColumnPosition, kind, customIndex))
         return {};

@@ -27,6 +27,10 @@ std::string LocaleDateTimeText(const TFileListViewStore& AStore, TDateTime AValu
 // value no file system writes.
 std::string PackedFileDateText(const TFileListViewStore& AStore, int32_t AValue);
 
+// A whole number in digits, without separators.
+std::string PlainIntText(int64_t AValue);
+// "0.00" with the regional separator, or "#.##" without trailing zeros.
+std::string TwoDecimalsText(long double AValue, bool ATrimZeros);
 // The size column's text of a byte count, by the store's size options.
 std::string FileSizeText(const TFileListViewStore& AStore, int64_t ASize);
 // Colour depth by format 0 (bits), 1 (number of colours; a depth outside 0 to

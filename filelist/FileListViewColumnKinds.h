@@ -1,9 +1,18 @@
 #pragma once
-// The column kinds of the file list: one table of records, the single place
-// that knows a kind (its settings key, default caption, width, alignment,
-// whether its values are numbers, and which fact of an item feeds it). Keys,
-// captions, export formats, cell texts, sorting and the columns dialog walk
-// this table; a new kind is one new row.
+// The column kinds of the file list: one table of rows, the single place that
+// knows a kind. A row holds the kind's facts (settings key, default caption,
+// width, alignment, whether its values are numbers, which fact of an item
+// feeds it, its caption and category text ids in the language table) and its
+// behaviour (the cell text, the plain content for an editor, the sort key and
+// its type, the text the row filter compares). Keys, captions, export
+// formats, cell texts, sorting, the row filter, the language layer and the
+// columns dialog walk this table; nothing else switches over kinds.
+//
+// Adding a kind is one enumerator (just before flvColCustomStr: the custom
+// kinds stay last) and one row in FileListViewColumnKinds.cpp at the same
+// place; the counts, the declaration order and the export formats follow,
+// and the checks at compile time there refuse a row out of kind order and a
+// row without the producers it needs.
 //
 // Kinds 71 to 73 are the host's custom columns: their key is a prefix ("str",
 // "int", "dyn") followed by the custom index in decimal, and they have no
@@ -14,6 +23,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 enum class TFileListViewColumnType : int32_t {
@@ -54,6 +64,49 @@ enum class TFileListViewSource : int32_t {
     CheckSumInfo, ImageElseVideo, AudioElseVideo, Host
 };
 
+class TFileListViewStore;
+struct TFileListViewItem;
+struct TFileListViewColumnInfo;
+
+// What a sort compares: the key's type. Text keys compare byte-wise, or
+// upper-cased where the row says so.
+enum class TFileListViewSortKeyType : int32_t { Text, Integer, Float };
+
+// A text of the language table: one id, or two ids joined by one blank; no
+// id keeps the row's default caption in every language.
+struct TFileListViewTextIds {
+    int16_t First = 0;
+    int16_t Second = 0;
+};
+
+// One cell as a text producer sees it. The store is not constant: the host's
+// dynamic-content handler may change the item's ID (and the list).
+struct TFileListViewCellCall {
+    TFileListViewStore& Store;
+    const TFileListViewItem& Item;
+    int32_t Index; // the item's index
+    const TFileListViewColumnInfo& Column;
+    bool FirstColumn;
+    bool& HandlerFailed;
+};
+
+// A sort key: Text for the text kinds (a view into the item, its info, or
+// AScratch), Int or Float for the others.
+struct TFileListViewSortKey {
+    std::string_view Text;
+    int64_t Int = 0;
+    double Float = 0;
+};
+
+using TFileListViewCellTextFunc = std::string (*)(const TFileListViewCellCall& ACall);
+using TFileListViewContentFunc = std::string (*)(const TFileListViewStore& AStore, const TFileListViewItem& AItem,
+                                                 int32_t AIndex, int32_t ACustomIndex);
+using TFileListViewSortKeyFunc = TFileListViewSortKey (*)(const TFileListViewStore& AStore,
+                                                          const TFileListViewItem& AItem, int32_t ACustomIndex,
+                                                          std::string& AScratch);
+using TFileListViewFilterTextFunc = const std::string* (*)(const TFileListViewStore& AStore,
+                                                            const TFileListViewItem& AItem);
+
 struct TFileListViewColumnKind {
     TFileListViewColumnType Kind;
     const char* Key;     // the settings key; the prefix for the custom kinds
@@ -63,16 +116,30 @@ struct TFileListViewColumnKind {
     bool IsNumeric; // the export formats' number flag
     TFileListViewSource Source;
     bool Custom; // one column per custom index, declared by the host
+    TFileListViewTextIds CaptionIds;
+    TFileListViewTextIds CategoryIds;
+    TFileListViewSortKeyType KeyType;
+    bool FoldCase; // a text key compares upper-cased
+    TFileListViewCellTextFunc Text;
+    // The plain value for a cell editor or the host; none gives "?".
+    TFileListViewContentFunc Content;
+    // None only for the host's dynamic content, whose key the sort fetches.
+    TFileListViewSortKeyFunc SortKey;
+    // The text a row-filter entry of this kind compares; none: such entries
+    // match nothing.
+    TFileListViewFilterTextFunc FilterText;
 };
 
-constexpr int32_t kColumnKindCount = 73;
-constexpr int32_t kBuiltInColumnKindCount = 70;
+// Both follow the enumeration: the three custom kinds are its last.
+constexpr int32_t kColumnKindCount = static_cast<int32_t>(TFileListViewColumnType::flvColMax) - 1;
+constexpr int32_t kBuiltInColumnKindCount = kColumnKindCount - 3;
 
-// Every real kind, in kind order (row i is kind i + 1).
+// Every real kind, in kind order: the row at i - 1 is kind i.
 const std::array<TFileListViewColumnKind, kColumnKindCount>& ColumnKinds();
 // The row of a kind; nullptr for flvColNone, flvColMax and anything outside.
 const TFileListViewColumnKind* FindColumnKind(TFileListViewColumnType AKind);
-// The order in which a new list declares the 70 built-in kinds.
+// The order in which a new list declares the built-in kinds: the 70 of the
+// first release in their order, then any later kind in kind order.
 const std::array<TFileListViewColumnType, kBuiltInColumnKindCount>& BuiltInDeclarationOrder();
 
 // The key of a kind: the fixed key, or the custom prefix and the custom index;

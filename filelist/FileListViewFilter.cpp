@@ -1,24 +1,17 @@
 #include "FileListViewFilter.h"
 
-#include "FileListViewInfoAccess.h"
 #include "QorBasic.h"
 
 #include <memory>
 
 namespace {
 
-using enum TFileListViewColumnType;
-
 // The item's text an entry compares; null when the entry does not apply.
 const std::string* EntryText(const TFileListViewStore& AStore, const TFileListViewItem& AItem,
                              TFileListViewColumnType AKind)
 {
-    if (AKind == flvColPath)
-        return &AItem.Path.str();
-    const bool audioKind = AKind == flvColAudioArtist || AKind == flvColAudioTitle || AKind == flvColAudioAlbum ||
-                           AKind == flvColAudioYear || AKind == flvColAudioGenre || AKind == flvColAudioComment;
-    const auto* info = audioKind ? InfoElement(AStore.AudioInfos, AItem.AudioSlot) : nullptr;
-    return info ? AudioTagOf(*info, AKind) : nullptr;
+    const TFileListViewColumnKind* kind = FindColumnKind(AKind);
+    return kind && kind->FilterText ? kind->FilterText(AStore, AItem) : nullptr;
 }
 
 // An entry prepared once per ApplyFilter: its text upper-cased when asked,
@@ -44,12 +37,12 @@ bool EntryMatches(TPreparedEntry& AEntry, const std::string& AText)
 
 } // namespace
 
-void ApplyFilter(TFileListViewStore& AStore)
+void TFileListViewStore::RebuildFilterMap()
 {
-    if (AStore.FilterSuspended)
+    if (FilterSuspended)
         return;
     std::vector<TPreparedEntry> entries;
-    for (const TFileListViewFilterRec& entry : AStore.Filters) {
+    for (const TFileListViewFilterRec& entry : Filters) {
         if (entry.FilterKind != 0)
             continue;
         TPreparedEntry prepared;
@@ -59,20 +52,22 @@ void ApplyFilter(TFileListViewStore& AStore)
             prepared.Pattern = std::make_unique<TRegExFullMatch>(prepared.Text);
         entries.push_back(std::move(prepared));
     }
-    AStore.FilterIndexMap.clear();
-    for (int32_t i = 0; i < AStore.GetItemCount(); ++i) {
-        const TFileListViewItem& item = AStore.Items[static_cast<size_t>(i)];
+    filterIndexMap_.clear();
+    for (int32_t i = 0; i < GetItemCount(); ++i) {
+        const TFileListViewItem& item = items_[static_cast<size_t>(i)];
         for (TPreparedEntry& entry : entries) {
-            const std::string* text = EntryText(AStore, item, entry.Entry->ColumnType);
+            const std::string* text = EntryText(*this, item, entry.Entry->ColumnType);
             if (text && EntryMatches(entry, *text)) {
-                AStore.FilterIndexMap.push_back(i);
+                filterIndexMap_.push_back(i);
                 break;
             }
         }
     }
-    if (AStore.FilterOn)
-        AStore.UpdateItemCount();
+    if (FilterOn)
+        UpdateItemCount();
 }
+
+void ApplyFilter(TFileListViewStore& AStore) { AStore.RebuildFilterMap(); }
 
 void SetFilterOn(TFileListViewStore& AStore, bool AValue)
 {

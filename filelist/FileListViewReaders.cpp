@@ -33,12 +33,12 @@ using Kind = TFileListViewReaderKind;
 template <class TInfo> struct TKindOf;
 template <> struct TKindOf<TFileListViewAudioInfo> {
     static constexpr Kind kKind = Kind::Audio;
-    static constexpr auto Array = &TFileListViewStore::AudioInfos;
+    static const auto& Array(const TFileListViewStore& AStore) { return AStore.AudioInfos; }
     static constexpr auto Reader = &TFileListViewReaderFuncs::Audio;
 };
 template <> struct TKindOf<TFileListViewVideoInfo> {
     static constexpr Kind kKind = Kind::Video;
-    static constexpr auto Array = &TFileListViewStore::VideoInfos;
+    static const auto& Array(const TFileListViewStore& AStore) { return AStore.VideoInfos; }
     static constexpr auto Slot = &TFileListViewItem::VideoSlot;
     static constexpr int32_t kMarker = -2;
     static bool Applies(const TFileListViewItem& AItem) { return AItem.Category == kFileCategoryVideo; }
@@ -47,7 +47,7 @@ template <> struct TKindOf<TFileListViewVideoInfo> {
 };
 template <> struct TKindOf<TFileListViewImageInfo> {
     static constexpr Kind kKind = Kind::Image;
-    static constexpr auto Array = &TFileListViewStore::ImageInfos;
+    static const auto& Array(const TFileListViewStore& AStore) { return AStore.ImageInfos; }
     static constexpr auto Slot = &TFileListViewItem::ImageSlot;
     static constexpr int32_t kMarker = -2;
     static bool Applies(const TFileListViewItem& AItem) { return AItem.Category == kFileCategoryImage; }
@@ -56,7 +56,7 @@ template <> struct TKindOf<TFileListViewImageInfo> {
 };
 template <> struct TKindOf<TFileListViewDocumentInfo> {
     static constexpr Kind kKind = Kind::Document;
-    static constexpr auto Array = &TFileListViewStore::DocumentInfos;
+    static const auto& Array(const TFileListViewStore& AStore) { return AStore.DocumentInfos; }
     static constexpr auto Slot = &TFileListViewItem::DocumentSlot;
     static constexpr int32_t kMarker = -2;
     static bool Applies(const TFileListViewItem& AItem)
@@ -68,7 +68,7 @@ template <> struct TKindOf<TFileListViewDocumentInfo> {
 };
 template <> struct TKindOf<TFileListViewTextInfo> {
     static constexpr Kind kKind = Kind::Text;
-    static constexpr auto Array = &TFileListViewStore::TextInfos;
+    static const auto& Array(const TFileListViewStore& AStore) { return AStore.TextInfos; }
     static constexpr auto Slot = &TFileListViewItem::TextSlot;
     static constexpr int32_t kMarker = -1;
     static bool Applies(const TFileListViewItem&) { return true; }
@@ -77,7 +77,7 @@ template <> struct TKindOf<TFileListViewTextInfo> {
 };
 template <> struct TKindOf<TFileListViewAttributeInfo> {
     static constexpr Kind kKind = Kind::Attribute;
-    static constexpr auto Array = &TFileListViewStore::AttributeInfos;
+    static const auto& Array(const TFileListViewStore& AStore) { return AStore.AttributeInfos; }
     static constexpr auto Slot = &TFileListViewItem::AttributeSlot;
     static constexpr int32_t kMarker = -1;
     static bool Applies(const TFileListViewItem&) { return true; }
@@ -86,7 +86,7 @@ template <> struct TKindOf<TFileListViewAttributeInfo> {
 };
 template <> struct TKindOf<TFileListViewVolumeInfo> {
     static constexpr Kind kKind = Kind::Volume;
-    static constexpr auto Array = &TFileListViewStore::VolumeInfos;
+    static const auto& Array(const TFileListViewStore& AStore) { return AStore.VolumeInfos; }
     static constexpr auto Slot = &TFileListViewItem::VolumeSlot;
     static constexpr int32_t kMarker = -1;
     static bool Applies(const TFileListViewItem&) { return true; }
@@ -100,7 +100,7 @@ struct TKindRow {
     std::string TFileListViewStrRes::*Caption;
     size_t (*Length)(const TFileListViewStore&);
 };
-template <class TInfo> size_t LengthOf(const TFileListViewStore& AStore) { return (AStore.*TKindOf<TInfo>::Array).size(); }
+template <class TInfo> size_t LengthOf(const TFileListViewStore& AStore) { return TKindOf<TInfo>::Array(AStore).size(); }
 size_t CheckSumLength(const TFileListViewStore& AStore) { return AStore.CheckSumInfos.size(); }
 
 constexpr TKindRow kStatusRows[] = {
@@ -329,8 +329,8 @@ template <class TInfo> void TFileListViewReaders::StartListed(TFileListViewReade
     using K = TKindOf<TInfo>;
     if (!MayStart(AKind))
         return;
-    TFileListViewItems& items = store_.Items;
-    std::vector<TInfo>& infos = store_.*K::Array;
+    const TFileListViewItems& items = store_.Items;
+    const std::vector<TInfo>& infos = K::Array(store_);
     const auto isRead = [&](int32_t ASlot) { return static_cast<size_t>(ASlot) < infos.size() && infos[ASlot].Read; };
 
     size_t start = 0;
@@ -356,7 +356,7 @@ template <class TInfo> void TFileListViewReaders::StartListed(TFileListViewReade
 
     TFileListViewThreadFileList files;
     for (size_t i = start; i < items.size(); ++i) {
-        TFileListViewItem& item = items[i];
+        TFileListViewItem& item = store_.EditItem(static_cast<int32_t>(i));
         if (!K::Applies(item))
             continue;
         int32_t& slot = item.*K::Slot;
@@ -376,8 +376,8 @@ void TFileListViewReaders::StartAudioReader(bool AFromStart)
     if (!MayStart(Kind::Audio))
         return;
     if (AFromStart) {
-        for (TFileListViewItem& item : store_.Items)
-            if (item.AudioSlot == -2)
+        for (int32_t i = 0; i < store_.GetItemCount(); ++i)
+            if (TFileListViewItem& item = store_.EditItem(i); item.AudioSlot == -2)
                 item.AudioSlot = IsAudioReaderExtension(item.Ext) ? store_.AddAudioInfo(item.Path) : -1;
     }
     const auto& infos = store_.AudioInfos;
@@ -398,7 +398,7 @@ void TFileListViewReaders::StartCheckSumReader(bool AFromStart)
 {
     if (!MayStart(Kind::CheckSum))
         return;
-    TFileListViewItems& items = store_.Items;
+    const TFileListViewItems& items = store_.Items;
     size_t start = 0;
     if (!AFromStart) {
         start = items.size();
@@ -436,14 +436,13 @@ void TFileListViewReaders::StartCheckSumReader(bool AFromStart)
 
     TFileListViewCheckSumTempInfoArray queue;
     for (const size_t i : order) {
-        TFileListViewItem& item = items[i];
+        TFileListViewItem& item = store_.EditItem(static_cast<int32_t>(i));
         TFileListViewCheckSumTempInfo entry;
         entry.FileName = item.Path;
         if (item.CheckSumSlot == -1) {
-            store_.CheckSumInfos.emplace_back();
-            item.CheckSumSlot = static_cast<int32_t>(store_.CheckSumInfos.size() - 1);
+            item.CheckSumSlot = store_.AddCheckSumInfo();
         } else if (item.CheckSumSlot >= 0 && static_cast<size_t>(item.CheckSumSlot) < store_.CheckSumInfos.size()) {
-            TFileListViewCheckSumInfo& element = store_.CheckSumInfos[static_cast<size_t>(item.CheckSumSlot)];
+            TFileListViewCheckSumInfo& element = store_.EditInfo<TFileListViewCheckSumInfo>(item.CheckSumSlot);
             bool missing = false;
             for (const TFileListViewCheckSumAlgorithm& algorithm : algorithms) {
                 const std::string& text = CheckSumText(element, algorithm.Index);
@@ -548,13 +547,13 @@ void TFileListViewReaders::PushResults(TFileListViewReaderKind AKind, uint64_t A
     TKindState& kind = state(AKind);
     if (AGeneration != kind.Generation)
         return; // read for a list that has been emptied since
-    std::vector<TInfo>& infos = store_.*TKindOf<TInfo>::Array;
+    const std::vector<TInfo>& infos = TKindOf<TInfo>::Array(store_);
     int32_t last = 0;
     for (auto& [slot, info] : AResults) {
         last = slot;
         if (slot < 0 || static_cast<size_t>(slot) >= infos.size())
             continue;
-        TInfo& element = infos[static_cast<size_t>(slot)];
+        TInfo& element = store_.EditInfo<TInfo>(slot);
         TSharedText name = element.FileName;
         element = std::move(info);
         element.FileName = std::move(name);
@@ -623,7 +622,7 @@ void TFileListViewReaders::PushCheckSums(uint64_t AGeneration, const TFileListVi
         kind.Position = entry.Slot;
         if (entry.Slot < 0 || static_cast<size_t>(entry.Slot) >= store_.CheckSumInfos.size())
             continue;
-        TFileListViewCheckSumInfo& element = store_.CheckSumInfos[static_cast<size_t>(entry.Slot)];
+        TFileListViewCheckSumInfo& element = store_.EditInfo<TFileListViewCheckSumInfo>(entry.Slot);
         for (const TFileListViewCheckSumAlgorithm& algorithm : AAlgorithms)
             CheckSumText(element, algorithm.Index) = entry.CheckSums[static_cast<size_t>(algorithm.Index)];
     }
@@ -739,7 +738,8 @@ void TFileListViewReaders::DoReadingOutDone()
 
 void TFileListViewReaders::ReadFolderInfos()
 {
-    for (TFileListViewItem& item : store_.Items) {
+    for (int32_t i = 0; i < store_.GetItemCount(); ++i) {
+        TFileListViewItem& item = store_.EditItem(i);
         if (item.Category != kFileCategoryFolder || item.FolderInfoSlot != -2)
             continue;
         int64_t filesAll = 0, filesDirect = 0, foldersAll = 0, foldersDirect = 0, totalSize = 0;

@@ -1,21 +1,22 @@
 #pragma once
-// Sorting the file list by one column kind: every item's key goes into its
-// key cache (one of SortText, SortInt, SortFloat), the items are put in order
-// with the library's quicksort, and with SortStable every run of equal keys
-// gets back the order it had before, in either direction. Then the row
-// filter is rebuilt when it is on, else the rows are repainted, and
-// OnSortingDone fires.
+// Sorting the file list by one column kind: the kind's row gives every
+// item's key and its type; the keys go into the items' key caches (SortInt,
+// SortFloat, SortText for the text keys that are not a field compared in
+// place), an order of positions is put in order with the library's
+// quicksort, and with SortStable every run of equal keys gets back the order
+// it had before, in either direction. The store then moves the items into
+// that order in place (ReorderItems: the row filter is rebuilt when it is
+// on, else the rows are repainted), and OnSortingDone fires.
 //
-// Text keys compare byte-wise (upper-cased for names, extensions, paths,
-// folders and the custom texts); numbers in text keys stay texts ("10" sorts
-// before "2"). A NaN float key compares neither smaller nor larger in the
-// quicksort and equal to nothing in the stable pass, so a damaged duration
-// cannot break the order's invariants. The dynamic-content handler's key is
-// "?" when it raises.
+// Text keys compare byte-wise, or as their upper-cased forms where the row
+// says so (names, extensions, paths, folders, the custom texts and the
+// host's content), without making those forms for plain ASCII; numbers in
+// text keys stay texts ("10" sorts before "2"). A NaN float key compares
+// neither smaller nor larger in the quicksort and equal to nothing in the
+// stable pass, so a damaged duration cannot break the order's invariants.
+// The dynamic-content handler's key is "?" when it raises.
 
 #include "FileListViewStore.h"
-
-enum class TFileListViewSortKeyType : int32_t { Text, Integer, Float };
 
 // The key type of a kind; false for flvColNone, flvColMax and anything outside.
 bool SortKeyTypeOf(TFileListViewColumnType AColumnType, TFileListViewSortKeyType& AKeyType);

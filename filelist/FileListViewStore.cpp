@@ -1,5 +1,6 @@
 #include "FileListViewStore.h"
 
+#include <algorithm>
 #include <cctype>
 
 namespace {
@@ -150,23 +151,23 @@ TFileListViewStore::~TFileListViewStore() = default;
 
 void TFileListViewStore::ClearInfoArrays()
 {
-    FolderInfos.clear();
-    VolumeInfos.clear();
-    TextInfos.clear();
-    AudioInfos.clear();
-    ImageInfos.clear();
-    VideoInfos.clear();
-    DocumentInfos.clear();
-    AttributeInfos.clear();
-    CheckSumInfos.clear();
+    folderInfos_.clear();
+    volumeInfos_.clear();
+    textInfos_.clear();
+    audioInfos_.clear();
+    imageInfos_.clear();
+    videoInfos_.clear();
+    documentInfos_.clear();
+    attributeInfos_.clear();
+    checkSumInfos_.clear();
     if (OnInfoArraysCleared)
         OnInfoArraysCleared();
 }
 
 void TFileListViewStore::UpdateItemCount()
 {
-    rowCount_ = FilterOn ? static_cast<int32_t>(FilterIndexMap.size()) : static_cast<int32_t>(Items.size());
-    if (Items.empty()) {
+    rowCount_ = FilterOn ? static_cast<int32_t>(filterIndexMap_.size()) : static_cast<int32_t>(items_.size());
+    if (items_.empty()) {
         ClearInfoArrays();
         LastSelectedIndex = -1;
     }
@@ -193,12 +194,12 @@ void TFileListViewStore::DoAddingDone()
 
 void TFileListViewStore::DoDeletionDone()
 {
-    if (Items.empty()) {
+    if (items_.empty()) {
         DuplicateFilter->Clear();
         ClearInfoArrays();
     }
     // Removed paths must no longer count as listed.
-    pathIndex_.clear();
+    pathIndex_.Clear();
     pathIndexBuilt_ = false;
     if (OnDeletionDone)
         OnDeletionDone();
@@ -215,11 +216,130 @@ void TFileListViewStore::FinishAdding()
 
 void TFileListViewStore::ClearAll()
 {
-    Items.clear();
+    items_.clear();
     ShownColumns.clear();
     ColumnOrder.clear();
-    pathIndex_.clear();
+    pathIndex_.Clear();
     pathIndexBuilt_ = false;
     RefreshColumns(false, false, true);
     UpdateItemCount();
+}
+
+int32_t TFileListViewStore::AppendPreparedItem(TFileListViewItem AItem)
+{
+    const auto index = static_cast<int32_t>(items_.size());
+    items_.push_back(std::move(AItem));
+    AddToDuplicateFilter(items_.back().Path);
+    return index;
+}
+
+int32_t TFileListViewStore::AddCheckSumInfo()
+{
+    checkSumInfos_.emplace_back();
+    return static_cast<int32_t>(checkSumInfos_.size()) - 1;
+}
+
+void TFileListViewStore::FinishRemoval()
+{
+    // The filter map names item positions, which the removal moved.
+    if (FilterOn)
+        RebuildFilterMap();
+    else
+        filterIndexMap_.clear();
+    UpdateItemCount();
+    DoDeletionDone();
+}
+
+void TFileListViewStore::RemoveItemsWhere(
+    const std::function<bool(int32_t AIndex, const TFileListViewItem& AItem)>& AGoes)
+{
+    size_t keep = 0;
+    const size_t count = items_.size();
+    for (size_t i = 0; i < count && i < items_.size(); ++i) {
+        TFileListViewItem& item = items_[i];
+        if (AGoes(static_cast<int32_t>(i), item)) {
+            if (CollectFilesRemoved)
+                RemovedFiles.push_back(item.Path.str());
+            continue;
+        }
+        if (keep != i)
+            items_[keep] = std::move(item);
+        ++keep;
+    }
+    items_.resize(std::min(keep, items_.size()));
+    // Recently added positions name the items before the removal; only those
+    // still inside the list stay.
+    std::erase_if(RecentlyAddedItems, [this](int32_t AIndex) { return AIndex >= GetItemCount(); });
+    FinishRemoval();
+}
+
+void TFileListViewStore::TruncateItems(int32_t ACount)
+{
+    const auto limit = static_cast<size_t>(std::max(ACount, 0));
+    if (limit >= items_.size())
+        return;
+    std::erase_if(RecentlyAddedItems, [ACount](int32_t AIndex) { return AIndex >= ACount; });
+    if (CollectFilesRemoved)
+        for (size_t i = limit; i < items_.size(); ++i)
+            RemovedFiles.push_back(items_[i].Path.str());
+    items_.resize(limit);
+    FinishRemoval();
+}
+
+void TFileListViewStore::ClearItems()
+{
+    if (CollectFilesRemoved)
+        for (const TFileListViewItem& item : items_)
+            RemovedFiles.push_back(item.Path.str());
+    items_.clear();
+    RecentlyAddedItems.clear();
+    filterIndexMap_.clear();
+    UpdateItemCount();
+    DoDeletionDone();
+}
+
+void TFileListViewStore::ReorderItems(const TIntArray& AOrder)
+{
+    const size_t count = items_.size();
+    if (AOrder.size() != count)
+        return;
+    std::vector<bool> placed(count, false);
+    for (const int32_t from : AOrder) {
+        if (from < 0 || static_cast<size_t>(from) >= count || placed[static_cast<size_t>(from)])
+            return;
+        placed[static_cast<size_t>(from)] = true;
+    }
+    // In place, cycle by cycle: every item moves once, and no second array of
+    // items is made.
+    std::fill(placed.begin(), placed.end(), false);
+    for (size_t start = 0; start < count; ++start) {
+        if (placed[start])
+            continue;
+        placed[start] = true;
+        if (static_cast<size_t>(AOrder[start]) == start)
+            continue;
+        TFileListViewItem held = std::move(items_[start]);
+        size_t at = start;
+        for (;;) {
+            const auto from = static_cast<size_t>(AOrder[at]);
+            placed[at] = true;
+            if (from == start) {
+                items_[at] = std::move(held);
+                break;
+            }
+            items_[at] = std::move(items_[from]);
+            at = from;
+        }
+    }
+    if (FilterOn)
+        RebuildFilterMap();
+    else if (OnRepaint)
+        OnRepaint();
+}
+
+void TFileListViewStore::SetFilterIndexMap(TIntArray AMap)
+{
+    filterIndexMap_ = std::move(AMap);
+    if (FilterOn)
+        UpdateItemCount();
 }

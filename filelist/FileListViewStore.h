@@ -18,7 +18,10 @@
 // - the duplicate test answers exactly as comparing the path with every
 //   item's Path would (byte-wise, case-sensitive): the Bloom filter rules out
 //   most new paths, an exact index of the listed paths confirms the rest;
-//   code that removes items ends with DoDeletionDone, which renews the index;
+//   every removal ends with DoDeletionDone, which renews the index;
+// - the items, the info arrays and the filter map change only through the
+//   store's operations below; everyone else reads them through the constant
+//   references of the same names;
 // - importing path lists ends, and costs no more than reading each list once,
 //   for lists that name themselves or each other: a list is imported at most
 //   once per adding batch (by its canonical path), imports nest at most
@@ -39,6 +42,11 @@
 #include "QorTypes.h"
 
 #include <array>
+#include <compare>
+#include <cstddef>
+#include <iterator>
+#include <new>
+#include <type_traits>
 #include <cstdint>
 #include <functional>
 #include <initializer_list>
@@ -95,10 +103,105 @@ struct TFileListViewItem {
     TDateTime DateModified = 0;
     int32_t Status = 0;
     bool IsFolder = false;
-    int32_t PreviousPosition = 0;
     bool Checked = false;
 };
-using TFileListViewItems = std::vector<TFileListViewItem>;
+
+// The items in blocks of a fixed number: growing never moves an item nor
+// maps and faults the whole array anew, so adding stays linear to millions
+// of items. Indexing and iterating are those of a vector.
+template <class T, size_t BlockSize = 2048> class TBlockArray {
+public:
+    template <bool Const> class TIterator {
+    public:
+        using iterator_category = std::random_access_iterator_tag;
+        using value_type = T;
+        using difference_type = std::ptrdiff_t;
+        using pointer = std::conditional_t<Const, const T*, T*>;
+        using reference = std::conditional_t<Const, const T&, T&>;
+        using Owner = std::conditional_t<Const, const TBlockArray, TBlockArray>;
+
+        TIterator() = default;
+        TIterator(Owner* AOwner, size_t AIndex) : owner_(AOwner), index_(AIndex) {}
+        operator TIterator<true>() const { return {owner_, index_}; }
+        reference operator*() const { return (*owner_)[index_]; }
+        pointer operator->() const { return &(*owner_)[index_]; }
+        reference operator[](difference_type AOffset) const { return (*owner_)[index_ + AOffset]; }
+        TIterator& operator++() { ++index_; return *this; }
+        TIterator operator++(int) { TIterator old = *this; ++index_; return old; }
+        TIterator& operator--() { --index_; return *this; }
+        TIterator operator--(int) { TIterator old = *this; --index_; return old; }
+        TIterator& operator+=(difference_type AOffset) { index_ += AOffset; return *this; }
+        TIterator& operator-=(difference_type AOffset) { index_ -= AOffset; return *this; }
+        friend TIterator operator+(TIterator A, difference_type AOffset) { return A += AOffset; }
+        friend TIterator operator+(difference_type AOffset, TIterator A) { return A += AOffset; }
+        friend TIterator operator-(TIterator A, difference_type AOffset) { return A -= AOffset; }
+        friend difference_type operator-(const TIterator& A, const TIterator& B)
+        {
+            return static_cast<difference_type>(A.index_) - static_cast<difference_type>(B.index_);
+        }
+        friend bool operator==(const TIterator& A, const TIterator& B) { return A.index_ == B.index_; }
+        friend auto operator<=>(const TIterator& A, const TIterator& B) { return A.index_ <=> B.index_; }
+
+    private:
+        Owner* owner_ = nullptr;
+        size_t index_ = 0;
+    };
+    using value_type = T;
+    using iterator = TIterator<false>;
+    using const_iterator = TIterator<true>;
+
+    TBlockArray() = default;
+    ~TBlockArray() { clear(); }
+    TBlockArray(const TBlockArray&) = delete;
+    TBlockArray& operator=(const TBlockArray&) = delete;
+
+    size_t size() const { return size_; }
+    bool empty() const { return size_ == 0; }
+    T& operator[](size_t AIndex) { return blocks_[AIndex / BlockSize][AIndex % BlockSize]; }
+    const T& operator[](size_t AIndex) const { return blocks_[AIndex / BlockSize][AIndex % BlockSize]; }
+    T& front() { return (*this)[0]; }
+    const T& front() const { return (*this)[0]; }
+    T& back() { return (*this)[size_ - 1]; }
+    const T& back() const { return (*this)[size_ - 1]; }
+    iterator begin() { return {this, 0}; }
+    iterator end() { return {this, size_}; }
+    const_iterator begin() const { return {this, 0}; }
+    const_iterator end() const { return {this, size_}; }
+
+    template <class... TArgs> T& emplace_back(TArgs&&... AArgs)
+    {
+        if (size_ == blocks_.size() * BlockSize)
+            blocks_.push_back(static_cast<T*>(::operator new(BlockSize * sizeof(T), std::align_val_t(alignof(T)))));
+        T* place = &blocks_[size_ / BlockSize][size_ % BlockSize];
+        new (place) T(std::forward<TArgs>(AArgs)...);
+        ++size_;
+        return *place;
+    }
+    void push_back(T AValue) { emplace_back(std::move(AValue)); }
+    void pop_back()
+    {
+        back().~T();
+        --size_;
+    }
+    void resize(size_t ACount)
+    {
+        while (size_ > ACount)
+            pop_back();
+        while (size_ < ACount)
+            emplace_back();
+        // Blocks beyond the items go, so an emptied list gives its memory back.
+        while (blocks_.size() > (size_ + BlockSize - 1) / BlockSize) {
+            ::operator delete(blocks_.back(), std::align_val_t(alignof(T)));
+            blocks_.pop_back();
+        }
+    }
+    void clear() { resize(0); }
+
+private:
+    std::vector<T*> blocks_;
+    size_t size_ = 0;
+};
+using TFileListViewItems = TBlockArray<TFileListViewItem>;
 
 // Folder statistics are read at add time; the counts stop at 2147483647.
 struct TFileListViewFolderInfo {
@@ -273,8 +376,9 @@ struct TFileListViewExportFormatInfo {
     int32_t PDFFontSize = 12, PDFOrientation = 0;
     float PDFLineSpacing = 0.0F, PDFMarginLeft = 2.0F, PDFMarginTop = 2.0F, PDFMarginRight = 2.0F,
           PDFMarginBottom = 2.0F;
-    // Indexed by column kind minus 1; kinds 71 to 74 stay empty.
-    std::array<TFileListViewExportColumnFormatInfo, 74> ColumnFormats;
+    // Indexed by column kind minus 1; the custom kinds and the last entry
+    // stay empty.
+    std::array<TFileListViewExportColumnFormatInfo, kColumnKindCount + 1> ColumnFormats;
 };
 
 // One entry of the row filter; the two fields without a name of their own
@@ -395,19 +499,36 @@ public:
     TFileExtensionFilterObj FileExtensionFilter{"", ""};
     TFileNameFilterObj FileNameFilter{"", false, true};
 
-    // Public state.
-    TFileListViewItems Items;
-    std::vector<TFileListViewFolderInfo> FolderInfos;
-    std::vector<TFileListViewVolumeInfo> VolumeInfos;
-    std::vector<TFileListViewTextInfo> TextInfos;
-    std::vector<TFileListViewAudioInfo> AudioInfos;
-    std::vector<TFileListViewImageInfo> ImageInfos;
-    std::vector<TFileListViewVideoInfo> VideoInfos;
-    std::vector<TFileListViewDocumentInfo> DocumentInfos;
-    std::vector<TFileListViewAttributeInfo> AttributeInfos;
-    std::vector<TFileListViewCheckSumInfo> CheckSumInfos;
+private:
+    // The arrays whose shape carries the store's rules; everyone reads them
+    // through the constant views below and changes them through the
+    // operations further down.
+    TFileListViewItems items_;
+    std::vector<TFileListViewFolderInfo> folderInfos_;
+    std::vector<TFileListViewVolumeInfo> volumeInfos_;
+    std::vector<TFileListViewTextInfo> textInfos_;
+    std::vector<TFileListViewAudioInfo> audioInfos_;
+    std::vector<TFileListViewImageInfo> imageInfos_;
+    std::vector<TFileListViewVideoInfo> videoInfos_;
+    std::vector<TFileListViewDocumentInfo> documentInfos_;
+    std::vector<TFileListViewAttributeInfo> attributeInfos_;
+    std::vector<TFileListViewCheckSumInfo> checkSumInfos_;
+    TIntArray filterIndexMap_;
+
+public:
+    // Public state: the arrays, read-only.
+    const TFileListViewItems& Items = items_;
+    const std::vector<TFileListViewFolderInfo>& FolderInfos = folderInfos_;
+    const std::vector<TFileListViewVolumeInfo>& VolumeInfos = volumeInfos_;
+    const std::vector<TFileListViewTextInfo>& TextInfos = textInfos_;
+    const std::vector<TFileListViewAudioInfo>& AudioInfos = audioInfos_;
+    const std::vector<TFileListViewImageInfo>& ImageInfos = imageInfos_;
+    const std::vector<TFileListViewVideoInfo>& VideoInfos = videoInfos_;
+    const std::vector<TFileListViewDocumentInfo>& DocumentInfos = documentInfos_;
+    const std::vector<TFileListViewAttributeInfo>& AttributeInfos = attributeInfos_;
+    const std::vector<TFileListViewCheckSumInfo>& CheckSumInfos = checkSumInfos_;
+    const TIntArray& FilterIndexMap = filterIndexMap_;
     TIntArray RecentlyAddedItems;
-    TIntArray FilterIndexMap;
     TFileListViewColumnInfos ColumnInfos;
     TIntArray ShownColumns;
     TIntArray ColumnOrder;
@@ -481,6 +602,38 @@ public:
     // Makes the folder search's progress window; without it none is shown.
     std::function<std::unique_ptr<TFileSearchProgress>()> SearchProgressFactory;
 
+    // Changing the items. Only these change the arrays' length or order; each
+    // ends with what follows from it (the filter map rebuilt, the row count
+    // told, the duplicate index renewed, the recently added positions kept
+    // inside the list).
+    //
+    // The fields of one item (its check mark, status, ID, custom values, and
+    // the slots the readers give it); its length and order stay the store's.
+    TFileListViewItem& EditItem(int32_t AIndex) { return items_[static_cast<size_t>(AIndex)]; }
+    // The element of a slot, for the reader that fills it.
+    template <class TInfo> TInfo& EditInfo(int32_t ASlot) { return infoArray<TInfo>()[static_cast<size_t>(ASlot)]; }
+    // Adds a record made elsewhere as it is (no admission test, no slots of
+    // its own), as the last item; its index.
+    int32_t AppendPreparedItem(TFileListViewItem AItem);
+    // Removes the items the test picks (in item order, each asked once),
+    // keeps the others in order, and collects the removed paths with
+    // CollectFilesRemoved.
+    void RemoveItemsWhere(const std::function<bool(int32_t AIndex, const TFileListViewItem& AItem)>& AGoes);
+    // Keeps the first ACount items (a removal of the rest).
+    void TruncateItems(int32_t ACount);
+    // Removes every item.
+    void ClearItems();
+    // Puts the items in the order AOrder names (AOrder[i] is the item that
+    // comes to position i; a permutation of 0 to the item count - 1, else
+    // nothing happens); the filter map follows, otherwise the rows repaint.
+    void ReorderItems(const TIntArray& AOrder);
+    // The filter map from Filters (not while FilterSuspended); the row count
+    // follows while FilterOn.
+    void RebuildFilterMap();
+    // A filter map given as it is (a host that filters by its own rules).
+    void SetFilterIndexMap(TIntArray AMap);
+    int32_t AddCheckSumInfo();
+
     // Rows, counts and the collective events.
     int32_t RowCount() const { return rowCount_; }
     int32_t GetItemCount() const { return static_cast<int32_t>(Items.size()); }
@@ -543,20 +696,31 @@ public:
     std::string GetStatusText(int32_t AStatus) const;
 
 private:
-    // Looked up by a plain text, so a probe copies nothing.
-    struct TPathHash {
-        using is_transparent = void;
-        size_t operator()(std::string_view AText) const { return std::hash<std::string_view>{}(AText); }
-        size_t operator()(const TSharedText& AText) const { return (*this)(std::string_view(AText.str())); }
-    };
-    struct TPathEqual {
-        using is_transparent = void;
-        bool operator()(std::string_view A, std::string_view B) const { return A == B; }
-        bool operator()(const TSharedText& A, std::string_view B) const { return A.str() == B; }
-        bool operator()(std::string_view A, const TSharedText& B) const { return A == B.str(); }
-        bool operator()(const TSharedText& A, const TSharedText& B) const { return A.str() == B.str(); }
+    // The exact index behind the duplicate test: open addressing over the
+    // listed paths' texts (which the items keep alive and in place), so a
+    // new path costs no allocation but an occasional larger table.
+    class TPathIndex {
+    public:
+        void Clear();
+        void Reserve(size_t ACount);
+        void Insert(const std::string& AText);
+        bool Contains(std::string_view AText) const;
+
+    private:
+        struct TSlot {
+            size_t Hash = 0;
+            const std::string* Text = nullptr;
+        };
+        void Place(size_t AHash, const std::string* AText);
+        std::vector<TSlot> slots_;
+        size_t count_ = 0;
     };
 
+    // Tests build states directly (a damaged hand-over among them) through
+    // an access struct of their own.
+    friend struct TFileListViewStoreTestAccess;
+    template <class TInfo> std::vector<TInfo>& infoArray();
+    void FinishRemoval();
     bool Admit(const std::string& APath, const TFileSearchRec& ARec);
     bool ExtensionAllowed(const std::string& AName);
     void AppendItem(const std::string& APath, const TFileSearchRec& ARec, bool AIsFolder);
@@ -569,7 +733,7 @@ private:
     int32_t rowCount_ = 0;
     // The exact index behind the duplicate test, built when the test first
     // runs and renewed after removals.
-    std::unordered_set<TSharedText, TPathHash, TPathEqual> pathIndex_;
+    TPathIndex pathIndex_;
     bool pathIndexBuilt_ = false;
     // Canonical paths of the path lists being imported, outermost first.
     TStrArray importsOpen_;
@@ -577,3 +741,13 @@ private:
     // when the batch is done.
     std::unordered_set<std::string> importedLists_;
 };
+
+template <> inline std::vector<TFileListViewFolderInfo>& TFileListViewStore::infoArray() { return folderInfos_; }
+template <> inline std::vector<TFileListViewVolumeInfo>& TFileListViewStore::infoArray() { return volumeInfos_; }
+template <> inline std::vector<TFileListViewTextInfo>& TFileListViewStore::infoArray() { return textInfos_; }
+template <> inline std::vector<TFileListViewAudioInfo>& TFileListViewStore::infoArray() { return audioInfos_; }
+template <> inline std::vector<TFileListViewImageInfo>& TFileListViewStore::infoArray() { return imageInfos_; }
+template <> inline std::vector<TFileListViewVideoInfo>& TFileListViewStore::infoArray() { return videoInfos_; }
+template <> inline std::vector<TFileListViewDocumentInfo>& TFileListViewStore::infoArray() { return documentInfos_; }
+template <> inline std::vector<TFileListViewAttributeInfo>& TFileListViewStore::infoArray() { return attributeInfos_; }
+template <> inline std::vector<TFileListViewCheckSumInfo>& TFileListViewStore::infoArray() { return checkSumInfos_; }

@@ -73,45 +73,98 @@ bool IsAudioReaderExtension(const std::string& AExt) { return OneOf(kAudioReader
 
 int32_t TFileListViewStore::AddAudioInfo(const std::string& APath)
 {
-    return AppendElement(AudioInfos, TSharedText(APath));
+    return AppendElement(audioInfos_, TSharedText(APath));
 }
 
 int32_t TFileListViewStore::AddVideoInfo(const std::string& APath)
 {
-    return AppendElement(VideoInfos, TSharedText(APath));
+    return AppendElement(videoInfos_, TSharedText(APath));
 }
 
 int32_t TFileListViewStore::AddImageInfo(const std::string& APath)
 {
-    return AppendElement(ImageInfos, TSharedText(APath));
+    return AppendElement(imageInfos_, TSharedText(APath));
 }
 
 int32_t TFileListViewStore::AddDocumentInfo(const std::string& APath)
 {
-    return AppendElement(DocumentInfos, TSharedText(APath));
+    return AppendElement(documentInfos_, TSharedText(APath));
 }
 
 int32_t TFileListViewStore::AddAttributeInfo(const std::string& APath)
 {
-    return AppendElement(AttributeInfos, TSharedText(APath));
+    return AppendElement(attributeInfos_, TSharedText(APath));
 }
 
 int32_t TFileListViewStore::AddTextInfo(const std::string& APath)
 {
-    return AppendElement(TextInfos, TSharedText(APath));
+    return AppendElement(textInfos_, TSharedText(APath));
 }
 
 int32_t TFileListViewStore::AddVolumeInfo(const std::string& APath)
 {
-    return AppendElement(VolumeInfos, TSharedText(APath));
+    return AppendElement(volumeInfos_, TSharedText(APath));
 }
 
 int32_t TFileListViewStore::AddFolderInfo(int64_t AFileCountAll, int64_t AFileCountDirect, int64_t AFolderCountAll,
                                           int64_t AFolderCountDirect, int32_t ADeepness)
 {
-    FolderInfos.push_back({ClampCount(AFileCountAll), ClampCount(AFileCountDirect), ClampCount(AFolderCountAll),
+    folderInfos_.push_back({ClampCount(AFileCountAll), ClampCount(AFileCountDirect), ClampCount(AFolderCountAll),
                            ClampCount(AFolderCountDirect), ADeepness});
-    return static_cast<int32_t>(FolderInfos.size()) - 1;
+    return static_cast<int32_t>(folderInfos_.size()) - 1;
+}
+
+void TFileListViewStore::TPathIndex::Clear()
+{
+    slots_.clear();
+    count_ = 0;
+}
+
+void TFileListViewStore::TPathIndex::Reserve(size_t ACount)
+{
+    // At most half full, in a power of two of slots.
+    size_t wanted = 16;
+    while (wanted < 2 * ACount)
+        wanted *= 2;
+    if (wanted <= slots_.size())
+        return;
+    std::vector<TSlot> old = std::move(slots_);
+    slots_.assign(wanted, TSlot());
+    for (const TSlot& slot : old)
+        if (slot.Text)
+            Place(slot.Hash, slot.Text);
+}
+
+void TFileListViewStore::TPathIndex::Place(size_t AHash, const std::string* AText)
+{
+    const size_t mask = slots_.size() - 1;
+    for (size_t at = AHash & mask;; at = (at + 1) & mask) {
+        if (!slots_[at].Text) {
+            slots_[at] = {AHash, AText};
+            return;
+        }
+    }
+}
+
+void TFileListViewStore::TPathIndex::Insert(const std::string& AText)
+{
+    if (Contains(AText))
+        return;
+    Reserve(count_ + 1);
+    Place(std::hash<std::string_view>{}(AText), &AText);
+    ++count_;
+}
+
+bool TFileListViewStore::TPathIndex::Contains(std::string_view AText) const
+{
+    if (slots_.empty())
+        return false;
+    const size_t hash = std::hash<std::string_view>{}(AText);
+    const size_t mask = slots_.size() - 1;
+    for (size_t at = hash & mask; slots_[at].Text; at = (at + 1) & mask)
+        if (slots_[at].Hash == hash && *slots_[at].Text == AText)
+            return true;
+    return false;
 }
 
 bool TFileListViewStore::IsPathListed(const std::string& APath)
@@ -119,13 +172,13 @@ bool TFileListViewStore::IsPathListed(const std::string& APath)
     if (!DuplicateFilter->Contains(APath))
         return false;
     if (!pathIndexBuilt_) {
-        pathIndex_.clear();
-        pathIndex_.reserve(Items.size());
-        for (const TFileListViewItem& item : Items)
-            pathIndex_.insert(item.Path);
+        pathIndex_.Clear();
+        pathIndex_.Reserve(items_.size());
+        for (const TFileListViewItem& item : items_)
+            pathIndex_.Insert(item.Path.str());
         pathIndexBuilt_ = true;
     }
-    return pathIndex_.find(std::string_view(APath)) != pathIndex_.end();
+    return pathIndex_.Contains(APath);
 }
 
 bool TFileListViewStore::Admit(const std::string& APath, const TFileSearchRec& ARec)
@@ -167,23 +220,23 @@ void TFileListViewStore::AddToDuplicateFilter(const TSharedText& APath)
 {
     DuplicateFilter->Add(APath.str());
     if (pathIndexBuilt_)
-        pathIndex_.insert(APath);
+        pathIndex_.Insert(APath.str());
     if (DuplicateFilter->CountItemsAdded() <= DuplicateFilterThreshold)
         return;
     const uint32_t size = DuplicateFilter->FilterSize();
     const uint32_t newSize = size < 5000 ? 64937 : 3 * size + 13;
     DuplicateFilter = std::make_unique<TBloomFilter>(newSize);
-    for (const TFileListViewItem& item : Items)
+    for (const TFileListViewItem& item : items_)
         DuplicateFilter->Add(item.Path.str());
     DuplicateFilterThreshold = static_cast<int32_t>(0.8 * newSize);
 }
 
 void TFileListViewStore::AppendItem(const std::string& APath, const TFileSearchRec& ARec, bool AIsFolder)
 {
-    const auto n = static_cast<int32_t>(Items.size());
+    const auto n = static_cast<int32_t>(items_.size());
     RecentlyAddedItems.push_back(n);
-    Items.emplace_back();
-    TFileListViewItem& item = Items.back();
+    items_.emplace_back();
+    TFileListViewItem& item = items_.back();
     item.Name = ARec.Name;
     item.Path = TSharedText(APath);
     item.PathLength = static_cast<int32_t>(UTF8Length(APath));
@@ -202,8 +255,11 @@ void TFileListViewStore::AppendItem(const std::string& APath, const TFileSearchR
     if (AIsFolder) {
         item.Ext = "DIR";
         item.Category = kFileCategoryFolder;
-        item.FolderInfoSlot = -2;
-        if (ReadOutFolderInfo) {
+        // A folder that is a link may lead anywhere (a prefix folder linking
+        // to "/", a mount that no longer answers): it gets no statistics, so
+        // neither adding nor the folder-info reader walks behind it.
+        item.FolderInfoSlot = ARec.IsSymlink ? -1 : -2;
+        if (ReadOutFolderInfo && !ARec.IsSymlink) {
             int64_t filesAll = 0, filesDirect = 0, foldersAll = 0, foldersDirect = 0, totalSize = 0;
             int32_t depth = 0;
             if (GetFolderStatistics(APath, filesAll, filesDirect, foldersAll, foldersDirect, totalSize, depth,
@@ -224,7 +280,7 @@ void TFileListViewStore::AppendItem(const std::string& APath, const TFileSearchR
     }
 
     // The elements share the item's path.
-    const TSharedText& path = Items[static_cast<size_t>(n)].Path;
+    const TSharedText& path = items_[static_cast<size_t>(n)].Path;
     const auto allocate = [&](auto& AArray) { return AppendElement(AArray, path); };
     const auto categorySlot = [&](bool AApplies, bool AReading, bool AReadable, auto& AArray) {
         if (!AApplies)
@@ -233,12 +289,12 @@ void TFileListViewStore::AppendItem(const std::string& APath, const TFileSearchR
             return -2;
         return AReadable ? allocate(AArray) : -1;
     };
-    TFileListViewItem& added = Items[static_cast<size_t>(n)];
+    TFileListViewItem& added = items_[static_cast<size_t>(n)];
     const int32_t category = added.Category;
     if (category == kFileCategoryAudio && ReadOutAudioInfo && OneOf(kAudioReaderExtensions, added.Ext)) {
-        added.AudioSlot = allocate(AudioInfos);
+        added.AudioSlot = allocate(audioInfos_);
         // "Artist - Title" names give both before the tags are read.
-        TFileListViewAudioInfo& audio = AudioInfos.back();
+        TFileListViewAudioInfo& audio = audioInfos_.back();
         const std::string bare = GetFileNameOnly(ARec.Name);
         const size_t dash = bare.find(" - ");
         if (dash != std::string::npos) {
@@ -248,17 +304,17 @@ void TFileListViewStore::AppendItem(const std::string& APath, const TFileSearchR
             audio.Title = bare;
         }
     } else {
-        added.AudioSlot = categorySlot(category == kFileCategoryAudio, ReadOutAudioInfo, false, AudioInfos);
+        added.AudioSlot = categorySlot(category == kFileCategoryAudio, ReadOutAudioInfo, false, audioInfos_);
     }
     added.VideoSlot = categorySlot(category == kFileCategoryVideo, ReadOutVideoInfo,
-                                   OneOf(kVideoReaderExtensions, added.Ext), VideoInfos);
-    added.ImageSlot = categorySlot(category == kFileCategoryImage, ReadOutImageInfo, true, ImageInfos);
+                                   OneOf(kVideoReaderExtensions, added.Ext), videoInfos_);
+    added.ImageSlot = categorySlot(category == kFileCategoryImage, ReadOutImageInfo, true, imageInfos_);
     added.DocumentSlot =
         categorySlot(category == kFileCategoryDocument || category == kFileCategoryWebsite, ReadOutDocumentInfo,
-                     true, DocumentInfos);
-    added.TextSlot = ReadOutTextInfo ? -1 : allocate(TextInfos);
-    added.AttributeSlot = ReadOutAttributes ? -1 : allocate(AttributeInfos);
-    added.VolumeSlot = ReadOutVolumeInfo ? -1 : allocate(VolumeInfos);
+                     true, documentInfos_);
+    added.TextSlot = ReadOutTextInfo ? -1 : allocate(textInfos_);
+    added.AttributeSlot = ReadOutAttributes ? -1 : allocate(attributeInfos_);
+    added.VolumeSlot = ReadOutVolumeInfo ? -1 : allocate(volumeInfos_);
     added.CheckSumSlot = -1;
 
     AddToDuplicateFilter(added.Path);

@@ -75,18 +75,20 @@ void AddItem(TFileListViewStore& AStore, TFuzzInput& AIn)
         item.CustomStrColumns.push_back(AIn.Text());
         item.CustomIntColumns.push_back(AIn.Take<int64_t>());
     }
-    AStore.Items.push_back(std::move(item));
+    AStore.AppendPreparedItem(std::move(item));
 }
 
 void AddInfos(TFileListViewStore& AStore, TFuzzInput& AIn)
 {
-    AStore.FolderInfos.push_back({AIn.Take<int32_t>(), AIn.Take<int32_t>(), AIn.Take<int32_t>(), 0, 0});
-    AStore.VolumeInfos.push_back({true, TSharedText(), AIn.Text()});
+    const int32_t filesAll = AIn.Take<int32_t>();
+    const int32_t filesDirect = AIn.Take<int32_t>();
+    AStore.AddFolderInfo(filesAll, filesDirect, AIn.Take<int32_t>(), 0, 0);
+    AStore.EditInfo<TFileListViewVolumeInfo>(AStore.AddVolumeInfo({})) = {true, TSharedText(), AIn.Text()};
     TFileListViewTextInfo text;
     text.Encoding = AIn.Take<int32_t>();
     text.LineBreak = AIn.Take<int32_t>();
     text.BOM = AIn.Take<uint8_t>() & 1;
-    AStore.TextInfos.push_back(text);
+    AStore.EditInfo<TFileListViewTextInfo>(AStore.AddTextInfo({})) = text;
     TFileListViewAudioInfo audio;
     audio.Artist = AIn.Text();
     audio.Track = AIn.Text();
@@ -94,7 +96,7 @@ void AddInfos(TFileListViewStore& AStore, TFuzzInput& AIn)
     audio.SampleRate = AIn.Take<int32_t>();
     audio.BitRate = AIn.Take<int32_t>();
     audio.DurationExact = AIn.Take<double>();
-    AStore.AudioInfos.push_back(audio);
+    AStore.EditInfo<TFileListViewAudioInfo>(AStore.AddAudioInfo({})) = audio;
     TFileListViewImageInfo image;
     image.Width = AIn.Take<int32_t>();
     image.Height = AIn.Take<int32_t>();
@@ -103,23 +105,23 @@ void AddInfos(TFileListViewStore& AStore, TFuzzInput& AIn)
     image.ResolutionHorizontal = AIn.Take<int32_t>();
     image.ResolutionVertical = AIn.Take<int32_t>();
     image.ResolutionUnit = AIn.Small(-1, 4);
-    AStore.ImageInfos.push_back(image);
+    AStore.EditInfo<TFileListViewImageInfo>(AStore.AddImageInfo({})) = image;
     TFileListViewVideoInfo video;
     video.Width = AIn.Take<int32_t>();
     video.Height = AIn.Take<int32_t>();
     video.DurationExact = AIn.Take<double>();
     video.FramesPerSecond = AIn.Take<double>();
-    AStore.VideoInfos.push_back(video);
+    AStore.EditInfo<TFileListViewVideoInfo>(AStore.AddVideoInfo({})) = video;
     TFileListViewDocumentInfo document;
     document.PageCount = AIn.Take<int32_t>();
-    AStore.DocumentInfos.push_back(document);
+    AStore.EditInfo<TFileListViewDocumentInfo>(AStore.AddDocumentInfo({})) = document;
     TFileListViewAttributeInfo attribute;
     attribute.Rating = AIn.Take<int32_t>();
     attribute.Link = AIn.Text();
-    AStore.AttributeInfos.push_back(attribute);
+    AStore.EditInfo<TFileListViewAttributeInfo>(AStore.AddAttributeInfo({})) = attribute;
     TFileListViewCheckSumInfo sums;
     sums.MD5 = AIn.Text();
-    AStore.CheckSumInfos.push_back(sums);
+    AStore.EditInfo<TFileListViewCheckSumInfo>(AStore.AddCheckSumInfo()) = sums;
 }
 
 void SetOptions(TFileListViewStore& AStore, TFuzzInput& AIn)

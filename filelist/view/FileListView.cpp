@@ -27,6 +27,7 @@
 #include <QStyledItemDelegate>
 #include <QUrl>
 
+#include <numeric>
 #include <set>
 
 namespace {
@@ -269,14 +270,9 @@ void TFileListView::SetFileLimit(int32_t AValue)
         return;
     // Cut as a removal, so rows, the filter map and the recently added
     // positions never name items beyond the array.
-    const int32_t limit = AValue;
-    auto& recent = Store.RecentlyAddedItems;
-    std::erase_if(recent, [limit](int32_t AIndex) { return AIndex >= limit; });
-    if (Store.CollectFilesRemoved)
-        for (int32_t i = limit; i < Store.GetItemCount(); ++i)
-            Store.RemovedFiles.push_back(Store.Items[static_cast<size_t>(i)].Path.str());
-    Store.Items.resize(static_cast<size_t>(limit));
-    FinishRemoval(true);
+    CloseCellEditor();
+    ClearRowSelection();
+    Store.TruncateItems(AValue);
 }
 
 void TFileListView::SetColumnAutoSize(bool AValue)
@@ -450,7 +446,7 @@ void TFileListView::CommitCellEditor()
     if (!canChange || cell.ItemIndex >= Store.GetItemCount() || cell.ColumnInfoIndex < 0 ||
         static_cast<size_t>(cell.ColumnInfoIndex) >= Store.ColumnInfos.size())
         return;
-    TFileListViewItem& item = Store.Items[static_cast<size_t>(cell.ItemIndex)];
+    TFileListViewItem& item = Store.EditItem(cell.ItemIndex);
     const int32_t custom = Store.ColumnInfos[static_cast<size_t>(cell.ColumnInfoIndex)].CustomIndex;
     if (custom < 0)
         return;
@@ -516,7 +512,7 @@ void TFileListView::ToggleCheckAt(const QPoint& APos)
     const int32_t index = RowToDataIndex(Store, row);
     if (index < 0 || index >= Store.GetItemCount())
         return;
-    TFileListViewItem& item = Store.Items[static_cast<size_t>(index)];
+    TFileListViewItem& item = Store.EditItem(index);
     item.Checked = !item.Checked;
     if (Store.OnCheckItem)
         Store.OnCheckItem(row, item.Checked, index, item.ID, item.Path.str());
@@ -674,7 +670,10 @@ void TFileListView::DropSelectedRows(int32_t ATargetRow)
         if (row < count)
             selected[static_cast<size_t>(row)] = true;
     setUpdatesEnabled(false);
-    RearrangeDroppedItems(Store.Items, selected, ATargetRow);
+    TIntArray order(static_cast<size_t>(Store.GetItemCount()));
+    std::iota(order.begin(), order.end(), 0);
+    RearrangeDroppedItems(order, selected, ATargetRow);
+    Store.ReorderItems(order);
     ClearRowSelection();
     Store.UpdateItemCount();
     setUpdatesEnabled(true);

@@ -217,7 +217,6 @@ private:
     bool OpenPath(const std::string& APath, bool AIsFolder) const;
     // Removes the items AGoes names (by item position), asking OnDeleteItem.
     void RemoveItems(const std::function<bool(int32_t AIndex)>& AGoes, bool AClearSelection);
-    void FinishRemoval(bool AClearSelection);
     std::vector<int32_t> ItemRows() const;
     void PopUpClick(int32_t ATag);
     // The row Qt's current index names when selected, else the first selected row; -1 for none.

@@ -200,41 +200,18 @@ void TFileListView::RemoveItems(const std::function<bool(int32_t AIndex)>& AGoes
 {
     CloseCellEditor();
     const std::vector<int32_t> rows = ItemRows();
-    int32_t keep = 0;
-    const int32_t count = Store.GetItemCount();
-    for (int32_t i = 0; i < count; ++i) {
-        TFileListViewItem& item = Store.Items[static_cast<size_t>(i)];
-        bool goes = AGoes(i);
-        if (goes && Store.OnDeleteItem) {
-            bool canDelete = true;
-            Store.OnDeleteItem(rows[static_cast<size_t>(i)], i, item.ID, canDelete);
-            goes = canDelete;
-        }
-        if (goes) {
-            if (Store.CollectFilesRemoved)
-                Store.RemovedFiles.push_back(item.Path.str());
-            continue;
-        }
-        if (keep != i)
-            Store.Items[static_cast<size_t>(keep)] = std::move(item);
-        ++keep;
-    }
-    Store.Items.resize(static_cast<size_t>(keep));
-    FinishRemoval(AClearSelection);
-}
-
-void TFileListView::FinishRemoval(bool AClearSelection)
-{
-    CloseCellEditor();
     if (AClearSelection)
         ClearRowSelection();
-    // The filter map names item positions, which the removal moved.
-    if (Store.FilterOn)
-        ApplyFilter(Store);
-    else
-        Store.FilterIndexMap.clear();
-    Store.UpdateItemCount();
-    Store.DoDeletionDone();
+    Store.RemoveItemsWhere([&](int32_t AIndex, const TFileListViewItem& AItem) {
+        bool goes = AGoes(AIndex);
+        if (goes && Store.OnDeleteItem) {
+            bool canDelete = true;
+            Store.OnDeleteItem(rows[static_cast<size_t>(AIndex)], AIndex, AItem.ID, canDelete);
+            goes = canDelete;
+        }
+        return goes;
+    });
+    CloseCellEditor();
 }
 
 void TFileListView::RemoveSelectedRows(bool ANotSelected)
@@ -273,14 +250,8 @@ void TFileListView::RemoveSelectedRows(bool ANotSelected)
 void TFileListView::RemoveAll()
 {
     CloseCellEditor();
-    if (Store.CollectFilesRemoved)
-        for (const TFileListViewItem& item : Store.Items)
-            Store.RemovedFiles.push_back(item.Path.str());
-    Store.Items.clear();
     ClearRowSelection();
-    Store.FilterIndexMap.clear();
-    Store.UpdateItemCount();
-    Store.DoDeletionDone();
+    Store.ClearItems();
 }
 
 void TFileListView::RemoveNotMatchingFilter()

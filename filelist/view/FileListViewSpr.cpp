@@ -9,110 +9,7 @@
 
 namespace {
 
-using enum TFileListViewColumnType;
-
-// A text of the language table: one id, or two ids joined by one blank.
-struct TTextIds {
-    int16_t First = 0;
-    int16_t Second = 0;
-};
-
-// What the language table gives a kind: its caption (ids, or a literal that
-// is the same in every language) and its category.
-struct TKindTexts {
-    TFileListViewColumnType Kind;
-    TTextIds Caption;
-    const char* Fixed;
-    TTextIds Category;
-};
-
-constexpr TTextIds kTextProperty(int16_t AId) { return {AId, 267}; }
-
-constexpr std::array<TKindTexts, kColumnKindCount> kKindTexts{{
-    {flvColName, {195}, nullptr, {239}},
-    {flvColExt, {246}, nullptr, {239}},
-    {flvColType, {196}, nullptr, {243}},
-    {flvColSize, {198}, nullptr, {243}},
-    {flvColDate, {91}, nullptr, {242}},
-    {flvColPath, {201}, nullptr, {239}},
-    {flvColFolder, {205}, nullptr, {205}},
-    {flvColNumbering, {578}, nullptr, {14}},
-    {flvColFileCountDirect, {10, 314}, nullptr, {205}},
-    {flvColFolderCountDirect, {207, 314}, nullptr, {205}},
-    {flvColFileCountAll, {252}, nullptr, {205}},
-    {flvColFolderCountAll, {253}, nullptr, {205}},
-    {flvColPathLength, {254}, nullptr, {239}},
-    {flvColFolderLevel, {255}, nullptr, {205}},
-    {flvColFolderDeepness, {256}, nullptr, {205}},
-    {flvColVolumeName, {259}, nullptr, {258}},
-    {flvColDateModified, {271}, nullptr, {242}},
-    {flvColDateAccessed, {272}, nullptr, {242}},
-    {flvColDateCreated, {270}, nullptr, {242}},
-    {flvColTextEncoding, {247}, nullptr, kTextProperty(485)},
-    {flvColTextBOM, {}, "BOM", kTextProperty(485)},
-    {flvColTextEncodingWithBOM, {247}, nullptr, kTextProperty(485)},
-    {flvColTextLineBreakType, {104}, nullptr, kTextProperty(485)},
-    {flvColTextLineCount, {108}, nullptr, kTextProperty(485)},
-    {flvColTextCharCount, {337}, nullptr, kTextProperty(485)},
-    {flvColTextWordCount, {340}, nullptr, kTextProperty(485)},
-    {flvColImageWidth, {549}, nullptr, kTextProperty(504)},
-    {flvColImageHeight, {550}, nullptr, kTextProperty(504)},
-    {flvColImageAspectRatio, {551}, nullptr, kTextProperty(504)},
-    {flvColImageColorDepth, {557}, nullptr, kTextProperty(504)},
-    {flvColImageResHoriz, {559}, nullptr, kTextProperty(504)},
-    {flvColImageResVert, {560}, nullptr, kTextProperty(504)},
-    {flvColImageImgCount, {561}, nullptr, kTextProperty(504)},
-    {flvColAudioArtist, {614}, nullptr, kTextProperty(612)},
-    {flvColAudioTitle, {615}, nullptr, kTextProperty(612)},
-    {flvColAudioAlbum, {616}, nullptr, kTextProperty(612)},
-    {flvColAudioTrack, {617}, nullptr, kTextProperty(612)},
-    {flvColAudioDiscNumber, {618}, nullptr, kTextProperty(612)},
-    {flvColAudioDuration, {619}, nullptr, kTextProperty(612)},
-    {flvColAudioYear, {408}, nullptr, kTextProperty(612)},
-    {flvColAudioGenre, {620}, nullptr, kTextProperty(612)},
-    {flvColAudioComment, {621}, nullptr, kTextProperty(612)},
-    {flvColAudioSampleRate, {622}, nullptr, kTextProperty(612)},
-    {flvColAudioBitRate, {623}, nullptr, kTextProperty(612)},
-    {flvColAudioChannels, {624}, nullptr, kTextProperty(612)},
-    {flvColVideoWidth, {549}, nullptr, kTextProperty(627)},
-    {flvColVideoHeight, {550}, nullptr, kTextProperty(627)},
-    {flvColVideoAspectRatio, {551}, nullptr, kTextProperty(627)},
-    {flvColVideoDuration, {619}, nullptr, kTextProperty(627)},
-    {flvColVideoFPS, {}, "FPS", kTextProperty(627)},
-    {flvColDocumentAuthor, {630}, nullptr, kTextProperty(498)},
-    {flvColDocumentTitle, {615}, nullptr, kTextProperty(498)},
-    {flvColDocumentPageCount, {543}, nullptr, kTextProperty(498)},
-    {flvColAttributeHidden, {280}, nullptr, {274}},
-    {flvColAttributeReadOnly, {278}, nullptr, {274}},
-    {flvColAttributeRating, {285}, nullptr, {274}},
-    {flvColAttributeLink, {491}, nullptr, {274}},
-    {flvColCheckSumMD5, {}, "MD5", {294}},
-    {flvColCheckSumCRC32, {}, "CRC32", {294}},
-    {flvColCheckSumCRC32B, {}, "CRC32B", {294}},
-    {flvColCheckSumSHA1, {}, "SHA1", {294}},
-    {flvColCheckSumSHA2_224, {}, "SHA224", {294}},
-    {flvColCheckSumSHA2_256, {}, "SHA256", {294}},
-    {flvColCheckSumSHA2_384, {}, "SHA384", {294}},
-    {flvColCheckSumSHA2_512, {}, "SHA512", {294}},
-    {flvColCombinedWidth, {549}, nullptr, {194}},
-    {flvColCombinedHeight, {550}, nullptr, {194}},
-    {flvColCombinedAspectRatio, {551}, nullptr, {194}},
-    {flvColCombinedDuration, {619}, nullptr, {194}},
-    {flvColStatus, {199}, nullptr, {199}},
-    {flvColCustomStr, {}, nullptr, {563}},
-    {flvColCustomInt, {}, nullptr, {563}},
-    {flvColCustomDynamicContent, {}, nullptr, {563}},
-}};
-
-const TKindTexts* FindKindTexts(TFileListViewColumnType AKind)
-{
-    const int32_t value = static_cast<int32_t>(AKind);
-    if (value < 1 || value > kColumnKindCount)
-        return nullptr;
-    return &kKindTexts[static_cast<size_t>(value - 1)];
-}
-
-std::string LanguageText(TTextIds AIds)
+std::string LanguageText(TFileListViewTextIds AIds)
 {
     if (AIds.First == 0)
         return {};
@@ -217,16 +114,16 @@ std::string WithoutPeriods(std::string AText)
 
 std::string ColumnCaptionText(TFileListViewColumnType AColumnType)
 {
-    const TKindTexts* texts = FindKindTexts(AColumnType);
-    if (!texts)
+    const TFileListViewColumnKind* kind = FindColumnKind(AColumnType);
+    if (!kind)
         return {};
-    return texts->Fixed ? std::string(texts->Fixed) : LanguageText(texts->Caption);
+    return kind->CaptionIds.First == 0 ? std::string(kind->Caption) : LanguageText(kind->CaptionIds);
 }
 
 void ColumnCategoryCaption(TFileListViewColumnType AColumnType, std::string& ACaption)
 {
-    const TKindTexts* texts = FindKindTexts(AColumnType);
-    ACaption = LanguageText(texts ? texts->Category : TTextIds{194});
+    const TFileListViewColumnKind* kind = FindColumnKind(AColumnType);
+    ACaption = LanguageText(kind ? kind->CategoryIds : TFileListViewTextIds{194});
 }
 
 TFileListViewSpr::TFileListViewSpr(TFileListViewStore& AStore, FileListViewModel& AModel)

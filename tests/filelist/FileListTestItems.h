@@ -5,6 +5,34 @@
 #include "FileListViewStore.h"
 
 #include <string>
+#include <vector>
+
+// The store's arrays, writable, for states the store's operations would
+// never make (a slot beyond its array, items without info).
+struct TFileListViewStoreTestAccess {
+    TFileListViewItems& Items;
+    std::vector<TFileListViewFolderInfo>& FolderInfos;
+    std::vector<TFileListViewVolumeInfo>& VolumeInfos;
+    std::vector<TFileListViewTextInfo>& TextInfos;
+    std::vector<TFileListViewAudioInfo>& AudioInfos;
+    std::vector<TFileListViewImageInfo>& ImageInfos;
+    std::vector<TFileListViewVideoInfo>& VideoInfos;
+    std::vector<TFileListViewDocumentInfo>& DocumentInfos;
+    std::vector<TFileListViewAttributeInfo>& AttributeInfos;
+    std::vector<TFileListViewCheckSumInfo>& CheckSumInfos;
+    TIntArray& FilterIndexMap;
+
+    explicit TFileListViewStoreTestAccess(TFileListViewStore& AStore)
+        : Items(AStore.items_), FolderInfos(AStore.folderInfos_), VolumeInfos(AStore.volumeInfos_),
+          TextInfos(AStore.textInfos_), AudioInfos(AStore.audioInfos_), ImageInfos(AStore.imageInfos_),
+          VideoInfos(AStore.videoInfos_), DocumentInfos(AStore.documentInfos_),
+          AttributeInfos(AStore.attributeInfos_), CheckSumInfos(AStore.checkSumInfos_),
+          FilterIndexMap(AStore.filterIndexMap_)
+    {
+    }
+};
+
+inline TFileListViewStoreTestAccess Writable(TFileListViewStore& AStore) { return TFileListViewStoreTestAccess(AStore); }
 
 inline int32_t AddTestItem(TFileListViewStore& AStore, const std::string& APath, int64_t ASize = 0)
 {
@@ -16,7 +44,7 @@ inline int32_t AddTestItem(TFileListViewStore& AStore, const std::string& APath,
     item.Ext = dot == std::string::npos ? std::string() : item.Name.substr(dot + 1);
     item.Size = ASize;
     item.PathLength = static_cast<int32_t>(APath.size());
-    AStore.Items.push_back(std::move(item));
+    Writable(AStore).Items.push_back(std::move(item));
     AStore.UpdateItemCount();
     return AStore.GetItemCount() - 1;
 }
@@ -29,8 +57,8 @@ inline int32_t AddTestAudio(TFileListViewStore& AStore, int32_t AItem, const std
     info.Artist = AArtist;
     info.Title = ATitle;
     info.DurationExact = ADuration;
-    AStore.AudioInfos.push_back(info);
+    Writable(AStore).AudioInfos.push_back(info);
     const auto slot = static_cast<int32_t>(AStore.AudioInfos.size()) - 1;
-    AStore.Items[static_cast<size_t>(AItem)].AudioSlot = slot;
+    AStore.EditItem(AItem).AudioSlot = slot;
     return slot;
 }

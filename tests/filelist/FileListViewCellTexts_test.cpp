@@ -66,7 +66,7 @@ TEST_F(FileListViewCellTexts, SizesInEnglishAndGerman)
     const int32_t item = AddTestItem(store, "/m/a.txt");
     for (const Case& c : cases) {
         store.FileSizeType = c.Type;
-        store.Items[0].Size = c.Size;
+        store.EditItem(0).Size = c.Size;
         SetRegionalSettings({".", ","});
         EXPECT_EQ(Text(item, C::flvColSize), c.English) << c.Size;
         SetRegionalSettings({",", "."});
@@ -94,12 +94,12 @@ TEST_F(FileListViewCellTexts, PlaceholdersOfMissingElements)
     };
     const int32_t none = AddTestItem(store, "/m/a.bin");
     const int32_t unclassified = AddTestItem(store, "/m/b.bin");
-    auto& item = store.Items[static_cast<size_t>(unclassified)];
+    auto& item = store.EditItem(unclassified);
     item.FolderInfoSlot = item.VolumeSlot = item.TextSlot = item.AudioSlot = item.VideoSlot = item.ImageSlot =
         item.DocumentSlot = item.AttributeSlot = item.CheckSumSlot = -2;
     // A slot beyond its array (a damaged hand-over) counts as none.
     const int32_t dangling = AddTestItem(store, "/m/c.bin");
-    store.Items[static_cast<size_t>(dangling)].AudioSlot = 7;
+    store.EditItem(dangling).AudioSlot = 7;
     for (const Case& c : cases)
         for (const int32_t row : {none, unclassified}) {
             EXPECT_EQ(Text(row, c.Kind, true), c.First) << static_cast<int>(c.Kind);
@@ -111,8 +111,8 @@ TEST_F(FileListViewCellTexts, PlaceholdersOfMissingElements)
 TEST_F(FileListViewCellTexts, ElementsAsAllocatedAndRead)
 {
     const int32_t text = AddTestItem(store, "/m/a.txt");
-    store.TextInfos.emplace_back();
-    store.Items[0].TextSlot = 0;
+    Writable(store).TextInfos.emplace_back();
+    store.EditItem(0).TextSlot = 0;
     EXPECT_EQ(Text(text, C::flvColTextEncoding), "US-ASCII");
     EXPECT_EQ(Text(text, C::flvColTextLineBreakType), "UNKOWN");
     EXPECT_EQ(Text(text, C::flvColTextBOM), "No");
@@ -127,8 +127,8 @@ TEST_F(FileListViewCellTexts, ElementsAsAllocatedAndRead)
     EXPECT_EQ(Text(song, C::flvColAudioArtist), "Artist");
 
     const int32_t volume = AddTestItem(store, "/m/v");
-    store.VolumeInfos.push_back({true, TSharedText("/m/v"), "DATA"});
-    store.Items[static_cast<size_t>(volume)].VolumeSlot = 0;
+    Writable(store).VolumeInfos.push_back({true, TSharedText("/m/v"), "DATA"});
+    store.EditItem(volume).VolumeSlot = 0;
     EXPECT_EQ(Text(volume, C::flvColVolumeName, true), "DATA");
     EXPECT_EQ(Text(volume, C::flvColVolumeName, false), "DATA ");
 
@@ -137,15 +137,15 @@ TEST_F(FileListViewCellTexts, ElementsAsAllocatedAndRead)
     video.Width = 1080;
     video.Height = 1920;
     video.FramesPerSecond = 23.976;
-    store.VideoInfos.push_back(video);
-    store.Items[static_cast<size_t>(film)].VideoSlot = 0;
+    Writable(store).VideoInfos.push_back(video);
+    store.EditItem(film).VideoSlot = 0;
     EXPECT_EQ(Text(film, C::flvColVideoAspectRatio), "16:9");
     EXPECT_EQ(Text(film, C::flvColCombinedHeight), "1920");
     EXPECT_EQ(Text(film, C::flvColVideoFPS), "23.98");
-    store.VideoInfos[0].FramesPerSecond = 25;
+    Writable(store).VideoInfos[0].FramesPerSecond = 25;
     EXPECT_EQ(Text(film, C::flvColVideoFPS), "25");
     SetRegionalSettings({",", "."});
-    store.VideoInfos[0].FramesPerSecond = 29.5;
+    Writable(store).VideoInfos[0].FramesPerSecond = 29.5;
     EXPECT_EQ(Text(film, C::flvColVideoFPS), "29,5");
 }
 
@@ -243,22 +243,22 @@ TEST_F(FileListViewCellTexts, ItemKindsAndRows)
         AddTestItem(store, path);
     EXPECT_EQ(Text(0, C::flvColDate), "30.12.1899 00:00:00");
     EXPECT_EQ(Text(0, C::flvColFolder), "m");
-    store.Items[0].Status = 11;
+    store.EditItem(0).Status = 11;
     EXPECT_EQ(Text(0, C::flvColStatus), "?");
-    store.Items[0].Status = 10;
+    store.EditItem(0).Status = 10;
     EXPECT_EQ(Text(0, C::flvColStatus), "Error - Saving Failed");
-    store.Items[0].Category = 13;
+    store.EditItem(0).Category = 13;
     EXPECT_EQ(Text(0, C::flvColType), "");
-    store.Items[0].Hidden = true;
+    store.EditItem(0).Hidden = true;
     EXPECT_EQ(Text(0, C::flvColAttributeHidden), "Yes");
 
     store.SetShownColumnKindsOf({C::flvColNumbering, C::flvColName});
     store.Checkboxes = true;
-    store.Items[5].Checked = true;
-    store.FilterIndexMap = {0, 5, 9};
+    store.EditItem(5).Checked = true;
+    Writable(store).FilterIndexMap = {0, 5, 9};
     SetFilterOn(store, true); // no entries: the map is rebuilt empty
     store.FilterSuspended = true;
-    store.FilterIndexMap = {0, 5, 9};
+    Writable(store).FilterIndexMap = {0, 5, 9};
     store.FilterOn = false;
     store.FilterOn = true;
     bool failed = false;
@@ -272,7 +272,7 @@ TEST_F(FileListViewCellTexts, ItemKindsAndRows)
     EXPECT_EQ(row.Caption, "10");
 
     // Rows that reach no item, and a list without shown columns, give nothing.
-    store.Items.resize(6);
+    Writable(store).Items.resize(6);
     row.Caption = "kept";
     EXPECT_FALSE(GetRowTexts(store, 2, row, failed));
     EXPECT_FALSE(GetRowTexts(store, 3, row, failed));
@@ -312,16 +312,16 @@ TEST_F(FileListViewCellTexts, CellContent)
 {
     store.SetShownColumnKindsOf({C::flvColSize, C::flvColAudioArtist});
     const int32_t folder = AddTestItem(store, "/m/sub", 4096);
-    store.Items[0].IsFolder = true;
+    store.EditItem(0).IsFolder = true;
     const int32_t song = AddTestItem(store, "/m/Zed - Song.mp3", 1536);
     const int32_t untagged = AddTestItem(store, "/m/x.mp3");
-    store.Items[static_cast<size_t>(untagged)].AudioSlot = -2;
+    store.EditItem(untagged).AudioSlot = -2;
     AddTestAudio(store, song, "Zed", "Song");
-    store.AudioInfos[0].Track = "3/12";
-    store.Items[static_cast<size_t>(song)].CustomIntColumns = {42};
-    store.Items[static_cast<size_t>(song)].VolumeSlot = -1;
-    store.ImageInfos.emplace_back();
-    store.Items[static_cast<size_t>(song)].ImageSlot = 0;
+    Writable(store).AudioInfos[0].Track = "3/12";
+    store.EditItem(song).CustomIntColumns = {42};
+    store.EditItem(song).VolumeSlot = -1;
+    Writable(store).ImageInfos.emplace_back();
+    store.EditItem(song).ImageSlot = 0;
 
     EXPECT_EQ(GetCellContent(store, folder, 0), " ");
     EXPECT_EQ(Text(folder, C::flvColSize), "4.000 KB");
@@ -351,9 +351,9 @@ TEST_F(FileListViewCellTexts, CellContent)
     AddTestItem(german, "/m/a");
     TDateTime date = 0;
     TryEncodeDate(2024, 2, 29, date);
-    german.Items[0].Date = date;
+    german.EditItem(0).Date = date;
     EXPECT_EQ(GetColumnContent(german, 0, C::flvColDate, 0), "29.02.2024");
-    german.Items[0].Date = date + 0.5;
+    german.EditItem(0).Date = date + 0.5;
     EXPECT_EQ(GetColumnContent(german, 0, C::flvColDate, 0), "29.02.2024 12:00:00");
 }
 

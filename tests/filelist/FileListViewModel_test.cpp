@@ -64,8 +64,8 @@ TEST_F(FileListViewModelTest, CellsOfEveryRole)
     EXPECT_FALSE(Data(1, 0, Qt::DecorationRole).isValid());
 
     list.Store.Checkboxes = true;
-    list.Store.Items[1].Checked = true;
-    list.Store.Items[1].ImageIndex = 4;
+    list.Store.EditItem(1).Checked = true;
+    list.Store.EditItem(1).ImageIndex = 4;
     int32_t askedIcon = -1;
     list.Model.IconForIndex = [&](int32_t AIndex) {
         askedIcon = AIndex;
@@ -77,7 +77,7 @@ TEST_F(FileListViewModelTest, CellsOfEveryRole)
     EXPECT_EQ(askedIcon, 4);
 
     // Rows beyond the items (removals under the filter) give nothing at all.
-    list.Store.FilterIndexMap = {0, 7};
+    Writable(list.Store).FilterIndexMap = {0, 7};
     list.Store.FilterOn = true;
     list.Store.UpdateItemCount();
     for (const int role : {int(Qt::DisplayRole), int(Qt::CheckStateRole), int(Qt::TextAlignmentRole)})
@@ -129,7 +129,7 @@ TEST_F(FileListViewModelTest, HandlerFaultsStayInside)
     // A handler that empties the list under a cell: the other roles give nothing.
     list.Store.OnFetchDynamicColumnContent = [&](int32_t, int32_t, const std::string&, int32_t&,
                                                  std::string& AContent) {
-        list.Store.Items.clear();
+        Writable(list.Store).Items.clear();
         AContent = "late";
     };
     QModelRoleData roles[] = {QModelRoleData(Qt::DisplayRole), QModelRoleData(Qt::CheckStateRole)};

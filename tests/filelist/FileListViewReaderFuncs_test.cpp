@@ -2,6 +2,7 @@
 // read by a run without the rights to one of the files, and the metadata
 // columns against the landed readers and exiftool on files made by real tools.
 #include "FileListViewReaders.h"
+#include "FileListTestItems.h"
 #include "HashFuncs.h"
 #include "TestSupport.h"
 
@@ -82,7 +83,7 @@ std::string RunCheckSumColumns(const std::string& AFolder, const std::string& AR
     for (const TFileListViewItem& item : store.Items) {
         if (item.CheckSumSlot < 0)
             continue;
-        TFileListViewCheckSumInfo& info = store.CheckSumInfos[static_cast<size_t>(item.CheckSumSlot)];
+        TFileListViewCheckSumInfo& info = Writable(store).CheckSumInfos[static_cast<size_t>(item.CheckSumSlot)];
         out << item.Name;
         for (int32_t i = 0; i < kCheckSumCount; ++i)
             out << ' ' << (CheckSumText(info, i).empty() ? "-" : CheckSumText(info, i));

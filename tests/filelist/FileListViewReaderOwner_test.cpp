@@ -1,4 +1,5 @@
 #include "FileListViewReaderOwner.h"
+#include "FileListTestItems.h"
 #include "HashFuncs.h"
 #include "TestSupport.h"
 
@@ -77,7 +78,7 @@ void AddUnreadItems(TFileListViewStore& AStore, const std::string& APrefix, int 
         item.Path = TSharedText(APrefix + std::to_string(i));
         item.Name = item.Path.str();
         item.Size = i;
-        AStore.Items.push_back(item);
+        Writable(AStore).Items.push_back(item);
     }
     AStore.UpdateItemCount();
 }
@@ -96,7 +97,7 @@ TEST(FileListViewReaderOwner, EmptyingAndDestroyingMidRun)
         owner->Readers().StartReader(kind, true);
     ASSERT_TRUE(ProcessEventsUntil([&] { return read.load() > 20; }));
 
-    store.Items.clear();
+    Writable(store).Items.clear();
     store.UpdateItemCount();
     AddUnreadItems(store, "new", 5);
     owner->Readers().StartVolumeReader(false);

@@ -1,4 +1,5 @@
 #include "FileCategories.h"
+#include "FileListTestItems.h"
 #include "FileListViewReaders.h"
 #include "TestSupport.h"
 
@@ -84,13 +85,13 @@ struct InlineReaders {
         store.OnReadingOutDone = [this] { ++doneCount; };
     }
 
-    void Add(TFileListViewItem AItem) { store.Items.push_back(std::move(AItem)); }
+    void Add(TFileListViewItem AItem) { Writable(store).Items.push_back(std::move(AItem)); }
     // An image item with an element of its own, read or not.
     void AddImage(const std::string& APath, bool ARead)
     {
         auto item = MakeItem(APath, "PNG", kFileCategoryImage);
         item.ImageSlot = store.AddImageInfo(APath);
-        store.ImageInfos.back().Read = ARead;
+        Writable(store).ImageInfos.back().Read = ARead;
         Add(std::move(item));
     }
 };
@@ -135,11 +136,11 @@ TEST(FileListViewReaderStarters, TrailingRunStopsAtTheLastReadItem)
     // Everything read: nothing to start, also from the start.
     fix.reads.clear();
     fix.readers->StartImageReader(false);
-    fix.store.ImageInfos[0].Read = true;
+    Writable(fix.store).ImageInfos[0].Read = true;
     fix.readers->StartImageReader(true);
     EXPECT_TRUE(fix.reads.empty());
 
-    fix.store.ImageInfos[0].Read = false;
+    Writable(fix.store).ImageInfos[0].Read = false;
     fix.readers->StartImageReader(true);
     EXPECT_EQ(fix.reads[Kind::Image], (std::vector<std::string>{"a.png"}));
 }
@@ -344,7 +345,7 @@ TEST(FileListViewReaderHandOver, SlotsOutsideTheArrayAreDropped)
     fix.readers.reset();
     funcs.Volume = [&](const std::string& F, TFileListViewVolumeInfo& I) {
         if (!shrunk) {
-            fix.store.VolumeInfos.pop_back();
+            Writable(fix.store).VolumeInfos.pop_back();
             shrunk = true;
         }
         I.VolumeName = F;
@@ -372,12 +373,12 @@ TEST(FileListViewReaderHandOver, ResultsOfAnEmptiedListAreDropped)
             return;
         emptied = true;
         // The user empties the list and adds other files while "old1" is read.
-        fix.store.Items.clear();
+        Writable(fix.store).Items.clear();
         fix.store.UpdateItemCount();
         for (const char* name : {"new1", "new2"}) {
             auto item = MakeItem(name, "BIN", kFileCategoryOther);
             item.VolumeSlot = fix.store.AddVolumeInfo(name);
-            fix.store.Items.push_back(item);
+            Writable(fix.store).Items.push_back(item);
         }
         fix.readers->StartVolumeReader(false); // runs: only the request is noted
     };
@@ -493,7 +494,7 @@ TEST(FileListViewReadOutSetters, SwitchingOnStartsTheKindFromTheStart)
     fix.readers->SetReadOutImageInfo(true);
     EXPECT_EQ(fix.reads[Kind::Image], (std::vector<std::string>{"a.png"}));
     fix.reads.clear();
-    fix.store.ImageInfos[0].Read = false;
+    Writable(fix.store).ImageInfos[0].Read = false;
     fix.readers->SetReadOutImageInfo(true); // unchanged: nothing
     EXPECT_TRUE(fix.reads.empty());
 
@@ -590,7 +591,7 @@ struct ThreadedReaders {
         for (const std::string& name : ANames) {
             auto item = MakeItem(name, "PNG", ACategory);
             item.ImageSlot = ACategory == kFileCategoryImage ? -2 : -1;
-            store.Items.push_back(item);
+            Writable(store).Items.push_back(item);
         }
     }
     void WaitForReaders(int ACount)
@@ -664,7 +665,7 @@ TEST(FileListViewReaderThreads, EmptyingMidRunKeepsOldResultsOut)
     fix.AddFiles({"old1", "old2", "old3"}, kFileCategoryOther);
     fix.readers->StartVolumeReader(true);
     fix.WaitForReaders(1);
-    fix.store.Items.clear();
+    Writable(fix.store).Items.clear();
     fix.store.UpdateItemCount();
     fix.AddFiles({"new1", "new2"}, kFileCategoryOther);
     fix.readers->StartVolumeReader(false);
@@ -686,7 +687,7 @@ TEST(FileListViewReaderThreads, EmptyingMidRunStopsTheOldRun)
     fix.AddFiles({"old1", "old2", "old3"}, kFileCategoryOther);
     fix.readers->StartVolumeReader(true);
     fix.WaitForReaders(1);
-    fix.store.Items.clear();
+    Writable(fix.store).Items.clear();
     fix.store.UpdateItemCount();
     EXPECT_FALSE(fix.readers->ReaderRunning(Kind::Volume));
     fix.AddFiles({"new1", "new2"}, kFileCategoryOther);

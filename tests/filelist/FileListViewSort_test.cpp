@@ -85,7 +85,7 @@ TEST(FileListViewSort, NothingToSort)
 TEST(FileListViewSort, KeysOfOtherKinds)
 {
     SortedStore list({"one", "two", "three"});
-    auto& items = list.Store.Items;
+    auto& items = Writable(list.Store).Items;
     items[0].Size = 3LL << 30;
     items[1].Size = 1LL << 30;
     items[2].Size = 5;
@@ -97,8 +97,8 @@ TEST(FileListViewSort, KeysOfOtherKinds)
     // texts: 10 before 2.
     AddTestAudio(list.Store, 0, "Zed");  // three
     AddTestAudio(list.Store, 1, "abba"); // two
-    list.Store.AudioInfos[0].Track = "2";
-    list.Store.AudioInfos[1].Track = "10";
+    Writable(list.Store).AudioInfos[0].Track = "2";
+    Writable(list.Store).AudioInfos[1].Track = "10";
     SortAscending(list.Store, C::flvColAudioArtist, 0);
     EXPECT_EQ(Names(list.Store), (TStrArray{"one", "three", "two"}));
     EXPECT_EQ(list.Store.Items[2].SortText, "abba");
@@ -106,15 +106,15 @@ TEST(FileListViewSort, KeysOfOtherKinds)
     EXPECT_EQ(Names(list.Store), (TStrArray{"one", "two", "three"}));
 
     // No image information (-1) before a width of 0.
-    list.Store.ImageInfos.emplace_back();
-    list.Store.Items[0].ImageSlot = 0; // "one"
+    Writable(list.Store).ImageInfos.emplace_back();
+    list.Store.EditItem(0).ImageSlot = 0; // "one"
     SortAscending(list.Store, C::flvColImageWidth, 0);
     EXPECT_EQ(Names(list.Store), (TStrArray{"two", "three", "one"}));
     EXPECT_EQ(list.Store.Items[0].SortInt, -1);
 
     // Custom values: -1 before 0; a missing value counts as 0.
-    list.Store.Items[0].CustomIntColumns = {-1};
-    list.Store.Items[1].CustomIntColumns = {0};
+    list.Store.EditItem(0).CustomIntColumns = {-1};
+    list.Store.EditItem(1).CustomIntColumns = {0};
     SortDescending(list.Store, C::flvColCustomInt, 0);
     EXPECT_EQ(list.Store.Items.back().CustomIntColumns, (TInt64Array{-1}));
 }
@@ -168,7 +168,7 @@ TEST(FileListViewSort, NanDurationsKeepTheSortSound)
         std::sort(names.begin(), names.end());
         EXPECT_EQ(std::unique(names.begin(), names.end()) - names.begin(), 2000);
     }
-    for (TFileListViewAudioInfo& audio : store.AudioInfos)
+    for (TFileListViewAudioInfo& audio : Writable(store).AudioInfos)
         if (std::isnan(audio.DurationExact))
             audio.DurationExact = 7;
     SortAscending(store, C::flvColAudioDuration, 0);

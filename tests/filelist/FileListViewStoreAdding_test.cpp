@@ -1,4 +1,5 @@
 #include "FileListViewStore.h"
+#include "FileListTestItems.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -351,6 +352,36 @@ TEST(FileListViewStoreAdding, EdgeCases)
     }
 }
 
+// A folder row that is a link (a prefix folder linking to "/") is listed
+// without statistics, whether added alone or met in a search: counting
+// behind it could walk the whole disk or hang on a dead mount.
+TEST(FileListViewStoreAdding, LinkedFolderRowGetsNoStatistics)
+{
+    TTree tree;
+    const std::string big = tree.Shared.file("big");
+    for (int i = 0; i < 50; ++i)
+        Touch(fs::path(big) / ("d" + std::to_string(i)) / "f.txt", "x");
+    fs::create_directory_symlink(big, fs::path(tree.Root) / "sub" / "tobig");
+    for (const bool search : {false, true}) {
+        TFileListViewStore store;
+        store.AddFolders = true;
+        store.AddFilesFromFolders = search;
+        store.SearchSubDirectories = false;
+        store.AddFiles = false;
+        store.AddFileToList(tree.Root + "/sub" + (search ? "" : "/tobig"), true);
+        int32_t links = 0;
+        for (const TFileListViewItem& item : store.Items) {
+            ASSERT_TRUE(item.IsFolder);
+            const bool link = item.Name == "tobig" || item.Name == "loop";
+            if (link)
+                ++links;
+            EXPECT_EQ(item.FolderInfoSlot < 0, link) << item.Name;
+        }
+        EXPECT_EQ(links, search ? 2 : 1);
+        EXPECT_EQ(store.FolderInfos.size(), search ? 2U : 0U); // sub and sub/deep
+    }
+}
+
 TEST(FileListViewStoreAdding, FolderCountsStopAtTheLargest32BitCount)
 {
     TFileListViewStore store;
@@ -407,7 +438,7 @@ TEST(FileListViewStoreAdding, DuplicateFilterGrowsAndKeepsEveryPath)
     EXPECT_EQ(store.CountRejectedDuplicates, 3501);
 
     // After the list is emptied, a path is new again.
-    store.Items.clear();
+    Writable(store).Items.clear();
     store.DoDeletionDone();
     store.AddFileToList(paths[0], false);
     EXPECT_EQ(store.GetItemCount(), 1);

@@ -1,4 +1,5 @@
 #include "FileListViewStore.h"
+#include "FileListTestItems.h"
 
 #include <gtest/gtest.h>
 
@@ -130,18 +131,18 @@ TEST(FileListViewStore, RowCountFollowsItemsOrRowList)
     TFileListViewStore store;
     int notified = 0;
     store.OnRowCountChanged = [&](int32_t) { ++notified; };
-    store.Items.resize(3);
+    Writable(store).Items.resize(3);
     store.LastSelectedIndex = 2;
     store.UpdateItemCount();
     EXPECT_EQ(store.RowCount(), 3);
     store.FilterOn = true;
-    store.FilterIndexMap = {2};
+    Writable(store).FilterIndexMap = {2};
     store.UpdateItemCount();
     EXPECT_EQ(store.RowCount(), 1);
     EXPECT_EQ(notified, 2);
     EXPECT_EQ(store.LastSelectedIndex, 2);
-    store.Items.clear();
-    store.TextInfos.resize(2);
+    Writable(store).Items.clear();
+    Writable(store).TextInfos.resize(2);
     store.FilterOn = false;
     store.UpdateItemCount();
     EXPECT_EQ(store.LastSelectedIndex, -1);

@@ -223,7 +223,7 @@ TEST_F(FileListView, DoubleClickOpensExistingItemsAndEditsEditableCells)
 TEST_F(FileListView, CellInfoAtPoints)
 {
     AddItems({"A", "B"});
-    view.Store.Items[1].ID = 42;
+    view.Store.EditItem(1).ID = 42;
     TFileListViewCellInfo cell;
     view.GetCellInfoAt(160, view.rowViewportPosition(1) + 5, cell);
     EXPECT_EQ(cell.ID, 42);
@@ -249,7 +249,7 @@ TEST_F(FileListView, CellInfoAtPoints)
 TEST_F(FileListView, CellInfoAtPointsRightToLeft)
 {
     AddItems({"A", "B"});
-    view.Store.Items[1].ID = 7;
+    view.Store.EditItem(1).ID = 7;
     view.setLayoutDirection(Qt::RightToLeft);
     QApplication::processEvents();
     ASSERT_TRUE(view.horizontalHeader()->isRightToLeft());
@@ -338,7 +338,7 @@ TEST(FileListViewDates, DateFormatAndDateCellPerLocale)
         const TLocaleDatePatterns patterns = LocaleDatePatterns(QLocale(QString::fromLatin1(c.Locale)));
         TFileListView view{patterns.ShortDate, patterns.LongTime};
         AddTestItem(view.Store, "/nowhere/a.txt");
-        view.Store.Items[0].Date = day + time;
+        view.Store.EditItem(0).Date = day + time;
         if (*c.DateFormat)
             EXPECT_EQ(view.Store.DateFormat, c.DateFormat) << c.Locale;
         expectClean(view.Store.DateFormat, c.Locale);
@@ -421,7 +421,7 @@ TEST_F(FileListView, DropsRearrangeTheSelectedRows)
 TEST_F(FileListView, SelectionEventMapsThroughTheFilter)
 {
     AddItems({"A", "B", "C", "D"});
-    view.Store.Items[2].ID = 7;
+    view.Store.EditItem(2).ID = 7;
     view.Store.Filters = {{C::flvColPath, 0, "C", 0, 1, false, 0}, {C::flvColPath, 0, "D", 0, 1, false, 0}};
     view.SetFilterOn(true);
     struct Event {
@@ -486,8 +486,8 @@ TEST_F(FileListView, RemovalsAskAndCollect)
         view.Store.OnDeletionDone = nullptr;
         view.RemoveAll();
         AddItems({"A", "B", "C", "D"});
-        view.Store.Items[1].Status = 2;
-        view.Store.Items[3].Status = 1;
+        view.Store.EditItem(1).Status = 2;
+        view.Store.EditItem(3).Status = 1;
         view.Store.CollectFilesRemoved = true;
         Select(c.Selected);
         int asked = 0;
@@ -552,7 +552,7 @@ TEST_F(FileListView, ContainingFoldersAndClipboard)
     AddTestItem(view.Store, base + "/a.txt");
     AddTestItem(view.Store, base + "/b.txt");
     AddTestItem(view.Store, base + "/");
-    view.Store.Items[2].IsFolder = true;
+    view.Store.EditItem(2).IsFolder = true;
     EXPECT_EQ(view.GetContainingFolder(2), base.substr(0, base.rfind('/')));
     EXPECT_EQ(view.GetContainingFolder(5), "");
 
@@ -684,7 +684,7 @@ TEST_F(FileListView, PopUpMenuFollowsTheListState)
     menu->hide();
 
     AddItems({"A", "B"});
-    view.Store.Items[1].Status = 3;
+    view.Store.EditItem(1).Status = 3;
     view.PreparePopUpMenu();
     EXPECT_EQ(ShownEntries(*menu), "Add Files...|Search Folder...|-|Remove nonexistent Files|Remove all|-|"
                                    "Import File List...|Export File List...|-|Filter...|-|Bottom|");
@@ -732,7 +732,7 @@ TEST_F(FileListView, PopUpHostEntryReportsTheFilteredItem)
 {
     for (int i = 0; i < 9; ++i)
         AddTestItem(view.Store, "/nowhere/" + std::to_string(i));
-    view.Store.Items[7].ID = 70;
+    view.Store.EditItem(7).ID = 70;
     view.Store.Filters = {{C::flvColPath, 0, "7", 0, 1, false, 0}};
     view.SetFilterOn(true);
     view.Spr.PopUpCustomItems = {{"Host", 0, 5, 0, false, false}};
