@@ -916,6 +916,30 @@ TEST_F(EndToEndPortal, ClickMoveClickPicksFromThePortalsScreenshot)
     EXPECT_TRUE(fs::exists(FTemp.file("portal-shot.png"))) << "the portal's file was deleted";
 }
 
+// The desktop saves each screenshot in the Pictures folder: the pick leaves
+// none of its own behind, and an older screenshot there stays.
+TEST_F(EndToEndPortal, ClickMoveClickLeavesNoScreenshotBehind)
+{
+    const fs::path pictures = FTemp.file("Pictures");
+    fs::create_directories(pictures);
+    tktest::WriteFileBytes((pictures / "Screenshot.png").string(), "an older screenshot");
+    ASSERT_NO_FATAL_FAILURE(StartInSession("[general]\r\ntinkmode=1\r\n", {.SaveTo = pictures.string()}));
+    for (int pick = 0; pick < 2; ++pick) {
+        SCOPED_TRACE(pick);
+        ASSERT_FALSE(OpenOverlay().empty()) << "the eyedropper opened no overlay";
+        ASSERT_TRUE(WaitFor([&] { return !OverlayWindow().empty(); }));
+        ClickAt(80, 100);
+        EXPECT_TRUE(WaitFor([&] { return OverlayWindow().empty(); })) << "the click left the overlay open";
+        EXPECT_EQ(ShownHex(), "#0A0B0C") << "not the portal's pixel";
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(pictures))
+            names.push_back(entry.path().filename().string());
+        EXPECT_EQ(names, std::vector<std::string>{"Screenshot.png"});
+    }
+    EXPECT_EQ(tktest::ReadFileBytes((pictures / "Screenshot.png").string()), "an older screenshot");
+    EXPECT_TRUE(fs::exists(FTemp.file("portal-shot.png")));
+}
+
 TEST_F(EndToEndPortal, ClickHoldReleaseTakesTheDesktopPickersColour)
 {
     ASSERT_NO_FATAL_FAILURE(
