@@ -353,8 +353,9 @@ protected:
 
     // Starts the program with HOME and every XDG folder in a fresh tree and
     // its own working folder, and waits until its main window was shown. Each
-    // run writes its own geometry file.
-    void StartProgram(const std::vector<std::string>& AExtraEnv = {})
+    // run writes its own geometry file. AWindows: the program's windows once
+    // the splash screen is gone (a message at start makes two).
+    void StartProgram(const std::vector<std::string>& AExtraEnv = {}, int AWindows = 1)
     {
         fs::create_directories(Home() / ".config");
         const fs::path work = FTemp.path() / "work";
@@ -384,7 +385,7 @@ protected:
                 int count = 0;
                 while (ids >> id)
                     ++count;
-                return count == 1;
+                return count == AWindows;
             },
             15s))
             << "the splash screen did not close";
@@ -582,6 +583,35 @@ TEST_F(EndToEndProgram, ScaledLivePickReadsThePixelUnderThePointer)
         EXPECT_TRUE(WaitFor([&] { return Clipboard().find(expected) != std::string::npos; }, 5s))
             << "at x " << x << " the clipboard holds " << Clipboard();
     }
+}
+
+// A colors.txt over the size limit is refused at start with a message in the
+// window, and a pick and Escape (which saves on closing) leave it as it was.
+TEST_F(EndToEndProgram, RefusedColorListIsKeptAfterAPickAndEscape)
+{
+    WriteStartSettings("[general]\r\nadd_release=1\r\ntinkmode=0\r\n[settings]\r\ncolorlist=1\r\nautosave=1\r\n");
+    const std::string colors = (UserFolder() / "colors.txt").string();
+    tktest::WriteFileBytes(colors, "#ABCDEF\r\n");
+    const uintmax_t size = 16 * 1024 * 1024 + 1; // one byte over the colour list's cap
+    fs::resize_file(colors, size);
+
+    ASSERT_NO_FATAL_FAILURE(StartProgram({}, 2));
+    const auto message = WaitForBlockWith("bt_ok", 0);
+    ASSERT_TRUE(message) << "no message about the refused color list";
+    EXPECT_NE(ItemOf(*message, "la_text").text.find(colors), std::string::npos) << ItemOf(*message, "la_text").text;
+    Click(ItemOf(*message, "bt_ok"));
+    EXPECT_TRUE(WaitFor([&] { return WindowManagerTitles().size() == 1; })) << "the message stayed open";
+
+    ASSERT_NO_FATAL_FAILURE(PaintRoot(kFirstBackground, kFirstPatches));
+    const TItem button = LatestBlock(FGeometry, "prog").at("bt_tinkola");
+    Xdotool("mousemove " + std::to_string(button.cx()) + " " + std::to_string(button.cy()) + " mousedown 1");
+    MoveTo(249, 500);
+    MoveTo(250, 500);
+    Xdotool("mouseup 1");
+    EXPECT_TRUE(WaitFor([&] { return ShownHex() == "#123456"; })) << ShownHex();
+    ASSERT_NO_FATAL_FAILURE(EndProgram());
+    EXPECT_EQ(fs::file_size(colors), size);
+    EXPECT_TRUE(tktest::ReadFileBytes(colors).starts_with("#ABCDEF\r\n"));
 }
 
 // Three runs sharing one settings folder: a live pick with copies and saves,
