@@ -420,7 +420,10 @@ void Tprog::TellColorListRefused(const std::string& APath)
     // settings load would come before the window.
     QTimer::singleShot(0, this, [this, APath] {
         Guarded("color list message", [&] {
-            ShowOKDialog(SP->GetProgName(), StringReplaceAll(ProgText(84), "<X>", APath), "OK");
+            // One sentence a line: the message does not wrap, and a long path
+            // would push its button off the screen.
+            const std::string text = StringReplaceAll(ProgText(84), "<X>", APath);
+            ShowOKDialog(SP->GetProgName(), StringReplaceAll(text, ". ", ".\r\n"), "OK");
         });
     });
 }
