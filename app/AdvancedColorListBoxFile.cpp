@@ -6,7 +6,10 @@
 
 #include <algorithm>
 #include <exception>
+#include <cerrno>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 // --- Store ---
 
@@ -183,17 +186,55 @@ void ReadColorListText(const std::string& AText, const std::function<void(TColor
 
 TColorListFileResult ReadColorListFile(const std::string& AFileName, std::string& AText)
 {
+    if (AFileName.empty())
+        return TColorListFileResult::Missing;
+    // One open file for the checks and the read, so a file swapped or grown
+    // after the check is read within the bound all the same. Not blocking: a
+    // FIFO opened for reading would wait for a writer.
+    const int fd = open(AFileName.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return errno == ENOENT || errno == ENOTDIR ? TColorListFileResult::Missing : TColorListFileResult::Unreadable;
+    struct Closer {
+        int Fd;
+        ~Closer() { close(Fd); }
+    } closer{fd};
     struct stat st {};
-    if (AFileName.empty() || stat(AFileName.c_str(), &st) != 0 || S_ISDIR(st.st_mode))
+    if (fstat(fd, &st) != 0)
+        return TColorListFileResult::Unreadable;
+    if (S_ISDIR(st.st_mode))
         return TColorListFileResult::Missing;
     if (!S_ISREG(st.st_mode))
         return TColorListFileResult::Unreadable;
     if (st.st_size > kMaxColorListFileSize)
         return TColorListFileResult::TooLarge;
     try {
-        AText = LoadTextFile(AFileName);
+        // Read to the end, which a file that grew since the check (or one that
+        // reports no size) may put further away, but never more than one byte
+        // past the bound: that byte tells a file too large.
+        const size_t limit = static_cast<size_t>(kMaxColorListFileSize) + 1;
+        std::string bytes(std::min(std::max<size_t>(static_cast<size_t>(st.st_size) + 1, 4096), limit), '\0');
+        size_t done = 0;
+        for (;;) {
+            if (done == bytes.size()) {
+                if (bytes.size() >= limit)
+                    break;
+                bytes.resize(std::min(bytes.size() * 2, limit));
+            }
+            const ssize_t n = read(fd, bytes.data() + done, bytes.size() - done);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n < 0)
+                return TColorListFileResult::Unreadable;
+            if (n == 0)
+                break;
+            done += static_cast<size_t>(n);
+        }
+        if (done > static_cast<size_t>(kMaxColorListFileSize))
+            return TColorListFileResult::TooLarge;
+        bytes.resize(done);
+        AText = DecodeTextFileBytes(bytes);
     } catch (const std::exception&) {
-        // Read errors and running out of memory alike: the file is unusable.
+        // Running out of memory while decoding: the file is unusable.
         return TColorListFileResult::Unreadable;
     }
     return TColorListFileResult::Loaded;

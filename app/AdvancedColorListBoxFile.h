@@ -69,15 +69,18 @@ enum class TColorListFileResult {
     Loaded,
     // No such file, or a folder.
     Missing,
-    // It exists but is no regular file (a pipe or device), or reading it failed.
+    // It exists but is no regular file (a pipe or device), or opening or
+    // reading it failed.
     Unreadable,
     // Larger than kMaxColorListFileSize.
     TooLarge,
 };
 
 // Reads a colour list file's text (encoding detected, mark skipped) without
-// ever raising. Only regular files of at most kMaxColorListFileSize bytes are
-// opened, so a pipe never blocks.
+// ever raising. The file is opened once, without blocking (a pipe is refused
+// at once), and only a regular file is read, never more than one byte past
+// kMaxColorListFileSize: a file that is or grows larger while read is
+// TooLarge. A file that exists but cannot be opened is Unreadable.
 TColorListFileResult ReadColorListFile(const std::string& AFileName, std::string& AText);
 
 // The whole load: the file is read first; only when that worked is the store

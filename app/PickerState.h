@@ -39,6 +39,10 @@ struct TPickerState {
     // second picker that changed nothing never overwrites what another saved.
     std::vector<TColor> KeptColors;
     std::string KeptColorsPath;
+    // A colors.txt the start refused to read (too large, no regular file,
+    // unreadable): it is never written over on closing; the colours of this
+    // run reach a file only when the user saves them. Empty when none.
+    std::string RefusedColorsPath;
 
     // The ids the settings declarations returned; -1 until declared.
     TPickerSettingIds SettingIDs;

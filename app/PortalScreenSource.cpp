@@ -15,9 +15,14 @@
 #include <QRandomGenerator>
 #include <QScreen>
 #include <QUrl>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
 
 namespace {
 
@@ -48,13 +53,80 @@ std::optional<int> ChannelByte(double AValue)
     return static_cast<int>(std::nearbyint(clamped * 255.0L));
 }
 
+bool IsLater(const statx_timestamp& AStamp, const timespec& AMoment)
+{
+    return AStamp.tv_sec > AMoment.tv_sec || (AStamp.tv_sec == AMoment.tv_sec && AStamp.tv_nsec > AMoment.tv_nsec);
+}
+
+// Closes the descriptor on every path out.
+struct TFd {
+    int Fd;
+    ~TFd()
+    {
+        if (Fd >= 0)
+            close(Fd);
+    }
+};
+
+// Reads the screenshot's file (see the header); with ARemoveIfBornAfter, a
+// file made after that moment is removed once read.
+QImage ReadScreenshotFile(const QString& AUri, const timespec* ARemoveIfBornAfter)
+{
+    const QUrl url(AUri);
+    if (!url.isValid() || !url.isLocalFile() || !url.host().isEmpty())
+        return {};
+    const QByteArray path = QFile::encodeName(url.toLocalFile());
+    if (path.isEmpty())
+        return {};
+    // Not blocking: opening a FIFO for reading would wait for a writer.
+    const TFd file{open(path.constData(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC)};
+    struct statx info {};
+    if (file.Fd < 0 ||
+        statx(file.Fd, "", AT_EMPTY_PATH, STATX_TYPE | STATX_SIZE | STATX_INO | STATX_NLINK | STATX_UID | STATX_BTIME,
+              &info) != 0 ||
+        !S_ISREG(info.stx_mode))
+        return {};
+    QImage picture;
+    if (info.stx_size <= static_cast<uint64_t>(TPortalScreenSource::kMaxScreenshotBytes)) {
+        // The file may grow after the check: the read is bounded as well, and
+        // a file that changed its size meanwhile is not taken.
+        QByteArray bytes(static_cast<qsizetype>(info.stx_size) + 1, Qt::Uninitialized);
+        qsizetype done = 0;
+        bool failed = false;
+        while (done < bytes.size()) {
+            const ssize_t n = read(file.Fd, bytes.data() + done, static_cast<size_t>(bytes.size() - done));
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0) {
+                failed = n < 0;
+                break;
+            }
+            done += n;
+        }
+        if (!failed && done == static_cast<qsizetype>(info.stx_size)) {
+            bytes.truncate(done);
+            picture = QImage::fromData(bytes, "PNG");
+        }
+    }
+    if (ARemoveIfBornAfter && (info.stx_mask & STATX_BTIME) && IsLater(info.stx_btime, *ARemoveIfBornAfter) &&
+        info.stx_nlink == 1 && info.stx_uid == geteuid()) {
+        // Only when the name still leads to the file that was read.
+        struct stat now {};
+        if (lstat(path.constData(), &now) == 0 && now.st_ino == info.stx_ino &&
+            major(now.st_dev) == info.stx_dev_major && minor(now.st_dev) == info.stx_dev_minor)
+            unlink(path.constData());
+    }
+    return picture;
+}
+
 } // namespace
 
 // --- TPortalRequest ---
 
 TPortalRequest::TPortalRequest(const QString& AMethod, const QVariantMap& AOptions,
-                               std::chrono::milliseconds ATimeLimit, QObject* AParent)
-    : QObject(AParent), FMethod(AMethod), FOptions(AOptions), FToken(NewToken()), FTimeLimit(ATimeLimit)
+                               std::chrono::milliseconds ATimeLimit, QObject* AParent, bool AResponseUnlimited)
+    : QObject(AParent), FMethod(AMethod), FOptions(AOptions), FToken(NewToken()), FTimeLimit(ATimeLimit),
+      FResponseUnlimited(AResponseUnlimited)
 {
     FTimer.setSingleShot(true);
     connect(&FTimer, &QTimer::timeout, this, [this] {
@@ -106,7 +178,8 @@ bool TPortalRequest::Start()
         FailLater(QStringLiteral("the call to the desktop portal could not be sent"));
         return false;
     }
-    FTimer.start(FTimeLimit);
+    if (!FResponseUnlimited)
+        FTimer.start(FTimeLimit);
     return true;
 }
 
@@ -234,14 +307,17 @@ bool TPortalScreenSource::CaptureScreenLater(QPoint AOnScreen, std::function<voi
     const QRect desktop = screen ? screen->virtualGeometry() : QRect();
     QVariantMap options;
     options.insert(QStringLiteral("interactive"), false);
-    return Ask(QStringLiteral("Screenshot"), options,
-               [this, monitor, desktop, AOnCaptured = std::move(AOnCaptured)](const TPortalAnswer& AAnswer) {
+    // Taken before the call: only a file born after it was made for this pick.
+    timespec start{};
+    clock_gettime(CLOCK_REALTIME, &start);
+    return Ask(kScreenshot, options,
+               [this, monitor, desktop, start, AOnCaptured = std::move(AOnCaptured)](const TPortalAnswer& AAnswer) {
                    QImage picture;
                    if (AAnswer.Outcome == TPortalAnswer::TOutcome::Answered) {
                        const QString uri = AAnswer.Results.value(QStringLiteral("uri")).toString();
-                       picture = FitToMonitor(ReadScreenshot(uri), desktop, monitor);
+                       picture = FitToMonitor(TakeScreenshot(uri, start), desktop, monitor);
                        if (picture.isNull())
-                           GiveUp(QStringLiteral("the desktop portal's screenshot cannot be read: ") + uri);
+                           GiveUp(kScreenshot, QStringLiteral("the desktop portal's screenshot cannot be read: ") + uri);
                    }
                    AOnCaptured(picture);
                });
@@ -249,12 +325,12 @@ bool TPortalScreenSource::CaptureScreenLater(QPoint AOnScreen, std::function<voi
 
 bool TPortalScreenSource::PickColorLater(std::function<void(std::optional<TColor>)> AOnPicked)
 {
-    return Ask(QStringLiteral("PickColor"), {}, [this, AOnPicked = std::move(AOnPicked)](const TPortalAnswer& AAnswer) {
+    return Ask(kPickColor, {}, [this, AOnPicked = std::move(AOnPicked)](const TPortalAnswer& AAnswer) {
         std::optional<TColor> color;
         if (AAnswer.Outcome == TPortalAnswer::TOutcome::Answered) {
             color = ColorOfResults(AAnswer.Results);
             if (!color)
-                GiveUp(QStringLiteral("the desktop portal's colour is malformed"));
+                GiveUp(kPickColor, QStringLiteral("the desktop portal's colour is malformed"));
         }
         AOnPicked(color);
     });
@@ -263,16 +339,17 @@ bool TPortalScreenSource::PickColorLater(std::function<void(std::optional<TColor
 bool TPortalScreenSource::Ask(const QString& AMethod, const QVariantMap& AOptions,
                               std::function<void(const TPortalAnswer&)> AOnAnswer)
 {
-    if (FFailed)
+    if (!Usable(AMethod))
         return false;
-    auto* request = new TPortalRequest(AMethod, AOptions, FTimeLimit, this);
-    request->OnAnswer = [this, request, AOnAnswer = std::move(AOnAnswer)](const TPortalAnswer& AAnswer) {
+    // The desktop's colour picker waits for the user, who may take a while.
+    auto* request = new TPortalRequest(AMethod, AOptions, FTimeLimit, this, AMethod == kPickColor);
+    request->OnAnswer = [this, AMethod, request, AOnAnswer = std::move(AOnAnswer)](const TPortalAnswer& AAnswer) {
         request->deleteLater();
         if (AAnswer.Outcome == TPortalAnswer::TOutcome::Failed)
-            GiveUp(AAnswer.Why);
+            GiveUp(AMethod, AAnswer.Why);
         // Runs inside the bus's dispatch or a timer: nothing may escape.
         Guarded("portal answer", [&] { AOnAnswer(AAnswer); });
-        if (FFailed && !FToldUnavailable) {
+        if (!FFailed.isEmpty() && !FToldUnavailable) {
             FToldUnavailable = true;
             // Outside the bus's dispatch: the message may run a modal loop.
             QTimer::singleShot(0, this, [this] { FireGuarded("portal message", OnUnavailable); });
@@ -283,11 +360,11 @@ bool TPortalScreenSource::Ask(const QString& AMethod, const QVariantMap& AOption
     return true;
 }
 
-void TPortalScreenSource::GiveUp(const QString& AWhy)
+void TPortalScreenSource::GiveUp(const QString& AMethod, const QString& AWhy)
 {
-    if (!FFailed)
-        Report(AWhy + QStringLiteral("; picking reads X11 windows only from now on"));
-    FFailed = true;
+    if (!FFailed.contains(AMethod))
+        Report(AWhy + QStringLiteral("; ") + AMethod + QStringLiteral(" reads X11 windows only from now on"));
+    FFailed.insert(AMethod);
 }
 
 QImage TPortalScreenSource::FitToMonitor(const QImage& ADesktop, const QRect& AVirtual, const QRect& AMonitor)
@@ -303,19 +380,11 @@ QImage TPortalScreenSource::FitToMonitor(const QImage& ADesktop, const QRect& AV
     return monitor;
 }
 
-QImage TPortalScreenSource::ReadScreenshot(const QString& AUri)
+QImage TPortalScreenSource::ReadScreenshot(const QString& AUri) { return ReadScreenshotFile(AUri, nullptr); }
+
+QImage TPortalScreenSource::TakeScreenshot(const QString& AUri, const timespec& ARequestStart)
 {
-    const QUrl url(AUri);
-    if (!url.isValid() || !url.isLocalFile() || !url.host().isEmpty())
-        return {};
-    QFile file(url.toLocalFile());
-    if (!file.open(QIODevice::ReadOnly) || file.size() > kMaxScreenshotBytes)
-        return {};
-    // The size may change between the check and the read: the read is bounded too.
-    const QByteArray bytes = file.read(kMaxScreenshotBytes + 1);
-    if (bytes.size() > kMaxScreenshotBytes)
-        return {};
-    return QImage::fromData(bytes, "PNG");
+    return ReadScreenshotFile(AUri, &ARequestStart);
 }
 
 std::optional<TColor> TPortalScreenSource::ColorOfResults(const QVariantMap& AResults)

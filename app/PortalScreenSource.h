@@ -16,15 +16,26 @@
 // Response is taken from that path only, and only from the connection that
 // answered the call (a portal that returns another path is followed to it).
 // Response codes: 0 the answer, 1 cancelled by the user, 2 anything else.
-// Each request has a time limit; a request past it is closed.
+// A Screenshot request has a time limit; a request past it is closed. The
+// desktop's own colour picker (PickColor) has none: the user may take as
+// long as they like; only the call's reply is bounded.
 //
-// The screenshot's uri must name a local file (file://); it is read once, up
-// to kMaxScreenshotBytes, and left where it is (the portal owns it).
+// The screenshot's uri must name a local regular file (file://, the last
+// component no link); it is opened without blocking (a FIFO or a device is
+// refused at once) and read once, up to kMaxScreenshotBytes. Desktops save a
+// program's screenshot as a new file in the user's Pictures folder, so the
+// file is removed after the read when it was made for this request: its
+// birth time (statx) is later than the moment before the call, it has one
+// link and belongs to this user, and the name still leads to the file that
+// was read. A file that existed before the call is never removed, whatever
+// the portal answers; on a file system that keeps no birth time the file is
+// kept.
 //
-// The first time the portal is missing, refuses, fails or stays silent, the
-// source says so once (OnUnavailable) and from then on serves every call from
-// the X11 source, so the picker keeps working on X11 windows for the rest of
-// the run. A cancel is the user's answer, not a failure.
+// The first time a method (Screenshot, PickColor) is missing, refused, fails
+// or stays silent, the source says so (OnUnavailable, once per run) and from
+// then on serves that method's calls from the X11 source, so the picker
+// keeps working on X11 windows for the rest of the run; the other method
+// keeps asking the portal. A cancel is the user's answer, not a failure.
 
 #include "ScreenCapture.h"
 
@@ -32,6 +43,7 @@
 #include <QDBusMessage>
 #include <QObject>
 #include <QRect>
+#include <QSet>
 #include <QString>
 #include <QTimer>
 #include <QVariantMap>
@@ -39,6 +51,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <time.h>
 
 // What a request came to.
 struct TPortalAnswer {
@@ -57,9 +70,10 @@ class TPortalRequest : public QObject {
     Q_OBJECT
 public:
     // AMethod is "Screenshot" or "PickColor"; AOptions go into the options
-    // map beside the handle token.
+    // map beside the handle token. ATimeLimit bounds the call's reply, and
+    // the Response too unless AResponseUnlimited.
     TPortalRequest(const QString& AMethod, const QVariantMap& AOptions, std::chrono::milliseconds ATimeLimit,
-                   QObject* AParent = nullptr);
+                   QObject* AParent = nullptr, bool AResponseUnlimited = false);
     ~TPortalRequest() override;
 
     std::function<void(const TPortalAnswer& AAnswer)> OnAnswer;
@@ -102,6 +116,7 @@ private:
     std::vector<QDBusMessage> FEarly;
     QTimer FTimer;
     std::chrono::milliseconds FTimeLimit;
+    bool FResponseUnlimited = false;
     bool FFinished = false;
 };
 
@@ -123,19 +138,25 @@ public:
     bool CaptureScreenLater(QPoint AOnScreen, std::function<void(QImage)> AOnCaptured) override;
     bool PickColorLater(std::function<void(std::optional<TColor>)> AOnPicked) override;
 
-    // Once per run, after the failing request's callback: the portal is
-    // missing, refused or did not answer.
+    // Once per run, after the first failing request's callback: the portal
+    // is missing, refused or did not answer.
     std::function<void()> OnUnavailable;
 
-    // False once the portal failed: every call then goes to the X11 source.
-    bool Usable() const { return !FFailed; }
+    // The portal's methods.
+    static inline const QString kScreenshot = QStringLiteral("Screenshot");
+    static inline const QString kPickColor = QStringLiteral("PickColor");
+    // False once the method failed: its calls then go to the X11 source.
+    bool Usable(const QString& AMethod) const { return !FFailed.contains(AMethod); }
 
     // The whole desktop as the portal took it, brought to the logical size of
     // the virtual desktop when the desktop is scaled, cut to one monitor.
     static QImage FitToMonitor(const QImage& ADesktop, const QRect& AVirtual, const QRect& AMonitor);
-    // The picture a screenshot's uri names: a local file of at most
+    // The picture a screenshot's uri names: a local regular file of at most
     // kMaxScreenshotBytes; a null image otherwise.
     static QImage ReadScreenshot(const QString& AUri);
+    // The same, then the file is removed when it was made after ARequestStart
+    // (CLOCK_REALTIME, taken before the call) as described above.
+    static QImage TakeScreenshot(const QString& AUri, const timespec& ARequestStart);
     // The answer's "color" (three doubles 0..1) as a colour; nothing when it
     // is missing or malformed.
     static std::optional<TColor> ColorOfResults(const QVariantMap& AResults);
@@ -144,11 +165,11 @@ private:
     // Starts a request; its answer goes to AOnAnswer unless it failed, in
     // which case AOnAnswer gets a failure and the portal is given up.
     bool Ask(const QString& AMethod, const QVariantMap& AOptions, std::function<void(const TPortalAnswer&)> AOnAnswer);
-    void GiveUp(const QString& AWhy);
+    void GiveUp(const QString& AMethod, const QString& AWhy);
 
     std::unique_ptr<TScreenSource> FX11;
     std::chrono::milliseconds FTimeLimit;
-    bool FFailed = false;
+    QSet<QString> FFailed;
     bool FToldUnavailable = false;
 };
 

@@ -96,6 +96,7 @@ const TProgramStringRow kEnglishRows[] = {
     {81, "To grab a color from your screen, hold your mouse over the \"Tinkola\" button to see a description of the procedure. To convert colors from one system to another, use your mouse wheel, the up and down buttons or your keyboard to change the values in the boxes. This automatically changes the values of all of the other boxes."},
     {82, "A detailed explanation of all other functions, along with further information about colors and the color systems used, can be found on <a=www.vendaromedia.example/tinkola>www.vendaromedia.example/tinkola</a>."},
     {83, "Picking colors anywhere on the screen needs the desktop's screenshot portal, which is missing or refused access. Colors can still be picked from X11 windows."},
+    {84, "The color list <X> was not read because it is larger than 16 MiB or cannot be read. It is kept as it is and is not overwritten when the program closes. To keep the colors picked from now on, save the color list under another name."},
 };
 
 } // namespace

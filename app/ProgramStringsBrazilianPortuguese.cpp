@@ -66,6 +66,7 @@ const TProgramStringRow kRows[] = {
     {81, "Para capturar uma cor da tela, posicione o mouse sobre o botão \"Tinkora\" e veja uma descrição do procedimento. Para converter cores de um sistema para outro, altere os valores dos campos com a roda do mouse, os botões para cima e para baixo ou o teclado. Isso altera automaticamente os valores de todos os outros campos."},
     {82, "Uma explicação detalhada de todas as outras funções, além de mais informações sobre as cores e os sistemas de cores usados, está disponível em <a=www.vendaromedia.example/tinkola>www.vendaromedia.example/tinkola</a>."},
     {83, "Capturar cores em qualquer lugar da tela requer o portal de captura de tela do ambiente de trabalho, que está ausente ou recusou o acesso. Ainda é possível capturar cores de janelas X11."},
+    {84, "A lista de cores <X> não foi lida porque é maior que 16 MiB ou não pode ser lida. Ela é mantida como está e não é sobrescrita quando o programa é fechado. Para manter as cores capturadas a partir de agora, salve a lista de cores com outro nome."},
 };
 
 } // namespace

@@ -66,6 +66,7 @@ const TProgramStringRow kRows[] = {
     {81, "Houd de muis boven de knop \"Tinkor\" voor een beschrijving van hoe u een kleur van het scherm opneemt. Om kleuren van het ene systeem naar het andere om te rekenen, wijzigt u de waarden in de vakken met het muiswiel, de pijltjesknoppen of het toetsenbord. De waarden van alle andere vakken veranderen dan automatisch."},
     {82, "Een uitgebreide uitleg van alle andere functies en meer informatie over kleuren en de gebruikte kleursystemen vindt u op <a=www.vendaromedia.example/tinkola>www.vendaromedia.example/tinkola</a>."},
     {83, "Kleuren overal op het scherm oppikken vereist het schermafdrukportaal van de desktop, dat ontbreekt of de toegang heeft geweigerd. Kleuren kunnen nog steeds uit X11-vensters worden opgepikt."},
+    {84, "De kleurenlijst <X> is niet gelezen, omdat deze groter is dan 16 MiB of niet kan worden gelezen. Het bestand blijft ongewijzigd en wordt niet overschreven wanneer het programma sluit. Sla de kleurenlijst onder een andere naam op om de kleuren te bewaren die u vanaf nu oppikt."},
 };
 
 } // namespace

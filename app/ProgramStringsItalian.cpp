@@ -66,6 +66,7 @@ const TProgramStringRow kRows[] = {
     {81, "Per prelevare un colore dallo schermo, tieni il mouse sopra il pulsante \"Tinkola\": vedrai una descrizione della procedura. Per convertire i colori da un sistema a un altro, modifica i valori nei campi con la rotellina del mouse, i pulsanti su e giù o la tastiera. I valori di tutti gli altri campi cambiano automaticamente."},
     {82, "Una spiegazione dettagliata di tutte le altre funzioni e ulteriori informazioni sui colori e sui sistemi di colore utilizzati sono disponibili su <a=www.vendaromedia.example/tinkola>www.vendaromedia.example/tinkola</a>."},
     {83, "Per prelevare colori da tutto lo schermo serve il portale degli screenshot del desktop, che manca o ha negato l'accesso. È ancora possibile prelevare colori dalle finestre X11."},
+    {84, "L'elenco colori <X> non è stato letto perché supera i 16 MiB o non è leggibile. Viene conservato così com'è e non viene sovrascritto alla chiusura del programma. Per conservare i colori prelevati da ora in poi, salva l'elenco colori con un altro nome."},
 };
 
 } // namespace

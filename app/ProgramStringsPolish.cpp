@@ -66,6 +66,7 @@ const TProgramStringRow kRows[] = {
     {81, "Aby pobrać kolor z ekranu, przytrzymaj wskaźnik myszy nad przyciskiem \"Tinkora\", a zobaczysz opis postępowania. Aby przeliczyć kolory z jednego systemu na inny, zmieniaj wartości w polach kółkiem myszy, przyciskami w górę i w dół lub klawiaturą. Wartości we wszystkich pozostałych polach zmieniają się wtedy automatycznie."},
     {82, "Szczegółowy opis wszystkich pozostałych funkcji oraz więcej informacji o kolorach i używanych systemach barw znajdziesz na <a=www.vendaromedia.example/tinkola>www.vendaromedia.example/tinkola</a>."},
     {83, "Pobieranie kolorów z dowolnego miejsca ekranu wymaga portalu zrzutów ekranu środowiska graficznego, którego brakuje lub który odmówił dostępu. Kolory nadal można pobierać z okien X11."},
+    {84, "Lista kolorów <X> nie została wczytana, ponieważ jest większa niż 16 MiB lub nie można jej odczytać. Plik pozostaje bez zmian i nie zostanie nadpisany przy zamykaniu programu. Aby zachować kolory pobrane od teraz, zapisz listę kolorów pod inną nazwą."},
 };
 
 } // namespace

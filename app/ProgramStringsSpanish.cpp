@@ -68,6 +68,7 @@ const TProgramStringRow kRows[] = {
     {81, "Para capturar un color de la pantalla, mantenga el ratón sobre el botón \"Tinkora\" y verá una descripción del procedimiento. Para convertir colores de un sistema a otro, cambie los valores de los campos con la rueda del ratón, los botones arriba y abajo o el teclado. Así cambian automáticamente los valores de todos los demás campos."},
     {82, "Encontrará una explicación detallada de todas las demás funciones, así como más información sobre los colores y los sistemas de color utilizados, en <a=es.vendaromedia.example/tinkola>es.vendaromedia.example/tinkola</a>."},
     {83, "Capturar colores en cualquier parte de la pantalla requiere el portal de capturas de pantalla del escritorio, que falta o ha denegado el acceso. Todavía se pueden capturar colores de ventanas X11."},
+    {84, "La lista de colores <X> no se ha leído porque ocupa más de 16 MiB o no se puede leer. Se conserva tal como está y no se sobrescribe al cerrar el programa. Para conservar los colores que capture a partir de ahora, guarde la lista de colores con otro nombre."},
 };
 
 } // namespace

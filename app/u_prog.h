@@ -88,6 +88,8 @@ public:
     void SPSettingsReset();
     // Notes the list as colors.txt now holds it.
     void KeepColorList();
+    // Tells the user, once the window runs, that colors.txt was refused and kept.
+    void TellColorListRefused(const std::string& APath);
     void FormResize();
     // Sizes every value field for its longest value in its font and the
     // window's minimum for them and the captions; again whenever either changes.

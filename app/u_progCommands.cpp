@@ -31,6 +31,7 @@
 #include <cmath>
 #include <cstdio>
 #include <exception>
+#include <filesystem>
 
 // ---------------------------------------------------------------------------
 // Copy texts
@@ -322,7 +323,14 @@ void Tprog::m_colsaveClick(QObject*)
     const std::optional<std::string> path = RunSaveDialog(SaveDialog(), FInitialDir);
     if (!path)
         return;
-    ColorList->SaveToFile(*path);
+    // Saving over a colors.txt the start refused is the user's choice: from
+    // then on it is the list's file again.
+    std::error_code error;
+    if (ColorList->SaveToFile(*path) && !FState.RefusedColorsPath.empty() &&
+        std::filesystem::equivalent(*path, FState.RefusedColorsPath, error)) {
+        FState.RefusedColorsPath.clear();
+        KeepColorList();
+    }
     // Remembered also when writing failed: the folder was the user's choice.
     FInitialDir = path->substr(0, path->rfind(kPathDelim) + 1);
 }

@@ -6,11 +6,14 @@
 #include "u_progParts.h"
 
 #include "AdvancedColorListBox.h"
+#include "QorDialogs.h"
+#include "EventGuard.h"
 #include "QorBasic.h"
 #include "QorConfig.h"
 #include "ZebProgObj.h"
 #include "u_prog.h"
 
+#include <QTimer>
 #include <QWidget>
 #include <algorithm>
 #include <cmath>
@@ -381,6 +384,9 @@ void Tprog::SPSettingsSave(TConfigSaver& ASettings)
     if (!SettingBool(FState.SettingIDs.ColorList))
         return;
     const std::string path = SP->GetSettingsFilePath("colors.txt");
+    // A file the start refused to read is the user's to replace, not ours.
+    if (!FState.RefusedColorsPath.empty() && path == FState.RefusedColorsPath)
+        return;
     if (ColorList->Colors() != FState.KeptColors || path != FState.KeptColorsPath) {
         if (ColorList->SaveToFile(path))
             KeepColorList();
@@ -396,11 +402,30 @@ void Tprog::SPSettingsLoad(TConfigSaver& ASettings)
     // Only the file that saving writes: a copy in the other settings folder
     // would be appended on every start and written back, growing the list.
     const std::string path = SP->GetSettingsFilePath("colors.txt");
-    std::error_code error;
-    if (!path.empty() && std::filesystem::is_regular_file(path, error) &&
-        ColorList->LoadListFile(path, true) == TColorListFileResult::TooLarge)
-        std::fprintf(stderr, "%s\n", ColorListTooLargeText(path).c_str());
+    const TColorListFileResult result =
+        path.empty() ? TColorListFileResult::Missing : ColorList->LoadListFile(path, true);
+    if (result == TColorListFileResult::TooLarge || result == TColorListFileResult::Unreadable) {
+        FState.RefusedColorsPath = path;
+        TellColorListRefused(path);
+    } else if (path == FState.RefusedColorsPath) {
+        FState.RefusedColorsPath.clear();
+    }
     KeepColorList();
+}
+
+void Tprog::TellColorListRefused(const std::string& APath)
+{
+    std::fprintf(stderr, "Tinkola: %s was not read as the color list and is kept as it is\n", APath.c_str());
+    // After the start, from the running window: a message during the
+    // settings load would come before the window.
+    QTimer::singleShot(0, this, [this, APath] {
+        Guarded("color list message", [&] {
+            // One sentence a line: the message does not wrap, and a long path
+            // would push its button off the screen.
+            const std::string text = StringReplaceAll(ProgText(84), "<X>", APath);
+            ShowOKDialog(SP->GetProgName(), StringReplaceAll(text, ". ", ".\r\n"), "OK");
+        });
+    });
 }
 
 void Tprog::KeepColorList()

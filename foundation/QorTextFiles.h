@@ -153,6 +153,9 @@ bool IsBinaryFile(int AFd);
 // Converts the bytes of a file's content (ABytes, mark included) read as ACode
 // into UTF-8, the way LoadTextFileWithEncoding does.
 std::string DecodeTextBytes(std::string_view ABytes, int32_t ACode);
+// The text LoadTextFile gives for a file holding ABytes (encoding detected the
+// same way), for a caller that read the file itself, with its own bound.
+std::string DecodeTextFileBytes(std::string_view ABytes);
 // The bytes SaveTextFile writes for the text in ACode, mark included when asked.
 std::string EncodeText(std::string_view AText, int32_t ACode, TBOMMode ABOM);
 

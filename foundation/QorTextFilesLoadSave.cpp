@@ -338,6 +338,19 @@ std::string DecodeTextBytes(std::string_view ABytes, int32_t ACode)
     return out;
 }
 
+std::string DecodeTextFileBytes(std::string_view ABytes)
+{
+    int32_t code = kEncodingASCII; // also for files of fewer than two bytes
+    if (ABytes.size() >= 2)
+        code = MarkedEncoding(HeaderOf(ABytes));
+    if (ABytes.size() >= 2 && code == 0) {
+        TContentDetector detector;
+        detector.Feed(ABytes);
+        code = detector.Result();
+    }
+    return DecodeTextBytes(ABytes, code);
+}
+
 std::string EncodeText(std::string_view AText, int32_t ACode, TBOMMode ABOM)
 {
     std::string out;

@@ -22,40 +22,53 @@ constexpr std::string_view kDesktopSuffix = ".desktop";
 
 bool HasNul(const std::string& AText) { return AText.find('\0') != std::string::npos; }
 
-// Absolute, last component "autostart", no empty, "." or ".." component: the
-// shape every all-users autostart folder has, whatever the session's list.
-bool HasAutostartFolderShape(const std::string& AFolder)
+bool HasControlCharacter(const std::string& AText)
 {
-    if (AFolder.size() < 2 || AFolder[0] != kPathDelim || HasNul(AFolder) || !AFolder.ends_with(kAutostart))
-        return false;
-    size_t start = 1;
-    while (start <= AFolder.size()) {
-        size_t end = AFolder.find(kPathDelim, start);
-        if (end == std::string::npos)
-            end = AFolder.size();
-        const std::string_view part(AFolder.data() + start, end - start);
-        if (part.empty() || part == "." || part == "..")
-            return false;
-        start = end + 1;
-    }
-    return true;
+    return std::any_of(AText.begin(), AText.end(), [](char c) {
+        const auto byte = static_cast<unsigned char>(c);
+        return byte < 0x20 || byte == 0x7F;
+    });
 }
+
+// A file name of an entry: plain, and nothing a desktop or a listing would
+// show as a second line or a control sequence.
+bool IsEntryFileName(const std::string& AName) { return IsPlainFileName(AName) && !HasControlCharacter(AName); }
 
 bool IsValidChange(const TSystemAutostartChange& AChange)
 {
-    if (!IsPlainFileName(AChange.FileName))
+    if (!IsEntryFileName(AChange.FileName))
         return false;
     if (AChange.Remove)
         return true;
-    return !AChange.ProgramPath.empty() && !HasNul(AChange.EntryName) && !HasNul(AChange.ProgramPath) &&
-        !HasNul(AChange.Arguments);
+    return !AChange.ProgramPath.empty() && !HasNul(AChange.EntryName) && !HasControlCharacter(AChange.EntryName) &&
+        !HasNul(AChange.ProgramPath) && !HasNul(AChange.Arguments);
 }
 
 class TFolderHandle {
 public:
+    // Opens the absolute path from "/" one component at a time, following no
+    // symbolic link in any of them: a link anywhere (a parent pointing at a
+    // root folder, /proc/self/root, /proc/<pid>/root of another mount
+    // namespace) fails the open instead of leading elsewhere.
     explicit TFolderHandle(const std::string& AFolder)
-        : FFd(open(AFolder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC))
     {
+        if (AFolder.size() < 2 || AFolder[0] != kPathDelim || HasNul(AFolder))
+            return;
+        int fd = open("/", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        size_t start = 1;
+        while (fd >= 0 && start <= AFolder.size()) {
+            size_t end = AFolder.find(kPathDelim, start);
+            if (end == std::string::npos)
+                end = AFolder.size();
+            const std::string part = AFolder.substr(start, end - start);
+            int next = -1;
+            if (!part.empty() && part != "." && part != "..")
+                next = openat(fd, part.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+            close(fd);
+            fd = next;
+            start = end + 1;
+        }
+        FFd = fd;
     }
     ~TFolderHandle()
     {
@@ -76,7 +89,7 @@ public:
     int Fd() const { return FFd; }
 
 private:
-    int FFd;
+    int FFd = -1;
 };
 
 bool WriteAll(int AFd, const std::string& ABytes)
@@ -126,17 +139,13 @@ bool RemoveEntry(int AFolder, const std::string& AFile)
 
 int ApplyChanges(const std::string& AFolder, const TSystemAutostartChanges& AChanges, std::string& AError)
 {
-    if (!IsSystemAutostartFolderName(AFolder)) {
-        AError = "not the all-users autostart folder: " + AFolder;
-        return kSystemAutostartRefused;
-    }
     if (!std::all_of(AChanges.begin(), AChanges.end(), IsValidChange)) {
-        AError = "an entry name is not a plain file name, or a value holds a NUL";
+        AError = "an entry name is not a plain file name, or a value holds a NUL or a control character";
         return kSystemAutostartRefused;
     }
     const TFolderHandle folder(AFolder);
     if (!folder.IsTrusted()) {
-        AError = "not a folder of this user that only this user may write: " + AFolder;
+        AError = "not a folder reached without links, of this user, that only this user may write: " + AFolder;
         return kSystemAutostartRefused;
     }
     for (const TSystemAutostartChange& change : AChanges) {
@@ -151,6 +160,33 @@ int ApplyChanges(const std::string& AFolder, const TSystemAutostartChanges& ACha
         }
     }
     return kSystemAutostartDone;
+}
+
+// The helper's own file as the kernel knows it; empty when it cannot be told.
+std::string OwnExecutable()
+{
+    std::string path(4096, '\0');
+    const ssize_t length = readlink("/proc/self/exe", path.data(), path.size());
+    if (length <= 0 || static_cast<size_t>(length) >= path.size())
+        return {};
+    path.resize(static_cast<size_t>(length));
+    // A helper replaced while it runs has no file of its own any more.
+    if (path[0] != kPathDelim || path.ends_with(" (deleted)"))
+        return {};
+    return path;
+}
+
+bool IsOwnProgram(const std::string& AProgramPath, const std::string& AHelperPath)
+{
+    const std::string own = SystemAutostartHelperProgram(AHelperPath);
+    if (own.empty())
+        return false;
+    if (AProgramPath == own)
+        return true;
+    // The caller may name the program through another path to the same file.
+    struct stat first, second;
+    return stat(AProgramPath.c_str(), &first) == 0 && stat(own.c_str(), &second) == 0 &&
+        first.st_dev == second.st_dev && first.st_ino == second.st_ino;
 }
 
 } // namespace
@@ -180,52 +216,88 @@ std::string SystemAutostartFolder()
     return (first == kPathDelimStr ? std::string() : first) + std::string(kAutostart);
 }
 
+std::string HelperSystemAutostartFolder()
+{
+    // pkexec sets PKEXEC_UID and its caller cannot take it away; a set-user-id
+    // start keeps the caller's environment. Neither may steer the folder.
+    if (std::getenv("PKEXEC_UID") || getuid() != geteuid() || getgid() != getegid())
+        return kDefaultSystemAutostartFolder;
+    return SystemAutostartFolder();
+}
+
+std::vector<TSystemAutostartOwnEntry> SystemAutostartOwnEntries()
+{
+    const std::string name = kSystemAutostartProgramName;
+    const std::string tray = name + kAutostartTraySuffix;
+    return {{name + kAutostartRunSuffix, name}, {name, name}, {tray, tray}};
+}
+
 bool SystemAutostartEntryExists(const std::string& AFileName)
 {
     struct stat info;
-    return IsPlainFileName(AFileName) &&
+    return IsEntryFileName(AFileName) &&
         lstat((SystemAutostartFolder() + kPathDelimStr + AFileName + std::string(kDesktopSuffix)).c_str(), &info) == 0;
 }
 
-bool IsSystemAutostartFolderName(const std::string& AFolder)
-{
-    if (!HasAutostartFolderShape(AFolder))
-        return false;
-    const char* dirs = std::getenv("XDG_CONFIG_DIRS");
-    return !dirs || !*dirs || AFolder == SystemAutostartFolder();
-}
-
-bool ApplySystemAutostartChanges(const std::string& AFolder, const TSystemAutostartChanges& AChanges)
+bool ApplySystemAutostartChanges(const TSystemAutostartChanges& AChanges)
 {
     std::string error;
-    return ApplyChanges(AFolder, AChanges, error) == kSystemAutostartDone;
+    return ApplyChanges(SystemAutostartFolder(), AChanges, error) == kSystemAutostartDone;
 }
 
-std::vector<std::string> SystemAutostartHelperArguments(const std::string& AFolder,
-                                                        const TSystemAutostartChanges& AChanges)
+std::string SystemAutostartHelperProgram(const std::string& AHelperPath)
 {
-    std::vector<std::string> arguments{AFolder};
+    const std::string folder = FolderOfPath(AHelperPath);
+    if (folder.empty() || folder[0] != kPathDelim)
+        return {};
+    return (folder == kPathDelimStr ? std::string() : folder) + kPathDelimStr + kSystemAutostartProgramFile;
+}
+
+bool IsSystemAutostartHelperChange(const TSystemAutostartChange& AChange, const std::string& AHelperPath)
+{
+    const std::vector<TSystemAutostartOwnEntry> own = SystemAutostartOwnEntries();
+    const auto entry = std::find_if(own.begin(), own.end(), [&AChange](const TSystemAutostartOwnEntry& AEntry) {
+        return AEntry.FileName == AChange.FileName;
+    });
+    if (entry == own.end())
+        return false;
+    if (AChange.Remove)
+        return true;
+    return AChange.EntryName == entry->EntryName &&
+        (AChange.Arguments.empty() || AChange.Arguments == kAutostartTrayArgument) &&
+        IsOwnProgram(AChange.ProgramPath, AHelperPath);
+}
+
+std::vector<std::string> SystemAutostartHelperArguments(const TSystemAutostartChanges& AChanges)
+{
+    std::vector<std::string> arguments;
     for (const TSystemAutostartChange& change : AChanges) {
         if (change.Remove)
             arguments.insert(arguments.end(), {"remove", change.FileName});
         else
-            arguments.insert(arguments.end(),
-                             {"write", change.FileName, change.EntryName, change.ProgramPath, change.Arguments});
+            arguments.insert(arguments.end(), {"write", change.FileName, change.Arguments});
     }
     return arguments;
 }
 
 int RunSystemAutostartHelper(const std::vector<std::string>& AArguments, std::string& AError)
 {
-    if (AArguments.size() < 2) {
+    if (AArguments.empty()) {
         AError = "usage: " + std::string(kSystemAutostartHelperName) +
-            " <folder> { remove <file> | write <file> <name> <program> <arguments> } ...";
+            " { remove <file> | write <file> <arguments> } ...";
         return kSystemAutostartRefused;
     }
+    const std::string helper = OwnExecutable();
+    const std::string program = SystemAutostartHelperProgram(helper);
+    if (program.empty()) {
+        AError = "cannot tell this helper's own folder";
+        return kSystemAutostartRefused;
+    }
+    const std::vector<TSystemAutostartOwnEntry> own = SystemAutostartOwnEntries();
     TSystemAutostartChanges changes;
-    for (size_t i = 1; i < AArguments.size();) {
+    for (size_t i = 0; i < AArguments.size();) {
         const std::string& verb = AArguments[i];
-        const size_t values = verb == "remove" ? 1 : verb == "write" ? 4 : 0;
+        const size_t values = verb == "remove" ? 1 : verb == "write" ? 2 : 0;
         if (values == 0 || AArguments.size() - i - 1 < values) {
             AError = "unknown or incomplete change at argument " + std::to_string(i + 1);
             return kSystemAutostartRefused;
@@ -234,12 +306,20 @@ int RunSystemAutostartHelper(const std::vector<std::string>& AArguments, std::st
         change.Remove = values == 1;
         change.FileName = AArguments[i + 1];
         if (!change.Remove) {
-            change.EntryName = AArguments[i + 2];
-            change.ProgramPath = AArguments[i + 3];
-            change.Arguments = AArguments[i + 4];
+            const auto entry = std::find_if(own.begin(), own.end(), [&change](const TSystemAutostartOwnEntry& AEntry) {
+                return AEntry.FileName == change.FileName;
+            });
+            change.EntryName = entry == own.end() ? std::string() : entry->EntryName;
+            change.ProgramPath = program;
+            change.Arguments = AArguments[i + 2];
+        }
+        if (!IsSystemAutostartHelperChange(change, helper)) {
+            AError = "not an entry of " + std::string(kSystemAutostartProgramName) + " at argument " +
+                std::to_string(i + 2);
+            return kSystemAutostartRefused;
         }
         changes.push_back(std::move(change));
         i += values + 1;
     }
-    return ApplyChanges(AArguments[0], changes, AError);
+    return ApplyChanges(HelperSystemAutostartFolder(), changes, AError);
 }

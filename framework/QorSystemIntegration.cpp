@@ -36,8 +36,7 @@ namespace {
 std::function<bool()> gUserAdminProbe;
 std::string gAutostartHelperPath;
 
-// A Run value's file name ends so, beside a startup shortcut of the same name.
-constexpr const char* kRunEntrySuffix = "-run";
+constexpr const char* kRunEntrySuffix = kAutostartRunSuffix;
 
 // The user may take a while to authenticate, but not forever.
 constexpr int kElevationLimitMs = 5 * 60 * 1000;

@@ -17,12 +17,13 @@
 #include <QPushButton>
 #include <QRadioButton>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
 
 constexpr const char* kCRLF = "\r\n";
-constexpr const char* kTray = "-tray";
+constexpr const char* kTray = kAutostartTrayArgument;
 constexpr int kSideSpacing = 10;
 
 QString Text(int32_t AId) { return Utf8ToQString(LanguageStrings[AId]); }
@@ -96,19 +97,25 @@ std::string WithExtension(int32_t ATextId, const std::string& AExtension)
 
 bool EnsureAdminRights(const TSystemAutostartChanges& AChanges)
 {
-    const std::string folder = SystemAutostartFolder();
     if (IsUserAdmin())
-        return ApplySystemAutostartChanges(folder, AChanges);
+        return ApplySystemAutostartChanges(AChanges);
+    // The helper writes only its own program's entries with that program's
+    // command line: a change it would make differently is not asked for.
+    const std::string helper = AutostartHelperPath();
+    if (!std::all_of(AChanges.begin(), AChanges.end(), [&helper](const TSystemAutostartChange& AChange) {
+            return IsSystemAutostartHelperChange(AChange, helper);
+        }))
+        return false;
     if (!AskYesNo(LanguageStrings[1],
                   LanguageStrings[666] + " " + LanguageStrings[668] + kCRLF + kCRLF + LanguageStrings[669],
                   LanguageStrings[150], LanguageStrings[157], TButtonIcons::Shown))
         return false;
-    return RunElevated(SystemAutostartHelperArguments(folder, AChanges));
+    return RunElevated(SystemAutostartHelperArguments(AChanges));
 }
 
 std::string AutostartEntryName(const std::string& AProgName) { return Trim(StringReplaceAll(AProgName, " ", "")); }
 
-std::string AutostartTrayName(const std::string& AProgName) { return AutostartEntryName(AProgName) + "Tray"; }
+std::string AutostartTrayName(const std::string& AProgName) { return AutostartEntryName(AProgName) + kAutostartTraySuffix; }
 
 TSystemIntegrationAutostartState GetAutostartState(const std::string& AProgName, const std::string& AProgramPath,
                                                    int32_t AMethod)

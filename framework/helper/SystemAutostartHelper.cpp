@@ -1,5 +1,6 @@
 // tinkola-autostart: writes or removes entries of the all-users autostart
-// folder for a program that is not root (see QorSystemAutostart.h). Run
+// folder for a program that is not root, only its own program's entries
+// in a folder it chooses itself (see QorSystemAutostart.h). Run
 // through pkexec; prints why it refused or failed on standard error.
 
 #include "QorSystemAutostart.h"

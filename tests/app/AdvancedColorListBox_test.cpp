@@ -201,6 +201,44 @@ TEST(ColorListFile, MissingFolderFifoAndLargeLoadsKeepTheList)
     EXPECT_EQ(ColorsOf(list), std::vector<TColor>{0xEFCDAB});
 }
 
+// The reader opens the file once: what it is decides before anything is read,
+// and the read itself stops one byte past the cap.
+TEST(ColorListFile, ReadResultPerKindOfFile)
+{
+    TempDir dir;
+    const std::string fifo = dir.file("pipe");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    std::filesystem::create_directory(dir.file("folder"));
+    const std::string huge = dir.file("huge.txt");
+    WriteFileBytes(huge, "#ABCDEF\r\n");
+    std::filesystem::resize_file(huge, int64_t{1} << 30);
+    const std::string atCap = dir.file("cap.txt");
+    WriteFileBytes(atCap, "#ABCDEF\r\n");
+    std::filesystem::resize_file(atCap, kMaxColorListFileSize);
+    WriteFileBytes(dir.file("utf16.txt"), std::string("\xFF\xFE#\0A\0B\0C\0D\0E\0F\0", 16));
+    struct Case {
+        std::string name;
+        TColorListFileResult result;
+        std::vector<TColor> colors;
+    } cases[] = {
+        {dir.file("missing.txt"), TColorListFileResult::Missing, {}},
+        {dir.file("folder"), TColorListFileResult::Missing, {}},
+        {dir.file("missing/colors.txt"), TColorListFileResult::Missing, {}},
+        {fifo, TColorListFileResult::Unreadable, {}},
+        {"/dev/zero", TColorListFileResult::Unreadable, {}},
+        {huge, TColorListFileResult::TooLarge, {}},
+        {atCap, TColorListFileResult::Loaded, {0xEFCDAB}},
+        {dir.file("utf16.txt"), TColorListFileResult::Loaded, {0xEFCDAB}},
+    };
+    for (const Case& c : cases) {
+        std::string text;
+        EXPECT_EQ(ReadColorListFile(c.name, text), c.result) << c.name;
+        std::vector<TColor> colors;
+        ReadColorListText(text, [&colors](TColor AColor) { colors.push_back(AColor); });
+        EXPECT_EQ(colors, c.colors) << c.name;
+    }
+}
+
 // --- Store ---
 
 TEST(ColorListStore, MoveAndRemoveKeepCountsAndOrder)

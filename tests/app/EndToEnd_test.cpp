@@ -354,8 +354,9 @@ protected:
 
     // Starts the program with HOME and every XDG folder in a fresh tree and
     // its own working folder, and waits until its main window was shown. Each
-    // run writes its own geometry file.
-    void StartProgram(const std::vector<std::string>& AExtraEnv = {})
+    // run writes its own geometry file. AWindows: the program's windows once
+    // the splash screen is gone (a message at start makes two).
+    void StartProgram(const std::vector<std::string>& AExtraEnv = {}, int AWindows = 1)
     {
         fs::create_directories(Home() / ".config");
         const fs::path work = FTemp.path() / "work";
@@ -385,7 +386,7 @@ protected:
                 int count = 0;
                 while (ids >> id)
                     ++count;
-                return count == 1;
+                return count == AWindows;
             },
             15s))
             << "the splash screen did not close";
@@ -612,6 +613,35 @@ TEST_F(EndToEndProgram, ScaledLivePickReadsThePixelUnderThePointer)
         EXPECT_TRUE(WaitFor([&] { return Clipboard().find(expected) != std::string::npos; }, 5s))
             << "at x " << x << " the clipboard holds " << Clipboard();
     }
+}
+
+// A colors.txt over the size limit is refused at start with a message in the
+// window, and a pick and Escape (which saves on closing) leave it as it was.
+TEST_F(EndToEndProgram, RefusedColorListIsKeptAfterAPickAndEscape)
+{
+    WriteStartSettings("[general]\r\nadd_release=1\r\ntinkmode=0\r\n[settings]\r\ncolorlist=1\r\nautosave=1\r\n");
+    const std::string colors = (UserFolder() / "colors.txt").string();
+    tktest::WriteFileBytes(colors, "#ABCDEF\r\n");
+    const uintmax_t size = 16 * 1024 * 1024 + 1; // one byte over the colour list's cap
+    fs::resize_file(colors, size);
+
+    ASSERT_NO_FATAL_FAILURE(StartProgram({}, 2));
+    const auto message = WaitForBlockWith("bt_ok", 0);
+    ASSERT_TRUE(message) << "no message about the refused color list";
+    EXPECT_NE(ItemOf(*message, "la_text").text.find(colors), std::string::npos) << ItemOf(*message, "la_text").text;
+    Click(ItemOf(*message, "bt_ok"));
+    EXPECT_TRUE(WaitFor([&] { return WindowManagerTitles().size() == 1; })) << "the message stayed open";
+
+    ASSERT_NO_FATAL_FAILURE(PaintRoot(kFirstBackground, kFirstPatches));
+    const TItem button = LatestBlock(FGeometry, "prog").at("bt_tinkola");
+    Xdotool("mousemove " + std::to_string(button.cx()) + " " + std::to_string(button.cy()) + " mousedown 1");
+    MoveTo(249, 500);
+    MoveTo(250, 500);
+    Xdotool("mouseup 1");
+    EXPECT_TRUE(WaitFor([&] { return ShownHex() == "#123456"; })) << ShownHex();
+    ASSERT_NO_FATAL_FAILURE(EndProgram());
+    EXPECT_EQ(fs::file_size(colors), size);
+    EXPECT_TRUE(tktest::ReadFileBytes(colors).starts_with("#ABCDEF\r\n"));
 }
 
 // Three runs sharing one settings folder: a live pick with copies and saves,
@@ -944,6 +974,30 @@ TEST_F(EndToEndPortal, ClickMoveClickPicksFromThePortalsScreenshot)
     ASSERT_EQ(calls.size(), 1u);
     EXPECT_TRUE(calls[0].starts_with("Screenshot ") && calls[0].ends_with(" interactive=0")) << calls[0];
     EXPECT_TRUE(fs::exists(FTemp.file("portal-shot.png"))) << "the portal's file was deleted";
+}
+
+// The desktop saves each screenshot in the Pictures folder: the pick leaves
+// none of its own behind, and an older screenshot there stays.
+TEST_F(EndToEndPortal, ClickMoveClickLeavesNoScreenshotBehind)
+{
+    const fs::path pictures = FTemp.file("Pictures");
+    fs::create_directories(pictures);
+    tktest::WriteFileBytes((pictures / "Screenshot.png").string(), "an older screenshot");
+    ASSERT_NO_FATAL_FAILURE(StartInSession("[general]\r\ntinkmode=1\r\n", {.SaveTo = pictures.string()}));
+    for (int pick = 0; pick < 2; ++pick) {
+        SCOPED_TRACE(pick);
+        ASSERT_FALSE(OpenOverlay().empty()) << "the eyedropper opened no overlay";
+        ASSERT_TRUE(WaitFor([&] { return !OverlayWindow().empty(); }));
+        ClickAt(80, 100);
+        EXPECT_TRUE(WaitFor([&] { return OverlayWindow().empty(); })) << "the click left the overlay open";
+        EXPECT_EQ(ShownHex(), "#0A0B0C") << "not the portal's pixel";
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(pictures))
+            names.push_back(entry.path().filename().string());
+        EXPECT_EQ(names, std::vector<std::string>{"Screenshot.png"});
+    }
+    EXPECT_EQ(tktest::ReadFileBytes((pictures / "Screenshot.png").string()), "an older screenshot");
+    EXPECT_TRUE(fs::exists(FTemp.file("portal-shot.png")));
 }
 
 TEST_F(EndToEndPortal, ClickHoldReleaseTakesTheDesktopPickersColour)

@@ -20,6 +20,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <set>
+#include <sys/stat.h>
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
@@ -286,9 +287,9 @@ TEST_F(PortalTest, CaptureIsThePortalsScreenshotOfTheMonitor)
         const std::vector<std::string> calls = Portal.Calls();
         ASSERT_EQ(calls.size(), 2u);
         EXPECT_TRUE(calls[1].starts_with("Screenshot ") && calls[1].ends_with(" interactive=0")) << calls[1];
-        EXPECT_TRUE(source.Usable());
+        EXPECT_TRUE(source.Usable(TPortalScreenSource::kScreenshot));
         EXPECT_EQ(unavailable, 0);
-        // The file is the portal's: it stays.
+        // The file was there before the request: it stays.
         EXPECT_TRUE(fs::exists(FTemp.path() / ("desktop" + std::to_string(scale) + ".png")));
         Portal.Stop();
     }
@@ -332,23 +333,28 @@ TEST_F(PortalTest, ACancelPicksNothingAndKeepsThePortal)
     EXPECT_FALSE(picked->has_value());
     QTest::qWait(50);
     EXPECT_EQ(unavailable, 0);
-    EXPECT_TRUE(source.Usable());
+    EXPECT_TRUE(source.Usable(TPortalScreenSource::kPickColor));
     std::optional<QImage> capture;
     EXPECT_TRUE(source.CaptureScreenLater(QPoint(), [&](QImage AImage) { capture = AImage; }));
     ASSERT_TRUE(ProcessUntil([&] { return capture.has_value(); }));
 }
 
-// Refused, failed, silent or with a screenshot that is no local file: the
-// caller gets nothing, the user one message, and from then on the X11 source
-// answers at once.
-TEST_F(PortalTest, AFailingPortalIsSaidOnceAndGivenUp)
+// Refused, failed, silent or with a screenshot that is no local regular file
+// (a FIFO is refused at once, not waited on): the caller gets nothing, the
+// user one message, and from then on the X11 source answers the screenshot
+// at once, while the desktop's colour picker is still asked.
+TEST_F(PortalTest, AFailingScreenshotIsSaidOnceAndGivenUp)
 {
+    const std::string fifo = (FTemp.path() / "shot.fifo").string();
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
     const tktest::TFakePortalOptions cases[] = {
         {.Answer = "refuse"},
         {.Answer = "error"},
         {.Answer = "silent"},
         {.Png = "/nonexistent/shot.png"},
         {.Png = DesktopPng(1), .Quirk = "remote-uri"},
+        {.Png = fifo},
+        {.Png = "/dev/zero"},
     };
     for (const tktest::TFakePortalOptions& c : cases) {
         SCOPED_TRACE(c.Answer + " " + c.Quirk + " " + c.Png);
@@ -360,24 +366,126 @@ TEST_F(PortalTest, AFailingPortalIsSaidOnceAndGivenUp)
         ASSERT_TRUE(source.CaptureScreenLater(QPoint(), [&](QImage AImage) { capture = AImage; }));
         ASSERT_TRUE(ProcessUntil([&] { return capture.has_value() && unavailable > 0; }));
         EXPECT_TRUE(capture->isNull());
-        EXPECT_FALSE(source.Usable());
-        EXPECT_FALSE(source.PickColorLater([](std::optional<TColor>) { ADD_FAILURE() << "called"; }));
+        EXPECT_FALSE(source.Usable(TPortalScreenSource::kScreenshot));
+        EXPECT_TRUE(source.Usable(TPortalScreenSource::kPickColor));
         EXPECT_FALSE(source.CaptureScreenLater(QPoint(), [](QImage) { ADD_FAILURE() << "called"; }));
         EXPECT_FALSE(source.CaptureScreen(QPoint()).isNull()) << "the X11 source's capture";
+        EXPECT_TRUE(source.PickColorLater([](std::optional<TColor>) {}));
         QTest::qWait(100);
         EXPECT_EQ(unavailable, 1);
         const std::vector<std::string> calls = Portal.Calls();
         EXPECT_EQ(std::count_if(calls.begin(), calls.end(),
-                                [](const std::string& ALine) {
-                                    return ALine.starts_with("Screenshot ") || ALine.starts_with("PickColor ");
-                                }),
+                                [](const std::string& ALine) { return ALine.starts_with("Screenshot "); }),
                   1)
             << "the portal was asked again";
         Portal.Stop();
     }
 }
 
-TEST(PortalScreenshotFile, OnlyALocalPngIsRead)
+// Each method is given up on its own: a screenshot that cannot be read leaves
+// the colour picker in use, a malformed colour leaves the screenshot.
+TEST_F(PortalTest, OneFailedMethodLeavesTheOther)
+{
+    const std::string fifo = (FTemp.path() / "shot.fifo").string();
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    {
+        ASSERT_NO_FATAL_FAILURE(StartPortal({.Png = fifo, .Color = "0.2,0.4,0.6"}));
+        TPortalScreenSource source(5s);
+        std::optional<QImage> capture;
+        ASSERT_TRUE(source.CaptureScreenLater(QPoint(), [&](QImage AImage) { capture = AImage; }));
+        ASSERT_TRUE(ProcessUntil([&] { return capture.has_value(); }));
+        EXPECT_TRUE(capture->isNull());
+        std::optional<std::optional<TColor>> picked;
+        ASSERT_TRUE(source.PickColorLater([&](std::optional<TColor> AColor) { picked = AColor; }));
+        ASSERT_TRUE(ProcessUntil([&] { return picked.has_value(); }));
+        EXPECT_EQ(*picked, Rgb(51, 102, 153));
+        EXPECT_TRUE(source.Usable(TPortalScreenSource::kPickColor));
+        EXPECT_FALSE(source.Usable(TPortalScreenSource::kScreenshot));
+        Portal.Stop();
+    }
+    {
+        ASSERT_NO_FATAL_FAILURE(StartPortal({.Png = DesktopPng(1), .Color = "inf,0,0"}));
+        TPortalScreenSource source(5s);
+        std::optional<std::optional<TColor>> picked;
+        ASSERT_TRUE(source.PickColorLater([&](std::optional<TColor> AColor) { picked = AColor; }));
+        ASSERT_TRUE(ProcessUntil([&] { return picked.has_value(); }));
+        EXPECT_FALSE(picked->has_value());
+        EXPECT_FALSE(source.Usable(TPortalScreenSource::kPickColor));
+        std::optional<QImage> capture;
+        ASSERT_TRUE(source.CaptureScreenLater(QPoint(), [&](QImage AImage) { capture = AImage; }));
+        ASSERT_TRUE(ProcessUntil([&] { return capture.has_value(); }));
+        EXPECT_FALSE(capture->isNull());
+        EXPECT_TRUE(source.Usable(TPortalScreenSource::kScreenshot));
+        Portal.Stop();
+    }
+}
+
+// The user may look for a colour as long as they like; a screenshot that
+// takes as long is given up.
+TEST_F(PortalTest, OnlyTheScreenshotHasATimeLimit)
+{
+    ASSERT_NO_FATAL_FAILURE(StartPortal({.Png = DesktopPng(1), .DelayMs = 1500, .Color = "0.2,0.4,0.6"}));
+    TPortalScreenSource source(300ms);
+    std::optional<std::optional<TColor>> picked;
+    ASSERT_TRUE(source.PickColorLater([&](std::optional<TColor> AColor) { picked = AColor; }));
+    ASSERT_TRUE(ProcessUntil([&] { return picked.has_value(); }));
+    EXPECT_EQ(*picked, Rgb(51, 102, 153));
+    EXPECT_TRUE(source.Usable(TPortalScreenSource::kPickColor));
+    std::optional<QImage> capture;
+    ASSERT_TRUE(source.CaptureScreenLater(QPoint(), [&](QImage AImage) { capture = AImage; }));
+    ASSERT_TRUE(ProcessUntil([&] { return capture.has_value(); }));
+    EXPECT_TRUE(capture->isNull());
+    EXPECT_FALSE(source.Usable(TPortalScreenSource::kScreenshot));
+}
+
+std::vector<std::string> FolderNames(const fs::path& AFolder)
+{
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(AFolder))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// The desktop saves each screenshot as a new file in the Pictures folder: the
+// one made for the pick goes once it is read; a file that was there before
+// the request stays, also when the portal answers with it.
+TEST_F(PortalTest, TheScreenshotMadeForThePickIsRemovedOlderFilesStay)
+{
+    const fs::path pictures = FTemp.path() / "Pictures";
+    fs::create_directories(pictures);
+    const std::string shot = DesktopPng(1);
+    fs::copy_file(shot, pictures / "Screenshot.png");
+    const std::string older = tktest::ReadFileBytes((pictures / "Screenshot.png").string());
+    const QRect monitor = QGuiApplication::primaryScreen()->geometry();
+    auto capture = [&](TPortalScreenSource& ASource) {
+        std::optional<QImage> picture;
+        EXPECT_TRUE(ASource.CaptureScreenLater(monitor.center(), [&](QImage AImage) { picture = AImage; }));
+        EXPECT_TRUE(ProcessUntil([&] { return picture.has_value(); }));
+        return picture.value_or(QImage());
+    };
+
+    ASSERT_NO_FATAL_FAILURE(StartPortal({.Png = shot, .SaveTo = pictures.string()}));
+    TPortalScreenSource source(5s);
+    for (int pick = 0; pick < 2; ++pick) {
+        SCOPED_TRACE(pick);
+        const QImage picture = capture(source);
+        ASSERT_FALSE(picture.isNull()) << "the portal's new file was not read";
+        EXPECT_EQ(picture.pixelColor(110, 70), QColor(10, 200, 30));
+        EXPECT_EQ(FolderNames(pictures), std::vector<std::string>{"Screenshot.png"});
+    }
+    EXPECT_TRUE(fs::exists(shot));
+    Portal.Stop();
+
+    // A portal that answers with the older file.
+    ASSERT_NO_FATAL_FAILURE(StartPortal({.Png = (pictures / "Screenshot.png").string()}));
+    TPortalScreenSource again(5s);
+    EXPECT_FALSE(capture(again).isNull());
+    EXPECT_EQ(FolderNames(pictures), std::vector<std::string>{"Screenshot.png"});
+    EXPECT_EQ(tktest::ReadFileBytes((pictures / "Screenshot.png").string()), older);
+}
+
+TEST(PortalScreenshotFile, OnlyALocalRegularPngIsRead)
 {
     tktest::TempDir temp;
     const std::string png = (temp.path() / "shot.png").string();
@@ -386,6 +494,11 @@ TEST(PortalScreenshotFile, OnlyALocalPngIsRead)
     ASSERT_TRUE(picture.save(Q(png), "PNG"));
     const std::string text = (temp.path() / "shot.txt").string();
     tktest::WriteFileBytes(text, "not a picture");
+    // Neither waited on nor read without end.
+    const std::string fifo = (temp.path() / "shot.fifo").string();
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const std::string link = (temp.path() / "link.png").string();
+    fs::create_symlink(png, link);
     const QString local = QUrl::fromLocalFile(Q(png)).toString();
     struct Case {
         QString uri;
@@ -398,6 +511,11 @@ TEST(PortalScreenshotFile, OnlyALocalPngIsRead)
         {QStringLiteral("file://otherhost") + Q(png), false},
         {Q(png), false}, // a bare path is no uri
         {QString(), false},
+        {QUrl::fromLocalFile(Q(fifo)).toString(), false},
+        {QStringLiteral("file:///dev/zero"), false},
+        {QStringLiteral("file:///dev/urandom"), false},
+        {QUrl::fromLocalFile(Q(link)).toString(), false},
+        {QUrl::fromLocalFile(Q(temp.path().string())).toString(), false},
     };
     for (const Case& c : cases) {
         const QImage image = TPortalScreenSource::ReadScreenshot(c.uri);

@@ -15,6 +15,7 @@
 #include "ZebProgObj.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <QAction>
 #include <QApplication>
@@ -26,6 +27,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPushButton>
 #include <QStyle>
 #include <QTest>
 #include <QUrl>
@@ -636,15 +638,79 @@ TEST_F(PickerWindowTest, OversizedListFileIsRefusedOnLoadWithAMessage)
     EXPECT_EQ(ListColors(), (std::vector<TColor>{kColorWhite, kColorBlack}));
 }
 
-TEST_F(PickerWindowTest, OversizedColorsTxtAtStartIsReportedAndTheListKept)
+// A colors.txt the start refuses (too large, a pipe) is told in the window,
+// kept as the list, and never written over on closing; saving the list over
+// it with Save As is the user's choice, after which it is the list's file again.
+TEST_F(PickerWindowTest, RefusedColorsTxtIsToldAndNeverWrittenOver)
 {
-    WriteUserFile("start.xjs", "[settings]\r\ncolorlist=1\r\n");
-    MakeOversizedListFile(UserFolder() + "colors.txt");
-    testing::internal::CaptureStderr();
-    Window();
-    const std::string errors = testing::internal::GetCapturedStderr();
-    EXPECT_NE(errors.find(UserFolder() + "colors.txt"), std::string::npos) << errors;
-    EXPECT_EQ(ListColors(), (std::vector<TColor>{kColorWhite, kColorBlack}));
+    const std::string path = UserFolder() + "colors.txt";
+    struct Case {
+        const char* what;
+        std::function<void()> make;
+        std::function<bool()> unchanged;
+    } cases[] = {
+        {"a pipe", [&] { ASSERT_EQ(mkfifo(path.c_str(), 0600), 0); },
+         [&] { return std::filesystem::is_fifo(path); }},
+        {"larger than the cap",
+         [&] { MakeOversizedListFile(path); },
+         [&] {
+             return std::filesystem::file_size(path) == static_cast<uintmax_t>(kMaxColorListFileSize + 1) &&
+                 tktest::ReadFileBytes(path).starts_with("#123456\r\n");
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        FProg.reset();
+        std::filesystem::remove(path);
+        WriteUserFile("start.xjs", "[settings]\r\ncolorlist=1\r\nautosave=1\r\n");
+        c.make();
+        std::string message;
+        testing::internal::CaptureStderr();
+        {
+            tktest::DialogScript script;
+            script.Then([&](QDialog& ADialog) {
+                auto* label = qobject_cast<QLabel*>(tktest::FindDialogWidget(ADialog, "la_text"));
+                ASSERT_NE(label, nullptr);
+                message = label->text().toStdString();
+                ADialog.accept();
+            });
+            const size_t shown = tktest::ShownDialogCount();
+            Window().show();
+            for (int i = 0; i < 200 && tktest::ShownDialogCount() == shown; ++i)
+                QTest::qWait(10);
+        }
+        const std::string errors = testing::internal::GetCapturedStderr();
+        EXPECT_NE(errors.find(path), std::string::npos) << errors;
+        EXPECT_NE(message.find(path), std::string::npos) << message;
+        EXPECT_NE(message.find("is not overwritten"), std::string::npos) << message;
+        EXPECT_EQ(ListColors(), (std::vector<TColor>{kColorWhite, kColorBlack}));
+        // A pick, then what closing the window does when saving on exit is on.
+        FProg->AddColorToList(kOrange);
+        ASSERT_TRUE(FProg->Program().Settings().SaveSettings(1, "start.xjs", false));
+        EXPECT_TRUE(c.unchanged());
+    }
+
+    // Save As over the refused file (the large one: the last case).
+    {
+        tktest::DialogScript script;
+        script.Then([&](QDialog& ADialog) {
+            auto* dialog = qobject_cast<QFileDialog*>(&ADialog);
+            ASSERT_NE(dialog, nullptr);
+            dialog->setDirectory(QString::fromStdString(UserFolder()));
+            dialog->findChild<QLineEdit*>("fileNameEdit")->setText("colors.txt");
+            static_cast<QDialog*>(dialog)->accept();
+        });
+        script.Then([](QDialog& ADialog) {
+            auto* yes = qobject_cast<QPushButton*>(tktest::FindDialogWidget(ADialog, "bt_yes"));
+            ASSERT_NE(yes, nullptr) << "saving over the file asked nothing";
+            yes->click();
+        });
+        Find<QAction>(*FProg, "m_colsave")->trigger();
+    }
+    EXPECT_EQ(tktest::ReadFileBytes(path), "#FFFFFF\r\n#000000\r\n#FF8000\r\n");
+    FProg->AddColorToList(0x123456);
+    ASSERT_TRUE(FProg->Program().Settings().SaveSettings(1, "start.xjs", false));
+    EXPECT_EQ(tktest::ReadFileBytes(path), "#FFFFFF\r\n#000000\r\n#FF8000\r\n#563412\r\n");
 }
 
 TEST_F(PickerWindowTest, PopUpMenuShowsWhatTheListAllows)

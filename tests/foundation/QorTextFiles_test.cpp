@@ -246,6 +246,8 @@ TEST(QorTextFilesLoad, LoadTextFileUsesDetection)
     for (const Case& c : cases) {
         WriteFileBytes(dir.file("l.txt"), c.bytes);
         EXPECT_EQ(LoadTextFile(dir.file("l.txt")), c.text);
+        // A caller that read the bytes itself gets the same text.
+        EXPECT_EQ(DecodeTextFileBytes(c.bytes), c.text);
     }
 }
 

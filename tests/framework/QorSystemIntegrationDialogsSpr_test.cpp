@@ -206,7 +206,9 @@ TEST_F(AutostartDialog, AllUsersIsOfferedWithoutRootToo)
 }
 
 // Not root: the all-users part goes to the helper through a stub pkexec that
-// records its arguments and, like pkexec, clears the environment.
+// records its arguments and, like pkexec, clears the environment, but keeps
+// the test's config folders (the helper would write the machine's own folder
+// else; the real pkexec's PKEXEC_UID makes it do so, see the helper's tests).
 class ElevatedAutostart : public AutostartDialog {
 protected:
     void SetUp() override
@@ -225,6 +227,8 @@ protected:
         fs::remove_all(Stubs());
         AutostartDialog::TearDown();
     }
+    // The program the helper starts entries for: the one beside it.
+    static std::string HelperProgram() { return SystemAutostartHelperProgram(TK_AUTOSTART_HELPER); }
     static fs::path Stubs() { return Root() / "pkexec-stub"; }
     static fs::path Recorded() { return Root() / "pkexec-arguments"; }
     // Puts a pkexec first on PATH: one that records its arguments, then runs
@@ -237,7 +241,7 @@ protected:
         if (AInstall) {
             tktest::WriteFileBytes(stub.string(),
                                    "#!/bin/sh\nprintf '%s\n' \"$@\" > " + Quote(Recorded()) + "\n" +
-                                       (AExitCode < 0 ? std::string("exec /usr/bin/env -i \"$@\"\n")
+                                       (AExitCode < 0 ? "exec /usr/bin/env -i XDG_CONFIG_DIRS=" + Quote(SystemConfig()) + " \"$@\"\n"
                                                       : "exit " + std::to_string(AExitCode) + "\n"));
             fs::permissions(stub, fs::perms::owner_all);
         }
@@ -276,19 +280,18 @@ private:
 TEST_F(ElevatedAutostart, TrayForAllUsersGoesThroughPkexecAndTheHelper)
 {
     UsePkexec(true);
-    ASSERT_TRUE(SetAutostartEntry("Tinkola", kProgram, "", false, false));
+    ASSERT_TRUE(SetAutostartEntry("Tinkola", HelperProgram(), "", false, false));
     Message message;
     tktest::DialogScript script;
     script.Then(Choose({"rb_autostart_tray", "rb_all_users"}, "bt_save")).Then(Question(true)).Then(ReadMessage(message));
-    ShowAutostartDialog("Tin kola", kProgram, 7, kAutostartMethodRun);
+    ShowAutostartDialog("Tin kola", HelperProgram(), 7, kAutostartMethodRun);
     EXPECT_EQ(message.text, "The Auto Start Settings have been changed successfully.");
-    EXPECT_EQ(RecordedArguments(), (std::vector<std::string>{TK_AUTOSTART_HELPER, (SystemConfig() / "autostart").string(),
-                                                             "write", "Tinkola-run", "Tinkola", kProgram, "-tray"}));
+    EXPECT_EQ(RecordedArguments(), (std::vector<std::string>{TK_AUTOSTART_HELPER, "write", "Tinkola-run", "-tray"}));
     std::string arguments;
-    EXPECT_TRUE(GetAutostartEntry("Tinkola", kProgram, true, arguments));
+    EXPECT_TRUE(GetAutostartEntry("Tinkola", HelperProgram(), true, arguments));
     EXPECT_EQ(arguments, "-tray");
     EXPECT_EQ(tktest::ReadFileBytes(SystemAutostart("Tinkola-run.desktop").string()),
-              AutostartLauncherText("Tinkola", kProgram, "-tray"));
+              AutostartLauncherText("Tinkola", HelperProgram(), "-tray"));
     EXPECT_EQ(ValidationErrors(SystemAutostart("Tinkola-run.desktop")), "");
     EXPECT_FALSE(fs::exists(UserAutostart("Tinkola-run.desktop")));
 }
@@ -296,13 +299,13 @@ TEST_F(ElevatedAutostart, TrayForAllUsersGoesThroughPkexecAndTheHelper)
 TEST_F(ElevatedAutostart, RightsAreAskedOnlyWhenAnAllUsersEntryChanges)
 {
     UsePkexec(true);
-    ASSERT_TRUE(CreateShortcut(kProgram, "-tray", "TinkolaTray", "", kShortcutCommonStartup));
+    ASSERT_TRUE(CreateShortcut(HelperProgram(), "-tray", "TinkolaTray", "", kShortcutCommonStartup));
     Message message;
     {
         // Only the current user's entry changes: no question, no pkexec.
         tktest::DialogScript script;
         script.Then(Choose({"rb_autostart_normal", "rb_current_user"}, "bt_save")).Then(ReadMessage(message));
-        ShowAutostartDialog("Tin kola", kProgram, 7, kAutostartMethodRun);
+        ShowAutostartDialog("Tin kola", HelperProgram(), 7, kAutostartMethodRun);
     }
     EXPECT_EQ(message.icon, QMessageBox::Information);
     EXPECT_FALSE(fs::exists(Recorded()));
@@ -313,11 +316,10 @@ TEST_F(ElevatedAutostart, RightsAreAskedOnlyWhenAnAllUsersEntryChanges)
         script.Then(Choose({"rb_autostart_normal", "rb_current_user"}, "bt_save"))
             .Then(Question(true))
             .Then(ReadMessage(message));
-        ShowAutostartDialog("Tin kola", kProgram, 7, kAutostartMethodShortcut);
+        ShowAutostartDialog("Tin kola", HelperProgram(), 7, kAutostartMethodShortcut);
     }
     EXPECT_EQ(message.icon, QMessageBox::Information);
-    EXPECT_EQ(RecordedArguments(), (std::vector<std::string>{TK_AUTOSTART_HELPER, (SystemConfig() / "autostart").string(),
-                                                             "remove", "TinkolaTray"}));
+    EXPECT_EQ(RecordedArguments(), (std::vector<std::string>{TK_AUTOSTART_HELPER, "remove", "TinkolaTray"}));
     EXPECT_FALSE(fs::exists(SystemAutostart("TinkolaTray.desktop")));
     EXPECT_FALSE(fs::exists(UserAutostart("Tinkola-run.desktop")));
     EXPECT_TRUE(fs::exists(UserAutostart("Tinkola.desktop")));
@@ -337,7 +339,7 @@ TEST_F(ElevatedAutostart, MissingRefusedOrCancelledElevationChangesNothing)
         {"authentication failed", true, 127, true},
         {"question answered Cancel", true, -1, false},
     };
-    ASSERT_TRUE(SetAutostartEntry("Tinkola", kProgram, "", false, false));
+    ASSERT_TRUE(SetAutostartEntry("Tinkola", HelperProgram(), "", false, false));
     const std::string userEntry = tktest::ReadFileBytes(UserAutostart("Tinkola-run.desktop").string());
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -348,7 +350,7 @@ TEST_F(ElevatedAutostart, MissingRefusedOrCancelledElevationChangesNothing)
             script.Then(Choose({"rb_autostart_tray", "rb_all_users"}, "bt_save"))
                 .Then(Question(c.yes))
                 .Then(ReadMessage(message));
-            ShowAutostartDialog("Tin kola", kProgram, 7, kAutostartMethodRun);
+            ShowAutostartDialog("Tin kola", HelperProgram(), 7, kAutostartMethodRun);
         }
         EXPECT_EQ(message.caption, "Error");
         EXPECT_EQ(message.text,
@@ -358,6 +360,20 @@ TEST_F(ElevatedAutostart, MissingRefusedOrCancelledElevationChangesNothing)
         EXPECT_EQ(fs::exists(Recorded()), c.install && c.yes);
         fs::remove(Recorded());
     }
+}
+
+// A program that is not the helper's own (another copy, another path) gets
+// no prompt: the helper would write its own program's command line instead.
+TEST_F(ElevatedAutostart, AnotherProgramIsNotHandedToTheHelper)
+{
+    UsePkexec(true);
+    Message message;
+    tktest::DialogScript script;
+    script.Then(Choose({"rb_autostart_normal", "rb_all_users"}, "bt_save")).Then(ReadMessage(message));
+    ShowAutostartDialog("Tin kola", kProgram, 7, kAutostartMethodRun);
+    EXPECT_EQ(message.caption, "Error");
+    EXPECT_FALSE(fs::exists(Recorded()));
+    EXPECT_TRUE(fs::is_empty(SystemConfig() / "autostart"));
 }
 
 class AssociationsDialog : public AutostartDialog {

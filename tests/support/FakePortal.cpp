@@ -4,7 +4,14 @@
 // returns the request path the caller can work out from its token, and the
 // answer follows as that request's Response signal.
 //
-//   fake-portal --log FILE [--png FILE] [--color R,G,B] [--answer KIND] [--quirk QUIRK]
+//   fake-portal --log FILE [--png FILE] [--save-to FOLDER] [--delay MS] [--color R,G,B]
+//               [--answer KIND] [--quirk QUIRK]
+//
+// Screenshot answers with the uri of --png as it is, or, with --save-to, as
+// GNOME and KDE do: a copy of --png made for the request just before the
+// answer, saved in FOLDER as Screenshot.png, Screenshot-1.png, ... (the first
+// free name). --delay is the time between the method's reply and the
+// Response (50 ms by default).
 //
 // KIND: ok (Response 0, the default), cancel (1), refuse (2), error (the call
 // itself fails with AccessDenied), silent (never answers). QUIRK changes how an
@@ -36,6 +43,8 @@ namespace {
 struct TOptions {
     QString Log;
     QString Png;
+    QString SaveTo;
+    int DelayMs = 50;
     double Color[3] = {0, 0, 0};
     QString Answer = QStringLiteral("ok");
     QString Quirk;
@@ -71,6 +80,18 @@ QVariant ColorValue(double AR, double AG, double AB)
     color << AR << AG << AB;
     color.endStructure();
     return QVariant::fromValue(color);
+}
+
+// The screenshot's uri: --png itself, or a fresh copy of it in --save-to.
+QString ScreenshotUri()
+{
+    if (gOptions.SaveTo.isEmpty())
+        return QUrl::fromLocalFile(gOptions.Png).toString();
+    QString file = gOptions.SaveTo + QStringLiteral("/Screenshot.png");
+    for (int n = 1; QFile::exists(file); ++n)
+        file = gOptions.SaveTo + QStringLiteral("/Screenshot-%1.png").arg(n);
+    QFile::copy(gOptions.Png, file);
+    return QUrl::fromLocalFile(file).toString();
 }
 
 // Handles every call on the portal's object and on request objects: the
@@ -117,13 +138,16 @@ public:
             code = 1;
         else if (gOptions.Answer == QLatin1String("refuse"))
             code = 2;
-        if (code == 0 && screenshot)
-            results[QStringLiteral("uri")] = gOptions.Quirk == QLatin1String("remote-uri")
-                ? QStringLiteral("https://example.invalid/shot.png")
-                : QUrl::fromLocalFile(gOptions.Png).toString();
         if (code == 0 && !screenshot)
             results[QStringLiteral("color")] = ColorValue(gOptions.Color[0], gOptions.Color[1], gOptions.Color[2]);
-        const QDBusMessage response = ResponseSignal(path, code, results);
+        // The screenshot is taken when the answer goes out, as a desktop would.
+        const bool remote = gOptions.Quirk == QLatin1String("remote-uri");
+        auto response = [path, code, results, screenshot, remote]() mutable {
+            if (code == 0 && screenshot)
+                results[QStringLiteral("uri")] =
+                    remote ? QStringLiteral("https://example.invalid/shot.png") : ScreenshotUri();
+            return ResponseSignal(path, code, results);
+        };
         const QDBusMessage reply = AMessage.createReply(QVariant::fromValue(QDBusObjectPath(path)));
 
         if (gOptions.Answer == QLatin1String("silent")) {
@@ -149,14 +173,14 @@ public:
             other.call(ping); // the forged signal is on the bus before the real one
         }
         if (gOptions.Quirk == QLatin1String("early")) {
-            AConnection.send(response);
+            AConnection.send(response());
             AConnection.send(reply);
             return true;
         }
         AConnection.send(reply);
         // As a desktop would, a moment after the call returned.
         QDBusConnection connection = AConnection;
-        QTimer::singleShot(50, [connection, response]() mutable { connection.send(response); });
+        QTimer::singleShot(gOptions.DelayMs, [connection, response]() mutable { connection.send(response()); });
         return true;
     }
 
@@ -191,6 +215,10 @@ int main(int argc, char** argv)
             gOptions.Log = value;
         else if (name == QLatin1String("--png"))
             gOptions.Png = value;
+        else if (name == QLatin1String("--save-to"))
+            gOptions.SaveTo = value;
+        else if (name == QLatin1String("--delay"))
+            gOptions.DelayMs = value.toInt();
         else if (name == QLatin1String("--color") && ParseColor(value))
             continue;
         else if (name == QLatin1String("--answer"))

@@ -134,6 +134,8 @@ private:
 // The fake portal of tests/support/FakePortal.cpp on a bus.
 struct TFakePortalOptions {
     std::string Png;
+    std::string SaveTo;          // a fresh copy of Png per request in this folder
+    int DelayMs = 50;            // from the method's reply to the Response
     std::string Color = "0,0,0"; // three numbers 0..1
     std::string Answer = "ok";   // ok, cancel, refuse, error, silent
     std::string Quirk;           // early, legacy, decoy, foreign, remote-uri
@@ -151,6 +153,9 @@ public:
                                          AOptions.Color,      "--answer", AOptions.Answer};
         if (!AOptions.Png.empty())
             args.insert(args.end(), {"--png", AOptions.Png});
+        if (!AOptions.SaveTo.empty())
+            args.insert(args.end(), {"--save-to", AOptions.SaveTo});
+        args.insert(args.end(), {"--delay", std::to_string(AOptions.DelayMs)});
         if (!AOptions.Quirk.empty())
             args.insert(args.end(), {"--quirk", AOptions.Quirk});
         if (!FProcess.Start(args, {ABus.EnvironmentEntry(), "QT_QPA_PLATFORM=offscreen"}, FLog + ".out"))
