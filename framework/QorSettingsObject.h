@@ -30,6 +30,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 // The built-in pages of the settings window.
@@ -129,11 +130,14 @@ struct TProgIdentity {
 
 enum class TSettingsMessageKind { Information, Error };
 
-// A message with one OK button; texts are ids of LanguageStrings.
+// A message with one OK button; the caption, and the text of ShowMessage, are
+// ids of LanguageStrings. ShowMessageText shows a text made at run time (a
+// reason that names a file).
 class TSettingsMessenger {
 public:
     virtual ~TSettingsMessenger() = default;
     virtual void ShowMessage(int32_t ACaptionID, int32_t ATextID, TSettingsMessageKind AKind) = 0;
+    virtual void ShowMessageText(int32_t ACaptionID, const std::string& AText, TSettingsMessageKind AKind) = 0;
 };
 
 // A single-line input; kAbsentText when the user cancels.
@@ -347,14 +351,22 @@ public:
 
     // ---- files ----
     // AMode 0: AFileName in the program folder; 1: in the per-user folder; 2: a full path.
+    // Modes 0 and 1 never write over a file that loading refused (False, and
+    // the message names it); mode 2, a path the user chose, may, and the file
+    // then counts as ours again.
     bool SaveSettings(int32_t AMode, const std::string& AFileName, bool AShowMessage);
     // AFileName itself (absolute, or relative to the current folder), then in
     // the program folder and the per-user folder, then the same with
-    // ".<ext>" added. True when a file was found and read.
+    // ".<ext>" added. True when a file was found and read. A settings file that
+    // exists but is not read (too large, no access) ends the search: it is
+    // refused, its message gives the reason, and saves keep off it.
     bool LoadSettings(const std::string& AFileName, bool AShowMessage);
     // The start file (not in batch mode), then every settings file among
     // AParameters, the program's command-line parameters; the result of the last load.
     bool LoadStartSettings(const TStrArray& AParameters);
+    // Why the last LoadStartSettings refused files, one line each; "" when it
+    // refused none. No messenger exists at start, so the program shows it.
+    const std::string& StartRefusals() const { return FStartRefusals; }
     // The value of the first button of the group whose value name is AName.
     int32_t RadioValueByName(int32_t AGroupID, const std::string& AName, int32_t ADefault) const;
 
@@ -409,6 +421,11 @@ private:
     int32_t SaveMode() const { return FSaveToAppDir ? 0 : 1; }
     void SetSaveSwitch(bool& ASwitch, bool AValue);
     void Message(int32_t ACaptionID, int32_t ATextID, TSettingsMessageKind AKind) const;
+    void MessageText(int32_t ACaptionID, const std::string& AText, TSettingsMessageKind AKind) const;
+    // The reason a file at APath was refused, or null; paths are compared
+    // after resolving links, so another name for the file is caught too.
+    const std::string* RefusalOf(const std::string& APath) const;
+    void SetRefusal(const std::string& APath, const std::string& AReason);
     // An item's integer reading of its Text, as loading computes it.
     int32_t ValueFromText(const TSettingsObjItem& AItem) const;
     bool ValidID(int32_t AID) const { return AID >= 0 && AID < static_cast<int32_t>(FItems.size()); }
@@ -422,4 +439,8 @@ private:
     bool FSaveWindowSize = true;
     std::vector<TSettingsObjPage> FPages;
     std::vector<TSettingsObjItem> FItems;
+    // Settings files loading refused, by resolved path, with the reason.
+    std::vector<std::pair<std::string, std::string>> FRefusedFiles;
+    std::string FStartRefusals;
+    std::string FLastRefusal; // of the last LoadSettings
 };

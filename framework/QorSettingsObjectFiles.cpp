@@ -31,9 +31,22 @@ constexpr int32_t kTextSelectProfile = 696;
 constexpr int32_t kTextSelectProfilePrompt = 697;
 constexpr int32_t kTextNoStoredSettings = 698;
 
+// Follows the reason a file was not read, when a save kept off it.
+constexpr const char* kRefusedFileKept = "The file is kept as it is; the settings were not saved to it.";
+
 constexpr const char* kSectionTextFiles = "textfiles";
 constexpr const char* kSectionSettings = "settings";
 constexpr const char* kSectionLegacySettings = "savesetting";
+
+// One name for a file however it is reached: links resolved, made absolute.
+std::string ResolvedPath(const std::string& APath)
+{
+    std::error_code error;
+    const std::filesystem::path resolved = std::filesystem::weakly_canonical(APath, error);
+    if (!error)
+        return resolved.string();
+    return std::filesystem::absolute(APath, error).lexically_normal().string();
+}
 
 // Regular files directly in AFolder whose name ends in ASuffix (case counts).
 void AddFilesEndingIn(const std::string& AFolder, const std::string& ASuffix, TStrArray& AFiles)
@@ -57,6 +70,31 @@ void TSettingsObj::Message(int32_t ACaptionID, int32_t ATextID, TSettingsMessage
 {
     if (Messenger)
         Messenger->ShowMessage(ACaptionID, ATextID, AKind);
+}
+
+void TSettingsObj::MessageText(int32_t ACaptionID, const std::string& AText, TSettingsMessageKind AKind) const
+{
+    if (Messenger)
+        Messenger->ShowMessageText(ACaptionID, AText, AKind);
+}
+
+const std::string* TSettingsObj::RefusalOf(const std::string& APath) const
+{
+    if (FRefusedFiles.empty() || APath.empty())
+        return nullptr;
+    const std::string resolved = ResolvedPath(APath);
+    for (const auto& [path, reason] : FRefusedFiles)
+        if (path == resolved)
+            return &reason;
+    return nullptr;
+}
+
+void TSettingsObj::SetRefusal(const std::string& APath, const std::string& AReason)
+{
+    const std::string resolved = ResolvedPath(APath);
+    std::erase_if(FRefusedFiles, [&](const auto& AEntry) { return AEntry.first == resolved; });
+    if (!AReason.empty())
+        FRefusedFiles.emplace_back(resolved, AReason);
 }
 
 // ---- saving and loading ----
@@ -83,6 +121,7 @@ TSettingsObj::TStoredItems TSettingsObj::StoredItems() const
 bool TSettingsObj::SaveSettings(int32_t AMode, const std::string& AFileName, bool AShowMessage)
 {
     bool saved = false;
+    const std::string* refusal = nullptr;
     if (AMode >= 0 && AMode <= 2) {
         TConfigSaver document;
         if (RegisteredControls)
@@ -105,15 +144,33 @@ bool TSettingsObj::SaveSettings(int32_t AMode, const std::string& AFileName, boo
         if (OnSaveSettings)
             OnSaveSettings(document);
 
-        if (AMode == 0)
+        std::string target = AFileName;
+        if (AMode == 0) {
+            target = GetConfigProgramFolder() + AFileName;
+        } else if (AMode == 1) {
+            GetSettingsFolder(ProgName, target);
+            if (!target.empty())
+                target += AFileName;
+        }
+        // The start file and the profiles are written on the program's own
+        // account (at exit too): a file it could not read may hold what the
+        // user keeps, so only a path the user picks (mode 2) replaces it.
+        refusal = AMode == 2 ? nullptr : RefusalOf(target);
+        if (refusal)
+            saved = false;
+        else if (AMode == 0)
             saved = SaveINIToProgramFolder(document, AFileName);
         else if (AMode == 1)
             saved = SaveINIToSettingsFolder(document, AFileName, ProgName);
         else
             saved = !AFileName.empty() && document.SaveToFile(AFileName);
+        if (saved && AMode == 2)
+            SetRefusal(AFileName, "");
     }
     if (AShowMessage) {
-        if (saved)
+        if (refusal)
+            MessageText(kTextError, *refusal + "\n" + kRefusedFileKept, TSettingsMessageKind::Error);
+        else if (saved)
             Message(kTextInformation, kTextSaved, TSettingsMessageKind::Information);
         else
             Message(kTextError, kTextFileNotCreated, TSettingsMessageKind::Error);
@@ -125,11 +182,35 @@ bool TSettingsObj::LoadSettings(const std::string& AFileName, bool AShowMessage)
 {
     TConfigSaver document;
     const std::string withExt = AFileName + "." + FProgFileExtSettings;
+    const std::string programFolder = GetConfigProgramFolder();
+    std::string userFolder;
+    GetSettingsFolder(ProgName, userFolder);
     // The current folder first, then the program folder before the per-user
     // one, whatever SaveToAppDir says.
-    const bool loaded = document.LoadFromFile(AFileName) || LoadINIFromProgramFolder(document, AFileName) ||
-        LoadINIFromSettingsFolder(document, AFileName, ProgName) || LoadINIFromProgramFolder(document, withExt) ||
-        LoadINIFromSettingsFolder(document, withExt, ProgName);
+    TStrArray candidates{AFileName, programFolder + AFileName};
+    if (!userFolder.empty())
+        candidates.push_back(userFolder + AFileName);
+    candidates.push_back(programFolder + withExt);
+    if (!userFolder.empty())
+        candidates.push_back(userFolder + withExt);
+    bool loaded = false;
+    std::string refusal;
+    for (const std::string& path : candidates) {
+        if (document.LoadFromFile(path)) {
+            loaded = true;
+            SetRefusal(path, "");
+            break;
+        }
+        // A settings file that is there but unread ends the search: reading
+        // another one instead would hide it, and the next save would replace it.
+        std::error_code error;
+        if (!document.LoadError().empty() && std::filesystem::is_regular_file(path, error)) {
+            refusal = document.LoadError();
+            SetRefusal(path, refusal);
+            break;
+        }
+    }
+    FLastRefusal = refusal;
     if (loaded) {
         if (RegisteredControls)
             RegisteredControls->LoadRegisteredControls(document);
@@ -171,6 +252,8 @@ bool TSettingsObj::LoadSettings(const std::string& AFileName, bool AShowMessage)
     if (AShowMessage) {
         if (loaded)
             Message(kTextInformation, kTextLoaded, TSettingsMessageKind::Information);
+        else if (!refusal.empty())
+            MessageText(kTextError, refusal, TSettingsMessageKind::Error);
         else
             Message(kTextError, AFileName == FStartFileName ? kTextNoStoredSettings : kTextFileNotFound,
                     TSettingsMessageKind::Error);
@@ -180,10 +263,21 @@ bool TSettingsObj::LoadSettings(const std::string& AFileName, bool AShowMessage)
 
 bool TSettingsObj::LoadStartSettings(const TStrArray& AParameters)
 {
-    bool result = BatchMode || LoadSettings(FStartFileName, false);
+    FStartRefusals.clear();
+    const auto noteRefusal = [this] {
+        if (!FLastRefusal.empty())
+            FStartRefusals += (FStartRefusals.empty() ? "" : "\n") + FLastRefusal;
+    };
+    bool result = BatchMode;
+    if (!BatchMode) {
+        result = LoadSettings(FStartFileName, false);
+        noteRefusal();
+    }
     for (const std::string& parameter : AParameters)
-        if (SameFileExt(parameter, FProgFileExtSettings))
+        if (SameFileExt(parameter, FProgFileExtSettings)) {
             result = LoadSettings(parameter, false);
+            noteRefusal();
+        }
     return result;
 }
 

@@ -822,8 +822,13 @@ void TSettingsWindow::SaveOptionClicked(QObject* ASender)
 
 void TSettingsWindow::ShowMessage(int32_t ACaptionID, int32_t ATextID, TSettingsMessageKind AKind)
 {
+    ShowMessageText(ACaptionID, Text(ATextID), AKind);
+}
+
+void TSettingsWindow::ShowMessageText(int32_t ACaptionID, const std::string& AText, TSettingsMessageKind AKind)
+{
     QMessageBox box(AKind == TSettingsMessageKind::Error ? QMessageBox::Critical : QMessageBox::Information,
-                    QText(ACaptionID), QText(ATextID), QMessageBox::Ok, FWindow);
+                    QText(ACaptionID), Utf8ToQString(AText), QMessageBox::Ok, FWindow);
     RunModalDialog(box);
 }
 

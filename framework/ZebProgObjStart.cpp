@@ -140,6 +140,14 @@ bool TZebProgObj::InitSteps()
 
     const TStrArray params = CommandLineParams();
     Guarded("loading the start settings", [&] { FSettings->LoadStartSettings(params); });
+    // A settings file that was there but not read stays untouched; the user
+    // learns why their settings are missing now rather than never.
+    if (const std::string& refusals = FSettings->StartRefusals(); !refusals.empty()) {
+        if (BatchMode)
+            std::fprintf(stderr, "%s: %s\n", GetProgName().c_str(), refusals.c_str());
+        else
+            ShowOKDialog(LanguageStrings[7], refusals, "OK");
+    }
     FSettings->InstallRegisteredNameCallbacks();
 
     FInfoDialog->SetLanguage(FLanguage);

@@ -6,6 +6,7 @@
 #include "QorControlHelpers.h"
 #include "QtBridge.h"
 #include "OptionsDialogSupport.h"
+#include "QorDialogs.h"
 #include "TabPanel.h"
 #include "VirtualListView.h"
 
@@ -18,6 +19,9 @@
 #include <QVBoxLayout>
 
 namespace {
+
+constexpr int32_t kTextError = 7;
+constexpr int32_t kTextOK = 149;
 
 // A button as both forms place them: left in its bar, at least 100 wide.
 QPushButton* MakeButton(QWidget* AParent, const QString& ACaption)
@@ -271,9 +275,18 @@ bool TSettingsContainerActionListEditorSpr::OpenFile(const QString& AFileName, T
         setWindowTitle(LanguageText(605) + QStringLiteral(" - ") + AFileName);
 
     FListView->ClearItemsNoEvent();
-    std::string text;
-    if (AFileName.isEmpty() || !LoadActionListFile(QStringToUtf8(AFileName), text)) {
+    FRefused = false;
+    FSaveButton->setEnabled(true);
+    std::string text, error;
+    if (AFileName.isEmpty() || !LoadActionListFile(QStringToUtf8(AFileName), text, &error)) {
         FTextView->clear();
+        if (!error.empty()) {
+            // The list is there but was not read: saving the empty view would
+            // replace it with nothing.
+            FRefused = true;
+            FSaveButton->setEnabled(false);
+            ShowOKDialog(QStringToUtf8(LanguageText(kTextError)), error, QStringToUtf8(LanguageText(kTextOK)));
+        }
         return false;
     }
     SetPlainTextOf(*FTextView, text);
@@ -298,6 +311,8 @@ bool TSettingsContainerActionListEditorSpr::SaveToFile(const QString& AFileName)
 
 void TSettingsContainerActionListEditorSpr::SaveClick()
 {
+    if (FRefused)
+        return;
     // Not shown to the user: a failed write leaves the editor's text to copy.
     SaveToFile(FFileName);
     FireGuarded("action list change", OnChange, this, ControlIndex);
@@ -444,6 +459,11 @@ TSettingsContainerActionListEditorSpr* ShowActionListEditor(
     form->OnChange = GuardedByReceiver(AReceiver, std::move(AOnChange));
     form->SetModelKeeper(AReceiver);
     form->OpenFile(AFileName, AModel, AKind);
+    if (form->Refused()) {
+        // The user was told why; an editor on a list it could not read has nothing to offer.
+        delete form;
+        return nullptr;
+    }
     ShowToolWindow(*form);
     return form;
 }

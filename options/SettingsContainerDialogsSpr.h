@@ -86,7 +86,9 @@ public:
 
     // Stores the file and the model, lists the definitions and loads the file:
     // True when it exists. A missing file leaves both views empty; without a
-    // model the definition column and the list stay empty.
+    // model the definition column and the list stay empty. A file that exists
+    // but cannot be read (too large, no access) is named with the reason in a
+    // message, and leaves Save disabled.
     bool OpenFile(const QString& AFileName, TActionListObj* AModel, int32_t AKind);
     // Writes the text view as UTF-8 without a mark, replacing the file; the
     // write's real result.
@@ -108,6 +110,9 @@ public:
     TSettingsContainerActionListEditorSprChangeNotification OnChange;
 
     const QString& FileName() const { return FFileName; }
+    // True after OpenFile met a list that exists but was not read (too large
+    // or unreadable): the user was told, and Save writes nothing over it.
+    bool Refused() const { return FRefused; }
     int32_t LastSelectedID() const { return FLastSelectedID; }
     TTabPanel* TabPanel() const { return FTabs; }
     TVirtualListView* ListView() const { return FListView; }
@@ -145,6 +150,7 @@ private:
     bool FModelKept = false;
     QPointer<QObject> FModelKeeper;
     int32_t FLastSelectedID = -1;
+    bool FRefused = false;
 
     TTabPanel* FTabs = nullptr;
     TVirtualListView* FListView = nullptr;
@@ -158,7 +164,8 @@ private:
     std::vector<std::pair<int32_t, QRadioButton*>> FRadioButtons;
 };
 
-// A new editor on every call, shown at once. AReceiver (when given) keeps the
+// A new editor on every call, shown at once; null, after the user was told
+// why, when the list exists but could not be read. AReceiver (when given) keeps the
 // model and the handler: once it is destroyed the editor neither uses the one
 // nor calls the other.
 TSettingsContainerActionListEditorSpr* ShowActionListEditor(

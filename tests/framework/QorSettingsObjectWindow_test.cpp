@@ -30,6 +30,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <chrono>
 #include <fstream>
 #include <functional>
 #include <sstream>
@@ -735,6 +736,45 @@ TEST_F(SavePageTest, SaveFileKeepsTheOverwriteQuestion)
         dialog->reject();
     });
     Click("bt_save_save_file");
+}
+
+TEST_F(SavePageTest, AStartFileTooLargeToReadIsNamedAndNeverReplaced)
+{
+    namespace fs = std::filesystem;
+    const std::string path = UserFolder() + "start.xjs";
+    fs::create_directories(UserFolder());
+    std::ofstream(path) << "[settings]\nautosave=1\n";
+    fs::resize_file(path, 1ull << 30); // sparse
+    const fs::file_time_type stamp = fs::last_write_time(path) - std::chrono::hours(48);
+    fs::last_write_time(path, stamp);
+    FSettings.SetAutoSaveOnExit(true);
+
+    EXPECT_FALSE(FSettings.LoadStartSettings({}));
+    EXPECT_NE(FSettings.StartRefusals().find("\"" + path + "\" is larger than 64 MiB"), std::string::npos)
+        << FSettings.StartRefusals();
+
+    Window().ShowSettingsWindow(kSettingsPageSave);
+    const auto expectNamed = [&path](bool AKept) {
+        return [&path, AKept](QDialog& ADialog) {
+            auto* box = qobject_cast<QMessageBox*>(&ADialog);
+            ASSERT_NE(box, nullptr);
+            EXPECT_EQ(box->icon(), QMessageBox::Critical);
+            const std::string text = box->text().toStdString();
+            EXPECT_NE(text.find("\"" + path + "\""), std::string::npos) << text;
+            EXPECT_EQ(text.find("is kept") != std::string::npos, AKept) << text;
+            box->done(kModalOK);
+        };
+    };
+    {
+        tktest::DialogScript script;
+        script.Then(expectNamed(false));
+        Click("bt_save_load_start");
+        script.Then(expectNamed(true));
+        Click("bt_save_save_start");
+    }
+    EXPECT_FALSE(FSettings.SaveOnExit());
+    EXPECT_EQ(fs::file_size(path), 1ull << 30);
+    EXPECT_EQ(fs::last_write_time(path), stamp);
 }
 
 TEST_F(SavePageTest, SaveSwitchesFireOnlyOnChange)

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <chrono>
 #include <filesystem>
 #include <limits>
 #include <stdexcept>
@@ -491,6 +492,55 @@ TEST_F(SettingsObject, SaveOnExit)
     settings.SetSaveToAppDir(true);
     EXPECT_TRUE(settings.SaveOnExit());
     EXPECT_TRUE(fs::exists(ProgramFolder() + "start.xjs"));
+}
+
+// A settings file that is there but too large to read: the search stops at
+// it, and only a save to a path the user picks may replace it.
+TEST_F(SettingsObject, RefusedFileIsKeptUntilTheUserPicksIt)
+{
+    TSettingsObj settings;
+    TDialogRecorder recorder;
+    recorder.Attach(settings);
+    Identify(settings);
+    const int32_t edit = settings.AddEdit(settings.AddPage(1, "p"), "k", "none", false, 0, 0);
+    fs::create_directories(UserFolder());
+    const std::string big = ProgramFolder() + "start.xjs";
+    tktest::WriteFileBytes(big, "[p]\r\nk=big\r\n");
+    fs::resize_file(big, 1ull << 30); // sparse
+    const fs::file_time_type stamp = fs::last_write_time(big) - std::chrono::hours(48);
+    fs::last_write_time(big, stamp);
+    tktest::WriteFileBytes(UserFolder() + "start.xjs", "[p]\r\nk=user\r\n");
+    // Another name for the refused file.
+    fs::create_symlink(big, ProgramFolder() + "alias.xjs");
+    const std::string reason = "The file \"" + big + "\" is larger than 64 MiB and was not read.";
+    const std::string kept = reason + "\nThe file is kept as it is; the settings were not saved to it.";
+    const TRecordedMessage freeError{7, TDialogRecorder::kFreeText, TSettingsMessageKind::Error};
+
+    EXPECT_FALSE(settings.LoadStartSettings({}));
+    EXPECT_EQ(settings.StartRefusals(), reason);
+    EXPECT_EQ(settings.GetSettingString(edit, ""), "none") << "the per-user file does not stand in for it";
+    EXPECT_FALSE(settings.LoadSettings("start.xjs", true));
+
+    settings.SetSaveToAppDir(true);
+    settings.SetAutoSaveOnExit(true);
+    EXPECT_FALSE(settings.SaveOnExit());
+    settings.SaveStartClick();
+    EXPECT_FALSE(settings.SaveSettings(0, "alias.xjs", true));
+    settings.SetSaveToAppDir(false);
+    EXPECT_TRUE(settings.SaveOnExit()) << "the per-user start file is another file";
+    EXPECT_EQ(fs::file_size(big), 1ull << 30);
+    EXPECT_EQ(fs::last_write_time(big), stamp);
+    EXPECT_EQ(recorder.Messages, (std::vector<TRecordedMessage>{freeError, freeError, freeError}));
+    EXPECT_EQ(recorder.FreeTexts, (TStrArray{reason, kept, kept}));
+
+    // The user picks the file to save to: it is replaced, and ours again.
+    recorder.FileAnswer = big;
+    settings.SaveFileClick();
+    EXPECT_LT(fs::file_size(big), 1000u);
+    settings.SetSaveToAppDir(true);
+    EXPECT_TRUE(settings.SaveOnExit());
+    EXPECT_TRUE(settings.LoadStartSettings({}));
+    EXPECT_EQ(settings.StartRefusals(), "");
 }
 
 TEST_F(SettingsObject, SettingsFilePaths)

@@ -91,6 +91,14 @@ public:
     {
         Messages.push_back({ACaptionID, ATextID, AKind});
     }
+    // Recorded in Messages with the text id kFreeText, the text in FreeTexts.
+    void ShowMessageText(int32_t ACaptionID, const std::string& AText, TSettingsMessageKind AKind) override
+    {
+        Messages.push_back({ACaptionID, kFreeText, AKind});
+        FreeTexts.push_back(AText);
+    }
+    static constexpr int32_t kFreeText = -1;
+    TStrArray FreeTexts;
     std::string ShowInputEditDialog(int32_t, int32_t, int32_t, int32_t, const std::string&, bool) override
     {
         ++LineDialogs;

@@ -1,15 +1,19 @@
 #include "ZebProgObj.h"
 
 #include "QorSplashScreen.h"
+#include "ScriptedDialogs.h"
 #include "TestSupport.h"
 
 #include <QCloseEvent>
+#include <QLabel>
+#include <QPushButton>
 #include <QIcon>
 #include <QImage>
 #include <QPixmap>
 #include <QSystemTrayIcon>
 #include <QTest>
 #include <QWidget>
+#include <chrono>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <memory>
@@ -195,6 +199,34 @@ TEST_F(ProgObjStart, SaveOnCloseComesBeforeTheWindowsCloseEvent)
         quits = 0;
         events.clear();
     }
+}
+
+TEST_F(ProgObjStart, AStartFileTooLargeToReadIsNamedAtStartAndKeptAtClose)
+{
+    namespace fs = std::filesystem;
+    const std::string path = StartFile();
+    fs::create_directories(fs::path(path).parent_path());
+    tktest::WriteFileBytes(path, "[settings]\r\nautosave=1\r\n");
+    fs::resize_file(path, 1ull << 30); // sparse
+    const fs::file_time_type stamp = fs::last_write_time(path) - std::chrono::hours(48);
+    fs::last_write_time(path, stamp);
+    prog->SplashScreenAutoShow = false;
+    prog->SetSettingsAutoSaveOnExit(true);
+    {
+        tktest::DialogScript script;
+        script.Then([&path](QDialog& ADialog) {
+            auto* label = qobject_cast<QLabel*>(tktest::FindDialogWidget(ADialog, "la_text"));
+            ASSERT_NE(label, nullptr);
+            EXPECT_EQ(label->text().toStdString(), "The file \"" + path + "\" is larger than 64 MiB and was not read.");
+            QTest::mouseClick(qobject_cast<QPushButton*>(tktest::FindDialogWidget(ADialog, "bt_ok")), Qt::LeftButton);
+        });
+        ASSERT_TRUE(prog->Init());
+    }
+    form->show();
+    form->close();
+    EXPECT_FALSE(form->isVisible());
+    EXPECT_EQ(fs::file_size(path), 1ull << 30);
+    EXPECT_EQ(fs::last_write_time(path), stamp);
 }
 
 TEST_F(ProgObjStart, CloseToTray)

@@ -21,6 +21,7 @@
 #include "MultiLabel.h"
 #include "NumberComboBox.h"
 #include "QorDocINI.h"
+#include "QtBridge.h"
 #include "VirtualListBox.h"
 #include "OptionsTestSupport.h"
 
@@ -41,6 +42,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 
 using namespace optionstest;
@@ -308,6 +310,41 @@ TEST_F(ActionListTest, NewEditAndDelete)
     EXPECT_FALSE(std::filesystem::exists(Folder() + "mine.txt"));
     EXPECT_EQ(List().ComboBox->count(), 0);
     EXPECT_FALSE(List().ButtonDelete->isVisibleTo(&FPage));
+}
+
+TEST_F(ActionListTest, AListTooLargeToReadIsNamedAndNeverOverwritten)
+{
+    namespace fs = std::filesystem;
+    fs::create_directories(FBase.path() / "lists");
+    const std::string big = Folder() + "big.txt";
+    tktest::WriteFileBytes(big, "replace a b\n");
+    fs::resize_file(big, 1ull << 30); // sparse
+    // An old time, so that any rewrite shows.
+    const fs::file_time_type stamp = fs::last_write_time(big) - std::chrono::hours(48);
+    fs::last_write_time(big, stamp);
+    Build();
+    ASSERT_EQ(List().ComboBox->count(), 1);
+    List().ComboBox->setCurrentIndex(0); // the user picks the list
+    ASSERT_EQ(List().ComboBox->currentText().toStdString(), "big");
+    {
+        tktest::DialogScript script;
+        ExpectMessage(script, "The file \"" + big + "\" is larger than 16 MiB and was not read.");
+        Click(2);
+    }
+    EXPECT_EQ(OpenEditors(), 0) << "no editor whose Save would empty the list";
+
+    // The editor itself, opened on the list, writes nothing over it either.
+    TSettingsContainerActionListEditorSpr editor;
+    {
+        tktest::DialogScript script;
+        script.Then([](QDialog& ADialog) { QTest::mouseClick(ADialog.findChild<QPushButton*>("bt_ok"), Qt::LeftButton); });
+        EXPECT_FALSE(editor.OpenFile(Utf8ToQString(big), nullptr, 2));
+    }
+    EXPECT_TRUE(editor.Refused());
+    EXPECT_FALSE(editor.SaveButton()->isEnabled());
+    editor.SaveClick();
+    EXPECT_EQ(fs::file_size(big), 1ull << 30);
+    EXPECT_EQ(fs::last_write_time(big), stamp);
 }
 
 TEST_F(ActionListTest, HostileNamesCreateNothingOutsideTheFolder)
