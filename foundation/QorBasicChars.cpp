@@ -47,19 +47,53 @@ size_t DecodeUTF8(std::string_view AText, size_t APos, uint32_t& ACodePoint)
     return length;
 }
 
+size_t UTF8ValidPrefix(std::string_view AText)
+{
+    const char* data = AText.data();
+    const size_t size = AText.size();
+    size_t i = 0;
+    for (;;) {
+        // Runs of ASCII, the bulk of most texts, are passed 32 bytes at a time.
+        while (i + 32 <= size) {
+            uint64_t w[4];
+            std::memcpy(w, data + i, 32);
+            if (((w[0] | w[1] | w[2] | w[3]) & 0x8080808080808080ULL) != 0)
+                break;
+            i += 32;
+        }
+        if (i >= size)
+            return size;
+        // Up to the next 32-byte step, or to the end, character by character.
+        const size_t stop = std::min(size, i + 32);
+        while (i < stop) {
+            if (static_cast<unsigned char>(data[i]) < 0x80) {
+                ++i;
+                continue;
+            }
+            uint32_t cp = 0;
+            const size_t length = DecodeUTF8(AText, i, cp);
+            if (length == 0)
+                return i;
+            i += length;
+        }
+        if (i >= size)
+            return size;
+    }
+}
+
+bool IsValidUTF8(std::string_view AText) { return UTF8ValidPrefix(AText) == AText.size(); }
+
 std::string CleanUTF8(std::string_view AText)
 {
     std::string out;
     out.reserve(AText.size());
     for (size_t i = 0; i < AText.size();) {
-        uint32_t cp = 0;
-        const size_t length = DecodeUTF8(AText, i, cp);
-        if (length == 0) {
+        const size_t valid = UTF8ValidPrefix(AText.substr(i));
+        out.append(AText.substr(i, valid));
+        i += valid;
+        if (i < AText.size()) {
             out += "\xEF\xBF\xBD";
             ++i;
-        } else {
-            out.append(AText.substr(i, length));
-            i += length;
         }
     }
     return out;

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <string.h>
 #include <cxxabi.h>
 #include <typeinfo>
 
@@ -114,12 +115,11 @@ void LittleEndianCopy64(const void* ASource, std::ptrdiff_t ASourceIndex, void* 
         SwapCopy64(ASource, ASourceIndex, ADest, ADestIndex, ASize);
 }
 
-void WipeMemory(void* AData, std::size_t ALength)
-{
-    volatile auto* p = static_cast<volatile uint8_t*>(AData);
-    for (std::size_t i = 0; i < ALength; ++i)
-        p[i] = 0;
-}
+// explicit_bzero runs at memset speed and, unlike memset, is never dropped as a
+// store to memory that is about to die: the vector schedules wiped per call are
+// kilobytes, which a byte-at-a-time volatile loop made the larger part of a
+// short message's cost.
+void WipeMemory(void* AData, std::size_t ALength) { explicit_bzero(AData, ALength); }
 
 // ---------------------------------------------------------------------------
 // Encodings
@@ -359,7 +359,21 @@ std::string THashBase::GetName() const
 
 THashResultRef THashBase::ComputeString(const std::string& AText, const TEncoding* AEncoding)
 {
-    return ComputeBytes(EncodeText(AText, AEncoding));
+    Initialize();
+    TransformText(AText, AEncoding);
+    return TransformFinal();
+}
+
+void THashBase::TransformText(const std::string& AText, const TEncoding* AEncoding)
+{
+    // Valid UTF-8 is its own encoding: only a text that needs replacements or
+    // another encoding pays for a copy.
+    if (AEncoding == TEncoding::UTF8() && IsValidUTF8(AText)) {
+        DoTransformBytes(reinterpret_cast<const uint8_t*>(AText.data()), AText.size());
+        return;
+    }
+    const TBytes bytes = EncodeText(AText, AEncoding);
+    DoTransformBytes(bytes.data(), bytes.size());
 }
 
 THashResultRef THashBase::ComputeBytes(const TBytes& AData)

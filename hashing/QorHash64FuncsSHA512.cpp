@@ -106,13 +106,14 @@ void THashSHA2_512Base::Finish()
     const uint64_t low = ProcessedBytes * 8;
     const uint64_t high = ProcessedBytes >> 61;
     const int32_t padLength = Buffer.Position < 112 ? 112 - Buffer.Position : 240 - Buffer.Position;
-    TBytes pad(static_cast<std::size_t>(padLength) + 16, 0);
+    // On the stack: a heap block per message costs more than the last block's rounds.
+    uint8_t pad[256] = {};
     pad[0] = 0x80;
     for (int i = 0; i < 8; ++i) {
-        pad[static_cast<std::size_t>(padLength + i)] = static_cast<uint8_t>(high >> (56 - 8 * i));
-        pad[static_cast<std::size_t>(padLength + 8 + i)] = static_cast<uint8_t>(low >> (56 - 8 * i));
+        pad[padLength + i] = static_cast<uint8_t>(high >> (56 - 8 * i));
+        pad[padLength + 8 + i] = static_cast<uint8_t>(low >> (56 - 8 * i));
     }
-    TransformBytes(pad, 0, static_cast<std::ptrdiff_t>(pad.size()));
+    TransformBytes(pad, static_cast<std::size_t>(padLength) + 16);
 }
 
 THashSHA2_384::THashSHA2_384() : THashSHA2_512Base(48) { Initialize(); }

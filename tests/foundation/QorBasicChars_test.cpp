@@ -136,6 +136,36 @@ TEST(UTF8Primitives, CleanReplacesEveryInvalidByte)
     EXPECT_EQ(CleanUTF8(std::string("\0\xFF", 2)), std::string("\0\xEF\xBF\xBD", 4));
 }
 
+// The valid prefix against the one decoder, byte by byte, with characters and
+// faults placed around the 32-byte steps of the ASCII run check.
+TEST(UTF8Primitives, ValidPrefixAgreesWithTheDecoder)
+{
+    const auto slowPrefix = [](std::string_view AText) {
+        size_t i = 0;
+        while (i < AText.size()) {
+            uint32_t cp = 0;
+            const size_t length = DecodeUTF8(AText, i, cp);
+            if (length == 0)
+                return i;
+            i += length;
+        }
+        return i;
+    };
+    const std::string pieces[] = {"\xC3\xA4",      "\xE2\x82\xAC", "\xF0\x9F\x98\x80", "\xC0\xAF", "\xED\xA0\x80",
+                                  "\xF4\x90\x80\x80", "\xE2\x82",     "\xFF",         "\x80",     std::string(1, '\0')};
+    for (const std::string& piece : pieces) {
+        for (size_t at : {0u, 1u, 29u, 30u, 31u, 32u, 33u, 63u, 64u, 95u}) {
+            for (size_t tail : {0u, 1u, 40u}) {
+                const std::string text = std::string(at, 'a') + piece + std::string(tail, 'b');
+                EXPECT_EQ(UTF8ValidPrefix(text), slowPrefix(text)) << at << "+" << piece.size() << "+" << tail;
+                EXPECT_EQ(IsValidUTF8(text), slowPrefix(text) == text.size());
+            }
+        }
+    }
+    EXPECT_TRUE(IsValidUTF8(""));
+    EXPECT_TRUE(IsValidUTF8(std::string(1000, 'x')));
+}
+
 TEST(AsciiPrimitives, HexDigitsAndUpperCase)
 {
     for (int b = 0; b < 256; ++b) {
