@@ -366,14 +366,34 @@ THashResultRef THashBase::ComputeString(const std::string& AText, const TEncodin
 
 void THashBase::TransformText(const std::string& AText, const TEncoding* AEncoding)
 {
-    // Valid UTF-8 is its own encoding: only a text that needs replacements or
-    // another encoding pays for a copy.
-    if (AEncoding == TEncoding::UTF8() && IsValidUTF8(AText)) {
-        DoTransformBytes(reinterpret_cast<const uint8_t*>(AText.data()), AText.size());
+    if (AEncoding != TEncoding::UTF8()) {
+        const TBytes bytes = EncodeText(AText, AEncoding);
+        DoTransformBytes(bytes.data(), bytes.size());
         return;
     }
-    const TBytes bytes = EncodeText(AText, AEncoding);
-    DoTransformBytes(bytes.data(), bytes.size());
+    // Valid UTF-8 is its own encoding: it is hashed in place, checked piece by
+    // piece just before each piece is hashed, so that a long text is read
+    // from memory once. From the first fault on the rest is hashed as the
+    // clean-up gives it, which leaves a valid part before it unchanged.
+    constexpr std::size_t kPiece = 64 * 1024;
+    const std::string_view text(AText);
+    const auto* bytes = reinterpret_cast<const uint8_t*>(text.data());
+    std::size_t done = 0;
+    while (done < text.size()) {
+        const std::size_t piece = std::min(kPiece, text.size() - done);
+        const std::size_t valid = UTF8ValidPrefix(text.substr(done, piece));
+        if (valid > 0)
+            DoTransformBytes(bytes + done, valid);
+        done += valid;
+        if (valid == piece)
+            continue;
+        // A character cut by the end of the piece starts the next one.
+        if (piece - valid < 4 && done + (piece - valid) < text.size())
+            continue;
+        const std::string clean = CleanUTF8(text.substr(done));
+        DoTransformBytes(reinterpret_cast<const uint8_t*>(clean.data()), clean.size());
+        return;
+    }
 }
 
 THashResultRef THashBase::ComputeBytes(const TBytes& AData)

@@ -164,6 +164,27 @@ TEST(UTF8Primitives, ValidPrefixAgreesWithTheDecoder)
     }
     EXPECT_TRUE(IsValidUTF8(""));
     EXPECT_TRUE(IsValidUTF8(std::string(1000, 'x')));
+    // Long texts of mixed pieces, so that faults land anywhere in and across
+    // the vector blocks, also in their last bytes and cut short at the end.
+    const std::string mixed[] = {"a", "bcd", "\xC3\xA4", "\xE2\x82\xAC", "\xF0\x9F\x98\x80", "\xEF\xBF\xBF",
+                                 "\xF4\x8F\xBF\xBF", "\xE0\xA0\x80", "\xED\x9F\xBF", "\xC2\x80"};
+    const std::string faults[] = {"\xC0\x80", "\xE0\x9F\xBF", "\xED\xA0\x80", "\xF4\x90\x80\x80", "\xF5",
+                                  "\xC3",      "\xE2\x82",     "\x80",         "\xBF\xBF",        "\xF0\x8F\xBF\xBF",
+                                  "\xC1\xBF", "\xFE"};
+    uint32_t x = 99;
+    const auto next = [&x](uint32_t AModulo) {
+        x = x * 1103515245 + 12345;
+        return (x >> 8) % AModulo;
+    };
+    for (int round = 0; round < 3000; ++round) {
+        std::string text;
+        const size_t length = 40 + next(400);
+        while (text.size() < length)
+            text += next(3) == 0 ? std::string(next(40), 'z') : mixed[next(std::size(mixed))];
+        if (round % 4 != 0)
+            text.insert(next(static_cast<uint32_t>(text.size() + 1)), faults[next(std::size(faults))]);
+        ASSERT_EQ(UTF8ValidPrefix(text), slowPrefix(text)) << round;
+    }
 }
 
 TEST(AsciiPrimitives, HexDigitsAndUpperCase)

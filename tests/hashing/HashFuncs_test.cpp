@@ -211,7 +211,12 @@ TEST(HashByID, TextsInPlaceAndCleanedGiveTheDigestOfTheirUtf8)
                                  "a\xC0\xAF" "b",
                                  std::string(33, 'a') + "\xFF",
                                  mixed + "\xE2\x82",
-                                 std::string("\0\xED\xA0\x80z", 5)};
+                                 std::string("\0\xED\xA0\x80z", 5),
+                                 // Long texts are checked in pieces of 64 KiB: a character across
+                                 // the border, a fault after it and one just before it.
+                                 std::string(65535, 'a') + "\xE2\x82\xAC" + std::string(70000, 'b'),
+                                 std::string(65534, 'a') + "\xF0\x9F\x98\x80\xFF" + std::string(10, 'b'),
+                                 std::string(65533, 'a') + "\xFF\xC3\xA4" + std::string(65536 * 2, 'c') + "\xE2"};
     for (const TIdVector& v : kIdVectors) {
         for (const std::string& text : texts) {
             std::istringstream clean(CleanUTF8(text));
