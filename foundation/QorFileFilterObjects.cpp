@@ -2,7 +2,10 @@
 
 #include "QorBasic.h"
 #include "QorFileExtensions.h"
+#include "QorRegExprA.h"
 #include "QorRegExprW.h"
+
+#include <string_view>
 
 namespace {
 
@@ -183,6 +186,10 @@ std::string TFileExtensionFilterObj::GetGeneralExtensionsText(const std::string&
 // TFileNameFilterObj
 // ---------------------------------------------------------------------------
 
+namespace {
+bool IsAscii(std::string_view AText);
+} // namespace
+
 TFileNameFilterObj::TFileNameFilterObj(const std::string& APattern, bool AIsRegex, bool AMatchCase)
 {
     SetFilter(APattern, AIsRegex, AMatchCase);
@@ -218,13 +225,16 @@ void TFileNameFilterObj::ApplyFilter(const std::string& APattern, bool AIsRegex,
     filterStrMatchCase_ = AMatchCase;
     if (AIsRegex && !pattern.empty())
         CompileRegex(filterStr_);
-    else
+    else {
         regex_.reset();
+        regexAscii_.reset();
+    }
 }
 
 bool TFileNameFilterObj::CompileRegex(const std::string& APattern)
 {
     regex_.reset();
+    regexAscii_.reset();
     // Caseless matching rather than an upper-cased pattern: upper-casing
     // would turn \d into \D and \w into \W.
     auto regex = std::make_unique<TRegExprW>(TRegExprW::ToWide(APattern));
@@ -234,6 +244,16 @@ bool TFileNameFilterObj::CompileRegex(const std::string& APattern)
         return false;
     }
     regex_ = std::move(regex);
+    // Names of ASCII only, the most, are matched by the same expression on
+    // their bytes, without a UTF-16 copy; an expression that is not ASCII
+    // itself always goes the wide way.
+    regexAscii_.reset();
+    if (IsAscii(APattern)) {
+        auto ascii = std::make_unique<TRegExprA>(APattern);
+        ascii->SetModifierI(!filterStrMatchCase_);
+        if (ascii->Compile())
+            regexAscii_ = std::move(ascii);
+    }
     return true;
 }
 
@@ -244,22 +264,97 @@ void TFileNameFilterObj::Assign(const TFileNameFilterObj& ASource)
 
 void TFileNameFilterObj::Revert() { ApplyFilter(storedPattern_, storedIsRegex_, filterStrMatchCase_); }
 
+namespace {
+
+// The bare name of a path, as GetFileNameOnly gives it, without a copy.
+std::string_view BareName(std::string_view APath)
+{
+    const size_t delim = APath.rfind(kPathDelim);
+    std::string_view name = delim == std::string_view::npos ? APath : APath.substr(delim + 1);
+    const size_t dot = name.rfind('.');
+    return dot == std::string_view::npos ? name : name.substr(0, dot);
+}
+
+bool IsAscii(std::string_view AText)
+{
+    unsigned char any = 0;
+    for (const char c : AText)
+        any |= static_cast<unsigned char>(c);
+    return any < 0x80;
+}
+
+char FoldAscii(char AChar, bool AFold) { return AFold && AChar >= 'a' && AChar <= 'z' ? AChar - 32 : AChar; }
+
+// For a name of ASCII only, which upper-cases byte by byte, the checks below
+// give what the code-point checks on the upper-cased name give: every
+// character is one byte, and a pattern byte outside ASCII matches none.
+
+bool ContainsAscii(std::string_view AName, std::string_view APattern, bool AFold)
+{
+    if (APattern.size() > AName.size())
+        return false;
+    for (size_t start = 0; start + APattern.size() <= AName.size(); ++start) {
+        size_t k = 0;
+        while (k < APattern.size() && FoldAscii(AName[start + k], AFold) == APattern[k])
+            ++k;
+        if (k == APattern.size())
+            return true;
+    }
+    return false;
+}
+
+// MatchesWildcard's greedy match, byte by byte.
+bool WildcardAscii(std::string_view AName, std::string_view APattern, bool AFold)
+{
+    size_t t = 0, p = 0;
+    size_t starP = std::string_view::npos, starT = 0;
+    while (t < AName.size()) {
+        if (p < APattern.size() &&
+            (APattern[p] == '?' || (APattern[p] != '*' && APattern[p] == FoldAscii(AName[t], AFold)))) {
+            ++t;
+            ++p;
+        } else if (p < APattern.size() && APattern[p] == '*') {
+            starP = p++;
+            starT = t;
+        } else if (starP != std::string_view::npos) {
+            p = starP + 1;
+            t = ++starT;
+        } else
+            return false;
+    }
+    while (p < APattern.size() && APattern[p] == '*')
+        ++p;
+    return p == APattern.size();
+}
+
+} // namespace
+
 bool TFileNameFilterObj::IsAllowedName(const std::string& AFileName) const
 {
     if (allowAllNames_)
         return true;
-    const std::string name = GetFileNameOnly(AFileName);
+    const std::string_view bare = BareName(AFileName);
+    const bool ascii = IsAscii(bare);
     // Without a compiled expression the pattern counts as plain text.
     if (filterStrIsRegex_ && regex_) {
-        const std::u16string wide = TRegExprW::ToWide(name);
-        return regex_->Exec(wide) && static_cast<size_t>(regex_->MatchLen(0)) == wide.size();
+        if (ascii && regexAscii_) {
+            scratch_.assign(bare);
+            return regexAscii_->Exec(scratch_) && static_cast<size_t>(regexAscii_->MatchLen(0)) == scratch_.size();
+        }
+        wideScratch_ = TRegExprW::ToWide(bare);
+        return regex_->Exec(wideScratch_) && static_cast<size_t>(regex_->MatchLen(0)) == wideScratch_.size();
     }
     if (HasWildcard(filterStr_)) {
+        if (ascii)
+            return WildcardAscii(bare, filterStrMatchCase_ ? filterStr_ : upperPattern_, !filterStrMatchCase_);
+        const std::string name(bare);
         if (filterStrMatchCase_)
             return MatchesWildcard(name, filterStr_, false);
         return MatchesWildcard(UTF8UpperCase(name), upperPattern_, false);
     }
     if (filterStrMatchCase_)
-        return name.find(filterStr_) != std::string::npos;
-    return UTF8UpperCase(name).find(upperPattern_) != std::string::npos;
+        return bare.find(filterStr_) != std::string_view::npos;
+    if (ascii)
+        return ContainsAscii(bare, upperPattern_, true);
+    return UTF8UpperCase(std::string(bare)).find(upperPattern_) != std::string::npos;
 }

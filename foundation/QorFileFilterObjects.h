@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+class TRegExprA;
 class TRegExprW;
 
 // Tests an extension (upper case, without the dot) against two lists: the
@@ -122,4 +123,10 @@ private:
     bool storedIsRegex_ = false;
     bool filterStrMatchCase_ = false;
     std::unique_ptr<TRegExprW> regex_;
+    // The same expression for names of ASCII only; null when the expression
+    // itself is not ASCII.
+    std::unique_ptr<TRegExprA> regexAscii_;
+    // Reused per name, so that testing a name allocates nothing once warm.
+    mutable std::string scratch_;
+    mutable std::u16string wideScratch_;
 };
