@@ -1,11 +1,14 @@
 #include "QorFileFilterObjects.h"
 
 #include "QorBasic.h"
+#include "QorBasicCaseTables.h"
 #include "QorFileExtensions.h"
 #include "QorRegExprA.h"
 #include "QorRegExprW.h"
 
+#include <algorithm>
 #include <string_view>
+#include <vector>
 
 namespace {
 
@@ -188,6 +191,7 @@ std::string TFileExtensionFilterObj::GetGeneralExtensionsText(const std::string&
 
 namespace {
 bool IsAscii(std::string_view AText);
+void UpperCaseCodes(std::string_view AText, std::vector<uint32_t>& ACodes);
 } // namespace
 
 TFileNameFilterObj::TFileNameFilterObj(const std::string& APattern, bool AIsRegex, bool AMatchCase)
@@ -221,6 +225,7 @@ void TFileNameFilterObj::ApplyFilter(const std::string& APattern, bool AIsRegex,
     allowAllNames_ = pattern.empty();
     filterStr_ = pattern;
     upperPattern_ = UTF8UpperCase(pattern);
+    UpperCaseCodes(pattern, upperPatternCodes_);
     filterStrIsRegex_ = AIsRegex;
     filterStrMatchCase_ = AMatchCase;
     if (AIsRegex && !pattern.empty())
@@ -327,6 +332,57 @@ bool WildcardAscii(std::string_view AName, std::string_view APattern, bool AFold
     return p == APattern.size();
 }
 
+uint32_t UpperCaseCodePoint(uint32_t ACodePoint)
+{
+    const TCaseMapping* end = kUpperCaseMappings + kUpperCaseMappingsCount;
+    const TCaseMapping* hit = std::lower_bound(kUpperCaseMappings, end, ACodePoint,
+                                               [](const TCaseMapping& m, uint32_t cp) { return m.From < cp; });
+    return hit != end && hit->From == ACodePoint ? hit->To : ACodePoint;
+}
+
+// The code points MatchesWildcard compares for a caseless match, the text's
+// upper case (invalid bytes standing for themselves in a private range),
+// mapped one by one into a reused array instead of through two copies.
+void UpperCaseCodes(std::string_view AText, std::vector<uint32_t>& ACodes)
+{
+    ACodes.clear();
+    for (size_t i = 0; i < AText.size();) {
+        uint32_t cp = 0;
+        const size_t length = DecodeUTF8(AText, i, cp);
+        if (length == 0) {
+            ACodes.push_back(0x110000u + static_cast<unsigned char>(AText[i]));
+            ++i;
+            continue;
+        }
+        ACodes.push_back(cp < 0x80 ? static_cast<unsigned char>(AsciiUpperCase(static_cast<char>(cp)))
+                                   : UpperCaseCodePoint(cp));
+        i += length;
+    }
+}
+
+// MatchesWildcard's greedy match over code points.
+bool WildcardCodes(const std::vector<uint32_t>& AText, const std::vector<uint32_t>& APattern)
+{
+    size_t t = 0, p = 0;
+    size_t starP = std::string::npos, starT = 0;
+    while (t < AText.size()) {
+        if (p < APattern.size() && (APattern[p] == '?' || (APattern[p] != '*' && APattern[p] == AText[t]))) {
+            ++t;
+            ++p;
+        } else if (p < APattern.size() && APattern[p] == '*') {
+            starP = p++;
+            starT = t;
+        } else if (starP != std::string::npos) {
+            p = starP + 1;
+            t = ++starT;
+        } else
+            return false;
+    }
+    while (p < APattern.size() && APattern[p] == '*')
+        ++p;
+    return p == APattern.size();
+}
+
 } // namespace
 
 bool TFileNameFilterObj::IsAllowedName(const std::string& AFileName) const
@@ -347,10 +403,10 @@ bool TFileNameFilterObj::IsAllowedName(const std::string& AFileName) const
     if (HasWildcard(filterStr_)) {
         if (ascii)
             return WildcardAscii(bare, filterStrMatchCase_ ? filterStr_ : upperPattern_, !filterStrMatchCase_);
-        const std::string name(bare);
         if (filterStrMatchCase_)
-            return MatchesWildcard(name, filterStr_, false);
-        return MatchesWildcard(UTF8UpperCase(name), upperPattern_, false);
+            return MatchesWildcard(std::string(bare), filterStr_, false);
+        UpperCaseCodes(bare, codeScratch_);
+        return WildcardCodes(codeScratch_, upperPatternCodes_);
     }
     if (filterStrMatchCase_)
         return bare.find(filterStr_) != std::string_view::npos;

@@ -6,7 +6,9 @@
 #include "QorTypes.h"
 
 #include <memory>
+#include <cstdint>
 #include <string>
+#include <vector>
 
 class TRegExprA;
 class TRegExprW;
@@ -129,4 +131,7 @@ private:
     // Reused per name, so that testing a name allocates nothing once warm.
     mutable std::string scratch_;
     mutable std::u16string wideScratch_;
+    // The upper-cased pattern as code points, and the name's, for wildcards.
+    std::vector<uint32_t> upperPatternCodes_;
+    mutable std::vector<uint32_t> codeScratch_;
 };

@@ -265,7 +265,8 @@ TEST(TFileNameFilterObj, AsciiNamesAnswerAsTheCodePointTests)
     const TCase cases[] = {{"report", false}, {"REP", false},       {"s", false},        {"ſ", false},
                            {"img_*9?", false}, {"*", false},        {"?un", false},      {"ſun", false},
                            {"K", false},       {"img_\\d+9\\d", true}, {"\\w+", true},  {"s.*", true},
-                           {"k", true},        {"(?-i)rep.*", true}, {"x\\.y", true}, {"ſun", true}};
+                           {"k", true},        {"(?-i)rep.*", true}, {"x\\.y", true}, {"ſun", true},
+                           {"grü*", false},    {"stra?e", false},   {"*\xE2\x84\xAA", false}};
     for (const TCase& c : cases) {
         for (const bool matchCase : {false, true}) {
             const TFileNameFilterObj filter(c.pattern, c.regex, matchCase);
