@@ -1,10 +1,24 @@
-// Testing 100,000 file names against a name filter. The filter compiles its
-// pattern once; the per-name compile below is the cost it avoids.
+// Testing 100,000 file names against a name filter, plain, wildcard and
+// regular expression, each against what a developer would use for the same
+// test of the bare name: strcasestr, fnmatch with FNM_CASEFOLD and PCRE2 with
+// its JIT, compiled once (caseless, UTF). Goal: at most 1.5x each. The old
+// reference, an expression compiled per name, stays as an agreement check on
+// the number of names kept.
 #include "QorBasic.h"
 #include "QorFileFilterObjects.h"
 #include "QorRegExprW.h"
 
 #include <benchmark/benchmark.h>
+
+#define PCRE2_CODE_UNIT_WIDTH 8
+#include <fnmatch.h>
+#include <pcre2.h>
+
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <functional>
+#include <string_view>
 
 #include <string>
 #include <vector>
@@ -69,6 +83,109 @@ void BM_RegexCompiledPerName(benchmark::State& state)
 }
 BENCHMARK(BM_RegexCompiledPerName)->Unit(benchmark::kMillisecond);
 
+// The bare name (no folder, no extension) into a NUL-terminated buffer, as
+// the C references need it.
+std::string_view BareName(const std::string& APath, char (&ABuffer)[512])
+{
+    const size_t slash = APath.rfind('/');
+    std::string_view name(APath);
+    name.remove_prefix(slash + 1);
+    const size_t dot = name.rfind('.');
+    if (dot != std::string_view::npos)
+        name = name.substr(0, dot);
+    const size_t n = std::min(name.size(), sizeof(ABuffer) - 1);
+    std::memcpy(ABuffer, name.data(), n);
+    ABuffer[n] = '\0';
+    return {ABuffer, n};
+}
+
+int KeptByStrcasestr()
+{
+    char buffer[512];
+    int kept = 0;
+    for (const auto& path : Names()) {
+        BareName(path, buffer);
+        kept += strcasestr(buffer, "report") != nullptr;
+    }
+    return kept;
+}
+
+int KeptByFnmatch()
+{
+    char buffer[512];
+    int kept = 0;
+    for (const auto& path : Names()) {
+        BareName(path, buffer);
+        kept += fnmatch("img_*9?", buffer, FNM_CASEFOLD) == 0;
+    }
+    return kept;
+}
+
+struct TPcre {
+    pcre2_code* code = nullptr;
+    pcre2_match_data* data = nullptr;
+    TPcre()
+    {
+        int error = 0;
+        PCRE2_SIZE offset = 0;
+        code = pcre2_compile(reinterpret_cast<PCRE2_SPTR>("img_\\d+9\\d"), PCRE2_ZERO_TERMINATED,
+                             PCRE2_CASELESS | PCRE2_UTF | PCRE2_ANCHORED | PCRE2_ENDANCHORED, &error, &offset,
+                             nullptr);
+        pcre2_jit_compile(code, PCRE2_JIT_COMPLETE);
+        data = pcre2_match_data_create_from_pattern(code, nullptr);
+    }
+    ~TPcre()
+    {
+        pcre2_match_data_free(data);
+        pcre2_code_free(code);
+    }
+};
+
+int KeptByPcreJit()
+{
+    static TPcre pcre;
+    char buffer[512];
+    int kept = 0;
+    for (const auto& path : Names()) {
+        const std::string_view name = BareName(path, buffer);
+        kept += pcre2_jit_match(pcre.code, reinterpret_cast<PCRE2_SPTR>(name.data()), name.size(), 0, 0, pcre.data,
+                                nullptr) >= 0;
+    }
+    return kept;
+}
+
+int KeptByFilter(const TFileNameFilterObj& AFilter)
+{
+    int kept = 0;
+    for (const auto& name : Names())
+        kept += AFilter.IsAllowedName(name);
+    return kept;
+}
+
+void BM_Strcasestr(benchmark::State& state)
+{
+    for (auto _ : state)
+        benchmark::DoNotOptimize(KeptByStrcasestr());
+    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(Names().size()));
+}
+BENCHMARK(BM_Strcasestr)->Unit(benchmark::kMillisecond);
+
+void BM_FnmatchCasefold(benchmark::State& state)
+{
+    for (auto _ : state)
+        benchmark::DoNotOptimize(KeptByFnmatch());
+    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(Names().size()));
+}
+BENCHMARK(BM_FnmatchCasefold)->Unit(benchmark::kMillisecond);
+
+void BM_Pcre2Jit(benchmark::State& state)
+{
+    for (auto _ : state)
+        benchmark::DoNotOptimize(KeptByPcreJit());
+    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(Names().size()));
+}
+BENCHMARK(BM_Pcre2Jit)->Unit(benchmark::kMillisecond);
+
 void BM_ExtensionFilter(benchmark::State& state)
 {
     const TFileExtensionFilterObj filter("jpg,png,txt", "jpg,png,gif,txt,pdf,flac");
@@ -87,6 +204,78 @@ void BM_ExtensionFilter(benchmark::State& state)
 }
 BENCHMARK(BM_ExtensionFilter)->Unit(benchmark::kMillisecond);
 
+double ThreadCpuSeconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + t.tv_nsec / 1e9;
+}
+
+// The best CPU time of ARuns runs: other processes on a shared machine do not count.
+double BestCpuSeconds(const std::function<void()>& AWork, int ARuns)
+{
+    double best = 1e9;
+    for (int i = 0; i < ARuns; ++i) {
+        const double start = ThreadCpuSeconds();
+        AWork();
+        best = std::min(best, ThreadCpuSeconds() - start);
+    }
+    return best;
+}
+
+int KeptByRegexCompiledPerName()
+{
+    const std::u16string pattern = TRegExprW::ToWide("img_\\d+9\\d");
+    int kept = 0;
+    for (const auto& path : Names()) {
+        std::string name = path.substr(path.rfind('/') + 1);
+        name.erase(name.rfind('.'));
+        const std::u16string wide = TRegExprW::ToWide(name);
+        TRegExprW re(pattern);
+        re.SetModifierI(true);
+        kept += re.Exec(wide) && static_cast<size_t>(re.MatchLen(0)) == wide.size();
+    }
+    return kept;
+}
+
+void Summary()
+{
+    const TFileNameFilterObj plain("report", false, false);
+    const TFileNameFilterObj wildcard("img_*9?", false, false);
+    const TFileNameFilterObj regex("img_\\d+9\\d", true, false);
+    struct TRow {
+        const char* name;
+        std::function<int()> ours;
+        std::function<int()> reference;
+        const char* referenceName;
+    };
+    const TRow rows[] = {
+        {"plain", [&] { return KeptByFilter(plain); }, KeptByStrcasestr, "strcasestr"},
+        {"wildcard", [&] { return KeptByFilter(wildcard); }, KeptByFnmatch, "fnmatch(FNM_CASEFOLD)"},
+        {"regex", [&] { return KeptByFilter(regex); }, KeptByPcreJit, "PCRE2-JIT"},
+    };
+    std::printf("\n100,000 names, best CPU time of 9 runs\n");
+    for (const TRow& row : rows) {
+        const int keptOurs = row.ours();
+        const int keptReference = row.reference();
+        const double ours = BestCpuSeconds([&] { benchmark::DoNotOptimize(row.ours()); }, 9);
+        const double reference = BestCpuSeconds([&] { benchmark::DoNotOptimize(row.reference()); }, 9);
+        const double ratio = ours / reference;
+        std::printf("%-9s ours %7.2f ms (%d kept)  %-22s %7.2f ms (%d kept)  ratio %.2f  goal 1.50 %s\n", row.name,
+                    ours * 1e3, keptOurs, row.referenceName, reference * 1e3, keptReference, ratio,
+                    ratio <= 1.5 ? "met" : "NOT met");
+    }
+    std::printf("agreement: the expression compiled per name keeps %d names\n", KeptByRegexCompiledPerName());
+}
+
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    Names();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    Summary();
+    return 0;
+}

@@ -12,6 +12,7 @@
 #include <openssl/provider.h>
 #include <rhash.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <limits>
@@ -39,28 +40,40 @@ inline void FillBuffer(std::size_t ASize)
     }
 }
 
-inline void SetBytes(benchmark::State& AState)
+inline void SetBytes(benchmark::State& AState, std::size_t ASize = 0)
 {
-    AState.SetBytesProcessed(static_cast<int64_t>(AState.iterations()) * static_cast<int64_t>(gBuffer.size()));
+    const std::size_t size = ASize > 0 ? ASize : gBuffer.size();
+    AState.SetBytesProcessed(static_cast<int64_t>(AState.iterations()) * static_cast<int64_t>(size));
+}
+
+// The first ASize bytes of the buffer, the whole buffer for 0.
+inline TBytes Prefix(std::size_t ASize)
+{
+    const std::size_t size = ASize > 0 ? std::min(ASize, gBuffer.size()) : gBuffer.size();
+    return TBytes(gBuffer.begin(), gBuffer.begin() + static_cast<std::ptrdiff_t>(size));
 }
 
 // APortable: force the portable code; ANoShaNi: everything but the SHA instructions.
-template <typename T> void Ours(benchmark::State& AState, bool APortable = false, bool ANoShaNi = false)
+template <typename T>
+void Ours(benchmark::State& AState, bool APortable = false, bool ANoShaNi = false, std::size_t ASize = 0)
 {
-    const TBytes& data = Buffer();
+    const TBytes data = ASize > 0 ? Prefix(ASize) : TBytes();
+    const TBytes& input = ASize > 0 ? data : Buffer();
     T hash;
     ForcePortableHashPaths(APortable);
     if (ANoShaNi)
         AllowHashCpuFeatures({false, true, true, true});
     for (auto _ : AState)
-        benchmark::DoNotOptimize(hash.ComputeBytes(data));
+        benchmark::DoNotOptimize(hash.ComputeBytes(input));
     ForcePortableHashPaths(false);
-    SetBytes(AState);
+    AllowHashCpuFeatures({true, true, true, true});
+    SetBytes(AState, input.size());
 }
 
-inline void OpenSSL(benchmark::State& AState, const char* AName)
+inline void OpenSSL(benchmark::State& AState, const char* AName, std::size_t ASize = 0)
 {
-    const TBytes& data = Buffer();
+    const TBytes prefix = ASize > 0 ? Prefix(ASize) : TBytes();
+    const TBytes& data = ASize > 0 ? prefix : Buffer();
     EVP_MD* md = EVP_MD_fetch(nullptr, AName, nullptr);
     if (!md) {
         AState.SkipWithError("digest not available");
@@ -77,7 +90,7 @@ inline void OpenSSL(benchmark::State& AState, const char* AName)
     }
     EVP_MD_CTX_free(ctx);
     EVP_MD_free(md);
-    SetBytes(AState);
+    SetBytes(AState, data.size());
 }
 
 inline void RHash(benchmark::State& AState, unsigned AId)
@@ -97,6 +110,8 @@ struct TEntry {
     std::function<void(benchmark::State&)> run;
     int iterations;
     int repetitions = 0; // 0: the benchmark's default
+    std::size_t size = 0; // bytes per run, 0: the whole buffer
+    double goal = 0;      // the largest ratio to the reference that meets the goal, 0: none
 };
 
 // Keeps the best time per iteration of every benchmark for the ratio table.
@@ -107,7 +122,9 @@ public:
         for (const Run& run : ARuns) {
             if (run.run_type != Run::RT_Iteration || run.error_occurred)
                 continue;
-            const double seconds = run.real_accumulated_time / static_cast<double>(run.iterations);
+            // CPU time: on a shared machine the wall clock also counts the time other
+            // processes held the core; every run here is single-threaded.
+            const double seconds = run.cpu_accumulated_time / static_cast<double>(run.iterations);
             auto [it, added] = best.emplace(run.run_name.function_name, seconds);
             if (!added && seconds < it->second)
                 it->second = seconds;
@@ -138,7 +155,8 @@ inline int RunHashBenchmarks(int argc, char** argv, std::size_t ABufferSize, con
     benchmark::RunSpecifiedBenchmarks(&reporter);
 
     std::printf("\n%s", ANote.c_str());
-    std::printf("%-14s %10s %10s %-10s %7s\n", "algorithm", "ours MB/s", "ref MB/s", "fastest", "ratio");
+    std::printf("%-22s %10s %10s %-10s %7s %6s %s\n", "algorithm", "ours MB/s", "ref MB/s", "fastest", "ratio", "goal",
+                "met");
     std::map<std::string, bool> done;
     for (const TEntry& e : AEntries) {
         if (done[e.algorithm])
@@ -149,8 +167,12 @@ inline int RunHashBenchmarks(int argc, char** argv, std::size_t ABufferSize, con
             continue;
         double refBest = std::numeric_limits<double>::infinity();
         std::string refName = "-";
+        double goal = 0;
         for (const TEntry& r : AEntries) {
-            if (r.algorithm != e.algorithm || r.implementation.starts_with("ours"))
+            if (r.algorithm != e.algorithm)
+                continue;
+            goal = std::max(goal, r.goal);
+            if (r.implementation.starts_with("ours"))
                 continue;
             const auto it = reporter.best.find(r.algorithm + "/" + r.implementation);
             if (it != reporter.best.end() && it->second < refBest) {
@@ -158,12 +180,17 @@ inline int RunHashBenchmarks(int argc, char** argv, std::size_t ABufferSize, con
                 refName = r.implementation;
             }
         }
-        const double mb = static_cast<double>(ABufferSize) / 1e6;
-        if (refName == "-")
-            std::printf("%-14s %10.0f %10s %-10s %7s\n", e.algorithm.c_str(), mb / ours->second, "-", "-", "-");
-        else
-            std::printf("%-14s %10.0f %10.0f %-10s %7.2f\n", e.algorithm.c_str(), mb / ours->second, mb / refBest,
-                        refName.c_str(), ours->second / refBest);
+        const double mb = static_cast<double>(e.size > 0 ? e.size : ABufferSize) / 1e6;
+        if (refName == "-") {
+            std::printf("%-22s %10.0f %10s %-10s %7s\n", e.algorithm.c_str(), mb / ours->second, "-", "-", "-");
+            continue;
+        }
+        const double ratio = ours->second / refBest;
+        std::printf("%-22s %10.0f %10.0f %-10s %7.2f", e.algorithm.c_str(), mb / ours->second, mb / refBest,
+                    refName.c_str(), ratio);
+        if (goal > 0)
+            std::printf(" %6.2f %s", goal, ratio <= goal ? "yes" : "NO");
+        std::printf("\n");
     }
     benchmark::Shutdown();
     return 0;

@@ -158,6 +158,11 @@ std::string UTF8LowerCase(const std::string& AText);
 // length, or 0 for a byte that starts no well-formed character. What such a
 // byte becomes is the caller's rule.
 size_t DecodeUTF8(std::string_view AText, size_t APos, uint32_t& ACodePoint);
+// The length of the longest leading part of AText that is well-formed UTF-8 by
+// DecodeUTF8's rules; runs of ASCII are checked a word at a time, so a valid
+// text is checked at close to memory speed and can be used in place.
+size_t UTF8ValidPrefix(std::string_view AText);
+bool IsValidUTF8(std::string_view AText);
 // The text with every byte that starts no well-formed character replaced by
 // U+FFFD, as the platform's UTF-8 decoders do.
 std::string CleanUTF8(std::string_view AText);

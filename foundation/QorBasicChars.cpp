@@ -5,6 +5,10 @@
 #include <charconv>
 #include <cstring>
 
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
 // Decodes one well-formed UTF-8 character at AText[APos]; gives its length, or
 // 0 for a byte that starts no well-formed character.
 size_t DecodeUTF8(std::string_view AText, size_t APos, uint32_t& ACodePoint)
@@ -47,19 +51,154 @@ size_t DecodeUTF8(std::string_view AText, size_t APos, uint32_t& ACodePoint)
     return length;
 }
 
+namespace {
+
+// The scalar check from APos on: runs of ASCII a word at a time, everything
+// else through the one decoder.
+size_t UTF8ValidPrefixFrom(std::string_view AText, size_t APos)
+{
+    const char* data = AText.data();
+    const size_t size = AText.size();
+    size_t i = APos;
+    for (;;) {
+        while (i + 32 <= size) {
+            uint64_t w[4];
+            std::memcpy(w, data + i, 32);
+            if (((w[0] | w[1] | w[2] | w[3]) & 0x8080808080808080ULL) != 0)
+                break;
+            i += 32;
+        }
+        if (i >= size)
+            return size;
+        const size_t stop = std::min(size, i + 32);
+        while (i < stop) {
+            if (static_cast<unsigned char>(data[i]) < 0x80) {
+                ++i;
+                continue;
+            }
+            uint32_t cp = 0;
+            const size_t length = DecodeUTF8(AText, i, cp);
+            if (length == 0)
+                return i;
+            i += length;
+        }
+        if (i >= size)
+            return size;
+    }
+}
+
+#if defined(__x86_64__)
+
+// The vector check of Keiser and Lemire ("Validating UTF-8 in less than one
+// instruction per byte"): each byte pair is classified by three table
+// lookups (the high and low nibble of the first byte, the high nibble of the
+// second), whose AND is non-zero exactly where the pair breaks a rule; third
+// and fourth bytes are checked against the lead two and three places back.
+// The rules are DecodeUTF8's: no overlong forms, no surrogates, nothing above
+// U+10FFFF. Gives how far the text is known to be whole characters of valid
+// UTF-8: the end, or the start of the character in which the first faulty
+// 32-byte block begins, from where the scalar check finds the exact place.
+__attribute__((target("avx2"))) size_t UTF8ValidBlocksAvx2(const char* AData, size_t ASize)
+{
+    constexpr uint8_t kTooShort = 1 << 0, kTooLong = 1 << 1, kOverlong3 = 1 << 2, kTooLarge = 1 << 3,
+                      kSurrogate = 1 << 4, kOverlong2 = 1 << 5, kTooLarge1000 = 1 << 6, kOverlong4 = 1 << 6,
+                      kTwoConts = 1 << 7, kCarry = kTooShort | kTooLong | kTwoConts;
+    const __m256i byte1High = _mm256_setr_epi8(
+        kTooLong, kTooLong, kTooLong, kTooLong, kTooLong, kTooLong, kTooLong, kTooLong, kTwoConts, kTwoConts,
+        kTwoConts, kTwoConts, kTooShort | kOverlong2, kTooShort, kTooShort | kOverlong3 | kSurrogate,
+        kTooShort | kTooLarge | kTooLarge1000 | kOverlong4, kTooLong, kTooLong, kTooLong, kTooLong, kTooLong,
+        kTooLong, kTooLong, kTooLong, kTwoConts, kTwoConts, kTwoConts, kTwoConts, kTooShort | kOverlong2, kTooShort,
+        kTooShort | kOverlong3 | kSurrogate, kTooShort | kTooLarge | kTooLarge1000 | kOverlong4);
+    constexpr uint8_t kLarge = kCarry | kTooLarge | kTooLarge1000;
+    const __m256i byte1Low = _mm256_setr_epi8(
+        kCarry | kOverlong3 | kOverlong2 | kOverlong4, kCarry | kOverlong2, kCarry, kCarry, kCarry | kTooLarge, kLarge,
+        kLarge, kLarge, kLarge, kLarge, kLarge, kLarge, kLarge, kLarge | kSurrogate, kLarge, kLarge,
+        kCarry | kOverlong3 | kOverlong2 | kOverlong4, kCarry | kOverlong2, kCarry, kCarry, kCarry | kTooLarge, kLarge,
+        kLarge, kLarge, kLarge, kLarge, kLarge, kLarge, kLarge, kLarge | kSurrogate, kLarge, kLarge);
+    constexpr uint8_t k1000 = kTooLong | kOverlong2 | kTwoConts | kOverlong3 | kTooLarge1000 | kOverlong4;
+    constexpr uint8_t k1001 = kTooLong | kOverlong2 | kTwoConts | kOverlong3 | kTooLarge;
+    constexpr uint8_t k101 = kTooLong | kOverlong2 | kTwoConts | kSurrogate | kTooLarge;
+    const __m256i byte2High = _mm256_setr_epi8(
+        kTooShort, kTooShort, kTooShort, kTooShort, kTooShort, kTooShort, kTooShort, kTooShort, k1000, k1001, k101,
+        k101, kTooShort, kTooShort, kTooShort, kTooShort, kTooShort, kTooShort, kTooShort, kTooShort, kTooShort,
+        kTooShort, kTooShort, kTooShort, k1000, k1001, k101, k101, kTooShort, kTooShort, kTooShort, kTooShort);
+    const __m256i nibble = _mm256_set1_epi8(0x0F);
+    // The last three bytes of a block may only start characters that end within it.
+    const __m256i incompleteMax = _mm256_setr_epi8(-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1,
+                                                   -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1,
+                                                   static_cast<char>(0xEF), static_cast<char>(0xDF),
+                                                   static_cast<char>(0xBF));
+    __m256i previous = _mm256_setzero_si256();
+    __m256i previousIncomplete = _mm256_setzero_si256();
+    size_t i = 0;
+    // The last block, whole or not, is left to the scalar check, which also
+    // finds a character cut short at the end.
+    for (; i + 32 < ASize; i += 32) {
+        const __m256i input = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(AData + i));
+        __m256i error;
+        if (_mm256_movemask_epi8(input) == 0) {
+            error = previousIncomplete;
+        } else {
+            const __m256i shifted = _mm256_permute2x128_si256(previous, input, 0x21);
+            const __m256i prev1 = _mm256_alignr_epi8(input, shifted, 15);
+            const __m256i prev2 = _mm256_alignr_epi8(input, shifted, 14);
+            const __m256i prev3 = _mm256_alignr_epi8(input, shifted, 13);
+            const __m256i b1h = _mm256_shuffle_epi8(byte1High, _mm256_and_si256(_mm256_srli_epi16(prev1, 4), nibble));
+            const __m256i b1l = _mm256_shuffle_epi8(byte1Low, _mm256_and_si256(prev1, nibble));
+            const __m256i b2h = _mm256_shuffle_epi8(byte2High, _mm256_and_si256(_mm256_srli_epi16(input, 4), nibble));
+            const __m256i special = _mm256_and_si256(_mm256_and_si256(b1h, b1l), b2h);
+            const __m256i third = _mm256_subs_epu8(prev2, _mm256_set1_epi8(static_cast<char>(0xE0 - 0x80)));
+            const __m256i fourth = _mm256_subs_epu8(prev3, _mm256_set1_epi8(static_cast<char>(0xF0 - 0x80)));
+            const __m256i must23 =
+                _mm256_and_si256(_mm256_or_si256(third, fourth), _mm256_set1_epi8(static_cast<char>(0x80)));
+            error = _mm256_xor_si256(must23, special);
+            previousIncomplete = _mm256_subs_epu8(input, incompleteMax);
+        }
+        if (!_mm256_testz_si256(error, error))
+            break;
+        previous = input;
+        if (_mm256_movemask_epi8(input) == 0)
+            previousIncomplete = _mm256_setzero_si256();
+    }
+    // Everything before i is whole valid characters, but for the last one,
+    // which may run on past i: the scalar check starts at its lead byte.
+    if (i == 0)
+        return 0;
+    size_t lead = i - 1;
+    while (lead > 0 && lead + 4 > i && (static_cast<unsigned char>(AData[lead]) & 0xC0) == 0x80)
+        --lead;
+    return lead;
+}
+
+const bool kHaveAvx2 = __builtin_cpu_supports("avx2");
+
+#endif
+
+} // namespace
+
+size_t UTF8ValidPrefix(std::string_view AText)
+{
+    size_t start = 0;
+#if defined(__x86_64__)
+    if (kHaveAvx2 && AText.size() >= 64)
+        start = UTF8ValidBlocksAvx2(AText.data(), AText.size());
+#endif
+    return UTF8ValidPrefixFrom(AText, start);
+}
+
+bool IsValidUTF8(std::string_view AText) { return UTF8ValidPrefix(AText) == AText.size(); }
+
 std::string CleanUTF8(std::string_view AText)
 {
     std::string out;
     out.reserve(AText.size());
     for (size_t i = 0; i < AText.size();) {
-        uint32_t cp = 0;
-        const size_t length = DecodeUTF8(AText, i, cp);
-        if (length == 0) {
+        const size_t valid = UTF8ValidPrefix(AText.substr(i));
+        out.append(AText.substr(i, valid));
+        i += valid;
+        if (i < AText.size()) {
             out += "\xEF\xBF\xBD";
             ++i;
-        } else {
-            out.append(AText.substr(i, length));
-            i += length;
         }
     }
     return out;

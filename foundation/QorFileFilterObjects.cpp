@@ -1,8 +1,14 @@
 #include "QorFileFilterObjects.h"
 
 #include "QorBasic.h"
+#include "QorBasicCaseTables.h"
 #include "QorFileExtensions.h"
+#include "QorRegExprA.h"
 #include "QorRegExprW.h"
+
+#include <algorithm>
+#include <string_view>
+#include <vector>
 
 namespace {
 
@@ -183,6 +189,11 @@ std::string TFileExtensionFilterObj::GetGeneralExtensionsText(const std::string&
 // TFileNameFilterObj
 // ---------------------------------------------------------------------------
 
+namespace {
+bool IsAscii(std::string_view AText);
+void UpperCaseCodes(std::string_view AText, std::vector<uint32_t>& ACodes);
+} // namespace
+
 TFileNameFilterObj::TFileNameFilterObj(const std::string& APattern, bool AIsRegex, bool AMatchCase)
 {
     SetFilter(APattern, AIsRegex, AMatchCase);
@@ -214,17 +225,21 @@ void TFileNameFilterObj::ApplyFilter(const std::string& APattern, bool AIsRegex,
     allowAllNames_ = pattern.empty();
     filterStr_ = pattern;
     upperPattern_ = UTF8UpperCase(pattern);
+    UpperCaseCodes(pattern, upperPatternCodes_);
     filterStrIsRegex_ = AIsRegex;
     filterStrMatchCase_ = AMatchCase;
     if (AIsRegex && !pattern.empty())
         CompileRegex(filterStr_);
-    else
+    else {
         regex_.reset();
+        regexAscii_.reset();
+    }
 }
 
 bool TFileNameFilterObj::CompileRegex(const std::string& APattern)
 {
     regex_.reset();
+    regexAscii_.reset();
     // Caseless matching rather than an upper-cased pattern: upper-casing
     // would turn \d into \D and \w into \W.
     auto regex = std::make_unique<TRegExprW>(TRegExprW::ToWide(APattern));
@@ -234,6 +249,16 @@ bool TFileNameFilterObj::CompileRegex(const std::string& APattern)
         return false;
     }
     regex_ = std::move(regex);
+    // Names of ASCII only, the most, are matched by the same expression on
+    // their bytes, without a UTF-16 copy; an expression that is not ASCII
+    // itself always goes the wide way.
+    regexAscii_.reset();
+    if (IsAscii(APattern)) {
+        auto ascii = std::make_unique<TRegExprA>(APattern);
+        ascii->SetModifierI(!filterStrMatchCase_);
+        if (ascii->Compile())
+            regexAscii_ = std::move(ascii);
+    }
     return true;
 }
 
@@ -244,22 +269,148 @@ void TFileNameFilterObj::Assign(const TFileNameFilterObj& ASource)
 
 void TFileNameFilterObj::Revert() { ApplyFilter(storedPattern_, storedIsRegex_, filterStrMatchCase_); }
 
+namespace {
+
+// The bare name of a path, as GetFileNameOnly gives it, without a copy.
+std::string_view BareName(std::string_view APath)
+{
+    const size_t delim = APath.rfind(kPathDelim);
+    std::string_view name = delim == std::string_view::npos ? APath : APath.substr(delim + 1);
+    const size_t dot = name.rfind('.');
+    return dot == std::string_view::npos ? name : name.substr(0, dot);
+}
+
+bool IsAscii(std::string_view AText)
+{
+    unsigned char any = 0;
+    for (const char c : AText)
+        any |= static_cast<unsigned char>(c);
+    return any < 0x80;
+}
+
+char FoldAscii(char AChar, bool AFold) { return AFold && AChar >= 'a' && AChar <= 'z' ? AChar - 32 : AChar; }
+
+// For a name of ASCII only, which upper-cases byte by byte, the checks below
+// give what the code-point checks on the upper-cased name give: every
+// character is one byte, and a pattern byte outside ASCII matches none.
+
+bool ContainsAscii(std::string_view AName, std::string_view APattern, bool AFold)
+{
+    if (APattern.size() > AName.size())
+        return false;
+    for (size_t start = 0; start + APattern.size() <= AName.size(); ++start) {
+        size_t k = 0;
+        while (k < APattern.size() && FoldAscii(AName[start + k], AFold) == APattern[k])
+            ++k;
+        if (k == APattern.size())
+            return true;
+    }
+    return false;
+}
+
+// MatchesWildcard's greedy match, byte by byte.
+bool WildcardAscii(std::string_view AName, std::string_view APattern, bool AFold)
+{
+    size_t t = 0, p = 0;
+    size_t starP = std::string_view::npos, starT = 0;
+    while (t < AName.size()) {
+        if (p < APattern.size() &&
+            (APattern[p] == '?' || (APattern[p] != '*' && APattern[p] == FoldAscii(AName[t], AFold)))) {
+            ++t;
+            ++p;
+        } else if (p < APattern.size() && APattern[p] == '*') {
+            starP = p++;
+            starT = t;
+        } else if (starP != std::string_view::npos) {
+            p = starP + 1;
+            t = ++starT;
+        } else
+            return false;
+    }
+    while (p < APattern.size() && APattern[p] == '*')
+        ++p;
+    return p == APattern.size();
+}
+
+uint32_t UpperCaseCodePoint(uint32_t ACodePoint)
+{
+    const TCaseMapping* end = kUpperCaseMappings + kUpperCaseMappingsCount;
+    const TCaseMapping* hit = std::lower_bound(kUpperCaseMappings, end, ACodePoint,
+                                               [](const TCaseMapping& m, uint32_t cp) { return m.From < cp; });
+    return hit != end && hit->From == ACodePoint ? hit->To : ACodePoint;
+}
+
+// The code points MatchesWildcard compares for a caseless match, the text's
+// upper case (invalid bytes standing for themselves in a private range),
+// mapped one by one into a reused array instead of through two copies.
+void UpperCaseCodes(std::string_view AText, std::vector<uint32_t>& ACodes)
+{
+    ACodes.clear();
+    for (size_t i = 0; i < AText.size();) {
+        uint32_t cp = 0;
+        const size_t length = DecodeUTF8(AText, i, cp);
+        if (length == 0) {
+            ACodes.push_back(0x110000u + static_cast<unsigned char>(AText[i]));
+            ++i;
+            continue;
+        }
+        ACodes.push_back(cp < 0x80 ? static_cast<unsigned char>(AsciiUpperCase(static_cast<char>(cp)))
+                                   : UpperCaseCodePoint(cp));
+        i += length;
+    }
+}
+
+// MatchesWildcard's greedy match over code points.
+bool WildcardCodes(const std::vector<uint32_t>& AText, const std::vector<uint32_t>& APattern)
+{
+    size_t t = 0, p = 0;
+    size_t starP = std::string::npos, starT = 0;
+    while (t < AText.size()) {
+        if (p < APattern.size() && (APattern[p] == '?' || (APattern[p] != '*' && APattern[p] == AText[t]))) {
+            ++t;
+            ++p;
+        } else if (p < APattern.size() && APattern[p] == '*') {
+            starP = p++;
+            starT = t;
+        } else if (starP != std::string::npos) {
+            p = starP + 1;
+            t = ++starT;
+        } else
+            return false;
+    }
+    while (p < APattern.size() && APattern[p] == '*')
+        ++p;
+    return p == APattern.size();
+}
+
+} // namespace
+
 bool TFileNameFilterObj::IsAllowedName(const std::string& AFileName) const
 {
     if (allowAllNames_)
         return true;
-    const std::string name = GetFileNameOnly(AFileName);
+    const std::string_view bare = BareName(AFileName);
+    const bool ascii = IsAscii(bare);
     // Without a compiled expression the pattern counts as plain text.
     if (filterStrIsRegex_ && regex_) {
-        const std::u16string wide = TRegExprW::ToWide(name);
-        return regex_->Exec(wide) && static_cast<size_t>(regex_->MatchLen(0)) == wide.size();
+        if (ascii && regexAscii_) {
+            scratch_.assign(bare);
+            return regexAscii_->Exec(scratch_) && static_cast<size_t>(regexAscii_->MatchLen(0)) == scratch_.size();
+        }
+        wideScratch_ = TRegExprW::ToWide(bare);
+        return regex_->Exec(wideScratch_) && static_cast<size_t>(regex_->MatchLen(0)) == wideScratch_.size();
     }
     if (HasWildcard(filterStr_)) {
+        if (ascii)
+            return WildcardAscii(bare, filterStrMatchCase_ ? filterStr_ : upperPattern_, !filterStrMatchCase_);
         if (filterStrMatchCase_)
-            return MatchesWildcard(name, filterStr_, false);
-        return MatchesWildcard(UTF8UpperCase(name), upperPattern_, false);
+            return MatchesWildcard(std::string(bare), filterStr_, false);
+        UpperCaseCodes(bare, codeScratch_);
+        return WildcardCodes(codeScratch_, upperPatternCodes_);
     }
     if (filterStrMatchCase_)
-        return name.find(filterStr_) != std::string::npos;
-    return UTF8UpperCase(name).find(upperPattern_) != std::string::npos;
+        return bare.find(filterStr_) != std::string_view::npos;
+    if (ascii)
+        return ContainsAscii(bare, upperPattern_, true);
+    return UTF8UpperCase(std::string(bare)).find(upperPattern_) != std::string::npos;
 }

@@ -6,8 +6,11 @@
 #include "QorTypes.h"
 
 #include <memory>
+#include <cstdint>
 #include <string>
+#include <vector>
 
+class TRegExprA;
 class TRegExprW;
 
 // Tests an extension (upper case, without the dot) against two lists: the
@@ -122,4 +125,13 @@ private:
     bool storedIsRegex_ = false;
     bool filterStrMatchCase_ = false;
     std::unique_ptr<TRegExprW> regex_;
+    // The same expression for names of ASCII only; null when the expression
+    // itself is not ASCII.
+    std::unique_ptr<TRegExprA> regexAscii_;
+    // Reused per name, so that testing a name allocates nothing once warm.
+    mutable std::string scratch_;
+    mutable std::u16string wideScratch_;
+    // The upper-cased pattern as code points, and the name's, for wildcards.
+    std::vector<uint32_t> upperPatternCodes_;
+    mutable std::vector<uint32_t> codeScratch_;
 };

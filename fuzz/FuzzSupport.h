@@ -9,20 +9,6 @@
 #include <string_view>
 #include <unistd.h>
 
-// True when every byte belongs to a well-formed UTF-8 character, by the
-// foundation's one decoder.
-inline bool IsValidUTF8(std::string_view AText)
-{
-    uint32_t codePoint = 0;
-    for (size_t i = 0; i < AText.size();) {
-        const size_t length = DecodeUTF8(AText, i, codePoint);
-        if (length == 0)
-            return false;
-        i += length;
-    }
-    return true;
-}
-
 // Ends the run with a message naming the target when a property fails.
 inline void FuzzCheck(bool ACondition, const char* ATarget, const char* AWhat)
 {

@@ -31,7 +31,9 @@ template <class THash> std::string HashStreamWith(std::istream* AStream)
 
 template <class THash> std::string HashStringWith(const std::string& AText)
 {
-    THash hash;
+    // One object per thread and algorithm: building one (its state and block
+    // buffer) per call costs more than hashing a short text.
+    thread_local THash hash;
     return hash.ComputeString(AText, TEncoding::UTF8())->ToString();
 }
 
@@ -256,20 +258,35 @@ std::vector<std::string> HashFileByIDList(const std::string& AFileName, const st
     if (AFileName.empty())
         return texts;
     try {
+        const int file = OpenRegularFile(AFileName);
+        if (file < 0)
+            return texts;
+        const TFileCloser closer(file);
         std::vector<std::unique_ptr<THashBase>> hashes;
+        hashes.reserve(AIDs.size());
         for (const int32_t id : AIDs) {
             const THashAlgorithm* algorithm = FindAlgorithm(id);
             hashes.push_back(algorithm ? algorithm->Make() : nullptr);
             if (hashes.back())
                 hashes.back()->Initialize();
         }
-        const int file = OpenRegularFile(AFileName);
-        if (file < 0)
-            return texts;
-        const TFileCloser closer(file);
-        std::vector<uint8_t> block(1 << 20);
+        // Most files of a folder are small: they are read through a block on
+        // the stack, and only a large file gets a larger block, never cleared
+        // (clearing a large block per file cost more than hashing a small one).
+        constexpr std::size_t kSmallBlock = 64 * 1024;
+        constexpr std::size_t kLargeBlock = 1 << 20;
+        uint8_t small[kSmallBlock];
+        std::unique_ptr<uint8_t[]> large;
+        uint8_t* block = small;
+        std::size_t blockSize = kSmallBlock;
+        struct stat status { };
+        if (::fstat(file, &status) == 0 && status.st_size > static_cast<off_t>(kSmallBlock)) {
+            large = std::make_unique_for_overwrite<uint8_t[]>(kLargeBlock);
+            block = large.get();
+            blockSize = kLargeBlock;
+        }
         for (;;) {
-            const ssize_t count = ::read(file, block.data(), block.size());
+            const ssize_t count = ::read(file, block, blockSize);
             if (count < 0 && errno == EINTR)
                 continue;
             if (count < 0)
@@ -278,7 +295,7 @@ std::vector<std::string> HashFileByIDList(const std::string& AFileName, const st
                 break;
             for (auto& hash : hashes)
                 if (hash)
-                    hash->TransformBytes(block.data(), static_cast<size_t>(count));
+                    hash->TransformBytes(block, static_cast<size_t>(count));
         }
         for (size_t i = 0; i < hashes.size(); ++i)
             if (hashes[i])

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <string.h>
 #include <cxxabi.h>
 #include <typeinfo>
 
@@ -114,12 +115,11 @@ void LittleEndianCopy64(const void* ASource, std::ptrdiff_t ASourceIndex, void* 
         SwapCopy64(ASource, ASourceIndex, ADest, ADestIndex, ASize);
 }
 
-void WipeMemory(void* AData, std::size_t ALength)
-{
-    volatile auto* p = static_cast<volatile uint8_t*>(AData);
-    for (std::size_t i = 0; i < ALength; ++i)
-        p[i] = 0;
-}
+// explicit_bzero runs at memset speed and, unlike memset, is never dropped as a
+// store to memory that is about to die: the vector schedules wiped per call are
+// kilobytes, which a byte-at-a-time volatile loop made the larger part of a
+// short message's cost.
+void WipeMemory(void* AData, std::size_t ALength) { explicit_bzero(AData, ALength); }
 
 // ---------------------------------------------------------------------------
 // Encodings
@@ -359,7 +359,41 @@ std::string THashBase::GetName() const
 
 THashResultRef THashBase::ComputeString(const std::string& AText, const TEncoding* AEncoding)
 {
-    return ComputeBytes(EncodeText(AText, AEncoding));
+    Initialize();
+    TransformText(AText, AEncoding);
+    return TransformFinal();
+}
+
+void THashBase::TransformText(const std::string& AText, const TEncoding* AEncoding)
+{
+    if (AEncoding != TEncoding::UTF8()) {
+        const TBytes bytes = EncodeText(AText, AEncoding);
+        DoTransformBytes(bytes.data(), bytes.size());
+        return;
+    }
+    // Valid UTF-8 is its own encoding: it is hashed in place, checked piece by
+    // piece just before each piece is hashed, so that a long text is read
+    // from memory once. From the first fault on the rest is hashed as the
+    // clean-up gives it, which leaves a valid part before it unchanged.
+    constexpr std::size_t kPiece = 64 * 1024;
+    const std::string_view text(AText);
+    const auto* bytes = reinterpret_cast<const uint8_t*>(text.data());
+    std::size_t done = 0;
+    while (done < text.size()) {
+        const std::size_t piece = std::min(kPiece, text.size() - done);
+        const std::size_t valid = UTF8ValidPrefix(text.substr(done, piece));
+        if (valid > 0)
+            DoTransformBytes(bytes + done, valid);
+        done += valid;
+        if (valid == piece)
+            continue;
+        // A character cut by the end of the piece starts the next one.
+        if (piece - valid < 4 && done + (piece - valid) < text.size())
+            continue;
+        const std::string clean = CleanUTF8(text.substr(done));
+        DoTransformBytes(reinterpret_cast<const uint8_t*>(clean.data()), clean.size());
+        return;
+    }
 }
 
 THashResultRef THashBase::ComputeBytes(const TBytes& AData)

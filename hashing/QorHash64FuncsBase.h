@@ -142,6 +142,8 @@ public:
     // The caller keeps index plus length within the array.
     void TransformBytes(const TBytes& AData, std::ptrdiff_t AIndex, std::ptrdiff_t ALength);
     void TransformBytes(const uint8_t* AData, std::size_t ALength) { DoTransformBytes(AData, ALength); }
+    // Feeds the text's bytes in the encoding (nothing for no encoding).
+    void TransformText(const std::string& AText, const TEncoding* AEncoding);
     // Feeds the stream from its current position; length -1 means to its end.
     // Reading stops at the end of the stream whatever the length.
     void TransformStream(std::istream* AStream, int64_t ALength = -1);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <mutex>
 
 namespace {
 
@@ -78,8 +79,37 @@ void THashCRC::SetReflectInput(bool AValue)
     TableReady = false;
 }
 
+namespace {
+
+// Tables already built, by width, polynomial and reflection: a CRC object is
+// often made per file, and building its table costs more than hashing a small
+// file.
+struct TCachedCRCTable {
+    int32_t Width;
+    uint64_t Polynomial;
+    bool ReflectInput;
+    THashLibUInt64Array Table;
+};
+
+std::mutex CRCTableCacheLock;
+std::vector<TCachedCRCTable> CRCTableCache;
+constexpr std::size_t kCRCTableCacheLimit = 16;
+
+} // namespace
+
 void THashCRC::BuildTable()
 {
+    {
+        const std::lock_guard<std::mutex> lock(CRCTableCacheLock);
+        for (const TCachedCRCTable& cached : CRCTableCache) {
+            if (cached.Width == Width && cached.Polynomial == Polynomial && cached.ReflectInput == ReflectInput) {
+                Table = cached.Table;
+                TableReady = true;
+                SliceReady = false;
+                return;
+            }
+        }
+    }
     for (uint64_t i = 0; i < 256; ++i) {
         uint64_t r = ReflectInput ? ReflectBits(i, 8) : i;
         r = ShiftLeft(r, Width - 8);
@@ -92,6 +122,11 @@ void THashCRC::BuildTable()
         if (ReflectInput)
             r = ReflectBits(r, Width);
         Table[i] = r & Mask;
+    }
+    {
+        const std::lock_guard<std::mutex> lock(CRCTableCacheLock);
+        if (CRCTableCache.size() < kCRCTableCacheLimit)
+            CRCTableCache.push_back({Width, Polynomial, ReflectInput, Table});
     }
     TableReady = true;
     SliceReady = false;

@@ -107,11 +107,12 @@ void THashSHA2_256Base::Finish()
 {
     const uint64_t bits = ProcessedBytes * 8;
     const int32_t padLength = Buffer.Position < 56 ? 56 - Buffer.Position : 120 - Buffer.Position;
-    TBytes pad(static_cast<std::size_t>(padLength) + 8, 0);
+    // On the stack: a heap block per message costs more than the last block's rounds.
+    uint8_t pad[128] = {};
     pad[0] = 0x80;
     for (int i = 0; i < 8; ++i)
-        pad[static_cast<std::size_t>(padLength + i)] = static_cast<uint8_t>(bits >> (56 - 8 * i));
-    TransformBytes(pad, 0, static_cast<std::ptrdiff_t>(pad.size()));
+        pad[padLength + i] = static_cast<uint8_t>(bits >> (56 - 8 * i));
+    TransformBytes(pad, static_cast<std::size_t>(padLength) + 8);
 }
 
 // ---------------------------------------------------------------------------

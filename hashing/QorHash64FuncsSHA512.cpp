@@ -3,6 +3,8 @@
 #include "QorHash64FuncsSHA.h"
 #include "QorHash64FuncsWords.h"
 
+#include <cstring>
+
 using hashwords::Load64BE;
 using hashwords::Ror64;
 
@@ -105,14 +107,23 @@ void THashSHA2_512Base::Finish()
 {
     const uint64_t low = ProcessedBytes * 8;
     const uint64_t high = ProcessedBytes >> 61;
-    const int32_t padLength = Buffer.Position < 112 ? 112 - Buffer.Position : 240 - Buffer.Position;
-    TBytes pad(static_cast<std::size_t>(padLength) + 16, 0);
-    pad[0] = 0x80;
-    for (int i = 0; i < 8; ++i) {
-        pad[static_cast<std::size_t>(padLength + i)] = static_cast<uint8_t>(high >> (56 - 8 * i));
-        pad[static_cast<std::size_t>(padLength + 8 + i)] = static_cast<uint8_t>(low >> (56 - 8 * i));
+    // The padding goes into the pending block itself: for a short message the
+    // copies through the buffer cost as much as the rounds.
+    uint8_t* block = Buffer.Data.data();
+    std::size_t at = static_cast<std::size_t>(Buffer.Position);
+    block[at++] = 0x80;
+    if (at > 112) {
+        std::memset(block + at, 0, 128 - at);
+        Sha512Blocks(State.data(), block, 1);
+        at = 0;
     }
-    TransformBytes(pad, 0, static_cast<std::ptrdiff_t>(pad.size()));
+    std::memset(block + at, 0, 112 - at);
+    for (int i = 0; i < 8; ++i) {
+        block[112 + i] = static_cast<uint8_t>(high >> (56 - 8 * i));
+        block[120 + i] = static_cast<uint8_t>(low >> (56 - 8 * i));
+    }
+    Sha512Blocks(State.data(), block, 1);
+    Buffer.Position = 0;
 }
 
 THashSHA2_384::THashSHA2_384() : THashSHA2_512Base(48) { Initialize(); }

@@ -167,11 +167,12 @@ void THashWhirlPool::Finish()
     const uint64_t bits = ProcessedBytes * 8;
     const int32_t p = Buffer.Position;
     const int32_t n = p < 32 ? 56 - p : 120 - p;
-    TBytes pad(static_cast<std::size_t>(n) + 8, 0);
+    // On the stack: a heap block per message costs more than the last block's rounds.
+    uint8_t pad[128] = {};
     pad[0] = 0x80;
     for (int i = 0; i < 8; ++i)
-        pad[static_cast<std::size_t>(n + i)] = static_cast<uint8_t>(bits >> (56 - 8 * i));
-    TransformBytes(pad, 0, static_cast<std::ptrdiff_t>(pad.size()));
+        pad[n + i] = static_cast<uint8_t>(bits >> (56 - 8 * i));
+    TransformBytes(pad, static_cast<std::size_t>(n) + 8);
 }
 
 TBytes THashWhirlPool::GetResult()

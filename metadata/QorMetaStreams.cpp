@@ -249,19 +249,3 @@ std::string Windows1252ToUTF8(std::string_view ABytes)
 std::string UTF16LEToUTF8(std::string_view ABytes) { return UTF16BytesToUTF8(ABytes, false); }
 std::string UTF16BEToUTF8(std::string_view ABytes) { return UTF16BytesToUTF8(ABytes, true); }
 
-bool IsValidUTF8(std::string_view AText)
-{
-    size_t pos = 0;
-    while (pos < AText.size()) {
-        if (static_cast<unsigned char>(AText[pos]) < 0x80) {
-            ++pos;
-            continue;
-        }
-        uint32_t codePoint;
-        const size_t length = DecodeUTF8(AText, pos, codePoint);
-        if (length == 0)
-            return false;
-        pos += length;
-    }
-    return true;
-}

@@ -19,6 +19,7 @@
 // - A stream belongs to one thread; the conversions and RoundHalfEven keep no
 //   state and are safe on any number of threads.
 
+#include "QorBasic.h" // IsValidUTF8, the one UTF-8 check
 #include "QorTypes.h"
 
 #include <cmath>
@@ -166,8 +167,6 @@ std::string Latin1ToUTF8(std::string_view ABytes);
 std::string Windows1252ToUTF8(std::string_view ABytes);
 std::string UTF16LEToUTF8(std::string_view ABytes);
 std::string UTF16BEToUTF8(std::string_view ABytes);
-// True when every byte belongs to a well-formed UTF-8 character.
-bool IsValidUTF8(std::string_view AText);
 
 // Rounds half to even; 0 for NaN, the infinities and results outside T.
 template <std::integral T> T RoundHalfEven(long double AValue)

@@ -136,6 +136,57 @@ TEST(UTF8Primitives, CleanReplacesEveryInvalidByte)
     EXPECT_EQ(CleanUTF8(std::string("\0\xFF", 2)), std::string("\0\xEF\xBF\xBD", 4));
 }
 
+// The valid prefix against the one decoder, byte by byte, with characters and
+// faults placed around the 32-byte steps of the ASCII run check.
+TEST(UTF8Primitives, ValidPrefixAgreesWithTheDecoder)
+{
+    const auto slowPrefix = [](std::string_view AText) {
+        size_t i = 0;
+        while (i < AText.size()) {
+            uint32_t cp = 0;
+            const size_t length = DecodeUTF8(AText, i, cp);
+            if (length == 0)
+                return i;
+            i += length;
+        }
+        return i;
+    };
+    const std::string pieces[] = {"\xC3\xA4",      "\xE2\x82\xAC", "\xF0\x9F\x98\x80", "\xC0\xAF", "\xED\xA0\x80",
+                                  "\xF4\x90\x80\x80", "\xE2\x82",     "\xFF",         "\x80",     std::string(1, '\0')};
+    for (const std::string& piece : pieces) {
+        for (size_t at : {0u, 1u, 29u, 30u, 31u, 32u, 33u, 63u, 64u, 95u}) {
+            for (size_t tail : {0u, 1u, 40u}) {
+                const std::string text = std::string(at, 'a') + piece + std::string(tail, 'b');
+                EXPECT_EQ(UTF8ValidPrefix(text), slowPrefix(text)) << at << "+" << piece.size() << "+" << tail;
+                EXPECT_EQ(IsValidUTF8(text), slowPrefix(text) == text.size());
+            }
+        }
+    }
+    EXPECT_TRUE(IsValidUTF8(""));
+    EXPECT_TRUE(IsValidUTF8(std::string(1000, 'x')));
+    // Long texts of mixed pieces, so that faults land anywhere in and across
+    // the vector blocks, also in their last bytes and cut short at the end.
+    const std::string mixed[] = {"a", "bcd", "\xC3\xA4", "\xE2\x82\xAC", "\xF0\x9F\x98\x80", "\xEF\xBF\xBF",
+                                 "\xF4\x8F\xBF\xBF", "\xE0\xA0\x80", "\xED\x9F\xBF", "\xC2\x80"};
+    const std::string faults[] = {"\xC0\x80", "\xE0\x9F\xBF", "\xED\xA0\x80", "\xF4\x90\x80\x80", "\xF5",
+                                  "\xC3",      "\xE2\x82",     "\x80",         "\xBF\xBF",        "\xF0\x8F\xBF\xBF",
+                                  "\xC1\xBF", "\xFE"};
+    uint32_t x = 99;
+    const auto next = [&x](uint32_t AModulo) {
+        x = x * 1103515245 + 12345;
+        return (x >> 8) % AModulo;
+    };
+    for (int round = 0; round < 3000; ++round) {
+        std::string text;
+        const size_t length = 40 + next(400);
+        while (text.size() < length)
+            text += next(3) == 0 ? std::string(next(40), 'z') : mixed[next(std::size(mixed))];
+        if (round % 4 != 0)
+            text.insert(next(static_cast<uint32_t>(text.size() + 1)), faults[next(std::size(faults))]);
+        ASSERT_EQ(UTF8ValidPrefix(text), slowPrefix(text)) << round;
+    }
+}
+
 TEST(AsciiPrimitives, HexDigitsAndUpperCase)
 {
     for (int b = 0; b < 256; ++b) {

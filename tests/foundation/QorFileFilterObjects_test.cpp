@@ -1,4 +1,6 @@
 #include "QorFileFilterObjects.h"
+#include "QorBasic.h"
+#include "QorRegExprW.h"
 
 #include <gtest/gtest.h>
 
@@ -246,3 +248,47 @@ TEST(TFileExtensionFilterObj, AssignToItselfNormalisesAddedEntries)
 }
 
 } // namespace
+
+// Names of ASCII only are tested byte by byte and by the 8-bit expression;
+// every answer must be the one of the code-point tests on the upper-cased
+// name and of the wide expression, which the other names still take.
+TEST(TFileNameFilterObj, AsciiNamesAnswerAsTheCodePointTests)
+{
+    const std::vector<std::string> names = {
+        "/a/report-2024.pdf", "/a/REPORT.txt", "/a/Rep.ort", "/a/img_1293.jpg", "/a/IMG_99.png", "/a/img_.jpg",
+        "/a/straße.txt",      "/a/STRASSE",    "/a/ſun.doc",  "/a/sun",          "/a/.hidden",   "/a/x.y.z",
+        "/a/Grüße_19.jpg",    "/a/k",          "/a/K",       "/a/\xE2\x84\xAA", "noslash.txt",  "/a/img_1299"};
+    struct TCase {
+        const char* pattern;
+        bool regex;
+    };
+    const TCase cases[] = {{"report", false}, {"REP", false},       {"s", false},        {"ſ", false},
+                           {"img_*9?", false}, {"*", false},        {"?un", false},      {"ſun", false},
+                           {"K", false},       {"img_\\d+9\\d", true}, {"\\w+", true},  {"s.*", true},
+                           {"k", true},        {"(?-i)rep.*", true}, {"x\\.y", true}, {"ſun", true},
+                           {"grü*", false},    {"stra?e", false},   {"*\xE2\x84\xAA", false}};
+    for (const TCase& c : cases) {
+        for (const bool matchCase : {false, true}) {
+            const TFileNameFilterObj filter(c.pattern, c.regex, matchCase);
+            TRegExprW wide(TRegExprW::ToWide(c.pattern));
+            wide.SetModifierI(!matchCase);
+            ASSERT_TRUE(!c.regex || wide.Compile()) << c.pattern;
+            for (const std::string& path : names) {
+                const std::string name = GetFileNameOnly(path);
+                bool expected;
+                if (c.regex) {
+                    const std::u16string w = TRegExprW::ToWide(name);
+                    expected = wide.Exec(w) && static_cast<size_t>(wide.MatchLen(0)) == w.size();
+                } else if (std::string(c.pattern).find_first_of("*?") != std::string::npos) {
+                    expected = matchCase ? MatchesWildcard(name, c.pattern, false)
+                                         : MatchesWildcard(UTF8UpperCase(name), UTF8UpperCase(c.pattern), false);
+                } else {
+                    expected = matchCase ? name.find(c.pattern) != std::string::npos
+                                         : UTF8UpperCase(name).find(UTF8UpperCase(c.pattern)) != std::string::npos;
+                }
+                EXPECT_EQ(filter.IsAllowedName(path), expected)
+                    << c.pattern << (c.regex ? " (regex)" : "") << (matchCase ? " (case)" : "") << " on " << path;
+            }
+        }
+    }
+}

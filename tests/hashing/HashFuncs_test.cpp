@@ -6,6 +6,7 @@
 #include "HashFuncs.h"
 #include "QorHash64Funcs.h"
 #include "TestSupport.h"
+#include "foundation/QorBasic.h"
 #include "foundation/QorNumbers.h"
 
 #include <gtest/gtest.h>
@@ -192,6 +193,44 @@ TEST(HashByID, TextIsHashedAsUtf8)
     THashMD5 md5;
     EXPECT_EQ(HashStringByID("\xC3\xA4", 5003, 16), md5.ComputeBytes(TBytes{0xC3, 0xA4})->ToString());
     EXPECT_EQ(HashStringByID("", 7007, 16), "A7FFC6F8BF1ED76651C14756A061D662F580FF4DE43B49FA82D80A4B80F8434A");
+}
+
+// A valid text is hashed in place, an invalid one after its clean-up: both
+// must give the digest of the cleaned bytes, for every id, whatever text the
+// same thread hashed before.
+TEST(HashByID, TextsInPlaceAndCleanedGiveTheDigestOfTheirUtf8)
+{
+    std::string mixed;
+    for (int i = 0; i < 40; ++i)
+        mixed += "Gr\xC3\xBC\xC3\x9F" + std::string(static_cast<size_t>(i % 7), 'e') + "\xE2\x82\xAC\xF0\x9F\x98\x80 ";
+    const std::string texts[] = {"",
+                                 "abc",
+                                 std::string(1000, 'q'),
+                                 mixed,
+                                 std::string(31, 'a') + "\xC3\xA4" + std::string(40, 'b'),
+                                 "a\xC0\xAF" "b",
+                                 std::string(33, 'a') + "\xFF",
+                                 mixed + "\xE2\x82",
+                                 std::string("\0\xED\xA0\x80z", 5),
+                                 // Long texts are checked in pieces of 64 KiB: a character across
+                                 // the border, a fault after it and one just before it.
+                                 std::string(65535, 'a') + "\xE2\x82\xAC" + std::string(70000, 'b'),
+                                 std::string(65534, 'a') + "\xF0\x9F\x98\x80\xFF" + std::string(10, 'b'),
+                                 std::string(65533, 'a') + "\xFF\xC3\xA4" + std::string(65536 * 2, 'c') + "\xE2"};
+    for (const TIdVector& v : kIdVectors) {
+        for (const std::string& text : texts) {
+            std::istringstream clean(CleanUTF8(text));
+            const std::string expected = HashStreamByID(&clean, v.ID, 16);
+            EXPECT_EQ(HashStringByID(text, v.ID, 16), expected) << v.ID << " of " << text.size() << " bytes";
+        }
+    }
+    for (const std::string& text : texts) {
+        const std::string clean = CleanUTF8(text);
+        const TBytes bytes(clean.begin(), clean.end());
+        THashSHA2_512 hash;
+        const std::string expected = hash.ComputeBytes(bytes)->ToString();
+        EXPECT_EQ(hash.ComputeString(text, TEncoding::UTF8())->ToString(), expected);
+    }
 }
 
 TEST(HashByID, StreamIsHashedFromItsPosition)

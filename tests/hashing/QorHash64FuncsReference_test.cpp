@@ -136,6 +136,63 @@ TEST_F(ReferenceFiles, OpensslDgst)
     }
 }
 
+// Messages around every size class where the block functions change: one to
+// eleven blocks (the vector code takes groups of four, the rest and the
+// padding block go the scalar way), and padding that needs a block of its
+// own. Hashed whole from memory, where whole blocks go straight to the vector
+// code, with and without the hardware paths, against openssl.
+class SizeClasses : public ReferenceFiles {
+protected:
+    void SetUp() override
+    {
+        uint32_t x = 77;
+        for (std::size_t blocks = 0; blocks <= 11; ++blocks) {
+            for (const int delta : {-17, -16, -15, -1, 0, 1, 63, 64}) {
+                const long size = static_cast<long>(blocks * 128) + delta;
+                if (size < 0)
+                    continue;
+                std::string content(static_cast<std::size_t>(size), '\0');
+                for (char& c : content) {
+                    x = x * 1103515245 + 12345;
+                    c = static_cast<char>(x >> 16);
+                }
+                contents_.push_back(content);
+                AddFile(content);
+            }
+        }
+    }
+
+    std::vector<std::string> contents_;
+};
+
+TEST_F(SizeClasses, ShaTwoFromMemoryAgainstOpenssl)
+{
+    ASSERT_TRUE(tktest::ToolInstalled("openssl"));
+    const struct {
+        const char* option;
+        THashFactory factory;
+    } cases[] = {{"-sha256", Make<THashSHA2_256>()}, {"-sha384", Make<THashSHA2_384>()},
+                 {"-sha512", Make<THashSHA2_512>()}};
+    for (const auto& c : cases) {
+        int exitCode = 0;
+        const std::string output =
+            tktest::RunCommand(std::string("openssl dgst -r ") + c.option + FileArgs() + " 2>/dev/null", &exitCode);
+        ASSERT_EQ(exitCode, 0) << c.option;
+        const auto lines = Lines(output);
+        ASSERT_EQ(lines.size(), contents_.size());
+        for (bool portable : {false, true}) {
+            ForcePortableHashPaths(portable);
+            const auto hash = c.factory();
+            for (std::size_t i = 0; i < contents_.size(); ++i) {
+                const TBytes bytes(contents_[i].begin(), contents_[i].end());
+                EXPECT_EQ(Lower(hash->ComputeBytes(bytes)->ToString()), Words(lines[i]).at(0))
+                    << c.option << (portable ? " (portable)" : "") << " of " << bytes.size() << " bytes";
+            }
+        }
+        ForcePortableHashPaths(false);
+    }
+}
+
 TEST_F(ReferenceFiles, Rhash)
 {
     ASSERT_TRUE(tktest::ToolInstalled("rhash"));

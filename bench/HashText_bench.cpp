@@ -1,0 +1,153 @@
+// Hashing a text through the HashString functions against OpenSSL's EVP on
+// the same bytes, the hexadecimal text included (what a caller of libcrypto
+// writes for the same result), at 64 B, 1 KiB, 16 KiB and 64 MiB. The text is
+// valid UTF-8 prose with a few letters outside ASCII, as texts users hash are.
+// CRC-32 has no EVP digest: zlib stands in for it.
+
+#include "HashBenchSupport.h"
+#include "HashFuncs.h"
+
+#include <zlib.h>
+
+#include <string>
+
+namespace {
+
+using namespace tkbench;
+
+constexpr std::size_t kLargest = 64u << 20;
+
+// Fills the text to ASize bytes with whole words; shorter than ASize by at
+// most a few bytes so that no character is cut.
+std::string MakeText(std::size_t ASize)
+{
+    static const char* const kWords[] = {"the",     "colour",       "picker",  "reads", "Grüße",  "naïve",  "café",
+                                         "pixels",  "of",           "screen",  "and",   "shows",  "values", "in",
+                                         "€",       "Ελληνικά",     "rows",    "under", "mouse",  "while",  "moving",
+                                         "quickly", "through",      "folders", "with",  "many",   "files",  "déjà",
+                                         "vu",      "straße",       "a",       "b",     "colours", "hex",   "RGB"};
+    std::string text;
+    text.reserve(ASize);
+    uint32_t x = 12345;
+    while (true) {
+        x = x * 1103515245 + 12345;
+        const std::string word = kWords[(x >> 16) % std::size(kWords)];
+        if (text.size() + word.size() + 1 > ASize)
+            break;
+        text += word;
+        text += ' ';
+    }
+    while (text.size() < ASize)
+        text += '.';
+    return text;
+}
+
+std::map<std::size_t, std::string>& Texts()
+{
+    static std::map<std::size_t, std::string> texts;
+    return texts;
+}
+
+const std::string& TextOf(std::size_t ASize)
+{
+    auto it = Texts().find(ASize);
+    if (it == Texts().end())
+        it = Texts().emplace(ASize, MakeText(ASize)).first;
+    return it->second;
+}
+
+std::string Hex(const unsigned char* AData, unsigned ALength)
+{
+    static const char kDigits[] = "0123456789ABCDEF";
+    std::string out(2 * ALength, '0');
+    for (unsigned i = 0; i < ALength; ++i) {
+        out[2 * i] = kDigits[AData[i] >> 4];
+        out[2 * i + 1] = kDigits[AData[i] & 15];
+    }
+    return out;
+}
+
+void OursText(benchmark::State& AState, std::string (*AFunction)(const std::string&), std::size_t ASize)
+{
+    const std::string& text = TextOf(ASize);
+    for (auto _ : AState)
+        benchmark::DoNotOptimize(AFunction(text));
+    SetBytes(AState, ASize);
+}
+
+void OpenSSLText(benchmark::State& AState, const char* AName, std::size_t ASize)
+{
+    const std::string& text = TextOf(ASize);
+    EVP_MD* md = EVP_MD_fetch(nullptr, AName, nullptr);
+    if (!md) {
+        AState.SkipWithError("digest not available");
+        return;
+    }
+    unsigned char out[EVP_MAX_MD_SIZE];
+    unsigned int length = 0;
+    for (auto _ : AState) {
+        EVP_Digest(text.data(), text.size(), out, &length, md, nullptr);
+        benchmark::DoNotOptimize(Hex(out, length));
+    }
+    EVP_MD_free(md);
+    SetBytes(AState, ASize);
+}
+
+void ZlibText(benchmark::State& AState, std::size_t ASize)
+{
+    const std::string& text = TextOf(ASize);
+    for (auto _ : AState) {
+        const uLong crc = crc32(0, reinterpret_cast<const Bytef*>(text.data()), static_cast<uInt>(text.size()));
+        const unsigned char bytes[4] = {static_cast<unsigned char>(crc >> 24), static_cast<unsigned char>(crc >> 16),
+                                        static_cast<unsigned char>(crc >> 8), static_cast<unsigned char>(crc)};
+        benchmark::DoNotOptimize(Hex(bytes, 4));
+    }
+    SetBytes(AState, ASize);
+}
+
+std::vector<TEntry> Entries()
+{
+    struct TAlgorithm {
+        const char* name;
+        std::string (*ours)(const std::string&);
+        const char* openssl; // nullptr: zlib
+    };
+    const TAlgorithm algorithms[] = {
+        {"MD5", HashStringMD5, "MD5"},           {"SHA-1", HashStringSHA1, "SHA1"},
+        {"SHA-256", HashStringSHA2_256, "SHA256"}, {"SHA-384", HashStringSHA2_384, "SHA384"},
+        {"SHA-512", HashStringSHA2_512, "SHA512"}, {"SHA3-256", HashStringSHA3_256, "SHA3-256"},
+        {"CRC-32", HashStringCRC32_PKZIP, nullptr},
+    };
+    struct TSize {
+        std::size_t bytes;
+        const char* name;
+        int iterations;
+    };
+    const TSize sizes[] = {{64, "64B", 200000}, {1024, "1KiB", 50000}, {16384, "16KiB", 5000}, {kLargest, "64MiB", 2}};
+    std::vector<TEntry> entries;
+    for (const TAlgorithm& a : algorithms) {
+        for (const TSize& size : sizes) {
+            const std::size_t n = size.bytes;
+            const std::string name = std::string(a.name) + "@" + size.name;
+            const auto ours = a.ours;
+            entries.push_back({name, "ours", [ours, n](auto& s) { OursText(s, ours, n); }, size.iterations, 0, n, 1.25});
+            if (a.openssl) {
+                const char* md = a.openssl;
+                entries.push_back({name, "openssl", [md, n](auto& s) { OpenSSLText(s, md, n); }, size.iterations, 0, n});
+            } else {
+                entries.push_back({name, "zlib", [n](auto& s) { ZlibText(s, n); }, size.iterations, 0, n});
+            }
+        }
+    }
+    return entries;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    for (std::size_t size : {std::size_t{64}, std::size_t{1024}, std::size_t{16384}, kLargest})
+        TextOf(size);
+    return RunHashBenchmarks(argc, argv, 64, Entries(), 3,
+                             "Hashing a valid UTF-8 text to its hexadecimal digest, per size\n");
+}
