@@ -189,8 +189,13 @@ public:
             pop_back();
         while (size_ < ACount)
             emplace_back();
-        // Blocks beyond the items go, so an emptied list gives its memory back.
-        while (blocks_.size() > (size_ + BlockSize - 1) / BlockSize) {
+        // An emptied list gives all its memory back. A shrunk one keeps as
+        // many spare blocks as it uses: freeing them would hand large chunks
+        // back to the allocator mid-removal (which then merges every small
+        // chunk freed just before) and have the next adding fault them in
+        // anew; a list cut far down still returns most of its memory.
+        const size_t used = (size_ + BlockSize - 1) / BlockSize;
+        while (blocks_.size() > 2 * used) {
             ::operator delete(blocks_.back(), std::align_val_t(alignof(T)));
             blocks_.pop_back();
         }

@@ -24,6 +24,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QScrollBar>
+#include <QSignalBlocker>
 #include <QStyledItemDelegate>
 #include <QUrl>
 
@@ -587,7 +588,16 @@ void TFileListView::ClearRowSelection()
         return;
     const bool wasBulk = bulkSelection_;
     bulkSelection_ = true;
-    clearSelection();
+    {
+        // Nobody needs the deselected ranges one by one: the table would
+        // work out the screen region of each (tens of thousands after
+        // selecting every second row), and our own handler ignores a bulk
+        // change. One repaint of the visible rows shows the same, and the
+        // list's own selection event below still fires once.
+        const QSignalBlocker quiet(selectionModel());
+        clearSelection();
+    }
+    viewport()->update();
     bulkSelection_ = wasBulk;
     ListSelectItem(-1, false);
 }
