@@ -640,7 +640,7 @@ consteval bool RowsInKindOrder()
 }
 static_assert(RowsInKindOrder(), "a kind's row must sit at its place, one row per kind");
 
-consteval bool EveryRowProduces()
+constexpr bool EveryRowProduces()
 {
     for (const TFileListViewColumnKind& row : kKinds) {
         if (!row.Key || !row.Caption || !row.Text)
@@ -653,7 +653,21 @@ consteval bool EveryRowProduces()
     }
     return true;
 }
+// The sanitizers make a function's address a run-time value, so there the
+// same check runs in the kinds' test instead.
+#if defined(__SANITIZE_ADDRESS__)
+#define TK_ADDRESSES_ARE_CONSTANT 0
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(undefined_behavior_sanitizer)
+#define TK_ADDRESSES_ARE_CONSTANT 0
+#endif
+#endif
+#ifndef TK_ADDRESSES_ARE_CONSTANT
+#define TK_ADDRESSES_ARE_CONSTANT 1
+#endif
+#if TK_ADDRESSES_ARE_CONSTANT
 static_assert(EveryRowProduces(), "every row needs a key, a caption, a cell text and a sort key");
+#endif
 
 constexpr TFileListViewColumnType kFirstDeclarationOrder[] = {
         C::flvColName,

@@ -19,6 +19,19 @@ TEST(ColumnKinds, TableRowsStandForTheirKindAndKeysAreUnique)
     EXPECT_EQ(FindColumnKind(static_cast<C>(-3)), nullptr);
 }
 
+// The same rule the table checks while building; the sanitizer builds can
+// only check it here.
+TEST(ColumnKinds, EveryRowHasTheProducersItsKindNeeds)
+{
+    for (const TFileListViewColumnKind& row : ColumnKinds()) {
+        EXPECT_TRUE(row.Key && row.Caption && row.Text) << static_cast<int>(row.Kind);
+        if (row.Source != TFileListViewSource::Host)
+            EXPECT_NE(row.SortKey, nullptr) << row.Key;
+        if (row.FoldCase)
+            EXPECT_EQ(row.KeyType, TFileListViewSortKeyType::Text) << row.Key;
+    }
+}
+
 TEST(ColumnKinds, DefaultsOfSampleKinds)
 {
     struct Case {
