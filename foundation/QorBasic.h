@@ -217,6 +217,32 @@ bool IsBinaryText(const std::string& AText);
 
 // Wildcard match of a whole text: "*" any run of characters, "?" one UTF-8 character.
 bool MatchesWildcard(const std::string& AText, const std::string& APattern, bool AIgnoreCase);
+// The greedy "*"/"?" match behind MatchesWildcard over any two indexable
+// sequences; AText[i] passes through AFold before it is compared with the
+// pattern. It falls back to the last "*" instead of recursing, so long texts
+// and patterns with many stars cannot blow the stack.
+template <class TText, class TPattern, class TFold>
+bool MatchesWildcardSequence(const TText& AText, const TPattern& APattern, TFold AFold)
+{
+    size_t t = 0, p = 0;
+    size_t starP = static_cast<size_t>(-1), starT = 0;
+    while (t < AText.size()) {
+        if (p < APattern.size() && (APattern[p] == '?' || (APattern[p] != '*' && APattern[p] == AFold(AText[t])))) {
+            ++t;
+            ++p;
+        } else if (p < APattern.size() && APattern[p] == '*') {
+            starP = p++;
+            starT = t;
+        } else if (starP != static_cast<size_t>(-1)) {
+            p = starP + 1;
+            t = ++starT;
+        } else
+            return false;
+    }
+    while (p < APattern.size() && APattern[p] == '*')
+        ++p;
+    return p == APattern.size();
+}
 
 // ---------------------------------------------------------------------------
 // Numbers, sizes, file names and paths

@@ -603,25 +603,6 @@ bool MatchesWildcard(const std::string& AText, const std::string& APattern, bool
 {
     const std::vector<uint32_t> text = CodePoints(AIgnoreCase ? UTF8UpperCase(AText) : AText);
     const std::vector<uint32_t> pattern = CodePoints(AIgnoreCase ? UTF8UpperCase(APattern) : APattern);
-    // Greedy match that falls back to the last "*": no recursion, so long
-    // texts and patterns with many stars cannot blow the stack.
-    size_t t = 0, p = 0;
-    size_t starP = std::string::npos, starT = 0;
-    while (t < text.size()) {
-        if (p < pattern.size() && (pattern[p] == '?' || (pattern[p] != '*' && pattern[p] == text[t]))) {
-            ++t;
-            ++p;
-        } else if (p < pattern.size() && pattern[p] == '*') {
-            starP = p++;
-            starT = t;
-        } else if (starP != std::string::npos) {
-            p = starP + 1;
-            t = ++starT;
-        } else
-            return false;
-    }
-    while (p < pattern.size() && pattern[p] == '*')
-        ++p;
-    return p == pattern.size();
+    return MatchesWildcardSequence(text, pattern, [](uint32_t c) { return c; });
 }
 

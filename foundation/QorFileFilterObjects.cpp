@@ -311,25 +311,7 @@ bool ContainsAscii(std::string_view AName, std::string_view APattern, bool AFold
 // MatchesWildcard's greedy match, byte by byte.
 bool WildcardAscii(std::string_view AName, std::string_view APattern, bool AFold)
 {
-    size_t t = 0, p = 0;
-    size_t starP = std::string_view::npos, starT = 0;
-    while (t < AName.size()) {
-        if (p < APattern.size() &&
-            (APattern[p] == '?' || (APattern[p] != '*' && APattern[p] == FoldAscii(AName[t], AFold)))) {
-            ++t;
-            ++p;
-        } else if (p < APattern.size() && APattern[p] == '*') {
-            starP = p++;
-            starT = t;
-        } else if (starP != std::string_view::npos) {
-            p = starP + 1;
-            t = ++starT;
-        } else
-            return false;
-    }
-    while (p < APattern.size() && APattern[p] == '*')
-        ++p;
-    return p == APattern.size();
+    return MatchesWildcardSequence(AName, APattern, [AFold](char c) { return FoldAscii(c, AFold); });
 }
 
 uint32_t UpperCaseCodePoint(uint32_t ACodePoint)
@@ -363,24 +345,7 @@ void UpperCaseCodes(std::string_view AText, std::vector<uint32_t>& ACodes)
 // MatchesWildcard's greedy match over code points.
 bool WildcardCodes(const std::vector<uint32_t>& AText, const std::vector<uint32_t>& APattern)
 {
-    size_t t = 0, p = 0;
-    size_t starP = std::string::npos, starT = 0;
-    while (t < AText.size()) {
-        if (p < APattern.size() && (APattern[p] == '?' || (APattern[p] != '*' && APattern[p] == AText[t]))) {
-            ++t;
-            ++p;
-        } else if (p < APattern.size() && APattern[p] == '*') {
-            starP = p++;
-            starT = t;
-        } else if (starP != std::string::npos) {
-            p = starP + 1;
-            t = ++starT;
-        } else
-            return false;
-    }
-    while (p < APattern.size() && APattern[p] == '*')
-        ++p;
-    return p == APattern.size();
+    return MatchesWildcardSequence(AText, APattern, [](uint32_t c) { return c; });
 }
 
 } // namespace
