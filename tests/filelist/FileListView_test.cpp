@@ -339,8 +339,9 @@ TEST(FileListViewDates, DateFormatAndDateCellPerLocale)
         TFileListView view{patterns.ShortDate, patterns.LongTime};
         AddTestItem(view.Store, "/nowhere/a.txt");
         view.Store.EditItem(0).Date = day + time;
-        if (*c.DateFormat)
+        if (*c.DateFormat) {
             EXPECT_EQ(view.Store.DateFormat, c.DateFormat) << c.Locale;
+        }
         expectClean(view.Store.DateFormat, c.Locale);
 
         // The Date cell as shown: every part with two digits, the year with four.
@@ -513,8 +514,9 @@ TEST_F(FileListView, RemovalsAskAndCollect)
         for (const char n : before)
             if (Names().find(n) == std::string::npos)
                 expectRemoved += n;
-        if (done > 0)
+        if (done > 0) {
             EXPECT_EQ(removed, expectRemoved);
+        }
         EXPECT_TRUE(view.Store.RemovedFiles.empty());
         EXPECT_EQ(view.model()->rowCount(), view.Store.GetItemCount());
     }

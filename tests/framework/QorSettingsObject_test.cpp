@@ -593,8 +593,9 @@ TEST_F(SettingsObject, StartIsNoProfileName)
         recorder.LineAnswer = name;
         settings.SaveProfileClick();
         EXPECT_EQ(recorder.Messages, std::vector<TRecordedMessage>{kNotCreated}) << name;
-        if (std::string(name) != "start")
+        if (std::string(name) != "start") {
             EXPECT_FALSE(fs::exists(UserFolder() + name + ".xjs")) << name;
+        }
     }
     EXPECT_EQ(tktest::ReadFileBytes(UserFolder() + "start.xjs"), "[p]\r\nk=kept\r\n");
     EXPECT_TRUE(settings.GetProfileNames(true, true).empty());

@@ -110,8 +110,9 @@ TEST(ImageInfo, FilesMadeByRealToolsMatchTheirReferences)
         size >> width >> height;
         EXPECT_EQ(r.info.Width, width);
         EXPECT_EQ(r.info.Height, height);
-        if (c.colorDepth != 0)
+        if (c.colorDepth != 0) {
             EXPECT_EQ(r.info.ColorDepth, c.colorDepth);
+        }
         EXPECT_EQ(r.info.ImageCount, c.imageCount);
     }
 
