@@ -1,6 +1,8 @@
 // Reading the image values of 1,000 generated images (JPEG, PNG, GIF, TIFF,
 // BMP) and the video values of 1,000 small videos (MP4, AVI, FLV), each kind
 // against the in-process reader a developer would pick for the same values:
+// - JPEG: libjpeg-turbo in process (jpeg_create_decompress, jpeg_stdio_src over
+//   the opened file, jpeg_read_header) asked for the width and height;
 // - images other than JPEG: Qt's QImageReader asked for the size (width and
 //   height);
 // - videos: libavformat (avformat_open_input, then avformat_find_stream_info,
@@ -30,6 +32,11 @@ extern "C" {
 #include <libavutil/log.h>
 }
 
+extern "C" {
+#include <jpeglib.h>
+}
+
+#include <csetjmp>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -47,6 +54,7 @@ constexpr int kFiles = 1000;
 struct TFolders {
     fs::path root, images, videos;
     std::vector<std::string> imageFiles, videoFiles;
+    std::vector<std::string> jpegImages;
     std::vector<std::string> otherImages; // the images other than JPEG
 
     TFolders()
@@ -80,8 +88,7 @@ struct TFolders {
             const fs::path imageCopy = images / ("image" + std::to_string(i) + fs::path(image).extension().string());
             fs::copy_file(image, imageCopy);
             imageFiles.push_back(imageCopy.string());
-            if (imageCopy.extension() != ".jpg")
-                otherImages.push_back(imageCopy.string());
+            (imageCopy.extension() == ".jpg" ? jpegImages : otherImages).push_back(imageCopy.string());
             const std::string& video = videoBases[i % videoBases.size()];
             const fs::path videoCopy = videos / ("video" + std::to_string(i) + fs::path(video).extension().string());
             fs::copy_file(video, videoCopy);
@@ -152,6 +159,57 @@ size_t ReadOtherImagesWithQt()
     return sink;
 }
 
+// The width and height of the JPEG images: ours, and libjpeg-turbo's header
+// read the way its manual shows it, with an error handler that returns instead
+// of ending the process. Both open, read and close every file.
+size_t ReadJPEGImages()
+{
+    size_t sink = 0;
+    for (const std::string& file : Folders().jpegImages) {
+        TImageInfo info(file);
+        sink += size_t(info.Width) + size_t(info.Height);
+    }
+    return sink;
+}
+
+struct TJPEGError {
+    jpeg_error_mgr manager;
+    std::jmp_buf back;
+};
+
+QSize LibJPEGSize(const std::string& AFile)
+{
+    FILE* input = std::fopen(AFile.c_str(), "rb");
+    if (!input)
+        return {};
+    jpeg_decompress_struct info;
+    TJPEGError error;
+    info.err = jpeg_std_error(&error.manager);
+    error.manager.error_exit = [](j_common_ptr AInfo) {
+        std::longjmp(reinterpret_cast<TJPEGError*>(AInfo->err)->back, 1);
+    };
+    QSize size;
+    if (setjmp(error.back) == 0) {
+        jpeg_create_decompress(&info);
+        jpeg_stdio_src(&info, input);
+        if (jpeg_read_header(&info, TRUE) == JPEG_HEADER_OK)
+            size = QSize(int(info.image_width), int(info.image_height));
+    }
+    jpeg_destroy_decompress(&info);
+    std::fclose(input);
+    return size;
+}
+
+size_t ReadJPEGImagesWithLibJPEG()
+{
+    size_t sink = 0;
+    for (const std::string& file : Folders().jpegImages) {
+        const QSize size = LibJPEGSize(file);
+        sink += size_t(size.width()) + size_t(size.height());
+    }
+    return sink;
+}
+
 // libavformat's values of the best video stream of one file.
 struct TAVValues {
     bool Ok = false;
@@ -199,6 +257,12 @@ void CheckAgreement()
 {
     using benchagreement::Agree;
     using benchagreement::AgreeNear;
+    for (const std::string& file : Folders().jpegImages) {
+        const TImageInfo ours(file);
+        const QSize reference = LibJPEGSize(file);
+        Agree(file, "width", ours.Width, reference.width());
+        Agree(file, "height", ours.Height, reference.height());
+    }
     for (const std::string& file : Folders().otherImages) {
         const TImageInfo ours(file);
         const QSize qt = QtImageSize(file);
@@ -275,6 +339,8 @@ int main(int argc, char** argv)
         benchmark::Initialize(&argc, argv);
         benchmark::RunSpecifiedBenchmarks();
         benchmark::Shutdown();
+        Compare("JPEG width and height", "libjpeg-turbo", ReadJPEGImages, ReadJPEGImagesWithLibJPEG,
+                Folders().jpegImages.size());
         Compare("Images other than JPEG", "QImageReader", ReadOtherImages, ReadOtherImagesWithQt,
                 Folders().otherImages.size());
         Compare("Videos", "libavformat", ReadVideos, ReadVideosWithAVFormat, Folders().videoFiles.size());
