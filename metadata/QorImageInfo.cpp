@@ -98,9 +98,11 @@ bool TIFFByteOrder(const unsigned char* AHeader, bool& ABigEndian)
     return true;
 }
 
-TImageInfoFormat DetectImageFormat(const std::string& AFileName)
+namespace {
+
+TImageInfoFormat DetectFormat(TMetaStream& file)
 {
-    TMetaFileStream file(AFileName);
+    file.Seek(0);
     if (file.Size() < 10)
         return iifUnknow;
     unsigned char b[8];
@@ -140,6 +142,14 @@ TImageInfoFormat DetectImageFormat(const std::string& AFileName)
     return iifUnknow;
 }
 
+} // namespace
+
+TImageInfoFormat DetectImageFormat(const std::string& AFileName)
+{
+    TMetaFileStream file(AFileName);
+    return DetectFormat(file);
+}
+
 TImageInfo::TImageInfo(const std::string& AFileName)
 {
     Clear();
@@ -163,27 +173,27 @@ void TImageInfo::Clear()
     Quality = 0;
 }
 
-bool TImageInfo::RunReader(TImageInfoFormat AFormat, const std::string& AFileName)
+bool TImageInfo::RunReader(TImageInfoFormat AFormat, TMetaStream& AFile)
 {
     switch (AFormat) {
     case iifJPG:
-        return ReadJPEG(AFileName);
+        return ReadJPEG(AFile);
     case iifPNG:
-        return ReadPNG(AFileName);
+        return ReadPNG(AFile);
     case iifBMP:
-        return ReadBMP(AFileName);
+        return ReadBMP(AFile);
     case iifGIF:
-        return ReadGIF(AFileName);
+        return ReadGIF(AFile);
     case iifTIFF:
-        return ReadTIFF(AFileName);
+        return ReadTIFF(AFile);
     case iifICO: case iifCUR:
-        return ReadICO(AFileName);
+        return ReadICO(AFile);
     case iifPSD:
-        return ReadPSD(AFileName);
+        return ReadPSD(AFile);
     case iifTGA:
-        return ReadTGA(AFileName);
+        return ReadTGA(AFile);
     case iifPBM: case iifPGM: case iifPPM: case iifPAM: case iifPFM:
-        return ReadPNM(AFileName);
+        return ReadPNM(AFile);
     default:
         return false;
     }
@@ -193,9 +203,15 @@ bool TImageInfo::ReadFromFile(const std::string& AFileName)
 {
     Clear();
     const std::string extension = UTF8UpperCase(GetFileExtNoDot(AFileName));
-    if (!mediareader::IsExistingFile(AFileName))
+    // No stat before the open: the open itself tells a missing file. A path
+    // that is no file at all (missing, a folder) gives False; a file that is
+    // there but cannot be read raises, as its reader would.
+    TMetaFileStream file(AFileName, std::nothrow);
+    if (!file.IsOpen() && file.IsMissingOrFolder())
         return false;
     FileName = AFileName;
+    if (!file.IsOpen())
+        file.RaiseOpenError();
 
     static const mediareader::TExtensionReader<TImageInfoFormat> kByExtension[] = {
         {"JPG", iifJPG}, {"JPEG", iifJPG}, {"JPE", iifJPG}, {"JFIF", iifJPG}, {"PNG", iifPNG},
@@ -213,15 +229,15 @@ bool TImageInfo::ReadFromFile(const std::string& AFileName)
         return AFormat;
     };
     const bool result = mediareader::ReadByExtensionThenContent(
-        extension, kByExtension, [&](TImageInfoFormat AFormat) { return RunReader(AFormat, AFileName); },
-        [&] { return readerOf(DetectImageFormat(AFileName)); });
+        extension, kByExtension, [&](TImageInfoFormat AFormat) { return RunReader(AFormat, file); },
+        [&] { return readerOf(DetectFormat(file)); });
     mediareader::SetAspectRatio(Width, Height, AspectRatioFactor, AspectRatioStr);
     return result;
 }
 
-bool TImageInfo::ReadJPEG(const std::string& AFileName)
+bool TImageInfo::ReadJPEG(TMetaStream& file)
 {
-    TMetaFileStream file(AFileName);
+    file.Seek(0);
     const int64_t limit = file.Size() - 8;
     if (limit <= 0)
         return false;
@@ -269,9 +285,9 @@ bool TImageInfo::ReadJPEG(const std::string& AFileName)
     });
 }
 
-bool TImageInfo::ReadPNG(const std::string& AFileName)
+bool TImageInfo::ReadPNG(TMetaStream& file)
 {
-    TMetaFileStream file(AFileName);
+    file.Seek(0);
     unsigned char header[26] = {};
     const size_t n = file.Read(header, sizeof header);
     if (n < 8 || std::memcmp(header, kPNGSignature, 8) != 0)
@@ -289,9 +305,9 @@ bool TImageInfo::ReadPNG(const std::string& AFileName)
     return true;
 }
 
-bool TImageInfo::ReadBMP(const std::string& AFileName)
+bool TImageInfo::ReadBMP(TMetaStream& file)
 {
-    TMetaFileStream file(AFileName);
+    file.Seek(0);
     unsigned char header[54];
     if (file.Read(header, 14) < 14 || header[0] != 'B' || header[1] != 'M')
         return false;
@@ -307,9 +323,9 @@ bool TImageInfo::ReadBMP(const std::string& AFileName)
     return true;
 }
 
-bool TImageInfo::ReadGIF(const std::string& AFileName)
+bool TImageInfo::ReadGIF(TMetaStream& file)
 {
-    TMetaFileStream file(AFileName);
+    file.Seek(0);
     unsigned char header[13];
     if (file.Read(header, 6) < 6 || (std::memcmp(header, "GIF89a", 6) != 0 && std::memcmp(header, "GIF87a", 6) != 0))
         return false;
@@ -339,10 +355,10 @@ bool TImageInfo::ReadGIF(const std::string& AFileName)
     return true;
 }
 
-bool TImageInfo::ReadTIFF(const std::string& AFileName)
+bool TImageInfo::ReadTIFF(TMetaStream& file)
 {
     Width = Height = ColorDepth = ResolutionHoriz = ResolutionVert = ResolutionUnit = 0;
-    TMetaFileStream file(AFileName);
+    file.Seek(0);
     unsigned char header[8];
     if (file.Read(header, 8) < 8)
         return false;
@@ -456,12 +472,12 @@ bool TImageInfo::ReadTIFF(const std::string& AFileName)
     });
 }
 
-bool TImageInfo::ReadICO(const std::string& AFileName)
+bool TImageInfo::ReadICO(TMetaStream& file)
 {
-    const TImageInfoFormat detected = DetectImageFormat(AFileName);
+    const TImageInfoFormat detected = DetectFormat(file);
     if (detected != iifICO && detected != iifCUR)
         return false;
-    TMetaFileStream file(AFileName);
+    file.Seek(0);
     struct TEntry {
         int32_t width, height, bits;
     };
@@ -516,9 +532,9 @@ bool TImageInfo::ReadICO(const std::string& AFileName)
     return true;
 }
 
-bool TImageInfo::ReadPSD(const std::string& AFileName)
+bool TImageInfo::ReadPSD(TMetaStream& file)
 {
-    TMetaFileStream file(AFileName);
+    file.Seek(0);
     unsigned char header[26];
     if (file.Size() < 26 || file.Read(header, 26) < 26 || std::memcmp(header, "8BPS", 4) != 0)
         return false;
@@ -530,9 +546,9 @@ bool TImageInfo::ReadPSD(const std::string& AFileName)
     return true;
 }
 
-bool TImageInfo::ReadPNM(const std::string& AFileName)
+bool TImageInfo::ReadPNM(TMetaStream& file)
 {
-    TMetaFileStream file(AFileName);
+    file.Seek(0);
     if (file.Size() < 8)
         return false;
     char start[2];
@@ -643,4 +659,4 @@ bool TImageInfo::ReadPNM(const std::string& AFileName)
 }
 
 // No TGA field is read: such files end unrecognised.
-bool TImageInfo::ReadTGA(const std::string&) { return false; }
+bool TImageInfo::ReadTGA(TMetaStream&) { return false; }

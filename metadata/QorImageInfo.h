@@ -17,6 +17,8 @@
 #include <cstdint>
 #include <string>
 
+class TMetaStream;
+
 enum TImageInfoFormat : int32_t {
     iifUnknow, iifJPG, iifPNG, iifBMP, iifGIF, iifTIFF, iifICO, iifCUR,
     iifPSD, iifTGA, iifPBM, iifPGM, iifPPM, iifPAM, iifPFM
@@ -51,14 +53,14 @@ public:
     int32_t Tag = 0;
 
 private:
-    bool RunReader(TImageInfoFormat AFormat, const std::string& AFileName);
-    bool ReadJPEG(const std::string& AFileName);
-    bool ReadPNG(const std::string& AFileName);
-    bool ReadBMP(const std::string& AFileName);
-    bool ReadGIF(const std::string& AFileName);
-    bool ReadTIFF(const std::string& AFileName);
-    bool ReadICO(const std::string& AFileName);
-    bool ReadPSD(const std::string& AFileName);
-    bool ReadPNM(const std::string& AFileName);
-    bool ReadTGA(const std::string& AFileName);
+    bool RunReader(TImageInfoFormat AFormat, TMetaStream& AFile);
+    bool ReadJPEG(TMetaStream& AFile);
+    bool ReadPNG(TMetaStream& AFile);
+    bool ReadBMP(TMetaStream& AFile);
+    bool ReadGIF(TMetaStream& AFile);
+    bool ReadTIFF(TMetaStream& AFile);
+    bool ReadICO(TMetaStream& AFile);
+    bool ReadPSD(TMetaStream& AFile);
+    bool ReadPNM(TMetaStream& AFile);
+    bool ReadTGA(TMetaStream& AFile);
 };

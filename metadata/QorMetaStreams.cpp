@@ -117,33 +117,59 @@ TK_META_TYPED_READ(ReadUInt64BE, uint64_t, 8, UInt64BE)
 // TMetaFileStream
 // ---------------------------------------------------------------------------
 
-TMetaFileStream::TMetaFileStream(const std::string& AFileName) : fileName_(AFileName)
+TMetaFileStream::TMetaFileStream(const std::string& AFileName) : TMetaFileStream(AFileName, std::nothrow)
 {
-    auto fail = [&](const std::string& AReason) {
-        throw EMetadataError("Cannot open file \"" + AFileName + "\": " + AReason);
-    };
-    if (AFileName.find('\0') != std::string::npos)
-        fail(std::strerror(ENOENT));
+    if (!IsOpen())
+        RaiseOpenError();
+}
+
+TMetaFileStream::TMetaFileStream(const std::string& AFileName, std::nothrow_t) : fileName_(AFileName)
+{
+    if (AFileName.empty() || AFileName.find('\0') != std::string::npos) {
+        openError_ = ENOENT;
+        return;
+    }
     // O_NONBLOCK: opening a FIFO must not wait for a writer; the type check
     // below then refuses it.
     do {
         fd_ = ::open(AFileName.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     } while (fd_ < 0 && errno == EINTR);
-    if (fd_ < 0)
-        fail(std::strerror(errno));
-    struct stat st { };
-    if (::fstat(fd_, &st) != 0) {
-        const int err = errno;
-        ::close(fd_);
-        fd_ = -1;
-        fail(std::strerror(err));
+    if (fd_ < 0) {
+        openError_ = errno;
+        return;
     }
-    if (!S_ISREG(st.st_mode)) {
+    struct stat st { };
+    if (::fstat(fd_, &st) != 0)
+        openError_ = errno;
+    else if (!S_ISREG(st.st_mode))
+        openError_ = S_ISDIR(st.st_mode) ? EISDIR : kNotRegularFile;
+    if (openError_ != 0) {
         ::close(fd_);
         fd_ = -1;
-        fail(S_ISDIR(st.st_mode) ? std::strerror(EISDIR) : "Not a regular file");
+        return;
     }
     size_ = static_cast<int64_t>(st.st_size);
+}
+
+bool TMetaFileStream::IsMissingOrFolder() const
+{
+    if (fd_ >= 0 || openError_ == kNotRegularFile)
+        return false;
+    if (openError_ == ENOENT || openError_ == ENOTDIR || openError_ == EISDIR)
+        return true;
+    // Other errors come both from paths that are not there (a folder on the way
+    // that may not be searched, a name too long) and from files that are
+    // (unreadable, no descriptors left): the stat that used to come before
+    // every open now tells them apart, only on this rare path.
+    struct stat st { };
+    return fileName_.find('\0') != std::string::npos || ::stat(fileName_.c_str(), &st) != 0 || S_ISDIR(st.st_mode);
+}
+
+void TMetaFileStream::RaiseOpenError() const
+{
+    throw EMetadataError("Cannot open file \"" + fileName_ + "\": " +
+                         (openError_ == kNotRegularFile ? std::string("Not a regular file")
+                                                        : std::string(std::strerror(openError_))));
 }
 
 TMetaFileStream::~TMetaFileStream()
@@ -172,20 +198,22 @@ size_t TMetaFileStream::ReadFromFile(int64_t APosition, char* ABuffer, size_t AC
 size_t TMetaFileStream::DoRead(int64_t APosition, void* ABuffer, size_t ACount)
 {
     char* out = static_cast<char*>(ABuffer);
-    const int64_t windowEnd = windowStart_ + static_cast<int64_t>(window_.size());
+    const int64_t windowEnd = windowStart_ + static_cast<int64_t>(windowLength_);
     if (APosition >= windowStart_ && APosition + static_cast<int64_t>(ACount) <= windowEnd) {
-        std::memcpy(out, window_.data() + (APosition - windowStart_), ACount);
+        std::memcpy(out, window_ + (APosition - windowStart_), ACount);
         return ACount;
     }
     if (ACount >= kWindowSize / 2)
         return ReadFromFile(APosition, out, ACount);
-    const size_t windowLength =
-        static_cast<size_t>(std::min<int64_t>(static_cast<int64_t>(kWindowSize), size_ - APosition));
-    window_.resize(windowLength);
+    // The first fill is the small one; it still holds the whole read.
+    const size_t wanted = std::max(filled_ ? kWindowSize : kFirstWindowSize, ACount);
+    filled_ = true;
+    const size_t fill = static_cast<size_t>(std::min<int64_t>(static_cast<int64_t>(wanted), size_ - APosition));
     windowStart_ = APosition;
-    window_.resize(ReadFromFile(APosition, window_.data(), windowLength));
-    const size_t count = std::min(ACount, window_.size());
-    std::memcpy(out, window_.data(), count);
+    windowLength_ = 0;
+    windowLength_ = ReadFromFile(APosition, window_, fill);
+    const size_t count = std::min(ACount, windowLength_);
+    std::memcpy(out, window_, count);
     return count;
 }
 

@@ -27,6 +27,7 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <new>
 #include <string>
 #include <string_view>
 
@@ -82,9 +83,23 @@ private:
 class TMetaFileStream final : public TMetaStream {
 public:
     explicit TMetaFileStream(const std::string& AFileName);
+    // Opens without raising: when the file cannot be opened IsOpen() is False,
+    // OpenError() says why and RaiseOpenError() raises what the other
+    // constructor would have; the stream is then empty.
+    TMetaFileStream(const std::string& AFileName, std::nothrow_t);
     ~TMetaFileStream() override;
     int64_t Size() const override { return size_; }
     const std::string& FileName() const { return fileName_; }
+
+    bool IsOpen() const { return fd_ >= 0; }
+    // The errno of the failed open, or kNotRegularFile; 0 when open.
+    int OpenError() const { return openError_; }
+    static constexpr int kNotRegularFile = -1;
+    // After a failed open: True when the path names no file at all (an empty
+    // or missing name, a folder), False when a file is there that could not be
+    // opened (unreadable, a FIFO, a device).
+    bool IsMissingOrFolder() const;
+    [[noreturn]] void RaiseOpenError() const;
 
 protected:
     size_t DoRead(int64_t APosition, void* ABuffer, size_t ACount) override;
@@ -94,11 +109,18 @@ private:
 
     std::string fileName_;
     int fd_ = -1;
+    int openError_ = 0;
     int64_t size_ = 0;
+    bool filled_ = false;
     // Small reads (headers, keys read byte by byte) are served from one window
-    // of the file, so they cost no system call each.
+    // of the file, so they cost no system call each. A header sits in the first
+    // few KiB, so the first fill is small; a reader that goes further is
+    // walking the file, and later fills take the whole window.
+    static constexpr size_t kFirstWindowSize = 4096;
     static constexpr size_t kWindowSize = 16384;
-    std::string window_;
+    // Filled by the read itself and never cleared: no bytes are written twice.
+    char window_[kWindowSize];
+    size_t windowLength_ = 0;
     int64_t windowStart_ = 0;
 };
 

@@ -307,6 +307,38 @@ TEST(ImageInfo, HeaderFieldsAndQuirks)
     }
 }
 
+TEST(ImageInfo, JPEGFrameBeyondTheFirstRead)
+{
+    // The reader reads a few KiB first and more only where the segments lead:
+    // segments put in front of the frame header move it across the first
+    // read, across its end and across later ones. identify says what the
+    // size of each file is.
+    const std::string jpeg = tktest::ReadFileBytes(Jpeg());
+    const auto segments = [](size_t ABytes) {
+        std::string out;
+        while (ABytes > 0) {
+            const size_t body = std::min<size_t>(ABytes, 60000);
+            out += "\xFF\xE1" + BE16(uint32_t(body + 2)) + std::string(body, 'x');
+            ABytes -= body;
+        }
+        return out;
+    };
+    tktest::TempDir dir;
+    for (const size_t padding : {size_t(0), size_t(4070), size_t(4090), size_t(16370), size_t(20470), size_t(150000)}) {
+        SCOPED_TRACE(padding);
+        const std::string path = dir.file("padded" + std::to_string(padding) + ".jpg");
+        tktest::WriteFileBytes(path, jpeg.substr(0, 2) + segments(padding) + jpeg.substr(2));
+        std::istringstream size(metatest::RunToolOK({"identify", "-ping", "-format", "%w %h\n", path}));
+        int width = 0, height = 0;
+        size >> width >> height;
+        const TRead r = ReadFile(path);
+        EXPECT_TRUE(r.ok);
+        EXPECT_EQ(r.info.Width, width);
+        EXPECT_EQ(r.info.Height, height);
+        EXPECT_EQ(r.info.Width, 1920);
+    }
+}
+
 TEST(ImageInfo, StreamsWhatItScans)
 {
     // A GIF of many frames and a TIFF claiming huge sample data: the memory

@@ -11,6 +11,7 @@
 #include <limits>
 #include <random>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -182,6 +183,48 @@ TEST(MetaFileStream, OpenFailuresRaiseAtOnce)
         }
         EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(30));
     }
+}
+
+TEST(MetaFileStream, OpenWithoutRaisingTellsMissingFromUnopenable)
+{
+    // The readers ask no stat before the open: a failed open must say whether
+    // there is no file at all (a reader's "false") or a file it cannot read
+    // (a reader's error), as the stat did.
+    tktest::TempDir dir;
+    const std::string fifo = dir.file("pipe");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const std::string plain = dir.file("plain.bin");
+    tktest::WriteFileBytes(plain, "abc");
+    const std::string loop = dir.file("loop");
+    ASSERT_EQ(::symlink(loop.c_str(), loop.c_str()), 0);
+    struct Case {
+        const char* name;
+        std::string path;
+        bool missing;
+    } cases[] = {
+        {"missing", dir.file("missing.mp3"), true},
+        {"folder", dir.str(), true},
+        {"below a file", plain + "/x", true},
+        {"symbolic link loop", loop, true},
+        {"name too long", dir.file(std::string(5000, 'n')), true},
+        {"empty name", "", true},
+        {"fifo", fifo, false},
+        {"device", "/dev/zero", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TMetaFileStream file(c.path, std::nothrow);
+        EXPECT_FALSE(file.IsOpen());
+        EXPECT_NE(file.OpenError(), 0);
+        EXPECT_EQ(file.Size(), 0);
+        EXPECT_EQ(file.IsMissingOrFolder(), c.missing);
+        EXPECT_THROW(file.RaiseOpenError(), EMetadataError);
+    }
+    TMetaFileStream file(plain, std::nothrow);
+    ASSERT_TRUE(file.IsOpen());
+    EXPECT_EQ(file.OpenError(), 0);
+    EXPECT_FALSE(file.IsMissingOrFolder());
+    EXPECT_EQ(file.ReadBytes(3), "abc");
 }
 
 TEST(MetaTexts, CodePagesAndUTF16)
