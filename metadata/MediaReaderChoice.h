@@ -13,7 +13,6 @@
 #include <string_view>
 #include <vector>
 #include <string>
-#include <sys/stat.h>
 
 namespace mediareader {
 
@@ -42,13 +41,6 @@ template <typename TVisit> void ScanWithOverlap(TMetaStream& AStream, int64_t AS
         bufferStart += static_cast<int64_t>(size - keep);
         kept = keep;
     }
-}
-
-// An existing file, a folder not counting.
-inline bool IsExistingFile(const std::string& AFileName)
-{
-    struct stat status { };
-    return !AFileName.empty() && ::stat(AFileName.c_str(), &status) == 0 && !S_ISDIR(status.st_mode);
 }
 
 template <typename TFormat> struct TExtensionReader {

@@ -169,9 +169,11 @@ void ReadChunkInfo(TMetaStream& AStream, TChunkInfo& AChunk)
     AStream.Seek(AChunk.EndPos);
 }
 
-TVideoInfoFormat DetectVideoFormat(const std::string& AFileName)
+namespace {
+
+TVideoInfoFormat DetectFormat(TMetaStream& file)
 {
-    TMetaFileStream file(AFileName);
+    file.Seek(0);
     if (file.Size() < 12)
         return vifUnknown;
     unsigned char b[12];
@@ -191,6 +193,14 @@ TVideoInfoFormat DetectVideoFormat(const std::string& AFileName)
         result = vifAVI;
     }
     return IsKnownBrand(b) ? vifMP4 : result;
+}
+
+} // namespace
+
+TVideoInfoFormat DetectVideoFormat(const std::string& AFileName)
+{
+    TMetaFileStream file(AFileName);
+    return DetectFormat(file);
 }
 
 TVideoInfo::TVideoInfo(const std::string& AFileName)
@@ -213,17 +223,17 @@ void TVideoInfo::Clear()
     AspectRatioStr.clear();
 }
 
-bool TVideoInfo::RunReader(TVideoInfoFormat AFormat, const std::string& AFileName)
+bool TVideoInfo::RunReader(TVideoInfoFormat AFormat, TMetaStream& AFile)
 {
     switch (AFormat) {
     case vifAVI:
-        return ReadAVI(AFileName);
+        return ReadAVI(AFile);
     case vifMP4:
-        return ReadMP4(AFileName);
+        return ReadMP4(AFile);
     case vifFLV:
-        return ReadFLV(AFileName);
+        return ReadFLV(AFile);
     case vifMKV:
-        return ReadMKV(AFileName);
+        return ReadMKV(AFile);
     default:
         return false;
     }
@@ -233,24 +243,29 @@ bool TVideoInfo::ReadFromFile(const std::string& AFileName)
 {
     Clear();
     const std::string extension = UTF8UpperCase(GetFileExtNoDot(AFileName));
-    if (!mediareader::IsExistingFile(AFileName))
-        return false;
+    // The open tells a missing file (False) from one that cannot be read
+    // (raises); no stat before it.
+    TMetaFileStream file(AFileName, std::nothrow);
+    if (!file.IsOpen()) {
+        if (file.IsMissingOrFolder())
+            return false;
+        file.RaiseOpenError();
+    }
     static const mediareader::TExtensionReader<TVideoInfoFormat> kByExtension[] = {{"AVI", vifAVI}, {"MP4", vifMP4}, {"MOV", vifMP4},  {"M4V", vifMP4},
                         {"F4V", vifMP4}, {"FLV", vifFLV}, {"MKV", vifMKV}, {"WEBM", vifMKV}};
     const bool result = mediareader::ReadByExtensionThenContent(
-        extension, kByExtension, [&](TVideoInfoFormat AFormat) { return RunReader(AFormat, AFileName); },
-        [&] { return DetectVideoFormat(AFileName); });
+        extension, kByExtension, [&](TVideoInfoFormat AFormat) { return RunReader(AFormat, file); },
+        [&] { return DetectFormat(file); });
     mediareader::SetAspectRatio(Width, Height, AspectRatioFactor, AspectRatioStr);
     return result;
 }
 
-bool TVideoInfo::ReadAVI(const std::string& AFileName)
+bool TVideoInfo::ReadAVI(TMetaStream& file)
 {
-    // This reader only fails when the file cannot be opened; the detection that
-    // follows reports the open error.
+    // A read error fails this reader; the detection that follows reports it.
     std::string bytes(72, '\0');
     try {
-        TMetaFileStream file(AFileName);
+        file.Seek(0);
         bytes.resize(file.Read(bytes.data(), bytes.size()));
     } catch (const EMetadataError&) {
         return false;
@@ -273,9 +288,9 @@ bool TVideoInfo::ReadAVI(const std::string& AFileName)
     return true;
 }
 
-bool TVideoInfo::ReadFLV(const std::string& AFileName)
+bool TVideoInfo::ReadFLV(TMetaStream& file)
 {
-    TMetaFileStream file(AFileName);
+    file.Seek(0);
     unsigned char header[5];
     if (file.Read(header, 5) < 5 || std::memcmp(header, "FLV\x01", 4) != 0)
         return false;
@@ -324,9 +339,9 @@ bool TVideoInfo::ReadFLV(const std::string& AFileName)
     return true;
 }
 
-bool TVideoInfo::ReadMP4(const std::string& AFileName)
+bool TVideoInfo::ReadMP4(TMetaStream& file)
 {
-    TMetaFileStream file(AFileName);
+    file.Seek(0);
     unsigned char header[12];
     if (file.Read(header, 12) < 12)
         return false;
@@ -350,9 +365,9 @@ bool TVideoInfo::ReadMP4(const std::string& AFileName)
     return true;
 }
 
-bool TVideoInfo::ReadMKV(const std::string& AFileName)
+bool TVideoInfo::ReadMKV(TMetaStream& file)
 {
-    TMetaFileStream file(AFileName);
+    file.Seek(0);
     unsigned char signature[4];
     if (file.Read(signature, 4) < 4 || std::memcmp(signature, kEBMLSignature, 4) != 0)
         return false;

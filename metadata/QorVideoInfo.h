@@ -52,9 +52,9 @@ public:
     std::string AspectRatioStr;
 
 private:
-    bool RunReader(TVideoInfoFormat AFormat, const std::string& AFileName);
-    bool ReadAVI(const std::string& AFileName);
-    bool ReadMP4(const std::string& AFileName);
-    bool ReadFLV(const std::string& AFileName);
-    bool ReadMKV(const std::string& AFileName);
+    bool RunReader(TVideoInfoFormat AFormat, TMetaStream& AFile);
+    bool ReadAVI(TMetaStream& AFile);
+    bool ReadMP4(TMetaStream& AFile);
+    bool ReadFLV(TMetaStream& AFile);
+    bool ReadMKV(TMetaStream& AFile);
 };
