@@ -90,7 +90,9 @@ bool TDocumentInfo::ReadFromFile(const std::string& AFileName)
 {
     Clear();
     const std::string ext = AsciiUpperCase(GetFileExtNoDot(AFileName));
-    if (!DocumentFileExists(AFileName))
+    // The PDF reader's open is its own existence test; the other readers
+    // open the file their own ways and are asked only about existing files.
+    if (ext != "PDF" && !DocumentFileExists(AFileName))
         return false;
     FileName = AFileName;
     struct TReader {
@@ -274,13 +276,15 @@ bool TDocumentInfo::ReadHTML(const std::string& AFileName)
 
 bool TDocumentInfo::ReadPDF(const std::string& AFileName)
 {
-    if (!DocumentFileExists(AFileName))
-        return false;
     Clear();
     FileName = AFileName;
     TDocumentInfoPDF pdf("", true);
-    if (!pdf.ReadFromFile(AFileName))
+    if (!pdf.ReadFromFile(AFileName)) {
+        // No name there: no file to read, as for the other formats.
+        if (pdf.FileName.empty())
+            FileName.clear();
         return false;
+    }
     PageCount = pdf.PageCount;
     MetaApplication = pdf.MetaApplication;
     MetaAuthor = pdf.MetaAuthor;

@@ -144,10 +144,16 @@ void TDocumentInfoPDF::Clear()
 bool TDocumentInfoPDF::ReadFromFile(const std::string& AFileName)
 {
     Clear();
-    if (!DocumentFileExists(AFileName))
+    // The open is the existence test: a missing file, a folder, a FIFO or a
+    // device gives False, as DocumentFileExists would; a file that is there
+    // but cannot be read raises.
+    TMetaFileStream stream(AFileName, std::nothrow);
+    if (!stream.IsOpen() &&
+        (stream.IsMissingOrFolder() || stream.OpenError() == TMetaFileStream::kNotRegularFile))
         return false;
     FileName = AFileName;
-    TMetaFileStream stream(AFileName);
+    if (!stream.IsOpen())
+        stream.RaiseOpenError();
     PageCount = CountPages(stream);
     const int64_t size = stream.Size();
     if (size < 35)

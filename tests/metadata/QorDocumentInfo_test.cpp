@@ -333,6 +333,31 @@ TEST(DocumentInfo, PDFThroughTheDocumentReader)
     EXPECT_EQ(info.MetaDescription, "");
 }
 
+TEST(DocumentInfo, PDFNamesThatAreNoFile)
+{
+    // The PDF reader's open is its only existence test: whatever is no
+    // regular file gives False at once, with no name kept, through both readers.
+    tktest::TempDir dir;
+    const std::string fifo = dir.file("pipe.pdf");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const std::string device = dir.file("zero.pdf");
+    ASSERT_EQ(symlink("/dev/zero", device.c_str()), 0);
+    const std::string folder = dir.file("folder.pdf");
+    std::filesystem::create_directory(folder);
+    for (const std::string& path : {dir.file("missing.pdf"), folder, fifo, device, dir.file("missing.pdf") + "/x.pdf"}) {
+        SCOPED_TRACE(path);
+        TDocumentInfo info;
+        info.Tag = 3;
+        EXPECT_FALSE(info.ReadFromFile(path));
+        EXPECT_EQ(info.FileName, "");
+        EXPECT_EQ(info.Format, difUnknow);
+        EXPECT_EQ(info.Tag, 3);
+        TDocumentInfoPDF pdf;
+        EXPECT_FALSE(pdf.ReadFromFile(path));
+        EXPECT_EQ(pdf.FileName, "");
+    }
+}
+
 TEST(DocumentInfo, DamagedCopiesAndThreads)
 {
     const std::vector<std::string> files = {OfficeFixture("docx"), OfficeFixture("odt")};
