@@ -140,6 +140,16 @@ void TAudioInfo::SetDuration(double ASeconds)
     Duration = RoundHalfEven<int32_t>(ASeconds);
 }
 
+bool TAudioInfo::NotRead(const std::string& AFileName)
+{
+    // The format readers fail on a missing file too; only a file that is
+    // there gives its name for texts. Asked here, on the failure path, and
+    // not before every read.
+    if (IsExistingAudioFile(AFileName))
+        ReadFromFileName(AFileName);
+    return false;
+}
+
 bool TAudioInfo::ReadFromFileName(const std::string& AFileName)
 {
     const std::string name = GetFileNameOnly(AFileName);
@@ -156,14 +166,18 @@ bool TAudioInfo::ReadFromFileName(const std::string& AFileName)
 
 bool TAudioInfo::ReadMpegFile(const std::string& AFileName)
 {
-    if (!IsExistingAudioFile(AFileName))
-        return false;
     TID3v1Tag id3v1;
     TID3v2Tag id3v2;
     TMpegInfo mpeg;
     {
-        TMetaFileStream file(AFileName);
-        file.Seek(0);
+        // The open is the existence test: no file (or a folder) gives False,
+        // a file that cannot be read raises.
+        TMetaFileStream file(AFileName, std::nothrow);
+        if (!file.IsOpen()) {
+            if (file.IsMissingOrFolder())
+                return false;
+            file.RaiseOpenError();
+        }
         id3v1.ReadFromStream(file);
         file.Seek(0);
         id3v2.ReadFromStream(file);
@@ -190,11 +204,9 @@ bool TAudioInfo::ReadMpegFile(const std::string& AFileName)
 
 bool TAudioInfo::ReadFlacFile(const std::string& AFileName)
 {
-    if (!IsExistingAudioFile(AFileName))
-        return false;
     TFlacTag flac;
     if (!flac.ReadFromFile(AFileName))
-        return ReadFromFileName(AFileName);
+        return NotRead(AFileName);
     Artist = Trim(flac.Artist);
     Title = Trim(flac.Title);
     if (Title.empty())
@@ -215,11 +227,9 @@ bool TAudioInfo::ReadFlacFile(const std::string& AFileName)
 
 bool TAudioInfo::ReadOggFile(const std::string& AFileName)
 {
-    if (!IsExistingAudioFile(AFileName))
-        return false;
     TVorbisTag ogg;
     if (!ogg.ReadFromFile(AFileName))
-        return ReadFromFileName(AFileName);
+        return NotRead(AFileName);
     Artist = Trim(ogg.Artist);
     Title = Trim(ogg.Title);
     if (Title.empty())
@@ -240,11 +250,9 @@ bool TAudioInfo::ReadOggFile(const std::string& AFileName)
 
 bool TAudioInfo::ReadWmaFile(const std::string& AFileName)
 {
-    if (!IsExistingAudioFile(AFileName))
-        return false;
     TWMATag wma;
     if (!wma.ReadFromFile(AFileName))
-        return ReadFromFileName(AFileName);
+        return NotRead(AFileName);
     Artist = Trim(wma.Artist);
     Title = wma.Title.empty() ? GetFileNameOnly(AFileName) : wma.Title;
     Album = Trim(wma.Album);
@@ -285,11 +293,9 @@ int32_t KilobitsOf(long double ABitsPerSecond) { return RoundHalfEven<int32_t>(A
 
 bool TAudioInfo::ReadWavPackFile(const std::string& AFileName)
 {
-    if (!IsExistingAudioFile(AFileName))
-        return false;
     TWavePackTag wv;
     if (!wv.ReadFromFile(AFileName))
-        return ReadFromFileName(AFileName);
+        return NotRead(AFileName);
     CopyAPETaggedValues(wv, AFileName, Artist, Title, Album, Year, Genre, Track, DiscNumber, Comment);
     SetDuration(wv.Duration);
     SampleRate = static_cast<int32_t>(wv.SampleRate);
@@ -301,11 +307,9 @@ bool TAudioInfo::ReadWavPackFile(const std::string& AFileName)
 
 bool TAudioInfo::ReadMonkeysAudioFile(const std::string& AFileName)
 {
-    if (!IsExistingAudioFile(AFileName))
-        return false;
     TMonkeysAudioTag ape;
     if (!ape.ReadFromFile(AFileName))
-        return ReadFromFileName(AFileName);
+        return NotRead(AFileName);
     CopyAPETaggedValues(ape, AFileName, Artist, Title, Album, Year, Genre, Track, DiscNumber, Comment);
     SetDuration(ape.Duration);
     SampleRate = static_cast<int32_t>(ape.SampleRate);
@@ -317,11 +321,9 @@ bool TAudioInfo::ReadMonkeysAudioFile(const std::string& AFileName)
 
 bool TAudioInfo::ReadWavFile(const std::string& AFileName)
 {
-    if (!IsExistingAudioFile(AFileName))
-        return false;
     TWAVTag wav;
     if (!wav.ReadFromFile(AFileName))
-        return ReadFromFileName(AFileName);
+        return NotRead(AFileName);
     Artist = Trim(wav.Artist);
     Title = Trim(wav.Title.empty() ? GetFileNameOnly(AFileName) : wav.Title);
     SetDuration(wav.Duration);

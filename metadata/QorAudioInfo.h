@@ -49,6 +49,8 @@ public:
 
 private:
     bool ReadByFormat(int32_t AFormat, const std::string& AFileName);
+    // False, and the name's texts when the file is there.
+    bool NotRead(const std::string& AFileName);
     bool ReadMpegFile(const std::string& AFileName);
     bool ReadFlacFile(const std::string& AFileName);
     bool ReadOggFile(const std::string& AFileName);

@@ -355,8 +355,6 @@ int32_t TFlacTag::ReadFromStream(TMetaStream& AStream, bool ABuffered, bool APar
 bool TFlacTag::ReadFromFile(const std::string& AFileName)
 {
     Clear();
-    if (!IsExistingAudioFile(AFileName))
-        return false;
     const auto file = OpenAudioFileOrNull(AFileName);
     if (!file)
         return false;

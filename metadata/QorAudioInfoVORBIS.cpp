@@ -373,8 +373,6 @@ bool TVorbisTag::ReadFromFile(const std::string& AFileName)
     Clear();
     Valid = false;
     Kind = 0;
-    if (!IsExistingAudioFile(AFileName))
-        return false;
     const auto file = OpenAudioFileOrNull(AFileName);
     if (!file || ReadFromStream(*file) != 0)
         return false;

@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <sys/stat.h>
 
 void TWAVTag::Clear()
 {
@@ -34,8 +33,10 @@ TAudioInfoChannels TWAVTag::Channels() const
 
 bool TWAVTag::ReadFromFile(const std::string& AFileName)
 {
-    struct stat st { };
-    if (AFileName.empty() || (::stat(AFileName.c_str(), &st) != 0 && (errno == ENOENT || errno == ENOTDIR)))
+    // A name that leads nowhere gives False; a file that is there but cannot
+    // be read raises, once the name has given its texts.
+    TMetaFileStream file(AFileName, std::nothrow);
+    if (!file.IsOpen() && (file.OpenError() == ENOENT || file.OpenError() == ENOTDIR))
         return false;
 
     const std::string name = GetFileNameOnly(AFileName);
@@ -48,7 +49,8 @@ bool TWAVTag::ReadFromFile(const std::string& AFileName)
         Title = name;
     }
 
-    TMetaFileStream file(AFileName);
+    if (!file.IsOpen())
+        file.RaiseOpenError();
     const int64_t size = file.Size();
     if (size < 36)
         return false;

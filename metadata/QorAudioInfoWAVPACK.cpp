@@ -34,8 +34,6 @@ bool ReadAPETaggedAudioFile(TAPEv2Tag& ATag, const std::string& AFileName,
                             const std::function<bool(TMetaStream& AStream)>& AReadHeader)
 {
     ATag.Clear();
-    if (!IsExistingAudioFile(AFileName))
-        return false;
     const auto file = OpenAudioFileOrNull(AFileName);
     if (!file)
         return false;

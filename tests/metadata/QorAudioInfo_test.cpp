@@ -9,6 +9,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace std::string_literals;
 
@@ -151,6 +153,28 @@ TEST_F(AudioInfoFiles, MissingFilesRaise)
     EXPECT_THROW(info.ReadFromFile(dir_.file("missing.xyz")), EMetadataError);
     EXPECT_THROW(info.ReadFromFile(dir_.str()), EMetadataError);
     EXPECT_EQ(info.Format, aifUnknow);
+}
+
+TEST_F(AudioInfoFiles, NoFileOrNoRegularFileRaisesForEveryFormat)
+{
+    // Each format's reader learns from its open whether the file is there;
+    // whatever the extension, a name that is no readable file raises at once.
+    const std::string fifo = dir_.file("pipe");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    for (const char* extension : {"mp3", "flac", "ogg", "wma", "wv", "ape", "wav", "xyz"}) {
+        SCOPED_TRACE(extension);
+        const std::string folder = dir_.file(std::string("folder.") + extension);
+        std::filesystem::create_directory(folder);
+        const std::string pipe = dir_.file(std::string("pipe.") + extension);
+        ASSERT_EQ(::symlink(fifo.c_str(), pipe.c_str()), 0);
+        for (const std::string& path : {dir_.file(std::string("missing.") + extension), folder, pipe,
+                                        dir_.file(std::string("missing/a.") + extension)}) {
+            SCOPED_TRACE(path);
+            TAudioInfo info;
+            EXPECT_THROW(info.ReadFromFile(path), EMetadataError);
+            EXPECT_EQ(info.Format, aifUnknow);
+        }
+    }
 }
 
 TEST_F(AudioInfoFiles, TrackTexts)
