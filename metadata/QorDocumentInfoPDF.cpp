@@ -148,8 +148,7 @@ bool TDocumentInfoPDF::ReadFromFile(const std::string& AFileName)
     // device gives False, as DocumentFileExists would; a file that is there
     // but cannot be read raises.
     TMetaFileStream stream(AFileName, std::nothrow);
-    if (!stream.IsOpen() &&
-        (stream.IsMissingOrFolder() || stream.OpenError() == TMetaFileStream::kNotRegularFile))
+    if (!stream.IsOpen() && (stream.IsMissingOrFolder() || stream.OpenError() == TMetaFileStream::kNotRegularFile))
         return false;
     FileName = AFileName;
     if (!stream.IsOpen())

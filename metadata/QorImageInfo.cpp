@@ -100,13 +100,13 @@ bool TIFFByteOrder(const unsigned char* AHeader, bool& ABigEndian)
 
 namespace {
 
-TImageInfoFormat DetectFormat(TMetaStream& file)
+TImageInfoFormat DetectFormat(TMetaStream& AFile)
 {
-    file.Seek(0);
-    if (file.Size() < 10)
+    AFile.Seek(0);
+    if (AFile.Size() < 10)
         return iifUnknow;
     unsigned char b[8];
-    file.ReadBuffer(b, sizeof b);
+    AFile.ReadBuffer(b, sizeof b);
     if (b[0] == 0xFF && b[1] == 0xD8)
         return iifJPG;
     if (std::memcmp(b, kPNGSignature, 8) == 0)
@@ -235,61 +235,61 @@ bool TImageInfo::ReadFromFile(const std::string& AFileName)
     return result;
 }
 
-bool TImageInfo::ReadJPEG(TMetaStream& file)
+bool TImageInfo::ReadJPEG(TMetaStream& AFile)
 {
-    file.Seek(0);
-    const int64_t limit = file.Size() - 8;
+    AFile.Seek(0);
+    const int64_t limit = AFile.Size() - 8;
     if (limit <= 0)
         return false;
     return ReadingWhole([&] {
-        if (file.ReadUInt8() != 0xFF || file.ReadUInt8() != 0xD8)
+        if (AFile.ReadUInt8() != 0xFF || AFile.ReadUInt8() != 0xD8)
             return false;
-        uint8_t b = file.ReadUInt8();
+        uint8_t b = AFile.ReadUInt8();
         // Every turn reads at least one byte and never steps back: a segment
         // length too small for its own header skips nothing instead of
         // sending the walk back to the marker it came from.
-        while (file.Position() < limit && b == 0xFF) {
-            const uint8_t marker = file.ReadUInt8();
+        while (AFile.Position() < limit && b == 0xFF) {
+            const uint8_t marker = AFile.ReadUInt8();
             if (marker == 0x01 || (marker >= 0xD0 && marker <= 0xD9)) {
-                file.Seek(1, TMetaSeekOrigin::Current);
-                b = file.ReadUInt8();
+                AFile.Seek(1, TMetaSeekOrigin::Current);
+                b = AFile.ReadUInt8();
             } else if (marker >= 0xC0 && marker <= 0xC3) {
-                file.Seek(3, TMetaSeekOrigin::Current);
-                Height = file.ReadUInt16BE();
-                Width = file.ReadUInt16BE();
-                ColorDepth = 8 * file.ReadUInt8();
+                AFile.Seek(3, TMetaSeekOrigin::Current);
+                Height = AFile.ReadUInt16BE();
+                Width = AFile.ReadUInt16BE();
+                ColorDepth = 8 * AFile.ReadUInt8();
                 Format = iifJPG;
                 ImageCount = 1;
                 const int64_t pixels = int64_t(Width) * Height;
                 if (pixels > 0)
-                    Quality = RoundHalfEven<int32_t>(100.0L * file.Size() / (pixels / 1.7L));
+                    Quality = RoundHalfEven<int32_t>(100.0L * AFile.Size() / (pixels / 1.7L));
                 return true;
             } else if (marker == 0xE0) {
-                const uint16_t length = file.ReadUInt16BE();
-                file.Seek(7, TMetaSeekOrigin::Current);
-                const uint8_t units = file.ReadUInt8();
+                const uint16_t length = AFile.ReadUInt16BE();
+                AFile.Seek(7, TMetaSeekOrigin::Current);
+                const uint8_t units = AFile.ReadUInt8();
                 ResolutionUnit = units == 1 ? 1 : units == 2 ? 2 : 0;
-                ResolutionHoriz = file.ReadUInt16BE();
-                ResolutionVert = file.ReadUInt16BE();
-                file.Seek(std::max(int64_t(length) - 14, int64_t(0)), TMetaSeekOrigin::Current);
-                b = file.ReadUInt8();
+                ResolutionHoriz = AFile.ReadUInt16BE();
+                ResolutionVert = AFile.ReadUInt16BE();
+                AFile.Seek(std::max(int64_t(length) - 14, int64_t(0)), TMetaSeekOrigin::Current);
+                b = AFile.ReadUInt8();
             } else if (marker == 0xFF) {
-                b = file.ReadUInt8();
+                b = AFile.ReadUInt8();
             } else {
-                const uint16_t length = file.ReadUInt16BE();
-                file.Seek(std::max(int64_t(length) - 2, int64_t(0)), TMetaSeekOrigin::Current);
-                b = file.ReadUInt8();
+                const uint16_t length = AFile.ReadUInt16BE();
+                AFile.Seek(std::max(int64_t(length) - 2, int64_t(0)), TMetaSeekOrigin::Current);
+                b = AFile.ReadUInt8();
             }
         }
         return false;
     });
 }
 
-bool TImageInfo::ReadPNG(TMetaStream& file)
+bool TImageInfo::ReadPNG(TMetaStream& AFile)
 {
-    file.Seek(0);
+    AFile.Seek(0);
     unsigned char header[26] = {};
-    const size_t n = file.Read(header, sizeof header);
+    const size_t n = AFile.Read(header, sizeof header);
     if (n < 8 || std::memcmp(header, kPNGSignature, 8) != 0)
         return false;
     if (n < sizeof header)
@@ -305,13 +305,13 @@ bool TImageInfo::ReadPNG(TMetaStream& file)
     return true;
 }
 
-bool TImageInfo::ReadBMP(TMetaStream& file)
+bool TImageInfo::ReadBMP(TMetaStream& AFile)
 {
-    file.Seek(0);
+    AFile.Seek(0);
     unsigned char header[54];
-    if (file.Read(header, 14) < 14 || header[0] != 'B' || header[1] != 'M')
+    if (AFile.Read(header, 14) < 14 || header[0] != 'B' || header[1] != 'M')
         return false;
-    if (file.Read(header + 14, 40) < 40)
+    if (AFile.Read(header + 14, 40) < 40)
         return false;
     Width = static_cast<int32_t>(UInt32LE(header + 18));
     // Top-down bitmaps store the height negated.
@@ -323,13 +323,13 @@ bool TImageInfo::ReadBMP(TMetaStream& file)
     return true;
 }
 
-bool TImageInfo::ReadGIF(TMetaStream& file)
+bool TImageInfo::ReadGIF(TMetaStream& AFile)
 {
-    file.Seek(0);
+    AFile.Seek(0);
     unsigned char header[13];
-    if (file.Read(header, 6) < 6 || (std::memcmp(header, "GIF89a", 6) != 0 && std::memcmp(header, "GIF87a", 6) != 0))
+    if (AFile.Read(header, 6) < 6 || (std::memcmp(header, "GIF89a", 6) != 0 && std::memcmp(header, "GIF87a", 6) != 0))
         return false;
-    if (file.Read(header + 6, 7) < 7)
+    if (AFile.Read(header + 6, 7) < 7)
         return false;
     Width = UInt16LE(header + 6);
     Height = UInt16LE(header + 8);
@@ -341,7 +341,7 @@ bool TImageInfo::ReadGIF(TMetaStream& file)
 
     // The last two bytes of a read are tested as a start only with the next read.
     int64_t count = 0;
-    mediareader::ScanWithOverlap(file, start, 2, [&](std::string_view ABytes, int64_t) {
+    mediareader::ScanWithOverlap(AFile, start, 2, [&](std::string_view ABytes, int64_t) {
         for (size_t i = 0; i + 2 < ABytes.size(); ++i)
             if (ABytes[i] == 0x2C && ABytes[i + 1] == 0 && ABytes[i + 2] == 0)
                 ++count;
@@ -355,17 +355,17 @@ bool TImageInfo::ReadGIF(TMetaStream& file)
     return true;
 }
 
-bool TImageInfo::ReadTIFF(TMetaStream& file)
+bool TImageInfo::ReadTIFF(TMetaStream& AFile)
 {
     Width = Height = ColorDepth = ResolutionHoriz = ResolutionVert = ResolutionUnit = 0;
-    file.Seek(0);
+    AFile.Seek(0);
     unsigned char header[8];
-    if (file.Read(header, 8) < 8)
+    if (AFile.Read(header, 8) < 8)
         return false;
     bool bigEndian;
     if (!TIFFByteOrder(header, bigEndian))
         return false;
-    TTIFFReader tiff(file, bigEndian);
+    TTIFFReader tiff(AFile, bigEndian);
 
     // One value of an entry; a rational is read where the entry points and
     // reading goes on after the entry.
@@ -376,11 +376,11 @@ bool TImageInfo::ReadTIFF(TMetaStream& file)
         case 4:
             return tiff.U32(AField);
         case 5: {
-            const int64_t back = file.Position();
-            file.Seek(tiff.U32(AField));
+            const int64_t back = AFile.Position();
+            AFile.Seek(tiff.U32(AField));
             const uint32_t numerator = tiff.U32();
             const uint32_t denominator = tiff.U32();
-            file.Seek(back);
+            AFile.Seek(back);
             return denominator == 0 ? 0 : RoundHalfEven<int64_t>(static_cast<long double>(numerator) / denominator);
         }
         default:
@@ -395,29 +395,29 @@ bool TImageInfo::ReadTIFF(TMetaStream& file)
         const int64_t unitBytes = std::min<int64_t>(dataBytes, int64_t(ACount) * 2);
         if (dataBytes <= 4)
             return SumLowBytes(AField, static_cast<size_t>(unitBytes), tiff.BigEndian());
-        const int64_t back = file.Position();
-        file.Seek(tiff.U32(AField));
-        int64_t left = std::min(unitBytes, file.BytesLeft()) & ~int64_t(1);
+        const int64_t back = AFile.Position();
+        AFile.Seek(tiff.U32(AField));
+        int64_t left = std::min(unitBytes, AFile.BytesLeft()) & ~int64_t(1);
         int64_t sum = 0;
         std::vector<unsigned char> buffer(kScanBuffer);
         while (left > 0) {
-            const size_t n = file.Read(buffer.data(), static_cast<size_t>(std::min<int64_t>(left, kScanBuffer)));
+            const size_t n = AFile.Read(buffer.data(), static_cast<size_t>(std::min<int64_t>(left, kScanBuffer)));
             if (n == 0)
                 break;
             sum += SumLowBytes(buffer.data(), n, tiff.BigEndian());
             left -= static_cast<int64_t>(n);
         }
-        file.Seek(back);
+        AFile.Seek(back);
         return sum;
     };
 
     return ReadingWhole([&] {
-        file.Seek(tiff.U32(header + 4));
+        AFile.Seek(tiff.U32(header + 4));
         const uint16_t entries = tiff.U16();
         bool sampleSizeRead = false;
         for (uint16_t i = 0; i < entries; ++i) {
             unsigned char entry[12];
-            file.ReadBuffer(entry, sizeof entry);
+            AFile.ReadBuffer(entry, sizeof entry);
             const uint16_t tag = tiff.U16(entry);
             const uint16_t type = tiff.U16(entry + 2);
             const uint32_t count = tiff.U32(entry + 4);
@@ -457,9 +457,9 @@ bool TImageInfo::ReadTIFF(TMetaStream& file)
         uint32_t next = tiff.U32();
         ImageCount = 1;
         while (next != 0) {
-            file.Seek(next);
+            AFile.Seek(next);
             const uint16_t count = tiff.U16();
-            file.Seek(int64_t(count) * 12, TMetaSeekOrigin::Current);
+            AFile.Seek(int64_t(count) * 12, TMetaSeekOrigin::Current);
             next = tiff.U32();
             // A chain that loops back on itself ends here.
             if (++ImageCount > 100000)
@@ -472,37 +472,37 @@ bool TImageInfo::ReadTIFF(TMetaStream& file)
     });
 }
 
-bool TImageInfo::ReadICO(TMetaStream& file)
+bool TImageInfo::ReadICO(TMetaStream& AFile)
 {
-    const TImageInfoFormat detected = DetectFormat(file);
+    const TImageInfoFormat detected = DetectFormat(AFile);
     if (detected != iifICO && detected != iifCUR)
         return false;
-    file.Seek(0);
+    AFile.Seek(0);
     struct TEntry {
         int32_t width, height, bits;
     };
     std::vector<TEntry> images;
     const bool read = ReadingWhole([&] {
-        file.Seek(4);
-        const uint16_t count = file.ReadUInt16LE();
+        AFile.Seek(4);
+        const uint16_t count = AFile.ReadUInt16LE();
         if (count == 0)
             return false;
         for (uint16_t i = 0; i < count; ++i) {
-            file.Seek(6 + int64_t(i) * 16);
+            AFile.Seek(6 + int64_t(i) * 16);
             unsigned char entry[16];
-            file.ReadBuffer(entry, sizeof entry);
+            AFile.ReadBuffer(entry, sizeof entry);
             const uint32_t size = UInt32LE(entry + 8);
             const uint32_t offset = UInt32LE(entry + 12);
-            if (int64_t(offset) + size > file.Size())
+            if (int64_t(offset) + size > AFile.Size())
                 return false;
             // The bits per pixel come from the image itself: a cursor's
             // directory holds its hotspot where an icon's holds them.
             unsigned char image[26];
-            file.Seek(offset);
-            file.ReadBuffer(image, 16);
+            AFile.Seek(offset);
+            AFile.ReadBuffer(image, 16);
             int32_t bits;
             if (std::memcmp(image, kPNGSignature, 8) == 0) {
-                file.ReadBuffer(image + 16, 10);
+                AFile.ReadBuffer(image + 16, 10);
                 bits = PNGColorDepth(image[24], image[25]);
             } else if (UInt32LE(image) == 12) {
                 bits = UInt16LE(image + 10);
@@ -532,11 +532,11 @@ bool TImageInfo::ReadICO(TMetaStream& file)
     return true;
 }
 
-bool TImageInfo::ReadPSD(TMetaStream& file)
+bool TImageInfo::ReadPSD(TMetaStream& AFile)
 {
-    file.Seek(0);
+    AFile.Seek(0);
     unsigned char header[26];
-    if (file.Size() < 26 || file.Read(header, 26) < 26 || std::memcmp(header, "8BPS", 4) != 0)
+    if (AFile.Size() < 26 || AFile.Read(header, 26) < 26 || std::memcmp(header, "8BPS", 4) != 0)
         return false;
     Height = static_cast<int32_t>(UInt32BE(header + 14));
     Width = static_cast<int32_t>(UInt32BE(header + 18));
@@ -546,13 +546,13 @@ bool TImageInfo::ReadPSD(TMetaStream& file)
     return true;
 }
 
-bool TImageInfo::ReadPNM(TMetaStream& file)
+bool TImageInfo::ReadPNM(TMetaStream& AFile)
 {
-    file.Seek(0);
-    if (file.Size() < 8)
+    AFile.Seek(0);
+    if (AFile.Size() < 8)
         return false;
     char start[2];
-    file.ReadBuffer(start, 2);
+    AFile.ReadBuffer(start, 2);
     if (start[0] != 'P')
         return false;
     switch (start[1]) {
@@ -575,7 +575,7 @@ bool TImageInfo::ReadPNM(TMetaStream& file)
         return false;
     }
     std::string text(257, '\0');
-    text.resize(file.Read(text.data(), text.size()));
+    text.resize(AFile.Read(text.data(), text.size()));
     text.resize(std::min(text.find('\0'), text.size()));
 
     if (text.find('#') != std::string::npos) {

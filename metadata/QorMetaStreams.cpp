@@ -167,9 +167,9 @@ bool TMetaFileStream::IsMissingOrFolder() const
 
 void TMetaFileStream::RaiseOpenError() const
 {
-    throw EMetadataError("Cannot open file \"" + fileName_ + "\": " +
-                         (openError_ == kNotRegularFile ? std::string("Not a regular file")
-                                                        : std::string(std::strerror(openError_))));
+    throw EMetadataError(
+        "Cannot open file \"" + fileName_ + "\": " +
+        (openError_ == kNotRegularFile ? std::string("Not a regular file") : std::string(std::strerror(openError_))));
 }
 
 TMetaFileStream::~TMetaFileStream()

@@ -171,13 +171,13 @@ void ReadChunkInfo(TMetaStream& AStream, TChunkInfo& AChunk)
 
 namespace {
 
-TVideoInfoFormat DetectFormat(TMetaStream& file)
+TVideoInfoFormat DetectFormat(TMetaStream& AFile)
 {
-    file.Seek(0);
-    if (file.Size() < 12)
+    AFile.Seek(0);
+    if (AFile.Size() < 12)
         return vifUnknown;
     unsigned char b[12];
-    file.ReadBuffer(b, sizeof b);
+    AFile.ReadBuffer(b, sizeof b);
     TVideoInfoFormat result = vifUnknown;
     if (b[0] == 0x1A) {
         if (std::memcmp(b, kEBMLSignature, 4) != 0)
@@ -260,13 +260,13 @@ bool TVideoInfo::ReadFromFile(const std::string& AFileName)
     return result;
 }
 
-bool TVideoInfo::ReadAVI(TMetaStream& file)
+bool TVideoInfo::ReadAVI(TMetaStream& AFile)
 {
     // A read error fails this reader; the detection that follows reports it.
     std::string bytes(72, '\0');
     try {
-        file.Seek(0);
-        bytes.resize(file.Read(bytes.data(), bytes.size()));
+        AFile.Seek(0);
+        bytes.resize(AFile.Read(bytes.data(), bytes.size()));
     } catch (const EMetadataError&) {
         return false;
     }
@@ -288,11 +288,11 @@ bool TVideoInfo::ReadAVI(TMetaStream& file)
     return true;
 }
 
-bool TVideoInfo::ReadFLV(TMetaStream& file)
+bool TVideoInfo::ReadFLV(TMetaStream& AFile)
 {
-    file.Seek(0);
+    AFile.Seek(0);
     unsigned char header[5];
-    if (file.Read(header, 5) < 5 || std::memcmp(header, "FLV\x01", 4) != 0)
+    if (AFile.Read(header, 5) < 5 || std::memcmp(header, "FLV\x01", 4) != 0)
         return false;
     switch (header[4]) {
     case 0x05:
@@ -308,7 +308,7 @@ bool TVideoInfo::ReadFLV(TMetaStream& file)
         return false;
     }
     unsigned char window[256];
-    const size_t n = file.Read(window, sizeof window);
+    const size_t n = AFile.Read(window, sizeof window);
     const auto name = [&](size_t APos, const char* AName) {
         const size_t length = std::strlen(AName);
         return APos + length <= n && std::memcmp(window + APos, AName, length) == 0;
@@ -339,23 +339,23 @@ bool TVideoInfo::ReadFLV(TMetaStream& file)
     return true;
 }
 
-bool TVideoInfo::ReadMP4(TMetaStream& file)
+bool TVideoInfo::ReadMP4(TMetaStream& AFile)
 {
-    file.Seek(0);
+    AFile.Seek(0);
     unsigned char header[12];
-    if (file.Read(header, 12) < 12)
+    if (AFile.Read(header, 12) < 12)
         return false;
     if ((header[8] == 'M' || header[8] == 'i' || header[8] == 'm') && !IsKnownBrand(header))
         return false;
 
-    TMP4Walker walker(file, *this);
-    walker.Walk(TAtomLevel::Top, 0, file.Size());
+    TMP4Walker walker(AFile, *this);
+    walker.Walk(TAtomLevel::Top, 0, AFile.Size());
     if (Duration == 0) {
         // A movie atom after a media-data atom whose size the walk cannot
         // follow (a 64-bit size) is found by its name.
-        const int64_t movie = FindMovieAtom(file);
+        const int64_t movie = FindMovieAtom(AFile);
         if (movie - 4 > 0)
-            walker.Walk(TAtomLevel::Top, movie - 4, file.Size());
+            walker.Walk(TAtomLevel::Top, movie - 4, AFile.Size());
     }
     if (walker.TimeScale() > 0 && walker.FrameCount() > 0 && DurationExact > 0)
         FramesPerSecond = walker.FrameCount() / DurationExact;
@@ -365,11 +365,11 @@ bool TVideoInfo::ReadMP4(TMetaStream& file)
     return true;
 }
 
-bool TVideoInfo::ReadMKV(TMetaStream& file)
+bool TVideoInfo::ReadMKV(TMetaStream& AFile)
 {
-    file.Seek(0);
+    AFile.Seek(0);
     unsigned char signature[4];
-    if (file.Read(signature, 4) < 4 || std::memcmp(signature, kEBMLSignature, 4) != 0)
+    if (AFile.Read(signature, 4) < 4 || std::memcmp(signature, kEBMLSignature, 4) != 0)
         return false;
     return Duration > 0;
 }

@@ -344,7 +344,8 @@ TEST(DocumentInfo, PDFNamesThatAreNoFile)
     ASSERT_EQ(symlink("/dev/zero", device.c_str()), 0);
     const std::string folder = dir.file("folder.pdf");
     std::filesystem::create_directory(folder);
-    for (const std::string& path : {dir.file("missing.pdf"), folder, fifo, device, dir.file("missing.pdf") + "/x.pdf"}) {
+    for (const std::string& path :
+         {dir.file("missing.pdf"), folder, fifo, device, dir.file("missing.pdf") + "/x.pdf"}) {
         SCOPED_TRACE(path);
         TDocumentInfo info;
         info.Tag = 3;
