@@ -320,10 +320,13 @@ void BM_HostileTIFF(benchmark::State& AState)
 }
 BENCHMARK(BM_HostileTIFF)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 
-void Compare(const char* AKind, const char* AReference, size_t (*AOurs)(), size_t (*AReferenceRead)(), size_t AFiles)
+// ARounds rounds in turn; a set read in a few milliseconds takes more of
+// them, so that a round the scheduler cuts into does not set the median.
+void Compare(const char* AKind, const char* AReference, size_t (*AOurs)(), size_t (*AReferenceRead)(), size_t AFiles,
+             int ARounds = 7)
 {
     const auto [ours, reference] = benchagreement::PairedMedians(
-        [&] { benchmark::DoNotOptimize(AOurs()); }, [&] { benchmark::DoNotOptimize(AReferenceRead()); }, 7);
+        [&] { benchmark::DoNotOptimize(AOurs()); }, [&] { benchmark::DoNotOptimize(AReferenceRead()); }, ARounds);
     benchagreement::Report(AKind, AReference, ours / double(AFiles), reference / double(AFiles), 1.0);
 }
 
@@ -340,7 +343,7 @@ int main(int argc, char** argv)
         benchmark::RunSpecifiedBenchmarks();
         benchmark::Shutdown();
         Compare("JPEG width and height", "libjpeg-turbo", ReadJPEGImages, ReadJPEGImagesWithLibJPEG,
-                Folders().jpegImages.size());
+                Folders().jpegImages.size(), 51);
         Compare("Images other than JPEG", "QImageReader", ReadOtherImages, ReadOtherImagesWithQt,
                 Folders().otherImages.size());
         Compare("Videos", "libavformat", ReadVideos, ReadVideosWithAVFormat, Folders().videoFiles.size());
