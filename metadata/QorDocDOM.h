@@ -5,7 +5,7 @@
 //
 // Markup that never closes its tags (br, meta, "<!--" in a body) nests all
 // that follows, so a tree can be as deep as it has elements: every walk here
-// (searches, output, the case setter, freeing) keeps its own stack instead of
+// (searches, output, the case setter) keeps its own stack instead of
 // recursing. A loaded text counts only up to kDocDOMMaxTextSize bytes, and the
 // tree keeps only its first kDocDOMMaxNodes nodes (text nodes included): a node
 // costs a few hundred bytes, so a text of nothing but start tags would
@@ -17,8 +17,9 @@
 // thousand elements costs a handful of allocations, and freeing it is one
 // pass over the arena. A node's children stay allocated until its root is
 // cleared or goes: ClearChildren on an inner node only unlinks them. The
-// loader makes nodes in document order, so until the tree is changed by hand
-// a search reads the arena front to back instead of walking the tree.
+// loader makes nodes in document order and keeps each name's first element:
+// until the tree is changed by hand, the first-match search is one look-up
+// and the search for all matches reads the arena front to back.
 
 #include "QorArrayObjects.h"
 
