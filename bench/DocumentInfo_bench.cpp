@@ -20,6 +20,8 @@
 #include <benchmark/benchmark.h>
 #include <poppler/cpp/poppler-document.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -177,13 +179,22 @@ BENCHMARK(BM_ReadAllDocuments)->Unit(benchmark::kMillisecond);
 
 // A package whose properties part is nothing but bare start tags, as DOCX and
 // as ODT: 22 million of them (66 MB of markup in 64 KB), and 349,000 (just
-// under 1 MiB, so the tag tree is built). Goal: under 0.2 s and 200 MB a read.
+// under 1 MiB, so the tag tree is built). Goal: under 0.2 s and 200 MB a read
+// (the memory is checked by the reader's tests).
+constexpr double kSoupGoal = 0.2;
+
+std::filesystem::path SoupPackage(bool AODT, int64_t ATags)
+{
+    const std::filesystem::path path =
+        Folder().root / ("soup" + std::to_string(ATags) + (AODT ? ".odt" : ".docx"));
+    benchprocess::Run({"/usr/bin/python3", "-c", hostile::kTagSoupPackage, path.string(),
+                       AODT ? "meta.xml" : "docProps/core.xml", std::to_string(ATags)});
+    return path;
+}
+
 void BM_TagSoupPackage(benchmark::State& AState)
 {
-    const bool odt = AState.range(0) == 1;
-    const std::filesystem::path path = Folder().root / (odt ? "soup.odt" : "soup.docx");
-    benchprocess::Run({"/usr/bin/python3", "-c", hostile::kTagSoupPackage, path.string(),
-                       odt ? "meta.xml" : "docProps/core.xml", std::to_string(AState.range(1))});
+    const std::filesystem::path path = SoupPackage(AState.range(0) == 1, AState.range(1));
     for (auto _ : AState) {
         TDocumentInfo info(path.string());
         benchmark::DoNotOptimize(info.MetaTitle);
@@ -193,6 +204,30 @@ void BM_TagSoupPackage(benchmark::State& AState)
 BENCHMARK(BM_TagSoupPackage)
     ->ArgsProduct({{0, 1}, {22000000, 349000}})
     ->Unit(benchmark::kMillisecond);
+
+// The median and the slowest of a few single reads of the 349,000-tag
+// packages, each against the goal.
+void ReportTagSoup()
+{
+    constexpr int kReads = 7;
+    for (const bool odt : {false, true}) {
+        const std::filesystem::path path = SoupPackage(odt, 349000);
+        std::vector<double> seconds;
+        for (int i = 0; i < kReads; ++i) {
+            const auto start = std::chrono::steady_clock::now();
+            TDocumentInfo info(path.string());
+            benchmark::DoNotOptimize(info.MetaTitle);
+            seconds.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        }
+        std::filesystem::remove(path);
+        std::sort(seconds.begin(), seconds.end());
+        const double median = seconds[kReads / 2];
+        std::printf("%s of 349,000 nested tags: median %.1f ms, slowest %.1f ms of %d reads "
+                    "(goal: at most %.0f ms a read: %s)\n",
+                    odt ? "ODT" : "DOCX", median * 1e3, seconds.back() * 1e3, kReads, kSoupGoal * 1e3,
+                    median <= kSoupGoal ? "met" : "MISSED");
+    }
+}
 
 // A PDF of AObjects objects numbered 1 to AObjects (a page tree and pages)
 // and a classic cross-reference table of them all.
@@ -255,5 +290,6 @@ int main(int argc, char** argv)
                 [] { benchmark::DoNotOptimize(ReadPDFs(ReadWithPoppler)); }, 7);
             const double files = double(Folder().pdfs.size());
             benchagreement::Report("PDF", "poppler-cpp", ours / files, poppler / files, kGoal);
+            ReportTagSoup();
         });
 }

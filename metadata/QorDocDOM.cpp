@@ -3,9 +3,127 @@
 #include "QorBasic.h"
 #include "QorTextFiles.h"
 
+#include <sys/mman.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <new>
+#include <stdexcept>
 #include <string_view>
 #include <unordered_map>
 #include <utility>
+
+namespace {
+
+// Whether "<!" or "<?" comes anywhere in the text: one pass, where a search
+// for each would stop at every "<" of a text made of tags.
+bool HasDeclaration(std::string_view AText)
+{
+    for (size_t i = 1; i < AText.size(); ++i)
+        if ((AText[i] == '!' || AText[i] == '?') && AText[i - 1] == '<')
+            return true;
+    return false;
+}
+
+} // namespace
+
+// Where the nodes under one root live: blocks that double in size, carved
+// front to back and never freed one allocation at a time. Nodes are chained
+// in the order they were made, so clearing runs every destructor in a single
+// pass (no recursion however deep the tree) and, while only the loader has
+// added to the tree, that chain is the document order.
+class TDOMArena {
+public:
+    TDOMArena() = default;
+    ~TDOMArena() { Clear(); }
+    TDOMArena(const TDOMArena&) = delete;
+    TDOMArena& operator=(const TDOMArena&) = delete;
+
+    void* Allocate(size_t ABytes, size_t AAlignment)
+    {
+        uintptr_t place = (reinterpret_cast<uintptr_t>(FNext) + AAlignment - 1) & ~uintptr_t(AAlignment - 1);
+        if (!FNext || place + ABytes > reinterpret_cast<uintptr_t>(FEnd)) {
+            NewBlock(ABytes + AAlignment);
+            place = (reinterpret_cast<uintptr_t>(FNext) + AAlignment - 1) & ~uintptr_t(AAlignment - 1);
+        }
+        FNext = reinterpret_cast<char*>(place + ABytes);
+        return reinterpret_cast<void*>(place);
+    }
+
+    TDOMNode* Make(TDOMNode* AParent, std::string_view ATagName, TDOMNodeType ANodeType,
+                   std::string_view AAttributes)
+    {
+        // A node whose constructor throws leaves only unused bytes behind.
+        auto* node = new (Allocate(sizeof(TDOMNode), alignof(TDOMNode)))
+            TDOMNode(*this, AParent, ATagName, ANodeType, AAttributes);
+        (FLastMade ? FLastMade->FNextMade : FFirstMade) = node;
+        FLastMade = node;
+        return node;
+    }
+
+    void Clear()
+    {
+        for (TDOMNode* node = FFirstMade; node;) {
+            TDOMNode* next = node->FNextMade;
+            node->~TDOMNode();
+            node = next;
+        }
+        FFirstMade = FLastMade = nullptr;
+        while (FBlocks) {
+            TBlock* previous = FBlocks->Previous;
+            ::operator delete(FBlocks->Raw);
+            FBlocks = previous;
+        }
+        FNext = FEnd = nullptr;
+        FNextBlockSize = kFirstBlock;
+    }
+
+    TDOMNode* FirstMade() const { return FFirstMade; }
+
+    // False once a node was added or unlinked other than by the loader.
+    bool InDocumentOrder = true;
+
+private:
+    struct TBlock {
+        TBlock* Previous;
+        void* Raw;
+    };
+    // Enough for the few dozen elements of a properties part.
+    static constexpr size_t kFirstBlock = 16 * 1024;
+    static constexpr size_t kLargestBlock = 16 * 1024 * 1024;
+    static constexpr size_t kHugePage = 2 * 1024 * 1024;
+
+    // Blocks of a huge page and more are aligned to one and advised for huge
+    // pages: a tree that fills its node cap then takes a few dozen page
+    // faults instead of ten thousand, which on a virtual machine were most of
+    // its load time. Advice is all it is; without huge pages the memory is
+    // ordinary. The extra huge page for the alignment is never touched.
+    void NewBlock(size_t AAtLeast)
+    {
+        size_t size = std::max(FNextBlockSize, AAtLeast + sizeof(TBlock));
+        const bool huge = size >= kHugePage;
+        if (huge)
+            size = (size + kHugePage - 1) / kHugePage * kHugePage;
+        void* raw = ::operator new(huge ? size + kHugePage : size);
+        uintptr_t start = reinterpret_cast<uintptr_t>(raw);
+        if (huge) {
+            start = (start + kHugePage - 1) & ~uintptr_t(kHugePage - 1);
+            madvise(reinterpret_cast<void*>(start), size, MADV_HUGEPAGE);
+        }
+        auto* block = new (reinterpret_cast<void*>(start)) TBlock{FBlocks, raw};
+        FBlocks = block;
+        FNext = reinterpret_cast<char*>(block + 1);
+        FEnd = reinterpret_cast<char*>(start + size);
+        FNextBlockSize = std::min(size * 2, kLargestBlock);
+    }
+
+    char* FNext = nullptr;
+    char* FEnd = nullptr;
+    TBlock* FBlocks = nullptr;
+    size_t FNextBlockSize = kFirstBlock;
+    TDOMNode* FFirstMade = nullptr;
+    TDOMNode* FLastMade = nullptr;
+};
 
 TDOMNode::TDOMNode(TDOMNode* AParent, const std::string& ATagName, TDOMNodeType ANodeType,
                    const std::string& AAttributes)
@@ -15,12 +133,28 @@ TDOMNode::TDOMNode(TDOMNode* AParent, const std::string& ATagName, TDOMNodeType 
         Text = ATagName;
     else
         TagName = ATagName;
+    ParseAttributeText(AAttributes);
+}
+
+TDOMNode::TDOMNode(TDOMArena& AArena, TDOMNode* AParent, std::string_view ATagName, TDOMNodeType ANodeType,
+                   std::string_view AAttributes)
+    : Parent(AParent), NodeType(ANodeType), FArena(&AArena)
+{
+    if (ANodeType == dntText)
+        Text = ATagName;
+    else
+        TagName = ATagName;
+    ParseAttributeText(AAttributes);
+}
+
+void TDOMNode::ParseAttributeText(std::string_view AAttributes)
+{
     if (AAttributes.empty())
         return;
-    Attributes.ParseAttributes(AAttributes);
+    Attributes.ParseAttributes(std::string(AAttributes));
     std::string value;
     if (Attributes.TryGetValueCI("id", value, ""))
-        FID = value;
+        FID = std::make_unique<std::string>(value);
     if (Attributes.TryGetValueCI("class", value, "")) {
         TStrArray words;
         Explode(words, " ", value);
@@ -32,45 +166,82 @@ TDOMNode::TDOMNode(TDOMNode* AParent, const std::string& ATagName, TDOMNodeType 
     }
 }
 
-TDOMNode::~TDOMNode() { ClearChildren(); }
+TDOMNode::~TDOMNode()
+{
+    if (FOwnsArena)
+        delete FArena;
+}
 
 void TDOMNode::ClearChildren()
 {
-    // Freed from a work list: each node hands its children over before it goes,
-    // so no destructor ever recurses.
-    std::vector<std::unique_ptr<TDOMNode>> pending = std::move(Children);
-    Children.clear();
-    while (!pending.empty()) {
-        std::unique_ptr<TDOMNode> node = std::move(pending.back());
-        pending.pop_back();
-        for (std::unique_ptr<TDOMNode>& child : node->Children)
-            pending.push_back(std::move(child));
-        node->Children.clear();
-    }
+    FChildren = nullptr;
+    FChildCount = FChildCapacity = 0;
+    if (!FArena)
+        return;
+    if (FOwnsArena)
+        FArena->Clear(); // else the unlinked nodes stay in the arena
+    FArena->InDocumentOrder = false;
 }
 
 TDOMNode* TDOMNode::AddChild(const std::string& ATagName, TDOMNodeType ANodeType, const std::string& AAttributes)
 {
-    Children.push_back(std::make_unique<TDOMNode>(this, ATagName, ANodeType, AAttributes));
-    return Children.back().get();
+    TDOMNode* child = AppendChild(ATagName, ANodeType, AAttributes);
+    FArena->InDocumentOrder = false;
+    return child;
+}
+
+TDOMNode* TDOMNode::AppendChild(std::string_view ATagName, TDOMNodeType ANodeType, std::string_view AAttributes)
+{
+    if (!FArena) {
+        FArena = new TDOMArena;
+        FOwnsArena = true;
+    }
+    // The list grows before the node is made, so a node made is always linked.
+    if (FChildCount == FChildCapacity) {
+        if (FChildCapacity > UINT32_MAX / 2)
+            throw std::length_error("TDOMNode: too many children");
+        const uint32_t capacity = FChildCapacity ? FChildCapacity * 2 : 1;
+        auto** grown = static_cast<TDOMNode**>(FArena->Allocate(capacity * sizeof(TDOMNode*), alignof(TDOMNode*)));
+        std::copy_n(FChildren, FChildCount, grown);
+        FChildren = grown;
+        FChildCapacity = capacity;
+    }
+    TDOMNode* child = FArena->Make(this, ATagName, ANodeType, AAttributes);
+    FChildren[FChildCount++] = child;
+    return child;
+}
+
+TDOMNode* TDOMNode::Child(int32_t AIndex) const
+{
+    if (AIndex < 0 || static_cast<uint32_t>(AIndex) >= FChildCount)
+        throw std::out_of_range("TDOMNode::Child");
+    return FChildren[AIndex];
 }
 
 int32_t TDOMNode::Position() const
 {
     if (!Parent)
         return -1;
-    const auto& siblings = Parent->Children;
-    for (size_t i = 0; i < siblings.size(); ++i)
-        if (siblings[i].get() == this)
+    for (uint32_t i = 0; i < Parent->FChildCount; ++i)
+        if (Parent->FChildren[i] == this)
             return static_cast<int32_t>(i);
     return -1;
 }
 
+const std::string& TDOMNode::ID() const
+{
+    static const std::string kNone;
+    return FID ? *FID : kNone;
+}
+
 void TDOMNode::SetID(const std::string& AValue)
 {
-    if (AValue == FID)
+    if (AValue == ID())
         return;
-    FID = AValue;
+    if (FID)
+        *FID = AValue;
+    else
+        FID = std::make_unique<std::string>(AValue);
     Attributes.SetValueCI("id", AValue);
 }
 
@@ -137,7 +308,7 @@ void TDOMNode::AppendOuterHTML(std::string& AOut) const
                 AOut += ' ';
                 AOut += node.Attributes.ToAttributes();
             }
-            if (node.ClosingType != dncDefault && node.Children.empty()) {
+            if (node.ClosingType != dncDefault && node.FChildCount == 0) {
                 AOut += node.ClosingType == dncSelfClosing ? "/>" : ">";
                 continue;
             }
@@ -145,8 +316,8 @@ void TDOMNode::AppendOuterHTML(std::string& AOut) const
             if (node.ClosingType != dncNone)
                 pending.push_back({&node, true});
         }
-        for (auto it = node.Children.rbegin(); it != node.Children.rend(); ++it)
-            pending.push_back({it->get(), false});
+        for (uint32_t i = node.FChildCount; i-- > 0;)
+            pending.push_back({node.FChildren[i], false});
     }
 }
 
@@ -162,8 +333,8 @@ std::string TDOMNode::GetInnerHTML() const
     if (NodeType == dntText)
         return Text;
     std::string out;
-    for (const auto& child : Children)
-        child->AppendOuterHTML(out);
+    for (uint32_t i = 0; i < FChildCount; ++i)
+        FChildren[i]->AppendOuterHTML(out);
     return out;
 }
 
@@ -197,10 +368,13 @@ bool TDocDOM::LoadFromString(const std::string& AFullText)
     const std::string_view text = std::string_view(AFullText).substr(0, kDocDOMMaxTextSize);
     constexpr size_t kUnset = std::string_view::npos;
     FDocument.ClearChildren();
+    FNames.clear();
+    if (FDocument.FArena)
+        FDocument.FArena->InDocumentOrder = true;
     TDOMNode* current = &FDocument;
 
     size_t start = 0;
-    if (text.find("<!") != kUnset || text.find("<?") != kUnset) {
+    if (HasDeclaration(text)) {
         size_t p = 0;
         while ((p = text.find('<', p)) != kUnset &&
                (p + 1 >= text.size() || text[p + 1] == '!' || text[p + 1] == '?'))
@@ -211,15 +385,17 @@ bool TDocDOM::LoadFromString(const std::string& AFullText)
         start = p;
     }
 
-    // How many elements of each name are open on the path from the root to
-    // the current node: an end tag that matches none of them is dropped
-    // without walking the path.
-    std::unordered_map<std::string, size_t> openCount;
+    // Each name's first element, for the searches, and how many of that name
+    // are open on the path from the root to the current node: an end tag that
+    // matches none of them is dropped without walking the path.
     const auto enter = [&](TDOMNode* ANode) {
-        ++openCount[ANode->TagName];
+        TNameEntry& entry = FNames[ANode->TagName];
+        if (!entry.First)
+            entry.First = ANode;
+        ++entry.Open;
         current = ANode;
     };
-    const auto leave = [&](TDOMNode* ANode) { --openCount[ANode->TagName]; };
+    const auto leave = [&](TDOMNode* ANode) { --FNames[ANode->TagName].Open; };
 
     const auto endTag = [&](const std::string& AName) {
         if (current->NodeType != dntRoot && current->TagName == AName) {
@@ -228,8 +404,8 @@ bool TDocDOM::LoadFromString(const std::string& AFullText)
         } else if (current->NodeType == dntRoot && AName.empty()) {
             // The root's own (empty) name: its parent is none, so the root stays.
         } else {
-            const auto found = openCount.find(AName);
-            if (found == openCount.end() || found->second == 0)
+            const auto found = FNames.find(AName);
+            if (found == FNames.end() || found->second.Open == 0)
                 return;
             TDOMNode* ancestor = current->FindAncestor(AName);
             if (!ancestor || !ancestor->Parent)
@@ -254,7 +430,7 @@ bool TDocDOM::LoadFromString(const std::string& AFullText)
         if (c == '<') {
             if (textStart != kUnset) {
                 ++nodes;
-                current->AddChild(std::string(text.substr(textStart, i - textStart)), dntText, "");
+                current->AppendChild(text.substr(textStart, i - textStart), dntText, "");
                 textStart = kUnset;
             }
             inTag = true;
@@ -287,10 +463,13 @@ bool TDocDOM::LoadFromString(const std::string& AFullText)
                         if (n != '/')
                             bare += n;
                     ++nodes;
-                    current->AddChild(bare, dntNode, attributes)->ClosingType = dncSelfClosing;
+                    TDOMNode* node = current->AppendChild(bare, dntNode, attributes);
+                    node->ClosingType = dncSelfClosing;
+                    if (TNameEntry& entry = FNames[node->TagName]; !entry.First)
+                        entry.First = node;
                 } else {
                     ++nodes;
-                    enter(current->AddChild(name, dntNode, attributes));
+                    enter(current->AppendChild(name, dntNode, attributes));
                 }
             }
             inTag = false;
@@ -302,22 +481,62 @@ bool TDocDOM::LoadFromString(const std::string& AFullText)
     return true;
 }
 
-TDOMNode* TDocDOM::GetElementByTagName(const std::string& ATagName)
+template <typename Visit> void TDocDOM::VisitInOrder(Visit AVisit)
 {
-    TDOMNodeArray pending{&FDocument};
+    if (!AVisit(&FDocument))
+        return;
+    const TDOMArena* arena = FDocument.FArena;
+    if (arena && arena->InDocumentOrder) {
+        for (TDOMNode* node = arena->FirstMade(); node; node = node->FNextMade)
+            if (!AVisit(node))
+                return;
+        return;
+    }
+    TDOMNodeArray pending;
+    FDocument.PushChildrenReversed(pending);
     while (!pending.empty()) {
         TDOMNode* node = pending.back();
         pending.pop_back();
-        if (node->TagName == ATagName)
-            return node;
+        if (!AVisit(node))
+            return;
         node->PushChildrenReversed(pending);
     }
-    return nullptr;
+}
+
+bool TDocDOM::AsLoaded() const { return !FDocument.FArena || FDocument.FArena->InDocumentOrder; }
+
+TDOMNode* TDocDOM::GetElementByTagName(const std::string& ATagName)
+{
+    if (FDocument.TagName == ATagName)
+        return &FDocument;
+    if (AsLoaded()) {
+        const auto entry = FNames.find(ATagName);
+        TDOMNode* first = entry == FNames.end() ? nullptr : entry->second.First;
+        // An element renamed since loading is not its name's first any more.
+        if (!first || first->TagName == ATagName)
+            return first;
+    }
+    TDOMNode* found = nullptr;
+    VisitInOrder([&](TDOMNode* ANode) {
+        if (ANode->TagName != ATagName)
+            return true;
+        found = ANode;
+        return false;
+    });
+    return found;
 }
 
 void TDocDOM::GetElementsByTagName(const std::string& ATagName, bool ASearchInside, TDOMNodeArray& AList)
 {
     AList.clear();
+    if (ASearchInside) {
+        VisitInOrder([&](TDOMNode* ANode) {
+            if (ANode->TagName == ATagName)
+                AList.push_back(ANode);
+            return true;
+        });
+        return;
+    }
     TDOMNodeArray pending{&FDocument};
     while (!pending.empty()) {
         TDOMNode* node = pending.back();

@@ -5,12 +5,21 @@
 //
 // Markup that never closes its tags (br, meta, "<!--" in a body) nests all
 // that follows, so a tree can be as deep as it has elements: every walk here
-// (searches, output, the case setter, freeing) keeps its own stack instead of
+// (searches, output, the case setter) keeps its own stack instead of
 // recursing. A loaded text counts only up to kDocDOMMaxTextSize bytes, and the
 // tree keeps only its first kDocDOMMaxNodes nodes (text nodes included): a node
 // costs a few hundred bytes, so a text of nothing but start tags would
 // otherwise take a hundred times its size. The parts these trees serve need a
 // few dozen elements; an HTML page's head comes long before the cap.
+//
+// The nodes under a root (the document, or a node made on its own) and their
+// child lists live in one arena the root owns, so a tree of a hundred
+// thousand elements costs a handful of allocations, and freeing it is one
+// pass over the arena. A node's children stay allocated until its root is
+// cleared or goes: ClearChildren on an inner node only unlinks them. The
+// loader makes nodes in document order and keeps each name's first element:
+// until the tree is changed by hand, the first-match search is one look-up
+// and the search for all matches reads the arena front to back.
 
 #include "QorArrayObjects.h"
 
@@ -18,6 +27,8 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 inline constexpr size_t kDocDOMMaxTextSize = 4u * 1024 * 1024;
@@ -27,6 +38,7 @@ enum TDOMNodeType { dntRoot = 0, dntNode = 1, dntText = 2 };
 enum TDOMNodeClosingType { dncDefault = 0, dncSelfClosing = 1, dncNone = 2 };
 
 class TDOMNode;
+class TDOMArena;
 // References into a tree; a list never owns its nodes.
 using TDOMNodeArray = std::vector<TDOMNode*>;
 
@@ -41,12 +53,13 @@ public:
     TDOMNode* AddChild(const std::string& ATagName, TDOMNodeType ANodeType, const std::string& AAttributes);
     void ClearChildren();
 
-    int32_t Count() const { return static_cast<int32_t>(Children.size()); }
-    TDOMNode* Child(int32_t AIndex) const { return Children.at(static_cast<size_t>(AIndex)).get(); }
+    int32_t Count() const { return static_cast<int32_t>(FChildCount); }
+    // Throws std::out_of_range for an index outside 0 .. Count() - 1.
+    TDOMNode* Child(int32_t AIndex) const;
     // The index among the parent's children, -1 without a parent.
     int32_t Position() const;
 
-    const std::string& ID() const { return FID; }
+    const std::string& ID() const;
     // Also sets the "id" attribute (case-insensitively found) when the value changes.
     void SetID(const std::string& AValue);
     bool CaseSensitive() const { return FCaseSensitive; }
@@ -75,17 +88,30 @@ public:
 
 private:
     friend class TDocDOM;
+    friend class TDOMArena;
+    // A node made in AArena.
+    TDOMNode(TDOMArena& AArena, TDOMNode* AParent, std::string_view ATagName, TDOMNodeType ANodeType,
+             std::string_view AAttributes);
+    // AddChild for the loader, which makes nodes in document order.
+    TDOMNode* AppendChild(std::string_view ATagName, TDOMNodeType ANodeType, std::string_view AAttributes);
+    void ParseAttributeText(std::string_view AAttributes);
     void AppendOuterHTML(std::string& AOut) const;
     // Appends the children, last first, so that popping visits them in order.
     template <typename List> void PushChildrenReversed(List& AList) const
     {
-        for (auto it = Children.rbegin(); it != Children.rend(); ++it)
-            AList.push_back(it->get());
+        for (uint32_t i = FChildCount; i-- > 0;)
+            AList.push_back(FChildren[i]);
     }
 
     bool FCaseSensitive = false;
-    std::string FID;
-    std::vector<std::unique_ptr<TDOMNode>> Children;
+    // A root owns the arena its subtree lives in; every node below points to it.
+    bool FOwnsArena = false;
+    uint32_t FChildCount = 0;
+    uint32_t FChildCapacity = 0;
+    std::unique_ptr<std::string> FID; // only nodes with an id keep one
+    TDOMArena* FArena = nullptr;
+    TDOMNode** FChildren = nullptr; // in the arena
+    TDOMNode* FNextMade = nullptr;  // the arena's list of the nodes it made
 };
 
 class TDocDOM {
@@ -104,6 +130,9 @@ public:
     const TDOMNode* Document() const { return &FDocument; }
 
     // First node in pre-order (the root included) with that exact tag name.
+    // A loaded tree answers from the names it read, in one look-up; once
+    // AddChild or ClearChildren changed it, the tree is walked. A TagName
+    // changed by hand is not seen by a loaded tree's look-up.
     TDOMNode* GetElementByTagName(const std::string& ATagName);
     // Every match in pre-order; inside a match only with ASearchInside.
     void GetElementsByTagName(const std::string& ATagName, bool ASearchInside, TDOMNodeArray& AList);
@@ -117,6 +146,19 @@ public:
     std::string Prolog;
 
 private:
+    // Every node in pre-order, the root first, while AVisit returns true.
+    template <typename Visit> void VisitInOrder(Visit AVisit);
+
+    // Whether the tree is still as the loader made it.
+    bool AsLoaded() const;
+
     TDOMNode FDocument{nullptr, "", dntRoot, ""};
     bool FCaseSensitive = false;
+    // Per element name the loader met: the first element in document order,
+    // and while loading, how many are open on the path to the current node.
+    struct TNameEntry {
+        TDOMNode* First = nullptr;
+        size_t Open = 0;
+    };
+    std::unordered_map<std::string, TNameEntry> FNames;
 };

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <string>
 
 using namespace std::string_literals;
@@ -190,6 +191,80 @@ TEST(DocDOM, TreeStopsAtItsNodeCap)
     EXPECT_EQ(list.size() + 2, kDocDOMMaxNodes);
     EXPECT_EQ(dom.GetInnerHTMLByTagName("t", true, ""), "kept");
     EXPECT_LT(probe.Total(), 128u << 20);
+}
+
+// A loaded tree answers first-match searches from what the loader read; every
+// change by hand must make the searches see the tree as it is now.
+TEST(DocDOM, SearchesFollowChangesToALoadedTree)
+{
+    const std::string text = "<r><a/><b><c id='1'/></b><c id='2'/><x id='3'/><x id='4'/></r>";
+    struct Case {
+        const char* what;
+        void (*change)(TDocDOM&);
+        const char* name;
+        const char* id; // of the first match; nullptr for none
+        size_t all;     // matches with ASearchInside
+    };
+    const Case cases[] = {
+        {"as loaded", [](TDocDOM&) {}, "c", "1", 2},
+        {"a child added before the first match",
+         [](TDocDOM& ADom) { ADom.GetElementByTagName("a")->AddChild("c", dntNode, "id='0'"); }, "c", "0", 3},
+        {"the first match's parent cleared", [](TDocDOM& ADom) { ADom.GetElementByTagName("b")->ClearChildren(); },
+         "c", "2", 1},
+        {"the document cleared", [](TDocDOM& ADom) { ADom.Document()->ClearChildren(); }, "c", nullptr, 0},
+        {"a child added to the cleared document",
+         [](TDocDOM& ADom) {
+             ADom.Document()->ClearChildren();
+             ADom.Document()->AddChild("c", dntNode, "id='5'");
+         },
+         "c", "5", 1},
+        {"the first of a name renamed", [](TDocDOM& ADom) { ADom.GetElementByTagName("x")->TagName = "y"; }, "x",
+         "4", 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TDocDOM dom;
+        dom.LoadFromString(text);
+        c.change(dom);
+        const TDOMNode* first = dom.GetElementByTagName(c.name);
+        if (c.id) {
+            ASSERT_NE(first, nullptr);
+            EXPECT_EQ(first->ID(), c.id);
+        } else {
+            EXPECT_EQ(first, nullptr);
+        }
+        TDOMNodeArray all;
+        dom.GetElementsByTagName(c.name, true, all);
+        EXPECT_EQ(all.size(), c.all);
+        EXPECT_EQ(all.empty() ? nullptr : all.front(), first);
+        // Loading again starts from the text alone.
+        dom.LoadFromString(text);
+        EXPECT_EQ(dom.GetElementByTagName("c")->ID(), "1");
+        dom.GetElementsByTagName("c", true, all);
+        EXPECT_EQ(all.size(), 2u);
+    }
+}
+
+TEST(DocDOM, NodesMadeByHand)
+{
+    // A node of its own holds its subtree, freed without recursing however
+    // deep it goes.
+    TDOMNode root(nullptr, "r", dntNode, "id='top'");
+    EXPECT_EQ(root.ID(), "top");
+    TDOMNode* node = &root;
+    for (int i = 0; i < 349000; ++i)
+        node = node->AddChild("a", dntNode, "");
+    node->AddChild("deep", dntText, "");
+    EXPECT_EQ(node->Parent->Child(0), node);
+    EXPECT_EQ(root.GetInnerText("|"), "deep");
+    EXPECT_THROW(root.Child(1), std::out_of_range);
+    EXPECT_THROW(root.Child(-1), std::out_of_range);
+    root.Child(0)->SetID("first");
+    EXPECT_EQ(root.Child(0)->GetAttribute("id"), "first");
+    root.ClearChildren();
+    EXPECT_EQ(root.Count(), 0);
+    root.AddChild("b", dntNode, "");
+    EXPECT_EQ(root.GetOuterHTML(), "<r id=\"top\"><b></b></r>");
 }
 
 TEST(DocDOM, LoadsFilesWithDetectedEncoding)
