@@ -1,6 +1,7 @@
 #include "StartupStyle.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QIconEngine>
 #include <QPainter>
@@ -8,6 +9,7 @@
 #include <QProxyStyle>
 #include <QStyleFactory>
 #include <QStyleOption>
+#include <cstdlib>
 #include <memory>
 
 namespace {
@@ -92,4 +94,11 @@ void InstallStartupStyle()
     if (!base)
         return;
     QApplication::setStyle(new TStartupStyle(base));
+}
+
+void KeepMenuBarsInWindowsWithoutSessionBus()
+{
+    const char* bus = std::getenv("DBUS_SESSION_BUS_ADDRESS");
+    if (!bus || !*bus)
+        QCoreApplication::setAttribute(Qt::AA_DontUseNativeMenuBar);
 }
