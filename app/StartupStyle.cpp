@@ -1,7 +1,6 @@
 #include "StartupStyle.h"
 
 #include <QApplication>
-#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QIconEngine>
 #include <QPainter>
@@ -9,7 +8,6 @@
 #include <QProxyStyle>
 #include <QStyleFactory>
 #include <QStyleOption>
-#include <cstdlib>
 #include <memory>
 
 namespace {
@@ -94,11 +92,4 @@ void InstallStartupStyle()
     if (!base)
         return;
     QApplication::setStyle(new TStartupStyle(base));
-}
-
-void KeepMenuBarsInWindowsWithoutSessionBus()
-{
-    const char* bus = std::getenv("DBUS_SESSION_BUS_ADDRESS");
-    if (!bus || !*bus)
-        QCoreApplication::setAttribute(Qt::AA_DontUseNativeMenuBar);
 }

@@ -10,10 +10,3 @@
 // Wraps the application's current style (whatever the desktop, -style or
 // QT_STYLE_OVERRIDE chose); call after the QApplication exists.
 void InstallStartupStyle();
-
-// Without a session bus (no DBUS_SESSION_BUS_ADDRESS) no desktop can show a
-// global menu, yet asking the bus for one would start dbus-launch and wait
-// for it while the first menu bar is built: the menu bars then stay in their
-// windows without asking. Call after the QApplication exists, before any
-// menu bar is made.
-void KeepMenuBarsInWindowsWithoutSessionBus();

@@ -55,7 +55,6 @@ int main(int argc, char** argv)
     setenv("QT_QPA_PLATFORM", "xcb", 1);
     QApplication app(argc, argv);
     InstallStartupStyle();
-    KeepMenuBarsInWindowsWithoutSessionBus();
     RegisterTranslations();
     // The program texts join every fill of the language table, the first one
     // included, which the program object makes while it is built.

@@ -10,9 +10,7 @@
 #include <QStyleOption>
 #include <QTest>
 #include <QToolButton>
-#include <cstdlib>
 #include <fstream>
-#include <optional>
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>
@@ -81,33 +79,6 @@ TEST(StartupStyle, OverflowIconIsTheStylesOwnAndLoadsNoPlugin)
             EXPECT_EQ(Pixels(overflow->icon(), size), Pixels(expected, size)) << c.name << " at " << size;
     }
     QGuiApplication::setLayoutDirection(Qt::LeftToRight);
-}
-
-// Menu bars ask the session bus for a global menu only where there is a bus to ask.
-TEST(StartupStyle, MenuBarsStayInWindowsWithoutSessionBus)
-{
-    const char* before = std::getenv("DBUS_SESSION_BUS_ADDRESS");
-    const std::optional<std::string> saved = before ? std::optional<std::string>(before) : std::nullopt;
-    const bool attributeBefore = QCoreApplication::testAttribute(Qt::AA_DontUseNativeMenuBar);
-    struct Case {
-        const char* address; // null: not set
-        bool inWindow;
-    };
-    for (const Case& c : {Case{nullptr, true}, Case{"", true}, Case{"unix:path=/run/user/1000/bus", false}}) {
-        QCoreApplication::setAttribute(Qt::AA_DontUseNativeMenuBar, false);
-        if (c.address)
-            setenv("DBUS_SESSION_BUS_ADDRESS", c.address, 1);
-        else
-            unsetenv("DBUS_SESSION_BUS_ADDRESS");
-        KeepMenuBarsInWindowsWithoutSessionBus();
-        EXPECT_EQ(QCoreApplication::testAttribute(Qt::AA_DontUseNativeMenuBar), c.inWindow)
-            << (c.address ? c.address : "(not set)");
-    }
-    if (saved)
-        setenv("DBUS_SESSION_BUS_ADDRESS", saved->c_str(), 1);
-    else
-        unsetenv("DBUS_SESSION_BUS_ADDRESS");
-    QCoreApplication::setAttribute(Qt::AA_DontUseNativeMenuBar, attributeBefore);
 }
 
 } // namespace
