@@ -6,7 +6,9 @@
 #include <QGuiApplication>
 #include <QPixmap>
 #include <QScreen>
+#include <QWindow>
 #include <bit>
+#include <cmath>
 #include <cstring>
 
 #ifdef TK_HAVE_XCB
@@ -58,35 +60,29 @@ int BitsPerPixel(const xcb_setup_t* ASetup, uint8_t ADepth)
     return 0;
 }
 
-// Nothing when the program does not run on X11 or the server refuses a read.
-std::optional<TColor> X11PixelUnderPointer()
+// The X connection of the program; null when it does not run on X11.
+xcb_connection_t* X11Connection()
 {
     if (!qGuiApp || QGuiApplication::platformName() != QLatin1String("xcb"))
-        return std::nullopt;
+        return nullptr;
     auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
     xcb_connection_t* connection = x11 ? x11->connection() : nullptr;
     if (!connection || xcb_connection_has_error(connection))
-        return std::nullopt;
-    const xcb_setup_t* setup = xcb_get_setup(connection);
-    const xcb_screen_t* first = xcb_setup_roots_iterator(setup).data;
-    if (!first)
-        return std::nullopt;
+        return nullptr;
+    return connection;
+}
 
-    xcb_query_pointer_reply_t* pointer =
-        xcb_query_pointer_reply(connection, xcb_query_pointer(connection, first->root), nullptr);
-    if (!pointer)
-        return std::nullopt;
-    // The root of the screen the pointer is on, which need not be the first.
-    const xcb_window_t root = pointer->root;
-    const int16_t x = pointer->root_x, y = pointer->root_y;
-    free(pointer);
-
+// The colour of one pixel of a root window; nothing when the server refuses
+// the read or its visual is no true colour.
+std::optional<TColor> X11RootPixel(xcb_connection_t* AConnection, xcb_window_t ARoot, int16_t AX, int16_t AY)
+{
+    const xcb_setup_t* setup = xcb_get_setup(AConnection);
     xcb_get_image_reply_t* image = xcb_get_image_reply(
-        connection, xcb_get_image(connection, XCB_IMAGE_FORMAT_Z_PIXMAP, root, x, y, 1, 1, ~0u), nullptr);
+        AConnection, xcb_get_image(AConnection, XCB_IMAGE_FORMAT_Z_PIXMAP, ARoot, AX, AY, 1, 1, ~0u), nullptr);
     if (!image)
         return std::nullopt;
     std::optional<TColor> color;
-    const xcb_visualtype_t* visual = VisualOf(setup, root, image->visual);
+    const xcb_visualtype_t* visual = VisualOf(setup, ARoot, image->visual);
     const int bits = BitsPerPixel(setup, image->depth);
     const int length = xcb_get_image_data_length(image);
     if (visual && visual->_class == XCB_VISUAL_CLASS_TRUE_COLOR && (bits == 16 || bits == 24 || bits == 32) &&
@@ -104,11 +100,54 @@ std::optional<TColor> X11PixelUnderPointer()
     return color;
 }
 
+// Nothing when the program does not run on X11 or the server refuses a read.
+std::optional<TColor> X11PixelUnderPointer()
+{
+    xcb_connection_t* connection = X11Connection();
+    if (!connection)
+        return std::nullopt;
+    const xcb_screen_t* first = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
+    if (!first)
+        return std::nullopt;
+
+    xcb_query_pointer_reply_t* pointer =
+        xcb_query_pointer_reply(connection, xcb_query_pointer(connection, first->root), nullptr);
+    if (!pointer)
+        return std::nullopt;
+    // The root of the screen the pointer is on, which need not be the first.
+    const xcb_window_t root = pointer->root;
+    const int16_t x = pointer->root_x, y = pointer->root_y;
+    free(pointer);
+    return X11RootPixel(connection, root, x, y);
+}
+
+// The pixel at a move's position, where that position is the server's own:
+// on a screen Qt does not scale. A scaled position has lost the server's
+// pixel (Qt rounds it), and a server with more than one root does not say
+// which one a move is on: nothing then, nor outside the root.
+std::optional<TColor> X11PixelAtMove(QPointF AGlobal, const QWindow* AWindow)
+{
+    xcb_connection_t* connection = X11Connection();
+    const QScreen* screen = AWindow ? AWindow->screen() : nullptr;
+    if (!connection || !screen || screen->devicePixelRatio() != 1.0)
+        return std::nullopt;
+    const xcb_setup_t* setup = xcb_get_setup(connection);
+    if (xcb_setup_roots_length(setup) != 1)
+        return std::nullopt;
+    const xcb_screen_t* root = xcb_setup_roots_iterator(setup).data;
+    const long x = std::lround(AGlobal.x()), y = std::lround(AGlobal.y());
+    if (x < 0 || y < 0 || x >= root->width_in_pixels || y >= root->height_in_pixels)
+        return std::nullopt;
+    return X11RootPixel(connection, root->root, static_cast<int16_t>(x), static_cast<int16_t>(y));
+}
+
 #endif
 
 } // namespace
 
 std::optional<TColor> TScreenSource::PixelUnderPointer() { return PixelAt(QCursor::pos()); }
+
+std::optional<TColor> TScreenSource::PixelAtMove(QPointF, const QWindow*) { return PixelUnderPointer(); }
 
 QScreen* ScreenAt(QPoint APoint)
 {
@@ -138,6 +177,15 @@ std::optional<TColor> TQtScreenSource::PixelUnderPointer()
         return read;
 #endif
     return PixelAt(QCursor::pos());
+}
+
+std::optional<TColor> TQtScreenSource::PixelAtMove(QPointF AGlobal, const QWindow* AWindow)
+{
+#ifdef TK_HAVE_XCB
+    if (const std::optional<TColor> read = X11PixelAtMove(AGlobal, AWindow))
+        return read;
+#endif
+    return PixelUnderPointer();
 }
 
 QImage TQtScreenSource::CaptureScreen(QPoint AOnScreen)

@@ -7,11 +7,13 @@
 
 #include <QImage>
 #include <QPoint>
+#include <QPointF>
 #include <functional>
 #include <memory>
 #include <optional>
 
 class QScreen;
+class QWindow;
 
 // The screen that holds the point, the primary screen when none does; null
 // without any screen.
@@ -28,6 +30,10 @@ public:
     // The colour of the pixel under the mouse pointer, read at once for every
     // move of a live pick; by default PixelAt of the cursor's position.
     virtual std::optional<TColor> PixelUnderPointer();
+    // The colour of the pixel a move of the pointer reached, AGlobal being the
+    // move's global position as the window AWindow received it; by default
+    // PixelUnderPointer.
+    virtual std::optional<TColor> PixelAtMove(QPointF AGlobal, const QWindow* AWindow);
     // A capture of the screen that holds the point (the primary screen when
     // none does), in that screen's pixels from its top-left corner.
     virtual QImage CaptureScreen(QPoint AOnScreen) = 0;
@@ -44,12 +50,15 @@ public:
 // The desktop through Qt's screens. On X11 the pixel under the pointer is
 // read straight from the X server: one pointer query and one 1x1 image of
 // the root window, both in the server's own pixels, so a scaled desktop reads
-// the pixel the pointer is on.
+// the pixel the pointer is on. On a screen Qt does not scale, the pixel of a
+// move needs no pointer query: the move's position is the server's, and the
+// image is read there (one round trip instead of two).
 class TQtScreenSource : public TScreenSource {
 public:
     int MonitorCount() override;
     std::optional<TColor> PixelAt(QPoint AGlobal) override;
     std::optional<TColor> PixelUnderPointer() override;
+    std::optional<TColor> PixelAtMove(QPointF AGlobal, const QWindow* AWindow) override;
     QImage CaptureScreen(QPoint AOnScreen) override;
 };
 

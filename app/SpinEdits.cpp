@@ -8,6 +8,7 @@
 #include <QEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QSignalBlocker>
 #include <QStyle>
 #include <QStyleOptionFrame>
 #include <QStyleOptionSpinBox>
@@ -137,8 +138,14 @@ std::string TValueSpinEdit::Text() const { return QStringToUtf8(lineEdit()->text
 void TValueSpinEdit::SetText(const std::string& AText)
 {
     const QString text = Utf8ToQString(AText);
-    if (lineEdit()->text() != text)
+    if (lineEdit()->text() == text)
+        return;
+    if (FQuiet == 0) {
         lineEdit()->setText(text);
+        return;
+    }
+    const QSignalBlocker quiet(lineEdit());
+    lineEdit()->setText(text);
 }
 
 QValidator::State TValueSpinEdit::validate(QString& AInput, int&) const
@@ -161,14 +168,9 @@ void TValueSpinEdit::stepBy(int ASteps) { Step(ASteps); }
 
 QAbstractSpinBox::StepEnabled TValueSpinEdit::stepEnabled() const
 {
-    StepEnabled enabled = StepNone;
     if (isReadOnly() || !isEnabled())
-        return enabled;
-    if (CanStepUp())
-        enabled |= StepUpEnabled;
-    if (CanStepDown())
-        enabled |= StepDownEnabled;
-    return enabled;
+        return StepNone;
+    return Steps();
 }
 
 void TValueSpinEdit::FireKeyDown(QKeyEvent* AEvent)
@@ -240,8 +242,16 @@ void TSpinEdit::Step(int ASteps)
     SetValue(Limited(static_cast<int64_t>(Value()) + step * ASteps));
 }
 
-bool TSpinEdit::CanStepUp() const { return Value() < FMax; }
-bool TSpinEdit::CanStepDown() const { return Value() > FMin; }
+QAbstractSpinBox::StepEnabled TSpinEdit::Steps() const
+{
+    const int32_t value = Value();
+    StepEnabled steps = StepNone;
+    if (value < FMax)
+        steps |= StepUpEnabled;
+    if (value > FMin)
+        steps |= StepDownEnabled;
+    return steps;
+}
 
 // --- Decimal numbers ---
 
@@ -298,5 +308,13 @@ void TFloatSpinEdit::SetDecimalPlaces(int32_t ADecimals)
 
 void TFloatSpinEdit::Step(int ASteps) { SetValue(Value() + Increment() * ASteps); }
 
-bool TFloatSpinEdit::CanStepUp() const { return Value() < FMax; }
-bool TFloatSpinEdit::CanStepDown() const { return Value() > FMin; }
+QAbstractSpinBox::StepEnabled TFloatSpinEdit::Steps() const
+{
+    const long double value = Value();
+    StepEnabled steps = StepNone;
+    if (value < FMax)
+        steps |= StepUpEnabled;
+    if (value > FMin)
+        steps |= StepDownEnabled;
+    return steps;
+}

@@ -40,7 +40,8 @@ public:
     using QAbstractSpinBox::lineEdit;
 
     std::string Text() const;
-    // Writes the text as it stands (fires OnChange when it differs).
+    // Writes the text as it stands (fires OnChange when it differs, unless a
+    // TQuietFieldWrite holds the field).
     void SetText(const std::string& AText);
 
     std::function<void(QObject* Sender)> OnChange;
@@ -68,16 +69,35 @@ protected:
     // A character that may stand in a number still being typed.
     virtual bool MayStandInNumber(QChar AChar) const = 0;
     virtual void Step(int ASteps) = 0;
-    virtual bool CanStepUp() const = 0;
-    virtual bool CanStepDown() const = 0;
+    // The steps the number in the field allows, the field being enabled and editable.
+    virtual StepEnabled Steps() const = 0;
 
 private:
+    friend class TQuietFieldWrite;
     void FireKeyDown(QKeyEvent* AEvent);
+
+    // Quiet writes under way (TQuietFieldWrite).
+    int FQuiet = 0;
 
     // The key press being passed on to the line edit, which must not fire twice.
     const QEvent* FForwarding = nullptr;
     long double FIncrement = 1;
     QString FWidestText;
+};
+
+// While one lives, what the program writes into the field changes its text
+// without the line edit's signals: no OnChange, and the spin box does not
+// read and check the text again. For the window's own writes of every field,
+// which its change handlers would ignore (a live pick writes 23 fields per move).
+class TQuietFieldWrite {
+public:
+    explicit TQuietFieldWrite(TValueSpinEdit& AField) : FField(AField) { ++FField.FQuiet; }
+    ~TQuietFieldWrite() { --FField.FQuiet; }
+    TQuietFieldWrite(const TQuietFieldWrite&) = delete;
+    TQuietFieldWrite& operator=(const TQuietFieldWrite&) = delete;
+
+private:
+    TValueSpinEdit& FField;
 };
 
 class TSpinEdit : public TValueSpinEdit {
@@ -99,8 +119,7 @@ protected:
     // Steps of a whole-number field are whole: a fractional Increment rounds
     // half to even, and never below 1.
     void Step(int ASteps) override;
-    bool CanStepUp() const override;
-    bool CanStepDown() const override;
+    StepEnabled Steps() const override;
 
 private:
     int32_t Limited(int64_t AValue) const;
@@ -130,8 +149,7 @@ protected:
     bool IsNumberText(const std::string& AText) const override;
     bool MayStandInNumber(QChar AChar) const override;
     void Step(int ASteps) override;
-    bool CanStepUp() const override;
-    bool CanStepDown() const override;
+    StepEnabled Steps() const override;
 
 private:
     long double Limited(long double AValue) const;

@@ -1,6 +1,10 @@
 #include "StartupStyle.h"
 
+#include "QorPngPicture.h"
+
 #include <QApplication>
+#include <qdrawutil.h>
+#include <QGroupBox>
 #include <QGuiApplication>
 #include <QIconEngine>
 #include <QPainter>
@@ -8,6 +12,7 @@
 #include <QProxyStyle>
 #include <QStyleFactory>
 #include <QStyleOption>
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -79,6 +84,40 @@ public:
         const Qt::LayoutDirection direction = AOption ? AOption->direction : QGuiApplication::layoutDirection();
         return QIcon(new TDeferredStandardIcon(baseStyle(), APixmap, direction));
     }
+
+    // Fusion draws a group box's frame from a picture it reads by file name
+    // at every paint, the way that loads every image-format plugin at the
+    // first one; the same picture, read by the PNG reader once, drawn the
+    // same way.
+    void drawPrimitive(PrimitiveElement AElement, const QStyleOption* AOption, QPainter* APainter,
+                       const QWidget* AWidget) const override
+    {
+        if (AElement != PE_FrameGroupBox || !AOption || !APainter ||
+            baseStyle()->name().compare(QLatin1String("fusion"), Qt::CaseInsensitive) != 0) {
+            QProxyStyle::drawPrimitive(AElement, AOption, APainter, AWidget);
+            return;
+        }
+        if (FGroupBoxFrame.isNull())
+            FGroupBoxFrame =
+                LoadPngPicture(QStringLiteral(":/qt-project.org/styles/commonstyle/images/fusion_groupbox.png"));
+        if (FGroupBoxFrame.isNull()) {
+            QProxyStyle::drawPrimitive(AElement, AOption, APainter, AWidget);
+            return;
+        }
+        // Fusion's room above the frame: the title's (or the check box's) height
+        // and 3 pixels, only the 3 for a box without title and check box.
+        constexpr int kFusionGroupBoxTopMargin = 3;
+        int topMargin = kFusionGroupBoxTopMargin;
+        const auto* box = qobject_cast<const QGroupBox*>(AWidget);
+        if (!box || box->isCheckable() || !box->title().isEmpty())
+            topMargin += std::max(baseStyle()->pixelMetric(PM_ExclusiveIndicatorHeight),
+                                  AOption->fontMetrics.height());
+        qDrawBorderPixmap(APainter, AOption->rect.adjusted(0, topMargin, 0, 0), QMargins(6, 6, 6, 6),
+                          FGroupBoxFrame);
+    }
+
+private:
+    mutable QPixmap FGroupBoxFrame;
 };
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "u_prog.h"
 
+#include "FieldPanelStyle.h"
+
 #include "QorControlHelpers.h"
 #include "QorPngPicture.h"
 #include "RawPanel.h"
@@ -334,6 +336,7 @@ void Tprog::CreateValueRows(QWidget* AParent)
                 // again on each move of a live pick.
                 edit->setBackgroundRole(QPalette::Window);
                 edit->setAutoFillBackground(true);
+                UseCachedFramePanel(*edit);
                 field = edit;
                 break;
             }

@@ -18,6 +18,7 @@
 #include "u_progParts.h"
 
 #include <QMainWindow>
+#include <QPointF>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -220,6 +221,8 @@ private:
     std::string FInitialDir;
     // Whether the pick's cross cursor is pushed.
     bool FPickCursorSet = false;
-    // The buttons held in the last move that reached the eyedropper button.
+    // The buttons held in the last move that reached the eyedropper button,
+    // and its global position.
     Qt::MouseButtons FMoveButtons;
+    QPointF FMovePosition;
 };

@@ -10,6 +10,7 @@
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QMimeData>
+#include <QSignalBlocker>
 #include <cmath>
 #include <random>
 
@@ -21,6 +22,9 @@ std::mt19937& RandomColors()
     return generator;
 }
 
+// Written quietly: the window's change handlers ignore its own writes, and
+// the signals, the spin box's re-reading of the text and its frame's repaint
+// would cost every move of a live pick 24 times over.
 void WriteField(QWidget* AField, TValueFieldKind AKind, const TValueField& ADeclared, long double AValue)
 {
     switch (AKind) {
@@ -28,17 +32,25 @@ void WriteField(QWidget* AField, TValueFieldKind AKind, const TValueField& ADecl
         // An unchanged text is not written again: a line edit repaints on every setText.
         auto* edit = static_cast<QLineEdit*>(AField);
         const QString text = Utf8ToQString("#" + ColorToHex(static_cast<TColor>(AValue)));
-        if (edit->text() != text)
+        if (edit->text() != text) {
+            const QSignalBlocker quiet(edit);
             edit->setText(text);
+        }
         break;
     }
-    case TValueFieldKind::Whole:
+    case TValueFieldKind::Whole: {
         // A value beyond the field's limit shows the limit.
-        static_cast<TSpinEdit*>(AField)->SetValue(static_cast<int32_t>(std::min(AValue, ADeclared.Max)));
+        auto* spin = static_cast<TSpinEdit*>(AField);
+        const TQuietFieldWrite quiet(*spin);
+        spin->SetValue(static_cast<int32_t>(std::min(AValue, ADeclared.Max)));
         break;
-    case TValueFieldKind::Decimal:
-        static_cast<TFloatSpinEdit*>(AField)->SetValue(AValue);
+    }
+    case TValueFieldKind::Decimal: {
+        auto* spin = static_cast<TFloatSpinEdit*>(AField);
+        const TQuietFieldWrite quiet(*spin);
+        spin->SetValue(AValue);
         break;
+    }
     }
 }
 

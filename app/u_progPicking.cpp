@@ -47,20 +47,28 @@ void SyncWithDisplay()
 // Notes the buttons held in each move the eyedropper button receives, before
 // the button's own handler runs: the application's button state follows
 // presses and releases only, so it cannot tell that a release went elsewhere.
+// Notes the move's global position as well, where the pixel is read.
 class TMoveButtonsFilter : public QObject {
 public:
-    TMoveButtonsFilter(Qt::MouseButtons& AButtons, QObject* AParent) : QObject(AParent), FButtons(AButtons) {}
+    TMoveButtonsFilter(Qt::MouseButtons& AButtons, QPointF& APosition, QObject* AParent)
+        : QObject(AParent), FButtons(AButtons), FPosition(APosition)
+    {
+    }
 
 protected:
     bool eventFilter(QObject*, QEvent* AEvent) override
     {
-        if (AEvent->type() == QEvent::MouseMove)
-            FButtons = static_cast<QMouseEvent*>(AEvent)->buttons();
+        if (AEvent->type() == QEvent::MouseMove) {
+            const auto* move = static_cast<QMouseEvent*>(AEvent);
+            FButtons = move->buttons();
+            FPosition = move->globalPosition();
+        }
         return false;
     }
 
 private:
     Qt::MouseButtons& FButtons;
+    QPointF& FPosition;
 };
 
 } // namespace
@@ -87,7 +95,7 @@ void Tprog::CreatePicking()
     fullscreen->OnPickCancel = [this] { FState.EndPick(); };
 
     bt_tinkola->setMouseTracking(true);
-    bt_tinkola->installEventFilter(new TMoveButtonsFilter(FMoveButtons, bt_tinkola));
+    bt_tinkola->installEventFilter(new TMoveButtonsFilter(FMoveButtons, FMovePosition, bt_tinkola));
     bt_tinkola->OnMouseDown = [this](QObject* Sender, Qt::MouseButton AButton, Qt::KeyboardModifiers AShift, int AX,
                                      int AY) { bt_tinkolaMouseDown(Sender, AButton, AShift, AX, AY); };
     bt_tinkola->OnMouseMove = [this](QObject* Sender, Qt::KeyboardModifiers AShift, int AX, int AY) {
@@ -182,7 +190,7 @@ void Tprog::bt_tinkolaMouseMove(QObject*, Qt::KeyboardModifiers, int, int)
             return;
         }
         // A failed read keeps the colour of the last move.
-        if (const std::optional<TColor> read = ScreenSource().PixelUnderPointer())
+        if (const std::optional<TColor> read = ScreenSource().PixelAtMove(FMovePosition, window()->windowHandle()))
             FState.PickedColor = *read;
         SetColorAll(FState.PickedColor);
         farbfeld->SetBrushColor(FState.PickedColor);

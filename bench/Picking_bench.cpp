@@ -22,6 +22,7 @@
 #include <QWindow>
 #include <algorithm>
 #include <cstring>
+#include <ctime>
 #include <xcb/xcb.h>
 
 Q_GUI_EXPORT void qt_handleMouseEvent(QWindow* AWindow, const QPointF& ALocal, const QPointF& AGlobal,
@@ -82,6 +83,17 @@ std::unique_ptr<TXConnection> Connection;
 std::unique_ptr<QApplication> App;
 std::unique_ptr<Tprog> Prog;
 double PickMedian = 0, PickP99 = 0, ReadMedian = 0;
+// The same moves in CPU time of the picker's thread, which a busy machine's
+// waits for a processor do not inflate.
+double PickCpuMedian = 0, PickCpuP99 = 0;
+std::vector<double> MoveCpuTimes;
+
+double ThreadCpuSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
+}
 
 // The value below which the given share of the sorted times lies.
 double Percentile(const std::vector<double>& ASorted, double AShare)
@@ -120,6 +132,7 @@ void SetUpPicker()
 double TimedMove(const QPoint& AGlobal, const QString& AHex, int ATime)
 {
     QWindow* window = Prog->windowHandle();
+    const double cpuStart = ThreadCpuSeconds();
     const auto start = Clock::now();
     qt_handleMouseEvent(window, window->mapFromGlobal(AGlobal), AGlobal, Qt::LeftButton, Qt::NoButton,
                         QEvent::MouseMove, Qt::NoModifier, ATime);
@@ -127,6 +140,7 @@ double TimedMove(const QPoint& AGlobal, const QString& AHex, int ATime)
     for (int guard = 0; Prog->findChild<QLineEdit*>("e_hex")->text() != AHex && guard < 1000; ++guard)
         App->processEvents();
     const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    MoveCpuTimes.push_back(ThreadCpuSeconds() - cpuStart);
     if (Prog->findChild<QLineEdit*>("e_hex")->text() != AHex)
         throw std::runtime_error("the rows show " + Prog->findChild<QLineEdit*>("e_hex")->text().toStdString() +
                                  ", not " + AHex.toStdString());
@@ -145,6 +159,7 @@ void BM_LivePickMove(benchmark::State& state)
                             QEvent::MouseButtonPress, Qt::NoModifier, ++time);
         App->processEvents();
         std::vector<double> times;
+        MoveCpuTimes.clear();
         for (int i = 0; i < kMoves; ++i) {
             const bool first = i % 2 == 0;
             const QPoint at = first ? kFirst : kSecond;
@@ -157,6 +172,9 @@ void BM_LivePickMove(benchmark::State& state)
         std::sort(times.begin(), times.end());
         PickMedian = Percentile(times, 0.5);
         PickP99 = Percentile(times, 0.99);
+        std::sort(MoveCpuTimes.begin(), MoveCpuTimes.end());
+        PickCpuMedian = Percentile(MoveCpuTimes, 0.5);
+        PickCpuP99 = Percentile(MoveCpuTimes, 0.99);
         state.SetIterationTime(PickMedian);
     }
 }
@@ -216,6 +234,8 @@ int main(int argc, char** argv)
             std::printf("live pick per move: median %.1f us (goal: at most 500 us), 99th percentile %.1f us (goal: "
                         "at most 1500 us)\n",
                         PickMedian * 1e6, PickP99 * 1e6);
+            std::printf("  CPU time of the picker's thread per move: median %.1f us, 99th percentile %.1f us\n",
+                        PickCpuMedian * 1e6, PickCpuP99 * 1e6);
             std::printf("1x1 xcb_get_image round trip, median: %.1f us\n", ReadMedian * 1e6);
             if (ReadMedian > 0)
                 std::printf("ratio: %.1f\n", PickMedian / ReadMedian);

@@ -22,6 +22,19 @@ TEST(ScreenCapture, InstalledSourceAnswersEveryEntry)
     EXPECT_EQ(screen.Source->Captures, 2);
 }
 
+// A source that does not read moves itself answers a move with the pixel
+// under the pointer, wherever the move says it went.
+TEST(ScreenCapture, MoveOfASourceWithoutItsOwnReadIsThePixelUnderThePointer)
+{
+    QImage picture(4000, 4000, QImage::Format_RGB32);
+    picture.fill(qRgb(10, 20, 30));
+    tktest::ScopedScreenSource screen(1, picture);
+    const std::optional<TColor> underPointer = ScreenSource().PixelUnderPointer();
+    ASSERT_TRUE(underPointer.has_value());
+    for (const QPointF moved : {QPointF(1, 1), QPointF(-5, 7.5), QPointF(1e6, 1e6)})
+        EXPECT_EQ(ScreenSource().PixelAtMove(moved, nullptr), underPointer) << moved.x() << "," << moved.y();
+}
+
 TEST(ScreenCapture, DesktopSourceCountsQtScreensAndReadsNothingOffScreen)
 {
     SetScreenSource(nullptr);

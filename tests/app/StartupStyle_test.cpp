@@ -2,6 +2,7 @@
 #include "StartupStyle.h"
 
 #include <QApplication>
+#include <QGroupBox>
 #include <QImage>
 #include <QMainWindow>
 #include <QMenuBar>
@@ -14,6 +15,7 @@
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -79,6 +81,37 @@ TEST(StartupStyle, OverflowIconIsTheStylesOwnAndLoadsNoPlugin)
             EXPECT_EQ(Pixels(overflow->icon(), size), Pixels(expected, size)) << c.name << " at " << size;
     }
     QGuiApplication::setLayoutDirection(Qt::LeftToRight);
+}
+
+// Group boxes, titled or not, checkable or not, look as the style's own draws
+// them, and painting them loads no image-format plugin. (After the test
+// above, which needs a process without plugins.)
+TEST(StartupStyle, GroupBoxFramesAreTheStylesOwnAndLoadNoPlugin)
+{
+    ASSERT_FALSE(ImagePluginsLoaded()) << "loaded before the test: it would show nothing";
+    InstallStartupStyle();
+    QStyle* startup = QApplication::style();
+    struct Case {
+        const char* title;
+        bool checkable;
+    };
+    const std::vector<Case> cases = {{"Color Systems", false}, {"", false}, {"", true}, {"Tinkola", true}};
+    const auto paint = [](const Case& ACase, QStyle* AStyle) {
+        QGroupBox box(QString::fromLatin1(ACase.title));
+        box.setCheckable(ACase.checkable);
+        box.setStyle(AStyle);
+        box.resize(220, 90);
+        return box.grab().toImage().convertToFormat(QImage::Format_ARGB32);
+    };
+    std::vector<QImage> ours;
+    for (const Case& c : cases)
+        ours.push_back(paint(c, startup));
+    EXPECT_FALSE(ImagePluginsLoaded());
+
+    const std::unique_ptr<QStyle> reference(QStyleFactory::create(QStringLiteral("Fusion")));
+    for (size_t i = 0; i < cases.size(); ++i)
+        EXPECT_EQ(ours[i], paint(cases[i], reference.get()))
+            << "\"" << cases[i].title << "\"" << (cases[i].checkable ? ", checkable" : "");
 }
 
 } // namespace
