@@ -54,8 +54,9 @@ uint64_t PieceHash(std::string_view APiece)
 }
 
 // The widths of the pieces measured in one font style, found by the pieces'
-// bytes: open addressing over one block that holds the bytes of every kept
-// piece, so neither a look-up nor keeping a piece allocates per piece.
+// bytes: open addressing over small slots that point into a list of entries,
+// whose bytes share one block, so neither a look-up nor keeping a piece
+// allocates per piece, and growing moves only the slots.
 class TPieceWidths {
 public:
     const int64_t* Find(std::string_view APiece, uint64_t AHash) const
@@ -63,63 +64,64 @@ public:
         if (FSlots.empty())
             return nullptr;
         const size_t mask = FSlots.size() - 1;
+        const auto tag = static_cast<uint32_t>(AHash >> 32);
         for (size_t i = AHash & mask;; i = (i + 1) & mask) {
-            const TSlot& slot = FSlots[i];
-            if (slot.Length == 0)
+            const uint64_t slot = FSlots[i];
+            if (slot == 0)
                 return nullptr;
-            if (slot.Hash == AHash && slot.Length == APiece.size() &&
-                std::memcmp(FBytes.data() + slot.Offset, APiece.data(), APiece.size()) == 0)
-                return &slot.Width;
+            if (static_cast<uint32_t>(slot >> 32) != tag)
+                continue;
+            const TEntry& entry = FEntries[static_cast<uint32_t>(slot) - 1];
+            if (entry.Length == APiece.size() &&
+                std::memcmp(FBytes.data() + entry.Offset, APiece.data(), APiece.size()) == 0)
+                return &entry.Width;
         }
     }
 
     // APiece is not kept yet and not empty.
     void Add(std::string_view APiece, uint64_t AHash, int64_t AWidth)
     {
-        if (FCount >= kMostKeptPieces)
+        if (FEntries.size() >= kMostKeptPieces)
             Clear();
-        if (2 * (FCount + 1) > FSlots.size())
+        if (2 * (FEntries.size() + 1) > FSlots.size())
             Grow();
-        const size_t mask = FSlots.size() - 1;
-        size_t i = AHash & mask;
-        while (FSlots[i].Length != 0)
-            i = (i + 1) & mask;
-        FSlots[i] = {AHash, static_cast<uint32_t>(FBytes.size()), static_cast<uint32_t>(APiece.size()), AWidth};
+        FEntries.push_back({static_cast<uint32_t>(FBytes.size()), static_cast<uint32_t>(APiece.size()), AWidth});
         FBytes.append(APiece);
-        ++FCount;
+        Place(AHash, FEntries.size());
     }
 
     void Clear()
     {
         FSlots.clear();
+        FEntries.clear();
         FBytes.clear();
-        FCount = 0;
     }
 
 private:
-    struct TSlot {
-        uint64_t Hash = 0;
-        uint32_t Offset = 0;
-        uint32_t Length = 0; // 0: the slot is free
-        int64_t Width = 0;
+    struct TEntry {
+        uint32_t Offset;
+        uint32_t Length;
+        int64_t Width;
     };
-    std::vector<TSlot> FSlots;
+    // The hash's upper half beside the entry's number plus one; 0 is free.
+    std::vector<uint64_t> FSlots;
+    std::vector<TEntry> FEntries;
     std::string FBytes;
-    size_t FCount = 0;
+
+    void Place(uint64_t AHash, size_t ANumber)
+    {
+        const size_t mask = FSlots.size() - 1;
+        size_t i = AHash & mask;
+        while (FSlots[i] != 0)
+            i = (i + 1) & mask;
+        FSlots[i] = (AHash & 0xFFFFFFFF00000000ull) | ANumber;
+    }
 
     void Grow()
     {
-        std::vector<TSlot> old = std::move(FSlots);
-        FSlots.assign(old.empty() ? 1024 : 2 * old.size(), TSlot());
-        const size_t mask = FSlots.size() - 1;
-        for (const TSlot& slot : old) {
-            if (slot.Length == 0)
-                continue;
-            size_t i = slot.Hash & mask;
-            while (FSlots[i].Length != 0)
-                i = (i + 1) & mask;
-            FSlots[i] = slot;
-        }
+        FSlots.assign(FSlots.empty() ? 256 : 2 * FSlots.size(), 0);
+        for (size_t i = 0; i < FEntries.size(); ++i)
+            Place(PieceHash(std::string_view(FBytes).substr(FEntries[i].Offset, FEntries[i].Length)), i + 1);
     }
 };
 
