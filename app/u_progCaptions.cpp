@@ -58,6 +58,11 @@ std::string ColorListTooLargeText(const std::string& AFileName)
            "The color list is unchanged.";
 }
 
+std::string ColorListNotSavedText(const std::string& AFileName)
+{
+    return LanguageStrings[128] + "\r\n" + AFileName;
+}
+
 // ---------------------------------------------------------------------------
 // Direction
 // ---------------------------------------------------------------------------

@@ -326,11 +326,16 @@ void Tprog::m_colsaveClick(QObject*)
     // Saving over a colors.txt the start refused is the user's choice: from
     // then on it is the list's file again.
     std::error_code error;
-    if (ColorList->SaveToFile(*path) && !FState.RefusedColorsPath.empty() &&
+    const bool saved = ColorList->SaveToFile(*path);
+    if (saved && !FState.RefusedColorsPath.empty() &&
         std::filesystem::equivalent(*path, FState.RefusedColorsPath, error)) {
         FState.RefusedColorsPath.clear();
         KeepColorList();
     }
+    // A save that went nowhere (a folder, pipe or device by that name, no
+    // right to write) is told, so the user saves the list elsewhere.
+    if (!saved)
+        ShowOKDialog(LanguageStrings[7], ColorListNotSavedText(*path), "OK");
     // Remembered also when writing failed: the folder was the user's choice.
     FInitialDir = path->substr(0, path->rfind(kPathDelim) + 1);
 }

@@ -138,8 +138,10 @@ enum class TBOMMode { NoBOM, WriteBOM };
 // new file keeps the old one's mode, owner and group (the group alone when the
 // owner cannot be kept), and a symbolic link, dangling or not, is saved through
 // to its target. Appending writes a mark only into a new or empty file, and a
-// failed append cuts the file back to its old length. Missing folders are
-// created. True only when every step succeeded; never raises.
+// failed append cuts the file back to its old length. Only a regular file is
+// replaced or appended to: a folder, pipe, socket or device of the name fails
+// at once, never waiting for a reader. Missing folders are created. True only
+// when every step succeeded; never raises.
 bool SaveTextFile(const std::string& AText, const std::string& AFileName, int32_t ACode,
                   TSaveMode AMode = TSaveMode::Replace, TBOMMode ABOM = TBOMMode::NoBOM);
 

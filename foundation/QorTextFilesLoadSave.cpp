@@ -126,11 +126,15 @@ bool EnsureFolderOf(const std::string& AFileName)
 
 bool AppendToFile(const std::string& AText, const std::string& AFileName, int32_t ACode, TBOMMode ABOM)
 {
-    int fd = ::open(AFileName.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0666);
+    // Non-blocking, so that a named pipe without a reader cannot stall the
+    // caller in open(); what the descriptor is decides before anything is written.
+    int fd = ::open(AFileName.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, 0666);
     if (fd < 0)
         return false;
     struct stat status { };
-    bool ok = ::fstat(fd, &status) == 0;
+    // Only a regular file is appended to, as only one is replaced: a pipe,
+    // socket or device of that name is no file the text could be kept in.
+    bool ok = ::fstat(fd, &status) == 0 && S_ISREG(status.st_mode);
     if (ok) {
         // A mark belongs at the start of a file, never in the middle of one.
         const bool fileIsEmpty = status.st_size == 0;
@@ -141,7 +145,7 @@ bool AppendToFile(const std::string& AText, const std::string& AFileName, int32_
         }
         // A half-written tail would be taken for text the caller wrote: a
         // failed append leaves the file as it was.
-        if (!ok && S_ISREG(status.st_mode))
+        if (!ok)
             while (::ftruncate(fd, status.st_size) != 0 && errno == EINTR) { }
     }
     if (::close(fd) != 0)

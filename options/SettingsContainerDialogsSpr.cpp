@@ -22,6 +22,7 @@ namespace {
 
 constexpr int32_t kTextError = 7;
 constexpr int32_t kTextOK = 149;
+constexpr int32_t kTextFileNotCreated = 128; // "This file could not be created:"
 
 // A button as both forms place them: left in its bar, at least 100 wide.
 QPushButton* MakeButton(QWidget* AParent, const QString& ACaption)
@@ -313,8 +314,14 @@ void TSettingsContainerActionListEditorSpr::SaveClick()
 {
     if (FRefused)
         return;
-    // Not shown to the user: a failed write leaves the editor's text to copy.
-    SaveToFile(FFileName);
+    // A failed write is told and the editor stays open, so the text the user
+    // wrote is not lost with it.
+    if (!SaveToFile(FFileName)) {
+        ShowOKDialog(QStringToUtf8(LanguageText(kTextError)),
+                     QStringToUtf8(LanguageText(kTextFileNotCreated)) + "\r\n" + QStringToUtf8(FFileName),
+                     QStringToUtf8(LanguageText(kTextOK)));
+        return;
+    }
     FireGuarded("action list change", OnChange, this, ControlIndex);
     close();
 }

@@ -10,11 +10,13 @@
 #include <QPainter>
 #include <QUrl>
 #include <QWheelEvent>
+#include <algorithm>
 #include <array>
+#include <cstring>
 #include <cmath>
 #include <map>
 #include <optional>
-#include <unordered_map>
+#include <vector>
 
 namespace {
 
@@ -23,18 +25,119 @@ QString ToQString(std::string_view AText)
     return QString::fromUtf8(AText.data(), static_cast<qsizetype>(AText.size()));
 }
 
-struct TTextHash {
-    using is_transparent = void;
-    size_t operator()(std::string_view AText) const { return std::hash<std::string_view>()(AText); }
-};
-
 // Pieces longer than this (a line without blanks) are measured every time:
 // they rarely repeat, and keeping them would cost more than it saves.
 constexpr size_t kLongestKeptPiece = 64;
 // A text of many different words empties the store rather than growing it.
 constexpr size_t kMostKeptPieces = 1 << 16;
 
+uint64_t PieceHash(std::string_view APiece)
+{
+    const auto mix = [](uint64_t AHash, uint64_t AWord) {
+        AHash = (AHash ^ AWord) * 0xFF51AFD7ED558CCDull;
+        return AHash ^ (AHash >> 32);
+    };
+    uint64_t hash = 0x9E3779B97F4A7C15ull ^ APiece.size();
+    size_t at = 0;
+    for (; at + 8 <= APiece.size(); at += 8) {
+        uint64_t word;
+        std::memcpy(&word, APiece.data() + at, 8);
+        hash = mix(hash, word);
+    }
+    if (at < APiece.size()) {
+        uint64_t word = 0;
+        std::memcpy(&word, APiece.data() + at, APiece.size() - at);
+        hash = mix(hash, word);
+    }
+    hash = (hash ^ (hash >> 29)) * 0xC4CEB9FE1A85EC53ull;
+    return hash ^ (hash >> 32);
+}
+
+// The widths of the pieces measured in one font style, found by the pieces'
+// bytes: open addressing over small slots that point into a list of entries,
+// whose bytes share one block, so neither a look-up nor keeping a piece
+// allocates per piece, and growing moves only the slots.
+class TPieceWidths {
+public:
+    const int64_t* Find(std::string_view APiece, uint64_t AHash) const
+    {
+        if (FSlots.empty())
+            return nullptr;
+        const size_t mask = FSlots.size() - 1;
+        const auto tag = static_cast<uint32_t>(AHash >> 32);
+        for (size_t i = AHash & mask;; i = (i + 1) & mask) {
+            const uint64_t slot = FSlots[i];
+            if (slot == 0)
+                return nullptr;
+            if (static_cast<uint32_t>(slot >> 32) != tag)
+                continue;
+            const TEntry& entry = FEntries[static_cast<uint32_t>(slot) - 1];
+            if (entry.Length == APiece.size() &&
+                std::memcmp(FBytes.data() + entry.Offset, APiece.data(), APiece.size()) == 0)
+                return &entry.Width;
+        }
+    }
+
+    // APiece is not kept yet and not empty.
+    void Add(std::string_view APiece, uint64_t AHash, int64_t AWidth)
+    {
+        if (FEntries.size() >= kMostKeptPieces)
+            Clear();
+        if (2 * (FEntries.size() + 1) > FSlots.size())
+            Grow();
+        FEntries.push_back({static_cast<uint32_t>(FBytes.size()), static_cast<uint32_t>(APiece.size()), AWidth});
+        FBytes.append(APiece);
+        Place(AHash, FEntries.size());
+    }
+
+    void Clear()
+    {
+        FSlots.clear();
+        FEntries.clear();
+        FBytes.clear();
+    }
+
+private:
+    struct TEntry {
+        uint32_t Offset;
+        uint32_t Length;
+        int64_t Width;
+    };
+    // The hash's upper half beside the entry's number plus one; 0 is free.
+    std::vector<uint64_t> FSlots;
+    std::vector<TEntry> FEntries;
+    std::string FBytes;
+
+    void Place(uint64_t AHash, size_t ANumber)
+    {
+        const size_t mask = FSlots.size() - 1;
+        size_t i = AHash & mask;
+        while (FSlots[i] != 0)
+            i = (i + 1) & mask;
+        FSlots[i] = (AHash & 0xFFFFFFFF00000000ull) | ANumber;
+    }
+
+    void Grow()
+    {
+        FSlots.assign(FSlots.empty() ? 256 : 2 * FSlots.size(), 0);
+        for (size_t i = 0; i < FEntries.size(); ++i)
+            Place(PieceHash(std::string_view(FBytes).substr(FEntries[i].Offset, FEntries[i].Length)), i + 1);
+    }
+};
+
+bool IsBlankByte(char AChar) { return AChar == ' '; }
+
 } // namespace
+
+// The piece sums of the text measured last in a pass. A wrapped line is
+// measured prefix after prefix of the same text; each probe starts from the
+// sum at the last piece boundary the texts share instead of at the start.
+struct TPrefixSums {
+    uint8_t Style = 0;
+    std::string Text;
+    // Where each piece of Text ends, and the sum of the widths up to there.
+    std::vector<std::pair<size_t, int64_t>> Ends;
+};
 
 // Kerning, ligatures and joining act inside words, never across a blank, so
 // a text's width is the sum of the widths of its words and runs of blanks,
@@ -43,38 +146,84 @@ constexpr size_t kMostKeptPieces = 1 << 16;
 // measures the same words again and again (each probe of a wrapped line
 // re-measures a prefix of it), so every piece is shaped once per font style.
 struct THTMLPanel::TCaches {
-    std::array<std::unordered_map<std::string, int64_t, TTextHash, std::equal_to<>>, 16> PieceWidths;
+    std::array<TPieceWidths, 16> PieceWidths;
     // Decoded resource pictures by reference; a null picture for one that
     // cannot be read.
     std::map<std::string, QImage, std::less<>> Pictures;
+    // One text of UTF-16 reused for every piece shaped.
+    QString Shaped;
+
+    // APiece in UTF-16; ASCII, the common case, is copied into the one reused text.
+    const QString& ShapedText(std::string_view APiece)
+    {
+        const bool ascii = std::all_of(APiece.begin(), APiece.end(),
+                                       [](char AChar) { return static_cast<unsigned char>(AChar) < 0x80; });
+        if (!ascii) {
+            Shaped = ToQString(APiece);
+            return Shaped;
+        }
+        Shaped.resize(static_cast<qsizetype>(APiece.size()));
+        QChar* out = Shaped.data();
+        for (size_t i = 0; i < APiece.size(); ++i)
+            out[i] = QChar(static_cast<char16_t>(APiece[i]));
+        return Shaped;
+    }
 
     int64_t PieceWidth(uint8_t AStyle, std::string_view APiece, const QFontMetricsF& AMetrics)
     {
         auto& widths = PieceWidths[AStyle & 15];
-        if (const auto found = widths.find(APiece); found != widths.end())
-            return found->second;
-        const auto width = static_cast<int64_t>(std::llround(AMetrics.horizontalAdvance(ToQString(APiece)) * 64));
-        if (APiece.size() <= kLongestKeptPiece) {
-            if (widths.size() >= kMostKeptPieces)
-                widths.clear();
-            widths.emplace(APiece, width);
-        }
+        const bool kept = !APiece.empty() && APiece.size() <= kLongestKeptPiece;
+        const uint64_t hash = kept ? PieceHash(APiece) : 0;
+        if (kept)
+            if (const int64_t* found = widths.Find(APiece, hash))
+                return *found;
+        const auto width = static_cast<int64_t>(std::llround(AMetrics.horizontalAdvance(ShapedText(APiece)) * 64));
+        if (kept)
+            widths.Add(APiece, hash, width);
         return width;
     }
 
-    int32_t TextWidth(uint8_t AStyle, std::string_view AText, const QFontMetricsF& AMetrics)
+    // The width of AText in the style (the sum of its pieces in 1/64 pixels,
+    // rounded), continuing from ASums where AText shares a start with the text
+    // measured before.
+    int32_t TextWidth(uint8_t AStyle, std::string_view AText, const QFontMetricsF& AMetrics, TPrefixSums& ASums)
     {
         // A tab's width depends on where it stands: such a text is measured whole.
         if (AText.find('\t') != std::string_view::npos)
             return static_cast<int32_t>((PieceWidth(AStyle, AText, AMetrics) + 32) >> 6);
-        int64_t sum = 0;
+        const size_t shared = std::min(AText.size(), ASums.Text.size());
+        if (ASums.Style != AStyle || std::memcmp(AText.data(), ASums.Text.data(), shared) != 0) {
+            ASums.Style = AStyle;
+            ASums.Text.clear();
+            ASums.Ends.clear();
+        }
+        // The last boundary that is one of AText too: a piece that ended before
+        // the end of the text measured then, or one that ends where AText ends.
         size_t start = 0;
+        int64_t sum = 0;
+        size_t kept = 0;
+        for (size_t i = ASums.Ends.size(); i > 0; --i) {
+            const auto& [end, total] = ASums.Ends[i - 1];
+            if (end <= AText.size() && (end < ASums.Text.size() || end == AText.size())) {
+                start = end;
+                sum = total;
+                kept = i;
+                break;
+            }
+        }
+        const bool extends = AText.size() > ASums.Text.size();
+        if (extends) {
+            ASums.Ends.resize(kept);
+            ASums.Text.assign(AText);
+        }
         while (start < AText.size()) {
-            const bool blank = AText[start] == ' ';
+            const bool blank = IsBlankByte(AText[start]);
             size_t end = start + 1;
-            while (end < AText.size() && (AText[end] == ' ') == blank)
+            while (end < AText.size() && IsBlankByte(AText[end]) == blank)
                 ++end;
             sum += PieceWidth(AStyle, AText.substr(start, end - start), AMetrics);
+            if (extends)
+                ASums.Ends.emplace_back(end, sum);
             start = end;
         }
         return static_cast<int32_t>((sum + 32) >> 6);
@@ -108,7 +257,7 @@ public:
 
     int32_t TextWidth(std::string_view AText) override
     {
-        return FPanel.FCaches->TextWidth(FStyle, AText, *FWidthMetrics[FStyle]);
+        return FPanel.FCaches->TextWidth(FStyle, AText, *FWidthMetrics[FStyle], FSums);
     }
 
     int32_t TextHeight(std::string_view) override { return LineBoxHeight(); }
@@ -160,6 +309,7 @@ private:
     std::array<std::optional<QFontMetrics>, 16> FMetrics;
     // Widths in Qt's 1/64 pixels, before rounding.
     std::array<std::optional<QFontMetricsF>, 16> FWidthMetrics;
+    TPrefixSums FSums;
 
     int32_t LineBoxHeight() const { return FMetrics[FStyle]->height(); }
 
@@ -501,7 +651,7 @@ void THTMLPanel::changeEvent(QEvent* AEvent)
     QWidget::changeEvent(AEvent);
     if (AEvent->type() == QEvent::FontChange) {
         for (auto& widths : FCaches->PieceWidths)
-            widths.clear();
+            widths.Clear();
         ApplyAutoSize();
     } else if (AEvent->type() == QEvent::PaletteChange) {
         // The transparent colour may be a system colour of the palette.

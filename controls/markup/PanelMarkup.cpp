@@ -246,37 +246,110 @@ private:
         return fits;
     }
 
+    // Where the current wrap walk may end a line: a blank or a wide code point
+    // after the first, with the byte after it.
+    struct TBreak {
+        size_t At;
+        size_t End;
+    };
+    std::vector<TBreak> FBreaks;
+    // How far the walk's text has been searched for breaks.
+    size_t FBreakScan = 0;
+
+    // Finds the next break of AText, searching only as far as it lies; False
+    // at the text's end. Every blank and every byte from 0xC0 on starts a code
+    // point of the walk, so the search needs to decode only candidates.
+    bool NextBreak(std::string_view AText)
+    {
+        while (FBreakScan < AText.size()) {
+            const size_t at = FBreakScan;
+            const auto byte = static_cast<unsigned char>(AText[at]);
+            size_t length = 1;
+            uint32_t codePoint = byte;
+            if (byte >= 0xE0) {
+                length = DecodeUTF8(AText, at, codePoint);
+                if (length == 0) {
+                    length = 1;
+                    codePoint = byte;
+                }
+            }
+            FBreakScan = at + length;
+            if (at > 0 && (codePoint == 0x20 || codePoint > 10000)) {
+                FBreaks.push_back({at, at + length});
+                return true;
+            }
+        }
+        return false;
+    }
+
+    bool BytesFit(std::string_view AText, size_t ABytes, int64_t& AWidth)
+    {
+        AWidth = Width(AText.substr(0, ABytes));
+        return AWidth + FPenX < FRightLimit;
+    }
+
+    // The byte offset of the last break whose text up to and including it
+    // fits before the right limit, 0 when none does (growing probes over the
+    // breaks, then halving). With AAskAll, AAll tells whether the whole text
+    // fits, AAllWidth then its width. The breaks of the code-point walk are
+    // the same: one lies among the code points that fit exactly when its
+    // prefix fits.
+    size_t LastFittingBreak(std::string_view AText, bool AAskAll, bool& AAll, int64_t& AAllWidth)
+    {
+        FBreaks.clear();
+        FBreakScan = 0;
+        AAll = false;
+        size_t fits = 0;
+        size_t fails = 0;
+        int64_t width = 0;
+        for (size_t probe = 1; fails == 0; probe *= 2) {
+            while (FBreaks.size() < probe && NextBreak(AText)) { }
+            if (FBreaks.size() <= fits) {
+                // Every break fits; only the whole text is left to ask about.
+                if (AAskAll && BytesFit(AText, AText.size(), width)) {
+                    AAll = true;
+                    AAllWidth = width;
+                }
+                return fits == 0 ? 0 : FBreaks[fits - 1].At;
+            }
+            const size_t count = std::min(probe, FBreaks.size());
+            if (BytesFit(AText, FBreaks[count - 1].End, width))
+                fits = count;
+            else
+                fails = count;
+        }
+        while (fails - fits > 1) {
+            const size_t middle = fits + (fails - fits) / 2;
+            if (BytesFit(AText, FBreaks[middle - 1].End, width))
+                fits = middle;
+            else
+                fails = middle;
+        }
+        return fits == 0 ? 0 : FBreaks[fits - 1].At;
+    }
+
     void Wrap(std::string_view ARest)
     {
-        // The caller measured the whole run already; later rounds learn whether
-        // the rest fits from the walk's own measurements.
+        // The caller measured the whole run already and it did not fit; later
+        // rounds ask whether the rest fits.
         bool firstRound = true;
         while (true) {
             bool all = false;
             int64_t allWidth = 0;
-            const size_t fits = FittingCodePoints(ARest, all, allWidth);
-            if (all && !firstRound) {
+            size_t lineBytes = LastFittingBreak(ARest, !firstRound, all, allWidth);
+            if (all) {
                 DrawAdvancing(ARest, allWidth);
                 return;
             }
             firstRound = false;
-            const size_t fitBytes = fits == 0 ? 0 : FEnds[fits - 1];
-            // The last blank or wide code point among those that fit marks
-            // where the line may end; one at the very start does not count.
-            size_t breakAt = 0;
-            for (size_t i = 1; i < fits; ++i) {
-                const size_t at = FEnds[i - 1];
-                uint32_t codePoint = 0;
-                if (DecodeUTF8(ARest, at, codePoint) == 0)
-                    codePoint = static_cast<unsigned char>(ARest[at]);
-                if (codePoint == 0x20 || codePoint > 10000)
-                    breakAt = at;
+            if (lineBytes == 0) {
+                // No break fits: the line ends inside a word, after the code
+                // points that fit, or holds the whole rest when not even one does.
+                bool whole = false;
+                int64_t wholeWidth = 0;
+                const size_t fits = FittingCodePoints(ARest, whole, wholeWidth);
+                lineBytes = fits == 0 ? ARest.size() : FEnds[fits - 1];
             }
-            size_t lineBytes = ARest.size();
-            if (breakAt > 0)
-                lineBytes = breakAt;
-            else if (fitBytes > 0)
-                lineBytes = fitBytes;
             Draw(ARest.substr(0, lineBytes));
             AutomaticLineBreak();
             ARest = TrimLeftView(ARest.substr(lineBytes));

@@ -14,7 +14,8 @@
 //
 // Wrapping assumes that a longer prefix of a run is never narrower than a
 // shorter one; it then finds the break positions of the code-point walk with
-// a logarithmic number of measurements per line instead of one per code point.
+// a logarithmic number of measurements per line instead of one per code point,
+// each of a prefix that ends just after a break unless a word must be cut.
 
 #include "QorColorFuncs.h"
 

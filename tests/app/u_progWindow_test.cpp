@@ -33,6 +33,10 @@
 #include <QUrl>
 
 #include <array>
+#include <atomic>
+#include <chrono>
+#include <fcntl.h>
+#include <thread>
 #include <filesystem>
 #include <map>
 #include <set>
@@ -601,6 +605,77 @@ TEST_F(PickerWindowTest, SaveRemembersTheFolderForTheNextSave)
         Find<QAction>(prog, "m_colload")->trigger();
     }
     EXPECT_EQ(ListColors(), (std::vector<TColor>{kColorWhite, kColorBlack, kColorWhite, kColorBlack}));
+}
+
+// Saving the list over a named pipe fails at once with a message naming the
+// file; the list and the pipe stay as they were, and the list saves elsewhere.
+// A watchdog opens the pipe for reading should the save wait for a reader, so
+// a save that blocks fails the test instead of hanging it.
+TEST_F(PickerWindowTest, SavingOverAPipeTellsTheFailureAndKeepsTheList)
+{
+    Tprog& prog = Window();
+    prog.show();
+    QApplication::setActiveWindow(&prog);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&prog));
+    const std::string folder = CurrentFolder();
+    const std::string pipe = folder + "pipe.txt";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    const std::vector<TColor> before = ListColors();
+    std::atomic<bool> finished{false};
+    std::atomic<bool> released{false};
+    std::thread watchdog([&] {
+        for (int i = 0; i < 3000 && !finished; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        if (finished)
+            return;
+        released = true;
+        const int reader = ::open(pipe.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        std::this_thread::sleep_for(std::chrono::seconds(5));
+        if (reader >= 0)
+            ::close(reader);
+    });
+    const auto choose = [&](const char* AName) {
+        return [&, AName](QDialog& ADialog) {
+            auto* dialog = qobject_cast<QFileDialog*>(&ADialog);
+            ASSERT_NE(dialog, nullptr);
+            dialog->setDirectory(QString::fromStdString(folder));
+            dialog->findChild<QLineEdit*>("fileNameEdit")->setText(AName);
+            static_cast<QDialog*>(dialog)->accept();
+        };
+    };
+    std::string message, caption;
+    {
+        tktest::DialogScript script;
+        script.Then(choose("pipe.txt"));
+        script.Then([](QDialog& ADialog) {
+            auto* yes = qobject_cast<QPushButton*>(tktest::FindDialogWidget(ADialog, "bt_yes"));
+            ASSERT_NE(yes, nullptr) << "saving over the pipe asked nothing";
+            yes->click();
+        });
+        script.Then([&](QDialog& ADialog) {
+            auto* label = qobject_cast<QLabel*>(tktest::FindDialogWidget(ADialog, "la_text"));
+            ASSERT_NE(label, nullptr) << "the failure was not told";
+            message = label->text().toStdString();
+            caption = ADialog.windowTitle().toStdString();
+            ADialog.accept();
+        });
+        QTest::keyClick(&prog, Qt::Key_S, Qt::ControlModifier);
+    }
+    finished = true;
+    watchdog.join();
+    EXPECT_FALSE(released) << "the save waited for a reader of the pipe";
+    EXPECT_EQ(caption, "Error");
+    EXPECT_NE(message.find("This file could not be created:"), std::string::npos) << message;
+    EXPECT_NE(message.find(pipe), std::string::npos) << message;
+    EXPECT_TRUE(std::filesystem::is_fifo(pipe));
+    EXPECT_EQ(ListColors(), before);
+    // Nothing is lost: the same list saves under another name.
+    {
+        tktest::DialogScript script;
+        script.Then(choose("elsewhere.txt"));
+        Find<QAction>(prog, "pm_colorlist_save")->trigger();
+    }
+    EXPECT_EQ(tktest::ReadFileBytes(folder + "elsewhere.txt"), "#FFFFFF\r\n#000000\r\n");
 }
 
 // A list file over the cap, made sparse so the test writes no 16 MiB.

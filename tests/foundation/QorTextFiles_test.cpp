@@ -4,7 +4,9 @@
 #include "TestSupport.h"
 
 #include <csignal>
+#include <cstring>
 #include <fcntl.h>
+#include <future>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <optional>
@@ -14,7 +16,9 @@
 #include <poll.h>
 #include <sys/inotify.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 #include <vector>
 
@@ -687,6 +691,66 @@ TEST(QorTextFilesSave, FailedAppendLeavesTheOldContent)
         std::signal(SIGXFSZ, previous);
     }
     EXPECT_EQ(ReadFileBytes(file), old);
+}
+
+// A save to a name that is no regular file fails at once, whichever mode, and
+// leaves the entry as it was. Each save runs on a thread of its own so that one
+// that waits (for a pipe's reader) fails the test instead of hanging it; a
+// waiting writer is then released by opening the pipe for reading.
+TEST(QorTextFilesSave, NamesThatAreNoRegularFileFailWithoutWaiting)
+{
+    TempDir dir;
+    ASSERT_EQ(::mkfifo(dir.file("pipe.txt").c_str(), 0600), 0);
+    ASSERT_EQ(::mkfifo(dir.file("read pipe.txt").c_str(), 0600), 0);
+    // A pipe someone reads: opening it for writing would succeed at once.
+    const int reader = ::open(dir.file("read pipe.txt").c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    ASSERT_GE(reader, 0);
+    const int socketFd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    ASSERT_GE(socketFd, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const std::string socketPath = dir.file("socket.txt");
+    ASSERT_LT(socketPath.size(), sizeof(address.sun_path));
+    std::memcpy(address.sun_path, socketPath.c_str(), socketPath.size() + 1);
+    ASSERT_EQ(::bind(socketFd, reinterpret_cast<const sockaddr*>(&address), sizeof(address)), 0);
+    fs::create_directory(dir.file("folder.txt"));
+    // A device, reached through a link in the folder: the link is followed.
+    fs::create_symlink("/dev/null", dir.file("device.txt"));
+
+    const struct {
+        const char* name;
+        fs::file_type type;
+    } cases[] = {
+        {"pipe.txt", fs::file_type::fifo},
+        {"read pipe.txt", fs::file_type::fifo},
+        {"socket.txt", fs::file_type::socket},
+        {"device.txt", fs::file_type::character},
+        {"folder.txt", fs::file_type::directory},
+    };
+    for (const auto& c : cases) {
+        for (const TSaveMode mode : {TSaveMode::Replace, TSaveMode::Append}) {
+            SCOPED_TRACE(std::string(c.name) + (mode == TSaveMode::Append ? ", appending" : ", replacing"));
+            const std::string path = dir.file(c.name);
+            std::future<bool> saved =
+                std::async(std::launch::async, [&] { return SaveTextFile("lost?", path, 65001, mode); });
+            if (saved.wait_for(std::chrono::seconds(30)) != std::future_status::ready) {
+                ADD_FAILURE() << "the save waits";
+                const int release = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+                saved.wait();
+                if (release >= 0)
+                    ::close(release);
+            }
+            EXPECT_FALSE(saved.get());
+            EXPECT_EQ(fs::status(path).type(), c.type);
+        }
+    }
+    // Nothing reached the pipe's reader, and no temporary file was left.
+    char byte;
+    EXPECT_LE(::read(reader, &byte, 1), 0);
+    ::close(reader);
+    ::close(socketFd);
+    EXPECT_TRUE(fs::is_symlink(dir.file("device.txt")));
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir.str()), fs::directory_iterator{}), 5);
 }
 
 // ---------------------------------------------------------------------------

@@ -4,6 +4,7 @@
 #include "QtBridge.h"
 #include "TabPanel.h"
 #include "OptionsTestSupport.h"
+#include "ScriptedDialogs.h"
 #include "TestSupport.h"
 #include "VirtualListView.h"
 
@@ -17,6 +18,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 
 namespace {
@@ -328,6 +330,38 @@ TEST_F(ActionListEditor, SaveWritesTheTextViewAndReports)
     int code = -1;
     tktest::RunCommand("cmp " + tktest::ShellQuote(file) + " " + tktest::ShellQuote(expected), &code);
     EXPECT_EQ(code, 0) << tktest::ReadFileBytes(file);
+}
+
+// A list that cannot be written (a folder stands at its name) is told with the
+// file's name; the editor stays open with the user's text and reports no change.
+TEST_F(ActionListEditor, FailedSaveIsToldAndKeepsTheEditorOpen)
+{
+    const std::string file = dir.file("folder.txt");
+    std::filesystem::create_directory(file);
+    int calls = 0;
+    QObject caller;
+    QPointer<TSettingsContainerActionListEditorSpr> editor =
+        ShowActionListEditor(4, &model, Utf8ToQString(file), 0, 1, &caller, [&](QObject*, int32_t) { ++calls; });
+    editor->TextView()->setPlainText("replace a b");
+    std::string message;
+    {
+        tktest::DialogScript script;
+        script.Then([&](QDialog& ADialog) {
+            auto* label = qobject_cast<QLabel*>(tktest::FindDialogWidget(ADialog, "la_text"));
+            ASSERT_NE(label, nullptr);
+            message = label->text().toStdString();
+            ADialog.accept();
+        });
+        QTest::mouseClick(editor->SaveButton(), Qt::LeftButton);
+    }
+    FlushDeletes();
+    ASSERT_TRUE(editor) << "the editor closed with the unsaved text";
+    EXPECT_TRUE(editor->isVisible());
+    EXPECT_EQ(editor->TextView()->toPlainText(), "replace a b");
+    EXPECT_EQ(calls, 0);
+    EXPECT_NE(message.find("This file could not be created:"), std::string::npos) << message;
+    EXPECT_NE(message.find(file), std::string::npos) << message;
+    EXPECT_TRUE(std::filesystem::is_directory(file));
 }
 
 TEST_F(ActionListEditor, CancelWritesNothingAndAGoneCallerIsLeftAlone)

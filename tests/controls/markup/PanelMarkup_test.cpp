@@ -1,5 +1,6 @@
 #include "PanelMarkup.h"
 
+#include "QorBasic.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -250,6 +251,100 @@ TEST(PanelMarkup, Wrapping)
     const TLaidOut narrow = LayOut("abc<br>de fg", margins);
     EXPECT_EQ(narrow.Draws, (std::vector<std::string>{"20,20 abc", "20,52 de fg"}));
     EXPECT_EQ(narrow.Result.ContentHeight, 68 + 16 + 20);
+}
+
+// Widths that differ per byte (never per context), so that where a line
+// breaks depends on which code points it holds, not only on how many.
+class TVaryingCanvas : public TMarkupCanvas {
+public:
+    std::vector<std::string> Lines;
+
+    void SetFont(uint8_t, TColor) override { }
+    int32_t TextWidth(std::string_view AText) override
+    {
+        int32_t width = 0;
+        for (const char c : AText)
+            width += static_cast<unsigned char>(c) % 11 + 1;
+        return width;
+    }
+    int32_t TextHeight(std::string_view) override { return kLine; }
+    void DrawText(int32_t, int32_t, std::string_view AText) override { Lines.emplace_back(AText); }
+    bool DrawPicture(const std::string&, int32_t, int32_t, int32_t&, int32_t&) override { return false; }
+};
+
+// The lines of one run of text without tags, walking every code point: a line
+// holds the code points that fit and ends after the last blank or wide code
+// point among them (not the first), else after the code points that fit, else
+// it holds the whole rest; the rest loses its leading blanks.
+std::vector<std::string> LinesOfTheCodePointWalk(std::string_view AText, int32_t ALimit)
+{
+    TVaryingCanvas canvas;
+    const auto fits = [&](std::string_view APrefix) { return canvas.TextWidth(APrefix) < ALimit; };
+    const auto trimmed = [](std::string_view AText) {
+        while (!AText.empty() && static_cast<unsigned char>(AText.front()) < 33)
+            AText.remove_prefix(1);
+        return AText;
+    };
+    std::vector<std::string> lines;
+    if (trimmed(AText).empty())
+        return lines;
+    while (true) {
+        if (fits(AText)) {
+            lines.emplace_back(AText);
+            return lines;
+        }
+        size_t fitBytes = 0;
+        size_t breakAt = 0;
+        size_t count = 0;
+        for (size_t at = 0; at < AText.size(); ++count) {
+            uint32_t codePoint = 0;
+            size_t length = DecodeUTF8(AText, at, codePoint);
+            if (length == 0) {
+                length = 1;
+                codePoint = static_cast<unsigned char>(AText[at]);
+            }
+            if (!fits(AText.substr(0, at + length)))
+                break;
+            if (count > 0 && (codePoint == 0x20 || codePoint > 10000))
+                breakAt = at;
+            at += length;
+            fitBytes = at;
+        }
+        const size_t lineBytes = breakAt > 0 ? breakAt : fitBytes > 0 ? fitBytes : AText.size();
+        lines.emplace_back(AText.substr(0, lineBytes));
+        AText = trimmed(AText.substr(lineBytes));
+        if (AText.empty())
+            return lines;
+    }
+}
+
+// The pass measures only some prefixes of a line; its lines must be those of
+// measuring every one, for texts of words, runs of blanks, ideographs, long
+// words and bytes that are no UTF-8, at widths from one code point up.
+TEST(PanelMarkup, WrappingBreaksWhereTheCodePointWalkDoes)
+{
+    const char* const pieces[] = {"a", "word", "Longer", " ", "  ", "   ", "\xE4\xB8\x80", "\xE5\x9B\x9B\xE4\xBA\x94",
+                                  "\xC3\xA4", "\xFF", "\xE2\x82", "\xF0\x9F\x98\x80", "\xE2\x9C\x90",
+                                  "\xE2\x9C\x8F", "supercalifragilistic", "x,"};
+    uint32_t seed = 5;
+    const auto next = [&](uint32_t ABound) {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 16) % ABound;
+    };
+    for (int text = 0; text < 300; ++text) {
+        std::string run;
+        for (uint32_t i = 0, count = 1 + next(40); i < count; ++i)
+            run += pieces[next(std::size(pieces))];
+        for (const int32_t width : {1, 9, 30, 64, 100, 250}) {
+            TVaryingCanvas canvas;
+            TMarkupSettings settings;
+            settings.Width = width;
+            TMarkupMemory memory;
+            TMarkupPassResult result;
+            RunMarkupPass(run, settings, canvas, memory, result);
+            ASSERT_EQ(canvas.Lines, LinesOfTheCodePointWalk(run, width)) << "width " << width << ": " << run;
+        }
+    }
 }
 
 TEST(PanelMarkup, RightToLeftLinesEndAtTheRight)
