@@ -10,9 +10,10 @@
 // the text again at each one; only an invalid subject takes the tolerant
 // code.
 //
-// The code for valid subjects (and valid runs) is compiled for PCRE2's JIT
-// where the library has it; else, or when the JIT refuses a pattern, the
-// interpreter runs it, with the same results. The JIT counts its match limit
+// The code for valid subjects (and valid runs) is compiled for PCRE2's JIT,
+// where the library has it, once it has searched a few thousand units; until
+// then, without a JIT, or when the JIT refuses a pattern, the interpreter
+// runs it, with the same results. The JIT counts its match limit
 // in its own steps, and its stack is small and fixed: a match that needs more
 // runs again on the interpreter, within the heap limit.
 // Private to the two engine units.
@@ -260,7 +261,6 @@ public:
         }
         groupCount_ = P::CaptureCount(code_);
         usesSubjectAnchors_ = FindSubjectAnchors();
-        jitCompiled_ = P::JitCompile(code_);
         return 0;
     }
 
@@ -422,6 +422,10 @@ private:
     static constexpr uint64_t kFreeSteps = 100;
     static constexpr uint64_t kAttemptLimit = 1000000;
     static constexpr uint64_t kSearchBudget = 20000000;
+    // A JIT compile costs what interpreting a few thousand units does: a
+    // code is compiled for the JIT once its searches have covered this many,
+    // so an expression run once over a short text never pays for it.
+    static constexpr uint64_t kJitAfterUnits = 4096;
 
     static bool IsWorkLimit(int ARc)
     {
@@ -460,6 +464,13 @@ private:
     int SearchIn(typename P::Code* ACode, std::basic_string_view<CharT> ASubject, size_t AStart, uint32_t AOptions,
                  uint64_t& ASpent)
     {
+        if (ACode == code_ && !jitTried_) {
+            unitsSearched_ += ASubject.size() - std::min(AStart, ASubject.size());
+            if (unitsSearched_ >= kJitAfterUnits) {
+                jitTried_ = true;
+                jitCompiled_ = P::JitCompile(code_);
+            }
+        }
         size_t from = AStart;
         size_t window = 0; // 0: every position up to the end
         for (;;) {
@@ -585,6 +596,8 @@ private:
         tolerantCode_ = nullptr;
         matched_ = false;
         jitCompiled_ = false;
+        jitTried_ = false;
+        unitsSearched_ = 0;
         groupCount_ = 0;
     }
 
@@ -603,4 +616,6 @@ private:
     uint32_t groupCount_ = 0;
     bool matched_ = false;
     bool jitCompiled_ = false;
+    bool jitTried_ = false;
+    uint64_t unitsSearched_ = 0;
 };

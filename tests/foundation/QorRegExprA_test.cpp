@@ -234,13 +234,17 @@ TEST(TRegExprA, ExecWholeAnswersAsTheFirstMatch)
     for (const char* pattern : patterns) {
         TRegExprA whole(pattern);
         TRegExprA first(pattern);
-        for (const std::string& subject : subjects) {
-            const bool expected = first.Exec(subject) && first.MatchPos(0) == 1 &&
-                static_cast<size_t>(first.MatchLen(0)) == subject.size();
-            EXPECT_EQ(whole.ExecWhole(subject), expected) << pattern << " on " << subject;
-            EXPECT_EQ(whole.MatchPos(0), -1);
-            EXPECT_EQ(first.OK, whole.OK) << pattern;
-        }
+        // Once interpreted, once on the JIT after a long search.
+        for (int round = 0; round < 2; ++round)
+            for (const std::string& subject : subjects) {
+                if (round == 1 && &subject == &subjects[0])
+                    (void)whole.ExecWhole(std::string(5000, 'y'));
+                const bool expected = first.Exec(subject) && first.MatchPos(0) == 1 &&
+                    static_cast<size_t>(first.MatchLen(0)) == subject.size();
+                EXPECT_EQ(whole.ExecWhole(subject), expected) << pattern << " on " << subject;
+                EXPECT_EQ(whole.MatchPos(0), -1);
+                EXPECT_EQ(first.OK, whole.OK) << pattern;
+            }
     }
     TRegExprA runaway("(a+)+$");
     EXPECT_FALSE(runaway.ExecWhole(std::string(40, 'a') + "b"));
