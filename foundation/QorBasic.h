@@ -300,6 +300,28 @@ void DecodeDateTime(TDateTime AValue, int32_t& AYear, int32_t& AMonth, int32_t& 
                     int32_t& ASecond, int32_t& AMilliSecond);
 // Local wall-clock time of a moment in seconds since 1970 (UTC).
 TDateTime UnixTimeToDateTime(int64_t ASeconds);
+
+// UnixTimeToDateTime for many moments, as a folder walk converts them: the
+// zone's offset is asked of the C library once per UTC day and kept for a
+// few dozen days, instead of a localtime_r per moment. A day is taken as one
+// offset only when its first and last second have the same one; that relies
+// on a zone changing its offset at most once in a day (the time-zone
+// database's closest changes are four days apart). A day with a change, and
+// any moment the shortcut cannot encode, takes UnixTimeToDateTime itself, so
+// the results are the same. The zone is the one of the first conversion:
+// use one converter per walk, not across a change of TZ.
+class TLocalTimeConverter {
+public:
+    TDateTime ToDateTime(int64_t ASeconds);
+
+private:
+    struct TDaySlot {
+        int64_t Day = INT64_MIN;
+        int64_t Offset = 0;
+        bool Uniform = false;
+    };
+    TDaySlot slots_[64];
+};
 // The current local time.
 TDateTime NowDateTime();
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <ctime>
 #include <sys/time.h>
 
@@ -139,6 +140,59 @@ TDateTime UnixTimeToDateTime(int64_t ASeconds)
     if (!localtime_r(&seconds, &local))
         return 0;
     return FromLocalTm(local, 0);
+}
+
+namespace {
+
+constexpr int64_t kSecondsPerDay = 86400;
+
+int64_t FloorDiv(int64_t A, int64_t B) { return A / B - (A % B != 0 && (A < 0) != (B < 0)); }
+
+// Local wall-clock seconds minus UTC seconds at AMoment, read from the
+// broken-down local time so that whatever the C library adds beyond the
+// zone's offset counts too; false when there is no local time for it.
+bool LocalOffsetAt(int64_t AMoment, int64_t& AOffset)
+{
+    const std::time_t seconds = static_cast<std::time_t>(AMoment);
+    std::tm local{};
+    if (!localtime_r(&seconds, &local))
+        return false;
+    const int64_t days = DaysFromCivil(local.tm_year + int64_t{1900}, local.tm_mon + 1, local.tm_mday);
+    AOffset = days * kSecondsPerDay + local.tm_hour * 3600 + local.tm_min * 60 + local.tm_sec - AMoment;
+    return true;
+}
+
+} // namespace
+
+TDateTime TLocalTimeConverter::ToDateTime(int64_t ASeconds)
+{
+    // The calendar's first and last day: a moment outside them goes the
+    // long way, which gives 0 as UnixTimeToDateTime does.
+    static const int64_t firstDay = DaysFromCivil(1, 1, 1);
+    static const int64_t lastDay = DaysFromCivil(9999, 12, 31);
+    // Far beyond the calendar the day arithmetic could overflow.
+    constexpr int64_t kFar = int64_t{1} << 40;
+    if (ASeconds < -kFar || ASeconds > kFar)
+        return UnixTimeToDateTime(ASeconds);
+    const int64_t day = FloorDiv(ASeconds, kSecondsPerDay);
+    TDaySlot& slot = slots_[static_cast<uint64_t>(day) % std::size(slots_)];
+    if (slot.Day != day) {
+        int64_t first = 0, last = 0;
+        const int64_t start = day * kSecondsPerDay;
+        slot.Day = day;
+        slot.Uniform = LocalOffsetAt(start, first) && LocalOffsetAt(start + kSecondsPerDay - 1, last) && first == last;
+        slot.Offset = first;
+    }
+    if (!slot.Uniform)
+        return UnixTimeToDateTime(ASeconds);
+    const int64_t local = ASeconds + slot.Offset;
+    const int64_t localDay = FloorDiv(local, kSecondsPerDay);
+    if (localDay < firstDay || localDay > lastDay)
+        return UnixTimeToDateTime(ASeconds);
+    // As FromLocalTm encodes the date and the time of day.
+    const int64_t milliseconds = (local - localDay * kSecondsPerDay) * 1000;
+    return static_cast<TDateTime>(localDay + kUnixEpochDay) +
+        static_cast<TDateTime>(milliseconds) / kMillisecondsPerDay;
 }
 
 TDateTime NowDateTime()

@@ -232,14 +232,14 @@ void TFileNameFilterObj::ApplyFilter(const std::string& APattern, bool AIsRegex,
         CompileRegex(filterStr_);
     else {
         regex_.reset();
-        regexAscii_.reset();
+        regexUTF8_.reset();
     }
 }
 
 bool TFileNameFilterObj::CompileRegex(const std::string& APattern)
 {
     regex_.reset();
-    regexAscii_.reset();
+    regexUTF8_.reset();
     // Caseless matching rather than an upper-cased pattern: upper-casing
     // would turn \d into \D and \w into \W.
     auto regex = std::make_unique<TRegExprW>(TRegExprW::ToWide(APattern));
@@ -249,15 +249,15 @@ bool TFileNameFilterObj::CompileRegex(const std::string& APattern)
         return false;
     }
     regex_ = std::move(regex);
-    // Names of ASCII only, the most, are matched by the same expression on
-    // their bytes, without a UTF-16 copy; an expression that is not ASCII
-    // itself always goes the wide way.
-    regexAscii_.reset();
-    if (IsAscii(APattern)) {
-        auto ascii = std::make_unique<TRegExprA>(APattern);
-        ascii->SetModifierI(!filterStrMatchCase_);
-        if (ascii->Compile())
-            regexAscii_ = std::move(ascii);
+    // Names are matched by the same expression on their UTF-8 bytes, without
+    // a UTF-16 copy: on valid text both engines see the same characters, and
+    // a name with a byte that is no UTF-8 matches whole in neither (no match
+    // takes in such a byte, nor the lone surrogate the wide form makes of it).
+    if (IsValidUTF8(APattern)) {
+        auto utf8 = std::make_unique<TRegExprA>(APattern);
+        utf8->SetModifierI(!filterStrMatchCase_);
+        if (utf8->Compile())
+            regexUTF8_ = std::move(utf8);
     }
     return true;
 }
@@ -355,16 +355,14 @@ bool TFileNameFilterObj::IsAllowedName(const std::string& AFileName) const
     if (allowAllNames_)
         return true;
     const std::string_view bare = BareName(AFileName);
-    const bool ascii = IsAscii(bare);
     // Without a compiled expression the pattern counts as plain text.
     if (filterStrIsRegex_ && regex_) {
-        if (ascii && regexAscii_) {
-            scratch_.assign(bare);
-            return regexAscii_->Exec(scratch_) && static_cast<size_t>(regexAscii_->MatchLen(0)) == scratch_.size();
-        }
+        if (regexUTF8_)
+            return regexUTF8_->ExecWhole(bare);
         wideScratch_ = TRegExprW::ToWide(bare);
-        return regex_->Exec(wideScratch_) && static_cast<size_t>(regex_->MatchLen(0)) == wideScratch_.size();
+        return regex_->ExecWhole(wideScratch_);
     }
+    const bool ascii = IsAscii(bare);
     if (HasWildcard(filterStr_)) {
         if (ascii)
             return WildcardAscii(bare, filterStrMatchCase_ ? filterStr_ : upperPattern_, !filterStrMatchCase_);

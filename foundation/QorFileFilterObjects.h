@@ -125,11 +125,10 @@ private:
     bool storedIsRegex_ = false;
     bool filterStrMatchCase_ = false;
     std::unique_ptr<TRegExprW> regex_;
-    // The same expression for names of ASCII only; null when the expression
-    // itself is not ASCII.
-    std::unique_ptr<TRegExprA> regexAscii_;
+    // The same expression on UTF-8, for the names that are valid UTF-8 (all
+    // but a few); null when the expression is not valid UTF-8 itself.
+    std::unique_ptr<TRegExprA> regexUTF8_;
     // Reused per name, so that testing a name allocates nothing once warm.
-    mutable std::string scratch_;
     mutable std::u16string wideScratch_;
     // The upper-cased pattern as code points, and the name's, for wildcards.
     std::vector<uint32_t> upperPatternCodes_;

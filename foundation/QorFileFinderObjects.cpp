@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <memory>
 #include <utility>
 
@@ -46,11 +47,12 @@ inline bool IsDotOrDotDot(const char* AName)
     return AName[0] == '.' && (AName[1] == '\0' || (AName[1] == '.' && AName[2] == '\0'));
 }
 
-TDateTime ToDateTime(const statx_timestamp& ATime)
+TDateTime ToDateTime(const statx_timestamp& ATime, TLocalTimeConverter* ATimes)
 {
     if (ATime.tv_sec == 0 && ATime.tv_nsec == 0)
         return 0;
-    return UnixTimeToDateTime(ATime.tv_sec) + ATime.tv_nsec / 1e9 / 86400.0;
+    const TDateTime whole = ATimes ? ATimes->ToDateTime(ATime.tv_sec) : UnixTimeToDateTime(ATime.tv_sec);
+    return whole + ATime.tv_nsec / 1e9 / 86400.0;
 }
 
 // The extension the filter sees: the text after the last "." without it.
@@ -88,15 +90,10 @@ int ReopenFolder(int AChild, const std::string& AFolder, const struct stat& ASel
     return fd;
 }
 
-std::string NameWithoutExtension(const std::string& AName)
-{
-    const size_t dot = AName.rfind('.');
-    return dot == std::string::npos ? AName : AName.substr(0, dot);
-}
-
 } // namespace
 
-bool StatFileSearchRec(int ADirFd, const char* AName, bool AAllTimes, TFileSearchRec& ARec)
+bool StatFileSearchRec(int ADirFd, const char* AName, bool AAllTimes, TFileSearchRec& ARec,
+                       TLocalTimeConverter* ATimes)
 {
     struct statx sx { };
     const unsigned mask =
@@ -106,12 +103,12 @@ bool StatFileSearchRec(int ADirFd, const char* AName, bool AAllTimes, TFileSearc
         statx(ADirFd, AName, AT_SYMLINK_NOFOLLOW | AT_STATX_SYNC_AS_STAT, mask, &sx) != 0)
         return false;
     ARec.Size = S_ISREG(sx.stx_mode) ? static_cast<int64_t>(sx.stx_size) : 0;
-    ARec.Modified = ToDateTime(sx.stx_mtime);
+    ARec.Modified = ToDateTime(sx.stx_mtime, ATimes);
     ARec.IsReadOnly = (sx.stx_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0;
     if (AAllTimes) {
-        ARec.Accessed = ToDateTime(sx.stx_atime);
-        ARec.Changed = ToDateTime(sx.stx_ctime);
-        ARec.Created = (sx.stx_mask & STATX_BTIME) ? ToDateTime(sx.stx_btime) : 0;
+        ARec.Accessed = ToDateTime(sx.stx_atime, ATimes);
+        ARec.Changed = ToDateTime(sx.stx_ctime, ATimes);
+        ARec.Created = (sx.stx_mask & STATX_BTIME) ? ToDateTime(sx.stx_btime, ATimes) : 0;
     }
     return true;
 }
@@ -153,6 +150,7 @@ void TFileFinderObj::PrepareRun()
     FRunFileFoundEx = OnFileFoundEx;
     FRunFileFoundSearchRec = OnFileFoundSearchRec;
     FRunEntryDone = OnEntryDone;
+    FTimes = TLocalTimeConverter();
 }
 
 bool TFileFinderObj::Execute()
@@ -207,11 +205,9 @@ int TFileFinderObj::ScanAt(int AFd, const std::string& AFolder)
     if (AFd < 0)
         return AFd;
 
-    struct TEntry {
-        std::string name;
-        unsigned char type;
-    };
-    std::vector<TEntry> entries;
+    // This folder's names go behind those of the folders above it.
+    const size_t firstListed = FListed.size();
+    const size_t poolStart = FNamePool.size();
     {
         const int listFd = fcntl(AFd, F_DUPFD_CLOEXEC, 0);
         if (listFd < 0)
@@ -226,20 +222,40 @@ int TFileFinderObj::ScanAt(int AFd, const std::string& AFolder)
             const char* name = entry->d_name;
             if (IsDotOrDotDot(name) || (name[0] == '.' && !IncludeHidden))
                 continue;
-            entries.push_back({name, entry->d_type});
+            const size_t length = std::strlen(name);
+            // Each name keeps its terminating zero for the calls that take one.
+            FListed.push_back({FNamePool.size(), length, entry->d_type});
+            FNamePool.append(name, length + 1);
         }
     }
+    const size_t endListed = FListed.size();
+    // Whatever way this search ends, this folder's names are taken off.
+    struct TListedRelease {
+        TFileFinderObj& finder;
+        size_t listed, pool;
+        ~TListedRelease()
+        {
+            finder.FListed.resize(listed);
+            finder.FNamePool.resize(pool);
+        }
+    } release{*this, firstListed, poolStart};
+
     struct stat self { };
     if (fstat(AFd, &self) != 0)
         return AFd;
     int dirFd = AFd;
     const bool wantSearchRec = static_cast<bool>(FRunFileFoundSearchRec);
+    // The folder's path, with each entry's name put behind it in turn.
+    std::string path = folder;
 
-    for (const TEntry& listed : entries) {
+    for (size_t index = firstListed; index < endListed; ++index) {
         if (AbortSearch)
             break;
-        const char* name = listed.name.c_str();
-        const unsigned char type = listed.type;
+        const TListedEntry listed = FListed[index];
+        // The pool may have moved while a sub-folder was searched.
+        const char* name = FNamePool.data() + listed.Offset;
+        const size_t nameLength = listed.Length;
+        const unsigned char type = listed.Type;
         // The kind from the directory entry where it tells; links are
         // followed for the kind and remembered.
         bool isFolder = type == DT_DIR;
@@ -257,8 +273,6 @@ int TFileFinderObj::ScanAt(int AFd, const std::string& AFolder)
             }
         }
 
-        const size_t nameLength = listed.name.size();
-        std::string path;
         bool accepted = false;
         if (isFolder) {
             ++FFoldersFound;
@@ -280,16 +294,16 @@ int TFileFinderObj::ScanAt(int AFd, const std::string& AFolder)
                     ++FFilesAccepted;
             }
         }
+        path.resize(folder.size());
+        path.append(name, nameLength);
 
         if (accepted) {
-            if (path.empty())
-                path = folder + name;
             TFileSearchRec rec;
             rec.Name.assign(name, nameLength);
             rec.IsFolder = isFolder;
             rec.IsHidden = name[0] == '.';
             rec.IsSymlink = isLink;
-            StatFileSearchRec(dirFd, name, wantSearchRec, rec);
+            StatFileSearchRec(dirFd, name, wantSearchRec, rec, &FTimes);
             if (isFolder) {
                 rec.Size = 0;
             } else {
@@ -298,13 +312,13 @@ int TFileFinderObj::ScanAt(int AFd, const std::string& AFolder)
             if (StoreResults)
                 (isFolder ? FolderList : FileList).push_back(path);
             if (KeepDetails) {
-                TAdvandedFileRec detail;
+                TAdvandedFileRec& detail = (isFolder ? FolderRecords : FileRecords).emplace_back();
                 detail.Path = path;
                 detail.Folder = folder;
-                detail.Name = NameWithoutExtension(rec.Name);
+                const size_t dot = rec.Name.rfind('.');
+                detail.Name.assign(rec.Name, 0, dot == std::string::npos ? rec.Name.size() : dot);
                 detail.Size = rec.Size;
                 detail.Modified = rec.Modified;
-                (isFolder ? FolderRecords : FileRecords).push_back(std::move(detail));
             }
             if (FRunFileFound)
                 FRunFileFound(*this, path, FFilesAccepted, FFilesFound, FFoldersAccepted, FFoldersFound, isFolder);
@@ -317,8 +331,8 @@ int TFileFinderObj::ScanAt(int AFd, const std::string& AFolder)
         }
 
         if (isFolder && Recursive && !isLink) {
-            if (path.empty())
-                path = folder + name;
+            // A handler may have searched with this finder and moved the pool.
+            name = FNamePool.data() + listed.Offset;
             const int childFd = openat(dirFd, name, O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOFOLLOW);
             if (childFd < 0) {
                 ScanAt(-1, path + kPathDelim);
@@ -332,11 +346,8 @@ int TFileFinderObj::ScanAt(int AFd, const std::string& AFolder)
                     break; // this folder is gone, or another stands in its place
             }
         }
-        if (FRunEntryDone) {
-            if (path.empty())
-                path = folder + name;
+        if (FRunEntryDone)
             FRunEntryDone(*this, folder, path, FFilesAccepted, FFilesFound, FFoldersAccepted, FFoldersFound);
-        }
     }
     return dirFd;
 }
@@ -390,7 +401,7 @@ void TFileFinderObj::SortResults(int64_t AFirst, int64_t ALast)
     QuickSortRange(items, 0, static_cast<int64_t>(items.size()) - 1,
                    [&](const Item& a, const Item& b) { return sign * compare(a, b); });
 
-    TAdvancedFileRecArr sorted;
+    std::vector<TAdvandedFileRec> sorted;
     sorted.reserve(items.size());
     for (const Item& item : items)
         sorted.push_back(std::move(FileRecords[item.index]));

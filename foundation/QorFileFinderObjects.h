@@ -11,6 +11,7 @@
 // search run for ever.
 
 #include "QorBasic.h"
+#include "QorBlockArray.h"
 #include "QorFileFilterObjects.h"
 #include "QorTypes.h"
 
@@ -28,7 +29,8 @@ struct TAdvandedFileRec {
     int64_t Size = 0;
     TDateTime Modified = 0; // local time
 };
-using TAdvancedFileRecArr = std::vector<TAdvandedFileRec>;
+// In fixed blocks: a search of many files never moves the records found.
+using TAdvancedFileRecArr = TBlockArray<TAdvandedFileRec>;
 
 // The directory entry handed to OnFileFoundSearchRec. Times are local; a
 // birth time the file system does not record is 0.
@@ -49,8 +51,10 @@ struct TFileSearchRec {
 // ADirFd (AT_FDCWD: AName is a path), following a link; a dangling link gives
 // the link itself. Access, change and birth times only with AAllTimes. False,
 // with ARec unchanged, when there is no such entry. The finder fills its
-// records with it, so a single path and a searched entry read alike.
-bool StatFileSearchRec(int ADirFd, const char* AName, bool AAllTimes, TFileSearchRec& ARec);
+// records with it, so a single path and a searched entry read alike; it hands
+// its converter in ATimes, else each time is converted on its own.
+bool StatFileSearchRec(int ADirFd, const char* AName, bool AAllTimes, TFileSearchRec& ARec,
+                       TLocalTimeConverter* ATimes = nullptr);
 // The whole record of one path (every time, following a link; a trailing
 // delimiter is ignored); false, with an empty record, when it does not exist.
 bool GetFileSearchRec(const std::string& APath, TFileSearchRec& ARec);
@@ -136,6 +140,20 @@ private:
     void PrepareRun();
     void Scan(const std::string& AFolder);
     int ScanAt(int AFd, const std::string& AFolder);
+
+    // The names a folder lists, one after the other in one text, and where
+    // each lies; a search into a sub-folder adds its own behind them and
+    // takes them off again, so a whole search allocates for its deepest
+    // path of folders only.
+    struct TListedEntry {
+        size_t Offset;
+        size_t Length;
+        unsigned char Type;
+    };
+    std::string FNamePool;
+    std::vector<TListedEntry> FListed;
+    // One per run: the zone the run started in.
+    TLocalTimeConverter FTimes;
 
     int64_t FFilesAccepted = 0;
     int64_t FFilesFound = 0;

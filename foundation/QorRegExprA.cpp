@@ -259,6 +259,16 @@ template <int W> bool TRegExprBase<W>::ExecNext()
     return rc > 0;
 }
 
+template <int W> bool TRegExprBase<W>::ExecWhole(std::basic_string_view<typename StrT::value_type> ASubject)
+{
+    if (!EnsureCompiled())
+        return false;
+    const int rc = core_->MatchWhole(ASubject);
+    if (rc < 0)
+        Error(kRegExprErrorMatchLimit);
+    return rc > 0;
+}
+
 template <int W> auto TRegExprBase<W>::InputString() const -> const StrT& { return core_->Input(); }
 
 template <int W> int32_t TRegExprBase<W>::SubExprMatchCount() const { return core_->GroupCount(); }

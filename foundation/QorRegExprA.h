@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <type_traits>
 
 template <int W> class TRegExprCore;
@@ -65,6 +66,11 @@ public:
     // The match after the current one; after an empty match the search moves
     // on by one character.
     bool ExecNext();
+    // Whether the first match Exec would find in ASubject spans all of it,
+    // searched where it lies (the name filter tests many names this way); a
+    // subject that is no valid UTF never does. Afterwards no match is
+    // current; InputString stays as it was.
+    bool ExecWhole(std::basic_string_view<typename StrT::value_type> ASubject);
     const StrT& InputString() const;
 
     // Number of groups of the expression; -1 without a current match.

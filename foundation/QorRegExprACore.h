@@ -7,7 +7,15 @@
 // A subject is checked for valid UTF once when it is set. A valid one is
 // matched by code compiled without PCRE2_MATCH_INVALID_UTF and with
 // PCRE2_NO_UTF_CHECK, so going through its matches does not check the rest of
-// the text again at each one; only an invalid subject takes the tolerant code.
+// the text again at each one; only an invalid subject takes the tolerant
+// code.
+//
+// The code for valid subjects (and valid runs) is compiled for PCRE2's JIT,
+// where the library has it, once it has searched a few thousand units; until
+// then, without a JIT, or when the JIT refuses a pattern, the interpreter
+// runs it, with the same results. The JIT counts its match limit
+// in its own steps, and its stack is small and fixed: a match that needs more
+// runs again on the interpreter, within the heap limit.
 // Private to the two engine units.
 
 #define PCRE2_CODE_UNIT_WIDTH 0
@@ -37,6 +45,7 @@ template <> struct TPcre2<8> {
         return pcre2_compile_8(reinterpret_cast<PCRE2_SPTR8>(p.data()), p.size(), o, e, off, nullptr);
     }
     static void Free(Code* c) { pcre2_code_free_8(c); }
+    static bool JitCompile(Code* c) { return pcre2_jit_compile_8(c, PCRE2_JIT_COMPLETE) == 0; }
     static MatchData* NewMatchData(Code* c) { return pcre2_match_data_create_from_pattern_8(c, nullptr); }
     static void Free(MatchData* m) { pcre2_match_data_free_8(m); }
     static MatchContext* NewContext() { return pcre2_match_context_create_8(nullptr); }
@@ -52,6 +61,11 @@ template <> struct TPcre2<8> {
     static int Match(Code* c, std::basic_string_view<Char> s, size_t start, uint32_t o, MatchData* m, MatchContext* x)
     {
         return pcre2_match_8(c, reinterpret_cast<PCRE2_SPTR8>(s.data()), s.size(), start, o, m, x);
+    }
+    static int JitMatch(Code* c, std::basic_string_view<Char> s, size_t start, uint32_t o, MatchData* m,
+                        MatchContext* x)
+    {
+        return pcre2_jit_match_8(c, reinterpret_cast<PCRE2_SPTR8>(s.data()), s.size(), start, o, m, x);
     }
     static PCRE2_SIZE* Ovector(MatchData* m) { return pcre2_get_ovector_pointer_8(m); }
     static uint32_t CaptureCount(Code* c)
@@ -71,17 +85,9 @@ template <> struct TPcre2<8> {
     }
     // Past bytes that cannot start a character: a search never starts on one.
     static size_t SkipFollowUnits(std::basic_string_view<Char> s, size_t AOffset) { return CharStart(s, AOffset); }
-    // True when the text is well-formed UTF-8 as PCRE2 checks it.
-    static bool IsValid(std::basic_string_view<Char> s)
-    {
-        for (size_t i = 0; i < s.size();) {
-            const size_t next = ValidCharEnd(s, i);
-            if (next == i)
-                return false;
-            i = next;
-        }
-        return true;
-    }
+    // True when the text is well-formed UTF-8 as PCRE2 checks it: the
+    // foundation's decoder has the same rules.
+    static bool IsValid(std::basic_string_view<Char> s) { return IsValidUTF8(s); }
     // The end of the well-formed character at AOffset, AOffset for a stray byte.
     static size_t ValidCharEnd(std::basic_string_view<Char> s, size_t AOffset)
     {
@@ -102,6 +108,7 @@ template <> struct TPcre2<16> {
         return pcre2_compile_16(reinterpret_cast<PCRE2_SPTR16>(p.data()), p.size(), o, e, off, nullptr);
     }
     static void Free(Code* c) { pcre2_code_free_16(c); }
+    static bool JitCompile(Code* c) { return pcre2_jit_compile_16(c, PCRE2_JIT_COMPLETE) == 0; }
     static MatchData* NewMatchData(Code* c) { return pcre2_match_data_create_from_pattern_16(c, nullptr); }
     static void Free(MatchData* m) { pcre2_match_data_free_16(m); }
     static MatchContext* NewContext() { return pcre2_match_context_create_16(nullptr); }
@@ -117,6 +124,11 @@ template <> struct TPcre2<16> {
     static int Match(Code* c, std::basic_string_view<Char> s, size_t start, uint32_t o, MatchData* m, MatchContext* x)
     {
         return pcre2_match_16(c, reinterpret_cast<PCRE2_SPTR16>(s.data()), s.size(), start, o, m, x);
+    }
+    static int JitMatch(Code* c, std::basic_string_view<Char> s, size_t start, uint32_t o, MatchData* m,
+                        MatchContext* x)
+    {
+        return pcre2_jit_match_16(c, reinterpret_cast<PCRE2_SPTR16>(s.data()), s.size(), start, o, m, x);
     }
     static PCRE2_SIZE* Ovector(MatchData* m) { return pcre2_get_ovector_pointer_16(m); }
     static uint32_t CaptureCount(Code* c)
@@ -264,6 +276,27 @@ public:
     }
     const StrT& Input() const { return input_; }
 
+    // Whether the first match in ASubject spans all of it: 1 yes, 0 no, -1
+    // the work limit was hit. The subject is searched where it lies, without
+    // becoming the core's subject; afterwards no match is current.
+    int MatchWhole(std::basic_string_view<CharT> ASubject)
+    {
+        matched_ = false;
+        // No match takes in a unit that is no valid UTF, so a subject that
+        // holds one is never matched whole.
+        if (!P::IsValid(ASubject))
+            return 0;
+        if (!code_ || !context_)
+            return 0;
+        uint64_t spent = 0;
+        const int rc = SearchIn(code_, ASubject, 0, PCRE2_NO_UTF_CHECK, spent);
+        if (rc <= 0)
+            return rc;
+        matched_ = false;
+        const PCRE2_SIZE* ov = P::Ovector(matchData_);
+        return ov[0] == 0 && ov[1] == ASubject.size() ? 1 : 0;
+    }
+
     // Searches from AStart; 1 found, 0 not found, -1 the work limit was hit.
     int Search(size_t AStart)
     {
@@ -389,6 +422,10 @@ private:
     static constexpr uint64_t kFreeSteps = 100;
     static constexpr uint64_t kAttemptLimit = 1000000;
     static constexpr uint64_t kSearchBudget = 20000000;
+    // A JIT compile costs what interpreting a few thousand units does: a
+    // code is compiled for the JIT once its searches have covered this many,
+    // so an expression run once over a short text never pays for it.
+    static constexpr uint64_t kJitAfterUnits = 4096;
 
     static bool IsWorkLimit(int ARc)
     {
@@ -400,6 +437,18 @@ private:
     {
         matched_ = true;
         return 1;
+    }
+
+    int Match(typename P::Code* ACode, std::basic_string_view<CharT> ASubject, size_t AStart, uint32_t AOptions)
+    {
+        // The JIT's own entry skips the option checks: only options it takes
+        // are ever passed.
+        if (ACode != code_ || !jitCompiled_)
+            return P::Match(ACode, ASubject, AStart, AOptions, matchData_, context_);
+        const int rc = P::JitMatch(ACode, ASubject, AStart, AOptions, matchData_, context_);
+        if (rc != PCRE2_ERROR_JIT_STACKLIMIT)
+            return rc;
+        return P::Match(ACode, ASubject, AStart, AOptions | PCRE2_NO_JIT, matchData_, context_);
     }
 
     // Searches ASubject from AStart on.
@@ -415,12 +464,19 @@ private:
     int SearchIn(typename P::Code* ACode, std::basic_string_view<CharT> ASubject, size_t AStart, uint32_t AOptions,
                  uint64_t& ASpent)
     {
+        if (ACode == code_ && !jitTried_) {
+            unitsSearched_ += ASubject.size() - std::min(AStart, ASubject.size());
+            if (unitsSearched_ >= kJitAfterUnits) {
+                jitTried_ = true;
+                jitCompiled_ = P::JitCompile(code_);
+            }
+        }
         size_t from = AStart;
         size_t window = 0; // 0: every position up to the end
         for (;;) {
             P::MatchLimit(context_, kFreeSteps);
             P::OffsetLimit(context_, window == 0 ? PCRE2_UNSET : from + window - 1);
-            int rc = P::Match(ACode, ASubject, from, AOptions, matchData_, context_);
+            int rc = Match(ACode, ASubject, from, AOptions);
             if (rc > 0)
                 return Found();
             if (rc != PCRE2_ERROR_MATCHLIMIT) {
@@ -445,7 +501,7 @@ private:
                 if (limit <= previous)
                     return -1;
                 P::MatchLimit(context_, static_cast<uint32_t>(limit));
-                rc = P::Match(ACode, ASubject, from, AOptions, matchData_, context_);
+                rc = Match(ACode, ASubject, from, AOptions);
                 ASpent += limit;
             } while (rc == PCRE2_ERROR_MATCHLIMIT);
             if (rc > 0)
@@ -488,6 +544,9 @@ private:
             tolerantCode_ =
                 P::Compile(expression_, modifiers_.CompileOptions() | PCRE2_USE_OFFSET_LIMIT | PCRE2_MATCH_INVALID_UTF,
                            &err, &off);
+            // Not for the JIT: this PCRE2's JIT finds other matches than its
+            // interpreter for \z on invalid UTF (tests compare them), and
+            // the case is rare enough to run on the interpreter.
         }
         return tolerantCode_;
     }
@@ -536,6 +595,9 @@ private:
         code_ = nullptr;
         tolerantCode_ = nullptr;
         matched_ = false;
+        jitCompiled_ = false;
+        jitTried_ = false;
+        unitsSearched_ = 0;
         groupCount_ = 0;
     }
 
@@ -553,4 +615,7 @@ private:
     typename P::MatchContext* context_ = nullptr;
     uint32_t groupCount_ = 0;
     bool matched_ = false;
+    bool jitCompiled_ = false;
+    bool jitTried_ = false;
+    uint64_t unitsSearched_ = 0;
 };

@@ -211,4 +211,71 @@ TEST(LocalTime, UnixTimeFollowsTheTimeZone)
     tzset();
 }
 
+// The converter a folder walk uses must give exactly what UnixTimeToDateTime
+// gives, second by second across every change of offset, in zones with
+// half-hour and three-quarter-hour offsets, in both hemispheres, and at the
+// ends of the calendar.
+TEST(LocalTime, ConverterAgreesAcrossOffsetChanges)
+{
+    const char* old = std::getenv("TZ");
+    const std::string saved = old ? old : "";
+    const char* zones[] = {
+        "UTC0",
+        "CET-1CEST,M3.5.0,M10.5.0/3",
+        "EST5EDT,M3.2.0,M11.1.0",
+        "NZST-12NZDT,M9.5.0,M4.1.0/3",
+        "<+1030>-10:30<+11>-11,M10.1.0,M4.1.0",
+        "<+0545>-5:45",
+        "<-0330>3:30<-0230>,M3.2.0/2:30,M11.1.0/0:15",
+    };
+    for (const char* zone : zones) {
+        setenv("TZ", zone, 1);
+        tzset();
+        TLocalTimeConverter converter;
+        const auto check = [&](int64_t ASeconds) {
+            const TDateTime want = UnixTimeToDateTime(ASeconds);
+            const TDateTime got = converter.ToDateTime(ASeconds);
+            if (got != want)
+                ADD_FAILURE() << zone << " at " << ASeconds << ": " << DateTimeToStampText(got) << " instead of "
+                              << DateTimeToStampText(want);
+            return got == want;
+        };
+        // Every second from an hour before to an hour after each change of
+        // offset in 2023 and 2024, walked upwards and downwards, so the
+        // day of the change is met first from either side.
+        int changes = 0;
+        const int64_t from = 1672531200; // 2023-01-01 UTC
+        for (int64_t t = from; t < from + 2 * 366 * 86400; t += 900) {
+            std::time_t a = static_cast<std::time_t>(t), b = static_cast<std::time_t>(t + 900);
+            std::tm ta{}, tb{};
+            localtime_r(&a, &ta);
+            localtime_r(&b, &tb);
+            if (ta.tm_gmtoff == tb.tm_gmtoff)
+                continue;
+            ++changes;
+            for (int64_t s = t - 3600; s <= t + 4500; ++s)
+                if (!check(s))
+                    break;
+            for (int64_t s = t + 4500; s >= t - 3600; --s)
+                if (!check(s))
+                    break;
+        }
+        EXPECT_EQ(changes, std::string(zone).find(',') != std::string::npos ? 4 : 0) << zone;
+        // Moments scattered over a century, more days than the converter keeps.
+        for (int64_t t = -1000000000; t < 3000000000; t += 7919 * 13)
+            if (!check(t))
+                break;
+        // The calendar's ends and beyond: no local date there gives 0.
+        for (const int64_t t : {int64_t{-62135596800} - 86400, int64_t{-62135596800} + 43200, int64_t{253402300799},
+                                int64_t{253402300800} + 86400, int64_t{1} << 41, -(int64_t{1} << 41),
+                                std::numeric_limits<int64_t>::max(), std::numeric_limits<int64_t>::min()})
+            check(t);
+    }
+    if (old)
+        setenv("TZ", saved.c_str(), 1);
+    else
+        unsetenv("TZ");
+    tzset();
+}
+
 } // namespace

@@ -249,46 +249,76 @@ TEST(TFileExtensionFilterObj, AssignToItselfNormalisesAddedEntries)
 
 } // namespace
 
-// Names of ASCII only are tested byte by byte and by the 8-bit expression;
-// every answer must be the one of the code-point tests on the upper-cased
-// name and of the wide expression, which the other names still take.
+// Names of ASCII only are tested byte by byte, and every name by the 8-bit
+// expression; every answer must be the one of the code-point tests on the
+// upper-cased name and of the wide expression, also for names with bytes
+// that are no UTF-8 and for expressions that are not ASCII.
 TEST(TFileNameFilterObj, AsciiNamesAnswerAsTheCodePointTests)
 {
     const std::vector<std::string> names = {
-        "/a/report-2024.pdf", "/a/REPORT.txt", "/a/Rep.ort", "/a/img_1293.jpg", "/a/IMG_99.png", "/a/img_.jpg",
-        "/a/straße.txt",      "/a/STRASSE",    "/a/ſun.doc",  "/a/sun",          "/a/.hidden",   "/a/x.y.z",
-        "/a/Grüße_19.jpg",    "/a/k",          "/a/K",       "/a/\xE2\x84\xAA", "noslash.txt",  "/a/img_1299"};
+        "/a/report-2024.pdf",    "/a/REPORT.txt", "/a/Rep.ort",     "/a/img_1293.jpg", "/a/IMG_99.png",   "/a/img_.jpg",
+        "/a/straße.txt",         "/a/STRASSE",    "/a/ſun.doc",     "/a/sun",          "/a/.hidden",      "/a/x.y.z",
+        "/a/Grüße_19.jpg",       "/a/k",          "/a/K",           "/a/\xE2\x84\xAA", "noslash.txt",     "/a/img_1299",
+        "/a/img_12\xff\x39.jpg", "/a/\xc3.txt",   "/a/中文_42.txt", "/a/GRÜSSE_7",     "/a/\xed\xa0\x80x"};
     struct TCase {
         const char* pattern;
         bool regex;
     };
-    const TCase cases[] = {{"report", false}, {"REP", false},       {"s", false},        {"ſ", false},
-                           {"img_*9?", false}, {"*", false},        {"?un", false},      {"ſun", false},
-                           {"K", false},       {"img_\\d+9\\d", true}, {"\\w+", true},  {"s.*", true},
-                           {"k", true},        {"(?-i)rep.*", true}, {"x\\.y", true}, {"ſun", true},
-                           {"grü*", false},    {"stra?e", false},   {"*\xE2\x84\xAA", false}};
+    const TCase cases[] = {{"report", false},
+                           {"REP", false},
+                           {"s", false},
+                           {"ſ", false},
+                           {"img_*9?", false},
+                           {"*", false},
+                           {"?un", false},
+                           {"ſun", false},
+                           {"K", false},
+                           {"img_\\d+9\\d", true},
+                           {"\\w+", true},
+                           {"s.*", true},
+                           {"k", true},
+                           {"(?-i)rep.*", true},
+                           {"x\\.y", true},
+                           {"ſun", true},
+                           {"grü*", false},
+                           {"stra?e", false},
+                           {"*\xE2\x84\xAA", false},
+                           {".*", true},
+                           {"(?s).*", true},
+                           {"\\X*", true},
+                           {"img_.*", true},
+                           {"grü.*", true},
+                           {"中文_\\d+", true},
+                           {"[^x]*", true},
+                           {"\xc3", false}};
     for (const TCase& c : cases) {
         for (const bool matchCase : {false, true}) {
             const TFileNameFilterObj filter(c.pattern, c.regex, matchCase);
             TRegExprW wide(TRegExprW::ToWide(c.pattern));
             wide.SetModifierI(!matchCase);
             ASSERT_TRUE(!c.regex || wide.Compile()) << c.pattern;
-            for (const std::string& path : names) {
-                const std::string name = GetFileNameOnly(path);
-                bool expected;
-                if (c.regex) {
-                    const std::u16string w = TRegExprW::ToWide(name);
-                    expected = wide.Exec(w) && static_cast<size_t>(wide.MatchLen(0)) == w.size();
-                } else if (std::string(c.pattern).find_first_of("*?") != std::string::npos) {
-                    expected = matchCase ? MatchesWildcard(name, c.pattern, false)
-                                         : MatchesWildcard(UTF8UpperCase(name), UTF8UpperCase(c.pattern), false);
-                } else {
-                    expected = matchCase ? name.find(c.pattern) != std::string::npos
-                                         : UTF8UpperCase(name).find(UTF8UpperCase(c.pattern)) != std::string::npos;
+            // The second round after the filter's expression has searched
+            // enough to run on the JIT, the reference still interpreted.
+            for (int round = 0; round < 2; ++round)
+                for (const std::string& path : names) {
+                    if (round == 1 && &path == &names.front())
+                        (void)filter.IsAllowedName(std::string(5000, 'x'));
+                    const std::string name = GetFileNameOnly(path);
+                    bool expected;
+                    if (c.regex) {
+                        const std::u16string w = TRegExprW::ToWide(name);
+                        expected = wide.Exec(w) && static_cast<size_t>(wide.MatchLen(0)) == w.size();
+                    } else if (std::string(c.pattern).find_first_of("*?") != std::string::npos) {
+                        expected = matchCase ? MatchesWildcard(name, c.pattern, false)
+                                             : MatchesWildcard(UTF8UpperCase(name), UTF8UpperCase(c.pattern), false);
+                    } else {
+                        expected = matchCase ? name.find(c.pattern) != std::string::npos
+                                             : UTF8UpperCase(name).find(UTF8UpperCase(c.pattern)) != std::string::npos;
+                    }
+                    EXPECT_EQ(filter.IsAllowedName(path), expected)
+                        << c.pattern << (c.regex ? " (regex)" : "") << (matchCase ? " (case)" : "") << " on " << path
+                        << " in round " << round;
                 }
-                EXPECT_EQ(filter.IsAllowedName(path), expected)
-                    << c.pattern << (c.regex ? " (regex)" : "") << (matchCase ? " (case)" : "") << " on " << path;
-            }
         }
     }
 }

@@ -10,6 +10,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <random>
 #include <set>
@@ -348,6 +350,77 @@ TEST_F(FinderTree, RecordsSplitPathFolderAndName)
     TFileFinderObj again(P("sub") + "/", false);
     ASSERT_TRUE(again.Execute());
     EXPECT_EQ(Relative(again.FileList, root), (std::vector<std::string>{"sub/d.txt", "sub/data.bin"}));
+}
+
+// Names of every length in folders above and below: a sub-folder's listing
+// must not disturb the entries its parent has still to go through.
+TEST(FileFinder, LongNamesAboveAndBelowEverySubFolder)
+{
+    tktest::TempDir dir;
+    std::vector<std::string> want;
+    for (int folder = 0; folder < 4; ++folder) {
+        const std::string stem = "folder" + std::to_string(folder);
+        for (int i = 0; i < 60; ++i) {
+            const std::string name = std::string(static_cast<size_t>(1 + (i * 37 + folder) % 200), 'n') + "." +
+                std::to_string(i);
+            Put(dir.path() / stem / "inner" / name, "");
+            want.push_back(stem + "/inner/" + name);
+            if (i % 3 == 0) {
+                Put(dir.path() / stem / name, "");
+                want.push_back(stem + "/" + name);
+            }
+        }
+    }
+    std::sort(want.begin(), want.end());
+    TFileFinderObj finder(dir.str(), true);
+    ASSERT_TRUE(finder.Execute());
+    EXPECT_EQ(Relative(finder.FileList, dir.path()), want);
+    ASSERT_EQ(finder.FileRecords.size(), want.size());
+    for (const TAdvandedFileRec& r : finder.FileRecords)
+        EXPECT_EQ(r.Folder + r.Name + r.Path.substr(r.Path.rfind('.')), r.Path);
+}
+
+// The run converts many times through its own converter; each must be the
+// local time a single path gives, also for files on both sides of a change
+// of the zone's offset and an hour apart around it.
+TEST(FileFinder, TimesAgreeWithASinglePathAcrossAnOffsetChange)
+{
+    const char* old = std::getenv("TZ");
+    const std::string saved = old ? old : "";
+    setenv("TZ", "CET-1CEST,M3.5.0,M10.5.0/3", 1);
+    tzset();
+    tktest::TempDir dir;
+    const int64_t change = 1711846800; // 2024-03-31 01:00 UTC, clocks go forward
+    int count = 0;
+    for (const int64_t moment : {change - 3601, change - 1, change, change + 1, change + 3599, change + 86400 * 30,
+                                 int64_t{1729990800} - 1, int64_t{1729990800}, int64_t{86399}, int64_t{-86401}}) {
+        const fs::path file = dir.path() / ("f" + std::to_string(count++));
+        Put(file, "t");
+        const timespec times[2] = {{static_cast<time_t>(moment), 250000000}, {static_cast<time_t>(moment), 0}};
+        ASSERT_EQ(utimensat(AT_FDCWD, file.c_str(), times, 0), 0);
+    }
+    TFileFinderObj finder(dir.str(), true);
+    int seen = 0;
+    finder.OnFileFoundSearchRec = [&](TFileFinderObj&, const std::string& APath, const TFileSearchRec& ARec, int64_t,
+                                      int64_t, int64_t, int64_t, int64_t, bool) {
+        TFileSearchRec single;
+        ASSERT_TRUE(GetFileSearchRec(APath, single));
+        EXPECT_EQ(ARec.Modified, single.Modified) << APath;
+        EXPECT_EQ(ARec.Accessed, single.Accessed) << APath;
+        ++seen;
+    };
+    EXPECT_TRUE(finder.Execute());
+    EXPECT_EQ(seen, count);
+    for (const TAdvandedFileRec& r : finder.FileRecords) {
+        TFileSearchRec single;
+        ASSERT_TRUE(GetFileSearchRec(r.Path, single));
+        EXPECT_EQ(r.Modified, single.Modified) << r.Path;
+    }
+    if (old)
+        setenv("TZ", saved.c_str(), 1);
+    else
+        unsetenv("TZ");
+    tzset();
 }
 
 TEST(FileFinder, TotalsAreSixtyFourBit)

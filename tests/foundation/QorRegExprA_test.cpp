@@ -225,6 +225,44 @@ TEST(TRegExprA, WorkOfOneSearchIsBoundedAcrossStartPositions)
     EXPECT_TRUE(re.OK);
 }
 
+// The whole-subject test the name filter runs answers as Exec does when its
+// first match starts at 1 and spans the subject, and leaves no match.
+TEST(TRegExprA, ExecWholeAnswersAsTheFirstMatch)
+{
+    const char* patterns[] = {"a|ab", "a.*", "\\w+", "(?i)grüße", "", "x*", "a\\Kb", "(?<=a)b", "^$", "\\d+$"};
+    const std::string subjects[] = {"a", "ab", "ba", "GRÜẞE", "", "xx", "12\n", "a\xff", "\xff", "\xe2\x82"};
+    for (const char* pattern : patterns) {
+        TRegExprA whole(pattern);
+        TRegExprA first(pattern);
+        // Once interpreted, once on the JIT after a long search.
+        for (int round = 0; round < 2; ++round)
+            for (const std::string& subject : subjects) {
+                if (round == 1 && &subject == &subjects[0])
+                    (void)whole.ExecWhole(std::string(5000, 'y'));
+                const bool expected = first.Exec(subject) && first.MatchPos(0) == 1 &&
+                    static_cast<size_t>(first.MatchLen(0)) == subject.size();
+                EXPECT_EQ(whole.ExecWhole(subject), expected) << pattern << " on " << subject;
+                EXPECT_EQ(whole.MatchPos(0), -1);
+                EXPECT_EQ(first.OK, whole.OK) << pattern;
+            }
+    }
+    TRegExprA runaway("(a+)+$");
+    EXPECT_FALSE(runaway.ExecWhole(std::string(40, 'a') + "b"));
+    EXPECT_EQ(runaway.ErrorText, "Unknown Error");
+}
+
+// A match deeper than the JIT's small stack runs on the interpreter and
+// finds what it finds.
+TEST(TRegExprA, MatchesBeyondTheJitStackStillSucceed)
+{
+    const std::string subject(20000, 'a');
+    TRegExprA re("(a|b)*$");
+    ASSERT_TRUE(re.Exec(subject));
+    EXPECT_EQ(re.MatchLen(0), 20000);
+    EXPECT_TRUE(re.OK);
+    EXPECT_TRUE(re.ExecWhole(subject));
+}
+
 // Subjects with stray bytes are searched run by run; the matches must be the
 // ones PCRE2 finds over the whole subject.
 TEST(TRegExprA, InvalidSubjectsMatchAsPcre2sTolerantMatching)
