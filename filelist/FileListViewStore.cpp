@@ -253,6 +253,8 @@ void TFileListViewStore::FinishRemoval()
 void TFileListViewStore::RemoveItemsWhere(
     const std::function<bool(int32_t AIndex, const TFileListViewItem& AItem)>& AGoes)
 {
+    // The survivors close up in memory order, each moved at most once.
+    items_.Normalize();
     size_t keep = 0;
     const size_t count = items_.size();
     for (size_t i = 0; i < count && i < items_.size(); ++i) {
@@ -298,7 +300,7 @@ void TFileListViewStore::ClearItems()
     DoDeletionDone();
 }
 
-void TFileListViewStore::ReorderItems(const TIntArray& AOrder)
+void TFileListViewStore::ReorderItems(std::span<const int32_t> AOrder)
 {
     const size_t count = items_.size();
     if (AOrder.size() != count)
@@ -309,28 +311,7 @@ void TFileListViewStore::ReorderItems(const TIntArray& AOrder)
             return;
         placed[static_cast<size_t>(from)] = true;
     }
-    // In place, cycle by cycle: every item moves once, and no second array of
-    // items is made.
-    std::fill(placed.begin(), placed.end(), false);
-    for (size_t start = 0; start < count; ++start) {
-        if (placed[start])
-            continue;
-        placed[start] = true;
-        if (static_cast<size_t>(AOrder[start]) == start)
-            continue;
-        TFileListViewItem held = std::move(items_[start]);
-        size_t at = start;
-        for (;;) {
-            const auto from = static_cast<size_t>(AOrder[at]);
-            placed[at] = true;
-            if (from == start) {
-                items_[at] = std::move(held);
-                break;
-            }
-            items_[at] = std::move(items_[from]);
-            at = from;
-        }
-    }
+    items_.Permute(AOrder);
     if (FilterOn)
         RebuildFilterMap();
     else if (OnRepaint)

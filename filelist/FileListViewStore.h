@@ -34,6 +34,7 @@
 
 #include "FileListViewColumnKinds.h"
 #include "FileListViewTexts.h"
+#include "LargeArrayAllocator.h"
 #include "QorBasic.h"
 #include "QorDocINI.h"
 #include "QorFileFilterObjects.h"
@@ -51,6 +52,7 @@
 #include <functional>
 #include <initializer_list>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_set>
@@ -109,6 +111,13 @@ struct TFileListViewItem {
 // The items in blocks of a fixed number: growing never moves an item nor
 // maps and faults the whole array anew, so adding stays linear to millions
 // of items. Indexing and iterating are those of a vector.
+//
+// A new order (Permute) is kept as a table of where each position's element
+// lies, not by moving the elements: moving some 300-byte records to random
+// places costs a cache and TLB miss each and grows faster than the list once
+// it leaves the caches, while the table costs four bytes per element. The
+// elements are put in place (Normalize) only when a removal needs them
+// there; an order that comes back to the one in memory drops its table.
 template <class T, size_t BlockSize = 2048> class TBlockArray {
 public:
     template <bool Const> class TIterator {
@@ -157,8 +166,8 @@ public:
 
     size_t size() const { return size_; }
     bool empty() const { return size_ == 0; }
-    T& operator[](size_t AIndex) { return blocks_[AIndex / BlockSize][AIndex % BlockSize]; }
-    const T& operator[](size_t AIndex) const { return blocks_[AIndex / BlockSize][AIndex % BlockSize]; }
+    T& operator[](size_t AIndex) { return slot(slotOf(AIndex)); }
+    const T& operator[](size_t AIndex) const { return slot(slotOf(AIndex)); }
     T& front() { return (*this)[0]; }
     const T& front() const { return (*this)[0]; }
     T& back() { return (*this)[size_ - 1]; }
@@ -172,19 +181,30 @@ public:
     {
         if (size_ == blocks_.size() * BlockSize)
             blocks_.push_back(static_cast<T*>(::operator new(BlockSize * sizeof(T), std::align_val_t(alignof(T)))));
-        T* place = &blocks_[size_ / BlockSize][size_ % BlockSize];
+        T* place = &slot(size_);
         new (place) T(std::forward<TArgs>(AArgs)...);
+        if (!order_.empty())
+            order_.push_back(static_cast<uint32_t>(size_));
         ++size_;
         return *place;
     }
     void push_back(T AValue) { emplace_back(std::move(AValue)); }
     void pop_back()
     {
+        Normalize();
         back().~T();
         --size_;
     }
     void resize(size_t ACount)
     {
+        if (ACount == 0) {
+            // Every element goes: the order they lie in does not matter.
+            order_ = {};
+            while (size_ > 0)
+                slot(--size_).~T();
+        } else if (ACount < size_) {
+            Normalize();
+        }
         while (size_ > ACount)
             pop_back();
         while (size_ < ACount)
@@ -202,8 +222,62 @@ public:
     }
     void clear() { resize(0); }
 
+    // Puts the elements in the order AOrder names (AOrder[i] is the element
+    // that comes to position i; a permutation of 0 to size() - 1, which the
+    // caller has checked). No element moves.
+    template <class TIndexArray> void Permute(const TIndexArray& AOrder)
+    {
+        TLargeArray<uint32_t> order(size_);
+        bool identity = true;
+        for (size_t at = 0; at < size_; ++at) {
+            order[at] = static_cast<uint32_t>(slotOf(static_cast<size_t>(AOrder[at])));
+            identity = identity && order[at] == at;
+        }
+        if (identity)
+            order_ = {};
+        else
+            order_ = std::move(order);
+    }
+    // Moves every element to the place of its position (each once, cycle by
+    // cycle, without a second array of elements); afterwards no table is
+    // kept.
+    void Normalize()
+    {
+        if (order_.empty())
+            return;
+        std::vector<bool> placed(size_, false);
+        for (size_t start = 0; start < size_; ++start) {
+            if (placed[start])
+                continue;
+            placed[start] = true;
+            if (order_[start] == start)
+                continue;
+            T held = std::move(slot(start));
+            size_t at = start;
+            for (;;) {
+                const size_t from = order_[at];
+                placed[at] = true;
+                if (from == start) {
+                    slot(at) = std::move(held);
+                    break;
+                }
+                slot(at) = std::move(slot(from));
+                at = from;
+            }
+        }
+        order_ = {};
+    }
+    // Whether the elements lie in memory in their order.
+    bool InPlace() const { return order_.empty(); }
+
 private:
+    size_t slotOf(size_t AIndex) const { return order_.empty() ? AIndex : order_[AIndex]; }
+    T& slot(size_t ASlot) { return blocks_[ASlot / BlockSize][ASlot % BlockSize]; }
+    const T& slot(size_t ASlot) const { return blocks_[ASlot / BlockSize][ASlot % BlockSize]; }
+
     std::vector<T*> blocks_;
+    // Where the element of each position lies; empty while they lie in order.
+    TLargeArray<uint32_t> order_;
     size_t size_ = 0;
 };
 using TFileListViewItems = TBlockArray<TFileListViewItem>;
@@ -631,7 +705,7 @@ public:
     // Puts the items in the order AOrder names (AOrder[i] is the item that
     // comes to position i; a permutation of 0 to the item count - 1, else
     // nothing happens); the filter map follows, otherwise the rows repaint.
-    void ReorderItems(const TIntArray& AOrder);
+    void ReorderItems(std::span<const int32_t> AOrder);
     // The filter map from Filters (not while FilterSuspended); the row count
     // follows while FilterOn.
     void RebuildFilterMap();
