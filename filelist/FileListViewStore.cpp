@@ -275,6 +275,27 @@ void TFileListViewStore::RemoveItemsWhere(
     FinishRemoval();
 }
 
+void TFileListViewStore::RemoveItemRuns(const std::vector<std::pair<int32_t, int32_t>>& ARuns)
+{
+    // Only runs in order and inside the list reach the array.
+    std::vector<std::pair<int32_t, int32_t>> runs;
+    runs.reserve(ARuns.size());
+    const int32_t count = GetItemCount();
+    for (const auto& [first, last] : ARuns) {
+        const int32_t from = std::max(first, runs.empty() ? 0 : runs.back().second + 1);
+        const int32_t to = std::min(last, count - 1);
+        if (from <= to)
+            runs.emplace_back(from, to);
+    }
+    if (CollectFilesRemoved)
+        for (const auto& [first, last] : runs)
+            for (int32_t i = first; i <= last; ++i)
+                RemovedFiles.push_back(items_[static_cast<size_t>(i)].Path.str());
+    items_.EraseRuns(runs);
+    std::erase_if(RecentlyAddedItems, [this](int32_t AIndex) { return AIndex >= GetItemCount(); });
+    FinishRemoval();
+}
+
 void TFileListViewStore::TruncateItems(int32_t ACount)
 {
     const auto limit = static_cast<size_t>(std::max(ACount, 0));

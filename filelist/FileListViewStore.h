@@ -56,6 +56,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 // A text kept once and shared by several records (an item's path and the
@@ -209,16 +210,33 @@ public:
             pop_back();
         while (size_ < ACount)
             emplace_back();
-        // An emptied list gives all its memory back. A shrunk one keeps as
-        // many spare blocks as it uses: freeing them would hand large chunks
-        // back to the allocator mid-removal (which then merges every small
-        // chunk freed just before) and have the next adding fault them in
-        // anew; a list cut far down still returns most of its memory.
-        const size_t used = (size_ + BlockSize - 1) / BlockSize;
-        while (blocks_.size() > 2 * used) {
-            ::operator delete(blocks_.back(), std::align_val_t(alignof(T)));
-            blocks_.pop_back();
+        trimBlocks();
+    }
+    // Removes the elements of ARuns (first and last index of each run, in
+    // order, not overlapping, inside the array): each run's elements are
+    // destroyed, and each stretch between runs moves down once, straight
+    // into the free places.
+    template <class TRuns> void EraseRuns(const TRuns& ARuns)
+    {
+        if (ARuns.empty())
+            return;
+        Normalize();
+        size_t keep = static_cast<size_t>(ARuns.front().first);
+        for (size_t run = 0; run < ARuns.size(); ++run) {
+            const auto first = static_cast<size_t>(ARuns[run].first);
+            const auto last = static_cast<size_t>(ARuns[run].second);
+            for (size_t at = first; at <= last; ++at)
+                slot(at).~T();
+            const size_t next = run + 1 < ARuns.size() ? static_cast<size_t>(ARuns[run + 1].first) : size_;
+            // Every place below the one read is free: destroyed or moved out.
+            for (size_t at = last + 1; at < next; ++at, ++keep) {
+                T& from = slot(at);
+                new (&slot(keep)) T(std::move(from));
+                from.~T();
+            }
         }
+        size_ = keep;
+        trimBlocks();
     }
     void clear() { resize(0); }
 
@@ -271,6 +289,19 @@ public:
     bool InPlace() const { return order_.empty(); }
 
 private:
+    // An emptied array gives all its memory back. A shrunk one keeps as
+    // many spare blocks as it uses: freeing them would hand large chunks
+    // back to the allocator mid-removal (which then merges every small
+    // chunk freed just before) and have the next adding fault them in
+    // anew; an array cut far down still returns most of its memory.
+    void trimBlocks()
+    {
+        const size_t used = (size_ + BlockSize - 1) / BlockSize;
+        while (blocks_.size() > 2 * used) {
+            ::operator delete(blocks_.back(), std::align_val_t(alignof(T)));
+            blocks_.pop_back();
+        }
+    }
     size_t slotOf(size_t AIndex) const { return order_.empty() ? AIndex : order_[AIndex]; }
     T& slot(size_t ASlot) { return blocks_[ASlot / BlockSize][ASlot % BlockSize]; }
     const T& slot(size_t ASlot) const { return blocks_[ASlot / BlockSize][ASlot % BlockSize]; }
@@ -698,6 +729,11 @@ public:
     // keeps the others in order, and collects the removed paths with
     // CollectFilesRemoved.
     void RemoveItemsWhere(const std::function<bool(int32_t AIndex, const TFileListViewItem& AItem)>& AGoes);
+    // Removes the items of ARuns (first and last index of each run, in
+    // order, not overlapping; runs outside the list are ignored), as
+    // RemoveItemsWhere would with a test picking them, without asking about
+    // each item.
+    void RemoveItemRuns(const std::vector<std::pair<int32_t, int32_t>>& ARuns);
     // Keeps the first ACount items (a removal of the rest).
     void TruncateItems(int32_t ACount);
     // Removes every item.

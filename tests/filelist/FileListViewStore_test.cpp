@@ -247,3 +247,34 @@ TEST(FileListViewStore, ItemsFollowEveryReorder)
     add(10);
     expectModel("added to an empty list");
 }
+
+// Runs are removed whole, after a reorder too; parts outside the list or
+// overlapping a run before them are left alone.
+TEST(FileListViewStore, RemoveItemRunsTakesWholeRuns)
+{
+    TFileListViewStore store;
+    for (int32_t i = 0; i < 10; ++i) {
+        TFileListViewItem item;
+        item.ID = i;
+        item.Path = TSharedText("/m/a path long enough for the heap " + std::to_string(i));
+        store.AppendPreparedItem(std::move(item));
+    }
+    store.UpdateItemCount();
+    store.ReorderItems(TIntArray{9, 8, 7, 6, 5, 4, 3, 2, 1, 0});
+    store.CollectFilesRemoved = true;
+    std::string removed;
+    store.OnDeletionDone = [&] {
+        for (const std::string& path : store.RemovedFiles)
+            removed += path.back();
+    };
+    store.RemoveItemRuns({{-5, 1}, {1, 3}, {2, 2}, {8, 100}});
+    std::vector<int32_t> ids;
+    for (const TFileListViewItem& item : store.Items)
+        ids.push_back(item.ID);
+    EXPECT_EQ(ids, (std::vector<int32_t>{5, 4, 3, 2}));
+    EXPECT_EQ(removed, "987610");
+    EXPECT_EQ(store.RowCount(), 4);
+    store.RemoveItemRuns({{0, 3}});
+    EXPECT_EQ(store.GetItemCount(), 0);
+    EXPECT_EQ(removed, "9876105432");
+}
