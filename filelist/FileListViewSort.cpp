@@ -61,6 +61,8 @@ struct TTextRecord {
     uint32_t Known = 0;
 };
 constexpr uint32_t kWhole = 0x80000000U;
+// The prefix stops at a character that upper-cases to bytes not known yet.
+constexpr uint32_t kCut = 0x40000000U;
 constexpr uint32_t kKnownMask = 0xFF;
 
 TTextRecord MakeTextRecord(std::string_view AText, bool AFold, int32_t APosition)
@@ -80,7 +82,7 @@ TTextRecord MakeTextRecord(std::string_view AText, bool AFold, int32_t APosition
         part |= uint64_t{byte} << (8 * (7 - i % 8));
         known = static_cast<uint32_t>(i + 1);
     }
-    record.Known = known | (known == AText.size() ? kWhole : 0);
+    record.Known = known | (known == AText.size() ? kWhole : 0) | (known < limit ? kCut : 0);
     return record;
 }
 
@@ -190,6 +192,38 @@ void RadixSort(TLargeArray<TRadixEntry>& AEntries)
     }
 }
 
+// A stable radix sort of the records by their 16-byte prefixes (High, then
+// Low, as unsigned numbers), descending when not AAscending; bytes that
+// every record shares are passed over.
+void RadixSortPrefixes(TLargeArray<TTextRecord>& ARecords, bool AAscending)
+{
+    const size_t count = ARecords.size();
+    const auto digitOf = [AAscending](const TTextRecord& ARecord, size_t ADigit) {
+        const uint64_t part = ADigit < 8 ? ARecord.Low : ARecord.High;
+        const auto digit = static_cast<uint32_t>((part >> (8 * (ADigit % 8))) & 0xFF);
+        return AAscending ? digit : 0xFF - digit;
+    };
+    std::array<std::array<uint32_t, 256>, 16> counts{};
+    for (const TTextRecord& record : ARecords)
+        for (size_t digit = 0; digit < 16; ++digit)
+            ++counts[digit][digitOf(record, digit)];
+    TLargeArray<TTextRecord> other(count);
+    for (size_t digit = 0; digit < 16; ++digit) {
+        std::array<uint32_t, 256>& histogram = counts[digit];
+        if (histogram[digitOf(ARecords[0], digit)] == count)
+            continue;
+        uint32_t sum = 0;
+        for (uint32_t& bucket : histogram) {
+            const uint32_t size = bucket;
+            bucket = sum;
+            sum += size;
+        }
+        for (const TTextRecord& record : ARecords)
+            other[histogram[digitOf(record, digit)]++] = record;
+        ARecords.swap(other);
+    }
+}
+
 // The positions (before the sort) in the order of the sorted entries.
 template <typename TEntries> TLargeArray<int32_t> OrderOf(const TEntries& AEntries)
 {
@@ -260,15 +294,36 @@ TLargeArray<int32_t> SortTexts(TFileListViewStore& AStore, const TFileListViewCo
     const auto compare = [&texts](const TTextRecord& A, const TTextRecord& B) {
         return CompareTextRecords<AFold>(A, B, texts);
     };
-    if (AStable) {
-        // Equal keys keep their order: the position decides between them,
-        // so the order is the one the quicksort and its stable pass make.
-        std::sort(records.begin(), records.end(), [&](const TTextRecord& A, const TTextRecord& B) {
-            const int result = compare(A, B);
-            if (result != 0)
-                return AAscending ? result < 0 : result > 0;
-            return A.Position < B.Position;
-        });
+    // Equal keys keep their order: the position decides between them, so
+    // the order is the one the quicksort and its stable pass make.
+    const auto before = [&](const TTextRecord& A, const TTextRecord& B) {
+        const int result = compare(A, B);
+        if (result != 0)
+            return AAscending ? result < 0 : result > 0;
+        return A.Position < B.Position;
+    };
+    const bool cut = std::any_of(records.begin(), records.end(),
+                                 [](const TTextRecord& ARecord) { return (ARecord.Known & kCut) != 0; });
+    if (AStable && !cut) {
+        // Where two prefixes differ, their order is the texts' order (a text
+        // that ends there comes first, as in the texts). So the prefixes are
+        // radix-sorted, and only runs of equal prefixes need a second look.
+        RadixSortPrefixes(records, AAscending);
+        size_t start = 0;
+        for (size_t i = 1; i <= records.size(); ++i) {
+            if (i < records.size() && records[i].High == records[start].High && records[i].Low == records[start].Low)
+                continue;
+            // Whole texts of one length in a run are equal: already in order.
+            const bool settled = std::all_of(records.begin() + static_cast<ptrdiff_t>(start),
+                                             records.begin() + static_cast<ptrdiff_t>(i),
+                                             [&](const TTextRecord& ARecord) { return ARecord.Known == records[start].Known && (ARecord.Known & kWhole) != 0; });
+            if (i - start > 1 && !settled)
+                std::sort(records.begin() + static_cast<ptrdiff_t>(start), records.begin() + static_cast<ptrdiff_t>(i),
+                          before);
+            start = i;
+        }
+    } else if (AStable) {
+        std::sort(records.begin(), records.end(), before);
     } else {
         QuickSortEntries(records, AAscending, false, compare,
                          [&](const TTextRecord& A, const TTextRecord& B) { return compare(A, B) == 0; });

@@ -271,20 +271,22 @@ TEST(FileListViewSort, OrderMatchesTheQuicksortAndItsStablePass)
 {
     const double nan = std::numeric_limits<double>::quiet_NaN();
     const std::string prefix = "a long shared beginning of names ";
-    const char* parts[] = {"a", "B", "é", "É", "ı", "I", "i", "z", "_", "10", "2", "ß"};
-    for (const bool withNan : {false, true}) {
+    const std::vector<const char*> mixed = {"a", "B", "é", "É", "ı", "I", "i", "z", "_", "10", "2", "ß"};
+    // Plain ASCII names, so upper-cased prefixes decide most comparisons.
+    const std::vector<const char*> plain = {"a", "B", "A", "b", "z", "_", "10", "2", "", " ", "~"};
+    for (const auto& [withNan, parts] : {std::pair{false, mixed}, std::pair{true, mixed}, std::pair{false, plain}}) {
         TFileListViewStore store;
-        std::mt19937 random(withNan ? 5 : 3);
+        std::mt19937 random(withNan ? 5 : static_cast<unsigned>(parts.size()));
         const int64_t sizes[] = {0, 1, -1, 7, 1LL << 40, std::numeric_limits<int64_t>::min(),
                                  std::numeric_limits<int64_t>::max()};
         const double durations[] = {0.0, -0.0, 1.5, -2.25, 1e300, withNan ? nan : 3.0, 0.5};
         for (int32_t i = 0; i < 3000; ++i) {
             std::string name = random() % 3 == 0 ? prefix : std::string();
             for (int k = static_cast<int>(random() % 4); k >= 0; --k)
-                name += parts[random() % std::size(parts)];
+                name += parts[random() % parts.size()];
             const int32_t item = AddTestItem(store, "/m/" + name, sizes[random() % std::size(sizes)]);
             store.EditItem(item).ID = i;
-            AddTestAudio(store, item, random() % 2 ? name : std::string(parts[random() % 3]), "",
+            AddTestAudio(store, item, random() % 2 ? name : std::string(parts[random() % 3]) + "\x01", "",
                          durations[random() % std::size(durations)]);
         }
         for (const bool stable : {true, false}) {
