@@ -741,6 +741,7 @@ public:
     // Puts the items in the order AOrder names (AOrder[i] is the item that
     // comes to position i; a permutation of 0 to the item count - 1, else
     // nothing happens); the filter map follows, otherwise the rows repaint.
+    // No item moves in memory (see TBlockArray).
     void ReorderItems(std::span<const int32_t> AOrder);
     // The filter map from Filters (not while FilterSuspended); the row count
     // follows while FilterOn.
