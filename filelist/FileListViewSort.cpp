@@ -1,10 +1,14 @@
 #include "FileListViewSort.h"
 
 #include "FileListViewCellTexts.h"
+#include "LargeArrayAllocator.h"
 #include "QorBasic.h"
 #include "QorQuickSort.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
+#include <type_traits>
 #include <cstdint>
 #include <string_view>
 
@@ -45,21 +49,28 @@ int CompareBytes(std::string_view A, std::string_view B)
 }
 // A text key with its first 16 bytes (upper-cased ASCII where it folds) in
 // two numbers, so most comparisons are decided without reading the text,
-// which lies scattered over the items' memory; Known is how many of those
+// which lies scattered over the items' memory. Known is how many of those
 // bytes stand for the text (a byte after the text's end or from the first
-// other character on does not).
-struct TTextKey {
+// other character on does not); kWhole marks a text that lies whole in them.
+// The record stays small (24 bytes) since the sort moves it around; the text
+// itself is looked up by position only when the prefixes cannot decide.
+struct TTextRecord {
     uint64_t High = 0;
     uint64_t Low = 0;
+    int32_t Position = 0;
     uint32_t Known = 0;
-    std::string_view Text;
 };
+constexpr uint32_t kWhole = 0x80000000U;
+// The prefix stops at a character that upper-cases to bytes not known yet.
+constexpr uint32_t kCut = 0x40000000U;
+constexpr uint32_t kKnownMask = 0xFF;
 
-TTextKey MakeTextKey(std::string_view AText, bool AFold)
+TTextRecord MakeTextRecord(std::string_view AText, bool AFold, int32_t APosition)
 {
-    TTextKey key;
-    key.Text = AText;
+    TTextRecord record;
+    record.Position = APosition;
     const size_t limit = std::min<size_t>(AText.size(), 16);
+    uint32_t known = 0;
     for (size_t i = 0; i < limit; ++i) {
         auto byte = static_cast<unsigned char>(AText[i]);
         if (AFold) {
@@ -67,30 +78,37 @@ TTextKey MakeTextKey(std::string_view AText, bool AFold)
                 break;
             byte = static_cast<unsigned char>(AsciiUpperCase(static_cast<char>(byte)));
         }
-        uint64_t& part = i < 8 ? key.High : key.Low;
+        uint64_t& part = i < 8 ? record.High : record.Low;
         part |= uint64_t{byte} << (8 * (7 - i % 8));
-        key.Known = static_cast<uint32_t>(i + 1);
+        known = static_cast<uint32_t>(i + 1);
     }
-    return key;
+    record.Known = known | (known == AText.size() ? kWhole : 0) | (known < limit ? kCut : 0);
+    return record;
 }
 
-// AFull compares the whole texts when the prefixes cannot decide.
-template <int (*AFull)(std::string_view, std::string_view)> int CompareTextKeys(const TTextKey& A, const TTextKey& B)
+// As comparing the whole texts with AFold's rule (CompareFolded, else
+// CompareBytes) would answer; ATexts holds each position's text.
+template <bool AFold>
+int CompareTextRecords(const TTextRecord& A, const TTextRecord& B, const TLargeArray<std::string_view>& ATexts)
 {
+    const uint32_t knownA = A.Known & kKnownMask;
+    const uint32_t knownB = B.Known & kKnownMask;
     if (A.High != B.High || A.Low != B.Low) {
         const bool high = A.High != B.High;
         const uint64_t difference = high ? A.High ^ B.High : A.Low ^ B.Low;
         const uint32_t at = (high ? 0U : 8U) + static_cast<uint32_t>(__builtin_clzll(difference)) / 8;
-        if (at < A.Known && at < B.Known) {
+        if (at < knownA && at < knownB) {
             if (high)
                 return A.High < B.High ? -1 : 1;
             return A.Low < B.Low ? -1 : 1;
         }
+    } else if ((A.Known & B.Known & kWhole) != 0) {
+        // Texts that lie whole in their prefixes need no second look either.
+        return (knownA > knownB) - (knownA < knownB);
     }
-    // Texts that lie whole in their prefixes need no second look either.
-    if (A.Known == A.Text.size() && B.Known == B.Text.size() && A.High == B.High && A.Low == B.Low)
-        return (A.Known > B.Known) - (A.Known < B.Known);
-    return AFull(A.Text, B.Text);
+    const std::string_view a = ATexts[static_cast<size_t>(A.Position)];
+    const std::string_view b = ATexts[static_cast<size_t>(B.Position)];
+    return AFold ? CompareFolded(a, b) : CompareBytes(a, b);
 }
 
 int CompareKeys(int64_t A, int64_t B) { return (A > B) - (A < B); }
@@ -101,25 +119,28 @@ bool KeysEqual(int64_t A, int64_t B) { return A == B; }
 // NaN equals nothing, itself included.
 bool KeysEqual(double A, double B) { return A == B; }
 
-// Sorts by ACompare; with AStable every run of equal keys (AEqual) gets back
-// its order before the sort, in either direction.
-template <typename Key, typename Compare, typename Equal>
-void SortEntries(std::vector<TSortEntry<Key>>& AEntries, bool AAscending, bool AStable, const Compare& ACompare,
-                 const Equal& AEqual)
+// Sorts by ACompare with the library's quicksort; with AStable every run of
+// equal keys (AEqual) gets back its order before the sort, in either
+// direction. The unstable order is the quicksort's own, so it stays the way
+// for every unstable sort.
+template <typename TEntries, typename Compare, typename Equal>
+void QuickSortEntries(TEntries& AEntries, bool AAscending, bool AStable, const Compare& ACompare,
+                      const Equal& AEqual)
 {
+    using TEntry = typename TEntries::value_type;
     const int64_t last = static_cast<int64_t>(AEntries.size()) - 1;
-    QuickSortRange(AEntries, 0, last, [&](const TSortEntry<Key>& A, const TSortEntry<Key>& B) {
-        const int result = ACompare(A.KeyValue, B.KeyValue);
+    QuickSortRange(AEntries, 0, last, [&](const TEntry& A, const TEntry& B) {
+        const int result = ACompare(A, B);
         return AAscending ? result : -result;
     });
     if (!AStable)
         return;
-    const auto byPosition = [](const TSortEntry<Key>& A, const TSortEntry<Key>& B) {
+    const auto byPosition = [](const TEntry& A, const TEntry& B) {
         return (A.Position > B.Position) - (A.Position < B.Position);
     };
     int64_t start = 0;
     for (int64_t i = 1; i <= last + 1; ++i) {
-        if (i <= last && AEqual(AEntries[static_cast<size_t>(i)].KeyValue, AEntries[static_cast<size_t>(start)].KeyValue))
+        if (i <= last && AEqual(AEntries[static_cast<size_t>(i)], AEntries[static_cast<size_t>(start)]))
             continue;
         if (i - 1 > start)
             QuickSortRange(AEntries, start, i - 1, byPosition);
@@ -127,28 +148,101 @@ void SortEntries(std::vector<TSortEntry<Key>>& AEntries, bool AAscending, bool A
     }
 }
 
-// The positions (before the sort) in the order of the sorted entries.
-template <typename Key> TIntArray OrderOf(const std::vector<TSortEntry<Key>>& AEntries)
+// A numeric key turned into an unsigned number of the same order (and
+// reversed for a descending sort), for the radix sort.
+struct TRadixEntry {
+    uint64_t Key;
+    int32_t Position;
+};
+
+uint64_t RadixKeyOf(int64_t AKey) { return static_cast<uint64_t>(AKey) ^ (uint64_t{1} << 63); }
+// Only for numbers (no NaN); -0 and 0 compare equal, so they share a key.
+uint64_t RadixKeyOf(double AKey)
 {
-    TIntArray order;
+    const uint64_t bits = std::bit_cast<uint64_t>(AKey == 0 ? 0.0 : AKey);
+    return (bits >> 63) != 0 ? ~bits : bits | (uint64_t{1} << 63);
+}
+
+// A stable sort by Key, byte by byte from the lowest (bytes that every key
+// shares are passed over): linear in the count, and its passes run straight
+// through memory, so it keeps its time per item from thousands of items to
+// millions. Entries made in position order come out with equal keys in
+// that order, which is what the stable sort asks.
+void RadixSort(TLargeArray<TRadixEntry>& AEntries)
+{
+    const size_t count = AEntries.size();
+    std::array<std::array<uint32_t, 256>, 8> counts{};
+    for (const TRadixEntry& entry : AEntries)
+        for (size_t digit = 0; digit < 8; ++digit)
+            ++counts[digit][(entry.Key >> (8 * digit)) & 0xFF];
+    TLargeArray<TRadixEntry> other(count);
+    for (size_t digit = 0; digit < 8; ++digit) {
+        std::array<uint32_t, 256>& histogram = counts[digit];
+        if (histogram[(AEntries[0].Key >> (8 * digit)) & 0xFF] == count)
+            continue;
+        uint32_t sum = 0;
+        for (uint32_t& bucket : histogram) {
+            const uint32_t size = bucket;
+            bucket = sum;
+            sum += size;
+        }
+        for (const TRadixEntry& entry : AEntries)
+            other[histogram[(entry.Key >> (8 * digit)) & 0xFF]++] = entry;
+        AEntries.swap(other);
+    }
+}
+
+// A stable radix sort of the records by their 16-byte prefixes (High, then
+// Low, as unsigned numbers), descending when not AAscending; bytes that
+// every record shares are passed over.
+void RadixSortPrefixes(TLargeArray<TTextRecord>& ARecords, bool AAscending)
+{
+    const size_t count = ARecords.size();
+    const auto digitOf = [AAscending](const TTextRecord& ARecord, size_t ADigit) {
+        const uint64_t part = ADigit < 8 ? ARecord.Low : ARecord.High;
+        const auto digit = static_cast<uint32_t>((part >> (8 * (ADigit % 8))) & 0xFF);
+        return AAscending ? digit : 0xFF - digit;
+    };
+    std::array<std::array<uint32_t, 256>, 16> counts{};
+    for (const TTextRecord& record : ARecords)
+        for (size_t digit = 0; digit < 16; ++digit)
+            ++counts[digit][digitOf(record, digit)];
+    TLargeArray<TTextRecord> other(count);
+    for (size_t digit = 0; digit < 16; ++digit) {
+        std::array<uint32_t, 256>& histogram = counts[digit];
+        if (histogram[digitOf(ARecords[0], digit)] == count)
+            continue;
+        uint32_t sum = 0;
+        for (uint32_t& bucket : histogram) {
+            const uint32_t size = bucket;
+            bucket = sum;
+            sum += size;
+        }
+        for (const TTextRecord& record : ARecords)
+            other[histogram[digitOf(record, digit)]++] = record;
+        ARecords.swap(other);
+    }
+}
+
+// The positions (before the sort) in the order of the sorted entries.
+template <typename TEntries> TLargeArray<int32_t> OrderOf(const TEntries& AEntries)
+{
+    TLargeArray<int32_t> order;
     order.reserve(AEntries.size());
-    for (const TSortEntry<Key>& entry : AEntries)
+    for (const auto& entry : AEntries)
         order.push_back(entry.Position);
     return order;
 }
 
-// The keys of every item, each into its key cache, and into the entries when
-// asked. A text key that is a field of the item or its info and compares
-// upper-cased is compared in place (no copy); other text keys live in
-// SortText. True when the dynamic-content handler raised for some item.
-struct TKeyPass {
-    std::vector<TSortEntry<std::string_view>>* Texts = nullptr;
-    std::vector<TSortEntry<int64_t>>* Integers = nullptr;
-    std::vector<TSortEntry<double>>* Floats = nullptr;
-};
-
+// The keys of every item in item order, each into its key cache and to
+// AOnKey (the position and the key; a text key views memory that stays put
+// until the items change). A text key that is a field of the item or its
+// info and compares upper-cased is compared in place (no copy); other text
+// keys live in SortText. True when the dynamic-content handler raised for
+// some item.
+template <class TOnKey>
 bool RunKeyPass(TFileListViewStore& AStore, const TFileListViewColumnKind& AKind, int32_t ACustomIndex,
-                const TKeyPass& APass)
+                const TOnKey& AOnKey)
 {
     bool handlerFailed = false;
     if (!AKind.SortKey) {
@@ -159,9 +253,11 @@ bool RunKeyPass(TFileListViewStore& AStore, const TFileListViewColumnKind& AKind
             if (i < AStore.GetItemCount())
                 AStore.EditItem(i).SortText = std::move(content);
         }
-        if (APass.Texts)
-            for (int32_t i = 0; i < AStore.GetItemCount(); ++i)
-                APass.Texts->push_back({AStore.Items[static_cast<size_t>(i)].SortText, i});
+        for (int32_t i = 0; i < AStore.GetItemCount(); ++i) {
+            TFileListViewSortKey key;
+            key.Text = AStore.Items[static_cast<size_t>(i)].SortText;
+            AOnKey(i, key);
+        }
         return handlerFailed;
     }
     const int32_t count = AStore.GetItemCount();
@@ -174,22 +270,100 @@ bool RunKeyPass(TFileListViewStore& AStore, const TFileListViewColumnKind& AKind
                 item.SortText.assign(key.Text);
                 key.Text = item.SortText;
             }
-            if (APass.Texts)
-                APass.Texts->push_back({key.Text, i});
             break;
-        case TFileListViewSortKeyType::Integer:
-            item.SortInt = key.Int;
-            if (APass.Integers)
-                APass.Integers->push_back({key.Int, i});
-            break;
-        case TFileListViewSortKeyType::Float:
-            item.SortFloat = key.Float;
-            if (APass.Floats)
-                APass.Floats->push_back({key.Float, i});
-            break;
+        case TFileListViewSortKeyType::Integer: item.SortInt = key.Int; break;
+        case TFileListViewSortKeyType::Float: item.SortFloat = key.Float; break;
         }
+        AOnKey(i, key);
     }
     return false;
+}
+
+template <bool AFold>
+TLargeArray<int32_t> SortTexts(TFileListViewStore& AStore, const TFileListViewColumnKind& AKind, int32_t ACustomIndex,
+                    bool AAscending, bool AStable)
+{
+    TLargeArray<TTextRecord> records;
+    TLargeArray<std::string_view> texts;
+    records.reserve(static_cast<size_t>(AStore.GetItemCount()));
+    texts.reserve(static_cast<size_t>(AStore.GetItemCount()));
+    RunKeyPass(AStore, AKind, ACustomIndex, [&](int32_t APosition, const TFileListViewSortKey& AKey) {
+        records.push_back(MakeTextRecord(AKey.Text, AFold, APosition));
+        texts.push_back(AKey.Text);
+    });
+    const auto compare = [&texts](const TTextRecord& A, const TTextRecord& B) {
+        return CompareTextRecords<AFold>(A, B, texts);
+    };
+    // Equal keys keep their order: the position decides between them, so
+    // the order is the one the quicksort and its stable pass make.
+    const auto before = [&](const TTextRecord& A, const TTextRecord& B) {
+        const int result = compare(A, B);
+        if (result != 0)
+            return AAscending ? result < 0 : result > 0;
+        return A.Position < B.Position;
+    };
+    const bool cut = std::any_of(records.begin(), records.end(),
+                                 [](const TTextRecord& ARecord) { return (ARecord.Known & kCut) != 0; });
+    if (AStable && !cut) {
+        // Where two prefixes differ, their order is the texts' order (a text
+        // that ends there comes first, as in the texts). So the prefixes are
+        // radix-sorted, and only runs of equal prefixes need a second look.
+        RadixSortPrefixes(records, AAscending);
+        size_t start = 0;
+        for (size_t i = 1; i <= records.size(); ++i) {
+            if (i < records.size() && records[i].High == records[start].High && records[i].Low == records[start].Low)
+                continue;
+            // Whole texts of one length in a run are equal: already in order.
+            const bool settled = std::all_of(records.begin() + static_cast<ptrdiff_t>(start),
+                                             records.begin() + static_cast<ptrdiff_t>(i),
+                                             [&](const TTextRecord& ARecord) { return ARecord.Known == records[start].Known && (ARecord.Known & kWhole) != 0; });
+            if (i - start > 1 && !settled)
+                std::sort(records.begin() + static_cast<ptrdiff_t>(start), records.begin() + static_cast<ptrdiff_t>(i),
+                          before);
+            start = i;
+        }
+    } else if (AStable) {
+        std::sort(records.begin(), records.end(), before);
+    } else {
+        QuickSortEntries(records, AAscending, false, compare,
+                         [&](const TTextRecord& A, const TTextRecord& B) { return compare(A, B) == 0; });
+    }
+    return OrderOf(records);
+}
+
+template <typename Key>
+TLargeArray<int32_t> SortNumbers(TFileListViewStore& AStore, const TFileListViewColumnKind& AKind, int32_t ACustomIndex,
+                      bool AAscending, bool AStable)
+{
+    TLargeArray<TSortEntry<Key>> entries;
+    entries.reserve(static_cast<size_t>(AStore.GetItemCount()));
+    RunKeyPass(AStore, AKind, ACustomIndex, [&](int32_t APosition, const TFileListViewSortKey& AKey) {
+        if constexpr (std::is_same_v<Key, int64_t>)
+            entries.push_back({AKey.Int, APosition});
+        else
+            entries.push_back({AKey.Float, APosition});
+    });
+    // A NaN compares neither way, so only the quicksort's own scans say
+    // where it ends; every other stable order is one order, which the radix
+    // sort finds in linear time.
+    const bool numbersOnly = std::none_of(entries.begin(), entries.end(),
+                                          [](const TSortEntry<Key>& AEntry) { return AEntry.KeyValue != AEntry.KeyValue; });
+    if (AStable && numbersOnly) {
+        TLargeArray<TRadixEntry> radix;
+        radix.reserve(entries.size());
+        for (const TSortEntry<Key>& entry : entries) {
+            const uint64_t key = RadixKeyOf(entry.KeyValue);
+            radix.push_back({AAscending ? key : ~key, entry.Position});
+        }
+        entries = {};
+        RadixSort(radix);
+        return OrderOf(radix);
+    }
+    QuickSortEntries(
+        entries, AAscending, AStable,
+        [](const TSortEntry<Key>& A, const TSortEntry<Key>& B) { return CompareKeys(A.KeyValue, B.KeyValue); },
+        [](const TSortEntry<Key>& A, const TSortEntry<Key>& B) { return KeysEqual(A.KeyValue, B.KeyValue); });
+    return OrderOf(entries);
 }
 
 } // namespace
@@ -206,7 +380,7 @@ bool SortKeyTypeOf(TFileListViewColumnType AColumnType, TFileListViewSortKeyType
 bool ComputeSortKeys(TFileListViewStore& AStore, TFileListViewColumnType AColumnType, int32_t ACustomIndex)
 {
     const TFileListViewColumnKind* kind = FindColumnKind(AColumnType);
-    return kind && RunKeyPass(AStore, *kind, ACustomIndex, {});
+    return kind && RunKeyPass(AStore, *kind, ACustomIndex, [](int32_t, const TFileListViewSortKey&) {});
 }
 
 void SortByColumn(TFileListViewStore& AStore, TFileListViewColumnType AColumnType, int32_t ACustomIndex,
@@ -215,42 +389,21 @@ void SortByColumn(TFileListViewStore& AStore, TFileListViewColumnType AColumnTyp
     const TFileListViewColumnKind* kind = FindColumnKind(AColumnType);
     if (AStore.GetItemCount() < 2 || !kind)
         return;
-    const auto reserve = [&](auto& AEntries) { AEntries.reserve(static_cast<size_t>(AStore.GetItemCount())); };
     const bool stable = AStore.SortStable;
+    TLargeArray<int32_t> order;
     switch (kind->KeyType) {
-    case TFileListViewSortKeyType::Text: {
-        std::vector<TSortEntry<std::string_view>> entries;
-        reserve(entries);
-        RunKeyPass(AStore, *kind, ACustomIndex, {&entries, nullptr, nullptr});
-        std::vector<TSortEntry<TTextKey>> keys;
-        keys.reserve(entries.size());
-        for (const TSortEntry<std::string_view>& entry : entries)
-            keys.push_back({MakeTextKey(entry.KeyValue, kind->FoldCase), entry.Position});
-        const auto compare = kind->FoldCase ? CompareTextKeys<CompareFolded> : CompareTextKeys<CompareBytes>;
-        SortEntries(keys, AAscending, stable, compare,
-                    [compare](const TTextKey& A, const TTextKey& B) { return compare(A, B) == 0; });
-        AStore.ReorderItems(OrderOf(keys));
+    case TFileListViewSortKeyType::Text:
+        order = kind->FoldCase ? SortTexts<true>(AStore, *kind, ACustomIndex, AAscending, stable)
+                               : SortTexts<false>(AStore, *kind, ACustomIndex, AAscending, stable);
+        break;
+    case TFileListViewSortKeyType::Integer:
+        order = SortNumbers<int64_t>(AStore, *kind, ACustomIndex, AAscending, stable);
+        break;
+    case TFileListViewSortKeyType::Float:
+        order = SortNumbers<double>(AStore, *kind, ACustomIndex, AAscending, stable);
         break;
     }
-    case TFileListViewSortKeyType::Integer: {
-        std::vector<TSortEntry<int64_t>> entries;
-        reserve(entries);
-        RunKeyPass(AStore, *kind, ACustomIndex, {nullptr, &entries, nullptr});
-        SortEntries(entries, AAscending, stable, [](int64_t A, int64_t B) { return CompareKeys(A, B); },
-                    [](int64_t A, int64_t B) { return KeysEqual(A, B); });
-        AStore.ReorderItems(OrderOf(entries));
-        break;
-    }
-    case TFileListViewSortKeyType::Float: {
-        std::vector<TSortEntry<double>> entries;
-        reserve(entries);
-        RunKeyPass(AStore, *kind, ACustomIndex, {nullptr, nullptr, &entries});
-        SortEntries(entries, AAscending, stable, [](double A, double B) { return CompareKeys(A, B); },
-                    [](double A, double B) { return KeysEqual(A, B); });
-        AStore.ReorderItems(OrderOf(entries));
-        break;
-    }
-    }
+    AStore.ReorderItems(order);
     if (AStore.OnSortingDone)
         AStore.OnSortingDone();
 }

@@ -2,11 +2,13 @@
 // Sorting the file list by one column kind: the kind's row gives every
 // item's key and its type; the keys go into the items' key caches (SortInt,
 // SortFloat, SortText for the text keys that are not a field compared in
-// place), an order of positions is put in order with the library's
-// quicksort, and with SortStable every run of equal keys gets back the order
-// it had before, in either direction. The store then moves the items into
-// that order in place (ReorderItems: the row filter is rebuilt when it is
-// on, else the rows are repainted), and OnSortingDone fires.
+// place), an order of positions is put in order as the library's quicksort
+// would, and with SortStable every run of equal keys gets back the order it
+// had before, in either direction (stable sorts of numbers and of texts get
+// that same order from radix sorts, in time linear in the list where they
+// can). The store then takes that order (ReorderItems: the row filter is
+// rebuilt when it is on, else the rows are repainted), and OnSortingDone
+// fires.
 //
 // Text keys compare byte-wise, or as their upper-cased forms where the row
 // says so (names, extensions, paths, folders, the custom texts and the

@@ -253,6 +253,8 @@ void TFileListViewStore::FinishRemoval()
 void TFileListViewStore::RemoveItemsWhere(
     const std::function<bool(int32_t AIndex, const TFileListViewItem& AItem)>& AGoes)
 {
+    // The survivors close up in memory order, each moved at most once.
+    items_.Normalize();
     size_t keep = 0;
     const size_t count = items_.size();
     for (size_t i = 0; i < count && i < items_.size(); ++i) {
@@ -269,6 +271,27 @@ void TFileListViewStore::RemoveItemsWhere(
     items_.resize(std::min(keep, items_.size()));
     // Recently added positions name the items before the removal; only those
     // still inside the list stay.
+    std::erase_if(RecentlyAddedItems, [this](int32_t AIndex) { return AIndex >= GetItemCount(); });
+    FinishRemoval();
+}
+
+void TFileListViewStore::RemoveItemRuns(const std::vector<std::pair<int32_t, int32_t>>& ARuns)
+{
+    // Only runs in order and inside the list reach the array.
+    std::vector<std::pair<int32_t, int32_t>> runs;
+    runs.reserve(ARuns.size());
+    const int32_t count = GetItemCount();
+    for (const auto& [first, last] : ARuns) {
+        const int32_t from = std::max(first, runs.empty() ? 0 : runs.back().second + 1);
+        const int32_t to = std::min(last, count - 1);
+        if (from <= to)
+            runs.emplace_back(from, to);
+    }
+    if (CollectFilesRemoved)
+        for (const auto& [first, last] : runs)
+            for (int32_t i = first; i <= last; ++i)
+                RemovedFiles.push_back(items_[static_cast<size_t>(i)].Path.str());
+    items_.EraseRuns(runs);
     std::erase_if(RecentlyAddedItems, [this](int32_t AIndex) { return AIndex >= GetItemCount(); });
     FinishRemoval();
 }
@@ -298,7 +321,7 @@ void TFileListViewStore::ClearItems()
     DoDeletionDone();
 }
 
-void TFileListViewStore::ReorderItems(const TIntArray& AOrder)
+void TFileListViewStore::ReorderItems(std::span<const int32_t> AOrder)
 {
     const size_t count = items_.size();
     if (AOrder.size() != count)
@@ -309,28 +332,7 @@ void TFileListViewStore::ReorderItems(const TIntArray& AOrder)
             return;
         placed[static_cast<size_t>(from)] = true;
     }
-    // In place, cycle by cycle: every item moves once, and no second array of
-    // items is made.
-    std::fill(placed.begin(), placed.end(), false);
-    for (size_t start = 0; start < count; ++start) {
-        if (placed[start])
-            continue;
-        placed[start] = true;
-        if (static_cast<size_t>(AOrder[start]) == start)
-            continue;
-        TFileListViewItem held = std::move(items_[start]);
-        size_t at = start;
-        for (;;) {
-            const auto from = static_cast<size_t>(AOrder[at]);
-            placed[at] = true;
-            if (from == start) {
-                items_[at] = std::move(held);
-                break;
-            }
-            items_[at] = std::move(items_[from]);
-            at = from;
-        }
-    }
+    items_.Permute(AOrder);
     if (FilterOn)
         RebuildFilterMap();
     else if (OnRepaint)

@@ -52,9 +52,11 @@
 #include <functional>
 #include <initializer_list>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 // A text kept once and shared by several records (an item's path and the
@@ -525,6 +527,11 @@ public:
     // keeps the others in order, and collects the removed paths with
     // CollectFilesRemoved.
     void RemoveItemsWhere(const std::function<bool(int32_t AIndex, const TFileListViewItem& AItem)>& AGoes);
+    // Removes the items of ARuns (first and last index of each run, in
+    // order, not overlapping; runs outside the list are ignored), as
+    // RemoveItemsWhere would with a test picking them, without asking about
+    // each item.
+    void RemoveItemRuns(const std::vector<std::pair<int32_t, int32_t>>& ARuns);
     // Keeps the first ACount items (a removal of the rest).
     void TruncateItems(int32_t ACount);
     // Removes every item.
@@ -532,7 +539,8 @@ public:
     // Puts the items in the order AOrder names (AOrder[i] is the item that
     // comes to position i; a permutation of 0 to the item count - 1, else
     // nothing happens); the filter map follows, otherwise the rows repaint.
-    void ReorderItems(const TIntArray& AOrder);
+    // No item moves in memory (see TBlockArray).
+    void ReorderItems(std::span<const int32_t> AOrder);
     // The filter map from Filters (not while FilterSuspended); the row count
     // follows while FilterOn.
     void RebuildFilterMap();

@@ -3,9 +3,20 @@
 // element nor maps and faults the whole array anew, so adding stays linear
 // to millions of elements and references stay valid while it grows.
 // Indexing and iterating are those of a vector.
+//
+// A new order (Permute) is kept as a table of where each position's element
+// lies, not by moving the elements: moving some 300-byte records to random
+// places costs a cache and TLB miss each and grows faster than the array once
+// it leaves the caches, while the table costs four bytes per element. The
+// elements are put in place (Normalize) only when a removal needs them
+// there; an order that comes back to the one in memory drops its table.
+// References stay valid under Permute, not under Normalize or a removal.
+
+#include "LargeArrayAllocator.h"
 
 #include <compare>
 #include <cstddef>
+#include <cstdint>
 #include <iterator>
 #include <new>
 #include <type_traits>
@@ -60,8 +71,8 @@ public:
 
     size_t size() const { return size_; }
     bool empty() const { return size_ == 0; }
-    T& operator[](size_t AIndex) { return blocks_[AIndex / BlockSize][AIndex % BlockSize]; }
-    const T& operator[](size_t AIndex) const { return blocks_[AIndex / BlockSize][AIndex % BlockSize]; }
+    T& operator[](size_t AIndex) { return slot(slotOf(AIndex)); }
+    const T& operator[](size_t AIndex) const { return slot(slotOf(AIndex)); }
     T& front() { return (*this)[0]; }
     const T& front() const { return (*this)[0]; }
     T& back() { return (*this)[size_ - 1]; }
@@ -75,37 +86,132 @@ public:
     {
         if (size_ == blocks_.size() * BlockSize)
             blocks_.push_back(static_cast<T*>(::operator new(BlockSize * sizeof(T), std::align_val_t(alignof(T)))));
-        T* place = &blocks_[size_ / BlockSize][size_ % BlockSize];
+        T* place = &slot(size_);
         new (place) T(std::forward<TArgs>(AArgs)...);
+        if (!order_.empty())
+            order_.push_back(static_cast<uint32_t>(size_));
         ++size_;
         return *place;
     }
     void push_back(T AValue) { emplace_back(std::move(AValue)); }
     void pop_back()
     {
+        Normalize();
         back().~T();
         --size_;
     }
     void resize(size_t ACount)
     {
+        if (ACount == 0) {
+            // Every element goes: the order they lie in does not matter.
+            order_ = {};
+            while (size_ > 0)
+                slot(--size_).~T();
+        } else if (ACount < size_) {
+            Normalize();
+        }
         while (size_ > ACount)
             pop_back();
         while (size_ < ACount)
             emplace_back();
-        // An emptied list gives all its memory back. A shrunk one keeps as
-        // many spare blocks as it uses: freeing them would hand large chunks
-        // back to the allocator mid-removal (which then merges every small
-        // chunk freed just before) and have the next adding fault them in
-        // anew; a list cut far down still returns most of its memory.
+        trimBlocks();
+    }
+    // Removes the elements of ARuns (first and last index of each run, in
+    // order, not overlapping, inside the array): each run's elements are
+    // destroyed, and each stretch between runs moves down once, straight
+    // into the free places.
+    template <class TRuns> void EraseRuns(const TRuns& ARuns)
+    {
+        if (ARuns.empty())
+            return;
+        Normalize();
+        size_t keep = static_cast<size_t>(ARuns.front().first);
+        for (size_t run = 0; run < ARuns.size(); ++run) {
+            const auto first = static_cast<size_t>(ARuns[run].first);
+            const auto last = static_cast<size_t>(ARuns[run].second);
+            for (size_t at = first; at <= last; ++at)
+                slot(at).~T();
+            const size_t next = run + 1 < ARuns.size() ? static_cast<size_t>(ARuns[run + 1].first) : size_;
+            // Every place below the one read is free: destroyed or moved out.
+            for (size_t at = last + 1; at < next; ++at, ++keep) {
+                T& from = slot(at);
+                new (&slot(keep)) T(std::move(from));
+                from.~T();
+            }
+        }
+        size_ = keep;
+        trimBlocks();
+    }
+    void clear() { resize(0); }
+
+    // Puts the elements in the order AOrder names (AOrder[i] is the element
+    // that comes to position i; a permutation of 0 to size() - 1, which the
+    // caller has checked). No element moves.
+    template <class TIndexArray> void Permute(const TIndexArray& AOrder)
+    {
+        TLargeArray<uint32_t> order(size_);
+        bool identity = true;
+        for (size_t at = 0; at < size_; ++at) {
+            order[at] = static_cast<uint32_t>(slotOf(static_cast<size_t>(AOrder[at])));
+            identity = identity && order[at] == at;
+        }
+        if (identity)
+            order_ = {};
+        else
+            order_ = std::move(order);
+    }
+    // Moves every element to the place of its position (each once, cycle by
+    // cycle, without a second array of elements); afterwards no table is
+    // kept.
+    void Normalize()
+    {
+        if (order_.empty())
+            return;
+        std::vector<bool> placed(size_, false);
+        for (size_t start = 0; start < size_; ++start) {
+            if (placed[start])
+                continue;
+            placed[start] = true;
+            if (order_[start] == start)
+                continue;
+            T held = std::move(slot(start));
+            size_t at = start;
+            for (;;) {
+                const size_t from = order_[at];
+                placed[at] = true;
+                if (from == start) {
+                    slot(at) = std::move(held);
+                    break;
+                }
+                slot(at) = std::move(slot(from));
+                at = from;
+            }
+        }
+        order_ = {};
+    }
+    // Whether the elements lie in memory in their order.
+    bool InPlace() const { return order_.empty(); }
+
+private:
+    // An emptied array gives all its memory back. A shrunk one keeps as
+    // many spare blocks as it uses: freeing them would hand large chunks
+    // back to the allocator mid-removal (which then merges every small
+    // chunk freed just before) and have the next adding fault them in
+    // anew; an array cut far down still returns most of its memory.
+    void trimBlocks()
+    {
         const size_t used = (size_ + BlockSize - 1) / BlockSize;
         while (blocks_.size() > 2 * used) {
             ::operator delete(blocks_.back(), std::align_val_t(alignof(T)));
             blocks_.pop_back();
         }
     }
-    void clear() { resize(0); }
+    size_t slotOf(size_t AIndex) const { return order_.empty() ? AIndex : order_[AIndex]; }
+    T& slot(size_t ASlot) { return blocks_[ASlot / BlockSize][ASlot % BlockSize]; }
+    const T& slot(size_t ASlot) const { return blocks_[ASlot / BlockSize][ASlot % BlockSize]; }
 
-private:
     std::vector<T*> blocks_;
+    // Where the element of each position lies; empty while they lie in order.
+    TLargeArray<uint32_t> order_;
     size_t size_ = 0;
 };

@@ -13,9 +13,11 @@
 
 // Sorts AItems[AFirst..ALast] so that ACompare (negative, 0 or positive, as
 // for "less", "equal", "greater") never finds an element before a smaller one.
-template <typename T, typename Compare>
-void QuickSortRange(std::vector<T>& AItems, int64_t AFirst, int64_t ALast, const Compare& ACompare)
+// AItems is a std::vector or anything indexed like one.
+template <typename TItems, typename Compare>
+void QuickSortRange(TItems& AItems, int64_t AFirst, int64_t ALast, const Compare& ACompare)
 {
+    using T = typename TItems::value_type;
     while (AFirst < ALast) {
         const T pivot = AItems[static_cast<size_t>((AFirst + ALast) / 2)];
         int64_t i = AFirst;

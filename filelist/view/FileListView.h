@@ -52,6 +52,8 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 class QComboBox;
 class QLineEdit;
@@ -217,6 +219,11 @@ private:
     bool OpenPath(const std::string& APath, bool AIsFolder) const;
     // Removes the items AGoes names (by item position), asking OnDeleteItem.
     void RemoveItems(const std::function<bool(int32_t AIndex)>& AGoes, bool AClearSelection);
+    // The store's removal of whole runs of items, with the editor closed and
+    // the selection cleared.
+    void RemoveItemRuns(const std::vector<std::pair<int32_t, int32_t>>& ARuns);
+    // The selected rows as runs (first, last), in order, merged where they touch.
+    std::vector<std::pair<int32_t, int32_t>> SelectedRowRuns() const;
     std::vector<int32_t> ItemRows() const;
     void PopUpClick(int32_t ATag);
     // The row Qt's current index names when selected, else the first selected row; -1 for none.

@@ -21,6 +21,7 @@
 #include <QFileDialog>
 #include <QMimeData>
 
+#include <algorithm>
 #include <filesystem>
 #include <set>
 
@@ -214,8 +215,65 @@ void TFileListView::RemoveItems(const std::function<bool(int32_t AIndex)>& AGoes
     CloseCellEditor();
 }
 
+std::vector<std::pair<int32_t, int32_t>> TFileListView::SelectedRowRuns() const
+{
+    // Whole rows are selected, so the ranges name the rows.
+    std::vector<std::pair<int32_t, int32_t>> ranges;
+    const int count = model()->rowCount();
+    for (const QItemSelectionRange& range : selectionModel()->selection()) {
+        const int first = std::max(range.top(), 0);
+        const int last = std::min(range.bottom(), count - 1);
+        if (first <= last)
+            ranges.emplace_back(first, last);
+    }
+    std::sort(ranges.begin(), ranges.end());
+    std::vector<std::pair<int32_t, int32_t>> runs;
+    for (const auto& range : ranges) {
+        if (!runs.empty() && range.first <= runs.back().second + 1)
+            runs.back().second = std::max(runs.back().second, range.second);
+        else
+            runs.push_back(range);
+    }
+    return runs;
+}
+
+void TFileListView::RemoveItemRuns(const std::vector<std::pair<int32_t, int32_t>>& ARuns)
+{
+    CloseCellEditor();
+    ClearRowSelection();
+    Store.RemoveItemRuns(ARuns);
+    CloseCellEditor();
+}
+
 void TFileListView::RemoveSelectedRows(bool ANotSelected)
 {
+    if (!Store.FilterOn && !Store.OnDeleteItem && Store.RowCount() == Store.GetItemCount()) {
+        // Rows are items and nobody is asked about each: the selection's
+        // runs are the runs to remove (or to keep), taken as whole blocks.
+        std::vector<std::pair<int32_t, int32_t>> runs = SelectedRowRuns();
+        if (runs.empty())
+            return;
+        const int32_t count = Store.GetItemCount();
+        if (!ANotSelected && runs.size() == 1 && runs.front().first == 0 && runs.front().second == count - 1) {
+            ClearRowSelection();
+            RemoveAll();
+            return;
+        }
+        if (ANotSelected) {
+            std::vector<std::pair<int32_t, int32_t>> between;
+            int32_t from = 0;
+            for (const auto& [first, last] : runs) {
+                if (first > from)
+                    between.emplace_back(from, first - 1);
+                from = last + 1;
+            }
+            if (from < count)
+                between.emplace_back(from, count - 1);
+            runs = std::move(between);
+        }
+        RemoveItemRuns(runs);
+        return;
+    }
     const TIntArray selectedRows = SelectedRows();
     if (selectedRows.empty())
         return;
@@ -237,6 +295,20 @@ void TFileListView::RemoveSelectedRows(bool ANotSelected)
     if (selectedCount == selected.size() && !ANotSelected && !Store.OnDeleteItem) {
         ClearRowSelection();
         RemoveAll();
+        return;
+    }
+    if (!Store.OnDeleteItem) {
+        std::vector<std::pair<int32_t, int32_t>> runs;
+        for (size_t i = 0; i < selected.size(); ++i) {
+            if (!shown[i] || selected[i] == ANotSelected)
+                continue;
+            const auto index = static_cast<int32_t>(i);
+            if (!runs.empty() && runs.back().second == index - 1)
+                runs.back().second = index;
+            else
+                runs.emplace_back(index, index);
+        }
+        RemoveItemRuns(runs);
         return;
     }
     RemoveItems(

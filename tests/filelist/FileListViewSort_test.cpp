@@ -2,6 +2,7 @@
 
 #include "FileListTestItems.h"
 #include "FileListViewFilter.h"
+#include "QorQuickSort.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -208,4 +209,127 @@ TEST(FileListViewSort, NamesMatchPythonUpperSort)
     for (const std::string& name : Names(store))
         actual += name + "\n";
     EXPECT_EQ(actual, expected);
+}
+
+namespace {
+
+// The order the list has always given: the library's quicksort over the
+// positions by the key, then, when stable, each run of equal keys by
+// position. Every faster path must give exactly this order.
+template <class TKey, class TCompare>
+std::vector<int32_t> ReferenceOrder(const std::vector<TKey>& AKeys, bool AAscending, bool AStable,
+                                    const TCompare& ACompare)
+{
+    struct Entry {
+        TKey Key;
+        int32_t Position;
+    };
+    std::vector<Entry> entries;
+    for (size_t i = 0; i < AKeys.size(); ++i)
+        entries.push_back({AKeys[i], static_cast<int32_t>(i)});
+    const int64_t last = static_cast<int64_t>(entries.size()) - 1;
+    QuickSortRange(entries, 0, last, [&](const Entry& A, const Entry& B) {
+        const int result = ACompare(A.Key, B.Key);
+        return AAscending ? result : -result;
+    });
+    if (AStable) {
+        int64_t start = 0;
+        for (int64_t i = 1; i <= last + 1; ++i) {
+            // Equal as the keys' own == says: NaN equals nothing.
+            if (i <= last && entries[static_cast<size_t>(i)].Key == entries[static_cast<size_t>(start)].Key)
+                continue;
+            if (i - 1 > start)
+                QuickSortRange(entries, start, i - 1, [](const Entry& A, const Entry& B) {
+                    return (A.Position > B.Position) - (A.Position < B.Position);
+                });
+            start = i;
+        }
+    }
+    std::vector<int32_t> order;
+    for (const Entry& entry : entries)
+        order.push_back(entry.Position);
+    return order;
+}
+
+int Sign(int AValue) { return (AValue > 0) - (AValue < 0); }
+
+std::vector<int32_t> IDs(const TFileListViewStore& AStore)
+{
+    std::vector<int32_t> ids;
+    for (const TFileListViewItem& item : AStore.Items)
+        ids.push_back(item.ID);
+    return ids;
+}
+
+} // namespace
+
+// Integer, float and text keys (ties, extremes, -0, NaN, shared prefixes
+// longer than 16 bytes, non-ASCII letters), stable and not, both directions,
+// each from an order left by the sort before: the order is exactly the one
+// the quicksort and its stable pass give.
+TEST(FileListViewSort, OrderMatchesTheQuicksortAndItsStablePass)
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const std::string prefix = "a long shared beginning of names ";
+    const std::vector<const char*> mixed = {"a", "B", "é", "É", "ı", "I", "i", "z", "_", "10", "2", "ß"};
+    // Plain ASCII names, so upper-cased prefixes decide most comparisons.
+    const std::vector<const char*> plain = {"a", "B", "A", "b", "z", "_", "10", "2", "", " ", "~"};
+    for (const auto& [withNan, parts] : {std::pair{false, mixed}, std::pair{true, mixed}, std::pair{false, plain}}) {
+        TFileListViewStore store;
+        std::mt19937 random(withNan ? 5 : static_cast<unsigned>(parts.size()));
+        const int64_t sizes[] = {0, 1, -1, 7, 1LL << 40, std::numeric_limits<int64_t>::min(),
+                                 std::numeric_limits<int64_t>::max()};
+        const double durations[] = {0.0, -0.0, 1.5, -2.25, 1e300, withNan ? nan : 3.0, 0.5};
+        for (int32_t i = 0; i < 3000; ++i) {
+            std::string name = random() % 3 == 0 ? prefix : std::string();
+            for (int k = static_cast<int>(random() % 4); k >= 0; --k)
+                name += parts[random() % parts.size()];
+            const int32_t item = AddTestItem(store, "/m/" + name, sizes[random() % std::size(sizes)]);
+            store.EditItem(item).ID = i;
+            AddTestAudio(store, item, random() % 2 ? name : std::string(parts[random() % 3]) + "\x01", "",
+                         durations[random() % std::size(durations)]);
+        }
+        for (const bool stable : {true, false}) {
+            store.SortStable = stable;
+            for (const C kind : {C::flvColSize, C::flvColName, C::flvColAudioArtist, C::flvColAudioDuration}) {
+                for (const bool ascending : {true, false}) {
+                    const std::vector<int32_t> before = IDs(store);
+                    std::vector<int32_t> order;
+                    if (kind == C::flvColSize) {
+                        std::vector<int64_t> keys;
+                        for (const TFileListViewItem& item : store.Items)
+                            keys.push_back(item.Size);
+                        order = ReferenceOrder(keys, ascending, stable,
+                                               [](int64_t A, int64_t B) { return (A > B) - (A < B); });
+                    } else if (kind == C::flvColAudioDuration) {
+                        std::vector<double> keys;
+                        for (const TFileListViewItem& item : store.Items)
+                            keys.push_back(store.AudioInfos[static_cast<size_t>(item.AudioSlot)].DurationExact);
+                        order = ReferenceOrder(keys, ascending, stable,
+                                               [](double A, double B) { return A < B ? -1 : (A > B ? 1 : 0); });
+                    } else if (kind == C::flvColName) {
+                        std::vector<std::string> keys;
+                        for (const TFileListViewItem& item : store.Items)
+                            keys.push_back(UTF8UpperCase(item.Name));
+                        order = ReferenceOrder(keys, ascending, stable, [](const std::string& A, const std::string& B) {
+                            return Sign(A.compare(B));
+                        });
+                    } else {
+                        std::vector<std::string> keys;
+                        for (const TFileListViewItem& item : store.Items)
+                            keys.push_back(store.AudioInfos[static_cast<size_t>(item.AudioSlot)].Artist);
+                        order = ReferenceOrder(keys, ascending, stable, [](const std::string& A, const std::string& B) {
+                            return Sign(A.compare(B));
+                        });
+                    }
+                    std::vector<int32_t> expected;
+                    for (const int32_t position : order)
+                        expected.push_back(before[static_cast<size_t>(position)]);
+                    SortByColumn(store, kind, 0, ascending);
+                    EXPECT_EQ(IDs(store), expected) << "kind " << static_cast<int>(kind) << " stable " << stable
+                                                    << " ascending " << ascending << " NaN " << withNan;
+                }
+            }
+        }
+    }
 }

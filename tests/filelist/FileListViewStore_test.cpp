@@ -3,6 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <numeric>
+#include <random>
+
 using C = TFileListViewColumnType;
 
 namespace {
@@ -169,4 +173,108 @@ TEST(FileListViewStore, AddingAndDeletionDoneOrder)
     EXPECT_EQ(seen, 1U);
     EXPECT_TRUE(store.RemovedFiles.empty());
     EXPECT_FALSE(store.DuplicateFilter->Contains("/x"));
+}
+
+// A new order is kept as a table until a removal needs the items in place:
+// whatever follows a reorder (another reorder, adding, removing some,
+// truncating, clearing) sees the items exactly as a plain array in that
+// order would hold them.
+TEST(FileListViewStore, ItemsFollowEveryReorder)
+{
+    TFileListViewStore store;
+    std::vector<int32_t> model;
+    int32_t next = 0;
+    const auto add = [&](int32_t ACount) {
+        for (int32_t i = 0; i < ACount; ++i) {
+            TFileListViewItem item;
+            item.ID = next;
+            item.Name = "a name long enough to live on the heap " + std::to_string(next);
+            item.Path = TSharedText("/m/" + item.Name);
+            store.AppendPreparedItem(std::move(item));
+            model.push_back(next++);
+        }
+        store.UpdateItemCount();
+    };
+    const auto expectModel = [&](const char* AStep) {
+        ASSERT_EQ(store.Items.size(), model.size()) << AStep;
+        for (size_t i = 0; i < model.size(); ++i) {
+            ASSERT_EQ(store.Items[i].ID, model[i]) << AStep << " at " << i;
+            ASSERT_EQ(store.Items[i].Name, "a name long enough to live on the heap " + std::to_string(model[i]));
+        }
+        std::vector<int32_t> iterated;
+        for (const TFileListViewItem& item : store.Items)
+            iterated.push_back(item.ID);
+        EXPECT_EQ(iterated, model) << AStep;
+    };
+    std::mt19937 random(11);
+    const auto shuffle = [&] {
+        TIntArray order(model.size());
+        std::iota(order.begin(), order.end(), 0);
+        std::shuffle(order.begin(), order.end(), random);
+        std::vector<int32_t> moved;
+        for (const int32_t from : order)
+            moved.push_back(model[static_cast<size_t>(from)]);
+        model = moved;
+        store.ReorderItems(order);
+    };
+
+    add(5000); // more than two blocks
+    shuffle();
+    expectModel("shuffled");
+    shuffle();
+    expectModel("shuffled twice");
+    add(300);
+    expectModel("added after a shuffle");
+    store.RemoveItemsWhere([](int32_t, const TFileListViewItem& AItem) { return AItem.ID % 3 == 0; });
+    std::erase_if(model, [](int32_t AID) { return AID % 3 == 0; });
+    expectModel("removed some");
+    shuffle();
+    store.TruncateItems(1000);
+    model.resize(1000);
+    expectModel("truncated");
+    // An order that puts every item back where it lies is no order at all.
+    TIntArray identity(model.size());
+    std::iota(identity.begin(), identity.end(), 0);
+    store.ReorderItems(identity);
+    expectModel("the same order");
+    shuffle();
+    TIntArray broken(model.size(), 0);
+    store.ReorderItems(broken); // not a permutation: nothing happens
+    expectModel("a broken order");
+    store.ClearItems();
+    model.clear();
+    expectModel("cleared");
+    add(10);
+    expectModel("added to an empty list");
+}
+
+// Runs are removed whole, after a reorder too; parts outside the list or
+// overlapping a run before them are left alone.
+TEST(FileListViewStore, RemoveItemRunsTakesWholeRuns)
+{
+    TFileListViewStore store;
+    for (int32_t i = 0; i < 10; ++i) {
+        TFileListViewItem item;
+        item.ID = i;
+        item.Path = TSharedText("/m/a path long enough for the heap " + std::to_string(i));
+        store.AppendPreparedItem(std::move(item));
+    }
+    store.UpdateItemCount();
+    store.ReorderItems(TIntArray{9, 8, 7, 6, 5, 4, 3, 2, 1, 0});
+    store.CollectFilesRemoved = true;
+    std::string removed;
+    store.OnDeletionDone = [&] {
+        for (const std::string& path : store.RemovedFiles)
+            removed += path.back();
+    };
+    store.RemoveItemRuns({{-5, 1}, {1, 3}, {2, 2}, {8, 100}});
+    std::vector<int32_t> ids;
+    for (const TFileListViewItem& item : store.Items)
+        ids.push_back(item.ID);
+    EXPECT_EQ(ids, (std::vector<int32_t>{5, 4, 3, 2}));
+    EXPECT_EQ(removed, "987610");
+    EXPECT_EQ(store.RowCount(), 4);
+    store.RemoveItemRuns({{0, 3}});
+    EXPECT_EQ(store.GetItemCount(), 0);
+    EXPECT_EQ(removed, "9876105432");
 }

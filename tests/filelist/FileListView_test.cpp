@@ -5,6 +5,7 @@
 #include "DialogRunner.h"
 #include "FileListViewFilter.h"
 #include "FileListViewProperties.h"
+#include "FileListViewSort.h"
 #include "OptionsPanel.h"
 #include "QorFileFilterOptionsDialog.h"
 #include "QorConfig.h"
@@ -522,6 +523,65 @@ TEST_F(FileListView, RemovalsAskAndCollect)
     }
     view.Store.OnDeleteItem = nullptr;
     view.Store.OnDeletionDone = nullptr;
+}
+
+// Rows picked with the mouse (a click, a shift-click for a block, ctrl-clicks
+// for single rows) and removed with Delete or kept with Shift+Delete, in the
+// order the items were added, after a sort, and under the row filter: the
+// list, its rows and the collected paths are those of the picked rows.
+TEST_F(FileListView, BlocksOfRowsRemovedByKeys)
+{
+    struct Case {
+        const char* Name;
+        bool Sorted;
+        bool Filtered;
+        Qt::KeyboardModifiers Keys;
+        const char* Expected;
+        const char* Removed;
+    };
+    // The clicks pick rows 2 to 5, 8 and 9 of the shown rows.
+    const Case cases[] = {
+        {"delete", false, false, Qt::NoModifier, "ABGHKL", "CDEFIJ"},
+        {"keep", false, false, Qt::ShiftModifier, "CDEFIJ", "ABGHKL"},
+        {"sorted, delete", true, false, Qt::NoModifier, "LKFEBA", "JIHGDC"},
+        {"sorted, keep", true, false, Qt::ShiftModifier, "JIHGDC", "LKFEBA"},
+        // Shown rows: A C D E G H I J K L (B and F hidden, and kept).
+        {"filtered, delete", false, true, Qt::NoModifier, "ABCFIJ", "DEGHKL"},
+        {"filtered, keep", false, true, Qt::ShiftModifier, "BDEFGHKL", "ACIJ"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        view.SetFilterOn(false);
+        view.Store.Filters.clear();
+        view.RemoveAll();
+        AddItems({"A", "B", "C", "D", "E", "F", "G", "H", "I", "J", "K", "L"});
+        view.Store.AllowDelKey = true;
+        view.Store.CollectFilesRemoved = true;
+        if (c.Sorted)
+            SortDescending(view.Store, C::flvColName, 0);
+        if (c.Filtered) {
+            for (const char* shown : {"A", "C", "D", "E", "G", "H", "I", "J", "K", "L"})
+                view.Store.Filters.push_back({C::flvColPath, 0, std::string("/nowhere/") + shown, 0, 1, false, 0});
+            view.SetFilterOn(true);
+        }
+        std::string removed;
+        view.Store.OnDeletionDone = [&] {
+            for (const std::string& path : view.Store.RemovedFiles)
+                removed += path.substr(path.rfind('/') + 1);
+        };
+        QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, RowPoint(2));
+        QTest::mouseClick(view.viewport(), Qt::LeftButton, Qt::ShiftModifier, RowPoint(5));
+        QTest::mouseClick(view.viewport(), Qt::LeftButton, Qt::ControlModifier, RowPoint(8));
+        QTest::mouseClick(view.viewport(), Qt::LeftButton, Qt::ControlModifier, RowPoint(9));
+        QTest::keyClick(&view, Qt::Key_Delete, c.Keys);
+        EXPECT_EQ(Names(), c.Expected);
+        EXPECT_EQ(removed, c.Removed);
+        EXPECT_EQ(view.model()->rowCount(), view.Store.RowCount());
+        EXPECT_FALSE(view.selectionModel()->hasSelection());
+        view.Store.OnDeletionDone = nullptr;
+    }
+    view.SetFilterOn(false);
+    view.Store.Filters.clear();
 }
 
 TEST_F(FileListView, RemovalsUnderTheFilterKeepHiddenItems)
