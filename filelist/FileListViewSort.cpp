@@ -47,16 +47,20 @@ int CompareBytes(std::string_view A, std::string_view B)
     const int result = A.compare(B);
     return (result > 0) - (result < 0);
 }
-// A text key with its first 16 bytes (upper-cased ASCII where it folds) in
-// two numbers, so most comparisons are decided without reading the text,
+// A text key with its first 24 bytes (upper-cased ASCII where it folds) in
+// three numbers, so most comparisons are decided without reading the text,
 // which lies scattered over the items' memory. Known is how many of those
 // bytes stand for the text (a byte after the text's end or from the first
 // other character on does not); kWhole marks a text that lies whole in them.
-// The record stays small (24 bytes) since the sort moves it around; the text
-// itself is looked up by position only when the prefixes cannot decide.
+// The record stays small (32 bytes) since the sort moves it around; the text
+// itself is looked up by position only when the prefixes cannot decide. A
+// 24-byte prefix holds most file names whole, so equal names are settled
+// without reading their texts, which lie scattered over the whole list.
+constexpr size_t kPrefixBytes = 24;
 struct TTextRecord {
     uint64_t High = 0;
     uint64_t Low = 0;
+    uint64_t Tail = 0;
     int32_t Position = 0;
     uint32_t Known = 0;
 };
@@ -69,7 +73,7 @@ TTextRecord MakeTextRecord(std::string_view AText, bool AFold, int32_t APosition
 {
     TTextRecord record;
     record.Position = APosition;
-    const size_t limit = std::min<size_t>(AText.size(), 16);
+    const size_t limit = std::min<size_t>(AText.size(), kPrefixBytes);
     uint32_t known = 0;
     for (size_t i = 0; i < limit; ++i) {
         auto byte = static_cast<unsigned char>(AText[i]);
@@ -78,7 +82,7 @@ TTextRecord MakeTextRecord(std::string_view AText, bool AFold, int32_t APosition
                 break;
             byte = static_cast<unsigned char>(AsciiUpperCase(static_cast<char>(byte)));
         }
-        uint64_t& part = i < 8 ? record.High : record.Low;
+        uint64_t& part = i < 8 ? record.High : (i < 16 ? record.Low : record.Tail);
         part |= uint64_t{byte} << (8 * (7 - i % 8));
         known = static_cast<uint32_t>(i + 1);
     }
@@ -93,15 +97,13 @@ int CompareTextRecords(const TTextRecord& A, const TTextRecord& B, const TLargeA
 {
     const uint32_t knownA = A.Known & kKnownMask;
     const uint32_t knownB = B.Known & kKnownMask;
-    if (A.High != B.High || A.Low != B.Low) {
-        const bool high = A.High != B.High;
-        const uint64_t difference = high ? A.High ^ B.High : A.Low ^ B.Low;
-        const uint32_t at = (high ? 0U : 8U) + static_cast<uint32_t>(__builtin_clzll(difference)) / 8;
-        if (at < knownA && at < knownB) {
-            if (high)
-                return A.High < B.High ? -1 : 1;
-            return A.Low < B.Low ? -1 : 1;
-        }
+    if (A.High != B.High || A.Low != B.Low || A.Tail != B.Tail) {
+        const int word = A.High != B.High ? 0 : (A.Low != B.Low ? 1 : 2);
+        const uint64_t wordA = word == 0 ? A.High : (word == 1 ? A.Low : A.Tail);
+        const uint64_t wordB = word == 0 ? B.High : (word == 1 ? B.Low : B.Tail);
+        const uint32_t at = 8U * static_cast<uint32_t>(word) + static_cast<uint32_t>(__builtin_clzll(wordA ^ wordB)) / 8;
+        if (at < knownA && at < knownB)
+            return wordA < wordB ? -1 : 1;
     } else if ((A.Known & B.Known & kWhole) != 0) {
         // Texts that lie whole in their prefixes need no second look either.
         return (knownA > knownB) - (knownA < knownB);
@@ -192,25 +194,35 @@ void RadixSort(TLargeArray<TRadixEntry>& AEntries)
     }
 }
 
-// A stable radix sort of the records by their 16-byte prefixes (High, then
-// Low, as unsigned numbers), descending when not AAscending; bytes that
-// every record shares are passed over.
-void RadixSortPrefixes(TLargeArray<TTextRecord>& ARecords, bool AAscending)
+// Byte ADigit of a record's prefix (0 the lowest of Tail, the last the
+// highest of High), reversed for a descending sort.
+constexpr size_t kPrefixDigits = kPrefixBytes;
+uint32_t PrefixDigit(const TTextRecord& ARecord, size_t ADigit, bool AAscending)
 {
-    const size_t count = ARecords.size();
-    const auto digitOf = [AAscending](const TTextRecord& ARecord, size_t ADigit) {
-        const uint64_t part = ADigit < 8 ? ARecord.Low : ARecord.High;
-        const auto digit = static_cast<uint32_t>((part >> (8 * (ADigit % 8))) & 0xFF);
-        return AAscending ? digit : 0xFF - digit;
-    };
-    std::array<std::array<uint32_t, 256>, 16> counts{};
-    for (const TTextRecord& record : ARecords)
-        for (size_t digit = 0; digit < 16; ++digit)
-            ++counts[digit][digitOf(record, digit)];
-    TLargeArray<TTextRecord> other(count);
-    for (size_t digit = 0; digit < 16; ++digit) {
+    const uint64_t part = ADigit < 8 ? ARecord.Tail : (ADigit < 16 ? ARecord.Low : ARecord.High);
+    const auto digit = static_cast<uint32_t>((part >> (8 * (ADigit % 8))) & 0xFF);
+    return AAscending ? digit : 0xFF - digit;
+}
+
+// Parts of at most this many records are sorted byte by byte from the
+// lowest: their passes stay inside the caches.
+constexpr size_t kCacheSizedRecords = 32768;
+
+// A stable radix sort of ARecords[0, ACount) by the prefix bytes 0 to
+// ATop, from the lowest; AScratch holds as many records. Bytes that every
+// record shares are passed over.
+void SortPrefixesFromLowest(TTextRecord* ARecords, TTextRecord* AScratch, size_t ACount, size_t ATop,
+                            bool AAscending)
+{
+    std::array<std::array<uint32_t, 256>, kPrefixDigits> counts{};
+    for (size_t i = 0; i < ACount; ++i)
+        for (size_t digit = 0; digit <= ATop; ++digit)
+            ++counts[digit][PrefixDigit(ARecords[i], digit, AAscending)];
+    TTextRecord* from = ARecords;
+    TTextRecord* to = AScratch;
+    for (size_t digit = 0; digit <= ATop; ++digit) {
         std::array<uint32_t, 256>& histogram = counts[digit];
-        if (histogram[digitOf(ARecords[0], digit)] == count)
+        if (histogram[PrefixDigit(from[0], digit, AAscending)] == ACount)
             continue;
         uint32_t sum = 0;
         for (uint32_t& bucket : histogram) {
@@ -218,10 +230,57 @@ void RadixSortPrefixes(TLargeArray<TTextRecord>& ARecords, bool AAscending)
             bucket = sum;
             sum += size;
         }
-        for (const TTextRecord& record : ARecords)
-            other[histogram[digitOf(record, digit)]++] = record;
-        ARecords.swap(other);
+        for (size_t i = 0; i < ACount; ++i)
+            to[histogram[PrefixDigit(from[i], digit, AAscending)]++] = from[i];
+        std::swap(from, to);
     }
+    if (from != ARecords)
+        std::copy(from, from + ACount, ARecords);
+}
+
+// A stable radix sort of ARecords[0, ACount) by the prefix bytes 0 to
+// ATop. A part too large for the caches is first split by its highest byte
+// that differs (each part keeps its records' order) and each part is
+// sorted on its own: the byte-by-byte passes of a million records would
+// otherwise scatter over tens of megabytes each, and the time per record
+// would grow with the count.
+void SortPrefixes(TTextRecord* ARecords, TTextRecord* AScratch, size_t ACount, size_t ATop, bool AAscending)
+{
+    if (ACount < 2)
+        return;
+    if (ACount <= kCacheSizedRecords) {
+        SortPrefixesFromLowest(ARecords, AScratch, ACount, ATop, AAscending);
+        return;
+    }
+    for (size_t digit = ATop + 1; digit-- > 0;) {
+        std::array<uint32_t, 256> histogram{};
+        for (size_t i = 0; i < ACount; ++i)
+            ++histogram[PrefixDigit(ARecords[i], digit, AAscending)];
+        if (histogram[PrefixDigit(ARecords[0], digit, AAscending)] == ACount)
+            continue;
+        std::array<uint32_t, 257> starts{};
+        for (size_t bucket = 0; bucket < 256; ++bucket)
+            starts[bucket + 1] = starts[bucket] + histogram[bucket];
+        std::array<uint32_t, 256> next{};
+        std::copy(starts.begin(), starts.end() - 1, next.begin());
+        for (size_t i = 0; i < ACount; ++i)
+            AScratch[next[PrefixDigit(ARecords[i], digit, AAscending)]++] = ARecords[i];
+        std::copy(AScratch, AScratch + ACount, ARecords);
+        if (digit == 0)
+            return;
+        for (size_t bucket = 0; bucket < 256; ++bucket)
+            SortPrefixes(ARecords + starts[bucket], AScratch + starts[bucket], histogram[bucket], digit - 1,
+                         AAscending);
+        return;
+    }
+}
+
+// A stable radix sort of the records by their prefixes (High, Low, then
+// Tail, as unsigned numbers), descending when not AAscending.
+void RadixSortPrefixes(TLargeArray<TTextRecord>& ARecords, bool AAscending)
+{
+    TLargeArray<TTextRecord> scratch(ARecords.size());
+    SortPrefixes(ARecords.data(), scratch.data(), ARecords.size(), kPrefixDigits - 1, AAscending);
 }
 
 // The positions (before the sort) in the order of the sorted entries.
@@ -311,7 +370,8 @@ TLargeArray<int32_t> SortTexts(TFileListViewStore& AStore, const TFileListViewCo
         RadixSortPrefixes(records, AAscending);
         size_t start = 0;
         for (size_t i = 1; i <= records.size(); ++i) {
-            if (i < records.size() && records[i].High == records[start].High && records[i].Low == records[start].Low)
+            if (i < records.size() && records[i].High == records[start].High && records[i].Low == records[start].Low &&
+                records[i].Tail == records[start].Tail)
                 continue;
             // Whole texts of one length in a run are equal: already in order.
             const bool settled = std::all_of(records.begin() + static_cast<ptrdiff_t>(start),
