@@ -36,7 +36,8 @@ namespace {
 // carried over in x / y.
 #define SHA512_ROUND(a, b, c, d, e, f, g, h, i, W)                                                                     \
     {                                                                                                                  \
-        h += SHA512RoundConstants[i] + W(i) + ((e) & (f)) + (~(e) & (g)) + (Ror64(e, 14) ^ Ror64(e, 18) ^ Ror64(e, 41)); \
+        h += SHA512RoundConstants[i] + W(i) + ((e) & (f)) + (~(e) & (g)) +                                             \
+            (Ror64(e, 14) ^ Ror64(e, 18) ^ Ror64(e, 41));                                                              \
         d += h;                                                                                                        \
         y = (a) ^ (b);                                                                                                 \
         h += (Ror64(a, 28) ^ Ror64(a, 34) ^ Ror64(a, 39)) + ((b) ^ (x & y));                                           \

@@ -171,8 +171,8 @@ TEST_F(SizeClasses, ShaTwoFromMemoryAgainstOpenssl)
     const struct {
         const char* option;
         THashFactory factory;
-    } cases[] = {{"-sha256", Make<THashSHA2_256>()}, {"-sha384", Make<THashSHA2_384>()},
-                 {"-sha512", Make<THashSHA2_512>()}};
+    } cases[] = {
+        {"-sha256", Make<THashSHA2_256>()}, {"-sha384", Make<THashSHA2_384>()}, {"-sha512", Make<THashSHA2_512>()}};
     for (const auto& c : cases) {
         int exitCode = 0;
         const std::string output =
