@@ -13,7 +13,7 @@
 #define LANES_NAME Sha512Blocks4Avx2
 #include "QorHash64FuncsSHA512Lanes.inc"
 
-#define SINGLE_TARGET __attribute__((target("avx2,bmi2")))
+#define SINGLE_TARGET __attribute__((target("avx2,bmi,bmi2")))
 #define SINGLE_ROR(v, n) _mm_or_si128(_mm_srli_epi64(v, n), _mm_slli_epi64(v, 64 - (n)))
 #define SINGLE_NAME Sha512BlocksAvx2
 #include "QorHash64FuncsSHA512Single.inc"

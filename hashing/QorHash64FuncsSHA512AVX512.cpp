@@ -13,7 +13,7 @@
 #define LANES_NAME Sha512Blocks4Avx512
 #include "QorHash64FuncsSHA512Lanes.inc"
 
-#define SINGLE_TARGET __attribute__((target("avx2,bmi2,avx512f,avx512vl")))
+#define SINGLE_TARGET __attribute__((target("avx2,bmi,bmi2,avx512f,avx512vl")))
 #define SINGLE_ROR(v, n) _mm_ror_epi64(v, n)
 #define SINGLE_NAME Sha512BlocksAvx512
 #include "QorHash64FuncsSHA512Single.inc"
