@@ -386,26 +386,15 @@ void THashBase::TransformText(const std::string& AText, const TEncoding* AEncodi
     // piece just before each piece is hashed, so that a long text is read
     // from memory once. From the first fault on the rest is hashed as the
     // clean-up gives it, which leaves a valid part before it unchanged.
-    //
-    // The check alone would wait for memory at each piece while the hash,
-    // which reads far slower than memory delivers, leaves the memory idle: so
-    // each piece is hashed in steps, and each step asks for its share of the
-    // next piece ahead, which the check then finds in the cache.
     constexpr std::size_t kPiece = 64 * 1024;
-    constexpr std::size_t kStep = 16 * 1024;
-    constexpr std::size_t kLine = 64;
     const std::string_view text(AText);
     const auto* bytes = reinterpret_cast<const uint8_t*>(text.data());
     std::size_t done = 0;
     while (done < text.size()) {
         const std::size_t piece = std::min(kPiece, text.size() - done);
         const std::size_t valid = UTF8ValidPrefix(text.substr(done, piece));
-        const std::size_t ahead = std::min(piece, text.size() - done - piece);
-        for (std::size_t at = 0; at < valid; at += kStep) {
-            for (std::size_t line = at; line < std::min(at + kStep, ahead); line += kLine)
-                __builtin_prefetch(bytes + done + piece + line, 0, 3);
-            DoTransformBytes(bytes + done + at, std::min(kStep, valid - at));
-        }
+        if (valid > 0)
+            DoTransformBytes(bytes + done, valid);
         done += valid;
         if (valid == piece)
             continue;
