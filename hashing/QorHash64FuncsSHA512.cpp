@@ -90,33 +90,28 @@ void Sha512BlocksPortable(uint64_t* AState, const uint8_t* AData, std::size_t AB
 }
 
 // From this many blocks on, the four-lane schedule pays for the words it
-// computes ahead; below it the one-block form is faster. Measured block by
-// block count on AMD Zen 5: with AVX-512 rotations the one-block form keeps
-// up for longer.
-constexpr std::size_t kLaneBlocksAvx2 = 32;
-constexpr std::size_t kLaneBlocksAvx512 = 64;
+// computes ahead; below it the one-block form is faster. With AVX-512 the
+// one-block form, rotating in one instruction, is faster at every length
+// (both measured block count by block count on AMD Zen 5).
+constexpr std::size_t kLaneBlocksAvx2 = 64;
 
 void Sha512Blocks(uint64_t* AState, const uint8_t* AData, std::size_t ABlockCount)
 {
+    if (HashUseAvx512()) {
+        Sha512BlocksAvx512(AState, AData, ABlockCount);
+        return;
+    }
     if (!HashUseAvx2()) {
         Sha512BlocksPortable(AState, AData, ABlockCount);
         return;
     }
-    const bool avx512 = HashUseAvx512();
-    if (ABlockCount >= (avx512 ? kLaneBlocksAvx512 : kLaneBlocksAvx2)) {
+    if (ABlockCount >= kLaneBlocksAvx2) {
         const std::size_t groups = ABlockCount / 4;
-        if (avx512)
-            Sha512Blocks4Avx512(AState, AData, groups);
-        else
-            Sha512Blocks4Avx2(AState, AData, groups);
+        Sha512Blocks4Avx2(AState, AData, groups);
         AData += groups * 4 * 128;
         ABlockCount -= groups * 4;
     }
-    if (ABlockCount == 0)
-        return;
-    if (avx512)
-        Sha512BlocksAvx512(AState, AData, ABlockCount);
-    else
+    if (ABlockCount > 0)
         Sha512BlocksAvx2(AState, AData, ABlockCount);
 }
 

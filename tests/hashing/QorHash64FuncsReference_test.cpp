@@ -193,10 +193,10 @@ TEST_F(SizeClasses, ShaTwoFromMemoryAgainstOpenssl)
     }
 }
 
-// Messages around the block counts where SHA-512 changes between the
-// one-block and the four-lane code (with and without AVX-512), with the
-// lanes leaving none to three blocks over and the padding in a block of its
-// own or not, hashed by each path against openssl.
+// Messages of up to 71 blocks, around the block count where SHA-512 without
+// AVX-512 changes from the one-block to the four-lane code, with the lanes
+// leaving none to three blocks over and the padding in a block of its own or
+// not, hashed by each path against openssl.
 class LaneSizeClasses : public ReferenceFiles {
 protected:
     void SetUp() override
