@@ -171,8 +171,6 @@ __attribute__((target("avx2"))) size_t UTF8ValidBlocksAvx2(const char* AData, si
         previous = in3;
     }
     __m256i previousIncomplete = _mm256_subs_epu8(previous, incompleteMax);
-    // The last block, whole or not, is left to the scalar check, which also
-    // finds a character cut short at the end.
     for (; i + 32 < ASize; i += 32) {
         const __m256i input = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(AData + i));
         __m256i error;
@@ -187,6 +185,19 @@ __attribute__((target("avx2"))) size_t UTF8ValidBlocksAvx2(const char* AData, si
         previous = input;
         if (_mm256_movemask_epi8(input) == 0)
             previousIncomplete = _mm256_setzero_si256();
+    }
+    // The last block, 1 to 32 bytes, is checked from a copy padded with
+    // zeros: a character cut short by the end meets a zero (or, in a whole
+    // block, the check of the last three places), so a valid short text
+    // never reaches the scalar decoder.
+    if (ASize - i <= 32) {
+        alignas(32) char tail[32] = {};
+        std::memcpy(tail, AData + i, ASize - i);
+        const __m256i input = _mm256_load_si256(reinterpret_cast<const __m256i*>(tail));
+        const __m256i error = _mm256_or_si256(UTF8BlockErrorsAvx2(input, previous, byte1High, byte1Low, byte2High),
+                                              _mm256_subs_epu8(input, incompleteMax));
+        if (_mm256_testz_si256(error, error))
+            return ASize;
     }
     // Everything before i is whole valid characters, but for the last one,
     // which may run on past i: the scalar check starts at its lead byte.
