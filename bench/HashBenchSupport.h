@@ -70,6 +70,19 @@ void Ours(benchmark::State& AState, bool APortable = false, bool ANoShaNi = fals
     SetBytes(AState, input.size());
 }
 
+// Ours on the paths AAllowed leaves, e.g. without AVX-512 to time the AVX2 forms.
+template <typename T> void OursWith(benchmark::State& AState, const THashCpuFeatures& AAllowed, std::size_t ASize = 0)
+{
+    const TBytes data = ASize > 0 ? Prefix(ASize) : TBytes();
+    const TBytes& input = ASize > 0 ? data : Buffer();
+    T hash;
+    AllowHashCpuFeatures(AAllowed);
+    for (auto _ : AState)
+        benchmark::DoNotOptimize(hash.ComputeBytes(input));
+    AllowHashCpuFeatures({true, true, true, true});
+    SetBytes(AState, input.size());
+}
+
 inline void OpenSSL(benchmark::State& AState, const char* AName, std::size_t ASize = 0)
 {
     const TBytes prefix = ASize > 0 ? Prefix(ASize) : TBytes();
@@ -109,7 +122,7 @@ struct TEntry {
     std::string implementation; // "ours", "ours-..." variants or a reference library
     std::function<void(benchmark::State&)> run;
     int iterations;
-    int repetitions = 0; // 0: the benchmark's default
+    int repetitions = 0;  // 0: the benchmark's default
     std::size_t size = 0; // bytes per run, 0: the whole buffer
     double goal = 0;      // the largest ratio to the reference that meets the goal, 0: none
 };

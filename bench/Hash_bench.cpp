@@ -73,8 +73,9 @@ std::vector<TEntry> Entries()
 }
 
 // SHA-384 and SHA-512 of short messages and of 64 MiB, where the cost per call
-// (padding, schedules, the result) weighs most; the portable path beside the
-// vector one shows that the choice by size never picks the slower.
+// (padding, schedules, the result) weighs most; the portable path and the
+// AVX2 forms (AVX-512 switched off) beside the chosen one show that the choice
+// by size never picks the slower.
 void AddShortMessages(std::vector<TEntry>& AEntries)
 {
     struct TSize {
@@ -82,21 +83,26 @@ void AddShortMessages(std::vector<TEntry>& AEntries)
         const char* name;
         int iterations;
     };
-    const TSize sizes[] = {{64, "64B", 400000}, {1024, "1KiB", 100000}, {16384, "16KiB", 10000},
-                           {64u << 20, "64MiB", 3}};
+    const TSize sizes[] = {
+        {64, "64B", 400000}, {1024, "1KiB", 100000}, {16384, "16KiB", 10000}, {64u << 20, "64MiB", 3}};
     for (const TSize& size : sizes) {
         const std::size_t n = size.bytes;
         const std::string at = std::string("@") + size.name;
         AEntries.push_back({"SHA-384" + at, "ours", [n](auto& s) { Ours<THashSHA2_384>(s, false, false, n); },
                             size.iterations, 0, n, 1.25});
-        AEntries.push_back({"SHA-384" + at, "openssl", [n](auto& s) { OpenSSL(s, "SHA384", n); }, size.iterations,
-                            0, n});
+        AEntries.push_back(
+            {"SHA-384" + at, "openssl", [n](auto& s) { OpenSSL(s, "SHA384", n); }, size.iterations, 0, n});
         AEntries.push_back({"SHA-512" + at, "ours", [n](auto& s) { Ours<THashSHA2_512>(s, false, false, n); },
                             size.iterations, 0, n, 1.25});
-        AEntries.push_back({"SHA-512" + at, "ours-portable",
-                            [n](auto& s) { Ours<THashSHA2_512>(s, true, false, n); }, size.iterations, 0, n});
-        AEntries.push_back({"SHA-512" + at, "openssl", [n](auto& s) { OpenSSL(s, "SHA512", n); }, size.iterations,
-                            0, n});
+        AEntries.push_back({"SHA-512" + at, "ours-portable", [n](auto& s) { Ours<THashSHA2_512>(s, true, false, n); },
+                            size.iterations, 0, n});
+        AEntries.push_back({"SHA-512" + at, "ours-noavx512",
+                            [n](auto& s) {
+                                OursWith<THashSHA2_512>(s, {true, true, true, false}, n);
+                            },
+                            size.iterations, 0, n});
+        AEntries.push_back(
+            {"SHA-512" + at, "openssl", [n](auto& s) { OpenSSL(s, "SHA512", n); }, size.iterations, 0, n});
     }
 }
 

@@ -89,6 +89,27 @@ size_t UTF8ValidPrefixFrom(std::string_view AText, size_t APos)
 
 #if defined(__x86_64__)
 
+// The errors of a 32-byte block: each byte against the one, two and three
+// before it, the first ones against the end of the previous block; non-zero
+// exactly where a rule is broken. The tables are those of UTF8ValidBlocksAvx2.
+__attribute__((target("avx2"))) inline __m256i
+UTF8BlockErrorsAvx2(__m256i AInput, __m256i APrevious, __m256i AByte1High, __m256i AByte1Low, __m256i AByte2High)
+{
+    const __m256i nibble = _mm256_set1_epi8(0x0F);
+    const __m256i shifted = _mm256_permute2x128_si256(APrevious, AInput, 0x21);
+    const __m256i prev1 = _mm256_alignr_epi8(AInput, shifted, 15);
+    const __m256i prev2 = _mm256_alignr_epi8(AInput, shifted, 14);
+    const __m256i prev3 = _mm256_alignr_epi8(AInput, shifted, 13);
+    const __m256i b1h = _mm256_shuffle_epi8(AByte1High, _mm256_and_si256(_mm256_srli_epi16(prev1, 4), nibble));
+    const __m256i b1l = _mm256_shuffle_epi8(AByte1Low, _mm256_and_si256(prev1, nibble));
+    const __m256i b2h = _mm256_shuffle_epi8(AByte2High, _mm256_and_si256(_mm256_srli_epi16(AInput, 4), nibble));
+    const __m256i special = _mm256_and_si256(_mm256_and_si256(b1h, b1l), b2h);
+    const __m256i third = _mm256_subs_epu8(prev2, _mm256_set1_epi8(static_cast<char>(0xE0 - 0x80)));
+    const __m256i fourth = _mm256_subs_epu8(prev3, _mm256_set1_epi8(static_cast<char>(0xF0 - 0x80)));
+    const __m256i must23 = _mm256_and_si256(_mm256_or_si256(third, fourth), _mm256_set1_epi8(static_cast<char>(0x80)));
+    return _mm256_xor_si256(must23, special);
+}
+
 // The vector check of Keiser and Lemire ("Validating UTF-8 in less than one
 // instruction per byte"): each byte pair is classified by three table
 // lookups (the high and low nibble of the first byte, the high nibble of the
@@ -104,10 +125,10 @@ __attribute__((target("avx2"))) size_t UTF8ValidBlocksAvx2(const char* AData, si
                       kSurrogate = 1 << 4, kOverlong2 = 1 << 5, kTooLarge1000 = 1 << 6, kOverlong4 = 1 << 6,
                       kTwoConts = 1 << 7, kCarry = kTooShort | kTooLong | kTwoConts;
     const __m256i byte1High = _mm256_setr_epi8(
-        kTooLong, kTooLong, kTooLong, kTooLong, kTooLong, kTooLong, kTooLong, kTooLong, kTwoConts, kTwoConts,
-        kTwoConts, kTwoConts, kTooShort | kOverlong2, kTooShort, kTooShort | kOverlong3 | kSurrogate,
-        kTooShort | kTooLarge | kTooLarge1000 | kOverlong4, kTooLong, kTooLong, kTooLong, kTooLong, kTooLong,
-        kTooLong, kTooLong, kTooLong, kTwoConts, kTwoConts, kTwoConts, kTwoConts, kTooShort | kOverlong2, kTooShort,
+        kTooLong, kTooLong, kTooLong, kTooLong, kTooLong, kTooLong, kTooLong, kTooLong, kTwoConts, kTwoConts, kTwoConts,
+        kTwoConts, kTooShort | kOverlong2, kTooShort, kTooShort | kOverlong3 | kSurrogate,
+        kTooShort | kTooLarge | kTooLarge1000 | kOverlong4, kTooLong, kTooLong, kTooLong, kTooLong, kTooLong, kTooLong,
+        kTooLong, kTooLong, kTwoConts, kTwoConts, kTwoConts, kTwoConts, kTooShort | kOverlong2, kTooShort,
         kTooShort | kOverlong3 | kSurrogate, kTooShort | kTooLarge | kTooLarge1000 | kOverlong4);
     constexpr uint8_t kLarge = kCarry | kTooLarge | kTooLarge1000;
     const __m256i byte1Low = _mm256_setr_epi8(
@@ -122,36 +143,41 @@ __attribute__((target("avx2"))) size_t UTF8ValidBlocksAvx2(const char* AData, si
         kTooShort, kTooShort, kTooShort, kTooShort, kTooShort, kTooShort, kTooShort, kTooShort, k1000, k1001, k101,
         k101, kTooShort, kTooShort, kTooShort, kTooShort, kTooShort, kTooShort, kTooShort, kTooShort, kTooShort,
         kTooShort, kTooShort, kTooShort, k1000, k1001, k101, k101, kTooShort, kTooShort, kTooShort, kTooShort);
-    const __m256i nibble = _mm256_set1_epi8(0x0F);
     // The last three bytes of a block may only start characters that end within it.
-    const __m256i incompleteMax = _mm256_setr_epi8(-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1,
-                                                   -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1,
-                                                   static_cast<char>(0xEF), static_cast<char>(0xDF),
-                                                   static_cast<char>(0xBF));
+    const __m256i incompleteMax =
+        _mm256_setr_epi8(-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1,
+                         -1, -1, -1, -1, -1, static_cast<char>(0xEF), static_cast<char>(0xDF), static_cast<char>(0xBF));
     __m256i previous = _mm256_setzero_si256();
-    __m256i previousIncomplete = _mm256_setzero_si256();
     size_t i = 0;
-    // The last block, whole or not, is left to the scalar check, which also
-    // finds a character cut short at the end.
+    // Four blocks at a time, their errors gathered and tested once: in prose
+    // with a letter outside ASCII every few words, a branch per block on
+    // whether it is plain ASCII guesses wrong often enough to halve the speed.
+    // A faulty group is left to the block-by-block loop below.
+    for (; i + 128 < ASize; i += 128) {
+        const __m256i in0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(AData + i));
+        const __m256i in1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(AData + i + 32));
+        const __m256i in2 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(AData + i + 64));
+        const __m256i in3 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(AData + i + 96));
+        __m256i error;
+        if (_mm256_movemask_epi8(_mm256_or_si256(_mm256_or_si256(in0, in1), _mm256_or_si256(in2, in3))) == 0)
+            error = _mm256_subs_epu8(previous, incompleteMax);
+        else
+            error = _mm256_or_si256(_mm256_or_si256(UTF8BlockErrorsAvx2(in0, previous, byte1High, byte1Low, byte2High),
+                                                    UTF8BlockErrorsAvx2(in1, in0, byte1High, byte1Low, byte2High)),
+                                    _mm256_or_si256(UTF8BlockErrorsAvx2(in2, in1, byte1High, byte1Low, byte2High),
+                                                    UTF8BlockErrorsAvx2(in3, in2, byte1High, byte1Low, byte2High)));
+        if (!_mm256_testz_si256(error, error))
+            break;
+        previous = in3;
+    }
+    __m256i previousIncomplete = _mm256_subs_epu8(previous, incompleteMax);
     for (; i + 32 < ASize; i += 32) {
         const __m256i input = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(AData + i));
         __m256i error;
         if (_mm256_movemask_epi8(input) == 0) {
             error = previousIncomplete;
         } else {
-            const __m256i shifted = _mm256_permute2x128_si256(previous, input, 0x21);
-            const __m256i prev1 = _mm256_alignr_epi8(input, shifted, 15);
-            const __m256i prev2 = _mm256_alignr_epi8(input, shifted, 14);
-            const __m256i prev3 = _mm256_alignr_epi8(input, shifted, 13);
-            const __m256i b1h = _mm256_shuffle_epi8(byte1High, _mm256_and_si256(_mm256_srli_epi16(prev1, 4), nibble));
-            const __m256i b1l = _mm256_shuffle_epi8(byte1Low, _mm256_and_si256(prev1, nibble));
-            const __m256i b2h = _mm256_shuffle_epi8(byte2High, _mm256_and_si256(_mm256_srli_epi16(input, 4), nibble));
-            const __m256i special = _mm256_and_si256(_mm256_and_si256(b1h, b1l), b2h);
-            const __m256i third = _mm256_subs_epu8(prev2, _mm256_set1_epi8(static_cast<char>(0xE0 - 0x80)));
-            const __m256i fourth = _mm256_subs_epu8(prev3, _mm256_set1_epi8(static_cast<char>(0xF0 - 0x80)));
-            const __m256i must23 =
-                _mm256_and_si256(_mm256_or_si256(third, fourth), _mm256_set1_epi8(static_cast<char>(0x80)));
-            error = _mm256_xor_si256(must23, special);
+            error = UTF8BlockErrorsAvx2(input, previous, byte1High, byte1Low, byte2High);
             previousIncomplete = _mm256_subs_epu8(input, incompleteMax);
         }
         if (!_mm256_testz_si256(error, error))
@@ -159,6 +185,19 @@ __attribute__((target("avx2"))) size_t UTF8ValidBlocksAvx2(const char* AData, si
         previous = input;
         if (_mm256_movemask_epi8(input) == 0)
             previousIncomplete = _mm256_setzero_si256();
+    }
+    // The last block, 1 to 32 bytes, is checked from a copy padded with
+    // zeros: a character cut short by the end meets a zero (or, in a whole
+    // block, the check of the last three places), so a valid short text
+    // never reaches the scalar decoder.
+    if (ASize - i <= 32) {
+        alignas(32) char tail[32] = {};
+        std::memcpy(tail, AData + i, ASize - i);
+        const __m256i input = _mm256_load_si256(reinterpret_cast<const __m256i*>(tail));
+        const __m256i error = _mm256_or_si256(UTF8BlockErrorsAvx2(input, previous, byte1High, byte1Low, byte2High),
+                                              _mm256_subs_epu8(input, incompleteMax));
+        if (_mm256_testz_si256(error, error))
+            return ASize;
     }
     // Everything before i is whole valid characters, but for the last one,
     // which may run on past i: the scalar check starts at its lead byte.
@@ -605,4 +644,3 @@ bool MatchesWildcard(const std::string& AText, const std::string& APattern, bool
     const std::vector<uint32_t> pattern = CodePoints(AIgnoreCase ? UTF8UpperCase(APattern) : APattern);
     return MatchesWildcardSequence(text, pattern, [](uint32_t c) { return c; });
 }
-

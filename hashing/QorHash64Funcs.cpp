@@ -5,6 +5,7 @@
 #include "foundation/QorIconv.h"
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstring>
 #include <string.h>
@@ -198,11 +199,21 @@ std::string BytesToDashedHex(const TBytes& ABytes, std::ptrdiff_t AStart, std::p
 
 std::string BytesToHexText(const TBytes& ABytes, bool AGroup)
 {
-    std::string plain;
-    plain.reserve(ABytes.size() * 2);
+    // Both digits of a byte from one table, written in place: appending digit
+    // by digit cost more than the rounds of a short message's hash.
+    static const auto kPairs = [] {
+        std::array<char, 512> pairs{};
+        for (unsigned b = 0; b < 256; ++b) {
+            pairs[2 * b] = HexDigitChar(b >> 4);
+            pairs[2 * b + 1] = HexDigitChar(b);
+        }
+        return pairs;
+    }();
+    std::string plain(ABytes.size() * 2, '\0');
+    char* digit = plain.data();
     for (uint8_t b : ABytes) {
-        plain += HexDigitChar(b >> 4);
-        plain += HexDigitChar(b);
+        std::memcpy(digit, &kPairs[2 * b], 2);
+        digit += 2;
     }
     if (!AGroup || ABytes.size() <= 2)
         return plain;

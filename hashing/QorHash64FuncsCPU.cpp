@@ -22,7 +22,7 @@ THashCpuFeatures DetectFeatures()
         f.ShaNi = sse41 && ssse3 && (ebx & bit_SHA) != 0;
     // These also check that the operating system saves the vector registers.
     __builtin_cpu_init();
-    f.Avx2 = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("bmi2");
+    f.Avx2 = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("bmi") && __builtin_cpu_supports("bmi2");
     f.Avx512 = f.Avx2 && __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512vl");
 #endif
     return f;

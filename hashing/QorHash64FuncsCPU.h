@@ -7,8 +7,8 @@
 struct THashCpuFeatures {
     bool ShaNi = false;  // SHA-1 and SHA-256 instructions (with SSE4.1)
     bool Pclmul = false; // carry-less multiply (with SSE4.1)
-    bool Avx2 = false;   // 256-bit integer vectors and BMI2, with the operating system's support
-    bool Avx512 = false; // AVX-512 rotations on 256-bit vectors (AVX-512F and VL)
+    bool Avx2 = false;   // 256-bit integer vectors, BMI1 and BMI2, with the operating system's support
+    bool Avx512 = false; // AVX-512 rotations on 128- and 256-bit vectors (AVX-512F and VL)
 };
 
 // What the CPU offers, whatever the switches say.

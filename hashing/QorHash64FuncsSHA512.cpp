@@ -30,14 +30,18 @@ const uint64_t SHA512RoundConstants[80] = {
 namespace {
 
 // One round; W(i) gives the schedule word, for i >= 16 computed in a ring of
-// 16 words so that the expansion interleaves with the rounds.
+// 16 words so that the expansion interleaves with the rounds. Ch(e, f, g) is
+// (e & f) + (~e & g), whose halves share no bit; Maj(a, b, c) is
+// b ^ ((a ^ b) & (b ^ c)), and this round's a ^ b is the next round's b ^ c,
+// carried over in x / y.
 #define SHA512_ROUND(a, b, c, d, e, f, g, h, i, W)                                                                     \
     {                                                                                                                  \
-        const uint64_t t1 = h + (Ror64(e, 14) ^ Ror64(e, 18) ^ Ror64(e, 41)) + ((g) ^ ((e) & ((f) ^ (g)))) +           \
-            SHA512RoundConstants[i] + W(i);                                                                            \
-        const uint64_t t2 = (Ror64(a, 28) ^ Ror64(a, 34) ^ Ror64(a, 39)) + (((a) & (b)) | ((c) & ((a) | (b))));        \
-        d += t1;                                                                                                       \
-        h = t1 + t2;                                                                                                   \
+        h += SHA512RoundConstants[i] + W(i) + ((e) & (f)) + (~(e) & (g)) +                                             \
+            (Ror64(e, 14) ^ Ror64(e, 18) ^ Ror64(e, 41));                                                              \
+        d += h;                                                                                                        \
+        y = (a) ^ (b);                                                                                                 \
+        h += (Ror64(a, 28) ^ Ror64(a, 34) ^ Ror64(a, 39)) + ((b) ^ (x & y));                                           \
+        x = y;                                                                                                         \
     }
 #define SHA512_WLOAD(i) w[(i)&15]
 #define SHA512_S0(x) (Ror64(x, 1) ^ Ror64(x, 8) ^ ((x) >> 7))
@@ -54,7 +58,7 @@ namespace {
     SHA512_ROUND(c, d, e, f, g, h, a, b, i + 6, W)                                                                     \
     SHA512_ROUND(b, c, d, e, f, g, h, a, i + 7, W)
 
-void Sha512Blocks(uint64_t* AState, const uint8_t* AData, std::size_t ABlockCount)
+void Sha512BlocksPortable(uint64_t* AState, const uint8_t* AData, std::size_t ABlockCount)
 {
     uint64_t w[16];
     for (std::size_t n = 0; n < ABlockCount; ++n, AData += 128) {
@@ -62,12 +66,17 @@ void Sha512Blocks(uint64_t* AState, const uint8_t* AData, std::size_t ABlockCoun
             w[i] = Load64BE(AData + 8 * i);
         uint64_t a = AState[0], b = AState[1], c = AState[2], d = AState[3];
         uint64_t e = AState[4], f = AState[5], g = AState[6], h = AState[7];
+        uint64_t x = b ^ c, y;
         SHA512_ROUND8(0, SHA512_WLOAD)
         SHA512_ROUND8(8, SHA512_WLOAD)
-        for (int i = 16; i < 80; i += 16) {
-            SHA512_ROUND8(i, SHA512_W)
-            SHA512_ROUND8(i + 8, SHA512_W)
-        }
+        SHA512_ROUND8(16, SHA512_W)
+        SHA512_ROUND8(24, SHA512_W)
+        SHA512_ROUND8(32, SHA512_W)
+        SHA512_ROUND8(40, SHA512_W)
+        SHA512_ROUND8(48, SHA512_W)
+        SHA512_ROUND8(56, SHA512_W)
+        SHA512_ROUND8(64, SHA512_W)
+        SHA512_ROUND8(72, SHA512_W)
         AState[0] += a;
         AState[1] += b;
         AState[2] += c;
@@ -78,6 +87,32 @@ void Sha512Blocks(uint64_t* AState, const uint8_t* AData, std::size_t ABlockCoun
         AState[7] += h;
     }
     WipeMemory(w, sizeof(w));
+}
+
+// From this many blocks on, the four-lane schedule pays for the words it
+// computes ahead; below it the one-block form is faster. With AVX-512 the
+// one-block form, rotating in one instruction, is faster at every length
+// (both measured block count by block count on AMD Zen 5).
+constexpr std::size_t kLaneBlocksAvx2 = 64;
+
+void Sha512Blocks(uint64_t* AState, const uint8_t* AData, std::size_t ABlockCount)
+{
+    if (HashUseAvx512()) {
+        Sha512BlocksAvx512(AState, AData, ABlockCount);
+        return;
+    }
+    if (!HashUseAvx2()) {
+        Sha512BlocksPortable(AState, AData, ABlockCount);
+        return;
+    }
+    if (ABlockCount >= kLaneBlocksAvx2) {
+        const std::size_t groups = ABlockCount / 4;
+        Sha512Blocks4Avx2(AState, AData, groups);
+        AData += groups * 4 * 128;
+        ABlockCount -= groups * 4;
+    }
+    if (ABlockCount > 0)
+        Sha512BlocksAvx2(AState, AData, ABlockCount);
 }
 
 } // namespace
@@ -91,15 +126,6 @@ void THashSHA2_512Base::TransformBlock(const uint8_t* AData, int32_t, int32_t AI
 
 void THashSHA2_512Base::TransformBlocks(const uint8_t* AData, std::size_t ABlockCount)
 {
-    if (ABlockCount >= 4 && HashUseAvx2()) {
-        const std::size_t groups = ABlockCount / 4;
-        if (HashUseAvx512())
-            Sha512Blocks4Avx512(State.data(), AData, groups);
-        else
-            Sha512Blocks4Avx2(State.data(), AData, groups);
-        AData += groups * 4 * 128;
-        ABlockCount -= groups * 4;
-    }
     Sha512Blocks(State.data(), AData, ABlockCount);
 }
 

@@ -6,13 +6,14 @@
 #include <cstddef>
 #include <cstdint>
 
-// One round. Maj(a, b, c) is b ^ ((a ^ b) & (b ^ c)), and this round's a ^ b
-// is the next round's b ^ c, so it is carried over in ab / bc.
+// One round. Ch(e, f, g) is (e & f) + (~e & g), whose halves share no bit.
+// Maj(a, b, c) is b ^ ((a ^ b) & (b ^ c)), and this round's a ^ b is the
+// next round's b ^ c, so it is carried over in ab / bc.
 #define SHA512_ROUND_WK(a, b, c, d, e, f, g, h, i, ab, bc)                                                             \
     {                                                                                                                  \
         const uint64_t t1 = h + AWK[(i)*AStride] +                                                                     \
             (hashwords::Ror64(e, 14) ^ hashwords::Ror64(e, 18) ^ hashwords::Ror64(e, 41)) +                            \
-            ((g) ^ ((e) & ((f) ^ (g))));                                                                               \
+            (((e) & (f)) + (~(e) & (g)));                                                                              \
         ab = (a) ^ (b);                                                                                                \
         const uint64_t t2 =                                                                                            \
             (hashwords::Ror64(a, 28) ^ hashwords::Ror64(a, 34) ^ hashwords::Ror64(a, 39)) + ((b) ^ (ab & bc));         \

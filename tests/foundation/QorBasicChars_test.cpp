@@ -137,7 +137,8 @@ TEST(UTF8Primitives, CleanReplacesEveryInvalidByte)
 }
 
 // The valid prefix against the one decoder, byte by byte, with characters and
-// faults placed around the 32-byte steps of the ASCII run check.
+// faults placed around the 32-byte steps of the ASCII run check and the
+// 128-byte groups of the vector check.
 TEST(UTF8Primitives, ValidPrefixAgreesWithTheDecoder)
 {
     const auto slowPrefix = [](std::string_view AText) {
@@ -151,11 +152,12 @@ TEST(UTF8Primitives, ValidPrefixAgreesWithTheDecoder)
         }
         return i;
     };
-    const std::string pieces[] = {"\xC3\xA4",      "\xE2\x82\xAC", "\xF0\x9F\x98\x80", "\xC0\xAF", "\xED\xA0\x80",
-                                  "\xF4\x90\x80\x80", "\xE2\x82",     "\xFF",         "\x80",     std::string(1, '\0')};
+    const std::string pieces[] = {"\xC3\xA4",     "\xE2\x82\xAC",      "\xF0\x9F\x98\x80", "\xC0\xAF",
+                                  "\xED\xA0\x80", "\xF4\x90\x80\x80",  "\xE2\x82",         "\xFF",
+                                  "\x80",         std::string(1, '\0')};
     for (const std::string& piece : pieces) {
-        for (size_t at : {0u, 1u, 29u, 30u, 31u, 32u, 33u, 63u, 64u, 95u}) {
-            for (size_t tail : {0u, 1u, 40u}) {
+        for (size_t at : {0u, 1u, 29u, 30u, 31u, 32u, 33u, 63u, 64u, 95u, 125u, 126u, 127u, 128u, 129u, 255u, 256u}) {
+            for (size_t tail : {0u, 1u, 40u, 200u}) {
                 const std::string text = std::string(at, 'a') + piece + std::string(tail, 'b');
                 EXPECT_EQ(UTF8ValidPrefix(text), slowPrefix(text)) << at << "+" << piece.size() << "+" << tail;
                 EXPECT_EQ(IsValidUTF8(text), slowPrefix(text) == text.size());
@@ -166,11 +168,18 @@ TEST(UTF8Primitives, ValidPrefixAgreesWithTheDecoder)
     EXPECT_TRUE(IsValidUTF8(std::string(1000, 'x')));
     // Long texts of mixed pieces, so that faults land anywhere in and across
     // the vector blocks, also in their last bytes and cut short at the end.
-    const std::string mixed[] = {"a", "bcd", "\xC3\xA4", "\xE2\x82\xAC", "\xF0\x9F\x98\x80", "\xEF\xBF\xBF",
-                                 "\xF4\x8F\xBF\xBF", "\xE0\xA0\x80", "\xED\x9F\xBF", "\xC2\x80"};
-    const std::string faults[] = {"\xC0\x80", "\xE0\x9F\xBF", "\xED\xA0\x80", "\xF4\x90\x80\x80", "\xF5",
-                                  "\xC3",      "\xE2\x82",     "\x80",         "\xBF\xBF",        "\xF0\x8F\xBF\xBF",
-                                  "\xC1\xBF", "\xFE"};
+    const std::string mixed[] = {"a",
+                                 "bcd",
+                                 "\xC3\xA4",
+                                 "\xE2\x82\xAC",
+                                 "\xF0\x9F\x98\x80",
+                                 "\xEF\xBF\xBF",
+                                 "\xF4\x8F\xBF\xBF",
+                                 "\xE0\xA0\x80",
+                                 "\xED\x9F\xBF",
+                                 "\xC2\x80"};
+    const std::string faults[] = {"\xC0\x80", "\xE0\x9F\xBF", "\xED\xA0\x80", "\xF4\x90\x80\x80", "\xF5",     "\xC3",
+                                  "\xE2\x82", "\x80",         "\xBF\xBF",     "\xF0\x8F\xBF\xBF", "\xC1\xBF", "\xFE"};
     uint32_t x = 99;
     const auto next = [&x](uint32_t AModulo) {
         x = x * 1103515245 + 12345;

@@ -171,8 +171,8 @@ TEST_F(SizeClasses, ShaTwoFromMemoryAgainstOpenssl)
     const struct {
         const char* option;
         THashFactory factory;
-    } cases[] = {{"-sha256", Make<THashSHA2_256>()}, {"-sha384", Make<THashSHA2_384>()},
-                 {"-sha512", Make<THashSHA2_512>()}};
+    } cases[] = {
+        {"-sha256", Make<THashSHA2_256>()}, {"-sha384", Make<THashSHA2_384>()}, {"-sha512", Make<THashSHA2_512>()}};
     for (const auto& c : cases) {
         int exitCode = 0;
         const std::string output =
@@ -187,6 +187,64 @@ TEST_F(SizeClasses, ShaTwoFromMemoryAgainstOpenssl)
                 const TBytes bytes(contents_[i].begin(), contents_[i].end());
                 EXPECT_EQ(Lower(hash->ComputeBytes(bytes)->ToString()), Words(lines[i]).at(0))
                     << c.option << (portable ? " (portable)" : "") << " of " << bytes.size() << " bytes";
+            }
+        }
+        ForcePortableHashPaths(false);
+    }
+}
+
+// Messages of up to 71 blocks, around the block count where SHA-512 without
+// AVX-512 changes from the one-block to the four-lane code, with the lanes
+// leaving none to three blocks over and the padding in a block of its own or
+// not, hashed by each path against openssl.
+class LaneSizeClasses : public ReferenceFiles {
+protected:
+    void SetUp() override
+    {
+        uint32_t x = 91;
+        for (std::size_t blocks : {3, 4, 5, 15, 16, 17, 31, 32, 33, 34, 35, 63, 64, 65, 66, 67, 71}) {
+            for (const int delta : {-1, 0, 1, 113}) {
+                std::string content(blocks * 128 + static_cast<std::size_t>(delta), '\0');
+                for (char& c : content) {
+                    x = x * 1103515245 + 12345;
+                    c = static_cast<char>(x >> 16);
+                }
+                contents_.push_back(content);
+                AddFile(content);
+            }
+        }
+    }
+
+    std::vector<std::string> contents_;
+};
+
+TEST_F(LaneSizeClasses, ShaFiveTwelveThroughEveryPathAgainstOpenssl)
+{
+    ASSERT_TRUE(tktest::ToolInstalled("openssl"));
+    const struct {
+        const char* name;
+        THashCpuFeatures allowed;
+    } paths[] = {{"every feature", {true, true, true, true}},
+                 {"without AVX-512", {true, true, true, false}},
+                 {"portable", {false, false, false, false}}};
+    const struct {
+        const char* option;
+        THashFactory factory;
+    } cases[] = {{"-sha384", Make<THashSHA2_384>()}, {"-sha512", Make<THashSHA2_512>()}};
+    for (const auto& c : cases) {
+        int exitCode = 0;
+        const std::string output =
+            tktest::RunCommand(std::string("openssl dgst -r ") + c.option + FileArgs() + " 2>/dev/null", &exitCode);
+        ASSERT_EQ(exitCode, 0) << c.option;
+        const auto lines = Lines(output);
+        ASSERT_EQ(lines.size(), contents_.size());
+        for (const auto& path : paths) {
+            AllowHashCpuFeatures(path.allowed);
+            const auto hash = c.factory();
+            for (std::size_t i = 0; i < contents_.size(); ++i) {
+                const TBytes bytes(contents_[i].begin(), contents_[i].end());
+                EXPECT_EQ(Lower(hash->ComputeBytes(bytes)->ToString()), Words(lines[i]).at(0))
+                    << c.option << " " << path.name << " of " << bytes.size() << " bytes";
             }
         }
         ForcePortableHashPaths(false);
