@@ -254,12 +254,18 @@ void Summary()
         {"wildcard", [&] { return KeptByFilter(wildcard); }, KeptByFnmatch, "fnmatch(FNM_CASEFOLD)"},
         {"regex", [&] { return KeptByFilter(regex); }, KeptByPcreJit, "PCRE2-JIT"},
     };
-    std::printf("\n100,000 names, best CPU time of 9 runs\n");
+    std::printf("\n100,000 names, best CPU time of 15 interleaved runs each\n");
     for (const TRow& row : rows) {
         const int keptOurs = row.ours();
         const int keptReference = row.reference();
-        const double ours = BestCpuSeconds([&] { benchmark::DoNotOptimize(row.ours()); }, 9);
-        const double reference = BestCpuSeconds([&] { benchmark::DoNotOptimize(row.reference()); }, 9);
+        // Ours and the reference take turns, so a disturbance of the
+        // machine (a cache or page cache being refilled) falls on both.
+        double ours = 1e9;
+        double reference = 1e9;
+        for (int round = 0; round < 15; ++round) {
+            ours = std::min(ours, BestCpuSeconds([&] { benchmark::DoNotOptimize(row.ours()); }, 1));
+            reference = std::min(reference, BestCpuSeconds([&] { benchmark::DoNotOptimize(row.reference()); }, 1));
+        }
         const double ratio = ours / reference;
         std::printf("%-9s ours %7.2f ms (%d kept)  %-22s %7.2f ms (%d kept)  ratio %.2f  goal 1.50 %s\n", row.name,
                     ours * 1e3, keptOurs, row.referenceName, reference * 1e3, keptReference, ratio,

@@ -165,6 +165,18 @@ uint64_t RadixKeyOf(double AKey)
     return (bits >> 63) != 0 ? ~bits : bits | (uint64_t{1} << 63);
 }
 
+// Turns the count of each byte value into the place where the first record
+// with that value goes.
+void CountsToStarts(std::array<uint32_t, 256>& AHistogram)
+{
+    uint32_t sum = 0;
+    for (uint32_t& bucket : AHistogram) {
+        const uint32_t size = bucket;
+        bucket = sum;
+        sum += size;
+    }
+}
+
 // A stable sort by Key, byte by byte from the lowest (bytes that every key
 // shares are passed over): linear in the count, and its passes run straight
 // through memory, so it keeps its time per item from thousands of items to
@@ -182,12 +194,7 @@ void RadixSort(TLargeArray<TRadixEntry>& AEntries)
         std::array<uint32_t, 256>& histogram = counts[digit];
         if (histogram[(AEntries[0].Key >> (8 * digit)) & 0xFF] == count)
             continue;
-        uint32_t sum = 0;
-        for (uint32_t& bucket : histogram) {
-            const uint32_t size = bucket;
-            bucket = sum;
-            sum += size;
-        }
+        CountsToStarts(histogram);
         for (const TRadixEntry& entry : AEntries)
             other[histogram[(entry.Key >> (8 * digit)) & 0xFF]++] = entry;
         AEntries.swap(other);
@@ -224,12 +231,7 @@ void SortPrefixesFromLowest(TTextRecord* ARecords, TTextRecord* AScratch, size_t
         std::array<uint32_t, 256>& histogram = counts[digit];
         if (histogram[PrefixDigit(from[0], digit, AAscending)] == ACount)
             continue;
-        uint32_t sum = 0;
-        for (uint32_t& bucket : histogram) {
-            const uint32_t size = bucket;
-            bucket = sum;
-            sum += size;
-        }
+        CountsToStarts(histogram);
         for (size_t i = 0; i < ACount; ++i)
             to[histogram[PrefixDigit(from[i], digit, AAscending)]++] = from[i];
         std::swap(from, to);

@@ -48,6 +48,17 @@ std::vector<std::string> Words(const std::string& ALine)
     return out;
 }
 
+// ASize bytes of a linear congruential sequence that goes on from AState.
+std::string PseudoRandomBytes(std::size_t ASize, uint32_t& AState)
+{
+    std::string content(ASize, '\0');
+    for (char& c : content) {
+        AState = AState * 1103515245 + 12345;
+        c = static_cast<char>(AState >> 16);
+    }
+    return content;
+}
+
 class ReferenceFiles : public ::testing::Test {
 protected:
     void SetUp() override
@@ -56,12 +67,7 @@ protected:
                                      119, 127, 128, 129, 1000, 65535, 65536, 65537, 131072, 200003};
         uint32_t x = 2024;
         for (std::size_t size : sizes) {
-            std::string content(size, '\0');
-            for (char& c : content) {
-                x = x * 1103515245 + 12345;
-                c = static_cast<char>(x >> 16);
-            }
-            AddFile(content);
+            AddFile(PseudoRandomBytes(size, x));
         }
         AddFile("123456789");
         AddFile(std::string(100000, 'a'));
@@ -151,11 +157,7 @@ protected:
                 const long size = static_cast<long>(blocks * 128) + delta;
                 if (size < 0)
                     continue;
-                std::string content(static_cast<std::size_t>(size), '\0');
-                for (char& c : content) {
-                    x = x * 1103515245 + 12345;
-                    c = static_cast<char>(x >> 16);
-                }
+                const std::string content = PseudoRandomBytes(static_cast<std::size_t>(size), x);
                 contents_.push_back(content);
                 AddFile(content);
             }
@@ -204,11 +206,7 @@ protected:
         uint32_t x = 91;
         for (std::size_t blocks : {3, 4, 5, 15, 16, 17, 31, 32, 33, 34, 35, 63, 64, 65, 66, 67, 71}) {
             for (const int delta : {-1, 0, 1, 113}) {
-                std::string content(blocks * 128 + static_cast<std::size_t>(delta), '\0');
-                for (char& c : content) {
-                    x = x * 1103515245 + 12345;
-                    c = static_cast<char>(x >> 16);
-                }
+                const std::string content = PseudoRandomBytes(blocks * 128 + static_cast<std::size_t>(delta), x);
                 contents_.push_back(content);
                 AddFile(content);
             }
