@@ -5,7 +5,6 @@
 #include <QProxyStyle>
 #include <QStyleFactory>
 #include <QStyleOption>
-#include <memory>
 #include <QWidget>
 
 namespace {
@@ -38,15 +37,20 @@ private:
         QPixmap panel(AOption->rect.size() * ARatio);
         panel.setDevicePixelRatio(ARatio);
         panel.fill(Qt::transparent);
-        std::unique_ptr<QStyleOption> option;
-        if (const auto* frame = qstyleoption_cast<const QStyleOptionFrame*>(AOption))
-            option = std::make_unique<QStyleOptionFrame>(*frame);
-        else
-            option = std::make_unique<QStyleOption>(*AOption);
-        option->rect.moveTopLeft(QPoint(0, 0));
-        {
+        // A copy of the option's own kind, moved to the picture's corner (the
+        // option classes have no virtual destructor, so no owning pointer to
+        // the base).
+        const auto drawInto = [&](QStyleOption& AOwn) {
+            AOwn.rect.moveTopLeft(QPoint(0, 0));
             QPainter painter(&panel);
-            QProxyStyle::drawPrimitive(PE_PanelLineEdit, option.get(), &painter, AWidget);
+            QProxyStyle::drawPrimitive(PE_PanelLineEdit, &AOwn, &painter, AWidget);
+        };
+        if (const auto* frame = qstyleoption_cast<const QStyleOptionFrame*>(AOption)) {
+            QStyleOptionFrame own(*frame);
+            drawInto(own);
+        } else {
+            QStyleOption own(*AOption);
+            drawInto(own);
         }
         FPanel = panel;
         FRatio = ARatio;
