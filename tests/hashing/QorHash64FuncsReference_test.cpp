@@ -147,7 +147,19 @@ TEST_F(ReferenceFiles, OpensslDgst)
 // padding block go the scalar way), and padding that needs a block of its
 // own. Hashed whole from memory, where whole blocks go straight to the vector
 // code, with and without the hardware paths, against openssl.
-class SizeClasses : public ReferenceFiles {
+// Files whose contents the test also keeps, to hash them from memory.
+class KeptFiles : public ReferenceFiles {
+protected:
+    void AddKept(const std::string& AContent)
+    {
+        contents_.push_back(AContent);
+        AddFile(AContent);
+    }
+
+    std::vector<std::string> contents_;
+};
+
+class SizeClasses : public KeptFiles {
 protected:
     void SetUp() override
     {
@@ -157,14 +169,10 @@ protected:
                 const long size = static_cast<long>(blocks * 128) + delta;
                 if (size < 0)
                     continue;
-                const std::string content = PseudoRandomBytes(static_cast<std::size_t>(size), x);
-                contents_.push_back(content);
-                AddFile(content);
+                AddKept(PseudoRandomBytes(static_cast<std::size_t>(size), x));
             }
         }
     }
-
-    std::vector<std::string> contents_;
 };
 
 TEST_F(SizeClasses, ShaTwoFromMemoryAgainstOpenssl)
@@ -199,21 +207,17 @@ TEST_F(SizeClasses, ShaTwoFromMemoryAgainstOpenssl)
 // AVX-512 changes from the one-block to the four-lane code, with the lanes
 // leaving none to three blocks over and the padding in a block of its own or
 // not, hashed by each path against openssl.
-class LaneSizeClasses : public ReferenceFiles {
+class LaneSizeClasses : public KeptFiles {
 protected:
     void SetUp() override
     {
         uint32_t x = 91;
         for (std::size_t blocks : {3, 4, 5, 15, 16, 17, 31, 32, 33, 34, 35, 63, 64, 65, 66, 67, 71}) {
             for (const int delta : {-1, 0, 1, 113}) {
-                const std::string content = PseudoRandomBytes(blocks * 128 + static_cast<std::size_t>(delta), x);
-                contents_.push_back(content);
-                AddFile(content);
+                AddKept(PseudoRandomBytes(blocks * 128 + static_cast<std::size_t>(delta), x));
             }
         }
     }
-
-    std::vector<std::string> contents_;
 };
 
 TEST_F(LaneSizeClasses, ShaFiveTwelveThroughEveryPathAgainstOpenssl)
