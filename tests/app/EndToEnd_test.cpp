@@ -427,7 +427,30 @@ protected:
         ASSERT_NE(at, std::string::npos) << shell;
         Xdotool("windowfocus --sync " + std::to_string(std::atol(shell.c_str() + at + 7)));
     }
-    void FocusMainWindow() { Xdotool("search --onlyvisible --name '^Tinkola - Vendaro Media$' windowfocus --sync"); }
+    // Waits until a closing dialog has left, so the main window is the
+    // program's only one showing, then sets the focus on it until the server
+    // reports it there: a dialog still on its way out can take the focus back
+    // from a window it blocked.
+    void FocusMainWindow()
+    {
+        auto firstLine = [](const std::string& AText) { return AText.substr(0, AText.find('\n')); };
+        WaitFor([&] { return WindowManagerTitles().size() == 1; }, 10s);
+        std::string main;
+        const bool focused = WaitFor(
+            [&] {
+                main = firstLine(FServer.Run("xdotool search --onlyvisible --name '^Tinkola - Vendaro Media$'"));
+                if (main.empty())
+                    return false;
+                FServer.Run("xdotool windowfocus " + main);
+                std::this_thread::sleep_for(100ms);
+                return firstLine(FServer.Run("xdotool getwindowfocus")) == main;
+            },
+            20s);
+        EXPECT_TRUE(focused) << "the main window (" << main << ") did not take the focus; showing: "
+                             << ::testing::PrintToString(WindowManagerTitles()) << ", focus on "
+                             << FServer.Run("xdotool getwindowfocus getwindowname");
+        std::this_thread::sleep_for(150ms);
+    }
     void Type(const std::string& AText) { Xdotool("type --delay 10 " + tktest::ShellQuote(AText)); }
 
     size_t BlockCount() const { return Blocks(FGeometry).size(); }
