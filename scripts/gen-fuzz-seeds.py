@@ -37,6 +37,19 @@ def xref_rows(rows):
     return raw
 
 
+def png(width, height, depth, colour_type, raw, palette=b'', transparency=b''):
+    """A PNG of the given header around raw (filtered) rows."""
+    def chunk(kind, data):
+        return struct.pack('>I', len(data)) + kind + data + struct.pack('>I', zlib.crc32(kind + data))
+    out = b'\x89PNG\r\n\x1a\n' + chunk(b'IHDR', struct.pack('>IIBBBBB', width, height, depth, colour_type, 0, 0, 0))
+    if palette:
+        out += chunk(b'PLTE', palette)
+    if transparency:
+        out += chunk(b'tRNS', transparency)
+    data = zlib.compress(raw, 9)
+    return out + chunk(b'IDAT', data[:len(data) // 2]) + chunk(b'IDAT', data[len(data) // 2:]) + chunk(b'IEND', b'')
+
+
 def object_stream_pdf():
     """A PDF whose object stream claims a billion objects and gives an offset
     past its end."""
@@ -65,6 +78,15 @@ def main():
         'ImageInfo_fuzz': {'tiff-by-name': b'\x04' + tiff, 'tiff-behind-jpg': b'\x00' + tiff,
                            'tiff-by-content': b'\x0c' + tiff},
         'DocDOM_fuzz': {'tag-soup': soup},
+        # Every filter once per five rows; a palette with alpha; the longest
+        # side; and a header claiming the largest picture the decoder takes
+        # with data for a few rows only.
+        'PngDecoder_fuzz': {'rgba.png': png(7, 10, 8, 6, b''.join(bytes([y % 5]) + bytes(range(y, y + 28))
+                                                                   for y in range(10))),
+                            'palette.png': png(13, 4, 2, 3, (b'\x01\xe4\x1b\x93\x00') * 4,
+                                               bytes(range(12)), b'\x00\x80'),
+                            'widest.png': png(16384, 8, 1, 0, bytes(8 * 2049)),
+                            'largest-short.png': png(16384, 4096, 1, 0, bytes(16 * 2049))},
         'DocumentInfoText_fuzz': {'tag-soup': soup},
         'DocumentInfoPDF_fuzz': {'object-stream': object_stream_pdf()},
         'DocumentInfoPackage_fuzz': {'core-soup.docx': tag_soup_package('docProps/core.xml', 2000000),
