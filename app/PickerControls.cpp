@@ -31,9 +31,21 @@ void TShape::SetPenColor(TColor AColor)
 
 void TShape::paintEvent(QPaintEvent*)
 {
+    // A one-pixel outline around the fill, each pixel painted once: the
+    // swatch is repainted at every move of a live pick.
     QPainter painter(this);
-    painter.fillRect(rect(), ColorToQColor(FPenColor & 0xFFFFFF));
-    painter.fillRect(rect().adjusted(1, 1, -1, -1), ColorToQColor(FBrushColor & 0xFFFFFF));
+    const QRect all = rect();
+    const QRect inner = all.adjusted(1, 1, -1, -1);
+    const QColor pen = ColorToQColor(FPenColor & 0xFFFFFF);
+    if (inner.isEmpty()) {
+        painter.fillRect(all, pen);
+        return;
+    }
+    painter.fillRect(QRect(all.left(), all.top(), all.width(), 1), pen);
+    painter.fillRect(QRect(all.left(), all.bottom(), all.width(), 1), pen);
+    painter.fillRect(QRect(all.left(), inner.top(), 1, inner.height()), pen);
+    painter.fillRect(QRect(all.right(), inner.top(), 1, inner.height()), pen);
+    painter.fillRect(inner, ColorToQColor(FBrushColor & 0xFFFFFF));
 }
 
 void TShape::mousePressEvent(QMouseEvent* AEvent)

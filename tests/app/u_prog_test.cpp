@@ -1,4 +1,5 @@
 #include "u_prog.h"
+#include "PickerControls.h"
 #include "ProgWidgets.h"
 
 #include "QorRegional.h"
@@ -221,6 +222,27 @@ const FieldCase kFieldCases[] = {
     {"e_xyz_z", kColorBlack, "108.883", -2},
     {"e_xyz_y", kColorBlack, "abc", -1},
 };
+
+// The swatch paints a one-pixel outline in its pen colour around its brush
+// colour, at every size down to a single pixel.
+TEST(ProgFields, SwatchPaintsItsOutlineAroundItsFill)
+{
+    const QColor pen(0x12, 0x34, 0x56), brush(0xC8, 0x32, 0x14);
+    for (const QSize size : {QSize(1, 1), QSize(2, 2), QSize(3, 3), QSize(2, 5), QSize(17, 9)}) {
+        TShape shape;
+        shape.SetPenColor(0x563412);
+        shape.SetBrushColor(0x1432C8);
+        shape.resize(size);
+        const QImage image = shape.grab().toImage();
+        ASSERT_EQ(image.size(), size);
+        for (int y = 0; y < size.height(); ++y)
+            for (int x = 0; x < size.width(); ++x) {
+                const bool edge = x == 0 || y == 0 || x == size.width() - 1 || y == size.height() - 1;
+                EXPECT_EQ(image.pixelColor(x, y), edge ? pen : brush)
+                    << size.width() << "x" << size.height() << " at " << x << "," << y;
+            }
+    }
+}
 
 TEST(ProgFields, TypingARowUpdatesEveryOtherRowAndTheSwatch)
 {
