@@ -16,6 +16,22 @@
 #include <charconv>
 #include <cmath>
 
+namespace {
+
+// The steps a value allows between its bounds: up below the top, down above
+// the bottom.
+template <typename T> QAbstractSpinBox::StepEnabled StepsWithin(T AValue, T AMin, T AMax)
+{
+    QAbstractSpinBox::StepEnabled steps = QAbstractSpinBox::StepNone;
+    if (AValue < AMax)
+        steps |= QAbstractSpinBox::StepUpEnabled;
+    if (AValue > AMin)
+        steps |= QAbstractSpinBox::StepDownEnabled;
+    return steps;
+}
+
+} // namespace
+
 bool TryReadWholeText(const std::string& AText, int32_t& AValue) { return TryStrToInt(AText, AValue); }
 
 bool TryReadDecimalText(const std::string& AText, long double& AValue)
@@ -244,13 +260,7 @@ void TSpinEdit::Step(int ASteps)
 
 QAbstractSpinBox::StepEnabled TSpinEdit::Steps() const
 {
-    const int32_t value = Value();
-    StepEnabled steps = StepNone;
-    if (value < FMax)
-        steps |= StepUpEnabled;
-    if (value > FMin)
-        steps |= StepDownEnabled;
-    return steps;
+    return StepsWithin(Value(), FMin, FMax);
 }
 
 // --- Decimal numbers ---
@@ -310,11 +320,5 @@ void TFloatSpinEdit::Step(int ASteps) { SetValue(Value() + Increment() * ASteps)
 
 QAbstractSpinBox::StepEnabled TFloatSpinEdit::Steps() const
 {
-    const long double value = Value();
-    StepEnabled steps = StepNone;
-    if (value < FMax)
-        steps |= StepUpEnabled;
-    if (value > FMin)
-        steps |= StepDownEnabled;
-    return steps;
+    return StepsWithin(Value(), FMin, FMax);
 }

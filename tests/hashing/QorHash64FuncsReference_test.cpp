@@ -156,6 +156,33 @@ protected:
         AddFile(AContent);
     }
 
+    // openssl's digest of every kept file, in the order they were kept;
+    // empty (and a failure) when openssl did not give one per file.
+    std::vector<std::string> OpensslDigests(const char* AOption) const
+    {
+        int exitCode = 0;
+        const std::string output =
+            tktest::RunCommand(std::string("openssl dgst -r ") + AOption + FileArgs() + " 2>/dev/null", &exitCode);
+        EXPECT_EQ(exitCode, 0) << AOption;
+        std::vector<std::string> digests;
+        for (const auto& line : Lines(output))
+            digests.push_back(Words(line).at(0));
+        EXPECT_EQ(digests.size(), contents_.size()) << AOption;
+        return digests.size() == contents_.size() && exitCode == 0 ? digests : std::vector<std::string>{};
+    }
+
+    // Hashes every kept file from memory and compares with ADigests.
+    void ExpectKeptDigests(const THashFactory& AFactory, const std::vector<std::string>& ADigests,
+                           const std::string& ALabel) const
+    {
+        const auto hash = AFactory();
+        for (std::size_t i = 0; i < contents_.size() && i < ADigests.size(); ++i) {
+            const TBytes bytes(contents_[i].begin(), contents_[i].end());
+            EXPECT_EQ(Lower(hash->ComputeBytes(bytes)->ToString()), ADigests[i])
+                << ALabel << " of " << bytes.size() << " bytes";
+        }
+    }
+
     std::vector<std::string> contents_;
 };
 
@@ -184,20 +211,11 @@ TEST_F(SizeClasses, ShaTwoFromMemoryAgainstOpenssl)
     } cases[] = {
         {"-sha256", Make<THashSHA2_256>()}, {"-sha384", Make<THashSHA2_384>()}, {"-sha512", Make<THashSHA2_512>()}};
     for (const auto& c : cases) {
-        int exitCode = 0;
-        const std::string output =
-            tktest::RunCommand(std::string("openssl dgst -r ") + c.option + FileArgs() + " 2>/dev/null", &exitCode);
-        ASSERT_EQ(exitCode, 0) << c.option;
-        const auto lines = Lines(output);
-        ASSERT_EQ(lines.size(), contents_.size());
+        const std::vector<std::string> digests = OpensslDigests(c.option);
+        ASSERT_FALSE(digests.empty()) << c.option;
         for (bool portable : {false, true}) {
             ForcePortableHashPaths(portable);
-            const auto hash = c.factory();
-            for (std::size_t i = 0; i < contents_.size(); ++i) {
-                const TBytes bytes(contents_[i].begin(), contents_[i].end());
-                EXPECT_EQ(Lower(hash->ComputeBytes(bytes)->ToString()), Words(lines[i]).at(0))
-                    << c.option << (portable ? " (portable)" : "") << " of " << bytes.size() << " bytes";
-            }
+            ExpectKeptDigests(c.factory, digests, std::string(c.option) + (portable ? " (portable)" : ""));
         }
         ForcePortableHashPaths(false);
     }
@@ -234,20 +252,11 @@ TEST_F(LaneSizeClasses, ShaFiveTwelveThroughEveryPathAgainstOpenssl)
         THashFactory factory;
     } cases[] = {{"-sha384", Make<THashSHA2_384>()}, {"-sha512", Make<THashSHA2_512>()}};
     for (const auto& c : cases) {
-        int exitCode = 0;
-        const std::string output =
-            tktest::RunCommand(std::string("openssl dgst -r ") + c.option + FileArgs() + " 2>/dev/null", &exitCode);
-        ASSERT_EQ(exitCode, 0) << c.option;
-        const auto lines = Lines(output);
-        ASSERT_EQ(lines.size(), contents_.size());
+        const std::vector<std::string> digests = OpensslDigests(c.option);
+        ASSERT_FALSE(digests.empty()) << c.option;
         for (const auto& path : paths) {
             AllowHashCpuFeatures(path.allowed);
-            const auto hash = c.factory();
-            for (std::size_t i = 0; i < contents_.size(); ++i) {
-                const TBytes bytes(contents_[i].begin(), contents_[i].end());
-                EXPECT_EQ(Lower(hash->ComputeBytes(bytes)->ToString()), Words(lines[i]).at(0))
-                    << c.option << " " << path.name << " of " << bytes.size() << " bytes";
-            }
+            ExpectKeptDigests(c.factory, digests, std::string(c.option) + " " + path.name);
         }
         ForcePortableHashPaths(false);
     }
