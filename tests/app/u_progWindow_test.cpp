@@ -652,13 +652,7 @@ TEST_F(PickerWindowTest, SavingOverAPipeTellsTheFailureAndKeepsTheList)
             ASSERT_NE(yes, nullptr) << "saving over the pipe asked nothing";
             yes->click();
         });
-        script.Then([&](QDialog& ADialog) {
-            auto* label = qobject_cast<QLabel*>(tktest::FindDialogWidget(ADialog, "la_text"));
-            ASSERT_NE(label, nullptr) << "the failure was not told";
-            message = label->text().toStdString();
-            caption = ADialog.windowTitle().toStdString();
-            ADialog.accept();
-        });
+        script.Then(tktest::KeepMessage(message, &caption));
         QTest::keyClick(&prog, Qt::Key_S, Qt::ControlModifier);
     }
     finished = true;
@@ -700,12 +694,7 @@ TEST_F(PickerWindowTest, OversizedListFileIsRefusedOnLoadWithAMessage)
             dialog->findChild<QLineEdit*>("fileNameEdit")->setText("big.txt");
             static_cast<QDialog*>(dialog)->accept();
         });
-        script.Then([&](QDialog& ADialog) {
-            auto* label = qobject_cast<QLabel*>(tktest::FindDialogWidget(ADialog, "la_text"));
-            ASSERT_NE(label, nullptr);
-            message = label->text().toStdString();
-            ADialog.accept();
-        });
+        script.Then(tktest::KeepMessage(message));
         Find<QAction>(prog, "m_colload")->trigger();
     }
     EXPECT_NE(message.find("big.txt"), std::string::npos) << message;
@@ -743,12 +732,7 @@ TEST_F(PickerWindowTest, RefusedColorsTxtIsToldAndNeverWrittenOver)
         testing::internal::CaptureStderr();
         {
             tktest::DialogScript script;
-            script.Then([&](QDialog& ADialog) {
-                auto* label = qobject_cast<QLabel*>(tktest::FindDialogWidget(ADialog, "la_text"));
-                ASSERT_NE(label, nullptr);
-                message = label->text().toStdString();
-                ADialog.accept();
-            });
+            script.Then(tktest::KeepMessage(message));
             const size_t shown = tktest::ShownDialogCount();
             Window().show();
             for (int i = 0; i < 200 && tktest::ShownDialogCount() == shown; ++i)

@@ -346,12 +346,7 @@ TEST_F(ActionListEditor, FailedSaveIsToldAndKeepsTheEditorOpen)
     std::string message;
     {
         tktest::DialogScript script;
-        script.Then([&](QDialog& ADialog) {
-            auto* label = qobject_cast<QLabel*>(tktest::FindDialogWidget(ADialog, "la_text"));
-            ASSERT_NE(label, nullptr);
-            message = label->text().toStdString();
-            ADialog.accept();
-        });
+        script.Then(tktest::KeepMessage(message));
         QTest::mouseClick(editor->SaveButton(), Qt::LeftButton);
     }
     FlushDeletes();

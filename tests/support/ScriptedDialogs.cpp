@@ -3,6 +3,7 @@
 #include "DialogRunner.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <deque>
 #include <gtest/gtest.h>
 
@@ -83,6 +84,19 @@ QWidget* FindDialogWidget(QDialog& ADialog, const std::string& AObjectName)
     if (!widget)
         ADD_FAILURE() << "the dialog \"" << Title(ADialog) << "\" has no widget named " << AObjectName;
     return widget;
+}
+
+DialogStep KeepMessage(std::string& AText, std::string* ACaption)
+{
+    return [&AText, ACaption](QDialog& ADialog) {
+        auto* label = qobject_cast<QLabel*>(FindDialogWidget(ADialog, "la_text"));
+        if (!label)
+            return;
+        AText = label->text().toStdString();
+        if (ACaption)
+            *ACaption = ADialog.windowTitle().toStdString();
+        ADialog.accept();
+    };
 }
 
 } // namespace tktest

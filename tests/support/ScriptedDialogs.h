@@ -56,4 +56,9 @@ private:
 // test (and giving null) when it is missing.
 QWidget* FindDialogWidget(QDialog& ADialog, const std::string& AObjectName);
 
+// A step for a message dialog: keeps its text (and, when ACaption is given,
+// its title) and closes it with OK. A dialog without the message text fails
+// the test.
+DialogStep KeepMessage(std::string& AText, std::string* ACaption = nullptr);
+
 } // namespace tktest
