@@ -5,9 +5,13 @@
 #include "QorBasic.h"
 
 #include <QFont>
+#include <QFontDatabase>
 #include <QFontMetrics>
+#include <QStringList>
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <set>
+#include <vector>
 
 namespace {
 
@@ -82,6 +86,33 @@ TEST(FontFuncs, SizeForHeight)
         found.setPointSize(size - 1);
         EXPECT_LT(QFontMetrics(found).height(), height);
     }
+}
+
+// The search that starts from a measure far up must find what a walk over
+// every size from 1 finds: the first size whose height reaches the one asked
+// for, for every height the sizes up to 150 points give, and for the heights
+// between and beside them.
+TEST(FontFuncs, SizeForHeightMatchesAWalkOverEverySize)
+{
+    int checkedFamilies = 0;
+    for (const char* name : {"DejaVu Sans", "DejaVu Sans Mono", "Liberation Mono", "Liberation Sans"}) {
+        if (!QFontDatabase::families().contains(QString::fromLatin1(name)))
+            continue;
+        ++checkedFamilies;
+        QFont font(QString::fromLatin1(name));
+        std::vector<int> heights{0};
+        for (int size = 1; size <= 150; ++size) {
+            font.setPointSize(size);
+            heights.push_back(QFontMetrics(font).height());
+        }
+        for (int wanted = 1; wanted <= heights.back(); ++wanted) {
+            const auto first = std::find_if(heights.begin() + 1, heights.end(), [&](int h) { return h >= wanted; });
+            const auto expected = static_cast<int32_t>(first - heights.begin());
+            ASSERT_EQ(FontSizeForHeight(name, wanted), expected) << name << ", height " << wanted;
+        }
+    }
+    // fonts-dejavu-core and fonts-liberation are among the project's packages.
+    EXPECT_EQ(checkedFamilies, 4);
 }
 
 TEST(FontFuncs, SizeSearchEndsForUnknownFacesAndHugeHeights)
