@@ -5,6 +5,9 @@
 // memory at that moment. Runs alternate between the two programs, the order
 // swapped every pair, so the load of a busy machine falls on both alike.
 // Goals: at most 1.5 times the bare program's time and 1.2 times its memory.
+// A third program takes turns with them: the bare window with one line of
+// text and a one-menu menu bar. Its figures are context, not a goal: they
+// show what showing any text and a menu costs before the map.
 //
 // Every run of the picker starts as a first start: a fresh settings folder it
 // never saves into, because the run ends with SIGKILL once the window is mapped.
@@ -30,7 +33,8 @@ using Clock = std::chrono::steady_clock;
 
 constexpr const char* kTinkolaTitle = "Tinkola - Vendaro Media";
 constexpr const char* kBareTitle = "Bare Qt window";
-constexpr int kPairs = 15;
+constexpr const char* kTextTitle = "Bare Qt window with text and a menu";
+constexpr int kRounds = 15;
 
 // The benchmark's own connection, told of every window mapped on the root.
 struct TMapWatcher : benchx::TXConnection {
@@ -138,6 +142,19 @@ TStart Start(const std::string& AProgram, const std::string& ATitle)
 
 TStart StartTinkola() { return Start(TK_TINKOLA_PATH, kTinkolaTitle); }
 TStart StartBare() { return Start(TK_BARE_WINDOW_PATH, kBareTitle); }
+TStart StartText() { return Start(TK_TEXT_WINDOW_PATH, kTextTitle); }
+
+// The runs of one program.
+struct TRuns {
+    std::vector<double> Times, Memory, Cpu;
+
+    void Add(const TStart& AStart)
+    {
+        Times.push_back(AStart.Seconds);
+        Memory.push_back(AStart.ResidentMiB);
+        Cpu.push_back(AStart.CpuSeconds);
+    }
+};
 
 void BM_Startup_Tinkola(benchmark::State& state)
 {
@@ -179,36 +196,39 @@ int main(int argc, char** argv)
             std::filesystem::permissions(runtime, std::filesystem::perms::owner_all,
                                          std::filesystem::perm_options::replace);
             setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
-            // One pair unmeasured: both programs and their libraries in the page cache.
+            // One round unmeasured: the programs and their libraries in the page cache.
             StartTinkola();
             StartBare();
+            StartText();
         },
         [&] {
-            std::vector<double> tinkolaTimes, bareTimes, tinkolaMemory, bareMemory, tinkolaCpu, bareCpu;
-            for (int i = 0; i < kPairs; ++i) {
-                const bool tinkolaFirst = i % 2 == 0;
-                const TStart first = tinkolaFirst ? StartTinkola() : StartBare();
-                const TStart second = tinkolaFirst ? StartBare() : StartTinkola();
-                const TStart& tinkola = tinkolaFirst ? first : second;
-                const TStart& bare = tinkolaFirst ? second : first;
-                tinkolaTimes.push_back(tinkola.Seconds);
-                bareTimes.push_back(bare.Seconds);
-                tinkolaMemory.push_back(tinkola.ResidentMiB);
-                bareMemory.push_back(bare.ResidentMiB);
-                tinkolaCpu.push_back(tinkola.CpuSeconds);
-                bareCpu.push_back(bare.CpuSeconds);
-            }
-            const double cpu = Median(tinkolaCpu), bareCpuMedian = Median(bareCpu);
-            const double time = Median(tinkolaTimes), bareTime = Median(bareTimes);
-            const double memory = Median(tinkolaMemory), bareMemoryMedian = Median(bareMemory);
-            std::printf("Startup, exec to the mapped main window, medians of %d interleaved runs each:\n", kPairs);
+            TRuns tinkola, bare, text;
+            TRuns* const runs[] = {&tinkola, &bare, &text};
+            TStart (*const starts[])() = {StartTinkola, StartBare, StartText};
+            // Each round starts the three in another order, so each goes
+            // first, second and third equally often.
+            for (int i = 0; i < kRounds; ++i)
+                for (int k = 0; k < 3; ++k) {
+                    const int which = (i + k) % 3;
+                    runs[which]->Add(starts[which]());
+                }
+            const double time = Median(tinkola.Times), bareTime = Median(bare.Times), textTime = Median(text.Times);
+            const double memory = Median(tinkola.Memory), bareMemory = Median(bare.Memory),
+                         textMemory = Median(text.Memory);
+            const double cpu = Median(tinkola.Cpu), bareCpu = Median(bare.Cpu);
+            std::printf("Startup, exec to the mapped main window, medians of %d interleaved runs each:\n", kRounds);
             std::printf("  tinkola %.1f ms, bare Qt window %.1f ms: ratio %.2f (goal: at most 1.5)\n", time * 1000,
                         bareTime * 1000, time / bareTime);
             std::printf("  resident memory: tinkola %.1f MiB, bare Qt window %.1f MiB: ratio %.2f (goal: at most "
                         "1.2)\n",
-                        memory, bareMemoryMedian, memory / bareMemoryMedian);
+                        memory, bareMemory, memory / bareMemory);
             std::printf("  CPU time (user and system): tinkola %.1f ms, bare Qt window %.1f ms: ratio %.2f\n",
-                        cpu * 1000, bareCpuMedian * 1000, cpu / bareCpuMedian);
+                        cpu * 1000, bareCpu * 1000, cpu / bareCpu);
+            std::printf("Context, no goal: the bare window with one line of text and a one-menu menu bar\n");
+            std::printf("  %.1f ms, %.1f MiB: %.2f and %.2f times the bare window; tinkola is %.2f and %.2f times "
+                        "it\n",
+                        textTime * 1000, textMemory, textTime / bareTime, textMemory / bareMemory, time / textTime,
+                        memory / textMemory);
         });
     Watcher.reset();
     Server.reset();
