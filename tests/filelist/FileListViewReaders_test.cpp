@@ -696,6 +696,10 @@ TEST(FileListViewReaderThreads, EmptyingMidRunStopsTheOldRun)
     EXPECT_FALSE(fix.readers->ReaderRestart(Kind::Volume));
     fix.gate.Open();
     fix.RunToEnd();
+    // The stopped worker no longer counts for the kind: it may still be
+    // finishing its file in hand when the new run is idle. Every worker has
+    // ended once the readers shut down.
+    fix.readers->Shutdown();
     std::sort(fix.reads.begin(), fix.reads.end());
     EXPECT_EQ(fix.reads, (std::vector<std::string>{"new1", "new2", "old1"}));
     EXPECT_EQ(fix.store.VolumeInfos.size(), 2U);
