@@ -2,12 +2,12 @@
 // without a window manager: the time from exec to the map of the program's
 // main window (seen by the benchmark's own X connection on the root window,
 // so neither program reports anything itself) and the program's resident
-// memory at that moment. Runs alternate between the two programs, the order
-// swapped every pair, so the load of a busy machine falls on both alike.
-// Goals: at most 1.5 times the bare program's time and 1.2 times its memory.
-// A third program takes turns with them: the bare window with one line of
-// text and a one-menu menu bar. Its figures are context, not a goal: they
-// show what showing any text and a menu costs before the map.
+// memory at that moment. Goals: at most 1.5 times the bare program's time and
+// 1.2 times its memory. A third program takes turns with them: the bare
+// window with one line of text and a one-menu menu bar. Its figures are
+// context, not a goal: they show what showing any text and a menu costs
+// before the map. Each round starts the three in a rotated order, so the load
+// of a busy machine falls on all of them alike.
 //
 // Every run of the picker starts as a first start: a fresh settings folder it
 // never saves into, because the run ends with SIGKILL once the window is mapped.
