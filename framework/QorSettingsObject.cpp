@@ -77,7 +77,10 @@ void TSettingsObj::SetProgFileExtSettings(const std::string& AValue)
 
 void TSettingsObj::SetLanguage(int32_t ALanguage)
 {
-    if (ALanguage != FLanguage)
+    // The first call fills the table even for English, the language a new
+    // settings object starts in: a host without the program object has
+    // nothing else that fills it.
+    if (ALanguage != FLanguage || LanguageStrings.Length() == 0)
         ::SetLanguage(ALanguage);
     FLanguage = ALanguage;
     if (WindowObserver)

@@ -246,7 +246,9 @@ public:
     const std::string& GetProgFileExtSettings() const { return FProgFileExtSettings; }
     const std::string& GetStartFileName() const { return FStartFileName; }
 
-    // Refills LanguageStrings when the language changes and relabels an open window.
+    // Refills LanguageStrings when the language changes, or when nothing filled
+    // it yet (English for 0), and relabels an open window; the registered
+    // controls follow SetLanguageOfRegisteredControls.
     void SetLanguage(int32_t ALanguage);
     int32_t GetLanguage() const { return FLanguage; }
     // AGerman for language 1, ASpanish for 4, AFrench for 6, else AEnglish.

@@ -56,3 +56,16 @@ void ShowToolWindow(QDialog& AForm)
     AForm.raise();
     AForm.activateWindow();
 }
+
+QString CaptionWithColon(const QString& ACaption)
+{
+    const QString trimmed = ACaption.trimmed();
+    if (trimmed.endsWith(u':') || trimmed.endsWith(QChar(0xFF1A)))
+        return ACaption;
+    return ACaption + u':';
+}
+
+std::string CaptionWithColon(const std::string& ACaption)
+{
+    return CaptionWithColon(QString::fromUtf8(ACaption)).toStdString();
+}

@@ -16,6 +16,11 @@ class QPlainTextEdit;
 // The text of an id of LanguageStrings.
 QString LanguageText(int32_t AId);
 
+// A caption followed by one colon: a text that already ends in one (some
+// translations bring their own, ":" or the full-width "\uFF1A") gets none.
+std::string CaptionWithColon(const std::string& ACaption);
+QString CaptionWithColon(const QString& ACaption);
+
 // The options pages' windows: top-level, above other windows, with only the
 // system menu and the close box, not modal, freed when closed.
 void SetToolWindowFlags(QDialog& AForm);

@@ -8,6 +8,7 @@
 #include "RadioButtonML.h"
 
 #include <QComboBox>
+#include <QDir>
 #include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -20,6 +21,7 @@ namespace {
 
 constexpr int32_t kCaptionGap = 8;
 constexpr int32_t kBrowseGap = 5;
+constexpr int kBoxMinimumCharacters = 10;
 
 // What each storage profile puts into the three lists; spCustom has no row.
 struct TStorageProfileLists {
@@ -107,6 +109,8 @@ TSaveSettingsContainer::TSaveSettingsContainer(QWidget* AOwner)
     resize(150, 250);
     FFileNameCreator = std::make_unique<TFileNameCreatorObj>();
     CreateControls();
+    // The name box shows the name that is saved.
+    SetBoxTextWithoutEvents(*FNameRow.Box, FValName);
 }
 
 TSaveSettingsContainer::~TSaveSettingsContainer() = default;
@@ -123,6 +127,9 @@ TSaveSettingsContainer::TRow TSaveSettingsContainer::CreateRow(const QString& AC
     row.Layout->addSpacing(kCaptionGap);
     row.Box = new QComboBox(row.Row);
     row.Box->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    // Long patterns and format names narrow with the window instead of widening it.
+    row.Box->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    row.Box->setMinimumContentsLength(kBoxMinimumCharacters);
     SetComboEditable(*row.Box, true);
     // Enter keeps the typed text as the value; it adds no list item.
     row.Box->setInsertPolicy(QComboBox::NoInsert);
@@ -377,9 +384,15 @@ void TSaveSettingsContainer::SetStorageProfile(TSaveSettingsContainerStorageProf
         FillBox(name, kNameItemsFromFile);
         name.setCurrentIndex(1);
     } else {
+        // New files have no input file to keep or take a folder from: the
+        // folder stays one the user or program gave, else the home folder,
+        // and the name is the first date pattern.
+        const bool plainFolder = !FValFolder.isEmpty() && !FValFolder.contains(u'%') && !FValFolder.startsWith(u'<');
+        const QString newFolder = plainFolder ? FValFolder : QDir::toNativeSeparators(QDir::homePath());
         folder.clear();
+        folder.setEditText(newFolder);
         FillBox(name, kNameItemsNew);
-        name.setCurrentIndex(-1);
+        name.setCurrentIndex(0);
     }
     format.clear();
     if (lists.FromFile)

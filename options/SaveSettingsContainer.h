@@ -7,9 +7,12 @@
 // Values change in two ways only: through the setters, which also set the
 // control and fire nothing, and through the user's edits, which store the
 // control's state and fire OnChange once. Storage profiles refill the three
-// lists (a profile set twice refills nothing; spCustom keeps the lists);
-// values never follow a refill, only the user's choice of an item. Paths use
-// "/"; "\" is an ordinary character of a folder name.
+// lists (a profile set twice refills nothing; spCustom keeps the lists) and
+// sets the values, without an event, to what the refilled boxes show: a
+// profile for new files shows and saves a folder (the plain folder it had,
+// else the home folder) and its first name pattern. A new block shows the
+// values it saves. Paths use "/"; "\" is an ordinary character of a folder
+// name.
 
 #include "QorDocINI.h"
 #include "QorFileNameCreator.h"

@@ -31,13 +31,13 @@ void TSaveSettingsContainerSpr::SetLanguage(int32_t ALanguage)
         extension = LanguageText(250);
 
     OverwriteRadioButton()->setText(LanguageText(431));
-    NewFileRadioButton()->setText(LanguageText(430) + QStringLiteral(":"));
-    SetCaptionFolder(LanguageText(205) + QStringLiteral(":"));
-    SetCaptionName(LanguageText(195) + QStringLiteral(":"));
+    NewFileRadioButton()->setText(CaptionWithColon(LanguageText(430)));
+    SetCaptionFolder(CaptionWithColon(LanguageText(205)));
+    SetCaptionName(CaptionWithColon(LanguageText(195)));
     switch (FCaptionFormatSpr) {
-    case capFormat: SetCaptionFormat(LanguageText(246) + QStringLiteral(":")); break;
-    case capFileExtension: SetCaptionFormat(extension + QStringLiteral(":")); break;
-    case capFormatAndFileExt: SetCaptionFormat(LanguageText(246) + QStringLiteral("/") + extension + QStringLiteral(":")); break;
+    case capFormat: SetCaptionFormat(CaptionWithColon(LanguageText(246))); break;
+    case capFileExtension: SetCaptionFormat(CaptionWithColon(extension)); break;
+    case capFormatAndFileExt: SetCaptionFormat(CaptionWithColon(LanguageText(246) + QStringLiteral("/") + extension)); break;
     }
     OpenAfterCheckBox()->setText(LanguageText(146));
     DeleteOriginalCheckBox()->setText(LanguageText(432));

@@ -27,6 +27,7 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QScrollArea>
+#include <QResizeEvent>
 #include <QScrollBar>
 #include <QSignalBlocker>
 #include <QWheelEvent>
@@ -47,6 +48,55 @@ constexpr int32_t kTextOptions = 19;
 constexpr int32_t kTextOK = 149;
 constexpr int32_t kTextCancel = 157;
 constexpr int32_t kTextAdd = 444;
+
+// A list view's rows as one line of text: cells joined by TAB, rows by "|";
+// a backslash, "|", TAB, LF and CR inside a cell are written \\, \|, \t, \n
+// and \r. The text holds no line break, so the settings file keeps it as it is.
+std::string ListRowsToText(const TStrArray2D& ARows)
+{
+    std::string text;
+    for (size_t r = 0; r < ARows.size(); ++r) {
+        if (r > 0)
+            text += '|';
+        for (size_t c = 0; c < ARows[r].size(); ++c) {
+            if (c > 0)
+                text += '\t';
+            for (const char ch : ARows[r][c]) {
+                switch (ch) {
+                case '\\': text += "\\\\"; break;
+                case '|': text += "\\|"; break;
+                case '\t': text += "\\t"; break;
+                case '\n': text += "\\n"; break;
+                case '\r': text += "\\r"; break;
+                default: text += ch; break;
+                }
+            }
+        }
+    }
+    return text;
+}
+
+TStrArray2D TextToListRows(const std::string& AText)
+{
+    TStrArray2D rows;
+    if (AText.empty())
+        return rows;
+    rows.emplace_back(1);
+    for (size_t i = 0; i < AText.size(); ++i) {
+        const char ch = AText[i];
+        if (ch == '|') {
+            rows.emplace_back(1);
+        } else if (ch == '\t') {
+            rows.back().emplace_back();
+        } else if (ch == '\\' && i + 1 < AText.size()) {
+            const char next = AText[++i];
+            rows.back().back() += next == 't' ? '\t' : next == 'n' ? '\n' : next == 'r' ? '\r' : next;
+        } else {
+            rows.back().back() += ch;
+        }
+    }
+    return rows;
+}
 
 std::string WithDelimiter(const std::string& AFolder)
 {
@@ -356,11 +406,54 @@ QSpacerItem* PlaceWidget(QWidget* AParent, QWidget* AWidget, int32_t AIndent, in
     return layout->itemAt(layout->count() - 1)->spacerItem();
 }
 
+// A button row wider than the page scrolls sideways on its own, so the page
+// stays as wide as its window and its labels wrap there. It is as high as the
+// row, plus its scroll bar while it shows one.
+class TRowScroller : public QScrollArea {
+public:
+    TRowScroller(QWidget* AParent, QWidget* ARow) : QScrollArea(AParent)
+    {
+        setFrameShape(QFrame::NoFrame);
+        setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+        setWidgetResizable(true);
+        setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+        setWidget(ARow);
+        viewport()->setAutoFillBackground(false);
+        ARow->setAutoFillBackground(false);
+    }
+
+    QSize sizeHint() const override
+    {
+        const QSize row = widget()->sizeHint();
+        return {row.width(), row.height() + BarHeight()};
+    }
+    QSize minimumSizeHint() const override { return {0, sizeHint().height()}; }
+
+protected:
+    void resizeEvent(QResizeEvent* AEvent) override
+    {
+        QScrollArea::resizeEvent(AEvent);
+        if (const bool narrow = Narrow(); narrow != FNarrow) {
+            FNarrow = narrow;
+            updateGeometry();
+        }
+    }
+
+private:
+    bool Narrow() const { return widget()->minimumSizeHint().width() > width(); }
+    int BarHeight() const { return Narrow() ? horizontalScrollBar()->sizeHint().height() : 0; }
+
+    bool FNarrow = false;
+};
+
+QWidget* ScrolledRow(QWidget* AParent, QWidget* ARow) { return new TRowScroller(AParent, ARow); }
+
 } // namespace
 
 void SettingsContainerPlaceRow(TSettingsContainer& AContainer, QWidget* AParent, QWidget* ARow)
 {
-    PlaceWidget(AParent, ARow, AContainer.Indent(), 0, kSpaceBelow);
+    PlaceWidget(AParent, ScrolledRow(AParent, ARow), AContainer.Indent(), 0, kSpaceBelow);
 }
 
 void TSettingsContainer::CreateControls()
@@ -429,7 +522,8 @@ void TSettingsContainer::CreateControls()
             }
             const int32_t above =
                 kind.Row ? 0 : (kind.GroupSpace == TScGroupSpace::Control ? groupAbove : kSpaceAbove);
-            lastBelow = PlaceWidget(parent, placed, FIndent, above, framed ? 0 : kSpaceBelow, kind.OwnWidth);
+            lastBelow = PlaceWidget(parent, kind.Row ? ScrolledRow(parent, placed) : placed, FIndent, above,
+                                    framed ? 0 : kSpaceBelow, kind.OwnWidth);
             lastFramed = framed;
         }
     }
@@ -486,17 +580,37 @@ void TSettingsContainer::FillActionLists()
         const std::string prefix = WithDelimiter(WithDelimiter(ActionListBaseFolder) + list.Folder);
         TStrArray files;
         finder.GetFilesByPrefixAndExt(prefix, list.Extension, files);
+        // Offered by name, whatever order the folder gives.
+        std::sort(files.begin(), files.end());
         if (auto* combo = qobject_cast<TAdvancedComboBox*>(ControlOf(list.ItemIndex))) {
             const QSignalBlocker blocker(combo);
             combo->clear();
             for (const std::string& file : files)
                 combo->addItem(Utf8ToQString(StringReplaceAll(StringReplaceAll(file, prefix, ""), "." + list.Extension, "")));
-            combo->setVisible(!files.empty());
+            // Edit and Delete follow the pick, the user's and the page's own.
+            const int32_t wrapper = static_cast<int32_t>(&list - ActionLists.data());
+            connect(combo, &QComboBox::currentIndexChanged, this, [this, wrapper] { ShowActionListState(wrapper); });
         }
-        for (QWidget* button : {static_cast<QWidget*>(list.ButtonEdit), static_cast<QWidget*>(list.ButtonDelete)})
-            if (button)
-                button->setVisible(!files.empty());
+        ShowActionListState(static_cast<int32_t>(&list - ActionLists.data()));
     }
+}
+
+void TSettingsContainer::ShowActionListState(int32_t AWrapper)
+{
+    if (AWrapper < 0 || AWrapper >= static_cast<int32_t>(ActionLists.size()))
+        return;
+    const TSettingsContainerActionListWrapper& list = ActionLists[static_cast<size_t>(AWrapper)];
+    auto* combo = qobject_cast<QComboBox*>(ControlOf(list.ItemIndex));
+    if (!combo)
+        return;
+    const bool any = combo->count() > 0;
+    const bool picked = combo->currentIndex() >= 0;
+    combo->setVisible(any);
+    for (QWidget* button : {static_cast<QWidget*>(list.ButtonEdit), static_cast<QWidget*>(list.ButtonDelete)})
+        if (button) {
+            button->setVisible(any);
+            button->setEnabled(picked);
+        }
 }
 
 bool TSettingsContainer::GetActionListInfo(int32_t AIndex, std::string& AFolder, std::string& AName,
@@ -680,7 +794,9 @@ void TSettingsContainer::ListButtonClick(QObject* Sender)
                     caption = TextLookup ? TextOf(def.CaptionTextId, column.Caption) : std::string();
                 }
             }
-            dialog.AddControl(fieldKind, Utf8ToQString(caption), QStringLiteral("1"));
+            // Text fields start empty; a check box starts checked.
+            dialog.AddControl(fieldKind, Utf8ToQString(caption),
+                              fieldKind == kListDialogCheckBox ? QStringLiteral("1") : QString());
         }
         dialog.OnOK = [this, listIndex](QObject*, const QStringList& AValues) {
             TStrArray values;
@@ -693,9 +809,11 @@ void TSettingsContainer::ListButtonClick(QObject* Sender)
     }
     case 3:
         view->DeleteSelected();
+        ListViewToValue(listIndex);
         return;
     case 4:
         view->ClearItems();
+        ListViewToValue(listIndex);
         return;
     default: // button 2 edits nothing yet
         return;
@@ -706,8 +824,41 @@ void TSettingsContainer::ListItemDialogOK(int32_t AListIndex, const TStrArray& A
 {
     if (!ValidItem(AListIndex))
         return;
-    if (auto* view = dynamic_cast<TVirtualListView*>(ControlOf(AListIndex)))
+    if (auto* view = dynamic_cast<TVirtualListView*>(ControlOf(AListIndex))) {
         view->AddItem(view->GetNextFreeID(0), false, AValues, {});
+        ListViewToValue(AListIndex);
+    }
+}
+
+void TSettingsContainer::ListViewToValue(int32_t AListIndex)
+{
+    auto* view = dynamic_cast<TVirtualListView*>(ControlOf(AListIndex));
+    if (!view || FUpdating)
+        return;
+    TStrArray2D rows;
+    for (const TVirtualListViewItem& row : view->GetItems())
+        rows.push_back(row.StrCells);
+    TSettingsContainerControl& item = Items[static_cast<size_t>(AListIndex)];
+    item.ValueText = ListRowsToText(rows);
+    item.ValueInt = 0;
+    item.ValueSet = true;
+    FireValueChange(AListIndex, item.TabIndex, item.ValueText, 0, 0.0);
+}
+
+void TSettingsContainer::ListViewFromValue(int32_t AListIndex)
+{
+    auto* view = dynamic_cast<TVirtualListView*>(ControlOf(AListIndex));
+    if (!view)
+        return;
+    const TSettingsContainerControl& item = Items[static_cast<size_t>(AListIndex)];
+    const size_t columns = item.ChildIndexes.size();
+    const QSignalBlocker blocker(view);
+    view->ClearItemsNoEvent();
+    for (TStrArray& cells : TextToListRows(item.ValueText)) {
+        // A row has a cell per column, however the file was edited.
+        cells.resize(std::max(columns, size_t{1}));
+        view->AddItem(view->GetNextFreeID(0), false, cells, {});
+    }
 }
 
 void TSettingsContainer::ActionListEditorChange(QObject*, int32_t AControlIndex)
@@ -736,6 +887,8 @@ void TSettingsContainer::ValuesToControls()
                 if (auto write = SettingsContainerKind(item.Kind).Write)
                     write(*this, item);
     });
+    for (int32_t list = 0; list < static_cast<int32_t>(ActionLists.size()); ++list)
+        ShowActionListState(list);
     UpdateTabCounts();
 }
 

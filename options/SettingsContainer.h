@@ -157,6 +157,9 @@ public:
     void SaveSettings(TDocINI& ADocument);
     void UpdateTabCounts();
     void FillActionLists();
+    // An action list's box and its Edit and Delete show while there are lists;
+    // Edit and Delete are enabled while one is picked.
+    void ShowActionListState(int32_t AWrapper);
     bool GetActionListInfo(int32_t AIndex, std::string& AFolder, std::string& AName, std::string& AExtension) const;
     int32_t OptionIntIdByStrId(int32_t AGroup, const std::string& AText, int32_t ADefault) const;
     std::string ListValueToText(int32_t AList) const { return FModel.ListValueToText(AList); }
@@ -199,6 +202,11 @@ public:
     void ActionListEditorChange(QObject* Sender, int32_t AControlIndex);
     // The list-item dialog's values become a new row of list view AListIndex.
     void ListItemDialogOK(int32_t AListIndex, const TStrArray& AValues);
+    // A list view's value is its rows (cells joined by TAB, rows by "|", with
+    // backslash escapes); the user's changes store it and report it, and
+    // writing values shows it.
+    void ListViewToValue(int32_t AListIndex);
+    void ListViewFromValue(int32_t AListIndex);
     // Switches a tab as its header check box does.
     void TabHeaderCheckClick(int32_t ATabID, bool AChecked);
 

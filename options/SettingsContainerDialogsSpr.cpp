@@ -382,7 +382,7 @@ void TSettingsContainerActionListEditorSpr::ShowDefinitionFields(int32_t ADefini
                                 definition.Param2TextId};
     for (int32_t i = 0; i < 4; ++i)
         if (textIds[i] >= 0)
-            FRows[i].Caption->setText(LanguageText(textIds[i]) + QStringLiteral(":"));
+            FRows[i].Caption->setText(CaptionWithColon(LanguageText(textIds[i])));
 
     FRows[0].Row->setVisible(definition.ScopeKind == 1 || definition.ScopeKind == 2);
     FRows[1].Row->setVisible(definition.ScopeKind == 2);

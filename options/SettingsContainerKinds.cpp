@@ -17,6 +17,7 @@
 #include "IDComboBox.h"
 #include "LineBreakComboBox.h"
 #include "MultiLabel.h"
+#include "OptionsDialogSupport.h"
 #include "NumberComboBox.h"
 #include "PaddingButton.h"
 #include "QorBasic.h"
@@ -427,6 +428,11 @@ template <class T, auto Setter, bool FromText> void WriteBy(TSettingsContainer& 
 
 void FillListBox(TSettingsContainer& AContainer, TVirtualListBox& ABox, const TIntArray& AEntries);
 
+void WriteListView(TSettingsContainer& AContainer, TSettingsContainerControl& AItem)
+{
+    AContainer.ListViewFromValue(AContainer.IndexOf(AItem));
+}
+
 // The box shows the current entries in their order; values that name no
 // entry of the box are dropped from the record.
 void WriteListBox(TSettingsContainer& AContainer, TSettingsContainerControl& AItem)
@@ -609,7 +615,7 @@ void ShowTranslatedDefault(TSettingsContainer& AContainer, TSettingsContainerCon
 void RelabelEdit(TSettingsContainer& AContainer, TSettingsContainerControl& AItem, const TScRelabel& ARelabel)
 {
     if (ARelabel.HasCaption)
-        SetCaptionLabel(AContainer, AItem, ARelabel.Caption + ":");
+        SetCaptionLabel(AContainer, AItem, CaptionWithColon(ARelabel.Caption));
     ShowTranslatedDefault(AContainer, AItem);
 }
 
@@ -618,7 +624,7 @@ void RelabelMultiLabelEdit(TSettingsContainer& AContainer, TSettingsContainerCon
     if (auto* label = qobject_cast<TMultiLabel*>(AContainer.CaptionControlOf(AItem))) {
         const int32_t left = AItem.IntList.size() > 0 ? AItem.IntList[0] : -1;
         const int32_t right = AItem.IntList.size() > 1 ? AItem.IntList[1] : -1;
-        label->SetCaptionLeft(AContainer.TextOf(left, AItem.Caption) + ":");
+        label->SetCaptionLeft(CaptionWithColon(AContainer.TextOf(left, AItem.Caption)));
         label->SetCaptionCenter("");
         label->SetCaptionRight(Text(AContainer, right));
     }
@@ -628,7 +634,7 @@ void RelabelMultiLabelEdit(TSettingsContainer& AContainer, TSettingsContainerCon
 void RelabelCaptionedMemo(TSettingsContainer& AContainer, TSettingsContainerControl& AItem, const TScRelabel& ARelabel)
 {
     if (ARelabel.HasCaption)
-        SetCaptionLabel(AContainer, AItem, ARelabel.Caption + ":");
+        SetCaptionLabel(AContainer, AItem, CaptionWithColon(ARelabel.Caption));
     if (AContainer.ControlOf(AItem))
         if (auto* frame = qobject_cast<TExpandablePanel*>(AContainer.ControlOf(AItem)->parentWidget()))
             frame->SetHintButtonPlus(Text(AContainer, kTextEnlargeInputField));
@@ -638,7 +644,7 @@ void RelabelCaptionedMemo(TSettingsContainer& AContainer, TSettingsContainerCont
 void RelabelCaptioned(TSettingsContainer& AContainer, TSettingsContainerControl& AItem, const TScRelabel& ARelabel)
 {
     if (ARelabel.HasCaption)
-        SetCaptionLabel(AContainer, AItem, ARelabel.Caption + ":");
+        SetCaptionLabel(AContainer, AItem, CaptionWithColon(ARelabel.Caption));
 }
 
 void RelabelFileFormat(TSettingsContainer& AContainer, TSettingsContainerControl& AItem, const TScRelabel& ARelabel)
@@ -822,7 +828,7 @@ const K kCaptionedDate{
 const K kFolder{.Make = MakeWatched<TEditWithButton>, .CaptionLabel = CL::Plain, .GroupSpace = GS::Label, .Wheel = true,
                 .Write = WriteBy<TEditWithButton, &TEditWithButton::SetValue, true>, .Read = ReadFolder,
                 .Relabel = RelabelCaptioned};
-const K kListView{.Make = MakeListView, .RelabelUnnamed = RelabelListView};
+const K kListView{.Make = MakeListView, .Write = WriteListView, .RelabelUnnamed = RelabelListView};
 const K kStoredValue{.GroupSpace = GS::None};
 const K kListRow{.Make = MakeListRow, .GroupSpace = GS::None, .Row = true, .RelabelUnnamed = RelabelListRow};
 const K kListBox{.Make = MakeListBox, .Write = WriteListBox, .RelabelUnnamed = RelabelListBox};

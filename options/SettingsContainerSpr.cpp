@@ -12,6 +12,7 @@
 #include "EditWithButton.h"
 #include "EventGuard.h"
 #include "LanguageStrings.h"
+#include "OptionsDialogSupport.h"
 #include "PaddingButton.h"
 #include "QorBasic.h"
 #include "QorDialogs.h"
@@ -160,7 +161,7 @@ void TSettingsContainerSpr::ActionListCommand(QObject* Sender)
     switch (RowButtonNumber(button)) {
     case 1: {
         std::string typed;
-        ShowInputEditDialog(GetLanguageText(kTextNewActionList), GetLanguageText(kTextName) + ":",
+        ShowInputEditDialog(GetLanguageText(kTextNewActionList), CaptionWithColon(GetLanguageText(kTextName)),
                             GetLanguageText(kTextOK), GetLanguageText(kTextCancel),
                             GetLanguageText(kTextNewActionList), false, typed);
         if (typed == kAbsentText || typed.empty())
@@ -203,12 +204,7 @@ void TSettingsContainerSpr::ActionListCommand(QObject* Sender)
     default:
         return;
     }
-    const bool any = combo->count() > 0;
-    combo->setVisible(any);
-    if (list.ButtonEdit)
-        list.ButtonEdit->setVisible(any);
-    if (list.ButtonDelete)
-        list.ButtonDelete->setVisible(any);
+    ShowActionListState(item.RefIndex);
     item.ValueText = QStringToUtf8(combo->currentText());
     if (mode != 0)
         OpenActionListEditor(index, path, list.FilterMode, mode);

@@ -258,6 +258,28 @@ bool TDateTimeEdit::ReadFromText()
     return true;
 }
 
+bool TDateTimeEdit::TextIsDateTime() const
+{
+    // The parser gives its default back for a text it cannot read: two
+    // defaults tell a refusal from a date.
+    const std::string text = QStringToUtf8(this->text());
+    return ParseDateByFormat(text, displayFormat_, 0) == ParseDateByFormat(text, displayFormat_, 1);
+}
+
+void TDateTimeEdit::RefuseUnreadableText()
+{
+    if (format_ != defDefault || TextIsDateTime())
+        return;
+    const QSignalBlocker blocker(this);
+    setText(Utf8ToQString(FormatDateTimeText(dateTime_, displayFormat_)));
+}
+
+void TDateTimeEdit::focusOutEvent(QFocusEvent* AEvent)
+{
+    QLineEdit::focusOutEvent(AEvent);
+    RefuseUnreadableText();
+}
+
 void TDateTimeEdit::Change()
 {
     // Every edit re-reads the value, so this is where a change made by
@@ -272,6 +294,7 @@ void TDateTimeEdit::EditingDone()
 {
     if (ReadFromText())
         DoDateTimeChange();
+    RefuseUnreadableText();
     if (OnEditingDone)
         OnEditingDone(this);
 }

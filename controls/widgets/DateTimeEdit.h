@@ -14,7 +14,9 @@
 // four, and hours, minutes and seconds are written hh, nn and ss.
 //
 // Typing that changes the value fires OnDateTimeChange and then OnChange;
-// SetDateTime and the stamp setter fire nothing.
+// SetDateTime and the stamp setter fire nothing. A text that is no date and
+// time when the field is left (or Enter pressed) is refused: the field shows
+// the value it keeps again.
 
 #include "QorBasic.h"
 
@@ -61,12 +63,18 @@ public:
     // The value written in a display format.
     static std::string FormatDateTimeText(TDateTime AValue, const std::string& ADisplayFormat);
 
+    // The shown text reads as a date and time.
+    bool TextIsDateTime() const;
+
 protected:
+    void focusOutEvent(QFocusEvent* AEvent) override;
     virtual void Change();
     virtual void EditingDone();
     void DoDateTimeChange();
 
 private:
+    void RefuseUnreadableText();
+
     QLocale locale_;
     TDateTimeEditFormat format_ = defDefault;
     std::string displayFormat_;

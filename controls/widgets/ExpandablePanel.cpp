@@ -38,7 +38,9 @@ void TExpandablePanel::SetShowButtonPlus(bool AValue)
 
 bool TExpandablePanel::IsOnButtonPlus(int AX, int AY) const
 {
-    return FShowButtonPlus && AY > height() - kButtonHitSize && AX > width() - kButtonHitSize;
+    // The trailing bottom corner: the left one right to left.
+    const bool onX = isRightToLeft() ? AX < kButtonHitSize : AX > width() - kButtonHitSize;
+    return FShowButtonPlus && AY > height() - kButtonHitSize && onX;
 }
 
 bool TExpandablePanel::IsInResizeArea(int AY) const
@@ -104,7 +106,7 @@ void TExpandablePanel::paintEvent(QPaintEvent* AEvent)
         return;
     QPainter painter(this);
     const QColor ink(0x70, 0x70, 0x70);
-    const int x0 = width() - 10;
+    const int x0 = isRightToLeft() ? 0 : width() - 10;
     const int y0 = height() - 10;
     // A 10 x 10 outline with a plus of two-pixel strokes inside.
     painter.fillRect(x0, y0, 10, 1, ink);

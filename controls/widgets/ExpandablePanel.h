@@ -1,6 +1,6 @@
 #pragma once
 // A container whose height the user drags at its bottom edge, with an optional
-// small plus button in its bottom-right corner. A press within ResizeAreaBottom
+// small plus button in its bottom-right corner (bottom-left right to left). A press within ResizeAreaBottom
 // pixels of the bottom edge starts a resize (the plus button wins over the
 // band); the height never goes below minimumHeight().
 //

@@ -7,6 +7,7 @@
 #include "TestSupport.h"
 
 #include <QComboBox>
+#include <QDir>
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
@@ -45,7 +46,8 @@ TEST_F(OutputBlock, ANewBlockKeepsEverything)
 {
     for (QComboBox* box : {block.FolderBox(), block.NameBox(), block.FormatBox()}) {
         EXPECT_EQ(Items(*box), QStringList({"<keep>"}));
-        EXPECT_EQ(box->currentText(), "<keep>");
+        // Each box shows the value it saves.
+        EXPECT_EQ(box->currentText(), box == block.NameBox() ? "%name%-1" : "<keep>");
         EXPECT_TRUE(box->isEditable());
         EXPECT_EQ(box->completer(), nullptr);
     }
@@ -89,9 +91,10 @@ TEST_F(OutputBlock, ProfilesFillTheThreeLists)
         fresh.SetStorageProfile(c.profile);
         const bool fromFile = c.profile % 2 == 1;
         EXPECT_EQ(Items(*fresh.FolderBox()), fromFile ? folderFromFile : QStringList());
-        EXPECT_EQ(fresh.FolderBox()->currentText(), fromFile ? "<keep>" : "");
+        // New files go to the home folder, named by the first date pattern.
+        EXPECT_EQ(fresh.FolderBox()->currentText(), fromFile ? "<keep>" : QDir::homePath());
         EXPECT_EQ(Items(*fresh.NameBox()), fromFile ? nameFromFile : nameNew);
-        EXPECT_EQ(fresh.NameBox()->currentText(), fromFile ? "%name%-1" : "");
+        EXPECT_EQ(fresh.NameBox()->currentText(), fromFile ? "%name%-1" : "%yyyy%-%mm%-%tt%");
         EXPECT_EQ(Items(*fresh.FormatBox()), c.formats);
         EXPECT_EQ(fresh.FormatBox()->currentIndex(), 0);
         EXPECT_EQ(fresh.AllowCustomFormat(), c.custom);
@@ -110,6 +113,15 @@ TEST_F(OutputBlock, ProfilesFillTheThreeLists)
         EXPECT_EQ(saved.ReadString("out", "name", "?"), QStringToUtf8(fresh.NameBox()->currentText()));
         EXPECT_EQ(freshChanges, 0);
     }
+}
+
+TEST_F(OutputBlock, NewFilesKeepAPlainFolder)
+{
+    block.SetValFolder("/srv/out");
+    block.SetStorageProfile(spTextDefNew);
+    EXPECT_EQ(block.FolderBox()->currentText(), "/srv/out");
+    EXPECT_EQ(block.ValFolder(), "/srv/out");
+    EXPECT_EQ(changes, 0);
 }
 
 TEST_F(OutputBlock, SameProfileOrCustomRefillsNothing)

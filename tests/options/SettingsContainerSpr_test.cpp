@@ -556,9 +556,21 @@ protected:
             if (!w || !w->isVisibleTo(FWindow.get()))
                 continue;
             SCOPED_TRACE(Described(w));
-            const QRect place(w->mapTo(content, QPoint(0, 0)), w->size());
+            // A button row scrolls sideways on its own; the row's scroller is on the page.
+            QScrollArea* inner = nullptr;
+            for (QWidget* p = w->parentWidget(); p && p != content && !inner; p = p->parentWidget())
+                if (auto* a = qobject_cast<QScrollArea*>(p); a && a != area)
+                    inner = a;
+            QWidget* onPage = inner ? inner : w;
+            const QRect place(onPage->mapTo(content, QPoint(0, 0)), onPage->size());
             EXPECT_GE(place.left(), 0);
             EXPECT_LE(place.right() + 1, reach) << "out of the user's reach";
+            if (inner) {
+                const QRect inRow(w->mapTo(inner->widget(), QPoint(0, 0)), w->size());
+                EXPECT_GE(inRow.left(), 0);
+                EXPECT_LE(inRow.right() + 1, inner->viewport()->width() + inner->horizontalScrollBar()->maximum())
+                    << "out of the row's reach";
+            }
             // No caption wider than its control.
             if (qobject_cast<QLabel*>(w) || qobject_cast<QAbstractButton*>(w)) {
                 if (w->hasHeightForWidth())

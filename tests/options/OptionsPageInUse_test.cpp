@@ -1,0 +1,536 @@
+// An options page and the output block as a program uses them over time: a
+// settings object with both registered, a shown window, clicks and keys, OK
+// (the settings file saved), a restart on that file, Reset, language switches
+// and a hand-edited file loaded again.
+
+#include "SaveSettingsContainerSpr.h"
+#include "SettingsContainerSpr.h"
+
+#include "ExpandablePanel.h"
+#include "DateTimeEdit.h"
+#include "LanguageStrings.h"
+#include "OptionsTestSupport.h"
+#include "PaddingButton.h"
+#include "QorSettingsObject.h"
+#include "QorSettingsObjectControls.h"
+#include "QtBridge.h"
+#include "RawPanel.h"
+#include "TestSupport.h"
+#include "Translations.h"
+#include "VirtualListView.h"
+
+#include <QApplication>
+#include <QBoxLayout>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+using namespace optionstest;
+
+namespace {
+
+constexpr int32_t kGerman = 1;
+constexpr int32_t kArabic = 13;
+// Texts of the language table the page uses.
+constexpr int32_t kTextGeneral = 14;
+constexpr int32_t kTextChangeTo = 60; // ends in a colon in English and German
+constexpr int32_t kTextComment = 621;
+constexpr int32_t kTextDate = 91;
+constexpr int32_t kTextTitle = 615;
+constexpr int32_t kTextColor = 523;
+constexpr int32_t kTextHistory = 18;
+constexpr int32_t kTextFileFormat = 245;
+
+struct PageIds {
+    int32_t TabGeneral = 0, TabFiles = 0, TabLists = 0;
+    int32_t Hint = 0, ChangeTo = 0, Comment = 0, Until = 0;
+    int32_t Actions = 0;
+    int32_t Table = 0, TableRow = 0;
+};
+
+TSettingsContainerControl NewItem(int32_t ATab, int32_t AKind, const std::string& AKey, int32_t ACaptionTextId)
+{
+    TSettingsContainerControl item;
+    item.TabIndex = ATab;
+    item.Kind = AKind;
+    item.Key = AKey;
+    item.Caption = AKey;
+    item.CaptionTextId = ACaptionTextId;
+    return item;
+}
+
+PageIds DeclarePage(TSettingsContainerSpr& APage)
+{
+    PageIds p;
+    p.TabGeneral = APage.AddTab({.Key = "general", .CaptionTextId = kTextGeneral, .TabType = scTabTypeLabel,
+                                 .DefaultOpen = true});
+    p.TabFiles = APage.AddTab({.Key = "files", .CaptionTextId = kTextFileFormat, .DefaultActive = true,
+                               .DefaultOpen = true});
+    p.TabLists = APage.AddTab({.Key = "lists", .CaptionTextId = kTextHistory, .DefaultActive = true,
+                               .DefaultOpen = true});
+    TSettingsContainerControl hint = NewItem(p.TabGeneral, 0, "", -1);
+    hint.Caption = "Settings take effect at once, and this sentence is long enough to need several lines on a "
+                   "narrow page.";
+    p.Hint = APage.AddItem(hint);
+    p.ChangeTo = APage.AddItem(NewItem(p.TabGeneral, 6, "change_to", kTextChangeTo));
+    TSettingsContainerControl comment = NewItem(p.TabGeneral, 11, "comment", kTextComment);
+    comment.IntList = {90};
+    p.Comment = APage.AddItem(comment);
+    TSettingsContainerControl until = NewItem(p.TabGeneral, 28, "until", kTextDate);
+    until.DefaultText = "20241231235959";
+    p.Until = APage.AddItem(until);
+    p.Actions = APage.AddActionList(p.TabFiles, "actions", "actions", "qal", 0);
+    p.Table = APage.AddItem(NewItem(p.TabLists, 30, "table", -1));
+    APage.AddListViewColumn(p.Table, 0, "Title", kTextTitle);
+    APage.AddListViewColumn(p.Table, 1, "Notes", kTextComment);
+    APage.AddListViewColumn(p.Table, 2, "On", kTextColor);
+    TSettingsContainerControl row = NewItem(p.TabLists, 32, "", -1);
+    row.DefaultInt = p.Table;
+    p.TableRow = APage.AddItem(row);
+    return p;
+}
+
+// The program around the page: both registered with a settings object, one
+// settings file, the window shown.
+class Host {
+public:
+    explicit Host(std::string AFolder) : FFolder(std::move(AFolder))
+    {
+        std::filesystem::create_directories(FFolder + "/actions");
+    }
+    ~Host() { Stop(); }
+
+    std::string SettingsFile() const { return FFolder + "/start.cfg"; }
+    std::string ActionFolder() const { return FFolder + "/actions"; }
+
+    void Start(int32_t ALanguage = 0, TSaveSettingsContainerStorageProfile AProfile = spImgDefFromFile, int AWidth = 480)
+    {
+        Stop();
+        FSettings = std::make_unique<TSettingsObj>();
+        FControls = std::make_unique<TSettingsObjControls>(*FSettings);
+        FWindow = std::make_unique<QWidget>();
+        auto* layout = new QVBoxLayout(FWindow.get());
+        layout->setContentsMargins(0, 0, 0, 0);
+        FPage = new TSettingsContainerSpr(FWindow.get());
+        FPage->ActionListBaseFolder = FFolder;
+        layout->addWidget(FPage, 1);
+        FBlock = new TSaveSettingsContainerSpr(FWindow.get());
+        FBlock->SetStorageProfile(AProfile);
+        layout->addWidget(FBlock);
+        FIds = DeclarePage(*FPage);
+        FPage->OnCustomTabValueChange = [this](QObject*, int32_t AIndex, const std::string& AText, int32_t, double) {
+            Events.push_back({AIndex, AText});
+        };
+        FControls->RegisterControl(rcSettingsContainer, FPage, "", "");
+        FControls->RegisterControl(rcSaveSettingsContainer, FBlock, "output", "");
+        FSettings->InstallRegisteredNameCallbacks();
+        if (std::filesystem::exists(SettingsFile()))
+            FSettings->LoadSettings(SettingsFile(), false);
+        SwitchLanguage(ALanguage);
+        FWindow->resize(AWidth, 900);
+        FWindow->show();
+        QApplication::processEvents();
+        Events.clear();
+    }
+
+    bool Ok()
+    {
+        QApplication::processEvents();
+        return FSettings->SaveSettings(2, SettingsFile(), false);
+    }
+    void Restart(TSaveSettingsContainerStorageProfile AProfile = spImgDefFromFile) { Start(FLanguage, AProfile); }
+    void Reset()
+    {
+        FSettings->ResetToDefaults();
+        QApplication::processEvents();
+    }
+    void SwitchLanguage(int32_t ALanguage)
+    {
+        FLanguage = ALanguage;
+        QGuiApplication::setLayoutDirection(ALanguage == kArabic ? Qt::RightToLeft : Qt::LeftToRight);
+        ::SetLanguage(ALanguage);
+        FSettings->SetLanguage(ALanguage);
+        FControls->SetLanguageOfRegisteredControls(ALanguage);
+        QApplication::processEvents();
+    }
+    void Stop()
+    {
+        FControls.reset();
+        FWindow.reset();
+        FSettings.reset();
+        FPage = nullptr;
+        FBlock = nullptr;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->isWindow() && w->isVisible())
+                w->close();
+        FlushDeletes();
+    }
+
+    std::string Saved(const std::string& ASection, const std::string& AKey)
+    {
+        std::unique_ptr<TDocINI> document = TDocINI::CreateFromFile(SettingsFile());
+        return document ? document->ReadString(ASection, AKey, "<none>") : "<no file>";
+    }
+
+    TSettingsContainerSpr& Page() { return *FPage; }
+    TSaveSettingsContainerSpr& Block() { return *FBlock; }
+    const PageIds& Ids() const { return FIds; }
+    const TSettingsContainerControl& At(int32_t AIndex) const { return FPage->Items[static_cast<size_t>(AIndex)]; }
+    QWidget* ControlOf(int32_t AIndex) const { return FPage->ControlOf(AIndex); }
+    QWidget& Window() { return *FWindow; }
+
+    struct Event {
+        int32_t Index;
+        std::string Text;
+    };
+    std::vector<Event> Events;
+
+private:
+    std::string FFolder;
+    int32_t FLanguage = 0;
+    std::unique_ptr<TSettingsObj> FSettings;
+    std::unique_ptr<TSettingsObjControls> FControls;
+    std::unique_ptr<QWidget> FWindow;
+    TSettingsContainerSpr* FPage = nullptr;
+    TSaveSettingsContainerSpr* FBlock = nullptr;
+    PageIds FIds;
+};
+
+class OptionsPageInUse : public testing::Test {
+protected:
+    static void SetUpTestSuite() { RegisterTranslations(); }
+    void SetUp() override { ::SetLanguage(0); }
+    void TearDown() override
+    {
+        FHost.Stop();
+        QGuiApplication::setLayoutDirection(Qt::LeftToRight);
+        ::SetLanguage(0);
+    }
+
+    QPushButton* RowButton(int32_t AItem, int32_t ANumber)
+    {
+        for (auto* button : FHost.ControlOf(AItem)->findChildren<QPushButton*>())
+            if (button->property("tag").toInt() == ANumber)
+                return button;
+        return nullptr;
+    }
+
+    // The one visible top-level dialog besides the host's window.
+    QDialog* OpenDialog()
+    {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* d = qobject_cast<QDialog*>(w); d && d->isVisible())
+                return d;
+        return nullptr;
+    }
+
+    tktest::TempDir FFolder;
+    Host FHost{FFolder.str()};
+};
+
+// ---- the output block ----
+
+TEST_F(OptionsPageInUse, EveryStorageProfileSavesWhatItsBoxesShow)
+{
+    const TSaveSettingsContainerStorageProfile profiles[] = {spImgDefFromFile, spImgDefNew, spImgAllNew,
+                                                             spTextDefNew, spTextAndImgDefNew};
+    for (const auto profile : profiles) {
+        SCOPED_TRACE(profile);
+        std::filesystem::remove(FHost.SettingsFile());
+        FHost.Start(0, profile);
+        TSaveSettingsContainerSpr& block = FHost.Block();
+        EXPECT_FALSE(block.FolderBox()->currentText().isEmpty());
+        EXPECT_FALSE(block.NameBox()->currentText().isEmpty());
+        ASSERT_TRUE(FHost.Ok());
+        // Shown in the forms of the language in use.
+        auto shownForm = [](const std::string& ASaved) {
+            return TSaveSettingsContainerSpr::TranslatePlaceholders(Utf8ToQString(ASaved), 0);
+        };
+        EXPECT_EQ(shownForm(FHost.Saved("output", "folder")), block.FolderBox()->currentText());
+        EXPECT_EQ(shownForm(FHost.Saved("output", "name")), block.NameBox()->currentText());
+        // The user picks the second name; OK, restart: the block shows it again.
+        QTest::keyClick(block.NameBox(), Qt::Key_Down);
+        const QString picked = block.NameBox()->currentText();
+        ASSERT_TRUE(FHost.Ok());
+        EXPECT_EQ(shownForm(FHost.Saved("output", "name")), picked);
+        FHost.Restart(profile);
+        EXPECT_EQ(FHost.Block().NameBox()->currentText(), picked);
+        EXPECT_EQ(shownForm(QStringToUtf8(FHost.Block().ValName())), picked);
+    }
+}
+
+TEST_F(OptionsPageInUse, ANewBlockShowsTheNameItSaves)
+{
+    TSaveSettingsContainer block;
+    block.show();
+    EXPECT_EQ(block.NameBox()->currentText(), block.ValName());
+    TDocINI saved;
+    block.SaveSettings(saved, "out");
+    EXPECT_EQ(saved.ReadString("out", "name", ""), QStringToUtf8(block.NameBox()->currentText()));
+    EXPECT_EQ(saved.ReadString("out", "folder", ""), QStringToUtf8(block.FolderBox()->currentText()));
+    EXPECT_EQ(saved.ReadString("out", "format", ""), QStringToUtf8(block.FormatBox()->currentText()));
+}
+
+// ---- the action lists ----
+
+TEST_F(OptionsPageInUse, TheListsOfTheBaseFolderAreOfferedAndActedOn)
+{
+    tktest::WriteFileBytes(FHost.ActionFolder() + "/alpha.qal", "");
+    tktest::WriteFileBytes(FHost.ActionFolder() + "/beta.qal", "");
+    FHost.Start();
+    const int32_t actions = FHost.Ids().Actions;
+    auto* box = qobject_cast<QComboBox*>(FHost.ControlOf(actions));
+    const TSettingsContainerActionListWrapper& list = FHost.Page().ActionLists[0];
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(Items(*box), QStringList({"alpha", "beta"}));
+    EXPECT_TRUE(box->isVisible());
+    // Nothing picked yet: Edit and Delete have nothing to act on.
+    ASSERT_EQ(box->currentIndex(), -1);
+    EXPECT_FALSE(list.ButtonEdit->isEnabled());
+    EXPECT_FALSE(list.ButtonDelete->isEnabled());
+
+    // The user picks "beta"; Delete removes it.
+    box->setFocus();
+    QTest::keyClick(box, Qt::Key_Down);
+    QTest::keyClick(box, Qt::Key_Down);
+    ASSERT_EQ(box->currentText(), "beta");
+    EXPECT_EQ(FHost.At(actions).ValueText, "beta");
+    EXPECT_TRUE(list.ButtonEdit->isEnabled());
+    EXPECT_TRUE(list.ButtonDelete->isEnabled());
+    QTest::mouseClick(list.ButtonDelete, Qt::LeftButton);
+    EXPECT_FALSE(std::filesystem::exists(FHost.ActionFolder() + "/beta.qal"));
+    EXPECT_EQ(Items(*box), QStringList({"alpha"}));
+    EXPECT_EQ(FHost.At(actions).ValueText, QStringToUtf8(box->currentText()));
+    EXPECT_EQ(list.ButtonEdit->isEnabled(), box->currentIndex() >= 0);
+
+    // OK and restart: the list picked is the one shown; Edit opens its editor.
+    QTest::keyClick(box, Qt::Key_Up);
+    ASSERT_EQ(box->currentText(), "alpha");
+    ASSERT_TRUE(FHost.Ok());
+    EXPECT_EQ(FHost.Saved("files", "actions"), "alpha");
+    FHost.Restart();
+    auto* again = qobject_cast<QComboBox*>(FHost.ControlOf(actions));
+    EXPECT_EQ(again->currentText(), "alpha");
+    const TSettingsContainerActionListWrapper& listAgain = FHost.Page().ActionLists[0];
+    ASSERT_TRUE(listAgain.ButtonEdit->isEnabled());
+    QTest::mouseClick(listAgain.ButtonEdit, Qt::LeftButton);
+    bool editorShown = false;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        editorShown = editorShown || (w != &FHost.Window() && w->isVisible() && w->findChild<QWidget*>("m_textview"));
+    EXPECT_TRUE(editorShown);
+
+    // Reset: no list picked, and nothing to edit or delete.
+    FHost.Reset();
+    EXPECT_EQ(again->currentIndex(), -1);
+    EXPECT_FALSE(listAgain.ButtonEdit->isEnabled());
+    EXPECT_FALSE(listAgain.ButtonDelete->isEnabled());
+}
+
+// ---- the list view and its form ----
+
+TEST_F(OptionsPageInUse, AnAddedRowReachesTheViewTheValueAndTheFile)
+{
+    FHost.Start();
+    const int32_t table = FHost.Ids().Table;
+    auto* view = dynamic_cast<TVirtualListView*>(FHost.ControlOf(table));
+    ASSERT_NE(view, nullptr);
+    QTest::mouseClick(RowButton(FHost.Ids().TableRow, 1), Qt::LeftButton);
+    QDialog* form = OpenDialog();
+    ASSERT_NE(form, nullptr);
+    auto* title = form->findChild<QLineEdit*>("field0");
+    auto* notes = form->findChild<QPlainTextEdit*>("field1");
+    auto* on = form->findChild<QCheckBox*>("field2");
+    ASSERT_TRUE(title && notes && on);
+    // The fields start empty; a check box may start checked.
+    EXPECT_EQ(title->text(), "");
+    EXPECT_EQ(notes->toPlainText(), "");
+    QTest::keyClicks(title, "row name");
+    notes->setFocus();
+    QTest::keyClicks(notes, "first");
+    QTest::keyClick(notes, Qt::Key_Return);
+    QTest::keyClicks(notes, "second|third\\");
+    QTest::mouseClick(on, Qt::LeftButton, {}, QPoint(8, on->height() / 2));
+    QTest::mouseClick(form->findChild<QPushButton*>("bt_ok"), Qt::LeftButton);
+    FlushDeletes();
+
+    ASSERT_EQ(view->GetItemCount(), 1);
+    const TStrArray expected = {"row name", "first\nsecond|third\\", "0"};
+    EXPECT_EQ(view->GetItems()[0].StrCells, expected);
+    ASSERT_EQ(FHost.Events.size(), 1u);
+    EXPECT_EQ(FHost.Events[0].Index, table);
+    EXPECT_EQ(FHost.Events[0].Text, FHost.At(table).ValueText);
+    EXPECT_FALSE(FHost.At(table).ValueText.empty());
+
+    // OK, restart: the row is back, cell for cell.
+    ASSERT_TRUE(FHost.Ok());
+    EXPECT_EQ(FHost.Saved("lists", "table"), FHost.At(table).ValueText);
+    FHost.Restart();
+    auto* restarted = dynamic_cast<TVirtualListView*>(FHost.ControlOf(table));
+    ASSERT_EQ(restarted->GetItemCount(), 1);
+    EXPECT_EQ(restarted->GetItems()[0].StrCells, expected);
+
+    // A hand-edited file with a second row, loaded again.
+    std::string text = tktest::ReadFileBytes(FHost.SettingsFile());
+    const std::string key = "table=" + FHost.Saved("lists", "table");
+    const size_t at = text.find("table=");
+    ASSERT_NE(at, std::string::npos);
+    text.replace(at, text.find("\r\n", at) - at, "table=one\tplain\t1|two");
+    tktest::WriteFileBytes(FHost.SettingsFile(), text);
+    FHost.Restart();
+    auto* edited = dynamic_cast<TVirtualListView*>(FHost.ControlOf(table));
+    ASSERT_EQ(edited->GetItemCount(), 2);
+    EXPECT_EQ(edited->GetItems()[0].StrCells, TStrArray({"one", "plain", "1"}));
+    EXPECT_EQ(edited->GetItems()[1].StrCells[0], "two");
+
+    // Remove All reports and saves the empty list; Reset brings back the default.
+    FHost.Events.clear();
+    QTest::mouseClick(RowButton(FHost.Ids().TableRow, 4), Qt::LeftButton);
+    EXPECT_EQ(edited->GetItemCount(), 0);
+    ASSERT_EQ(FHost.Events.size(), 1u);
+    EXPECT_EQ(FHost.At(table).ValueText, "");
+    ASSERT_TRUE(FHost.Ok());
+    EXPECT_EQ(FHost.Saved("lists", "table"), "");
+    QTest::mouseClick(RowButton(FHost.Ids().TableRow, 1), Qt::LeftButton);
+    form = OpenDialog();
+    ASSERT_NE(form, nullptr);
+    QTest::keyClicks(form->findChild<QLineEdit*>("field0"), "x");
+    QTest::mouseClick(form->findChild<QPushButton*>("bt_ok"), Qt::LeftButton);
+    FlushDeletes();
+    EXPECT_EQ(edited->GetItemCount(), 1);
+    FHost.Reset();
+    EXPECT_EQ(edited->GetItemCount(), 0);
+    EXPECT_EQ(FHost.At(table).ValueText, "");
+}
+
+// ---- a host without the program object ----
+
+TEST_F(OptionsPageInUse, AHostWithoutTheProgramObjectShowsEnglishTexts)
+{
+    // The table as a program finds it before anything filled it.
+    LanguageStrings.SetLength(0);
+    TSettingsObj settings;
+    TSettingsObjControls controls{settings};
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    auto* page = new TSettingsContainerSpr(&window);
+    layout->addWidget(page);
+    page->ActionListBaseFolder = FFolder.str();
+    const PageIds ids = DeclarePage(*page);
+    controls.RegisterControl(rcSettingsContainer, page, "", "");
+    // What the README tells a host to call.
+    settings.InstallRegisteredNameCallbacks();
+    settings.SetLanguage(0);
+    controls.SetLanguageOfRegisteredControls(0);
+    window.show();
+    QApplication::processEvents();
+    auto* head = qobject_cast<QLabel*>(page->TabWidgetsOf(ids.TabGeneral).HeaderControl);
+    ASSERT_NE(head, nullptr);
+    EXPECT_EQ(head->text(), "General");
+    EXPECT_EQ(qobject_cast<QLabel*>(page->CaptionControlOf(ids.Comment))->text(), "Comment:");
+    const auto* row = page->ActionLists[0].ButtonNew;
+    EXPECT_EQ(row->Caption(), "New Action List...");
+}
+
+// ---- German and Arabic on a narrow window ----
+
+TEST_F(OptionsPageInUse, ANarrowGermanPageWrapsItsLabelsAndScrollsOnlyItsButtonRows)
+{
+    FHost.Start(kGerman, spImgDefFromFile, 360);
+    QScrollArea* area = FHost.Page().ScrollBox();
+    QWidget* content = area->widget();
+    const int viewport = area->viewport()->width();
+    EXPECT_EQ(FHost.Window().width(), 360) << "nothing on the page or the output block makes the window wider";
+    EXPECT_LE(content->width(), viewport) << "the page is as wide as its window";
+    EXPECT_EQ(area->horizontalScrollBar()->maximum(), 0);
+    auto* hint = qobject_cast<QLabel*>(FHost.ControlOf(FHost.Ids().Hint));
+    EXPECT_LE(hint->mapTo(content, QPoint(hint->width(), 0)).x(), viewport) << "the label wraps inside the window";
+    EXPECT_GE(hint->height(), hint->fontMetrics().height() * 2) << "over several lines";
+    // The row's buttons stay reachable: the row scrolls on its own.
+    QWidget* row = FHost.ControlOf(FHost.Ids().TableRow);
+    QWidget* last = RowButton(FHost.Ids().TableRow, 4);
+    if (row->width() > viewport || last->mapTo(content, QPoint(last->width(), 0)).x() > viewport) {
+        QScrollArea* rowArea = nullptr;
+        for (QWidget* w = row->parentWidget(); w && !rowArea; w = w->parentWidget())
+            if (auto* a = qobject_cast<QScrollArea*>(w); a && a != area)
+                rowArea = a;
+        ASSERT_NE(rowArea, nullptr) << "a row wider than the window scrolls on its own";
+        EXPECT_GT(rowArea->horizontalScrollBar()->maximum(), 0);
+        EXPECT_TRUE(rowArea->horizontalScrollBar()->isVisible());
+        rowArea->ensureWidgetVisible(last);
+        EXPECT_LE(last->mapTo(rowArea->viewport(), QPoint(last->width(), 0)).x(), rowArea->viewport()->width());
+    }
+    // One colon after a caption that brings its own.
+    auto* caption = qobject_cast<QLabel*>(FHost.Page().CaptionControlOf(FHost.Ids().ChangeTo));
+    EXPECT_EQ(caption->text(), QString::fromUtf8("Ändern in:"));
+    for (QLabel* label : content->findChildren<QLabel*>())
+        EXPECT_FALSE(label->text().endsWith("::")) << label->text().toStdString();
+    for (QLabel* label : FHost.Block().findChildren<QLabel*>())
+        EXPECT_FALSE(label->text().endsWith("::")) << label->text().toStdString();
+}
+
+TEST_F(OptionsPageInUse, ArabicMirrorsTheMemosPlusButton)
+{
+    for (const int32_t language : {0, kArabic}) {
+        SCOPED_TRACE(language);
+        FHost.Start(language);
+        auto* memo = qobject_cast<QPlainTextEdit*>(FHost.ControlOf(FHost.Ids().Comment));
+        auto* frame = qobject_cast<TExpandablePanel*>(memo->parentWidget());
+        ASSERT_NE(frame, nullptr);
+        int opened = 0;
+        FHost.Page().MemoEditor = [&](int32_t AIndex, const std::string&, const std::string&) {
+            EXPECT_EQ(AIndex, FHost.Ids().Comment);
+            ++opened;
+        };
+        // The button sits in the trailing bottom corner: bottom right, bottom left right to left.
+        const QPoint trailing(language == kArabic ? 4 : frame->width() - 5, frame->height() - 5);
+        const QPoint leading(language == kArabic ? frame->width() - 5 : 4, frame->height() - 5);
+        EXPECT_FALSE(frame->IsOnButtonPlus(leading.x(), leading.y()));
+        QTest::mouseClick(frame, Qt::LeftButton, {}, leading);
+        EXPECT_EQ(opened, 0);
+        QTest::mouseClick(frame, Qt::LeftButton, {}, trailing);
+        EXPECT_EQ(opened, 1);
+        // And it is drawn there.
+        const QImage image = frame->grab().toImage();
+        const QRgb background = image.pixel(trailing.x(), 2);
+        bool inked = false;
+        for (int x = trailing.x() - 4; x <= trailing.x() + 4; ++x)
+            for (int y = trailing.y() - 4; y <= trailing.y() + 4; ++y)
+                if (x >= 0 && x < image.width() && image.pixel(x, y) != background)
+                    inked = true;
+        EXPECT_TRUE(inked);
+    }
+}
+
+TEST_F(OptionsPageInUse, ADateThatIsNoDateIsRefusedVisibly)
+{
+    FHost.Start(kGerman);
+    const int32_t until = FHost.Ids().Until;
+    auto* edit = qobject_cast<TDateTimeEdit*>(FHost.ControlOf(until));
+    ASSERT_NE(edit, nullptr);
+    const QString shown = edit->text();
+    const std::string value = FHost.At(until).ValueText;
+    edit->setFocus();
+    edit->selectAll();
+    QTest::keyClicks(edit, "2027-03-15 08:30");
+    // Leaving the field: the text that is no date is not kept as if it were one.
+    QTest::keyClick(edit, Qt::Key_Tab);
+    edit->clearFocus();
+    QApplication::processEvents();
+    EXPECT_EQ(FHost.At(until).ValueText, value);
+    EXPECT_EQ(edit->text(), shown) << "the field shows the date it keeps";
+    ASSERT_TRUE(FHost.Ok());
+    EXPECT_EQ(FHost.Saved("general", "until"), value);
+}
+
+} // namespace
