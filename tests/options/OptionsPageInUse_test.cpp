@@ -3,8 +3,7 @@
 // (the settings file saved), a restart on that file, Reset, language switches
 // and a hand-edited file loaded again.
 
-#include "SaveSettingsContainerSpr.h"
-#include "SettingsContainerSpr.h"
+#include "RealisticPage.h"
 
 #include "ExpandablePanel.h"
 #include "DateTimeEdit.h"
@@ -42,60 +41,31 @@ namespace {
 
 constexpr int32_t kGerman = 1;
 constexpr int32_t kArabic = 13;
-// Texts of the language table the page uses.
-constexpr int32_t kTextGeneral = 14;
 constexpr int32_t kTextChangeTo = 60; // ends in a colon in English and German
-constexpr int32_t kTextComment = 621;
-constexpr int32_t kTextDate = 91;
-constexpr int32_t kTextTitle = 615;
-constexpr int32_t kTextColor = 523;
-constexpr int32_t kTextHistory = 18;
-constexpr int32_t kTextFileFormat = 245;
+constexpr int32_t kTextNotes = 621;
 
+// The realistic page, plus a caption whose text brings its own colon, a
+// sentence long enough to wrap and a list view whose rows are stored.
 struct PageIds {
-    int32_t TabGeneral = 0, TabFiles = 0, TabLists = 0;
-    int32_t Hint = 0, ChangeTo = 0, Comment = 0, Until = 0;
-    int32_t Actions = 0;
-    int32_t Table = 0, TableRow = 0;
+    RealisticPage Real;
+    int32_t Hint = 0, ChangeTo = 0, Table = 0, TableRow = 0;
 };
-
-TSettingsContainerControl NewItem(int32_t ATab, int32_t AKind, const std::string& AKey, int32_t ACaptionTextId)
-{
-    TSettingsContainerControl item;
-    item.TabIndex = ATab;
-    item.Kind = AKind;
-    item.Key = AKey;
-    item.Caption = AKey;
-    item.CaptionTextId = ACaptionTextId;
-    return item;
-}
 
 PageIds DeclarePage(TSettingsContainerSpr& APage)
 {
     PageIds p;
-    p.TabGeneral = APage.AddTab({.Key = "general", .CaptionTextId = kTextGeneral, .TabType = scTabTypeLabel,
-                                 .DefaultOpen = true});
-    p.TabFiles = APage.AddTab({.Key = "files", .CaptionTextId = kTextFileFormat, .DefaultActive = true,
-                               .DefaultOpen = true});
-    p.TabLists = APage.AddTab({.Key = "lists", .CaptionTextId = kTextHistory, .DefaultActive = true,
-                               .DefaultOpen = true});
-    TSettingsContainerControl hint = NewItem(p.TabGeneral, 0, "", -1);
-    hint.Caption = "Settings take effect at once, and this sentence is long enough to need several lines on a "
-                   "narrow page.";
-    p.Hint = APage.AddItem(hint);
-    p.ChangeTo = APage.AddItem(NewItem(p.TabGeneral, 6, "change_to", kTextChangeTo));
-    TSettingsContainerControl comment = NewItem(p.TabGeneral, 11, "comment", kTextComment);
-    comment.IntList = {90};
-    p.Comment = APage.AddItem(comment);
-    TSettingsContainerControl until = NewItem(p.TabGeneral, 28, "until", kTextDate);
-    until.DefaultText = "20241231235959";
-    p.Until = APage.AddItem(until);
-    p.Actions = APage.AddActionList(p.TabFiles, "actions", "actions", "qal", 0);
-    p.Table = APage.AddItem(NewItem(p.TabLists, 30, "table", -1));
-    APage.AddListViewColumn(p.Table, 0, "Title", kTextTitle);
-    APage.AddListViewColumn(p.Table, 1, "Notes", kTextComment);
-    APage.AddListViewColumn(p.Table, 2, "On", kTextColor);
-    TSettingsContainerControl row = NewItem(p.TabLists, 32, "", -1);
+    p.Real = DeclareRealisticPage(APage);
+    const int32_t general = p.Real.TabGeneral;
+    p.Hint = APage.AddItem(RealItem(APage, general, 1, "", -1,
+                                    "Settings take effect at once, and this sentence is long enough to need several "
+                                    "lines on a narrow page."));
+    p.ChangeTo = APage.AddItem(RealItem(APage, general, 6, "change_to", kTextChangeTo));
+    const int32_t lists = p.Real.TabLists;
+    p.Table = APage.AddItem(RealItem(APage, lists, 30, "table", -1));
+    APage.AddListViewColumn(p.Table, 0, "Title", realtext::Title);
+    APage.AddListViewColumn(p.Table, 1, "Notes", kTextNotes);
+    APage.AddListViewColumn(p.Table, 2, "On", realtext::Color);
+    TSettingsContainerControl row = RealItem(APage, lists, 32, "", -1);
     row.DefaultInt = p.Table;
     p.TableRow = APage.AddItem(row);
     return p;
@@ -226,6 +196,24 @@ protected:
         return nullptr;
     }
 
+    // Opens a tab with its header button, as the user does.
+    void OpenTab(int32_t ATab)
+    {
+        if (!FHost.Page().Tabs[static_cast<size_t>(ATab)]->Open)
+            QTest::mouseClick(FHost.Page().TabWidgetsOf(ATab).HeaderButton, Qt::LeftButton);
+        QApplication::processEvents();
+        ASSERT_TRUE(FHost.Page().Tabs[static_cast<size_t>(ATab)]->Open);
+    }
+    // Switches a check-box tab on with its header box.
+    void ActivateTab(int32_t ATab)
+    {
+        auto* box = qobject_cast<QCheckBox*>(FHost.Page().TabWidgetsOf(ATab).HeaderControl);
+        ASSERT_NE(box, nullptr);
+        if (!box->isChecked())
+            QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(8, box->height() / 2));
+        ASSERT_TRUE(FHost.Page().Tabs[static_cast<size_t>(ATab)]->Active);
+    }
+
     // The one visible top-level dialog besides the host's window.
     QDialog* OpenDialog()
     {
@@ -289,7 +277,8 @@ TEST_F(OptionsPageInUse, TheListsOfTheBaseFolderAreOfferedAndActedOn)
     tktest::WriteFileBytes(FHost.ActionFolder() + "/alpha.qal", "");
     tktest::WriteFileBytes(FHost.ActionFolder() + "/beta.qal", "");
     FHost.Start();
-    const int32_t actions = FHost.Ids().Actions;
+    OpenTab(FHost.Ids().Real.TabFiles);
+    const int32_t actions = FHost.Ids().Real.Actions;
     auto* box = qobject_cast<QComboBox*>(FHost.ControlOf(actions));
     const TSettingsContainerActionListWrapper& list = FHost.Page().ActionLists[0];
     ASSERT_NE(box, nullptr);
@@ -320,6 +309,7 @@ TEST_F(OptionsPageInUse, TheListsOfTheBaseFolderAreOfferedAndActedOn)
     ASSERT_TRUE(FHost.Ok());
     EXPECT_EQ(FHost.Saved("files", "actions"), "alpha");
     FHost.Restart();
+    OpenTab(FHost.Ids().Real.TabFiles);
     auto* again = qobject_cast<QComboBox*>(FHost.ControlOf(actions));
     EXPECT_EQ(again->currentText(), "alpha");
     const TSettingsContainerActionListWrapper& listAgain = FHost.Page().ActionLists[0];
@@ -342,6 +332,9 @@ TEST_F(OptionsPageInUse, TheListsOfTheBaseFolderAreOfferedAndActedOn)
 TEST_F(OptionsPageInUse, AnAddedRowReachesTheViewTheValueAndTheFile)
 {
     FHost.Start();
+    // The host hears of changes on tabs that are switched on.
+    ActivateTab(FHost.Ids().Real.TabLists);
+    FHost.Events.clear();
     const int32_t table = FHost.Ids().Table;
     auto* view = dynamic_cast<TVirtualListView*>(FHost.ControlOf(table));
     ASSERT_NE(view, nullptr);
@@ -431,13 +424,13 @@ TEST_F(OptionsPageInUse, AHostWithoutTheProgramObjectShowsEnglishTexts)
     // What the README tells a host to call.
     settings.InstallRegisteredNameCallbacks();
     settings.SetLanguage(0);
-    controls.SetLanguageOfRegisteredControls(0);
+    settings.SetLanguageOfRegisteredControls(0);
     window.show();
     QApplication::processEvents();
-    auto* head = qobject_cast<QLabel*>(page->TabWidgetsOf(ids.TabGeneral).HeaderControl);
+    auto* head = qobject_cast<QLabel*>(page->TabWidgetsOf(ids.Real.TabGeneral).HeaderControl);
     ASSERT_NE(head, nullptr);
     EXPECT_EQ(head->text(), "General");
-    EXPECT_EQ(qobject_cast<QLabel*>(page->CaptionControlOf(ids.Comment))->text(), "Comment:");
+    EXPECT_EQ(qobject_cast<QLabel*>(page->CaptionControlOf(ids.Real.Comment))->text(), "Comment:");
     const auto* row = page->ActionLists[0].ButtonNew;
     EXPECT_EQ(row->Caption(), "New Action List...");
 }
@@ -484,12 +477,12 @@ TEST_F(OptionsPageInUse, ArabicMirrorsTheMemosPlusButton)
     for (const int32_t language : {0, kArabic}) {
         SCOPED_TRACE(language);
         FHost.Start(language);
-        auto* memo = qobject_cast<QPlainTextEdit*>(FHost.ControlOf(FHost.Ids().Comment));
+        auto* memo = qobject_cast<QPlainTextEdit*>(FHost.ControlOf(FHost.Ids().Real.Comment));
         auto* frame = qobject_cast<TExpandablePanel*>(memo->parentWidget());
         ASSERT_NE(frame, nullptr);
         int opened = 0;
         FHost.Page().MemoEditor = [&](int32_t AIndex, const std::string&, const std::string&) {
-            EXPECT_EQ(AIndex, FHost.Ids().Comment);
+            EXPECT_EQ(AIndex, FHost.Ids().Real.Comment);
             ++opened;
         };
         // The button sits in the trailing bottom corner: bottom right, bottom left right to left.
@@ -515,7 +508,8 @@ TEST_F(OptionsPageInUse, ArabicMirrorsTheMemosPlusButton)
 TEST_F(OptionsPageInUse, ADateThatIsNoDateIsRefusedVisibly)
 {
     FHost.Start(kGerman);
-    const int32_t until = FHost.Ids().Until;
+    OpenTab(FHost.Ids().Real.TabNumbers);
+    const int32_t until = FHost.Ids().Real.Until;
     auto* edit = qobject_cast<TDateTimeEdit*>(FHost.ControlOf(until));
     ASSERT_NE(edit, nullptr);
     const QString shown = edit->text();
@@ -530,7 +524,7 @@ TEST_F(OptionsPageInUse, ADateThatIsNoDateIsRefusedVisibly)
     EXPECT_EQ(FHost.At(until).ValueText, value);
     EXPECT_EQ(edit->text(), shown) << "the field shows the date it keeps";
     ASSERT_TRUE(FHost.Ok());
-    EXPECT_EQ(FHost.Saved("general", "until"), value);
+    EXPECT_EQ(FHost.Saved("numbers", "until"), value);
 }
 
 } // namespace
