@@ -167,7 +167,7 @@ inline RealisticPage DeclareRealisticPage(TSettingsContainerSpr& APage, const st
     });
     p.Name = add(g, 5, "name", -1, [](auto& I) { I.DefaultTextId = t::Name; I.DefaultText = "Name"; });
     p.Author = add(g, 6, "author", t::Author, [](auto& I) { I.NewGroup = true; });
-    p.Duration = add(g, 8, "duration", -1, [](auto& I) {
+    p.Duration = add(g, 8, "duration", t::Duration, [](auto& I) {
         I.IntList = {t::Duration, t::Seconds};
         I.DefaultText = "5";
         I.DefaultInt = 5;

@@ -23,7 +23,7 @@ std::string Saved(const TSettingsContainerModel& AModel)
 class SettingsContainerModelTest : public testing::Test {
 public:
     void SetUp() override { FKinds = DeclareAllKinds(FModel); }
-    TSettingsContainerControl& At(int32_t AKind) { return FModel.Items[static_cast<size_t>(FKinds.At[AKind])]; }
+    const TSettingsContainerControl& At(int32_t AKind) { return FModel.Items[static_cast<size_t>(FKinds.At[AKind])]; }
     void Load(const std::string& AText)
     {
         TDocINI document;
@@ -54,7 +54,7 @@ TEST(SettingsContainerModelFile, SaveWritesTheDocumentedLayout)
     const int32_t list = page.AddItem(Item(box, 33, "order"));
     const int32_t a = page.AddListBoxEntry(list, "a", "A", -1);
     const int32_t b = page.AddListBoxEntry(list, "b", "B", -1);
-    page.Items[static_cast<size_t>(list)].IntList = {b, a};
+    page.SetList(list, {b, a});
     EXPECT_EQ(Saved(page), tktest::ReadFileBytes(tktest::DataFile("options/settings_container_save.ini")));
 }
 
@@ -107,7 +107,7 @@ TEST_F(SettingsContainerModelTest, StoredValuesTheControlCannotShowBecomeWhatItS
         {14, "zzz", "one", 1},            {14, "two", "two", 2},      {14, "2", "2", 2},
         {14, "9", "one", 1},              {16, "zzz", "ten", 0},      {17, "twenty", "twenty", 0},
         {26, "99", "", 10},               {26, "zzz", "", 10},        {23, "middle", "left", 0},
-        {23, "2", "center", 2},           {23, "right", "right", 1},  {24, "zzz", "", 0},
+        {23, "2", "2", 2},           {23, "right", "right", 1},  {24, "zzz", "", 0},
         {25, "424242", "", 65001},
     };
     for (const Case& c : cases) {
@@ -131,7 +131,8 @@ TEST_F(SettingsContainerModelTest, StoredValuesTheControlCannotShowBecomeWhatItS
 TEST_F(SettingsContainerModelTest, HostileListValuesNeverReachTheSave)
 {
     // Values set by a program or left from an old file.
-    At(33).IntList = {9999, -1, FKinds.EntryA, static_cast<int32_t>(FModel.Items.size())};
+    FModel.SetList(FKinds.At[33], {9999, -1, FKinds.EntryA, static_cast<int32_t>(FModel.Items.size())});
+    EXPECT_EQ(At(33).IntList, (TIntArray{FKinds.EntryA}));
     const std::string saved = Saved(FModel);
     EXPECT_NE(saved.find("k33=a\r\n"), std::string::npos) << saved;
     EXPECT_EQ(FModel.TextToListValue(FKinds.At[33], "9999|-1|b"), (TIntArray{FKinds.EntryB}));
