@@ -123,8 +123,7 @@ Configuration ConfigurationOf(const TSettingsContainerControl& AItem)
 
 bool IsListBox(const TSettingsContainerControl& AItem)
 {
-    const auto kind = static_cast<int32_t>(AItem.Kind);
-    return kind == 33 || kind == 34;
+    return AItem.Kind == TSettingsContainerItemKind::ListBox || AItem.Kind == TSettingsContainerItemKind::ListBoxAlike;
 }
 
 TEST_F(RealisticPageTest, ResetKeepsEveryItemsConfiguration)
@@ -133,14 +132,18 @@ TEST_F(RealisticPageTest, ResetKeepsEveryItemsConfiguration)
     std::vector<Configuration> declared;
     for (const auto& item : FHost.Page().Model().Items)
         declared.push_back(ConfigurationOf(item));
+    FHost.Page().Model().SetList(Ids().Steps, {Ids().StepSharpen});
     FHost.Reset();
+    EXPECT_EQ(At(Ids().Steps).IntList, RealisticDefaultSteps(Ids()));
     const auto& items = FHost.Page().Model().Items;
     for (size_t i = 0; i < items.size(); ++i) {
-        SCOPED_TRACE("item " + std::to_string(i) + " kind " + std::to_string(static_cast<int32_t>(items[i].Kind)));
-        if (IsListBox(items[i]))
+        SCOPED_TRACE("item " + std::to_string(i) + " kind " + std::to_string(KindNumber(items[i].Kind)));
+        if (IsListBox(items[i])) {
             EXPECT_EQ(items[i].IntList, items[i].IntList2) << "a list takes its default entries back";
-        else
+            EXPECT_EQ(items[i].IntList2, declared[i].IntList2);
+        } else {
             EXPECT_TRUE(ConfigurationOf(items[i]) == declared[i]) << "configuration lost";
+        }
     }
 
     // The two-part label keeps its texts and follows the language.
@@ -240,7 +243,7 @@ std::vector<std::string> Records(const TSettingsContainerModel& AModel)
     std::vector<std::string> records;
     for (size_t i = 0; i < AModel.Items.size(); ++i) {
         const TSettingsContainerControl& item = AModel.Items[i];
-        std::string text = std::to_string(i) + " kind " + std::to_string(static_cast<int32_t>(item.Kind)) + ": \"" +
+        std::string text = std::to_string(i) + " kind " + std::to_string(KindNumber(item.Kind)) + ": \"" +
                            item.ValueText + "\" " + std::to_string(item.ValueInt) + " [";
         for (const int32_t entry : item.IntList)
             text += std::to_string(entry) + " ";
