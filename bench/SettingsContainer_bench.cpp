@@ -40,7 +40,9 @@ namespace {
 constexpr int kItems = 500;
 constexpr int kTabs = 10;
 constexpr int32_t kTextId = 700;
-const int32_t kMix[] = {0, 5, 6, 12, 14, 16, 18, 19, 10, 12};
+using IK = TSettingsContainerItemKind;
+const IK kMix[] = {IK::Label, IK::Edit, IK::CaptionedEdit, IK::CheckBox, IK::RadioGroup,
+                   IK::IdList, IK::TextList, IK::Number, IK::Memo, IK::CheckBox};
 
 std::unique_ptr<TSettingsContainerSpr> DeclarePage()
 {
@@ -57,19 +59,19 @@ std::unique_ptr<TSettingsContainerSpr> DeclarePage()
         item.CaptionTextId = kTextId;
         item.DefaultText = "10";
         item.DefaultInt = 10;
-        if (item.Kind == 16) {
+        if (item.Kind == IK::IdList) {
             item.IntList = {10, 20};
             item.IntList2 = {-1, -1};
             item.StrList = {"ten", "twenty"};
-        } else if (item.Kind == 18) {
+        } else if (item.Kind == IK::TextList) {
             item.StrList = {"x", "y"};
-        } else if (item.Kind == 19) {
+        } else if (item.Kind == IK::Number) {
             item.IntList = {0, 100, 5};
-        } else if (item.Kind == 10) {
+        } else if (item.Kind == IK::Memo) {
             item.IntList = {60};
         }
         const int32_t index = page->AddItem(item);
-        if (item.Kind == 14) {
+        if (item.Kind == IK::RadioGroup) {
             page->AddRadioOption(index, "One", kTextId, 10, "one");
             page->AddRadioOption(index, "Two", kTextId, 20, "two");
         }
@@ -98,19 +100,19 @@ struct PlainPage {
         for (int i = 0; i < kItems; ++i) {
             const std::string caption = "Caption " + std::to_string(i);
             switch (kMix[i % std::size(kMix)]) {
-            case 0:
+            case IK::Label:
                 label(caption);
                 break;
-            case 6:
+            case IK::CaptionedEdit:
                 label(caption);
                 [[fallthrough]];
-            case 5: {
+            case IK::Edit: {
                 auto* e = new QLineEdit(Content);
                 layout->addWidget(e);
                 Writes.push_back([e] { e->setText(QStringLiteral("10")); });
                 break;
             }
-            case 12: {
+            case IK::CheckBox: {
                 auto* b = new TCheckBoxML(Content);
                 b->SetCaption(caption);
                 layout->addWidget(b);
@@ -118,7 +120,7 @@ struct PlainPage {
                 Relabels.push_back([b](const std::string& A) { b->SetCaption(A); });
                 break;
             }
-            case 14:
+            case IK::RadioGroup:
                 for (const char* option : {"One", "Two"}) {
                     auto* r = new TRadioButtonML(Content);
                     r->SetCaption(option);
@@ -127,7 +129,7 @@ struct PlainPage {
                     Relabels.push_back([r](const std::string& A) { r->SetCaption(A); });
                 }
                 break;
-            case 16: {
+            case IK::IdList: {
                 auto* c = new TIDComboBox(Content);
                 c->AddItem(-1, "ten", "ten", 10);
                 c->AddItem(-1, "twenty", "twenty", 20);
@@ -139,7 +141,7 @@ struct PlainPage {
                 });
                 break;
             }
-            case 18: {
+            case IK::TextList: {
                 label(caption);
                 auto* c = new TAdvancedComboBox(Content);
                 c->setEditable(true);
@@ -148,7 +150,7 @@ struct PlainPage {
                 Writes.push_back([c] { c->setEditText(QStringLiteral("10")); });
                 break;
             }
-            case 19: {
+            case IK::Number: {
                 auto* c = new TNumberComboBox(Content);
                 c->SetValueMax(100);
                 c->SetValueInterval(5);
@@ -156,7 +158,7 @@ struct PlainPage {
                 Writes.push_back([c] { c->SetValue(10); });
                 break;
             }
-            case 10: {
+            case IK::Memo: {
                 auto* frame = new TExpandablePanel(Content);
                 auto* frameLayout = new QVBoxLayout(frame);
                 auto* memo = new QPlainTextEdit(frame);

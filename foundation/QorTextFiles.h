@@ -68,6 +68,8 @@ std::string EncodingToCharsetName(int32_t ACode);
 std::string EncodingToCharsetNameBOM(int32_t ACode, bool AWithBOM);
 // Any long, short or charset name back to its code; 65001 for a name it does not know.
 int32_t NameToEncoding(const std::string& AName);
+// The same, and whether the name is known (65001 in ACode when not).
+bool TryNameToEncoding(const std::string& AName, int32_t& ACode);
 // The codes offered to the user; the list is replaced. Returns the count.
 int32_t GetEncodingList(TIntArray& AList);
 int32_t GetLineBreakList(bool AExtended, TIntArray& AList);

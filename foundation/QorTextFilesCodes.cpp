@@ -168,16 +168,26 @@ std::string EncodingToCharsetNameBOM(int32_t ACode, bool AWithBOM)
     return name;
 }
 
-int32_t NameToEncoding(const std::string& AName)
+bool TryNameToEncoding(const std::string& AName, int32_t& ACode)
 {
     std::string normalised;
     for (char c : AsciiUpperCase(Trim(AName)))
         if (c != ' ' && c != '-' && c != '_' && c != '(' && c != ')')
             normalised += c;
     for (const auto& alias : kEncodingAliases)
-        if (normalised == alias.normalised)
-            return alias.code;
-    return kEncodingUTF8;
+        if (normalised == alias.normalised) {
+            ACode = alias.code;
+            return true;
+        }
+    ACode = kEncodingUTF8;
+    return false;
+}
+
+int32_t NameToEncoding(const std::string& AName)
+{
+    int32_t code = kEncodingUTF8;
+    TryNameToEncoding(AName, code);
+    return code;
 }
 
 int32_t GetEncodingList(TIntArray& AList)

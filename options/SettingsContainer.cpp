@@ -352,7 +352,7 @@ int32_t TSettingsContainer::AddActionList(int32_t ATabIndex, const std::string& 
                                           const std::string& AExtension, int32_t AFilterMode)
 {
     TSettingsContainerControl item;
-    item.Kind = 36;
+    item.Kind = TSettingsContainerItemKind::ActionList;
     item.TabIndex = ATabIndex;
     item.Key = AKey;
     item.RefIndex = static_cast<int32_t>(ActionLists.size());
@@ -470,20 +470,14 @@ void TSettingsContainer::CreateControls()
             lastBelow->changeSize(0, lastFramed ? kSpaceBelowTabMemo : kSpaceBelowTab);
             lastBelow = nullptr;
         }
-        int32_t previousPlacement = 0;
         for (size_t i = 0; i < Items.size(); ++i) {
-            TSettingsContainerControl& item = Items[i];
+            const TSettingsContainerControl& item = Items[i];
             if (item.TabIndex != static_cast<int32_t>(t) || !item.Included)
                 continue;
-            if (item.Placement != previousPlacement) {
-                if (item.Placement == 0)
-                    parent = content;
-                else if (item.Placement == 1 && i > 0)
-                    if (auto* panel = qobject_cast<TCheckPanel*>(ControlOf(static_cast<int32_t>(i) - 1));
-                        panel && Items[i - 1].Kind == 4)
-                        parent = panel->GetContentPanel();
-            }
-            previousPlacement = item.Placement;
+            // The model knows where each item is placed: the tab's content or a check panel.
+            parent = content;
+            if (auto* panel = qobject_cast<TCheckPanel*>(ControlOf(FModel.PanelOf(static_cast<int32_t>(i)))))
+                parent = panel->GetContentPanel();
             const TSettingsContainerKind& kind = SettingsContainerKind(item.Kind);
             if (!kind.Make)
                 continue;
@@ -537,26 +531,29 @@ void TSettingsContainer::CreateControls()
 void TSettingsContainer::GroupRadios()
 {
     // Qt's auto-exclusive siblings would make every radio of a tab one set.
-    std::vector<std::pair<QWidget*, QButtonGroup*>> parentSets;
     auto join = [](QButtonGroup* ASet, QWidget* AControl) {
         if (auto* radio = qobject_cast<QAbstractButton*>(AControl)) {
             radio->setAutoExclusive(false);
             ASet->addButton(radio);
         }
     };
-    for (const TSettingsContainerControl& item : Items) {
-        if (item.Kind == 14) {
+    TIntArray grouped;
+    for (size_t i = 0; i < Items.size(); ++i) {
+        const auto index = static_cast<int32_t>(i);
+        const TSettingsContainerControl& item = Items[i];
+        if (item.Kind == TSettingsContainerItemKind::RadioGroup) {
             auto* set = new QButtonGroup(this);
             for (const int32_t child : item.ChildIndexes)
                 if (ValidItem(child))
                     join(set, ControlOf(child));
-        } else if (QWidget* radio = ControlOf(item); item.Kind == 13 && radio) {
-            QWidget* parent = radio->parentWidget();
-            auto known = std::find_if(parentSets.begin(), parentSets.end(),
-                                      [parent](const auto& ASet) { return ASet.first == parent; });
-            if (known == parentSets.end())
-                known = parentSets.insert(parentSets.end(), {parent, new QButtonGroup(this)});
-            join(known->second, radio);
+        } else if (SettingsContainerKindValue(item.Kind).LoneRadio && ControlOf(index) &&
+                   std::find(grouped.begin(), grouped.end(), index) == grouped.end()) {
+            // The model's set: the lone radios of the same place.
+            auto* set = new QButtonGroup(this);
+            for (const int32_t radio : FModel.LoneRadioSet(index)) {
+                join(set, ControlOf(radio));
+                grouped.push_back(radio);
+            }
         }
     }
 }
@@ -580,18 +577,22 @@ void TSettingsContainer::FillActionLists()
         const std::string prefix = WithDelimiter(WithDelimiter(ActionListBaseFolder) + list.Folder);
         TStrArray files;
         finder.GetFilesByPrefixAndExt(prefix, list.Extension, files);
+        TStrArray names;
+        for (const std::string& file : files)
+            names.push_back(StringReplaceAll(StringReplaceAll(file, prefix, ""), "." + list.Extension, ""));
         // Offered by name, whatever order the folder gives.
-        std::sort(files.begin(), files.end());
+        std::sort(names.begin(), names.end());
+        FModel.SetActionListNames(list.ItemIndex, names);
+        const auto wrapper = static_cast<int32_t>(&list - ActionLists.data());
         if (auto* combo = qobject_cast<TAdvancedComboBox*>(ControlOf(list.ItemIndex))) {
             const QSignalBlocker blocker(combo);
             combo->clear();
-            for (const std::string& file : files)
-                combo->addItem(Utf8ToQString(StringReplaceAll(StringReplaceAll(file, prefix, ""), "." + list.Extension, "")));
+            for (const std::string& name : names)
+                combo->addItem(Utf8ToQString(name));
             // Edit and Delete follow the pick, the user's and the page's own.
-            const int32_t wrapper = static_cast<int32_t>(&list - ActionLists.data());
             connect(combo, &QComboBox::currentIndexChanged, this, [this, wrapper] { ShowActionListState(wrapper); });
         }
-        ShowActionListState(static_cast<int32_t>(&list - ActionLists.data()));
+        ShowActionListState(wrapper);
     }
 }
 
@@ -622,7 +623,8 @@ bool TSettingsContainer::GetActionListInfo(int32_t AIndex, std::string& AFolder,
     if (!ValidItem(AIndex))
         return false;
     const TSettingsContainerControl& item = Items[static_cast<size_t>(AIndex)];
-    if (item.Kind != 36 || item.RefIndex < 0 || item.RefIndex >= static_cast<int32_t>(ActionLists.size()))
+    if (item.Kind != TSettingsContainerItemKind::ActionList || item.RefIndex < 0 ||
+        item.RefIndex >= static_cast<int32_t>(ActionLists.size()))
         return false;
     const TSettingsContainerActionListWrapper& list = ActionLists[static_cast<size_t>(item.RefIndex)];
     AFolder = WithDelimiter(WithDelimiter(ActionListBaseFolder) + list.Folder);
@@ -688,26 +690,24 @@ void TSettingsContainer::ControlChange(QObject* Sender)
     const int32_t index = ItemIndexOf(Sender);
     if (index < 0)
         return;
-    TSettingsContainerControl& item = Items[static_cast<size_t>(index)];
-    item.ValueSet = true;
+    const TSettingsContainerControl& item = Items[static_cast<size_t>(index)];
     const TSettingsContainerKind& kind = SettingsContainerKind(item.Kind);
     TScReading reading;
     if (kind.Read)
         kind.Read(Sender, item, reading);
     if (!reading.HasValue)
         return;
-    item.ValueText = reading.Text;
-    item.ValueInt = reading.Int;
     int32_t reported = index;
-    if (kind.ReportsForGroup && ValidItem(item.RefIndex)) {
-        // An option's integer and name are its group's value.
-        TSettingsContainerControl& group = Items[static_cast<size_t>(item.RefIndex)];
-        group.ValueInt = item.OptionIntId;
-        group.ValueText = item.OptionStrId;
-        group.ValueSet = true;
-        reading.Int = item.OptionIntId;
-        reading.Text = item.OptionStrId;
-        reported = item.RefIndex;
+    if (kind.Chooses) {
+        FModel.ChooseRadio(index);
+        if (ValidItem(item.RefIndex) && SettingsContainerKindValue(item.Kind).RadioOption) {
+            // An option's integer and name are its group's value.
+            reading.Int = item.OptionIntId;
+            reading.Text = item.OptionStrId;
+            reported = item.RefIndex;
+        }
+    } else {
+        FModel.SetValue(index, reading.Text, reading.Int);
     }
     FireValueChange(reported, item.TabIndex, reading.Text, reading.Int, reading.Double);
 }
@@ -724,7 +724,9 @@ void TSettingsContainer::ListBoxRearranged(QObject* Sender)
     auto* box = qobject_cast<TVirtualListBox*>(Sender);
     if (index < 0 || !box)
         return;
-    box->GetItemsArray(Items[static_cast<size_t>(index)].IntList);
+    TIntArray order;
+    box->GetItemsArray(order);
+    FModel.SetList(index, order);
     FireGuarded("options page list order", OnCustomTabValueChange, this, index, std::string(), 0, 0.0);
 }
 
@@ -749,8 +751,8 @@ void TSettingsContainer::MemoDialogChange(QObject*, int32_t AControlIndex, const
 {
     if (!ValidItem(AControlIndex))
         return;
-    TSettingsContainerControl& item = Items[static_cast<size_t>(AControlIndex)];
-    item.ValueText = AText;
+    const TSettingsContainerControl& item = Items[static_cast<size_t>(AControlIndex)];
+    FModel.SetValue(AControlIndex, AText, item.ValueInt);
     // The memo reports the new text as the user's change.
     if (auto* memo = qobject_cast<QPlainTextEdit*>(ControlOf(item)))
         memo->setPlainText(Utf8ToQString(AText));
@@ -762,10 +764,10 @@ void TSettingsContainer::ListButtonClick(QObject* Sender)
     if (!button)
         return;
     const int32_t rowIndex = ItemIndexOf(button->parentWidget());
-    if (rowIndex < 0 || Items[static_cast<size_t>(rowIndex)].Kind != 32)
+    if (rowIndex < 0 || Items[static_cast<size_t>(rowIndex)].Kind != TSettingsContainerItemKind::ListViewRow)
         return;
     const int32_t listIndex = Items[static_cast<size_t>(rowIndex)].ValueInt;
-    if (!ValidItem(listIndex) || Items[static_cast<size_t>(listIndex)].Kind != 30)
+    if (!ValidItem(listIndex) || Items[static_cast<size_t>(listIndex)].Kind != TSettingsContainerItemKind::ListView)
         return;
     const TSettingsContainerControl& list = Items[static_cast<size_t>(listIndex)];
     auto* view = dynamic_cast<TVirtualListView*>(ControlOf(list));
@@ -838,10 +840,8 @@ void TSettingsContainer::ListViewToValue(int32_t AListIndex)
     TStrArray2D rows;
     for (const TVirtualListViewItem& row : view->GetItems())
         rows.push_back(row.StrCells);
-    TSettingsContainerControl& item = Items[static_cast<size_t>(AListIndex)];
-    item.ValueText = ListRowsToText(rows);
-    item.ValueInt = 0;
-    item.ValueSet = true;
+    FModel.SetValue(AListIndex, ListRowsToText(rows), 0);
+    const TSettingsContainerControl& item = Items[static_cast<size_t>(AListIndex)];
     FireValueChange(AListIndex, item.TabIndex, item.ValueText, 0, 0.0);
 }
 
@@ -882,7 +882,7 @@ void TSettingsContainer::ValuesToControls()
     if (!FControlsCreated)
         return;
     WithUpdating([this] {
-        for (auto& item : Items)
+        for (const auto& item : Items)
             if (item.Included)
                 if (auto write = SettingsContainerKind(item.Kind).Write)
                     write(*this, item);
@@ -901,6 +901,9 @@ void TSettingsContainer::ResetToDefault()
 
 void TSettingsContainer::LoadSettings(TDocINI& ADocument)
 {
+    // A stored action list must name a list there is, with controls or without.
+    if (!ActionLists.empty())
+        FillActionLists();
     FModel.LoadSettings(ADocument);
     WithUpdating([this] { TabsToWidgets(); });
     ValuesToControls();

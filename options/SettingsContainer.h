@@ -6,14 +6,18 @@
 // is narrower or lower than the page; the page binds the controls to the
 // records and relabels them.
 //
-// A user change moves the value from the control into the record and fires
-// OnCustomTabValueChange (OnStandardTabValueChange on a standard tab); writes
-// of the container's own (ValuesToControls, reset, load) run with Updating set
-// and signals blocked, so they report nothing. What each kind does - its
-// controls, how its value is written, read, loaded and relabelled - is one row
-// of the kind table (SettingsContainerKinds.h); nothing here asks for a kind
-// by number. Each radio group is its own exclusive set; radios of kind 13 are
-// one set per parent, apart from every group's options.
+// A user change reads the control and hands the value to the model, which
+// records it, and fires OnCustomTabValueChange (OnStandardTabValueChange on a
+// standard tab); writes of the container's own (ValuesToControls, reset,
+// load) run with Updating set and signals blocked, so they report nothing.
+// The model alone decides values: showing a record in its control never
+// changes the record, so a page loads, resets and saves the same with
+// controls or without. What each kind does - its controls, how its value is
+// shown, read and relabelled - is one row of the kind table
+// (SettingsContainerKinds.h); nothing here asks for a kind by number. Each
+// radio group is its own exclusive set; the lone radios of one place (a tab's
+// content or a check panel) are one set, apart from every group's options,
+// and choosing one records the others as not chosen.
 //
 // Every control carries its item index in the dynamic property "tag"; row
 // buttons carry their button number. Items and tabs are addressed by index and
@@ -126,9 +130,9 @@ public:
     // Runs when an action-list row button is clicked (the language layer's commands).
     std::function<void(QObject* Sender)> OnActionListButton;
 
-    // ---- the page: the model's records, and the action lists' widgets ----
+    // ---- the page: the model's records (written through Model()), and the action lists' widgets ----
     TSettingsContainerTabArray& Tabs = FModel.Tabs;
-    TSettingsContainerControls& Items = FModel.Items;
+    const TSettingsContainerControls& Items = FModel.Items;
     TSettingsContainerVirtualListViewColumnDefinitions& ColumnDefinitions = FModel.ColumnDefinitions;
     TSettingsContainerActionListWrappers ActionLists;
 
@@ -136,7 +140,7 @@ public:
     int32_t AddTab(const TSettingsContainerTabDeclaration& ATab);
     // Values start at the defaults; list kinds start with their default entries.
     int32_t AddItem(const TSettingsContainerControl& AItem);
-    // An option (kind 15) of radio group AGroup.
+    // An option of radio group AGroup.
     int32_t AddRadioOption(int32_t AGroup, const std::string& ACaption, int32_t ACaptionTextId, int32_t AOptionIntId,
                            const std::string& AOptionStrId);
     // A column of list view AListView with its definition.
@@ -145,7 +149,7 @@ public:
     // A possible entry of list box AListBox, stored as AOptionStrId.
     int32_t AddListBoxEntry(int32_t AListBox, const std::string& AOptionStrId, const std::string& ACaption,
                             int32_t ACaptionTextId);
-    // An action-list item (kind 36) with its wrapper.
+    // An action-list item with its wrapper.
     int32_t AddActionList(int32_t ATabIndex, const std::string& AKey, const std::string& AFolder,
                           const std::string& AExtension, int32_t AFilterMode);
 
@@ -156,6 +160,8 @@ public:
     void LoadSettings(TDocINI& ADocument);
     void SaveSettings(TDocINI& ADocument);
     void UpdateTabCounts();
+    // Looks for the action lists of every action-list item: the model learns
+    // their names, and the lists show them.
     void FillActionLists();
     // An action list's box and its Edit and Delete show while there are lists;
     // Edit and Delete are enabled while one is picked.

@@ -174,7 +174,7 @@ QWidget* MakeButton(TSettingsContainer& AContainer, int32_t AIndex, QWidget* APa
 // The frame is placed; the memo inside it is the item's control.
 QWidget* MakeMemo(TSettingsContainer& AContainer, int32_t AIndex, QWidget* AParent)
 {
-    TSettingsContainerControl& item = AContainer.Items[static_cast<size_t>(AIndex)];
+    const TSettingsContainerControl& item = AContainer.Items[static_cast<size_t>(AIndex)];
     auto* frame = Tagged<TExpandablePanel>(AParent, AIndex);
     const int32_t height = item.IntList.empty() ? 150 : item.IntList[0];
     frame->setMinimumHeight(std::max(35, height / 2));
@@ -327,7 +327,7 @@ QWidget* MakeActionList(TSettingsContainer& AContainer, int32_t AIndex, QWidget*
 
 // ---- writing ----
 
-void WriteEdit(TSettingsContainer& AContainer, TSettingsContainerControl& AItem)
+void WriteEdit(TSettingsContainer& AContainer, const TSettingsContainerControl& AItem)
 {
     if (auto* edit = qobject_cast<QLineEdit*>(AContainer.ControlOf(AItem))) {
         const QSignalBlocker blocker(edit);
@@ -335,7 +335,7 @@ void WriteEdit(TSettingsContainer& AContainer, TSettingsContainerControl& AItem)
     }
 }
 
-void WriteMemo(TSettingsContainer& AContainer, TSettingsContainerControl& AItem)
+void WriteMemo(TSettingsContainer& AContainer, const TSettingsContainerControl& AItem)
 {
     if (auto* memo = qobject_cast<QPlainTextEdit*>(AContainer.ControlOf(AItem))) {
         const QSignalBlocker blocker(memo);
@@ -343,7 +343,7 @@ void WriteMemo(TSettingsContainer& AContainer, TSettingsContainerControl& AItem)
     }
 }
 
-void WriteCheckPanel(TSettingsContainer& AContainer, TSettingsContainerControl& AItem)
+void WriteCheckPanel(TSettingsContainer& AContainer, const TSettingsContainerControl& AItem)
 {
     if (auto* panel = qobject_cast<TCheckPanel*>(AContainer.ControlOf(AItem)))
         panel->SetChecked(AItem.ValueInt == 1);
@@ -367,14 +367,14 @@ void SetButtonChecked(QAbstractButton& AButton, bool AChecked)
         set->setExclusive(true);
 }
 
-void WriteCheck(TSettingsContainer& AContainer, TSettingsContainerControl& AItem)
+void WriteCheck(TSettingsContainer& AContainer, const TSettingsContainerControl& AItem)
 {
     if (auto* box = qobject_cast<QAbstractButton*>(AContainer.ControlOf(AItem)))
         SetButtonChecked(*box, AItem.ValueInt == 1);
 }
 
 // The option of the value is checked; a value that names none leaves the group empty.
-void WriteRadioGroup(TSettingsContainer& AContainer, TSettingsContainerControl& AItem)
+void WriteRadioGroup(TSettingsContainer& AContainer, const TSettingsContainerControl& AItem)
 {
     bool found = false;
     for (const int32_t child : AItem.ChildIndexes)
@@ -387,16 +387,15 @@ void WriteRadioGroup(TSettingsContainer& AContainer, TSettingsContainerControl& 
         }
 }
 
-void WriteIDCombo(TSettingsContainer& AContainer, TSettingsContainerControl& AItem)
+void WriteIDCombo(TSettingsContainer& AContainer, const TSettingsContainerControl& AItem)
 {
     if (auto* combo = qobject_cast<TIDComboBox*>(AContainer.ControlOf(AItem))) {
         const QSignalBlocker blocker(combo);
         combo->SetSelectedStrId(AItem.ValueText);
-        AItem.ValueInt = combo->GetSelectedIntId();
     }
 }
 
-void WriteTextCombo(TSettingsContainer& AContainer, TSettingsContainerControl& AItem)
+void WriteTextCombo(TSettingsContainer& AContainer, const TSettingsContainerControl& AItem)
 {
     if (auto* combo = qobject_cast<QComboBox*>(AContainer.ControlOf(AItem))) {
         const QSignalBlocker blocker(combo);
@@ -407,15 +406,8 @@ void WriteTextCombo(TSettingsContainer& AContainer, TSettingsContainerControl& A
     }
 }
 
-// The list shows the stored name when such a list exists; the value is what it shows.
-void WriteActionList(TSettingsContainer& AContainer, TSettingsContainerControl& AItem)
-{
-    WriteTextCombo(AContainer, AItem);
-    if (auto* combo = qobject_cast<QComboBox*>(AContainer.ControlOf(AItem)))
-        AItem.ValueText = QStringToUtf8(combo->currentText());
-}
 
-template <class T, auto Setter, bool FromText> void WriteBy(TSettingsContainer& AContainer, TSettingsContainerControl& AItem)
+template <class T, auto Setter, bool FromText> void WriteBy(TSettingsContainer& AContainer, const TSettingsContainerControl& AItem)
 {
     if (auto* control = dynamic_cast<T*>(AContainer.ControlOf(AItem))) {
         const QSignalBlocker blocker(control);
@@ -426,28 +418,32 @@ template <class T, auto Setter, bool FromText> void WriteBy(TSettingsContainer& 
     }
 }
 
+// The record's number: a stored "1" shows as "right" like a stored "right".
+void WriteAlignment(TSettingsContainer& AContainer, const TSettingsContainerControl& AItem)
+{
+    if (auto* combo = dynamic_cast<TAlignmentComboBox*>(AContainer.ControlOf(AItem))) {
+        const QSignalBlocker blocker(combo);
+        if (AItem.ValueInt >= taLeftJustify && AItem.ValueInt <= taCenter)
+            combo->SetAlignment(static_cast<TAlignment>(AItem.ValueInt));
+    }
+}
+
 void FillListBox(TSettingsContainer& AContainer, TVirtualListBox& ABox, const TIntArray& AEntries);
 
-void WriteListView(TSettingsContainer& AContainer, TSettingsContainerControl& AItem)
+void WriteListView(TSettingsContainer& AContainer, const TSettingsContainerControl& AItem)
 {
     AContainer.ListViewFromValue(AContainer.IndexOf(AItem));
 }
 
-// The box shows the current entries in their order; values that name no
-// entry of the box are dropped from the record.
-void WriteListBox(TSettingsContainer& AContainer, TSettingsContainerControl& AItem)
+// The box shows the current entries in their order (the model keeps only the
+// box's own entries).
+void WriteListBox(TSettingsContainer& AContainer, const TSettingsContainerControl& AItem)
 {
     auto* box = qobject_cast<TVirtualListBox*>(AContainer.ControlOf(AItem));
     if (!box)
         return;
-    TIntArray entries;
-    for (const int32_t value : AItem.IntList)
-        if (std::find(AItem.ChildIndexes.begin(), AItem.ChildIndexes.end(), value) != AItem.ChildIndexes.end() &&
-            std::find(entries.begin(), entries.end(), value) == entries.end())
-            entries.push_back(value);
-    AItem.IntList = entries;
     const QSignalBlocker blocker(box);
-    FillListBox(AContainer, *box, entries);
+    FillListBox(AContainer, *box, AItem.IntList);
 }
 
 // ---- reading ----
@@ -550,19 +546,19 @@ void ReadFolder(QObject* AControl, const TSettingsContainerControl&, TScReading&
 
 // ---- relabelling ----
 
-void RelabelLabel(TSettingsContainer& AContainer, TSettingsContainerControl& AItem, const TScRelabel& ARelabel)
+void RelabelLabel(TSettingsContainer& AContainer, const TSettingsContainerControl& AItem, const TScRelabel& ARelabel)
 {
     if (auto* label = qobject_cast<QLabel*>(AContainer.ControlOf(AItem)); label && ARelabel.HasCaption)
         label->setText(Utf8ToQString(ARelabel.Caption));
 }
 
-void RelabelColumnLabel(TSettingsContainer& AContainer, TSettingsContainerControl& AItem, const TScRelabel& ARelabel)
+void RelabelColumnLabel(TSettingsContainer& AContainer, const TSettingsContainerControl& AItem, const TScRelabel& ARelabel)
 {
     if (auto* label = dynamic_cast<TColumnLabel*>(AContainer.ControlOf(AItem)); label && ARelabel.HasCaption)
         label->SetCaption(ARelabel.Caption);
 }
 
-void RelabelMarkup(TSettingsContainer& AContainer, TSettingsContainerControl& AItem, const TScRelabel& ARelabel)
+void RelabelMarkup(TSettingsContainer& AContainer, const TSettingsContainerControl& AItem, const TScRelabel& ARelabel)
 {
     if (auto* panel = qobject_cast<THTMLPanel*>(AContainer.ControlOf(AItem))) {
         LinkPanel(AContainer, *panel);
@@ -571,19 +567,19 @@ void RelabelMarkup(TSettingsContainer& AContainer, TSettingsContainerControl& AI
     }
 }
 
-void RelabelCheckPanel(TSettingsContainer& AContainer, TSettingsContainerControl& AItem, const TScRelabel& ARelabel)
+void RelabelCheckPanel(TSettingsContainer& AContainer, const TSettingsContainerControl& AItem, const TScRelabel& ARelabel)
 {
     if (auto* panel = qobject_cast<TCheckPanel*>(AContainer.ControlOf(AItem)); panel && ARelabel.HasCaption)
         panel->SetCaption(DoubledAmpersands(ARelabel.Caption));
 }
 
-void RelabelButton(TSettingsContainer& AContainer, TSettingsContainerControl& AItem, const TScRelabel& ARelabel)
+void RelabelButton(TSettingsContainer& AContainer, const TSettingsContainerControl& AItem, const TScRelabel& ARelabel)
 {
     if (auto* button = qobject_cast<TPaddingButton*>(AContainer.ControlOf(AItem)); button && ARelabel.HasCaption)
         button->SetCaption(ARelabel.Caption);
 }
 
-void RelabelCheck(TSettingsContainer& AContainer, TSettingsContainerControl& AItem, const TScRelabel& ARelabel)
+void RelabelCheck(TSettingsContainer& AContainer, const TSettingsContainerControl& AItem, const TScRelabel& ARelabel)
 {
     if (!ARelabel.HasCaption)
         return;
@@ -595,12 +591,11 @@ void RelabelCheck(TSettingsContainer& AContainer, TSettingsContainerControl& AIt
 
 // A translated default replaces the text only while the user has not set one;
 // it is the container's write, so it stays a default and reports nothing.
-void ShowTranslatedDefault(TSettingsContainer& AContainer, TSettingsContainerControl& AItem)
+void ShowTranslatedDefault(TSettingsContainer& AContainer, const TSettingsContainerControl& AItem)
 {
-    if (AItem.DefaultTextId < 0 || AItem.ValueSet)
+    const int32_t index = AContainer.IndexOf(AItem);
+    if (!AContainer.Model().ApplyTranslatedDefault(index))
         return;
-    AItem.DefaultText = Text(AContainer, AItem.DefaultTextId);
-    AItem.ValueText = AItem.DefaultText;
     AContainer.WithUpdating([&] {
         if (auto* edit = qobject_cast<QLineEdit*>(AContainer.ControlOf(AItem))) {
             const QSignalBlocker blocker(edit);
@@ -612,14 +607,14 @@ void ShowTranslatedDefault(TSettingsContainer& AContainer, TSettingsContainerCon
     });
 }
 
-void RelabelEdit(TSettingsContainer& AContainer, TSettingsContainerControl& AItem, const TScRelabel& ARelabel)
+void RelabelEdit(TSettingsContainer& AContainer, const TSettingsContainerControl& AItem, const TScRelabel& ARelabel)
 {
     if (ARelabel.HasCaption)
         SetCaptionLabel(AContainer, AItem, CaptionWithColon(ARelabel.Caption));
     ShowTranslatedDefault(AContainer, AItem);
 }
 
-void RelabelMultiLabelEdit(TSettingsContainer& AContainer, TSettingsContainerControl& AItem, const TScRelabel&)
+void RelabelMultiLabelEdit(TSettingsContainer& AContainer, const TSettingsContainerControl& AItem, const TScRelabel&)
 {
     if (auto* label = qobject_cast<TMultiLabel*>(AContainer.CaptionControlOf(AItem))) {
         const int32_t left = AItem.IntList.size() > 0 ? AItem.IntList[0] : -1;
@@ -631,7 +626,7 @@ void RelabelMultiLabelEdit(TSettingsContainer& AContainer, TSettingsContainerCon
     ShowTranslatedDefault(AContainer, AItem);
 }
 
-void RelabelCaptionedMemo(TSettingsContainer& AContainer, TSettingsContainerControl& AItem, const TScRelabel& ARelabel)
+void RelabelCaptionedMemo(TSettingsContainer& AContainer, const TSettingsContainerControl& AItem, const TScRelabel& ARelabel)
 {
     if (ARelabel.HasCaption)
         SetCaptionLabel(AContainer, AItem, CaptionWithColon(ARelabel.Caption));
@@ -641,13 +636,13 @@ void RelabelCaptionedMemo(TSettingsContainer& AContainer, TSettingsContainerCont
     ShowTranslatedDefault(AContainer, AItem);
 }
 
-void RelabelCaptioned(TSettingsContainer& AContainer, TSettingsContainerControl& AItem, const TScRelabel& ARelabel)
+void RelabelCaptioned(TSettingsContainer& AContainer, const TSettingsContainerControl& AItem, const TScRelabel& ARelabel)
 {
     if (ARelabel.HasCaption)
         SetCaptionLabel(AContainer, AItem, CaptionWithColon(ARelabel.Caption));
 }
 
-void RelabelFileFormat(TSettingsContainer& AContainer, TSettingsContainerControl& AItem, const TScRelabel& ARelabel)
+void RelabelFileFormat(TSettingsContainer& AContainer, const TSettingsContainerControl& AItem, const TScRelabel& ARelabel)
 {
     if (auto* combo = qobject_cast<TFileFormatComboBox*>(AContainer.ControlOf(AItem))) {
         const QSignalBlocker blocker(combo);
@@ -655,20 +650,20 @@ void RelabelFileFormat(TSettingsContainer& AContainer, TSettingsContainerControl
     }
 }
 
-void RelabelAlignment(TSettingsContainer& AContainer, TSettingsContainerControl& AItem, const TScRelabel&)
+void RelabelAlignment(TSettingsContainer& AContainer, const TSettingsContainerControl& AItem, const TScRelabel&)
 {
     if (auto* combo = dynamic_cast<TAlignmentComboBox*>(AContainer.ControlOf(AItem)))
         combo->SetCaptions(Text(AContainer, kTextAlignLeft), Text(AContainer, kTextAlignRight),
                            Text(AContainer, kTextAlignCenter));
 }
 
-void RelabelSizeType(TSettingsContainer& AContainer, TSettingsContainerControl& AItem, const TScRelabel&)
+void RelabelSizeType(TSettingsContainer& AContainer, const TSettingsContainerControl& AItem, const TScRelabel&)
 {
     if (auto* combo = dynamic_cast<TSizeTypeComboBox*>(AContainer.ControlOf(AItem)))
         combo->SetStrBestUnit(Text(AContainer, kTextBestUnit));
 }
 
-void RelabelCodeList(TSettingsContainer& AContainer, TSettingsContainerControl& AItem, const TScRelabel&)
+void RelabelCodeList(TSettingsContainer& AContainer, const TSettingsContainerControl& AItem, const TScRelabel&)
 {
     if (auto* combo = qobject_cast<TCodeListComboBox*>(AContainer.ControlOf(AItem))) {
         const QSignalBlocker blocker(combo);
@@ -734,7 +729,7 @@ void RelabelActionList(TSettingsContainer& AContainer, int32_t AIndex, const TSc
                     {list.ButtonDelete, Text(AContainer, kTextDelete)}});
 }
 
-void RelabelIDComboEntries(TSettingsContainer& AContainer, TSettingsContainerControl& AItem, const TScRelabel&)
+void RelabelIDComboEntries(TSettingsContainer& AContainer, const TSettingsContainerControl& AItem, const TScRelabel&)
 {
     auto* combo = qobject_cast<TIDComboBox*>(AContainer.ControlOf(AItem));
     if (!combo)
@@ -751,100 +746,149 @@ using K = TSettingsContainerKind;
 using CL = TScCaptionLabel;
 using GS = TScGroupSpace;
 
-const K kNone{};
-const K kLabel{.Make = MakeLabel, .Wheel = true, .Relabel = RelabelLabel};
-const K kColumnLabel{.Make = MakeColumnLabel, .Wheel = true, .Relabel = RelabelColumnLabel};
-const K kMarkup{.Make = MakeMarkup, .Wheel = true, .Relabel = RelabelMarkup};
-const K kCheckPanel{.Make = MakeCheckPanel, .Wheel = true, .Write = WriteCheckPanel, .Read = ReadCheckPanel,
+constexpr K kNone{};
+constexpr K kLabel{.Make = MakeLabel, .Wheel = true, .Relabel = RelabelLabel};
+constexpr K kColumnLabel{.Make = MakeColumnLabel, .Wheel = true, .Relabel = RelabelColumnLabel};
+constexpr K kMarkup{.Make = MakeMarkup, .Wheel = true, .Relabel = RelabelMarkup};
+constexpr K kCheckPanel{.Make = MakeCheckPanel, .Wheel = true, .Write = WriteCheckPanel, .Read = ReadCheckPanel,
                     .Relabel = RelabelCheckPanel};
-const K kEdit{.Make = MakeEdit, .Wheel = true, .Write = WriteEdit, .Read = ReadEdit, .DefaultTextShown = true,
+constexpr K kEdit{.Make = MakeEdit, .Wheel = true, .Write = WriteEdit, .Read = ReadEdit, .DefaultTextShown = true,
               .Relabel = RelabelEdit};
-const K kCaptionedEdit{.Make = MakeEdit, .CaptionLabel = CL::Plain, .GroupSpace = GS::Label, .Wheel = true,
+constexpr K kCaptionedEdit{.Make = MakeEdit, .CaptionLabel = CL::Plain, .GroupSpace = GS::Label, .Wheel = true,
                        .Write = WriteEdit, .Read = ReadEdit, .DefaultTextShown = true, .Relabel = RelabelEdit};
-const K kMultiLabelEdit{.Make = MakeEdit, .CaptionLabel = CL::Multi, .GroupSpace = GS::Label, .Wheel = true,
+constexpr K kMultiLabelEdit{.Make = MakeEdit, .CaptionLabel = CL::Multi, .GroupSpace = GS::Label, .Wheel = true,
                         .Write = WriteEdit, .Read = ReadEdit, .DefaultTextShown = true,
                         .Relabel = RelabelMultiLabelEdit};
-const K kButton{.Make = MakeButton, .Wheel = true, .OwnWidth = true, .Relabel = RelabelButton};
-const K kMemo{.Make = MakeMemo, .Write = WriteMemo, .Read = ReadMemo, .DefaultTextShown = true, .Relabel = RelabelEdit};
-const K kCaptionedMemo{.Make = MakeMemo, .CaptionLabel = CL::Plain, .GroupSpace = GS::Label, .Write = WriteMemo,
+constexpr K kButton{.Make = MakeButton, .Wheel = true, .OwnWidth = true, .Relabel = RelabelButton};
+constexpr K kMemo{.Make = MakeMemo, .Write = WriteMemo, .Read = ReadMemo, .DefaultTextShown = true, .Relabel = RelabelEdit};
+constexpr K kCaptionedMemo{.Make = MakeMemo, .CaptionLabel = CL::Plain, .GroupSpace = GS::Label, .Write = WriteMemo,
                        .Read = ReadMemo, .DefaultTextShown = true, .Relabel = RelabelCaptionedMemo};
-const K kCheckBox{.Make = MakeCheck<TCheckBoxML>, .Wheel = true, .Write = WriteCheck, .Read = ReadCheck,
+constexpr K kCheckBox{.Make = MakeCheck<TCheckBoxML>, .Wheel = true, .Write = WriteCheck, .Read = ReadCheck,
                   .Relabel = RelabelCheck};
-const K kRadio{.Make = MakeCheck<TRadioButtonML>, .Wheel = true, .Write = WriteCheck, .Read = ReadRadio,
-               .Relabel = RelabelCheck};
-const K kRadioGroup{.GroupSpace = GS::None, .Write = WriteRadioGroup};
-const K kRadioOption{.Make = MakeCheck<TRadioButtonML>, .Wheel = true, .Read = ReadRadio, .ReportsForGroup = true,
+constexpr K kRadio{.Make = MakeCheck<TRadioButtonML>, .Wheel = true, .Write = WriteCheck, .Read = ReadRadio,
+               .Chooses = true, .Relabel = RelabelCheck};
+constexpr K kRadioGroup{.GroupSpace = GS::None, .Write = WriteRadioGroup};
+constexpr K kRadioOption{.Make = MakeCheck<TRadioButtonML>, .Wheel = true, .Read = ReadRadio, .Chooses = true,
                      .Relabel = RelabelCheck};
-const K kIDCombo{.Make = MakeIDCombo, .Write = WriteIDCombo, .Read = ReadIDCombo,
+constexpr K kIDCombo{.Make = MakeIDCombo, .Write = WriteIDCombo, .Read = ReadIDCombo,
                  .RelabelEntries = RelabelIDComboEntries};
-const K kCaptionedIDCombo{.Make = MakeIDCombo, .CaptionLabel = CL::Plain, .GroupSpace = GS::Label,
+constexpr K kCaptionedIDCombo{.Make = MakeIDCombo, .CaptionLabel = CL::Plain, .GroupSpace = GS::Label,
                           .Write = WriteIDCombo, .Read = ReadIDCombo, .Relabel = RelabelCaptioned,
                           .RelabelEntries = RelabelIDComboEntries};
-const K kTextCombo{.Make = MakeTextCombo, .CaptionLabel = CL::Plain, .GroupSpace = GS::Label, .Write = WriteTextCombo,
+constexpr K kTextCombo{.Make = MakeTextCombo, .CaptionLabel = CL::Plain, .GroupSpace = GS::Label, .Write = WriteTextCombo,
                    .Read = ReadTextCombo, .Relabel = RelabelCaptioned};
-const K kNumberCombo{.Make = MakeNumberCombo, .GroupSpace = GS::None,
+constexpr K kNumberCombo{.Make = MakeNumberCombo, .GroupSpace = GS::None,
                      .Write = WriteBy<TNumberComboBox, &TNumberComboBox::SetValue, false>,
                      .Read = ReadBy<TNumberComboBox, &TNumberComboBox::GetValueAsString, &TNumberComboBox::GetValue>};
-const K kCaptionedNumberCombo{
+constexpr K kCaptionedNumberCombo{
     .Make = MakeNumberCombo, .CaptionLabel = CL::Plain, .GroupSpace = GS::Label,
     .Write = WriteBy<TNumberComboBox, &TNumberComboBox::SetValue, false>,
     .Read = ReadBy<TNumberComboBox, &TNumberComboBox::GetValueAsString, &TNumberComboBox::GetValue>,
     .Relabel = RelabelCaptioned};
-const K kFileFormat{.Make = MakeFileFormatCombo, .GroupSpace = GS::None,
+constexpr K kFileFormat{.Make = MakeFileFormatCombo, .GroupSpace = GS::None,
                     .Write = WriteBy<TFileFormatComboBox, &TFileFormatComboBox::SetExtension, true>,
                     .Read = ReadBy<TFileFormatComboBox, &TFileFormatComboBox::GetExtension, nullptr>,
                     .RelabelEntries = RelabelFileFormat};
-const K kCaptionedFileFormat{.Make = MakeFileFormatCombo, .CaptionLabel = CL::Plain, .GroupSpace = GS::Label,
+constexpr K kCaptionedFileFormat{.Make = MakeFileFormatCombo, .CaptionLabel = CL::Plain, .GroupSpace = GS::Label,
                              .Write = WriteBy<TFileFormatComboBox, &TFileFormatComboBox::SetExtension, true>,
                              .Read = ReadBy<TFileFormatComboBox, &TFileFormatComboBox::GetExtension, nullptr>,
                              .Relabel = RelabelCaptioned, .RelabelEntries = RelabelFileFormat};
-const K kAlignment{
+constexpr K kAlignment{
     .Make = MakeWatched<TAlignmentComboBox>, .CaptionLabel = CL::Plain, .GroupSpace = GS::Label,
-    .Write = WriteBy<TAlignmentComboBox, &TAlignmentComboBox::SetAlignmentAsText, true>,
+    .Write = WriteAlignment,
     .Read = ReadBy<TAlignmentComboBox, &TAlignmentComboBox::GetAlignmentAsText, &TAlignmentComboBox::GetAlignment>,
     .Relabel = RelabelCaptioned, .RelabelEntries = RelabelAlignment};
-const K kSizeType{
+constexpr K kSizeType{
     .Make = MakeWatched<TSizeTypeComboBox>, .CaptionLabel = CL::Plain, .GroupSpace = GS::Label,
     .Write = WriteBy<TSizeTypeComboBox, &TSizeTypeComboBox::SetSizeTypeAsString, true>,
     .Read = ReadBy<TSizeTypeComboBox, &TSizeTypeComboBox::GetSizeTypeAsString, &TSizeTypeComboBox::GetSizeType>,
     .Relabel = RelabelCaptioned, .RelabelEntries = RelabelSizeType};
-const K kCodePage{
+constexpr K kCodePage{
     .Make = MakeCodeList<TCodePageComboBox>, .CaptionLabel = CL::Plain, .GroupSpace = GS::Label,
     .Write = WriteBy<TCodePageComboBox, &TCodePageComboBox::SetCodePage, false>,
     .Read = ReadBy<TCodePageComboBox, &TCodePageComboBox::GetCodePageAsIsoString, &TCodePageComboBox::GetCodePage>,
     .Relabel = RelabelCaptioned, .RelabelEntries = RelabelCodeList};
-const K kLineBreak{
+constexpr K kLineBreak{
     .Make = MakeCodeList<TLineBreakComboBox>, .CaptionLabel = CL::Plain, .GroupSpace = GS::Label,
     .Write = WriteBy<TLineBreakComboBox, &TLineBreakComboBox::SetLineBreak, false>,
     .Read = ReadBy<TLineBreakComboBox, &TLineBreakComboBox::GetLineBreakAsIsoString, &TLineBreakComboBox::GetLineBreak>,
     .Relabel = RelabelCaptioned, .RelabelEntries = RelabelCodeList};
-const K kDate{.Make = MakeWatched<TDateTimeEdit>, .Wheel = true,
+constexpr K kDate{.Make = MakeWatched<TDateTimeEdit>, .Wheel = true,
               .Write = WriteBy<TDateTimeEdit, &TDateTimeEdit::SetDateTimeAsYYYYMMDDHHIISSStringWithoutSeparator, true>,
               .Read = ReadDate};
-const K kCaptionedDate{
+constexpr K kCaptionedDate{
     .Make = MakeWatched<TDateTimeEdit>, .CaptionLabel = CL::Plain, .GroupSpace = GS::Label, .Wheel = true,
     .Write = WriteBy<TDateTimeEdit, &TDateTimeEdit::SetDateTimeAsYYYYMMDDHHIISSStringWithoutSeparator, true>,
     .Read = ReadDate, .Relabel = RelabelCaptioned};
-const K kFolder{.Make = MakeWatched<TEditWithButton>, .CaptionLabel = CL::Plain, .GroupSpace = GS::Label, .Wheel = true,
+constexpr K kFolder{.Make = MakeWatched<TEditWithButton>, .CaptionLabel = CL::Plain, .GroupSpace = GS::Label, .Wheel = true,
                 .Write = WriteBy<TEditWithButton, &TEditWithButton::SetValue, true>, .Read = ReadFolder,
                 .Relabel = RelabelCaptioned};
-const K kListView{.Make = MakeListView, .Write = WriteListView, .RelabelUnnamed = RelabelListView};
-const K kStoredValue{.GroupSpace = GS::None};
-const K kListRow{.Make = MakeListRow, .GroupSpace = GS::None, .Row = true, .RelabelUnnamed = RelabelListRow};
-const K kListBox{.Make = MakeListBox, .Write = WriteListBox, .RelabelUnnamed = RelabelListBox};
-const K kActionList{.Make = MakeActionList, .GroupSpace = GS::None, .Write = WriteActionList, .Read = ReadTextCombo,
+constexpr K kListView{.Make = MakeListView, .Write = WriteListView, .RelabelUnnamed = RelabelListView};
+constexpr K kStoredValue{.GroupSpace = GS::None};
+constexpr K kListRow{.Make = MakeListRow, .GroupSpace = GS::None, .Row = true, .RelabelUnnamed = RelabelListRow};
+constexpr K kListBox{.Make = MakeListBox, .Write = WriteListBox, .RelabelUnnamed = RelabelListBox};
+constexpr K kActionList{.Make = MakeActionList, .GroupSpace = GS::None, .Write = WriteTextCombo, .Read = ReadTextCombo,
                     .RelabelUnnamed = RelabelActionList};
 
-const std::array<const K*, kSettingsContainerKindCount> kKinds = {
-    &kLabel,        &kLabel,          &kColumnLabel,   &kMarkup,       &kCheckPanel,
-    &kEdit,         &kCaptionedEdit,  &kEdit,          &kMultiLabelEdit, &kButton,
-    &kMemo,         &kCaptionedMemo,  &kCheckBox,      &kRadio,        &kRadioGroup,
-    &kRadioOption,  &kIDCombo,        &kCaptionedIDCombo, &kTextCombo, &kNumberCombo,
-    &kCaptionedNumberCombo, &kFileFormat, &kCaptionedFileFormat, &kAlignment, &kSizeType,
-    &kCodePage,     &kLineBreak,      &kDate,          &kCaptionedDate, &kFolder,
-    &kListView,     &kStoredValue,    &kListRow,       &kListBox,      &kListBox,
-    &kStoredValue,  &kActionList,
-};
+using IK = TSettingsContainerItemKind;
+
+// The row of a kind: the behaviour of ABase under kind AKind.
+constexpr K Row(IK AKind, K ABase)
+{
+    ABase.Kind = AKind;
+    return ABase;
+}
+
+// One row per kind, in kind order.
+constexpr std::array<K, kSettingsContainerKindCount> kKinds = {{
+    Row(IK::Label, kLabel),
+    Row(IK::LabelAlike, kLabel),
+    Row(IK::ColumnLabel, kColumnLabel),
+    Row(IK::Markup, kMarkup),
+    Row(IK::CheckPanel, kCheckPanel),
+    Row(IK::Edit, kEdit),
+    Row(IK::CaptionedEdit, kCaptionedEdit),
+    Row(IK::EditAlike, kEdit),
+    Row(IK::TwoLabelEdit, kMultiLabelEdit),
+    Row(IK::Button, kButton),
+    Row(IK::Memo, kMemo),
+    Row(IK::CaptionedMemo, kCaptionedMemo),
+    Row(IK::CheckBox, kCheckBox),
+    Row(IK::LoneRadio, kRadio),
+    Row(IK::RadioGroup, kRadioGroup),
+    Row(IK::RadioOption, kRadioOption),
+    Row(IK::IdList, kIDCombo),
+    Row(IK::CaptionedIdList, kCaptionedIDCombo),
+    Row(IK::TextList, kTextCombo),
+    Row(IK::Number, kNumberCombo),
+    Row(IK::CaptionedNumber, kCaptionedNumberCombo),
+    Row(IK::FileFormat, kFileFormat),
+    Row(IK::CaptionedFileFormat, kCaptionedFileFormat),
+    Row(IK::Alignment, kAlignment),
+    Row(IK::SizeType, kSizeType),
+    Row(IK::CodePage, kCodePage),
+    Row(IK::LineBreak, kLineBreak),
+    Row(IK::Date, kDate),
+    Row(IK::CaptionedDate, kCaptionedDate),
+    Row(IK::Folder, kFolder),
+    Row(IK::ListView, kListView),
+    Row(IK::StoredValue, kStoredValue),
+    Row(IK::ListViewRow, kListRow),
+    Row(IK::ListBox, kListBox),
+    Row(IK::ListBoxAlike, kListBox),
+    Row(IK::StoredValueAlike, kStoredValue),
+    Row(IK::ActionList, kActionList),
+}};
+
+// Row i is kind i: a new kind without its row, or a row out of place, does not build.
+consteval bool RowsInKindOrder()
+{
+    for (size_t i = 0; i < kKinds.size(); ++i)
+        if (KindNumber(kKinds[i].Kind) != static_cast<int32_t>(i))
+            return false;
+    return true;
+}
+static_assert(RowsInKindOrder(), "a kind's row must sit at its place, one row per kind");
 
 } // namespace
 
@@ -852,7 +896,7 @@ namespace {
 
 QWidget* MakeActionList(TSettingsContainer& AContainer, int32_t AIndex, QWidget* AParent)
 {
-    TSettingsContainerControl& item = AContainer.Items[static_cast<size_t>(AIndex)];
+    const TSettingsContainerControl& item = AContainer.Items[static_cast<size_t>(AIndex)];
     std::vector<TPaddingButton*> buttons;
     TRawPanel* row = MakeButtonRow(
         AParent, AIndex, 3,
@@ -879,11 +923,12 @@ QWidget* MakeActionList(TSettingsContainer& AContainer, int32_t AIndex, QWidget*
 
 } // namespace
 
-const TSettingsContainerKind& SettingsContainerKind(int32_t AKind)
+const TSettingsContainerKind& SettingsContainerKind(TSettingsContainerItemKind AKind)
 {
-    if (AKind < 0 || AKind >= kSettingsContainerKindCount)
+    const int32_t number = KindNumber(AKind);
+    if (number < 0 || number >= kSettingsContainerKindCount)
         return kNone;
-    return *kKinds[static_cast<size_t>(AKind)];
+    return kKinds[static_cast<size_t>(number)];
 }
 
 int32_t RowButtonNumber(const QObject* AButton)

@@ -1,13 +1,17 @@
 #pragma once
-// The table of options-page item kinds, the widget half: what kind 0 to 36
+// The table of options-page item kinds, the widget half: what each kind
 // shows. A row says which controls the build makes and where the group space
-// goes, how the record's value is written into the control and read back after
-// a user change, and how the language layer relabels it. What a kind's value
+// goes, how the record's value is shown in the control and read back after a
+// user change, and how the language layer relabels it. What a kind's value
 // means without a control (a list, how a loaded text becomes a number, which
 // stored values the control can show) is its value row in
 // SettingsContainerModel.h. The build, the value flow and the language layer
-// walk these rows; a kind that behaves like another is the same row under a
-// second number.
+// walk these rows. Every row carries its kind, and a check at compile time
+// refuses a row out of kind order.
+//
+// A row only shows and reads: writing a value into a control never changes
+// the record, and a value read from a control goes to the record through the
+// model's operations.
 
 #include "SettingsContainer.h"
 
@@ -35,6 +39,7 @@ struct TScRelabel {
 };
 
 struct TSettingsContainerKind {
+    TSettingsContainerItemKind Kind = TSettingsContainerItemKind::Label;
     // Makes the item control under AParent (none for kinds without control).
     QWidget* (*Make)(TSettingsContainer& AContainer, int32_t AIndex, QWidget* AParent) = nullptr;
     TScCaptionLabel CaptionLabel = TScCaptionLabel::None;
@@ -43,24 +48,24 @@ struct TSettingsContainerKind {
     bool Wheel = false; // the control scrolls the page with the mouse wheel
     bool OwnWidth = false; // as wide as its caption, at the leading edge, not the page's width
     // Record into control.
-    void (*Write)(TSettingsContainer& AContainer, TSettingsContainerControl& AItem) = nullptr;
+    void (*Write)(TSettingsContainer& AContainer, const TSettingsContainerControl& AItem) = nullptr;
     // Control into a reading; nothing read for another class than expected.
     void (*Read)(QObject* AControl, const TSettingsContainerControl& AItem, TScReading& AReading) = nullptr;
-    bool ReportsForGroup = false; // an option: reports and stores into its group item
+    // A radio: only checking reports, and it is recorded as the model's choice
+    // (an option's group reports, with the option's ids).
+    bool Chooses = false;
     bool DefaultTextShown = false; // an edit or memo: shows the translated default while untouched
     // Relabelling with a caption or default text id; and without either.
-    void (*Relabel)(TSettingsContainer& AContainer, TSettingsContainerControl& AItem, const TScRelabel& ARelabel) =
-        nullptr;
+    void (*Relabel)(TSettingsContainer& AContainer, const TSettingsContainerControl& AItem,
+                    const TScRelabel& ARelabel) = nullptr;
     void (*RelabelUnnamed)(TSettingsContainer& AContainer, int32_t AIndex, const TScRelabel& ARelabel) = nullptr;
     // Captions of the control's own entries, on every language switch, whatever the item's caption.
-    void (*RelabelEntries)(TSettingsContainer& AContainer, TSettingsContainerControl& AItem,
+    void (*RelabelEntries)(TSettingsContainer& AContainer, const TSettingsContainerControl& AItem,
                            const TScRelabel& ARelabel) = nullptr;
 };
 
-inline constexpr int32_t kSettingsContainerKindCount = 37;
-
-// The row of a kind; a row without control or value for a number outside 0..36.
-const TSettingsContainerKind& SettingsContainerKind(int32_t AKind);
+// The row of a kind; a row without control or value for a value outside the enumeration.
+const TSettingsContainerKind& SettingsContainerKind(TSettingsContainerItemKind AKind);
 
 // Places a button row in AParent (no space above); the build's rule for rows.
 void SettingsContainerPlaceRow(TSettingsContainer& AContainer, QWidget* AParent, QWidget* ARow);

@@ -5,9 +5,11 @@
 #include "QorBasic.h"
 #include "QorDocINI.h"
 #include "QorTextFiles.h"
+#include "controls/widgets/FileFormatItems.h"
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 
 namespace {
 
@@ -65,10 +67,12 @@ int32_t LoadedLineBreak(const TSettingsContainerModel&, int32_t, const std::stri
 
 // ---- settling a loaded value on what its control can show ----
 
-// A check box or radio button shows checked or not.
+// A check box or radio button shows checked or not: a stored "0" or "1", with
+// blanks around it or not.
 void SettleFlag(const TSettingsContainerModel&, TSettingsContainerControl& AItem)
 {
-    if (AItem.ValueInt == 0 || AItem.ValueInt == 1)
+    int32_t number = 0;
+    if (IsIntegerText(Trim(AItem.ValueText), number) && (number == 0 || number == 1) && number == AItem.ValueInt)
         return;
     AItem.ValueInt = AItem.DefaultInt == 1 ? 1 : 0;
     AItem.ValueText = AItem.ValueInt == 1 ? "1" : "0";
@@ -89,10 +93,19 @@ void SettleGroup(const TSettingsContainerModel& AModel, TSettingsContainerContro
     ToDefault(AItem);
 }
 
-// A pick-only id list shows one of its names.
+// An id list shows one of its string ids, typing allowed or not (a typed text
+// selects nothing).
 void SettleIDList(const TSettingsContainerModel&, TSettingsContainerControl& AItem)
 {
-    if (AItem.AllowEditing ||
+    if (std::find(AItem.StrList.begin(), AItem.StrList.end(), AItem.ValueText) == AItem.StrList.end())
+        ToDefault(AItem);
+}
+
+// An action list shows one of the lists found; before they are known (a page
+// whose lists were never looked for) any name stays.
+void SettleActionList(const TSettingsContainerModel& AModel, TSettingsContainerControl& AItem)
+{
+    if (!AModel.ActionListNamesKnown(AItem) ||
         std::find(AItem.StrList.begin(), AItem.StrList.end(), AItem.ValueText) != AItem.StrList.end())
         return;
     ToDefault(AItem);
@@ -112,13 +125,13 @@ void SettleNumber(const TSettingsContainerModel&, TSettingsContainerControl& AIt
     AItem.ValueText = std::to_string(AItem.ValueInt);
 }
 
+// A number 0 to 2 or one of the three names; the stored form stays.
 void SettleAlignment(const TSettingsContainerModel&, TSettingsContainerControl& AItem)
 {
     static const std::array<const char*, 3> kNames = {"left", "right", "center"};
     int32_t number = 0;
     if (IsIntegerText(Trim(AItem.ValueText), number) && number >= 0 && number <= 2) {
         AItem.ValueInt = number;
-        AItem.ValueText = kNames[static_cast<size_t>(number)];
         return;
     }
     for (size_t i = 0; i < kNames.size(); ++i)
@@ -140,9 +153,9 @@ void SettleSizeType(const TSettingsContainerModel&, TSettingsContainerControl& A
 }
 
 // A code-page or line-break list shows the codes its flags offer.
-void SettleCodeList(TSettingsContainerControl& AItem, TIntArray ACodes)
+void SettleCodeList(TSettingsContainerControl& AItem, const TIntArray& ACodes, bool AKnown)
 {
-    if (!Contains(ACodes, AItem.ValueInt))
+    if (!AKnown || !Contains(ACodes, AItem.ValueInt))
         ToDefault(AItem);
 }
 
@@ -154,7 +167,11 @@ void SettleEncoding(const TSettingsContainerModel&, TSettingsContainerControl& A
         codes.push_back(kEncodingAutoDetect);
     if (Flag(AItem, 1))
         codes.push_back(kEncodingKeep);
-    SettleCodeList(AItem, codes);
+    // A name the list does not know would show as UTF-8.
+    int32_t number = 0;
+    int32_t code = 0;
+    const bool known = IsIntegerText(Trim(AItem.ValueText), number) || TryNameToEncoding(AItem.ValueText, code);
+    SettleCodeList(AItem, codes, known);
 }
 
 void SettleLineBreak(const TSettingsContainerModel&, TSettingsContainerControl& AItem)
@@ -167,35 +184,111 @@ void SettleLineBreak(const TSettingsContainerModel&, TSettingsContainerControl& 
         codes.push_back(kLineBreakKeep);
     if (Flag(AItem, 2))
         codes.push_back(kLineBreakSystem);
-    SettleCodeList(AItem, codes);
+    SettleCodeList(AItem, codes, true);
+}
+
+// A date shows a stamp that names a real moment (digits for a calendar date
+// and a clock time).
+void SettleDate(const TSettingsContainerModel&, TSettingsContainerControl& AItem)
+{
+    if (AItem.ValueText == AItem.DefaultText || !std::isnan(StampToDateTime(AItem.ValueText, std::nan(""))))
+        return;
+    ToDefault(AItem);
+}
+
+// A pick-only file-format list shows one of its profile's formats; one with an
+// edit field shows any text.
+void SettleFileFormat(const TSettingsContainerModel&, TSettingsContainerControl& AItem)
+{
+    if (fileformatitems::TypedExtensions(AItem.AuxIndex))
+        return;
+    const std::string extension = Trim(AItem.ValueText);
+    for (const char* item : fileformatitems::ItemsOf(AItem.AuxIndex))
+        if (fileformatitems::ItemShows(item, extension))
+            return;
+    ToDefault(AItem);
 }
 
 using V = TSettingsContainerKindValue;
-const V kPlain{};
-const V kFlag{.Settle = SettleFlag};
-const V kGroup{.LoadedInt = LoadedGroupInt, .Settle = SettleGroup};
-const V kIDList{.Settle = SettleIDList};
-const V kNumber{.Settle = SettleNumber};
-const V kAlignment{.LoadedInt = LoadedAlignment, .Settle = SettleAlignment};
-const V kSizeType{.LoadedInt = LoadedSizeType, .Settle = SettleSizeType};
-const V kEncoding{.LoadedInt = LoadedEncoding, .Settle = SettleEncoding};
-const V kLineBreak{.LoadedInt = LoadedLineBreak, .Settle = SettleLineBreak};
-const V kList{.ListValue = true};
+using IK = TSettingsContainerItemKind;
 
-const std::array<const V*, 37> kValues = {
-    &kPlain, &kPlain, &kPlain, &kPlain,  &kFlag,      &kPlain,    &kPlain,    &kPlain,     &kPlain, &kPlain,
-    &kPlain, &kPlain, &kFlag,  &kFlag,   &kGroup,     &kPlain,    &kIDList,   &kIDList,    &kPlain, &kNumber,
-    &kNumber, &kPlain, &kPlain, &kAlignment, &kSizeType, &kEncoding, &kLineBreak, &kPlain, &kPlain, &kPlain,
-    &kPlain, &kPlain, &kPlain, &kList,   &kList,      &kPlain,    &kPlain,
-};
+// The row of a kind: the behaviour of ABase under kind AKind.
+constexpr V Row(IK AKind, V ABase)
+{
+    ABase.Kind = AKind;
+    return ABase;
+}
+
+constexpr V kPlain{};
+constexpr V kFlag{.Settle = SettleFlag};
+constexpr V kLone{.LoneRadio = true, .Settle = SettleFlag};
+constexpr V kNumber{.Settle = SettleNumber};
+constexpr V kIDList{.IdList = true, .Settle = SettleIDList};
+constexpr V kFileFormat{.Settle = SettleFileFormat};
+constexpr V kDate{.Settle = SettleDate};
+constexpr V kList{.ListValue = true};
+
+// One row per kind, in kind order.
+constexpr std::array<V, kSettingsContainerKindCount> kValues = {{
+    Row(IK::Label, kPlain),
+    Row(IK::LabelAlike, kPlain),
+    Row(IK::ColumnLabel, kPlain),
+    Row(IK::Markup, kPlain),
+    Row(IK::CheckPanel, {.HoldsPlaced = true, .Settle = SettleFlag}),
+    Row(IK::Edit, kPlain),
+    Row(IK::CaptionedEdit, kPlain),
+    Row(IK::EditAlike, kPlain),
+    Row(IK::TwoLabelEdit, kPlain),
+    Row(IK::Button, kPlain),
+    Row(IK::Memo, kPlain),
+    Row(IK::CaptionedMemo, kPlain),
+    Row(IK::CheckBox, kFlag),
+    Row(IK::LoneRadio, kLone),
+    Row(IK::RadioGroup, {.LoadedInt = LoadedGroupInt, .Settle = SettleGroup}),
+    Row(IK::RadioOption, {.RadioOption = true}),
+    Row(IK::IdList, kIDList),
+    Row(IK::CaptionedIdList, kIDList),
+    Row(IK::TextList, kPlain),
+    Row(IK::Number, kNumber),
+    Row(IK::CaptionedNumber, kNumber),
+    Row(IK::FileFormat, kFileFormat),
+    Row(IK::CaptionedFileFormat, kFileFormat),
+    Row(IK::Alignment, {.LoadedInt = LoadedAlignment, .Settle = SettleAlignment}),
+    Row(IK::SizeType, {.LoadedInt = LoadedSizeType, .Settle = SettleSizeType}),
+    Row(IK::CodePage, {.LoadedInt = LoadedEncoding, .Settle = SettleEncoding}),
+    Row(IK::LineBreak, {.LoadedInt = LoadedLineBreak, .Settle = SettleLineBreak}),
+    Row(IK::Date, kDate),
+    Row(IK::CaptionedDate, kDate),
+    Row(IK::Folder, kPlain),
+    Row(IK::ListView, kPlain),
+    Row(IK::StoredValue, kPlain),
+    Row(IK::ListViewRow, kPlain),
+    Row(IK::ListBox, kList),
+    Row(IK::ListBoxAlike, kList),
+    Row(IK::StoredValueAlike, kPlain),
+    Row(IK::ActionList, {.Settle = SettleActionList}),
+}};
+
+// Row i is kind i: a new kind without its row, or a row out of place, does not build.
+consteval bool ValueRowsInKindOrder()
+{
+    for (size_t i = 0; i < kValues.size(); ++i)
+        if (KindNumber(kValues[i].Kind) != static_cast<int32_t>(i))
+            return false;
+    return true;
+}
+static_assert(ValueRowsInKindOrder(), "a kind's value row must sit at its place, one row per kind");
+
+constexpr V kNoKind{};
 
 } // namespace
 
-const TSettingsContainerKindValue& SettingsContainerKindValue(int32_t AKind)
+const TSettingsContainerKindValue& SettingsContainerKindValue(TSettingsContainerItemKind AKind)
 {
-    if (AKind < 0 || AKind >= static_cast<int32_t>(kValues.size()))
-        return kPlain;
-    return *kValues[static_cast<size_t>(AKind)];
+    const int32_t number = KindNumber(AKind);
+    if (number < 0 || number >= kSettingsContainerKindCount)
+        return kNoKind;
+    return kValues[static_cast<size_t>(number)];
 }
 
 std::string TSettingsContainerModel::TextOf(int32_t ATextId, const std::string& AFixed) const
@@ -239,18 +332,19 @@ int32_t TSettingsContainerModel::AddItem(const TSettingsContainerControl& AItem)
     item.ValueInt = item.DefaultInt;
     if (SettingsContainerKindValue(item.Kind).ListValue)
         item.IntList = item.IntList2;
+    FollowChoice(item);
     item.ValueSet = false;
-    Items.push_back(std::move(item));
-    return static_cast<int32_t>(Items.size()) - 1;
+    FItems.push_back(std::move(item));
+    return static_cast<int32_t>(FItems.size()) - 1;
 }
 
 int32_t TSettingsContainerModel::AddChild(int32_t AParent, TSettingsContainerControl AChild)
 {
-    AChild.TabIndex = ValidItem(AParent) ? Items[static_cast<size_t>(AParent)].TabIndex : 0;
+    AChild.TabIndex = ValidItem(AParent) ? FItems[static_cast<size_t>(AParent)].TabIndex : 0;
     AChild.Stored = false;
     const int32_t index = AddItem(AChild);
     if (ValidItem(AParent))
-        Items[static_cast<size_t>(AParent)].ChildIndexes.push_back(index);
+        FItems[static_cast<size_t>(AParent)].ChildIndexes.push_back(index);
     return index;
 }
 
@@ -258,7 +352,7 @@ int32_t TSettingsContainerModel::AddRadioOption(int32_t AGroup, const std::strin
                                                 int32_t AOptionIntId, const std::string& AOptionStrId)
 {
     TSettingsContainerControl option;
-    option.Kind = 15;
+    option.Kind = TSettingsContainerItemKind::RadioOption;
     option.RefIndex = AGroup;
     option.Caption = ACaption;
     option.CaptionTextId = ACaptionTextId;
@@ -273,7 +367,7 @@ int32_t TSettingsContainerModel::AddListViewColumn(int32_t AListView, int32_t AC
 {
     ColumnDefinitions.push_back({AColumnType, ACaptionTextId});
     TSettingsContainerControl column;
-    column.Kind = 31;
+    column.Kind = TSettingsContainerItemKind::StoredValue;
     column.Included = false;
     column.Caption = ACaption;
     column.CaptionTextId = ACaptionTextId;
@@ -285,7 +379,7 @@ int32_t TSettingsContainerModel::AddListBoxEntry(int32_t AListBox, const std::st
                                                  const std::string& ACaption, int32_t ACaptionTextId)
 {
     TSettingsContainerControl entry;
-    entry.Kind = 35;
+    entry.Kind = TSettingsContainerItemKind::StoredValueAlike;
     entry.Included = false;
     entry.OptionStrId = AOptionStrId;
     entry.Caption = ACaption;
@@ -293,7 +387,60 @@ int32_t TSettingsContainerModel::AddListBoxEntry(int32_t AListBox, const std::st
     return AddChild(AListBox, entry);
 }
 
+void TSettingsContainerModel::ShareListBoxEntry(int32_t AListBox, int32_t AEntry)
+{
+    if (TSettingsContainerControl* list = Writable(AListBox); list && ValidItem(AEntry) && !Contains(list->ChildIndexes, AEntry))
+        list->ChildIndexes.push_back(AEntry);
+}
+
+void TSettingsContainerModel::SetDefault(int32_t AIndex, const std::string& AText, int32_t AInt)
+{
+    if (TSettingsContainerControl* item = Writable(AIndex)) {
+        item->DefaultText = AText;
+        item->DefaultInt = AInt;
+        ToDefault(*item);
+        FollowChoice(*item);
+    }
+}
+
+void TSettingsContainerModel::SetDefaultList(int32_t AIndex, const TIntArray& AEntries)
+{
+    TSettingsContainerControl* item = Writable(AIndex);
+    if (!item)
+        return;
+    TIntArray entries;
+    for (const int32_t entry : AEntries)
+        if (Contains(item->ChildIndexes, entry) && !Contains(entries, entry))
+            entries.push_back(entry);
+    item->IntList2 = entries;
+    item->IntList = entries;
+}
+
 // ---- values ----
+
+TSettingsContainerControl* TSettingsContainerModel::Writable(int32_t AIndex)
+{
+    return ValidItem(AIndex) ? &FItems[static_cast<size_t>(AIndex)] : nullptr;
+}
+
+void TSettingsContainerModel::FollowChoice(TSettingsContainerControl& AItem) const
+{
+    if (!SettingsContainerKindValue(AItem.Kind).IdList)
+        return;
+    for (size_t i = 0; i < AItem.StrList.size() && i < AItem.IntList.size(); ++i)
+        if (AItem.StrList[i] == AItem.ValueText) {
+            AItem.ValueInt = AItem.IntList[i];
+            return;
+        }
+}
+
+void TSettingsContainerModel::Settle(int32_t AIndex)
+{
+    TSettingsContainerControl& item = FItems[static_cast<size_t>(AIndex)];
+    if (const auto settle = SettingsContainerKindValue(item.Kind).Settle)
+        settle(*this, item);
+    FollowChoice(item);
+}
 
 void TSettingsContainerModel::ResetToDefault()
 {
@@ -301,10 +448,14 @@ void TSettingsContainerModel::ResetToDefault()
         tab->Active = tab->DefaultActive;
         tab->Open = tab->DefaultOpen;
     }
-    for (auto& item : Items)
+    // Only values go back: a list box's entries are its value, the lists of
+    // every other kind its configuration.
+    for (auto& item : FItems)
         if (item.Included) {
             ToDefault(item);
-            item.IntList = item.IntList2;
+            if (SettingsContainerKindValue(item.Kind).ListValue)
+                item.IntList = item.IntList2;
+            FollowChoice(item);
             item.ValueSet = false;
         }
 }
@@ -317,8 +468,8 @@ void TSettingsContainerModel::LoadSettings(TDocINI& ADocument)
         tab->Active = tab->TabType == scTabTypeLabel || ADocument.ReadBool(tab->Key, "active", false);
         tab->Open = ADocument.ReadBool(tab->Key, "open", false);
     }
-    for (size_t i = 0; i < Items.size(); ++i) {
-        TSettingsContainerControl& item = Items[i];
+    for (size_t i = 0; i < FItems.size(); ++i) {
+        TSettingsContainerControl& item = FItems[i];
         if (!ValidTab(item.TabIndex) || !item.Included || !item.Stored || item.Key.empty())
             continue;
         const std::string& section = Tabs[static_cast<size_t>(item.TabIndex)]->Key;
@@ -341,8 +492,7 @@ void TSettingsContainerModel::LoadSettings(TDocINI& ADocument)
             item.ValueInt = value;
         else
             item.ValueInt = kind.LoadedInt ? kind.LoadedInt(*this, index, text) : 0;
-        if (kind.Settle)
-            kind.Settle(*this, item);
+        Settle(index);
     }
 }
 
@@ -356,8 +506,8 @@ void TSettingsContainerModel::SaveSettings(TDocINI& ADocument) const
             ADocument.WriteBool(tab->Key, "active", tab->Active);
         ADocument.WriteBool(tab->Key, "open", tab->Open);
     }
-    for (size_t i = 0; i < Items.size(); ++i) {
-        const TSettingsContainerControl& item = Items[i];
+    for (size_t i = 0; i < FItems.size(); ++i) {
+        const TSettingsContainerControl& item = FItems[i];
         if (!ValidTab(item.TabIndex) || !item.Included || !item.Stored || item.Key.empty())
             continue;
         const std::string& section = Tabs[static_cast<size_t>(item.TabIndex)]->Key;
@@ -368,13 +518,160 @@ void TSettingsContainerModel::SaveSettings(TDocINI& ADocument) const
     }
 }
 
+bool TSettingsContainerModel::SetValue(int32_t AIndex, const std::string& AText, int32_t AInt)
+{
+    TSettingsContainerControl* item = Writable(AIndex);
+    if (!item)
+        return false;
+    item->ValueText = AText;
+    item->ValueInt = AInt;
+    item->ValueSet = true;
+    Settle(AIndex);
+    return true;
+}
+
+bool TSettingsContainerModel::ChooseRadio(int32_t AIndex)
+{
+    if (!ValidItem(AIndex))
+        return false;
+    const TSettingsContainerKindValue& kind = SettingsContainerKindValue(FItems[static_cast<size_t>(AIndex)].Kind);
+    if (kind.RadioOption) {
+        TSettingsContainerControl& option = FItems[static_cast<size_t>(AIndex)];
+        option.ValueSet = true;
+        TSettingsContainerControl* group = Writable(option.RefIndex);
+        if (!group)
+            return false;
+        // An option's integer and name are its group's value.
+        group->ValueInt = option.OptionIntId;
+        group->ValueText = option.OptionStrId;
+        group->ValueSet = true;
+        return true;
+    }
+    if (!kind.LoneRadio)
+        return false;
+    for (const int32_t radio : LoneRadioSet(AIndex)) {
+        TSettingsContainerControl& item = FItems[static_cast<size_t>(radio)];
+        item.ValueInt = radio == AIndex ? 1 : 0;
+        item.ValueText = radio == AIndex ? "1" : "0";
+        item.ValueSet = true;
+    }
+    return true;
+}
+
+bool TSettingsContainerModel::SetList(int32_t AIndex, const TIntArray& AEntries)
+{
+    TSettingsContainerControl* item = Writable(AIndex);
+    if (!item || !SettingsContainerKindValue(item->Kind).ListValue)
+        return false;
+    TIntArray entries;
+    for (const int32_t entry : AEntries)
+        if (Contains(item->ChildIndexes, entry) && !Contains(entries, entry))
+            entries.push_back(entry);
+    item->IntList = entries;
+    item->ValueSet = true;
+    return true;
+}
+
+void TSettingsContainerModel::ApplyTranslatedDefaults()
+{
+    for (auto& item : FItems)
+        if (item.DefaultTextId != -1)
+            item.DefaultText = TextOf(item.DefaultTextId, item.DefaultText);
+}
+
+bool TSettingsContainerModel::ApplyTranslatedDefault(int32_t AIndex)
+{
+    TSettingsContainerControl* item = Writable(AIndex);
+    if (!item || item->DefaultTextId < 0 || item->ValueSet)
+        return false;
+    item->DefaultText = TextOf(item->DefaultTextId, item->DefaultText);
+    item->ValueText = item->DefaultText;
+    return true;
+}
+
+void TSettingsContainerModel::SetActionListNames(int32_t AIndex, const TStrArray& ANames)
+{
+    TSettingsContainerControl* item = Writable(AIndex);
+    if (!item || item->Kind != TSettingsContainerItemKind::ActionList)
+        return;
+    item->StrList = ANames;
+    if (!Contains(FNamesKnown, AIndex))
+        FNamesKnown.push_back(AIndex);
+    Settle(AIndex);
+}
+
+bool TSettingsContainerModel::ActionListNamesKnown(const TSettingsContainerControl& AItem) const
+{
+    if (FItems.empty() || &AItem < FItems.data() || &AItem >= FItems.data() + FItems.size())
+        return false;
+    return Contains(FNamesKnown, static_cast<int32_t>(&AItem - FItems.data()));
+}
+
+// ---- questions ----
+
+int32_t TSettingsContainerModel::ChoiceId(int32_t AIndex, const std::string& AStrId) const
+{
+    if (!ValidItem(AIndex))
+        return -1;
+    const TSettingsContainerControl& item = FItems[static_cast<size_t>(AIndex)];
+    for (size_t i = 0; i < item.StrList.size() && i < item.IntList.size(); ++i)
+        if (item.StrList[i] == AStrId)
+            return item.IntList[i];
+    return -1;
+}
+
+int32_t TSettingsContainerModel::PanelOf(int32_t AIndex) const
+{
+    if (!ValidItem(AIndex))
+        return -1;
+    const TSettingsContainerControl& target = FItems[static_cast<size_t>(AIndex)];
+    // The walk of the build: a change of placement to 1 right after a check
+    // panel of the same tab enters it, a change to 0 leaves it, anything else
+    // keeps the place.
+    int32_t panel = -1;
+    int32_t previousPlacement = 0;
+    for (int32_t i = 0; i <= AIndex; ++i) {
+        const TSettingsContainerControl& item = FItems[static_cast<size_t>(i)];
+        if (item.TabIndex != target.TabIndex || !item.Included)
+            continue;
+        if (item.Placement != previousPlacement) {
+            if (item.Placement == 0) {
+                panel = -1;
+            } else if (item.Placement == 1 && i > 0) {
+                const TSettingsContainerControl& before = FItems[static_cast<size_t>(i) - 1];
+                if (before.Included && before.TabIndex == item.TabIndex &&
+                    SettingsContainerKindValue(before.Kind).HoldsPlaced)
+                    panel = i - 1;
+            }
+        }
+        previousPlacement = item.Placement;
+    }
+    return panel;
+}
+
+TIntArray TSettingsContainerModel::LoneRadioSet(int32_t AIndex) const
+{
+    TIntArray set;
+    if (!ValidItem(AIndex) || !SettingsContainerKindValue(FItems[static_cast<size_t>(AIndex)].Kind).LoneRadio)
+        return set;
+    const TSettingsContainerControl& radio = FItems[static_cast<size_t>(AIndex)];
+    const int32_t panel = PanelOf(AIndex);
+    for (size_t i = 0; i < FItems.size(); ++i) {
+        const TSettingsContainerControl& item = FItems[i];
+        if (item.Included && item.TabIndex == radio.TabIndex && SettingsContainerKindValue(item.Kind).LoneRadio &&
+            PanelOf(static_cast<int32_t>(i)) == panel)
+            set.push_back(static_cast<int32_t>(i));
+    }
+    return set;
+}
+
 int32_t TSettingsContainerModel::OptionIntIdByStrId(int32_t AGroup, const std::string& AText, int32_t ADefault) const
 {
     if (!ValidItem(AGroup))
         return ADefault;
-    for (const int32_t child : Items[static_cast<size_t>(AGroup)].ChildIndexes)
-        if (ValidItem(child) && Items[static_cast<size_t>(child)].OptionStrId == AText)
-            return Items[static_cast<size_t>(child)].OptionIntId;
+    for (const int32_t child : FItems[static_cast<size_t>(AGroup)].ChildIndexes)
+        if (ValidItem(child) && FItems[static_cast<size_t>(child)].OptionStrId == AText)
+            return FItems[static_cast<size_t>(child)].OptionIntId;
     return ADefault;
 }
 

@@ -2,18 +2,32 @@
 // The model of an options page, without widgets: the declared tabs and items,
 // their values, reset, load and save, the cleaning of stored lists and the
 // counts of group heads. The widget (SettingsContainer.h) builds and binds the
-// controls over it and relabels them, as a page view over a page model; this
-// half needs no QApplication, so its tests and the fuzz target run without one.
+// controls over it, shows the values and relabels them, as a page view over a
+// page model; this half needs no QApplication, so its tests and the fuzz
+// target run without one.
+//
+// The model is the only writer of the item records: Items is read-only from
+// outside, and every change goes through the operations below - a value set
+// by a control or the program, a radio choice, a list, the translated
+// defaults, the names of the action lists found. Whether a page has controls
+// or not, the same document gives the same records and the same saved text.
 //
 // Settings documents hold one section per tab with a Key: "active" (not for
 // label tabs), "open", then one key per stored item. Load and save walk the
 // items once, each to its tab's section. Values from a document are never
 // trusted: a stored list keeps only the item's own entries, saving writes only
 // indexes inside the item array, and a stored value its control cannot show
-// (a number outside its range, a choice no entry names) becomes what the
-// control shows: clamped into the range, or the item's default.
+// (a number outside its range, a choice no entry names, a date that is none,
+// a file format or code page the picker does not offer) becomes what the
+// control shows: clamped into the range, or the item's default. A stored form
+// the control can show stays as it is ("1" for an alignment stays "1").
+//
+// Reset brings back the values and the default entries of the list boxes;
+// everything else of an item (ranges, units, ids, flags) is its
+// configuration and stays.
 
 #include "QorTypes.h"
+#include "SettingsContainerItemKinds.h"
 
 #include <cstdint>
 #include <functional>
@@ -61,7 +75,7 @@ struct TSettingsContainerControl {
     int32_t RefIndex = -1;
     int32_t OptionIntId = 0;
     std::string OptionStrId;
-    int32_t Kind = 0;
+    TSettingsContainerItemKind Kind = TSettingsContainerItemKind::Label;
     std::string Key;
     int32_t ValueInt = 0;
     int32_t DefaultInt = 0;
@@ -108,25 +122,35 @@ using TSettingsContainerVirtualListViewColumnDefinitions =
 // What a kind means for its value, apart from any control: the Qt rows of
 // SettingsContainerKinds.h add how the control shows and reports it.
 struct TSettingsContainerKindValue {
+    TSettingsContainerItemKind Kind = TSettingsContainerItemKind::Label;
     bool ListValue = false; // stored as the entries' names joined by "|"
+    bool IdList = false;    // its integer is the id of the chosen string id
+    bool HoldsPlaced = false; // items with Placement 1 right after it are placed inside it
+    bool LoneRadio = false;   // chosen alone among the lone radios beside it
+    bool RadioOption = false; // choosing it chooses its group's value
     // The integer of a loaded text that is no integer; none gives 0.
     int32_t (*LoadedInt)(const class TSettingsContainerModel& AModel, int32_t AIndex, const std::string& AText) =
         nullptr;
-    // Brings a loaded value to one the control can show.
+    // Brings a loaded or set value to one the control can show.
     void (*Settle)(const TSettingsContainerModel& AModel, TSettingsContainerControl& AItem) = nullptr;
 };
 
-// The value row of a kind; an empty row for a number outside 0..36.
-const TSettingsContainerKindValue& SettingsContainerKindValue(int32_t AKind);
+// The value row of a kind; an empty row for a value outside the enumeration.
+const TSettingsContainerKindValue& SettingsContainerKindValue(TSettingsContainerItemKind AKind);
 
 class TSettingsContainerModel {
 public:
+    TSettingsContainerModel() = default;
+    TSettingsContainerModel(const TSettingsContainerModel&) = delete;
+    TSettingsContainerModel& operator=(const TSettingsContainerModel&) = delete;
+
     TSettingsContainerTabType DefaultTabType = scTabTypeCheckBox;
     bool DefaultTabOpen = false;
     bool ShowNumberOfCheckedTabs = true;
 
     TSettingsContainerTabArray Tabs;
-    TSettingsContainerControls Items;
+    // The item records, in declaration order; written only by the operations below.
+    const TSettingsContainerControls& Items = FItems;
     TSettingsContainerVirtualListViewColumnDefinitions ColumnDefinitions;
 
     // The text of a language text id; none: fixed captions only.
@@ -139,7 +163,7 @@ public:
     int32_t AddTab(const TSettingsContainerTabDeclaration& ATab);
     // Values start at the defaults; list kinds start with their default entries.
     int32_t AddItem(const TSettingsContainerControl& AItem);
-    // An option (kind 15) of radio group AGroup.
+    // An option of radio group AGroup.
     int32_t AddRadioOption(int32_t AGroup, const std::string& ACaption, int32_t ACaptionTextId, int32_t AOptionIntId,
                            const std::string& AOptionStrId);
     // A column of list view AListView with its definition.
@@ -148,26 +172,67 @@ public:
     // A possible entry of list box AListBox, stored as AOptionStrId.
     int32_t AddListBoxEntry(int32_t AListBox, const std::string& AOptionStrId, const std::string& ACaption,
                             int32_t ACaptionTextId);
+    // Entry AEntry of another list box offered by AListBox too.
+    void ShareListBoxEntry(int32_t AListBox, int32_t AEntry);
+    // An item's default, which becomes its value (for a list-view row: the list view it works on).
+    void SetDefault(int32_t AIndex, const std::string& AText, int32_t AInt);
+    // A list box's default entries, which become its entries; only its own, each once.
+    void SetDefaultList(int32_t AIndex, const TIntArray& AEntries);
 
     // ---- values ----
-    // Tabs and included items back to their defaults.
+    // Tabs and included items back to their defaults; list boxes take their
+    // default entries back. Everything else of an item stays.
     void ResetToDefault();
     void LoadSettings(TDocINI& ADocument);
     void SaveSettings(TDocINI& ADocument) const;
+    // A value reported by a control or set by the program, brought to one its
+    // control can show. False for an index outside the items.
+    bool SetValue(int32_t AIndex, const std::string& AText, int32_t AInt);
+    // A radio is chosen: an option gives its group its ids; a lone radio is
+    // chosen and the lone radios beside it are not. False for any other item.
+    bool ChooseRadio(int32_t AIndex);
+    // A list box's entries in a new order; only its own entries, each once.
+    bool SetList(int32_t AIndex, const TIntArray& AEntries);
+    // Every item with a default text id takes that text as its default.
+    void ApplyTranslatedDefaults();
+    // An item the user or a document never set takes its translated default as
+    // its value; true when it has a default text id and was not set.
+    bool ApplyTranslatedDefault(int32_t AIndex);
+    // The action lists found for an action-list item: from now on its value
+    // names one of them, or none.
+    void SetActionListNames(int32_t AIndex, const TStrArray& ANames);
+
+    // ---- questions ----
+    // The integer id of a choice of an id list, by its string id; -1 for none.
+    int32_t ChoiceId(int32_t AIndex, const std::string& AStrId) const;
     int32_t OptionIntIdByStrId(int32_t AGroup, const std::string& AText, int32_t ADefault) const;
     std::string ListValueToText(int32_t AList) const;
     TIntArray TextToListValue(int32_t AList, const std::string& AText) const;
+    // The check panel an item is placed in, -1 for its tab's own content.
+    int32_t PanelOf(int32_t AIndex) const;
+    // The lone radios that are one set with AIndex (itself included), in item order.
+    TIntArray LoneRadioSet(int32_t AIndex) const;
+    // Whether the action lists of an action-list item were looked for.
+    bool ActionListNamesKnown(const TSettingsContainerControl& AItem) const;
 
     // ---- counts ----
     // Brings every group head's caption to its count of active check-box tabs;
     // the indexes of the tabs whose caption changed.
     TIntArray UpdateTabCounts();
 
-    bool ValidItem(int32_t AIndex) const { return AIndex >= 0 && AIndex < static_cast<int32_t>(Items.size()); }
+    bool ValidItem(int32_t AIndex) const { return AIndex >= 0 && AIndex < static_cast<int32_t>(FItems.size()); }
     bool ValidTab(int32_t AIndex) const { return AIndex >= 0 && AIndex < static_cast<int32_t>(Tabs.size()); }
     int32_t TabActiveCount() const;
 
 private:
     // Appends an item that belongs to AParent (option, column, entry), on its tab, not stored itself.
     int32_t AddChild(int32_t AParent, TSettingsContainerControl AChild);
+    TSettingsContainerControl* Writable(int32_t AIndex);
+    // The integer of an id list follows its text when a choice has that string id.
+    void FollowChoice(TSettingsContainerControl& AItem) const;
+    void Settle(int32_t AIndex);
+
+    TSettingsContainerControls FItems;
+    // Action-list items whose lists are known.
+    std::vector<int32_t> FNamesKnown;
 };

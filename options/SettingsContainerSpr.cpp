@@ -83,7 +83,7 @@ void TSettingsContainerSpr::SetLanguage(int32_t ALanguage)
         if (const TSettingsContainerTab& tab = *Tabs[static_cast<size_t>(t)]; tab.CaptionTextId != -1)
             SetTabCaption(t, TextOf(tab.CaptionTextId, tab.Caption));
     for (size_t i = 0; i < Items.size(); ++i) {
-        TSettingsContainerControl& item = Items[i];
+        const TSettingsContainerControl& item = Items[i];
         const TSettingsContainerKind& kind = SettingsContainerKind(item.Kind);
         TScRelabel relabel;
         relabel.Language = ALanguage;
@@ -95,8 +95,12 @@ void TSettingsContainerSpr::SetLanguage(int32_t ALanguage)
         } else if (kind.RelabelUnnamed) {
             kind.RelabelUnnamed(*this, static_cast<int32_t>(i), relabel);
         }
-        if (kind.RelabelEntries)
+        // A picker refilled in the new language shows the record again.
+        if (kind.RelabelEntries) {
             kind.RelabelEntries(*this, item, relabel);
+            if (kind.Write && item.Included && ControlOf(item))
+                WithUpdating([&] { kind.Write(*this, item); });
+        }
     }
     UpdateTabCounts();
 }
@@ -104,23 +108,22 @@ void TSettingsContainerSpr::SetLanguage(int32_t ALanguage)
 void TSettingsContainerSpr::InstallNameCallbacks()
 {
     CreateControls();
-    for (auto& item : Items) {
+    using IK = TSettingsContainerItemKind;
+    for (const auto& item : Items) {
         if (auto* codes = qobject_cast<TCodeListComboBox*>(ControlOf(item))) {
-            if (item.Kind == 25)
+            if (item.Kind == IK::CodePage)
                 codes->DisplayNameFunc = CodePageDisplayName;
-            else if (item.Kind == 26)
+            else if (item.Kind == IK::LineBreak)
                 codes->DisplayNameFunc = LineBreakDisplayName;
         }
-        if (auto* folder = qobject_cast<TEditWithButton*>(ControlOf(item)); folder && item.Kind == 29)
+        if (auto* folder = qobject_cast<TEditWithButton*>(ControlOf(item)); folder && item.Kind == IK::Folder)
             folder->OnButtonClick = [this](QObject* ASender) { EditFolderClick(ASender); };
     }
 }
 
 void TSettingsContainerSpr::ResetToDefault()
 {
-    for (auto& item : Items)
-        if (item.DefaultTextId != -1)
-            item.DefaultText = GetLanguageText(item.DefaultTextId);
+    Model().ApplyTranslatedDefaults();
     TSettingsContainer::ResetToDefault();
 }
 
@@ -134,7 +137,7 @@ void TSettingsContainerSpr::EditFolderClick(QObject* Sender)
     chooser.SetInitialDir(Items[static_cast<size_t>(index)].ValueText);
     if (!chooser.Execute())
         return;
-    Items[static_cast<size_t>(index)].ValueText = chooser.SelectedDir();
+    Model().SetValue(index, chooser.SelectedDir(), Items[static_cast<size_t>(index)].ValueInt);
     // The field reports the new folder as the user's change.
     field->SetValue(chooser.SelectedDir());
 }
@@ -148,7 +151,7 @@ void TSettingsContainerSpr::ActionListCommand(QObject* Sender)
     std::string folder, name, extension;
     if (index < 0 || !GetActionListInfo(index, folder, name, extension))
         return;
-    TSettingsContainerControl& item = Items[static_cast<size_t>(index)];
+    const TSettingsContainerControl& item = Items[static_cast<size_t>(index)];
     TSettingsContainerActionListWrapper& list = ActionLists[static_cast<size_t>(item.RefIndex)];
     auto* combo = qobject_cast<TAdvancedComboBox*>(ControlOf(item));
     auto showError = [this](const std::string& AText) {
@@ -204,8 +207,13 @@ void TSettingsContainerSpr::ActionListCommand(QObject* Sender)
     default:
         return;
     }
+    // The lists there are now, and the current one, go to the model.
+    TStrArray names;
+    for (int i = 0; i < combo->count(); ++i)
+        names.push_back(QStringToUtf8(combo->itemText(i)));
+    Model().SetActionListNames(index, names);
+    Model().SetValue(index, QStringToUtf8(combo->currentText()), 0);
     ShowActionListState(item.RefIndex);
-    item.ValueText = QStringToUtf8(combo->currentText());
     if (mode != 0)
         OpenActionListEditor(index, path, list.FilterMode, mode);
 }

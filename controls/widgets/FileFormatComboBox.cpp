@@ -1,50 +1,16 @@
 #include "FileFormatComboBox.h"
 
+#include "FileFormatItems.h"
+
 #include "QorBasic.h"
 #include "QtBridge.h"
 
 #include <QLineEdit>
 #include <QSignalBlocker>
 
-namespace {
-
-constexpr size_t kDefaultImageCount = 3;
-
-constexpr const char* kImageItems[] = {
-    "JPG - JPEG-Image",
-    "PNG - Portable Network Graphics",
-    "BMP - Bitmap",
-    "DIP - Bitmap",
-    "GIF - Graphics Interchange Format",
-    "TIF - Tagged Image File Format",
-    "TIFF - Tagged Image File Format",
-    "ICO - Windows Icon",
-    "ICNS - MacOS Icon",
-    "CUR - Windows Cursor",
-    "PSD - Photoshop Document",
-    "PDD - Photoshop Document",
-    "JFIF - JPEG-Image",
-    "JPEG - JPEG-Image",
-    "JPE - JPEG-Image",
-    "JIF - JPEG-Image",
-    "MNG - Multiple Image Network Graphics",
-    "JNG - JPEG Network Graphics",
-    "PGM - Portable Gray Map",
-    "PPM - Portable Pixel Map",
-    "PAM - Portable Arbitrary Map",
-    "PFM - Portable Float Map",
-    "JP2 - JPEG2000",
-    "J2K - JPEG2000",
-    "J2C - JPEG2000",
-    "JPX - JPEG2000",
-    "JPC - JPEG2000",
-    "DDS - DirectDraw Surface",
-    "TGA - TrueVision Targa Image",
-};
-
-constexpr const char* kTextItems[] = {"TXT", "LOG", "DAT"};
-
-} // namespace
+using fileformatitems::kDefaultImageCount;
+using fileformatitems::kImageItems;
+using fileformatitems::kTextItems;
 
 TFileFormatComboBox::TFileFormatComboBox(QWidget* AOwner) : QComboBox(AOwner)
 {

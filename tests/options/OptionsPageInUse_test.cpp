@@ -56,16 +56,16 @@ PageIds DeclarePage(TSettingsContainerSpr& APage)
     PageIds p;
     p.Real = DeclareRealisticPage(APage);
     const int32_t general = p.Real.TabGeneral;
-    p.Hint = APage.AddItem(RealItem(APage, general, 1, "", -1,
+    p.Hint = APage.AddItem(RealItem(general, TSettingsContainerItemKind::LabelAlike, "", -1,
                                     "Settings take effect at once, and this sentence is long enough to need several "
                                     "lines on a narrow page."));
-    p.ChangeTo = APage.AddItem(RealItem(APage, general, 6, "change_to", kTextChangeTo));
+    p.ChangeTo = APage.AddItem(RealItem(general, TSettingsContainerItemKind::CaptionedEdit, "change_to", kTextChangeTo));
     const int32_t lists = p.Real.TabLists;
-    p.Table = APage.AddItem(RealItem(APage, lists, 30, "table", -1));
+    p.Table = APage.AddItem(RealItem(lists, TSettingsContainerItemKind::ListView, "table", -1));
     APage.AddListViewColumn(p.Table, 0, "Title", realtext::Title);
     APage.AddListViewColumn(p.Table, 1, "Notes", kTextNotes);
     APage.AddListViewColumn(p.Table, 2, "On", realtext::Color);
-    TSettingsContainerControl row = RealItem(APage, lists, 32, "", -1);
+    TSettingsContainerControl row = RealItem(lists, TSettingsContainerItemKind::ListViewRow, "", -1);
     row.DefaultInt = p.Table;
     p.TableRow = APage.AddItem(row);
     return p;

@@ -69,65 +69,65 @@ struct RealisticPage {
     int32_t TabGeneral = 0, TabHead = 0, TabChoices = 0, TabNumbers = 0, TabFiles = 0, TabLists = 0;
 
     // "general": texts, edits, the check panel with two items inside.
-    int32_t Intro = 0;     // 0
-    int32_t Hint = 0;      // 1
-    int32_t Columns = 0;   // 2
-    int32_t Markup = 0;    // 3
-    int32_t Panel = 0;     // 4
-    int32_t PanelEdit = 0; // 7, inside the panel
-    int32_t PanelCheck = 0; // 12, inside the panel
-    int32_t Name = 0;      // 5, default text from the language table
-    int32_t Author = 0;    // 6
-    int32_t Duration = 0;  // 8, "Duration: [5] Seconds"
-    int32_t Button = 0;    // 9
-    int32_t Memo = 0;      // 10
-    int32_t Comment = 0;   // 11, default text from the language table
+    int32_t Intro = 0;      // Label
+    int32_t Hint = 0;       // LabelAlike
+    int32_t Columns = 0;    // ColumnLabel
+    int32_t Markup = 0;     // Markup
+    int32_t Panel = 0;      // CheckPanel
+    int32_t PanelEdit = 0;  // EditAlike, inside the panel
+    int32_t PanelCheck = 0; // CheckBox, inside the panel
+    int32_t Name = 0;       // Edit, default text from the language table
+    int32_t Author = 0;     // CaptionedEdit
+    int32_t Duration = 0;   // TwoLabelEdit, "Duration: [5] Seconds"
+    int32_t Button = 0;     // Button
+    int32_t Memo = 0;       // Memo
+    int32_t Comment = 0;    // CaptionedMemo, default text from the language table
 
     // "choices": two groups, two lone radios, pickers by id.
-    int32_t Preview = 0;   // 12
-    int32_t Mode = 0;      // 14: "fast" 1, "slow" 2, "exact" 3
+    int32_t Preview = 0;   // CheckBox
+    int32_t Mode = 0;      // RadioGroup: "fast" 1, "slow" 2, "exact" 3
     int32_t ModeFast = 0, ModeSlow = 0, ModeExact = 0;
-    int32_t Order = 0;     // 14: "name" 10, "date" 20
+    int32_t Order = 0;     // RadioGroup: "name" 10, "date" 20
     int32_t OrderName = 0, OrderDate = 0;
-    int32_t LoneA = 0, LoneB = 0; // 13, one set; B chosen by default
-    int32_t Confirm = 0;   // 16: "always" 1, "never" 2, "ask" 3
-    int32_t Overwrite = 0; // 17: the same, captioned, typing allowed
-    int32_t Separator = 0; // 18
+    int32_t LoneA = 0, LoneB = 0; // LoneRadio, one set; B chosen by default
+    int32_t Confirm = 0;   // IdList: "always" 1, "never" 2, "ask" 3
+    int32_t Overwrite = 0; // CaptionedIdList: the same, typing allowed
+    int32_t Separator = 0; // TextList
 
     // "numbers": ranges and the pickers with fixed lists.
-    int32_t Quality = 0;   // 19: 1..10, default 5
-    int32_t Scale = 0;     // 20: 10..200 step 10, default 100
-    int32_t Align = 0;     // 23, default "right"
-    int32_t SizeUnit = 0;  // 24
-    int32_t CodePage = 0;  // 25, auto-detect offered, default UTF-8
-    int32_t LineBreak = 0; // 26, keep and system offered, default LF
-    int32_t From = 0;      // 27
-    int32_t Until = 0;     // 28
+    int32_t Quality = 0;   // Number: 1..10, default 5
+    int32_t Scale = 0;     // CaptionedNumber: 10..200 step 10, default 100
+    int32_t Align = 0;     // Alignment, default "right"
+    int32_t SizeUnit = 0;  // SizeType
+    int32_t CodePage = 0;  // CodePage, auto-detect offered, default UTF-8
+    int32_t LineBreak = 0; // LineBreak, keep and system offered, default LF
+    int32_t From = 0;      // Date
+    int32_t Until = 0;     // CaptionedDate
 
     // "files": formats, the folder field, the action list.
-    int32_t ImageFormat = 0; // 21: the three default image formats, pick only
-    int32_t SaveFormat = 0;  // 22: every image format, pick only, default "png"
-    int32_t Target = 0;      // 29
-    int32_t Actions = 0;     // 36
+    int32_t ImageFormat = 0; // FileFormat: the three default image formats, pick only
+    int32_t SaveFormat = 0;  // CaptionedFileFormat: every image format, pick only, default "png"
+    int32_t Target = 0;      // Folder
+    int32_t Actions = 0;     // ActionList, lists "*.qal" in <base>/actions
 
     // "lists": the list view and its row, the list boxes, two stored values.
-    int32_t Table = 0;     // 30 with two columns
-    int32_t TableRow = 0;  // 32
-    int32_t Steps = 0;     // 33: entries "crop", "scale", "sharpen"; default scale, crop
+    int32_t Table = 0;     // ListView with two columns
+    int32_t TableRow = 0;  // ListViewRow
+    int32_t Steps = 0;     // ListBox: entries "crop", "scale", "sharpen"; default scale, crop
     int32_t StepCrop = 0, StepScale = 0, StepSharpen = 0;
-    int32_t Tags = 0;      // 34: entries "red", "green"; default none
+    int32_t Tags = 0;      // ListBoxAlike: entries "red", "green"; default none
     int32_t TagRed = 0, TagGreen = 0;
-    int32_t LastRun = 0;   // 31
-    int32_t Counter = 0;   // 35
+    int32_t LastRun = 0;   // StoredValue
+    int32_t Counter = 0;   // StoredValueAlike
 };
 
-// The record of a new item; the kind is given by its number.
-template <class TPage> TSettingsContainerControl RealItem(TPage&, int32_t ATab, int32_t AKind, const std::string& AKey,
-                                                           int32_t ACaptionTextId, const std::string& ACaption = "")
+// The record of a new item.
+inline TSettingsContainerControl RealItem(int32_t ATab, TSettingsContainerItemKind AKind, const std::string& AKey,
+                                          int32_t ACaptionTextId, const std::string& ACaption = "")
 {
     TSettingsContainerControl item;
     item.TabIndex = ATab;
-    item.Kind = static_cast<decltype(item.Kind)>(AKind);
+    item.Kind = AKind;
     item.Key = AKey;
     item.CaptionTextId = ACaptionTextId;
     item.Caption = ACaption.empty() ? AKey : ACaption;
@@ -139,6 +139,7 @@ template <class TPage> TSettingsContainerControl RealItem(TPage&, int32_t ATab, 
 inline RealisticPage DeclareRealisticPage(TSettingsContainerSpr& APage, const std::string& AActionFolder = "actions")
 {
     namespace t = realtext;
+    using K = TSettingsContainerItemKind;
     RealisticPage p;
     APage.DefaultTabType = scTabTypeCheckBox;
     p.TabGeneral = APage.AddTab({.Key = "general", .CaptionTextId = t::General, .TabType = scTabTypeLabel,
@@ -150,8 +151,8 @@ inline RealisticPage DeclareRealisticPage(TSettingsContainerSpr& APage, const st
     p.TabFiles = APage.AddTab({.Key = "files", .CaptionTextId = t::FileFormat});
     p.TabLists = APage.AddTab({.Key = "lists", .CaptionTextId = t::History, .DefaultOpen = true});
 
-    auto add = [&](int32_t ATab, int32_t AKind, const std::string& AKey, int32_t ACaption, auto AFill) {
-        TSettingsContainerControl item = RealItem(APage, ATab, AKind, AKey, ACaption);
+    auto add = [&](int32_t ATab, K AKind, const std::string& AKey, int32_t ACaption, auto AFill) {
+        TSettingsContainerControl item = RealItem(ATab, AKind, AKey, ACaption);
         AFill(item);
         return APage.AddItem(item);
     };
@@ -159,26 +160,26 @@ inline RealisticPage DeclareRealisticPage(TSettingsContainerSpr& APage, const st
 
     // ---- general ----
     const int32_t g = p.TabGeneral;
-    p.Intro = add(g, 0, "", t::Preview, plain);
-    p.Hint = add(g, 1, "", -1, [](auto& I) { I.Caption = "Settings take effect at once."; });
-    p.Columns = add(g, 2, "", -1, [](auto& I) { I.Caption = "Key\tValue\r\nF1\tHelp"; });
-    p.Markup = add(g, 3, "", -1, [](auto& I) {
+    p.Intro = add(g, K::Label, "", t::Preview, plain);
+    p.Hint = add(g, K::LabelAlike, "", -1, [](auto& I) { I.Caption = "Settings take effect at once."; });
+    p.Columns = add(g, K::ColumnLabel, "", -1, [](auto& I) { I.Caption = "Key\tValue\r\nF1\tHelp"; });
+    p.Markup = add(g, K::Markup, "", -1, [](auto& I) {
         I.Caption = "See <a href=\"https://help.vendaromedia.example/options\">the help</a>.";
     });
-    p.Name = add(g, 5, "name", -1, [](auto& I) { I.DefaultTextId = t::Name; I.DefaultText = "Name"; });
-    p.Author = add(g, 6, "author", t::Author, [](auto& I) { I.NewGroup = true; });
-    p.Duration = add(g, 8, "duration", -1, [](auto& I) {
+    p.Name = add(g, K::Edit, "name", -1, [](auto& I) { I.DefaultTextId = t::Name; I.DefaultText = "Name"; });
+    p.Author = add(g, K::CaptionedEdit, "author", t::Author, [](auto& I) { I.NewGroup = true; });
+    p.Duration = add(g, K::TwoLabelEdit, "duration", t::Duration, [](auto& I) {
         I.IntList = {t::Duration, t::Seconds};
         I.DefaultText = "5";
         I.DefaultInt = 5;
         I.Caption = "Duration";
     });
-    p.Panel = add(g, 4, "extras", t::Advanced, plain);
-    p.PanelEdit = add(g, 7, "extra_title", -1, [](auto& I) { I.Placement = 1; I.DefaultText = "untitled"; });
-    p.PanelCheck = add(g, 12, "extra_check", t::Color, [](auto& I) { I.Placement = 1; I.DefaultInt = 1; I.DefaultText = "1"; });
-    p.Button = add(g, 9, "", t::Options, [](auto& I) { I.NewGroup = true; });
-    p.Memo = add(g, 10, "notes", -1, [](auto& I) { I.IntList = {90}; });
-    p.Comment = add(g, 11, "comment", t::Comment, [](auto& I) {
+    p.Panel = add(g, K::CheckPanel, "extras", t::Advanced, plain);
+    p.PanelEdit = add(g, K::EditAlike, "extra_title", -1, [](auto& I) { I.Placement = 1; I.DefaultText = "untitled"; });
+    p.PanelCheck = add(g, K::CheckBox, "extra_check", t::Color, [](auto& I) { I.Placement = 1; I.DefaultInt = 1; I.DefaultText = "1"; });
+    p.Button = add(g, K::Button, "", t::Options, [](auto& I) { I.NewGroup = true; });
+    p.Memo = add(g, K::Memo, "notes", -1, [](auto& I) { I.IntList = {90}; });
+    p.Comment = add(g, K::CaptionedMemo, "comment", t::Comment, [](auto& I) {
         I.IntList = {90};
         I.DefaultTextId = t::Comment;
         I.DefaultText = "Comment";
@@ -186,16 +187,16 @@ inline RealisticPage DeclareRealisticPage(TSettingsContainerSpr& APage, const st
 
     // ---- choices ----
     const int32_t c = p.TabChoices;
-    p.Preview = add(c, 12, "preview", t::Preview, [](auto& I) { I.DefaultInt = 1; I.DefaultText = "1"; });
-    p.Mode = add(c, 14, "mode", -1, [](auto& I) { I.DefaultInt = 1; I.DefaultText = "fast"; });
+    p.Preview = add(c, K::CheckBox, "preview", t::Preview, [](auto& I) { I.DefaultInt = 1; I.DefaultText = "1"; });
+    p.Mode = add(c, K::RadioGroup, "mode", -1, [](auto& I) { I.DefaultInt = 1; I.DefaultText = "fast"; });
     p.ModeFast = APage.AddRadioOption(p.Mode, "Fast", t::Always, 1, "fast");
     p.ModeSlow = APage.AddRadioOption(p.Mode, "Slow", t::Never, 2, "slow");
     p.ModeExact = APage.AddRadioOption(p.Mode, "Exact", t::Ask, 3, "exact");
-    p.Order = add(c, 14, "order", -1, [](auto& I) { I.DefaultInt = 10; I.DefaultText = "name"; I.NewGroup = true; });
+    p.Order = add(c, K::RadioGroup, "order", -1, [](auto& I) { I.DefaultInt = 10; I.DefaultText = "name"; I.NewGroup = true; });
     p.OrderName = APage.AddRadioOption(p.Order, "By name", t::Name, 10, "name");
     p.OrderDate = APage.AddRadioOption(p.Order, "By date", t::Date, 20, "date");
-    p.LoneA = add(c, 13, "lone_a", t::Text, [](auto& I) { I.DefaultText = "0"; I.NewGroup = true; });
-    p.LoneB = add(c, 13, "lone_b", t::Image, [](auto& I) { I.DefaultInt = 1; I.DefaultText = "1"; });
+    p.LoneA = add(c, K::LoneRadio, "lone_a", t::Text, [](auto& I) { I.DefaultText = "0"; I.NewGroup = true; });
+    p.LoneB = add(c, K::LoneRadio, "lone_b", t::Image, [](auto& I) { I.DefaultInt = 1; I.DefaultText = "1"; });
     auto idList = [](auto& I) {
         I.IntList = {1, 2, 3};
         I.IntList2 = {t::Always, t::Never, t::Ask};
@@ -203,56 +204,57 @@ inline RealisticPage DeclareRealisticPage(TSettingsContainerSpr& APage, const st
         I.DefaultText = "ask";
         I.DefaultInt = 3;
     };
-    p.Confirm = add(c, 16, "confirm", -1, idList);
-    p.Overwrite = add(c, 17, "overwrite", t::Title, [&](auto& I) { idList(I); I.AllowEditing = true; });
-    p.Separator = add(c, 18, "separator", t::Text, [](auto& I) { I.StrList = {";", ",", "|"}; I.DefaultText = ";"; });
+    p.Confirm = add(c, K::IdList, "confirm", -1, idList);
+    p.Overwrite = add(c, K::CaptionedIdList, "overwrite", t::Title, [&](auto& I) { idList(I); I.AllowEditing = true; });
+    p.Separator = add(c, K::TextList, "separator", t::Text, [](auto& I) { I.StrList = {";", ",", "|"}; I.DefaultText = ";"; });
 
     // ---- numbers ----
     const int32_t n = p.TabNumbers;
-    p.Quality = add(n, 19, "quality", -1, [](auto& I) { I.IntList = {1, 10, 1}; I.DefaultInt = 5; I.DefaultText = "5"; });
-    p.Scale = add(n, 20, "scale", t::Width, [](auto& I) {
+    p.Quality = add(n, K::Number, "quality", -1, [](auto& I) { I.IntList = {1, 10, 1}; I.DefaultInt = 5; I.DefaultText = "5"; });
+    p.Scale = add(n, K::CaptionedNumber, "scale", t::Width, [](auto& I) {
         I.IntList = {10, 200, 10};
         I.DefaultInt = 100;
         I.DefaultText = "100";
         I.AllowEditing = true;
     });
-    p.Align = add(n, 23, "align", t::Left, [](auto& I) { I.DefaultInt = 1; I.DefaultText = "right"; });
-    p.SizeUnit = add(n, 24, "size_unit", t::Height, [](auto& I) { I.DefaultText = "Best Unit"; });
-    p.CodePage = add(n, 25, "codepage", t::Encoding, [](auto& I) {
+    p.Align = add(n, K::Alignment, "align", t::Left, [](auto& I) { I.DefaultInt = 1; I.DefaultText = "right"; });
+    p.SizeUnit = add(n, K::SizeType, "size_unit", t::Height, [](auto& I) { I.DefaultText = "Best Unit"; });
+    p.CodePage = add(n, K::CodePage, "codepage", t::Encoding, [](auto& I) {
         I.IntList = {1, 0};
         I.DefaultInt = kEncodingUTF8;
         I.DefaultText = "utf-8";
     });
-    p.LineBreak = add(n, 26, "linebreak", t::LineBreak, [](auto& I) {
+    p.LineBreak = add(n, K::LineBreak, "linebreak", t::LineBreak, [](auto& I) {
         I.IntList = {0, 1, 1, 0};
         I.DefaultInt = kLineBreakLF;
         I.DefaultText = LineBreakToKey(kLineBreakLF);
     });
-    p.From = add(n, 27, "from", -1, [](auto& I) { I.DefaultText = "20240101000000"; });
-    p.Until = add(n, 28, "until", t::Date, [](auto& I) { I.DefaultText = "20241231235959"; });
+    p.From = add(n, K::Date, "from", -1, [](auto& I) { I.DefaultText = "20240101000000"; });
+    p.Until = add(n, K::CaptionedDate, "until", t::Date, [](auto& I) { I.DefaultText = "20241231235959"; });
 
     // ---- files ----
     const int32_t f = p.TabFiles;
-    p.ImageFormat = add(f, 21, "image_format", -1, [](auto& I) { I.AuxIndex = 1; I.DefaultText = "jpg"; });
-    p.SaveFormat = add(f, 22, "save_format", t::FileFormat, [](auto& I) { I.AuxIndex = 3; I.DefaultText = "png"; });
-    p.Target = add(f, 29, "target", t::TargetFolder, [](auto& I) { I.DefaultText = "/tmp"; });
+    p.ImageFormat = add(f, K::FileFormat, "image_format", -1, [](auto& I) { I.AuxIndex = 1; I.DefaultText = "jpg"; });
+    p.SaveFormat = add(f, K::CaptionedFileFormat, "save_format", t::FileFormat, [](auto& I) { I.AuxIndex = 3; I.DefaultText = "png"; });
+    p.Target = add(f, K::Folder, "target", t::TargetFolder, [](auto& I) { I.DefaultText = "/tmp"; });
     p.Actions = APage.AddActionList(f, "actions", AActionFolder, "qal", 0);
 
     // ---- lists ----
     const int32_t l = p.TabLists;
-    p.Table = add(l, 30, "", -1, plain);
+    p.Table = add(l, K::ListView, "", -1, plain);
     APage.AddListViewColumn(p.Table, 0, "Title", t::Title);
     APage.AddListViewColumn(p.Table, 2, "On", t::Color);
-    p.TableRow = add(l, 32, "", -1, [&](auto& I) { I.DefaultInt = p.Table; });
-    p.Steps = add(l, 33, "steps", -1, plain);
+    p.TableRow = add(l, K::ListViewRow, "", -1, [&](auto& I) { I.DefaultInt = p.Table; });
+    p.Steps = add(l, K::ListBox, "steps", -1, plain);
     p.StepCrop = APage.AddListBoxEntry(p.Steps, "crop", "Crop", -1);
     p.StepScale = APage.AddListBoxEntry(p.Steps, "scale", "Scale", t::Width);
     p.StepSharpen = APage.AddListBoxEntry(p.Steps, "sharpen", "Sharpen", -1);
-    p.Tags = add(l, 34, "tags", -1, plain);
+    APage.Model().SetDefaultList(p.Steps, {p.StepScale, p.StepCrop});
+    p.Tags = add(l, K::ListBoxAlike, "tags", -1, plain);
     p.TagRed = APage.AddListBoxEntry(p.Tags, "red", "Red", t::Color);
     p.TagGreen = APage.AddListBoxEntry(p.Tags, "green", "Green", -1);
-    p.LastRun = add(l, 31, "last_run", -1, [](auto& I) { I.DefaultText = "0"; });
-    p.Counter = add(l, 35, "counter", -1, [](auto& I) { I.DefaultText = "3"; I.DefaultInt = 3; });
+    p.LastRun = add(l, K::StoredValue, "last_run", -1, [](auto& I) { I.DefaultText = "0"; });
+    p.Counter = add(l, K::StoredValueAlike, "counter", -1, [](auto& I) { I.DefaultText = "3"; I.DefaultInt = 3; });
     return p;
 }
 

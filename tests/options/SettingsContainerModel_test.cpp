@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 using namespace optionstest;
 
 namespace {
@@ -23,7 +25,7 @@ std::string Saved(const TSettingsContainerModel& AModel)
 class SettingsContainerModelTest : public testing::Test {
 public:
     void SetUp() override { FKinds = DeclareAllKinds(FModel); }
-    TSettingsContainerControl& At(int32_t AKind) { return FModel.Items[static_cast<size_t>(FKinds.At[AKind])]; }
+    const TSettingsContainerControl& At(int32_t AKind) { return FModel.Items[static_cast<size_t>(FKinds.At[AKind])]; }
     void Load(const std::string& AText)
     {
         TDocINI document;
@@ -54,7 +56,7 @@ TEST(SettingsContainerModelFile, SaveWritesTheDocumentedLayout)
     const int32_t list = page.AddItem(Item(box, 33, "order"));
     const int32_t a = page.AddListBoxEntry(list, "a", "A", -1);
     const int32_t b = page.AddListBoxEntry(list, "b", "B", -1);
-    page.Items[static_cast<size_t>(list)].IntList = {b, a};
+    page.SetList(list, {b, a});
     EXPECT_EQ(Saved(page), tktest::ReadFileBytes(tktest::DataFile("options/settings_container_save.ini")));
 }
 
@@ -107,7 +109,7 @@ TEST_F(SettingsContainerModelTest, StoredValuesTheControlCannotShowBecomeWhatItS
         {14, "zzz", "one", 1},            {14, "two", "two", 2},      {14, "2", "2", 2},
         {14, "9", "one", 1},              {16, "zzz", "ten", 0},      {17, "twenty", "twenty", 0},
         {26, "99", "", 10},               {26, "zzz", "", 10},        {23, "middle", "left", 0},
-        {23, "2", "center", 2},           {23, "right", "right", 1},  {24, "zzz", "", 0},
+        {23, "2", "2", 2},           {23, "right", "right", 1},  {24, "zzz", "", 0},
         {25, "424242", "", 65001},
     };
     for (const Case& c : cases) {
@@ -131,7 +133,8 @@ TEST_F(SettingsContainerModelTest, StoredValuesTheControlCannotShowBecomeWhatItS
 TEST_F(SettingsContainerModelTest, HostileListValuesNeverReachTheSave)
 {
     // Values set by a program or left from an old file.
-    At(33).IntList = {9999, -1, FKinds.EntryA, static_cast<int32_t>(FModel.Items.size())};
+    FModel.SetList(FKinds.At[33], {9999, -1, FKinds.EntryA, static_cast<int32_t>(FModel.Items.size())});
+    EXPECT_EQ(At(33).IntList, (TIntArray{FKinds.EntryA}));
     const std::string saved = Saved(FModel);
     EXPECT_NE(saved.find("k33=a\r\n"), std::string::npos) << saved;
     EXPECT_EQ(FModel.TextToListValue(FKinds.At[33], "9999|-1|b"), (TIntArray{FKinds.EntryB}));
@@ -158,6 +161,87 @@ TEST_F(SettingsContainerModelTest, ResetBringsBackTheDefaults)
     EXPECT_FALSE(At(5).ValueSet);
     EXPECT_EQ(At(33).IntList, (TIntArray{FKinds.EntryB, FKinds.EntryA}));
     EXPECT_EQ(FModel.Items[static_cast<size_t>(FKinds.Excluded)].ValueText, "kept");
+}
+
+TEST_F(SettingsContainerModelTest, ResetKeepsEveryItemsConfiguration)
+{
+    struct Configuration {
+        TIntArray IntList, IntList2;
+        TStrArray StrList;
+        bool operator==(const Configuration&) const = default;
+    };
+    auto configurations = [this] {
+        std::vector<Configuration> all;
+        for (const auto& item : FModel.Items)
+            all.push_back({SettingsContainerKindValue(item.Kind).ListValue ? TIntArray() : item.IntList, item.IntList2,
+                           item.StrList});
+        return all;
+    };
+    const auto declared = configurations();
+    Load("[all]\nk19=55\nk33=c\nk16=twenty\n");
+    FModel.ResetToDefault();
+    EXPECT_TRUE(configurations() == declared);
+    EXPECT_EQ(At(33).IntList, (TIntArray{FKinds.EntryB, FKinds.EntryA}));
+    // A range still holds after the reset; an id list's integer is its choice's id.
+    Load("[all]\nk19=500\nk16=twenty\n");
+    EXPECT_EQ(At(19).ValueText, "100");
+    EXPECT_EQ(At(16).ValueInt, 20);
+    FModel.ResetToDefault();
+    EXPECT_EQ(At(16).ValueText, "ten");
+    EXPECT_EQ(At(16).ValueInt, 10);
+    EXPECT_EQ(FModel.ChoiceId(FKinds.At[16], "twenty"), 20);
+    EXPECT_EQ(FModel.ChoiceId(FKinds.At[16], "zzz"), -1);
+}
+
+TEST(SettingsContainerModelRadios, ALoneRadioIsChosenAloneInItsPlace)
+{
+    using IK = TSettingsContainerItemKind;
+    TSettingsContainerModel page;
+    const int32_t tab = page.AddTab({.Key = "t", .Caption = "T"});
+    const int32_t other = page.AddTab({.Key = "o", .Caption = "O"});
+    auto radio = [&](int32_t ATab, const std::string& AKey, int32_t APlacement, int32_t ADefault) {
+        TSettingsContainerControl item = Item(ATab, KindNumber(IK::LoneRadio), AKey);
+        item.Placement = APlacement;
+        item.DefaultInt = ADefault;
+        item.DefaultText = std::to_string(ADefault);
+        return page.AddItem(item);
+    };
+    const int32_t a = radio(tab, "a", 0, 1);
+    const int32_t b = radio(tab, "b", 0, 0);
+    const int32_t panel = page.AddItem(Item(tab, KindNumber(IK::CheckPanel), "panel"));
+    const int32_t inner1 = radio(tab, "inner1", 1, 1);
+    const int32_t inner2 = radio(tab, "inner2", 1, 0);
+    const int32_t after = radio(tab, "after", 0, 0);
+    const int32_t elsewhere = radio(other, "elsewhere", 0, 1);
+    EXPECT_EQ(page.PanelOf(inner1), panel);
+    EXPECT_EQ(page.PanelOf(after), -1);
+    EXPECT_EQ(page.LoneRadioSet(a), (TIntArray{a, b, after}));
+    EXPECT_EQ(page.LoneRadioSet(inner2), (TIntArray{inner1, inner2}));
+
+    EXPECT_TRUE(page.ChooseRadio(b));
+    EXPECT_EQ(page.Items[static_cast<size_t>(a)].ValueText, "0");
+    EXPECT_EQ(page.Items[static_cast<size_t>(b)].ValueText, "1");
+    EXPECT_EQ(page.Items[static_cast<size_t>(after)].ValueInt, 0);
+    EXPECT_EQ(page.Items[static_cast<size_t>(inner1)].ValueInt, 1) << "another place";
+    EXPECT_EQ(page.Items[static_cast<size_t>(elsewhere)].ValueInt, 1) << "another tab";
+    EXPECT_FALSE(page.ChooseRadio(panel));
+}
+
+TEST_F(SettingsContainerModelTest, ProgramValuesAreSettledLikeLoadedOnes)
+{
+    EXPECT_TRUE(FModel.SetValue(FKinds.At[19], "500", 500));
+    EXPECT_EQ(At(19).ValueText, "100");
+    EXPECT_TRUE(FModel.SetValue(FKinds.At[17], "twenty", 0));
+    EXPECT_EQ(At(17).ValueInt, 20);
+    EXPECT_TRUE(FModel.SetValue(FKinds.At[27], "20250230000000", 0));
+    EXPECT_EQ(At(27).ValueText, "") << "no 30th of February";
+    EXPECT_TRUE(FModel.SetValue(FKinds.At[27], "20250228123000", 0));
+    EXPECT_EQ(At(27).ValueText, "20250228123000");
+    EXPECT_FALSE(FModel.SetValue(-1, "x", 0));
+    // A list keeps only its own entries, once each.
+    EXPECT_TRUE(FModel.SetList(FKinds.At[34], {FKinds.EntryC, FKinds.EntryC, FKinds.At[5]}));
+    EXPECT_EQ(At(34).IntList, (TIntArray{FKinds.EntryC}));
+    EXPECT_FALSE(FModel.SetList(FKinds.At[5], {FKinds.EntryC}));
 }
 
 TEST(SettingsContainerModelCounts, GroupHeadsCountTheirActiveCheckBoxTabs)

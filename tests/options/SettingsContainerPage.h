@@ -23,19 +23,31 @@ inline TSettingsContainerControl Item(int32_t ATab, int32_t AKind, const std::st
 {
     TSettingsContainerControl item;
     item.TabIndex = ATab;
-    item.Kind = AKind;
+    item.Kind = static_cast<TSettingsContainerItemKind>(AKind);
     item.Key = AKey;
     item.Caption = "Caption " + std::to_string(AKind);
     return item;
 }
 
-template <class TPage> AllKindsPage DeclareAllKinds(TPage& APage)
+// The model of a page: the page itself, or the model of a page widget.
+template <class TPage> TSettingsContainerModel& ModelOf(TPage& APage)
+{
+    if constexpr (requires { APage.Model(); })
+        return APage.Model();
+    else
+        return APage;
+}
+
+// ATweak may change every item of a kind before it is added.
+template <class TPage, class TTweak = void (*)(TSettingsContainerControl&)>
+AllKindsPage DeclareAllKinds(TPage& APage, TTweak ATweak = [](TSettingsContainerControl&) {})
 {
     AllKindsPage page;
     page.Tab = APage.AddTab({.Key = "all", .Caption = "All", .DefaultActive = true, .DefaultOpen = true});
     auto add = [&](int32_t AKind, auto AFill) {
         TSettingsContainerControl item = Item(page.Tab, AKind, "k" + std::to_string(AKind));
         AFill(item);
+        ATweak(item);
         page.At[static_cast<size_t>(AKind)] = APage.AddItem(item);
     };
     auto none = [](TSettingsContainerControl&) {};
@@ -90,12 +102,10 @@ template <class TPage> AllKindsPage DeclareAllKinds(TPage& APage)
     page.EntryA = APage.AddListBoxEntry(page.At[33], "a", "Entry A", -1);
     page.EntryB = APage.AddListBoxEntry(page.At[33], "b", "Entry B", -1);
     page.EntryC = APage.AddListBoxEntry(page.At[33], "c", "Entry C", -1);
-    APage.Items[static_cast<size_t>(page.At[34])].ChildIndexes = {page.EntryA, page.EntryB, page.EntryC};
-    for (int32_t kind : {33, 34}) {
-        auto& item = APage.Items[static_cast<size_t>(page.At[static_cast<size_t>(kind)])];
-        item.IntList2 = {page.EntryB, page.EntryA};
-        item.IntList = item.IntList2;
-    }
+    for (const int32_t entry : {page.EntryA, page.EntryB, page.EntryC})
+        ModelOf(APage).ShareListBoxEntry(page.At[34], entry);
+    for (int32_t kind : {33, 34})
+        ModelOf(APage).SetDefaultList(page.At[static_cast<size_t>(kind)], {page.EntryB, page.EntryA});
     add(35, none);
     if constexpr (requires { APage.AddActionList(page.Tab, "k36", "lists", "txt", 0); })
         page.At[36] = APage.AddActionList(page.Tab, "k36", "lists", "txt", 0);

@@ -492,12 +492,14 @@ protected:
         FPage = new TSettingsContainerSpr(FWindow.get());
         layout->addWidget(FPage);
         FPage->ActionListBaseFolder = FFolder.str();
-        FKinds = DeclareAllKinds(*FPage);
         // Long captions where the language table gives them; the pickers keep fixed captions.
-        const int32_t ids[] = {78, 288, 289, 290, 487};
-        size_t next = 0;
-        for (const int32_t kind : {0, 4, 6, 9, 11, 12, 13, 17, 18, 20, 28, 29})
-            At(kind).CaptionTextId = ids[next++ % std::size(ids)];
+        FKinds = DeclareAllKinds(*FPage, [](TSettingsContainerControl& AItem) {
+            static const int32_t kinds[] = {0, 4, 6, 9, 11, 12, 13, 17, 18, 20, 28, 29};
+            static const int32_t ids[] = {78, 288, 289, 290, 487};
+            const auto at = std::find(std::begin(kinds), std::end(kinds), KindNumber(AItem.Kind));
+            if (at != std::end(kinds))
+                AItem.CaptionTextId = ids[static_cast<size_t>(at - std::begin(kinds)) % std::size(ids)];
+        });
         TSettingsContainerControl group = Item(FKinds.Tab, 14, "second_group");
         group.DefaultInt = 1;
         group.DefaultText = "a";
@@ -518,7 +520,7 @@ protected:
         QApplication::processEvents();
     }
 
-    TSettingsContainerControl& At(int32_t AKind) { return FPage->Items[static_cast<size_t>(FKinds.At[AKind])]; }
+    const TSettingsContainerControl& At(int32_t AKind) { return FPage->Items[static_cast<size_t>(FKinds.At[AKind])]; }
     QWidget* ControlAt(int32_t AIndex) { return FPage->ControlOf(AIndex); }
     QAbstractButton* Radio(int32_t AIndex) { return qobject_cast<QAbstractButton*>(ControlAt(AIndex)); }
 

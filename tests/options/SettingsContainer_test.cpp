@@ -62,7 +62,7 @@ public:
             FStandard.emplace_back(ATab, AType);
         };
     }
-    TSettingsContainerControl& At(int32_t AKind) { return FPage->Items[static_cast<size_t>(FKinds.At[AKind])]; }
+    const TSettingsContainerControl& At(int32_t AKind) { return FPage->Items[static_cast<size_t>(FKinds.At[AKind])]; }
     template <class T> T* ControlOf(int32_t AKind) { return dynamic_cast<T*>(FPage->ControlOf(At(AKind))); }
 
     tktest::TempDir FFolder;
@@ -210,9 +210,9 @@ TEST_F(SettingsContainerTest, CheckPanelAndDateReportTheirValues)
 TEST_F(SettingsContainerTest, CodeWritesReportNothing)
 {
     FPage->CreateControls();
-    At(5).ValueText = "new";
-    At(12).ValueInt = 1;
-    At(14).ValueInt = 2;
+    FPage->Model().SetValue(FKinds.At[5], "new", 0);
+    FPage->Model().SetValue(FKinds.At[12], "1", 1);
+    FPage->Model().SetValue(FKinds.At[14], "two", 2);
     FPage->ValuesToControls();
     EXPECT_EQ(ControlOf<QLineEdit>(5)->text(), "new");
     EXPECT_TRUE(ControlOf<QAbstractButton>(15)->isChecked());
@@ -326,8 +326,7 @@ TEST_F(SettingsContainerTest, ListViewRowDeclaredFirstStillWorks)
     TSettingsContainerControl row = Item(tab, 32, "");
     const int32_t rowIndex = page.AddItem(row);
     const int32_t list = page.AddItem(Item(tab, 30, ""));
-    page.Items[static_cast<size_t>(rowIndex)].DefaultInt = list;
-    page.Items[static_cast<size_t>(rowIndex)].ValueInt = list;
+    page.Model().SetDefault(rowIndex, "", list);
     page.AddListViewColumn(list, 0, "Name", -1);
     page.CreateControls();
     auto* view = dynamic_cast<TVirtualListView*>(page.ControlOf(list));
