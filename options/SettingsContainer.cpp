@@ -523,6 +523,10 @@ void TSettingsContainer::CreateControls()
     }
     GroupRadios();
     FControlsCreated = true;
+    // Edit and Delete follow the pick, the user's and the page's own.
+    for (int32_t wrapper = 0; wrapper < static_cast<int32_t>(ActionLists.size()); ++wrapper)
+        if (auto* box = qobject_cast<QComboBox*>(ControlOf(ActionLists[static_cast<size_t>(wrapper)].ItemIndex)))
+            connect(box, &QComboBox::currentIndexChanged, this, [this, wrapper] { ShowActionListState(wrapper); });
     if (!ActionLists.empty())
         FillActionLists();
     ValuesToControls();
@@ -589,8 +593,6 @@ void TSettingsContainer::FillActionLists()
             combo->clear();
             for (const std::string& name : names)
                 combo->addItem(Utf8ToQString(name));
-            // Edit and Delete follow the pick, the user's and the page's own.
-            connect(combo, &QComboBox::currentIndexChanged, this, [this, wrapper] { ShowActionListState(wrapper); });
         }
         ShowActionListState(wrapper);
     }

@@ -145,10 +145,12 @@ TEST_F(DateTimeTyping, ImpossibleMonthKeepsTheLastValue)
     EXPECT_EQ(edit.GetDateTimeAsYYYYMMDDHHIISSStringWithoutSeparator(), "20240305170809");
     QTest::keyClick(&edit, Qt::Key_Return);
     EXPECT_EQ(log, (std::vector<std::string>{"change", "change", "done"}));
+    // Enter refuses the text that is no date: the field shows the value it keeps.
+    EXPECT_EQ(edit.text(), "05.03.2024 17:08:09");
     // Digits only: letters go nowhere.
     edit.setCursorPosition(11);
     QTest::keyClicks(&edit, "ab");
-    EXPECT_EQ(edit.text(), "05.13.2024 17:08:09");
+    EXPECT_EQ(edit.text(), "05.03.2024 17:08:09");
 }
 
 } // namespace
