@@ -234,7 +234,7 @@ private:
     void AddTabWidgets(int32_t ATabID, const TSettingsContainerTab& ATab);
     // Every tab's widgets show its record.
     void TabsToWidgets();
-    // Each radio group its own exclusive set, kind-13 radios one per parent.
+    // Each radio group its own exclusive set, the lone radios one per place (the model's sets).
     void GroupRadios();
 
     const TSettingsContainerItemWidgets& WidgetsOf(int32_t AIndex) const;

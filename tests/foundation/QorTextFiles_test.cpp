@@ -982,11 +982,17 @@ TEST(QorTextFilesCodes, EncodingNames)
 TEST(QorTextFilesCodes, EveryNameConvertsBack)
 {
     for (const auto& c : kEncodingNameCases) {
+        int32_t known = 0;
         if (c.code < 0 || c.code == 4 || c.code == 65003) {
             EXPECT_EQ(NameToEncoding(c.longName), 65001);
             EXPECT_EQ(NameToEncoding(c.shortName), 65001);
+            // Only the fallback: the name is not known.
+            EXPECT_FALSE(TryNameToEncoding(c.longName, known)) << c.longName;
+            EXPECT_EQ(known, 65001);
             continue;
         }
+        EXPECT_TRUE(TryNameToEncoding(c.longName, known)) << c.longName;
+        EXPECT_EQ(known, c.code) << c.longName;
         EXPECT_EQ(NameToEncoding(c.longName), c.code) << c.longName;
         EXPECT_EQ(NameToEncoding(c.shortName), c.code) << c.shortName;
         // Two codes share their charset name with another code.

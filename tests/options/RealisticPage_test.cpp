@@ -29,6 +29,7 @@
 #include <QLineEdit>
 #include <QTest>
 
+#include <cstdlib>
 #include <fstream>
 #include <vector>
 #include <gtest/gtest.h>
@@ -73,7 +74,7 @@ protected:
         QWidget* combo = FHost.ControlOf(AIndex);
         ASSERT_NE(combo, nullptr);
         combo->setFocus();
-        for (int i = 0; i < ASteps; ++i)
+        for (int i = 0; i < std::abs(ASteps); ++i)
             QTest::keyClick(combo, ASteps > 0 ? Qt::Key_Down : Qt::Key_Up);
     }
 
@@ -88,7 +89,11 @@ TEST_F(RealisticPageTest, ChoicesComeBackAfterOkAndRestart)
     ClickBox(FHost.ControlOf(Ids().Preview));
     ClickBox(FHost.ControlOf(Ids().ModeSlow));
     ClickBox(FHost.ControlOf(Ids().OrderDate));
-    PickWithKeys(Ids().Confirm, 1);
+    PickWithKeys(Ids().Confirm, -1);
+    EXPECT_EQ(At(Ids().Confirm).ValueText, "never");
+    // The output block beside the page.
+    const bool openAfter = FHost.Block().OptOpenFileAfterCreating();
+    ClickBox(FHost.Block().OpenAfterCheckBox());
     ASSERT_TRUE(FHost.Ok());
     EXPECT_EQ(Saved("general", "author"), "Ada");
     EXPECT_EQ(Saved("choices", "preview"), "0");
@@ -101,7 +106,9 @@ TEST_F(RealisticPageTest, ChoicesComeBackAfterOkAndRestart)
     EXPECT_TRUE(Button(Ids().ModeSlow)->isChecked());
     EXPECT_TRUE(Button(Ids().OrderDate)->isChecked());
     EXPECT_EQ(At(Ids().Mode).ValueText, "slow");
-    EXPECT_EQ(At(Ids().Confirm).ValueText, Saved("choices", "confirm"));
+    EXPECT_EQ(Saved("choices", "confirm"), "never");
+    EXPECT_EQ(At(Ids().Confirm).ValueInt, 2);
+    EXPECT_EQ(FHost.Block().OptOpenFileAfterCreating(), !openAfter);
 }
 
 } // namespace

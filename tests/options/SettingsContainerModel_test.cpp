@@ -107,7 +107,7 @@ TEST_F(SettingsContainerModelTest, StoredValuesTheControlCannotShowBecomeWhatItS
         {19, "55", "55", 55},             {20, " 7 ", " 7 ", 7},     {12, "7", "0", 0},
         {12, "1", "1", 1},                {13, "-1", "0", 0},         {4, "2", "0", 0},
         {14, "zzz", "one", 1},            {14, "two", "two", 2},      {14, "2", "2", 2},
-        {14, "9", "one", 1},              {16, "zzz", "ten", 0},      {17, "twenty", "twenty", 0},
+        {14, "9", "one", 1},              {16, "zzz", "ten", 10},     {17, "twenty", "twenty", 20},
         {26, "99", "", 10},               {26, "zzz", "", 10},        {23, "middle", "left", 0},
         {23, "2", "2", 2},           {23, "right", "right", 1},  {24, "zzz", "", 0},
         {25, "424242", "", 65001},
@@ -117,8 +117,7 @@ TEST_F(SettingsContainerModelTest, StoredValuesTheControlCannotShowBecomeWhatItS
         FModel.ResetToDefault();
         Load("[all]\nk" + std::to_string(c.Kind) + "=" + c.Stored + "\n");
         EXPECT_EQ(At(c.Kind).ValueText, c.Text);
-        if (c.Kind != 16 && c.Kind != 17)
-            EXPECT_EQ(At(c.Kind).ValueInt, c.Int);
+        EXPECT_EQ(At(c.Kind).ValueInt, c.Int);
     }
     // A line break the list offers reads as it is stored.
     TIntArray offered;
