@@ -24,11 +24,13 @@ std::string_view Trimmed(std::string_view AText)
     return AText.substr(first, last - first);
 }
 
+bool IsBreak(char c) { return c == '\r' || c == '\n'; }
+
 bool ContainsEscapeOrBreak(const std::string& AText)
 {
     for (size_t i = 0; i < AText.size(); ++i) {
         const char c = AText[i];
-        if (c == '\r' || c == '\n')
+        if (IsBreak(c))
             return true;
         if (c == '\\' && i + 1 < AText.size() && (AText[i + 1] == 'r' || AText[i + 1] == 'n'))
             return true;
@@ -36,8 +38,21 @@ bool ContainsEscapeOrBreak(const std::string& AText)
     return false;
 }
 
+// The number of "~" from APos on.
+size_t TildesAt(std::string_view AText, size_t APos)
+{
+    size_t count = 0;
+    while (APos + count < AText.size() && AText[APos + count] == '~')
+        ++count;
+    return count;
+}
+
 // CR and LF become \r and \n; a \r or \n already in the text gets its
-// backslash doubled, so that reading can tell the two apart.
+// backslash doubled, so that reading can tell the two apart. A backslash
+// followed by a line break, directly or after some "~", gets one "~" more
+// ("\~\n" for a backslash before an LF): a doubled backslash there would
+// read back as an escaped \n, which older files hold for texts such as
+// "\\nas".
 std::string EscapeLineBreaks(const std::string& AText)
 {
     if (!ContainsEscapeOrBreak(AText))
@@ -53,6 +68,50 @@ std::string EscapeLineBreaks(const std::string& AText)
         } else if (c == '\\' && i + 1 < AText.size() && (AText[i + 1] == 'r' || AText[i + 1] == 'n')) {
             result += "\\\\";
             result += AText[++i];
+        } else if (const size_t tildes = TildesAt(AText, i + 1);
+                   c == '\\' && i + 1 + tildes < AText.size() && IsBreak(AText[i + 1 + tildes])) {
+            result += '\\';
+            result.append(tildes + 1, '~');
+            i += tildes;
+        } else {
+            result += c;
+        }
+    }
+    return result;
+}
+
+// Whether a line-break escape (\r or \n, not a doubled \\r or \\n) starts at APos.
+bool IsBreakEscapeAt(std::string_view AStored, size_t APos)
+{
+    return APos + 1 < AStored.size() && AStored[APos] == '\\' &&
+           (AStored[APos + 1] == 'r' || AStored[APos + 1] == 'n');
+}
+
+// Undoes EscapeLineBreaks. A stored value without a backslash and "~" in a
+// row is read by the shared unescaping routine, as files were always read.
+std::string UnescapeStoredValue(const std::string& AStored)
+{
+    if (AStored.find("\\~") == std::string::npos)
+        return UnescapeLineBreaks(AStored);
+    std::string result;
+    result.reserve(AStored.size());
+    const std::string_view stored(AStored);
+    for (size_t i = 0; i < stored.size(); ++i) {
+        const char c = stored[i];
+        if (c != '\\' || i + 1 >= stored.size()) {
+            result += c;
+        } else if (stored[i + 1] == '\\' && i + 2 < stored.size() && (stored[i + 2] == 'r' || stored[i + 2] == 'n')) {
+            result += '\\';
+            result += stored[i + 2];
+            i += 2;
+        } else if (stored[i + 1] == 'r' || stored[i + 1] == 'n') {
+            result += stored[i + 1] == 'r' ? '\r' : '\n';
+            ++i;
+        } else if (const size_t tildes = TildesAt(stored, i + 1);
+                   tildes > 0 && IsBreakEscapeAt(stored, i + 1 + tildes)) {
+            result += '\\';
+            result.append(tildes - 1, '~');
+            i += tildes;
         } else {
             result += c;
         }
@@ -243,7 +302,7 @@ const std::string* TDocINI::FindLast(const std::string& ASection, const std::str
 std::string TDocINI::ReadString(const std::string& ASection, const std::string& AKey, const std::string& ADefault) const
 {
     const std::string* stored = FindFirst(ASection, AKey);
-    return stored == nullptr ? ADefault : UnescapeLineBreaks(*stored);
+    return stored == nullptr ? ADefault : UnescapeStoredValue(*stored);
 }
 
 bool TDocINI::TryReadString(const std::string& ASection, const std::string& AKey, std::string& AValue) const
@@ -253,7 +312,7 @@ bool TDocINI::TryReadString(const std::string& ASection, const std::string& AKey
         AValue.clear();
         return false;
     }
-    AValue = UnescapeLineBreaks(*stored);
+    AValue = UnescapeStoredValue(*stored);
     return true;
 }
 
@@ -316,7 +375,7 @@ void TDocINI::ReadStrArray2D(const std::string& ASection, const std::string& ANa
             const auto found = cells.find(rowPrefix + std::to_string(column));
             if (found == cells.end())
                 break;
-            cellsOfRow.push_back(UnescapeLineBreaks(*found->second));
+            cellsOfRow.push_back(UnescapeStoredValue(*found->second));
         }
         if (cellsOfRow.empty())
             return;

@@ -10,8 +10,11 @@
 // the form parent|child makes the section a child of the group "parent".
 //
 // Values are held as stored: CR and LF become \r and \n, and a \r or \n already
-// in a text gets its backslash doubled. A backslash directly before a line break
-// cannot be told apart from an escaped \r or \n and reads back as one.
+// in a text gets its backslash doubled. A backslash followed by a line break,
+// directly or after some "~", is stored with one "~" more after it: a backslash
+// before an LF as \~\n, "\~" before a CR as \~~\r. Reading takes "\~" and
+// its tildes before a \r or \n escape that way; every other value reads as it
+// always did.
 //
 // Reading splits lines at CR LF, LF and CR alike. Every write keeps the text
 // readable: a section name that is empty or holds "]", CR or LF, and a key

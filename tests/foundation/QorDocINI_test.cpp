@@ -1,5 +1,7 @@
 #include "QorDocINI.h"
 
+#include "QorBasic.h"
+
 #include "ReadBound.h"
 #include "TestSupport.h"
 
@@ -329,11 +331,87 @@ TEST(QorDocINI, ValuesSurviveWritingAndParsing)
     }
 }
 
-TEST(QorDocINI, BackslashBeforeALineBreakReadsBackAsEscape)
+// A memo's text comes back byte for byte, through the document and through
+// its text form; the stored form stays on one line.
+TEST(QorDocINI, EveryTextComesBackByteForByte)
 {
+    struct Case {
+        std::string value;
+        std::string stored;
+    };
+    const Case cases[] = {
+        {"C:\\\nthird", "C:\\~\\nthird"},
+        {"C:\\\r\nthird", "C:\\~\\r\\nthird"},
+        {"C:\\\rthird", "C:\\~\\rthird"},
+        {"a\\\\\nb", "a\\\\~\\nb"},
+        {"end\\\n", "end\\~\\n"},
+        {"\\\n\\\n", "\\~\\n\\~\\n"},
+        {"\\~\nx", "\\~~\\nx"},
+        {"\\~~\r\n", "\\~~~\\r\\n"},
+        {"\\~\\n", "\\~\\\\n"},
+        {"\\~ plain", "\\~ plain"},
+        {"\\\\nas\\share\n\\n", "\\\\\\nas\\share\\n\\\\n"},
+        {"literal \\n\r\nand \\r\n", "literal \\\\n\\r\\nand \\\\r\\n"},
+        {"\n\r\r\n\n", "\\n\\r\\r\\n\\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stored);
+        TDocINI doc;
+        doc.WriteString("s", "k", c.value);
+        EXPECT_EQ(EntriesOf(doc, 0), (Pairs{{"k", c.stored}}));
+        EXPECT_EQ(doc.ReadString("s", "k", "?"), c.value);
+        TDocINI reread;
+        ASSERT_TRUE(reread.SetText(doc.GetText()));
+        EXPECT_EQ(reread.ReadString("s", "k", "?"), c.value);
+        doc.WriteStrArray2D("s", "t", {{c.value, "x"}});
+        reread.SetText(doc.GetText());
+        TStrArray2D table;
+        reread.ReadStrArray2D("s", "t", table);
+        EXPECT_EQ(table, (TStrArray2D{{c.value, "x"}}));
+    }
+
+    // Every text of up to six bytes from the bytes that matter.
+    const std::string alphabet = "\\~rn\r\na";
+    std::vector<std::string> texts{""};
+    for (size_t length = 1; length <= 6; ++length) {
+        std::vector<std::string> longer;
+        for (const std::string& text : texts)
+            if (text.size() == length - 1)
+                for (char c : alphabet)
+                    longer.push_back(text + c);
+        texts.insert(texts.end(), longer.begin(), longer.end());
+    }
+    size_t wrong = 0;
     TDocINI doc;
-    doc.WriteString("s", "k", "a\\\nb");
-    EXPECT_EQ(doc.ReadString("s", "k", "?"), "a\\nb");
+    for (const std::string& text : texts) {
+        doc.WriteString("s", "k", text);
+        if (doc.ReadString("s", "k", "?") != text && ++wrong < 5)
+            ADD_FAILURE() << "lost: " << testing::PrintToString(text);
+    }
+    EXPECT_EQ(wrong, 0u);
+}
+
+// Files written before still read as they always did: only a backslash and
+// "~" right before a line-break escape read otherwise.
+TEST(QorDocINI, OlderFilesReadAsBefore)
+{
+    const std::pair<std::string, std::string> cases[] = {
+        {"a\\r\\nb", "a\r\nb"},
+        {"\\\\n", "\\n"},
+        {"\\\\\\nas\\share", "\\\\nas\\share"},
+        {"\\\\\\\\n", "\\\\\\n"},
+        {"C:\\\\nthird", "C:\\nthird"},
+        {"c:\\temp\\x~", "c:\\temp\\x~"},
+        {"home \\~ and \\~user", "home \\~ and \\~user"},
+        {"\\~\\\\n", "\\~\\n"},
+    };
+    for (const auto& [stored, value] : cases) {
+        SCOPED_TRACE(stored);
+        TDocINI doc;
+        ASSERT_TRUE(doc.SetText("[s]\r\nk=" + stored + "\r\n"));
+        EXPECT_EQ(doc.ReadString("s", "k", "?"), value);
+        EXPECT_EQ(UnescapeLineBreaks(stored), value);
+    }
 }
 
 TEST(QorDocINI, TypedReads)
