@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <malloc.h>
 #include <filesystem>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -412,6 +413,29 @@ TEST(QorDocINI, OlderFilesReadAsBefore)
         EXPECT_EQ(doc.ReadString("s", "k", "?"), value);
         EXPECT_EQ(UnescapeLineBreaks(stored), value);
     }
+}
+
+// A document of many short entries holds about their bytes, not two strings
+// an entry (64 bytes and more); every entry still reads back.
+TEST(QorDocINI, ShortEntriesCostAboutTheirBytes)
+{
+    constexpr size_t kEntries = 1'000'000;
+    std::string text = "[s]\r\n";
+    for (size_t i = 0; i < kEntries; ++i)
+        text += i % 1000 == 0 ? "k" + std::to_string(i) + "=v\r\n" : std::string("a=\r\n");
+    const auto inUse = [] {
+        const struct mallinfo2 info = mallinfo2();
+        return info.uordblks + info.hblkhd;
+    };
+    const size_t before = inUse();
+    auto doc = std::make_unique<TDocINI>();
+    ASSERT_TRUE(doc->SetText(text));
+    const size_t held = inUse() - before;
+    ASSERT_EQ(doc->Sections().at(0).Entries.size(), kEntries);
+    EXPECT_LT(held, kEntries * 24) << held / kEntries << " bytes an entry";
+    EXPECT_EQ(doc->ReadString("s", "k999000", "?"), "v");
+    EXPECT_EQ(doc->Sections()[0].Entries[kEntries - 1].Key, "a");
+    EXPECT_EQ(doc->GetText(), text);
 }
 
 TEST(QorDocINI, TypedReads)
