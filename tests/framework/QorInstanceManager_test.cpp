@@ -537,12 +537,18 @@ TEST_F(InstanceManagerFirst, FloodingPeersStallNeitherTheUINorALaterStart)
 {
     tktest::TXvfbServer xvfb;
     ASSERT_EQ(xvfb.Start(640, 480), "");
-    const QByteArray oldDisplay = qgetenv("DISPLAY");
-    qputenv("DISPLAY", QByteArray::fromStdString(xvfb.Display()));
     struct TRestore {
-        QByteArray display;
-        ~TRestore() { qputenv("DISPLAY", display); }
-    } restore{oldDisplay};
+        bool had = qEnvironmentVariableIsSet("DISPLAY");
+        QByteArray display = qgetenv("DISPLAY");
+        ~TRestore()
+        {
+            if (had)
+                qputenv("DISPLAY", display);
+            else
+                qunsetenv("DISPLAY");
+        }
+    } restore;
+    qputenv("DISPLAY", QByteArray::fromStdString(xvfb.Display()));
 
     const std::string path = RuntimeFolder() + "/" + manager->SharedBlockName();
     std::string flood;
