@@ -7,15 +7,25 @@ GENERATOR = -G Ninja
 # Configure quietly, but show cmake's warnings and errors.
 CONFIGURE_QUIET = --log-level=WARNING
 
-.PHONY: all deps configure build test run bench sanitize fuzz clean
+.PHONY: all deps deps-run configure configure-run build test run bench sanitize fuzz clean
 
 all: build
 
+# Everything the tests, benchmarks and tools need, or (deps-run) only what
+# building and running the picker needs.
 deps:
 	@bash scripts/install-deps.sh
+deps-run:
+	@bash scripts/install-deps.sh run
 
+# Configures once: an existing build tree is left to the build tool, which
+# runs cmake again by itself when a CMakeLists.txt changed.
+CONFIGURE = test -f $(BUILD)/build.ninja || \
+	cmake -S . -B $(BUILD) $(GENERATOR) -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CONFIGURE_QUIET)
 configure: deps
-	@cmake -S . -B $(BUILD) $(GENERATOR) -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CONFIGURE_QUIET)
+	@$(CONFIGURE)
+configure-run: deps-run
+	@$(CONFIGURE)
 
 build: configure
 	@cmake --build $(BUILD) -j $(JOBS)
@@ -23,9 +33,9 @@ build: configure
 test: build
 	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS) --timeout 900
 
-# Starts the picker on the X11 display in DISPLAY (no Wayland). Builds only
-# the picker and what it needs, none of the tests and benchmarks.
-run: configure
+# Starts the picker on the X11 display in DISPLAY (no Wayland). Installs and
+# builds only the picker and what it needs, none of the tests and benchmarks.
+run: configure-run
 	@cmake --build $(BUILD) -j $(JOBS) --target tinkola
 	@$(BUILD)/app/tinkola
 

@@ -10,6 +10,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <unordered_map>
 
 // --- Store ---
 
@@ -249,6 +250,46 @@ bool LoadColorListFile(TColorListStore& AStore, const std::string& AFileName, bo
         AStore.Clear();
     ReadColorListText(text, [&AStore](TColor c) { AStore.AddColor(c); });
     return true;
+}
+
+std::vector<TColor> MergeColorLists(const std::vector<TColor>& ABase, const std::vector<TColor>& AOurs,
+                                    const std::vector<TColor>& ATheirs, bool AAllowDuplicates)
+{
+    // Counted as multisets: a colour twice in the base and once here was
+    // removed once.
+    std::unordered_map<TColor, int64_t> ourCounts;
+    for (const TColor c : AOurs)
+        ++ourCounts[c];
+    std::unordered_map<TColor, int64_t> balance = ourCounts;
+    for (const TColor c : ABase)
+        --balance[c];
+    std::vector<TColor> result;
+    result.reserve(ATheirs.size() + AOurs.size());
+    for (const TColor c : ATheirs) {
+        const auto found = balance.find(c);
+        if (found != balance.end() && found->second < 0) {
+            ++found->second;
+            continue;
+        }
+        result.push_back(c);
+    }
+    std::unordered_map<TColor, int64_t> added;
+    for (const auto& [color, count] : balance)
+        if (count > 0)
+            added.emplace(color, count);
+    // The added colours in the order they have here: the last ones of each.
+    std::unordered_map<TColor, int64_t> seen;
+    for (const TColor c : AOurs) {
+        const auto more = added.find(c);
+        if (more == added.end())
+            continue;
+        if (++seen[c] <= ourCounts[c] - more->second)
+            continue;
+        if (!AAllowDuplicates && std::find(result.begin(), result.end(), c) != result.end())
+            continue;
+        result.push_back(c);
+    }
+    return result;
 }
 
 bool SaveColorListFile(const std::vector<TColor>& AColors, const std::string& AFileName)

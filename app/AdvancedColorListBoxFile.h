@@ -89,5 +89,14 @@ TColorListFileResult ReadColorListFile(const std::string& AFileName, std::string
 // unreadable file leaves the store as it was and gives False.
 bool LoadColorListFile(TColorListStore& AStore, const std::string& AFileName, bool AClearFirst);
 
+// The list to write over a colour list file that changed since this list
+// was read from it or written to it: ATheirs (the file now) with the colours
+// removed here since then (in ABase, the list as read or written, but not in
+// AOurs) taken out, once each, and the colours added here since then (in
+// AOurs but not in ABase) appended in their order; with AAllowDuplicates off
+// an added colour the file already holds is not added again.
+std::vector<TColor> MergeColorLists(const std::vector<TColor>& ABase, const std::vector<TColor>& AOurs,
+                                    const std::vector<TColor>& ATheirs, bool AAllowDuplicates);
+
 // Writes the file through the safe writer; True when it was written.
 bool SaveColorListFile(const std::vector<TColor>& AColors, const std::string& AFileName);

@@ -39,6 +39,10 @@ struct TPickerState {
     // second picker that changed nothing never overwrites what another saved.
     std::vector<TColor> KeptColors;
     std::string KeptColorsPath;
+    // colors.txt as it stood then (empty when missing): a file that changed
+    // since, written by another picker or the user, is merged with this
+    // list's changes when it is saved, never overwritten.
+    std::string KeptColorsStamp;
     // A colors.txt the start refused to read (too large, no regular file,
     // unreadable): it is never written over on closing; the colours of this
     // run reach a file only when the user saves them. Empty when none.

@@ -108,7 +108,9 @@ QImage ReadScreenshotFile(const QString& AUri, const timespec* ARemoveIfBornAfte
             picture = QImage::fromData(bytes, "PNG");
         }
     }
-    if (ARemoveIfBornAfter && (info.stx_mask & STATX_BTIME) && IsLater(info.stx_btime, *ARemoveIfBornAfter) &&
+    // Only the screenshot is the portal's to leave behind: a file that did not
+    // decode as one (the user's own, saved meanwhile) stays.
+    if (ARemoveIfBornAfter && !picture.isNull() && (info.stx_mask & STATX_BTIME) && IsLater(info.stx_btime, *ARemoveIfBornAfter) &&
         info.stx_nlink == 1 && info.stx_uid == geteuid()) {
         // Only when the name still leads to the file that was read.
         struct stat now {};

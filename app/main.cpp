@@ -13,7 +13,9 @@
 
 #include <QApplication>
 #include <QGuiApplication>
+#include <QLockFile>
 #include <QScreen>
+#include <QStandardPaths>
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -43,6 +45,30 @@ void FitIntoScreen(QWidget& AWindow)
         AWindow.move(x, y);
 }
 
+// Pickers running at once each hold one of these lock files in the runtime
+// folder, the first free one; the n-th opens n steps down and to the right of
+// where the first opens, so a second window is never hidden exactly under the
+// first. A lock of a process that ended is free again.
+constexpr int kWindowSlots = 10;
+constexpr int kWindowSlotStep = 32;
+
+std::unique_ptr<QLockFile> TakeWindowSlot(int& ASlot)
+{
+    ASlot = 0;
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    if (folder.isEmpty())
+        return nullptr;
+    for (int slot = 0; slot < kWindowSlots; ++slot) {
+        auto lock = std::make_unique<QLockFile>(folder + QStringLiteral("/tinkola-window-%1.lock").arg(slot));
+        lock->setStaleLockTime(0);
+        if (lock->tryLock(0)) {
+            ASlot = slot;
+            return lock;
+        }
+    }
+    return nullptr;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -66,6 +92,8 @@ int main(int argc, char** argv)
     prog->CreatePicking();
     if (prog->Program().ApplicationTerminated)
         return 0;
+    int windowSlot = 0;
+    const std::unique_ptr<QLockFile> windowSlotLock = TakeWindowSlot(windowSlot);
     if (prog->Program().ApplicationShowMainForm) {
         // Centred on the screen only when no stored position placed it (the
         // program object marks a window it placed as moved).
@@ -75,6 +103,8 @@ int main(int argc, char** argv)
             frame.moveCenter(screen->availableGeometry().center());
             prog->move(frame.topLeft());
         }
+        if (windowSlot > 0)
+            prog->move(prog->pos() + QPoint(windowSlot, windowSlot) * kWindowSlotStep);
         FitIntoScreen(*prog);
         prog->show();
     }

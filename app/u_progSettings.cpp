@@ -6,6 +6,7 @@
 #include "u_progParts.h"
 
 #include "AdvancedColorListBox.h"
+#include "AdvancedColorListBoxFile.h"
 #include "QorDialogs.h"
 #include "EventGuard.h"
 #include "QorBasic.h"
@@ -19,8 +20,22 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <sys/stat.h>
 
 namespace {
+
+// What tells one state of a file from another: device, inode, size and the
+// time of the last change in nanoseconds; empty for a missing file. A file
+// replaced through a temporary one gets a new inode.
+std::string ColorListFileStamp(const std::string& APath)
+{
+    struct stat info {};
+    if (APath.empty() || ::stat(APath.c_str(), &info) != 0)
+        return {};
+    return std::to_string(info.st_dev) + ":" + std::to_string(info.st_ino) + ":" + std::to_string(info.st_size) +
+        ":" + std::to_string(info.st_mtim.tv_sec) + "." + std::to_string(info.st_mtim.tv_nsec) + ":" +
+        std::to_string(info.st_ctim.tv_sec) + "." + std::to_string(info.st_ctim.tv_nsec);
+}
 
 using K = TPickerSettingKind;
 
@@ -387,10 +402,30 @@ void Tprog::SPSettingsSave(TConfigSaver& ASettings)
     // A file the start refused to read is the user's to replace, not ours.
     if (!FState.RefusedColorsPath.empty() && path == FState.RefusedColorsPath)
         return;
-    if (ColorList->Colors() != FState.KeptColors || path != FState.KeptColorsPath) {
-        if (ColorList->SaveToFile(path))
-            KeepColorList();
+    if (ColorList->Colors() == FState.KeptColors && path == FState.KeptColorsPath)
+        return;
+    std::vector<TColor> colors = ColorList->Colors();
+    bool merged = false;
+    if (path == FState.KeptColorsPath && ColorListFileStamp(path) != FState.KeptColorsStamp) {
+        // Another picker (or the user) wrote the file since this one read or
+        // wrote it: this list's changes since then go into what it holds now.
+        std::string text;
+        const TColorListFileResult read = ReadColorListFile(path, text);
+        if (read == TColorListFileResult::TooLarge || read == TColorListFileResult::Unreadable)
+            return;
+        if (read == TColorListFileResult::Loaded) {
+            std::vector<TColor> theirs;
+            ReadColorListText(text, [&theirs](TColor AColor) { theirs.push_back(AColor); });
+            colors = MergeColorLists(FState.KeptColors, colors, theirs, ColorList->AllowDuplicates());
+            merged = true;
+        }
     }
+    if (!SaveColorListFile(colors, path))
+        return;
+    // The window shows what the file now holds, so a later save starts from it.
+    if (merged)
+        ColorList->LoadListFile(path, true);
+    KeepColorList();
 }
 
 void Tprog::SPSettingsLoad(TConfigSaver& ASettings)
@@ -432,6 +467,7 @@ void Tprog::KeepColorList()
 {
     FState.KeptColors = ColorList->Colors();
     FState.KeptColorsPath = SP->GetSettingsFilePath("colors.txt");
+    FState.KeptColorsStamp = ColorListFileStamp(FState.KeptColorsPath);
 }
 
 void Tprog::SPSettingsReset()

@@ -1,6 +1,9 @@
 // Loading and saving a 5 MB settings document, against parsing the same file
 // with libinih (which only reports entries and keeps nothing).
 // Goal: load plus save within three times inih's parse of the file.
+// A document just under the 64 MiB cap made of empty entries ("a=") is
+// loaded too: the memory the loaded document holds, against the file's
+// size (goal: at most three times), and its load time against inih's parse.
 
 #include "QorDocINI.h"
 
@@ -14,6 +17,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <malloc.h>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -219,6 +223,57 @@ template <typename F> double MedianMilliseconds(F AWork)
     return times[times.size() / 2];
 }
 
+// The file of empty entries, written once.
+std::string EmptyEntriesFile(size_t& ABytes)
+{
+    const std::string path = (Files().folder / "empty-entries.xjs").string();
+    std::string text = "[s]\r\n";
+    text.reserve(kDocINIMaxFileSize);
+    while (text.size() + 4 <= kDocINIMaxFileSize)
+        text += "a=\r\n";
+    ABytes = text.size();
+    std::ofstream(path, std::ios::binary).write(text.data(), static_cast<std::streamsize>(text.size()));
+    return path;
+}
+
+void EmptyEntriesRow()
+{
+    size_t bytes = 0;
+    const std::string path = EmptyEntriesFile(bytes);
+    // Large blocks are mapped on their own and counted apart.
+    const auto inUse = [] {
+        const struct mallinfo2 info = mallinfo2();
+        return info.uordblks + info.hblkhd;
+    };
+    malloc_trim(0);
+    const size_t before = inUse();
+    const auto start = std::chrono::steady_clock::now();
+    auto doc = std::make_unique<TDocINI>();
+    if (!doc->LoadFromFile(path))
+        std::abort();
+    const double ours = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    const size_t held = inUse() - before;
+    const size_t entries = doc->Sections().front().Entries.size();
+    doc.reset();
+    std::printf("DocINI of %zu empty entries (%.1f MB): holds %.1f MB, %.1f bytes an entry; ratio to the file %.2f "
+                "(goal: at most 3)\n",
+                entries, static_cast<double>(bytes) / 1e6, static_cast<double>(held) / 1e6,
+                static_cast<double>(held) / static_cast<double>(entries),
+                static_cast<double>(held) / static_cast<double>(bytes));
+#ifdef TK_HAVE_INIH
+    const auto inihStart = std::chrono::steady_clock::now();
+    size_t counted = 0;
+    if (ini_parse(path.c_str(), CountEntry, &counted) < 0)
+        std::abort();
+    const double inih =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - inihStart).count();
+    std::printf("DocINI load of the empty entries: %.0f ms; inih parse: %.0f ms; ratio %.2f (goal: at most 3)\n",
+                ours, inih, ours / inih);
+#else
+    std::printf("DocINI load of the empty entries: %.0f ms (inih missing: no reference)\n", ours);
+#endif
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -227,6 +282,7 @@ int main(int argc, char** argv)
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
     benchmark::RunSpecifiedBenchmarks();
+    EmptyEntriesRow();
 #ifdef TK_HAVE_INIH
     const double ours = MedianMilliseconds(LoadAndSave);
     const double inih = MedianMilliseconds(InihParse);

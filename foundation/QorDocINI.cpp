@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <charconv>
 #include <filesystem>
+#include <limits>
 #include <string_view>
 #include <unordered_map>
 
@@ -24,11 +25,13 @@ std::string_view Trimmed(std::string_view AText)
     return AText.substr(first, last - first);
 }
 
+bool IsBreak(char c) { return c == '\r' || c == '\n'; }
+
 bool ContainsEscapeOrBreak(const std::string& AText)
 {
     for (size_t i = 0; i < AText.size(); ++i) {
         const char c = AText[i];
-        if (c == '\r' || c == '\n')
+        if (IsBreak(c))
             return true;
         if (c == '\\' && i + 1 < AText.size() && (AText[i + 1] == 'r' || AText[i + 1] == 'n'))
             return true;
@@ -36,8 +39,21 @@ bool ContainsEscapeOrBreak(const std::string& AText)
     return false;
 }
 
+// The number of "~" from APos on.
+size_t TildesAt(std::string_view AText, size_t APos)
+{
+    size_t count = 0;
+    while (APos + count < AText.size() && AText[APos + count] == '~')
+        ++count;
+    return count;
+}
+
 // CR and LF become \r and \n; a \r or \n already in the text gets its
-// backslash doubled, so that reading can tell the two apart.
+// backslash doubled, so that reading can tell the two apart. A backslash
+// followed by a line break, directly or after some "~", gets one "~" more
+// ("\~\n" for a backslash before an LF): a doubled backslash there would
+// read back as an escaped \n, which older files hold for texts such as
+// "\\nas".
 std::string EscapeLineBreaks(const std::string& AText)
 {
     if (!ContainsEscapeOrBreak(AText))
@@ -53,6 +69,50 @@ std::string EscapeLineBreaks(const std::string& AText)
         } else if (c == '\\' && i + 1 < AText.size() && (AText[i + 1] == 'r' || AText[i + 1] == 'n')) {
             result += "\\\\";
             result += AText[++i];
+        } else if (const size_t tildes = TildesAt(AText, i + 1);
+                   c == '\\' && i + 1 + tildes < AText.size() && IsBreak(AText[i + 1 + tildes])) {
+            result += '\\';
+            result.append(tildes + 1, '~');
+            i += tildes;
+        } else {
+            result += c;
+        }
+    }
+    return result;
+}
+
+// Whether a line-break escape (\r or \n, not a doubled \\r or \\n) starts at APos.
+bool IsBreakEscapeAt(std::string_view AStored, size_t APos)
+{
+    return APos + 1 < AStored.size() && AStored[APos] == '\\' &&
+           (AStored[APos + 1] == 'r' || AStored[APos + 1] == 'n');
+}
+
+// Undoes EscapeLineBreaks. A stored value without a backslash and "~" in a
+// row is read by the shared unescaping routine, as files were always read.
+std::string UnescapeStoredValue(const std::string& AStored)
+{
+    if (AStored.find("\\~") == std::string::npos)
+        return UnescapeLineBreaks(AStored);
+    std::string result;
+    result.reserve(AStored.size());
+    const std::string_view stored(AStored);
+    for (size_t i = 0; i < stored.size(); ++i) {
+        const char c = stored[i];
+        if (c != '\\' || i + 1 >= stored.size()) {
+            result += c;
+        } else if (stored[i + 1] == '\\' && i + 2 < stored.size() && (stored[i + 2] == 'r' || stored[i + 2] == 'n')) {
+            result += '\\';
+            result += stored[i + 2];
+            i += 2;
+        } else if (stored[i + 1] == 'r' || stored[i + 1] == 'n') {
+            result += stored[i + 1] == 'r' ? '\r' : '\n';
+            ++i;
+        } else if (const size_t tildes = TildesAt(stored, i + 1);
+                   tildes > 0 && IsBreakEscapeAt(stored, i + 1 + tildes)) {
+            result += '\\';
+            result.append(tildes - 1, '~');
+            i += tildes;
         } else {
             result += c;
         }
@@ -134,6 +194,96 @@ private:
 
 } // namespace
 
+// ---- entries ----
+
+std::string_view TDocINIEntries::KeyAt(size_t AIndex) const
+{
+    const std::string_view line = std::string_view(FText).substr(FStarts[AIndex]);
+    return line.substr(0, line.find('='));
+}
+
+std::string_view TDocINIEntries::ValueAt(size_t AIndex) const
+{
+    const std::string_view line = std::string_view(FText).substr(FStarts[AIndex]);
+    const size_t equals = line.find('=');
+    return line.substr(equals + 1, line.find('\n') - equals - 1);
+}
+
+bool TDocINIEntries::Fits(size_t ABytes) const
+{
+    return FText.size() + ABytes <= std::numeric_limits<uint32_t>::max();
+}
+
+bool TDocINIEntries::Append(std::string_view AKey, std::string_view AValue)
+{
+    const size_t bytes = AKey.size() + AValue.size() + 2;
+    if (!Fits(bytes)) {
+        Compact();
+        if (!Fits(bytes))
+            return false;
+    }
+    FStarts.push_back(static_cast<uint32_t>(FText.size()));
+    FText.append(AKey);
+    FText += '=';
+    FText.append(AValue);
+    FText += '\n';
+    return true;
+}
+
+bool TDocINIEntries::SetValue(size_t AIndex, std::string_view AValue)
+{
+    const std::string key(KeyAt(AIndex));
+    const size_t oldBytes = key.size() + ValueAt(AIndex).size() + 2;
+    const size_t bytes = key.size() + AValue.size() + 2;
+    if (!Fits(bytes)) {
+        Compact();
+        if (!Fits(bytes))
+            return false;
+    }
+    FStarts[AIndex] = static_cast<uint32_t>(FText.size());
+    FText += key;
+    FText += '=';
+    FText.append(AValue);
+    FText += '\n';
+    FUnused += oldBytes;
+    if (FUnused > FText.size() / 2 && FUnused > 4096)
+        Compact();
+    return true;
+}
+
+void TDocINIEntries::Reserve(size_t AEntries, size_t ABytes)
+{
+    FStarts.reserve(AEntries);
+    FText.reserve(ABytes);
+}
+
+void TDocINIEntries::Clear()
+{
+    FText.clear();
+    FStarts.clear();
+    FUnused = 0;
+}
+
+void TDocINIEntries::Compact()
+{
+    if (FUnused == 0)
+        return;
+    Rewrite([](size_t, std::string&) { return true; });
+}
+
+void TDocINIEntries::Rewrite(const std::function<bool(size_t AIndex, std::string& AKey)>& AKeep)
+{
+    TDocINIEntries kept;
+    kept.Reserve(FStarts.size(), FText.size() - FUnused);
+    std::string key;
+    for (size_t i = 0; i < FStarts.size(); ++i) {
+        key.assign(KeyAt(i));
+        if (AKeep(i, key))
+            kept.Append(key, ValueAt(i));
+    }
+    *this = std::move(kept);
+}
+
 TDocINI::TDocINI()
 {
     // Comment cells are addressed per section and entry; widening every row to
@@ -201,11 +351,14 @@ int32_t TDocINI::AddParsedSection(const std::string& AName, const TKeyValueArray
     for (const TKeyValueArrayObjItem& entry : AEntries.Items)
         if (!IsReadableEntry(entry.Key, entry.Value, CommentChar))
             return -1;
-    TKeyValueArrayObjItems entries = AEntries.Items;
+    TDocINIEntries entries;
+    for (const TKeyValueArrayObjItem& entry : AEntries.Items)
+        if (!entries.Append(entry.Key, entry.Value))
+            return -1;
     return AddParsedSection(AName, std::move(entries), AAllowDuplicate);
 }
 
-int32_t TDocINI::AddParsedSection(const std::string& AName, TKeyValueArrayObjItems&& AEntries, bool AAllowDuplicate)
+int32_t TDocINI::AddParsedSection(const std::string& AName, TDocINIEntries&& AEntries, bool AAllowDuplicate)
 {
     int32_t index = AAllowDuplicate ? -1 : IndexOfSection(AName);
     if (index < 0)
@@ -216,51 +369,55 @@ int32_t TDocINI::AddParsedSection(const std::string& AName, TKeyValueArrayObjIte
 
 // ---- reading ----
 
-const std::string* TDocINI::FindFirst(const std::string& ASection, const std::string& AKey) const
+std::optional<std::string_view> TDocINI::FindFirst(const std::string& ASection, const std::string& AKey) const
 {
     const TIntArray* indexes = SectionsNamed(ASection);
     if (indexes == nullptr)
-        return nullptr;
-    for (int32_t index : *indexes)
-        for (const TKeyValueArrayObjItem& entry : FSections[static_cast<size_t>(index)].Entries)
-            if (entry.Key == AKey)
-                return &entry.Value;
-    return nullptr;
+        return std::nullopt;
+    for (int32_t index : *indexes) {
+        const TDocINIEntries& entries = FSections[static_cast<size_t>(index)].Entries;
+        for (size_t e = 0; e < entries.size(); ++e)
+            if (entries.KeyAt(e) == AKey)
+                return entries.ValueAt(e);
+    }
+    return std::nullopt;
 }
 
-const std::string* TDocINI::FindLast(const std::string& ASection, const std::string& AKey) const
+std::optional<std::string_view> TDocINI::FindLast(const std::string& ASection, const std::string& AKey) const
 {
     const TIntArray* indexes = SectionsNamed(ASection);
     if (indexes == nullptr)
-        return nullptr;
-    for (auto index = indexes->rbegin(); index != indexes->rend(); ++index)
-        for (const TKeyValueArrayObjItem& entry : FSections[static_cast<size_t>(*index)].Entries)
-            if (entry.Key == AKey)
-                return &entry.Value;
-    return nullptr;
+        return std::nullopt;
+    for (auto index = indexes->rbegin(); index != indexes->rend(); ++index) {
+        const TDocINIEntries& entries = FSections[static_cast<size_t>(*index)].Entries;
+        for (size_t e = 0; e < entries.size(); ++e)
+            if (entries.KeyAt(e) == AKey)
+                return entries.ValueAt(e);
+    }
+    return std::nullopt;
 }
 
 std::string TDocINI::ReadString(const std::string& ASection, const std::string& AKey, const std::string& ADefault) const
 {
-    const std::string* stored = FindFirst(ASection, AKey);
-    return stored == nullptr ? ADefault : UnescapeLineBreaks(*stored);
+    const std::optional<std::string_view> stored = FindFirst(ASection, AKey);
+    return stored ? UnescapeStoredValue(std::string(*stored)) : ADefault;
 }
 
 bool TDocINI::TryReadString(const std::string& ASection, const std::string& AKey, std::string& AValue) const
 {
-    const std::string* stored = FindFirst(ASection, AKey);
-    if (stored == nullptr) {
+    const std::optional<std::string_view> stored = FindFirst(ASection, AKey);
+    if (!stored) {
         AValue.clear();
         return false;
     }
-    AValue = UnescapeLineBreaks(*stored);
+    AValue = UnescapeStoredValue(std::string(*stored));
     return true;
 }
 
 bool TDocINI::ReadBool(const std::string& ASection, const std::string& AKey, bool ADefault) const
 {
-    const std::string* stored = FindLast(ASection, AKey);
-    if (stored == nullptr)
+    const std::optional<std::string_view> stored = FindLast(ASection, AKey);
+    if (!stored)
         return ADefault;
     if (*stored == "1")
         return true;
@@ -271,9 +428,9 @@ bool TDocINI::ReadBool(const std::string& ASection, const std::string& AKey, boo
 
 bool TDocINI::TryReadBool(const std::string& ASection, const std::string& AKey, bool& AValue) const
 {
-    const std::string* stored = FindLast(ASection, AKey);
-    AValue = stored != nullptr && *stored == "1";
-    return stored != nullptr;
+    const std::optional<std::string_view> stored = FindLast(ASection, AKey);
+    AValue = stored && *stored == "1";
+    return stored.has_value();
 }
 
 int32_t TDocINI::ReadInteger(const std::string& ASection, const std::string& AKey, int32_t ADefault) const
@@ -285,9 +442,9 @@ int32_t TDocINI::ReadInteger(const std::string& ASection, const std::string& AKe
 bool TDocINI::TryReadInteger(const std::string& ASection, const std::string& AKey, int32_t& AValue) const
 {
     AValue = 0;
-    const std::string* stored = FindLast(ASection, AKey);
+    const std::optional<std::string_view> stored = FindLast(ASection, AKey);
     int32_t value = 0;
-    if (stored == nullptr || !TryStrToIntOrHex(*stored, value))
+    if (!stored || !TryStrToIntOrHex(std::string(*stored), value))
         return false;
     AValue = value;
     return true;
@@ -302,11 +459,13 @@ void TDocINI::ReadStrArray2D(const std::string& ASection, const std::string& ANa
     // One pass over the cells of the table (the first entry of each key wins,
     // as with ReadString) instead of one scan of the sections per cell.
     const std::string prefix = AName + "|";
-    std::unordered_map<std::string_view, const std::string*> cells;
-    for (int32_t index : *indexes)
-        for (const TKeyValueArrayObjItem& entry : FSections[static_cast<size_t>(index)].Entries)
-            if (entry.Key.starts_with(prefix))
-                cells.emplace(std::string_view(entry.Key).substr(prefix.size()), &entry.Value);
+    std::unordered_map<std::string_view, std::string_view> cells;
+    for (int32_t index : *indexes) {
+        const TDocINIEntries& entries = FSections[static_cast<size_t>(index)].Entries;
+        for (size_t e = 0; e < entries.size(); ++e)
+            if (const std::string_view key = entries.KeyAt(e); key.starts_with(prefix))
+                cells.emplace(key.substr(prefix.size()), entries.ValueAt(e));
+    }
     if (cells.empty())
         return;
     for (size_t row = 0;; ++row) {
@@ -316,7 +475,7 @@ void TDocINI::ReadStrArray2D(const std::string& ASection, const std::string& ANa
             const auto found = cells.find(rowPrefix + std::to_string(column));
             if (found == cells.end())
                 break;
-            cellsOfRow.push_back(UnescapeLineBreaks(*found->second));
+            cellsOfRow.push_back(UnescapeStoredValue(std::string(found->second)));
         }
         if (cellsOfRow.empty())
             return;
@@ -342,14 +501,14 @@ void TDocINI::WriteString(const std::string& ASection, const std::string& AKey, 
     int32_t index = IndexOfSection(ASection);
     if (index < 0)
         index = AppendSection(ASection);
-    TKeyValueArrayObjItems& entries = FSections[static_cast<size_t>(index)].Entries;
-    for (TKeyValueArrayObjItem& entry : entries) {
-        if (entry.Key == AKey) {
-            entry.Value = std::move(stored);
+    TDocINIEntries& entries = FSections[static_cast<size_t>(index)].Entries;
+    for (size_t e = 0; e < entries.size(); ++e) {
+        if (entries.KeyAt(e) == AKey) {
+            entries.SetValue(e, stored);
             return;
         }
     }
-    entries.push_back({AKey, std::move(stored)});
+    entries.Append(AKey, stored);
 }
 
 void TDocINI::WriteBool(const std::string& ASection, const std::string& AKey, bool AValue)
@@ -384,8 +543,10 @@ void TDocINI::WriteStrArray2D(const std::string& ASection, const std::string& AN
     int32_t index = IndexOfSection(ASection);
     if (index < 0)
         index = AppendSection(ASection);
-    TKeyValueArrayObjItems& entries = FSections[static_cast<size_t>(index)].Entries;
-    entries.insert(entries.end(), std::make_move_iterator(cells.begin()), std::make_move_iterator(cells.end()));
+    TDocINIEntries& entries = FSections[static_cast<size_t>(index)].Entries;
+    for (const TKeyValueArrayObjItem& cell : cells)
+        if (!entries.Append(cell.Key, cell.Value))
+            return;
 }
 
 bool TDocINI::DeleteKey(const std::string& ASection, const std::string& AKey)
@@ -393,13 +554,12 @@ bool TDocINI::DeleteKey(const std::string& ASection, const std::string& AKey)
     const int32_t sectionIndex = IndexOfSection(ASection);
     if (sectionIndex < 0)
         return false;
-    TKeyValueArrayObjItems& entries = FSections[static_cast<size_t>(sectionIndex)].Entries;
-    const auto found = std::find_if(entries.begin(), entries.end(),
-                                    [&](const TKeyValueArrayObjItem& entry) { return entry.Key == AKey; });
-    if (found == entries.end())
+    TDocINIEntries& entries = FSections[static_cast<size_t>(sectionIndex)].Entries;
+    size_t entryIndex = 0;
+    while (entryIndex < entries.size() && entries.KeyAt(entryIndex) != AKey)
+        ++entryIndex;
+    if (entryIndex == entries.size())
         return false;
-    const auto entryIndex = static_cast<size_t>(found - entries.begin());
-    entries.erase(found);
 
     // The comment lines after the removed entry stay with the line before it,
     // and the cells of the following entries move up with their entries.
@@ -420,15 +580,16 @@ bool TDocINI::DeleteKey(const std::string& ASection, const std::string& AKey)
     // Removing an item of a list closes the gap in that list's numbering; the
     // list keys of other names, tables and plain keys keep their names.
     const size_t bar = AKey.find('|');
-    if (bar != std::string::npos) {
-        const std::string name = AKey.substr(0, bar);
-        if (IsListKeyOf(AKey, name)) {
-            size_t number = 0;
-            for (TKeyValueArrayObjItem& entry : entries)
-                if (IsListKeyOf(entry.Key, name))
-                    entry.Key = name + "|" + std::to_string(number++);
-        }
-    }
+    const std::string name = bar == std::string::npos ? std::string() : AKey.substr(0, bar);
+    const bool renumber = bar != std::string::npos && IsListKeyOf(AKey, name);
+    size_t number = 0;
+    entries.Rewrite([&](size_t AIndex, std::string& AEntryKey) {
+        if (AIndex == entryIndex)
+            return false;
+        if (renumber && IsListKeyOf(AEntryKey, name))
+            AEntryKey = name + "|" + std::to_string(number++);
+        return true;
+    });
     return true;
 }
 
@@ -437,13 +598,15 @@ bool TDocINI::DeleteList(const std::string& ASection, const std::string& APrefix
     const int32_t sectionIndex = IndexOfSection(ASection);
     if (sectionIndex < 0)
         return false;
-    TKeyValueArrayObjItems& entries = FSections[static_cast<size_t>(sectionIndex)].Entries;
-    if (std::none_of(entries.begin(), entries.end(),
-                     [&](const TKeyValueArrayObjItem& entry) { return entry.Key.starts_with(APrefix); }))
+    TDocINIEntries& entries = FSections[static_cast<size_t>(sectionIndex)].Entries;
+    bool any = false;
+    for (size_t k = 0; k < entries.size() && !any; ++k)
+        any = entries.KeyAt(k).starts_with(APrefix);
+    if (!any)
         return true;
 
     // The matching entries are chosen first and removed in one pass, and the
-    // lists they belonged to are renumbered once at the end: renumbering
+    // lists they belonged to are renumbered in the same pass: renumbering
     // after each removal would move other keys under the prefix.
     const auto commentRow = static_cast<size_t>(sectionIndex) + 1;
     TStrArray* cells = commentRow < Comments.Items.size() ? &Comments.Items[commentRow] : nullptr;
@@ -451,13 +614,12 @@ bool TDocINI::DeleteList(const std::string& ASection, const std::string& APrefix
     const auto cellOf = [&](size_t ACell) -> std::string {
         return cells && ACell < cells->size() ? std::move((*cells)[ACell]) : std::string();
     };
-    TKeyValueArrayObjItems kept;
     TStrArray keptCells{cellOf(0)};
     std::unordered_map<std::string, size_t> listsToRenumber;
     for (size_t k = 0; k < entries.size(); ++k) {
         std::string cell = cellOf(k + 1);
-        if (!entries[k].Key.starts_with(APrefix)) {
-            kept.push_back(std::move(entries[k]));
+        const std::string_view key = entries.KeyAt(k);
+        if (!key.starts_with(APrefix)) {
             keptCells.push_back(std::move(cell));
             continue;
         }
@@ -467,28 +629,28 @@ bool TDocINI::DeleteList(const std::string& ASection, const std::string& APrefix
             previous += previous.empty() ? "" : "\r\n";
             previous += cell;
         }
-        const size_t bar = entries[k].Key.find('|');
-        if (bar != std::string::npos) {
-            std::string name = entries[k].Key.substr(0, bar);
-            if (IsListKeyOf(entries[k].Key, name))
+        const size_t bar = key.find('|');
+        if (bar != std::string_view::npos) {
+            std::string name(key.substr(0, bar));
+            if (IsListKeyOf(std::string(key), name))
                 listsToRenumber.emplace(std::move(name), 0);
         }
     }
-    entries = std::move(kept);
+    entries.Rewrite([&](size_t, std::string& AKey) {
+        if (AKey.starts_with(APrefix))
+            return false;
+        const size_t bar = AKey.find('|');
+        if (bar == std::string::npos || listsToRenumber.empty())
+            return true;
+        const auto list = listsToRenumber.find(AKey.substr(0, bar));
+        if (list != listsToRenumber.end() && IsListKeyOf(AKey, list->first))
+            AKey = list->first + "|" + std::to_string(list->second++);
+        return true;
+    });
     if (cells) {
         while (keptCells.size() > oldCellCount && keptCells.back().empty())
             keptCells.pop_back();
         *cells = std::move(keptCells);
-    }
-    if (!listsToRenumber.empty()) {
-        for (TKeyValueArrayObjItem& entry : entries) {
-            const size_t bar = entry.Key.find('|');
-            if (bar == std::string::npos)
-                continue;
-            const auto list = listsToRenumber.find(entry.Key.substr(0, bar));
-            if (list != listsToRenumber.end() && IsListKeyOf(entry.Key, list->first))
-                entry.Key = list->first + "|" + std::to_string(list->second++);
-        }
     }
     return true;
 }
@@ -508,8 +670,8 @@ std::string TDocINI::GetText() const
     size_t size = 0;
     for (const TDocINISection& section : FSections) {
         size += section.Name.size() + 4;
-        for (const TKeyValueArrayObjItem& entry : section.Entries)
-            size += entry.Key.size() + entry.Value.size() + 3;
+        for (size_t k = 0; k < section.Entries.size(); ++k)
+            size += section.Entries.KeyAt(k).size() + section.Entries.ValueAt(k).size() + 3;
     }
     std::string text;
     text.reserve(size);
@@ -528,9 +690,9 @@ std::string TDocINI::GetText() const
         text += "]\r\n";
         appendCell(s + 1, 0);
         for (size_t k = 0; k < section.Entries.size(); ++k) {
-            text += section.Entries[k].Key;
+            text += section.Entries.KeyAt(k);
             text += '=';
-            text += section.Entries[k].Value;
+            text += section.Entries.ValueAt(k);
             text += "\r\n";
             appendCell(s + 1, k + 1);
         }
@@ -552,7 +714,7 @@ bool TDocINI::SetText(const std::string& AText)
     if (AText.empty())
         return false;
     const bool allowDuplicates = FSections.empty();
-    TKeyValueArrayObjItems entries;
+    TDocINIEntries entries;
     std::string currentName;
     bool seenHeader = false;
     // Comment lines after a header wait until their section is filed and its
@@ -569,7 +731,7 @@ bool TDocINI::SetText(const std::string& AText)
         if (entries.empty())
             return;
         const int32_t index = AddParsedSection(currentName, std::move(entries), allowDuplicates);
-        entries = TKeyValueArrayObjItems();
+        entries = TDocINIEntries();
         const auto row = static_cast<size_t>(index) + 1;
         // The section's entries were replaced, and with them the comments that
         // went with the old ones.
@@ -599,14 +761,18 @@ bool TDocINI::SetText(const std::string& AText)
 
         const size_t equals = line.find('=');
         if (equals != std::string_view::npos && equals >= 1 && !currentName.empty() && line[0] != CommentChar) {
-            entries.push_back({std::string(line.substr(0, equals)), std::string(line.substr(equals + 1))});
+            entries.Append(line.substr(0, equals), line.substr(equals + 1));
             continue;
         }
 
         if (!KeepComments)
             continue;
-        if (seenHeader)
-            pending.push_back({static_cast<int32_t>(entries.size()) - 1, std::string(line)});
+        // Comment lines in a row after one line become one pending cell.
+        const int32_t column = static_cast<int32_t>(entries.size()) - 1;
+        if (seenHeader && !pending.empty() && pending.back().column == column)
+            pending.back().line.append("\r\n").append(line);
+        else if (seenHeader)
+            pending.push_back({column, std::string(line)});
         else
             AddCommentLine(0, 0, std::string(line));
     }

@@ -10,8 +10,11 @@
 // the form parent|child makes the section a child of the group "parent".
 //
 // Values are held as stored: CR and LF become \r and \n, and a \r or \n already
-// in a text gets its backslash doubled. A backslash directly before a line break
-// cannot be told apart from an escaped \r or \n and reads back as one.
+// in a text gets its backslash doubled. A backslash followed by a line break,
+// directly or after some "~", is stored with one "~" more after it: a backslash
+// before an LF as \~\n, "\~" before a CR as \~~\r. Reading takes "\~" and
+// its tildes before a \r or \n escape that way; every other value reads as it
+// always did.
 //
 // Reading splits lines at CR LF, LF and CR alike. Every write keeps the text
 // readable: a section name that is empty or holds "]", CR or LF, and a key
@@ -21,9 +24,14 @@
 #include "QorArrayObjects.h"
 #include "QorTypes.h"
 
+#include <cstddef>
 #include <cstdint>
+#include <functional>
+#include <iterator>
 #include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -32,10 +40,74 @@
 // parsed document would need twice over in memory) is refused unread.
 inline constexpr uint64_t kDocINIMaxFileSize = 64u << 20;
 
+// A section's entries, kept as their lines "key=value" and LF in one text
+// with the start of each: an entry costs its bytes and four more, not two
+// strings (a settings file of millions of short entries would otherwise
+// take twenty times its size). A key never holds "=" and a stored value
+// never holds CR or LF, so each line splits again at its first "=". Entries
+// are read as copies (TKeyValueArrayObjItem), or as views into the text
+// that the next change of the section ends. A change that rewrites a line
+// appends it anew; the text is compacted once the lines no longer used
+// outweigh the rest. A section's text stays below 4 GiB: an entry that
+// would pass that is not added (files are read up to kDocINIMaxFileSize).
+class TDocINIEntries {
+public:
+    size_t size() const { return FStarts.size(); }
+    bool empty() const { return FStarts.empty(); }
+    std::string_view KeyAt(size_t AIndex) const;
+    std::string_view ValueAt(size_t AIndex) const;
+    TKeyValueArrayObjItem operator[](size_t AIndex) const
+    {
+        return {std::string(KeyAt(AIndex)), std::string(ValueAt(AIndex))};
+    }
+    TKeyValueArrayObjItem front() const { return (*this)[0]; }
+    TKeyValueArrayObjItem back() const { return (*this)[size() - 1]; }
+
+    class const_iterator {
+    public:
+        using iterator_category = std::input_iterator_tag;
+        using value_type = TKeyValueArrayObjItem;
+        using difference_type = std::ptrdiff_t;
+        using pointer = void;
+        using reference = TKeyValueArrayObjItem;
+        const_iterator(const TDocINIEntries* AOwner, size_t AIndex) : FOwner(AOwner), FIndex(AIndex) {}
+        TKeyValueArrayObjItem operator*() const { return (*FOwner)[FIndex]; }
+        const_iterator& operator++()
+        {
+            ++FIndex;
+            return *this;
+        }
+        bool operator==(const const_iterator& AOther) const { return FIndex == AOther.FIndex; }
+
+    private:
+        const TDocINIEntries* FOwner;
+        size_t FIndex;
+    };
+    const_iterator begin() const { return {this, 0}; }
+    const_iterator end() const { return {this, size()}; }
+
+    // False (and nothing changed) when the section's text would pass 4 GiB.
+    bool Append(std::string_view AKey, std::string_view AValue);
+    bool SetValue(size_t AIndex, std::string_view AValue);
+    void Reserve(size_t AEntries, size_t ABytes);
+    void Clear();
+    // Keeps the entries for which AKeep(index, key) is true, each under the
+    // key AKeep leaves in its second argument, in one pass.
+    void Rewrite(const std::function<bool(size_t AIndex, std::string& AKey)>& AKeep);
+
+private:
+    bool Fits(size_t ABytes) const;
+    void Compact();
+    std::string FText;
+    std::vector<uint32_t> FStarts;
+    // Bytes of lines no entry uses any more.
+    size_t FUnused = 0;
+};
+
 struct TDocINISection {
     std::string Name;
     // Values in their stored (escaped) form.
-    TKeyValueArrayObjItems Entries;
+    TDocINIEntries Entries;
 };
 
 // The sections whose name is Name|child, each section index listed once.
@@ -127,12 +199,12 @@ public:
 
 private:
     int32_t AppendSection(const std::string& AName);
-    int32_t AddParsedSection(const std::string& AName, TKeyValueArrayObjItems&& AEntries, bool AAllowDuplicate);
+    int32_t AddParsedSection(const std::string& AName, TDocINIEntries&& AEntries, bool AAllowDuplicate);
     void AddCommentLine(int32_t ARow, int32_t AColumn, const std::string& ALine);
     // Stored value of the first entry of AKey in the first section holding it.
-    const std::string* FindFirst(const std::string& ASection, const std::string& AKey) const;
+    std::optional<std::string_view> FindFirst(const std::string& ASection, const std::string& AKey) const;
     // Stored value of the first entry of AKey in the last section holding it.
-    const std::string* FindLast(const std::string& ASection, const std::string& AKey) const;
+    std::optional<std::string_view> FindLast(const std::string& ASection, const std::string& AKey) const;
     const TIntArray* SectionsNamed(const std::string& AName) const;
 
     std::vector<TDocINISection> FSections;

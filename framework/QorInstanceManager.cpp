@@ -115,6 +115,10 @@ struct TInstanceManager::TPeer {
     std::string Buffer;
     // A handler of one of its frames runs (maybe in an event loop of its own).
     bool Busy = false;
+    // Frames handled so far, and the ids among them that a later start sends
+    // once each.
+    size_t Frames = 0;
+    std::vector<uint32_t> SeenIds;
 };
 
 TInstanceManager::TInstanceManager(const std::string& AProgID, QWidget* AWindow)
@@ -398,18 +402,32 @@ void TInstanceManager::ReadFrames(uint64_t ASerial)
         ended = n == 0 || (errno != EAGAIN && errno != EWOULDBLOCK);
         break;
     }
-    while (peer->Buffer.size() >= 8) {
-        const uint32_t id = GetUInt32LE(peer->Buffer.data());
-        const uint32_t size = GetUInt32LE(peer->Buffer.data() + 4);
+    // Frames are taken from the front by an offset; the buffer is cut once.
+    size_t at = 0;
+    while (peer->Buffer.size() - at >= 8) {
+        const uint32_t id = GetUInt32LE(peer->Buffer.data() + at);
+        const uint32_t size = GetUInt32LE(peer->Buffer.data() + at + 4);
         if (size > kInstanceMaxFrame) {
             qWarning("Single instance: refused a frame of %u bytes", size);
             ClosePeer(ASerial);
             return;
         }
-        if (peer->Buffer.size() < static_cast<size_t>(8) + size)
+        if (peer->Buffer.size() - at < static_cast<size_t>(8) + size)
             break;
-        const std::string body = peer->Buffer.substr(8, size);
-        peer->Buffer.erase(0, static_cast<size_t>(8) + size);
+        // A later start sends a registration, maybe a notification and its
+        // parameters, each once: a connection sending more is no later
+        // start and would hold the UI thread, so it is closed unanswered.
+        const bool onceOnly = id == kInstanceRegisterId || id == kInstanceNotifyId || id == kInstanceParamsId;
+        if (peer->Frames >= kInstanceMaxFramesPerConnection ||
+            (onceOnly && std::find(peer->SeenIds.begin(), peer->SeenIds.end(), id) != peer->SeenIds.end())) {
+            DropPeer(ASerial);
+            return;
+        }
+        ++peer->Frames;
+        if (onceOnly)
+            peer->SeenIds.push_back(id);
+        const std::string body = peer->Buffer.substr(at + 8, size);
+        at += static_cast<size_t>(8) + size;
         // A handler may wait on the user in an event loop of its own: the
         // peer is not read meanwhile, and it may hang up or time out, which
         // closes it.
@@ -430,6 +448,7 @@ void TInstanceManager::ReadFrames(uint64_t ASerial)
             return;
         }
     }
+    peer->Buffer.erase(0, at);
     if (ended)
         ClosePeer(ASerial);
 }

@@ -25,6 +25,9 @@
 //   can hold: a connection lives no longer than the hand-over limit, at most
 //   kInstanceMaxConnections are open at once (later ones are closed at once),
 //   and the bytes waiting in all of them stay below kInstanceMaxBuffered.
+//   A connection may send kInstanceMaxFramesPerConnection frames, ids 1135,
+//   1134 and 380329 once each; one that sends more is closed unanswered, so
+//   a turn of the event loop handles at most those few frames of a peer.
 //   When accepting fails for want of descriptors or memory the server stops
 //   listening (the waiting connections would otherwise wake it at once,
 //   again and again); within a second that is logged and it listens again.
@@ -61,6 +64,9 @@ inline constexpr uint32_t kInstanceMaxFrame = 4u * 1024 * 1024;
 // The longest a later start waits for the first instance, in all; also the
 // longest a connection to the first instance stays open.
 inline constexpr int kHandOverTimeoutMs = 3000;
+// Frames one connection may send: a later start sends a registration, maybe
+// a notification, and its parameters, each once.
+inline constexpr size_t kInstanceMaxFramesPerConnection = 3;
 // Connections the first instance keeps open at once.
 inline constexpr size_t kInstanceMaxConnections = 32;
 // Bytes received and not yet handled, in all connections together.

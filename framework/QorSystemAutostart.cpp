@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <csignal>
 #include <atomic>
 #include <cerrno>
 #include <cstdlib>
@@ -282,6 +283,9 @@ std::vector<std::string> SystemAutostartHelperArguments(const TSystemAutostartCh
 
 int RunSystemAutostartHelper(const std::vector<std::string>& AArguments, std::string& AError)
 {
+    // Under a caller's file-size limit a write fails instead of ending the
+    // helper, so the temporary file is removed and the failure reported.
+    std::signal(SIGXFSZ, SIG_IGN);
     if (AArguments.empty()) {
         AError = "usage: " + std::string(kSystemAutostartHelperName) +
             " { remove <file> | write <file> <arguments> } ...";

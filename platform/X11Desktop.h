@@ -1,7 +1,9 @@
 #pragma once
 // The few X11 desktop requests the framework makes of another process's
 // window, sent on a connection of their own (the display in DISPLAY), so
-// they work from any process, with or without a Qt GUI.
+// they work from any process, with or without a Qt GUI. The connection is
+// opened at the first request and kept for the process's later ones (opened
+// again when it broke or DISPLAY changed); the calls may come from any thread.
 //
 // - ActivateX11Window asks the window manager to activate a window with a
 //   _NET_ACTIVE_WINDOW client message to the root window, source indication

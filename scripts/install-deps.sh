@@ -2,10 +2,24 @@
 # Installs the Debian 12 packages that building, testing and running Tinkola need.
 # Every outside tool a test runs is listed here or in scripts/packages/: a test
 # fails when its tool is missing, it never skips.
-# Silent and quick when everything is already there; apt-get update only runs
-# when something has to be installed.
+#
+#   install-deps.sh        everything: building, running, every test and benchmark
+#   install-deps.sh run    only building and running the picker
+#                          (scripts/packages/run.txt)
+#
+# Silent and quick when everything is already there: one dpkg-query call asks
+# for every package; apt-get update only runs when something has to be
+# installed.
 set -euo pipefail
 
+mode=${1:-all}
+case "$mode" in
+  all | run) ;;
+  *) echo "usage: $0 [run]" >&2; exit 2 ;;
+esac
+
+# What `make test`, `make bench`, `make sanitize` and `make fuzz` need besides
+# the lists (scripts/packages/run.txt holds what building and running need).
 packages=(
   # toolchain
   build-essential g++ cmake ninja-build pkg-config make
@@ -25,20 +39,35 @@ packages=(
 )
 
 # Each subsystem names what its tests and tools need in a list of its own,
-# one package a line, "#" starting a comment.
+# packages separated by blanks or lines, "#" starting a comment.
 here=$(dirname "$0")
-for list in "$here"/packages/*.txt; do
-  [[ -e "$list" ]] || continue
+add_list() {
+  local line p
   while read -r line; do
     line=${line%%#*}
     for p in $line; do packages+=("$p"); done
-  done <"$list"
-done
+  done <"$1"
+}
+if [[ "$mode" == run ]]; then
+  packages=()
+  add_list "$here/packages/run.txt"
+else
+  for list in "$here"/packages/*.txt; do
+    [[ -e "$list" ]] && add_list "$list"
+  done
+fi
 
+# One query for all of them: a package dpkg does not know is only missing
+# from the answer (dpkg-query then ends with status 1).
+declare -A wanted=()
+for p in "${packages[@]}"; do wanted[$p]=1; done
+declare -A installed=()
+while read -r name state; do
+  [[ "$state" == "install ok installed" ]] && installed[$name]=1
+done < <(dpkg-query -W -f='${Package} ${Status}\n' "${!wanted[@]}" 2>/dev/null || true)
 missing=()
-for p in "${packages[@]}"; do
-  status=$(dpkg-query -W -f='${Status}' "$p" 2>/dev/null || true)
-  [[ "$status" == "install ok installed" ]] || missing+=("$p")
+for p in "${!wanted[@]}"; do
+  [[ -n "${installed[$p]:-}" ]] || missing+=("$p")
 done
 
 ((${#missing[@]} == 0)) && exit 0

@@ -241,6 +241,33 @@ TEST(ColorListFile, ReadResultPerKindOfFile)
 
 // --- Store ---
 
+// A list file changed by another picker since this one read it: this one's
+// removals and additions since then go into what the file holds now.
+TEST(ColorListFile, MergeKeepsTheChangesOfBoth)
+{
+    constexpr TColor W = 0xFFFFFF, K = 0, A = 0x563412, B = 0x578B2E, C = 0x0000FF;
+    struct Case {
+        const char* what;
+        std::vector<TColor> base, ours, theirs;
+        bool duplicates;
+        std::vector<TColor> merged;
+    };
+    const Case cases[] = {
+        {"both added", {W, K}, {W, K, B}, {W, K, A}, false, {W, K, A, B}},
+        {"nothing here", {W, K}, {W, K}, {W, K, A}, false, {W, K, A}},
+        {"removed here", {W, K}, {K, B}, {W, K, A}, false, {K, A, B}},
+        {"removed there", {W, K}, {W, K, B}, {K}, false, {K, B}},
+        {"the same added", {W, K}, {W, K, A}, {W, K, A}, false, {W, K, A}},
+        {"the same added, duplicates", {W, K}, {W, K, A}, {W, K, A}, true, {W, K, A, A}},
+        {"one of two removed", {A, K, A}, {K, A}, {A, K, A, C}, true, {K, A, C}},
+        {"added twice", {W}, {W, A, B, A}, {W, C}, true, {W, C, A, B, A}},
+        {"moved here", {W, K}, {K, W}, {W, K, C}, false, {W, K, C}},
+        {"file emptied", {W, K}, {W, K, A}, {}, false, {A}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(MergeColorLists(c.base, c.ours, c.theirs, c.duplicates), c.merged) << c.what;
+}
+
 TEST(ColorListStore, MoveAndRemoveKeepCountsAndOrder)
 {
     TColorListStore store;

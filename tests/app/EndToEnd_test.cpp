@@ -759,6 +759,58 @@ TEST_F(EndToEndProgram, PickSaveAndRestoreOverThreeRuns)
     EXPECT_NE(tktest::ReadFileBytes(startFile).find("tinkmode=1\r\n"), std::string::npos);
 }
 
+// Two pickers at once, saving on closing: the second opens beside the first,
+// not over it; each picks a colour, the second closes, then the first, and
+// colors.txt keeps both colours.
+TEST_F(EndToEndProgram, TwoPickersClosedInTurnKeepBothColours)
+{
+    WriteStartSettings("[general]\r\nadd_release=1\r\ntinkmode=0\r\n[settings]\r\ncolorlist=1\r\nautosave=1\r\n");
+    const std::vector<TPatch> patches = {{20, 40, 120, 120, 0x123456}, {20, 200, 120, 120, 0x2E8B57}};
+    // Presses the eyedropper of the window described by AWindow, releases
+    // over APatch and waits until the window shows its colour.
+    const auto pick = [&](const std::map<std::string, TItem>& AWindow, const TPatch& APatch) {
+        const TItem button = AWindow.at("bt_tinkola");
+        Xdotool("mousemove " + std::to_string(button.cx()) + " " + std::to_string(button.cy()) + " mousedown 1");
+        MoveTo(APatch.x + 60, APatch.y + 30);
+        MoveTo(APatch.x + 60, APatch.y + 60);
+        Xdotool("mouseup 1");
+        Click(AWindow.at("copy_hex"));
+        EXPECT_TRUE(ClipboardBecomes(HexOf(APatch.rgb))) << "HEX copied '" << Clipboard() << "'";
+    };
+    // Focuses the window under AWindow's eyedropper, presses Escape and waits
+    // for the program to end.
+    const auto close = [&](const std::map<std::string, TItem>& AWindow, pid_t& APid) {
+        FocusWindowAt(AWindow.at("bt_tinkola"));
+        Key("Escape");
+        int status = -1;
+        ASSERT_TRUE(WaitForExit(APid, 15s, &status)) << "Escape did not end the program";
+        APid = -1;
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+    };
+
+    ASSERT_NO_FATAL_FAILURE(StartProgram());
+    ASSERT_NO_FATAL_FAILURE(PaintRoot(kFirstBackground, patches));
+    pid_t first = FProgram;
+    struct TStopFirst {
+        pid_t& pid;
+        ~TStopFirst() { StopChild(pid); }
+    } stopFirst{first};
+    const auto firstWindow = LatestBlock(FGeometry, "prog");
+    pick(firstWindow, patches[1]);
+
+    ASSERT_NO_FATAL_FAILURE(StartProgram({}, 2));
+    const auto secondWindow = LatestBlock(FGeometry, "prog");
+    const TItem a = ItemOf(firstWindow, "prog"), b = ItemOf(secondWindow, "prog");
+    EXPECT_GE(std::abs(b.x - a.x) + std::abs(b.y - a.y), 20) << "the second window opened over the first";
+    pick(secondWindow, patches[0]);
+
+    ASSERT_NO_FATAL_FAILURE(close(secondWindow, FProgram));
+    EXPECT_EQ(tktest::ReadFileBytes((UserFolder() / "colors.txt").string()), "#FFFFFF\r\n#000000\r\n#123456\r\n");
+    ASSERT_NO_FATAL_FAILURE(close(firstWindow, first));
+    EXPECT_EQ(tktest::ReadFileBytes((UserFolder() / "colors.txt").string()),
+              "#FFFFFF\r\n#000000\r\n#123456\r\n#2E8B57\r\n");
+}
+
 // Arabic mirrors the main window and keeps its title; English again puts
 // every named item back where it was.
 TEST_F(EndToEndProgram, LanguageSwitchMirrorsTheWindowAndEnglishRestoresIt)

@@ -485,6 +485,26 @@ TEST_F(PortalTest, TheScreenshotMadeForThePickIsRemovedOlderFilesStay)
     EXPECT_EQ(tktest::ReadFileBytes((pictures / "Screenshot.png").string()), older);
 }
 
+// A file the portal names that was made during the request but is no
+// picture (the user's own document, saved meanwhile) is not the screenshot:
+// the pick fails and the file stays as it was.
+TEST_F(PortalTest, ANewFileThatIsNoPictureStays)
+{
+    const fs::path pictures = FTemp.path() / "Pictures";
+    fs::create_directories(pictures);
+    const std::string text = (FTemp.path() / "notes.txt").string();
+    tktest::WriteFileBytes(text, "the user's notes, not a picture");
+    ASSERT_NO_FATAL_FAILURE(StartPortal({.Png = text, .SaveTo = pictures.string()}));
+    TPortalScreenSource source(5s);
+    std::optional<QImage> picture;
+    EXPECT_TRUE(source.CaptureScreenLater(QGuiApplication::primaryScreen()->geometry().center(),
+                                          [&](QImage AImage) { picture = AImage; }));
+    ASSERT_TRUE(ProcessUntil([&] { return picture.has_value(); }));
+    EXPECT_TRUE(picture->isNull());
+    EXPECT_EQ(FolderNames(pictures), std::vector<std::string>{"Screenshot.png"});
+    EXPECT_EQ(tktest::ReadFileBytes((pictures / "Screenshot.png").string()), "the user's notes, not a picture");
+}
+
 TEST(PortalScreenshotFile, OnlyALocalRegularPngIsRead)
 {
     tktest::TempDir temp;

@@ -331,9 +331,12 @@ TEST_F(PickerWindowTest, PickerThatChangedNothingLeavesColorsTxtAlone)
     tktest::WriteFileBytes(UserFolder() + "colors.txt", "#445566\r\n");
     ASSERT_TRUE(first.Program().Settings().SaveSettings(1, "start.xjs", false));
     EXPECT_EQ(tktest::ReadFileBytes(UserFolder() + "colors.txt"), "#445566\r\n");
+    // A picker whose list changed saves its change into what the file holds
+    // now, and shows the merged list from then on.
     second->AddColorToList(kColorBlack);
     ASSERT_TRUE(second->Program().Settings().SaveSettings(1, "start.xjs", false));
-    EXPECT_EQ(tktest::ReadFileBytes(UserFolder() + "colors.txt"), "#112233\r\n#000000\r\n");
+    EXPECT_EQ(tktest::ReadFileBytes(UserFolder() + "colors.txt"), "#445566\r\n#000000\r\n");
+    EXPECT_EQ(Find<TAdvancedColorListBox>(*second, "ColorList")->Colors(), (std::vector<TColor>{0x665544, kColorBlack}));
 }
 
 // ---------------------------------------------------------------------------

@@ -1,11 +1,14 @@
 #include "QorDocINI.h"
 
+#include "QorBasic.h"
+
 #include "ReadBound.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <malloc.h>
 #include <filesystem>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -329,11 +332,110 @@ TEST(QorDocINI, ValuesSurviveWritingAndParsing)
     }
 }
 
-TEST(QorDocINI, BackslashBeforeALineBreakReadsBackAsEscape)
+// A memo's text comes back byte for byte, through the document and through
+// its text form; the stored form stays on one line.
+TEST(QorDocINI, EveryTextComesBackByteForByte)
 {
+    struct Case {
+        std::string value;
+        std::string stored;
+    };
+    const Case cases[] = {
+        {"C:\\\nthird", "C:\\~\\nthird"},
+        {"C:\\\r\nthird", "C:\\~\\r\\nthird"},
+        {"C:\\\rthird", "C:\\~\\rthird"},
+        {"a\\\\\nb", "a\\\\~\\nb"},
+        {"end\\\n", "end\\~\\n"},
+        {"\\\n\\\n", "\\~\\n\\~\\n"},
+        {"\\~\nx", "\\~~\\nx"},
+        {"\\~~\r\n", "\\~~~\\r\\n"},
+        {"\\~\\n", "\\~\\\\n"},
+        {"\\~ plain", "\\~ plain"},
+        {"\\\\nas\\share\n\\n", "\\\\\\nas\\share\\n\\\\n"},
+        {"literal \\n\r\nand \\r\n", "literal \\\\n\\r\\nand \\\\r\\n"},
+        {"\n\r\r\n\n", "\\n\\r\\r\\n\\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stored);
+        TDocINI doc;
+        doc.WriteString("s", "k", c.value);
+        EXPECT_EQ(EntriesOf(doc, 0), (Pairs{{"k", c.stored}}));
+        EXPECT_EQ(doc.ReadString("s", "k", "?"), c.value);
+        TDocINI reread;
+        ASSERT_TRUE(reread.SetText(doc.GetText()));
+        EXPECT_EQ(reread.ReadString("s", "k", "?"), c.value);
+        doc.WriteStrArray2D("s", "t", {{c.value, "x"}});
+        reread.SetText(doc.GetText());
+        TStrArray2D table;
+        reread.ReadStrArray2D("s", "t", table);
+        EXPECT_EQ(table, (TStrArray2D{{c.value, "x"}}));
+    }
+
+    // Every text of up to six bytes from the bytes that matter.
+    const std::string alphabet = "\\~rn\r\na";
+    std::vector<std::string> texts{""};
+    for (size_t length = 1; length <= 6; ++length) {
+        std::vector<std::string> longer;
+        for (const std::string& text : texts)
+            if (text.size() == length - 1)
+                for (char c : alphabet)
+                    longer.push_back(text + c);
+        texts.insert(texts.end(), longer.begin(), longer.end());
+    }
+    size_t wrong = 0;
     TDocINI doc;
-    doc.WriteString("s", "k", "a\\\nb");
-    EXPECT_EQ(doc.ReadString("s", "k", "?"), "a\\nb");
+    for (const std::string& text : texts) {
+        doc.WriteString("s", "k", text);
+        if (doc.ReadString("s", "k", "?") != text && ++wrong < 5)
+            ADD_FAILURE() << "lost: " << testing::PrintToString(text);
+    }
+    EXPECT_EQ(wrong, 0u);
+}
+
+// Files written before still read as they always did: only a backslash and
+// "~" right before a line-break escape read otherwise.
+TEST(QorDocINI, OlderFilesReadAsBefore)
+{
+    const std::pair<std::string, std::string> cases[] = {
+        {"a\\r\\nb", "a\r\nb"},
+        {"\\\\n", "\\n"},
+        {"\\\\\\nas\\share", "\\\\nas\\share"},
+        {"\\\\\\\\n", "\\\\\\n"},
+        {"C:\\\\nthird", "C:\\nthird"},
+        {"c:\\temp\\x~", "c:\\temp\\x~"},
+        {"home \\~ and \\~user", "home \\~ and \\~user"},
+        {"\\~\\\\n", "\\~\\n"},
+    };
+    for (const auto& [stored, value] : cases) {
+        SCOPED_TRACE(stored);
+        TDocINI doc;
+        ASSERT_TRUE(doc.SetText("[s]\r\nk=" + stored + "\r\n"));
+        EXPECT_EQ(doc.ReadString("s", "k", "?"), value);
+        EXPECT_EQ(UnescapeLineBreaks(stored), value);
+    }
+}
+
+// A document of many short entries holds about their bytes, not two strings
+// an entry (64 bytes and more); every entry still reads back.
+TEST(QorDocINI, ShortEntriesCostAboutTheirBytes)
+{
+    constexpr size_t kEntries = 1'000'000;
+    std::string text = "[s]\r\n";
+    for (size_t i = 0; i < kEntries; ++i)
+        text += i % 1000 == 0 ? "k" + std::to_string(i) + "=v\r\n" : std::string("a=\r\n");
+    const auto inUse = [] {
+        const struct mallinfo2 info = mallinfo2();
+        return info.uordblks + info.hblkhd;
+    };
+    const size_t before = inUse();
+    auto doc = std::make_unique<TDocINI>();
+    ASSERT_TRUE(doc->SetText(text));
+    const size_t held = inUse() - before;
+    ASSERT_EQ(doc->Sections().at(0).Entries.size(), kEntries);
+    EXPECT_LT(held, kEntries * 24) << held / kEntries << " bytes an entry";
+    EXPECT_EQ(doc->ReadString("s", "k999000", "?"), "v");
+    EXPECT_EQ(doc->Sections()[0].Entries[kEntries - 1].Key, "a");
+    EXPECT_EQ(doc->GetText(), text);
 }
 
 TEST(QorDocINI, TypedReads)

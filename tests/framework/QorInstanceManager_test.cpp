@@ -3,6 +3,7 @@
 #include "TestSupport.h"
 #include "XvfbServer.h"
 
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QLocalServer>
 #include <QLocalSocket>
@@ -11,6 +12,7 @@
 #include <QStandardPaths>
 #include <QTest>
 #include <QTimer>
+#include <atomic>
 #include <chrono>
 #include <cerrno>
 #include <csignal>
@@ -25,6 +27,7 @@
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -523,6 +526,82 @@ TEST_F(InstanceManagerFirst, StartupIdsAreBounded)
         EXPECT_EQ(manager->LastStartupId(), c.kept ? c.id : "") << c.name;
         EXPECT_EQ(events, std::vector<std::string>{"params p"}) << c.name;
     }
+}
+
+// A peer that floods the first instance with registrations, each with a
+// startup id that goes on to the X server, holds up neither the first
+// instance's UI nor a real later start. Two peers send 4 MiB of such frames
+// per connection, again and again, while a timer on the UI thread measures
+// the longest gap between its ticks.
+TEST_F(InstanceManagerFirst, FloodingPeersStallNeitherTheUINorALaterStart)
+{
+    tktest::TXvfbServer xvfb;
+    ASSERT_EQ(xvfb.Start(640, 480), "");
+    struct TRestore {
+        bool had = qEnvironmentVariableIsSet("DISPLAY");
+        QByteArray display = qgetenv("DISPLAY");
+        ~TRestore()
+        {
+            if (had)
+                qputenv("DISPLAY", display);
+            else
+                qunsetenv("DISPLAY");
+        }
+    } restore;
+    qputenv("DISPLAY", QByteArray::fromStdString(xvfb.Display()));
+
+    const std::string path = RuntimeFolder() + "/" + manager->SharedBlockName();
+    std::string flood;
+    const std::string frame = Frame(kInstanceRegisterId, std::string(kInstanceMaxStartupId, 'a'));
+    while (flood.size() + frame.size() <= kInstanceMaxFrame)
+        flood += frame;
+    std::atomic<bool> stop{false};
+    std::atomic<int> floods{0};
+    const auto floodLoop = [&] {
+        while (!stop) {
+            const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+            sockaddr_un address{};
+            address.sun_family = AF_UNIX;
+            std::snprintf(address.sun_path, sizeof address.sun_path, "%s", path.c_str());
+            timeval limit{0, 200000};
+            setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &limit, sizeof limit);
+            if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0) {
+                size_t sent = 0;
+                while (!stop && sent < flood.size()) {
+                    const ssize_t n = ::send(fd, flood.data() + sent, flood.size() - sent, MSG_NOSIGNAL);
+                    if (n > 0)
+                        sent += static_cast<size_t>(n);
+                    else if (!(n < 0 && (errno == EINTR || errno == EAGAIN)))
+                        break;
+                }
+                ++floods;
+            }
+            ::close(fd);
+        }
+    };
+
+    qint64 longest = 0;
+    QElapsedTimer sinceTick;
+    QTimer ticker;
+    ticker.setInterval(10);
+    QObject::connect(&ticker, &QTimer::timeout, [&] {
+        longest = std::max(longest, sinceTick.restart());
+    });
+    sinceTick.start();
+    ticker.start();
+    std::thread first(floodLoop), second(floodLoop);
+    QTest::qWait(1500);
+    TPeer later({"a"});
+    EXPECT_EQ(later.NextLine(), "second");
+    EXPECT_TRUE(later.WaitEnd(10000));
+    QTest::qWait(500);
+    stop = true;
+    first.join();
+    second.join();
+    ticker.stop();
+    EXPECT_GT(floods.load(), 0);
+    EXPECT_LT(longest, 1000) << "the UI thread stood still for " << longest << " ms";
+    EXPECT_NE(std::find(events.begin(), events.end(), "params a"), events.end());
 }
 
 // A later start sends only a startup id the first would accept.

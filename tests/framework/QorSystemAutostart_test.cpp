@@ -140,6 +140,17 @@ TEST_F(SystemAutostart, HelperRefusesWhatIsNotItsOwnAndTouchesNothing)
     }
 }
 
+// Started under a file-size limit, the helper's write fails: it says so and
+// leaves neither the entry nor its temporary file behind.
+TEST_F(SystemAutostart, HelperUnderAFileSizeLimitFailsAndLeavesNothing)
+{
+    tktest::WriteFileBytes((Folder() / "Tinkola.desktop").string(), "kept");
+    EXPECT_EQ(RunHelper({"write", "Tinkola", "", "write", "TinkolaTray", "-tray"}, "ulimit -f 0;"),
+              kSystemAutostartFailed);
+    EXPECT_EQ(FolderNames(Folder()), std::vector<std::string>{"Tinkola.desktop"});
+    EXPECT_EQ(Entry("Tinkola"), "kept");
+}
+
 // The folder is opened from "/" without following a link anywhere on the way,
 // and must be root's and writable by root alone.
 TEST_F(SystemAutostart, HelperReachesItsFolderWithoutLinks)

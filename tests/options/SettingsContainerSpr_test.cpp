@@ -182,6 +182,44 @@ TEST_F(SettingsContainerSprTest, MemoDialogEditsTheItemAsTheUser)
     dialog->close();
 }
 
+// What the user types into a memo comes back byte for byte after a save and
+// a load into a new page, also a line that ends in a backslash.
+TEST_F(SettingsContainerSprTest, TypedMemoComesBackAfterSaveAndLoad)
+{
+    const auto declare = [](TSettingsContainerSpr& APage) {
+        const int32_t tab = APage.AddTab({.Key = "t", .Caption = "Tab", .DefaultActive = true, .DefaultOpen = true});
+        TSettingsContainerControl memo = Item(tab, 11, "memo");
+        memo.IntList = {60};
+        return APage.AddItem(memo);
+    };
+    TSettingsContainerSpr page;
+    const int32_t index = declare(page);
+    page.InstallNameCallbacks();
+    page.show();
+    auto* memo = qobject_cast<QPlainTextEdit*>(page.ControlOf(index));
+    ASSERT_NE(memo, nullptr);
+    memo->setFocus();
+    QTest::keyClicks(memo, "C:\\");
+    QTest::keyClick(memo, Qt::Key_Return);
+    QTest::keyClicks(memo, "\\n literal\\");
+    QTest::keyClick(memo, Qt::Key_Return);
+    QTest::keyClicks(memo, "third\\\\");
+    const std::string typed = "C:\\\n\\n literal\\\nthird\\\\";
+    ASSERT_EQ(memo->toPlainText().toStdString(), typed);
+    TConfigSaver saved;
+    page.TSettingsContainer::SaveSettings(saved);
+
+    TConfigSaver file;
+    ASSERT_TRUE(file.SetText(saved.GetText()));
+    TSettingsContainerSpr next;
+    const int32_t nextIndex = declare(next);
+    next.InstallNameCallbacks();
+    next.show();
+    next.TSettingsContainer::LoadSettings(file);
+    EXPECT_EQ(next.Items[static_cast<size_t>(nextIndex)].ValueText, typed);
+    EXPECT_EQ(qobject_cast<QPlainTextEdit*>(next.ControlOf(nextIndex))->toPlainText().toStdString(), typed);
+}
+
 TEST_F(SettingsContainerSprTest, FolderFieldTakesTheChosenFolder)
 {
     tktest::TempDir folders;
