@@ -120,6 +120,11 @@ TEST_F(SettingsWindowTest, LanguageRadiosFollowTheLanguageOrder)
         expected << "rb_language_" + QString::number(n);
     EXPECT_EQ(RadioNames(Child(Window(), "tab_lang")), expected);
     EXPECT_TRUE(Child<QRadioButton>(Window(), "rb_language_0")->isChecked());
+    // Each language by its own name.
+    const std::pair<const char*, const char*> names[] = {
+        {"rb_language_1", "Deutsch"}, {"rb_language_5", "简体中文"}, {"rb_language_10", "日本語"}};
+    for (const auto& [radio, name] : names)
+        EXPECT_EQ(Child<QRadioButton>(Window(), radio)->text().toStdString(), name);
 }
 
 TEST_F(SettingsWindowTest, CodePageTabOffersFourteenCodes)
