@@ -222,9 +222,18 @@ bool TSpinEdit::IsNumberText(const std::string& AText) const
     return TryReadWholeText(AText, v);
 }
 
+namespace {
+
+// A decimal separator, the regional one or not: it stays in the field as
+// typed (so the text is no number) rather than being dropped, which would
+// turn "5,5" into 55.
+bool IsSeparatorChar(QChar AChar) { return AChar == QLatin1Char('.') || AChar == QLatin1Char(','); }
+
+} // namespace
+
 bool TSpinEdit::MayStandInNumber(QChar AChar) const
 {
-    return AChar.isDigit() || AChar == QLatin1Char('-') || AChar == QLatin1Char('+');
+    return AChar.isDigit() || AChar == QLatin1Char('-') || AChar == QLatin1Char('+') || IsSeparatorChar(AChar);
 }
 
 int32_t TSpinEdit::Limited(int64_t AValue) const
@@ -276,7 +285,7 @@ bool TFloatSpinEdit::IsNumberText(const std::string& AText) const
 bool TFloatSpinEdit::MayStandInNumber(QChar AChar) const
 {
     if (AChar.isDigit() || AChar == QLatin1Char('-') || AChar == QLatin1Char('+') || AChar == QLatin1Char('e') ||
-        AChar == QLatin1Char('E') || AChar == QLatin1Char(' '))
+        AChar == QLatin1Char('E') || AChar == QLatin1Char(' ') || IsSeparatorChar(AChar))
         return true;
     return Utf8ToQString(RegionalSettings().DecimalSeparator).contains(AChar);
 }

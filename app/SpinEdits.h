@@ -6,7 +6,9 @@
 // (not on focus loss, not on Enter); the limits bind only values written by
 // code and the up/down steps, where a value beyond a limit shows the limit.
 // Numbers are written with FormatFixed and read with the regional decimal
-// separator (QorRegional), never through QLocale. OnChange fires on every
+// separator (QorRegional), never through QLocale. A "." or "," that is not
+// that separator is kept as typed and makes the text no number: it is
+// refused, never silently dropped ("5,5" must not become 55). OnChange fires on every
 // change of the text, typed or written; OnKeyDown sees every key press before
 // the line edit and cannot consume it.
 

@@ -19,7 +19,7 @@ constexpr std::array<TLanguageRow, 14> kLanguages = {{
     {langDA, "DA", "da", "Dansk"},
     {langPTBR, "PTBR", "pt", "Português do Brasil"},
     {langES, "ES", "es", "Español"},
-    {langZHSIMP, "ZHSIMP", "zh", "简化中国"},
+    {langZHSIMP, "ZHSIMP", "zh", "简体中文"},
     {langFR, "FR", "fr", "Français"},
     {langRU, "RU", "ru", "Русский"},
     {langNL, "NL", "nl", "Nederlands"},

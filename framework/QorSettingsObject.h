@@ -132,12 +132,14 @@ enum class TSettingsMessageKind { Information, Error };
 
 // A message with one OK button; the caption, and the text of ShowMessage, are
 // ids of LanguageStrings. ShowMessageText shows a text made at run time (a
-// reason that names a file).
+// reason that names a file). AskYesNo asks a question with Yes and No
+// buttons: True for Yes, False for No or a dialog closed otherwise.
 class TSettingsMessenger {
 public:
     virtual ~TSettingsMessenger() = default;
     virtual void ShowMessage(int32_t ACaptionID, int32_t ATextID, TSettingsMessageKind AKind) = 0;
     virtual void ShowMessageText(int32_t ACaptionID, const std::string& AText, TSettingsMessageKind AKind) = 0;
+    virtual bool AskYesNo(int32_t ACaptionID, int32_t ATextID) = 0;
 };
 
 // A single-line input; kAbsentText when the user cancels.

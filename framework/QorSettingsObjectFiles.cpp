@@ -25,6 +25,8 @@ constexpr int32_t kTextSave = 161;
 constexpr int32_t kTextLoad = 179;
 constexpr int32_t kTextSaveSettings = 482;
 constexpr int32_t kTextLoadSettings = 483;
+constexpr int32_t kTextDeleteSettings = 687;
+constexpr int32_t kTextDeleteSettingsExplained = 688;
 constexpr int32_t kTextSelectName = 694;
 constexpr int32_t kTextSelectNamePrompt = 695;
 constexpr int32_t kTextSelectProfile = 696;
@@ -383,6 +385,10 @@ void TSettingsObj::LoadFileClick()
 
 void TSettingsObj::DeleteClick()
 {
+    // Everything stored goes at once: only a Yes deletes, and without anyone
+    // to ask nothing is deleted.
+    if (!Messenger || !Messenger->AskYesNo(kTextDeleteSettings, kTextDeleteSettingsExplained))
+        return;
     if (DeleteSettingsFolder(ProgName)) {
         Message(kTextInformation, kTextDeleted, TSettingsMessageKind::Information);
         if (OnProfilesChange)

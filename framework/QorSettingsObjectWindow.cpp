@@ -29,6 +29,7 @@
 #include <QCoreApplication>
 #include <QFileDialog>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -40,11 +41,14 @@
 #include <array>
 #include <cstdio>
 #include <exception>
+#include <filesystem>
 #include <map>
 
 namespace {
 
 constexpr int kPageMargin = 5;
+constexpr int32_t kTextYes = 150;
+constexpr int32_t kTextNo = 151;
 // Room below the content for the tab bar and the window frame.
 constexpr int kGrowReserve = 45;
 
@@ -89,6 +93,18 @@ void TSOWindow::resizeEvent(QResizeEvent* AEvent)
     FitPageControl();
     if (OnResized)
         OnResized();
+}
+
+void TSOWindow::keyPressEvent(QKeyEvent* AEvent)
+{
+    // Every change applies at once, so Esc only closes; it is the one way to
+    // close the window from the keyboard, and without a window manager at all.
+    if (AEvent->key() == Qt::Key_Escape && AEvent->modifiers() == Qt::NoModifier) {
+        AEvent->accept();
+        close();
+        return;
+    }
+    QWidget::keyPressEvent(AEvent);
 }
 
 void TSOWindow::FitPageControl()
@@ -832,6 +848,11 @@ void TSettingsWindow::ShowMessageText(int32_t ACaptionID, const std::string& ATe
     RunModalDialog(box);
 }
 
+bool TSettingsWindow::AskYesNo(int32_t ACaptionID, int32_t ATextID)
+{
+    return ::AskYesNo(Text(ACaptionID), Text(ATextID), Text(kTextYes), Text(kTextNo), TButtonIcons::Shown);
+}
+
 std::string TSettingsWindow::ShowInputEditDialog(int32_t ACaptionID, int32_t APromptID, int32_t AOkID,
                                                  int32_t ACancelID, const std::string& ADefault, bool APasswordMask)
 {
@@ -861,6 +882,15 @@ bool TSettingsWindow::ChooseSaveFileName(int32_t ATitleID, const std::string& AF
         dialog.setOption(QFileDialog::DontConfirmOverwrite);
     dialog.setNameFilter(Utf8ToQString(DialogFilterToQtFilter(AFilter)));
     dialog.setDefaultSuffix(Utf8ToQString(ADefaultExt));
+    // The dialog starts where settings files are kept, not in the working folder.
+    std::string folder;
+    FSettings.GetActiveSettingsFolder(folder);
+    if (!folder.empty()) {
+        std::error_code ignored;
+        std::filesystem::create_directories(folder, ignored);
+        if (std::filesystem::is_directory(folder, ignored))
+            dialog.setDirectory(Utf8ToQString(folder));
+    }
     if (!AFileName.empty())
         dialog.selectFile(Utf8ToQString(AFileName));
     if (RunModalDialog(dialog) != kModalOK || dialog.selectedFiles().isEmpty())

@@ -41,6 +41,7 @@
 #include <QPointer>
 #include <QSize>
 #include <QSystemTrayIcon>
+#include <QTranslator>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -377,7 +378,8 @@ public:
     // The language id that DetectStartLanguage would choose.
     int32_t ChooseStartLanguage() const;
     // Applies a language to the settings object, the info dialog, the
-    // generated menus, the donate labels and the window's direction.
+    // generated menus, the donate labels and the window's direction, and
+    // loads Qt's own texts (qtbase_<language>.qm) for it.
     void SetLanguage(int32_t ALanguage);
     // Sets the window title from the program name.
     void SetTitle();
@@ -494,6 +496,10 @@ private:
     std::unique_ptr<TSettingsWindow> FSettingsWindow;
     std::unique_ptr<TSettingsObjControls> FSettingsControls;
     std::unique_ptr<TInfoDialogObj> FInfoDialog;
+    // Qt's own texts (its dialogs, context menus and buttons) in the current
+    // language; none for English and for languages Qt has no texts for.
+    std::unique_ptr<QTranslator> FQtTranslator;
+    void LoadQtTranslations(int32_t ALanguage);
 
     std::string FProgCompilationDate = "2021/04/13";
     int32_t FLanguage = 0;

@@ -7,10 +7,14 @@
 #include "QorBasic.h"
 #include "QorConfig.h"
 
+#include <QCoreApplication>
 #include <QGuiApplication>
+#include <QLibraryInfo>
+#include <QTranslator>
 #include <QWidget>
 
 #include <array>
+#include <cstdio>
 
 namespace {
 
@@ -114,9 +118,47 @@ void TZebProgObj::SetTitle()
         form->setWindowTitle(QString::fromStdString(WindowTitle()));
 }
 
+namespace {
+
+// The name of Qt's own translation file for a language ("qtbase_de"), or the
+// empty text for English and languages without one.
+std::string QtTranslationName(int32_t ALanguage)
+{
+    if (ALanguage <= 0 || ALanguage == 11 || LanguageCode(ALanguage).empty())
+        return {};
+    // Qt names its Brazilian and simplified Chinese files by country.
+    if (ALanguage == 3)
+        return "qtbase_pt_BR";
+    if (ALanguage == 5)
+        return "qtbase_zh_CN";
+    return "qtbase_" + LanguageIsoCode(ALanguage);
+}
+
+} // namespace
+
+void TZebProgObj::LoadQtTranslations(int32_t ALanguage)
+{
+    if (!QCoreApplication::instance())
+        return;
+    // Removing the old one first: Qt asks the translators installed last first.
+    FQtTranslator.reset();
+    const std::string name = QtTranslationName(ALanguage);
+    if (name.empty())
+        return;
+    auto translator = std::make_unique<QTranslator>();
+    if (!translator->load(QString::fromStdString(name), QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        std::fprintf(stderr, "Qt's texts for %s are not installed: its dialogs stay in English.\n",
+                     LanguageCode(ALanguage).c_str());
+        return;
+    }
+    QCoreApplication::installTranslator(translator.get());
+    FQtTranslator = std::move(translator);
+}
+
 void TZebProgObj::SetLanguage(int32_t ALanguage)
 {
     FLanguage = ALanguage;
+    LoadQtTranslations(ALanguage);
     FSettings->SetURLAppendixOfRegisteredControls(BuildReferrer("w"), "vendaromedia");
     FSettings->SetLanguage(ALanguage);
     FSettings->SetLanguageOfRegisteredControls(ALanguage);

@@ -129,6 +129,45 @@ private:
     QSize design_;
 };
 
+// The memo's keys: Enter and Tab belong to the text, so Ctrl+Enter confirms
+// and Ctrl+Tab types a tab while Tab moves on to the buttons (Esc still
+// reaches the dialog). A shown message is read-only and also closes with a
+// plain Enter.
+class TMemoKeys : public QObject {
+public:
+    TMemoKeys(QPlainTextEdit* AMemo, QPushButton* AConfirm, bool AMessage)
+        : QObject(AMemo), FMemo(AMemo), FConfirm(AConfirm), FMessage(AMessage)
+    {
+        AMemo->setTabChangesFocus(true);
+        AMemo->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* AWatched, QEvent* AEvent) override
+    {
+        if (AWatched != FMemo || AEvent->type() != QEvent::KeyPress)
+            return false;
+        const auto* key = static_cast<QKeyEvent*>(AEvent);
+        const Qt::KeyboardModifiers modifiers = key->modifiers() & ~Qt::KeypadModifier;
+        const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+        if (enter && (modifiers == Qt::ControlModifier || (FMessage && modifiers == Qt::NoModifier))) {
+            FConfirm->click();
+            return true;
+        }
+        if (key->key() == Qt::Key_Tab && modifiers == Qt::ControlModifier) {
+            if (!FMemo->isReadOnly())
+                FMemo->insertPlainText(QStringLiteral("\t"));
+            return true;
+        }
+        return false;
+    }
+
+private:
+    QPlainTextEdit* FMemo;
+    QPushButton* FConfirm;
+    bool FMessage;
+};
+
 // Line breaks as QLabel shows them.
 QString DisplayText(const std::string& AText)
 {
@@ -192,6 +231,11 @@ int CountCRLF(const std::string& AText)
     return count;
 }
 
+void RunInputDialog(const std::string& ACaption, const std::string& APrompt, const std::string& AOKCaption,
+                    const std::string& ACancelCaption, const std::string& ADefault, const TStrArray& AItems,
+                    int32_t AKind, bool APassword, const TStrArray& AGroupDescriptions, bool AMessage,
+                    std::string& AResult);
+
 } // namespace
 
 void ShowOKDialog(const std::string& ACaption, const std::string& AText, const std::string& AOKCaption)
@@ -225,14 +269,18 @@ void ShowMessageDialog(const std::string& ACaption, const std::string& AText, in
         return;
     }
     std::string ignored;
-    ShowInputMemoDialog(ACaption, "", "", "", AText, ignored);
+    RunInputDialog(ACaption, "", "", "", AText, {}, kInputKindMemo, false, {}, true, ignored);
 }
 
 void ShowTextMessage(const std::string& AText) { ShowMessageDialog("String", AText, 400); }
 
-void ShowInputDialog(const std::string& ACaption, const std::string& APrompt, const std::string& AOKCaption,
-                     const std::string& ACancelCaption, const std::string& ADefault, const TStrArray& AItems,
-                     int32_t AKind, bool APassword, const TStrArray& AGroupDescriptions, std::string& AResult)
+namespace {
+
+// The input dialog; AMessage shows the memo's text read-only, as a message.
+void RunInputDialog(const std::string& ACaption, const std::string& APrompt, const std::string& AOKCaption,
+                    const std::string& ACancelCaption, const std::string& ADefault, const TStrArray& AItems,
+                    int32_t AKind, bool APassword, const TStrArray& AGroupDescriptions, bool AMessage,
+                    std::string& AResult)
 {
     AResult = kAbsentText;
     TRunTimeDialog dialog(ACaption);
@@ -342,6 +390,16 @@ void ShowInputDialog(const std::string& ACaption, const std::string& APrompt, co
         dialog.Place(cancel, clientWidth - kMargin - buttonWidth, nextTop, buttonWidth, kButtonHeight, buttonAnchors);
         dialog.EscapeButton = cancel;
     }
+    if (memo) {
+        new TMemoKeys(memo, ok, AMessage);
+        if (AMessage) {
+            memo->setReadOnly(true);
+            memo->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+            // A message has nothing to cancel: Esc closes it as OK does.
+            if (!dialog.EscapeButton)
+                dialog.EscapeButton = ok;
+        }
+    }
 
     const int clientHeight = nextTop + kButtonHeight + 12;
     dialog.SetClientSize(clientWidth, clientHeight, AKind == kInputKindMemo, QSize(clientWidth, nextTop));
@@ -374,6 +432,16 @@ void ShowInputDialog(const std::string& ACaption, const std::string& APrompt, co
             }
         }
     }
+}
+
+} // namespace
+
+void ShowInputDialog(const std::string& ACaption, const std::string& APrompt, const std::string& AOKCaption,
+                     const std::string& ACancelCaption, const std::string& ADefault, const TStrArray& AItems,
+                     int32_t AKind, bool APassword, const TStrArray& AGroupDescriptions, std::string& AResult)
+{
+    RunInputDialog(ACaption, APrompt, AOKCaption, ACancelCaption, ADefault, AItems, AKind, APassword,
+                   AGroupDescriptions, false, AResult);
 }
 
 void ShowInputEditDialog(const std::string& ACaption, const std::string& APrompt, const std::string& AOKCaption,

@@ -12,6 +12,9 @@
 //
 // Results are the platform numbers of DialogRunner.h. Esc presses the cancel
 // button (a dialog without one ignores Esc); closing the window answers 2.
+// In a memo Enter and Tab belong to the text: Ctrl+Enter confirms, Tab moves
+// on and Ctrl+Tab types a tab. A long message shown in the memo is read-only
+// and closes with Enter or Esc as well.
 // A cancelled input dialog leaves kAbsentText (the one-character text of the
 // byte 0) in its result: an empty answer is a valid answer.
 //
@@ -40,7 +43,8 @@ enum class TButtonIcons { None, Shown };
 void ShowOKDialog(const std::string& ACaption, const std::string& AText, const std::string& AOKCaption);
 
 // Below ALengthLimit bytes the text in double quotes in ShowOKDialog; from the
-// limit on in a resizable memo whose only button shows just its picture.
+// limit on in a resizable, read-only memo whose only button shows just its
+// picture.
 void ShowMessageDialog(const std::string& ACaption, const std::string& AText, int32_t ALengthLimit);
 
 // ShowMessageDialog with the caption "String" and the limit 400.

@@ -168,7 +168,20 @@ void TFontListBox::NotifyFontSelected()
 {
     if (itemIndex_ < 0 || itemIndex_ >= count_)
         return;
-    const std::string& name = items_[static_cast<size_t>(itemIndex_)].FontName;
+    const int32_t index = itemIndex_;
+    // The owner knows the names; an item the keys jumped to may never have
+    // been painted, so its record holds none yet.
+    if (OwnerData && OnData) {
+        std::string name;
+        std::string sample;
+        std::string subTitle;
+        TFontStyles styles = 0;
+        OnData(this, name, sample, subTitle, styles, index);
+        if (index >= static_cast<int32_t>(items_.size()))
+            return; // the handler changed the count
+        items_[static_cast<size_t>(index)].FontName = name;
+    }
+    const std::string name = items_[static_cast<size_t>(index)].FontName;
     if (name == initialFontName_)
         return;
     initialFontName_ = name;

@@ -4,7 +4,9 @@
 // the font's name) in a plain font. Items differ in height (a sample may have
 // several lines, split at CR LF), so heights are measured while painting and
 // forgotten by every setter that changes the layout. In owner-data mode the
-// owner gives every item's texts through OnData when the item is drawn.
+// owner gives every item's texts through OnData when the item is drawn, and
+// the selected item's name when a selection is reported (the keys may select
+// an item no paint has reached).
 //
 // The scroll bar's page step is the large change: how many items the last
 // paint fitted below the top item, at least 1 so that Page Down always moves.

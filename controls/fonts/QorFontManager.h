@@ -18,6 +18,8 @@
 
 #include "QorTypes.h"
 
+#include "FontStyles.h"
+
 #include <QImage>
 #include <cstdint>
 #include <functional>
@@ -25,12 +27,6 @@
 #include <string>
 #include <vector>
 
-// Font styles as a set of flags.
-using TFontStyles = uint32_t;
-inline constexpr TFontStyles fsBold = 1;
-inline constexpr TFontStyles fsItalic = 2;
-inline constexpr TFontStyles fsUnderline = 4;
-inline constexpr TFontStyles fsStrikeOut = 8;
 
 inline constexpr int32_t kFontKindInstalled = 0;
 inline constexpr int32_t kFontKindPrivateFile = 1;

@@ -377,13 +377,15 @@ bool TDirTreeView::CanExpand(QTreeWidgetItem* AItem)
         return infos[A.second].Name < infos[B.second].Name;
     });
 
-    const int32_t image = FShowFileIcons ? FIcons->GetFolderIconIndex(folder) : -1;
     auto job = std::make_shared<CheckJob>();
     job->Paths.reserve(infos.size());
     QList<QTreeWidgetItem*> children;
     children.reserve(static_cast<qsizetype>(infos.size()));
     for (const auto& key : keys) {
         TDirInfoRec& info = infos[key.second];
+        // The icon of the entry's path: the folder being opened may be a
+        // drive, whose icon would then stand for every folder.
+        const int32_t image = FShowFileIcons ? FIcons->GetFolderIconIndex(info.Path) : -1;
         children.append(new TDirTreeNode(this, Utf8ToQString(info.Name), image));
         job->Paths.push_back(std::move(info.Path));
     }

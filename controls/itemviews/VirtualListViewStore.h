@@ -15,6 +15,7 @@
 //   wait for the next filter run;
 // - a valid number is a valid integer text (TryReadIntegerText), 32 bits.
 
+#include "FontStyles.h"
 #include "QorArrayObjects.h"
 #include "QorColorFuncs.h"
 #include "QorTypes.h"
@@ -51,9 +52,6 @@ enum class TVirtualListViewEditType : int32_t {
     vlvEditDropDownList = 3,
 };
 
-// Font styles of a row, as bits.
-enum TFontStyle : uint8_t { fsBold = 1, fsItalic = 2, fsUnderline = 4, fsStrikeOut = 8 };
-using TFontStyles = uint8_t;
 
 struct TVirtualListViewItem {
     int32_t ImageIndex = -1;

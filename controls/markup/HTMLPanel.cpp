@@ -269,9 +269,9 @@ public:
         // The painter takes font and colour only for text it draws: a long
         // text switches styles far more often than a paint draws lines.
         if (!FPainterSet || FPainterStyle != FStyle || FPainterColor != FColor) {
-            // The pass places every run itself, right to left included; a
-            // right-to-left painter would move a run's leading blank to its end.
-            FPainter->setLayoutDirection(Qt::LeftToRight);
+            // Right to left, runs follow each other leftwards: a run's leading
+            // blank belongs at its right end, where a right-to-left painter puts it.
+            FPainter->setLayoutDirection(FPanel.layoutDirection());
             FPainter->setFont(*FFonts[FStyle]);
             const QColor colour = ColorToQColor(FColor, FPanel.palette());
             FPainter->setPen(colour.isValid() ? colour : FPanel.palette().color(QPalette::WindowText));

@@ -19,8 +19,10 @@
 // (opaque for clNone), any other format Qt reads as it is. A picture that
 // cannot be read draws nothing.
 //
-// Right to left (the panel's layout direction), every line ends at the right
-// and keeps its reading order; the link and hint areas move with their lines.
+// Right to left (the panel's layout direction), the layout is mirrored: lines
+// start at the right edge, pictures stand there with their text to the left of
+// them, runs follow each other leftwards, and the link and hint areas are
+// mirrored with them.
 //
 // Only http, https and mailto addresses are handed to the desktop's opener.
 

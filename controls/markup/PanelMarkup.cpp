@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <limits>
-#include <map>
 
 namespace {
 
@@ -111,6 +110,8 @@ private:
     int64_t FInnerRight = 0;
     int64_t FRightLimit = 0;
     int64_t FGreatestY = 0;
+    // The lowest bottom of the pictures drawn since the last paragraph break.
+    int64_t FPictureBottom = std::numeric_limits<int64_t>::min();
 
     bool FLinkOpen = false;
     std::string FLinkTarget;
@@ -403,6 +404,14 @@ private:
             return false;
         FPenX = FLineStart;
         FPenY += FLineHeight + extra;
+        if (ATag != "<br>") {
+            // A paragraph ends below the pictures beside it too: text set
+            // beside a picture (the pen moved back up) may end above its
+            // bottom, and the next paragraph must not start inside it.
+            if (FPictureBottom != std::numeric_limits<int64_t>::min())
+                FPenY = std::max(FPenY, FPictureBottom + extra);
+            FPictureBottom = std::numeric_limits<int64_t>::min();
+        }
         return true;
     }
 
@@ -513,6 +522,7 @@ private:
         int32_t width = 0;
         int32_t height = 0;
         if (FCanvas.DrawPicture(TagValue(ATag, 5), ClampToInt(FPenX), ClampToInt(FPenY), width, height)) {
+            FPictureBottom = std::max(FPictureBottom, FPenY + height);
             // The line goes on to the right of the picture, its text bottom at
             // the picture's bottom.
             FPenY += int64_t(height) - FLineHeight;
@@ -532,57 +542,14 @@ void RunMarkupPass(const std::string& AMarkup, const TMarkupSettings& ASettings,
 
 namespace {
 
-// Measures through another canvas and notes the line of every draw and the
-// right end of every line. A draw continues the line of the one before when
-// it is on the same pen top or starts where that one ended (text after a
-// picture sits lower); anything else starts a new line.
-class TLineEndCanvas : public TMarkupCanvas {
+// Mirrors every draw of a left-to-right pass: a box from x to x + width lands
+// from Width - x - width to Width - x, so line starts, pen positions and
+// pictures move to the right edge and runs follow each other leftwards.
+// Pictures are measured first, because their width decides where they go.
+class TMirroredCanvas : public TMarkupCanvas {
 public:
-    explicit TLineEndCanvas(TMarkupCanvas& AMeasure) : FMeasure(AMeasure) { }
-    void SetFont(uint8_t AStyle, TColor AColor) override { FMeasure.SetFont(AStyle, AColor); }
-    int32_t TextWidth(std::string_view AText) override { return FMeasure.TextWidth(AText); }
-    int32_t TextHeight(std::string_view AText) override { return FMeasure.TextHeight(AText); }
-    void DrawText(int32_t AX, int32_t AY, std::string_view AText) override
-    {
-        Reach(AX, AY, int64_t(AX) + FMeasure.TextWidth(AText));
-    }
-    bool DrawPicture(const std::string& AReference, int32_t AX, int32_t AY, int32_t& AWidth,
-                     int32_t& AHeight) override
-    {
-        if (!FMeasure.DrawPicture(AReference, AX, AY, AWidth, AHeight))
-            return false;
-        Reach(AX, AY, int64_t(AX) + AWidth);
-        return true;
-    }
-
-    std::vector<size_t> DrawLines;
-    std::vector<int64_t> LineEnds;
-    std::map<int32_t, size_t> LineOfTop;
-
-private:
-    TMarkupCanvas& FMeasure;
-    int32_t FLastTop = 0;
-    int64_t FLastRight = 0;
-
-    void Reach(int32_t AX, int32_t ATop, int64_t ARight)
-    {
-        if (LineEnds.empty() || (ATop != FLastTop && AX < FLastRight))
-            LineEnds.push_back(ARight);
-        else
-            LineEnds.back() = std::max(LineEnds.back(), ARight);
-        DrawLines.push_back(LineEnds.size() - 1);
-        LineOfTop.emplace(ATop, LineEnds.size() - 1);
-        FLastTop = ATop;
-        FLastRight = ARight;
-    }
-};
-
-// Draws the n-th draw moved right by the shift of the line the measuring pass
-// gave it; both passes make the same draws in the same order.
-class TShiftedCanvas : public TMarkupCanvas {
-public:
-    TShiftedCanvas(TMarkupCanvas& ACanvas, const TLineEndCanvas& ALines, int64_t ARight)
-        : FCanvas(ACanvas), FLines(ALines), FRight(ARight)
+    TMirroredCanvas(TMarkupCanvas& AMeasure, TMarkupCanvas& ACanvas, int64_t AWidth)
+        : FMeasure(AMeasure), FCanvas(ACanvas), FWidth(AWidth)
     {
     }
     void SetFont(uint8_t AStyle, TColor AColor) override { FCanvas.SetFont(AStyle, AColor); }
@@ -590,31 +557,28 @@ public:
     int32_t TextHeight(std::string_view AText) override { return FCanvas.TextHeight(AText); }
     void DrawText(int32_t AX, int32_t AY, std::string_view AText) override
     {
-        FCanvas.DrawText(NextShifted(AX), AY, AText);
+        FCanvas.DrawText(Mirrored(AX, FCanvas.TextWidth(AText)), AY, AText);
     }
     bool DrawPicture(const std::string& AReference, int32_t AX, int32_t AY, int32_t& AWidth,
                      int32_t& AHeight) override
     {
-        // A picture that cannot be read was no draw in the measuring pass either.
-        const size_t draw = FDraw;
-        const bool drawn = FCanvas.DrawPicture(AReference, NextShifted(AX), AY, AWidth, AHeight);
-        if (!drawn)
-            FDraw = draw;
-        return drawn;
+        if (!FMeasure.DrawPicture(AReference, AX, AY, AWidth, AHeight))
+            return false;
+        int32_t width = 0;
+        int32_t height = 0;
+        return FCanvas.DrawPicture(AReference, Mirrored(AX, AWidth), AY, width, height);
     }
-    int64_t LineShift(size_t ALine) const { return ALine < FLines.LineEnds.size() ? FRight - FLines.LineEnds[ALine] : 0; }
+    TMarkupRect Mirrored(const TMarkupRect& ARect) const
+    {
+        return {ClampToInt(FWidth - ARect.Right), ARect.Top, ClampToInt(FWidth - ARect.Left), ARect.Bottom};
+    }
 
 private:
+    TMarkupCanvas& FMeasure;
     TMarkupCanvas& FCanvas;
-    const TLineEndCanvas& FLines;
-    int64_t FRight;
-    size_t FDraw = 0;
+    int64_t FWidth;
 
-    int32_t NextShifted(int32_t AX)
-    {
-        const size_t draw = FDraw++;
-        return draw < FLines.DrawLines.size() ? ClampToInt(AX + LineShift(FLines.DrawLines[draw])) : AX;
-    }
+    int32_t Mirrored(int32_t AX, int32_t AWidth) const { return ClampToInt(FWidth - AX - AWidth); }
 };
 
 } // namespace
@@ -622,23 +586,11 @@ private:
 void RunMarkupPassRightToLeft(const std::string& AMarkup, const TMarkupSettings& ASettings, TMarkupCanvas& AMeasure,
                               TMarkupCanvas& ACanvas, TMarkupMemory& AMemory, TMarkupPassResult& AResult)
 {
-    // The measuring pass must leave the remembered positions as it found them.
-    TMarkupMemory memory = AMemory;
-    TMarkupPassResult measured;
-    TLineEndCanvas lines(AMeasure);
-    RunMarkupPass(AMarkup, ASettings, lines, memory, measured);
-    const int64_t right = int64_t(ASettings.Width) - ASettings.Padding - ASettings.PaddingLeft - ASettings.StartX;
-    TShiftedCanvas shifted(ACanvas, lines, right);
-    RunMarkupPass(AMarkup, ASettings, shifted, AMemory, AResult);
+    TMirroredCanvas mirrored(AMeasure, ACanvas, ASettings.Width);
+    RunMarkupPass(AMarkup, ASettings, mirrored, AMemory, AResult);
     for (auto* areas : {&AResult.LinkAreas, &AResult.HintAreas})
-        for (TMarkupArea& area : *areas) {
-            const auto line = lines.LineOfTop.find(area.Rect.Top);
-            if (line == lines.LineOfTop.end())
-                continue;
-            const int64_t shift = shifted.LineShift(line->second);
-            area.Rect.Left = ClampToInt(area.Rect.Left + shift);
-            area.Rect.Right = ClampToInt(area.Rect.Right + shift);
-        }
+        for (TMarkupArea& area : *areas)
+            area.Rect = mirrored.Mirrored(area.Rect);
 }
 
 std::string PrepareHTML(const std::string& AText, bool ACreateLineBreaks, bool ACreateLinks)

@@ -8,6 +8,11 @@
 // and the rule that turns a link target into the address to open. THTMLPanel
 // supplies the canvas (QPainter and QFontMetrics of its own font).
 //
+// A paragraph break ("<p>", "<p2>") lands at least its extra height below the
+// bottom of every picture drawn since the previous paragraph break: text set
+// beside a picture by moving the pen back up may end above the picture's
+// bottom, and the next paragraph must not start inside the picture.
+//
 // The pass keeps the pen in 64 bits, so pen tags with huge values cannot
 // overflow; coordinates handed to the canvas, the areas and ContentHeight are
 // clamped to 32 bits.
@@ -108,12 +113,13 @@ struct TMarkupPassResult {
 void RunMarkupPass(const std::string& AMarkup, const TMarkupSettings& ASettings, TMarkupCanvas& ACanvas,
                    TMarkupMemory& AMemory, TMarkupPassResult& AResult);
 
-// The same pass for a right-to-left panel: every line keeps its reading order
-// and is moved right so that it ends as far from the right edge as a line
-// starts from the left one (Padding + PaddingLeft + StartX). AMeasure lays the
-// text out first (its draws are only measured); then ACanvas draws the moved
-// lines. Text that goes on after a picture, lower down, stays on the picture's
-// line; link and hint areas move with the line drawn at their top.
+// The same pass for a right-to-left panel: the left-to-right layout mirrored
+// at the panel's width. A text or picture drawn from x to x + width there is
+// drawn from Width - x - width to Width - x, so every line starts at the right
+// margin (Padding + PaddingLeft + StartX from the right edge), a picture
+// stands at the leading edge with the text beside it to its left, and runs
+// follow each other leftwards; link and hint areas are mirrored the same way.
+// AMeasure gives the size of a picture before ACanvas draws it.
 void RunMarkupPassRightToLeft(const std::string& AMarkup, const TMarkupSettings& ASettings, TMarkupCanvas& AMeasure,
                               TMarkupCanvas& ACanvas, TMarkupMemory& AMemory, TMarkupPassResult& AResult);
 

@@ -81,7 +81,8 @@ TCheckPanel::TCheckPanel(QWidget* AParent)
     FHeaderLayout->addStretch(1);
     FHeaderLayout->addWidget(FArrow);
     FLayout->addWidget(FHeader);
-    FLayout->addStretch(1);
+    // Any room the content leaves stays below the header.
+    FLayout->addStretch(0);
     ApplyCaptionSpacing();
     EnsureContent();
 }
@@ -107,10 +108,9 @@ void TCheckPanel::EnsureContent()
 void TCheckPanel::AdoptContent(TCheckPanelTab* ATab)
 {
     FContent = ATab;
-    // The content takes the room the stretch kept below the header.
-    if (QLayoutItem* stretch = FLayout->takeAt(1))
-        delete stretch;
-    FLayout->addWidget(ATab, 1);
+    // Between the header and the stretch: open, the content's stretch factor
+    // takes the room; closed, the stretch keeps the header at the top.
+    FLayout->insertWidget(1, ATab, 1);
     ATab->setVisible(FOpen);
     // QWidget::setParent hides the widget after telling it of its new parent,
     // so a tab moved in gets its visibility again once the move is complete.
@@ -129,8 +129,6 @@ void TCheckPanel::ForgetContent(const TCheckPanelTab* ATab)
         return;
     FContent = nullptr;
     FLayout->removeWidget(const_cast<TCheckPanelTab*>(ATab));
-    if (!FDestroying)
-        FLayout->addStretch(1);
 }
 
 void TCheckPanel::childEvent(QChildEvent* AEvent)

@@ -144,10 +144,18 @@ void TTabbedLabel::paintEvent(QPaintEvent*)
     const QColor borderColor = ColorToQColor(FTabBorderColor, palette());
     FTabEdges.clear();
     UpdateCursor();
+    // Positions are worked out from the leading edge; right to left they are
+    // mirrored, a column c landing on width - 1 - c and a text from l to
+    // l + w on width - l - w.
+    const bool mirrored = layoutDirection() == Qt::RightToLeft;
+    const auto column = [&](int AX) { return mirrored ? width() - 1 - AX : AX; };
+    const auto line = [&](int AX1, int AY1, int AX2, int AY2) {
+        painter.drawLine(column(AX1), AY1, column(AX2), AY2);
+    };
 
     painter.setPen(borderColor);
     if (FDrawTabRects && FTabStartPosition > 0)
-        painter.drawLine(0, bottom, FTabStartPosition - 1, bottom);
+        line(0, bottom, FTabStartPosition - 1, bottom);
 
     int x = FTabStartPosition;
     const int tabCount = TabCount();
@@ -165,35 +173,38 @@ void TTabbedLabel::paintEvent(QPaintEvent*)
 
         const bool bold = i == FTabIndex && FTabSelectedBold;
         int drawX = textX;
+        int drawWidth = textWidth;
         if (bold) {
             // Keep the bold caption centred where the normal one would stand.
-            drawX = std::max(0, textX - (boldMetrics.horizontalAdvance(caption) - textWidth) / 2);
+            drawWidth = boldMetrics.horizontalAdvance(caption);
+            drawX = std::max(0, textX - (drawWidth - textWidth) / 2);
             painter.setFont(boldFont);
         } else {
             painter.setFont(normalFont);
         }
         painter.setPen(palette().color(QPalette::WindowText));
-        painter.drawText(QPoint(drawX, textTop + normalMetrics.ascent()), caption);
+        painter.drawText(QPoint(mirrored ? width() - drawX - drawWidth : drawX, textTop + normalMetrics.ascent()),
+                         caption);
 
         x = FFixedTabWidth > 0 ? (i + 1) * FFixedTabWidth : textX + textWidth + FTabSpacing;
 
         painter.setPen(borderColor);
         if (FDrawTabBorders) {
             if (i < tabCount - 1 || FDrawTabRects)
-                painter.drawLine(x, 0, x, bottom);
+                line(x, 0, x, bottom);
             if (FDrawTabRects && i == 0)
-                painter.drawLine(left, 0, left, bottom);
+                line(left, 0, left, bottom);
         }
         if (FDrawTabRects) {
-            painter.drawLine(left, 0, x - 1, 0);
+            line(left, 0, x - 1, 0);
             // The selected tab stays open towards its page.
             if (i != FTabIndex)
-                painter.drawLine(left, bottom, x - 1, bottom);
+                line(left, bottom, x - 1, bottom);
         }
         FTabEdges.push_back(x);
     }
     if (FDrawTabRects)
-        painter.drawLine(x, bottom, width() - 1, bottom);
+        line(x, bottom, width() - 1, bottom);
 }
 
 void TTabbedLabel::mousePressEvent(QMouseEvent* AEvent)
@@ -202,7 +213,8 @@ void TTabbedLabel::mousePressEvent(QMouseEvent* AEvent)
     // The press is the label's own: the panel or window around it must not
     // act on it as well.
     AEvent->accept();
-    const int x = AEvent->position().toPoint().x();
+    const int pressed = AEvent->position().toPoint().x();
+    const int x = layoutDirection() == Qt::RightToLeft ? width() - 1 - pressed : pressed;
     const auto edge = std::find_if(FTabEdges.begin(), FTabEdges.end(), [x](int AEdge) { return AEdge > x; });
     if (edge == FTabEdges.end())
         return;

@@ -3,6 +3,8 @@
 // separated by vertical lines or drawn as open rectangles. A press selects the
 // tab under the mouse. Which tab lies under the mouse is read from the right
 // edges of the last painting, so a label that was never painted takes no click.
+// Right to left (the label's layout direction) the strip is mirrored: the
+// first tab stands at the right, and the edges count from the right edge.
 
 #include "QtBridge.h"
 
@@ -46,7 +48,8 @@ public:
     Qt::Alignment TabAlignment() const { return FTabAlignment; }
     void SetTabAlignment(Qt::Alignment AValue);
 
-    // The right edge of every tab as last painted.
+    // The far edge of every tab as last painted, counted from the leading edge
+    // (the left one, the right one right to left).
     const TIntArray& TabEdges() const { return FTabEdges; }
 
     QSize sizeHint() const override;

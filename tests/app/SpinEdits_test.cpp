@@ -9,6 +9,7 @@
 #include <QPixmap>
 #include <QStyle>
 #include <QStyleFactory>
+#include <initializer_list>
 #include <memory>
 #include <stdexcept>
 #include <QTest>
@@ -73,6 +74,35 @@ TEST(SpinEdits, TypedNumbersStayAsTypedBeyondTheLimits)
         QApplication::processEvents();
         EXPECT_EQ(whole->Text(), partial);
     }
+}
+
+// The other separator is shown as typed and makes no number, in decimal and
+// whole-number fields alike; the value stays the last one written.
+TEST(SpinEdits, AForeignSeparatorIsRefusedNotDropped)
+{
+    QWidget window;
+    auto* decimal = new TFloatSpinEdit(&window);
+    decimal->SetLimits(0, 100);
+    auto* whole = new TSpinEdit(&window);
+    whole->SetLimits(0, 255);
+    window.show();
+    for (const char* separator : {".", ","}) {
+        SetRegionalSettings({separator, separator[0] == '.' ? "," : "."});
+        const char* foreign = separator[0] == '.' ? "5,5" : "5.5";
+        decimal->SetValue(1);
+        whole->SetValue(1);
+        for (TValueSpinEdit* field : std::initializer_list<TValueSpinEdit*>{decimal, whole}) {
+            field->setFocus();
+            field->lineEdit()->selectAll();
+            QTest::keyClicks(field->lineEdit(), QString::fromLatin1(foreign));
+            EXPECT_EQ(field->Text(), foreign) << separator;
+            QTest::keyClick(field, Qt::Key_Return);
+            EXPECT_EQ(field->Text(), foreign) << "typed text is not corrected";
+        }
+        EXPECT_EQ(decimal->Value(), 1.0L) << separator;
+        EXPECT_EQ(whole->Value(), 1) << separator;
+    }
+    ResetRegionalSettings();
 }
 
 TEST(SpinEdits, WrittenValuesShowTheLimitAndTheDecimals)

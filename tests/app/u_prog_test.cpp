@@ -316,6 +316,38 @@ TEST(ProgFields, TypingARowUpdatesEveryOtherRowAndTheSwatch)
     ResetRegionalSettings();
 }
 
+// A separator that is not the regional one stays in the field and makes no
+// number: "5,5" where the separator is "." is never read as 55 %.
+TEST(ProgFields, AForeignSeparatorIsRefusedNotDropped)
+{
+    auto prog = NewWindow();
+    prog->show();
+    struct Case {
+        const char* Separator;
+        const char* Typed;
+        int Red; // what the swatch shows afterwards
+    };
+    const Case cases[] = {
+        {".", "5,5", 13},  // 5 %: the comma and what follows are no number
+        {",", "5,5", 14},  // 5.5 %
+        {",", "5.5", 13},
+        {".", "5.5", 14},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.Separator) + " " + c.Typed);
+        SetRegionalSettings({c.Separator, c.Separator[0] == '.' ? "," : "."});
+        prog->SetColorAll(kColorBlack);
+        Find<TShape>(*prog, "farbfeld")->SetBrushColor(kColorBlack);
+        auto* field = Find<TFloatSpinEdit>(*prog, "e_rgb_rp");
+        field->setFocus();
+        field->lineEdit()->selectAll();
+        QTest::keyClicks(field->lineEdit(), QString::fromLatin1(c.Typed));
+        EXPECT_EQ(field->Text(), c.Typed);
+        EXPECT_EQ(Find<TShape>(*prog, "farbfeld")->BrushColor() & 0xFF, static_cast<TColor>(c.Red));
+    }
+    ResetRegionalSettings();
+}
+
 TEST(ProgFields, HSVAgreesWithPythonColorsys)
 {
     ASSERT_TRUE(tktest::ToolInstalled("python3"));

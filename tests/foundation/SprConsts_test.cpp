@@ -81,7 +81,7 @@ TEST(SprConsts, EnumerationMapsToNumbersAndNativeNames)
         {langSR, 11, "Српски"},
         {langAR, 13, "\u0627\u064E\u0644\u0652\u0639\u064E\u0631\u064E\u0628\u0650\u064A\u064E\u0651\u0629"},
         {langJA, 10, "日本語"},
-        {langZHSIMP, 5, "简化中国"},
+        {langZHSIMP, 5, "简体中文"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(LanguageNumberOf(c.value), c.number);

@@ -6,6 +6,8 @@
 #include "ZebProgObj.h"
 
 #include <QDialog>
+#include <QGuiApplication>
+#include <QPainter>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTabWidget>
@@ -111,6 +113,60 @@ TEST_F(InfoDialog, SoftwarePageLeavesOutTheOwnProgram)
               std::string::npos);
     info->SetLanguage(6);
     EXPECT_TRUE(info->PageText(kInfoPageSoftware).starts_with("<b>Logiciels</b><p2>"));
+}
+
+// Each program's picture stands at the leading edge of the page, drawn as it
+// is (no text over it), its name and description beside it, and the next
+// entry starts below it: left to right in English and German, mirrored in
+// Arabic.
+TEST_F(InfoDialog, SoftwarePicturesStandBesideTheirTexts)
+{
+    const std::vector<TMakerProgram> others = [] {
+        std::vector<TMakerProgram> list;
+        for (const TMakerProgram& program : MakerPrograms())
+            if (std::string(program.ID) != "XJ")
+                list.push_back(program);
+        return list;
+    }();
+    for (const int32_t language : {0, 1, 13}) {
+        SCOPED_TRACE(language);
+        const bool rightToLeft = language == 13;
+        QGuiApplication::setLayoutDirection(rightToLeft ? Qt::RightToLeft : Qt::LeftToRight);
+        info->SetLanguage(language);
+        info->ShowPage(kInfoPageSoftware);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(info->Dialog()));
+        THTMLPanel* hp = Panel(kInfoPageSoftware);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return hp->height() == hp->ContentHeight(); }, 2000));
+        const QImage shown = hp->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const QRgb background = shown.pixel(shown.width() / 2, shown.height() - 1);
+        // The page's only links are its pictures.
+        const std::vector<TMarkupArea>& pictures = hp->LinkAreas();
+        ASSERT_EQ(pictures.size(), others.size());
+        for (size_t i = 0; i < pictures.size(); ++i) {
+            SCOPED_TRACE(others[i].Name);
+            const TMarkupRect& r = pictures[i].Rect;
+            QImage picture(QStringLiteral(":/res/") + QString::fromLatin1(others[i].Picture));
+            ASSERT_FALSE(picture.isNull());
+            ASSERT_EQ(QSize(r.Right - r.Left, r.Bottom - r.Top), picture.size());
+            EXPECT_EQ(rightToLeft ? hp->width() - r.Right : r.Left, 0) << "at the leading edge";
+            // Drawn alone on the page's background, it is exactly what is shown there.
+            QImage alone(picture.size(), QImage::Format_RGB32);
+            alone.fill(background);
+            QPainter(&alone).drawImage(0, 0, picture);
+            EXPECT_EQ(shown.copy(r.Left, r.Top, r.Right - r.Left, r.Bottom - r.Top), alone) << "text over the picture";
+            // The text is beside it, on the side away from the edge.
+            const int top = r.Top - 3;
+            bool ink = false;
+            for (int y = std::max(top, 0); y < r.Bottom && !ink; ++y)
+                for (int x = rightToLeft ? 0 : r.Right; x < (rightToLeft ? r.Left : shown.width()) && !ink; ++x)
+                    ink = shown.pixel(x, y) != background;
+            EXPECT_TRUE(ink) << "no text beside the picture";
+            if (i + 1 < pictures.size()) {
+                EXPECT_GE(pictures[i + 1].Rect.Top - 3, r.Bottom) << "the next entry starts inside the picture";
+            }
+        }
+    }
+    QGuiApplication::setLayoutDirection(Qt::LeftToRight);
 }
 
 TEST_F(InfoDialog, ShowPageOpensOnceAndSwitchesTabs)

@@ -120,6 +120,11 @@ TEST_F(SettingsWindowTest, LanguageRadiosFollowTheLanguageOrder)
         expected << "rb_language_" + QString::number(n);
     EXPECT_EQ(RadioNames(Child(Window(), "tab_lang")), expected);
     EXPECT_TRUE(Child<QRadioButton>(Window(), "rb_language_0")->isChecked());
+    // Each language by its own name.
+    const std::pair<const char*, const char*> names[] = {
+        {"rb_language_1", "Deutsch"}, {"rb_language_5", "简体中文"}, {"rb_language_10", "日本語"}};
+    for (const auto& [radio, name] : names)
+        EXPECT_EQ(Child<QRadioButton>(Window(), radio)->text().toStdString(), name);
 }
 
 TEST_F(SettingsWindowTest, CodePageTabOffersFourteenCodes)
@@ -689,8 +694,28 @@ TEST_F(SavePageTest, SaveAndLoadProfile)
     }
     EXPECT_TRUE(std::filesystem::exists(UserFolder() + "P.xjs"));
     EXPECT_EQ(FProfileChanges, 1);
+    // Delete asks first; No deletes nothing and says nothing more.
+    const auto answer = [](const char* AButton) {
+        return [AButton](QDialog& ADialog) {
+            auto* text = qobject_cast<QLabel*>(tktest::FindDialogWidget(ADialog, "la_text"));
+            ASSERT_NE(text, nullptr);
+            EXPECT_EQ(ADialog.windowTitle(), QText(687));
+            EXPECT_EQ(text->text(), QText(688));
+            QTest::mouseClick(tktest::FindDialogWidget(ADialog, AButton), Qt::LeftButton);
+        };
+    };
+    {
+        const size_t shown = tktest::ShownDialogCount();
+        tktest::DialogScript script;
+        script.Then(answer("bt_no"));
+        Click("bt_save_delete");
+        EXPECT_EQ(tktest::ShownDialogCount(), shown + 1);
+    }
+    EXPECT_EQ(FProfileChanges, 1);
+    EXPECT_TRUE(std::filesystem::exists(UserFolder() + "P.xjs"));
     {
         tktest::DialogScript script;
+        script.Then(answer("bt_yes"));
         script.Then(ExpectMessage(140));
         Click("bt_save_delete");
     }
@@ -725,14 +750,16 @@ TEST_F(SavePageTest, LoadFileAsksNoOverwriteQuestion)
     Click("bt_save_load_file");
 }
 
-TEST_F(SavePageTest, SaveFileKeepsTheOverwriteQuestion)
+TEST_F(SavePageTest, SaveFileStartsInTheSettingsFolderAndKeepsTheOverwriteQuestion)
 {
     Window().ShowSettingsWindow(kSettingsPageSave);
     tktest::DialogScript script;
-    script.Then([](QDialog& ADialog) {
+    script.Then([this](QDialog& ADialog) {
         auto* dialog = qobject_cast<QFileDialog*>(&ADialog);
         ASSERT_NE(dialog, nullptr);
         EXPECT_FALSE(dialog->testOption(QFileDialog::DontConfirmOverwrite));
+        EXPECT_EQ(dialog->directory().absolutePath().toStdString() + "/", UserFolder())
+            << "not the working folder";
         dialog->reject();
     });
     Click("bt_save_save_file");
@@ -803,6 +830,24 @@ TEST_F(SettingsWindowTest, ClosingForgetsTheWindowAndReopeningShowsNewValues)
     ASSERT_TRUE(FSettings.LoadSettings(path, false));
     Window().ShowSettingsWindow(page);
     EXPECT_TRUE(Child<QCheckBox>(Window(), "cb" + QString::number(box))->isChecked());
+}
+
+TEST_F(SettingsWindowTest, EscapeClosesTheWindow)
+{
+    Window().ShowSettingsWindow(kSettingsPageLanguage);
+    QWidget* window = Window().Window();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    // Pressed on a control of a page, as a user would after a click there.
+    auto* radio = Child<QRadioButton>(Window(), "rb_language_1");
+    QTest::keyClick(radio, Qt::Key_Escape);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(Window().Window(), nullptr);
+    // Opened again, the plain window takes Esc too.
+    Window().ShowSettingsWindow(kSettingsPageSave);
+    ASSERT_NE(Window().Window(), nullptr);
+    QTest::keyClick(Window().Window(), Qt::Key_Escape);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(Window().Window(), nullptr);
 }
 
 // ---- pages 7000 and 7003 ----

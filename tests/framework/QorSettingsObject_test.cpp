@@ -670,8 +670,16 @@ TEST_F(SettingsObject, SavePageActions)
     EXPECT_EQ(recorder.FileFilter, "Tinkola Settings (*.xjs)|*.xjs");
     EXPECT_EQ(recorder.Messages, (std::vector<TRecordedMessage>{kSaved, kLoaded}));
 
-    // Delete: the per-user folder goes, the program folder stays.
+    // Delete asks first; No keeps everything.
     recorder.Messages.clear();
+    recorder.YesAnswer = false;
+    settings.DeleteClick();
+    EXPECT_TRUE(fs::exists(UserFolder()));
+    EXPECT_EQ(recorder.Questions, (std::vector<std::pair<int32_t, int32_t>>{{687, 688}}));
+    EXPECT_TRUE(recorder.Messages.empty());
+    EXPECT_EQ(profileChanges, 6);
+    // Yes: the per-user folder goes, the program folder stays.
+    recorder.YesAnswer = true;
     settings.DeleteClick();
     EXPECT_FALSE(fs::exists(UserFolder()));
     EXPECT_TRUE(fs::exists(ProgramFolder() + "start.xjs"));

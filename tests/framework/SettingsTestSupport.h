@@ -99,6 +99,14 @@ public:
     }
     static constexpr int32_t kFreeText = -1;
     TStrArray FreeTexts;
+    // Questions asked, as (caption, text); each is answered with YesAnswer.
+    std::vector<std::pair<int32_t, int32_t>> Questions;
+    bool YesAnswer = true;
+    bool AskYesNo(int32_t ACaptionID, int32_t ATextID) override
+    {
+        Questions.emplace_back(ACaptionID, ATextID);
+        return YesAnswer;
+    }
     std::string ShowInputEditDialog(int32_t, int32_t, int32_t, int32_t, const std::string&, bool) override
     {
         ++LineDialogs;

@@ -5,7 +5,13 @@
 #include "SettingsTestSupport.h"
 #include "Translations.h"
 
+#include <QApplication>
+#include <QColorDialog>
 #include <QGuiApplication>
+#include <QLibraryInfo>
+#include <QLineEdit>
+#include <QTest>
+#include <QTranslator>
 #include <QLabel>
 #include <QMainWindow>
 #include <QMenu>
@@ -14,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <memory>
 
 namespace {
 
@@ -125,6 +132,59 @@ TEST_F(LanguageSwitch, GermanRelabelsLinksMenusAndLabels)
     EXPECT_EQ(FForm.findChild<QMenu*>("m_info")->title(), "Info && Hilfe") << "the menu shows one ampersand";
     EXPECT_EQ(FProg->Settings().ProgURLRef, "&rf=xjewde210413");
     EXPECT_EQ(FProg->InfoDialog().ProgURLRef, "&rf=xjhwde210413");
+}
+
+// Qt's own dialogs and menus speak the program's language, checked against
+// Qt's translation files themselves.
+TEST_F(LanguageSwitch, QtsOwnDialogsAndMenusFollowTheLanguage)
+{
+    const auto labelTexts = [](const QWidget& AWidget) {
+        QStringList texts;
+        for (const QLabel* label : AWidget.findChildren<QLabel*>())
+            texts << label->text();
+        return texts;
+    };
+    const auto undoCaption = [] {
+        QLineEdit edit;
+        std::unique_ptr<QMenu> menu(edit.createStandardContextMenu());
+        return menu->actions().value(0) ? menu->actions().value(0)->text().section(QLatin1Char('\t'), 0, 0) : QString();
+    };
+    struct Case {
+        int32_t Language;
+        const char* File; // empty: Qt's English
+    };
+    const Case cases[] = {{1, "qtbase_de"}, {13, "qtbase_ar"}, {3, "qtbase_pt_BR"}, {5, "qtbase_zh_CN"}, {0, ""}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Language);
+        QTranslator reference;
+        if (*c.File) {
+            ASSERT_TRUE(reference.load(QString::fromLatin1(c.File), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+                << c.File << " is missing: install qt6-translations-l10n";
+        }
+        const auto expected = [&](const char* AContext, const char* AText) {
+            const QString translated = *c.File ? reference.translate(AContext, AText) : QString();
+            return translated.isEmpty() ? QString::fromLatin1(AText) : translated;
+        };
+        FProg->SetLanguage(c.Language);
+        QColorDialog dialog;
+        dialog.setOption(QColorDialog::DontUseNativeDialog);
+        dialog.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+        const QString basic = expected("QColorDialog", "&Basic colors");
+        if (*c.File) {
+            EXPECT_NE(basic, QStringLiteral("&Basic colors"));
+        }
+        EXPECT_TRUE(labelTexts(dialog).contains(basic)) << labelTexts(dialog).join(" | ").toStdString();
+        EXPECT_EQ(undoCaption(), expected("QLineEdit", "&Undo"));
+    }
+    // A dialog open during a switch follows it.
+    FProg->SetLanguage(1);
+    QColorDialog open;
+    open.setOption(QColorDialog::DontUseNativeDialog);
+    open.show();
+    FProg->SetLanguage(0);
+    // Qt posts the change to every window.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return labelTexts(open).contains(QStringLiteral("&Basic colors")); }, 2000));
 }
 
 TEST_F(LanguageSwitch, ArabicTurnsTheLayoutRightToLeftAndBack)

@@ -14,6 +14,8 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace {
 
 template <class T> T* Child(QDialog& ADialog, const QString& AName)
@@ -312,6 +314,69 @@ TEST(QorDialogsInput, MemoIsSizeableAndKeepsButtonsAtTheCorner)
     EXPECT_EQ(memoAfter.size(), memoBefore.size() + QSize(100, 50));
     const int buttonWidth = std::max(std::max(Width("OK"), Width("Cancel")) + 40, 85);
     EXPECT_EQ(okAfter.topLeft(), QPoint(client.width() - 14 - 2 * buttonWidth - 10, client.height() - 12 - 27));
+}
+
+// Enter and Tab belong to the memo's text: Ctrl+Enter confirms, Tab leaves
+// the memo and Ctrl+Tab types a tab; Esc still cancels.
+TEST(QorDialogsInput, MemoIsConfirmedAndLeftByKeys)
+{
+    struct Case {
+        const char* Name;
+        std::function<void(QPlainTextEdit&)> Keys;
+        std::string Result;
+    };
+    const Case cases[] = {
+        {"Ctrl+Enter",
+         [](QPlainTextEdit& AMemo) {
+             QTest::keyClicks(&AMemo, "a");
+             QTest::keyClick(&AMemo, Qt::Key_Return);
+             QTest::keyClick(&AMemo, Qt::Key_Tab, Qt::ControlModifier);
+             QTest::keyClicks(&AMemo, "b");
+             QTest::keyClick(&AMemo, Qt::Key_Tab);
+             QTest::keyClick(&AMemo, Qt::Key_Return, Qt::ControlModifier);
+         },
+         "a\r\n\tb"},
+        {"Ctrl+Enter on the keypad",
+         [](QPlainTextEdit& AMemo) {
+             QTest::keyClicks(&AMemo, "c");
+             QTest::keyClick(&AMemo, Qt::Key_Enter, Qt::ControlModifier | Qt::KeypadModifier);
+         },
+         "c"},
+        {"Esc", [](QPlainTextEdit& AMemo) { QTest::keyClick(&AMemo, Qt::Key_Escape); }, kAbsentText},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        tktest::DialogScript script;
+        script.Then([&](QDialog& ADialog) {
+            auto* memo = Child<QPlainTextEdit>(ADialog, QStringLiteral("m_input"));
+            ASSERT_NE(memo, nullptr);
+            EXPECT_TRUE(memo->tabChangesFocus());
+            EXPECT_FALSE(memo->isReadOnly());
+            c.Keys(*memo);
+        });
+        std::string result = "unchanged";
+        ShowInputMemoDialog("Notes", "Text:", "OK", "Cancel", "", result);
+        EXPECT_EQ(result, c.Result);
+    }
+}
+
+// A long message in the memo is read-only and closes with Enter or Esc.
+TEST(QorDialogsMessage, LongMessageClosesByKeysAndKeepsItsText)
+{
+    const std::string text(400, 'y');
+    for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Escape}) {
+        tktest::DialogScript script;
+        script.Then([&](QDialog& ADialog) {
+            auto* memo = Child<QPlainTextEdit>(ADialog, QStringLiteral("m_input"));
+            ASSERT_NE(memo, nullptr);
+            QTest::keyClicks(memo, "zz");
+            QTest::keyClick(memo, Qt::Key_Tab, Qt::ControlModifier);
+            QTest::keyClick(memo, Qt::Key_Backspace);
+            EXPECT_EQ(memo->toPlainText(), QString::fromStdString(text)) << "typing edits the message";
+            QTest::keyClick(memo, key);
+        });
+        ShowTextMessage(text);
+    }
 }
 
 TEST(QorDialogsInput, RadioGroupsDescriptionsAndDefault)

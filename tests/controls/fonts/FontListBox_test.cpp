@@ -1,13 +1,20 @@
 #include "FontListBox.h"
 
 #include "QorColorFuncs.h"
+// The list rows and the font manager spell the style bits once, so one
+// source can use both.
+#include "QorFontManager.h"
+#include "VirtualListViewStore.h"
 
 #include <QApplication>
 #include <QTest>
 #include <QWheelEvent>
 #include <gtest/gtest.h>
+#include <type_traits>
 
 namespace {
+
+static_assert(std::is_same_v<decltype(TVirtualListViewItem::FontStyle), TFontStyles>);
 
 // A list in owner-data mode whose items show "Wg" (or the given samples) in
 // DejaVu Sans at 12 pt; heights are known once it has painted.
@@ -260,6 +267,37 @@ TEST(FontListBox, KeysMoveTheSelection)
     QTest::keyClick(&f.Box, Qt::Key_Home);
     QTest::keyClick(&f.Box, Qt::Key_Down, Qt::ControlModifier);
     EXPECT_TRUE(f.Box.Items()[0].Selected && f.Box.Items()[1].Selected);
+}
+
+// In owner-data mode an item the list never painted still reports its name:
+// End jumps far past everything shown.
+TEST(FontListBox, KeysReportTheNamesOfItemsNotYetPainted)
+{
+    for (const bool subTitles : {false, true}) {
+        SCOPED_TRACE(subTitles);
+        TFontListBox box;
+        box.resize(200, 150);
+        box.OwnerData = true;
+        box.SetShowSubTitle(subTitles);
+        box.OnData = [](QObject*, std::string& AFontName, std::string& ATextFont, std::string& ATextSubTitle,
+                        TFontStyles&, int32_t AIndex) {
+            AFontName = "Face " + std::to_string(AIndex);
+            ATextFont = "Wg";
+            ATextSubTitle = AFontName;
+        };
+        std::vector<std::string> selected;
+        box.OnSelectFont = [&](QObject*, const std::string& AName) { selected.push_back(AName); };
+        box.SetCount(500);
+        box.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&box));
+        box.grab();
+        QTest::keyClick(&box, Qt::Key_End);
+        QTest::keyClick(&box, Qt::Key_Home);
+        QTest::keyClick(&box, Qt::Key_PageDown);
+        const std::string page = "Face " + std::to_string(box.ItemIndex());
+        EXPECT_EQ(selected, (std::vector<std::string>{"Face 499", "Face 0", page}));
+        EXPECT_EQ(box.InitialFontName(), page);
+    }
 }
 
 TEST(FontListBox, PageDownMovesWhenItemsAreTallerThanTheList)

@@ -1,5 +1,6 @@
 #include "DirTreeView.h"
 
+#include "QorSysIcons.h"
 #include "TestSupport.h"
 
 #include <QApplication>
@@ -247,6 +248,46 @@ TEST_F(DirTree, FullTreeReachesFoldersThroughTheRootNode)
 
     tree.SetPath("/");
     EXPECT_EQ(tree.Path(), "/");
+    EXPECT_TRUE(WaitForChecks(tree));
+}
+
+// Every folder shows the folder icon, also below the root node, which is a
+// drive: the icon comes from the entries, not from the folder being opened.
+TEST_F(DirTree, FoldersShowTheFolderIconBelowADrive)
+{
+    TSysIconsImageList references;
+    const QImage folder = references.Image(references.GetPathIconIndex(at("alpha"))).toImage();
+    const QImage drive = references.Image(references.GetPathIconIndex("/")).toImage();
+    ASSERT_FALSE(folder.isNull());
+    ASSERT_NE(folder, drive) << "the style draws folders and drives alike";
+    const auto iconOf = [&folder](const QTreeWidgetItem* AItem) {
+        return AItem->icon(0).pixmap(16, 16).toImage().convertToFormat(folder.format());
+    };
+
+    TDirTreeView tree;
+    tree.FillRoots();
+    tree.resize(300, 400);
+    tree.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&tree));
+    QTreeWidgetItem* slash = tree.topLevelItem(tree.topLevelItemCount() - 1);
+    EXPECT_EQ(iconOf(slash), drive);
+    // Opened with the keyboard, as a user does.
+    tree.setCurrentItem(slash);
+    QTest::keyClick(tree.viewport(), Qt::Key_Right);
+    ASSERT_TRUE(slash->isExpanded());
+    ASSERT_GT(slash->childCount(), 0);
+    for (const char* name : {"usr", "etc", "tmp"})
+        if (QTreeWidgetItem* child = ChildByCaption(slash, name)) {
+            EXPECT_EQ(iconOf(child), folder) << name;
+        }
+    // Deeper down too.
+    tree.SetPath(at("alpha"));
+    QTreeWidgetItem* alpha = tree.selectedItems().value(0);
+    ASSERT_NE(alpha, nullptr);
+    tree.setCurrentItem(alpha);
+    QTest::keyClick(tree.viewport(), Qt::Key_Right);
+    ASSERT_EQ(Captions(alpha), (std::vector<std::string>{"inner"}));
+    EXPECT_EQ(iconOf(alpha->child(0)), folder);
     EXPECT_TRUE(WaitForChecks(tree));
 }
 

@@ -467,22 +467,29 @@ std::vector<int> InkPattern(const QImage& AImage)
     return columns;
 }
 
-TEST(HTMLPanel, RightToLeftKeepsTheBlankAfterAStyleChange)
+// Right to left, runs follow each other leftwards and the blank that starts
+// a run stays between the words: the mirrored line looks as the reversed
+// markup does left to right, only moved to the right edge.
+TEST(HTMLPanel, RightToLeftRunsFollowEachOtherLeftwards)
 {
     QWidget host;
     host.resize(420, 60);
     auto* panel = new THTMLPanel(&host);
     panel->resize(400, 40);
     panel->setAutoFillBackground(true);
+    panel->SetHTML("with <b>Markup</b>");
+    const std::vector<int> reversed = InkPattern(panel->grab().toImage());
+    ASSERT_FALSE(reversed.empty());
     panel->SetHTML("<b>Markup</b> with");
-    const std::vector<int> leftToRight = InkPattern(panel->grab().toImage());
-    ASSERT_FALSE(leftToRight.empty());
+    const auto [leftStart, leftEnd] = InkColumns(panel->grab().toImage());
     // With the program right to left, as a right-to-left language sets it.
     QGuiApplication::setLayoutDirection(Qt::RightToLeft);
-    const std::vector<int> rightToLeft = InkPattern(panel->grab().toImage());
+    const QImage mirrored = panel->grab().toImage();
     QGuiApplication::setLayoutDirection(Qt::LeftToRight);
-    // The same words with the same gap between them, only moved to the right.
-    EXPECT_EQ(rightToLeft, leftToRight);
+    EXPECT_EQ(InkPattern(mirrored), reversed);
+    const auto [rightStart, rightEnd] = InkColumns(mirrored);
+    EXPECT_GT(rightEnd, 400 - 4);
+    EXPECT_LT(leftStart, 3);
 }
 
 } // namespace

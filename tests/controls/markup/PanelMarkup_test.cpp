@@ -134,6 +134,13 @@ TEST(PanelMarkup, EveryTagRow)
         {"<setstartx=30>a<br>b", {"30,0 a", "30,16 b"}},
         {"zz<setstartx=x>a", {"0,0 zz", "0,0 a"}},
         {"<img=pic>a", {"0,0 [pic]", "40,14 a"}},
+        {"<img=pic>a<p>b", {"0,0 [pic]", "40,14 a", "0,40 b"}},
+        // Text set beside a picture: the paragraph still ends below the
+        // picture; a plain line break does not.
+        {"<remy><img=pic><setremy>a<p>b", {"0,0 [pic]", "40,0 a", "0,40 b"}},
+        {"<remy><img=pic><setremy>a<p2>b", {"0,0 [pic]", "40,0 a", "0,34 b"}},
+        {"<remy><img=pic><setremy>a<br>b", {"0,0 [pic]", "40,0 a", "0,16 b"}},
+        {"<remy><img=pic><setremy>a<p><sety=0>b<p>c", {"0,0 [pic]", "40,0 a", "0,0 b", "0,26 c"}},
         {"<img=none>a", {"0,0 a"}},
         {"<img=>a", {"0,0 <img=>", "60,0 a"}},
         {"<b>ab</b> cd", {"0,0 ab s=1", "24,0  cd"}},
@@ -347,7 +354,7 @@ TEST(PanelMarkup, WrappingBreaksWhereTheCodePointWalkDoes)
     }
 }
 
-TEST(PanelMarkup, RightToLeftLinesEndAtTheRight)
+TEST(PanelMarkup, RightToLeftMirrorsTheLayout)
 {
     TMarkupSettings padded = TestSettings();
     padded.Padding = 3;
@@ -359,14 +366,17 @@ TEST(PanelMarkup, RightToLeftLinesEndAtTheRight)
     } cases[] = {
         {"ab", TestSettings(), {"230,0 ab"}},
         {"ab<br>abcd", TestSettings(), {"230,0 ab", "210,16 abcd"}},
-        // The link's line moves as one: text, then the link after it.
-        {"xy <a=tt>link</a>", TestSettings(), {"180,0 xy ", "210,0 link c=0000FF"}},
-        {"ab<b>cd</b>", TestSettings(), {"206,0 ab", "226,0 cd s=1"}},
-        // A line ends as far from the right as it would start from the left.
+        // Runs follow each other leftwards.
+        {"xy <a=tt>link</a>", TestSettings(), {"220,0 xy ", "180,0 link c=0000FF"}},
+        {"ab<b>cd</b>", TestSettings(), {"230,0 ab", "206,0 cd s=1"}},
+        // A line starts as far from the right as it would from the left.
         {"ab", padded, {"222,3 ab"}},
-        // Text after a picture sits lower but stays on the picture's line.
-        {"<img=pic>ab<br>c", TestSettings(), {"190,0 [pic]", "230,14 ab", "240,30 c"}},
-        // Each wrapped line ends at the right.
+        {"<setx=50>a", TestSettings(), {"190,0 a"}},
+        // A picture stands at the leading edge, the text beside it to its left.
+        {"<img=pic>ab<br>c", TestSettings(), {"210,0 [pic]", "190,14 ab", "240,30 c"}},
+        {"<remy><img=pic><setremy><setstartx=55>name<br>text<p>", TestSettings(),
+         {"210,0 [pic]", "155,0 name", "155,16 text"}},
+        // Each wrapped line starts at the right.
         {"aaaa bbbb cccc dddd eeee ffff gggg", TestSettings(),
          {"60,0 aaaa bbbb cccc dddd", "110,16 eeee ffff gggg"}},
     };
@@ -385,21 +395,25 @@ TEST(PanelMarkup, RightToLeftLinesEndAtTheRight)
     }
 }
 
-TEST(PanelMarkup, RightToLeftAreasMoveWithTheirLines)
+TEST(PanelMarkup, RightToLeftAreasAreMirrored)
 {
     TFixedCanvas measure;
     TFixedCanvas canvas;
+    measure.Pictures["pic"] = canvas.Pictures["pic"] = {40, 30};
     TMarkupMemory memory;
     TMarkupPassResult result;
-    RunMarkupPassRightToLeft("<a=tt>link</a> x<br><hint=h>ab</hint>", TestSettings(), measure, canvas, memory,
-                             result);
-    ASSERT_EQ(result.LinkAreas.size(), 1u);
-    EXPECT_EQ(result.LinkAreas[0].Rect, (TMarkupRect{190, 0, 230, kLine}));
+    RunMarkupPassRightToLeft("<a=tt>link</a> x<br><hint=h>ab</hint><br><a=pp><img=pic></a>", TestSettings(), measure,
+                             canvas, memory, result);
+    ASSERT_EQ(result.LinkAreas.size(), 2u);
+    EXPECT_EQ(result.LinkAreas[0].Rect, (TMarkupRect{210, 0, 250, kLine}));
+    // A picture's link covers the picture where it is drawn.
+    EXPECT_EQ(result.LinkAreas[1].Rect, (TMarkupRect{210, 2 * kLine, 250, 2 * kLine + 30}));
+    EXPECT_EQ(canvas.Draws.back(), "210,32 [pic] c=0000FF");
     ASSERT_EQ(result.HintAreas.size(), 1u);
     EXPECT_EQ(result.HintAreas[0].Rect, (TMarkupRect{230, kLine, 250, 2 * kLine}));
 }
 
-TEST(PanelMarkup, RightToLeftMeasuresWithoutMovingTheRememberedPen)
+TEST(PanelMarkup, RightToLeftKeepsTheRememberedPenOnce)
 {
     TFixedCanvas measure;
     TFixedCanvas canvas;
@@ -407,7 +421,7 @@ TEST(PanelMarkup, RightToLeftMeasuresWithoutMovingTheRememberedPen)
     memory.RememberedX = 7;
     TMarkupPassResult result;
     RunMarkupPassRightToLeft("<setremx>ab<remx>", TestSettings(), measure, canvas, memory, result);
-    EXPECT_EQ(canvas.Draws, (std::vector<std::string>{"230,0 ab"}));
+    EXPECT_EQ(canvas.Draws, (std::vector<std::string>{"223,0 ab"}));
     EXPECT_EQ(memory.RememberedX, 27);
 }
 

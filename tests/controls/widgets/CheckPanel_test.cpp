@@ -65,6 +65,41 @@ TEST(CheckPanel, HeaderCheckBoxOpensAndCloses)
     EXPECT_EQ(shown.changes, 3);
 }
 
+// Closed, the header stays at the top and the content goes; opened again,
+// the content fills the room below the header.
+TEST(CheckPanel, ClosingKeepsTheHeaderAtTheTop)
+{
+    ShownCheckPanel shown;
+    TCheckPanel& panel = *shown.panel;
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&shown.host));
+    QTest::mouseClick(panel.HeaderCheckBox(), Qt::LeftButton);
+    for (const bool open : {false, true, false}) {
+        SCOPED_TRACE(open);
+        QTest::mouseClick(panel.HeaderCheckBox(), Qt::LeftButton);
+        ASSERT_EQ(panel.Open(), open);
+        panel.layout()->activate();
+        EXPECT_EQ(panel.Header()->y(), 0);
+        EXPECT_EQ(panel.Header()->height(), panel.Header()->sizeHint().height()) << "the header grew";
+        EXPECT_LT(panel.HeaderCheckBox()->mapTo(&panel, QPoint(0, 0)).y(), panel.Header()->sizeHint().height());
+        if (open) {
+            EXPECT_EQ(panel.GetContentPanel()->y(), panel.Header()->height());
+            EXPECT_EQ(panel.GetContentPanel()->height(), 150 - panel.Header()->height());
+        }
+    }
+    // A tab moved in later takes the same place.
+    auto* tab = new TCheckPanelTab(nullptr);
+    delete panel.GetContentPanel();
+    tab->setParent(&panel);
+    panel.SetOpen(true);
+    QCoreApplication::processEvents();
+    panel.layout()->activate();
+    EXPECT_EQ(panel.GetContentPanel(), tab);
+    EXPECT_EQ(tab->y(), panel.Header()->height());
+    panel.SetOpen(false);
+    panel.layout()->activate();
+    EXPECT_EQ(panel.Header()->height(), panel.Header()->sizeHint().height());
+}
+
 TEST(CheckPanel, HeaderAreaAndArrowToggleOnlyOpen)
 {
     ShownCheckPanel shown;

@@ -5,6 +5,9 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 namespace {
 
 // Clicks find their tab through the edges of the last painting.
@@ -154,6 +157,45 @@ TEST(TabbedLabel, RectanglesLeaveTheSelectedTabOpen)
     EXPECT_EQ(image.pixel(25, 0), red);
     for (int x : {0, 50, 100})
         EXPECT_EQ(image.pixel(x, 12), red) << x;
+}
+
+// Right to left, as the options pages' dialog shows it in Arabic, the first
+// tab stands at the right and a click there selects it.
+TEST(TabbedLabel, RightToLeftMirrorsTabsAndClicks)
+{
+    QWidget host;
+    host.setLayoutDirection(Qt::RightToLeft);
+    auto* label = new TTabbedLabel(&host);
+    label->SetTabs({"One", "Two", "Three"});
+    label->SetFixedTabWidth(100);
+    label->SetTabBorderColor(0x000000FF);
+    label->resize(400, 25);
+    host.resize(400, 25);
+    host.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&host));
+    const QImage image = label->grab().toImage();
+    EXPECT_EQ(label->TabEdges(), (TIntArray{100, 200, 300}));
+    const QRgb red = qRgb(255, 0, 0);
+    for (int x : {299, 199})
+        EXPECT_EQ(image.pixel(x, 12), red) << x;
+    for (int x : {100, 200})
+        EXPECT_NE(image.pixel(x, 12), red) << x;
+    // The captions fill the strip from the right; the left quarter is empty.
+    const QRgb background = image.pixel(0, 0);
+    int leftmostInk = 400;
+    for (int x = 0; x < 400; ++x)
+        for (int y = 0; y < 25; ++y)
+            if (image.pixel(x, y) != background && image.pixel(x, y) != red)
+                leftmostInk = std::min(leftmostInk, x);
+    EXPECT_GE(leftmostInk, 100);
+    EXPECT_LT(leftmostInk, 150) << "the third caption stands left of the second";
+
+    std::vector<int> clicks;
+    label->OnTabClick = [&](QObject*, int ATab) { clicks.push_back(ATab); };
+    for (int x : {350, 250, 150, 50})
+        QTest::mouseClick(label, Qt::LeftButton, Qt::NoModifier, QPoint(x, 10));
+    EXPECT_EQ(clicks, (std::vector<int>{0, 1, 2}));
+    EXPECT_EQ(label->TabIndex(), 2);
 }
 
 } // namespace
