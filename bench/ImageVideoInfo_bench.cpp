@@ -5,9 +5,10 @@
 //   the opened file, jpeg_read_header) asked for the width and height;
 // - images other than JPEG: Qt's QImageReader asked for the size (width and
 //   height);
-// - videos: libavformat (avformat_open_input, then avformat_find_stream_info,
-//   which the FLV demuxer needs to know its streams at all) asked for the
-//   width, height, duration and frame rate of the best video stream.
+// - videos: libavformat reading headers only (avformat_open_input; for FLV,
+//   which announces its streams with their packets, one packet read but not
+//   decoded, whose metadata block holds the values) asked for the width,
+//   height, duration and frame rate of the best video stream.
 // Before any timing ours and the reference must agree on every file, and
 // exiftool on one file of each format. The figures that matter are the times
 // per file and the ratios printed at the end (ours divided by the reference's;
@@ -38,6 +39,7 @@ extern "C" {
 
 #include <csetjmp>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -217,24 +219,48 @@ struct TAVValues {
     double Duration = 0, FramesPerSecond = 0;
 };
 
+double MetadataNumber(const AVDictionary* AMetadata, const char* AKey)
+{
+    const AVDictionaryEntry* entry = av_dict_get(AMetadata, AKey, nullptr, 0);
+    return entry ? std::atof(entry->value) : 0;
+}
+
+// Headers only, no frame decoded: MP4 and AVI list their streams with size
+// and rate in their headers. FLV announces its streams only with their
+// packets; the first packet read (not decoded) brings the file's metadata
+// block, which holds width, height, frame rate and duration.
 TAVValues ReadWithAVFormat(const std::string& AFile)
 {
     TAVValues values;
     AVFormatContext* context = nullptr;
     if (avformat_open_input(&context, AFile.c_str(), nullptr, nullptr) != 0)
         return values;
-    if (avformat_find_stream_info(context, nullptr) >= 0) {
-        const int index = av_find_best_stream(context, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
-        if (index >= 0) {
-            const AVStream* stream = context->streams[index];
-            values.Ok = true;
-            values.Width = stream->codecpar->width;
-            values.Height = stream->codecpar->height;
-            values.Duration = context->duration > 0 ? double(context->duration) / AV_TIME_BASE : 0;
-            const AVRational rate = stream->avg_frame_rate.num ? stream->avg_frame_rate : stream->r_frame_rate;
-            values.FramesPerSecond = rate.den ? av_q2d(rate) : 0;
-        }
+    if (context->ctx_flags & AVFMTCTX_NOHEADER) {
+        AVPacket* packet = av_packet_alloc();
+        if (packet && av_read_frame(context, packet) >= 0)
+            av_packet_unref(packet);
+        av_packet_free(&packet);
     }
+    const int index = av_find_best_stream(context, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
+    if (index >= 0) {
+        const AVStream* stream = context->streams[index];
+        values.Ok = true;
+        values.Width = stream->codecpar->width;
+        values.Height = stream->codecpar->height;
+        values.Duration = context->duration > 0 ? double(context->duration) / AV_TIME_BASE : 0;
+        const AVRational rate = stream->avg_frame_rate.num ? stream->avg_frame_rate : stream->r_frame_rate;
+        values.FramesPerSecond = rate.den ? av_q2d(rate) : 0;
+        if (values.FramesPerSecond == 0 && stream->time_base.num > 0)
+            values.FramesPerSecond = av_q2d(av_inv_q(stream->time_base));
+    }
+    if (values.Width == 0) {
+        values.Width = int(MetadataNumber(context->metadata, "width"));
+        values.Height = int(MetadataNumber(context->metadata, "height"));
+    }
+    if (values.FramesPerSecond == 0)
+        values.FramesPerSecond = MetadataNumber(context->metadata, "framerate");
+    if (values.Width > 0)
+        values.Ok = true;
     avformat_close_input(&context);
     return values;
 }

@@ -7,6 +7,8 @@
 #include "QorRegExprW.h"
 
 #include <algorithm>
+#include <cstring>
+#include <string.h>
 #include <string_view>
 #include <vector>
 
@@ -224,6 +226,7 @@ void TFileNameFilterObj::ApplyFilter(const std::string& APattern, bool AIsRegex,
     const std::string pattern = APattern;
     allowAllNames_ = pattern.empty();
     filterStr_ = pattern;
+    hasWildcard_ = HasWildcard(pattern);
     upperPattern_ = UTF8UpperCase(pattern);
     UpperCaseCodes(pattern, upperPatternCodes_);
     filterStrIsRegex_ = AIsRegex;
@@ -274,18 +277,26 @@ namespace {
 // The bare name of a path, as GetFileNameOnly gives it, without a copy.
 std::string_view BareName(std::string_view APath)
 {
-    const size_t delim = APath.rfind(kPathDelim);
-    std::string_view name = delim == std::string_view::npos ? APath : APath.substr(delim + 1);
-    const size_t dot = name.rfind('.');
-    return dot == std::string_view::npos ? name : name.substr(0, dot);
+    const auto* data = APath.data();
+    const void* delim = memrchr(data, kPathDelim, APath.size());
+    std::string_view name = delim ? APath.substr(static_cast<size_t>(static_cast<const char*>(delim) - data) + 1) : APath;
+    const void* dot = memrchr(name.data(), '.', name.size());
+    return dot ? name.substr(0, static_cast<size_t>(static_cast<const char*>(dot) - name.data())) : name;
 }
 
 bool IsAscii(std::string_view AText)
 {
-    unsigned char any = 0;
-    for (const char c : AText)
-        any |= static_cast<unsigned char>(c);
-    return any < 0x80;
+    const char* p = AText.data();
+    size_t n = AText.size();
+    uint64_t any = 0;
+    for (; n >= 8; p += 8, n -= 8) {
+        uint64_t word;
+        std::memcpy(&word, p, 8);
+        any |= word;
+    }
+    for (; n > 0; ++p, --n)
+        any |= static_cast<unsigned char>(*p);
+    return (any & 0x8080808080808080ULL) == 0;
 }
 
 char FoldAscii(char AChar, bool AFold) { return AFold && AChar >= 'a' && AChar <= 'z' ? AChar - 32 : AChar; }
@@ -294,18 +305,28 @@ char FoldAscii(char AChar, bool AFold) { return AFold && AChar >= 'a' && AChar <
 // give what the code-point checks on the upper-cased name give: every
 // character is one byte, and a pattern byte outside ASCII matches none.
 
-bool ContainsAscii(std::string_view AName, std::string_view APattern, bool AFold)
+// Names longer than this are upper-cased into a copy of their own.
+constexpr size_t kFoldBuffer = 256;
+
+// Whether the upper-case pattern occurs in the name upper-cased: the name is
+// folded into a buffer on the stack and searched there (memchr for the first
+// byte, then a comparison), not compared position by position.
+bool ContainsAsciiCaseless(std::string_view AName, std::string_view APattern)
 {
     if (APattern.size() > AName.size())
         return false;
-    for (size_t start = 0; start + APattern.size() <= AName.size(); ++start) {
-        size_t k = 0;
-        while (k < APattern.size() && FoldAscii(AName[start + k], AFold) == APattern[k])
-            ++k;
-        if (k == APattern.size())
-            return true;
+    char stack[kFoldBuffer];
+    std::string heap;
+    char* folded = stack;
+    if (AName.size() > kFoldBuffer) {
+        heap.resize(AName.size());
+        folded = heap.data();
     }
-    return false;
+    for (size_t i = 0; i < AName.size(); ++i) {
+        const char c = AName[i];
+        folded[i] = static_cast<char>(c - ((static_cast<unsigned char>(c - 'a') < 26) << 5));
+    }
+    return std::string_view(folded, AName.size()).find(APattern) != std::string_view::npos;
 }
 
 // MatchesWildcard's greedy match, byte by byte.
@@ -314,12 +335,28 @@ bool WildcardAscii(std::string_view AName, std::string_view APattern, bool AFold
     return MatchesWildcardSequence(AName, APattern, [AFold](char c) { return FoldAscii(c, AFold); });
 }
 
-uint32_t UpperCaseCodePoint(uint32_t ACodePoint)
+uint32_t SearchUpperCase(uint32_t ACodePoint)
 {
     const TCaseMapping* end = kUpperCaseMappings + kUpperCaseMappingsCount;
     const TCaseMapping* hit = std::lower_bound(kUpperCaseMappings, end, ACodePoint,
                                                [](const TCaseMapping& m, uint32_t cp) { return m.From < cp; });
     return hit != end && hit->From == ACodePoint ? hit->To : ACodePoint;
+}
+
+// The upper case of the code points below U+0800 (the Latin, Greek, Cyrillic,
+// Hebrew and Arabic letters of most names) read from a table built once from
+// the mapping; the others searched in the mapping.
+constexpr uint32_t kDirectUpperCase = 0x800;
+
+uint32_t UpperCaseCodePoint(uint32_t ACodePoint)
+{
+    static const std::vector<uint32_t> direct = [] {
+        std::vector<uint32_t> table(kDirectUpperCase);
+        for (uint32_t cp = 0; cp < kDirectUpperCase; ++cp)
+            table[cp] = SearchUpperCase(cp);
+        return table;
+    }();
+    return ACodePoint < kDirectUpperCase ? direct[ACodePoint] : SearchUpperCase(ACodePoint);
 }
 
 // The code points MatchesWildcard compares for a caseless match, the text's
@@ -329,15 +366,44 @@ void UpperCaseCodes(std::string_view AText, std::vector<uint32_t>& ACodes)
 {
     ACodes.clear();
     for (size_t i = 0; i < AText.size();) {
-        uint32_t cp = 0;
-        const size_t length = DecodeUTF8(AText, i, cp);
-        if (length == 0) {
-            ACodes.push_back(0x110000u + static_cast<unsigned char>(AText[i]));
+        const auto byte = static_cast<unsigned char>(AText[i]);
+        if (byte < 0x80) {
+            ACodes.push_back(static_cast<unsigned char>(AsciiUpperCase(static_cast<char>(byte))));
             ++i;
             continue;
         }
-        ACodes.push_back(cp < 0x80 ? static_cast<unsigned char>(AsciiUpperCase(static_cast<char>(cp)))
-                                   : UpperCaseCodePoint(cp));
+        uint32_t cp = 0;
+        const size_t length = DecodeUTF8(AText, i, cp);
+        if (length == 0) {
+            ACodes.push_back(0x110000u + byte);
+            ++i;
+            continue;
+        }
+        ACodes.push_back(UpperCaseCodePoint(cp));
+        i += length;
+    }
+}
+
+// UTF8UpperCase of the text into a reused string: the code points mapped one
+// by one, a byte that starts no well-formed character kept as it is.
+void UpperCaseUTF8(std::string_view AText, std::string& AOut)
+{
+    AOut.clear();
+    for (size_t i = 0; i < AText.size();) {
+        const auto byte = static_cast<unsigned char>(AText[i]);
+        if (byte < 0x80) {
+            AOut += AsciiUpperCase(static_cast<char>(byte));
+            ++i;
+            continue;
+        }
+        uint32_t cp = 0;
+        const size_t length = DecodeUTF8(AText, i, cp);
+        if (length == 0) {
+            AOut += static_cast<char>(byte);
+            ++i;
+            continue;
+        }
+        AppendUTF8(AOut, UpperCaseCodePoint(cp));
         i += length;
     }
 }
@@ -363,7 +429,7 @@ bool TFileNameFilterObj::IsAllowedName(const std::string& AFileName) const
         return regex_->ExecWhole(wideScratch_);
     }
     const bool ascii = IsAscii(bare);
-    if (HasWildcard(filterStr_)) {
+    if (hasWildcard_) {
         if (ascii)
             return WildcardAscii(bare, filterStrMatchCase_ ? filterStr_ : upperPattern_, !filterStrMatchCase_);
         if (filterStrMatchCase_)
@@ -374,6 +440,7 @@ bool TFileNameFilterObj::IsAllowedName(const std::string& AFileName) const
     if (filterStrMatchCase_)
         return bare.find(filterStr_) != std::string_view::npos;
     if (ascii)
-        return ContainsAscii(bare, upperPattern_, true);
-    return UTF8UpperCase(std::string(bare)).find(upperPattern_) != std::string::npos;
+        return ContainsAsciiCaseless(bare, upperPattern_);
+    UpperCaseUTF8(bare, upperScratch_);
+    return upperScratch_.find(upperPattern_) != std::string::npos;
 }

@@ -255,17 +255,25 @@ TEST(TFileExtensionFilterObj, AssignToItselfNormalisesAddedEntries)
 // that are no UTF-8 and for expressions that are not ASCII.
 TEST(TFileNameFilterObj, AsciiNamesAnswerAsTheCodePointTests)
 {
-    const std::vector<std::string> names = {
+    std::vector<std::string> names = {
         "/a/report-2024.pdf",    "/a/REPORT.txt", "/a/Rep.ort",     "/a/img_1293.jpg", "/a/IMG_99.png",   "/a/img_.jpg",
         "/a/straße.txt",         "/a/STRASSE",    "/a/ſun.doc",     "/a/sun",          "/a/.hidden",      "/a/x.y.z",
         "/a/Grüße_19.jpg",       "/a/k",          "/a/K",           "/a/\xE2\x84\xAA", "noslash.txt",     "/a/img_1299",
-        "/a/img_12\xff\x39.jpg", "/a/\xc3.txt",   "/a/中文_42.txt", "/a/GRÜSSE_7",     "/a/\xed\xa0\x80x"};
+        "/a/img_12\xff\x39.jpg", "/a/\xc3.txt",   "/a/中文_42.txt", "/a/GRÜSSE_7",     "/a/\xed\xa0\x80x",
+        "/a/ımg_1299.jpg",       "/a/ΑΒΓ_αβγ.txt", "/a/Привет_report", "a.b/c",         "/a/b.c/d"};
+    // Longer than the buffer the ASCII names are upper-cased in, with the
+    // pattern at the very end, and the same beyond ASCII.
+    names.push_back("/a/" + std::string(300, 'x') + "RePoRt.txt");
+    names.push_back("/a/" + std::string(300, 'x') + "ü" + "report");
     struct TCase {
         const char* pattern;
         bool regex;
     };
     const TCase cases[] = {{"report", false},
                            {"REP", false},
+                           {"αβγ", false},
+                           {"ΑΒΓ_*", false},
+                           {"xreport", false},
                            {"s", false},
                            {"ſ", false},
                            {"img_*9?", false},
