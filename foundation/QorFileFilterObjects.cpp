@@ -8,7 +8,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <string.h>
 #include <string_view>
 #include <vector>
 
@@ -192,7 +191,6 @@ std::string TFileExtensionFilterObj::GetGeneralExtensionsText(const std::string&
 // ---------------------------------------------------------------------------
 
 namespace {
-bool IsAscii(std::string_view AText);
 void UpperCaseCodes(std::string_view AText, std::vector<uint32_t>& ACodes);
 } // namespace
 
@@ -274,29 +272,79 @@ void TFileNameFilterObj::Revert() { ApplyFilter(storedPattern_, storedIsRegex_, 
 
 namespace {
 
-// The bare name of a path, as GetFileNameOnly gives it, without a copy.
-std::string_view BareName(std::string_view APath)
+// 0x80 in each byte of AWord that is zero, nothing elsewhere (exact, unlike
+// the shorter form whose borrows mark the bytes above a zero too).
+inline uint64_t ZeroBytes(uint64_t AWord)
 {
-    const auto* data = APath.data();
-    const void* delim = memrchr(data, kPathDelim, APath.size());
-    std::string_view name = delim ? APath.substr(static_cast<size_t>(static_cast<const char*>(delim) - data) + 1) : APath;
-    const void* dot = memrchr(name.data(), '.', name.size());
-    return dot ? name.substr(0, static_cast<size_t>(static_cast<const char*>(dot) - name.data())) : name;
+    constexpr uint64_t kLow7 = 0x7F7F7F7F7F7F7F7FULL;
+    return ~(((AWord & kLow7) + kLow7) | AWord | kLow7);
 }
 
-bool IsAscii(std::string_view AText)
+// The index of the highest marked byte of a word loaded at AStart.
+inline size_t LastMarked(size_t AStart, uint64_t AMarks)
 {
-    const char* p = AText.data();
-    size_t n = AText.size();
+    return AStart + static_cast<size_t>(63 - __builtin_clzll(AMarks)) / 8;
+}
+
+// The bare name of a path, as GetFileNameOnly gives it, without a copy: the
+// text after the last delimiter, up to its last dot. One pass from the end
+// looks for both, eight bytes at a time (on this little-endian machine a
+// word's bytes in memory order are its bytes from low to high), and notes on
+// the way whether the bytes after the delimiter are all ASCII.
+std::string_view BareName(std::string_view APath, bool& AAscii)
+{
+    const char* data = APath.data();
+    size_t i = APath.size();
+    size_t dot = std::string_view::npos;
+    size_t start = 0;
+    bool found = false;
     uint64_t any = 0;
-    for (; n >= 8; p += 8, n -= 8) {
+#if __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+    constexpr uint64_t kOnes = 0x0101010101010101ULL;
+    constexpr uint64_t kDelims = kOnes * static_cast<unsigned char>(kPathDelim);
+    constexpr uint64_t kDots = kOnes * static_cast<unsigned char>('.');
+    // The word at AAt, of which the bytes in AKeep count.
+    const auto step = [&](size_t AAt, uint64_t AKeep) {
         uint64_t word;
-        std::memcpy(&word, p, 8);
-        any |= word;
+        std::memcpy(&word, data + AAt, 8);
+        const uint64_t delims = ZeroBytes(word ^ kDelims) & AKeep;
+        uint64_t dots = ZeroBytes(word ^ kDots) & AKeep;
+        uint64_t name = AKeep;
+        if (delims != 0) {
+            // Only the bytes after the delimiter belong to the name.
+            const unsigned top = static_cast<unsigned>(63 - __builtin_clzll(delims));
+            const uint64_t above = top == 63 ? 0 : ~((2ULL << top) - 1);
+            dots &= above;
+            name &= above;
+            start = LastMarked(AAt, delims) + 1;
+            found = true;
+        }
+        any |= word & name;
+        if (dot == std::string_view::npos && dots != 0)
+            dot = LastMarked(AAt, dots);
+    };
+    for (; i >= 8 && !found; i -= 8)
+        step(i - 8, ~0ULL);
+    // The first bytes: the word at the start, without the bytes already seen.
+    if (!found && i > 0 && APath.size() >= 8) {
+        step(0, (1ULL << (8 * i)) - 1);
+        i = 0;
     }
-    for (; n > 0; ++p, --n)
-        any |= static_cast<unsigned char>(*p);
-    return (any & 0x8080808080808080ULL) == 0;
+#endif
+    for (; i > 0 && !found; --i) {
+        const char c = data[i - 1];
+        if (c == kPathDelim) {
+            start = i;
+            found = true;
+        } else {
+            any |= static_cast<unsigned char>(c);
+            if (c == '.' && dot == std::string_view::npos)
+                dot = i - 1;
+        }
+    }
+    AAscii = (any & 0x8080808080808080ULL) == 0;
+    const size_t end = dot == std::string_view::npos ? APath.size() : dot;
+    return APath.substr(start, end - start);
 }
 
 char FoldAscii(char AChar, bool AFold) { return AFold && AChar >= 'a' && AChar <= 'z' ? AChar - 32 : AChar; }
@@ -420,7 +468,11 @@ bool TFileNameFilterObj::IsAllowedName(const std::string& AFileName) const
 {
     if (allowAllNames_)
         return true;
-    const std::string_view bare = BareName(AFileName);
+    // Whether the name is ASCII comes with it: the bytes after the delimiter,
+    // the extension's too (an extension outside ASCII only sends the name
+    // the general way).
+    bool ascii = false;
+    const std::string_view bare = BareName(AFileName, ascii);
     // Without a compiled expression the pattern counts as plain text.
     if (filterStrIsRegex_ && regex_) {
         if (regexUTF8_)
@@ -428,12 +480,29 @@ bool TFileNameFilterObj::IsAllowedName(const std::string& AFileName) const
         wideScratch_ = TRegExprW::ToWide(bare);
         return regex_->ExecWhole(wideScratch_);
     }
-    const bool ascii = IsAscii(bare);
     if (hasWildcard_) {
         if (ascii)
             return WildcardAscii(bare, filterStrMatchCase_ ? filterStr_ : upperPattern_, !filterStrMatchCase_);
         if (filterStrMatchCase_)
             return MatchesWildcard(std::string(bare), filterStr_, false);
+        // A pattern that starts with a character needs a name that starts
+        // with it: the first character decides most names without the rest
+        // being upper-cased.
+        if (!upperPatternCodes_.empty() && upperPatternCodes_[0] != '*' && upperPatternCodes_[0] != '?') {
+            if (bare.empty())
+                return false;
+            // As UpperCaseCodes maps it.
+            const auto byte = static_cast<unsigned char>(bare[0]);
+            uint32_t first = 0;
+            if (byte < 0x80)
+                first = static_cast<unsigned char>(AsciiUpperCase(static_cast<char>(byte)));
+            else if (DecodeUTF8(bare, 0, first) == 0)
+                first = 0x110000u + byte;
+            else
+                first = UpperCaseCodePoint(first);
+            if (first != upperPatternCodes_[0])
+                return false;
+        }
         UpperCaseCodes(bare, codeScratch_);
         return WildcardCodes(codeScratch_, upperPatternCodes_);
     }

@@ -330,3 +330,27 @@ TEST(TFileNameFilterObj, AsciiNamesAnswerAsTheCodePointTests)
         }
     }
 }
+
+// The bare name is found a word at a time from the end; delimiters and dots
+// at every place within and across those words, and folders with dots or
+// letters outside ASCII, must give GetFileNameOnly's name: a wildcard pattern
+// of exactly its length matches, one character more does not.
+TEST(TFileNameFilterObj, BareNameAtEveryPlaceOfTheWords)
+{
+    const std::string folders[] = {"", "/", "/a/", "d.ir/", "/ü/x/", "/very/long/folder.name/with/parts/"};
+    const std::string extensions[] = {"", ".x", ".tar.gz", ".ñ"};
+    for (const std::string& folder : folders)
+        for (std::size_t length = 1; length <= 19; ++length)
+            for (const std::string& extension : extensions) {
+                std::string stem;
+                for (std::size_t k = 0; k < length; ++k)
+                    stem += static_cast<char>('a' + (k * 7 + length) % 26);
+                const std::string path = folder + stem + extension;
+                const std::string name = GetFileNameOnly(path);
+                ASSERT_EQ(name.substr(0, stem.size()), stem) << path;
+                const std::string exact = "?" + name.substr(1);
+                EXPECT_TRUE(TFileNameFilterObj(exact).IsAllowedName(path)) << path;
+                EXPECT_FALSE(TFileNameFilterObj(exact + "?").IsAllowedName(path)) << path;
+                EXPECT_TRUE(TFileNameFilterObj(name.substr(length / 2), false, true).IsAllowedName(path)) << path;
+            }
+}
