@@ -5,10 +5,11 @@
 //   the opened file, jpeg_read_header) asked for the width and height;
 // - images other than JPEG: Qt's QImageReader asked for the size (width and
 //   height);
-// - videos: libavformat reading headers only (avformat_open_input; for FLV,
-//   which announces its streams with their packets, one packet read but not
-//   decoded, whose metadata block holds the values) asked for the width,
-//   height, duration and frame rate of the best video stream.
+// - videos: libavformat reading the headers only (avformat_open_input) where
+//   the container has them (MP4, AVI); FLV announces its streams only with
+//   their packets, so there avformat_find_stream_info reads the first ones;
+//   asked for the width, height, duration and frame rate of the best video
+//   stream.
 // Before any timing ours and the reference must agree on every file, and
 // exiftool on one file of each format. The figures that matter are the times
 // per file and the ratios printed at the end (ours divided by the reference's;
@@ -39,7 +40,6 @@ extern "C" {
 
 #include <csetjmp>
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -219,27 +219,20 @@ struct TAVValues {
     double Duration = 0, FramesPerSecond = 0;
 };
 
-double MetadataNumber(const AVDictionary* AMetadata, const char* AKey)
-{
-    const AVDictionaryEntry* entry = av_dict_get(AMetadata, AKey, nullptr, 0);
-    return entry ? std::atof(entry->value) : 0;
-}
-
-// Headers only, no frame decoded: MP4 and AVI list their streams with size
-// and rate in their headers. FLV announces its streams only with their
-// packets; the first packet read (not decoded) brings the file's metadata
-// block, which holds width, height, frame rate and duration.
+// Headers only where the container has them: MP4 and AVI list their streams
+// with size, rate and length in their headers, so no frame is read. FLV
+// announces its streams only with their packets and keeps the picture size in
+// the frames: there avformat_find_stream_info has to read (and decode) the
+// first ones.
 TAVValues ReadWithAVFormat(const std::string& AFile)
 {
     TAVValues values;
     AVFormatContext* context = nullptr;
     if (avformat_open_input(&context, AFile.c_str(), nullptr, nullptr) != 0)
         return values;
-    if (context->ctx_flags & AVFMTCTX_NOHEADER) {
-        AVPacket* packet = av_packet_alloc();
-        if (packet && av_read_frame(context, packet) >= 0)
-            av_packet_unref(packet);
-        av_packet_free(&packet);
+    if ((context->ctx_flags & AVFMTCTX_NOHEADER) && avformat_find_stream_info(context, nullptr) < 0) {
+        avformat_close_input(&context);
+        return values;
     }
     const int index = av_find_best_stream(context, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
     if (index >= 0) {
@@ -248,19 +241,14 @@ TAVValues ReadWithAVFormat(const std::string& AFile)
         values.Width = stream->codecpar->width;
         values.Height = stream->codecpar->height;
         values.Duration = context->duration > 0 ? double(context->duration) / AV_TIME_BASE : 0;
+        // Without reading the streams only the stream header may know it (AVI).
+        if (values.Duration == 0 && stream->duration > 0)
+            values.Duration = double(stream->duration) * av_q2d(stream->time_base);
         const AVRational rate = stream->avg_frame_rate.num ? stream->avg_frame_rate : stream->r_frame_rate;
         values.FramesPerSecond = rate.den ? av_q2d(rate) : 0;
         if (values.FramesPerSecond == 0 && stream->time_base.num > 0)
             values.FramesPerSecond = av_q2d(av_inv_q(stream->time_base));
     }
-    if (values.Width == 0) {
-        values.Width = int(MetadataNumber(context->metadata, "width"));
-        values.Height = int(MetadataNumber(context->metadata, "height"));
-    }
-    if (values.FramesPerSecond == 0)
-        values.FramesPerSecond = MetadataNumber(context->metadata, "framerate");
-    if (values.Width > 0)
-        values.Ok = true;
     avformat_close_input(&context);
     return values;
 }
