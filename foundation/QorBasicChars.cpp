@@ -91,9 +91,9 @@ size_t UTF8ValidPrefixFrom(std::string_view AText, size_t APos)
 
 // The tables of the vector UTF-8 check, indexed by a nibble: the high and
 // the low nibble of a byte and the high nibble of the byte after it.
-constexpr uint8_t kTooShort = 1 << 0, kTooLong = 1 << 1, kOverlong3 = 1 << 2, kTooLarge = 1 << 3,
-                  kSurrogate = 1 << 4, kOverlong2 = 1 << 5, kTooLarge1000 = 1 << 6, kOverlong4 = 1 << 6,
-                  kTwoConts = 1 << 7, kCarry = kTooShort | kTooLong | kTwoConts;
+constexpr uint8_t kTooShort = 1 << 0, kTooLong = 1 << 1, kOverlong3 = 1 << 2, kTooLarge = 1 << 3, kSurrogate = 1 << 4,
+                  kOverlong2 = 1 << 5, kTooLarge1000 = 1 << 6, kOverlong4 = 1 << 6, kTwoConts = 1 << 7,
+                  kCarry = kTooShort | kTooLong | kTwoConts;
 constexpr uint8_t kLarge = kCarry | kTooLarge | kTooLarge1000;
 constexpr uint8_t k1000 = kTooLong | kOverlong2 | kTwoConts | kOverlong3 | kTooLarge1000 | kOverlong4;
 constexpr uint8_t k1001 = kTooLong | kOverlong2 | kTwoConts | kOverlong3 | kTooLarge;

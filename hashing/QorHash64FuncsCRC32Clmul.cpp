@@ -127,8 +127,8 @@ VPCLMUL_TARGET uint32_t Crc32FoldVpclmul(uint32_t ARegister, const uint8_t* ADat
     // the undefined source inside its broadcast and extract intrinsics).
     const __m512i k4096 = _mm512_set_epi64(kFold4096[1], kFold4096[0], kFold4096[1], kFold4096[0], kFold4096[1],
                                            kFold4096[0], kFold4096[1], kFold4096[0]);
-    const __m512i k512 =
-        _mm512_set_epi64(kFold512[1], kFold512[0], kFold512[1], kFold512[0], kFold512[1], kFold512[0], kFold512[1], kFold512[0]);
+    const __m512i k512 = _mm512_set_epi64(kFold512[1], kFold512[0], kFold512[1], kFold512[0], kFold512[1], kFold512[0],
+                                          kFold512[1], kFold512[0]);
     const __m128i k3k4 = _mm_set_epi64x(kFold128[1], kFold128[0]);
 
     __m512i x0 = _mm512_xor_si512(Load512(AData), _mm512_set_epi64(0, 0, 0, 0, 0, 0, 0, ARegister));

@@ -157,8 +157,8 @@ TEST(UTF8Primitives, ValidPrefixAgreesWithTheDecoder)
                                   "\xED\xA0\x80", "\xF4\x90\x80\x80",  "\xE2\x82",         "\xFF",
                                   "\x80",         std::string(1, '\0')};
     for (const std::string& piece : pieces) {
-        for (size_t at : {0u, 1u, 29u, 30u, 31u, 32u, 33u, 63u, 64u, 95u, 125u, 126u, 127u, 128u, 129u, 255u, 256u,
-                          383u, 384u, 385u, 446u, 447u, 511u, 512u, 639u, 640u, 1023u}) {
+        for (size_t at : {0u,   1u,   29u,  30u,  31u,  32u,  33u,  63u,  64u,  95u,  125u, 126u, 127u, 128u,
+                          129u, 255u, 256u, 383u, 384u, 385u, 446u, 447u, 511u, 512u, 639u, 640u, 1023u}) {
             for (size_t tail : {0u, 1u, 40u, 200u, 600u}) {
                 const std::string text = std::string(at, 'a') + piece + std::string(tail, 'b');
                 EXPECT_EQ(UTF8ValidPrefix(text), slowPrefix(text)) << at << "+" << piece.size() << "+" << tail;

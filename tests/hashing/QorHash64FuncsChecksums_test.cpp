@@ -280,8 +280,7 @@ TEST(Crc32Folding, WideAndNarrowFoldsAgreeWithZlib)
         GTEST_SKIP() << "the CPU has no carry-less multiply on 512-bit vectors";
     const TBytes data = Pattern(70000, 23);
     for (std::size_t offset : {0u, 1u, 7u, 16u, 33u, 63u}) {
-        for (std::size_t length = 512; length + offset <= data.size();
-             length += (length < 3072 ? 16 : 16 * 997)) {
+        for (std::size_t length = 512; length + offset <= data.size(); length += (length < 3072 ? 16 : 16 * 997)) {
             const uint8_t* p = data.data() + offset;
             const uint32_t expected = static_cast<uint32_t>(crc32(0, p, static_cast<uInt>(length)));
             ASSERT_EQ(~Crc32FoldVpclmul(~0u, p, length), expected) << "offset " << offset << " length " << length;
