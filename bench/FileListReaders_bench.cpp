@@ -9,26 +9,41 @@
 //   text files), its 99th percentile and maximum delay against the same timer
 //   idle. Goal: 99th percentile within 20 ms of idle, maximum under 100 ms;
 // - the audio, video, image and document columns over 1,000 of those media
-//   files against exiftool -fast -j -q -r on the same folder. Goal: ratio at
+//   files against the libraries the media benchmarks compare with, in
+//   process: TagLib (MP3 duration), libavformat (MP4 width from the headers),
+//   QImageReader (PNG size) and poppler-cpp (PDF pages), one thread per kind
+//   as our readers have, after the same walk of the folder. Goal: ratio at
 //   most 1.
 // Files live in /dev/shm when it exists, so the disk does not enter the figures.
 
 #include "FileListViewReaderOwner.h"
 #include "FileListViewReaders.h"
 
+#include "BenchAgreement.h"
 #include "BenchProcess.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QImageReader>
 #include <QTimer>
 
 #include <benchmark/benchmark.h>
+#include <poppler/cpp/poppler-document.h>
+#include <taglib/audioproperties.h>
+#include <taglib/fileref.h>
+
+extern "C" {
+#include <libavformat/avformat.h>
+}
 
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <memory>
+#include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -141,6 +156,83 @@ void BM_MediaColumns(benchmark::State& AState)
 }
 BENCHMARK(BM_MediaColumns)->Unit(benchmark::kMillisecond)->Iterations(3);
 
+// The reference for the media columns: the folder walked, then per kind one
+// thread reading its files with the library a developer would pick, asked for
+// the value the column shows.
+size_t ReadAudioWithTagLib(const std::vector<std::string>& AFiles)
+{
+    size_t sink = 0;
+    for (const std::string& file : AFiles) {
+        const TagLib::FileRef ref(file.c_str(), true);
+        if (!ref.isNull() && ref.audioProperties())
+            sink += size_t(ref.audioProperties()->lengthInMilliseconds());
+    }
+    return sink;
+}
+
+// The stream headers only: MP4 keeps width and height in its header, so no
+// frame is read or decoded.
+size_t ReadVideosWithAVFormat(const std::vector<std::string>& AFiles)
+{
+    size_t sink = 0;
+    for (const std::string& file : AFiles) {
+        AVFormatContext* context = nullptr;
+        if (avformat_open_input(&context, file.c_str(), nullptr, nullptr) != 0)
+            continue;
+        const int index = av_find_best_stream(context, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
+        if (index >= 0)
+            sink += size_t(context->streams[index]->codecpar->width);
+        avformat_close_input(&context);
+    }
+    return sink;
+}
+
+size_t ReadImagesWithQt(const std::vector<std::string>& AFiles)
+{
+    size_t sink = 0;
+    for (const std::string& file : AFiles)
+        sink += size_t(QImageReader(QString::fromStdString(file)).size().width());
+    return sink;
+}
+
+size_t ReadDocumentsWithPoppler(const std::vector<std::string>& AFiles)
+{
+    size_t sink = 0;
+    for (const std::string& file : AFiles) {
+        const std::unique_ptr<poppler::document> document(poppler::document::load_from_file(file));
+        if (document)
+            sink += size_t(document->pages());
+    }
+    return sink;
+}
+
+size_t MediaWithLibraries()
+{
+    std::vector<std::string> audio, video, image, document;
+    for (const auto& entry : fs::recursive_directory_iterator(Folders().media)) {
+        if (!entry.is_regular_file())
+            continue;
+        const std::string extension = entry.path().extension().string();
+        std::vector<std::string>* kind = extension == ".mp3"   ? &audio
+                                         : extension == ".mp4" ? &video
+                                         : extension == ".png" ? &image
+                                         : extension == ".pdf" ? &document
+                                                               : nullptr;
+        if (kind)
+            kind->push_back(entry.path().string());
+    }
+    size_t sinks[4] = {};
+    {
+        std::jthread a([&] { sinks[0] = ReadAudioWithTagLib(audio); });
+        std::jthread v([&] { sinks[1] = ReadVideosWithAVFormat(video); });
+        std::jthread i([&] { sinks[2] = ReadImagesWithQt(image); });
+        std::jthread d([&] { sinks[3] = ReadDocumentsWithPoppler(document); });
+    }
+    if (sinks[0] == 0 || sinks[1] == 0 || sinks[2] == 0 || sinks[3] == 0)
+        throw std::runtime_error("a reference library read nothing from the media corpus");
+    return sinks[0] + sinks[1] + sinks[2] + sinks[3];
+}
+
 struct TDelays {
     double P99 = 0, Max = 0;
     size_t Ticks = 0;
@@ -210,12 +302,12 @@ void Report()
                 "%.0f ms; ratio %.2f (goal: at most 1.5)\n",
                 kCheckSumFiles, ours * 1e3, rhash * 1e3, ours / rhash);
 
-    const double media = MedianSeconds(MediaColumns, 3);
-    const std::string mediaFolder = Folders().media.string();
-    const double exiftool = MedianSeconds([&] { Run({"exiftool", "-fast", "-j", "-q", "-r", mediaFolder}); }, 3);
-    std::printf("Audio, video, image and document columns over %d media files: ours %.0f ms, exiftool %.0f ms; "
-                "ratio %.2f (goal: at most 1)\n",
-                kMediaCopies * 5, media * 1e3, exiftool * 1e3, media / exiftool);
+    // Ours and the libraries take turns, so that a change of the load falls on both.
+    const auto [media, libraries] = benchagreement::PairedMedians(
+        MediaColumns, [] { benchmark::DoNotOptimize(MediaWithLibraries()); }, 5);
+    std::printf("Audio, video, image and document columns over %d media files: ours %.0f ms, TagLib + "
+                "libavformat + QImageReader + poppler-cpp (a thread per kind) %.0f ms; ratio %.2f (goal: at most 1)\n",
+                kMediaCopies * 5, media * 1e3, libraries * 1e3, media / libraries);
 
     UiLatency();
 }
@@ -224,7 +316,8 @@ void Report()
 
 int main(int argc, char** argv)
 {
-    QCoreApplication application(argc, argv);
+    QCoreApplication application(argc, argv); // QImageReader finds its format plugins through it
+    av_log_set_level(AV_LOG_QUIET);
     return benchprocess::RunComparison(
         argc, argv,
         [] {

@@ -1,7 +1,10 @@
 // Testing 100,000 file names against a name filter, plain, wildcard and
 // regular expression, each against what a developer would use for the same
 // test of the bare name: strcasestr, fnmatch with FNM_CASEFOLD and PCRE2 with
-// its JIT, compiled once (caseless, UTF). Goal: at most 1.5x each. The old
+// its JIT, compiled once (caseless, UTF). Once with paths (the references cut
+// out the bare name into a buffer), once with bare names, which the filter
+// takes as well (the references take them as they are). Goal: at most 1.5x
+// each. The old
 // reference, an expression compiled per name, stays as an agreement check on
 // the number of names kept.
 #include "QorBasic.h"
@@ -35,6 +38,23 @@ const std::vector<std::string>& Names()
         for (int i = 0; i < 100000; ++i)
             v.push_back("/home/user/pictures/2024/" + std::string(stems[i % 7]) + std::to_string(i * 7919 % 100000) +
                         exts[i % 5]);
+        return v;
+    }();
+    return names;
+}
+
+// The same names bare (no folder, no extension): the references need no
+// copy then.
+const std::vector<std::string>& BareNames()
+{
+    static const std::vector<std::string> names = [] {
+        std::vector<std::string> v;
+        v.reserve(Names().size());
+        for (const std::string& path : Names()) {
+            std::string name = path.substr(path.rfind('/') + 1);
+            name.erase(name.rfind('.'));
+            v.push_back(name);
+        }
         return v;
     }();
     return names;
@@ -162,6 +182,42 @@ int KeptByFilter(const TFileNameFilterObj& AFilter)
     return kept;
 }
 
+int KeptByFilterBare(const TFileNameFilterObj& AFilter)
+{
+    int kept = 0;
+    for (const auto& name : BareNames())
+        kept += AFilter.IsAllowedName(name);
+    return kept;
+}
+
+int KeptByStrcasestrBare()
+{
+    int kept = 0;
+    for (const auto& name : BareNames())
+        kept += strcasestr(name.c_str(), "report") != nullptr;
+    return kept;
+}
+
+int KeptByFnmatchBare()
+{
+    int kept = 0;
+    for (const auto& name : BareNames())
+        kept += fnmatch("img_*9?", name.c_str(), FNM_CASEFOLD) == 0;
+    return kept;
+}
+
+int KeptByPcreJitBare();
+
+int KeptByPcreJitBare()
+{
+    static TPcre pcre;
+    int kept = 0;
+    for (const auto& name : BareNames())
+        kept += pcre2_jit_match(pcre.code, reinterpret_cast<PCRE2_SPTR>(name.data()), name.size(), 0, 0, pcre.data,
+                                nullptr) >= 0;
+    return kept;
+}
+
 void BM_Strcasestr(benchmark::State& state)
 {
     for (auto _ : state)
@@ -253,6 +309,10 @@ void Summary()
         {"plain", [&] { return KeptByFilter(plain); }, KeptByStrcasestr, "strcasestr"},
         {"wildcard", [&] { return KeptByFilter(wildcard); }, KeptByFnmatch, "fnmatch(FNM_CASEFOLD)"},
         {"regex", [&] { return KeptByFilter(regex); }, KeptByPcreJit, "PCRE2-JIT"},
+        {"plain, bare names", [&] { return KeptByFilterBare(plain); }, KeptByStrcasestrBare, "strcasestr"},
+        {"wildcard, bare names", [&] { return KeptByFilterBare(wildcard); }, KeptByFnmatchBare,
+         "fnmatch(FNM_CASEFOLD)"},
+        {"regex, bare names", [&] { return KeptByFilterBare(regex); }, KeptByPcreJitBare, "PCRE2-JIT"},
     };
     std::printf("\n100,000 names, best CPU time of 15 interleaved runs each\n");
     for (const TRow& row : rows) {
@@ -267,7 +327,7 @@ void Summary()
             reference = std::min(reference, BestCpuSeconds([&] { benchmark::DoNotOptimize(row.reference()); }, 1));
         }
         const double ratio = ours / reference;
-        std::printf("%-9s ours %7.2f ms (%d kept)  %-22s %7.2f ms (%d kept)  ratio %.2f  goal 1.50 %s\n", row.name,
+        std::printf("%-21s ours %7.2f ms (%d kept)  %-22s %7.2f ms (%d kept)  ratio %.2f  goal 1.50 %s\n", row.name,
                     ours * 1e3, keptOurs, row.referenceName, reference * 1e3, keptReference, ratio,
                     ratio <= 1.5 ? "met" : "NOT met");
     }
@@ -279,6 +339,7 @@ void Summary()
 int main(int argc, char** argv)
 {
     Names();
+    BareNames();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -1,8 +1,11 @@
 #pragma once
 // What the hash benchmarks share: one buffer of pseudo-random bytes, the runs
-// of our classes and of the reference libraries over it, and a main that ends
-// with, per algorithm, our best time divided by the best time of the fastest
-// reference. Each benchmark brings its own table of entries.
+// of our classes and of the reference libraries over it, and a main that
+// times them interleaved. Per algorithm every implementation takes one timed
+// sample per round, in turn (the order rotating from round to round), so that
+// a change of the machine's load falls on all of them alike. At the end each
+// algorithm gets one line: ours, the fastest reference, the ratio and the goal.
+// Each benchmark brings its own table of entries.
 
 #include "QorHash64Funcs.h"
 #include "QorHash64FuncsCPU.h"
@@ -14,9 +17,12 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <functional>
 #include <limits>
 #include <map>
+#include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -40,12 +46,6 @@ inline void FillBuffer(std::size_t ASize)
     }
 }
 
-inline void SetBytes(benchmark::State& AState, std::size_t ASize = 0)
-{
-    const std::size_t size = ASize > 0 ? ASize : gBuffer.size();
-    AState.SetBytesProcessed(static_cast<int64_t>(AState.iterations()) * static_cast<int64_t>(size));
-}
-
 // The first ASize bytes of the buffer, the whole buffer for 0.
 inline TBytes Prefix(std::size_t ASize)
 {
@@ -53,159 +53,240 @@ inline TBytes Prefix(std::size_t ASize)
     return TBytes(gBuffer.begin(), gBuffer.begin() + static_cast<std::ptrdiff_t>(size));
 }
 
-// APortable: force the portable code; ANoShaNi: everything but the SHA instructions.
-template <typename T>
-void Ours(benchmark::State& AState, bool APortable = false, bool ANoShaNi = false, std::size_t ASize = 0)
+// ACalls calls of the timed operation.
+using TWork = std::function<void(int)>;
+
+inline constexpr THashCpuFeatures kEveryFeature{true, true, true, true};
+
+// The input of a run: the first ASize bytes of the buffer in an array of
+// their own (made on the first call, after the buffer is filled), or the
+// whole buffer for 0.
+class TInput {
+public:
+    explicit TInput(std::size_t ASize) : size_(ASize) { }
+    const TBytes& Get()
+    {
+        if (size_ == 0)
+            return Buffer();
+        if (bytes_.empty())
+            bytes_ = Prefix(size_);
+        return bytes_;
+    }
+
+private:
+    std::size_t size_;
+    TBytes bytes_;
+};
+
+// Our class as a caller uses it: one object made once, ComputeBytes per
+// message, the result object it gives. AAllowed picks the code paths (the
+// portable code, or all but a feature, to time the fallbacks).
+template <typename T> TWork Ours(std::size_t ASize = 0, THashCpuFeatures AAllowed = kEveryFeature)
 {
-    const TBytes data = ASize > 0 ? Prefix(ASize) : TBytes();
-    const TBytes& input = ASize > 0 ? data : Buffer();
-    T hash;
-    ForcePortableHashPaths(APortable);
-    if (ANoShaNi)
-        AllowHashCpuFeatures({false, true, true, true});
-    for (auto _ : AState)
-        benchmark::DoNotOptimize(hash.ComputeBytes(input));
-    ForcePortableHashPaths(false);
-    AllowHashCpuFeatures({true, true, true, true});
-    SetBytes(AState, input.size());
+    auto hash = std::make_shared<T>();
+    auto input = std::make_shared<TInput>(ASize);
+    return [hash, input, AAllowed](int ACalls) {
+        const TBytes& data = input->Get();
+        AllowHashCpuFeatures(AAllowed);
+        for (int i = 0; i < ACalls; ++i) {
+            const THashResultRef result = hash->ComputeBytes(data);
+            benchmark::DoNotOptimize(result->GetBytes().data());
+        }
+        AllowHashCpuFeatures(kEveryFeature);
+    };
 }
 
-// Ours on the paths AAllowed leaves, e.g. without AVX-512 to time the AVX2 forms.
-template <typename T> void OursWith(benchmark::State& AState, const THashCpuFeatures& AAllowed, std::size_t ASize = 0)
+// Our class fed and finished into the caller's array, as the reference's
+// callers do: no result object, no heap.
+template <typename T> TWork OursInto(std::size_t ASize = 0)
 {
-    const TBytes data = ASize > 0 ? Prefix(ASize) : TBytes();
-    const TBytes& input = ASize > 0 ? data : Buffer();
-    T hash;
-    AllowHashCpuFeatures(AAllowed);
-    for (auto _ : AState)
-        benchmark::DoNotOptimize(hash.ComputeBytes(input));
-    AllowHashCpuFeatures({true, true, true, true});
-    SetBytes(AState, input.size());
+    auto hash = std::make_shared<T>();
+    auto input = std::make_shared<TInput>(ASize);
+    return [hash, input](int ACalls) {
+        const TBytes& data = input->Get();
+        uint8_t out[64];
+        for (int i = 0; i < ACalls; ++i) {
+            hash->Initialize();
+            hash->TransformBytes(data.data(), data.size());
+            benchmark::DoNotOptimize(hash->TransformFinalInto(out, sizeof(out)));
+            benchmark::DoNotOptimize(out);
+        }
+    };
 }
 
-inline void OpenSSL(benchmark::State& AState, const char* AName, std::size_t ASize = 0)
+// libcrypto as its callers use it for many messages: the digest fetched and
+// a context made once, then Init, Update and Final per message.
+inline TWork OpenSSL(const char* AName, std::size_t ASize = 0)
 {
-    const TBytes prefix = ASize > 0 ? Prefix(ASize) : TBytes();
-    const TBytes& data = ASize > 0 ? prefix : Buffer();
-    EVP_MD* md = EVP_MD_fetch(nullptr, AName, nullptr);
-    if (!md) {
-        AState.SkipWithError("digest not available");
-        return;
-    }
-    EVP_MD_CTX* ctx = EVP_MD_CTX_new();
-    unsigned char out[EVP_MAX_MD_SIZE];
-    unsigned int outLength = 0;
-    for (auto _ : AState) {
-        EVP_DigestInit_ex(ctx, md, nullptr);
-        EVP_DigestUpdate(ctx, data.data(), data.size());
-        EVP_DigestFinal_ex(ctx, out, &outLength);
-        benchmark::DoNotOptimize(out);
-    }
-    EVP_MD_CTX_free(ctx);
-    EVP_MD_free(md);
-    SetBytes(AState, data.size());
+    struct TState {
+        EVP_MD* md = nullptr;
+        EVP_MD_CTX* ctx = nullptr;
+        ~TState()
+        {
+            EVP_MD_CTX_free(ctx);
+            EVP_MD_free(md);
+        }
+    };
+    auto state = std::make_shared<TState>();
+    auto input = std::make_shared<TInput>(ASize);
+    std::string name = AName;
+    return [state, input, name](int ACalls) {
+        if (!state->md) {
+            state->md = EVP_MD_fetch(nullptr, name.c_str(), nullptr);
+            state->ctx = EVP_MD_CTX_new();
+            if (!state->md)
+                throw std::runtime_error("OpenSSL has no digest " + name);
+        }
+        const TBytes& data = input->Get();
+        unsigned char out[EVP_MAX_MD_SIZE];
+        unsigned int outLength = 0;
+        for (int i = 0; i < ACalls; ++i) {
+            EVP_DigestInit_ex(state->ctx, state->md, nullptr);
+            EVP_DigestUpdate(state->ctx, data.data(), data.size());
+            EVP_DigestFinal_ex(state->ctx, out, &outLength);
+            benchmark::DoNotOptimize(out);
+        }
+    };
 }
 
-inline void RHash(benchmark::State& AState, unsigned AId)
+inline TWork RHash(unsigned AId, std::size_t ASize = 0)
 {
-    const TBytes& data = Buffer();
-    unsigned char out[128];
-    for (auto _ : AState) {
-        rhash_msg(AId, data.data(), data.size(), out);
-        benchmark::DoNotOptimize(out);
-    }
-    SetBytes(AState);
+    auto input = std::make_shared<TInput>(ASize);
+    return [input, AId](int ACalls) {
+        const TBytes& data = input->Get();
+        unsigned char out[128];
+        for (int i = 0; i < ACalls; ++i) {
+            rhash_msg(AId, data.data(), data.size(), out);
+            benchmark::DoNotOptimize(out);
+        }
+    };
 }
 
 struct TEntry {
     std::string algorithm;
     std::string implementation; // "ours", "ours-..." variants or a reference library
-    std::function<void(benchmark::State&)> run;
-    int iterations;
-    int repetitions = 0;  // 0: the benchmark's default
-    std::size_t size = 0; // bytes per run, 0: the whole buffer
+    TWork run;
+    std::size_t size = 0; // bytes per call, 0: the whole buffer
     double goal = 0;      // the largest ratio to the reference that meets the goal, 0: none
 };
 
-// Keeps the best time per iteration of every benchmark for the ratio table.
-class TRatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& ARuns) override
-    {
-        for (const Run& run : ARuns) {
-            if (run.run_type != Run::RT_Iteration || run.error_occurred)
-                continue;
-            // CPU time: on a shared machine the wall clock also counts the time other
-            // processes held the core; every run here is single-threaded.
-            const double seconds = run.cpu_accumulated_time / static_cast<double>(run.iterations);
-            auto [it, added] = best.emplace(run.run_name.function_name, seconds);
-            if (!added && seconds < it->second)
-                it->second = seconds;
-        }
-        ConsoleReporter::ReportRuns(ARuns);
-    }
-    std::map<std::string, double> best;
-};
+inline double ThreadCpuSeconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
+}
 
-// Runs AEntries over ABufferSize bytes and prints the ratio table, after ANote
-// when there is one.
+// Seconds per call of ACalls calls. CPU time: on a shared machine the wall
+// clock also counts the time other processes held the core; every run here is
+// single-threaded.
+inline double SecondsPerCall(const TWork& AWork, int ACalls)
+{
+    const double start = ThreadCpuSeconds();
+    AWork(ACalls);
+    return (ThreadCpuSeconds() - start) / ACalls;
+}
+
+inline double Median(std::vector<double> AValues)
+{
+    std::sort(AValues.begin(), AValues.end());
+    return AValues[AValues.size() / 2];
+}
+
+// Runs AEntries over ABufferSize bytes and prints one line per algorithm,
+// after ANote when there is one. ARounds rounds per algorithm; one sample
+// takes about ASampleSeconds (at least one call).
 inline int RunHashBenchmarks(int argc, char** argv, std::size_t ABufferSize, const std::vector<TEntry>& AEntries,
-                             int ARepetitions, const std::string& ANote = {})
+                             int ARounds, const std::string& ANote = {}, double ASampleSeconds = 0.02)
 {
     OSSL_PROVIDER_load(nullptr, "legacy");
     OSSL_PROVIDER_load(nullptr, "default");
     rhash_library_init();
     FillBuffer(ABufferSize);
-
-    for (const TEntry& e : AEntries)
-        benchmark::RegisterBenchmark((e.algorithm + "/" + e.implementation).c_str(), e.run)
-            ->Iterations(e.iterations)
-            ->Repetitions(e.repetitions > 0 ? e.repetitions : ARepetitions)
-            ->Unit(benchmark::kMillisecond);
-
-    benchmark::Initialize(&argc, argv);
-    TRatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-
-    std::printf("\n%s", ANote.c_str());
-    std::printf("%-22s %10s %10s %-10s %7s %6s %s\n", "algorithm", "ours MB/s", "ref MB/s", "fastest", "ratio", "goal",
-                "met");
-    std::map<std::string, bool> done;
-    for (const TEntry& e : AEntries) {
-        if (done[e.algorithm])
-            continue;
-        done[e.algorithm] = true;
-        const auto ours = reporter.best.find(e.algorithm + "/ours");
-        if (ours == reporter.best.end())
-            continue;
-        double refBest = std::numeric_limits<double>::infinity();
-        std::string refName = "-";
-        double goal = 0;
-        for (const TEntry& r : AEntries) {
-            if (r.algorithm != e.algorithm)
-                continue;
-            goal = std::max(goal, r.goal);
-            if (r.implementation.starts_with("ours"))
-                continue;
-            const auto it = reporter.best.find(r.algorithm + "/" + r.implementation);
-            if (it != reporter.best.end() && it->second < refBest) {
-                refBest = it->second;
-                refName = r.implementation;
-            }
-        }
-        const double mb = static_cast<double>(e.size > 0 ? e.size : ABufferSize) / 1e6;
-        if (refName == "-") {
-            std::printf("%-22s %10.0f %10s %-10s %7s\n", e.algorithm.c_str(), mb / ours->second, "-", "-", "-");
-            continue;
-        }
-        const double ratio = ours->second / refBest;
-        std::printf("%-22s %10.0f %10.0f %-10s %7.2f", e.algorithm.c_str(), mb / ours->second, mb / refBest,
-                    refName.c_str(), ratio);
-        if (goal > 0)
-            std::printf(" %6.2f %s", goal, ratio <= goal ? "yes" : "NO");
-        std::printf("\n");
+    // --filter=TEXT keeps the algorithms whose name contains TEXT.
+    std::string filter;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg.starts_with("--filter="))
+            filter = arg.substr(9);
     }
-    benchmark::Shutdown();
+
+    std::vector<std::string> algorithms;
+    for (const TEntry& e : AEntries)
+        if (std::find(algorithms.begin(), algorithms.end(), e.algorithm) == algorithms.end() &&
+            e.algorithm.find(filter) != std::string::npos)
+            algorithms.push_back(e.algorithm);
+
+    std::printf("%s", ANote.c_str());
+    std::printf("Per algorithm %d rounds; in each every implementation takes one sample of about %.0f ms in turn.\n"
+                "MB/s from the best sample; ratio = ours / fastest reference, the larger of best/best and the\n"
+                "median of the rounds' own ratios.\n",
+                ARounds, ASampleSeconds * 1e3);
+    std::printf("%-22s %-14s %10s %10s %-10s %7s %7s %6s %s\n", "algorithm", "", "ours MB/s", "ref MB/s", "fastest",
+                "best", "median", "goal", "met");
+    for (const std::string& algorithm : algorithms) {
+        std::vector<const TEntry*> group;
+        for (const TEntry& e : AEntries)
+            if (e.algorithm == algorithm)
+                group.push_back(&e);
+        // Warm up and size the samples.
+        std::vector<int> calls;
+        for (const TEntry* e : group) {
+            e->run(1);
+            const double once = std::max(SecondsPerCall(e->run, 1), 1e-9);
+            calls.push_back(static_cast<int>(std::clamp(ASampleSeconds / once, 1.0, 1e8)));
+        }
+        const bool anyReference = std::any_of(group.begin(), group.end(),
+                                              [](const TEntry* e) { return !e->implementation.starts_with("ours"); });
+        const int rounds = anyReference ? ARounds : 1;
+        std::vector<std::vector<double>> samples(group.size());
+        for (int round = 0; round < rounds; ++round)
+            for (std::size_t k = 0; k < group.size(); ++k) {
+                const std::size_t i = (k + static_cast<std::size_t>(round)) % group.size();
+                samples[i].push_back(SecondsPerCall(group[i]->run, calls[i]));
+            }
+
+        const double mb = static_cast<double>(group[0]->size > 0 ? group[0]->size : ABufferSize) / 1e6;
+        std::size_t ours = group.size(), reference = group.size();
+        double goal = 0;
+        for (std::size_t i = 0; i < group.size(); ++i) {
+            goal = std::max(goal, group[i]->goal);
+            const double best = *std::min_element(samples[i].begin(), samples[i].end());
+            if (group[i]->implementation == "ours")
+                ours = i;
+            else if (!group[i]->implementation.starts_with("ours") &&
+                     (reference == group.size() ||
+                      best < *std::min_element(samples[reference].begin(), samples[reference].end())))
+                reference = i;
+        }
+        if (ours == group.size())
+            continue;
+        const double oursBest = *std::min_element(samples[ours].begin(), samples[ours].end());
+        if (reference == group.size()) {
+            std::printf("%-22s %-14s %10.0f %10s %-10s %7s\n", algorithm.c_str(), "", mb / oursBest, "-", "-", "-");
+        } else {
+            const double referenceBest = *std::min_element(samples[reference].begin(), samples[reference].end());
+            std::vector<double> ratios;
+            for (std::size_t r = 0; r < samples[ours].size(); ++r)
+                ratios.push_back(samples[ours][r] / samples[reference][r]);
+            const double bestRatio = oursBest / referenceBest;
+            const double medianRatio = Median(ratios);
+            std::printf("%-22s %-14s %10.0f %10.0f %-10s %7.2f %7.2f", algorithm.c_str(), "", mb / oursBest,
+                        mb / referenceBest, group[reference]->implementation.c_str(), bestRatio, medianRatio);
+            if (goal > 0)
+                std::printf(" %6.2f %s", goal, std::max(bestRatio, medianRatio) <= goal ? "yes" : "NO");
+            std::printf("\n");
+        }
+        // The other implementations as context: variants of ours and the slower references.
+        for (std::size_t i = 0; i < group.size(); ++i) {
+            if (i == ours || i == reference)
+                continue;
+            const double best = *std::min_element(samples[i].begin(), samples[i].end());
+            std::printf("%-22s %-14s %10.0f  (%.2f of ours' time)\n", "", group[i]->implementation.c_str(), mb / best,
+                        best / oursBest);
+        }
+        std::fflush(stdout);
+    }
     return 0;
 }
 

@@ -1,12 +1,14 @@
 // Hashing a text through the HashString functions against OpenSSL's EVP on
 // the same bytes, the hexadecimal text included (what a caller of libcrypto
-// writes for the same result), at 64 B, 1 KiB, 16 KiB and 64 MiB. The text is
-// valid UTF-8 prose with a few letters outside ASCII, as texts users hash are.
-// CRC-32 has no EVP digest: zlib stands in for it.
+// writes for the same result), at 64 B, 1 KiB, 16 KiB and 64 MiB, ours and the
+// reference taking turns. The text is valid UTF-8 prose with a few letters
+// outside ASCII, as texts users hash are. CRC-32 has no EVP digest: libdeflate
+// (the fastest) and zlib stand in for it.
 
 #include "HashBenchSupport.h"
 #include "HashFuncs.h"
 
+#include <libdeflate.h>
 #include <zlib.h>
 
 #include <string>
@@ -67,42 +69,73 @@ std::string Hex(const unsigned char* AData, unsigned ALength)
     return out;
 }
 
-void OursText(benchmark::State& AState, std::string (*AFunction)(const std::string&), std::size_t ASize)
+TWork OursText(std::string (*AFunction)(const std::string&), std::size_t ASize)
 {
-    const std::string& text = TextOf(ASize);
-    for (auto _ : AState)
-        benchmark::DoNotOptimize(AFunction(text));
-    SetBytes(AState, ASize);
+    return [AFunction, ASize](int ACalls) {
+        const std::string& text = TextOf(ASize);
+        for (int i = 0; i < ACalls; ++i)
+            benchmark::DoNotOptimize(AFunction(text));
+    };
 }
 
-void OpenSSLText(benchmark::State& AState, const char* AName, std::size_t ASize)
+// libcrypto as a caller hashing many texts uses it: the digest fetched and a
+// context made once; per text Init, Update, Final and the hexadecimal text.
+TWork OpenSSLText(const char* AName, std::size_t ASize)
 {
-    const std::string& text = TextOf(ASize);
-    EVP_MD* md = EVP_MD_fetch(nullptr, AName, nullptr);
-    if (!md) {
-        AState.SkipWithError("digest not available");
-        return;
-    }
-    unsigned char out[EVP_MAX_MD_SIZE];
-    unsigned int length = 0;
-    for (auto _ : AState) {
-        EVP_Digest(text.data(), text.size(), out, &length, md, nullptr);
-        benchmark::DoNotOptimize(Hex(out, length));
-    }
-    EVP_MD_free(md);
-    SetBytes(AState, ASize);
+    struct TState {
+        EVP_MD* md = nullptr;
+        EVP_MD_CTX* ctx = nullptr;
+        ~TState()
+        {
+            EVP_MD_CTX_free(ctx);
+            EVP_MD_free(md);
+        }
+    };
+    auto state = std::make_shared<TState>();
+    std::string name = AName;
+    return [state, name, ASize](int ACalls) {
+        if (!state->md) {
+            state->md = EVP_MD_fetch(nullptr, name.c_str(), nullptr);
+            state->ctx = EVP_MD_CTX_new();
+            if (!state->md)
+                throw std::runtime_error("OpenSSL has no digest " + name);
+        }
+        const std::string& text = TextOf(ASize);
+        unsigned char out[EVP_MAX_MD_SIZE];
+        unsigned int length = 0;
+        for (int i = 0; i < ACalls; ++i) {
+            EVP_DigestInit_ex(state->ctx, state->md, nullptr);
+            EVP_DigestUpdate(state->ctx, text.data(), text.size());
+            EVP_DigestFinal_ex(state->ctx, out, &length);
+            benchmark::DoNotOptimize(Hex(out, length));
+        }
+    };
 }
 
-void ZlibText(benchmark::State& AState, std::size_t ASize)
+std::string CrcHex(uint32_t ACrc)
 {
-    const std::string& text = TextOf(ASize);
-    for (auto _ : AState) {
-        const uLong crc = crc32(0, reinterpret_cast<const Bytef*>(text.data()), static_cast<uInt>(text.size()));
-        const unsigned char bytes[4] = {static_cast<unsigned char>(crc >> 24), static_cast<unsigned char>(crc >> 16),
-                                        static_cast<unsigned char>(crc >> 8), static_cast<unsigned char>(crc)};
-        benchmark::DoNotOptimize(Hex(bytes, 4));
-    }
-    SetBytes(AState, ASize);
+    const unsigned char bytes[4] = {static_cast<unsigned char>(ACrc >> 24), static_cast<unsigned char>(ACrc >> 16),
+                                    static_cast<unsigned char>(ACrc >> 8), static_cast<unsigned char>(ACrc)};
+    return Hex(bytes, 4);
+}
+
+TWork LibdeflateText(std::size_t ASize)
+{
+    return [ASize](int ACalls) {
+        const std::string& text = TextOf(ASize);
+        for (int i = 0; i < ACalls; ++i)
+            benchmark::DoNotOptimize(CrcHex(libdeflate_crc32(0, text.data(), text.size())));
+    };
+}
+
+TWork ZlibText(std::size_t ASize)
+{
+    return [ASize](int ACalls) {
+        const std::string& text = TextOf(ASize);
+        for (int i = 0; i < ACalls; ++i)
+            benchmark::DoNotOptimize(CrcHex(static_cast<uint32_t>(
+                crc32(0, reinterpret_cast<const Bytef*>(text.data()), static_cast<uInt>(text.size())))));
+    };
 }
 
 std::vector<TEntry> Entries()
@@ -110,7 +143,7 @@ std::vector<TEntry> Entries()
     struct TAlgorithm {
         const char* name;
         std::string (*ours)(const std::string&);
-        const char* openssl; // nullptr: zlib
+        const char* openssl; // nullptr: libdeflate and zlib
     };
     const TAlgorithm algorithms[] = {
         {"MD5", HashStringMD5, "MD5"},           {"SHA-1", HashStringSHA1, "SHA1"},
@@ -121,21 +154,19 @@ std::vector<TEntry> Entries()
     struct TSize {
         std::size_t bytes;
         const char* name;
-        int iterations;
     };
-    const TSize sizes[] = {{64, "64B", 200000}, {1024, "1KiB", 50000}, {16384, "16KiB", 5000}, {kLargest, "64MiB", 2}};
+    const TSize sizes[] = {{64, "64B"}, {1024, "1KiB"}, {16384, "16KiB"}, {kLargest, "64MiB"}};
     std::vector<TEntry> entries;
     for (const TAlgorithm& a : algorithms) {
         for (const TSize& size : sizes) {
             const std::size_t n = size.bytes;
             const std::string name = std::string(a.name) + "@" + size.name;
-            const auto ours = a.ours;
-            entries.push_back({name, "ours", [ours, n](auto& s) { OursText(s, ours, n); }, size.iterations, 0, n, 1.25});
+            entries.push_back({name, "ours", OursText(a.ours, n), n, 1.25});
             if (a.openssl) {
-                const char* md = a.openssl;
-                entries.push_back({name, "openssl", [md, n](auto& s) { OpenSSLText(s, md, n); }, size.iterations, 0, n});
+                entries.push_back({name, "openssl", OpenSSLText(a.openssl, n), n});
             } else {
-                entries.push_back({name, "zlib", [n](auto& s) { ZlibText(s, n); }, size.iterations, 0, n});
+                entries.push_back({name, "libdeflate", LibdeflateText(n), n});
+                entries.push_back({name, "zlib", ZlibText(n), n});
             }
         }
     }
@@ -148,6 +179,6 @@ int main(int argc, char** argv)
 {
     for (std::size_t size : {std::size_t{64}, std::size_t{1024}, std::size_t{16384}, kLargest})
         TextOf(size);
-    return RunHashBenchmarks(argc, argv, 64, Entries(), 3,
+    return RunHashBenchmarks(argc, argv, 64, Entries(), 9,
                              "Hashing a valid UTF-8 text to its hexadecimal digest, per size\n");
 }

@@ -1,10 +1,12 @@
-// Hashes one 256 MiB buffer with each of our hash classes and, in the same
-// run, with OpenSSL's libcrypto, zlib and librhash where they have the
-// algorithm. At the end it prints, per algorithm, our best time divided by the
-// best time of the fastest reference.
+// Hashes one 256 MiB buffer with each of our hash classes and, interleaved
+// with it, with OpenSSL's libcrypto, zlib, libdeflate and librhash where they
+// have the algorithm; then SHA-384, SHA-512 and CRC-32 of short messages and of
+// 64 MiB. Per algorithm it prints our best time against the fastest
+// reference's, and the goal where there is one.
 
 #include "HashBenchSupport.h"
 
+#include <libdeflate.h>
 #include <zlib.h>
 
 #include <string>
@@ -15,94 +17,125 @@ using namespace tkbench;
 
 constexpr std::size_t kSize = 256u << 20;
 
-void ZlibCrc32(benchmark::State& AState)
+TWork ZlibCrc32(std::size_t ASize = 0)
 {
-    const TBytes& data = Buffer();
-    for (auto _ : AState)
-        benchmark::DoNotOptimize(crc32(0, data.data(), static_cast<uInt>(data.size())));
-    SetBytes(AState);
+    auto input = std::make_shared<TInput>(ASize);
+    return [input](int ACalls) {
+        const TBytes& data = input->Get();
+        for (int i = 0; i < ACalls; ++i)
+            benchmark::DoNotOptimize(crc32(0, data.data(), static_cast<uInt>(data.size())));
+    };
 }
 
-void ZlibAdler32(benchmark::State& AState)
+TWork LibdeflateCrc32(std::size_t ASize = 0)
 {
-    const TBytes& data = Buffer();
-    for (auto _ : AState)
-        benchmark::DoNotOptimize(adler32(1, data.data(), static_cast<uInt>(data.size())));
-    SetBytes(AState);
+    auto input = std::make_shared<TInput>(ASize);
+    return [input](int ACalls) {
+        const TBytes& data = input->Get();
+        for (int i = 0; i < ACalls; ++i)
+            benchmark::DoNotOptimize(libdeflate_crc32(0, data.data(), data.size()));
+    };
 }
+
+TWork ZlibAdler32()
+{
+    return [](int ACalls) {
+        const TBytes& data = Buffer();
+        for (int i = 0; i < ACalls; ++i)
+            benchmark::DoNotOptimize(adler32(1, data.data(), static_cast<uInt>(data.size())));
+    };
+}
+
+TWork LibdeflateAdler32()
+{
+    return [](int ACalls) {
+        const TBytes& data = Buffer();
+        for (int i = 0; i < ACalls; ++i)
+            benchmark::DoNotOptimize(libdeflate_adler32(1, data.data(), data.size()));
+    };
+}
+
+const THashCpuFeatures kPortable{false, false, false, false};
+const THashCpuFeatures kNoShaNi{false, true, true, true};
+const THashCpuFeatures kNoAvx512{true, true, true, false};
 
 std::vector<TEntry> Entries()
 {
     return {
-        {"Adler-32", "ours", [](auto& s) { Ours<THashAdler32>(s, false); }, 4},
-        {"Adler-32", "zlib", ZlibAdler32, 4},
-        {"CRC-32", "ours", [](auto& s) { Ours<THashCRC32_PKZIP>(s, false); }, 4},
-        {"CRC-32", "ours-portable", [](auto& s) { Ours<THashCRC32_PKZIP>(s, true); }, 4},
-        {"CRC-32", "zlib", ZlibCrc32, 4},
-        {"CRC-32", "rhash", [](auto& s) { RHash(s, RHASH_CRC32); }, 4},
-        {"CRC-32/BZIP2", "ours", [](auto& s) { Ours<THashCRC32_BZIP2_REVERSED>(s, false); }, 2},
-        {"MD2", "ours", [](auto& s) { Ours<THashMD2>(s, false); }, 1, 1},
-        {"MD4", "ours", [](auto& s) { Ours<THashMD4>(s, false); }, 3},
-        {"MD4", "openssl", [](auto& s) { OpenSSL(s, "MD4"); }, 3},
-        {"MD4", "rhash", [](auto& s) { RHash(s, RHASH_MD4); }, 3},
-        {"MD5", "ours", [](auto& s) { Ours<THashMD5>(s, false); }, 3},
-        {"MD5", "openssl", [](auto& s) { OpenSSL(s, "MD5"); }, 3},
-        {"MD5", "rhash", [](auto& s) { RHash(s, RHASH_MD5); }, 3},
-        {"SHA-0", "ours", [](auto& s) { Ours<THashSHA0>(s, false); }, 2},
-        {"SHA-1", "ours", [](auto& s) { Ours<THashSHA1>(s, false); }, 3},
-        {"SHA-1", "ours-portable", [](auto& s) { Ours<THashSHA1>(s, true); }, 2},
-        {"SHA-1", "ours-noshani", [](auto& s) { Ours<THashSHA1>(s, false, true); }, 2},
-        {"SHA-1", "openssl", [](auto& s) { OpenSSL(s, "SHA1"); }, 3},
-        {"SHA-1", "rhash", [](auto& s) { RHash(s, RHASH_SHA1); }, 3},
-        {"SHA-224", "ours", [](auto& s) { Ours<THashSHA2_224>(s, false); }, 3},
-        {"SHA-224", "openssl", [](auto& s) { OpenSSL(s, "SHA224"); }, 3},
-        {"SHA-224", "rhash", [](auto& s) { RHash(s, RHASH_SHA224); }, 3},
-        {"SHA-256", "ours", [](auto& s) { Ours<THashSHA2_256>(s, false); }, 3},
-        {"SHA-256", "ours-portable", [](auto& s) { Ours<THashSHA2_256>(s, true); }, 2},
-        {"SHA-256", "ours-noshani", [](auto& s) { Ours<THashSHA2_256>(s, false, true); }, 2},
-        {"SHA-256", "openssl", [](auto& s) { OpenSSL(s, "SHA256"); }, 3},
-        {"SHA-256", "rhash", [](auto& s) { RHash(s, RHASH_SHA256); }, 3},
-        {"SHA-384", "ours", [](auto& s) { Ours<THashSHA2_384>(s, false); }, 2},
-        {"SHA-384", "openssl", [](auto& s) { OpenSSL(s, "SHA384"); }, 2},
-        {"SHA-384", "rhash", [](auto& s) { RHash(s, RHASH_SHA384); }, 2},
-        {"SHA-512", "ours", [](auto& s) { Ours<THashSHA2_512>(s, false); }, 2},
-        {"SHA-512", "ours-portable", [](auto& s) { Ours<THashSHA2_512>(s, true); }, 2},
-        {"SHA-512", "openssl", [](auto& s) { OpenSSL(s, "SHA512"); }, 2},
-        {"SHA-512", "rhash", [](auto& s) { RHash(s, RHASH_SHA512); }, 2},
+        {"Adler-32", "ours", Ours<THashAdler32>()},
+        {"Adler-32", "zlib", ZlibAdler32()},
+        {"Adler-32", "libdeflate", LibdeflateAdler32()},
+        {"CRC-32", "ours", Ours<THashCRC32_PKZIP>()},
+        {"CRC-32", "ours-noavx512", Ours<THashCRC32_PKZIP>(0, kNoAvx512)},
+        {"CRC-32", "ours-portable", Ours<THashCRC32_PKZIP>(0, kPortable)},
+        {"CRC-32", "zlib", ZlibCrc32()},
+        {"CRC-32", "libdeflate", LibdeflateCrc32()},
+        {"CRC-32", "rhash", RHash(RHASH_CRC32)},
+        {"CRC-32/BZIP2", "ours", Ours<THashCRC32_BZIP2_REVERSED>()},
+        {"MD2", "ours", Ours<THashMD2>()},
+        {"MD4", "ours", Ours<THashMD4>()},
+        {"MD4", "openssl", OpenSSL("MD4")},
+        {"MD4", "rhash", RHash(RHASH_MD4)},
+        {"MD5", "ours", Ours<THashMD5>()},
+        {"MD5", "openssl", OpenSSL("MD5")},
+        {"MD5", "rhash", RHash(RHASH_MD5)},
+        {"SHA-0", "ours", Ours<THashSHA0>()},
+        {"SHA-1", "ours", Ours<THashSHA1>()},
+        {"SHA-1", "ours-portable", Ours<THashSHA1>(0, kPortable)},
+        {"SHA-1", "ours-noshani", Ours<THashSHA1>(0, kNoShaNi)},
+        {"SHA-1", "openssl", OpenSSL("SHA1")},
+        {"SHA-1", "rhash", RHash(RHASH_SHA1)},
+        {"SHA-224", "ours", Ours<THashSHA2_224>()},
+        {"SHA-224", "openssl", OpenSSL("SHA224")},
+        {"SHA-224", "rhash", RHash(RHASH_SHA224)},
+        {"SHA-256", "ours", Ours<THashSHA2_256>()},
+        {"SHA-256", "ours-portable", Ours<THashSHA2_256>(0, kPortable)},
+        {"SHA-256", "ours-noshani", Ours<THashSHA2_256>(0, kNoShaNi)},
+        {"SHA-256", "openssl", OpenSSL("SHA256")},
+        {"SHA-256", "rhash", RHash(RHASH_SHA256)},
+        {"SHA-384", "ours", Ours<THashSHA2_384>()},
+        {"SHA-384", "openssl", OpenSSL("SHA384")},
+        {"SHA-384", "rhash", RHash(RHASH_SHA384)},
+        {"SHA-512", "ours", Ours<THashSHA2_512>()},
+        {"SHA-512", "ours-portable", Ours<THashSHA2_512>(0, kPortable)},
+        {"SHA-512", "openssl", OpenSSL("SHA512")},
+        {"SHA-512", "rhash", RHash(RHASH_SHA512)},
     };
 }
 
 // SHA-384 and SHA-512 of short messages and of 64 MiB, where the cost per call
 // (padding, schedules, the result) weighs most; the portable path and the
 // AVX2 forms (AVX-512 switched off) beside the chosen one show that the choice
-// by size never picks the slower.
+// by size never picks the slower. CRC-32 at the same sizes against libdeflate.
 void AddShortMessages(std::vector<TEntry>& AEntries)
 {
     struct TSize {
         std::size_t bytes;
         const char* name;
-        int iterations;
     };
-    const TSize sizes[] = {
-        {64, "64B", 400000}, {1024, "1KiB", 100000}, {16384, "16KiB", 10000}, {64u << 20, "64MiB", 3}};
+    const TSize sizes[] = {{64, "64B"}, {1024, "1KiB"}, {16384, "16KiB"}, {64u << 20, "64MiB"}};
     for (const TSize& size : sizes) {
         const std::size_t n = size.bytes;
         const std::string at = std::string("@") + size.name;
-        AEntries.push_back({"SHA-384" + at, "ours", [n](auto& s) { Ours<THashSHA2_384>(s, false, false, n); },
-                            size.iterations, 0, n, 1.25});
-        AEntries.push_back(
-            {"SHA-384" + at, "openssl", [n](auto& s) { OpenSSL(s, "SHA384", n); }, size.iterations, 0, n});
-        AEntries.push_back({"SHA-512" + at, "ours", [n](auto& s) { Ours<THashSHA2_512>(s, false, false, n); },
-                            size.iterations, 0, n, 1.25});
-        AEntries.push_back({"SHA-512" + at, "ours-portable", [n](auto& s) { Ours<THashSHA2_512>(s, true, false, n); },
-                            size.iterations, 0, n});
-        AEntries.push_back({"SHA-512" + at, "ours-noavx512",
-                            [n](auto& s) {
-                                OursWith<THashSHA2_512>(s, {true, true, true, false}, n);
-                            },
-                            size.iterations, 0, n});
-        AEntries.push_back(
-            {"SHA-512" + at, "openssl", [n](auto& s) { OpenSSL(s, "SHA512", n); }, size.iterations, 0, n});
+        AEntries.push_back({"SHA-384" + at, "ours", Ours<THashSHA2_384>(n), n, 1.25});
+        AEntries.push_back({"SHA-384" + at, "ours-into", OursInto<THashSHA2_384>(n), n});
+        AEntries.push_back({"SHA-384" + at, "openssl", OpenSSL("SHA384", n), n});
+        AEntries.push_back({"SHA-512" + at, "ours", Ours<THashSHA2_512>(n), n, 1.25});
+        AEntries.push_back({"SHA-512" + at, "ours-into", OursInto<THashSHA2_512>(n), n});
+        AEntries.push_back({"SHA-512" + at, "ours-portable", Ours<THashSHA2_512>(n, kPortable), n});
+        AEntries.push_back({"SHA-512" + at, "ours-noavx512", Ours<THashSHA2_512>(n, kNoAvx512), n});
+        AEntries.push_back({"SHA-512" + at, "openssl", OpenSSL("SHA512", n), n});
+    }
+    for (const TSize& size : sizes) {
+        const std::size_t n = size.bytes;
+        const std::string at = std::string("@") + size.name;
+        // The goal is set for 16 KiB and more; below, the result object's two
+        // allocations weigh more than the bytes (ours-into shows the rest).
+        AEntries.push_back({"CRC-32" + at, "ours", Ours<THashCRC32_PKZIP>(n), n, n >= 16384 ? 1.25 : 0});
+        AEntries.push_back({"CRC-32" + at, "ours-into", OursInto<THashCRC32_PKZIP>(n), n});
+        AEntries.push_back({"CRC-32" + at, "ours-noavx512", Ours<THashCRC32_PKZIP>(n, kNoAvx512), n});
+        AEntries.push_back({"CRC-32" + at, "libdeflate", LibdeflateCrc32(n), n});
+        AEntries.push_back({"CRC-32" + at, "zlib", ZlibCrc32(n), n});
     }
 }
 
@@ -111,8 +144,10 @@ void AddShortMessages(std::vector<TEntry>& AEntries)
 int main(int argc, char** argv)
 {
     const std::string note = std::string("SHA instructions: ") + (HashCpuFeatures().ShaNi ? "yes" : "no") +
-        ", carry-less multiply: " + (HashCpuFeatures().Pclmul ? "yes" : "no") + "\n";
+        ", carry-less multiply: " + (HashCpuFeatures().Pclmul ? "yes" : "no") +
+        ", on 512-bit vectors: " + (HashCpuFeatures().Vpclmul ? "yes" : "no") +
+        ", AVX-512: " + (HashCpuFeatures().Avx512 ? "yes" : "no") + "\n";
     std::vector<TEntry> entries = Entries();
     AddShortMessages(entries);
-    return RunHashBenchmarks(argc, argv, kSize, entries, 3, note);
+    return RunHashBenchmarks(argc, argv, kSize, entries, 7, note);
 }

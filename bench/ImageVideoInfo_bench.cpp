@@ -5,9 +5,11 @@
 //   the opened file, jpeg_read_header) asked for the width and height;
 // - images other than JPEG: Qt's QImageReader asked for the size (width and
 //   height);
-// - videos: libavformat (avformat_open_input, then avformat_find_stream_info,
-//   which the FLV demuxer needs to know its streams at all) asked for the
-//   width, height, duration and frame rate of the best video stream.
+// - videos: libavformat reading the headers only (avformat_open_input) where
+//   the container has them (MP4, AVI); FLV announces its streams only with
+//   their packets, so there avformat_find_stream_info reads the first ones;
+//   asked for the width, height, duration and frame rate of the best video
+//   stream.
 // Before any timing ours and the reference must agree on every file, and
 // exiftool on one file of each format. The figures that matter are the times
 // per file and the ratios printed at the end (ours divided by the reference's;
@@ -217,23 +219,35 @@ struct TAVValues {
     double Duration = 0, FramesPerSecond = 0;
 };
 
+// Headers only where the container has them: MP4 and AVI list their streams
+// with size, rate and length in their headers, so no frame is read. FLV
+// announces its streams only with their packets and keeps the picture size in
+// the frames: there avformat_find_stream_info has to read (and decode) the
+// first ones.
 TAVValues ReadWithAVFormat(const std::string& AFile)
 {
     TAVValues values;
     AVFormatContext* context = nullptr;
     if (avformat_open_input(&context, AFile.c_str(), nullptr, nullptr) != 0)
         return values;
-    if (avformat_find_stream_info(context, nullptr) >= 0) {
-        const int index = av_find_best_stream(context, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
-        if (index >= 0) {
-            const AVStream* stream = context->streams[index];
-            values.Ok = true;
-            values.Width = stream->codecpar->width;
-            values.Height = stream->codecpar->height;
-            values.Duration = context->duration > 0 ? double(context->duration) / AV_TIME_BASE : 0;
-            const AVRational rate = stream->avg_frame_rate.num ? stream->avg_frame_rate : stream->r_frame_rate;
-            values.FramesPerSecond = rate.den ? av_q2d(rate) : 0;
-        }
+    if ((context->ctx_flags & AVFMTCTX_NOHEADER) && avformat_find_stream_info(context, nullptr) < 0) {
+        avformat_close_input(&context);
+        return values;
+    }
+    const int index = av_find_best_stream(context, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
+    if (index >= 0) {
+        const AVStream* stream = context->streams[index];
+        values.Ok = true;
+        values.Width = stream->codecpar->width;
+        values.Height = stream->codecpar->height;
+        values.Duration = context->duration > 0 ? double(context->duration) / AV_TIME_BASE : 0;
+        // Without reading the streams only the stream header may know it (AVI).
+        if (values.Duration == 0 && stream->duration > 0)
+            values.Duration = double(stream->duration) * av_q2d(stream->time_base);
+        const AVRational rate = stream->avg_frame_rate.num ? stream->avg_frame_rate : stream->r_frame_rate;
+        values.FramesPerSecond = rate.den ? av_q2d(rate) : 0;
+        if (values.FramesPerSecond == 0 && stream->time_base.num > 0)
+            values.FramesPerSecond = av_q2d(av_inv_q(stream->time_base));
     }
     avformat_close_input(&context);
     return values;

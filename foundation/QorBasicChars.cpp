@@ -89,9 +89,59 @@ size_t UTF8ValidPrefixFrom(std::string_view AText, size_t APos)
 
 #if defined(__x86_64__)
 
+// The tables of the vector UTF-8 check, indexed by a nibble: the high and
+// the low nibble of a byte and the high nibble of the byte after it.
+constexpr uint8_t kTooShort = 1 << 0, kTooLong = 1 << 1, kOverlong3 = 1 << 2, kTooLarge = 1 << 3, kSurrogate = 1 << 4,
+                  kOverlong2 = 1 << 5, kTooLarge1000 = 1 << 6, kOverlong4 = 1 << 6, kTwoConts = 1 << 7,
+                  kCarry = kTooShort | kTooLong | kTwoConts;
+constexpr uint8_t kLarge = kCarry | kTooLarge | kTooLarge1000;
+constexpr uint8_t k1000 = kTooLong | kOverlong2 | kTwoConts | kOverlong3 | kTooLarge1000 | kOverlong4;
+constexpr uint8_t k1001 = kTooLong | kOverlong2 | kTwoConts | kOverlong3 | kTooLarge;
+constexpr uint8_t k101 = kTooLong | kOverlong2 | kTwoConts | kSurrogate | kTooLarge;
+alignas(16) constexpr uint8_t kByte1High[16] = {kTooLong,
+                                                kTooLong,
+                                                kTooLong,
+                                                kTooLong,
+                                                kTooLong,
+                                                kTooLong,
+                                                kTooLong,
+                                                kTooLong,
+                                                kTwoConts,
+                                                kTwoConts,
+                                                kTwoConts,
+                                                kTwoConts,
+                                                kTooShort | kOverlong2,
+                                                kTooShort,
+                                                kTooShort | kOverlong3 | kSurrogate,
+                                                kTooShort | kTooLarge | kTooLarge1000 | kOverlong4};
+alignas(16) constexpr uint8_t kByte1Low[16] = {kCarry | kOverlong3 | kOverlong2 | kOverlong4,
+                                               kCarry | kOverlong2,
+                                               kCarry,
+                                               kCarry,
+                                               kCarry | kTooLarge,
+                                               kLarge,
+                                               kLarge,
+                                               kLarge,
+                                               kLarge,
+                                               kLarge,
+                                               kLarge,
+                                               kLarge,
+                                               kLarge,
+                                               kLarge | kSurrogate,
+                                               kLarge,
+                                               kLarge};
+alignas(16) constexpr uint8_t kByte2High[16] = {kTooShort, kTooShort, kTooShort, kTooShort, kTooShort, kTooShort,
+                                                kTooShort, kTooShort, k1000,     k1001,     k101,      k101,
+                                                kTooShort, kTooShort, kTooShort, kTooShort};
+
+__attribute__((target("avx2"))) inline __m256i BothLanes(const uint8_t* ATable)
+{
+    return _mm256_broadcastsi128_si256(_mm_load_si128(reinterpret_cast<const __m128i*>(ATable)));
+}
+
 // The errors of a 32-byte block: each byte against the one, two and three
 // before it, the first ones against the end of the previous block; non-zero
-// exactly where a rule is broken. The tables are those of UTF8ValidBlocksAvx2.
+// exactly where a rule is broken.
 __attribute__((target("avx2"))) inline __m256i
 UTF8BlockErrorsAvx2(__m256i AInput, __m256i APrevious, __m256i AByte1High, __m256i AByte1Low, __m256i AByte2High)
 {
@@ -121,28 +171,9 @@ UTF8BlockErrorsAvx2(__m256i AInput, __m256i APrevious, __m256i AByte1High, __m25
 // 32-byte block begins, from where the scalar check finds the exact place.
 __attribute__((target("avx2"))) size_t UTF8ValidBlocksAvx2(const char* AData, size_t ASize)
 {
-    constexpr uint8_t kTooShort = 1 << 0, kTooLong = 1 << 1, kOverlong3 = 1 << 2, kTooLarge = 1 << 3,
-                      kSurrogate = 1 << 4, kOverlong2 = 1 << 5, kTooLarge1000 = 1 << 6, kOverlong4 = 1 << 6,
-                      kTwoConts = 1 << 7, kCarry = kTooShort | kTooLong | kTwoConts;
-    const __m256i byte1High = _mm256_setr_epi8(
-        kTooLong, kTooLong, kTooLong, kTooLong, kTooLong, kTooLong, kTooLong, kTooLong, kTwoConts, kTwoConts, kTwoConts,
-        kTwoConts, kTooShort | kOverlong2, kTooShort, kTooShort | kOverlong3 | kSurrogate,
-        kTooShort | kTooLarge | kTooLarge1000 | kOverlong4, kTooLong, kTooLong, kTooLong, kTooLong, kTooLong, kTooLong,
-        kTooLong, kTooLong, kTwoConts, kTwoConts, kTwoConts, kTwoConts, kTooShort | kOverlong2, kTooShort,
-        kTooShort | kOverlong3 | kSurrogate, kTooShort | kTooLarge | kTooLarge1000 | kOverlong4);
-    constexpr uint8_t kLarge = kCarry | kTooLarge | kTooLarge1000;
-    const __m256i byte1Low = _mm256_setr_epi8(
-        kCarry | kOverlong3 | kOverlong2 | kOverlong4, kCarry | kOverlong2, kCarry, kCarry, kCarry | kTooLarge, kLarge,
-        kLarge, kLarge, kLarge, kLarge, kLarge, kLarge, kLarge, kLarge | kSurrogate, kLarge, kLarge,
-        kCarry | kOverlong3 | kOverlong2 | kOverlong4, kCarry | kOverlong2, kCarry, kCarry, kCarry | kTooLarge, kLarge,
-        kLarge, kLarge, kLarge, kLarge, kLarge, kLarge, kLarge, kLarge | kSurrogate, kLarge, kLarge);
-    constexpr uint8_t k1000 = kTooLong | kOverlong2 | kTwoConts | kOverlong3 | kTooLarge1000 | kOverlong4;
-    constexpr uint8_t k1001 = kTooLong | kOverlong2 | kTwoConts | kOverlong3 | kTooLarge;
-    constexpr uint8_t k101 = kTooLong | kOverlong2 | kTwoConts | kSurrogate | kTooLarge;
-    const __m256i byte2High = _mm256_setr_epi8(
-        kTooShort, kTooShort, kTooShort, kTooShort, kTooShort, kTooShort, kTooShort, kTooShort, k1000, k1001, k101,
-        k101, kTooShort, kTooShort, kTooShort, kTooShort, kTooShort, kTooShort, kTooShort, kTooShort, kTooShort,
-        kTooShort, kTooShort, kTooShort, k1000, k1001, k101, k101, kTooShort, kTooShort, kTooShort, kTooShort);
+    const __m256i byte1High = BothLanes(kByte1High);
+    const __m256i byte1Low = BothLanes(kByte1Low);
+    const __m256i byte2High = BothLanes(kByte2High);
     // The last three bytes of a block may only start characters that end within it.
     const __m256i incompleteMax =
         _mm256_setr_epi8(-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1,
@@ -211,6 +242,69 @@ __attribute__((target("avx2"))) size_t UTF8ValidBlocksAvx2(const char* AData, si
 
 const bool kHaveAvx2 = __builtin_cpu_supports("avx2");
 
+#define UTF8_AVX512_TARGET __attribute__((target("avx2,avx512f,avx512bw")))
+
+// UTF8BlockErrorsAvx2 on 64-byte blocks: the same tables in each 128-bit
+// lane; the bytes before each lane come from the lane below it, or from the
+// last lane of the previous block.
+UTF8_AVX512_TARGET inline __m512i UTF8BlockErrorsAvx512(__m512i AInput, __m512i APrevious, __m512i AByte1High,
+                                                        __m512i AByte1Low, __m512i AByte2High)
+{
+    const __m512i nibble = _mm512_set1_epi8(0x0F);
+    const __m512i shifted = _mm512_permutex2var_epi64(AInput, _mm512_set_epi64(5, 4, 3, 2, 1, 0, 15, 14), APrevious);
+    const __m512i prev1 = _mm512_alignr_epi8(AInput, shifted, 15);
+    const __m512i prev2 = _mm512_alignr_epi8(AInput, shifted, 14);
+    const __m512i prev3 = _mm512_alignr_epi8(AInput, shifted, 13);
+    const __m512i b1h = _mm512_shuffle_epi8(AByte1High, _mm512_and_si512(_mm512_srli_epi16(prev1, 4), nibble));
+    const __m512i b1l = _mm512_shuffle_epi8(AByte1Low, _mm512_and_si512(prev1, nibble));
+    const __m512i b2h = _mm512_shuffle_epi8(AByte2High, _mm512_and_si512(_mm512_srli_epi16(AInput, 4), nibble));
+    const __m512i special = _mm512_and_si512(_mm512_and_si512(b1h, b1l), b2h);
+    const __m512i third = _mm512_subs_epu8(prev2, _mm512_set1_epi8(static_cast<char>(0xE0 - 0x80)));
+    const __m512i fourth = _mm512_subs_epu8(prev3, _mm512_set1_epi8(static_cast<char>(0xF0 - 0x80)));
+    const __m512i must23 = _mm512_and_si512(_mm512_or_si512(third, fourth), _mm512_set1_epi8(static_cast<char>(0x80)));
+    return _mm512_xor_si512(must23, special);
+}
+
+// A table in all four lanes of a 512-bit register.
+UTF8_AVX512_TARGET inline __m512i FourLanes(const uint8_t* ATable)
+{
+    alignas(64) uint8_t bytes[64];
+    for (int k = 0; k < 4; ++k)
+        std::memcpy(bytes + 16 * k, ATable, 16);
+    return _mm512_load_si512(bytes);
+}
+
+// UTF8ValidBlocksAvx2's check two 64-byte blocks at a time, for CPUs with
+// AVX-512BW. It leaves the end of the text and a faulty group to the AVX2
+// check: it gives the start of the character in which its last checked group
+// ends (everything before it is whole valid characters), 0 when it checked
+// nothing.
+UTF8_AVX512_TARGET size_t UTF8ValidBlocksAvx512(const char* AData, size_t ASize)
+{
+    const __m512i byte1High = FourLanes(kByte1High);
+    const __m512i byte1Low = FourLanes(kByte1Low);
+    const __m512i byte2High = FourLanes(kByte2High);
+    __m512i previous = _mm512_setzero_si512();
+    size_t i = 0;
+    for (; i + 128 < ASize; i += 128) {
+        const __m512i in0 = _mm512_loadu_si512(AData + i);
+        const __m512i in1 = _mm512_loadu_si512(AData + i + 64);
+        const __m512i error = _mm512_or_si512(UTF8BlockErrorsAvx512(in0, previous, byte1High, byte1Low, byte2High),
+                                              UTF8BlockErrorsAvx512(in1, in0, byte1High, byte1Low, byte2High));
+        if (_mm512_test_epi64_mask(error, error) != 0)
+            break;
+        previous = in1;
+    }
+    if (i == 0)
+        return 0;
+    size_t lead = i - 1;
+    while (lead > 0 && lead + 4 > i && (static_cast<unsigned char>(AData[lead]) & 0xC0) == 0x80)
+        --lead;
+    return lead;
+}
+
+const bool kHaveAvx512 = kHaveAvx2 && __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw");
+
 #endif
 
 } // namespace
@@ -219,8 +313,12 @@ size_t UTF8ValidPrefix(std::string_view AText)
 {
     size_t start = 0;
 #if defined(__x86_64__)
-    if (kHaveAvx2 && AText.size() >= 64)
-        start = UTF8ValidBlocksAvx2(AText.data(), AText.size());
+    // The AVX-512 check takes the bulk of a long text; the AVX2 check goes on
+    // from the start of a character, where a check may begin.
+    if (kHaveAvx512 && AText.size() >= 512)
+        start = UTF8ValidBlocksAvx512(AText.data(), AText.size());
+    if (kHaveAvx2 && AText.size() - start >= 64)
+        start += UTF8ValidBlocksAvx2(AText.data() + start, AText.size() - start);
 #endif
     return UTF8ValidPrefixFrom(AText, start);
 }

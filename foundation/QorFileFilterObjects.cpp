@@ -7,6 +7,7 @@
 #include "QorRegExprW.h"
 
 #include <algorithm>
+#include <cstring>
 #include <string_view>
 #include <vector>
 
@@ -190,7 +191,6 @@ std::string TFileExtensionFilterObj::GetGeneralExtensionsText(const std::string&
 // ---------------------------------------------------------------------------
 
 namespace {
-bool IsAscii(std::string_view AText);
 void UpperCaseCodes(std::string_view AText, std::vector<uint32_t>& ACodes);
 } // namespace
 
@@ -224,6 +224,7 @@ void TFileNameFilterObj::ApplyFilter(const std::string& APattern, bool AIsRegex,
     const std::string pattern = APattern;
     allowAllNames_ = pattern.empty();
     filterStr_ = pattern;
+    hasWildcard_ = HasWildcard(pattern);
     upperPattern_ = UTF8UpperCase(pattern);
     UpperCaseCodes(pattern, upperPatternCodes_);
     filterStrIsRegex_ = AIsRegex;
@@ -271,21 +272,79 @@ void TFileNameFilterObj::Revert() { ApplyFilter(storedPattern_, storedIsRegex_, 
 
 namespace {
 
-// The bare name of a path, as GetFileNameOnly gives it, without a copy.
-std::string_view BareName(std::string_view APath)
+// 0x80 in each byte of AWord that is zero, nothing elsewhere (exact, unlike
+// the shorter form whose borrows mark the bytes above a zero too).
+inline uint64_t ZeroBytes(uint64_t AWord)
 {
-    const size_t delim = APath.rfind(kPathDelim);
-    std::string_view name = delim == std::string_view::npos ? APath : APath.substr(delim + 1);
-    const size_t dot = name.rfind('.');
-    return dot == std::string_view::npos ? name : name.substr(0, dot);
+    constexpr uint64_t kLow7 = 0x7F7F7F7F7F7F7F7FULL;
+    return ~(((AWord & kLow7) + kLow7) | AWord | kLow7);
 }
 
-bool IsAscii(std::string_view AText)
+// The index of the highest marked byte of a word loaded at AStart.
+inline size_t LastMarked(size_t AStart, uint64_t AMarks)
 {
-    unsigned char any = 0;
-    for (const char c : AText)
-        any |= static_cast<unsigned char>(c);
-    return any < 0x80;
+    return AStart + static_cast<size_t>(63 - __builtin_clzll(AMarks)) / 8;
+}
+
+// The bare name of a path, as GetFileNameOnly gives it, without a copy: the
+// text after the last delimiter, up to its last dot. One pass from the end
+// looks for both, eight bytes at a time (on this little-endian machine a
+// word's bytes in memory order are its bytes from low to high), and notes on
+// the way whether the bytes after the delimiter are all ASCII.
+std::string_view BareName(std::string_view APath, bool& AAscii)
+{
+    const char* data = APath.data();
+    size_t i = APath.size();
+    size_t dot = std::string_view::npos;
+    size_t start = 0;
+    bool found = false;
+    uint64_t any = 0;
+#if __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+    constexpr uint64_t kOnes = 0x0101010101010101ULL;
+    constexpr uint64_t kDelims = kOnes * static_cast<unsigned char>(kPathDelim);
+    constexpr uint64_t kDots = kOnes * static_cast<unsigned char>('.');
+    // The word at AAt, of which the bytes in AKeep count.
+    const auto step = [&](size_t AAt, uint64_t AKeep) {
+        uint64_t word;
+        std::memcpy(&word, data + AAt, 8);
+        const uint64_t delims = ZeroBytes(word ^ kDelims) & AKeep;
+        uint64_t dots = ZeroBytes(word ^ kDots) & AKeep;
+        uint64_t name = AKeep;
+        if (delims != 0) {
+            // Only the bytes after the delimiter belong to the name.
+            const unsigned top = static_cast<unsigned>(63 - __builtin_clzll(delims));
+            const uint64_t above = top == 63 ? 0 : ~((2ULL << top) - 1);
+            dots &= above;
+            name &= above;
+            start = LastMarked(AAt, delims) + 1;
+            found = true;
+        }
+        any |= word & name;
+        if (dot == std::string_view::npos && dots != 0)
+            dot = LastMarked(AAt, dots);
+    };
+    for (; i >= 8 && !found; i -= 8)
+        step(i - 8, ~0ULL);
+    // The first bytes: the word at the start, without the bytes already seen.
+    if (!found && i > 0 && APath.size() >= 8) {
+        step(0, (1ULL << (8 * i)) - 1);
+        i = 0;
+    }
+#endif
+    for (; i > 0 && !found; --i) {
+        const char c = data[i - 1];
+        if (c == kPathDelim) {
+            start = i;
+            found = true;
+        } else {
+            any |= static_cast<unsigned char>(c);
+            if (c == '.' && dot == std::string_view::npos)
+                dot = i - 1;
+        }
+    }
+    AAscii = (any & 0x8080808080808080ULL) == 0;
+    const size_t end = dot == std::string_view::npos ? APath.size() : dot;
+    return APath.substr(start, end - start);
 }
 
 char FoldAscii(char AChar, bool AFold) { return AFold && AChar >= 'a' && AChar <= 'z' ? AChar - 32 : AChar; }
@@ -294,18 +353,28 @@ char FoldAscii(char AChar, bool AFold) { return AFold && AChar >= 'a' && AChar <
 // give what the code-point checks on the upper-cased name give: every
 // character is one byte, and a pattern byte outside ASCII matches none.
 
-bool ContainsAscii(std::string_view AName, std::string_view APattern, bool AFold)
+// Names longer than this are upper-cased into a copy of their own.
+constexpr size_t kFoldBuffer = 256;
+
+// Whether the upper-case pattern occurs in the name upper-cased: the name is
+// folded into a buffer on the stack and searched there (memchr for the first
+// byte, then a comparison), not compared position by position.
+bool ContainsAsciiCaseless(std::string_view AName, std::string_view APattern)
 {
     if (APattern.size() > AName.size())
         return false;
-    for (size_t start = 0; start + APattern.size() <= AName.size(); ++start) {
-        size_t k = 0;
-        while (k < APattern.size() && FoldAscii(AName[start + k], AFold) == APattern[k])
-            ++k;
-        if (k == APattern.size())
-            return true;
+    char stack[kFoldBuffer];
+    std::string heap;
+    char* folded = stack;
+    if (AName.size() > kFoldBuffer) {
+        heap.resize(AName.size());
+        folded = heap.data();
     }
-    return false;
+    for (size_t i = 0; i < AName.size(); ++i) {
+        const char c = AName[i];
+        folded[i] = static_cast<char>(c - ((static_cast<unsigned char>(c - 'a') < 26) << 5));
+    }
+    return std::string_view(folded, AName.size()).find(APattern) != std::string_view::npos;
 }
 
 // MatchesWildcard's greedy match, byte by byte.
@@ -314,12 +383,28 @@ bool WildcardAscii(std::string_view AName, std::string_view APattern, bool AFold
     return MatchesWildcardSequence(AName, APattern, [AFold](char c) { return FoldAscii(c, AFold); });
 }
 
-uint32_t UpperCaseCodePoint(uint32_t ACodePoint)
+uint32_t SearchUpperCase(uint32_t ACodePoint)
 {
     const TCaseMapping* end = kUpperCaseMappings + kUpperCaseMappingsCount;
     const TCaseMapping* hit = std::lower_bound(kUpperCaseMappings, end, ACodePoint,
                                                [](const TCaseMapping& m, uint32_t cp) { return m.From < cp; });
     return hit != end && hit->From == ACodePoint ? hit->To : ACodePoint;
+}
+
+// The upper case of the code points below U+0800 (the Latin, Greek, Cyrillic,
+// Hebrew and Arabic letters of most names) read from a table built once from
+// the mapping; the others searched in the mapping.
+constexpr uint32_t kDirectUpperCase = 0x800;
+
+uint32_t UpperCaseCodePoint(uint32_t ACodePoint)
+{
+    static const std::vector<uint32_t> direct = [] {
+        std::vector<uint32_t> table(kDirectUpperCase);
+        for (uint32_t cp = 0; cp < kDirectUpperCase; ++cp)
+            table[cp] = SearchUpperCase(cp);
+        return table;
+    }();
+    return ACodePoint < kDirectUpperCase ? direct[ACodePoint] : SearchUpperCase(ACodePoint);
 }
 
 // The code points MatchesWildcard compares for a caseless match, the text's
@@ -329,15 +414,44 @@ void UpperCaseCodes(std::string_view AText, std::vector<uint32_t>& ACodes)
 {
     ACodes.clear();
     for (size_t i = 0; i < AText.size();) {
-        uint32_t cp = 0;
-        const size_t length = DecodeUTF8(AText, i, cp);
-        if (length == 0) {
-            ACodes.push_back(0x110000u + static_cast<unsigned char>(AText[i]));
+        const auto byte = static_cast<unsigned char>(AText[i]);
+        if (byte < 0x80) {
+            ACodes.push_back(static_cast<unsigned char>(AsciiUpperCase(static_cast<char>(byte))));
             ++i;
             continue;
         }
-        ACodes.push_back(cp < 0x80 ? static_cast<unsigned char>(AsciiUpperCase(static_cast<char>(cp)))
-                                   : UpperCaseCodePoint(cp));
+        uint32_t cp = 0;
+        const size_t length = DecodeUTF8(AText, i, cp);
+        if (length == 0) {
+            ACodes.push_back(0x110000u + byte);
+            ++i;
+            continue;
+        }
+        ACodes.push_back(UpperCaseCodePoint(cp));
+        i += length;
+    }
+}
+
+// UTF8UpperCase of the text into a reused string: the code points mapped one
+// by one, a byte that starts no well-formed character kept as it is.
+void UpperCaseUTF8(std::string_view AText, std::string& AOut)
+{
+    AOut.clear();
+    for (size_t i = 0; i < AText.size();) {
+        const auto byte = static_cast<unsigned char>(AText[i]);
+        if (byte < 0x80) {
+            AOut += AsciiUpperCase(static_cast<char>(byte));
+            ++i;
+            continue;
+        }
+        uint32_t cp = 0;
+        const size_t length = DecodeUTF8(AText, i, cp);
+        if (length == 0) {
+            AOut += static_cast<char>(byte);
+            ++i;
+            continue;
+        }
+        AppendUTF8(AOut, UpperCaseCodePoint(cp));
         i += length;
     }
 }
@@ -354,7 +468,11 @@ bool TFileNameFilterObj::IsAllowedName(const std::string& AFileName) const
 {
     if (allowAllNames_)
         return true;
-    const std::string_view bare = BareName(AFileName);
+    // Whether the name is ASCII comes with it: the bytes after the delimiter,
+    // the extension's too (an extension outside ASCII only sends the name
+    // the general way).
+    bool ascii = false;
+    const std::string_view bare = BareName(AFileName, ascii);
     // Without a compiled expression the pattern counts as plain text.
     if (filterStrIsRegex_ && regex_) {
         if (regexUTF8_)
@@ -362,18 +480,36 @@ bool TFileNameFilterObj::IsAllowedName(const std::string& AFileName) const
         wideScratch_ = TRegExprW::ToWide(bare);
         return regex_->ExecWhole(wideScratch_);
     }
-    const bool ascii = IsAscii(bare);
-    if (HasWildcard(filterStr_)) {
+    if (hasWildcard_) {
         if (ascii)
             return WildcardAscii(bare, filterStrMatchCase_ ? filterStr_ : upperPattern_, !filterStrMatchCase_);
         if (filterStrMatchCase_)
             return MatchesWildcard(std::string(bare), filterStr_, false);
+        // A pattern that starts with a character needs a name that starts
+        // with it: the first character decides most names without the rest
+        // being upper-cased.
+        if (!upperPatternCodes_.empty() && upperPatternCodes_[0] != '*' && upperPatternCodes_[0] != '?') {
+            if (bare.empty())
+                return false;
+            // As UpperCaseCodes maps it.
+            const auto byte = static_cast<unsigned char>(bare[0]);
+            uint32_t first = 0;
+            if (byte < 0x80)
+                first = static_cast<unsigned char>(AsciiUpperCase(static_cast<char>(byte)));
+            else if (DecodeUTF8(bare, 0, first) == 0)
+                first = 0x110000u + byte;
+            else
+                first = UpperCaseCodePoint(first);
+            if (first != upperPatternCodes_[0])
+                return false;
+        }
         UpperCaseCodes(bare, codeScratch_);
         return WildcardCodes(codeScratch_, upperPatternCodes_);
     }
     if (filterStrMatchCase_)
         return bare.find(filterStr_) != std::string_view::npos;
     if (ascii)
-        return ContainsAscii(bare, upperPattern_, true);
-    return UTF8UpperCase(std::string(bare)).find(upperPattern_) != std::string::npos;
+        return ContainsAsciiCaseless(bare, upperPattern_);
+    UpperCaseUTF8(bare, upperScratch_);
+    return upperScratch_.find(upperPattern_) != std::string::npos;
 }

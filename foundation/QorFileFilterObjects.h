@@ -120,6 +120,8 @@ private:
     bool allowAllNames_ = true;
     std::string filterStr_;
     std::string upperPattern_;
+    // The pattern holds "*" or "?", so it is matched as a wildcard pattern.
+    bool hasWildcard_ = false;
     std::string storedPattern_;
     bool filterStrIsRegex_ = false;
     bool storedIsRegex_ = false;
@@ -133,4 +135,6 @@ private:
     // The upper-cased pattern as code points, and the name's, for wildcards.
     std::vector<uint32_t> upperPatternCodes_;
     mutable std::vector<uint32_t> codeScratch_;
+    // A name outside ASCII, upper-cased, for the caseless substring test.
+    mutable std::string upperScratch_;
 };

@@ -33,8 +33,12 @@ template <class THash> std::string HashStringWith(const std::string& AText)
 {
     // One object per thread and algorithm: building one (its state and block
     // buffer) per call costs more than hashing a short text.
+    // The digest text is written straight from the state, without a result
+    // object, where the algorithm can.
     thread_local THash hash;
-    return hash.ComputeString(AText, TEncoding::UTF8())->ToString();
+    hash.Initialize();
+    hash.TransformText(AText, TEncoding::UTF8());
+    return hash.TransformFinalText();
 }
 
 template <class THash> std::unique_ptr<THashBase> MakeHash() { return std::make_unique<THash>(); }

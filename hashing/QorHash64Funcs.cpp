@@ -197,7 +197,7 @@ std::string BytesToDashedHex(const TBytes& ABytes, std::ptrdiff_t AStart, std::p
     return out;
 }
 
-std::string BytesToHexText(const TBytes& ABytes, bool AGroup)
+std::string BytesToPlainHex(const uint8_t* AData, std::size_t ALength)
 {
     // Both digits of a byte from one table, written in place: appending digit
     // by digit cost more than the rounds of a short message's hash.
@@ -209,12 +209,18 @@ std::string BytesToHexText(const TBytes& ABytes, bool AGroup)
         }
         return pairs;
     }();
-    std::string plain(ABytes.size() * 2, '\0');
+    std::string plain(ALength * 2, '\0');
     char* digit = plain.data();
-    for (uint8_t b : ABytes) {
-        std::memcpy(digit, &kPairs[2 * b], 2);
+    for (std::size_t i = 0; i < ALength; ++i) {
+        std::memcpy(digit, &kPairs[2 * AData[i]], 2);
         digit += 2;
     }
+    return plain;
+}
+
+std::string BytesToHexText(const TBytes& ABytes, bool AGroup)
+{
+    std::string plain = BytesToPlainHex(ABytes.data(), ABytes.size());
     if (!AGroup || ABytes.size() <= 2)
         return plain;
     // Only whole groups of four bytes are printed.
@@ -407,6 +413,23 @@ void THashBase::TransformText(const std::string& AText, const TEncoding* AEncodi
     }
 }
 
+std::size_t THashBase::TransformFinalInto(uint8_t* AOut, std::size_t ACapacity)
+{
+    const THashResultRef result = TransformFinal();
+    const TBytes& digest = result->GetBytes();
+    if (digest.size() > ACapacity)
+        return 0;
+    std::memcpy(AOut, digest.data(), digest.size());
+    return digest.size();
+}
+
+std::string THashBase::TransformFinalText()
+{
+    // Room for every digest of the family (the longest has 64 bytes).
+    uint8_t digest[256];
+    return BytesToPlainHex(digest, TransformFinalInto(digest, sizeof(digest)));
+}
+
 THashResultRef THashBase::ComputeBytes(const TBytes& AData)
 {
     Initialize();
@@ -476,6 +499,23 @@ THashResultRef TBlockHash::TransformFinal()
     Initialize();
     return std::make_shared<THashResult>(std::move(digest));
 }
+
+std::size_t TBlockHash::TransformFinalInto(uint8_t* AOut, std::size_t ACapacity)
+{
+    Finish();
+    std::size_t length = GetResultInto(AOut, ACapacity);
+    if (length == 0) {
+        const TBytes digest = GetResult();
+        if (digest.size() <= ACapacity) {
+            std::memcpy(AOut, digest.data(), digest.size());
+            length = digest.size();
+        }
+    }
+    Initialize();
+    return length;
+}
+
+std::size_t TBlockHash::GetResultInto(uint8_t*, std::size_t) { return 0; }
 
 void TBlockHash::TransformBlocks(const uint8_t* AData, std::size_t ABlockCount)
 {

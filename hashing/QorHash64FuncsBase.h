@@ -64,6 +64,7 @@ private:
 std::string BytesToDashedHex(const TBytes& ABytes, std::ptrdiff_t AStart = 0, std::ptrdiff_t ACount = -1);
 std::string BytesToHexText(const TBytes& ABytes, bool AGroup);
 std::string BytesToPlainHex(const TBytes& ABytes);
+std::string BytesToPlainHex(const uint8_t* AData, std::size_t ALength);
 TBytes EncodeText(const std::string& AText, const TEncoding* AEncoding);
 std::string DecodeBytes(const TEncoding* AEncoding, const TBytes& ABytes);
 THashLibStringArray SplitAtChar(const std::string& AText, char AChar);
@@ -149,6 +150,13 @@ public:
     void TransformStream(std::istream* AStream, int64_t ALength = -1);
     // Completes the message and leaves the object initialised for the next one.
     virtual THashResultRef TransformFinal() = 0;
+    // The same, writing the digest to AOut when it fits in ACapacity bytes
+    // (GetHashSize() is enough) and giving its length, 0 when it does not fit
+    // (the message is completed either way). The algorithms that can write
+    // their digest in place make no result object and use no heap.
+    virtual std::size_t TransformFinalInto(uint8_t* AOut, std::size_t ACapacity);
+    // The same, giving the digest text TransformFinal()->ToString() gives.
+    std::string TransformFinalText();
 
     int32_t BufferSize = 65536;
 
@@ -167,12 +175,16 @@ public:
 
     void Initialize() override;
     THashResultRef TransformFinal() override;
+    std::size_t TransformFinalInto(uint8_t* AOut, std::size_t ACapacity) override;
 
 protected:
     void DoTransformBytes(const uint8_t* AData, std::size_t ALength) override;
 
     // Padding and the last block or blocks.
     virtual void Finish() = 0;
+    // Writes the digest to AOut when it fits in ACapacity bytes and gives its
+    // length; 0 (the default) leaves it to GetResult.
+    virtual std::size_t GetResultInto(uint8_t* AOut, std::size_t ACapacity);
     // Compresses the one block of data that starts at index.
     virtual void TransformBlock(const uint8_t* AData, int32_t ADataLength, int32_t AIndex) = 0;
     virtual TBytes GetResult() = 0;

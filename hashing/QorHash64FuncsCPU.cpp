@@ -24,6 +24,7 @@ THashCpuFeatures DetectFeatures()
     __builtin_cpu_init();
     f.Avx2 = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("bmi") && __builtin_cpu_supports("bmi2");
     f.Avx512 = f.Avx2 && __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512vl");
+    f.Vpclmul = f.Avx512 && f.Pclmul && __builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("vpclmulqdq");
 #endif
     return f;
 }
@@ -46,6 +47,8 @@ bool HashUsePclmul() { return gFeatures.Pclmul && Allowed(kPclmul); }
 bool HashUseAvx2() { return gFeatures.Avx2 && Allowed(kAvx2); }
 
 bool HashUseAvx512() { return gFeatures.Avx512 && Allowed(kAvx512); }
+
+bool HashUseVpclmul() { return gFeatures.Vpclmul && Allowed(kPclmul) && Allowed(kAvx512); }
 
 void ForcePortableHashPaths(bool AForce) { gAllowed.store(AForce ? 0u : unsigned{kAll}, std::memory_order_relaxed); }
 

@@ -60,19 +60,34 @@ void THashCRC32Fast::Initialize() { CRCValue = 0; }
 
 THashResultRef THashCRC32Fast::TransformFinal()
 {
-    auto result = std::make_shared<THashResult>(CRCValue);
+    auto result = std::make_shared<THashResult>(ResultValue());
     Initialize();
     return result;
+}
+
+std::size_t THashCRC32Fast::TransformFinalInto(uint8_t* AOut, std::size_t ACapacity)
+{
+    const uint32_t value = ResultValue();
+    Initialize();
+    if (ACapacity < 4)
+        return 0;
+    AOut[0] = static_cast<uint8_t>(value >> 24);
+    AOut[1] = static_cast<uint8_t>(value >> 16);
+    AOut[2] = static_cast<uint8_t>(value >> 8);
+    AOut[3] = static_cast<uint8_t>(value);
+    return 4;
 }
 
 THashCRC32_PKZIP::THashCRC32_PKZIP() { Initialize(); }
 
 void THashCRC32_PKZIP::DoTransformBytes(const uint8_t* AData, std::size_t ALength)
 {
-    // Folding pays off only on longer runs; the table takes the rest.
+    // Folding pays off only on longer runs; the table takes the rest. The
+    // 512-bit form needs 512 bytes to fill its registers.
     if (ALength >= 256 && HashUsePclmul()) {
         const std::size_t folded = ALength & ~std::size_t{15};
-        const uint32_t c = Crc32FoldPclmul(~CRCValue, AData, folded);
+        const uint32_t c = folded >= 512 && HashUseVpclmul() ? Crc32FoldVpclmul(~CRCValue, AData, folded)
+                                                             : Crc32FoldPclmul(~CRCValue, AData, folded);
         CRCValue = ~Slicing16(c, PKZipTable.data(), AData + folded, ALength - folded);
         return;
     }
@@ -80,10 +95,3 @@ void THashCRC32_PKZIP::DoTransformBytes(const uint8_t* AData, std::size_t ALengt
 }
 
 THashCRC32_PKZIP_REVERSED::THashCRC32_PKZIP_REVERSED() { Initialize(); }
-
-THashResultRef THashCRC32_PKZIP_REVERSED::TransformFinal()
-{
-    auto result = std::make_shared<THashResult>(__builtin_bswap32(CRCValue));
-    Initialize();
-    return result;
-}

@@ -1,7 +1,14 @@
 // CRC-32 (reflected polynomial 0xEDB88320) by folding 16-byte groups with
-// carry-less multiplication, then a Barrett reduction to 32 bits. The folding
-// constants are x^n mod P for the fold distances (512+32, 512-32, 128+32,
-// 128-32, 64), bit-reflected; the last pair is P and the Barrett quotient.
+// carry-less multiplication, then a Barrett reduction to 32 bits. A lane of
+// 128 bits is folded D bits forward by multiplying its first (low) half with
+// x^(D+32) mod P and its second half with x^(D-32) mod P, both bit-reflected
+// and shifted left by one; the last pair is P and the Barrett quotient. The
+// constants were computed from P (x^n mod P for n = D +/- 32) and the 128-bit
+// ones agree with those published for this polynomial.
+//
+// Two forms: four lanes of 128 bits (SSE), and with the 512-bit carry-less
+// multiply of AVX-512 four registers of four lanes each, 256 bytes per step,
+// which keeps up with memory where the 128-bit form cannot.
 
 #include "QorHash64FuncsNI.h"
 
@@ -13,8 +20,17 @@
 #include <immintrin.h>
 
 #define CLMUL_TARGET __attribute__((target("pclmul,sse4.1")))
+#define VPCLMUL_TARGET __attribute__((target("pclmul,sse4.1,avx2,avx512f,avx512vl,avx512bw,vpclmulqdq")))
 
 namespace {
+
+// x^(D+32) and x^(D-32) mod P for the fold distances D used below.
+constexpr long long kFold4096[2] = {0x001072db28LL, 0x01d741f35cLL};
+constexpr long long kFold512[2] = {0x0154442bd4LL, 0x01c6e41596LL};
+constexpr long long kFold128[2] = {0x01751997d0LL, 0x00ccaa009eLL};
+constexpr long long kFold64 = 0x0163cd6124LL;
+constexpr long long kPolynomial = 0x01db710641LL;
+constexpr long long kBarrett = 0x01f7011641LL;
 
 CLMUL_TARGET inline __m128i Load(const uint8_t* AData)
 {
@@ -29,15 +45,52 @@ CLMUL_TARGET inline __m128i Fold128(__m128i AValue, __m128i ANext, __m128i ACons
     return _mm_xor_si128(_mm_xor_si128(low, high), ANext);
 }
 
+// The remaining 16-byte groups onto one lane, then 128 to 32 bits.
+CLMUL_TARGET inline uint32_t FinishLane(__m128i x1, const uint8_t* AData, std::size_t ALength)
+{
+    const __m128i k3k4 = _mm_set_epi64x(kFold128[1], kFold128[0]);
+    const __m128i k5 = _mm_set_epi64x(0, kFold64);
+    const __m128i poly = _mm_set_epi64x(kBarrett, kPolynomial);
+    const __m128i mask32 = _mm_set_epi32(0, 0, 0, -1);
+    while (ALength >= 16) {
+        x1 = Fold128(x1, Load(AData), k3k4);
+        AData += 16;
+        ALength -= 16;
+    }
+    // 128 to 64 bits, adding 32 zero bits.
+    __m128i t = _mm_clmulepi64_si128(x1, k3k4, 0x10);
+    x1 = _mm_xor_si128(_mm_srli_si128(x1, 8), t);
+    // 64 to 32 bits.
+    t = _mm_srli_si128(x1, 4);
+    x1 = _mm_and_si128(x1, mask32);
+    x1 = _mm_clmulepi64_si128(x1, k5, 0x00);
+    x1 = _mm_xor_si128(x1, t);
+    // Barrett reduction.
+    t = x1;
+    x1 = _mm_and_si128(x1, mask32);
+    x1 = _mm_clmulepi64_si128(x1, poly, 0x10);
+    x1 = _mm_and_si128(x1, mask32);
+    x1 = _mm_clmulepi64_si128(x1, poly, 0x00);
+    x1 = _mm_xor_si128(x1, t);
+    return static_cast<uint32_t>(_mm_extract_epi32(x1, 1));
+}
+
+// Four lanes of one 512-bit register, each folded D bits forward onto ANext.
+VPCLMUL_TARGET inline __m512i Fold512(__m512i AValue, __m512i ANext, __m512i AConstants)
+{
+    const __m512i low = _mm512_clmulepi64_epi128(AValue, AConstants, 0x00);
+    const __m512i high = _mm512_clmulepi64_epi128(AValue, AConstants, 0x11);
+    return _mm512_ternarylogic_epi64(low, high, ANext, 0x96);
+}
+
+VPCLMUL_TARGET inline __m512i Load512(const uint8_t* AData) { return _mm512_loadu_si512(AData); }
+
 } // namespace
 
 CLMUL_TARGET uint32_t Crc32FoldPclmul(uint32_t ARegister, const uint8_t* AData, std::size_t ALength)
 {
-    const __m128i k1k2 = _mm_set_epi64x(0x00000001c6e41596LL, 0x0000000154442bd4LL);
-    const __m128i k3k4 = _mm_set_epi64x(0x00000000ccaa009eLL, 0x00000001751997d0LL);
-    const __m128i k5 = _mm_set_epi64x(0, 0x0000000163cd6124LL);
-    const __m128i poly = _mm_set_epi64x(0x00000001F7011641LL, 0x00000001DB710641LL);
-    const __m128i mask32 = _mm_set_epi32(0, 0, 0, -1);
+    const __m128i k1k2 = _mm_set_epi64x(kFold512[1], kFold512[0]);
+    const __m128i k3k4 = _mm_set_epi64x(kFold128[1], kFold128[0]);
 
     __m128i x1 = Load(AData);
     __m128i x2 = Load(AData + 16);
@@ -61,36 +114,77 @@ CLMUL_TARGET uint32_t Crc32FoldPclmul(uint32_t ARegister, const uint8_t* AData, 
         ALength -= 64;
     }
 
-    // The four lanes into one, then the remaining 16-byte groups.
+    // The four lanes into one.
     x1 = Fold128(x1, x2, k3k4);
     x1 = Fold128(x1, x3, k3k4);
     x1 = Fold128(x1, x4, k3k4);
-    while (ALength >= 16) {
-        x1 = Fold128(x1, Load(AData), k3k4);
-        AData += 16;
-        ALength -= 16;
+    return FinishLane(x1, AData, ALength);
+}
+
+VPCLMUL_TARGET uint32_t Crc32FoldVpclmul(uint32_t ARegister, const uint8_t* AData, std::size_t ALength)
+{
+    // The same pair in every 128-bit lane (set directly: GCC 12 warns about
+    // the undefined source inside its broadcast and extract intrinsics).
+    const __m512i k4096 = _mm512_set_epi64(kFold4096[1], kFold4096[0], kFold4096[1], kFold4096[0], kFold4096[1],
+                                           kFold4096[0], kFold4096[1], kFold4096[0]);
+    const __m512i k512 = _mm512_set_epi64(kFold512[1], kFold512[0], kFold512[1], kFold512[0], kFold512[1], kFold512[0],
+                                          kFold512[1], kFold512[0]);
+    const __m128i k3k4 = _mm_set_epi64x(kFold128[1], kFold128[0]);
+
+    __m512i x0 = _mm512_xor_si512(Load512(AData), _mm512_set_epi64(0, 0, 0, 0, 0, 0, 0, ARegister));
+    __m512i x1 = Load512(AData + 64);
+    __m512i x2 = Load512(AData + 128);
+    __m512i x3 = Load512(AData + 192);
+    __m512i x4 = Load512(AData + 256);
+    __m512i x5 = Load512(AData + 320);
+    __m512i x6 = Load512(AData + 384);
+    __m512i x7 = Load512(AData + 448);
+    AData += 512;
+    ALength -= 512;
+
+    // Eight registers of four lanes, each lane folded 4096 bits forward: 512
+    // bytes per step, enough independent multiplications to cover their latency.
+    while (ALength >= 512) {
+        x0 = Fold512(x0, Load512(AData), k4096);
+        x1 = Fold512(x1, Load512(AData + 64), k4096);
+        x2 = Fold512(x2, Load512(AData + 128), k4096);
+        x3 = Fold512(x3, Load512(AData + 192), k4096);
+        x4 = Fold512(x4, Load512(AData + 256), k4096);
+        x5 = Fold512(x5, Load512(AData + 320), k4096);
+        x6 = Fold512(x6, Load512(AData + 384), k4096);
+        x7 = Fold512(x7, Load512(AData + 448), k4096);
+        AData += 512;
+        ALength -= 512;
     }
 
-    // 128 to 64 bits, adding 32 zero bits.
-    __m128i t = _mm_clmulepi64_si128(x1, k3k4, 0x10);
-    x1 = _mm_xor_si128(_mm_srli_si128(x1, 8), t);
-    // 64 to 32 bits.
-    t = _mm_srli_si128(x1, 4);
-    x1 = _mm_and_si128(x1, mask32);
-    x1 = _mm_clmulepi64_si128(x1, k5, 0x00);
-    x1 = _mm_xor_si128(x1, t);
-    // Barrett reduction.
-    t = x1;
-    x1 = _mm_and_si128(x1, mask32);
-    x1 = _mm_clmulepi64_si128(x1, poly, 0x10);
-    x1 = _mm_and_si128(x1, mask32);
-    x1 = _mm_clmulepi64_si128(x1, poly, 0x00);
-    x1 = _mm_xor_si128(x1, t);
-    return static_cast<uint32_t>(_mm_extract_epi32(x1, 1));
+    // The eight registers into one, 512 bits at a time, then the remaining
+    // 64-byte groups.
+    x0 = Fold512(x0, x1, k512);
+    x0 = Fold512(x0, x2, k512);
+    x0 = Fold512(x0, x3, k512);
+    x0 = Fold512(x0, x4, k512);
+    x0 = Fold512(x0, x5, k512);
+    x0 = Fold512(x0, x6, k512);
+    x0 = Fold512(x0, x7, k512);
+    while (ALength >= 64) {
+        x0 = Fold512(x0, Load512(AData), k512);
+        AData += 64;
+        ALength -= 64;
+    }
+
+    // The four lanes into one.
+    alignas(64) uint8_t lanes[64];
+    _mm512_store_si512(lanes, x0);
+    __m128i lane = Load(lanes);
+    lane = Fold128(lane, Load(lanes + 16), k3k4);
+    lane = Fold128(lane, Load(lanes + 32), k3k4);
+    lane = Fold128(lane, Load(lanes + 48), k3k4);
+    return FinishLane(lane, AData, ALength);
 }
 
 #else
 
 uint32_t Crc32FoldPclmul(uint32_t ARegister, const uint8_t*, std::size_t) { return ARegister; }
+uint32_t Crc32FoldVpclmul(uint32_t ARegister, const uint8_t*, std::size_t) { return ARegister; }
 
 #endif

@@ -94,8 +94,12 @@ public:
     THashCRC32Fast();
     void Initialize() override;
     THashResultRef TransformFinal() override;
+    std::size_t TransformFinalInto(uint8_t* AOut, std::size_t ACapacity) override;
 
 protected:
+    // The value the result holds (the reversed variant swaps its bytes).
+    virtual uint32_t ResultValue() const { return CRCValue; }
+
     friend void UpdateSlicing16(THashCRC32Fast&, const THashLibUInt32Array&, const uint8_t*, std::ptrdiff_t,
                                 std::ptrdiff_t);
     // The finished CRC of the bytes fed so far.
@@ -115,5 +119,7 @@ protected:
 class THashCRC32_PKZIP_REVERSED : public THashCRC32_PKZIP {
 public:
     THashCRC32_PKZIP_REVERSED();
-    THashResultRef TransformFinal() override;
+
+protected:
+    uint32_t ResultValue() const override { return __builtin_bswap32(CRCValue); }
 };

@@ -16,6 +16,7 @@ void Sha256Blocks8Avx2(uint32_t* AState, const uint8_t* AData, std::size_t AGrou
 
 // SHA-512 with the schedule of four blocks in vector lanes; AGroupCount groups of four blocks.
 void Sha512Blocks4Avx2(uint64_t* AState, const uint8_t* AData, std::size_t AGroupCount);
+void Sha512Blocks4Avx512(uint64_t* AState, const uint8_t* AData, std::size_t AGroupCount);
 // SHA-512 one block at a time with the schedule in 128-bit registers; ABlockCount blocks.
 void Sha512BlocksAvx2(uint64_t* AState, const uint8_t* AData, std::size_t ABlockCount);
 void Sha512BlocksAvx512(uint64_t* AState, const uint8_t* AData, std::size_t ABlockCount);
@@ -23,3 +24,5 @@ void Sha512BlocksAvx512(uint64_t* AState, const uint8_t* AData, std::size_t ABlo
 // Folds whole 16-byte groups with carry-less multiplication; at least 64
 // bytes, a multiple of 16. Takes and gives the running (complemented) register.
 uint32_t Crc32FoldPclmul(uint32_t ARegister, const uint8_t* AData, std::size_t ALength);
+// The same with 512-bit registers (AVX-512 with VPCLMULQDQ); at least 512 bytes.
+uint32_t Crc32FoldVpclmul(uint32_t ARegister, const uint8_t* AData, std::size_t ALength);

@@ -49,6 +49,7 @@ public:
 
 protected:
     TBytes GetResult() override;
+    std::size_t GetResultInto(uint8_t* AOut, std::size_t ACapacity) override;
 };
 
 class THashSHA2_256 : public THashSHA2_256Base {
@@ -58,6 +59,7 @@ public:
 
 protected:
     TBytes GetResult() override;
+    std::size_t GetResultInto(uint8_t* AOut, std::size_t ACapacity) override;
 };
 
 class THashSHA2_512Base : public TBlockHash {
@@ -77,6 +79,7 @@ public:
 
 protected:
     TBytes GetResult() override;
+    std::size_t GetResultInto(uint8_t* AOut, std::size_t ACapacity) override;
 };
 
 class THashSHA2_512 : public THashSHA2_512Base {
@@ -86,4 +89,5 @@ public:
 
 protected:
     TBytes GetResult() override;
+    std::size_t GetResultInto(uint8_t* AOut, std::size_t ACapacity) override;
 };

@@ -131,8 +131,16 @@ void THashSHA2_224::Initialize()
 TBytes THashSHA2_224::GetResult()
 {
     TBytes out(28);
-    BigEndianCopy32(State.data(), 0, out.data(), 0, 28);
+    GetResultInto(out.data(), out.size());
     return out;
+}
+
+std::size_t THashSHA2_224::GetResultInto(uint8_t* AOut, std::size_t ACapacity)
+{
+    if (ACapacity < 28)
+        return 0;
+    BigEndianCopy32(State.data(), 0, AOut, 0, 28);
+    return 28;
 }
 
 THashSHA2_256::THashSHA2_256() : THashSHA2_256Base(32) { Initialize(); }
@@ -148,6 +156,14 @@ void THashSHA2_256::Initialize()
 TBytes THashSHA2_256::GetResult()
 {
     TBytes out(32);
-    BigEndianCopy32(State.data(), 0, out.data(), 0, 32);
+    GetResultInto(out.data(), out.size());
     return out;
+}
+
+std::size_t THashSHA2_256::GetResultInto(uint8_t* AOut, std::size_t ACapacity)
+{
+    if (ACapacity < 32)
+        return 0;
+    BigEndianCopy32(State.data(), 0, AOut, 0, 32);
+    return 32;
 }

@@ -90,28 +90,31 @@ void Sha512BlocksPortable(uint64_t* AState, const uint8_t* AData, std::size_t AB
 }
 
 // From this many blocks on, the four-lane schedule pays for the words it
-// computes ahead; below it the one-block form is faster. With AVX-512 the
-// one-block form, rotating in one instruction, is faster at every length
-// (both measured block count by block count on AMD Zen 5).
-constexpr std::size_t kLaneBlocksAvx2 = 64;
+// computes ahead; below it the one-block form is faster (measured block count
+// by block count on AMD Zen 5, with AVX2 and with AVX-512 rotations alike).
+constexpr std::size_t kLaneBlocks = 64;
 
 void Sha512Blocks(uint64_t* AState, const uint8_t* AData, std::size_t ABlockCount)
 {
-    if (HashUseAvx512()) {
-        Sha512BlocksAvx512(AState, AData, ABlockCount);
-        return;
-    }
-    if (!HashUseAvx2()) {
+    const bool avx512 = HashUseAvx512();
+    if (!avx512 && !HashUseAvx2()) {
         Sha512BlocksPortable(AState, AData, ABlockCount);
         return;
     }
-    if (ABlockCount >= kLaneBlocksAvx2) {
+    if (ABlockCount >= kLaneBlocks) {
         const std::size_t groups = ABlockCount / 4;
-        Sha512Blocks4Avx2(AState, AData, groups);
+        if (avx512)
+            Sha512Blocks4Avx512(AState, AData, groups);
+        else
+            Sha512Blocks4Avx2(AState, AData, groups);
         AData += groups * 4 * 128;
         ABlockCount -= groups * 4;
     }
-    if (ABlockCount > 0)
+    if (ABlockCount == 0)
+        return;
+    if (avx512)
+        Sha512BlocksAvx512(AState, AData, ABlockCount);
+    else
         Sha512BlocksAvx2(AState, AData, ABlockCount);
 }
 
@@ -166,8 +169,16 @@ void THashSHA2_384::Initialize()
 TBytes THashSHA2_384::GetResult()
 {
     TBytes out(48);
-    BigEndianCopy64(State.data(), 0, out.data(), 0, 48);
+    GetResultInto(out.data(), out.size());
     return out;
+}
+
+std::size_t THashSHA2_384::GetResultInto(uint8_t* AOut, std::size_t ACapacity)
+{
+    if (ACapacity < 48)
+        return 0;
+    BigEndianCopy64(State.data(), 0, AOut, 0, 48);
+    return 48;
 }
 
 THashSHA2_512::THashSHA2_512() : THashSHA2_512Base(64) { Initialize(); }
@@ -184,6 +195,14 @@ void THashSHA2_512::Initialize()
 TBytes THashSHA2_512::GetResult()
 {
     TBytes out(64);
-    BigEndianCopy64(State.data(), 0, out.data(), 0, 64);
+    GetResultInto(out.data(), out.size());
     return out;
+}
+
+std::size_t THashSHA2_512::GetResultInto(uint8_t* AOut, std::size_t ACapacity)
+{
+    if (ACapacity < 64)
+        return 0;
+    BigEndianCopy64(State.data(), 0, AOut, 0, 64);
+    return 64;
 }

@@ -8,17 +8,20 @@
 
 // One round. Ch(e, f, g) is (e & f) + (~e & g), whose halves share no bit.
 // Maj(a, b, c) is b ^ ((a ^ b) & (b ^ c)), and this round's a ^ b is the
-// next round's b ^ c, so it is carried over in ab / bc.
+// next round's b ^ c, so it is carried over in ab / bc. The sums are written
+// in the order that keeps the path from e to the next e short: d + h + W + K
+// does not wait for e; Ch and Sigma1 of e come last.
 #define SHA512_ROUND_WK(a, b, c, d, e, f, g, h, i, ab, bc)                                                             \
     {                                                                                                                  \
-        const uint64_t t1 = h + AWK[(i)*AStride] +                                                                     \
-            (hashwords::Ror64(e, 14) ^ hashwords::Ror64(e, 18) ^ hashwords::Ror64(e, 41)) +                            \
-            (((e) & (f)) + (~(e) & (g)));                                                                              \
+        const uint64_t hk = h + AWK[(i)*AStride];                                                                      \
+        const uint64_t ch = ((e) & (f)) + (~(e) & (g));                                                                \
+        const uint64_t s1 = hashwords::Ror64(e, 14) ^ hashwords::Ror64(e, 18) ^ hashwords::Ror64(e, 41);               \
+        d += hk;                                                                                                       \
+        d += ch;                                                                                                       \
+        d += s1;                                                                                                       \
         ab = (a) ^ (b);                                                                                                \
-        const uint64_t t2 =                                                                                            \
-            (hashwords::Ror64(a, 28) ^ hashwords::Ror64(a, 34) ^ hashwords::Ror64(a, 39)) + ((b) ^ (ab & bc));         \
-        d += t1;                                                                                                       \
-        h = t1 + t2;                                                                                                   \
+        h = hk + ch + s1 + (hashwords::Ror64(a, 28) ^ hashwords::Ror64(a, 34) ^ hashwords::Ror64(a, 39)) +             \
+            ((b) ^ (ab & bc));                                                                                         \
     }
 
 inline void Sha512RoundsWithSchedule(uint64_t* AState, const uint64_t* AWK, std::size_t AStride)

@@ -137,8 +137,9 @@ TEST(UTF8Primitives, CleanReplacesEveryInvalidByte)
 }
 
 // The valid prefix against the one decoder, byte by byte, with characters and
-// faults placed around the 32-byte steps of the ASCII run check and the
-// 128-byte groups of the vector check.
+// faults placed around the 32-byte steps of the ASCII run check, the 128-byte
+// groups of the vector checks and the hand-over from the 512-bit check to the
+// 256-bit one.
 TEST(UTF8Primitives, ValidPrefixAgreesWithTheDecoder)
 {
     const auto slowPrefix = [](std::string_view AText) {
@@ -156,8 +157,9 @@ TEST(UTF8Primitives, ValidPrefixAgreesWithTheDecoder)
                                   "\xED\xA0\x80", "\xF4\x90\x80\x80",  "\xE2\x82",         "\xFF",
                                   "\x80",         std::string(1, '\0')};
     for (const std::string& piece : pieces) {
-        for (size_t at : {0u, 1u, 29u, 30u, 31u, 32u, 33u, 63u, 64u, 95u, 125u, 126u, 127u, 128u, 129u, 255u, 256u}) {
-            for (size_t tail : {0u, 1u, 40u, 200u}) {
+        for (size_t at : {0u,   1u,   29u,  30u,  31u,  32u,  33u,  63u,  64u,  95u,  125u, 126u, 127u, 128u,
+                          129u, 255u, 256u, 383u, 384u, 385u, 446u, 447u, 511u, 512u, 639u, 640u, 1023u}) {
+            for (size_t tail : {0u, 1u, 40u, 200u, 600u}) {
                 const std::string text = std::string(at, 'a') + piece + std::string(tail, 'b');
                 EXPECT_EQ(UTF8ValidPrefix(text), slowPrefix(text)) << at << "+" << piece.size() << "+" << tail;
                 EXPECT_EQ(IsValidUTF8(text), slowPrefix(text) == text.size());
@@ -187,7 +189,7 @@ TEST(UTF8Primitives, ValidPrefixAgreesWithTheDecoder)
     };
     for (int round = 0; round < 3000; ++round) {
         std::string text;
-        const size_t length = 40 + next(400);
+        const size_t length = 40 + next(round % 2 == 0 ? 400 : 2000);
         while (text.size() < length)
             text += next(3) == 0 ? std::string(next(40), 'z') : mixed[next(std::size(mixed))];
         if (round % 4 != 0)

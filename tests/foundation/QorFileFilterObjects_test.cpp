@@ -255,42 +255,57 @@ TEST(TFileExtensionFilterObj, AssignToItselfNormalisesAddedEntries)
 // that are no UTF-8 and for expressions that are not ASCII.
 TEST(TFileNameFilterObj, AsciiNamesAnswerAsTheCodePointTests)
 {
-    const std::vector<std::string> names = {
-        "/a/report-2024.pdf",    "/a/REPORT.txt", "/a/Rep.ort",     "/a/img_1293.jpg", "/a/IMG_99.png",   "/a/img_.jpg",
-        "/a/straße.txt",         "/a/STRASSE",    "/a/ſun.doc",     "/a/sun",          "/a/.hidden",      "/a/x.y.z",
-        "/a/Grüße_19.jpg",       "/a/k",          "/a/K",           "/a/\xE2\x84\xAA", "noslash.txt",     "/a/img_1299",
-        "/a/img_12\xff\x39.jpg", "/a/\xc3.txt",   "/a/中文_42.txt", "/a/GRÜSSE_7",     "/a/\xed\xa0\x80x"};
+    std::vector<std::string> names = {"/a/report-2024.pdf",
+                                      "/a/REPORT.txt",
+                                      "/a/Rep.ort",
+                                      "/a/img_1293.jpg",
+                                      "/a/IMG_99.png",
+                                      "/a/img_.jpg",
+                                      "/a/straße.txt",
+                                      "/a/STRASSE",
+                                      "/a/ſun.doc",
+                                      "/a/sun",
+                                      "/a/.hidden",
+                                      "/a/x.y.z",
+                                      "/a/Grüße_19.jpg",
+                                      "/a/k",
+                                      "/a/K",
+                                      "/a/\xE2\x84\xAA",
+                                      "noslash.txt",
+                                      "/a/img_1299",
+                                      "/a/img_12\xff\x39.jpg",
+                                      "/a/\xc3.txt",
+                                      "/a/中文_42.txt",
+                                      "/a/GRÜSSE_7",
+                                      "/a/\xed\xa0\x80x",
+                                      "/a/ımg_1299.jpg",
+                                      "/a/ΑΒΓ_αβγ.txt",
+                                      "/a/Привет_report",
+                                      "a.b/c",
+                                      "/a/b.c/d"};
+    // Longer than the buffer the ASCII names are upper-cased in, with the
+    // pattern at the very end, and the same beyond ASCII.
+    names.push_back("/a/" + std::string(300, 'x') + "RePoRt.txt");
+    names.push_back("/a/" + std::string(300, 'x') + "ü" + "report");
     struct TCase {
         const char* pattern;
         bool regex;
     };
-    const TCase cases[] = {{"report", false},
-                           {"REP", false},
-                           {"s", false},
-                           {"ſ", false},
-                           {"img_*9?", false},
-                           {"*", false},
-                           {"?un", false},
-                           {"ſun", false},
-                           {"K", false},
-                           {"img_\\d+9\\d", true},
-                           {"\\w+", true},
-                           {"s.*", true},
-                           {"k", true},
-                           {"(?-i)rep.*", true},
-                           {"x\\.y", true},
-                           {"ſun", true},
-                           {"grü*", false},
-                           {"stra?e", false},
-                           {"*\xE2\x84\xAA", false},
-                           {".*", true},
-                           {"(?s).*", true},
-                           {"\\X*", true},
-                           {"img_.*", true},
-                           {"grü.*", true},
-                           {"中文_\\d+", true},
-                           {"[^x]*", true},
-                           {"\xc3", false}};
+    const TCase cases[] = {{"report", false},      {"REP", false},
+                           {"αβγ", false},         {"ΑΒΓ_*", false},
+                           {"xreport", false},     {"s", false},
+                           {"ſ", false},           {"img_*9?", false},
+                           {"*", false},           {"?un", false},
+                           {"ſun", false},         {"K", false},
+                           {"img_\\d+9\\d", true}, {"\\w+", true},
+                           {"s.*", true},          {"k", true},
+                           {"(?-i)rep.*", true},   {"x\\.y", true},
+                           {"ſun", true},          {"grü*", false},
+                           {"stra?e", false},      {"*\xE2\x84\xAA", false},
+                           {".*", true},           {"(?s).*", true},
+                           {"\\X*", true},         {"img_.*", true},
+                           {"grü.*", true},        {"中文_\\d+", true},
+                           {"[^x]*", true},        {"\xc3", false}};
     for (const TCase& c : cases) {
         for (const bool matchCase : {false, true}) {
             const TFileNameFilterObj filter(c.pattern, c.regex, matchCase);
@@ -321,4 +336,28 @@ TEST(TFileNameFilterObj, AsciiNamesAnswerAsTheCodePointTests)
                 }
         }
     }
+}
+
+// The bare name is found a word at a time from the end; delimiters and dots
+// at every place within and across those words, and folders with dots or
+// letters outside ASCII, must give GetFileNameOnly's name: a wildcard pattern
+// of exactly its length matches, one character more does not.
+TEST(TFileNameFilterObj, BareNameAtEveryPlaceOfTheWords)
+{
+    const std::string folders[] = {"", "/", "/a/", "d.ir/", "/ü/x/", "/very/long/folder.name/with/parts/"};
+    const std::string extensions[] = {"", ".x", ".tar.gz", ".ñ"};
+    for (const std::string& folder : folders)
+        for (std::size_t length = 1; length <= 19; ++length)
+            for (const std::string& extension : extensions) {
+                std::string stem;
+                for (std::size_t k = 0; k < length; ++k)
+                    stem += static_cast<char>('a' + (k * 7 + length) % 26);
+                const std::string path = folder + stem + extension;
+                const std::string name = GetFileNameOnly(path);
+                ASSERT_EQ(name.substr(0, stem.size()), stem) << path;
+                const std::string exact = "?" + name.substr(1);
+                EXPECT_TRUE(TFileNameFilterObj(exact).IsAllowedName(path)) << path;
+                EXPECT_FALSE(TFileNameFilterObj(exact + "?").IsAllowedName(path)) << path;
+                EXPECT_TRUE(TFileNameFilterObj(name.substr(length / 2), false, true).IsAllowedName(path)) << path;
+            }
 }

@@ -197,6 +197,35 @@ TEST_P(HashPaths, EverySplitGivesTheSameDigest)
     }
 }
 
+// The digest written into the caller's array and the digest text give what
+// the result object gives, for every algorithm and for the classes of the
+// other families too; each leaves the object ready for the next message. Too
+// small an array gets nothing.
+TEST(HashFinalForms, IntoAnArrayAndAsTextMatchTheResultObject)
+{
+    std::vector<THashFactory> factories = AllHashes();
+    for (const THashFactory& more : {Make<THashSHA3_256>(), Make<THashSHA3_512>(), Make<THashWhirlPool>(),
+                                     Make<THashRIPEMD160>(), Make<THashGost>()})
+        factories.push_back(more);
+    for (std::size_t length : {0u, 3u, 111u, 112u, 1024u, 5000u}) {
+        const TBytes message = Pattern(length);
+        for (const THashFactory& factory : factories) {
+            auto hash = factory();
+            const THashResultRef expected = hash->ComputeBytes(message);
+            uint8_t out[128] = {};
+            hash->TransformBytes(message);
+            const std::size_t written = hash->TransformFinalInto(out, sizeof(out));
+            EXPECT_EQ(TBytes(out, out + written), expected->GetBytes()) << hash->GetName() << " " << length;
+            hash->TransformBytes(message);
+            EXPECT_EQ(hash->TransformFinalText(), expected->ToString()) << hash->GetName() << " " << length;
+            // Too small an array: nothing written, and the next message starts afresh.
+            hash->TransformBytes(message);
+            EXPECT_EQ(hash->TransformFinalInto(out, expected->GetBytes().size() - 1), 0u) << hash->GetName();
+            EXPECT_EQ(hash->ComputeBytes(message)->ToString(), expected->ToString()) << hash->GetName();
+        }
+    }
+}
+
 TEST(HashSizes, DigestAndBlockSizes)
 {
     const struct {

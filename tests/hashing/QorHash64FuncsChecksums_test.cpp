@@ -2,6 +2,7 @@
 
 #include "QorHash64Funcs.h"
 #include "QorHash64FuncsCPU.h"
+#include "QorHash64FuncsNI.h"
 
 #include <gtest/gtest.h>
 #include <zlib.h>
@@ -210,22 +211,34 @@ TEST(ChecksumClasses, CheckStringsAndEmptyMessage)
     EXPECT_EQ(THashAdler32().ComputeBytes(Text("abc"))->GetUInt32(), 0x024D0127u);
 }
 
-class Crc32Paths : public ::testing::TestWithParam<bool> {
+// The CRC-32 paths: everything the CPU offers (512-bit folding where there is
+// VPCLMULQDQ), the 128-bit folding (AVX-512 switched off), the tables alone.
+struct TCrcPath {
+    const char* name;
+    THashCpuFeatures allowed;
+};
+
+class Crc32Paths : public ::testing::TestWithParam<TCrcPath> {
 protected:
-    void SetUp() override { ForcePortableHashPaths(GetParam()); }
+    void SetUp() override { AllowHashCpuFeatures(GetParam().allowed); }
     void TearDown() override { ForcePortableHashPaths(false); }
 };
 
-INSTANTIATE_TEST_SUITE_P(Paths, Crc32Paths, ::testing::Values(false, true),
-                         [](const auto& AInfo) { return AInfo.param ? "Portable" : "Native"; });
+INSTANTIATE_TEST_SUITE_P(Paths, Crc32Paths,
+                         ::testing::Values(TCrcPath{"Native", {true, true, true, true}},
+                                           TCrcPath{"NoAvx512", {true, true, true, false}},
+                                           TCrcPath{"Portable", {false, false, false, false}}),
+                         [](const auto& AInfo) { return std::string(AInfo.param.name); });
 
 TEST_P(Crc32Paths, MatchesZlibOnEveryLengthAndOffset)
 {
     const TBytes data = Pattern(5000, 11);
     THashCRC32_PKZIP crc;
     THashAdler32 adler;
+    // Every length up to past the 512-bit path's minimum of 512 bytes and its
+    // first whole step of 1024, then a sparser sweep.
     for (std::size_t offset = 0; offset < 16; offset += 3) {
-        for (std::size_t length = 0; length + offset <= data.size(); length += (length < 300 ? 1 : 97)) {
+        for (std::size_t length = 0; length + offset <= data.size(); length += (length < 1100 ? 1 : 97)) {
             const uint8_t* p = data.data() + offset;
             crc.Initialize();
             crc.TransformBytes(p, length);
@@ -256,6 +269,28 @@ TEST_P(Crc32Paths, PiecesOfAnySizeGiveTheSameValue)
         crc.TransformBytes(data.data() + length / 2, length - length / 2);
         EXPECT_EQ(crc.TransformFinal()->GetUInt32(), expected);
     }
+}
+
+// The two folding forms against each other and zlib on the lengths and
+// alignments they take (whole 16-byte groups, at least 512 bytes), straight
+// through the fold functions so that no table code hides a difference.
+TEST(Crc32Folding, WideAndNarrowFoldsAgreeWithZlib)
+{
+    if (!HashCpuFeatures().Vpclmul)
+        GTEST_SKIP() << "the CPU has no carry-less multiply on 512-bit vectors";
+    const TBytes data = Pattern(70000, 23);
+    for (std::size_t offset : {0u, 1u, 7u, 16u, 33u, 63u}) {
+        for (std::size_t length = 512; length + offset <= data.size(); length += (length < 3072 ? 16 : 16 * 997)) {
+            const uint8_t* p = data.data() + offset;
+            const uint32_t expected = static_cast<uint32_t>(crc32(0, p, static_cast<uInt>(length)));
+            ASSERT_EQ(~Crc32FoldVpclmul(~0u, p, length), expected) << "offset " << offset << " length " << length;
+            ASSERT_EQ(~Crc32FoldPclmul(~0u, p, length), expected) << "offset " << offset << " length " << length;
+        }
+    }
+    // A running register from an earlier piece is taken over.
+    const uint32_t first = static_cast<uint32_t>(crc32(0, data.data(), 100));
+    EXPECT_EQ(~Crc32FoldVpclmul(~first, data.data() + 100, 4096),
+              static_cast<uint32_t>(crc32(first, data.data() + 100, 4096)));
 }
 
 TEST(ChecksumClasses, AdlerLongRunsOfHighBytes)
