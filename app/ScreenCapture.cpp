@@ -8,11 +8,15 @@
 #include <QScreen>
 #include <QWindow>
 #include <bit>
+#include <chrono>
 #include <cmath>
 #include <cstring>
 
 #ifdef TK_HAVE_XCB
 #include <QtGui/qguiapplication_platform.h>
+#include <cstdlib>
+#include <string>
+#include <unistd.h>
 #include <xcb/xcb.h>
 #endif
 
@@ -125,7 +129,7 @@ std::optional<TColor> X11PixelUnderPointer()
 // on a screen Qt does not scale. A scaled position has lost the server's
 // pixel (Qt rounds it), and a server with more than one root does not say
 // which one a move is on: nothing then, nor outside the root.
-std::optional<TColor> X11PixelAtMove(QPointF AGlobal, const QWindow* AWindow)
+std::optional<TColor> X11PixelAtMove(xcb_connection_t* ARead, QPointF AGlobal, const QWindow* AWindow)
 {
     xcb_connection_t* connection = X11Connection();
     const QScreen* screen = AWindow ? AWindow->screen() : nullptr;
@@ -138,7 +142,35 @@ std::optional<TColor> X11PixelAtMove(QPointF AGlobal, const QWindow* AWindow)
     const long x = std::lround(AGlobal.x()), y = std::lround(AGlobal.y());
     if (x < 0 || y < 0 || x >= root->width_in_pixels || y >= root->height_in_pixels)
         return std::nullopt;
-    return X11RootPixel(connection, root->root, static_cast<int16_t>(x), static_cast<int16_t>(y));
+    return X11RootPixel(ARead ? ARead : connection, root->root, static_cast<int16_t>(x), static_cast<int16_t>(y));
+}
+
+// A connection of the picker's own to the server of Qt's, or null. Qt's
+// connection has an event reader thread that takes every reply and wakes
+// the thread that asked (two thread switches per read, each a wait for a
+// processor on a busy machine); on its own connection the asking thread
+// reads its reply itself. Qt may have been given another display than
+// DISPLAY: the connection is kept only when an atom just named on Qt's
+// connection exists on it, which makes it the same server.
+xcb_connection_t* OpenReadConnection(xcb_connection_t* AQt)
+{
+    xcb_connection_t* own = xcb_connect(nullptr, nullptr);
+    if (xcb_connection_has_error(own)) {
+        xcb_disconnect(own);
+        return nullptr;
+    }
+    const std::string name = "_TINKOLA_PIXEL_READ_" + std::to_string(getpid()) + "_" +
+        std::to_string(std::chrono::steady_clock::now().time_since_epoch().count());
+    const auto length = static_cast<uint16_t>(name.size());
+    std::free(xcb_intern_atom_reply(AQt, xcb_intern_atom(AQt, 0, length, name.c_str()), nullptr));
+    xcb_intern_atom_reply_t* found = xcb_intern_atom_reply(own, xcb_intern_atom(own, 1, length, name.c_str()), nullptr);
+    const bool same = found && found->atom != XCB_ATOM_NONE;
+    std::free(found);
+    if (!same) {
+        xcb_disconnect(own);
+        return nullptr;
+    }
+    return own;
 }
 
 #endif
@@ -179,10 +211,35 @@ std::optional<TColor> TQtScreenSource::PixelUnderPointer()
     return PixelAt(QCursor::pos());
 }
 
+TQtScreenSource::~TQtScreenSource()
+{
+#ifdef TK_HAVE_XCB
+    if (FReadConnection)
+        xcb_disconnect(FReadConnection);
+#endif
+}
+
+xcb_connection_t* TQtScreenSource::ReadConnection()
+{
+#ifdef TK_HAVE_XCB
+    // Opened at the first read, again when Qt's connection is another one.
+    xcb_connection_t* qt = X11Connection();
+    if (qt != FReadFor || (FReadConnection && xcb_connection_has_error(FReadConnection))) {
+        if (FReadConnection)
+            xcb_disconnect(FReadConnection);
+        FReadConnection = qt ? OpenReadConnection(qt) : nullptr;
+        FReadFor = qt;
+    }
+    return FReadConnection;
+#else
+    return nullptr;
+#endif
+}
+
 std::optional<TColor> TQtScreenSource::PixelAtMove(QPointF AGlobal, const QWindow* AWindow)
 {
 #ifdef TK_HAVE_XCB
-    if (const std::optional<TColor> read = X11PixelAtMove(AGlobal, AWindow))
+    if (const std::optional<TColor> read = X11PixelAtMove(ReadConnection(), AGlobal, AWindow))
         return read;
 #endif
     return PixelUnderPointer();

@@ -13,6 +13,7 @@
 #include <optional>
 
 class QScreen;
+struct xcb_connection_t;
 class QWindow;
 
 // The screen that holds the point, the primary screen when none does; null
@@ -52,14 +53,28 @@ public:
 // the root window, both in the server's own pixels, so a scaled desktop reads
 // the pixel the pointer is on. On a screen Qt does not scale, the pixel of a
 // move needs no pointer query: the move's position is the server's, and the
-// image is read there (one round trip instead of two).
+// image is read there (one round trip instead of two), on a connection of
+// the source's own to the same server, whose reply no event thread of Qt's
+// takes in between.
 class TQtScreenSource : public TScreenSource {
 public:
+    TQtScreenSource() = default;
+    ~TQtScreenSource() override;
+    TQtScreenSource(const TQtScreenSource&) = delete;
+    TQtScreenSource& operator=(const TQtScreenSource&) = delete;
+
     int MonitorCount() override;
     std::optional<TColor> PixelAt(QPoint AGlobal) override;
     std::optional<TColor> PixelUnderPointer() override;
     std::optional<TColor> PixelAtMove(QPointF AGlobal, const QWindow* AWindow) override;
     QImage CaptureScreen(QPoint AOnScreen) override;
+
+private:
+    // The connection of the live pick's reads, or null (then Qt's).
+    xcb_connection_t* ReadConnection();
+    xcb_connection_t* FReadConnection = nullptr;
+    // Qt's connection FReadConnection was opened beside.
+    xcb_connection_t* FReadFor = nullptr;
 };
 
 // The installed source (a TQtScreenSource until another is installed).

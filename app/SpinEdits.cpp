@@ -4,6 +4,7 @@
 #include "QorBasic.h"
 #include "QorRegional.h"
 #include "QtBridge.h"
+#include "ValueLineEdit.h"
 
 #include <QEvent>
 #include <QKeyEvent>
@@ -89,6 +90,9 @@ bool TryReadDecimalText(const std::string& AText, long double& AValue)
 
 TValueSpinEdit::TValueSpinEdit(QWidget* AParent) : QAbstractSpinBox(AParent)
 {
+    // A line edit that paints a shown value itself (the spin box keeps its validator).
+    setLineEdit(new TValueLineEdit(this));
+    lineEdit()->setObjectName(QStringLiteral("qt_spinbox_lineedit"));
     setCorrectionMode(QAbstractSpinBox::CorrectToPreviousValue);
     setKeyboardTracking(true);
     // The field under the line edit is filled with the same base colour, so
@@ -101,6 +105,7 @@ TValueSpinEdit::TValueSpinEdit(QWidget* AParent) : QAbstractSpinBox(AParent)
     setAcceptDrops(false);
     lineEdit()->installEventFilter(this);
     connect(lineEdit(), &QLineEdit::textChanged, this, [this] { FireGuarded("value change", OnChange, this); });
+    FBuilt = true;
 }
 
 QRect LineEditTextRect(const QLineEdit& AEdit)
@@ -184,7 +189,9 @@ void TValueSpinEdit::stepBy(int ASteps) { Step(ASteps); }
 
 QAbstractSpinBox::StepEnabled TValueSpinEdit::stepEnabled() const
 {
-    if (isReadOnly() || !isEnabled())
+    // The spin box asks while the line edit is set in, before the number
+    // kinds below exist.
+    if (isReadOnly() || !isEnabled() || !FBuilt)
         return StepNone;
     return Steps();
 }

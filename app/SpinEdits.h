@@ -78,6 +78,8 @@ private:
     friend class TQuietFieldWrite;
     void FireKeyDown(QKeyEvent* AEvent);
 
+    // Set once the constructor has run.
+    bool FBuilt = false;
     // Quiet writes under way (TQuietFieldWrite).
     int FQuiet = 0;
 

@@ -6,6 +6,7 @@
 #include "QorPngPicture.h"
 #include "RawPanel.h"
 #include "ScreenCapture.h"
+#include "ValueLineEdit.h"
 #include "ZebProgObj.h"
 
 #include <QAction>
@@ -327,7 +328,7 @@ void Tprog::CreateValueRows(QWidget* AParent)
             QWidget* field = nullptr;
             switch (record.Kind) {
             case TValueFieldKind::HexText: {
-                auto* edit = new QLineEdit(row);
+                auto* edit = new TValueLineEdit(row);
                 edit->setAcceptDrops(false);
                 // A line edit that fills its own rectangle (with the window
                 // colour, which shows only in the frame's rounded corners)

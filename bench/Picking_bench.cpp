@@ -14,6 +14,7 @@
 #include "BenchProcess.h"
 #include "BenchXServer.h"
 #include "ScreenCapture.h"
+#include "ValueLineEdit.h"
 #include "ZebProgObj.h"
 #include "u_prog.h"
 
@@ -87,6 +88,10 @@ double PickMedian = 0, PickP99 = 0, ReadMedian = 0;
 // waits for a processor do not inflate.
 double PickCpuMedian = 0, PickCpuP99 = 0;
 std::vector<double> MoveCpuTimes;
+// The HEX field, found once: the move is timed until it shows the colour.
+QLineEdit* Hex = nullptr;
+// Value fields that painted the last move's text themselves, of all.
+int OwnPainted = 0, ValueFields = 0;
 
 double ThreadCpuSeconds()
 {
@@ -123,6 +128,9 @@ void SetUpPicker()
         App->processEvents();
         usleep(10000);
     }
+    Hex = Prog->findChild<QLineEdit*>("e_hex");
+    if (!Hex)
+        throw std::runtime_error("no HEX field");
     Connection->Fill(0, 0, 200, 200, 0xC83214);
     Connection->Fill(200, 0, 200, 200, 0x123456);
 }
@@ -137,13 +145,12 @@ double TimedMove(const QPoint& AGlobal, const QString& AHex, int ATime)
     qt_handleMouseEvent(window, window->mapFromGlobal(AGlobal), AGlobal, Qt::LeftButton, Qt::NoButton,
                         QEvent::MouseMove, Qt::NoModifier, ATime);
     App->processEvents();
-    for (int guard = 0; Prog->findChild<QLineEdit*>("e_hex")->text() != AHex && guard < 1000; ++guard)
+    for (int guard = 0; Hex->text() != AHex && guard < 1000; ++guard)
         App->processEvents();
     const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
     MoveCpuTimes.push_back(ThreadCpuSeconds() - cpuStart);
-    if (Prog->findChild<QLineEdit*>("e_hex")->text() != AHex)
-        throw std::runtime_error("the rows show " + Prog->findChild<QLineEdit*>("e_hex")->text().toStdString() +
-                                 ", not " + AHex.toStdString());
+    if (Hex->text() != AHex)
+        throw std::runtime_error("the rows show " + Hex->text().toStdString() + ", not " + AHex.toStdString());
     return seconds;
 }
 
@@ -166,6 +173,10 @@ void BM_LivePickMove(benchmark::State& state)
             Connection->WarpPointer(at);
             times.push_back(TimedMove(at, first ? QStringLiteral("#C83214") : QStringLiteral("#123456"), ++time));
         }
+        const QList<TValueLineEdit*> fields = Prog->findChildren<TValueLineEdit*>();
+        ValueFields = static_cast<int>(fields.size());
+        OwnPainted = static_cast<int>(
+            std::count_if(fields.begin(), fields.end(), [](const TValueLineEdit* AField) { return AField->PaintedOwnText(); }));
         qt_handleMouseEvent(window, window->mapFromGlobal(kSecond), kSecond, Qt::NoButton, Qt::LeftButton,
                             QEvent::MouseButtonRelease, Qt::NoModifier, ++time);
         App->processEvents();
@@ -236,6 +247,8 @@ int main(int argc, char** argv)
                         PickMedian * 1e6, PickP99 * 1e6);
             std::printf("  CPU time of the picker's thread per move: median %.1f us, 99th percentile %.1f us\n",
                         PickCpuMedian * 1e6, PickCpuP99 * 1e6);
+            std::printf("  value fields that painted the last move's text themselves: %d of %d\n", OwnPainted,
+                        ValueFields);
             std::printf("1x1 xcb_get_image round trip, median: %.1f us\n", ReadMedian * 1e6);
             if (ReadMedian > 0)
                 std::printf("ratio: %.1f\n", PickMedian / ReadMedian);

@@ -1,12 +1,10 @@
-// The reference of the start-up benchmark: the least a Qt 6 Widgets program
-// does to show a window of the picker's size. Its title lets the benchmark
-// tell its window from any other.
-//
-// Built a second time with TK_TEXT_AND_MENU: the same window with one line
-// of text and a menu bar of one menu. That is the least any window showing
-// text and a menu pays before its map (the font configuration and the first
-// face, the menu bar's desktop checks), which the bare window never does; the
-// benchmark reports it beside the goal so the two costs can be told apart.
+// The references of the start-up benchmark. Built with TK_TEXT_AND_MENU:
+// a Qt 6 Widgets window of the picker's size with one line of text and a
+// menu bar of one menu, the least any window showing text and a menu pays
+// before its map (the font configuration and the first face, the menu bar's
+// desktop checks); the benchmark's goal is against it. Built without: the
+// same window bare, reported beside it as context. Their titles let the
+// benchmark tell their windows from any other.
 
 #include <QApplication>
 #include <QMainWindow>

@@ -1,13 +1,14 @@
-// Start-up of the real picker against a bare Qt 6 window program, on one Xvfb
-// without a window manager: the time from exec to the map of the program's
-// main window (seen by the benchmark's own X connection on the root window,
-// so neither program reports anything itself) and the program's resident
-// memory at that moment. Goals: at most 1.5 times the bare program's time and
-// 1.2 times its memory. A third program takes turns with them: the bare
-// window with one line of text and a one-menu menu bar. Its figures are
-// context, not a goal: they show what showing any text and a menu costs
-// before the map. Each round starts the three in a rotated order, so the load
-// of a busy machine falls on all of them alike.
+// Start-up of the real picker against a Qt 6 window program of its size, on
+// one Xvfb without a window manager: the time from exec to the map of the
+// program's main window (seen by the benchmark's own X connection on the root
+// window, so neither program reports anything itself) and the program's
+// resident memory at that moment. The reference is the window with one line
+// of text and a one-menu menu bar, the least any window showing text and a
+// menu pays before its map. Goals: at most 1.15 times its time and its
+// memory. A third program takes turns with them: the same window bare, with
+// neither text nor menu; its figures are context, not a goal. Each round
+// starts the three in a rotated order, so the load of a busy machine falls on
+// all of them alike.
 //
 // Every run of the picker starts as a first start: a fresh settings folder it
 // never saves into, because the run ends with SIGKILL once the window is mapped.
@@ -163,12 +164,12 @@ void BM_Startup_Tinkola(benchmark::State& state)
 }
 BENCHMARK(BM_Startup_Tinkola)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
-void BM_Startup_BareQt(benchmark::State& state)
+void BM_Startup_QtTextAndMenu(benchmark::State& state)
 {
     for (auto _ : state)
-        state.SetIterationTime(StartBare().Seconds);
+        state.SetIterationTime(StartText().Seconds);
 }
-BENCHMARK(BM_Startup_BareQt)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_Startup_QtTextAndMenu)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
 double Median(std::vector<double> AValues)
 {
@@ -215,20 +216,22 @@ int main(int argc, char** argv)
             const double time = Median(tinkola.Times), bareTime = Median(bare.Times), textTime = Median(text.Times);
             const double memory = Median(tinkola.Memory), bareMemory = Median(bare.Memory),
                          textMemory = Median(text.Memory);
-            const double cpu = Median(tinkola.Cpu), bareCpu = Median(bare.Cpu);
+            const double cpu = Median(tinkola.Cpu), textCpu = Median(text.Cpu), bareCpu = Median(bare.Cpu);
             std::printf("Startup, exec to the mapped main window, medians of %d interleaved runs each:\n", kRounds);
-            std::printf("  tinkola %.1f ms, bare Qt window %.1f ms: ratio %.2f (goal: at most 1.5)\n", time * 1000,
-                        bareTime * 1000, time / bareTime);
-            std::printf("  resident memory: tinkola %.1f MiB, bare Qt window %.1f MiB: ratio %.2f (goal: at most "
-                        "1.2)\n",
-                        memory, bareMemory, memory / bareMemory);
-            std::printf("  CPU time (user and system): tinkola %.1f ms, bare Qt window %.1f ms: ratio %.2f\n",
-                        cpu * 1000, bareCpu * 1000, cpu / bareCpu);
-            std::printf("Context, no goal: the bare window with one line of text and a one-menu menu bar\n");
-            std::printf("  %.1f ms, %.1f MiB: %.2f and %.2f times the bare window; tinkola is %.2f and %.2f times "
-                        "it\n",
-                        textTime * 1000, textMemory, textTime / bareTime, textMemory / bareMemory, time / textTime,
-                        memory / textMemory);
+            std::printf("  tinkola %.1f ms, Qt window with text and a menu %.1f ms: ratio %.2f (goal: at most "
+                        "1.15)\n",
+                        time * 1000, textTime * 1000, time / textTime);
+            std::printf("  resident memory: tinkola %.1f MiB, Qt window with text and a menu %.1f MiB: ratio %.2f "
+                        "(goal: at most 1.15)\n",
+                        memory, textMemory, memory / textMemory);
+            std::printf("  CPU time (user and system): tinkola %.1f ms, Qt window with text and a menu %.1f ms: "
+                        "ratio %.2f\n",
+                        cpu * 1000, textCpu * 1000, cpu / textCpu);
+            std::printf("Context, no goal: the bare window, neither text nor menu\n");
+            std::printf("  %.1f ms, %.1f MiB, CPU %.1f ms; tinkola is %.2f, %.2f and %.2f times it, the window with "
+                        "text and a menu %.2f, %.2f and %.2f times\n",
+                        bareTime * 1000, bareMemory, bareCpu * 1000, time / bareTime, memory / bareMemory,
+                        cpu / bareCpu, textTime / bareTime, textMemory / bareMemory, textCpu / bareCpu);
         });
     Watcher.reset();
     Server.reset();

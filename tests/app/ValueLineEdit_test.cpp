@@ -1,0 +1,198 @@
+#include "ValueLineEdit.h"
+
+#include "SpinEdits.h"
+
+#include <QApplication>
+#include <QImage>
+#include <QLineEdit>
+#include <QPixmap>
+#include <QTest>
+#include <QWidget>
+#include <functional>
+#include <string>
+#include <vector>
+#include <gtest/gtest.h>
+
+namespace {
+
+// The first pixel where two pictures differ, or nothing ("" when they are the same).
+std::string FirstDifference(const QImage& A, const QImage& B)
+{
+    const QImage a = A.convertToFormat(QImage::Format_ARGB32);
+    const QImage b = B.convertToFormat(QImage::Format_ARGB32);
+    if (a.size() != b.size())
+        return "sizes differ";
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x)
+            if (a.pixel(x, y) != b.pixel(x, y))
+                return "pixel " + std::to_string(x) + "," + std::to_string(y);
+    return {};
+}
+
+// The same field twice: ours and a plain line edit, side by side in one
+// shown, active window, alike in everything but their class.
+struct TFieldPair {
+    explicit TFieldPair(QSize ASize = QSize(110, 26))
+    {
+        window.resize(400, 120);
+        ours = new TValueLineEdit(&window);
+        plain = new QLineEdit(&window);
+        ours->setGeometry(QRect(QPoint(10, 10), ASize));
+        plain->setGeometry(QRect(QPoint(10, 60), ASize));
+        window.show();
+        window.activateWindow();
+        // Both have had the focus once (a line edit that had it keeps its
+        // cursor's blink state), neither has it now.
+        if (QTest::qWaitForWindowActive(&window)) {
+            ours->setFocus();
+            plain->setFocus();
+            plain->clearFocus();
+        }
+    }
+
+    void ForBoth(const std::function<void(QLineEdit&)>& AChange)
+    {
+        AChange(*ours);
+        AChange(*plain);
+    }
+
+    // Both painted as they are now (with the focus given to each in turn
+    // where AFocus says so); "" when their pixels are the same.
+    std::string Compare(bool AFocus = false)
+    {
+        if (AFocus)
+            ours->setFocus();
+        const QImage a = ours->grab().toImage();
+        if (AFocus)
+            plain->setFocus();
+        const QImage b = plain->grab().toImage();
+        if (AFocus)
+            plain->clearFocus();
+        return FirstDifference(a, b);
+    }
+
+    QWidget window;
+    TValueLineEdit* ours = nullptr;
+    QLineEdit* plain = nullptr;
+};
+
+// The field paints a shown value itself and its pixels are the line edit's in
+// every state; the states it leaves to the line edit are painted by it.
+TEST(ValueLineEdit, LooksAsThePlainLineEditInEveryState)
+{
+    // The cursor stays on while the field has the focus: no blink between the two grabs.
+    QApplication::setCursorFlashTime(0);
+    struct Case {
+        const char* name;
+        std::vector<const char*> texts; // written in turn, each compared
+        bool ownLast;                   // the last paint is the field's own
+        std::function<void(QLineEdit&)> setUp;
+        bool focus = false;
+        QSize size = QSize(110, 26);
+    };
+    const auto none = [](QLineEdit&) {};
+    QFont large = QApplication::font();
+    large.setPointSize(large.pointSize() * 2);
+    const Case cases[] = {
+        {"number", {"0", "123.45"}, true, none},
+        {"hex", {"0", "#C83214", "#123456"}, true, none},
+        {"empty", {"1", ""}, true, none},
+        {"no frame", {"0", "98.7654"}, true, [](QLineEdit& e) { e.setFrame(false); }},
+        {"large font", {"0", "255"}, true, [&](QLineEdit& e) { e.setFont(large); }},
+        {"centred", {"0", "42"}, true, [](QLineEdit& e) { e.setAlignment(Qt::AlignCenter); }},
+        {"right to left", {"0", "123.45", "7"}, true, [](QLineEdit& e) { e.setLayoutDirection(Qt::RightToLeft); }},
+        {"right to left, hex", {"0", "#C83214"}, true,
+         [](QLineEdit& e) { e.setLayoutDirection(Qt::RightToLeft); }},
+        {"disabled", {"0", "12.5"}, true, [](QLineEdit& e) { e.setEnabled(false); }},
+        {"focus", {"0", "123.45"}, false, none, true},
+        {"selection", {"0", "123.45"}, false, [](QLineEdit& e) { e.setSelection(1, 3); }},
+        {"wider than the field", {"0", "123456789.0123456789"}, false, none, false, QSize(60, 26)},
+        {"plain after a wide text, and wide again",
+         {"123456789.0123456789", "5", "6", "123456789.0123456789"},
+         false,
+         [](QLineEdit& e) { e.setCursorPosition(3); },
+         false,
+         QSize(60, 26)},
+        {"not a number", {"0", "(a+b)*2=x"}, true, none},
+        {"placeholder", {"0", ""}, false, [](QLineEdit& e) { e.setPlaceholderText("value"); }},
+    };
+    for (const Case& c : cases) {
+        TFieldPair pair(c.size);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&pair.window));
+        bool own = false;
+        for (const char* text : c.texts) {
+            pair.ForBoth([&](QLineEdit& e) {
+                e.setText(QString::fromUtf8(text));
+                c.setUp(e);
+            });
+            EXPECT_EQ(pair.Compare(c.focus), "") << c.name << ": " << text;
+            own = pair.ours->PaintedOwnText();
+        }
+        EXPECT_EQ(own, c.ownLast) << c.name;
+    }
+}
+
+// A click into a field whose text was painted by the field itself places the
+// cursor where the plain line edit places it (centred or right-aligned, the
+// line edit's scroll follows the text's width).
+TEST(ValueLineEdit, ClickPlacesTheCursorAsThePlainLineEdit)
+{
+    for (const Qt::Alignment alignment : {Qt::AlignLeft, Qt::AlignHCenter, Qt::AlignRight}) {
+        TFieldPair pair;
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&pair.window));
+        pair.ForBoth([&](QLineEdit& e) { e.setAlignment(alignment); });
+        for (const char* text : {"1", "12345.678"}) {
+            pair.ForBoth([&](QLineEdit& e) { e.setText(QString::fromUtf8(text)); });
+            EXPECT_EQ(pair.Compare(), "") << text;
+        }
+        ASSERT_TRUE(pair.ours->PaintedOwnText());
+        for (const int x : {20, 50, 80, 100}) {
+            QTest::mouseClick(pair.ours, Qt::LeftButton, {}, QPoint(x, 13));
+            QTest::mouseClick(pair.plain, Qt::LeftButton, {}, QPoint(x, 13));
+            EXPECT_EQ(pair.ours->cursorPosition(), pair.plain->cursorPosition()) << alignment << " at " << x;
+            pair.plain->clearFocus();
+        }
+    }
+}
+
+// The spin fields' line edit is the value field: typing goes through it with
+// the focus, and once the focus leaves, a written value is painted by the
+// field as a plain frameless line edit shows it.
+TEST(ValueLineEdit, SpinFieldPaintsItsValueOnceTheFocusLeaves)
+{
+    QApplication::setCursorFlashTime(0);
+    QWidget window;
+    auto* spin = new TFloatSpinEdit(&window);
+    spin->SetLimits(0, 360);
+    spin->setGeometry(10, 10, 120, 26);
+    auto* other = new TSpinEdit(&window);
+    other->setGeometry(10, 50, 120, 26);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    auto* edit = qobject_cast<TValueLineEdit*>(spin->lineEdit());
+    ASSERT_NE(edit, nullptr);
+
+    spin->setFocus();
+    edit->selectAll();
+    QTest::keyClicks(spin, "12.5");
+    EXPECT_EQ(spin->Text(), "12.5");
+    edit->grab();
+    EXPECT_FALSE(edit->PaintedOwnText()) << "with the focus the line edit paints";
+    other->setFocus();
+    spin->SetValue(200.25L);
+    edit->grab();
+    spin->SetValue(123.5L);
+    const QImage ours = edit->grab().toImage();
+    EXPECT_TRUE(edit->PaintedOwnText());
+
+    QLineEdit plain(&window);
+    plain.setFrame(false);
+    plain.setAutoFillBackground(true);
+    plain.setGeometry(QRect(QPoint(10, 90), edit->size()));
+    plain.setText(edit->text());
+    plain.show();
+    EXPECT_EQ(FirstDifference(ours, plain.grab().toImage()), "");
+}
+
+} // namespace
