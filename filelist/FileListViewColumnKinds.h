@@ -142,6 +142,9 @@ const TFileListViewColumnKind* FindColumnKind(TFileListViewColumnType AKind);
 // first release in their order, then any later kind in kind order.
 const std::array<TFileListViewColumnType, kBuiltInColumnKindCount>& BuiltInDeclarationOrder();
 
+// Whether a kind's cells show a date in the list's date format (DateFormat),
+// so its width follows that format.
+bool ShowsListDate(TFileListViewColumnType AKind);
 // The key of a kind: the fixed key, or the custom prefix and the custom index;
 // "unknown" for a value outside 1 to 73.
 std::string ColumnTypeToKey(TFileListViewColumnType AColumnType, int32_t ACustomIndex);

@@ -11,6 +11,7 @@
 #include "QorFileListViewColumnsDialog.h"
 #include "QorProgressDialogs.h"
 #include "QorSysIcons.h"
+#include "QorRegional.h"
 #include "QtBridge.h"
 
 #include <QComboBox>
@@ -26,6 +27,7 @@
 #include <QScrollBar>
 #include <QSignalBlocker>
 #include <QStyledItemDelegate>
+#include <QTimer>
 #include <QUrl>
 
 #include <numeric>
@@ -103,10 +105,26 @@ TLocaleDatePatterns LocaleDatePatterns(const QLocale& ALocale)
             QStringToUtf8(ALocale.timeFormat(QLocale::LongFormat))};
 }
 
-TFileListView::TFileListView(QWidget* AParent)
-    : TFileListView(LocaleDatePatterns(QLocale::system()).ShortDate, LocaleDatePatterns(QLocale::system()).LongTime,
-                    AParent)
+void TakeRegionalSettings(const QLocale& ALocale)
 {
+    TRegionalSettings settings;
+    const std::string decimal = QStringToUtf8(ALocale.decimalPoint());
+    const std::string group = QStringToUtf8(ALocale.groupSeparator());
+    if (!decimal.empty())
+        settings.DecimalSeparator = decimal;
+    // A locale that groups with nothing keeps a visible separator distinct
+    // from the decimal one, as the foundation's own reading does.
+    settings.ThousandsSeparator =
+        !group.empty() && group != settings.DecimalSeparator ? group : (settings.DecimalSeparator == "," ? "." : ",");
+    SetUserRegionalSettings(settings);
+}
+
+TFileListView::TFileListView(QWidget* AParent) : TFileListView(QLocale::system(), AParent) { }
+
+TFileListView::TFileListView(const QLocale& ALocale, QWidget* AParent)
+    : TFileListView(LocaleDatePatterns(ALocale).ShortDate, LocaleDatePatterns(ALocale).LongTime, AParent)
+{
+    TakeRegionalSettings(ALocale);
 }
 
 TFileListView::TFileListView(const std::string& ALocaleShortDate, const std::string& ALocaleLongTime,
@@ -178,6 +196,12 @@ void TFileListView::Init()
     connect(&Model, &QAbstractItemModel::modelReset, this, [this] { CloseCellEditor(); });
 
     Spr.OnSetPopUpMenuCaptions = [this] { SetPopUpMenuCaptions(); };
+    // Said once the import is over and its rows show.
+    Store.OnImportLimitReached = [this](const std::string& AFileName, int64_t ARefused) {
+        QTimer::singleShot(0, this, [this, AFileName, ARefused] {
+            Guarded("reporting a refused import", [&] { ReportImportLimit(AFileName, ARefused); });
+        });
+    };
     Store.SearchProgressFactory = [] { return std::make_unique<TFileSearchProgressObj>(); };
 
     sysIcons_ = new TSysIconsImageList(this);
@@ -187,6 +211,7 @@ void TFileListView::Init()
     SetShowFileIcons(true);
 
     OfferBuiltInColumns(Store);
+    FitDateColumns();
     Store.ExportFormatInfo.MonospaceFontName =
         GetMonospaceFontName(QStringToUtf8(QFontDatabase::systemFont(QFontDatabase::FixedFont).family()));
 
@@ -197,6 +222,27 @@ void TFileListView::Init()
     // In the program's language from the start: the status captions of the
     // readers among them.
     Spr.SetLanguage();
+}
+
+void TFileListView::FitDateColumns()
+{
+    // A late day and month and hours with two digits each: as wide as a
+    // date of a format gets in any digits.
+    TDateTime sample = 0, time = 0;
+    if (!TryEncodeDate(2028, 12, 28, sample) || !TryEncodeTime(23, 58, 58, 0, time))
+        return;
+    const auto advance = [&](const std::string& AFormat) {
+        return fontMetrics().horizontalAdvance(Utf8ToQString(FormatListDateTime(sample + time, AFormat)));
+    };
+    // The designed widths fit a date of the C locale's patterns; a locale
+    // whose date is longer (letters between the numbers) widens them by the
+    // difference.
+    const int extra = advance(Store.DateFormat) - advance(DateFormatFromLocalePatterns("d/M/yy", "HH:mm:ss t"));
+    if (extra <= 0)
+        return;
+    for (const TFileListViewColumnKind& row : ColumnKinds())
+        if (ShowsListDate(row.Kind))
+            Store.WidenColumn(row.Kind, row.Width + extra);
 }
 
 void TFileListView::Loaded()
@@ -684,9 +730,27 @@ void TFileListView::DropSelectedRows(int32_t ATargetRow)
     std::iota(order.begin(), order.end(), 0);
     RearrangeDroppedItems(order, selected, ATargetRow);
     Store.ReorderItems(order);
-    ClearRowSelection();
     Store.UpdateItemCount();
+    // The dropped rows stay selected where they landed: the same items, so
+    // no selection event fires.
+    QItemSelection landed;
+    for (int32_t row = 0; row < static_cast<int32_t>(order.size()); ++row) {
+        const int32_t item = order[static_cast<size_t>(row)];
+        if (item >= count || !selected[static_cast<size_t>(item)])
+            continue;
+        int32_t last = row;
+        while (last + 1 < static_cast<int32_t>(order.size()) && order[static_cast<size_t>(last + 1)] < count &&
+               selected[static_cast<size_t>(order[static_cast<size_t>(last + 1)])])
+            ++last;
+        landed.select(Model.index(row, 0), Model.index(last, std::max(Model.columnCount() - 1, 0)));
+        row = last;
+    }
+    {
+        const QSignalBlocker quiet(selectionModel());
+        selectionModel()->select(landed, QItemSelectionModel::ClearAndSelect);
+    }
     setUpdatesEnabled(true);
+    viewport()->update();
     if (Store.OnRearrangingDone)
         Store.OnRearrangingDone();
 }

@@ -3,6 +3,7 @@
 #include "FileListViewCellTexts.h"
 #include "QtBridge.h"
 
+#include <QGuiApplication>
 #include <QLoggingCategory>
 #include <QTimer>
 
@@ -67,7 +68,12 @@ void FileListViewModel::multiData(const QModelIndex& AIndex, QModelRoleDataSpan 
         switch (role.role()) {
         case Qt::DisplayRole: {
             bool failed = false;
-            role.setData(Utf8ToQString(GetCellText(store_, item, info, column == 0, failed)));
+            QString text = Utf8ToQString(GetCellText(store_, item, info, column == 0, failed));
+            // Right to left, a path would be drawn with its delimiters moved
+            // ("data/x.bin/"): it keeps its own direction in an isolate.
+            if (QGuiApplication::layoutDirection() == Qt::RightToLeft && text.startsWith(QChar(kPathDelim)))
+                text = QChar(0x2066) + text + QChar(0x2069);
+            role.setData(text);
             if (failed)
                 ReportHandlerFailure();
             break;
