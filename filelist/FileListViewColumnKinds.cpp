@@ -774,6 +774,12 @@ const TFileListViewColumnKind* FindColumnKind(TFileListViewColumnType AKind)
     return &kKinds[static_cast<size_t>(value - 1)];
 }
 
+std::span<const TFileListViewColumnType> DefaultShownColumnKinds()
+{
+    static constexpr TFileListViewColumnType kShown[] = {C::flvColName, C::flvColDate, C::flvColSize, C::flvColPath};
+    return kShown;
+}
+
 bool ShowsListDate(TFileListViewColumnType AKind)
 {
     const TFileListViewColumnKind* row = FindColumnKind(AKind);

@@ -384,7 +384,6 @@ public:
     bool AllowColumnCustomization = false;
     bool AllowFileListExport = true;
     bool AllowFileListImport = true;
-    bool FilterOn = false;
     TAlwaysNeverAskOption UpdateFileListAfterFilterChange = TAlwaysNeverAskOption::anaOptAsk;
     bool OpenFileOnDoubleClick = true;
     bool ShowFileIcons = true;
@@ -432,6 +431,7 @@ private:
     std::vector<TFileListViewAttributeInfo> attributeInfos_;
     std::vector<TFileListViewCheckSumInfo> checkSumInfos_;
     TIntArray filterIndexMap_;
+    bool filterOn_ = false;
 
 public:
     // Public state: the arrays, read-only.
@@ -446,6 +446,8 @@ public:
     const std::vector<TFileListViewAttributeInfo>& AttributeInfos = attributeInfos_;
     const std::vector<TFileListViewCheckSumInfo>& CheckSumInfos = checkSumInfos_;
     const TIntArray& FilterIndexMap = filterIndexMap_;
+    // Whether rows show the filter map's items; changed by SetFilterOn.
+    const bool& FilterOn = filterOn_;
     TIntArray RecentlyAddedItems;
     TFileListViewColumnInfos ColumnInfos;
     TIntArray ShownColumns;
@@ -531,6 +533,11 @@ public:
     // The fields of one item (its check mark, status, ID, custom values, and
     // the slots the readers give it); its length and order stay the store's.
     TFileListViewItem& EditItem(int32_t AIndex) { return items_[static_cast<size_t>(AIndex)]; }
+    // A value the user typed into a cell of a host's column whose values the
+    // item keeps (text, or an integer text); false, with nothing changed,
+    // for any other column or a text that is no integer.
+    bool SetCustomCellValue(int32_t AIndex, int32_t AColumnInfo, const std::string& AValue);
+    void SetItemChecked(int32_t AIndex, bool AChecked);
     // The element of a slot, for the reader that fills it.
     template <class TInfo> TInfo& EditInfo(int32_t ASlot) { return infoArray<TInfo>()[static_cast<size_t>(ASlot)]; }
     // Adds a record made elsewhere as it is (no admission test, no slots of
@@ -557,6 +564,9 @@ public:
     // The filter map from Filters (not while FilterSuspended); the row count
     // follows while FilterOn.
     void RebuildFilterMap();
+    // Switches the row filter: on builds the filter map, off shows every
+    // item; the row count follows either way. The current value does nothing.
+    void SetFilterOn(bool AValue);
     // A filter map given as it is (a host that filters by its own rules).
     void SetFilterIndexMap(TIntArray AMap);
     int32_t AddCheckSumInfo();
@@ -620,6 +630,11 @@ public:
     void RefreshColumns(bool ACaptions, bool AWidths, bool AStructure);
     void SetColumnCaptionEx(TFileListViewColumnType AColumnType, int32_t ACustomIndex, const std::string& ACaption);
     void SetColumnCaption(TFileListViewColumnType AColumnType, const std::string& ACaption);
+    // Offers every built-in column to the columns dialog: the default set
+    // (DefaultShownColumnKinds) first and shown by default, the others after
+    // it in declaration order, hidden; a column declared earlier by the host
+    // follows them.
+    void OfferBuiltInColumns();
     // Raises a declared built-in column's default width to at least AWidth;
     // its width follows unless the user changed it.
     void WidenColumn(TFileListViewColumnType AColumnType, int32_t AWidth);

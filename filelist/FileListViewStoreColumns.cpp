@@ -3,6 +3,7 @@
 #include "FileListViewStore.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 
 namespace {
@@ -26,6 +27,17 @@ void ColumnSetBy(const TFileListViewColumnInfos& AInfos, TPosition APosition, TV
     for (const int32_t index : byPlace)
         if (index >= 0)
             AList.push_back({index, AVisible(AInfos[static_cast<size_t>(index)])});
+}
+
+// A whole decimal number with an optional sign, nothing else.
+bool ParseInt64(std::string_view AText, int64_t& AValue)
+{
+    if (!AText.empty() && AText.front() == '+')
+        AText.remove_prefix(1);
+    if (AText.empty() || AText.front() == '+')
+        return false;
+    const auto [end, error] = std::from_chars(AText.data(), AText.data() + AText.size(), AValue);
+    return error == std::errc() && end == AText.data() + AText.size();
 }
 
 } // namespace
@@ -241,6 +253,75 @@ void TFileListViewStore::SetColumnCaptionEx(TFileListViewColumnType AColumnType,
         return;
     ColumnInfos[static_cast<size_t>(index)].Caption = ACaption;
     RefreshColumns(true, false, false);
+}
+
+void TFileListViewStore::OfferBuiltInColumns()
+{
+    // Visible stays as declared: it follows the shown columns
+    // (MarkShownColumns) whenever it is read.
+    int32_t position = 0;
+    for (const TFileListViewColumnType kind : DefaultShownColumnKinds()) {
+        const int32_t index = FindColumnInfo(kind, 0, false);
+        if (index < 0)
+            continue;
+        TFileListViewColumnInfo& column = ColumnInfos[static_cast<size_t>(index)];
+        column.Selectable = true;
+        column.DefaultVisible = true;
+        column.DefaultPosition = column.Position = position++;
+    }
+    for (TFileListViewColumnInfo& column : ColumnInfos) {
+        const TFileListViewColumnKind* row = FindColumnKind(column.ColumnType);
+        if (column.Selectable || !row || row->Custom || column.CustomIndex != 0)
+            continue;
+        column.Selectable = true;
+        column.DefaultVisible = false;
+        column.DefaultPosition = column.Position = position++;
+    }
+    // A column the host declared before keeps a place after them.
+    for (size_t i = 0; i < ColumnInfos.size(); ++i) {
+        TFileListViewColumnInfo& column = ColumnInfos[i];
+        const TFileListViewColumnKind* row = FindColumnKind(column.ColumnType);
+        if (column.Selectable && (!row || row->Custom || column.CustomIndex != 0))
+            column.DefaultPosition = column.Position = position++;
+    }
+}
+
+bool TFileListViewStore::SetCustomCellValue(int32_t AIndex, int32_t AColumnInfo, const std::string& AValue)
+{
+    if (AIndex < 0 || AIndex >= GetItemCount() || AColumnInfo < 0 ||
+        static_cast<size_t>(AColumnInfo) >= ColumnInfos.size())
+        return false;
+    const TFileListViewColumnInfo& column = ColumnInfos[static_cast<size_t>(AColumnInfo)];
+    const TFileListViewColumnKind* row = FindColumnKind(column.ColumnType);
+    // Only the host's columns whose values the item keeps take a typed value.
+    if (!row || !row->Custom || row->Source != TFileListViewSource::Item || column.CustomIndex < 0)
+        return false;
+    TFileListViewItem& item = items_[static_cast<size_t>(AIndex)];
+    const auto slot = static_cast<size_t>(column.CustomIndex);
+    switch (row->KeyType) {
+    case TFileListViewSortKeyType::Text:
+        if (item.CustomStrColumns.size() <= slot)
+            item.CustomStrColumns.resize(slot + 1);
+        item.CustomStrColumns[slot] = AValue;
+        return true;
+    case TFileListViewSortKeyType::Integer: {
+        int64_t number = 0;
+        if (!ParseInt64(TrimView(AValue), number))
+            return false;
+        if (item.CustomIntColumns.size() <= slot)
+            item.CustomIntColumns.resize(slot + 1);
+        item.CustomIntColumns[slot] = number;
+        return true;
+    }
+    case TFileListViewSortKeyType::Float: return false;
+    }
+    return false;
+}
+
+void TFileListViewStore::SetItemChecked(int32_t AIndex, bool AChecked)
+{
+    if (AIndex >= 0 && AIndex < GetItemCount())
+        items_[static_cast<size_t>(AIndex)].Checked = AChecked;
 }
 
 void TFileListViewStore::WidenColumn(TFileListViewColumnType AColumnType, int32_t AWidth)

@@ -69,34 +69,6 @@ uint32_t ShownCheckSumColumns(const TFileListViewStore& AStore)
     return shown;
 }
 
-// The built-in columns are offered by the columns dialog; by default it shows
-// Name, Date, Size and Path in this order, then the others in the order they
-// are declared, hidden. Visible stays as declared: it follows the shown
-// columns (MarkShownColumns) whenever it is read.
-void OfferBuiltInColumns(TFileListViewStore& AStore)
-{
-    using enum TFileListViewColumnType;
-    const TFileListViewColumnType shown[] = {flvColName, flvColDate, flvColSize, flvColPath};
-    int32_t position = 0;
-    for (const TFileListViewColumnType kind : shown) {
-        const int32_t index = AStore.FindColumnInfo(kind, 0, false);
-        if (index < 0)
-            continue;
-        TFileListViewColumnInfo& column = AStore.ColumnInfos[static_cast<size_t>(index)];
-        column.Selectable = true;
-        column.DefaultVisible = true;
-        column.DefaultPosition = column.Position = position++;
-    }
-    for (TFileListViewColumnInfo& column : AStore.ColumnInfos) {
-        const auto kind = static_cast<int32_t>(column.ColumnType);
-        if (column.Selectable || kind < 1 || kind > kBuiltInColumnKindCount || column.CustomIndex != 0)
-            continue;
-        column.Selectable = true;
-        column.DefaultVisible = false;
-        column.DefaultPosition = column.Position = position++;
-    }
-}
-
 } // namespace
 
 TLocaleDatePatterns LocaleDatePatterns(const QLocale& ALocale)
@@ -144,7 +116,8 @@ TFileListView::~TFileListView()
 
 void TFileListView::Init()
 {
-    ForwardStoreHooks(Store, Model);
+    // The header hook is the view's: its refresh tells the model too.
+    ForwardStoreHooks(Store, Model, false);
     setModel(&Model);
     setItemDelegate(new TNoToggleDelegate(this));
     verticalHeader()->hide();
@@ -210,7 +183,7 @@ void TFileListView::Init()
     };
     SetShowFileIcons(true);
 
-    OfferBuiltInColumns(Store);
+    Store.OfferBuiltInColumns();
     FitDateColumns();
     Store.ExportFormatInfo.MonospaceFontName =
         GetMonospaceFontName(QStringToUtf8(QFontDatabase::systemFont(QFontDatabase::FixedFont).family()));
@@ -493,26 +466,8 @@ void TFileListView::CommitCellEditor()
     if (!canChange || cell.ItemIndex >= Store.GetItemCount() || cell.ColumnInfoIndex < 0 ||
         static_cast<size_t>(cell.ColumnInfoIndex) >= Store.ColumnInfos.size())
         return;
-    TFileListViewItem& item = Store.EditItem(cell.ItemIndex);
-    const int32_t custom = Store.ColumnInfos[static_cast<size_t>(cell.ColumnInfoIndex)].CustomIndex;
-    if (custom < 0)
+    if (!Store.SetCustomCellValue(cell.ItemIndex, cell.ColumnInfoIndex, value))
         return;
-    const auto slot = static_cast<size_t>(custom);
-    if (cell.ColumnType == TFileListViewColumnType::flvColCustomStr) {
-        if (item.CustomStrColumns.size() <= slot)
-            item.CustomStrColumns.resize(slot + 1);
-        item.CustomStrColumns[slot] = value;
-    } else if (cell.ColumnType == TFileListViewColumnType::flvColCustomInt) {
-        bool ok = false;
-        const qlonglong number = Utf8ToQString(value).trimmed().toLongLong(&ok);
-        if (!ok)
-            return;
-        if (item.CustomIntColumns.size() <= slot)
-            item.CustomIntColumns.resize(slot + 1);
-        item.CustomIntColumns[slot] = number;
-    } else {
-        return;
-    }
     Model.Repaint();
 }
 
@@ -559,8 +514,8 @@ void TFileListView::ToggleCheckAt(const QPoint& APos)
     const int32_t index = RowToDataIndex(Store, row);
     if (index < 0 || index >= Store.GetItemCount())
         return;
-    TFileListViewItem& item = Store.EditItem(index);
-    item.Checked = !item.Checked;
+    const TFileListViewItem& item = Store.Items[static_cast<size_t>(index)];
+    Store.SetItemChecked(index, !item.Checked);
     if (Store.OnCheckItem)
         Store.OnCheckItem(row, item.Checked, index, item.ID, item.Path.str());
     Model.Repaint();

@@ -172,11 +172,12 @@ void FileListViewModel::ReportHandlerFailure() const
     QTimer::singleShot(0, this, [this] { failureLogged_ = false; });
 }
 
-void ForwardStoreHooks(TFileListViewStore& AStore, FileListViewModel& AModel)
+void ForwardStoreHooks(TFileListViewStore& AStore, FileListViewModel& AModel, bool AHeader)
 {
     AStore.OnRowCountChanged = [&AModel](int32_t ARowCount) { AModel.RowCountChanged(ARowCount); };
     AStore.OnRepaint = [&AModel] { AModel.Repaint(); };
-    AStore.OnRefreshColumns = [&AModel](bool ACaptions, bool AWidths, bool AStructure) {
+    if (AHeader)
+        AStore.OnRefreshColumns = [&AModel](bool ACaptions, bool AWidths, bool AStructure) {
         AModel.ColumnsChanged(ACaptions, AWidths, AStructure);
     };
 }

@@ -23,7 +23,7 @@ protected:
     TIntArray Shown(std::initializer_list<TFileListViewFilterRec> AFilters)
     {
         store.Filters = AFilters;
-        store.FilterOn = true;
+        Writable(store).FilterOn = true;
         ApplyFilter(store);
         EXPECT_EQ(store.RowCount(), static_cast<int32_t>(store.FilterIndexMap.size()));
         return store.FilterIndexMap;

@@ -248,9 +248,11 @@ TEST_F(FileListViewHost, AHostColumnLeavesEveryBuiltInColumnOffered)
     std::set<std::string> captions;
     for (const auto& [caption, checked] : reset)
         captions.insert(caption);
-    for (const TFileListViewColumnKind& row : ColumnKinds())
-        if (!row.Custom)
+    for (const TFileListViewColumnKind& row : ColumnKinds()) {
+        if (!row.Custom) {
             EXPECT_TRUE(captions.contains(row.Caption)) << row.Caption << " not offered after Reset";
+        }
+    }
     // The host declared its column visible: Reset shows it after the designed set.
     EXPECT_EQ(ShownKinds(), (std::vector<C>{C::flvColName, C::flvColDate, C::flvColSize, C::flvColPath,
                                             C::flvColCustomStr}));
