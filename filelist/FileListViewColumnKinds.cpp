@@ -777,6 +777,23 @@ const TFileListViewColumnKind* FindColumnKind(TFileListViewColumnType AKind)
     return &kKinds[static_cast<size_t>(value - 1)];
 }
 
+std::span<const TFileListViewColumnType> DefaultShownColumnKinds()
+{
+    static constexpr TFileListViewColumnType kShown[] = {C::flvColName, C::flvColDate, C::flvColSize, C::flvColPath};
+    return kShown;
+}
+
+bool ShowsListDate(TFileListViewColumnType AKind)
+{
+    const TFileListViewColumnKind* row = FindColumnKind(AKind);
+    if (!row)
+        return false;
+    for (const TFileListViewCellTextFunc date : {&DateCell, &DateModifiedCell, &DateAccessedCell, &DateCreatedCell})
+        if (row->Text == date)
+            return true;
+    return false;
+}
+
 std::string ColumnTypeToKey(TFileListViewColumnType AColumnType, int32_t ACustomIndex)
 {
     const TFileListViewColumnKind* kind = FindColumnKind(AColumnType);

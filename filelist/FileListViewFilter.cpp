@@ -124,13 +124,4 @@ void TFileListViewStore::RebuildFilterMap()
 
 void ApplyFilter(TFileListViewStore& AStore) { AStore.RebuildFilterMap(); }
 
-void SetFilterOn(TFileListViewStore& AStore, bool AValue)
-{
-    if (AStore.FilterOn == AValue)
-        return;
-    AStore.FilterOn = AValue;
-    if (AValue)
-        ApplyFilter(AStore);
-    else
-        AStore.UpdateItemCount();
-}
+void SetFilterOn(TFileListViewStore& AStore, bool AValue) { AStore.SetFilterOn(AValue); }

@@ -5,6 +5,7 @@
 #include "QorFileFinderObjects.h"
 
 #include <algorithm>
+#include <limits>
 #include <chrono>
 #include <cstdio>
 #include <exception>
@@ -794,6 +795,12 @@ void TFileListViewReaders::ReadingDone(TFileListViewReaderKind AKind, uint64_t A
                 JoinRetired();
         });
         return;
+    }
+    // The run is through: its row ends at the whole count, not at the slot
+    // of the last file handed over.
+    if (!kind.Worker.Thread.joinable() || !kind.Worker.Thread.get_stop_token().stop_requested()) {
+        kind.Position = std::numeric_limits<int32_t>::max();
+        DoReadingOutStatus();
     }
     kind.Running = false;
     if (kind.Worker.Thread.joinable()) {

@@ -127,8 +127,8 @@ TFileListViewStore::TFileListViewStore(const std::string& ALocaleShortDate, cons
                   TFileListViewFormatType::flvFormatDefault, {}, false, false);
     }
     DuplicateFilter = std::make_unique<TBloomFilter>(4027);
-    SetShownColumnKindsOf({TFileListViewColumnType::flvColName, TFileListViewColumnType::flvColDate,
-                           TFileListViewColumnType::flvColSize, TFileListViewColumnType::flvColPath});
+    const std::span<const TFileListViewColumnType> shown = DefaultShownColumnKinds();
+    SetShownColumnKinds(TFileListViewColumnTypeArr(shown.begin(), shown.end()));
     ResetToDefault();
 
     ExportColumns = {{TFileListViewColumnType::flvColName, 0},
@@ -162,6 +162,17 @@ void TFileListViewStore::ClearInfoArrays()
     checkSumInfos_.clear();
     if (OnInfoArraysCleared)
         OnInfoArraysCleared();
+}
+
+void TFileListViewStore::SetFilterOn(bool AValue)
+{
+    if (filterOn_ == AValue)
+        return;
+    filterOn_ = AValue;
+    if (AValue)
+        RebuildFilterMap();
+    else
+        UpdateItemCount();
 }
 
 void TFileListViewStore::UpdateItemCount()

@@ -23,7 +23,7 @@ protected:
     TIntArray Shown(std::initializer_list<TFileListViewFilterRec> AFilters)
     {
         store.Filters = AFilters;
-        store.FilterOn = true;
+        Writable(store).FilterOn = true;
         ApplyFilter(store);
         EXPECT_EQ(store.RowCount(), static_cast<int32_t>(store.FilterIndexMap.size()));
         return store.FilterIndexMap;
@@ -112,7 +112,6 @@ TEST(FileListViewFilterIgnoringCase, AnswersAsTheUpperCaseForms)
     TFileListViewStore store;
     for (const std::string& path : paths)
         AddTestItem(store, path);
-    store.FilterOn = true;
     for (const std::string& text : {"music", "/a/MUSIC", "/É/MUSIC", "/", "I", "é"}) {
         for (const int32_t mode : {0, 1, 2, 3}) {
             const std::string pattern = mode == 3 ? ".*" + text + ".*" : text;

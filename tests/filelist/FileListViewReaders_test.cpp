@@ -295,15 +295,18 @@ TEST(FileListViewReaderStatus, OneRowPerRunningKind)
         }
     }
     EXPECT_TRUE(seen);
-    // The last report of a run still counts the kind.
-    EXPECT_EQ(fix.statusRows.back()[0].FileCurrent, 19);
+    // The last hand-over reports the slot of its file; the run's end, still
+    // counting the kind, reports it through.
+    ASSERT_GE(fix.statusRows.size(), 2U);
+    EXPECT_EQ(fix.statusRows[fix.statusRows.size() - 2][0].FileCurrent, 19);
+    EXPECT_EQ(fix.statusRows.back()[0].FileCurrent, 20);
 }
 
 struct ThrottleCase {
     Kind ReaderKind;
     int64_t MsPerFile;
     int Files;
-    std::vector<int> ReadCountAtHandOver; // the final hand-over included
+    std::vector<int> ReadCountAtHandOver; // the final hand-over and the run's end included
 };
 
 class FileListViewReaderThrottle : public testing::TestWithParam<ThrottleCase> { };
@@ -326,11 +329,12 @@ TEST_P(FileListViewReaderThrottle, HandsOverAfterMoreThanOneAndAHalfSeconds)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, FileListViewReaderThrottle,
-    testing::Values(ThrottleCase{Kind::Text, 1000, 7, {2, 4, 6, 7}}, ThrottleCase{Kind::Text, 500, 9, {4, 8, 9}},
-                    ThrottleCase{Kind::Text, 1600, 3, {2, 3}}, ThrottleCase{Kind::Attribute, 10, 5, {5}},
+    testing::Values(ThrottleCase{Kind::Text, 1000, 7, {2, 4, 6, 7, 7}},
+                    ThrottleCase{Kind::Text, 500, 9, {4, 8, 9, 9}}, ThrottleCase{Kind::Text, 1600, 3, {2, 3, 3}},
+                    ThrottleCase{Kind::Attribute, 10, 5, {5, 5}},
                     // Checksums test after every file, not every second one.
-                    ThrottleCase{Kind::CheckSum, 1600, 3, {1, 2, 3, 3}},
-                    ThrottleCase{Kind::CheckSum, 1000, 5, {2, 4, 5}}));
+                    ThrottleCase{Kind::CheckSum, 1600, 3, {1, 2, 3, 3, 3}},
+                    ThrottleCase{Kind::CheckSum, 1000, 5, {2, 4, 5, 5}}));
 
 TEST(FileListViewReaderHandOver, SlotsOutsideTheArrayAreDropped)
 {
