@@ -192,15 +192,9 @@ void TFileListViewStore::DoAddingDone()
         OnAddingDone(RecentlyAddedItems);
     RecentlyAddedItems.clear();
     importedLists_.clear();
-    const std::pair<bool, TFileListViewReaderKind> readers[] = {
-        {ReadOutAudioInfo, TFileListViewReaderKind::Audio},   {ReadOutVideoInfo, TFileListViewReaderKind::Video},
-        {ReadOutTextInfo, TFileListViewReaderKind::Text},     {ReadOutCheckSums, TFileListViewReaderKind::CheckSum},
-        {ReadOutImageInfo, TFileListViewReaderKind::Image},   {ReadOutDocumentInfo, TFileListViewReaderKind::Document},
-        {ReadOutAttributes, TFileListViewReaderKind::Attribute}, {ReadOutVolumeInfo, TFileListViewReaderKind::Volume},
-    };
-    for (const auto& [on, kind] : readers)
-        if (on && OnStartReader)
-            OnStartReader(kind);
+    for (int32_t kind = 0; kind < kReaderKindCount; ++kind)
+        if (this->*kReaderKindOptions[kind] && OnStartReader)
+            OnStartReader(static_cast<TFileListViewReaderKind>(kind));
 }
 
 void TFileListViewStore::DoDeletionDone()
@@ -248,6 +242,13 @@ int32_t TFileListViewStore::AddCheckSumInfo()
 {
     checkSumInfos_.emplace_back();
     return static_cast<int32_t>(checkSumInfos_.size()) - 1;
+}
+
+int32_t TFileListViewStore::AddCheckSumInfos(int32_t ACount)
+{
+    const auto first = static_cast<int32_t>(checkSumInfos_.size());
+    checkSumInfos_.resize(checkSumInfos_.size() + static_cast<size_t>(std::max(ACount, 0)));
+    return first;
 }
 
 void TFileListViewStore::FinishRemoval()

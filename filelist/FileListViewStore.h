@@ -308,8 +308,13 @@ struct TFileListViewFilterRec {
 };
 using TFileListViewFilterArray = std::vector<TFileListViewFilterRec>;
 
-// The readers that DoAddingDone starts, in its order.
-enum class TFileListViewReaderKind : int32_t { Audio, Video, Text, CheckSum, Image, Document, Attribute, Volume };
+// The background readers, in the order DoAddingDone starts them. What each
+// does is its row in FileListViewReaders.cpp; its reading option is its entry
+// of kReaderKindOptions (after the store).
+enum class TFileListViewReaderKind : int32_t {
+    Audio, Video, Text, CheckSum, Image, Document, Attribute, Volume, Dates
+};
+inline constexpr int32_t kReaderKindCount = 9;
 
 // What a folder search shows while it runs (the view plugs in its progress
 // dialog). Texts are set before Show.
@@ -570,6 +575,8 @@ public:
     // A filter map given as it is (a host that filters by its own rules).
     void SetFilterIndexMap(TIntArray AMap);
     int32_t AddCheckSumInfo();
+    // ACount empty checksum elements at once; the slot of the first.
+    int32_t AddCheckSumInfos(int32_t ACount);
 
     // Rows, counts and the collective events.
     int32_t RowCount() const { return rowCount_; }
@@ -717,3 +724,13 @@ template <> inline std::vector<TFileListViewVideoInfo>& TFileListViewStore::info
 template <> inline std::vector<TFileListViewDocumentInfo>& TFileListViewStore::infoArray() { return documentInfos_; }
 template <> inline std::vector<TFileListViewAttributeInfo>& TFileListViewStore::infoArray() { return attributeInfos_; }
 template <> inline std::vector<TFileListViewCheckSumInfo>& TFileListViewStore::infoArray() { return checkSumInfos_; }
+
+// The reading option of each reader kind, indexed by kind.
+inline constexpr bool TFileListViewStore::*kReaderKindOptions[] = {
+    &TFileListViewStore::ReadOutAudioInfo,    &TFileListViewStore::ReadOutVideoInfo,
+    &TFileListViewStore::ReadOutTextInfo,     &TFileListViewStore::ReadOutCheckSums,
+    &TFileListViewStore::ReadOutImageInfo,    &TFileListViewStore::ReadOutDocumentInfo,
+    &TFileListViewStore::ReadOutAttributes,   &TFileListViewStore::ReadOutVolumeInfo,
+    &TFileListViewStore::ReadOutDates,
+};
+static_assert(std::size(kReaderKindOptions) == kReaderKindCount);

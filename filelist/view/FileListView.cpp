@@ -49,25 +49,6 @@ public:
 constexpr int kCheckBoxHitWidth = 18;
 constexpr int kRowHeight = 20;
 
-// The checksum columns of the shown set, one bit per checksum index.
-uint32_t ShownCheckSumColumns(const TFileListViewStore& AStore)
-{
-    using enum TFileListViewColumnType;
-    constexpr TFileListViewColumnType kCheckSumKinds[] = {flvColCheckSumMD5,      flvColCheckSumCRC32,
-                                                          flvColCheckSumCRC32B,   flvColCheckSumSHA1,
-                                                          flvColCheckSumSHA2_224, flvColCheckSumSHA2_256,
-                                                          flvColCheckSumSHA2_384, flvColCheckSumSHA2_512};
-    uint32_t shown = 0;
-    for (const int32_t index : AStore.ShownColumns) {
-        if (index < 0 || static_cast<size_t>(index) >= AStore.ColumnInfos.size())
-            continue;
-        const TFileListViewColumnType kind = AStore.ColumnInfos[static_cast<size_t>(index)].ColumnType;
-        for (uint32_t bit = 0; bit < std::size(kCheckSumKinds); ++bit)
-            if (kCheckSumKinds[bit] == kind)
-                shown |= 1U << bit;
-    }
-    return shown;
-}
 
 } // namespace
 
@@ -190,7 +171,7 @@ void TFileListView::Init()
 
     readers_ = std::make_unique<TFileListViewReaderOwner>(Store);
     Readers().OnInvalidate = [this] { InvalidateVisibleRows(); };
-    shownCheckSums_ = ShownCheckSumColumns(Store);
+    shownCheckSums_ = ShownCheckSums(Store);
     RefreshColumns(true, true, true);
     // In the program's language from the start: the status captions of the
     // readers among them.
@@ -337,7 +318,7 @@ void TFileListView::RefreshColumns(bool ACaptions, bool AWidths, bool AStructure
     horizontalHeader()->viewport()->update();
     // Only a newly shown checksum column has texts to compute: a refresh of
     // captions or widths leaves a running checksum reader alone.
-    const uint32_t checkSums = ShownCheckSumColumns(Store);
+    const uint32_t checkSums = ShownCheckSums(Store);
     const bool added = (checkSums & ~shownCheckSums_) != 0;
     shownCheckSums_ = checkSums;
     if (added && Store.ReadOutCheckSums && readers_)

@@ -66,7 +66,7 @@ struct InlineReaders {
         funcs.Document = [note](const std::string& F, TFileListViewDocumentInfo& I) { note(Kind::Document, F); I.PageCount = 3; };
         funcs.Attribute = [note](const std::string& F, TFileListViewAttributeInfo& I) { note(Kind::Attribute, F); I.Rating = 2; };
         funcs.Volume = [note](const std::string& F, TFileListViewVolumeInfo& I) { note(Kind::Volume, F); I.VolumeName = F; };
-        funcs.CheckSums = [this, note](const std::string& F, const std::vector<int32_t>& AIDs) {
+        funcs.CheckSums = [this, note](const std::string& F, const std::vector<int32_t>& AIDs, std::stop_token) {
             note(Kind::CheckSum, F);
             checkSumIDs.push_back(AIDs);
             std::vector<std::string> texts;
@@ -454,7 +454,8 @@ class FileListViewReadOutFromColumns : public testing::TestWithParam<ReadOutCase
 TEST_P(FileListViewReadOutFromColumns, ShownColumnSwitchesItsOptionsOn)
 {
     InlineReaders fix;
-    fix.readers->DesignedReadOut = {false, false, false, false, false, false, false, false, false};
+    fix.readers->DesignedReadOut = {};
+    fix.readers->DesignedReadOut.Folder = false;
     fix.store.SetShownColumnKindsOf({C::flvColName, GetParam().Column});
     fix.store.ReadOutDates = true;
     fix.readers->SetReadOutFromColumns();
@@ -577,7 +578,7 @@ struct ThreadedReaders {
         funcs.Image = [note](const std::string& F, TFileListViewImageInfo& I) { note(F); I.Width = 1; };
         funcs.Text = [note](const std::string& F, TFileListViewTextInfo& I) { note(F); I.Lines = 1; };
         funcs.Volume = [note](const std::string& F, TFileListViewVolumeInfo& I) { note(F); I.VolumeName = F; };
-        funcs.CheckSums = [this, note](const std::string& F, const std::vector<int32_t>& AIDs) {
+        funcs.CheckSums = [this, note](const std::string& F, const std::vector<int32_t>& AIDs, std::stop_token) {
             note(F);
             return std::vector<std::string>(AIDs.size(), "sum:" + F);
         };
