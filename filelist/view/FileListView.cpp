@@ -49,7 +49,6 @@ public:
 constexpr int kCheckBoxHitWidth = 18;
 constexpr int kRowHeight = 20;
 
-
 } // namespace
 
 TLocaleDatePatterns LocaleDatePatterns(const QLocale& ALocale)
