@@ -251,7 +251,7 @@ TEST(FileListViewStoreAdding, EdgeCases)
          }},
         {"file limit 2, single files and a search",
          [&](const std::string& r, TFileListViewStore& s) {
-             s.FileLimit = 2;
+             s.SetFileLimit(2);
              s.AddFileToList(f + "a.txt", false);
              s.AddFileToList(f + "c.txt", false);
              s.AddFileToList(f + "x.png", false);
