@@ -551,6 +551,14 @@ public:
     // for any other column or a text that is no integer.
     bool SetCustomCellValue(int32_t AIndex, int32_t AColumnInfo, const std::string& AValue);
     void SetItemChecked(int32_t AIndex, bool AChecked);
+    // Every item as it lies in memory, with its index (AVisit(index, item)):
+    // a pass over all items that needs no order reads them straight through
+    // even after a sort.
+    template <class TVisit> void EditItemsInMemoryOrder(const TVisit& AVisit)
+    {
+        items_.ForEachInMemoryOrder(
+            [&](size_t AIndex, TFileListViewItem& AItem) { AVisit(static_cast<int32_t>(AIndex), AItem); });
+    }
     // The element of a slot, for the reader that fills it.
     template <class TInfo> TInfo& EditInfo(int32_t ASlot) { return infoArray<TInfo>()[static_cast<size_t>(ASlot)]; }
     // Adds a record made elsewhere as it is (no admission test, no slots of

@@ -191,6 +191,23 @@ public:
     }
     // Whether the elements lie in memory in their order.
     bool InPlace() const { return order_.empty(); }
+    // Visits every element as it lies in memory, with its position
+    // (AVisit(position, element)): after a Permute a pass in position order
+    // would read the elements at scattered places, this one reads them
+    // straight through and scatters only the positions.
+    template <class TVisit> void ForEachInMemoryOrder(const TVisit& AVisit)
+    {
+        if (order_.empty()) {
+            for (size_t at = 0; at < size_; ++at)
+                AVisit(at, slot(at));
+            return;
+        }
+        TLargeArray<uint32_t> positionOf(size_);
+        for (size_t at = 0; at < size_; ++at)
+            positionOf[order_[at]] = static_cast<uint32_t>(at);
+        for (size_t at = 0; at < size_; ++at)
+            AVisit(static_cast<size_t>(positionOf[at]), slot(at));
+    }
 
 private:
     // An emptied array gives all its memory back. A shrunk one keeps as
