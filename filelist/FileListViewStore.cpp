@@ -164,6 +164,34 @@ void TFileListViewStore::ClearInfoArrays()
         OnInfoArraysCleared();
 }
 
+void TFileListViewStore::SetFileLimit(int32_t AValue)
+{
+    if (fileLimit_ == AValue)
+        return;
+    fileLimit_ = AValue;
+    // Cut as a removal, so rows, the filter map and the recently added
+    // positions never name items beyond the array.
+    if (AValue > 0 && GetItemCount() > AValue)
+        TruncateItems(AValue);
+}
+
+void TFileListViewStore::SetColumnAutoSize(bool AValue)
+{
+    if (columnAutoSize_ == AValue)
+        return;
+    columnAutoSize_ = AValue;
+    RefreshColumns(false, true, false);
+}
+
+void TFileListViewStore::SetCheckboxes(bool AValue)
+{
+    if (checkboxes_ == AValue)
+        return;
+    checkboxes_ = AValue;
+    if (OnRepaint)
+        OnRepaint();
+}
+
 void TFileListViewStore::SetFilterOn(bool AValue)
 {
     if (filterOn_ == AValue)

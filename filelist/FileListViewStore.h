@@ -402,7 +402,6 @@ public:
     int32_t FileSizeDecimalPlaces = 3;
     bool FileSizeIncludeUnit = true;
     std::string DateFormat;
-    int32_t FileLimit = 0;
     bool CollectFilesRemoved = false;
     TFileListViewColumnTypeIndexRecArr ExportColumns;
     std::string FileListExportExt = "filelist";
@@ -416,8 +415,6 @@ public:
     bool ReadOutDocumentInfo = false;
     bool ReadOutCheckSums = false;
     bool ReadOutAttributes = false;
-    bool ColumnAutoSize = false;
-    bool Checkboxes = false;
     TFileExtensionFilterObj FileExtensionFilter{"", ""};
     TFileNameFilterObj FileNameFilter{"", false, true};
 
@@ -437,6 +434,10 @@ private:
     std::vector<TFileListViewCheckSumInfo> checkSumInfos_;
     TIntArray filterIndexMap_;
     bool filterOn_ = false;
+    // Options whose change has follow-ups: set through their setters.
+    int32_t fileLimit_ = 0;
+    bool columnAutoSize_ = false;
+    bool checkboxes_ = false;
 
 public:
     // Public state: the arrays, read-only.
@@ -453,6 +454,13 @@ public:
     const TIntArray& FilterIndexMap = filterIndexMap_;
     // Whether rows show the filter map's items; changed by SetFilterOn.
     const bool& FilterOn = filterOn_;
+    // The most items the list takes (0: no limit); changed by SetFileLimit.
+    const int32_t& FileLimit = fileLimit_;
+    // Whether the header widths are proportions of the control's width;
+    // changed by SetColumnAutoSize.
+    const bool& ColumnAutoSize = columnAutoSize_;
+    // Whether rows show a check box; changed by SetCheckboxes.
+    const bool& Checkboxes = checkboxes_;
     TIntArray RecentlyAddedItems;
     TFileListViewColumnInfos ColumnInfos;
     TIntArray ShownColumns;
@@ -538,6 +546,11 @@ public:
     // The fields of one item (its check mark, status, ID, custom values, and
     // the slots the readers give it); its length and order stay the store's.
     TFileListViewItem& EditItem(int32_t AIndex) { return items_[static_cast<size_t>(AIndex)]; }
+    // A value the user typed into a cell of a host's column whose values the
+    // item keeps (text, or an integer text); false, with nothing changed,
+    // for any other column or a text that is no integer.
+    bool SetCustomCellValue(int32_t AIndex, int32_t AColumnInfo, const std::string& AValue);
+    void SetItemChecked(int32_t AIndex, bool AChecked);
     // Every item as it lies in memory, with its index (AVisit(index, item)):
     // a pass over all items that needs no order reads them straight through
     // even after a sort.
@@ -546,11 +559,6 @@ public:
         items_.ForEachInMemoryOrder(
             [&](size_t AIndex, TFileListViewItem& AItem) { AVisit(static_cast<int32_t>(AIndex), AItem); });
     }
-    // A value the user typed into a cell of a host's column whose values the
-    // item keeps (text, or an integer text); false, with nothing changed,
-    // for any other column or a text that is no integer.
-    bool SetCustomCellValue(int32_t AIndex, int32_t AColumnInfo, const std::string& AValue);
-    void SetItemChecked(int32_t AIndex, bool AChecked);
     // The element of a slot, for the reader that fills it.
     template <class TInfo> TInfo& EditInfo(int32_t ASlot) { return infoArray<TInfo>()[static_cast<size_t>(ASlot)]; }
     // Adds a record made elsewhere as it is (no admission test, no slots of
@@ -577,6 +585,12 @@ public:
     // The filter map from Filters (not while FilterSuspended); the row count
     // follows while FilterOn.
     void RebuildFilterMap();
+    // A new limit cuts a longer list to it (a removal of the rest).
+    void SetFileLimit(int32_t AValue);
+    // A new value brings the header's widths in line.
+    void SetColumnAutoSize(bool AValue);
+    // A new value repaints the rows.
+    void SetCheckboxes(bool AValue);
     // Switches the row filter: on builds the filter map, off shows every
     // item; the row count follows either way. The current value does nothing.
     void SetFilterOn(bool AValue);

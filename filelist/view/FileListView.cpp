@@ -49,7 +49,6 @@ public:
 constexpr int kCheckBoxHitWidth = 18;
 constexpr int kRowHeight = 20;
 
-
 } // namespace
 
 TLocaleDatePatterns LocaleDatePatterns(const QLocale& ALocale)
@@ -239,8 +238,7 @@ void TFileListView::SetCheckboxes(bool AValue)
 {
     if (Store.Checkboxes == AValue)
         return;
-    Store.Checkboxes = AValue;
-    Model.Repaint();
+    Store.SetCheckboxes(AValue);
     viewport()->update();
 }
 
@@ -266,22 +264,17 @@ void TFileListView::SetFileLimit(int32_t AValue)
 {
     if (Store.FileLimit == AValue)
         return;
-    Store.FileLimit = AValue;
-    if (AValue <= 0 || Store.GetItemCount() <= AValue)
-        return;
-    // Cut as a removal, so rows, the filter map and the recently added
-    // positions never name items beyond the array.
-    CloseCellEditor();
-    ClearRowSelection();
-    Store.TruncateItems(AValue);
+    // The store cuts a longer list: the editor and the selection go first.
+    if (AValue > 0 && Store.GetItemCount() > AValue) {
+        CloseCellEditor();
+        ClearRowSelection();
+    }
+    Store.SetFileLimit(AValue);
 }
 
 void TFileListView::SetColumnAutoSize(bool AValue)
 {
-    if (Store.ColumnAutoSize == AValue)
-        return;
-    Store.ColumnAutoSize = AValue;
-    RefreshColumns(false, true, false);
+    Store.SetColumnAutoSize(AValue);
 }
 
 void TFileListView::SetFilterOn(bool AValue)

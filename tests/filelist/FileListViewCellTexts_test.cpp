@@ -253,7 +253,7 @@ TEST_F(FileListViewCellTexts, ItemKindsAndRows)
     EXPECT_EQ(Text(0, C::flvColAttributeHidden), "Yes");
 
     store.SetShownColumnKindsOf({C::flvColNumbering, C::flvColName});
-    store.Checkboxes = true;
+    store.SetCheckboxes(true);
     store.EditItem(5).Checked = true;
     Writable(store).FilterIndexMap = {0, 5, 9};
     SetFilterOn(store, true); // no entries: the map is rebuilt empty

@@ -63,7 +63,7 @@ TEST_F(FileListViewModelTest, CellsOfEveryRole)
     EXPECT_FALSE(Data(1, 0, Qt::CheckStateRole).isValid());
     EXPECT_FALSE(Data(1, 0, Qt::DecorationRole).isValid());
 
-    list.Store.Checkboxes = true;
+    list.Store.SetCheckboxes(true);
     list.Store.EditItem(1).Checked = true;
     list.Store.EditItem(1).ImageIndex = 4;
     int32_t askedIcon = -1;
