@@ -46,12 +46,13 @@ size_t RunFinderAll()
     return finder.FileList.size();
 }
 
-// The reference: fts without changing folders, a stat per file, the paths kept.
+// The reference: fts in its faster form (changing into each folder, so each
+// stat names a file of the current folder), a stat per file, the paths kept.
 size_t RunFts()
 {
     std::string root = TheTree().root;
     char* roots[] = {root.data(), nullptr};
-    FTS* fts = fts_open(roots, FTS_PHYSICAL | FTS_NOCHDIR, nullptr);
+    FTS* fts = fts_open(roots, FTS_PHYSICAL, nullptr);
     if (!fts)
         return 0;
     std::vector<std::string> paths;

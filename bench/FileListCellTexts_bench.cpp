@@ -5,11 +5,19 @@
 //   sizes as numbers in the sort role): goal a ratio of at most 1;
 // - a "contains" filter on the path (proxy: setFilterFixedString): goal at
 //   most 1;
+// - the row filter ignoring case on the path, against the same test done
+//   in a plain loop over the same paths: "contains" against strcasestr, a
+//   whole-text regular expression against PCRE2 compiled caseless with its
+//   JIT: goal at most 1.5 each;
 // - the texts of a 40-row, 10-column viewport at 50 scroll positions (proxy:
 //   data() of the same cells): goal at most 1.5.
 #include "FileListViewCellTexts.h"
 #include "FileListViewFilter.h"
 #include "FileListViewSort.h"
+
+#define PCRE2_CODE_UNIT_WIDTH 8
+#include <pcre2.h>
+#include <strings.h>
 #include "QorRegional.h"
 
 #include <QSortFilterProxyModel>
@@ -138,6 +146,50 @@ int main()
 
     SetFilterOn(store, false);
     proxy.setFilterFixedString(QString());
+
+    // Ignoring case, against a plain loop over the same paths.
+    std::vector<const char*> paths;
+    for (const TFileListViewItem& item : store.Items)
+        paths.push_back(item.Path.str().c_str());
+    const auto ratioRow = [](const char* AStep, double AOurs, const char* AReference, double AReferenceSeconds) {
+        std::printf("%-34s list %8.1f ms, %s %8.1f ms, ratio %.2f (goal: at most 1.5)\n", AStep, AOurs * 1000,
+                    AReference, AReferenceSeconds * 1000, AOurs / AReferenceSeconds);
+    };
+    size_t matched = 0;
+    for (int round = 0; round < 2; ++round) { // taking turns: the reference, then ours, twice
+        store.Filters = {{C::flvColPath, 0, "ALBUM 7", 0, 1, true, 0}};
+        const double reference = MedianSeconds([&] { matched = 0; }, [&] {
+            for (const char* path : paths)
+                matched += strcasestr(path, "ALBUM 7") != nullptr;
+        });
+        const double ours = MedianSeconds([&] { SetFilterOn(store, false); }, [&] { SetFilterOn(store, true); });
+        std::printf("(rows: list %d, strcasestr %zu)\n", store.RowCount(), matched);
+        ratioRow("\"contains\" ignoring case on Path", ours, "strcasestr", reference);
+        SetFilterOn(store, false);
+    }
+    {
+        const char* pattern = ".*/ALBUM 7[0-9]*/TRACK 1.*";
+        int error = 0;
+        PCRE2_SIZE offset = 0;
+        pcre2_code* code = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(pattern), PCRE2_ZERO_TERMINATED,
+                                         PCRE2_CASELESS | PCRE2_ANCHORED | PCRE2_ENDANCHORED, &error, &offset, nullptr);
+        pcre2_jit_compile(code, PCRE2_JIT_COMPLETE);
+        pcre2_match_data* data = pcre2_match_data_create_from_pattern(code, nullptr);
+        for (int round = 0; round < 2; ++round) {
+            store.Filters = {{C::flvColPath, 0, pattern, 0, 3, true, 0}};
+            const double reference = MedianSeconds([&] { matched = 0; }, [&] {
+                for (const char* path : paths)
+                    matched += pcre2_match(code, reinterpret_cast<PCRE2_SPTR>(path), PCRE2_ZERO_TERMINATED, 0, 0,
+                                           data, nullptr) >= 0;
+            });
+            const double ours = MedianSeconds([&] { SetFilterOn(store, false); }, [&] { SetFilterOn(store, true); });
+            std::printf("(rows: list %d, PCRE2 %zu)\n", store.RowCount(), matched);
+            ratioRow("regular expression ignoring case", ours, "PCRE2 JIT", reference);
+            SetFilterOn(store, false);
+        }
+        pcre2_match_data_free(data);
+        pcre2_code_free(code);
+    }
     const int columns = static_cast<int>(std::size(kViewportKinds));
     size_t sink = 0;
     const double oursViewport = MedianSeconds([] {}, [&] {

@@ -1,10 +1,14 @@
 // How the file list's store grows from 100,000 to 1,000,000 files:
 // - adding a generated tree (files of 0 to 99 bytes, 1,000 per folder) with
-//   the duplicate test on, against find(1) printing size and time of every
-//   file of the same tree: goal at most 2.0 times find at both sizes, and a
-//   time per file at 10^6 of at most 1.3 times that at 10^5;
+//   the duplicate test on, against an fts walk in the same process keeping
+//   path, size and time of every file of the same tree, the two taking
+//   turns: goal at most 2.0 times the walk at both sizes, in a warmed-up
+//   process and as the first add of a fresh process, and a time per file at
+//   10^6 of at most 1.3 times that at 10^5;
 // - sorting items with sizes, names and artists by size, by artist and by
-//   name: goal a time per item at 10^6 of at most 1.4 times that at 10^5;
+//   name, and by size right after a sort by date (the items then lie in
+//   memory in the date order, not in the order of their positions): goal a
+//   time per item at 10^6 of at most 1.4 times that at 10^5;
 // - sorting 1,000 names against a QSortFilterProxyModel over a
 //   QStandardItemModel sorting the same names case-insensitively: goal at
 //   most 1.0.
@@ -12,6 +16,7 @@
 #include "FileListViewSort.h"
 #include "FileListViewStore.h"
 
+#include "BenchAddReference.h"
 #include "BenchProcess.h"
 
 #include <QSortFilterProxyModel>
@@ -84,25 +89,38 @@ double Median(std::vector<double> ATimes)
     return ATimes[ATimes.size() / 2];
 }
 
-// Adding the tree's files to a new store (its freeing is not timed); median
-// of ARuns, and find's median over the same tree.
-void AddingAt(int32_t ACount, int ARuns, double& AOurs, double& AFind)
+void AddTreeTo(TFileListViewStore& AStore, const std::string& ARoot)
+{
+    AStore.AllowDublicates = false;
+    AStore.AddFolder(ARoot);
+}
+
+// Adding the tree's files to a new store (its freeing is not timed) and the
+// fts walk over the same tree, taking turns; medians of ARuns, in this
+// process and as the first step of a fresh one.
+void AddingAt(int32_t ACount, int ARuns, double& AOurs, double& AFts)
 {
     TScaleTree tree(ACount);
-    std::vector<double> times;
+    std::vector<double> ours, walk, oursFresh, walkFresh;
     int32_t items = 0;
     for (int run = 0; run < ARuns; ++run) {
         auto store = std::make_unique<TFileListViewStore>();
-        store->AllowDublicates = false;
-        times.push_back(Seconds([&] { store->AddFolder(tree.root); }));
+        ours.push_back(Seconds([&] { AddTreeTo(*store, tree.root); }));
         items = store->GetItemCount();
+        store.reset();
+        std::vector<benchadd::TWalkedFile> walked;
+        walk.push_back(Seconds([&] { walked = benchadd::FtsWalk(tree.root); }));
+        oursFresh.push_back(benchadd::FreshProcessSeconds("--fresh-add", tree.root));
+        walkFresh.push_back(benchadd::FreshProcessSeconds("--fresh-fts", tree.root));
     }
-    AOurs = Median(times);
-    const std::string command = "find '" + tree.root + "' -type f -printf '%s %T@\\n' > /dev/null";
-    AFind = benchprocess::MedianSeconds([&] { (void)!std::system(command.c_str()); }, ARuns);
-    std::printf("Adding %d files (%d listed): list %.0f ms, find -printf '%%s %%T@' %.0f ms, ratio %.2f "
-                "(goal: at most 2.0)\n",
-                ACount, items, AOurs * 1000, AFind * 1000, AOurs / AFind);
+    AOurs = Median(ours);
+    AFts = Median(walk);
+    std::printf("Adding %d files (%d listed), warm process: ours %.0f ms, fts walk keeping path, size, time %.0f ms, "
+                "ratio %.2f (goal: at most 2.0)\n",
+                ACount, items, AOurs * 1000, AFts * 1000, AOurs / AFts);
+    std::printf("Adding %d files, fresh process: ours %.0f ms, fts walk keeping path, size, time %.0f ms, "
+                "ratio %.2f (goal: at most 2.0)\n",
+                ACount, Median(oursFresh) * 1000, Median(walkFresh) * 1000, Median(oursFresh) / Median(walkFresh));
 }
 
 const char* kArtists[] = {"Zed", "abba", "The Band", "Orchestra", "Quartet", "solo", "Ensemble", "Duo"};
@@ -118,6 +136,7 @@ void Fill(TFileListViewStore& AStore, int32_t ACount)
         item.Ext = "MP3";
         item.Path = TSharedText("/music/album " + std::to_string(i / 100) + "/" + item.Name);
         item.Size = static_cast<int64_t>(random() % 20000000);
+        item.Date = 40000.0 + static_cast<double>(random() % 10000000) / 1000.0;
         item.CustomIntColumns = {i};
         const int32_t index = AStore.AppendPreparedItem(std::move(item));
         TFileListViewItem& added = AStore.EditItem(index);
@@ -138,8 +157,13 @@ void Restore(TFileListViewStore& AStore)
 struct TSortStep {
     const char* Name;
     C Kind;
+    // A sort done first, untimed: the timed one starts from its order.
+    C Before = C::flvColNone;
 };
-const TSortStep kSorts[] = {{"by size", C::flvColSize}, {"by artist", C::flvColAudioArtist}, {"by name", C::flvColName}};
+const TSortStep kSorts[] = {{"by size", C::flvColSize},
+                            {"by artist", C::flvColAudioArtist},
+                            {"by name", C::flvColName},
+                            {"by date, then by size", C::flvColSize, C::flvColDate}};
 
 // Seconds per item of each sort at ACount items (median of ARuns).
 std::vector<double> SortingAt(int32_t ACount, int ARuns)
@@ -151,10 +175,12 @@ std::vector<double> SortingAt(int32_t ACount, int ARuns)
         std::vector<double> times;
         for (int run = 0; run < ARuns; ++run) {
             Restore(store);
+            if (step.Before != C::flvColNone)
+                SortAscending(store, step.Before, 0);
             times.push_back(Seconds([&] { SortAscending(store, step.Kind, 0); }));
         }
         perItem.push_back(Median(times) / ACount);
-        std::printf("Sorting %d items %-9s: %.1f ms (%.0f ns per item)\n", ACount, step.Name, Median(times) * 1000,
+        std::printf("Sorting %d items %-21s: %.1f ms (%.0f ns per item)\n", ACount, step.Name, Median(times) * 1000,
                     perItem.back() * 1e9);
     }
     return perItem;
@@ -189,6 +215,15 @@ void NamesAgainstProxy()
 
 int main(int argc, char** argv)
 {
+    // A fresh process's one step (see AddingAt).
+    if (benchadd::FreshStep(argc, argv, "--fresh-add", [](const std::string& ARoot) {
+            // Left to the end of the process, as the reference's files are.
+            AddTreeTo(*new TFileListViewStore(), ARoot);
+        }))
+        return 0;
+    if (benchadd::FreshStep(argc, argv, "--fresh-fts",
+                            [](const std::string& ARoot) { benchmark::DoNotOptimize(new auto(benchadd::FtsWalk(ARoot))); }))
+        return 0;
     const bool small = argc > 1 && std::strcmp(argv[1], "--small") == 0;
     const bool sortOnly = argc > 1 && std::strcmp(argv[1], "--sort") == 0;
     NamesAgainstProxy();
@@ -197,8 +232,9 @@ int main(int argc, char** argv)
     if (!small) {
         const std::vector<double> sortLarge = SortingAt(1000000, 3);
         for (size_t i = 0; i < std::size(kSorts); ++i)
-            std::printf("Sorting %-9s: time per item at 10^6 / at 10^5 = %.2f (goal: at most 1.4)\n", kSorts[i].Name,
-                        sortLarge[i] / sortSmall[i]);
+            std::printf("Sorting %-21s: ours %.0f ns per item at 10^6, reference %.0f ns per item at 10^5, "
+                        "ratio %.2f (goal: at most 1.4)\n",
+                        kSorts[i].Name, sortLarge[i] * 1e9, sortSmall[i] * 1e9, sortLarge[i] / sortSmall[i]);
     }
 
     if (sortOnly)

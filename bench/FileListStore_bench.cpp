@@ -1,11 +1,13 @@
 // Adding a generated tree of 100,000 files in 1,000 folders to the file
-// list's store with the duplicate test on, against find(1) printing size and
-// time of every file in the same run (the store reads both for each item):
-// goal a ratio of at most 2. Then the heap bytes per listed item (mallinfo2)
+// list's store with the duplicate test on, against an fts walk in the same
+// process keeping path, size and time of every file (what the store keeps
+// at least), the two taking turns, in a warmed-up process and as the first
+// add of a fresh process: goal a ratio of at most 2 in both. Then the heap bytes per listed item (mallinfo2)
 // against a QStandardItemModel holding Name, Date, Size and Path per row:
 // goal a ratio of at most 0.7.
 #include "FileListViewStore.h"
 
+#include "BenchAddReference.h"
 #include "BenchProcess.h"
 #include "BenchTree.h"
 
@@ -37,13 +39,6 @@ std::unique_ptr<TFileListViewStore> AddTree(bool ADuplicateTest = true)
     store->AllowDublicates = !ADuplicateTest;
     store->AddFolder(TheTree().root);
     return store;
-}
-
-void RunFind()
-{
-    const std::string command = "find '" + TheTree().root + "' -type f -printf '%s %T@\\n' > /dev/null";
-    if (std::system(command.c_str()) != 0)
-        std::fprintf(stderr, "find failed\n");
 }
 
 void BM_AddTreeWithDuplicateTest(benchmark::State& state)
@@ -79,12 +74,13 @@ void BM_FinderWithRecords(benchmark::State& state)
 }
 BENCHMARK(BM_FinderWithRecords)->Unit(benchmark::kMillisecond);
 
-void BM_FindSizesAndTimes(benchmark::State& state)
+// The reference alone.
+void BM_FtsWalkKeepingPathSizeTime(benchmark::State& state)
 {
     for (auto _ : state)
-        RunFind();
+        benchmark::DoNotOptimize(benchadd::FtsWalk(TheTree().root).size());
 }
-BENCHMARK(BM_FindSizesAndTimes)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FtsWalkKeepingPathSizeTime)->Unit(benchmark::kMillisecond);
 
 size_t HeapInUse()
 {
@@ -96,23 +92,44 @@ size_t HeapInUse()
 
 int main(int argc, char** argv)
 {
+    // A fresh process's one step: left to the end of the process, as the
+    // reference's files are.
+    if (benchadd::FreshStep(argc, argv, "--fresh-add", [](const std::string& ARoot) {
+            auto* store = new TFileListViewStore();
+            store->AllowDublicates = false;
+            store->AddFolder(ARoot);
+        }))
+        return 0;
+    if (benchadd::FreshStep(argc, argv, "--fresh-fts",
+                            [](const std::string& ARoot) { benchmark::DoNotOptimize(new auto(benchadd::FtsWalk(ARoot))); }))
+        return 0;
     TheTree(); // build the tree before any timing
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
 
     // Only the adding is timed; freeing the list happens between the runs.
-    std::vector<double> times;
+    // The two take turns, so a change of the machine's load meets both.
+    std::vector<double> ours, walk, oursFresh, walkFresh;
     for (int run = 0; run < 5; ++run) {
-        const auto start = std::chrono::steady_clock::now();
-        auto kept = AddTree();
-        times.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        std::unique_ptr<TFileListViewStore> kept;
+        ours.push_back(benchadd::Seconds([&] { kept = AddTree(); }));
+        kept.reset();
+        std::vector<benchadd::TWalkedFile> walked;
+        walk.push_back(benchadd::Seconds([&] { walked = benchadd::FtsWalk(TheTree().root); }));
+        oursFresh.push_back(benchadd::FreshProcessSeconds("--fresh-add", TheTree().root));
+        walkFresh.push_back(benchadd::FreshProcessSeconds("--fresh-fts", TheTree().root));
     }
-    std::sort(times.begin(), times.end());
-    const double store = times[times.size() / 2];
-    const double find = benchprocess::MedianSeconds(RunFind, 5);
-    std::printf("Adding 100,000 files: %.1f ms; find -printf '%%s %%T@': %.1f ms; ratio %.2f (goal: at most 2)\n",
-                store * 1000, find * 1000, store / find);
+    const auto median = [](std::vector<double> ATimes) {
+        std::sort(ATimes.begin(), ATimes.end());
+        return ATimes[ATimes.size() / 2];
+    };
+    std::printf("Adding 100,000 files, warm process: ours %.1f ms; fts walk keeping path, size, time %.1f ms; "
+                "ratio %.2f (goal: at most 2)\n",
+                median(ours) * 1000, median(walk) * 1000, median(ours) / median(walk));
+    std::printf("Adding 100,000 files, fresh process: ours %.1f ms; fts walk keeping path, size, time %.1f ms; "
+                "ratio %.2f (goal: at most 2)\n",
+                median(oursFresh) * 1000, median(walkFresh) * 1000, median(oursFresh) / median(walkFresh));
 
     const size_t before = HeapInUse();
     auto list = AddTree();

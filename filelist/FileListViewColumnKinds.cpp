@@ -237,9 +237,12 @@ std::string VolumeContent(const Store& AStore, const Item& AItem, int32_t, int32
     return info ? info->VolumeName : std::string();
 }
 
-std::string DateModifiedCell(const Call& A) { return Date(A.Store, A.Item.DateModified); }
-std::string DateAccessedCell(const Call& A) { return Date(A.Store, A.Item.DateAccessed); }
-std::string DateCreatedCell(const Call& A) { return Date(A.Store, A.Item.DateCreated); }
+// These dates are read on demand (their reader); one never read, or one the
+// file system does not keep, is 0 and shows blank.
+std::string ReadDate(const Store& AStore, TDateTime AValue) { return AValue == 0 ? std::string() : Date(AStore, AValue); }
+std::string DateModifiedCell(const Call& A) { return ReadDate(A.Store, A.Item.DateModified); }
+std::string DateAccessedCell(const Call& A) { return ReadDate(A.Store, A.Item.DateAccessed); }
+std::string DateCreatedCell(const Call& A) { return ReadDate(A.Store, A.Item.DateCreated); }
 
 std::string EncodingCell(const Call& A)
 {
@@ -772,6 +775,23 @@ const TFileListViewColumnKind* FindColumnKind(TFileListViewColumnType AKind)
     if (value < 1 || value > kColumnKindCount)
         return nullptr;
     return &kKinds[static_cast<size_t>(value - 1)];
+}
+
+std::span<const TFileListViewColumnType> DefaultShownColumnKinds()
+{
+    static constexpr TFileListViewColumnType kShown[] = {C::flvColName, C::flvColDate, C::flvColSize, C::flvColPath};
+    return kShown;
+}
+
+bool ShowsListDate(TFileListViewColumnType AKind)
+{
+    const TFileListViewColumnKind* row = FindColumnKind(AKind);
+    if (!row)
+        return false;
+    for (const TFileListViewCellTextFunc date : {&DateCell, &DateModifiedCell, &DateAccessedCell, &DateCreatedCell})
+        if (row->Text == date)
+            return true;
+    return false;
 }
 
 std::string ColumnTypeToKey(TFileListViewColumnType AColumnType, int32_t ACustomIndex)

@@ -22,6 +22,7 @@
 
 #include <array>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -142,6 +143,12 @@ const TFileListViewColumnKind* FindColumnKind(TFileListViewColumnType AKind);
 // first release in their order, then any later kind in kind order.
 const std::array<TFileListViewColumnType, kBuiltInColumnKindCount>& BuiltInDeclarationOrder();
 
+// The columns a new list shows, in their order (Name, Date, Size, Path); the
+// columns dialog offers them first after a reset.
+std::span<const TFileListViewColumnType> DefaultShownColumnKinds();
+// Whether a kind's cells show a date in the list's date format (DateFormat),
+// so its width follows that format.
+bool ShowsListDate(TFileListViewColumnType AKind);
 // The key of a kind: the fixed key, or the custom prefix and the custom index;
 // "unknown" for a value outside 1 to 73.
 std::string ColumnTypeToKey(TFileListViewColumnType AColumnType, int32_t ACustomIndex);

@@ -6,33 +6,86 @@
 
 namespace {
 
-// The item's text an entry compares; null when the entry does not apply.
-const std::string* EntryText(const TFileListViewStore& AStore, const TFileListViewItem& AItem,
-                             TFileListViewColumnType AKind)
-{
-    const TFileListViewColumnKind* kind = FindColumnKind(AKind);
-    return kind && kind->FilterText ? kind->FilterText(AStore, AItem) : nullptr;
-}
-
 // An entry prepared once per ApplyFilter: its text upper-cased when asked,
-// its pattern compiled.
+// its pattern compiled, and a buffer for the upper-case forms of texts that
+// need one.
 struct TPreparedEntry {
     const TFileListViewFilterRec* Entry = nullptr;
+    const TFileListViewColumnKind* Kind = nullptr;
     std::string Text;
     std::unique_ptr<TRegExFullMatch> Pattern;
+    std::string Upper;
 };
 
-bool EntryMatches(TPreparedEntry& AEntry, const std::string& AText)
+bool IsAscii(std::string_view AText)
 {
-    const std::string upper = AEntry.Entry->IgnoreCase ? UTF8UpperCase(AText) : std::string();
-    const std::string& text = AEntry.Entry->IgnoreCase ? upper : AText;
+    unsigned char any = 0;
+    for (const char c : AText)
+        any |= static_cast<unsigned char>(c);
+    return any < 0x80;
+}
+
+// Whether AText upper-cased, at AAt, starts with AUpper (upper-case already):
+// an ASCII text's upper-case form has its bytes in place, so it is compared
+// byte by byte without being made.
+bool AsciiUpperAt(std::string_view AText, size_t AAt, std::string_view AUpper)
+{
+    if (AText.size() - AAt < AUpper.size())
+        return false;
+    for (size_t i = 0; i < AUpper.size(); ++i)
+        if (AsciiUpperCase(AText[AAt + i]) != AUpper[i])
+            return false;
+    return true;
+}
+
+bool AsciiUpperContains(std::string_view AText, std::string_view AUpper)
+{
+    if (AUpper.size() > AText.size())
+        return false;
+    const char first = AUpper[0];
+    const size_t last = AText.size() - AUpper.size();
+    for (size_t at = 0; at <= last; ++at)
+        if (AsciiUpperCase(AText[at]) == first && AsciiUpperAt(AText, at, AUpper))
+            return true;
+    return false;
+}
+
+bool TextMatches(TPreparedEntry& AEntry, const std::string& AText)
+{
     switch (AEntry.Entry->MatchMode) {
-    case 0: return text == AEntry.Text;
-    case 1: return !AEntry.Text.empty() && text.find(AEntry.Text) != std::string::npos;
-    case 2: return !AEntry.Text.empty() && text.compare(0, AEntry.Text.size(), AEntry.Text) == 0;
-    case 3: return AEntry.Pattern->Matches(text);
+    case 0: return AText == AEntry.Text;
+    case 1: return !AEntry.Text.empty() && AText.find(AEntry.Text) != std::string::npos;
+    case 2: return !AEntry.Text.empty() && AText.compare(0, AEntry.Text.size(), AEntry.Text) == 0;
+    case 3: return AEntry.Pattern->Matches(AText);
     default: return false;
     }
+}
+
+// The entry's test on the text's upper-case form when it ignores case: for
+// ASCII texts and the plain tests without making that form, else through
+// the entry's buffer (no allocation once it has grown).
+bool EntryMatches(TPreparedEntry& AEntry, const std::string& AText)
+{
+    if (!AEntry.Entry->IgnoreCase)
+        return TextMatches(AEntry, AText);
+    const int32_t mode = AEntry.Entry->MatchMode;
+    if (IsAscii(AText)) {
+        const std::string_view upper = AEntry.Text;
+        switch (mode) {
+        case 0: return AText.size() == upper.size() && AsciiUpperAt(AText, 0, upper);
+        case 1: return !upper.empty() && AsciiUpperContains(AText, upper);
+        case 2: return !upper.empty() && AsciiUpperAt(AText, 0, upper);
+        case 3:
+            // The pattern needs the form itself: made in the entry's buffer.
+            AEntry.Upper.assign(AText);
+            for (char& c : AEntry.Upper)
+                c = AsciiUpperCase(c);
+            return AEntry.Pattern->Matches(AEntry.Upper);
+        default: return false;
+        }
+    }
+    AEntry.Upper = UTF8UpperCase(AText);
+    return TextMatches(AEntry, AEntry.Upper);
 }
 
 } // namespace
@@ -47,6 +100,7 @@ void TFileListViewStore::RebuildFilterMap()
             continue;
         TPreparedEntry prepared;
         prepared.Entry = &entry;
+        prepared.Kind = FindColumnKind(entry.ColumnType);
         prepared.Text = entry.IgnoreCase ? UTF8UpperCase(entry.FilterStr) : entry.FilterStr;
         if (entry.MatchMode == 3)
             prepared.Pattern = std::make_unique<TRegExFullMatch>(prepared.Text);
@@ -56,7 +110,8 @@ void TFileListViewStore::RebuildFilterMap()
     for (int32_t i = 0; i < GetItemCount(); ++i) {
         const TFileListViewItem& item = items_[static_cast<size_t>(i)];
         for (TPreparedEntry& entry : entries) {
-            const std::string* text = EntryText(*this, item, entry.Entry->ColumnType);
+            const std::string* text =
+                entry.Kind && entry.Kind->FilterText ? entry.Kind->FilterText(*this, item) : nullptr;
             if (text && EntryMatches(entry, *text)) {
                 filterIndexMap_.push_back(i);
                 break;
@@ -69,13 +124,4 @@ void TFileListViewStore::RebuildFilterMap()
 
 void ApplyFilter(TFileListViewStore& AStore) { AStore.RebuildFilterMap(); }
 
-void SetFilterOn(TFileListViewStore& AStore, bool AValue)
-{
-    if (AStore.FilterOn == AValue)
-        return;
-    AStore.FilterOn = AValue;
-    if (AValue)
-        ApplyFilter(AStore);
-    else
-        AStore.UpdateItemCount();
-}
+void SetFilterOn(TFileListViewStore& AStore, bool AValue) { AStore.SetFilterOn(AValue); }

@@ -1,6 +1,8 @@
 // The readers the list uses by default: the metadata readers, one object per
-// file, and the checksums of a file from one read (HashFileByIDs).
+// file, the checksums of a file from one read (HashFileByIDs), and its dates.
 #include "FileListViewReaders.h"
+
+#include "QorFileFinderObjects.h"
 
 #include "QorAttributeInfo.h"
 #include "QorAudioInfo.h"
@@ -80,6 +82,15 @@ TFileListViewReaderFuncs TFileListViewReaderFuncs::Defaults()
         reader.ReadFromFile(AFileName);
         AInfo.VolumeName = reader.VolumeName;
     };
-    funcs.CheckSums = HashFileByIDs;
+    funcs.CheckSums = [](const std::string& AFileName, const std::vector<int32_t>& AIDs, std::stop_token AStop) {
+        return HashFileByIDs(AFileName, AIDs, AStop);
+    };
+    funcs.Dates = [](const std::string& AFileName, TFileListViewDates& ADates) {
+        TFileSearchRec rec;
+        if (!GetFileSearchRec(AFileName, rec))
+            return false;
+        ADates = {rec.Accessed, rec.Modified, rec.Created};
+        return true;
+    };
     return funcs;
 }

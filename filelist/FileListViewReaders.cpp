@@ -2,12 +2,15 @@
 
 #include "FileCategories.h"
 #include "QorFileAndDirFuncs.h"
+#include "QorFileFinderObjects.h"
 
 #include <algorithm>
+#include <limits>
 #include <chrono>
 #include <cstdio>
 #include <exception>
 #include <iterator>
+#include <unordered_map>
 
 namespace {
 
@@ -94,36 +97,109 @@ template <> struct TKindOf<TFileListViewVolumeInfo> {
     static constexpr auto Reader = &TFileListViewReaderFuncs::Volume;
 };
 
-// One row per kind, in the order of the status report.
-struct TKindRow {
-    Kind ReaderKind;
-    std::string TFileListViewStrRes::*Caption;
-    size_t (*Length)(const TFileListViewStore&);
-};
 template <class TInfo> size_t LengthOf(const TFileListViewStore& AStore) { return TKindOf<TInfo>::Array(AStore).size(); }
 size_t CheckSumLength(const TFileListViewStore& AStore) { return AStore.CheckSumInfos.size(); }
+size_t ItemCount(const TFileListViewStore& AStore) { return AStore.Items.size(); }
 
-constexpr TKindRow kStatusRows[] = {
-    {Kind::Audio, &TFileListViewStrRes::StrAudioFiles, LengthOf<TFileListViewAudioInfo>},
-    {Kind::Video, &TFileListViewStrRes::StrVideos, LengthOf<TFileListViewVideoInfo>},
-    {Kind::Image, &TFileListViewStrRes::StrImages, LengthOf<TFileListViewImageInfo>},
-    {Kind::Text, &TFileListViewStrRes::StrTextFiles, LengthOf<TFileListViewTextInfo>},
-    {Kind::Document, &TFileListViewStrRes::StrDocuments, LengthOf<TFileListViewDocumentInfo>},
-    {Kind::Attribute, &TFileListViewStrRes::StrAttributes, LengthOf<TFileListViewAttributeInfo>},
-    {Kind::CheckSum, &TFileListViewStrRes::StrCheckSums, CheckSumLength},
-    {Kind::Volume, &TFileListViewStrRes::StrDataMedium, LengthOf<TFileListViewVolumeInfo>},
-};
-
-// Checksum columns in the order of the checksum texts.
-constexpr TFileListViewColumnType kCheckSumColumns[kCheckSumCount] = {
-    TFileListViewColumnType::flvColCheckSumMD5,      TFileListViewColumnType::flvColCheckSumCRC32,
-    TFileListViewColumnType::flvColCheckSumCRC32B,   TFileListViewColumnType::flvColCheckSumSHA1,
-    TFileListViewColumnType::flvColCheckSumSHA2_224, TFileListViewColumnType::flvColCheckSumSHA2_256,
-    TFileListViewColumnType::flvColCheckSumSHA2_384, TFileListViewColumnType::flvColCheckSumSHA2_512,
-};
-constexpr int32_t kCheckSumIDs[kCheckSumCount] = {5003, 2001, 2002, 7001, 7002, 7003, 7004, 7005};
+using S = TFileListViewSource;
+using Col = TFileListViewColumnType;
 
 } // namespace
+
+// What a reader kind is and does. Adding a kind is its enumerator, its
+// reading option (kReaderKindOptions), its row here and what the row names:
+// its starter, its info array and the item's slot.
+struct TFileListViewReaders::TKindRow {
+    Kind ReaderKind;
+    // Runs the kind's reader (the kind's selection of files and its run).
+    void (TFileListViewReaders::*Start)(bool AFromStart);
+    // Its row of the status report (null: none) and the count it reports against.
+    std::string TFileListViewStrRes::*Caption;
+    size_t (*Length)(const TFileListViewStore&);
+    // The places of its status row and of its setter when the options follow
+    // the shown columns (the folder statistics' setter is 6th).
+    int32_t StatusRank;
+    int32_t ColumnsRank;
+    // The column sources and column kinds whose showing switches it on.
+    std::array<S, 3> Sources;
+    std::array<Col, 3> Columns;
+    // Whether setting its option on when it is on already starts it again.
+    bool StartWhenSetAgain;
+    // Whether the shown columns also switch its option off (else they only
+    // switch it on).
+    bool ColumnsSwitchOff = true;
+};
+
+namespace {
+constexpr S kNoSource = static_cast<S>(-1);
+constexpr std::array<S, 3> Sources(std::initializer_list<S> A)
+{
+    // The places left free name no source.
+    std::array<S, 3> sources{kNoSource, kNoSource, kNoSource};
+    size_t i = 0;
+    for (const S source : A)
+        sources[i++] = source;
+    return sources;
+}
+constexpr std::array<Col, 3> kNoColumns{Col::flvColNone, Col::flvColNone, Col::flvColNone};
+} // namespace
+
+// Row i is kind i.
+const TFileListViewReaders::TKindRow& TFileListViewReaders::Row(Kind AKind)
+{
+    using R = TFileListViewReaders;
+    using Res = TFileListViewStrRes;
+    static constexpr TKindRow kRows[] = {
+        {Kind::Audio, &R::StartAudio, &Res::StrAudioFiles, LengthOf<TFileListViewAudioInfo>, 0, 3,
+         Sources({S::AudioInfo, S::AudioElseVideo}), kNoColumns, false},
+        {Kind::Video, &R::StartListed<TFileListViewVideoInfo>, &Res::StrVideos, LengthOf<TFileListViewVideoInfo>, 1, 4,
+         Sources({S::VideoInfo, S::ImageElseVideo, S::AudioElseVideo}), kNoColumns, false},
+        {Kind::Text, &R::StartListed<TFileListViewTextInfo>, &Res::StrTextFiles, LengthOf<TFileListViewTextInfo>, 3, 1,
+         Sources({S::TextInfo}), kNoColumns, false},
+        {Kind::CheckSum, &R::StartCheckSums, &Res::StrCheckSums, CheckSumLength, 6, 7, Sources({S::CheckSumInfo}),
+         kNoColumns, false},
+        {Kind::Image, &R::StartListed<TFileListViewImageInfo>, &Res::StrImages, LengthOf<TFileListViewImageInfo>, 2, 2,
+         Sources({S::ImageInfo, S::ImageElseVideo}), kNoColumns, false},
+        {Kind::Document, &R::StartListed<TFileListViewDocumentInfo>, &Res::StrDocuments,
+         LengthOf<TFileListViewDocumentInfo>, 4, 5, Sources({S::DocumentInfo}), kNoColumns, false},
+        {Kind::Attribute, &R::StartListed<TFileListViewAttributeInfo>, &Res::StrAttributes,
+         LengthOf<TFileListViewAttributeInfo>, 5, 0, Sources({S::AttributeInfo}), kNoColumns, false},
+        {Kind::Volume, &R::StartListed<TFileListViewVolumeInfo>, &Res::StrDataMedium, LengthOf<TFileListViewVolumeInfo>,
+         7, 8, Sources({S::VolumeInfo}), kNoColumns, true},
+        // The dates live in the items; a stat per file needs no status row.
+        {Kind::Dates, &R::StartDates, nullptr, ItemCount, 8, 9, Sources({}),
+         {Col::flvColDateModified, Col::flvColDateAccessed, Col::flvColDateCreated}, false, false},
+    };
+    static_assert(std::size(kRows) == kReaderKindCount);
+    static_assert([] {
+        for (size_t i = 0; i < std::size(kRows); ++i)
+            if (static_cast<size_t>(kRows[i].ReaderKind) != i)
+                return false;
+        return true;
+    }());
+    return kRows[static_cast<size_t>(AKind)];
+}
+
+int32_t CheckSumIndexOf(TFileListViewColumnType AColumn)
+{
+    for (int32_t index = 0; index < kCheckSumCount; ++index)
+        if (kCheckSumKinds[index].Column == AColumn)
+            return index;
+    return -1;
+}
+
+uint32_t ShownCheckSums(const TFileListViewStore& AStore)
+{
+    uint32_t shown = 0;
+    for (const int32_t column : AStore.ShownColumns) {
+        if (column < 0 || static_cast<size_t>(column) >= AStore.ColumnInfos.size())
+            continue;
+        const int32_t index = CheckSumIndexOf(AStore.ColumnInfos[static_cast<size_t>(column)].ColumnType);
+        if (index >= 0)
+            shown |= 1U << index;
+    }
+    return shown;
+}
 
 std::string& CheckSumText(TFileListViewCheckSumInfo& AInfo, int32_t AIndex)
 {
@@ -133,16 +209,18 @@ std::string& CheckSumText(TFileListViewCheckSumInfo& AInfo, int32_t AIndex)
 
 int32_t CheckSumAlgorithmID(int32_t AIndex)
 {
-    return AIndex >= 0 && AIndex < kCheckSumCount ? kCheckSumIDs[AIndex] : 0;
+    return AIndex >= 0 && AIndex < kCheckSumCount ? kCheckSumKinds[AIndex].AlgorithmID : 0;
 }
 
-std::vector<std::string> HashFileByIDs(const std::string& AFileName, const std::vector<int32_t>& AIDs)
+std::vector<std::string> HashFileByIDs(const std::string& AFileName, const std::vector<int32_t>& AIDs,
+                                       std::stop_token AStop)
 {
     std::vector<int32_t> ids = AIDs;
     for (int32_t& id : ids)
-        if (std::find(std::begin(kCheckSumIDs), std::end(kCheckSumIDs), id) == std::end(kCheckSumIDs))
+        if (std::none_of(std::begin(kCheckSumKinds), std::end(kCheckSumKinds),
+                         [id](const TFileListViewCheckSumKind& AKind) { return AKind.AlgorithmID == id; }))
             id = 0;
-    return HashFileByIDList(AFileName, ids);
+    return HashFileByIDList(AFileName, ids, AStop);
 }
 
 // --- invokers ---------------------------------------------------------------
@@ -228,9 +306,9 @@ int64_t TFileListViewReaders::Now() const { return Clock(); }
 
 void TFileListViewReaders::Loaded()
 {
-    DesignedReadOut = {store_.ReadOutTextInfo,  store_.ReadOutImageInfo,    store_.ReadOutAudioInfo,
-                       store_.ReadOutVideoInfo, store_.ReadOutDocumentInfo, store_.ReadOutFolderInfo,
-                       store_.ReadOutCheckSums, store_.ReadOutAttributes,   store_.ReadOutVolumeInfo};
+    for (int32_t kind = 0; kind < kReaderKindCount; ++kind)
+        DesignedReadOut.Kinds[static_cast<size_t>(kind)] = store_.*kReaderKindOptions[kind];
+    DesignedReadOut.Folder = store_.ReadOutFolderInfo;
 }
 
 void TFileListViewReaders::RaiseGenerations()
@@ -296,38 +374,26 @@ bool TFileListViewReaders::MayStart(TFileListViewReaderKind AKind)
 
 void TFileListViewReaders::StartReader(TFileListViewReaderKind AKind, bool AFromStart)
 {
-    switch (AKind) {
-    case Kind::Audio: StartAudioReader(AFromStart); break;
-    case Kind::Video: StartVideoReader(AFromStart); break;
-    case Kind::Image: StartImageReader(AFromStart); break;
-    case Kind::Text: StartTextReader(AFromStart); break;
-    case Kind::Document: StartDocumentReader(AFromStart); break;
-    case Kind::Attribute: StartAttributeReader(AFromStart); break;
-    case Kind::CheckSum: StartCheckSumReader(AFromStart); break;
-    case Kind::Volume: StartVolumeReader(AFromStart); break;
-    }
+    if (static_cast<int32_t>(AKind) < 0 || static_cast<int32_t>(AKind) >= kReaderKindCount)
+        return;
+    (this->*Row(AKind).Start)(AFromStart);
 }
 
-void TFileListViewReaders::StartVideoReader(bool AFromStart) { StartListed<TFileListViewVideoInfo>(Kind::Video, AFromStart); }
-void TFileListViewReaders::StartImageReader(bool AFromStart) { StartListed<TFileListViewImageInfo>(Kind::Image, AFromStart); }
-void TFileListViewReaders::StartTextReader(bool AFromStart) { StartListed<TFileListViewTextInfo>(Kind::Text, AFromStart); }
-void TFileListViewReaders::StartDocumentReader(bool AFromStart)
-{
-    StartListed<TFileListViewDocumentInfo>(Kind::Document, AFromStart);
-}
-void TFileListViewReaders::StartAttributeReader(bool AFromStart)
-{
-    StartListed<TFileListViewAttributeInfo>(Kind::Attribute, AFromStart);
-}
-void TFileListViewReaders::StartVolumeReader(bool AFromStart)
-{
-    StartListed<TFileListViewVolumeInfo>(Kind::Volume, AFromStart);
-}
+void TFileListViewReaders::StartAudioReader(bool AFromStart) { StartReader(Kind::Audio, AFromStart); }
+void TFileListViewReaders::StartVideoReader(bool AFromStart) { StartReader(Kind::Video, AFromStart); }
+void TFileListViewReaders::StartImageReader(bool AFromStart) { StartReader(Kind::Image, AFromStart); }
+void TFileListViewReaders::StartTextReader(bool AFromStart) { StartReader(Kind::Text, AFromStart); }
+void TFileListViewReaders::StartDocumentReader(bool AFromStart) { StartReader(Kind::Document, AFromStart); }
+void TFileListViewReaders::StartAttributeReader(bool AFromStart) { StartReader(Kind::Attribute, AFromStart); }
+void TFileListViewReaders::StartVolumeReader(bool AFromStart) { StartReader(Kind::Volume, AFromStart); }
+void TFileListViewReaders::StartCheckSumReader(bool AFromStart) { StartReader(Kind::CheckSum, AFromStart); }
+void TFileListViewReaders::StartDateReader(bool AFromStart) { StartReader(Kind::Dates, AFromStart); }
 
-template <class TInfo> void TFileListViewReaders::StartListed(TFileListViewReaderKind AKind, bool AFromStart)
+template <class TInfo> void TFileListViewReaders::StartListed(bool AFromStart)
 {
     using K = TKindOf<TInfo>;
-    if (!MayStart(AKind))
+    constexpr Kind kind = K::kKind;
+    if (!MayStart(kind))
         return;
     const TFileListViewItems& items = store_.Items;
     const std::vector<TInfo>& infos = K::Array(store_);
@@ -349,7 +415,7 @@ template <class TInfo> void TFileListViewReaders::StartListed(TFileListViewReade
             }
         }
         if (!found) {
-            state(AKind).Restart = false;
+            state(kind).Restart = false;
             return;
         }
     }
@@ -368,10 +434,10 @@ template <class TInfo> void TFileListViewReaders::StartListed(TFileListViewReade
         }
     }
     if (!files.empty())
-        Launch<TInfo>(AKind, std::move(files));
+        Launch<TInfo>(kind, std::move(files));
 }
 
-void TFileListViewReaders::StartAudioReader(bool AFromStart)
+void TFileListViewReaders::StartAudio(bool AFromStart)
 {
     if (!MayStart(Kind::Audio))
         return;
@@ -394,7 +460,7 @@ void TFileListViewReaders::StartAudioReader(bool AFromStart)
     Launch<TFileListViewAudioInfo>(Kind::Audio, std::move(files));
 }
 
-void TFileListViewReaders::StartCheckSumReader(bool AFromStart)
+void TFileListViewReaders::StartCheckSums(bool AFromStart)
 {
     if (!MayStart(Kind::CheckSum))
         return;
@@ -410,60 +476,83 @@ void TFileListViewReaders::StartCheckSumReader(bool AFromStart)
         }
     }
 
-    TFileListViewCheckSumAlgorithms algorithms;
-    for (const int32_t shown : store_.ShownColumns) {
-        if (shown < 0 || static_cast<size_t>(shown) >= store_.ColumnInfos.size())
-            continue;
-        const TFileListViewColumnType type = store_.ColumnInfos[static_cast<size_t>(shown)].ColumnType;
-        for (int32_t index = 0; index < kCheckSumCount; ++index)
-            if (kCheckSumColumns[index] == type)
-                algorithms.push_back({kCheckSumIDs[index], index});
-    }
-    if (algorithms.empty()) {
+    const uint32_t shown = ShownCheckSums(store_);
+    if (shown == 0) {
         state(Kind::CheckSum).Restart = false;
         return;
     }
+    std::vector<int32_t> indexes;
+    for (int32_t index = 0; index < kCheckSumCount; ++index)
+        if (shown & (1U << index))
+            indexes.push_back(index);
 
     // Smallest files first, in bands of 100 bytes, list order within a band:
-    // a stable sort gives the order of scanning the bands one by one without
-    // a pass over the list per band.
-    std::vector<size_t> order;
+    // a stable sort of (band, position) pairs gives the order of scanning
+    // the bands one by one without a pass over the list per band. An entry
+    // keeps only its name, its slot and what it misses: the texts a file
+    // has already stay in its element.
+    std::vector<std::pair<int64_t, uint32_t>> order;
+    order.reserve(items.size() - start);
     for (size_t i = start; i < items.size(); ++i)
-        if (items[i].Size >= 0)
-            order.push_back(i);
+        if (const int64_t size = items[i].Size; size >= 0)
+            order.emplace_back(size / 100, static_cast<uint32_t>(i));
     std::stable_sort(order.begin(), order.end(),
-                     [&](size_t A, size_t B) { return items[A].Size / 100 < items[B].Size / 100; });
+                     [](const auto& A, const auto& B) { return A.first < B.first; });
 
+    // The new elements at once: one allocation instead of a doubling array.
+    int32_t fresh = 0;
+    for (const auto& [band, i] : order)
+        fresh += items[i].CheckSumSlot == -1 ? 1 : 0;
+    int32_t nextSlot = fresh > 0 ? store_.AddCheckSumInfos(fresh) : 0;
     TFileListViewCheckSumTempInfoArray queue;
-    for (const size_t i : order) {
+    queue.reserve(order.size());
+    for (const auto& [band, i] : order) {
         TFileListViewItem& item = store_.EditItem(static_cast<int32_t>(i));
-        TFileListViewCheckSumTempInfo entry;
-        entry.FileName = item.Path;
+        uint32_t missing = shown;
         if (item.CheckSumSlot == -1) {
-            item.CheckSumSlot = store_.AddCheckSumInfo();
+            item.CheckSumSlot = nextSlot++;
         } else if (item.CheckSumSlot >= 0 && static_cast<size_t>(item.CheckSumSlot) < store_.CheckSumInfos.size()) {
-            TFileListViewCheckSumInfo& element = store_.EditInfo<TFileListViewCheckSumInfo>(item.CheckSumSlot);
-            bool missing = false;
-            for (const TFileListViewCheckSumAlgorithm& algorithm : algorithms) {
-                const std::string& text = CheckSumText(element, algorithm.Index);
-                if (text.empty())
-                    missing = true;
-                else
-                    entry.CheckSums[static_cast<size_t>(algorithm.Index)] = text;
-            }
-            if (!missing)
+            const TFileListViewCheckSumInfo& element = store_.CheckSumInfos[static_cast<size_t>(item.CheckSumSlot)];
+            for (const int32_t index : indexes)
+                if (!(element.*kCheckSumFields[index]).empty())
+                    missing &= ~(1U << index);
+            if (missing == 0)
                 continue;
         } else {
             continue;
         }
-        entry.Slot = item.CheckSumSlot;
-        queue.push_back(std::move(entry));
+        queue.push_back({item.Path, item.CheckSumSlot, missing});
     }
     if (queue.empty()) {
         state(Kind::CheckSum).Restart = false;
         return;
     }
-    LaunchCheckSums(std::move(algorithms), std::move(queue));
+    LaunchCheckSums(std::move(indexes), std::move(queue));
+}
+
+// A date that was read is never 0 (30 December 1899): an item without a
+// modification date has not been examined yet.
+void TFileListViewReaders::StartDates(bool AFromStart)
+{
+    if (!MayStart(Kind::Dates))
+        return;
+    const TFileListViewItems& items = store_.Items;
+    const auto unread = [](const TFileListViewItem& AItem) { return AItem.DateModified == 0; };
+    size_t start = 0;
+    if (!AFromStart) {
+        start = items.size();
+        while (start > 0 && unread(items[start - 1]))
+            --start;
+    }
+    TFileListViewThreadFileList files;
+    for (size_t i = start; i < items.size(); ++i)
+        if (unread(items[i]))
+            files.push_back({items[i].Path, 0});
+    if (files.empty()) {
+        state(Kind::Dates).Restart = false;
+        return;
+    }
+    LaunchDates(std::move(files));
 }
 
 // --- runs ---------------------------------------------------------------------
@@ -565,41 +654,43 @@ void TFileListViewReaders::PushResults(TFileListViewReaderKind AKind, uint64_t A
         OnInvalidate();
 }
 
-void TFileListViewReaders::LaunchCheckSums(TFileListViewCheckSumAlgorithms AAlgorithms,
-                                           TFileListViewCheckSumTempInfoArray AQueue)
+void TFileListViewReaders::LaunchCheckSums(std::vector<int32_t> AIndexes, TFileListViewCheckSumTempInfoArray AQueue)
 {
     const uint64_t generation = state(Kind::CheckSum).Generation;
     auto hash = readers_.CheckSums;
-    Run(Kind::CheckSum, [this, generation, algorithms = std::move(AAlgorithms), queue = std::move(AQueue),
-                         hash](std::stop_token AStop) mutable {
-        // Entries done since the last hand-over; the earlier ones were copied.
-        std::vector<TFileListViewCheckSumTempInfo> done;
+    Run(Kind::CheckSum, [this, generation, indexes = std::move(AIndexes), queue = std::move(AQueue),
+                         hash](std::stop_token AStop) {
+        // Results since the last hand-over.
+        std::vector<TCheckSumResult> done;
         const auto push = [&] {
-            HandOver([&] { PushCheckSums(generation, algorithms, done); });
+            HandOver([&] { PushCheckSums(generation, done); });
             done.clear();
         };
         Guarded("computing checksums", [&] {
             int64_t reference = Now();
-            for (TFileListViewCheckSumTempInfo& entry : queue) {
+            std::vector<int32_t> ids;
+            for (const TFileListViewCheckSumTempInfo& entry : queue) {
                 if (AStop.stop_requested())
                     break;
-                std::vector<int32_t> ids, indexes;
-                for (const TFileListViewCheckSumAlgorithm& algorithm : algorithms) {
-                    if (entry.CheckSums[static_cast<size_t>(algorithm.Index)].empty()) {
-                        ids.push_back(algorithm.ID);
-                        indexes.push_back(algorithm.Index);
+                TCheckSumResult result;
+                result.Slot = entry.Slot;
+                ids.clear();
+                for (const int32_t index : indexes)
+                    if (entry.Missing & (1U << index)) {
+                        ids.push_back(kCheckSumKinds[index].AlgorithmID);
+                        result.Computed |= 1U << index;
                     }
-                }
                 if (!ids.empty() && hash) {
-                    std::vector<std::string> texts;
                     // An unreadable file has empty checksums.
-                    if (!Guarded("computing the checksums of a file", [&] { texts = hash(entry.FileName, ids); }))
-                        texts.clear();
-                    for (size_t k = 0; k < indexes.size() && k < texts.size(); ++k)
-                        entry.CheckSums[static_cast<size_t>(indexes[k])] = std::move(texts[k]);
+                    if (!Guarded("computing the checksums of a file",
+                                 [&] { result.Texts = hash(entry.FileName, ids, AStop); }))
+                        result.Texts.clear();
+                    // A read cut short by the stop has nothing to give.
+                    if (AStop.stop_requested())
+                        break;
+                    result.Texts.resize(ids.size());
                 }
-                entry.Done = true;
-                done.push_back(entry);
+                done.push_back(std::move(result));
                 if (Now() - reference > kHandOverInterval) {
                     push();
                     reference = Now();
@@ -612,19 +703,81 @@ void TFileListViewReaders::LaunchCheckSums(TFileListViewCheckSumAlgorithms AAlgo
     });
 }
 
-void TFileListViewReaders::PushCheckSums(uint64_t AGeneration, const TFileListViewCheckSumAlgorithms& AAlgorithms,
-                                         const std::vector<TFileListViewCheckSumTempInfo>& ADone)
+void TFileListViewReaders::PushCheckSums(uint64_t AGeneration, const std::vector<TCheckSumResult>& ADone)
 {
     TKindState& kind = state(Kind::CheckSum);
     if (AGeneration != kind.Generation)
         return;
-    for (const TFileListViewCheckSumTempInfo& entry : ADone) {
-        kind.Position = entry.Slot;
-        if (entry.Slot < 0 || static_cast<size_t>(entry.Slot) >= store_.CheckSumInfos.size())
+    for (const TCheckSumResult& result : ADone) {
+        kind.Position = result.Slot;
+        if (result.Slot < 0 || static_cast<size_t>(result.Slot) >= store_.CheckSumInfos.size())
             continue;
-        TFileListViewCheckSumInfo& element = store_.EditInfo<TFileListViewCheckSumInfo>(entry.Slot);
-        for (const TFileListViewCheckSumAlgorithm& algorithm : AAlgorithms)
-            CheckSumText(element, algorithm.Index) = entry.CheckSums[static_cast<size_t>(algorithm.Index)];
+        TFileListViewCheckSumInfo& element = store_.EditInfo<TFileListViewCheckSumInfo>(result.Slot);
+        size_t text = 0;
+        for (int32_t index = 0; index < kCheckSumCount; ++index)
+            if (result.Computed & (1U << index)) {
+                element.*kCheckSumFields[index] = text < result.Texts.size() ? result.Texts[text] : std::string();
+                ++text;
+            }
+    }
+    DoReadingOutStatus();
+    if (OnInvalidate)
+        OnInvalidate();
+}
+
+void TFileListViewReaders::LaunchDates(TFileListViewThreadFileList AFileList)
+{
+    const uint64_t generation = state(Kind::Dates).Generation;
+    auto read = readers_.Dates;
+    Run(Kind::Dates, [this, generation, files = std::move(AFileList), read](std::stop_token AStop) {
+        std::vector<std::pair<TSharedText, TFileListViewDates>> done;
+        const auto push = [&] {
+            HandOver([&] { PushDates(generation, done); });
+            done.clear();
+        };
+        Guarded("reading file dates", [&] {
+            int64_t reference = Now();
+            for (size_t i = 0; i < files.size() && !AStop.stop_requested(); ++i) {
+                TFileListViewDates dates;
+                bool examined = false;
+                if (read && !Guarded("reading the dates of a file", [&] { examined = read(files[i].FileName, dates); }))
+                    examined = false;
+                if (examined)
+                    done.emplace_back(files[i].FileName, dates);
+                if (Now() - reference > kHandOverInterval) {
+                    push();
+                    reference = Now();
+                }
+            }
+        });
+        if (!done.empty())
+            Guarded("handing over file dates", push);
+        HandOver([this, generation] { ReadingDone(Kind::Dates, generation); });
+    });
+}
+
+// The dates live in the items, which a removal or a sort moves: a result
+// finds its item by the path text they share (the run holds it, so no other
+// item can have it).
+void TFileListViewReaders::PushDates(uint64_t AGeneration,
+                                     const std::vector<std::pair<TSharedText, TFileListViewDates>>& ADone)
+{
+    TKindState& kind = state(Kind::Dates);
+    if (AGeneration != kind.Generation || ADone.empty())
+        return;
+    std::unordered_map<const std::string*, const TFileListViewDates*> byPath;
+    byPath.reserve(ADone.size());
+    for (const auto& [path, dates] : ADone)
+        byPath.emplace(&path.str(), &dates);
+    for (int32_t i = 0; i < store_.GetItemCount(); ++i) {
+        const auto found = byPath.find(&store_.Items[static_cast<size_t>(i)].Path.str());
+        if (found == byPath.end())
+            continue;
+        TFileListViewItem& item = store_.EditItem(i);
+        item.DateAccessed = found->second->Accessed;
+        item.DateModified = found->second->Modified;
+        item.DateCreated = found->second->Created;
+        kind.Position = std::max(kind.Position, i);
     }
     DoReadingOutStatus();
     if (OnInvalidate)
@@ -642,6 +795,12 @@ void TFileListViewReaders::ReadingDone(TFileListViewReaderKind AKind, uint64_t A
                 JoinRetired();
         });
         return;
+    }
+    // The run is through: its row ends at the whole count, not at the slot
+    // of the last file handed over.
+    if (!kind.Worker.Thread.joinable() || !kind.Worker.Thread.get_stop_token().stop_requested()) {
+        kind.Position = std::numeric_limits<int32_t>::max();
+        DoReadingOutStatus();
     }
     kind.Running = false;
     if (kind.Worker.Thread.joinable()) {
@@ -710,11 +869,16 @@ void TFileListViewReaders::DoReadingOutStatus()
 {
     if (!OnReadingOutStatus)
         return;
+    std::array<Kind, kReaderKindCount> kinds{};
+    for (int32_t kind = 0; kind < kReaderKindCount; ++kind)
+        kinds[static_cast<size_t>(kind)] = static_cast<Kind>(kind);
+    std::sort(kinds.begin(), kinds.end(), [](Kind A, Kind B) { return Row(A).StatusRank < Row(B).StatusRank; });
     TFileListViewReadingOutStatusInfoArray rows;
     int32_t current = 0, count = 0;
-    for (const TKindRow& row : kStatusRows) {
-        const TKindState& kind = state(row.ReaderKind);
-        if (!kind.Running)
+    for (const Kind kindOf : kinds) {
+        const TKindRow& row = Row(kindOf);
+        const TKindState& kind = state(kindOf);
+        if (!kind.Running || !row.Caption)
             continue;
         const auto length = static_cast<int32_t>(row.Length(store_));
         const int32_t position = std::clamp(kind.Position, 0, length);
@@ -752,29 +916,26 @@ void TFileListViewReaders::ReadFolderInfos()
     }
 }
 
-bool TFileListViewReaders::SetOption(bool& AOption, bool AValue, TFileListViewReaderKind AKind)
+bool TFileListViewReaders::SetOption(TFileListViewReaderKind AKind, bool AValue)
 {
-    if (AOption == AValue)
+    bool& option = store_.*kReaderKindOptions[static_cast<size_t>(AKind)];
+    if (option == AValue && !(AValue && Row(AKind).StartWhenSetAgain))
         return false;
-    AOption = AValue;
+    option = AValue;
     if (AValue)
         StartReader(AKind, true);
     return true;
 }
 
-void TFileListViewReaders::SetReadOutAudioInfo(bool AValue) { SetOption(store_.ReadOutAudioInfo, AValue, Kind::Audio); }
-void TFileListViewReaders::SetReadOutVideoInfo(bool AValue) { SetOption(store_.ReadOutVideoInfo, AValue, Kind::Video); }
-void TFileListViewReaders::SetReadOutImageInfo(bool AValue) { SetOption(store_.ReadOutImageInfo, AValue, Kind::Image); }
-void TFileListViewReaders::SetReadOutTextInfo(bool AValue) { SetOption(store_.ReadOutTextInfo, AValue, Kind::Text); }
-void TFileListViewReaders::SetReadOutDocumentInfo(bool AValue)
-{
-    SetOption(store_.ReadOutDocumentInfo, AValue, Kind::Document);
-}
-void TFileListViewReaders::SetReadOutAttributes(bool AValue)
-{
-    SetOption(store_.ReadOutAttributes, AValue, Kind::Attribute);
-}
-void TFileListViewReaders::SetReadOutCheckSums(bool AValue) { SetOption(store_.ReadOutCheckSums, AValue, Kind::CheckSum); }
+void TFileListViewReaders::SetReadOutAudioInfo(bool AValue) { SetOption(Kind::Audio, AValue); }
+void TFileListViewReaders::SetReadOutVideoInfo(bool AValue) { SetOption(Kind::Video, AValue); }
+void TFileListViewReaders::SetReadOutImageInfo(bool AValue) { SetOption(Kind::Image, AValue); }
+void TFileListViewReaders::SetReadOutTextInfo(bool AValue) { SetOption(Kind::Text, AValue); }
+void TFileListViewReaders::SetReadOutDocumentInfo(bool AValue) { SetOption(Kind::Document, AValue); }
+void TFileListViewReaders::SetReadOutAttributes(bool AValue) { SetOption(Kind::Attribute, AValue); }
+void TFileListViewReaders::SetReadOutCheckSums(bool AValue) { SetOption(Kind::CheckSum, AValue); }
+void TFileListViewReaders::SetReadOutVolumeInfo(bool AValue) { SetOption(Kind::Volume, AValue); }
+void TFileListViewReaders::SetReadOutDates(bool AValue) { SetOption(Kind::Dates, AValue); }
 
 void TFileListViewReaders::SetReadOutFolderInfo(bool AValue)
 {
@@ -783,44 +944,43 @@ void TFileListViewReaders::SetReadOutFolderInfo(bool AValue)
         ReadFolderInfos();
 }
 
-void TFileListViewReaders::SetReadOutVolumeInfo(bool AValue)
-{
-    store_.ReadOutVolumeInfo = AValue;
-    if (AValue)
-        StartVolumeReader(true);
-}
-
+// Every kind whose columns are shown reads, besides those designed on; the
+// setters run in the order of the rows' ColumnsRank, the folder statistics
+// after the document information.
 void TFileListViewReaders::SetReadOutFromColumns()
 {
-    TFileListViewDesignedReadOut on = DesignedReadOut;
+    std::array<bool, kReaderKindCount> on = DesignedReadOut.Kinds;
+    for (int32_t kind = 0; kind < kReaderKindCount; ++kind)
+        if (!Row(static_cast<Kind>(kind)).ColumnsSwitchOff)
+            on[static_cast<size_t>(kind)] = on[static_cast<size_t>(kind)] || store_.*kReaderKindOptions[kind];
+    bool folder = DesignedReadOut.Folder;
     for (const int32_t shown : store_.ShownColumns) {
         if (shown < 0 || static_cast<size_t>(shown) >= store_.ColumnInfos.size())
             continue;
-        const TFileListViewColumnKind* row = FindColumnKind(store_.ColumnInfos[static_cast<size_t>(shown)].ColumnType);
-        if (!row)
+        const TFileListViewColumnType type = store_.ColumnInfos[static_cast<size_t>(shown)].ColumnType;
+        const TFileListViewColumnKind* column = FindColumnKind(type);
+        if (!column)
             continue;
-        switch (row->Source) {
-        case TFileListViewSource::FolderInfo: on.Folder = true; break;
-        case TFileListViewSource::VolumeInfo: on.Volume = true; break;
-        case TFileListViewSource::TextInfo: on.Text = true; break;
-        case TFileListViewSource::ImageInfo: on.Image = true; break;
-        case TFileListViewSource::AudioInfo: on.Audio = true; break;
-        case TFileListViewSource::VideoInfo: on.Video = true; break;
-        case TFileListViewSource::DocumentInfo: on.Document = true; break;
-        case TFileListViewSource::AttributeInfo: on.Attributes = true; break;
-        case TFileListViewSource::CheckSumInfo: on.CheckSums = true; break;
-        case TFileListViewSource::ImageElseVideo: on.Image = on.Video = true; break;
-        case TFileListViewSource::AudioElseVideo: on.Audio = on.Video = true; break;
-        default: break;
+        if (column->Source == TFileListViewSource::FolderInfo)
+            folder = true;
+        for (int32_t kind = 0; kind < kReaderKindCount; ++kind) {
+            const TKindRow& row = Row(static_cast<Kind>(kind));
+            if (std::find(row.Sources.begin(), row.Sources.end(), column->Source) != row.Sources.end() ||
+                std::find(row.Columns.begin(), row.Columns.end(), type) != row.Columns.end())
+                on[static_cast<size_t>(kind)] = true;
         }
     }
-    SetReadOutAttributes(on.Attributes);
-    SetReadOutTextInfo(on.Text);
-    SetReadOutImageInfo(on.Image);
-    SetReadOutAudioInfo(on.Audio);
-    SetReadOutVideoInfo(on.Video);
-    SetReadOutDocumentInfo(on.Document);
-    SetReadOutFolderInfo(on.Folder);
-    SetReadOutCheckSums(on.CheckSums);
-    SetReadOutVolumeInfo(on.Volume);
+    std::array<Kind, kReaderKindCount> kinds{};
+    for (int32_t kind = 0; kind < kReaderKindCount; ++kind)
+        kinds[static_cast<size_t>(kind)] = static_cast<Kind>(kind);
+    std::sort(kinds.begin(), kinds.end(), [](Kind A, Kind B) { return Row(A).ColumnsRank < Row(B).ColumnsRank; });
+    constexpr int32_t kFolderColumnsRank = 6;
+    bool folderSet = false;
+    for (const Kind kind : kinds) {
+        if (Row(kind).ColumnsRank > kFolderColumnsRank && !folderSet) {
+            SetReadOutFolderInfo(folder);
+            folderSet = true;
+        }
+        SetOption(kind, on[static_cast<size_t>(kind)]);
+    }
 }

@@ -1,6 +1,7 @@
 #pragma once
 // The list's background readers: one worker thread per kind of information
-// (audio, video, image, text, document, attributes, checksums, volume) fills
+// (audio, video, image, text, document, attributes, checksums, volume, the
+// dates of Modified, Accessed and Created) fills
 // the kind's info array of a TFileListViewStore while the user keeps working
 // in the list. No Qt here: the hand-over into the UI thread is an injected
 // invoker, the tick count an injected clock, and every reader an injected
@@ -14,13 +15,15 @@
 //   thread has run the call. No locks guard the arrays;
 // - at most one run per kind; a start request while the kind runs only sets
 //   Restart, and the end of the run starts the kind again from the start;
-// - hand-overs write by slot and starters only append, so a hand-over may run
+// - hand-overs write by slot (the dates into the item that shares the path
+//   text) and starters only append, so a hand-over may run
 //   inside any nested event loop of the UI thread;
 // - every emptying of the store's info arrays raises the generation of each
 //   kind, and a hand-over of an older generation is dropped, so results of a
 //   cleared list never land in the elements of files added afterwards; the
-//   runs of the old generation are asked to stop (each may finish the file
-//   in hand) and their kinds are free at once, so the new list's readers
+//   runs of the old generation are asked to stop (a metadata reader may
+//   finish the file in hand; a checksum read stops within one block) and
+//   their kinds are free at once, so the new list's readers
 //   start without waiting; OnReadingOutDone follows once the removal is over;
 // - a status row never reports a position beyond its count;
 // - a reader that throws stores the values of a fresh reader for that file
@@ -37,6 +40,7 @@
 
 #include "FileListViewStore.h"
 #include "HashFuncs.h"
+#include "QorBasic.h"
 
 #include <array>
 #include <atomic>
@@ -60,22 +64,39 @@ using TFileListViewThreadFileList = std::vector<TFileListViewThreadFileRec>;
 // Checksum texts are indexed as the columns: 0 MD5, 1 CRC32, 2 CRC32B, 3 SHA1,
 // 4 SHA224, 5 SHA256, 6 SHA384, 7 SHA512.
 constexpr int32_t kCheckSumCount = 8;
-using TFileListViewCheckSumTexts = std::array<std::string, kCheckSumCount>;
 
+// The checksum kinds, one row per checksum index: its column and its hash
+// algorithm.
+struct TFileListViewCheckSumKind {
+    TFileListViewColumnType Column;
+    int32_t AlgorithmID;
+};
+inline constexpr TFileListViewCheckSumKind kCheckSumKinds[kCheckSumCount] = {
+    {TFileListViewColumnType::flvColCheckSumMD5, 5003},      {TFileListViewColumnType::flvColCheckSumCRC32, 2001},
+    {TFileListViewColumnType::flvColCheckSumCRC32B, 2002},   {TFileListViewColumnType::flvColCheckSumSHA1, 7001},
+    {TFileListViewColumnType::flvColCheckSumSHA2_224, 7002}, {TFileListViewColumnType::flvColCheckSumSHA2_256, 7003},
+    {TFileListViewColumnType::flvColCheckSumSHA2_384, 7004}, {TFileListViewColumnType::flvColCheckSumSHA2_512, 7005},
+};
+// The checksum index of a column kind; -1 for a kind that is no checksum.
+int32_t CheckSumIndexOf(TFileListViewColumnType AColumn);
+// The checksum indexes of the shown columns, one bit each.
+uint32_t ShownCheckSums(const TFileListViewStore& AStore);
+
+// One file of a checksum run: the checksums still missing, one bit per index.
 struct TFileListViewCheckSumTempInfo {
-    TFileListViewCheckSumTexts CheckSums;
     TSharedText FileName;
     int32_t Slot = 0;
-    bool Done = false;
+    uint32_t Missing = 0;
 };
 using TFileListViewCheckSumTempInfoArray = std::vector<TFileListViewCheckSumTempInfo>;
 
-// A pair (hash algorithm id, checksum index).
-struct TFileListViewCheckSumAlgorithm {
-    int32_t ID = 0;
-    int32_t Index = 0;
+// The three dates of a file the date reader reads; 0 for a date the file
+// system does not keep.
+struct TFileListViewDates {
+    TDateTime Accessed = 0;
+    TDateTime Modified = 0;
+    TDateTime Created = 0;
 };
-using TFileListViewCheckSumAlgorithms = std::vector<TFileListViewCheckSumAlgorithm>;
 
 struct TFileListViewReadingOutStatusInfoRec {
     std::string Caption;
@@ -90,7 +111,10 @@ std::string& CheckSumText(TFileListViewCheckSumInfo& AInfo, int32_t AIndex);
 int32_t CheckSumAlgorithmID(int32_t AIndex);
 // The list's checksums of one file from one read (HashFileByIDList): the texts
 // of AIDs in their order, the empty text for an id that is no checksum column.
-std::vector<std::string> HashFileByIDs(const std::string& AFileName, const std::vector<int32_t>& AIDs);
+// A stop request ends the read of a large file within one block (all texts
+// empty then).
+std::vector<std::string> HashFileByIDs(const std::string& AFileName, const std::vector<int32_t>& AIDs,
+                                       std::stop_token AStop = {});
 
 // Runs calls of the workers on the UI thread.
 class TFileListViewInvoker {
@@ -146,23 +170,29 @@ struct TFileListViewReaderFuncs {
     std::function<void(const std::string& AFileName, TFileListViewDocumentInfo& AInfo)> Document;
     std::function<void(const std::string& AFileName, TFileListViewAttributeInfo& AInfo)> Attribute;
     std::function<void(const std::string& AFileName, TFileListViewVolumeInfo& AInfo)> Volume;
-    // The texts of AIDs in their order.
-    std::function<std::vector<std::string>(const std::string& AFileName, const std::vector<int32_t>& AIDs)> CheckSums;
+    // The texts of AIDs in their order; a reader that sees AStop may give up
+    // (every text empty).
+    std::function<std::vector<std::string>(const std::string& AFileName, const std::vector<int32_t>& AIDs,
+                                           std::stop_token AStop)>
+        CheckSums;
+    // The file's dates; false when it cannot be examined.
+    std::function<bool(const std::string& AFileName, TFileListViewDates& ADates)> Dates;
 
-    // The metadata readers and HashFileByIDs.
+    // The metadata readers, HashFileByIDs and the file system's dates.
     static TFileListViewReaderFuncs Defaults();
 };
 
-// The reading options as the list was loaded.
+// The reading options as the list was loaded: one per reader kind (indexed
+// by kind), and the folder statistics, read while adding.
 struct TFileListViewDesignedReadOut {
-    bool Text = false, Image = false, Audio = false, Video = false, Document = false, Folder = true,
-         CheckSums = false, Attributes = false, Volume = false;
+    std::array<bool, kReaderKindCount> Kinds{};
+    bool Folder = true;
 };
 
 class TFileListViewReaders {
 public:
     static constexpr int64_t kHandOverInterval = 1500; // milliseconds
-    static constexpr int32_t kKindCount = 8;
+    static constexpr int32_t kKindCount = kReaderKindCount;
 
     // Takes over the store's reader hooks (OnStartReader,
     // OnSetReadOutFromColumns, OnInfoArraysCleared).
@@ -190,7 +220,8 @@ public:
     std::function<void()> OnInvalidate;
 
     // The starters; with AFromStart false only the trailing run of unread
-    // items is examined.
+    // items is examined. Each kind's starter is its row's (StartReader).
+    void StartDateReader(bool AFromStart);
     void StartAudioReader(bool AFromStart);
     void StartVideoReader(bool AFromStart);
     void StartImageReader(bool AFromStart);
@@ -217,6 +248,7 @@ public:
     void SetReadOutCheckSums(bool AValue);
     void SetReadOutFolderInfo(bool AValue);
     void SetReadOutVolumeInfo(bool AValue);
+    void SetReadOutDates(bool AValue);
     // Takes the current options as the designed ones.
     void Loaded();
 
@@ -242,23 +274,34 @@ private:
         TWorker Worker;
     };
     using TRunBody = std::function<void(std::stop_token)>;
+    // What a reader kind is and does, one row per kind (FileListViewReaders.cpp).
+    struct TKindRow;
+    static const TKindRow& Row(TFileListViewReaderKind AKind);
 
     TKindState& state(TFileListViewReaderKind AKind) { return states_[static_cast<size_t>(AKind)]; }
     const TKindState& state(TFileListViewReaderKind AKind) const { return states_[static_cast<size_t>(AKind)]; }
 
     // The common frame of every starter: true when the kind's selection may follow.
     bool MayStart(TFileListViewReaderKind AKind);
-    template <class TInfo>
-    void StartListed(TFileListViewReaderKind AKind, bool AFromStart);
-    template <class TInfo>
-    void Launch(TFileListViewReaderKind AKind, TFileListViewThreadFileList AFileList);
-    void LaunchCheckSums(TFileListViewCheckSumAlgorithms AAlgorithms, TFileListViewCheckSumTempInfoArray AQueue);
+    // The starters of the rows.
+    template <class TInfo> void StartListed(bool AFromStart);
+    void StartAudio(bool AFromStart);
+    void StartCheckSums(bool AFromStart);
+    void StartDates(bool AFromStart);
+    template <class TInfo> void Launch(TFileListViewReaderKind AKind, TFileListViewThreadFileList AFileList);
+    void LaunchCheckSums(std::vector<int32_t> AIndexes, TFileListViewCheckSumTempInfoArray AQueue);
+    void LaunchDates(TFileListViewThreadFileList AFileList);
     void Run(TFileListViewReaderKind AKind, TRunBody ABody);
     template <class TInfo>
     void PushResults(TFileListViewReaderKind AKind, uint64_t AGeneration,
                      std::vector<std::pair<int32_t, TInfo>>& AResults);
-    void PushCheckSums(uint64_t AGeneration, const TFileListViewCheckSumAlgorithms& AAlgorithms,
-                       const std::vector<TFileListViewCheckSumTempInfo>& ADone);
+    struct TCheckSumResult {
+        int32_t Slot = 0;
+        uint32_t Computed = 0; // one bit per index, its text in Texts in index order
+        std::vector<std::string> Texts;
+    };
+    void PushCheckSums(uint64_t AGeneration, const std::vector<TCheckSumResult>& ADone);
+    void PushDates(uint64_t AGeneration, const std::vector<std::pair<TSharedText, TFileListViewDates>>& ADone);
     void ReadingDone(TFileListViewReaderKind AKind, uint64_t AGeneration);
     bool Guarded(const char* AWhere, const std::function<void()>& AAction) const;
     // Runs a hand-over or the end of a run on the UI thread; nothing once
@@ -266,7 +309,7 @@ private:
     void HandOver(const std::function<void()>& AFunction);
     void JoinRetired();
     void RaiseGenerations();
-    bool SetOption(bool& AOption, bool AValue, TFileListViewReaderKind AKind);
+    bool SetOption(TFileListViewReaderKind AKind, bool AValue);
     int64_t Now() const;
 
     TFileListViewStore& store_;

@@ -182,21 +182,36 @@ void CountsToStarts(std::array<uint32_t, 256>& AHistogram)
 // through memory, so it keeps its time per item from thousands of items to
 // millions. Entries made in position order come out with equal keys in
 // that order, which is what the stable sort asks.
-void RadixSort(TLargeArray<TRadixEntry>& AEntries)
+//
+// With APositionsFirst the entries come in any order and are first put in
+// the order of their positions the same way (by the position's bytes): a
+// few passes straight through memory instead of one write to a scattered
+// place per entry, which would cost a cache miss each at millions.
+void RadixSort(TLargeArray<TRadixEntry>& AEntries, bool APositionsFirst = false)
 {
     const size_t count = AEntries.size();
-    std::array<std::array<uint32_t, 256>, 8> counts{};
+    if (count == 0)
+        return;
+    constexpr size_t kPositionDigits = 4;
+    // The position's bytes first (when asked), then the key's.
+    const auto digitOf = [](const TRadixEntry& AEntry, size_t ADigit) -> uint32_t {
+        if (ADigit < kPositionDigits)
+            return (static_cast<uint32_t>(AEntry.Position) >> (8 * ADigit)) & 0xFF;
+        return static_cast<uint32_t>((AEntry.Key >> (8 * (ADigit - kPositionDigits))) & 0xFF);
+    };
+    const size_t firstDigit = APositionsFirst ? 0 : kPositionDigits;
+    std::array<std::array<uint32_t, 256>, kPositionDigits + 8> counts{};
     for (const TRadixEntry& entry : AEntries)
-        for (size_t digit = 0; digit < 8; ++digit)
-            ++counts[digit][(entry.Key >> (8 * digit)) & 0xFF];
+        for (size_t digit = firstDigit; digit < kPositionDigits + 8; ++digit)
+            ++counts[digit][digitOf(entry, digit)];
     TLargeArray<TRadixEntry> other(count);
-    for (size_t digit = 0; digit < 8; ++digit) {
+    for (size_t digit = firstDigit; digit < kPositionDigits + 8; ++digit) {
         std::array<uint32_t, 256>& histogram = counts[digit];
-        if (histogram[(AEntries[0].Key >> (8 * digit)) & 0xFF] == count)
+        if (histogram[digitOf(AEntries[0], digit)] == count)
             continue;
         CountsToStarts(histogram);
         for (const TRadixEntry& entry : AEntries)
-            other[histogram[(entry.Key >> (8 * digit)) & 0xFF]++] = entry;
+            other[histogram[digitOf(entry, digit)]++] = entry;
         AEntries.swap(other);
     }
 }
@@ -295,8 +310,8 @@ template <typename TEntries> TLargeArray<int32_t> OrderOf(const TEntries& AEntri
     return order;
 }
 
-// The keys of every item in item order, each into its key cache and to
-// AOnKey (the position and the key; a text key views memory that stays put
+// The keys of every item, each into its key cache and to AOnKey (the
+// position and the key, in no particular order of positions; a text key views memory that stays put
 // until the items change). A text key that is a field of the item or its
 // info and compares upper-cased is compared in place (no copy); other text
 // keys live in SortText. True when the dynamic-content handler raised for
@@ -321,9 +336,10 @@ bool RunKeyPass(TFileListViewStore& AStore, const TFileListViewColumnKind& AKind
         }
         return handlerFailed;
     }
-    const int32_t count = AStore.GetItemCount();
-    for (int32_t i = 0; i < count; ++i) {
-        TFileListViewItem& item = AStore.EditItem(i);
+    // In memory order: after an earlier sort the items' positions are
+    // scattered over memory, and reading them in position order would cost
+    // a cache and TLB miss per item.
+    AStore.EditItemsInMemoryOrder([&](int32_t i, TFileListViewItem& item) {
         TFileListViewSortKey key = AKind.SortKey(AStore, item, ACustomIndex, item.SortText);
         switch (AKind.KeyType) {
         case TFileListViewSortKeyType::Text:
@@ -336,7 +352,7 @@ bool RunKeyPass(TFileListViewStore& AStore, const TFileListViewColumnKind& AKind
         case TFileListViewSortKeyType::Float: item.SortFloat = key.Float; break;
         }
         AOnKey(i, key);
-    }
+    });
     return false;
 }
 
@@ -344,13 +360,12 @@ template <bool AFold>
 TLargeArray<int32_t> SortTexts(TFileListViewStore& AStore, const TFileListViewColumnKind& AKind, int32_t ACustomIndex,
                     bool AAscending, bool AStable)
 {
-    TLargeArray<TTextRecord> records;
-    TLargeArray<std::string_view> texts;
-    records.reserve(static_cast<size_t>(AStore.GetItemCount()));
-    texts.reserve(static_cast<size_t>(AStore.GetItemCount()));
+    // Each key goes to its position: the keys arrive in memory order.
+    TLargeArray<TTextRecord> records(static_cast<size_t>(AStore.GetItemCount()));
+    TLargeArray<std::string_view> texts(static_cast<size_t>(AStore.GetItemCount()));
     RunKeyPass(AStore, AKind, ACustomIndex, [&](int32_t APosition, const TFileListViewSortKey& AKey) {
-        records.push_back(MakeTextRecord(AKey.Text, AFold, APosition));
-        texts.push_back(AKey.Text);
+        records[static_cast<size_t>(APosition)] = MakeTextRecord(AKey.Text, AFold, APosition);
+        texts[static_cast<size_t>(APosition)] = AKey.Text;
     });
     const auto compare = [&texts](const TTextRecord& A, const TTextRecord& B) {
         return CompareTextRecords<AFold>(A, B, texts);
@@ -397,6 +412,9 @@ template <typename Key>
 TLargeArray<int32_t> SortNumbers(TFileListViewStore& AStore, const TFileListViewColumnKind& AKind, int32_t ACustomIndex,
                       bool AAscending, bool AStable)
 {
+    // The keys arrive in memory order, which after an earlier sort is not
+    // the order of the positions.
+    const bool inOrder = AStore.Items.InPlace();
     TLargeArray<TSortEntry<Key>> entries;
     entries.reserve(static_cast<size_t>(AStore.GetItemCount()));
     RunKeyPass(AStore, AKind, ACustomIndex, [&](int32_t APosition, const TFileListViewSortKey& AKey) {
@@ -407,7 +425,8 @@ TLargeArray<int32_t> SortNumbers(TFileListViewStore& AStore, const TFileListView
     });
     // A NaN compares neither way, so only the quicksort's own scans say
     // where it ends; every other stable order is one order, which the radix
-    // sort finds in linear time.
+    // sort finds in linear time (putting the entries in position order first
+    // when they are not).
     const bool numbersOnly = std::none_of(entries.begin(), entries.end(),
                                           [](const TSortEntry<Key>& AEntry) { return AEntry.KeyValue != AEntry.KeyValue; });
     if (AStable && numbersOnly) {
@@ -418,8 +437,15 @@ TLargeArray<int32_t> SortNumbers(TFileListViewStore& AStore, const TFileListView
             radix.push_back({AAscending ? key : ~key, entry.Position});
         }
         entries = {};
-        RadixSort(radix);
+        RadixSort(radix, !inOrder);
         return OrderOf(radix);
+    }
+    if (!inOrder) {
+        // The quicksort takes the entries in position order.
+        TLargeArray<TSortEntry<Key>> ordered(entries.size());
+        for (const TSortEntry<Key>& entry : entries)
+            ordered[static_cast<size_t>(entry.Position)] = entry;
+        entries.swap(ordered);
     }
     QuickSortEntries(
         entries, AAscending, AStable,

@@ -127,8 +127,8 @@ TFileListViewStore::TFileListViewStore(const std::string& ALocaleShortDate, cons
                   TFileListViewFormatType::flvFormatDefault, {}, false, false);
     }
     DuplicateFilter = std::make_unique<TBloomFilter>(4027);
-    SetShownColumnKindsOf({TFileListViewColumnType::flvColName, TFileListViewColumnType::flvColDate,
-                           TFileListViewColumnType::flvColSize, TFileListViewColumnType::flvColPath});
+    const std::span<const TFileListViewColumnType> shown = DefaultShownColumnKinds();
+    SetShownColumnKinds(TFileListViewColumnTypeArr(shown.begin(), shown.end()));
     ResetToDefault();
 
     ExportColumns = {{TFileListViewColumnType::flvColName, 0},
@@ -164,6 +164,45 @@ void TFileListViewStore::ClearInfoArrays()
         OnInfoArraysCleared();
 }
 
+void TFileListViewStore::SetFileLimit(int32_t AValue)
+{
+    if (fileLimit_ == AValue)
+        return;
+    fileLimit_ = AValue;
+    // Cut as a removal, so rows, the filter map and the recently added
+    // positions never name items beyond the array.
+    if (AValue > 0 && GetItemCount() > AValue)
+        TruncateItems(AValue);
+}
+
+void TFileListViewStore::SetColumnAutoSize(bool AValue)
+{
+    if (columnAutoSize_ == AValue)
+        return;
+    columnAutoSize_ = AValue;
+    RefreshColumns(false, true, false);
+}
+
+void TFileListViewStore::SetCheckboxes(bool AValue)
+{
+    if (checkboxes_ == AValue)
+        return;
+    checkboxes_ = AValue;
+    if (OnRepaint)
+        OnRepaint();
+}
+
+void TFileListViewStore::SetFilterOn(bool AValue)
+{
+    if (filterOn_ == AValue)
+        return;
+    filterOn_ = AValue;
+    if (AValue)
+        RebuildFilterMap();
+    else
+        UpdateItemCount();
+}
+
 void TFileListViewStore::UpdateItemCount()
 {
     rowCount_ = FilterOn ? static_cast<int32_t>(filterIndexMap_.size()) : static_cast<int32_t>(items_.size());
@@ -181,15 +220,9 @@ void TFileListViewStore::DoAddingDone()
         OnAddingDone(RecentlyAddedItems);
     RecentlyAddedItems.clear();
     importedLists_.clear();
-    const std::pair<bool, TFileListViewReaderKind> readers[] = {
-        {ReadOutAudioInfo, TFileListViewReaderKind::Audio},   {ReadOutVideoInfo, TFileListViewReaderKind::Video},
-        {ReadOutTextInfo, TFileListViewReaderKind::Text},     {ReadOutCheckSums, TFileListViewReaderKind::CheckSum},
-        {ReadOutImageInfo, TFileListViewReaderKind::Image},   {ReadOutDocumentInfo, TFileListViewReaderKind::Document},
-        {ReadOutAttributes, TFileListViewReaderKind::Attribute}, {ReadOutVolumeInfo, TFileListViewReaderKind::Volume},
-    };
-    for (const auto& [on, kind] : readers)
-        if (on && OnStartReader)
-            OnStartReader(kind);
+    for (int32_t kind = 0; kind < kReaderKindCount; ++kind)
+        if (this->*kReaderKindOptions[kind] && OnStartReader)
+            OnStartReader(static_cast<TFileListViewReaderKind>(kind));
 }
 
 void TFileListViewStore::DoDeletionDone()
@@ -237,6 +270,13 @@ int32_t TFileListViewStore::AddCheckSumInfo()
 {
     checkSumInfos_.emplace_back();
     return static_cast<int32_t>(checkSumInfos_.size()) - 1;
+}
+
+int32_t TFileListViewStore::AddCheckSumInfos(int32_t ACount)
+{
+    const auto first = static_cast<int32_t>(checkSumInfos_.size());
+    checkSumInfos_.resize(checkSumInfos_.size() + static_cast<size_t>(std::max(ACount, 0)));
+    return first;
 }
 
 void TFileListViewStore::FinishRemoval()

@@ -26,9 +26,14 @@
 //   for lists that name themselves or each other: a list is imported at most
 //   once per adding batch (by its canonical path), imports nest at most
 //   kMaxNestedListImports deep, and a list longer than kMaxPathListFileSize
-//   bytes is not read;
+//   bytes is not read; a list names full paths (a relative line is left
+//   out) and one import adds at most kMaxImportedRows rows;
 // - a valid number in keys and settings is a valid integer text
-//   (TryStrToIntOrHex).
+//   (TryStrToIntOrHex);
+// - adding never runs inside adding: the progress window's refresh pumps
+//   events, and an add that arrives there (a timer, a socket notifier, a
+//   second instance handing over its paths) is queued and runs, in order,
+//   when the adding under way has ended.
 //
 // Everything runs on the thread that owns the store (the UI thread).
 
@@ -49,6 +54,7 @@
 #include <new>
 #include <type_traits>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <initializer_list>
 #include <memory>
@@ -302,8 +308,13 @@ struct TFileListViewFilterRec {
 };
 using TFileListViewFilterArray = std::vector<TFileListViewFilterRec>;
 
-// The readers that DoAddingDone starts, in its order.
-enum class TFileListViewReaderKind : int32_t { Audio, Video, Text, CheckSum, Image, Document, Attribute, Volume };
+// The background readers, in the order DoAddingDone starts them. What each
+// does is its row in FileListViewReaders.cpp; its reading option is its entry
+// of kReaderKindOptions (after the store).
+enum class TFileListViewReaderKind : int32_t {
+    Audio, Video, Text, CheckSum, Image, Document, Attribute, Volume, Dates
+};
+inline constexpr int32_t kReaderKindCount = 9;
 
 // What a folder search shows while it runs (the view plugs in its progress
 // dialog). Texts are set before Show.
@@ -337,9 +348,10 @@ std::string NormaliseDateFormat(const std::string& AFormat);
 // sum to 0 or the control is exactly 25 pixels wide.
 bool AutoSizeColumnWidths(TIntArray& AWidths, int32_t AControlWidth);
 
-// The paths a path list's text names: the text cut at its own line break,
-// each line without blanks and control characters at both ends, empty lines
-// left out. A name holding a line break cannot be listed.
+// The lines of a path list's text: the text cut at its own line break, each
+// line without blanks and control characters at both ends, empty lines left
+// out. A name holding a line break cannot be listed; an import takes only the
+// lines that are full paths.
 TStrArray PathListLines(const std::string& AText);
 
 // Whether the audio reader knows files of this extension (upper case, no dot).
@@ -348,8 +360,11 @@ bool IsAudioReaderExtension(const std::string& AExt);
 class TFileListViewStore {
 public:
     static constexpr int32_t kMaxNestedListImports = 16;
-    // About half a million paths: the export of a very large list.
+    // A list over this many bytes is not read.
     static constexpr uint64_t kMaxPathListFileSize = 64u << 20;
+    // One import (with the lists it names) adds at most this many rows; the
+    // paths past them are refused and counted (OnImportLimitReached).
+    static constexpr int32_t kMaxImportedRows = 1'000'000;
 
     // The locale patterns default to those of the C locale.
     explicit TFileListViewStore(const std::string& ALocaleShortDate = "d/M/yy",
@@ -374,7 +389,6 @@ public:
     bool AllowColumnCustomization = false;
     bool AllowFileListExport = true;
     bool AllowFileListImport = true;
-    bool FilterOn = false;
     TAlwaysNeverAskOption UpdateFileListAfterFilterChange = TAlwaysNeverAskOption::anaOptAsk;
     bool OpenFileOnDoubleClick = true;
     bool ShowFileIcons = true;
@@ -388,7 +402,6 @@ public:
     int32_t FileSizeDecimalPlaces = 3;
     bool FileSizeIncludeUnit = true;
     std::string DateFormat;
-    int32_t FileLimit = 0;
     bool CollectFilesRemoved = false;
     TFileListViewColumnTypeIndexRecArr ExportColumns;
     std::string FileListExportExt = "filelist";
@@ -402,8 +415,6 @@ public:
     bool ReadOutDocumentInfo = false;
     bool ReadOutCheckSums = false;
     bool ReadOutAttributes = false;
-    bool ColumnAutoSize = false;
-    bool Checkboxes = false;
     TFileExtensionFilterObj FileExtensionFilter{"", ""};
     TFileNameFilterObj FileNameFilter{"", false, true};
 
@@ -422,6 +433,11 @@ private:
     std::vector<TFileListViewAttributeInfo> attributeInfos_;
     std::vector<TFileListViewCheckSumInfo> checkSumInfos_;
     TIntArray filterIndexMap_;
+    bool filterOn_ = false;
+    // Options whose change has follow-ups: set through their setters.
+    int32_t fileLimit_ = 0;
+    bool columnAutoSize_ = false;
+    bool checkboxes_ = false;
 
 public:
     // Public state: the arrays, read-only.
@@ -436,6 +452,15 @@ public:
     const std::vector<TFileListViewAttributeInfo>& AttributeInfos = attributeInfos_;
     const std::vector<TFileListViewCheckSumInfo>& CheckSumInfos = checkSumInfos_;
     const TIntArray& FilterIndexMap = filterIndexMap_;
+    // Whether rows show the filter map's items; changed by SetFilterOn.
+    const bool& FilterOn = filterOn_;
+    // The most items the list takes (0: no limit); changed by SetFileLimit.
+    const int32_t& FileLimit = fileLimit_;
+    // Whether the header widths are proportions of the control's width;
+    // changed by SetColumnAutoSize.
+    const bool& ColumnAutoSize = columnAutoSize_;
+    // Whether rows show a check box; changed by SetCheckboxes.
+    const bool& Checkboxes = checkboxes_;
     TIntArray RecentlyAddedItems;
     TFileListViewColumnInfos ColumnInfos;
     TIntArray ShownColumns;
@@ -448,6 +473,7 @@ public:
     int32_t CountRejectedDuplicates = 0;
     int32_t CountRejectedByNameFilter = 0;
     int32_t CountRejectedByExtensionFilter = 0;
+    int64_t CountRejectedByImportLimit = 0;
     int32_t LastSelectedIndex = -1;
     TFileListViewStrRes TextRes;
     TStrArray StatusTexts;
@@ -491,6 +517,8 @@ public:
     std::function<void()> OnSortingDone;
     std::function<void()> OnRearrangingDone;
     std::function<void()> OnReadingOutDone;
+    // An import ended with ARefused paths past kMaxImportedRows not added.
+    std::function<void(const std::string& AFileName, int64_t ARefused)> OnImportLimitReached;
 
     // Hooks of the view and the readers; an empty hook is skipped.
     std::function<void(int32_t ARowCount)> OnRowCountChanged;
@@ -518,6 +546,19 @@ public:
     // The fields of one item (its check mark, status, ID, custom values, and
     // the slots the readers give it); its length and order stay the store's.
     TFileListViewItem& EditItem(int32_t AIndex) { return items_[static_cast<size_t>(AIndex)]; }
+    // A value the user typed into a cell of a host's column whose values the
+    // item keeps (text, or an integer text); false, with nothing changed,
+    // for any other column or a text that is no integer.
+    bool SetCustomCellValue(int32_t AIndex, int32_t AColumnInfo, const std::string& AValue);
+    void SetItemChecked(int32_t AIndex, bool AChecked);
+    // Every item as it lies in memory, with its index (AVisit(index, item)):
+    // a pass over all items that needs no order reads them straight through
+    // even after a sort.
+    template <class TVisit> void EditItemsInMemoryOrder(const TVisit& AVisit)
+    {
+        items_.ForEachInMemoryOrder(
+            [&](size_t AIndex, TFileListViewItem& AItem) { AVisit(static_cast<int32_t>(AIndex), AItem); });
+    }
     // The element of a slot, for the reader that fills it.
     template <class TInfo> TInfo& EditInfo(int32_t ASlot) { return infoArray<TInfo>()[static_cast<size_t>(ASlot)]; }
     // Adds a record made elsewhere as it is (no admission test, no slots of
@@ -544,9 +585,20 @@ public:
     // The filter map from Filters (not while FilterSuspended); the row count
     // follows while FilterOn.
     void RebuildFilterMap();
+    // A new limit cuts a longer list to it (a removal of the rest).
+    void SetFileLimit(int32_t AValue);
+    // A new value brings the header's widths in line.
+    void SetColumnAutoSize(bool AValue);
+    // A new value repaints the rows.
+    void SetCheckboxes(bool AValue);
+    // Switches the row filter: on builds the filter map, off shows every
+    // item; the row count follows either way. The current value does nothing.
+    void SetFilterOn(bool AValue);
     // A filter map given as it is (a host that filters by its own rules).
     void SetFilterIndexMap(TIntArray AMap);
     int32_t AddCheckSumInfo();
+    // ACount empty checksum elements at once; the slot of the first.
+    int32_t AddCheckSumInfos(int32_t ACount);
 
     // Rows, counts and the collective events.
     int32_t RowCount() const { return rowCount_; }
@@ -573,6 +625,8 @@ public:
                           int64_t AFolderCountDirect, int32_t ADeepness);
     // Whether the path is listed already, by the duplicate test.
     bool IsPathListed(const std::string& APath);
+    // The adds queued while the progress window pumped events, not yet run.
+    size_t PendingAddCount() const { return pendingAdds_.size(); }
 
     // Settings and path lists.
     void SaveSettings(TDocINI& ADoc, bool AWithWidths, const std::string& ASection);
@@ -605,6 +659,14 @@ public:
     void RefreshColumns(bool ACaptions, bool AWidths, bool AStructure);
     void SetColumnCaptionEx(TFileListViewColumnType AColumnType, int32_t ACustomIndex, const std::string& ACaption);
     void SetColumnCaption(TFileListViewColumnType AColumnType, const std::string& ACaption);
+    // Offers every built-in column to the columns dialog: the default set
+    // (DefaultShownColumnKinds) first and shown by default, the others after
+    // it in declaration order, hidden; a column declared earlier by the host
+    // follows them.
+    void OfferBuiltInColumns();
+    // Raises a declared built-in column's default width to at least AWidth;
+    // its width follows unless the user changed it.
+    void WidenColumn(TFileListViewColumnType AColumnType, int32_t AWidth);
     void GetColumnCategoryCaption(TFileListViewColumnType AColumnType, std::string& ACaption) const;
     std::string GetCategoryCaption(int32_t ACategory, bool APlural) const;
     std::string GetStatusText(int32_t AStatus) const;
@@ -639,12 +701,31 @@ private:
     bool ExtensionAllowed(const std::string& AName);
     void AppendItem(const std::string& APath, const TFileSearchRec& ARec, bool AIsFolder);
     void AddToDuplicateFilter(const TSharedText& APath);
+    void AddPathNow(const std::string& APath, bool AUpdate);
+    void AddFileNamesNow(const TStrArray& AStrings, bool AUpdate);
+    void SearchFolderNow(const std::string& APath, bool ARecursive, bool AUpdate);
     void SearchFileFound(TFileFinderObj& AFinder, const std::string& APath, const TFileSearchRec& ARec,
                          int64_t AFilesFound, int64_t AFoldersFound, bool AIsFolder);
     void ClearInfoArrays();
     bool ImportListAt(const std::string& AFileName, bool AUpdate);
+    // A place in the columns dialog no other column holds, for column AIndex.
+    int32_t FreeColumnPlace(int32_t AIndex) const;
+    // While events are pumped from inside an adding, ALater is queued (true);
+    // otherwise nothing happens (false).
+    bool QueueWhilePumping(std::function<void()> ALater);
+    // Runs an adding, then the queue once no adding is under way any more.
+    void RunAdding(const std::function<void()>& ANow);
+    void RunPendingAdds();
+    // The progress window's refresh, which may deliver any event.
+    void RefreshProgress(TFileSearchProgress& AProgress);
 
     int32_t rowCount_ = 0;
+    int32_t addingDepth_ = 0;
+    int32_t pumpingDepth_ = 0;
+    std::deque<std::function<void()>> pendingAdds_;
+    // The item count when the outermost import began, and the paths it refused.
+    int32_t importFirstItem_ = 0;
+    int64_t importRefused_ = 0;
     // The exact index behind the duplicate test, built when the test first
     // runs and renewed after removals.
     TPathIndex pathIndex_;
@@ -665,3 +746,13 @@ template <> inline std::vector<TFileListViewVideoInfo>& TFileListViewStore::info
 template <> inline std::vector<TFileListViewDocumentInfo>& TFileListViewStore::infoArray() { return documentInfos_; }
 template <> inline std::vector<TFileListViewAttributeInfo>& TFileListViewStore::infoArray() { return attributeInfos_; }
 template <> inline std::vector<TFileListViewCheckSumInfo>& TFileListViewStore::infoArray() { return checkSumInfos_; }
+
+// The reading option of each reader kind, indexed by kind.
+inline constexpr bool TFileListViewStore::*kReaderKindOptions[] = {
+    &TFileListViewStore::ReadOutAudioInfo,    &TFileListViewStore::ReadOutVideoInfo,
+    &TFileListViewStore::ReadOutTextInfo,     &TFileListViewStore::ReadOutCheckSums,
+    &TFileListViewStore::ReadOutImageInfo,    &TFileListViewStore::ReadOutDocumentInfo,
+    &TFileListViewStore::ReadOutAttributes,   &TFileListViewStore::ReadOutVolumeInfo,
+    &TFileListViewStore::ReadOutDates,
+};
+static_assert(std::size(kReaderKindOptions) == kReaderKindCount);

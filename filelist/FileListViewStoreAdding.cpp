@@ -320,7 +320,56 @@ void TFileListViewStore::AppendItem(const std::string& APath, const TFileSearchR
     AddToDuplicateFilter(added.Path);
 }
 
+bool TFileListViewStore::QueueWhilePumping(std::function<void()> ALater)
+{
+    if (pumpingDepth_ == 0)
+        return false;
+    pendingAdds_.push_back(std::move(ALater));
+    return true;
+}
+
+void TFileListViewStore::RunAdding(const std::function<void()>& ANow)
+{
+    ++addingDepth_;
+    try {
+        ANow();
+    } catch (...) {
+        --addingDepth_;
+        throw;
+    }
+    --addingDepth_;
+    RunPendingAdds();
+}
+
+void TFileListViewStore::RunPendingAdds()
+{
+    // Each queued add ends with its own RunPendingAdds; the loop takes what
+    // is left once the outermost one returns.
+    while (addingDepth_ == 0 && pumpingDepth_ == 0 && !pendingAdds_.empty()) {
+        std::function<void()> work = std::move(pendingAdds_.front());
+        pendingAdds_.pop_front();
+        work();
+    }
+}
+
+void TFileListViewStore::RefreshProgress(TFileSearchProgress& AProgress)
+{
+    struct TPumping {
+        int32_t& Depth;
+        explicit TPumping(int32_t& ADepth) : Depth(ADepth) { ++Depth; }
+        ~TPumping() { --Depth; }
+    } pumping(pumpingDepth_);
+    AProgress.Refresh();
+}
+
 void TFileListViewStore::AddFileToList(const std::string& APath, bool AUpdate)
+{
+    if (pumpingDepth_ > 0 && QueueWhilePumping([this, APath, AUpdate] { AddFileToList(APath, AUpdate); }))
+        return;
+    RunAdding([&] { AddPathNow(APath, AUpdate); });
+}
+
+void TFileListViewStore::AddPathNow(const std::string& APath, bool AUpdate)
 {
     TFileSearchRec rec;
     if (GetFileSearchRec(APath, rec)) {
@@ -328,7 +377,7 @@ void TFileListViewStore::AddFileToList(const std::string& APath, bool AUpdate)
             if (AddFolders && Admit(APath, rec))
                 AppendItem(APath, rec, true);
             if (AddFilesFromFolders)
-                SearchFolder(APath, SearchSubDirectories, false);
+                SearchFolderNow(APath, SearchSubDirectories, false);
         } else if (AddFiles && Admit(APath, rec) && ExtensionAllowed(rec.Name)) {
             AppendItem(APath, rec, false);
         }
@@ -343,11 +392,18 @@ void TFileListViewStore::AddFileNames(const TStrArray& AStrings, bool AUpdate)
 {
     if (AStrings.empty())
         return;
+    if (pumpingDepth_ > 0 && QueueWhilePumping([this, AStrings, AUpdate] { AddFileNames(AStrings, AUpdate); }))
+        return;
+    RunAdding([&] { AddFileNamesNow(AStrings, AUpdate); });
+}
+
+void TFileListViewStore::AddFileNamesNow(const TStrArray& AStrings, bool AUpdate)
+{
     if (OnBeginItemsUpdate)
         OnBeginItemsUpdate();
     try {
         for (const std::string& name : AStrings)
-            AddFileToList(name, false);
+            AddPathNow(name, false);
         if (AUpdate)
             FinishAdding();
     } catch (...) {
@@ -369,13 +425,21 @@ void TFileListViewStore::SearchFileFound(TFileFinderObj& AFinder, const std::str
         progress->SetCurrentFile(APath);
         progress->SetSearchedFiles(AFilesFound);
         progress->SetSearchedFolders(AFoldersFound);
-        progress->Refresh();
+        RefreshProgress(*progress);
         if (progress->Canceled())
             AFinder.AbortSearch = true;
     }
 }
 
 void TFileListViewStore::SearchFolder(const std::string& APath, bool ARecursive, bool AUpdate)
+{
+    if (pumpingDepth_ > 0 &&
+        QueueWhilePumping([this, APath, ARecursive, AUpdate] { SearchFolder(APath, ARecursive, AUpdate); }))
+        return;
+    RunAdding([&] { SearchFolderNow(APath, ARecursive, AUpdate); });
+}
+
+void TFileListViewStore::SearchFolderNow(const std::string& APath, bool ARecursive, bool AUpdate)
 {
     if (!AddFiles && !AddFolders)
         return;
@@ -438,7 +502,7 @@ void TFileListViewStore::SearchFolder(const std::string& APath, bool ARecursive,
                 progress->SetCurrentFolder(AFolder);
                 progress->SetSearchedFiles(AFilesFound);
                 progress->SetSearchedFolders(AFoldersFound);
-                progress->Refresh();
+                RefreshProgress(*progress);
                 if (progress->Canceled())
                     AFinder.AbortSearch = true;
             };

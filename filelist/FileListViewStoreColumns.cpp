@@ -2,6 +2,8 @@
 // header itself belongs to the view, which OnRefreshColumns brings in line.
 #include "FileListViewStore.h"
 
+#include <algorithm>
+#include <charconv>
 #include <cmath>
 
 namespace {
@@ -27,7 +29,42 @@ void ColumnSetBy(const TFileListViewColumnInfos& AInfos, TPosition APosition, TV
             AList.push_back({index, AVisible(AInfos[static_cast<size_t>(index)])});
 }
 
+// A whole decimal number with an optional sign, nothing else.
+bool ParseInt64(std::string_view AText, int64_t& AValue)
+{
+    if (!AText.empty() && AText.front() == '+')
+        AText.remove_prefix(1);
+    if (AText.empty() || AText.front() == '+')
+        return false;
+    const auto [end, error] = std::from_chars(AText.data(), AText.data() + AText.size(), AValue);
+    return error == std::errc() && end == AText.data() + AText.size();
+}
+
 } // namespace
+
+int32_t TFileListViewStore::FreeColumnPlace(int32_t AIndex) const
+{
+    const auto count = static_cast<int32_t>(ColumnInfos.size());
+    std::vector<bool> taken(ColumnInfos.size(), false);
+    int32_t last = -1;
+    for (int32_t i = 0; i < count; ++i) {
+        if (i == AIndex)
+            continue;
+        const TFileListViewColumnInfo& info = ColumnInfos[static_cast<size_t>(i)];
+        for (const int32_t place : {info.Position, info.DefaultPosition}) {
+            if (place >= 0 && place < count) {
+                taken[static_cast<size_t>(place)] = true;
+                last = std::max(last, place);
+            }
+        }
+    }
+    if (last + 1 < count)
+        return last + 1;
+    for (int32_t place = 0; place < count; ++place)
+        if (!taken[static_cast<size_t>(place)])
+            return place;
+    return count - 1;
+}
 
 bool AutoSizeColumnWidths(TIntArray& AWidths, int32_t AControlWidth)
 {
@@ -78,9 +115,16 @@ int32_t TFileListViewStore::AddColumn(TFileListViewColumnType AType, int32_t AIn
                                       TFileListViewEditType AEditType, TFileListViewFormatType AFormatType,
                                       const TStrArray& AItems, bool ASelectable, bool AVisible)
 {
+    const size_t declared = ColumnInfos.size();
     const int32_t index = FindColumnInfo(AType, AIndex, true);
-    ColumnInfos[static_cast<size_t>(index)].ColumnType = AType;
-    ColumnInfos[static_cast<size_t>(index)].CustomIndex = AIndex;
+    TFileListViewColumnInfo& column = ColumnInfos[static_cast<size_t>(index)];
+    column.ColumnType = AType;
+    column.CustomIndex = AIndex;
+    // A new column takes a place of its own in the columns dialog, now and
+    // after a reset: a place it shared would hide the earlier column there,
+    // and confirming the dialog would then drop that one.
+    if (ColumnInfos.size() > declared)
+        column.Position = column.DefaultPosition = FreeColumnPlace(index);
     SetColumnInfo(index, ACaption, AWidth, AColumnID, AAlignment, AEditType, AFormatType, AItems, ASelectable,
                   AVisible);
     return index;
@@ -119,6 +163,21 @@ void TFileListViewStore::SetColumns(bool ARefresh, bool AReadOut, const TFileLis
         info.Visible = entry.Visible;
         info.Position = static_cast<int32_t>(place);
     }
+    // The selectable columns the list leaves out follow it in their former
+    // order, so none shares a place with a listed one and each stays offered.
+    std::vector<bool> listed(ColumnInfos.size(), false);
+    for (const int32_t index : ColumnOrder)
+        listed[static_cast<size_t>(index)] = true;
+    std::vector<int32_t> others;
+    for (size_t i = 0; i < ColumnInfos.size(); ++i)
+        if (!listed[i] && ColumnInfos[i].Selectable)
+            others.push_back(static_cast<int32_t>(i));
+    std::stable_sort(others.begin(), others.end(), [this](int32_t A, int32_t B) {
+        return ColumnInfos[static_cast<size_t>(A)].Position < ColumnInfos[static_cast<size_t>(B)].Position;
+    });
+    auto place = static_cast<int32_t>(ColumnOrder.size());
+    for (const int32_t index : others)
+        ColumnInfos[static_cast<size_t>(index)].Position = place++;
     if (ARefresh)
         RefreshColumns(true, true, true);
     if (AReadOut && OnSetReadOutFromColumns)
@@ -194,6 +253,89 @@ void TFileListViewStore::SetColumnCaptionEx(TFileListViewColumnType AColumnType,
         return;
     ColumnInfos[static_cast<size_t>(index)].Caption = ACaption;
     RefreshColumns(true, false, false);
+}
+
+void TFileListViewStore::OfferBuiltInColumns()
+{
+    // Visible stays as declared: it follows the shown columns
+    // (MarkShownColumns) whenever it is read.
+    int32_t position = 0;
+    for (const TFileListViewColumnType kind : DefaultShownColumnKinds()) {
+        const int32_t index = FindColumnInfo(kind, 0, false);
+        if (index < 0)
+            continue;
+        TFileListViewColumnInfo& column = ColumnInfos[static_cast<size_t>(index)];
+        column.Selectable = true;
+        column.DefaultVisible = true;
+        column.DefaultPosition = column.Position = position++;
+    }
+    for (TFileListViewColumnInfo& column : ColumnInfos) {
+        const TFileListViewColumnKind* row = FindColumnKind(column.ColumnType);
+        if (column.Selectable || !row || row->Custom || column.CustomIndex != 0)
+            continue;
+        column.Selectable = true;
+        column.DefaultVisible = false;
+        column.DefaultPosition = column.Position = position++;
+    }
+    // A column the host declared before keeps a place after them.
+    for (size_t i = 0; i < ColumnInfos.size(); ++i) {
+        TFileListViewColumnInfo& column = ColumnInfos[i];
+        const TFileListViewColumnKind* row = FindColumnKind(column.ColumnType);
+        if (column.Selectable && (!row || row->Custom || column.CustomIndex != 0))
+            column.DefaultPosition = column.Position = position++;
+    }
+}
+
+bool TFileListViewStore::SetCustomCellValue(int32_t AIndex, int32_t AColumnInfo, const std::string& AValue)
+{
+    if (AIndex < 0 || AIndex >= GetItemCount() || AColumnInfo < 0 ||
+        static_cast<size_t>(AColumnInfo) >= ColumnInfos.size())
+        return false;
+    const TFileListViewColumnInfo& column = ColumnInfos[static_cast<size_t>(AColumnInfo)];
+    const TFileListViewColumnKind* row = FindColumnKind(column.ColumnType);
+    // Only the host's columns whose values the item keeps take a typed value.
+    if (!row || !row->Custom || row->Source != TFileListViewSource::Item || column.CustomIndex < 0)
+        return false;
+    TFileListViewItem& item = items_[static_cast<size_t>(AIndex)];
+    const auto slot = static_cast<size_t>(column.CustomIndex);
+    switch (row->KeyType) {
+    case TFileListViewSortKeyType::Text:
+        if (item.CustomStrColumns.size() <= slot)
+            item.CustomStrColumns.resize(slot + 1);
+        item.CustomStrColumns[slot] = AValue;
+        return true;
+    case TFileListViewSortKeyType::Integer: {
+        int64_t number = 0;
+        if (!ParseInt64(TrimView(AValue), number))
+            return false;
+        if (item.CustomIntColumns.size() <= slot)
+            item.CustomIntColumns.resize(slot + 1);
+        item.CustomIntColumns[slot] = number;
+        return true;
+    }
+    case TFileListViewSortKeyType::Float: return false;
+    }
+    return false;
+}
+
+void TFileListViewStore::SetItemChecked(int32_t AIndex, bool AChecked)
+{
+    if (AIndex >= 0 && AIndex < GetItemCount())
+        items_[static_cast<size_t>(AIndex)].Checked = AChecked;
+}
+
+void TFileListViewStore::WidenColumn(TFileListViewColumnType AColumnType, int32_t AWidth)
+{
+    const int32_t index = FindColumnInfo(AColumnType, 0, false);
+    if (index < 0)
+        return;
+    TFileListViewColumnInfo& info = ColumnInfos[static_cast<size_t>(index)];
+    if (info.DefaultWidth >= AWidth)
+        return;
+    if (info.Width == info.DefaultWidth)
+        info.Width = AWidth;
+    info.DefaultWidth = AWidth;
+    RefreshColumns(false, true, false);
 }
 
 void TFileListViewStore::SetColumnCaption(TFileListViewColumnType AColumnType, const std::string& ACaption)

@@ -62,17 +62,36 @@ std::string CanonicalPath(const std::string& APath)
 
 } // namespace
 
+namespace {
+
+// Calls AEach with every path line of a list's text (cut at the text's own
+// line break, blanks and control characters trimmed, empty lines left out),
+// without keeping the lines: a list of short lines holds many of them.
+template <typename TEach>
+void ForEachPathListLine(const std::string& AText, TEach AEach)
+{
+    if (AText.empty())
+        return;
+    const std::string lineBreak = DetectLineBreakChars(AText);
+    const std::string_view text(AText);
+    size_t start = 0;
+    while (true) {
+        const size_t end = text.find(lineBreak, start);
+        const std::string_view line = TrimView(text.substr(start, end == std::string_view::npos ? end : end - start));
+        if (!line.empty())
+            AEach(line);
+        if (end == std::string_view::npos)
+            break;
+        start = end + lineBreak.size();
+    }
+}
+
+} // namespace
+
 TStrArray PathListLines(const std::string& AText)
 {
-    TStrArray lines;
-    ExplodeByLineBreak(lines, AText);
     TStrArray paths;
-    paths.reserve(lines.size());
-    for (const std::string& line : lines) {
-        std::string path = Trim(line);
-        if (!path.empty())
-            paths.push_back(std::move(path));
-    }
+    ForEachPathListLine(AText, [&](std::string_view ALine) { paths.emplace_back(ALine); });
     return paths;
 }
 
@@ -213,7 +232,14 @@ bool TFileListViewStore::ExportFileList(const std::string& AFileName) const
 
 bool TFileListViewStore::ImportFileList(const std::string& AFileName, bool AUpdate)
 {
-    return ImportListAt(AFileName, AUpdate);
+    if (!IsRegularFile(AFileName))
+        return false;
+    if (pumpingDepth_ > 0 &&
+        QueueWhilePumping([this, AFileName, AUpdate] { ImportFileList(AFileName, AUpdate); }))
+        return true;
+    bool result = false;
+    RunAdding([&] { result = ImportListAt(AFileName, AUpdate); });
+    return result;
 }
 
 bool TFileListViewStore::ImportListAt(const std::string& AFileName, bool AUpdate)
@@ -234,18 +260,36 @@ bool TFileListViewStore::ImportListAt(const std::string& AFileName, bool AUpdate
         } catch (const std::exception&) {
             text.clear(); // too large or unreadable: nothing to add
         }
-        const TStrArray paths = PathListLines(text);
-        text.clear();
+        const bool outermost = importsOpen_.empty();
+        if (outermost) {
+            importFirstItem_ = GetItemCount();
+            importRefused_ = 0;
+        }
         importsOpen_.push_back(canonical);
         try {
-            for (const std::string& path : paths)
+            ForEachPathListLine(text, [&](std::string_view ALine) {
+                // A list holds full paths; a relative line would name a file
+                // of whatever folder the program was started in.
+                if (ALine.front() != '/')
+                    return;
+                if (GetItemCount() - importFirstItem_ >= kMaxImportedRows) {
+                    ++importRefused_;
+                    return;
+                }
+                const std::string path(ALine);
                 if (IsRegularFile(path))
-                    AddFileToList(path, false);
+                    AddPathNow(path, false);
+            });
         } catch (...) {
             importsOpen_.pop_back();
             throw;
         }
         importsOpen_.pop_back();
+        if (outermost && importRefused_ > 0) {
+            CountRejectedByImportLimit += importRefused_;
+            if (OnImportLimitReached)
+                OnImportLimitReached(AFileName, importRefused_);
+        }
     }
     if (AUpdate)
         FinishAdding();
@@ -256,9 +300,14 @@ bool TFileListViewStore::ImportFileLists(const TStrArray& AFileNames, bool AUpda
 {
     if (AFileNames.empty())
         return false;
-    for (const std::string& name : AFileNames)
-        ImportFileList(name, false);
-    if (AUpdate)
-        FinishAdding();
+    if (pumpingDepth_ > 0 &&
+        QueueWhilePumping([this, AFileNames, AUpdate] { ImportFileLists(AFileNames, AUpdate); }))
+        return true;
+    RunAdding([&] {
+        for (const std::string& name : AFileNames)
+            ImportListAt(name, false);
+        if (AUpdate)
+            FinishAdding();
+    });
     return true;
 }

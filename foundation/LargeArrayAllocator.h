@@ -6,12 +6,84 @@
 // work done on the page; in 2 MiB pages an array of millions of entries
 // costs a few faults instead of thousands. Smaller arrays come from the heap,
 // which reuses them. Without huge pages the mapping is an ordinary one.
+//
+// A freed mapping is kept for the next array (a few of them, up to
+// kCachedBytes in all), its pages handed back lazily (MADV_FREE): the kernel
+// takes them when it needs memory, and until then the next sort writes into
+// pages already faulted in instead of mapping and zeroing fresh ones. The
+// elements of a new array are default-initialised, not zeroed: every user
+// writes an element before reading it.
 
 #include <sys/mman.h>
 
+#include <algorithm>
+#include <array>
 #include <cstddef>
+#include <mutex>
 #include <new>
+#include <utility>
 #include <vector>
+
+namespace large_array_detail {
+
+// The kept mappings, shared by every element type.
+class TMappingCache {
+public:
+    static constexpr size_t kSlots = 6;
+    static constexpr size_t kCachedBytes = size_t{192} << 20;
+
+    // A kept mapping of at least ASize bytes (the smallest such), or null.
+    static void* Take(size_t ASize, size_t& AMappedSize)
+    {
+        TMappingCache& cache = Instance();
+        const std::lock_guard lock(cache.mutex_);
+        TSlot* best = nullptr;
+        for (TSlot& slot : cache.slots_)
+            if (slot.Place && slot.Size >= ASize && (!best || slot.Size < best->Size))
+                best = &slot;
+        if (!best)
+            return nullptr;
+        void* place = std::exchange(best->Place, nullptr);
+        AMappedSize = std::exchange(best->Size, 0);
+        cache.bytes_ -= AMappedSize;
+        return place;
+    }
+    // Keeps a freed mapping; false when there is no room (the caller unmaps it).
+    static bool Keep(void* APlace, size_t ASize)
+    {
+        TMappingCache& cache = Instance();
+        const std::lock_guard lock(cache.mutex_);
+        if (cache.bytes_ + ASize > kCachedBytes)
+            return false;
+        for (TSlot& slot : cache.slots_)
+            if (!slot.Place) {
+#ifdef MADV_FREE
+                (void)madvise(APlace, ASize, MADV_FREE);
+#endif
+                slot = {APlace, ASize};
+                cache.bytes_ += ASize;
+                return true;
+            }
+        return false;
+    }
+
+private:
+    struct TSlot {
+        void* Place = nullptr;
+        size_t Size = 0;
+    };
+    static TMappingCache& Instance()
+    {
+        // Never destroyed: arrays may be freed while the program ends.
+        static TMappingCache* cache = new TMappingCache();
+        return *cache;
+    }
+    std::mutex mutex_;
+    std::array<TSlot, kSlots> slots_{};
+    size_t bytes_ = 0;
+};
+
+} // namespace large_array_detail
 
 template <class T> class TLargeArrayAllocator {
 public:
@@ -25,6 +97,13 @@ public:
         const size_t bytes = ACount * sizeof(T);
         if (bytes < kMappedFrom)
             return static_cast<T*>(::operator new(bytes, std::align_val_t(alignof(T))));
+        size_t kept = 0;
+        if (void* place = large_array_detail::TMappingCache::Take(mappedSize(bytes), kept)) {
+            // A larger kept mapping serves; the part beyond the array is given back.
+            if (kept > mappedSize(bytes))
+                munmap(static_cast<char*>(place) + mappedSize(bytes), kept - mappedSize(bytes));
+            return static_cast<T*>(place);
+        }
         void* place = mmap(nullptr, mappedSize(bytes), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
         if (place == MAP_FAILED)
             throw std::bad_alloc();
@@ -38,8 +117,17 @@ public:
         const size_t bytes = ACount * sizeof(T);
         if (bytes < kMappedFrom)
             ::operator delete(APlace, std::align_val_t(alignof(T)));
-        else
+        else if (!large_array_detail::TMappingCache::Keep(APlace, mappedSize(bytes)))
             munmap(APlace, mappedSize(bytes));
+    }
+    // New elements are default-initialised (no zeroing of scalars).
+    template <class U> void construct(U* APlace) noexcept(noexcept(::new (static_cast<void*>(APlace)) U))
+    {
+        ::new (static_cast<void*>(APlace)) U;
+    }
+    template <class U, class... TArgs> void construct(U* APlace, TArgs&&... AArgs)
+    {
+        ::new (static_cast<void*>(APlace)) U(std::forward<TArgs>(AArgs)...);
     }
     template <class U> bool operator==(const TLargeArrayAllocator<U>&) const noexcept { return true; }
 

@@ -14,6 +14,7 @@ namespace {
 
 std::mutex gMutex;
 std::optional<TRegionalSettings> gOverride;
+std::optional<TRegionalSettings> gFromProgram;
 std::optional<TRegionalSettings> gFromLocale;
 
 TRegionalSettings ReadUserLocale()
@@ -52,6 +53,8 @@ TRegionalSettings RegionalSettings()
     std::lock_guard lock(gMutex);
     if (gOverride)
         return *gOverride;
+    if (gFromProgram)
+        return *gFromProgram;
     if (!gFromLocale)
         gFromLocale = ReadUserLocale();
     return *gFromLocale;
@@ -63,10 +66,17 @@ void SetRegionalSettings(const TRegionalSettings& ASettings)
     gOverride = ASettings;
 }
 
+void SetUserRegionalSettings(const TRegionalSettings& ASettings)
+{
+    std::lock_guard lock(gMutex);
+    gFromProgram = ASettings;
+}
+
 void ResetRegionalSettings()
 {
     std::lock_guard lock(gMutex);
     gOverride.reset();
+    gFromProgram.reset();
     gFromLocale.reset();
 }
 

@@ -11,12 +11,20 @@ struct TRegionalSettings {
     std::string ThousandsSeparator = ",";
 };
 
-// The current settings: the ones set by SetRegionalSettings, else the ones of
-// the user's locale (LC_ALL, LC_NUMERIC, LANG), read once.
+// The current settings: the ones set by SetRegionalSettings (a test's), else
+// the user's locale as the program read it (SetUserRegionalSettings), else
+// the C library's data of the locale LC_ALL, LC_NUMERIC or LANG names, read
+// once.
 TRegionalSettings RegionalSettings();
 void SetRegionalSettings(const TRegionalSettings& ASettings);
-// Drops a test's settings; the next read takes the user's locale again.
+// Drops a test's settings and the program's; the next read takes the C
+// library's again.
 void ResetRegionalSettings();
+// The user's locale as the program's own locale data gives it. A program
+// whose dates come from that data feeds its separators here, so that every
+// number and date shown has one source, also where the C library lacks the
+// locale (it would fall back to English).
+void SetUserRegionalSettings(const TRegionalSettings& ASettings);
 
 // Fixed-point text of AValue with ADecimals decimals (0..18), correctly rounded
 // (exact ties to even), with the regional decimal separator and no thousands

@@ -130,7 +130,7 @@ void SetOptions(TFileListViewStore& AStore, TFuzzInput& AIn)
     AStore.FileSizeDecimalPlaces = AIn.Small(-2, 25);
     AStore.FileSizeIncludeUnit = AIn.Take<uint8_t>() & 1;
     AStore.DateFormat = AIn.Text();
-    AStore.Checkboxes = AIn.Take<uint8_t>() & 1;
+    AStore.SetCheckboxes(AIn.Take<uint8_t>() & 1);
     TFileListViewExportFormatInfo& options = AStore.ExportFormatInfo;
     options.FolderPathPart = AIn.Small(-4, 4);
     options.ImageAspectRatioFormat = AIn.Small(-1, 3);

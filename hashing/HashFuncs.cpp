@@ -209,8 +209,9 @@ namespace {
 // Opened without blocking and checked once open: a check of the name before
 // opening could pass for a file that is swapped for a pipe in between, and
 // opening a pipe or a device could block the calling reader thread for good.
-// -1 when the name is no regular file or cannot be opened.
-int OpenRegularFile(const std::string& AFileName)
+// -1 when the name is no regular file or cannot be opened; ASize is the
+// file's size then.
+int OpenRegularFile(const std::string& AFileName, off_t& ASize)
 {
     const int file = ::open(AFileName.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     if (file < 0)
@@ -220,6 +221,7 @@ int OpenRegularFile(const std::string& AFileName)
         ::close(file);
         return -1;
     }
+    ASize = status.st_size;
     return file;
 }
 
@@ -245,7 +247,8 @@ std::string HashFileByID(const std::string& AFileName, int32_t AID, int32_t ABas
     if (!FindAlgorithm(AID) || !IsSupportedBase(ABase) || AFileName.empty())
         return {};
     try {
-        const int file = OpenRegularFile(AFileName);
+        off_t size = 0;
+        const int file = OpenRegularFile(AFileName, size);
         if (file < 0)
             return {};
         auto buffer = std::make_unique<TFileDescriptorBuf>(file);
@@ -256,13 +259,15 @@ std::string HashFileByID(const std::string& AFileName, int32_t AID, int32_t ABas
     }
 }
 
-std::vector<std::string> HashFileByIDList(const std::string& AFileName, const std::vector<int32_t>& AIDs)
+std::vector<std::string> HashFileByIDList(const std::string& AFileName, const std::vector<int32_t>& AIDs,
+                                          std::stop_token AStop)
 {
     std::vector<std::string> texts(AIDs.size());
     if (AFileName.empty())
         return texts;
     try {
-        const int file = OpenRegularFile(AFileName);
+        off_t size = 0;
+        const int file = OpenRegularFile(AFileName, size);
         if (file < 0)
             return texts;
         const TFileCloser closer(file);
@@ -283,13 +288,16 @@ std::vector<std::string> HashFileByIDList(const std::string& AFileName, const st
         std::unique_ptr<uint8_t[]> large;
         uint8_t* block = small;
         std::size_t blockSize = kSmallBlock;
-        struct stat status { };
-        if (::fstat(file, &status) == 0 && status.st_size > static_cast<off_t>(kSmallBlock)) {
+        if (size > static_cast<off_t>(kSmallBlock)) {
             large = std::make_unique_for_overwrite<uint8_t[]>(kLargeBlock);
             block = large.get();
             blockSize = kLargeBlock;
         }
+        // A stop request lands within one block (a millisecond or so), not
+        // once a file of gigabytes is done.
         for (;;) {
+            if (AStop.stop_requested())
+                return std::vector<std::string>(AIDs.size());
             const ssize_t count = ::read(file, block, blockSize);
             if (count < 0 && errno == EINTR)
                 continue;

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <istream>
 #include <string>
+#include <stop_token>
 #include <vector>
 
 // Streams are hashed from their current position to their end; texts as their
@@ -75,5 +76,7 @@ std::string HashStreamByID(std::istream* AStream, int32_t AID, int32_t ABase);
 std::string HashFileByID(const std::string& AFileName, int32_t AID, int32_t ABase);
 // The texts HashFileByID gives in base 16 for each of AIDs, in their order,
 // from one read of the file; every text empty when the file is no regular
-// file or cannot be read, the empty text for an unknown id.
-std::vector<std::string> HashFileByIDList(const std::string& AFileName, const std::vector<int32_t>& AIDs);
+// file or cannot be read, the empty text for an unknown id. A stop request
+// is checked between the blocks read: a stopped read gives every text empty.
+std::vector<std::string> HashFileByIDList(const std::string& AFileName, const std::vector<int32_t>& AIDs,
+                                          std::stop_token AStop = {});

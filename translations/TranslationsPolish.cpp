@@ -61,6 +61,7 @@ const TTranslationRow kRows[] = {
     {47, "Usuń pliki o tym stanie"},
     {48, "Usuń pliki o stanie innym niż"},
     {49, "Usuń niezaznaczone"},
+    {50, "Usuń nieistniejące pliki"},
     {51, "Tylko zaznaczone"},
     {52, "Usuń zaznaczone pliki"},
     {53, "Usuń niezaznaczone pliki"},

@@ -11,6 +11,7 @@
 #include "QorFileListViewColumnsDialog.h"
 #include "QorProgressDialogs.h"
 #include "QorSysIcons.h"
+#include "QorRegional.h"
 #include "QtBridge.h"
 
 #include <QComboBox>
@@ -26,6 +27,7 @@
 #include <QScrollBar>
 #include <QSignalBlocker>
 #include <QStyledItemDelegate>
+#include <QTimer>
 #include <QUrl>
 
 #include <numeric>
@@ -47,54 +49,6 @@ public:
 constexpr int kCheckBoxHitWidth = 18;
 constexpr int kRowHeight = 20;
 
-// The checksum columns of the shown set, one bit per checksum index.
-uint32_t ShownCheckSumColumns(const TFileListViewStore& AStore)
-{
-    using enum TFileListViewColumnType;
-    constexpr TFileListViewColumnType kCheckSumKinds[] = {flvColCheckSumMD5,      flvColCheckSumCRC32,
-                                                          flvColCheckSumCRC32B,   flvColCheckSumSHA1,
-                                                          flvColCheckSumSHA2_224, flvColCheckSumSHA2_256,
-                                                          flvColCheckSumSHA2_384, flvColCheckSumSHA2_512};
-    uint32_t shown = 0;
-    for (const int32_t index : AStore.ShownColumns) {
-        if (index < 0 || static_cast<size_t>(index) >= AStore.ColumnInfos.size())
-            continue;
-        const TFileListViewColumnType kind = AStore.ColumnInfos[static_cast<size_t>(index)].ColumnType;
-        for (uint32_t bit = 0; bit < std::size(kCheckSumKinds); ++bit)
-            if (kCheckSumKinds[bit] == kind)
-                shown |= 1U << bit;
-    }
-    return shown;
-}
-
-// The built-in columns are offered by the columns dialog; by default it shows
-// Name, Date, Size and Path in this order, then the others in the order they
-// are declared, hidden. Visible stays as declared: it follows the shown
-// columns (MarkShownColumns) whenever it is read.
-void OfferBuiltInColumns(TFileListViewStore& AStore)
-{
-    using enum TFileListViewColumnType;
-    const TFileListViewColumnType shown[] = {flvColName, flvColDate, flvColSize, flvColPath};
-    int32_t position = 0;
-    for (const TFileListViewColumnType kind : shown) {
-        const int32_t index = AStore.FindColumnInfo(kind, 0, false);
-        if (index < 0)
-            continue;
-        TFileListViewColumnInfo& column = AStore.ColumnInfos[static_cast<size_t>(index)];
-        column.Selectable = true;
-        column.DefaultVisible = true;
-        column.DefaultPosition = column.Position = position++;
-    }
-    for (TFileListViewColumnInfo& column : AStore.ColumnInfos) {
-        const auto kind = static_cast<int32_t>(column.ColumnType);
-        if (column.Selectable || kind < 1 || kind > kBuiltInColumnKindCount || column.CustomIndex != 0)
-            continue;
-        column.Selectable = true;
-        column.DefaultVisible = false;
-        column.DefaultPosition = column.Position = position++;
-    }
-}
-
 } // namespace
 
 TLocaleDatePatterns LocaleDatePatterns(const QLocale& ALocale)
@@ -103,10 +57,26 @@ TLocaleDatePatterns LocaleDatePatterns(const QLocale& ALocale)
             QStringToUtf8(ALocale.timeFormat(QLocale::LongFormat))};
 }
 
-TFileListView::TFileListView(QWidget* AParent)
-    : TFileListView(LocaleDatePatterns(QLocale::system()).ShortDate, LocaleDatePatterns(QLocale::system()).LongTime,
-                    AParent)
+void TakeRegionalSettings(const QLocale& ALocale)
 {
+    TRegionalSettings settings;
+    const std::string decimal = QStringToUtf8(ALocale.decimalPoint());
+    const std::string group = QStringToUtf8(ALocale.groupSeparator());
+    if (!decimal.empty())
+        settings.DecimalSeparator = decimal;
+    // A locale that groups with nothing keeps a visible separator distinct
+    // from the decimal one, as the foundation's own reading does.
+    settings.ThousandsSeparator =
+        !group.empty() && group != settings.DecimalSeparator ? group : (settings.DecimalSeparator == "," ? "." : ",");
+    SetUserRegionalSettings(settings);
+}
+
+TFileListView::TFileListView(QWidget* AParent) : TFileListView(QLocale::system(), AParent) { }
+
+TFileListView::TFileListView(const QLocale& ALocale, QWidget* AParent)
+    : TFileListView(LocaleDatePatterns(ALocale).ShortDate, LocaleDatePatterns(ALocale).LongTime, AParent)
+{
+    TakeRegionalSettings(ALocale);
 }
 
 TFileListView::TFileListView(const std::string& ALocaleShortDate, const std::string& ALocaleLongTime,
@@ -126,7 +96,8 @@ TFileListView::~TFileListView()
 
 void TFileListView::Init()
 {
-    ForwardStoreHooks(Store, Model);
+    // The header hook is the view's: its refresh tells the model too.
+    ForwardStoreHooks(Store, Model, false);
     setModel(&Model);
     setItemDelegate(new TNoToggleDelegate(this));
     verticalHeader()->hide();
@@ -178,6 +149,12 @@ void TFileListView::Init()
     connect(&Model, &QAbstractItemModel::modelReset, this, [this] { CloseCellEditor(); });
 
     Spr.OnSetPopUpMenuCaptions = [this] { SetPopUpMenuCaptions(); };
+    // Said once the import is over and its rows show.
+    Store.OnImportLimitReached = [this](const std::string& AFileName, int64_t ARefused) {
+        QTimer::singleShot(0, this, [this, AFileName, ARefused] {
+            Guarded("reporting a refused import", [&] { ReportImportLimit(AFileName, ARefused); });
+        });
+    };
     Store.SearchProgressFactory = [] { return std::make_unique<TFileSearchProgressObj>(); };
 
     sysIcons_ = new TSysIconsImageList(this);
@@ -186,17 +163,39 @@ void TFileListView::Init()
     };
     SetShowFileIcons(true);
 
-    OfferBuiltInColumns(Store);
+    Store.OfferBuiltInColumns();
+    FitDateColumns();
     Store.ExportFormatInfo.MonospaceFontName =
         GetMonospaceFontName(QStringToUtf8(QFontDatabase::systemFont(QFontDatabase::FixedFont).family()));
 
     readers_ = std::make_unique<TFileListViewReaderOwner>(Store);
     Readers().OnInvalidate = [this] { InvalidateVisibleRows(); };
-    shownCheckSums_ = ShownCheckSumColumns(Store);
+    shownCheckSums_ = ShownCheckSums(Store);
     RefreshColumns(true, true, true);
     // In the program's language from the start: the status captions of the
     // readers among them.
     Spr.SetLanguage();
+}
+
+void TFileListView::FitDateColumns()
+{
+    // A late day and month and hours with two digits each: as wide as a
+    // date of a format gets in any digits.
+    TDateTime sample = 0, time = 0;
+    if (!TryEncodeDate(2028, 12, 28, sample) || !TryEncodeTime(23, 58, 58, 0, time))
+        return;
+    const auto advance = [&](const std::string& AFormat) {
+        return fontMetrics().horizontalAdvance(Utf8ToQString(FormatListDateTime(sample + time, AFormat)));
+    };
+    // The designed widths fit a date of the C locale's patterns; a locale
+    // whose date is longer (letters between the numbers) widens them by the
+    // difference.
+    const int extra = advance(Store.DateFormat) - advance(DateFormatFromLocalePatterns("d/M/yy", "HH:mm:ss t"));
+    if (extra <= 0)
+        return;
+    for (const TFileListViewColumnKind& row : ColumnKinds())
+        if (ShowsListDate(row.Kind))
+            Store.WidenColumn(row.Kind, row.Width + extra);
 }
 
 void TFileListView::Loaded()
@@ -239,8 +238,7 @@ void TFileListView::SetCheckboxes(bool AValue)
 {
     if (Store.Checkboxes == AValue)
         return;
-    Store.Checkboxes = AValue;
-    Model.Repaint();
+    Store.SetCheckboxes(AValue);
     viewport()->update();
 }
 
@@ -266,22 +264,17 @@ void TFileListView::SetFileLimit(int32_t AValue)
 {
     if (Store.FileLimit == AValue)
         return;
-    Store.FileLimit = AValue;
-    if (AValue <= 0 || Store.GetItemCount() <= AValue)
-        return;
-    // Cut as a removal, so rows, the filter map and the recently added
-    // positions never name items beyond the array.
-    CloseCellEditor();
-    ClearRowSelection();
-    Store.TruncateItems(AValue);
+    // The store cuts a longer list: the editor and the selection go first.
+    if (AValue > 0 && Store.GetItemCount() > AValue) {
+        CloseCellEditor();
+        ClearRowSelection();
+    }
+    Store.SetFileLimit(AValue);
 }
 
 void TFileListView::SetColumnAutoSize(bool AValue)
 {
-    if (Store.ColumnAutoSize == AValue)
-        return;
-    Store.ColumnAutoSize = AValue;
-    RefreshColumns(false, true, false);
+    Store.SetColumnAutoSize(AValue);
 }
 
 void TFileListView::SetFilterOn(bool AValue)
@@ -318,7 +311,7 @@ void TFileListView::RefreshColumns(bool ACaptions, bool AWidths, bool AStructure
     horizontalHeader()->viewport()->update();
     // Only a newly shown checksum column has texts to compute: a refresh of
     // captions or widths leaves a running checksum reader alone.
-    const uint32_t checkSums = ShownCheckSumColumns(Store);
+    const uint32_t checkSums = ShownCheckSums(Store);
     const bool added = (checkSums & ~shownCheckSums_) != 0;
     shownCheckSums_ = checkSums;
     if (added && Store.ReadOutCheckSums && readers_)
@@ -447,26 +440,8 @@ void TFileListView::CommitCellEditor()
     if (!canChange || cell.ItemIndex >= Store.GetItemCount() || cell.ColumnInfoIndex < 0 ||
         static_cast<size_t>(cell.ColumnInfoIndex) >= Store.ColumnInfos.size())
         return;
-    TFileListViewItem& item = Store.EditItem(cell.ItemIndex);
-    const int32_t custom = Store.ColumnInfos[static_cast<size_t>(cell.ColumnInfoIndex)].CustomIndex;
-    if (custom < 0)
+    if (!Store.SetCustomCellValue(cell.ItemIndex, cell.ColumnInfoIndex, value))
         return;
-    const auto slot = static_cast<size_t>(custom);
-    if (cell.ColumnType == TFileListViewColumnType::flvColCustomStr) {
-        if (item.CustomStrColumns.size() <= slot)
-            item.CustomStrColumns.resize(slot + 1);
-        item.CustomStrColumns[slot] = value;
-    } else if (cell.ColumnType == TFileListViewColumnType::flvColCustomInt) {
-        bool ok = false;
-        const qlonglong number = Utf8ToQString(value).trimmed().toLongLong(&ok);
-        if (!ok)
-            return;
-        if (item.CustomIntColumns.size() <= slot)
-            item.CustomIntColumns.resize(slot + 1);
-        item.CustomIntColumns[slot] = number;
-    } else {
-        return;
-    }
     Model.Repaint();
 }
 
@@ -513,8 +488,8 @@ void TFileListView::ToggleCheckAt(const QPoint& APos)
     const int32_t index = RowToDataIndex(Store, row);
     if (index < 0 || index >= Store.GetItemCount())
         return;
-    TFileListViewItem& item = Store.EditItem(index);
-    item.Checked = !item.Checked;
+    const TFileListViewItem& item = Store.Items[static_cast<size_t>(index)];
+    Store.SetItemChecked(index, !item.Checked);
     if (Store.OnCheckItem)
         Store.OnCheckItem(row, item.Checked, index, item.ID, item.Path.str());
     Model.Repaint();
@@ -684,9 +659,27 @@ void TFileListView::DropSelectedRows(int32_t ATargetRow)
     std::iota(order.begin(), order.end(), 0);
     RearrangeDroppedItems(order, selected, ATargetRow);
     Store.ReorderItems(order);
-    ClearRowSelection();
     Store.UpdateItemCount();
+    // The dropped rows stay selected where they landed: the same items, so
+    // no selection event fires.
+    QItemSelection landed;
+    for (int32_t row = 0; row < static_cast<int32_t>(order.size()); ++row) {
+        const int32_t item = order[static_cast<size_t>(row)];
+        if (item >= count || !selected[static_cast<size_t>(item)])
+            continue;
+        int32_t last = row;
+        while (last + 1 < static_cast<int32_t>(order.size()) && order[static_cast<size_t>(last + 1)] < count &&
+               selected[static_cast<size_t>(order[static_cast<size_t>(last + 1)])])
+            ++last;
+        landed.select(Model.index(row, 0), Model.index(last, std::max(Model.columnCount() - 1, 0)));
+        row = last;
+    }
+    {
+        const QSignalBlocker quiet(selectionModel());
+        selectionModel()->select(landed, QItemSelectionModel::ClearAndSelect);
+    }
     setUpdatesEnabled(true);
+    viewport()->update();
     if (Store.OnRearrangingDone)
         Store.OnRearrangingDone();
 }

@@ -38,7 +38,11 @@
 // - the checksum reader is started by a header refresh only when a checksum
 //   column is newly shown, so resizing (with ColumnAutoSize) never restarts it;
 // - right to left, the header is mirrored and GetCellInfoAt counts the
-//   columns from the right edge;
+//   columns from the right edge, and paths read left to right (the model
+//   isolates them);
+// - the date columns are at least as wide as a date in the locale's format;
+// - rows dropped to rearrange them stay selected where they land;
+// - an import that reaches the row limit says so, once the list shows;
 // - the view is what a program attaches for a batch run (TBatchFileList).
 
 #include "FileListViewModel.h"
@@ -68,6 +72,9 @@ struct TLocaleDatePatterns {
     std::string LongTime;
 };
 TLocaleDatePatterns LocaleDatePatterns(const QLocale& ALocale);
+// Makes ALocale's decimal and thousands separators the program's regional
+// settings (the foundation's, which every number shown is formatted with).
+void TakeRegionalSettings(const QLocale& ALocale);
 
 struct TFileListViewCellInfo {
     int32_t ID = -1;
@@ -91,8 +98,12 @@ void RearrangeDroppedItems(std::vector<T>& AItems, const std::vector<bool>& ASel
 
 class TFileListView : public QTableView, public TRegisteredFileListView, public TBatchFileList {
 public:
-    // The date columns follow QLocale::system().
+    // The date columns and the numbers follow QLocale::system().
     explicit TFileListView(QWidget* AParent = nullptr);
+    // The date columns and the numbers follow ALocale: its separators become
+    // the program's regional settings, so a row's dates and numbers have one
+    // source.
+    explicit TFileListView(const QLocale& ALocale, QWidget* AParent = nullptr);
     TFileListView(const std::string& ALocaleShortDate, const std::string& ALocaleLongTime, QWidget* AParent = nullptr);
     ~TFileListView() override;
 
@@ -210,6 +221,10 @@ protected:
 
 private:
     void Init();
+    // Tells the user that an import stopped at the row limit.
+    void ReportImportLimit(const std::string& AFileName, int64_t ARefused);
+    // Widens the date columns to a date in the list's format.
+    void FitDateColumns();
     // The visible rows are to be drawn again with what the readers handed over.
     void InvalidateVisibleRows();
     void SelectionChanged(const QItemSelection& ASelected, const QItemSelection& ADeselected);

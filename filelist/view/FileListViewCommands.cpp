@@ -13,6 +13,7 @@
 #include "QorDirSelectDialog.h"
 #include "QorFileFilterOptionsDialog.h"
 #include "QorFileExtensions.h"
+#include "QorRegional.h"
 #include "QorTextFiles.h"
 #include "QtBridge.h"
 
@@ -402,6 +403,19 @@ void TFileListView::ShowImportDialog()
     if (names.empty() || !PathExists(names.front(), false))
         return;
     Store.ImportFileLists(names, true);
+}
+
+void TFileListView::ReportImportLimit(const std::string& AFileName, int64_t ARefused)
+{
+    const TFileListViewStrRes& texts = Store.TextRes;
+    const std::string separator = RegionalSettings().ThousandsSeparator;
+    const auto number = [&](int64_t AValue) { return GroupThousands(std::to_string(AValue), separator); };
+    // Added of listed: the paths past the limit were not added.
+    ShowOKDialog(texts.StrNote,
+                 texts.StrNotAllAdded + "\n\n" + AFileName + "\n" +
+                     number(TFileListViewStore::kMaxImportedRows) + " / " +
+                     number(TFileListViewStore::kMaxImportedRows + ARefused),
+                 texts.StrOK);
 }
 
 void TFileListView::ShowExportDialog()

@@ -3,6 +3,7 @@
 #include "FileListViewCellTexts.h"
 #include "QtBridge.h"
 
+#include <QGuiApplication>
 #include <QLoggingCategory>
 #include <QTimer>
 
@@ -67,7 +68,12 @@ void FileListViewModel::multiData(const QModelIndex& AIndex, QModelRoleDataSpan 
         switch (role.role()) {
         case Qt::DisplayRole: {
             bool failed = false;
-            role.setData(Utf8ToQString(GetCellText(store_, item, info, column == 0, failed)));
+            QString text = Utf8ToQString(GetCellText(store_, item, info, column == 0, failed));
+            // Right to left, a path would be drawn with its delimiters moved
+            // ("data/x.bin/"): it keeps its own direction in an isolate.
+            if (QGuiApplication::layoutDirection() == Qt::RightToLeft && text.startsWith(QChar(kPathDelim)))
+                text = QChar(0x2066) + text + QChar(0x2069);
+            role.setData(text);
             if (failed)
                 ReportHandlerFailure();
             break;
@@ -166,11 +172,12 @@ void FileListViewModel::ReportHandlerFailure() const
     QTimer::singleShot(0, this, [this] { failureLogged_ = false; });
 }
 
-void ForwardStoreHooks(TFileListViewStore& AStore, FileListViewModel& AModel)
+void ForwardStoreHooks(TFileListViewStore& AStore, FileListViewModel& AModel, bool AHeader)
 {
     AStore.OnRowCountChanged = [&AModel](int32_t ARowCount) { AModel.RowCountChanged(ARowCount); };
     AStore.OnRepaint = [&AModel] { AModel.Repaint(); };
-    AStore.OnRefreshColumns = [&AModel](bool ACaptions, bool AWidths, bool AStructure) {
+    if (AHeader)
+        AStore.OnRefreshColumns = [&AModel](bool ACaptions, bool AWidths, bool AStructure) {
         AModel.ColumnsChanged(ACaptions, AWidths, AStructure);
     };
 }

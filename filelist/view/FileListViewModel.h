@@ -52,5 +52,7 @@ private:
     mutable bool failureLogged_ = false;
 };
 
-// Forwards the store's row count, repaint and header hooks to the model.
-void ForwardStoreHooks(TFileListViewStore& AStore, FileListViewModel& AModel);
+// Forwards the store's row count and repaint hooks to the model, and the
+// header hook too unless AHeader is false (an owner that brings a header in
+// line takes that hook and tells the model itself).
+void ForwardStoreHooks(TFileListViewStore& AStore, FileListViewModel& AModel, bool AHeader = true);

@@ -21,13 +21,15 @@ struct TFileListViewStoreTestAccess {
     std::vector<TFileListViewAttributeInfo>& AttributeInfos;
     std::vector<TFileListViewCheckSumInfo>& CheckSumInfos;
     TIntArray& FilterIndexMap;
+    // The switch alone, without the follow-ups of SetFilterOn.
+    bool& FilterOn;
 
     explicit TFileListViewStoreTestAccess(TFileListViewStore& AStore)
         : Items(AStore.items_), FolderInfos(AStore.folderInfos_), VolumeInfos(AStore.volumeInfos_),
           TextInfos(AStore.textInfos_), AudioInfos(AStore.audioInfos_), ImageInfos(AStore.imageInfos_),
           VideoInfos(AStore.videoInfos_), DocumentInfos(AStore.documentInfos_),
           AttributeInfos(AStore.attributeInfos_), CheckSumInfos(AStore.checkSumInfos_),
-          FilterIndexMap(AStore.filterIndexMap_)
+          FilterIndexMap(AStore.filterIndexMap_), FilterOn(AStore.filterOn_)
     {
     }
 };

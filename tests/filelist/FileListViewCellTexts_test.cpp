@@ -253,14 +253,14 @@ TEST_F(FileListViewCellTexts, ItemKindsAndRows)
     EXPECT_EQ(Text(0, C::flvColAttributeHidden), "Yes");
 
     store.SetShownColumnKindsOf({C::flvColNumbering, C::flvColName});
-    store.Checkboxes = true;
+    store.SetCheckboxes(true);
     store.EditItem(5).Checked = true;
     Writable(store).FilterIndexMap = {0, 5, 9};
     SetFilterOn(store, true); // no entries: the map is rebuilt empty
     store.FilterSuspended = true;
     Writable(store).FilterIndexMap = {0, 5, 9};
-    store.FilterOn = false;
-    store.FilterOn = true;
+    Writable(store).FilterOn = false;
+    Writable(store).FilterOn = true;
     bool failed = false;
     TFileListViewRowTexts row;
     ASSERT_TRUE(GetRowTexts(store, 1, row, failed));
@@ -277,7 +277,7 @@ TEST_F(FileListViewCellTexts, ItemKindsAndRows)
     EXPECT_FALSE(GetRowTexts(store, 2, row, failed));
     EXPECT_FALSE(GetRowTexts(store, 3, row, failed));
     EXPECT_EQ(row.Caption, "kept");
-    store.FilterOn = false;
+    Writable(store).FilterOn = false;
     store.ShownColumns.clear();
     EXPECT_FALSE(GetRowTexts(store, 0, row, failed));
 }

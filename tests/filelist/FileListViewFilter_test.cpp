@@ -23,7 +23,7 @@ protected:
     TIntArray Shown(std::initializer_list<TFileListViewFilterRec> AFilters)
     {
         store.Filters = AFilters;
-        store.FilterOn = true;
+        Writable(store).FilterOn = true;
         ApplyFilter(store);
         EXPECT_EQ(store.RowCount(), static_cast<int32_t>(store.FilterIndexMap.size()));
         return store.FilterIndexMap;
@@ -100,4 +100,36 @@ TEST_F(FileListViewFilter, SwitchingAndSuspending)
     ApplyFilter(store);
     EXPECT_TRUE(store.FilterIndexMap.empty());
     EXPECT_EQ(store.RowCount(), 3);
+}
+
+// Ignoring case, every mode answers as comparing the upper-case forms made
+// in full would, for ASCII paths and paths with characters whose upper case
+// is longer or shorter in UTF-8.
+TEST(FileListViewFilterIgnoringCase, AnswersAsTheUpperCaseForms)
+{
+    const std::vector<std::string> paths = {"/a/Music/x.mp3", "/a/MUSIC", "/a/musi", "music/a", "/ı/music",
+                                            "/é/MUSIC/ß", "/É/muSic", "", "/a/mUsIc/music", "/plain/other"};
+    TFileListViewStore store;
+    for (const std::string& path : paths)
+        AddTestItem(store, path);
+    Writable(store).FilterOn = true;
+    for (const std::string& text : {"music", "/a/MUSIC", "/É/MUSIC", "/", "I", "é"}) {
+        for (const int32_t mode : {0, 1, 2, 3}) {
+            const std::string pattern = mode == 3 ? ".*" + text + ".*" : text;
+            const std::string upper = UTF8UpperCase(pattern);
+            TIntArray expected;
+            for (size_t i = 0; i < paths.size(); ++i) {
+                const std::string form = UTF8UpperCase(paths[i]);
+                const bool match = mode == 0   ? form == upper
+                                   : mode == 1 ? form.find(upper) != std::string::npos
+                                   : mode == 2 ? form.starts_with(upper)
+                                               : TRegExFullMatch(upper).Matches(form);
+                if (match)
+                    expected.push_back(static_cast<int32_t>(i));
+            }
+            store.Filters = {{C::flvColPath, 0, pattern, 0, mode, true, 0}};
+            ApplyFilter(store);
+            EXPECT_EQ(store.FilterIndexMap, expected) << "\"" << pattern << "\" mode " << mode;
+        }
+    }
 }

@@ -63,7 +63,7 @@ TEST_F(FileListViewModelTest, CellsOfEveryRole)
     EXPECT_FALSE(Data(1, 0, Qt::CheckStateRole).isValid());
     EXPECT_FALSE(Data(1, 0, Qt::DecorationRole).isValid());
 
-    list.Store.Checkboxes = true;
+    list.Store.SetCheckboxes(true);
     list.Store.EditItem(1).Checked = true;
     list.Store.EditItem(1).ImageIndex = 4;
     int32_t askedIcon = -1;
@@ -78,7 +78,7 @@ TEST_F(FileListViewModelTest, CellsOfEveryRole)
 
     // Rows beyond the items (removals under the filter) give nothing at all.
     Writable(list.Store).FilterIndexMap = {0, 7};
-    list.Store.FilterOn = true;
+    Writable(list.Store).FilterOn = true;
     list.Store.UpdateItemCount();
     for (const int role : {int(Qt::DisplayRole), int(Qt::CheckStateRole), int(Qt::TextAlignmentRole)})
         EXPECT_FALSE(Data(1, 0, role).isValid()) << role;

@@ -65,7 +65,7 @@ std::string RunCheckSumColumns(const std::string& AFolder, const std::string& AR
     TFileListViewDirectInvoker invoker;
     TFileListViewReaderFuncs funcs = TFileListViewReaderFuncs::Defaults();
     bool removed = false;
-    funcs.CheckSums = [&](const std::string& AFileName, const std::vector<int32_t>& AIDs) {
+    funcs.CheckSums = [&](const std::string& AFileName, const std::vector<int32_t>& AIDs, std::stop_token) {
         if (!removed) {
             ::unlink(ARemoveWhileQueued.c_str());
             removed = true;

@@ -64,7 +64,7 @@ TFileListViewReaderFuncs SlowReaders(std::atomic<int>& ARead)
         slow();
         AInfo.VolumeName = AFileName;
     };
-    funcs.CheckSums = [slow](const std::string& AFileName, const std::vector<int32_t>& AIDs) {
+    funcs.CheckSums = [slow](const std::string& AFileName, const std::vector<int32_t>& AIDs, std::stop_token) {
         slow();
         return std::vector<std::string>(AIDs.size(), AFileName);
     };

@@ -66,7 +66,7 @@ struct InlineReaders {
         funcs.Document = [note](const std::string& F, TFileListViewDocumentInfo& I) { note(Kind::Document, F); I.PageCount = 3; };
         funcs.Attribute = [note](const std::string& F, TFileListViewAttributeInfo& I) { note(Kind::Attribute, F); I.Rating = 2; };
         funcs.Volume = [note](const std::string& F, TFileListViewVolumeInfo& I) { note(Kind::Volume, F); I.VolumeName = F; };
-        funcs.CheckSums = [this, note](const std::string& F, const std::vector<int32_t>& AIDs) {
+        funcs.CheckSums = [this, note](const std::string& F, const std::vector<int32_t>& AIDs, std::stop_token) {
             note(Kind::CheckSum, F);
             checkSumIDs.push_back(AIDs);
             std::vector<std::string> texts;
@@ -295,15 +295,18 @@ TEST(FileListViewReaderStatus, OneRowPerRunningKind)
         }
     }
     EXPECT_TRUE(seen);
-    // The last report of a run still counts the kind.
-    EXPECT_EQ(fix.statusRows.back()[0].FileCurrent, 19);
+    // The last hand-over reports the slot of its file; the run's end, still
+    // counting the kind, reports it through.
+    ASSERT_GE(fix.statusRows.size(), 2U);
+    EXPECT_EQ(fix.statusRows[fix.statusRows.size() - 2][0].FileCurrent, 19);
+    EXPECT_EQ(fix.statusRows.back()[0].FileCurrent, 20);
 }
 
 struct ThrottleCase {
     Kind ReaderKind;
     int64_t MsPerFile;
     int Files;
-    std::vector<int> ReadCountAtHandOver; // the final hand-over included
+    std::vector<int> ReadCountAtHandOver; // the final hand-over and the run's end included
 };
 
 class FileListViewReaderThrottle : public testing::TestWithParam<ThrottleCase> { };
@@ -326,11 +329,12 @@ TEST_P(FileListViewReaderThrottle, HandsOverAfterMoreThanOneAndAHalfSeconds)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, FileListViewReaderThrottle,
-    testing::Values(ThrottleCase{Kind::Text, 1000, 7, {2, 4, 6, 7}}, ThrottleCase{Kind::Text, 500, 9, {4, 8, 9}},
-                    ThrottleCase{Kind::Text, 1600, 3, {2, 3}}, ThrottleCase{Kind::Attribute, 10, 5, {5}},
+    testing::Values(ThrottleCase{Kind::Text, 1000, 7, {2, 4, 6, 7, 7}},
+                    ThrottleCase{Kind::Text, 500, 9, {4, 8, 9, 9}}, ThrottleCase{Kind::Text, 1600, 3, {2, 3, 3}},
+                    ThrottleCase{Kind::Attribute, 10, 5, {5, 5}},
                     // Checksums test after every file, not every second one.
-                    ThrottleCase{Kind::CheckSum, 1600, 3, {1, 2, 3, 3}},
-                    ThrottleCase{Kind::CheckSum, 1000, 5, {2, 4, 5}}));
+                    ThrottleCase{Kind::CheckSum, 1600, 3, {1, 2, 3, 3, 3}},
+                    ThrottleCase{Kind::CheckSum, 1000, 5, {2, 4, 5, 5}}));
 
 TEST(FileListViewReaderHandOver, SlotsOutsideTheArrayAreDropped)
 {
@@ -450,7 +454,8 @@ class FileListViewReadOutFromColumns : public testing::TestWithParam<ReadOutCase
 TEST_P(FileListViewReadOutFromColumns, ShownColumnSwitchesItsOptionsOn)
 {
     InlineReaders fix;
-    fix.readers->DesignedReadOut = {false, false, false, false, false, false, false, false, false};
+    fix.readers->DesignedReadOut = {};
+    fix.readers->DesignedReadOut.Folder = false;
     fix.store.SetShownColumnKindsOf({C::flvColName, GetParam().Column});
     fix.store.ReadOutDates = true;
     fix.readers->SetReadOutFromColumns();
@@ -573,7 +578,7 @@ struct ThreadedReaders {
         funcs.Image = [note](const std::string& F, TFileListViewImageInfo& I) { note(F); I.Width = 1; };
         funcs.Text = [note](const std::string& F, TFileListViewTextInfo& I) { note(F); I.Lines = 1; };
         funcs.Volume = [note](const std::string& F, TFileListViewVolumeInfo& I) { note(F); I.VolumeName = F; };
-        funcs.CheckSums = [this, note](const std::string& F, const std::vector<int32_t>& AIDs) {
+        funcs.CheckSums = [this, note](const std::string& F, const std::vector<int32_t>& AIDs, std::stop_token) {
             note(F);
             return std::vector<std::string>(AIDs.size(), "sum:" + F);
         };

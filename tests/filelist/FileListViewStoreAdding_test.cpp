@@ -251,7 +251,7 @@ TEST(FileListViewStoreAdding, EdgeCases)
          }},
         {"file limit 2, single files and a search",
          [&](const std::string& r, TFileListViewStore& s) {
-             s.FileLimit = 2;
+             s.SetFileLimit(2);
              s.AddFileToList(f + "a.txt", false);
              s.AddFileToList(f + "c.txt", false);
              s.AddFileToList(f + "x.png", false);
@@ -455,8 +455,14 @@ public:
     void SetCurrentFolder(const std::string&) override {}
     void SetSearchedFiles(int64_t) override {}
     void SetSearchedFolders(int64_t) override {}
-    void Refresh() override {}
+    // The window's refresh delivers pending events: a host's handler may run here.
+    void Refresh() override
+    {
+        if (OnRefresh)
+            OnRefresh();
+    }
     bool Canceled() const override { return cancelAfter_ >= 0 && entries_ >= cancelAfter_; }
+    std::function<void()> OnRefresh;
 
 private:
     int cancelAfter_;
@@ -502,4 +508,45 @@ TEST(FileListViewStoreAdding, ProgressCancelsAndFailuresCloseTheSearch)
     EXPECT_EQ(freed, 2);
     EXPECT_EQ(store.SearchProgressDialog, nullptr);
     EXPECT_EQ(store.GetItemCount(), 6);
+}
+
+// Adds that arrive while the search's progress window delivers events wait
+// for the search and then run in the order they came, each in its batch.
+TEST(FileListViewStoreAdding, AddsArrivingDuringASearchRunAfterIt)
+{
+    tktest::TempDir dir;
+    for (const char* name : {"d/f1", "d/f2", "d/f3", "e/g1", "e/g2", "single"})
+        Touch(dir.path() / name);
+    int shown = 0, freed = 0;
+    TFileListViewStore store;
+    std::vector<int> batches;
+    store.OnAddingDone = [&](const TIntArray& AAdded) { batches.push_back(static_cast<int>(AAdded.size())); };
+    size_t pendingSeen = 0;
+    bool arrived = false;
+    store.SearchProgressFactory = [&] {
+        auto progress = std::make_unique<TFakeProgress>(-1, shown, freed);
+        progress->OnRefresh = [&] {
+            if (arrived)
+                return;
+            arrived = true;
+            store.AddFolder(dir.file("e"));
+            store.AddFileToList(dir.file("single"), true);
+            pendingSeen = store.PendingAddCount();
+        };
+        return progress;
+    };
+    store.AddFolder(dir.file("d"));
+    EXPECT_EQ(pendingSeen, 2U);
+    EXPECT_EQ(store.PendingAddCount(), 0U);
+    EXPECT_EQ(batches, (std::vector<int>{3, 2, 1}));
+    std::vector<std::string> names;
+    for (const TFileListViewItem& item : store.Items)
+        names.push_back(item.Name);
+    std::sort(names.begin(), names.begin() + 3);
+    std::sort(names.begin() + 3, names.begin() + 5);
+    EXPECT_EQ(names, (std::vector<std::string>{"f1", "f2", "f3", "g1", "g2", "single"}));
+    // Each search had its own window, freed when it ended.
+    EXPECT_EQ(shown, 2);
+    EXPECT_EQ(freed, 2);
+    EXPECT_EQ(store.SearchProgressDialog, nullptr);
 }

@@ -82,13 +82,18 @@ TEST(FileListViewStoreColumns, ColumnSetsOrderAndDeclarations)
     EXPECT_FALSE(store.SetColumnInfo(-1, "", 0, 0, TAlignment::taLeftJustify, TFileListViewEditType::flvEditNone,
                                      TFileListViewFormatType::flvFormatDefault, {}, false, false));
 
-    // Both declared at position 0: the later wins until SetColumns places them.
+    // Each declared column takes a place of its own, now and after a reset:
+    // both are offered, in the order declared.
     TFileListViewColumnVisInfoArray set;
     store.GetCurrentColumnSet(set);
-    ASSERT_EQ(set.size(), 1U);
-    EXPECT_EQ(set[0].Index, b);
+    ASSERT_EQ(set.size(), 2U);
+    EXPECT_EQ(set[0].Index, a);
+    EXPECT_EQ(set[1].Index, b);
     store.GetDefaultColumnSet(set);
-    ASSERT_EQ(set.size(), 1U);
+    ASSERT_EQ(set.size(), 2U);
+    EXPECT_EQ(set[0].Index, a);
+    EXPECT_TRUE(set[0].Visible);
+    EXPECT_FALSE(set[1].Visible);
 
     bool readOut = false;
     store.OnSetReadOutFromColumns = [&] { readOut = true; };

@@ -139,7 +139,7 @@ TEST(FileListViewStore, RowCountFollowsItemsOrRowList)
     store.LastSelectedIndex = 2;
     store.UpdateItemCount();
     EXPECT_EQ(store.RowCount(), 3);
-    store.FilterOn = true;
+    Writable(store).FilterOn = true;
     Writable(store).FilterIndexMap = {2};
     store.UpdateItemCount();
     EXPECT_EQ(store.RowCount(), 1);
@@ -147,7 +147,7 @@ TEST(FileListViewStore, RowCountFollowsItemsOrRowList)
     EXPECT_EQ(store.LastSelectedIndex, 2);
     Writable(store).Items.clear();
     Writable(store).TextInfos.resize(2);
-    store.FilterOn = false;
+    Writable(store).FilterOn = false;
     store.UpdateItemCount();
     EXPECT_EQ(store.LastSelectedIndex, -1);
     EXPECT_TRUE(store.TextInfos.empty());

@@ -410,7 +410,16 @@ TEST_F(FileListView, DropsRearrangeTheSelectedRows)
         view.Store.OnRearrangingDone = [&] { ++done; };
         view.DropSelectedRows(c.Target);
         EXPECT_EQ(Names(), c.Expected);
-        EXPECT_TRUE(view.SelectedRows().empty());
+        // The dropped rows stay selected where they landed.
+        std::string selected;
+        for (const int32_t row : view.SelectedRows())
+            selected += Names()[static_cast<size_t>(row)];
+        std::string expectedSelected;
+        for (const char name : std::string(c.Expected))
+            for (const int row : c.Selected)
+                if (name == "ABCD"[row])
+                    expectedSelected += name;
+        EXPECT_EQ(selected, expectedSelected);
         EXPECT_EQ(done, 1);
     }
 

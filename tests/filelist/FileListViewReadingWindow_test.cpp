@@ -1,0 +1,238 @@
+// The list's readers as a user of a large list meets them: a shown window of
+// a host program, columns chosen in the columns dialog, and real files made
+// here - a hundred thousand empty ones, a sparse file of gigabytes, files
+// whose times are set to known values. Each case watches what the user would
+// notice: the window freezing, quitting that hangs, dates that are wrong.
+
+#include "FileListView.h"
+
+#include "FileListViewCellTexts.h"
+#include "LanguageStrings.h"
+#include "QorBasic.h"
+#include "ScriptedDialogs.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QPointer>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <chrono>
+#include <cmath>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+
+using C = TFileListViewColumnType;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class FileListViewReadingWindow : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        root = fs::path(dir.path().toStdString());
+        list = new TFileListView("d/M/yy", "HH:mm:ss");
+        auto* layout = new QVBoxLayout(&host);
+        layout->addWidget(list);
+        list->Store.AllowColumnCustomization = true;
+        host.resize(900, 400);
+        host.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&host));
+    }
+
+    void TearDown() override { LanguageStrings.SetLength(0); }
+
+    // What a row shows in a column of the kind.
+    std::string Cell(int ARow, C AKind) const
+    {
+        for (int column = 0; column < list->model()->columnCount(); ++column) {
+            const int32_t info = list->Store.ShownColumns[static_cast<size_t>(column)];
+            if (list->Store.ColumnInfos[static_cast<size_t>(info)].ColumnType == AKind)
+                return list->model()->index(ARow, column).data().toString().toStdString();
+        }
+        return "(not shown)";
+    }
+
+    int RowOf(const std::string& AName) const
+    {
+        for (int row = 0; row < list->model()->rowCount(); ++row)
+            if (Cell(row, C::flvColName) == AName)
+                return row;
+        return -1;
+    }
+
+    // Opens the columns dialog, checks the columns of the kinds with the
+    // mouse and the space key, and confirms with OK.
+    void ShowColumns(std::vector<C> AKinds)
+    {
+        script.Then([this, AKinds](QDialog& ADialog) {
+            auto* tree = qobject_cast<QTreeWidget*>(tktest::FindDialogWidget(ADialog, "columns"));
+            ASSERT_NE(tree, nullptr);
+            for (const C kind : AKinds) {
+                const int32_t index = list->Store.FindColumnInfo(kind, 0, false);
+                QTreeWidgetItem* found = nullptr;
+                for (int i = 0; i < tree->topLevelItemCount(); ++i)
+                    if (tree->topLevelItem(i)->data(0, Qt::UserRole).toInt() == index)
+                        found = tree->topLevelItem(i);
+                ASSERT_NE(found, nullptr) << "column " << static_cast<int>(kind) << " not offered";
+                tree->scrollToItem(found);
+                QApplication::processEvents();
+                const QRect row = tree->visualItemRect(found);
+                QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, QPoint(row.left() + 80, row.center().y()));
+                QTest::keyClick(tree, Qt::Key_Space);
+                EXPECT_EQ(found->checkState(0), Qt::Checked);
+            }
+            QTest::mouseClick(tktest::FindDialogWidget(ADialog, "ok"), Qt::LeftButton);
+        });
+        list->ShowColumnsDialog();
+    }
+
+    // A sparse file of ASize bytes: no disk space, but every byte is read and hashed.
+    fs::path MakeSparseFile(const std::string& AName, uintmax_t ASize)
+    {
+        const fs::path path = root / AName;
+        std::ofstream(path, std::ios::binary).flush();
+        fs::resize_file(path, ASize);
+        return path;
+    }
+
+    QTemporaryDir dir;
+    fs::path root;
+    tktest::DialogScript script;
+    QWidget host;
+    // A child of the host window, which ends it unless a case ends it first.
+    QPointer<TFileListView> list;
+};
+
+// The longest gap between the ticks of a 10 ms timer of the UI thread while
+// it runs.
+class TStallMeter {
+public:
+    TStallMeter()
+    {
+        timer_.setInterval(10);
+        QObject::connect(&timer_, &QTimer::timeout, [this] {
+            longest_ = std::max(longest_, clock_.restart());
+        });
+        clock_.start();
+        timer_.start();
+    }
+    qint64 Longest() const { return longest_; }
+
+private:
+    QTimer timer_;
+    QElapsedTimer clock_;
+    qint64 longest_ = 0;
+};
+
+} // namespace
+
+// A folder of a hundred thousand files added with a checksum column shown:
+// while the rows come in and the checksum reader starts, the window keeps
+// answering, and every file gets its checksum.
+TEST_F(FileListViewReadingWindow, LargeAddWithChecksumColumnKeepsTheWindowAnswering)
+{
+    constexpr int kFiles = 100000;
+    const fs::path folder = root / "many";
+    fs::create_directories(folder);
+    for (int i = 0; i < kFiles; ++i) {
+        const std::string name = (folder / ("f" + std::to_string(i))).string();
+        const int file = ::open(name.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+        ASSERT_GE(file, 0) << name << ": " << std::strerror(errno);
+        ::close(file);
+    }
+    ShowColumns({C::flvColCheckSumCRC32B});
+    ASSERT_TRUE(list->Store.ReadOutCheckSums);
+
+    TStallMeter meter;
+    // Added as a host's command does, from the event loop, with the search's
+    // progress window.
+    QTimer::singleShot(0, [&] { list->Store.AddFileNames({folder.string()}, true); });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return list->model()->rowCount() == kFiles; }, 60000));
+    // The rows are in: the checksum queue is being built or read now.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return list->Readers().AllReadersIdle(); }, 120000));
+    QTest::qWait(50);
+    // An empty file's CRC-32.
+    EXPECT_EQ(Cell(0, C::flvColCheckSumCRC32B), "00000000");
+    EXPECT_EQ(Cell(kFiles - 1, C::flvColCheckSumCRC32B), "00000000");
+    // Generous for a shared machine: a frozen window is seconds.
+    EXPECT_LT(meter.Longest(), 1000) << "the window did not answer for " << meter.Longest() << " ms";
+}
+
+// Quitting, or "Remove All" and then quitting, while a file of gigabytes is
+// being hashed: the program ends at once, not once the file is done.
+TEST_F(FileListViewReadingWindow, StoppingDuringALargeFileEndsAtOnce)
+{
+    const fs::path big = MakeSparseFile("big.bin", uintmax_t{4} << 30);
+    ShowColumns({C::flvColCheckSumSHA2_512});
+    for (const bool removeFirst : {false, true}) {
+        SCOPED_TRACE(removeFirst ? "Remove All, then quit" : "quit");
+        if (!list) {
+            list = new TFileListView("d/M/yy", "HH:mm:ss");
+            host.layout()->addWidget(list);
+            list->Store.AllowColumnCustomization = true;
+            ShowColumns({C::flvColCheckSumSHA2_512});
+        }
+        list->Store.AddFileNames({big.string()}, true);
+        ASSERT_EQ(list->model()->rowCount(), 1);
+        QTest::qWait(300);
+        ASSERT_TRUE(list->Readers().ReaderRunning(TFileListViewReaderKind::CheckSum));
+        QElapsedTimer clock;
+        clock.start();
+        if (removeFirst)
+            list->RemoveAll();
+        delete list.data();
+        EXPECT_LT(clock.elapsed(), 1000) << "the hash of the file in hand went on";
+    }
+}
+
+// Dates the list did not read while adding: showing Modified, Accessed and
+// Created from the columns dialog reads them, and they are the file's own
+// (as stat gives them); the Date column agrees with Modified.
+TEST_F(FileListViewReadingWindow, DateColumnsShownLaterShowTheFilesDates)
+{
+    ASSERT_FALSE(list->Store.ReadOutDates);
+    const fs::path file = root / "dated.txt";
+    std::ofstream(file) << "dated";
+    // Access and modification times far apart, in whole seconds.
+    const timespec times[2] = {{978321845, 0}, {1234567890, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, file.c_str(), times, 0), 0);
+    list->Store.AddFileNames({file.string()}, true);
+    ASSERT_EQ(list->model()->rowCount(), 1);
+
+    ShowColumns({C::flvColDateModified, C::flvColDateAccessed, C::flvColDateCreated});
+    const auto text = [&](double AUnixSeconds) {
+        std::time_t seconds = static_cast<std::time_t>(AUnixSeconds);
+        std::tm local{};
+        localtime_r(&seconds, &local);
+        TDateTime date = 0, time = 0;
+        EXPECT_TRUE(TryEncodeDate(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, date));
+        EXPECT_TRUE(TryEncodeTime(local.tm_hour, local.tm_min, local.tm_sec, 0, time));
+        return FormatListDateTime(date + time, list->Store.DateFormat);
+    };
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Cell(0, C::flvColDateAccessed) == text(978321845); }, 5000))
+        << "Accessed shows \"" << Cell(0, C::flvColDateAccessed) << "\"";
+    EXPECT_EQ(Cell(0, C::flvColDateModified), text(1234567890));
+    EXPECT_EQ(Cell(0, C::flvColDateModified), Cell(0, C::flvColDate));
+
+    struct statx status {};
+    ASSERT_EQ(::statx(AT_FDCWD, file.c_str(), 0, STATX_BTIME, &status), 0);
+    // A file system that keeps no creation time leaves the cell blank.
+    EXPECT_EQ(Cell(0, C::flvColDateCreated),
+              (status.stx_mask & STATX_BTIME) ? text(static_cast<double>(status.stx_btime.tv_sec)) : "");
+    for (const C kind : {C::flvColDateModified, C::flvColDateAccessed, C::flvColDateCreated})
+        EXPECT_EQ(Cell(0, kind).find("1899"), std::string::npos);
+}
