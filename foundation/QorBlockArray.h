@@ -85,7 +85,7 @@ public:
     template <class... TArgs> T& emplace_back(TArgs&&... AArgs)
     {
         if (size_ == blocks_.size() * BlockSize)
-            blocks_.push_back(static_cast<T*>(::operator new(BlockSize * sizeof(T), std::align_val_t(alignof(T)))));
+            blocks_.push_back(newBlock());
         T* place = &slot(size_);
         new (place) T(std::forward<TArgs>(AArgs)...);
         if (!order_.empty())
@@ -219,9 +219,35 @@ private:
     {
         const size_t used = (size_ + BlockSize - 1) / BlockSize;
         while (blocks_.size() > 2 * used) {
-            ::operator delete(blocks_.back(), std::align_val_t(alignof(T)));
+            freeBlock(blocks_.back());
             blocks_.pop_back();
         }
+    }
+    // A block of large elements is its own mapping, its pages faulted in
+    // with one call (MAP_POPULATE) instead of one fault per page as the
+    // elements are first written: on a virtual machine each fault costs
+    // more than making the elements on its page, and a new process has no
+    // freed memory to reuse. Smaller blocks come from the heap.
+    static constexpr size_t kBlockBytes = BlockSize * sizeof(T);
+    static constexpr bool kMappedBlocks = kBlockBytes >= (size_t{256} << 10) && alignof(T) <= 4096;
+    static T* newBlock()
+    {
+        if constexpr (kMappedBlocks) {
+            void* place = mmap(nullptr, kBlockBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE,
+                               -1, 0);
+            if (place == MAP_FAILED)
+                throw std::bad_alloc();
+            return static_cast<T*>(place);
+        } else {
+            return static_cast<T*>(::operator new(kBlockBytes, std::align_val_t(alignof(T))));
+        }
+    }
+    static void freeBlock(T* ABlock) noexcept
+    {
+        if constexpr (kMappedBlocks)
+            munmap(ABlock, kBlockBytes);
+        else
+            ::operator delete(ABlock, std::align_val_t(alignof(T)));
     }
     size_t slotOf(size_t AIndex) const { return order_.empty() ? AIndex : order_[AIndex]; }
     T& slot(size_t ASlot) { return blocks_[ASlot / BlockSize][ASlot % BlockSize]; }

@@ -169,7 +169,7 @@ TEST_F(FileListViewReadingWindow, LargeAddWithChecksumColumnKeepsTheWindowAnswer
     EXPECT_EQ(Cell(0, C::flvColCheckSumCRC32B), "00000000");
     EXPECT_EQ(Cell(kFiles - 1, C::flvColCheckSumCRC32B), "00000000");
     // Generous for a shared machine: a frozen window is seconds.
-    EXPECT_LT(meter.Longest(), 1200) << "the window did not answer for " << meter.Longest() << " ms";
+    EXPECT_LT(meter.Longest(), 1000) << "the window did not answer for " << meter.Longest() << " ms";
 }
 
 // Quitting, or "Remove All" and then quitting, while a file of gigabytes is
