@@ -19,13 +19,15 @@ deps-run:
 	@bash scripts/install-deps.sh run
 
 # Configures once: an existing build tree is left to the build tool, which
-# runs cmake again by itself when a CMakeLists.txt changed.
-CONFIGURE = test -f $(BUILD)/build.ninja || \
-	cmake -S . -B $(BUILD) $(GENERATOR) -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CONFIGURE_QUIET)
+# runs cmake again by itself when a CMakeLists.txt changed. `make run` installs
+# no benchmark references, so a tree it configures has the benchmarks off; the
+# other rules configure such a tree again with them on, after installing them.
+CONFIGURE = cmake -S . -B $(BUILD) $(GENERATOR) -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CONFIGURE_QUIET)
 configure: deps
-	@$(CONFIGURE)
+	@test -f $(BUILD)/build.ninja && ! grep -q '^TK_BENCH:BOOL=OFF' $(BUILD)/CMakeCache.txt || \
+		$(CONFIGURE) -DTK_BENCH=ON
 configure-run: deps-run
-	@$(CONFIGURE)
+	@test -f $(BUILD)/build.ninja || $(CONFIGURE) -DTK_BENCH=OFF
 
 build: configure
 	@cmake --build $(BUILD) -j $(JOBS)
