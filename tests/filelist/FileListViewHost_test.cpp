@@ -12,6 +12,7 @@
 #include "FileListView.h"
 
 #include "FileListViewCellTexts.h"
+#include "FileListWindowTestSupport.h"
 #include "LanguageStrings.h"
 #include "QorBasic.h"
 #include "QorRegional.h"
@@ -124,16 +125,7 @@ protected:
     // Right-clicks the first row and picks the popup entry whose caption starts with ACaption.
     void PopUp(const std::string& ACaption)
     {
-        QTest::mouseClick(list->viewport(), Qt::RightButton, {}, QPoint(60, list->rowViewportPosition(0) + 5));
-        QMenu* menu = list->PopUpMenu();
-        ASSERT_NE(menu, nullptr);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return menu->isVisible(); }, 3000)) << "no popup menu";
-        QAction* entry = nullptr;
-        for (QAction* action : menu->actions())
-            if (action->isVisible() && action->text().toStdString().starts_with(ACaption))
-                entry = action;
-        ASSERT_NE(entry, nullptr) << ACaption;
-        QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(entry).center());
+        filelisttest::PopUp(*list, QPoint(60, list->rowViewportPosition(0) + 5), ACaption);
     }
 
     // The captions the columns dialog offers, in order, with their check marks.

@@ -7,6 +7,7 @@
 #include "FileListView.h"
 
 #include "FileListViewCellTexts.h"
+#include "FileListWindowTestSupport.h"
 #include "LanguageStrings.h"
 #include "QorBasic.h"
 #include "ScriptedDialogs.h"
@@ -78,25 +79,7 @@ protected:
     // mouse and the space key, and confirms with OK.
     void ShowColumns(std::vector<C> AKinds)
     {
-        script.Then([this, AKinds](QDialog& ADialog) {
-            auto* tree = qobject_cast<QTreeWidget*>(tktest::FindDialogWidget(ADialog, "columns"));
-            ASSERT_NE(tree, nullptr);
-            for (const C kind : AKinds) {
-                const int32_t index = list->Store.FindColumnInfo(kind, 0, false);
-                QTreeWidgetItem* found = nullptr;
-                for (int i = 0; i < tree->topLevelItemCount(); ++i)
-                    if (tree->topLevelItem(i)->data(0, Qt::UserRole).toInt() == index)
-                        found = tree->topLevelItem(i);
-                ASSERT_NE(found, nullptr) << "column " << static_cast<int>(kind) << " not offered";
-                tree->scrollToItem(found);
-                QApplication::processEvents();
-                const QRect row = tree->visualItemRect(found);
-                QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, QPoint(row.left() + 80, row.center().y()));
-                QTest::keyClick(tree, Qt::Key_Space);
-                EXPECT_EQ(found->checkState(0), Qt::Checked);
-            }
-            QTest::mouseClick(tktest::FindDialogWidget(ADialog, "ok"), Qt::LeftButton);
-        });
+        filelisttest::CheckColumnsAndConfirm(script, *list, std::move(AKinds));
         list->ShowColumnsDialog();
     }
 

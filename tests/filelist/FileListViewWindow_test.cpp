@@ -10,6 +10,7 @@
 
 #include "FileListView.h"
 
+#include "FileListWindowTestSupport.h"
 #include "LanguageStrings.h"
 #include "QorBasic.h"
 #include "QorSysIcons.h"
@@ -169,43 +170,12 @@ protected:
     QPoint RowPoint(int ARow) const { return {60, list->rowViewportPosition(ARow) + 5}; }
 
     // Right-clicks a row and picks the popup entry whose caption starts with ACaption.
-    void PopUp(int ARow, const std::string& ACaption)
-    {
-        QTest::mouseClick(list->viewport(), Qt::RightButton, {}, RowPoint(ARow));
-        QMenu* menu = list->PopUpMenu();
-        ASSERT_NE(menu, nullptr);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return menu->isVisible(); }, 3000)) << "no popup menu";
-        QAction* entry = nullptr;
-        for (QAction* action : menu->actions())
-            if (action->isVisible() && action->text().toStdString().starts_with(ACaption))
-                entry = action;
-        ASSERT_NE(entry, nullptr) << ACaption;
-        QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(entry).center());
-    }
+    void PopUp(int ARow, const std::string& ACaption) { filelisttest::PopUp(*list, RowPoint(ARow), ACaption); }
 
     // The columns dialog's step: checks the columns of the given kinds and confirms.
     void CheckColumnsAndConfirm(std::vector<C> AKinds)
     {
-        script.Then([this, AKinds](QDialog& ADialog) {
-            auto* tree = qobject_cast<QTreeWidget*>(tktest::FindDialogWidget(ADialog, "columns"));
-            ASSERT_NE(tree, nullptr);
-            for (const C kind : AKinds) {
-                const int32_t index = list->Store.FindColumnInfo(kind, 0, false);
-                QTreeWidgetItem* found = nullptr;
-                for (int i = 0; i < tree->topLevelItemCount(); ++i)
-                    if (tree->topLevelItem(i)->data(0, Qt::UserRole).toInt() == index)
-                        found = tree->topLevelItem(i);
-                ASSERT_NE(found, nullptr) << "column " << static_cast<int>(kind) << " not offered";
-                tree->scrollToItem(found);
-                QApplication::processEvents();
-                // On the caption, right of the check box.
-                const QRect row = tree->visualItemRect(found);
-                QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, QPoint(row.left() + 80, row.center().y()));
-                QTest::keyClick(tree, Qt::Key_Space);
-                EXPECT_EQ(found->checkState(0), Qt::Checked);
-            }
-            QTest::mouseClick(tktest::FindDialogWidget(ADialog, "ok"), Qt::LeftButton);
-        });
+        filelisttest::CheckColumnsAndConfirm(script, *list, std::move(AKinds));
     }
 
     // Files whose checksums take a while: sparse, so they cost no disk space,

@@ -40,7 +40,7 @@ using namespace optionstest;
 namespace {
 
 constexpr int32_t kGerman = 1;
-constexpr int32_t kArabic = 13;
+constexpr int32_t kArabic = RealisticHost::kArabic;
 constexpr int32_t kTextChangeTo = 60; // ends in a colon in English and German
 constexpr int32_t kTextNotes = 621;
 
@@ -71,81 +71,10 @@ PageIds DeclarePage(TSettingsContainerSpr& APage)
     return p;
 }
 
-// The program around the page: both registered with a settings object, one
-// settings file, the window shown.
-class Host {
+// The realistic program with the page above; it records the page's changes.
+class Host : public RealisticHost {
 public:
-    explicit Host(std::string AFolder) : FFolder(std::move(AFolder))
-    {
-        std::filesystem::create_directories(FFolder + "/actions");
-    }
-    ~Host() { Stop(); }
-
-    std::string SettingsFile() const { return FFolder + "/start.cfg"; }
-    std::string ActionFolder() const { return FFolder + "/actions"; }
-
-    void Start(int32_t ALanguage = 0, TSaveSettingsContainerStorageProfile AProfile = spImgDefFromFile, int AWidth = 480)
-    {
-        Stop();
-        FSettings = std::make_unique<TSettingsObj>();
-        FControls = std::make_unique<TSettingsObjControls>(*FSettings);
-        FWindow = std::make_unique<QWidget>();
-        auto* layout = new QVBoxLayout(FWindow.get());
-        layout->setContentsMargins(0, 0, 0, 0);
-        FPage = new TSettingsContainerSpr(FWindow.get());
-        FPage->ActionListBaseFolder = FFolder;
-        layout->addWidget(FPage, 1);
-        FBlock = new TSaveSettingsContainerSpr(FWindow.get());
-        FBlock->SetStorageProfile(AProfile);
-        layout->addWidget(FBlock);
-        FIds = DeclarePage(*FPage);
-        FPage->OnCustomTabValueChange = [this](QObject*, int32_t AIndex, const std::string& AText, int32_t, double) {
-            Events.push_back({AIndex, AText});
-        };
-        FControls->RegisterControl(rcSettingsContainer, FPage, "", "");
-        FControls->RegisterControl(rcSaveSettingsContainer, FBlock, "output", "");
-        FSettings->InstallRegisteredNameCallbacks();
-        if (std::filesystem::exists(SettingsFile()))
-            FSettings->LoadSettings(SettingsFile(), false);
-        SwitchLanguage(ALanguage);
-        FWindow->resize(AWidth, 900);
-        FWindow->show();
-        QApplication::processEvents();
-        Events.clear();
-    }
-
-    bool Ok()
-    {
-        QApplication::processEvents();
-        return FSettings->SaveSettings(2, SettingsFile(), false);
-    }
-    void Restart(TSaveSettingsContainerStorageProfile AProfile = spImgDefFromFile) { Start(FLanguage, AProfile); }
-    void Reset()
-    {
-        FSettings->ResetToDefaults();
-        QApplication::processEvents();
-    }
-    void SwitchLanguage(int32_t ALanguage)
-    {
-        FLanguage = ALanguage;
-        QGuiApplication::setLayoutDirection(ALanguage == kArabic ? Qt::RightToLeft : Qt::LeftToRight);
-        ::SetLanguage(ALanguage);
-        FSettings->SetLanguage(ALanguage);
-        FControls->SetLanguageOfRegisteredControls(ALanguage);
-        QApplication::processEvents();
-    }
-    void Stop()
-    {
-        FControls.reset();
-        FWindow.reset();
-        FSettings.reset();
-        FPage = nullptr;
-        FBlock = nullptr;
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (w->isWindow() && w->isVisible())
-                w->close();
-        FlushDeletes();
-    }
+    explicit Host(std::string AFolder) : RealisticHost(std::move(AFolder), spImgDefFromFile, true) {}
 
     std::string Saved(const std::string& ASection, const std::string& AKey)
     {
@@ -153,28 +82,17 @@ public:
         return document ? document->ReadString(ASection, AKey, "<none>") : "<no file>";
     }
 
-    TSettingsContainerSpr& Page() { return *FPage; }
-    TSaveSettingsContainerSpr& Block() { return *FBlock; }
-    const PageIds& Ids() const { return FIds; }
-    const TSettingsContainerControl& At(int32_t AIndex) const { return FPage->Items[static_cast<size_t>(AIndex)]; }
-    QWidget* ControlOf(int32_t AIndex) const { return FPage->ControlOf(AIndex); }
-    QWidget& Window() { return *FWindow; }
+    const PageIds& Ids() const { return FMore; }
 
-    struct Event {
-        int32_t Index;
-        std::string Text;
-    };
-    std::vector<Event> Events;
+protected:
+    RealisticPage Declare(TSettingsContainerSpr& APage) override
+    {
+        FMore = DeclarePage(APage);
+        return FMore.Real;
+    }
 
 private:
-    std::string FFolder;
-    int32_t FLanguage = 0;
-    std::unique_ptr<TSettingsObj> FSettings;
-    std::unique_ptr<TSettingsObjControls> FControls;
-    std::unique_ptr<QWidget> FWindow;
-    TSettingsContainerSpr* FPage = nullptr;
-    TSaveSettingsContainerSpr* FBlock = nullptr;
-    PageIds FIds;
+    PageIds FMore;
 };
 
 class OptionsPageInUse : public testing::Test {

@@ -22,6 +22,7 @@
 #include "QorTextFiles.h"
 
 #include <QApplication>
+#include <QGuiApplication>
 #include <QBoxLayout>
 #include <QWidget>
 
@@ -30,6 +31,7 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace optionstest {
 
@@ -263,13 +265,25 @@ inline TIntArray RealisticDefaultSteps(const RealisticPage& APage) { return {APa
 
 // The program around the page: a settings object with the page and the
 // output block registered, in a shown window; one settings file in AFolder.
+// A test with more items on the page derives and overrides Declare.
 class RealisticHost {
 public:
-    explicit RealisticHost(std::string AFolder) : FFolder(std::move(AFolder))
+    // A language the page is mirrored in.
+    static constexpr int32_t kArabic = 13;
+
+    // The page's changes on switched-on tabs, when recorded.
+    struct Event {
+        int32_t Index;
+        std::string Text;
+    };
+
+    explicit RealisticHost(std::string AFolder, TSaveSettingsContainerStorageProfile AProfile = spImgDefNew,
+                           bool ARecordEvents = false)
+        : FFolder(std::move(AFolder)), FProfile(AProfile), FRecordEvents(ARecordEvents)
     {
         std::filesystem::create_directories(ActionFolder());
     }
-    ~RealisticHost() { Stop(); }
+    virtual ~RealisticHost() { Stop(); }
     RealisticHost(const RealisticHost&) = delete;
     RealisticHost& operator=(const RealisticHost&) = delete;
 
@@ -278,7 +292,8 @@ public:
 
     // Builds, registers and shows the page and the block, and loads the
     // settings file when there is one, as a starting program does.
-    void Start(int32_t ALanguage = 0)
+    void Start(int32_t ALanguage = 0) { Start(ALanguage, FProfile); }
+    void Start(int32_t ALanguage, TSaveSettingsContainerStorageProfile AProfile, int AWidth = 480)
     {
         Stop();
         FSettings = std::make_unique<TSettingsObj>();
@@ -290,18 +305,23 @@ public:
         FPage->ActionListBaseFolder = FFolder;
         layout->addWidget(FPage, 1);
         FBlock = new TSaveSettingsContainerSpr(FWindow.get());
-        FBlock->SetStorageProfile(spImgDefNew);
+        FBlock->SetStorageProfile(AProfile);
         layout->addWidget(FBlock);
-        FIds = DeclareRealisticPage(*FPage);
+        FIds = Declare(*FPage);
+        if (FRecordEvents)
+            FPage->OnCustomTabValueChange = [this](QObject*, int32_t AIndex, const std::string& AText, int32_t,
+                                                   double) { Events.push_back({AIndex, AText}); };
         FControls->RegisterControl(rcSettingsContainer, FPage, "", "");
         FControls->RegisterControl(rcSaveSettingsContainer, FBlock, "output", "");
         FSettings->InstallRegisteredNameCallbacks();
         if (std::filesystem::exists(SettingsFile()))
             FSettings->LoadSettings(SettingsFile(), false);
         SwitchLanguage(ALanguage);
-        FWindow->resize(480, 900);
+        FWindow->resize(AWidth, 900);
         FWindow->show();
         QApplication::processEvents();
+        // Only what the user does afterwards counts.
+        Events.clear();
     }
 
     // Confirms the options: the program saves its settings file.
@@ -313,6 +333,7 @@ public:
 
     // A new program on the same settings file, in the same language.
     void Restart() { Start(FLanguage); }
+    void Restart(TSaveSettingsContainerStorageProfile AProfile) { Start(FLanguage, AProfile); }
 
     // The program's reset command.
     void Reset()
@@ -325,6 +346,7 @@ public:
     void SwitchLanguage(int32_t ALanguage)
     {
         FLanguage = ALanguage;
+        QGuiApplication::setLayoutDirection(ALanguage == kArabic ? Qt::RightToLeft : Qt::LeftToRight);
         ::SetLanguage(ALanguage);
         FSettings->SetLanguage(ALanguage);
         FSettings->SetLanguageOfRegisteredControls(ALanguage);
@@ -338,7 +360,12 @@ public:
         FSettings.reset();
         FPage = nullptr;
         FBlock = nullptr;
+        // Dialogs the page opened go with the program.
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->isWindow() && w->isVisible())
+                w->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QApplication::processEvents();
     }
 
     // The settings file as saved last.
@@ -366,8 +393,16 @@ public:
     }
     QWidget* ControlOf(int32_t AIndex) const { return FPage->ControlOf(AIndex); }
 
+    std::vector<Event> Events;
+
+protected:
+    // Declares the page the program shows.
+    virtual RealisticPage Declare(TSettingsContainerSpr& APage) { return DeclareRealisticPage(APage); }
+
 private:
     std::string FFolder;
+    TSaveSettingsContainerStorageProfile FProfile;
+    bool FRecordEvents;
     int32_t FLanguage = 0;
     std::unique_ptr<TSettingsObj> FSettings;
     std::unique_ptr<TSettingsObjControls> FControls;
