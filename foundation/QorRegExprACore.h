@@ -279,17 +279,29 @@ public:
     // Whether the first match in ASubject spans all of it: 1 yes, 0 no, -1
     // the work limit was hit. The subject is searched where it lies, without
     // becoming the core's subject; afterwards no match is current.
-    int MatchWhole(std::basic_string_view<CharT> ASubject)
+    // AKnownValid: the caller has seen that the subject is valid UTF (ASCII,
+    // say), so it is not checked again.
+    //
+    // Only a match that starts at 0 can span the subject, and the search's
+    // attempt at 0 is the same whether or not later positions follow: the
+    // first match spans the subject exactly when an attempt anchored at 0
+    // finds a match that ends at its end (\K cannot move a match's start
+    // before where it was tried, as PCRE2 refuses it in lookarounds). So the
+    // later positions are not tried; a work limit they might have hit is
+    // not met either.
+    int MatchWhole(std::basic_string_view<CharT> ASubject, bool AKnownValid = false)
     {
         matched_ = false;
         // No match takes in a unit that is no valid UTF, so a subject that
         // holds one is never matched whole.
-        if (!P::IsValid(ASubject))
+        if (!AKnownValid && !P::IsValid(ASubject))
             return 0;
         if (!code_ || !context_)
             return 0;
+        typename P::Code* anchored = AnchoredCode();
         uint64_t spent = 0;
-        const int rc = SearchIn(code_, ASubject, 0, PCRE2_NO_UTF_CHECK, spent);
+        const int rc = anchored ? SearchIn(anchored, ASubject, 0, PCRE2_NO_UTF_CHECK, spent, true)
+                                : SearchIn(code_, ASubject, 0, PCRE2_NO_UTF_CHECK, spent);
         if (rc <= 0)
             return rc;
         matched_ = false;
@@ -443,7 +455,8 @@ private:
     {
         // The JIT's own entry skips the option checks: only options it takes
         // are ever passed.
-        if (ACode != code_ || !jitCompiled_)
+        const bool jit = ACode == code_ ? jitCompiled_ : ACode == anchoredCode_ && anchoredJitCompiled_;
+        if (!jit)
             return P::Match(ACode, ASubject, AStart, AOptions, matchData_, context_);
         const int rc = P::JitMatch(ACode, ASubject, AStart, AOptions, matchData_, context_);
         if (rc != PCRE2_ERROR_JIT_STACKLIMIT)
@@ -461,14 +474,22 @@ private:
     // (ASpent). Positions are tried in windows (PCRE2's offset limit) that
     // double while they stay cheap, so an ordinary search stays one or a few
     // calls.
+    //
+    // AOnlyHere: ACode is anchored and only the attempt at AStart counts.
     int SearchIn(typename P::Code* ACode, std::basic_string_view<CharT> ASubject, size_t AStart, uint32_t AOptions,
-                 uint64_t& ASpent)
+                 uint64_t& ASpent, bool AOnlyHere = false)
     {
         if (ACode == code_ && !jitTried_) {
             unitsSearched_ += ASubject.size() - std::min(AStart, ASubject.size());
             if (unitsSearched_ >= kJitAfterUnits) {
                 jitTried_ = true;
                 jitCompiled_ = P::JitCompile(code_);
+            }
+        } else if (ACode == anchoredCode_ && !anchoredJitTried_) {
+            unitsSearched_ += ASubject.size() - std::min(AStart, ASubject.size());
+            if (unitsSearched_ >= kJitAfterUnits) {
+                anchoredJitTried_ = true;
+                anchoredJitCompiled_ = P::JitCompile(anchoredCode_);
             }
         }
         size_t from = AStart;
@@ -508,7 +529,7 @@ private:
                 return Found();
             if (rc != PCRE2_ERROR_NOMATCH)
                 return IsWorkLimit(rc) ? -1 : 0;
-            if (from >= ASubject.size())
+            if (AOnlyHere || from >= ASubject.size())
                 return 0;
             from = P::NextChar(ASubject, from);
         }
@@ -551,6 +572,22 @@ private:
         return tolerantCode_;
     }
 
+    // The code anchored at the start of the subject, for MatchWhole, compiled
+    // when first needed; null when it does not compile, and MatchWhole then
+    // searches with the ordinary code.
+    typename P::Code* AnchoredCode()
+    {
+        if (!anchoredTried_) {
+            anchoredTried_ = true;
+            int err = 0;
+            PCRE2_SIZE off = 0;
+            anchoredCode_ = P::Compile(expression_,
+                                       modifiers_.CompileOptions() | PCRE2_USE_OFFSET_LIMIT | PCRE2_ANCHORED, &err,
+                                       &off);
+        }
+        return anchoredCode_;
+    }
+
     // True when the expression may hold \A, \z or \Z (a literal one too).
     bool FindSubjectAnchors() const
     {
@@ -591,9 +628,15 @@ private:
             P::Free(code_);
         if (tolerantCode_)
             P::Free(tolerantCode_);
+        if (anchoredCode_)
+            P::Free(anchoredCode_);
         matchData_ = nullptr;
         code_ = nullptr;
         tolerantCode_ = nullptr;
+        anchoredCode_ = nullptr;
+        anchoredTried_ = false;
+        anchoredJitCompiled_ = false;
+        anchoredJitTried_ = false;
         matched_ = false;
         jitCompiled_ = false;
         jitTried_ = false;
@@ -611,11 +654,15 @@ private:
     size_t matchBase_ = 0;
     typename P::Code* code_ = nullptr;
     typename P::Code* tolerantCode_ = nullptr;
+    typename P::Code* anchoredCode_ = nullptr;
     typename P::MatchData* matchData_ = nullptr;
     typename P::MatchContext* context_ = nullptr;
     uint32_t groupCount_ = 0;
     bool matched_ = false;
     bool jitCompiled_ = false;
     bool jitTried_ = false;
+    bool anchoredTried_ = false;
+    bool anchoredJitCompiled_ = false;
+    bool anchoredJitTried_ = false;
     uint64_t unitsSearched_ = 0;
 };
