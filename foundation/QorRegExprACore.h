@@ -24,6 +24,7 @@
 #include "QorBasic.h"
 
 #include <algorithm>
+#include <array>
 #include <iterator>
 #include <cstddef>
 #include <cstdint>
@@ -68,6 +69,12 @@ template <> struct TPcre2<8> {
         return pcre2_jit_match_8(c, reinterpret_cast<PCRE2_SPTR8>(s.data()), s.size(), start, o, m, x);
     }
     static PCRE2_SIZE* Ovector(MatchData* m) { return pcre2_get_ovector_pointer_8(m); }
+    static void StartInfo(Code* c, uint32_t& AType, uint32_t& AUnit, const uint8_t*& ABitmap)
+    {
+        pcre2_pattern_info_8(c, PCRE2_INFO_FIRSTCODETYPE, &AType);
+        pcre2_pattern_info_8(c, PCRE2_INFO_FIRSTCODEUNIT, &AUnit);
+        pcre2_pattern_info_8(c, PCRE2_INFO_FIRSTBITMAP, &ABitmap);
+    }
     static uint32_t CaptureCount(Code* c)
     {
         uint32_t n = 0;
@@ -131,6 +138,12 @@ template <> struct TPcre2<16> {
         return pcre2_jit_match_16(c, reinterpret_cast<PCRE2_SPTR16>(s.data()), s.size(), start, o, m, x);
     }
     static PCRE2_SIZE* Ovector(MatchData* m) { return pcre2_get_ovector_pointer_16(m); }
+    static void StartInfo(Code* c, uint32_t& AType, uint32_t& AUnit, const uint8_t*& ABitmap)
+    {
+        pcre2_pattern_info_16(c, PCRE2_INFO_FIRSTCODETYPE, &AType);
+        pcre2_pattern_info_16(c, PCRE2_INFO_FIRSTCODEUNIT, &AUnit);
+        pcre2_pattern_info_16(c, PCRE2_INFO_FIRSTBITMAP, &ABitmap);
+    }
     static uint32_t CaptureCount(Code* c)
     {
         uint32_t n = 0;
@@ -299,6 +312,10 @@ public:
         if (!code_ || !context_)
             return 0;
         typename P::Code* anchored = AnchoredCode();
+        // A first unit that no match can start with fails the attempt at 0
+        // before PCRE2 is called; most names of a filter end here.
+        if (anchored && !ASubject.empty() && !MayStartWith(ASubject[0]))
+            return 0;
         uint64_t spent = 0;
         const int rc = anchored ? SearchIn(anchored, ASubject, 0, PCRE2_NO_UTF_CHECK, spent, true)
                                 : SearchIn(code_, ASubject, 0, PCRE2_NO_UTF_CHECK, spent);
@@ -584,8 +601,40 @@ private:
             anchoredCode_ = P::Compile(expression_,
                                        modifiers_.CompileOptions() | PCRE2_USE_OFFSET_LIMIT | PCRE2_ANCHORED, &err,
                                        &off);
+            if (anchoredCode_)
+                FindStartUnits();
         }
         return anchoredCode_;
+    }
+
+    // The units below 256 a match of the anchored code can start with, from
+    // PCRE2's own start information (the first code unit, or the set of
+    // first units it found), which PCRE2 itself trusts to skip start
+    // positions. PCRE2 does not tell whether a first code unit is caseless,
+    // so an ASCII letter lets its other case in too; a first unit outside
+    // ASCII, one that may start a line, or no information lets every unit in.
+    void FindStartUnits()
+    {
+        startUnits_.fill(true);
+        uint32_t type = 0;
+        uint32_t unit = 0;
+        const uint8_t* bitmap = nullptr;
+        P::StartInfo(anchoredCode_, type, unit, bitmap);
+        if (type == 1 && unit < 0x80) {
+            startUnits_.fill(false);
+            startUnits_[unit] = true;
+            if ((unit >= 'a' && unit <= 'z') || (unit >= 'A' && unit <= 'Z'))
+                startUnits_[unit ^ 0x20] = true;
+        } else if (type == 0 && bitmap) {
+            for (uint32_t c = 0; c < 256; ++c)
+                startUnits_[c] = (bitmap[c / 8] & (1u << (c % 8))) != 0;
+        }
+    }
+
+    bool MayStartWith(CharT AUnit) const
+    {
+        const auto unit = static_cast<std::make_unsigned_t<CharT>>(AUnit);
+        return unit >= 256 || startUnits_[unit];
     }
 
     // True when the expression may hold \A, \z or \Z (a literal one too).
@@ -655,6 +704,8 @@ private:
     typename P::Code* code_ = nullptr;
     typename P::Code* tolerantCode_ = nullptr;
     typename P::Code* anchoredCode_ = nullptr;
+    // Which units below 256 may start a match of anchoredCode_.
+    std::array<bool, 256> startUnits_{};
     typename P::MatchData* matchData_ = nullptr;
     typename P::MatchContext* context_ = nullptr;
     uint32_t groupCount_ = 0;

@@ -33,6 +33,8 @@ const std::vector<std::string>& Subjects()
 {
     static const std::vector<std::string> subjects = {
         "", "a", "ab", "abc", "abcd", "abbcd", "ba", "x", "xx", "xabc", "abx", "aa", "abab", "bc",
+        // The other case of a first letter, which a caseless match starts with as well.
+        "A", "AB", "Abc", "ABCD", "X", "XABC", "B", "İ", "ı",
         "grüße", "GRÜSSE", "GRÜẞE", "ß", "ẞ", "SS", "k", "K", "\xe2\x84\xaa", "ſ", "s", "S",
         "中文_123", "中文_1293", "IMG_1293", "img_1293", "IMG_12934", "/music/Album 71/Track 12.flac",
         "/music/ALBUM 7/TRACK 1", "12\n", "12", "a\n", "\n", "  ", "e\xcc\x81", "é",
