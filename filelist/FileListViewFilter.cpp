@@ -80,7 +80,7 @@ bool EntryMatches(TPreparedEntry& AEntry, const std::string& AText)
             AEntry.Upper.assign(AText);
             for (char& c : AEntry.Upper)
                 c = AsciiUpperCase(c);
-            return AEntry.Pattern->Matches(AEntry.Upper);
+            return AEntry.Pattern->Matches(AEntry.Upper, true);
         default: return false;
         }
     }

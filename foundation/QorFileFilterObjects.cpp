@@ -476,7 +476,7 @@ bool TFileNameFilterObj::IsAllowedName(const std::string& AFileName) const
     // Without a compiled expression the pattern counts as plain text.
     if (filterStrIsRegex_ && regex_) {
         if (regexUTF8_)
-            return regexUTF8_->ExecWhole(bare);
+            return regexUTF8_->ExecWhole(bare, ascii);
         wideScratch_ = TRegExprW::ToWide(bare);
         return regex_->ExecWhole(wideScratch_);
     }

@@ -259,11 +259,12 @@ template <int W> bool TRegExprBase<W>::ExecNext()
     return rc > 0;
 }
 
-template <int W> bool TRegExprBase<W>::ExecWhole(std::basic_string_view<typename StrT::value_type> ASubject)
+template <int W>
+bool TRegExprBase<W>::ExecWhole(std::basic_string_view<typename StrT::value_type> ASubject, bool ASubjectIsValid)
 {
     if (!EnsureCompiled())
         return false;
-    const int rc = core_->MatchWhole(ASubject);
+    const int rc = core_->MatchWhole(ASubject, ASubjectIsValid);
     if (rc < 0)
         Error(kRegExprErrorMatchLimit);
     return rc > 0;

@@ -69,8 +69,11 @@ public:
     // Whether the first match Exec would find in ASubject spans all of it,
     // searched where it lies (the name filter tests many names this way); a
     // subject that is no valid UTF never does. Afterwards no match is
-    // current; InputString stays as it was.
-    bool ExecWhole(std::basic_string_view<typename StrT::value_type> ASubject);
+    // current; InputString stays as it was. ASubjectIsValid: the caller knows
+    // the subject is valid UTF (ASCII, say) and it is not checked again.
+    // Positions after the first are not searched, as a match there could not
+    // span the subject, so a work limit only they would hit is not recorded.
+    bool ExecWhole(std::basic_string_view<typename StrT::value_type> ASubject, bool ASubjectIsValid = false);
     const StrT& InputString() const;
 
     // Number of groups of the expression; -1 without a current match.

@@ -24,6 +24,7 @@
 #include "QorBasic.h"
 
 #include <algorithm>
+#include <array>
 #include <iterator>
 #include <cstddef>
 #include <cstdint>
@@ -68,6 +69,12 @@ template <> struct TPcre2<8> {
         return pcre2_jit_match_8(c, reinterpret_cast<PCRE2_SPTR8>(s.data()), s.size(), start, o, m, x);
     }
     static PCRE2_SIZE* Ovector(MatchData* m) { return pcre2_get_ovector_pointer_8(m); }
+    static void StartInfo(Code* c, uint32_t& AType, uint32_t& AUnit, const uint8_t*& ABitmap)
+    {
+        pcre2_pattern_info_8(c, PCRE2_INFO_FIRSTCODETYPE, &AType);
+        pcre2_pattern_info_8(c, PCRE2_INFO_FIRSTCODEUNIT, &AUnit);
+        pcre2_pattern_info_8(c, PCRE2_INFO_FIRSTBITMAP, &ABitmap);
+    }
     static uint32_t CaptureCount(Code* c)
     {
         uint32_t n = 0;
@@ -131,6 +138,12 @@ template <> struct TPcre2<16> {
         return pcre2_jit_match_16(c, reinterpret_cast<PCRE2_SPTR16>(s.data()), s.size(), start, o, m, x);
     }
     static PCRE2_SIZE* Ovector(MatchData* m) { return pcre2_get_ovector_pointer_16(m); }
+    static void StartInfo(Code* c, uint32_t& AType, uint32_t& AUnit, const uint8_t*& ABitmap)
+    {
+        pcre2_pattern_info_16(c, PCRE2_INFO_FIRSTCODETYPE, &AType);
+        pcre2_pattern_info_16(c, PCRE2_INFO_FIRSTCODEUNIT, &AUnit);
+        pcre2_pattern_info_16(c, PCRE2_INFO_FIRSTBITMAP, &ABitmap);
+    }
     static uint32_t CaptureCount(Code* c)
     {
         uint32_t n = 0;
@@ -279,17 +292,33 @@ public:
     // Whether the first match in ASubject spans all of it: 1 yes, 0 no, -1
     // the work limit was hit. The subject is searched where it lies, without
     // becoming the core's subject; afterwards no match is current.
-    int MatchWhole(std::basic_string_view<CharT> ASubject)
+    // AKnownValid: the caller has seen that the subject is valid UTF (ASCII,
+    // say), so it is not checked again.
+    //
+    // Only a match that starts at 0 can span the subject, and the search's
+    // attempt at 0 is the same whether or not later positions follow: the
+    // first match spans the subject exactly when an attempt anchored at 0
+    // finds a match that ends at its end (\K cannot move a match's start
+    // before where it was tried, as PCRE2 refuses it in lookarounds). So the
+    // later positions are not tried; a work limit they might have hit is
+    // not met either.
+    int MatchWhole(std::basic_string_view<CharT> ASubject, bool AKnownValid = false)
     {
         matched_ = false;
         // No match takes in a unit that is no valid UTF, so a subject that
         // holds one is never matched whole.
-        if (!P::IsValid(ASubject))
+        if (!AKnownValid && !P::IsValid(ASubject))
             return 0;
         if (!code_ || !context_)
             return 0;
+        typename P::Code* anchored = AnchoredCode();
+        // A first unit that no match can start with fails the attempt at 0
+        // before PCRE2 is called; most names of a filter end here.
+        if (anchored && !ASubject.empty() && !MayStartWith(ASubject[0]))
+            return 0;
         uint64_t spent = 0;
-        const int rc = SearchIn(code_, ASubject, 0, PCRE2_NO_UTF_CHECK, spent);
+        const int rc = anchored ? SearchIn(anchored, ASubject, 0, PCRE2_NO_UTF_CHECK, spent, true)
+                                : SearchIn(code_, ASubject, 0, PCRE2_NO_UTF_CHECK, spent);
         if (rc <= 0)
             return rc;
         matched_ = false;
@@ -443,7 +472,8 @@ private:
     {
         // The JIT's own entry skips the option checks: only options it takes
         // are ever passed.
-        if (ACode != code_ || !jitCompiled_)
+        const bool jit = ACode == code_ ? jitCompiled_ : ACode == anchoredCode_ && anchoredJitCompiled_;
+        if (!jit)
             return P::Match(ACode, ASubject, AStart, AOptions, matchData_, context_);
         const int rc = P::JitMatch(ACode, ASubject, AStart, AOptions, matchData_, context_);
         if (rc != PCRE2_ERROR_JIT_STACKLIMIT)
@@ -461,14 +491,22 @@ private:
     // (ASpent). Positions are tried in windows (PCRE2's offset limit) that
     // double while they stay cheap, so an ordinary search stays one or a few
     // calls.
+    //
+    // AOnlyHere: ACode is anchored and only the attempt at AStart counts.
     int SearchIn(typename P::Code* ACode, std::basic_string_view<CharT> ASubject, size_t AStart, uint32_t AOptions,
-                 uint64_t& ASpent)
+                 uint64_t& ASpent, bool AOnlyHere = false)
     {
         if (ACode == code_ && !jitTried_) {
             unitsSearched_ += ASubject.size() - std::min(AStart, ASubject.size());
             if (unitsSearched_ >= kJitAfterUnits) {
                 jitTried_ = true;
                 jitCompiled_ = P::JitCompile(code_);
+            }
+        } else if (ACode == anchoredCode_ && !anchoredJitTried_) {
+            unitsSearched_ += ASubject.size() - std::min(AStart, ASubject.size());
+            if (unitsSearched_ >= kJitAfterUnits) {
+                anchoredJitTried_ = true;
+                anchoredJitCompiled_ = P::JitCompile(anchoredCode_);
             }
         }
         size_t from = AStart;
@@ -508,7 +546,7 @@ private:
                 return Found();
             if (rc != PCRE2_ERROR_NOMATCH)
                 return IsWorkLimit(rc) ? -1 : 0;
-            if (from >= ASubject.size())
+            if (AOnlyHere || from >= ASubject.size())
                 return 0;
             from = P::NextChar(ASubject, from);
         }
@@ -551,6 +589,54 @@ private:
         return tolerantCode_;
     }
 
+    // The code anchored at the start of the subject, for MatchWhole, compiled
+    // when first needed; null when it does not compile, and MatchWhole then
+    // searches with the ordinary code.
+    typename P::Code* AnchoredCode()
+    {
+        if (!anchoredTried_) {
+            anchoredTried_ = true;
+            int err = 0;
+            PCRE2_SIZE off = 0;
+            anchoredCode_ = P::Compile(expression_,
+                                       modifiers_.CompileOptions() | PCRE2_USE_OFFSET_LIMIT | PCRE2_ANCHORED, &err,
+                                       &off);
+            if (anchoredCode_)
+                FindStartUnits();
+        }
+        return anchoredCode_;
+    }
+
+    // The units below 256 a match of the anchored code can start with, from
+    // PCRE2's own start information (the first code unit, or the set of
+    // first units it found), which PCRE2 itself trusts to skip start
+    // positions. PCRE2 does not tell whether a first code unit is caseless,
+    // so an ASCII letter lets its other case in too; a first unit outside
+    // ASCII, one that may start a line, or no information lets every unit in.
+    void FindStartUnits()
+    {
+        startUnits_.fill(true);
+        uint32_t type = 0;
+        uint32_t unit = 0;
+        const uint8_t* bitmap = nullptr;
+        P::StartInfo(anchoredCode_, type, unit, bitmap);
+        if (type == 1 && unit < 0x80) {
+            startUnits_.fill(false);
+            startUnits_[unit] = true;
+            if ((unit >= 'a' && unit <= 'z') || (unit >= 'A' && unit <= 'Z'))
+                startUnits_[unit ^ 0x20] = true;
+        } else if (type == 0 && bitmap) {
+            for (uint32_t c = 0; c < 256; ++c)
+                startUnits_[c] = (bitmap[c / 8] & (1u << (c % 8))) != 0;
+        }
+    }
+
+    bool MayStartWith(CharT AUnit) const
+    {
+        const auto unit = static_cast<std::make_unsigned_t<CharT>>(AUnit);
+        return unit >= 256 || startUnits_[unit];
+    }
+
     // True when the expression may hold \A, \z or \Z (a literal one too).
     bool FindSubjectAnchors() const
     {
@@ -591,9 +677,15 @@ private:
             P::Free(code_);
         if (tolerantCode_)
             P::Free(tolerantCode_);
+        if (anchoredCode_)
+            P::Free(anchoredCode_);
         matchData_ = nullptr;
         code_ = nullptr;
         tolerantCode_ = nullptr;
+        anchoredCode_ = nullptr;
+        anchoredTried_ = false;
+        anchoredJitCompiled_ = false;
+        anchoredJitTried_ = false;
         matched_ = false;
         jitCompiled_ = false;
         jitTried_ = false;
@@ -611,11 +703,17 @@ private:
     size_t matchBase_ = 0;
     typename P::Code* code_ = nullptr;
     typename P::Code* tolerantCode_ = nullptr;
+    typename P::Code* anchoredCode_ = nullptr;
+    // Which units below 256 may start a match of anchoredCode_.
+    std::array<bool, 256> startUnits_{};
     typename P::MatchData* matchData_ = nullptr;
     typename P::MatchContext* context_ = nullptr;
     uint32_t groupCount_ = 0;
     bool matched_ = false;
     bool jitCompiled_ = false;
     bool jitTried_ = false;
+    bool anchoredTried_ = false;
+    bool anchoredJitCompiled_ = false;
+    bool anchoredJitTried_ = false;
     uint64_t unitsSearched_ = 0;
 };

@@ -117,16 +117,15 @@ TRegExFullMatch::TRegExFullMatch(const std::string& AExpression)
 
 TRegExFullMatch::~TRegExFullMatch() = default;
 
-bool TRegExFullMatch::Matches(const std::string& AText)
+bool TRegExFullMatch::Matches(const std::string& AText, bool ATextIsValid)
 {
     if (!compiled_)
         return false;
-    if (wide_) {
-        const std::u16string text = TRegExprW::ToWide(AText);
-        return wide_->Exec(text) && wide_->MatchPos(0) == 1 && static_cast<size_t>(wide_->MatchLen(0)) == text.size();
-    }
-    return narrow_->Exec(AText) && narrow_->MatchPos(0) == 1 &&
-           static_cast<size_t>(narrow_->MatchLen(0)) == AText.size();
+    // ExecWhole answers as Exec does with a first match at 1 over the whole
+    // text, without making the text the engine's subject.
+    if (wide_)
+        return wide_->ExecWhole(TRegExprW::ToWide(AText), ATextIsValid);
+    return narrow_->ExecWhole(AText, ATextIsValid);
 }
 
 bool RegExIsFullMatch(const std::string& AText, const std::string& AExpression)

@@ -71,7 +71,9 @@ public:
     TRegExFullMatch(const TRegExFullMatch&) = delete;
     TRegExFullMatch& operator=(const TRegExFullMatch&) = delete;
     bool Compiled() const { return compiled_; }
-    bool Matches(const std::string& AText);
+    // ATextIsValid: the caller knows AText is valid UTF-8 (ASCII, say), and it
+    // is not checked again.
+    bool Matches(const std::string& AText, bool ATextIsValid = false);
 
 private:
     std::unique_ptr<TRegExprA> narrow_;
