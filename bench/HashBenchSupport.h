@@ -24,6 +24,7 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace tkbench {
@@ -114,36 +115,54 @@ template <typename T> TWork OursInto(std::size_t ASize = 0)
     };
 }
 
-// libcrypto as its callers use it for many messages: the digest fetched and
-// a context made once, then Init, Update and Final per message.
+// A libcrypto digest as its callers use it for many messages: the digest
+// fetched and a context made once, then Init, Update and Final per message.
+struct TOpenSSLDigest {
+    explicit TOpenSSLDigest(std::string AName) : name(std::move(AName)) {}
+    TOpenSSLDigest(const TOpenSSLDigest&) = delete;
+    TOpenSSLDigest& operator=(const TOpenSSLDigest&) = delete;
+    ~TOpenSSLDigest()
+    {
+        EVP_MD_CTX_free(ctx);
+        EVP_MD_free(md);
+    }
+
+    // Fetches the digest on first use, outside the timed messages.
+    void Prepare()
+    {
+        if (md)
+            return;
+        md = EVP_MD_fetch(nullptr, name.c_str(), nullptr);
+        ctx = EVP_MD_CTX_new();
+        if (!md)
+            throw std::runtime_error("OpenSSL has no digest " + name);
+    }
+
+    // One message; returns the digest's length in AOut.
+    unsigned int Digest(const void* AData, std::size_t ASize, unsigned char* AOut)
+    {
+        unsigned int length = 0;
+        EVP_DigestInit_ex(ctx, md, nullptr);
+        EVP_DigestUpdate(ctx, AData, ASize);
+        EVP_DigestFinal_ex(ctx, AOut, &length);
+        return length;
+    }
+
+    std::string name;
+    EVP_MD* md = nullptr;
+    EVP_MD_CTX* ctx = nullptr;
+};
+
 inline TWork OpenSSL(const char* AName, std::size_t ASize = 0)
 {
-    struct TState {
-        EVP_MD* md = nullptr;
-        EVP_MD_CTX* ctx = nullptr;
-        ~TState()
-        {
-            EVP_MD_CTX_free(ctx);
-            EVP_MD_free(md);
-        }
-    };
-    auto state = std::make_shared<TState>();
+    auto digest = std::make_shared<TOpenSSLDigest>(AName);
     auto input = std::make_shared<TInput>(ASize);
-    std::string name = AName;
-    return [state, input, name](int ACalls) {
-        if (!state->md) {
-            state->md = EVP_MD_fetch(nullptr, name.c_str(), nullptr);
-            state->ctx = EVP_MD_CTX_new();
-            if (!state->md)
-                throw std::runtime_error("OpenSSL has no digest " + name);
-        }
+    return [digest, input](int ACalls) {
+        digest->Prepare();
         const TBytes& data = input->Get();
         unsigned char out[EVP_MAX_MD_SIZE];
-        unsigned int outLength = 0;
         for (int i = 0; i < ACalls; ++i) {
-            EVP_DigestInit_ex(state->ctx, state->md, nullptr);
-            EVP_DigestUpdate(state->ctx, data.data(), data.size());
-            EVP_DigestFinal_ex(state->ctx, out, &outLength);
+            digest->Digest(data.data(), data.size(), out);
             benchmark::DoNotOptimize(out);
         }
     };

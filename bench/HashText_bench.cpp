@@ -82,31 +82,13 @@ TWork OursText(std::string (*AFunction)(const std::string&), std::size_t ASize)
 // context made once; per text Init, Update, Final and the hexadecimal text.
 TWork OpenSSLText(const char* AName, std::size_t ASize)
 {
-    struct TState {
-        EVP_MD* md = nullptr;
-        EVP_MD_CTX* ctx = nullptr;
-        ~TState()
-        {
-            EVP_MD_CTX_free(ctx);
-            EVP_MD_free(md);
-        }
-    };
-    auto state = std::make_shared<TState>();
-    std::string name = AName;
-    return [state, name, ASize](int ACalls) {
-        if (!state->md) {
-            state->md = EVP_MD_fetch(nullptr, name.c_str(), nullptr);
-            state->ctx = EVP_MD_CTX_new();
-            if (!state->md)
-                throw std::runtime_error("OpenSSL has no digest " + name);
-        }
+    auto digest = std::make_shared<TOpenSSLDigest>(AName);
+    return [digest, ASize](int ACalls) {
+        digest->Prepare();
         const std::string& text = TextOf(ASize);
         unsigned char out[EVP_MAX_MD_SIZE];
-        unsigned int length = 0;
         for (int i = 0; i < ACalls; ++i) {
-            EVP_DigestInit_ex(state->ctx, state->md, nullptr);
-            EVP_DigestUpdate(state->ctx, text.data(), text.size());
-            EVP_DigestFinal_ex(state->ctx, out, &length);
+            const unsigned int length = digest->Digest(text.data(), text.size(), out);
             benchmark::DoNotOptimize(Hex(out, length));
         }
     };
