@@ -6,11 +6,13 @@
 #include "QorTextFiles.h"
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <limits>
 #include <string_view>
 
@@ -27,10 +29,74 @@ bool OneOf(const std::array<std::string_view, N>& AList, const std::string& ATex
 }
 
 // The text after the last "." of a name, without the dot; "" without one.
-std::string ExtensionOfName(const std::string& AName)
+std::string_view ExtensionOfName(std::string_view AName)
 {
     const size_t dot = AName.rfind('.');
-    return dot == std::string::npos ? std::string() : AName.substr(dot + 1);
+    return dot == std::string_view::npos ? std::string_view() : AName.substr(dot + 1);
+}
+
+// A name's extension in capitals and its file category. Both depend on the
+// extension's text alone and a list holds few distinct extensions, so the
+// last ones seen are kept (short ones, a slot chosen by their bytes): a
+// file then costs a comparison instead of a case conversion and a search
+// through every category's list.
+struct TExtensionClass {
+    std::string Upper;
+    int32_t Category = 0;
+};
+
+const TExtensionClass& ClassifyExtension(std::string_view AExt)
+{
+    struct TSlot {
+        bool Used = false;
+        std::string Raw;
+        TExtensionClass Class;
+    };
+    constexpr size_t kSlots = 32;
+    constexpr size_t kLongest = 15; // kept without a heap block
+    thread_local std::array<TSlot, kSlots> slots;
+    thread_local TExtensionClass uncached;
+    const auto classify = [](std::string_view AText, TExtensionClass& AClass) {
+        AClass.Upper = UTF8UpperCase(std::string(AText));
+        AClass.Category = GetFileCategory(AClass.Upper);
+    };
+    if (AExt.size() > kLongest) {
+        classify(AExt, uncached);
+        return uncached;
+    }
+    size_t hash = AExt.size();
+    for (const char c : AExt)
+        hash = hash * 31 + static_cast<unsigned char>(c);
+    TSlot& slot = slots[hash % kSlots];
+    if (!slot.Used || slot.Raw != AExt) {
+        slot.Raw.assign(AExt);
+        classify(AExt, slot.Class);
+        slot.Used = true;
+    }
+    return slot.Class;
+}
+
+// The length of a path in characters and its depth (PathDepth) in one pass.
+void MeasurePath(const std::string& APath, int32_t& ALength, int32_t& ADepth)
+{
+    size_t characters = 0, delims = 0;
+    for (const char c : APath) {
+        characters += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+        delims += c == kPathDelim;
+    }
+    ALength = static_cast<int32_t>(characters);
+    ADepth = delims > 0 ? static_cast<int32_t>(delims) - 1 : 0;
+}
+
+// False only where SameFileExt(APath, AExt) is false for sure: a path ends
+// with its extension, so it must end with the last letter of AExt that is
+// not a dot (in either case). Spares the full test for nearly every file.
+bool MayHaveExtension(const std::string& APath, const std::string& AExt)
+{
+    const size_t last = AExt.find_last_not_of('.');
+    if (last == std::string::npos || APath.empty())
+        return true;
+    return AsciiUpperCase(APath.back()) == AsciiUpperCase(AExt[last]);
 }
 
 int32_t ClampCount(int64_t ACount)
@@ -58,10 +124,43 @@ bool IsTextFile(const std::string& APath)
     return text;
 }
 
+// Faults in the whole pages of [APlace, APlace + ABytes) with one call: a
+// large array written front to back would otherwise fault each page on its
+// first write, and on a virtual machine a fault costs more than filling the
+// page. Small ranges are left to the heap, which mostly reuses memory.
+void PrefaultForWriting(void* APlace, size_t ABytes)
+{
+    constexpr size_t kLeast = size_t{64} << 10;
+    if (ABytes < kLeast)
+        return;
+    const auto page = static_cast<uintptr_t>(sysconf(_SC_PAGESIZE));
+    const auto first = (reinterpret_cast<uintptr_t>(APlace) + page - 1) & ~(page - 1);
+    const auto end = (reinterpret_cast<uintptr_t>(APlace) + ABytes) & ~(page - 1);
+    if (end > first)
+        (void)madvise(reinterpret_cast<void*>(first), end - first, MADV_POPULATE_WRITE);
+}
+
+// Grows an array whose end is reached as push_back would (to twice its
+// capacity), but with the new storage faulted in before the elements move
+// there and the new ones are written.
+template <typename TArray>
+void MakeRoomForOne(TArray& AArray)
+{
+    if (AArray.size() < AArray.capacity())
+        return;
+    TArray grown;
+    grown.reserve(std::max<size_t>(2 * AArray.capacity(), 16));
+    PrefaultForWriting(grown.data(), grown.capacity() * sizeof(typename TArray::value_type));
+    for (auto& element : AArray)
+        grown.push_back(std::move(element));
+    AArray.swap(grown);
+}
+
 // Every allocation appends one new element; slots are never shared.
 template <typename TArray>
 int32_t AppendElement(TArray& AArray, const TSharedText& APath)
 {
+    MakeRoomForOne(AArray);
     AArray.emplace_back();
     AArray.back().FileName = APath;
     return static_cast<int32_t>(AArray.size()) - 1;
@@ -129,6 +228,8 @@ void TFileListViewStore::TPathIndex::Reserve(size_t ACount)
     if (wanted <= slots_.size())
         return;
     std::vector<TSlot> old = std::move(slots_);
+    slots_.reserve(wanted);
+    PrefaultForWriting(slots_.data(), wanted * sizeof(TSlot));
     slots_.assign(wanted, TSlot());
     for (const TSlot& slot : old)
         if (slot.Text)
@@ -146,10 +247,10 @@ void TFileListViewStore::TPathIndex::Place(size_t AHash, const std::string* ATex
     }
 }
 
+// The text is not looked up first: a path entered twice (a list that allows
+// duplicates) only takes a second slot, and Contains answers the same.
 void TFileListViewStore::TPathIndex::Insert(const std::string& AText)
 {
-    if (Contains(AText))
-        return;
     Reserve(count_ + 1);
     Place(std::hash<std::string_view>{}(AText), &AText);
     ++count_;
@@ -183,7 +284,7 @@ bool TFileListViewStore::IsPathListed(const std::string& APath)
 
 bool TFileListViewStore::Admit(const std::string& APath, const TFileSearchRec& ARec)
 {
-    if (AllowFileListImport && SameFileExt(APath, FileListExportExt))
+    if (AllowFileListImport && MayHaveExtension(APath, FileListExportExt) && SameFileExt(APath, FileListExportExt))
         ImportListAt(APath, false);
     if (FileLimit > 0 && GetItemCount() >= FileLimit) {
         ++CountRejectedByFileLimit;
@@ -210,7 +311,8 @@ bool TFileListViewStore::ExtensionAllowed(const std::string& AName)
 {
     if (FileExtensionFilter.AllowAllExtensions)
         return true;
-    if (FileExtensionFilter.IsAllowedExtension(UTF8UpperCase(ExtensionOfName(AName)), !ApplyFilterForSingleFiles))
+    if (FileExtensionFilter.IsAllowedExtension(ClassifyExtension(ExtensionOfName(AName)).Upper,
+                                               !ApplyFilterForSingleFiles))
         return true;
     ++CountRejectedByExtensionFilter;
     return false;
@@ -235,12 +337,10 @@ void TFileListViewStore::AppendItem(const std::string& APath, const TFileSearchR
 {
     const auto n = static_cast<int32_t>(items_.size());
     RecentlyAddedItems.push_back(n);
-    items_.emplace_back();
-    TFileListViewItem& item = items_.back();
+    TFileListViewItem& item = items_.AppendDefault();
     item.Name = ARec.Name;
     item.Path = TSharedText(APath);
-    item.PathLength = static_cast<int32_t>(UTF8Length(APath));
-    item.FolderLevel = PathDepth(APath);
+    MeasurePath(APath, item.PathLength, item.FolderLevel);
     item.Size = ARec.Size;
     item.IsFolder = AIsFolder;
     item.ImageIndex = IconIndexFunc ? IconIndexFunc(APath, AIsFolder) : -1;
@@ -269,8 +369,9 @@ void TFileListViewStore::AppendItem(const std::string& APath, const TFileSearchR
             }
         }
     } else {
-        item.Ext = UTF8UpperCase(ExtensionOfName(ARec.Name));
-        item.Category = GetFileCategory(item.Ext);
+        const TExtensionClass& extension = ClassifyExtension(ExtensionOfName(ARec.Name));
+        item.Ext = extension.Upper;
+        item.Category = extension.Category;
     }
 
     item.CustomStrColumns.resize(static_cast<size_t>(std::max(CustomStrColumnCount, 0)));

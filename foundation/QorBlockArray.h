@@ -93,6 +93,22 @@ public:
         ++size_;
         return *place;
     }
+    // Appends an element made by T's default constructor alone, without the
+    // zeroing of the whole element that value-initialisation (emplace_back())
+    // does first: for a type whose members all have initialisers (or are
+    // classes) the element is the same, and its memory is written once
+    // instead of twice. Not for types with members left uninitialised.
+    T& AppendDefault()
+    {
+        if (size_ == blocks_.size() * BlockSize)
+            blocks_.push_back(newBlock());
+        T* place = &slot(size_);
+        new (place) T;
+        if (!order_.empty())
+            order_.push_back(static_cast<uint32_t>(size_));
+        ++size_;
+        return *place;
+    }
     void push_back(T AValue) { emplace_back(std::move(AValue)); }
     void pop_back()
     {

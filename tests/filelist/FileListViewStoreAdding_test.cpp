@@ -1,3 +1,4 @@
+#include "FileCategories.h"
 #include "FileListViewStore.h"
 #include "FileListTestItems.h"
 #include "TestSupport.h"
@@ -549,4 +550,126 @@ TEST(FileListViewStoreAdding, AddsArrivingDuringASearchRunAfterIt)
     EXPECT_EQ(shown, 2);
     EXPECT_EQ(freed, 2);
     EXPECT_EQ(store.SearchProgressDialog, nullptr);
+}
+
+// Every added file's extension and category are those of its own name, also
+// when many different extensions come in turn and earlier ones come back, in
+// this store and in a second one.
+TEST(FileListViewStoreAdding, ExtensionAndCategoryFollowEachName)
+{
+    struct TCase {
+        const char* Name;
+        const char* Ext;
+        int32_t Category;
+    };
+    const TCase cases[] = {
+        {"a.txt", "TXT", 1},
+        {"b.Jpg", "JPG", kFileCategoryImage},
+        {"c.mP3", "MP3", kFileCategoryAudio},
+        {"d.tar.gz", "GZ", 10},
+        {"noext", "", kFileCategoryOther},
+        {"dot.", "", kFileCategoryOther},
+        {"e.\xC3\xA4\xC3\xB6", "\xC3\x84\xC3\x96", kFileCategoryOther},
+        {"f.averyveryverylongextension", "AVERYVERYVERYLONGEXTENSION", kFileCategoryOther},
+        {"g.HTML", "HTML", kFileCategoryWebsite},
+        {"h.pdf", "PDF", kFileCategoryDocument},
+    };
+    tktest::TempDir dir;
+    TStrArray names;
+    for (const TCase& c : cases)
+        names.push_back(c.Name);
+    // Enough other extensions to take every remembered place, then the
+    // first ones again.
+    for (int i = 0; i < 100; ++i)
+        names.push_back("x." + std::string(i % 2 ? "e" : "E") + std::to_string(i));
+    for (const TCase& c : cases)
+        names.push_back(std::string("again ") + c.Name);
+    TStrArray paths;
+    for (const std::string& name : names) {
+        paths.push_back(dir.file(name));
+        tktest::WriteFileBytes(paths.back(), "");
+    }
+    for (int pass = 0; pass < 2; ++pass) {
+        TFileListViewStore store;
+        store.AddFileNames(paths, true);
+        ASSERT_EQ(store.GetItemCount(), static_cast<int32_t>(paths.size()));
+        for (const TFileListViewItem& item : store.Items) {
+            const size_t dot = item.Name.rfind('.');
+            const std::string raw = dot == std::string::npos ? std::string() : item.Name.substr(dot + 1);
+            EXPECT_EQ(item.Ext, UTF8UpperCase(raw)) << item.Name;
+            EXPECT_EQ(item.Category, GetFileCategory(item.Ext)) << item.Name;
+        }
+        for (size_t i = 0; i < std::size(cases); ++i) {
+            for (const size_t at : {i, paths.size() - std::size(cases) + i}) {
+                const TFileListViewItem& item = store.Items[at];
+                EXPECT_EQ(item.Ext, cases[i].Ext) << item.Name;
+                EXPECT_EQ(item.Category, cases[i].Category) << item.Name;
+            }
+        }
+    }
+}
+
+// A file is read as a path list exactly when its extension is the export
+// extension, in any case and whatever dots the setting carries.
+TEST(FileListViewStoreAdding, PathListsAreKnownByTheExportExtension)
+{
+    struct TCase {
+        const char* ExportExt;
+        const char* ListName;
+        bool Imported;
+    };
+    const TCase cases[] = {
+        {"filelist", "l.filelist", true},   {"filelist", "l.FILELIST", true},  {".filelist", "l.FileList", true},
+        {"filelist.", "l.filelist", true},  {"Lst", "l.lsT", true},            {"filelist", "l.filelistx", false},
+        {"filelist", "l.xfilelist", false}, {"filelist", "lfilelist", false},  {"filelist", "l.txt", false},
+        {"", "plainlist", true},            {"", "l.filelist", false},         {"...", "plainlist", true},
+        {"t", "l.T", true},                 {"t", "l.txt", false},
+    };
+    for (const TCase& c : cases) {
+        tktest::TempDir dir;
+        const std::string listed = dir.file("listed.dat");
+        tktest::WriteFileBytes(listed, "");
+        const std::string list = dir.file(c.ListName);
+        tktest::WriteFileBytes(list, listed + "\n");
+        ASSERT_EQ(SameFileExt(list, c.ExportExt), c.Imported) << c.ExportExt << " " << c.ListName;
+        TFileListViewStore store;
+        store.FileListExportExt = c.ExportExt;
+        store.AddFileToList(list, true);
+        const bool imported = std::any_of(store.Items.begin(), store.Items.end(),
+                                          [&](const TFileListViewItem& AItem) { return AItem.Path == listed; });
+        EXPECT_EQ(imported, c.Imported) << c.ExportExt << " " << c.ListName;
+    }
+}
+
+// Thousands of files: every item's info elements still name its own path
+// after their arrays have grown many times, and a second adding of the same
+// files is refused as duplicates.
+TEST(FileListViewStoreAdding, InfoElementsFollowTheirItemsAsTheArraysGrow)
+{
+    tktest::TempDir dir;
+    const fs::path root(dir.file("many"));
+    for (int i = 0; i < 5000; ++i)
+        Touch(root / ("d" + std::to_string(i / 500)) / ("f" + std::to_string(i) + (i % 2 ? ".mp3" : ".txt")), "");
+    TFileListViewStore store;
+    store.AllowDublicates = false;
+    store.AddFolder(root.string());
+    ASSERT_EQ(store.GetItemCount(), 5000);
+    std::set<std::string> paths;
+    for (const TFileListViewItem& item : store.Items) {
+        paths.insert(item.Path.str());
+        ASSERT_GE(item.TextSlot, 0);
+        ASSERT_GE(item.AttributeSlot, 0);
+        ASSERT_GE(item.VolumeSlot, 0);
+        EXPECT_EQ(store.TextInfos[static_cast<size_t>(item.TextSlot)].FileName, item.Path.str());
+        EXPECT_EQ(store.AttributeInfos[static_cast<size_t>(item.AttributeSlot)].FileName, item.Path.str());
+        EXPECT_EQ(store.VolumeInfos[static_cast<size_t>(item.VolumeSlot)].FileName, item.Path.str());
+        EXPECT_FALSE(store.TextInfos[static_cast<size_t>(item.TextSlot)].Read);
+        EXPECT_EQ(item.PathLength, static_cast<int32_t>(item.Path.str().size()));
+        EXPECT_EQ(item.FolderLevel, PathDepth(item.Path.str()));
+    }
+    EXPECT_EQ(paths.size(), 5000U);
+    EXPECT_EQ(store.TextInfos.size(), 5000U);
+    store.AddFolder(root.string());
+    EXPECT_EQ(store.GetItemCount(), 5000);
+    EXPECT_EQ(store.CountRejectedDuplicates, 5000);
 }

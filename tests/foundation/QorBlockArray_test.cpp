@@ -60,3 +60,53 @@ TEST(TBlockArray, ShrinkingAndClearingEndTheElements)
 }
 
 } // namespace
+
+namespace {
+
+// A record whose members all have initialisers, large enough for blocks of
+// their own mapping.
+struct TInitialised {
+    int32_t Number = -1;
+    double Value = 0.5;
+    bool Flag = false;
+    std::string Text;
+    std::vector<int> List;
+    char Bytes[200] = {};
+};
+
+} // namespace
+
+// Appended without zeroing, an element is what its initialisers say, also in
+// a place an earlier element left its bytes in (a block kept after a cut) and
+// in a fresh mapping.
+TEST(TBlockArray, AppendDefaultGivesTheInitialisedElementInUsedPlaces)
+{
+    TBlockArray<TInitialised> array;
+    const auto check = [](const TInitialised& AElement) {
+        EXPECT_EQ(AElement.Number, -1);
+        EXPECT_EQ(AElement.Value, 0.5);
+        EXPECT_FALSE(AElement.Flag);
+        EXPECT_TRUE(AElement.Text.empty());
+        EXPECT_TRUE(AElement.List.empty());
+        EXPECT_TRUE(std::all_of(std::begin(AElement.Bytes), std::end(AElement.Bytes), [](char c) { return c == 0; }));
+    };
+    for (int i = 0; i < 5000; ++i) {
+        TInitialised& element = array.AppendDefault();
+        check(element);
+        element.Number = i;
+        element.Value = i;
+        element.Flag = true;
+        element.Text = "a text long enough for a heap block " + std::to_string(i);
+        element.List.assign(3, i);
+        std::fill(std::begin(element.Bytes), std::end(element.Bytes), 'x');
+    }
+    array.resize(10); // keeps blocks with the old bytes in them
+    for (int i = 0; i < 5000; ++i) {
+        const TInitialised& element = array.AppendDefault();
+        check(element);
+        if (testing::Test::HasFailure())
+            return;
+    }
+    EXPECT_EQ(array.size(), 5010u);
+    EXPECT_EQ(array[9].Number, 9);
+}
