@@ -6,8 +6,21 @@
 // adds 10^6 small files. Times are CPU times (user and system) of the
 // work, so that other processes on a shared machine do not count; the wall
 // times are printed beside them. Goal: at most 1.5x rhash on each tree.
+//
+// And the window while such a folder is added: 100,000 empty files (fewer
+// with TK_BENCH_MAX) added to a shown file list with a CRC32B column, as a
+// host's command adds them (with the search's progress window), while a
+// 10 ms timer of the UI thread measures the longest gap between its ticks
+// until the checksums are read. No reference: the goal is a bound, at most
+// 200 ms without an answer.
 
+#include "BenchLimits.h"
+#include "FileListView.h"
 #include "HashFuncs.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QTimer>
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -22,6 +35,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -162,10 +176,75 @@ void Compare(const char* AName, std::size_t AFiles, std::size_t AMin, std::size_
                 ratio <= 1.5 ? "met" : "NOT met");
 }
 
+// The longest stall of the UI thread while AFiles empty files are added to a
+// shown list with a checksum column and read; false when they did not all
+// arrive.
+bool LargeAddStall(int AFiles, qint64& ALongest, double& AWallMs)
+{
+    // One folder of empty files, as a download or camera folder holds them.
+    std::string root = (fs::temp_directory_path() / "tinkola-checksum-stall-XXXXXX").string();
+    if (!mkdtemp(root.data())) {
+        std::perror("mkdtemp");
+        std::exit(1);
+    }
+    for (int i = 0; i < AFiles; ++i) {
+        const int fd = open((root + "/f" + std::to_string(i)).c_str(), O_CREAT | O_WRONLY | O_CLOEXEC, 0644);
+        if (fd >= 0)
+            close(fd);
+    }
+    TFileListView list("d/M/yy", "HH:mm:ss");
+    list.Store.SetShownColumnKindsOf({TFileListViewColumnType::flvColName, TFileListViewColumnType::flvColCheckSumCRC32B});
+    list.Readers().SetReadOutFromColumns();
+    list.resize(900, 400);
+    list.show();
+    QApplication::processEvents();
+
+    qint64 longest = 0;
+    QElapsedTimer tick;
+    QTimer timer;
+    timer.setInterval(10);
+    QObject::connect(&timer, &QTimer::timeout, [&] { longest = std::max(longest, tick.restart()); });
+    QElapsedTimer clock;
+    clock.start();
+    tick.start();
+    timer.start();
+    QTimer::singleShot(0, [&] { list.Store.AddFileNames({root}, true); });
+    const auto waitFor = [](const std::function<bool()>& ADone) {
+        QElapsedTimer waited;
+        waited.start();
+        while (!ADone() && waited.elapsed() < 300000)
+            QApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+        return ADone();
+    };
+    bool done = waitFor([&] { return list.model()->rowCount() == AFiles; });
+    done = done && waitFor([&] { return list.Readers().AllReadersIdle(); });
+    timer.stop();
+    AWallMs = static_cast<double>(clock.elapsed());
+    ALongest = longest;
+    std::error_code ec;
+    fs::remove_all(root, ec);
+    return done;
+}
+
 } // namespace
 
-int main()
+int main(int argc, char** argv)
 {
+    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    QApplication app(argc, argv);
+    {
+        const int files = static_cast<int>(BenchMax(100000));
+        qint64 longest = 0;
+        double wall = 0;
+        if (!LargeAddStall(files, longest, wall)) {
+            std::fprintf(stderr, "the added files or their checksums did not all arrive\n");
+            return 1;
+        }
+        std::printf("%-28s ours %8lld ms longest UI stall (%8.1f ms wall)  reference none  ratio -  "
+                    "goal 200 ms %s\n",
+                    (std::to_string(files) + " files added, CRC32B").c_str(), static_cast<long long>(longest), wall,
+                    longest <= 200 ? "met" : "NOT met");
+    }
     double small = 0, many = 0, large = 0, million = 0;
     Compare("20,000 files of 0-100 B", 20000, 0, 100, 5, small);
     Compare("200,000 files of 0-100 B", 200000, 0, 100, 2, many);

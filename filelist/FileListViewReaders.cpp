@@ -317,6 +317,8 @@ void TFileListViewReaders::RaiseGenerations()
     // to give. Its worker is asked to stop (it may finish the file in hand)
     // and is joined later; the kind is free at once, so a new list's run
     // starts without waiting for it.
+    // The checksum elements went with the arrays; slots start again at 0.
+    checkSumSlots_ = 0;
     bool stopped = false;
     for (TKindState& kind : states_) {
         ++kind.Generation;
@@ -499,11 +501,12 @@ void TFileListViewReaders::StartCheckSums(bool AFromStart)
     std::stable_sort(order.begin(), order.end(),
                      [](const auto& A, const auto& B) { return A.first < B.first; });
 
-    // The new elements at once: one allocation instead of a doubling array.
-    int32_t fresh = 0;
-    for (const auto& [band, i] : order)
-        fresh += items[i].CheckSumSlot == -1 ? 1 : 0;
-    int32_t nextSlot = fresh > 0 ? store_.AddCheckSumInfos(fresh) : 0;
+    // Slots in queue order; their elements come a slice at a time
+    // (GrowCheckSumInfos), as a hundred thousand of them take a while to
+    // touch. A slot handed out earlier whose element is not there yet
+    // misses every shown checksum.
+    const int32_t slots = CheckSumSlots();
+    int32_t nextSlot = slots;
     TFileListViewCheckSumTempInfoArray queue;
     queue.reserve(order.size());
     for (const auto& [band, i] : order) {
@@ -511,17 +514,25 @@ void TFileListViewReaders::StartCheckSums(bool AFromStart)
         uint32_t missing = shown;
         if (item.CheckSumSlot == -1) {
             item.CheckSumSlot = nextSlot++;
-        } else if (item.CheckSumSlot >= 0 && static_cast<size_t>(item.CheckSumSlot) < store_.CheckSumInfos.size()) {
-            const TFileListViewCheckSumInfo& element = store_.CheckSumInfos[static_cast<size_t>(item.CheckSumSlot)];
-            for (const int32_t index : indexes)
-                if (!(element.*kCheckSumFields[index]).empty())
-                    missing &= ~(1U << index);
+        } else if (item.CheckSumSlot >= 0 && item.CheckSumSlot < slots) {
+            if (static_cast<size_t>(item.CheckSumSlot) < store_.CheckSumInfos.size()) {
+                const TFileListViewCheckSumInfo& element =
+                    store_.CheckSumInfos[static_cast<size_t>(item.CheckSumSlot)];
+                for (const int32_t index : indexes)
+                    if (!(element.*kCheckSumFields[index]).empty())
+                        missing &= ~(1U << index);
+            }
             if (missing == 0)
                 continue;
         } else {
             continue;
         }
         queue.push_back({item.Path, item.CheckSumSlot, missing});
+    }
+    if (nextSlot > slots) {
+        checkSumSlots_ = nextSlot;
+        store_.ReserveCheckSumInfos(nextSlot);
+        GrowCheckSumInfos();
     }
     if (queue.empty()) {
         state(Kind::CheckSum).Restart = false;
@@ -710,8 +721,11 @@ void TFileListViewReaders::PushCheckSums(uint64_t AGeneration, const std::vector
         return;
     for (const TCheckSumResult& result : ADone) {
         kind.Position = result.Slot;
-        if (result.Slot < 0 || static_cast<size_t>(result.Slot) >= store_.CheckSumInfos.size())
+        if (result.Slot < 0 || result.Slot >= CheckSumSlots())
             continue;
+        // Results that come before the slices that add their elements.
+        if (const size_t size = store_.CheckSumInfos.size(); static_cast<size_t>(result.Slot) >= size)
+            store_.AddCheckSumInfos(result.Slot + 1 - static_cast<int32_t>(size));
         TFileListViewCheckSumInfo& element = store_.EditInfo<TFileListViewCheckSumInfo>(result.Slot);
         size_t text = 0;
         for (int32_t index = 0; index < kCheckSumCount; ++index)
@@ -723,6 +737,29 @@ void TFileListViewReaders::PushCheckSums(uint64_t AGeneration, const std::vector
     DoReadingOutStatus();
     if (OnInvalidate)
         OnInvalidate();
+}
+
+int32_t TFileListViewReaders::CheckSumSlots() const
+{
+    return std::max(checkSumSlots_, static_cast<int32_t>(store_.CheckSumInfos.size()));
+}
+
+void TFileListViewReaders::GrowCheckSumInfos()
+{
+    const auto size = static_cast<int32_t>(store_.CheckSumInfos.size());
+    if (closing_ || size >= checkSumSlots_)
+        return;
+    store_.AddCheckSumInfos(std::min(checkSumSlots_ - size, kCheckSumSlice));
+    if (checkSumGrowing_ || static_cast<int32_t>(store_.CheckSumInfos.size()) >= checkSumSlots_)
+        return;
+    checkSumGrowing_ = true;
+    std::weak_ptr<bool> alive = alive_;
+    invoker_.Defer([this, alive] {
+        if (!alive.lock())
+            return;
+        checkSumGrowing_ = false;
+        GrowCheckSumInfos();
+    });
 }
 
 void TFileListViewReaders::LaunchDates(TFileListViewThreadFileList AFileList)

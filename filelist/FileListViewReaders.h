@@ -18,6 +18,10 @@
 // - hand-overs write by slot (the dates into the item that shares the path
 //   text) and starters only append, so a hand-over may run
 //   inside any nested event loop of the UI thread;
+// - a checksum slot may be handed out before its element exists: the
+//   elements of a large add are added a slice per UI step while the run
+//   reads, and a hand-over adds those its results need first; until then
+//   the cell is blank, as for an empty element;
 // - every emptying of the store's info arrays raises the generation of each
 //   kind, and a hand-over of an older generation is dropped, so results of a
 //   cleared list never land in the elements of files added afterwards; the
@@ -192,6 +196,8 @@ struct TFileListViewDesignedReadOut {
 class TFileListViewReaders {
 public:
     static constexpr int64_t kHandOverInterval = 1500; // milliseconds
+    // Checksum elements added in one UI step (about 1 MiB).
+    static constexpr int32_t kCheckSumSlice = 4096;
     static constexpr int32_t kKindCount = kReaderKindCount;
 
     // Takes over the store's reader hooks (OnStartReader,
@@ -301,6 +307,12 @@ private:
         std::vector<std::string> Texts;
     };
     void PushCheckSums(uint64_t AGeneration, const std::vector<TCheckSumResult>& ADone);
+    // The checksum slots handed out: every one below has an element, or gets
+    // it from GrowCheckSumInfos or its hand-over.
+    int32_t CheckSumSlots() const;
+    // Adds the next slice of the elements of handed-out slots and, while some
+    // are missing, the next slice later (one UI step never touches them all).
+    void GrowCheckSumInfos();
     void PushDates(uint64_t AGeneration, const std::vector<std::pair<TSharedText, TFileListViewDates>>& ADone);
     void ReadingDone(TFileListViewReaderKind AKind, uint64_t AGeneration);
     bool Guarded(const char* AWhere, const std::function<void()>& AAction) const;
@@ -317,6 +329,8 @@ private:
     TFileListViewReaderFuncs readers_;
     std::array<TKindState, kKindCount> states_;
     std::vector<TWorker> retired_;
+    int32_t checkSumSlots_ = 0;
+    bool checkSumGrowing_ = false;
     bool closing_ = false;
     // Deferred calls check it, so one that comes after the end does nothing.
     std::shared_ptr<bool> alive_;

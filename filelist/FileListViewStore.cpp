@@ -279,6 +279,14 @@ int32_t TFileListViewStore::AddCheckSumInfos(int32_t ACount)
     return first;
 }
 
+void TFileListViewStore::ReserveCheckSumInfos(int32_t ACount)
+{
+    const auto wanted = static_cast<size_t>(std::max(ACount, 0));
+    // Doubling, so that adding a few files at a time stays linear.
+    if (wanted > checkSumInfos_.capacity())
+        checkSumInfos_.reserve(std::max(wanted, checkSumInfos_.capacity() * 2));
+}
+
 void TFileListViewStore::FinishRemoval()
 {
     // The filter map names item positions, which the removal moved.

@@ -599,6 +599,9 @@ public:
     int32_t AddCheckSumInfo();
     // ACount empty checksum elements at once; the slot of the first.
     int32_t AddCheckSumInfos(int32_t ACount);
+    // Room for ACount checksum elements without touching it, so they can be
+    // added a slice at a time without the array moving in between.
+    void ReserveCheckSumInfos(int32_t ACount);
 
     // Rows, counts and the collective events.
     int32_t RowCount() const { return rowCount_; }

@@ -213,9 +213,23 @@ void TBaseProgressDialogObj::RefreshGUI()
     if (!window_)
         return;
     const int64_t now = Clock();
-    if (refreshed_ && now - lastRefresh_ < RefreshGUIInterval)
+    const bool labels = !refreshed_ || now - lastRefresh_ >= RefreshGUIInterval;
+    if (!labels && now - lastEvents_ < EventInterval)
         return;
-    ++refreshCount_;
+    if (labels) {
+        ++refreshCount_;
+        WriteLabels();
+        refreshed_ = true;
+        lastRefresh_ = now;
+    }
+    // A refresh from inside the pass (a handler of the operation) waits its turn.
+    lastEvents_ = now;
+    QCoreApplication::processEvents();
+    lastEvents_ = Clock();
+}
+
+void TBaseProgressDialogObj::WriteLabels()
+{
     SetElided(currentFileLabel_, currentFile_);
     SetElided(targetFileLabel_, targetFile_);
     if (status_) {
@@ -234,9 +248,6 @@ void TBaseProgressDialogObj::RefreshGUI()
     if (searchedFoldersLabel_)
         searchedFoldersLabel_->setText(QString::number(searchedFolders_));
     SetElided(currentFolderLabel_, currentFolder_);
-    QCoreApplication::processEvents();
-    refreshed_ = true;
-    lastRefresh_ = now;
 }
 
 TFileSearchProgressObj::TFileSearchProgressObj() : TBaseProgressDialogObj(0)

@@ -1,10 +1,11 @@
 #pragma once
 // Progress windows for long operations on the UI thread. The operation
 // writes the progress properties; the component mirrors them in a window it
-// builds on the first Show and shows without blocking. A refresh runs at most
-// once per RefreshGUIInterval milliseconds (the first at once) and processes
-// the pending events, so the window repaints and Cancel works; the operation
-// polls Canceled.
+// builds on the first Show and shows without blocking. A refresh writes the
+// labels at most once per RefreshGUIInterval milliseconds (the first at once)
+// and processes the pending events at most once per EventInterval, so the
+// window repaints, Cancel works and the program's timers keep running
+// however often the operation refreshes; the operation polls Canceled.
 //
 // The folder-search variant is application-modal while it is shown: during
 // its refreshes only its own Cancel button takes input, so the user cannot
@@ -49,6 +50,9 @@ public:
          ShowLabelCurrentFolder = false, ShowLabelSearchedFiles = false, ShowLabelSearchedFolders = false;
     bool AutoRefreshGUIOnValueChange = true;
     int32_t RefreshGUIInterval = 200;
+    // Milliseconds from the end of one pass over the pending events to the
+    // next; below RefreshGUIInterval, so the UI thread is never busy long.
+    int32_t EventInterval = 50;
 
     std::string StrCaption = "Caption", StrCancel = "Cancel", StrStatus = "Status:", StrCurrentFile = "Current File:",
                 StrSourceFile = "Source File:", StrTargetFile = "Target File:", StrCurrentFolder = "Current Folder:",
@@ -61,7 +65,7 @@ public:
 
     // Milliseconds of a monotonic clock; tests replace it.
     std::function<int64_t()> Clock;
-    // Counts the refreshes that got past the interval.
+    // Counts the refreshes that got past the interval and wrote the labels.
     int32_t RefreshCount() const { return refreshCount_; }
 
     void ShowWindow();
@@ -73,12 +77,14 @@ protected:
 
 private:
     void Changed();
+    void WriteLabels();
 
     std::string currentFile_, targetFile_, currentFolder_;
     int32_t searchedFiles_ = 0, searchedFolders_ = 0, fileCount_ = 0, currentFileNumber_ = 0;
     bool canceled_ = false;
     bool refreshed_ = false;
     int64_t lastRefresh_ = 0;
+    int64_t lastEvents_ = 0;
     int32_t refreshCount_ = 0;
     std::unique_ptr<QDialog> window_;
     QProgressBar* bar_ = nullptr;

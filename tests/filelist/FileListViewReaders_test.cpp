@@ -9,6 +9,7 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <deque>
 #include <filesystem>
 #include <map>
 #include <mutex>
@@ -554,9 +555,37 @@ private:
     bool open_ = false;
 };
 
+// A queue invoker that, while Hold is set, keeps the deferred calls for the
+// test to run one UI step at a time.
+class HoldingInvoker : public TFileListViewQueueInvoker {
+public:
+    bool Hold = false;
+
+    void Defer(std::function<void()> AFunction) override
+    {
+        if (Hold)
+            held_.push_back(std::move(AFunction));
+        else
+            TFileListViewQueueInvoker::Defer(std::move(AFunction));
+    }
+    // Runs the first call kept; false when none is left.
+    bool Step()
+    {
+        if (held_.empty())
+            return false;
+        std::function<void()> call = std::move(held_.front());
+        held_.pop_front();
+        call();
+        return true;
+    }
+
+private:
+    std::deque<std::function<void()>> held_;
+};
+
 struct ThreadedReaders {
     TFileListViewStore store;
-    TFileListViewQueueInvoker invoker;
+    HoldingInvoker invoker;
     std::unique_ptr<TFileListViewReaders> readers;
     Gate gate;
     std::atomic<int> waiting{0};
@@ -733,6 +762,101 @@ TEST(FileListViewReaderThreads, DestroyingMidRunWaitsForTheWorkers)
     EXPECT_EQ(fix->doneCount, 0);
     EXPECT_LT(fix->reads.size(), 150U);
     fix.reset();
+}
+
+// A large add: the slots are handed out in queue order at once, but their
+// elements come a slice per UI step, so no step touches them all; every file
+// still gets its checksum.
+struct LargeCheckSumRun : ThreadedReaders {
+    static constexpr int32_t kSlice = TFileListViewReaders::kCheckSumSlice;
+    static constexpr int32_t kCount = 2 * kSlice + 10;
+
+    LargeCheckSumRun()
+    {
+        invoker.Hold = true;
+        store.SetShownColumnKindsOf({C::flvColName, C::flvColCheckSumSHA1});
+        std::vector<std::string> names;
+        for (int32_t i = 0; i < kCount; ++i)
+            names.push_back("f" + std::to_string(i));
+        AddFiles(names, kFileCategoryOther);
+    }
+    // The items whose element lacks "sum:" and the item's name.
+    int32_t WrongSums() const
+    {
+        int32_t wrong = 0;
+        for (const TFileListViewItem& item : store.Items) {
+            const auto slot = static_cast<size_t>(item.CheckSumSlot);
+            if (slot >= store.CheckSumInfos.size() || store.CheckSumInfos[slot].SHA1 != "sum:" + item.Name)
+                ++wrong;
+        }
+        return wrong;
+    }
+};
+
+TEST(FileListViewCheckSumSlices, ElementsComeASlicePerStep)
+{
+    LargeCheckSumRun fix;
+    fix.readers->StartCheckSumReader(false);
+    ASSERT_TRUE(fix.readers->ReaderRunning(Kind::CheckSum));
+    for (const int32_t i : {0, LargeCheckSumRun::kSlice, LargeCheckSumRun::kCount - 1})
+        EXPECT_EQ(fix.store.Items[static_cast<size_t>(i)].CheckSumSlot, i);
+    std::vector<size_t> sizes{fix.store.CheckSumInfos.size()};
+    while (fix.invoker.Step())
+        sizes.push_back(fix.store.CheckSumInfos.size());
+    EXPECT_EQ(sizes, (std::vector<size_t>{LargeCheckSumRun::kSlice, 2 * LargeCheckSumRun::kSlice,
+                                          LargeCheckSumRun::kCount}));
+    fix.gate.Open();
+    fix.RunToEnd();
+    EXPECT_EQ(fix.WrongSums(), 0);
+    EXPECT_EQ(fix.doneCount, 1);
+}
+
+// Results that arrive before the slices add their elements; a second add
+// during the run; the slices that come late change nothing.
+TEST(FileListViewCheckSumSlices, HandOversBeforeTheSlicesKeepTheirResults)
+{
+    LargeCheckSumRun fix;
+    fix.readers->StartCheckSumReader(false);
+    fix.WaitForReaders(1);
+    fix.AddFiles({"late"}, kFileCategoryOther);
+    fix.readers->StartCheckSumReader(false);
+    EXPECT_TRUE(fix.readers->ReaderRestart(Kind::CheckSum));
+    fix.gate.Open();
+    fix.RunToEnd();
+    ASSERT_EQ(fix.store.CheckSumInfos.size(), static_cast<size_t>(LargeCheckSumRun::kCount + 1));
+    EXPECT_EQ(fix.store.Items.back().CheckSumSlot, LargeCheckSumRun::kCount);
+    EXPECT_EQ(fix.WrongSums(), 0);
+    while (fix.invoker.Step()) {
+    }
+    EXPECT_EQ(fix.store.CheckSumInfos.size(), static_cast<size_t>(LargeCheckSumRun::kCount + 1));
+    EXPECT_EQ(fix.WrongSums(), 0);
+    // Everything known: a restart from the start queues nothing.
+    fix.readers->StartCheckSumReader(true);
+    EXPECT_FALSE(fix.readers->ReaderRunning(Kind::CheckSum));
+}
+
+// Remove All while slices are still due: they add nothing to the new list,
+// whose slots start at 0 again.
+TEST(FileListViewCheckSumSlices, EmptyingStopsTheSlices)
+{
+    LargeCheckSumRun fix;
+    fix.readers->StartCheckSumReader(false);
+    fix.WaitForReaders(1);
+    Writable(fix.store).Items.clear();
+    fix.store.UpdateItemCount();
+    fix.AddFiles({"new1", "new2"}, kFileCategoryOther);
+    fix.readers->StartCheckSumReader(false);
+    EXPECT_EQ(fix.store.Items[1].CheckSumSlot, 1);
+    fix.invoker.Hold = false;
+    while (fix.invoker.Step()) {
+    }
+    EXPECT_EQ(fix.store.CheckSumInfos.size(), 2U);
+    fix.gate.Open();
+    fix.RunToEnd();
+    fix.readers->Shutdown();
+    EXPECT_EQ(fix.store.CheckSumInfos.size(), 2U);
+    EXPECT_EQ(fix.WrongSums(), 0);
+    EXPECT_EQ(fix.doneCount, 1);
 }
 
 } // namespace

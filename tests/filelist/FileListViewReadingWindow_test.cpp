@@ -83,6 +83,21 @@ protected:
         list->ShowColumnsDialog();
     }
 
+    // A folder of ACount empty files f0, f1, ...
+    fs::path MakeEmptyFiles(const std::string& AFolder, int ACount)
+    {
+        const fs::path folder = root / AFolder;
+        fs::create_directories(folder);
+        for (int i = 0; i < ACount; ++i) {
+            const std::string name = (folder / ("f" + std::to_string(i))).string();
+            const int file = ::open(name.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+            EXPECT_GE(file, 0) << name << ": " << std::strerror(errno);
+            if (file >= 0)
+                ::close(file);
+        }
+        return folder;
+    }
+
     // A sparse file of ASize bytes: no disk space, but every byte is read and hashed.
     fs::path MakeSparseFile(const std::string& AName, uintmax_t ASize)
     {
@@ -129,14 +144,7 @@ private:
 TEST_F(FileListViewReadingWindow, LargeAddWithChecksumColumnKeepsTheWindowAnswering)
 {
     constexpr int kFiles = 100000;
-    const fs::path folder = root / "many";
-    fs::create_directories(folder);
-    for (int i = 0; i < kFiles; ++i) {
-        const std::string name = (folder / ("f" + std::to_string(i))).string();
-        const int file = ::open(name.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
-        ASSERT_GE(file, 0) << name << ": " << std::strerror(errno);
-        ::close(file);
-    }
+    const fs::path folder = MakeEmptyFiles("many", kFiles);
     ShowColumns({C::flvColCheckSumCRC32B});
     ASSERT_TRUE(list->Store.ReadOutCheckSums);
 
@@ -148,11 +156,42 @@ TEST_F(FileListViewReadingWindow, LargeAddWithChecksumColumnKeepsTheWindowAnswer
     // The rows are in: the checksum queue is being built or read now.
     ASSERT_TRUE(QTest::qWaitFor([&] { return list->Readers().AllReadersIdle(); }, 120000));
     QTest::qWait(50);
-    // An empty file's CRC-32.
+    // An empty file's CRC-32, on every row.
+    int missing = 0;
+    for (int row = 0; row < kFiles; ++row)
+        missing += Cell(row, C::flvColCheckSumCRC32B) == "00000000" ? 0 : 1;
+    EXPECT_EQ(missing, 0) << "rows without their checksum";
+    // Generous for a shared machine: the UI thread is never meant to be busy
+    // for more than a fifth of a second; a frozen window is seconds.
+    EXPECT_LT(meter.Longest(), 600) << "the window did not answer for " << meter.Longest() << " ms";
+}
+
+// "Remove All" right after a large add, while the checksum elements of its
+// files are still being added, and a new file added then: the new list has
+// only its own element, and the file gets its checksum.
+TEST_F(FileListViewReadingWindow, RemoveAllWhileALargeAddIsStartingReadsOnlyTheNewList)
+{
+    constexpr int kFiles = 3 * TFileListViewReaders::kCheckSumSlice;
+    const fs::path folder = MakeEmptyFiles("many", kFiles);
+    const fs::path single = MakeEmptyFiles("single", 1) / "f0";
+    ShowColumns({C::flvColCheckSumCRC32B});
+    bool removed = false;
+    QTimer::singleShot(0, [&] {
+        list->Store.AddFileNames({folder.string()}, true);
+        // After the add, before the later slices of its elements.
+        QTimer::singleShot(0, [&] {
+            removed = list->model()->rowCount() == kFiles && list->Store.CheckSumInfos.size() < kFiles;
+            list->RemoveAll();
+            list->Store.AddFileNames({single.string()}, true);
+        });
+    });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return list->model()->rowCount() == 1; }, 60000));
+    EXPECT_TRUE(removed) << "the list was emptied only once its elements were all there";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return list->Readers().AllReadersIdle(); }, 30000));
+    QTest::qWait(50);
     EXPECT_EQ(Cell(0, C::flvColCheckSumCRC32B), "00000000");
-    EXPECT_EQ(Cell(kFiles - 1, C::flvColCheckSumCRC32B), "00000000");
-    // Generous for a shared machine: a frozen window is seconds.
-    EXPECT_LT(meter.Longest(), 1000) << "the window did not answer for " << meter.Longest() << " ms";
+    EXPECT_EQ(list->Store.Items[0].CheckSumSlot, 0);
+    EXPECT_EQ(list->Store.CheckSumInfos.size(), 1U);
 }
 
 // Quitting, or "Remove All" and then quitting, while a file of gigabytes is

@@ -70,6 +70,45 @@ TEST(QorProgressDialogs, BarStatusCaptionsAndThrottle)
     }
 }
 
+// An operation that refreshes often: the labels wait for their interval,
+// but the pending events (other windows, timers, the readers' hand-overs)
+// run every EventInterval.
+TEST(QorProgressDialogs, EventsRunBetweenLabelRefreshes)
+{
+    TBaseProgressDialogObj progress(0);
+    progress.ShowLabelStatus = true;
+    int64_t now = 1000;
+    progress.Clock = [&now] { return now; };
+    progress.ShowWindow();
+    int delivered = 0;
+    struct Step {
+        int64_t Advance;
+        bool EventsRun;
+        int32_t RefreshCount;
+        const char* Status;
+    };
+    const Step steps[] = {
+        {0, true, 1, "1"},    // the first refresh at once
+        {30, false, 1, "1"},  // too soon for either
+        {30, true, 1, "1"},   // 60 ms since the events: they run, the labels wait
+        {60, true, 1, "1"},
+        {80, true, 2, "5"},   // 200 ms since the labels
+        {10, false, 2, "5"},
+    };
+    int file = 0;
+    for (const Step& step : steps) {
+        SCOPED_TRACE(testing::Message() << "at " << now + step.Advance);
+        now += step.Advance;
+        QMetaObject::invokeMethod(progress.Window(), [&delivered] { ++delivered; }, Qt::QueuedConnection);
+        const int before = delivered;
+        progress.SetCurrentFile("/f" + std::to_string(++file));
+        EXPECT_EQ(delivered > before, step.EventsRun);
+        EXPECT_EQ(progress.RefreshCount(), step.RefreshCount);
+        EXPECT_EQ(LabelText(progress.Window(), "status"), step.Status);
+        QCoreApplication::processEvents(); // what an operation leaves behind
+    }
+}
+
 TEST(QorProgressDialogs, CancelLeavesTheWindowOpen)
 {
     TBaseProgressDialogObj progress(0);
