@@ -448,6 +448,7 @@ private:
     int32_t fileLimit_ = 0;
     bool columnAutoSize_ = false;
     bool checkboxes_ = false;
+    TFileListViewColumnInfos columnInfos_;
 
 public:
     // Public state: the arrays, read-only.
@@ -472,7 +473,10 @@ public:
     // Whether rows show a check box; changed by SetCheckboxes.
     const bool& Checkboxes = checkboxes_;
     TIntArray RecentlyAddedItems;
-    TFileListViewColumnInfos ColumnInfos;
+    // The column descriptions; changed by declaring columns, the column sets,
+    // the settings, the captions and the widths (the store's column
+    // operations), each with its follow-ups.
+    const TFileListViewColumnInfos& ColumnInfos = columnInfos_;
     TIntArray ShownColumns;
     TIntArray ColumnOrder;
     bool ColumnRefreshSuspended = false;
@@ -662,6 +666,14 @@ public:
     void SetColumns(bool ARefresh, bool AReadOut, const TFileListViewColumnVisInfoArray& AColumns);
     void GetCurrentColumnSet(TFileListViewColumnVisInfoArray& AList) const;
     void GetDefaultColumnSet(TFileListViewColumnVisInfoArray& AList) const;
+    // Offers the columns of AColumns to the user (the columns dialog, its
+    // Reset, ResetToDefault and the "columns" setting) and withdraws every
+    // other: in the list's order as the default set, each shown by default as
+    // its entry says. An entry outside the columns or naming a column again
+    // is left out. A column offered anew takes a current place no other
+    // column holds, so it hides none in the columns dialog; the shown columns
+    // stay until the next SetColumns.
+    void SetDefaultColumnSet(const TFileListViewColumnVisInfoArray& AColumns);
     void MarkShownColumns();
     // Copies the header's widths (OnReadHeaderWidths) into the shown columns.
     void StoreColumnWidths();
