@@ -139,8 +139,8 @@ void Fill(TFileListViewStore& AStore, int32_t ACount)
         item.Date = 40000.0 + static_cast<double>(random() % 10000000) / 1000.0;
         item.CustomIntColumns = {i};
         const int32_t index = AStore.AppendPreparedItem(std::move(item));
-        TFileListViewItem& added = AStore.EditItem(index);
-        added.AudioSlot = AStore.AddAudioInfo(added.Path);
+        TFileListViewItemFields& added = AStore.EditItem(index);
+        added.AudioSlot = AStore.AddAudioInfo(AStore.Items[static_cast<size_t>(index)].Path);
         AStore.EditInfo<TFileListViewAudioInfo>(added.AudioSlot).Artist = kArtists[random() % std::size(kArtists)];
     }
     AStore.UpdateItemCount();

@@ -424,10 +424,10 @@ template <class TInfo> void TFileListViewReaders::StartListed(bool AFromStart)
 
     TFileListViewThreadFileList files;
     for (size_t i = start; i < items.size(); ++i) {
-        TFileListViewItem& item = store_.EditItem(static_cast<int32_t>(i));
+        const TFileListViewItem& item = items[i];
         if (!K::Applies(item))
             continue;
-        int32_t& slot = item.*K::Slot;
+        int32_t& slot = store_.EditItem(static_cast<int32_t>(i)).*K::Slot;
         if (slot == K::kMarker) {
             slot = (store_.*K::Add)(item.Path);
             files.push_back({item.Path, slot});
@@ -445,8 +445,8 @@ void TFileListViewReaders::StartAudio(bool AFromStart)
         return;
     if (AFromStart) {
         for (int32_t i = 0; i < store_.GetItemCount(); ++i)
-            if (TFileListViewItem& item = store_.EditItem(i); item.AudioSlot == -2)
-                item.AudioSlot = IsAudioReaderExtension(item.Ext) ? store_.AddAudioInfo(item.Path) : -1;
+            if (const TFileListViewItem& item = store_.Items[static_cast<size_t>(i)]; item.AudioSlot == -2)
+                store_.EditItem(i).AudioSlot = IsAudioReaderExtension(item.Ext) ? store_.AddAudioInfo(item.Path) : -1;
     }
     const auto& infos = store_.AudioInfos;
     if (infos.empty() || infos.back().Read) {
@@ -510,7 +510,7 @@ void TFileListViewReaders::StartCheckSums(bool AFromStart)
     TFileListViewCheckSumTempInfoArray queue;
     queue.reserve(order.size());
     for (const auto& [band, i] : order) {
-        TFileListViewItem& item = store_.EditItem(static_cast<int32_t>(i));
+        TFileListViewItemFields& item = store_.EditItem(static_cast<int32_t>(i));
         uint32_t missing = shown;
         if (item.CheckSumSlot == -1) {
             item.CheckSumSlot = nextSlot++;
@@ -527,7 +527,7 @@ void TFileListViewReaders::StartCheckSums(bool AFromStart)
         } else {
             continue;
         }
-        queue.push_back({item.Path, item.CheckSumSlot, missing});
+        queue.push_back({items[i].Path, item.CheckSumSlot, missing});
     }
     if (nextSlot > slots) {
         checkSumSlots_ = nextSlot;
@@ -810,7 +810,7 @@ void TFileListViewReaders::PushDates(uint64_t AGeneration,
         const auto found = byPath.find(&store_.Items[static_cast<size_t>(i)].Path.str());
         if (found == byPath.end())
             continue;
-        TFileListViewItem& item = store_.EditItem(i);
+        TFileListViewItemFields& item = store_.EditItem(i);
         item.DateAccessed = found->second->Accessed;
         item.DateModified = found->second->Modified;
         item.DateCreated = found->second->Created;
@@ -940,15 +940,16 @@ void TFileListViewReaders::DoReadingOutDone()
 void TFileListViewReaders::ReadFolderInfos()
 {
     for (int32_t i = 0; i < store_.GetItemCount(); ++i) {
-        TFileListViewItem& item = store_.EditItem(i);
+        const TFileListViewItem& item = store_.Items[static_cast<size_t>(i)];
         if (item.Category != kFileCategoryFolder || item.FolderInfoSlot != -2)
             continue;
         int64_t filesAll = 0, filesDirect = 0, foldersAll = 0, foldersDirect = 0, totalSize = 0;
         int32_t depth = 0;
         if (GetFolderStatistics(item.Path, filesAll, filesDirect, foldersAll, foldersDirect, totalSize, depth,
                                 false)) {
-            item.FolderInfoSlot = store_.AddFolderInfo(filesAll, filesDirect, foldersAll, foldersDirect, depth);
-            item.Size = totalSize;
+            TFileListViewItemFields& fields = store_.EditItem(i);
+            fields.FolderInfoSlot = store_.AddFolderInfo(filesAll, filesDirect, foldersAll, foldersDirect, depth);
+            fields.Size = totalSize;
         }
     }
 }

@@ -339,17 +339,17 @@ bool RunKeyPass(TFileListViewStore& AStore, const TFileListViewColumnKind& AKind
     // In memory order: after an earlier sort the items' positions are
     // scattered over memory, and reading them in position order would cost
     // a cache and TLB miss per item.
-    AStore.EditItemsInMemoryOrder([&](int32_t i, TFileListViewItem& item) {
-        TFileListViewSortKey key = AKind.SortKey(AStore, item, ACustomIndex, item.SortText);
+    AStore.EditItemsInMemoryOrder([&](int32_t i, const TFileListViewItem& item, TFileListViewItemFields& fields) {
+        TFileListViewSortKey key = AKind.SortKey(AStore, item, ACustomIndex, fields.SortText);
         switch (AKind.KeyType) {
         case TFileListViewSortKeyType::Text:
-            if (!AKind.FoldCase && key.Text.data() != item.SortText.data()) {
-                item.SortText.assign(key.Text);
-                key.Text = item.SortText;
+            if (!AKind.FoldCase && key.Text.data() != fields.SortText.data()) {
+                fields.SortText.assign(key.Text);
+                key.Text = fields.SortText;
             }
             break;
-        case TFileListViewSortKeyType::Integer: item.SortInt = key.Int; break;
-        case TFileListViewSortKeyType::Float: item.SortFloat = key.Float; break;
+        case TFileListViewSortKeyType::Integer: fields.SortInt = key.Int; break;
+        case TFileListViewSortKeyType::Float: fields.SortFloat = key.Float; break;
         }
         AOnKey(i, key);
     });

@@ -11,7 +11,9 @@
 //   info array (an index), none (-1) or "not classified" (-2); info arrays
 //   only grow while the list has items, so a slot stays valid as long as its
 //   item, and they are emptied together when the list becomes empty;
-// - an item's Path is kept once; the info elements share it;
+// - an item's Path is kept once; the info elements share it; it is set when
+//   the item is added and nobody changes it afterwards (EditItem hands out
+//   the other fields only);
 // - RowCount is what the list shows (the row list's length with FilterOn,
 //   else the item count) and changes only in UpdateItemCount, which tells
 //   OnRowCountChanged once;
@@ -80,10 +82,12 @@ private:
     std::shared_ptr<const std::string> text_;
 };
 
-struct TFileListViewItem {
+// What the store lets others change in a listed item (EditItem): every
+// field but the path, which the duplicate index points into. A record
+// assigned through it gives its fields and keeps the item's path.
+struct TFileListViewItemFields {
     int32_t ID = 0;
     std::string Name;
-    TSharedText Path;
     std::string Ext;
     std::string SortText;
     int32_t PathLength = 0;
@@ -113,6 +117,12 @@ struct TFileListViewItem {
     int32_t Status = 0;
     bool IsFolder = false;
     bool Checked = false;
+};
+
+// A listed item: its fields and its path, which only the store's adding and
+// removing change.
+struct TFileListViewItem : TFileListViewItemFields {
+    TSharedText Path;
 };
 
 using TFileListViewItems = TBlockArray<TFileListViewItem>;
@@ -438,6 +448,7 @@ private:
     int32_t fileLimit_ = 0;
     bool columnAutoSize_ = false;
     bool checkboxes_ = false;
+    TFileListViewColumnInfos columnInfos_;
 
 public:
     // Public state: the arrays, read-only.
@@ -462,7 +473,10 @@ public:
     // Whether rows show a check box; changed by SetCheckboxes.
     const bool& Checkboxes = checkboxes_;
     TIntArray RecentlyAddedItems;
-    TFileListViewColumnInfos ColumnInfos;
+    // The column descriptions; changed by declaring columns, the column sets,
+    // the settings, the captions and the widths (the store's column
+    // operations), each with its follow-ups.
+    const TFileListViewColumnInfos& ColumnInfos = columnInfos_;
     TIntArray ShownColumns;
     TIntArray ColumnOrder;
     bool ColumnRefreshSuspended = false;
@@ -543,21 +557,23 @@ public:
     // told, the duplicate index renewed, the recently added positions kept
     // inside the list).
     //
-    // The fields of one item (its check mark, status, ID, custom values, and
-    // the slots the readers give it); its length and order stay the store's.
-    TFileListViewItem& EditItem(int32_t AIndex) { return items_[static_cast<size_t>(AIndex)]; }
+    // The fields of one item (its check mark, status, ID, custom values, sort
+    // keys and the slots the readers give it); its path, and the list's
+    // length and order, stay the store's.
+    TFileListViewItemFields& EditItem(int32_t AIndex) { return items_[static_cast<size_t>(AIndex)]; }
     // A value the user typed into a cell of a host's column whose values the
     // item keeps (text, or an integer text); false, with nothing changed,
     // for any other column or a text that is no integer.
     bool SetCustomCellValue(int32_t AIndex, int32_t AColumnInfo, const std::string& AValue);
     void SetItemChecked(int32_t AIndex, bool AChecked);
-    // Every item as it lies in memory, with its index (AVisit(index, item)):
-    // a pass over all items that needs no order reads them straight through
-    // even after a sort.
+    // Every item as it lies in memory, with its index (AVisit(index, item,
+    // the item's fields to change)): a pass over all items that needs no
+    // order reads them straight through even after a sort.
     template <class TVisit> void EditItemsInMemoryOrder(const TVisit& AVisit)
     {
-        items_.ForEachInMemoryOrder(
-            [&](size_t AIndex, TFileListViewItem& AItem) { AVisit(static_cast<int32_t>(AIndex), AItem); });
+        items_.ForEachInMemoryOrder([&](size_t AIndex, TFileListViewItem& AItem) {
+            AVisit(static_cast<int32_t>(AIndex), std::as_const(AItem), static_cast<TFileListViewItemFields&>(AItem));
+        });
     }
     // The element of a slot, for the reader that fills it.
     template <class TInfo> TInfo& EditInfo(int32_t ASlot) { return infoArray<TInfo>()[static_cast<size_t>(ASlot)]; }
@@ -653,6 +669,14 @@ public:
     void SetColumns(bool ARefresh, bool AReadOut, const TFileListViewColumnVisInfoArray& AColumns);
     void GetCurrentColumnSet(TFileListViewColumnVisInfoArray& AList) const;
     void GetDefaultColumnSet(TFileListViewColumnVisInfoArray& AList) const;
+    // Offers the columns of AColumns to the user (the columns dialog, its
+    // Reset, ResetToDefault and the "columns" setting) and withdraws every
+    // other: in the list's order as the default set, each shown by default as
+    // its entry says. An entry outside the columns or naming a column again
+    // is left out. A column offered anew takes a current place no other
+    // column holds, so it hides none in the columns dialog; the shown columns
+    // stay until the next SetColumns.
+    void SetDefaultColumnSet(const TFileListViewColumnVisInfoArray& AColumns);
     void MarkShownColumns();
     // Copies the header's widths (OnReadHeaderWidths) into the shown columns.
     void StoreColumnWidths();

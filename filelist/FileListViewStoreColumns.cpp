@@ -44,13 +44,13 @@ bool ParseInt64(std::string_view AText, int64_t& AValue)
 
 int32_t TFileListViewStore::FreeColumnPlace(int32_t AIndex) const
 {
-    const auto count = static_cast<int32_t>(ColumnInfos.size());
-    std::vector<bool> taken(ColumnInfos.size(), false);
+    const auto count = static_cast<int32_t>(columnInfos_.size());
+    std::vector<bool> taken(columnInfos_.size(), false);
     int32_t last = -1;
     for (int32_t i = 0; i < count; ++i) {
         if (i == AIndex)
             continue;
-        const TFileListViewColumnInfo& info = ColumnInfos[static_cast<size_t>(i)];
+        const TFileListViewColumnInfo& info = columnInfos_[static_cast<size_t>(i)];
         for (const int32_t place : {info.Position, info.DefaultPosition}) {
             if (place >= 0 && place < count) {
                 taken[static_cast<size_t>(place)] = true;
@@ -81,13 +81,13 @@ bool AutoSizeColumnWidths(TIntArray& AWidths, int32_t AControlWidth)
 
 int32_t TFileListViewStore::FindColumnInfo(TFileListViewColumnType AColumnType, int32_t ACustomIndex, bool ACreate)
 {
-    for (size_t i = 0; i < ColumnInfos.size(); ++i)
-        if (ColumnInfos[i].ColumnType == AColumnType && ColumnInfos[i].CustomIndex == ACustomIndex)
+    for (size_t i = 0; i < columnInfos_.size(); ++i)
+        if (columnInfos_[i].ColumnType == AColumnType && columnInfos_[i].CustomIndex == ACustomIndex)
             return static_cast<int32_t>(i);
     if (!ACreate)
         return -1;
-    ColumnInfos.emplace_back();
-    return static_cast<int32_t>(ColumnInfos.size()) - 1;
+    columnInfos_.emplace_back();
+    return static_cast<int32_t>(columnInfos_.size()) - 1;
 }
 
 bool TFileListViewStore::SetColumnInfo(int32_t AIndex, const std::string& ACaption, int32_t AWidth,
@@ -95,9 +95,9 @@ bool TFileListViewStore::SetColumnInfo(int32_t AIndex, const std::string& ACapti
                                        TFileListViewFormatType AFormatType, const TStrArray& AItems,
                                        bool ASelectable, bool AVisible)
 {
-    if (AIndex < 0 || AIndex >= static_cast<int32_t>(ColumnInfos.size()))
+    if (AIndex < 0 || AIndex >= static_cast<int32_t>(columnInfos_.size()))
         return false;
-    TFileListViewColumnInfo& info = ColumnInfos[static_cast<size_t>(AIndex)];
+    TFileListViewColumnInfo& info = columnInfos_[static_cast<size_t>(AIndex)];
     info.Caption = ACaption;
     info.DefaultWidth = info.Width = AWidth;
     info.ColumnID = AColumnID;
@@ -115,15 +115,15 @@ int32_t TFileListViewStore::AddColumn(TFileListViewColumnType AType, int32_t AIn
                                       TFileListViewEditType AEditType, TFileListViewFormatType AFormatType,
                                       const TStrArray& AItems, bool ASelectable, bool AVisible)
 {
-    const size_t declared = ColumnInfos.size();
+    const size_t declared = columnInfos_.size();
     const int32_t index = FindColumnInfo(AType, AIndex, true);
-    TFileListViewColumnInfo& column = ColumnInfos[static_cast<size_t>(index)];
+    TFileListViewColumnInfo& column = columnInfos_[static_cast<size_t>(index)];
     column.ColumnType = AType;
     column.CustomIndex = AIndex;
     // A new column takes a place of its own in the columns dialog, now and
     // after a reset: a place it shared would hide the earlier column there,
     // and confirming the dialog would then drop that one.
-    if (ColumnInfos.size() > declared)
+    if (columnInfos_.size() > declared)
         column.Position = column.DefaultPosition = FreeColumnPlace(index);
     SetColumnInfo(index, ACaption, AWidth, AColumnID, AAlignment, AEditType, AFormatType, AItems, ASelectable,
                   AVisible);
@@ -154,30 +154,30 @@ void TFileListViewStore::SetColumns(bool ARefresh, bool AReadOut, const TFileLis
     ShownColumns.clear();
     for (size_t place = 0; place < AColumns.size(); ++place) {
         const TFileListViewColumnVisInfoRec& entry = AColumns[place];
-        if (entry.Index < 0 || entry.Index >= static_cast<int32_t>(ColumnInfos.size()))
+        if (entry.Index < 0 || entry.Index >= static_cast<int32_t>(columnInfos_.size()))
             continue;
         ColumnOrder.push_back(entry.Index);
         if (entry.Visible)
             ShownColumns.push_back(entry.Index);
-        TFileListViewColumnInfo& info = ColumnInfos[static_cast<size_t>(entry.Index)];
+        TFileListViewColumnInfo& info = columnInfos_[static_cast<size_t>(entry.Index)];
         info.Visible = entry.Visible;
         info.Position = static_cast<int32_t>(place);
     }
     // The selectable columns the list leaves out follow it in their former
     // order, so none shares a place with a listed one and each stays offered.
-    std::vector<bool> listed(ColumnInfos.size(), false);
+    std::vector<bool> listed(columnInfos_.size(), false);
     for (const int32_t index : ColumnOrder)
         listed[static_cast<size_t>(index)] = true;
     std::vector<int32_t> others;
-    for (size_t i = 0; i < ColumnInfos.size(); ++i)
-        if (!listed[i] && ColumnInfos[i].Selectable)
+    for (size_t i = 0; i < columnInfos_.size(); ++i)
+        if (!listed[i] && columnInfos_[i].Selectable)
             others.push_back(static_cast<int32_t>(i));
     std::stable_sort(others.begin(), others.end(), [this](int32_t A, int32_t B) {
-        return ColumnInfos[static_cast<size_t>(A)].Position < ColumnInfos[static_cast<size_t>(B)].Position;
+        return columnInfos_[static_cast<size_t>(A)].Position < columnInfos_[static_cast<size_t>(B)].Position;
     });
     auto place = static_cast<int32_t>(ColumnOrder.size());
     for (const int32_t index : others)
-        ColumnInfos[static_cast<size_t>(index)].Position = place++;
+        columnInfos_[static_cast<size_t>(index)].Position = place++;
     if (ARefresh)
         RefreshColumns(true, true, true);
     if (AReadOut && OnSetReadOutFromColumns)
@@ -187,23 +187,68 @@ void TFileListViewStore::SetColumns(bool ARefresh, bool AReadOut, const TFileLis
 void TFileListViewStore::GetCurrentColumnSet(TFileListViewColumnVisInfoArray& AList) const
 {
     ColumnSetBy(
-        ColumnInfos, [](const TFileListViewColumnInfo& AInfo) { return AInfo.Position; },
+        columnInfos_, [](const TFileListViewColumnInfo& AInfo) { return AInfo.Position; },
         [](const TFileListViewColumnInfo& AInfo) { return AInfo.Visible; }, AList);
 }
 
 void TFileListViewStore::GetDefaultColumnSet(TFileListViewColumnVisInfoArray& AList) const
 {
     ColumnSetBy(
-        ColumnInfos, [](const TFileListViewColumnInfo& AInfo) { return AInfo.DefaultPosition; },
+        columnInfos_, [](const TFileListViewColumnInfo& AInfo) { return AInfo.DefaultPosition; },
         [](const TFileListViewColumnInfo& AInfo) { return AInfo.DefaultVisible; }, AList);
+}
+
+void TFileListViewStore::SetDefaultColumnSet(const TFileListViewColumnVisInfoArray& AColumns)
+{
+    std::vector<bool> offeredBefore(columnInfos_.size(), false);
+    for (size_t i = 0; i < columnInfos_.size(); ++i) {
+        offeredBefore[i] = columnInfos_[i].Selectable;
+        columnInfos_[i].Selectable = false;
+    }
+    std::vector<int32_t> fresh;
+    int32_t place = 0;
+    for (const TFileListViewColumnVisInfoRec& entry : AColumns) {
+        if (entry.Index < 0 || entry.Index >= static_cast<int32_t>(columnInfos_.size()))
+            continue;
+        TFileListViewColumnInfo& info = columnInfos_[static_cast<size_t>(entry.Index)];
+        if (info.Selectable)
+            continue;
+        info.Selectable = true;
+        info.DefaultVisible = entry.Visible;
+        info.DefaultPosition = place++;
+        if (!offeredBefore[static_cast<size_t>(entry.Index)])
+            fresh.push_back(entry.Index);
+    }
+    // A column offered anew follows the places the others offered keep (or
+    // takes a free one when the end is full): two on one place would show
+    // only the later in the columns dialog, and confirming it would drop the
+    // other.
+    const size_t count = columnInfos_.size();
+    std::vector<bool> taken(count, false);
+    size_t next = 0;
+    for (size_t i = 0; i < count; ++i) {
+        const TFileListViewColumnInfo& info = columnInfos_[i];
+        if (info.Selectable && offeredBefore[i] && info.Position >= 0 && static_cast<size_t>(info.Position) < count) {
+            taken[static_cast<size_t>(info.Position)] = true;
+            next = std::max(next, static_cast<size_t>(info.Position) + 1);
+        }
+    }
+    for (const int32_t index : fresh) {
+        while (next < count && taken[next])
+            ++next;
+        const size_t place =
+            next < count ? next : static_cast<size_t>(std::find(taken.begin(), taken.end(), false) - taken.begin());
+        taken[place] = true;
+        columnInfos_[static_cast<size_t>(index)].Position = static_cast<int32_t>(place);
+    }
 }
 
 void TFileListViewStore::MarkShownColumns()
 {
-    for (TFileListViewColumnInfo& info : ColumnInfos)
+    for (TFileListViewColumnInfo& info : columnInfos_)
         info.Visible = false;
     for (const int32_t index : ShownColumns)
-        ColumnInfos[static_cast<size_t>(index)].Visible = true;
+        columnInfos_[static_cast<size_t>(index)].Visible = true;
 }
 
 void TFileListViewStore::StoreColumnWidths()
@@ -212,7 +257,7 @@ void TFileListViewStore::StoreColumnWidths()
         return;
     const TIntArray widths = OnReadHeaderWidths();
     for (size_t i = 0; i < widths.size() && i < ShownColumns.size(); ++i)
-        ColumnInfos[static_cast<size_t>(ShownColumns[i])].Width = widths[i];
+        columnInfos_[static_cast<size_t>(ShownColumns[i])].Width = widths[i];
 }
 
 bool TFileListViewStore::GetColumnTypeAt(int32_t AIndex, TFileListViewColumnType& AColumnType,
@@ -223,7 +268,7 @@ bool TFileListViewStore::GetColumnTypeAt(int32_t AIndex, TFileListViewColumnType
         ACustomIndex = 0;
         return false;
     }
-    const TFileListViewColumnInfo& info = ColumnInfos[static_cast<size_t>(ShownColumns[static_cast<size_t>(AIndex)])];
+    const TFileListViewColumnInfo& info = columnInfos_[static_cast<size_t>(ShownColumns[static_cast<size_t>(AIndex)])];
     AColumnType = info.ColumnType;
     ACustomIndex = info.CustomIndex;
     return true;
@@ -232,7 +277,7 @@ bool TFileListViewStore::GetColumnTypeAt(int32_t AIndex, TFileListViewColumnType
 bool TFileListViewStore::IsColumnShown(TFileListViewColumnType AColumnType) const
 {
     for (const int32_t index : ShownColumns)
-        if (ColumnInfos[static_cast<size_t>(index)].ColumnType == AColumnType)
+        if (columnInfos_[static_cast<size_t>(index)].ColumnType == AColumnType)
             return true;
     return false;
 }
@@ -251,7 +296,7 @@ void TFileListViewStore::SetColumnCaptionEx(TFileListViewColumnType AColumnType,
     const int32_t index = FindColumnInfo(AColumnType, ACustomIndex, false);
     if (index < 0)
         return;
-    ColumnInfos[static_cast<size_t>(index)].Caption = ACaption;
+    columnInfos_[static_cast<size_t>(index)].Caption = ACaption;
     RefreshColumns(true, false, false);
 }
 
@@ -264,12 +309,12 @@ void TFileListViewStore::OfferBuiltInColumns()
         const int32_t index = FindColumnInfo(kind, 0, false);
         if (index < 0)
             continue;
-        TFileListViewColumnInfo& column = ColumnInfos[static_cast<size_t>(index)];
+        TFileListViewColumnInfo& column = columnInfos_[static_cast<size_t>(index)];
         column.Selectable = true;
         column.DefaultVisible = true;
         column.DefaultPosition = column.Position = position++;
     }
-    for (TFileListViewColumnInfo& column : ColumnInfos) {
+    for (TFileListViewColumnInfo& column : columnInfos_) {
         const TFileListViewColumnKind* row = FindColumnKind(column.ColumnType);
         if (column.Selectable || !row || row->Custom || column.CustomIndex != 0)
             continue;
@@ -278,8 +323,8 @@ void TFileListViewStore::OfferBuiltInColumns()
         column.DefaultPosition = column.Position = position++;
     }
     // A column the host declared before keeps a place after them.
-    for (size_t i = 0; i < ColumnInfos.size(); ++i) {
-        TFileListViewColumnInfo& column = ColumnInfos[i];
+    for (size_t i = 0; i < columnInfos_.size(); ++i) {
+        TFileListViewColumnInfo& column = columnInfos_[i];
         const TFileListViewColumnKind* row = FindColumnKind(column.ColumnType);
         if (column.Selectable && (!row || row->Custom || column.CustomIndex != 0))
             column.DefaultPosition = column.Position = position++;
@@ -289,9 +334,9 @@ void TFileListViewStore::OfferBuiltInColumns()
 bool TFileListViewStore::SetCustomCellValue(int32_t AIndex, int32_t AColumnInfo, const std::string& AValue)
 {
     if (AIndex < 0 || AIndex >= GetItemCount() || AColumnInfo < 0 ||
-        static_cast<size_t>(AColumnInfo) >= ColumnInfos.size())
+        static_cast<size_t>(AColumnInfo) >= columnInfos_.size())
         return false;
-    const TFileListViewColumnInfo& column = ColumnInfos[static_cast<size_t>(AColumnInfo)];
+    const TFileListViewColumnInfo& column = columnInfos_[static_cast<size_t>(AColumnInfo)];
     const TFileListViewColumnKind* row = FindColumnKind(column.ColumnType);
     // Only the host's columns whose values the item keeps take a typed value.
     if (!row || !row->Custom || row->Source != TFileListViewSource::Item || column.CustomIndex < 0)
@@ -329,7 +374,7 @@ void TFileListViewStore::WidenColumn(TFileListViewColumnType AColumnType, int32_
     const int32_t index = FindColumnInfo(AColumnType, 0, false);
     if (index < 0)
         return;
-    TFileListViewColumnInfo& info = ColumnInfos[static_cast<size_t>(index)];
+    TFileListViewColumnInfo& info = columnInfos_[static_cast<size_t>(index)];
     if (info.DefaultWidth >= AWidth)
         return;
     if (info.Width == info.DefaultWidth)

@@ -112,7 +112,7 @@ void TFileListViewStore::SaveSettings(TDocINI& ADoc, bool AWithWidths, const std
         MarkShownColumns();
         std::string value;
         for (const int32_t index : ColumnOrder) {
-            const TFileListViewColumnInfo& info = ColumnInfos[static_cast<size_t>(index)];
+            const TFileListViewColumnInfo& info = columnInfos_[static_cast<size_t>(index)];
             if (!value.empty())
                 value += '|';
             value += ColumnTypeToKey(info.ColumnType, info.CustomIndex) + (info.Visible ? "=1" : "=0");
@@ -124,7 +124,7 @@ void TFileListViewStore::SaveSettings(TDocINI& ADoc, bool AWithWidths, const std
     if (AWithWidths) {
         StoreColumnWidths();
         std::string value;
-        for (const TFileListViewColumnInfo& info : ColumnInfos) {
+        for (const TFileListViewColumnInfo& info : columnInfos_) {
             if (info.Width == info.DefaultWidth)
                 continue;
             if (!value.empty())
@@ -161,18 +161,18 @@ void TFileListViewStore::LoadSettings(const TDocINI& ADoc, const std::string& AS
             for (const TColumnEntry& entry : ParseColumnEntries(*this, value, true)) {
                 ColumnOrder.push_back(entry.Index);
                 // Any number but 1 hides the column, as lists saved before expect.
-                ColumnInfos[static_cast<size_t>(entry.Index)].Visible = entry.Number == 1;
+                columnInfos_[static_cast<size_t>(entry.Index)].Visible = entry.Number == 1;
                 columnsTaken = true;
             }
-            for (size_t i = 0; i < ColumnInfos.size(); ++i) {
+            for (size_t i = 0; i < columnInfos_.size(); ++i) {
                 const auto index = static_cast<int32_t>(i);
-                if (ColumnInfos[i].Selectable &&
+                if (columnInfos_[i].Selectable &&
                     std::find(ColumnOrder.begin(), ColumnOrder.end(), index) == ColumnOrder.end())
                     ColumnOrder.push_back(index);
             }
             ShownColumns.clear();
             for (size_t place = 0; place < ColumnOrder.size(); ++place) {
-                TFileListViewColumnInfo& info = ColumnInfos[static_cast<size_t>(ColumnOrder[place])];
+                TFileListViewColumnInfo& info = columnInfos_[static_cast<size_t>(ColumnOrder[place])];
                 info.Position = static_cast<int32_t>(place);
                 if (info.Visible)
                     ShownColumns.push_back(ColumnOrder[place]);
@@ -186,7 +186,7 @@ void TFileListViewStore::LoadSettings(const TDocINI& ADoc, const std::string& AS
     const std::string widths = ADoc.ReadString(ASection, "columnwidths", "");
     if (!widths.empty()) {
         for (const TColumnEntry& entry : ParseColumnEntries(*this, widths, false)) {
-            ColumnInfos[static_cast<size_t>(entry.Index)].Width = entry.Number;
+            columnInfos_[static_cast<size_t>(entry.Index)].Width = entry.Number;
             widthsTaken = true;
         }
     }
@@ -206,7 +206,7 @@ void TFileListViewStore::ResetToDefault()
     FileExtensionFilter.Revert();
     FileNameFilter.Revert();
     bool widthChanged = false;
-    for (TFileListViewColumnInfo& info : ColumnInfos) {
+    for (TFileListViewColumnInfo& info : columnInfos_) {
         widthChanged = widthChanged || info.Width != info.DefaultWidth;
         info.Width = info.DefaultWidth;
     }

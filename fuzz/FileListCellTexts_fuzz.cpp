@@ -165,10 +165,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* AData, size_t ASize)
         if (index < 0)
             index = store.AddColumn(type, customIndex, "", 50, 0, taLeftJustify, TFileListViewEditType::flvEditNone,
                                     TFileListViewFormatType::flvFormatDefault, {}, false, false);
-        TFileListViewColumnInfo& info = store.ColumnInfos[static_cast<size_t>(index)];
-        info.FormatType = static_cast<TFileListViewFormatType>(in.Small(-1, 11));
-        info.DropDownItems.resize(static_cast<size_t>(in.Small(0, 3)));
-        info.Alignment = static_cast<TAlignment>(in.Small(0, 2));
+        const TFileListViewColumnInfo& info = store.ColumnInfos[static_cast<size_t>(index)];
+        const auto format = static_cast<TFileListViewFormatType>(in.Small(-1, 11));
+        TStrArray items = info.DropDownItems;
+        items.resize(static_cast<size_t>(in.Small(0, 3)));
+        const auto alignment = static_cast<TAlignment>(in.Small(0, 2));
+        store.SetColumnInfo(index, info.Caption, info.Width, info.ColumnID, alignment, info.EditType, format, items,
+                            info.Selectable, info.Visible);
         kinds.push_back(type);
     }
     store.SetShownColumnKinds(kinds);

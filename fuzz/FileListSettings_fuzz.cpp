@@ -15,13 +15,13 @@ using C = TFileListViewColumnType;
 void Declare(TFileListViewStore& AStore)
 {
     AStore.AllowColumnCustomization = true;
-    int32_t place = 0;
-    for (const C kind : {C::flvColName, C::flvColSize, C::flvColDate, C::flvColPath}) {
-        TFileListViewColumnInfo& info = AStore.ColumnInfos[static_cast<size_t>(AStore.FindColumnInfo(kind, 0, false))];
-        info.Selectable = true;
-        info.DefaultVisible = info.Visible = true;
-        info.DefaultPosition = info.Position = place++;
-    }
+    TFileListViewColumnVisInfoArray offered;
+    for (const C kind : {C::flvColName, C::flvColSize, C::flvColDate, C::flvColPath})
+        offered.push_back({AStore.FindColumnInfo(kind, 0, false), true});
+    AStore.SetDefaultColumnSet(offered);
+    // The four are the shown columns after construction: shown, with no
+    // column order set yet.
+    AStore.MarkShownColumns();
     AStore.AddColumn(C::flvColCustomStr, 0, "S0", 50, 1, taLeftJustify, TFileListViewEditType::flvEditNone,
                      TFileListViewFormatType::flvFormatDefault, {}, true, false);
     AStore.AddColumn(C::flvColCustomInt, 12, "I12", 50, 2, taRightJustify, TFileListViewEditType::flvEditNone,

@@ -32,14 +32,10 @@ protected:
     {
         AList.Store.AllowColumnCustomization = true;
         // Three columns of the host's choice instead of every built-in one.
-        for (TFileListViewColumnInfo& info : AList.Store.ColumnInfos)
-            info.Selectable = false;
         TFileListViewColumnVisInfoArray columns;
-        for (const C kind : {C::flvColName, C::flvColExt, C::flvColSize}) {
-            const int32_t index = AList.Store.FindColumnInfo(kind, 0, false);
-            AList.Store.ColumnInfos[static_cast<size_t>(index)].Selectable = true;
-            columns.push_back({index, kind != C::flvColSize});
-        }
+        for (const C kind : {C::flvColName, C::flvColExt, C::flvColSize})
+            columns.push_back({AList.Store.FindColumnInfo(kind, 0, false), kind != C::flvColSize});
+        AList.Store.SetDefaultColumnSet(columns);
         if (AShow)
             AList.Store.SetColumns(true, false, columns);
     }

@@ -45,7 +45,9 @@ TEST_F(FileListViewSpr, EnglishCaptionsAndTexts)
 {
     SetLanguage(0);
     list.Store.SetShownColumnKindsOf({C::flvColName, C::flvColExt, C::flvColSize});
-    list.Store.ColumnInfos[static_cast<size_t>(list.Store.ShownColumns[1])].Width = 123;
+    // The header as the user left it: the second column widened.
+    list.Store.OnReadHeaderWidths = [] { return TIntArray{150, 123, 100}; };
+    list.Store.StoreColumnWidths();
     QSignalSpy headers(&list.Model, &QAbstractItemModel::headerDataChanged);
     QSignalSpy resets(&list.Model, &QAbstractItemModel::modelReset);
     int32_t popUpCaptions = 0;

@@ -445,6 +445,44 @@ TEST(FileListViewStoreAdding, DuplicateFilterGrowsAndKeepsEveryPath)
     EXPECT_EQ(store.GetItemCount(), 1);
 }
 
+TEST(FileListViewStoreAdding, EditingAnItemLeavesItsPathToTheDuplicateTest)
+{
+    tktest::TempDir dir;
+    const std::string first = dir.file("first.txt"), second = dir.file("second.txt");
+    tktest::WriteFileBytes(first, "1");
+    tktest::WriteFileBytes(second, "2");
+    TFileListViewStore store;
+    store.AllowDublicates = false;
+    store.AddFileToList(first, false);
+    store.AddFileToList(first, false);
+    ASSERT_EQ(store.GetItemCount(), 1);
+    // Keeps the first path's text alive whatever the edit does to the item.
+    const TSharedText firstText = store.Items[0].Path;
+
+    // A whole record written through the edit: its fields are taken, its
+    // path is not.
+    TFileListViewItem record = store.Items[0];
+    record.Path = TSharedText(second);
+    record.ID = 7;
+    record.Status = 2;
+    store.EditItem(0) = record;
+    EXPECT_EQ(store.Items[0].ID, 7);
+    EXPECT_EQ(store.Items[0].Status, 2);
+    EXPECT_EQ(store.Items[0].Path.str(), first);
+
+    for (int i = 0; i < 2; ++i) {
+        store.AddFileToList(first, false);
+        store.AddFileToList(second, false);
+    }
+    const auto listed = [&](const std::string& APath) {
+        return std::count_if(store.Items.begin(), store.Items.end(),
+                             [&](const TFileListViewItem& AItem) { return AItem.Path == APath; });
+    };
+    EXPECT_EQ(listed(first), 1);
+    EXPECT_EQ(listed(second), 1);
+    EXPECT_EQ(store.CountRejectedDuplicates, 4);
+}
+
 namespace {
 
 class TFakeProgress : public TFileSearchProgress {

@@ -2,7 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <type_traits>
+#include <utility>
+
 using C = TFileListViewColumnType;
+
+// The column descriptions change only through the store's operations, which
+// do the follow-ups (header refresh, readers for a shown column, places).
+static_assert(std::is_const_v<std::remove_reference_t<decltype(std::declval<TFileListViewStore&>().ColumnInfos)>>);
+static_assert(!std::is_assignable_v<decltype((std::declval<TFileListViewStore&>().ColumnInfos[0].Width)), int>);
 
 TEST(FileListViewStoreColumns, AutoSizeWidths)
 {
@@ -116,4 +125,45 @@ TEST(FileListViewStoreColumns, ColumnSetsOrderAndDeclarations)
     store.StoreColumnWidths();
     EXPECT_EQ(store.ColumnInfos[static_cast<size_t>(a)].Width, 77);
     EXPECT_EQ(store.ColumnInfos[static_cast<size_t>(a)].DefaultWidth, 50);
+}
+
+TEST(FileListViewStoreColumns, DefaultSetOffersItsColumnsEachInAPlaceOfItsOwn)
+{
+    // A store as constructed offers nothing and has every column at place 0;
+    // the view's store offers every built-in column.
+    for (const bool builtInsOffered : {false, true}) {
+        SCOPED_TRACE(builtInsOffered);
+        TFileListViewStore store;
+        store.AllowColumnCustomization = true;
+        if (builtInsOffered)
+            store.OfferBuiltInColumns();
+        const int32_t name = store.FindColumnInfo(C::flvColName, 0, false);
+        const int32_t size = store.FindColumnInfo(C::flvColSize, 0, false);
+        const int32_t date = store.FindColumnInfo(C::flvColDate, 0, false);
+        const auto outside = static_cast<int32_t>(store.ColumnInfos.size());
+        // Entries outside the columns and a second Date are left out.
+        store.SetDefaultColumnSet(
+            {{date, true}, {name, false}, {-1, true}, {date, false}, {outside, true}, {size, true}});
+
+        TFileListViewColumnVisInfoArray set;
+        store.GetDefaultColumnSet(set);
+        ASSERT_EQ(set.size(), 3U);
+        EXPECT_EQ(std::make_pair(set[0].Index, set[0].Visible), std::make_pair(date, true));
+        EXPECT_EQ(std::make_pair(set[1].Index, set[1].Visible), std::make_pair(name, false));
+        EXPECT_EQ(std::make_pair(set[2].Index, set[2].Visible), std::make_pair(size, true));
+        // The columns dialog offers all three and nothing else: none hides
+        // another by sharing its place.
+        store.GetCurrentColumnSet(set);
+        TIntArray offered;
+        for (const TFileListViewColumnVisInfoRec& entry : set)
+            offered.push_back(entry.Index);
+        std::sort(offered.begin(), offered.end());
+        TIntArray expected{name, size, date};
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(offered, expected);
+
+        store.ResetToDefault();
+        EXPECT_EQ(store.ShownColumns, (TIntArray{date, size}));
+        EXPECT_EQ(store.ColumnOrder, (TIntArray{date, name, size}));
+    }
 }

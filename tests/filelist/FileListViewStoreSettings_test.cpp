@@ -18,16 +18,10 @@ namespace {
 void DeclareSelectable(TFileListViewStore& AStore)
 {
     AStore.AllowColumnCustomization = true;
-    int32_t place = 0;
-    for (const C kind : {C::flvColName, C::flvColSize, C::flvColPath, C::flvColDate}) {
-        const int32_t index = AStore.FindColumnInfo(kind, 0, false);
-        TFileListViewColumnInfo& info = AStore.ColumnInfos[static_cast<size_t>(index)];
-        info.Selectable = true;
-        info.DefaultVisible = info.Visible = true;
-        info.DefaultPosition = info.Position = place++;
-    }
     TFileListViewColumnVisInfoArray set;
-    AStore.GetDefaultColumnSet(set);
+    for (const C kind : {C::flvColName, C::flvColSize, C::flvColPath, C::flvColDate})
+        set.push_back({AStore.FindColumnInfo(kind, 0, false), true});
+    AStore.SetDefaultColumnSet(set);
     AStore.SetColumns(false, false, set);
 }
 
@@ -149,7 +143,11 @@ TEST(FileListViewStoreSettings, ResetToDefault)
     store.FileNameFilter.SetFilter("stored", false, false);
     store.FileNameFilter.ApplyFilter("typed", false, false);
     store.SetShownColumnKinds({C::flvColPath, C::flvColSize});
-    store.ColumnInfos[0].Width = 999;
+    // The user widened the Path column.
+    store.OnReadHeaderWidths = [] { return TIntArray{999}; };
+    store.StoreColumnWidths();
+    const auto& pathColumn = store.ColumnInfos[static_cast<size_t>(store.ShownColumns[0])];
+    ASSERT_EQ(pathColumn.Width, 999);
     int widthRefreshes = 0;
     store.OnRefreshColumns = [&](bool ACaptions, bool AWidths, bool AStructure) {
         widthRefreshes += !ACaptions && AWidths && !AStructure;
@@ -159,7 +157,7 @@ TEST(FileListViewStoreSettings, ResetToDefault)
     EXPECT_TRUE(store.SearchSubDirectories);
     EXPECT_EQ(store.InitialDirSearch, "/kept");
     EXPECT_EQ(store.FileNameFilter.FilterStr(), "stored");
-    EXPECT_EQ(store.ColumnInfos[0].Width, store.ColumnInfos[0].DefaultWidth);
+    EXPECT_EQ(pathColumn.Width, pathColumn.DefaultWidth);
     EXPECT_EQ(widthRefreshes, 1);
     // Customisation off: the shown columns stay.
     EXPECT_EQ(Kinds(store, store.ShownColumns), (TFileListViewColumnTypeArr{C::flvColPath, C::flvColSize}));

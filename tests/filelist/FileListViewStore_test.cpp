@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <numeric>
 #include <random>
+#include <utility>
 
 using C = TFileListViewColumnType;
 
@@ -18,6 +19,14 @@ TFileListViewColumnTypeArr ShownKinds(const TFileListViewStore& AStore)
         kinds.push_back(AStore.ColumnInfos[static_cast<size_t>(index)].ColumnType);
     return kinds;
 }
+
+// An item's path is written only by the store: the duplicate index points
+// into it, so no reference handed out may reach a writable one.
+template <class TItem>
+concept PathAssignable = requires(TItem AItem) { AItem.Path = TSharedText(); };
+static_assert(!PathAssignable<decltype(std::declval<TFileListViewStore&>().EditItem(0))>);
+static_assert(!PathAssignable<decltype(std::declval<TFileListViewStore&>().Items[0])>);
+static_assert(PathAssignable<TFileListViewItem&>, "the check must see a writable path");
 
 } // namespace
 

@@ -642,8 +642,9 @@ TEST_F(FileListView, ContainingFoldersAndClipboard)
 TEST_F(FileListView, ColumnAutoSizeScalesStoredWidths)
 {
     view.Store.SetShownColumnKindsOf({C::flvColName, C::flvColSize});
-    view.Store.ColumnInfos[static_cast<size_t>(view.Store.ShownColumns[0])].Width = 100;
-    view.Store.ColumnInfos[static_cast<size_t>(view.Store.ShownColumns[1])].Width = 300;
+    view.horizontalHeader()->resizeSection(0, 100);
+    view.horizontalHeader()->resizeSection(1, 300);
+    view.Store.StoreColumnWidths();
     view.SetColumnAutoSize(true);
     struct Case {
         int Width, First, Second;
@@ -672,14 +673,11 @@ TEST_F(FileListView, SavedLoadedAndResetThroughRegistration)
 {
     TFileListView other{"d/M/yy", "HH:mm:ss"};
     TFileListViewColumnVisInfoArray columns;
+    for (const C kind : {C::flvColName, C::flvColExt, C::flvColSize})
+        columns.push_back({view.Store.FindColumnInfo(kind, 0, false), kind != C::flvColSize});
     for (TFileListView* list : {&view, &other}) {
         list->Store.AllowColumnCustomization = true;
-        for (const C kind : {C::flvColName, C::flvColExt, C::flvColSize}) {
-            const int32_t index = list->Store.FindColumnInfo(kind, 0, false);
-            list->Store.ColumnInfos[static_cast<size_t>(index)].Selectable = true;
-            if (list == &view)
-                columns.push_back({index, kind != C::flvColSize});
-        }
+        list->Store.SetDefaultColumnSet(columns);
     }
     view.Store.SetColumns(true, false, columns);
     view.horizontalHeader()->resizeSection(1, 77);
@@ -906,19 +904,13 @@ TEST_F(FileListView, RemovalByTheAddingFilterComparesExtensionsLikeAdding)
 TEST_F(FileListView, ColumnsDialogResetThenCancelKeepsTheList)
 {
     view.Store.AllowColumnCustomization = true;
-    // A host offering three columns of its own choice.
-    for (TFileListViewColumnInfo& info : view.Store.ColumnInfos)
-        info.Selectable = false;
-    TFileListViewColumnVisInfoArray columns;
-    for (const C kind : {C::flvColName, C::flvColSize, C::flvColDate}) {
-        const int32_t index = view.Store.FindColumnInfo(kind, 0, false);
-        auto& info = view.Store.ColumnInfos[static_cast<size_t>(index)];
-        info.Selectable = true;
-        info.DefaultVisible = kind == C::flvColDate;
-        info.DefaultPosition = kind == C::flvColDate ? 0 : 5;
-        columns.push_back({index, kind != C::flvColDate});
-    }
-    view.Store.SetColumns(true, false, columns);
+    // A host offering three columns of its own choice: by default Date
+    // alone, shown first.
+    const int32_t name = view.Store.FindColumnInfo(C::flvColName, 0, false);
+    const int32_t size = view.Store.FindColumnInfo(C::flvColSize, 0, false);
+    const int32_t date = view.Store.FindColumnInfo(C::flvColDate, 0, false);
+    view.Store.SetDefaultColumnSet({{date, true}, {name, false}, {size, false}});
+    view.Store.SetColumns(true, false, {{name, true}, {size, true}, {date, false}});
     ASSERT_EQ(view.horizontalHeader()->count(), 2);
 
     tktest::DialogScript script;
@@ -928,11 +920,13 @@ TEST_F(FileListView, ColumnsDialogResetThenCancelKeepsTheList)
         EXPECT_EQ(tree->topLevelItem(2)->text(0), "Date");
         EXPECT_EQ(tree->topLevelItem(2)->checkState(0), Qt::Unchecked);
         QTest::mouseClick(tktest::FindDialogWidget(ADialog, "reset"), Qt::LeftButton);
-        // Name and Size share a default place: the later one holds it.
-        ASSERT_EQ(tree->topLevelItemCount(), 2);
+        ASSERT_EQ(tree->topLevelItemCount(), 3);
         EXPECT_EQ(tree->topLevelItem(0)->text(0), "Date");
         EXPECT_EQ(tree->topLevelItem(0)->checkState(0), Qt::Checked);
-        EXPECT_EQ(tree->topLevelItem(1)->text(0), "Size");
+        EXPECT_EQ(tree->topLevelItem(1)->text(0), "Name");
+        EXPECT_EQ(tree->topLevelItem(1)->checkState(0), Qt::Unchecked);
+        EXPECT_EQ(tree->topLevelItem(2)->text(0), "Size");
+        EXPECT_EQ(tree->topLevelItem(2)->checkState(0), Qt::Unchecked);
         QTest::mouseClick(tktest::FindDialogWidget(ADialog, "cancel"), Qt::LeftButton);
     });
     view.ShowColumnsDialog();
