@@ -76,6 +76,11 @@ void TSpeedButton::mouseMoveEvent(QMouseEvent* AEvent)
     const QPoint at = AEvent->position().toPoint();
     FireGuarded("mouse move", OnMouseMove, this, AEvent->modifiers(), at.x(), at.y());
     QToolButton::mouseMoveEvent(AEvent);
+    // A move the button's handler followed is the button's: the button
+    // ignores a held move off itself, which would go on to every widget
+    // beneath the pointer's press (the group box tests its parts on each).
+    if (OnMouseMove)
+        AEvent->accept();
 }
 
 void TSpeedButton::mouseReleaseEvent(QMouseEvent* AEvent)

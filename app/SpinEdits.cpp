@@ -161,12 +161,14 @@ void TValueSpinEdit::SetText(const std::string& AText)
     const QString text = Utf8ToQString(AText);
     if (lineEdit()->text() == text)
         return;
+    auto* field = static_cast<TValueLineEdit*>(lineEdit());
     if (FQuiet == 0) {
-        lineEdit()->setText(text);
+        field->EndValueOnly();
+        field->setText(text);
         return;
     }
-    const QSignalBlocker quiet(lineEdit());
-    lineEdit()->setText(text);
+    // A quiet write only shows the value: the line edit need not lay it out.
+    field->ShowValue(text);
 }
 
 QValidator::State TValueSpinEdit::validate(QString& AInput, int&) const
@@ -210,6 +212,17 @@ void TValueSpinEdit::keyPressEvent(QKeyEvent* AEvent)
     FForwarding = AEvent;
     QAbstractSpinBox::keyPressEvent(AEvent);
     FForwarding = nullptr;
+}
+
+// The spin box reads its line edit's shown text (its context menu, its
+// accessibility): a value the line edit holds only is shown as text first.
+bool TValueSpinEdit::event(QEvent* AEvent)
+{
+    // (Until the constructor sets it in, the line edit is the spin box's own.)
+    if (!TValueLineEdit::KeepsValueOnly(*AEvent))
+        if (auto* field = qobject_cast<TValueLineEdit*>(lineEdit()))
+            field->EndValueOnly();
+    return QAbstractSpinBox::event(AEvent);
 }
 
 bool TValueSpinEdit::eventFilter(QObject* AWatched, QEvent* AEvent)

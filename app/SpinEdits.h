@@ -64,6 +64,7 @@ public:
 
 protected:
     StepEnabled stepEnabled() const override;
+    bool event(QEvent* AEvent) override;
     bool eventFilter(QObject* AWatched, QEvent* AEvent) override;
     void keyPressEvent(QKeyEvent* AEvent) override;
 

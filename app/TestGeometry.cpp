@@ -36,8 +36,13 @@ QString TextOf(const QWidget* AWidget)
         return l->text();
     if (auto* e = qobject_cast<const QLineEdit*>(AWidget))
         return e->text();
-    if (auto* s = qobject_cast<const QAbstractSpinBox*>(AWidget))
+    if (auto* s = qobject_cast<const QAbstractSpinBox*>(AWidget)) {
+        // The text the line edit holds: a value field may hold a value
+        // without laying it out, which the spin box's text() does not see.
+        if (auto* e = s->findChild<const QLineEdit*>(QString(), Qt::FindDirectChildrenOnly))
+            return e->text();
         return s->text();
+    }
     if (auto* g = qobject_cast<const QGroupBox*>(AWidget))
         return g->title();
     return {};

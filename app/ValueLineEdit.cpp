@@ -2,12 +2,16 @@
 
 #include <QFontMetrics>
 #include <QGlyphRun>
+#include <QAccessible>
+#include <QApplication>
 #include <QHash>
 #include <QPainter>
 #include <QRawFont>
+#include <QSignalBlocker>
 #include <QStyle>
 #include <QStyleOptionFrame>
 #include <QTextLayout>
+#include <array>
 #include <memory>
 #include <optional>
 
@@ -41,34 +45,39 @@ QTextLine LayOut(QTextLayout& ALayout)
     return line;
 }
 
+} // namespace
+
 // The characters of one font: a text made of them is laid out glyph after
 // glyph, each at the sum of the advances before it, when every neighbouring
 // pair is (no kerning, no ligature, no mark between them); each pair is
 // checked against a real layout once.
-class TFontGlyphs {
+class TValueFieldGlyphs {
 public:
-    explicit TFontGlyphs(const QFont& AFont) : FFont(AFont), FMetrics(AFont)
+    explicit TValueFieldGlyphs(const QFont& AFont) : FFont(AFont), FMetrics(AFont)
     {
         FUsable = !AFont.underline() && !AFont.overline() && !AFont.strikeOut();
     }
 
     const TGlyph* Glyph(QChar AChar)
     {
-        if (!FUsable)
+        // Only printable ASCII is ever usable (see Measure).
+        const char16_t code = AChar.unicode();
+        if (!FUsable || code >= kTableSize)
             return nullptr;
-        auto found = FGlyphs.find(AChar.unicode());
-        if (found == FGlyphs.end())
-            found = FGlyphs.insert(AChar.unicode(), Measure(AChar));
-        return found->Usable ? &*found : nullptr;
+        if (!FGlyphKnown[code]) {
+            FGlyphs[code] = Measure(AChar);
+            FGlyphKnown[code] = true;
+        }
+        return FGlyphs[code].Usable ? &FGlyphs[code] : nullptr;
     }
 
+    // Both characters are in the table (Glyph gave their glyphs).
     bool PairPlain(QChar AFirst, QChar ASecond, const TGlyph& AGlyph1, const TGlyph& AGlyph2)
     {
-        const quint32 key = (quint32(AFirst.unicode()) << 16) | ASecond.unicode();
-        auto found = FPairs.find(key);
-        if (found == FPairs.end())
-            found = FPairs.insert(key, CheckPair(AFirst, ASecond, AGlyph1, AGlyph2));
-        return *found;
+        TPair& pair = FPairs[AFirst.unicode() * kTableSize + ASecond.unicode()];
+        if (pair == TPair::Unknown)
+            pair = CheckPair(AFirst, ASecond, AGlyph1, AGlyph2) ? TPair::Plain : TPair::NotPlain;
+        return pair == TPair::Plain;
     }
 
     const QRawFont& RawFont() const { return FRaw; }
@@ -127,22 +136,29 @@ private:
     bool FHaveRaw = false;
     QRawFont FRaw;
     qreal FBaseline = 0;
-    QHash<char16_t, TGlyph> FGlyphs;
-    QHash<quint32, bool> FPairs;
+    // Indexed by the character (and by the pair's two): looked up for every
+    // character of every value shown.
+    static constexpr char16_t kTableSize = 0x80;
+    enum class TPair : unsigned char { Unknown, Plain, NotPlain };
+    std::array<TGlyph, kTableSize> FGlyphs{};
+    std::array<bool, kTableSize> FGlyphKnown{};
+    std::array<TPair, kTableSize * kTableSize> FPairs{};
 };
+
+namespace {
 
 // The tables of the fonts the fields use, shared by all of them (a window has
 // one or two fonts; a language switch may bring another).
-TFontGlyphs& GlyphsOf(const QFont& AFont)
+std::shared_ptr<TValueFieldGlyphs> GlyphsOf(const QFont& AFont)
 {
-    static QHash<QFont, std::shared_ptr<TFontGlyphs>> tables;
+    static QHash<QFont, std::shared_ptr<TValueFieldGlyphs>> tables;
     auto found = tables.find(AFont);
     if (found == tables.end()) {
         if (tables.size() >= 16)
             tables.clear();
-        found = tables.insert(AFont, std::make_shared<TFontGlyphs>(AFont));
+        found = tables.insert(AFont, std::make_shared<TValueFieldGlyphs>(AFont));
     }
-    return **found;
+    return *found;
 }
 
 // A text laid out from the table: its glyphs and where they go on the baseline.
@@ -155,7 +171,7 @@ struct TTextGlyphs {
     qreal BoxBottom = 0;
 };
 
-std::optional<TTextGlyphs> GlyphsOfText(TFontGlyphs& ATable, const QString& AText)
+std::optional<TTextGlyphs> GlyphsOfText(TValueFieldGlyphs& ATable, const QString& AText)
 {
     TTextGlyphs result;
     result.Indexes.reserve(AText.size());
@@ -175,11 +191,28 @@ std::optional<TTextGlyphs> GlyphsOfText(TFontGlyphs& ATable, const QString& ATex
     return result;
 }
 
+// The width of a text laid out from the table; none where the table cannot
+// lay it out.
+std::optional<qreal> PlainWidth(TValueFieldGlyphs& ATable, const QString& AText)
+{
+    qreal width = 0;
+    const TGlyph* previous = nullptr;
+    for (qsizetype i = 0; i < AText.size(); ++i) {
+        const TGlyph* glyph = ATable.Glyph(AText[i]);
+        if (!glyph || (previous && !ATable.PairPlain(AText[i - 1], AText[i], *previous, *glyph)))
+            return std::nullopt;
+        width += glyph->Advance;
+        previous = glyph;
+    }
+    return width;
+}
+
 // Where QLineEdit::paintEvent puts a text that fits: the text line (as high
 // as the font, or as the text's box where that is higher) and the scroll.
 struct TTextPlace {
     QRect Contents;
     QPoint TopLeft;
+    int LineWidth = 0;
 };
 
 std::optional<TTextPlace> PlaceText(const QRect& AContents, const QFontMetrics& AMetrics, Qt::Alignment AAlignment,
@@ -214,73 +247,199 @@ std::optional<TTextPlace> PlaceText(const QRect& AContents, const QFontMetrics& 
     default:
         break;
     }
-    return TTextPlace{AContents, line.topLeft() - QPoint(scroll, AControlAscent - AMetrics.ascent())};
+    return TTextPlace{AContents, line.topLeft() - QPoint(scroll, AControlAscent - AMetrics.ascent()), line.width()};
 }
 
 } // namespace
 
-TValueLineEdit::TValueLineEdit(QWidget* AParent) : QLineEdit(AParent) {}
+namespace {
+
+// A screen reader reads the line edit's own text: once accessibility comes
+// on, every field shows its text as a line edit again.
+class TAccessibilityWatch : public QAccessible::ActivationObserver {
+public:
+    void accessibilityActiveChanged(bool AActive) override
+    {
+        if (!AActive)
+            return;
+        for (QWidget* widget : QApplication::allWidgets())
+            if (auto* field = qobject_cast<TValueLineEdit*>(widget))
+                field->EndValueOnly();
+    }
+};
+
+void WatchAccessibility()
+{
+    static TAccessibilityWatch watch;
+    static const bool installed = [] {
+        QAccessible::installActivationObserver(&watch);
+        return true;
+    }();
+    (void)installed;
+}
+
+} // namespace
+
+TValueLineEdit::TValueLineEdit(QWidget* AParent) : QLineEdit(AParent)
+{
+    WatchAccessibility();
+    // A write that is not ShowValue's (it has the signals) ends holding the value only.
+    connect(this, &QLineEdit::textChanged, this, [this] { EndValueOnly(); });
+}
 
 TValueLineEdit::TLook TValueLineEdit::CurrentLook() const
 {
     return TLook{size(), font(), layoutDirection(), alignment(), textMargins(), style(), hasFrame()};
 }
 
-bool TValueLineEdit::PaintOwnText()
+struct TValueLineEdit::TOwnPaint {
+    QStyleOptionFrame Panel;
+    QRect Contents;
+    std::shared_ptr<TValueFieldGlyphs> Table;
+    TTextGlyphs Glyphs;
+    QPoint TopLeft;
+    int LineWidth = 0;
+};
+
+std::optional<TValueLineEdit::TOwnPaint> TValueLineEdit::OwnPaintOf(const QString& AText)
 {
     // The states the line edit draws more than a text in.
-    if (hasFocus() || hasSelectedText() || echoMode() != Normal || !inputMask().isEmpty() || isClearButtonEnabled() ||
-        !actions().isEmpty() || testAttribute(Qt::WA_StyleSheet))
-        return false;
-    const QString content = text();
-    if (content.isEmpty() && !placeholderText().isEmpty())
-        return false;
+    if (hasFocus() || hasSelectedText() || (echoMode() != Normal && !FValueOnly) || !inputMask().isEmpty() ||
+        isClearButtonEnabled() || !actions().isEmpty() || testAttribute(Qt::WA_StyleSheet))
+        return std::nullopt;
+    if (AText.isEmpty() && !placeholderText().isEmpty())
+        return std::nullopt;
     const TLook look = CurrentLook();
     if (!(look == FQtLook))
-        return false;
+        return std::nullopt;
 
-    QStyleOptionFrame panel;
-    initStyleOption(&panel);
-    const QRect contents =
-        style()->subElementRect(QStyle::SE_LineEditContents, &panel, this).marginsRemoved(textMargins());
+    TOwnPaint result;
+    initStyleOption(&result.Panel);
+    result.Contents =
+        style()->subElementRect(QStyle::SE_LineEditContents, &result.Panel, this).marginsRemoved(textMargins());
     const QFontMetrics metrics = fontMetrics();
     // The line edit aligns by its text's direction, not the widget's: a text
     // of the table's characters is left to right.
     const Qt::Alignment visual = QStyle::visualAlignment(Qt::LeftToRight, look.Alignment);
-    TFontGlyphs& table = GlyphsOf(look.Font);
-    const auto place = [&](const QString& AText) -> std::optional<std::pair<TTextGlyphs, TTextPlace>> {
-        std::optional<TTextGlyphs> glyphs = GlyphsOfText(table, AText);
+    result.Table = GlyphsOf(look.Font);
+    TValueFieldGlyphs& table = *result.Table;
+    const auto place = [&](const QString& AShown, TTextGlyphs* AGlyphs, TTextPlace* APlace) {
+        std::optional<TTextGlyphs> glyphs = GlyphsOfText(table, AShown);
         if (!glyphs)
-            return std::nullopt;
-        // The line's ascent, as the line edit rounds it (the table's glyphs share one).
+            return false;
+        // The line's ascent, as the line edit rounds it (the table's glyphs
+        // share one, known once a first glyph was measured).
         const int controlAscent = qRound(table.Baseline());
-        const std::optional<TTextPlace> at = PlaceText(contents, metrics, visual, *glyphs, controlAscent);
+        const std::optional<TTextPlace> at = PlaceText(result.Contents, metrics, visual, *glyphs, controlAscent);
         if (!at)
-            return std::nullopt;
-        return std::make_pair(std::move(*glyphs), *at);
+            return false;
+        if (AGlyphs)
+            *AGlyphs = std::move(*glyphs);
+        if (APlace)
+            *APlace = *at;
+        return true;
     };
     // The line edit's scroll state is that of its last paint: it must be one
     // this field gives as well.
     if (FQtTextPlain == TPlain::Unknown)
-        FQtTextPlain = place(FQtText) ? TPlain::Yes : TPlain::No;
+        FQtTextPlain = place(FQtText, nullptr, nullptr) ? TPlain::Yes : TPlain::No;
     if (FQtTextPlain != TPlain::Yes)
-        return false;
-    const auto shown = place(content);
-    if (!shown)
-        return false;
+        return std::nullopt;
+    TTextPlace at;
+    if (!place(AText, &result.Glyphs, &at))
+        return std::nullopt;
+    result.TopLeft = at.TopLeft;
+    result.LineWidth = at.LineWidth;
+    return result;
+}
 
+bool TValueLineEdit::PaintOwnText()
+{
+    const std::optional<TOwnPaint> own = OwnPaintOf(text());
+    if (!own)
+        return false;
+    FOwnTable = own->Table;
+    FOwnLineWidth = own->LineWidth;
     QPainter painter(this);
-    style()->drawPrimitive(QStyle::PE_PanelLineEdit, &panel, &painter, this);
-    painter.setClipRect(contents);
+    style()->drawPrimitive(QStyle::PE_PanelLineEdit, &own->Panel, &painter, this);
+    painter.setClipRect(own->Contents);
     painter.setPen(palette().text().color());
-    if (!shown->first.Indexes.isEmpty()) {
+    if (!own->Glyphs.Indexes.isEmpty()) {
         QGlyphRun run;
-        run.setRawFont(table.RawFont());
-        run.setGlyphIndexes(shown->first.Indexes);
-        run.setPositions(shown->first.Positions);
-        painter.drawGlyphRun(QPointF(shown->second.TopLeft), run);
+        run.setRawFont(own->Table->RawFont());
+        run.setGlyphIndexes(own->Glyphs.Indexes);
+        run.setPositions(own->Glyphs.Positions);
+        painter.drawGlyphRun(QPointF(own->TopLeft), run);
     }
     return true;
+}
+
+void TValueLineEdit::ShowValue(const QString& AText)
+{
+    if (text() == AText)
+        return;
+    const QSignalBlocker quiet(this);
+    // Only a value this field would paint itself now, and only while no
+    // screen reader reads the line edit's text. After a paint of its own the
+    // field only checks that the text is one it lays out and fits the line
+    // it painted: the paint checks the rest, and leaves a value it cannot
+    // paint to the line edit.
+    if (!hasFocus() && !QAccessible::isActive() && (FLastPaintOwn ? FitsOwnLine(AText) : OwnPaintOf(AText).has_value())) {
+        if (!FValueOnly) {
+            FHintsBefore = inputMethodHints();
+            FValueOnly = true;
+            setEchoMode(NoEcho);
+        }
+        setText(AText);
+        // The line edit shows no text, so it sees nothing to repaint.
+        update();
+        return;
+    }
+    EndValueOnly();
+    setText(AText);
+}
+
+bool TValueLineEdit::FitsOwnLine(const QString& AText) const
+{
+    if (!FOwnTable)
+        return false;
+    const std::optional<qreal> width = PlainWidth(*FOwnTable, AText);
+    return width && qRound(*width) + 1 <= FOwnLineWidth;
+}
+
+void TValueLineEdit::EndValueOnly()
+{
+    if (!FValueOnly)
+        return;
+    FValueOnly = false;
+    setEchoMode(Normal);
+    setInputMethodHints(FHintsBefore);
+}
+
+bool TValueLineEdit::KeepsValueOnly(const QEvent& AEvent)
+{
+    switch (AEvent.type()) {
+    case QEvent::Paint:
+    case QEvent::UpdateRequest:
+    case QEvent::UpdateLater:
+    case QEvent::Timer:
+    case QEvent::Move:
+    case QEvent::Enter:
+    case QEvent::Leave:
+    case QEvent::HoverEnter:
+    case QEvent::HoverMove:
+    case QEvent::HoverLeave:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool TValueLineEdit::event(QEvent* AEvent)
+{
+    if (FValueOnly && !KeepsValueOnly(*AEvent))
+        EndValueOnly();
+    return QLineEdit::event(AEvent);
 }
 
 void TValueLineEdit::paintEvent(QPaintEvent* AEvent)
@@ -290,6 +449,9 @@ void TValueLineEdit::paintEvent(QPaintEvent* AEvent)
         FOwnSinceQt = true;
         return;
     }
+    // A value it no longer paints itself (its look changed): the line edit
+    // lays it out and shows it.
+    EndValueOnly();
     QLineEdit::paintEvent(AEvent);
     FQtLook = CurrentLook();
     FQtText = text();

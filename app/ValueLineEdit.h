@@ -20,11 +20,23 @@
 // own scroll state is always that of a paint of the current look; the field
 // repaints once as a line edit when it gains the focus, so a click places
 // the cursor where a plain line edit would.
+//
+// A value written with ShowValue, while the field paints its text itself,
+// does not make the line edit lay out the text: the line edit holds it
+// (text() and its signals are as ever) but shows nothing of its own
+// (NoEcho), and the field paints it. The field is a plain line edit again
+// (its echo and input method hints as before) at the first event that is
+// not a paint, hover, move or timer (focus, keys, clicks, menus, input
+// method, font or style change ...), at a write that is not ShowValue's, at
+// a value it cannot paint itself, and when accessibility comes on (a screen
+// reader reads the line edit).
 
 #include <QFont>
 #include <QLineEdit>
 #include <QMargins>
 #include <QSize>
+#include <memory>
+#include <optional>
 
 class QStyle;
 
@@ -37,7 +49,19 @@ public:
     // Whether the last paint was the field's own, not the line edit's.
     bool PaintedOwnText() const { return FLastPaintOwn; }
 
+    // Writes a value the program shows, without the line edit's signals.
+    void ShowValue(const QString& AText);
+    // Whether the line edit holds the text without laying it out (the field
+    // paints it).
+    bool ShowsValueOnly() const { return FValueOnly; }
+    // The line edit shows its text itself again.
+    void EndValueOnly();
+    // Whether an event leaves a value the field holds only as it is (a paint,
+    // hover, move, timer); every other one to the field or its spin box ends it.
+    static bool KeepsValueOnly(const QEvent& AEvent);
+
 protected:
+    bool event(QEvent* AEvent) override;
     void paintEvent(QPaintEvent* AEvent) override;
     void focusInEvent(QFocusEvent* AEvent) override;
 
@@ -54,6 +78,9 @@ private:
         bool operator==(const TLook&) const = default;
     };
     TLook CurrentLook() const;
+    struct TOwnPaint;
+    // How the field paints AText itself now; none where the line edit must.
+    std::optional<TOwnPaint> OwnPaintOf(const QString& AText);
     bool PaintOwnText();
 
     // The line edit's last paint: its look and its text, and whether this
@@ -63,4 +90,11 @@ private:
     enum class TPlain { Unknown, Yes, No } FQtTextPlain = TPlain::No;
     bool FLastPaintOwn = false;
     bool FOwnSinceQt = false;
+    // ShowValue's state: the line edit holds the text without showing it.
+    bool FValueOnly = false;
+    Qt::InputMethodHints FHintsBefore;
+    // The glyph table and text line width of the field's last own paint.
+    std::shared_ptr<class TValueFieldGlyphs> FOwnTable;
+    int FOwnLineWidth = 0;
+    bool FitsOwnLine(const QString& AText) const;
 };

@@ -2,6 +2,7 @@
 
 #include "QorBasic.h"
 #include "QtBridge.h"
+#include "ValueLineEdit.h"
 #include "ZebProgObj.h"
 
 #include <QClipboard>
@@ -30,12 +31,10 @@ void WriteField(QWidget* AField, TValueFieldKind AKind, const TValueField& ADecl
     switch (AKind) {
     case TValueFieldKind::HexText: {
         // An unchanged text is not written again: a line edit repaints on every setText.
-        auto* edit = static_cast<QLineEdit*>(AField);
+        auto* edit = static_cast<TValueLineEdit*>(AField);
         const QString text = Utf8ToQString("#" + ColorToHex(static_cast<TColor>(AValue)));
-        if (edit->text() != text) {
-            const QSignalBlocker quiet(edit);
-            edit->setText(text);
-        }
+        if (edit->text() != text)
+            edit->ShowValue(text);
         break;
     }
     case TValueFieldKind::Whole: {

@@ -90,8 +90,9 @@ double PickCpuMedian = 0, PickCpuP99 = 0;
 std::vector<double> MoveCpuTimes;
 // The HEX field, found once: the move is timed until it shows the colour.
 QLineEdit* Hex = nullptr;
-// Value fields that painted the last move's text themselves, of all.
-int OwnPainted = 0, ValueFields = 0;
+// Value fields that painted the last move's text themselves, and that hold
+// it without the line edit's text layout, of all.
+int OwnPainted = 0, ValueOnly = 0, ValueFields = 0;
 
 double ThreadCpuSeconds()
 {
@@ -177,6 +178,8 @@ void BM_LivePickMove(benchmark::State& state)
         ValueFields = static_cast<int>(fields.size());
         OwnPainted = static_cast<int>(
             std::count_if(fields.begin(), fields.end(), [](const TValueLineEdit* AField) { return AField->PaintedOwnText(); }));
+        ValueOnly = static_cast<int>(
+            std::count_if(fields.begin(), fields.end(), [](const TValueLineEdit* AField) { return AField->ShowsValueOnly(); }));
         qt_handleMouseEvent(window, window->mapFromGlobal(kSecond), kSecond, Qt::NoButton, Qt::LeftButton,
                             QEvent::MouseButtonRelease, Qt::NoModifier, ++time);
         App->processEvents();
@@ -247,8 +250,9 @@ int main(int argc, char** argv)
                         PickMedian * 1e6, PickP99 * 1e6);
             std::printf("  CPU time of the picker's thread per move: median %.1f us, 99th percentile %.1f us\n",
                         PickCpuMedian * 1e6, PickCpuP99 * 1e6);
-            std::printf("  value fields that painted the last move's text themselves: %d of %d\n", OwnPainted,
-                        ValueFields);
+            std::printf("  value fields that painted the last move's text themselves: %d of %d; that hold it without "
+                        "a text layout: %d\n",
+                        OwnPainted, ValueFields, ValueOnly);
             std::printf("1x1 xcb_get_image round trip, median: %.1f us\n", ReadMedian * 1e6);
             if (ReadMedian > 0)
                 std::printf("ratio: %.1f\n", PickMedian / ReadMedian);

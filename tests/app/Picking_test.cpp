@@ -3,6 +3,7 @@
 
 #include "ScreenSourceDouble.h"
 #include "TestGeometry.h"
+#include "ValueLineEdit.h"
 #include "TestSupport.h"
 #include "u_fullscreen.h"
 #include "u_prog.h"
@@ -418,6 +419,43 @@ TEST_F(EyedropperTest, LivePickShowsEachMoveAndTheReleaseKeepsTheLastOne)
     EXPECT_EQ(Screen.Source->PixelReads, reads);
     EXPECT_EQ(Find<QLineEdit>(*Prog, "e_hex")->text(), "#123456");
     EXPECT_EQ(Find<TShape>(*Prog, "farbfeld")->BrushColor(), kBlueColor);
+}
+
+// The held moves of a live pick are the eyedropper's: none goes on to the
+// widgets beneath it (its group box tested its parts on each), and the rows
+// show every move's colour, painted by the fields, as a plain line edit
+// would show the same text.
+TEST_F(EyedropperTest, LivePickMovesStayWithTheEyedropperAndTheFieldsShowEachColour)
+{
+    ASSERT_NO_FATAL_FAILURE(Start(0));
+    struct TMoveCounter : QObject {
+        int Moves = 0;
+        bool eventFilter(QObject*, QEvent* AEvent) override
+        {
+            Moves += AEvent->type() == QEvent::MouseMove;
+            return false;
+        }
+    } beneath;
+    for (QWidget* under = Eyedropper()->parentWidget(); under; under = under->parentWidget())
+        under->installEventFilter(&beneath);
+    Press();
+    for (const QPoint at : {kRed, kBlue, kRed, kBlue})
+        MoveTo(at);
+    EXPECT_EQ(beneath.Moves, 0);
+    auto* hex = Find<TValueLineEdit>(*Prog, "e_hex");
+    EXPECT_EQ(hex->text(), "#123456");
+    EXPECT_TRUE(hex->ShowsValueOnly());
+    QLineEdit plain(hex->parentWidget());
+    plain.setGeometry(hex->geometry().translated(0, hex->height()));
+    plain.setBackgroundRole(hex->backgroundRole());
+    plain.setAutoFillBackground(true);
+    plain.setStyle(hex->style());
+    plain.setText(hex->text());
+    plain.show();
+    EXPECT_EQ(hex->grab().toImage().convertToFormat(QImage::Format_ARGB32),
+              plain.grab().toImage().convertToFormat(QImage::Format_ARGB32));
+    EXPECT_TRUE(hex->PaintedOwnText());
+    Release();
 }
 
 TEST_F(EyedropperTest, AFailedPixelReadKeepsTheLastColour)

@@ -2,7 +2,9 @@
 
 #include "SpinEdits.h"
 
+#include <QAccessible>
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QImage>
 #include <QLineEdit>
 #include <QPixmap>
@@ -54,6 +56,17 @@ struct TFieldPair {
     {
         AChange(*ours);
         AChange(*plain);
+    }
+
+    // Writes the text into both: into ours as the line edit's own text or as
+    // a shown value (ShowValue), into the plain one with setText.
+    void Write(const QString& AText, bool AShowValue)
+    {
+        if (AShowValue)
+            ours->ShowValue(AText);
+        else
+            ours->setText(AText);
+        plain->setText(AText);
     }
 
     // Both painted as they are now (with the focus given to each in turn
@@ -116,20 +129,30 @@ TEST(ValueLineEdit, LooksAsThePlainLineEditInEveryState)
         {"not a number", {"0", "(a+b)*2=x"}, true, none},
         {"placeholder", {"0", ""}, false, [](QLineEdit& e) { e.setPlaceholderText("value"); }},
     };
-    for (const Case& c : cases) {
-        TFieldPair pair(c.size);
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&pair.window));
-        bool own = false;
-        for (const char* text : c.texts) {
-            pair.ForBoth([&](QLineEdit& e) {
-                e.setText(QString::fromUtf8(text));
-                c.setUp(e);
-            });
-            EXPECT_EQ(pair.Compare(c.focus), "") << c.name << ": " << text;
-            own = pair.ours->PaintedOwnText();
+    // Every case with the texts written as the line edit's text and as shown
+    // values: a shown value the field cannot paint (focus, selection, a wide
+    // text, a look changed after the write) is the line edit's again.
+    for (const bool showValue : {false, true})
+        for (const Case& c : cases) {
+            const std::string name = std::string(c.name) + (showValue ? " (shown value)" : "");
+            TFieldPair pair(c.size);
+            ASSERT_TRUE(QTest::qWaitForWindowActive(&pair.window));
+            bool own = false;
+            for (const char* text : c.texts) {
+                pair.Write(QString::fromUtf8(text), showValue);
+                pair.ForBoth(c.setUp);
+                EXPECT_EQ(pair.Compare(c.focus), "") << name << ": " << text;
+                EXPECT_EQ(pair.ours->text(), pair.plain->text()) << name;
+                own = pair.ours->PaintedOwnText();
+                if (!own) {
+                    EXPECT_FALSE(pair.ours->ShowsValueOnly()) << name << ": " << text;
+                    EXPECT_EQ(pair.ours->displayText(), pair.plain->displayText()) << name << ": " << text;
+                }
+            }
+            EXPECT_EQ(own, c.ownLast) << name;
+            if (showValue && c.ownLast && !c.focus)
+                EXPECT_TRUE(pair.ours->ShowsValueOnly()) << name;
         }
-        EXPECT_EQ(own, c.ownLast) << c.name;
-    }
 }
 
 // A click into a field whose text was painted by the field itself places the
@@ -141,16 +164,72 @@ TEST(ValueLineEdit, ClickPlacesTheCursorAsThePlainLineEdit)
         TFieldPair pair;
         ASSERT_TRUE(QTest::qWaitForWindowActive(&pair.window));
         pair.ForBoth([&](QLineEdit& e) { e.setAlignment(alignment); });
-        for (const char* text : {"1", "12345.678"}) {
-            pair.ForBoth([&](QLineEdit& e) { e.setText(QString::fromUtf8(text)); });
+        for (const char* text : {"1", "12345.678", "42.5"}) {
+            // The last text is a shown value: the line edit holds it only.
+            pair.Write(QString::fromUtf8(text), text == std::string("42.5"));
             EXPECT_EQ(pair.Compare(), "") << text;
         }
         ASSERT_TRUE(pair.ours->PaintedOwnText());
+        ASSERT_TRUE(pair.ours->ShowsValueOnly());
         for (const int x : {20, 50, 80, 100}) {
             QTest::mouseClick(pair.ours, Qt::LeftButton, {}, QPoint(x, 13));
             QTest::mouseClick(pair.plain, Qt::LeftButton, {}, QPoint(x, 13));
             EXPECT_EQ(pair.ours->cursorPosition(), pair.plain->cursorPosition()) << alignment << " at " << x;
             pair.plain->clearFocus();
+        }
+    }
+}
+
+// A value the field holds only (the line edit lays no text out) is the line
+// edit's own text again for whatever reads or shows it: the focus, a click,
+// a context menu, another write, a new font, a screen reader coming on.
+TEST(ValueLineEdit, AShownValueIsTheLineEditsTextAgainForEveryUserAndReader)
+{
+    QApplication::setCursorFlashTime(0);
+    struct Case {
+        const char* name;
+        std::function<void(TValueLineEdit&)> act;
+    };
+    QFont large = QApplication::font();
+    large.setPointSize(large.pointSize() * 2);
+    const Case cases[] = {
+        {"click", [](TValueLineEdit& e) { QTest::mouseClick(&e, Qt::LeftButton, {}, QPoint(30, 13)); }},
+        {"tab", [](TValueLineEdit& e) { e.setFocus(Qt::TabFocusReason); }},
+        {"context menu",
+         [](TValueLineEdit& e) {
+             QContextMenuEvent menu(QContextMenuEvent::Mouse, QPoint(30, 13), e.mapToGlobal(QPoint(30, 13)));
+             QApplication::sendEvent(&e, &menu);
+             if (QWidget* popup = QApplication::activePopupWidget())
+                 popup->close();
+         }},
+        {"written with its signals", [](TValueLineEdit& e) { e.setText(QStringLiteral("77.25")); }},
+        {"new font", [&](TValueLineEdit& e) { e.setFont(large); }},
+        {"screen reader",
+         [](TValueLineEdit&) {
+             QAccessible::setActive(true);
+             QAccessible::setActive(false);
+         }},
+    };
+    for (const Case& c : cases) {
+        TFieldPair pair;
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&pair.window));
+        pair.ours->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
+        pair.Write(QStringLiteral("1"), true);
+        pair.Compare();
+        pair.Write(QStringLiteral("123.45"), true);
+        EXPECT_EQ(pair.Compare(), "") << c.name;
+        ASSERT_TRUE(pair.ours->ShowsValueOnly()) << c.name;
+
+        c.act(*pair.ours);
+        EXPECT_FALSE(pair.ours->ShowsValueOnly()) << c.name;
+        EXPECT_EQ(pair.ours->echoMode(), QLineEdit::Normal) << c.name;
+        EXPECT_EQ(pair.ours->inputMethodHints(), Qt::ImhFormattedNumbersOnly) << c.name;
+        EXPECT_EQ(pair.ours->displayText(), pair.ours->text()) << c.name;
+        if (!pair.ours->hasFocus()) {
+            // Shown as the plain line edit shows the same text and font.
+            pair.plain->setText(pair.ours->text());
+            pair.plain->setFont(pair.ours->font());
+            EXPECT_EQ(pair.Compare(), "") << c.name;
         }
     }
 }

@@ -12,6 +12,7 @@
 #include "ScreenSourceDouble.h"
 #include "ScriptedDialogs.h"
 #include "TestSupport.h"
+#include "ValueLineEdit.h"
 #include "ZebProgObj.h"
 
 #include <gtest/gtest.h>
@@ -1031,6 +1032,62 @@ TEST_F(PickerWindowTest, OnlyFieldsWhoseTextChangesAreRepainted)
         EXPECT_GT(counter.Paints[changed], 0) << changed;
     for (const char* kept : {"e_rgb_g", "e_rgb_b", "e_rgb_gp", "e_rgb_bp"})
         EXPECT_EQ(counter.Paints[kept], 0) << kept;
+}
+
+// Written rows (a live pick writes them on every move) hold their values
+// without the line edits' text layout; a click, keys and copying find every
+// field a plain line edit again, and the rows written from typing hold theirs
+// as before.
+TEST_F(PickerWindowTest, WrittenFieldsTakeClicksTypingAndCopyAsLineEdits)
+{
+    Tprog& prog = Window();
+    prog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&prog));
+    prog.SetColorAll(0x123456);
+    QApplication::processEvents();
+    const QList<TValueLineEdit*> fields = prog.findChildren<TValueLineEdit*>();
+    ASSERT_EQ(fields.size(), 24);
+    std::vector<QString> before;
+    for (const TValueLineEdit* field : fields)
+        before.push_back(field->text());
+    prog.SetColorAll(kOrange);
+    QApplication::processEvents();
+    // Every field given a new text (a few keep theirs: C of CMYK is 0 for both).
+    int written = 0;
+    for (qsizetype i = 0; i < fields.size(); ++i)
+        if (fields[i]->text() != before[size_t(i)]) {
+            ++written;
+            EXPECT_TRUE(fields[i]->ShowsValueOnly() && fields[i]->PaintedOwnText())
+                << fields[i]->parentWidget()->objectName().toStdString();
+        }
+    EXPECT_GE(written, 20);
+
+    auto* green = Find<TSpinEdit>(prog, "e_rgb_g");
+    QLineEdit* greenEdit = green->lineEdit();
+    QTest::mouseClick(greenEdit, Qt::LeftButton, {}, greenEdit->rect().center());
+    ASSERT_TRUE(green->hasFocus());
+    EXPECT_EQ(greenEdit->displayText(), "128");
+    QTest::keyClick(green, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(Clipboard(), "128");
+    QTest::keyClick(green, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(green, "64");
+    QApplication::processEvents();
+    auto* hex = Find<TValueLineEdit>(prog, "e_hex");
+    EXPECT_EQ(hex->text(), "#FF4000");
+    EXPECT_TRUE(hex->ShowsValueOnly());
+    EXPECT_FALSE(qobject_cast<TValueLineEdit*>(greenEdit)->ShowsValueOnly()) << "the field being typed in";
+
+    QTest::mouseClick(hex, Qt::LeftButton, {}, hex->rect().center());
+    ASSERT_TRUE(hex->hasFocus());
+    EXPECT_EQ(hex->displayText(), "#FF4000");
+    QTest::keyClick(hex, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(hex, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(Clipboard(), "#FF4000");
+    QTest::keyClicks(hex, "#00FF00");
+    QApplication::processEvents();
+    EXPECT_EQ(green->Text(), "255");
+    EXPECT_EQ(Find<TSpinEdit>(prog, "e_rgb_r")->Text(), "0");
+    EXPECT_TRUE(qobject_cast<TValueLineEdit*>(green->lineEdit())->ShowsValueOnly());
 }
 
 // A new value repaints the fields' line edits, never what lies beneath them:
