@@ -21,9 +21,9 @@
 //   item's Path would (byte-wise, case-sensitive): the Bloom filter rules out
 //   most new paths, an exact index of the listed paths confirms the rest;
 //   every removal ends with DoDeletionDone, which renews the index;
-// - the items, the info arrays and the filter map change only through the
-//   store's operations below; everyone else reads them through the constant
-//   references of the same names;
+// - the items, the info arrays, the filter map and the column descriptions
+//   change only through the store's operations below; everyone else reads
+//   them through the constant references of the same names;
 // - importing path lists ends, and costs no more than reading each list once,
 //   for lists that name themselves or each other: a list is imported at most
 //   once per adding batch (by its canonical path), imports nest at most
