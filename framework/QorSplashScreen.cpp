@@ -52,11 +52,68 @@ void TSplashScreen::mousePressEvent(QMouseEvent* AEvent)
     close();
 }
 
-void ShowSplash(int32_t ADuration, const std::string& AResourceName, const QPixmap* APicture)
+void PresentSplash(TSplashScreen& ASplash);
+void ShowWaitingSplash(TSplashScreen& ASplash);
+
+namespace {
+
+// Shows a splash the main window waited for on the event loop's next pass
+// after that window was shown (ShowToParent comes after its map request).
+class TSplashWaiter : public QObject {
+public:
+    TSplashWaiter(TSplashScreen& ASplash, QWidget& AWindow) : QObject(&ASplash), FSplash(ASplash)
+    {
+        AWindow.installEventFilter(this);
+        // The splash is a window of its own: it goes with the window it waits for.
+        connect(&AWindow, &QObject::destroyed, &ASplash, &QObject::deleteLater, Qt::UniqueConnection);
+    }
+
+protected:
+    bool eventFilter(QObject* AWatched, QEvent* AEvent) override
+    {
+        if (AEvent->type() == QEvent::ShowToParent) {
+            AWatched->removeEventFilter(this);
+            TSplashScreen* splash = &FSplash;
+            QTimer::singleShot(0, splash, [splash] { ShowWaitingSplash(*splash); });
+            deleteLater();
+        }
+        return false;
+    }
+
+private:
+    TSplashScreen& FSplash;
+};
+
+} // namespace
+
+void PresentSplash(TSplashScreen& ASplash)
+{
+    ASplash.FWaitsFor = nullptr;
+    // An interval of 0 ticks at every pass of the event loop: the splash
+    // then closes almost at once.
+    ASplash.FTimer->start(std::max(ASplash.FDuration, 0) / kTicksToClose);
+    ASplash.show();
+}
+
+void ShowWaitingSplash(TSplashScreen& ASplash)
+{
+    // A window hidden again at once has it wait for the next show.
+    if (!ASplash.FWaitsFor)
+        return;
+    if (ASplash.FWaitsFor->isVisible())
+        PresentSplash(ASplash);
+    else
+        new TSplashWaiter(ASplash, *ASplash.FWaitsFor);
+}
+
+void ShowSplash(int32_t ADuration, const std::string& AResourceName, const QPixmap* APicture, QWidget* AMainWindow)
 {
     if (gSplash) {
-        gSplash->show();
-        gSplash->raise();
+        // One still waiting for its window keeps waiting.
+        if (!gSplash->FWaitsFor) {
+            gSplash->show();
+            gSplash->raise();
+        }
         return;
     }
     auto* splash = new TSplashScreen();
@@ -74,17 +131,20 @@ void ShowSplash(int32_t ADuration, const std::string& AResourceName, const QPixm
         splash->FImage->resize(splash->size());
     }
     splash->setCursor(Qt::PointingHandCursor);
-    // An interval of 0 ticks at every pass of the event loop: the splash
-    // then closes almost at once.
-    splash->FTimer->start(std::max(ADuration, 0) / kTicksToClose);
+    splash->FDuration = ADuration;
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         splash->move(screen->geometry().center() - splash->rect().center());
-    splash->show();
+    if (AMainWindow && !AMainWindow->isVisible()) {
+        splash->FWaitsFor = AMainWindow;
+        new TSplashWaiter(*splash, *AMainWindow);
+    } else {
+        PresentSplash(*splash);
+    }
 }
 
-void ShowSplashPicture(const QPixmap& APicture, int32_t ADuration)
+void ShowSplashPicture(const QPixmap& APicture, int32_t ADuration, QWidget* AMainWindow)
 {
-    ShowSplash(ADuration, std::string(), &APicture);
+    ShowSplash(ADuration, std::string(), &APicture, AMainWindow);
 }
 
 TSplashScreen* CurrentSplash()

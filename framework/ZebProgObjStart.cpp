@@ -204,8 +204,9 @@ void TZebProgObj::ShowSplashScreen()
         picture = &FImgSplashScreenDE;
     else if (!FImgSplashScreenEN.isNull())
         picture = &FImgSplashScreenEN;
+    // Made now, shown once the main window was shown (at once when it already is).
     if (picture)
-        ShowSplashPicture(QPixmap::fromImage(*picture), SplashScreenDuration);
+        ShowSplashPicture(QPixmap::fromImage(*picture), SplashScreenDuration, OwnerForm());
 }
 
 void TZebProgObj::AutoMaximize()

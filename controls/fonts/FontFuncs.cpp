@@ -5,7 +5,10 @@
 #include <QFont>
 #include <QFontDatabase>
 #include <QFontMetrics>
+#include <QGuiApplication>
+#include <QScreen>
 #include <algorithm>
+#include <cmath>
 
 std::string GetMonospaceFontName(const std::string& ADefault, const TStrArray& AInstalled)
 {
@@ -60,20 +63,27 @@ int32_t FontSizeForHeight(const std::string& AFontName, int32_t APixelHeight)
 {
     const QString family = Utf8ToQString(AFontName);
     QFont font(family);
-    // Each size tried loads a face of that size: a scalable face, whose
-    // height grows with its size, is measured once far up and the search
-    // starts where that points to, then steps to the first size that
-    // reaches the height, as the walk from 1 would find it.
-    constexpr int32_t kProbeSize = 100;
-    if (!QFontDatabase::isScalable(family) || FontHeightAt(font, 1) >= APixelHeight)
+    if (!QFontDatabase::isScalable(family))
         return WalkToHeight(font, APixelHeight);
-    const int probe = FontHeightAt(font, kProbeSize);
-    if (probe <= 0)
+    // Each size tried loads a face of that size (at start, a monospace face
+    // costs about a millisecond a size). A scalable face's height grows with
+    // its size: the search starts at the size the screen's resolution and a
+    // usual line height of 1.15 em point to, corrects that once by the
+    // height measured there, then steps to the first size that reaches the
+    // height, as the walk from 1 would find it; mostly two sizes are loaded.
+    constexpr double kUsualLineHeight = 1.15;
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const double dpi = screen && screen->logicalDotsPerInchY() > 0 ? screen->logicalDotsPerInchY() : 96.0;
+    const auto clampSize = [](int64_t ASize) {
+        return static_cast<int32_t>(std::clamp<int64_t>(ASize, 1, kFontSizeSearchLimit));
+    };
+    int32_t size = clampSize(std::llround(APixelHeight * 72.0 / (dpi * kUsualLineHeight)));
+    const int height = FontHeightAt(font, size);
+    if (height <= 0)
         return WalkToHeight(font, APixelHeight);
-    const int64_t guess = (static_cast<int64_t>(APixelHeight) * kProbeSize + probe - 1) / probe;
-    auto size = static_cast<int32_t>(std::clamp<int64_t>(guess, 2, kFontSizeSearchLimit));
-    // The height at 1 is below the one asked for, so 2 is the least answer.
-    while (size > 2 && FontHeightAt(font, size - 1) >= APixelHeight)
+    if (height != APixelHeight)
+        size = clampSize((static_cast<int64_t>(APixelHeight) * size + height - 1) / height);
+    while (size > 1 && FontHeightAt(font, size - 1) >= APixelHeight)
         --size;
     while (size < kFontSizeSearchLimit && FontHeightAt(font, size) < APixelHeight)
         ++size;

@@ -377,8 +377,17 @@ protected:
         ASSERT_GT(FProgram, 0);
         ASSERT_TRUE(WaitFor([&] { return LatestBlock(FGeometry, "prog").count("bt_tinkola") == 1; }, 20s))
             << "the main window did not show";
-        // The splash screen lies over the main window for its first seconds:
-        // wait until the main window is the program's only one showing.
+        // The splash screen shows just after the main window and lies over it
+        // for its first seconds: wait until it came and went, so the main
+        // window is the program's only one showing.
+        EXPECT_TRUE(WaitFor(
+            [&] {
+                const std::vector<TBlock> blocks = Blocks(FGeometry);
+                return std::any_of(blocks.begin(), blocks.end(),
+                                   [](const TBlock& ABlock) { return ABlock.shown == "SplashScreen"; });
+            },
+            10s))
+            << "the splash screen did not show";
         EXPECT_TRUE(WaitFor(
             [&] {
                 std::istringstream ids(FServer.Run("xdotool search --onlyvisible --class tinkola"));

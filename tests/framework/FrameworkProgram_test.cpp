@@ -160,6 +160,8 @@ TEST_F(FrameworkProgram, StartsShowsAndSavesOnClose)
                            &code);
     EXPECT_EQ(code, 0);
     EXPECT_TRUE(Has(lines, "init 1 show 1 splash 1"));
+    // The splash made at the start shows once the window was shown, above it.
+    EXPECT_TRUE(Has(lines, "splash shown, window visible 1"));
     EXPECT_TRUE(Has(lines, "exposed"));
     EXPECT_TRUE(Has(lines, "maximized 0"));
     // The start file is written before the window's closeEvent runs.

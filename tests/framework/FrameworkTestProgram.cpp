@@ -4,7 +4,8 @@
 // window constructor's last step. What happens is printed on standard output,
 // one line each:
 //   "load", "save", "batch", "newinstance <parameters joined by |>",
-//   "init <0/1> show <0/1> splash <0/1>", "maximized <0/1>", "exposed <ms since start>",
+//   "init <0/1> show <0/1> splash <0/1>", "splash shown, window visible <0/1>",
+//   "maximized <0/1>", "exposed <ms since start>",
 //   "closeevent start=<0/1>", "end <exit code>".
 // Environment switches: TK_PROG_SINGLE=1 (one instance only), TK_PROG_HEIGHT
 // (window height), TK_PROG_AUTOSAVE=1, TK_PROG_SPLASH=1 (a splash picture),
@@ -118,6 +119,8 @@ protected:
     {
         if (AEvent->type() == QEvent::Expose && AWatched == FForm.windowHandle() && FForm.windowHandle()->isExposed())
             FForm.Exposed();
+        if (AEvent->type() == QEvent::Show && AWatched == CurrentSplash())
+            Say("splash shown, window visible " + std::to_string(FForm.isVisible()));
         return false;
     }
 

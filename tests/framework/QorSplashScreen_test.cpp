@@ -7,6 +7,8 @@
 #include <QScreen>
 #include <QTest>
 #include <QTimer>
+#include <QWidget>
+#include <memory>
 #include <gtest/gtest.h>
 
 namespace {
@@ -119,6 +121,106 @@ TEST_F(SplashScreen, LookAndPlace)
         splash->close();
         EXPECT_TRUE(Gone(splash)) << c.name;
     }
+}
+
+// A splash asked for while its main window is still being built shows once
+// that window was shown, on the next pass of the event loop, not before: the
+// window is already visible when the splash shows, and the splash's time
+// starts then.
+TEST_F(SplashScreen, WaitsForItsMainWindow)
+{
+    QPixmap picture(120, 80);
+    picture.fill(Qt::green);
+    QWidget window;
+    window.resize(200, 150);
+    bool windowShownFirst = false;
+    struct TShowWatch : QObject {
+        QWidget* Window = nullptr;
+        bool* ShownFirst = nullptr;
+        bool eventFilter(QObject*, QEvent* AEvent) override
+        {
+            if (AEvent->type() == QEvent::Show)
+                *ShownFirst = Window->isVisible();
+            return false;
+        }
+    } watch;
+    watch.Window = &window;
+    watch.ShownFirst = &windowShownFirst;
+
+    ShowSplashPicture(picture, 2500, &window);
+    QPointer<TSplashScreen> splash = CurrentSplash();
+    ASSERT_TRUE(splash);
+    splash->installEventFilter(&watch);
+    EXPECT_FALSE(splash->isVisible());
+    EXPECT_FALSE(splash->Timer()->isActive());
+    // Another call meanwhile neither shows it nor makes a second one.
+    ShowSplashPicture(picture, 2500);
+    EXPECT_EQ(CurrentSplash(), splash.data());
+    QTest::qWait(20);
+    EXPECT_FALSE(splash->isVisible());
+
+    window.show();
+    EXPECT_FALSE(splash->isVisible());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return splash && splash->isVisible(); }, 2000));
+    ASSERT_TRUE(splash);
+    EXPECT_TRUE(windowShownFirst);
+    EXPECT_TRUE(splash->Timer()->isActive());
+    EXPECT_EQ(splash->Timer()->interval(), 500);
+    EXPECT_EQ(splash->TickCount(), 0);
+    // Hidden and shown again, the window leaves the splash as it is.
+    window.hide();
+    window.show();
+    QTest::qWait(20);
+    EXPECT_TRUE(splash->isVisible());
+    EXPECT_EQ(splash->TickCount(), 0);
+    splash->removeEventFilter(&watch);
+    splash->close();
+    EXPECT_TRUE(Gone(splash));
+}
+
+// A window shown and hidden again before the loop came round keeps its
+// splash waiting for the next show.
+TEST_F(SplashScreen, WaitsAgainForAWindowHiddenAtOnce)
+{
+    QPixmap picture(120, 80);
+    QWidget window;
+    ShowSplashPicture(picture, 2500, &window);
+    QPointer<TSplashScreen> splash = CurrentSplash();
+    ASSERT_TRUE(splash);
+    window.show();
+    window.hide();
+    QTest::qWait(20);
+    EXPECT_FALSE(splash->isVisible());
+    window.show();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return splash && splash->isVisible(); }, 2000));
+}
+
+TEST_F(SplashScreen, MainWindowAlreadyShownOrGone)
+{
+    QPixmap picture(120, 80);
+    picture.fill(Qt::green);
+    {
+        QWidget window;
+        window.show();
+        ShowSplashPicture(picture, 2500, &window);
+        QPointer<TSplashScreen> splash = CurrentSplash();
+        ASSERT_TRUE(splash);
+        EXPECT_TRUE(splash->isVisible());
+        EXPECT_TRUE(splash->Timer()->isActive());
+        splash->close();
+        EXPECT_TRUE(Gone(splash));
+    }
+    // A window that goes away unshown takes its waiting splash along; the
+    // next splash is a new one.
+    auto window = std::make_unique<QWidget>();
+    ShowSplashPicture(picture, 2500, window.get());
+    QPointer<TSplashScreen> waiting = CurrentSplash();
+    ASSERT_TRUE(waiting);
+    window.reset();
+    EXPECT_TRUE(Gone(waiting));
+    ShowSplashPicture(picture, 2500);
+    ASSERT_TRUE(CurrentSplash());
+    EXPECT_TRUE(CurrentSplash()->isVisible());
 }
 
 } // namespace
