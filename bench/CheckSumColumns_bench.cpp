@@ -12,7 +12,7 @@
 // host's command adds them (with the search's progress window), while a
 // 10 ms timer of the UI thread measures the longest gap between its ticks
 // until the checksums are read. No reference: the goal is a bound, at most
-// 200 ms without an answer.
+// 200 ms without an answer. The argument "stall" runs this row alone.
 
 #include "BenchLimits.h"
 #include "FileListView.h"
@@ -244,6 +244,8 @@ int main(int argc, char** argv)
                     "goal 200 ms %s\n",
                     (std::to_string(files) + " files added, CRC32B").c_str(), static_cast<long long>(longest), wall,
                     longest <= 200 ? "met" : "NOT met");
+        if (argc > 1 && std::string(argv[1]) == "stall")
+            return 0;
     }
     double small = 0, many = 0, large = 0, million = 0;
     Compare("20,000 files of 0-100 B", 20000, 0, 100, 5, small);
