@@ -94,6 +94,8 @@ private:
 // without the line edit's signals: no OnChange, and the spin box does not
 // read and check the text again. For the window's own writes of every field,
 // which its change handlers would ignore (a live pick writes 23 fields per move).
+// Such a write is a shown value (TValueLineEdit::ShowValue): while the field
+// paints it, the line edit holds the text without laying it out.
 class TQuietFieldWrite {
 public:
     explicit TQuietFieldWrite(TValueSpinEdit& AField) : FField(AField) { ++FField.FQuiet; }

@@ -321,7 +321,9 @@ std::optional<TValueLineEdit::TOwnPaint> TValueLineEdit::OwnPaintOf(const QStrin
     // The line edit aligns by its text's direction, not the widget's: a text
     // of the table's characters is left to right.
     const Qt::Alignment visual = QStyle::visualAlignment(Qt::LeftToRight, look.Alignment);
-    result.Table = GlyphsOf(look.Font);
+    // The table of the last own paint is that of this look's font (the look
+    // is the line edit's last paint's, which set it back).
+    result.Table = FOwnTable ? FOwnTable : GlyphsOf(look.Font);
     TValueFieldGlyphs& table = *result.Table;
     const auto place = [&](const QString& AShown, TTextGlyphs* AGlyphs, TTextPlace* APlace) {
         std::optional<TTextGlyphs> glyphs = GlyphsOfText(table, AShown);
@@ -454,6 +456,7 @@ void TValueLineEdit::paintEvent(QPaintEvent* AEvent)
     EndValueOnly();
     QLineEdit::paintEvent(AEvent);
     FQtLook = CurrentLook();
+    FOwnTable.reset();
     FQtText = text();
     FQtTextPlain = TPlain::Unknown;
     FLastPaintOwn = false;

@@ -23,7 +23,7 @@
 //
 // A value written with ShowValue, while the field paints its text itself,
 // does not make the line edit lay out the text: the line edit holds it
-// (text() and its signals are as ever) but shows nothing of its own
+// (text() and its validation are as ever) but shows nothing of its own
 // (NoEcho), and the field paints it. The field is a plain line edit again
 // (its echo and input method hints as before) at the first event that is
 // not a paint, hover, move or timer (focus, keys, clicks, menus, input
