@@ -136,8 +136,14 @@ void PrefaultForWriting(void* APlace, size_t ABytes)
     const auto page = static_cast<uintptr_t>(sysconf(_SC_PAGESIZE));
     const auto first = (reinterpret_cast<uintptr_t>(APlace) + page - 1) & ~(page - 1);
     const auto end = (reinterpret_cast<uintptr_t>(APlace) + ABytes) & ~(page - 1);
-    if (end > first)
-        (void)madvise(reinterpret_cast<void*>(first), end - first, MADV_POPULATE_WRITE);
+    if (end <= first)
+        return;
+    constexpr uintptr_t kHuge = uintptr_t{2} << 20;
+    const uintptr_t hugeFirst = (first + kHuge - 1) & ~(kHuge - 1);
+    const uintptr_t hugeEnd = end & ~(kHuge - 1);
+    if (hugeEnd > hugeFirst)
+        (void)madvise(reinterpret_cast<void*>(hugeFirst), hugeEnd - hugeFirst, MADV_HUGEPAGE);
+    (void)madvise(reinterpret_cast<void*>(first), end - first, MADV_POPULATE_WRITE);
 }
 
 // Grows an array whose end is reached as push_back would (to twice its

@@ -14,6 +14,9 @@
 
 #include "LargeArrayAllocator.h"
 
+#include <sys/mman.h>
+
+#include <algorithm>
 #include <compare>
 #include <cstddef>
 #include <cstdint>
@@ -239,37 +242,94 @@ private:
             blocks_.pop_back();
         }
     }
-    // A block of large elements is its own mapping, its pages faulted in
-    // with one call (MAP_POPULATE) instead of one fault per page as the
-    // elements are first written: on a virtual machine each fault costs
-    // more than making the elements on its page, and a new process has no
-    // freed memory to reuse. Smaller blocks come from the heap.
+    // Blocks of large elements come from mappings of their own, their pages
+    // faulted in with one call per block instead of one fault per page as
+    // the elements are first written: on a virtual machine each fault, and
+    // each first touch of a page, costs more than making the elements on
+    // it, and a new process has no freed memory to reuse. The first block is
+    // a mapping of its own, so a short list costs no more than that block;
+    // the later ones are carved in turn from runs of about 8 MiB, aligned
+    // and marked for huge pages, where one page of 2 MiB stands for 512
+    // small ones. Blocks go in the reverse order they came in: the last
+    // block of a run hands its pages back, the first one unmaps the run.
+    // Smaller blocks come from the heap.
     static constexpr size_t kBlockBytes = BlockSize * sizeof(T);
     static constexpr bool kMappedBlocks = kBlockBytes >= (size_t{256} << 10) && alignof(T) <= 4096;
-    static T* newBlock()
+    static constexpr size_t kHugePage = size_t{2} << 20;
+    static constexpr size_t kRunBlocks = std::max<size_t>(1, (size_t{8} << 20) / kBlockBytes);
+    struct TRun {
+        char* Place = nullptr;
+        size_t Bytes = 0;
+        size_t FirstBlock = 0;
+        size_t Blocks = 0;
+    };
+    static char* mapRun(size_t ABytes, bool AHuge)
+    {
+        const size_t extra = AHuge ? kHugePage : 0;
+        void* raw = mmap(nullptr, ABytes + extra, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (raw == MAP_FAILED)
+            throw std::bad_alloc();
+        auto* place = static_cast<char*>(raw);
+        if (AHuge) {
+            // Keep the aligned part only.
+            const auto at = reinterpret_cast<uintptr_t>(raw);
+            place = reinterpret_cast<char*>((at + kHugePage - 1) & ~(kHugePage - 1));
+            const auto head = static_cast<size_t>(place - static_cast<char*>(raw));
+            if (head > 0)
+                munmap(raw, head);
+            if (extra - head > 0)
+                munmap(place + ABytes, extra - head);
+#ifdef MADV_HUGEPAGE
+            (void)madvise(place, ABytes, MADV_HUGEPAGE);
+#endif
+        }
+        return place;
+    }
+    T* newBlock()
     {
         if constexpr (kMappedBlocks) {
-            void* place = mmap(nullptr, kBlockBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE,
-                               -1, 0);
-            if (place == MAP_FAILED)
-                throw std::bad_alloc();
-            return static_cast<T*>(place);
+            const size_t index = blocks_.size();
+            if (runs_.empty() || index >= runs_.back().FirstBlock + runs_.back().Blocks) {
+                const bool first = runs_.empty();
+                const size_t blocks = first ? 1 : kRunBlocks;
+                const size_t bytes = first ? kBlockBytes : (blocks * kBlockBytes + kHugePage - 1) / kHugePage * kHugePage;
+                runs_.reserve(runs_.size() + 1);
+                runs_.push_back({mapRun(bytes, !first), bytes, index, blocks});
+            }
+            const TRun& run = runs_.back();
+            char* block = run.Place + (index - run.FirstBlock) * kBlockBytes;
+#ifdef MADV_POPULATE_WRITE
+            // Without it (an older kernel) the pages fault in as they are written.
+            (void)madvise(block, kBlockBytes, MADV_POPULATE_WRITE);
+#endif
+            return reinterpret_cast<T*>(block);
         } else {
             return static_cast<T*>(::operator new(kBlockBytes, std::align_val_t(alignof(T))));
         }
     }
-    static void freeBlock(T* ABlock) noexcept
+    // Frees the last block (ABlock is blocks_.back()).
+    void freeBlock(T* ABlock) noexcept
     {
-        if constexpr (kMappedBlocks)
-            munmap(ABlock, kBlockBytes);
-        else
+        if constexpr (kMappedBlocks) {
+            const size_t index = blocks_.size() - 1;
+            const TRun& run = runs_.back();
+            if (index == run.FirstBlock) {
+                munmap(run.Place, run.Bytes);
+                runs_.pop_back();
+            } else {
+                (void)madvise(ABlock, kBlockBytes, MADV_DONTNEED);
+            }
+        } else {
             ::operator delete(ABlock, std::align_val_t(alignof(T)));
+        }
     }
     size_t slotOf(size_t AIndex) const { return order_.empty() ? AIndex : order_[AIndex]; }
     T& slot(size_t ASlot) { return blocks_[ASlot / BlockSize][ASlot % BlockSize]; }
     const T& slot(size_t ASlot) const { return blocks_[ASlot / BlockSize][ASlot % BlockSize]; }
 
     std::vector<T*> blocks_;
+    // The mappings the blocks lie in (mapped blocks only), in block order.
+    std::vector<TRun> runs_;
     // Where the element of each position lies; empty while they lie in order.
     TLargeArray<uint32_t> order_;
     size_t size_ = 0;

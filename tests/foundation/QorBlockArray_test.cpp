@@ -110,3 +110,39 @@ TEST(TBlockArray, AppendDefaultGivesTheInitialisedElementInUsedPlaces)
     EXPECT_EQ(array.size(), 5010u);
     EXPECT_EQ(array[9].Number, 9);
 }
+
+// Large elements over many mapped blocks: growing, cutting far down (which
+// hands blocks and whole mappings back) and growing again keeps every value
+// and place, and a cleared array grows anew.
+TEST(TBlockArray, LargeElementsSurviveCuttingDownAndGrowingAgain)
+{
+    TBlockArray<TInitialised> array;
+    const auto fill = [&](size_t AFrom, size_t ATo) {
+        for (size_t i = AFrom; i < ATo; ++i) {
+            TInitialised& element = array.AppendDefault();
+            element.Number = static_cast<int32_t>(i);
+            element.Bytes[199] = static_cast<char>(i % 127);
+        }
+    };
+    const auto check = [&](size_t ACount) {
+        ASSERT_EQ(array.size(), ACount);
+        for (size_t i = 0; i < ACount; ++i) {
+            ASSERT_EQ(array[i].Number, static_cast<int32_t>(i));
+            ASSERT_EQ(array[i].Bytes[199], static_cast<char>(i % 127));
+            ASSERT_EQ(array[i].Value, 0.5);
+        }
+    };
+    fill(0, 40000);
+    const TInitialised* first = &array[0];
+    const TInitialised* kept = &array[2999];
+    check(40000);
+    array.resize(3000);
+    check(3000);
+    fill(3000, 40000);
+    check(40000);
+    EXPECT_EQ(&array[0], first);
+    EXPECT_EQ(&array[2999], kept);
+    array.clear();
+    fill(0, 20000);
+    check(20000);
+}
