@@ -310,6 +310,41 @@ void SortPackedInto(uint64_t* AFrom, uint64_t* ATo, size_t ACount, unsigned ABit
         SortPackedInPlace(ATo + starts[bucket], AFrom + starts[bucket], histogram[bucket] - starts[bucket], shift);
 }
 
+// Sorts APacked[0, ACount) (numbers below 2^ABits; AHighest counts their
+// bits ABits - 8 and up when ABits > 8) and writes the low bits
+// APositionMask keeps of each, in order, to AOrder. Each part is read back
+// for its positions while it is still in the caches.
+void SortPackedToPositions(uint64_t* APacked, uint64_t* AScratch, size_t ACount, unsigned ABits,
+                           std::array<uint32_t, 256> AHighest, uint64_t APositionMask, int32_t* AOrder)
+{
+    const auto positionsOf = [&](const uint64_t* ASorted, size_t AAt, size_t APartCount) {
+        for (size_t i = 0; i < APartCount; ++i)
+            AOrder[AAt + i] = static_cast<int32_t>(ASorted[i] & APositionMask);
+    };
+    if (ACount <= kCacheSizedKeys || ABits <= 8) {
+        positionsOf(SortPackedFromLowest(APacked, AScratch, ACount, ABits), 0, ACount);
+        return;
+    }
+    const unsigned shift = ABits - 8;
+    CountsToStarts(AHighest);
+    const std::array<uint32_t, 256> starts = AHighest;
+    for (size_t i = 0; i < ACount; ++i)
+        AScratch[AHighest[(APacked[i] >> shift) & 0xFF]++] = APacked[i];
+    // AHighest now holds where each part ends.
+    for (size_t bucket = 0; bucket < 256; ++bucket) {
+        const size_t at = starts[bucket];
+        const size_t count = AHighest[bucket] - at;
+        if (count == 0)
+            continue;
+        if (count <= kCacheSizedKeys || shift <= 8) {
+            positionsOf(SortPackedFromLowest(AScratch + at, APacked + at, count, shift), at, count);
+        } else {
+            SortPackedInPlace(AScratch + at, APacked + at, count, shift);
+            positionsOf(AScratch + at, at, count);
+        }
+    }
+}
+
 // Byte ADigit of a record's prefix (0 the lowest of Tail, the last the
 // highest of High), reversed for a descending sort.
 constexpr size_t kPrefixDigits = kPrefixBytes;
@@ -404,6 +439,25 @@ template <typename TEntries> TLargeArray<int32_t> OrderOf(const TEntries& AEntri
     return order;
 }
 
+// Asks for the line of the number key cache the key pass writes, in the item
+// kFetchAhead places further in memory. The pass runs straight through each
+// block of the store's array, but the hardware fetches ahead only inside a
+// 4 KiB page (some 14 items), so at millions of items, which are not in the
+// caches, nearly every item would wait for memory. Near a block's end the
+// address lies past the block: a prefetch ignores an address it cannot
+// reach, and the next block's first items are simply not fetched ahead.
+// (A text key lies elsewhere for each kind, so text passes fetch nothing.)
+constexpr size_t kFetchAhead = 16;
+void FetchKeyCacheAhead(const TFileListViewItem& AItem, TFileListViewSortKeyType AKeyType)
+{
+    if (AKeyType == TFileListViewSortKeyType::Text)
+        return;
+    const void* field = AKeyType == TFileListViewSortKeyType::Integer ? static_cast<const void*>(&AItem.SortInt)
+                                                                       : static_cast<const void*>(&AItem.SortFloat);
+    __builtin_prefetch(
+        reinterpret_cast<const void*>(reinterpret_cast<uintptr_t>(field) + kFetchAhead * sizeof(TFileListViewItem)), 1);
+}
+
 // The keys of every item, each into its key cache and to AOnKey (the
 // position and the key, in no particular order of positions; a text key views memory that stays put
 // until the items change). A text key that is a field of the item or its
@@ -434,6 +488,7 @@ bool RunKeyPass(TFileListViewStore& AStore, const TFileListViewColumnKind& AKind
     // scattered over memory, and reading them in position order would cost
     // a cache and TLB miss per item.
     AStore.EditItemsInMemoryOrder([&](int32_t i, TFileListViewItem& item) {
+        FetchKeyCacheAhead(item, AKind.KeyType);
         TFileListViewSortKey key = AKind.SortKey(AStore, item, ACustomIndex, item.SortText);
         switch (AKind.KeyType) {
         case TFileListViewSortKeyType::Text:
@@ -544,20 +599,23 @@ TLargeArray<int32_t> SortNumbers(TFileListViewStore& AStore, const TFileListView
             // different, is the stable order, and sorting eight bytes per item
             // moves half of what key and position side by side would.
             TLargeArray<uint64_t> packed(count);
+            const unsigned bits = positionBits + keyBits;
+            const unsigned highestShift = bits > 8 ? bits - 8 : 0;
+            std::array<uint32_t, 256> highest{};
             for (size_t i = 0; i < count; ++i) {
                 const TSortEntry<Key>& entry = entries[i];
-                packed[i] = (((RadixKeyOf(entry.KeyValue) ^ flip) - lowest) << positionBits) |
-                            static_cast<uint64_t>(entry.Position);
+                const uint64_t number = (((RadixKeyOf(entry.KeyValue) ^ flip) - lowest) << positionBits) |
+                                        static_cast<uint64_t>(entry.Position);
+                packed[i] = number;
+                ++highest[(number >> highestShift) & 0xFF];
             }
             entries = {};
+            TLargeArray<int32_t> order(count);
             {
                 TLargeArray<uint64_t> scratch(count);
-                SortPackedInPlace(packed.data(), scratch.data(), count, positionBits + keyBits);
+                SortPackedToPositions(packed.data(), scratch.data(), count, bits, highest,
+                                      (uint64_t{1} << positionBits) - 1, order.data());
             }
-            const uint64_t positionMask = (uint64_t{1} << positionBits) - 1;
-            TLargeArray<int32_t> order(count);
-            for (size_t i = 0; i < count; ++i)
-                order[i] = static_cast<int32_t>(packed[i] & positionMask);
             return order;
         }
         // Keys too far apart to share a number with the position: key and

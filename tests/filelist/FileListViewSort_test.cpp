@@ -351,6 +351,8 @@ TEST(FileListViewSort, LargeStableNumberSortsKeepTheStableOrder)
     };
     const Case cases[] = {
         {"few values, mostly ties", {0, 1, 2, 5, 5, 5, 5, 5, 5, 5}, {}},
+        {"one far value over close ones", {0, 1, 2, 3, int64_t{1} << 40}, {}},
+        {"one value nearly everywhere", {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1 << 20, int64_t{1} << 40}, {}},
         {"key and position fill 64 bits", {-kHalfSpan, kHalfSpan - 1, 0, 17, -3, kHalfSpan - 2}, {}},
         {"one bit too many", {-kHalfSpan, kHalfSpan, 0, 17}, {}},
         {"zeroes and the smallest numbers", {}, {0.0, -0.0, tiny, -tiny, 2 * tiny}},
