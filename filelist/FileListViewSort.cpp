@@ -216,6 +216,135 @@ void RadixSort(TLargeArray<TRadixEntry>& AEntries, bool APositionsFirst = false)
     }
 }
 
+// Keys of at most this many packed numbers are sorted byte by byte from
+// the lowest: their passes stay inside the caches.
+constexpr size_t kCacheSizedKeys = 32768;
+
+// An LSD radix sort of AFrom[0, ACount) by the bits 0 to ABits - 1, passing
+// between AFrom and AOther (bytes that every number shares are passed over);
+// the array that holds the result.
+uint64_t* SortPackedFromLowest(uint64_t* AFrom, uint64_t* AOther, size_t ACount, unsigned ABits)
+{
+    constexpr size_t kMaxDigits = 8;
+    const size_t digits = (ABits + 7) / 8;
+    std::array<std::array<uint32_t, 256>, kMaxDigits> counts;
+    for (size_t digit = 0; digit < digits; ++digit)
+        counts[digit].fill(0);
+    for (size_t i = 0; i < ACount; ++i)
+        for (size_t digit = 0; digit < digits; ++digit)
+            ++counts[digit][(AFrom[i] >> (8 * digit)) & 0xFF];
+    for (size_t digit = 0; digit < digits; ++digit) {
+        std::array<uint32_t, 256>& histogram = counts[digit];
+        if (histogram[(AFrom[0] >> (8 * digit)) & 0xFF] == ACount)
+            continue;
+        CountsToStarts(histogram);
+        for (size_t i = 0; i < ACount; ++i)
+            AOther[histogram[(AFrom[i] >> (8 * digit)) & 0xFF]++] = AFrom[i];
+        std::swap(AFrom, AOther);
+    }
+    return AFrom;
+}
+
+void SortPackedInto(uint64_t* AFrom, uint64_t* ATo, size_t ACount, unsigned ABits);
+
+// Sorts AData[0, ACount) by the bits 0 to ABits - 1 (the higher ones are
+// equal), with AScratch of the same size. A part too large for the caches is
+// first split by its highest byte (each part keeps its numbers' order) and
+// each part is sorted on its own: byte-by-byte passes over millions of
+// numbers would each scatter over megabytes, and the time per number would
+// grow with the count.
+void SortPackedInPlace(uint64_t* AData, uint64_t* AScratch, size_t ACount, unsigned ABits)
+{
+    if (ACount < 2 || ABits == 0)
+        return;
+    if (ACount <= kCacheSizedKeys || ABits <= 8) {
+        if (SortPackedFromLowest(AData, AScratch, ACount, ABits) != AData)
+            std::copy(AScratch, AScratch + ACount, AData);
+        return;
+    }
+    const unsigned shift = ABits - 8;
+    std::array<uint32_t, 256> histogram{};
+    for (size_t i = 0; i < ACount; ++i)
+        ++histogram[(AData[i] >> shift) & 0xFF];
+    if (histogram[(AData[0] >> shift) & 0xFF] == ACount) {
+        SortPackedInPlace(AData, AScratch, ACount, shift);
+        return;
+    }
+    CountsToStarts(histogram);
+    const std::array<uint32_t, 256> starts = histogram;
+    for (size_t i = 0; i < ACount; ++i)
+        AScratch[histogram[(AData[i] >> shift) & 0xFF]++] = AData[i];
+    // histogram now holds where each part ends.
+    for (size_t bucket = 0; bucket < 256; ++bucket)
+        SortPackedInto(AScratch + starts[bucket], AData + starts[bucket], histogram[bucket] - starts[bucket], shift);
+}
+
+// As SortPackedInPlace, with the numbers in AFrom and the result in ATo
+// (AFrom is the scratch).
+void SortPackedInto(uint64_t* AFrom, uint64_t* ATo, size_t ACount, unsigned ABits)
+{
+    if (ACount == 0)
+        return;
+    if (ACount == 1 || ABits == 0) {
+        std::copy(AFrom, AFrom + ACount, ATo);
+        return;
+    }
+    if (ACount <= kCacheSizedKeys || ABits <= 8) {
+        if (SortPackedFromLowest(AFrom, ATo, ACount, ABits) != ATo)
+            std::copy(AFrom, AFrom + ACount, ATo);
+        return;
+    }
+    const unsigned shift = ABits - 8;
+    std::array<uint32_t, 256> histogram{};
+    for (size_t i = 0; i < ACount; ++i)
+        ++histogram[(AFrom[i] >> shift) & 0xFF];
+    if (histogram[(AFrom[0] >> shift) & 0xFF] == ACount) {
+        SortPackedInto(AFrom, ATo, ACount, shift);
+        return;
+    }
+    CountsToStarts(histogram);
+    const std::array<uint32_t, 256> starts = histogram;
+    for (size_t i = 0; i < ACount; ++i)
+        ATo[histogram[(AFrom[i] >> shift) & 0xFF]++] = AFrom[i];
+    for (size_t bucket = 0; bucket < 256; ++bucket)
+        SortPackedInPlace(ATo + starts[bucket], AFrom + starts[bucket], histogram[bucket] - starts[bucket], shift);
+}
+
+// Sorts APacked[0, ACount) (numbers below 2^ABits; AHighest counts their
+// bits ABits - 8 and up when ABits > 8) and writes the low bits
+// APositionMask keeps of each, in order, to AOrder. Each part is read back
+// for its positions while it is still in the caches.
+void SortPackedToPositions(uint64_t* APacked, uint64_t* AScratch, size_t ACount, unsigned ABits,
+                           std::array<uint32_t, 256> AHighest, uint64_t APositionMask, int32_t* AOrder)
+{
+    const auto positionsOf = [&](const uint64_t* ASorted, size_t AAt, size_t APartCount) {
+        for (size_t i = 0; i < APartCount; ++i)
+            AOrder[AAt + i] = static_cast<int32_t>(ASorted[i] & APositionMask);
+    };
+    if (ACount <= kCacheSizedKeys || ABits <= 8) {
+        positionsOf(SortPackedFromLowest(APacked, AScratch, ACount, ABits), 0, ACount);
+        return;
+    }
+    const unsigned shift = ABits - 8;
+    CountsToStarts(AHighest);
+    const std::array<uint32_t, 256> starts = AHighest;
+    for (size_t i = 0; i < ACount; ++i)
+        AScratch[AHighest[(APacked[i] >> shift) & 0xFF]++] = APacked[i];
+    // AHighest now holds where each part ends.
+    for (size_t bucket = 0; bucket < 256; ++bucket) {
+        const size_t at = starts[bucket];
+        const size_t count = AHighest[bucket] - at;
+        if (count == 0)
+            continue;
+        if (count <= kCacheSizedKeys || shift <= 8) {
+            positionsOf(SortPackedFromLowest(AScratch + at, APacked + at, count, shift), at, count);
+        } else {
+            SortPackedInPlace(AScratch + at, APacked + at, count, shift);
+            positionsOf(AScratch + at, at, count);
+        }
+    }
+}
+
 // Byte ADigit of a record's prefix (0 the lowest of Tail, the last the
 // highest of High), reversed for a descending sort.
 constexpr size_t kPrefixDigits = kPrefixBytes;
@@ -310,6 +439,25 @@ template <typename TEntries> TLargeArray<int32_t> OrderOf(const TEntries& AEntri
     return order;
 }
 
+// Asks for the line of the number key cache the key pass writes, in the item
+// kFetchAhead places further in memory. The pass runs straight through each
+// block of the store's array, but the hardware fetches ahead only inside a
+// 4 KiB page (some 14 items), so at millions of items, which are not in the
+// caches, nearly every item would wait for memory. Near a block's end the
+// address lies past the block: a prefetch ignores an address it cannot
+// reach, and the next block's first items are simply not fetched ahead.
+// (A text key lies elsewhere for each kind, so text passes fetch nothing.)
+constexpr size_t kFetchAhead = 16;
+void FetchKeyCacheAhead(const TFileListViewItem& AItem, TFileListViewSortKeyType AKeyType)
+{
+    if (AKeyType == TFileListViewSortKeyType::Text)
+        return;
+    const void* field = AKeyType == TFileListViewSortKeyType::Integer ? static_cast<const void*>(&AItem.SortInt)
+                                                                       : static_cast<const void*>(&AItem.SortFloat);
+    __builtin_prefetch(
+        reinterpret_cast<const void*>(reinterpret_cast<uintptr_t>(field) + kFetchAhead * sizeof(TFileListViewItem)), 1);
+}
+
 // The keys of every item, each into its key cache and to AOnKey (the
 // position and the key, in no particular order of positions; a text key views memory that stays put
 // until the items change). A text key that is a field of the item or its
@@ -340,6 +488,7 @@ bool RunKeyPass(TFileListViewStore& AStore, const TFileListViewColumnKind& AKind
     // scattered over memory, and reading them in position order would cost
     // a cache and TLB miss per item.
     AStore.EditItemsInMemoryOrder([&](int32_t i, const TFileListViewItem& item, TFileListViewItemFields& fields) {
+        FetchKeyCacheAhead(item, AKind.KeyType);
         TFileListViewSortKey key = AKind.SortKey(AStore, item, ACustomIndex, fields.SortText);
         switch (AKind.KeyType) {
         case TFileListViewSortKeyType::Text:
@@ -413,29 +562,69 @@ TLargeArray<int32_t> SortNumbers(TFileListViewStore& AStore, const TFileListView
                       bool AAscending, bool AStable)
 {
     // The keys arrive in memory order, which after an earlier sort is not
-    // the order of the positions.
+    // the order of the positions. The lowest and highest radix key (reversed
+    // for a descending sort) say how many bits the keys differ in.
     const bool inOrder = AStore.Items.InPlace();
+    const uint64_t flip = AAscending ? 0 : ~uint64_t{0};
     TLargeArray<TSortEntry<Key>> entries;
     entries.reserve(static_cast<size_t>(AStore.GetItemCount()));
+    bool numbersOnly = true;
+    uint64_t lowest = ~uint64_t{0};
+    uint64_t highest = 0;
     RunKeyPass(AStore, AKind, ACustomIndex, [&](int32_t APosition, const TFileListViewSortKey& AKey) {
+        Key key;
         if constexpr (std::is_same_v<Key, int64_t>)
-            entries.push_back({AKey.Int, APosition});
+            key = AKey.Int;
         else
-            entries.push_back({AKey.Float, APosition});
+            key = AKey.Float;
+        entries.push_back({key, APosition});
+        if (key != key) {
+            numbersOnly = false;
+            return;
+        }
+        const uint64_t radix = RadixKeyOf(key) ^ flip;
+        lowest = std::min(lowest, radix);
+        highest = std::max(highest, radix);
     });
     // A NaN compares neither way, so only the quicksort's own scans say
-    // where it ends; every other stable order is one order, which the radix
-    // sort finds in linear time (putting the entries in position order first
-    // when they are not).
-    const bool numbersOnly = std::none_of(entries.begin(), entries.end(),
-                                          [](const TSortEntry<Key>& AEntry) { return AEntry.KeyValue != AEntry.KeyValue; });
+    // where it ends; every other stable order is one order, which a radix
+    // sort finds in linear time.
     if (AStable && numbersOnly) {
-        TLargeArray<TRadixEntry> radix;
-        radix.reserve(entries.size());
-        for (const TSortEntry<Key>& entry : entries) {
-            const uint64_t key = RadixKeyOf(entry.KeyValue);
-            radix.push_back({AAscending ? key : ~key, entry.Position});
+        const size_t count = entries.size();
+        const auto positionBits = static_cast<unsigned>(std::bit_width(count - 1));
+        const auto keyBits = static_cast<unsigned>(std::bit_width(highest - lowest));
+        if (positionBits + keyBits <= 64) {
+            // Key and position in one number (the key's offset above the
+            // lowest, then the position): the order of these numbers, all
+            // different, is the stable order, and sorting eight bytes per item
+            // moves half of what key and position side by side would.
+            TLargeArray<uint64_t> packed(count);
+            const unsigned bits = positionBits + keyBits;
+            const unsigned highestShift = bits > 8 ? bits - 8 : 0;
+            std::array<uint32_t, 256> highest{};
+            for (size_t i = 0; i < count; ++i) {
+                const TSortEntry<Key>& entry = entries[i];
+                const uint64_t number = (((RadixKeyOf(entry.KeyValue) ^ flip) - lowest) << positionBits) |
+                                        static_cast<uint64_t>(entry.Position);
+                packed[i] = number;
+                ++highest[(number >> highestShift) & 0xFF];
+            }
+            entries = {};
+            TLargeArray<int32_t> order(count);
+            {
+                TLargeArray<uint64_t> scratch(count);
+                SortPackedToPositions(packed.data(), scratch.data(), count, bits, highest,
+                                      (uint64_t{1} << positionBits) - 1, order.data());
+            }
+            return order;
         }
+        // Keys too far apart to share a number with the position: key and
+        // position side by side, put in the order of the positions first
+        // when they are not.
+        TLargeArray<TRadixEntry> radix;
+        radix.reserve(count);
+        for (const TSortEntry<Key>& entry : entries)
+            radix.push_back({RadixKeyOf(entry.KeyValue) ^ flip, entry.Position});
         entries = {};
         RadixSort(radix, !inOrder);
         return OrderOf(radix);

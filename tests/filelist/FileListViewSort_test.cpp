@@ -333,3 +333,63 @@ TEST(FileListViewSort, OrderMatchesTheQuicksortAndItsStablePass)
         }
     }
 }
+
+// Stable sorts of lists too large for one cache-sized pass (so the numbers are
+// first split by their highest bits, some parts again), from an order left by
+// an earlier sort: keys whose spread still leaves room for the position next
+// to them, up to the last bit, ties, -0 and 0, and keys just too far apart;
+// both directions give exactly the quicksort's stable order.
+TEST(FileListViewSort, LargeStableNumberSortsKeepTheStableOrder)
+{
+    constexpr int32_t kCount = 70000; // positions take 17 bits
+    constexpr int64_t kHalfSpan = int64_t{1} << 46;
+    const double tiny = std::numeric_limits<double>::denorm_min();
+    struct Case {
+        const char* Name;
+        std::vector<int64_t> Sizes;
+        std::vector<double> Durations;
+    };
+    const Case cases[] = {
+        {"few values, mostly ties", {0, 1, 2, 5, 5, 5, 5, 5, 5, 5}, {}},
+        {"one far value over close ones", {0, 1, 2, 3, int64_t{1} << 40}, {}},
+        {"one value nearly everywhere", {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1 << 20, int64_t{1} << 40}, {}},
+        {"key and position fill 64 bits", {-kHalfSpan, kHalfSpan - 1, 0, 17, -3, kHalfSpan - 2}, {}},
+        {"one bit too many", {-kHalfSpan, kHalfSpan, 0, 17}, {}},
+        {"zeroes and the smallest numbers", {}, {0.0, -0.0, tiny, -tiny, 2 * tiny}},
+        {"close dates", {}, {40000.0, 40000.0 + 1.0 / 1024, 40000.5, 40000.0 + 999.0 / 1024}},
+    };
+    for (const Case& c : cases) {
+        TFileListViewStore store;
+        std::mt19937 random(11);
+        const bool bySize = !c.Sizes.empty();
+        for (int32_t i = 0; i < kCount; ++i) {
+            const int32_t item = AddTestItem(store, "/m/" + std::to_string(random() % 1000000),
+                                             bySize ? c.Sizes[random() % c.Sizes.size()] : 0);
+            store.EditItem(item).ID = i;
+            AddTestAudio(store, item, "", "", bySize ? 0.0 : c.Durations[random() % c.Durations.size()]);
+        }
+        const C kind = bySize ? C::flvColSize : C::flvColAudioDuration;
+        for (const bool ascending : {true, false}) {
+            SortAscending(store, C::flvColName, 0); // the items now lie apart from their positions
+            const std::vector<int32_t> before = IDs(store);
+            std::vector<int32_t> order;
+            if (bySize) {
+                std::vector<int64_t> keys;
+                for (const TFileListViewItem& item : store.Items)
+                    keys.push_back(item.Size);
+                order = ReferenceOrder(keys, ascending, true, [](int64_t A, int64_t B) { return (A > B) - (A < B); });
+            } else {
+                std::vector<double> keys;
+                for (const TFileListViewItem& item : store.Items)
+                    keys.push_back(store.AudioInfos[static_cast<size_t>(item.AudioSlot)].DurationExact);
+                order = ReferenceOrder(keys, ascending, true,
+                                       [](double A, double B) { return A < B ? -1 : (A > B ? 1 : 0); });
+            }
+            std::vector<int32_t> expected;
+            for (const int32_t position : order)
+                expected.push_back(before[static_cast<size_t>(position)]);
+            SortByColumn(store, kind, 0, ascending);
+            EXPECT_EQ(IDs(store), expected) << c.Name << " ascending " << ascending;
+        }
+    }
+}
