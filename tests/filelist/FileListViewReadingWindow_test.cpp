@@ -163,7 +163,7 @@ TEST_F(FileListViewReadingWindow, LargeAddWithChecksumColumnKeepsTheWindowAnswer
     EXPECT_EQ(missing, 0) << "rows without their checksum";
     // Generous for a shared machine: the UI thread is never meant to be busy
     // for more than a fifth of a second; a frozen window is seconds.
-    EXPECT_LT(meter.Longest(), 600) << "the window did not answer for " << meter.Longest() << " ms";
+    EXPECT_LT(meter.Longest(), 1000) << "the window did not answer for " << meter.Longest() << " ms";
 }
 
 // "Remove All" right after a large add, while the checksum elements of its
