@@ -165,7 +165,9 @@ const TSortStep kSorts[] = {{"by size", C::flvColSize},
                             {"by name", C::flvColName},
                             {"by date, then by size", C::flvColSize, C::flvColDate}};
 
-// Seconds per item of each sort at ACount items (median of ARuns).
+// Seconds per item of each sort at ACount items (median of ARuns). A sort of
+// 10^5 takes a few milliseconds: enough runs that one slow run on a shared
+// machine does not decide the median.
 std::vector<double> SortingAt(int32_t ACount, int ARuns)
 {
     TFileListViewStore store;
@@ -228,9 +230,9 @@ int main(int argc, char** argv)
     const bool sortOnly = argc > 1 && std::strcmp(argv[1], "--sort") == 0;
     NamesAgainstProxy();
 
-    const std::vector<double> sortSmall = SortingAt(100000, 5);
+    const std::vector<double> sortSmall = SortingAt(100000, 11);
     if (!small) {
-        const std::vector<double> sortLarge = SortingAt(1000000, 3);
+        const std::vector<double> sortLarge = SortingAt(1000000, 7);
         for (size_t i = 0; i < std::size(kSorts); ++i)
             std::printf("Sorting %-21s: ours %.0f ns per item at 10^6, reference %.0f ns per item at 10^5, "
                         "ratio %.2f (goal: at most 1.4)\n",
