@@ -57,23 +57,8 @@ protected:
     void TearDown() override { LanguageStrings.SetLength(0); }
 
     // What a row shows in a column of the kind.
-    std::string Cell(int ARow, C AKind) const
-    {
-        for (int column = 0; column < list->model()->columnCount(); ++column) {
-            const int32_t info = list->Store.ShownColumns[static_cast<size_t>(column)];
-            if (list->Store.ColumnInfos[static_cast<size_t>(info)].ColumnType == AKind)
-                return list->model()->index(ARow, column).data().toString().toStdString();
-        }
-        return "(not shown)";
-    }
-
-    int RowOf(const std::string& AName) const
-    {
-        for (int row = 0; row < list->model()->rowCount(); ++row)
-            if (Cell(row, C::flvColName) == AName)
-                return row;
-        return -1;
-    }
+    std::string Cell(int ARow, C AKind) const { return filelisttest::CellText(*list, ARow, AKind); }
+    int RowOf(const std::string& AName) const { return filelisttest::RowOfName(*list, AName); }
 
     // Opens the columns dialog, checks the columns of the kinds with the
     // mouse and the space key, and confirms with OK.

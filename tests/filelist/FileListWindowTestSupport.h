@@ -1,6 +1,7 @@
 #pragma once
 // What the window tests do to a shown file list as its user does: pick an
-// entry of its popup menu, check columns in its columns dialog. A test that
+// entry of its popup menu, check columns in its columns dialog, read what its
+// rows show. A test that
 // wants mouse input through the window system defines
 // QTEST_QPA_MOUSE_HANDLING before including this.
 
@@ -18,6 +19,26 @@
 #include <vector>
 
 namespace filelisttest {
+
+// What a row shows in the column of the kind; "(not shown)" without one.
+inline std::string CellText(const TFileListView& AList, int ARow, TFileListViewColumnType AKind)
+{
+    for (int column = 0; column < AList.model()->columnCount(); ++column) {
+        const int32_t info = AList.Store.ShownColumns[static_cast<size_t>(column)];
+        if (AList.Store.ColumnInfos[static_cast<size_t>(info)].ColumnType == AKind)
+            return AList.model()->index(ARow, column).data().toString().toStdString();
+    }
+    return "(not shown)";
+}
+
+// The row whose name is AName, -1 when none shows it.
+inline int RowOfName(const TFileListView& AList, const std::string& AName)
+{
+    for (int row = 0; row < AList.model()->rowCount(); ++row)
+        if (CellText(AList, row, TFileListViewColumnType::flvColName) == AName)
+            return row;
+    return -1;
+}
 
 // Right-clicks the list at AAt (in its viewport) and picks the popup entry
 // whose caption starts with ACaption.
