@@ -458,51 +458,70 @@ void FetchKeyCacheAhead(const TFileListViewItem& AItem, TFileListViewSortKeyType
         reinterpret_cast<const void*>(reinterpret_cast<uintptr_t>(field) + kFetchAhead * sizeof(TFileListViewItem)), 1);
 }
 
-// The keys of every item, each into its key cache and to AOnKey (the
-// position and the key, in no particular order of positions; a text key views memory that stays put
-// until the items change). A text key that is a field of the item or its
-// info and compares upper-cased is compared in place (no copy); other text
-// keys live in SortText. True when the dynamic-content handler raised for
-// some item.
-template <class TOnKey>
-bool RunKeyPass(TFileListViewStore& AStore, const TFileListViewColumnKind& AKind, int32_t ACustomIndex,
-                const TOnKey& AOnKey)
+// What a key pass leaves besides the keys.
+struct TKeyPass {
+    // The dynamic-content handler raised for some item.
+    bool HandlerFailed = false;
+    // The position of the item each key came from, by the key's place in
+    // the order the keys arrived (slot); empty when that place is the
+    // position.
+    TLargeArray<uint32_t> SlotPositions;
+    size_t PositionAt(size_t ASlot) const
+    {
+        return SlotPositions.empty() ? ASlot : static_cast<size_t>(SlotPositions[ASlot]);
+    }
+};
+
+// The keys of every item, each into its key cache and to AOnKey(slot,
+// position, key): the items are read in memory order (slot), which after
+// an earlier sort is not the order of their positions, and a text key views
+// memory that stays put until the items change. AOnCount hears first how
+// many keys follow, one for each slot below it: a host's content handler
+// may add or remove items while the keys are fetched. A text key that is a
+// field of the item or its info and compares upper-cased is compared in
+// place (no copy); other text keys live in SortText.
+template <class TOnCount, class TOnKey>
+TKeyPass RunKeyPass(TFileListViewStore& AStore, const TFileListViewColumnKind& AKind, int32_t ACustomIndex,
+                    const TOnCount& AOnCount, const TOnKey& AOnKey)
 {
-    bool handlerFailed = false;
+    TKeyPass pass;
     if (!AKind.SortKey) {
         // The host's content: the handler may change the list, so the bound is
         // read anew each step and the keys are taken once every fetch is done.
         for (int32_t i = 0; i < AStore.GetItemCount(); ++i) {
-            std::string content = FetchDynamicContent(AStore, i, ACustomIndex, handlerFailed);
+            std::string content = FetchDynamicContent(AStore, i, ACustomIndex, pass.HandlerFailed);
             if (i < AStore.GetItemCount())
                 AStore.EditItem(i).SortText = std::move(content);
         }
+        AOnCount(static_cast<size_t>(AStore.GetItemCount()));
         for (int32_t i = 0; i < AStore.GetItemCount(); ++i) {
             TFileListViewSortKey key;
             key.Text = AStore.Items[static_cast<size_t>(i)].SortText;
-            AOnKey(i, key);
+            AOnKey(static_cast<size_t>(i), i, key);
         }
-        return handlerFailed;
+        return pass;
     }
     // In memory order: after an earlier sort the items' positions are
     // scattered over memory, and reading them in position order would cost
     // a cache and TLB miss per item.
-    AStore.EditItemsInMemoryOrder([&](int32_t i, const TFileListViewItem& item, TFileListViewItemFields& fields) {
-        FetchKeyCacheAhead(item, AKind.KeyType);
-        TFileListViewSortKey key = AKind.SortKey(AStore, item, ACustomIndex, fields.SortText);
+    pass.SlotPositions = AStore.ItemSlotPositions();
+    AOnCount(static_cast<size_t>(AStore.GetItemCount()));
+    AStore.EditItemsBySlot([&](size_t ASlot, const TFileListViewItem& AItem, TFileListViewItemFields& AFields) {
+        FetchKeyCacheAhead(AItem, AKind.KeyType);
+        TFileListViewSortKey key = AKind.SortKey(AStore, AItem, ACustomIndex, AFields.SortText);
         switch (AKind.KeyType) {
         case TFileListViewSortKeyType::Text:
-            if (!AKind.FoldCase && key.Text.data() != fields.SortText.data()) {
-                fields.SortText.assign(key.Text);
-                key.Text = fields.SortText;
+            if (!AKind.FoldCase && key.Text.data() != AFields.SortText.data()) {
+                AFields.SortText.assign(key.Text);
+                key.Text = AFields.SortText;
             }
             break;
-        case TFileListViewSortKeyType::Integer: fields.SortInt = key.Int; break;
-        case TFileListViewSortKeyType::Float: fields.SortFloat = key.Float; break;
+        case TFileListViewSortKeyType::Integer: AFields.SortInt = key.Int; break;
+        case TFileListViewSortKeyType::Float: AFields.SortFloat = key.Float; break;
         }
-        AOnKey(i, key);
+        AOnKey(ASlot, static_cast<int32_t>(pass.PositionAt(ASlot)), key);
     });
-    return false;
+    return pass;
 }
 
 template <bool AFold>
@@ -510,9 +529,13 @@ TLargeArray<int32_t> SortTexts(TFileListViewStore& AStore, const TFileListViewCo
                     bool AAscending, bool AStable)
 {
     // Each key goes to its position: the keys arrive in memory order.
-    TLargeArray<TTextRecord> records(static_cast<size_t>(AStore.GetItemCount()));
-    TLargeArray<std::string_view> texts(static_cast<size_t>(AStore.GetItemCount()));
-    RunKeyPass(AStore, AKind, ACustomIndex, [&](int32_t APosition, const TFileListViewSortKey& AKey) {
+    TLargeArray<TTextRecord> records;
+    TLargeArray<std::string_view> texts;
+    const auto sizeFor = [&](size_t ACount) {
+        records.resize(ACount);
+        texts.resize(ACount);
+    };
+    RunKeyPass(AStore, AKind, ACustomIndex, sizeFor, [&](size_t, int32_t APosition, const TFileListViewSortKey& AKey) {
         records[static_cast<size_t>(APosition)] = MakeTextRecord(AKey.Text, AFold, APosition);
         texts[static_cast<size_t>(APosition)] = AKey.Text;
     });
@@ -559,61 +582,65 @@ TLargeArray<int32_t> SortTexts(TFileListViewStore& AStore, const TFileListViewCo
 
 template <typename Key>
 TLargeArray<int32_t> SortNumbers(TFileListViewStore& AStore, const TFileListViewColumnKind& AKind, int32_t ACustomIndex,
-                      bool AAscending, bool AStable)
+                                 bool AAscending, bool AStable)
 {
-    // The keys arrive in memory order, which after an earlier sort is not
-    // the order of the positions. The lowest and highest radix key (reversed
-    // for a descending sort) say how many bits the keys differ in.
-    const bool inOrder = AStore.Items.InPlace();
+    // The keys arrive slot by slot, in memory order, which after an earlier
+    // sort is not the order of the positions. Each slot's key is kept as its
+    // eight bytes alone, in the slot's place (the positions are known apart,
+    // from the pass), and the packed numbers below take their places: eight
+    // bytes of scratch per item where key and position side by side, then
+    // packed apart, took twenty-four. The lowest and highest radix key
+    // (reversed for a descending sort) say how many bits the keys differ in.
     const uint64_t flip = AAscending ? 0 : ~uint64_t{0};
-    TLargeArray<TSortEntry<Key>> entries;
-    entries.reserve(static_cast<size_t>(AStore.GetItemCount()));
+    TLargeArray<uint64_t> keys;
     bool numbersOnly = true;
     uint64_t lowest = ~uint64_t{0};
     uint64_t highest = 0;
-    RunKeyPass(AStore, AKind, ACustomIndex, [&](int32_t APosition, const TFileListViewSortKey& AKey) {
-        Key key;
-        if constexpr (std::is_same_v<Key, int64_t>)
-            key = AKey.Int;
-        else
-            key = AKey.Float;
-        entries.push_back({key, APosition});
-        if (key != key) {
-            numbersOnly = false;
-            return;
-        }
-        const uint64_t radix = RadixKeyOf(key) ^ flip;
-        lowest = std::min(lowest, radix);
-        highest = std::max(highest, radix);
-    });
+    TKeyPass pass = RunKeyPass(
+        AStore, AKind, ACustomIndex, [&](size_t ACount) { keys.resize(ACount); },
+        [&](size_t ASlot, int32_t, const TFileListViewSortKey& AKey) {
+            Key key;
+            if constexpr (std::is_same_v<Key, int64_t>)
+                key = AKey.Int;
+            else
+                key = AKey.Float;
+            keys[ASlot] = std::bit_cast<uint64_t>(key);
+            if (key != key) {
+                numbersOnly = false;
+                return;
+            }
+            const uint64_t radix = RadixKeyOf(key) ^ flip;
+            lowest = std::min(lowest, radix);
+            highest = std::max(highest, radix);
+        });
+    const size_t count = keys.size();
+    const auto keyAt = [&keys](size_t ASlot) { return std::bit_cast<Key>(keys[ASlot]); };
     // A NaN compares neither way, so only the quicksort's own scans say
     // where it ends; every other stable order is one order, which a radix
     // sort finds in linear time.
     if (AStable && numbersOnly) {
-        const size_t count = entries.size();
         const auto positionBits = static_cast<unsigned>(std::bit_width(count - 1));
         const auto keyBits = static_cast<unsigned>(std::bit_width(highest - lowest));
         if (positionBits + keyBits <= 64) {
             // Key and position in one number (the key's offset above the
-            // lowest, then the position): the order of these numbers, all
-            // different, is the stable order, and sorting eight bytes per item
-            // moves half of what key and position side by side would.
-            TLargeArray<uint64_t> packed(count);
+            // lowest, then the position), in place of the key: the order of
+            // these numbers, all different, is the stable order, and sorting
+            // eight bytes per item moves half of what key and position side
+            // by side would.
             const unsigned bits = positionBits + keyBits;
             const unsigned highestShift = bits > 8 ? bits - 8 : 0;
-            std::array<uint32_t, 256> highest{};
+            std::array<uint32_t, 256> highestBytes{};
             for (size_t i = 0; i < count; ++i) {
-                const TSortEntry<Key>& entry = entries[i];
-                const uint64_t number = (((RadixKeyOf(entry.KeyValue) ^ flip) - lowest) << positionBits) |
-                                        static_cast<uint64_t>(entry.Position);
-                packed[i] = number;
-                ++highest[(number >> highestShift) & 0xFF];
+                const uint64_t number =
+                    (((RadixKeyOf(keyAt(i)) ^ flip) - lowest) << positionBits) | pass.PositionAt(i);
+                keys[i] = number;
+                ++highestBytes[(number >> highestShift) & 0xFF];
             }
-            entries = {};
+            pass.SlotPositions = {};
             TLargeArray<int32_t> order(count);
             {
                 TLargeArray<uint64_t> scratch(count);
-                SortPackedToPositions(packed.data(), scratch.data(), count, bits, highest,
+                SortPackedToPositions(keys.data(), scratch.data(), count, bits, highestBytes,
                                       (uint64_t{1} << positionBits) - 1, order.data());
             }
             return order;
@@ -621,21 +648,20 @@ TLargeArray<int32_t> SortNumbers(TFileListViewStore& AStore, const TFileListView
         // Keys too far apart to share a number with the position: key and
         // position side by side, put in the order of the positions first
         // when they are not.
-        TLargeArray<TRadixEntry> radix;
-        radix.reserve(count);
-        for (const TSortEntry<Key>& entry : entries)
-            radix.push_back({RadixKeyOf(entry.KeyValue) ^ flip, entry.Position});
-        entries = {};
-        RadixSort(radix, !inOrder);
+        TLargeArray<TRadixEntry> radix(count);
+        for (size_t i = 0; i < count; ++i)
+            radix[i] = {RadixKeyOf(keyAt(i)) ^ flip, static_cast<int32_t>(pass.PositionAt(i))};
+        keys = {};
+        RadixSort(radix, !pass.SlotPositions.empty());
         return OrderOf(radix);
     }
-    if (!inOrder) {
-        // The quicksort takes the entries in position order.
-        TLargeArray<TSortEntry<Key>> ordered(entries.size());
-        for (const TSortEntry<Key>& entry : entries)
-            ordered[static_cast<size_t>(entry.Position)] = entry;
-        entries.swap(ordered);
+    // The quicksort takes the entries in position order.
+    TLargeArray<TSortEntry<Key>> entries(count);
+    for (size_t i = 0; i < count; ++i) {
+        const size_t position = pass.PositionAt(i);
+        entries[position] = {keyAt(i), static_cast<int32_t>(position)};
     }
+    keys = {};
     QuickSortEntries(
         entries, AAscending, AStable,
         [](const TSortEntry<Key>& A, const TSortEntry<Key>& B) { return CompareKeys(A.KeyValue, B.KeyValue); },
@@ -657,7 +683,9 @@ bool SortKeyTypeOf(TFileListViewColumnType AColumnType, TFileListViewSortKeyType
 bool ComputeSortKeys(TFileListViewStore& AStore, TFileListViewColumnType AColumnType, int32_t ACustomIndex)
 {
     const TFileListViewColumnKind* kind = FindColumnKind(AColumnType);
-    return kind && RunKeyPass(AStore, *kind, ACustomIndex, [](int32_t, const TFileListViewSortKey&) {});
+    return kind &&
+           RunKeyPass(AStore, *kind, ACustomIndex, [](size_t) {}, [](size_t, int32_t, const TFileListViewSortKey&) {})
+               .HandlerFailed;
 }
 
 void SortByColumn(TFileListViewStore& AStore, TFileListViewColumnType AColumnType, int32_t ACustomIndex,

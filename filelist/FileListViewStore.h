@@ -566,15 +566,19 @@ public:
     // for any other column or a text that is no integer.
     bool SetCustomCellValue(int32_t AIndex, int32_t AColumnInfo, const std::string& AValue);
     void SetItemChecked(int32_t AIndex, bool AChecked);
-    // Every item as it lies in memory, with its index (AVisit(index, item,
-    // the item's fields to change)): a pass over all items that needs no
-    // order reads them straight through even after a sort.
-    template <class TVisit> void EditItemsInMemoryOrder(const TVisit& AVisit)
+    // Every item as it lies in memory, with its slot (AVisit(slot, item, the
+    // item's fields to change)); ItemSlotPositions says which index each
+    // slot holds. A pass over all items reads them straight through this
+    // way even after a sort.
+    template <class TVisit> void EditItemsBySlot(const TVisit& AVisit)
     {
-        items_.ForEachInMemoryOrder([&](size_t AIndex, TFileListViewItem& AItem) {
-            AVisit(static_cast<int32_t>(AIndex), std::as_const(AItem), static_cast<TFileListViewItemFields&>(AItem));
+        items_.ForEachSlot([&](size_t ASlot, TFileListViewItem& AItem) {
+            AVisit(ASlot, std::as_const(AItem), static_cast<TFileListViewItemFields&>(AItem));
         });
     }
+    // The index of the item in each slot, empty while each item lies in the
+    // slot of its index.
+    TLargeArray<uint32_t> ItemSlotPositions() const { return items_.SlotPositions(); }
     // The element of a slot, for the reader that fills it.
     template <class TInfo> TInfo& EditInfo(int32_t ASlot) { return infoArray<TInfo>()[static_cast<size_t>(ASlot)]; }
     // Adds a record made elsewhere as it is (no admission test, no slots of

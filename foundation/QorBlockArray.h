@@ -210,22 +210,27 @@ public:
     }
     // Whether the elements lie in memory in their order.
     bool InPlace() const { return order_.empty(); }
-    // Visits every element as it lies in memory, with its position
-    // (AVisit(position, element)): after a Permute a pass in position order
-    // would read the elements at scattered places, this one reads them
-    // straight through and scatters only the positions.
-    template <class TVisit> void ForEachInMemoryOrder(const TVisit& AVisit)
+    // The position of the element in each slot (slots counted in memory
+    // order); empty while the elements lie in order. With ForEachSlot, a
+    // pass that needs every element and its position reads the elements
+    // straight through even after a Permute and scatters only the
+    // positions: in position order it would read them at scattered places.
+    TLargeArray<uint32_t> SlotPositions() const
     {
-        if (order_.empty()) {
-            for (size_t at = 0; at < size_; ++at)
-                AVisit(at, slot(at));
-            return;
-        }
-        TLargeArray<uint32_t> positionOf(size_);
+        TLargeArray<uint32_t> positionOf;
+        if (order_.empty())
+            return positionOf;
+        positionOf.resize(size_);
         for (size_t at = 0; at < size_; ++at)
             positionOf[order_[at]] = static_cast<uint32_t>(at);
+        return positionOf;
+    }
+    // Visits every element as it lies in memory, with its slot
+    // (AVisit(slot, element)).
+    template <class TVisit> void ForEachSlot(const TVisit& AVisit)
+    {
         for (size_t at = 0; at < size_; ++at)
-            AVisit(static_cast<size_t>(positionOf[at]), slot(at));
+            AVisit(at, slot(at));
     }
 
 private:

@@ -11,7 +11,9 @@
 #include <cmath>
 #include <fstream>
 #include <limits>
+#include <map>
 #include <random>
+#include <utility>
 
 using C = TFileListViewColumnType;
 using namespace tktest;
@@ -118,6 +120,47 @@ TEST(FileListViewSort, KeysOfOtherKinds)
     list.Store.EditItem(1).CustomIntColumns = {0};
     SortDescending(list.Store, C::flvColCustomInt, 0);
     EXPECT_EQ(list.Store.Items.back().CustomIntColumns, (TInt64Array{-1}));
+}
+
+// A host's content handler may add or remove items while a sort fetches
+// the keys: the sort takes the list as the fetching left it, every item with
+// its key.
+TEST(FileListViewSort, HostContentThatAddsOrRemovesItemsIsSortedAsItEnds)
+{
+    struct Case {
+        const char* Name;
+        bool Adds;
+        TStrArray After;
+    };
+    const Case cases[] = {
+        {"an item added during the first fetch", true, {"four", "two", "three", "one"}},
+        {"the last item removed during the first fetch", false, {"two", "one"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        SortedStore list({"one", "two", "three"});
+        const std::map<std::string, std::string> contents = {
+            {"/m/one", "c"}, {"/m/two", "a"}, {"/m/three", "b"}, {"/m/four", "0"}};
+        bool changed = false;
+        list.Store.OnFetchDynamicColumnContent = [&](int32_t, int32_t, const std::string& AFileName, int32_t&,
+                                                     std::string& AContent) {
+            if (!std::exchange(changed, true)) {
+                if (c.Adds) {
+                    TFileListViewItem item;
+                    item.Name = "four";
+                    item.Path = TSharedText("/m/four");
+                    list.Store.AppendPreparedItem(std::move(item));
+                } else {
+                    list.Store.TruncateItems(2);
+                }
+                list.Store.UpdateItemCount();
+            }
+            AContent = contents.at(AFileName);
+        };
+        SortAscending(list.Store, C::flvColCustomDynamicContent, 0);
+        EXPECT_EQ(Names(list.Store), c.After);
+        EXPECT_EQ(list.SortingDone, 1);
+    }
 }
 
 TEST(FileListViewSort, HeaderClicksAlternate)

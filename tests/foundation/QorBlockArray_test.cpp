@@ -146,3 +146,40 @@ TEST(TBlockArray, LargeElementsSurviveCuttingDownAndGrowingAgain)
     fill(0, 20000);
     check(20000);
 }
+
+// A new order keeps the elements where they lie: positions follow it,
+// references stay, a pass by slot reads memory straight through and
+// SlotPositions says whose element each slot holds; coming back to the
+// order in memory drops the table.
+TEST(TBlockArray, PermutedPositionsAndTheSlotsTheyLieIn)
+{
+    TBlockArray<std::string, 4> array;
+    for (const char* text : {"a", "b", "c", "d", "e", "f", "g"})
+        array.push_back(text);
+    const std::string* placeOfC = &array[2];
+    EXPECT_TRUE(array.SlotPositions().empty());
+
+    const std::vector<int32_t> order = {6, 2, 0, 5, 1, 4, 3}; // position i takes the element at order[i]
+    array.Permute(order);
+    EXPECT_FALSE(array.InPlace());
+    std::string byPosition;
+    for (const std::string& text : array)
+        byPosition += text;
+    EXPECT_EQ(byPosition, "gcafbed");
+    EXPECT_EQ(&array[1], placeOfC);
+
+    const TLargeArray<uint32_t> positions = array.SlotPositions();
+    std::string bySlot;
+    array.ForEachSlot([&](size_t ASlot, std::string& AText) {
+        bySlot += AText;
+        EXPECT_EQ(&array[positions[ASlot]], &AText) << ASlot;
+    });
+    EXPECT_EQ(bySlot, "abcdefg");
+    EXPECT_EQ(std::vector<uint32_t>(positions.begin(), positions.end()), (std::vector<uint32_t>{2, 4, 1, 6, 5, 3, 0}));
+
+    // Back to the memory order.
+    array.Permute(std::vector<int32_t>{2, 4, 1, 6, 5, 3, 0});
+    EXPECT_TRUE(array.InPlace());
+    EXPECT_TRUE(array.SlotPositions().empty());
+    EXPECT_EQ(&array[2], placeOfC);
+}
