@@ -8,7 +8,8 @@
 // - sorting items with sizes, names and artists by size, by artist and by
 //   name, and by size right after a sort by date (the items then lie in
 //   memory in the date order, not in the order of their positions): goal a
-//   time per item at 10^6 of at most 1.4 times that at 10^5;
+//   time per item at 10^6 of at most 1.4 times that at 10^5; for the second,
+//   also how much of it is the bare read of each item's size;
 // - sorting 1,000 names against a QSortFilterProxyModel over a
 //   QStandardItemModel sorting the same names case-insensitively: goal at
 //   most 1.0.
@@ -167,23 +168,38 @@ const TSortStep kSorts[] = {{"by size", C::flvColSize},
 
 // Seconds per item of each sort at ACount items (median of ARuns). A sort of
 // 10^5 takes a few milliseconds: enough runs that one slow run on a shared
-// machine does not decide the median.
-std::vector<double> SortingAt(int32_t ACount, int ARuns)
+// machine does not decide the median. AReadPerItem: after each two-step
+// run, seconds per item of reading every item's size as the items lie in
+// memory, with nothing else done (the least a sort by size must do; each
+// item's key lies in its own cache line), prepared the same way.
+std::vector<double> SortingAt(int32_t ACount, int ARuns, double& AReadPerItem)
 {
     TFileListViewStore store;
     Fill(store, ACount);
     std::vector<double> perItem;
     for (const TSortStep& step : kSorts) {
-        std::vector<double> times;
+        std::vector<double> times, reads;
         for (int run = 0; run < ARuns; ++run) {
             Restore(store);
             if (step.Before != C::flvColNone)
                 SortAscending(store, step.Before, 0);
             times.push_back(Seconds([&] { SortAscending(store, step.Kind, 0); }));
+            if (step.Before == C::flvColNone)
+                continue;
+            Restore(store);
+            SortAscending(store, step.Before, 0);
+            int64_t sum = 0;
+            reads.push_back(Seconds([&] {
+                store.EditItemsBySlot(
+                    [&](size_t, const TFileListViewItem& AItem, TFileListViewItemFields&) { sum += AItem.Size; });
+            }));
+            benchmark::DoNotOptimize(sum);
         }
         perItem.push_back(Median(times) / ACount);
         std::printf("Sorting %d items %-21s: %.1f ms (%.0f ns per item)\n", ACount, step.Name, Median(times) * 1000,
                     perItem.back() * 1e9);
+        if (!reads.empty())
+            AReadPerItem = Median(reads) / ACount;
     }
     return perItem;
 }
@@ -230,13 +246,23 @@ int main(int argc, char** argv)
     const bool sortOnly = argc > 1 && std::strcmp(argv[1], "--sort") == 0;
     NamesAgainstProxy();
 
-    const std::vector<double> sortSmall = SortingAt(100000, 11);
+    double readSmall = 0, readLarge = 0;
+    const std::vector<double> sortSmall = SortingAt(100000, 11, readSmall);
     if (!small) {
-        const std::vector<double> sortLarge = SortingAt(1000000, 7);
+        const std::vector<double> sortLarge = SortingAt(1000000, 7, readLarge);
         for (size_t i = 0; i < std::size(kSorts); ++i)
             std::printf("Sorting %-21s: ours %.0f ns per item at 10^6, reference %.0f ns per item at 10^5, "
                         "ratio %.2f (goal: at most 1.4)\n",
                         kSorts[i].Name, sortLarge[i] * 1e9, sortSmall[i] * 1e9, sortLarge[i] / sortSmall[i]);
+        // What the two-step sort's ratio is made of: the read of one line per
+        // item, which at 10^5 the sort by date has partly left in the caches,
+        // and the rest of the sort.
+        const double twoStepLarge = sortLarge[std::size(kSorts) - 1];
+        const double twoStepSmall = sortSmall[std::size(kSorts) - 1];
+        std::printf("  of which reading each item's size as it lies in memory, nothing else: %.1f ns per item at "
+                    "10^6, %.1f at 10^5, ratio %.2f; the rest of the sort: %.1f and %.1f, ratio %.2f\n",
+                    readLarge * 1e9, readSmall * 1e9, readLarge / readSmall, (twoStepLarge - readLarge) * 1e9,
+                    (twoStepSmall - readSmall) * 1e9, (twoStepLarge - readLarge) / (twoStepSmall - readSmall));
     }
 
     if (sortOnly)
