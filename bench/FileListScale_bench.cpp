@@ -8,8 +8,9 @@
 // - sorting items with sizes, names and artists by size, by artist and by
 //   name, and by size right after a sort by date (the items then lie in
 //   memory in the date order, not in the order of their positions): goal a
-//   time per item at 10^6 of at most 1.4 times that at 10^5; for the second,
-//   also how much of it is the bare read of each item's size;
+//   time per item at 10^6 of at most 1.4 times that at 10^5, the two sizes
+//   taking turns run by run; for the second, also how much of it is the bare
+//   read of each item's size;
 // - sorting 1,000 names against a QSortFilterProxyModel over a
 //   QStandardItemModel sorting the same names case-insensitively: goal at
 //   most 1.0.
@@ -166,42 +167,64 @@ const TSortStep kSorts[] = {{"by size", C::flvColSize},
                             {"by name", C::flvColName},
                             {"by date, then by size", C::flvColSize, C::flvColDate}};
 
-// Seconds per item of each sort at ACount items (median of ARuns). A sort of
-// 10^5 takes a few milliseconds: enough runs that one slow run on a shared
-// machine does not decide the median. AReadPerItem: after each two-step
-// run, seconds per item of reading every item's size as the items lie in
-// memory, with nothing else done (the least a sort by size must do; each
-// item's key lies in its own cache line), prepared the same way.
-std::vector<double> SortingAt(int32_t ACount, int ARuns, double& AReadPerItem)
+// The lists the sorts are timed at, each with its runs per step: a sort of
+// 10^5 takes a few milliseconds, so enough runs that one slow run on a
+// shared machine does not decide the median.
+struct TSortSize {
+    TSortSize(int32_t ACount, int ARuns) : Count(ACount), Runs(ARuns) {}
+    int32_t Count;
+    int Runs;
+    std::unique_ptr<TFileListViewStore> Store = std::make_unique<TFileListViewStore>();
+    // Seconds per item of each step (median of Runs).
+    std::vector<double> PerItem;
+    // After each two-step run: seconds per item of reading every item's size
+    // as the items lie in memory, with nothing else done (the least a sort by
+    // size must do; each item's key lies in its own cache line), prepared
+    // the same way.
+    double ReadPerItem = 0;
+};
+
+// Times every step at every size, the sizes taking turns run by run, so a
+// change in the shared machine's load between the sizes' runs weighs on
+// both alike.
+void SortingAt(std::vector<TSortSize>& ASizes)
 {
-    TFileListViewStore store;
-    Fill(store, ACount);
-    std::vector<double> perItem;
+    for (TSortSize& size : ASizes)
+        Fill(*size.Store, size.Count);
+    int mostRuns = 0;
+    for (const TSortSize& size : ASizes)
+        mostRuns = std::max(mostRuns, size.Runs);
     for (const TSortStep& step : kSorts) {
-        std::vector<double> times, reads;
-        for (int run = 0; run < ARuns; ++run) {
-            Restore(store);
-            if (step.Before != C::flvColNone)
+        std::vector<std::vector<double>> times(ASizes.size()), reads(ASizes.size());
+        for (int run = 0; run < mostRuns; ++run)
+            for (size_t at = 0; at < ASizes.size(); ++at) {
+                if (run >= ASizes[at].Runs)
+                    continue;
+                TFileListViewStore& store = *ASizes[at].Store;
+                Restore(store);
+                if (step.Before != C::flvColNone)
+                    SortAscending(store, step.Before, 0);
+                times[at].push_back(Seconds([&] { SortAscending(store, step.Kind, 0); }));
+                if (step.Before == C::flvColNone)
+                    continue;
+                Restore(store);
                 SortAscending(store, step.Before, 0);
-            times.push_back(Seconds([&] { SortAscending(store, step.Kind, 0); }));
-            if (step.Before == C::flvColNone)
-                continue;
-            Restore(store);
-            SortAscending(store, step.Before, 0);
-            int64_t sum = 0;
-            reads.push_back(Seconds([&] {
-                store.EditItemsBySlot(
-                    [&](size_t, const TFileListViewItem& AItem, TFileListViewItemFields&) { sum += AItem.Size; });
-            }));
-            benchmark::DoNotOptimize(sum);
+                int64_t sum = 0;
+                reads[at].push_back(Seconds([&] {
+                    store.EditItemsBySlot(
+                        [&](size_t, const TFileListViewItem& AItem, TFileListViewItemFields&) { sum += AItem.Size; });
+                }));
+                benchmark::DoNotOptimize(sum);
+            }
+        for (size_t at = 0; at < ASizes.size(); ++at) {
+            TSortSize& size = ASizes[at];
+            size.PerItem.push_back(Median(times[at]) / size.Count);
+            std::printf("Sorting %d items %-21s: %.1f ms (%.0f ns per item)\n", size.Count, step.Name,
+                        Median(times[at]) * 1000, size.PerItem.back() * 1e9);
+            if (!reads[at].empty())
+                size.ReadPerItem = Median(reads[at]) / size.Count;
         }
-        perItem.push_back(Median(times) / ACount);
-        std::printf("Sorting %d items %-21s: %.1f ms (%.0f ns per item)\n", ACount, step.Name, Median(times) * 1000,
-                    perItem.back() * 1e9);
-        if (!reads.empty())
-            AReadPerItem = Median(reads) / ACount;
     }
-    return perItem;
 }
 
 void NamesAgainstProxy()
@@ -246,10 +269,14 @@ int main(int argc, char** argv)
     const bool sortOnly = argc > 1 && std::strcmp(argv[1], "--sort") == 0;
     NamesAgainstProxy();
 
-    double readSmall = 0, readLarge = 0;
-    const std::vector<double> sortSmall = SortingAt(100000, 11, readSmall);
+    std::vector<TSortSize> sizes;
+    sizes.emplace_back(100000, 11);
+    if (!small)
+        sizes.emplace_back(1000000, 7);
+    SortingAt(sizes);
     if (!small) {
-        const std::vector<double> sortLarge = SortingAt(1000000, 7, readLarge);
+        const std::vector<double>& sortSmall = sizes[0].PerItem;
+        const std::vector<double>& sortLarge = sizes[1].PerItem;
         for (size_t i = 0; i < std::size(kSorts); ++i)
             std::printf("Sorting %-21s: ours %.0f ns per item at 10^6, reference %.0f ns per item at 10^5, "
                         "ratio %.2f (goal: at most 1.4)\n",
@@ -257,13 +284,16 @@ int main(int argc, char** argv)
         // What the two-step sort's ratio is made of: the read of one line per
         // item, which at 10^5 the sort by date has partly left in the caches,
         // and the rest of the sort.
-        const double twoStepLarge = sortLarge[std::size(kSorts) - 1];
-        const double twoStepSmall = sortSmall[std::size(kSorts) - 1];
+        const double twoStepLarge = sortLarge.back();
+        const double twoStepSmall = sortSmall.back();
+        const double readLarge = sizes[1].ReadPerItem;
+        const double readSmall = sizes[0].ReadPerItem;
         std::printf("  of which reading each item's size as it lies in memory, nothing else: %.1f ns per item at "
                     "10^6, %.1f at 10^5, ratio %.2f; the rest of the sort: %.1f and %.1f, ratio %.2f\n",
                     readLarge * 1e9, readSmall * 1e9, readLarge / readSmall, (twoStepLarge - readLarge) * 1e9,
                     (twoStepSmall - readSmall) * 1e9, (twoStepLarge - readLarge) / (twoStepSmall - readSmall));
     }
+    sizes.clear();
 
     if (sortOnly)
         return 0;

@@ -220,10 +220,26 @@ void RadixSort(TLargeArray<TRadixEntry>& AEntries, bool APositionsFirst = false)
 // the lowest: their passes stay inside the caches.
 constexpr size_t kCacheSizedKeys = 32768;
 
+// Packed numbers with, beside each, the slot of the item it stands for;
+// the two move together, so the sorted slots are the new order as the
+// items lie in memory, and no position needs looking up afterwards (at
+// millions a look-up in a table of millions costs a cache miss each).
+struct TPackedSpan {
+    uint64_t* Numbers;
+    uint32_t* Slots;
+    TPackedSpan operator+(size_t AOffset) const { return {Numbers + AOffset, Slots + AOffset}; }
+};
+
+void CopyPacked(TPackedSpan AFrom, TPackedSpan ATo, size_t ACount)
+{
+    std::copy(AFrom.Numbers, AFrom.Numbers + ACount, ATo.Numbers);
+    std::copy(AFrom.Slots, AFrom.Slots + ACount, ATo.Slots);
+}
+
 // An LSD radix sort of AFrom[0, ACount) by the bits 0 to ABits - 1, passing
 // between AFrom and AOther (bytes that every number shares are passed over);
-// the array that holds the result.
-uint64_t* SortPackedFromLowest(uint64_t* AFrom, uint64_t* AOther, size_t ACount, unsigned ABits)
+// the span that holds the result.
+TPackedSpan SortPackedFromLowest(TPackedSpan AFrom, TPackedSpan AOther, size_t ACount, unsigned ABits)
 {
     constexpr size_t kMaxDigits = 8;
     const size_t digits = (ABits + 7) / 8;
@@ -232,20 +248,23 @@ uint64_t* SortPackedFromLowest(uint64_t* AFrom, uint64_t* AOther, size_t ACount,
         counts[digit].fill(0);
     for (size_t i = 0; i < ACount; ++i)
         for (size_t digit = 0; digit < digits; ++digit)
-            ++counts[digit][(AFrom[i] >> (8 * digit)) & 0xFF];
+            ++counts[digit][(AFrom.Numbers[i] >> (8 * digit)) & 0xFF];
     for (size_t digit = 0; digit < digits; ++digit) {
         std::array<uint32_t, 256>& histogram = counts[digit];
-        if (histogram[(AFrom[0] >> (8 * digit)) & 0xFF] == ACount)
+        if (histogram[(AFrom.Numbers[0] >> (8 * digit)) & 0xFF] == ACount)
             continue;
         CountsToStarts(histogram);
-        for (size_t i = 0; i < ACount; ++i)
-            AOther[histogram[(AFrom[i] >> (8 * digit)) & 0xFF]++] = AFrom[i];
+        for (size_t i = 0; i < ACount; ++i) {
+            const uint32_t to = histogram[(AFrom.Numbers[i] >> (8 * digit)) & 0xFF]++;
+            AOther.Numbers[to] = AFrom.Numbers[i];
+            AOther.Slots[to] = AFrom.Slots[i];
+        }
         std::swap(AFrom, AOther);
     }
     return AFrom;
 }
 
-void SortPackedInto(uint64_t* AFrom, uint64_t* ATo, size_t ACount, unsigned ABits);
+void SortPackedInto(TPackedSpan AFrom, TPackedSpan ATo, size_t ACount, unsigned ABits);
 
 // Sorts AData[0, ACount) by the bits 0 to ABits - 1 (the higher ones are
 // equal), with AScratch of the same size. A part too large for the caches is
@@ -253,27 +272,30 @@ void SortPackedInto(uint64_t* AFrom, uint64_t* ATo, size_t ACount, unsigned ABit
 // each part is sorted on its own: byte-by-byte passes over millions of
 // numbers would each scatter over megabytes, and the time per number would
 // grow with the count.
-void SortPackedInPlace(uint64_t* AData, uint64_t* AScratch, size_t ACount, unsigned ABits)
+void SortPackedInPlace(TPackedSpan AData, TPackedSpan AScratch, size_t ACount, unsigned ABits)
 {
     if (ACount < 2 || ABits == 0)
         return;
     if (ACount <= kCacheSizedKeys || ABits <= 8) {
-        if (SortPackedFromLowest(AData, AScratch, ACount, ABits) != AData)
-            std::copy(AScratch, AScratch + ACount, AData);
+        if (SortPackedFromLowest(AData, AScratch, ACount, ABits).Numbers != AData.Numbers)
+            CopyPacked(AScratch, AData, ACount);
         return;
     }
     const unsigned shift = ABits - 8;
     std::array<uint32_t, 256> histogram{};
     for (size_t i = 0; i < ACount; ++i)
-        ++histogram[(AData[i] >> shift) & 0xFF];
-    if (histogram[(AData[0] >> shift) & 0xFF] == ACount) {
+        ++histogram[(AData.Numbers[i] >> shift) & 0xFF];
+    if (histogram[(AData.Numbers[0] >> shift) & 0xFF] == ACount) {
         SortPackedInPlace(AData, AScratch, ACount, shift);
         return;
     }
     CountsToStarts(histogram);
     const std::array<uint32_t, 256> starts = histogram;
-    for (size_t i = 0; i < ACount; ++i)
-        AScratch[histogram[(AData[i] >> shift) & 0xFF]++] = AData[i];
+    for (size_t i = 0; i < ACount; ++i) {
+        const uint32_t to = histogram[(AData.Numbers[i] >> shift) & 0xFF]++;
+        AScratch.Numbers[to] = AData.Numbers[i];
+        AScratch.Slots[to] = AData.Slots[i];
+    }
     // histogram now holds where each part ends.
     for (size_t bucket = 0; bucket < 256; ++bucket)
         SortPackedInto(AScratch + starts[bucket], AData + starts[bucket], histogram[bucket] - starts[bucket], shift);
@@ -281,67 +303,69 @@ void SortPackedInPlace(uint64_t* AData, uint64_t* AScratch, size_t ACount, unsig
 
 // As SortPackedInPlace, with the numbers in AFrom and the result in ATo
 // (AFrom is the scratch).
-void SortPackedInto(uint64_t* AFrom, uint64_t* ATo, size_t ACount, unsigned ABits)
+void SortPackedInto(TPackedSpan AFrom, TPackedSpan ATo, size_t ACount, unsigned ABits)
 {
     if (ACount == 0)
         return;
     if (ACount == 1 || ABits == 0) {
-        std::copy(AFrom, AFrom + ACount, ATo);
+        CopyPacked(AFrom, ATo, ACount);
         return;
     }
     if (ACount <= kCacheSizedKeys || ABits <= 8) {
-        if (SortPackedFromLowest(AFrom, ATo, ACount, ABits) != ATo)
-            std::copy(AFrom, AFrom + ACount, ATo);
+        if (SortPackedFromLowest(AFrom, ATo, ACount, ABits).Numbers != ATo.Numbers)
+            CopyPacked(AFrom, ATo, ACount);
         return;
     }
     const unsigned shift = ABits - 8;
     std::array<uint32_t, 256> histogram{};
     for (size_t i = 0; i < ACount; ++i)
-        ++histogram[(AFrom[i] >> shift) & 0xFF];
-    if (histogram[(AFrom[0] >> shift) & 0xFF] == ACount) {
+        ++histogram[(AFrom.Numbers[i] >> shift) & 0xFF];
+    if (histogram[(AFrom.Numbers[0] >> shift) & 0xFF] == ACount) {
         SortPackedInto(AFrom, ATo, ACount, shift);
         return;
     }
     CountsToStarts(histogram);
     const std::array<uint32_t, 256> starts = histogram;
-    for (size_t i = 0; i < ACount; ++i)
-        ATo[histogram[(AFrom[i] >> shift) & 0xFF]++] = AFrom[i];
+    for (size_t i = 0; i < ACount; ++i) {
+        const uint32_t to = histogram[(AFrom.Numbers[i] >> shift) & 0xFF]++;
+        ATo.Numbers[to] = AFrom.Numbers[i];
+        ATo.Slots[to] = AFrom.Slots[i];
+    }
     for (size_t bucket = 0; bucket < 256; ++bucket)
         SortPackedInPlace(ATo + starts[bucket], AFrom + starts[bucket], histogram[bucket] - starts[bucket], shift);
 }
 
-// Sorts APacked[0, ACount) (numbers below 2^ABits; AHighest counts their
-// bits ABits - 8 and up when ABits > 8) and writes the low bits
-// APositionMask keeps of each, in order, to AOrder. Each part is read back
-// for its positions while it is still in the caches.
-void SortPackedToPositions(uint64_t* APacked, uint64_t* AScratch, size_t ACount, unsigned ABits,
-                           std::array<uint32_t, 256> AHighest, uint64_t APositionMask, int32_t* AOrder)
+// Sorts APacked[0, ACount) (numbers below 2^ABits, the number of slot i at
+// i; AHighest counts their bits ABits - 8 and up when ABits > 8) and writes
+// the slots in the numbers' order to AOrder. AScratch and ASlotScratch hold
+// as many.
+void SortPackedToSlots(uint64_t* APacked, uint64_t* AScratch, uint32_t* ASlotScratch, size_t ACount, unsigned ABits,
+                       std::array<uint32_t, 256> AHighest, uint32_t* AOrder)
 {
-    const auto positionsOf = [&](const uint64_t* ASorted, size_t AAt, size_t APartCount) {
-        for (size_t i = 0; i < APartCount; ++i)
-            AOrder[AAt + i] = static_cast<int32_t>(ASorted[i] & APositionMask);
-    };
+    const TPackedSpan data{APacked, AOrder};
+    const TPackedSpan scratch{AScratch, ASlotScratch};
     if (ACount <= kCacheSizedKeys || ABits <= 8) {
-        positionsOf(SortPackedFromLowest(APacked, AScratch, ACount, ABits), 0, ACount);
+        for (size_t i = 0; i < ACount; ++i)
+            AOrder[i] = static_cast<uint32_t>(i);
+        if (SortPackedFromLowest(data, scratch, ACount, ABits).Slots != AOrder)
+            std::copy(ASlotScratch, ASlotScratch + ACount, AOrder);
         return;
     }
     const unsigned shift = ABits - 8;
     CountsToStarts(AHighest);
     const std::array<uint32_t, 256> starts = AHighest;
-    for (size_t i = 0; i < ACount; ++i)
-        AScratch[AHighest[(APacked[i] >> shift) & 0xFF]++] = APacked[i];
-    // AHighest now holds where each part ends.
+    for (size_t i = 0; i < ACount; ++i) {
+        const uint32_t to = AHighest[(APacked[i] >> shift) & 0xFF]++;
+        AScratch[to] = APacked[i];
+        ASlotScratch[to] = static_cast<uint32_t>(i);
+    }
+    // AHighest now holds where each part ends; each part is sorted on its
+    // own, in the caches, and its slots end in AOrder.
     for (size_t bucket = 0; bucket < 256; ++bucket) {
         const size_t at = starts[bucket];
         const size_t count = AHighest[bucket] - at;
-        if (count == 0)
-            continue;
-        if (count <= kCacheSizedKeys || shift <= 8) {
-            positionsOf(SortPackedFromLowest(AScratch + at, APacked + at, count, shift), at, count);
-        } else {
-            SortPackedInPlace(AScratch + at, APacked + at, count, shift);
-            positionsOf(AScratch + at, at, count);
-        }
+        if (count != 0)
+            SortPackedInto(scratch + at, data + at, count, shift);
     }
 }
 
@@ -428,6 +452,14 @@ void RadixSortPrefixes(TLargeArray<TTextRecord>& ARecords, bool AAscending)
     TLargeArray<TTextRecord> scratch(ARecords.size());
     SortPrefixes(ARecords.data(), scratch.data(), ARecords.size(), kPrefixDigits - 1, AAscending);
 }
+
+// A sort's new order: for each new position, the position it takes the
+// item from (Positions), or, from the packed number sort, the slot that
+// item lies in (Slots).
+struct TNewOrder {
+    TLargeArray<int32_t> Positions;
+    TLargeArray<uint32_t> Slots;
+};
 
 // The positions (before the sort) in the order of the sorted entries.
 template <typename TEntries> TLargeArray<int32_t> OrderOf(const TEntries& AEntries)
@@ -581,16 +613,15 @@ TLargeArray<int32_t> SortTexts(TFileListViewStore& AStore, const TFileListViewCo
 }
 
 template <typename Key>
-TLargeArray<int32_t> SortNumbers(TFileListViewStore& AStore, const TFileListViewColumnKind& AKind, int32_t ACustomIndex,
-                                 bool AAscending, bool AStable)
+TNewOrder SortNumbers(TFileListViewStore& AStore, const TFileListViewColumnKind& AKind, int32_t ACustomIndex,
+                      bool AAscending, bool AStable)
 {
     // The keys arrive slot by slot, in memory order, which after an earlier
     // sort is not the order of the positions. Each slot's key is kept as its
     // eight bytes alone, in the slot's place (the positions are known apart,
-    // from the pass), and the packed numbers below take their places: eight
-    // bytes of scratch per item where key and position side by side, then
-    // packed apart, took twenty-four. The lowest and highest radix key
-    // (reversed for a descending sort) say how many bits the keys differ in.
+    // from the pass), and the packed numbers below take their places. The
+    // lowest and highest radix key (reversed for a descending sort) say how
+    // many bits the keys differ in.
     const uint64_t flip = AAscending ? 0 : ~uint64_t{0};
     TLargeArray<uint64_t> keys;
     bool numbersOnly = true;
@@ -626,7 +657,8 @@ TLargeArray<int32_t> SortNumbers(TFileListViewStore& AStore, const TFileListView
             // lowest, then the position), in place of the key: the order of
             // these numbers, all different, is the stable order, and sorting
             // eight bytes per item moves half of what key and position side
-            // by side would.
+            // by side would. Each number's slot moves with it, so the sorted
+            // slots are the new order as it lies in memory.
             const unsigned bits = positionBits + keyBits;
             const unsigned highestShift = bits > 8 ? bits - 8 : 0;
             std::array<uint32_t, 256> highestBytes{};
@@ -637,11 +669,13 @@ TLargeArray<int32_t> SortNumbers(TFileListViewStore& AStore, const TFileListView
                 ++highestBytes[(number >> highestShift) & 0xFF];
             }
             pass.SlotPositions = {};
-            TLargeArray<int32_t> order(count);
+            TNewOrder order;
+            order.Slots.resize(count);
             {
                 TLargeArray<uint64_t> scratch(count);
-                SortPackedToPositions(keys.data(), scratch.data(), count, bits, highestBytes,
-                                      (uint64_t{1} << positionBits) - 1, order.data());
+                TLargeArray<uint32_t> slotScratch(count);
+                SortPackedToSlots(keys.data(), scratch.data(), slotScratch.data(), count, bits, highestBytes,
+                                  order.Slots.data());
             }
             return order;
         }
@@ -653,7 +687,7 @@ TLargeArray<int32_t> SortNumbers(TFileListViewStore& AStore, const TFileListView
             radix[i] = {RadixKeyOf(keyAt(i)) ^ flip, static_cast<int32_t>(pass.PositionAt(i))};
         keys = {};
         RadixSort(radix, !pass.SlotPositions.empty());
-        return OrderOf(radix);
+        return {OrderOf(radix), {}};
     }
     // The quicksort takes the entries in position order.
     TLargeArray<TSortEntry<Key>> entries(count);
@@ -666,7 +700,7 @@ TLargeArray<int32_t> SortNumbers(TFileListViewStore& AStore, const TFileListView
         entries, AAscending, AStable,
         [](const TSortEntry<Key>& A, const TSortEntry<Key>& B) { return CompareKeys(A.KeyValue, B.KeyValue); },
         [](const TSortEntry<Key>& A, const TSortEntry<Key>& B) { return KeysEqual(A.KeyValue, B.KeyValue); });
-    return OrderOf(entries);
+    return {OrderOf(entries), {}};
 }
 
 } // namespace
@@ -695,11 +729,11 @@ void SortByColumn(TFileListViewStore& AStore, TFileListViewColumnType AColumnTyp
     if (AStore.GetItemCount() < 2 || !kind)
         return;
     const bool stable = AStore.SortStable;
-    TLargeArray<int32_t> order;
+    TNewOrder order;
     switch (kind->KeyType) {
     case TFileListViewSortKeyType::Text:
-        order = kind->FoldCase ? SortTexts<true>(AStore, *kind, ACustomIndex, AAscending, stable)
-                               : SortTexts<false>(AStore, *kind, ACustomIndex, AAscending, stable);
+        order.Positions = kind->FoldCase ? SortTexts<true>(AStore, *kind, ACustomIndex, AAscending, stable)
+                                         : SortTexts<false>(AStore, *kind, ACustomIndex, AAscending, stable);
         break;
     case TFileListViewSortKeyType::Integer:
         order = SortNumbers<int64_t>(AStore, *kind, ACustomIndex, AAscending, stable);
@@ -708,7 +742,10 @@ void SortByColumn(TFileListViewStore& AStore, TFileListViewColumnType AColumnTyp
         order = SortNumbers<double>(AStore, *kind, ACustomIndex, AAscending, stable);
         break;
     }
-    AStore.ReorderItems(order);
+    if (!order.Slots.empty())
+        AStore.ReorderItemsBySlots(std::move(order.Slots));
+    else
+        AStore.ReorderItems(order.Positions);
     if (AStore.OnSortingDone)
         AStore.OnSortingDone();
 }

@@ -381,6 +381,19 @@ void TFileListViewStore::ReorderItems(std::span<const int32_t> AOrder)
         placed[static_cast<size_t>(from)] = true;
     }
     items_.Permute(AOrder);
+    ItemsReordered();
+}
+
+void TFileListViewStore::ReorderItemsBySlots(TLargeArray<uint32_t> ASlots)
+{
+    if (ASlots.size() != items_.size())
+        return;
+    items_.SetSlotOrder(std::move(ASlots));
+    ItemsReordered();
+}
+
+void TFileListViewStore::ItemsReordered()
+{
     if (FilterOn)
         RebuildFilterMap();
     else if (OnRepaint)

@@ -602,6 +602,11 @@ public:
     // nothing happens); the filter map follows, otherwise the rows repaint.
     // No item moves in memory (see TBlockArray).
     void ReorderItems(std::span<const int32_t> AOrder);
+    // As ReorderItems, the order given by the slot each position takes (as
+    // EditItemsBySlot counts them), not by the item's index before. Only
+    // for a caller that made ASlots a permutation of the slots itself (the
+    // sort): at millions of items checking it would cost as much again.
+    void ReorderItemsBySlots(TLargeArray<uint32_t> ASlots);
     // The filter map from Filters (not while FilterSuspended); the row count
     // follows while FilterOn.
     void RebuildFilterMap();
@@ -728,6 +733,8 @@ private:
     friend struct TFileListViewStoreTestAccess;
     template <class TInfo> std::vector<TInfo>& infoArray();
     void FinishRemoval();
+    // The filter map or the rows follow a new order.
+    void ItemsReordered();
     bool Admit(const std::string& APath, const TFileSearchRec& ARec);
     bool ExtensionAllowed(const std::string& AName);
     void AppendItem(const std::string& APath, const TFileSearchRec& ARec, bool AIsFolder);

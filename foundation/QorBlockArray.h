@@ -179,6 +179,18 @@ public:
         else
             order_ = std::move(order);
     }
+    // As Permute, with the slot (as ForEachSlot counts them) of the element
+    // each position takes; ASlots must be a permutation of the slots.
+    void SetSlotOrder(TLargeArray<uint32_t> ASlots)
+    {
+        bool identity = true;
+        for (size_t at = 0; at < ASlots.size() && identity; ++at)
+            identity = ASlots[at] == at;
+        if (identity)
+            order_ = {};
+        else
+            order_ = std::move(ASlots);
+    }
     // Moves every element to the place of its position (each once, cycle by
     // cycle, without a second array of elements); afterwards no table is
     // kept.

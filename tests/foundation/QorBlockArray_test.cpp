@@ -183,3 +183,24 @@ TEST(TBlockArray, PermutedPositionsAndTheSlotsTheyLieIn)
     EXPECT_TRUE(array.SlotPositions().empty());
     EXPECT_EQ(&array[2], placeOfC);
 }
+
+// An order given by slots (as the sort makes it) reads as the same order
+// given by positions; the slots in memory order drop the table.
+TEST(TBlockArray, SlotOrderIsThePermutationItNames)
+{
+    TBlockArray<std::string, 4> array;
+    for (const char* text : {"a", "b", "c", "d", "e", "f"})
+        array.push_back(text);
+    array.Permute(std::vector<int32_t>{5, 4, 3, 2, 1, 0});
+    // Slot 2 ("c") first, then the others as they lie.
+    array.SetSlotOrder(TLargeArray<uint32_t>{2, 0, 1, 3, 4, 5});
+    std::string byPosition;
+    for (const std::string& text : array)
+        byPosition += text;
+    EXPECT_EQ(byPosition, "cabdef");
+    const TLargeArray<uint32_t> positions = array.SlotPositions();
+    EXPECT_EQ(std::vector<uint32_t>(positions.begin(), positions.end()), (std::vector<uint32_t>{1, 2, 0, 3, 4, 5}));
+    array.SetSlotOrder(TLargeArray<uint32_t>{0, 1, 2, 3, 4, 5});
+    EXPECT_TRUE(array.InPlace());
+    EXPECT_EQ(array[2], "c");
+}
