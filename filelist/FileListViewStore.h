@@ -605,7 +605,7 @@ public:
     // As ReorderItems, the order given by the slot each position takes (as
     // EditItemsBySlot counts them), not by the item's index before. Only
     // for a caller that made ASlots a permutation of the slots itself (the
-    // sort): at millions of items checking it would cost as much again.
+    // sort), so it is not checked.
     void ReorderItemsBySlots(TLargeArray<uint32_t> ASlots);
     // The filter map from Filters (not while FilterSuspended); the row count
     // follows while FilterOn.
