@@ -519,7 +519,18 @@ TEST_F(ActionListTest, AwkwardParametersComeBackWhenTheListIsEditedAgain)
         QTest::mouseClick(first->AddButton(), Qt::LeftButton);
     }
     EXPECT_NE(message.find("letter \"t\""), std::string::npos) << message;
-    ASSERT_EQ(first->ListView()->GetItemCount(), 3) << "the refused action is not added";
+    // Name and parameters of each row the editor shows.
+    const auto shownRows = [](const TSettingsContainerActionListEditorSpr& AEditor) {
+        std::vector<TStrArray> shown;
+        for (const TVirtualListViewItem& row : AEditor.ListView()->GetItems())
+            shown.push_back({row.StrCells[0], row.StrCells[2], row.StrCells[3]});
+        return shown;
+    };
+    const std::vector<TStrArray> added = shownRows(*first);
+    EXPECT_EQ(added.size(), 3u) << "the refused action is not added";
+    for (size_t i = 0; i < std::min<size_t>(added.size(), 3); ++i)
+        EXPECT_EQ(added[i], TStrArray({model.Definitions[static_cast<size_t>(actions[i].definition)].Name,
+                                       actions[i].param1, actions[i].param2}));
     QTest::mouseClick(first->SaveButton(), Qt::LeftButton);
     FlushDeletes();
     ASSERT_EQ(OpenEditors(), 0);
@@ -527,14 +538,7 @@ TEST_F(ActionListTest, AwkwardParametersComeBackWhenTheListIsEditedAgain)
     Click(2);
     TSettingsContainerActionListEditorSpr* again = editor();
     ASSERT_NE(again, nullptr);
-    const TVirtualListViewItems& rows = again->ListView()->GetItems();
-    ASSERT_EQ(rows.size(), 3u);
-    for (size_t i = 0; i < rows.size(); ++i) {
-        SCOPED_TRACE(i);
-        EXPECT_EQ(rows[i].StrCells[0], model.Definitions[static_cast<size_t>(actions[i].definition)].Name);
-        EXPECT_EQ(rows[i].StrCells[2], actions[i].param1);
-        EXPECT_EQ(rows[i].StrCells[3], actions[i].param2);
-    }
+    EXPECT_EQ(shownRows(*again), added);
 }
 
 TEST_F(ActionListTest, AListTooLargeToReadIsNamedAndNeverOverwritten)
