@@ -126,11 +126,14 @@ std::string UnwritableParameterMessage(const TActionLineProblem& AProblem)
 {
     const std::string parameter = "Parameter " + std::to_string(AProblem.Param);
     if (AProblem.Letter == 0)
-        return parameter + " ends in a backslash (\\), which an action list cannot store before another "
-                           "parameter: it would read back as part of that parameter. Nothing was added.";
-    const char* meaning = AProblem.Letter == 'n' ? "a line break" : AProblem.Letter == 'r' ? "a carriage return" : "a tab";
+        return parameter +
+            " ends in a backslash (\\), which an action list cannot store before another "
+            "parameter: it would read back as part of that parameter. Nothing was added.";
+    const char* meaning = AProblem.Letter == 'n' ? "a line break"
+        : AProblem.Letter == 'r'                 ? "a carriage return"
+                                                 : "a tab";
     return parameter + " holds a backslash (\\) before the letter \"" + std::string(1, AProblem.Letter) +
-           "\", which an action list cannot store: the two would read back as " + meaning + ". Nothing was added.";
+        "\", which an action list cannot store: the two would read back as " + meaning + ". Nothing was added.";
 }
 
 } // namespace
@@ -448,8 +451,12 @@ void TSettingsContainerActionListEditorSpr::ListItemSelected(int32_t AIndex, int
             row.Memo->clear();
             row.Edit->clear();
             break;
-        case TActionListParamField::Memo: row.Memo->setPlainText(value); break;
-        case TActionListParamField::Edit: row.Edit->setText(value); break;
+        case TActionListParamField::Memo:
+            row.Memo->setPlainText(value);
+            break;
+        case TActionListParamField::Edit:
+            row.Edit->setText(value);
+            break;
         }
     }
 }
@@ -457,9 +464,12 @@ void TSettingsContainerActionListEditorSpr::ListItemSelected(int32_t AIndex, int
 QString TSettingsContainerActionListEditorSpr::ParameterText(TActionListParamKind AKind, const TDetailRow& ARow) const
 {
     switch (ActionListParamKind(AKind).Field) {
-    case TActionListParamField::None: return {};
-    case TActionListParamField::Memo: return PlainTextOf(*ARow.Memo);
-    case TActionListParamField::Edit: break;
+    case TActionListParamField::None:
+        return {};
+    case TActionListParamField::Memo:
+        return PlainTextOf(*ARow.Memo);
+    case TActionListParamField::Edit:
+        break;
     }
     return ARow.Edit->text();
 }

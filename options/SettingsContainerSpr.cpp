@@ -234,10 +234,11 @@ void TSettingsContainerSpr::OpenMemoDialog(int32_t AControlIndex, const std::str
         }
         FMemoDialogs.erase(open);
     }
-    FMemoDialogs[AControlIndex] = ShowMemoDialog(AControlIndex, Utf8ToQString(ACaption), Utf8ToQString(AText), this,
-                   [this](QObject* ASender, int32_t AIndex, const QString& AText) {
-                       MemoDialogChange(ASender, AIndex, QStringToUtf8(AText));
-                   });
+    const auto change = [this](QObject* ASender, int32_t AIndex, const QString& AText) {
+        MemoDialogChange(ASender, AIndex, QStringToUtf8(AText));
+    };
+    FMemoDialogs[AControlIndex] =
+        ShowMemoDialog(AControlIndex, Utf8ToQString(ACaption), Utf8ToQString(AText), this, change);
 }
 
 void TSettingsContainerSpr::OpenActionListEditor(int32_t AControlIndex, const std::string& AFileName,

@@ -529,8 +529,9 @@ TEST_F(ActionListTest, AwkwardParametersComeBackWhenTheListIsEditedAgain)
     const std::vector<TStrArray> added = shownRows(*first);
     EXPECT_EQ(added.size(), 3u) << "the refused action is not added";
     for (size_t i = 0; i < std::min<size_t>(added.size(), 3); ++i)
-        EXPECT_EQ(added[i], TStrArray({model.Definitions[static_cast<size_t>(actions[i].definition)].Name,
-                                       actions[i].param1, actions[i].param2}));
+        EXPECT_EQ(added[i],
+                  TStrArray({model.Definitions[static_cast<size_t>(actions[i].definition)].Name, actions[i].param1,
+                             actions[i].param2}));
     QTest::mouseClick(first->SaveButton(), Qt::LeftButton);
     FlushDeletes();
     ASSERT_EQ(OpenEditors(), 0);
