@@ -53,10 +53,10 @@ struct TListFile {
         for (size_t i = 0; i < std::size(names); ++i) {
             TActionListDefinitionRecord definition;
             definition.Name = names[i];
-            definition.ScopeKind = kinds[i][0];
+            definition.ScopeKind = static_cast<TActionListScopeKind>(kinds[i][0]);
             definition.ScopeListCount = kinds[i][0];
-            definition.Param1Kind = kinds[i][1];
-            definition.Param2Kind = kinds[i][2];
+            definition.Param1Kind = static_cast<TActionListParamKind>(kinds[i][1]);
+            definition.Param2Kind = static_cast<TActionListParamKind>(kinds[i][2]);
             model.AddDefinition(definition);
         }
         for (int i = 0; i < kLines; ++i) {

@@ -1,9 +1,9 @@
 // Action-list text, by the first byte's choice: arbitrary bytes as a file's
 // text (every action names a real definition and has its scope rows); two
-// arbitrary parameters written as a line and read back, equal unless they
-// hold what the line form cannot carry (a backslash before n, r or t, or one
-// ending parameter 1 when parameter 2 is written); or the placeholder
-// translation of arbitrary text into a language.
+// arbitrary parameters written as a line and read back equal, or refused (no
+// line) exactly when they hold what the line form cannot carry (a backslash
+// before n, r or t, or one ending parameter 1 when parameter 2 is written);
+// or the placeholder translation of arbitrary text into a language.
 #include "FuzzSupport.h"
 #include "QorActionListObjetcs.h"
 #include "SaveSettingsContainerSprPlaceholders.h"
@@ -23,9 +23,9 @@ TActionListObj& Model()
             TActionListDefinitionRecord definition;
             definition.Name = names[i];
             definition.ScopeListCount = kinds[i][0];
-            definition.ScopeKind = kinds[i][1];
-            definition.Param1Kind = kinds[i][2];
-            definition.Param2Kind = kinds[i][3];
+            definition.ScopeKind = static_cast<TActionListScopeKind>(kinds[i][1]);
+            definition.Param1Kind = static_cast<TActionListParamKind>(kinds[i][2]);
+            definition.Param2Kind = static_cast<TActionListParamKind>(kinds[i][3]);
             m.AddDefinition(definition);
         }
         return m;
@@ -68,9 +68,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* AData, size_t ASize)
         const std::string param2 = cut == std::string::npos ? std::string() : bytes.substr(cut + 1);
         const int32_t crop = model.FindDefinition("crop");
         const std::string line = model.ActionLineText(crop, param1, param2);
-        model.LoadFromText(line);
-        FuzzCheck(model.ActionCount() == 1, "ActionList", "a written line does not read back");
-        if (WritableParameter(param1, !param2.empty()) && WritableParameter(param2, false)) {
+        const bool writable = WritableParameter(param1, !param2.empty()) && WritableParameter(param2, false);
+        FuzzCheck(model.ActionLineWritable(crop, param1, param2) == writable, "ActionList",
+                  "parameters refused or let through wrongly");
+        FuzzCheck(line.empty() != writable, "ActionList", "a line written for parameters it cannot carry");
+        if (writable) {
+            model.LoadFromText(line);
+            FuzzCheck(model.ActionCount() == 1, "ActionList", "a written line does not read back");
             const TActionListActionRecord& action = model.Actions[0];
             FuzzCheck(action.Scope == kActionListWholeTextScope, "ActionList", "scope read back");
             FuzzCheck(action.Param1 == param1, "ActionList", "parameter 1 read back");

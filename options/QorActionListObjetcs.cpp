@@ -3,7 +3,62 @@
 #include "QorBasic.h"
 #include "QorTextFiles.h"
 
+#include <array>
 #include <filesystem>
+
+namespace {
+
+using SK = TActionListScopeKind;
+using PK = TActionListParamKind;
+using PF = TActionListParamField;
+
+constexpr size_t kScopeKindCount = static_cast<size_t>(SK::End);
+constexpr size_t kParamKindCount = static_cast<size_t>(PK::End);
+
+// One row per kind, in kind order.
+constexpr std::array<TActionListScopeKindRow, kScopeKindCount> kScopeKinds{{
+    {SK::None, false, 0},
+    {SK::One, true, 1},
+    {SK::Two, true, 2},
+}};
+constexpr TActionListScopeKindRow kUnknownScopeKind{SK::End, true, 0};
+
+constexpr std::array<TActionListParamKindRow, kParamKindCount> kParamKinds{{
+    {PK::None, false, PF::None, false, false},
+    {PK::Line, true, PF::Edit, true, false},
+    {PK::Lines, true, PF::Memo, true, false},
+    {PK::Integer, true, PF::Edit, false, true},
+    {PK::LineAlike, true, PF::Edit, true, false},
+}};
+constexpr TActionListParamKindRow kUnknownParamKind{PK::End, true, PF::Edit, false, false};
+
+template <class TRows> constexpr bool RowsInKindOrder(const TRows& ARows)
+{
+    for (size_t i = 0; i < ARows.size(); ++i)
+        if (static_cast<size_t>(ARows[i].Kind) != i)
+            return false;
+    return true;
+}
+static_assert(RowsInKindOrder(kScopeKinds), "a scope kind row out of kind order");
+static_assert(RowsInKindOrder(kParamKinds), "a parameter kind row out of kind order");
+
+} // namespace
+
+const TActionListScopeKindRow& ActionListScopeKind(TActionListScopeKind AKind)
+{
+    const auto number = static_cast<int32_t>(AKind);
+    if (number < 0 || static_cast<size_t>(number) >= kScopeKinds.size())
+        return kUnknownScopeKind;
+    return kScopeKinds[static_cast<size_t>(number)];
+}
+
+const TActionListParamKindRow& ActionListParamKind(TActionListParamKind AKind)
+{
+    const auto number = static_cast<int32_t>(AKind);
+    if (number < 0 || static_cast<size_t>(number) >= kParamKinds.size())
+        return kUnknownParamKind;
+    return kParamKinds[static_cast<size_t>(number)];
+}
 
 void SplitActionLine(const std::string& ALine, TStrArray& AResult)
 {
@@ -74,14 +129,14 @@ int32_t TActionListObj::AddActionFromTokens(const TStrArray& ATokens)
         return -1;
     const TActionListDefinitionRecord& definition = Definitions[static_cast<size_t>(index)];
     size_t next = 1;
-    const auto take = [&](int32_t AKind) -> std::string {
-        if (AKind == 0 || next >= ATokens.size())
+    const auto take = [&](bool AOnLine) -> std::string {
+        if (!AOnLine || next >= ATokens.size())
             return {};
         return ATokens[next++];
     };
-    const std::string scope = take(definition.ScopeKind);
-    const std::string param1 = take(definition.Param1Kind);
-    const std::string param2 = take(definition.Param2Kind);
+    const std::string scope = take(ActionListScopeKind(definition.ScopeKind).OnLine);
+    const std::string param1 = take(ActionListParamKind(definition.Param1Kind).OnLine);
+    const std::string param2 = take(ActionListParamKind(definition.Param2Kind).OnLine);
     return AddAction(index, param1, param2, scope);
 }
 
@@ -98,7 +153,7 @@ int32_t TActionListObj::AddAction(int32_t ADefinitionIndex, const std::string& A
     action.Param2 = AParam2;
     action.Scope = AScope;
     int32_t number = 0;
-    if (definition.Param1Kind == 3 && TryStrToInt(AParam1, number))
+    if (ActionListParamKind(definition.Param1Kind).Integer && TryStrToInt(AParam1, number))
         action.Param1Int = number;
 
     // A model whose actions were emptied, by LoadFromText or by its owner, starts a new total.
@@ -144,6 +199,13 @@ void TActionListObj::GetActionName(int32_t AActionIndex, std::string& AName) con
 }
 
 namespace {
+
+// Whether parameter 2 gets a token: the definition takes it and it is not
+// empty (an empty last token is left out, it reads back as empty anyway).
+bool ActionLineWritten2(const TActionListDefinitionRecord& ADefinition, const std::string& AParam2)
+{
+    return ActionListParamKind(ADefinition.Param2Kind).OnLine && !AParam2.empty();
+}
 
 // One token the way SplitActionLine reads it back. A byte after a raw
 // backslash is taken literally, so only a plain byte may follow one; the
@@ -192,18 +254,47 @@ void AppendActionToken(std::string& ALine, const std::string& AToken)
 
 } // namespace
 
+bool TActionListObj::ActionLineWritable(int32_t ADefinitionIndex, const std::string& AParam1,
+                                        const std::string& AParam2, TActionLineProblem* AProblem) const
+{
+    if (ADefinitionIndex < 0 || ADefinitionIndex >= DefinitionCount())
+        return true;
+    const TActionListDefinitionRecord& definition = Definitions[static_cast<size_t>(ADefinitionIndex)];
+    const bool written1 = ActionListParamKind(definition.Param1Kind).OnLine;
+    // Missing tokens read as empty parameters, so an empty last one is left out.
+    const bool written2 = ActionLineWritten2(definition, AParam2);
+    const auto check = [&](int32_t AParam, const std::string& AText, bool AAnotherFollows) {
+        for (size_t i = 1; i < AText.size(); ++i) {
+            const char c = AText[i];
+            if (AText[i - 1] == '\\' && (c == 'n' || c == 'r' || c == 't')) {
+                if (AProblem)
+                    *AProblem = {AParam, c};
+                return false;
+            }
+        }
+        if (AAnotherFollows && !AText.empty() && AText.back() == '\\') {
+            if (AProblem)
+                *AProblem = {AParam, 0};
+            return false;
+        }
+        return true;
+    };
+    return (!written1 || check(1, AParam1, written2)) && (!written2 || check(2, AParam2, false));
+}
+
 std::string TActionListObj::ActionLineText(int32_t ADefinitionIndex, const std::string& AParam1,
                                            const std::string& AParam2) const
 {
-    if (ADefinitionIndex < 0 || ADefinitionIndex >= DefinitionCount())
+    if (ADefinitionIndex < 0 || ADefinitionIndex >= DefinitionCount() ||
+        !ActionLineWritable(ADefinitionIndex, AParam1, AParam2))
         return {};
     const TActionListDefinitionRecord& definition = Definitions[static_cast<size_t>(ADefinitionIndex)];
     TStrArray tokens;
-    if (definition.ScopeKind != 0)
+    if (ActionListScopeKind(definition.ScopeKind).OnLine)
         tokens.emplace_back(kActionListWholeTextScope);
-    if (definition.Param1Kind != 0)
+    if (ActionListParamKind(definition.Param1Kind).OnLine)
         tokens.push_back(AParam1);
-    if (definition.Param2Kind != 0)
+    if (ActionListParamKind(definition.Param2Kind).OnLine)
         tokens.push_back(AParam2);
     // Missing tokens read as empty parameters, so trailing empty ones are left out.
     while (!tokens.empty() && tokens.back().empty())

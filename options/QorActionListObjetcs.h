@@ -10,8 +10,9 @@
 // literal, with n, r and t giving line feed, carriage return and tab. Whether
 // a byte is escaped is decided by the raw byte before it alone, so in "\\n"
 // the second backslash escapes the n: files written that way read as a
-// backslash and a line feed, and ActionLineText cannot write a backslash
-// followed by n, r or t, nor one ending a parameter that another follows.
+// backslash and a line feed, and no line can carry a backslash followed by
+// n, r or t, nor one ending a parameter that another follows
+// (ActionLineWritable tells; the editor refuses such parameters).
 //
 // Index 0 of the definitions is a placeholder the model puts there itself: the
 // name table answers 0 for an unknown name, so every real definition starts
@@ -25,17 +26,60 @@
 #include <string>
 #include <vector>
 
+// What a definition puts on a line as its scope, and how many scope fields
+// the editor shows for it. The numbers are those programs declare their
+// definitions with.
+enum class TActionListScopeKind : int32_t {
+    None = 0, // no scope token
+    One = 1,  // a scope token, one field
+    Two = 2,  // a scope token, two fields
+    End
+};
+
+// What a parameter holds. The numbers are those programs declare their
+// definitions with; Line and LineAlike behave alike.
+enum class TActionListParamKind : int32_t {
+    None = 0,      // not on the line, no row in the editor
+    Line = 1,      // single-line text
+    Lines = 2,     // multi-line text
+    Integer = 3,   // a number: parameter 1 is also read as one
+    LineAlike = 4, // single-line text
+    End
+};
+
+// Where the editor keeps a parameter's text.
+enum class TActionListParamField : int32_t { None, Edit, Memo };
+
+struct TActionListScopeKindRow {
+    TActionListScopeKind Kind;
+    bool OnLine;          // the line holds a scope token
+    int32_t EditorFields; // scope fields the editor shows
+};
+
+struct TActionListParamKindRow {
+    TActionListParamKind Kind;
+    bool OnLine;                 // the line holds the parameter; the editor shows its row
+    TActionListParamField Field; // where the editor takes the text from
+    bool FieldShown;             // False: the row shows its caption alone
+    bool Integer;                // parameter 1 is read as a number too
+};
+
+// The row of a kind. A number a program declares outside the table is a kind
+// this unit does not know: it still takes its token of a line (scope or
+// parameter), the editor shows no scope field for it, and a parameter row
+// with its caption alone whose text comes from the hidden edit.
+const TActionListScopeKindRow& ActionListScopeKind(TActionListScopeKind AKind);
+const TActionListParamKindRow& ActionListParamKind(TActionListParamKind AKind);
+
 struct TActionListDefinitionRecord {
     // Looked up exactly, case-sensitive, as the first token of a line.
     std::string Name;
     int32_t Code = 0;
     // Number lists in the scope: 0 none, 1 one, 2 two separated by ":".
     int32_t ScopeListCount = 0;
-    // Scope token on the line and scope fields in the editor: 0 none, 1 one, 2 two.
-    int32_t ScopeKind = 0;
-    // 0 none, 1 single-line text, 2 multi-line text, 3 integer, 4 single-line text.
-    int32_t Param1Kind = 0;
-    int32_t Param2Kind = 0;
+    TActionListScopeKind ScopeKind = TActionListScopeKind::None;
+    TActionListParamKind Param1Kind = TActionListParamKind::None;
+    TActionListParamKind Param2Kind = TActionListParamKind::None;
     int32_t CaptionTextId = -1;
     int32_t Param1TextId = -1;
     int32_t Param2TextId = -1;
@@ -48,13 +92,21 @@ struct TActionListActionRecord {
     int32_t Code = 0;
     std::string Param1;
     std::string Param2;
-    // Param1 as a number when the definition's Param1Kind is 3 and it is one, else 0.
+    // Param1 as a number when the definition's Param1Kind is Integer and it is one, else 0.
     int32_t Param1Int = 0;
     std::string Scope;
     // ScopeListCount rows of zero-based, sorted, duplicate-free numbers.
     TIntArray2D ScopeLists;
 };
 using TActionListActionRecordArr = std::vector<TActionListActionRecord>;
+
+// What keeps a parameter from being written as it is.
+struct TActionLineProblem {
+    int32_t Param = 0; // 1 or 2
+    // The letter after a backslash: 'n', 'r' or 't'; 0 when the parameter
+    // ends in a backslash and another parameter follows it.
+    char Letter = 0;
+};
 
 // The scope token the editor writes for an action added by hand.
 inline constexpr const char* kActionListWholeTextScope = "Gesamter Text";
@@ -102,10 +154,19 @@ public:
     // the whole-text scope: parameters the definition does not take are left
     // out, an empty parameter before a written one is "", one holding a blank
     // is quoted, and quote, line feed, carriage return, tab and backslash are
-    // escaped. Within the limit the header names, the tokens equal the
-    // parameters; "" for a definition index outside the definitions.
+    // escaped. The tokens read back equal the parameters byte for byte; ""
+    // for a definition index outside the definitions, and for parameters the
+    // line cannot carry (ActionLineWritable).
     std::string ActionLineText(int32_t ADefinitionIndex, const std::string& AParam1,
                                const std::string& AParam2) const;
+    // Whether ActionLineText can write these parameters. The reader takes the
+    // byte after a backslash as escaped, so a written parameter cannot hold a
+    // backslash before the letter n, r or t, and cannot end in a backslash
+    // when a written parameter follows it. False, with AProblem (when given)
+    // naming the first such parameter, for those; parameters the definition
+    // does not take are not written and never refused.
+    bool ActionLineWritable(int32_t ADefinitionIndex, const std::string& AParam1, const std::string& AParam2,
+                            TActionLineProblem* AProblem = nullptr) const;
 
 private:
     size_t scopeNumbers_ = 0;

@@ -10,6 +10,10 @@
 #include "TabPanel.h"
 #include "VirtualListView.h"
 
+#include <QApplication>
+#include <QButtonGroup>
+#include <QDir>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -117,6 +121,21 @@ namespace {
 constexpr int kSpacing = 10;
 constexpr const char* kOptionsCell = "-cr";
 
+// Why Add refuses a parameter, naming the character the line cannot carry.
+std::string UnwritableParameterMessage(const TActionLineProblem& AProblem)
+{
+    const std::string parameter = "Parameter " + std::to_string(AProblem.Param);
+    if (AProblem.Letter == 0)
+        return parameter +
+            " ends in a backslash (\\), which an action list cannot store before another "
+            "parameter: it would read back as part of that parameter. Nothing was added.";
+    const char* meaning = AProblem.Letter == 'n' ? "a line break"
+        : AProblem.Letter == 'r'                 ? "a carriage return"
+                                                 : "a tab";
+    return parameter + " holds a backslash (\\) before the letter \"" + std::string(1, AProblem.Letter) +
+        "\", which an action list cannot store: the two would read back as " + meaning + ". Nothing was added.";
+}
+
 } // namespace
 
 TSettingsContainerActionListEditorSpr::TSettingsContainerActionListEditorSpr(QWidget* AOwner) : QDialog(AOwner)
@@ -209,6 +228,8 @@ void TSettingsContainerActionListEditorSpr::BuildForm()
 
     FDefinitionPanel = new QWidget(column);
     FDefinitionPanel->setObjectName(QStringLiteral("p_definitions"));
+    FDefinitionGroup = new QButtonGroup(FDefinitionPanel);
+    FDefinitionGroup->setExclusive(true);
     auto* definitionLayout = new QVBoxLayout(FDefinitionPanel);
     definitionLayout->setContentsMargins(kSpacing, 0, kSpacing, 0);
     columnLayout->addWidget(FDefinitionPanel);
@@ -332,6 +353,7 @@ void TSettingsContainerActionListEditorSpr::ListDefinitions()
         delete button;
     FRadioButtons.clear();
     const TActionListObj* model = Model();
+    FAddButton->setEnabled(false);
     if (!model)
         return;
     int32_t first = -1;
@@ -345,6 +367,9 @@ void TSettingsContainerActionListEditorSpr::ListDefinitions()
                                         FDefinitionPanel);
         button->setObjectName(QStringLiteral("rb_definition%1").arg(d));
         FDefinitionPanel->layout()->addWidget(button);
+        // One group, so that a click on the checked button keeps it checked,
+        // also when it is the only one offered.
+        FDefinitionGroup->addButton(button);
         connect(button, &QRadioButton::clicked, this, [this, d] { ShowDefinitionFields(d); });
         FRadioButtons.emplace_back(d, button);
         if (first < 0) {
@@ -354,6 +379,7 @@ void TSettingsContainerActionListEditorSpr::ListDefinitions()
     }
     if (first >= 0)
         ShowDefinitionFields(first);
+    FAddButton->setEnabled(first >= 0);
 }
 
 int32_t TSettingsContainerActionListEditorSpr::CheckedDefinition() const
@@ -384,15 +410,17 @@ void TSettingsContainerActionListEditorSpr::ShowDefinitionFields(int32_t ADefini
         if (textIds[i] >= 0)
             FRows[i].Caption->setText(CaptionWithColon(LanguageText(textIds[i])));
 
-    FRows[0].Row->setVisible(definition.ScopeKind == 1 || definition.ScopeKind == 2);
-    FRows[1].Row->setVisible(definition.ScopeKind == 2);
+    const int32_t scopeFields = ActionListScopeKind(definition.ScopeKind).EditorFields;
+    FRows[0].Row->setVisible(scopeFields >= 1);
+    FRows[1].Row->setVisible(scopeFields >= 2);
 
-    const int32_t kinds[2] = {definition.Param1Kind, definition.Param2Kind};
+    const TActionListParamKind kinds[2] = {definition.Param1Kind, definition.Param2Kind};
     for (int32_t p = 0; p < 2; ++p) {
         TDetailRow& row = FRows[2 + p];
-        row.Row->setVisible(kinds[p] != 0);
-        row.Edit->setVisible(kinds[p] == 1 || kinds[p] == 4);
-        row.Memo->setVisible(kinds[p] == 2);
+        const TActionListParamKindRow& kind = ActionListParamKind(kinds[p]);
+        row.Row->setVisible(kind.OnLine);
+        row.Edit->setVisible(kind.FieldShown && kind.Field == TActionListParamField::Edit);
+        row.Memo->setVisible(kind.FieldShown && kind.Field == TActionListParamField::Memo);
     }
 }
 
@@ -414,27 +442,35 @@ void TSettingsContainerActionListEditorSpr::ListItemSelected(int32_t AIndex, int
         SetCheckedWithoutEvents(button, true);
 
     const TActionListDefinitionRecord& definition = model->Definitions[static_cast<size_t>(index)];
-    const int32_t kinds[2] = {definition.Param1Kind, definition.Param2Kind};
+    const TActionListParamKind kinds[2] = {definition.Param1Kind, definition.Param2Kind};
     for (int32_t p = 0; p < 2; ++p) {
         TDetailRow& row = FRows[2 + p];
         const QString value = Utf8ToQString(cell(2 + static_cast<size_t>(p)));
-        if (kinds[p] == 0) {
+        switch (ActionListParamKind(kinds[p]).Field) {
+        case TActionListParamField::None:
             row.Memo->clear();
             row.Edit->clear();
-        } else if (kinds[p] == 2) {
+            break;
+        case TActionListParamField::Memo:
             row.Memo->setPlainText(value);
-        } else {
+            break;
+        case TActionListParamField::Edit:
             row.Edit->setText(value);
+            break;
         }
     }
 }
 
-QString TSettingsContainerActionListEditorSpr::ParameterText(int32_t AKind, const TDetailRow& ARow) const
+QString TSettingsContainerActionListEditorSpr::ParameterText(TActionListParamKind AKind, const TDetailRow& ARow) const
 {
-    if (AKind == 0)
+    switch (ActionListParamKind(AKind).Field) {
+    case TActionListParamField::None:
         return {};
-    if (AKind == 2)
+    case TActionListParamField::Memo:
         return PlainTextOf(*ARow.Memo);
+    case TActionListParamField::Edit:
+        break;
+    }
     return ARow.Edit->text();
 }
 
@@ -448,12 +484,28 @@ void TSettingsContainerActionListEditorSpr::AddClick()
     const std::string param1 = QStringToUtf8(ParameterText(definition.Param1Kind, FRows[2]));
     const std::string param2 = QStringToUtf8(ParameterText(definition.Param2Kind, FRows[3]));
 
+    // The line must read back as the row shows it: what it cannot carry is
+    // refused before anything is added.
+    TActionLineProblem problem;
+    if (!model->ActionLineWritable(d, param1, param2, &problem)) {
+        ShowOKDialog(QStringToUtf8(LanguageText(kTextError)), UnwritableParameterMessage(problem),
+                     QStringToUtf8(LanguageText(kTextOK)));
+        return;
+    }
     FListView->AddItem(FListView->GetNextFreeID(1), false,
                        {definition.Name, kActionListWholeTextScope, param1, param2, kOptionsCell}, {});
+    AppendLine(*FTextView, Utf8ToQString(model->ActionLineText(d, param1, param2)));
+}
 
-    // Written so that reading the line back gives the row's parameters.
-    const std::string line = model->ActionLineText(d, param1, param2);
-    AppendLine(*FTextView, Utf8ToQString(line));
+void CloseActionListEditorsOf(const QString& AFileName)
+{
+    const auto same = [](const QString& A, const QString& B) {
+        return QDir::cleanPath(QFileInfo(A).absoluteFilePath()) == QDir::cleanPath(QFileInfo(B).absoluteFilePath());
+    };
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (auto* editor = dynamic_cast<TSettingsContainerActionListEditorSpr*>(window))
+            if (editor->isVisible() && !editor->FileName().isEmpty() && same(editor->FileName(), AFileName))
+                editor->close();
 }
 
 TSettingsContainerActionListEditorSpr* ShowActionListEditor(

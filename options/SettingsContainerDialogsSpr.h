@@ -10,7 +10,10 @@
 //   of the parsed actions, the file's text, and a column for adding actions of
 //   the offered definitions. The list and the text are not kept in step; Save
 //   writes the text view only, and Add writes a line that reads back as the
-//   row it adds (within the line form's limit, QorActionListObjetcs.h).
+//   row it adds byte for byte. Parameters the line form cannot carry
+//   (QorActionListObjetcs.h) are refused with a message naming the character,
+//   and nothing is added. The definitions offered are one exclusive group, so
+//   one stays checked; without any, Add is disabled.
 //
 // Captions come from LanguageStrings when a window is built; "List View",
 // "Text View", the column and detail captions, "Gesamter Text" and "-cr" are
@@ -29,6 +32,7 @@
 #include <utility>
 #include <vector>
 
+class QButtonGroup;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
@@ -143,7 +147,7 @@ private:
     void ListDefinitions();
     void ShowDefinitionFields(int32_t ADefinitionIndex);
     void ListItemSelected(int32_t AIndex, int32_t AID);
-    QString ParameterText(int32_t AKind, const TDetailRow& ARow) const;
+    QString ParameterText(TActionListParamKind AKind, const TDetailRow& ARow) const;
 
     QString FFileName;
     TActionListObj* FModel = nullptr;
@@ -159,10 +163,15 @@ private:
     QPushButton* FCancelButton = nullptr;
     QPushButton* FAddButton = nullptr;
     QWidget* FDefinitionPanel = nullptr;
+    QButtonGroup* FDefinitionGroup = nullptr;
     QLabel* FHeading = nullptr;
     TDetailRow FRows[4];
     std::vector<std::pair<int32_t, QRadioButton*>> FRadioButtons;
 };
+
+// Closes every open editor on the file (a path naming the same file in
+// another form counts too), without saving: for a list that was deleted.
+void CloseActionListEditorsOf(const QString& AFileName);
 
 // A new editor on every call, shown at once; null, after the user was told
 // why, when the list exists but could not be read. AReceiver (when given) keeps the

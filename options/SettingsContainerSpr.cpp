@@ -200,6 +200,9 @@ void TSettingsContainerSpr::ActionListCommand(QObject* Sender)
             showError(kMessageNotDeleted);
             return;
         }
+        // An editor still open on the list goes with it: its Save would write
+        // the list back while the page shows none.
+        CloseActionListEditorsOf(Utf8ToQString(path));
         const QSignalBlocker blocker(combo);
         combo->DeleteItemsWithText(name);
         break;
@@ -221,10 +224,21 @@ void TSettingsContainerSpr::ActionListCommand(QObject* Sender)
 void TSettingsContainerSpr::OpenMemoDialog(int32_t AControlIndex, const std::string& ACaption,
                                            const std::string& AText)
 {
-    ShowMemoDialog(AControlIndex, Utf8ToQString(ACaption), Utf8ToQString(AText), this,
-                   [this](QObject* ASender, int32_t AIndex, const QString& AText) {
-                       MemoDialogChange(ASender, AIndex, QStringToUtf8(AText));
-                   });
+    // One dialog per memo: a second one would hand back its own starting text
+    // on Cancel, over what the other confirmed.
+    if (const auto open = FMemoDialogs.find(AControlIndex); open != FMemoDialogs.end()) {
+        if (TSettingsContainerMemoDialogSpr* dialog = open->second; dialog && dialog->isVisible()) {
+            dialog->raise();
+            dialog->activateWindow();
+            return;
+        }
+        FMemoDialogs.erase(open);
+    }
+    const auto change = [this](QObject* ASender, int32_t AIndex, const QString& AText) {
+        MemoDialogChange(ASender, AIndex, QStringToUtf8(AText));
+    };
+    FMemoDialogs[AControlIndex] =
+        ShowMemoDialog(AControlIndex, Utf8ToQString(ACaption), Utf8ToQString(AText), this, change);
 }
 
 void TSettingsContainerSpr::OpenActionListEditor(int32_t AControlIndex, const std::string& AFileName,

@@ -1,6 +1,7 @@
 #pragma once
 // The options page programs use: TSettingsContainer with its texts from
-// LanguageStrings, the memo dialog, the folder chooser on folder fields, the
+// LanguageStrings, the memo dialog (one per memo: a second click on its plus
+// button raises the open one), the folder chooser on folder fields, the
 // commands of action-list rows (new, edit, delete of action-list files) and
 // translated default texts before a reset. The settings object drives it
 // through TRegisteredSettingsContainer; register it with
@@ -11,14 +12,19 @@
 // there is the page's own write: it stays a default and reports nothing.
 //
 // Action-list names typed by the user never leave the action-list folder (see
-// SettingsContainerSprFiles.h). The three action-list messages stand in German
+// SettingsContainerSprFiles.h). Deleting a list closes the editors open on it. The three action-list messages stand in German
 // in every language.
 
 #include "QorSettingsObjectControls.h"
 #include "SettingsContainer.h"
 
+#include <QPointer>
+
 #include <cstdint>
+#include <map>
 #include <string>
+
+class TSettingsContainerMemoDialogSpr;
 
 class TSettingsContainerSpr : public TSettingsContainer, public TRegisteredSettingsContainer {
     Q_OBJECT
@@ -47,6 +53,9 @@ public:
     void ActionListCommand(QObject* Sender);
 
 private:
+    // The memo dialog open on each memo item, by item index.
+    std::map<int32_t, QPointer<TSettingsContainerMemoDialogSpr>> FMemoDialogs;
+
     void OpenActionListEditor(int32_t AControlIndex, const std::string& AFileName, int32_t AFilterMode,
                               int32_t AMode);
 };

@@ -34,9 +34,9 @@ struct ActionListModel : testing::Test {
         definition.Name = AName;
         definition.Code = ACode;
         definition.ScopeListCount = AScopeLists;
-        definition.ScopeKind = AScopeKind;
-        definition.Param1Kind = AParam1;
-        definition.Param2Kind = AParam2;
+        definition.ScopeKind = static_cast<TActionListScopeKind>(AScopeKind);
+        definition.Param1Kind = static_cast<TActionListParamKind>(AParam1);
+        definition.Param2Kind = static_cast<TActionListParamKind>(AParam2);
         return model.AddDefinition(definition);
     }
 };
@@ -227,12 +227,118 @@ TEST_F(ActionListModel, WrittenLinesReadBackAsTheirParameters)
         ASSERT_EQ(model.ActionCount(), 1);
         const TActionListActionRecord& action = model.Actions[0];
         EXPECT_EQ(action.DefinitionIndex, index);
-        EXPECT_EQ(action.Scope, definition.ScopeKind != 0 ? kActionListWholeTextScope : "");
-        EXPECT_EQ(action.Param1, definition.Param1Kind != 0 ? c.param1 : "");
-        EXPECT_EQ(action.Param2, definition.Param2Kind != 0 ? c.param2 : "");
+        EXPECT_EQ(action.Scope, definition.ScopeKind != TActionListScopeKind::None ? kActionListWholeTextScope : "");
+        EXPECT_EQ(action.Param1, definition.Param1Kind != TActionListParamKind::None ? c.param1 : "");
+        EXPECT_EQ(action.Param2, definition.Param2Kind != TActionListParamKind::None ? c.param2 : "");
     }
     EXPECT_EQ(model.ActionLineText(-1, "a", "b"), "");
     EXPECT_EQ(model.ActionLineText(model.DefinitionCount(), "a", "b"), "");
+}
+
+// What the line form cannot carry is refused, with the parameter and the
+// letter, and no line is written for it; parameters the definition does not
+// write are never refused.
+TEST_F(ActionListModel, ParametersTheLineCannotCarryAreRefused)
+{
+    struct Case {
+        const char* definition;
+        std::string param1;
+        std::string param2;
+        int32_t param; // 0: writable
+        char letter;
+    };
+    const Case cases[] = {
+        {"replace", "C:\\temp", "D:\\new", 1, 't'},
+        {"replace", "a", "D:\\new", 2, 'n'},
+        {"replace", "", "x\\r", 2, 'r'},
+        {"memo", "two\\\\nbackslashes", "", 1, 'n'},
+        {"replace", "ends\\", "b", 1, 0},
+        {"replace", "ends\\\\", "b", 1, 0},
+        {"crop", "ends\\", "b", 1, 0},
+        // The last written parameter may end in a backslash.
+        {"replace", "ends\\", "", 0, 0},
+        {"replace", "a", "ends\\", 0, 0},
+        {"cut", "ends\\", "ignored", 0, 0},
+        // Parameters not written are not looked at.
+        {"only2", "C:\\temp", "x", 0, 0},
+        {"cut", "p", "C:\\temp", 0, 0},
+        {"span", "C:\\temp", "D:\\new", 0, 0},
+        // A backslash before any other letter, a capital or a line feed is kept.
+        {"replace", "C:\\Temp\\dir", "\\\n", 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.definition) + " [" + c.param1 + "] [" + c.param2 + "]");
+        const int32_t index = model.FindDefinition(c.definition);
+        TActionLineProblem problem{-1, 'x'};
+        EXPECT_EQ(model.ActionLineWritable(index, c.param1, c.param2, &problem), c.param == 0);
+        if (c.param == 0) {
+            const std::string line = model.ActionLineText(index, c.param1, c.param2);
+            ASSERT_TRUE(model.LoadFromText(line)) << line;
+            const TActionListDefinitionRecord& definition = model.Definitions[static_cast<size_t>(index)];
+            EXPECT_EQ(model.Actions[0].Param1, ActionListParamKind(definition.Param1Kind).OnLine ? c.param1 : "");
+            EXPECT_EQ(model.Actions[0].Param2, ActionListParamKind(definition.Param2Kind).OnLine ? c.param2 : "");
+            continue;
+        }
+        EXPECT_EQ(problem.Param, c.param);
+        EXPECT_EQ(problem.Letter, c.letter);
+        EXPECT_EQ(model.ActionLineText(index, c.param1, c.param2), "");
+    }
+}
+
+// Every pair of short parameters over the bytes that matter to the line form
+// is either refused or written as a line whose tokens are the parameters.
+TEST_F(ActionListModel, EveryShortParameterPairReadsBackOrIsRefused)
+{
+    const std::string alphabet = std::string("ant \"\\\n", 7);
+    std::vector<std::string> texts{""};
+    for (size_t begin = 0, length = 1; length <= 3; ++length) {
+        const size_t end = texts.size();
+        for (size_t i = begin; i < end; ++i)
+            for (const char c : alphabet)
+                texts.push_back(texts[i] + c);
+        begin = end;
+    }
+    ASSERT_EQ(texts.size(), 400u);
+    size_t refused = 0;
+    for (const int32_t definition : {replace, crop}) {
+        for (const std::string& param1 : texts) {
+            for (const std::string& param2 : texts) {
+                if (!model.ActionLineWritable(definition, param1, param2)) {
+                    ++refused;
+                    continue;
+                }
+                const std::string line = model.ActionLineText(definition, param1, param2);
+                model.LoadFromText(line);
+                ASSERT_EQ(model.ActionCount(), 1) << line;
+                ASSERT_EQ(model.Actions[0].Param1, param1) << line;
+                ASSERT_EQ(model.Actions[0].Param2, param2) << line;
+                if (definition == crop) {
+                    ASSERT_EQ(model.Actions[0].Scope, kActionListWholeTextScope) << line;
+                }
+            }
+        }
+    }
+    // Most pairs are written: only a backslash before n or t, or one ending
+    // parameter 1, is refused.
+    EXPECT_GT(refused, 0u);
+    EXPECT_LT(refused, texts.size() * texts.size());
+}
+
+// Kind numbers a program declares outside the named kinds still take their
+// token of a line; only Integer reads a number.
+TEST_F(ActionListModel, KindsOutsideTheTableTakeTheirTokens)
+{
+    const int32_t odd = Define("odd", 1, 0, 5, 7, -1);
+    ASSERT_TRUE(model.LoadFromText("odd s 12 q"));
+    EXPECT_EQ(model.Actions[0].DefinitionIndex, odd);
+    EXPECT_EQ(model.Actions[0].Scope, "s");
+    EXPECT_EQ(model.Actions[0].Param1, "12");
+    EXPECT_EQ(model.Actions[0].Param1Int, 0);
+    EXPECT_EQ(model.Actions[0].Param2, "q");
+    EXPECT_EQ(model.ActionLineText(odd, "a b", "c"), "odd \"Gesamter Text\" \"a b\" c");
+    EXPECT_TRUE(ActionListParamKind(static_cast<TActionListParamKind>(-1)).OnLine);
+    EXPECT_FALSE(ActionListParamKind(TActionListParamKind::None).OnLine);
+    EXPECT_FALSE(ActionListScopeKind(TActionListScopeKind::None).OnLine);
 }
 
 TEST_F(ActionListModel, FilesWrittenAreReadBack)

@@ -122,10 +122,10 @@ struct ActionListEditor : testing::Test {
         TActionListDefinitionRecord definition;
         definition.Name = AName;
         definition.Code = ACode;
-        definition.ScopeKind = AScopeKind;
+        definition.ScopeKind = static_cast<TActionListScopeKind>(AScopeKind);
         definition.ScopeListCount = AScopeKind;
-        definition.Param1Kind = AParam1;
-        definition.Param2Kind = AParam2;
+        definition.Param1Kind = static_cast<TActionListParamKind>(AParam1);
+        definition.Param2Kind = static_cast<TActionListParamKind>(AParam2);
         definition.CaptionTextId = ACaption;
         definition.Param1TextId = 23;
         return model.AddDefinition(definition);
@@ -272,8 +272,8 @@ TEST_F(ActionListEditor, AddedLinesReadBackAsTheirRows)
         const TActionListDefinitionRecord& definition = model.Definitions[static_cast<size_t>(c.definition)];
         for (int32_t p = 0; p < 2; ++p) {
             const QString value = QString::fromUtf8(p == 0 ? c.param1 : c.param2);
-            const int32_t kind = p == 0 ? definition.Param1Kind : definition.Param2Kind;
-            if (kind == 2)
+            const TActionListParamKind kind = p == 0 ? definition.Param1Kind : definition.Param2Kind;
+            if (kind == TActionListParamKind::Lines)
                 editor.DetailMemo(2 + p)->setPlainText(value);
             else
                 editor.DetailEdit(2 + p)->setText(value);
@@ -300,11 +300,109 @@ TEST_F(ActionListEditor, AddedLinesReadBackAsTheirRows)
         EXPECT_EQ(action.DefinitionIndex, c.definition);
         EXPECT_EQ(action.Param1, row.StrCells[2]);
         EXPECT_EQ(action.Param2, row.StrCells[3]);
-        if (definition.ScopeKind != 0) {
+        if (definition.ScopeKind != TActionListScopeKind::None) {
             EXPECT_EQ(action.Scope, row.StrCells[1]);
         }
     }
     EXPECT_EQ(model.ActionCount(), 0) << "adding leaves the model's actions alone";
+}
+
+// What the line form cannot carry is refused at Add with a message naming the
+// character; neither the list nor the text changes. Typed as the user types.
+TEST_F(ActionListEditor, AddRefusesWhatTheLineCannotCarry)
+{
+    TSettingsContainerActionListEditorSpr editor;
+    editor.OpenFile(QString(), &model, 1);
+    editor.show();
+    editor.TextView()->setPlainText("kept");
+    struct Case {
+        int32_t definition;
+        const char* param1;
+        const char* param2;
+        std::vector<std::string> named; // in the message; empty: added
+    };
+    const Case cases[] = {
+        {replace, "C:\\temp", "D:\\new", {"Parameter 1", "backslash (\\)", "letter \"t\"", "tab"}},
+        {replace, "a", "D:\\new", {"Parameter 2", "letter \"n\"", "line break"}},
+        {replace, "C:\\dir\\", "b", {"Parameter 1", "ends in a backslash (\\)"}},
+        {memo, "C:\\r", "", {"Parameter 1", "letter \"r\"", "carriage return"}},
+        {replace, "C:\\dir\\", "", {}},
+    };
+    int32_t rows = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.param1) + " / " + c.param2);
+        QTest::mouseClick(editor.DefinitionRadioButton(c.definition), Qt::LeftButton, {}, QPoint(6, 6));
+        ASSERT_EQ(editor.CheckedDefinition(), c.definition);
+        const TActionListDefinitionRecord& definition = model.Definitions[static_cast<size_t>(c.definition)];
+        for (int32_t p = 0; p < 2; ++p) {
+            const TActionListParamKind kind = p == 0 ? definition.Param1Kind : definition.Param2Kind;
+            QWidget* field = kind == TActionListParamKind::Lines ? static_cast<QWidget*>(editor.DetailMemo(2 + p))
+                                                                 : editor.DetailEdit(2 + p);
+            if (kind == TActionListParamKind::Lines)
+                editor.DetailMemo(2 + p)->clear();
+            else
+                editor.DetailEdit(2 + p)->clear();
+            field->setFocus();
+            QTest::keyClicks(field, QString::fromUtf8(p == 0 ? c.param1 : c.param2));
+        }
+        const QString before = editor.TextView()->toPlainText();
+        std::string message;
+        if (c.named.empty()) {
+            QTest::mouseClick(editor.AddButton(), Qt::LeftButton);
+            ++rows;
+        } else {
+            tktest::DialogScript script;
+            script.Then(tktest::KeepMessage(message));
+            QTest::mouseClick(editor.AddButton(), Qt::LeftButton);
+        }
+        for (const std::string& part : c.named)
+            EXPECT_NE(message.find(part), std::string::npos) << message;
+        ASSERT_EQ(editor.ListView()->GetItemCount(), rows);
+        if (c.named.empty()) {
+            EXPECT_EQ(editor.ListView()->GetItems().back().StrCells[2], c.param1);
+            EXPECT_EQ(Lines(editor).back(), "replace C:\\\\dir\\\\");
+        } else {
+            EXPECT_EQ(editor.TextView()->toPlainText(), before);
+        }
+    }
+}
+
+// A definition offered alone starts chosen and stays chosen when clicked
+// again, so Add adds.
+TEST_F(ActionListEditor, ALoneDefinitionStaysChosenUnderClicks)
+{
+    TSettingsContainerActionListEditorSpr editor;
+    editor.FilterMode = 3; // num alone
+    editor.OpenFile(QString(), &model, 1);
+    editor.show();
+    QRadioButton* button = editor.DefinitionRadioButton(num);
+    ASSERT_NE(button, nullptr);
+    EXPECT_TRUE(button->isChecked());
+    EXPECT_TRUE(editor.AddButton()->isEnabled());
+    for (int click = 0; click < 2; ++click) {
+        QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(6, button->height() / 2));
+        EXPECT_TRUE(button->isChecked()) << click;
+        EXPECT_EQ(editor.CheckedDefinition(), num);
+    }
+    editor.DetailEdit(2)->setText("12");
+    QTest::mouseClick(editor.AddButton(), Qt::LeftButton);
+    ASSERT_EQ(editor.ListView()->GetItemCount(), 1);
+    EXPECT_EQ(Lines(editor), QStringList({"num 12"}));
+
+    // Among several, a click on the chosen one keeps it too.
+    TSettingsContainerActionListEditorSpr all;
+    all.OpenFile(QString(), &model, 1);
+    all.show();
+    QRadioButton* first = all.DefinitionRadioButton(replace);
+    QTest::mouseClick(first, Qt::LeftButton, {}, QPoint(6, first->height() / 2));
+    EXPECT_EQ(all.CheckedDefinition(), replace);
+
+    // With nothing offered, Add cannot be clicked.
+    TSettingsContainerActionListEditorSpr none;
+    none.FilterMode = 9;
+    none.OpenFile(QString(), &model, 1);
+    EXPECT_EQ(none.CheckedDefinition(), -1);
+    EXPECT_FALSE(none.AddButton()->isEnabled());
 }
 
 TEST_F(ActionListEditor, SaveWritesTheTextViewAndReports)

@@ -23,6 +23,7 @@
 #include "QorDocINI.h"
 #include "QtBridge.h"
 #include "VirtualListBox.h"
+#include "VirtualListView.h"
 #include "OptionsTestSupport.h"
 
 #include <QApplication>
@@ -37,6 +38,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPointer>
+#include <QRadioButton>
 #include <QToolButton>
 #include <QPushButton>
 #include <QTest>
@@ -220,6 +223,64 @@ TEST_F(SettingsContainerSprTest, TypedMemoComesBackAfterSaveAndLoad)
     EXPECT_EQ(qobject_cast<QPlainTextEdit*>(next.ControlOf(nextIndex))->toPlainText().toStdString(), typed);
 }
 
+// A second click on a memo's plus button raises the dialog already open: the
+// text confirmed there is what the page keeps and saves.
+TEST_F(SettingsContainerSprTest, TwoClicksOnAMemosPlusButtonOpenOneDialog)
+{
+    TSettingsContainerSpr page;
+    const int32_t tab = page.AddTab({.Key = "t", .Caption = "Tab", .DefaultActive = true, .DefaultOpen = true});
+    TSettingsContainerControl item = Item(tab, 11, "memo");
+    item.IntList = {80};
+    item.DefaultText = "start";
+    const int32_t index = page.AddItem(item);
+    page.InstallNameCallbacks();
+    page.resize(400, 300);
+    page.show();
+    QApplication::processEvents();
+    auto* memo = qobject_cast<QPlainTextEdit*>(page.ControlOf(index));
+    ASSERT_NE(memo, nullptr);
+    QWidget* frame = memo->parentWidget();
+    const auto clickPlus = [&] {
+        QTest::mouseClick(frame, Qt::LeftButton, {}, QPoint(frame->width() - 5, frame->height() - 5));
+        QApplication::processEvents();
+    };
+    const auto openDialogs = [] {
+        std::vector<TSettingsContainerMemoDialogSpr*> open;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* d = dynamic_cast<TSettingsContainerMemoDialogSpr*>(w); d && d->isVisible())
+                open.push_back(d);
+        return open;
+    };
+
+    clickPlus();
+    clickPlus();
+    std::vector<TSettingsContainerMemoDialogSpr*> open = openDialogs();
+    EXPECT_EQ(open.size(), 1u);
+    ASSERT_FALSE(open.empty());
+    // The user types in the newest window and confirms, then cancels any other.
+    TSettingsContainerMemoDialogSpr* typed = open.back();
+    typed->Memo()->setFocus();
+    typed->Memo()->moveCursor(QTextCursor::End);
+    QTest::keyClicks(typed->Memo(), " and more");
+    QTest::mouseClick(typed->OKButton(), Qt::LeftButton);
+    for (TSettingsContainerMemoDialogSpr* other : openDialogs())
+        QTest::mouseClick(other->CancelButton(), Qt::LeftButton);
+    FlushDeletes();
+    EXPECT_EQ(memo->toPlainText().toStdString(), "start and more");
+    EXPECT_EQ(page.Items[static_cast<size_t>(index)].ValueText, "start and more");
+    TConfigSaver saved;
+    page.TSettingsContainer::SaveSettings(saved);
+    EXPECT_EQ(saved.ReadString("t", "memo", ""), "start and more");
+
+    // Once closed, the button opens a new one on the current text.
+    clickPlus();
+    open = openDialogs();
+    ASSERT_EQ(open.size(), 1u);
+    EXPECT_EQ(open[0]->Memo()->toPlainText().toStdString(), "start and more");
+    QTest::mouseClick(open[0]->CancelButton(), Qt::LeftButton);
+    EXPECT_EQ(memo->toPlainText().toStdString(), "start and more");
+}
+
 TEST_F(SettingsContainerSprTest, FolderFieldTakesTheChosenFolder)
 {
     tktest::TempDir folders;
@@ -348,6 +409,137 @@ TEST_F(ActionListTest, NewEditAndDelete)
     EXPECT_FALSE(std::filesystem::exists(Folder() + "mine.txt"));
     EXPECT_EQ(List().ComboBox->count(), 0);
     EXPECT_FALSE(List().ButtonDelete->isVisibleTo(&FPage));
+}
+
+// Delete closes the editor open on the deleted list, so its Save cannot write
+// the list back while the page shows none; an editor on another list stays.
+TEST_F(ActionListTest, DeleteClosesTheEditorOfTheDeletedList)
+{
+    Build();
+    for (const char* name : {"other", "mine"}) {
+        tktest::DialogScript script;
+        TypeName(script, name);
+        Click(1);
+    }
+    ASSERT_EQ(OpenEditors(), 2);
+    QPointer<TSettingsContainerActionListEditorSpr> other, mine;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* editor = dynamic_cast<TSettingsContainerActionListEditorSpr*>(w); editor && editor->isVisible())
+            (editor->FileName().endsWith("mine.txt") ? mine : other) = editor;
+    ASSERT_TRUE(mine && other);
+    mine->TextView()->setPlainText("replace a b");
+    ASSERT_EQ(List().ComboBox->currentText().toStdString(), "mine");
+
+    Click(3);
+    FlushDeletes();
+    EXPECT_FALSE(std::filesystem::exists(Folder() + "mine.txt"));
+    EXPECT_EQ(Items(*List().ComboBox), QStringList({"other"}));
+    EXPECT_TRUE(other && other->isVisible()) << "an editor on another list stays";
+    EXPECT_FALSE(mine && mine->isVisible()) << "the editor of the deleted list stays open";
+    // Were it left open, its Save would bring the list back.
+    if (mine && mine->isVisible())
+        QTest::mouseClick(mine->SaveButton(), Qt::LeftButton);
+    EXPECT_FALSE(std::filesystem::exists(Folder() + "mine.txt"));
+
+    // A new page on the same folder offers only the list that is left.
+    TSettingsContainerSpr next;
+    next.ActionListBaseFolder = FBase.str();
+    const int32_t tab = next.AddTab({.Key = "t", .Caption = "T", .DefaultActive = true, .DefaultOpen = true});
+    next.AddActionList(tab, "list", "lists", "txt", 0);
+    next.InstallNameCallbacks();
+    EXPECT_EQ(Items(*next.ActionLists[0].ComboBox), QStringList({"other"}));
+}
+
+// An action with awkward parameters, typed in the editor of a new list, saved
+// and opened again with Edit, shows the parameters as they were typed; one the
+// list cannot store is refused with a message before anything is saved.
+TEST_F(ActionListTest, AwkwardParametersComeBackWhenTheListIsEditedAgain)
+{
+    TActionListObj model;
+    const auto define = [&](const char* AName, TActionListParamKind AParam1) {
+        TActionListDefinitionRecord definition;
+        definition.Name = AName;
+        definition.Code = 1;
+        definition.Param1Kind = AParam1;
+        definition.Param2Kind = TActionListParamKind::Line;
+        return model.AddDefinition(definition);
+    };
+    const int32_t replace = define("replace", TActionListParamKind::Line);
+    const int32_t insert = define("insert", TActionListParamKind::Lines);
+    FPage.ActionListModel = &model;
+    Build();
+    {
+        tktest::DialogScript script;
+        TypeName(script, "mine");
+        Click(1);
+    }
+    const auto editor = [] {
+        TSettingsContainerActionListEditorSpr* found = nullptr;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* e = dynamic_cast<TSettingsContainerActionListEditorSpr*>(w); e && e->isVisible())
+                found = e;
+        return found;
+    };
+    TSettingsContainerActionListEditorSpr* first = editor();
+    ASSERT_NE(first, nullptr);
+
+    struct Action {
+        int32_t definition;
+        std::string param1, param2;
+    };
+    const Action actions[] = {
+        {replace, "say \"hi\" to C:\\dir", ""},
+        {replace, "", "ends in\\"},
+        {insert, "line one\n  \"two\"\\x", "\\\\server\\share"},
+        {replace, "C:\\temp", "D:\\new"},
+    };
+    std::string message;
+    for (const Action& a : actions) {
+        QRadioButton* button = first->DefinitionRadioButton(a.definition);
+        QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(6, button->height() / 2));
+        for (int32_t p = 0; p < 2; ++p) {
+            const bool lines = p == 0 && a.definition == insert;
+            QWidget* field = lines ? static_cast<QWidget*>(first->DetailMemo(2 + p)) : first->DetailEdit(2 + p);
+            if (lines)
+                first->DetailMemo(2 + p)->clear();
+            else
+                first->DetailEdit(2 + p)->clear();
+            field->setFocus();
+            const std::string& text = p == 0 ? a.param1 : a.param2;
+            const QStringList parts = Utf8ToQString(text).split('\n');
+            for (qsizetype i = 0; i < parts.size(); ++i) {
+                if (i > 0)
+                    QTest::keyClick(field, Qt::Key_Return);
+                QTest::keyClicks(field, parts[i]);
+            }
+        }
+        tktest::DialogScript script;
+        if (&a == &actions[3])
+            script.Then(tktest::KeepMessage(message));
+        QTest::mouseClick(first->AddButton(), Qt::LeftButton);
+    }
+    EXPECT_NE(message.find("letter \"t\""), std::string::npos) << message;
+    // Name and parameters of each row the editor shows.
+    const auto shownRows = [](const TSettingsContainerActionListEditorSpr& AEditor) {
+        std::vector<TStrArray> shown;
+        for (const TVirtualListViewItem& row : AEditor.ListView()->GetItems())
+            shown.push_back({row.StrCells[0], row.StrCells[2], row.StrCells[3]});
+        return shown;
+    };
+    const std::vector<TStrArray> added = shownRows(*first);
+    EXPECT_EQ(added.size(), 3u) << "the refused action is not added";
+    for (size_t i = 0; i < std::min<size_t>(added.size(), 3); ++i)
+        EXPECT_EQ(added[i],
+                  TStrArray({model.Definitions[static_cast<size_t>(actions[i].definition)].Name, actions[i].param1,
+                             actions[i].param2}));
+    QTest::mouseClick(first->SaveButton(), Qt::LeftButton);
+    FlushDeletes();
+    ASSERT_EQ(OpenEditors(), 0);
+
+    Click(2);
+    TSettingsContainerActionListEditorSpr* again = editor();
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(shownRows(*again), added);
 }
 
 TEST_F(ActionListTest, AListTooLargeToReadIsNamedAndNeverOverwritten)
