@@ -512,8 +512,15 @@ int64_t TDocumentInfoPDF::ReadXRefStream(TMetaStream& AStream, const std::string
     // The row layout has three fields; other widths cannot be read.
     if (trailer.W.size() != 3 || trailer.W[0] < 0 || trailer.W[1] < 0 || trailer.W[2] < 0)
         return trailer.Prev;
-    const int64_t rowLength = int64_t(trailer.W[0]) + trailer.W[1] + trailer.W[2] + 1;
-    if (rows.empty() || rows.size() % static_cast<uint64_t>(rowLength) != 0)
+    // Without a predictor (none given, or 1) the rows are the fields alone, as
+    // pdfTeX, LuaTeX and other current writers store them; the PNG predictors
+    // put a tag byte before each row.
+    const bool tagged = trailer.Predictor != 0 && trailer.Predictor != 1;
+    if (tagged && trailer.Predictor != 10 && trailer.Predictor != 12)
+        return trailer.Prev;
+    const size_t tag = tagged ? 1 : 0;
+    const int64_t rowLength = int64_t(trailer.W[0]) + trailer.W[1] + trailer.W[2] + int64_t(tag);
+    if (rows.empty() || rowLength < 1 || rows.size() % static_cast<uint64_t>(rowLength) != 0)
         return trailer.Prev;
     const size_t width = static_cast<size_t>(rowLength);
     const size_t rowCount = rows.size() / width;
@@ -521,8 +528,6 @@ int64_t TDocumentInfoPDF::ReadXRefStream(TMetaStream& AStream, const std::string
         for (size_t r = 1; r < rowCount; ++r)
             for (size_t b = 1; b < width; ++b)
                 rows[r * width + b] = static_cast<char>(rows[r * width + b] + rows[(r - 1) * width + b]);
-    } else if (trailer.Predictor != 1 && trailer.Predictor != 10) {
-        return trailer.Prev;
     }
 
     // Object numbers: counted from 0 or from Index's first number, or taken
@@ -556,11 +561,11 @@ int64_t TDocumentInfoPDF::ReadXRefStream(TMetaStream& AStream, const std::string
         int64_t number = counted;
         if (pairs && !nextListed(number))
             break;
-        if (static_cast<uint8_t>(rows[r * width]) != 2)
+        if (tagged && static_cast<uint8_t>(rows[r * width]) != 2)
             continue;
-        const uint32_t type = field(r, 1, trailer.W[0]);
-        const uint32_t second = field(r, 1 + w0, trailer.W[1]);
-        const uint32_t third = field(r, 1 + w0 + w1, trailer.W[2]);
+        const uint32_t type = field(r, tag, trailer.W[0]);
+        const uint32_t second = field(r, tag + w0, trailer.W[1]);
+        const uint32_t third = field(r, tag + w0 + w1, trailer.W[2]);
         if (type == 1 && FitsInt32(number))
             AddXRefEntry(static_cast<int32_t>(number), static_cast<int32_t>(third), fileSize,
                          static_cast<int32_t>(second), "x");

@@ -8,7 +8,10 @@
 // kPDFMaxInflated), its object offsets are read only as far as its header
 // holds them, each checked against the stream, and the pages it holds count
 // with those of the file (within kPDFMaxInflated for all object streams of a
-// file together). Compressed XMP and encryption are not handled.
+// file together). Cross-reference stream rows are read plain when no
+// predictor is given (or 1), as current TeX engines write them, and tagged
+// with the PNG None or Up predictor (10, 12) as qpdf and others write them.
+// Compressed XMP and encryption are not handled.
 //
 // Bounds that change nothing on real files and keep damaged ones cheap: a
 // section or object text holds at most kPDFMaxObjectText bytes, an inflated

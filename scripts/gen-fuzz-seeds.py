@@ -37,6 +37,36 @@ def xref_rows(rows):
     return raw
 
 
+def plain_rows_pdf(update):
+    """A PDF as pdfTeX and LuaTeX write one: a cross-reference stream of plain
+    rows (W [1 3 1], no predictor); with update, an incremental update adds a
+    newer Info through a second such stream with an Index and a Prev."""
+    bodies = [b'<< /Type /Catalog /Pages 2 0 R >>', b'<< /Type /Pages /Kids [3 0 R 4 0 R] /Count 2 >>',
+              b'<< /Type /Page /Parent 2 0 R >>', b'<< /Type /Page /Parent 2 0 R >>',
+              b'<< /Title (Plain rows) /Author (Jo) /CreationDate (D:20240105093000Z) >>']
+    pdf, rows = b'%PDF-1.5\n', [(0, 0, 255)]
+    for number, body in enumerate(bodies, 1):
+        rows.append((1, len(pdf), 0))
+        pdf += b'%d 0 obj\n' % number + body + b'\nendobj\n'
+
+    def section(number, dictionary, section_rows):
+        data = zlib.compress(b''.join(bytes([k, (o >> 16) & 255, (o >> 8) & 255, o & 255, g])
+                                      for k, o, g in section_rows))
+        return (b'%d 0 obj\n<< /Type /XRef /W [1 3 1] ' % number + dictionary
+                + b' /Length %d /Filter /FlateDecode >>\nstream\n' % len(data) + data + b'\nendstream\nendobj\n')
+    xref_at = len(pdf)
+    rows.append((1, xref_at, 0))
+    pdf += section(6, b'/Size 7 /Root 1 0 R /Info 5 0 R', rows) + b'startxref\n%d\n%%%%EOF\n' % xref_at
+    if not update:
+        return pdf
+    newer_at = len(pdf)
+    pdf += b'7 0 obj\n<< /Title (Updated) >>\nendobj\n'
+    second_at = len(pdf)
+    pdf += section(8, b'/Size 9 /Index [7 2] /Root 1 0 R /Info 7 0 R /Prev %d' % xref_at,
+                   [(1, newer_at, 0), (1, second_at, 0)])
+    return pdf + b'startxref\n%d\n%%%%EOF\n' % second_at
+
+
 def png(width, height, depth, colour_type, raw, palette=b'', transparency=b''):
     """A PNG of the given header around raw (filtered) rows."""
     def chunk(kind, data):
@@ -88,7 +118,8 @@ def main():
                             'widest.png': png(16384, 8, 1, 0, bytes(8 * 2049)),
                             'largest-short.png': png(16384, 4096, 1, 0, bytes(16 * 2049))},
         'DocumentInfoText_fuzz': {'tag-soup': soup},
-        'DocumentInfoPDF_fuzz': {'object-stream': object_stream_pdf()},
+        'DocumentInfoPDF_fuzz': {'object-stream': object_stream_pdf(), 'plain-rows': plain_rows_pdf(False),
+                                 'plain-rows-update': plain_rows_pdf(True)},
         'DocumentInfoPackage_fuzz': {'core-soup.docx': tag_soup_package('docProps/core.xml', 2000000),
                                      'meta-soup.odt': tag_soup_package('meta.xml', 2000000),
                                      'core-near-cap.docx': tag_soup_package('docProps/core.xml', 349000)},

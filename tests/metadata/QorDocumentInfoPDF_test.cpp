@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <array>
 #include <fcntl.h>
+#include <filesystem>
 #include <memory>
 #include <sstream>
 #include <stdexcept>
@@ -65,17 +66,20 @@ std::string Deflate(const std::string& AData)
     return out;
 }
 
-// Rows of a cross-reference stream, W [1 2 1], each tagged 2 as the PNG Up
-// predictor writes them; AUp applies the predictor.
-std::string XRefRows(const std::vector<std::array<int, 3>>& ARows, bool AUp)
+// Rows of a cross-reference stream, W [1 2 1]: plain, as writers without a
+// predictor store them, or each tagged 2 as the PNG Up predictor writes them,
+// with the predictor applied or not.
+enum class TRows { Plain, Tagged, Up };
+std::string XRefRows(const std::vector<std::array<int, 3>>& ARows, TRows AForm)
 {
     std::string raw;
     std::array<uint8_t, 4> above{};
     for (const auto& row : ARows) {
         const std::array<uint8_t, 4> plain{uint8_t(row[0]), uint8_t(row[1] >> 8), uint8_t(row[1]), uint8_t(row[2])};
-        raw += char(2);
+        if (AForm != TRows::Plain)
+            raw += char(2);
         for (size_t i = 0; i < 4; ++i)
-            raw += char(AUp ? uint8_t(plain[i] - above[i]) : plain[i]);
+            raw += char(AForm == TRows::Up ? uint8_t(plain[i] - above[i]) : plain[i]);
         above = plain;
     }
     return raw;
@@ -237,27 +241,33 @@ TEST(DocumentInfoPDF, CrossReferenceStreams)
     struct Case {
         const char* name;
         std::string dict;
-        bool up;
+        TRows form;
         std::string expected;
     };
+    const std::string all = "0:9x 2:5.1c 3:300x 7:400n ";
     const Case cases[] = {
-        {"predictor 12", "/W [1 2 1] /DecodeParms << /Columns 4 /Predictor 12 >>", true, "0:9x 2:5.1c 3:300x 7:400n "},
-        {"predictor 10", "/W [1 2 1] /Predictor 10", false, "0:9x 2:5.1c 3:300x 7:400n "},
-        {"no parameters", "/W [1 2 1]", true, "7:400n "},
-        {"predictor 2", "/W [1 2 1] /Predictor 2", true, "7:400n "},
-        {"two widths", "/W [1 3] /Predictor 12", true, "7:400n "},
-        {"negative width", "/W [1 -2 4] /Predictor 12", true, "7:400n "},
-        {"index pair", "/W [1 2 1] /Predictor 12 /Index [10 4]", true, "7:400n 10:9x 12:5.1c 13:300x "},
-        {"index pairs", "/W [1 2 1] /Predictor 12 /Index [20 1 30 3]", true, "7:400n 20:9x 31:5.1c 32:300x "},
-        {"index far", "/W [1 2 1] /Predictor 12 /Index [2000000000 4]", true,
+        {"predictor 12", "/W [1 2 1] /DecodeParms << /Columns 4 /Predictor 12 >>", TRows::Up, all},
+        {"predictor 10", "/W [1 2 1] /Predictor 10", TRows::Tagged, all},
+        // No predictor: plain rows, as current TeX engines write them.
+        {"no parameters", "/W [1 2 1]", TRows::Plain, all},
+        {"predictor 1", "/W [1 2 1] /DecodeParms << /Predictor 1 >>", TRows::Plain, all},
+        {"plain rows that do not divide", "/W [1 2 2]", TRows::Plain, "7:400n "},
+        {"predictor 2", "/W [1 2 1] /Predictor 2", TRows::Up, "7:400n "},
+        {"two widths", "/W [1 3] /Predictor 12", TRows::Up, "7:400n "},
+        {"negative width", "/W [1 -2 4] /Predictor 12", TRows::Up, "7:400n "},
+        {"all widths 0", "/W [0 0 0]", TRows::Plain, "7:400n "},
+        {"index pair", "/W [1 2 1] /Predictor 12 /Index [10 4]", TRows::Up, "7:400n 10:9x 12:5.1c 13:300x "},
+        {"plain index pairs", "/W [1 2 1] /Index [20 1 30 3]", TRows::Plain, "7:400n 20:9x 31:5.1c 32:300x "},
+        {"index pairs", "/W [1 2 1] /Predictor 12 /Index [20 1 30 3]", TRows::Up, "7:400n 20:9x 31:5.1c 32:300x "},
+        {"index far", "/W [1 2 1] /Predictor 12 /Index [2000000000 4]", TRows::Up,
          "7:400n 2000000000:9x 2000000002:5.1c 2000000003:300x "},
-        {"index huge count", "/W [1 2 1] /Predictor 12 /Index [0 1 0 2000000000]", true,
+        {"index huge count", "/W [1 2 1] /Predictor 12 /Index [0 1 0 2000000000]", TRows::Up,
          "0:9x 1:5.1c 2:300x 7:400n "},
-        {"index odd", "/W [1 2 1] /Predictor 12 /Index [5 1 9]", true, "0:9x 2:5.1c 3:300x 7:400n "},
+        {"index odd", "/W [1 2 1] /Predictor 12 /Index [5 1 9]", TRows::Up, all},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        auto [file, at] = build(c.dict, Deflate(XRefRows(rows, c.up)));
+        auto [file, at] = build(c.dict, Deflate(XRefRows(rows, c.form)));
         auto r = ReadBytes(file);
         EXPECT_TRUE(r->ok);
         EXPECT_EQ(Offsets(r->pdf.XRef), c.expected);
@@ -474,7 +484,7 @@ TEST(DocumentInfoPDF, ObjectStreamsReadWhatIsThere)
         std::to_string(packed.size()) + " /Filter /FlateDecode >>\nstream\n" + packed + "\nendstream\nendobj\n";
     const size_t at = file.size();
     // Rows: free, object 1 at its offset, then 2 to 5 in stream 1 at places 0 to 3.
-    const std::string rows = XRefRows({{0, 0, 0}, {1, int(streamAt), 0}, {2, 1, 0}, {2, 1, 1}, {2, 1, 2}, {2, 1, 3}}, true);
+    const std::string rows = XRefRows({{0, 0, 0}, {1, int(streamAt), 0}, {2, 1, 0}, {2, 1, 1}, {2, 1, 2}, {2, 1, 3}}, TRows::Up);
     const std::string data = Deflate(rows);
     file += "6 0 obj\n<< /Type /XRef /W [1 2 1] /Info 2 0 R /Root 5 0 R /DecodeParms << /Columns 4 /Predictor 12 >> "
             "/Length " + std::to_string(data.size()) + " >>\nstream\n" + data + "\nendstream\nendobj\n" + Tail(at);
@@ -600,6 +610,137 @@ TEST(DocumentInfoPDF, FilesMadeByTools)
         if (file.find("objstm") != std::string::npos) {
             EXPECT_GT(compressed, 0);
         }
+    }
+}
+
+// A PDF as current TeX engines write one: the objects, then a cross-reference
+// stream of plain rows (/W [1 3 1], no decode parameters). With AObjectStream
+// the page tree and the Info dictionary sit in an object stream; with AUpdate
+// an incremental update adds a newer Info through a second such stream.
+std::string PlainRowsPdf(int APages, bool AObjectStream, bool AUpdate)
+{
+    std::vector<std::string> bodies = {"<< /Type /Catalog /Pages 2 0 R >>"};
+    std::string kids;
+    for (int p = 0; p < APages; ++p)
+        kids += std::to_string(3 + p) + " 0 R ";
+    bodies.push_back("<< /Type /Pages /Kids [" + kids + "] /Count " + std::to_string(APages) + " >>");
+    for (int p = 0; p < APages; ++p)
+        bodies.push_back("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] >>");
+    bodies.push_back("<< /Title (Plain rows) /Author (Jo Vendaro) /Producer (hand) /CreationDate (D:20240105093000Z) >>");
+    const int info = int(bodies.size());
+
+    struct TRow {
+        int type, second, third;
+    };
+    std::vector<TRow> rows = {{0, 0, 255}};
+    std::string file = "%PDF-1.5\n%\xE2\xE3\xCF\xD3\n";
+    const auto object = [&](int ANumber, const std::string& ABody) {
+        rows.push_back({1, int(file.size()), 0});
+        file += std::to_string(ANumber) + " 0 obj\n" + ABody + "\nendobj\n";
+    };
+    const auto stream = [](const std::string& ADict, const std::string& AData) {
+        return "<< " + ADict + " /Length " + std::to_string(AData.size()) + " /Filter /FlateDecode >>\nstream\n" +
+            AData + "\nendstream";
+    };
+    object(1, bodies[0]);
+    int size = info + 1;
+    if (AObjectStream) {
+        // Objects 2 to Info in stream info + 1, at places 0, 1, ...
+        std::string header, objects;
+        for (int n = 2; n <= info; ++n) {
+            header += std::to_string(n) + " " + std::to_string(objects.size()) + " ";
+            objects += bodies[size_t(n - 1)] + "\n";
+            rows.push_back({2, info + 1, n - 2});
+        }
+        const std::string data = Deflate(header + objects);
+        rows.push_back({1, int(file.size()), 0});
+        file += std::to_string(info + 1) + " 0 obj\n" +
+            stream("/Type /ObjStm /N " + std::to_string(info - 1) + " /First " + std::to_string(header.size()),
+                   data) +
+            "\nendobj\n";
+        size = info + 2;
+    } else {
+        for (int n = 2; n <= info; ++n)
+            object(n, bodies[size_t(n - 1)]);
+    }
+    const auto plainRows = [](const std::vector<TRow>& ARows) {
+        std::string raw;
+        for (const TRow& row : ARows) {
+            const uint32_t second = uint32_t(row.second);
+            raw += {char(row.type), char(second >> 16), char(second >> 8), char(second), char(row.third)};
+        }
+        return raw;
+    };
+    const size_t xref = file.size();
+    rows.push_back({1, int(xref), 0});
+    const int xrefNumber = size;
+    file += std::to_string(xrefNumber) + " 0 obj\n" +
+        stream("/Type /XRef /Size " + std::to_string(size + 1) + " /W [1 3 1] /Root 1 0 R /Info " +
+                   std::to_string(info) + " 0 R",
+               Deflate(plainRows(rows))) +
+        "\nendobj\n" + Tail(xref);
+    if (!AUpdate)
+        return file;
+    // The update: a newer Info as object size + 1, and its own section.
+    std::vector<TRow> update;
+    const int newer = size + 1;
+    update.push_back({1, int(file.size()), 0});
+    file += std::to_string(newer) + " 0 obj\n<< /Title (Updated) /Author (Sam) /CreationDate (D:20250301120000+01'00') >>\nendobj\n";
+    const size_t second = file.size();
+    update.push_back({1, int(second), 0});
+    file += std::to_string(newer + 1) + " 0 obj\n" +
+        stream("/Type /XRef /Size " + std::to_string(newer + 2) + " /Index [" + std::to_string(newer) +
+                   " 2] /W [1 3 1] /Root 1 0 R /Info " + std::to_string(newer) + " 0 R /Prev " +
+                   std::to_string(xref),
+               Deflate(plainRows(update))) +
+        "\nendobj\n" + Tail(second);
+    return file;
+}
+
+// Cross-reference streams as current writers store them read as pdfinfo
+// reads them: plain rows from our own hand, the same files rewritten by qpdf
+// with the PNG predictor, and the PDFs Debian ships, which pdfTeX wrote.
+TEST(DocumentInfoPDF, PlainAndPredictorRowsAgreeWithPdfinfo)
+{
+    tktest::TempDir dir;
+    std::vector<std::string> files;
+    struct Made {
+        const char* name;
+        int pages;
+        bool objectStream, update;
+    };
+    for (const Made& m : {Made{"plain.pdf", 36, false, false}, Made{"plain-objstm.pdf", 17, true, false},
+                          Made{"plain-update.pdf", 3, false, true}, Made{"plain-objstm-update.pdf", 5, true, true}}) {
+        const std::string path = dir.file(m.name);
+        tktest::WriteFileBytes(path, PlainRowsPdf(m.pages, m.objectStream, m.update));
+        // qpdf finds nothing to repair: the hand-made file is sound.
+        const metatest::TToolResult check = metatest::RunTool({"qpdf", "--check", path});
+        EXPECT_EQ(check.exitCode, 0) << m.name << ": " << check.output << check.errors;
+        files.push_back(path);
+        const std::string rewritten = dir.file(std::string("qpdf-") + m.name);
+        metatest::RunToolOK({"qpdf", "--object-streams=generate", path, rewritten});
+        // qpdf writes its cross-reference streams with the PNG Up predictor.
+        const std::string bytes = tktest::ReadFileBytes(rewritten);
+        EXPECT_NE(bytes.find("/Predictor 12"), std::string::npos) << rewritten;
+        files.push_back(rewritten);
+    }
+    for (const char* shipped :
+         {"/usr/share/doc/libtasn1-doc/libtasn1.pdf", "/usr/share/doc/shared-mime-info/shared-mime-info-spec.pdf"}) {
+        EXPECT_TRUE(std::filesystem::exists(shipped)) << shipped << " (Debian's libtasn1-doc and shared-mime-info)";
+        if (std::filesystem::exists(shipped))
+            files.push_back(shipped);
+    }
+    for (const std::string& file : files) {
+        SCOPED_TRACE(file);
+        TDocumentInfoPDF pdf;
+        ASSERT_TRUE(pdf.ReadFromFile(file));
+        const std::string info = metatest::RunToolOK({"pdfinfo", "-rawdates", file});
+        EXPECT_EQ(std::to_string(pdf.PageCount), Field(info, "Pages"));
+        EXPECT_GT(pdf.PageCount, 0);
+        EXPECT_EQ(pdf.MetaTitle, Field(info, "Title"));
+        EXPECT_EQ(pdf.MetaAuthor, Field(info, "Author"));
+        EXPECT_EQ(pdf.MetaCreatedWith, Field(info, "Producer"));
+        EXPECT_EQ(pdf.MetaCreated, ReferenceDate(Field(info, "CreationDate")));
     }
 }
 
