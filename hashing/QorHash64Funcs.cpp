@@ -378,7 +378,23 @@ THashResultRef THashBase::ComputeString(const std::string& AText, const TEncodin
 {
     Initialize();
     TransformText(AText, AEncoding);
-    return TransformFinal();
+    return ComputedResult();
+}
+
+THashResultRef THashBase::ComputedResult()
+{
+    // Room for every digest of the family (the longest has 64 bytes); a
+    // digest of no declared size, or a larger one, gets its own object.
+    uint8_t digest[256];
+    if (GetHashSize() <= 0 || static_cast<std::size_t>(GetHashSize()) > sizeof(digest))
+        return TransformFinal();
+    const std::size_t length = TransformFinalInto(digest, sizeof(digest));
+    // Only this object holds the last result: nobody can see it change.
+    if (LastComputed && LastComputed.use_count() == 1)
+        LastComputed->Assign(digest, length);
+    else
+        LastComputed = std::make_shared<THashResult>(TBytes(digest, digest + length));
+    return LastComputed;
 }
 
 void THashBase::TransformText(const std::string& AText, const TEncoding* AEncoding)
@@ -434,7 +450,7 @@ THashResultRef THashBase::ComputeBytes(const TBytes& AData)
 {
     Initialize();
     TransformBytes(AData);
-    return TransformFinal();
+    return ComputedResult();
 }
 
 void THashBase::TransformBytes(const TBytes& AData) { DoTransformBytes(AData.data(), AData.size()); }
@@ -450,7 +466,7 @@ THashResultRef THashBase::ComputeStream(std::istream* AStream, int64_t ALength)
 {
     Initialize();
     TransformStream(AStream, ALength);
-    return TransformFinal();
+    return ComputedResult();
 }
 
 void THashBase::TransformStream(std::istream* AStream, int64_t ALength)

@@ -96,6 +96,11 @@ public:
 
 protected:
     TBytes Hash;
+
+private:
+    friend class THashBase;
+    // Overwrites the digest; the same length keeps the array's memory.
+    void Assign(const uint8_t* AData, std::size_t ALength) { Hash.assign(AData, AData + ALength); }
 };
 
 using THashResultRef = std::shared_ptr<THashResult>;
@@ -133,6 +138,10 @@ public:
     // The class name, e.g. "THashMD5".
     virtual std::string GetName() const;
 
+    // The Compute operations hand out the result object of the previous call
+    // again, overwritten, once its caller has let go of every reference to it
+    // (a result still held is never touched): a loop of calls makes no heap
+    // allocation. Keep a result, not a weak reference to it.
     virtual THashResultRef ComputeString(const std::string& AText, const TEncoding* AEncoding);
     virtual THashResultRef ComputeBytes(const TBytes& AData);
     THashResultRef ComputeStream(std::istream* AStream, int64_t ALength = -1);
@@ -163,9 +172,14 @@ public:
 protected:
     // The one feeding operation each algorithm supplies.
     virtual void DoTransformBytes(const uint8_t* AData, std::size_t ALength) = 0;
+    // Completes the message for the Compute operations (see there).
+    THashResultRef ComputedResult();
 
     int32_t BlockSize = 0;
     int32_t HashSize = 0;
+
+private:
+    THashResultRef LastComputed;
 };
 
 class TBlockHash : public THashBase {

@@ -13,6 +13,7 @@ protected:
     THashMDBase(int32_t AStateLength, int32_t AHashSize);
     void Finish() override;
     TBytes GetResult() override;
+    std::size_t GetResultInto(uint8_t* AOut, std::size_t ACapacity) override;
 
     THashLibUInt32Array State;
 };

@@ -29,6 +29,15 @@ void THashMDBase::Finish()
 TBytes THashMDBase::GetResult()
 {
     TBytes out(State.size() * 4);
-    LittleEndianCopy32(State.data(), 0, out.data(), 0, static_cast<std::ptrdiff_t>(out.size()));
+    GetResultInto(out.data(), out.size());
     return out;
+}
+
+std::size_t THashMDBase::GetResultInto(uint8_t* AOut, std::size_t ACapacity)
+{
+    const std::size_t length = State.size() * 4;
+    if (length > ACapacity)
+        return 0;
+    LittleEndianCopy32(State.data(), 0, AOut, 0, static_cast<std::ptrdiff_t>(length));
+    return length;
 }

@@ -5,10 +5,46 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <new>
 #include <numeric>
 #include <sstream>
 
 namespace {
+// Heap allocations of this thread, counted while ToCount is set.
+thread_local bool CountAllocations = false;
+thread_local std::size_t AllocationCount = 0;
+} // namespace
+
+namespace {
+void* CountedAllocate(std::size_t ASize)
+{
+    if (CountAllocations)
+        ++AllocationCount;
+    if (void* p = std::malloc(ASize ? ASize : 1))
+        return p;
+    throw std::bad_alloc();
+}
+} // namespace
+
+void* operator new(std::size_t ASize) { return CountedAllocate(ASize); }
+void* operator new[](std::size_t ASize) { return CountedAllocate(ASize); }
+void operator delete(void* APointer) noexcept { std::free(APointer); }
+void operator delete[](void* APointer) noexcept { std::free(APointer); }
+void operator delete(void* APointer, std::size_t) noexcept { std::free(APointer); }
+void operator delete[](void* APointer, std::size_t) noexcept { std::free(APointer); }
+
+namespace {
+
+// Counts the heap allocations AWork makes on this thread.
+template <class TWork> std::size_t AllocationsOf(TWork&& AWork)
+{
+    AllocationCount = 0;
+    CountAllocations = true;
+    AWork();
+    CountAllocations = false;
+    return AllocationCount;
+}
 
 TBytes Bytes(std::initializer_list<int> AValues)
 {
@@ -449,6 +485,50 @@ TEST(HashBaseTest, ResultDoesNotDependOnEarlierInput)
     EXPECT_EQ(first->ToString(), "900150983CD24FB0D6963F7D28E17F72");
     EXPECT_TRUE(first->CompareTo(*second));
     EXPECT_EQ(md5.TransformFinal()->ToString(), "D41D8CD98F00B204E9800998ECF8427E");
+}
+
+// A loop of Compute calls reuses the result its caller let go of, and makes
+// no heap allocation; a result the caller still holds is never overwritten.
+TEST(HashBaseTest, ComputeReusesOnlyAResultNobodyHolds)
+{
+    THashCRC32_PKZIP crc;
+    THashSHA2_384 sha384;
+    THashSHA2_512 sha512;
+    THashMD5 md5;
+    THashSHA2_256 sha256;
+    THashRIPEMD160 ripemd160;
+    for (THashBase* hash : std::initializer_list<THashBase*>{&crc, &sha384, &sha512, &md5, &sha256, &ripemd160}) {
+        SCOPED_TRACE(hash->GetName());
+        const TBytes a = Sequence(64), b = Sequence(64, 1);
+        hash->Initialize();
+        hash->TransformBytes(a);
+        const std::string expectedA = hash->TransformFinal()->ToString();
+        hash->TransformBytes(b);
+        const std::string expectedB = hash->TransformFinal()->ToString();
+
+        const THashResultRef heldA = hash->ComputeBytes(a);
+        const THashResultRef heldB = hash->ComputeBytes(b);
+        EXPECT_NE(heldA.get(), heldB.get());
+        EXPECT_EQ(heldA->ToString(), expectedA);
+        EXPECT_EQ(heldB->ToString(), expectedB);
+        EXPECT_EQ(hash->ComputeString("abc", TEncoding::UTF8())->ToString(),
+                  hash->ComputeBytes(Bytes({'a', 'b', 'c'}))->ToString());
+        EXPECT_EQ(heldB->ToString(), expectedB);
+
+        hash->ComputeBytes(a); // warms the reused result
+        const uint8_t* firstByte = nullptr;
+        const std::size_t allocations = AllocationsOf([&] {
+            for (int i = 0; i < 100; ++i) {
+                const THashResultRef result = hash->ComputeBytes(i % 2 ? b : a);
+                firstByte = result->GetBytes().data();
+                EXPECT_EQ(result->GetBytes().size(), static_cast<std::size_t>(hash->GetHashSize()));
+            }
+        });
+        EXPECT_EQ(allocations, 0u);
+        EXPECT_NE(firstByte, nullptr);
+        EXPECT_EQ(hash->ComputeBytes(b)->ToString(), expectedB);
+        EXPECT_EQ(heldA->ToString(), expectedA);
+    }
 }
 
 } // namespace
