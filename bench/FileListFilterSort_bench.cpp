@@ -96,6 +96,7 @@ void FilterAt(int32_t ACount)
     std::vector<double> before, after, reference;
     size_t matched = 0;
     int32_t rowsBefore = 0;
+    int32_t rowsAfter = 0;
     for (int run = 0; run < kRuns; ++run) {
         Restore(store);
         SetFilterOn(store, false);
@@ -104,6 +105,7 @@ void FilterAt(int32_t ACount)
         SetFilterOn(store, false);
         SortAscending(store, C::flvColDate, 0);
         after.push_back(Seconds([&] { SetFilterOn(store, true); }));
+        rowsAfter = store.RowCount();
         SetFilterOn(store, false);
         // The same paths in the same order: the rows' order after the sort.
         std::vector<const char*> paths;
@@ -116,7 +118,7 @@ void FilterAt(int32_t ACount)
                 matched += strcasestr(path, needle) != nullptr;
         }));
     }
-    std::printf("(rows: before the sort %d, after it %d, strcasestr %zu)\n", rowsBefore, store.RowCount(), matched);
+    std::printf("(rows: before the sort %d, after it %d, strcasestr %zu)\n", rowsBefore, rowsAfter, matched);
     const double ours = Median(after);
     Row("filter \"contains, ignoring case\" after a sort", ACount, ours, "before the sort", Median(before), 1.5);
     Row("filter \"contains, ignoring case\" after a sort", ACount, ours, "strcasestr", Median(reference), 1.5);

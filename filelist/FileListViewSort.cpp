@@ -10,7 +10,7 @@
 #include <bit>
 #include <type_traits>
 #include <cstdint>
-#include <deque>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -30,54 +30,42 @@ bool IsAscii(std::string_view AText)
     return any < 0x80;
 }
 
-// The texts a text sort compares, one for each position. A key that
-// compares upper-cased is compared as its UTF8UpperCase form: an ASCII key
-// is viewed as it is and folded byte by byte while compared; a key with
-// other characters is upper-cased once, here (Folded keeps those forms; a
-// deque, so each stays where it was made). Such a form holds no ASCII
-// letter "a" to "z", so folding it again changes nothing, and every key is
-// then compared the same way. Upper-casing goes character by character and
-// each character becomes at least one byte, so these forms compare as the
-// texts' upper-case forms do, the ASCII part of a key included.
-struct TSortTexts {
-    TLargeArray<std::string_view> Views;
-    std::deque<std::string> Folded;
-};
-
-// The text of a key as the sort compares it (see TSortTexts).
-std::string_view SortTextOf(std::string_view AKey, bool AFold, TSortTexts& ATexts)
+// Eight bytes with the ASCII letters "a" to "z" upper-cased, all at once
+// (AsciiUpperCase on each byte).
+uint64_t AsciiUpperCase8(uint64_t AWord)
 {
-    if (!AFold || IsAscii(AKey))
-        return AKey;
-    return ATexts.Folded.emplace_back(UTF8UpperCase(std::string(AKey)));
+    constexpr uint64_t kOnes = 0x0101010101010101ULL;
+    const uint64_t low7 = AWord & (0x7F * kOnes);
+    const uint64_t fromA = low7 + (0x80 - 'a') * kOnes;     // the high bit where at least "a"
+    const uint64_t pastZ = low7 + (0x80 - 'z' - 1) * kOnes; // the high bit where past "z"
+    const uint64_t lower = fromA & ~pastZ & ~AWord & (0x80 * kOnes);
+    return AWord - (lower >> 2);
 }
 
-// Compares two sort texts byte by byte, ASCII letters upper-cased with
-// AFold.
-template <bool AFold> int CompareSortTexts(std::string_view A, std::string_view B)
+// Eight bytes as one number whose order is theirs byte by byte.
+uint64_t LoadBigEndian(const char* ABytes)
 {
-    if constexpr (!AFold) {
-        const int result = A.compare(B);
-        return (result > 0) - (result < 0);
-    }
-    const size_t common = std::min(A.size(), B.size());
-    for (size_t i = 0; i < common; ++i) {
-        const auto a = static_cast<unsigned char>(AsciiUpperCase(A[i]));
-        const auto b = static_cast<unsigned char>(AsciiUpperCase(B[i]));
-        if (a != b)
-            return a < b ? -1 : 1;
-    }
-    return (A.size() > B.size()) - (A.size() < B.size());
+    uint64_t word;
+    std::memcpy(&word, ABytes, sizeof word);
+    if constexpr (std::endian::native == std::endian::little)
+        word = __builtin_bswap64(word);
+    return word;
 }
 
-// A text key with 24 bytes of its sort text (from some offset on; ASCII
-// letters upper-cased with AFold) in three numbers, so most comparisons are
-// decided without reading the text, which lies scattered over the items'
-// memory. Known is how many of those bytes the text has (the rest are 0);
-// kWhole marks a text that ends in them. The record stays small (32 bytes)
-// since the sort moves it around; the text itself is looked up by position
-// only when the prefixes cannot decide. A 24-byte prefix holds most file
-// names whole, so equal names are settled without reading their texts.
+// A text key with 24 bytes of its sort text (from some offset on) in three
+// numbers, so most comparisons are decided without reading the text, which
+// lies scattered over the items' memory. Known is how many of those bytes
+// the text has (the rest are 0); kWhole marks a text that ends in them. The
+// record stays small (32 bytes) since the sort moves it around; the text
+// itself is looked up by position only when the prefixes cannot decide. A
+// 24-byte prefix holds most file names whole, so equal names are settled
+// without reading their texts.
+//
+// A key that compares upper-cased is compared as its UTF8UpperCase form:
+// an ASCII key has its letters upper-cased in place; a key with other
+// characters is upper-cased in full once. Upper-casing goes character by
+// character and each character becomes at least one byte, so these forms
+// compare byte by byte as the texts' upper-case forms do.
 //
 // Two records whose prefixes differ compare as their texts do: the first
 // byte that differs decides, and where one text has ended its 0 stands
@@ -99,16 +87,60 @@ TTextRecord MakeTextRecord(std::string_view AText, bool AFold, int32_t APosition
     TTextRecord record;
     record.Position = APosition;
     const size_t known = std::min<size_t>(AText.size(), kPrefixBytes);
-    for (size_t i = 0; i < known; ++i) {
-        auto byte = static_cast<unsigned char>(AText[i]);
-        if (AFold)
-            byte = static_cast<unsigned char>(AsciiUpperCase(static_cast<char>(byte)));
-        uint64_t& part = i < 8 ? record.High : (i < 16 ? record.Low : record.Tail);
-        part |= uint64_t{byte} << (8 * (7 - i % 8));
+    char bytes[kPrefixBytes] = {};
+    std::memcpy(bytes, AText.data(), known);
+    record.High = LoadBigEndian(bytes);
+    record.Low = LoadBigEndian(bytes + 8);
+    record.Tail = LoadBigEndian(bytes + 16);
+    if (AFold) {
+        record.High = AsciiUpperCase8(record.High);
+        record.Low = AsciiUpperCase8(record.Low);
+        record.Tail = AsciiUpperCase8(record.Tail);
     }
     record.Known = static_cast<uint32_t>(known) | (known == AText.size() ? kWhole : 0);
     return record;
 }
+
+// What a text sort keeps of the keys beyond the records: each key's sort
+// text from byte kPrefixBytes on (upper-cased where the kind folds), one
+// after another in one array in the order the keys came, as the items lie
+// in memory. Records of one prefix are made again from these bytes; in one
+// array they are read from a few megabytes instead of from all over the
+// items' memory.
+struct TSortTexts {
+    struct TRest {
+        uint64_t At = 0;
+        uint64_t Size = 0;
+    };
+    TLargeArray<char> Bytes;
+    // Where each position's rest lies in Bytes.
+    TLargeArray<TRest> Rests;
+
+    std::string_view RestOf(size_t APosition) const
+    {
+        const TRest& rest = Rests[APosition];
+        return {Bytes.data() + rest.At, static_cast<size_t>(rest.Size)};
+    }
+    // The record of the key at APosition, its rest kept; AFolded holds the
+    // upper-case form of a key that needs one made in full.
+    template <bool AFold> TTextRecord Add(std::string_view AKey, int32_t APosition, std::string& AFolded)
+    {
+        std::string_view text = AKey;
+        if (AFold && !IsAscii(text)) {
+            AFolded = UTF8UpperCase(std::string(text));
+            text = AFolded;
+        }
+        if (text.size() > kPrefixBytes) {
+            const size_t at = Bytes.size();
+            Bytes.insert(Bytes.end(), text.begin() + kPrefixBytes, text.end());
+            if (AFold)
+                for (size_t i = at; i < Bytes.size(); ++i)
+                    Bytes[i] = AsciiUpperCase(Bytes[i]);
+            Rests[static_cast<size_t>(APosition)] = {at, text.size() - kPrefixBytes};
+        }
+        return MakeTextRecord(text, AFold, APosition);
+    }
+};
 
 bool SamePrefix(const TTextRecord& A, const TTextRecord& B)
 {
@@ -123,9 +155,8 @@ uint32_t LengthRank(const TTextRecord& ARecord)
 }
 
 // As comparing the whole sort texts would answer (records made from the
-// texts' first bytes); AViews holds each position's sort text.
-template <bool AFold>
-int CompareTextRecords(const TTextRecord& A, const TTextRecord& B, const TLargeArray<std::string_view>& AViews)
+// texts' first bytes).
+int CompareTextRecords(const TTextRecord& A, const TTextRecord& B, const TSortTexts& ATexts)
 {
     if (A.High != B.High)
         return A.High < B.High ? -1 : 1;
@@ -137,8 +168,9 @@ int CompareTextRecords(const TTextRecord& A, const TTextRecord& B, const TLargeA
     const uint32_t rankB = LengthRank(B);
     if (rankA != rankB || rankA <= kPrefixBytes)
         return (rankA > rankB) - (rankA < rankB);
-    return CompareSortTexts<AFold>(AViews[static_cast<size_t>(A.Position)].substr(kPrefixBytes),
-                                   AViews[static_cast<size_t>(B.Position)].substr(kPrefixBytes));
+    const int result = ATexts.RestOf(static_cast<size_t>(A.Position))
+                           .compare(ATexts.RestOf(static_cast<size_t>(B.Position)));
+    return (result > 0) - (result < 0);
 }
 
 int CompareKeys(int64_t A, int64_t B) { return (A > B) - (A < B); }
@@ -509,14 +541,13 @@ void SortPrefixesStable(TTextRecord* ARecords, TTextRecord* AScratch, size_t ACo
 // A radix sort of the prefixes puts every record in place except among
 // records of one prefix. Of those, the texts that end in the prefix come
 // first, shorter before longer (equal ones stay as they are), and the ones
-// that go on are made again from their next 24 bytes and sorted the same
-// way, and so on: each text is read once for each 24 bytes it shares with
-// another, and no two texts are compared from their beginnings (paths that
-// share a long beginning would otherwise be read through it at every
-// comparison). The parts still to sort wait on a list, not on the stack,
-// however long the texts they share.
-void SortByTexts(TTextRecord* ARecords, TTextRecord* AScratch, size_t ACount, const TSortTexts& ATexts, bool AFold,
-                 bool AAscending)
+// that go on are made again from their next 24 bytes (ATexts' rests) and
+// sorted the same way, and so on: each text is read once for each 24 bytes
+// it shares with another, and no two texts are compared from their
+// beginnings (paths that share a long beginning would otherwise be read
+// through it at every comparison). The parts still to sort wait on a list,
+// not on the stack, however long the texts they share.
+void SortByTexts(TTextRecord* ARecords, TTextRecord* AScratch, size_t ACount, const TSortTexts& ATexts, bool AAscending)
 {
     struct TPart {
         size_t First;
@@ -563,7 +594,8 @@ void SortByTexts(TTextRecord* ARecords, TTextRecord* AScratch, size_t ACount, co
             const size_t offset = part.Offset + kPrefixBytes;
             for (size_t k = 0; k < goingOn; ++k) {
                 const int32_t position = longer[k].Position;
-                longer[k] = MakeTextRecord(ATexts.Views[static_cast<size_t>(position)].substr(offset), AFold, position);
+                longer[k] = MakeTextRecord(ATexts.RestOf(static_cast<size_t>(position)).substr(offset - kPrefixBytes),
+                                           false, position);
             }
             SortPrefixesStable(longer, AScratch + (longer - ARecords), goingOn, AAscending);
             parts.push_back({static_cast<size_t>(longer - ARecords), goingOn, offset});
@@ -683,19 +715,18 @@ TLargeArray<int32_t> SortTexts(TFileListViewStore& AStore, const TFileListViewCo
     TSortTexts texts;
     const auto sizeFor = [&](size_t ACount) {
         records.resize(ACount);
-        texts.Views.resize(ACount);
+        texts.Rests.resize(ACount);
     };
+    std::string folded;
     RunKeyPass(AStore, AKind, ACustomIndex, sizeFor, [&](size_t, int32_t APosition, const TFileListViewSortKey& AKey) {
-        const std::string_view text = SortTextOf(AKey.Text, AFold, texts);
-        records[static_cast<size_t>(APosition)] = MakeTextRecord(text, AFold, APosition);
-        texts.Views[static_cast<size_t>(APosition)] = text;
+        records[static_cast<size_t>(APosition)] = texts.Add<AFold>(AKey.Text, APosition, folded);
     });
     if (AStable) {
         TLargeArray<TTextRecord> scratch(records.size());
-        SortByTexts(records.data(), scratch.data(), records.size(), texts, AFold, AAscending);
+        SortByTexts(records.data(), scratch.data(), records.size(), texts, AAscending);
     } else {
         const auto compare = [&texts](const TTextRecord& A, const TTextRecord& B) {
-            return CompareTextRecords<AFold>(A, B, texts.Views);
+            return CompareTextRecords(A, B, texts);
         };
         QuickSortEntries(records, AAscending, false, compare,
                          [&](const TTextRecord& A, const TTextRecord& B) { return compare(A, B) == 0; });

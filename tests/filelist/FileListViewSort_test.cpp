@@ -465,6 +465,9 @@ TEST(FileListViewSort, TextOrderMatchesThePlainComparison)
                 text += parts[random() % parts.size()];
             if (random() % 5 == 0)
                 text = shared24 + shared24.substr(0, random() % 25); // ends on or near a record's edge
+            else if (random() % 150 == 0) // a few texts that differ first in their third eight bytes
+                text = "/srv/other/place/abc/xy/0123456789abcdef" + parts[random() % parts.size()] +
+                       parts[random() % parts.size()];
             const int32_t item = AddTestItem(store, text, static_cast<int64_t>(random() % 1000));
             store.EditItem(item).ID = i;
             AddTestAudio(store, item, text);
