@@ -88,7 +88,8 @@ TTextRecord MakeTextRecord(std::string_view AText, bool AFold, int32_t APosition
     record.Position = APosition;
     const size_t known = std::min<size_t>(AText.size(), kPrefixBytes);
     char bytes[kPrefixBytes] = {};
-    std::memcpy(bytes, AText.data(), known);
+    if (known > 0)
+        std::memcpy(bytes, AText.data(), known);
     record.High = LoadBigEndian(bytes);
     record.Low = LoadBigEndian(bytes + 8);
     record.Tail = LoadBigEndian(bytes + 16);
