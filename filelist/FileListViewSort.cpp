@@ -116,6 +116,8 @@ struct TSortTexts {
     TLargeArray<char> Bytes;
     // Where each position's rest lies in Bytes.
     TLargeArray<TRest> Rests;
+    // How many keys have been added.
+    size_t Added = 0;
 
     std::string_view RestOf(size_t APosition) const
     {
@@ -131,13 +133,24 @@ struct TSortTexts {
             AFolded = UTF8UpperCase(std::string(text));
             text = AFolded;
         }
+        ++Added;
         if (text.size() > kPrefixBytes) {
             const size_t at = Bytes.size();
+            const size_t size = text.size() - kPrefixBytes;
+            const size_t needed = at + size;
+            if (needed > Bytes.capacity()) {
+                // Once a thousand keys tell how long they are, room for the
+                // keys still to come as long as those so far, and a quarter
+                // more: growing by doubling would copy the bytes again and
+                // again, and fault in fresh pages for each copy.
+                const size_t expected = Added >= 1024 ? needed / Added * Rests.size() : 0;
+                Bytes.reserve(std::max({expected + expected / 4, 2 * Bytes.capacity(), size_t{64} << 10}));
+            }
             Bytes.insert(Bytes.end(), text.begin() + kPrefixBytes, text.end());
             if (AFold)
                 for (size_t i = at; i < Bytes.size(); ++i)
                     Bytes[i] = AsciiUpperCase(Bytes[i]);
-            Rests[static_cast<size_t>(APosition)] = {at, text.size() - kPrefixBytes};
+            Rests[static_cast<size_t>(APosition)] = {at, size};
         }
         return MakeTextRecord(text, AFold, APosition);
     }
