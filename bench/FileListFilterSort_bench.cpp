@@ -33,7 +33,9 @@ namespace {
 
 using C = TFileListViewColumnType;
 
-constexpr int kRuns = 5;
+// Runs per row: the filter takes milliseconds, so it gets more of them.
+constexpr int kFilterRuns = 9;
+constexpr int kSortRuns = 5;
 const std::string kShared = "/home/someone/shared/music/library"; // 34 bytes
 
 // Paths in folders of about 100 files, added folder by folder (as a search
@@ -97,7 +99,7 @@ void FilterAt(int32_t ACount)
     size_t matched = 0;
     int32_t rowsBefore = 0;
     int32_t rowsAfter = 0;
-    for (int run = 0; run < kRuns; ++run) {
+    for (int run = 0; run < kFilterRuns; ++run) {
         Restore(store);
         SetFilterOn(store, false);
         before.push_back(Seconds([&] { SetFilterOn(store, true); }));
@@ -150,7 +152,7 @@ void SortAt(int32_t ACount)
     Fill(store, ACount);
     std::vector<double> ours, reference;
     bool agree = true;
-    for (int run = 0; run < kRuns; ++run) {
+    for (int run = 0; run < kSortRuns; ++run) {
         // The reference: the texts in the rows' order, one after another in
         // one buffer.
         SortAscending(store, C::flvColDate, 0);
