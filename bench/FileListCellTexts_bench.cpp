@@ -8,7 +8,8 @@
 // - the row filter ignoring case on the path, against the same test done
 //   in a plain loop over the same paths: "contains" against strcasestr, a
 //   whole-text regular expression against PCRE2 compiled caseless with its
-//   JIT: goal at most 1.5 each;
+//   JIT: goal at most 1.5 each; "contains" also after a sort by date, when
+//   the items lie in memory in another order than their positions;
 // - the texts of a 40-row, 10-column viewport at 50 scroll positions (proxy:
 //   data() of the same cells): goal at most 1.5.
 #include "FileListViewCellTexts.h"
@@ -167,6 +168,23 @@ int main()
         ratioRow("\"contains\" ignoring case on Path", ours, "strcasestr", reference);
         SetFilterOn(store, false);
     }
+    // After a sort by date the items lie in memory in another order than
+    // their positions; the reference reads the paths in the rows' order.
+    SortAscending(store, C::flvColDate, 0);
+    std::vector<const char*> sortedPaths;
+    for (const TFileListViewItem& item : store.Items)
+        sortedPaths.push_back(item.Path.str().c_str());
+    for (int round = 0; round < 2; ++round) {
+        const double reference = MedianSeconds([&] { matched = 0; }, [&] {
+            for (const char* path : sortedPaths)
+                matched += strcasestr(path, "ALBUM 7") != nullptr;
+        });
+        const double ours = MedianSeconds([&] { SetFilterOn(store, false); }, [&] { SetFilterOn(store, true); });
+        std::printf("(rows: list %d, strcasestr %zu)\n", store.RowCount(), matched);
+        ratioRow("the same after a sort by date", ours, "strcasestr", reference);
+        SetFilterOn(store, false);
+    }
+    restore();
     {
         const char* pattern = ".*/ALBUM 7[0-9]*/TRACK 1.*";
         int error = 0;

@@ -2,7 +2,10 @@
 
 #include "QorBasic.h"
 
+#include <bit>
+#include <cstdint>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -107,16 +110,45 @@ void TFileListViewStore::RebuildFilterMap()
         entries.push_back(std::move(prepared));
     }
     filterIndexMap_.clear();
-    for (int32_t i = 0; i < GetItemCount(); ++i) {
-        const TFileListViewItem& item = items_[static_cast<size_t>(i)];
+    const auto matches = [&entries, this](const TFileListViewItem& AItem) {
         for (TPreparedEntry& entry : entries) {
             const std::string* text =
-                entry.Kind && entry.Kind->FilterText ? entry.Kind->FilterText(*this, item) : nullptr;
-            if (text && EntryMatches(entry, *text)) {
-                filterIndexMap_.push_back(i);
-                break;
-            }
+                entry.Kind && entry.Kind->FilterText ? entry.Kind->FilterText(*this, AItem) : nullptr;
+            if (text && EntryMatches(entry, *text))
+                return true;
         }
+        return false;
+    };
+    // The items are tested as they lie in memory: after a sort their
+    // positions are scattered over it, and testing them in position order
+    // would wait for memory twice per item (the item and its path) once the
+    // list leaves the caches. The matches are marked by position in a bit
+    // table (an eighth of a byte per item, so it stays in the caches) and
+    // read out in position order.
+    const TLargeArray<uint32_t> positionOf = entries.empty() ? TLargeArray<uint32_t>() : items_.SlotPositions();
+    if (entries.empty()) {
+        // Nothing to test.
+    } else if (positionOf.empty()) {
+        items_.ForEachSlot([&](size_t ASlot, const TFileListViewItem& AItem) {
+            if (matches(AItem))
+                filterIndexMap_.push_back(static_cast<int32_t>(ASlot));
+        });
+    } else {
+        constexpr size_t kWordBits = 64;
+        std::vector<uint64_t> matched((positionOf.size() + kWordBits - 1) / kWordBits, 0);
+        size_t count = 0;
+        items_.ForEachSlot([&](size_t ASlot, const TFileListViewItem& AItem) {
+            if (!matches(AItem))
+                return;
+            const uint32_t position = positionOf[ASlot];
+            matched[position / kWordBits] |= uint64_t{1} << (position % kWordBits);
+            ++count;
+        });
+        filterIndexMap_.reserve(count);
+        for (size_t word = 0; word < matched.size(); ++word)
+            for (uint64_t bits = matched[word]; bits != 0; bits &= bits - 1)
+                filterIndexMap_.push_back(
+                    static_cast<int32_t>(word * kWordBits + static_cast<size_t>(std::countr_zero(bits))));
     }
     if (FilterOn)
         UpdateItemCount();

@@ -10,7 +10,10 @@
 #include <bit>
 #include <type_traits>
 #include <cstdint>
+#include <cstring>
+#include <string>
 #include <string_view>
+#include <vector>
 
 namespace {
 
@@ -19,43 +22,55 @@ template <typename Key> struct TSortEntry {
     int32_t Position;
 };
 
-// Compares two texts as their UTF8UpperCase forms compare, without making
-// them for the usual names: ASCII bytes fold in place; from the first byte of
-// any other character on, the two rests are upper-cased and compared (such a
-// character may even map to an ASCII letter).
-int CompareFolded(std::string_view A, std::string_view B)
+bool IsAscii(std::string_view AText)
 {
-    const size_t common = std::min(A.size(), B.size());
-    for (size_t i = 0; i < common; ++i) {
-        const auto a = static_cast<unsigned char>(A[i]);
-        const auto b = static_cast<unsigned char>(B[i]);
-        if (a >= 0x80 || b >= 0x80) {
-            const int result = UTF8UpperCase(std::string(A.substr(i))).compare(UTF8UpperCase(std::string(B.substr(i))));
-            return (result > 0) - (result < 0);
-        }
-        const auto upperA = static_cast<unsigned char>(AsciiUpperCase(static_cast<char>(a)));
-        const auto upperB = static_cast<unsigned char>(AsciiUpperCase(static_cast<char>(b)));
-        if (upperA != upperB)
-            return upperA < upperB ? -1 : 1;
-    }
-    // Every character upper-cases to at least one byte: the shorter is first.
-    return (A.size() > B.size()) - (A.size() < B.size());
+    unsigned char any = 0;
+    for (const char c : AText)
+        any |= static_cast<unsigned char>(c);
+    return any < 0x80;
 }
 
-int CompareBytes(std::string_view A, std::string_view B)
+// Eight bytes with the ASCII letters "a" to "z" upper-cased, all at once
+// (AsciiUpperCase on each byte).
+uint64_t AsciiUpperCase8(uint64_t AWord)
 {
-    const int result = A.compare(B);
-    return (result > 0) - (result < 0);
+    constexpr uint64_t kOnes = 0x0101010101010101ULL;
+    const uint64_t low7 = AWord & (0x7F * kOnes);
+    const uint64_t fromA = low7 + (0x80 - 'a') * kOnes;     // the high bit where at least "a"
+    const uint64_t pastZ = low7 + (0x80 - 'z' - 1) * kOnes; // the high bit where past "z"
+    const uint64_t lower = fromA & ~pastZ & ~AWord & (0x80 * kOnes);
+    return AWord - (lower >> 2);
 }
-// A text key with its first 24 bytes (upper-cased ASCII where it folds) in
-// three numbers, so most comparisons are decided without reading the text,
-// which lies scattered over the items' memory. Known is how many of those
-// bytes stand for the text (a byte after the text's end or from the first
-// other character on does not); kWhole marks a text that lies whole in them.
-// The record stays small (32 bytes) since the sort moves it around; the text
+
+// Eight bytes as one number whose order is theirs byte by byte.
+uint64_t LoadBigEndian(const char* ABytes)
+{
+    uint64_t word;
+    std::memcpy(&word, ABytes, sizeof word);
+    if constexpr (std::endian::native == std::endian::little)
+        word = __builtin_bswap64(word);
+    return word;
+}
+
+// A text key with 24 bytes of its sort text (from some offset on) in three
+// numbers, so most comparisons are decided without reading the text, which
+// lies scattered over the items' memory. Known is how many of those bytes
+// the text has (the rest are 0); kWhole marks a text that ends in them. The
+// record stays small (32 bytes) since the sort moves it around; the text
 // itself is looked up by position only when the prefixes cannot decide. A
 // 24-byte prefix holds most file names whole, so equal names are settled
-// without reading their texts, which lie scattered over the whole list.
+// without reading their texts.
+//
+// A key that compares upper-cased is compared as its UTF8UpperCase form:
+// an ASCII key has its letters upper-cased in place; a key with other
+// characters is upper-cased in full once. Upper-casing goes character by
+// character and each character becomes at least one byte, so these forms
+// compare byte by byte as the texts' upper-case forms do.
+//
+// Two records whose prefixes differ compare as their texts do: the first
+// byte that differs decides, and where one text has ended its 0 stands
+// before the other's byte, as the shorter text stands before the longer
+// one it begins.
 constexpr size_t kPrefixBytes = 24;
 struct TTextRecord {
     uint64_t High = 0;
@@ -65,52 +80,111 @@ struct TTextRecord {
     uint32_t Known = 0;
 };
 constexpr uint32_t kWhole = 0x80000000U;
-// The prefix stops at a character that upper-cases to bytes not known yet.
-constexpr uint32_t kCut = 0x40000000U;
 constexpr uint32_t kKnownMask = 0xFF;
 
 TTextRecord MakeTextRecord(std::string_view AText, bool AFold, int32_t APosition)
 {
     TTextRecord record;
     record.Position = APosition;
-    const size_t limit = std::min<size_t>(AText.size(), kPrefixBytes);
-    uint32_t known = 0;
-    for (size_t i = 0; i < limit; ++i) {
-        auto byte = static_cast<unsigned char>(AText[i]);
-        if (AFold) {
-            if (byte >= 0x80)
-                break;
-            byte = static_cast<unsigned char>(AsciiUpperCase(static_cast<char>(byte)));
-        }
-        uint64_t& part = i < 8 ? record.High : (i < 16 ? record.Low : record.Tail);
-        part |= uint64_t{byte} << (8 * (7 - i % 8));
-        known = static_cast<uint32_t>(i + 1);
+    const size_t known = std::min<size_t>(AText.size(), kPrefixBytes);
+    char bytes[kPrefixBytes] = {};
+    if (known > 0)
+        std::memcpy(bytes, AText.data(), known);
+    record.High = LoadBigEndian(bytes);
+    record.Low = LoadBigEndian(bytes + 8);
+    record.Tail = LoadBigEndian(bytes + 16);
+    if (AFold) {
+        record.High = AsciiUpperCase8(record.High);
+        record.Low = AsciiUpperCase8(record.Low);
+        record.Tail = AsciiUpperCase8(record.Tail);
     }
-    record.Known = known | (known == AText.size() ? kWhole : 0) | (known < limit ? kCut : 0);
+    record.Known = static_cast<uint32_t>(known) | (known == AText.size() ? kWhole : 0);
     return record;
 }
 
-// As comparing the whole texts with AFold's rule (CompareFolded, else
-// CompareBytes) would answer; ATexts holds each position's text.
-template <bool AFold>
-int CompareTextRecords(const TTextRecord& A, const TTextRecord& B, const TLargeArray<std::string_view>& ATexts)
-{
-    const uint32_t knownA = A.Known & kKnownMask;
-    const uint32_t knownB = B.Known & kKnownMask;
-    if (A.High != B.High || A.Low != B.Low || A.Tail != B.Tail) {
-        const int word = A.High != B.High ? 0 : (A.Low != B.Low ? 1 : 2);
-        const uint64_t wordA = word == 0 ? A.High : (word == 1 ? A.Low : A.Tail);
-        const uint64_t wordB = word == 0 ? B.High : (word == 1 ? B.Low : B.Tail);
-        const uint32_t at = 8U * static_cast<uint32_t>(word) + static_cast<uint32_t>(__builtin_clzll(wordA ^ wordB)) / 8;
-        if (at < knownA && at < knownB)
-            return wordA < wordB ? -1 : 1;
-    } else if ((A.Known & B.Known & kWhole) != 0) {
-        // Texts that lie whole in their prefixes need no second look either.
-        return (knownA > knownB) - (knownA < knownB);
+// What a text sort keeps of the keys beyond the records: each key's sort
+// text from byte kPrefixBytes on (upper-cased where the kind folds), one
+// after another in one array in the order the keys came, as the items lie
+// in memory. Records of one prefix are made again from these bytes; in one
+// array they are read from a few megabytes instead of from all over the
+// items' memory.
+struct TSortTexts {
+    struct TRest {
+        uint64_t At = 0;
+        uint64_t Size = 0;
+    };
+    TLargeArray<char> Bytes;
+    // Where each position's rest lies in Bytes.
+    TLargeArray<TRest> Rests;
+    // How many keys have been added.
+    size_t Added = 0;
+
+    std::string_view RestOf(size_t APosition) const
+    {
+        const TRest& rest = Rests[APosition];
+        return {Bytes.data() + rest.At, static_cast<size_t>(rest.Size)};
     }
-    const std::string_view a = ATexts[static_cast<size_t>(A.Position)];
-    const std::string_view b = ATexts[static_cast<size_t>(B.Position)];
-    return AFold ? CompareFolded(a, b) : CompareBytes(a, b);
+    // The record of the key at APosition, its rest kept; AFolded holds the
+    // upper-case form of a key that needs one made in full.
+    template <bool AFold> TTextRecord Add(std::string_view AKey, int32_t APosition, std::string& AFolded)
+    {
+        std::string_view text = AKey;
+        if (AFold && !IsAscii(text)) {
+            AFolded = UTF8UpperCase(std::string(text));
+            text = AFolded;
+        }
+        ++Added;
+        if (text.size() > kPrefixBytes) {
+            const size_t at = Bytes.size();
+            const size_t size = text.size() - kPrefixBytes;
+            const size_t needed = at + size;
+            if (needed > Bytes.capacity()) {
+                // Once a thousand keys tell how long they are, room for the
+                // keys still to come as long as those so far, and a quarter
+                // more: growing by doubling would copy the bytes again and
+                // again, and fault in fresh pages for each copy.
+                const size_t expected = Added >= 1024 ? needed / Added * Rests.size() : 0;
+                Bytes.reserve(std::max({expected + expected / 4, 2 * Bytes.capacity(), size_t{64} << 10}));
+            }
+            Bytes.insert(Bytes.end(), text.begin() + kPrefixBytes, text.end());
+            if (AFold)
+                for (size_t i = at; i < Bytes.size(); ++i)
+                    Bytes[i] = AsciiUpperCase(Bytes[i]);
+            Rests[static_cast<size_t>(APosition)] = {at, size};
+        }
+        return MakeTextRecord(text, AFold, APosition);
+    }
+};
+
+bool SamePrefix(const TTextRecord& A, const TTextRecord& B)
+{
+    return A.High == B.High && A.Low == B.Low && A.Tail == B.Tail;
+}
+
+// Among records of one prefix: a text that ends in it is shorter than one
+// that goes on (its length there; kPrefixBytes + 1 for one that goes on).
+uint32_t LengthRank(const TTextRecord& ARecord)
+{
+    return (ARecord.Known & kWhole) != 0 ? (ARecord.Known & kKnownMask) : static_cast<uint32_t>(kPrefixBytes + 1);
+}
+
+// As comparing the whole sort texts would answer (records made from the
+// texts' first bytes).
+int CompareTextRecords(const TTextRecord& A, const TTextRecord& B, const TSortTexts& ATexts)
+{
+    if (A.High != B.High)
+        return A.High < B.High ? -1 : 1;
+    if (A.Low != B.Low)
+        return A.Low < B.Low ? -1 : 1;
+    if (A.Tail != B.Tail)
+        return A.Tail < B.Tail ? -1 : 1;
+    const uint32_t rankA = LengthRank(A);
+    const uint32_t rankB = LengthRank(B);
+    if (rankA != rankB || rankA <= kPrefixBytes)
+        return (rankA > rankB) - (rankA < rankB);
+    const int result = ATexts.RestOf(static_cast<size_t>(A.Position))
+                           .compare(ATexts.RestOf(static_cast<size_t>(B.Position)));
+    return (result > 0) - (result < 0);
 }
 
 int CompareKeys(int64_t A, int64_t B) { return (A > B) - (A < B); }
@@ -445,12 +519,102 @@ void SortPrefixes(TTextRecord* ARecords, TTextRecord* AScratch, size_t ACount, s
     }
 }
 
-// A stable radix sort of the records by their prefixes (High, Low, then
-// Tail, as unsigned numbers), descending when not AAscending.
-void RadixSortPrefixes(TLargeArray<TTextRecord>& ARecords, bool AAscending)
+// Parts of at most this many records are put in order by their prefixes
+// one record at a time: a radix pass would clear more counters than the
+// part has bytes.
+constexpr size_t kInsertionRecords = 32;
+
+// A stable sort of ARecords[0, ACount) by their prefixes.
+void SortPrefixesStable(TTextRecord* ARecords, TTextRecord* AScratch, size_t ACount, bool AAscending)
 {
-    TLargeArray<TTextRecord> scratch(ARecords.size());
-    SortPrefixes(ARecords.data(), scratch.data(), ARecords.size(), kPrefixDigits - 1, AAscending);
+    if (ACount > kInsertionRecords) {
+        SortPrefixes(ARecords, AScratch, ACount, kPrefixDigits - 1, AAscending);
+        return;
+    }
+    const auto before = [AAscending](const TTextRecord& A, const TTextRecord& B) {
+        if (A.High != B.High)
+            return (A.High < B.High) == AAscending;
+        if (A.Low != B.Low)
+            return (A.Low < B.Low) == AAscending;
+        return A.Tail != B.Tail && (A.Tail < B.Tail) == AAscending;
+    };
+    for (size_t i = 1; i < ACount; ++i) {
+        const TTextRecord record = ARecords[i];
+        size_t at = i;
+        for (; at > 0 && before(record, ARecords[at - 1]); --at)
+            ARecords[at] = ARecords[at - 1];
+        ARecords[at] = record;
+    }
+}
+
+// Sorts ARecords[0, ACount), made from the sort texts' first bytes and in
+// the order of their positions, by the whole texts, stable (so equal texts
+// keep the order of their positions), descending when not AAscending.
+// AScratch holds as many records.
+//
+// A radix sort of the prefixes puts every record in place except among
+// records of one prefix. Of those, the texts that end in the prefix come
+// first, shorter before longer (equal ones stay as they are), and the ones
+// that go on are made again from their next 24 bytes (ATexts' rests) and
+// sorted the same way, and so on: each text is read once for each 24 bytes
+// it shares with another, and no two texts are compared from their
+// beginnings (paths that share a long beginning would otherwise be read
+// through it at every comparison). The parts still to sort wait on a list,
+// not on the stack, however long the texts they share.
+void SortByTexts(TTextRecord* ARecords, TTextRecord* AScratch, size_t ACount, const TSortTexts& ATexts, bool AAscending)
+{
+    struct TPart {
+        size_t First;
+        size_t Count;
+        size_t Offset; // where the records' prefixes begin in their texts
+    };
+    SortPrefixesStable(ARecords, AScratch, ACount, AAscending);
+    std::vector<TPart> parts{{0, ACount, 0}};
+    while (!parts.empty()) {
+        const TPart part = parts.back();
+        parts.pop_back();
+        TTextRecord* records = ARecords + part.First;
+        size_t start = 0;
+        for (size_t i = 1; i <= part.Count; ++i) {
+            if (i < part.Count && SamePrefix(records[i], records[start]))
+                continue;
+            TTextRecord* run = records + start;
+            const size_t count = i - start;
+            start = i;
+            if (count < 2)
+                continue;
+            // By length where a text ends here: a counting sort, which keeps
+            // the order of equal ranks.
+            std::array<uint32_t, kPrefixBytes + 2> ranks{};
+            for (size_t k = 0; k < count; ++k)
+                ++ranks[LengthRank(run[k])];
+            const uint32_t goingOn = ranks[kPrefixBytes + 1];
+            if (std::find(ranks.begin(), ranks.end(), count) == ranks.end()) {
+                std::array<uint32_t, kPrefixBytes + 2> next{};
+                uint32_t sum = 0;
+                for (size_t r = 0; r < ranks.size(); ++r) {
+                    const size_t rank = AAscending ? r : ranks.size() - 1 - r;
+                    next[rank] = sum;
+                    sum += ranks[rank];
+                }
+                TTextRecord* scratch = AScratch + (run - ARecords);
+                for (size_t k = 0; k < count; ++k)
+                    scratch[next[LengthRank(run[k])]++] = run[k];
+                std::copy(scratch, scratch + count, run);
+            }
+            if (goingOn < 2)
+                continue;
+            TTextRecord* longer = AAscending ? run + (count - goingOn) : run;
+            const size_t offset = part.Offset + kPrefixBytes;
+            for (size_t k = 0; k < goingOn; ++k) {
+                const int32_t position = longer[k].Position;
+                longer[k] = MakeTextRecord(ATexts.RestOf(static_cast<size_t>(position)).substr(offset - kPrefixBytes),
+                                           false, position);
+            }
+            SortPrefixesStable(longer, AScratch + (longer - ARecords), goingOn, AAscending);
+            parts.push_back({static_cast<size_t>(longer - ARecords), goingOn, offset});
+        }
+    }
 }
 
 // A sort's new order: for each new position, the position it takes the
@@ -558,54 +722,26 @@ TKeyPass RunKeyPass(TFileListViewStore& AStore, const TFileListViewColumnKind& A
 
 template <bool AFold>
 TLargeArray<int32_t> SortTexts(TFileListViewStore& AStore, const TFileListViewColumnKind& AKind, int32_t ACustomIndex,
-                    bool AAscending, bool AStable)
+                               bool AAscending, bool AStable)
 {
     // Each key goes to its position: the keys arrive in memory order.
     TLargeArray<TTextRecord> records;
-    TLargeArray<std::string_view> texts;
+    TSortTexts texts;
     const auto sizeFor = [&](size_t ACount) {
         records.resize(ACount);
-        texts.resize(ACount);
+        texts.Rests.resize(ACount);
     };
+    std::string folded;
     RunKeyPass(AStore, AKind, ACustomIndex, sizeFor, [&](size_t, int32_t APosition, const TFileListViewSortKey& AKey) {
-        records[static_cast<size_t>(APosition)] = MakeTextRecord(AKey.Text, AFold, APosition);
-        texts[static_cast<size_t>(APosition)] = AKey.Text;
+        records[static_cast<size_t>(APosition)] = texts.Add<AFold>(AKey.Text, APosition, folded);
     });
-    const auto compare = [&texts](const TTextRecord& A, const TTextRecord& B) {
-        return CompareTextRecords<AFold>(A, B, texts);
-    };
-    // Equal keys keep their order: the position decides between them, so
-    // the order is the one the quicksort and its stable pass make.
-    const auto before = [&](const TTextRecord& A, const TTextRecord& B) {
-        const int result = compare(A, B);
-        if (result != 0)
-            return AAscending ? result < 0 : result > 0;
-        return A.Position < B.Position;
-    };
-    const bool cut = std::any_of(records.begin(), records.end(),
-                                 [](const TTextRecord& ARecord) { return (ARecord.Known & kCut) != 0; });
-    if (AStable && !cut) {
-        // Where two prefixes differ, their order is the texts' order (a text
-        // that ends there comes first, as in the texts). So the prefixes are
-        // radix-sorted, and only runs of equal prefixes need a second look.
-        RadixSortPrefixes(records, AAscending);
-        size_t start = 0;
-        for (size_t i = 1; i <= records.size(); ++i) {
-            if (i < records.size() && records[i].High == records[start].High && records[i].Low == records[start].Low &&
-                records[i].Tail == records[start].Tail)
-                continue;
-            // Whole texts of one length in a run are equal: already in order.
-            const bool settled = std::all_of(records.begin() + static_cast<ptrdiff_t>(start),
-                                             records.begin() + static_cast<ptrdiff_t>(i),
-                                             [&](const TTextRecord& ARecord) { return ARecord.Known == records[start].Known && (ARecord.Known & kWhole) != 0; });
-            if (i - start > 1 && !settled)
-                std::sort(records.begin() + static_cast<ptrdiff_t>(start), records.begin() + static_cast<ptrdiff_t>(i),
-                          before);
-            start = i;
-        }
-    } else if (AStable) {
-        std::sort(records.begin(), records.end(), before);
+    if (AStable) {
+        TLargeArray<TTextRecord> scratch(records.size());
+        SortByTexts(records.data(), scratch.data(), records.size(), texts, AAscending);
     } else {
+        const auto compare = [&texts](const TTextRecord& A, const TTextRecord& B) {
+            return CompareTextRecords(A, B, texts);
+        };
         QuickSortEntries(records, AAscending, false, compare,
                          [&](const TTextRecord& A, const TTextRecord& B) { return compare(A, B) == 0; });
     }

@@ -1,8 +1,12 @@
 #include "FileListViewFilter.h"
 
 #include "FileListTestItems.h"
+#include "FileListViewSort.h"
 
 #include <gtest/gtest.h>
+
+#include <random>
+#include <set>
 
 using C = TFileListViewColumnType;
 
@@ -132,4 +136,80 @@ TEST(FileListViewFilterIgnoringCase, AnswersAsTheUpperCaseForms)
             EXPECT_EQ(store.FilterIndexMap, expected) << "\"" << pattern << "\" mode " << mode;
         }
     }
+}
+
+// After a sort the items no longer lie in memory in the order of their
+// positions, and the filter tests them as they lie: every filter shows
+// exactly the items it showed before the sort, now at their new positions,
+// in position order. Paths and audio tags, ASCII and not, every mode, one
+// entry or several, and again after a second sort and after a removal.
+TEST(FileListViewFilterAfterASort, ShowsTheSameItemsInPositionOrder)
+{
+    TFileListViewStore store;
+    std::mt19937 random(31);
+    const char* parts[] = {"Music", "music", "docs", "É", "é", "x", "ı", "7", "/"};
+    constexpr int32_t kCount = 5000;
+    for (int32_t i = 0; i < kCount; ++i) {
+        std::string path = "/home";
+        for (int k = static_cast<int>(random() % 5); k >= 0; --k)
+            path += std::string("/") + parts[random() % std::size(parts)];
+        path += "/f" + std::to_string(i);
+        const int32_t item = AddTestItem(store, path, static_cast<int64_t>(random() % 1000));
+        store.EditItem(item).ID = i;
+        store.EditItem(item).Date = static_cast<double>(random() % 100000);
+        if (random() % 3 != 0)
+            AddTestAudio(store, item, parts[random() % std::size(parts)], "Title " + std::to_string(i % 50));
+    }
+    const std::vector<std::vector<TFileListViewFilterRec>> filters = {
+        {Entry(C::flvColPath, "music", 1, true)},
+        {Entry(C::flvColPath, "music", 1)},
+        {Entry(C::flvColPath, "/HOME/É", 2, true)},
+        {Entry(C::flvColPath, ".*/F1[0-9]*", 3, true)},
+        {Entry(C::flvColAudioArtist, "é", 0)},
+        {Entry(C::flvColAudioTitle, "title 7", 1, true), Entry(C::flvColPath, "docs/x", 1)},
+        {Entry(C::flvColPath, "/", 1)},         // every item
+        {Entry(C::flvColPath, "nowhere", 1)},   // none
+        {},
+    };
+    // The IDs each filter shows with the items in their first order.
+    std::vector<std::set<int32_t>> shown;
+    Writable(store).FilterOn = true;
+    for (const auto& filter : filters) {
+        store.Filters = filter;
+        ApplyFilter(store);
+        std::set<int32_t> ids;
+        for (const int32_t position : store.FilterIndexMap)
+            ids.insert(store.Items[static_cast<size_t>(position)].ID);
+        shown.push_back(ids);
+    }
+    EXPECT_EQ(shown[6].size(), static_cast<size_t>(kCount));
+    EXPECT_TRUE(shown[7].empty());
+    const auto check = [&](const char* AStep) {
+        SCOPED_TRACE(AStep);
+        for (size_t f = 0; f < filters.size(); ++f) {
+            store.Filters = filters[f];
+            ApplyFilter(store);
+            TIntArray expected;
+            for (int32_t position = 0; position < store.GetItemCount(); ++position)
+                if (shown[f].count(store.Items[static_cast<size_t>(position)].ID) != 0)
+                    expected.push_back(position);
+            EXPECT_EQ(store.FilterIndexMap, expected) << "filter " << f;
+            EXPECT_EQ(store.RowCount(), static_cast<int32_t>(expected.size())) << "filter " << f;
+        }
+    };
+    SortAscending(store, C::flvColDate, 0);
+    check("after a sort by date");
+    SortDescending(store, C::flvColPath, 0);
+    check("after a sort by path");
+    // A removal puts the items in place in memory again.
+    store.RemoveItemsWhere([&](int32_t, const TFileListViewItem& AItem) {
+        const bool goes = AItem.ID % 7 == 0;
+        if (goes)
+            for (std::set<int32_t>& ids : shown)
+                ids.erase(AItem.ID);
+        return goes;
+    });
+    check("after a removal");
+    SortAscending(store, C::flvColSize, 0);
+    check("after a sort by size");
 }

@@ -436,3 +436,80 @@ TEST(FileListViewSort, LargeStableNumberSortsKeepTheStableOrder)
         }
     }
 }
+
+// Texts that share long beginnings (up to, just below and just past the
+// bytes a sort record holds, and twice that), differ in case, hold
+// characters whose upper case is ASCII or longer or shorter, bytes that are
+// no UTF-8, control bytes and NUL, end exactly where a record does, or are
+// equal: sorted by Path, by Name (both upper-cased) and by Artist (bytes),
+// both ways, small lists and one large enough to be split by its highest
+// bytes first, each from the order left by the sort before. The order is
+// exactly that of std::stable_sort over the texts in position order with
+// the plain comparison (of the UTF8UpperCase forms where the kind folds),
+// and without SortStable exactly the quicksort's.
+TEST(FileListViewSort, TextOrderMatchesThePlainComparison)
+{
+    const std::string shared24 = "/home/someone/music/abc/"; // 24 bytes
+    ASSERT_EQ(shared24.size(), 24U);
+    const std::vector<std::string> beginnings = {"", "x", shared24.substr(0, 23), shared24, shared24 + "d",
+                                                 shared24 + shared24, shared24 + shared24 + "Q"};
+    const std::vector<std::string> parts = {"a", "A", "b", "B", "_", "~", "é", "É", "ß", "ſ", "s", "S", "ı", "I",
+                                            "i", "\u212a", "k", "\xff", "\xc3", "\x01", std::string(1, '\0'),
+                                            "10", "2", " ", "Ω"};
+    for (const int32_t count : {3000, 70000}) {
+        TFileListViewStore store;
+        std::mt19937 random(static_cast<unsigned>(count));
+        for (int32_t i = 0; i < count; ++i) {
+            std::string text = beginnings[random() % beginnings.size()];
+            for (int k = static_cast<int>(random() % 4); k > 0; --k)
+                text += parts[random() % parts.size()];
+            if (random() % 5 == 0)
+                text = shared24 + shared24.substr(0, random() % 25); // ends on or near a record's edge
+            else if (random() % 150 == 0) // a few texts that differ first in their third eight bytes
+                text = "/srv/other/place/abc/xy/0123456789abcdef" + parts[random() % parts.size()] +
+                       parts[random() % parts.size()];
+            const int32_t item = AddTestItem(store, text, static_cast<int64_t>(random() % 1000));
+            store.EditItem(item).ID = i;
+            AddTestAudio(store, item, text);
+        }
+        for (const bool stable : {true, false}) {
+            if (!stable && count > 3000)
+                continue; // the quicksort's own order is the same at any length
+            store.SortStable = stable;
+            for (const C kind : {C::flvColPath, C::flvColName, C::flvColAudioArtist}) {
+                for (const bool ascending : {true, false}) {
+                    SortAscending(store, C::flvColSize, 0); // leaves the items apart from their positions
+                    const bool fold = kind != C::flvColAudioArtist;
+                    std::vector<std::string> keys;
+                    for (const TFileListViewItem& item : store.Items) {
+                        const std::string& text =
+                            kind == C::flvColName ? item.Name
+                            : kind == C::flvColPath
+                                ? item.Path.str()
+                                : store.AudioInfos[static_cast<size_t>(item.AudioSlot)].Artist;
+                        keys.push_back(fold ? UTF8UpperCase(text) : text);
+                    }
+                    const auto compare = [](const std::string& A, const std::string& B) { return Sign(A.compare(B)); };
+                    std::vector<int32_t> order;
+                    if (stable) {
+                        for (int32_t i = 0; i < count; ++i)
+                            order.push_back(i);
+                        std::stable_sort(order.begin(), order.end(), [&](int32_t A, int32_t B) {
+                            const int result = compare(keys[static_cast<size_t>(A)], keys[static_cast<size_t>(B)]);
+                            return ascending ? result < 0 : result > 0;
+                        });
+                    } else {
+                        order = ReferenceOrder(keys, ascending, false, compare);
+                    }
+                    const std::vector<int32_t> before = IDs(store);
+                    std::vector<int32_t> expected;
+                    for (const int32_t position : order)
+                        expected.push_back(before[static_cast<size_t>(position)]);
+                    SortByColumn(store, kind, 0, ascending);
+                    EXPECT_EQ(IDs(store), expected) << "count " << count << " kind " << static_cast<int>(kind)
+                                                    << " stable " << stable << " ascending " << ascending;
+                }
+            }
+        }
+    }
+}

@@ -10,6 +10,7 @@
 
 #include "FileListView.h"
 
+#include "FileListViewFilter.h"
 #include "FileListWindowTestSupport.h"
 #include "LanguageStrings.h"
 #include "QorBasic.h"
@@ -406,4 +407,42 @@ TEST_F(FileListViewWindow, ResizingDoesNotRestartTheChecksumReader)
     list->ShowColumnsDialog();
     EXPECT_TRUE(list->Readers().ReaderRestart(TFileListViewReaderKind::CheckSum));
     list->RemoveAll();
+}
+
+// With the host's row filter on, header clicks sort the list and the rows
+// still show exactly the matching files, in the new order; a filter the
+// host changes after the sorts, and the filter switched off, show the
+// files in the sorted order too.
+TEST_F(FileListViewWindow, RowFilterFollowsHeaderSorts)
+{
+    prog->ProcessParameters(true, {(root / "a.txt").string(), (root / "b.txt").string(), (root / "more").string()});
+    ASSERT_EQ(list->model()->rowCount(), 5);
+    list->Store.Filters = {{C::flvColPath, 0, ".TXT", 0, 1, true, 0}};
+    list->SetFilterOn(true);
+    ASSERT_EQ(list->model()->rowCount(), 3);
+
+    ClickHeader(3); // Path, descending: "more/c.txt" after "b.txt" upper-cased
+    EXPECT_EQ(Names(), "c.txt,b.txt,a.txt");
+    ClickHeader(3);
+    EXPECT_EQ(Names(), "a.txt,b.txt,c.txt");
+    ClickHeader(2); // Size, descending
+    EXPECT_EQ(Names(), "b.txt,c.txt,a.txt");
+    EXPECT_EQ(sortings, 3);
+
+    // The files of "more" as the list holds them now.
+    const auto inOrder = [this](bool AOnlyMore) {
+        std::string names;
+        for (const TFileListViewItem& item : list->Store.Items)
+            if (!AOnlyMore || item.Path.str().find("/more/") != std::string::npos)
+                names += (names.empty() ? "" : ",") + item.Name;
+        return names;
+    };
+    list->Store.Filters = {{C::flvColPath, 0, "/MORE/", 0, 1, true, 0}};
+    ApplyFilter(list->Store);
+    ASSERT_EQ(list->model()->rowCount(), 3);
+    EXPECT_EQ(Names(), inOrder(true));
+    EXPECT_EQ(Names().substr(0, Names().find(',')), "tone.wav");
+    list->SetFilterOn(false);
+    EXPECT_EQ(list->model()->rowCount(), 5);
+    EXPECT_EQ(Names(), inOrder(false));
 }

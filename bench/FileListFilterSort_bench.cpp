@@ -1,0 +1,195 @@
+// The row filter and the sort by a text column on lists whose paths share a
+// 34-byte beginning, at 100,000 and 1,000,000 items:
+// - the row filter "contains, ignoring case" on Path right after a sort by
+//   date (the items then lie in memory in another order than their
+//   positions), against the same filter before that sort, when items and
+//   positions are in one order: goal at most 1.5; and against strcasestr
+//   over the same paths in the same order (the rows' order after the
+//   sort): goal at most 1.5;
+// - sorting by Path (a header click after a sort by date), against
+//   std::stable_sort of the same texts, held in one contiguous array, with
+//   the same comparison (upper-cased byte by byte, the rests of two texts
+//   upper-cased in full from their first other character on): goal at most
+//   1.5.
+// Ours and the references take turns, run by run; each row is the median.
+// TK_BENCH_MAX lowers the largest size.
+#include "FileListViewFilter.h"
+#include "FileListViewSort.h"
+
+#include "BenchLimits.h"
+
+#include <string.h> // strcasestr
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <functional>
+#include <random>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace {
+
+using C = TFileListViewColumnType;
+
+// Runs per row: the filter takes milliseconds, so it gets more of them.
+constexpr int kFilterRuns = 9;
+constexpr int kSortRuns = 5;
+const std::string kShared = "/home/someone/shared/music/library"; // 34 bytes
+
+// Paths in folders of about 100 files, added folder by folder (as a search
+// adds them), with random dates and sizes; each item's ID is its first
+// position.
+void Fill(TFileListViewStore& AStore, int32_t ACount)
+{
+    std::mt19937 random(2024);
+    const char* kinds[] = {"Album", "live", "Demo", "mix"};
+    for (int32_t i = 0; i < ACount; ++i) {
+        TFileListViewItem item;
+        item.Name = "track " + std::to_string(random() % 1000000) + ".mp3";
+        item.Ext = "mp3";
+        item.Path = TSharedText(kShared + "/" + kinds[(i / 100) % 4] + " " + std::to_string(i / 100) + "/" +
+                                item.Name);
+        item.Size = static_cast<int64_t>(random() % 20000000);
+        item.Date = 40000.0 + static_cast<double>(random() % 5000000) / 1000.0;
+        item.ID = i;
+        AStore.AppendPreparedItem(std::move(item));
+    }
+    AStore.UpdateItemCount();
+}
+
+// The items back in their first order.
+void Restore(TFileListViewStore& AStore)
+{
+    TIntArray order(AStore.Items.size());
+    for (size_t at = 0; at < AStore.Items.size(); ++at)
+        order[static_cast<size_t>(AStore.Items[at].ID)] = static_cast<int32_t>(at);
+    AStore.ReorderItems(order);
+}
+
+double Seconds(const std::function<void()>& AWork)
+{
+    const auto start = std::chrono::steady_clock::now();
+    AWork();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+double Median(std::vector<double> ATimes)
+{
+    std::sort(ATimes.begin(), ATimes.end());
+    return ATimes[ATimes.size() / 2];
+}
+
+void Row(const char* AStep, int32_t ACount, double AOurs, const char* AReference, double AReferenceSeconds,
+         double AGoal)
+{
+    const double ratio = AOurs / AReferenceSeconds;
+    std::printf("%-44s %8d items: ours %8.1f ms, %s %8.1f ms, ratio %.2f (goal: at most %.1f)%s\n", AStep, ACount,
+                AOurs * 1000, AReference, AReferenceSeconds * 1000, ratio, AGoal, ratio <= AGoal ? "" : "  MISSED");
+}
+
+void FilterAt(int32_t ACount)
+{
+    TFileListViewStore store;
+    Fill(store, ACount);
+    const char* needle = "LIVE 1";
+    store.Filters = {{C::flvColPath, 0, needle, 0, 1, true, 0}};
+    std::vector<double> before, after, reference;
+    size_t matched = 0;
+    int32_t rowsBefore = 0;
+    int32_t rowsAfter = 0;
+    for (int run = 0; run < kFilterRuns; ++run) {
+        Restore(store);
+        SetFilterOn(store, false);
+        before.push_back(Seconds([&] { SetFilterOn(store, true); }));
+        rowsBefore = store.RowCount();
+        SetFilterOn(store, false);
+        SortAscending(store, C::flvColDate, 0);
+        after.push_back(Seconds([&] { SetFilterOn(store, true); }));
+        rowsAfter = store.RowCount();
+        SetFilterOn(store, false);
+        // The same paths in the same order: the rows' order after the sort.
+        std::vector<const char*> paths;
+        paths.reserve(store.Items.size());
+        for (const TFileListViewItem& item : store.Items)
+            paths.push_back(item.Path.str().c_str());
+        matched = 0;
+        reference.push_back(Seconds([&] {
+            for (const char* path : paths)
+                matched += strcasestr(path, needle) != nullptr;
+        }));
+    }
+    std::printf("(rows: before the sort %d, after it %d, strcasestr %zu)\n", rowsBefore, rowsAfter, matched);
+    const double ours = Median(after);
+    Row("filter \"contains, ignoring case\" after a sort", ACount, ours, "before the sort", Median(before), 1.5);
+    Row("filter \"contains, ignoring case\" after a sort", ACount, ours, "strcasestr", Median(reference), 1.5);
+}
+
+// The comparison the sort by Path uses, on whole texts.
+int CompareUpperCased(std::string_view A, std::string_view B)
+{
+    const size_t common = std::min(A.size(), B.size());
+    for (size_t i = 0; i < common; ++i) {
+        const auto a = static_cast<unsigned char>(A[i]);
+        const auto b = static_cast<unsigned char>(B[i]);
+        if (a >= 0x80 || b >= 0x80) {
+            const int result =
+                UTF8UpperCase(std::string(A.substr(i))).compare(UTF8UpperCase(std::string(B.substr(i))));
+            return (result > 0) - (result < 0);
+        }
+        const auto upperA = static_cast<unsigned char>(AsciiUpperCase(static_cast<char>(a)));
+        const auto upperB = static_cast<unsigned char>(AsciiUpperCase(static_cast<char>(b)));
+        if (upperA != upperB)
+            return upperA < upperB ? -1 : 1;
+    }
+    return (A.size() > B.size()) - (A.size() < B.size());
+}
+
+void SortAt(int32_t ACount)
+{
+    TFileListViewStore store;
+    Fill(store, ACount);
+    std::vector<double> ours, reference;
+    bool agree = true;
+    for (int run = 0; run < kSortRuns; ++run) {
+        // The reference: the texts in the rows' order, one after another in
+        // one buffer.
+        SortAscending(store, C::flvColDate, 0);
+        std::string buffer;
+        for (const TFileListViewItem& item : store.Items)
+            buffer += item.Path.str();
+        std::vector<std::string_view> texts;
+        texts.reserve(store.Items.size());
+        size_t at = 0;
+        for (const TFileListViewItem& item : store.Items) {
+            texts.emplace_back(buffer.data() + at, item.Path.str().size());
+            at += item.Path.str().size();
+        }
+        reference.push_back(Seconds([&] {
+            std::stable_sort(texts.begin(), texts.end(), [](std::string_view A, std::string_view B) {
+                return CompareUpperCased(A, B) < 0;
+            });
+        }));
+        ours.push_back(Seconds([&] { SortAscending(store, C::flvColPath, 0); }));
+        for (size_t i = 0; i < texts.size() && agree; ++i)
+            agree = texts[i] == std::string_view(store.Items[i].Path.str());
+    }
+    if (!agree)
+        std::printf("(the two orders differ)\n");
+    Row("sort by Path after a sort by date", ACount, Median(ours), "std::stable_sort", Median(reference), 1.5);
+}
+
+} // namespace
+
+int main()
+{
+    std::vector<int32_t> sizes = {100000};
+    if (BenchMax(1000000) >= 1000000)
+        sizes.push_back(1000000);
+    for (const int32_t count : sizes)
+        FilterAt(count);
+    for (const int32_t count : sizes)
+        SortAt(count);
+    return 0;
+}
