@@ -33,6 +33,7 @@
 #include <QWheelEvent>
 
 #include <algorithm>
+#include <cstring>
 
 namespace {
 
@@ -76,24 +77,56 @@ std::string ListRowsToText(const TStrArray2D& ARows)
     return text;
 }
 
-TStrArray2D TextToListRows(const std::string& AText)
+// Each row reserves room for AColumns cells.
+TStrArray2D TextToListRows(const std::string& AText, size_t AColumns)
 {
     TStrArray2D rows;
     if (AText.empty())
         return rows;
-    rows.emplace_back(1);
-    for (size_t i = 0; i < AText.size(); ++i) {
-        const char ch = AText[i];
-        if (ch == '|') {
-            rows.emplace_back(1);
-        } else if (ch == '\t') {
-            rows.back().emplace_back();
-        } else if (ch == '\\' && i + 1 < AText.size()) {
-            const char next = AText[++i];
-            rows.back().back() += next == 't' ? '\t' : next == 'n' ? '\n' : next == 'r' ? '\r' : next;
-        } else {
-            rows.back().back() += ch;
+    rows.reserve(static_cast<size_t>(std::count(AText.begin(), AText.end(), '|')) + 1);
+    rows.emplace_back().reserve(AColumns);
+    const char* const text = AText.data();
+    const size_t size = AText.size();
+    size_t start = 0;
+    while (true) {
+        // A cell runs to the next TAB or "|" that no backslash takes.
+        size_t end = start;
+        size_t escapes = 0;
+        while (end < size && text[end] != '|' && text[end] != '\t') {
+            if (text[end] == '\\' && end + 1 < size) {
+                ++escapes;
+                ++end;
+            }
+            ++end;
         }
+        std::string cell;
+        if (escapes == 0) {
+            cell.assign(text + start, end - start);
+        } else {
+            // Made once at its size: the plain runs between the backslashes go in whole.
+            cell.reserve(end - start - escapes);
+            size_t i = start;
+            while (i < end) {
+                const auto* slash = static_cast<const char*>(std::memchr(text + i, '\\', end - i));
+                const size_t run = slash ? static_cast<size_t>(slash - text) : end;
+                cell.append(text + i, run - i);
+                if (run + 1 >= end) {
+                    // A backslash that ends the text stands for itself.
+                    if (run < end)
+                        cell += '\\';
+                    break;
+                }
+                const char next = text[run + 1];
+                cell += next == 't' ? '\t' : next == 'n' ? '\n' : next == 'r' ? '\r' : next;
+                i = run + 2;
+            }
+        }
+        rows.back().push_back(std::move(cell));
+        if (end == size)
+            break;
+        if (text[end] == '|')
+            rows.emplace_back().reserve(AColumns);
+        start = end + 1;
     }
     return rows;
 }
@@ -856,11 +889,18 @@ void TSettingsContainer::ListViewFromValue(int32_t AListIndex)
     const size_t columns = item.ChildIndexes.size();
     const QSignalBlocker blocker(view);
     view->ClearItemsNoEvent();
-    for (TStrArray& cells : TextToListRows(item.ValueText)) {
+    // The rows go in as one update, numbered from 0 as they come: asking the
+    // list for its next free number would read every row for every row.
+    TStrArray2D rows = TextToListRows(item.ValueText, std::max(columns, size_t{1}));
+    view->BeginUpdate();
+    view->ReserveItems(static_cast<int32_t>(std::min<size_t>(rows.size(), INT32_MAX)));
+    int32_t id = 0;
+    for (TStrArray& cells : rows) {
         // A row has a cell per column, however the file was edited.
         cells.resize(std::max(columns, size_t{1}));
-        view->AddItem(view->GetNextFreeID(0), false, cells, {});
+        view->AddItem(id++, false, std::move(cells), {});
     }
+    view->EndUpdate();
 }
 
 void TSettingsContainer::ActionListEditorChange(QObject*, int32_t AControlIndex)
