@@ -197,7 +197,15 @@ void TSettingsContainer::SetTabOpen(int32_t ATab, bool AValue)
         arrow->OnChange = std::move(change);
     }
     if (AValue && tab.ContentPanel) {
-        tab.ContentPanel->adjustSize();
+        // The panel is laid out again inside its tab, at the page's width
+        // (sizing it by itself would shrink it to its narrowest).
+        for (QWidget* w = tab.ContentPanel; w && w != FScrollBox.get(); w = w->parentWidget())
+            if (QLayout* layout = w->layout())
+                layout->invalidate();
+        if (FScrollLayout)
+            FScrollLayout->activate();
+        if (QLayout* frame = tab.ContentPanel->parentWidget() ? tab.ContentPanel->parentWidget()->layout() : nullptr)
+            frame->activate();
         tab.ContentPanel->update();
     }
 }
@@ -742,9 +750,22 @@ void TSettingsContainer::ControlChange(QObject* Sender)
             reported = item.RefIndex;
         }
     } else {
+        // The event tells what the record holds: a number typed beyond the
+        // range is reported as the record keeps it.
         FModel.SetValue(index, reading.Text, reading.Int);
+        reading.Text = item.ValueText;
+        reading.Int = item.ValueInt;
     }
     FireValueChange(reported, item.TabIndex, reading.Text, reading.Int, reading.Double);
+}
+
+void TSettingsContainer::ShowValue(int32_t AIndex)
+{
+    if (!FControlsCreated || !ValidItem(AIndex))
+        return;
+    const TSettingsContainerControl& item = Items[static_cast<size_t>(AIndex)];
+    if (const auto write = SettingsContainerKind(item.Kind).Write; write && item.Included)
+        WithUpdating([&] { write(*this, item); });
 }
 
 void TSettingsContainer::ButtonClick(QObject* Sender)

@@ -200,6 +200,9 @@ public:
 
     // ---- handlers (also called by the language layer and the dialogs) ----
     void ControlChange(QObject* Sender);
+    // The item's control shows its record again, reporting nothing (the end
+    // of typing into a box whose text the record did not take as it is).
+    void ShowValue(int32_t AIndex);
     void ButtonClick(QObject* Sender);
     void ListBoxRearranged(QObject* Sender);
     void MemoEnlargeClick(QObject* Sender);

@@ -111,17 +111,32 @@ void SettleActionList(const TSettingsContainerModel& AModel, TSettingsContainerC
     ToDefault(AItem);
 }
 
-// A number box shows a number between its minimum and maximum.
+// A number box shows a number between its minimum and maximum; one the user
+// can only pick from shows only the numbers it offers (the minimum and every
+// step above it up to the maximum), so a number between two of them becomes
+// the nearer one (the lower one halfway).
 void SettleNumber(const TSettingsContainerModel&, TSettingsContainerControl& AItem)
 {
     const int32_t minimum = AItem.IntList.size() > 0 ? AItem.IntList[0] : 0;
     const int32_t maximum = std::max(minimum, AItem.IntList.size() > 1 ? AItem.IntList[1] : 100);
+    const int32_t step = AItem.IntList.size() > 2 ? AItem.IntList[2] : 1;
     int32_t value = 0;
-    if (!IsIntegerText(Trim(AItem.ValueText), value))
+    const bool number = IsIntegerText(Trim(AItem.ValueText), value);
+    if (!number)
         value = AItem.DefaultInt;
-    else if (value >= minimum && value <= maximum)
+    int64_t settled = std::clamp(value, minimum, maximum);
+    if (!AItem.AllowEditing) {
+        if (step <= 0) {
+            settled = minimum;
+        } else {
+            const int64_t last = (int64_t{maximum} - minimum) / step;
+            const int64_t offset = settled - minimum;
+            settled = minimum + std::min(last, (offset + (step - 1) / 2) / step) * step;
+        }
+    }
+    if (number && settled == value)
         return;
-    AItem.ValueInt = std::clamp(value, minimum, maximum);
+    AItem.ValueInt = static_cast<int32_t>(settled);
     AItem.ValueText = std::to_string(AItem.ValueInt);
 }
 
@@ -493,6 +508,30 @@ void TSettingsContainerModel::LoadSettings(TDocINI& ADocument)
         else
             item.ValueInt = kind.LoadedInt ? kind.LoadedInt(*this, index, text) : 0;
         Settle(index);
+    }
+    SettleLoneRadios();
+}
+
+void TSettingsContainerModel::SettleLoneRadios()
+{
+    // A hand-edited document may choose several lone radios of one set; the
+    // page can show one, so the last chosen is chosen, as if it were clicked.
+    TIntArray seen;
+    for (size_t i = 0; i < FItems.size(); ++i) {
+        const auto index = static_cast<int32_t>(i);
+        if (!FItems[i].Included || !SettingsContainerKindValue(FItems[i].Kind).LoneRadio || Contains(seen, index))
+            continue;
+        const TIntArray set = LoneRadioSet(index);
+        seen.insert(seen.end(), set.begin(), set.end());
+        int32_t chosen = -1;
+        int32_t count = 0;
+        for (const int32_t radio : set)
+            if (FItems[static_cast<size_t>(radio)].ValueInt == 1) {
+                chosen = radio;
+                ++count;
+            }
+        if (count > 1)
+            ChooseRadio(chosen);
     }
 }
 

@@ -17,9 +17,11 @@
 // items once, each to its tab's section. Values from a document are never
 // trusted: a stored list keeps only the item's own entries, saving writes only
 // indexes inside the item array, and a stored value its control cannot show
-// (a number outside its range, a choice no entry names, a date that is none,
-// a file format or code page the picker does not offer) becomes what the
-// control shows: clamped into the range, or the item's default. A stored form
+// (a number outside its range or between the steps of a box the user can only
+// pick from, a choice no entry names, a date that is none, a file format or
+// code page the picker does not offer, several lone radios of one set chosen)
+// becomes what the control shows: clamped into the range or to the nearer
+// step, the item's default, or the last of the radios chosen. A stored form
 // the control can show stays as it is ("1" for an alignment stays "1").
 //
 // Reset brings back the values and the default entries of the list boxes;
@@ -231,6 +233,8 @@ private:
     // The integer of an id list follows its text when a choice has that string id.
     void FollowChoice(TSettingsContainerControl& AItem) const;
     void Settle(int32_t AIndex);
+    // Of the lone radios of a set chosen together, the last stays chosen.
+    void SettleLoneRadios();
 
     TSettingsContainerControls FItems;
     // Action-list items whose lists are known.
