@@ -196,7 +196,7 @@ void TSettingsContainer::SetTabOpen(int32_t ATab, bool AValue)
         arrow->SetChecked(AValue);
         arrow->OnChange = std::move(change);
     }
-    if (AValue && tab.ContentPanel) {
+    if (AValue && tab.ContentPanel && FControlsCreated) {
         // The panel is laid out again inside its tab, at the page's width
         // (sizing it by itself would shrink it to its narrowest).
         for (QWidget* w = tab.ContentPanel; w && w != FScrollBox.get(); w = w->parentWidget())
