@@ -184,9 +184,8 @@ const TSettingsContainerTabWidgets& TSettingsContainer::TabWidgetsOf(int32_t ATa
 
 void TSettingsContainer::SetTabOpen(int32_t ATab, bool AValue)
 {
-    if (!FModel.ValidTab(ATab))
+    if (!FModel.SetTabOpen(ATab, AValue))
         return;
-    Tabs[static_cast<size_t>(ATab)]->Open = AValue;
     const TSettingsContainerTabWidgets& tab = TabWidgetsOf(ATab);
     if (tab.ContentPanel)
         tab.ContentPanel->setVisible(AValue);
@@ -212,9 +211,8 @@ void TSettingsContainer::SetTabOpen(int32_t ATab, bool AValue)
 
 void TSettingsContainer::SetTabCaption(int32_t ATab, const std::string& AValue)
 {
-    if (!FModel.ValidTab(ATab))
+    if (!FModel.SetTabCaption(ATab, AValue))
         return;
-    Tabs[static_cast<size_t>(ATab)]->Caption = AValue;
     QWidget* header = TabWidgetsOf(ATab).HeaderControl;
     if (auto* label = qobject_cast<QLabel*>(header))
         label->setText(Utf8ToQString(AValue));
@@ -224,10 +222,9 @@ void TSettingsContainer::SetTabCaption(int32_t ATab, const std::string& AValue)
 
 void TSettingsContainer::SetTabActive(int32_t ATab, bool AValue)
 {
-    if (!FModel.ValidTab(ATab))
+    if (!FModel.SetTabActive(ATab, AValue))
         return;
-    TSettingsContainerTab& tab = *Tabs[static_cast<size_t>(ATab)];
-    tab.Active = AValue;
+    const TSettingsContainerTab& tab = *Tabs[static_cast<size_t>(ATab)];
     if (auto* box = qobject_cast<QCheckBox*>(TabWidgetsOf(ATab).HeaderControl); box && tab.TabType == scTabTypeCheckBox) {
         const QSignalBlocker blocker(box);
         box->setChecked(AValue);

@@ -336,8 +336,8 @@ int32_t TSettingsContainerModel::AddTab(const TSettingsContainerTabDeclaration& 
     tab->AlwaysExecuteValueChange = ATab.AlwaysExecuteValueChange;
     tab->Active = tab->DefaultActive;
     tab->Open = tab->DefaultOpen;
-    Tabs.push_back(std::move(tab));
-    return static_cast<int32_t>(Tabs.size()) - 1;
+    FTabs.push_back(std::move(tab));
+    return static_cast<int32_t>(FTabs.size()) - 1;
 }
 
 int32_t TSettingsContainerModel::AddItem(const TSettingsContainerControl& AItem)
@@ -380,13 +380,13 @@ int32_t TSettingsContainerModel::AddRadioOption(int32_t AGroup, const std::strin
 int32_t TSettingsContainerModel::AddListViewColumn(int32_t AListView, int32_t AColumnType, const std::string& ACaption,
                                                    int32_t ACaptionTextId)
 {
-    ColumnDefinitions.push_back({AColumnType, ACaptionTextId});
+    FColumnDefinitions.push_back({AColumnType, ACaptionTextId});
     TSettingsContainerControl column;
     column.Kind = TSettingsContainerItemKind::StoredValue;
     column.Included = false;
     column.Caption = ACaption;
     column.CaptionTextId = ACaptionTextId;
-    column.AuxIndex = static_cast<int32_t>(ColumnDefinitions.size()) - 1;
+    column.AuxIndex = static_cast<int32_t>(FColumnDefinitions.size()) - 1;
     return AddChild(AListView, column);
 }
 
@@ -431,6 +431,32 @@ void TSettingsContainerModel::SetDefaultList(int32_t AIndex, const TIntArray& AE
     item->IntList = entries;
 }
 
+// ---- tabs ----
+
+bool TSettingsContainerModel::SetTabOpen(int32_t ATab, bool AValue)
+{
+    if (!ValidTab(ATab))
+        return false;
+    FTabs[static_cast<size_t>(ATab)]->Open = AValue;
+    return true;
+}
+
+bool TSettingsContainerModel::SetTabActive(int32_t ATab, bool AValue)
+{
+    if (!ValidTab(ATab))
+        return false;
+    FTabs[static_cast<size_t>(ATab)]->Active = AValue;
+    return true;
+}
+
+bool TSettingsContainerModel::SetTabCaption(int32_t ATab, const std::string& AValue)
+{
+    if (!ValidTab(ATab))
+        return false;
+    FTabs[static_cast<size_t>(ATab)]->Caption = AValue;
+    return true;
+}
+
 // ---- values ----
 
 TSettingsContainerControl* TSettingsContainerModel::Writable(int32_t AIndex)
@@ -459,7 +485,7 @@ void TSettingsContainerModel::Settle(int32_t AIndex)
 
 void TSettingsContainerModel::ResetToDefault()
 {
-    for (const auto& tab : Tabs) {
+    for (const auto& tab : FTabs) {
         tab->Active = tab->DefaultActive;
         tab->Open = tab->DefaultOpen;
     }
@@ -477,7 +503,7 @@ void TSettingsContainerModel::ResetToDefault()
 
 void TSettingsContainerModel::LoadSettings(TDocINI& ADocument)
 {
-    for (const auto& tab : Tabs) {
+    for (const auto& tab : FTabs) {
         if (tab->Key.empty())
             continue;
         tab->Active = tab->TabType == scTabTypeLabel || ADocument.ReadBool(tab->Key, "active", false);
@@ -771,7 +797,7 @@ TIntArray TSettingsContainerModel::UpdateTabCounts()
     auto finish = [this, &head, &count, &changed] {
         if (head < 0)
             return;
-        TSettingsContainerTab& tab = *Tabs[static_cast<size_t>(head)];
+        TSettingsContainerTab& tab = *FTabs[static_cast<size_t>(head)];
         std::string caption = tab.Caption;
         if (size_t cut = caption.find('('); cut != std::string::npos) {
             // The character before it goes too (the blank of an earlier " (n)"),
