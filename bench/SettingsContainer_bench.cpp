@@ -290,15 +290,21 @@ void CompareListLoading()
     TDocINI empty;
     empty.WriteString("lists", "table", "");
     std::vector<double> ours, reference;
-    for (int round = 0; round < 7; ++round) {
+    // Round 0 is not counted: the allocator settles its thresholds for the
+    // large texts there.
+    for (int round = 0; round <= 9; ++round) {
+        model.LoadSettings(empty);
+        reference.push_back(Milliseconds([&] { model.LoadSettings(document); }));
         page->LoadSettings(empty);
         QApplication::processEvents();
         ours.push_back(Milliseconds([&] {
             page->LoadSettings(document);
             QApplication::processEvents();
         }));
-        model.LoadSettings(empty);
-        reference.push_back(Milliseconds([&] { model.LoadSettings(document); }));
+        if (round == 0) {
+            ours.clear();
+            reference.clear();
+        }
     }
     std::sort(ours.begin(), ours.end());
     std::sort(reference.begin(), reference.end());
@@ -357,6 +363,9 @@ int main(int argc, char** argv)
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
     QApplication::setFont(QFont(QStringLiteral("DejaVu Sans")));
     SetLanguage(0);
+    // First, on a fresh heap: the many pages built below leave it in a state
+    // that slows the big allocations of both sides unevenly.
+    CompareListLoading();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
@@ -374,6 +383,5 @@ int main(int argc, char** argv)
     for (const auto& row : rows)
         std::printf("%-20s ours %8.2f ms, plain %8.2f ms, ratio %.2f\n", row.Name, row.Ours, row.Theirs,
                     row.Ours / row.Theirs);
-    CompareListLoading();
     return 0;
 }
