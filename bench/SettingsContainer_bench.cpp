@@ -4,8 +4,16 @@
 // QVBoxLayout in a QScrollArea, in the same run: building, writing every value
 // into its control, and relabelling every caption.
 // Goal: the page at most 1.5 times as slow as the plain layout in each step.
+//
+// Also a list view whose stored value holds 100,000 rows (three cells each,
+// with escapes): loading it into a shown page against loading the same
+// document into the page model alone, the two taken by turns.
+// Goal: the shown page at most 2 times as slow as the model.
 
 #include "SettingsContainerSpr.h"
+
+#include "QorDocINI.h"
+#include "VirtualListView.h"
 
 #include "AdvancedComboBox.h"
 #include "CheckBoxML.h"
@@ -32,6 +40,7 @@
 #include <cstdio>
 #include <functional>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -223,6 +232,96 @@ Times TimeTheirs()
     return best;
 }
 
+// ---- a list view of many rows ----
+
+constexpr int kListRows = 100000;
+
+// Rows as the page stores them: cells by TAB, rows by "|", with escaped
+// backslashes, bars and line breaks inside the cells.
+std::string StoredRows()
+{
+    std::string text;
+    for (int r = 0; r < kListRows; ++r) {
+        if (r > 0)
+            text += '|';
+        text += "row " + std::to_string(r) + " C:\\\\data\\|" + std::to_string(r % 97) + "\t";
+        text += "note\\nline two " + std::to_string(r * 7);
+        text += r % 2 ? "\t1" : "\t0";
+    }
+    return text;
+}
+
+template <typename Page> int32_t DeclareListPage(Page& APage)
+{
+    APage.AddTab({.Key = "lists", .Caption = "Lists", .DefaultActive = true, .DefaultOpen = true});
+    TSettingsContainerControl list;
+    list.TabIndex = 0;
+    list.Kind = IK::ListView;
+    list.Key = "table";
+    const int32_t index = APage.AddItem(list);
+    APage.AddListViewColumn(index, 0, "Title", -1);
+    APage.AddListViewColumn(index, 1, "Notes", -1);
+    APage.AddListViewColumn(index, 2, "On", -1);
+    return index;
+}
+
+void CompareListLoading()
+{
+    TDocINI document;
+    document.WriteString("lists", "table", StoredRows());
+
+    TSettingsContainerModel model;
+    const int32_t modelList = DeclareListPage(model);
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    auto* page = new TSettingsContainerSpr(&window);
+    layout->addWidget(page);
+    const int32_t pageList = DeclareListPage(*page);
+    page->InstallNameCallbacks();
+    window.resize(700, 600);
+    window.show();
+    QApplication::processEvents();
+    auto* view = dynamic_cast<TVirtualListView*>(page->ControlOf(pageList));
+    if (!view)
+        throw std::runtime_error("the page made no list view");
+
+    // Each round starts from an empty list (not timed), so both load every
+    // row; the two take turns, so a change of the machine's load falls on both.
+    TDocINI empty;
+    empty.WriteString("lists", "table", "");
+    std::vector<double> ours, reference;
+    // Round 0 is not counted: the allocator settles its thresholds for the
+    // large texts there.
+    for (int round = 0; round <= 9; ++round) {
+        model.LoadSettings(empty);
+        reference.push_back(Milliseconds([&] { model.LoadSettings(document); }));
+        page->LoadSettings(empty);
+        QApplication::processEvents();
+        ours.push_back(Milliseconds([&] {
+            page->LoadSettings(document);
+            QApplication::processEvents();
+        }));
+        if (round == 0) {
+            ours.clear();
+            reference.clear();
+        }
+    }
+    std::sort(ours.begin(), ours.end());
+    std::sort(reference.begin(), reference.end());
+    const double oursMedian = ours[ours.size() / 2];
+    const double referenceMedian = reference[reference.size() / 2];
+    if (view->GetItemCount() != kListRows || page->Items[static_cast<size_t>(pageList)].ValueText !=
+                                                 model.Items[static_cast<size_t>(modelList)].ValueText)
+        throw std::runtime_error("the shown page and the model loaded different rows");
+    const TStrArray second = {"row 1 C:\\data|1", "note\nline two 7", "1"};
+    if (view->GetItems()[1].StrCells != second)
+        throw std::runtime_error("the shown page read a row wrong");
+    const double ratio = oursMedian / referenceMedian;
+    std::printf("\nlist view of %d rows, loading: shown page %.1f ms, model alone %.1f ms; ratio %.2f "
+                "(goal <= 2.00: %s)\n",
+                kListRows, oursMedian, referenceMedian, ratio, ratio <= 2.0 ? "met" : "MISSED");
+}
+
 void BM_BuildPage(benchmark::State& AState)
 {
     for (auto _ : AState) {
@@ -264,6 +363,9 @@ int main(int argc, char** argv)
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
     QApplication::setFont(QFont(QStringLiteral("DejaVu Sans")));
     SetLanguage(0);
+    // First, on a fresh heap: the many pages built below leave it in a state
+    // that slows the big allocations of both sides unevenly.
+    CompareListLoading();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

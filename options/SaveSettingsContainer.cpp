@@ -237,10 +237,26 @@ void TSaveSettingsContainer::SetValName(const QString& AValue)
 
 void TSaveSettingsContainer::SetValFormat(const QString& AValue)
 {
-    if (AValue == FValFormat)
+    const QString format = OfferedFormat(AValue);
+    if (format == FValFormat)
         return;
-    FValFormat = AValue;
-    SetBoxTextWithoutEvents(*FFormatRow.Box, AValue);
+    FValFormat = format;
+    SetBoxTextWithoutEvents(*FFormatRow.Box, format);
+}
+
+QString TSaveSettingsContainer::OfferedFormat(const QString& AFormat) const
+{
+    const QComboBox& box = *FFormatRow.Box;
+    if (FAllowCustomFormat || box.count() == 0)
+        return AFormat;
+    // A pick-only box shows one of its items: a format it offers in another
+    // case is that one, any other its first item, as the profile chose.
+    for (int i = 0; i < box.count(); ++i) {
+        const QString offered = FormatOfText(box.itemText(i));
+        if (offered.compare(AFormat, Qt::CaseInsensitive) == 0)
+            return offered;
+    }
+    return FormatOfText(box.itemText(0));
 }
 
 bool TSaveSettingsContainer::SetValPath(const QString& APath)
@@ -402,6 +418,8 @@ void TSaveSettingsContainer::SetStorageProfile(TSaveSettingsContainerStorageProf
     if (lists.DropDownCount > 0)
         format.setMaxVisibleItems(lists.DropDownCount);
     format.setCurrentIndex(format.count() > 0 ? 0 : -1);
+    // The lists in the forms of the language in use, before the values follow them.
+    ListsRefilled();
     // What is saved is what the boxes show; the program's choice reports nothing.
     FValFolder = folder.currentText();
     FValName = name.currentText();

@@ -11,7 +11,9 @@
 // sets the values, without an event, to what the refilled boxes show: a
 // profile for new files shows and saves a folder (the plain folder it had,
 // else the home folder) and its first name pattern. A new block shows the
-// values it saves. Paths use "/"; "\" is an ordinary character of a folder
+// values it saves. A format set for a pick-only format box is one of its
+// items: one it offers in another case becomes that item's, any other the
+// box's first item. Paths use "/"; "\" is an ordinary character of a folder
 // name.
 
 #include "QorDocINI.h"
@@ -134,7 +136,14 @@ public:
     QWidget* NameRow() const { return FNameRow.Row; }
     QWidget* FormatRow() const { return FFormatRow.Row; }
 
+protected:
+    // The storage profile has just refilled the three lists.
+    virtual void ListsRefilled() {}
+
 private:
+    // The format a pick-only box can show for AFormat (see SetValFormat).
+    QString OfferedFormat(const QString& AFormat) const;
+
     struct TRow {
         QWidget* Row = nullptr;
         QHBoxLayout* Layout = nullptr;

@@ -67,6 +67,10 @@ void TSaveSettingsContainerSpr::ResetToDefault()
     TranslateBoxes();
 }
 
+// A profile's lists are shown in the language in use at once, not only after
+// the next language switch.
+void TSaveSettingsContainerSpr::ListsRefilled() { TranslateBoxes(); }
+
 void TSaveSettingsContainerSpr::TranslateBoxes()
 {
     TranslateComboBox(*FolderBox(), FLanguage);

@@ -48,6 +48,9 @@ public:
     // folder becomes ValFolder and fires OnChange.
     void BrowseFolderClick();
 
+protected:
+    void ListsRefilled() override;
+
 private:
     void TranslateBoxes();
 

@@ -33,6 +33,7 @@
 #include <QWheelEvent>
 
 #include <algorithm>
+#include <cstring>
 
 namespace {
 
@@ -76,24 +77,56 @@ std::string ListRowsToText(const TStrArray2D& ARows)
     return text;
 }
 
-TStrArray2D TextToListRows(const std::string& AText)
+// Each row reserves room for AColumns cells.
+TStrArray2D TextToListRows(const std::string& AText, size_t AColumns)
 {
     TStrArray2D rows;
     if (AText.empty())
         return rows;
-    rows.emplace_back(1);
-    for (size_t i = 0; i < AText.size(); ++i) {
-        const char ch = AText[i];
-        if (ch == '|') {
-            rows.emplace_back(1);
-        } else if (ch == '\t') {
-            rows.back().emplace_back();
-        } else if (ch == '\\' && i + 1 < AText.size()) {
-            const char next = AText[++i];
-            rows.back().back() += next == 't' ? '\t' : next == 'n' ? '\n' : next == 'r' ? '\r' : next;
-        } else {
-            rows.back().back() += ch;
+    rows.reserve(static_cast<size_t>(std::count(AText.begin(), AText.end(), '|')) + 1);
+    rows.emplace_back().reserve(AColumns);
+    const char* const text = AText.data();
+    const size_t size = AText.size();
+    size_t start = 0;
+    while (true) {
+        // A cell runs to the next TAB or "|" that no backslash takes.
+        size_t end = start;
+        size_t escapes = 0;
+        while (end < size && text[end] != '|' && text[end] != '\t') {
+            if (text[end] == '\\' && end + 1 < size) {
+                ++escapes;
+                ++end;
+            }
+            ++end;
         }
+        std::string cell;
+        if (escapes == 0) {
+            cell.assign(text + start, end - start);
+        } else {
+            // Made once at its size: the plain runs between the backslashes go in whole.
+            cell.reserve(end - start - escapes);
+            size_t i = start;
+            while (i < end) {
+                const auto* slash = static_cast<const char*>(std::memchr(text + i, '\\', end - i));
+                const size_t run = slash ? static_cast<size_t>(slash - text) : end;
+                cell.append(text + i, run - i);
+                if (run + 1 >= end) {
+                    // A backslash that ends the text stands for itself.
+                    if (run < end)
+                        cell += '\\';
+                    break;
+                }
+                const char next = text[run + 1];
+                cell += next == 't' ? '\t' : next == 'n' ? '\n' : next == 'r' ? '\r' : next;
+                i = run + 2;
+            }
+        }
+        rows.back().push_back(std::move(cell));
+        if (end == size)
+            break;
+        if (text[end] == '|')
+            rows.emplace_back().reserve(AColumns);
+        start = end + 1;
     }
     return rows;
 }
@@ -151,9 +184,8 @@ const TSettingsContainerTabWidgets& TSettingsContainer::TabWidgetsOf(int32_t ATa
 
 void TSettingsContainer::SetTabOpen(int32_t ATab, bool AValue)
 {
-    if (!FModel.ValidTab(ATab))
+    if (!FModel.SetTabOpen(ATab, AValue))
         return;
-    Tabs[static_cast<size_t>(ATab)]->Open = AValue;
     const TSettingsContainerTabWidgets& tab = TabWidgetsOf(ATab);
     if (tab.ContentPanel)
         tab.ContentPanel->setVisible(AValue);
@@ -163,17 +195,24 @@ void TSettingsContainer::SetTabOpen(int32_t ATab, bool AValue)
         arrow->SetChecked(AValue);
         arrow->OnChange = std::move(change);
     }
-    if (AValue && tab.ContentPanel) {
-        tab.ContentPanel->adjustSize();
+    if (AValue && tab.ContentPanel && FControlsCreated) {
+        // The panel is laid out again inside its tab, at the page's width
+        // (sizing it by itself would shrink it to its narrowest).
+        for (QWidget* w = tab.ContentPanel; w && w != FScrollBox.get(); w = w->parentWidget())
+            if (QLayout* layout = w->layout())
+                layout->invalidate();
+        if (FScrollLayout)
+            FScrollLayout->activate();
+        if (QLayout* frame = tab.ContentPanel->parentWidget() ? tab.ContentPanel->parentWidget()->layout() : nullptr)
+            frame->activate();
         tab.ContentPanel->update();
     }
 }
 
 void TSettingsContainer::SetTabCaption(int32_t ATab, const std::string& AValue)
 {
-    if (!FModel.ValidTab(ATab))
+    if (!FModel.SetTabCaption(ATab, AValue))
         return;
-    Tabs[static_cast<size_t>(ATab)]->Caption = AValue;
     QWidget* header = TabWidgetsOf(ATab).HeaderControl;
     if (auto* label = qobject_cast<QLabel*>(header))
         label->setText(Utf8ToQString(AValue));
@@ -183,10 +222,9 @@ void TSettingsContainer::SetTabCaption(int32_t ATab, const std::string& AValue)
 
 void TSettingsContainer::SetTabActive(int32_t ATab, bool AValue)
 {
-    if (!FModel.ValidTab(ATab))
+    if (!FModel.SetTabActive(ATab, AValue))
         return;
-    TSettingsContainerTab& tab = *Tabs[static_cast<size_t>(ATab)];
-    tab.Active = AValue;
+    const TSettingsContainerTab& tab = *Tabs[static_cast<size_t>(ATab)];
     if (auto* box = qobject_cast<QCheckBox*>(TabWidgetsOf(ATab).HeaderControl); box && tab.TabType == scTabTypeCheckBox) {
         const QSignalBlocker blocker(box);
         box->setChecked(AValue);
@@ -709,9 +747,22 @@ void TSettingsContainer::ControlChange(QObject* Sender)
             reported = item.RefIndex;
         }
     } else {
+        // The event tells what the record holds: a number typed beyond the
+        // range is reported as the record keeps it.
         FModel.SetValue(index, reading.Text, reading.Int);
+        reading.Text = item.ValueText;
+        reading.Int = item.ValueInt;
     }
     FireValueChange(reported, item.TabIndex, reading.Text, reading.Int, reading.Double);
+}
+
+void TSettingsContainer::ShowValue(int32_t AIndex)
+{
+    if (!FControlsCreated || !ValidItem(AIndex))
+        return;
+    const TSettingsContainerControl& item = Items[static_cast<size_t>(AIndex)];
+    if (const auto write = SettingsContainerKind(item.Kind).Write; write && item.Included)
+        WithUpdating([&] { write(*this, item); });
 }
 
 void TSettingsContainer::ButtonClick(QObject* Sender)
@@ -856,11 +907,18 @@ void TSettingsContainer::ListViewFromValue(int32_t AListIndex)
     const size_t columns = item.ChildIndexes.size();
     const QSignalBlocker blocker(view);
     view->ClearItemsNoEvent();
-    for (TStrArray& cells : TextToListRows(item.ValueText)) {
+    // The rows go in as one update, numbered from 0 as they come: asking the
+    // list for its next free number would read every row for every row.
+    TStrArray2D rows = TextToListRows(item.ValueText, std::max(columns, size_t{1}));
+    view->BeginUpdate();
+    view->ReserveItems(static_cast<int32_t>(std::min<size_t>(rows.size(), INT32_MAX)));
+    int32_t id = 0;
+    for (TStrArray& cells : rows) {
         // A row has a cell per column, however the file was edited.
         cells.resize(std::max(columns, size_t{1}));
-        view->AddItem(view->GetNextFreeID(0), false, cells, {});
+        view->AddItem(id++, false, std::move(cells), {});
     }
+    view->EndUpdate();
 }
 
 void TSettingsContainer::ActionListEditorChange(QObject*, int32_t AControlIndex)

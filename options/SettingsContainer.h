@@ -131,9 +131,9 @@ public:
     std::function<void(QObject* Sender)> OnActionListButton;
 
     // ---- the page: the model's records (written through Model()), and the action lists' widgets ----
-    TSettingsContainerTabArray& Tabs = FModel.Tabs;
+    const TSettingsContainerTabList& Tabs = FModel.Tabs;
     const TSettingsContainerControls& Items = FModel.Items;
-    TSettingsContainerVirtualListViewColumnDefinitions& ColumnDefinitions = FModel.ColumnDefinitions;
+    const TSettingsContainerVirtualListViewColumnDefinitions& ColumnDefinitions = FModel.ColumnDefinitions;
     TSettingsContainerActionListWrappers ActionLists;
 
     // ---- declaring (before CreateControls) ----
@@ -191,7 +191,7 @@ public:
     void SetCaptionControlOf(int32_t AIndex, QWidget* ACaption);
     const TSettingsContainerTabWidgets& TabWidgetsOf(int32_t ATab) const;
 
-    // ---- tabs (the widgets follow without reporting) ----
+    // ---- tabs (the model records, the widgets follow without reporting) ----
     // Shows or hides the content; the arrow follows.
     void SetTabOpen(int32_t ATab, bool AValue);
     void SetTabCaption(int32_t ATab, const std::string& AValue);
@@ -200,6 +200,9 @@ public:
 
     // ---- handlers (also called by the language layer and the dialogs) ----
     void ControlChange(QObject* Sender);
+    // The item's control shows its record again, reporting nothing (the end
+    // of typing into a box whose text the record did not take as it is).
+    void ShowValue(int32_t AIndex);
     void ButtonClick(QObject* Sender);
     void ListBoxRearranged(QObject* Sender);
     void MemoEnlargeClick(QObject* Sender);

@@ -3,8 +3,9 @@
 // declares; they are stored in no file (a settings file holds values, never
 // kinds), so they only have to stay in step with the two tables of rows: the
 // value rows of the model (SettingsContainerModel.cpp) and the control rows of
-// the widget (SettingsContainerKinds.cpp). Each row carries its kind, and a
-// check at compile time there refuses a row out of kind order. Nothing else
+// the widget (SettingsContainerKinds.cpp). The count of kinds follows the end
+// marker; each row carries its kind, and a check at compile time there
+// refuses a row out of kind order or a kind without its row. Nothing else
 // asks for a kind by number: code names a kind by its enumerator or reads a
 // flag of its row.
 //
@@ -52,9 +53,13 @@ enum class TSettingsContainerItemKind : int32_t {
     ListBoxAlike = 34,     // the same
     StoredValueAlike = 35, // the same as StoredValue
     ActionList = 36,       // action-list row: buttons and a list of the action lists found
+    // Not a kind: one past the last. A new kind goes before it.
+    KindEnd,
 };
 
-inline constexpr int32_t kSettingsContainerKindCount = 37;
+// Follows the enumeration: a kind appended before KindEnd lengthens both
+// tables of rows, and a table without the new kind's row fails its check.
+inline constexpr int32_t kSettingsContainerKindCount = static_cast<int32_t>(TSettingsContainerItemKind::KindEnd);
 
 // The number of a kind.
 constexpr int32_t KindNumber(TSettingsContainerItemKind AKind) { return static_cast<int32_t>(AKind); }

@@ -242,6 +242,11 @@ QWidget* MakeNumberCombo(TSettingsContainer& AContainer, int32_t AIndex, QWidget
     combo->SetValueInterval(entry(2, 1));
     combo->SetAllowEditing(item.AllowEditing);
     WatchChanges(AContainer, combo);
+    // Typing ends with the box showing what the record took: a number beyond
+    // the range as clamped, a text that is no number not at all.
+    if (QLineEdit* edit = combo->lineEdit())
+        QObject::connect(edit, &QLineEdit::editingFinished, &AContainer,
+                         [&AContainer, AIndex] { AContainer.ShowValue(AIndex); });
     return combo;
 }
 
@@ -415,6 +420,18 @@ template <class T, auto Setter, bool FromText> void WriteBy(TSettingsContainer& 
             (control->*Setter)(AItem.ValueText);
         else
             (control->*Setter)(AItem.ValueInt);
+    }
+}
+
+// The record's number, also over a typed text the record did not take.
+void WriteNumber(TSettingsContainer& AContainer, const TSettingsContainerControl& AItem)
+{
+    if (auto* combo = qobject_cast<TNumberComboBox*>(AContainer.ControlOf(AItem))) {
+        const QSignalBlocker blocker(combo);
+        combo->SetValue(AItem.ValueInt);
+        const QString shown = QString::number(AItem.ValueInt);
+        if (combo->isEditable() && combo->currentText() != shown)
+            combo->setEditText(shown);
     }
 }
 
@@ -626,6 +643,13 @@ void RelabelMultiLabelEdit(TSettingsContainer& AContainer, const TSettingsContai
     ShowTranslatedDefault(AContainer, AItem);
 }
 
+// Its texts come from the ids of its list, so it is relabelled with or
+// without a caption id: the unit and the colon show either way.
+void RelabelMultiLabelEditUnnamed(TSettingsContainer& AContainer, int32_t AIndex, const TScRelabel& ARelabel)
+{
+    RelabelMultiLabelEdit(AContainer, AContainer.Items[static_cast<size_t>(AIndex)], ARelabel);
+}
+
 void RelabelCaptionedMemo(TSettingsContainer& AContainer, const TSettingsContainerControl& AItem, const TScRelabel& ARelabel)
 {
     if (ARelabel.HasCaption)
@@ -758,7 +782,7 @@ constexpr K kCaptionedEdit{.Make = MakeEdit, .CaptionLabel = CL::Plain, .GroupSp
                        .Write = WriteEdit, .Read = ReadEdit, .DefaultTextShown = true, .Relabel = RelabelEdit};
 constexpr K kMultiLabelEdit{.Make = MakeEdit, .CaptionLabel = CL::Multi, .GroupSpace = GS::Label, .Wheel = true,
                         .Write = WriteEdit, .Read = ReadEdit, .DefaultTextShown = true,
-                        .Relabel = RelabelMultiLabelEdit};
+                        .Relabel = RelabelMultiLabelEdit, .RelabelUnnamed = RelabelMultiLabelEditUnnamed};
 constexpr K kButton{.Make = MakeButton, .Wheel = true, .OwnWidth = true, .Relabel = RelabelButton};
 constexpr K kMemo{.Make = MakeMemo, .Write = WriteMemo, .Read = ReadMemo, .DefaultTextShown = true, .Relabel = RelabelEdit};
 constexpr K kCaptionedMemo{.Make = MakeMemo, .CaptionLabel = CL::Plain, .GroupSpace = GS::Label, .Write = WriteMemo,
@@ -778,11 +802,11 @@ constexpr K kCaptionedIDCombo{.Make = MakeIDCombo, .CaptionLabel = CL::Plain, .G
 constexpr K kTextCombo{.Make = MakeTextCombo, .CaptionLabel = CL::Plain, .GroupSpace = GS::Label, .Write = WriteTextCombo,
                    .Read = ReadTextCombo, .Relabel = RelabelCaptioned};
 constexpr K kNumberCombo{.Make = MakeNumberCombo, .GroupSpace = GS::None,
-                     .Write = WriteBy<TNumberComboBox, &TNumberComboBox::SetValue, false>,
+                     .Write = WriteNumber,
                      .Read = ReadBy<TNumberComboBox, &TNumberComboBox::GetValueAsString, &TNumberComboBox::GetValue>};
 constexpr K kCaptionedNumberCombo{
     .Make = MakeNumberCombo, .CaptionLabel = CL::Plain, .GroupSpace = GS::Label,
-    .Write = WriteBy<TNumberComboBox, &TNumberComboBox::SetValue, false>,
+    .Write = WriteNumber,
     .Read = ReadBy<TNumberComboBox, &TNumberComboBox::GetValueAsString, &TNumberComboBox::GetValue>,
     .Relabel = RelabelCaptioned};
 constexpr K kFileFormat{.Make = MakeFileFormatCombo, .GroupSpace = GS::None,

@@ -111,17 +111,32 @@ void SettleActionList(const TSettingsContainerModel& AModel, TSettingsContainerC
     ToDefault(AItem);
 }
 
-// A number box shows a number between its minimum and maximum.
+// A number box shows a number between its minimum and maximum; one the user
+// can only pick from shows only the numbers it offers (the minimum and every
+// step above it up to the maximum), so a number between two of them becomes
+// the nearer one (the lower one halfway).
 void SettleNumber(const TSettingsContainerModel&, TSettingsContainerControl& AItem)
 {
     const int32_t minimum = AItem.IntList.size() > 0 ? AItem.IntList[0] : 0;
     const int32_t maximum = std::max(minimum, AItem.IntList.size() > 1 ? AItem.IntList[1] : 100);
+    const int32_t step = AItem.IntList.size() > 2 ? AItem.IntList[2] : 1;
     int32_t value = 0;
-    if (!IsIntegerText(Trim(AItem.ValueText), value))
+    const bool number = IsIntegerText(Trim(AItem.ValueText), value);
+    if (!number)
         value = AItem.DefaultInt;
-    else if (value >= minimum && value <= maximum)
+    int64_t settled = std::clamp(value, minimum, maximum);
+    if (!AItem.AllowEditing) {
+        if (step <= 0) {
+            settled = minimum;
+        } else {
+            const int64_t last = (int64_t{maximum} - minimum) / step;
+            const int64_t offset = settled - minimum;
+            settled = minimum + std::min(last, (offset + (step - 1) / 2) / step) * step;
+        }
+    }
+    if (number && settled == value)
         return;
-    AItem.ValueInt = std::clamp(value, minimum, maximum);
+    AItem.ValueInt = static_cast<int32_t>(settled);
     AItem.ValueText = std::to_string(AItem.ValueInt);
 }
 
@@ -321,8 +336,8 @@ int32_t TSettingsContainerModel::AddTab(const TSettingsContainerTabDeclaration& 
     tab->AlwaysExecuteValueChange = ATab.AlwaysExecuteValueChange;
     tab->Active = tab->DefaultActive;
     tab->Open = tab->DefaultOpen;
-    Tabs.push_back(std::move(tab));
-    return static_cast<int32_t>(Tabs.size()) - 1;
+    FTabs.push_back(std::move(tab));
+    return static_cast<int32_t>(FTabs.size()) - 1;
 }
 
 int32_t TSettingsContainerModel::AddItem(const TSettingsContainerControl& AItem)
@@ -365,13 +380,13 @@ int32_t TSettingsContainerModel::AddRadioOption(int32_t AGroup, const std::strin
 int32_t TSettingsContainerModel::AddListViewColumn(int32_t AListView, int32_t AColumnType, const std::string& ACaption,
                                                    int32_t ACaptionTextId)
 {
-    ColumnDefinitions.push_back({AColumnType, ACaptionTextId});
+    FColumnDefinitions.push_back({AColumnType, ACaptionTextId});
     TSettingsContainerControl column;
     column.Kind = TSettingsContainerItemKind::StoredValue;
     column.Included = false;
     column.Caption = ACaption;
     column.CaptionTextId = ACaptionTextId;
-    column.AuxIndex = static_cast<int32_t>(ColumnDefinitions.size()) - 1;
+    column.AuxIndex = static_cast<int32_t>(FColumnDefinitions.size()) - 1;
     return AddChild(AListView, column);
 }
 
@@ -416,6 +431,32 @@ void TSettingsContainerModel::SetDefaultList(int32_t AIndex, const TIntArray& AE
     item->IntList = entries;
 }
 
+// ---- tabs ----
+
+bool TSettingsContainerModel::SetTabOpen(int32_t ATab, bool AValue)
+{
+    if (!ValidTab(ATab))
+        return false;
+    FTabs[static_cast<size_t>(ATab)]->Open = AValue;
+    return true;
+}
+
+bool TSettingsContainerModel::SetTabActive(int32_t ATab, bool AValue)
+{
+    if (!ValidTab(ATab))
+        return false;
+    FTabs[static_cast<size_t>(ATab)]->Active = AValue;
+    return true;
+}
+
+bool TSettingsContainerModel::SetTabCaption(int32_t ATab, const std::string& AValue)
+{
+    if (!ValidTab(ATab))
+        return false;
+    FTabs[static_cast<size_t>(ATab)]->Caption = AValue;
+    return true;
+}
+
 // ---- values ----
 
 TSettingsContainerControl* TSettingsContainerModel::Writable(int32_t AIndex)
@@ -444,7 +485,7 @@ void TSettingsContainerModel::Settle(int32_t AIndex)
 
 void TSettingsContainerModel::ResetToDefault()
 {
-    for (const auto& tab : Tabs) {
+    for (const auto& tab : FTabs) {
         tab->Active = tab->DefaultActive;
         tab->Open = tab->DefaultOpen;
     }
@@ -462,7 +503,7 @@ void TSettingsContainerModel::ResetToDefault()
 
 void TSettingsContainerModel::LoadSettings(TDocINI& ADocument)
 {
-    for (const auto& tab : Tabs) {
+    for (const auto& tab : FTabs) {
         if (tab->Key.empty())
             continue;
         tab->Active = tab->TabType == scTabTypeLabel || ADocument.ReadBool(tab->Key, "active", false);
@@ -493,6 +534,30 @@ void TSettingsContainerModel::LoadSettings(TDocINI& ADocument)
         else
             item.ValueInt = kind.LoadedInt ? kind.LoadedInt(*this, index, text) : 0;
         Settle(index);
+    }
+    SettleLoneRadios();
+}
+
+void TSettingsContainerModel::SettleLoneRadios()
+{
+    // A hand-edited document may choose several lone radios of one set; the
+    // page can show one, so the last chosen is chosen, as if it were clicked.
+    TIntArray seen;
+    for (size_t i = 0; i < FItems.size(); ++i) {
+        const auto index = static_cast<int32_t>(i);
+        if (!FItems[i].Included || !SettingsContainerKindValue(FItems[i].Kind).LoneRadio || Contains(seen, index))
+            continue;
+        const TIntArray set = LoneRadioSet(index);
+        seen.insert(seen.end(), set.begin(), set.end());
+        int32_t chosen = -1;
+        int32_t count = 0;
+        for (const int32_t radio : set)
+            if (FItems[static_cast<size_t>(radio)].ValueInt == 1) {
+                chosen = radio;
+                ++count;
+            }
+        if (count > 1)
+            ChooseRadio(chosen);
     }
 }
 
@@ -732,7 +797,7 @@ TIntArray TSettingsContainerModel::UpdateTabCounts()
     auto finish = [this, &head, &count, &changed] {
         if (head < 0)
             return;
-        TSettingsContainerTab& tab = *Tabs[static_cast<size_t>(head)];
+        TSettingsContainerTab& tab = *FTabs[static_cast<size_t>(head)];
         std::string caption = tab.Caption;
         if (size_t cut = caption.find('('); cut != std::string::npos) {
             // The character before it goes too (the blank of an earlier " (n)"),

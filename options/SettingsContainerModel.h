@@ -6,8 +6,9 @@
 // page model; this half needs no QApplication, so its tests and the fuzz
 // target run without one.
 //
-// The model is the only writer of the item records: Items is read-only from
-// outside, and every change goes through the operations below - a value set
+// The model is the only writer of what is saved: Tabs, Items and the column
+// definitions are read-only from outside, and every change goes through the
+// operations below - a tab opened, switched or captioned - a value set
 // by a control or the program, a radio choice, a list, the translated
 // defaults, the names of the action lists found. Whether a page has controls
 // or not, the same document gives the same records and the same saved text.
@@ -17,9 +18,11 @@
 // items once, each to its tab's section. Values from a document are never
 // trusted: a stored list keeps only the item's own entries, saving writes only
 // indexes inside the item array, and a stored value its control cannot show
-// (a number outside its range, a choice no entry names, a date that is none,
-// a file format or code page the picker does not offer) becomes what the
-// control shows: clamped into the range, or the item's default. A stored form
+// (a number outside its range or between the steps of a box the user can only
+// pick from, a choice no entry names, a date that is none, a file format or
+// code page the picker does not offer, several lone radios of one set chosen)
+// becomes what the control shows: clamped into the range or to the nearer
+// step, the item's default, or the last of the radios chosen. A stored form
 // the control can show stays as it is ("1" for an alignment stays "1").
 //
 // Reset brings back the values and the default entries of the list boxes;
@@ -31,6 +34,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <optional>
 #include <string>
@@ -115,6 +119,50 @@ struct TSettingsContainerTabDeclaration {
 };
 
 using TSettingsContainerTabArray = std::vector<std::unique_ptr<TSettingsContainerTab>>;
+
+// The model's tabs, to read: each is written only through the model's
+// operations. Indexing and walking give const tabs.
+class TSettingsContainerTabList {
+public:
+    explicit TSettingsContainerTabList(const TSettingsContainerTabArray& ATabs) : FTabs(ATabs) {}
+
+    class const_iterator {
+    public:
+        using iterator_category = std::forward_iterator_tag;
+        using value_type = const TSettingsContainerTab*;
+        using difference_type = std::ptrdiff_t;
+        using pointer = void;
+        using reference = const TSettingsContainerTab*;
+
+        const_iterator() = default;
+        explicit const_iterator(TSettingsContainerTabArray::const_iterator AAt) : FAt(AAt) {}
+        const TSettingsContainerTab* operator*() const { return FAt->get(); }
+        const_iterator& operator++()
+        {
+            ++FAt;
+            return *this;
+        }
+        const_iterator operator++(int)
+        {
+            const const_iterator before = *this;
+            ++FAt;
+            return before;
+        }
+        bool operator==(const const_iterator&) const = default;
+
+    private:
+        TSettingsContainerTabArray::const_iterator FAt{};
+    };
+
+    const TSettingsContainerTab* operator[](size_t AIndex) const { return FTabs[AIndex].get(); }
+    size_t size() const { return FTabs.size(); }
+    bool empty() const { return FTabs.empty(); }
+    const_iterator begin() const { return const_iterator(FTabs.begin()); }
+    const_iterator end() const { return const_iterator(FTabs.end()); }
+
+private:
+    const TSettingsContainerTabArray& FTabs;
+};
 using TSettingsContainerControls = std::vector<TSettingsContainerControl>;
 using TSettingsContainerVirtualListViewColumnDefinitions =
     std::vector<TSettingsContainerVirtualListViewColumnDefinition>;
@@ -148,10 +196,12 @@ public:
     bool DefaultTabOpen = false;
     bool ShowNumberOfCheckedTabs = true;
 
-    TSettingsContainerTabArray Tabs;
+    // The tabs, in display order; written only by the operations below.
+    const TSettingsContainerTabList Tabs{FTabs};
     // The item records, in declaration order; written only by the operations below.
     const TSettingsContainerControls& Items = FItems;
-    TSettingsContainerVirtualListViewColumnDefinitions ColumnDefinitions;
+    // The list-view columns' definitions, in declaration order (AddListViewColumn).
+    const TSettingsContainerVirtualListViewColumnDefinitions& ColumnDefinitions = FColumnDefinitions;
 
     // The text of a language text id; none: fixed captions only.
     std::function<std::string(int32_t ATextId)> TextLookup;
@@ -178,6 +228,12 @@ public:
     void SetDefault(int32_t AIndex, const std::string& AText, int32_t AInt);
     // A list box's default entries, which become its entries; only its own, each once.
     void SetDefaultList(int32_t AIndex, const TIntArray& AEntries);
+
+    // ---- tabs ----
+    // A tab's state as its header shows it; false for an index outside the tabs.
+    bool SetTabOpen(int32_t ATab, bool AValue);
+    bool SetTabActive(int32_t ATab, bool AValue);
+    bool SetTabCaption(int32_t ATab, const std::string& AValue);
 
     // ---- values ----
     // Tabs and included items back to their defaults; list boxes take their
@@ -231,8 +287,12 @@ private:
     // The integer of an id list follows its text when a choice has that string id.
     void FollowChoice(TSettingsContainerControl& AItem) const;
     void Settle(int32_t AIndex);
+    // Of the lone radios of a set chosen together, the last stays chosen.
+    void SettleLoneRadios();
 
+    TSettingsContainerTabArray FTabs;
     TSettingsContainerControls FItems;
+    TSettingsContainerVirtualListViewColumnDefinitions FColumnDefinitions;
     // Action-list items whose lists are known.
     std::vector<int32_t> FNamesKnown;
 };

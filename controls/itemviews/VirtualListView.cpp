@@ -291,11 +291,11 @@ void TVirtualListView::Clear()
     UpdateRowCount();
 }
 
-int32_t TVirtualListView::AddItem(int32_t AID, bool AAtTop, const TStrArray& ATexts, const TIntArray& AIntegers)
+int32_t TVirtualListView::AddItem(int32_t AID, bool AAtTop, TStrArray ATexts, const TIntArray& AIntegers)
 {
     if (AAtTop)
         EndEdit();
-    const int32_t index = Store().AddItem(AID, AAtTop, ATexts, AIntegers);
+    const int32_t index = Store().AddItem(AID, AAtTop, std::move(ATexts), AIntegers);
     if (!updating_) {
         UpdateRowCount();
         if (OnAddingDone)
@@ -327,6 +327,8 @@ void TVirtualListView::ClearItemsNoEvent()
     Store().ClearItems();
     UpdateRowCount();
 }
+
+void TVirtualListView::ReserveItems(int32_t ACount) { Store().ReserveItems(ACount); }
 
 int32_t TVirtualListView::GetItemCount() const { return Store().GetItemCount(); }
 

@@ -69,13 +69,15 @@ public:
     // Removes items, the row list, the columns and their descriptions; the
     // cell counts stay.
     void Clear();
-    int32_t AddItem(int32_t AID, bool AAtTop, const TStrArray& ATexts, const TIntArray& AIntegers);
+    int32_t AddItem(int32_t AID, bool AAtTop, TStrArray ATexts, const TIntArray& AIntegers);
     int32_t AddCheckItem(bool AChecked, int32_t AID, const std::string& AText1, const std::string& AText2,
                          const std::string& AText3, const std::string& AText4, const std::string& AText5,
                          const std::string& AText6);
     void DeleteSelected();
     void ClearItems();
     void ClearItemsNoEvent();
+    // Room for ACount items in all, before adding many.
+    void ReserveItems(int32_t ACount);
     int32_t GetItemCount() const;
     int32_t GetNextFreeID(int32_t AStart) const;
     // The new column's index, or -1 for vlvColNone.

@@ -89,24 +89,38 @@ int32_t TVirtualListViewStore::CreateItem(int32_t AID, bool AAtTop)
     TVirtualListViewItem item;
     item.ID = AID;
     item.StrCells.resize(static_cast<size_t>(strCellCount_));
-    item.IntCells.resize(static_cast<size_t>(intCellCount_));
+    return InsertItem(std::move(item), AAtTop);
+}
+
+int32_t TVirtualListViewStore::InsertItem(TVirtualListViewItem AItem, bool AAtTop)
+{
+    AItem.IntCells.resize(static_cast<size_t>(intCellCount_));
     if (AAtTop) {
-        items_.insert(items_.begin(), std::move(item));
+        items_.insert(items_.begin(), std::move(AItem));
         // The row list names items, not places: every shown item moved down one.
         for (int32_t& entry : rowList_)
             ++entry;
         return 0;
     }
-    items_.push_back(std::move(item));
+    items_.push_back(std::move(AItem));
     return GetItemCount() - 1;
 }
 
-int32_t TVirtualListViewStore::AddItem(int32_t AID, bool AAtTop, const TStrArray& ATexts, const TIntArray& AIntegers)
+int32_t TVirtualListViewStore::AddItem(int32_t AID, bool AAtTop, TStrArray ATexts, const TIntArray& AIntegers)
 {
-    const int32_t index = CreateItem(AID, AAtTop);
+    TVirtualListViewItem made;
+    made.ID = AID;
+    const auto cells = static_cast<size_t>(strCellCount_);
+    // Texts that fill every cell become the cells as they are.
+    if (ATexts.size() == cells) {
+        made.StrCells = std::move(ATexts);
+    } else {
+        made.StrCells.resize(cells);
+        if (ATexts.size() < cells)
+            std::move(ATexts.begin(), ATexts.end(), made.StrCells.begin());
+    }
+    const int32_t index = InsertItem(std::move(made), AAtTop);
     TVirtualListViewItem& item = items_[static_cast<size_t>(index)];
-    if (ATexts.size() <= item.StrCells.size())
-        std::copy(ATexts.begin(), ATexts.end(), item.StrCells.begin());
     if (AIntegers.size() <= item.IntCells.size())
         std::copy(AIntegers.begin(), AIntegers.end(), item.IntCells.begin());
     return index;

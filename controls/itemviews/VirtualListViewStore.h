@@ -128,15 +128,18 @@ public:
 
     // A new item with default fields and empty cells; at the top or appended.
     int32_t CreateItem(int32_t AID, bool AAtTop);
-    // Copies texts and integers only when the array is not longer than the
-    // cell count; a longer array is ignored entirely.
-    int32_t AddItem(int32_t AID, bool AAtTop, const TStrArray& ATexts, const TIntArray& AIntegers);
+    // Takes texts and integers only when the array is not longer than the
+    // cell count; a longer array is ignored entirely. Texts handed over as a
+    // temporary are moved, not copied.
+    int32_t AddItem(int32_t AID, bool AAtTop, TStrArray ATexts, const TIntArray& AIntegers);
     // Texts equal to kAbsentText are not given; texts 5 and 6 only count when
     // text 4 was given. A text is stored only into a cell that exists.
     int32_t AddCheckItem(bool AChecked, int32_t AID, const std::string& AText1, const std::string& AText2,
                          const std::string& AText3, const std::string& AText4, const std::string& AText5,
                          const std::string& AText6);
     void ClearItems();
+    // Room for ACount items in all, so that adding up to them moves none.
+    void ReserveItems(int32_t ACount) { items_.reserve(static_cast<size_t>(std::max(ACount, 0))); }
     int32_t GetNextFreeID(int32_t AStart) const;
     // Cuts the item array when the limit is below the count (0 removes all).
     void SetItemLimit(int32_t AValue);
@@ -217,6 +220,10 @@ public:
 
 private:
     void RemapRowList(const TIntArray& AOldToNew);
+
+    // The item at the top or appended, its integer cells made to the cell
+    // count (its text cells already fit); its index.
+    int32_t InsertItem(TVirtualListViewItem AItem, bool AAtTop);
 
     TVirtualListViewItems items_;
     TVirtualListViewColumnInfos columnInfos_;

@@ -230,6 +230,7 @@ void TDateTimeEdit::SetDateTime(TDateTime AValue)
     if (hasValue_ && AValue == dateTime_)
         return;
     dateTime_ = AValue;
+    confirmed_ = AValue;
     hasValue_ = true;
     const QSignalBlocker blocker(this);
     setText(Utf8ToQString(FormatDateTimeText(dateTime_, displayFormat_)));
@@ -268,10 +269,32 @@ bool TDateTimeEdit::TextIsDateTime() const
 
 void TDateTimeEdit::RefuseUnreadableText()
 {
-    if (format_ != defDefault || TextIsDateTime())
+    if (format_ != defDefault)
         return;
-    const QSignalBlocker blocker(this);
-    setText(Utf8ToQString(FormatDateTimeText(dateTime_, displayFormat_)));
+    if (TextIsDateTime()) {
+        confirmed_ = dateTime_;
+        return;
+    }
+    // Typing passes through texts that read as dates ("20" over "31" of the
+    // day): a text that ends as none brings back the value editing started
+    // with, and a value changed on the way is told back.
+    const bool changed = DateTimeToStampText(confirmed_) != DateTimeToStampText(dateTime_);
+    dateTime_ = confirmed_;
+    {
+        const QSignalBlocker blocker(this);
+        setText(Utf8ToQString(FormatDateTimeText(dateTime_, displayFormat_)));
+    }
+    if (changed) {
+        DoDateTimeChange();
+        if (OnChange)
+            OnChange(this);
+    }
+}
+
+void TDateTimeEdit::focusInEvent(QFocusEvent* AEvent)
+{
+    QLineEdit::focusInEvent(AEvent);
+    confirmed_ = dateTime_;
 }
 
 void TDateTimeEdit::focusOutEvent(QFocusEvent* AEvent)

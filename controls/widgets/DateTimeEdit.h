@@ -16,7 +16,8 @@
 // Typing that changes the value fires OnDateTimeChange and then OnChange;
 // SetDateTime and the stamp setter fire nothing. A text that is no date and
 // time when the field is left (or Enter pressed) is refused: the field shows
-// the value it keeps again.
+// the value it had when editing started (or was last confirmed) again, and
+// when typing on the way changed the value, that return is reported too.
 
 #include "QorBasic.h"
 
@@ -67,6 +68,7 @@ public:
     bool TextIsDateTime() const;
 
 protected:
+    void focusInEvent(QFocusEvent* AEvent) override;
     void focusOutEvent(QFocusEvent* AEvent) override;
     virtual void Change();
     virtual void EditingDone();
@@ -79,5 +81,7 @@ private:
     TDateTimeEditFormat format_ = defDefault;
     std::string displayFormat_;
     TDateTime dateTime_ = 0;
+    // The value editing started with, or the last one the field confirmed.
+    TDateTime confirmed_ = 0;
     bool hasValue_ = false;
 };

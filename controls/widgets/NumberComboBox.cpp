@@ -103,10 +103,13 @@ void TNumberComboBox::SetValue(int32_t AValue)
     if (AValue == value_)
         return;
     const int index = numbers_->RowOf(AValue);
-    if (index < 0)
+    if (index < 0 && !allowEditing_)
         return;
     const QSignalBlocker blocker(this);
     setCurrentIndex(index);
+    // A box the user may type into shows any integer, offered or not.
+    if (allowEditing_)
+        setEditText(QString::number(AValue));
     value_ = AValue;
 }
 

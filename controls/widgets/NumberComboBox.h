@@ -31,7 +31,8 @@ public:
     std::function<void(QObject* Sender)> OnChange;
 
     int32_t GetValue() const { return value_; }
-    // Selects the item of the number; a number no item carries changes nothing.
+    // Selects the item of the number; a number no item carries changes
+    // nothing, unless the user may type, when the box shows it as typed.
     void SetValue(int32_t AValue);
     std::string GetValueAsString() const;
     // A valid integer text sets the value through SetValue; others are ignored.

@@ -99,12 +99,14 @@ TEST_F(SettingsContainerModelTest, StoredValuesTheControlCannotShowBecomeWhatItS
         const char* Text; // the record's text after loading
         int32_t Int;
     };
-    // The all-kinds page: numbers 0..100 defaulting to 10, radio group "one"/"two"
+    // The all-kinds page: numbers 0..100 in steps of 5, pick only, defaulting
+    // to 10 (a number between two steps is the nearer one), radio group "one"/"two"
     // defaulting to "one" (1), id lists "ten"/"twenty" defaulting to "ten",
     // line breaks defaulting to 10 with no extra items, alignment "left".
     const Case cases[] = {
         {19, "500", "100", 100},          {20, "-4", "0", 0},        {19, "abc", "10", 10},
-        {19, "55", "55", 55},             {20, " 7 ", " 7 ", 7},     {12, "7", "0", 0},
+        {19, "55", "55", 55},             {20, " 5 ", " 5 ", 5},     {12, "7", "0", 0},
+        {19, "7", "5", 5},                {20, "8", "10", 10},       {19, "98", "100", 100},
         {12, "1", "1", 1},                {13, "-1", "0", 0},         {4, "2", "0", 0},
         {14, "zzz", "one", 1},            {14, "two", "two", 2},      {14, "2", "2", 2},
         {14, "9", "one", 1},              {16, "zzz", "ten", 10},     {17, "twenty", "twenty", 20},
