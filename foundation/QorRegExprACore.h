@@ -305,16 +305,17 @@ public:
     int MatchWhole(std::basic_string_view<CharT> ASubject, bool AKnownValid = false)
     {
         matched_ = false;
-        // No match takes in a unit that is no valid UTF, so a subject that
-        // holds one is never matched whole.
-        if (!AKnownValid && !P::IsValid(ASubject))
-            return 0;
         if (!code_ || !context_)
             return 0;
         typename P::Code* anchored = AnchoredCode();
         // A first unit that no match can start with fails the attempt at 0
-        // before PCRE2 is called; most names of a filter end here.
+        // before PCRE2 is called, and before the subject is checked (neither
+        // answer could be other than no); most names of a filter end here.
         if (anchored && !ASubject.empty() && !MayStartWith(ASubject[0]))
+            return 0;
+        // No match takes in a unit that is no valid UTF, so a subject that
+        // holds one is never matched whole.
+        if (!AKnownValid && !P::IsValid(ASubject))
             return 0;
         uint64_t spent = 0;
         const int rc = anchored ? SearchIn(anchored, ASubject, 0, PCRE2_NO_UTF_CHECK, spent, true)
@@ -324,6 +325,16 @@ public:
         matched_ = false;
         const PCRE2_SIZE* ov = P::Ovector(matchData_);
         return ov[0] == 0 && ov[1] == ASubject.size() ? 1 : 0;
+    }
+
+    // False when MatchWhole is sure to answer 0 for every subject that starts
+    // with AUnit (the anchored code's start units leave it out).
+    bool MayMatchWholeFrom(CharT AUnit)
+    {
+        if (!code_ || !context_)
+            return false;
+        typename P::Code* anchored = AnchoredCode();
+        return !anchored || MayStartWith(AUnit);
     }
 
     // Searches from AStart; 1 found, 0 not found, -1 the work limit was hit.
