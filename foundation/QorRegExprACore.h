@@ -523,8 +523,8 @@ private:
         size_t from = AStart;
         size_t window = 0; // 0: every position up to the end
         for (;;) {
-            P::MatchLimit(context_, kFreeSteps);
-            P::OffsetLimit(context_, window == 0 ? PCRE2_UNSET : from + window - 1);
+            SetMatchLimit(kFreeSteps);
+            SetOffsetLimit(window == 0 ? PCRE2_UNSET : from + window - 1);
             int rc = Match(ACode, ASubject, from, AOptions);
             if (rc > 0)
                 return Found();
@@ -549,7 +549,7 @@ private:
                 limit = std::min({limit * 4, kAttemptLimit, kSearchBudget - ASpent});
                 if (limit <= previous)
                     return -1;
-                P::MatchLimit(context_, static_cast<uint32_t>(limit));
+                SetMatchLimit(limit);
                 rc = Match(ACode, ASubject, from, AOptions);
                 ASpent += limit;
             } while (rc == PCRE2_ERROR_MATCHLIMIT);
@@ -560,6 +560,23 @@ private:
             if (AOnlyHere || from >= ASubject.size())
                 return 0;
             from = P::NextChar(ASubject, from);
+        }
+    }
+
+    // The context's limits, set only when they change (most searches of a
+    // name filter set the same ones as the search before).
+    void SetMatchLimit(uint64_t ALimit)
+    {
+        if (ALimit != contextMatchLimit_) {
+            P::MatchLimit(context_, static_cast<uint32_t>(ALimit));
+            contextMatchLimit_ = ALimit;
+        }
+    }
+    void SetOffsetLimit(PCRE2_SIZE AOffset)
+    {
+        if (AOffset != contextOffsetLimit_) {
+            P::OffsetLimit(context_, AOffset);
+            contextOffsetLimit_ = AOffset;
         }
     }
 
@@ -603,18 +620,16 @@ private:
     // The code anchored at the start of the subject, for MatchWhole, compiled
     // when first needed; null when it does not compile, and MatchWhole then
     // searches with the ordinary code.
-    typename P::Code* AnchoredCode()
+    typename P::Code* AnchoredCode() { return anchoredTried_ ? anchoredCode_ : CompileAnchored(); }
+    typename P::Code* CompileAnchored()
     {
-        if (!anchoredTried_) {
-            anchoredTried_ = true;
-            int err = 0;
-            PCRE2_SIZE off = 0;
-            anchoredCode_ = P::Compile(expression_,
-                                       modifiers_.CompileOptions() | PCRE2_USE_OFFSET_LIMIT | PCRE2_ANCHORED, &err,
-                                       &off);
-            if (anchoredCode_)
-                FindStartUnits();
-        }
+        anchoredTried_ = true;
+        int err = 0;
+        PCRE2_SIZE off = 0;
+        anchoredCode_ = P::Compile(expression_, modifiers_.CompileOptions() | PCRE2_USE_OFFSET_LIMIT | PCRE2_ANCHORED,
+                                   &err, &off);
+        if (anchoredCode_)
+            FindStartUnits();
         return anchoredCode_;
     }
 
@@ -727,4 +742,7 @@ private:
     bool anchoredJitCompiled_ = false;
     bool anchoredJitTried_ = false;
     uint64_t unitsSearched_ = 0;
+    // What the context holds (PCRE2's default offset limit is unset).
+    uint64_t contextMatchLimit_ = kAttemptLimit;
+    PCRE2_SIZE contextOffsetLimit_ = PCRE2_UNSET;
 };
