@@ -7,6 +7,13 @@
 // each. The old
 // reference, an expression compiled per name, stays as an agreement check on
 // the number of names kept.
+//
+// A second name set mixes what a folder search meets (camera files,
+// documents, Cyrillic and accented names, in several folders and in no fixed
+// order) and takes patterns that give no early reject for free: a wildcard
+// whose first letter comes in two cases, one that starts with "*", an
+// expression that starts with a class and one that starts with an
+// alternation.
 #include "QorBasic.h"
 #include "QorFileFilterObjects.h"
 #include "QorRegExprW.h"
@@ -21,6 +28,7 @@
 #include <cstring>
 #include <ctime>
 #include <functional>
+#include <stdexcept>
 #include <string_view>
 
 #include <string>
@@ -218,6 +226,123 @@ int KeptByPcreJitBare()
     return kept;
 }
 
+
+// --- The mixed name set ---
+
+// 100,000 paths of camera files, documents, Cyrillic and accented names in
+// folders of every kind, drawn in an order of their own (no kind follows
+// another in a pattern a branch predictor could learn).
+const std::vector<std::string>& MixedNames()
+{
+    static const std::vector<std::string> names = [] {
+        const char* folders[] = {"/home/user/Pictures/2024/", "/media/sd/DCIM/100MSDCF/",
+                                 "/home/user/Documents/Работа/", "/home/user/Téléchargements/",
+                                 "/srv/share/scans/", "/home/user/"};
+        const char* exts[] = {".JPG", ".jpg", ".pdf", ".docx", ".txt", ".png", ".ARW", ".odt"};
+        const char* stems[] = {"DSC0", "DSCN", "dsc_", "IMG_", "IMG_2024", "P10", "GOPR",
+                               "Quarterly report ", "invoice-2023-", "Meeting notes ", "budget_v",
+                               "Отчёт_за_", "Фото ", "Документ-", "Café_menu_", "Grüße aus Köln ",
+                               "résumé_José_", "Ångström-", "Ñandú ", "scan"};
+        std::vector<std::string> v;
+        v.reserve(100000);
+        uint32_t state = 12345;
+        const auto next = [&state] {
+            state = state * 1664525u + 1013904223u;
+            return state >> 8;
+        };
+        for (int i = 0; i < 100000; ++i) {
+            const uint32_t r = next();
+            std::string name = folders[r % 6];
+            name += stems[(r / 6) % 20];
+            name += std::to_string(next() % 100000);
+            if (r % 7 == 0)
+                name += " (final)";
+            name += exts[(r / 120) % 8];
+            v.push_back(std::move(name));
+        }
+        return v;
+    }();
+    return names;
+}
+
+const std::vector<std::string>& MixedBareNames()
+{
+    static const std::vector<std::string> names = [] {
+        std::vector<std::string> v;
+        v.reserve(MixedNames().size());
+        for (const std::string& path : MixedNames()) {
+            std::string name = path.substr(path.rfind('/') + 1);
+            name.erase(name.rfind('.'));
+            v.push_back(name);
+        }
+        return v;
+    }();
+    return names;
+}
+
+// An expression compiled for PCRE2's JIT as the filter's engine compiles it
+// (caseless, UTF with Unicode properties), anchored at both ends.
+struct TPcreOf {
+    pcre2_code* code = nullptr;
+    pcre2_match_data* data = nullptr;
+    explicit TPcreOf(const char* APattern)
+    {
+        int error = 0;
+        PCRE2_SIZE offset = 0;
+        code = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(APattern), PCRE2_ZERO_TERMINATED,
+                             PCRE2_CASELESS | PCRE2_UTF | PCRE2_UCP | PCRE2_ANCHORED | PCRE2_ENDANCHORED, &error,
+                             &offset, nullptr);
+        if (!code)
+            throw std::runtime_error(std::string("PCRE2 refuses ") + APattern);
+        pcre2_jit_compile(code, PCRE2_JIT_COMPLETE);
+        data = pcre2_match_data_create_from_pattern(code, nullptr);
+    }
+    ~TPcreOf()
+    {
+        pcre2_match_data_free(data);
+        pcre2_code_free(code);
+    }
+    TPcreOf(const TPcreOf&) = delete;
+    TPcreOf& operator=(const TPcreOf&) = delete;
+    bool Matches(std::string_view AName) const
+    {
+        return pcre2_jit_match(code, reinterpret_cast<PCRE2_SPTR>(AName.data()), AName.size(), 0, 0, data,
+                               nullptr) >= 0;
+    }
+};
+
+int KeptByFilterOf(const TFileNameFilterObj& AFilter, const std::vector<std::string>& ANames)
+{
+    int kept = 0;
+    for (const auto& name : ANames)
+        kept += AFilter.IsAllowedName(name);
+    return kept;
+}
+
+int KeptByFnmatchOf(const char* APattern, const std::vector<std::string>& ANames, bool APaths)
+{
+    char buffer[512];
+    int kept = 0;
+    for (const auto& name : ANames) {
+        const char* bare = name.c_str();
+        if (APaths) {
+            BareName(name, buffer);
+            bare = buffer;
+        }
+        kept += fnmatch(APattern, bare, FNM_CASEFOLD) == 0;
+    }
+    return kept;
+}
+
+int KeptByPcreOf(const TPcreOf& APcre, const std::vector<std::string>& ANames, bool APaths)
+{
+    char buffer[512];
+    int kept = 0;
+    for (const auto& name : ANames)
+        kept += APcre.Matches(APaths ? BareName(name, buffer) : std::string_view(name));
+    return kept;
+}
+
 void BM_Strcasestr(benchmark::State& state)
 {
     for (auto _ : state)
@@ -314,8 +439,41 @@ void Summary()
          "fnmatch(FNM_CASEFOLD)"},
         {"regex, bare names", [&] { return KeptByFilterBare(regex); }, KeptByPcreJitBare, "PCRE2-JIT"},
     };
+    // The mixed set: a first letter in two cases, a leading "*", a leading
+    // class and a leading alternation.
+    const char* const camera = "dsc0*";
+    const char* const year = "*2024*";
+    const char* const classed = "[a-zа-я]+[ _]\\d+";
+    const char* const alternation = "(img|dsc)\\w*\\d+";
+    const TFileNameFilterObj mixedCamera(camera, false, false);
+    const TFileNameFilterObj mixedYear(year, false, false);
+    const TFileNameFilterObj mixedClass(classed, true, false);
+    const TFileNameFilterObj mixedAlternation(alternation, true, false);
+    const TPcreOf pcreClass(classed);
+    const TPcreOf pcreAlternation(alternation);
+    const auto& mixed = MixedNames();
+    const auto& mixedBare = MixedBareNames();
+    const TRow mixedRows[] = {
+        {"mixed dsc0*", [&] { return KeptByFilterOf(mixedCamera, mixed); },
+         [&] { return KeptByFnmatchOf(camera, mixed, true); }, "fnmatch(FNM_CASEFOLD)"},
+        {"mixed *2024*", [&] { return KeptByFilterOf(mixedYear, mixed); },
+         [&] { return KeptByFnmatchOf(year, mixed, true); }, "fnmatch(FNM_CASEFOLD)"},
+        {"mixed [class]", [&] { return KeptByFilterOf(mixedClass, mixed); },
+         [&] { return KeptByPcreOf(pcreClass, mixed, true); }, "PCRE2-JIT"},
+        {"mixed (a|b)", [&] { return KeptByFilterOf(mixedAlternation, mixed); },
+         [&] { return KeptByPcreOf(pcreAlternation, mixed, true); }, "PCRE2-JIT"},
+        {"mixed dsc0*, bare", [&] { return KeptByFilterOf(mixedCamera, mixedBare); },
+         [&] { return KeptByFnmatchOf(camera, mixedBare, false); }, "fnmatch(FNM_CASEFOLD)"},
+        {"mixed *2024*, bare", [&] { return KeptByFilterOf(mixedYear, mixedBare); },
+         [&] { return KeptByFnmatchOf(year, mixedBare, false); }, "fnmatch(FNM_CASEFOLD)"},
+        {"mixed [class], bare", [&] { return KeptByFilterOf(mixedClass, mixedBare); },
+         [&] { return KeptByPcreOf(pcreClass, mixedBare, false); }, "PCRE2-JIT"},
+        {"mixed (a|b), bare", [&] { return KeptByFilterOf(mixedAlternation, mixedBare); },
+         [&] { return KeptByPcreOf(pcreAlternation, mixedBare, false); }, "PCRE2-JIT"},
+    };
     std::printf("\n100,000 names, best CPU time of 15 interleaved runs each\n");
-    for (const TRow& row : rows) {
+    std::printf("patterns on the mixed set: %s, %s, %s (regex), %s (regex)\n", camera, year, classed, alternation);
+    const auto report = [](const TRow& row) {
         const int keptOurs = row.ours();
         const int keptReference = row.reference();
         // Ours and the reference take turns, so a disturbance of the
@@ -330,7 +488,11 @@ void Summary()
         std::printf("%-21s ours %7.2f ms (%d kept)  %-22s %7.2f ms (%d kept)  ratio %.2f  goal 1.50 %s\n", row.name,
                     ours * 1e3, keptOurs, row.referenceName, reference * 1e3, keptReference, ratio,
                     ratio <= 1.5 ? "met" : "NOT met");
-    }
+    };
+    for (const TRow& row : rows)
+        report(row);
+    for (const TRow& row : mixedRows)
+        report(row);
     std::printf("agreement: the expression compiled per name keeps %d names\n", KeptByRegexCompiledPerName());
 }
 
@@ -340,6 +502,8 @@ int main(int argc, char** argv)
 {
     Names();
     BareNames();
+    MixedNames();
+    MixedBareNames();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -194,15 +194,17 @@ void BM_LivePickMove(benchmark::State& state)
 }
 BENCHMARK(BM_LivePickMove)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(1);
 
-// The picker's own pixel read (the pointer query and the 1x1 image), for
-// where the time of a move goes.
+// The pixel read a move makes (at the move's position, one 1x1 image on the
+// source's own connection), for where the time of a move goes.
 void BM_PixelReadOfAMove(benchmark::State& state)
 {
+    const QWindow* window = Prog->windowHandle();
     for (auto _ : state) {
         std::vector<double> times;
         for (int i = 0; i < kMoves; ++i) {
+            const QPointF at(i % 2 ? kSecond : kFirst);
             const auto start = Clock::now();
-            const std::optional<TColor> pixel = ScreenSource().PixelUnderPointer();
+            const std::optional<TColor> pixel = ScreenSource().PixelAtMove(at, window);
             times.push_back(std::chrono::duration<double>(Clock::now() - start).count());
             benchmark::DoNotOptimize(pixel);
         }

@@ -72,8 +72,16 @@ size_t UTF8ValidPrefixFrom(std::string_view AText, size_t APos)
             return size;
         const size_t stop = std::min(size, i + 32);
         while (i < stop) {
-            if (static_cast<unsigned char>(data[i]) < 0x80) {
+            const auto lead = static_cast<unsigned char>(data[i]);
+            if (lead < 0x80) {
                 ++i;
+                continue;
+            }
+            // Two bytes (Latin, Greek, Cyrillic ...) checked here: a lead of
+            // C2..DF and one continuation byte is all such a character is.
+            if (lead >= 0xC2 && lead <= 0xDF && i + 1 < size &&
+                (static_cast<unsigned char>(data[i + 1]) & 0xC0) == 0x80) {
+                i += 2;
                 continue;
             }
             uint32_t cp = 0;

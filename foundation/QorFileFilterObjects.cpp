@@ -7,6 +7,7 @@
 #include "QorRegExprW.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <string_view>
 #include <vector>
@@ -192,6 +193,7 @@ std::string TFileExtensionFilterObj::GetGeneralExtensionsText(const std::string&
 
 namespace {
 void UpperCaseCodes(std::string_view AText, std::vector<uint32_t>& ACodes);
+bool IsUpperCaseOfNonAscii(char AChar);
 } // namespace
 
 TFileNameFilterObj::TFileNameFilterObj(const std::string& APattern, bool AIsRegex, bool AMatchCase)
@@ -227,6 +229,30 @@ void TFileNameFilterObj::ApplyFilter(const std::string& APattern, bool AIsRegex,
     hasWildcard_ = HasWildcard(pattern);
     upperPattern_ = UTF8UpperCase(pattern);
     UpperCaseCodes(pattern, upperPatternCodes_);
+    literalPrefix_.clear();
+    if (AMatchCase) {
+        for (const char c : pattern) {
+            if (c == '*' || c == '?' || static_cast<unsigned char>(c) >= 0x80)
+                break;
+            literalPrefix_ += c;
+        }
+    } else {
+        // From the code points: a character outside ASCII may upper-case to
+        // one inside (ſ to S), which a name's S then matches.
+        for (const uint32_t code : upperPatternCodes_) {
+            if (code == '*' || code == '?' || code >= 0x80)
+                break;
+            literalPrefix_ += static_cast<char>(code);
+        }
+    }
+    prefixCodes_ = 0;
+    while (prefixCodes_ < upperPatternCodes_.size() && upperPatternCodes_[prefixCodes_] != '*' &&
+           upperPatternCodes_[prefixCodes_] != '?')
+        ++prefixCodes_;
+    bytewiseWildcard_ = !AMatchCase && hasWildcard_ && pattern.find('?') == std::string::npos &&
+        std::all_of(pattern.begin(), pattern.end(), [](char c) {
+            return static_cast<unsigned char>(c) < 0x80 && !IsUpperCaseOfNonAscii(AsciiUpperCase(c));
+        });
     filterStrIsRegex_ = AIsRegex;
     filterStrMatchCase_ = AMatchCase;
     if (AIsRegex && !pattern.empty())
@@ -349,6 +375,36 @@ std::string_view BareName(std::string_view APath, bool& AAscii)
 
 char FoldAscii(char AChar, bool AFold) { return AFold && AChar >= 'a' && AChar <= 'z' ? AChar - 32 : AChar; }
 
+// The text after the last delimiter: the bare name is a prefix of it. Found
+// with memrchr, without the pass over every byte BareName makes.
+std::string_view AfterDelimiter(const std::string& APath)
+{
+    const void* delimiter = memrchr(APath.data(), kPathDelim, APath.size());
+    if (!delimiter)
+        return APath;
+    const char* start = static_cast<const char*>(delimiter) + 1;
+    return {start, static_cast<size_t>(APath.data() + APath.size() - start)};
+}
+
+// True when the bare name at the start of ARest surely does not start with
+// the ASCII characters of APrefix. A byte outside ASCII leaves it open (it
+// may start a character that upper-cases to ASCII). A byte that differs
+// decides even where the bare name ends before it (at a dot), as a shorter
+// name cannot start with the prefix either.
+bool SurelyOtherStart(std::string_view ARest, std::string_view APrefix, bool AFold)
+{
+    for (size_t i = 0; i < APrefix.size(); ++i) {
+        if (i >= ARest.size())
+            return true;
+        const char c = ARest[i];
+        if (static_cast<unsigned char>(c) >= 0x80)
+            return false;
+        if (FoldAscii(c, AFold) != APrefix[i])
+            return true;
+    }
+    return false;
+}
+
 // For a name of ASCII only, which upper-cases byte by byte, the checks below
 // give what the code-point checks on the upper-cased name give: every
 // character is one byte, and a pattern byte outside ASCII matches none.
@@ -432,6 +488,49 @@ void UpperCaseCodes(std::string_view AText, std::vector<uint32_t>& ACodes)
     }
 }
 
+// Whether a character outside ASCII upper-cases to this ASCII one (ſ to S).
+bool IsUpperCaseOfNonAscii(char AChar)
+{
+    static const std::array<bool, 128> targets = [] {
+        std::array<bool, 128> table{};
+        for (size_t i = 0; i < kUpperCaseMappingsCount; ++i)
+            if (kUpperCaseMappings[i].From >= 0x80 && kUpperCaseMappings[i].To < 0x80)
+                table[kUpperCaseMappings[i].To] = true;
+        return table;
+    }();
+    const auto byte = static_cast<unsigned char>(AChar);
+    return byte < 0x80 && targets[byte];
+}
+
+// True when the bare name at the start of ARest surely does not start with
+// the first ACount of the upper-cased pattern's code points: the code points
+// of ARest, mapped as UpperCaseCodes maps them, differ before the bare name
+// could end (a dot that differs decides as well, as a shorter name cannot
+// start with them either).
+bool SurelyOtherStartCodes(std::string_view ARest, const std::vector<uint32_t>& ACodes, size_t ACount)
+{
+    size_t i = 0;
+    for (size_t k = 0; k < ACount; ++k) {
+        if (i >= ARest.size())
+            return true;
+        const auto byte = static_cast<unsigned char>(ARest[i]);
+        uint32_t code = 0;
+        if (byte < 0x80) {
+            code = static_cast<unsigned char>(AsciiUpperCase(static_cast<char>(byte)));
+            ++i;
+        } else if (const size_t length = DecodeUTF8(ARest, i, code); length == 0) {
+            code = 0x110000u + byte;
+            ++i;
+        } else {
+            code = UpperCaseCodePoint(code);
+            i += length;
+        }
+        if (code != ACodes[k])
+            return true;
+    }
+    return false;
+}
+
 // UTF8UpperCase of the text into a reused string: the code points mapped one
 // by one, a byte that starts no well-formed character kept as it is.
 void UpperCaseUTF8(std::string_view AText, std::string& AOut)
@@ -468,6 +567,24 @@ bool TFileNameFilterObj::IsAllowedName(const std::string& AFileName) const
 {
     if (allowAllNames_)
         return true;
+    // Most names of a search fail at their first bytes: those are read
+    // after the last delimiter, before the bare name is cut out.
+    if (filterStrIsRegex_ && regex_) {
+        if (regexUTF8_) {
+            const std::string_view rest = AfterDelimiter(AFileName);
+            // A first byte other than a dot starts a bare name that is not empty.
+            if (!rest.empty() && rest[0] != '.' && !regexUTF8_->MayMatchWholeFrom(rest[0]))
+                return false;
+        }
+    } else if (hasWildcard_ && !literalPrefix_.empty()) {
+        const std::string_view rest = AfterDelimiter(AFileName);
+        if (SurelyOtherStart(rest, literalPrefix_, !filterStrMatchCase_))
+            return false;
+        // A first byte outside ASCII: its character decides without matching case.
+        if (!filterStrMatchCase_ && !rest.empty() && static_cast<unsigned char>(rest[0]) >= 0x80 &&
+            SurelyOtherStartCodes(rest, upperPatternCodes_, prefixCodes_))
+            return false;
+    }
     // Whether the name is ASCII comes with it: the bytes after the delimiter,
     // the extension's too (an extension outside ASCII only sends the name
     // the general way).
@@ -481,7 +598,7 @@ bool TFileNameFilterObj::IsAllowedName(const std::string& AFileName) const
         return regex_->ExecWhole(wideScratch_);
     }
     if (hasWildcard_) {
-        if (ascii)
+        if (ascii || bytewiseWildcard_)
             return WildcardAscii(bare, filterStrMatchCase_ ? filterStr_ : upperPattern_, !filterStrMatchCase_);
         if (filterStrMatchCase_)
             return MatchesWildcard(std::string(bare), filterStr_, false);

@@ -132,6 +132,21 @@ private:
     std::unique_ptr<TRegExprA> regexUTF8_;
     // Reused per name, so that testing a name allocates nothing once warm.
     mutable std::u16string wideScratch_;
+    // The ASCII characters a wildcard pattern starts with before its first
+    // "*", "?" or character outside ASCII (upper case unless the match is
+    // case-sensitive): a name whose first bytes differ is refused before
+    // its bare name is cut out.
+    std::string literalPrefix_;
+    // The number of upper-cased code points before the first "*" or "?":
+    // without matching case, a name whose first characters upper-case to
+    // others is refused the same way.
+    size_t prefixCodes_ = 0;
+    // A pattern without matching case of ASCII and "*" only, no "?", none of
+    // whose characters is the upper case of one outside ASCII: it matches a
+    // name's bytes as it matches its characters (no byte outside ASCII
+    // matches a character of it, and "*" takes any run), so every name is
+    // matched byte by byte.
+    bool bytewiseWildcard_ = false;
     // The upper-cased pattern as code points, and the name's, for wildcards.
     std::vector<uint32_t> upperPatternCodes_;
     mutable std::vector<uint32_t> codeScratch_;

@@ -305,16 +305,17 @@ public:
     int MatchWhole(std::basic_string_view<CharT> ASubject, bool AKnownValid = false)
     {
         matched_ = false;
-        // No match takes in a unit that is no valid UTF, so a subject that
-        // holds one is never matched whole.
-        if (!AKnownValid && !P::IsValid(ASubject))
-            return 0;
         if (!code_ || !context_)
             return 0;
         typename P::Code* anchored = AnchoredCode();
         // A first unit that no match can start with fails the attempt at 0
-        // before PCRE2 is called; most names of a filter end here.
+        // before PCRE2 is called, and before the subject is checked (neither
+        // answer could be other than no); most names of a filter end here.
         if (anchored && !ASubject.empty() && !MayStartWith(ASubject[0]))
+            return 0;
+        // No match takes in a unit that is no valid UTF, so a subject that
+        // holds one is never matched whole.
+        if (!AKnownValid && !P::IsValid(ASubject))
             return 0;
         uint64_t spent = 0;
         const int rc = anchored ? SearchIn(anchored, ASubject, 0, PCRE2_NO_UTF_CHECK, spent, true)
@@ -324,6 +325,16 @@ public:
         matched_ = false;
         const PCRE2_SIZE* ov = P::Ovector(matchData_);
         return ov[0] == 0 && ov[1] == ASubject.size() ? 1 : 0;
+    }
+
+    // False when MatchWhole is sure to answer 0 for every subject that starts
+    // with AUnit (the anchored code's start units leave it out).
+    bool MayMatchWholeFrom(CharT AUnit)
+    {
+        if (!code_ || !context_)
+            return false;
+        typename P::Code* anchored = AnchoredCode();
+        return !anchored || MayStartWith(AUnit);
     }
 
     // Searches from AStart; 1 found, 0 not found, -1 the work limit was hit.
@@ -512,8 +523,8 @@ private:
         size_t from = AStart;
         size_t window = 0; // 0: every position up to the end
         for (;;) {
-            P::MatchLimit(context_, kFreeSteps);
-            P::OffsetLimit(context_, window == 0 ? PCRE2_UNSET : from + window - 1);
+            SetMatchLimit(kFreeSteps);
+            SetOffsetLimit(window == 0 ? PCRE2_UNSET : from + window - 1);
             int rc = Match(ACode, ASubject, from, AOptions);
             if (rc > 0)
                 return Found();
@@ -538,7 +549,7 @@ private:
                 limit = std::min({limit * 4, kAttemptLimit, kSearchBudget - ASpent});
                 if (limit <= previous)
                     return -1;
-                P::MatchLimit(context_, static_cast<uint32_t>(limit));
+                SetMatchLimit(limit);
                 rc = Match(ACode, ASubject, from, AOptions);
                 ASpent += limit;
             } while (rc == PCRE2_ERROR_MATCHLIMIT);
@@ -549,6 +560,23 @@ private:
             if (AOnlyHere || from >= ASubject.size())
                 return 0;
             from = P::NextChar(ASubject, from);
+        }
+    }
+
+    // The context's limits, set only when they change (most searches of a
+    // name filter set the same ones as the search before).
+    void SetMatchLimit(uint64_t ALimit)
+    {
+        if (ALimit != contextMatchLimit_) {
+            P::MatchLimit(context_, static_cast<uint32_t>(ALimit));
+            contextMatchLimit_ = ALimit;
+        }
+    }
+    void SetOffsetLimit(PCRE2_SIZE AOffset)
+    {
+        if (AOffset != contextOffsetLimit_) {
+            P::OffsetLimit(context_, AOffset);
+            contextOffsetLimit_ = AOffset;
         }
     }
 
@@ -592,18 +620,16 @@ private:
     // The code anchored at the start of the subject, for MatchWhole, compiled
     // when first needed; null when it does not compile, and MatchWhole then
     // searches with the ordinary code.
-    typename P::Code* AnchoredCode()
+    typename P::Code* AnchoredCode() { return anchoredTried_ ? anchoredCode_ : CompileAnchored(); }
+    typename P::Code* CompileAnchored()
     {
-        if (!anchoredTried_) {
-            anchoredTried_ = true;
-            int err = 0;
-            PCRE2_SIZE off = 0;
-            anchoredCode_ = P::Compile(expression_,
-                                       modifiers_.CompileOptions() | PCRE2_USE_OFFSET_LIMIT | PCRE2_ANCHORED, &err,
-                                       &off);
-            if (anchoredCode_)
-                FindStartUnits();
-        }
+        anchoredTried_ = true;
+        int err = 0;
+        PCRE2_SIZE off = 0;
+        anchoredCode_ = P::Compile(expression_, modifiers_.CompileOptions() | PCRE2_USE_OFFSET_LIMIT | PCRE2_ANCHORED,
+                                   &err, &off);
+        if (anchoredCode_)
+            FindStartUnits();
         return anchoredCode_;
     }
 
@@ -716,4 +742,7 @@ private:
     bool anchoredJitCompiled_ = false;
     bool anchoredJitTried_ = false;
     uint64_t unitsSearched_ = 0;
+    // What the context holds (PCRE2's default offset limit is unset).
+    uint64_t contextMatchLimit_ = kAttemptLimit;
+    PCRE2_SIZE contextOffsetLimit_ = PCRE2_UNSET;
 };

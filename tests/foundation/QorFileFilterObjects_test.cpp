@@ -361,3 +361,55 @@ TEST(TFileNameFilterObj, BareNameAtEveryPlaceOfTheWords)
                 EXPECT_TRUE(TFileNameFilterObj(name.substr(length / 2), false, true).IsAllowedName(path)) << path;
             }
 }
+
+// A name is refused from its first characters, read after the last
+// delimiter before the bare name is cut out, and a wildcard pattern of ASCII
+// and "*" matches every name byte by byte. Every answer must be the one of
+// the plain test: the bare name (GetFileNameOnly), upper-cased and matched
+// character by character, or the wide expression. The names start with what
+// the early refusal must not misjudge: characters outside ASCII that
+// upper-case to ASCII (ſ, ı), dots where the bare name may end, no bare name
+// at all, bytes that are no UTF-8, and delimiters at the end.
+TEST(TFileNameFilterObj, EarlyRefusalAnswersAsThePlainTest)
+{
+    const std::vector<std::string> names = {
+        "/p/DSC01234.JPG", "/p/dsc0.jpg",      "/p/dsc.0jpg",     "/p/ds.c0.x",        "/p/DSC0",
+        "/p/DSC",          "/p/ſsc01.jpg",     "dſc0x",           "/p/dsc0ſ.txt",      "/p/ıMG_2024.jpg",
+        "/p/IMG_2024_1",   "/p/img.2024",      "/p/.dsc0",        "/p/",               "",
+        "/p/..",           "/p/d\xffsc0.jpg",  "\xff" "dsc0",     "/p/Отчёт_2024.pdf", "/p/отчёт_2024",
+        "/p/Фото 12",      "/p/Ñandú 7.png",   "/p/ñandú_2024",   "/p/Grüße 2024",     "/p/2024",
+        "/p/x2024y.tar.gz", "/Отчёт/dsc0.x",   "/p/Dsc0\xc3\xa9", "/p/ä2024",          "d.ir/dsc0",
+        "/p/K.txt",        "/p/\xE2\x84\xAA" "elvin", "/p/kelvin", "/p/ſ",             "/p/s"};
+    struct TCase {
+        const char* pattern;
+        bool regex;
+    };
+    const TCase cases[] = {{"dsc0*", false},   {"DSC?*", false},       {"ds.c*", false},     {"*2024*", false},
+                           {"*2024", false},   {"2024*", false},       {"ſsc*", false},      {"SSC*", false},
+                           {"img_*", false},   {"IMG*", false},        {"отчёт*", false},    {"ÑANDÚ*", false},
+                           {"*s*", false},     {"*i*", false},         {"*K*", false},       {"k*", false},
+                           {"*.*", false},     {".*", false},          {"*", false},         {"d\xff*", false},
+                           {"(img|dsc)\\w*\\d+", true}, {"[a-zа-я]+[ _]\\d+", true}, {"отчёт.*", true},
+                           {"s.*", true},      {"k.*", true},          {"\\.?dsc0", true},   {"x*", true}};
+    for (const TCase& c : cases) {
+        for (const bool matchCase : {false, true}) {
+            const TFileNameFilterObj filter(c.pattern, c.regex, matchCase);
+            TRegExprW wide(TRegExprW::ToWide(c.pattern));
+            wide.SetModifierI(!matchCase);
+            ASSERT_TRUE(!c.regex || wide.Compile()) << c.pattern;
+            for (const std::string& path : names) {
+                const std::string name = GetFileNameOnly(path);
+                bool expected;
+                if (c.regex) {
+                    const std::u16string w = TRegExprW::ToWide(name);
+                    expected = wide.Exec(w) && static_cast<size_t>(wide.MatchLen(0)) == w.size();
+                } else {
+                    expected = matchCase ? MatchesWildcard(name, c.pattern, false)
+                                         : MatchesWildcard(UTF8UpperCase(name), UTF8UpperCase(c.pattern), false);
+                }
+                EXPECT_EQ(filter.IsAllowedName(path), expected)
+                    << c.pattern << (c.regex ? " (regex)" : "") << (matchCase ? " (case)" : "") << " on " << path;
+            }
+        }
+    }
+}
