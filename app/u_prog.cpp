@@ -7,6 +7,7 @@
 #include "RawPanel.h"
 #include "ScreenCapture.h"
 #include "ValueLineEdit.h"
+#include "ValueRows.h"
 #include "ZebProgObj.h"
 
 #include <QAction>
@@ -23,6 +24,7 @@
 #include <QResource>
 #include <QSysInfo>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <chrono>
 #include <string_view>
 
@@ -415,6 +417,30 @@ QFileDialog* NewColorListDialog(QWidget* AParent, const char* AName, QFileDialog
 }
 
 } // namespace
+
+void Tprog::SettleStoredChoices()
+{
+    TSettingsObj& settings = SP->Settings();
+    const auto toDefault = [](TSettingsObjItem& AItem) {
+        AItem.Text = AItem.DefaultText;
+        AItem.Value = AItem.DefaultValue;
+    };
+    if (TSettingsObjItem* places = settings.Item(FState.SettingIDs.DecimalPlaces))
+        if (std::find(places->Items.begin(), places->Items.end(), places->Text) == places->Items.end())
+            toDefault(*places);
+    // Names in any letter case, as the list reads them.
+    if (TSettingsObjItem* format = settings.Item(FState.SettingIDs.ColorListFormat))
+        if (ListFormatRowOfName(format->Text) == nullptr)
+            toDefault(*format);
+    if (TSettingsObjItem* mode = settings.Item(FState.SettingIDs.TinkMode)) {
+        const bool known = std::any_of(mode->Children.begin(), mode->Children.end(), [&](int32_t AButton) {
+            const TSettingsObjItem* button = settings.Item(AButton);
+            return button && button->ID == mode->Value;
+        });
+        if (!known)
+            toDefault(*mode);
+    }
+}
 
 QFileDialog& Tprog::OpenDialog()
 {
