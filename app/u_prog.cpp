@@ -12,7 +12,9 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QAbstractItemView>
 #include <QColorDialog>
+#include <QCompleter>
 #include <QFileDialog>
 #include <QFontMetrics>
 #include <QGroupBox>
@@ -413,6 +415,16 @@ QFileDialog* NewColorListDialog(QWidget* AParent, const char* AName, QFileDialog
     dialog->setOption(QFileDialog::DontUseNativeDialog);
     dialog->setDefaultSuffix("txt");
     dialog->setAcceptMode(AMode);
+    // The dialog is kept for the next use and only hidden; what it opened of
+    // its own (a name completer's pop-up has no parent) must go with it.
+    QObject::connect(dialog, &QDialog::finished, dialog, [dialog] {
+        for (QLineEdit* edit : dialog->findChildren<QLineEdit*>())
+            if (QCompleter* completer = edit->completer(); completer && completer->popup())
+                completer->popup()->hide();
+        for (QWidget* child : dialog->findChildren<QWidget*>())
+            if (child->isWindow() && child->isVisible())
+                child->hide();
+    });
     return dialog;
 }
 

@@ -19,10 +19,12 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
+#include <QCompleter>
 #include <QColorDialog>
 #include <QDesktopServices>
 #include <QFileDialog>
@@ -338,6 +340,43 @@ TEST_F(PickerWindowTest, ColorListShowsWholeItemsWithoutASidewaysBarAfterALoad)
             EXPECT_LE(4 * list->ColorRectOffset() + list->ColorRectWidth() + text, list->viewport()->width());
             EXPECT_EQ(list->visualRect(list->model()->index(0, 0)).width(), list->viewport()->width());
         }
+}
+
+// A path typed into the load dialog and confirmed with Enter: the list
+// loads, and nothing of the dialog (its completer's pop-up included) stays
+// on the screen.
+TEST_F(PickerWindowTest, NothingOfTheLoadDialogStaysAfterATypedPathAndEnter)
+{
+    WriteUserFile("colors-a.txt", "#112233\r\n");
+    WriteUserFile("colors-b.txt", "#445566\r\n");
+    Tprog& prog = Window();
+    prog.show();
+    auto shownWindows = [&] {
+        std::vector<std::string> names;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w != &prog && w->isVisible())
+                names.push_back(std::string(w->metaObject()->className()) + " " + w->objectName().toStdString());
+        return names;
+    };
+    bool popupShown = false;
+    tktest::DialogScript script;
+    script.Then([&](QDialog& ADialog) {
+        auto* edit = ADialog.findChild<QLineEdit*>("fileNameEdit");
+        ASSERT_NE(edit, nullptr);
+        edit->setFocus();
+        QTest::keyClicks(edit, QString::fromStdString(UserFolder() + "colors-"));
+        // The completer's list of the names that fit, as it shows them.
+        QAbstractItemView* popup = edit->completer()->popup();
+        popup->show();
+        popupShown = popup->isVisible();
+        QTest::keyClicks(edit, QStringLiteral("a.txt"));
+        QTest::keyClick(edit, Qt::Key_Return);
+    });
+    prog.MenuItem("m_colload")->trigger();
+    QTest::qWait(300);
+    EXPECT_TRUE(popupShown);
+    EXPECT_EQ(shownWindows(), std::vector<std::string>{});
+    EXPECT_EQ(ListColors(), (std::vector<TColor>{kColorWhite, kColorBlack, 0x332211}));
 }
 
 TEST_F(PickerWindowTest, ResetRestoresSaveFolderAndPickMode)
