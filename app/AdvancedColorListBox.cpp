@@ -12,6 +12,7 @@
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QPainter>
+#include <QScrollBar>
 #include <QUrl>
 #include <cmath>
 
@@ -30,9 +31,12 @@ public:
         FList.DrawItem(*APainter, AIndex.row(), AOption.rect, AOption.state.testFlag(QStyle::State_Selected));
     }
 
+    // No width of its own: the view makes every row as wide as itself. A
+    // width taken from the view would be kept (rows share one cached size)
+    // and scroll sideways once a scroll bar narrows the view.
     QSize sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const override
     {
-        return QSize(FList.viewport()->width(), FList.ItemHeight());
+        return QSize(0, FList.ItemHeight());
     }
 
 private:
@@ -312,6 +316,7 @@ void TAdvancedColorListBox::SetColorFormat(TAdvancedColorListBoxColorFormat AVal
         return;
     FModel->Format = AValue;
     FModel->Repaint();
+    updateGeometry();
 }
 
 void TAdvancedColorListBox::SetDecimalPlaces(int32_t AValue)
@@ -320,6 +325,27 @@ void TAdvancedColorListBox::SetDecimalPlaces(int32_t AValue)
         return;
     FModel->DecimalPlaces = AValue;
     FModel->Repaint();
+    updateGeometry();
+}
+
+int TAdvancedColorListBox::ItemTextExtent() const
+{
+    // Values are padded to a fixed width; the extremes cover any sign or
+    // digit count a format may still vary in.
+    const QFontMetrics metrics(font());
+    int widest = 0;
+    for (const TColor color : {TColor(0x000000), TColor(0xFFFFFF), TColor(0x0080FF), TColor(0x7F7F7F)})
+        widest = std::max(widest, metrics.horizontalAdvance(Utf8ToQString(
+                                      ColorListItemText(color, FModel->Format, FModel->DecimalPlaces))));
+    return 3 * FColorRectOffset + FColorRectWidth + widest + FColorRectOffset;
+}
+
+QSize TAdvancedColorListBox::minimumSizeHint() const
+{
+    // Room for a whole item beside the vertical scroll bar.
+    const QSize base = QListView::minimumSizeHint();
+    const int width = ItemTextExtent() + 2 * frameWidth() + verticalScrollBar()->sizeHint().width();
+    return {std::max(base.width(), width), base.height()};
 }
 
 void TAdvancedColorListBox::SetItemHeight(int32_t AValue)

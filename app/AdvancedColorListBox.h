@@ -123,6 +123,10 @@ public:
     // or to the end when no item is there.
     void ListDragDrop(int AX, int AY);
 
+    // The width an item's swatch and text take, with the text's offsets.
+    int ItemTextExtent() const;
+    QSize minimumSizeHint() const override;
+
     // Draws one item as the list shows it (used by the view's delegate).
     void DrawItem(QPainter& APainter, int32_t AIndex, const QRect& ARect, bool ASelected) const;
 

@@ -48,6 +48,15 @@ struct TPickerState {
     // run reach a file only when the user saves them. Empty when none.
     std::string RefusedColorsPath;
 
+    // The window's width before its minimum for longer values widened it,
+    // 0 when it was not widened (or the user sized it since): shorter values
+    // narrow it back to this width, never below their minimum.
+    int WidthBeforeWidening = 0;
+    // The width the fitting asked for last: a resize to another width is
+    // the user's (or a stored size), after which the width before is
+    // forgotten.
+    int FittedWidth = 0;
+
     // The ids the settings declarations returned; -1 until declared.
     TPickerSettingIds SettingIDs;
 

@@ -7,11 +7,14 @@
 #include "RawPanel.h"
 #include "ScreenCapture.h"
 #include "ValueLineEdit.h"
+#include "ValueRows.h"
 #include "ZebProgObj.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QAbstractItemView>
 #include <QColorDialog>
+#include <QCompleter>
 #include <QFileDialog>
 #include <QFontMetrics>
 #include <QGroupBox>
@@ -23,6 +26,7 @@
 #include <QResource>
 #include <QSysInfo>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <chrono>
 #include <string_view>
 
@@ -411,10 +415,44 @@ QFileDialog* NewColorListDialog(QWidget* AParent, const char* AName, QFileDialog
     dialog->setOption(QFileDialog::DontUseNativeDialog);
     dialog->setDefaultSuffix("txt");
     dialog->setAcceptMode(AMode);
+    // The dialog is kept for the next use and only hidden; what it opened of
+    // its own (a name completer's pop-up has no parent) must go with it.
+    QObject::connect(dialog, &QDialog::finished, dialog, [dialog] {
+        for (QLineEdit* edit : dialog->findChildren<QLineEdit*>())
+            if (QCompleter* completer = edit->completer(); completer && completer->popup())
+                completer->popup()->hide();
+        for (QWidget* child : dialog->findChildren<QWidget*>())
+            if (child->isWindow() && child->isVisible())
+                child->hide();
+    });
     return dialog;
 }
 
 } // namespace
+
+void Tprog::SettleStoredChoices()
+{
+    TSettingsObj& settings = SP->Settings();
+    const auto toDefault = [](TSettingsObjItem& AItem) {
+        AItem.Text = AItem.DefaultText;
+        AItem.Value = AItem.DefaultValue;
+    };
+    if (TSettingsObjItem* places = settings.Item(FState.SettingIDs.DecimalPlaces))
+        if (std::find(places->Items.begin(), places->Items.end(), places->Text) == places->Items.end())
+            toDefault(*places);
+    // Names in any letter case, as the list reads them.
+    if (TSettingsObjItem* format = settings.Item(FState.SettingIDs.ColorListFormat))
+        if (ListFormatRowOfName(format->Text) == nullptr)
+            toDefault(*format);
+    if (TSettingsObjItem* mode = settings.Item(FState.SettingIDs.TinkMode)) {
+        const bool known = std::any_of(mode->Children.begin(), mode->Children.end(), [&](int32_t AButton) {
+            const TSettingsObjItem* button = settings.Item(AButton);
+            return button && button->ID == mode->Value;
+        });
+        if (!known)
+            toDefault(*mode);
+    }
+}
 
 QFileDialog& Tprog::OpenDialog()
 {

@@ -65,6 +65,10 @@ public:
     void DeclareSettings();
     void SetLanguage(int32_t ALanguage);
     void ApplySettings();
+    // A stored value that none of its setting's choices has (a hand-edited
+    // settings file) becomes the setting's default, for the window and the
+    // next save alike.
+    void SettleStoredChoices();
 
     // --- Value fields ---
     void SetColorAll(TColor AColor);

@@ -187,6 +187,8 @@ void Tprog::WireCommands()
 void Tprog::resizeEvent(QResizeEvent* AEvent)
 {
     QMainWindow::resizeEvent(AEvent);
+    if (AEvent->size().width() != FState.FittedWidth)
+        FState.WidthBeforeWidening = 0;
     Guarded("resize", [&] { FormResize(); });
 }
 
@@ -250,9 +252,33 @@ void Tprog::FitMinimumSize()
         widget->updateGeometry();
     const int swatchShare = minimumOf(gb_tinkola->parentWidget()).width() + 2 * kGroupMargin;
     const int topWidth = static_cast<int>(std::ceil(swatchShare / (1.0L - kColorListShare)));
+    // The list's group gets its share of the width, cut: one pixel more
+    // keeps a whole item (swatch and text beside the scroll bar) in it.
+    const int listWidth = static_cast<int>(std::ceil(minimumOf(gb_farbliste).width() / kColorListShare)) + 1;
     const int valuesWidth = minimumOf(gb_systeme->parentWidget()).width();
     const int height = menuBar()->sizeHint().height() + minimumOf(centralWidget()).height();
-    setMinimumSize(std::max({kProgMinWidth, topWidth, valuesWidth}), std::max(kProgMinHeight, height));
+    const QSize minimum(std::max({kProgMinWidth, topWidth, listWidth, valuesWidth}), std::max(kProgMinHeight, height));
+
+    // A window that longer values widened narrows again as they shrink, back
+    // to the width it had, never below what the values need.
+    // A window held at its minimum (or below it, by a small screen) follows
+    // it down.
+    const int before = width();
+    int target = std::max(before, minimum.width());
+    if (before < minimum.width()) {
+        if (FState.WidthBeforeWidening == 0)
+            FState.WidthBeforeWidening = before;
+    } else if (FState.WidthBeforeWidening > 0) {
+        target = std::max(FState.WidthBeforeWidening, minimum.width());
+        if (target == FState.WidthBeforeWidening)
+            FState.WidthBeforeWidening = 0;
+    } else if (before <= minimumWidth()) {
+        target = minimum.width();
+    }
+    FState.FittedWidth = target;
+    setMinimumSize(minimum);
+    if (width() != target)
+        resize(target, QMainWindow::height());
 }
 
 void Tprog::m_closeClick(QObject*) { close(); }

@@ -350,6 +350,7 @@ void Tprog::ApplySettings()
         SetIncrement(StrToFloatDefAnySep(increment, 0));
     ColorList->SetAllowDuplicates(!SettingBool(FState.SettingIDs.AddOnlyIfNotInList));
     ColorList->SetColorFormatText(SettingString(FState.SettingIDs.ColorListFormat));
+    FitMinimumSize();
     SetStayOnTop(*this, SettingBool(FState.SettingIDs.AlwaysOnTop));
 }
 
@@ -377,6 +378,7 @@ void Tprog::SPSettingsCustomInputChange(int32_t AControlID, const std::string& A
         return;
     if (AControlID == FState.SettingIDs.ColorListFormat) {
         ColorList->SetColorFormatText(ANewValue);
+        FitMinimumSize();
     } else if (AControlID == FState.SettingIDs.AddOnlyIfNotInList) {
         ColorList->SetAllowDuplicates(ANewValueInt == 0);
     } else if (AControlID == FState.SettingIDs.TinkMode) {
@@ -431,6 +433,7 @@ void Tprog::SPSettingsSave(TConfigSaver& ASettings)
 void Tprog::SPSettingsLoad(TConfigSaver& ASettings)
 {
     FInitialDir = ASettings.ReadString("main", "initial_dir", FInitialDir);
+    SettleStoredChoices();
     ApplySettings();
     if (!SettingBool(FState.SettingIDs.ColorList))
         return;

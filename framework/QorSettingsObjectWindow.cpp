@@ -208,6 +208,8 @@ void TSettingsWindow::BuildWindow()
     window->setMinimumSize(500, 300);
     if (QScreen* screen = QGuiApplication::primaryScreen())
         window->move(screen->availableGeometry().center() - window->rect().center());
+    // Scaled up, the designed size can be larger than the screen.
+    FitIntoScreen(*window);
 
     ++FCodeWrites;
     for (int32_t page = 0; page < FSettings.CustomTabCount(); ++page) {

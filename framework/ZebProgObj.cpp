@@ -6,6 +6,7 @@
 
 #include "LanguageStrings.h"
 #include "QorBasic.h"
+#include "QorDialogs.h"
 #include "QorSettingsObjectControls.h"
 #include "QorSettingsObjectWindow.h"
 
@@ -174,8 +175,11 @@ TZebProgObj::TZebProgObj(QObject* AOwner)
     CommandLineSource = ApplicationParams;
     LocaleCodesSource = SystemLocaleCodes;
     ScreenSizeSource = PrimaryScreenSize;
-    URLOpener = [](const std::string& AURL) {
-        QDesktopServices::openUrl(QUrl(QString::fromStdString(AURL), QUrl::TolerantMode));
+    URLOpener = [this](const std::string& AURL) {
+        // Without a browser to hand the page to, the click would do nothing
+        // visible; the user learns the address instead.
+        if (!QDesktopServices::openUrl(QUrl(QString::fromStdString(AURL), QUrl::TolerantMode)))
+            ShowOKDialog(GetProgName(), "The page could not be opened:\r\n" + AURL, "OK");
     };
 }
 

@@ -6,6 +6,7 @@
 #include "SettingsContainerKinds.h"
 
 #include "AdvancedComboBox.h"
+#include "CheckBoxML.h"
 #include "CheckPanel.h"
 #include "EventGuard.h"
 #include "ImageCheckBox.h"
@@ -317,7 +318,9 @@ void TSettingsContainer::AddTabWidgets(int32_t ATabID, const TSettingsContainerT
     headerLayout->setContentsMargins(4, 4, 4, 4);
     const QString caption = Utf8ToQString(ATab.Caption);
     if (ATab.TabType == scTabTypeCheckBox) {
-        auto* box = new QCheckBox(caption, header);
+        // Wraps like the page's other check boxes instead of widening the page.
+        auto* box = new TCheckBoxML(header);
+        box->setText(caption);
         connect(box, &QCheckBox::clicked, this, [this, ATabID](bool AChecked) { TabHeaderCheckClick(ATabID, AChecked); });
         widgets.HeaderControl = box;
     } else {

@@ -3,6 +3,7 @@
 #include <QGuiApplication>
 #include <QPointer>
 #include <QScreen>
+#include <algorithm>
 
 namespace {
 
@@ -66,4 +67,23 @@ void CenterOnMainForm(QWidget& ADialog)
         return;
     }
     CenterOnRect(ADialog, form->frameGeometry());
+}
+
+void FitIntoScreen(QWidget& AWindow)
+{
+    const QScreen* screen = QGuiApplication::screenAt(AWindow.frameGeometry().center());
+    if (!screen)
+        screen = AWindow.screen();
+    if (!screen)
+        return;
+    const QRect available = screen->availableGeometry();
+    const QSize frameExtra = AWindow.frameGeometry().size() - AWindow.size();
+    const QSize size = AWindow.size().boundedTo(available.size() - frameExtra).expandedTo(AWindow.minimumSize());
+    if (size != AWindow.size())
+        AWindow.resize(size);
+    const QRect frame(AWindow.frameGeometry().topLeft(), size + frameExtra);
+    const int x = std::max(available.left(), std::min(frame.left(), available.right() + 1 - frame.width()));
+    const int y = std::max(available.top(), std::min(frame.top(), available.bottom() + 1 - frame.height()));
+    if (QPoint(x, y) != frame.topLeft())
+        AWindow.move(x, y);
 }

@@ -39,3 +39,9 @@ QWidget* GetMainForm();
 // screen that holds the main form (the primary screen without one).
 void CenterOnMainForm(QWidget& ADialog);
 void CenterOnScreen(QWidget& ADialog);
+
+// Puts a window wholly inside the available area of the screen it lies on (a
+// large scale factor can make it larger than the screen): shrunk to that
+// area, not below its minimum size, then moved in; a window larger than the
+// area keeps its top left corner on it, so its title bar stays reachable.
+void FitIntoScreen(QWidget& AWindow);

@@ -8,6 +8,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDialog>
+#include <QDialogButtonBox>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
@@ -466,10 +467,25 @@ void ShowInputMemoDialog(const std::string& ACaption, const std::string& APrompt
     ShowInputDialog(ACaption, APrompt, AOKCaption, ACancelCaption, ADefault, {}, kInputKindMemo, false, {}, AResult);
 }
 
+namespace {
+
+// Qt's own text of a standard button, in the language of Qt's loaded translation.
+std::string StandardButtonText(QDialogButtonBox::StandardButton AButton)
+{
+    const QDialogButtonBox box(AButton);
+    return QStringToUtf8(box.button(AButton)->text());
+}
+
+} // namespace
+
 int ShowQuestionDialog(const std::string& ACaption, const std::string& AText, const std::string& AYesCaption,
                        const std::string& ANoCaption, const std::string& AThirdCaption,
                        const std::string& ACheckBoxCaption, TButtonIcons AIcons)
 {
+    // A caller whose text table is empty still gets buttons that say what they do.
+    const std::string yesCaption = AYesCaption.empty() ? StandardButtonText(QDialogButtonBox::Yes) : AYesCaption;
+    const std::string noCaption = ANoCaption.empty() ? StandardButtonText(QDialogButtonBox::No) : ANoCaption;
+
     TRunTimeDialog dialog(ACaption);
     const QFontMetrics metrics = dialog.fontMetrics();
 
@@ -499,10 +515,10 @@ int ShowQuestionDialog(const std::string& ACaption, const std::string& AText, co
     const bool icons = AIcons == TButtonIcons::Shown;
     const bool hasThird = AThirdCaption != kAbsentText;
     const int buttonTop = y + kGap;
-    const int buttonWidth = std::max(TextWidth(metrics, ANoCaption), TextWidth(metrics, AYesCaption)) + kButtonPadding;
-    QPushButton* yes = dialog.AddButton("bt_yes", AYesCaption, kModalYes, icons ? "icon_ok_small" : nullptr);
+    const int buttonWidth = std::max(TextWidth(metrics, noCaption), TextWidth(metrics, yesCaption)) + kButtonPadding;
+    QPushButton* yes = dialog.AddButton("bt_yes", yesCaption, kModalYes, icons ? "icon_ok_small" : nullptr);
     yes->setDefault(true);
-    QPushButton* no = dialog.AddButton("bt_no", ANoCaption, kModalNo, icons ? "icon_cancel_small" : nullptr);
+    QPushButton* no = dialog.AddButton("bt_no", noCaption, kModalNo, icons ? "icon_cancel_small" : nullptr);
     dialog.EscapeButton = no;
     const int buttonCount = hasThird ? 3 : 2;
     dialog.Place(yes, clientWidth - kMargin - buttonCount * buttonWidth - (buttonCount - 1) * kButtonSpacing, buttonTop,

@@ -73,8 +73,7 @@ void TFontListBox::ResetItems()
         topIndex_ = 0;
     const QSignalBlocker blocker(scrollBar_);
     scrollBar_->setRange(0, std::max<int32_t>(0, count_ - bottomFit_));
-    if (scrollBar_->value() > count_)
-        scrollBar_->setValue(0);
+    scrollBar_->setValue(topIndex_);
     update();
 }
 
@@ -267,8 +266,22 @@ void TFontListBox::ComputeBottomFit()
         ++fit;
     }
     bottomFit_ = fit;
-    const QSignalBlocker blocker(scrollBar_);
-    scrollBar_->setMaximum(std::max<int32_t>(0, count_ - bottomFit_));
+    SetScrollMaximum(std::max<int32_t>(0, count_ - bottomFit_));
+}
+
+void TFontListBox::SetScrollMaximum(int32_t AMaximum)
+{
+    const int before = scrollBar_->value();
+    {
+        const QSignalBlocker blocker(scrollBar_);
+        scrollBar_->setMaximum(AMaximum);
+    }
+    // A lower maximum pulls the position back without a signal; the list
+    // must follow the bar, or the items above it stay out of reach.
+    if (scrollBar_->value() != before && scrollBar_->value() < count_) {
+        topIndex_ = scrollBar_->value();
+        update();
+    }
 }
 
 void TFontListBox::paintEvent(QPaintEvent*)

@@ -121,6 +121,8 @@ private:
     void ForgetHeights();
     void UpdateSelectionFill();
     void ComputeBottomFit();
+    // Sets the bar's maximum without its signal; a position it pulls back moves the top index along.
+    void SetScrollMaximum(int32_t AMaximum);
     QFont SampleFont(const std::string& AFamily, TFontStyles AStyles) const;
     QFont SubTitleQFont() const;
     // AY from the top of the control.

@@ -55,10 +55,10 @@ public:
         FBox->DrawItem(*APainter, AIndex.row(), AOption.rect, (AOption.state & QStyle::State_Selected) != 0);
     }
 
-    QSize sizeHint(const QStyleOptionViewItem& AOption, const QModelIndex&) const override
-    {
-        return {AOption.rect.width(), FBox->RowHeight()};
-    }
+    // Rows ask for no width: the view makes every row as wide as itself,
+    // and a width taken from the view would be kept (rows share one cached
+    // size) and scroll sideways once the view is narrowed again.
+    QSize sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const override { return {0, FBox->RowHeight()}; }
 
 private:
     TVirtualListBox* FBox;

@@ -66,7 +66,9 @@ TCheckPanel::TCheckPanel(QWidget* AParent)
     FHeaderLayout = new QHBoxLayout(FHeader);
     FHeaderLayout->setSpacing(0);
 
-    FCheckBox = new QCheckBox(Utf8ToQString(FCaption), FHeader);
+    // A long caption wraps within the panel's width instead of widening it.
+    FCheckBox = new TCheckBoxML(FHeader);
+    FCheckBox->SetCaption(FCaption);
     FCheckBox->setChecked(FChecked);
     // toggled, not clicked: a change from code must act as the user's click.
     connect(FCheckBox, &QCheckBox::toggled, this, [this](bool AChecked) { CheckBoxToggled(AChecked); });
@@ -171,7 +173,7 @@ void TCheckPanel::SetCaption(const std::string& AValue)
     if (AValue == FCaption)
         return;
     FCaption = AValue;
-    FCheckBox->setText(Utf8ToQString(AValue));
+    FCheckBox->SetCaption(AValue);
 }
 
 void TCheckPanel::ApplyCaptionSpacing()

@@ -9,6 +9,7 @@
 // tab is made at once; a tab given to a panel without content becomes its
 // content, and a content tab that moves away leaves the panel without one.
 
+#include "CheckBoxML.h"
 #include "ImageCheckBox.h"
 #include "QtBridge.h"
 
@@ -85,7 +86,7 @@ private:
     void CheckBoxToggled(bool AChecked);
 
     QWidget* FHeader;
-    QCheckBox* FCheckBox;
+    TCheckBoxML* FCheckBox;
     TImageCheckBox* FArrow;
     QVBoxLayout* FLayout;
     QHBoxLayout* FHeaderLayout;

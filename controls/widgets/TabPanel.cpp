@@ -94,7 +94,7 @@ TTabPanel::TTabPanel(QWidget* AParent) : QWidget(AParent), FLabel(new TTabbedLab
 {
     setFocusPolicy(Qt::TabFocus);
     resize(150, 300);
-    FLabel->OnTabClick = [this](QObject*, int ATab) { SetTabIndex(ATab); };
+    FLabel->FOwnerTabClick = [this](int ATab) { SetTabIndex(ATab); };
     PlaceChildren();
 }
 

@@ -219,7 +219,10 @@ void TTabbedLabel::mousePressEvent(QMouseEvent* AEvent)
     if (edge == FTabEdges.end())
         return;
     const int tab = static_cast<int>(edge - FTabEdges.begin());
-    // The handler sees the old selection; the label then selects the tab itself.
+    if (FOwnerTabClick)
+        FOwnerTabClick(tab);
+    // Outside a panel the handler sees the old selection; the label then
+    // selects the tab itself.
     if (OnTabClick)
         OnTabClick(this, tab);
     if (tab < TabCount())

@@ -61,8 +61,13 @@ protected:
     void mousePressEvent(QMouseEvent* AEvent) override;
 
 private:
+    friend class TTabPanel;
     void UpdateCursor();
     void SizeChanged();
+
+    // A panel that owns the label switches its page here, before OnTabClick,
+    // so that a host's handler adds to the switch instead of replacing it.
+    std::function<void(int ATab)> FOwnerTabClick;
 
     TStrArray FTabs;
     TIntArray FTabEdges;

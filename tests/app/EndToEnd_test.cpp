@@ -921,6 +921,32 @@ TEST_F(EndToEndProgram, ScaledWindowOpensWhollyOnTheScreen)
     EXPECT_GE(file.y, 0) << "the menu bar lies off the screen";
 }
 
+// Scaled by 2 the settings window's designed size is larger than the screen
+// (640 by 512 logical pixels): it opens fitted into it, its pages and their
+// tabs on the screen.
+TEST_F(EndToEndProgram, ScaledSettingsWindowOpensWhollyOnTheScreen)
+{
+    ASSERT_NO_FATAL_FAILURE(StartProgram({"QT_SCALE_FACTOR=2"}));
+    // The geometry file holds logical pixels; the pointer moves in the server's.
+    size_t before = BlockCount();
+    const TItem menu = ItemOf(LatestBlock(FGeometry, "prog"), "m_settings_item");
+    ClickAt(2 * menu.cx(), 2 * menu.cy());
+    const auto items = WaitForBlockWith("m_settings_tab0", before);
+    ASSERT_TRUE(items) << "the settings menu did not open";
+    before = BlockCount();
+    const TItem general = ItemOf(*items, "m_settings_tab0");
+    ClickAt(2 * general.cx(), 2 * general.cy());
+    const auto settings = WaitForBlockWith("tab0", before);
+    ASSERT_TRUE(settings) << "the settings window did not open";
+    for (const char* name : {"pc", "tab0"}) {
+        const TItem item = ItemOf(*settings, name);
+        EXPECT_GE(item.x, 0) << name;
+        EXPECT_GE(item.y, 0) << name;
+        EXPECT_LE(item.x + item.w, kScreenWidth / 2) << name;
+        EXPECT_LE(item.y + item.h, kScreenHeight / 2) << name;
+    }
+}
+
 // What the earlier shell run covered: typing a hex colour, Ctrl+C on a field,
 // dragging a list item.
 TEST_F(EndToEndProgram, TypedHexCopiedFieldAndListDrag)

@@ -8,6 +8,7 @@
 #include "PickerTestTexts.h"
 #include "QorBasic.h"
 #include "QorRegional.h"
+#include "QorSettingsObjectWindow.h"
 #include "RawPanel.h"
 #include "ScreenSourceDouble.h"
 #include "ScriptedDialogs.h"
@@ -18,9 +19,12 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QComboBox>
+#include <QCompleter>
 #include <QColorDialog>
 #include <QDesktopServices>
 #include <QFileDialog>
@@ -29,6 +33,8 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QScrollBar>
 #include <QStyle>
 #include <QTest>
 #include <QUrl>
@@ -208,11 +214,169 @@ TEST_F(PickerWindowTest, StartSettingsApplyWithTheirReadingRules)
                   "[general]\r\ndecimalplaces=25\r\nincrement=0.5\r\ntinkmode=clickholdrelease\r\n"
                   "alwaysontop=1\r\n[main]\r\ninitial_dir=/tmp/lists/\r\n");
     Tprog& prog = Window();
-    EXPECT_EQ(Find<TFloatSpinEdit>(prog, "e_xyz_x")->DecimalPlaces(), 18);
+    EXPECT_EQ(Find<TFloatSpinEdit>(prog, "e_xyz_x")->DecimalPlaces(), 2) << "25 is none of the choices";
     EXPECT_EQ(Find<TFloatSpinEdit>(prog, "e_xyz_x")->Increment(), 0.5L);
     EXPECT_EQ(prog.State().PickMode, 0);
     EXPECT_TRUE(prog.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
     EXPECT_EQ(prog.InitialDir(), "/tmp/lists/");
+}
+
+// A hand-edited start.xjs whose values none of the settings' choices has:
+// the window works with the defaults, the settings window shows them, and
+// the next save writes them.
+TEST_F(PickerWindowTest, HandEditedValuesOutsideTheChoicesBecomeTheDefaults)
+{
+    WriteUserFile("start.xjs", "[general]\r\ndecimalplaces=abc\r\ncolorlist_format=NOPE\r\ntinkmode=7\r\n");
+    Tprog& prog = Window();
+    const TPickerSettingIds& ids = prog.State().SettingIDs;
+    for (TFloatSpinEdit* field : prog.DecimalFields())
+        EXPECT_EQ(field->DecimalPlaces(), 2) << field->objectName().toStdString();
+    EXPECT_EQ(Find<TAdvancedColorListBox>(prog, "ColorList")->ColorFormat(), TAdvancedColorListBoxColorFormat::cfHEX);
+    EXPECT_EQ(prog.State().PickMode, prog.State().DefaultPickMode);
+
+    prog.show();
+    ASSERT_NE(prog.MenuItem("m_settings_tab0"), nullptr);
+    prog.MenuItem("m_settings_tab0")->trigger();
+    QWidget* window = prog.Program().SettingsWindow().Window();
+    ASSERT_NE(window, nullptr);
+    // The general page's control of a setting.
+    QWidget* general = window->findChild<QWidget*>("tab0");
+    ASSERT_NE(general, nullptr);
+    auto tagged = [&](int32_t AID) -> QWidget* {
+        for (QWidget* w : general->findChildren<QWidget*>())
+            if (w->property("tag").isValid() && w->property("tag").toInt() == AID && !qobject_cast<QLabel*>(w))
+                return w;
+        return nullptr;
+    };
+    auto* places = qobject_cast<QComboBox*>(tagged(ids.DecimalPlaces));
+    auto* format = qobject_cast<QComboBox*>(tagged(ids.ColorListFormat));
+    ASSERT_NE(places, nullptr);
+    ASSERT_NE(format, nullptr);
+    EXPECT_EQ(places->currentText(), "2");
+    EXPECT_EQ(format->currentText(), "HEX");
+    int checked = 0;
+    for (const int32_t button : prog.Program().Settings().Item(ids.TinkMode)->Children)
+        if (auto* radio = qobject_cast<QRadioButton*>(tagged(button)))
+            checked += radio->isChecked() ? 1 : 0;
+    EXPECT_EQ(checked, 1) << "one of the mode radios is checked";
+    window->close();
+
+    const std::string path = CurrentFolder() + "next.xjs";
+    ASSERT_TRUE(prog.Program().Settings().SaveSettings(2, path, false));
+    const std::string text = tktest::ReadFileBytes(path);
+    EXPECT_NE(text.find("decimalplaces=2\r\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("colorlist_format=HEX\r\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("tinkmode=" + std::to_string(prog.State().DefaultPickMode) + "\r\n"), std::string::npos)
+        << text;
+}
+
+// Too many decimals by hand are no choice either; more decimals that are
+// widen the window, and going back to fewer (Reset) narrows it again.
+TEST_F(PickerWindowTest, AWindowWidenedForLongerValuesNarrowsAgain)
+{
+    WriteUserFile("start.xjs", "[general]\r\ndecimalplaces=99\r\n");
+    {
+        Tprog& prog = Window();
+        EXPECT_EQ(Find<TFloatSpinEdit>(prog, "e_xyz_x")->DecimalPlaces(), 2);
+        prog.show();
+        prog.resize(prog.minimumSize());
+        QApplication::processEvents();
+        const int narrow = prog.width();
+        prog.SPSettingsCustomInputChange(prog.State().SettingIDs.DecimalPlaces, "9", 9);
+        QApplication::processEvents();
+        EXPECT_GT(prog.width(), narrow);
+        prog.Program().Settings().ResetToDefaults();
+        QApplication::processEvents();
+        EXPECT_EQ(prog.width(), narrow) << "Reset brings the width back";
+    }
+    WriteUserFile("start.xjs", "[general]\r\ndecimalplaces=9\r\n");
+    Tprog& prog = Window();
+    prog.show();
+    QApplication::processEvents();
+    const int wide = prog.width();
+    prog.Program().Settings().ResetToDefaults();
+    QApplication::processEvents();
+    EXPECT_LT(prog.width(), wide);
+    EXPECT_EQ(prog.width(), prog.minimumWidth());
+}
+
+// After a load the colour list needs no sideways scroll bar, and an item's
+// swatch and text fit beside the vertical one in every format and number of
+// decimals, at the window's minimum size.
+TEST_F(PickerWindowTest, ColorListShowsWholeItemsWithoutASidewaysBarAfterALoad)
+{
+    std::string colors;
+    for (int i = 0; i < 60; ++i)
+        colors += "#" + std::string(i % 2 ? "FF8000" : "0080FF") + "\r\n";
+    WriteUserFile("many.txt", colors);
+    Tprog& prog = Window();
+    prog.show();
+    prog.resize(330, 450);
+    QApplication::processEvents();
+    auto* list = Find<TAdvancedColorListBox>(prog, "ColorList");
+    tktest::DialogScript script;
+    script.Then([&](QDialog& ADialog) {
+        auto* dialog = qobject_cast<QFileDialog*>(&ADialog);
+        ASSERT_NE(dialog, nullptr);
+        dialog->setDirectory(QString::fromStdString(UserFolder()));
+        dialog->findChild<QLineEdit*>("fileNameEdit")->setText("many.txt");
+        static_cast<QDialog*>(dialog)->accept();
+    });
+    prog.MenuItem("m_colload")->trigger();
+    ASSERT_EQ(list->Count(), 62);
+    for (const char* format : {"HEX", "RGB", "RGB %", "CMYK", "CMY", "HSV", "TColor", "XYZ"})
+        for (const char* decimals : {"0", "2", "9"}) {
+            SCOPED_TRACE(std::string(format) + ", " + decimals + " decimals");
+            prog.SPSettingsCustomInputChange(prog.State().SettingIDs.DecimalPlaces, decimals, std::stoi(decimals));
+            prog.SPSettingsCustomInputChange(prog.State().SettingIDs.ColorListFormat, format, 0);
+            prog.resize(330, 450);
+            QApplication::processEvents();
+            EXPECT_TRUE(list->verticalScrollBar()->isVisible());
+            EXPECT_EQ(list->horizontalScrollBar()->maximum(), 0);
+            EXPECT_FALSE(list->horizontalScrollBar()->isVisible());
+            // The text starts three offsets and a swatch in, and keeps one offset free at the right.
+            const int text = QFontMetrics(list->font()).horizontalAdvance(QString::fromStdString(
+                ColorListItemText(0xFFFFFF, list->ColorFormat(), list->DecimalPlaces())));
+            EXPECT_LE(4 * list->ColorRectOffset() + list->ColorRectWidth() + text, list->viewport()->width());
+            EXPECT_EQ(list->visualRect(list->model()->index(0, 0)).width(), list->viewport()->width());
+        }
+}
+
+// A path typed into the load dialog and confirmed with Enter: the list
+// loads, and nothing of the dialog (its completer's pop-up included) stays
+// on the screen.
+TEST_F(PickerWindowTest, NothingOfTheLoadDialogStaysAfterATypedPathAndEnter)
+{
+    WriteUserFile("colors-a.txt", "#112233\r\n");
+    WriteUserFile("colors-b.txt", "#445566\r\n");
+    Tprog& prog = Window();
+    prog.show();
+    auto shownWindows = [&] {
+        std::vector<std::string> names;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w != &prog && w->isVisible())
+                names.push_back(std::string(w->metaObject()->className()) + " " + w->objectName().toStdString());
+        return names;
+    };
+    bool popupShown = false;
+    tktest::DialogScript script;
+    script.Then([&](QDialog& ADialog) {
+        auto* edit = ADialog.findChild<QLineEdit*>("fileNameEdit");
+        ASSERT_NE(edit, nullptr);
+        edit->setFocus();
+        QTest::keyClicks(edit, QString::fromStdString(UserFolder() + "colors-"));
+        // The completer's list of the names that fit, as it shows them.
+        QAbstractItemView* popup = edit->completer()->popup();
+        popup->show();
+        popupShown = popup->isVisible();
+        QTest::keyClicks(edit, QStringLiteral("a.txt"));
+        QTest::keyClick(edit, Qt::Key_Return);
+    });
+    prog.MenuItem("m_colload")->trigger();
+    QTest::qWait(300);
+    EXPECT_TRUE(popupShown);
+    EXPECT_EQ(shownWindows(), std::vector<std::string>{});
+    EXPECT_EQ(ListColors(), (std::vector<TColor>{kColorWhite, kColorBlack, 0x332211}));
 }
 
 TEST_F(PickerWindowTest, ResetRestoresSaveFolderAndPickMode)

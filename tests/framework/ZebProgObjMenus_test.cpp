@@ -388,4 +388,37 @@ TEST(ZebProgObjLinks, ReferrerAndOpenedAddresses)
     EXPECT_EQ(opened, (std::vector<std::string>{"http://www.vendaromedia.example/tinkola&rf=xjmwen210413"}));
 }
 
+// With no browser to be found (no xdg-open nor any known browser on the
+// path, no BROWSER), a menu item with an address says so and names it.
+TEST(ZebProgObjLinks, MenuItemWithoutABrowserSaysThePageCouldNotBeOpened)
+{
+    tktest::TempDir emptyBin;
+    const QByteArray path = qgetenv("PATH");
+    const QByteArray browser = qgetenv("BROWSER");
+    const QByteArray defaultBrowser = qgetenv("DEFAULT_BROWSER");
+    qputenv("PATH", QByteArray::fromStdString(emptyBin.path().string()));
+    qunsetenv("BROWSER");
+    qunsetenv("DEFAULT_BROWSER");
+    {
+        QMainWindow form;
+        TZebProgObj prog(&form);
+        prog.SetProgName("Tinkola");
+        prog.ProgID = "XJ";
+        prog.BuildMenus();
+        prog.SetLanguage(0);
+        std::string text, caption;
+        tktest::DialogScript script;
+        script.Then(tktest::KeepMessage(text, &caption));
+        form.findChild<QAction*>("m_info12")->trigger();
+        EXPECT_EQ(caption, "Tinkola");
+        EXPECT_NE(text.find("could not be opened"), std::string::npos) << text;
+        EXPECT_NE(text.find("http://www.vendaromedia.example/donate&rf=xjmwen210413"), std::string::npos) << text;
+    }
+    qputenv("PATH", path);
+    if (!browser.isNull())
+        qputenv("BROWSER", browser);
+    if (!defaultBrowser.isNull())
+        qputenv("DEFAULT_BROWSER", defaultBrowser);
+}
+
 } // namespace

@@ -5,6 +5,7 @@
 
 #include "RealisticPage.h"
 
+#include "CheckPanel.h"
 #include "ExpandablePanel.h"
 #include "DateTimeEdit.h"
 #include "LanguageStrings.h"
@@ -443,6 +444,88 @@ TEST_F(OptionsPageInUse, ADateThatIsNoDateIsRefusedVisibly)
     EXPECT_EQ(edit->text(), shown) << "the field shows the date it keeps";
     ASSERT_TRUE(FHost.Ok());
     EXPECT_EQ(FHost.Saved("numbers", "until"), value);
+}
+
+// A check-box tab and a check panel whose German captions are wider than a
+// narrow window: both wrap, so the page stays as wide as its window and
+// nothing on it ends outside the viewport, also after opening and closing
+// the panel and widening and narrowing the window again.
+class LongHeadsHost : public Host {
+public:
+    using Host::Host;
+    int32_t TrimTab = 0, TrimPanel = 0, TrimLabel = 0;
+
+protected:
+    RealisticPage Declare(TSettingsContainerSpr& APage) override
+    {
+        constexpr int32_t kTextTrimLeft = 363, kTextTrimRight = 364;
+        using K = TSettingsContainerItemKind;
+        const RealisticPage real = Host::Declare(APage);
+        TrimTab = APage.AddTab({.Key = "trim", .CaptionTextId = kTextTrimRight, .DefaultOpen = true});
+        TrimPanel = APage.AddItem(RealItem(TrimTab, K::CheckPanel, "trim_left", kTextTrimLeft));
+        TSettingsContainerControl inside = RealItem(TrimTab, K::LabelAlike, "", -1, "Inside the panel");
+        inside.Placement = 1;
+        TrimLabel = APage.AddItem(inside);
+        return real;
+    }
+};
+
+TEST_F(OptionsPageInUse, LongGermanHeadsWrapInsideANarrowWindow)
+{
+    LongHeadsHost host(FFolder.str());
+    host.Start(kGerman, spImgDefFromFile, 360);
+    QScrollArea* area = host.Page().ScrollBox();
+    QWidget* content = area->widget();
+    auto* tabBox = qobject_cast<QCheckBox*>(host.Page().TabWidgetsOf(host.TrimTab).HeaderControl);
+    auto* panel = qobject_cast<TCheckPanel*>(host.ControlOf(host.TrimPanel));
+    ASSERT_NE(tabBox, nullptr);
+    ASSERT_NE(panel, nullptr);
+    ASSERT_GT(tabBox->fontMetrics().horizontalAdvance(tabBox->text()), 360) << "the tab's caption would fit anyway";
+    ASSERT_GT(panel->HeaderCheckBox()->fontMetrics().horizontalAdvance(panel->HeaderCheckBox()->text()), 360)
+        << "the panel's caption would fit anyway";
+
+    auto expectInside = [&](const char* AWhen) {
+        SCOPED_TRACE(AWhen);
+        QApplication::processEvents();
+        const int viewport = area->viewport()->width();
+        EXPECT_LE(content->width(), viewport);
+        EXPECT_EQ(area->horizontalScrollBar()->maximum(), 0);
+        int outside = 0, shown = 0;
+        for (QWidget* w : content->findChildren<QWidget*>()) {
+            if (!w->isVisible() || (!qobject_cast<QLabel*>(w) && !qobject_cast<QAbstractButton*>(w)))
+                continue;
+            // A row of buttons scrolls on its own (see the test above).
+            bool ownScroller = false;
+            for (QWidget* p = w->parentWidget(); p && p != content; p = p->parentWidget())
+                ownScroller = ownScroller || qobject_cast<QScrollArea*>(p) != nullptr;
+            if (ownScroller)
+                continue;
+            ++shown;
+            const int right = w->mapTo(content, QPoint(w->width(), 0)).x();
+            if (right > viewport) {
+                ++outside;
+                ADD_FAILURE() << w->metaObject()->className() << " " << w->objectName().toStdString() << " ends at "
+                              << right << " of " << viewport;
+            }
+        }
+        EXPECT_GT(shown, 10);
+        EXPECT_EQ(outside, 0);
+        // Each long caption takes several lines, and its box is tall enough for them.
+        for (QCheckBox* box : {tabBox, panel->HeaderCheckBox()}) {
+            EXPECT_GE(box->height(), 2 * box->fontMetrics().height()) << box->text().toStdString();
+            EXPECT_LE(box->mapTo(content, QPoint(box->width(), 0)).x(), viewport);
+        }
+    };
+    expectInside("shown");
+    // Opening the panel with its box, as the user does; then closing it again.
+    QTest::mouseClick(panel->HeaderCheckBox(), Qt::LeftButton, {}, QPoint(8, panel->HeaderCheckBox()->height() / 2));
+    ASSERT_TRUE(panel->Open());
+    expectInside("panel open");
+    host.Window().resize(900, 900);
+    QApplication::processEvents();
+    EXPECT_LT(tabBox->height(), 2 * tabBox->fontMetrics().height()) << "one line once there is room";
+    host.Window().resize(360, 900);
+    expectInside("narrowed again");
 }
 
 } // namespace

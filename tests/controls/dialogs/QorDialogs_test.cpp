@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialogButtonBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -571,6 +572,34 @@ TEST(QorDialogsQuestion, AskYesNoIsTrueOnlyForYes)
     EXPECT_FALSE(AskYesNo("Q", "Sure?", "Yes", "No", TButtonIcons::Shown));
     EXPECT_FALSE(AskYesNo("Q", "Sure?", "Yes", "No", TButtonIcons::Shown));
     EXPECT_TRUE(AskYesNo("Q", "Sure?", "Yes", "No", TButtonIcons::None));
+}
+
+// A host whose text table is empty passes empty captions: the buttons then
+// say Qt's own Yes and No, are wide enough for them, and still answer.
+TEST(QorDialogsQuestion, EmptyCaptionsShowQtsStandardButtonTexts)
+{
+    QString yesText, noText;
+    int yesWidth = 0;
+    tktest::DialogScript script;
+    script.Then([&](QDialog& ADialog) {
+        auto* yes = Child<QPushButton>(ADialog, QStringLiteral("bt_yes"));
+        yesText = yes->text();
+        noText = Child<QPushButton>(ADialog, QStringLiteral("bt_no"))->text();
+        yesWidth = yes->width();
+        Click(ADialog, QStringLiteral("bt_yes"));
+    });
+    script.Then([&](QDialog& ADialog) {
+        EXPECT_EQ(Child<QPushButton>(ADialog, QStringLiteral("bt_yes"))->text(), QStringLiteral("Ja"));
+        Click(ADialog, QStringLiteral("bt_no"));
+    });
+    EXPECT_TRUE(AskYesNo("", "Delete the settings?", "", "", TButtonIcons::Shown));
+    EXPECT_EQ(yesText, QDialogButtonBox(QDialogButtonBox::Yes).button(QDialogButtonBox::Yes)->text());
+    EXPECT_EQ(noText, QDialogButtonBox(QDialogButtonBox::No).button(QDialogButtonBox::No)->text());
+    EXPECT_FALSE(yesText.isEmpty());
+    EXPECT_FALSE(noText.isEmpty());
+    EXPECT_GE(yesWidth, Width(yesText.toStdString()));
+    // Only a missing caption is replaced.
+    EXPECT_FALSE(AskYesNo("", "Delete the settings?", "Ja", "", TButtonIcons::None));
 }
 
 TEST(QorDialogsLayout, RightToLeftMirrorsPositions)

@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QWheelEvent>
 #include <gtest/gtest.h>
 
 namespace {
@@ -288,6 +289,56 @@ TEST(FontSelectDialogSpr, CaptionsFromTheLanguageTable)
     });
     dialog.Execute();
     LanguageStrings = saved;
+}
+
+
+void Wheel(QWidget& AWidget, int ADelta)
+{
+    QWheelEvent event(QPointF(10, 10), AWidget.mapToGlobal(QPointF(10, 10)), QPoint(), QPoint(0, ADelta),
+                      Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(&AWidget, &event);
+    AWidget.grab();
+}
+
+// A filter that leaves fewer fonts than fit: the wheel cannot scroll any of
+// them out of view, and the bar agrees with what the list shows.
+TEST(FontSelectDialog, WheelAfterAFilterKeepsEveryFittingFontInView)
+{
+    TStrArray fonts;
+    for (int i = 0; i < 12; ++i)
+        fonts.push_back("Face " + std::to_string(i));
+    for (const char* mono : {"DejaVu Sans Mono", "Liberation Mono", "Noto Mono", "Free Mono", "Mono Face"})
+        fonts.push_back(mono);
+    TFontSelectDialog dialog(true, fonts);
+    DialogScript script;
+    script.Then([](QDialog& d) {
+        Click(d, "bt_advanced");
+        auto* list = Find<TFontListBox>(d, "lb_fonts");
+        auto* filter = Find<QLineEdit>(d, "e_filter");
+        list->grab();
+        Wheel(*list, -120);
+        ASSERT_GT(list->TopIndex(), 0) << "the unfiltered list does not scroll";
+        filter->clear();
+        QTest::keyClicks(filter, QStringLiteral("Mono"));
+        ASSERT_EQ(list->Count(), 5);
+        list->grab();
+        int32_t heights = 0;
+        for (const TFontListBoxItemInfoRec& item : list->Items())
+            heights += item.Height;
+        ASSERT_LE(heights, list->contentsRect().height()) << "the filtered fonts do not all fit";
+        for (int turn = 0; turn < 2; ++turn) {
+            Wheel(*list, -120);
+            EXPECT_EQ(list->TopIndex(), 0) << "after " << turn + 1 << " turns down";
+            EXPECT_EQ(list->ScrollBar()->value(), list->TopIndex());
+        }
+        Wheel(*list, 120);
+        EXPECT_EQ(list->TopIndex(), 0);
+        // Clicking the first row picks the first font, which shows there.
+        QTest::mouseClick(list, Qt::LeftButton, Qt::NoModifier, QPoint(20, 5));
+        EXPECT_EQ(Find<QLineEdit>(d, "e_fontname")->text(), QStringLiteral("DejaVu Sans Mono"));
+        Click(d, "bt_cancel");
+    });
+    dialog.Execute();
 }
 
 } // namespace

@@ -4,7 +4,9 @@
 #include <QDropEvent>
 #include <QImage>
 #include <QMimeData>
+#include <QScrollBar>
 #include <QTest>
+#include <QVBoxLayout>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -296,6 +298,29 @@ TEST(VirtualListBox, PreferredHeightLeavesRoomForOneMoreRow)
     box.SetItemHeight(20);
     EXPECT_EQ(box.sizeHint().height(), 60);
     EXPECT_EQ(box.visualItemRect(box.item(1)).height(), 20);
+}
+
+// In a window widened and narrowed again, rows follow the list's width and
+// no sideways scroll bar stays behind.
+TEST(VirtualListBox, RowsFollowTheWidthAfterTheWindowIsNarrowedAgain)
+{
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    auto* box = new TVirtualListBox(&window);
+    layout->addWidget(box);
+    for (int i = 0; i < 30; ++i)
+        box->AddItem("Action " + std::to_string(i), i, "", true, 0);
+    window.resize(220, 300);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    for (const int width : {700, 220, 500, 180}) {
+        SCOPED_TRACE(width);
+        window.resize(width, 300);
+        QApplication::processEvents();
+        EXPECT_EQ(box->horizontalScrollBar()->maximum(), 0);
+        EXPECT_FALSE(box->horizontalScrollBar()->isVisible());
+        EXPECT_EQ(box->visualItemRect(box->item(0)).width(), box->viewport()->width());
+    }
 }
 
 TEST(VirtualListBox, RowsAreDrawnBlackOrGreyOnTheHighlight)

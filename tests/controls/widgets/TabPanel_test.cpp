@@ -93,6 +93,31 @@ TEST(TabPanel, ClickOnTheStripAndShowRequestsSelectPages)
     EXPECT_EQ(panel.Label()->TabIndex(), 1);
 }
 
+// A host that listens to the strip itself adds to the panel's switching: its
+// handler runs after the page changed, on every click.
+TEST(TabPanel, HostTabClickHandlerRunsAfterThePageSwitch)
+{
+    ShownTabPanel shown;
+    TTabPanel& panel = *shown.panel;
+    for (int i = 0; i < 3; ++i)
+        panel.AddTab("");
+    panel.SetTabsStartPosition(0);
+    panel.Label()->SetFixedTabWidth(50);
+    std::vector<std::pair<int, int>> calls; // clicked tab, page shown then
+    panel.Label()->OnTabClick = [&](QObject* ASender, int ATab) {
+        EXPECT_EQ(ASender, panel.Label());
+        calls.emplace_back(ATab, panel.TabIndex());
+    };
+    shown.ClickStrip(70);
+    EXPECT_EQ(shown.Visible(), (std::vector<bool>{false, true, false}));
+    shown.ClickStrip(120);
+    EXPECT_EQ(shown.Visible(), (std::vector<bool>{false, false, true}));
+    shown.ClickStrip(10);
+    EXPECT_EQ(shown.Visible(), (std::vector<bool>{true, false, false}));
+    EXPECT_EQ(panel.Label()->TabIndex(), 0);
+    EXPECT_EQ(calls, (std::vector<std::pair<int, int>>{{1, 1}, {2, 2}, {0, 0}}));
+}
+
 TEST(TabPanel, ShowingOrFocusingAControlOnAHiddenPageSelectsThatPage)
 {
     ShownTabPanel shown;
