@@ -765,6 +765,9 @@ private:
     // Shows the progress window for an import of AFileName unless one shows
     // already or none is wanted; true when it made one.
     bool ShowImportProgress(const std::string& AFileName);
+    // A path list's text; read on a thread of its own while AProgress (when
+    // given) lets events through.
+    std::string LoadListText(const std::string& AFileName, TFileSearchProgress* AProgress);
     // A place in the columns dialog no other column holds, for column AIndex.
     int32_t FreeColumnPlace(int32_t AIndex) const;
     // While events are pumped from inside an adding, ALater is queued (true);

@@ -5,8 +5,11 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <chrono>
 #include <climits>
 #include <cstdlib>
+#include <future>
+#include <system_error>
 
 namespace {
 
@@ -274,12 +277,20 @@ bool TFileListViewStore::ImportListAt(const std::string& AFileName, bool AUpdate
         if (TFileSearchProgress* window = progress(); window && window->Canceled())
             importCanceled_ = true;
         std::string text;
-        if (!importCanceled_) {
-            try {
-                text = LoadTextFileBounded(AFileName, kMaxPathListFileSize);
-            } catch (const std::exception&) {
-                text.clear(); // too large or unreadable: nothing to add
-            }
+        if (!importCanceled_)
+            text = LoadListText(AFileName, progress());
+        // Every item takes an element of the arrays whose reader is off: room
+        // for the list's lines at once, so they never move all their
+        // elements in one step halfway through a long import.
+        if (outermost && !text.empty()) {
+            const auto lineCount = static_cast<size_t>(std::count(text.begin(), text.end(), '\n')) + 1;
+            const size_t room = items_.size() + std::min<size_t>(lineCount, kMaxImportedRows);
+            if (!ReadOutTextInfo)
+                textInfos_.reserve(room);
+            if (!ReadOutAttributes)
+                attributeInfos_.reserve(room);
+            if (!ReadOutVolumeInfo)
+                volumeInfos_.reserve(room);
         }
         importsOpen_.push_back(canonical);
         int64_t lines = 0;
@@ -339,6 +350,34 @@ bool TFileListViewStore::ImportListAt(const std::string& AFileName, bool AUpdate
     if (AUpdate)
         FinishAdding();
     return true;
+}
+
+std::string TFileListViewStore::LoadListText(const std::string& AFileName, TFileSearchProgress* AProgress)
+{
+    const auto load = [&AFileName]() -> std::string {
+        try {
+            return LoadTextFileBounded(AFileName, kMaxPathListFileSize);
+        } catch (...) {
+            return {}; // too large or unreadable: nothing to add
+        }
+    };
+    if (!AProgress)
+        return load();
+    // Reading and decoding a long list takes a while: it happens on a thread
+    // of its own while the progress window lets events through.
+    std::future<std::string> reading;
+    try {
+        reading = std::async(std::launch::async, load);
+    } catch (const std::system_error&) {
+        return load();
+    }
+    while (reading.wait_for(std::chrono::milliseconds(10)) != std::future_status::ready)
+        if (TFileSearchProgress* window = ShowFileSearchProgressDialog ? SearchProgressDialog.get() : nullptr)
+            RefreshProgress(*window);
+    if (TFileSearchProgress* window = ShowFileSearchProgressDialog ? SearchProgressDialog.get() : nullptr;
+        window && window->Canceled())
+        importCanceled_ = true;
+    return reading.get();
 }
 
 bool TFileListViewStore::ShowImportProgress(const std::string& AFileName)
