@@ -861,6 +861,11 @@ bool ComputeSortKeys(TFileListViewStore& AStore, TFileListViewColumnType AColumn
 void SortByColumn(TFileListViewStore& AStore, TFileListViewColumnType AColumnType, int32_t ACustomIndex,
                   bool AAscending)
 {
+    // A sort asked for while an adding lets events through runs on its whole result.
+    if (AStore.RunAfterAdding([&AStore, AColumnType, ACustomIndex, AAscending] {
+            SortByColumn(AStore, AColumnType, ACustomIndex, AAscending);
+        }))
+        return;
     const TFileListViewColumnKind* kind = FindColumnKind(AColumnType);
     if (AStore.GetItemCount() < 2 || !kind)
         return;

@@ -166,7 +166,7 @@ void TFileListViewStore::ClearInfoArrays()
 
 void TFileListViewStore::SetFileLimit(int32_t AValue)
 {
-    if (fileLimit_ == AValue)
+    if (fileLimit_ == AValue || RunAfterAdding([this, AValue] { SetFileLimit(AValue); }))
         return;
     fileLimit_ = AValue;
     // Cut as a removal, so rows, the filter map and the recently added
@@ -194,7 +194,7 @@ void TFileListViewStore::SetCheckboxes(bool AValue)
 
 void TFileListViewStore::SetFilterOn(bool AValue)
 {
-    if (filterOn_ == AValue)
+    if (RunAfterAdding([this, AValue] { SetFilterOn(AValue); }) || filterOn_ == AValue)
         return;
     filterOn_ = AValue;
     if (AValue)
@@ -325,6 +325,8 @@ void TFileListViewStore::RemoveItemsWhere(
 
 void TFileListViewStore::RemoveItemRuns(const std::vector<std::pair<int32_t, int32_t>>& ARuns)
 {
+    if (RunAfterAdding([this, ARuns] { RemoveItemRuns(ARuns); }))
+        return;
     // Only runs in order and inside the list reach the array.
     std::vector<std::pair<int32_t, int32_t>> runs;
     runs.reserve(ARuns.size());
@@ -346,6 +348,8 @@ void TFileListViewStore::RemoveItemRuns(const std::vector<std::pair<int32_t, int
 
 void TFileListViewStore::TruncateItems(int32_t ACount)
 {
+    if (RunAfterAdding([this, ACount] { TruncateItems(ACount); }))
+        return;
     const auto limit = static_cast<size_t>(std::max(ACount, 0));
     if (limit >= items_.size())
         return;
@@ -359,6 +363,8 @@ void TFileListViewStore::TruncateItems(int32_t ACount)
 
 void TFileListViewStore::ClearItems()
 {
+    if (RunAfterAdding([this] { ClearItems(); }))
+        return;
     if (CollectFilesRemoved)
         for (const TFileListViewItem& item : items_)
             RemovedFiles.push_back(item.Path.str());
@@ -371,6 +377,8 @@ void TFileListViewStore::ClearItems()
 
 void TFileListViewStore::ReorderItems(std::span<const int32_t> AOrder)
 {
+    if (RunAfterAdding([this, order = std::vector<int32_t>(AOrder.begin(), AOrder.end())] { ReorderItems(order); }))
+        return;
     const size_t count = items_.size();
     if (AOrder.size() != count)
         return;

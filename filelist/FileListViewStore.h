@@ -29,13 +29,20 @@
 //   once per adding batch (by its canonical path), imports nest at most
 //   kMaxNestedListImports deep, and a list longer than kMaxPathListFileSize
 //   bytes is not read; a list names full paths (a relative line is left
-//   out) and one import adds at most kMaxImportedRows rows;
+//   out) and one import adds at most kMaxImportedRows rows; a line is added
+//   when a folder search would list it as a file (a folder line is not);
+//   an import shows the folder search's progress window and lets events
+//   through as a search does; its Cancel keeps the rows added so far and is
+//   told (OnImportCanceled);
 // - a valid number in keys and settings is a valid integer text
 //   (TryStrToIntOrHex);
 // - adding never runs inside adding: the progress window's refresh pumps
 //   events, and an add that arrives there (a timer, a socket notifier, a
 //   second instance handing over its paths) is queued and runs, in order,
-//   when the adding under way has ended.
+//   when the adding under way has ended; so do the commands that change the
+//   items, their order, the columns or the row filter (RunAfterAdding): a
+//   sort, a removal or a column change asked for meanwhile runs on the
+//   whole result of the adding.
 //
 // Everything runs on the thread that owns the store (the UI thread).
 
@@ -533,6 +540,9 @@ public:
     std::function<void()> OnReadingOutDone;
     // An import ended with ARefused paths past kMaxImportedRows not added.
     std::function<void(const std::string& AFileName, int64_t ARefused)> OnImportLimitReached;
+    // The user cancelled an import of AFileName: the AAdded rows added
+    // before stay; the list (with the lists it names) had ALines lines.
+    std::function<void(const std::string& AFileName, int64_t AAdded, int64_t ALines)> OnImportCanceled;
 
     // Hooks of the view and the readers; an empty hook is skipped.
     std::function<void(int32_t ARowCount)> OnRowCountChanged;
@@ -655,6 +665,12 @@ public:
     bool IsPathListed(const std::string& APath);
     // The adds queued while the progress window pumped events, not yet run.
     size_t PendingAddCount() const { return pendingAdds_.size(); }
+    // While an adding lets events through (its progress window), ALater is
+    // queued behind the adds queued meanwhile and runs once the adding has
+    // ended (true); otherwise nothing happens (false). The commands that
+    // change the items, their order, the columns or the row filter go
+    // through here, so an adding never finds the list changed under it.
+    bool RunAfterAdding(std::function<void()> ALater) { return QueueWhilePumping(std::move(ALater)); }
 
     // Settings and path lists.
     void SaveSettings(TDocINI& ADoc, bool AWithWidths, const std::string& ASection);
@@ -746,6 +762,12 @@ private:
                          int64_t AFilesFound, int64_t AFoldersFound, bool AIsFolder);
     void ClearInfoArrays();
     bool ImportListAt(const std::string& AFileName, bool AUpdate);
+    // Shows the progress window for an import of AFileName unless one shows
+    // already or none is wanted; true when it made one.
+    bool ShowImportProgress(const std::string& AFileName);
+    // A path list's text; read on a thread of its own while AProgress (when
+    // given) lets events through.
+    std::string LoadListText(const std::string& AFileName, TFileSearchProgress* AProgress);
     // A place in the columns dialog no other column holds, for column AIndex.
     int32_t FreeColumnPlace(int32_t AIndex) const;
     // While events are pumped from inside an adding, ALater is queued (true);
@@ -764,6 +786,8 @@ private:
     // The item count when the outermost import began, and the paths it refused.
     int32_t importFirstItem_ = 0;
     int64_t importRefused_ = 0;
+    // The user cancelled the import under way (its progress window).
+    bool importCanceled_ = false;
     // The exact index behind the duplicate test, built when the test first
     // runs and renewed after removals.
     TPathIndex pathIndex_;

@@ -150,6 +150,8 @@ void TFileListViewStore::SetShownColumnKindsOf(std::initializer_list<TFileListVi
 
 void TFileListViewStore::SetColumns(bool ARefresh, bool AReadOut, const TFileListViewColumnVisInfoArray& AColumns)
 {
+    if (RunAfterAdding([this, ARefresh, AReadOut, AColumns] { SetColumns(ARefresh, AReadOut, AColumns); }))
+        return;
     ColumnOrder.clear();
     ShownColumns.clear();
     for (size_t place = 0; place < AColumns.size(); ++place) {

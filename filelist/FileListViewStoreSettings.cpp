@@ -5,8 +5,11 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <chrono>
 #include <climits>
 #include <cstdlib>
+#include <future>
+#include <system_error>
 
 namespace {
 
@@ -138,6 +141,9 @@ void TFileListViewStore::SaveSettings(TDocINI& ADoc, bool AWithWidths, const std
 
 void TFileListViewStore::LoadSettings(const TDocINI& ADoc, const std::string& ASection)
 {
+    // The filters and columns an adding under way works with stay until it ends.
+    if (RunAfterAdding([this, doc = ADoc, ASection] { LoadSettings(doc, ASection); }))
+        return;
     FileExtensionFilter.SetAllowedExtensions(
         ADoc.ReadString(ASection, "filter_extension", FileExtensionFilter.GetExtensionsText(",")));
     const bool matchCase = ADoc.ReadBool(ASection, "filter_name_matchcase", FileNameFilter.FilterStrMatchCase());
@@ -199,6 +205,8 @@ void TFileListViewStore::LoadSettings(const TDocINI& ADoc, const std::string& AS
 
 void TFileListViewStore::ResetToDefault()
 {
+    if (RunAfterAdding([this] { ResetToDefault(); }))
+        return;
     SearchSubDirectories = true;
     AddHiddenFiles = false;
     ApplyFilterForSingleFiles = false;
@@ -254,45 +262,142 @@ bool TFileListViewStore::ImportListAt(const std::string& AFileName, bool AUpdate
     const std::string canonical = CanonicalPath(AFileName);
     if (static_cast<int32_t>(importsOpen_.size()) < kMaxNestedListImports &&
         importedLists_.insert(canonical).second) {
-        std::string text;
-        try {
-            text = LoadTextFileBounded(AFileName, kMaxPathListFileSize);
-        } catch (const std::exception&) {
-            text.clear(); // too large or unreadable: nothing to add
-        }
         const bool outermost = importsOpen_.empty();
         if (outermost) {
             importFirstItem_ = GetItemCount();
             importRefused_ = 0;
+            importCanceled_ = false;
+        }
+        // The outermost import shows the progress window a folder search
+        // shows (one an adding under way shows already serves it too).
+        const bool shown = outermost && ShowImportProgress(AFileName);
+        const auto progress = [this] {
+            return ShowFileSearchProgressDialog ? SearchProgressDialog.get() : nullptr;
+        };
+        if (TFileSearchProgress* window = progress(); window && window->Canceled())
+            importCanceled_ = true;
+        std::string text;
+        if (!importCanceled_)
+            text = LoadListText(AFileName, progress());
+        // Every item takes an element of the arrays whose reader is off: room
+        // for the list's lines at once, so they never move all their
+        // elements in one step halfway through a long import.
+        if (outermost && !text.empty()) {
+            const auto lineCount = static_cast<size_t>(std::count(text.begin(), text.end(), '\n')) + 1;
+            const size_t room = items_.size() + std::min<size_t>(lineCount, kMaxImportedRows);
+            if (!ReadOutTextInfo)
+                textInfos_.reserve(room);
+            if (!ReadOutAttributes)
+                attributeInfos_.reserve(room);
+            if (!ReadOutVolumeInfo)
+                volumeInfos_.reserve(room);
         }
         importsOpen_.push_back(canonical);
+        int64_t lines = 0;
+        const auto finish = [&] {
+            importsOpen_.pop_back();
+            if (shown && !UpdateMode)
+                SearchProgressDialog.reset();
+        };
         try {
             ForEachPathListLine(text, [&](std::string_view ALine) {
+                ++lines;
+                // After Cancel the lines are only counted, for the report.
+                if (importCanceled_)
+                    return;
                 // A list holds full paths; a relative line would name a file
                 // of whatever folder the program was started in.
-                if (ALine.front() != '/')
-                    return;
-                if (GetItemCount() - importFirstItem_ >= kMaxImportedRows) {
-                    ++importRefused_;
-                    return;
+                if (ALine.front() == '/') {
+                    if (GetItemCount() - importFirstItem_ >= kMaxImportedRows) {
+                        ++importRefused_;
+                    } else {
+                        // What a folder search lists as a file (a dangling
+                        // link among them) is listed; a folder is not.
+                        const std::string path(ALine);
+                        TFileSearchRec rec;
+                        if (GetFileSearchRec(path, rec) && !rec.IsFolder && AddFiles && Admit(path, rec) &&
+                            ExtensionAllowed(rec.Name))
+                            AppendItem(path, rec, false);
+                    }
                 }
-                const std::string path(ALine);
-                if (IsRegularFile(path))
-                    AddPathNow(path, false);
+                // The window's refresh lets events through now and then
+                // (Cancel, the host's timers); it may go meanwhile (EndUpdate).
+                if (TFileSearchProgress* window = progress()) {
+                    if (shown) {
+                        window->SetCurrentFile(std::string(ALine));
+                        window->SetSearchedFiles(lines);
+                        window->SetSearchedFolders(GetItemCount() - importFirstItem_);
+                    }
+                    RefreshProgress(*window);
+                    if (TFileSearchProgress* after = progress(); after && after->Canceled())
+                        importCanceled_ = true;
+                }
             });
         } catch (...) {
-            importsOpen_.pop_back();
+            finish();
             throw;
         }
-        importsOpen_.pop_back();
+        finish();
         if (outermost && importRefused_ > 0) {
             CountRejectedByImportLimit += importRefused_;
             if (OnImportLimitReached)
                 OnImportLimitReached(AFileName, importRefused_);
         }
+        // Cancel keeps what was added and says how much of the list that was.
+        if (outermost && importCanceled_ && OnImportCanceled)
+            OnImportCanceled(AFileName, GetItemCount() - importFirstItem_, lines);
     }
     if (AUpdate)
         FinishAdding();
+    return true;
+}
+
+std::string TFileListViewStore::LoadListText(const std::string& AFileName, TFileSearchProgress* AProgress)
+{
+    const auto load = [&AFileName]() -> std::string {
+        try {
+            return LoadTextFileBounded(AFileName, kMaxPathListFileSize);
+        } catch (...) {
+            return {}; // too large or unreadable: nothing to add
+        }
+    };
+    if (!AProgress)
+        return load();
+    // Reading and decoding a long list takes a while: it happens on a thread
+    // of its own while the progress window lets events through.
+    std::future<std::string> reading;
+    try {
+        reading = std::async(std::launch::async, load);
+    } catch (const std::system_error&) {
+        return load();
+    }
+    while (reading.wait_for(std::chrono::milliseconds(10)) != std::future_status::ready)
+        if (TFileSearchProgress* window = ShowFileSearchProgressDialog ? SearchProgressDialog.get() : nullptr)
+            RefreshProgress(*window);
+    if (TFileSearchProgress* window = ShowFileSearchProgressDialog ? SearchProgressDialog.get() : nullptr;
+        window && window->Canceled())
+        importCanceled_ = true;
+    return reading.get();
+}
+
+bool TFileListViewStore::ShowImportProgress(const std::string& AFileName)
+{
+    if (!ShowFileSearchProgressDialog || SearchProgressDialog || !SearchProgressFactory)
+        return false;
+    SearchProgressDialog = SearchProgressFactory();
+    if (!SearchProgressDialog)
+        return false;
+    TFileSearchProgress& progress = *SearchProgressDialog;
+    progress.StrCaption = TextRes.StrImportFileList;
+    progress.StrStatus = TextRes.StrFound + ":";
+    progress.StrCurrentFile = TextRes.StrCurrentFile + ":";
+    progress.StrCurrentFolder = TextRes.StrImportFileList + ":";
+    progress.StrSearchedFiles = TextRes.StrSearchedFiles + ":";
+    progress.StrSearchedFolders = TextRes.StrFound + ":";
+    progress.StrCancel = TextRes.StrCancel;
+    progress.AutoRefreshGUIOnValueChange = false;
+    progress.SetCurrentFolder(AFileName);
+    progress.Show();
     return true;
 }
 
@@ -304,8 +409,10 @@ bool TFileListViewStore::ImportFileLists(const TStrArray& AFileNames, bool AUpda
         QueueWhilePumping([this, AFileNames, AUpdate] { ImportFileLists(AFileNames, AUpdate); }))
         return true;
     RunAdding([&] {
+        // Cancel ends the import of every list named.
         for (const std::string& name : AFileNames)
-            ImportListAt(name, false);
+            if (ImportListAt(name, false) && importCanceled_)
+                break;
         if (AUpdate)
             FinishAdding();
     });

@@ -26,6 +26,7 @@
 #include <QMouseEvent>
 #include <QScrollBar>
 #include <QSignalBlocker>
+#include <QStyle>
 #include <QStyledItemDelegate>
 #include <QTimer>
 #include <QUrl>
@@ -128,7 +129,7 @@ void TFileListView::Init()
     Store.OnReadHeaderWidths = [this] {
         TIntArray widths;
         for (int i = 0; i < horizontalHeader()->count(); ++i)
-            widths.push_back(horizontalHeader()->sectionSize(i));
+            widths.push_back(horizontalHeader()->sectionSize(i) - (i == 0 ? CheckBoxRoom() : 0));
         return widths;
     };
     // The cell editor sits on cells that scrolling or a header change moves.
@@ -153,6 +154,11 @@ void TFileListView::Init()
     Store.OnImportLimitReached = [this](const std::string& AFileName, int64_t ARefused) {
         QTimer::singleShot(0, this, [this, AFileName, ARefused] {
             Guarded("reporting a refused import", [&] { ReportImportLimit(AFileName, ARefused); });
+        });
+    };
+    Store.OnImportCanceled = [this](const std::string& AFileName, int64_t AAdded, int64_t ALines) {
+        QTimer::singleShot(0, this, [this, AFileName, AAdded, ALines] {
+            Guarded("reporting a cancelled import", [&] { ReportImportCanceled(AFileName, AAdded, ALines); });
         });
     };
     Store.SearchProgressFactory = [] { return std::make_unique<TFileSearchProgressObj>(); };
@@ -239,7 +245,18 @@ void TFileListView::SetCheckboxes(bool AValue)
     if (Store.Checkboxes == AValue)
         return;
     Store.SetCheckboxes(AValue);
+    // The first column's values keep their room beside the check box.
+    RefreshColumns(false, true, false);
     viewport()->update();
+}
+
+int TFileListView::CheckBoxRoom() const
+{
+    if (!Store.Checkboxes)
+        return 0;
+    // As the style lays out an item: the indicator with a margin each side.
+    const int margin = style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1;
+    return style()->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, this) + 2 * margin;
 }
 
 void TFileListView::SetAllowItemRearranging(bool AValue)
@@ -262,6 +279,8 @@ void TFileListView::SetShowFileIcons(bool AValue)
 
 void TFileListView::SetFileLimit(int32_t AValue)
 {
+    if (Store.RunAfterAdding([=, this] { SetFileLimit(AValue); }))
+        return;
     if (Store.FileLimit == AValue)
         return;
     // The store cuts a longer list: the editor and the selection go first.
@@ -279,6 +298,8 @@ void TFileListView::SetColumnAutoSize(bool AValue)
 
 void TFileListView::SetFilterOn(bool AValue)
 {
+    if (Store.RunAfterAdding([=, this] { SetFilterOn(AValue); }))
+        return;
     ClearRowSelection();
     ::SetFilterOn(Store, AValue);
 }
@@ -303,6 +324,8 @@ void TFileListView::RefreshColumns(bool ACaptions, bool AWidths, bool AStructure
             widths.push_back(widthOf(i));
         if (Store.ColumnAutoSize && AWidths)
             AutoSizeColumnWidths(widths, width());
+        else if (!widths.empty())
+            widths.front() += CheckBoxRoom();
         QSignalBlocker blocker(horizontalHeader());
         for (int i = 0; i < count; ++i)
             horizontalHeader()->resizeSection(i, widths[static_cast<size_t>(i)]);
@@ -320,6 +343,8 @@ void TFileListView::RefreshColumns(bool ACaptions, bool AWidths, bool AStructure
 
 void TFileListView::ColClick(int32_t AColumn)
 {
+    if (Store.RunAfterAdding([=, this] { ColClick(AColumn); }))
+        return;
     ClearRowSelection();
     SortByHeaderClick(Store, AColumn);
 }
@@ -647,6 +672,8 @@ void TFileListView::dropEvent(QDropEvent* AEvent)
 
 void TFileListView::DropSelectedRows(int32_t ATargetRow)
 {
+    if (Store.RunAfterAdding([=, this] { DropSelectedRows(ATargetRow); }))
+        return;
     if (!Store.AllowItemRearranging || Store.FilterOn)
         return;
     const int32_t count = std::min(Store.RowCount(), Store.GetItemCount());
@@ -702,6 +729,8 @@ void TFileListView::ResetToDefault() { Store.ResetToDefault(); }
 
 void TFileListView::ShowColumnsDialog()
 {
+    if (Store.RunAfterAdding([this] { ShowColumnsDialog(); }))
+        return;
     TFileListViewColumnsDialog dialog(Store);
     const TFileListViewStrRes& texts = Store.TextRes;
     dialog.StrColumns = texts.StrColumns;

@@ -41,8 +41,16 @@
 //   columns from the right edge, and paths read left to right (the model
 //   isolates them);
 // - the date columns are at least as wide as a date in the locale's format;
+// - with check boxes, the first column is wider by the check box's room, so
+//   its values get the column's own width (the stored width leaves it out);
 // - rows dropped to rearrange them stay selected where they land;
-// - an import that reaches the row limit says so, once the list shows;
+// - an import that reaches the row limit says so, once the list shows; an
+//   import shows the search's progress window, and its Cancel keeps the
+//   rows added and says how many, once the list shows;
+// - a command that changes the items, their order, the columns or the row
+//   filter (a header click, the removals, the dialogs, the filter switch,
+//   the file limit, a drop), asked for while an adding lets events through,
+//   runs once the adding has ended (the store's RunAfterAdding);
 // - the view is what a program attaches for a batch run (TBatchFileList).
 
 #include "FileListViewModel.h"
@@ -223,6 +231,11 @@ private:
     void Init();
     // Tells the user that an import stopped at the row limit.
     void ReportImportLimit(const std::string& AFileName, int64_t ARefused);
+    // Tells the user how many rows a cancelled import added, of the lines its list held.
+    void ReportImportCanceled(const std::string& AFileName, int64_t AAdded, int64_t ALines);
+    // The width the check boxes take from the first column (0 without them);
+    // the header gives it the column's own width besides.
+    int CheckBoxRoom() const;
     // Widens the date columns to a date in the list's format.
     void FitDateColumns();
     // The visible rows are to be drawn again with what the readers handed over.

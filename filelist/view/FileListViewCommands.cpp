@@ -20,6 +20,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QMimeData>
 
 #include <algorithm>
@@ -59,6 +60,19 @@ void PrepareFileDialog(QFileDialog& ADialog, const std::string& ATitle, const st
     ADialog.setViewMode(QFileDialog::Detail);
     if (!AFolder.empty())
         ADialog.setDirectory(Utf8ToQString(AFolder));
+}
+
+// The extension of a name filter's first pattern ("File List (*.filelist)"
+// gives "filelist"); empty for a pattern without one ("*" or "*.*").
+QString FilterSuffix(const QString& AFilter)
+{
+    const qsizetype open = AFilter.lastIndexOf('(');
+    const QString patterns = open >= 0 ? AFilter.mid(open + 1).chopped(AFilter.endsWith(')') ? 1 : 0) : AFilter;
+    const QString first = patterns.section(' ', 0, 0, QString::SectionSkipEmpty);
+    if (!first.startsWith(QStringLiteral("*.")))
+        return {};
+    const QString suffix = first.mid(2);
+    return suffix.contains('*') || suffix.contains('?') ? QString() : suffix;
 }
 
 std::string SavingFailedText()
@@ -181,6 +195,11 @@ void TFileListView::ShowSelectedProperties()
 }
 
 // ---- removals ----
+//
+// A command that changes the list, asked for while an adding lets events
+// through (its progress window, from a host's timer), runs once the adding
+// has ended (RunAfterAdding): it then finds the adding's whole result, and
+// an export saves it.
 
 std::vector<int32_t> TFileListView::ItemRows() const
 {
@@ -248,6 +267,8 @@ void TFileListView::RemoveItemRuns(const std::vector<std::pair<int32_t, int32_t>
 
 void TFileListView::RemoveSelectedRows(bool ANotSelected)
 {
+    if (Store.RunAfterAdding([=, this] { RemoveSelectedRows(ANotSelected); }))
+        return;
     if (!Store.FilterOn && !Store.OnDeleteItem && Store.RowCount() == Store.GetItemCount()) {
         // Rows are items and nobody is asked about each: the selection's
         // runs are the runs to remove (or to keep), taken as whole blocks.
@@ -322,6 +343,8 @@ void TFileListView::RemoveSelectedRows(bool ANotSelected)
 
 void TFileListView::RemoveAll()
 {
+    if (Store.RunAfterAdding([this] { RemoveAll(); }))
+        return;
     CloseCellEditor();
     ClearRowSelection();
     Store.ClearItems();
@@ -329,11 +352,15 @@ void TFileListView::RemoveAll()
 
 void TFileListView::RemoveNotMatchingFilter()
 {
+    if (Store.RunAfterAdding([this] { RemoveNotMatchingFilter(); }))
+        return;
     RemoveItems([this](int32_t AIndex) { return !ItemMatchesAddingFilter(AIndex); }, false);
 }
 
 void TFileListView::RemoveNonexistent()
 {
+    if (Store.RunAfterAdding([this] { RemoveNonexistent(); }))
+        return;
     RemoveItems(
         [this](int32_t AIndex) {
             const TFileListViewItem& item = Store.Items[static_cast<size_t>(AIndex)];
@@ -344,6 +371,8 @@ void TFileListView::RemoveNonexistent()
 
 void TFileListView::RemoveWithStatus(int32_t AStatus, bool AEqual)
 {
+    if (Store.RunAfterAdding([=, this] { RemoveWithStatus(AStatus, AEqual); }))
+        return;
     RemoveItems(
         [this, AStatus, AEqual](int32_t AIndex) {
             return (Store.Items[static_cast<size_t>(AIndex)].Status == AStatus) == AEqual;
@@ -381,6 +410,8 @@ bool TFileListView::AnyItemNotMatchingFilter() const
 
 void TFileListView::ShowAddFilesDialog()
 {
+    if (Store.RunAfterAdding([this] { ShowAddFilesDialog(); }))
+        return;
     QFileDialog dialog(this);
     PrepareFileDialog(dialog, Store.TextRes.StrAddFilesDialogCaption, Store.FileExtensionFilter.GetDialogFilter(),
                       Store.InitialDirSearch);
@@ -393,6 +424,8 @@ void TFileListView::ShowAddFilesDialog()
 
 void TFileListView::ShowImportDialog()
 {
+    if (Store.RunAfterAdding([this] { ShowImportDialog(); }))
+        return;
     const TFileListViewStrRes& texts = Store.TextRes;
     QFileDialog dialog(this);
     PrepareFileDialog(dialog, texts.StrImportFileList,
@@ -418,8 +451,20 @@ void TFileListView::ReportImportLimit(const std::string& AFileName, int64_t ARef
                  texts.StrOK);
 }
 
+void TFileListView::ReportImportCanceled(const std::string& AFileName, int64_t AAdded, int64_t ALines)
+{
+    const TFileListViewStrRes& texts = Store.TextRes;
+    const std::string separator = RegionalSettings().ThousandsSeparator;
+    const auto number = [&](int64_t AValue) { return GroupThousands(std::to_string(AValue), separator); };
+    // Added of the lines listed, as the row limit's report says it.
+    ShowOKDialog(texts.StrNote, texts.StrNotAllAdded + "\n\n" + AFileName + "\n" + number(AAdded) + " / " + number(ALines),
+                 texts.StrOK);
+}
+
 void TFileListView::ShowExportDialog()
 {
+    if (Store.RunAfterAdding([this] { ShowExportDialog(); }))
+        return;
     const TFileListViewStrRes& texts = Store.TextRes;
     QFileDialog dialog(this);
     PrepareFileDialog(dialog, texts.StrExportFileList,
@@ -430,8 +475,15 @@ void TFileListView::ShowExportDialog()
     const TStrArray names = RunFileDialog(dialog, QFileDialog::AcceptSave, QFileDialog::AnyFile);
     if (names.empty() || names.front().empty())
         return;
+    // A name without an extension gets the chosen filter's, as file dialogs
+    // give it, so the import dialog's own filter finds the list again.
+    std::string target = names.front();
+    const QString suffix = FilterSuffix(dialog.selectedNameFilter());
+    const QFileInfo typed(Utf8ToQString(target));
+    if (!suffix.isEmpty() && typed.suffix().isEmpty() && !typed.fileName().isEmpty() && !typed.isDir())
+        target += "." + QStringToUtf8(suffix);
     // A failed save must not look done.
-    if (!Store.ExportFileList(names.front()))
+    if (!Store.ExportFileList(target))
         ShowOKDialog(texts.StrError, SavingFailedText(), texts.StrOK);
 }
 
@@ -450,6 +502,8 @@ void TFileListView::EndUpdate()
 
 void TFileListView::ShowSearchFolderDialog()
 {
+    if (Store.RunAfterAdding([this] { ShowSearchFolderDialog(); }))
+        return;
     const TFileListViewStrRes& texts = Store.TextRes;
     TDirSelectDialog dialog(true);
     dialog.FilterOptions = dsfoCollapsible;
@@ -486,6 +540,8 @@ void TFileListView::ShowSearchFolderDialog()
 
 void TFileListView::ShowFilterOptionsDialog()
 {
+    if (Store.RunAfterAdding([this] { ShowFilterOptionsDialog(); }))
+        return;
     const TFileListViewStrRes& texts = Store.TextRes;
     TFileFilterOptionsDialog dialog;
     PrepareFilterDialog(dialog, Store);

@@ -22,7 +22,50 @@ Qt::Alignment AlignmentOf(TAlignment AAlignment)
     }
 }
 
+constexpr char16_t kLeftToRightIsolate = 0x2066;
+constexpr char16_t kFirstStrongIsolate = 0x2068;
+constexpr char16_t kPopDirectionalIsolate = 0x2069;
+
+bool HasRightToLeft(const QString& AText)
+{
+    for (qsizetype i = 0; i < AText.size(); ++i) {
+        char32_t code = AText[i].unicode();
+        if (AText[i].isHighSurrogate() && i + 1 < AText.size() && AText[i + 1].isLowSurrogate()) {
+            code = QChar::surrogateToUcs4(AText[i], AText[i + 1]);
+            ++i;
+        }
+        const QChar::Direction direction = QChar::direction(code);
+        if (direction == QChar::DirR || direction == QChar::DirAL)
+            return true;
+    }
+    return false;
+}
+
 } // namespace
+
+QString IsolatePath(const QString& APath, bool ARightToLeft)
+{
+    // Two right-to-left elements in a row would make one run with the
+    // delimiter between them and swap places ("a/X/Y" drawn as "a/Y/X"):
+    // each element keeps its own direction in an isolate of its own.
+    QString text = APath;
+    if (HasRightToLeft(APath)) {
+        text.clear();
+        text.reserve(APath.size() + 2 * APath.count(QChar(kPathDelim)) + 4);
+        const QList<QStringView> elements = QStringView(APath).split(QChar(kPathDelim));
+        for (qsizetype i = 0; i < elements.size(); ++i) {
+            if (i > 0)
+                text += QChar(kPathDelim);
+            if (!elements[i].isEmpty())
+                text += QChar(kFirstStrongIsolate) + elements[i].toString() + QChar(kPopDirectionalIsolate);
+        }
+    }
+    // Right to left, a path would be drawn with its delimiters moved
+    // ("data/x.bin/"): as a whole it reads left to right, in an isolate.
+    if (ARightToLeft)
+        text = QChar(kLeftToRightIsolate) + text + QChar(kPopDirectionalIsolate);
+    return text;
+}
 
 FileListViewModel::FileListViewModel(TFileListViewStore& AStore, QObject* AParent)
     : QAbstractTableModel(AParent), store_(AStore), rows_(AStore.RowCount()),
@@ -69,10 +112,8 @@ void FileListViewModel::multiData(const QModelIndex& AIndex, QModelRoleDataSpan 
         case Qt::DisplayRole: {
             bool failed = false;
             QString text = Utf8ToQString(GetCellText(store_, item, info, column == 0, failed));
-            // Right to left, a path would be drawn with its delimiters moved
-            // ("data/x.bin/"): it keeps its own direction in an isolate.
-            if (QGuiApplication::layoutDirection() == Qt::RightToLeft && text.startsWith(QChar(kPathDelim)))
-                text = QChar(0x2066) + text + QChar(0x2069);
+            if (text.startsWith(QChar(kPathDelim)))
+                text = IsolatePath(text, QGuiApplication::layoutDirection() == Qt::RightToLeft);
             role.setData(text);
             if (failed)
                 ReportHandlerFailure();

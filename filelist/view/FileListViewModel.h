@@ -9,7 +9,8 @@
 // ColumnsChanged (ForwardStoreHooks). Row count changes add or remove rows at the end in one
 // step, so a selection stays on its row numbers. An exception from the
 // host's dynamic-content handler shows "?" and is logged once per turn of the
-// event loop; none leaves the model.
+// event loop; none leaves the model. A path keeps its elements in their
+// order whatever their writing direction (IsolatePath).
 
 #include "FileListViewStore.h"
 
@@ -17,6 +18,12 @@
 #include <QIcon>
 
 #include <functional>
+
+// A path cell's text as drawn: each element holding right-to-left letters
+// in an isolate of its own, so elements never swap places, and, right to
+// left (ARightToLeft), the whole path in a left-to-right isolate. A path of
+// left-to-right elements only is left as it is left to right.
+QString IsolatePath(const QString& APath, bool ARightToLeft);
 
 class FileListViewModel : public QAbstractTableModel {
 public:

@@ -16,6 +16,7 @@
 #include "LanguageStrings.h"
 #include "QorBasic.h"
 #include "QorRegional.h"
+#include "QorProgressDialogs.h"
 #include "ScriptedDialogs.h"
 
 #include <QApplication>
@@ -24,6 +25,10 @@
 #include <QPointer>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionViewItem>
+#include <QTextLayout>
 #include <QTimer>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -94,13 +99,14 @@ protected:
         ASSERT_TRUE(QTest::qWaitForWindowExposed(host.get()));
     }
 
-    // ACount files of ASize bytes in a folder of their own; their paths.
-    TStrArray MakeFiles(const std::string& AFolder, int ACount, size_t ASize = 10)
+    // ACount files of ASize bytes in a folder of their own, named APrefix
+    // and a number; their paths.
+    TStrArray MakeFiles(const std::string& AFolder, int ACount, size_t ASize = 10, const std::string& APrefix = "f")
     {
         TStrArray paths;
         fs::create_directories(root / AFolder);
         for (int i = 0; i < ACount; ++i) {
-            const fs::path path = root / AFolder / ("f" + std::to_string(i) + ".dat");
+            const fs::path path = root / AFolder / (APrefix + std::to_string(i) + ".dat");
             WriteBytes(path, std::string(ASize, 'x'));
             paths.push_back(path.string());
         }
@@ -204,6 +210,152 @@ TEST_F(FileListViewHost, AnAddArrivingDuringASearchRunsAfterIt)
         ::testing::ExitedWithCode(0), "fine");
 }
 
+// While a search of a large folder shows its progress window, the host's
+// timer does one thing to the shown list: a header sort, Remove All, an
+// import, a column change or a filter change. Afterwards the list holds
+// exactly what was asked, each add is reported whole, and every row shows a
+// value in every shown checksum column. The folder read before the search
+// is read to its end first, so the search's files are the only unread ones.
+TEST_F(FileListViewHost, WhatAHostDoesDuringASearchLosesNothing)
+{
+    constexpr int kRead = 2000, kSearched = 10000, kImported = 300;
+    const TStrArray read = MakeFiles("read", kRead, 10, "r");
+    const TStrArray searched = MakeFiles("searched", kSearched, 10, "s");
+    const TStrArray imported = MakeFiles("imported", kImported, 10, "i");
+    const fs::path listFile = root / "imported.filelist";
+    {
+        std::ofstream out(listFile, std::ios::binary);
+        for (const std::string& path : imported)
+            out << path << "\n";
+    }
+    const std::string filtered = (root / "searched" / "s1").string();
+
+    struct TCase {
+        const char* Name;
+        std::function<void(TFileListView&)> Act;
+        // What the list holds afterwards.
+        bool Emptied;
+        bool WithImported;
+        bool Filtered;
+        std::vector<C> Checksums;
+    };
+    const auto columns = [](TFileListView& AList, std::initializer_list<C> AKinds) {
+        TFileListViewColumnVisInfoArray set;
+        for (const C kind : AKinds)
+            set.push_back({AList.Store.FindColumnInfo(kind, 0, false), true});
+        AList.Store.SetColumns(true, true, set);
+    };
+    const TCase cases[] = {
+        {"a header sort", [](TFileListView& AList) { AList.ColClick(0); }, false, false, false,
+         {C::flvColCheckSumCRC32}},
+        {"Remove All", [](TFileListView& AList) { AList.RemoveAll(); }, true, false, false, {C::flvColCheckSumCRC32}},
+        {"an import",
+         [&](TFileListView& AList) { AList.Store.ImportFileList(listFile.string(), true); }, false, true, false,
+         {C::flvColCheckSumCRC32}},
+        {"a column change",
+         [&](TFileListView& AList) {
+             columns(AList, {C::flvColName, C::flvColCheckSumCRC32, C::flvColCheckSumMD5, C::flvColPath});
+         },
+         false, false, false, {C::flvColCheckSumCRC32, C::flvColCheckSumMD5}},
+        {"a filter change",
+         [&](TFileListView& AList) {
+             TFileListViewFilterRec entry;
+             entry.ColumnType = C::flvColPath;
+             entry.FilterStr = filtered;
+             entry.MatchMode = 1;
+             AList.Store.Filters = {entry};
+             AList.SetFilterOn(true);
+         },
+         false, false, true, {C::flvColCheckSumCRC32}},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Open(QLocale::c());
+        list->Store.ShowFileSearchProgressDialog = true;
+        // The window lets events through at every file it is told of, so
+        // the host's timer gets its turn early in the search, however fast
+        // the machine.
+        list->Store.SearchProgressFactory = [] {
+            auto progress = std::make_unique<TFileSearchProgressObj>();
+            progress->EventInterval = 0;
+            return progress;
+        };
+        columns(*list, {C::flvColName, C::flvColCheckSumCRC32, C::flvColPath});
+        std::vector<int> batches;
+        list->Store.OnAddingDone = [&](const TIntArray& AAdded) { batches.push_back(static_cast<int>(AAdded.size())); };
+        list->AddFolder((root / "read").string());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return list->Readers().AllReadersIdle(); }, 120000));
+        ASSERT_EQ(Cell(kRead - 1, C::flvColCheckSumCRC32).size(), 8);
+
+        // The host acts once, at the first pass over the events that finds
+        // files of the search listed.
+        bool acted = false, windowShown = false;
+        QTimer timer;
+        timer.setInterval(1);
+        QObject::connect(&timer, &QTimer::timeout, [&] {
+            if (acted || !list->Store.InFolderSearch || list->Store.GetItemCount() <= kRead)
+                return;
+            acted = true;
+            windowShown = QApplication::activeModalWidget() != nullptr;
+            c.Act(*list);
+        });
+        timer.start();
+        list->AddFolder((root / "searched").string());
+        timer.stop();
+        ASSERT_TRUE(acted) << "the search ended before the host's timer acted";
+        EXPECT_TRUE(windowShown);
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return list->Store.PendingAddCount() == 0 && list->Readers().AllReadersIdle(); }, 120000));
+        QApplication::processEvents();
+
+        // Exactly what was asked: each add whole, then the host's command.
+        std::vector<int> wanted{kRead, kSearched};
+        if (c.WithImported)
+            wanted.push_back(kImported);
+        EXPECT_EQ(batches, wanted);
+        std::multiset<std::string> expected;
+        if (!c.Emptied)
+            for (const TStrArray* paths : {&read, &searched, &imported})
+                if (paths != &imported || c.WithImported)
+                    for (const std::string& path : *paths)
+                        expected.insert(path);
+        std::multiset<std::string> listed;
+        for (const TFileListViewItem& item : list->Store.Items)
+            listed.insert(item.Path.str());
+        EXPECT_EQ(listed.size(), expected.size());
+        EXPECT_TRUE(listed == expected);
+        int shouldShow = static_cast<int>(expected.size());
+        if (c.Filtered)
+            shouldShow = static_cast<int>(std::count_if(expected.begin(), expected.end(), [&](const std::string& APath) {
+                return APath.find(filtered) != std::string::npos;
+            }));
+        EXPECT_EQ(list->model()->rowCount(), shouldShow);
+
+        // Every row, in whatever order, shows every checksum; the files
+        // are alike, so they all show the first row's.
+        for (const C kind : c.Checksums) {
+            const QString first = list->model()->rowCount() > 0 ? Cell(0, kind) : QString();
+            int blank = 0, other = 0;
+            for (int row = 0; row < list->model()->rowCount(); ++row) {
+                const QString value = Cell(row, kind);
+                blank += value.isEmpty();
+                other += !value.isEmpty() && value != first;
+            }
+            EXPECT_EQ(blank, 0) << "rows without a checksum of kind " << static_cast<int>(kind);
+            EXPECT_EQ(other, 0);
+        }
+        // The sort ran on the whole list: the searched files' names come first.
+        if (std::string(c.Name) == "a header sort") {
+            for (int row = 0; row < list->model()->rowCount(); ++row)
+                if ((row < kSearched) != Cell(row, C::flvColName).startsWith('s')) {
+                    ADD_FAILURE() << "row " << row << " out of order: " << Cell(row, C::flvColName).toStdString();
+                    break;
+                }
+        }
+        host.reset();
+    }
+}
+
 // A host declares a column of its own; the user opens the columns dialog,
 // confirms it, then resets it and confirms again. Name and every built-in
 // column stay offered and shown as before; the host's column is offered too.
@@ -299,6 +451,90 @@ TEST_F(FileListViewHost, RowsInTheLocalesOfTheirUsers)
     }
 }
 
+// Two right-to-left folder levels in a row keep their order in the Path
+// column, in either layout direction: drawn, the first level lies left of
+// the second, as the path names them.
+TEST_F(FileListViewHost, RightToLeftFolderLevelsKeepTheirOrder)
+{
+    const std::string first = "\u0635\u0648\u0631";            // the folder
+    const std::string second = "\u0635\u0648\u0631\u0629.bmp"; // the file in it
+    fs::create_directories(root / "images" / first);
+    const fs::path file = root / "images" / first / second;
+    WriteBytes(file, "BM");
+    for (const Qt::LayoutDirection direction : {Qt::LeftToRight, Qt::RightToLeft}) {
+        SCOPED_TRACE(direction == Qt::LeftToRight ? "left to right" : "right to left");
+        QGuiApplication::setLayoutDirection(direction);
+        Open(QLocale::c());
+        list->Store.AddFileNames({file.string()}, true);
+        ASSERT_EQ(list->model()->rowCount(), 1);
+        const QString shown = Cell(0, C::flvColPath);
+        const QString plain = QString(shown).remove(QChar(0x2066)).remove(QChar(0x2068)).remove(QChar(0x2069));
+        EXPECT_EQ(plain.toStdString(), file.string());
+
+        // Where Qt draws each level: the folder's letters left of the file's.
+        QTextLayout layout(shown, list->font());
+        QTextOption option;
+        option.setTextDirection(direction);
+        layout.setTextOption(option);
+        layout.beginLayout();
+        QTextLine line = layout.createLine();
+        layout.endLayout();
+        const auto span = [&](const QString& AText) {
+            // The folder's name starts the file's too: its first place is the folder's.
+            // The cursor places between its letters lie inside its glyphs,
+            // whatever sits next to it (the path's edge, an isolate's mark).
+            const auto at = static_cast<int>(shown.indexOf(AText));
+            qreal low = 1e9, high = -1e9;
+            for (int place = at + 1; place < at + static_cast<int>(AText.size()); ++place) {
+                low = std::min(low, line.cursorToX(place));
+                high = std::max(high, line.cursorToX(place));
+            }
+            return std::make_pair(low, high);
+        };
+        const auto folder = span(QString::fromStdString(first));
+        const auto name = span(QString::fromStdString(second));
+        EXPECT_LE(folder.second, name.first + 0.5)
+            << "folder at " << folder.first << "-" << folder.second << ", file at " << name.first << "-"
+            << name.second;
+        host.reset();
+    }
+}
+
+// With check boxes on, the user moves Size to the first column: its values
+// show whole beside the check box, as they do in any other column; the
+// width kept for the column is still its own.
+TEST_F(FileListViewHost, BesideCheckBoxesTheFirstColumnShowsItsValuesWhole)
+{
+    Open(QLocale::c());
+    const TStrArray files = MakeFiles("sized", 1, 230'500);
+    const int32_t size = list->Store.FindColumnInfo(C::flvColSize, 0, false);
+    const int designed = list->Store.ColumnInfos[static_cast<size_t>(size)].Width;
+    list->SetCheckboxes(true);
+    list->Store.SetColumns(true, true, {{size, true}, {list->Store.FindColumnInfo(C::flvColName, 0, false), true}});
+    list->Store.AddFileNames(files, true);
+    ASSERT_EQ(list->model()->rowCount(), 1);
+    QApplication::processEvents();
+
+    const QModelIndex index = list->model()->index(0, 0);
+    QStyleOptionViewItem option;
+    option.initFrom(list->viewport());
+    option.rect = list->visualRect(index);
+    option.features = QStyleOptionViewItem::HasCheckIndicator | QStyleOptionViewItem::HasDisplay;
+    option.text = index.data().toString();
+    option.font = list->font();
+    option.displayAlignment = Qt::AlignRight | Qt::AlignVCenter;
+    const QRect text = list->style()->subElementRect(QStyle::SE_ItemViewItemText, &option, list);
+    const int margin = list->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, list) + 1;
+    EXPECT_GE(text.width() - 2 * margin, QFontMetrics(list->font()).horizontalAdvance(option.text))
+        << option.text.toStdString() << " in " << text.width() << " pixels";
+
+    // The header's widths go back into the columns without the check box's room.
+    list->Store.StoreColumnWidths();
+    EXPECT_EQ(list->Store.ColumnInfos[static_cast<size_t>(size)].Width, designed);
+    list->SetCheckboxes(false);
+    EXPECT_EQ(list->horizontalHeader()->sectionSize(0), designed);
+}
+
 // Hundreds of files read to the end: the last status report of the
 // checksum run stands at its whole count.
 TEST_F(FileListViewHost, TheLastStatusRowEndsAtItsCount)
@@ -325,6 +561,57 @@ TEST_F(FileListViewHost, TheLastStatusRowEndsAtItsCount)
     ASSERT_FALSE(last.empty());
     EXPECT_EQ(last.back().FileCurrent, 409);
     EXPECT_EQ(last.back().FileCount, 409);
+}
+
+// A long import shows the search's progress window and lets the user's
+// clicks through; Cancel there keeps the rows added so far and says how
+// many, of the lines the list held.
+TEST_F(FileListViewHost, CancelStopsAnImportAndSaysHowManyWereAdded)
+{
+    Open(QLocale::c());
+    list->Store.SearchProgressFactory = [] {
+        auto progress = std::make_unique<TFileSearchProgressObj>();
+        progress->EventInterval = 0;
+        return progress;
+    };
+    const TStrArray files = MakeFiles("listed", 50);
+    constexpr int kLines = 20000;
+    const fs::path listFile = root / "long.filelist";
+    {
+        std::ofstream out(listFile, std::ios::binary);
+        for (int i = 0; i < kLines; ++i)
+            out << files[static_cast<size_t>(i) % files.size()] << "\n";
+    }
+    int atCancel = -1;
+    QString caption;
+    QTimer timer;
+    timer.setInterval(1);
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        QWidget* window = QApplication::activeModalWidget();
+        if (atCancel >= 0 || !window || list->Store.GetItemCount() < 100)
+            return;
+        caption = window->windowTitle();
+        for (QPushButton* button : window->findChildren<QPushButton*>())
+            if (button->text() == "Cancel") {
+                atCancel = list->Store.GetItemCount();
+                QTest::mouseClick(button, Qt::LeftButton);
+            }
+    });
+    std::string message;
+    script.Then(tktest::KeepMessage(message));
+    timer.start();
+    list->Store.ImportFileList(listFile.string(), true);
+    timer.stop();
+    ASSERT_GE(atCancel, 100) << "no progress window with Cancel showed";
+    EXPECT_EQ(caption.toStdString(), list->Store.TextRes.StrImportFileList);
+    const int rows = list->model()->rowCount();
+    EXPECT_GE(rows, atCancel);
+    EXPECT_LT(rows, kLines);
+    EXPECT_EQ(list->Store.GetItemCount(), rows);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !message.empty(); }, 5000));
+    EXPECT_NE(message.find(listFile.string()), std::string::npos) << message;
+    EXPECT_NE(message.find(GroupThousands(std::to_string(rows), ",") + " / 20,000"), std::string::npos) << message;
+    EXPECT_EQ(list->Store.SearchProgressDialog, nullptr);
 }
 
 // A path list over the row limit: one import adds 1,000,000 rows and says

@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <map>
+#include <set>
 
 using C = TFileListViewColumnType;
 namespace fs = std::filesystem;
@@ -213,6 +214,32 @@ TEST(FileListViewStoreSettings, ImportDecodesTrimsAndSkips)
     EXPECT_FALSE(store.ImportFileLists({}, true));
     EXPECT_TRUE(store.ImportFileLists({dir.file("none.filelist")}, true));
     EXPECT_EQ(PathListLines(" x \n\n\ty\n"), (TStrArray{"x", "y"}));
+}
+
+// What a folder search lists, an exported list of it imports back: files,
+// a dangling link and two links that lead to each other, each once.
+TEST(FileListViewStoreSettings, ASearchedFolderExportsAndImportsBackWhole)
+{
+    tktest::TempDir dir;
+    fs::create_directory(dir.file("folder"));
+    for (int i = 0; i < 35; ++i)
+        tktest::WriteFileBytes(dir.file("folder/f" + std::to_string(i) + ".txt"), "x");
+    fs::create_symlink(dir.file("folder/nowhere"), dir.file("folder/dangling"));
+    fs::create_symlink(dir.file("folder/loop2"), dir.file("folder/loop1"));
+    fs::create_symlink(dir.file("folder/loop1"), dir.file("folder/loop2"));
+    TFileListViewStore searched;
+    searched.AddFolder(dir.file("folder"));
+    ASSERT_EQ(searched.GetItemCount(), 38);
+    ASSERT_TRUE(searched.ExportFileList(dir.file("all.filelist")));
+
+    TFileListViewStore imported;
+    EXPECT_TRUE(imported.ImportFileList(dir.file("all.filelist"), true));
+    std::multiset<std::string> before, after;
+    for (const TFileListViewItem& item : searched.Items)
+        before.insert(item.Path.str());
+    for (const TFileListViewItem& item : imported.Items)
+        after.insert(item.Path.str());
+    EXPECT_EQ(after, before);
 }
 
 TEST(FileListViewStoreSettings, SelfNamingListsEnd)

@@ -12,6 +12,7 @@
 #include "ScriptedDialogs.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QClipboard>
 #include <QComboBox>
 #include <QFileDialog>
@@ -715,6 +716,44 @@ TEST_F(FileListView, FailedExportIsReported)
             ADialog.accept();
         });
     view.ShowExportDialog();
+}
+
+// A name typed without an extension gets the chosen filter's, as file
+// dialogs give it; a name with an extension of its own keeps it.
+TEST_F(FileListView, ExportAddsTheChosenFiltersExtension)
+{
+    AddItems({"A"});
+    struct TCase {
+        const char* Typed;
+        int Filter; // 0 file list, 1 text file
+        const char* Saved;
+    };
+    const TCase cases[] = {
+        {"mylist", 0, "mylist.filelist"},
+        {"mylist", 1, "mylist.txt"},
+        {"notes.lst", 0, "notes.lst"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Typed);
+        QTemporaryDir dir;
+        tktest::DialogScript script;
+        script.Then([&](QDialog& ADialog) {
+            auto& dialog = dynamic_cast<QFileDialog&>(ADialog);
+            dialog.setDirectory(dir.path());
+            dialog.selectNameFilter(dialog.nameFilters().at(c.Filter));
+            // The filter is picked as the user picks it, in the dialog's box.
+            if (auto* box = dialog.findChild<QComboBox*>("fileTypeCombo"))
+                box->activated(c.Filter);
+            // The name is typed as the user types it.
+            auto* name = dialog.findChild<QLineEdit*>("fileNameEdit");
+            ASSERT_NE(name, nullptr);
+            name->clear();
+            QTest::keyClicks(name, c.Typed);
+            static_cast<QDialog&>(dialog).done(QDialog::Accepted);
+        });
+        view.ShowExportDialog();
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{c.Saved});
+    }
 }
 
 namespace {
