@@ -468,7 +468,7 @@ void ShowInputMemoDialog(const std::string& ACaption, const std::string& APrompt
 
 int ShowQuestionDialog(const std::string& ACaption, const std::string& AText, const std::string& AYesCaption,
                        const std::string& ANoCaption, const std::string& AThirdCaption,
-                       const std::string& ACheckBoxCaption, TButtonIcons AIcons)
+                       const std::string& ACheckBoxCaption, TButtonIcons AIcons, TDefaultAnswer ADefault)
 {
     TRunTimeDialog dialog(ACaption);
     const QFontMetrics metrics = dialog.fontMetrics();
@@ -501,8 +501,9 @@ int ShowQuestionDialog(const std::string& ACaption, const std::string& AText, co
     const int buttonTop = y + kGap;
     const int buttonWidth = std::max(TextWidth(metrics, ANoCaption), TextWidth(metrics, AYesCaption)) + kButtonPadding;
     QPushButton* yes = dialog.AddButton("bt_yes", AYesCaption, kModalYes, icons ? "icon_ok_small" : nullptr);
-    yes->setDefault(true);
     QPushButton* no = dialog.AddButton("bt_no", ANoCaption, kModalNo, icons ? "icon_cancel_small" : nullptr);
+    QPushButton* preset = ADefault == TDefaultAnswer::No ? no : yes;
+    preset->setDefault(true);
     dialog.EscapeButton = no;
     const int buttonCount = hasThird ? 3 : 2;
     dialog.Place(yes, clientWidth - kMargin - buttonCount * buttonWidth - (buttonCount - 1) * kButtonSpacing, buttonTop,
@@ -518,7 +519,7 @@ int ShowQuestionDialog(const std::string& ACaption, const std::string& AText, co
 
     dialog.SetClientSize(clientWidth, buttonTop + kButtonHeight + kMargin, false);
     CenterOnMainForm(dialog);
-    yes->setFocus();
+    preset->setFocus();
 
     int result = RunModalDialog(dialog);
     if (result != kModalYes && result != kModalNo && result != kModalAbort)
@@ -533,7 +534,8 @@ int ShowQuestionDialog(const std::string& ACaption, const std::string& AText, co
 }
 
 bool AskYesNo(const std::string& ACaption, const std::string& AText, const std::string& AYesCaption,
-              const std::string& ANoCaption, TButtonIcons AIcons)
+              const std::string& ANoCaption, TButtonIcons AIcons, TDefaultAnswer ADefault)
 {
-    return ShowQuestionDialog(ACaption, AText, AYesCaption, ANoCaption, kAbsentText, kAbsentText, AIcons) == kModalYes;
+    return ShowQuestionDialog(ACaption, AText, AYesCaption, ANoCaption, kAbsentText, kAbsentText, AIcons, ADefault) ==
+        kModalYes;
 }
