@@ -18,6 +18,7 @@
 #include <cerrno>
 #include <chrono>
 #include <csignal>
+#include <deque>
 #include <cstring>
 #include <cstdio>
 #include <cstdlib>
@@ -1205,7 +1206,7 @@ protected:
     // one another, so the pointer cannot pick one out.
     std::string MainWindowOf(const TPicker& APicker) const
     {
-        const std::string ids = FServer.Run("xdotool search --onlyvisible --pid " + std::to_string(APicker.pid) +
+        const std::string ids = FServer.Run("xdotool search --all --onlyvisible --pid " + std::to_string(APicker.pid) +
                                             " --name '^Tinkola - Vendaro Media$'");
         return ids.substr(0, ids.find('\n'));
     }
@@ -1249,7 +1250,8 @@ protected:
         return found;
     }
 
-    std::vector<TPicker> FPickers;
+    // A deque: a picker started later leaves the earlier ones where they are.
+    std::deque<TPicker> FPickers;
     std::string FMounted;
 };
 
@@ -1287,9 +1289,10 @@ TEST_F(EndToEndPickers, ThreePickersClosedAtOnceKeepEveryColour)
 TEST_F(EndToEndPickers, SettingChangedInOneSurvivesTheOthersClose)
 {
     WriteStartSettings(kSaveColorsOnExit);
-    TPicker& first = StartPicker();
     StartPicker();
-    TPicker& second = FPickers.back();
+    StartPicker();
+    TPicker& first = FPickers[0];
+    TPicker& second = FPickers[1];
     // In the second (the top one): the clipboard page, "Copy to Clipboard
     // with Units" unticked, the settings window closed with Escape.
     const auto page = ChooseMenuItem("m_settings_item", "m_settings_tab1", "tab1");
@@ -1317,7 +1320,7 @@ TEST_F(EndToEndPickers, TwoWindowsADayLeaveTheStoredPlaceWhereItWas)
 {
     WriteStartSettings(std::string(kSaveColorsOnExit) + "[windowsize]\r\ntop=60\r\nleft=100\r\n");
     for (int day = 1; day <= 3; ++day) {
-        TPicker& first = StartPicker();
+        const TPicker& first = StartPicker();
         EXPECT_EQ(ItemOf(first.window, "prog").x, 100) << "day " << day;
         EXPECT_EQ(ItemOf(first.window, "prog").y, 60) << "day " << day;
         StartPicker();
