@@ -1388,37 +1388,53 @@ TEST_F(EndToEndPickers, FailedSaveAtExitIsSaidAndTheColoursKeptBeside)
     }
 }
 
-// A full disk: nothing can be kept beside either, and the message says the
-// colours are lost. Needs a tmpfs mounted over the settings folder.
-TEST_F(EndToEndPickers, FullDiskAtExitIsSaid)
+// A full disk, and a folder that takes no change (read-only, as an immutable
+// one): nothing can be kept beside either, and the message says the colours
+// are lost. Needs a tmpfs mounted over the settings folder.
+TEST_F(EndToEndPickers, FullOrReadOnlyFolderAtExitIsSaid)
 {
-    WriteStartSettings(kSaveColorsOnExit);
-    tktest::WriteFileBytes(ColorsPath(), "#FFFFFF\r\n#000000\r\n");
+    struct TCase {
+        const char* name;
+        const char* spoil; // a shell command run on the folder while the picker runs
+        int error;
+    };
+    const TCase cases[] = {
+        {"full disk", "dd if=/dev/zero of=FOLDER/filler bs=4k 2>/dev/null", ENOSPC},
+        {"read-only folder", "mount -o remount,ro FOLDER", EROFS},
+    };
     const std::string folder = UserFolder().string();
-    int code = -1;
-    const std::string output =
-        tktest::RunCommand("mount -t tmpfs -o size=256k tmpfs " + tktest::ShellQuote(folder) + " 2>&1", &code);
-    if (code != 0)
-        GTEST_SKIP() << "cannot mount a tmpfs (needs CAP_SYS_ADMIN): " << output;
-    FMounted = folder;
-    WriteStartSettings(kSaveColorsOnExit);
-    tktest::WriteFileBytes(ColorsPath(), "#FFFFFF\r\n#000000\r\n");
-    TPicker& picker = StartPicker();
-    ASSERT_NO_FATAL_FAILURE(PaintRoot(kFirstBackground, kThreePatches));
-    ASSERT_NO_FATAL_FAILURE(Pick(picker, kThreePatches[1]));
-    // The disk fills up while the picker runs.
-    tktest::RunCommand("dd if=/dev/zero of=" + tktest::ShellQuote(folder + "/filler") + " bs=4k 2>/dev/null");
-    const size_t before = Blocks(picker.geometry).size();
-    ASSERT_NO_FATAL_FAILURE(PressEscapeIn(picker));
-    const auto message = MessageOf(picker, before);
-    ASSERT_TRUE(message) << "closing said nothing";
-    const std::string text = ItemOf(*message, "la_text").text;
-    EXPECT_NE(text.find(ColorsPath()), std::string::npos) << text;
-    EXPECT_NE(text.find(std::strerror(ENOSPC)), std::string::npos) << text;
-    EXPECT_NE(text.find("lost"), std::string::npos) << text;
-    Click(ItemOf(*message, "bt_ok"));
-    ASSERT_NO_FATAL_FAILURE(ExpectEnds(picker));
-    EXPECT_EQ(tktest::ReadFileBytes(ColorsPath()), "#FFFFFF\r\n#000000\r\n");
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::create_directories(folder);
+        int code = -1;
+        const std::string output =
+            tktest::RunCommand("mount -t tmpfs -o size=256k tmpfs " + tktest::ShellQuote(folder) + " 2>&1", &code);
+        if (code != 0)
+            GTEST_SKIP() << "cannot mount a tmpfs (needs CAP_SYS_ADMIN): " << output;
+        FMounted = folder;
+        WriteStartSettings(kSaveColorsOnExit);
+        tktest::WriteFileBytes(ColorsPath(), "#FFFFFF\r\n#000000\r\n");
+        TPicker& picker = StartPicker();
+        ASSERT_NO_FATAL_FAILURE(PaintRoot(kFirstBackground, kThreePatches));
+        ASSERT_NO_FATAL_FAILURE(Pick(picker, kThreePatches[1]));
+        std::string spoil = c.spoil;
+        spoil.replace(spoil.find("FOLDER"), 6, tktest::ShellQuote(folder));
+        tktest::RunCommand(spoil);
+        const size_t before = Blocks(picker.geometry).size();
+        ASSERT_NO_FATAL_FAILURE(PressEscapeIn(picker));
+        const auto message = MessageOf(picker, before);
+        ASSERT_TRUE(message) << "closing said nothing";
+        const std::string text = ItemOf(*message, "la_text").text;
+        EXPECT_NE(text.find(ColorsPath()), std::string::npos) << text;
+        EXPECT_NE(text.find(std::strerror(c.error)), std::string::npos) << text;
+        EXPECT_NE(text.find("lost"), std::string::npos) << text;
+        Click(ItemOf(*message, "bt_ok"));
+        ASSERT_NO_FATAL_FAILURE(ExpectEnds(picker));
+        EXPECT_EQ(tktest::ReadFileBytes(ColorsPath()), "#FFFFFF\r\n#000000\r\n");
+        tktest::RunCommand("umount -l " + tktest::ShellQuote(folder));
+        FMounted.clear();
+        FPickers.clear();
+    }
 }
 
 // colors.txt a link to the user's notes: refused at start, said; at exit the
