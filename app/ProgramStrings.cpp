@@ -97,6 +97,14 @@ const TProgramStringRow kEnglishRows[] = {
     {82, "A detailed explanation of all other functions, along with further information about colors and the color systems used, can be found on <a=www.vendaromedia.example/tinkola>www.vendaromedia.example/tinkola</a>."},
     {83, "Picking colors anywhere on the screen needs the desktop's screenshot portal, which is missing or refused access. Colors can still be picked from X11 windows."},
     {84, "The color list <X> was not read because it is larger than 16 MiB or cannot be read. It is kept as it is and is not overwritten when the program closes. To keep the colors picked from now on, save the color list under another name."},
+    {85, "The color list <X> was not read because it holds lines that are not colors. It is kept as it is and is not overwritten when the program closes. To keep the colors picked from now on, save the color list under another name."},
+    {86, "The colors of this window could not be saved in <X>: <Y>."},
+    {87, "They are kept in <X>."},
+    {88, "They could not be kept anywhere else either and are lost."},
+    {89, "it is no regular file"},
+    {90, "it is larger than 16 MiB"},
+    {91, "it holds lines that are not colors"},
+    {92, "another program kept it locked"},
 };
 
 } // namespace

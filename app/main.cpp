@@ -103,9 +103,15 @@ int main(int argc, char** argv)
             frame.moveCenter(screen->availableGeometry().center());
             prog->move(frame.topLeft());
         }
+        const QPoint placed = prog->pos();
         if (windowSlot > 0)
-            prog->move(prog->pos() + QPoint(windowSlot, windowSlot) * kWindowSlotStep);
+            prog->move(placed + QPoint(windowSlot, windowSlot) * kWindowSlotStep);
         FitIntoScreen(*prog);
+        // The step aside is for this run only: the position a later window
+        // stores is the one it was given (a first window keeps where fitting
+        // into the screen put it).
+        if (windowSlot > 0)
+            prog->Program().WindowPlacementOffset = prog->pos() - placed;
         prog->show();
     }
     return app.exec();

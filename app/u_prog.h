@@ -93,8 +93,12 @@ public:
     void SPSettingsReset();
     // Notes the list as colors.txt now holds it.
     void KeepColorList();
-    // Tells the user, once the window runs, that colors.txt was refused and kept.
-    void TellColorListRefused(const std::string& APath);
+    // Tells the user, once the window runs, that colors.txt was refused and
+    // kept (AOtherLines: because it holds lines that are not colours).
+    void TellColorListRefused(const std::string& APath, bool AOtherLines);
+    // Tells the user, before the window goes, that the colours could not be
+    // saved in APath and why, and keeps them beside it when the folder lets it.
+    void ColorListNotSaved(const std::string& APath, const std::string& AReason, const std::vector<TColor>& AColors);
     void FormResize();
     // Sizes every value field for its longest value in its font and the
     // window's minimum for them and the captions; again whenever either changes.

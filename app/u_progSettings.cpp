@@ -11,16 +11,20 @@
 #include "EventGuard.h"
 #include "QorBasic.h"
 #include "QorConfig.h"
+#include "QorFileLock.h"
 #include "ZebProgObj.h"
 #include "u_prog.h"
 
 #include <QTimer>
 #include <QWidget>
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -35,6 +39,53 @@ std::string ColorListFileStamp(const std::string& APath)
     return std::to_string(info.st_dev) + ":" + std::to_string(info.st_ino) + ":" + std::to_string(info.st_size) +
         ":" + std::to_string(info.st_mtim.tv_sec) + "." + std::to_string(info.st_mtim.tv_nsec) + ":" +
         std::to_string(info.st_ctim.tv_sec) + "." + std::to_string(info.st_ctim.tv_nsec);
+}
+
+// How long closing waits for another picker that saves the colour list.
+constexpr int kColorListLockTimeoutMs = 20000;
+
+// True when every line of the text that is not blank is a colour: a file
+// with other lines (notes, a list edited by hand) is not the picker's to
+// replace.
+bool IsColorListText(const std::string& AText)
+{
+    size_t colors = 0;
+    ReadColorListText(AText, [&colors](TColor) { ++colors; });
+    size_t lines = 0;
+    bool filled = false;
+    for (const char c : AText) {
+        if (c == '\r' || c == '\n') {
+            lines += filled ? 1 : 0;
+            filled = false;
+        } else if (static_cast<unsigned char>(c) > ' ') {
+            filled = true;
+        }
+    }
+    lines += filled ? 1 : 0;
+    return colors >= lines;
+}
+
+// Why the colour list file at APath may not be replaced, in words for the
+// user; empty when it may (a colour list, or no file). ARead receives the
+// text of a file that was read.
+std::string ColorListFileProblem(const std::string& APath, std::string& ARead)
+{
+    ARead.clear();
+    switch (ReadColorListFile(APath, ARead)) {
+    case TColorListFileResult::Missing:
+        return {};
+    case TColorListFileResult::TooLarge:
+        return ProgText(90);
+    case TColorListFileResult::Unreadable: {
+        struct stat info {};
+        if (::stat(APath.c_str(), &info) == 0 && !S_ISREG(info.st_mode))
+            return ProgText(89);
+        return std::strerror(::access(APath.c_str(), R_OK) != 0 ? errno : EIO);
+    }
+    case TColorListFileResult::Loaded:
+        break;
+    }
+    return IsColorListText(ARead) ? std::string() : ProgText(91);
 }
 
 using K = TPickerSettingKind;
@@ -401,33 +452,79 @@ void Tprog::SPSettingsSave(TConfigSaver& ASettings)
     if (!SettingBool(FState.SettingIDs.ColorList))
         return;
     const std::string path = SP->GetSettingsFilePath("colors.txt");
-    // A file the start refused to read is the user's to replace, not ours.
-    if (!FState.RefusedColorsPath.empty() && path == FState.RefusedColorsPath)
-        return;
-    if (ColorList->Colors() == FState.KeptColors && path == FState.KeptColorsPath)
+    if (path.empty() || (ColorList->Colors() == FState.KeptColors && path == FState.KeptColorsPath))
         return;
     std::vector<TColor> colors = ColorList->Colors();
-    bool merged = false;
-    if (path == FState.KeptColorsPath && ColorListFileStamp(path) != FState.KeptColorsStamp) {
-        // Another picker (or the user) wrote the file since this one read or
-        // wrote it: this list's changes since then go into what it holds now.
-        std::string text;
-        const TColorListFileResult read = ReadColorListFile(path, text);
-        if (read == TColorListFileResult::TooLarge || read == TColorListFileResult::Unreadable)
-            return;
-        if (read == TColorListFileResult::Loaded) {
-            std::vector<TColor> theirs;
-            ReadColorListText(text, [&theirs](TColor AColor) { theirs.push_back(AColor); });
-            colors = MergeColorLists(FState.KeptColors, colors, theirs, ColorList->AllowDuplicates());
-            merged = true;
+    std::string problem;
+    std::string text;
+    if (!FState.RefusedColorsPath.empty() && path == FState.RefusedColorsPath) {
+        // A file the start refused to read is the user's to replace, not
+        // ours; what this window picked since goes beside it.
+        problem = ColorListFileProblem(path, text);
+        if (problem.empty())
+            problem = ProgText(91);
+    } else {
+        // Another picker closing at the same moment waits here until this one
+        // replaced the file, and then merges with what it wrote.
+        const TFileLock lock(path, kColorListLockTimeoutMs);
+        bool merged = false;
+        if (lock.TimedOut()) {
+            problem = ProgText(92);
+        } else if (path != FState.KeptColorsPath || ColorListFileStamp(path) != FState.KeptColorsStamp) {
+            // Another picker (or the user) wrote the file since this one read
+            // or wrote it: this list's changes since then go into what it
+            // holds now. What is there is replaced only when it is a colour list.
+            problem = ColorListFileProblem(path, text);
+            if (problem.empty() && !text.empty() && path == FState.KeptColorsPath) {
+                std::vector<TColor> theirs;
+                ReadColorListText(text, [&theirs](TColor AColor) { theirs.push_back(AColor); });
+                colors = MergeColorLists(FState.KeptColors, colors, theirs, ColorList->AllowDuplicates());
+                merged = true;
+            }
+        }
+        if (problem.empty()) {
+            errno = 0;
+            if (SaveColorListFile(colors, path)) {
+                // The window shows what the file now holds, so a later save
+                // starts from it.
+                if (merged)
+                    ColorList->LoadListFile(path, true);
+                KeepColorList();
+                return;
+            }
+            const int error = errno;
+            problem = ColorListFileProblem(path, text);
+            if (problem.empty())
+                problem = std::strerror(error != 0 ? error : EIO);
         }
     }
-    if (!SaveColorListFile(colors, path))
-        return;
-    // The window shows what the file now holds, so a later save starts from it.
-    if (merged)
-        ColorList->LoadListFile(path, true);
-    KeepColorList();
+    // Said with the lock given back: another picker closing meanwhile saves.
+    ColorListNotSaved(path, problem, colors);
+}
+
+void Tprog::ColorListNotSaved(const std::string& APath, const std::string& AReason, const std::vector<TColor>& AColors)
+{
+    // Kept beside the file under a name no other file has, where the user
+    // finds it; a folder that takes no file (read-only, full) keeps nothing.
+    std::string kept;
+    const std::filesystem::path folder = std::filesystem::path(APath).parent_path();
+    for (int n = 1; n < 100 && kept.empty(); ++n) {
+        const std::string candidate =
+            (folder / (n == 1 ? std::string("colors-unsaved.txt") : "colors-unsaved-" + std::to_string(n) + ".txt"))
+                .string();
+        struct stat info {};
+        if (::lstat(candidate.c_str(), &info) == 0)
+            continue;
+        if (!SaveColorListFile(AColors, candidate))
+            break;
+        kept = candidate;
+    }
+    std::string text = StringReplaceAll(StringReplaceAll(ProgText(86), "<X>", APath), "<Y>", AReason);
+    text += "\r\n" + (kept.empty() ? ProgText(88) : StringReplaceAll(ProgText(87), "<X>", kept));
+    std::fprintf(stderr, "Tinkola: the color list was not saved in %s (%s); %s\n", APath.c_str(), AReason.c_str(),
+                 kept.empty() ? "the colors are lost" : ("they are kept in " + kept).c_str());
+    // Said while the window still shows: this runs when it closes, too.
+    ShowOKDialog(SP->GetProgName(), text, "OK");
 }
 
 void Tprog::SPSettingsLoad(TConfigSaver& ASettings)
@@ -440,27 +537,33 @@ void Tprog::SPSettingsLoad(TConfigSaver& ASettings)
     // Only the file that saving writes: a copy in the other settings folder
     // would be appended on every start and written back, growing the list.
     const std::string path = SP->GetSettingsFilePath("colors.txt");
-    const TColorListFileResult result =
-        path.empty() ? TColorListFileResult::Missing : ColorList->LoadListFile(path, true);
+    // A file with other lines than colours (a link to the user's notes, a
+    // list edited by hand) would lose them when it is written back.
+    std::string text;
+    const bool otherLines = !path.empty() && ColorListFileProblem(path, text) == ProgText(91);
+    const TColorListFileResult result = path.empty() ? TColorListFileResult::Missing
+        : otherLines                                  ? TColorListFileResult::Unreadable
+                                                      : ColorList->LoadListFile(path, true);
     if (result == TColorListFileResult::TooLarge || result == TColorListFileResult::Unreadable) {
         FState.RefusedColorsPath = path;
-        TellColorListRefused(path);
+        TellColorListRefused(path, otherLines);
     } else if (path == FState.RefusedColorsPath) {
         FState.RefusedColorsPath.clear();
     }
     KeepColorList();
 }
 
-void Tprog::TellColorListRefused(const std::string& APath)
+void Tprog::TellColorListRefused(const std::string& APath, bool AOtherLines)
 {
-    std::fprintf(stderr, "Tinkola: %s was not read as the color list and is kept as it is\n", APath.c_str());
+    std::fprintf(stderr, "Tinkola: %s was not read as the color list%s and is kept as it is\n", APath.c_str(),
+                 AOtherLines ? " (it holds lines that are not colors)" : "");
     // After the start, from the running window: a message during the
     // settings load would come before the window.
-    QTimer::singleShot(0, this, [this, APath] {
+    QTimer::singleShot(0, this, [this, APath, AOtherLines] {
         Guarded("color list message", [&] {
             // One sentence a line: the message does not wrap, and a long path
             // would push its button off the screen.
-            const std::string text = StringReplaceAll(ProgText(84), "<X>", APath);
+            const std::string text = StringReplaceAll(ProgText(AOtherLines ? 85 : 84), "<X>", APath);
             ShowOKDialog(SP->GetProgName(), StringReplaceAll(text, ". ", ".\r\n"), "OK");
         });
     });

@@ -21,6 +21,7 @@
 #include <fstream>
 #include <iterator>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -31,6 +32,8 @@ namespace {
 
 // Fixed for every build, so all instances of a program agree on the names.
 constexpr const char* kNameSuffix = "K7Q2VDM4T9XZ3HN8R5B";
+// Connections taken per turn of the event loop.
+constexpr int kAcceptsPerTurn = 16;
 // sockaddr_un holds 108 bytes with the closing zero.
 constexpr size_t kMaxSocketPath = 107;
 
@@ -115,6 +118,8 @@ struct TInstanceManager::TPeer {
     std::string Buffer;
     // A handler of one of its frames runs (maybe in an event loop of its own).
     bool Busy = false;
+    // Steady-clock milliseconds by which it is closed.
+    int64_t Deadline = 0;
     // Frames handled so far, and the ids among them that a later start sends
     // once each.
     size_t Frames = 0;
@@ -122,8 +127,10 @@ struct TInstanceManager::TPeer {
 };
 
 TInstanceManager::TInstanceManager(const std::string& AProgID, QWidget* AWindow)
-    : FWindow(AWindow)
+    : FWindow(AWindow), FPeerTimer(new QTimer(this))
 {
+    FPeerTimer->setSingleShot(true);
+    connect(FPeerTimer, &QTimer::timeout, this, &TInstanceManager::ExpirePeers);
     const std::string id = FilterCharClasses(AProgID, true, true, true, true);
     FMutexName = "VDM" + id + "M" + kNameSuffix;
     FSharedBlockName = "VDM" + id + "F" + kNameSuffix;
@@ -207,18 +214,29 @@ bool TInstanceManager::CheckInstance()
         FDeadline = SteadyMs() + kHandOverTimeoutMs;
         uint32_t handle = 0;
         const std::string startupId = StartupId();
-        if (SendFrame(kInstanceRegisterId, IsStartupId(startupId) ? startupId : std::string(), handle))
+        // Every frame must arrive and be answered: a start whose hand-over
+        // failed is no hand-over, and it goes on as an instance of its own
+        // rather than quitting with its parameters lost.
+        bool handedOver = SendFrame(kInstanceRegisterId, IsStartupId(startupId) ? startupId : std::string(), handle);
+        if (handedOver)
             FHandleOfFirstInstance = handle;
-        if (EnableNewInstanceNotifyProc
+        if (handedOver && EnableNewInstanceNotifyProc
             && !(DisableNewInstanceNotifyProcForBatchVersion && (HasCmdLineParam("-cl") || HasCmdLineParam("-batch")))) {
             uint32_t reply = 0;
-            SendFrame(kInstanceNotifyId, std::string(), reply);
+            handedOver = SendFrame(kInstanceNotifyId, std::string(), reply);
         }
-        if (SetFirstInstanceToForeground && FHandleOfFirstInstance != 0)
+        if (handedOver && SetFirstInstanceToForeground && FHandleOfFirstInstance != 0)
             BringToForeground(FHandleOfFirstInstance);
-        if (SendParamsToFistInstanceAutomatically)
-            SendParams();
+        if (handedOver && SendParamsToFistInstanceAutomatically)
+            handedOver = SendParams();
         CloseConnection();
+        if (!handedOver) {
+            qWarning("Single instance: another instance runs (process %lld) but did not take this start over; "
+                     "starting as an instance of its own",
+                     static_cast<long long>(pid));
+            FHandOverFailed = true;
+            return false;
+        }
         return true;
     }
     FInstanceCount = 1;
@@ -337,9 +355,29 @@ int64_t TInstanceManager::BufferedBytes() const
     return total;
 }
 
+bool TInstanceManager::DropOldestSilentPeer()
+{
+    // FPeers is in the order of acceptance.
+    for (const std::unique_ptr<TPeer>& peer : FPeers) {
+        if (peer->Busy || peer->Frames > 0 || !peer->Buffer.empty())
+            continue;
+        // Bytes waiting unread make a peer no silent one: a later start sends
+        // its registration right after it connected.
+        int waiting = 0;
+        if (::ioctl(peer->Fd, FIONREAD, &waiting) == 0 && waiting > 0)
+            continue;
+        DropPeer(peer->Serial);
+        return true;
+    }
+    return false;
+}
+
 void TInstanceManager::AcceptConnections()
 {
-    while (FListenFd >= 0) {
+    // A few at a time: peers that connect and close without end would
+    // otherwise keep this loop, and the UI thread, from ever returning. The
+    // notifier calls again while connections wait.
+    for (int accepted = 0; FListenFd >= 0 && accepted < kAcceptsPerTurn; ++accepted) {
         const int fd = ::accept4(FListenFd, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
         if (fd < 0) {
             if (errno == EINTR || errno == ECONNABORTED)
@@ -353,13 +391,16 @@ void TInstanceManager::AcceptConnections()
             }
             return;
         }
-        if (FPeers.size() >= kInstanceMaxConnections) {
-            ++FDroppedPeers;
+        if (!PeerIsSameUser(fd)) {
+            qWarning("Single instance: refused a connection from another user");
             ::close(fd);
             continue;
         }
-        if (!PeerIsSameUser(fd)) {
-            qWarning("Single instance: refused a connection from another user");
+        // Full: the oldest connection that has sent nothing makes room, so
+        // idle peers never keep a later start out; only when every one is
+        // busy with frames is the new one closed.
+        if (FPeers.size() >= kInstanceMaxConnections && !DropOldestSilentPeer()) {
+            ++FDroppedPeers;
             ::close(fd);
             continue;
         }
@@ -368,9 +409,31 @@ void TInstanceManager::AcceptConnections()
         connect(peer->Notifier, &QSocketNotifier::activated, this, [this, serial] { ReadFrames(serial); });
         // A later start is done within the hand-over limit; a peer still
         // connected then only holds a descriptor and maybe a parked frame.
-        QTimer::singleShot(kHandOverTimeoutMs, peer->Notifier, [this, serial] { DropPeer(serial); });
+        peer->Deadline = SteadyMs() + kHandOverTimeoutMs;
         FPeers.push_back(std::move(peer));
+        if (!FPeerTimer->isActive())
+            ArmPeerTimer();
     }
+}
+
+void TInstanceManager::ArmPeerTimer()
+{
+    // One timer for all peers, set for the oldest: a timer each would cost
+    // the event loop more with every connection of a storm.
+    if (FPeers.empty()) {
+        FPeerTimer->stop();
+        return;
+    }
+    FPeerTimer->start(static_cast<int>(std::max<int64_t>(0, FPeers.front()->Deadline - SteadyMs())));
+}
+
+void TInstanceManager::ExpirePeers()
+{
+    const int64_t now = SteadyMs();
+    // Peers are kept in the order they came, so the expired ones lead.
+    while (!FPeers.empty() && FPeers.front()->Deadline <= now)
+        DropPeer(FPeers.front()->Serial);
+    ArmPeerTimer();
 }
 
 void TInstanceManager::ReadFrames(uint64_t ASerial)

@@ -20,10 +20,13 @@
 //   but 1135 (below) is answered with 1. The notification goes before the
 //   parameters.
 // - The second waits a few seconds at most for the first (kHandOverTimeoutMs):
-//   a hung first instance holds up no start for longer.
+//   a hung first instance holds up no start for longer. A hand-over that
+//   failed (a frame unsent or unanswered) is said and the second runs as an
+//   instance of its own; only an answered hand-over ends it.
 // - The first serves any process of the same user, so it bounds what a peer
 //   can hold: a connection lives no longer than the hand-over limit, at most
-//   kInstanceMaxConnections are open at once (later ones are closed at once),
+//   kInstanceMaxConnections are open at once (when full, the oldest that has
+//   sent nothing is closed for a new one; with none such, the new one is),
 //   and the bytes waiting in all of them stay below kInstanceMaxBuffered.
 //   A connection may send kInstanceMaxFramesPerConnection frames, ids 1135,
 //   1134 and 380329 once each; one that sends more is closed unanswered, so
@@ -97,8 +100,13 @@ public:
     const std::string& MutexName() const { return FMutexName; }
     const std::string& SharedBlockName() const { return FSharedBlockName; }
 
-    // True when another instance already runs; then hands over as configured.
+    // True when another instance already runs and took this start over as
+    // configured. False for the first instance, and also when another one
+    // runs but the hand-over failed (no connection, no answer in time, a
+    // frame refused): that is said on standard error, HandOverFailed() is
+    // set, and the start goes on as an instance of its own.
     bool CheckInstance();
+    bool HandOverFailed() const { return FHandOverFailed; }
     // True when the parameters were handed over or there are none.
     bool SendParams();
     // Restores AWindow from minimized or maximized, raises and activates it.
@@ -135,6 +143,9 @@ private:
     TPeer* FindPeer(uint64_t ASerial) const;
     void ClosePeer(uint64_t ASerial);
     void DropPeer(uint64_t ASerial);
+    bool DropOldestSilentPeer();
+    void ArmPeerTimer();
+    void ExpirePeers();
     int64_t BufferedBytes() const;
     void ReadFrames(uint64_t ASerial);
     uint32_t HandleFrame(uint32_t AId, const std::string& ABody);
@@ -154,6 +165,8 @@ private:
     std::string FStopReason;
     std::string FServerPath;
     QTimer* FWatchdog = nullptr;
+    // Closes each peer when its time is up.
+    QTimer* FPeerTimer = nullptr;
     bool FListenFailureLogged = false;
     // The open connections of the first instance, each known by a serial that
     // is never reused (a handler's event loop may close any of them), and
@@ -166,4 +179,5 @@ private:
     int FConnection = -1;
     // Steady-clock milliseconds by which a later start gives up; 0 until set.
     int64_t FDeadline = 0;
+    bool FHandOverFailed = false;
 };

@@ -413,9 +413,11 @@ void TSettingsObj::ResetToDefaults()
 
 bool TSettingsObj::SaveOnExit()
 {
-    if (!FAutoSaveOnExit || BatchMode)
+    // After Delete the settings stay deleted for the rest of the run: writing
+    // them back on closing would undo what the user just asked for.
+    if (!FAutoSaveOnExit || BatchMode || FSettingsDeleted)
         return true;
-    return SaveSettings(SaveMode(), FStartFileName, false);
+    return SaveSettings(SaveMode(), FStartFileName, false, true);
 }
 
 // ---- registered controls ----

@@ -27,6 +27,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -358,7 +359,11 @@ public:
     // Modes 0 and 1 never write over a file that loading refused (False, and
     // the message names it); mode 2, a path the user chose, may, and the file
     // then counts as ours again.
-    bool SaveSettings(int32_t AMode, const std::string& AFileName, bool AShowMessage);
+    // Modes 0 and 1 hold the file's lock (TFileLock) from reading it to
+    // replacing it. With AMergeWithFile, a value this object did not change
+    // since it last read or wrote the start file keeps what the file holds
+    // now: another instance's change saved meanwhile is not undone.
+    bool SaveSettings(int32_t AMode, const std::string& AFileName, bool AShowMessage, bool AMergeWithFile = false);
     // AFileName itself (absolute, or relative to the current folder), then in
     // the program folder and the per-user folder, then the same with
     // ".<ext>" added. True when a file was found and read. A settings file that
@@ -381,9 +386,13 @@ public:
     // Code page and every item back to their defaults, registered controls
     // reset, then OnResetSettings. The save switches and the language stay.
     void ResetToDefaults();
-    // Saves the start file when saving on exit is on, outside a batch run;
-    // False only when that save failed.
+    // Saves the start file when saving on exit is on, outside a batch run and
+    // unless the stored settings were deleted in this run; merged with the
+    // file (see SaveSettings). False only when that save failed.
     bool SaveOnExit();
+    // True after DeleteClick deleted the stored settings, until the start
+    // settings are saved again by the user.
+    bool SettingsDeleted() const { return FSettingsDeleted; }
 
     // ---- registered controls (through RegisteredControls) ----
     void SetLanguageOfRegisteredControls(int32_t ALanguage);
@@ -447,4 +456,11 @@ private:
     std::vector<std::pair<std::string, std::string>> FRefusedFiles;
     std::string FStartRefusals;
     std::string FLastRefusal; // of the last LoadSettings
+    // Every value of the start file as this object last read or wrote it, by
+    // section and key: what a merged save tells this object's changes by.
+    using TStoredValues = std::map<std::pair<std::string, std::string>, std::string>;
+    TStoredValues FStartValues;
+    void NoteStartValues(const TConfigSaver* ALoaded);
+    void MergeUnchangedFromFile(TConfigSaver& ADocument, const std::string& APath) const;
+    bool FSettingsDeleted = false;
 };

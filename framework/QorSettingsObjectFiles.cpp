@@ -4,6 +4,7 @@
 
 #include "LanguageStrings.h"
 #include "QorBasic.h"
+#include "QorFileLock.h"
 #include "QorTextFiles.h"
 
 #include <filesystem>
@@ -35,6 +36,9 @@ constexpr int32_t kTextNoStoredSettings = 698;
 
 // Follows the reason a file was not read, when a save kept off it.
 constexpr const char* kRefusedFileKept = "The file is kept as it is; the settings were not saved to it.";
+
+// How long a save waits for another instance saving the same settings file.
+constexpr int kSettingsLockTimeoutMs = 20000;
 
 constexpr const char* kSectionTextFiles = "textfiles";
 constexpr const char* kSectionSettings = "settings";
@@ -101,6 +105,63 @@ void TSettingsObj::SetRefusal(const std::string& APath, const std::string& AReas
 
 // ---- saving and loading ----
 
+namespace {
+
+// Every value of a document by section and key (the first of a key counts,
+// as reading takes it).
+template <typename F> void ForEachValue(const TConfigSaver& ADocument, F&& AVisit)
+{
+    for (const TDocINISection& section : ADocument.Sections())
+        for (size_t i = 0; i < section.Entries.size(); ++i) {
+            const std::string key(section.Entries.KeyAt(i));
+            AVisit(section.Name, key, ADocument.ReadString(section.Name, key, ""));
+        }
+}
+
+} // namespace
+
+void TSettingsObj::NoteStartValues(const TConfigSaver* ALoaded)
+{
+    FStartValues.clear();
+    if (ALoaded)
+        ForEachValue(*ALoaded, [this](const std::string& ASection, const std::string& AKey, const std::string& AValue) {
+            FStartValues.emplace(std::make_pair(ASection, AKey), AValue);
+        });
+    // Without a file (a first start) the values as they stand now: the
+    // declared defaults and what loading set.
+    const TStoredItems stored = StoredItems();
+    for (size_t page = 0; page < stored.ByPage.size(); ++page)
+        for (const int32_t id : stored.ByPage[page])
+            FStartValues.emplace(std::make_pair(FPages[page].Name, FItems[id].Key), FItems[id].Text);
+    if (TabSaveSettings) {
+        for (const int32_t id : stored.SavePage)
+            FStartValues.emplace(std::make_pair(std::string(kSectionSettings), FItems[id].Key), FItems[id].Text);
+        FStartValues.emplace(std::make_pair(std::string(kSectionSettings), "autosave"), BoolToStr01(FAutoSaveOnExit));
+        FStartValues.emplace(std::make_pair(std::string(kSectionSettings), "location"), BoolToStr01(FSaveToAppDir));
+        FStartValues.emplace(std::make_pair(std::string(kSectionSettings), "windowsize"), BoolToStr01(FSaveWindowSize));
+    }
+}
+
+void TSettingsObj::MergeUnchangedFromFile(TConfigSaver& ADocument, const std::string& APath) const
+{
+    TConfigSaver file;
+    if (APath.empty() || !file.LoadFromFile(APath))
+        return;
+    std::vector<std::pair<std::string, std::string>> keep;
+    ForEachValue(ADocument, [&](const std::string& ASection, const std::string& AKey, const std::string& AValue) {
+        const auto known = FStartValues.find(std::make_pair(ASection, AKey));
+        if (known == FStartValues.end() || known->second != AValue)
+            return;
+        std::string stored;
+        if (file.TryReadString(ASection, AKey, stored) && stored != AValue)
+            keep.emplace_back(ASection + '\0' + AKey, stored);
+    });
+    for (const auto& [where, value] : keep) {
+        const size_t split = where.find('\0');
+        ADocument.WriteString(where.substr(0, split), where.substr(split + 1), value);
+    }
+}
+
 TSettingsObj::TStoredItems TSettingsObj::StoredItems() const
 {
     // One walk sorts the items into their pages: the file keeps its sections
@@ -120,7 +181,7 @@ TSettingsObj::TStoredItems TSettingsObj::StoredItems() const
     return result;
 }
 
-bool TSettingsObj::SaveSettings(int32_t AMode, const std::string& AFileName, bool AShowMessage)
+bool TSettingsObj::SaveSettings(int32_t AMode, const std::string& AFileName, bool AShowMessage, bool AMergeWithFile)
 {
     bool saved = false;
     const std::string* refusal = nullptr;
@@ -158,6 +219,15 @@ bool TSettingsObj::SaveSettings(int32_t AMode, const std::string& AFileName, boo
         // account (at exit too): a file it could not read may hold what the
         // user keeps, so only a path the user picks (mode 2) replaces it.
         refusal = AMode == 2 ? nullptr : RefusalOf(target);
+        // Another instance saving the same file waits until this one replaced
+        // it, and reads what it wrote.
+        std::unique_ptr<TFileLock> lock;
+        if (AMode != 2 && !target.empty() && !refusal)
+            lock = std::make_unique<TFileLock>(target, kSettingsLockTimeoutMs);
+        const bool startFile = AMode != 2 && AFileName == FStartFileName;
+        const TConfigSaver ours = startFile ? document : TConfigSaver();
+        if (AMergeWithFile && startFile && !refusal)
+            MergeUnchangedFromFile(document, target);
         if (refusal)
             saved = false;
         else if (AMode == 0)
@@ -168,6 +238,10 @@ bool TSettingsObj::SaveSettings(int32_t AMode, const std::string& AFileName, boo
             saved = !AFileName.empty() && document.SaveToFile(AFileName);
         if (saved && AMode == 2)
             SetRefusal(AFileName, "");
+        // What this object wrote is what it tells its own later changes by,
+        // also where the file kept another instance's values.
+        if (saved && startFile)
+            NoteStartValues(&ours);
     }
     if (AShowMessage) {
         if (refusal)
@@ -213,6 +287,7 @@ bool TSettingsObj::LoadSettings(const std::string& AFileName, bool AShowMessage)
         }
     }
     FLastRefusal = refusal;
+    const bool startFile = AFileName == FStartFileName;
     if (loaded) {
         if (RegisteredControls)
             RegisteredControls->LoadRegisteredControls(document);
@@ -251,6 +326,8 @@ bool TSettingsObj::LoadSettings(const std::string& AFileName, bool AShowMessage)
         if (WindowObserver)
             WindowObserver->RefreshWindowControls();
     }
+    if (startFile)
+        NoteStartValues(loaded ? &document : nullptr);
     if (AShowMessage) {
         if (loaded)
             Message(kTextInformation, kTextLoaded, TSettingsMessageKind::Information);
@@ -319,7 +396,12 @@ TStrArray TSettingsObj::GetProfileNames(bool AIncludeProgramFolder, bool AInclud
 
 // ---- actions of the save page ----
 
-void TSettingsObj::SaveStartClick() { SaveSettings(SaveMode(), FStartFileName, true); }
+void TSettingsObj::SaveStartClick()
+{
+    // Saved on purpose after a Delete: from now on kept as before.
+    if (SaveSettings(SaveMode(), FStartFileName, true))
+        FSettingsDeleted = false;
+}
 
 void TSettingsObj::LoadStartClick() { LoadSettings(FStartFileName, true); }
 
@@ -390,6 +472,7 @@ void TSettingsObj::DeleteClick()
     if (!Messenger || !Messenger->AskYesNo(kTextDeleteSettings, kTextDeleteSettingsExplained))
         return;
     if (DeleteSettingsFolder(ProgName)) {
+        FSettingsDeleted = true;
         Message(kTextInformation, kTextDeleted, TSettingsMessageKind::Information);
         if (OnProfilesChange)
             OnProfilesChange();

@@ -852,7 +852,9 @@ void TSettingsWindow::ShowMessageText(int32_t ACaptionID, const std::string& ATe
 
 bool TSettingsWindow::AskYesNo(int32_t ACaptionID, int32_t ATextID)
 {
-    return ::AskYesNo(Text(ACaptionID), Text(ATextID), Text(kTextYes), Text(kTextNo), TButtonIcons::Shown);
+    // The one question asked here deletes every stored setting: Enter keeps them.
+    return ::AskYesNo(Text(ACaptionID), Text(ATextID), Text(kTextYes), Text(kTextNo), TButtonIcons::Shown,
+                      TDefaultAnswer::No);
 }
 
 std::string TSettingsWindow::ShowInputEditDialog(int32_t ACaptionID, int32_t APromptID, int32_t AOkID,

@@ -311,8 +311,9 @@ void TZebProgObj::SaveWindowSize(TConfigSaver& ASettings)
     // pos() and size() belong together: the frame's corner and the client size
     // are what move() and resize() take back.
     ASettings.WriteBool(kWindowSizeSection, "maximized", form->isMaximized());
-    ASettings.WriteInteger(kWindowSizeSection, "top", form->pos().y());
-    ASettings.WriteInteger(kWindowSizeSection, "left", form->pos().x());
+    const QPoint position = form->pos() - WindowPlacementOffset;
+    ASettings.WriteInteger(kWindowSizeSection, "top", position.y());
+    ASettings.WriteInteger(kWindowSizeSection, "left", position.x());
     ASettings.WriteInteger(kWindowSizeSection, "width", form->size().width());
     ASettings.WriteInteger(kWindowSizeSection, "height", form->size().height());
     FSettings->SaveSplitterPositions(ASettings);

@@ -38,6 +38,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QObject>
+#include <QPoint>
 #include <QPointer>
 #include <QSize>
 #include <QSystemTrayIcon>
@@ -338,6 +339,10 @@ public:
     bool TrayIconCreated = false;
     // Set by the tray's exit item: the next close query lets the window close.
     bool CloseRequested = false;
+    // How far the program moved the window from where it was placed, only so
+    // that it shows beside another instance's: the stored position leaves it
+    // out, so it does not add up start after start.
+    QPoint WindowPlacementOffset;
 
     // ---- outside services (replaceable) ----
     // The command-line parameters without the program path; by default the

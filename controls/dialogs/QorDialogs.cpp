@@ -480,7 +480,7 @@ std::string StandardButtonText(QDialogButtonBox::StandardButton AButton)
 
 int ShowQuestionDialog(const std::string& ACaption, const std::string& AText, const std::string& AYesCaption,
                        const std::string& ANoCaption, const std::string& AThirdCaption,
-                       const std::string& ACheckBoxCaption, TButtonIcons AIcons)
+                       const std::string& ACheckBoxCaption, TButtonIcons AIcons, TDefaultAnswer ADefault)
 {
     // A caller whose text table is empty still gets buttons that say what they do.
     const std::string yesCaption = AYesCaption.empty() ? StandardButtonText(QDialogButtonBox::Yes) : AYesCaption;
@@ -517,8 +517,9 @@ int ShowQuestionDialog(const std::string& ACaption, const std::string& AText, co
     const int buttonTop = y + kGap;
     const int buttonWidth = std::max(TextWidth(metrics, noCaption), TextWidth(metrics, yesCaption)) + kButtonPadding;
     QPushButton* yes = dialog.AddButton("bt_yes", yesCaption, kModalYes, icons ? "icon_ok_small" : nullptr);
-    yes->setDefault(true);
     QPushButton* no = dialog.AddButton("bt_no", noCaption, kModalNo, icons ? "icon_cancel_small" : nullptr);
+    QPushButton* preset = ADefault == TDefaultAnswer::No ? no : yes;
+    preset->setDefault(true);
     dialog.EscapeButton = no;
     const int buttonCount = hasThird ? 3 : 2;
     dialog.Place(yes, clientWidth - kMargin - buttonCount * buttonWidth - (buttonCount - 1) * kButtonSpacing, buttonTop,
@@ -534,7 +535,7 @@ int ShowQuestionDialog(const std::string& ACaption, const std::string& AText, co
 
     dialog.SetClientSize(clientWidth, buttonTop + kButtonHeight + kMargin, false);
     CenterOnMainForm(dialog);
-    yes->setFocus();
+    preset->setFocus();
 
     int result = RunModalDialog(dialog);
     if (result != kModalYes && result != kModalNo && result != kModalAbort)
@@ -549,7 +550,8 @@ int ShowQuestionDialog(const std::string& ACaption, const std::string& AText, co
 }
 
 bool AskYesNo(const std::string& ACaption, const std::string& AText, const std::string& AYesCaption,
-              const std::string& ANoCaption, TButtonIcons AIcons)
+              const std::string& ANoCaption, TButtonIcons AIcons, TDefaultAnswer ADefault)
 {
-    return ShowQuestionDialog(ACaption, AText, AYesCaption, ANoCaption, kAbsentText, kAbsentText, AIcons) == kModalYes;
+    return ShowQuestionDialog(ACaption, AText, AYesCaption, ANoCaption, kAbsentText, kAbsentText, AIcons, ADefault) ==
+        kModalYes;
 }

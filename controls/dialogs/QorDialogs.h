@@ -38,6 +38,8 @@ inline constexpr int32_t kInputKindRadio = 5;
 // Whether question buttons show the small OK and cancel pictures. A type of
 // its own, so a call that swaps it with a caption does not compile.
 enum class TButtonIcons { None, Shown };
+// The button of a question that Enter presses and that has the focus.
+enum class TDefaultAnswer { Yes, No };
 
 // The text and one OK button, centred on the screen.
 void ShowOKDialog(const std::string& ACaption, const std::string& AText, const std::string& AOKCaption);
@@ -76,8 +78,10 @@ void ShowInputMemoDialog(const std::string& ACaption, const std::string& APrompt
 // and No into 9. A window closed without a button gives 2.
 int ShowQuestionDialog(const std::string& ACaption, const std::string& AText, const std::string& AYesCaption,
                        const std::string& ANoCaption, const std::string& AThirdCaption,
-                       const std::string& ACheckBoxCaption, TButtonIcons AIcons);
+                       const std::string& ACheckBoxCaption, TButtonIcons AIcons,
+                       TDefaultAnswer ADefault = TDefaultAnswer::Yes);
 
-// True exactly when the answer is Yes.
+// True exactly when the answer is Yes. A question whose Yes cannot be undone
+// makes No the default.
 bool AskYesNo(const std::string& ACaption, const std::string& AText, const std::string& AYesCaption,
-              const std::string& ANoCaption, TButtonIcons AIcons);
+              const std::string& ANoCaption, TButtonIcons AIcons, TDefaultAnswer ADefault = TDefaultAnswer::Yes);

@@ -18,15 +18,19 @@
 #include <cerrno>
 #include <chrono>
 #include <csignal>
+#include <deque>
+#include <cstring>
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <optional>
 #include <sstream>
 #include <string>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -648,7 +652,8 @@ TEST_F(EndToEndProgram, ScaledLivePickReadsThePixelUnderThePointer)
 }
 
 // A colors.txt over the size limit is refused at start with a message in the
-// window, and a pick and Escape (which saves on closing) leave it as it was.
+// window, and a pick and Escape (which saves on closing) leave it as it was;
+// the picked colour is kept beside it, and closing says where.
 TEST_F(EndToEndProgram, RefusedColorListIsKeptAfterAPickAndEscape)
 {
     WriteStartSettings("[general]\r\nadd_release=1\r\ntinkmode=0\r\n[settings]\r\ncolorlist=1\r\nautosave=1\r\n");
@@ -671,9 +676,22 @@ TEST_F(EndToEndProgram, RefusedColorListIsKeptAfterAPickAndEscape)
     MoveTo(250, 500);
     Xdotool("mouseup 1");
     EXPECT_TRUE(WaitFor([&] { return ShownHex() == "#123456"; })) << ShownHex();
-    ASSERT_NO_FATAL_FAILURE(EndProgram());
+    // Closing says where the picked colour went instead.
+    FocusMainWindow();
+    const size_t before = BlockCount();
+    Key("Escape");
+    const auto kept = WaitForBlockWith("bt_ok", before);
+    ASSERT_TRUE(kept) << "closing said nothing about the picked colour";
+    const std::string beside = (UserFolder() / "colors-unsaved.txt").string();
+    EXPECT_NE(ItemOf(*kept, "la_text").text.find(beside), std::string::npos) << ItemOf(*kept, "la_text").text;
+    Click(ItemOf(*kept, "bt_ok"));
+    int status = -1;
+    ASSERT_TRUE(WaitForExit(FProgram, 15s, &status)) << "the program did not end";
+    FProgram = -1;
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
     EXPECT_EQ(fs::file_size(colors), size);
     EXPECT_TRUE(tktest::ReadFileBytes(colors).starts_with("#ABCDEF\r\n"));
+    EXPECT_NE(tktest::ReadFileBytes(beside).find("#123456"), std::string::npos);
 }
 
 // Three runs sharing one settings folder: a live pick with copies and saves,
@@ -1158,6 +1176,355 @@ TEST_F(EndToEndPortal, WithoutWaylandTheX11ScreenIsRead)
     EXPECT_TRUE(WaitFor([&] { return OverlayWindow().empty(); }));
     EXPECT_EQ(ShownHex(), "#C83214");
     EXPECT_TRUE(PortalCalls().empty()) << PortalCalls().front();
+}
+
+// Several pickers at once, each run by its own process with its own geometry
+// file, all sharing one settings folder; each closes with Escape as a user
+// closes it, or all at once as a logout does.
+class EndToEndPickers : public EndToEndProgram {
+protected:
+    struct TPicker {
+        pid_t pid = -1;
+        std::string geometry;
+        std::map<std::string, TItem> window;
+    };
+
+    void TearDown() override
+    {
+        EndToEndProgram::TearDown();
+        for (TPicker& picker : FPickers)
+            StopChild(picker.pid);
+        if (!FMounted.empty())
+            tktest::RunCommand("umount -l " + tktest::ShellQuote(FMounted));
+    }
+
+    std::string ColorsPath() const { return (UserFolder() / "colors.txt").string(); }
+    std::string StartPath() const { return (UserFolder() / "start.xjs").string(); }
+
+    // Starts one more picker; all the pickers before it still show. Its
+    // saves of colors.txt take ASlowRenameMs longer when given.
+    TPicker& StartPicker(int ASlowRenameMs = 0, int AExtraWindows = 0)
+    {
+        std::vector<std::string> env;
+        if (ASlowRenameMs > 0)
+            env = {std::string("LD_PRELOAD=") + TK_SLOW_RENAME_PATH, "TINKOLA_SLOW_RENAME_NAME=colors.txt",
+                   "TINKOLA_SLOW_RENAME_MS=" + std::to_string(ASlowRenameMs)};
+        StartProgram(env, static_cast<int>(FPickers.size()) + 1 + AExtraWindows);
+        FPickers.push_back({FProgram, FGeometry, LatestBlock(FGeometry, "prog")});
+        FProgram = -1;
+        return FPickers.back();
+    }
+
+    // Presses the eyedropper of the topmost picker, releases over APatch and
+    // waits until its colour is copied.
+    void Pick(const TPicker& APicker, const TPatch& APatch)
+    {
+        const TItem button = APicker.window.at("bt_tinkola");
+        Xdotool("mousemove " + std::to_string(button.cx()) + " " + std::to_string(button.cy()) + " mousedown 1");
+        MoveTo(APatch.x + 60, APatch.y + 30);
+        MoveTo(APatch.x + 60, APatch.y + 60);
+        Xdotool("mouseup 1");
+        Click(APicker.window.at("copy_hex"));
+        EXPECT_TRUE(ClipboardBecomes(HexOf(APatch.rgb))) << "HEX copied '" << Clipboard() << "'";
+    }
+
+    // The main window of a picker, found by its process: the windows lie over
+    // one another, so the pointer cannot pick one out.
+    std::string MainWindowOf(const TPicker& APicker) const
+    {
+        const std::string ids = FServer.Run("xdotool search --all --onlyvisible --pid " + std::to_string(APicker.pid) +
+                                            " --name '^Tinkola - Vendaro Media$'");
+        return ids.substr(0, ids.find('\n'));
+    }
+
+    // Gives the picker's main window the focus and presses Escape; does not
+    // wait for the picker to end.
+    void PressEscapeIn(const TPicker& APicker)
+    {
+        const std::string id = MainWindowOf(APicker);
+        ASSERT_FALSE(id.empty()) << "no main window of process " << APicker.pid;
+        Xdotool("windowfocus --sync " + id);
+        Key("Escape");
+    }
+
+    void ExpectEnds(TPicker& APicker)
+    {
+        int status = -1;
+        ASSERT_TRUE(WaitForExit(APicker.pid, 40s, &status)) << "process " << APicker.pid << " did not end";
+        APicker.pid = -1;
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+    }
+
+    void Close(TPicker& APicker)
+    {
+        ASSERT_NO_FATAL_FAILURE(PressEscapeIn(APicker));
+        ASSERT_NO_FATAL_FAILURE(ExpectEnds(APicker));
+    }
+
+    // The message a picker shows (a block of its geometry file with an OK
+    // button written after AAfter blocks): its text, or nothing.
+    std::optional<std::map<std::string, TItem>> MessageOf(const TPicker& APicker, size_t AAfter = 0)
+    {
+        std::optional<std::map<std::string, TItem>> found;
+        WaitFor([&] {
+            const std::vector<TBlock> blocks = Blocks(APicker.geometry);
+            for (size_t i = AAfter; i < blocks.size(); ++i)
+                if (blocks[i].items.count("bt_ok") && blocks[i].items.count("la_text"))
+                    found = blocks[i].items;
+            return found.has_value();
+        }, 15s);
+        return found;
+    }
+
+    // A deque: a picker started later leaves the earlier ones where they are.
+    std::deque<TPicker> FPickers;
+    std::string FMounted;
+};
+
+constexpr const char* kSaveColorsOnExit =
+    "[general]\r\nadd_release=1\r\ntinkmode=0\r\n[settings]\r\ncolorlist=1\r\nautosave=1\r\n";
+const std::vector<TPatch> kThreePatches = {
+    {20, 40, 120, 120, 0x2E8B57}, {20, 200, 120, 120, 0x123456}, {20, 360, 120, 120, 0xC83214}};
+
+// Three pickers closed within a second while each one's replacing of
+// colors.txt takes three seconds (a slow disk): the file keeps every colour.
+TEST_F(EndToEndPickers, ThreePickersClosedAtOnceKeepEveryColour)
+{
+    WriteStartSettings(kSaveColorsOnExit);
+    for (size_t i = 0; i < kThreePatches.size(); ++i) {
+        TPicker& picker = StartPicker(3000);
+        if (i == 0)
+            ASSERT_NO_FATAL_FAILURE(PaintRoot(kFirstBackground, kThreePatches));
+        ASSERT_NO_FATAL_FAILURE(Pick(picker, kThreePatches[i]));
+    }
+    for (TPicker& picker : FPickers) {
+        ASSERT_NO_FATAL_FAILURE(PressEscapeIn(picker));
+        std::this_thread::sleep_for(150ms);
+    }
+    for (TPicker& picker : FPickers)
+        ASSERT_NO_FATAL_FAILURE(ExpectEnds(picker));
+    const std::string colors = tktest::ReadFileBytes(ColorsPath());
+    EXPECT_TRUE(colors.starts_with("#FFFFFF\r\n#000000\r\n")) << colors;
+    for (const TPatch& patch : kThreePatches)
+        EXPECT_NE(colors.find(HexOf(patch.rgb) + "\r\n"), std::string::npos) << HexOf(patch.rgb) << " lost: " << colors;
+    EXPECT_EQ(colors.size(), 5 * 9u) << colors;
+}
+
+// A setting changed in one picker is not undone when another one that
+// changed nothing closes after it.
+TEST_F(EndToEndPickers, SettingChangedInOneSurvivesTheOthersClose)
+{
+    WriteStartSettings(kSaveColorsOnExit);
+    StartPicker();
+    StartPicker();
+    TPicker& first = FPickers[0];
+    TPicker& second = FPickers[1];
+    // In the second (the top one): the clipboard page, "Copy to Clipboard
+    // with Units" unticked, the settings window closed with Escape.
+    const auto page = ChooseMenuItem("m_settings_item", "m_settings_tab1", "tab1");
+    ASSERT_TRUE(page) << "the clipboard page did not show";
+    std::optional<TItem> box;
+    for (const auto& [name, item] : *page)
+        if (item.text == "Copy to Clipboard with Units" && name.starts_with("cb"))
+            box = item;
+    ASSERT_TRUE(box) << "no check box \"Copy to Clipboard with Units\"";
+    Click(*box);
+    Key("Escape");
+    ASSERT_TRUE(WaitFor([&] { return WindowManagerTitles().size() == 2; })) << "the settings window stayed open";
+    ASSERT_NO_FATAL_FAILURE(Close(second));
+    ASSERT_NE(tktest::ReadFileBytes(StartPath()).find("copyunits=0\r\n"), std::string::npos)
+        << tktest::ReadFileBytes(StartPath());
+    ASSERT_NO_FATAL_FAILURE(Close(first));
+    const std::string settings = tktest::ReadFileBytes(StartPath());
+    EXPECT_NE(settings.find("copyunits=0\r\n"), std::string::npos) << settings;
+    EXPECT_EQ(settings.find("copyunits=1"), std::string::npos) << settings;
+}
+
+// Three days of two pickers, the second closing last: the stored place is
+// where the first opens, each day.
+TEST_F(EndToEndPickers, TwoWindowsADayLeaveTheStoredPlaceWhereItWas)
+{
+    WriteStartSettings(std::string(kSaveColorsOnExit) + "[windowsize]\r\ntop=60\r\nleft=100\r\n");
+    for (int day = 1; day <= 3; ++day) {
+        const TPicker& first = StartPicker();
+        EXPECT_EQ(ItemOf(first.window, "prog").x, 100) << "day " << day;
+        EXPECT_EQ(ItemOf(first.window, "prog").y, 60) << "day " << day;
+        StartPicker();
+        EXPECT_EQ(ItemOf(FPickers.back().window, "prog").x, 132) << "day " << day;
+        ASSERT_NO_FATAL_FAILURE(Close(FPickers[FPickers.size() - 2]));
+        ASSERT_NO_FATAL_FAILURE(Close(FPickers.back()));
+        const std::string settings = tktest::ReadFileBytes(StartPath());
+        EXPECT_NE(settings.find("top=60\r\n"), std::string::npos) << "day " << day << ": " << settings;
+        EXPECT_NE(settings.find("left=100\r\n"), std::string::npos) << "day " << day << ": " << settings;
+        FPickers.clear();
+    }
+}
+
+// A colors.txt that cannot take the colours at exit: the picker says so
+// before its window goes, naming the file and why, and keeps the colours
+// beside it where the folder lets it.
+TEST_F(EndToEndPickers, FailedSaveAtExitIsSaidAndTheColoursKeptBeside)
+{
+    struct TCase {
+        const char* name;
+        std::function<void(const std::string&)> spoil; // done to colors.txt while the picker runs
+        const char* reason;
+        bool keptBeside;
+    };
+    const std::vector<TCase> cases = {
+        {"fifo",
+         [](const std::string& APath) {
+             fs::remove(APath);
+             ASSERT_EQ(mkfifo(APath.c_str(), 0600), 0);
+         },
+         "it is no regular file", true},
+        {"oversized",
+         [](const std::string& APath) {
+             std::string list;
+             for (int i = 0; list.size() < 17u * 1024 * 1024; ++i) {
+                 char line[16];
+                 std::snprintf(line, sizeof line, "#%06X\r\n", i & 0xFFFFFF);
+                 list += line;
+             }
+             tktest::WriteFileBytes(APath, list);
+         },
+         "it is larger than 16 MiB", true},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(UserFolder());
+        WriteStartSettings(kSaveColorsOnExit);
+        TPicker& picker = StartPicker();
+        ASSERT_NO_FATAL_FAILURE(PaintRoot(kFirstBackground, kThreePatches));
+        ASSERT_NO_FATAL_FAILURE(Pick(picker, kThreePatches[1]));
+        ASSERT_NO_FATAL_FAILURE(c.spoil(ColorsPath()));
+        const size_t before = Blocks(picker.geometry).size();
+        ASSERT_NO_FATAL_FAILURE(PressEscapeIn(picker));
+        const auto message = MessageOf(picker, before);
+        ASSERT_TRUE(message) << "closing said nothing";
+        const std::string text = ItemOf(*message, "la_text").text;
+        EXPECT_NE(text.find(ColorsPath()), std::string::npos) << text;
+        EXPECT_NE(text.find(c.reason), std::string::npos) << text;
+        const std::string kept = (UserFolder() / "colors-unsaved.txt").string();
+        EXPECT_NE(text.find(kept), std::string::npos) << text;
+        Click(ItemOf(*message, "bt_ok"));
+        ASSERT_NO_FATAL_FAILURE(ExpectEnds(picker));
+        EXPECT_EQ(tktest::ReadFileBytes(kept), "#FFFFFF\r\n#000000\r\n#123456\r\n");
+        FPickers.clear();
+    }
+}
+
+// A full disk, and a folder that takes no change (read-only, as an immutable
+// one): nothing can be kept beside either, and the message says the colours
+// are lost. Needs a tmpfs mounted over the settings folder.
+TEST_F(EndToEndPickers, FullOrReadOnlyFolderAtExitIsSaid)
+{
+    struct TCase {
+        const char* name;
+        const char* spoil; // a shell command run on the folder while the picker runs
+        int error;
+    };
+    const TCase cases[] = {
+        {"full disk", "dd if=/dev/zero of=FOLDER/filler bs=4k 2>/dev/null", ENOSPC},
+        {"read-only folder", "mount -o remount,ro FOLDER", EROFS},
+    };
+    const std::string folder = UserFolder().string();
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::create_directories(folder);
+        int code = -1;
+        const std::string output =
+            tktest::RunCommand("mount -t tmpfs -o size=256k tmpfs " + tktest::ShellQuote(folder) + " 2>&1", &code);
+        if (code != 0)
+            GTEST_SKIP() << "cannot mount a tmpfs (needs CAP_SYS_ADMIN): " << output;
+        FMounted = folder;
+        WriteStartSettings(kSaveColorsOnExit);
+        tktest::WriteFileBytes(ColorsPath(), "#FFFFFF\r\n#000000\r\n");
+        TPicker& picker = StartPicker();
+        ASSERT_NO_FATAL_FAILURE(PaintRoot(kFirstBackground, kThreePatches));
+        ASSERT_NO_FATAL_FAILURE(Pick(picker, kThreePatches[1]));
+        std::string spoil = c.spoil;
+        spoil.replace(spoil.find("FOLDER"), 6, tktest::ShellQuote(folder));
+        tktest::RunCommand(spoil);
+        const size_t before = Blocks(picker.geometry).size();
+        ASSERT_NO_FATAL_FAILURE(PressEscapeIn(picker));
+        const auto message = MessageOf(picker, before);
+        ASSERT_TRUE(message) << "closing said nothing";
+        const std::string text = ItemOf(*message, "la_text").text;
+        EXPECT_NE(text.find(ColorsPath()), std::string::npos) << text;
+        EXPECT_NE(text.find(std::strerror(c.error)), std::string::npos) << text;
+        EXPECT_NE(text.find("lost"), std::string::npos) << text;
+        Click(ItemOf(*message, "bt_ok"));
+        ASSERT_NO_FATAL_FAILURE(ExpectEnds(picker));
+        EXPECT_EQ(tktest::ReadFileBytes(ColorsPath()), "#FFFFFF\r\n#000000\r\n");
+        tktest::RunCommand("umount -l " + tktest::ShellQuote(folder));
+        FMounted.clear();
+        FPickers.clear();
+    }
+}
+
+// colors.txt a link to the user's notes: refused at start, said; at exit the
+// notes stay as they were and the colours go beside.
+TEST_F(EndToEndPickers, ColorListLinkedToNotesIsNeverOverwritten)
+{
+    WriteStartSettings(kSaveColorsOnExit);
+    const std::string notes = (Home() / "notes.txt").string();
+    const std::string noteText = "my notes\nsecond line\n#BBBBBB\n";
+    tktest::WriteFileBytes(notes, noteText);
+    fs::create_symlink(notes, ColorsPath());
+    TPicker& picker = StartPicker(0, 1);
+    const auto refused = MessageOf(picker);
+    ASSERT_TRUE(refused) << "the start said nothing";
+    EXPECT_NE(ItemOf(*refused, "la_text").text.find("lines that are not colors"), std::string::npos)
+        << ItemOf(*refused, "la_text").text;
+    Click(ItemOf(*refused, "bt_ok"));
+    ASSERT_TRUE(WaitFor([&] { return WindowManagerTitles().size() == 1; })) << "the message stayed open";
+    ASSERT_NO_FATAL_FAILURE(PaintRoot(kFirstBackground, kThreePatches));
+    ASSERT_NO_FATAL_FAILURE(Pick(picker, kThreePatches[1]));
+    const size_t before = Blocks(picker.geometry).size();
+    ASSERT_NO_FATAL_FAILURE(PressEscapeIn(picker));
+    const auto message = MessageOf(picker, before);
+    ASSERT_TRUE(message) << "closing said nothing";
+    EXPECT_NE(ItemOf(*message, "la_text").text.find("lines that are not colors"), std::string::npos);
+    Click(ItemOf(*message, "bt_ok"));
+    ASSERT_NO_FATAL_FAILURE(ExpectEnds(picker));
+    EXPECT_EQ(tktest::ReadFileBytes(notes), noteText);
+    EXPECT_TRUE(fs::is_symlink(ColorsPath()));
+    EXPECT_NE(tktest::ReadFileBytes((UserFolder() / "colors-unsaved.txt").string()).find("#123456"), std::string::npos);
+}
+
+// Delete Settings with saving on closing: Enter answers No; Yes deletes, and
+// closing writes nothing back.
+TEST_F(EndToEndPickers, DeletedSettingsStayDeletedAfterClosing)
+{
+    WriteStartSettings(kSaveColorsOnExit);
+    TPicker& picker = StartPicker();
+    ASSERT_NO_FATAL_FAILURE(PaintRoot(kFirstBackground, kThreePatches));
+    ASSERT_NO_FATAL_FAILURE(Pick(picker, kThreePatches[1]));
+    const auto page = ChooseMenuItem("m_settings_item", "m_settings_save", "bt_save_delete");
+    ASSERT_TRUE(page) << "the save page did not show";
+    size_t before = BlockCount();
+    Click(ItemOf(*page, "bt_save_delete"));
+    auto question = WaitForBlockWith("bt_no", before);
+    ASSERT_TRUE(question) << "Delete asked nothing";
+    Key("Return");
+    ASSERT_TRUE(WaitFor([&] { return WindowManagerTitles().size() == 2; })) << "Enter left the question open";
+    EXPECT_TRUE(fs::exists(StartPath())) << "Enter deleted the settings";
+    before = BlockCount();
+    Click(ItemOf(*page, "bt_save_delete"));
+    question = WaitForBlockWith("bt_yes", before);
+    ASSERT_TRUE(question) << "Delete asked nothing";
+    Click(ItemOf(*question, "bt_yes"));
+    // "Deleted successfully." shows over the settings window; Return ends it.
+    ASSERT_TRUE(WaitFor([&] { return WindowManagerTitles().size() == 3; })) << "no message after deleting";
+    EXPECT_FALSE(fs::exists(UserFolder()));
+    Key("Return");
+    ASSERT_TRUE(WaitFor([&] { return WindowManagerTitles().size() == 2; })) << "the message stayed open";
+    Key("Escape");
+    ASSERT_TRUE(WaitFor([&] { return WindowManagerTitles().size() == 1; })) << "the settings window stayed open";
+    ASSERT_NO_FATAL_FAILURE(Close(picker));
+    EXPECT_FALSE(fs::exists(StartPath()));
+    EXPECT_FALSE(fs::exists(ColorsPath()));
 }
 
 #endif // TK_TINKOLA_PATH

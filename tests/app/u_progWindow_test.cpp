@@ -911,10 +911,21 @@ TEST_F(PickerWindowTest, RefusedColorsTxtIsToldAndNeverWrittenOver)
         EXPECT_NE(message.find(path), std::string::npos) << message;
         EXPECT_NE(message.find("is not overwritten"), std::string::npos) << message;
         EXPECT_EQ(ListColors(), (std::vector<TColor>{kColorWhite, kColorBlack}));
-        // A pick, then what closing the window does when saving on exit is on.
+        // A pick, then what closing the window does when saving on exit is
+        // on: the colours go beside the file, and that is said.
         FProg->AddColorToList(kOrange);
-        ASSERT_TRUE(FProg->Program().Settings().SaveSettings(1, "start.xjs", false));
+        std::string kept;
+        {
+            tktest::DialogScript script;
+            script.Then(tktest::KeepMessage(kept));
+            ASSERT_TRUE(FProg->Program().Settings().SaveSettings(1, "start.xjs", false));
+        }
         EXPECT_TRUE(c.unchanged());
+        const std::string beside = UserFolder() + "colors-unsaved.txt";
+        EXPECT_NE(kept.find(path), std::string::npos) << kept;
+        EXPECT_NE(kept.find(beside), std::string::npos) << kept;
+        EXPECT_EQ(tktest::ReadFileBytes(beside), "#FFFFFF\r\n#000000\r\n#FF8000\r\n");
+        std::filesystem::remove(beside);
     }
 
     // Save As over the refused file (the large one: the last case).

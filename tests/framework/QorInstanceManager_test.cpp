@@ -202,15 +202,19 @@ TEST_F(RawFirstInstance, WireFramesOfLaterStarts)
     }
 }
 
+// A first instance that never answers holds a later start up only briefly;
+// the hand-over failed, so the later start says so and runs on its own.
 TEST_F(RawFirstInstance, UnansweredFirstHoldsTheSecondOnlyBriefly)
 {
     answer = false;
     const auto start = std::chrono::steady_clock::now();
     TPeer peer({"a"});
-    EXPECT_EQ(peer.NextLine(kHandOverTimeoutMs + 10000), "second");
+    EXPECT_EQ(peer.NextLine(kHandOverTimeoutMs + 10000), "first");
     ASSERT_TRUE(peer.WaitEnd(kHandOverTimeoutMs + 10000));
     const auto waited = std::chrono::steady_clock::now() - start;
     EXPECT_LT(waited, std::chrono::milliseconds(kHandOverTimeoutMs + 5000));
+    const std::string errors = peer.process.readAllStandardError().toStdString();
+    EXPECT_NE(errors.find("did not take this start over"), std::string::npos) << errors;
 }
 
 class InstanceManagerFirst : public testing::Test {
@@ -342,7 +346,8 @@ TEST(InstanceManagerProcesses, StoppedOrKilledFirst)
         TPeer second({"a", "b"});
         ASSERT_TRUE(second.WaitEnd(kHandOverTimeoutMs + 10000));
         EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(kHandOverTimeoutMs + 5000));
-        EXPECT_EQ(second.NextLine(), "second");
+        // A stopped first takes nothing over: the later start runs on its own.
+        EXPECT_EQ(second.NextLine(), "first");
         ::kill(static_cast<pid_t>(first.process.processId()), SIGKILL);
         first.process.waitForFinished(5000);
     }
@@ -605,6 +610,39 @@ TEST_F(InstanceManagerFirst, FloodingPeersStallNeitherTheUINorALaterStart)
 }
 
 // A later start sends only a startup id the first would accept.
+// Connections that send nothing, as many as the first keeps and far more,
+// made before a later start and held while it runs: the later start still
+// hands over, its parameters arrive, and it ends as the second.
+TEST_F(InstanceManagerFirst, IdlePeersNeverKeepALaterStartOut)
+{
+    const std::string socket = RuntimeFolder() + "/" + manager->SharedBlockName();
+    for (const int idle : {static_cast<int>(kInstanceMaxConnections), 1000}) {
+        SCOPED_TRACE(idle);
+        events.clear();
+        QProcess flood;
+        flood.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        flood.start(QStringLiteral("python3"), {QStringLiteral(TK_INSTANCE_FLOOD_SCRIPT), QString::fromStdString(socket),
+                                                QStringLiteral("--idle"), QString::number(idle), QStringLiteral("--hold"),
+                                                QStringLiteral("60")});
+        ASSERT_TRUE(flood.waitForStarted(10000)) << "python3 is missing (scripts/install-deps.sh installs it)";
+        std::string opened;
+        ASSERT_TRUE(QTest::qWaitFor([&] {
+            opened += flood.readAllStandardOutput().toStdString();
+            return opened.find("opened") != std::string::npos;
+        }, 60000)) << opened;
+        EXPECT_NE(opened.find("opened idle=" + std::to_string(idle)), std::string::npos) << opened;
+        TPeer peer({"x", "y"});
+        EXPECT_EQ(peer.NextLine(), "second");
+        ASSERT_TRUE(peer.WaitEnd(10000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return events.size() >= 2; }, 5000));
+        EXPECT_EQ(events, (std::vector<std::string>{"notify", "params x y"}));
+        flood.kill();
+        flood.waitForFinished(5000);
+        // The first forgets the flood's connections within the hand-over limit.
+        QTest::qWait(kHandOverTimeoutMs + 200);
+    }
+}
+
 TEST_F(RawFirstInstance, LaterStartSendsOnlyAUsableStartupId)
 {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <chrono>
 #include <filesystem>
@@ -358,7 +359,12 @@ TEST_F(SettingsObject, FailedRewriteKeepsOldFile)
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0);
     EXPECT_EQ(tktest::ReadFileBytes(path), "[p]\r\nc=0\r\n");
-    EXPECT_EQ(std::distance(fs::directory_iterator(UserFolder()), fs::directory_iterator()), 1);
+    // No temporary file is left; the lock file beside the start file stays.
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(UserFolder()))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{".start.xjs.lock", "start.xjs"}));
 }
 
 TEST_F(SettingsObject, LoadSearchOrderAndMessages)
@@ -492,6 +498,72 @@ TEST_F(SettingsObject, SaveOnExit)
     settings.SetSaveToAppDir(true);
     EXPECT_TRUE(settings.SaveOnExit());
     EXPECT_TRUE(fs::exists(ProgramFolder() + "start.xjs"));
+}
+
+// Two instances saving on closing: a value one changed is not undone by the
+// other that did not; each one's own change wins; a value written by hand
+// while both run stays when neither changed it.
+TEST_F(SettingsObject, ClosingKeepsWhatAnotherInstanceChangedMeanwhile)
+{
+    const std::string start = UserFolder() + "start.xjs";
+    {
+        TSettingsObj first;
+        DeclarePicker(first);
+        first.SetAutoSaveOnExit(true);
+        ASSERT_TRUE(first.SaveOnExit());
+    }
+    ASSERT_NE(tktest::ReadFileBytes(start).find("increment=1,0\r\n"), std::string::npos);
+    TSettingsObj a, b;
+    DeclarePicker(a);
+    DeclarePicker(b);
+    ASSERT_TRUE(a.LoadStartSettings({}));
+    ASSERT_TRUE(b.LoadStartSettings({}));
+    const auto set = [&](TSettingsObj& AObj, int32_t AID, const std::string& AText) {
+        AObj.Item(AID)->Text = AText;
+    };
+    set(a, FPicker.Increment, "0,5");
+    ASSERT_TRUE(a.SaveOnExit());
+    // b changed nothing; a hand edit of another key comes meanwhile.
+    std::string text = tktest::ReadFileBytes(start);
+    ASSERT_NE(text.find("increment=0,5\r\n"), std::string::npos) << text;
+    text.replace(text.find("tinkmode=1"), 10, "tinkmode=0");
+    tktest::WriteFileBytes(start, text);
+    ASSERT_TRUE(b.SaveOnExit());
+    EXPECT_EQ(tktest::ReadFileBytes(start), text);
+    // b's own change is saved, a's stays; a second save of b (closing to the
+    // tray, then quitting) changes nothing more.
+    set(b, FPicker.ColorList, "1");
+    ASSERT_TRUE(b.SaveOnExit());
+    ASSERT_TRUE(b.SaveOnExit());
+    text = tktest::ReadFileBytes(start);
+    EXPECT_NE(text.find("increment=0,5\r\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("tinkmode=0\r\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("colorlist=1\r\n"), std::string::npos) << text;
+    // A save by the user writes what the window shows.
+    set(b, FPicker.Increment, "2,0");
+    ASSERT_TRUE(b.SaveSettings(1, "start.xjs", false));
+    EXPECT_NE(tktest::ReadFileBytes(start).find("increment=2,0\r\n"), std::string::npos);
+}
+
+// After Delete nothing is written back by closing, until the user saves.
+TEST_F(SettingsObject, DeletedSettingsStayDeletedOnClosing)
+{
+    TSettingsObj settings;
+    TDialogRecorder recorder;
+    recorder.Attach(settings);
+    DeclarePicker(settings);
+    settings.SetAutoSaveOnExit(true);
+    ASSERT_TRUE(settings.SaveOnExit());
+    ASSERT_TRUE(fs::exists(UserFolder() + "start.xjs"));
+    recorder.YesAnswer = true;
+    settings.DeleteClick();
+    ASSERT_FALSE(fs::exists(UserFolder()));
+    EXPECT_TRUE(settings.SettingsDeleted());
+    EXPECT_TRUE(settings.SaveOnExit());
+    EXPECT_FALSE(fs::exists(UserFolder()));
+    settings.SaveStartClick();
+    EXPECT_TRUE(fs::exists(UserFolder() + "start.xjs"));
+    EXPECT_FALSE(settings.SettingsDeleted());
 }
 
 // A settings file that is there but too large to read: the search stops at
