@@ -2,6 +2,7 @@
 // Builds the main window (whose program object decides at start whether the
 // window shows and the loop runs).
 
+#include "DialogRunner.h"
 #include "PortalScreenSource.h"
 #include "ProgramStrings.h"
 #include "ScreenCapture.h"
@@ -22,28 +23,6 @@
 #include <memory>
 
 namespace {
-
-// Wholly inside the available area of the window's screen, so its menu bar
-// is never off the screen (a large scale factor without a window manager
-// would put it there): shrunk to that area, not below the minimum size, then
-// moved in; a window larger than the area keeps its top left corner on it.
-void FitIntoScreen(QWidget& AWindow)
-{
-    const QScreen* screen = ScreenAt(AWindow.frameGeometry().center());
-    if (!screen)
-        return;
-    const QRect available = screen->availableGeometry();
-    const QSize frameExtra = AWindow.frameGeometry().size() - AWindow.size();
-    const QSize size =
-        AWindow.size().boundedTo(available.size() - frameExtra).expandedTo(AWindow.minimumSize());
-    if (size != AWindow.size())
-        AWindow.resize(size);
-    const QRect frame(AWindow.frameGeometry().topLeft(), size + frameExtra);
-    const int x = std::max(available.left(), std::min(frame.left(), available.right() + 1 - frame.width()));
-    const int y = std::max(available.top(), std::min(frame.top(), available.bottom() + 1 - frame.height()));
-    if (QPoint(x, y) != frame.topLeft())
-        AWindow.move(x, y);
-}
 
 // Pickers running at once each hold one of these lock files in the runtime
 // folder, the first free one; the n-th opens n steps down and to the right of
