@@ -331,7 +331,7 @@ template <typename Add> void ForEachListColor(std::string_view AText, Add&& AAdd
             AAdd(c);
         if (lineEnd == end)
             return;
-        p = lineEnd + (*lineEnd == '\r' && nextLF == lineEnd + 1 ? 2 : 1);
+        p = lineEnd + (*lineEnd == '\r' && lineEnd + 1 < end && lineEnd[1] == '\n' ? 2 : 1);
     }
 }
 

@@ -412,6 +412,9 @@ TEST(ColorListFile, QuickReadingAgreesWithThePlainReading)
         "",
         "#",
         "#102030\r",
+        "\r",
+        "x\r",
+        "#10203\r",
     };
     for (const std::string& text : texts) {
         std::vector<TColor> colors;
