@@ -5,25 +5,124 @@
 #include "QorTypes.h"
 
 #include <algorithm>
-#include <exception>
+#include <array>
 #include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <exception>
+#include <new>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <unordered_map>
+#include <unordered_set>
 
 // --- Store ---
 
-void TColorListStore::CountIn(TColor AColor) { ++FCounts[AColor]; }
+namespace {
+
+constexpr TColor kFileColors = TColor{1} << 24;
+constexpr size_t kColorWords = kFileColors / 64;
+
+// A bit per colour below 2^24, all clear. Zeroed pages come from the system
+// untouched: a list of a few colours makes only the pages they fall on.
+uint64_t* NewColorBits()
+{
+    auto* words = static_cast<uint64_t*>(std::calloc(kColorWords, sizeof(uint64_t)));
+    if (words == nullptr)
+        throw std::bad_alloc();
+    return words;
+}
+
+bool BitOf(const uint64_t* AWords, TColor AColor) { return (AWords[AColor >> 6] >> (AColor & 63)) & 1; }
+
+// Sets the colour's bit; whether it was set before.
+bool SetBit(uint64_t* AWords, TColor AColor)
+{
+    uint64_t& word = AWords[AColor >> 6];
+    const uint64_t bit = uint64_t{1} << (AColor & 63);
+    const bool was = (word & bit) != 0;
+    word |= bit;
+    return was;
+}
+
+void ClearBit(uint64_t* AWords, TColor AColor) { AWords[AColor >> 6] &= ~(uint64_t{1} << (AColor & 63)); }
+
+// A set of colours of the kind a file holds, made when first needed.
+class TColorBits {
+public:
+    TColorBits() : words_(NewColorBits()) {}
+    ~TColorBits() { std::free(words_); }
+    TColorBits(const TColorBits&) = delete;
+    TColorBits& operator=(const TColorBits&) = delete;
+    bool Has(TColor AColor) const { return BitOf(words_, AColor); }
+    bool Add(TColor AColor) { return SetBit(words_, AColor); }
+
+private:
+    uint64_t* words_;
+};
+
+} // namespace
+
+void TColorListStore::TFree::operator()(uint64_t* AWords) const { std::free(AWords); }
+
+TColorListStore::TColorListStore(const TColorListStore& AOther)
+    : AllowDuplicates(AOther.AllowDuplicates), FColors(AOther.FColors), FMore(AOther.FMore), FWide(AOther.FWide)
+{
+    if (AOther.FListed) {
+        FListed.reset(NewColorBits());
+        std::memcpy(FListed.get(), AOther.FListed.get(), kColorWords * sizeof(uint64_t));
+    }
+}
+
+TColorListStore& TColorListStore::operator=(const TColorListStore& AOther)
+{
+    if (this != &AOther) {
+        TColorListStore copy(AOther);
+        *this = std::move(copy);
+    }
+    return *this;
+}
+
+void TColorListStore::CountIn(TColor AColor)
+{
+    if (AColor >= kFileColors) {
+        ++FWide[AColor];
+        return;
+    }
+    if (!FListed)
+        FListed.reset(NewColorBits());
+    if (SetBit(FListed.get(), AColor))
+        ++FMore[AColor];
+}
 
 void TColorListStore::CountOut(TColor AColor)
 {
-    auto it = FCounts.find(AColor);
-    if (it != FCounts.end() && --it->second == 0)
-        FCounts.erase(it);
+    if (AColor >= kFileColors) {
+        auto it = FWide.find(AColor);
+        if (it != FWide.end() && --it->second == 0)
+            FWide.erase(it);
+        return;
+    }
+    if (!FListed)
+        return;
+    if (!FMore.empty()) {
+        auto more = FMore.find(AColor);
+        if (more != FMore.end()) {
+            if (--more->second == 0)
+                FMore.erase(more);
+            return;
+        }
+    }
+    ClearBit(FListed.get(), AColor);
 }
 
-bool TColorListStore::Contains(TColor AColor) const { return FCounts.find(AColor) != FCounts.end(); }
+bool TColorListStore::Contains(TColor AColor) const
+{
+    if (AColor >= kFileColors)
+        return FWide.find(AColor) != FWide.end();
+    return FListed && BitOf(FListed.get(), AColor);
+}
 
 int32_t TColorListStore::IndexOfColor(TColor AColor) const
 {
@@ -54,8 +153,17 @@ void TColorListStore::SetColor(int32_t AIndex, TColor AColor)
 
 void TColorListStore::Clear()
 {
+    // A short list clears its own bits; a long one gives the pages back.
+    if (FListed && FColors.size() < 4096) {
+        for (const TColor c : FColors)
+            if (c < kFileColors)
+                ClearBit(FListed.get(), c);
+    } else {
+        FListed.reset();
+    }
     FColors.clear();
-    FCounts.clear();
+    FMore.clear();
+    FWide.clear();
 }
 
 void TColorListStore::RemoveFlagged(const std::vector<bool>& AFlags)
@@ -154,35 +262,106 @@ bool LineColor(std::string_view ALine, TColor& AColor)
 
 } // namespace
 
-void ReadColorListText(const std::string& AText, const std::function<void(TColor)>& AAdd)
+namespace {
+
+// The value of a hex digit, -1 for any other byte.
+constexpr std::array<int8_t, 256> kHexValues = [] {
+    std::array<int8_t, 256> values{};
+    for (int c = 0; c < 256; ++c)
+        values[static_cast<size_t>(c)] = static_cast<int8_t>(HexDigitValue(static_cast<char>(c)));
+    return values;
+}();
+
+// Calls AAdd for every qualifying line of the text, in order. A line of
+// exactly "#" and six hex digits (what saving writes) is read on the spot;
+// every other line goes through LineColor.
+template <typename Add> void ForEachListColor(std::string_view AText, Add&& AAdd)
 {
+    const char* const begin = AText.data();
+    const char* const end = begin + AText.size();
+    const auto find = [end](const char* AFrom, char AChar) -> const char* {
+        const void* hit = AFrom < end ? std::memchr(AFrom, AChar, static_cast<size_t>(end - AFrom)) : nullptr;
+        return hit ? static_cast<const char*>(hit) : end;
+    };
     // Every CR LF, LF and CR ends a line, so a file whose lines were joined
     // from several systems loses none of them. Only a text without either
     // character is cut at its own other kind of line break.
-    const std::string_view text(AText);
-    const bool crOrLf = text.find_first_of("\r\n") != std::string_view::npos;
-    const std::string otherBreak = crOrLf ? std::string() : DetectLineBreakChars(AText);
-    auto nextBreak = [&](size_t AFrom, size_t& ALength) {
-        if (!crOrLf) {
-            ALength = otherBreak.size();
-            return otherBreak.empty() ? std::string_view::npos : text.find(otherBreak, AFrom);
+    const char* nextCR = find(begin, '\r');
+    const char* nextLF = find(begin, '\n');
+    if (nextCR == end && nextLF == end) {
+        const std::string otherBreak = DetectLineBreakChars(std::string(AText));
+        size_t start = 0;
+        while (true) {
+            const size_t hit = otherBreak.empty() ? std::string_view::npos : AText.find(otherBreak, start);
+            TColor c;
+            if (LineColor(AText.substr(start, hit == std::string_view::npos ? std::string_view::npos : hit - start), c))
+                AAdd(c);
+            if (hit == std::string_view::npos)
+                return;
+            start = hit + otherBreak.size();
         }
-        const size_t hit = text.find_first_of("\r\n", AFrom);
-        ALength = hit != std::string_view::npos && text[hit] == '\r' && hit + 1 < text.size() && text[hit + 1] == '\n' ? 2 : 1;
-        return hit;
-    };
-    size_t start = 0;
-    while (true) {
-        size_t length = 0;
-        const size_t hit = nextBreak(start, length);
-        const std::string_view line = text.substr(start, hit == std::string_view::npos ? std::string_view::npos : hit - start);
-        TColor c;
-        if (LineColor(line, c))
-            AAdd(c);
-        if (hit == std::string_view::npos)
-            break;
-        start = hit + length;
     }
+    const auto* bytes = reinterpret_cast<const unsigned char*>(begin);
+    const char* p = begin;
+    while (true) {
+        if (end - p >= 7 && *p == '#' && (end - p == 7 || p[7] == '\r' || p[7] == '\n')) {
+            const auto* digit = bytes + (p - begin) + 1;
+            const int v0 = kHexValues[digit[0]], v1 = kHexValues[digit[1]], v2 = kHexValues[digit[2]];
+            const int v3 = kHexValues[digit[3]], v4 = kHexValues[digit[4]], v5 = kHexValues[digit[5]];
+            if ((v0 | v1 | v2 | v3 | v4 | v5) >= 0) {
+                AAdd(static_cast<TColor>(v0 * 16 + v1) | static_cast<TColor>(v2 * 16 + v3) << 8 |
+                     static_cast<TColor>(v4 * 16 + v5) << 16);
+                p += 7;
+                if (p == end)
+                    return;
+                p += p[0] == '\r' && p + 1 < end && p[1] == '\n' ? 2 : 1;
+                continue;
+            }
+        }
+        // Any other line: the next CR and LF are each looked for again only
+        // once passed, so lines of one kind of break cost no search for the
+        // other to the end each time.
+        if (nextCR < p)
+            nextCR = find(p, '\r');
+        if (nextLF < p)
+            nextLF = find(p, '\n');
+        const char* lineEnd = std::min(nextCR, nextLF);
+        TColor c;
+        if (LineColor(std::string_view(p, static_cast<size_t>(lineEnd - p)), c))
+            AAdd(c);
+        if (lineEnd == end)
+            return;
+        p = lineEnd + (*lineEnd == '\r' && lineEnd + 1 < end && lineEnd[1] == '\n' ? 2 : 1);
+    }
+}
+
+// Whether the bytes are their own text: no byte above 127 and no zero byte
+// (so the detection finds plain ASCII and no UTF-16 or UTF-32), and no UTF-7
+// mark at the start.
+bool IsPlainAscii(std::string_view ABytes)
+{
+    if (ABytes.size() >= 4 && ABytes.substr(0, 3) == "+/v" &&
+        (ABytes[3] == '+' || ABytes[3] == '/' || ABytes[3] == '8' || ABytes[3] == '9'))
+        return false;
+    constexpr uint64_t kHigh = 0x8080808080808080ull;
+    constexpr uint64_t kLow = 0x0101010101010101ull;
+    size_t i = 0;
+    uint64_t any = 0;
+    for (; i + 8 <= ABytes.size(); i += 8) {
+        uint64_t word;
+        std::memcpy(&word, ABytes.data() + i, 8);
+        any |= (word & kHigh) | ((word - kLow) & ~word & kHigh);
+    }
+    for (; i < ABytes.size(); ++i)
+        any |= static_cast<unsigned char>(ABytes[i]) - 1u >= 127u;
+    return any == 0;
+}
+
+} // namespace
+
+void ReadColorListText(const std::string& AText, const std::function<void(TColor)>& AAdd)
+{
+    ForEachListColor(AText, AAdd);
 }
 
 TColorListFileResult ReadColorListFile(const std::string& AFileName, std::string& AText)
@@ -233,7 +412,11 @@ TColorListFileResult ReadColorListFile(const std::string& AFileName, std::string
         if (done > static_cast<size_t>(kMaxColorListFileSize))
             return TColorListFileResult::TooLarge;
         bytes.resize(done);
-        AText = DecodeTextFileBytes(bytes);
+        // Text as saving writes it decodes to itself: it is taken as it is.
+        if (IsPlainAscii(bytes))
+            AText = std::move(bytes);
+        else
+            AText = DecodeTextFileBytes(bytes);
     } catch (const std::exception&) {
         // Running out of memory while decoding: the file is unusable.
         return TColorListFileResult::Unreadable;
@@ -248,44 +431,90 @@ bool LoadColorListFile(TColorListStore& AStore, const std::string& AFileName, bo
         return false;
     if (AClearFirst)
         AStore.Clear();
-    ReadColorListText(text, [&AStore](TColor c) { AStore.AddColor(c); });
+    ForEachListColor(text, [&AStore](TColor c) { AStore.AddColor(c); });
     return true;
 }
+
+namespace {
+
+// The merge of lists that each hold a colour at most once, all of them
+// colours a file can hold (the usual case: duplicates are refused by
+// default): a bit per colour and list instead of counts. False (and
+// AResult untouched) when a list does not qualify.
+bool MergeDistinctColorLists(const std::vector<TColor>& ABase, const std::vector<TColor>& AOurs,
+                             const std::vector<TColor>& ATheirs, bool AAllowDuplicates, std::vector<TColor>& AResult)
+{
+    TColorBits base, ours, theirs;
+    const auto fill = [](TColorBits& ABits, const std::vector<TColor>& AColors) {
+        for (const TColor c : AColors)
+            if (c >= kFileColors || ABits.Add(c))
+                return false;
+        return true;
+    };
+    if (!fill(base, ABase) || !fill(ours, AOurs) || !fill(theirs, ATheirs))
+        return false;
+    AResult.clear();
+    AResult.reserve(ATheirs.size() + AOurs.size());
+    // Theirs without what was removed here (in the base, no longer here).
+    for (const TColor c : ATheirs)
+        if (!base.Has(c) || ours.Has(c))
+            AResult.push_back(c);
+    // Then what was added here (not in the base), unless the file holds it
+    // already; theirs did not lose it, as it was not in the base.
+    for (const TColor c : AOurs)
+        if (!base.Has(c) && (AAllowDuplicates || !theirs.Has(c)))
+            AResult.push_back(c);
+    return true;
+}
+
+} // namespace
 
 std::vector<TColor> MergeColorLists(const std::vector<TColor>& ABase, const std::vector<TColor>& AOurs,
                                     const std::vector<TColor>& ATheirs, bool AAllowDuplicates)
 {
-    // Counted as multisets: a colour twice in the base and once here was
-    // removed once.
-    std::unordered_map<TColor, int64_t> ourCounts;
-    for (const TColor c : AOurs)
-        ++ourCounts[c];
-    std::unordered_map<TColor, int64_t> balance = ourCounts;
-    for (const TColor c : ABase)
-        --balance[c];
     std::vector<TColor> result;
+    if (MergeDistinctColorLists(ABase, AOurs, ATheirs, AAllowDuplicates, result))
+        return result;
+
+    // Counted as multisets: a colour twice in the base and once here was
+    // removed once. Balance is here less in the base: below 0 that many were
+    // removed here, above 0 that many added.
+    struct TCounts {
+        int64_t Ours = 0;
+        int64_t Balance = 0;
+        int64_t Seen = 0;
+    };
+    std::unordered_map<TColor, TCounts> counts;
+    counts.reserve(AOurs.size() + ABase.size());
+    for (const TColor c : AOurs) {
+        TCounts& count = counts[c];
+        ++count.Ours;
+        ++count.Balance;
+    }
+    for (const TColor c : ABase)
+        --counts[c].Balance;
     result.reserve(ATheirs.size() + AOurs.size());
+    // Theirs, each colour removed here taken out as often as it was removed.
+    // A balance below 0 only rises towards 0 here, so the added colours
+    // (balance above 0) are the same afterwards.
     for (const TColor c : ATheirs) {
-        const auto found = balance.find(c);
-        if (found != balance.end() && found->second < 0) {
-            ++found->second;
+        const auto found = counts.find(c);
+        if (found != counts.end() && found->second.Balance < 0) {
+            ++found->second.Balance;
             continue;
         }
         result.push_back(c);
     }
-    std::unordered_map<TColor, int64_t> added;
-    for (const auto& [color, count] : balance)
-        if (count > 0)
-            added.emplace(color, count);
     // The added colours in the order they have here: the last ones of each.
-    std::unordered_map<TColor, int64_t> seen;
+    // Without duplicates, one the result holds already is not added again.
+    std::unordered_set<TColor> inResult;
+    if (!AAllowDuplicates)
+        inResult.insert(result.begin(), result.end());
     for (const TColor c : AOurs) {
-        const auto more = added.find(c);
-        if (more == added.end())
+        TCounts& count = counts.find(c)->second;
+        if (count.Balance <= 0 || ++count.Seen <= count.Ours - count.Balance)
             continue;
-        if (++seen[c] <= ourCounts[c] - more->second)
-            continue;
-        if (!AAllowDuplicates && std::find(result.begin(), result.end(), c) != result.end())
+        if (!AAllowDuplicates && !inResult.insert(c).second)
             continue;
         result.push_back(c);
     }

@@ -3,6 +3,11 @@
 // colour (so a refused duplicate costs one lookup, not a scan), and the colour
 // list file format.
 //
+// The colours of a file have 24 bits: the store marks those in a bit per
+// colour (2 MiB of address space, its pages made only as colours fall on
+// them) and counts only those listed more than once, so that loading a list
+// of a million colours costs a bit test each, not a hash-table entry.
+//
 // File format: one line per colour, "#" and six upper-case hex digits (red,
 // green, blue), every line ended by CR LF, no byte-order mark; an empty list
 // is an empty file. Reading detects the encoding, splits at every CR LF, LF
@@ -14,6 +19,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -47,12 +53,27 @@ public:
     // Moves one item so that it ends at ATo; both indexes within the list.
     void Move(int32_t AFrom, int32_t ATo);
 
+    TColorListStore() = default;
+    TColorListStore(const TColorListStore& AOther);
+    TColorListStore& operator=(const TColorListStore& AOther);
+    TColorListStore(TColorListStore&&) noexcept = default;
+    TColorListStore& operator=(TColorListStore&&) noexcept = default;
+
 private:
     void CountIn(TColor AColor);
     void CountOut(TColor AColor);
 
+    struct TFree {
+        void operator()(uint64_t* AWords) const;
+    };
     std::vector<TColor> FColors;
-    std::unordered_map<TColor, uint32_t> FCounts;
+    // A bit per colour below 2^24 that is listed at least once (null until
+    // the first); FMore holds how many more times such a colour is listed
+    // when that is once more or more, FWide the count of every colour with
+    // higher bits set.
+    std::unique_ptr<uint64_t[], TFree> FListed;
+    std::unordered_map<TColor, uint32_t> FMore;
+    std::unordered_map<TColor, uint32_t> FWide;
 };
 
 // The bytes of a colour list file for the colours (only the low 24 bits of each).

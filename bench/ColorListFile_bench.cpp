@@ -1,6 +1,9 @@
-// Loading a colour list file of 16 MiB of distinct colours with duplicates
-// refused, against awk '!seen[$0]++' (the same lines kept once each) on the
-// same file in the same run; the goal is a ratio of at most 2.
+// Loading a colour list file with duplicates refused, against an in-process
+// loop that reads the file, parses "#RRGGBB" lines and keeps a bit per
+// colour seen (goal: at most 1.5 times); the list holds every fifth colour
+// twice and lines in either case. Merging a list that another picker changed
+// meanwhile, with 10^5 and 10^6 colours added here, against loading the
+// merged list (goal: at most 1.5 times). Each pair is timed by turns.
 
 #include "AdvancedColorListBoxFile.h"
 #include "BenchLimits.h"
@@ -8,73 +11,196 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cstdio>
+#include <fstream>
+#include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace {
 
-struct ListFile {
-    ListFile() : scratch("tinkola-colorlist")
-    {
-        const int64_t bytes = BenchMax(16 << 20);
-        const int64_t lines = bytes / 9; // "#RRGGBB" CR LF
-        std::vector<TColor> colors;
-        colors.reserve(static_cast<size_t>(lines));
-        // An odd multiplier walks all 2^24 colours before any repeats.
-        for (int64_t i = 0; i < lines; ++i)
-            colors.push_back(static_cast<TColor>((i * 2654435761LL) & 0xFFFFFF));
-        path = (scratch.files / "colors.txt").string();
-        if (!SaveColorListFile(colors, path))
-            throw std::runtime_error("cannot write " + path);
-        count = static_cast<int32_t>(lines);
-    }
-    benchprocess::TScratchFolder scratch;
-    std::string path;
-    int32_t count = 0;
-};
-
-ListFile& TheFile()
+// The colours of a list: ACount distinct ones from the multiplier's walk
+// over all 2^24, starting at AFirst.
+std::vector<TColor> Walk(int64_t AFirst, int64_t ACount)
 {
-    static ListFile file;
-    return file;
+    std::vector<TColor> colors;
+    colors.reserve(static_cast<size_t>(ACount));
+    // An odd multiplier walks all 2^24 colours before any repeats.
+    for (int64_t i = AFirst; i < AFirst + ACount; ++i)
+        colors.push_back(static_cast<TColor>((i * 2654435761LL) & 0xFFFFFF));
+    return colors;
 }
 
-int32_t LoadOnce()
+void WriteText(const std::string& APath, const std::string& AText)
+{
+    std::ofstream out(APath, std::ios::binary);
+    out.write(AText.data(), static_cast<std::streamsize>(AText.size()));
+    if (!out)
+        throw std::runtime_error("cannot write " + APath);
+}
+
+struct Lists {
+    Lists() : scratch("tinkola-colorlist")
+    {
+        // About 16 MiB of "#RRGGBB" CR LF lines; every fifth line repeats an
+        // earlier colour, every third is written in lower case.
+        const int64_t lines = BenchMax(16 << 20) / 9;
+        const std::vector<TColor> distinct = Walk(0, lines - lines / 5);
+        std::string text;
+        text.reserve(static_cast<size_t>(lines) * 9);
+        size_t next = 0;
+        for (int64_t i = 0; i < lines; ++i) {
+            const TColor c = i % 5 == 4 ? distinct[static_cast<size_t>(i * 7919) % next] : distinct[next++];
+            std::string line = std::string(ColorListFileText({c}));
+            if (i % 3 == 0)
+                for (char& ch : line)
+                    ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+            text += line;
+        }
+        listPath = (scratch.files / "colors.txt").string();
+        WriteText(listPath, text);
+        listDistinct = static_cast<int32_t>(next);
+    }
+    benchprocess::TScratchFolder scratch;
+    std::string listPath;
+    int32_t listDistinct = 0;
+};
+
+Lists& TheLists()
+{
+    static Lists lists;
+    return lists;
+}
+
+int32_t LoadOnce(const std::string& APath)
 {
     TColorListStore store;
-    if (!LoadColorListFile(store, TheFile().path, false) || store.Count() != TheFile().count)
-        throw std::runtime_error("the colour list did not load whole");
+    if (!LoadColorListFile(store, APath, false))
+        throw std::runtime_error("the colour list did not load");
     return store.Count();
 }
 
-void RunAwk() { benchprocess::Run({"awk", "!seen[$0]++", TheFile().path}); }
+// The reference: the whole file read, each "#RRGGBB" line parsed and kept
+// unless its bit is set already.
+std::vector<TColor> ReferenceLoad(const std::string& APath)
+{
+    std::ifstream in(APath, std::ios::binary | std::ios::ate);
+    std::string text(static_cast<size_t>(in.tellg()), '\0');
+    in.seekg(0);
+    in.read(text.data(), static_cast<std::streamsize>(text.size()));
+    std::vector<uint64_t> seen(size_t{1} << 18);
+    std::vector<TColor> colors;
+    const auto hex = [](char c) { return c <= '9' ? c - '0' : (c | 0x20) - 'a' + 10; };
+    for (size_t p = 0; p + 7 <= text.size();) {
+        if (text[p] != '#')
+            throw std::runtime_error("the reference reads only #RRGGBB lines");
+        TColor c = 0;
+        for (int k = 0; k < 3; ++k)
+            c |= static_cast<TColor>(hex(text[p + 1 + 2 * k]) * 16 + hex(text[p + 2 + 2 * k])) << (8 * k);
+        uint64_t& word = seen[c >> 6];
+        const uint64_t bit = uint64_t{1} << (c & 63);
+        if (!(word & bit)) {
+            word |= bit;
+            colors.push_back(c);
+        }
+        p = text.find('\n', p + 7) + 1;
+        if (p == 0)
+            break;
+    }
+    return colors;
+}
+
+template <typename Ours, typename Reference>
+std::pair<double, double> ByTurns(Ours AOurs, Reference AReference, int ARounds)
+{
+    std::vector<double> ours, reference;
+    for (int i = 0; i < ARounds; ++i) {
+        ours.push_back(benchprocess::MedianSeconds(AOurs, 1));
+        reference.push_back(benchprocess::MedianSeconds(AReference, 1));
+    }
+    std::sort(ours.begin(), ours.end());
+    std::sort(reference.begin(), reference.end());
+    return {ours[ours.size() / 2], reference[reference.size() / 2]};
+}
+
+void Row(const char* AWhat, const char* AReference, double AOurs, double ARef, double AGoal)
+{
+    const double ratio = AOurs / ARef;
+    std::printf("%s: ours %.2f ms; %s %.2f ms; ratio %.2f (goal: at most %.1f: %s)\n", AWhat, AOurs * 1000,
+                AReference, ARef * 1000, ratio, AGoal, ratio <= AGoal ? "met" : "MISSED");
+}
+
+// A list as read (ABase distinct colours); another picker took 1 % of them
+// out and added 1 % new ones; here 1 % others were taken out and AAdded
+// added, a tenth of them ones the other picker added as well.
+struct MergeCase {
+    std::vector<TColor> base, ours, theirs, merged;
+    std::string mergedPath;
+};
+
+MergeCase MakeMergeCase(int64_t ABase, int64_t AAdded)
+{
+    MergeCase m;
+    m.base = Walk(0, ABase);
+    const std::vector<TColor> theirAdded = Walk(ABase, ABase / 100);
+    const std::vector<TColor> ourAdded = Walk(ABase + ABase / 200, AAdded);
+    for (size_t i = 0; i < m.base.size(); ++i) {
+        if (i % 100 != 7)
+            m.theirs.push_back(m.base[i]);
+        if (i % 100 != 42)
+            m.ours.push_back(m.base[i]);
+    }
+    m.theirs.insert(m.theirs.end(), theirAdded.begin(), theirAdded.end());
+    m.ours.insert(m.ours.end(), ourAdded.begin(), ourAdded.end());
+    m.merged = MergeColorLists(m.base, m.ours, m.theirs, false);
+    m.mergedPath = (TheLists().scratch.files / ("merged-" + std::to_string(AAdded) + ".txt")).string();
+    WriteText(m.mergedPath, ColorListFileText(m.merged));
+    return m;
+}
 
 void BM_LoadColorListDuplicatesRefused(benchmark::State& state)
 {
     int32_t loaded = 0;
     for (auto _ : state)
-        loaded = LoadOnce();
+        loaded = LoadOnce(TheLists().listPath);
     state.counters["colours"] = loaded;
 }
 BENCHMARK(BM_LoadColorListDuplicatesRefused)->Unit(benchmark::kMillisecond);
 
-void BM_AwkUniqueLines(benchmark::State& state)
+void BM_ReferenceLoad(benchmark::State& state)
 {
     for (auto _ : state)
-        RunAwk();
+        benchmark::DoNotOptimize(ReferenceLoad(TheLists().listPath));
 }
-BENCHMARK(BM_AwkUniqueLines)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReferenceLoad)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
 int main(int argc, char** argv)
 {
     return benchprocess::RunComparison(
-        argc, argv, [] { TheFile(); },
+        argc, argv, [] { TheLists(); },
         [] {
-            const double load = benchprocess::MedianSeconds([] { LoadOnce(); }, 5);
-            const double awk = benchprocess::MedianSeconds(RunAwk, 5);
-            std::printf("ColorListFile: load %.1f ms; awk '!seen[$0]++': %.1f ms, ratio %.2f (goal: at most 2)\n",
-                        load * 1000, awk * 1000, load / awk);
+            const std::string& path = TheLists().listPath;
+            // Both read the same colours, or the comparison proves nothing.
+            TColorListStore store;
+            if (!LoadColorListFile(store, path, false) || store.Colors() != ReferenceLoad(path) ||
+                store.Count() != TheLists().listDistinct)
+                throw std::runtime_error("the load and the reference read different colours");
+            const auto [load, reference] =
+                ByTurns([&] { LoadOnce(path); }, [&] { benchmark::DoNotOptimize(ReferenceLoad(path)); }, 9);
+            Row("ColorListFile load of 16 MiB with duplicates", "in-process loop with a bit per colour", load,
+                reference, 1.5);
+
+            for (const int64_t added : {int64_t{100000}, int64_t{1000000}}) {
+                const MergeCase m = MakeMergeCase(100000, BenchMax(added));
+                const auto [merge, loadMerged] = ByTurns(
+                    [&] { benchmark::DoNotOptimize(MergeColorLists(m.base, m.ours, m.theirs, false)); },
+                    [&] { LoadOnce(m.mergedPath); }, 9);
+                const std::string what = "ColorListFile merge with " + std::to_string(added) + " colours added";
+                Row(what.c_str(), "loading the merged list", merge, loadMerged, 1.5);
+            }
         });
 }

@@ -1,9 +1,11 @@
 // Loading and saving a 5 MB settings document, against parsing the same file
 // with libinih (which only reports entries and keeps nothing).
 // Goal: load plus save within three times inih's parse of the file.
-// A document just under the 64 MiB cap made of empty entries ("a=") is
-// loaded too: the memory the loaded document holds, against the file's
-// size (goal: at most three times), and its load time against inih's parse.
+// Two documents just under the 64 MiB cap are loaded too, one of empty
+// entries ("a=") and one of tiny sections ("[N]" and "k="): the memory the
+// loaded document holds (resident growth of a fresh process), against the
+// file's size (goal: at most three times), and its load time against inih's
+// parse (goal: at most three times).
 
 #include "QorDocINI.h"
 
@@ -18,9 +20,13 @@
 #include <filesystem>
 #include <fstream>
 #include <malloc.h>
+#include <spawn.h>
 #include <string>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
+
+extern char** environ;
 
 #if __has_include(<ini.h>)
 #include <ini.h>
@@ -223,54 +229,155 @@ template <typename F> double MedianMilliseconds(F AWork)
     return times[times.size() / 2];
 }
 
-// The file of empty entries, written once.
-std::string EmptyEntriesFile(size_t& ABytes)
+// The file of empty entries, "[s]" and then "a=" lines up to the cap.
+std::string EmptyEntriesText()
 {
-    const std::string path = (Files().folder / "empty-entries.xjs").string();
     std::string text = "[s]\r\n";
     text.reserve(kDocINIMaxFileSize);
     while (text.size() + 4 <= kDocINIMaxFileSize)
         text += "a=\r\n";
-    ABytes = text.size();
-    std::ofstream(path, std::ios::binary).write(text.data(), static_cast<std::streamsize>(text.size()));
+    return text;
+}
+
+// The file of tiny sections, "[N]" and one empty entry each, LF breaks, up
+// to the cap.
+std::string TinySectionsText()
+{
+    std::string text;
+    text.reserve(kDocINIMaxFileSize);
+    for (size_t n = 0;; ++n) {
+        const std::string section = "[" + std::to_string(n) + "]\nk=\n";
+        if (text.size() + section.size() > kDocINIMaxFileSize)
+            break;
+        text += section;
+    }
+    return text;
+}
+
+std::string WriteBenchFile(const char* AName, const std::string& AText)
+{
+    const std::string path = (Files().folder / AName).string();
+    std::ofstream(path, std::ios::binary).write(AText.data(), static_cast<std::streamsize>(AText.size()));
     return path;
 }
 
-void EmptyEntriesRow()
+// A line of /proc/self/status in KiB ("VmRSS", "VmHWM").
+long StatusKiB(const char* AField)
 {
-    size_t bytes = 0;
-    const std::string path = EmptyEntriesFile(bytes);
-    // Large blocks are mapped on their own and counted apart.
-    const auto inUse = [] {
-        const struct mallinfo2 info = mallinfo2();
-        return info.uordblks + info.hblkhd;
-    };
-    malloc_trim(0);
-    const size_t before = inUse();
-    const auto start = std::chrono::steady_clock::now();
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    const std::string prefix = std::string(AField) + ":";
+    while (std::getline(status, line))
+        if (line.rfind(prefix, 0) == 0)
+            return std::strtol(line.c_str() + prefix.size(), nullptr, 10);
+    return -1;
+}
+
+constexpr const char* kHeldChildFlag = "--held-child";
+
+// The child's part of a memory row: a fresh process loads the file and
+// prints its resident set before and after (freed blocks handed back to the
+// system first, so what is left is what the document holds), its peak, and
+// the document's sections and entries.
+int HeldChild(const char* APath)
+{
+    const long before = StatusKiB("VmRSS");
     auto doc = std::make_unique<TDocINI>();
-    if (!doc->LoadFromFile(path))
+    if (!doc->LoadFromFile(APath))
+        return 1;
+    malloc_trim(0);
+    const long after = StatusKiB("VmRSS");
+    const long peak = StatusKiB("VmHWM");
+    size_t entries = 0;
+    for (const TDocINISection& section : doc->Sections())
+        entries += section.Entries.size();
+    std::printf("%ld %ld %ld %zu %zu\n", before, after, peak, doc->Sections().size(), entries);
+    return 0;
+}
+
+struct THeld {
+    double HeldBytes = 0;
+    double PeakBytes = 0;
+    size_t Sections = 0;
+    size_t Entries = 0;
+};
+
+// Runs this program as the child of a memory row and reads what it prints.
+THeld MeasureHeld(const std::string& APath)
+{
+    int pipeEnds[2];
+    if (pipe(pipeEnds) != 0)
         std::abort();
-    const double ours = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-    const size_t held = inUse() - before;
-    const size_t entries = doc->Sections().front().Entries.size();
-    doc.reset();
-    std::printf("DocINI of %zu empty entries (%.1f MB): holds %.1f MB, %.1f bytes an entry; ratio to the file %.2f "
-                "(goal: at most 3)\n",
-                entries, static_cast<double>(bytes) / 1e6, static_cast<double>(held) / 1e6,
-                static_cast<double>(held) / static_cast<double>(entries),
-                static_cast<double>(held) / static_cast<double>(bytes));
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], 1);
+    posix_spawn_file_actions_addclose(&actions, pipeEnds[0]);
+    std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
+    std::string flag = kHeldChildFlag;
+    std::string path = APath;
+    char* argv[] = {self.data(), flag.data(), path.data(), nullptr};
+    pid_t pid;
+    if (posix_spawn(&pid, self.c_str(), &actions, nullptr, argv, environ) != 0)
+        std::abort();
+    posix_spawn_file_actions_destroy(&actions);
+    close(pipeEnds[1]);
+    std::string output;
+    char buffer[256];
+    for (ssize_t n; (n = read(pipeEnds[0], buffer, sizeof buffer)) > 0;)
+        output.append(buffer, static_cast<size_t>(n));
+    close(pipeEnds[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    long before = 0, after = 0, peak = 0;
+    THeld held;
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 ||
+        std::sscanf(output.c_str(), "%ld %ld %ld %zu %zu", &before, &after, &peak, &held.Sections, &held.Entries) !=
+            5) {
+        std::fprintf(stderr, "the memory child failed: %s\n", output.c_str());
+        std::abort();
+    }
+    held.HeldBytes = static_cast<double>(after - before) * 1024;
+    held.PeakBytes = static_cast<double>(peak - before) * 1024;
+    return held;
+}
+
+// One large file: the memory the loaded document holds against the file's
+// size, and its load time against inih's parse, the two taken in turn.
+void LargeFileRows(const char* AWhat, const char* AName, const std::string& AText)
+{
+    const std::string path = WriteBenchFile(AName, AText);
+    const auto bytes = static_cast<double>(AText.size());
+    const THeld held = MeasureHeld(path);
+    const double ratio = held.HeldBytes / bytes;
+    const bool perSection = held.Sections * 2 > held.Entries;
+    std::printf("DocINI of %s (%zu sections, %zu entries, %.1f MB): holds %.1f MB resident (%.1f bytes %s), "
+                "peak %.1f MB; ratio to the file %.2f (goal: at most 3: %s)\n",
+                AWhat, held.Sections, held.Entries, bytes / 1e6, held.HeldBytes / 1e6,
+                held.HeldBytes / static_cast<double>(perSection ? held.Sections : held.Entries),
+                perSection ? "a section" : "an entry", held.PeakBytes / 1e6, ratio, ratio <= 3 ? "met" : "MISSED");
 #ifdef TK_HAVE_INIH
-    const auto inihStart = std::chrono::steady_clock::now();
-    size_t counted = 0;
-    if (ini_parse(path.c_str(), CountEntry, &counted) < 0)
-        std::abort();
-    const double inih =
-        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - inihStart).count();
-    std::printf("DocINI load of the empty entries: %.0f ms; inih parse: %.0f ms; ratio %.2f (goal: at most 3)\n",
-                ours, inih, ours / inih);
+    std::vector<double> ours, inih;
+    for (int round = 0; round < 5; ++round) {
+        const auto start = std::chrono::steady_clock::now();
+        {
+            TDocINI doc;
+            if (!doc.LoadFromFile(path))
+                std::abort();
+            ours.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+        }
+        const auto inihStart = std::chrono::steady_clock::now();
+        size_t counted = 0;
+        if (ini_parse(path.c_str(), CountEntry, &counted) < 0 || counted != held.Entries)
+            std::abort();
+        inih.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - inihStart).count());
+    }
+    std::sort(ours.begin(), ours.end());
+    std::sort(inih.begin(), inih.end());
+    const double timeRatio = ours[2] / inih[2];
+    std::printf("DocINI load of %s: %.0f ms; inih parse: %.0f ms; ratio %.2f (goal: at most 3: %s)\n", AWhat, ours[2],
+                inih[2], timeRatio, timeRatio <= 3 ? "met" : "MISSED");
 #else
-    std::printf("DocINI load of the empty entries: %.0f ms (inih missing: no reference)\n", ours);
+    std::printf("DocINI load of %s: no reference (inih missing; scripts/install-deps.sh installs it)\n", AWhat);
 #endif
 }
 
@@ -278,11 +385,14 @@ void EmptyEntriesRow()
 
 int main(int argc, char** argv)
 {
+    if (argc == 3 && std::string(argv[1]) == kHeldChildFlag)
+        return HeldChild(argv[2]);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
     benchmark::RunSpecifiedBenchmarks();
-    EmptyEntriesRow();
+    LargeFileRows("empty entries", "empty-entries.xjs", EmptyEntriesText());
+    LargeFileRows("tiny sections", "tiny-sections.xjs", TinySectionsText());
 #ifdef TK_HAVE_INIH
     const double ours = MedianMilliseconds(LoadAndSave);
     const double inih = MedianMilliseconds(InihParse);

@@ -4,9 +4,13 @@
 #include "QorTextFiles.h"
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
+#include <cstring>
 #include <filesystem>
+#include <functional>
 #include <limits>
+#include <stdexcept>
 #include <string_view>
 #include <unordered_map>
 
@@ -162,7 +166,9 @@ class TLineCutter {
 public:
     explicit TLineCutter(std::string_view AText) : text_(AText)
     {
-        if (AText.find_first_of("\r\n") == std::string_view::npos)
+        nextCR_ = Find('\r', 0);
+        nextLF_ = Find('\n', 0);
+        if (nextCR_ == std::string_view::npos && nextLF_ == std::string_view::npos)
             otherBreak_ = DetectLineBreakChars(std::string(AText));
     }
     bool Next(std::string_view& ALine)
@@ -172,8 +178,14 @@ public:
         size_t end;
         size_t breakLength = 1;
         if (otherBreak_.empty()) {
-            end = text_.find_first_of("\r\n", position_);
-            if (end != std::string_view::npos && text_[end] == '\r' && end + 1 < text_.size() && text_[end + 1] == '\n')
+            // The next CR and the next LF are each looked for once, not at
+            // every line: a file of LF lines holds no CR to the end.
+            if (nextCR_ < position_)
+                nextCR_ = Find('\r', position_);
+            if (nextLF_ < position_)
+                nextLF_ = Find('\n', position_);
+            end = std::min(nextCR_, nextLF_);
+            if (end != std::string_view::npos && text_[end] == '\r' && nextLF_ == end + 1)
                 breakLength = 2;
         } else {
             end = text_.find(otherBreak_, position_);
@@ -187,10 +199,31 @@ public:
     }
 
 private:
+    size_t Find(char AChar, size_t AFrom) const
+    {
+        if (AFrom >= text_.size())
+            return std::string_view::npos;
+        const void* hit = std::memchr(text_.data() + AFrom, AChar, text_.size() - AFrom);
+        return hit == nullptr ? std::string_view::npos : static_cast<size_t>(static_cast<const char*>(hit) - text_.data());
+    }
+
     std::string_view text_;
     std::string otherBreak_;
     size_t position_ = 0;
+    size_t nextCR_ = 0;
+    size_t nextLF_ = 0;
 };
+
+// The headers a text may hold at most, for reserving room ahead: the lines
+// that start with "[" (a header indented with blanks is not counted, and
+// the room then grows as sections come), at most one per eight bytes.
+size_t HeaderEstimate(std::string_view AText)
+{
+    size_t count = !AText.empty() && AText[0] == '[' ? 1 : 0;
+    for (size_t i = 1; i < AText.size(); ++i)
+        count += (AText[i] == '[') & ((AText[i - 1] == '\n') | (AText[i - 1] == '\r'));
+    return std::min(count, AText.size() / 8 + 1);
+}
 
 } // namespace
 
@@ -198,23 +231,24 @@ private:
 
 std::string_view TDocINIEntries::KeyAt(size_t AIndex) const
 {
-    const std::string_view line = std::string_view(FText).substr(FStarts[AIndex]);
+    // Every line holds an "=" before its LF.
+    const std::string_view line = FText.substr(FStarts[AIndex]);
     return line.substr(0, line.find('='));
 }
 
 std::string_view TDocINIEntries::ValueAt(size_t AIndex) const
 {
-    const std::string_view line = std::string_view(FText).substr(FStarts[AIndex]);
+    const std::string_view line = FText.substr(FStarts[AIndex]);
     const size_t equals = line.find('=');
-    return line.substr(equals + 1, line.find('\n') - equals - 1);
+    return line.substr(equals + 1, line.find('\n', equals) - equals - 1);
 }
 
-bool TDocINIEntries::Fits(size_t ABytes) const
+bool TDocINILines::Fits(size_t ABytes) const
 {
     return FText.size() + ABytes <= std::numeric_limits<uint32_t>::max();
 }
 
-bool TDocINIEntries::Append(std::string_view AKey, std::string_view AValue)
+bool TDocINILines::Append(std::string_view AKey, std::string_view AValue)
 {
     const size_t bytes = AKey.size() + AValue.size() + 2;
     if (!Fits(bytes)) {
@@ -230,10 +264,10 @@ bool TDocINIEntries::Append(std::string_view AKey, std::string_view AValue)
     return true;
 }
 
-bool TDocINIEntries::SetValue(size_t AIndex, std::string_view AValue)
+bool TDocINILines::SetValue(size_t AIndex, std::string_view AValue)
 {
-    const std::string key(KeyAt(AIndex));
-    const size_t oldBytes = key.size() + ValueAt(AIndex).size() + 2;
+    const std::string key(View().KeyAt(AIndex));
+    const size_t oldBytes = key.size() + View().ValueAt(AIndex).size() + 2;
     const size_t bytes = key.size() + AValue.size() + 2;
     if (!Fits(bytes)) {
         Compact();
@@ -251,37 +285,48 @@ bool TDocINIEntries::SetValue(size_t AIndex, std::string_view AValue)
     return true;
 }
 
-void TDocINIEntries::Reserve(size_t AEntries, size_t ABytes)
+void TDocINILines::Reserve(size_t AEntries, size_t ABytes)
 {
     FStarts.reserve(AEntries);
     FText.reserve(ABytes);
 }
 
-void TDocINIEntries::Clear()
-{
-    FText.clear();
-    FStarts.clear();
-    FUnused = 0;
-}
-
-void TDocINIEntries::Compact()
+void TDocINILines::Compact()
 {
     if (FUnused == 0)
         return;
     Rewrite([](size_t, std::string&) { return true; });
 }
 
-void TDocINIEntries::Rewrite(const std::function<bool(size_t AIndex, std::string& AKey)>& AKeep)
+void TDocINILines::Rewrite(const std::function<bool(size_t AIndex, std::string& AKey)>& AKeep)
 {
-    TDocINIEntries kept;
+    const TDocINIEntries entries = View();
+    TDocINILines kept;
     kept.Reserve(FStarts.size(), FText.size() - FUnused);
     std::string key;
-    for (size_t i = 0; i < FStarts.size(); ++i) {
-        key.assign(KeyAt(i));
+    for (size_t i = 0; i < entries.size(); ++i) {
+        key.assign(entries.KeyAt(i));
         if (AKeep(i, key))
-            kept.Append(key, ValueAt(i));
+            kept.Append(key, entries.ValueAt(i));
     }
     *this = std::move(kept);
+}
+
+// ---- the list of sections ----
+
+size_t TDocINISections::size() const { return FDocument->SectionCount(); }
+
+TDocINISection TDocINISections::operator[](size_t AIndex) const
+{
+    return {std::string(FDocument->NameOf(AIndex)), FDocument->EntriesOf(AIndex)};
+}
+
+TDocINISection TDocINISections::at(size_t AIndex) const
+{
+    if (AIndex >= size())
+        throw std::out_of_range("TDocINISections::at: index " + std::to_string(AIndex) + " past " +
+                                std::to_string(size()) + " sections");
+    return (*this)[AIndex];
 }
 
 TDocINI::TDocINI()
@@ -302,38 +347,275 @@ std::unique_ptr<TDocINI> TDocINI::CreateFromFile(const std::string& AFileName)
 
 // ---- sections ----
 
-const TIntArray* TDocINI::SectionsNamed(const std::string& AName) const
+std::string_view TDocINI::NameOf(size_t ASection) const
 {
-    const auto found = FSectionsByName.find(AName);
-    return found == FSectionsByName.end() ? nullptr : &found->second;
+    const size_t begin = ASection == 0 ? 0 : FNameEnds[ASection - 1];
+    return std::string_view(FNames).substr(begin, FNameEnds[ASection] - begin);
 }
 
-int32_t TDocINI::IndexOfSection(const std::string& AName) const
+TDocINIEntries TDocINI::EntriesOf(size_t ASection) const
 {
-    const TIntArray* indexes = SectionsNamed(AName);
-    return indexes == nullptr ? -1 : indexes->front();
+    const TEntriesPlace& place = FPlaces[ASection];
+    if (place.Count == kOwnLines)
+        return FOwnLines[place.First].View();
+    return {FPackedText, FPackedStarts.data() + place.First, place.Count};
 }
 
-bool TDocINI::SectionExists(const std::string& AName) const { return IndexOfSection(AName) >= 0; }
+namespace {
 
-int32_t TDocINI::AppendSection(const std::string& AName)
+// The packed lines of a section lie in a row: from its first start to the LF
+// of its last line.
+size_t PackedEnd(std::string_view AText, const uint32_t* AStarts, size_t ALast)
 {
-    const auto index = static_cast<int32_t>(FSections.size());
-    FSections.push_back(TDocINISection{AName, {}});
-    TIntArray& sameName = FSectionsByName[AName];
-    sameName.push_back(index);
+    return AText.find('\n', AStarts[ALast]) + 1;
+}
 
+// Section names are short: eight bytes at a time, mixed by multiplying. The
+// name table takes its slot from the low bits and a tag from the top seven.
+uint32_t NameHash(std::string_view AName)
+{
+    uint64_t hash = 0x9E3779B97F4A7C15ull ^ AName.size();
+    const char* p = AName.data();
+    size_t left = AName.size();
+    for (; left >= 8; p += 8, left -= 8) {
+        uint64_t word;
+        std::memcpy(&word, p, 8);
+        hash = (hash ^ word) * 0xBF58476D1CE4E5B9ull;
+        hash ^= hash >> 31;
+    }
+    uint64_t tail = 0;
+    for (size_t i = 0; i < left; ++i)
+        tail |= static_cast<uint64_t>(static_cast<unsigned char>(p[i])) << (8 * i);
+    hash = (hash ^ tail) * 0x94D049BB133111EBull;
+    hash ^= hash >> 29;
+    hash *= 0xBF58476D1CE4E5B9ull;
+    return static_cast<uint32_t>(hash >> 32);
+}
+
+// A slot's tag: seven more bits of the hash, never 0 (the empty slot).
+uint8_t NameTag(uint32_t AHash) { return static_cast<uint8_t>((AHash >> 25) | 0x80); }
+
+} // namespace
+
+void TDocINI::ForgetPacked(const TEntriesPlace& APlace)
+{
+    if (APlace.Count == kOwnLines || APlace.Count == 0)
+        return;
+    FPackedUnusedLines += APlace.Count;
+    FPackedUnusedBytes +=
+        PackedEnd(FPackedText, FPackedStarts.data(), APlace.First + APlace.Count - 1) - FPackedStarts[APlace.First];
+}
+
+void TDocINI::CompactPackedIfWorthIt()
+{
+    if (FPackedUnusedBytes <= FPackedText.size() / 2 || FPackedUnusedBytes <= 4096)
+        return;
+    TText text;
+    text.reserve(FPackedText.size() - FPackedUnusedBytes);
+    TArray<uint32_t> starts;
+    starts.reserve(FPackedStarts.size() - FPackedUnusedLines);
+    for (TEntriesPlace& place : FPlaces) {
+        if (place.Count == kOwnLines)
+            continue;
+        const auto first = static_cast<uint32_t>(starts.size());
+        if (place.Count > 0) {
+            const size_t begin = FPackedStarts[place.First];
+            const size_t end = PackedEnd(FPackedText, FPackedStarts.data(), place.First + place.Count - 1);
+            for (size_t e = place.First; e < place.First + place.Count; ++e)
+                starts.push_back(static_cast<uint32_t>(FPackedStarts[e] - begin + text.size()));
+            text.append(FPackedText, begin, end - begin);
+        }
+        place.First = first;
+    }
+    FPackedText = std::move(text);
+    FPackedStarts = std::move(starts);
+    FPackedUnusedLines = 0;
+    FPackedUnusedBytes = 0;
+}
+
+TDocINILines& TDocINI::OwnLinesOf(size_t ASection)
+{
+    TEntriesPlace& place = FPlaces[ASection];
+    if (place.Count == kOwnLines)
+        return FOwnLines[place.First];
+    const TDocINIEntries entries = EntriesOf(ASection);
+    TDocINILines lines;
+    if (place.Count > 0)
+        lines.Reserve(place.Count, PackedEnd(FPackedText, FPackedStarts.data(), place.First + place.Count - 1) -
+                                       FPackedStarts[place.First]);
+    // The packed text stays below 4 GiB, so its lines fit.
+    for (size_t e = 0; e < entries.size(); ++e)
+        lines.Append(entries.KeyAt(e), entries.ValueAt(e));
+    ForgetPacked(place);
+    FOwnLines.push_back(std::move(lines));
+    place = {static_cast<uint32_t>(FOwnLines.size() - 1), kOwnLines};
+    CompactPackedIfWorthIt();
+    return FOwnLines.back();
+}
+
+size_t TDocINI::NameSlot(std::string_view AName, uint32_t AHash) const
+{
+    const uint8_t tag = NameTag(AHash);
+    const size_t mask = FNameSlots.size() - 1;
+    for (size_t slot = AHash & mask;; slot = (slot + 1) & mask) {
+        if (FNameTags[slot] == 0)
+            return slot;
+        if (FNameTags[slot] == tag && NameOf(FNameSlots[slot] - 1) == AName)
+            return slot;
+    }
+}
+
+void TDocINI::ReserveSections(size_t AMore)
+{
+    FNameEnds.reserve(FNameEnds.size() + AMore);
+    FPlaces.reserve(FPlaces.size() + AMore);
+    EnsureNameRoom(AMore);
+}
+
+void TDocINI::EnsureNameRoom(size_t AMore)
+{
+    size_t size = std::max<size_t>(FNameSlots.size(), 16);
+    while ((FNameCount + AMore) * 4 > size * 3)
+        size *= 2;
+    if (size == FNameSlots.size())
+        return;
+    // Every section indexed so far is looked up again in its order: the
+    // first of each name takes the slot, the later ones are listed already.
+    FNameSlots.assign(size, 0);
+    FNameTags.assign(size, 0);
+    FNameCount = 0;
+    InsertNames(0, FIndexedSections, false);
+}
+
+void TDocINI::IndexNewSections()
+{
+    const size_t to = FPlaces.size();
+    EnsureNameRoom(to - FIndexedSections);
+    InsertNames(FIndexedSections, to, true);
+    FIndexedSections = to;
+}
+
+void TDocINI::InsertNames(size_t AFrom, size_t ATo, bool ANew)
+{
+    const size_t mask = FNameSlots.size() - 1;
+    // The name of section AIndex is read only when a slot's tag matches.
+    const auto enter = [&](size_t AIndex, uint32_t AHash) {
+        const uint8_t tag = NameTag(AHash);
+        std::string_view name;
+        size_t slot = AHash & mask;
+        for (;; slot = (slot + 1) & mask) {
+            const uint8_t seen = FNameTags[slot];
+            if (seen == 0)
+                break;
+            if (seen != tag)
+                continue;
+            if (name.data() == nullptr)
+                name = NameOf(AIndex);
+            if (NameOf(FNameSlots[slot] - 1) == name)
+                break;
+        }
+        const auto index = static_cast<int32_t>(AIndex);
+        if (FNameTags[slot] != 0) {
+            if (ANew)
+                FLaterSameName[static_cast<int32_t>(FNameSlots[slot]) - 1].push_back(index);
+            return;
+        }
+        FNameSlots[slot] = static_cast<uint32_t>(index) + 1;
+        FNameTags[slot] = tag;
+        ++FNameCount;
+    };
+
+    const size_t count = ATo - AFrom;
+    if (count < 65536) {
+        for (size_t s = AFrom; s < ATo; ++s)
+            enter(s, NameHash(NameOf(s)));
+    } else {
+        // Many names at once (a large file): entered part of the table after
+        // part, each part small enough to stay in the cache, instead of one
+        // wait for memory per name. Within a part the sections keep their
+        // order, so the first of each name still takes the slot.
+        const auto tableBits = static_cast<unsigned>(std::countr_zero(FNameSlots.size()));
+        const unsigned shift = tableBits > 10 ? tableBits - 10 : 0;
+        std::vector<size_t> partStarts((mask >> shift) + 2, 0);
+        for (size_t s = AFrom; s < ATo; ++s)
+            ++partStarts[((NameHash(NameOf(s)) & mask) >> shift) + 1];
+        for (size_t p = 1; p < partStarts.size(); ++p)
+            partStarts[p] += partStarts[p - 1];
+        // Each item: the hash above, the offset of the section below.
+        TArray<uint64_t> items(count);
+        for (size_t s = AFrom; s < ATo; ++s) {
+            const uint32_t hash = NameHash(NameOf(s));
+            items[partStarts[(hash & mask) >> shift]++] = (uint64_t{hash} << 32) | (s - AFrom);
+        }
+        for (const uint64_t item : items)
+            enter(AFrom + static_cast<uint32_t>(item), static_cast<uint32_t>(item >> 32));
+    }
+
+    if (!ANew)
+        return;
     // Only the first section of a name is listed under its parent, once.
-    const size_t bar = AName.find('|');
-    if (bar != std::string::npos && sameName.size() == 1) {
-        const std::string parent = AName.substr(0, bar);
+    for (size_t s = AFrom; s < ATo; ++s) {
+        const std::string_view name = NameOf(s);
+        const size_t bar = name.find('|');
+        if (bar == std::string_view::npos || FirstSectionNamed(name) != static_cast<int32_t>(s))
+            continue;
+        const std::string parent(name.substr(0, bar));
         auto found = FParentByName.find(parent);
         if (found == FParentByName.end()) {
             found = FParentByName.emplace(parent, FParentIndex.size()).first;
             FParentIndex.push_back(TDocINIParent{parent, {}});
         }
-        FParentIndex[found->second].SectionIndexes.push_back(index);
+        FParentIndex[found->second].SectionIndexes.push_back(static_cast<int32_t>(s));
     }
+}
+
+int32_t TDocINI::FirstSectionNamed(std::string_view AName) const
+{
+    if (FNameCount == 0)
+        return -1;
+    const size_t slot = NameSlot(AName, NameHash(AName));
+    return FNameTags[slot] == 0 ? -1 : static_cast<int32_t>(FNameSlots[slot]) - 1;
+}
+
+template <typename Visit> void TDocINI::VisitSectionsNamed(std::string_view AName, bool AReverse, Visit AVisit) const
+{
+    const int32_t first = FirstSectionNamed(AName);
+    if (first < 0)
+        return;
+    const auto later = FLaterSameName.empty() ? FLaterSameName.end() : FLaterSameName.find(first);
+    if (later == FLaterSameName.end()) {
+        AVisit(first);
+        return;
+    }
+    if (!AReverse && AVisit(first))
+        return;
+    if (AReverse) {
+        for (auto index = later->second.rbegin(); index != later->second.rend(); ++index)
+            if (AVisit(*index))
+                return;
+        AVisit(first);
+        return;
+    }
+    for (const int32_t index : later->second)
+        if (AVisit(index))
+            return;
+}
+
+int32_t TDocINI::IndexOfSection(const std::string& AName) const { return FirstSectionNamed(AName); }
+
+bool TDocINI::SectionExists(const std::string& AName) const { return IndexOfSection(AName) >= 0; }
+
+int32_t TDocINI::AppendSection(std::string_view AName)
+{
+    if (FPlaces.size() >= static_cast<size_t>(std::numeric_limits<int32_t>::max()) ||
+        FNames.size() + AName.size() > std::numeric_limits<uint32_t>::max())
+        return -1;
+    const auto index = static_cast<int32_t>(FPlaces.size());
+    FNames.append(AName);
+    FNameEnds.push_back(static_cast<uint32_t>(FNames.size()));
+    FPlaces.push_back({});
+    if (!FDeferIndex)
+        IndexNewSections();
     return index;
 }
 
@@ -351,19 +633,60 @@ int32_t TDocINI::AddParsedSection(const std::string& AName, const TKeyValueArray
     for (const TKeyValueArrayObjItem& entry : AEntries.Items)
         if (!IsReadableEntry(entry.Key, entry.Value, CommentChar))
             return -1;
-    TDocINIEntries entries;
+    TDocINILines lines;
     for (const TKeyValueArrayObjItem& entry : AEntries.Items)
-        if (!entries.Append(entry.Key, entry.Value))
+        if (!lines.Append(entry.Key, entry.Value))
             return -1;
-    return AddParsedSection(AName, std::move(entries), AAllowDuplicate);
+    return FileSection(AName, std::move(lines), AAllowDuplicate);
 }
 
-int32_t TDocINI::AddParsedSection(const std::string& AName, TDocINIEntries&& AEntries, bool AAllowDuplicate)
+int32_t TDocINI::FileSection(std::string_view AName, TDocINILines&& ALines, bool AAllowDuplicate)
 {
-    int32_t index = AAllowDuplicate ? -1 : IndexOfSection(AName);
+    int32_t index = AAllowDuplicate ? -1 : FirstSectionNamed(AName);
     if (index < 0)
         index = AppendSection(AName);
-    FSections[static_cast<size_t>(index)].Entries = std::move(AEntries);
+    if (index < 0)
+        return -1;
+    TEntriesPlace& place = FPlaces[static_cast<size_t>(index)];
+    if (place.Count == kOwnLines) {
+        FOwnLines[place.First] = std::move(ALines);
+        return index;
+    }
+    ForgetPacked(place);
+    FOwnLines.push_back(std::move(ALines));
+    place = {static_cast<uint32_t>(FOwnLines.size() - 1), kOwnLines};
+    CompactPackedIfWorthIt();
+    return index;
+}
+
+int32_t TDocINI::FilePackedSection(std::string_view AName, size_t AFirstStart, bool AAllowDuplicate)
+{
+    const auto dropLines = [&] {
+        FPackedText.resize(FPackedStarts[AFirstStart]);
+        FPackedStarts.resize(AFirstStart);
+    };
+    int32_t index = AAllowDuplicate ? -1 : FirstSectionNamed(AName);
+    if (index < 0)
+        index = AppendSection(AName);
+    if (index < 0) {
+        dropLines();
+        return -1;
+    }
+    const auto count = static_cast<uint32_t>(FPackedStarts.size() - AFirstStart);
+    TEntriesPlace& place = FPlaces[static_cast<size_t>(index)];
+    if (place.Count == kOwnLines) {
+        // A section changed before keeps lines of its own.
+        const TDocINIEntries entries(FPackedText, FPackedStarts.data() + AFirstStart, count);
+        TDocINILines lines;
+        for (size_t e = 0; e < entries.size(); ++e)
+            lines.Append(entries.KeyAt(e), entries.ValueAt(e));
+        FOwnLines[place.First] = std::move(lines);
+        dropLines();
+        return index;
+    }
+    ForgetPacked(place);
+    place = {static_cast<uint32_t>(AFirstStart), count};
+    CompactPackedIfWorthIt();
     return index;
 }
 
@@ -371,30 +694,28 @@ int32_t TDocINI::AddParsedSection(const std::string& AName, TDocINIEntries&& AEn
 
 std::optional<std::string_view> TDocINI::FindFirst(const std::string& ASection, const std::string& AKey) const
 {
-    const TIntArray* indexes = SectionsNamed(ASection);
-    if (indexes == nullptr)
-        return std::nullopt;
-    for (int32_t index : *indexes) {
-        const TDocINIEntries& entries = FSections[static_cast<size_t>(index)].Entries;
-        for (size_t e = 0; e < entries.size(); ++e)
+    std::optional<std::string_view> found;
+    VisitSectionsNamed(ASection, false, [&](int32_t AIndex) {
+        const TDocINIEntries entries = EntriesOf(static_cast<size_t>(AIndex));
+        for (size_t e = 0; e < entries.size() && !found; ++e)
             if (entries.KeyAt(e) == AKey)
-                return entries.ValueAt(e);
-    }
-    return std::nullopt;
+                found = entries.ValueAt(e);
+        return found.has_value();
+    });
+    return found;
 }
 
 std::optional<std::string_view> TDocINI::FindLast(const std::string& ASection, const std::string& AKey) const
 {
-    const TIntArray* indexes = SectionsNamed(ASection);
-    if (indexes == nullptr)
-        return std::nullopt;
-    for (auto index = indexes->rbegin(); index != indexes->rend(); ++index) {
-        const TDocINIEntries& entries = FSections[static_cast<size_t>(*index)].Entries;
-        for (size_t e = 0; e < entries.size(); ++e)
+    std::optional<std::string_view> found;
+    VisitSectionsNamed(ASection, true, [&](int32_t AIndex) {
+        const TDocINIEntries entries = EntriesOf(static_cast<size_t>(AIndex));
+        for (size_t e = 0; e < entries.size() && !found; ++e)
             if (entries.KeyAt(e) == AKey)
-                return entries.ValueAt(e);
-    }
-    return std::nullopt;
+                found = entries.ValueAt(e);
+        return found.has_value();
+    });
+    return found;
 }
 
 std::string TDocINI::ReadString(const std::string& ASection, const std::string& AKey, const std::string& ADefault) const
@@ -453,19 +774,17 @@ bool TDocINI::TryReadInteger(const std::string& ASection, const std::string& AKe
 void TDocINI::ReadStrArray2D(const std::string& ASection, const std::string& AName, TStrArray2D& ATable) const
 {
     ATable.clear();
-    const TIntArray* indexes = SectionsNamed(ASection);
-    if (indexes == nullptr)
-        return;
     // One pass over the cells of the table (the first entry of each key wins,
     // as with ReadString) instead of one scan of the sections per cell.
     const std::string prefix = AName + "|";
     std::unordered_map<std::string_view, std::string_view> cells;
-    for (int32_t index : *indexes) {
-        const TDocINIEntries& entries = FSections[static_cast<size_t>(index)].Entries;
+    VisitSectionsNamed(ASection, false, [&](int32_t AIndex) {
+        const TDocINIEntries entries = EntriesOf(static_cast<size_t>(AIndex));
         for (size_t e = 0; e < entries.size(); ++e)
             if (const std::string_view key = entries.KeyAt(e); key.starts_with(prefix))
                 cells.emplace(key.substr(prefix.size()), entries.ValueAt(e));
-    }
+        return false;
+    });
     if (cells.empty())
         return;
     for (size_t row = 0;; ++row) {
@@ -501,14 +820,19 @@ void TDocINI::WriteString(const std::string& ASection, const std::string& AKey, 
     int32_t index = IndexOfSection(ASection);
     if (index < 0)
         index = AppendSection(ASection);
-    TDocINIEntries& entries = FSections[static_cast<size_t>(index)].Entries;
+    if (index < 0)
+        return;
+    const TDocINIEntries entries = EntriesOf(static_cast<size_t>(index));
     for (size_t e = 0; e < entries.size(); ++e) {
         if (entries.KeyAt(e) == AKey) {
-            entries.SetValue(e, stored);
+            // Saving writes every setting; one that kept its value leaves
+            // the section as read.
+            if (entries.ValueAt(e) != stored)
+                OwnLinesOf(static_cast<size_t>(index)).SetValue(e, stored);
             return;
         }
     }
-    entries.Append(AKey, stored);
+    OwnLinesOf(static_cast<size_t>(index)).Append(AKey, stored);
 }
 
 void TDocINI::WriteBool(const std::string& ASection, const std::string& AKey, bool AValue)
@@ -543,9 +867,11 @@ void TDocINI::WriteStrArray2D(const std::string& ASection, const std::string& AN
     int32_t index = IndexOfSection(ASection);
     if (index < 0)
         index = AppendSection(ASection);
-    TDocINIEntries& entries = FSections[static_cast<size_t>(index)].Entries;
+    if (index < 0)
+        return;
+    TDocINILines& lines = OwnLinesOf(static_cast<size_t>(index));
     for (const TKeyValueArrayObjItem& cell : cells)
-        if (!entries.Append(cell.Key, cell.Value))
+        if (!lines.Append(cell.Key, cell.Value))
             return;
 }
 
@@ -554,7 +880,7 @@ bool TDocINI::DeleteKey(const std::string& ASection, const std::string& AKey)
     const int32_t sectionIndex = IndexOfSection(ASection);
     if (sectionIndex < 0)
         return false;
-    TDocINIEntries& entries = FSections[static_cast<size_t>(sectionIndex)].Entries;
+    const TDocINIEntries entries = EntriesOf(static_cast<size_t>(sectionIndex));
     size_t entryIndex = 0;
     while (entryIndex < entries.size() && entries.KeyAt(entryIndex) != AKey)
         ++entryIndex;
@@ -583,7 +909,7 @@ bool TDocINI::DeleteKey(const std::string& ASection, const std::string& AKey)
     const std::string name = bar == std::string::npos ? std::string() : AKey.substr(0, bar);
     const bool renumber = bar != std::string::npos && IsListKeyOf(AKey, name);
     size_t number = 0;
-    entries.Rewrite([&](size_t AIndex, std::string& AEntryKey) {
+    OwnLinesOf(static_cast<size_t>(sectionIndex)).Rewrite([&](size_t AIndex, std::string& AEntryKey) {
         if (AIndex == entryIndex)
             return false;
         if (renumber && IsListKeyOf(AEntryKey, name))
@@ -598,7 +924,7 @@ bool TDocINI::DeleteList(const std::string& ASection, const std::string& APrefix
     const int32_t sectionIndex = IndexOfSection(ASection);
     if (sectionIndex < 0)
         return false;
-    TDocINIEntries& entries = FSections[static_cast<size_t>(sectionIndex)].Entries;
+    const TDocINIEntries entries = EntriesOf(static_cast<size_t>(sectionIndex));
     bool any = false;
     for (size_t k = 0; k < entries.size() && !any; ++k)
         any = entries.KeyAt(k).starts_with(APrefix);
@@ -636,7 +962,7 @@ bool TDocINI::DeleteList(const std::string& ASection, const std::string& APrefix
                 listsToRenumber.emplace(std::move(name), 0);
         }
     }
-    entries.Rewrite([&](size_t, std::string& AKey) {
+    OwnLinesOf(static_cast<size_t>(sectionIndex)).Rewrite([&](size_t, std::string& AKey) {
         if (AKey.starts_with(APrefix))
             return false;
         const size_t bar = AKey.find('|');
@@ -667,11 +993,15 @@ std::string TDocINI::GetText() const
         return cell.empty() ? nullptr : &cell;
     };
 
-    size_t size = 0;
-    for (const TDocINISection& section : FSections) {
-        size += section.Name.size() + 4;
-        for (size_t k = 0; k < section.Entries.size(); ++k)
-            size += section.Entries.KeyAt(k).size() + section.Entries.ValueAt(k).size() + 3;
+    // Each line gains a CR: the text is about the lines, the names and a
+    // few bytes a section.
+    size_t size = FNames.size() + FPackedText.size() - FPackedUnusedBytes + FPlaces.size() * 4;
+    for (const TEntriesPlace& place : FPlaces)
+        size += place.Count == kOwnLines ? FOwnLines[place.First].View().size() * 3 : place.Count;
+    for (const TDocINILines& lines : FOwnLines) {
+        const TDocINIEntries entries = lines.View();
+        for (size_t k = 0; k < entries.size(); ++k)
+            size += entries.KeyAt(k).size() + entries.ValueAt(k).size();
     }
     std::string text;
     text.reserve(size);
@@ -683,17 +1013,16 @@ std::string TDocINI::GetText() const
         }
     };
     appendCell(0, 0);
-    for (size_t s = 0; s < FSections.size(); ++s) {
-        const TDocINISection& section = FSections[s];
+    for (size_t s = 0; s < SectionCount(); ++s) {
         text += '[';
-        text += section.Name;
+        text += NameOf(s);
         text += "]\r\n";
         appendCell(s + 1, 0);
-        for (size_t k = 0; k < section.Entries.size(); ++k) {
-            text += section.Entries.KeyAt(k);
-            text += '=';
-            text += section.Entries.ValueAt(k);
-            text += "\r\n";
+        const TDocINIEntries entries = EntriesOf(s);
+        for (size_t k = 0; k < entries.size(); ++k) {
+            const std::string_view key = entries.KeyAt(k);
+            const std::string_view value = entries.ValueAt(k);
+            text.append(key).append(1, '=').append(value).append("\r\n");
             appendCell(s + 1, k + 1);
         }
     }
@@ -713,8 +1042,39 @@ bool TDocINI::SetText(const std::string& AText)
 {
     if (AText.empty())
         return false;
-    const bool allowDuplicates = FSections.empty();
-    TDocINIEntries entries;
+    const bool allowDuplicates = FPlaces.empty();
+    // The lines of a text parsed into an empty document are at most its
+    // bytes. Room reserved and not used is never touched.
+    if (allowDuplicates && FPackedText.empty())
+        FPackedText.reserve(AText.size());
+    // Parsed into an empty document, every header becomes a section of its
+    // own and no name is looked up until the end: the names are then entered
+    // all at once, however the parse ends.
+    struct TIndexAtEnd {
+        explicit TIndexAtEnd(TDocINI& ADocument) : Document(ADocument) { Document.FDeferIndex = true; }
+        TIndexAtEnd(const TIndexAtEnd&) = delete;
+        TIndexAtEnd& operator=(const TIndexAtEnd&) = delete;
+        ~TIndexAtEnd()
+        {
+            Document.FDeferIndex = false;
+            Document.IndexNewSections();
+        }
+        TDocINI& Document;
+    };
+    std::optional<TIndexAtEnd> indexAtEnd;
+    if (allowDuplicates) {
+        const size_t headers = HeaderEstimate(AText);
+        ReserveSections(headers);
+        FNames.reserve(std::min(AText.size(), headers * 16));
+        indexAtEnd.emplace(*this);
+    }
+    // The current section's lines go to the end of the packed text, from
+    // firstStart on; should that pass 4 GiB, the section collects them in
+    // lines of its own (spilled).
+    size_t firstStart = FPackedStarts.size();
+    TDocINILines spilled;
+    bool spilling = false;
+    size_t entryCount = 0;
     std::string currentName;
     bool seenHeader = false;
     // Comment lines after a header wait until their section is filed and its
@@ -727,11 +1087,42 @@ bool TDocINI::SetText(const std::string& AText)
     std::vector<TPendingComment> pending;
     int32_t lastFiled = -1;
 
+    const auto appendEntry = [&](std::string_view AKey, std::string_view AValue) {
+        if (!spilling) {
+            if (FPackedText.size() + AKey.size() + AValue.size() + 2 <= std::numeric_limits<uint32_t>::max()) {
+                FPackedStarts.push_back(static_cast<uint32_t>(FPackedText.size()));
+                FPackedText.append(AKey).append(1, '=').append(AValue).append(1, '\n');
+                ++entryCount;
+                return;
+            }
+            const size_t count = FPackedStarts.size() - firstStart;
+            const TDocINIEntries collected(FPackedText, FPackedStarts.data() + firstStart, count);
+            for (size_t e = 0; e < count; ++e)
+                spilled.Append(collected.KeyAt(e), collected.ValueAt(e));
+            if (count > 0) {
+                FPackedText.resize(FPackedStarts[firstStart]);
+                FPackedStarts.resize(firstStart);
+            }
+            spilling = true;
+        }
+        // Past 4 GiB in one section a line is not kept.
+        if (spilled.Append(AKey, AValue))
+            ++entryCount;
+    };
+
     const auto addCollected = [&]() {
-        if (entries.empty())
+        if (entryCount == 0)
             return;
-        const int32_t index = AddParsedSection(currentName, std::move(entries), allowDuplicates);
-        entries = TDocINIEntries();
+        const int32_t index = spilling ? FileSection(currentName, std::move(spilled), allowDuplicates)
+                                       : FilePackedSection(currentName, firstStart, allowDuplicates);
+        spilled = TDocINILines();
+        spilling = false;
+        entryCount = 0;
+        firstStart = FPackedStarts.size();
+        if (index < 0) {
+            pending.clear();
+            return;
+        }
         const auto row = static_cast<size_t>(index) + 1;
         // The section's entries were replaced, and with them the comments that
         // went with the old ones.
@@ -761,14 +1152,14 @@ bool TDocINI::SetText(const std::string& AText)
 
         const size_t equals = line.find('=');
         if (equals != std::string_view::npos && equals >= 1 && !currentName.empty() && line[0] != CommentChar) {
-            entries.Append(line.substr(0, equals), line.substr(equals + 1));
+            appendEntry(line.substr(0, equals), line.substr(equals + 1));
             continue;
         }
 
         if (!KeepComments)
             continue;
         // Comment lines in a row after one line become one pending cell.
-        const int32_t column = static_cast<int32_t>(entries.size()) - 1;
+        const int32_t column = static_cast<int32_t>(entryCount) - 1;
         if (seenHeader && !pending.empty() && pending.back().column == column)
             pending.back().line.append("\r\n").append(line);
         else if (seenHeader)
@@ -780,14 +1171,13 @@ bool TDocINI::SetText(const std::string& AText)
     // Comments after a last header without entries: that section is dropped,
     // its comment lines go after the last entry filed.
     if (!pending.empty()) {
-        if (lastFiled < 0 && !FSections.empty())
-            lastFiled = static_cast<int32_t>(FSections.size()) - 1;
+        if (lastFiled < 0 && !FPlaces.empty())
+            lastFiled = static_cast<int32_t>(FPlaces.size()) - 1;
         for (const TPendingComment& comment : pending) {
             if (lastFiled < 0)
                 AddCommentLine(0, 0, comment.line);
             else
-                AddCommentLine(lastFiled + 1,
-                               static_cast<int32_t>(FSections[static_cast<size_t>(lastFiled)].Entries.size()),
+                AddCommentLine(lastFiled + 1, static_cast<int32_t>(EntriesOf(static_cast<size_t>(lastFiled)).size()),
                                comment.line);
         }
     }

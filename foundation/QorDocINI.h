@@ -20,8 +20,12 @@
 // readable: a section name that is empty or holds "]", CR or LF, and a key
 // that is empty, holds "=", CR or LF, starts with CommentChar, or would make
 // its line look like a header, are not written (the write changes nothing).
+// A document holds up to INT32_MAX sections whose names together stay below
+// 4 GiB; a section past either is not added (files are read up to
+// kDocINIMaxFileSize).
 
 #include "QorArrayObjects.h"
+#include "QorDocINIAllocator.h"
 #include "QorTypes.h"
 
 #include <cstddef>
@@ -40,20 +44,21 @@
 // parsed document would need twice over in memory) is refused unread.
 inline constexpr uint64_t kDocINIMaxFileSize = 64u << 20;
 
-// A section's entries, kept as their lines "key=value" and LF in one text
-// with the start of each: an entry costs its bytes and four more, not two
-// strings (a settings file of millions of short entries would otherwise
-// take twenty times its size). A key never holds "=" and a stored value
-// never holds CR or LF, so each line splits again at its first "=". Entries
-// are read as copies (TKeyValueArrayObjItem), or as views into the text
-// that the next change of the section ends. A change that rewrites a line
-// appends it anew; the text is compacted once the lines no longer used
-// outweigh the rest. A section's text stays below 4 GiB: an entry that
-// would pass that is not added (files are read up to kDocINIMaxFileSize).
+// A section's entries as read: views into the document's text, where each
+// entry is its line "key=value" and LF, found through a 32-bit start. A key
+// never holds "=" and a stored value never holds CR or LF, so each line
+// splits again at its first "=". Entries are read as copies
+// (TKeyValueArrayObjItem), or as views (KeyAt, ValueAt); this object and
+// every view from it last until the document's next change.
 class TDocINIEntries {
 public:
-    size_t size() const { return FStarts.size(); }
-    bool empty() const { return FStarts.empty(); }
+    TDocINIEntries() = default;
+    TDocINIEntries(std::string_view AText, const uint32_t* AStarts, size_t ACount)
+        : FText(AText), FStarts(AStarts), FCount(ACount)
+    {
+    }
+    size_t size() const { return FCount; }
+    bool empty() const { return FCount == 0; }
     std::string_view KeyAt(size_t AIndex) const;
     std::string_view ValueAt(size_t AIndex) const;
     TKeyValueArrayObjItem operator[](size_t AIndex) const
@@ -86,11 +91,26 @@ public:
     const_iterator begin() const { return {this, 0}; }
     const_iterator end() const { return {this, size()}; }
 
-    // False (and nothing changed) when the section's text would pass 4 GiB.
+private:
+    // The line that starts at AStart, without its LF.
+    std::string_view LineAt(size_t AIndex) const;
+    std::string_view FText;
+    const uint32_t* FStarts = nullptr;
+    size_t FCount = 0;
+};
+
+// The entries of one section that was changed after it was read, in a text
+// of its own: a change that rewrites a line appends it anew; the text is
+// compacted once the lines no longer used outweigh the rest. Its text stays
+// below 4 GiB: an entry that would pass that is not added.
+class TDocINILines {
+public:
+    size_t size() const { return FStarts.size(); }
+    TDocINIEntries View() const { return {FText, FStarts.data(), FStarts.size()}; }
+    // False (and nothing changed) when the text would pass 4 GiB.
     bool Append(std::string_view AKey, std::string_view AValue);
     bool SetValue(size_t AIndex, std::string_view AValue);
     void Reserve(size_t AEntries, size_t ABytes);
-    void Clear();
     // Keeps the entries for which AKeep(index, key) is true, each under the
     // key AKeep leaves in its second argument, in one pass.
     void Rewrite(const std::function<bool(size_t AIndex, std::string& AKey)>& AKeep);
@@ -104,10 +124,53 @@ private:
     size_t FUnused = 0;
 };
 
+// One section as read: a copy of its name and a view of its entries (values
+// in their stored, escaped form) that lasts until the document's next change.
 struct TDocINISection {
     std::string Name;
-    // Values in their stored (escaped) form.
     TDocINIEntries Entries;
+};
+
+class TDocINI;
+
+// The document's sections in their order, read as TDocINISection values; the
+// list lasts as long as the document, its items until its next change.
+class TDocINISections {
+public:
+    explicit TDocINISections(const TDocINI* ADocument) : FDocument(ADocument) {}
+    size_t size() const;
+    bool empty() const { return size() == 0; }
+    TDocINISection operator[](size_t AIndex) const;
+    // Raises std::out_of_range for an index past the end.
+    TDocINISection at(size_t AIndex) const;
+    TDocINISection front() const { return (*this)[0]; }
+    TDocINISection back() const { return (*this)[size() - 1]; }
+
+    class const_iterator {
+    public:
+        using iterator_category = std::input_iterator_tag;
+        using value_type = TDocINISection;
+        using difference_type = std::ptrdiff_t;
+        using pointer = void;
+        using reference = TDocINISection;
+        const_iterator(const TDocINISections* AOwner, size_t AIndex) : FOwner(AOwner), FIndex(AIndex) {}
+        TDocINISection operator*() const { return (*FOwner)[FIndex]; }
+        const_iterator& operator++()
+        {
+            ++FIndex;
+            return *this;
+        }
+        bool operator==(const const_iterator& AOther) const { return FIndex == AOther.FIndex; }
+
+    private:
+        const TDocINISections* FOwner;
+        size_t FIndex;
+    };
+    const_iterator begin() const { return {this, 0}; }
+    const_iterator end() const { return {this, size()}; }
+
+private:
+    const TDocINI* FDocument;
 };
 
 // The sections whose name is Name|child, each section index listed once.
@@ -136,7 +199,7 @@ public:
     // A line whose first byte is this character is never an entry.
     char CommentChar = '#';
 
-    const std::vector<TDocINISection>& Sections() const { return FSections; }
+    TDocINISections Sections() const { return TDocINISections(this); }
     const std::vector<TDocINIParent>& ParentIndex() const { return FParentIndex; }
 
     // Appends an empty section when AForce is on or no section of that name exists.
@@ -198,19 +261,89 @@ public:
     const std::string& LoadError() const { return FLoadError; }
 
 private:
-    int32_t AppendSection(const std::string& AName);
-    int32_t AddParsedSection(const std::string& AName, TDocINIEntries&& AEntries, bool AAllowDuplicate);
+    friend class TDocINISections;
+    // Where a section's entries are: FPackedStarts[First] on, Count of them,
+    // or (Count kOwnLines) in FOwnLines[First].
+    struct TEntriesPlace {
+        uint32_t First = 0;
+        uint32_t Count = 0;
+    };
+    static constexpr uint32_t kOwnLines = UINT32_MAX;
+
+    size_t SectionCount() const { return FPlaces.size(); }
+    std::string_view NameOf(size_t ASection) const;
+    TDocINIEntries EntriesOf(size_t ASection) const;
+    // The section's entries made its own to change; the packed lines it used
+    // become unused.
+    TDocINILines& OwnLinesOf(size_t ASection);
+    // -1 when the names would pass 4 GiB or the sections INT32_MAX.
+    int32_t AppendSection(std::string_view AName);
+    // Files the parsed entries as a new section (AAllowDuplicate) or in place
+    // of the entries of the first section of that name; returns its index.
+    int32_t FileSection(std::string_view AName, TDocINILines&& ALines, bool AAllowDuplicate);
+    // The same for the packed lines from AFirstStart on, the last ones of
+    // FPackedStarts.
+    int32_t FilePackedSection(std::string_view AName, size_t AFirstStart, bool AAllowDuplicate);
+    void ForgetPacked(const TEntriesPlace& APlace);
+    void CompactPackedIfWorthIt();
     void AddCommentLine(int32_t ARow, int32_t AColumn, const std::string& ALine);
     // Stored value of the first entry of AKey in the first section holding it.
     std::optional<std::string_view> FindFirst(const std::string& ASection, const std::string& AKey) const;
     // Stored value of the first entry of AKey in the last section holding it.
     std::optional<std::string_view> FindLast(const std::string& ASection, const std::string& AKey) const;
-    const TIntArray* SectionsNamed(const std::string& AName) const;
+    // Calls AVisit with every section index of that name in order (in reverse
+    // order with AReverse) until it returns true.
+    template <typename Visit> void VisitSectionsNamed(std::string_view AName, bool AReverse, Visit AVisit) const;
+    // The first section of that name, -1 when there is none.
+    int32_t FirstSectionNamed(std::string_view AName) const;
+    // The name table's slot for AName: one holding its first section, or the
+    // empty one where it would go.
+    size_t NameSlot(std::string_view AName, uint32_t AHash) const;
+    // Room for AMore sections more, so that a large file is not copied and
+    // rehashed as it grows.
+    void ReserveSections(size_t AMore);
+    // Makes the name table large enough for AMore names more.
+    void EnsureNameRoom(size_t AMore);
+    // Enters the sections from FIndexedSections on into the name table, the
+    // parent index and the lists of later sections of a name.
+    void IndexNewSections();
+    // Enters the sections AFrom to ATo into the name table; ANew: they were
+    // not entered before, so the lists of later sections of a name and the
+    // parent index take them too.
+    void InsertNames(size_t AFrom, size_t ATo, bool ANew);
 
-    std::vector<TDocINISection> FSections;
+    // Every section's name, one after another; section s's name ends at
+    // FNameEnds[s]. Sections are only ever appended.
+    using TText = std::basic_string<char, std::char_traits<char>, TDocINIAllocator<char>>;
+    template <typename T> using TArray = std::vector<T, TDocINIAllocator<T>>;
+    TText FNames;
+    TArray<uint32_t> FNameEnds;
+    TArray<TEntriesPlace> FPlaces;
+    // The lines of sections as read and not changed since, each section's
+    // lines in a row: most sections of a large file are never changed, so
+    // a section costs its bytes and a few more, not two strings and two
+    // allocations.
+    TText FPackedText;
+    TArray<uint32_t> FPackedStarts;
+    // Packed lines and bytes that no section uses any more.
+    size_t FPackedUnusedLines = 0;
+    size_t FPackedUnusedBytes = 0;
+    std::vector<TDocINILines> FOwnLines;
+    // Open addressing over the first section of each name (its index + 1),
+    // a power of two in size, with seven bits of each name's hash in a byte
+    // beside it (0 for an empty slot) so that a probe seldom compares names;
+    // the later sections of a name are listed in FLaterSameName under the
+    // first one's index.
+    TArray<uint32_t> FNameSlots;
+    TArray<uint8_t> FNameTags;
+    size_t FNameCount = 0;
+    std::unordered_map<int32_t, TIntArray> FLaterSameName;
+    // The sections below this index are in the name table. While a text is
+    // parsed into an empty document (which looks up no name), sections are
+    // entered all at once at the end.
+    size_t FIndexedSections = 0;
+    bool FDeferIndex = false;
     std::vector<TDocINIParent> FParentIndex;
-    // Every section index of a name, in order; keeps lookups fast in large files.
-    std::unordered_map<std::string, TIntArray> FSectionsByName;
     std::unordered_map<std::string, size_t> FParentByName;
     std::string FLoadError;
 };

@@ -39,15 +39,6 @@ bool SameSections(const TDocINI& A, const TDocINI& B)
     return true;
 }
 
-// A backslash directly before a line break cannot be stored; every other value can.
-bool Representable(const std::string& AValue)
-{
-    for (size_t i = 0; i + 1 < AValue.size(); ++i)
-        if (AValue[i] == '\\' && (AValue[i + 1] == '\r' || AValue[i + 1] == '\n'))
-            return false;
-    return true;
-}
-
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* AData, size_t ASize)
@@ -90,8 +81,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* AData, size_t ASize)
             Fail("deleting a key removed other entries");
         first.WriteStrArray2D(section, "t", {{value, key}, {section}});
         first.ReadStrArray2D(section, "t", table);
-        if (sameName == 1 && Representable(value) && Representable(key) && Representable(section) &&
-            table != TStrArray2D{{value, key}, {section}})
+        // Every text is stored, a backslash before a line break included.
+        if (sameName == 1 && table != TStrArray2D{{value, key}, {section}})
             Fail("a table does not read back");
     }
     TDocINI third;
@@ -102,7 +93,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* AData, size_t ASize)
     values.WriteString("s", "k", text);
     TDocINI reread;
     reread.SetText(values.GetText());
-    if (Representable(text) && reread.ReadString("s", "k", "") != text)
+    if (reread.ReadString("s", "k", "") != text)
         Fail("a written value does not read back");
     return 0;
 }

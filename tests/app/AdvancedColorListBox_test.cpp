@@ -1,6 +1,7 @@
 #include "AdvancedColorListBox.h"
 
 #include "QorRegional.h"
+#include "QorTextFiles.h"
 #include "TestSupport.h"
 
 #include <QApplication>
@@ -9,6 +10,11 @@
 #include <QTest>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+
+#include <algorithm>
+#include <cctype>
+#include <map>
+#include <random>
 
 namespace {
 
@@ -266,6 +272,270 @@ TEST(ColorListFile, MergeKeepsTheChangesOfBoth)
     };
     for (const Case& c : cases)
         EXPECT_EQ(MergeColorLists(c.base, c.ours, c.theirs, c.duplicates), c.merged) << c.what;
+}
+
+// The merge as first written: counts per colour and a scan of the result
+// for every added colour (quadratic, and plainly right).
+std::vector<TColor> PlainMerge(const std::vector<TColor>& ABase, const std::vector<TColor>& AOurs,
+                               const std::vector<TColor>& ATheirs, bool AAllowDuplicates)
+{
+    std::map<TColor, int64_t> ourCounts, balance;
+    for (const TColor c : AOurs)
+        ++ourCounts[c], ++balance[c];
+    for (const TColor c : ABase)
+        --balance[c];
+    std::vector<TColor> result;
+    for (const TColor c : ATheirs) {
+        const auto found = balance.find(c);
+        if (found != balance.end() && found->second < 0) {
+            ++found->second;
+            continue;
+        }
+        result.push_back(c);
+    }
+    std::map<TColor, int64_t> seen;
+    for (const TColor c : AOurs) {
+        const int64_t added = balance[c];
+        if (added <= 0 || ++seen[c] <= ourCounts[c] - added)
+            continue;
+        if (!AAllowDuplicates && std::find(result.begin(), result.end(), c) != result.end())
+            continue;
+        result.push_back(c);
+    }
+    return result;
+}
+
+// Lists without repeats (merged a bit per colour) and with them, colours
+// above 24 bits, both sides adding and removing the same colours: the merge
+// gives what the plain definition gives.
+TEST(ColorListFile, MergeAgreesWithThePlainDefinition)
+{
+    constexpr TColor A = 0x112233, B = 0x445566, C = 0x778899, D = 0xAABBCC, W = 0x01000005;
+    struct Case {
+        const char* what;
+        std::vector<TColor> base, ours, theirs;
+    };
+    const Case cases[] = {
+        {"distinct, both sides add and remove", {A, B, C}, {B, C, D}, {A, C, D, 7}},
+        {"distinct, the same removed on both sides", {A, B}, {B}, {B}},
+        {"distinct, added here and there", {A}, {A, B, C}, {A, C, B}},
+        {"repeats in the base", {A, A, B}, {A, B, C}, {A, A, B, C}},
+        {"repeats here", {A}, {A, B, B, C, B}, {A, B}},
+        {"repeats there", {A, B}, {B, C}, {A, A, B, B, C}},
+        {"colour above 24 bits", {A, W}, {W, B}, {A, W, C}},
+        {"empty base", {}, {A, B}, {B, C}},
+        {"everything removed", {A, B, C}, {}, {C, B, A}},
+        {"read in other case, the same colours", {0xABCDEF}, {0xABCDEF, 0xFEDCBA}, {0xABCDEF}},
+    };
+    for (const Case& c : cases)
+        for (const bool duplicates : {false, true})
+            EXPECT_EQ(MergeColorLists(c.base, c.ours, c.theirs, duplicates),
+                      PlainMerge(c.base, c.ours, c.theirs, duplicates))
+                << c.what << (duplicates ? ", duplicates allowed" : "");
+
+    // Random lists from a few colours (many repeats) and from many (few).
+    std::mt19937 random(71);
+    for (int round = 0; round < 400; ++round) {
+        const TColor range = round % 2 == 0 ? 6 : 5000;
+        const auto list = [&] {
+            std::vector<TColor> colors(random() % 40);
+            for (TColor& c : colors)
+                c = static_cast<TColor>(random() % range) | (round % 7 == 0 ? 0x02000000u : 0u);
+            if (range > 6 && round % 3 != 0) {
+                std::sort(colors.begin(), colors.end());
+                colors.erase(std::unique(colors.begin(), colors.end()), colors.end());
+                std::shuffle(colors.begin(), colors.end(), random);
+            }
+            return colors;
+        };
+        const std::vector<TColor> base = list(), ours = list(), theirs = list();
+        const bool duplicates = round % 4 < 2;
+        ASSERT_EQ(MergeColorLists(base, ours, theirs, duplicates), PlainMerge(base, ours, theirs, duplicates))
+            << "round " << round;
+    }
+}
+
+// The reading as first written: each line cut at CR LF, LF or CR, its "#"
+// removed, trimmed of bytes below 33, taken when six hex digits remain.
+std::vector<TColor> PlainRead(const std::string& AText)
+{
+    std::vector<std::string> lines;
+    if (AText.find_first_of("\r\n") == std::string::npos) {
+        const std::string other = DetectLineBreakChars(AText);
+        size_t start = 0;
+        for (size_t hit; !other.empty() && (hit = AText.find(other, start)) != std::string::npos;
+             start = hit + other.size())
+            lines.push_back(AText.substr(start, hit - start));
+        lines.push_back(AText.substr(start));
+    } else {
+        std::string line;
+        for (size_t i = 0; i < AText.size(); ++i) {
+            if (AText[i] == '\r' || AText[i] == '\n') {
+                lines.push_back(line);
+                line.clear();
+                if (AText[i] == '\r' && i + 1 < AText.size() && AText[i + 1] == '\n')
+                    ++i;
+            } else {
+                line += AText[i];
+            }
+        }
+        lines.push_back(line);
+    }
+    std::vector<TColor> colors;
+    for (std::string line : lines) {
+        line.erase(std::remove(line.begin(), line.end(), '#'), line.end());
+        while (!line.empty() && static_cast<unsigned char>(line.back()) < 33)
+            line.pop_back();
+        while (!line.empty() && static_cast<unsigned char>(line.front()) < 33)
+            line.erase(0, 1);
+        if (line.size() != 6 || !std::all_of(line.begin(), line.end(), [](char c) { return std::isxdigit(c); }))
+            continue;
+        const TColor rgb = static_cast<TColor>(std::stoul(line, nullptr, 16));
+        colors.push_back((rgb >> 16) | (rgb & 0xFF00) | ((rgb & 0xFF) << 16));
+    }
+    return colors;
+}
+
+// Lines as saving writes them are read on the spot, every other line the
+// long way: both give what the plain reading gives, and a file's bytes that
+// are taken as they are decode to themselves.
+TEST(ColorListFile, QuickReadingAgreesWithThePlainReading)
+{
+    const std::string texts[] = {
+        "#102030\r\n#A0b0C0\n#405060\r#708090",
+        "#102030\r\n",
+        "#102030",
+        "#10203\r\n#1020304\r\n##102030\r\n#102030 \r\n 102030\r\n#GG0000\r\n#102030#\r\n",
+        "#102030\n\r\n\r#405060\r\r\n",
+        "\r\n\r\n#ffffff",
+        "#102030\xE2\x80\xA8#405060",
+        "",
+        "#",
+        "#102030\r",
+        "\r",
+        "x\r",
+        "#10203\r",
+    };
+    for (const std::string& text : texts) {
+        std::vector<TColor> colors;
+        ReadColorListText(text, [&colors](TColor AColor) { colors.push_back(AColor); });
+        EXPECT_EQ(colors, PlainRead(text)) << testing::PrintToString(text);
+    }
+    std::mt19937 random(73);
+    const std::string bytes = "#0123456789abcdefABCDEFgG \t\r\n\r\n#";
+    for (int round = 0; round < 3000; ++round) {
+        std::string text;
+        for (size_t n = random() % 60; n > 0; --n)
+            text += random() % 3 == 0 ? std::string("#A1b2C3\r\n") : std::string(1, bytes[random() % bytes.size()]);
+        std::vector<TColor> colors;
+        ReadColorListText(text, [&colors](TColor AColor) { colors.push_back(AColor); });
+        ASSERT_EQ(colors, PlainRead(text)) << testing::PrintToString(text);
+    }
+
+    TempDir dir;
+    const std::string files[] = {
+        "#102030\r\n",
+        "+/v8-#102030\r\n",
+        "+/v#102030\r\n",
+        "\xEF\xBB\xBF#102030\r\n",
+        std::string("#\0" "1\0" "0\0" "2\0", 8),
+        "#102030 \xE9\r\n",
+        "\xFF\xFE#\0001\0",
+        "x",
+        "\x7F#102030\x01\r\n",
+    };
+    for (const std::string& bytes : files) {
+        WriteFileBytes(dir.file("list.txt"), bytes);
+        std::string text;
+        ASSERT_EQ(ReadColorListFile(dir.file("list.txt"), text), TColorListFileResult::Loaded);
+        EXPECT_EQ(text, DecodeTextFileBytes(bytes)) << testing::PrintToString(bytes);
+    }
+}
+
+// The counts the store keeps (a bit per colour, a count past the first, a
+// table for colours above 24 bits) against a plain count of the list, through
+// every change, short and long lists cleared alike.
+TEST(ColorListStore, CountsFollowEveryChange)
+{
+    std::mt19937 random(7);
+    TColorListStore store;
+    store.AllowDuplicates = true;
+    std::vector<TColor> model;
+    const auto color = [&] {
+        const TColor c = static_cast<TColor>(random() % 50);
+        return random() % 5 == 0 ? c | 0x01000000u : c;
+    };
+    for (int step = 0; step < 4000; ++step) {
+        switch (random() % 9) {
+        case 0:
+        case 1:
+        case 2:
+            store.AllowDuplicates = random() % 3 != 0;
+            if (const TColor c = color();
+                store.AllowDuplicates || std::find(model.begin(), model.end(), c) == model.end()) {
+                EXPECT_EQ(store.AddColor(c), static_cast<int32_t>(model.size()));
+                model.push_back(c);
+            } else {
+                EXPECT_EQ(store.AddColor(c), -1);
+            }
+            break;
+        case 3:
+            if (!model.empty()) {
+                const size_t at = random() % model.size();
+                model[at] = color();
+                store.SetColor(static_cast<int32_t>(at), model[at]);
+            }
+            break;
+        case 4: {
+            std::vector<bool> flags(model.size());
+            std::vector<TColor> kept;
+            for (size_t i = 0; i < model.size(); ++i)
+                if (!(flags[i] = random() % 4 == 0))
+                    kept.push_back(model[i]);
+            store.RemoveFlagged(flags);
+            model = kept;
+            break;
+        }
+        case 5:
+            model.resize(model.size() / 2);
+            store.Truncate(static_cast<int32_t>(model.size()));
+            break;
+        case 6: {
+            std::vector<TColor> more(random() % 3 == 0 ? 5000 : 5);
+            for (TColor& c : more)
+                c = color();
+            store.AppendUnchecked(more);
+            model.insert(model.end(), more.begin(), more.end());
+            break;
+        }
+        case 7:
+            if (random() % 4 == 0) {
+                store.Clear();
+                model.clear();
+            }
+            break;
+        default:
+            if (model.size() > 1) {
+                const auto from = static_cast<int32_t>(random() % model.size());
+                const auto to = static_cast<int32_t>(random() % model.size());
+                store.Move(from, to);
+                const TColor moved = model[static_cast<size_t>(from)];
+                model.erase(model.begin() + from);
+                model.insert(model.begin() + to, moved);
+            }
+        }
+        ASSERT_EQ(store.Colors(), model) << "step " << step;
+        for (TColor c = 0; c < 50; ++c)
+            for (const TColor probe : {c, c | 0x01000000u}) {
+                const auto found = std::find(model.begin(), model.end(), probe);
+                ASSERT_EQ(store.IndexOfColor(probe), found == model.end() ? -1 : static_cast<int32_t>(found - model.begin()))
+                    << "step " << step << ", colour " << probe;
+            }
+    }
+    const TColorListStore copy = store;
+    EXPECT_EQ(copy.Colors(), store.Colors());
+    for (TColor c = 0; c < 50; ++c)
+        EXPECT_EQ(copy.Contains(c), store.Contains(c));
 }
 
 TEST(ColorListStore, MoveAndRemoveKeepCountsAndOrder)

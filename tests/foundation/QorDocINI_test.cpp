@@ -438,6 +438,85 @@ TEST(QorDocINI, ShortEntriesCostAboutTheirBytes)
     EXPECT_EQ(doc->GetText(), text);
 }
 
+// A file of many tiny sections holds about their bytes, not a string pair
+// and a hash-map node each (over 300 bytes a section before).
+TEST(QorDocINI, TinySectionsCostAboutTheirBytes)
+{
+    constexpr size_t kSections = 300'000;
+    std::string text;
+    for (size_t i = 0; i < kSections; ++i)
+        text += "[" + std::to_string(i) + "]\nk=\n";
+    const auto inUse = [] {
+        const struct mallinfo2 info = mallinfo2();
+        return info.uordblks + info.hblkhd;
+    };
+    const size_t before = inUse();
+    auto doc = std::make_unique<TDocINI>();
+    ASSERT_TRUE(doc->SetText(text));
+    const size_t held = inUse() - before;
+    ASSERT_EQ(doc->Sections().size(), kSections);
+    EXPECT_LT(held, kSections * 80) << held / kSections << " bytes a section";
+    EXPECT_EQ(doc->IndexOfSection("299999"), 299999);
+    EXPECT_EQ(doc->ReadString("123456", "k", "?"), "");
+}
+
+// Sections read from a large file are named in one pass at the end of the
+// parse: what the document finds afterwards is what a document built section
+// by section finds, repeated names, groups and headers the estimate missed
+// (indented ones) included; sections changed afterwards keep the others.
+TEST(QorDocINI, ManySectionsReadAsTheyWereAddedOneByOne)
+{
+    constexpr int kSections = 120'000;
+    const auto nameOf = [](int i) {
+        if (i % 7 == 0)
+            return "g" + std::to_string(i % 50) + "|" + std::to_string(i % 3000);
+        return std::to_string(i % 90'000);
+    };
+    std::string text;
+    TDocINI added;
+    for (int i = 0; i < kSections; ++i) {
+        text += (i % 2 == 0 ? "[" : " [") + nameOf(i) + "]\r\nk=" + std::to_string(i) + "\r\nn=" + std::to_string(i) + "\r\n";
+        TKeyValueArrayObj entries;
+        entries.Add("k", std::to_string(i));
+        entries.Add("n", std::to_string(i));
+        ASSERT_EQ(added.AddParsedSection(nameOf(i), entries, true), i);
+    }
+    TDocINI read;
+    ASSERT_TRUE(read.SetText(text));
+    ASSERT_EQ(read.Sections().size(), static_cast<size_t>(kSections));
+    EXPECT_EQ(read.GetText(), added.GetText());
+    ASSERT_EQ(read.ParentIndex().size(), added.ParentIndex().size());
+    for (size_t p = 0; p < read.ParentIndex().size(); ++p) {
+        EXPECT_EQ(read.ParentIndex()[p].Name, added.ParentIndex()[p].Name);
+        EXPECT_EQ(read.ParentIndex()[p].SectionIndexes, added.ParentIndex()[p].SectionIndexes);
+    }
+    for (int i = 0; i < kSections; i += 37) {
+        const std::string name = nameOf(i);
+        ASSERT_EQ(read.IndexOfSection(name), added.IndexOfSection(name)) << name;
+        EXPECT_EQ(read.ReadString(name, "k", "?"), added.ReadString(name, "k", "?"));
+        EXPECT_EQ(read.ReadInteger(name, "n", -1), added.ReadInteger(name, "n", -1));
+    }
+
+    // Changing most sections one after another, then merging the text again.
+    TDocINI copy = read;
+    for (int i = 0; i < kSections; i += 3) {
+        read.WriteString(nameOf(i), "k", "changed " + std::to_string(i));
+        added.WriteString(nameOf(i), "k", "changed " + std::to_string(i));
+        if (i % 999 == 0)
+            read.DeleteKey(nameOf(i), "n"), added.DeleteKey(nameOf(i), "n");
+    }
+    EXPECT_EQ(read.GetText(), added.GetText());
+    for (int round = 0; round < 3; ++round) {
+        ASSERT_TRUE(read.SetText(text));
+        ASSERT_TRUE(added.SetText(text));
+    }
+    EXPECT_EQ(read.GetText(), added.GetText());
+    EXPECT_EQ(read.Sections().size(), static_cast<size_t>(kSections));
+    // A copy made before the changes kept what it held.
+    EXPECT_EQ(copy.ReadString(nameOf(3), "k", "?"), "3");
+    EXPECT_THROW(read.Sections().at(kSections), std::out_of_range);
+}
+
 TEST(QorDocINI, TypedReads)
 {
     TDocINI doc;
