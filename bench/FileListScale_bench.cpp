@@ -93,7 +93,7 @@ double Median(std::vector<double> ATimes)
 
 void AddTreeTo(TFileListViewStore& AStore, const std::string& ARoot)
 {
-    AStore.AllowDublicates = false;
+    AStore.SetAllowDublicates(false);
     AStore.AddFolder(ARoot);
 }
 

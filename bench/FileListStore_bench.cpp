@@ -36,7 +36,7 @@ benchtree::TBenchTree& TheTree()
 std::unique_ptr<TFileListViewStore> AddTree(bool ADuplicateTest = true)
 {
     auto store = std::make_unique<TFileListViewStore>();
-    store->AllowDublicates = !ADuplicateTest;
+    store->SetAllowDublicates(!ADuplicateTest);
     store->AddFolder(TheTree().root);
     return store;
 }
@@ -96,7 +96,7 @@ int main(int argc, char** argv)
     // reference's files are.
     if (benchadd::FreshStep(argc, argv, "--fresh-add", [](const std::string& ARoot) {
             auto* store = new TFileListViewStore();
-            store->AllowDublicates = false;
+            store->SetAllowDublicates(false);
             store->AddFolder(ARoot);
         }))
         return 0;

@@ -144,11 +144,11 @@ void TFileListViewStore::LoadSettings(const TDocINI& ADoc, const std::string& AS
     const bool isRegex = ADoc.ReadBool(ASection, "filter_name_regex", FileNameFilter.FilterStrIsRegex());
     const std::string pattern = ADoc.ReadString(ASection, "filter_name", FileNameFilter.FilterStr());
     FileNameFilter.ApplyFilter(pattern, isRegex, matchCase);
-    SearchSubDirectories = ADoc.ReadBool(ASection, "subdirectories", SearchSubDirectories);
-    AddHiddenFiles = ADoc.ReadBool(ASection, "hiddenfiles", AddHiddenFiles);
-    ApplyFilterForSingleFiles = ADoc.ReadBool(ASection, "filtersinglefiles", ApplyFilterForSingleFiles);
+    options_.SearchSubDirectories = ADoc.ReadBool(ASection, "subdirectories", SearchSubDirectories);
+    options_.AddHiddenFiles = ADoc.ReadBool(ASection, "hiddenfiles", AddHiddenFiles);
+    options_.ApplyFilterForSingleFiles = ADoc.ReadBool(ASection, "filtersinglefiles", ApplyFilterForSingleFiles);
     if (ShowFilterOptOnlyTextFiles)
-        AddOnlyTextFiles = ADoc.ReadBool(ASection, "onlytextfiles", AddOnlyTextFiles);
+        options_.AddOnlyTextFiles = ADoc.ReadBool(ASection, "onlytextfiles", AddOnlyTextFiles);
     const std::string initialDir = ADoc.ReadString(ASection, "initialdir_search", "");
     if (!initialDir.empty() && IsDirectory(initialDir))
         InitialDirSearch = initialDir;
@@ -199,10 +199,10 @@ void TFileListViewStore::LoadSettings(const TDocINI& ADoc, const std::string& AS
 
 void TFileListViewStore::ResetToDefault()
 {
-    SearchSubDirectories = true;
-    AddHiddenFiles = false;
-    ApplyFilterForSingleFiles = false;
-    AddOnlyTextFiles = AddOnlyTextFilesDefault;
+    options_.SearchSubDirectories = true;
+    options_.AddHiddenFiles = false;
+    options_.ApplyFilterForSingleFiles = false;
+    options_.AddOnlyTextFiles = AddOnlyTextFilesDefault;
     FileExtensionFilter.Revert();
     FileNameFilter.Revert();
     bool widthChanged = false;
