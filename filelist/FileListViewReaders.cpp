@@ -32,7 +32,7 @@ using Kind = TFileListViewReaderKind;
 
 // What differs between the kinds read by a reader object, one record per
 // element type: the array, the item's slot, the "not yet decided" marker,
-// which items are of the kind, the allocator and the reader.
+// which items are of the kind and the reader.
 template <class TInfo> struct TKindOf;
 template <> struct TKindOf<TFileListViewAudioInfo> {
     static constexpr Kind kKind = Kind::Audio;
@@ -45,7 +45,6 @@ template <> struct TKindOf<TFileListViewVideoInfo> {
     static constexpr auto Slot = &TFileListViewItem::VideoSlot;
     static constexpr int32_t kMarker = -2;
     static bool Applies(const TFileListViewItem& AItem) { return AItem.Category == kFileCategoryVideo; }
-    static constexpr auto Add = &TFileListViewStore::AddVideoInfo;
     static constexpr auto Reader = &TFileListViewReaderFuncs::Video;
 };
 template <> struct TKindOf<TFileListViewImageInfo> {
@@ -54,7 +53,6 @@ template <> struct TKindOf<TFileListViewImageInfo> {
     static constexpr auto Slot = &TFileListViewItem::ImageSlot;
     static constexpr int32_t kMarker = -2;
     static bool Applies(const TFileListViewItem& AItem) { return AItem.Category == kFileCategoryImage; }
-    static constexpr auto Add = &TFileListViewStore::AddImageInfo;
     static constexpr auto Reader = &TFileListViewReaderFuncs::Image;
 };
 template <> struct TKindOf<TFileListViewDocumentInfo> {
@@ -66,7 +64,6 @@ template <> struct TKindOf<TFileListViewDocumentInfo> {
     {
         return AItem.Category == kFileCategoryDocument || AItem.Category == kFileCategoryWebsite;
     }
-    static constexpr auto Add = &TFileListViewStore::AddDocumentInfo;
     static constexpr auto Reader = &TFileListViewReaderFuncs::Document;
 };
 template <> struct TKindOf<TFileListViewTextInfo> {
@@ -75,7 +72,6 @@ template <> struct TKindOf<TFileListViewTextInfo> {
     static constexpr auto Slot = &TFileListViewItem::TextSlot;
     static constexpr int32_t kMarker = -1;
     static bool Applies(const TFileListViewItem&) { return true; }
-    static constexpr auto Add = &TFileListViewStore::AddTextInfo;
     static constexpr auto Reader = &TFileListViewReaderFuncs::Text;
 };
 template <> struct TKindOf<TFileListViewAttributeInfo> {
@@ -84,7 +80,6 @@ template <> struct TKindOf<TFileListViewAttributeInfo> {
     static constexpr auto Slot = &TFileListViewItem::AttributeSlot;
     static constexpr int32_t kMarker = -1;
     static bool Applies(const TFileListViewItem&) { return true; }
-    static constexpr auto Add = &TFileListViewStore::AddAttributeInfo;
     static constexpr auto Reader = &TFileListViewReaderFuncs::Attribute;
 };
 template <> struct TKindOf<TFileListViewVolumeInfo> {
@@ -93,7 +88,6 @@ template <> struct TKindOf<TFileListViewVolumeInfo> {
     static constexpr auto Slot = &TFileListViewItem::VolumeSlot;
     static constexpr int32_t kMarker = -1;
     static bool Applies(const TFileListViewItem&) { return true; }
-    static constexpr auto Add = &TFileListViewStore::AddVolumeInfo;
     static constexpr auto Reader = &TFileListViewReaderFuncs::Volume;
 };
 
@@ -331,6 +325,7 @@ void TFileListViewReaders::RaiseGenerations()
     // starts without waiting for it.
     // The checksum elements went with the arrays; slots start again at 0.
     checkSumSlots_ = 0;
+    earlyCheckSums_.clear();
     bool stopped = false;
     for (TKindState& kind : states_) {
         ++kind.Generation;
@@ -410,7 +405,7 @@ template <class TInfo> void TFileListViewReaders::StartListed(bool AFromStart)
     if (!MayStart(kind))
         return;
     const TFileListViewItems& items = store_.Items;
-    const std::vector<TInfo>& infos = K::Array(store_);
+    const auto& infos = K::Array(store_);
     const auto isRead = [&](int32_t ASlot) { return static_cast<size_t>(ASlot) < infos.size() && infos[ASlot].Read; };
 
     size_t start = 0;
@@ -441,7 +436,7 @@ template <class TInfo> void TFileListViewReaders::StartListed(bool AFromStart)
             continue;
         int32_t& slot = store_.EditItem(static_cast<int32_t>(i)).*K::Slot;
         if (slot == K::kMarker) {
-            slot = (store_.*K::Add)(item.Path);
+            slot = store_.AddInfoFor<TInfo>(item.Path);
             files.push_back({item.Path, slot});
         } else if (slot >= 0 && !isRead(slot)) {
             files.push_back({item.Path, slot});
@@ -458,7 +453,8 @@ void TFileListViewReaders::StartAudio(bool AFromStart)
     if (AFromStart) {
         for (int32_t i = 0; i < store_.GetItemCount(); ++i)
             if (const TFileListViewItem& item = store_.Items[static_cast<size_t>(i)]; item.AudioSlot == -2)
-                store_.EditItem(i).AudioSlot = IsAudioReaderExtension(item.Ext) ? store_.AddAudioInfo(item.Path) : -1;
+                store_.EditItem(i).AudioSlot =
+                    IsAudioReaderExtension(item.Ext) ? store_.AddInfoFor<TFileListViewAudioInfo>(item.Path) : -1;
     }
     const auto& infos = store_.AudioInfos;
     if (infos.empty() || infos.back().Read) {
@@ -543,7 +539,6 @@ void TFileListViewReaders::StartCheckSums(bool AFromStart)
     }
     if (nextSlot > slots) {
         checkSumSlots_ = nextSlot;
-        store_.ReserveCheckSumInfos(nextSlot);
         GrowCheckSumInfos();
     }
     if (queue.empty()) {
@@ -659,7 +654,7 @@ void TFileListViewReaders::PushResults(TFileListViewReaderKind AKind, uint64_t A
     TKindState& kind = state(AKind);
     if (AGeneration != kind.Generation)
         return; // read for a list that has been emptied since
-    const std::vector<TInfo>& infos = TKindOf<TInfo>::Array(store_);
+    const auto& infos = TKindOf<TInfo>::Array(store_);
     int32_t last = 0;
     for (auto& [slot, info] : AResults) {
         last = slot;
@@ -731,24 +726,33 @@ void TFileListViewReaders::PushCheckSums(uint64_t AGeneration, const std::vector
     TKindState& kind = state(Kind::CheckSum);
     if (AGeneration != kind.Generation)
         return;
+    const auto size = static_cast<int32_t>(store_.CheckSumInfos.size());
     for (const TCheckSumResult& result : ADone) {
         kind.Position = result.Slot;
         if (result.Slot < 0 || result.Slot >= CheckSumSlots())
             continue;
-        // Results that come before the slices that add their elements.
-        if (const size_t size = store_.CheckSumInfos.size(); static_cast<size_t>(result.Slot) >= size)
-            store_.AddCheckSumInfos(result.Slot + 1 - static_cast<int32_t>(size));
-        TFileListViewCheckSumInfo& element = store_.EditInfo<TFileListViewCheckSumInfo>(result.Slot);
-        size_t text = 0;
-        for (int32_t index = 0; index < kCheckSumCount; ++index)
-            if (result.Computed & (1U << index)) {
-                element.*kCheckSumKinds[index].Field = text < result.Texts.size() ? result.Texts[text] : std::string();
-                ++text;
-            }
+        // A result that comes before the slice that adds its element waits
+        // for it (GrowCheckSumInfos): adding every element up to it here
+        // would touch hundreds of thousands of them in one step.
+        if (result.Slot >= size)
+            earlyCheckSums_.insert_or_assign(result.Slot, result);
+        else
+            ApplyCheckSum(result);
     }
     DoReadingOutStatus();
     if (OnInvalidate)
         OnInvalidate();
+}
+
+void TFileListViewReaders::ApplyCheckSum(const TCheckSumResult& AResult)
+{
+    TFileListViewCheckSumInfo& element = store_.EditInfo<TFileListViewCheckSumInfo>(AResult.Slot);
+    size_t text = 0;
+    for (int32_t index = 0; index < kCheckSumCount; ++index)
+        if (AResult.Computed & (1U << index)) {
+            element.*kCheckSumKinds[index].Field = text < AResult.Texts.size() ? AResult.Texts[text] : std::string();
+            ++text;
+        }
 }
 
 int32_t TFileListViewReaders::CheckSumSlots() const
@@ -762,6 +766,18 @@ void TFileListViewReaders::GrowCheckSumInfos()
     if (closing_ || size >= checkSumSlots_)
         return;
     store_.AddCheckSumInfos(std::min(checkSumSlots_ - size, kCheckSumSlice));
+    // The results that waited for these elements.
+    const auto grown = static_cast<int32_t>(store_.CheckSumInfos.size());
+    if (!earlyCheckSums_.empty()) {
+        auto early = earlyCheckSums_.begin();
+        for (; early != earlyCheckSums_.end() && early->first < grown; ++early)
+            ApplyCheckSum(early->second);
+        if (early != earlyCheckSums_.begin()) {
+            earlyCheckSums_.erase(earlyCheckSums_.begin(), early);
+            if (OnInvalidate)
+                OnInvalidate();
+        }
+    }
     if (checkSumGrowing_ || static_cast<int32_t>(store_.CheckSumInfos.size()) >= checkSumSlots_)
         return;
     checkSumGrowing_ = true;

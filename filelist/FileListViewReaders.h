@@ -52,6 +52,7 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <stop_token>
@@ -293,6 +294,8 @@ private:
         std::vector<std::string> Texts;
     };
     void PushCheckSums(uint64_t AGeneration, const std::vector<TCheckSumResult>& ADone);
+    // Writes a result into its element, which exists.
+    void ApplyCheckSum(const TCheckSumResult& AResult);
     // The checksum slots handed out: every one below has an element, or gets
     // it from GrowCheckSumInfos or its hand-over.
     int32_t CheckSumSlots() const;
@@ -318,6 +321,9 @@ private:
     std::vector<TWorker> retired_;
     int32_t checkSumSlots_ = 0;
     bool checkSumGrowing_ = false;
+    // Results that came before the slices that add their elements, by
+    // slot; each is written when its slice comes.
+    std::map<int32_t, TCheckSumResult> earlyCheckSums_;
     bool closing_ = false;
     // Deferred calls check it, so one that comes after the end does nothing.
     std::shared_ptr<bool> alive_;

@@ -275,16 +275,9 @@ int32_t TFileListViewStore::AddCheckSumInfo()
 int32_t TFileListViewStore::AddCheckSumInfos(int32_t ACount)
 {
     const auto first = static_cast<int32_t>(checkSumInfos_.size());
-    checkSumInfos_.resize(checkSumInfos_.size() + static_cast<size_t>(std::max(ACount, 0)));
+    for (int32_t i = 0; i < ACount; ++i)
+        checkSumInfos_.AppendDefault();
     return first;
-}
-
-void TFileListViewStore::ReserveCheckSumInfos(int32_t ACount)
-{
-    const auto wanted = static_cast<size_t>(std::max(ACount, 0));
-    // Doubling, so that adding a few files at a time stays linear.
-    if (wanted > checkSumInfos_.capacity())
-        checkSumInfos_.reserve(std::max(wanted, checkSumInfos_.capacity() * 2));
 }
 
 void TFileListViewStore::FinishRemoval()

@@ -127,6 +127,11 @@ struct TFileListViewItem : TFileListViewItemFields {
 
 using TFileListViewItems = TBlockArray<TFileListViewItem>;
 
+// The info arrays grow in blocks too: a new element never moves the others,
+// so a large add of checksum or text records costs no copy of the records
+// already there, and no array holds room it has not used beyond one block.
+template <class TInfo> using TFileListViewInfoArray = TBlockArray<TInfo, 512>;
+
 // Folder statistics are read at add time; the counts stop at 2147483647.
 struct TFileListViewFolderInfo {
     int32_t FileCountAll = 0;
@@ -587,15 +592,15 @@ private:
     // operations further down.
     TFileListViewStoreOptions options_;
     TFileListViewItems items_;
-    std::vector<TFileListViewFolderInfo> folderInfos_;
-    std::vector<TFileListViewVolumeInfo> volumeInfos_;
-    std::vector<TFileListViewTextInfo> textInfos_;
-    std::vector<TFileListViewAudioInfo> audioInfos_;
-    std::vector<TFileListViewImageInfo> imageInfos_;
-    std::vector<TFileListViewVideoInfo> videoInfos_;
-    std::vector<TFileListViewDocumentInfo> documentInfos_;
-    std::vector<TFileListViewAttributeInfo> attributeInfos_;
-    std::vector<TFileListViewCheckSumInfo> checkSumInfos_;
+    TFileListViewInfoArray<TFileListViewFolderInfo> folderInfos_;
+    TFileListViewInfoArray<TFileListViewVolumeInfo> volumeInfos_;
+    TFileListViewInfoArray<TFileListViewTextInfo> textInfos_;
+    TFileListViewInfoArray<TFileListViewAudioInfo> audioInfos_;
+    TFileListViewInfoArray<TFileListViewImageInfo> imageInfos_;
+    TFileListViewInfoArray<TFileListViewVideoInfo> videoInfos_;
+    TFileListViewInfoArray<TFileListViewDocumentInfo> documentInfos_;
+    TFileListViewInfoArray<TFileListViewAttributeInfo> attributeInfos_;
+    TFileListViewInfoArray<TFileListViewCheckSumInfo> checkSumInfos_;
     TIntArray filterIndexMap_;
     bool filterOn_ = false;
     // Options whose change has follow-ups: set through their setters.
@@ -607,15 +612,15 @@ private:
 public:
     // Public state: the arrays, read-only.
     const TFileListViewItems& Items = items_;
-    const std::vector<TFileListViewFolderInfo>& FolderInfos = folderInfos_;
-    const std::vector<TFileListViewVolumeInfo>& VolumeInfos = volumeInfos_;
-    const std::vector<TFileListViewTextInfo>& TextInfos = textInfos_;
-    const std::vector<TFileListViewAudioInfo>& AudioInfos = audioInfos_;
-    const std::vector<TFileListViewImageInfo>& ImageInfos = imageInfos_;
-    const std::vector<TFileListViewVideoInfo>& VideoInfos = videoInfos_;
-    const std::vector<TFileListViewDocumentInfo>& DocumentInfos = documentInfos_;
-    const std::vector<TFileListViewAttributeInfo>& AttributeInfos = attributeInfos_;
-    const std::vector<TFileListViewCheckSumInfo>& CheckSumInfos = checkSumInfos_;
+    const TFileListViewInfoArray<TFileListViewFolderInfo>& FolderInfos = folderInfos_;
+    const TFileListViewInfoArray<TFileListViewVolumeInfo>& VolumeInfos = volumeInfos_;
+    const TFileListViewInfoArray<TFileListViewTextInfo>& TextInfos = textInfos_;
+    const TFileListViewInfoArray<TFileListViewAudioInfo>& AudioInfos = audioInfos_;
+    const TFileListViewInfoArray<TFileListViewImageInfo>& ImageInfos = imageInfos_;
+    const TFileListViewInfoArray<TFileListViewVideoInfo>& VideoInfos = videoInfos_;
+    const TFileListViewInfoArray<TFileListViewDocumentInfo>& DocumentInfos = documentInfos_;
+    const TFileListViewInfoArray<TFileListViewAttributeInfo>& AttributeInfos = attributeInfos_;
+    const TFileListViewInfoArray<TFileListViewCheckSumInfo>& CheckSumInfos = checkSumInfos_;
     const TIntArray& FilterIndexMap = filterIndexMap_;
     // Whether rows show the filter map's items; changed by SetFilterOn.
     const bool& FilterOn = filterOn_;
@@ -784,9 +789,6 @@ public:
     int32_t AddCheckSumInfo();
     // ACount empty checksum elements at once; the slot of the first.
     int32_t AddCheckSumInfos(int32_t ACount);
-    // Room for ACount checksum elements without touching it, so they can be
-    // added a slice at a time without the array moving in between.
-    void ReserveCheckSumInfos(int32_t ACount);
 
     // Rows, counts and the collective events.
     int32_t RowCount() const { return rowCount_; }
@@ -802,6 +804,14 @@ public:
     void AddFolder(const std::string& APath);
     void SearchFolder(const std::string& APath, bool ARecursive, bool AUpdate);
     void AddFileNames(const TStrArray& AStrings, bool AUpdate);
+    // An element of kind TInfo for a listed item's path, sharing its text;
+    // its slot.
+    template <class TInfo> int32_t AddInfoFor(const TSharedText& APath)
+    {
+        auto& infos = infoArray<TInfo>();
+        infos.AppendDefault().FileName = APath;
+        return static_cast<int32_t>(infos.size()) - 1;
+    }
     int32_t AddAudioInfo(const std::string& APath);
     int32_t AddVideoInfo(const std::string& APath);
     int32_t AddImageInfo(const std::string& APath);
@@ -891,7 +901,7 @@ private:
     // Tests build states directly (a damaged hand-over among them) through
     // an access struct of their own.
     friend struct TFileListViewStoreTestAccess;
-    template <class TInfo> std::vector<TInfo>& infoArray();
+    template <class TInfo> auto& infoArray();
     void FinishRemoval();
     // The filter map or the rows follow a new order.
     void ItemsReordered();
@@ -936,12 +946,12 @@ private:
     std::unordered_set<std::string> importedLists_;
 };
 
-template <> inline std::vector<TFileListViewFolderInfo>& TFileListViewStore::infoArray() { return folderInfos_; }
-template <> inline std::vector<TFileListViewVolumeInfo>& TFileListViewStore::infoArray() { return volumeInfos_; }
-template <> inline std::vector<TFileListViewTextInfo>& TFileListViewStore::infoArray() { return textInfos_; }
-template <> inline std::vector<TFileListViewAudioInfo>& TFileListViewStore::infoArray() { return audioInfos_; }
-template <> inline std::vector<TFileListViewImageInfo>& TFileListViewStore::infoArray() { return imageInfos_; }
-template <> inline std::vector<TFileListViewVideoInfo>& TFileListViewStore::infoArray() { return videoInfos_; }
-template <> inline std::vector<TFileListViewDocumentInfo>& TFileListViewStore::infoArray() { return documentInfos_; }
-template <> inline std::vector<TFileListViewAttributeInfo>& TFileListViewStore::infoArray() { return attributeInfos_; }
-template <> inline std::vector<TFileListViewCheckSumInfo>& TFileListViewStore::infoArray() { return checkSumInfos_; }
+template <> inline auto& TFileListViewStore::infoArray<TFileListViewFolderInfo>() { return folderInfos_; }
+template <> inline auto& TFileListViewStore::infoArray<TFileListViewVolumeInfo>() { return volumeInfos_; }
+template <> inline auto& TFileListViewStore::infoArray<TFileListViewTextInfo>() { return textInfos_; }
+template <> inline auto& TFileListViewStore::infoArray<TFileListViewAudioInfo>() { return audioInfos_; }
+template <> inline auto& TFileListViewStore::infoArray<TFileListViewImageInfo>() { return imageInfos_; }
+template <> inline auto& TFileListViewStore::infoArray<TFileListViewVideoInfo>() { return videoInfos_; }
+template <> inline auto& TFileListViewStore::infoArray<TFileListViewDocumentInfo>() { return documentInfos_; }
+template <> inline auto& TFileListViewStore::infoArray<TFileListViewAttributeInfo>() { return attributeInfos_; }
+template <> inline auto& TFileListViewStore::infoArray<TFileListViewCheckSumInfo>() { return checkSumInfos_; }

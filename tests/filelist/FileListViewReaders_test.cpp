@@ -811,8 +811,10 @@ TEST(FileListViewCheckSumSlices, ElementsComeASlicePerStep)
     EXPECT_EQ(fix.doneCount, 1);
 }
 
-// Results that arrive before the slices add their elements; a second add
-// during the run; the slices that come late change nothing.
+// Results that arrive before the slices add their elements wait for them:
+// a hand-over adds no element (which would touch every element up to its
+// last result in one step), and each result lands when its slice comes; a
+// second add during the run is read too.
 TEST(FileListViewCheckSumSlices, HandOversBeforeTheSlicesKeepTheirResults)
 {
     LargeCheckSumRun fix;
@@ -823,11 +825,12 @@ TEST(FileListViewCheckSumSlices, HandOversBeforeTheSlicesKeepTheirResults)
     EXPECT_TRUE(fix.readers->ReaderRestart(Kind::CheckSum));
     fix.gate.Open();
     fix.RunToEnd();
-    ASSERT_EQ(fix.store.CheckSumInfos.size(), static_cast<size_t>(LargeCheckSumRun::kCount + 1));
+    // Only whole slices so far, not every element up to the last result.
+    EXPECT_LT(fix.store.CheckSumInfos.size(), static_cast<size_t>(LargeCheckSumRun::kCount + 1));
+    EXPECT_EQ(fix.store.CheckSumInfos.size() % LargeCheckSumRun::kSlice, 0U);
     EXPECT_EQ(fix.store.Items.back().CheckSumSlot, LargeCheckSumRun::kCount);
-    EXPECT_EQ(fix.WrongSums(), 0);
-    while (fix.invoker.Step()) {
-    }
+    for (size_t before = fix.store.CheckSumInfos.size(); fix.invoker.Step(); before = fix.store.CheckSumInfos.size())
+        EXPECT_LE(fix.store.CheckSumInfos.size() - before, static_cast<size_t>(LargeCheckSumRun::kSlice));
     EXPECT_EQ(fix.store.CheckSumInfos.size(), static_cast<size_t>(LargeCheckSumRun::kCount + 1));
     EXPECT_EQ(fix.WrongSums(), 0);
     // Everything known: a restart from the start queues nothing.

@@ -185,10 +185,13 @@ TEST(FileListViewStoreAdding, SinglePathRecordAndFolderItem)
     EXPECT_EQ(info.FileCountDirect, 1);
     EXPECT_EQ(info.FolderCountDirect, 2); // deep and the link
     EXPECT_EQ(folder.Size, 70001);
-    EXPECT_GE(folder.TextSlot, 0);
-    // The elements keep the item's path once, shared.
-    EXPECT_EQ(&store.TextInfos[static_cast<size_t>(folder.TextSlot)].FileName.str(), &folder.Path.str());
-    EXPECT_EQ(store.TextInfos[static_cast<size_t>(folder.TextSlot)].FileName.str(), tree.Root + "/sub");
+    // No text element while its reader is off; one made for the item keeps
+    // the item's path once, shared.
+    EXPECT_EQ(folder.TextSlot, -1);
+    EXPECT_TRUE(store.TextInfos.empty());
+    const int32_t textSlot = store.AddInfoFor<TFileListViewTextInfo>(folder.Path);
+    EXPECT_EQ(&store.TextInfos[static_cast<size_t>(textSlot)].FileName.str(), &folder.Path.str());
+    EXPECT_EQ(store.TextInfos[static_cast<size_t>(textSlot)].FileName.str(), tree.Root + "/sub");
 
     const TFileListViewItem& mp3 = store.Items[1];
     EXPECT_EQ(mp3.Ext, "MP3");
@@ -692,6 +695,16 @@ TEST(FileListViewStoreAdding, InfoElementsFollowTheirItemsAsTheArraysGrow)
     store.SetAllowDublicates(false);
     store.AddFolder(root.string());
     ASSERT_EQ(store.GetItemCount(), 5000);
+    // Readers off: no text, attribute or volume element yet; the starters
+    // make them item by item, as here.
+    EXPECT_TRUE(store.TextInfos.empty() && store.AttributeInfos.empty() && store.VolumeInfos.empty());
+    for (int32_t i = 0; i < store.GetItemCount(); ++i) {
+        const TSharedText& path = store.Items[static_cast<size_t>(i)].Path;
+        ASSERT_EQ(store.Items[static_cast<size_t>(i)].TextSlot, -1);
+        store.EditItem(i).TextSlot = store.AddInfoFor<TFileListViewTextInfo>(path);
+        store.EditItem(i).AttributeSlot = store.AddInfoFor<TFileListViewAttributeInfo>(path);
+        store.EditItem(i).VolumeSlot = store.AddInfoFor<TFileListViewVolumeInfo>(path);
+    }
     std::set<std::string> paths;
     for (const TFileListViewItem& item : store.Items) {
         paths.insert(item.Path.str());
