@@ -14,14 +14,23 @@
 // - sorting 1,000 names against a QSortFilterProxyModel over a
 //   QStandardItemModel sorting the same names case-insensitively: goal at
 //   most 1.0.
+// - the longest stall of the UI thread while a folder of 10^6 files is added
+//   with a CRC-32 column shown and its checksums read to the end (the
+//   search's progress window lets events through, a 10 ms timer ticks):
+//   goal at most 200 ms ("--stall [count]" runs this step alone).
 // Pass "--small" to run the 10^5 steps alone, "--sort" to leave out adding.
+#include "FileListViewReaderOwner.h"
+#include "FileListViewReaders.h"
 #include "FileListViewSort.h"
 #include "FileListViewStore.h"
 
 #include "BenchAddReference.h"
 #include "BenchProcess.h"
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QSortFilterProxyModel>
+#include <QTimer>
 #include <QStandardItemModel>
 
 #include <fcntl.h>
@@ -30,6 +39,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -123,6 +133,65 @@ void AddingAt(int32_t ACount, int ARuns, double& AOurs, double& AFts)
     std::printf("Adding %d files, fresh process: ours %.0f ms, fts walk keeping path, size, time %.0f ms, "
                 "ratio %.2f (goal: at most 2.0)\n",
                 ACount, Median(oursFresh) * 1000, Median(walkFresh) * 1000, Median(oursFresh) / Median(walkFresh));
+}
+
+// A progress window that only lets events through, as the real one does.
+class TPumpingProgress : public TFileSearchProgress {
+public:
+    void Show() override {}
+    void SetCurrentFile(const std::string&) override {}
+    void SetCurrentFolder(const std::string&) override {}
+    void SetSearchedFiles(int64_t) override {}
+    void SetSearchedFolders(int64_t) override {}
+    void Refresh() override { QCoreApplication::processEvents(); }
+    bool Canceled() const override { return false; }
+};
+
+// The longest gap between two ticks of a 10 ms timer on the UI thread, less
+// the 10 ms, from the start of a folder add with a CRC-32 column until the
+// readers report that all checksums are read.
+double LongestStallMs(const std::string& ARoot, int64_t& AElapsedMs)
+{
+    TFileListViewStore store;
+    store.SearchProgressFactory = [] { return std::make_unique<TPumpingProgress>(); };
+    store.SetShownColumnKindsOf({C::flvColName, C::flvColCheckSumCRC32});
+    TFileListViewReaderOwner owner(store);
+    owner.Readers().SetReadOutFromColumns();
+    bool added = false;
+    bool done = false;
+    store.OnReadingOutDone = [&] { done = added; };
+    QElapsedTimer clock;
+    clock.start();
+    int64_t last = 0;
+    int64_t longest = 0;
+    QTimer ticks;
+    ticks.setInterval(10);
+    QObject::connect(&ticks, &QTimer::timeout, [&] {
+        const int64_t now = static_cast<int64_t>(clock.elapsed());
+        longest = std::max<int64_t>(longest, now - last);
+        last = now;
+    });
+    ticks.start();
+    QTimer::singleShot(0, [&] {
+        store.AddFolder(ARoot);
+        added = true;
+    });
+    while (!done)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    // The last stretch up to the end counts too.
+    longest = std::max<int64_t>(longest, clock.elapsed() - last);
+    AElapsedMs = clock.elapsed();
+    return static_cast<double>(std::max<int64_t>(longest - 10, 0));
+}
+
+void StallAt(int32_t ACount)
+{
+    TScaleTree tree(ACount);
+    int64_t elapsed = 0;
+    const double stall = LongestStallMs(tree.root, elapsed);
+    std::printf("Longest UI stall, folder add of %d files with a CRC-32 column read to the end (%lld ms): "
+                "ours %.0f ms, goal 200 ms, ratio %.2f (goal: at most 1)\n",
+                ACount, static_cast<long long>(elapsed), stall, stall / 200.0);
 }
 
 const char* kArtists[] = {"Zed", "abba", "The Band", "Orchestra", "Quartet", "solo", "Ensemble", "Duo"};
@@ -265,6 +334,11 @@ int main(int argc, char** argv)
     if (benchadd::FreshStep(argc, argv, "--fresh-fts",
                             [](const std::string& ARoot) { benchmark::DoNotOptimize(new auto(benchadd::FtsWalk(ARoot))); }))
         return 0;
+    QCoreApplication application(argc, argv);
+    if (argc > 1 && std::strcmp(argv[1], "--stall") == 0) {
+        StallAt(argc > 2 ? std::atoi(argv[2]) : 1000000);
+        return 0;
+    }
     const bool small = argc > 1 && std::strcmp(argv[1], "--small") == 0;
     const bool sortOnly = argc > 1 && std::strcmp(argv[1], "--sort") == 0;
     NamesAgainstProxy();
@@ -304,6 +378,7 @@ int main(int argc, char** argv)
         AddingAt(1000000, 3, oursLarge, findLarge);
         std::printf("Adding: time per file at 10^6 / at 10^5 = %.2f (goal: at most 1.3)\n",
                     (oursLarge / 1e6) / (oursSmall / 1e5));
+        StallAt(1000000);
     }
     return 0;
 }
