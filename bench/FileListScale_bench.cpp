@@ -18,6 +18,10 @@
 //   with a CRC-32 column shown and its checksums read to the end (the
 //   search's progress window lets events through, a 10 ms timer ticks):
 //   goal at most 200 ms ("--stall [count]" runs this step alone).
+// - the minor page faults of a sort by size of 10^6 items repeated after
+//   earlier sorts (date and size by turns), against the pages of the
+//   scratch a sort touches: goal at most 1,000 faults per sort
+//   ("--faults" runs this step alone).
 // Pass "--small" to run the 10^5 steps alone, "--sort" to leave out adding.
 #include "FileListViewReaderOwner.h"
 #include "FileListViewReaders.h"
@@ -34,6 +38,7 @@
 #include <QStandardItemModel>
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -194,6 +199,15 @@ void StallAt(int32_t ACount)
                 ACount, static_cast<long long>(elapsed), stall, stall / 200.0);
 }
 
+long MinorFaults()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_minflt;
+}
+
+void FaultsPerRepeatedSort();
+
 const char* kArtists[] = {"Zed", "abba", "The Band", "Orchestra", "Quartet", "solo", "Ensemble", "Duo"};
 
 // Items with random names, sizes and artists; CustomIntColumns[0] holds the
@@ -215,6 +229,40 @@ void Fill(TFileListViewStore& AStore, int32_t ACount)
         AStore.EditInfo<TFileListViewAudioInfo>(added.AudioSlot).Artist = kArtists[random() % std::size(kArtists)];
     }
     AStore.UpdateItemCount();
+}
+
+void FaultsPerRepeatedSort()
+{
+    constexpr int32_t kCount = 1000000;
+    TFileListViewStore store;
+    Fill(store, kCount);
+    // The first sorts fault their scratch in; the later ones should not.
+    const long first = MinorFaults();
+    SortByColumn(store, C::flvColSize, 0, true);
+    const long firstFaults = MinorFaults() - first;
+    for (int i = 0; i < 2; ++i) {
+        SortByColumn(store, C::flvColDate, 0, true);
+        SortByColumn(store, C::flvColSize, 0, true);
+    }
+    // A smaller list sorted in between, as a program with two lists would
+    // (and as the timed steps above take turns): its scratch comes and goes
+    // from the same heap.
+    TFileListViewStore other;
+    Fill(other, 100000);
+    constexpr int kRuns = 5;
+    long repeated = 0;
+    for (int i = 0; i < kRuns; ++i) {
+        SortByColumn(other, C::flvColName, 0, true);
+        SortByColumn(other, C::flvColSize, 0, true);
+        SortByColumn(store, C::flvColDate, 0, true);
+        const long before = MinorFaults();
+        SortByColumn(store, C::flvColSize, 0, true);
+        repeated += MinorFaults() - before;
+    }
+    const double ours = static_cast<double>(repeated) / kRuns;
+    std::printf("Minor faults of a repeated sort by size of 10^6 items: ours %.0f per sort, first sort %ld, "
+                "ratio %.2f (goal: at most 1,000 faults)\n",
+                ours, firstFaults, firstFaults > 0 ? ours / static_cast<double>(firstFaults) : 0.0);
 }
 
 void Restore(TFileListViewStore& AStore)
@@ -335,6 +383,10 @@ int main(int argc, char** argv)
                             [](const std::string& ARoot) { benchmark::DoNotOptimize(new auto(benchadd::FtsWalk(ARoot))); }))
         return 0;
     QCoreApplication application(argc, argv);
+    if (argc > 1 && std::strcmp(argv[1], "--faults") == 0) {
+        FaultsPerRepeatedSort();
+        return 0;
+    }
     if (argc > 1 && std::strcmp(argv[1], "--stall") == 0) {
         StallAt(argc > 2 ? std::atoi(argv[2]) : 1000000);
         return 0;
@@ -348,6 +400,8 @@ int main(int argc, char** argv)
     if (!small)
         sizes.emplace_back(1000000, 7);
     SortingAt(sizes);
+    if (!small)
+        FaultsPerRepeatedSort();
     if (!small) {
         const std::vector<double>& sortSmall = sizes[0].PerItem;
         const std::vector<double>& sortLarge = sizes[1].PerItem;
