@@ -10,7 +10,9 @@
 //   memory in the date order, not in the order of their positions): goal a
 //   time per item at 10^6 of at most 1.4 times that at 10^5, the two sizes
 //   taking turns run by run; for the second, also how much of it is the bare
-//   read of each item's size;
+//   read of each item's size; and at 10^6 the two-step sort against that
+//   bare read (goal at most 3.5 times) and against gathering (size, slot)
+//   pairs in memory order and a std::stable_sort of them (goal at most 0.5);
 // - sorting 1,000 names against a QSortFilterProxyModel over a
 //   QStandardItemModel sorting the same names case-insensitively: goal at
 //   most 1.0.
@@ -299,6 +301,10 @@ struct TSortSize {
     // size must do; each item's key lies in its own cache line), prepared
     // the same way.
     double ReadPerItem = 0;
+    // The same, gathering every item's (size, slot) pair as the items lie in
+    // memory and putting the pairs in order with std::stable_sort (what a
+    // plain program would do).
+    double GatherPerItem = 0;
 };
 
 // Times every step at every size, the sizes taking turns run by run, so a
@@ -312,7 +318,7 @@ void SortingAt(std::vector<TSortSize>& ASizes)
     for (const TSortSize& size : ASizes)
         mostRuns = std::max(mostRuns, size.Runs);
     for (const TSortStep& step : kSorts) {
-        std::vector<std::vector<double>> times(ASizes.size()), reads(ASizes.size());
+        std::vector<std::vector<double>> times(ASizes.size()), reads(ASizes.size()), gathers(ASizes.size());
         for (int run = 0; run < mostRuns; ++run)
             for (size_t at = 0; at < ASizes.size(); ++at) {
                 if (run >= ASizes[at].Runs)
@@ -332,6 +338,18 @@ void SortingAt(std::vector<TSortSize>& ASizes)
                         [&](size_t, const TFileListViewItem& AItem, TFileListViewItemFields&) { sum += AItem.Size; });
                 }));
                 benchmark::DoNotOptimize(sum);
+                Restore(store);
+                SortAscending(store, step.Before, 0);
+                gathers[at].push_back(Seconds([&] {
+                    std::vector<std::pair<int64_t, uint32_t>> pairs;
+                    pairs.reserve(store.Items.size());
+                    store.EditItemsBySlot([&](size_t ASlot, const TFileListViewItem& AItem, TFileListViewItemFields&) {
+                        pairs.emplace_back(AItem.Size, static_cast<uint32_t>(ASlot));
+                    });
+                    std::stable_sort(pairs.begin(), pairs.end(),
+                                     [](const auto& A, const auto& B) { return A.first < B.first; });
+                    benchmark::DoNotOptimize(pairs.data());
+                }));
             }
         for (size_t at = 0; at < ASizes.size(); ++at) {
             TSortSize& size = ASizes[at];
@@ -340,6 +358,8 @@ void SortingAt(std::vector<TSortSize>& ASizes)
                         Median(times[at]) * 1000, size.PerItem.back() * 1e9);
             if (!reads[at].empty())
                 size.ReadPerItem = Median(reads[at]) / size.Count;
+            if (!gathers[at].empty())
+                size.GatherPerItem = Median(gathers[at]) / size.Count;
         }
     }
 }
@@ -420,6 +440,13 @@ int main(int argc, char** argv)
                     "10^6, %.1f at 10^5, ratio %.2f; the rest of the sort: %.1f and %.1f, ratio %.2f\n",
                     readLarge * 1e9, readSmall * 1e9, readLarge / readSmall, (twoStepLarge - readLarge) * 1e9,
                     (twoStepSmall - readSmall) * 1e9, (twoStepLarge - readLarge) / (twoStepSmall - readSmall));
+        const double gatherLarge = sizes[1].GatherPerItem;
+        std::printf("Sorting 10^6 items by date, then by size: ours %.1f ns per item, the bare read of each item's "
+                    "size in memory order %.1f ns, ratio %.2f (goal: at most 3.5)\n",
+                    twoStepLarge * 1e9, readLarge * 1e9, twoStepLarge / readLarge);
+        std::printf("Sorting 10^6 items by date, then by size: ours %.1f ns per item, gathering (size, slot) pairs "
+                    "and std::stable_sort %.1f ns, ratio %.2f (goal: at most 0.5)\n",
+                    twoStepLarge * 1e9, gatherLarge * 1e9, twoStepLarge / gatherLarge);
     }
     sizes.clear();
 
