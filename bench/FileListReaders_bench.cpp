@@ -119,9 +119,11 @@ void ReadFolder(const fs::path& AFolder, const std::initializer_list<C>& AColumn
     store.OnReadingOutDone = [&] { done = true; };
     store.SetShownColumnKindsOf(AColumns);
     readers.SetReadOutFromColumns();
-    if (AAllKinds)
-        for (bool* option : {&store.ReadOutTextInfo, &store.ReadOutAttributes, &store.ReadOutVolumeInfo})
-            *option = true;
+    if (AAllKinds) {
+        store.SetReadOutTextInfo(true);
+        store.SetReadOutAttributes(true);
+        store.SetReadOutVolumeInfo(true);
+    }
     store.AddFolder(AFolder.string());
     while (!done)
         invoker.WaitAndDeliver(50);

@@ -10,26 +10,43 @@
 //   memory in the date order, not in the order of their positions): goal a
 //   time per item at 10^6 of at most 1.4 times that at 10^5, the two sizes
 //   taking turns run by run; for the second, also how much of it is the bare
-//   read of each item's size;
+//   read of each item's size; and at 10^6 the two-step sort against that
+//   bare read (goal at most 3.5 times) and against gathering (size, slot)
+//   pairs in memory order and a std::stable_sort of them (goal at most 0.5);
 // - sorting 1,000 names against a QSortFilterProxyModel over a
 //   QStandardItemModel sorting the same names case-insensitively: goal at
 //   most 1.0.
+// - the longest stall of the UI thread while a folder of 10^6 files is added
+//   with a CRC-32 column shown and its checksums read to the end (the
+//   search's progress window lets events through, a 10 ms timer ticks):
+//   goal at most 200 ms ("--stall [count]" runs this step alone).
+// - the minor page faults of a sort by size of 10^6 items repeated after
+//   earlier sorts (date and size by turns), against the pages of the
+//   scratch a sort touches: goal at most 1,000 faults per sort
+//   ("--faults" runs this step alone).
 // Pass "--small" to run the 10^5 steps alone, "--sort" to leave out adding.
+#include "FileListViewReaderOwner.h"
+#include "FileListViewReaders.h"
 #include "FileListViewSort.h"
 #include "FileListViewStore.h"
 
 #include "BenchAddReference.h"
 #include "BenchProcess.h"
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QSortFilterProxyModel>
+#include <QTimer>
 #include <QStandardItemModel>
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -93,7 +110,7 @@ double Median(std::vector<double> ATimes)
 
 void AddTreeTo(TFileListViewStore& AStore, const std::string& ARoot)
 {
-    AStore.AllowDublicates = false;
+    AStore.SetAllowDublicates(false);
     AStore.AddFolder(ARoot);
 }
 
@@ -125,6 +142,74 @@ void AddingAt(int32_t ACount, int ARuns, double& AOurs, double& AFts)
                 ACount, Median(oursFresh) * 1000, Median(walkFresh) * 1000, Median(oursFresh) / Median(walkFresh));
 }
 
+// A progress window that only lets events through, as the real one does.
+class TPumpingProgress : public TFileSearchProgress {
+public:
+    void Show() override {}
+    void SetCurrentFile(const std::string&) override {}
+    void SetCurrentFolder(const std::string&) override {}
+    void SetSearchedFiles(int64_t) override {}
+    void SetSearchedFolders(int64_t) override {}
+    void Refresh() override { QCoreApplication::processEvents(); }
+    bool Canceled() const override { return false; }
+};
+
+// The longest gap between two ticks of a 10 ms timer on the UI thread, less
+// the 10 ms, from the start of a folder add with a CRC-32 column until the
+// readers report that all checksums are read.
+double LongestStallMs(const std::string& ARoot, int64_t& AElapsedMs)
+{
+    TFileListViewStore store;
+    store.SearchProgressFactory = [] { return std::make_unique<TPumpingProgress>(); };
+    store.SetShownColumnKindsOf({C::flvColName, C::flvColCheckSumCRC32});
+    TFileListViewReaderOwner owner(store);
+    owner.Readers().SetReadOutFromColumns();
+    bool added = false;
+    bool done = false;
+    store.OnReadingOutDone = [&] { done = added; };
+    QElapsedTimer clock;
+    clock.start();
+    int64_t last = 0;
+    int64_t longest = 0;
+    QTimer ticks;
+    ticks.setInterval(10);
+    QObject::connect(&ticks, &QTimer::timeout, [&] {
+        const int64_t now = static_cast<int64_t>(clock.elapsed());
+        longest = std::max<int64_t>(longest, now - last);
+        last = now;
+    });
+    ticks.start();
+    QTimer::singleShot(0, [&] {
+        store.AddFolder(ARoot);
+        added = true;
+    });
+    while (!done)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    // The last stretch up to the end counts too.
+    longest = std::max<int64_t>(longest, clock.elapsed() - last);
+    AElapsedMs = clock.elapsed();
+    return static_cast<double>(std::max<int64_t>(longest - 10, 0));
+}
+
+void StallAt(int32_t ACount)
+{
+    TScaleTree tree(ACount);
+    int64_t elapsed = 0;
+    const double stall = LongestStallMs(tree.root, elapsed);
+    std::printf("Longest UI stall, folder add of %d files with a CRC-32 column read to the end (%lld ms): "
+                "ours %.0f ms, goal 200 ms, ratio %.2f (goal: at most 1)\n",
+                ACount, static_cast<long long>(elapsed), stall, stall / 200.0);
+}
+
+long MinorFaults()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_minflt;
+}
+
+void FaultsPerRepeatedSort();
+
 const char* kArtists[] = {"Zed", "abba", "The Band", "Orchestra", "Quartet", "solo", "Ensemble", "Duo"};
 
 // Items with random names, sizes and artists; CustomIntColumns[0] holds the
@@ -146,6 +231,40 @@ void Fill(TFileListViewStore& AStore, int32_t ACount)
         AStore.EditInfo<TFileListViewAudioInfo>(added.AudioSlot).Artist = kArtists[random() % std::size(kArtists)];
     }
     AStore.UpdateItemCount();
+}
+
+void FaultsPerRepeatedSort()
+{
+    constexpr int32_t kCount = 1000000;
+    TFileListViewStore store;
+    Fill(store, kCount);
+    // The first sorts fault their scratch in; the later ones should not.
+    const long first = MinorFaults();
+    SortByColumn(store, C::flvColSize, 0, true);
+    const long firstFaults = MinorFaults() - first;
+    for (int i = 0; i < 2; ++i) {
+        SortByColumn(store, C::flvColDate, 0, true);
+        SortByColumn(store, C::flvColSize, 0, true);
+    }
+    // A smaller list sorted in between, as a program with two lists would
+    // (and as the timed steps above take turns): its scratch comes and goes
+    // from the same heap.
+    TFileListViewStore other;
+    Fill(other, 100000);
+    constexpr int kRuns = 5;
+    long repeated = 0;
+    for (int i = 0; i < kRuns; ++i) {
+        SortByColumn(other, C::flvColName, 0, true);
+        SortByColumn(other, C::flvColSize, 0, true);
+        SortByColumn(store, C::flvColDate, 0, true);
+        const long before = MinorFaults();
+        SortByColumn(store, C::flvColSize, 0, true);
+        repeated += MinorFaults() - before;
+    }
+    const double ours = static_cast<double>(repeated) / kRuns;
+    std::printf("Minor faults of a repeated sort by size of 10^6 items: ours %.0f per sort, first sort %ld, "
+                "ratio %.2f (goal: at most 1,000 faults)\n",
+                ours, firstFaults, firstFaults > 0 ? ours / static_cast<double>(firstFaults) : 0.0);
 }
 
 void Restore(TFileListViewStore& AStore)
@@ -182,6 +301,10 @@ struct TSortSize {
     // size must do; each item's key lies in its own cache line), prepared
     // the same way.
     double ReadPerItem = 0;
+    // The same, gathering every item's (size, slot) pair as the items lie in
+    // memory and putting the pairs in order with std::stable_sort (what a
+    // plain program would do).
+    double GatherPerItem = 0;
 };
 
 // Times every step at every size, the sizes taking turns run by run, so a
@@ -195,7 +318,7 @@ void SortingAt(std::vector<TSortSize>& ASizes)
     for (const TSortSize& size : ASizes)
         mostRuns = std::max(mostRuns, size.Runs);
     for (const TSortStep& step : kSorts) {
-        std::vector<std::vector<double>> times(ASizes.size()), reads(ASizes.size());
+        std::vector<std::vector<double>> times(ASizes.size()), reads(ASizes.size()), gathers(ASizes.size());
         for (int run = 0; run < mostRuns; ++run)
             for (size_t at = 0; at < ASizes.size(); ++at) {
                 if (run >= ASizes[at].Runs)
@@ -215,6 +338,18 @@ void SortingAt(std::vector<TSortSize>& ASizes)
                         [&](size_t, const TFileListViewItem& AItem, TFileListViewItemFields&) { sum += AItem.Size; });
                 }));
                 benchmark::DoNotOptimize(sum);
+                Restore(store);
+                SortAscending(store, step.Before, 0);
+                gathers[at].push_back(Seconds([&] {
+                    std::vector<std::pair<int64_t, uint32_t>> pairs;
+                    pairs.reserve(store.Items.size());
+                    store.EditItemsBySlot([&](size_t ASlot, const TFileListViewItem& AItem, TFileListViewItemFields&) {
+                        pairs.emplace_back(AItem.Size, static_cast<uint32_t>(ASlot));
+                    });
+                    std::stable_sort(pairs.begin(), pairs.end(),
+                                     [](const auto& A, const auto& B) { return A.first < B.first; });
+                    benchmark::DoNotOptimize(pairs.data());
+                }));
             }
         for (size_t at = 0; at < ASizes.size(); ++at) {
             TSortSize& size = ASizes[at];
@@ -223,6 +358,8 @@ void SortingAt(std::vector<TSortSize>& ASizes)
                         Median(times[at]) * 1000, size.PerItem.back() * 1e9);
             if (!reads[at].empty())
                 size.ReadPerItem = Median(reads[at]) / size.Count;
+            if (!gathers[at].empty())
+                size.GatherPerItem = Median(gathers[at]) / size.Count;
         }
     }
 }
@@ -265,6 +402,15 @@ int main(int argc, char** argv)
     if (benchadd::FreshStep(argc, argv, "--fresh-fts",
                             [](const std::string& ARoot) { benchmark::DoNotOptimize(new auto(benchadd::FtsWalk(ARoot))); }))
         return 0;
+    QCoreApplication application(argc, argv);
+    if (argc > 1 && std::strcmp(argv[1], "--faults") == 0) {
+        FaultsPerRepeatedSort();
+        return 0;
+    }
+    if (argc > 1 && std::strcmp(argv[1], "--stall") == 0) {
+        StallAt(argc > 2 ? std::atoi(argv[2]) : 1000000);
+        return 0;
+    }
     const bool small = argc > 1 && std::strcmp(argv[1], "--small") == 0;
     const bool sortOnly = argc > 1 && std::strcmp(argv[1], "--sort") == 0;
     NamesAgainstProxy();
@@ -274,6 +420,8 @@ int main(int argc, char** argv)
     if (!small)
         sizes.emplace_back(1000000, 7);
     SortingAt(sizes);
+    if (!small)
+        FaultsPerRepeatedSort();
     if (!small) {
         const std::vector<double>& sortSmall = sizes[0].PerItem;
         const std::vector<double>& sortLarge = sizes[1].PerItem;
@@ -292,6 +440,13 @@ int main(int argc, char** argv)
                     "10^6, %.1f at 10^5, ratio %.2f; the rest of the sort: %.1f and %.1f, ratio %.2f\n",
                     readLarge * 1e9, readSmall * 1e9, readLarge / readSmall, (twoStepLarge - readLarge) * 1e9,
                     (twoStepSmall - readSmall) * 1e9, (twoStepLarge - readLarge) / (twoStepSmall - readSmall));
+        const double gatherLarge = sizes[1].GatherPerItem;
+        std::printf("Sorting 10^6 items by date, then by size: ours %.1f ns per item, the bare read of each item's "
+                    "size in memory order %.1f ns, ratio %.2f (goal: at most 3.5)\n",
+                    twoStepLarge * 1e9, readLarge * 1e9, twoStepLarge / readLarge);
+        std::printf("Sorting 10^6 items by date, then by size: ours %.1f ns per item, gathering (size, slot) pairs "
+                    "and std::stable_sort %.1f ns, ratio %.2f (goal: at most 0.5)\n",
+                    twoStepLarge * 1e9, gatherLarge * 1e9, twoStepLarge / gatherLarge);
     }
     sizes.clear();
 
@@ -304,6 +459,7 @@ int main(int argc, char** argv)
         AddingAt(1000000, 3, oursLarge, findLarge);
         std::printf("Adding: time per file at 10^6 / at 10^5 = %.2f (goal: at most 1.3)\n",
                     (oursLarge / 1e6) / (oursSmall / 1e5));
+        StallAt(1000000);
     }
     return 0;
 }

@@ -2,9 +2,13 @@
 // list's store with the duplicate test on, against an fts walk in the same
 // process keeping path, size and time of every file (what the store keeps
 // at least), the two taking turns, in a warmed-up process and as the first
-// add of a fresh process: goal a ratio of at most 2 in both. Then the heap bytes per listed item (mallinfo2)
-// against a QStandardItemModel holding Name, Date, Size and Path per row:
-// goal a ratio of at most 0.7.
+// add of a fresh process: goal a ratio of at most 2 in both. Then the memory
+// per listed file, counted as the growth of resident memory in a fresh
+// process (the store's mapped blocks and malloc's large chunks included),
+// against a QStandardItemModel holding Name, Date, Size and Path per row,
+// built in a fresh process of its own from the same files: goal a ratio of
+// at most 0.5, at 100,000 files and at 1,000,000 (the tree added ten times,
+// duplicates allowed).
 #include "FileListViewStore.h"
 
 #include "BenchAddReference.h"
@@ -14,12 +18,13 @@
 #include <QDateTime>
 #include <QStandardItemModel>
 #include <benchmark/benchmark.h>
-#include <malloc.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -36,7 +41,7 @@ benchtree::TBenchTree& TheTree()
 std::unique_ptr<TFileListViewStore> AddTree(bool ADuplicateTest = true)
 {
     auto store = std::make_unique<TFileListViewStore>();
-    store->AllowDublicates = !ADuplicateTest;
+    store->SetAllowDublicates(!ADuplicateTest);
     store->AddFolder(TheTree().root);
     return store;
 }
@@ -82,21 +87,91 @@ void BM_FtsWalkKeepingPathSizeTime(benchmark::State& state)
 }
 BENCHMARK(BM_FtsWalkKeepingPathSizeTime)->Unit(benchmark::kMillisecond);
 
-size_t HeapInUse()
+// The process's resident memory in bytes.
+size_t Resident()
 {
-    malloc_trim(0);
-    return mallinfo2().uordblks;
+    std::FILE* status = std::fopen("/proc/self/status", "r");
+    if (!status)
+        return 0;
+    char line[256];
+    size_t kib = 0;
+    while (std::fgets(line, sizeof line, status))
+        if (std::sscanf(line, "VmRSS: %zu kB", &kib) == 1)
+            break;
+    std::fclose(status);
+    return kib * 1024;
+}
+
+// In a fresh process (argv: flag, root, copies): the resident growth per
+// file of the store, or of the model, holding the tree ACopies times;
+// printed as one number. True when the arguments asked for it.
+bool ResidentStep(int argc, char** argv)
+{
+    if (argc < 4)
+        return false;
+    const bool store = std::strcmp(argv[1], "--resident-store") == 0;
+    if (!store && std::strcmp(argv[1], "--resident-model") != 0)
+        return false;
+    const std::string root = argv[2];
+    const int copies = std::atoi(argv[3]);
+    size_t files = 0;
+    size_t grown = 0;
+    if (store) {
+        const size_t before = Resident();
+        auto* list = new TFileListViewStore(); // left to the end of the process
+        for (int copy = 0; copy < copies; ++copy)
+            list->AddFolder(root);
+        grown = Resident() - before;
+        files = static_cast<size_t>(list->GetItemCount());
+    } else {
+        const std::vector<benchadd::TWalkedFile> walked = benchadd::FtsWalk(root);
+        const size_t before = Resident();
+        auto* model = new QStandardItemModel(0, 4);
+        for (int copy = 0; copy < copies; ++copy)
+            for (const benchadd::TWalkedFile& file : walked) {
+                QList<QStandardItem*> row;
+                const std::string name = std::filesystem::path(file.Path).filename().string();
+                row << new QStandardItem(QString::fromStdString(name));
+                auto* date = new QStandardItem;
+                date->setData(QDateTime::fromSecsSinceEpoch(file.Modified.tv_sec), Qt::DisplayRole);
+                row << date;
+                auto* size = new QStandardItem;
+                size->setData(static_cast<qlonglong>(file.Size), Qt::DisplayRole);
+                row << size << new QStandardItem(QString::fromStdString(file.Path));
+                model->appendRow(row);
+            }
+        grown = Resident() - before;
+        files = static_cast<size_t>(model->rowCount());
+    }
+    std::printf("%.1f\n", files ? static_cast<double>(grown) / static_cast<double>(files) : 0.0);
+    return true;
+}
+
+double ResidentPerFile(const char* AFlag, const std::string& ARoot, int ACopies)
+{
+    const std::string command = "'/proc/" + std::to_string(getpid()) + "/exe' " + AFlag + " '" + ARoot + "' " +
+                                std::to_string(ACopies);
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe)
+        return 0;
+    double bytes = 0;
+    if (std::fscanf(pipe, "%lf", &bytes) != 1)
+        bytes = 0;
+    pclose(pipe);
+    return bytes;
 }
 
 } // namespace
 
 int main(int argc, char** argv)
 {
+    if (ResidentStep(argc, argv))
+        return 0;
     // A fresh process's one step: left to the end of the process, as the
     // reference's files are.
     if (benchadd::FreshStep(argc, argv, "--fresh-add", [](const std::string& ARoot) {
             auto* store = new TFileListViewStore();
-            store->AllowDublicates = false;
+            store->SetAllowDublicates(false);
             store->AddFolder(ARoot);
         }))
         return 0;
@@ -131,29 +206,19 @@ int main(int argc, char** argv)
                 "ratio %.2f (goal: at most 2)\n",
                 median(oursFresh) * 1000, median(walkFresh) * 1000, median(oursFresh) / median(walkFresh));
 
-    const size_t before = HeapInUse();
-    auto list = AddTree();
-    const size_t storeBytes = HeapInUse() - before;
-    const auto count = static_cast<size_t>(list->GetItemCount());
-
-    const size_t beforeModel = HeapInUse();
-    auto model = std::make_unique<QStandardItemModel>(0, 4);
-    for (const TFileListViewItem& item : list->Items) {
-        QList<QStandardItem*> row;
-        row << new QStandardItem(QString::fromStdString(item.Name));
-        auto* date = new QStandardItem;
-        date->setData(QDateTime::fromSecsSinceEpoch(static_cast<qint64>((item.Date - 25569.0) * 86400)),
-                      Qt::DisplayRole);
-        row << date;
-        auto* size = new QStandardItem;
-        size->setData(static_cast<qlonglong>(item.Size), Qt::DisplayRole);
-        row << size << new QStandardItem(QString::fromStdString(item.Path.str()));
-        model->appendRow(row);
+    // Each measure in a fresh process of its own, the two by turns; the
+    // median of three.
+    for (const int copies : {1, 10}) {
+        std::vector<double> store, model;
+        for (int run = 0; run < 3; ++run) {
+            store.push_back(ResidentPerFile("--resident-store", TheTree().root, copies));
+            model.push_back(ResidentPerFile("--resident-model", TheTree().root, copies));
+        }
+        const double ours = median(store);
+        const double reference = median(model);
+        std::printf("Resident memory per file, fresh process, %s files: store %.0f bytes; QStandardItemModel "
+                    "(4 cells) %.0f bytes; ratio %.2f (goal: at most 0.5)\n",
+                    copies == 1 ? "100,000" : "1,000,000", ours, reference, reference > 0 ? ours / reference : 0.0);
     }
-    const size_t modelBytes = HeapInUse() - beforeModel;
-    std::printf("Heap per item: store %.0f bytes, QStandardItemModel (4 cells) %.0f bytes; ratio %.2f "
-                "(goal: at most 0.7)\n",
-                static_cast<double>(storeBytes) / count, static_cast<double>(modelBytes) / count,
-                static_cast<double>(storeBytes) / static_cast<double>(modelBytes));
     return 0;
 }

@@ -140,17 +140,22 @@ template <auto Tag> const std::string* AudioTagFilter(const Store& AStore, const
     return info ? &(info->*Tag) : nullptr;
 }
 
-template <size_t N> std::string CheckSumCell(const Call& A)
+// A checksum column's texts: the field of its checksum kind (kCheckSumKinds).
+template <TFileListViewColumnType Column> constexpr auto kCheckSumFieldOf = [] {
+    static_assert(CheckSumIndexOf(Column) >= 0, "a checksum column has its checksum kind");
+    return kCheckSumKinds[CheckSumIndexOf(Column)].Field;
+}();
+template <TFileListViewColumnType Column> std::string CheckSumCell(const Call& A)
 {
     const auto* info = CheckSumsOf(A.Store, A.Item);
     if (!info)
         return A.FirstColumn ? " " : "";
-    return info->*kCheckSumFields[N];
+    return info->*kCheckSumFieldOf<Column>;
 }
-template <size_t N> Key CheckSumKey(const Store& AStore, const Item& AItem, int32_t, std::string&)
+template <TFileListViewColumnType Column> Key CheckSumKey(const Store& AStore, const Item& AItem, int32_t, std::string&)
 {
     const auto* info = CheckSumsOf(AStore, AItem);
-    return {info ? std::string_view(info->*kCheckSumFields[N]) : std::string_view(), 0, 0};
+    return {info ? std::string_view(info->*kCheckSumFieldOf<Column>) : std::string_view(), 0, 0};
 }
 
 // Width and height of the image, else the video.
@@ -444,6 +449,13 @@ constexpr TFileListViewTextIds kNoIds{};
 constexpr TFileListViewTextIds Ids(int16_t AFirst, int16_t ASecond = 0) { return {AFirst, ASecond}; }
 // "<kind> Properties" categories.
 constexpr TFileListViewTextIds Properties(int16_t AId) { return {AId, 267}; }
+// A checksum column's row: its kind named once, its texts from its checksum kind.
+template <TFileListViewColumnType Column>
+constexpr TFileListViewColumnKind CheckSumRow(const char* AKey, const char* ACaption)
+{
+    return {Column, AKey, ACaption, 90, A::taLeftJustify, false, S::CheckSumInfo, false,
+            kNoIds, Ids(294), K::Text, false, CheckSumCell<Column>, nullptr, CheckSumKey<Column>, nullptr};
+}
 
 // Kind order: the row at i - 1 is kind i. Audio duration stays left-aligned
 // while the video and combined durations are right-aligned, as lists saved
@@ -597,22 +609,14 @@ constexpr std::array<TFileListViewColumnKind, kColumnKindCount> kKinds{{
      IntKeyOf<AttributeOf, &Attribute::Rating, -1>, nullptr},
     {C::flvColAttributeLink, "attribute_link", "Link", 150, A::taLeftJustify, false, S::AttributeInfo, false,
      Ids(491), Ids(274), K::Text, false, LinkCell, nullptr, TextKeyOf<AttributeOf, &Attribute::Link>, nullptr},
-    {C::flvColCheckSumMD5, "checksum_md5", "MD5", 90, A::taLeftJustify, false, S::CheckSumInfo, false,
-     kNoIds, Ids(294), K::Text, false, CheckSumCell<0>, nullptr, CheckSumKey<0>, nullptr},
-    {C::flvColCheckSumCRC32, "checksum_crc32", "CRC32", 90, A::taLeftJustify, false, S::CheckSumInfo, false,
-     kNoIds, Ids(294), K::Text, false, CheckSumCell<1>, nullptr, CheckSumKey<1>, nullptr},
-    {C::flvColCheckSumCRC32B, "checksum_crc32b", "CRC32B", 90, A::taLeftJustify, false, S::CheckSumInfo, false,
-     kNoIds, Ids(294), K::Text, false, CheckSumCell<2>, nullptr, CheckSumKey<2>, nullptr},
-    {C::flvColCheckSumSHA1, "checksum_sha1", "SHA1", 90, A::taLeftJustify, false, S::CheckSumInfo, false,
-     kNoIds, Ids(294), K::Text, false, CheckSumCell<3>, nullptr, CheckSumKey<3>, nullptr},
-    {C::flvColCheckSumSHA2_224, "checksum_sha224", "SHA224", 90, A::taLeftJustify, false, S::CheckSumInfo, false,
-     kNoIds, Ids(294), K::Text, false, CheckSumCell<4>, nullptr, CheckSumKey<4>, nullptr},
-    {C::flvColCheckSumSHA2_256, "checksum_sha256", "SHA256", 90, A::taLeftJustify, false, S::CheckSumInfo, false,
-     kNoIds, Ids(294), K::Text, false, CheckSumCell<5>, nullptr, CheckSumKey<5>, nullptr},
-    {C::flvColCheckSumSHA2_384, "checksum_sha384", "SHA384", 90, A::taLeftJustify, false, S::CheckSumInfo, false,
-     kNoIds, Ids(294), K::Text, false, CheckSumCell<6>, nullptr, CheckSumKey<6>, nullptr},
-    {C::flvColCheckSumSHA2_512, "checksum_sha512", "SHA512", 90, A::taLeftJustify, false, S::CheckSumInfo, false,
-     kNoIds, Ids(294), K::Text, false, CheckSumCell<7>, nullptr, CheckSumKey<7>, nullptr},
+    CheckSumRow<C::flvColCheckSumMD5>("checksum_md5", "MD5"),
+    CheckSumRow<C::flvColCheckSumCRC32>("checksum_crc32", "CRC32"),
+    CheckSumRow<C::flvColCheckSumCRC32B>("checksum_crc32b", "CRC32B"),
+    CheckSumRow<C::flvColCheckSumSHA1>("checksum_sha1", "SHA1"),
+    CheckSumRow<C::flvColCheckSumSHA2_224>("checksum_sha224", "SHA224"),
+    CheckSumRow<C::flvColCheckSumSHA2_256>("checksum_sha256", "SHA256"),
+    CheckSumRow<C::flvColCheckSumSHA2_384>("checksum_sha384", "SHA384"),
+    CheckSumRow<C::flvColCheckSumSHA2_512>("checksum_sha512", "SHA512"),
     {C::flvColCombinedWidth, "combined_width", "Width", 80, A::taRightJustify, true, S::ImageElseVideo, false,
      Ids(549), Ids(194), K::Integer, false, CombinedSideCell<true>, nullptr, CombinedSideKey<true>, nullptr},
     {C::flvColCombinedHeight, "combined_height", "Height", 80, A::taRightJustify, true, S::ImageElseVideo, false,
@@ -642,6 +646,16 @@ consteval bool RowsInKindOrder()
     return kKinds.size() + 1 == static_cast<size_t>(C::flvColMax);
 }
 static_assert(RowsInKindOrder(), "a kind's row must sit at its place, one row per kind");
+
+// The checksum kinds are exactly the rows whose source is the checksums.
+consteval bool CheckSumRowsMatchKinds()
+{
+    for (const TFileListViewColumnKind& row : kKinds)
+        if ((row.Source == S::CheckSumInfo) != (CheckSumIndexOf(row.Kind) >= 0))
+            return false;
+    return true;
+}
+static_assert(CheckSumRowsMatchKinds(), "one checksum kind per checksum column");
 
 constexpr bool EveryRowProduces()
 {

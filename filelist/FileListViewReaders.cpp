@@ -32,7 +32,7 @@ using Kind = TFileListViewReaderKind;
 
 // What differs between the kinds read by a reader object, one record per
 // element type: the array, the item's slot, the "not yet decided" marker,
-// which items are of the kind, the allocator and the reader.
+// which items are of the kind and the reader.
 template <class TInfo> struct TKindOf;
 template <> struct TKindOf<TFileListViewAudioInfo> {
     static constexpr Kind kKind = Kind::Audio;
@@ -45,7 +45,6 @@ template <> struct TKindOf<TFileListViewVideoInfo> {
     static constexpr auto Slot = &TFileListViewItem::VideoSlot;
     static constexpr int32_t kMarker = -2;
     static bool Applies(const TFileListViewItem& AItem) { return AItem.Category == kFileCategoryVideo; }
-    static constexpr auto Add = &TFileListViewStore::AddVideoInfo;
     static constexpr auto Reader = &TFileListViewReaderFuncs::Video;
 };
 template <> struct TKindOf<TFileListViewImageInfo> {
@@ -54,7 +53,6 @@ template <> struct TKindOf<TFileListViewImageInfo> {
     static constexpr auto Slot = &TFileListViewItem::ImageSlot;
     static constexpr int32_t kMarker = -2;
     static bool Applies(const TFileListViewItem& AItem) { return AItem.Category == kFileCategoryImage; }
-    static constexpr auto Add = &TFileListViewStore::AddImageInfo;
     static constexpr auto Reader = &TFileListViewReaderFuncs::Image;
 };
 template <> struct TKindOf<TFileListViewDocumentInfo> {
@@ -66,7 +64,6 @@ template <> struct TKindOf<TFileListViewDocumentInfo> {
     {
         return AItem.Category == kFileCategoryDocument || AItem.Category == kFileCategoryWebsite;
     }
-    static constexpr auto Add = &TFileListViewStore::AddDocumentInfo;
     static constexpr auto Reader = &TFileListViewReaderFuncs::Document;
 };
 template <> struct TKindOf<TFileListViewTextInfo> {
@@ -75,7 +72,6 @@ template <> struct TKindOf<TFileListViewTextInfo> {
     static constexpr auto Slot = &TFileListViewItem::TextSlot;
     static constexpr int32_t kMarker = -1;
     static bool Applies(const TFileListViewItem&) { return true; }
-    static constexpr auto Add = &TFileListViewStore::AddTextInfo;
     static constexpr auto Reader = &TFileListViewReaderFuncs::Text;
 };
 template <> struct TKindOf<TFileListViewAttributeInfo> {
@@ -84,7 +80,6 @@ template <> struct TKindOf<TFileListViewAttributeInfo> {
     static constexpr auto Slot = &TFileListViewItem::AttributeSlot;
     static constexpr int32_t kMarker = -1;
     static bool Applies(const TFileListViewItem&) { return true; }
-    static constexpr auto Add = &TFileListViewStore::AddAttributeInfo;
     static constexpr auto Reader = &TFileListViewReaderFuncs::Attribute;
 };
 template <> struct TKindOf<TFileListViewVolumeInfo> {
@@ -93,7 +88,6 @@ template <> struct TKindOf<TFileListViewVolumeInfo> {
     static constexpr auto Slot = &TFileListViewItem::VolumeSlot;
     static constexpr int32_t kMarker = -1;
     static bool Applies(const TFileListViewItem&) { return true; }
-    static constexpr auto Add = &TFileListViewStore::AddVolumeInfo;
     static constexpr auto Reader = &TFileListViewReaderFuncs::Volume;
 };
 
@@ -107,10 +101,12 @@ using Col = TFileListViewColumnType;
 } // namespace
 
 // What a reader kind is and does. Adding a kind is its enumerator, its
-// reading option (kReaderKindOptions), its row here and what the row names:
-// its starter, its info array and the item's slot.
+// reading option, its row here and what the row names: its option, its
+// starter, its info array and the item's slot.
 struct TFileListViewReaders::TKindRow {
     Kind ReaderKind;
+    // The store's option that switches it.
+    bool TFileListViewStoreOptions::*Option;
     // Runs the kind's reader (the kind's selection of files and its run).
     void (TFileListViewReaders::*Start)(bool AFromStart);
     // Its row of the status report (null: none) and the count it reports against.
@@ -148,44 +144,46 @@ constexpr std::array<Col, 3> kNoColumns{Col::flvColNone, Col::flvColNone, Col::f
 const TFileListViewReaders::TKindRow& TFileListViewReaders::Row(Kind AKind)
 {
     using R = TFileListViewReaders;
+    using O = TFileListViewStoreOptions;
     using Res = TFileListViewStrRes;
     static constexpr TKindRow kRows[] = {
-        {Kind::Audio, &R::StartAudio, &Res::StrAudioFiles, LengthOf<TFileListViewAudioInfo>, 0, 3,
+        {Kind::Audio, &O::ReadOutAudioInfo, &R::StartAudio, &Res::StrAudioFiles, LengthOf<TFileListViewAudioInfo>, 0, 3,
          Sources({S::AudioInfo, S::AudioElseVideo}), kNoColumns, false},
-        {Kind::Video, &R::StartListed<TFileListViewVideoInfo>, &Res::StrVideos, LengthOf<TFileListViewVideoInfo>, 1, 4,
+        {Kind::Video, &O::ReadOutVideoInfo, &R::StartListed<TFileListViewVideoInfo>, &Res::StrVideos, LengthOf<TFileListViewVideoInfo>, 1, 4,
          Sources({S::VideoInfo, S::ImageElseVideo, S::AudioElseVideo}), kNoColumns, false},
-        {Kind::Text, &R::StartListed<TFileListViewTextInfo>, &Res::StrTextFiles, LengthOf<TFileListViewTextInfo>, 3, 1,
+        {Kind::Text, &O::ReadOutTextInfo, &R::StartListed<TFileListViewTextInfo>, &Res::StrTextFiles, LengthOf<TFileListViewTextInfo>, 3, 1,
          Sources({S::TextInfo}), kNoColumns, false},
-        {Kind::CheckSum, &R::StartCheckSums, &Res::StrCheckSums, CheckSumLength, 6, 7, Sources({S::CheckSumInfo}),
+        {Kind::CheckSum, &O::ReadOutCheckSums, &R::StartCheckSums, &Res::StrCheckSums, CheckSumLength, 6, 7, Sources({S::CheckSumInfo}),
          kNoColumns, false},
-        {Kind::Image, &R::StartListed<TFileListViewImageInfo>, &Res::StrImages, LengthOf<TFileListViewImageInfo>, 2, 2,
+        {Kind::Image, &O::ReadOutImageInfo, &R::StartListed<TFileListViewImageInfo>, &Res::StrImages, LengthOf<TFileListViewImageInfo>, 2, 2,
          Sources({S::ImageInfo, S::ImageElseVideo}), kNoColumns, false},
-        {Kind::Document, &R::StartListed<TFileListViewDocumentInfo>, &Res::StrDocuments,
+        {Kind::Document, &O::ReadOutDocumentInfo, &R::StartListed<TFileListViewDocumentInfo>, &Res::StrDocuments,
          LengthOf<TFileListViewDocumentInfo>, 4, 5, Sources({S::DocumentInfo}), kNoColumns, false},
-        {Kind::Attribute, &R::StartListed<TFileListViewAttributeInfo>, &Res::StrAttributes,
+        {Kind::Attribute, &O::ReadOutAttributes, &R::StartListed<TFileListViewAttributeInfo>, &Res::StrAttributes,
          LengthOf<TFileListViewAttributeInfo>, 5, 0, Sources({S::AttributeInfo}), kNoColumns, false},
-        {Kind::Volume, &R::StartListed<TFileListViewVolumeInfo>, &Res::StrDataMedium, LengthOf<TFileListViewVolumeInfo>,
+        {Kind::Volume, &O::ReadOutVolumeInfo, &R::StartListed<TFileListViewVolumeInfo>, &Res::StrDataMedium, LengthOf<TFileListViewVolumeInfo>,
          7, 8, Sources({S::VolumeInfo}), kNoColumns, true},
         // The dates live in the items; a stat per file needs no status row.
-        {Kind::Dates, &R::StartDates, nullptr, ItemCount, 8, 9, Sources({}),
+        {Kind::Dates, &O::ReadOutDates, &R::StartDates, nullptr, ItemCount, 8, 9, Sources({}),
          {Col::flvColDateModified, Col::flvColDateAccessed, Col::flvColDateCreated}, false, false},
     };
     static_assert(std::size(kRows) == kReaderKindCount);
     static_assert([] {
-        for (size_t i = 0; i < std::size(kRows); ++i)
-            if (static_cast<size_t>(kRows[i].ReaderKind) != i)
+        for (size_t i = 0; i < std::size(kRows); ++i) {
+            if (static_cast<size_t>(kRows[i].ReaderKind) != i || kRows[i].Option == &O::ReadOutFolderInfo)
                 return false;
+            for (size_t j = i + 1; j < std::size(kRows); ++j)
+                if (kRows[i].Option == kRows[j].Option)
+                    return false;
+        }
         return true;
-    }());
+    }(), "row i is kind i, with an option of its own");
     return kRows[static_cast<size_t>(AKind)];
 }
 
-int32_t CheckSumIndexOf(TFileListViewColumnType AColumn)
+bool TFileListViewStoreOptions::*ReaderKindOption(TFileListViewReaderKind AKind)
 {
-    for (int32_t index = 0; index < kCheckSumCount; ++index)
-        if (kCheckSumKinds[index].Column == AColumn)
-            return index;
-    return -1;
+    return TFileListViewReaders::KindOption(AKind);
 }
 
 uint32_t ShownCheckSums(const TFileListViewStore& AStore)
@@ -201,10 +199,14 @@ uint32_t ShownCheckSums(const TFileListViewStore& AStore)
     return shown;
 }
 
+bool TFileListViewStoreOptions::*TFileListViewReaders::KindOption(TFileListViewReaderKind AKind)
+{
+    return Row(AKind).Option;
+}
+
 std::string& CheckSumText(TFileListViewCheckSumInfo& AInfo, int32_t AIndex)
 {
-    static_assert(std::size(kCheckSumFields) == kCheckSumCount);
-    return AInfo.*kCheckSumFields[std::clamp(AIndex, 0, kCheckSumCount - 1)];
+    return AInfo.*kCheckSumKinds[std::clamp(AIndex, 0, kCheckSumCount - 1)].Field;
 }
 
 int32_t CheckSumAlgorithmID(int32_t AIndex)
@@ -292,6 +294,9 @@ TFileListViewReaders::TFileListViewReaders(TFileListViewStore& AStore, TFileList
     store_.OnStartReader = [this](TFileListViewReaderKind AKind) { StartReader(AKind, false); };
     store_.OnSetReadOutFromColumns = [this] { SetReadOutFromColumns(); };
     store_.OnInfoArraysCleared = [this] { RaiseGenerations(); };
+    store_.OnReadOutChanged = [this](bool TFileListViewStoreOptions::*AOption, bool AWasOn) {
+        ReadOutChanged(AOption, AWasOn);
+    };
 }
 
 TFileListViewReaders::~TFileListViewReaders()
@@ -300,6 +305,7 @@ TFileListViewReaders::~TFileListViewReaders()
     store_.OnStartReader = nullptr;
     store_.OnSetReadOutFromColumns = nullptr;
     store_.OnInfoArraysCleared = nullptr;
+    store_.OnReadOutChanged = nullptr;
 }
 
 int64_t TFileListViewReaders::Now() const { return Clock(); }
@@ -307,8 +313,8 @@ int64_t TFileListViewReaders::Now() const { return Clock(); }
 void TFileListViewReaders::Loaded()
 {
     for (int32_t kind = 0; kind < kReaderKindCount; ++kind)
-        DesignedReadOut.Kinds[static_cast<size_t>(kind)] = store_.*kReaderKindOptions[kind];
-    DesignedReadOut.Folder = store_.ReadOutFolderInfo;
+        DesignedReadOut.Kinds[static_cast<size_t>(kind)] = store_.Options().*Row(static_cast<Kind>(kind)).Option;
+    DesignedReadOut.Folder = store_.Options().ReadOutFolderInfo;
 }
 
 void TFileListViewReaders::RaiseGenerations()
@@ -319,6 +325,7 @@ void TFileListViewReaders::RaiseGenerations()
     // starts without waiting for it.
     // The checksum elements went with the arrays; slots start again at 0.
     checkSumSlots_ = 0;
+    earlyCheckSums_.clear();
     bool stopped = false;
     for (TKindState& kind : states_) {
         ++kind.Generation;
@@ -398,7 +405,7 @@ template <class TInfo> void TFileListViewReaders::StartListed(bool AFromStart)
     if (!MayStart(kind))
         return;
     const TFileListViewItems& items = store_.Items;
-    const std::vector<TInfo>& infos = K::Array(store_);
+    const auto& infos = K::Array(store_);
     const auto isRead = [&](int32_t ASlot) { return static_cast<size_t>(ASlot) < infos.size() && infos[ASlot].Read; };
 
     size_t start = 0;
@@ -429,7 +436,7 @@ template <class TInfo> void TFileListViewReaders::StartListed(bool AFromStart)
             continue;
         int32_t& slot = store_.EditItem(static_cast<int32_t>(i)).*K::Slot;
         if (slot == K::kMarker) {
-            slot = (store_.*K::Add)(item.Path);
+            slot = store_.AddInfoFor<TInfo>(item.Path);
             files.push_back({item.Path, slot});
         } else if (slot >= 0 && !isRead(slot)) {
             files.push_back({item.Path, slot});
@@ -446,7 +453,8 @@ void TFileListViewReaders::StartAudio(bool AFromStart)
     if (AFromStart) {
         for (int32_t i = 0; i < store_.GetItemCount(); ++i)
             if (const TFileListViewItem& item = store_.Items[static_cast<size_t>(i)]; item.AudioSlot == -2)
-                store_.EditItem(i).AudioSlot = IsAudioReaderExtension(item.Ext) ? store_.AddAudioInfo(item.Path) : -1;
+                store_.EditItem(i).AudioSlot =
+                    IsAudioReaderExtension(item.Ext) ? store_.AddInfoFor<TFileListViewAudioInfo>(item.Path) : -1;
     }
     const auto& infos = store_.AudioInfos;
     if (infos.empty() || infos.back().Read) {
@@ -519,7 +527,7 @@ void TFileListViewReaders::StartCheckSums(bool AFromStart)
                 const TFileListViewCheckSumInfo& element =
                     store_.CheckSumInfos[static_cast<size_t>(item.CheckSumSlot)];
                 for (const int32_t index : indexes)
-                    if (!(element.*kCheckSumFields[index]).empty())
+                    if (!(element.*kCheckSumKinds[index].Field).empty())
                         missing &= ~(1U << index);
             }
             if (missing == 0)
@@ -531,7 +539,6 @@ void TFileListViewReaders::StartCheckSums(bool AFromStart)
     }
     if (nextSlot > slots) {
         checkSumSlots_ = nextSlot;
-        store_.ReserveCheckSumInfos(nextSlot);
         GrowCheckSumInfos();
     }
     if (queue.empty()) {
@@ -647,7 +654,7 @@ void TFileListViewReaders::PushResults(TFileListViewReaderKind AKind, uint64_t A
     TKindState& kind = state(AKind);
     if (AGeneration != kind.Generation)
         return; // read for a list that has been emptied since
-    const std::vector<TInfo>& infos = TKindOf<TInfo>::Array(store_);
+    const auto& infos = TKindOf<TInfo>::Array(store_);
     int32_t last = 0;
     for (auto& [slot, info] : AResults) {
         last = slot;
@@ -719,24 +726,33 @@ void TFileListViewReaders::PushCheckSums(uint64_t AGeneration, const std::vector
     TKindState& kind = state(Kind::CheckSum);
     if (AGeneration != kind.Generation)
         return;
+    const auto size = static_cast<int32_t>(store_.CheckSumInfos.size());
     for (const TCheckSumResult& result : ADone) {
         kind.Position = result.Slot;
         if (result.Slot < 0 || result.Slot >= CheckSumSlots())
             continue;
-        // Results that come before the slices that add their elements.
-        if (const size_t size = store_.CheckSumInfos.size(); static_cast<size_t>(result.Slot) >= size)
-            store_.AddCheckSumInfos(result.Slot + 1 - static_cast<int32_t>(size));
-        TFileListViewCheckSumInfo& element = store_.EditInfo<TFileListViewCheckSumInfo>(result.Slot);
-        size_t text = 0;
-        for (int32_t index = 0; index < kCheckSumCount; ++index)
-            if (result.Computed & (1U << index)) {
-                element.*kCheckSumFields[index] = text < result.Texts.size() ? result.Texts[text] : std::string();
-                ++text;
-            }
+        // A result that comes before the slice that adds its element waits
+        // for it (GrowCheckSumInfos): adding every element up to it here
+        // would touch hundreds of thousands of them in one step.
+        if (result.Slot >= size)
+            earlyCheckSums_.insert_or_assign(result.Slot, result);
+        else
+            ApplyCheckSum(result);
     }
     DoReadingOutStatus();
     if (OnInvalidate)
         OnInvalidate();
+}
+
+void TFileListViewReaders::ApplyCheckSum(const TCheckSumResult& AResult)
+{
+    TFileListViewCheckSumInfo& element = store_.EditInfo<TFileListViewCheckSumInfo>(AResult.Slot);
+    size_t text = 0;
+    for (int32_t index = 0; index < kCheckSumCount; ++index)
+        if (AResult.Computed & (1U << index)) {
+            element.*kCheckSumKinds[index].Field = text < AResult.Texts.size() ? AResult.Texts[text] : std::string();
+            ++text;
+        }
 }
 
 int32_t TFileListViewReaders::CheckSumSlots() const
@@ -750,6 +766,18 @@ void TFileListViewReaders::GrowCheckSumInfos()
     if (closing_ || size >= checkSumSlots_)
         return;
     store_.AddCheckSumInfos(std::min(checkSumSlots_ - size, kCheckSumSlice));
+    // The results that waited for these elements.
+    const auto grown = static_cast<int32_t>(store_.CheckSumInfos.size());
+    if (!earlyCheckSums_.empty()) {
+        auto early = earlyCheckSums_.begin();
+        for (; early != earlyCheckSums_.end() && early->first < grown; ++early)
+            ApplyCheckSum(early->second);
+        if (early != earlyCheckSums_.begin()) {
+            earlyCheckSums_.erase(earlyCheckSums_.begin(), early);
+            if (OnInvalidate)
+                OnInvalidate();
+        }
+    }
     if (checkSumGrowing_ || static_cast<int32_t>(store_.CheckSumInfos.size()) >= checkSumSlots_)
         return;
     checkSumGrowing_ = true;
@@ -954,33 +982,33 @@ void TFileListViewReaders::ReadFolderInfos()
     }
 }
 
-bool TFileListViewReaders::SetOption(TFileListViewReaderKind AKind, bool AValue)
+// A reader switched on starts from the first item (a kind whose row says so
+// also when it was on already); the folder statistics are read at once.
+void TFileListViewReaders::ReadOutChanged(bool TFileListViewStoreOptions::*AOption, bool AWasOn)
 {
-    bool& option = store_.*kReaderKindOptions[static_cast<size_t>(AKind)];
-    if (option == AValue && !(AValue && Row(AKind).StartWhenSetAgain))
-        return false;
-    option = AValue;
-    if (AValue)
-        StartReader(AKind, true);
-    return true;
+    const bool on = store_.Options().*AOption;
+    if (AOption == &TFileListViewStoreOptions::ReadOutFolderInfo) {
+        if (on)
+            ReadFolderInfos();
+        return;
+    }
+    for (int32_t kind = 0; kind < kReaderKindCount; ++kind) {
+        const TKindRow& row = Row(static_cast<Kind>(kind));
+        if (row.Option == AOption && on && (!AWasOn || row.StartWhenSetAgain))
+            StartReader(static_cast<Kind>(kind), true);
+    }
 }
 
-void TFileListViewReaders::SetReadOutAudioInfo(bool AValue) { SetOption(Kind::Audio, AValue); }
-void TFileListViewReaders::SetReadOutVideoInfo(bool AValue) { SetOption(Kind::Video, AValue); }
-void TFileListViewReaders::SetReadOutImageInfo(bool AValue) { SetOption(Kind::Image, AValue); }
-void TFileListViewReaders::SetReadOutTextInfo(bool AValue) { SetOption(Kind::Text, AValue); }
-void TFileListViewReaders::SetReadOutDocumentInfo(bool AValue) { SetOption(Kind::Document, AValue); }
-void TFileListViewReaders::SetReadOutAttributes(bool AValue) { SetOption(Kind::Attribute, AValue); }
-void TFileListViewReaders::SetReadOutCheckSums(bool AValue) { SetOption(Kind::CheckSum, AValue); }
-void TFileListViewReaders::SetReadOutVolumeInfo(bool AValue) { SetOption(Kind::Volume, AValue); }
-void TFileListViewReaders::SetReadOutDates(bool AValue) { SetOption(Kind::Dates, AValue); }
-
-void TFileListViewReaders::SetReadOutFolderInfo(bool AValue)
-{
-    store_.ReadOutFolderInfo = AValue;
-    if (AValue)
-        ReadFolderInfos();
-}
+void TFileListViewReaders::SetReadOutAudioInfo(bool AValue) { store_.SetReadOutAudioInfo(AValue); }
+void TFileListViewReaders::SetReadOutVideoInfo(bool AValue) { store_.SetReadOutVideoInfo(AValue); }
+void TFileListViewReaders::SetReadOutImageInfo(bool AValue) { store_.SetReadOutImageInfo(AValue); }
+void TFileListViewReaders::SetReadOutTextInfo(bool AValue) { store_.SetReadOutTextInfo(AValue); }
+void TFileListViewReaders::SetReadOutDocumentInfo(bool AValue) { store_.SetReadOutDocumentInfo(AValue); }
+void TFileListViewReaders::SetReadOutAttributes(bool AValue) { store_.SetReadOutAttributes(AValue); }
+void TFileListViewReaders::SetReadOutCheckSums(bool AValue) { store_.SetReadOutCheckSums(AValue); }
+void TFileListViewReaders::SetReadOutVolumeInfo(bool AValue) { store_.SetReadOutVolumeInfo(AValue); }
+void TFileListViewReaders::SetReadOutDates(bool AValue) { store_.SetReadOutDates(AValue); }
+void TFileListViewReaders::SetReadOutFolderInfo(bool AValue) { store_.SetReadOutFolderInfo(AValue); }
 
 // Every kind whose columns are shown reads, besides those designed on; the
 // setters run in the order of the rows' ColumnsRank, the folder statistics
@@ -990,7 +1018,8 @@ void TFileListViewReaders::SetReadOutFromColumns()
     std::array<bool, kReaderKindCount> on = DesignedReadOut.Kinds;
     for (int32_t kind = 0; kind < kReaderKindCount; ++kind)
         if (!Row(static_cast<Kind>(kind)).ColumnsSwitchOff)
-            on[static_cast<size_t>(kind)] = on[static_cast<size_t>(kind)] || store_.*kReaderKindOptions[kind];
+            on[static_cast<size_t>(kind)] =
+                on[static_cast<size_t>(kind)] || store_.Options().*Row(static_cast<Kind>(kind)).Option;
     bool folder = DesignedReadOut.Folder;
     for (const int32_t shown : store_.ShownColumns) {
         if (shown < 0 || static_cast<size_t>(shown) >= store_.ColumnInfos.size())
@@ -1019,6 +1048,6 @@ void TFileListViewReaders::SetReadOutFromColumns()
             SetReadOutFolderInfo(folder);
             folderSet = true;
         }
-        SetOption(kind, on[static_cast<size_t>(kind)]);
+        store_.SetReadOut(Row(kind).Option, on[static_cast<size_t>(kind)]);
     }
 }

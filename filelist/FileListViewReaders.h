@@ -52,6 +52,7 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <stop_token>
@@ -65,24 +66,7 @@ struct TFileListViewThreadFileRec {
 };
 using TFileListViewThreadFileList = std::vector<TFileListViewThreadFileRec>;
 
-// Checksum texts are indexed as the columns: 0 MD5, 1 CRC32, 2 CRC32B, 3 SHA1,
-// 4 SHA224, 5 SHA256, 6 SHA384, 7 SHA512.
-constexpr int32_t kCheckSumCount = 8;
-
-// The checksum kinds, one row per checksum index: its column and its hash
-// algorithm.
-struct TFileListViewCheckSumKind {
-    TFileListViewColumnType Column;
-    int32_t AlgorithmID;
-};
-inline constexpr TFileListViewCheckSumKind kCheckSumKinds[kCheckSumCount] = {
-    {TFileListViewColumnType::flvColCheckSumMD5, 5003},      {TFileListViewColumnType::flvColCheckSumCRC32, 2001},
-    {TFileListViewColumnType::flvColCheckSumCRC32B, 2002},   {TFileListViewColumnType::flvColCheckSumSHA1, 7001},
-    {TFileListViewColumnType::flvColCheckSumSHA2_224, 7002}, {TFileListViewColumnType::flvColCheckSumSHA2_256, 7003},
-    {TFileListViewColumnType::flvColCheckSumSHA2_384, 7004}, {TFileListViewColumnType::flvColCheckSumSHA2_512, 7005},
-};
-// The checksum index of a column kind; -1 for a kind that is no checksum.
-int32_t CheckSumIndexOf(TFileListViewColumnType AColumn);
+// Checksum texts are indexed as the columns (kCheckSumKinds, with the store).
 // The checksum indexes of the shown columns, one bit each.
 uint32_t ShownCheckSums(const TFileListViewStore& AStore);
 
@@ -258,6 +242,9 @@ public:
     // Takes the current options as the designed ones.
     void Loaded();
 
+    // The store's option that switches a kind (its row's).
+    static bool TFileListViewStoreOptions::*KindOption(TFileListViewReaderKind AKind);
+
     bool ReaderRunning(TFileListViewReaderKind AKind) const { return state(AKind).Running; }
     bool ReaderRestart(TFileListViewReaderKind AKind) const { return state(AKind).Restart; }
     int32_t ReaderPosition(TFileListViewReaderKind AKind) const { return state(AKind).Position; }
@@ -307,6 +294,8 @@ private:
         std::vector<std::string> Texts;
     };
     void PushCheckSums(uint64_t AGeneration, const std::vector<TCheckSumResult>& ADone);
+    // Writes a result into its element, which exists.
+    void ApplyCheckSum(const TCheckSumResult& AResult);
     // The checksum slots handed out: every one below has an element, or gets
     // it from GrowCheckSumInfos or its hand-over.
     int32_t CheckSumSlots() const;
@@ -321,7 +310,8 @@ private:
     void HandOver(const std::function<void()>& AFunction);
     void JoinRetired();
     void RaiseGenerations();
-    bool SetOption(TFileListViewReaderKind AKind, bool AValue);
+    // What follows from setting a reading option (the store's OnReadOutChanged).
+    void ReadOutChanged(bool TFileListViewStoreOptions::*AOption, bool AWasOn);
     int64_t Now() const;
 
     TFileListViewStore& store_;
@@ -331,6 +321,9 @@ private:
     std::vector<TWorker> retired_;
     int32_t checkSumSlots_ = 0;
     bool checkSumGrowing_ = false;
+    // Results that came before the slices that add their elements, by
+    // slot; each is written when its slice comes.
+    std::map<int32_t, TCheckSumResult> earlyCheckSums_;
     bool closing_ = false;
     // Deferred calls check it, so one that comes after the end does nothing.
     std::shared_ptr<bool> alive_;

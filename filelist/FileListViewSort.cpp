@@ -841,6 +841,15 @@ TNewOrder SortNumbers(TFileListViewStore& AStore, const TFileListViewColumnKind&
 
 } // namespace
 
+// The one maker of orders by slot: the packed number sort's slots, read
+// from the items just before.
+struct TFileListViewSortAccess {
+    static TFileListViewSlotOrder SlotOrder(TLargeArray<uint32_t> ASlots)
+    {
+        return TFileListViewSlotOrder(std::move(ASlots));
+    }
+};
+
 bool SortKeyTypeOf(TFileListViewColumnType AColumnType, TFileListViewSortKeyType& AKeyType)
 {
     const TFileListViewColumnKind* kind = FindColumnKind(AColumnType);
@@ -884,7 +893,7 @@ void SortByColumn(TFileListViewStore& AStore, TFileListViewColumnType AColumnTyp
         break;
     }
     if (!order.Slots.empty())
-        AStore.ReorderItemsBySlots(std::move(order.Slots));
+        AStore.ReorderItemsBySlots(TFileListViewSortAccess::SlotOrder(std::move(order.Slots)));
     else
         AStore.ReorderItems(order.Positions);
     if (AStore.OnSortingDone)
@@ -908,7 +917,6 @@ void SortByHeaderClick(TFileListViewStore& AStore, int32_t AColumnPosition)
     if (!AStore.GetColumnTypeAt(AColumnPosition, kind, customIndex) || kind == TFileListViewColumnType::flvColNone ||
         !AStore.AllowSortingColumnHeaders)
         return;
-    const bool descending = AStore.HeaderSortDescending;
-    AStore.HeaderSortDescending = !descending;
+    const bool descending = AStore.TakeHeaderSortDirection();
     SortByColumn(AStore, kind, customIndex, !descending);
 }

@@ -116,7 +116,7 @@ std::string DateFormatFromLocalePatterns(const std::string& AShortDate, const st
 TFileListViewStore::TFileListViewStore(const std::string& ALocaleShortDate, const std::string& ALocaleLongTime)
 {
     InitialDirSearch = GetProgramFolder();
-    DateFormat = DateFormatFromLocalePatterns(ALocaleShortDate, ALocaleLongTime);
+    options_.DateFormat = DateFormatFromLocalePatterns(ALocaleShortDate, ALocaleLongTime);
     LocaleShortDateFormat = LocalePatternToListPattern(ALocaleShortDate);
     LocaleLongTimeFormat = LocalePatternToListPattern(ALocaleLongTime);
     ColumnCategoryCaptionFunc = [](TFileListViewColumnType, std::string& ACaption) { ACaption = "NOT IMPLEMENTED"; };
@@ -131,7 +131,7 @@ TFileListViewStore::TFileListViewStore(const std::string& ALocaleShortDate, cons
     SetShownColumnKinds(TFileListViewColumnTypeArr(shown.begin(), shown.end()));
     ResetToDefault();
 
-    ExportColumns = {{TFileListViewColumnType::flvColName, 0},
+    options_.ExportColumns = {{TFileListViewColumnType::flvColName, 0},
                      {TFileListViewColumnType::flvColSize, 0},
                      {TFileListViewColumnType::flvColDate, 0},
                      {TFileListViewColumnType::flvColPath, 0}};
@@ -221,7 +221,7 @@ void TFileListViewStore::DoAddingDone()
     RecentlyAddedItems.clear();
     importedLists_.clear();
     for (int32_t kind = 0; kind < kReaderKindCount; ++kind)
-        if (this->*kReaderKindOptions[kind] && OnStartReader)
+        if (options_.*ReaderKindOption(static_cast<TFileListViewReaderKind>(kind)) && OnStartReader)
             OnStartReader(static_cast<TFileListViewReaderKind>(kind));
 }
 
@@ -275,16 +275,9 @@ int32_t TFileListViewStore::AddCheckSumInfo()
 int32_t TFileListViewStore::AddCheckSumInfos(int32_t ACount)
 {
     const auto first = static_cast<int32_t>(checkSumInfos_.size());
-    checkSumInfos_.resize(checkSumInfos_.size() + static_cast<size_t>(std::max(ACount, 0)));
+    for (int32_t i = 0; i < ACount; ++i)
+        checkSumInfos_.AppendDefault();
     return first;
-}
-
-void TFileListViewStore::ReserveCheckSumInfos(int32_t ACount)
-{
-    const auto wanted = static_cast<size_t>(std::max(ACount, 0));
-    // Doubling, so that adding a few files at a time stays linear.
-    if (wanted > checkSumInfos_.capacity())
-        checkSumInfos_.reserve(std::max(wanted, checkSumInfos_.capacity() * 2));
 }
 
 void TFileListViewStore::FinishRemoval()
@@ -392,12 +385,25 @@ void TFileListViewStore::ReorderItems(std::span<const int32_t> AOrder)
     ItemsReordered();
 }
 
-void TFileListViewStore::ReorderItemsBySlots(TLargeArray<uint32_t> ASlots)
+void TFileListViewStore::ReorderItemsBySlots(TFileListViewSlotOrder AOrder)
 {
-    if (ASlots.size() != items_.size())
-        return;
-    items_.SetSlotOrder(std::move(ASlots));
-    ItemsReordered();
+    if (items_.SetSlotOrder(std::move(AOrder.slots_)))
+        ItemsReordered();
+}
+
+bool TFileListViewStore::TakeHeaderSortDirection()
+{
+    const bool descending = headerSortDescending_;
+    headerSortDescending_ = !descending;
+    return descending;
+}
+
+void TFileListViewStore::SetReadOut(bool TFileListViewStoreOptions::*AOption, bool AValue)
+{
+    const bool was = options_.*AOption;
+    options_.*AOption = AValue;
+    if (OnReadOutChanged)
+        OnReadOutChanged(AOption, was);
 }
 
 void TFileListViewStore::ItemsReordered()

@@ -134,6 +134,11 @@ struct TFileListViewItem : TFileListViewItemFields {
 
 using TFileListViewItems = TBlockArray<TFileListViewItem>;
 
+// The info arrays grow in blocks too: a new element never moves the others,
+// so a large add of checksum or text records costs no copy of the records
+// already there, and no array holds room it has not used beyond one block.
+template <class TInfo> using TFileListViewInfoArray = TBlockArray<TInfo, 512>;
+
 // Folder statistics are read at add time; the counts stop at 2147483647.
 struct TFileListViewFolderInfo {
     int32_t FileCountAll = 0;
@@ -202,12 +207,53 @@ struct TFileListViewAttributeInfo {
 struct TFileListViewCheckSumInfo {
     std::string MD5, CRC32, CRC32B, SHA1, SHA224, SHA256, SHA384, SHA512;
 };
-// The checksum fields in the order of the checksum columns (MD5 first).
-inline constexpr std::string TFileListViewCheckSumInfo::*kCheckSumFields[] = {
-    &TFileListViewCheckSumInfo::MD5,    &TFileListViewCheckSumInfo::CRC32,  &TFileListViewCheckSumInfo::CRC32B,
-    &TFileListViewCheckSumInfo::SHA1,   &TFileListViewCheckSumInfo::SHA224, &TFileListViewCheckSumInfo::SHA256,
-    &TFileListViewCheckSumInfo::SHA384, &TFileListViewCheckSumInfo::SHA512,
+// The checksum kinds, one row each, by checksum index (the order of the
+// checksum columns, MD5 first): the column that shows it, its hash
+// algorithm and the element's field that keeps its text. The columns'
+// rows, the readers and the settings all take them from here.
+struct TFileListViewCheckSumKind {
+    TFileListViewColumnType Column;
+    int32_t AlgorithmID;
+    std::string TFileListViewCheckSumInfo::*Field;
 };
+inline constexpr int32_t kCheckSumCount = 8;
+inline constexpr TFileListViewCheckSumKind kCheckSumKinds[kCheckSumCount] = {
+    {TFileListViewColumnType::flvColCheckSumMD5, 5003, &TFileListViewCheckSumInfo::MD5},
+    {TFileListViewColumnType::flvColCheckSumCRC32, 2001, &TFileListViewCheckSumInfo::CRC32},
+    {TFileListViewColumnType::flvColCheckSumCRC32B, 2002, &TFileListViewCheckSumInfo::CRC32B},
+    {TFileListViewColumnType::flvColCheckSumSHA1, 7001, &TFileListViewCheckSumInfo::SHA1},
+    {TFileListViewColumnType::flvColCheckSumSHA2_224, 7002, &TFileListViewCheckSumInfo::SHA224},
+    {TFileListViewColumnType::flvColCheckSumSHA2_256, 7003, &TFileListViewCheckSumInfo::SHA256},
+    {TFileListViewColumnType::flvColCheckSumSHA2_384, 7004, &TFileListViewCheckSumInfo::SHA384},
+    {TFileListViewColumnType::flvColCheckSumSHA2_512, 7005, &TFileListViewCheckSumInfo::SHA512},
+};
+// The checksum index of a column kind; -1 for a kind that is no checksum.
+constexpr int32_t CheckSumIndexOf(TFileListViewColumnType AColumn)
+{
+    for (int32_t index = 0; index < kCheckSumCount; ++index)
+        if (kCheckSumKinds[index].Column == AColumn)
+            return index;
+    return -1;
+}
+// Every checksum column, algorithm and field has one row, and the rows
+// follow the columns' declaration order (the order the settings and the
+// readers count them in).
+consteval bool CheckSumKindsDistinct()
+{
+    for (int32_t a = 0; a < kCheckSumCount; ++a) {
+        if (a > 0 && static_cast<int32_t>(kCheckSumKinds[a].Column) !=
+                         static_cast<int32_t>(kCheckSumKinds[a - 1].Column) + 1)
+            return false;
+        for (int32_t b = a + 1; b < kCheckSumCount; ++b)
+            if (kCheckSumKinds[a].AlgorithmID == kCheckSumKinds[b].AlgorithmID ||
+                kCheckSumKinds[a].Field == kCheckSumKinds[b].Field)
+                return false;
+    }
+    return true;
+}
+static_assert(CheckSumKindsDistinct(), "one row per checksum column, algorithm and field");
+static_assert(sizeof(TFileListViewCheckSumInfo) == kCheckSumCount * sizeof(std::string),
+              "every checksum field has its row");
 
 struct TFileListViewColumnInfo {
     int32_t ColumnID = 0;
@@ -326,8 +372,8 @@ struct TFileListViewFilterRec {
 using TFileListViewFilterArray = std::vector<TFileListViewFilterRec>;
 
 // The background readers, in the order DoAddingDone starts them. What each
-// does is its row in FileListViewReaders.cpp; its reading option is its entry
-// of kReaderKindOptions (after the store).
+// does, and which reading option switches it, is its row in
+// FileListViewReaders.cpp.
 enum class TFileListViewReaderKind : int32_t {
     Audio, Video, Text, CheckSum, Image, Document, Attribute, Volume, Dates
 };
@@ -374,23 +420,27 @@ TStrArray PathListLines(const std::string& AText);
 // Whether the audio reader knows files of this extension (upper case, no dot).
 bool IsAudioReaderExtension(const std::string& AExt);
 
-class TFileListViewStore {
+// A new order of the items by slot (as EditItemsBySlot counts them): for
+// each position, the slot of the item that comes there. Only the sort makes
+// one (TFileListViewSortAccess, FileListViewSort.cpp), from the items it
+// has just read.
+class TFileListViewSlotOrder {
 public:
-    static constexpr int32_t kMaxNestedListImports = 16;
-    // A list over this many bytes is not read.
-    static constexpr uint64_t kMaxPathListFileSize = 64u << 20;
-    // One import (with the lists it names) adds at most this many rows; the
-    // paths past them are refused and counted (OnImportLimitReached).
-    static constexpr int32_t kMaxImportedRows = 1'000'000;
+    TFileListViewSlotOrder(TFileListViewSlotOrder&&) noexcept = default;
+    TFileListViewSlotOrder& operator=(TFileListViewSlotOrder&&) noexcept = default;
 
-    // The locale patterns default to those of the C locale.
-    explicit TFileListViewStore(const std::string& ALocaleShortDate = "d/M/yy",
-                                const std::string& ALocaleLongTime = "HH:mm:ss t");
-    ~TFileListViewStore();
-    TFileListViewStore(const TFileListViewStore&) = delete;
-    TFileListViewStore& operator=(const TFileListViewStore&) = delete;
+private:
+    friend class TFileListViewStore;
+    friend struct TFileListViewSortAccess;
+    explicit TFileListViewSlotOrder(TLargeArray<uint32_t> ASlots) : slots_(std::move(ASlots)) {}
+    TLargeArray<uint32_t> slots_;
+};
 
-    // Options (values after construction as the list's defaults).
+// The list's options (values as the list's defaults). The store keeps them
+// in a record of its own that only its setters change; each setter runs
+// what follows from its option (the reading options tell the readers,
+// which start a reader switched on).
+struct TFileListViewStoreOptions {
     bool AddFiles = true;
     bool AddFolders = false;
     bool AddFilesFromFolders = true;
@@ -432,6 +482,114 @@ public:
     bool ReadOutDocumentInfo = false;
     bool ReadOutCheckSums = false;
     bool ReadOutAttributes = false;
+};
+
+// The option that switches a reader kind (its row's, FileListViewReaders.cpp).
+bool TFileListViewStoreOptions::*ReaderKindOption(TFileListViewReaderKind AKind);
+
+class TFileListViewStore {
+public:
+    static constexpr int32_t kMaxNestedListImports = 16;
+    // A list over this many bytes is not read.
+    static constexpr uint64_t kMaxPathListFileSize = 64u << 20;
+    // One import (with the lists it names) adds at most this many rows; the
+    // paths past them are refused and counted (OnImportLimitReached).
+    static constexpr int32_t kMaxImportedRows = 1'000'000;
+
+    // The locale patterns default to those of the C locale.
+    explicit TFileListViewStore(const std::string& ALocaleShortDate = "d/M/yy",
+                                const std::string& ALocaleLongTime = "HH:mm:ss t");
+    ~TFileListViewStore();
+    TFileListViewStore(const TFileListViewStore&) = delete;
+    TFileListViewStore& operator=(const TFileListViewStore&) = delete;
+
+    // The options, read-only; each changes through its setter below.
+    const TFileListViewStoreOptions& Options() const { return options_; }
+    const bool& AddFiles = options_.AddFiles;
+    const bool& AddFolders = options_.AddFolders;
+    const bool& AddFilesFromFolders = options_.AddFilesFromFolders;
+    const bool& SearchSubDirectories = options_.SearchSubDirectories;
+    const bool& AddHiddenFiles = options_.AddHiddenFiles;
+    const bool& AddOnlyTextFiles = options_.AddOnlyTextFiles;
+    const bool& AddOnlyTextFilesDefault = options_.AddOnlyTextFilesDefault;
+    const bool& ApplyFilterForSingleFiles = options_.ApplyFilterForSingleFiles;
+    const bool& AllowDublicates = options_.AllowDublicates;
+    const bool& AllowItemRearranging = options_.AllowItemRearranging;
+    const bool& AllowSortingColumnHeaders = options_.AllowSortingColumnHeaders;
+    const bool& AllowDelKey = options_.AllowDelKey;
+    const bool& AllowColumnCustomization = options_.AllowColumnCustomization;
+    const bool& AllowFileListExport = options_.AllowFileListExport;
+    const bool& AllowFileListImport = options_.AllowFileListImport;
+    const TAlwaysNeverAskOption& UpdateFileListAfterFilterChange = options_.UpdateFileListAfterFilterChange;
+    const bool& OpenFileOnDoubleClick = options_.OpenFileOnDoubleClick;
+    const bool& ShowFileIcons = options_.ShowFileIcons;
+    const bool& ShowFileSearchProgressDialog = options_.ShowFileSearchProgressDialog;
+    const bool& ShowStandardPopUpMenu = options_.ShowStandardPopUpMenu;
+    const bool& ShowPopUpMenuFileAddingOptions = options_.ShowPopUpMenuFileAddingOptions;
+    const bool& ShowPopUpMenuOpenFile = options_.ShowPopUpMenuOpenFile;
+    const bool& ShowFilterOptOnlyTextFiles = options_.ShowFilterOptOnlyTextFiles;
+    const bool& SortStable = options_.SortStable;
+    const TSizeType& FileSizeType = options_.FileSizeType;
+    const int32_t& FileSizeDecimalPlaces = options_.FileSizeDecimalPlaces;
+    const bool& FileSizeIncludeUnit = options_.FileSizeIncludeUnit;
+    const std::string& DateFormat = options_.DateFormat;
+    const bool& CollectFilesRemoved = options_.CollectFilesRemoved;
+    const TFileListViewColumnTypeIndexRecArr& ExportColumns = options_.ExportColumns;
+    const std::string& FileListExportExt = options_.FileListExportExt;
+    const bool& ReadOutFolderInfo = options_.ReadOutFolderInfo;
+    const bool& ReadOutDates = options_.ReadOutDates;
+    const bool& ReadOutTextInfo = options_.ReadOutTextInfo;
+    const bool& ReadOutImageInfo = options_.ReadOutImageInfo;
+    const bool& ReadOutVolumeInfo = options_.ReadOutVolumeInfo;
+    const bool& ReadOutAudioInfo = options_.ReadOutAudioInfo;
+    const bool& ReadOutVideoInfo = options_.ReadOutVideoInfo;
+    const bool& ReadOutDocumentInfo = options_.ReadOutDocumentInfo;
+    const bool& ReadOutCheckSums = options_.ReadOutCheckSums;
+    const bool& ReadOutAttributes = options_.ReadOutAttributes;
+    // The option setters. Only the reading options have follow-ups (OnReadOutChanged).
+    void SetAddFiles(bool AValue) { options_.AddFiles = AValue; }
+    void SetAddFolders(bool AValue) { options_.AddFolders = AValue; }
+    void SetAddFilesFromFolders(bool AValue) { options_.AddFilesFromFolders = AValue; }
+    void SetSearchSubDirectories(bool AValue) { options_.SearchSubDirectories = AValue; }
+    void SetAddHiddenFiles(bool AValue) { options_.AddHiddenFiles = AValue; }
+    void SetAddOnlyTextFiles(bool AValue) { options_.AddOnlyTextFiles = AValue; }
+    void SetAddOnlyTextFilesDefault(bool AValue) { options_.AddOnlyTextFilesDefault = AValue; }
+    void SetApplyFilterForSingleFiles(bool AValue) { options_.ApplyFilterForSingleFiles = AValue; }
+    void SetAllowDublicates(bool AValue) { options_.AllowDublicates = AValue; }
+    void SetAllowItemRearranging(bool AValue) { options_.AllowItemRearranging = AValue; }
+    void SetAllowSortingColumnHeaders(bool AValue) { options_.AllowSortingColumnHeaders = AValue; }
+    void SetAllowDelKey(bool AValue) { options_.AllowDelKey = AValue; }
+    void SetAllowColumnCustomization(bool AValue) { options_.AllowColumnCustomization = AValue; }
+    void SetAllowFileListExport(bool AValue) { options_.AllowFileListExport = AValue; }
+    void SetAllowFileListImport(bool AValue) { options_.AllowFileListImport = AValue; }
+    void SetUpdateFileListAfterFilterChange(TAlwaysNeverAskOption AValue) { options_.UpdateFileListAfterFilterChange = AValue; }
+    void SetOpenFileOnDoubleClick(bool AValue) { options_.OpenFileOnDoubleClick = AValue; }
+    void SetShowFileIcons(bool AValue) { options_.ShowFileIcons = AValue; }
+    void SetShowFileSearchProgressDialog(bool AValue) { options_.ShowFileSearchProgressDialog = AValue; }
+    void SetShowStandardPopUpMenu(bool AValue) { options_.ShowStandardPopUpMenu = AValue; }
+    void SetShowPopUpMenuFileAddingOptions(bool AValue) { options_.ShowPopUpMenuFileAddingOptions = AValue; }
+    void SetShowPopUpMenuOpenFile(bool AValue) { options_.ShowPopUpMenuOpenFile = AValue; }
+    void SetShowFilterOptOnlyTextFiles(bool AValue) { options_.ShowFilterOptOnlyTextFiles = AValue; }
+    void SetSortStable(bool AValue) { options_.SortStable = AValue; }
+    void SetFileSizeType(TSizeType AValue) { options_.FileSizeType = AValue; }
+    void SetFileSizeDecimalPlaces(int32_t AValue) { options_.FileSizeDecimalPlaces = AValue; }
+    void SetFileSizeIncludeUnit(bool AValue) { options_.FileSizeIncludeUnit = AValue; }
+    void SetDateFormat(std::string AValue) { options_.DateFormat = std::move(AValue); }
+    void SetCollectFilesRemoved(bool AValue) { options_.CollectFilesRemoved = AValue; }
+    void SetExportColumns(TFileListViewColumnTypeIndexRecArr AValue) { options_.ExportColumns = std::move(AValue); }
+    void SetFileListExportExt(std::string AValue) { options_.FileListExportExt = std::move(AValue); }
+    void SetReadOutFolderInfo(bool AValue) { SetReadOut(&TFileListViewStoreOptions::ReadOutFolderInfo, AValue); }
+    void SetReadOutDates(bool AValue) { SetReadOut(&TFileListViewStoreOptions::ReadOutDates, AValue); }
+    void SetReadOutTextInfo(bool AValue) { SetReadOut(&TFileListViewStoreOptions::ReadOutTextInfo, AValue); }
+    void SetReadOutImageInfo(bool AValue) { SetReadOut(&TFileListViewStoreOptions::ReadOutImageInfo, AValue); }
+    void SetReadOutVolumeInfo(bool AValue) { SetReadOut(&TFileListViewStoreOptions::ReadOutVolumeInfo, AValue); }
+    void SetReadOutAudioInfo(bool AValue) { SetReadOut(&TFileListViewStoreOptions::ReadOutAudioInfo, AValue); }
+    void SetReadOutVideoInfo(bool AValue) { SetReadOut(&TFileListViewStoreOptions::ReadOutVideoInfo, AValue); }
+    void SetReadOutDocumentInfo(bool AValue) { SetReadOut(&TFileListViewStoreOptions::ReadOutDocumentInfo, AValue); }
+    void SetReadOutCheckSums(bool AValue) { SetReadOut(&TFileListViewStoreOptions::ReadOutCheckSums, AValue); }
+    void SetReadOutAttributes(bool AValue) { SetReadOut(&TFileListViewStoreOptions::ReadOutAttributes, AValue); }
+    // Sets a reading option and tells OnReadOutChanged what it was before.
+    void SetReadOut(bool TFileListViewStoreOptions::*AOption, bool AValue);
     TFileExtensionFilterObj FileExtensionFilter{"", ""};
     TFileNameFilterObj FileNameFilter{"", false, true};
 
@@ -439,16 +597,17 @@ private:
     // The arrays whose shape carries the store's rules; everyone reads them
     // through the constant views below and changes them through the
     // operations further down.
+    TFileListViewStoreOptions options_;
     TFileListViewItems items_;
-    std::vector<TFileListViewFolderInfo> folderInfos_;
-    std::vector<TFileListViewVolumeInfo> volumeInfos_;
-    std::vector<TFileListViewTextInfo> textInfos_;
-    std::vector<TFileListViewAudioInfo> audioInfos_;
-    std::vector<TFileListViewImageInfo> imageInfos_;
-    std::vector<TFileListViewVideoInfo> videoInfos_;
-    std::vector<TFileListViewDocumentInfo> documentInfos_;
-    std::vector<TFileListViewAttributeInfo> attributeInfos_;
-    std::vector<TFileListViewCheckSumInfo> checkSumInfos_;
+    TFileListViewInfoArray<TFileListViewFolderInfo> folderInfos_;
+    TFileListViewInfoArray<TFileListViewVolumeInfo> volumeInfos_;
+    TFileListViewInfoArray<TFileListViewTextInfo> textInfos_;
+    TFileListViewInfoArray<TFileListViewAudioInfo> audioInfos_;
+    TFileListViewInfoArray<TFileListViewImageInfo> imageInfos_;
+    TFileListViewInfoArray<TFileListViewVideoInfo> videoInfos_;
+    TFileListViewInfoArray<TFileListViewDocumentInfo> documentInfos_;
+    TFileListViewInfoArray<TFileListViewAttributeInfo> attributeInfos_;
+    TFileListViewInfoArray<TFileListViewCheckSumInfo> checkSumInfos_;
     TIntArray filterIndexMap_;
     bool filterOn_ = false;
     // Options whose change has follow-ups: set through their setters.
@@ -460,15 +619,15 @@ private:
 public:
     // Public state: the arrays, read-only.
     const TFileListViewItems& Items = items_;
-    const std::vector<TFileListViewFolderInfo>& FolderInfos = folderInfos_;
-    const std::vector<TFileListViewVolumeInfo>& VolumeInfos = volumeInfos_;
-    const std::vector<TFileListViewTextInfo>& TextInfos = textInfos_;
-    const std::vector<TFileListViewAudioInfo>& AudioInfos = audioInfos_;
-    const std::vector<TFileListViewImageInfo>& ImageInfos = imageInfos_;
-    const std::vector<TFileListViewVideoInfo>& VideoInfos = videoInfos_;
-    const std::vector<TFileListViewDocumentInfo>& DocumentInfos = documentInfos_;
-    const std::vector<TFileListViewAttributeInfo>& AttributeInfos = attributeInfos_;
-    const std::vector<TFileListViewCheckSumInfo>& CheckSumInfos = checkSumInfos_;
+    const TFileListViewInfoArray<TFileListViewFolderInfo>& FolderInfos = folderInfos_;
+    const TFileListViewInfoArray<TFileListViewVolumeInfo>& VolumeInfos = volumeInfos_;
+    const TFileListViewInfoArray<TFileListViewTextInfo>& TextInfos = textInfos_;
+    const TFileListViewInfoArray<TFileListViewAudioInfo>& AudioInfos = audioInfos_;
+    const TFileListViewInfoArray<TFileListViewImageInfo>& ImageInfos = imageInfos_;
+    const TFileListViewInfoArray<TFileListViewVideoInfo>& VideoInfos = videoInfos_;
+    const TFileListViewInfoArray<TFileListViewDocumentInfo>& DocumentInfos = documentInfos_;
+    const TFileListViewInfoArray<TFileListViewAttributeInfo>& AttributeInfos = attributeInfos_;
+    const TFileListViewInfoArray<TFileListViewCheckSumInfo>& CheckSumInfos = checkSumInfos_;
     const TIntArray& FilterIndexMap = filterIndexMap_;
     // Whether rows show the filter map's items; changed by SetFilterOn.
     const bool& FilterOn = filterOn_;
@@ -510,8 +669,12 @@ public:
     // The row filter's entries; while FilterSuspended, ApplyFilter does nothing.
     TFileListViewFilterArray Filters;
     bool FilterSuspended = false;
-    // The direction of the next header click's sort.
-    bool HeaderSortDescending = true;
+    // The direction of the next header click's sort; a header click takes
+    // it with TakeHeaderSortDirection.
+    const bool& HeaderSortDescending = headerSortDescending_;
+    // Whether this header click sorts descending; the next one sorts the
+    // other way.
+    bool TakeHeaderSortDirection();
     // The locale's short date and long time in the list's pattern language
     // (cell contents and packed file dates).
     std::string LocaleShortDateFormat;
@@ -551,6 +714,8 @@ public:
     // The header's current widths, by header column.
     std::function<TIntArray()> OnReadHeaderWidths;
     std::function<void()> OnSetReadOutFromColumns;
+    // A reading option was set (SetReadOut); AWasOn is its value before.
+    std::function<void(bool TFileListViewStoreOptions::*AOption, bool AWasOn)> OnReadOutChanged;
     // The info arrays were emptied: their slots start again from 0.
     std::function<void()> OnInfoArraysCleared;
     std::function<void()> OnBeginItemsUpdate;
@@ -613,10 +778,10 @@ public:
     // No item moves in memory (see TBlockArray).
     void ReorderItems(std::span<const int32_t> AOrder);
     // As ReorderItems, the order given by the slot each position takes (as
-    // EditItemsBySlot counts them), not by the item's index before. Only
-    // for a caller that made ASlots a permutation of the slots itself (the
-    // sort), so it is not checked.
-    void ReorderItemsBySlots(TLargeArray<uint32_t> ASlots);
+    // EditItemsBySlot counts them), not by the item's index before. Only the
+    // sort makes such an order (TFileListViewSlotOrder), from the items as
+    // they are; an order that is no permutation of the slots changes nothing.
+    void ReorderItemsBySlots(TFileListViewSlotOrder AOrder);
     // The filter map from Filters (not while FilterSuspended); the row count
     // follows while FilterOn.
     void RebuildFilterMap();
@@ -634,9 +799,6 @@ public:
     int32_t AddCheckSumInfo();
     // ACount empty checksum elements at once; the slot of the first.
     int32_t AddCheckSumInfos(int32_t ACount);
-    // Room for ACount checksum elements without touching it, so they can be
-    // added a slice at a time without the array moving in between.
-    void ReserveCheckSumInfos(int32_t ACount);
 
     // Rows, counts and the collective events.
     int32_t RowCount() const { return rowCount_; }
@@ -652,6 +814,14 @@ public:
     void AddFolder(const std::string& APath);
     void SearchFolder(const std::string& APath, bool ARecursive, bool AUpdate);
     void AddFileNames(const TStrArray& AStrings, bool AUpdate);
+    // An element of kind TInfo for a listed item's path, sharing its text;
+    // its slot.
+    template <class TInfo> int32_t AddInfoFor(const TSharedText& APath)
+    {
+        auto& infos = infoArray<TInfo>();
+        infos.AppendDefault().FileName = APath;
+        return static_cast<int32_t>(infos.size()) - 1;
+    }
     int32_t AddAudioInfo(const std::string& APath);
     int32_t AddVideoInfo(const std::string& APath);
     int32_t AddImageInfo(const std::string& APath);
@@ -747,7 +917,7 @@ private:
     // Tests build states directly (a damaged hand-over among them) through
     // an access struct of their own.
     friend struct TFileListViewStoreTestAccess;
-    template <class TInfo> std::vector<TInfo>& infoArray();
+    template <class TInfo> auto& infoArray();
     void FinishRemoval();
     // The filter map or the rows follow a new order.
     void ItemsReordered();
@@ -780,6 +950,7 @@ private:
     void RefreshProgress(TFileSearchProgress& AProgress);
 
     int32_t rowCount_ = 0;
+    bool headerSortDescending_ = true;
     int32_t addingDepth_ = 0;
     int32_t pumpingDepth_ = 0;
     std::deque<std::function<void()>> pendingAdds_;
@@ -799,22 +970,12 @@ private:
     std::unordered_set<std::string> importedLists_;
 };
 
-template <> inline std::vector<TFileListViewFolderInfo>& TFileListViewStore::infoArray() { return folderInfos_; }
-template <> inline std::vector<TFileListViewVolumeInfo>& TFileListViewStore::infoArray() { return volumeInfos_; }
-template <> inline std::vector<TFileListViewTextInfo>& TFileListViewStore::infoArray() { return textInfos_; }
-template <> inline std::vector<TFileListViewAudioInfo>& TFileListViewStore::infoArray() { return audioInfos_; }
-template <> inline std::vector<TFileListViewImageInfo>& TFileListViewStore::infoArray() { return imageInfos_; }
-template <> inline std::vector<TFileListViewVideoInfo>& TFileListViewStore::infoArray() { return videoInfos_; }
-template <> inline std::vector<TFileListViewDocumentInfo>& TFileListViewStore::infoArray() { return documentInfos_; }
-template <> inline std::vector<TFileListViewAttributeInfo>& TFileListViewStore::infoArray() { return attributeInfos_; }
-template <> inline std::vector<TFileListViewCheckSumInfo>& TFileListViewStore::infoArray() { return checkSumInfos_; }
-
-// The reading option of each reader kind, indexed by kind.
-inline constexpr bool TFileListViewStore::*kReaderKindOptions[] = {
-    &TFileListViewStore::ReadOutAudioInfo,    &TFileListViewStore::ReadOutVideoInfo,
-    &TFileListViewStore::ReadOutTextInfo,     &TFileListViewStore::ReadOutCheckSums,
-    &TFileListViewStore::ReadOutImageInfo,    &TFileListViewStore::ReadOutDocumentInfo,
-    &TFileListViewStore::ReadOutAttributes,   &TFileListViewStore::ReadOutVolumeInfo,
-    &TFileListViewStore::ReadOutDates,
-};
-static_assert(std::size(kReaderKindOptions) == kReaderKindCount);
+template <> inline auto& TFileListViewStore::infoArray<TFileListViewFolderInfo>() { return folderInfos_; }
+template <> inline auto& TFileListViewStore::infoArray<TFileListViewVolumeInfo>() { return volumeInfos_; }
+template <> inline auto& TFileListViewStore::infoArray<TFileListViewTextInfo>() { return textInfos_; }
+template <> inline auto& TFileListViewStore::infoArray<TFileListViewAudioInfo>() { return audioInfos_; }
+template <> inline auto& TFileListViewStore::infoArray<TFileListViewImageInfo>() { return imageInfos_; }
+template <> inline auto& TFileListViewStore::infoArray<TFileListViewVideoInfo>() { return videoInfos_; }
+template <> inline auto& TFileListViewStore::infoArray<TFileListViewDocumentInfo>() { return documentInfos_; }
+template <> inline auto& TFileListViewStore::infoArray<TFileListViewAttributeInfo>() { return attributeInfos_; }
+template <> inline auto& TFileListViewStore::infoArray<TFileListViewCheckSumInfo>() { return checkSumInfos_; }

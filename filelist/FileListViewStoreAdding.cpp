@@ -146,29 +146,11 @@ void PrefaultForWriting(void* APlace, size_t ABytes)
     (void)madvise(reinterpret_cast<void*>(first), end - first, MADV_POPULATE_WRITE);
 }
 
-// Grows an array whose end is reached as push_back would (to twice its
-// capacity), but with the new storage faulted in before the elements move
-// there and the new ones are written.
-template <typename TArray>
-void MakeRoomForOne(TArray& AArray)
-{
-    if (AArray.size() < AArray.capacity())
-        return;
-    TArray grown;
-    grown.reserve(std::max<size_t>(2 * AArray.capacity(), 16));
-    PrefaultForWriting(grown.data(), grown.capacity() * sizeof(typename TArray::value_type));
-    for (auto& element : AArray)
-        grown.push_back(std::move(element));
-    AArray.swap(grown);
-}
-
 // Every allocation appends one new element; slots are never shared.
 template <typename TArray>
 int32_t AppendElement(TArray& AArray, const TSharedText& APath)
 {
-    MakeRoomForOne(AArray);
-    AArray.emplace_back();
-    AArray.back().FileName = APath;
+    AArray.AppendDefault().FileName = APath;
     return static_cast<int32_t>(AArray.size()) - 1;
 }
 
@@ -419,9 +401,12 @@ void TFileListViewStore::AppendItem(const std::string& APath, const TFileSearchR
     added.DocumentSlot =
         categorySlot(category == kFileCategoryDocument || category == kFileCategoryWebsite, ReadOutDocumentInfo,
                      true, documentInfos_);
-    added.TextSlot = ReadOutTextInfo ? -1 : allocate(textInfos_);
-    added.AttributeSlot = ReadOutAttributes ? -1 : allocate(attributeInfos_);
-    added.VolumeSlot = ReadOutVolumeInfo ? -1 : allocate(volumeInfos_);
+    // Text, attribute and volume elements are made by their readers when
+    // they start (for every item still without one): a list whose readers
+    // are off keeps none.
+    added.TextSlot = -1;
+    added.AttributeSlot = -1;
+    added.VolumeSlot = -1;
     added.CheckSumSlot = -1;
 
     AddToDuplicateFilter(added.Path);

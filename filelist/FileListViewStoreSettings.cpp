@@ -150,11 +150,11 @@ void TFileListViewStore::LoadSettings(const TDocINI& ADoc, const std::string& AS
     const bool isRegex = ADoc.ReadBool(ASection, "filter_name_regex", FileNameFilter.FilterStrIsRegex());
     const std::string pattern = ADoc.ReadString(ASection, "filter_name", FileNameFilter.FilterStr());
     FileNameFilter.ApplyFilter(pattern, isRegex, matchCase);
-    SearchSubDirectories = ADoc.ReadBool(ASection, "subdirectories", SearchSubDirectories);
-    AddHiddenFiles = ADoc.ReadBool(ASection, "hiddenfiles", AddHiddenFiles);
-    ApplyFilterForSingleFiles = ADoc.ReadBool(ASection, "filtersinglefiles", ApplyFilterForSingleFiles);
+    options_.SearchSubDirectories = ADoc.ReadBool(ASection, "subdirectories", SearchSubDirectories);
+    options_.AddHiddenFiles = ADoc.ReadBool(ASection, "hiddenfiles", AddHiddenFiles);
+    options_.ApplyFilterForSingleFiles = ADoc.ReadBool(ASection, "filtersinglefiles", ApplyFilterForSingleFiles);
     if (ShowFilterOptOnlyTextFiles)
-        AddOnlyTextFiles = ADoc.ReadBool(ASection, "onlytextfiles", AddOnlyTextFiles);
+        options_.AddOnlyTextFiles = ADoc.ReadBool(ASection, "onlytextfiles", AddOnlyTextFiles);
     const std::string initialDir = ADoc.ReadString(ASection, "initialdir_search", "");
     if (!initialDir.empty() && IsDirectory(initialDir))
         InitialDirSearch = initialDir;
@@ -207,10 +207,10 @@ void TFileListViewStore::ResetToDefault()
 {
     if (RunAfterAdding([this] { ResetToDefault(); }))
         return;
-    SearchSubDirectories = true;
-    AddHiddenFiles = false;
-    ApplyFilterForSingleFiles = false;
-    AddOnlyTextFiles = AddOnlyTextFilesDefault;
+    options_.SearchSubDirectories = true;
+    options_.AddHiddenFiles = false;
+    options_.ApplyFilterForSingleFiles = false;
+    options_.AddOnlyTextFiles = AddOnlyTextFilesDefault;
     FileExtensionFilter.Revert();
     FileNameFilter.Revert();
     bool widthChanged = false;
@@ -279,19 +279,6 @@ bool TFileListViewStore::ImportListAt(const std::string& AFileName, bool AUpdate
         std::string text;
         if (!importCanceled_)
             text = LoadListText(AFileName, progress());
-        // Every item takes an element of the arrays whose reader is off: room
-        // for the list's lines at once, so they never move all their
-        // elements in one step halfway through a long import.
-        if (outermost && !text.empty()) {
-            const auto lineCount = static_cast<size_t>(std::count(text.begin(), text.end(), '\n')) + 1;
-            const size_t room = items_.size() + std::min<size_t>(lineCount, kMaxImportedRows);
-            if (!ReadOutTextInfo)
-                textInfos_.reserve(room);
-            if (!ReadOutAttributes)
-                attributeInfos_.reserve(room);
-            if (!ReadOutVolumeInfo)
-                volumeInfos_.reserve(room);
-        }
         importsOpen_.push_back(canonical);
         int64_t lines = 0;
         const auto finish = [&] {

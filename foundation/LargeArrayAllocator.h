@@ -1,6 +1,6 @@
 #pragma once
 // An allocator for the large scratch arrays of one operation over the whole
-// list (the sort's keys and orders): from a few MiB on, an array gets its own
+// list (the sort's keys and orders): from 1 MiB on, an array gets its own
 // mapping that asks the kernel for huge pages. Fresh memory is faulted in one
 // page at a time, and on a virtual machine each fault can cost more than the
 // work done on the page; in 2 MiB pages an array of millions of entries
@@ -29,7 +29,7 @@ namespace large_array_detail {
 // The kept mappings, shared by every element type.
 class TMappingCache {
 public:
-    static constexpr size_t kSlots = 6;
+    static constexpr size_t kSlots = 8;
     static constexpr size_t kCachedBytes = size_t{192} << 20;
 
     // A kept mapping of at least ASize bytes (the smallest such), or null.
@@ -133,7 +133,11 @@ public:
 
 private:
     static constexpr size_t kHugePage = size_t{2} << 20;
-    static constexpr size_t kMappedFrom = size_t{4} << 20;
+    // From here on malloc would map and unmap each array itself (its
+    // threshold moves with what was freed last), so a sort between others
+    // would fault its scratch in afresh every time; the kept mappings serve
+    // it instead. Four bytes per item of 10^6 items lie just below 4 MiB.
+    static constexpr size_t kMappedFrom = size_t{1} << 20;
     static size_t mappedSize(size_t ABytes) { return (ABytes + kHugePage - 1) / kHugePage * kHugePage; }
 };
 

@@ -180,16 +180,27 @@ public:
             order_ = std::move(order);
     }
     // As Permute, with the slot (as ForEachSlot counts them) of the element
-    // each position takes; ASlots must be a permutation of the slots.
-    void SetSlotOrder(TLargeArray<uint32_t> ASlots)
+    // each position takes. ASlots must be a permutation of the slots: any
+    // other array (a slot twice or out of range, another length) changes
+    // nothing, and the answer is false.
+    bool SetSlotOrder(TLargeArray<uint32_t> ASlots)
     {
+        if (ASlots.size() != size_)
+            return false;
+        std::vector<bool> taken(size_, false);
         bool identity = true;
-        for (size_t at = 0; at < ASlots.size() && identity; ++at)
-            identity = ASlots[at] == at;
+        for (size_t at = 0; at < size_; ++at) {
+            const uint32_t slot = ASlots[at];
+            if (slot >= size_ || taken[slot])
+                return false;
+            taken[slot] = true;
+            identity = identity && slot == at;
+        }
         if (identity)
             order_ = {};
         else
             order_ = std::move(ASlots);
+        return true;
     }
     // Moves every element to the place of its position (each once, cycle by
     // cycle, without a second array of elements); afterwards no table is

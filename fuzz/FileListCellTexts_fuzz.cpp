@@ -126,10 +126,10 @@ void AddInfos(TFileListViewStore& AStore, TFuzzInput& AIn)
 
 void SetOptions(TFileListViewStore& AStore, TFuzzInput& AIn)
 {
-    AStore.FileSizeType = static_cast<TSizeType>(AIn.Small(-1, 6));
-    AStore.FileSizeDecimalPlaces = AIn.Small(-2, 25);
-    AStore.FileSizeIncludeUnit = AIn.Take<uint8_t>() & 1;
-    AStore.DateFormat = AIn.Text();
+    AStore.SetFileSizeType(static_cast<TSizeType>(AIn.Small(-1, 6)));
+    AStore.SetFileSizeDecimalPlaces(AIn.Small(-2, 25));
+    AStore.SetFileSizeIncludeUnit(AIn.Take<uint8_t>() & 1);
+    AStore.SetDateFormat(AIn.Text());
     AStore.SetCheckboxes(AIn.Take<uint8_t>() & 1);
     TFileListViewExportFormatInfo& options = AStore.ExportFormatInfo;
     options.FolderPathPart = AIn.Small(-4, 4);
@@ -194,7 +194,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* AData, size_t ASize)
     }
 
     const auto sortKind = static_cast<C>(in.Small(0, kColumnKindCount + 1));
-    store.SortStable = in.Take<uint8_t>() & 1;
+    store.SetSortStable(in.Take<uint8_t>() & 1);
     SortByColumn(store, sortKind, in.Small(-1, 3), in.Take<uint8_t>() & 1);
     FuzzCheck(store.GetItemCount() == items, "FileListCellTexts", "the sort lost or added items");
 

@@ -14,7 +14,7 @@ using C = TFileListViewColumnType;
 
 void Declare(TFileListViewStore& AStore)
 {
-    AStore.AllowColumnCustomization = true;
+    AStore.SetAllowColumnCustomization(true);
     TFileListViewColumnVisInfoArray offered;
     for (const C kind : {C::flvColName, C::flvColSize, C::flvColDate, C::flvColPath})
         offered.push_back({AStore.FindColumnInfo(kind, 0, false), true});

@@ -263,13 +263,13 @@ void TFileListView::SetAllowItemRearranging(bool AValue)
 {
     if (Store.AllowItemRearranging == AValue)
         return;
-    Store.AllowItemRearranging = AValue;
+    Store.SetAllowItemRearranging(AValue);
     setDragEnabled(AValue);
 }
 
 void TFileListView::SetShowFileIcons(bool AValue)
 {
-    Store.ShowFileIcons = AValue;
+    Store.SetShowFileIcons(AValue);
     if (AValue)
         Model.IconForIndex = [icons = sysIcons_](int32_t AImageIndex) { return QIcon(icons->Image(AImageIndex)); };
     else

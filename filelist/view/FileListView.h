@@ -206,12 +206,12 @@ public:
     void ShowColumnsDialog() override;
 
     // TBatchFileList.
-    void SetShowFileSearchProgressDialog(bool AValue) override { Store.ShowFileSearchProgressDialog = AValue; }
+    void SetShowFileSearchProgressDialog(bool AValue) override { Store.SetShowFileSearchProgressDialog(AValue); }
     void AddFileToList(const std::string& AFileName, bool AFlag) override { Store.AddFileToList(AFileName, AFlag); }
     void AddFolder(const std::string& AFolder) override { Store.AddFolder(AFolder); }
-    void SetSearchSubDirectories(bool AValue) override { Store.SearchSubDirectories = AValue; }
-    void SetAddHiddenFiles(bool AValue) override { Store.AddHiddenFiles = AValue; }
-    void SetAddOnlyTextFiles(bool AValue) override { Store.AddOnlyTextFiles = AValue; }
+    void SetSearchSubDirectories(bool AValue) override { Store.SetSearchSubDirectories(AValue); }
+    void SetAddHiddenFiles(bool AValue) override { Store.SetAddHiddenFiles(AValue); }
+    void SetAddOnlyTextFiles(bool AValue) override { Store.SetAddOnlyTextFiles(AValue); }
     TFileExtensionFilterObj& FileExtensionFilter() override { return Store.FileExtensionFilter; }
     TFileNameFilterObj& FileNameFilter() override { return Store.FileNameFilter; }
 

@@ -112,9 +112,9 @@ void PrepareFilterDialog(TDialog& ADialog, const TFileListViewStore& AStore)
 template <typename TDialog>
 void TakeFilterDialogValues(const TDialog& ADialog, TFileListViewStore& AStore)
 {
-    AStore.SearchSubDirectories = ADialog.SearchSubDirs;
-    AStore.AddHiddenFiles = ADialog.AddHiddenFiles;
-    AStore.AddOnlyTextFiles = ADialog.AddOnlyTextFiles;
+    AStore.SetSearchSubDirectories(ADialog.SearchSubDirs);
+    AStore.SetAddHiddenFiles(ADialog.AddHiddenFiles);
+    AStore.SetAddOnlyTextFiles(ADialog.AddOnlyTextFiles);
     AStore.FileExtensionFilter.SetAllowedExtensions(ADialog.FilterExtensionCurrent);
     AStore.FileNameFilter.ApplyFilter(ADialog.FilterNameStr, ADialog.FilterNameIsRegEx, ADialog.FilterNameMatchCase);
 }
@@ -561,8 +561,8 @@ void TFileListView::ShowFilterOptionsDialog()
         return;
 
     TakeFilterDialogValues(dialog, Store);
-    Store.ApplyFilterForSingleFiles = dialog.ApplyFilterForSingleFiles;
-    Store.UpdateFileListAfterFilterChange = dialog.UpdateFileListAfterFilterChange;
+    Store.SetApplyFilterForSingleFiles(dialog.ApplyFilterForSingleFiles);
+    Store.SetUpdateFileListAfterFilterChange(dialog.UpdateFileListAfterFilterChange);
     switch (Store.UpdateFileListAfterFilterChange) {
     case anaOptAlways:
         if (AnyItemNotMatchingFilter())

@@ -121,7 +121,7 @@ void TFileListView::SetShowStandardPopUpMenu(bool AValue)
 {
     if (Store.ShowStandardPopUpMenu == AValue)
         return;
-    Store.ShowStandardPopUpMenu = AValue;
+    Store.SetShowStandardPopUpMenu(AValue);
     if (AValue)
         RebuildPopUpMenu();
     else

@@ -11,15 +11,15 @@
 // never make (a slot beyond its array, items without info).
 struct TFileListViewStoreTestAccess {
     TFileListViewItems& Items;
-    std::vector<TFileListViewFolderInfo>& FolderInfos;
-    std::vector<TFileListViewVolumeInfo>& VolumeInfos;
-    std::vector<TFileListViewTextInfo>& TextInfos;
-    std::vector<TFileListViewAudioInfo>& AudioInfos;
-    std::vector<TFileListViewImageInfo>& ImageInfos;
-    std::vector<TFileListViewVideoInfo>& VideoInfos;
-    std::vector<TFileListViewDocumentInfo>& DocumentInfos;
-    std::vector<TFileListViewAttributeInfo>& AttributeInfos;
-    std::vector<TFileListViewCheckSumInfo>& CheckSumInfos;
+    TFileListViewInfoArray<TFileListViewFolderInfo>& FolderInfos;
+    TFileListViewInfoArray<TFileListViewVolumeInfo>& VolumeInfos;
+    TFileListViewInfoArray<TFileListViewTextInfo>& TextInfos;
+    TFileListViewInfoArray<TFileListViewAudioInfo>& AudioInfos;
+    TFileListViewInfoArray<TFileListViewImageInfo>& ImageInfos;
+    TFileListViewInfoArray<TFileListViewVideoInfo>& VideoInfos;
+    TFileListViewInfoArray<TFileListViewDocumentInfo>& DocumentInfos;
+    TFileListViewInfoArray<TFileListViewAttributeInfo>& AttributeInfos;
+    TFileListViewInfoArray<TFileListViewCheckSumInfo>& CheckSumInfos;
     TIntArray& FilterIndexMap;
     // The switch alone, without the follow-ups of SetFilterOn.
     bool& FilterOn;

@@ -65,7 +65,7 @@ TEST_F(FileListViewCellTexts, SizesInEnglishAndGerman)
     };
     const int32_t item = AddTestItem(store, "/m/a.txt");
     for (const Case& c : cases) {
-        store.FileSizeType = c.Type;
+        store.SetFileSizeType(c.Type);
         store.EditItem(0).Size = c.Size;
         SetRegionalSettings({".", ","});
         EXPECT_EQ(Text(item, C::flvColSize), c.English) << c.Size;
@@ -237,7 +237,7 @@ TEST_F(FileListViewCellTexts, PackedFileDatesInTheLocaleForm)
 
 TEST_F(FileListViewCellTexts, ItemKindsAndRows)
 {
-    store.DateFormat = "dd.mm.yyyy hh:nn:ss";
+    store.SetDateFormat("dd.mm.yyyy hh:nn:ss");
     for (const char* path : {"/m/a.txt", "/m/b.txt", "/m/c.txt", "/m/d.txt", "/m/e.txt", "/m/f.txt", "/m/g.txt",
                              "/m/h.txt", "/m/i.txt", "/m/j.txt"})
         AddTestItem(store, path);

@@ -92,7 +92,7 @@ protected:
         auto* layout = new QVBoxLayout(host.get());
         list = new TFileListView(ALocale);
         layout->addWidget(list);
-        list->Store.AllowColumnCustomization = true;
+        list->Store.SetAllowColumnCustomization(true);
         list->SetShowStandardPopUpMenu(true);
         host->resize(1100, 500);
         host->show();
@@ -174,7 +174,7 @@ TEST_F(FileListViewHost, AnAddArrivingDuringASearchRunsAfterIt)
             const TStrArray first = MakeFiles("first", 300);
             const TStrArray second = MakeFiles("second", 300);
             Open(QLocale::c());
-            list->Store.ShowFileSearchProgressDialog = true;
+            list->Store.SetShowFileSearchProgressDialog(true);
             std::vector<int> batches;
             list->Store.OnAddingDone = [&](const TIntArray& AAdded) {
                 batches.push_back(static_cast<int>(AAdded.size()));

@@ -77,7 +77,7 @@ std::string RunCheckSumColumns(const std::string& AFolder, const std::string& AR
     store.SetShownColumnKindsOf({C::flvColName, C::flvColCheckSumMD5, C::flvColCheckSumCRC32,
                                  C::flvColCheckSumCRC32B, C::flvColCheckSumSHA1, C::flvColCheckSumSHA2_224,
                                  C::flvColCheckSumSHA2_256, C::flvColCheckSumSHA2_384, C::flvColCheckSumSHA2_512});
-    store.ReadOutCheckSums = true;
+    store.SetReadOutCheckSums(true);
     store.AddFolder(AFolder);
     std::ostringstream out;
     for (const TFileListViewItem& item : store.Items) {

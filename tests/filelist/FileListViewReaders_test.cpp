@@ -49,7 +49,7 @@ struct InlineReaders {
 
     InlineReaders()
     {
-        store.ReadOutFolderInfo = false;
+        store.SetReadOutFolderInfo(false);
         TFileListViewReaderFuncs funcs;
         const auto note = [this](Kind AKind, const std::string& AFileName) {
             now += MsPerFile;
@@ -191,7 +191,7 @@ TEST(FileListViewReaderStarters, MkvIsReadOnlyWhenAddedWhileVideoReadingWasOff)
     for (const bool onWhenAdded : {true, false}) {
         SCOPED_TRACE(onWhenAdded);
         InlineReaders fix;
-        fix.store.ReadOutVideoInfo = onWhenAdded;
+        fix.store.SetReadOutVideoInfo(onWhenAdded);
         fix.store.AddFileToList(dir.file("clip.mkv"), true);
         ASSERT_EQ(fix.store.GetItemCount(), 1);
         EXPECT_EQ(fix.store.Items[0].VideoSlot, onWhenAdded ? -1 : -2);
@@ -207,8 +207,8 @@ TEST(FileListViewReaderStarters, AddingDoneStartsTheKindsWhoseOptionIsOn)
     tktest::TempDir dir;
     tktest::WriteFileBytes(dir.file("a.txt"), "abc");
     InlineReaders fix;
-    fix.store.ReadOutTextInfo = true;
-    fix.store.ReadOutVolumeInfo = true;
+    fix.store.SetReadOutTextInfo(true);
+    fix.store.SetReadOutVolumeInfo(true);
     fix.store.AddFileToList(dir.file("a.txt"), true);
     EXPECT_EQ(fix.reads[Kind::Text], (std::vector<std::string>{dir.file("a.txt")}));
     EXPECT_EQ(fix.reads[Kind::Volume], (std::vector<std::string>{dir.file("a.txt")}));
@@ -447,7 +447,7 @@ TEST(FileListViewReaderHandOver, FailuresAreReportedThroughTheGuard)
 
 struct ReadOutCase {
     C Column;
-    std::vector<bool TFileListViewStore::*> On;
+    std::vector<bool TFileListViewStoreOptions::*> On;
 };
 
 class FileListViewReadOutFromColumns : public testing::TestWithParam<ReadOutCase> { };
@@ -458,22 +458,22 @@ TEST_P(FileListViewReadOutFromColumns, ShownColumnSwitchesItsOptionsOn)
     fix.readers->DesignedReadOut = {};
     fix.readers->DesignedReadOut.Folder = false;
     fix.store.SetShownColumnKindsOf({C::flvColName, GetParam().Column});
-    fix.store.ReadOutDates = true;
+    fix.store.SetReadOutDates(true);
     fix.readers->SetReadOutFromColumns();
-    const std::vector<bool TFileListViewStore::*> all = {
-        &TFileListViewStore::ReadOutFolderInfo,   &TFileListViewStore::ReadOutVolumeInfo,
-        &TFileListViewStore::ReadOutTextInfo,     &TFileListViewStore::ReadOutImageInfo,
-        &TFileListViewStore::ReadOutAudioInfo,    &TFileListViewStore::ReadOutVideoInfo,
-        &TFileListViewStore::ReadOutDocumentInfo, &TFileListViewStore::ReadOutAttributes,
-        &TFileListViewStore::ReadOutCheckSums};
+    const std::vector<bool TFileListViewStoreOptions::*> all = {
+        &TFileListViewStoreOptions::ReadOutFolderInfo,   &TFileListViewStoreOptions::ReadOutVolumeInfo,
+        &TFileListViewStoreOptions::ReadOutTextInfo,     &TFileListViewStoreOptions::ReadOutImageInfo,
+        &TFileListViewStoreOptions::ReadOutAudioInfo,    &TFileListViewStoreOptions::ReadOutVideoInfo,
+        &TFileListViewStoreOptions::ReadOutDocumentInfo, &TFileListViewStoreOptions::ReadOutAttributes,
+        &TFileListViewStoreOptions::ReadOutCheckSums};
     for (size_t i = 0; i < all.size(); ++i) {
         const bool expected = std::find(GetParam().On.begin(), GetParam().On.end(), all[i]) != GetParam().On.end();
-        EXPECT_EQ(fix.store.*all[i], expected) << "option " << i;
+        EXPECT_EQ(fix.store.Options().*all[i], expected) << "option " << i;
     }
     EXPECT_TRUE(fix.store.ReadOutDates);
 }
 
-using S = TFileListViewStore;
+using S = TFileListViewStoreOptions;
 INSTANTIATE_TEST_SUITE_P(
     Table, FileListViewReadOutFromColumns,
     testing::Values(ReadOutCase{C::flvColPathLength, {}}, ReadOutCase{C::flvColFileCountDirect, {&S::ReadOutFolderInfo}},
@@ -505,7 +505,7 @@ TEST(FileListViewReadOutSetters, SwitchingOnStartsTheKindFromTheStart)
     EXPECT_TRUE(fix.reads.empty());
 
     // The volume setter starts also when the option was on already.
-    fix.store.ReadOutVolumeInfo = true;
+    fix.store.SetReadOutVolumeInfo(true);
     fix.readers->SetReadOutVolumeInfo(true);
     EXPECT_EQ(fix.reads[Kind::Volume].size(), 2U);
 }
@@ -811,8 +811,10 @@ TEST(FileListViewCheckSumSlices, ElementsComeASlicePerStep)
     EXPECT_EQ(fix.doneCount, 1);
 }
 
-// Results that arrive before the slices add their elements; a second add
-// during the run; the slices that come late change nothing.
+// Results that arrive before the slices add their elements wait for them:
+// a hand-over adds no element (which would touch every element up to its
+// last result in one step), and each result lands when its slice comes; a
+// second add during the run is read too.
 TEST(FileListViewCheckSumSlices, HandOversBeforeTheSlicesKeepTheirResults)
 {
     LargeCheckSumRun fix;
@@ -823,11 +825,12 @@ TEST(FileListViewCheckSumSlices, HandOversBeforeTheSlicesKeepTheirResults)
     EXPECT_TRUE(fix.readers->ReaderRestart(Kind::CheckSum));
     fix.gate.Open();
     fix.RunToEnd();
-    ASSERT_EQ(fix.store.CheckSumInfos.size(), static_cast<size_t>(LargeCheckSumRun::kCount + 1));
+    // Only whole slices so far, not every element up to the last result.
+    EXPECT_LT(fix.store.CheckSumInfos.size(), static_cast<size_t>(LargeCheckSumRun::kCount + 1));
+    EXPECT_EQ(fix.store.CheckSumInfos.size() % LargeCheckSumRun::kSlice, 0U);
     EXPECT_EQ(fix.store.Items.back().CheckSumSlot, LargeCheckSumRun::kCount);
-    EXPECT_EQ(fix.WrongSums(), 0);
-    while (fix.invoker.Step()) {
-    }
+    for (size_t before = fix.store.CheckSumInfos.size(); fix.invoker.Step(); before = fix.store.CheckSumInfos.size())
+        EXPECT_LE(fix.store.CheckSumInfos.size() - before, static_cast<size_t>(LargeCheckSumRun::kSlice));
     EXPECT_EQ(fix.store.CheckSumInfos.size(), static_cast<size_t>(LargeCheckSumRun::kCount + 1));
     EXPECT_EQ(fix.WrongSums(), 0);
     // Everything known: a restart from the start queues nothing.

@@ -48,7 +48,7 @@ protected:
         list = new TFileListView("d/M/yy", "HH:mm:ss");
         auto* layout = new QVBoxLayout(&host);
         layout->addWidget(list);
-        list->Store.AllowColumnCustomization = true;
+        list->Store.SetAllowColumnCustomization(true);
         host.resize(900, 400);
         host.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&host));
@@ -190,7 +190,7 @@ TEST_F(FileListViewReadingWindow, StoppingDuringALargeFileEndsAtOnce)
         if (!list) {
             list = new TFileListView("d/M/yy", "HH:mm:ss");
             host.layout()->addWidget(list);
-            list->Store.AllowColumnCustomization = true;
+            list->Store.SetAllowColumnCustomization(true);
             ShowColumns({C::flvColCheckSumSHA2_512});
         }
         list->Store.AddFileNames({big.string()}, true);

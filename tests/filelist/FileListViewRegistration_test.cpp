@@ -30,7 +30,7 @@ protected:
     // Name, Ext and Size offered to the user, Name and Ext shown.
     static void OfferColumns(TFileListView& AList, bool AShow)
     {
-        AList.Store.AllowColumnCustomization = true;
+        AList.Store.SetAllowColumnCustomization(true);
         // Three columns of the host's choice instead of every built-in one.
         TFileListViewColumnVisInfoArray columns;
         for (const C kind : {C::flvColName, C::flvColExt, C::flvColSize})
@@ -52,7 +52,7 @@ TEST_F(FileListViewRegistration, SavedLoadedAndReset)
         TSettingsObjControls controls(FSettings);
         TFileListView list{"d/M/yy", "HH:mm:ss"};
         OfferColumns(list, true);
-        list.Store.SearchSubDirectories = false;
+        list.Store.SetSearchSubDirectories(false);
         controls.RegisterControl(rcFileListView, &list, "FileList", "");
         ASSERT_TRUE(FSettings.SaveSettings(2, path, false));
     }

@@ -173,7 +173,7 @@ TEST(FileListViewSort, HeaderClicksAlternate)
     EXPECT_EQ(Names(list.Store), (TStrArray{"a", "b", "c"}));
     SortByHeaderClick(list.Store, 5); // no such column
     EXPECT_EQ(list.SortingDone, 2);
-    list.Store.AllowSortingColumnHeaders = false;
+    list.Store.SetAllowSortingColumnHeaders(false);
     SortByHeaderClick(list.Store, 0);
     EXPECT_EQ(Names(list.Store), (TStrArray{"a", "b", "c"}));
     EXPECT_TRUE(list.Store.HeaderSortDescending);
@@ -333,7 +333,7 @@ TEST(FileListViewSort, OrderMatchesTheQuicksortAndItsStablePass)
                          durations[random() % std::size(durations)]);
         }
         for (const bool stable : {true, false}) {
-            store.SortStable = stable;
+            store.SetSortStable(stable);
             for (const C kind : {C::flvColSize, C::flvColName, C::flvColAudioArtist, C::flvColAudioDuration}) {
                 for (const bool ascending : {true, false}) {
                     const std::vector<int32_t> before = IDs(store);

@@ -113,8 +113,8 @@ TEST(FileListViewStoreAdding, RealTreeAgreesWithFindAndStat)
         TFileListViewStore files;
         files.AddFolder(tree.Root);
         TFileListViewStore folders;
-        folders.AddFolders = true;
-        folders.AddFiles = false;
+        folders.SetAddFolders(true);
+        folders.SetAddFiles(false);
         folders.AddFolder(tree.Root);
         std::vector<std::string> lines;
         for (const TFileListViewItem& item : files.Items)
@@ -160,9 +160,9 @@ TEST(FileListViewStoreAdding, SinglePathRecordAndFolderItem)
 {
     TTree tree;
     TFileListViewStore store;
-    store.AddFolders = true;
-    store.AddFilesFromFolders = false;
-    store.ReadOutDates = true;
+    store.SetAddFolders(true);
+    store.SetAddFilesFromFolders(false);
+    store.SetReadOutDates(true);
     store.IconIndexFunc = [](const std::string&, bool AIsFolder) { return AIsFolder ? 7 : 3; };
     store.AddFileToList(tree.Root + "/sub", false);
     store.AddFileToList(tree.Root + "/b c.mp3", false);
@@ -185,10 +185,13 @@ TEST(FileListViewStoreAdding, SinglePathRecordAndFolderItem)
     EXPECT_EQ(info.FileCountDirect, 1);
     EXPECT_EQ(info.FolderCountDirect, 2); // deep and the link
     EXPECT_EQ(folder.Size, 70001);
-    EXPECT_GE(folder.TextSlot, 0);
-    // The elements keep the item's path once, shared.
-    EXPECT_EQ(&store.TextInfos[static_cast<size_t>(folder.TextSlot)].FileName.str(), &folder.Path.str());
-    EXPECT_EQ(store.TextInfos[static_cast<size_t>(folder.TextSlot)].FileName.str(), tree.Root + "/sub");
+    // No text element while its reader is off; one made for the item keeps
+    // the item's path once, shared.
+    EXPECT_EQ(folder.TextSlot, -1);
+    EXPECT_TRUE(store.TextInfos.empty());
+    const int32_t textSlot = store.AddInfoFor<TFileListViewTextInfo>(folder.Path);
+    EXPECT_EQ(&store.TextInfos[static_cast<size_t>(textSlot)].FileName.str(), &folder.Path.str());
+    EXPECT_EQ(store.TextInfos[static_cast<size_t>(textSlot)].FileName.str(), tree.Root + "/sub");
 
     const TFileListViewItem& mp3 = store.Items[1];
     EXPECT_EQ(mp3.Ext, "MP3");
@@ -241,7 +244,7 @@ TEST(FileListViewStoreAdding, EdgeCases)
     const TAddCase cases[] = {
         {"duplicates by letter case",
          [&](const std::string&, TFileListViewStore& s) {
-             s.AllowDublicates = false;
+             s.SetAllowDublicates(false);
              s.AddFileToList(f + "a.txt", false);
              s.AddFileToList(f + "a.txt", false);
              s.AddFileToList(f + "A.txt", false);
@@ -264,7 +267,7 @@ TEST(FileListViewStoreAdding, EdgeCases)
          }},
         {"folder item before its files",
          [&](const std::string& r, TFileListViewStore& s) {
-             s.AddFolders = true;
+             s.SetAddFolders(true);
              s.AddFileToList(r + "/three", false);
          },
          [&](const std::string& r, const TFileListViewStore& s, const TStrArray& p) {
@@ -280,7 +283,7 @@ TEST(FileListViewStoreAdding, EdgeCases)
          }},
         {"artist and title from the name",
          [&](const std::string&, TFileListViewStore& s) {
-             s.ReadOutAudioInfo = true;
+             s.SetReadOutAudioInfo(true);
              s.AddFileToList(f + "Band - Song.mp3", false);
              s.AddFileToList(f + "Solo.mp3", false);
          },
@@ -295,7 +298,7 @@ TEST(FileListViewStoreAdding, EdgeCases)
          }},
         {"M4A with audio reading on",
          [&](const std::string&, TFileListViewStore& s) {
-             s.ReadOutAudioInfo = true;
+             s.SetReadOutAudioInfo(true);
              s.AddFileToList(f + "tune.m4a", false);
          },
          [&](const std::string&, const TFileListViewStore& s, const TStrArray&) {
@@ -319,7 +322,7 @@ TEST(FileListViewStoreAdding, EdgeCases)
         {"single file outside the user's list, filter for single files on",
          [&](const std::string&, TFileListViewStore& s) {
              s.FileExtensionFilter.SetExtensions("TXT", "");
-             s.ApplyFilterForSingleFiles = true;
+             s.SetApplyFilterForSingleFiles(true);
              s.AddFileToList(f + "x.png", false);
              s.AddFileToList(f + "a.txt", false);
          },
@@ -336,7 +339,7 @@ TEST(FileListViewStoreAdding, EdgeCases)
          [&](const std::string&, TFileListViewStore& s) {
              s.FileNameFilter.SetFilter("Solo", false, true);
              s.AddFileToList(f + "a.txt", false);
-             s.ApplyFilterForSingleFiles = true;
+             s.SetApplyFilterForSingleFiles(true);
              s.AddFileToList(f + "c.txt", false);
              s.AddFileToList(f + "Solo.mp3", false);
          },
@@ -365,10 +368,10 @@ TEST(FileListViewStoreAdding, LinkedFolderRowGetsNoStatistics)
     fs::create_directory_symlink(big, fs::path(tree.Root) / "sub" / "tobig");
     for (const bool search : {false, true}) {
         TFileListViewStore store;
-        store.AddFolders = true;
-        store.AddFilesFromFolders = search;
-        store.SearchSubDirectories = false;
-        store.AddFiles = false;
+        store.SetAddFolders(true);
+        store.SetAddFilesFromFolders(search);
+        store.SetSearchSubDirectories(false);
+        store.SetAddFiles(false);
         store.AddFileToList(tree.Root + "/sub" + (search ? "" : "/tobig"), true);
         int32_t links = 0;
         for (const TFileListViewItem& item : store.Items) {
@@ -426,7 +429,7 @@ TEST(FileListViewStoreAdding, DuplicateFilterGrowsAndKeepsEveryPath)
         tktest::WriteFileBytes(paths.back(), "");
     }
     TFileListViewStore store;
-    store.AllowDublicates = false;
+    store.SetAllowDublicates(false);
     for (int i = 0; i < 3500; ++i)
         store.AddFileToList(paths[static_cast<size_t>(i)], false);
     EXPECT_EQ(store.DuplicateFilter->FilterSize(), 4027U);
@@ -452,7 +455,7 @@ TEST(FileListViewStoreAdding, EditingAnItemLeavesItsPathToTheDuplicateTest)
     tktest::WriteFileBytes(first, "1");
     tktest::WriteFileBytes(second, "2");
     TFileListViewStore store;
-    store.AllowDublicates = false;
+    store.SetAllowDublicates(false);
     store.AddFileToList(first, false);
     store.AddFileToList(first, false);
     ASSERT_EQ(store.GetItemCount(), 1);
@@ -671,7 +674,7 @@ TEST(FileListViewStoreAdding, PathListsAreKnownByTheExportExtension)
         tktest::WriteFileBytes(list, listed + "\n");
         ASSERT_EQ(SameFileExt(list, c.ExportExt), c.Imported) << c.ExportExt << " " << c.ListName;
         TFileListViewStore store;
-        store.FileListExportExt = c.ExportExt;
+        store.SetFileListExportExt(c.ExportExt);
         store.AddFileToList(list, true);
         const bool imported = std::any_of(store.Items.begin(), store.Items.end(),
                                           [&](const TFileListViewItem& AItem) { return AItem.Path == listed; });
@@ -689,9 +692,19 @@ TEST(FileListViewStoreAdding, InfoElementsFollowTheirItemsAsTheArraysGrow)
     for (int i = 0; i < 5000; ++i)
         Touch(root / ("d" + std::to_string(i / 500)) / ("f" + std::to_string(i) + (i % 2 ? ".mp3" : ".txt")), "");
     TFileListViewStore store;
-    store.AllowDublicates = false;
+    store.SetAllowDublicates(false);
     store.AddFolder(root.string());
     ASSERT_EQ(store.GetItemCount(), 5000);
+    // Readers off: no text, attribute or volume element yet; the starters
+    // make them item by item, as here.
+    EXPECT_TRUE(store.TextInfos.empty() && store.AttributeInfos.empty() && store.VolumeInfos.empty());
+    for (int32_t i = 0; i < store.GetItemCount(); ++i) {
+        const TSharedText& path = store.Items[static_cast<size_t>(i)].Path;
+        ASSERT_EQ(store.Items[static_cast<size_t>(i)].TextSlot, -1);
+        store.EditItem(i).TextSlot = store.AddInfoFor<TFileListViewTextInfo>(path);
+        store.EditItem(i).AttributeSlot = store.AddInfoFor<TFileListViewAttributeInfo>(path);
+        store.EditItem(i).VolumeSlot = store.AddInfoFor<TFileListViewVolumeInfo>(path);
+    }
     std::set<std::string> paths;
     for (const TFileListViewItem& item : store.Items) {
         paths.insert(item.Path.str());

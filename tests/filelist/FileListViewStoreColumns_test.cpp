@@ -134,7 +134,7 @@ TEST(FileListViewStoreColumns, DefaultSetOffersItsColumnsEachInAPlaceOfItsOwn)
     for (const bool builtInsOffered : {false, true}) {
         SCOPED_TRACE(builtInsOffered);
         TFileListViewStore store;
-        store.AllowColumnCustomization = true;
+        store.SetAllowColumnCustomization(true);
         if (builtInsOffered)
             store.OfferBuiltInColumns();
         const int32_t name = store.FindColumnInfo(C::flvColName, 0, false);

@@ -18,7 +18,7 @@ namespace {
 // size, path, date, all shown.
 void DeclareSelectable(TFileListViewStore& AStore)
 {
-    AStore.AllowColumnCustomization = true;
+    AStore.SetAllowColumnCustomization(true);
     TFileListViewColumnVisInfoArray set;
     for (const C kind : {C::flvColName, C::flvColSize, C::flvColPath, C::flvColDate})
         set.push_back({AStore.FindColumnInfo(kind, 0, false), true});
@@ -42,7 +42,7 @@ TEST(FileListViewStoreSettings, SaveWritesTheKeysByteForByte)
     store.InitialDirSearch = "/srv/in";
     store.FileNameFilter.SetFilter("abc", false, true);
     store.FileExtensionFilter.SetExtensions("TXT;PNG", "");
-    store.ShowFilterOptOnlyTextFiles = true;
+    store.SetShowFilterOptOnlyTextFiles(true);
     DeclareSelectable(store);
     store.SetColumns(false, false, {{store.FindColumnInfo(C::flvColSize, 0, false), true},
                                     {store.FindColumnInfo(C::flvColName, 0, false), true},
@@ -101,7 +101,7 @@ TEST(FileListViewStoreSettings, SaveLeavesOutWhatIsNotAsked)
     EXPECT_FALSE(doc.TryReadString("s", "columns", value));
     EXPECT_FALSE(doc.TryReadString("s", "columnwidths", value));
 
-    store.AddOnlyTextFiles = false;
+    store.SetAddOnlyTextFiles(false);
     TDocINI load;
     load.WriteBool("s", "onlytextfiles", true);
     store.LoadSettings(load, "s");
@@ -138,8 +138,8 @@ TEST(FileListViewStoreSettings, ColumnsValueExample)
 TEST(FileListViewStoreSettings, ResetToDefault)
 {
     TFileListViewStore store;
-    store.AddHiddenFiles = true;
-    store.SearchSubDirectories = false;
+    store.SetAddHiddenFiles(true);
+    store.SetSearchSubDirectories(false);
     store.InitialDirSearch = "/kept";
     store.FileNameFilter.SetFilter("stored", false, false);
     store.FileNameFilter.ApplyFilter("typed", false, false);
@@ -178,7 +178,7 @@ TEST(FileListViewStoreSettings, ExportBytesEqualPrintf)
     TFileListViewStore store;
     EXPECT_TRUE(store.ExportFileList(dir.file("empty.filelist")));
     EXPECT_EQ(tktest::ReadFileBytes(dir.file("empty.filelist")), "");
-    store.AllowFileListImport = false;
+    store.SetAllowFileListImport(false);
     store.AddFileToList(dir.file("a b.txt"), false);
     store.AddFileToList(dir.file("\xC3\xA4.txt"), false);
     ASSERT_TRUE(store.ExportFileList(dir.file("out.filelist")));
@@ -255,7 +255,7 @@ TEST(FileListViewStoreSettings, SelfNamingListsEnd)
     tktest::WriteFileBytes(two, one + "\n");
 
     TFileListViewStore store;
-    store.AllowDublicates = false;
+    store.SetAllowDublicates(false);
     EXPECT_TRUE(store.ImportFileList(self, true));
     TStrArray paths;
     for (const TFileListViewItem& item : store.Items)
@@ -263,7 +263,7 @@ TEST(FileListViewStoreSettings, SelfNamingListsEnd)
     EXPECT_EQ(paths, (TStrArray{self, file}));
 
     TFileListViewStore cycle;
-    cycle.AllowDublicates = false;
+    cycle.SetAllowDublicates(false);
     EXPECT_TRUE(cycle.ImportFileList(one, true));
     paths.clear();
     for (const TFileListViewItem& item : cycle.Items)
@@ -296,7 +296,7 @@ TEST(FileListViewStoreSettings, ListsNamingEachOtherAreImportedOnceEachPerBatch)
         tktest::WriteFileBytes(dir.file("l" + std::to_string(i) + ".filelist"), names + own + "\n");
     }
     TFileListViewStore store;
-    store.AllowDublicates = true;
+    store.SetAllowDublicates(true);
     int batches = 0;
     store.OnAddingDone = [&](const TIntArray&) { ++batches; };
     EXPECT_TRUE(store.ImportFileList(dir.file("l0.filelist"), true));
@@ -313,7 +313,7 @@ TEST(FileListViewStoreSettings, ListsNamingEachOtherAreImportedOnceEachPerBatch)
     // Naming a list twice in one batch, also through a link, reads it once.
     fs::create_symlink(dir.file("l3.filelist"), dir.file("link.filelist"));
     TFileListViewStore twice;
-    twice.AllowDublicates = true;
+    twice.SetAllowDublicates(true);
     EXPECT_TRUE(twice.ImportFileLists({dir.file("l3.filelist"), dir.file("link.filelist")}, true));
     EXPECT_EQ(twice.GetItemCount(), kLists * (kLists + 1));
 
@@ -335,7 +335,7 @@ TEST(FileListViewStoreSettings, SuccessiveExportsOfAFolderHoldingThemStayLinear)
     constexpr int kExports = 20;
     for (int k = 1; k <= kExports; ++k) {
         TFileListViewStore exporter;
-        exporter.AllowDublicates = false;
+        exporter.SetAllowDublicates(false);
         exporter.AddFolder(dir.str());
         ASSERT_EQ(exporter.GetItemCount(), kFiles + k - 1);
         ASSERT_TRUE(exporter.ExportFileList(dir.file("export" + std::to_string(k) + ".filelist")));
@@ -343,7 +343,7 @@ TEST(FileListViewStoreSettings, SuccessiveExportsOfAFolderHoldingThemStayLinear)
     // With duplicates allowed, the search lists the folder's entries and
     // every export's lines, each export read once.
     TFileListViewStore store;
-    store.AllowDublicates = true;
+    store.SetAllowDublicates(true);
     store.AddFolder(dir.str());
     int expected = kFiles + kExports;
     for (int k = 1; k <= kExports; ++k)

@@ -169,7 +169,9 @@ TEST(FileListViewStore, AddingAndDeletionDoneOrder)
     store.RecentlyAddedItems = {0, 1};
     store.OnAddingDone = [&](const TIntArray& AItems) { log.push_back("done " + std::to_string(AItems.size())); };
     store.OnStartReader = [&](TFileListViewReaderKind AKind) { log.push_back(std::to_string(static_cast<int>(AKind))); };
-    store.ReadOutVolumeInfo = store.ReadOutAudioInfo = store.ReadOutCheckSums = true;
+    store.SetReadOutVolumeInfo(true);
+    store.SetReadOutAudioInfo(true);
+    store.SetReadOutCheckSums(true);
     store.DoAddingDone();
     EXPECT_EQ(log, (std::vector<std::string>{"done 2", "0", "3", "7"}));
     EXPECT_TRUE(store.RecentlyAddedItems.empty());
@@ -270,7 +272,7 @@ TEST(FileListViewStore, RemoveItemRunsTakesWholeRuns)
     }
     store.UpdateItemCount();
     store.ReorderItems(TIntArray{9, 8, 7, 6, 5, 4, 3, 2, 1, 0});
-    store.CollectFilesRemoved = true;
+    store.SetCollectFilesRemoved(true);
     std::string removed;
     store.OnDeletionDone = [&] {
         for (const std::string& path : store.RemovedFiles)

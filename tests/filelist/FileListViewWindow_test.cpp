@@ -110,7 +110,7 @@ protected:
         host.setWindowTitle("Host");
         auto* layout = new QVBoxLayout(&host);
         layout->addWidget(list);
-        list->Store.AllowColumnCustomization = true;
+        list->Store.SetAllowColumnCustomization(true);
         list->SetShowStandardPopUpMenu(true);
         list->Store.OnSortingDone = [this] { ++sortings; };
         list->Store.OnReadingOutDone = [this] { ++readingsDone; };
@@ -344,7 +344,7 @@ TEST_F(FileListViewWindow, DesignedReadingOptionsSurviveTheColumnsDialog)
     auto* layout = new QVBoxLayout(&window);
     auto* other = new TFileListView("d/M/yy", "HH:mm:ss");
     layout->addWidget(other);
-    other->Store.AllowColumnCustomization = true;
+    other->Store.SetAllowColumnCustomization(true);
     other->Readers().SetReadOutAudioInfo(true);
     other->Readers().SetReadOutCheckSums(true);
     window.show();

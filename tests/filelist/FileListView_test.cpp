@@ -103,7 +103,7 @@ TEST_F(FileListView, KeysSelectAllAndDelete)
         SCOPED_TRACE(c.Name);
         view.RemoveAll();
         AddItems({"A", "B", "C", "D"});
-        view.Store.AllowDelKey = c.AllowDelKey;
+        view.Store.SetAllowDelKey(c.AllowDelKey);
         view.SetMultiSelect(c.MultiSelect);
         Select({1});
         QTest::keyClick(&view, c.Key, c.Modifiers);
@@ -372,7 +372,7 @@ TEST_F(FileListView, FileLimitCutsLikeARemoval)
 {
     AddItems({"A", "B", "C", "D", "E"});
     view.Store.RecentlyAddedItems = {1, 3, 4};
-    view.Store.CollectFilesRemoved = true;
+    view.Store.SetCollectFilesRemoved(true);
     view.Store.Filters = {{C::flvColPath, 0, "/", 0, 1, false, 0}};
     view.SetFilterOn(true);
     TStrArray removed;
@@ -500,7 +500,7 @@ TEST_F(FileListView, RemovalsAskAndCollect)
         AddItems({"A", "B", "C", "D"});
         view.Store.EditItem(1).Status = 2;
         view.Store.EditItem(3).Status = 1;
-        view.Store.CollectFilesRemoved = true;
+        view.Store.SetCollectFilesRemoved(true);
         Select(c.Selected);
         int asked = 0;
         if (c.Handler)
@@ -565,8 +565,8 @@ TEST_F(FileListView, BlocksOfRowsRemovedByKeys)
         view.Store.Filters.clear();
         view.RemoveAll();
         AddItems({"A", "B", "C", "D", "E", "F", "G", "H", "I", "J", "K", "L"});
-        view.Store.AllowDelKey = true;
-        view.Store.CollectFilesRemoved = true;
+        view.Store.SetAllowDelKey(true);
+        view.Store.SetCollectFilesRemoved(true);
         if (c.Sorted)
             SortDescending(view.Store, C::flvColName, 0);
         if (c.Filtered) {
@@ -677,12 +677,12 @@ TEST_F(FileListView, SavedLoadedAndResetThroughRegistration)
     for (const C kind : {C::flvColName, C::flvColExt, C::flvColSize})
         columns.push_back({view.Store.FindColumnInfo(kind, 0, false), kind != C::flvColSize});
     for (TFileListView* list : {&view, &other}) {
-        list->Store.AllowColumnCustomization = true;
+        list->Store.SetAllowColumnCustomization(true);
         list->Store.SetDefaultColumnSet(columns);
     }
     view.Store.SetColumns(true, false, columns);
     view.horizontalHeader()->resizeSection(1, 77);
-    view.Store.SearchSubDirectories = false;
+    view.Store.SetSearchSubDirectories(false);
     TConfigSaver document;
     static_cast<TRegisteredFileListView&>(view).SaveSettings(document, true, "List");
     static_cast<TRegisteredFileListView&>(other).LoadSettings(document, "List");
@@ -917,7 +917,7 @@ TEST_F(FileListView, FilterOptionsNeverRemovesAndAskRemovesOnYes)
         const char* Expected;
     };
     for (const Case& c : {Case{anaOptNever, false, "a.txtb.doc"}, Case{anaOptAsk, true, "a.txt"}}) {
-        view.Store.UpdateFileListAfterFilterChange = c.Option;
+        view.Store.SetUpdateFileListAfterFilterChange(c.Option);
         tktest::DialogScript script;
         script.Then([](QDialog& ADialog) {
             QTest::mouseClick(tktest::FindDialogWidget(ADialog, "ok"), Qt::LeftButton);
@@ -942,7 +942,7 @@ TEST_F(FileListView, RemovalByTheAddingFilterComparesExtensionsLikeAdding)
 
 TEST_F(FileListView, ColumnsDialogResetThenCancelKeepsTheList)
 {
-    view.Store.AllowColumnCustomization = true;
+    view.Store.SetAllowColumnCustomization(true);
     // A host offering three columns of its own choice: by default Date
     // alone, shown first.
     const int32_t name = view.Store.FindColumnInfo(C::flvColName, 0, false);
@@ -1007,7 +1007,7 @@ TEST_F(FileListView, SearchFolderThroughTheChooser)
     std::filesystem::create_directories(base + "/sub");
     for (const char* name : {"/one.txt", "/sub/two.txt"})
         std::ofstream(base + name) << "x";
-    view.Store.ShowFileSearchProgressDialog = false;
+    view.Store.SetShowFileSearchProgressDialog(false);
     struct Case {
         std::string Typed;
         size_t Items;

@@ -204,3 +204,25 @@ TEST(TBlockArray, SlotOrderIsThePermutationItNames)
     EXPECT_TRUE(array.InPlace());
     EXPECT_EQ(array[2], "c");
 }
+
+// An order that is no permutation of the slots is refused and changes
+// nothing: a slot twice, a slot past the end, a length that is not the
+// array's.
+TEST(TBlockArray, SlotOrderThatIsNoPermutationChangesNothing)
+{
+    TBlockArray<std::string, 4> array;
+    for (const char* text : {"a", "b", "c", "d", "e"})
+        array.push_back(text);
+    array.Permute(std::vector<int32_t>{4, 3, 2, 1, 0});
+    const std::vector<std::vector<uint32_t>> bad = {
+        {0, 0, 1, 2, 3}, {0, 1, 2, 3, 5}, {0, 1, 2, 3}, {0, 1, 2, 3, 4, 4}};
+    for (const auto& slots : bad) {
+        EXPECT_FALSE(array.SetSlotOrder(TLargeArray<uint32_t>(slots.begin(), slots.end())));
+        std::string byPosition;
+        for (const std::string& text : array)
+            byPosition += text;
+        EXPECT_EQ(byPosition, "edcba");
+    }
+    EXPECT_TRUE(array.SetSlotOrder(TLargeArray<uint32_t>{1, 0, 2, 3, 4}));
+    EXPECT_EQ(array[0], "b");
+}

@@ -33,8 +33,8 @@ int main(int argc, char** argv)
         return 2;
     TFileListView list{"dd.MM.yyyy", "HH:mm:ss"};
     list.setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
-    list.Store.ShowFileSearchProgressDialog = false;
-    list.Store.SearchSubDirectories = false;
+    list.Store.SetShowFileSearchProgressDialog(false);
+    list.Store.SetSearchSubDirectories(false);
     list.SetShowStandardPopUpMenu(true);
     list.Store.SetShownColumnKindsOf({TFileListViewColumnType::flvColName});
     list.Store.SearchFolder(argv[1], false, true);
