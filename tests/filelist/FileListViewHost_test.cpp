@@ -271,7 +271,7 @@ TEST_F(FileListViewHost, WhatAHostDoesDuringASearchLosesNothing)
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);
         Open(QLocale::c());
-        list->Store.ShowFileSearchProgressDialog = true;
+        list->Store.SetShowFileSearchProgressDialog(true);
         // The window lets events through at every file it is told of, so
         // the host's timer gets its turn early in the search, however fast
         // the machine.

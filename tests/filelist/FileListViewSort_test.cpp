@@ -475,7 +475,7 @@ TEST(FileListViewSort, TextOrderMatchesThePlainComparison)
         for (const bool stable : {true, false}) {
             if (!stable && count > 3000)
                 continue; // the quicksort's own order is the same at any length
-            store.SortStable = stable;
+            store.SetSortStable(stable);
             for (const C kind : {C::flvColPath, C::flvColName, C::flvColAudioArtist}) {
                 for (const bool ascending : {true, false}) {
                     SortAscending(store, C::flvColSize, 0); // leaves the items apart from their positions
