@@ -15,6 +15,7 @@
 // 200 ms without an answer. The argument "stall" runs this row alone.
 
 #include "BenchLimits.h"
+#include "BenchUiStall.h"
 #include "FileListView.h"
 #include "HashFuncs.h"
 
@@ -199,15 +200,10 @@ bool LargeAddStall(int AFiles, qint64& ALongest, double& AWallMs)
     list.show();
     QApplication::processEvents();
 
-    qint64 longest = 0;
-    QElapsedTimer tick;
-    QTimer timer;
-    timer.setInterval(10);
-    QObject::connect(&timer, &QTimer::timeout, [&] { longest = std::max(longest, tick.restart()); });
+    TUiStallMeter stalls;
     QElapsedTimer clock;
     clock.start();
-    tick.start();
-    timer.start();
+    stalls.Start();
     QTimer::singleShot(0, [&] { list.Store.AddFileNames({root}, true); });
     const auto waitFor = [](const std::function<bool()>& ADone) {
         QElapsedTimer waited;
@@ -218,9 +214,8 @@ bool LargeAddStall(int AFiles, qint64& ALongest, double& AWallMs)
     };
     bool done = waitFor([&] { return list.model()->rowCount() == AFiles; });
     done = done && waitFor([&] { return list.Readers().AllReadersIdle(); });
-    timer.stop();
+    ALongest = stalls.Stop();
     AWallMs = static_cast<double>(clock.elapsed());
-    ALongest = longest;
     std::error_code ec;
     fs::remove_all(root, ec);
     return done;

@@ -7,6 +7,7 @@
 // the goal is a bound, at most 200 ms without an answer.
 
 #include "BenchLimits.h"
+#include "BenchUiStall.h"
 #include "FileListView.h"
 
 #include <QApplication>
@@ -60,15 +61,10 @@ bool ImportStall(int64_t ALines, qint64& ALongest, double& AWallMs, int32_t& ARo
     list.show();
     QApplication::processEvents();
 
-    qint64 longest = 0;
-    QElapsedTimer tick;
-    QTimer timer;
-    timer.setInterval(10);
-    QObject::connect(&timer, &QTimer::timeout, [&] { longest = std::max(longest, tick.restart()); });
+    TUiStallMeter stalls;
     QElapsedTimer clock;
     clock.start();
-    tick.start();
-    timer.start();
+    stalls.Start();
     QTimer::singleShot(0, [&] { list.Store.ImportFileList(listFile, true); });
     QElapsedTimer waited;
     waited.start();
@@ -76,9 +72,8 @@ bool ImportStall(int64_t ALines, qint64& ALongest, double& AWallMs, int32_t& ARo
         QApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
     // The turn after the rows arrive counts too.
     QApplication::processEvents();
-    timer.stop();
+    ALongest = stalls.Stop();
     AWallMs = static_cast<double>(clock.elapsed());
-    ALongest = std::max(longest, tick.elapsed());
     ARows = list.model()->rowCount();
     list.RemoveAll();
     std::error_code ec;

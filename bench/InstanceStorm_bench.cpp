@@ -3,6 +3,7 @@
 // buggy launcher, a hostile script): the longest time its event loop could
 // not run a 10 ms timer. Goal: at most 200 ms.
 
+#include "BenchUiStall.h"
 #include "QorInstanceManager.h"
 
 #include <QCoreApplication>
@@ -66,15 +67,11 @@ qint64 LongestStall(QCoreApplication& AApp, const std::string& ASocket, int APro
             Storm(ASocket, report[1]);
         children.push_back(pid);
     }
-    qint64 longest = 0;
-    QElapsedTimer tick;
-    QTimer timer;
-    timer.setInterval(10);
-    QObject::connect(&timer, &QTimer::timeout, [&] { longest = std::max(longest, tick.restart()); });
-    tick.start();
-    timer.start();
+    TUiStallMeter stalls;
+    stalls.Start();
     QTimer::singleShot((kStormSeconds + 1) * 1000, &AApp, &QCoreApplication::quit);
     AApp.exec();
+    const qint64 longest = stalls.Stop();
     AConnections = 0;
     for (const pid_t pid : children) {
         int status = 0;
