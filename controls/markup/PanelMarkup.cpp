@@ -55,13 +55,13 @@ bool IsValueTag(std::string_view ATag, std::string_view APrefix, size_t AMinimum
 // ALinkOpen and AHintOpen as the pass would.
 bool IsMarkupTag(std::string_view ATag, bool& ALinkOpen, bool& AHintOpen)
 {
-    static constexpr std::string_view kPlain[] = {"<b>",    "</b>",      "<i>",    "</i>",   "<u>",      "</u>",
-                                                  "<s>",    "</s>",      "<br>",   "<p>",    "<p2>",     "</col>",
+    static constexpr std::string_view kPlain[] = {"<b>",       "</b>",   "<i>",    "</i>",      "<u>",      "</u>",
+                                                  "<s>",       "</s>",   "<br>",   "<p>",       "<p2>",     "</col>",
                                                   "</column>", "<remx>", "<remy>", "<setremx>", "<setremy>"};
     static constexpr struct {
         std::string_view Prefix;
         size_t Minimum;
-    } kValued[] = {{"<setx=", 7},    {"<sety=", 7},      {"<movex=", 8},    {"<movey=", 8},
+    } kValued[] = {{"<setx=", 7},   {"<sety=", 7},       {"<movex=", 8},    {"<movey=", 8},
                    {"<column=", 9}, {"<setstartx=", 12}, {"<setendx=", 10}, {"<img=", 6}};
     if (std::find(std::begin(kPlain), std::end(kPlain), ATag) != std::end(kPlain))
         return true;
@@ -112,8 +112,7 @@ public:
         else
             FCanvas.DrawText(Mirrored(AX, width), AY, AText);
     }
-    bool DrawPicture(const std::string& AReference, int32_t AX, int32_t AY, int32_t& AWidth,
-                     int32_t& AHeight) override
+    bool DrawPicture(const std::string& AReference, int32_t AX, int32_t AY, int32_t& AWidth, int32_t& AHeight) override
     {
         if (!FMeasure.DrawPicture(AReference, AX, AY, AWidth, AHeight))
             return false;
