@@ -232,13 +232,10 @@ TEST_F(InfoDialog, EnglishParagraphsKeepTheirOrderInArabic)
         for (int i = 0; i < count; ++i) {
             const QImage band = shown.copy(0, top + i * line, shown.width(), line);
             lines[rightToLeft].push_back(InkColumns(band, background));
-            int last = -1;
-            for (int x = 0; x < band.width(); ++x)
-                for (int y = 0; y < band.height(); ++y)
-                    if (band.pixel(x, y) != background)
-                        last = x;
-            if (rightToLeft)
-                EXPECT_GT(last, band.width() - 4) << "line " << i << " ends at the right edge";
+            ASSERT_FALSE(lines[rightToLeft].back().empty()) << "line " << i;
+            if (rightToLeft) {
+                EXPECT_GT(lines[rightToLeft].back().back(), band.width() - 4) << "line " << i << " ends at the right";
+            }
         }
     }
     QGuiApplication::setLayoutDirection(Qt::LeftToRight);
