@@ -1,6 +1,7 @@
 // The panel markup on arbitrary bytes: the preparation with both switches, then
-// a layout pass at several widths, down to none at all. No crash, no hang, and
-// the pass always reports at least one line.
+// a layout pass at several widths, down to none at all, left to right and
+// right to left. No crash, no hang, and the pass always reports at least one
+// line.
 #include "PanelMarkup.h"
 
 #include <cstdint>
@@ -21,6 +22,18 @@ public:
         return width;
     }
     int32_t TextHeight(std::string_view) override { return 13; }
+    // ASCII letters read left to right, lead bytes of Hebrew and Arabic right to left.
+    int32_t StrongDirection(std::string_view AText) override
+    {
+        for (char c : AText) {
+            const auto byte = static_cast<unsigned char>(c);
+            if ((byte | 0x20) >= 'a' && (byte | 0x20) <= 'z')
+                return 1;
+            if (byte >= 0xD6 && byte <= 0xDF)
+                return -1;
+        }
+        return 0;
+    }
     void DrawText(int32_t, int32_t, std::string_view AText) override
     {
         if (AText.empty())
@@ -55,6 +68,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* AData, size_t ASize)
         TMarkupPassResult result;
         RunMarkupPass(prepared, settings, canvas, memory, result);
         if (result.ContentHeight < 13)
+            std::abort();
+        TFuzzCanvas measure;
+        TMarkupPassResult mirrored;
+        RunMarkupPassRightToLeft(prepared, settings, measure, canvas, memory, mirrored);
+        if (mirrored.ContentHeight < 13)
             std::abort();
     }
     return 0;

@@ -235,8 +235,46 @@ struct THTMLPanel::TCaches {
 class THTMLPanelCanvas : public TMarkupCanvas {
 public:
     THTMLPanelCanvas(const THTMLPanel& APanel, QPainter* APainter, const QRect& APaintArea = QRect())
-        : FPanel(APanel), FPainter(APainter), FBaseFont(APanel.font()), FPaintArea(APaintArea)
+        : FPanel(APanel), FPainter(APainter), FBaseFont(APanel.font()), FPaintArea(APaintArea),
+          FRightToLeft(APanel.layoutDirection() == Qt::RightToLeft)
     {
+    }
+
+    int32_t StrongDirection(std::string_view AText) override
+    {
+        size_t at = 0;
+        while (at < AText.size()) {
+            const auto byte = static_cast<unsigned char>(AText[at]);
+            if (byte < 0x80) {
+                // Every ASCII letter reads left to right; nothing else in ASCII has a direction.
+                if ((byte | 0x20) >= 'a' && (byte | 0x20) <= 'z')
+                    return 1;
+                ++at;
+                continue;
+            }
+            uint32_t codePoint = 0;
+            const size_t length = DecodeUTF8(AText, at, codePoint);
+            at += length == 0 ? 1 : length;
+            if (length == 0)
+                continue;
+            switch (QChar::direction(char32_t(codePoint))) {
+            case QChar::DirL:
+                return 1;
+            case QChar::DirR:
+            case QChar::DirAL:
+                return -1;
+            default:
+                break;
+            }
+        }
+        return 0;
+    }
+
+    void SetTextRightToLeft(bool ARightToLeft) override
+    {
+        if (ARightToLeft != FRightToLeft)
+            FPainterSet = false;
+        FRightToLeft = ARightToLeft;
     }
 
     void SetFont(uint8_t AStyle, TColor AColor) override
@@ -270,8 +308,9 @@ public:
         // text switches styles far more often than a paint draws lines.
         if (!FPainterSet || FPainterStyle != FStyle || FPainterColor != FColor) {
             // Right to left, runs follow each other leftwards: a run's leading
-            // blank belongs at its right end, where a right-to-left painter puts it.
-            FPainter->setLayoutDirection(FPanel.layoutDirection());
+            // blank belongs at its right end, where a right-to-left painter puts
+            // it. A paragraph that reads left to right is drawn left to right.
+            FPainter->setLayoutDirection(FRightToLeft ? Qt::RightToLeft : Qt::LeftToRight);
             FPainter->setFont(*FFonts[FStyle]);
             const QColor colour = ColorToQColor(FColor, FPanel.palette());
             FPainter->setPen(colour.isValid() ? colour : FPanel.palette().color(QPalette::WindowText));
@@ -300,6 +339,8 @@ private:
     QPainter* FPainter;
     QFont FBaseFont;
     QRect FPaintArea;
+    // The base direction of the text drawn now.
+    bool FRightToLeft;
     uint8_t FStyle = 0;
     TColor FColor = 0;
     bool FPainterSet = false;

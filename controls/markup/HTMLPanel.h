@@ -22,7 +22,9 @@
 // Right to left (the panel's layout direction), the layout is mirrored: lines
 // start at the right edge, pictures stand there with their text to the left of
 // them, runs follow each other leftwards, and the link and hint areas are
-// mirrored with them.
+// mirrored with them. A paragraph whose first letter reads left to right
+// keeps its lines at the right edge but its runs, pictures and punctuation in
+// left-to-right order (RunMarkupPassRightToLeft).
 //
 // Only http, https and mailto addresses are handed to the desktop's opener.
 

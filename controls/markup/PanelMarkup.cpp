@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <optional>
 
 namespace {
 
@@ -49,11 +50,184 @@ bool IsValueTag(std::string_view ATag, std::string_view APrefix, size_t AMinimum
     return ATag.size() > AMinimum && StartsWith(ATag, APrefix);
 }
 
+// Whether the pass takes ATag as markup rather than drawing it as text (the
+// rules of TMarkupPass::ApplyTag); link and hint tags open and close
+// ALinkOpen and AHintOpen as the pass would.
+bool IsMarkupTag(std::string_view ATag, bool& ALinkOpen, bool& AHintOpen)
+{
+    static constexpr std::string_view kPlain[] = {"<b>",       "</b>",   "<i>",    "</i>",      "<u>",      "</u>",
+                                                  "<s>",       "</s>",   "<br>",   "<p>",       "<p2>",     "</col>",
+                                                  "</column>", "<remx>", "<remy>", "<setremx>", "<setremy>"};
+    static constexpr struct {
+        std::string_view Prefix;
+        size_t Minimum;
+    } kValued[] = {{"<setx=", 7},   {"<sety=", 7},       {"<movex=", 8},    {"<movey=", 8},
+                   {"<column=", 9}, {"<setstartx=", 12}, {"<setendx=", 10}, {"<img=", 6}};
+    if (std::find(std::begin(kPlain), std::end(kPlain), ATag) != std::end(kPlain))
+        return true;
+    if ((ATag.size() == 12 || ATag.size() == 9) && StartsWith(ATag, "<col="))
+        return true;
+    if (IsValueTag(ATag, "<a=", 5) || (ATag == "</a>" && ALinkOpen)) {
+        ALinkOpen = ATag != "</a>";
+        return true;
+    }
+    if (IsValueTag(ATag, "<hint=", 7) || (ATag == "</hint>" && AHintOpen)) {
+        AHintOpen = ATag != "</hint>";
+        return true;
+    }
+    return std::any_of(std::begin(kValued), std::end(kValued),
+                       [&](const auto& AValued) { return IsValueTag(ATag, AValued.Prefix, AValued.Minimum); });
+}
+
+// Mirrors the draws of a left-to-right pass for a right-to-left panel: a box
+// from x to x + width lands from Width - x - width to Width - x, so line
+// starts, pen positions and pictures move to the right edge and runs follow
+// each other leftwards. Pictures are measured first, because their width
+// decides where they go.
+//
+// In a left-to-right paragraph the draws of a stretch are kept until the
+// stretch ends; then the stretch as a whole goes where mirroring puts its
+// extent, its draws in their own order inside it. Kept texts point into the
+// pass's markup, which outlives the canvas.
+class TMirroredCanvas : public TMarkupCanvas {
+public:
+    TMirroredCanvas(TMarkupCanvas& AMeasure, TMarkupCanvas& ACanvas, int64_t AWidth)
+        : FMeasure(AMeasure), FCanvas(ACanvas), FWidth(AWidth)
+    {
+    }
+    void SetFont(uint8_t AStyle, TColor AColor) override
+    {
+        FStyle = AStyle;
+        FColor = AColor;
+        FCanvas.SetFont(AStyle, AColor);
+    }
+    int32_t TextWidth(std::string_view AText) override { return FCanvas.TextWidth(AText); }
+    int32_t TextHeight(std::string_view AText) override { return FCanvas.TextHeight(AText); }
+    int32_t StrongDirection(std::string_view AText) override { return FCanvas.StrongDirection(AText); }
+    void DrawText(int32_t AX, int32_t AY, std::string_view AText) override
+    {
+        const int32_t width = FCanvas.TextWidth(AText);
+        if (FLeftToRight)
+            FStretch.push_back({AText, {}, AX, AY, width, FStyle, FColor});
+        else
+            FCanvas.DrawText(Mirrored(AX, width), AY, AText);
+    }
+    bool DrawPicture(const std::string& AReference, int32_t AX, int32_t AY, int32_t& AWidth, int32_t& AHeight) override
+    {
+        if (!FMeasure.DrawPicture(AReference, AX, AY, AWidth, AHeight))
+            return false;
+        if (FLeftToRight) {
+            FStretch.push_back({{}, AReference, AX, AY, AWidth, FStyle, FColor});
+            return true;
+        }
+        int32_t width = 0;
+        int32_t height = 0;
+        return FCanvas.DrawPicture(AReference, Mirrored(AX, AWidth), AY, width, height);
+    }
+
+    // A paragraph begins; ALeftToRight tells which way it reads.
+    void StartParagraph(bool ALeftToRight)
+    {
+        EndStretch();
+        if (ALeftToRight == FLeftToRight && FDirectionSet)
+            return;
+        FLeftToRight = ALeftToRight;
+        FDirectionSet = true;
+        FCanvas.SetTextRightToLeft(!ALeftToRight);
+    }
+
+    // The pen is set rather than advanced: what follows starts a new stretch.
+    void EndStretch()
+    {
+        if (FStretch.empty()) {
+            ResolveAreas(std::nullopt);
+            return;
+        }
+        int64_t left = std::numeric_limits<int64_t>::max();
+        int64_t right = std::numeric_limits<int64_t>::min();
+        for (const TKept& kept : FStretch) {
+            left = std::min<int64_t>(left, kept.X);
+            right = std::max<int64_t>(right, int64_t(kept.X) + kept.Width);
+        }
+        // The stretch's extent mirrored: from Width - right to Width - left.
+        const int64_t shift = FWidth - left - right;
+        for (const TKept& kept : FStretch) {
+            FCanvas.SetFont(kept.Style, kept.Color);
+            const int32_t x = ClampToInt(kept.X + shift);
+            if (kept.Reference.empty()) {
+                FCanvas.DrawText(x, kept.Y, kept.Text);
+            } else {
+                int32_t width = 0;
+                int32_t height = 0;
+                FCanvas.DrawPicture(kept.Reference, x, kept.Y, width, height);
+            }
+        }
+        FCanvas.SetFont(FStyle, FColor);
+        FStretch.clear();
+        ResolveAreas(shift);
+    }
+
+    // An area was just added to AAreas: right to left it is mirrored now,
+    // left to right it moves with the stretch it ends in.
+    void AreaAdded(std::vector<TMarkupArea>& AAreas)
+    {
+        if (FLeftToRight)
+            FPendingAreas.push_back({&AAreas, AAreas.size() - 1});
+        else
+            AAreas.back().Rect = Mirrored(AAreas.back().Rect);
+    }
+
+private:
+    struct TKept {
+        std::string_view Text;
+        std::string Reference;
+        int32_t X;
+        int32_t Y;
+        int32_t Width;
+        uint8_t Style;
+        TColor Color;
+    };
+    struct TPendingArea {
+        std::vector<TMarkupArea>* Areas;
+        size_t Index;
+    };
+
+    TMarkupCanvas& FMeasure;
+    TMarkupCanvas& FCanvas;
+    int64_t FWidth;
+    uint8_t FStyle = 0;
+    TColor FColor = 0;
+    bool FLeftToRight = false;
+    bool FDirectionSet = false;
+    std::vector<TKept> FStretch;
+    std::vector<TPendingArea> FPendingAreas;
+
+    int32_t Mirrored(int32_t AX, int32_t AWidth) const { return ClampToInt(FWidth - AX - AWidth); }
+
+    TMarkupRect Mirrored(const TMarkupRect& ARect) const
+    {
+        return {ClampToInt(FWidth - ARect.Right), ARect.Top, ClampToInt(FWidth - ARect.Left), ARect.Bottom};
+    }
+
+    // Areas of a stretch that drew nothing are mirrored as they are.
+    void ResolveAreas(std::optional<int64_t> AShift)
+    {
+        for (const TPendingArea& pending : FPendingAreas) {
+            TMarkupRect& rect = (*pending.Areas)[pending.Index].Rect;
+            if (AShift)
+                rect = {ClampToInt(rect.Left + *AShift), rect.Top, ClampToInt(rect.Right + *AShift), rect.Bottom};
+            else
+                rect = Mirrored(rect);
+        }
+        FPendingAreas.clear();
+    }
+};
+
 class TMarkupPass {
 public:
     TMarkupPass(const TMarkupSettings& ASettings, TMarkupCanvas& ACanvas, TMarkupMemory& AMemory,
-                TMarkupPassResult& AResult)
-        : FSettings(ASettings), FCanvas(ACanvas), FMemory(AMemory), FResult(AResult)
+                TMarkupPassResult& AResult, TMirroredCanvas* AMirror = nullptr)
+        : FSettings(ASettings), FCanvas(ACanvas), FMemory(AMemory), FResult(AResult), FMirror(AMirror)
     {
     }
 
@@ -75,6 +249,7 @@ public:
 
         const std::string_view text(AMarkup);
         size_t pos = 0;
+        StartParagraph(text, 0);
         while (true) {
             const size_t open = text.find('<', pos);
             const size_t close = open == std::string_view::npos ? open : text.find('>', open + 1);
@@ -86,10 +261,15 @@ public:
             // Lines a run wrapped onto count as reached even when the next tag
             // moves the pen up.
             FGreatestY = std::max(FGreatestY, FPenY);
-            ApplyTag(text.substr(open, close - open + 1));
+            const std::string_view tag = text.substr(open, close - open + 1);
+            ApplyTag(tag);
             FGreatestY = std::max(FGreatestY, FPenY);
             pos = close + 1;
+            if (tag == "<p>" || tag == "<p2>")
+                StartParagraph(text, pos);
         }
+        if (FMirror)
+            FMirror->EndStretch();
         const int64_t finalY = std::max(FPenY, FGreatestY);
         FResult.ContentHeight =
             ClampToInt(finalY + FLineHeight + FSettings.Padding + FSettings.PaddingBottom);
@@ -100,6 +280,8 @@ private:
     TMarkupCanvas& FCanvas;
     TMarkupMemory& FMemory;
     TMarkupPassResult& FResult;
+    // Set for a right-to-left pass.
+    TMirroredCanvas* FMirror;
 
     uint8_t FStyle = 0;
     TColor FColor = 0;
@@ -129,6 +311,52 @@ private:
 
     void ApplyFont() { FCanvas.SetFont(FStyle, FColor); }
 
+    // Which way the paragraph from AFrom on reads: its first letter with a
+    // direction, in text the pass draws, decides; 0 when it has none.
+    int32_t ParagraphDirection(std::string_view AText, size_t AFrom)
+    {
+        bool linkOpen = FLinkOpen;
+        bool hintOpen = FHintOpen;
+        size_t pos = AFrom;
+        while (pos < AText.size()) {
+            const size_t open = AText.find('<', pos);
+            const size_t close = open == std::string_view::npos ? open : AText.find('>', open + 1);
+            if (close == std::string_view::npos)
+                return FCanvas.StrongDirection(AText.substr(pos));
+            if (const int32_t direction = FCanvas.StrongDirection(AText.substr(pos, open - pos)))
+                return direction;
+            const std::string_view tag = AText.substr(open, close - open + 1);
+            if (tag == "<p>" || tag == "<p2>")
+                return 0;
+            if (!IsMarkupTag(tag, linkOpen, hintOpen))
+                if (const int32_t direction = FCanvas.StrongDirection(tag))
+                    return direction;
+            pos = close + 1;
+        }
+        return 0;
+    }
+
+    // A right-to-left pass lays out a paragraph without a letter that reads
+    // left to right first as it did before; one whose first such letter does
+    // keeps its stretches in left-to-right order.
+    void StartParagraph(std::string_view AText, size_t AFrom)
+    {
+        if (FMirror)
+            FMirror->StartParagraph(ParagraphDirection(AText, AFrom) > 0);
+    }
+
+    void EndStretch()
+    {
+        if (FMirror)
+            FMirror->EndStretch();
+    }
+
+    void AreaAdded(std::vector<TMarkupArea>& AAreas)
+    {
+        if (FMirror)
+            FMirror->AreaAdded(AAreas);
+    }
+
     int64_t Width(std::string_view AText) { return AText.empty() ? 0 : FCanvas.TextWidth(AText); }
 
     void Draw(std::string_view AText)
@@ -150,6 +378,7 @@ private:
 
     void AutomaticLineBreak()
     {
+        EndStretch();
         FPenX = FLineStart;
         FPenY += FLineHeight;
         if (FLinkOpen) {
@@ -402,6 +631,7 @@ private:
             extra = FSettings.ParagraphHeight2;
         else if (ATag != "<br>")
             return false;
+        EndStretch();
         FPenX = FLineStart;
         FPenY += FLineHeight + extra;
         if (ATag != "<br>") {
@@ -454,6 +684,7 @@ private:
             FColor = FLinkSavedColor;
             ApplyFont();
             FResult.LinkAreas.push_back({FLinkTarget, AreaRect(FLinkX, FLinkY)});
+            AreaAdded(FResult.LinkAreas);
             FLinkOpen = false;
             return true;
         }
@@ -466,6 +697,7 @@ private:
         }
         if (ATag == "</hint>" && FHintOpen) {
             FResult.HintAreas.push_back({FHintText, AreaRect(FHintX, FHintY)});
+            AreaAdded(FResult.HintAreas);
             FResult.HintCompleted = true;
             FHintOpen = false;
             return true;
@@ -478,6 +710,7 @@ private:
         int32_t value = 0;
         const auto number = [&](size_t APrefixLength) { return TryReadIntegerText(TagValue(ATag, APrefixLength), value); };
         if (IsValueTag(ATag, "<setx=", 7)) {
+            EndStretch();
             if (number(6))
                 FPenX = value;
         } else if (IsValueTag(ATag, "<sety=", 7)) {
@@ -499,10 +732,12 @@ private:
         } else if (ATag == "<remy>") {
             FMemory.RememberedY = FPenY;
         } else if (ATag == "<setremx>") {
+            EndStretch();
             FPenX = FMemory.RememberedX;
         } else if (ATag == "<setremy>") {
             FPenY = FMemory.RememberedY;
         } else if (IsValueTag(ATag, "<setstartx=", 12)) {
+            EndStretch();
             if (number(11))
                 FLineStart = int64_t(value) + FSettings.Padding + FSettings.PaddingLeft;
             FPenX = FLineStart;
@@ -540,57 +775,12 @@ void RunMarkupPass(const std::string& AMarkup, const TMarkupSettings& ASettings,
     TMarkupPass(ASettings, ACanvas, AMemory, AResult).Run(AMarkup);
 }
 
-namespace {
-
-// Mirrors every draw of a left-to-right pass: a box from x to x + width lands
-// from Width - x - width to Width - x, so line starts, pen positions and
-// pictures move to the right edge and runs follow each other leftwards.
-// Pictures are measured first, because their width decides where they go.
-class TMirroredCanvas : public TMarkupCanvas {
-public:
-    TMirroredCanvas(TMarkupCanvas& AMeasure, TMarkupCanvas& ACanvas, int64_t AWidth)
-        : FMeasure(AMeasure), FCanvas(ACanvas), FWidth(AWidth)
-    {
-    }
-    void SetFont(uint8_t AStyle, TColor AColor) override { FCanvas.SetFont(AStyle, AColor); }
-    int32_t TextWidth(std::string_view AText) override { return FCanvas.TextWidth(AText); }
-    int32_t TextHeight(std::string_view AText) override { return FCanvas.TextHeight(AText); }
-    void DrawText(int32_t AX, int32_t AY, std::string_view AText) override
-    {
-        FCanvas.DrawText(Mirrored(AX, FCanvas.TextWidth(AText)), AY, AText);
-    }
-    bool DrawPicture(const std::string& AReference, int32_t AX, int32_t AY, int32_t& AWidth,
-                     int32_t& AHeight) override
-    {
-        if (!FMeasure.DrawPicture(AReference, AX, AY, AWidth, AHeight))
-            return false;
-        int32_t width = 0;
-        int32_t height = 0;
-        return FCanvas.DrawPicture(AReference, Mirrored(AX, AWidth), AY, width, height);
-    }
-    TMarkupRect Mirrored(const TMarkupRect& ARect) const
-    {
-        return {ClampToInt(FWidth - ARect.Right), ARect.Top, ClampToInt(FWidth - ARect.Left), ARect.Bottom};
-    }
-
-private:
-    TMarkupCanvas& FMeasure;
-    TMarkupCanvas& FCanvas;
-    int64_t FWidth;
-
-    int32_t Mirrored(int32_t AX, int32_t AWidth) const { return ClampToInt(FWidth - AX - AWidth); }
-};
-
-} // namespace
 
 void RunMarkupPassRightToLeft(const std::string& AMarkup, const TMarkupSettings& ASettings, TMarkupCanvas& AMeasure,
                               TMarkupCanvas& ACanvas, TMarkupMemory& AMemory, TMarkupPassResult& AResult)
 {
     TMirroredCanvas mirrored(AMeasure, ACanvas, ASettings.Width);
-    RunMarkupPass(AMarkup, ASettings, mirrored, AMemory, AResult);
-    for (auto* areas : {&AResult.LinkAreas, &AResult.HintAreas})
-        for (TMarkupArea& area : *areas)
-            area.Rect = mirrored.Mirrored(area.Rect);
+    TMarkupPass(ASettings, mirrored, AMemory, AResult, &mirrored).Run(AMarkup);
 }
 
 std::string PrepareHTML(const std::string& AText, bool ACreateLineBreaks, bool ACreateLinks)

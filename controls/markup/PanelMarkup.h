@@ -53,6 +53,13 @@ public:
     // picture that can be read, and nothing is drawn.
     virtual bool DrawPicture(const std::string& AReference, int32_t AX, int32_t AY, int32_t& AWidth,
                              int32_t& AHeight) = 0;
+    // Which way the first letter of AText that has a direction reads: 1 left
+    // to right, -1 right to left, 0 when AText holds none (digits, blanks and
+    // punctuation have none) or the canvas cannot tell.
+    virtual int32_t StrongDirection(std::string_view) { return 0; }
+    // The base direction of the text drawn from now on; a right-to-left pass
+    // sets it for each paragraph. A canvas starts in its panel's direction.
+    virtual void SetTextRightToLeft(bool) {}
 };
 
 // A rectangle of the panel's client area; (AX, AY) lies in it when
@@ -119,6 +126,16 @@ void RunMarkupPass(const std::string& AMarkup, const TMarkupSettings& ASettings,
 // margin (Padding + PaddingLeft + StartX from the right edge), a picture
 // stands at the leading edge with the text beside it to its left, and runs
 // follow each other leftwards; link and hint areas are mirrored the same way.
+//
+// That holds for right-to-left paragraphs. A paragraph (the text between
+// "<p>" and "<p2>" breaks) reads the way its first letter with a direction
+// reads (ACanvas.StrongDirection; tags and their values do not count), and
+// right to left when it has none. A left-to-right paragraph keeps its lines
+// where the mirrored layout puts them, but each stretch of a line (what is
+// drawn between two places where the pen is set rather than advanced: line
+// breaks, "<setx=", "<setremx>", "<setstartx=") keeps its runs and pictures
+// in left-to-right order inside its mirrored extent, its text drawn with a
+// left-to-right base direction, and its areas move with it.
 // AMeasure gives the size of a picture before ACanvas draws it.
 void RunMarkupPassRightToLeft(const std::string& AMarkup, const TMarkupSettings& ASettings, TMarkupCanvas& AMeasure,
                               TMarkupCanvas& ACanvas, TMarkupMemory& AMemory, TMarkupPassResult& AResult);

@@ -6,6 +6,7 @@
 #include "ZebProgObj.h"
 
 #include <QDialog>
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QPainter>
 #include <QScrollArea>
@@ -167,6 +168,80 @@ TEST_F(InfoDialog, SoftwarePicturesStandBesideTheirTexts)
         }
     }
     QGuiApplication::setLayoutDirection(Qt::LeftToRight);
+}
+
+// The columns of a picture that hold ink.
+std::vector<int> InkColumns(const QImage& AImage, QRgb ABackground)
+{
+    std::vector<int> columns;
+    for (int x = 0; x < AImage.width(); ++x)
+        for (int y = 0; y < AImage.height(); ++y)
+            if (AImage.pixel(x, y) != ABackground) {
+                columns.push_back(x);
+                break;
+            }
+    return columns;
+}
+
+// Whether two lines show the same ink, one moved against the other; a glyph
+// reaching past the panel's edge may lose a column at either end, so the
+// ends are left out and the move is searched near that of the right ends.
+bool SameLineMoved(const std::vector<int>& AOne, const std::vector<int>& AOther)
+{
+    if (AOne.empty() || AOther.empty())
+        return AOne.empty() && AOther.empty();
+    const auto inner = [](const std::vector<int>& AColumns, int AFrom, int ATo) {
+        std::vector<int> kept;
+        for (const int x : AColumns)
+            if (x >= AFrom && x <= ATo)
+                kept.push_back(x - AFrom);
+        return kept;
+    };
+    const int from = AOne.front() + 12;
+    const int to = AOne.back() - 12;
+    for (int move = AOther.back() - AOne.back() - 2; move <= AOther.back() - AOne.back() + 2; ++move)
+        if (inner(AOne, from, to) == inner(AOther, from + move, to + move))
+            return true;
+    return false;
+}
+
+// In Arabic the page's English paragraphs read left to right: each line of
+// the software page's introduction shows what it shows in English (only
+// moved to the right edge), so its final stop stays at its end.
+TEST_F(InfoDialog, EnglishParagraphsKeepTheirOrderInArabic)
+{
+    std::vector<std::vector<int>> lines[2];
+    for (const int32_t language : {0, 13}) {
+        SCOPED_TRACE(language);
+        const bool rightToLeft = language == 13;
+        QGuiApplication::setLayoutDirection(rightToLeft ? Qt::RightToLeft : Qt::LeftToRight);
+        info->SetLanguage(language);
+        info->ShowPage(kInfoPageSoftware);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(info->Dialog()));
+        THTMLPanel* hp = Panel(kInfoPageSoftware);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return hp->height() == hp->ContentHeight(); }, 2000));
+        const QImage shown = hp->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const QRgb background = shown.pixel(shown.width() / 2, shown.height() - 1);
+        ASSERT_FALSE(hp->LinkAreas().empty());
+        // The heading, its paragraph gap, then the introduction down to the
+        // first program's picture (moved down 3 pixels, after a paragraph gap).
+        const int line = QFontMetrics(hp->font()).height();
+        const int top = line + hp->ParagraphHeight2();
+        const int count = (hp->LinkAreas()[0].Rect.Top - 3 - hp->ParagraphHeight() - top) / line;
+        ASSERT_GE(count, 1);
+        for (int i = 0; i < count; ++i) {
+            const QImage band = shown.copy(0, top + i * line, shown.width(), line);
+            lines[rightToLeft].push_back(InkColumns(band, background));
+            ASSERT_FALSE(lines[rightToLeft].back().empty()) << "line " << i;
+            if (rightToLeft) {
+                EXPECT_GT(lines[rightToLeft].back().back(), band.width() - 4) << "line " << i << " ends at the right";
+            }
+        }
+    }
+    QGuiApplication::setLayoutDirection(Qt::LeftToRight);
+    ASSERT_EQ(lines[1].size(), lines[0].size());
+    for (size_t i = 0; i < lines[0].size(); ++i)
+        EXPECT_TRUE(SameLineMoved(lines[0][i], lines[1][i])) << "line " << i;
 }
 
 TEST_F(InfoDialog, ShowPageOpensOnceAndSwitchesTabs)

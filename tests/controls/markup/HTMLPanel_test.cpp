@@ -9,6 +9,7 @@
 #include <QUrl>
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <vector>
 
 namespace {
@@ -450,9 +451,9 @@ TEST(HTMLPanel, RightToLeftLinesEndAtTheRight)
 }
 
 // The columns of a picture that hold ink, shifted so the first one is 0.
-std::vector<int> InkPattern(const QImage& AImage)
+std::vector<int> InkPattern(const QImage& AImage, std::optional<QRgb> ABackground = std::nullopt)
 {
-    const QRgb background = AImage.pixel(AImage.width() - 1, AImage.height() - 1);
+    const QRgb background = ABackground ? *ABackground : AImage.pixel(AImage.width() - 1, AImage.height() - 1);
     std::vector<int> columns;
     for (int x = 0; x < AImage.width(); ++x)
         for (int y = 0; y < AImage.height(); ++y)
@@ -477,10 +478,10 @@ TEST(HTMLPanel, RightToLeftRunsFollowEachOtherLeftwards)
     auto* panel = new THTMLPanel(&host);
     panel->resize(400, 40);
     panel->setAutoFillBackground(true);
-    panel->SetHTML("with <b>Markup</b>");
+    panel->SetHTML("مع <b>نص</b>");
     const std::vector<int> reversed = InkPattern(panel->grab().toImage());
     ASSERT_FALSE(reversed.empty());
-    panel->SetHTML("<b>Markup</b> with");
+    panel->SetHTML("<b>نص</b> مع");
     const auto [leftStart, leftEnd] = InkColumns(panel->grab().toImage());
     // With the program right to left, as a right-to-left language sets it.
     QGuiApplication::setLayoutDirection(Qt::RightToLeft);
@@ -490,6 +491,68 @@ TEST(HTMLPanel, RightToLeftRunsFollowEachOtherLeftwards)
     const auto [rightStart, rightEnd] = InkColumns(mirrored);
     EXPECT_GT(rightEnd, 400 - 4);
     EXPECT_LT(leftStart, 3);
+}
+
+// In a right-to-left window each paragraph reads the way its first letter
+// does: an English one keeps its runs and its final stop in reading order
+// (only moved to the right edge), an Arabic one and a mixed one that starts
+// with an Arabic letter run leftwards as before.
+TEST(HTMLPanel, RightToLeftParagraphsReadTheWayTheirFirstLetterDoes)
+{
+    TUrlHandlers handlers;
+    const char* const paragraphs[] = {"<b>Markup</b> with a <a=vendaromedia.example/x>link</a>.", "نص <b>Markup</b> مع",
+                                      "<b>نص</b> مع"};
+    // What each paragraph must look like: left to right, the English one as
+    // it is, the others as their runs reversed.
+    const char* const references[] = {paragraphs[0], "مع <b>Markup</b> نص", "مع <b>نص</b>"};
+
+    QWidget reference;
+    reference.resize(420, 220);
+    auto* single = new THTMLPanel(&reference);
+    single->resize(400, 200);
+    single->setAutoFillBackground(true);
+    const int line = QFontMetrics(single->font()).height();
+    std::vector<std::vector<int>> expected;
+    for (const char* markup : references) {
+        single->SetHTML(markup);
+        const QImage image = single->grab().toImage();
+        expected.push_back(InkPattern(image.copy(0, 0, 400, line), image.pixel(0, image.height() - 1)));
+        ASSERT_FALSE(expected.back().empty()) << markup;
+    }
+    single->SetHTML(paragraphs[0]);
+    const int referenceStart = InkColumns(single->grab().toImage()).first;
+    ASSERT_EQ(single->LinkAreas().size(), 1u);
+    const int linkFromStart = single->LinkAreas()[0].Rect.Left - referenceStart;
+
+    QWidget host;
+    host.resize(420, 220);
+    host.setLayoutDirection(Qt::RightToLeft);
+    auto* panel = new THTMLPanel(&host);
+    panel->resize(400, 200);
+    panel->setAutoFillBackground(true);
+    panel->SetHTML(std::string(paragraphs[0]) + "<p>" + paragraphs[1] + "<p>" + paragraphs[2]);
+    host.show();
+    for (int round = 0; round < 2; ++round) {
+        const QImage image = panel->grab().toImage();
+        const QRgb background = image.pixel(0, image.height() - 1);
+        for (int row = 0; row < 3; ++row) {
+            const QImage band = image.copy(0, row * (line + panel->ParagraphHeight()), 400, line);
+            EXPECT_EQ(InkPattern(band, background), expected[row]) << "paragraph " << row << ", round " << round;
+            EXPECT_GT(InkColumns(band).second, 400 - 4) << "paragraph " << row << " ends at the right";
+        }
+        // The link is where its text is drawn, and a click there opens it.
+        ASSERT_EQ(panel->LinkAreas().size(), 1u);
+        const TMarkupRect link = panel->LinkAreas()[0].Rect;
+        const int inkStart = InkColumns(image.copy(0, 0, 400, line)).first;
+        EXPECT_NEAR(link.Left - inkStart, linkFromStart, 1);
+        handlers.Catcher.Urls.clear();
+        Click(*panel, Centre(link));
+        EXPECT_EQ(handlers.Catcher.Urls, (std::vector<QString>{"http://www.vendaromedia.example/x"}));
+        // Back to left to right and again to right to left, as a language switch does.
+        host.setLayoutDirection(Qt::LeftToRight);
+        EXPECT_LT(InkColumns(panel->grab().toImage().copy(0, 0, 400, line)).first, 3);
+        host.setLayoutDirection(Qt::RightToLeft);
+    }
 }
 
 } // namespace

@@ -35,6 +35,21 @@ public:
         return count * ((FStyle & mfsBold) ? 12 : 10);
     }
     int32_t TextHeight(std::string_view) override { return kLine; }
+    // ASCII letters read left to right, Hebrew and Arabic letters right to left.
+    int32_t StrongDirection(std::string_view AText) override
+    {
+        for (size_t at = 0; at < AText.size();) {
+            uint32_t codePoint = 0;
+            const size_t length = DecodeUTF8(AText, at, codePoint);
+            at += length == 0 ? 1 : length;
+            if ((codePoint | 0x20) >= 'a' && (codePoint | 0x20) <= 'z')
+                return 1;
+            if (codePoint >= 0x590 && codePoint <= 0x8FF)
+                return -1;
+        }
+        return 0;
+    }
+    void SetTextRightToLeft(bool ARightToLeft) override { Draws.push_back(ARightToLeft ? "rtl" : "ltr"); }
     void DrawText(int32_t AX, int32_t AY, std::string_view AText) override
     {
         Draws.push_back(Describe(AX, AY, std::string(AText)));
@@ -364,21 +379,21 @@ TEST(PanelMarkup, RightToLeftMirrorsTheLayout)
         TMarkupSettings Settings;
         std::vector<std::string> Draws;
     } cases[] = {
-        {"ab", TestSettings(), {"230,0 ab"}},
-        {"ab<br>abcd", TestSettings(), {"230,0 ab", "210,16 abcd"}},
+        {"اب", TestSettings(), {"230,0 اب"}},
+        {"اب<br>ابتث", TestSettings(), {"230,0 اب", "210,16 ابتث"}},
         // Runs follow each other leftwards.
-        {"xy <a=tt>link</a>", TestSettings(), {"220,0 xy ", "180,0 link c=0000FF"}},
-        {"ab<b>cd</b>", TestSettings(), {"230,0 ab", "206,0 cd s=1"}},
+        {"خد <a=tt>رابط</a>", TestSettings(), {"220,0 خد ", "180,0 رابط c=0000FF"}},
+        {"اب<b>جح</b>", TestSettings(), {"230,0 اب", "206,0 جح s=1"}},
         // A line starts as far from the right as it would from the left.
-        {"ab", padded, {"222,3 ab"}},
-        {"<setx=50>a", TestSettings(), {"190,0 a"}},
+        {"اب", padded, {"222,3 اب"}},
+        {"<setx=50>ا", TestSettings(), {"190,0 ا"}},
         // A picture stands at the leading edge, the text beside it to its left.
-        {"<img=pic>ab<br>c", TestSettings(), {"210,0 [pic]", "190,14 ab", "240,30 c"}},
-        {"<remy><img=pic><setremy><setstartx=55>name<br>text<p>", TestSettings(),
-         {"210,0 [pic]", "155,0 name", "155,16 text"}},
+        {"<img=pic>اب<br>ج", TestSettings(), {"210,0 [pic]", "190,14 اب", "240,30 ج"}},
+        {"<remy><img=pic><setremy><setstartx=55>اسمه<br>نصوص<p>", TestSettings(),
+         {"210,0 [pic]", "155,0 اسمه", "155,16 نصوص"}},
         // Each wrapped line starts at the right.
-        {"aaaa bbbb cccc dddd eeee ffff gggg", TestSettings(),
-         {"60,0 aaaa bbbb cccc dddd", "110,16 eeee ffff gggg"}},
+        {"سسسس صصصص ضضضض طططط ظظظظ عععع غغغغ", TestSettings(),
+         {"60,0 سسسس صصصص ضضضض طططط", "110,16 ظظظظ عععع غغغغ"}},
     };
     for (const auto& c : cases) {
         TFixedCanvas measure;
@@ -387,12 +402,80 @@ TEST(PanelMarkup, RightToLeftMirrorsTheLayout)
         TMarkupMemory memory;
         TMarkupPassResult result;
         RunMarkupPassRightToLeft(c.Markup, c.Settings, measure, canvas, memory, result);
-        EXPECT_EQ(canvas.Draws, c.Draws) << c.Markup;
+        std::vector<std::string> expected{"rtl"};
+        expected.insert(expected.end(), c.Draws.begin(), c.Draws.end());
+        EXPECT_EQ(canvas.Draws, expected) << c.Markup;
         TMarkupPassResult leftToRight;
         TMarkupMemory memory2;
         RunMarkupPass(c.Markup, c.Settings, measure, memory2, leftToRight);
         EXPECT_EQ(result.ContentHeight, leftToRight.ContentHeight) << c.Markup;
     }
+}
+
+// Right to left, a paragraph whose first letter reads left to right keeps
+// the runs of each stretch of a line in left-to-right order where the
+// mirrored layout puts the stretch; one starting with a right-to-left letter,
+// or with no letter at all, is mirrored as before.
+TEST(PanelMarkup, RightToLeftParagraphsFollowTheirFirstLetter)
+{
+    const struct {
+        const char* Markup;
+        std::vector<std::string> Draws;
+    } cases[] = {
+        {"<b>Mark</b> with.", {"ltr", "142,0 Mark s=1", "190,0  with."}},
+        // Each paragraph decides for itself.
+        {"اب <b>جح</b><p>ab <b>cd</b>",
+         {"rtl", "220,0 اب ", "196,0 جح s=1", "ltr", "196,26 ab ", "226,26 cd s=1"}},
+        {"ab <b>cd</b><p2>اب <b>جح</b>",
+         {"ltr", "196,0 ab ", "226,0 cd s=1", "rtl", "220,20 اب ", "196,20 جح s=1"}},
+        // A line break inside a paragraph decides nothing.
+        {"ab<br>اب <b>جح</b>", {"ltr", "230,0 ab", "196,16 اب ", "226,16 جح s=1"}},
+        {"اب <b>cd</b>", {"rtl", "220,0 اب ", "196,0 cd s=1"}},
+        // Digits, blanks and tag values do not decide; a tag drawn as text does.
+        {"12 34", {"rtl", "200,0 12 34"}},
+        {"<a=اب>12 ab</a>", {"ltr", "200,0 12 ab c=0000FF"}},
+        {"<foo>اب", {"ltr", "180,0 <foo>", "230,0 اب"}},
+        // Wrapped lines and pen settings start new stretches; a pen move does not.
+        {"aaaa bbbb cccc dddd eeee ffff gggg", {"ltr", "60,0 aaaa bbbb cccc dddd", "110,16 eeee ffff gggg"}},
+        {"<remy><img=pic><setremy><setstartx=55>name<br>text<p>",
+         {"ltr", "210,0 [pic]", "155,0 name", "155,16 text", "rtl"}},
+        {"<img=pic>ab", {"ltr", "190,0 [pic]", "230,14 ab"}},
+        {"ab<setx=100>cd", {"ltr", "230,0 ab", "130,0 cd"}},
+        {"ab<movex=10>cd", {"ltr", "200,0 ab", "230,0 cd"}},
+    };
+    for (const auto& c : cases) {
+        TFixedCanvas measure;
+        TFixedCanvas canvas;
+        measure.Pictures["pic"] = canvas.Pictures["pic"] = {40, 30};
+        TMarkupMemory memory;
+        TMarkupPassResult result;
+        RunMarkupPassRightToLeft(c.Markup, TestSettings(), measure, canvas, memory, result);
+        EXPECT_EQ(canvas.Draws, c.Draws) << c.Markup;
+        TMarkupPassResult leftToRight;
+        TMarkupMemory memory2;
+        RunMarkupPass(c.Markup, TestSettings(), measure, memory2, leftToRight);
+        EXPECT_EQ(result.ContentHeight, leftToRight.ContentHeight) << c.Markup;
+    }
+}
+
+// The areas of a left-to-right paragraph move with the stretch they end in.
+TEST(PanelMarkup, RightToLeftAreasOfLeftToRightParagraphs)
+{
+    TFixedCanvas measure;
+    TFixedCanvas canvas;
+    TMarkupMemory memory;
+    TMarkupPassResult result;
+    RunMarkupPassRightToLeft("Read <a=tt>this</a>.<p><hint=h>ab</hint> <a=pp>اب</a><p>اب <a=qq>cd</a>", TestSettings(),
+                             measure, canvas, memory, result);
+    EXPECT_EQ(canvas.Draws, (std::vector<std::string>{"ltr", "150,0 Read ", "200,0 this c=0000FF", "240,0 .",
+                                                      "210,26 ab", "230,26 اب c=0000FF", "rtl",
+                                                      "220,52 اب ", "200,52 cd c=0000FF"}));
+    ASSERT_EQ(result.LinkAreas.size(), 3u);
+    EXPECT_EQ(result.LinkAreas[0].Rect, (TMarkupRect{200, 0, 240, kLine}));
+    EXPECT_EQ(result.LinkAreas[1].Rect, (TMarkupRect{230, 26, 250, 26 + kLine}));
+    EXPECT_EQ(result.LinkAreas[2].Rect, (TMarkupRect{200, 52, 220, 52 + kLine}));
+    ASSERT_EQ(result.HintAreas.size(), 1u);
+    EXPECT_EQ(result.HintAreas[0].Rect, (TMarkupRect{210, 26, 230, 26 + kLine}));
 }
 
 TEST(PanelMarkup, RightToLeftAreasAreMirrored)
@@ -402,7 +485,7 @@ TEST(PanelMarkup, RightToLeftAreasAreMirrored)
     measure.Pictures["pic"] = canvas.Pictures["pic"] = {40, 30};
     TMarkupMemory memory;
     TMarkupPassResult result;
-    RunMarkupPassRightToLeft("<a=tt>link</a> x<br><hint=h>ab</hint><br><a=pp><img=pic></a>", TestSettings(), measure,
+    RunMarkupPassRightToLeft("<a=tt>رابط</a> ج<br><hint=h>اب</hint><br><a=pp><img=pic></a>", TestSettings(), measure,
                              canvas, memory, result);
     ASSERT_EQ(result.LinkAreas.size(), 2u);
     EXPECT_EQ(result.LinkAreas[0].Rect, (TMarkupRect{210, 0, 250, kLine}));
@@ -420,8 +503,8 @@ TEST(PanelMarkup, RightToLeftKeepsTheRememberedPenOnce)
     TMarkupMemory memory;
     memory.RememberedX = 7;
     TMarkupPassResult result;
-    RunMarkupPassRightToLeft("<setremx>ab<remx>", TestSettings(), measure, canvas, memory, result);
-    EXPECT_EQ(canvas.Draws, (std::vector<std::string>{"223,0 ab"}));
+    RunMarkupPassRightToLeft("<setremx>اب<remx>", TestSettings(), measure, canvas, memory, result);
+    EXPECT_EQ(canvas.Draws, (std::vector<std::string>{"rtl", "223,0 اب"}));
     EXPECT_EQ(memory.RememberedX, 27);
 }
 
