@@ -95,9 +95,9 @@ TEST_F(OutputBlockLanguage, TypedPatternsTakeTheFormOfTheLanguageAtTheNextTransl
     EXPECT_EQ(block.FolderBox()->currentText(), "<beibehalten>");
     EXPECT_EQ(block.NameBox()->currentText(), "%jjjj%-%mm%-%tt%");
 
-    // A profile set later shows its English lists until the next translation.
+    // A profile set later shows its lists in the language in use at once.
     block.SetStorageProfile(spImgDefNew);
-    EXPECT_EQ(block.NameBox()->itemText(0), "%yyyy%-%mm%-%tt%");
+    EXPECT_EQ(block.NameBox()->itemText(0), "%jjjj%-%mm%-%tt%");
     block.SetLanguage(0);
     EXPECT_EQ(block.NameBox()->itemText(0), "%yyyy%-%mm%-%dd%");
 }

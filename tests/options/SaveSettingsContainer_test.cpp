@@ -212,9 +212,15 @@ TEST_F(OutputBlock, PickOnlyBoxShowsTheItemOfAFormat)
     block.SetStorageProfile(spImgAllNew);
     block.SetValFormat("TIFF");
     EXPECT_EQ(block.FormatBox()->currentText(), "TIFF - Tagged Image File Format");
+    // A format in another case is the item's; one the profile does not offer
+    // becomes its first item, in the box and the value alike.
+    block.SetValFormat("tiff");
+    EXPECT_EQ(block.FormatBox()->currentText(), "TIFF - Tagged Image File Format");
+    EXPECT_EQ(block.ValFormat(), "TIFF");
     block.SetValFormat("XYZ");
-    EXPECT_EQ(block.FormatBox()->currentIndex(), -1);
-    EXPECT_EQ(block.ValFormat(), "XYZ");
+    EXPECT_EQ(block.FormatBox()->currentIndex(), 0);
+    EXPECT_TRUE(block.FormatBox()->itemText(0).startsWith(block.ValFormat() + " - "))
+        << block.ValFormat().toStdString();
     EXPECT_EQ(changes, 0);
 }
 
