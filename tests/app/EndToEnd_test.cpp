@@ -1206,9 +1206,15 @@ protected:
     TPicker& StartPicker(int ASlowRenameMs = 0, int AExtraWindows = 0)
     {
         std::vector<std::string> env;
-        if (ASlowRenameMs > 0)
+        if (ASlowRenameMs > 0) {
             env = {std::string("LD_PRELOAD=") + TK_SLOW_RENAME_PATH, "TINKOLA_SLOW_RENAME_NAME=colors.txt",
                    "TINKOLA_SLOW_RENAME_MS=" + std::to_string(ASlowRenameMs)};
+            // Under AddressSanitizer a preloaded library comes before its
+            // runtime, which it refuses unless told that this is meant.
+            const char* asan = std::getenv("ASAN_OPTIONS");
+            env.push_back(std::string("ASAN_OPTIONS=") + (asan && *asan ? std::string(asan) + ":" : "") +
+                          "verify_asan_link_order=0");
+        }
         StartProgram(env, static_cast<int>(FPickers.size()) + 1 + AExtraWindows);
         FPickers.push_back({FProgram, FGeometry, LatestBlock(FGeometry, "prog")});
         FProgram = -1;
