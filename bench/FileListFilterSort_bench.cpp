@@ -17,6 +17,7 @@
 #include "FileListViewSort.h"
 
 #include "BenchLimits.h"
+#include "BenchTiming.h"
 
 #include <string.h> // strcasestr
 
@@ -68,18 +69,8 @@ void Restore(TFileListViewStore& AStore)
     AStore.ReorderItems(order);
 }
 
-double Seconds(const std::function<void()>& AWork)
-{
-    const auto start = std::chrono::steady_clock::now();
-    AWork();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
-double Median(std::vector<double> ATimes)
-{
-    std::sort(ATimes.begin(), ATimes.end());
-    return ATimes[ATimes.size() / 2];
-}
+using tkbench::Median;
+using tkbench::Seconds;
 
 void Row(const char* AStep, int32_t ACount, double AOurs, const char* AReference, double AReferenceSeconds,
          double AGoal)

@@ -31,6 +31,7 @@
 #include "FileListViewStore.h"
 
 #include "BenchAddReference.h"
+#include "BenchTiming.h"
 #include "BenchProcess.h"
 
 #include <QCoreApplication>
@@ -95,18 +96,8 @@ public:
     std::string root;
 };
 
-double Seconds(const std::function<void()>& AWork)
-{
-    const auto start = std::chrono::steady_clock::now();
-    AWork();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
-double Median(std::vector<double> ATimes)
-{
-    std::sort(ATimes.begin(), ATimes.end());
-    return ATimes[ATimes.size() / 2];
-}
+using tkbench::Median;
+using tkbench::Seconds;
 
 void AddTreeTo(TFileListViewStore& AStore, const std::string& ARoot)
 {
