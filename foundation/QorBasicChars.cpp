@@ -1,7 +1,9 @@
 #include "QorBasic.h"
 #include "QorBasicCaseTables.h"
+#include "QorBasicUTF8Vector.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cstring>
 
@@ -97,50 +99,7 @@ size_t UTF8ValidPrefixFrom(std::string_view AText, size_t APos)
 
 #if defined(__x86_64__)
 
-// The tables of the vector UTF-8 check, indexed by a nibble: the high and
-// the low nibble of a byte and the high nibble of the byte after it.
-constexpr uint8_t kTooShort = 1 << 0, kTooLong = 1 << 1, kOverlong3 = 1 << 2, kTooLarge = 1 << 3, kSurrogate = 1 << 4,
-                  kOverlong2 = 1 << 5, kTooLarge1000 = 1 << 6, kOverlong4 = 1 << 6, kTwoConts = 1 << 7,
-                  kCarry = kTooShort | kTooLong | kTwoConts;
-constexpr uint8_t kLarge = kCarry | kTooLarge | kTooLarge1000;
-constexpr uint8_t k1000 = kTooLong | kOverlong2 | kTwoConts | kOverlong3 | kTooLarge1000 | kOverlong4;
-constexpr uint8_t k1001 = kTooLong | kOverlong2 | kTwoConts | kOverlong3 | kTooLarge;
-constexpr uint8_t k101 = kTooLong | kOverlong2 | kTwoConts | kSurrogate | kTooLarge;
-alignas(16) constexpr uint8_t kByte1High[16] = {kTooLong,
-                                                kTooLong,
-                                                kTooLong,
-                                                kTooLong,
-                                                kTooLong,
-                                                kTooLong,
-                                                kTooLong,
-                                                kTooLong,
-                                                kTwoConts,
-                                                kTwoConts,
-                                                kTwoConts,
-                                                kTwoConts,
-                                                kTooShort | kOverlong2,
-                                                kTooShort,
-                                                kTooShort | kOverlong3 | kSurrogate,
-                                                kTooShort | kTooLarge | kTooLarge1000 | kOverlong4};
-alignas(16) constexpr uint8_t kByte1Low[16] = {kCarry | kOverlong3 | kOverlong2 | kOverlong4,
-                                               kCarry | kOverlong2,
-                                               kCarry,
-                                               kCarry,
-                                               kCarry | kTooLarge,
-                                               kLarge,
-                                               kLarge,
-                                               kLarge,
-                                               kLarge,
-                                               kLarge,
-                                               kLarge,
-                                               kLarge,
-                                               kLarge,
-                                               kLarge | kSurrogate,
-                                               kLarge,
-                                               kLarge};
-alignas(16) constexpr uint8_t kByte2High[16] = {kTooShort, kTooShort, kTooShort, kTooShort, kTooShort, kTooShort,
-                                                kTooShort, kTooShort, k1000,     k1001,     k101,      k101,
-                                                kTooShort, kTooShort, kTooShort, kTooShort};
+using namespace utf8vector;
 
 __attribute__((target("avx2"))) inline __m256i BothLanes(const uint8_t* ATable)
 {
@@ -225,11 +184,22 @@ __attribute__((target("avx2"))) size_t UTF8ValidBlocksAvx2(const char* AData, si
         if (_mm256_movemask_epi8(input) == 0)
             previousIncomplete = _mm256_setzero_si256();
     }
-    // The last block, 1 to 32 bytes, is checked from a copy padded with
-    // zeros: a character cut short by the end meets a zero (or, in a whole
-    // block, the check of the last three places), so a valid short text
+    // The last block, 1 to 32 bytes. In a text of 64 bytes or more it is
+    // read as the last 32 bytes with the 32 before them: the bytes checked
+    // again are checked against their true neighbours and pass again, and no
+    // copy stands between the text and the check (a copy costs a short text
+    // as much as its whole check). A shorter text is checked from a copy
+    // padded with zeros. Either way a character cut short by the end meets a
+    // zero or the check of the last three places, so a valid short text
     // never reaches the scalar decoder.
-    if (ASize - i <= 32) {
+    if (ASize - i <= 32 && ASize >= 64) {
+        const __m256i input = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(AData + ASize - 32));
+        const __m256i before = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(AData + ASize - 64));
+        const __m256i error = _mm256_or_si256(UTF8BlockErrorsAvx2(input, before, byte1High, byte1Low, byte2High),
+                                              _mm256_subs_epu8(input, incompleteMax));
+        if (_mm256_testz_si256(error, error))
+            return ASize;
+    } else if (ASize - i <= 32) {
         alignas(32) char tail[32] = {};
         std::memcpy(tail, AData + i, ASize - i);
         const __m256i input = _mm256_load_si256(reinterpret_cast<const __m256i*>(tail));
@@ -250,38 +220,6 @@ __attribute__((target("avx2"))) size_t UTF8ValidBlocksAvx2(const char* AData, si
 
 const bool kHaveAvx2 = __builtin_cpu_supports("avx2");
 
-#define UTF8_AVX512_TARGET __attribute__((target("avx2,avx512f,avx512bw")))
-
-// UTF8BlockErrorsAvx2 on 64-byte blocks: the same tables in each 128-bit
-// lane; the bytes before each lane come from the lane below it, or from the
-// last lane of the previous block.
-UTF8_AVX512_TARGET inline __m512i UTF8BlockErrorsAvx512(__m512i AInput, __m512i APrevious, __m512i AByte1High,
-                                                        __m512i AByte1Low, __m512i AByte2High)
-{
-    const __m512i nibble = _mm512_set1_epi8(0x0F);
-    const __m512i shifted = _mm512_permutex2var_epi64(AInput, _mm512_set_epi64(5, 4, 3, 2, 1, 0, 15, 14), APrevious);
-    const __m512i prev1 = _mm512_alignr_epi8(AInput, shifted, 15);
-    const __m512i prev2 = _mm512_alignr_epi8(AInput, shifted, 14);
-    const __m512i prev3 = _mm512_alignr_epi8(AInput, shifted, 13);
-    const __m512i b1h = _mm512_shuffle_epi8(AByte1High, _mm512_and_si512(_mm512_srli_epi16(prev1, 4), nibble));
-    const __m512i b1l = _mm512_shuffle_epi8(AByte1Low, _mm512_and_si512(prev1, nibble));
-    const __m512i b2h = _mm512_shuffle_epi8(AByte2High, _mm512_and_si512(_mm512_srli_epi16(AInput, 4), nibble));
-    const __m512i special = _mm512_and_si512(_mm512_and_si512(b1h, b1l), b2h);
-    const __m512i third = _mm512_subs_epu8(prev2, _mm512_set1_epi8(static_cast<char>(0xE0 - 0x80)));
-    const __m512i fourth = _mm512_subs_epu8(prev3, _mm512_set1_epi8(static_cast<char>(0xF0 - 0x80)));
-    const __m512i must23 = _mm512_and_si512(_mm512_or_si512(third, fourth), _mm512_set1_epi8(static_cast<char>(0x80)));
-    return _mm512_xor_si512(must23, special);
-}
-
-// A table in all four lanes of a 512-bit register.
-UTF8_AVX512_TARGET inline __m512i FourLanes(const uint8_t* ATable)
-{
-    alignas(64) uint8_t bytes[64];
-    for (int k = 0; k < 4; ++k)
-        std::memcpy(bytes + 16 * k, ATable, 16);
-    return _mm512_load_si512(bytes);
-}
-
 // UTF8ValidBlocksAvx2's check two 64-byte blocks at a time, for CPUs with
 // AVX-512BW. It leaves the end of the text and a faulty group to the AVX2
 // check: it gives the start of the character in which its last checked group
@@ -289,9 +227,9 @@ UTF8_AVX512_TARGET inline __m512i FourLanes(const uint8_t* ATable)
 // nothing.
 UTF8_AVX512_TARGET size_t UTF8ValidBlocksAvx512(const char* AData, size_t ASize)
 {
-    const __m512i byte1High = FourLanes(kByte1High);
-    const __m512i byte1Low = FourLanes(kByte1Low);
-    const __m512i byte2High = FourLanes(kByte2High);
+    const __m512i byte1High = FourLanes<kByte1High>();
+    const __m512i byte1Low = FourLanes<kByte1Low>();
+    const __m512i byte2High = FourLanes<kByte2High>();
     __m512i previous = _mm512_setzero_si512();
     size_t i = 0;
     for (; i + 128 < ASize; i += 128) {
@@ -313,6 +251,31 @@ UTF8_AVX512_TARGET size_t UTF8ValidBlocksAvx512(const char* AData, size_t ASize)
 
 const bool kHaveAvx512 = kHaveAvx2 && __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw");
 
+// Whether a text of at most 128 bytes is wholly valid, from two masked loads
+// (the bytes past the end read as zeros, and nothing past the end is
+// touched): short texts, where setting up the longer checks or copying the
+// text into a padded block costs more than the check itself. A character cut
+// short by the end meets a zero, or, in a text of exactly 64 or 128 bytes,
+// the check of the last three places.
+UTF8_AVX512_TARGET bool UTF8ShortValidAvx512(const char* AData, size_t ASize)
+{
+    const __m512i byte1High = FourLanes<kByte1High>();
+    const __m512i byte1Low = FourLanes<kByte1Low>();
+    const __m512i byte2High = FourLanes<kByte2High>();
+    const __m512i incompleteMax = _mm512_load_si512(kIncompleteMax64.data());
+    const auto maskOf = [](size_t ACount) {
+        return ACount >= 64 ? ~__mmask64{0} : (__mmask64{1} << ACount) - 1;
+    };
+    const __m512i in0 = _mm512_maskz_loadu_epi8(maskOf(ASize), AData);
+    if (ASize <= 64)
+        return BlockEndingTheTextValid(in0);
+    const __m512i in1 = _mm512_maskz_loadu_epi8(maskOf(ASize - 64), AData + 64);
+    const __m512i error = _mm512_ternarylogic_epi64(
+        UTF8BlockErrorsAvx512(in0, _mm512_setzero_si512(), byte1High, byte1Low, byte2High),
+        UTF8BlockErrorsAvx512(in1, in0, byte1High, byte1Low, byte2High), _mm512_subs_epu8(in1, incompleteMax), 0xFE);
+    return _mm512_test_epi64_mask(error, error) == 0;
+}
+
 #endif
 
 } // namespace
@@ -321,6 +284,8 @@ size_t UTF8ValidPrefix(std::string_view AText)
 {
     size_t start = 0;
 #if defined(__x86_64__)
+    if (kHaveAvx512 && AText.size() <= 128 && UTF8ShortValidAvx512(AText.data(), AText.size()))
+        return AText.size();
     // The AVX-512 check takes the bulk of a long text; the AVX2 check goes on
     // from the start of a character, where a check may begin.
     if (kHaveAvx512 && AText.size() >= 512)

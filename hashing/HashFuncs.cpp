@@ -1,14 +1,21 @@
 #include "HashFuncs.h"
 
 #include "QorHash64Funcs.h"
+#include "QorHash64FuncsCPU.h"
+#include "QorHash64FuncsChecksums.h"
+#include "QorHash64FuncsNI.h"
+#include "foundation/QorBasic.h"
 #include "foundation/QorNumbers.h"
 
+#include <bit>
 #include <cerrno>
+#include <cstring>
 #include <exception>
 #include <fcntl.h>
 #include <memory>
 #include <streambuf>
 #include <sys/stat.h>
+#include <type_traits>
 #include <unistd.h>
 #include <vector>
 
@@ -39,6 +46,48 @@ template <class THash> std::string HashStringWith(const std::string& AText)
     hash.Initialize();
     hash.TransformText(AText, TEncoding::UTF8());
     return hash.TransformFinalText();
+}
+
+// The eight hexadecimal digits of a value, the most significant first, made
+// in one word: each nibble spread to a byte of its own, then turned into its
+// digit (7 more for A to F).
+[[gnu::always_inline]] inline std::string UInt32ToPlainHex(uint32_t AValue)
+{
+    uint64_t x = AValue;
+    x = ((x & 0xFFFF0000u) << 16) | (x & 0xFFFFu);
+    x = ((x & 0x0000FF000000FF00u) << 8) | (x & 0x000000FF000000FFu);
+    x = ((x & 0x00F000F000F000F0u) << 4) | (x & 0x000F000F000F000Fu);
+    const uint64_t letters = ((x + 0x0606060606060606u) >> 4) & 0x0101010101010101u;
+    x += 0x3030303030303030u + letters * 7;
+    if constexpr (std::endian::native == std::endian::little)
+        x = __builtin_bswap64(x);
+    char digits[8];
+    std::memcpy(digits, &x, sizeof(digits));
+    return std::string(digits, sizeof(digits));
+}
+
+// The zip CRC-32 of a text as hexadecimal digits, the bytes in reversed
+// order if asked. Valid UTF-8 is its own encoding: a text of up to 64 KiB
+// (read from memory once either way) is checked whole and hashed straight
+// from its bytes, which for a short text costs a fraction of the way through
+// the hash object; anything else goes that way.
+template <class THash> std::string CrcTextWith(const std::string& AText)
+{
+    constexpr bool kReversed = std::is_same_v<THash, THashCRC32_PKZIP_REVERSED>;
+    uint32_t crc = 0;
+    if (AText.size() <= 64 && HashUseVpclmul()) {
+        const TShortTextCrc text = Crc32ShortTextVpclmul(AText.data(), AText.size());
+        if (!text.Valid)
+            return HashStringWith<THash>(AText);
+        crc = ~text.Register;
+    } else {
+        if (AText.size() > 64 * 1024 || !IsValidUTF8(AText))
+            return HashStringWith<THash>(AText);
+        crc = Crc32PKZipUpdate(0, reinterpret_cast<const uint8_t*>(AText.data()), AText.size());
+    }
+    if constexpr (kReversed)
+        crc = __builtin_bswap32(crc);
+    return UInt32ToPlainHex(crc);
 }
 
 template <class THash> std::unique_ptr<THashBase> MakeHash() { return std::make_unique<THash>(); }
@@ -164,10 +213,10 @@ std::string HashStringCRC32_BZIP2_REVERSED(const std::string& AText)
 {
     return HashStringWith<THashCRC32_BZIP2_REVERSED>(AText);
 }
-std::string HashStringCRC32_PKZIP(const std::string& AText) { return HashStringWith<THashCRC32_PKZIP>(AText); }
+std::string HashStringCRC32_PKZIP(const std::string& AText) { return CrcTextWith<THashCRC32_PKZIP>(AText); }
 std::string HashStringCRC32_PKZIP_REVERSED(const std::string& AText)
 {
-    return HashStringWith<THashCRC32_PKZIP_REVERSED>(AText);
+    return CrcTextWith<THashCRC32_PKZIP_REVERSED>(AText);
 }
 std::string HashStringGost(const std::string& AText) { return HashStringWith<THashGost>(AText); }
 std::string HashStringMD2(const std::string& AText) { return HashStringWith<THashMD2>(AText); }

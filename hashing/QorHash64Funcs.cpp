@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cerrno>
 #include <cstring>
 #include <string.h>
@@ -197,24 +198,48 @@ std::string BytesToDashedHex(const TBytes& ABytes, std::ptrdiff_t AStart, std::p
     return out;
 }
 
+namespace {
+
+// Both digits of every byte value, side by side.
+constexpr auto kHexPairs = [] {
+    std::array<char, 512> pairs{};
+    for (unsigned b = 0; b < 256; ++b) {
+        pairs[2 * b] = HexDigitChar(b >> 4);
+        pairs[2 * b + 1] = HexDigitChar(b);
+    }
+    return pairs;
+}();
+
+void WriteHexPairs(char* ADigits, const uint8_t* AData, std::size_t ALength)
+{
+    for (std::size_t i = 0; i < ALength; ++i)
+        std::memcpy(ADigits + 2 * i, &kHexPairs[2 * AData[i]], 2);
+}
+
+} // namespace
+
 std::string BytesToPlainHex(const uint8_t* AData, std::size_t ALength)
 {
     // Both digits of a byte from one table, written in place: appending digit
-    // by digit cost more than the rounds of a short message's hash.
-    static const auto kPairs = [] {
-        std::array<char, 512> pairs{};
-        for (unsigned b = 0; b < 256; ++b) {
-            pairs[2 * b] = HexDigitChar(b >> 4);
-            pairs[2 * b + 1] = HexDigitChar(b);
+    // by digit cost more than the rounds of a short message's hash. A short
+    // digest (a checksum) is made on the stack and copied into the text's own
+    // room, so that the text is not cleared first.
+    // The pairs are gathered in two words and stored whole: a text read
+    // straight after small stores to the same place waits for them.
+    if (ALength <= 8) {
+        uint64_t words[2] = {0, 0};
+        for (std::size_t i = 0; i < ALength; ++i) {
+            uint16_t pair;
+            std::memcpy(&pair, &kHexPairs[2 * AData[i]], 2);
+            const unsigned shift = std::endian::native == std::endian::little ? 16 * (i % 4) : 48 - 16 * (i % 4);
+            words[i / 4] |= uint64_t{pair} << shift;
         }
-        return pairs;
-    }();
-    std::string plain(ALength * 2, '\0');
-    char* digit = plain.data();
-    for (std::size_t i = 0; i < ALength; ++i) {
-        std::memcpy(digit, &kPairs[2 * AData[i]], 2);
-        digit += 2;
+        char digits[16];
+        std::memcpy(digits, words, sizeof(digits));
+        return std::string(digits, 2 * ALength);
     }
+    std::string plain(ALength * 2, '\0');
+    WriteHexPairs(plain.data(), AData, ALength);
     return plain;
 }
 

@@ -1,7 +1,5 @@
 #include "QorHash64FuncsCPU.h"
 
-#include <atomic>
-
 #if defined(__x86_64__) || defined(__i386__)
 #include <cpuid.h>
 #endif
@@ -29,32 +27,33 @@ THashCpuFeatures DetectFeatures()
     return f;
 }
 
-enum : unsigned { kShaNi = 1, kPclmul = 2, kAvx2 = 4, kAvx512 = 8, kAll = 15 };
-
 const THashCpuFeatures gFeatures = DetectFeatures();
-std::atomic<unsigned> gAllowed{kAll};
 
-bool Allowed(unsigned AFeature) { return (gAllowed.load(std::memory_order_relaxed) & AFeature) != 0; }
+// The usable features for a set of allowed ones; VPCLMULQDQ needs both the
+// carry-less multiply and AVX-512 allowed.
+unsigned UsableOf(bool AShaNi, bool APclmul, bool AAvx2, bool AAvx512)
+{
+    using namespace hashcpu;
+    const bool pclmul = gFeatures.Pclmul && APclmul;
+    const bool avx512 = gFeatures.Avx512 && AAvx512;
+    return (gFeatures.ShaNi && AShaNi ? kShaNi : 0u) | (pclmul ? kPclmul : 0u) |
+        (gFeatures.Avx2 && AAvx2 ? kAvx2 : 0u) | (avx512 ? kAvx512 : 0u) |
+        (gFeatures.Vpclmul && pclmul && avx512 ? kVpclmul : 0u);
+}
 
 } // namespace
 
+std::atomic<unsigned> hashcpu::gUsable{UsableOf(true, true, true, true)};
+
 const THashCpuFeatures& HashCpuFeatures() { return gFeatures; }
 
-bool HashUseShaNi() { return gFeatures.ShaNi && Allowed(kShaNi); }
-
-bool HashUsePclmul() { return gFeatures.Pclmul && Allowed(kPclmul); }
-
-bool HashUseAvx2() { return gFeatures.Avx2 && Allowed(kAvx2); }
-
-bool HashUseAvx512() { return gFeatures.Avx512 && Allowed(kAvx512); }
-
-bool HashUseVpclmul() { return gFeatures.Vpclmul && Allowed(kPclmul) && Allowed(kAvx512); }
-
-void ForcePortableHashPaths(bool AForce) { gAllowed.store(AForce ? 0u : unsigned{kAll}, std::memory_order_relaxed); }
+void ForcePortableHashPaths(bool AForce)
+{
+    hashcpu::gUsable.store(AForce ? 0u : UsableOf(true, true, true, true), std::memory_order_relaxed);
+}
 
 void AllowHashCpuFeatures(const THashCpuFeatures& AAllowed)
 {
-    const unsigned mask = (AAllowed.ShaNi ? kShaNi : 0u) | (AAllowed.Pclmul ? kPclmul : 0u) |
-        (AAllowed.Avx2 ? kAvx2 : 0u) | (AAllowed.Avx512 ? kAvx512 : 0u);
-    gAllowed.store(mask, std::memory_order_relaxed);
+    hashcpu::gUsable.store(UsableOf(AAllowed.ShaNi, AAllowed.Pclmul, AAllowed.Avx2, AAllowed.Avx512),
+                           std::memory_order_relaxed);
 }

@@ -4,6 +4,8 @@
 // code (for tests and for comparing speed) and back; AllowHashCpuFeatures
 // switches single features off, so that each fallback can be tested too.
 
+#include <atomic>
+
 struct THashCpuFeatures {
     bool ShaNi = false;  // SHA-1 and SHA-256 instructions (with SSE4.1)
     bool Pclmul = false; // carry-less multiply (with SSE4.1)
@@ -14,13 +16,21 @@ struct THashCpuFeatures {
     bool Vpclmul = false;
 };
 
+namespace hashcpu {
+enum : unsigned { kShaNi = 1, kPclmul = 2, kAvx2 = 4, kAvx512 = 8, kVpclmul = 16 };
+// Offered and allowed, one bit per feature: kept by the switches below and
+// read inline, since a short message is hashed in a few nanoseconds.
+extern std::atomic<unsigned> gUsable;
+inline bool Usable(unsigned AFeature) { return (gUsable.load(std::memory_order_relaxed) & AFeature) != 0; }
+} // namespace hashcpu
+
 // What the CPU offers, whatever the switches say.
 const THashCpuFeatures& HashCpuFeatures();
 // What the classes use now: offered and allowed.
-bool HashUseShaNi();
-bool HashUsePclmul();
-bool HashUseAvx2();
-bool HashUseAvx512();
-bool HashUseVpclmul();
+inline bool HashUseShaNi() { return hashcpu::Usable(hashcpu::kShaNi); }
+inline bool HashUsePclmul() { return hashcpu::Usable(hashcpu::kPclmul); }
+inline bool HashUseAvx2() { return hashcpu::Usable(hashcpu::kAvx2); }
+inline bool HashUseAvx512() { return hashcpu::Usable(hashcpu::kAvx512); }
+inline bool HashUseVpclmul() { return hashcpu::Usable(hashcpu::kVpclmul); }
 void ForcePortableHashPaths(bool AForce);
 void AllowHashCpuFeatures(const THashCpuFeatures& AAllowed);

@@ -44,12 +44,23 @@ uint32_t Slicing16(uint32_t c, const uint32_t* ATable, const uint8_t* AData, std
 
 } // namespace
 
-void UpdateSlicing16(THashCRC32Fast& AObject, const THashLibUInt32Array& ATable, const uint8_t* AData,
-                     std::ptrdiff_t AIndex, std::ptrdiff_t ALength)
+uint32_t Crc32PKZipUpdate(uint32_t ACRC, const uint8_t* AData, std::size_t ALength)
 {
-    if (ALength <= 0)
-        return;
-    AObject.CRCValue = ~Slicing16(~AObject.CRCValue, ATable.data(), AData + AIndex, static_cast<std::size_t>(ALength));
+    if (ALength == 0)
+        return ACRC;
+    // A short message from the start (a CRC of zero so far) in one step.
+    if (ALength <= 64 && ACRC == 0 && HashUseVpclmul())
+        return ~Crc32ShortVpclmul(AData, ALength);
+    // Folding takes every run of four 16-byte groups or more (at 64 bytes it
+    // is already three times as fast as the table); the table takes the rest.
+    // The 512-bit form needs 512 bytes to fill its registers.
+    if (ALength >= 64 && HashUsePclmul()) {
+        const std::size_t folded = ALength & ~std::size_t{15};
+        const uint32_t c = folded >= 512 && HashUseVpclmul() ? Crc32FoldVpclmul(~ACRC, AData, folded)
+                                                             : Crc32FoldPclmul(~ACRC, AData, folded);
+        return ~Slicing16(c, PKZipTable.data(), AData + folded, ALength - folded);
+    }
+    return ~Slicing16(~ACRC, PKZipTable.data(), AData, ALength);
 }
 
 // ---------------------------------------------------------------------------
@@ -82,16 +93,7 @@ THashCRC32_PKZIP::THashCRC32_PKZIP() { Initialize(); }
 
 void THashCRC32_PKZIP::DoTransformBytes(const uint8_t* AData, std::size_t ALength)
 {
-    // Folding pays off only on longer runs; the table takes the rest. The
-    // 512-bit form needs 512 bytes to fill its registers.
-    if (ALength >= 256 && HashUsePclmul()) {
-        const std::size_t folded = ALength & ~std::size_t{15};
-        const uint32_t c = folded >= 512 && HashUseVpclmul() ? Crc32FoldVpclmul(~CRCValue, AData, folded)
-                                                             : Crc32FoldPclmul(~CRCValue, AData, folded);
-        CRCValue = ~Slicing16(c, PKZipTable.data(), AData + folded, ALength - folded);
-        return;
-    }
-    UpdateSlicing16(*this, PKZipTable, AData, 0, static_cast<std::ptrdiff_t>(ALength));
+    CRCValue = Crc32PKZipUpdate(CRCValue, AData, ALength);
 }
 
 THashCRC32_PKZIP_REVERSED::THashCRC32_PKZIP_REVERSED() { Initialize(); }

@@ -11,7 +11,9 @@
 // which keeps up with memory where the 128-bit form cannot.
 
 #include "QorHash64FuncsNI.h"
+#include "foundation/QorBasicUTF8Vector.h"
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 
@@ -27,6 +29,8 @@ namespace {
 // x^(D+32) and x^(D-32) mod P for the fold distances D used below.
 constexpr long long kFold4096[2] = {0x001072db28LL, 0x01d741f35cLL};
 constexpr long long kFold512[2] = {0x0154442bd4LL, 0x01c6e41596LL};
+constexpr long long kFold384[2] = {0x003db1ecdcLL, 0x0174359406LL};
+constexpr long long kFold256[2] = {0x00f1da05aaLL, 0x015a546366LL};
 constexpr long long kFold128[2] = {0x01751997d0LL, 0x00ccaa009eLL};
 constexpr long long kFold64 = 0x0163cd6124LL;
 constexpr long long kPolynomial = 0x01db710641LL;
@@ -84,6 +88,19 @@ VPCLMUL_TARGET inline __m512i Fold512(__m512i AValue, __m512i ANext, __m512i ACo
 }
 
 VPCLMUL_TARGET inline __m512i Load512(const uint8_t* AData) { return _mm512_loadu_si512(AData); }
+
+// The running register after N zero bytes from the start value, for N up to
+// 64: what the start value adds to a message of N bytes.
+constexpr auto kZerosFromStart = [] {
+    std::array<uint32_t, 65> registers{};
+    uint32_t r = 0xFFFFFFFFu;
+    for (uint32_t& value : registers) {
+        value = r;
+        for (int k = 0; k < 8; ++k)
+            r = (r >> 1) ^ ((r & 1) ? 0xEDB88320u : 0u);
+    }
+    return registers;
+}();
 
 } // namespace
 
@@ -182,9 +199,62 @@ VPCLMUL_TARGET uint32_t Crc32FoldVpclmul(uint32_t ARegister, const uint8_t* ADat
     return FinishLane(lane, AData, ALength);
 }
 
+namespace {
+
+// The message at the end of one 64-byte block, zeros before it (the masked
+// load touches no byte outside the message).
+VPCLMUL_TARGET inline __m512i ShortBlock(const uint8_t* AData, std::size_t ALength)
+{
+    const __mmask64 mask = ~__mmask64{0} << (64 - ALength);
+    const auto* start = reinterpret_cast<const void*>(reinterpret_cast<std::uintptr_t>(AData) + ALength - 64);
+    return _mm512_maskz_loadu_epi8(mask, start);
+}
+
+// The register of a message of ALength bytes (1 to 64) read by ShortBlock.
+// The register is linear in the start value and the bytes: the message from
+// a register of zero plus the start value run over as many zeros. From zero,
+// leading zero bytes add nothing, so the whole block is hashed: its first
+// three lanes folded 384, 256 and 128 bits forward onto the last in one step.
+VPCLMUL_TARGET inline uint32_t ShortBlockRegister(__m512i ABlock, std::size_t ALength)
+{
+    const __m512i k = _mm512_set_epi64(0, 0, kFold128[1], kFold128[0], kFold256[1], kFold256[0], kFold384[1],
+                                       kFold384[0]);
+    const __m512i lanes = _mm512_ternarylogic_epi64(_mm512_clmulepi64_epi128(ABlock, k, 0x00),
+                                                    _mm512_clmulepi64_epi128(ABlock, k, 0x11),
+                                                    _mm512_maskz_mov_epi64(0xC0, ABlock), 0x96);
+    // The four lanes into one: the halves, then the pairs (the masked forms
+    // keep GCC 12 from warning about the undefined source of the plain ones).
+    const __m256i half = _mm256_xor_si256(_mm512_mask_extracti64x4_epi64(_mm256_setzero_si256(), 0xF, lanes, 0),
+                                          _mm512_mask_extracti64x4_epi64(_mm256_setzero_si256(), 0xF, lanes, 1));
+    const __m128i lane = _mm_xor_si128(_mm256_mask_extracti32x4_epi32(_mm_setzero_si128(), 0xF, half, 0),
+                                       _mm256_mask_extracti32x4_epi32(_mm_setzero_si128(), 0xF, half, 1));
+    return FinishLane(lane, nullptr, 0) ^ kZerosFromStart[ALength];
+}
+
+} // namespace
+
+VPCLMUL_TARGET uint32_t Crc32ShortVpclmul(const uint8_t* AData, std::size_t ALength)
+{
+    if (ALength == 0)
+        return kZerosFromStart[0];
+    return ShortBlockRegister(ShortBlock(AData, ALength), ALength);
+}
+
+VPCLMUL_TARGET TShortTextCrc Crc32ShortTextVpclmul(const char* AText, std::size_t ALength)
+{
+    if (ALength == 0)
+        return {kZerosFromStart[0], true};
+    // The block ends where the text ends and starts with zeros or the text's
+    // first byte: the UTF-8 check and the hash run side by side on one load.
+    const __m512i block = ShortBlock(reinterpret_cast<const uint8_t*>(AText), ALength);
+    return {ShortBlockRegister(block, ALength), utf8vector::BlockEndingTheTextValid(block)};
+}
+
 #else
 
 uint32_t Crc32FoldPclmul(uint32_t ARegister, const uint8_t*, std::size_t) { return ARegister; }
 uint32_t Crc32FoldVpclmul(uint32_t ARegister, const uint8_t*, std::size_t) { return ARegister; }
+uint32_t Crc32ShortVpclmul(const uint8_t*, std::size_t) { return 0; }
+TShortTextCrc Crc32ShortTextVpclmul(const char*, std::size_t) { return {0, false}; }
 
 #endif

@@ -78,16 +78,14 @@ public:
 // The low n bits of the value in reversed order; higher bits are dropped.
 uint64_t ReflectBits(uint64_t AValue, int32_t ABits);
 
-class THashCRC32Fast;
-
 // The 16 x 256 table of a reflected 32-bit polynomial, table t at t * 256.
 THashLibUInt32Array BuildSlicingTable(uint32_t APolynomial);
-// Advances the object's CRC over the bytes, 16 at a time.
-void UpdateSlicing16(THashCRC32Fast& AObject, const THashLibUInt32Array& ATable, const uint8_t* AData,
-                     std::ptrdiff_t AIndex, std::ptrdiff_t ALength);
-
 // The slicing table of the zip, PNG and zlib polynomial 0xEDB88320.
 extern const THashLibUInt32Array PKZipTable;
+
+// The zip CRC-32 of the bytes fed so far (0 before any) carried on over
+// ALength more bytes.
+uint32_t Crc32PKZipUpdate(uint32_t ACRC, const uint8_t* AData, std::size_t ALength);
 
 class THashCRC32Fast : public THashBase {
 public:
@@ -100,8 +98,6 @@ protected:
     // The value the result holds (the reversed variant swaps its bytes).
     virtual uint32_t ResultValue() const { return CRCValue; }
 
-    friend void UpdateSlicing16(THashCRC32Fast&, const THashLibUInt32Array&, const uint8_t*, std::ptrdiff_t,
-                                std::ptrdiff_t);
     // The finished CRC of the bytes fed so far.
     uint32_t CRCValue = 0;
 };

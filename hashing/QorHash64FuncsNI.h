@@ -26,3 +26,13 @@ void Sha512BlocksAvx512(uint64_t* AState, const uint8_t* AData, std::size_t ABlo
 uint32_t Crc32FoldPclmul(uint32_t ARegister, const uint8_t* AData, std::size_t ALength);
 // The same with 512-bit registers (AVX-512 with VPCLMULQDQ); at least 512 bytes.
 uint32_t Crc32FoldVpclmul(uint32_t ARegister, const uint8_t* AData, std::size_t ALength);
+// The running register of a whole message of at most 64 bytes from the start
+// value (AVX-512BW with VPCLMULQDQ); reads no byte outside the message.
+uint32_t Crc32ShortVpclmul(const uint8_t* AData, std::size_t ALength);
+// The same for a text, which it also checks: the register counts only when
+// the text is valid UTF-8 (small enough to come back in one machine register).
+struct TShortTextCrc {
+    uint32_t Register;
+    bool Valid;
+};
+TShortTextCrc Crc32ShortTextVpclmul(const char* AText, std::size_t ALength);

@@ -1,5 +1,6 @@
 // Adler-32, the parametrised CRC engine and the fast CRC-32 classes.
 
+#include "HashFuncs.h"
 #include "QorHash64Funcs.h"
 #include "QorHash64FuncsCPU.h"
 #include "QorHash64FuncsNI.h"
@@ -7,7 +8,11 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include "foundation/QorBasic.h"
+
+#include <cstdio>
 #include <memory>
+#include <string>
 
 namespace {
 
@@ -268,6 +273,37 @@ TEST_P(Crc32Paths, PiecesOfAnySizeGiveTheSameValue)
         crc.TransformBytes(data.data(), length / 2);
         crc.TransformBytes(data.data() + length / 2, length - length / 2);
         EXPECT_EQ(crc.TransformFinal()->GetUInt32(), expected);
+    }
+}
+
+// A text is hashed straight from its bytes when it is valid UTF-8 (short ones
+// checked and hashed from one load) and through its clean-up otherwise: on
+// every path, every length across the short form's 64 bytes, with characters
+// of every length, cut ones at the end and faults anywhere, both byte orders
+// give zlib's value of the cleaned text.
+TEST_P(Crc32Paths, TextsOfEveryShortLengthGiveTheCrcOfTheirUtf8)
+{
+    const std::string pieces[] = {"a", "\xC3\xA4", "\xE2\x82\xAC", "\xF0\x9F\x98\x80", std::string(1, '\0')};
+    const std::string faults[] = {"\xFF", "\xC3", "\xE2\x82", "\x80", "\xED\xA0\x80", "\xC0\xAF"};
+    const auto hex = [](uint32_t AValue) {
+        char digits[9];
+        std::snprintf(digits, sizeof(digits), "%08X", AValue);
+        return std::string(digits);
+    };
+    for (std::size_t length = 0; length <= 140; ++length) {
+        for (std::size_t variant = 0; variant < 12; ++variant) {
+            std::string text;
+            for (std::size_t k = 0; text.size() < length; ++k)
+                text += pieces[(k * 7 + variant) % std::size(pieces)];
+            text.resize(length); // may cut the last character: the clean-up's case
+            if (variant >= 6 && length > 0)
+                text.insert((length * variant) % length, faults[variant - 6]);
+            const std::string clean = CleanUTF8(text);
+            const uint32_t crc =
+                static_cast<uint32_t>(crc32(0, reinterpret_cast<const Bytef*>(clean.data()), static_cast<uInt>(clean.size())));
+            ASSERT_EQ(HashStringCRC32_PKZIP(text), hex(crc)) << length << "/" << variant;
+            ASSERT_EQ(HashStringCRC32_PKZIP_REVERSED(text), hex(__builtin_bswap32(crc))) << length << "/" << variant;
+        }
     }
 }
 
