@@ -330,6 +330,7 @@ void TFileListViewReaders::RaiseGenerations()
     for (TKindState& kind : states_) {
         ++kind.Generation;
         kind.Position = 0;
+        kind.AfterDates = false;
         // A run on the calling thread (RunInline) cannot be stopped: it ends
         // as usual and its results are dropped by generation.
         if (!kind.Running || !kind.Worker.Thread.joinable())
@@ -376,6 +377,13 @@ bool TFileListViewReaders::MayStart(TFileListViewReaderKind AKind)
     }
     if (kind.Running) {
         kind.Restart = true;
+        return false;
+    }
+    // Opening a file may set its access time: every other reader waits until
+    // the dates of the files have been taken, so that Accessed shows the last
+    // access before the list, not the list's own.
+    if (AKind != Kind::Dates && state(Kind::Dates).Running) {
+        kind.AfterDates = true;
         return false;
     }
     return true;
@@ -881,8 +889,20 @@ void TFileListViewReaders::ReadingDone(TFileListViewReaderKind AKind, uint64_t A
     const uint64_t runs = kind.Runs;
     if (kind.Restart)
         StartReader(AKind, true);
+    bool started = kind.Runs != runs;
+    if (AKind == Kind::Dates && !kind.Running) {
+        for (int32_t other = 0; other < kReaderKindCount; ++other) {
+            TKindState& waiting = states_[static_cast<size_t>(other)];
+            if (!waiting.AfterDates)
+                continue;
+            waiting.AfterDates = false;
+            const uint64_t before = waiting.Runs;
+            StartReader(static_cast<Kind>(other), true);
+            started = started || waiting.Runs != before;
+        }
+    }
     // A restart that finds nothing to read ends like a run.
-    if (kind.Runs == runs)
+    if (!started)
         DoReadingOutDone();
 }
 
@@ -1012,7 +1032,7 @@ void TFileListViewReaders::SetReadOutFolderInfo(bool AValue) { store_.SetReadOut
 
 // Every kind whose columns are shown reads, besides those designed on; the
 // setters run in the order of the rows' ColumnsRank, the folder statistics
-// after the document information.
+// after the document information (and the dates once more before all).
 void TFileListViewReaders::SetReadOutFromColumns()
 {
     std::array<bool, kReaderKindCount> on = DesignedReadOut.Kinds;
@@ -1043,6 +1063,10 @@ void TFileListViewReaders::SetReadOutFromColumns()
     std::sort(kinds.begin(), kinds.end(), [](Kind A, Kind B) { return Row(A).ColumnsRank < Row(B).ColumnsRank; });
     constexpr int32_t kFolderColumnsRank = 6;
     bool folderSet = false;
+    // The dates are set going before the rest, so that their run starts
+    // first and the readers that open files wait for it; set again in their
+    // turn below, which changes nothing.
+    store_.SetReadOut(Row(Kind::Dates).Option, on[static_cast<size_t>(Kind::Dates)]);
     for (const Kind kind : kinds) {
         if (Row(kind).ColumnsRank > kFolderColumnsRank && !folderSet) {
             SetReadOutFolderInfo(folder);

@@ -260,6 +260,8 @@ private:
     struct TKindState {
         bool Running = false;
         bool Restart = false;
+        // Asked to start while the dates were being read: starts when they are.
+        bool AfterDates = false;
         int32_t Position = 0;
         uint64_t Generation = 0;
         uint64_t RunGeneration = 0; // the generation the running run reads for

@@ -220,9 +220,14 @@ void TFileListViewStore::DoAddingDone()
         OnAddingDone(RecentlyAddedItems);
     RecentlyAddedItems.clear();
     importedLists_.clear();
-    for (int32_t kind = 0; kind < kReaderKindCount; ++kind)
-        if (options_.*ReaderKindOption(static_cast<TFileListViewReaderKind>(kind)) && OnStartReader)
-            OnStartReader(static_cast<TFileListViewReaderKind>(kind));
+    // The dates first: the other readers wait for them (opening a file may
+    // set its access time).
+    for (int32_t step = 0; step < kReaderKindCount; ++step) {
+        const auto kind = static_cast<TFileListViewReaderKind>((step + kReaderKindCount - 1) % kReaderKindCount);
+        static_assert(static_cast<int32_t>(TFileListViewReaderKind::Dates) == kReaderKindCount - 1);
+        if (options_.*ReaderKindOption(kind) && OnStartReader)
+            OnStartReader(kind);
+    }
 }
 
 void TFileListViewStore::DoDeletionDone()

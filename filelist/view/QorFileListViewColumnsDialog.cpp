@@ -4,12 +4,36 @@
 #include "QtBridge.h"
 
 #include <QDialog>
+#include <QDropEvent>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+
+namespace {
+
+// The rows of the dialog. Qt moves a dropped row itself but leaves the
+// selection on the row that took the dropped one's old place; the moved row
+// is made current and selected again, as after any drag the user makes.
+class TColumnRows : public QTreeWidget {
+public:
+    using QTreeWidget::QTreeWidget;
+
+protected:
+    void dropEvent(QDropEvent* AEvent) override
+    {
+        QTreeWidgetItem* moved = selectedItems().value(0, nullptr);
+        QTreeWidget::dropEvent(AEvent);
+        if (!moved || moved->treeWidget() != this)
+            return;
+        setCurrentItem(moved);
+        scrollToItem(moved);
+    }
+};
+
+} // namespace
 
 TFileListViewColumnsDialog::TFileListViewColumnsDialog(TFileListViewStore& AList) : list_(AList) { }
 
@@ -56,7 +80,7 @@ void TFileListViewColumnsDialog::Build()
     window_->setMinimumSize(350, 350);
     auto* layout = new QVBoxLayout(window_.get());
     layout->setContentsMargins(10, 10, 10, 10);
-    tree_ = new QTreeWidget(window_.get());
+    tree_ = new TColumnRows(window_.get());
     tree_->setObjectName("columns");
     tree_->setRootIsDecorated(false);
     tree_->setHeaderLabels({Utf8ToQString(StrColumn), Utf8ToQString(StrCategory)});

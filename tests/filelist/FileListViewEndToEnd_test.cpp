@@ -12,6 +12,8 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -139,6 +141,53 @@ TEST_F(FileListViewEndToEnd, MouseKeysMenuClipboardAndOpening)
     }
     Tool({"mouseup", "1"});
     ASSERT_TRUE(WaitFor("order c.txt,d.txt,b.txt")) << output;
+
+    program.kill();
+    program.waitForFinished(5000);
+}
+
+// The columns dialog in a real X server: a row dragged down past two others
+// lands there, and the row that stays highlighted is the one that moved, not
+// the one that took its old place.
+TEST_F(FileListViewEndToEnd, ADraggedColumnRowStaysTheHighlightedOne)
+{
+    program.setProcessEnvironment(env);
+    program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    program.start(TK_FILELIST_PROGRAM, {QString::fromStdString(tree.string()), "columns"});
+    ASSERT_TRUE(WaitFor("\nrows ")) << output;
+    std::istringstream shown(output.substr(output.find("columns ")));
+    std::string word, rowsLine;
+    int x = 0, y = 0, height = 0;
+    shown >> word >> x >> y >> height;
+    std::getline(shown, rowsLine);
+    std::getline(shown, rowsLine);
+    ASSERT_GT(height, 0) << output;
+    ASSERT_EQ(rowsLine.rfind("rows ", 0), 0u) << output;
+    std::vector<std::string> rows;
+    std::istringstream names(rowsLine.substr(5));
+    for (std::string name; std::getline(names, name, ',');)
+        rows.push_back(name);
+    ASSERT_EQ(rows.size(), 4u) << rowsLine;
+    const auto rowY = [&](double ARow) { return QString::number(y + static_cast<int>(height * ARow)); };
+    const QString column = QString::number(x + 60);
+
+    // Row 0 pressed, dragged in steps and let go in the lower part of row 2.
+    Tool({"mousemove", column, rowY(0.5), "click", "1"});
+    QTest::qWait(700);
+    output.clear();
+    Tool({"mousedown", "1"});
+    for (int step = 1; step <= 10; ++step) {
+        Tool({"mousemove", column, rowY(0.5 + 2.3 * step / 10)});
+        QTest::qWait(40);
+    }
+    Tool({"mouseup", "1"});
+    const std::string moved = "rows " + rows[1] + "," + rows[2] + "," + rows[0] + "," + rows[3];
+    ASSERT_TRUE(WaitFor(moved)) << output;
+    QTest::qWait(300);
+    output += program.readAllStandardOutput().toStdString();
+    const size_t last = output.rfind("current ");
+    ASSERT_NE(last, std::string::npos) << output;
+    EXPECT_EQ(output.substr(last, output.find('\n', last) - last), "current " + rows[0]) << output;
 
     program.kill();
     program.waitForFinished(5000);
