@@ -12,6 +12,10 @@
 #include <string_view>
 #include <vector>
 
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
 namespace {
 
 bool HasWildcard(const std::string& AText) { return AText.find_first_of("*?") != std::string::npos; }
@@ -317,8 +321,47 @@ inline size_t LastMarked(size_t AStart, uint64_t AMarks)
 // looks for both, eight bytes at a time (on this little-endian machine a
 // word's bytes in memory order are its bytes from low to high), and notes on
 // the way whether the bytes after the delimiter are all ASCII.
+#if defined(__x86_64__)
+
+#define BARE_NAME_AVX512_TARGET __attribute__((target("avx512f,avx512bw,bmi,bmi2,lzcnt")))
+
+const bool kBareNameAvx512 = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
+    __builtin_cpu_supports("bmi2") && __builtin_cpu_supports("lzcnt");
+
+// BareName for a path of at most 64 bytes from one masked load (nothing past
+// the end is read): the delimiters, dots and bytes outside ASCII become bit
+// masks, and the name's bounds come from their highest bits, without a
+// branch per word whose outcome the length decides.
+BARE_NAME_AVX512_TARGET std::string_view ShortBareName(std::string_view APath, bool& AAscii)
+{
+    const size_t size = APath.size();
+    const __m512i bytes = _mm512_maskz_loadu_epi8(_bzhi_u64(~0ULL, static_cast<unsigned>(size)), APath.data());
+    const uint64_t delims = _mm512_cmpeq_epi8_mask(bytes, _mm512_set1_epi8(kPathDelim));
+    const size_t start = delims == 0 ? 0 : 64 - _lzcnt_u64(delims);
+    // The bits from start on (none when the path ends with a delimiter).
+    const uint64_t name = start >= 64 ? 0 : ~0ULL << start;
+    const uint64_t dots = _mm512_cmpeq_epi8_mask(bytes, _mm512_set1_epi8('.')) & name;
+    AAscii = (_mm512_movepi8_mask(bytes) & name) == 0;
+    const size_t end = dots == 0 ? size : 63 - _lzcnt_u64(dots);
+    return APath.substr(start, end - start);
+}
+
+// AfterDelimiter for a path of at most 64 bytes, the same way.
+BARE_NAME_AVX512_TARGET std::string_view ShortAfterDelimiter(std::string_view APath)
+{
+    const __m512i bytes = _mm512_maskz_loadu_epi8(_bzhi_u64(~0ULL, static_cast<unsigned>(APath.size())), APath.data());
+    const uint64_t delims = _mm512_cmpeq_epi8_mask(bytes, _mm512_set1_epi8(kPathDelim));
+    return APath.substr(delims == 0 ? 0 : 64 - _lzcnt_u64(delims));
+}
+
+#endif
+
 std::string_view BareName(std::string_view APath, bool& AAscii)
 {
+#if defined(__x86_64__)
+    if (APath.size() <= 64 && kBareNameAvx512)
+        return ShortBareName(APath, AAscii);
+#endif
     const char* data = APath.data();
     size_t i = APath.size();
     size_t dot = std::string_view::npos;
@@ -376,9 +419,14 @@ std::string_view BareName(std::string_view APath, bool& AAscii)
 char FoldAscii(char AChar, bool AFold) { return AFold && AChar >= 'a' && AChar <= 'z' ? AChar - 32 : AChar; }
 
 // The text after the last delimiter: the bare name is a prefix of it. Found
-// with memrchr, without the pass over every byte BareName makes.
+// with memrchr (or in one step in a short path), without the pass over every
+// byte BareName makes.
 std::string_view AfterDelimiter(const std::string& APath)
 {
+#if defined(__x86_64__)
+    if (APath.size() <= 64 && kBareNameAvx512)
+        return ShortAfterDelimiter(APath);
+#endif
     const void* delimiter = memrchr(APath.data(), kPathDelim, APath.size());
     if (!delimiter)
         return APath;
@@ -567,16 +615,10 @@ bool TFileNameFilterObj::IsAllowedName(const std::string& AFileName) const
 {
     if (allowAllNames_)
         return true;
-    // Most names of a search fail at their first bytes: those are read
-    // after the last delimiter, before the bare name is cut out.
-    if (filterStrIsRegex_ && regex_) {
-        if (regexUTF8_) {
-            const std::string_view rest = AfterDelimiter(AFileName);
-            // A first byte other than a dot starts a bare name that is not empty.
-            if (!rest.empty() && rest[0] != '.' && !regexUTF8_->MayMatchWholeFrom(rest[0]))
-                return false;
-        }
-    } else if (hasWildcard_ && !literalPrefix_.empty()) {
+    // Most names of a wildcard search fail at their first bytes: those are
+    // read after the last delimiter, before the bare name is cut out. (An
+    // expression's match tries its first unit itself before anything else.)
+    if (!(filterStrIsRegex_ && regex_) && hasWildcard_ && !literalPrefix_.empty()) {
         const std::string_view rest = AfterDelimiter(AFileName);
         if (SurelyOtherStart(rest, literalPrefix_, !filterStrMatchCase_))
             return false;

@@ -270,11 +270,6 @@ bool TRegExprBase<W>::ExecWhole(std::basic_string_view<typename StrT::value_type
     return rc > 0;
 }
 
-template <int W> bool TRegExprBase<W>::MayMatchWholeFrom(typename StrT::value_type AUnit)
-{
-    return EnsureCompiled() && core_->MayMatchWholeFrom(AUnit);
-}
-
 template <int W> auto TRegExprBase<W>::InputString() const -> const StrT& { return core_->Input(); }
 
 template <int W> int32_t TRegExprBase<W>::SubExprMatchCount() const { return core_->GroupCount(); }

@@ -74,10 +74,6 @@ public:
     // Positions after the first are not searched, as a match there could not
     // span the subject, so a work limit only they would hit is not recorded.
     bool ExecWhole(std::basic_string_view<typename StrT::value_type> ASubject, bool ASubjectIsValid = false);
-    // False when ExecWhole is sure to answer false for every non-empty
-    // subject that starts with AUnit, so a caller may skip cutting out the
-    // rest of it; compiles first when needed.
-    bool MayMatchWholeFrom(typename StrT::value_type AUnit);
     const StrT& InputString() const;
 
     // Number of groups of the expression; -1 without a current match.

@@ -317,24 +317,33 @@ public:
         // holds one is never matched whole.
         if (!AKnownValid && !P::IsValid(ASubject))
             return 0;
+        // The anchored code's first attempt straight through the JIT, as the
+        // search would make it (the free steps, no offset limit); only an
+        // attempt that needs more steps goes on the careful way.
+        if (anchored && anchoredJitCompiled_) {
+            SetMatchLimit(kFreeSteps);
+            SetOffsetLimit(PCRE2_UNSET);
+            const int rc = P::JitMatch(anchored, ASubject, 0, PCRE2_NO_UTF_CHECK, matchData_, context_);
+            if (rc == PCRE2_ERROR_NOMATCH)
+                return 0;
+            if (rc > 0)
+                return SpansWhole(ASubject);
+        }
         uint64_t spent = 0;
         const int rc = anchored ? SearchIn(anchored, ASubject, 0, PCRE2_NO_UTF_CHECK, spent, true)
                                 : SearchIn(code_, ASubject, 0, PCRE2_NO_UTF_CHECK, spent);
         if (rc <= 0)
             return rc;
+        return SpansWhole(ASubject);
+    }
+
+    // Whether the match just found spans the subject (1) or not (0); it is
+    // not kept as the object's match.
+    int SpansWhole(std::basic_string_view<CharT> ASubject)
+    {
         matched_ = false;
         const PCRE2_SIZE* ov = P::Ovector(matchData_);
         return ov[0] == 0 && ov[1] == ASubject.size() ? 1 : 0;
-    }
-
-    // False when MatchWhole is sure to answer 0 for every subject that starts
-    // with AUnit (the anchored code's start units leave it out).
-    bool MayMatchWholeFrom(CharT AUnit)
-    {
-        if (!code_ || !context_)
-            return false;
-        typename P::Code* anchored = AnchoredCode();
-        return !anchored || MayStartWith(AUnit);
     }
 
     // Searches from AStart; 1 found, 0 not found, -1 the work limit was hit.

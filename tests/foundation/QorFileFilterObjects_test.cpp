@@ -369,7 +369,9 @@ TEST(TFileNameFilterObj, BareNameAtEveryPlaceOfTheWords)
 // character by character, or the wide expression. The names start with what
 // the early refusal must not misjudge: characters outside ASCII that
 // upper-case to ASCII (ſ, ı), dots where the bare name may end, no bare name
-// at all, bytes that are no UTF-8, and delimiters at the end.
+// at all, bytes that are no UTF-8, and delimiters at the end. A path of up
+// to 64 bytes is taken apart in one step, a longer one word by word: every
+// name comes once more behind a long folder, and at the lengths around 64.
 TEST(TFileNameFilterObj, EarlyRefusalAnswersAsThePlainTest)
 {
     const std::vector<std::string> names = {
@@ -380,6 +382,14 @@ TEST(TFileNameFilterObj, EarlyRefusalAnswersAsThePlainTest)
         "/p/Фото 12",      "/p/Ñandú 7.png",   "/p/ñandú_2024",   "/p/Grüße 2024",     "/p/2024",
         "/p/x2024y.tar.gz", "/Отчёт/dsc0.x",   "/p/Dsc0\xc3\xa9", "/p/ä2024",          "d.ir/dsc0",
         "/p/K.txt",        "/p/\xE2\x84\xAA" "elvin", "/p/kelvin", "/p/ſ",             "/p/s"};
+    std::vector<std::string> paths = names;
+    const std::string longFolder = "/" + std::string(70, 'f') + "/";
+    for (const std::string& name : names)
+        paths.push_back(longFolder + name);
+    for (const size_t length : {62u, 63u, 64u, 65u, 66u})
+        for (const std::string& tail :
+             {std::string("/dsc0_2024.jpg"), std::string("/Фото 2024.x"), std::string("/ds.c0")})
+            paths.push_back("/" + std::string(length - tail.size() - 1, 'q') + tail);
     struct TCase {
         const char* pattern;
         bool regex;
@@ -397,18 +407,22 @@ TEST(TFileNameFilterObj, EarlyRefusalAnswersAsThePlainTest)
             TRegExprW wide(TRegExprW::ToWide(c.pattern));
             wide.SetModifierI(!matchCase);
             ASSERT_TRUE(!c.regex || wide.Compile()) << c.pattern;
-            for (const std::string& path : names) {
-                const std::string name = GetFileNameOnly(path);
-                bool expected;
-                if (c.regex) {
-                    const std::u16string w = TRegExprW::ToWide(name);
-                    expected = wide.Exec(w) && static_cast<size_t>(wide.MatchLen(0)) == w.size();
-                } else {
-                    expected = matchCase ? MatchesWildcard(name, c.pattern, false)
-                                         : MatchesWildcard(UTF8UpperCase(name), UTF8UpperCase(c.pattern), false);
+            // Rounds enough for an expression to go over to the JIT.
+            for (int round = 0; round < 4; ++round) {
+                for (const std::string& path : paths) {
+                    const std::string name = GetFileNameOnly(path);
+                    bool expected;
+                    if (c.regex) {
+                        const std::u16string w = TRegExprW::ToWide(name);
+                        expected = wide.Exec(w) && static_cast<size_t>(wide.MatchLen(0)) == w.size();
+                    } else {
+                        expected = matchCase
+                            ? MatchesWildcard(name, c.pattern, false)
+                            : MatchesWildcard(UTF8UpperCase(name), UTF8UpperCase(c.pattern), false);
+                    }
+                    EXPECT_EQ(filter.IsAllowedName(path), expected)
+                        << c.pattern << (c.regex ? " (regex)" : "") << (matchCase ? " (case)" : "") << " on " << path;
                 }
-                EXPECT_EQ(filter.IsAllowedName(path), expected)
-                    << c.pattern << (c.regex ? " (regex)" : "") << (matchCase ? " (case)" : "") << " on " << path;
             }
         }
     }
