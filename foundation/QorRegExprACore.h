@@ -317,17 +317,22 @@ public:
         // holds one is never matched whole.
         if (!AKnownValid && !P::IsValid(ASubject))
             return 0;
-        // The anchored code's first attempt straight through the JIT, as the
-        // search would make it (the free steps, no offset limit); only an
-        // attempt that needs more steps goes on the careful way.
+        // The anchored code's one attempt straight through the JIT. The
+        // search would try it with limits growing fourfold up to the attempt
+        // limit (one attempt stays far within the search's budget), and the
+        // last of those answers alone: it is made at once, without the work
+        // of the smaller ones. Only a JIT that runs out of stack goes on the
+        // careful way.
         if (anchored && anchoredJitCompiled_) {
-            SetMatchLimit(kFreeSteps);
+            SetMatchLimit(kAttemptLimit);
             SetOffsetLimit(PCRE2_UNSET);
             const int rc = P::JitMatch(anchored, ASubject, 0, PCRE2_NO_UTF_CHECK, matchData_, context_);
             if (rc == PCRE2_ERROR_NOMATCH)
                 return 0;
             if (rc > 0)
                 return SpansWhole(ASubject);
+            if (IsWorkLimit(rc))
+                return -1;
         }
         uint64_t spent = 0;
         const int rc = anchored ? SearchIn(anchored, ASubject, 0, PCRE2_NO_UTF_CHECK, spent, true)
@@ -471,6 +476,8 @@ private:
     static constexpr uint64_t kFreeSteps = 100;
     static constexpr uint64_t kAttemptLimit = 1000000;
     static constexpr uint64_t kSearchBudget = 20000000;
+    // Every limit of one position's attempts together stays within the budget.
+    static_assert(kAttemptLimit * 2 <= kSearchBudget);
     // A JIT compile costs what interpreting a few thousand units does: a
     // code is compiled for the JIT once its searches have covered this many,
     // so an expression run once over a short text never pays for it.
