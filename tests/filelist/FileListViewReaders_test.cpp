@@ -611,6 +611,11 @@ struct ThreadedReaders {
             note(F);
             return std::vector<std::string>(AIDs.size(), "sum:" + F);
         };
+        funcs.Dates = [note](const std::string& F, TFileListViewDates& D) {
+            note("dates " + F);
+            D = {1.0, 2.0, 3.0};
+            return true;
+        };
         readers = std::make_unique<TFileListViewReaders>(store, invoker, funcs);
         store.OnReadingOutDone = [this] { ++doneCount; };
     }
@@ -677,6 +682,24 @@ TEST(FileListViewReaderThreads, DoneFiresOnceAfterSeveralKinds)
     EXPECT_EQ(fix.doneCount, 1);
     EXPECT_EQ(fix.store.CheckSumInfos[2].SHA1, "sum:c.png");
     EXPECT_EQ(fix.store.VolumeInfos[1].VolumeName, "b.png");
+}
+
+// Opening a file may set its access time: a kind asked to start while the
+// dates are read waits, and starts when they are all taken.
+TEST(FileListViewReaderThreads, OtherKindsWaitForTheDates)
+{
+    ThreadedReaders fix;
+    fix.AddFiles({"a.png", "b.png"});
+    fix.readers->StartDateReader(true);
+    fix.WaitForReaders(1);
+    fix.readers->StartImageReader(true);
+    EXPECT_FALSE(fix.readers->ReaderRunning(Kind::Image));
+    fix.gate.Open();
+    fix.RunToEnd();
+    EXPECT_EQ(fix.reads, (std::vector<std::string>{"dates a.png", "dates b.png", "a.png", "b.png"}));
+    EXPECT_TRUE(fix.store.ImageInfos[1].Read);
+    EXPECT_EQ(fix.store.Items[1].DateAccessed, 1.0);
+    EXPECT_EQ(fix.doneCount, 1);
 }
 
 TEST(FileListViewReaderThreads, ThrowingReaderEndsItsKind)
