@@ -549,6 +549,19 @@ void TDocDOM::GetElementsByTagName(const std::string& ATagName, bool ASearchInsi
     }
 }
 
+void TDocDOM::GetElementsByTagNameIgnoringCase(const std::string& ATagName, TDOMNodeArray& AList)
+{
+    AList.clear();
+    VisitInOrder([&](TDOMNode* ANode) {
+        const std::string& name = ANode->TagName;
+        if (ANode->NodeType == dntNode && name.size() == ATagName.size() &&
+            std::equal(name.begin(), name.end(), ATagName.begin(),
+                       [](char A, char B) { return AsciiUpperCase(A) == AsciiUpperCase(B); }))
+            AList.push_back(ANode);
+        return true;
+    });
+}
+
 std::string TDocDOM::GetInnerHTMLByTagName(const std::string& ATagName, bool ATrim, const std::string& ADefault)
 {
     const TDOMNode* node = GetElementByTagName(ATagName);

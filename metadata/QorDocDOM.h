@@ -136,6 +136,9 @@ public:
     TDOMNode* GetElementByTagName(const std::string& ATagName);
     // Every match in pre-order; inside a match only with ASearchInside.
     void GetElementsByTagName(const std::string& ATagName, bool ASearchInside, TDOMNodeArray& AList);
+    // Every element whose name equals ATagName when ASCII case is ignored, as
+    // HTML names match, in pre-order, matches inside matches included.
+    void GetElementsByTagNameIgnoringCase(const std::string& ATagName, TDOMNodeArray& AList);
     std::string GetInnerHTMLByTagName(const std::string& ATagName, bool ATrim, const std::string& ADefault);
     int32_t GetIntByTagName(const std::string& ATagName, int32_t ADefault);
 

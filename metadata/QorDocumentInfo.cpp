@@ -1,5 +1,6 @@
 #include "QorDocumentInfo.h"
 
+#include "CharacterReferences.h"
 #include "QorBasic.h"
 #include "QorDocDOM.h"
 #include "QorDocumentInfoPDF.h"
@@ -65,6 +66,13 @@ bool SplitNameNumber(const std::string& APiece, std::string& AName, int32_t& ANu
         return false;
     }
     return false;
+}
+
+// An element's text with its character references decoded, trimmed as the
+// tree gives it; "" when there is no such element.
+std::string XMLValue(TDocDOM& ADom, const std::string& ATagName)
+{
+    return DecodeXMLReferences(ADom.GetInnerHTMLByTagName(ATagName, true, ""));
 }
 
 } // namespace
@@ -189,14 +197,14 @@ bool TDocumentInfo::ReadDOCX(const std::string& AFileName)
     if (!core.empty()) {
         TDocDOM dom;
         dom.LoadFromString(core);
-        MetaTitle = dom.GetInnerHTMLByTagName("dc:title", true, "");
-        MetaAuthor = dom.GetInnerHTMLByTagName("dc:creator", true, "");
-        MetaSubject = dom.GetInnerHTMLByTagName("dc:subject", true, "");
-        MetaDescription = dom.GetInnerHTMLByTagName("dc:description", true, "");
-        MetaCreated = dom.GetInnerHTMLByTagName("dcterms:created", true, "");
-        MetaModified = dom.GetInnerHTMLByTagName("dcterms:modified", true, "");
-        MetaPrinted = dom.GetInnerHTMLByTagName("cp:lastPrinted", true, "");
-        MetaKeywords = dom.GetInnerHTMLByTagName("cp:keywords", true, "");
+        MetaTitle = XMLValue(dom, "dc:title");
+        MetaAuthor = XMLValue(dom, "dc:creator");
+        MetaSubject = XMLValue(dom, "dc:subject");
+        MetaDescription = XMLValue(dom, "dc:description");
+        MetaCreated = XMLValue(dom, "dcterms:created");
+        MetaModified = XMLValue(dom, "dcterms:modified");
+        MetaPrinted = XMLValue(dom, "cp:lastPrinted");
+        MetaKeywords = XMLValue(dom, "cp:keywords");
         Revision = dom.GetIntByTagName("cp:revision", 0);
         result = true;
     }
@@ -204,7 +212,7 @@ bool TDocumentInfo::ReadDOCX(const std::string& AFileName)
     if (!app.empty()) {
         TDocDOM dom;
         dom.LoadFromString(app);
-        MetaCreatedWith = MetaApplication = dom.GetInnerHTMLByTagName("Application", true, "");
+        MetaCreatedWith = MetaApplication = XMLValue(dom, "Application");
         PageCount = dom.GetIntByTagName("Pages", 0);
         ParagraphCount = dom.GetIntByTagName("Paragraphs", 0);
         WordCount = dom.GetIntByTagName("Words", 0);
@@ -223,15 +231,15 @@ bool TDocumentInfo::ReadODT(const std::string& AFileName)
         return false;
     TDocDOM dom;
     dom.LoadFromString(meta);
-    MetaTitle = dom.GetInnerHTMLByTagName("dc:title", true, "");
-    MetaKeywords = dom.GetInnerHTMLByTagName("meta:keyword", true, "");
-    MetaCreated = dom.GetInnerHTMLByTagName("meta:creation-date", true, "");
-    MetaModified = dom.GetInnerHTMLByTagName("dc:date", true, "");
-    MetaPrinted = dom.GetInnerHTMLByTagName("meta:print-date", true, "");
-    MetaSubject = dom.GetInnerHTMLByTagName("dc:subject", true, "");
-    MetaDescription = dom.GetInnerHTMLByTagName("dc:description", true, "");
-    MetaAuthor = dom.GetInnerHTMLByTagName("dc:creator", true, "");
-    MetaCreatedWith = MetaApplication = dom.GetInnerHTMLByTagName("meta:generator", true, "");
+    MetaTitle = XMLValue(dom, "dc:title");
+    MetaKeywords = XMLValue(dom, "meta:keyword");
+    MetaCreated = XMLValue(dom, "meta:creation-date");
+    MetaModified = XMLValue(dom, "dc:date");
+    MetaPrinted = XMLValue(dom, "meta:print-date");
+    MetaSubject = XMLValue(dom, "dc:subject");
+    MetaDescription = XMLValue(dom, "dc:description");
+    MetaAuthor = XMLValue(dom, "dc:creator");
+    MetaCreatedWith = MetaApplication = XMLValue(dom, "meta:generator");
     Revision = dom.GetIntByTagName("meta:editing-cycles", 0);
     if (const TDOMNode* stats = dom.GetElementByTagName("meta:document-statistic")) {
         PageCount = stats->GetAttributeInt("meta:page-count", 0);
@@ -250,25 +258,28 @@ bool TDocumentInfo::ReadHTML(const std::string& AFileName)
     TDocDOM dom;
     dom.LoadFromFile(AFileName);
     PageCount = 1;
-    MetaTitle = dom.GetInnerHTMLByTagName("title", true, "");
-    TDOMNodeArray metas;
-    dom.GetElementsByTagName("meta", true, metas);
-    for (const TDOMNode* meta : metas) {
-        const std::string name = meta->GetAttribute("name");
-        const std::string content = meta->GetAttribute("content");
+    // HTML names elements and metadata names without regard to case.
+    TDOMNodeArray found;
+    dom.GetElementsByTagNameIgnoringCase("title", found);
+    if (!found.empty())
+        MetaTitle = DecodeHTMLReferences(Trim(found.front()->GetInnerHTML()));
+    dom.GetElementsByTagNameIgnoringCase("meta", found);
+    for (const TDOMNode* meta : found) {
+        const std::string name = AsciiUpperCase(meta->GetAttribute("name"));
+        const std::string content = DecodeHTMLReferences(meta->GetAttribute("content"));
         if (name.empty() || content.empty())
             continue;
-        if (name == "last-modified")
+        if (name == "LAST-MODIFIED")
             MetaModified = content;
-        else if (name == "keywords")
+        else if (name == "KEYWORDS")
             MetaKeywords = content;
-        else if (name == "description")
+        else if (name == "DESCRIPTION")
             MetaDescription = content;
-        else if (name == "author")
+        else if (name == "AUTHOR")
             MetaAuthor = content;
-        else if (name == "application-name")
+        else if (name == "APPLICATION-NAME")
             MetaApplication = content;
-        else if (name == "dc.creator" && MetaAuthor.empty())
+        else if (name == "DC.CREATOR" && MetaAuthor.empty())
             MetaAuthor = content;
     }
     return true;

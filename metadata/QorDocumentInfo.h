@@ -1,8 +1,10 @@
 #pragma once
 // Descriptive metadata of documents: PDF, RTF, DOCX, ODT and HTML, chosen by
 // the file's extension; DOC files are accepted without being read. Values are
-// taken as the document stores them (no entity, escape or date decoding,
-// except PDF dates).
+// the characters the document means: character references of DOCX, ODT and
+// HTML values decoded (CharacterReferences.h), PDF strings as the PDF reader
+// decodes them; dates stay as written (but for PDF dates), and so do RTF
+// escapes. HTML element and metadata names match without regard to case.
 //
 // ReadFromFile raises only what the archive reader (EFoundationError for a
 // damaged DOCX or ODT) and the PDF reader (EMetadataError) raise; every other

@@ -1,12 +1,14 @@
 #include "QorDocumentInfoPDF.h"
 
-#include "QorByteArrays.h"
+#include "CharacterReferences.h"
 #include "QorDocDOM.h"
 
 #include <sys/stat.h>
 #include <zlib.h>
 
 #include <algorithm>
+#include <array>
+#include <iterator>
 #include <limits>
 #include <set>
 #include <stdexcept>
@@ -52,6 +54,242 @@ bool StartsWith(const std::string& AText, const std::string& APrefix)
 }
 
 const TCharSet kDictTrim(" \r\n[]");
+
+// A trimmed dictionary piece that begins with the key "Filter".
+bool IsFilterKey(const std::string& APiece)
+{
+    return StartsWith(APiece, "Filter") &&
+        (APiece.size() == 6 || APiece[6] == ' ' || APiece[6] == '[' || APiece[6] == '\r' || APiece[6] == '\n');
+}
+
+// ---------------------------------------------------------------------------
+// Object syntax: blanks, names, strings, and whole objects stepped over
+// ---------------------------------------------------------------------------
+
+bool IsPDFBlank(char AChar)
+{
+    return AChar == ' ' || AChar == '\n' || AChar == '\r' || AChar == '\t' || AChar == '\f' || AChar == '\0';
+}
+
+bool IsPDFDelimiter(char AChar)
+{
+    switch (AChar) {
+    case '(': case ')': case '<': case '>': case '[': case ']': case '{': case '}': case '/': case '%':
+        return true;
+    default:
+        return false;
+    }
+}
+
+// The first position from AAt that is neither a blank nor inside a comment.
+size_t SkipBlanks(std::string_view AText, size_t AAt)
+{
+    while (AAt < AText.size()) {
+        if (AText[AAt] == '%') {
+            AAt = AText.find_first_of("\r\n", AAt);
+            if (AAt == kNotFound)
+                return AText.size();
+        } else if (!IsPDFBlank(AText[AAt])) {
+            break;
+        }
+        ++AAt;
+    }
+    return AAt;
+}
+
+// The end of a name or other bare token starting at AAt.
+size_t TokenEnd(std::string_view AText, size_t AAt)
+{
+    while (AAt < AText.size() && !IsPDFBlank(AText[AAt]) && !IsPDFDelimiter(AText[AAt]))
+        ++AAt;
+    return AAt;
+}
+
+// A name's characters with its "#xx" escapes undone.
+std::string DecodeName(std::string_view AName)
+{
+    std::string name;
+    for (size_t i = 0; i < AName.size(); ++i) {
+        const int high = AName[i] == '#' && i + 2 < AName.size() ? HexDigitValue(AName[i + 1]) : -1;
+        const int low = high >= 0 ? HexDigitValue(AName[i + 2]) : -1;
+        if (low >= 0) {
+            name += static_cast<char>(high * 16 + low);
+            i += 2;
+        } else {
+            name += AName[i];
+        }
+    }
+    return name;
+}
+
+// The position after the ")" that closes the literal string opening at AAt:
+// parentheses inside balance, and an escaped one does not count. kNotFound
+// when the text ends first.
+size_t LiteralEnd(std::string_view AText, size_t AAt)
+{
+    size_t depth = 0;
+    for (size_t i = AAt; i < AText.size(); ++i) {
+        if (AText[i] == '\\')
+            ++i;
+        else if (AText[i] == '(')
+            ++depth;
+        else if (AText[i] == ')' && --depth == 0)
+            return i + 1;
+    }
+    return kNotFound;
+}
+
+// The position after the object starting at AAt (blanks before it skipped);
+// strings, arrays and dictionaries inside it are stepped over whole, walked
+// rather than recursed. AAt itself when a dictionary or array closes there;
+// kNotFound when the text ends inside the object.
+size_t SkipObject(std::string_view AText, size_t AAt)
+{
+    size_t depth = 0;
+    size_t at = AAt;
+    do {
+        at = SkipBlanks(AText, at);
+        if (at >= AText.size())
+            return kNotFound;
+        const char c = AText[at];
+        const bool pair = at + 1 < AText.size() && AText[at + 1] == c;
+        if (c == '(') {
+            at = LiteralEnd(AText, at);
+            if (at == kNotFound)
+                return kNotFound;
+        } else if ((c == '<' && pair) || c == '[') {
+            ++depth;
+            at += c == '[' ? 1 : 2;
+        } else if (c == '<') {
+            at = AText.find('>', at);
+            if (at == kNotFound)
+                return kNotFound;
+            ++at;
+        } else if ((c == '>' && pair) || c == ']') {
+            if (depth == 0)
+                return at;
+            --depth;
+            at += c == ']' ? 1 : 2;
+        } else if (c == '/') {
+            at = TokenEnd(AText, at + 1);
+        } else if (IsPDFDelimiter(c)) {
+            ++at;
+        } else {
+            at = TokenEnd(AText, at);
+        }
+    } while (depth > 0);
+    return at;
+}
+
+// ---------------------------------------------------------------------------
+// Strings: the bytes a literal or hex string stands for, and those bytes as text
+// ---------------------------------------------------------------------------
+
+// PDFDocEncoding: Latin-1 but for the accents at 0x18 to 0x1F and the
+// punctuation, ligatures and letters from 0x80 to 0xA0; 0x7F, 0x9F and 0xAD
+// stand for no character.
+constexpr std::array<char16_t, 256> kPDFDocEncoding = [] {
+    std::array<char16_t, 256> table{};
+    for (size_t i = 0; i < table.size(); ++i)
+        table[i] = static_cast<char16_t>(i);
+    constexpr char16_t kAccents[] = {0x02D8, 0x02C7, 0x02C6, 0x02D9, 0x02DD, 0x02DB, 0x02DA, 0x02DC};
+    for (size_t i = 0; i < std::size(kAccents); ++i)
+        table[0x18 + i] = kAccents[i];
+    constexpr char16_t kHigh[] = {
+        0x2022, 0x2020, 0x2021, 0x2026, 0x2014, 0x2013, 0x0192, 0x2044, // 0x80
+        0x2039, 0x203A, 0x2212, 0x2030, 0x201E, 0x201C, 0x201D, 0x2018, // 0x88
+        0x2019, 0x201A, 0x2122, 0xFB01, 0xFB02, 0x0141, 0x0152, 0x0160, // 0x90
+        0x0178, 0x017D, 0x0131, 0x0142, 0x0153, 0x0161, 0x017E, 0xFFFD, // 0x98
+        0x20AC,                                                         // 0xA0
+    };
+    for (size_t i = 0; i < std::size(kHigh); ++i)
+        table[0x80 + i] = kHigh[i];
+    table[0x7F] = table[0xAD] = 0xFFFD;
+    return table;
+}();
+
+std::string LiteralStringBytes(std::string_view AText)
+{
+    std::string bytes;
+    bytes.reserve(AText.size());
+    for (size_t i = 0; i < AText.size(); ++i) {
+        const char c = AText[i];
+        if (c != '\\') {
+            bytes += c;
+            continue;
+        }
+        if (++i >= AText.size())
+            break;
+        const char e = AText[i];
+        switch (e) {
+        case 'n': bytes += '\n'; break;
+        case 'r': bytes += '\r'; break;
+        case 't': bytes += '\t'; break;
+        case 'b': bytes += '\b'; break;
+        case 'f': bytes += '\f'; break;
+        case '(': case ')': case '\\': bytes += e; break;
+        // A backslash before a line break continues the string on the next line.
+        case '\r':
+            if (i + 1 < AText.size() && AText[i + 1] == '\n')
+                ++i;
+            break;
+        case '\n': break;
+        default:
+            if (e >= '0' && e <= '7') {
+                // One to three octal digits; what passes 255 (up to \777) is dropped.
+                unsigned value = 0;
+                size_t digits = 0;
+                for (; digits < 3 && i < AText.size() && AText[i] >= '0' && AText[i] <= '7'; ++digits, ++i)
+                    value = value * 8 + unsigned(AText[i] - '0');
+                --i;
+                bytes += static_cast<char>(value & 0xFF);
+            } else {
+                // Any other escaped character stands for itself.
+                bytes += e;
+            }
+        }
+    }
+    return bytes;
+}
+
+std::string HexStringBytes(std::string_view AText)
+{
+    // Blanks and any other byte that is no digit are passed over; an odd last
+    // digit counts as if a 0 followed it.
+    std::string bytes;
+    bytes.reserve(AText.size() / 2 + 1);
+    int high = -1;
+    for (const char c : AText) {
+        const int digit = HexDigitValue(c);
+        if (digit < 0)
+            continue;
+        if (high < 0) {
+            high = digit;
+        } else {
+            bytes += static_cast<char>(high * 16 + digit);
+            high = -1;
+        }
+    }
+    if (high >= 0)
+        bytes += static_cast<char>(high * 16);
+    return bytes;
+}
+
+std::string TextStringToUTF8(std::string_view ABytes)
+{
+    if (ABytes.starts_with("\xFE\xFF"))
+        return UTF16BEToUTF8(ABytes.substr(2));
+    // Not in the format, but written by some tools and read as meant by others.
+    if (ABytes.starts_with("\xFF\xFE"))
+        return UTF16LEToUTF8(ABytes.substr(2));
+    if (ABytes.starts_with("\xEF\xBB\xBF"))
+        return CleanUTF8(ABytes.substr(3));
+    std::string text;
+    text.reserve(ABytes.size() + ABytes.size() / 2);
+    for (const char c : ABytes)
+        AppendUTF8(text, kPDFDocEncoding[static_cast<uint8_t>(c)]);
+    return text;
+}
 
 } // namespace
 
@@ -310,8 +548,12 @@ void TDocumentInfoPDF::ParseTrailer(const std::string& AText, TXRefTrailer& ATra
     };
     TStrArray pieces;
     Explode(pieces, "/", AText);
-    for (const std::string& raw : pieces) {
-        const std::string piece = Trim(raw);
+    for (size_t at = 0; at < pieces.size(); ++at) {
+        const std::string piece = Trim(pieces[at]);
+        if (IsFilterKey(piece)) {
+            ATrailer.Filter = ParseFilter(pieces, at);
+            continue;
+        }
         if (StartsWith(piece, "Prev ")) {
             ATrailer.Prev = ParseIntValue(piece, 5, 0);
             continue;
@@ -332,6 +574,31 @@ void TDocumentInfoPDF::ParseTrailer(const std::string& AText, TXRefTrailer& ATra
         else if (StartsWith(piece, "Index[") || StartsWith(piece, "Index ["))
             intList(piece, 5, ATrailer.Index);
     }
+}
+
+TPDFFilter TDocumentInfoPDF::ParseFilter(const TStrArray& APieces, size_t AAt)
+{
+    if (AAt >= APieces.size())
+        return TPDFFilter::None;
+    const std::string head = Trim(APieces[AAt].substr(std::min<size_t>(6, APieces[AAt].size())));
+    const auto name = [&](size_t AIndex) { return TrimCharSet(APieces[AIndex], " \t\r\n[]<>"); };
+    if (head.empty())
+        return AAt + 1 < APieces.size() && name(AAt + 1) == "FlateDecode" ? TPDFFilter::Flate : TPDFFilter::Other;
+    // Anything but an array (a reference, say) is a filter that cannot be read.
+    if (head[0] != '[')
+        return TPDFFilter::Other;
+    // An array: "Filter [" and its names, the last one holding the "]".
+    size_t names = 0;
+    bool flate = false;
+    for (size_t i = AAt + 1; head.find(']') == kNotFound && i < APieces.size(); ++i) {
+        ++names;
+        flate = name(i) == "FlateDecode";
+        if (APieces[i].find(']') != kNotFound)
+            break;
+    }
+    if (names == 0)
+        return TPDFFilter::None;
+    return names == 1 && flate ? TPDFFilter::Flate : TPDFFilter::Other;
 }
 
 void TDocumentInfoPDF::ApplyTrailer(const TXRefTrailer& ATrailer)
@@ -430,11 +697,11 @@ int64_t TDocumentInfoPDF::ReadXRefTable(TMetaStream& AStream, const std::string&
     return trailer.Prev;
 }
 
-bool TDocumentInfoPDF::ReadStreamData(TMetaStream& AStream, int32_t ALength, size_t AKeywordPos, int64_t AOffset,
-                                      std::string& AData)
+bool TDocumentInfoPDF::ReadStreamData(TMetaStream& AStream, int32_t ALength, TPDFFilter AFilter, size_t AKeywordPos,
+                                      int64_t AOffset, std::string& AData)
 {
     AData.clear();
-    if (ALength < 1)
+    if (ALength < 1 || AFilter == TPDFFilter::Other)
         return false;
     int64_t start = AOffset + static_cast<int64_t>(AKeywordPos) + 6;
     AStream.Seek(start);
@@ -444,6 +711,13 @@ bool TDocumentInfoPDF::ReadStreamData(TMetaStream& AStream, int32_t ALength, siz
     AStream.Seek(start);
     if (AStream.BytesLeft() < ALength)
         throw EMetadataError("Stream data runs past the end of the file");
+    if (AFilter == TPDFFilter::None) {
+        if (ALength > kPDFMaxInflated)
+            return false;
+        AData.resize(static_cast<size_t>(ALength));
+        AStream.ReadBuffer(AData.data(), AData.size());
+        return true;
+    }
 
     // Inflated straight from the file: nothing of "Length" is held twice, and
     // the output stops at kPDFMaxInflated.
@@ -507,7 +781,7 @@ int64_t TDocumentInfoPDF::ReadXRefStream(TMetaStream& AStream, const std::string
     ApplyTrailer(trailer);
 
     std::string rows;
-    if (!ReadStreamData(AStream, trailer.Length, keyword, AOffset, rows))
+    if (!ReadStreamData(AStream, trailer.Length, trailer.Filter, keyword, AOffset, rows))
         return trailer.Prev;
     // The row layout has three fields; other widths cannot be read.
     if (trailer.W.size() != 3 || trailer.W[0] < 0 || trailer.W[1] < 0 || trailer.W[2] < 0)
@@ -615,11 +889,14 @@ bool TDocumentInfoPDF::ReadObjectStream(TMetaStream& AStream, int32_t AStreamObj
         return false;
     int64_t count = -1, first = -1, length = 0;
     bool lengthIndirect = false;
+    TPDFFilter filter = TPDFFilter::None;
     TStrArray pieces;
     Explode(pieces, "/", text.substr(open + 2, keyword - open - 2));
-    for (const std::string& raw : pieces) {
-        const std::string piece = TrimCharSet(raw, " \r\n<>");
-        if (StartsWith(piece, "N "))
+    for (size_t at = 0; at < pieces.size(); ++at) {
+        const std::string piece = TrimCharSet(pieces[at], " \r\n<>");
+        if (IsFilterKey(piece))
+            filter = ParseFilter(pieces, at);
+        else if (StartsWith(piece, "N "))
             count = ParseIntValue(piece, 2, -1);
         else if (StartsWith(piece, "First "))
             first = ParseIntValue(piece, 6, -1);
@@ -640,8 +917,8 @@ bool TDocumentInfoPDF::ReadObjectStream(TMetaStream& AStream, int32_t AStreamObj
         length = end == kNotFound ? room : static_cast<int64_t>(end) - static_cast<int64_t>(keyword + 6);
     }
     length = std::min(length, room);
-    if (length < 1 || !FitsInt32(length) || !ReadStreamData(AStream, static_cast<int32_t>(length), keyword, offset,
-                                                             AResult.Data))
+    if (length < 1 || !FitsInt32(length) || !ReadStreamData(AStream, static_cast<int32_t>(length), filter, keyword,
+                                                             offset, AResult.Data))
         return false;
 
     // The header holds pairs of object number and offset (from First); it is
@@ -724,59 +1001,49 @@ int32_t TDocumentInfoPDF::CountPagesInObjectStreams(TMetaStream& AStream)
 
 void TDocumentInfoPDF::ReadObjectDict(TMetaStream& AStream, int32_t AObjectNumber, TKeyValueArrayObj& AResult)
 {
-    const std::string text = [&] {
-        std::string t = ReadObjectText(AStream, AObjectNumber);
-        const size_t first = t.find_first_not_of("< \r\n");
-        return first == kNotFound ? std::string() : t.substr(first);
-    }();
-    std::string key, value;
-    bool inValue = false;
-    // The last character is never looked at: it closes the dictionary.
-    for (size_t i = 0; i + 1 < text.size(); ++i) {
-        const char c = text[i];
-        if (!inValue) {
-            if (c == '(' || c == '<') {
-                inValue = true;
-                value = c;
-            } else {
-                key += c;
-            }
+    const std::string text = ReadObjectText(AStream, AObjectNumber);
+    const size_t open = text.find("<<");
+    if (open == kNotFound)
+        return;
+    // Entries are read by the syntax: a name, then one object. Names,
+    // numbers, references, arrays and inner dictionaries are stepped over
+    // whole (strings inside them included), so nothing they hold ends the
+    // dictionary or starts an entry.
+    const std::string_view dict(text);
+    size_t at = open + 2;
+    for (;;) {
+        at = SkipBlanks(dict, at);
+        if (at >= dict.size() || dict.compare(at, 2, ">>") == 0)
+            return;
+        if (dict[at] != '/') {
+            // A damaged entry: step over whatever stands there.
+            const size_t next = SkipObject(dict, at);
+            if (next == kNotFound)
+                return;
+            at = std::max(at + 1, next);
             continue;
         }
-        value += c;
-        if ((c == ')' || c == '>') && text[i - 1] != '\\') {
-            const std::string name = TrimCharSet(key, "/ \r\n");
-            if (!name.empty())
-                AResult.Add(name, DecodeString(value));
-            key.clear();
-            value.clear();
-            inValue = false;
-        }
+        const size_t keyEnd = TokenEnd(dict, at + 1);
+        const std::string key = DecodeName(dict.substr(at + 1, keyEnd - at - 1));
+        const size_t value = SkipBlanks(dict, keyEnd);
+        const size_t valueEnd = SkipObject(dict, value);
+        // A string the text ends inside is no value.
+        if (valueEnd == kNotFound)
+            return;
+        const bool string = dict[value] == '(' || (dict[value] == '<' && dict.compare(value, 2, "<<") != 0);
+        if (string && !key.empty())
+            AResult.Add(key, DecodeString(std::string(dict.substr(value, valueEnd - value))));
+        at = valueEnd;
     }
 }
 
 std::string TDocumentInfoPDF::DecodeString(const std::string& AValue)
 {
     const size_t n = AValue.size();
-    if (n >= 2 && AValue.front() == '<' && AValue.back() == '>') {
-        std::string hex = AValue.substr(1, n - 2);
-        if (hex.size() % 2)
-            hex += '0';
-        TByteArr bytes;
-        HexToBytes(hex, "", bytes);
-        const int32_t mark = DetectBOMCodePage(bytes);
-        std::string text = BytesToText(bytes);
-        // The UTF-16 mark stays as U+FEFF in the conversion; a title has no use for it.
-        if ((mark == 1200 || mark == 1201) && StartsWith(text, "\xEF\xBB\xBF"))
-            text.erase(0, 3);
-        return text;
-    }
-    if (n >= 2 && AValue.front() == '(' && AValue.back() == ')') {
-        std::string text = AValue.substr(1, n - 2);
-        if (text.find('\\') != kNotFound)
-            text = StringReplaceAll(StringReplaceAll(text, "\\(", "("), "\\)", ")");
-        return Latin1ToUTF8(text);
-    }
+    if (n >= 2 && AValue.front() == '<' && AValue.back() == '>')
+        return TextStringToUTF8(HexStringBytes(std::string_view(AValue).substr(1, n - 2)));
+    if (n >= 2 && AValue.front() == '(' && AValue.back() == ')')
+        return TextStringToUTF8(LiteralStringBytes(std::string_view(AValue).substr(1, n - 2)));
     return AValue;
 }
 
@@ -827,7 +1094,7 @@ void TDocumentInfoPDF::ReadXMP(TMetaStream& AStream)
     dom.LoadFromString(Trim(text.substr(start + 6, end - start - 6)));
     const auto value = [&](const char* AName) {
         const TDOMNode* node = dom.GetElementByTagName(AName);
-        return node ? Trim(node->GetInnerText(" ")) : std::string();
+        return node ? DecodeXMLReferences(Trim(node->GetInnerText(" "))) : std::string();
     };
     const auto fill = [&](std::string& AField, const char* AName) {
         if (AField.empty())

@@ -8,7 +8,9 @@
 // kPDFMaxInflated), its object offsets are read only as far as its header
 // holds them, each checked against the stream, and the pages it holds count
 // with those of the file (within kPDFMaxInflated for all object streams of a
-// file together). Cross-reference stream rows are read plain when no
+// file together). A stream without a filter is read as it stands, one with
+// FlateDecode inflated, and one with any other filter is not read.
+// Cross-reference stream rows are read plain when no
 // predictor is given (or 1), as current TeX engines write them, and tagged
 // with the PNG None or Up predictor (10, 12) as qpdf and others write them.
 // Compressed XMP and encryption are not handled.
@@ -91,6 +93,10 @@ private:
     size_t registered_ = 0;
 };
 
+// A stream's "Filter": none (the data as it stands), Flate, or any other
+// (chains of several included), whose data cannot be read here.
+enum class TPDFFilter { None, Flate, Other };
+
 struct TXRefTrailer {
     int64_t Prev = 0;
     int32_t Info = 0;
@@ -99,6 +105,7 @@ struct TXRefTrailer {
     int32_t Root = 0;
     int32_t Columns = 0;
     int32_t Predictor = 0;
+    TPDFFilter Filter = TPDFFilter::None;
     TIntArray W;
     TIntArray Index;
 };
@@ -146,14 +153,24 @@ public:
     // The same for an object stored in object stream AStreamObject at AIndex.
     bool AddCompressedXRefEntry(int32_t AObjectNumber, int32_t AStreamObject, int32_t AIndex);
     static void ParseTrailer(const std::string& AText, TXRefTrailer& ATrailer);
+    // The filter named from APieces[AAt] on, the piece of a dictionary split at
+    // "/" that begins with the key "Filter".
+    static TPDFFilter ParseFilter(const TStrArray& APieces, size_t AAt);
     // The first run of digits from the key's last character on, else ADefault.
     static int64_t ParseIntValue(const std::string& APiece, int32_t AKeyLength, int64_t ADefault);
+    // A literal "(...)" or hex "<...>" string as text: its escapes undone, then
+    // its bytes read by their mark (FE FF UTF-16BE, EF BB BF UTF-8; FF FE as
+    // UTF-16LE, which some tools write) or else as PDFDocEncoding. Any other
+    // value is given back unchanged.
     static std::string DecodeString(const std::string& AValue);
     // "D:yyyymmddhhnnss..." as "yyyy-mm-dd hh:nn:ss"; the zone is dropped.
     static std::string DateToText(const std::string& AValue);
     // Pages by their "/Type /Page" marks, read in chunks.
     static int32_t CountPages(TMetaStream& AStream);
-    // The string entries of an object's dictionary, in order, duplicates kept.
+    // The string entries of an object's dictionary, in order, duplicates kept,
+    // read by the object syntax: balanced parentheses end a literal string,
+    // and values of other kinds (inner dictionaries and arrays whole) are
+    // stepped over.
     void ReadObjectDict(TMetaStream& AStream, int32_t AObjectNumber, TKeyValueArrayObj& AResult);
     std::string ReadObjectText(TMetaStream& AStream, int32_t AObjectNumber);
 
@@ -175,8 +192,10 @@ private:
     std::string ReadSectionText(TMetaStream& AStream, int64_t AOffset);
     int64_t ReadXRefTable(TMetaStream& AStream, const std::string& AText);
     int64_t ReadXRefStream(TMetaStream& AStream, const std::string& AText, int64_t AOffset);
-    bool ReadStreamData(TMetaStream& AStream, int32_t ALength, size_t AKeywordPos, int64_t AOffset,
-                        std::string& AData);
+    // The stream's data as it stands or inflated, by its filter; False for
+    // other filters, damaged data or more than kPDFMaxInflated bytes.
+    bool ReadStreamData(TMetaStream& AStream, int32_t ALength, TPDFFilter AFilter, size_t AKeywordPos,
+                        int64_t AOffset, std::string& AData);
     void ReadVersion(TMetaStream& AStream);
     void ReadInfo(TMetaStream& AStream);
     void ReadCatalog(TMetaStream& AStream);

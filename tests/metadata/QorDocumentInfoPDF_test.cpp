@@ -231,6 +231,7 @@ TEST(DocumentInfoPDF, CrossReferenceStreams)
     // Rows: type 1 at 9, free, in object stream 5 at place 1, type 1 at 300.
     const std::vector<std::array<int, 3>> rows = {{1, 9, 0}, {0, 0, 0}, {2, 5, 1}, {1, 300, 0}};
     const auto build = [&](const std::string& ADict, const std::string& AData) {
+        // Rows are deflated when the dictionary names FlateDecode.
         std::string file = "%PDF-1.5\n";
         file.resize(400, ' ');
         const size_t at = file.size();
@@ -243,9 +244,19 @@ TEST(DocumentInfoPDF, CrossReferenceStreams)
         std::string dict;
         TRows form;
         std::string expected;
+        std::string filter = "/Filter /FlateDecode";
     };
     const std::string all = "0:9x 2:5.1c 3:300x 7:400n ";
     const Case cases[] = {
+        // A stream without a filter holds its rows as they stand.
+        {"no filter", "/W [1 2 1]", TRows::Plain, all, ""},
+        {"no filter, predictor 12", "/W [1 2 1] /DecodeParms << /Columns 4 /Predictor 12 >>", TRows::Up, all, ""},
+        {"empty filter array", "/W [1 2 1]", TRows::Plain, all, "/Filter []"},
+        {"filter array", "/W [1 2 1]", TRows::Plain, all, "/Filter [/FlateDecode]"},
+        {"filter without blank", "/W [1 2 1]", TRows::Plain, all, "/Filter/FlateDecode"},
+        // Filters this reader does not decode leave the rows unread.
+        {"other filter", "/W [1 2 1]", TRows::Plain, "7:400n ", "/Filter /ASCIIHexDecode"},
+        {"filter chain", "/W [1 2 1]", TRows::Plain, "7:400n ", "/Filter [/ASCII85Decode /FlateDecode]"},
         {"predictor 12", "/W [1 2 1] /DecodeParms << /Columns 4 /Predictor 12 >>", TRows::Up, all},
         {"predictor 10", "/W [1 2 1] /Predictor 10", TRows::Tagged, all},
         // No predictor: plain rows, as current TeX engines write them.
@@ -267,7 +278,8 @@ TEST(DocumentInfoPDF, CrossReferenceStreams)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        auto [file, at] = build(c.dict, Deflate(XRefRows(rows, c.form)));
+        const std::string raw = XRefRows(rows, c.form);
+        auto [file, at] = build(c.filter + " " + c.dict, c.filter.find("Flate") != std::string::npos ? Deflate(raw) : raw);
         auto r = ReadBytes(file);
         EXPECT_TRUE(r->ok);
         EXPECT_EQ(Offsets(r->pdf.XRef), c.expected);
@@ -279,14 +291,16 @@ TEST(DocumentInfoPDF, CrossReferenceStreams)
     const size_t table = file.size();
     file += "xref\n0 2\n0000000000 65535 f \n0000000009 00000 n \ntrailer\n<< >>\n";
     const size_t at = file.size();
-    file += "3 0 obj\n<< /W [1 2 1] /Predictor 12 /Length 12 0 R /Prev " + std::to_string(table) +
+    file += "3 0 obj\n<< /W [1 2 1] /Predictor 12 /Filter /FlateDecode /Length 12 0 R /Prev " + std::to_string(table) +
         " >>\nstream\n" + std::string(40, 'z') + "\nendstream\nendobj\n" + Tail(at);
     auto r = ReadBytes(file);
     EXPECT_EQ(Offsets(r->pdf.XRef), "0:0f 1:9n 3:" + std::to_string(at) + "n ");
 
     // A "Length" past the end of the file is the stream's read error.
-    file = "%PDF-1.5\n1 0 obj\n<< /W [1 2 1] /Length 9999 >>\nstream\nabc\n" + Tail(9);
-    EXPECT_THROW(ReadBytes(file), EMetadataError);
+    for (const char* filter : {"", "/Filter /FlateDecode"}) {
+        file = "%PDF-1.5\n1 0 obj\n<< /W [1 2 1] " + std::string(filter) + " /Length 9999 >>\nstream\nabc\n" + Tail(9);
+        EXPECT_THROW(ReadBytes(file), EMetadataError) << filter;
+    }
 }
 
 TEST(DocumentInfoPDF, InfoStringsAndDates)
@@ -301,13 +315,15 @@ TEST(DocumentInfoPDF, InfoStringsAndDates)
     const Case cases[] = {
         {"example", "<< /Title (Report \\(final\\)) /Author <FEFF004A006F> /CreationDate (D:20210413100500Z) >>",
          "Report (final)", "Jo", "2021-04-13 10:05:00"},
-        {"octal stays", "<< /Title (Caf\\351) /CreationDate (D:2021) >>", "Caf\\351", "", "2021-00-00 00:00:00"},
+        {"octal", "<< /Title (Caf\\351) /CreationDate (D:2021) >>", "Caf\xC3\xA9", "", "2021-00-00 00:00:00"},
         {"latin-1", "<< /Title (Caf\xE9) /Author <4A6F> >>", "Caf\xC3\xA9", "Jo", "0000-00-00 00:00:00"},
-        {"angle in literal", "<< /Title (a > b) >>", "(a >", "", "0000-00-00 00:00:00"},
+        {"angle in literal", "<< /Title (a > b) >>", "a > b", "", "0000-00-00 00:00:00"},
         {"odd hex", "<< /Title <414> /CreationDate (D:20210413100500+02'00') >>", "A@", "", "2021-04-13 10:05:00"},
         {"zone dropped", "<< /CreationDate (20211231235959-08'00') /Title (x) >>", "x", "", "2021-12-31 23:59:59"},
         {"bad date", "<< /CreationDate (D:2021AB) >>", "", "", ""},
-        {"merged key", "<< /Trapped /False/Title (A) >>", "", "", "0000-00-00 00:00:00"},
+        // A name value before a string entry is a value of its own.
+        {"name value", "<< /Trapped /False/Title (A) >>", "A", "", "0000-00-00 00:00:00"},
+        {"cut string", "<< /Author (Jo) /Title (never closed >>", "", "Jo", "0000-00-00 00:00:00"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -337,7 +353,7 @@ TEST(DocumentInfoPDF, XMPFallback)
                                "<dc:title><rdf:Alt><rdf:li xml:lang=\"x-default\">Annual report</rdf:li></rdf:Alt>"
                                "</dc:title><dc:creator><rdf:Seq><rdf:li>Jo</rdf:li><rdf:li>Al</rdf:li></rdf:Seq>"
                                "</dc:creator><xmp:CreateDate>2021-04-13T10:05:00+02:00</xmp:CreateDate>"
-                               "<xmp:CreatorTool>Writer</xmp:CreatorTool><pdf:Producer>P</pdf:Producer>"
+                               "<xmp:CreatorTool>Writer &amp; Co&#x2122;</xmp:CreatorTool><pdf:Producer>P</pdf:Producer>"
                                "</rdf:Description></rdf:RDF></x:xmpmeta>";
     TPdfBuilder b;
     b.Add("<< /Type /Catalog /Metadata 3 0 R >>");
@@ -349,7 +365,8 @@ TEST(DocumentInfoPDF, XMPFallback)
     EXPECT_EQ(r->pdf.MetaAuthor, "Jo Al");
     EXPECT_EQ(r->pdf.MetaCreated, "2021-04-13 10:05:00");
     EXPECT_EQ(r->pdf.MetaModified, "");
-    EXPECT_EQ(r->pdf.MetaApplication, "Writer");
+    // XMP is XML: its character references are decoded.
+    EXPECT_EQ(r->pdf.MetaApplication, "Writer & Co\u2122");
     EXPECT_EQ(r->pdf.MetaCreatedWith, "Maker");
     EXPECT_GT(r->pdf.MetaCreatedAsDateTime(), 44000.0);
 
@@ -441,7 +458,8 @@ TEST(DocumentInfoPDF, HostileSections)
     }
     std::string file = "%PDF-1.5\n";
     const size_t at = file.size();
-    file += "1 0 obj\n<< /W [1 2 1] /Predictor 12 /Length " + std::to_string(bomb.size()) + " >>\nstream\n" + bomb +
+    file += "1 0 obj\n<< /W [1 2 1] /Predictor 12 /Filter /FlateDecode /Length " + std::to_string(bomb.size()) +
+        " >>\nstream\n" + bomb +
         "\nendstream\nendobj\n" + Tail(at);
     {
         metatest::TAllocationProbe probe;
@@ -486,7 +504,8 @@ TEST(DocumentInfoPDF, ObjectStreamsReadWhatIsThere)
     // Rows: free, object 1 at its offset, then 2 to 5 in stream 1 at places 0 to 3.
     const std::string rows = XRefRows({{0, 0, 0}, {1, int(streamAt), 0}, {2, 1, 0}, {2, 1, 1}, {2, 1, 2}, {2, 1, 3}}, TRows::Up);
     const std::string data = Deflate(rows);
-    file += "6 0 obj\n<< /Type /XRef /W [1 2 1] /Info 2 0 R /Root 5 0 R /DecodeParms << /Columns 4 /Predictor 12 >> "
+    file += "6 0 obj\n<< /Type /XRef /W [1 2 1] /Info 2 0 R /Root 5 0 R /Filter /FlateDecode "
+            "/DecodeParms << /Columns 4 /Predictor 12 >> "
             "/Length " + std::to_string(data.size()) + " >>\nstream\n" + data + "\nendstream\nendobj\n" + Tail(at);
     metatest::TAllocationProbe probe;
     auto r = ReadBytes(file);
@@ -552,19 +571,57 @@ std::vector<std::string> PdfFixtures()
             FromGsFixture("docinfo-qdf.pdf", {"qpdf", "--qdf", "{src}", "{out}"})};
 }
 
+// The value pdfinfo prints for AName: from column 17 (the label padded to 16
+// and a blank) to the line break before the next label, so a value holding
+// line breaks or blanks at either end comes whole. "" when not printed.
 std::string Field(const std::string& AText, const std::string& AName)
 {
-    std::istringstream in(AText);
-    std::string line;
-    while (std::getline(in, line))
-        if (line.rfind(AName + ":", 0) == 0)
-            return Trim(line.substr(AName.size() + 1));
-    return "";
+    static const char* const kLabels[] = {
+        "Title",   "Subject",   "Keywords", "Author",    "Creator",   "Producer",  "CreationDate", "ModDate",
+        "Custom Metadata", "Metadata Stream", "Tagged", "UserProperties", "Suspects", "Form", "JavaScript",
+        "Pages",   "Encrypted", "Page size", "Page rot", "File size", "Optimized", "PDF version"};
+    const std::string label = AName + ":";
+    const size_t at = AText.rfind(label, 0) == 0 ? 0 : AText.find("\n" + label);
+    if (at == std::string::npos)
+        return "";
+    const size_t start = (at == 0 ? 0 : at + 1) + 17;
+    size_t end = AText.size() - (AText.ends_with('\n') ? 1 : 0);
+    for (const char* next : kLabels)
+        end = std::min(end, AText.find("\n" + std::string(next) + ":", start));
+    return start < end ? AText.substr(start, end - start) : "";
 }
 
 std::string ReferenceDate(const std::string& ARaw)
 {
     return ARaw.empty() ? "" : TDocumentInfoPDF::DateToText(ARaw);
+}
+
+// The value we keep for a label pdfinfo prints, dates as we write them.
+std::string InfoValue(const TDocumentInfoPDF& APdf, const std::string& ALabel)
+{
+    const std::pair<const char*, const std::string TDocumentInfoPDF::*> kFields[] = {
+        {"Title", &TDocumentInfoPDF::MetaTitle},           {"Subject", &TDocumentInfoPDF::MetaSubject},
+        {"Keywords", &TDocumentInfoPDF::MetaKeywords},     {"Author", &TDocumentInfoPDF::MetaAuthor},
+        {"Creator", &TDocumentInfoPDF::MetaApplication},   {"Producer", &TDocumentInfoPDF::MetaCreatedWith},
+        {"CreationDate", &TDocumentInfoPDF::MetaCreated}, {"ModDate", &TDocumentInfoPDF::MetaModified},
+    };
+    for (const auto& [label, field] : kFields)
+        if (ALabel == label)
+            return APdf.*field;
+    ADD_FAILURE() << "no field for " << ALabel;
+    return "";
+}
+
+// Every Info value as pdfinfo prints it (-rawdates): texts alike, dates as we
+// write the raw date pdfinfo shows; a date the file lacks is all zeros.
+void ExpectInfoAsPdfinfo(const TDocumentInfoPDF& APdf, const std::string& AInfo)
+{
+    for (const char* label : {"Title", "Subject", "Keywords", "Author", "Creator", "Producer"})
+        EXPECT_EQ(InfoValue(APdf, label), Field(AInfo, label)) << label;
+    for (const char* label : {"CreationDate", "ModDate"}) {
+        const std::string raw = Field(AInfo, label);
+        EXPECT_EQ(InfoValue(APdf, label), raw.empty() ? "0000-00-00 00:00:00" : ReferenceDate(raw)) << label;
+    }
 }
 
 TEST(DocumentInfoPDF, FilesMadeByTools)
@@ -616,8 +673,9 @@ TEST(DocumentInfoPDF, FilesMadeByTools)
 // A PDF as current TeX engines write one: the objects, then a cross-reference
 // stream of plain rows (/W [1 3 1], no decode parameters). With AObjectStream
 // the page tree and the Info dictionary sit in an object stream; with AUpdate
-// an incremental update adds a newer Info through a second such stream.
-std::string PlainRowsPdf(int APages, bool AObjectStream, bool AUpdate)
+// an incremental update adds a newer Info through a second such stream, which
+// AUnfilteredUpdate writes without a filter, its rows as they stand.
+std::string PlainRowsPdf(int APages, bool AObjectStream, bool AUpdate, bool AUnfilteredUpdate = false)
 {
     std::vector<std::string> bodies = {"<< /Type /Catalog /Pages 2 0 R >>"};
     std::string kids;
@@ -638,9 +696,9 @@ std::string PlainRowsPdf(int APages, bool AObjectStream, bool AUpdate)
         rows.push_back({1, int(file.size()), 0});
         file += std::to_string(ANumber) + " 0 obj\n" + ABody + "\nendobj\n";
     };
-    const auto stream = [](const std::string& ADict, const std::string& AData) {
-        return "<< " + ADict + " /Length " + std::to_string(AData.size()) + " /Filter /FlateDecode >>\nstream\n" +
-            AData + "\nendstream";
+    const auto stream = [](const std::string& ADict, const std::string& AData, bool AFlate = true) {
+        return "<< " + ADict + " /Length " + std::to_string(AData.size()) + (AFlate ? " /Filter /FlateDecode" : "") +
+            " >>\nstream\n" + AData + "\nendstream";
     };
     object(1, bodies[0]);
     int size = info + 1;
@@ -692,7 +750,7 @@ std::string PlainRowsPdf(int APages, bool AObjectStream, bool AUpdate)
         stream("/Type /XRef /Size " + std::to_string(newer + 2) + " /Index [" + std::to_string(newer) +
                    " 2] /W [1 3 1] /Root 1 0 R /Info " + std::to_string(newer) + " 0 R /Prev " +
                    std::to_string(xref),
-               Deflate(plainRows(update))) +
+               AUnfilteredUpdate ? plainRows(update) : Deflate(plainRows(update)), !AUnfilteredUpdate) +
         "\nendobj\n" + Tail(second);
     return file;
 }
@@ -707,12 +765,14 @@ TEST(DocumentInfoPDF, PlainAndPredictorRowsAgreeWithPdfinfo)
     struct Made {
         const char* name;
         int pages;
-        bool objectStream, update;
+        bool objectStream, update, unfiltered = false;
     };
     for (const Made& m : {Made{"plain.pdf", 36, false, false}, Made{"plain-objstm.pdf", 17, true, false},
-                          Made{"plain-update.pdf", 3, false, true}, Made{"plain-objstm-update.pdf", 5, true, true}}) {
+                          Made{"plain-update.pdf", 3, false, true}, Made{"plain-objstm-update.pdf", 5, true, true},
+                          Made{"unfiltered-update.pdf", 4, false, true, true},
+                          Made{"unfiltered-objstm-update.pdf", 2, true, true, true}}) {
         const std::string path = dir.file(m.name);
-        tktest::WriteFileBytes(path, PlainRowsPdf(m.pages, m.objectStream, m.update));
+        tktest::WriteFileBytes(path, PlainRowsPdf(m.pages, m.objectStream, m.update, m.unfiltered));
         // qpdf finds nothing to repair: the hand-made file is sound.
         const metatest::TToolResult check = metatest::RunTool({"qpdf", "--check", path});
         EXPECT_EQ(check.exitCode, 0) << m.name << ": " << check.output << check.errors;
@@ -725,8 +785,10 @@ TEST(DocumentInfoPDF, PlainAndPredictorRowsAgreeWithPdfinfo)
         files.push_back(rewritten);
     }
     for (const char* shipped :
-         {"/usr/share/doc/libtasn1-doc/libtasn1.pdf", "/usr/share/doc/shared-mime-info/shared-mime-info-spec.pdf"}) {
-        EXPECT_TRUE(std::filesystem::exists(shipped)) << shipped << " (Debian's libtasn1-doc and shared-mime-info)";
+         {"/usr/share/doc/libtasn1-doc/libtasn1.pdf", "/usr/share/doc/shared-mime-info/shared-mime-info-spec.pdf",
+          "/usr/share/doc/libimage-exiftool-perl/html/MIE1.1-20070121.pdf"}) {
+        EXPECT_TRUE(std::filesystem::exists(shipped))
+            << shipped << " (Debian's libtasn1-doc, shared-mime-info and libimage-exiftool-perl)";
         if (std::filesystem::exists(shipped))
             files.push_back(shipped);
     }
@@ -737,11 +799,84 @@ TEST(DocumentInfoPDF, PlainAndPredictorRowsAgreeWithPdfinfo)
         const std::string info = metatest::RunToolOK({"pdfinfo", "-rawdates", file});
         EXPECT_EQ(std::to_string(pdf.PageCount), Field(info, "Pages"));
         EXPECT_GT(pdf.PageCount, 0);
-        EXPECT_EQ(pdf.MetaTitle, Field(info, "Title"));
-        EXPECT_EQ(pdf.MetaAuthor, Field(info, "Author"));
-        EXPECT_EQ(pdf.MetaCreatedWith, Field(info, "Producer"));
-        EXPECT_EQ(pdf.MetaCreated, ReferenceDate(Field(info, "CreationDate")));
+        ExpectInfoAsPdfinfo(pdf, info);
+        // The update's Info, also where its section has no filter.
+        if (file.find("update") != std::string::npos) {
+            EXPECT_EQ(pdf.MetaTitle, "Updated");
+        }
     }
+}
+
+// Info strings as the format writes them, in files qpdf finds sound: each
+// value is the one pdfinfo shows (but for the UTF-8 mark, which this
+// poppler does not read yet) and the one the case names.
+TEST(DocumentInfoPDF, InfoStringsAsPdfinfoReadsThem)
+{
+    struct Case {
+        const char* name;
+        std::string info;
+        std::vector<std::pair<std::string, std::string>> values; // pdfinfo's label, our value
+        bool pdfinfoReadsIt = true;
+    };
+    const Case cases[] = {
+        {"every escape", "<< /Title (t\\tb\\bf\\fn\\nr\\r\\(\\)\\\\e) >>", {{"Title", "t\tb\bf\fn\nr\r()\\e"}}},
+        {"octal", "<< /Title (The\\040kvoptions\\040package) /Author (Caf\\351 \\101\\60\\0615) >>",
+         {{"Title", "The kvoptions package"}, {"Author", "Caf\xC3\xA9 A015"}}},
+        {"line continuations, lone backslash", "<< /Title (The\\\nkv\\\r\nopt\\\rions \\q) >>",
+         {{"Title", "Thekvoptions q"}}},
+        {"UTF-16BE literal with its mark", "<< /Title (\\376\\377\\000T\\000i\\330\\075\\336\\000) >>",
+         {{"Title", "Ti\xF0\x9F\x98\x80"}}},
+        {"UTF-16BE hex with its mark", "<< /Title <FEFF 0043 00E9 0020 4E2D> >>", {{"Title", "C\xC3\xA9 \xE4\xB8\xAD"}}},
+        {"UTF-16LE mark", "<< /Title <FFFE43006100> >>", {{"Title", "Ca"}}},
+        {"PDFDocEncoding", "<< /Title (\\200\\205\\222\\240 \\030\\237) /Author (Copyright \\251 2024) >>",
+         {{"Title", "\xE2\x80\xA2\xE2\x80\x93\xE2\x84\xA2\xE2\x82\xAC \xCB\x98\xEF\xBF\xBD"},
+          {"Author", "Copyright \xC2\xA9 2024"}}},
+        {"cairo", "<< /Producer (cairo 1.16.0 (https://cairographics.org)) /CreationDate (D:20240105093000+01'00) >>",
+         {{"Producer", "cairo 1.16.0 (https://cairographics.org)"}, {"CreationDate", "2024-01-05 09:30:00"}}},
+        {"nested and escaped parentheses", "<< /Subject (a\\)b(c\\() d) /Title (x) >>",
+         {{"Subject", "a)b(c() d"}, {"Title", "x"}}},
+        {"angle bracket in a literal", "<< /Author (\\253Jo> Vendaro\\273) /Title (after) >>",
+         {{"Author", "\xC2\xABJo> Vendaro\xC2\xBB"}, {"Title", "after"}}},
+        {"hex string", "<< /Title <48 65 6C6C\n6F2> /Keywords <> >>", {{"Title", "Hello "}, {"Keywords", ""}}},
+        {"values of other kinds", "<< /Trapped /False /Custom << /Title (inner) /Deep [(x) << /A (y) >>] >> "
+                                  "/Nums [1 2 (z)] /Title (outer) /Count 3 /Author (Jo) /ModDate (D:2024) >>",
+         {{"Title", "outer"}, {"Author", "Jo"}, {"ModDate", "2024-00-00 00:00:00"}}},
+        {"UTF-8 mark", "<< /Title <EFBBBF436166C3A9> /Author (\xEF\xBB\xBFJo \xE2\x80\x94 Al) >>",
+         {{"Title", "Caf\xC3\xA9"}, {"Author", "Jo \xE2\x80\x94 Al"}}, false},
+    };
+    tktest::TempDir dir;
+    const std::string path = dir.file("info.pdf");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TPdfBuilder b;
+        b.Add("<< /Type /Catalog /Pages 3 0 R >>");
+        b.Add(c.info);
+        b.Add("<< /Type /Pages /Kids [4 0 R] /Count 1 >>");
+        b.Add("<< /Type /Page /Parent 3 0 R /MediaBox [0 0 612 792] >>");
+        tktest::WriteFileBytes(path, b.Finish("/Root 1 0 R /Info 2 0 R"));
+        const metatest::TToolResult check = metatest::RunTool({"qpdf", "--check", path});
+        EXPECT_EQ(check.exitCode, 0) << check.output << check.errors;
+        TDocumentInfoPDF pdf;
+        ASSERT_TRUE(pdf.ReadFromFile(path));
+        for (const auto& [label, value] : c.values)
+            EXPECT_EQ(InfoValue(pdf, label), value) << label;
+        if (c.pdfinfoReadsIt)
+            ExpectInfoAsPdfinfo(pdf, metatest::RunToolOK({"pdfinfo", "-rawdates", path}));
+    }
+}
+
+// What a real cairo writes (pdftocairo, as GTK's print to PDF, Inkscape and
+// Firefox): a Producer with parentheses, then the creation date.
+TEST(DocumentInfoPDF, CairoFileAsPdfinfoReadsIt)
+{
+    const std::string cairo = FromGsFixture("docinfo-cairo.pdf", {"pdftocairo", "-pdf", "{src}", "{out}"});
+    TDocumentInfoPDF pdf;
+    ASSERT_TRUE(pdf.ReadFromFile(cairo));
+    const std::string info = metatest::RunToolOK({"pdfinfo", "-rawdates", cairo});
+    ASSERT_NE(Field(info, "Producer").find("(https://cairographics.org)"), std::string::npos) << info;
+    ExpectInfoAsPdfinfo(pdf, info);
+    EXPECT_NE(pdf.MetaCreated, "0000-00-00 00:00:00");
+    EXPECT_EQ(std::to_string(pdf.PageCount), Field(info, "Pages"));
 }
 
 TEST(DocumentInfoPDF, DamagedCopiesAndThreads)

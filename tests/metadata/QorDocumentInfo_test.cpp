@@ -59,6 +59,57 @@ else:
     doc.save(out)
 )PY";
 
+// A DOCX (python-docx) or ODT (odfpy) whose properties hold characters the
+// markup writes as references: the five entities, and every character outside
+// ASCII as a decimal or hexadecimal number, as other writers put them. The
+// generator reads the file back and must find the values it was given.
+const char* const kMakeOfficeWithReferences = R"PY(
+import sys, zipfile
+kind, out = sys.argv[1], sys.argv[2]
+values = {'title': 'Caf\u00e9 & Cr\u00e8me <draft>', 'author': 'Jo "JV" O\'Neil', 'subject': '\u00dcber \u2014 \u4e2d\u6587',
+          'keywords': 'a & b', 'description': 'x &lt; y'}
+tmp = out + '.base'
+if kind == 'docx':
+    import docx
+    d = docx.Document(); d.add_paragraph('Hello')
+    cp = d.core_properties
+    cp.title, cp.author, cp.subject, cp.keywords, cp.comments = (values[k] for k in ('title', 'author', 'subject', 'keywords', 'description'))
+    d.save(tmp); part = 'docProps/core.xml'
+else:
+    from odf.opendocument import OpenDocumentText
+    from odf import meta, dc, text
+    doc = OpenDocumentText()
+    doc.meta.addElement(dc.Title(text=values['title']))
+    doc.meta.addElement(dc.Creator(text=values['author']))
+    doc.meta.addElement(dc.Subject(text=values['subject']))
+    doc.meta.addElement(meta.Keyword(text=values['keywords']))
+    doc.meta.addElement(dc.Description(text=values['description']))
+    doc.text.addElement(text.P(text='Hello'))
+    doc.save(tmp); part = 'meta.xml'
+# Numeric references as other writers put them: decimal, hexadecimal, and for every character outside ASCII.
+with zipfile.ZipFile(tmp) as src, zipfile.ZipFile(out, 'w', zipfile.ZIP_DEFLATED) as dst:
+    for item in src.infolist():
+        data = src.read(item.filename)
+        if item.filename == part:
+            xml = data.decode('utf-8')
+            head, sep, body = xml.partition('?>')
+            body = body.replace('\u00e9', '&#233;').replace('\u00e8', '&#xE8;').replace('\u2014', '&#x2014;')
+            body = ''.join(c if ord(c) < 128 else '&#%d;' % ord(c) for c in body)
+            body = body.replace('Jo "JV" O\'Neil', 'Jo &quot;JV&quot; O&apos;Neil')
+            data = (head + sep + body).encode('utf-8')
+        dst.writestr(item, data)
+# The generator reads its own file back.
+if kind == 'docx':
+    cp = docx.Document(out).core_properties
+    back = {'title': cp.title, 'author': cp.author, 'subject': cp.subject, 'keywords': cp.keywords, 'description': cp.comments}
+else:
+    from odf.opendocument import load
+    m = load(out).meta
+    first = lambda t: str(m.getElementsByType(t)[0])
+    back = {'title': first(dc.Title), 'author': first(dc.Creator), 'subject': first(dc.Subject), 'keywords': first(meta.Keyword), 'description': first(dc.Description)}
+assert back == values, (back, values)
+)PY";
+
 std::string OfficeFixture(const std::string& AKind)
 {
     return metatest::CachedFixture("docinfo." + AKind, [&](const std::string& APath) {
@@ -141,7 +192,15 @@ TEST(DocumentInfo, HTML)
          "<meta name='author' content='Au'><meta name='keywords' content='k'><META NAME='description' content='no'>"
          "<meta name='Keywords' content='no'><meta name='description' content=''><meta name='application-name' "
          "content='App'><meta name='last-modified' content='2021'></head><body><title>2nd</title></body></html>",
-         "title=My &amp; page|author=Au|subject=|desc=|keywords=k|created=|modified=2021|printed=|app=App|with=|"
+         "title=My & page|author=Au|subject=|desc=no|keywords=no|created=|modified=2021|printed=|app=App|with=|"
+         "pages=1|paras=0|words=0|chars=0/0|time=0|rev=0|pdf=|format=6"},
+        // Upper-case and mixed-case names, as HTML reads them; references in
+        // the title and in the values of the metadata.
+        {"<HTML><HEAD><TITLE>Caf&eacute; &amp; Cr&#232;me &copy;&nbsp;2024 &#x2014; &lt;Home&gt;</TITLE>"
+         "<META NAME=\"Author\" CONTENT=\"Jo &quot;JV&quot; Vendaro\"><Meta Name='KEYWORDS' Content='a&#44; b'>"
+         "<meta name='Description' content='&#150; &euro; &unknown;'></HEAD><BODY></BODY></HTML>",
+         "title=Caf\xC3\xA9 & Cr\xC3\xA8me \xC2\xA9\xC2\xA0" "2024 \xE2\x80\x94 <Home>|author=Jo \"JV\" Vendaro|"
+         "subject=|desc=\xE2\x80\x93 \xE2\x82\xAC &unknown;|keywords=a, b|created=|modified=|printed=|app=|with=|"
          "pages=1|paras=0|words=0|chars=0/0|time=0|rev=0|pdf=|format=6"},
         {"<meta name='author' content='Au'><meta name='dc.creator' content='DC'>",
          "title=|author=Au|subject=|desc=|keywords=|created=|modified=|printed=|app=|with=|pages=1|paras=0|"
@@ -240,6 +299,25 @@ TEST(DocumentInfo, ExtensionsAndFiles)
     EXPECT_THROW(info.ReadFromFile(broken), EFoundationError);
 }
 
+TEST(DocumentInfo, OfficeValuesWithCharacterReferences)
+{
+    for (const std::string kind : {"docx", "odt"}) {
+        SCOPED_TRACE(kind);
+        const std::string path = metatest::CachedFixture("docinfo-references." + kind, [&](const std::string& APath) {
+            metatest::RunToolOK({"/usr/bin/python3", "-c", kMakeOfficeWithReferences, kind, APath});
+        });
+        TDocumentInfo info;
+        ASSERT_TRUE(info.ReadFromFile(path));
+        // The values the generator read back.
+        EXPECT_EQ(info.MetaTitle, "Caf\xC3\xA9 & Cr\xC3\xA8me <draft>");
+        EXPECT_EQ(info.MetaAuthor, "Jo \"JV\" O'Neil");
+        EXPECT_EQ(info.MetaSubject, "\xC3\x9C" "ber \xE2\x80\x94 \xE4\xB8\xAD\xE6\x96\x87");
+        EXPECT_EQ(info.MetaKeywords, "a & b");
+        // Decoded once: a reference written as text stays text.
+        EXPECT_EQ(info.MetaDescription, "x &lt; y");
+    }
+}
+
 TEST(DocumentInfo, OfficeFilesAgainstReferences)
 {
     const std::string docx = OfficeFixture("docx");
@@ -248,7 +326,7 @@ TEST(DocumentInfo, OfficeFilesAgainstReferences)
     const std::string core = metatest::RunToolOK({"unzip", "-p", docx, "docProps/core.xml"});
     EXPECT_NE(core.find("<dc:title>A &amp; B</dc:title>"), std::string::npos);
     EXPECT_EQ(Values(info),
-              "title=A &amp; B|author=Jo Writer|subject=Subject|desc=Desc|keywords=one, two|"
+              "title=A & B|author=Jo Writer|subject=Subject|desc=Desc|keywords=one, two|"
               "created=2021-04-13T10:05:00Z|modified=2021-04-14T11:00:00Z|printed=2021-04-15T12:00:00Z|"
               "app=Vendaro Writer|with=Vendaro Writer|pages=3|paras=12|words=250|chars=1540/1300|time=180|rev=7|"
               "pdf=|format=3");
