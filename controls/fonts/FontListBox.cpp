@@ -67,13 +67,16 @@ void TFontListBox::ResetItems()
 {
     items_.assign(static_cast<size_t>(count_), TFontListBoxItemInfoRec{});
     itemIndex_ = -1;
-    bottomFit_ = 0;
-    subTitleHeight_ = 0;
+    bottomFitKnown_ = false;
     if (topIndex_ >= count_)
         topIndex_ = 0;
-    const QSignalBlocker blocker(scrollBar_);
-    scrollBar_->setRange(0, std::max<int32_t>(0, count_ - bottomFit_));
-    scrollBar_->setValue(topIndex_);
+    {
+        const QSignalBlocker blocker(scrollBar_);
+        scrollBar_->setMinimum(0);
+        scrollBar_->setValue(topIndex_);
+    }
+    // Until the next paint fits the items from the bottom, every item may be the top one.
+    SetScrollMaximum(std::max<int32_t>(0, count_ - 1));
     update();
 }
 
@@ -126,8 +129,7 @@ void TFontListBox::ForgetHeights()
 {
     for (TFontListBoxItemInfoRec& item : items_)
         item.Height = 0;
-    subTitleHeight_ = 0;
-    bottomFit_ = 0;
+    bottomFitKnown_ = false;
 }
 
 void TFontListBox::SelectAll()
@@ -192,13 +194,14 @@ void TFontListBox::MakeItemVisible(int32_t AIndex)
 {
     if (AIndex < 0 || AIndex >= count_)
         return;
+    EnsureBottomFit();
     int32_t newTop = topIndex_;
     if (topIndex_ > AIndex) {
         newTop = AIndex;
     } else {
         int32_t sum = 0;
         for (int32_t i = topIndex_; i < count_; ++i) {
-            sum += items_[static_cast<size_t>(i)].Height;
+            sum += ItemHeight(i);
             if (sum > ListHeight()) {
                 // i - 1 is the last item that fits whole.
                 if (AIndex > i - 1)
@@ -207,6 +210,9 @@ void TFontListBox::MakeItemVisible(int32_t AIndex)
             }
         }
     }
+    // The last items show from the bar's last position down, as the wheel and
+    // the bar show them; a top past it would leave the bar behind the list.
+    newTop = std::min(newTop, scrollBar_->maximum());
     if (newTop == topIndex_)
         return;
     topIndex_ = newTop;
@@ -239,34 +245,49 @@ QFont TFontListBox::SubTitleQFont() const
     return result;
 }
 
-void TFontListBox::ComputeBottomFit()
+int32_t TFontListBox::ItemHeight(int32_t AIndex)
 {
+    TFontListBoxItemInfoRec& item = items_[static_cast<size_t>(AIndex)];
+    if (item.Height > 0)
+        return item.Height;
+    std::string name = item.FontName;
+    std::string sample;
+    std::string subTitle;
+    TFontStyles styles = 0;
+    if (OwnerData && OnData) {
+        OnData(this, name, sample, subTitle, styles, AIndex);
+        if (AIndex >= static_cast<int32_t>(items_.size()))
+            return 0; // the handler changed the count
+        if (items_[static_cast<size_t>(AIndex)].FontName.empty())
+            items_[static_cast<size_t>(AIndex)].FontName = name;
+    }
+    // The layout paintEvent draws.
+    int32_t height = 2 * spacingBetweenItems_;
+    if (showFont_)
+        height += static_cast<int32_t>(SplitLines(sample).size()) * TextHeight(SampleFont(name, styles), this);
+    if (showFont_ && showSubTitle_)
+        height += spacingInItems_;
+    if (showSubTitle_)
+        height += static_cast<int32_t>(SplitLines(subTitle).size()) * TextHeight(SubTitleQFont(), this);
+    return height;
+}
+
+void TFontListBox::EnsureBottomFit()
+{
+    if (bottomFitKnown_)
+        return;
     int32_t sum = 0;
     int32_t fit = 0;
-    for (int32_t i = count_ - 1; i >= 0; --i) {
-        TFontListBoxItemInfoRec& item = items_[static_cast<size_t>(i)];
-        int32_t itemHeight = item.Height;
-        if (itemHeight == 0) {
-            std::string name = item.FontName;
-            std::string sample;
-            std::string subTitle;
-            TFontStyles styles = 0;
-            if (OnData) {
-                OnData(this, name, sample, subTitle, styles, i);
-                if (item.FontName.empty())
-                    item.FontName = name;
-            }
-            const auto lines = static_cast<int32_t>(SplitLines(sample).size());
-            itemHeight =
-                3 * spacingBetweenItems_ + subTitleHeight_ + lines * TextHeight(SampleFont(name, styles), this);
-        }
-        if (sum + itemHeight > ListHeight())
+    for (int32_t i = count_ - 1; i >= 0 && i < static_cast<int32_t>(items_.size()); --i) {
+        const int32_t itemHeight = ItemHeight(i);
+        // The last item is always a top the bar can reach, however tall it is.
+        if (fit > 0 && sum + itemHeight > ListHeight())
             break;
         sum += itemHeight;
         ++fit;
     }
-    bottomFit_ = fit;
-    SetScrollMaximum(std::max<int32_t>(0, count_ - bottomFit_));
+    bottomFitKnown_ = true;
+    SetScrollMaximum(std::max<int32_t>(0, count_ - fit));
 }
 
 void TFontListBox::SetScrollMaximum(int32_t AMaximum)
@@ -282,14 +303,15 @@ void TFontListBox::SetScrollMaximum(int32_t AMaximum)
         topIndex_ = scrollBar_->value();
         update();
     }
+    // A bar with nothing to scroll is not shown.
+    scrollBar_->setVisible(AMaximum > 0);
 }
 
 void TFontListBox::paintEvent(QPaintEvent*)
 {
     if (showSubTitle_ && subTitleFont_.empty())
         subTitleFont_ = QStringToUtf8(font().family());
-    if (bottomFit_ == 0 && subTitleHeight_ > 0 && count_ > 0)
-        ComputeBottomFit();
+    EnsureBottomFit();
 
     QPainter painter(this);
     drawFrame(&painter);
@@ -327,10 +349,8 @@ void TFontListBox::paintEvent(QPaintEvent*)
             y += DrawLines(painter, SampleFont(name, styles), fontColor_, sample, y);
         if (showFont_ && showSubTitle_)
             y += spacingInItems_;
-        if (showSubTitle_) {
-            subTitleHeight_ = DrawLines(painter, SubTitleQFont(), subTitleFontColor_, subTitle, y);
-            y += subTitleHeight_;
-        }
+        if (showSubTitle_)
+            y += DrawLines(painter, SubTitleQFont(), subTitleFontColor_, subTitle, y);
         y += spacingBetweenItems_;
         items_[static_cast<size_t>(i)].Height = y - start;
         if (y > listHeight) {
@@ -348,7 +368,7 @@ void TFontListBox::resizeEvent(QResizeEvent* AEvent)
     const QRect area = contentsRect();
     const int barWidth = scrollBar_->sizeHint().width();
     scrollBar_->setGeometry(area.right() + 1 - barWidth, area.top(), barWidth, area.height());
-    bottomFit_ = 0;
+    bottomFitKnown_ = false;
 }
 
 int32_t TFontListBox::ItemAt(int32_t AY) const
@@ -442,13 +462,14 @@ void TFontListBox::wheelEvent(QWheelEvent* AEvent)
     if (delta == 0)
         return;
     if (AEvent->modifiers() & Qt::ControlModifier) {
+        // Through the setter: every height and the bar's range follow the new size.
         if (delta > 0)
-            ++fontSize_;
+            SetFontSize(fontSize_ + 1);
         else if (fontSize_ > 1)
-            --fontSize_;
-        update();
+            SetFontSize(fontSize_ - 1);
         return;
     }
+    EnsureBottomFit();
     const int32_t position = scrollBar_->value() + (delta > 0 ? -kWheelItems : kWheelItems);
     scrollBar_->setValue(std::clamp<int32_t>(position, 0, count_));
 }

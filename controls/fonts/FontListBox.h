@@ -10,6 +10,10 @@
 //
 // The scroll bar's page step is the large change: how many items the last
 // paint fitted below the top item, at least 1 so that Page Down always moves.
+// Its range follows every change of the layout (sizes, spacings, the texts
+// shown, the control's height): its last position is the top item that shows
+// the last items down to the list's bottom. When every item fits, the bar is
+// hidden.
 //
 // The list has a single plain border; items, their heights and the scroll bar
 // live inside it, and positions given to or read from the list (item tops,
@@ -120,8 +124,15 @@ private:
     }
     void ForgetHeights();
     void UpdateSelectionFill();
-    void ComputeBottomFit();
-    // Sets the bar's maximum without its signal; a position it pulls back moves the top index along.
+    // The item's measured height, or the height its texts take in the layout
+    // painting gives them (fetched through OnData) while it is not measured.
+    int32_t ItemHeight(int32_t AIndex);
+    // Fits items from the last one up into the list, when the layout changed
+    // since the last fit, and makes the bar's maximum the first item of that
+    // bottom page.
+    void EnsureBottomFit();
+    // Sets the bar's maximum without its signal; a position it pulls back
+    // moves the top index along. The bar shows only with something to scroll.
     void SetScrollMaximum(int32_t AMaximum);
     QFont SampleFont(const std::string& AFamily, TFontStyles AStyles) const;
     QFont SubTitleQFont() const;
@@ -147,7 +158,6 @@ private:
     int32_t subTitleFontSize_ = 0;
     int32_t topIndex_ = 0;
     TFontListBoxItemInfoRecArr items_;
-    int32_t subTitleHeight_ = 0;
-    int32_t bottomFit_ = 0;
+    bool bottomFitKnown_ = false;
     QScrollBar* scrollBar_;
 };

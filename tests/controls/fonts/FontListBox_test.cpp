@@ -10,6 +10,7 @@
 #include <QTest>
 #include <QWheelEvent>
 #include <gtest/gtest.h>
+#include <functional>
 #include <type_traits>
 
 namespace {
@@ -233,6 +234,86 @@ TEST(FontListBox, WheelScrollsOrChangesTheSize)
     SendWheel(box, 120, Qt::ControlModifier);
     SendWheel(box, -120, Qt::ControlModifier);
     EXPECT_EQ(box.FontSize(), 2);
+}
+
+// After any change of the layout, the bar's last position is the top item
+// that shows the last items down to the list's bottom: the wheel reaches the
+// last item and leaves no empty room below it, and the bar and the list agree.
+TEST(FontListBox, ScrollRangeFollowsEverySizeChange)
+{
+    struct Case {
+        const char* name;
+        std::function<void(TFontListBox&)> change;
+    };
+    const Case cases[] = {
+        {"Ctrl+wheel up",
+         [](TFontListBox& ABox) {
+             for (int i = 0; i < 30; ++i)
+                 SendWheel(ABox, 120, Qt::ControlModifier);
+         }},
+        {"Ctrl+wheel down",
+         [](TFontListBox& ABox) {
+             for (int i = 0; i < 6; ++i)
+                 SendWheel(ABox, -120, Qt::ControlModifier);
+         }},
+        {"font size", [](TFontListBox& ABox) { ABox.SetFontSize(20); }},
+        {"spacing", [](TFontListBox& ABox) { ABox.SetSpacingBetweenItems(20); }},
+        {"subtitles", [](TFontListBox& ABox) { ABox.SetShowSubTitle(true); }},
+        {"taller control", [](TFontListBox& ABox) { ABox.resize(200, 400); }},
+        {"shorter control", [](TFontListBox& ABox) { ABox.resize(200, 90); }},
+        {"items taller than the list", [](TFontListBox& ABox) { ABox.SetFontSize(90); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TListFixture f(30, 200);
+        // Scrolled to the end at the first size, then changed.
+        for (int i = 0; i < 20; ++i)
+            SendWheel(f.Box, -120, Qt::NoModifier);
+        c.change(f.Box);
+        f.Paint();
+        for (int i = 0; i < 20; ++i) {
+            SendWheel(f.Box, -120, Qt::NoModifier);
+            f.Paint();
+        }
+        // Every item has one height: as many fit as the list holds whole, one at least.
+        const int32_t height = f.Box.Items()[static_cast<size_t>(f.Box.TopIndex())].Height;
+        ASSERT_GT(height, 0);
+        const int32_t fit = std::max(1, f.Box.contentsRect().height() / height);
+        EXPECT_EQ(f.Box.TopIndex(), 30 - fit);
+        EXPECT_EQ(f.Box.ScrollBar()->maximum(), 30 - fit);
+        EXPECT_EQ(f.Box.ScrollBar()->value(), f.Box.TopIndex());
+        EXPECT_GT(f.Box.Items().back().Height, 0) << "the last item was never painted";
+        // End shows the last item where the wheel did.
+        QTest::keyClick(&f.Box, Qt::Key_Home);
+        f.Paint();
+        QTest::keyClick(&f.Box, Qt::Key_End);
+        f.Paint();
+        EXPECT_EQ(f.Box.ItemIndex(), 29);
+        EXPECT_EQ(f.Box.TopIndex(), 30 - fit);
+        EXPECT_EQ(f.Box.ScrollBar()->value(), f.Box.TopIndex());
+    }
+}
+
+// A bar with nothing to scroll is not shown; it comes when the items grow
+// past the list and goes when they fit again.
+TEST(FontListBox, NoScrollBarWhenEveryItemFits)
+{
+    TListFixture f(3, 300);
+    EXPECT_FALSE(f.Box.ScrollBar()->isVisible());
+    EXPECT_EQ(f.Box.ScrollBar()->maximum(), 0);
+    for (int i = 0; i < 80; ++i)
+        SendWheel(f.Box, 120, Qt::ControlModifier);
+    f.Paint();
+    EXPECT_TRUE(f.Box.ScrollBar()->isVisible());
+    EXPECT_GT(f.Box.ScrollBar()->maximum(), 0);
+    for (int i = 0; i < 80; ++i)
+        SendWheel(f.Box, -120, Qt::ControlModifier);
+    f.Paint();
+    EXPECT_FALSE(f.Box.ScrollBar()->isVisible());
+    // More items than fit bring it back.
+    f.Box.SetCount(40);
+    f.Paint();
+    EXPECT_TRUE(f.Box.ScrollBar()->isVisible());
 }
 
 TEST(FontListBox, KeysMoveTheSelection)

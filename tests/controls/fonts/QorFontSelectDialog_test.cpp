@@ -292,10 +292,10 @@ TEST(FontSelectDialogSpr, CaptionsFromTheLanguageTable)
 }
 
 
-void Wheel(QWidget& AWidget, int ADelta)
+void Wheel(QWidget& AWidget, int ADelta, Qt::KeyboardModifiers AShift = Qt::NoModifier)
 {
     QWheelEvent event(QPointF(10, 10), AWidget.mapToGlobal(QPointF(10, 10)), QPoint(), QPoint(0, ADelta),
-                      Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+                      Qt::NoButton, AShift, Qt::NoScrollPhase, false);
     QApplication::sendEvent(&AWidget, &event);
     AWidget.grab();
 }
@@ -336,6 +336,57 @@ TEST(FontSelectDialog, WheelAfterAFilterKeepsEveryFittingFontInView)
         // Clicking the first row picks the first font, which shows there.
         QTest::mouseClick(list, Qt::LeftButton, Qt::NoModifier, QPoint(20, 5));
         EXPECT_EQ(Find<QLineEdit>(d, "e_fontname")->text(), QStringLiteral("DejaVu Sans Mono"));
+        Click(d, "bt_cancel");
+    });
+    dialog.Execute();
+}
+
+// Zoomed by Ctrl+wheel, the list's range follows the larger items: the wheel
+// reaches the last font, and the bar says where the list is.
+TEST(FontSelectDialog, WheelReachesTheLastFontAfterZooming)
+{
+    TStrArray fonts;
+    for (int i = 0; i < 38; ++i)
+        fonts.push_back(i % 2 ? "DejaVu Sans" : "DejaVu Serif");
+    TFontSelectDialog dialog(false, fonts);
+    DialogScript script;
+    script.Then([](QDialog& d) {
+        auto* list = Find<TFontListBox>(d, "lb_fonts");
+        ASSERT_EQ(list->Count(), 38);
+        list->grab();
+        for (int i = 0; i < 150; ++i)
+            Wheel(*list, 120, Qt::ControlModifier);
+        ASSERT_EQ(list->FontSize(), 16 + 150);
+        int32_t before = -1;
+        for (int turn = 0; turn < 40 && list->TopIndex() != before; ++turn) {
+            before = list->TopIndex();
+            Wheel(*list, -120);
+        }
+        EXPECT_EQ(list->TopIndex(), 37) << "one face at this size fills the list";
+        EXPECT_EQ(list->ScrollBar()->value(), list->TopIndex());
+        EXPECT_EQ(list->ScrollBar()->maximum(), 37);
+        // Clicking the top row picks the last font.
+        QTest::mouseClick(list, Qt::LeftButton, Qt::NoModifier, QPoint(20, 5));
+        EXPECT_EQ(list->ItemIndex(), 37);
+        // Back to the start and to the end by the keys: the bar follows.
+        QTest::keyClick(list, Qt::Key_Home);
+        list->grab();
+        EXPECT_EQ(list->ScrollBar()->value(), 0);
+        QTest::keyClick(list, Qt::Key_End);
+        list->grab();
+        EXPECT_EQ(list->TopIndex(), 37);
+        EXPECT_EQ(list->ScrollBar()->value(), 37);
+        // Zoomed back out, the wheel still ends with the last font in view.
+        for (int i = 0; i < 150; ++i)
+            Wheel(*list, -120, Qt::ControlModifier);
+        for (int turn = 0; turn < 40; ++turn)
+            Wheel(*list, -120);
+        int32_t shown = 0;
+        for (int32_t i = list->TopIndex(); i < list->Count(); ++i)
+            shown += list->Items()[static_cast<size_t>(i)].Height;
+        EXPECT_GT(list->Items().back().Height, 0);
+        EXPECT_LE(shown, list->contentsRect().height());
+        EXPECT_EQ(list->ScrollBar()->value(), list->TopIndex());
         Click(d, "bt_cancel");
     });
     dialog.Execute();
