@@ -38,6 +38,7 @@ constexpr TNamedReference kXMLNames[] = {
 };
 
 // Typography beyond Latin-1 that titles and descriptions hold.
+// clang-format off
 constexpr TNamedReference kHTMLTypography[] = {
     {"OElig", 0x0152},  {"oelig", 0x0153},  {"Scaron", 0x0160}, {"scaron", 0x0161}, {"Yuml", 0x0178},
     {"fnof", 0x0192},   {"circ", 0x02C6},   {"tilde", 0x02DC},  {"ensp", 0x2002},   {"emsp", 0x2003},
@@ -50,6 +51,7 @@ constexpr TNamedReference kHTMLTypography[] = {
     {"AMP", '&'},       {"LT", '<'},        {"GT", '>'},        {"QUOT", '"'},      {"COPY", 0x00A9},
     {"REG", 0x00AE},
 };
+// clang-format on
 
 const std::unordered_map<std::string_view, uint32_t>& HTMLNames()
 {

@@ -74,7 +74,16 @@ bool IsPDFBlank(char AChar)
 bool IsPDFDelimiter(char AChar)
 {
     switch (AChar) {
-    case '(': case ')': case '<': case '>': case '[': case ']': case '{': case '}': case '/': case '%':
+    case '(':
+    case ')':
+    case '<':
+    case '>':
+    case '[':
+    case ']':
+    case '{':
+    case '}':
+    case '/':
+    case '%':
         return true;
     default:
         return false;
@@ -222,18 +231,33 @@ std::string LiteralStringBytes(std::string_view AText)
             break;
         const char e = AText[i];
         switch (e) {
-        case 'n': bytes += '\n'; break;
-        case 'r': bytes += '\r'; break;
-        case 't': bytes += '\t'; break;
-        case 'b': bytes += '\b'; break;
-        case 'f': bytes += '\f'; break;
-        case '(': case ')': case '\\': bytes += e; break;
+        case 'n':
+            bytes += '\n';
+            break;
+        case 'r':
+            bytes += '\r';
+            break;
+        case 't':
+            bytes += '\t';
+            break;
+        case 'b':
+            bytes += '\b';
+            break;
+        case 'f':
+            bytes += '\f';
+            break;
+        case '(':
+        case ')':
+        case '\\':
+            bytes += e;
+            break;
         // A backslash before a line break continues the string on the next line.
         case '\r':
             if (i + 1 < AText.size() && AText[i + 1] == '\n')
                 ++i;
             break;
-        case '\n': break;
+        case '\n':
+            break;
         default:
             if (e >= '0' && e <= '7') {
                 // One to three octal digits; what passes 255 (up to \777) is dropped.
@@ -917,8 +941,8 @@ bool TDocumentInfoPDF::ReadObjectStream(TMetaStream& AStream, int32_t AStreamObj
         length = end == kNotFound ? room : static_cast<int64_t>(end) - static_cast<int64_t>(keyword + 6);
     }
     length = std::min(length, room);
-    if (length < 1 || !FitsInt32(length) || !ReadStreamData(AStream, static_cast<int32_t>(length), filter, keyword,
-                                                             offset, AResult.Data))
+    if (length < 1 || !FitsInt32(length) ||
+        !ReadStreamData(AStream, static_cast<int32_t>(length), filter, keyword, offset, AResult.Data))
         return false;
 
     // The header holds pairs of object number and offset (from First); it is

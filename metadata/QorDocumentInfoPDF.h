@@ -194,8 +194,8 @@ private:
     int64_t ReadXRefStream(TMetaStream& AStream, const std::string& AText, int64_t AOffset);
     // The stream's data as it stands or inflated, by its filter; False for
     // other filters, damaged data or more than kPDFMaxInflated bytes.
-    bool ReadStreamData(TMetaStream& AStream, int32_t ALength, TPDFFilter AFilter, size_t AKeywordPos,
-                        int64_t AOffset, std::string& AData);
+    bool ReadStreamData(TMetaStream& AStream, int32_t ALength, TPDFFilter AFilter, size_t AKeywordPos, int64_t AOffset,
+                        std::string& AData);
     void ReadVersion(TMetaStream& AStream);
     void ReadInfo(TMetaStream& AStream);
     void ReadCatalog(TMetaStream& AStream);

@@ -50,10 +50,10 @@ std::vector<std::string> Reference(const char* AScript)
 // HTML as browsers read it: Python's html.unescape follows the HTML standard.
 TEST(CharacterReferences, HTMLAsTheHTMLStandardReadsThem)
 {
-    const std::vector<std::string> expected = Reference(
-        "import sys, html\n"
-        "for line in open(sys.argv[1], encoding='utf-8').read().split('\\n')[:-1]:\n"
-        "    print(html.unescape(line))\n");
+    const std::vector<std::string> expected =
+        Reference("import sys, html\n"
+                  "for line in open(sys.argv[1], encoding='utf-8').read().split('\\n')[:-1]:\n"
+                  "    print(html.unescape(line))\n");
     ASSERT_EQ(expected.size(), kTexts.size());
     for (size_t i = 0; i < kTexts.size(); ++i) {
         SCOPED_TRACE(kTexts[i]);
@@ -71,14 +71,14 @@ TEST(CharacterReferences, HTMLAsTheHTMLStandardReadsThem)
 // U+FFFD or stay as written.
 TEST(CharacterReferences, XMLAsAnXMLParserReadsThem)
 {
-    const std::vector<std::string> expected = Reference(
-        "import sys\n"
-        "import xml.etree.ElementTree as ET\n"
-        "for line in open(sys.argv[1], encoding='utf-8').read().split('\\n')[:-1]:\n"
-        "    try:\n"
-        "        print(ET.fromstring('<t>' + line + '</t>').text or '')\n"
-        "    except ET.ParseError:\n"
-        "        print('REFUSED')\n");
+    const std::vector<std::string> expected =
+        Reference("import sys\n"
+                  "import xml.etree.ElementTree as ET\n"
+                  "for line in open(sys.argv[1], encoding='utf-8').read().split('\\n')[:-1]:\n"
+                  "    try:\n"
+                  "        print(ET.fromstring('<t>' + line + '</t>').text or '')\n"
+                  "    except ET.ParseError:\n"
+                  "        print('REFUSED')\n");
     ASSERT_EQ(expected.size(), kTexts.size());
     size_t compared = 0;
     for (size_t i = 0; i < kTexts.size(); ++i) {

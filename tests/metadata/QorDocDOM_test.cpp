@@ -1,6 +1,7 @@
 #include "QorDocDOM.h"
 
 #include "MetaTestSupport.h"
+#include "QorBasic.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -237,12 +238,32 @@ TEST(DocDOM, SearchesFollowChangesToALoadedTree)
         dom.GetElementsByTagName(c.name, true, all);
         EXPECT_EQ(all.size(), c.all);
         EXPECT_EQ(all.empty() ? nullptr : all.front(), first);
+        TDOMNodeArray anyCase;
+        dom.GetElementsByTagNameIgnoringCase(AsciiUpperCase(std::string(c.name)), anyCase);
+        EXPECT_EQ(anyCase, all);
         // Loading again starts from the text alone.
         dom.LoadFromString(text);
         EXPECT_EQ(dom.GetElementByTagName("c")->ID(), "1");
         dom.GetElementsByTagName("c", true, all);
         EXPECT_EQ(all.size(), 2u);
     }
+}
+
+// HTML's rule: names match in any case, and only whole names match.
+TEST(DocDOM, NamesMatchedWithoutRegardToCase)
+{
+    TDocDOM dom;
+    dom.LoadFromString("<HTML><Head><TITLE>A</TITLE><title>B</title><titles>C</titles>title<META name='1'>"
+                       "<meta name='2'><Meta name='3'></Head></HTML>");
+    TDOMNodeArray found;
+    dom.GetElementsByTagNameIgnoringCase("title", found);
+    ASSERT_EQ(found.size(), 2u);
+    EXPECT_EQ(found[0]->GetInnerHTML(), "A");
+    EXPECT_EQ(found[1]->GetInnerHTML(), "B");
+    dom.GetElementsByTagNameIgnoringCase("meta", found);
+    EXPECT_EQ(Names(found), "META[1] meta[2] Meta[3] ");
+    dom.GetElementsByTagNameIgnoringCase("body", found);
+    EXPECT_TRUE(found.empty());
 }
 
 TEST(DocDOM, NodesMadeByHand)

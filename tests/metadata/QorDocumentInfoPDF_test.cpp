@@ -279,7 +279,8 @@ TEST(DocumentInfoPDF, CrossReferenceStreams)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const std::string raw = XRefRows(rows, c.form);
-        auto [file, at] = build(c.filter + " " + c.dict, c.filter.find("Flate") != std::string::npos ? Deflate(raw) : raw);
+        auto [file, at] =
+            build(c.filter + " " + c.dict, c.filter.find("Flate") != std::string::npos ? Deflate(raw) : raw);
         auto r = ReadBytes(file);
         EXPECT_TRUE(r->ok);
         EXPECT_EQ(Offsets(r->pdf.XRef), c.expected);
@@ -349,12 +350,13 @@ TEST(DocumentInfoPDF, InfoStringsAndDates)
 
 TEST(DocumentInfoPDF, XMPFallback)
 {
-    const std::string packet = "<x:xmpmeta><rdf:RDF><rdf:Description>"
-                               "<dc:title><rdf:Alt><rdf:li xml:lang=\"x-default\">Annual report</rdf:li></rdf:Alt>"
-                               "</dc:title><dc:creator><rdf:Seq><rdf:li>Jo</rdf:li><rdf:li>Al</rdf:li></rdf:Seq>"
-                               "</dc:creator><xmp:CreateDate>2021-04-13T10:05:00+02:00</xmp:CreateDate>"
-                               "<xmp:CreatorTool>Writer &amp; Co&#x2122;</xmp:CreatorTool><pdf:Producer>P</pdf:Producer>"
-                               "</rdf:Description></rdf:RDF></x:xmpmeta>";
+    const std::string packet =
+        "<x:xmpmeta><rdf:RDF><rdf:Description>"
+        "<dc:title><rdf:Alt><rdf:li xml:lang=\"x-default\">Annual report</rdf:li></rdf:Alt>"
+        "</dc:title><dc:creator><rdf:Seq><rdf:li>Jo</rdf:li><rdf:li>Al</rdf:li></rdf:Seq>"
+        "</dc:creator><xmp:CreateDate>2021-04-13T10:05:00+02:00</xmp:CreateDate>"
+        "<xmp:CreatorTool>Writer &amp; Co&#x2122;</xmp:CreatorTool><pdf:Producer>P</pdf:Producer>"
+        "</rdf:Description></rdf:RDF></x:xmpmeta>";
     TPdfBuilder b;
     b.Add("<< /Type /Catalog /Metadata 3 0 R >>");
     b.Add("<< /Producer (Maker) >>");
@@ -459,8 +461,7 @@ TEST(DocumentInfoPDF, HostileSections)
     std::string file = "%PDF-1.5\n";
     const size_t at = file.size();
     file += "1 0 obj\n<< /W [1 2 1] /Predictor 12 /Filter /FlateDecode /Length " + std::to_string(bomb.size()) +
-        " >>\nstream\n" + bomb +
-        "\nendstream\nendobj\n" + Tail(at);
+        " >>\nstream\n" + bomb + "\nendstream\nendobj\n" + Tail(at);
     {
         metatest::TAllocationProbe probe;
         auto r = ReadBytes(file);
@@ -505,8 +506,8 @@ TEST(DocumentInfoPDF, ObjectStreamsReadWhatIsThere)
     const std::string rows = XRefRows({{0, 0, 0}, {1, int(streamAt), 0}, {2, 1, 0}, {2, 1, 1}, {2, 1, 2}, {2, 1, 3}}, TRows::Up);
     const std::string data = Deflate(rows);
     file += "6 0 obj\n<< /Type /XRef /W [1 2 1] /Info 2 0 R /Root 5 0 R /Filter /FlateDecode "
-            "/DecodeParms << /Columns 4 /Predictor 12 >> "
-            "/Length " + std::to_string(data.size()) + " >>\nstream\n" + data + "\nendstream\nendobj\n" + Tail(at);
+            "/DecodeParms << /Columns 4 /Predictor 12 >> /Length " +
+        std::to_string(data.size()) + " >>\nstream\n" + data + "\nendstream\nendobj\n" + Tail(at);
     metatest::TAllocationProbe probe;
     auto r = ReadBytes(file);
     EXPECT_TRUE(r->ok);
@@ -577,9 +578,10 @@ std::vector<std::string> PdfFixtures()
 std::string Field(const std::string& AText, const std::string& AName)
 {
     static const char* const kLabels[] = {
-        "Title",   "Subject",   "Keywords", "Author",    "Creator",   "Producer",  "CreationDate", "ModDate",
-        "Custom Metadata", "Metadata Stream", "Tagged", "UserProperties", "Suspects", "Form", "JavaScript",
-        "Pages",   "Encrypted", "Page size", "Page rot", "File size", "Optimized", "PDF version"};
+        "Title",        "Subject",   "Keywords",        "Author",          "Creator",   "Producer",
+        "CreationDate", "ModDate",   "Custom Metadata", "Metadata Stream", "Tagged",    "UserProperties",
+        "Suspects",     "Form",      "JavaScript",      "Pages",           "Encrypted", "Page size",
+        "Page rot",     "File size", "Optimized",       "PDF version"};
     const std::string label = AName + ":";
     const size_t at = AText.rfind(label, 0) == 0 ? 0 : AText.find("\n" + label);
     if (at == std::string::npos)
@@ -600,9 +602,9 @@ std::string ReferenceDate(const std::string& ARaw)
 std::string InfoValue(const TDocumentInfoPDF& APdf, const std::string& ALabel)
 {
     const std::pair<const char*, const std::string TDocumentInfoPDF::*> kFields[] = {
-        {"Title", &TDocumentInfoPDF::MetaTitle},           {"Subject", &TDocumentInfoPDF::MetaSubject},
-        {"Keywords", &TDocumentInfoPDF::MetaKeywords},     {"Author", &TDocumentInfoPDF::MetaAuthor},
-        {"Creator", &TDocumentInfoPDF::MetaApplication},   {"Producer", &TDocumentInfoPDF::MetaCreatedWith},
+        {"Title", &TDocumentInfoPDF::MetaTitle},          {"Subject", &TDocumentInfoPDF::MetaSubject},
+        {"Keywords", &TDocumentInfoPDF::MetaKeywords},    {"Author", &TDocumentInfoPDF::MetaAuthor},
+        {"Creator", &TDocumentInfoPDF::MetaApplication},  {"Producer", &TDocumentInfoPDF::MetaCreatedWith},
         {"CreationDate", &TDocumentInfoPDF::MetaCreated}, {"ModDate", &TDocumentInfoPDF::MetaModified},
     };
     for (const auto& [label, field] : kFields)
@@ -748,8 +750,7 @@ std::string PlainRowsPdf(int APages, bool AObjectStream, bool AUpdate, bool AUnf
     update.push_back({1, int(second), 0});
     file += std::to_string(newer + 1) + " 0 obj\n" +
         stream("/Type /XRef /Size " + std::to_string(newer + 2) + " /Index [" + std::to_string(newer) +
-                   " 2] /W [1 3 1] /Root 1 0 R /Info " + std::to_string(newer) + " 0 R /Prev " +
-                   std::to_string(xref),
+                   " 2] /W [1 3 1] /Root 1 0 R /Info " + std::to_string(newer) + " 0 R /Prev " + std::to_string(xref),
                AUnfilteredUpdate ? plainRows(update) : Deflate(plainRows(update)), !AUnfilteredUpdate) +
         "\nendobj\n" + Tail(second);
     return file;
@@ -820,29 +821,41 @@ TEST(DocumentInfoPDF, InfoStringsAsPdfinfoReadsThem)
     };
     const Case cases[] = {
         {"every escape", "<< /Title (t\\tb\\bf\\fn\\nr\\r\\(\\)\\\\e) >>", {{"Title", "t\tb\bf\fn\nr\r()\\e"}}},
-        {"octal", "<< /Title (The\\040kvoptions\\040package) /Author (Caf\\351 \\101\\60\\0615) >>",
+        {"octal",
+         "<< /Title (The\\040kvoptions\\040package) /Author (Caf\\351 \\101\\60\\0615) >>",
          {{"Title", "The kvoptions package"}, {"Author", "Caf\xC3\xA9 A015"}}},
-        {"line continuations, lone backslash", "<< /Title (The\\\nkv\\\r\nopt\\\rions \\q) >>",
+        {"line continuations, lone backslash",
+         "<< /Title (The\\\nkv\\\r\nopt\\\rions \\q) >>",
          {{"Title", "Thekvoptions q"}}},
-        {"UTF-16BE literal with its mark", "<< /Title (\\376\\377\\000T\\000i\\330\\075\\336\\000) >>",
+        {"UTF-16BE literal with its mark",
+         "<< /Title (\\376\\377\\000T\\000i\\330\\075\\336\\000) >>",
          {{"Title", "Ti\xF0\x9F\x98\x80"}}},
-        {"UTF-16BE hex with its mark", "<< /Title <FEFF 0043 00E9 0020 4E2D> >>", {{"Title", "C\xC3\xA9 \xE4\xB8\xAD"}}},
+        {"UTF-16BE hex with its mark",
+         "<< /Title <FEFF 0043 00E9 0020 4E2D> >>",
+         {{"Title", "C\xC3\xA9 \xE4\xB8\xAD"}}},
         {"UTF-16LE mark", "<< /Title <FFFE43006100> >>", {{"Title", "Ca"}}},
-        {"PDFDocEncoding", "<< /Title (\\200\\205\\222\\240 \\030\\237) /Author (Copyright \\251 2024) >>",
+        {"PDFDocEncoding",
+         "<< /Title (\\200\\205\\222\\240 \\030\\237) /Author (Copyright \\251 2024) >>",
          {{"Title", "\xE2\x80\xA2\xE2\x80\x93\xE2\x84\xA2\xE2\x82\xAC \xCB\x98\xEF\xBF\xBD"},
           {"Author", "Copyright \xC2\xA9 2024"}}},
-        {"cairo", "<< /Producer (cairo 1.16.0 (https://cairographics.org)) /CreationDate (D:20240105093000+01'00) >>",
+        {"cairo",
+         "<< /Producer (cairo 1.16.0 (https://cairographics.org)) /CreationDate (D:20240105093000+01'00) >>",
          {{"Producer", "cairo 1.16.0 (https://cairographics.org)"}, {"CreationDate", "2024-01-05 09:30:00"}}},
-        {"nested and escaped parentheses", "<< /Subject (a\\)b(c\\() d) /Title (x) >>",
+        {"nested and escaped parentheses",
+         "<< /Subject (a\\)b(c\\() d) /Title (x) >>",
          {{"Subject", "a)b(c() d"}, {"Title", "x"}}},
-        {"angle bracket in a literal", "<< /Author (\\253Jo> Vendaro\\273) /Title (after) >>",
+        {"angle bracket in a literal",
+         "<< /Author (\\253Jo> Vendaro\\273) /Title (after) >>",
          {{"Author", "\xC2\xABJo> Vendaro\xC2\xBB"}, {"Title", "after"}}},
         {"hex string", "<< /Title <48 65 6C6C\n6F2> /Keywords <> >>", {{"Title", "Hello "}, {"Keywords", ""}}},
-        {"values of other kinds", "<< /Trapped /False /Custom << /Title (inner) /Deep [(x) << /A (y) >>] >> "
-                                  "/Nums [1 2 (z)] /Title (outer) /Count 3 /Author (Jo) /ModDate (D:2024) >>",
+        {"values of other kinds",
+         "<< /Trapped /False /Custom << /Title (inner) /Deep [(x) << /A (y) >>] >> "
+         "/Nums [1 2 (z)] /Title (outer) /Count 3 /Author (Jo) /ModDate (D:2024) >>",
          {{"Title", "outer"}, {"Author", "Jo"}, {"ModDate", "2024-00-00 00:00:00"}}},
-        {"UTF-8 mark", "<< /Title <EFBBBF436166C3A9> /Author (\xEF\xBB\xBFJo \xE2\x80\x94 Al) >>",
-         {{"Title", "Caf\xC3\xA9"}, {"Author", "Jo \xE2\x80\x94 Al"}}, false},
+        {"UTF-8 mark",
+         "<< /Title <EFBBBF436166C3A9> /Author (\xEF\xBB\xBFJo \xE2\x80\x94 Al) >>",
+         {{"Title", "Caf\xC3\xA9"}, {"Author", "Jo \xE2\x80\x94 Al"}},
+         false},
     };
     tktest::TempDir dir;
     const std::string path = dir.file("info.pdf");

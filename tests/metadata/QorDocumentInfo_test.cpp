@@ -199,14 +199,16 @@ TEST(DocumentInfo, HTML)
         {"<HTML><HEAD><TITLE>Caf&eacute; &amp; Cr&#232;me &copy;&nbsp;2024 &#x2014; &lt;Home&gt;</TITLE>"
          "<META NAME=\"Author\" CONTENT=\"Jo &quot;JV&quot; Vendaro\"><Meta Name='KEYWORDS' Content='a&#44; b'>"
          "<meta name='Description' content='&#150; &euro; &unknown;'></HEAD><BODY></BODY></HTML>",
-         "title=Caf\xC3\xA9 & Cr\xC3\xA8me \xC2\xA9\xC2\xA0" "2024 \xE2\x80\x94 <Home>|author=Jo \"JV\" Vendaro|"
+         "title=Caf\xC3\xA9 & Cr\xC3\xA8me \xC2\xA9\xC2\xA0"
+         "2024 \xE2\x80\x94 <Home>|author=Jo \"JV\" Vendaro|"
          "subject=|desc=\xE2\x80\x93 \xE2\x82\xAC &unknown;|keywords=a, b|created=|modified=|printed=|app=|with=|"
          "pages=1|paras=0|words=0|chars=0/0|time=0|rev=0|pdf=|format=6"},
         {"<meta name='author' content='Au'><meta name='dc.creator' content='DC'>",
          "title=|author=Au|subject=|desc=|keywords=|created=|modified=|printed=|app=|with=|pages=1|paras=0|"
          "words=0|chars=0/0|time=0|rev=0|pdf=|format=6"},
-        {"", "title=|author=|subject=|desc=|keywords=|created=|modified=|printed=|app=|with=|pages=1|paras=0|"
-             "words=0|chars=0/0|time=0|rev=0|pdf=|format=6"},
+        {"",
+         "title=|author=|subject=|desc=|keywords=|created=|modified=|printed=|app=|with=|pages=1|paras=0|"
+         "words=0|chars=0/0|time=0|rev=0|pdf=|format=6"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -311,7 +313,9 @@ TEST(DocumentInfo, OfficeValuesWithCharacterReferences)
         // The values the generator read back.
         EXPECT_EQ(info.MetaTitle, "Caf\xC3\xA9 & Cr\xC3\xA8me <draft>");
         EXPECT_EQ(info.MetaAuthor, "Jo \"JV\" O'Neil");
-        EXPECT_EQ(info.MetaSubject, "\xC3\x9C" "ber \xE2\x80\x94 \xE4\xB8\xAD\xE6\x96\x87");
+        EXPECT_EQ(info.MetaSubject,
+                  "\xC3\x9C"
+                  "ber \xE2\x80\x94 \xE4\xB8\xAD\xE6\x96\x87");
         EXPECT_EQ(info.MetaKeywords, "a & b");
         // Decoded once: a reference written as text stays text.
         EXPECT_EQ(info.MetaDescription, "x &lt; y");

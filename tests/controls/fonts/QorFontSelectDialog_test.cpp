@@ -291,11 +291,10 @@ TEST(FontSelectDialogSpr, CaptionsFromTheLanguageTable)
     LanguageStrings = saved;
 }
 
-
 void Wheel(QWidget& AWidget, int ADelta, Qt::KeyboardModifiers AShift = Qt::NoModifier)
 {
-    QWheelEvent event(QPointF(10, 10), AWidget.mapToGlobal(QPointF(10, 10)), QPoint(), QPoint(0, ADelta),
-                      Qt::NoButton, AShift, Qt::NoScrollPhase, false);
+    QWheelEvent event(QPointF(10, 10), AWidget.mapToGlobal(QPointF(10, 10)), QPoint(), QPoint(0, ADelta), Qt::NoButton,
+                      AShift, Qt::NoScrollPhase, false);
     QApplication::sendEvent(&AWidget, &event);
     AWidget.grab();
 }
