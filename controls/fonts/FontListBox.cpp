@@ -109,14 +109,6 @@ void TFontListBox::UpdateSelectionFill()
     selectionFill_ = backgroundColor_ == 0xFFFFFF ? highlightColor_ : ShiftColorChannels(backgroundColor_);
 }
 
-void TFontListBox::SetSubTitleFont(const std::string& AName)
-{
-    if (subTitleFont_ == AName)
-        return;
-    subTitleFont_ = AName;
-    update();
-}
-
 void TFontListBox::SetSubTitleFontColor(TColor AColor)
 {
     if (subTitleFontColor_ == AColor)

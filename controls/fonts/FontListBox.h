@@ -95,7 +95,8 @@ public:
     int32_t SubTitleFontSize() const { return subTitleFontSize_; }
     void SetSubTitleFontSize(int32_t AValue) { SetLayoutValue(subTitleFontSize_, AValue); }
     const std::string& SubTitleFont() const { return subTitleFont_; }
-    void SetSubTitleFont(const std::string& AName);
+    // Another face measures otherwise: the heights are forgotten as for a size.
+    void SetSubTitleFont(const std::string& AName) { SetLayoutValue(subTitleFont_, AName); }
     TColor SubTitleFontColor() const { return subTitleFontColor_; }
     void SetSubTitleFontColor(TColor AColor);
 
