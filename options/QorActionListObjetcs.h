@@ -184,3 +184,23 @@ bool LoadActionListFile(const std::string& AFileName, std::string& AText, std::s
 // Writes the text as UTF-8 without a mark through a temporary file renamed
 // over the old one; True only when the file now holds it.
 bool SaveActionListFile(const std::string& AFileName, const std::string& AText);
+
+// What an action-list file was when the editor read it: there or not, which
+// file (a safe write renames a new one over the old), its size and the time
+// of its last change. Two stamps differ when another writer touched the file.
+struct TActionListFileStamp {
+    bool Exists = false;
+    uint64_t Device = 0;
+    uint64_t Inode = 0;
+    uint64_t Size = 0;
+    int64_t ChangeNs = 0;
+    bool operator==(const TActionListFileStamp&) const = default;
+};
+TActionListFileStamp ActionListFileStamp(const std::string& AFileName);
+
+// The longest line, in bytes, the editor shows: a list is read by hand, and a
+// line of megabytes takes the text view minutes to lay out.
+inline constexpr size_t kMaxActionListEditorLine = 64u << 10;
+// The first line (from 1) of AText longer than ALimit bytes, 0 when there is
+// none; ALength is then its length. Line breaks are LF, CR LF or CR.
+size_t FirstLineLongerThan(const std::string& AText, size_t ALimit, size_t& ALength);

@@ -4,6 +4,7 @@
 
 #include "SettingsContainerDialogs.h"
 #include "SettingsContainerKinds.h"
+#include "SettingsContainerSprFiles.h"
 
 #include "AdvancedComboBox.h"
 #include "CheckBoxML.h"
@@ -19,6 +20,7 @@
 #include "VirtualListBox.h"
 #include "VirtualListView.h"
 
+#include <QApplication>
 #include <QBoxLayout>
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -531,8 +533,6 @@ void TSettingsContainer::CreateControls()
                 combo->setMinimumContentsLength(kComboMinimumCharacters);
             }
             const bool framed = ControlOf(index) != placed;
-            if (kind.Wheel)
-                placed->installEventFilter(this);
             const int32_t groupAbove = item.NewGroup ? kSpaceAboveNewGroup : kSpaceAbove;
             if (kind.CaptionLabel != TScCaptionLabel::None) {
                 QWidget* caption = nullptr;
@@ -550,7 +550,6 @@ void TSettingsContainer::CreateControls()
                     caption = label;
                 }
                 caption->setProperty("tag", index);
-                caption->installEventFilter(this);
                 SetCaptionControlOf(index, caption);
                 PlaceWidget(parent, caption, FIndent, kind.GroupSpace == TScGroupSpace::Label ? groupAbove : kSpaceAbove,
                             kSpaceBelow);
@@ -563,6 +562,7 @@ void TSettingsContainer::CreateControls()
         }
     }
     GroupRadios();
+    WatchWheel();
     FControlsCreated = true;
     // Edit and Delete follow the pick, the user's and the page's own.
     for (int32_t wrapper = 0; wrapper < static_cast<int32_t>(ActionLists.size()); ++wrapper)
@@ -624,7 +624,8 @@ void TSettingsContainer::FillActionLists()
         finder.GetFilesByPrefixAndExt(prefix, list.Extension, files);
         TStrArray names;
         for (const std::string& file : files)
-            names.push_back(StringReplaceAll(StringReplaceAll(file, prefix, ""), "." + list.Extension, ""));
+            if (std::string name = ActionListNameOf(prefix, file, list.Extension); !name.empty())
+                names.push_back(std::move(name));
         // Offered by name, whatever order the folder gives.
         std::sort(names.begin(), names.end());
         FModel.SetActionListNames(list.ItemIndex, names);
@@ -698,16 +699,42 @@ void TSettingsContainer::changeEvent(QEvent* AEvent)
                 SetIndentMargins(*layout, indent.toInt(), isRightToLeft());
 }
 
+void TSettingsContainer::WatchWheel()
+{
+    for (QWidget* widget : FScrollContent->findChildren<QWidget*>()) {
+        // A turn of the wheel never chooses what takes the next one.
+        if (widget->focusPolicy() == Qt::WheelFocus)
+            widget->setFocusPolicy(Qt::StrongFocus);
+        widget->installEventFilter(this);
+    }
+}
+
+QWidget* TSettingsContainer::WheelOwnerOf(QWidget* AWidget) const
+{
+    for (QWidget* w = AWidget; w && w != FScrollContent; w = w->parentWidget())
+        if (w->property("tag").isValid())
+            return w;
+    return nullptr;
+}
+
 bool TSettingsContainer::eventFilter(QObject* AWatched, QEvent* AEvent)
 {
-    if (AEvent->type() == QEvent::Wheel) {
-        // The page scrolls; the control under the mouse does not take the wheel as well.
-        auto* wheel = static_cast<QWheelEvent*>(AEvent);
-        QScrollBar* bar = FScrollBox->verticalScrollBar();
-        bar->setValue(bar->value() - wheel->angleDelta().y() / 10);
-        return true;
-    }
-    return QWidget::eventFilter(AWatched, AEvent);
+    auto* widget = qobject_cast<QWidget*>(AWatched);
+    // A drop-down's open list is a window of its own and keeps its wheel.
+    if (AEvent->type() != QEvent::Wheel || !widget || !FScrollBox || widget->window() != window())
+        return QWidget::eventFilter(AWatched, AEvent);
+    // The control with the focus takes the wheel; over any other one the page
+    // scrolls, so a resting pointer never changes a value the page scrolls past.
+    QWidget* owner = WheelOwnerOf(widget);
+    if (owner && owner == WheelOwnerOf(QApplication::focusWidget()))
+        return QWidget::eventFilter(AWatched, AEvent);
+    const auto* wheel = static_cast<QWheelEvent*>(AEvent);
+    QWidget* viewport = FScrollBox->viewport();
+    QWheelEvent page(viewport->mapFromGlobal(wheel->globalPosition()), wheel->globalPosition(), wheel->pixelDelta(),
+                     wheel->angleDelta(), wheel->buttons(), wheel->modifiers(), wheel->phase(), wheel->inverted(),
+                     wheel->source(), wheel->pointingDevice());
+    QCoreApplication::sendEvent(viewport, &page);
+    return true;
 }
 
 // ---- values ----
@@ -786,12 +813,11 @@ void TSettingsContainer::ListBoxRearranged(QObject* Sender)
     FireGuarded("options page list order", OnCustomTabValueChange, this, index, std::string(), 0, 0.0);
 }
 
-void TSettingsContainer::MemoEnlargeClick(QObject* Sender)
+std::string TSettingsContainer::MemoCaption(int32_t AIndex) const
 {
-    const int32_t index = ItemIndexOf(Sender);
-    if (index < 0 || !MemoEditor)
-        return;
-    const TSettingsContainerControl& item = Items[static_cast<size_t>(index)];
+    if (!ValidItem(AIndex))
+        return {};
+    const TSettingsContainerControl& item = Items[static_cast<size_t>(AIndex)];
     std::string caption = item.Caption;
     if (TextLookup) {
         caption = TextOf(item.CaptionTextId, item.Caption);
@@ -800,7 +826,15 @@ void TSettingsContainer::MemoEnlargeClick(QObject* Sender)
             caption = TextOf(tab.CaptionTextId, tab.Caption) + " - " + caption;
         }
     }
-    Guarded("options page memo", [&] { MemoEditor(index, caption, item.ValueText); });
+    return caption;
+}
+
+void TSettingsContainer::MemoEnlargeClick(QObject* Sender)
+{
+    const int32_t index = ItemIndexOf(Sender);
+    if (index < 0 || !MemoEditor)
+        return;
+    Guarded("options page memo", [&] { MemoEditor(index, MemoCaption(index), Items[static_cast<size_t>(index)].ValueText); });
 }
 
 void TSettingsContainer::MemoDialogChange(QObject*, int32_t AControlIndex, const std::string& AText)

@@ -334,10 +334,11 @@ int32_t TSettingsContainerModel::AddTab(const TSettingsContainerTabDeclaration& 
     tab->DefaultActive = ATab.DefaultActive;
     tab->DefaultOpen = ATab.DefaultOpen.value_or(DefaultTabOpen);
     tab->AlwaysExecuteValueChange = ATab.AlwaysExecuteValueChange;
-    tab->Active = tab->DefaultActive;
-    tab->Open = tab->DefaultOpen;
     FTabs.push_back(std::move(tab));
-    return static_cast<int32_t>(FTabs.size()) - 1;
+    const auto index = static_cast<int32_t>(FTabs.size()) - 1;
+    SetTabActive(index, FTabs.back()->DefaultActive);
+    FTabs.back()->Open = FTabs.back()->DefaultOpen;
+    return index;
 }
 
 int32_t TSettingsContainerModel::AddItem(const TSettingsContainerControl& AItem)
@@ -445,7 +446,9 @@ bool TSettingsContainerModel::SetTabActive(int32_t ATab, bool AValue)
 {
     if (!ValidTab(ATab))
         return false;
-    FTabs[static_cast<size_t>(ATab)]->Active = AValue;
+    TSettingsContainerTab& tab = *FTabs[static_cast<size_t>(ATab)];
+    // A label tab has no box to switch it: it is always on, so its items always report.
+    tab.Active = AValue || tab.TabType == scTabTypeLabel;
     return true;
 }
 
@@ -485,9 +488,9 @@ void TSettingsContainerModel::Settle(int32_t AIndex)
 
 void TSettingsContainerModel::ResetToDefault()
 {
-    for (const auto& tab : FTabs) {
-        tab->Active = tab->DefaultActive;
-        tab->Open = tab->DefaultOpen;
+    for (size_t t = 0; t < FTabs.size(); ++t) {
+        SetTabActive(static_cast<int32_t>(t), FTabs[t]->DefaultActive);
+        FTabs[t]->Open = FTabs[t]->DefaultOpen;
     }
     // Only values go back: a list box's entries are its value, the lists of
     // every other kind its configuration.
@@ -503,10 +506,11 @@ void TSettingsContainerModel::ResetToDefault()
 
 void TSettingsContainerModel::LoadSettings(TDocINI& ADocument)
 {
-    for (const auto& tab : FTabs) {
+    for (size_t t = 0; t < FTabs.size(); ++t) {
+        const auto& tab = FTabs[t];
         if (tab->Key.empty())
             continue;
-        tab->Active = tab->TabType == scTabTypeLabel || ADocument.ReadBool(tab->Key, "active", false);
+        SetTabActive(static_cast<int32_t>(t), ADocument.ReadBool(tab->Key, "active", false));
         tab->Open = ADocument.ReadBool(tab->Key, "open", false);
     }
     for (size_t i = 0; i < FItems.size(); ++i) {

@@ -232,6 +232,7 @@ public:
     // ---- tabs ----
     // A tab's state as its header shows it; false for an index outside the tabs.
     bool SetTabOpen(int32_t ATab, bool AValue);
+    // A label tab stays active whatever it is given: nothing can switch it.
     bool SetTabActive(int32_t ATab, bool AValue);
     bool SetTabCaption(int32_t ATab, const std::string& AValue);
 

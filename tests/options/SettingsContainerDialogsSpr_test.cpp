@@ -471,15 +471,21 @@ TEST_F(ActionListEditor, CancelWritesNothingAndAGoneCallerIsLeftAlone)
     EXPECT_FALSE(editor);
     EXPECT_EQ(tktest::ReadFileBytes(file), "replace a b\n");
 
-    editor = ShowActionListEditor(1, &model, Utf8ToQString(file), 0, 2, caller.get(),
+    // The caller and its model go while the editor is open: the editor keeps
+    // its own definitions and works on; only the caller is not called.
+    auto callerModel = std::make_unique<TActionListObj>(model);
+    editor = ShowActionListEditor(1, callerModel.get(), Utf8ToQString(file), 0, 2, caller.get(),
                                   [&](QObject*, int32_t) { ++calls; });
     caller.reset();
-    EXPECT_EQ(editor->Model(), nullptr) << "the model went with its keeper";
-    QTest::mouseClick(editor->AddButton(), Qt::LeftButton);
+    callerModel.reset();
+    ASSERT_NE(editor->Model(), nullptr);
     ClickRow(*editor, 0);
+    editor->DetailEdit(2)->setText("c");
+    QTest::mouseClick(editor->AddButton(), Qt::LeftButton);
+    EXPECT_EQ(editor->ListView()->GetItemCount(), 2);
     QTest::mouseClick(editor->SaveButton(), Qt::LeftButton);
     EXPECT_EQ(calls, 0);
-    EXPECT_EQ(tktest::ReadFileBytes(file), "replace a b\n");
+    EXPECT_EQ(tktest::ReadFileBytes(file), "replace a b\nreplace c b");
 }
 
 } // namespace
