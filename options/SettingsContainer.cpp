@@ -30,7 +30,6 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QScrollArea>
-#include <QResizeEvent>
 #include <QScrollBar>
 #include <QSignalBlocker>
 #include <QWheelEvent>
@@ -449,54 +448,11 @@ QSpacerItem* PlaceWidget(QWidget* AParent, QWidget* AWidget, int32_t AIndent, in
     return layout->itemAt(layout->count() - 1)->spacerItem();
 }
 
-// A button row wider than the page scrolls sideways on its own, so the page
-// stays as wide as its window and its labels wrap there. It is as high as the
-// row, plus its scroll bar while it shows one.
-class TRowScroller : public QScrollArea {
-public:
-    TRowScroller(QWidget* AParent, QWidget* ARow) : QScrollArea(AParent)
-    {
-        setFrameShape(QFrame::NoFrame);
-        setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-        setWidgetResizable(true);
-        setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
-        setWidget(ARow);
-        viewport()->setAutoFillBackground(false);
-        ARow->setAutoFillBackground(false);
-    }
-
-    QSize sizeHint() const override
-    {
-        const QSize row = widget()->sizeHint();
-        return {row.width(), row.height() + BarHeight()};
-    }
-    QSize minimumSizeHint() const override { return {0, sizeHint().height()}; }
-
-protected:
-    void resizeEvent(QResizeEvent* AEvent) override
-    {
-        QScrollArea::resizeEvent(AEvent);
-        if (const bool narrow = Narrow(); narrow != FNarrow) {
-            FNarrow = narrow;
-            updateGeometry();
-        }
-    }
-
-private:
-    bool Narrow() const { return widget()->minimumSizeHint().width() > width(); }
-    int BarHeight() const { return Narrow() ? horizontalScrollBar()->sizeHint().height() : 0; }
-
-    bool FNarrow = false;
-};
-
-QWidget* ScrolledRow(QWidget* AParent, QWidget* ARow) { return new TRowScroller(AParent, ARow); }
-
 } // namespace
 
 void SettingsContainerPlaceRow(TSettingsContainer& AContainer, QWidget* AParent, QWidget* ARow)
 {
-    PlaceWidget(AParent, ScrolledRow(AParent, ARow), AContainer.Indent(), 0, kSpaceBelow);
+    PlaceWidget(AParent, ARow, AContainer.Indent(), 0, kSpaceBelow);
 }
 
 void TSettingsContainer::CreateControls()
@@ -556,7 +512,7 @@ void TSettingsContainer::CreateControls()
             }
             const int32_t above =
                 kind.Row ? 0 : (kind.GroupSpace == TScGroupSpace::Control ? groupAbove : kSpaceAbove);
-            lastBelow = PlaceWidget(parent, kind.Row ? ScrolledRow(parent, placed) : placed, FIndent, above,
+            lastBelow = PlaceWidget(parent, placed, FIndent, above,
                                     framed ? 0 : kSpaceBelow, kind.OwnWidth);
             lastFramed = framed;
         }

@@ -35,6 +35,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QSignalBlocker>
+#include <QStyle>
 
 #include <algorithm>
 #include <array>
@@ -89,12 +90,104 @@ int32_t IntOfUserText(const TSettingsContainerControl& AItem, const std::string&
     return !trimmed.empty() && TryStrToIntOrHex(trimmed, value) ? value : AItem.DefaultInt;
 }
 
-// A row of numbered buttons, left-aligned.
+// Buttons side by side from the leading edge, wrapping into further rows
+// when the page is narrower than they are, so every one stays on the page in
+// any language: the row is as high as its lines at the width it gets.
+class TButtonRowLayout : public QLayout {
+public:
+    explicit TButtonRowLayout(QWidget* AParent) : QLayout(AParent) {}
+    ~TButtonRowLayout() override
+    {
+        while (QLayoutItem* item = takeAt(0))
+            delete item;
+    }
+
+    void addItem(QLayoutItem* AItem) override { FItems.push_back(AItem); }
+    int count() const override { return static_cast<int>(FItems.size()); }
+    QLayoutItem* itemAt(int AIndex) const override
+    {
+        return AIndex >= 0 && AIndex < count() ? FItems[static_cast<size_t>(AIndex)] : nullptr;
+    }
+    QLayoutItem* takeAt(int AIndex) override
+    {
+        if (AIndex < 0 || AIndex >= count())
+            return nullptr;
+        QLayoutItem* item = FItems[static_cast<size_t>(AIndex)];
+        FItems.erase(FItems.begin() + AIndex);
+        return item;
+    }
+    Qt::Orientations expandingDirections() const override { return {}; }
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int AWidth) const override { return Arrange(QRect(0, 0, AWidth, 0), false); }
+    void setGeometry(const QRect& ARect) override
+    {
+        QLayout::setGeometry(ARect);
+        Arrange(ARect, true);
+    }
+    // One line of every button; the widest button is the narrowest the row gets.
+    QSize sizeHint() const override
+    {
+        int width = 0, height = 0;
+        for (const QLayoutItem* item : Shown()) {
+            width += (width ? spacing() : 0) + item->sizeHint().width();
+            height = std::max(height, item->sizeHint().height());
+        }
+        return Margined({width, height});
+    }
+    QSize minimumSize() const override
+    {
+        int width = 0;
+        for (const QLayoutItem* item : Shown())
+            width = std::max(width, item->sizeHint().width());
+        return Margined({width, heightForWidth(width + Margins().left() + Margins().right())});
+    }
+
+private:
+    QMargins Margins() const { return contentsMargins(); }
+    QSize Margined(QSize ASize) const
+    {
+        return {ASize.width() + Margins().left() + Margins().right(),
+                ASize.height() + Margins().top() + Margins().bottom()};
+    }
+    std::vector<QLayoutItem*> Shown() const
+    {
+        std::vector<QLayoutItem*> shown;
+        for (QLayoutItem* item : FItems)
+            if (!item->isEmpty())
+                shown.push_back(item);
+        return shown;
+    }
+    // Places the buttons in ARect (when APlace) and gives the height they take.
+    int Arrange(const QRect& ARect, bool APlace) const
+    {
+        const QRect area = ARect.marginsRemoved(Margins());
+        const QWidget* owner = parentWidget();
+        const Qt::LayoutDirection direction = owner ? owner->layoutDirection() : Qt::LeftToRight;
+        int x = area.left(), y = area.top(), lineHeight = 0;
+        for (QLayoutItem* item : Shown()) {
+            const QSize size = item->sizeHint();
+            if (x > area.left() && x + size.width() > area.right() + 1) {
+                x = area.left();
+                y += lineHeight + spacing();
+                lineHeight = 0;
+            }
+            if (APlace)
+                item->setGeometry(QStyle::visualRect(direction, area, QRect(QPoint(x, y), size)));
+            x += size.width() + spacing();
+            lineHeight = std::max(lineHeight, size.height());
+        }
+        return y + lineHeight - ARect.top() + Margins().bottom();
+    }
+
+    std::vector<QLayoutItem*> FItems;
+};
+
+// A row of numbered buttons from the leading edge.
 TRawPanel* MakeButtonRow(QWidget* AParent, int32_t AIndex, int32_t ACount,
                          const std::function<void(QObject*)>& AClick, std::vector<TPaddingButton*>* AButtons)
 {
     auto* row = Tagged<TRawPanel>(AParent, AIndex);
-    auto* layout = new QHBoxLayout(row);
+    auto* layout = new TButtonRowLayout(row);
     layout->setContentsMargins(0, 0, 0, 5);
     layout->setSpacing(7);
     for (int32_t n = 1; n <= ACount; ++n) {
@@ -106,7 +199,10 @@ TRawPanel* MakeButtonRow(QWidget* AParent, int32_t AIndex, int32_t ACount,
         if (AButtons)
             AButtons->push_back(button);
     }
-    layout->addStretch(1);
+    // The row is as high as its buttons need at the width it gets.
+    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    policy.setHeightForWidth(true);
+    row->setSizePolicy(policy);
     return row;
 }
 

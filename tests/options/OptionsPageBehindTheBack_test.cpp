@@ -6,7 +6,7 @@
 // text typed into an editable id list is what is recorded and saved, or it is
 // refused where the user sees it; a list name with dots comes back after a
 // restart; a label tab reports its changes whatever happened before; and a
-// narrow German page keeps every control within reach.
+// narrow page keeps every control within reach in every language.
 
 #include "RealisticPage.h"
 #include "RealWheel.h"
@@ -497,43 +497,44 @@ TEST_F(OptionsPageBehindTheBack, ALabelTabReportsItsChangesOnAFirstStartAfterRes
 
 // ---- German at 360 pixels ----
 
-TEST_F(OptionsPageBehindTheBack, EveryControlOfANarrowGermanPageIsWithinReach)
+TEST_F(OptionsPageBehindTheBack, EveryControlOfANarrowPageIsWithinReachInEveryLanguage)
 {
     tktest::WriteFileBytes(FHost.ActionFolder() + "/alpha.qal", "");
-    FHost.Start(kGerman, spImgDefFromFile, 360);
-    for (int32_t t = 0; t < Page().TabCount(); ++t)
-        if (Page().TabWidgetsOf(t).ContentPanel)
-            OpenTab(t);
-    QScrollArea* area = Page().ScrollBox();
-    QWidget* content = area->widget();
-    QWidget& window = FHost.Window();
-    int checked = 0;
-    for (QWidget* w : content->findChildren<QWidget*>()) {
-        if (!w->isVisible() || (!qobject_cast<QAbstractButton*>(w) && !qobject_cast<QComboBox*>(w) &&
-                                !qobject_cast<QLineEdit*>(w)))
-            continue;
-        if (qobject_cast<QLineEdit*>(w) && qobject_cast<QComboBox*>(w->parentWidget()))
-            continue;
-        SCOPED_TRACE(testing::Message() << w->metaObject()->className() << " \""
-                                        << (qobject_cast<QAbstractButton*>(w)
-                                                ? qobject_cast<QAbstractButton*>(w)->text().toStdString()
-                                                : std::string())
-                                        << "\"");
-        // Scrolled to as the keyboard does: each scroller around it brings it in.
-        for (QWidget* p = w->parentWidget(); p; p = p->parentWidget())
-            if (auto* scroller = qobject_cast<QScrollArea*>(p))
-                scroller->ensureWidgetVisible(w, 0, 0);
-        QApplication::processEvents();
-        const QPoint centre = w->mapTo(&window, w->rect().center());
-        ASSERT_TRUE(window.rect().contains(centre)) << "outside the window at " << centre.x() << "," << centre.y();
-        QWidget* hit = window.childAt(centre);
-        EXPECT_TRUE(hit == w || w->isAncestorOf(hit)) << "covered by " << (hit ? hit->metaObject()->className() : "nothing");
-        // And it lies wholly in the window once scrolled to.
-        const QRect rect(w->mapTo(&window, QPoint(0, 0)), w->size());
-        EXPECT_LE(rect.right(), window.width()) << "cut off at the right: " << rect.left() << "-" << rect.right();
-        ++checked;
+    for (const int32_t language : {kGerman, 0, 2, 3, 4, 5, 6, 7, 8, 9, 10, 12, RealisticHost::kArabic}) {
+        SCOPED_TRACE(testing::Message() << "language " << language);
+        FHost.Start(language, spImgDefFromFile, 360);
+        for (int32_t t = 0; t < Page().TabCount(); ++t)
+            if (Page().TabWidgetsOf(t).ContentPanel)
+                OpenTab(t);
+        QWidget* content = Page().ScrollBox()->widget();
+        QWidget& window = FHost.Window();
+        int checked = 0;
+        for (QWidget* w : content->findChildren<QWidget*>()) {
+            if (!w->isVisible() || (!qobject_cast<QAbstractButton*>(w) && !qobject_cast<QComboBox*>(w) &&
+                                    !qobject_cast<QLineEdit*>(w)))
+                continue;
+            if (qobject_cast<QLineEdit*>(w) && qobject_cast<QComboBox*>(w->parentWidget()))
+                continue;
+            const auto* button = qobject_cast<QAbstractButton*>(w);
+            SCOPED_TRACE(testing::Message() << w->metaObject()->className() << " \""
+                                            << (button ? button->text().toStdString() : std::string()) << "\"");
+            // Scrolled to as the keyboard's focus does: each scroller around it brings it in.
+            for (QWidget* p = w->parentWidget(); p; p = p->parentWidget())
+                if (auto* scroller = qobject_cast<QScrollArea*>(p))
+                    scroller->ensureWidgetVisible(w, 0, 0);
+            QApplication::processEvents();
+            const QRect rect(w->mapTo(&window, QPoint(0, 0)), w->size());
+            ASSERT_TRUE(window.rect().contains(rect.center()))
+                << "outside the window at " << rect.center().x() << "," << rect.center().y();
+            QWidget* hit = window.childAt(rect.center());
+            EXPECT_TRUE(hit == w || w->isAncestorOf(hit))
+                << "covered by " << (hit ? hit->metaObject()->className() : "nothing");
+            EXPECT_GE(rect.left(), 0) << "cut off at the left";
+            EXPECT_LE(rect.right(), window.width()) << "cut off at the right: " << rect.left() << "-" << rect.right();
+            ++checked;
+        }
+        EXPECT_GT(checked, 20);
     }
-    EXPECT_GT(checked, 20);
 }
 
 } // namespace
