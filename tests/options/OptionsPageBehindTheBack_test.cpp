@@ -537,4 +537,71 @@ TEST_F(OptionsPageBehindTheBack, EveryControlOfANarrowPageIsWithinReachInEveryLa
     }
 }
 
+// ---- the page's windows and fields over time ----
+
+TEST_F(OptionsPageBehindTheBack, TheOpenMemoWindowAndEditorFollowALanguageSwitch)
+{
+    tktest::WriteFileBytes(FHost.ActionFolder() + "/alpha.qal", "");
+    FHost.Start();
+    OpenTab(Ids().TabFiles);
+    const int32_t comment = Ids().Comment;
+    auto* frame = qobject_cast<TExpandablePanel*>(FHost.ControlOf(comment)->parentWidget());
+    ASSERT_NE(frame, nullptr);
+    QTest::mouseClick(frame, Qt::LeftButton, {}, QPoint(frame->width() - 5, frame->height() - 5));
+    TSettingsContainerMemoDialogSpr* dialog = MemoWindow();
+    ASSERT_NE(dialog, nullptr);
+    PickList("alpha");
+    ClickListButton(List().ButtonEdit);
+    ASSERT_EQ(Editors().size(), 1u);
+    TSettingsContainerActionListEditorSpr* editor = Editors()[0];
+    const QString englishMemo = dialog->windowTitle(), englishEditor = editor->windowTitle();
+
+    FHost.SwitchLanguage(kGerman);
+    EXPECT_NE(dialog->windowTitle(), englishMemo);
+    EXPECT_EQ(dialog->windowTitle(), Utf8ToQString(Page().MemoCaption(comment)));
+    EXPECT_EQ(QStringToUtf8(dialog->CancelButton()->text()), LanguageStrings[157]);
+    EXPECT_EQ(QStringToUtf8(dialog->OKButton()->text()), LanguageStrings[149]);
+    EXPECT_NE(editor->windowTitle(), englishEditor);
+    EXPECT_TRUE(editor->windowTitle().startsWith(Utf8ToQString(LanguageStrings[605]))) << editor->windowTitle().toStdString();
+    EXPECT_EQ(QStringToUtf8(editor->SaveButton()->text()), LanguageStrings[161]);
+    EXPECT_EQ(QStringToUtf8(editor->CancelButton()->text()), LanguageStrings[157]);
+}
+
+TEST_F(OptionsPageBehindTheBack, ADateFieldReportsOnlyTextsThatAreDates)
+{
+    FHost.Start();
+    OpenTab(Ids().TabNumbers);
+    ActivateTab(Ids().TabNumbers);
+    const int32_t until = Ids().Until;
+    auto* edit = qobject_cast<TDateTimeEdit*>(FHost.ControlOf(until));
+    ASSERT_NE(edit, nullptr);
+    // The new date as the field shows one, typed over the whole text key by key.
+    TDateTimeEdit probe(nullptr, edit->locale());
+    probe.SetDateTimeAsYYYYMMDDHHIISSStringWithoutSeparator("20270315083000");
+    const QString typed = probe.text();
+    FHost.Events.clear();
+    edit->setFocus();
+    edit->setCursorPosition(0);
+    int keys = 0;
+    for (const QChar c : typed) {
+        if (!c.isDigit())
+            continue;
+        QTest::keyClick(edit, c.toLatin1());
+        ++keys;
+    }
+    QTest::keyClick(edit, Qt::Key_Tab);
+    edit->clearFocus();
+    QApplication::processEvents();
+    EXPECT_EQ(FHost.At(until).ValueText, "20270315083000");
+    ASSERT_FALSE(FHost.Events.empty());
+    EXPECT_LT(static_cast<int>(FHost.Events.size()), keys) << "a change event on every key";
+    std::string last;
+    for (const auto& event : FHost.Events) {
+        EXPECT_EQ(event.Text.size(), 14u) << event.Text;
+        EXPECT_NE(event.Text, last) << "the same date reported twice";
+        last = event.Text;
+    }
+    EXPECT_EQ(last, "20270315083000");
+}
+
 } // namespace
