@@ -111,6 +111,12 @@ int32_t TActionListObj::AddDefinition(const TActionListDefinitionRecord& ADefini
 bool TActionListObj::LoadFromText(const std::string& AText)
 {
     Actions.clear();
+    AddActionsFromText(AText);
+    return !Actions.empty();
+}
+
+void TActionListObj::AddActionsFromText(const std::string& AText)
+{
     TStrArray lines;
     ExplodeLines(lines, AText);
     TStrArray tokens;
@@ -120,7 +126,6 @@ bool TActionListObj::LoadFromText(const std::string& AText)
         SplitActionLine(line, tokens);
         AddActionFromTokens(tokens);
     }
-    return !Actions.empty();
 }
 
 int32_t TActionListObj::AddActionFromTokens(const TStrArray& ATokens)
@@ -368,4 +373,15 @@ size_t FirstLineLongerThan(const std::string& AText, size_t ALimit, size_t& ALen
         start = end + (text[end] == '\r' && end + 1 < size && text[end + 1] == '\n' ? 2 : 1);
     }
     return 0;
+}
+
+size_t ActionListPartEnd(const std::string& AText, size_t AFrom, size_t ABytes)
+{
+    const size_t size = AText.size();
+    if (AFrom >= size || ABytes >= size - AFrom)
+        return size;
+    const size_t at = AText.find_first_of("\r\n", AFrom + ABytes);
+    if (at == std::string::npos)
+        return size;
+    return at + (AText[at] == '\r' && at + 1 < size && AText[at + 1] == '\n' ? 2 : 1);
 }

@@ -136,6 +136,9 @@ public:
 
     // Replaces the actions by those the text's lines name; True when there is any.
     bool LoadFromText(const std::string& AText);
+    // Adds the actions the text's lines name after those there are (a long
+    // text read in parts, each ending at a line break).
+    void AddActionsFromText(const std::string& AText);
     // The index of the new action, -1 when the tokens name no known action.
     int32_t AddActionFromTokens(const TStrArray& ATokens);
     // -1, adding nothing, for a definition index outside the definitions.
@@ -204,3 +207,7 @@ inline constexpr size_t kMaxActionListEditorLine = 64u << 10;
 // The first line (from 1) of AText longer than ALimit bytes, 0 when there is
 // none; ALength is then its length. Line breaks are LF, CR LF or CR.
 size_t FirstLineLongerThan(const std::string& AText, size_t ALimit, size_t& ALength);
+// Where a part of AText that starts at AFrom and holds at least ABytes ends:
+// just after the first line break (CR LF kept whole) at or beyond that
+// point, or the end of the text.
+size_t ActionListPartEnd(const std::string& AText, size_t AFrom, size_t ABytes);

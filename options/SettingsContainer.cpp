@@ -35,7 +35,6 @@
 #include <QWheelEvent>
 
 #include <algorithm>
-#include <cstring>
 
 namespace {
 
@@ -51,87 +50,6 @@ constexpr int32_t kTextOptions = 19;
 constexpr int32_t kTextOK = 149;
 constexpr int32_t kTextCancel = 157;
 constexpr int32_t kTextAdd = 444;
-
-// A list view's rows as one line of text: cells joined by TAB, rows by "|";
-// a backslash, "|", TAB, LF and CR inside a cell are written \\, \|, \t, \n
-// and \r. The text holds no line break, so the settings file keeps it as it is.
-std::string ListRowsToText(const TStrArray2D& ARows)
-{
-    std::string text;
-    for (size_t r = 0; r < ARows.size(); ++r) {
-        if (r > 0)
-            text += '|';
-        for (size_t c = 0; c < ARows[r].size(); ++c) {
-            if (c > 0)
-                text += '\t';
-            for (const char ch : ARows[r][c]) {
-                switch (ch) {
-                case '\\': text += "\\\\"; break;
-                case '|': text += "\\|"; break;
-                case '\t': text += "\\t"; break;
-                case '\n': text += "\\n"; break;
-                case '\r': text += "\\r"; break;
-                default: text += ch; break;
-                }
-            }
-        }
-    }
-    return text;
-}
-
-// Each row reserves room for AColumns cells.
-TStrArray2D TextToListRows(const std::string& AText, size_t AColumns)
-{
-    TStrArray2D rows;
-    if (AText.empty())
-        return rows;
-    rows.reserve(static_cast<size_t>(std::count(AText.begin(), AText.end(), '|')) + 1);
-    rows.emplace_back().reserve(AColumns);
-    const char* const text = AText.data();
-    const size_t size = AText.size();
-    size_t start = 0;
-    while (true) {
-        // A cell runs to the next TAB or "|" that no backslash takes.
-        size_t end = start;
-        size_t escapes = 0;
-        while (end < size && text[end] != '|' && text[end] != '\t') {
-            if (text[end] == '\\' && end + 1 < size) {
-                ++escapes;
-                ++end;
-            }
-            ++end;
-        }
-        std::string cell;
-        if (escapes == 0) {
-            cell.assign(text + start, end - start);
-        } else {
-            // Made once at its size: the plain runs between the backslashes go in whole.
-            cell.reserve(end - start - escapes);
-            size_t i = start;
-            while (i < end) {
-                const auto* slash = static_cast<const char*>(std::memchr(text + i, '\\', end - i));
-                const size_t run = slash ? static_cast<size_t>(slash - text) : end;
-                cell.append(text + i, run - i);
-                if (run + 1 >= end) {
-                    // A backslash that ends the text stands for itself.
-                    if (run < end)
-                        cell += '\\';
-                    break;
-                }
-                const char next = text[run + 1];
-                cell += next == 't' ? '\t' : next == 'n' ? '\n' : next == 'r' ? '\r' : next;
-                i = run + 2;
-            }
-        }
-        rows.back().push_back(std::move(cell));
-        if (end == size)
-            break;
-        if (text[end] == '|')
-            rows.emplace_back().reserve(AColumns);
-        start = end + 1;
-    }
-    return rows;
-}
 
 std::string WithDelimiter(const std::string& AFolder)
 {
@@ -886,7 +804,7 @@ void TSettingsContainer::ListViewToValue(int32_t AListIndex)
     TStrArray2D rows;
     for (const TVirtualListViewItem& row : view->GetItems())
         rows.push_back(row.StrCells);
-    FModel.SetValue(AListIndex, ListRowsToText(rows), 0);
+    FModel.SetValue(AListIndex, ListViewRowsToText(rows), 0);
     const TSettingsContainerControl& item = Items[static_cast<size_t>(AListIndex)];
     FireValueChange(AListIndex, item.TabIndex, item.ValueText, 0, 0.0);
 }
@@ -902,7 +820,7 @@ void TSettingsContainer::ListViewFromValue(int32_t AListIndex)
     view->ClearItemsNoEvent();
     // The rows go in as one update, numbered from 0 as they come: asking the
     // list for its next free number would read every row for every row.
-    TStrArray2D rows = TextToListRows(item.ValueText, std::max(columns, size_t{1}));
+    TStrArray2D rows = ListViewTextToRows(item.ValueText, std::max(columns, size_t{1}));
     view->BeginUpdate();
     view->ReserveItems(static_cast<int32_t>(std::min<size_t>(rows.size(), INT32_MAX)));
     int32_t id = 0;

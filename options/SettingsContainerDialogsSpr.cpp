@@ -20,7 +20,12 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTextCursor>
+#include <QTimer>
 #include <QVBoxLayout>
+
+#include <algorithm>
+#include <climits>
 
 namespace {
 
@@ -136,6 +141,8 @@ TSettingsContainerMemoDialogSpr* ShowMemoDialog(int32_t AControlIndex, const QSt
 namespace {
 
 constexpr int kSpacing = 10;
+// A part of a list shown at once: a few tens of milliseconds of work.
+constexpr size_t kLoadPartBytes = 64u << 10;
 constexpr const char* kOptionsCell = "-cr";
 
 // A definition as its radio button offers it: the caption and, in brackets, the name.
@@ -370,19 +377,69 @@ bool TSettingsContainerActionListEditorSpr::OpenFile(const QString& AFileName, T
         }
         return false;
     }
-    SetPlainTextOf(*FTextView, text);
+    // Shown a part at a time, so a long list keeps the window answering; a
+    // short one is shown whole before OpenFile returns.
+    FTextView->clear();
+    // Room for a row per line at once: growing by doubling would copy every
+    // row read so far, a long stall on the way through a long list.
+    const auto lines = static_cast<size_t>(std::count(text.begin(), text.end(), '\n')) + 1;
     if (TActionListObj* model = Model()) {
-        model->LoadFromText(text);
-        FListView->BeginUpdate();
+        model->LoadFromText(std::string());
+        model->Actions.reserve(lines);
+        FListView->ReserveItems(static_cast<int32_t>(std::min<size_t>(lines, INT32_MAX)));
+    }
+    FPending = std::move(text);
+    FPendingAt = 0;
+    FTextView->document()->setUndoRedoEnabled(false);
+    FTextView->setReadOnly(true);
+    FSaveButton->setEnabled(false);
+    FAddButton->setEnabled(false);
+    FListView->BeginUpdate();
+    ShowNextPart();
+    return true;
+}
+
+bool TSettingsContainerActionListEditorSpr::Loading() const { return FPendingAt < FPending.size(); }
+
+void TSettingsContainerActionListEditorSpr::ShowNextPart()
+{
+    const size_t end = ActionListPartEnd(FPending, FPendingAt, kLoadPartBytes);
+    const std::string part = FPending.substr(FPendingAt, end - FPendingAt);
+    FPendingAt = end;
+    {
+        QString lines = Utf8ToQString(part);
+        lines.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+        lines.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+        const QSignalBlocker blocker(FTextView);
+        QTextCursor cursor(FTextView->document());
+        cursor.movePosition(QTextCursor::End);
+        cursor.insertText(lines);
+    }
+    if (TActionListObj* model = Model()) {
+        const int32_t first = model->ActionCount();
+        model->AddActionsFromText(part);
         std::string name;
-        for (int32_t i = 0; i < model->ActionCount(); ++i) {
+        for (int32_t i = first; i < model->ActionCount(); ++i) {
             const TActionListActionRecord& action = model->Actions[static_cast<size_t>(i)];
             model->GetActionName(i, name);
             FListView->AddItem(i, false, {name, action.Scope, action.Param1, action.Param2, kOptionsCell}, {});
         }
-        FListView->EndUpdate();
     }
-    return true;
+    if (Loading()) {
+        QTimer::singleShot(0, this, [this] { Guarded("action list loading", [this] { ShowNextPart(); }); });
+        return;
+    }
+    // Shown whole: from here the user edits, adds and saves. The rows reach
+    // the view once, as laying out a growing view after every part would
+    // take the longer the more rows it holds.
+    FListView->EndUpdate();
+    FPending = std::string();
+    FPendingAt = 0;
+    FTextView->document()->setUndoRedoEnabled(true);
+    FTextView->moveCursor(QTextCursor::Start);
+    FTextView->setReadOnly(false);
+    FSaveButton->setEnabled(!FRefused);
+    FAddButton->setEnabled(CheckedDefinition() >= 0);
 }
 
 bool TSettingsContainerActionListEditorSpr::SaveToFile(const QString& AFileName)
@@ -406,7 +463,7 @@ bool TSettingsContainerActionListEditorSpr::MayReplaceFile()
 
 void TSettingsContainerActionListEditorSpr::SaveClick()
 {
-    if (FRefused)
+    if (FRefused || Loading())
         return;
     // No answers No: the editor stays open with its text, so nothing is lost either way.
     if (!MayReplaceFile())
@@ -551,6 +608,8 @@ QString TSettingsContainerActionListEditorSpr::ParameterText(TActionListParamKin
 
 void TSettingsContainerActionListEditorSpr::AddClick()
 {
+    if (Loading())
+        return;
     const TActionListObj* model = Model();
     const int32_t d = CheckedDefinition();
     if (!model || d < 0 || d >= model->DefinitionCount())

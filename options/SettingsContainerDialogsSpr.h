@@ -20,7 +20,9 @@
 //   this program or another), so no Save undoes what another one wrote. A
 //   line longer than kMaxActionListEditorLine is refused with a message, like
 //   a file too large, and the list gets no editor. The editor copies the
-//   definitions it is given, so it keeps working when its caller is gone.
+//   definitions it is given, so it keeps working when its caller is gone. A
+//   list is shown a part at a time from the event loop, so a long one keeps
+//   the program answering; Save and Add wait until all of it is shown.
 //
 // Captions come from LanguageStrings when a window is built and again on
 // Relabel (a language switch); "List View",
@@ -127,6 +129,9 @@ public:
     // True after OpenFile met a list that exists but was not read (too large
     // or unreadable): the user was told, and Save writes nothing over it.
     bool Refused() const { return FRefused; }
+    // True while a long list is still being shown part by part (the window
+    // answers meanwhile; Save and Add wait for the end).
+    bool Loading() const;
     int32_t LastSelectedID() const { return FLastSelectedID; }
     TTabPanel* TabPanel() const { return FTabs; }
     TVirtualListView* ListView() const { return FListView; }
@@ -162,12 +167,18 @@ private:
     void ListItemSelected(int32_t AIndex, int32_t AID);
     // Whether the file may be written: unchanged since it was read, or the user says so.
     bool MayReplaceFile();
+    // Shows the next part of the list read, and goes on from the event loop
+    // until all is shown; then Save and Add are enabled.
+    void ShowNextPart();
     QString ParameterText(TActionListParamKind AKind, const TDetailRow& ARow) const;
 
     QString FFileName;
     int32_t FKind = 0;
     std::unique_ptr<TActionListObj> FModel;
     TActionListFileStamp FReadStamp;
+    // The text read, while it is shown part by part.
+    std::string FPending;
+    size_t FPendingAt = 0;
     int32_t FLastSelectedID = -1;
     bool FRefused = false;
 
