@@ -107,6 +107,8 @@ void TSettingsContainer::SetTabOpen(int32_t ATab, bool AValue)
     if (!FModel.SetTabOpen(ATab, AValue))
         return;
     const TSettingsContainerTabWidgets& tab = TabWidgetsOf(ATab);
+    // Only a tab that opens now is laid out again; an open one keeps its layout.
+    const bool opening = AValue && tab.ContentPanel && tab.ContentPanel->isHidden();
     if (tab.ContentPanel)
         tab.ContentPanel->setVisible(AValue);
     if (auto* arrow = qobject_cast<TImageCheckBox*>(tab.HeaderButton)) {
@@ -115,7 +117,7 @@ void TSettingsContainer::SetTabOpen(int32_t ATab, bool AValue)
         arrow->SetChecked(AValue);
         arrow->OnChange = std::move(change);
     }
-    if (AValue && tab.ContentPanel && FControlsCreated) {
+    if (opening && FControlsCreated) {
         // The panel is laid out again inside its tab, at the page's width
         // (sizing it by itself would shrink it to its narrowest).
         for (QWidget* w = tab.ContentPanel; w && w != FScrollBox.get(); w = w->parentWidget())
