@@ -20,7 +20,6 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QTextCursor>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -406,15 +405,7 @@ void TSettingsContainerActionListEditorSpr::ShowNextPart()
     const size_t end = ActionListPartEnd(FPending, FPendingAt, kLoadPartBytes);
     const std::string part = FPending.substr(FPendingAt, end - FPendingAt);
     FPendingAt = end;
-    {
-        QString lines = Utf8ToQString(part);
-        lines.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-        lines.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-        const QSignalBlocker blocker(FTextView);
-        QTextCursor cursor(FTextView->document());
-        cursor.movePosition(QTextCursor::End);
-        cursor.insertText(lines);
-    }
+    AppendPlainTextOf(*FTextView, part);
     if (TActionListObj* model = Model()) {
         const int32_t first = model->ActionCount();
         model->AddActionsFromText(part);
