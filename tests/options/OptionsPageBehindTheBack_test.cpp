@@ -18,7 +18,6 @@
 #include "QtBridge.h"
 #include "ScriptedDialogs.h"
 #include "SettingsContainerDialogsSpr.h"
-#include "SettingsContainerKinds.h"
 #include "TestSupport.h"
 #include "Translations.h"
 
