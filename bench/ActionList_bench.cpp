@@ -6,20 +6,36 @@
 // Before timing, our tokens of every distinct line must equal splitCommand's
 // and python3's shlex.split's (the reference before splitCommand). Goal: our
 // time over Qt's at most 1.0.
+//
+// Opening lists in the editor while the window's event loop runs, timed by the
+// longest stretch it could not answer: a 10 MB list of one line (refused with
+// a message, as the editor shows no line that long), the same at 5 MB (the
+// ratio shows the cost grows with the size, no faster), and the largest list
+// the editor accepts, 16 MiB of ordinary lines. Goal: every stall <= 200 ms,
+// and the 10 MB line at most 2.5 times the 5 MB one.
 #include "BenchAgreement.h"
 #include "BenchProcess.h"
+#include "BenchUiStall.h"
+#include "DialogRunner.h"
 #include "QorActionListObjetcs.h"
+#include "SettingsContainerDialogsSpr.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QLabel>
 
 #include <QProcess>
 #include <QString>
 #include <QStringList>
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -160,10 +176,119 @@ void BM_SplitCommand(benchmark::State& AState)
 }
 BENCHMARK(BM_SplitCommand)->Unit(benchmark::kMillisecond);
 
+// ---- opening in the editor ----
+
+struct TOpening {
+    double WallMs = 0;
+    qint64 StallMs = 0;
+    bool Shown = false;
+    std::string Message;
+};
+
+// Opens APath as the Edit button does, from the running event loop, until
+// the editor shows all of it (or the user was told why not) and has painted.
+TOpening OpenInEditor(const std::string& APath)
+{
+    TOpening opening;
+    SetDialogRunner([&](QDialog& ADialog) {
+        if (const auto* label = ADialog.findChild<QLabel*>("la_text"))
+            opening.Message = label->text().toStdString();
+        return kModalOK;
+    });
+    TUiStallMeter stalls;
+    QElapsedTimer clock;
+    TSettingsContainerActionListEditorSpr* editor = nullptr;
+    bool done = false;
+    stalls.Start();
+    clock.start();
+    QTimer::singleShot(0, [&] {
+        editor = ShowActionListEditor(0, &List().model, QString::fromStdString(APath), 0, 2, nullptr, nullptr);
+        done = true;
+    });
+    while (!done || (editor && editor->Loading()))
+        QApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    QApplication::processEvents();
+    opening.StallMs = stalls.Stop();
+    opening.WallMs = static_cast<double>(clock.nsecsElapsed()) / 1e6;
+    opening.Shown = editor != nullptr;
+    if (editor)
+        editor->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    SetDialogRunner(nullptr);
+    return opening;
+}
+
+std::string WriteList(const std::string& AName, const std::string& AText)
+{
+    const std::string path = (List().folder.root / AName).string();
+    std::ofstream(path, std::ios::binary) << AText;
+    return path;
+}
+
+// One line of AMegabytes megabytes: actions separated by blanks, no line break.
+std::string OneLine(size_t AMegabytes)
+{
+    std::string text;
+    text.reserve(AMegabytes << 20);
+    while (text.size() < (AMegabytes * 1000000))
+        text += "replace \"old text\" new ";
+    return text;
+}
+
+// Ordinary lines up to the size the editor accepts.
+std::string LargestAcceptedList()
+{
+    std::string text;
+    for (int i = 0; text.size() + 64 < kMaxActionListFileSize; ++i) {
+        text += kDistinctLines[i % 4];
+        text += '\n';
+    }
+    return text;
+}
+
+void ReportOpenings()
+{
+    const std::string oneLine10 = WriteList("one-line-10mb.txt", OneLine(10));
+    const std::string oneLine5 = WriteList("one-line-5mb.txt", OneLine(5));
+    const std::string largest = WriteList("largest.txt", LargestAcceptedList());
+    // Interleaved, median of five each.
+    std::vector<TOpening> rounds[3];
+    for (int round = 0; round < 5; ++round) {
+        rounds[0].push_back(OpenInEditor(oneLine10));
+        rounds[1].push_back(OpenInEditor(oneLine5));
+        rounds[2].push_back(OpenInEditor(largest));
+    }
+    const auto median = [](std::vector<TOpening> ARounds) {
+        std::sort(ARounds.begin(), ARounds.end(), [](const TOpening& A, const TOpening& B) { return A.WallMs < B.WallMs; });
+        TOpening m = ARounds[ARounds.size() / 2];
+        for (const TOpening& o : ARounds)
+            m.StallMs = std::max(m.StallMs, o.StallMs);
+        return m;
+    };
+    const TOpening line10 = median(rounds[0]), line5 = median(rounds[1]), big = median(rounds[2]);
+    if (line10.Shown || line10.Message.find("line 1 ") == std::string::npos)
+        throw std::runtime_error("the 10 MB line was not refused with a message naming it: " + line10.Message);
+    if (!big.Shown)
+        throw std::runtime_error("the largest accepted list got no editor: " + big.Message);
+    const auto row = [](const char* AName, const TOpening& AOpening) {
+        std::printf("editor opening %-34s %8.1f ms, longest stall %4lld ms (goal <= 200: %s)\n", AName,
+                    AOpening.WallMs, static_cast<long long>(AOpening.StallMs),
+                    AOpening.StallMs <= 200 ? "met" : "MISSED");
+    };
+    row("10 MB one line (refused)", line10);
+    row("5 MB one line (refused)", line5);
+    row("16 MiB of ordinary lines (shown)", big);
+    const double growth = line10.WallMs / line5.WallMs;
+    std::printf("editor opening, 10 MB line over 5 MB line: %.2f (goal <= 2.5: %s)\n", growth,
+                growth <= 2.5 ? "met" : "MISSED");
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
+    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    QApplication app(argc, argv);
     return benchprocess::RunComparison(
         argc, argv,
         [] {
@@ -171,6 +296,7 @@ int main(int argc, char** argv)
             CheckAgreement();
         },
         [] {
+            ReportOpenings();
             TListFile& list = List();
             const auto [ours, qt] =
                 benchagreement::PairedMedians([&] { list.model.LoadFromText(list.text); },

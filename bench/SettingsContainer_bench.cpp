@@ -5,10 +5,13 @@
 // into its control, and relabelling every caption.
 // Goal: the page at most 1.5 times as slow as the plain layout in each step.
 //
-// Also a list view whose stored value holds 100,000 rows (three cells each,
-// with escapes): loading it into a shown page against loading the same
-// document into the page model alone, the two taken by turns.
-// Goal: the shown page at most 2 times as slow as the model.
+// Also a list view whose stored value holds 100,000 rows of three cells,
+// short ones and multi-line ones with escapes: loading it into a shown page
+// (painted after) against the page model alone reading the same rows (the
+// document loaded and the rows taken apart from the value, which is what the
+// page cannot do with less), the two taken by turns, both for a first load
+// into new objects and for loading again. Goal: the shown page at most 2
+// times as slow as the model in every row.
 
 #include "SettingsContainerSpr.h"
 
@@ -236,14 +239,19 @@ Times TimeTheirs()
 
 constexpr int kListRows = 100000;
 
-// Rows as the page stores them: cells by TAB, rows by "|", with escaped
-// backslashes, bars and line breaks inside the cells.
-std::string StoredRows()
+// Rows as the page stores them: cells by TAB, rows by "|". Short rows are a
+// title and a flag; multi-line rows hold escaped backslashes, bars and line
+// breaks inside their cells.
+std::string StoredRows(bool AMultiLine)
 {
     std::string text;
     for (int r = 0; r < kListRows; ++r) {
         if (r > 0)
             text += '|';
+        if (!AMultiLine) {
+            text += "row " + std::to_string(r) + "\t\t" + (r % 2 ? "1" : "0");
+            continue;
+        }
         text += "row " + std::to_string(r) + " C:\\\\data\\|" + std::to_string(r % 97) + "\t";
         text += "note\\nline two " + std::to_string(r * 7);
         text += r % 2 ? "\t1" : "\t0";
@@ -265,61 +273,101 @@ template <typename Page> int32_t DeclareListPage(Page& APage)
     return index;
 }
 
-void CompareListLoading()
+// The model alone reading the rows: the document loaded, and the rows taken
+// apart from the value, as a program without the page would read them.
+struct ModelReader {
+    TSettingsContainerModel Model;
+    int32_t List = DeclareListPage(Model);
+    TStrArray2D Rows;
+
+    void Load(TDocINI& ADocument)
+    {
+        Model.LoadSettings(ADocument);
+        Rows = ListViewTextToRows(Model.Items[static_cast<size_t>(List)].ValueText, 3);
+    }
+};
+
+// A shown page in its window.
+struct ShownPage {
+    QWidget Window;
+    TSettingsContainerSpr* Page = new TSettingsContainerSpr(&Window);
+    int32_t List = 0;
+    TVirtualListView* View = nullptr;
+
+    ShownPage()
+    {
+        auto* layout = new QVBoxLayout(&Window);
+        layout->addWidget(Page);
+        List = DeclareListPage(*Page);
+        Page->InstallNameCallbacks();
+        Window.resize(700, 600);
+        Window.show();
+        QApplication::processEvents();
+        View = dynamic_cast<TVirtualListView*>(Page->ControlOf(List));
+        if (!View)
+            throw std::runtime_error("the page made no list view");
+    }
+    void Load(TDocINI& ADocument)
+    {
+        Page->LoadSettings(ADocument);
+        QApplication::processEvents();
+    }
+};
+
+double Median(std::vector<double> ATimes)
 {
+    std::sort(ATimes.begin(), ATimes.end());
+    return ATimes[ATimes.size() / 2];
+}
+
+void PrintListRow(const char* AShape, const char* AWhen, double AOurs, double AReference)
+{
+    const double ratio = AOurs / AReference;
+    std::printf("list view of %d %s rows, %s: shown page %.1f ms, model alone %.1f ms; ratio %.2f "
+                "(goal <= 2.00: %s)\n",
+                kListRows, AShape, AWhen, AOurs, AReference, ratio, ratio <= 2.0 ? "met" : "MISSED");
+}
+
+void CompareListLoading(bool AMultiLine)
+{
+    const char* const shape = AMultiLine ? "multi-line" : "short";
     TDocINI document;
-    document.WriteString("lists", "table", StoredRows());
-
-    TSettingsContainerModel model;
-    const int32_t modelList = DeclareListPage(model);
-    QWidget window;
-    auto* layout = new QVBoxLayout(&window);
-    auto* page = new TSettingsContainerSpr(&window);
-    layout->addWidget(page);
-    const int32_t pageList = DeclareListPage(*page);
-    page->InstallNameCallbacks();
-    window.resize(700, 600);
-    window.show();
-    QApplication::processEvents();
-    auto* view = dynamic_cast<TVirtualListView*>(page->ControlOf(pageList));
-    if (!view)
-        throw std::runtime_error("the page made no list view");
-
-    // Each round starts from an empty list (not timed), so both load every
-    // row; the two take turns, so a change of the machine's load falls on both.
+    document.WriteString("lists", "table", StoredRows(AMultiLine));
     TDocINI empty;
     empty.WriteString("lists", "table", "");
-    std::vector<double> ours, reference;
-    // Round 0 is not counted: the allocator settles its thresholds for the
-    // large texts there.
-    for (int round = 0; round <= 9; ++round) {
-        model.LoadSettings(empty);
-        reference.push_back(Milliseconds([&] { model.LoadSettings(document); }));
-        page->LoadSettings(empty);
-        QApplication::processEvents();
-        ours.push_back(Milliseconds([&] {
-            page->LoadSettings(document);
-            QApplication::processEvents();
-        }));
-        if (round == 0) {
-            ours.clear();
-            reference.clear();
+
+    // A first load: a new page and a new model each round, by turns.
+    std::vector<double> firstOurs, firstReference;
+    for (int round = 0; round < 5; ++round) {
+        {
+            ModelReader reader;
+            firstReference.push_back(Milliseconds([&] { reader.Load(document); }));
         }
+        ShownPage page;
+        firstOurs.push_back(Milliseconds([&] { page.Load(document); }));
     }
-    std::sort(ours.begin(), ours.end());
-    std::sort(reference.begin(), reference.end());
-    const double oursMedian = ours[ours.size() / 2];
-    const double referenceMedian = reference[reference.size() / 2];
-    if (view->GetItemCount() != kListRows || page->Items[static_cast<size_t>(pageList)].ValueText !=
-                                                 model.Items[static_cast<size_t>(modelList)].ValueText)
+
+    // Loading again into the same objects, from an empty list (not timed), by turns.
+    ModelReader reader;
+    ShownPage page;
+    std::vector<double> ours, reference;
+    for (int round = 0; round < 9; ++round) {
+        reader.Load(empty);
+        reference.push_back(Milliseconds([&] { reader.Load(document); }));
+        page.Load(empty);
+        ours.push_back(Milliseconds([&] { page.Load(document); }));
+    }
+    if (page.View->GetItemCount() != kListRows || static_cast<int>(reader.Rows.size()) != kListRows ||
+        page.Page->Items[static_cast<size_t>(page.List)].ValueText !=
+            reader.Model.Items[static_cast<size_t>(reader.List)].ValueText)
         throw std::runtime_error("the shown page and the model loaded different rows");
-    const TStrArray second = {"row 1 C:\\data|1", "note\nline two 7", "1"};
-    if (view->GetItems()[1].StrCells != second)
+    for (const int r : {0, 1, kListRows - 1})
+        if (page.View->GetItems()[static_cast<size_t>(r)].StrCells != reader.Rows[static_cast<size_t>(r)])
+            throw std::runtime_error("the shown page read a row other than the model");
+    if (AMultiLine && page.View->GetItems()[1].StrCells != TStrArray{"row 1 C:\\data|1", "note\nline two 7", "1"})
         throw std::runtime_error("the shown page read a row wrong");
-    const double ratio = oursMedian / referenceMedian;
-    std::printf("\nlist view of %d rows, loading: shown page %.1f ms, model alone %.1f ms; ratio %.2f "
-                "(goal <= 2.00: %s)\n",
-                kListRows, oursMedian, referenceMedian, ratio, ratio <= 2.0 ? "met" : "MISSED");
+    PrintListRow(shape, "first load", Median(firstOurs), Median(firstReference));
+    PrintListRow(shape, "loaded again", Median(ours), Median(reference));
 }
 
 void BM_BuildPage(benchmark::State& AState)
@@ -365,7 +413,9 @@ int main(int argc, char** argv)
     SetLanguage(0);
     // First, on a fresh heap: the many pages built below leave it in a state
     // that slows the big allocations of both sides unevenly.
-    CompareListLoading();
+    std::printf("\n");
+    CompareListLoading(false);
+    CompareListLoading(true);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -4,7 +4,10 @@
 #include "QorTextFiles.h"
 
 #include <array>
+#include <cstring>
 #include <filesystem>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -108,6 +111,12 @@ int32_t TActionListObj::AddDefinition(const TActionListDefinitionRecord& ADefini
 bool TActionListObj::LoadFromText(const std::string& AText)
 {
     Actions.clear();
+    AddActionsFromText(AText);
+    return !Actions.empty();
+}
+
+void TActionListObj::AddActionsFromText(const std::string& AText)
+{
     TStrArray lines;
     ExplodeLines(lines, AText);
     TStrArray tokens;
@@ -117,7 +126,6 @@ bool TActionListObj::LoadFromText(const std::string& AText)
         SplitActionLine(line, tokens);
         AddActionFromTokens(tokens);
     }
-    return !Actions.empty();
 }
 
 int32_t TActionListObj::AddActionFromTokens(const TStrArray& ATokens)
@@ -328,4 +336,52 @@ bool LoadActionListFile(const std::string& AFileName, std::string& AText, std::s
 bool SaveActionListFile(const std::string& AFileName, const std::string& AText)
 {
     return SaveTextFile(AText, AFileName, kEncodingUTF8, TSaveMode::Replace, TBOMMode::NoBOM);
+}
+
+TActionListFileStamp ActionListFileStamp(const std::string& AFileName)
+{
+    TActionListFileStamp stamp;
+    struct stat st {};
+    if (stat(AFileName.c_str(), &st) != 0)
+        return stamp;
+    stamp.Exists = true;
+    stamp.Device = static_cast<uint64_t>(st.st_dev);
+    stamp.Inode = static_cast<uint64_t>(st.st_ino);
+    stamp.Size = static_cast<uint64_t>(st.st_size);
+    stamp.ChangeNs = static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+    return stamp;
+}
+
+size_t FirstLineLongerThan(const std::string& AText, size_t ALimit, size_t& ALength)
+{
+    ALength = 0;
+    const char* const text = AText.data();
+    const size_t size = AText.size();
+    size_t start = 0;
+    for (size_t line = 1; start <= size; ++line) {
+        // The next break, LF or CR, found a block at a time.
+        const auto* lf = static_cast<const char*>(std::memchr(text + start, '\n', size - start));
+        const size_t lfAt = lf ? static_cast<size_t>(lf - text) : size;
+        const auto* cr = static_cast<const char*>(std::memchr(text + start, '\r', lfAt - start));
+        const size_t end = cr ? static_cast<size_t>(cr - text) : lfAt;
+        if (end - start > ALimit) {
+            ALength = end - start;
+            return line;
+        }
+        if (end == size)
+            break;
+        start = end + (text[end] == '\r' && end + 1 < size && text[end + 1] == '\n' ? 2 : 1);
+    }
+    return 0;
+}
+
+size_t ActionListPartEnd(const std::string& AText, size_t AFrom, size_t ABytes)
+{
+    const size_t size = AText.size();
+    if (AFrom >= size || ABytes >= size - AFrom)
+        return size;
+    const size_t at = AText.find_first_of("\r\n", AFrom + ABytes);
+    if (at == std::string::npos)
+        return size;
+    return at + (AText[at] == '\r' && at + 1 < size && AText[at + 1] == '\n' ? 2 : 1);
 }

@@ -136,6 +136,9 @@ public:
 
     // Replaces the actions by those the text's lines name; True when there is any.
     bool LoadFromText(const std::string& AText);
+    // Adds the actions the text's lines name after those there are (a long
+    // text read in parts, each ending at a line break).
+    void AddActionsFromText(const std::string& AText);
     // The index of the new action, -1 when the tokens name no known action.
     int32_t AddActionFromTokens(const TStrArray& ATokens);
     // -1, adding nothing, for a definition index outside the definitions.
@@ -184,3 +187,27 @@ bool LoadActionListFile(const std::string& AFileName, std::string& AText, std::s
 // Writes the text as UTF-8 without a mark through a temporary file renamed
 // over the old one; True only when the file now holds it.
 bool SaveActionListFile(const std::string& AFileName, const std::string& AText);
+
+// What an action-list file was when the editor read it: there or not, which
+// file (a safe write renames a new one over the old), its size and the time
+// of its last change. Two stamps differ when another writer touched the file.
+struct TActionListFileStamp {
+    bool Exists = false;
+    uint64_t Device = 0;
+    uint64_t Inode = 0;
+    uint64_t Size = 0;
+    int64_t ChangeNs = 0;
+    bool operator==(const TActionListFileStamp&) const = default;
+};
+TActionListFileStamp ActionListFileStamp(const std::string& AFileName);
+
+// The longest line, in bytes, the editor shows: a list is read by hand, and a
+// line of megabytes takes the text view minutes to lay out.
+inline constexpr size_t kMaxActionListEditorLine = 64u << 10;
+// The first line (from 1) of AText longer than ALimit bytes, 0 when there is
+// none; ALength is then its length. Line breaks are LF, CR LF or CR.
+size_t FirstLineLongerThan(const std::string& AText, size_t ALimit, size_t& ALength);
+// Where a part of AText that starts at AFrom and holds at least ABytes ends:
+// just after the first line break (CR LF kept whole) at or beyond that
+// point, or the end of the text.
+size_t ActionListPartEnd(const std::string& AText, size_t AFrom, size_t ABytes);

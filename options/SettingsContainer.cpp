@@ -4,6 +4,7 @@
 
 #include "SettingsContainerDialogs.h"
 #include "SettingsContainerKinds.h"
+#include "SettingsContainerSprFiles.h"
 
 #include "AdvancedComboBox.h"
 #include "CheckBoxML.h"
@@ -19,6 +20,7 @@
 #include "VirtualListBox.h"
 #include "VirtualListView.h"
 
+#include <QApplication>
 #include <QBoxLayout>
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -28,13 +30,11 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QScrollArea>
-#include <QResizeEvent>
 #include <QScrollBar>
 #include <QSignalBlocker>
 #include <QWheelEvent>
 
 #include <algorithm>
-#include <cstring>
 
 namespace {
 
@@ -50,87 +50,6 @@ constexpr int32_t kTextOptions = 19;
 constexpr int32_t kTextOK = 149;
 constexpr int32_t kTextCancel = 157;
 constexpr int32_t kTextAdd = 444;
-
-// A list view's rows as one line of text: cells joined by TAB, rows by "|";
-// a backslash, "|", TAB, LF and CR inside a cell are written \\, \|, \t, \n
-// and \r. The text holds no line break, so the settings file keeps it as it is.
-std::string ListRowsToText(const TStrArray2D& ARows)
-{
-    std::string text;
-    for (size_t r = 0; r < ARows.size(); ++r) {
-        if (r > 0)
-            text += '|';
-        for (size_t c = 0; c < ARows[r].size(); ++c) {
-            if (c > 0)
-                text += '\t';
-            for (const char ch : ARows[r][c]) {
-                switch (ch) {
-                case '\\': text += "\\\\"; break;
-                case '|': text += "\\|"; break;
-                case '\t': text += "\\t"; break;
-                case '\n': text += "\\n"; break;
-                case '\r': text += "\\r"; break;
-                default: text += ch; break;
-                }
-            }
-        }
-    }
-    return text;
-}
-
-// Each row reserves room for AColumns cells.
-TStrArray2D TextToListRows(const std::string& AText, size_t AColumns)
-{
-    TStrArray2D rows;
-    if (AText.empty())
-        return rows;
-    rows.reserve(static_cast<size_t>(std::count(AText.begin(), AText.end(), '|')) + 1);
-    rows.emplace_back().reserve(AColumns);
-    const char* const text = AText.data();
-    const size_t size = AText.size();
-    size_t start = 0;
-    while (true) {
-        // A cell runs to the next TAB or "|" that no backslash takes.
-        size_t end = start;
-        size_t escapes = 0;
-        while (end < size && text[end] != '|' && text[end] != '\t') {
-            if (text[end] == '\\' && end + 1 < size) {
-                ++escapes;
-                ++end;
-            }
-            ++end;
-        }
-        std::string cell;
-        if (escapes == 0) {
-            cell.assign(text + start, end - start);
-        } else {
-            // Made once at its size: the plain runs between the backslashes go in whole.
-            cell.reserve(end - start - escapes);
-            size_t i = start;
-            while (i < end) {
-                const auto* slash = static_cast<const char*>(std::memchr(text + i, '\\', end - i));
-                const size_t run = slash ? static_cast<size_t>(slash - text) : end;
-                cell.append(text + i, run - i);
-                if (run + 1 >= end) {
-                    // A backslash that ends the text stands for itself.
-                    if (run < end)
-                        cell += '\\';
-                    break;
-                }
-                const char next = text[run + 1];
-                cell += next == 't' ? '\t' : next == 'n' ? '\n' : next == 'r' ? '\r' : next;
-                i = run + 2;
-            }
-        }
-        rows.back().push_back(std::move(cell));
-        if (end == size)
-            break;
-        if (text[end] == '|')
-            rows.emplace_back().reserve(AColumns);
-        start = end + 1;
-    }
-    return rows;
-}
 
 std::string WithDelimiter(const std::string& AFolder)
 {
@@ -188,6 +107,8 @@ void TSettingsContainer::SetTabOpen(int32_t ATab, bool AValue)
     if (!FModel.SetTabOpen(ATab, AValue))
         return;
     const TSettingsContainerTabWidgets& tab = TabWidgetsOf(ATab);
+    // Only a tab that opens now is laid out again; an open one keeps its layout.
+    const bool opening = AValue && tab.ContentPanel && tab.ContentPanel->isHidden();
     if (tab.ContentPanel)
         tab.ContentPanel->setVisible(AValue);
     if (auto* arrow = qobject_cast<TImageCheckBox*>(tab.HeaderButton)) {
@@ -196,7 +117,7 @@ void TSettingsContainer::SetTabOpen(int32_t ATab, bool AValue)
         arrow->SetChecked(AValue);
         arrow->OnChange = std::move(change);
     }
-    if (AValue && tab.ContentPanel && FControlsCreated) {
+    if (opening && FControlsCreated) {
         // The panel is laid out again inside its tab, at the page's width
         // (sizing it by itself would shrink it to its narrowest).
         for (QWidget* w = tab.ContentPanel; w && w != FScrollBox.get(); w = w->parentWidget())
@@ -447,54 +368,11 @@ QSpacerItem* PlaceWidget(QWidget* AParent, QWidget* AWidget, int32_t AIndent, in
     return layout->itemAt(layout->count() - 1)->spacerItem();
 }
 
-// A button row wider than the page scrolls sideways on its own, so the page
-// stays as wide as its window and its labels wrap there. It is as high as the
-// row, plus its scroll bar while it shows one.
-class TRowScroller : public QScrollArea {
-public:
-    TRowScroller(QWidget* AParent, QWidget* ARow) : QScrollArea(AParent)
-    {
-        setFrameShape(QFrame::NoFrame);
-        setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-        setWidgetResizable(true);
-        setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
-        setWidget(ARow);
-        viewport()->setAutoFillBackground(false);
-        ARow->setAutoFillBackground(false);
-    }
-
-    QSize sizeHint() const override
-    {
-        const QSize row = widget()->sizeHint();
-        return {row.width(), row.height() + BarHeight()};
-    }
-    QSize minimumSizeHint() const override { return {0, sizeHint().height()}; }
-
-protected:
-    void resizeEvent(QResizeEvent* AEvent) override
-    {
-        QScrollArea::resizeEvent(AEvent);
-        if (const bool narrow = Narrow(); narrow != FNarrow) {
-            FNarrow = narrow;
-            updateGeometry();
-        }
-    }
-
-private:
-    bool Narrow() const { return widget()->minimumSizeHint().width() > width(); }
-    int BarHeight() const { return Narrow() ? horizontalScrollBar()->sizeHint().height() : 0; }
-
-    bool FNarrow = false;
-};
-
-QWidget* ScrolledRow(QWidget* AParent, QWidget* ARow) { return new TRowScroller(AParent, ARow); }
-
 } // namespace
 
 void SettingsContainerPlaceRow(TSettingsContainer& AContainer, QWidget* AParent, QWidget* ARow)
 {
-    PlaceWidget(AParent, ScrolledRow(AParent, ARow), AContainer.Indent(), 0, kSpaceBelow);
+    PlaceWidget(AParent, ARow, AContainer.Indent(), 0, kSpaceBelow);
 }
 
 void TSettingsContainer::CreateControls()
@@ -531,8 +409,6 @@ void TSettingsContainer::CreateControls()
                 combo->setMinimumContentsLength(kComboMinimumCharacters);
             }
             const bool framed = ControlOf(index) != placed;
-            if (kind.Wheel)
-                placed->installEventFilter(this);
             const int32_t groupAbove = item.NewGroup ? kSpaceAboveNewGroup : kSpaceAbove;
             if (kind.CaptionLabel != TScCaptionLabel::None) {
                 QWidget* caption = nullptr;
@@ -550,19 +426,19 @@ void TSettingsContainer::CreateControls()
                     caption = label;
                 }
                 caption->setProperty("tag", index);
-                caption->installEventFilter(this);
                 SetCaptionControlOf(index, caption);
                 PlaceWidget(parent, caption, FIndent, kind.GroupSpace == TScGroupSpace::Label ? groupAbove : kSpaceAbove,
                             kSpaceBelow);
             }
             const int32_t above =
                 kind.Row ? 0 : (kind.GroupSpace == TScGroupSpace::Control ? groupAbove : kSpaceAbove);
-            lastBelow = PlaceWidget(parent, kind.Row ? ScrolledRow(parent, placed) : placed, FIndent, above,
+            lastBelow = PlaceWidget(parent, placed, FIndent, above,
                                     framed ? 0 : kSpaceBelow, kind.OwnWidth);
             lastFramed = framed;
         }
     }
     GroupRadios();
+    WatchWheel();
     FControlsCreated = true;
     // Edit and Delete follow the pick, the user's and the page's own.
     for (int32_t wrapper = 0; wrapper < static_cast<int32_t>(ActionLists.size()); ++wrapper)
@@ -624,7 +500,8 @@ void TSettingsContainer::FillActionLists()
         finder.GetFilesByPrefixAndExt(prefix, list.Extension, files);
         TStrArray names;
         for (const std::string& file : files)
-            names.push_back(StringReplaceAll(StringReplaceAll(file, prefix, ""), "." + list.Extension, ""));
+            if (std::string name = ActionListNameOf(prefix, file, list.Extension); !name.empty())
+                names.push_back(std::move(name));
         // Offered by name, whatever order the folder gives.
         std::sort(names.begin(), names.end());
         FModel.SetActionListNames(list.ItemIndex, names);
@@ -698,16 +575,42 @@ void TSettingsContainer::changeEvent(QEvent* AEvent)
                 SetIndentMargins(*layout, indent.toInt(), isRightToLeft());
 }
 
+void TSettingsContainer::WatchWheel()
+{
+    for (QWidget* widget : FScrollContent->findChildren<QWidget*>()) {
+        // A turn of the wheel never chooses what takes the next one.
+        if (widget->focusPolicy() == Qt::WheelFocus)
+            widget->setFocusPolicy(Qt::StrongFocus);
+        widget->installEventFilter(this);
+    }
+}
+
+QWidget* TSettingsContainer::WheelOwnerOf(QWidget* AWidget) const
+{
+    for (QWidget* w = AWidget; w && w != FScrollContent; w = w->parentWidget())
+        if (w->property("tag").isValid())
+            return w;
+    return nullptr;
+}
+
 bool TSettingsContainer::eventFilter(QObject* AWatched, QEvent* AEvent)
 {
-    if (AEvent->type() == QEvent::Wheel) {
-        // The page scrolls; the control under the mouse does not take the wheel as well.
-        auto* wheel = static_cast<QWheelEvent*>(AEvent);
-        QScrollBar* bar = FScrollBox->verticalScrollBar();
-        bar->setValue(bar->value() - wheel->angleDelta().y() / 10);
-        return true;
-    }
-    return QWidget::eventFilter(AWatched, AEvent);
+    auto* widget = qobject_cast<QWidget*>(AWatched);
+    // A drop-down's open list is a window of its own and keeps its wheel.
+    if (AEvent->type() != QEvent::Wheel || !widget || !FScrollBox || widget->window() != window())
+        return QWidget::eventFilter(AWatched, AEvent);
+    // The control with the focus takes the wheel; over any other one the page
+    // scrolls, so a resting pointer never changes a value the page scrolls past.
+    QWidget* owner = WheelOwnerOf(widget);
+    if (owner && owner == WheelOwnerOf(QApplication::focusWidget()))
+        return QWidget::eventFilter(AWatched, AEvent);
+    const auto* wheel = static_cast<QWheelEvent*>(AEvent);
+    QWidget* viewport = FScrollBox->viewport();
+    QWheelEvent page(viewport->mapFromGlobal(wheel->globalPosition()), wheel->globalPosition(), wheel->pixelDelta(),
+                     wheel->angleDelta(), wheel->buttons(), wheel->modifiers(), wheel->phase(), wheel->inverted(),
+                     wheel->source(), wheel->pointingDevice());
+    QCoreApplication::sendEvent(viewport, &page);
+    return true;
 }
 
 // ---- values ----
@@ -786,12 +689,11 @@ void TSettingsContainer::ListBoxRearranged(QObject* Sender)
     FireGuarded("options page list order", OnCustomTabValueChange, this, index, std::string(), 0, 0.0);
 }
 
-void TSettingsContainer::MemoEnlargeClick(QObject* Sender)
+std::string TSettingsContainer::MemoCaption(int32_t AIndex) const
 {
-    const int32_t index = ItemIndexOf(Sender);
-    if (index < 0 || !MemoEditor)
-        return;
-    const TSettingsContainerControl& item = Items[static_cast<size_t>(index)];
+    if (!ValidItem(AIndex))
+        return {};
+    const TSettingsContainerControl& item = Items[static_cast<size_t>(AIndex)];
     std::string caption = item.Caption;
     if (TextLookup) {
         caption = TextOf(item.CaptionTextId, item.Caption);
@@ -800,7 +702,15 @@ void TSettingsContainer::MemoEnlargeClick(QObject* Sender)
             caption = TextOf(tab.CaptionTextId, tab.Caption) + " - " + caption;
         }
     }
-    Guarded("options page memo", [&] { MemoEditor(index, caption, item.ValueText); });
+    return caption;
+}
+
+void TSettingsContainer::MemoEnlargeClick(QObject* Sender)
+{
+    const int32_t index = ItemIndexOf(Sender);
+    if (index < 0 || !MemoEditor)
+        return;
+    Guarded("options page memo", [&] { MemoEditor(index, MemoCaption(index), Items[static_cast<size_t>(index)].ValueText); });
 }
 
 void TSettingsContainer::MemoDialogChange(QObject*, int32_t AControlIndex, const std::string& AText)
@@ -896,7 +806,7 @@ void TSettingsContainer::ListViewToValue(int32_t AListIndex)
     TStrArray2D rows;
     for (const TVirtualListViewItem& row : view->GetItems())
         rows.push_back(row.StrCells);
-    FModel.SetValue(AListIndex, ListRowsToText(rows), 0);
+    FModel.SetValue(AListIndex, ListViewRowsToText(rows), 0);
     const TSettingsContainerControl& item = Items[static_cast<size_t>(AListIndex)];
     FireValueChange(AListIndex, item.TabIndex, item.ValueText, 0, 0.0);
 }
@@ -912,7 +822,7 @@ void TSettingsContainer::ListViewFromValue(int32_t AListIndex)
     view->ClearItemsNoEvent();
     // The rows go in as one update, numbered from 0 as they come: asking the
     // list for its next free number would read every row for every row.
-    TStrArray2D rows = TextToListRows(item.ValueText, std::max(columns, size_t{1}));
+    TStrArray2D rows = ListViewTextToRows(item.ValueText, std::max(columns, size_t{1}));
     view->BeginUpdate();
     view->ReserveItems(static_cast<int32_t>(std::min<size_t>(rows.size(), INT32_MAX)));
     int32_t id = 0;

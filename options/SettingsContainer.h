@@ -19,6 +19,9 @@
 // content or a check panel) are one set, apart from every group's options,
 // and choosing one records the others as not chosen.
 //
+// The wheel scrolls the page, except over the control that has the focus
+// (given by a click or Tab, never by the wheel), which takes it as its own.
+//
 // Every control carries its item index in the dynamic property "tag"; row
 // buttons carry their button number. Items and tabs are addressed by index and
 // never removed.
@@ -206,6 +209,8 @@ public:
     void ButtonClick(QObject* Sender);
     void ListBoxRearranged(QObject* Sender);
     void MemoEnlargeClick(QObject* Sender);
+    // The memo window's caption of a memo item: its tab's and its own caption.
+    std::string MemoCaption(int32_t AIndex) const;
     void MemoDialogChange(QObject* Sender, int32_t AControlIndex, const std::string& AText);
     void ListButtonClick(QObject* Sender);
     void ActionListEditorChange(QObject* Sender, int32_t AControlIndex);
@@ -239,6 +244,11 @@ private:
     void TabsToWidgets();
     // Each radio group its own exclusive set, the lone radios one per place (the model's sets).
     void GroupRadios();
+    // Every widget of the page hands the wheel to the page unless it is part
+    // of the control with the focus; no widget takes the focus by the wheel.
+    void WatchWheel();
+    // The item's widget AWidget belongs to (the nearest carrying a "tag"), null for none.
+    QWidget* WheelOwnerOf(QWidget* AWidget) const;
 
     const TSettingsContainerItemWidgets& WidgetsOf(int32_t AIndex) const;
 

@@ -20,13 +20,19 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTimer>
 #include <QVBoxLayout>
+
+#include <algorithm>
+#include <climits>
 
 namespace {
 
 constexpr int32_t kTextError = 7;
 constexpr int32_t kTextOK = 149;
 constexpr int32_t kTextFileNotCreated = 128; // "This file could not be created:"
+constexpr int32_t kTextYes = 150;
+constexpr int32_t kTextNo = 151;
 
 // A button as both forms place them: left in its bar, at least 100 wide.
 QPushButton* MakeButton(QWidget* AParent, const QString& ACaption)
@@ -75,15 +81,29 @@ TSettingsContainerMemoDialogSpr::TSettingsContainerMemoDialogSpr(QWidget* AOwner
     setTabOrder(FOKButton, FCancelButton);
     setTabOrder(FCancelButton, FMemo);
 
-    connect(FMemo, &QPlainTextEdit::textChanged, this, [this] { Report(PlainTextOf(*FMemo)); });
+    connect(FMemo, &QPlainTextEdit::textChanged, this, [this] {
+        FChanged = true;
+        Report(PlainTextOf(*FMemo));
+    });
     connect(FOKButton, &QPushButton::clicked, this, [this] {
         Report(PlainTextOf(*FMemo));
         close();
     });
+    // Cancel takes back what this window changed, and only that: text put in
+    // elsewhere meanwhile stays.
     connect(FCancelButton, &QPushButton::clicked, this, [this] {
-        Report(FStartText);
+        if (FChanged)
+            Report(FStartText);
         close();
     });
+}
+
+void TSettingsContainerMemoDialogSpr::Relabel(const QString& ACaption)
+{
+    if (!ACaption.isEmpty())
+        setWindowTitle(ACaption);
+    FCancelButton->setText(LanguageText(157));
+    FOKButton->setText(LanguageText(149));
 }
 
 TSettingsContainerMemoDialogSpr::~TSettingsContainerMemoDialogSpr() = default;
@@ -94,6 +114,7 @@ void TSettingsContainerMemoDialogSpr::SetData(int32_t AControlIndex, const QStri
         setWindowTitle(ACaption);
     FControlIndex = AControlIndex;
     FStartText = AText;
+    FChanged = false;
     const QSignalBlocker blocker(FMemo);
     FMemo->setPlainText(AText);
 }
@@ -119,7 +140,24 @@ TSettingsContainerMemoDialogSpr* ShowMemoDialog(int32_t AControlIndex, const QSt
 namespace {
 
 constexpr int kSpacing = 10;
+// A part of a list shown at once: a few tens of milliseconds of work.
+constexpr size_t kLoadPartBytes = 64u << 10;
 constexpr const char* kOptionsCell = "-cr";
+
+// A definition as its radio button offers it: the caption and, in brackets, the name.
+QString DefinitionCaption(const TActionListDefinitionRecord& ADefinition)
+{
+    return LanguageText(ADefinition.CaptionTextId) + QStringLiteral(" (") + Utf8ToQString(ADefinition.Name) +
+        QStringLiteral(")");
+}
+
+// Why a list with a line too long for the editor gets none.
+std::string LongLineMessage(const std::string& AFileName, size_t ALine, size_t ALength)
+{
+    return "The action list \"" + AFileName + "\" was not opened: its line " + std::to_string(ALine) + " is " +
+        std::to_string(ALength) + " bytes long, and the editor shows lines of up to " +
+        std::to_string(kMaxActionListEditorLine) + " bytes.";
+}
 
 // Why Add refuses a parameter, naming the character the line cannot carry.
 std::string UnwritableParameterMessage(const TActionLineProblem& AProblem)
@@ -272,35 +310,62 @@ void TSettingsContainerActionListEditorSpr::BuildForm()
     connect(FAddButton, &QPushButton::clicked, this, [this] { Guarded("action list add", [this] { AddClick(); }); });
 }
 
-TActionListObj* TSettingsContainerActionListEditorSpr::Model() const
-{
-    if (FModelKept && !FModelKeeper)
-        return nullptr;
-    return FModel;
-}
+TActionListObj* TSettingsContainerActionListEditorSpr::Model() const { return FModel.get(); }
 
-void TSettingsContainerActionListEditorSpr::SetModelKeeper(QObject* AKeeper)
+void TSettingsContainerActionListEditorSpr::Relabel()
 {
-    FModelKept = AKeeper != nullptr;
-    FModelKeeper = AKeeper;
+    if (FKind == kOpenNew)
+        setWindowTitle(LanguageText(604) + QStringLiteral(" - ") + FFileName);
+    else if (FKind == kOpenEdit)
+        setWindowTitle(LanguageText(605) + QStringLiteral(" - ") + FFileName);
+    else
+        setWindowTitle(LanguageText(602));
+    FListView->SetColumnCaption(TVirtualListViewColumnType::vlvColCustomStr, 0, LanguageStrings[600]);
+    FListView->SetColumnCaption(TVirtualListViewColumnType::vlvColCustomStr, 4, LanguageStrings[19]);
+    FListView->viewport()->update();
+    FHeading->setText(LanguageText(608));
+    FCancelButton->setText(LanguageText(157));
+    FSaveButton->setText(LanguageText(161));
+    FAddButton->setText(LanguageText(444));
+    if (const TActionListObj* model = Model()) {
+        for (const auto& [index, button] : FRadioButtons) {
+            const TActionListDefinitionRecord& definition = model->Definitions[static_cast<size_t>(index)];
+            button->setText(DefinitionCaption(definition));
+        }
+        if (const int32_t checked = CheckedDefinition(); checked >= 0)
+            ShowDefinitionFields(checked);
+    }
 }
 
 bool TSettingsContainerActionListEditorSpr::OpenFile(const QString& AFileName, TActionListObj* AModel, int32_t AKind)
 {
     FFileName = AFileName;
-    FModel = AModel;
+    FKind = AKind;
+    // The editor's own definitions: it goes on working when the caller's model is gone.
+    FModel.reset();
+    if (AModel) {
+        FModel = std::make_unique<TActionListObj>();
+        for (int32_t d = 1; d < AModel->DefinitionCount(); ++d)
+            FModel->AddDefinition(AModel->Definitions[static_cast<size_t>(d)]);
+    }
     ListDefinitions();
-
-    if (AKind == kOpenNew)
-        setWindowTitle(LanguageText(604) + QStringLiteral(" - ") + AFileName);
-    else if (AKind == kOpenEdit)
-        setWindowTitle(LanguageText(605) + QStringLiteral(" - ") + AFileName);
+    Relabel();
 
     FListView->ClearItemsNoEvent();
     FRefused = false;
     FSaveButton->setEnabled(true);
+    // Taken before the read: a change in between makes Save ask, never write over it unseen.
+    FReadStamp = ActionListFileStamp(QStringToUtf8(AFileName));
     std::string text, error;
-    if (AFileName.isEmpty() || !LoadActionListFile(QStringToUtf8(AFileName), text, &error)) {
+    const bool read = !AFileName.isEmpty() && LoadActionListFile(QStringToUtf8(AFileName), text, &error);
+    if (read) {
+        size_t length = 0;
+        if (const size_t line = FirstLineLongerThan(text, kMaxActionListEditorLine, length); line > 0) {
+            text.clear();
+            error = LongLineMessage(QStringToUtf8(AFileName), line, length);
+        }
+    }
+    if (!error.empty() || !read) {
         FTextView->clear();
         if (!error.empty()) {
             // The list is there but was not read: saving the empty view would
@@ -311,19 +376,61 @@ bool TSettingsContainerActionListEditorSpr::OpenFile(const QString& AFileName, T
         }
         return false;
     }
-    SetPlainTextOf(*FTextView, text);
+    // Shown a part at a time, so a long list keeps the window answering; a
+    // short one is shown whole before OpenFile returns.
+    FTextView->clear();
+    // Room for a row per line at once: growing by doubling would copy every
+    // row read so far, a long stall on the way through a long list.
+    const auto lines = static_cast<size_t>(std::count(text.begin(), text.end(), '\n')) + 1;
     if (TActionListObj* model = Model()) {
-        model->LoadFromText(text);
-        FListView->BeginUpdate();
+        model->LoadFromText(std::string());
+        model->Actions.reserve(lines);
+        FListView->ReserveItems(static_cast<int32_t>(std::min<size_t>(lines, INT32_MAX)));
+    }
+    FPending = std::move(text);
+    FPendingAt = 0;
+    FTextView->document()->setUndoRedoEnabled(false);
+    FTextView->setReadOnly(true);
+    FSaveButton->setEnabled(false);
+    FAddButton->setEnabled(false);
+    FListView->BeginUpdate();
+    ShowNextPart();
+    return true;
+}
+
+bool TSettingsContainerActionListEditorSpr::Loading() const { return FPendingAt < FPending.size(); }
+
+void TSettingsContainerActionListEditorSpr::ShowNextPart()
+{
+    const size_t end = ActionListPartEnd(FPending, FPendingAt, kLoadPartBytes);
+    const std::string part = FPending.substr(FPendingAt, end - FPendingAt);
+    FPendingAt = end;
+    AppendPlainTextOf(*FTextView, part);
+    if (TActionListObj* model = Model()) {
+        const int32_t first = model->ActionCount();
+        model->AddActionsFromText(part);
         std::string name;
-        for (int32_t i = 0; i < model->ActionCount(); ++i) {
+        for (int32_t i = first; i < model->ActionCount(); ++i) {
             const TActionListActionRecord& action = model->Actions[static_cast<size_t>(i)];
             model->GetActionName(i, name);
             FListView->AddItem(i, false, {name, action.Scope, action.Param1, action.Param2, kOptionsCell}, {});
         }
-        FListView->EndUpdate();
     }
-    return true;
+    if (Loading()) {
+        QTimer::singleShot(0, this, [this] { Guarded("action list loading", [this] { ShowNextPart(); }); });
+        return;
+    }
+    // Shown whole: from here the user edits, adds and saves. The rows reach
+    // the view once, as laying out a growing view after every part would
+    // take the longer the more rows it holds.
+    FListView->EndUpdate();
+    FPending = std::string();
+    FPendingAt = 0;
+    FTextView->document()->setUndoRedoEnabled(true);
+    FTextView->moveCursor(QTextCursor::Start);
+    FTextView->setReadOnly(false);
+    FSaveButton->setEnabled(!FRefused);
+    FAddButton->setEnabled(CheckedDefinition() >= 0);
 }
 
 bool TSettingsContainerActionListEditorSpr::SaveToFile(const QString& AFileName)
@@ -331,9 +438,26 @@ bool TSettingsContainerActionListEditorSpr::SaveToFile(const QString& AFileName)
     return SaveActionListFile(QStringToUtf8(AFileName), QStringToUtf8(PlainTextOf(*FTextView)));
 }
 
+bool TSettingsContainerActionListEditorSpr::MayReplaceFile()
+{
+    const TActionListFileStamp now = ActionListFileStamp(QStringToUtf8(FFileName));
+    if (now == FReadStamp)
+        return true;
+    const std::string name = QStringToUtf8(FFileName);
+    const std::string what = now.Exists
+        ? "The action list \"" + name + "\" was changed since this editor read it, by this program or another one."
+        : "The action list \"" + name + "\" was deleted since this editor read it, by this program or another one.";
+    const std::string question = now.Exists ? "Replace it with the text shown here?" : "Save the text shown here as a new list?";
+    return AskYesNo(QStringToUtf8(windowTitle()), what + "\n\n" + question, QStringToUtf8(LanguageText(kTextYes)),
+                    QStringToUtf8(LanguageText(kTextNo)), TButtonIcons::Shown, TDefaultAnswer::No);
+}
+
 void TSettingsContainerActionListEditorSpr::SaveClick()
 {
-    if (FRefused)
+    if (FRefused || Loading())
+        return;
+    // No answers No: the editor stays open with its text, so nothing is lost either way.
+    if (!MayReplaceFile())
         return;
     // A failed write is told and the editor stays open, so the text the user
     // wrote is not lost with it.
@@ -343,6 +467,7 @@ void TSettingsContainerActionListEditorSpr::SaveClick()
                      QStringToUtf8(LanguageText(kTextOK)));
         return;
     }
+    FReadStamp = ActionListFileStamp(QStringToUtf8(FFileName));
     FireGuarded("action list change", OnChange, this, ControlIndex);
     close();
 }
@@ -362,9 +487,7 @@ void TSettingsContainerActionListEditorSpr::ListDefinitions()
         const TActionListDefinitionRecord& definition = model->Definitions[static_cast<size_t>(d)];
         if (FilterMode > 0 && definition.Code != FilterMode)
             continue;
-        auto* button = new QRadioButton(LanguageText(definition.CaptionTextId) + QStringLiteral(" (") +
-                                            Utf8ToQString(definition.Name) + QStringLiteral(")"),
-                                        FDefinitionPanel);
+        auto* button = new QRadioButton(DefinitionCaption(definition), FDefinitionPanel);
         button->setObjectName(QStringLiteral("rb_definition%1").arg(d));
         FDefinitionPanel->layout()->addWidget(button);
         // One group, so that a click on the checked button keeps it checked,
@@ -476,6 +599,8 @@ QString TSettingsContainerActionListEditorSpr::ParameterText(TActionListParamKin
 
 void TSettingsContainerActionListEditorSpr::AddClick()
 {
+    if (Loading())
+        return;
     const TActionListObj* model = Model();
     const int32_t d = CheckedDefinition();
     if (!model || d < 0 || d >= model->DefinitionCount())
@@ -497,26 +622,53 @@ void TSettingsContainerActionListEditorSpr::AddClick()
     AppendLine(*FTextView, Utf8ToQString(model->ActionLineText(d, param1, param2)));
 }
 
-void CloseActionListEditorsOf(const QString& AFileName)
+namespace {
+
+bool SameFile(const QString& A, const QString& B)
 {
-    const auto same = [](const QString& A, const QString& B) {
-        return QDir::cleanPath(QFileInfo(A).absoluteFilePath()) == QDir::cleanPath(QFileInfo(B).absoluteFilePath());
-    };
+    return QDir::cleanPath(QFileInfo(A).absoluteFilePath()) == QDir::cleanPath(QFileInfo(B).absoluteFilePath());
+}
+
+} // namespace
+
+TSettingsContainerActionListEditorSpr* OpenActionListEditorOf(const QString& AFileName)
+{
+    if (AFileName.isEmpty())
+        return nullptr;
     for (QWidget* window : QApplication::topLevelWidgets())
         if (auto* editor = dynamic_cast<TSettingsContainerActionListEditorSpr*>(window))
-            if (editor->isVisible() && !editor->FileName().isEmpty() && same(editor->FileName(), AFileName))
-                editor->close();
+            if (editor->isVisible() && !editor->FileName().isEmpty() && SameFile(editor->FileName(), AFileName))
+                return editor;
+    return nullptr;
+}
+
+void RelabelActionListEditors()
+{
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (auto* editor = dynamic_cast<TSettingsContainerActionListEditorSpr*>(window); editor && editor->isVisible())
+            editor->Relabel();
+}
+
+void CloseActionListEditorsOf(const QString& AFileName)
+{
+    while (TSettingsContainerActionListEditorSpr* editor = OpenActionListEditorOf(AFileName))
+        editor->close();
 }
 
 TSettingsContainerActionListEditorSpr* ShowActionListEditor(
     int32_t AControlIndex, TActionListObj* AModel, const QString& AFileName, int32_t AFilterMode, int32_t AKind,
     QObject* AReceiver, TSettingsContainerActionListEditorSprChangeNotification AOnChange)
 {
+    // One editor per list: two would each save their own text over the other's.
+    if (TSettingsContainerActionListEditorSpr* open = OpenActionListEditorOf(AFileName)) {
+        open->raise();
+        open->activateWindow();
+        return open;
+    }
     auto* form = new TSettingsContainerActionListEditorSpr();
     form->ControlIndex = AControlIndex;
     form->FilterMode = AFilterMode;
     form->OnChange = GuardedByReceiver(AReceiver, std::move(AOnChange));
-    form->SetModelKeeper(AReceiver);
     form->OpenFile(AFileName, AModel, AKind);
     if (form->Refused()) {
         // The user was told why; an editor on a list it could not read has nothing to offer.

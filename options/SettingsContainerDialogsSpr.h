@@ -5,7 +5,8 @@
 //
 // - TSettingsContainerMemoDialogSpr edits the multi-line text of one item in a
 //   larger window. Every user change of the text is reported at once, OK
-//   reports the current text, Cancel the text the window started with.
+//   reports the current text; Cancel reports the text the window started
+//   with when the user changed it there, and nothing otherwise.
 // - TSettingsContainerActionListEditorSpr edits one action-list file: a list
 //   of the parsed actions, the file's text, and a column for adding actions of
 //   the offered definitions. The list and the text are not kept in step; Save
@@ -13,13 +14,21 @@
 //   row it adds byte for byte. Parameters the line form cannot carry
 //   (QorActionListObjetcs.h) are refused with a message naming the character,
 //   and nothing is added. The definitions offered are one exclusive group, so
-//   one stays checked; without any, Add is disabled.
+//   one stays checked; without any, Add is disabled. One editor is open per
+//   file: a second Show raises the open one. Save asks before it writes over
+//   a file that was changed, replaced or deleted since the editor read it (by
+//   this program or another), so no Save undoes what another one wrote. A
+//   line longer than kMaxActionListEditorLine is refused with a message, like
+//   a file too large, and the list gets no editor. The editor copies the
+//   definitions it is given, so it keeps working when its caller is gone. A
+//   list is shown a part at a time from the event loop, so a long one keeps
+//   the program answering; Save and Add wait until all of it is shown.
 //
-// Captions come from LanguageStrings when a window is built; "List View",
+// Captions come from LanguageStrings when a window is built and again on
+// Relabel (a language switch); "List View",
 // "Text View", the column and detail captions, "Gesamter Text" and "-cr" are
 // fixed literals. The Show functions take the object behind the handler: once
-// it is destroyed the handler is never called again, and the editor drops the
-// model it was given (the model is the caller's, never owned here).
+// it is destroyed the handler is never called again.
 
 #include "QorActionListObjetcs.h"
 
@@ -29,6 +38,7 @@
 #include <QString>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -53,6 +63,8 @@ public:
     // An empty caption keeps the window's caption; the text is shown without
     // an event and kept for Cancel.
     void SetData(int32_t AControlIndex, const QString& ACaption, const QString& AText);
+    // A new caption (when not empty) and the buttons in the language now in use.
+    void Relabel(const QString& ACaption);
 
     TSettingsContainerMemoDialogSprChange OnChange;
 
@@ -69,6 +81,7 @@ private:
     QPushButton* FCancelButton = nullptr;
     int32_t FControlIndex = 0;
     QString FStartText;
+    bool FChanged = false;
 };
 
 // A new memo window on every call, shown at once; the handler is skipped once
@@ -103,10 +116,9 @@ public:
     // The radio button of a definition; null when it is not listed.
     QRadioButton* DefinitionRadioButton(int32_t ADefinitionIndex) const;
 
-    // The model, or null when none was given or its keeper is gone.
+    // The editor's own copy of the definitions of the model it was given
+    // (with the actions of the file it read), or null when none was given.
     TActionListObj* Model() const;
-    // When set, the model is used only while this object lives.
-    void SetModelKeeper(QObject* AKeeper);
 
     int32_t ControlIndex = -1;
     // 0 or less offers every definition, any other value those of that code.
@@ -117,6 +129,9 @@ public:
     // True after OpenFile met a list that exists but was not read (too large
     // or unreadable): the user was told, and Save writes nothing over it.
     bool Refused() const { return FRefused; }
+    // True while a long list is still being shown part by part (the window
+    // answers meanwhile; Save and Add wait for the end).
+    bool Loading() const;
     int32_t LastSelectedID() const { return FLastSelectedID; }
     TTabPanel* TabPanel() const { return FTabs; }
     TVirtualListView* ListView() const { return FListView; }
@@ -135,6 +150,9 @@ public:
     void AddClick();
     void SaveClick();
 
+    // The caption, buttons, columns and definitions in the language now in use.
+    void Relabel();
+
 private:
     struct TDetailRow {
         QWidget* Row = nullptr;
@@ -147,12 +165,20 @@ private:
     void ListDefinitions();
     void ShowDefinitionFields(int32_t ADefinitionIndex);
     void ListItemSelected(int32_t AIndex, int32_t AID);
+    // Whether the file may be written: unchanged since it was read, or the user says so.
+    bool MayReplaceFile();
+    // Shows the next part of the list read, and goes on from the event loop
+    // until all is shown; then Save and Add are enabled.
+    void ShowNextPart();
     QString ParameterText(TActionListParamKind AKind, const TDetailRow& ARow) const;
 
     QString FFileName;
-    TActionListObj* FModel = nullptr;
-    bool FModelKept = false;
-    QPointer<QObject> FModelKeeper;
+    int32_t FKind = 0;
+    std::unique_ptr<TActionListObj> FModel;
+    TActionListFileStamp FReadStamp;
+    // The text read, while it is shown part by part.
+    std::string FPending;
+    size_t FPendingAt = 0;
     int32_t FLastSelectedID = -1;
     bool FRefused = false;
 
@@ -169,14 +195,20 @@ private:
     std::vector<std::pair<int32_t, QRadioButton*>> FRadioButtons;
 };
 
+// The editor open on the file (a path naming the same file in another form
+// counts too), or null.
+TSettingsContainerActionListEditorSpr* OpenActionListEditorOf(const QString& AFileName);
+// Relabels every open editor in the language now in use.
+void RelabelActionListEditors();
+
 // Closes every open editor on the file (a path naming the same file in
 // another form counts too), without saving: for a list that was deleted.
 void CloseActionListEditorsOf(const QString& AFileName);
 
-// A new editor on every call, shown at once; null, after the user was told
-// why, when the list exists but could not be read. AReceiver (when given) keeps the
-// model and the handler: once it is destroyed the editor neither uses the one
-// nor calls the other.
+// An editor shown at once: the one already open on the file, raised, or a new
+// one; null, after the user was told why, when the list exists but could not
+// be read or shown. Once AReceiver (when given) is destroyed the editor no
+// longer calls the handler.
 TSettingsContainerActionListEditorSpr* ShowActionListEditor(
     int32_t AControlIndex, TActionListObj* AModel, const QString& AFileName, int32_t AFilterMode, int32_t AKind,
     QObject* AReceiver, TSettingsContainerActionListEditorSprChangeNotification AOnChange);

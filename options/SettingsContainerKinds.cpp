@@ -35,6 +35,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QSignalBlocker>
+#include <QStyle>
 
 #include <algorithm>
 #include <array>
@@ -89,12 +90,104 @@ int32_t IntOfUserText(const TSettingsContainerControl& AItem, const std::string&
     return !trimmed.empty() && TryStrToIntOrHex(trimmed, value) ? value : AItem.DefaultInt;
 }
 
-// A row of numbered buttons, left-aligned.
+// Buttons side by side from the leading edge, wrapping into further rows
+// when the page is narrower than they are, so every one stays on the page in
+// any language: the row is as high as its lines at the width it gets.
+class TButtonRowLayout : public QLayout {
+public:
+    explicit TButtonRowLayout(QWidget* AParent) : QLayout(AParent) {}
+    ~TButtonRowLayout() override
+    {
+        while (QLayoutItem* item = takeAt(0))
+            delete item;
+    }
+
+    void addItem(QLayoutItem* AItem) override { FItems.push_back(AItem); }
+    int count() const override { return static_cast<int>(FItems.size()); }
+    QLayoutItem* itemAt(int AIndex) const override
+    {
+        return AIndex >= 0 && AIndex < count() ? FItems[static_cast<size_t>(AIndex)] : nullptr;
+    }
+    QLayoutItem* takeAt(int AIndex) override
+    {
+        if (AIndex < 0 || AIndex >= count())
+            return nullptr;
+        QLayoutItem* item = FItems[static_cast<size_t>(AIndex)];
+        FItems.erase(FItems.begin() + AIndex);
+        return item;
+    }
+    Qt::Orientations expandingDirections() const override { return {}; }
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int AWidth) const override { return Arrange(QRect(0, 0, AWidth, 0), false); }
+    void setGeometry(const QRect& ARect) override
+    {
+        QLayout::setGeometry(ARect);
+        Arrange(ARect, true);
+    }
+    // One line of every button; the widest button is the narrowest the row gets.
+    QSize sizeHint() const override
+    {
+        int width = 0, height = 0;
+        for (const QLayoutItem* item : Shown()) {
+            width += (width ? spacing() : 0) + item->sizeHint().width();
+            height = std::max(height, item->sizeHint().height());
+        }
+        return Margined({width, height});
+    }
+    QSize minimumSize() const override
+    {
+        int width = 0;
+        for (const QLayoutItem* item : Shown())
+            width = std::max(width, item->sizeHint().width());
+        return Margined({width, heightForWidth(width + Margins().left() + Margins().right())});
+    }
+
+private:
+    QMargins Margins() const { return contentsMargins(); }
+    QSize Margined(QSize ASize) const
+    {
+        return {ASize.width() + Margins().left() + Margins().right(),
+                ASize.height() + Margins().top() + Margins().bottom()};
+    }
+    std::vector<QLayoutItem*> Shown() const
+    {
+        std::vector<QLayoutItem*> shown;
+        for (QLayoutItem* item : FItems)
+            if (!item->isEmpty())
+                shown.push_back(item);
+        return shown;
+    }
+    // Places the buttons in ARect (when APlace) and gives the height they take.
+    int Arrange(const QRect& ARect, bool APlace) const
+    {
+        const QRect area = ARect.marginsRemoved(Margins());
+        const QWidget* owner = parentWidget();
+        const Qt::LayoutDirection direction = owner ? owner->layoutDirection() : Qt::LeftToRight;
+        int x = area.left(), y = area.top(), lineHeight = 0;
+        for (QLayoutItem* item : Shown()) {
+            const QSize size = item->sizeHint();
+            if (x > area.left() && x + size.width() > area.right() + 1) {
+                x = area.left();
+                y += lineHeight + spacing();
+                lineHeight = 0;
+            }
+            if (APlace)
+                item->setGeometry(QStyle::visualRect(direction, area, QRect(QPoint(x, y), size)));
+            x += size.width() + spacing();
+            lineHeight = std::max(lineHeight, size.height());
+        }
+        return y + lineHeight - ARect.top() + Margins().bottom();
+    }
+
+    std::vector<QLayoutItem*> FItems;
+};
+
+// A row of numbered buttons from the leading edge.
 TRawPanel* MakeButtonRow(QWidget* AParent, int32_t AIndex, int32_t ACount,
                          const std::function<void(QObject*)>& AClick, std::vector<TPaddingButton*>* AButtons)
 {
     auto* row = Tagged<TRawPanel>(AParent, AIndex);
-    auto* layout = new QHBoxLayout(row);
+    auto* layout = new TButtonRowLayout(row);
     layout->setContentsMargins(0, 0, 0, 5);
     layout->setSpacing(7);
     for (int32_t n = 1; n <= ACount; ++n) {
@@ -106,8 +199,36 @@ TRawPanel* MakeButtonRow(QWidget* AParent, int32_t AIndex, int32_t ACount,
         if (AButtons)
             AButtons->push_back(button);
     }
-    layout->addStretch(1);
+    // The row is as high as its buttons need at the width it gets.
+    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    policy.setHeightForWidth(true);
+    row->setSizePolicy(policy);
     return row;
+}
+
+// Typing into an id list ends: a text naming one of its choices (as shown or
+// by its string id, in any case) chooses it like a pick from the list; any
+// other text names no choice the page could save, so the box shows the
+// record's choice again.
+void IdListTyped(TSettingsContainer& AContainer, TIDComboBox& ACombo, int32_t AIndex)
+{
+    if (AContainer.Updating() || !AContainer.ValidItem(AIndex))
+        return;
+    const TSettingsContainerControl& item = AContainer.Items[static_cast<size_t>(AIndex)];
+    const QString typed = ACombo.currentText().trimmed();
+    // The box's entries are the item's string ids, in order.
+    for (int32_t i = 0; i < ACombo.GetCount() && static_cast<size_t>(i) < item.StrList.size(); ++i) {
+        const std::string& strId = item.StrList[static_cast<size_t>(i)];
+        if (ACombo.itemText(i).compare(typed, Qt::CaseInsensitive) != 0 &&
+            Utf8ToQString(strId).compare(typed, Qt::CaseInsensitive) != 0)
+            continue;
+        if (strId != item.ValueText) {
+            ACombo.SetSelectedStrId(strId);
+            AContainer.ControlChange(&ACombo);
+        }
+        break;
+    }
+    AContainer.ShowValue(AIndex);
 }
 
 // ---- making ----
@@ -216,6 +337,10 @@ QWidget* MakeIDCombo(TSettingsContainer& AContainer, int32_t AIndex, QWidget* AP
         combo->setItemText(row, Utf8ToQString(AContainer.TextOf(textId, strId)));
     }
     WatchChanges(AContainer, combo);
+    if (item.AllowEditing)
+        if (QLineEdit* edit = combo->lineEdit())
+            QObject::connect(edit, &QLineEdit::editingFinished, &AContainer,
+                             [&AContainer, combo, AIndex] { IdListTyped(AContainer, *combo, AIndex); });
     return combo;
 }
 
@@ -397,6 +522,9 @@ void WriteIDCombo(TSettingsContainer& AContainer, const TSettingsContainerContro
     if (auto* combo = qobject_cast<TIDComboBox*>(AContainer.ControlOf(AItem))) {
         const QSignalBlocker blocker(combo);
         combo->SetSelectedStrId(AItem.ValueText);
+        // A typed text the record did not take gives way to the record's choice.
+        if (combo->isEditable() && combo->currentIndex() >= 0)
+            combo->setEditText(combo->itemText(combo->currentIndex()));
     }
 }
 
@@ -540,9 +668,11 @@ void ReadBy(QObject* AControl, const TSettingsContainerControl&, TScReading& ARe
     }
 }
 
-void ReadDate(QObject* AControl, const TSettingsContainerControl&, TScReading& AReading)
+// Typing reports a date only once the text is one, and only a new one.
+void ReadDate(QObject* AControl, const TSettingsContainerControl& AItem, TScReading& AReading)
 {
-    if (auto* edit = qobject_cast<TDateTimeEdit*>(AControl)) {
+    if (auto* edit = qobject_cast<TDateTimeEdit*>(AControl);
+        edit && edit->TextIsDateTime() && edit->GetDateTimeAsYYYYMMDDHHIISSStringWithoutSeparator() != AItem.ValueText) {
         AReading.HasValue = true;
         AReading.Text = edit->GetDateTimeAsYYYYMMDDHHIISSStringWithoutSeparator();
         AReading.Double = edit->GetDateTime();
@@ -771,28 +901,28 @@ using CL = TScCaptionLabel;
 using GS = TScGroupSpace;
 
 constexpr K kNone{};
-constexpr K kLabel{.Make = MakeLabel, .Wheel = true, .Relabel = RelabelLabel};
-constexpr K kColumnLabel{.Make = MakeColumnLabel, .Wheel = true, .Relabel = RelabelColumnLabel};
-constexpr K kMarkup{.Make = MakeMarkup, .Wheel = true, .Relabel = RelabelMarkup};
-constexpr K kCheckPanel{.Make = MakeCheckPanel, .Wheel = true, .Write = WriteCheckPanel, .Read = ReadCheckPanel,
+constexpr K kLabel{.Make = MakeLabel, .Relabel = RelabelLabel};
+constexpr K kColumnLabel{.Make = MakeColumnLabel, .Relabel = RelabelColumnLabel};
+constexpr K kMarkup{.Make = MakeMarkup, .Relabel = RelabelMarkup};
+constexpr K kCheckPanel{.Make = MakeCheckPanel, .Write = WriteCheckPanel, .Read = ReadCheckPanel,
                     .Relabel = RelabelCheckPanel};
-constexpr K kEdit{.Make = MakeEdit, .Wheel = true, .Write = WriteEdit, .Read = ReadEdit, .DefaultTextShown = true,
+constexpr K kEdit{.Make = MakeEdit, .Write = WriteEdit, .Read = ReadEdit, .DefaultTextShown = true,
               .Relabel = RelabelEdit};
-constexpr K kCaptionedEdit{.Make = MakeEdit, .CaptionLabel = CL::Plain, .GroupSpace = GS::Label, .Wheel = true,
+constexpr K kCaptionedEdit{.Make = MakeEdit, .CaptionLabel = CL::Plain, .GroupSpace = GS::Label,
                        .Write = WriteEdit, .Read = ReadEdit, .DefaultTextShown = true, .Relabel = RelabelEdit};
-constexpr K kMultiLabelEdit{.Make = MakeEdit, .CaptionLabel = CL::Multi, .GroupSpace = GS::Label, .Wheel = true,
+constexpr K kMultiLabelEdit{.Make = MakeEdit, .CaptionLabel = CL::Multi, .GroupSpace = GS::Label,
                         .Write = WriteEdit, .Read = ReadEdit, .DefaultTextShown = true,
                         .Relabel = RelabelMultiLabelEdit, .RelabelUnnamed = RelabelMultiLabelEditUnnamed};
-constexpr K kButton{.Make = MakeButton, .Wheel = true, .OwnWidth = true, .Relabel = RelabelButton};
+constexpr K kButton{.Make = MakeButton, .OwnWidth = true, .Relabel = RelabelButton};
 constexpr K kMemo{.Make = MakeMemo, .Write = WriteMemo, .Read = ReadMemo, .DefaultTextShown = true, .Relabel = RelabelEdit};
 constexpr K kCaptionedMemo{.Make = MakeMemo, .CaptionLabel = CL::Plain, .GroupSpace = GS::Label, .Write = WriteMemo,
                        .Read = ReadMemo, .DefaultTextShown = true, .Relabel = RelabelCaptionedMemo};
-constexpr K kCheckBox{.Make = MakeCheck<TCheckBoxML>, .Wheel = true, .Write = WriteCheck, .Read = ReadCheck,
+constexpr K kCheckBox{.Make = MakeCheck<TCheckBoxML>, .Write = WriteCheck, .Read = ReadCheck,
                   .Relabel = RelabelCheck};
-constexpr K kRadio{.Make = MakeCheck<TRadioButtonML>, .Wheel = true, .Write = WriteCheck, .Read = ReadRadio,
+constexpr K kRadio{.Make = MakeCheck<TRadioButtonML>, .Write = WriteCheck, .Read = ReadRadio,
                .Chooses = true, .Relabel = RelabelCheck};
 constexpr K kRadioGroup{.GroupSpace = GS::None, .Write = WriteRadioGroup};
-constexpr K kRadioOption{.Make = MakeCheck<TRadioButtonML>, .Wheel = true, .Read = ReadRadio, .Chooses = true,
+constexpr K kRadioOption{.Make = MakeCheck<TRadioButtonML>, .Read = ReadRadio, .Chooses = true,
                      .Relabel = RelabelCheck};
 constexpr K kIDCombo{.Make = MakeIDCombo, .Write = WriteIDCombo, .Read = ReadIDCombo,
                  .RelabelEntries = RelabelIDComboEntries};
@@ -837,14 +967,14 @@ constexpr K kLineBreak{
     .Write = WriteBy<TLineBreakComboBox, &TLineBreakComboBox::SetLineBreak, false>,
     .Read = ReadBy<TLineBreakComboBox, &TLineBreakComboBox::GetLineBreakAsIsoString, &TLineBreakComboBox::GetLineBreak>,
     .Relabel = RelabelCaptioned, .RelabelEntries = RelabelCodeList};
-constexpr K kDate{.Make = MakeWatched<TDateTimeEdit>, .Wheel = true,
+constexpr K kDate{.Make = MakeWatched<TDateTimeEdit>,
               .Write = WriteBy<TDateTimeEdit, &TDateTimeEdit::SetDateTimeAsYYYYMMDDHHIISSStringWithoutSeparator, true>,
               .Read = ReadDate};
 constexpr K kCaptionedDate{
-    .Make = MakeWatched<TDateTimeEdit>, .CaptionLabel = CL::Plain, .GroupSpace = GS::Label, .Wheel = true,
+    .Make = MakeWatched<TDateTimeEdit>, .CaptionLabel = CL::Plain, .GroupSpace = GS::Label,
     .Write = WriteBy<TDateTimeEdit, &TDateTimeEdit::SetDateTimeAsYYYYMMDDHHIISSStringWithoutSeparator, true>,
     .Read = ReadDate, .Relabel = RelabelCaptioned};
-constexpr K kFolder{.Make = MakeWatched<TEditWithButton>, .CaptionLabel = CL::Plain, .GroupSpace = GS::Label, .Wheel = true,
+constexpr K kFolder{.Make = MakeWatched<TEditWithButton>, .CaptionLabel = CL::Plain, .GroupSpace = GS::Label,
                 .Write = WriteBy<TEditWithButton, &TEditWithButton::SetValue, true>, .Read = ReadFolder,
                 .Relabel = RelabelCaptioned};
 constexpr K kListView{.Make = MakeListView, .Write = WriteListView, .RelabelUnnamed = RelabelListView};

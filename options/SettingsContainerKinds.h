@@ -44,8 +44,7 @@ struct TSettingsContainerKind {
     QWidget* (*Make)(TSettingsContainer& AContainer, int32_t AIndex, QWidget* AParent) = nullptr;
     TScCaptionLabel CaptionLabel = TScCaptionLabel::None;
     TScGroupSpace GroupSpace = TScGroupSpace::Control;
-    bool Row = false;   // a button row: no space above, no group space
-    bool Wheel = false; // the control scrolls the page with the mouse wheel
+    bool Row = false; // a button row: no space above, no group space
     bool OwnWidth = false; // as wide as its caption, at the leading edge, not the page's width
     // Record into control.
     void (*Write)(TSettingsContainer& AContainer, const TSettingsContainerControl& AItem) = nullptr;

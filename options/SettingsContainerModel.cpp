@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 
 namespace {
 
@@ -334,10 +335,11 @@ int32_t TSettingsContainerModel::AddTab(const TSettingsContainerTabDeclaration& 
     tab->DefaultActive = ATab.DefaultActive;
     tab->DefaultOpen = ATab.DefaultOpen.value_or(DefaultTabOpen);
     tab->AlwaysExecuteValueChange = ATab.AlwaysExecuteValueChange;
-    tab->Active = tab->DefaultActive;
-    tab->Open = tab->DefaultOpen;
     FTabs.push_back(std::move(tab));
-    return static_cast<int32_t>(FTabs.size()) - 1;
+    const auto index = static_cast<int32_t>(FTabs.size()) - 1;
+    SetTabActive(index, FTabs.back()->DefaultActive);
+    FTabs.back()->Open = FTabs.back()->DefaultOpen;
+    return index;
 }
 
 int32_t TSettingsContainerModel::AddItem(const TSettingsContainerControl& AItem)
@@ -445,7 +447,9 @@ bool TSettingsContainerModel::SetTabActive(int32_t ATab, bool AValue)
 {
     if (!ValidTab(ATab))
         return false;
-    FTabs[static_cast<size_t>(ATab)]->Active = AValue;
+    TSettingsContainerTab& tab = *FTabs[static_cast<size_t>(ATab)];
+    // A label tab has no box to switch it: it is always on, so its items always report.
+    tab.Active = AValue || tab.TabType == scTabTypeLabel;
     return true;
 }
 
@@ -485,9 +489,9 @@ void TSettingsContainerModel::Settle(int32_t AIndex)
 
 void TSettingsContainerModel::ResetToDefault()
 {
-    for (const auto& tab : FTabs) {
-        tab->Active = tab->DefaultActive;
-        tab->Open = tab->DefaultOpen;
+    for (size_t t = 0; t < FTabs.size(); ++t) {
+        SetTabActive(static_cast<int32_t>(t), FTabs[t]->DefaultActive);
+        FTabs[t]->Open = FTabs[t]->DefaultOpen;
     }
     // Only values go back: a list box's entries are its value, the lists of
     // every other kind its configuration.
@@ -503,10 +507,11 @@ void TSettingsContainerModel::ResetToDefault()
 
 void TSettingsContainerModel::LoadSettings(TDocINI& ADocument)
 {
-    for (const auto& tab : FTabs) {
+    for (size_t t = 0; t < FTabs.size(); ++t) {
+        const auto& tab = FTabs[t];
         if (tab->Key.empty())
             continue;
-        tab->Active = tab->TabType == scTabTypeLabel || ADocument.ReadBool(tab->Key, "active", false);
+        SetTabActive(static_cast<int32_t>(t), ADocument.ReadBool(tab->Key, "active", false));
         tab->Open = ADocument.ReadBool(tab->Key, "open", false);
     }
     for (size_t i = 0; i < FItems.size(); ++i) {
@@ -827,4 +832,81 @@ TIntArray TSettingsContainerModel::UpdateTabCounts()
     }
     finish();
     return changed;
+}
+
+std::string ListViewRowsToText(const TStrArray2D& ARows)
+{
+    std::string text;
+    for (size_t r = 0; r < ARows.size(); ++r) {
+        if (r > 0)
+            text += '|';
+        for (size_t c = 0; c < ARows[r].size(); ++c) {
+            if (c > 0)
+                text += '\t';
+            for (const char ch : ARows[r][c]) {
+                switch (ch) {
+                case '\\': text += "\\\\"; break;
+                case '|': text += "\\|"; break;
+                case '\t': text += "\\t"; break;
+                case '\n': text += "\\n"; break;
+                case '\r': text += "\\r"; break;
+                default: text += ch; break;
+                }
+            }
+        }
+    }
+    return text;
+}
+
+TStrArray2D ListViewTextToRows(const std::string& AText, size_t AColumns)
+{
+    TStrArray2D rows;
+    if (AText.empty())
+        return rows;
+    rows.reserve(static_cast<size_t>(std::count(AText.begin(), AText.end(), '|')) + 1);
+    rows.emplace_back().reserve(AColumns);
+    const char* const text = AText.data();
+    const size_t size = AText.size();
+    size_t start = 0;
+    while (true) {
+        // A cell runs to the next TAB or "|" that no backslash takes.
+        size_t end = start;
+        size_t escapes = 0;
+        while (end < size && text[end] != '|' && text[end] != '\t') {
+            if (text[end] == '\\' && end + 1 < size) {
+                ++escapes;
+                ++end;
+            }
+            ++end;
+        }
+        std::string cell;
+        if (escapes == 0) {
+            cell.assign(text + start, end - start);
+        } else {
+            // Made once at its size: the plain runs between the backslashes go in whole.
+            cell.reserve(end - start - escapes);
+            size_t i = start;
+            while (i < end) {
+                const auto* slash = static_cast<const char*>(std::memchr(text + i, '\\', end - i));
+                const size_t run = slash ? static_cast<size_t>(slash - text) : end;
+                cell.append(text + i, run - i);
+                if (run + 1 >= end) {
+                    // A backslash that ends the text stands for itself.
+                    if (run < end)
+                        cell += '\\';
+                    break;
+                }
+                const char next = text[run + 1];
+                cell += next == 't' ? '\t' : next == 'n' ? '\n' : next == 'r' ? '\r' : next;
+                i = run + 2;
+            }
+        }
+        rows.back().push_back(std::move(cell));
+        if (end == size)
+            break;
+        if (text[end] == '|')
+            rows.emplace_back().reserve(AColumns);
+        start = end + 1;
+    }
+    return rows;
 }

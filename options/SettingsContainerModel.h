@@ -232,6 +232,7 @@ public:
     // ---- tabs ----
     // A tab's state as its header shows it; false for an index outside the tabs.
     bool SetTabOpen(int32_t ATab, bool AValue);
+    // A label tab stays active whatever it is given: nothing can switch it.
     bool SetTabActive(int32_t ATab, bool AValue);
     bool SetTabCaption(int32_t ATab, const std::string& AValue);
 
@@ -296,3 +297,11 @@ private:
     // Action-list items whose lists are known.
     std::vector<int32_t> FNamesKnown;
 };
+
+// A list view's value: its rows as one line of text, cells joined by TAB,
+// rows by "|"; a backslash, "|", TAB, LF and CR inside a cell are written
+// \\, \|, \t, \n and \r, so the settings file keeps the text as it is. A
+// backslash that ends the text stands for itself.
+std::string ListViewRowsToText(const TStrArray2D& ARows);
+// The rows of such a text, in one pass; each row reserves room for AColumns cells.
+TStrArray2D ListViewTextToRows(const std::string& AText, size_t AColumns);

@@ -20,6 +20,8 @@
 #include "QorTextFiles.h"
 #include "QtBridge.h"
 
+#include <QPlainTextEdit>
+
 #include <filesystem>
 #include <system_error>
 
@@ -40,6 +42,9 @@ const char* const kMessageExists =
     "Eine Actionlist mit diesem Namen existiert bereits. Bitte wählen Sie einen anderen Namen.";
 const char* const kMessageNotCreated = "Actionliste konnte nicht erstellt werden.";
 const char* const kMessageNotDeleted = "Actionliste konnte nicht gelöscht werden.";
+const char* const kMessageNotOffered =
+    "Eine Actionliste, deren Name mit einem Punkt beginnt, wäre eine versteckte Datei und würde nicht angeboten. "
+    "Bitte wählen Sie einen anderen Namen.";
 
 bool PathExists(const std::string& APath)
 {
@@ -103,6 +108,11 @@ void TSettingsContainerSpr::SetLanguage(int32_t ALanguage)
         }
     }
     UpdateTabCounts();
+    // The windows the page opened speak the new language too.
+    for (const auto& [index, dialog] : FMemoDialogs)
+        if (dialog)
+            dialog->Relabel(Utf8ToQString(MemoCaption(index)));
+    RelabelActionListEditors();
 }
 
 void TSettingsContainerSpr::InstallNameCallbacks()
@@ -173,6 +183,10 @@ void TSettingsContainerSpr::ActionListCommand(QObject* Sender)
             showError(notCreated);
             return;
         }
+        if (!IsOfferedActionListName(typed)) {
+            showError(kMessageNotOffered);
+            return;
+        }
         if (PathExists(path)) {
             showError(kMessageExists);
             return;
@@ -237,8 +251,15 @@ void TSettingsContainerSpr::OpenMemoDialog(int32_t AControlIndex, const std::str
     const auto change = [this](QObject* ASender, int32_t AIndex, const QString& AText) {
         MemoDialogChange(ASender, AIndex, QStringToUtf8(AText));
     };
-    FMemoDialogs[AControlIndex] =
+    TSettingsContainerMemoDialogSpr* dialog =
         ShowMemoDialog(AControlIndex, Utf8ToQString(ACaption), Utf8ToQString(AText), this, change);
+    FMemoDialogs[AControlIndex] = dialog;
+    // The text is edited in the window while it is open: typing beside it on
+    // the page would be overwritten by the window's next change or its Cancel.
+    if (auto* memo = qobject_cast<QPlainTextEdit*>(ControlOf(AControlIndex))) {
+        memo->setReadOnly(true);
+        connect(dialog, &QObject::destroyed, memo, [memo] { memo->setReadOnly(false); });
+    }
 }
 
 void TSettingsContainerSpr::OpenActionListEditor(int32_t AControlIndex, const std::string& AFileName,

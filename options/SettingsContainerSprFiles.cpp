@@ -28,3 +28,17 @@ bool ActionListPath(const std::string& AFolder, const std::string& AName, const 
     APath = path;
     return true;
 }
+
+bool IsOfferedActionListName(const std::string& AName)
+{
+    return IsSafeActionListName(AName) && AName.front() != '.';
+}
+
+std::string ActionListNameOf(const std::string& AFolder, const std::string& APath, const std::string& AExtension)
+{
+    const std::string ending = "." + AExtension;
+    if (!APath.starts_with(AFolder) || !APath.ends_with(ending) || APath.size() < AFolder.size() + ending.size())
+        return {};
+    std::string name = APath.substr(AFolder.size(), APath.size() - AFolder.size() - ending.size());
+    return IsOfferedActionListName(name) ? name : std::string();
+}

@@ -356,7 +356,7 @@ TEST_F(OptionsPageInUse, AHostWithoutTheProgramObjectShowsEnglishTexts)
 
 // ---- German and Arabic on a narrow window ----
 
-TEST_F(OptionsPageInUse, ANarrowGermanPageWrapsItsLabelsAndScrollsOnlyItsButtonRows)
+TEST_F(OptionsPageInUse, ANarrowGermanPageWrapsItsLabelsAndItsButtonRows)
 {
     FHost.Start(kGerman, spImgDefFromFile, 360);
     QScrollArea* area = FHost.Page().ScrollBox();
@@ -368,20 +368,17 @@ TEST_F(OptionsPageInUse, ANarrowGermanPageWrapsItsLabelsAndScrollsOnlyItsButtonR
     auto* hint = qobject_cast<QLabel*>(FHost.ControlOf(FHost.Ids().Hint));
     EXPECT_LE(hint->mapTo(content, QPoint(hint->width(), 0)).x(), viewport) << "the label wraps inside the window";
     EXPECT_GE(hint->height(), hint->fontMetrics().height() * 2) << "over several lines";
-    // The row's buttons stay reachable: the row scrolls on its own.
+    // The row's buttons wrap onto further lines inside the window.
     QWidget* row = FHost.ControlOf(FHost.Ids().TableRow);
-    QWidget* last = RowButton(FHost.Ids().TableRow, 4);
-    if (row->width() > viewport || last->mapTo(content, QPoint(last->width(), 0)).x() > viewport) {
-        QScrollArea* rowArea = nullptr;
-        for (QWidget* w = row->parentWidget(); w && !rowArea; w = w->parentWidget())
-            if (auto* a = qobject_cast<QScrollArea*>(w); a && a != area)
-                rowArea = a;
-        ASSERT_NE(rowArea, nullptr) << "a row wider than the window scrolls on its own";
-        EXPECT_GT(rowArea->horizontalScrollBar()->maximum(), 0);
-        EXPECT_TRUE(rowArea->horizontalScrollBar()->isVisible());
-        rowArea->ensureWidgetVisible(last);
-        EXPECT_LE(last->mapTo(rowArea->viewport(), QPoint(last->width(), 0)).x(), rowArea->viewport()->width());
+    int buttonsWidth = 0;
+    for (int32_t n = 1; n <= 4; ++n) {
+        QWidget* button = RowButton(FHost.Ids().TableRow, n);
+        buttonsWidth += button->width();
+        EXPECT_LE(button->mapTo(content, QPoint(button->width(), 0)).x(), viewport) << "button " << n;
+        EXPECT_GE(button->mapTo(content, QPoint(0, 0)).x(), 0) << "button " << n;
     }
+    ASSERT_GT(buttonsWidth, viewport) << "the buttons would fit on one line anyway";
+    EXPECT_GT(row->height(), 2 * RowButton(FHost.Ids().TableRow, 1)->height()) << "the row did not wrap";
     // One colon after a caption that brings its own.
     auto* caption = qobject_cast<QLabel*>(FHost.Page().CaptionControlOf(FHost.Ids().ChangeTo));
     EXPECT_EQ(caption->text(), QString::fromUtf8("Ändern in:"));
@@ -493,12 +490,6 @@ TEST_F(OptionsPageInUse, LongGermanHeadsWrapInsideANarrowWindow)
         int outside = 0, shown = 0;
         for (QWidget* w : content->findChildren<QWidget*>()) {
             if (!w->isVisible() || (!qobject_cast<QLabel*>(w) && !qobject_cast<QAbstractButton*>(w)))
-                continue;
-            // A row of buttons scrolls on its own (see the test above).
-            bool ownScroller = false;
-            for (QWidget* p = w->parentWidget(); p && p != content; p = p->parentWidget())
-                ownScroller = ownScroller || qobject_cast<QScrollArea*>(p) != nullptr;
-            if (ownScroller)
                 continue;
             ++shown;
             const int right = w->mapTo(content, QPoint(w->width(), 0)).x();

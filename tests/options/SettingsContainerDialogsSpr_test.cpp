@@ -471,15 +471,66 @@ TEST_F(ActionListEditor, CancelWritesNothingAndAGoneCallerIsLeftAlone)
     EXPECT_FALSE(editor);
     EXPECT_EQ(tktest::ReadFileBytes(file), "replace a b\n");
 
-    editor = ShowActionListEditor(1, &model, Utf8ToQString(file), 0, 2, caller.get(),
+    // The caller and its model go while the editor is open: the editor keeps
+    // its own definitions and works on; only the caller is not called.
+    auto callerModel = std::make_unique<TActionListObj>(model);
+    editor = ShowActionListEditor(1, callerModel.get(), Utf8ToQString(file), 0, 2, caller.get(),
                                   [&](QObject*, int32_t) { ++calls; });
     caller.reset();
-    EXPECT_EQ(editor->Model(), nullptr) << "the model went with its keeper";
-    QTest::mouseClick(editor->AddButton(), Qt::LeftButton);
+    callerModel.reset();
+    ASSERT_NE(editor->Model(), nullptr);
     ClickRow(*editor, 0);
+    editor->DetailEdit(2)->setText("c");
+    QTest::mouseClick(editor->AddButton(), Qt::LeftButton);
+    EXPECT_EQ(editor->ListView()->GetItemCount(), 2);
     QTest::mouseClick(editor->SaveButton(), Qt::LeftButton);
     EXPECT_EQ(calls, 0);
-    EXPECT_EQ(tktest::ReadFileBytes(file), "replace a b\n");
+    EXPECT_EQ(tktest::ReadFileBytes(file), "replace a b\nreplace c b");
+}
+
+TEST_F(ActionListEditor, ALineTooLongToShowIsRefusedAndALongListIsShownPartByPart)
+{
+    // One line longer than the editor shows: a message naming it, no editor, the file untouched.
+    const std::string wide = dir.file("wide.txt");
+    const std::string line = "replace " + std::string(kMaxActionListEditorLine, 'x');
+    tktest::WriteFileBytes(wide, "replace a b\n" + line + "\n");
+    std::string message;
+    {
+        tktest::DialogScript script;
+        script.Then(tktest::KeepMessage(message));
+        EXPECT_EQ(ShowActionListEditor(1, &model, Utf8ToQString(wide), 0, 2, nullptr, nullptr), nullptr);
+    }
+    EXPECT_NE(message.find("line 2 is " + std::to_string(line.size()) + " bytes"), std::string::npos) << message;
+    EXPECT_EQ(tktest::ReadFileBytes(wide), "replace a b\n" + line + "\n");
+
+    // Many lines: shown a part at a time from the event loop; Save waits for the end.
+    const std::string tall = dir.file("tall.txt");
+    std::string text;
+    for (int i = 0; i < 40000; ++i)
+        text += "replace \"a " + std::to_string(i) + "\" b\r\n";
+    tktest::WriteFileBytes(tall, text);
+    QPointer<TSettingsContainerActionListEditorSpr> editor =
+        ShowActionListEditor(1, &model, Utf8ToQString(tall), 0, 2, nullptr, nullptr);
+    ASSERT_TRUE(editor);
+    EXPECT_TRUE(editor->Loading());
+    EXPECT_FALSE(editor->SaveButton()->isEnabled());
+    EXPECT_TRUE(editor->TextView()->isReadOnly());
+    for (int i = 0; i < 10000 && editor->Loading(); ++i)
+        QApplication::processEvents();
+    ASSERT_FALSE(editor->Loading());
+    EXPECT_TRUE(editor->SaveButton()->isEnabled());
+    EXPECT_FALSE(editor->TextView()->isReadOnly());
+    EXPECT_EQ(editor->ListView()->GetItemCount(), 40000);
+    EXPECT_EQ(editor->ListView()->GetItems()[39999].StrCells, TStrArray({"replace", "", "a 39999", "b", "-cr"}));
+    const QStringList lines = Lines(*editor);
+    ASSERT_EQ(lines.size(), 40001);
+    EXPECT_EQ(lines[12345], "replace \"a 12345\" b");
+    QTest::mouseClick(editor->SaveButton(), Qt::LeftButton);
+    FlushDeletes();
+    std::string saved = text;
+    for (size_t at = 0; (at = saved.find("\r\n", at)) != std::string::npos;)
+        saved.erase(at, 1);
+    EXPECT_EQ(tktest::ReadFileBytes(tall), saved) << "saved back line for line, with LF";
 }
 
 } // namespace

@@ -368,14 +368,14 @@ TEST_F(ActionListTest, ButtonsFollowTheNumberOfLists)
     EXPECT_EQ(List().ButtonNew->Caption(), "New Action List...");
 }
 
-TEST_F(ActionListTest, ExistingFilesAreListedWithoutFolderAndExtension)
+TEST_F(ActionListTest, ExistingFilesAreListedWithoutFolderAndFinalExtension)
 {
     std::filesystem::create_directories(FBase.path() / "lists");
     tktest::WriteFileBytes(FBase.file("lists/one.txt.txt"), "");
     tktest::WriteFileBytes(FBase.file("lists/other.csv"), "");
     Build();
     ASSERT_EQ(List().ComboBox->count(), 1);
-    EXPECT_EQ(List().ComboBox->itemText(0).toStdString(), "one");
+    EXPECT_EQ(List().ComboBox->itemText(0).toStdString(), "one.txt") << "only the final extension goes";
     EXPECT_TRUE(List().ButtonDelete->isVisibleTo(&FPage));
 }
 
@@ -403,7 +403,7 @@ TEST_F(ActionListTest, NewEditAndDelete)
     EXPECT_EQ(List().ComboBox->count(), 1);
 
     Click(2);
-    EXPECT_EQ(OpenEditors(), 2);
+    EXPECT_EQ(OpenEditors(), 1) << "Edit raises the editor open on the list";
 
     Click(3); // no question
     EXPECT_FALSE(std::filesystem::exists(Folder() + "mine.txt"));

@@ -1,0 +1,606 @@
+// An options page used further, as a user and other programs do: nothing on
+// it changes unless the user changes it, and nothing the user did is undone
+// unasked. The wheel over a control without the focus scrolls the page; text
+// typed beside an open memo window survives its Cancel; one editor per action
+// list, whose Save asks when another program changed or deleted the list; a
+// text typed into an editable id list is what is recorded and saved, or it is
+// refused where the user sees it; a list name with dots comes back after a
+// restart; a label tab reports its changes whatever happened before; and a
+// narrow page keeps every control within reach in every language.
+
+#include "RealisticPage.h"
+#include "RealWheel.h"
+
+#include "DateTimeEdit.h"
+#include "ExpandablePanel.h"
+#include "OptionsTestSupport.h"
+#include "PaddingButton.h"
+#include "QtBridge.h"
+#include "ScriptedDialogs.h"
+#include "SettingsContainerDialogsSpr.h"
+#include "TestSupport.h"
+#include "Translations.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <set>
+#include <tuple>
+
+using namespace optionstest;
+
+namespace {
+
+constexpr int32_t kGerman = 1;
+
+// Everything the page's model holds that a save or an event could tell.
+using Records = std::vector<std::tuple<std::string, int32_t, TIntArray, bool>>;
+
+class OptionsPageBehindTheBack : public testing::Test {
+protected:
+    static void SetUpTestSuite() { RegisterTranslations(); }
+    void SetUp() override { ::SetLanguage(0); }
+    void TearDown() override
+    {
+        FHost.Stop();
+        ::SetLanguage(0);
+    }
+
+    TSettingsContainerSpr& Page() { return FHost.Page(); }
+    const RealisticPage& Ids() const { return FHost.Ids(); }
+
+    Records Snapshot()
+    {
+        Records records;
+        for (const TSettingsContainerControl& item : FHost.Page().Items)
+            records.emplace_back(item.ValueText, item.ValueInt, item.IntList, false);
+        for (const auto& tab : FHost.Page().Tabs)
+            records.emplace_back(tab->Caption, tab->Open ? 1 : 0, TIntArray{}, tab->Active);
+        return records;
+    }
+
+    // Opens a tab with its header button, as the user does.
+    void OpenTab(int32_t ATab)
+    {
+        if (!Page().Tabs[static_cast<size_t>(ATab)]->Open)
+            QTest::mouseClick(Page().TabWidgetsOf(ATab).HeaderButton, Qt::LeftButton);
+        QApplication::processEvents();
+        ASSERT_TRUE(Page().Tabs[static_cast<size_t>(ATab)]->Open);
+    }
+    // Switches a check-box tab on with its header box.
+    void ActivateTab(int32_t ATab)
+    {
+        auto* box = qobject_cast<QCheckBox*>(Page().TabWidgetsOf(ATab).HeaderControl);
+        ASSERT_NE(box, nullptr);
+        if (!box->isChecked())
+            QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(8, box->height() / 2));
+        ASSERT_TRUE(Page().Tabs[static_cast<size_t>(ATab)]->Active);
+    }
+
+    std::string Saved(const std::string& ASection, const std::string& AKey) const
+    {
+        std::unique_ptr<TDocINI> document = TDocINI::CreateFromFile(FHost.SettingsFile());
+        return document ? document->ReadString(ASection, AKey, "<none>") : "<no file>";
+    }
+
+    // The visible editors of action lists.
+    static std::vector<TSettingsContainerActionListEditorSpr*> Editors()
+    {
+        std::vector<TSettingsContainerActionListEditorSpr*> editors;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* editor = dynamic_cast<TSettingsContainerActionListEditorSpr*>(w); editor && editor->isVisible())
+                editors.push_back(editor);
+        return editors;
+    }
+    static TSettingsContainerMemoDialogSpr* MemoWindow()
+    {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* dialog = dynamic_cast<TSettingsContainerMemoDialogSpr*>(w); dialog && dialog->isVisible())
+                return dialog;
+        return nullptr;
+    }
+
+    // Picks the action list ANAme in the page's box with the keyboard.
+    void PickList(const QString& AName)
+    {
+        auto* box = qobject_cast<QComboBox*>(FHost.ControlOf(Ids().Actions));
+        ASSERT_NE(box, nullptr);
+        const int at = box->findText(AName);
+        ASSERT_GE(at, 0) << AName.toStdString();
+        box->setFocus();
+        QTest::keyClick(box, Qt::Key_Home);
+        for (int i = 0; i < at; ++i)
+            QTest::keyClick(box, Qt::Key_Down);
+        if (box->currentIndex() < 0)
+            QTest::keyClick(box, Qt::Key_Down);
+        ASSERT_EQ(box->currentText(), AName);
+    }
+    void ClickListButton(TPaddingButton* AButton) { QTest::mouseClick(AButton, Qt::LeftButton); }
+    const TSettingsContainerActionListWrapper& List() { return Page().ActionLists[0]; }
+
+    // Types AText over the whole text of an editable box and leaves it with Tab.
+    static void TypeOver(QLineEdit* AEdit, const QString& AText)
+    {
+        AEdit->setFocus();
+        AEdit->selectAll();
+        QTest::keyClicks(AEdit, AText);
+        QTest::keyClick(AEdit, Qt::Key_Tab);
+        AEdit->clearFocus();
+        QApplication::processEvents();
+    }
+
+    // The answer to the question a Save asks; keeps its text.
+    static tktest::DialogStep Answer(const char* AButton, std::string& AText)
+    {
+        return [AButton, &AText](QDialog& ADialog) {
+            if (auto* label = ADialog.findChild<QLabel*>("la_text"))
+                AText = label->text().toStdString();
+            auto* button = qobject_cast<QPushButton*>(tktest::FindDialogWidget(ADialog, AButton));
+            ASSERT_NE(button, nullptr);
+            button->click();
+        };
+    }
+
+    tktest::TempDir FFolder;
+    RealisticHost FHost{FFolder.str(), spImgDefFromFile, true};
+};
+
+// ---- the wheel ----
+
+// A list view with rows enough to scroll itself, and lists to pick from.
+void FillForTheWheel(RealisticHost& AHost)
+{
+    std::string rows;
+    for (int r = 0; r < 40; ++r)
+        rows += (r ? "|" : "") + std::string("row ") + std::to_string(r) + "\t1";
+    AHost.Page().Model().SetValue(AHost.Ids().Table, rows, 0);
+    AHost.Page().ValuesToControls();
+}
+
+TEST_F(OptionsPageBehindTheBack, TheWheelOverAControlWithoutTheFocusScrollsThePageAndChangesNothing)
+{
+    tktest::WriteFileBytes(FHost.ActionFolder() + "/alpha.qal", "");
+    tktest::WriteFileBytes(FHost.ActionFolder() + "/beta.qal", "");
+    FHost.Start();
+    FHost.Window().resize(480, 560);
+    for (const int32_t tab : {Ids().TabChoices, Ids().TabNumbers, Ids().TabFiles, Ids().TabLists}) {
+        OpenTab(tab);
+        ActivateTab(tab);
+    }
+    FillForTheWheel(FHost);
+    PickList("alpha");
+    ASSERT_TRUE(FHost.Ok());
+    const std::string savedBefore = FHost.SavedText();
+    // Nothing on the page has the focus; the host's window has it.
+    FHost.Window().setFocus();
+    QApplication::processEvents();
+    QWidget* const focusBefore = QApplication::focusWidget();
+    FHost.Events.clear();
+    const Records before = Snapshot();
+
+    QScrollArea* area = Page().ScrollBox();
+    QWidget* viewport = area->viewport();
+    QScrollBar* bar = area->verticalScrollBar();
+    ASSERT_GT(bar->maximum(), 0) << "the page must be longer than its window";
+
+    // The pointer resting on each control in turn, one notch each.
+    std::set<TSettingsContainerItemKind> tried;
+    for (int32_t i = 0; i < static_cast<int32_t>(Page().Items.size()); ++i) {
+        QWidget* control = FHost.ControlOf(i);
+        if (!control || !control->isVisible())
+            continue;
+        const TSettingsContainerItemKind kind = Page().Items[static_cast<size_t>(i)].Kind;
+        SCOPED_TRACE(testing::Message() << "item " << i << " kind " << KindNumber(kind));
+        area->ensureWidgetVisible(control, 0, viewport->height() / 3);
+        QApplication::processEvents();
+        const QRect shown = QRect(control->mapTo(viewport, QPoint(0, 0)), control->size()).intersected(viewport->rect());
+        ASSERT_FALSE(shown.isEmpty());
+        const QPoint at(shown.left() + std::min(12, shown.width() / 2), shown.center().y());
+        QWidget* under = viewport->childAt(at);
+        ASSERT_TRUE(under == control || control->isAncestorOf(under)) << "the pointer is not over the control";
+        const int notch = bar->value() < bar->maximum() ? -1 : 1;
+        const int was = bar->value();
+        TurnWheel(*viewport, at, notch);
+        EXPECT_NE(bar->value(), was) << "the page did not scroll";
+        EXPECT_EQ(Snapshot(), before) << "the wheel changed a value";
+        tried.insert(kind);
+    }
+    using K = TSettingsContainerItemKind;
+    for (const K kind : {K::Label, K::Markup, K::CheckPanel, K::Edit, K::Memo, K::CheckBox, K::RadioOption, K::IdList,
+                         K::CaptionedIdList, K::TextList, K::Number, K::CaptionedNumber, K::FileFormat,
+                         K::CaptionedFileFormat, K::Alignment, K::SizeType, K::CodePage, K::LineBreak, K::Date,
+                         K::CaptionedDate, K::Folder, K::ListView, K::ListBox, K::ActionList})
+        EXPECT_TRUE(tried.count(kind)) << "kind " << KindNumber(kind) << " was not under the pointer";
+
+    // The pointer resting at one place while the page scrolls under it, down to the end and back.
+    for (const int notch : {-1, 1}) {
+        const QPoint rest(Page().Indent() + 10, viewport->height() / 2);
+        for (int n = 0; n < 400 && (notch < 0 ? bar->value() < bar->maximum() : bar->value() > 0); ++n) {
+            const int was = bar->value();
+            TurnWheel(*viewport, rest, notch);
+            ASSERT_NE(bar->value(), was) << "the page stopped under " << viewport->childAt(rest)->metaObject()->className();
+        }
+        EXPECT_EQ(bar->value(), notch < 0 ? bar->maximum() : 0);
+    }
+    EXPECT_EQ(Snapshot(), before);
+    EXPECT_TRUE(FHost.Events.empty()) << "a change event fired for item " << FHost.Events.front().Index;
+    EXPECT_EQ(QApplication::focusWidget(), focusBefore) << "a control took the focus by the wheel";
+    ASSERT_TRUE(FHost.Ok());
+    EXPECT_EQ(FHost.SavedText(), savedBefore);
+}
+
+TEST_F(OptionsPageBehindTheBack, ABoxGivenTheFocusByAClickTakesTheWheel)
+{
+    FHost.Start();
+    FHost.Window().resize(480, 560);
+    FHost.Window().activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&FHost.Window()));
+    // The editable id list: a click into its text gives it the focus.
+    const int32_t overwrite = Ids().Overwrite;
+    auto* box = qobject_cast<QComboBox*>(FHost.ControlOf(overwrite));
+    ASSERT_NE(box, nullptr);
+    Page().ScrollBox()->ensureWidgetVisible(box);
+    QApplication::processEvents();
+    QTest::mouseClick(box->lineEdit(), Qt::LeftButton);
+    ASSERT_TRUE(box->hasFocus() || box->lineEdit()->hasFocus());
+    ASSERT_EQ(FHost.At(overwrite).ValueText, "ask");
+    FHost.Events.clear();
+    QScrollBar* bar = Page().ScrollBox()->verticalScrollBar();
+    const int was = bar->value();
+    TurnWheel(*box->lineEdit(), box->lineEdit()->rect().center(), 1);
+    EXPECT_EQ(FHost.At(overwrite).ValueText, "never") << "the focused box takes the wheel as its own";
+    ASSERT_EQ(FHost.Events.size(), 1u);
+    EXPECT_EQ(FHost.Events[0].Text, "never");
+    EXPECT_EQ(bar->value(), was);
+}
+
+// ---- the memo window ----
+
+TEST_F(OptionsPageBehindTheBack, TextTypedBesideTheOpenMemoWindowSurvivesItsCancel)
+{
+    FHost.Start();
+    const int32_t index = Ids().Memo;
+    auto* memo = qobject_cast<QPlainTextEdit*>(FHost.ControlOf(index));
+    ASSERT_NE(memo, nullptr);
+    auto* frame = qobject_cast<TExpandablePanel*>(memo->parentWidget());
+    ASSERT_NE(frame, nullptr);
+    memo->setFocus();
+    QTest::keyClicks(memo, "first");
+    ASSERT_EQ(FHost.At(index).ValueText, "first");
+    auto openWindow = [&] {
+        QTest::mouseClick(frame, Qt::LeftButton, {}, QPoint(frame->width() - 5, frame->height() - 5));
+        return MemoWindow();
+    };
+
+    TSettingsContainerMemoDialogSpr* dialog = openWindow();
+    ASSERT_NE(dialog, nullptr);
+    memo->setFocus();
+    QTest::keyClicks(memo, " typed beside");
+    const QString shown = memo->toPlainText();
+    QTest::mouseClick(dialog->CancelButton(), Qt::LeftButton);
+    FlushDeletes();
+    EXPECT_EQ(memo->toPlainText(), shown) << "Cancel changed the text the page showed";
+    EXPECT_EQ(FHost.At(index).ValueText, QStringToUtf8(shown));
+    ASSERT_TRUE(FHost.Ok());
+    EXPECT_EQ(Saved("general", "notes"), QStringToUtf8(shown));
+
+    // With the window gone the page's memo takes typing again.
+    memo->setFocus();
+    QTest::keyClicks(memo, "!");
+    EXPECT_EQ(FHost.At(index).ValueText, QStringToUtf8(shown) + "!");
+
+    // Typing in the window and its Cancel: the text the window started with comes back.
+    const std::string start = FHost.At(index).ValueText;
+    dialog = openWindow();
+    ASSERT_NE(dialog, nullptr);
+    dialog->Memo()->setFocus();
+    dialog->Memo()->moveCursor(QTextCursor::End);
+    QTest::keyClicks(dialog->Memo(), " in the window");
+    EXPECT_EQ(FHost.At(index).ValueText, start + " in the window");
+    QTest::mouseClick(dialog->CancelButton(), Qt::LeftButton);
+    FlushDeletes();
+    EXPECT_EQ(FHost.At(index).ValueText, start);
+    EXPECT_EQ(QStringToUtf8(memo->toPlainText()), start);
+}
+
+// ---- the action-list editor ----
+
+TEST_F(OptionsPageBehindTheBack, OneEditorPerListAndItsSaveAsksWhenAnotherProgramChangedTheList)
+{
+    const std::string file = FHost.ActionFolder() + "/alpha.qal";
+    tktest::WriteFileBytes(file, "replace a b\n");
+    FHost.Start();
+    OpenTab(Ids().TabFiles);
+    PickList("alpha");
+
+    // Edit, Edit again: one editor, raised.
+    ClickListButton(List().ButtonEdit);
+    ClickListButton(List().ButtonEdit);
+    ASSERT_EQ(Editors().size(), 1u) << "a second editor on the same list";
+    TSettingsContainerActionListEditorSpr* editor = Editors()[0];
+    QPlainTextEdit* text = editor->TextView();
+    text->setFocus();
+    text->moveCursor(QTextCursor::End);
+    QTest::keyClicks(text, "replace c d");
+    QTest::mouseClick(editor->SaveButton(), Qt::LeftButton);
+    FlushDeletes();
+    EXPECT_TRUE(Editors().empty());
+    EXPECT_EQ(tktest::ReadFileBytes(file), "replace a b\nreplace c d");
+
+    // Another program writes the list while the editor is open: Save asks.
+    ClickListButton(List().ButtonEdit);
+    ASSERT_EQ(Editors().size(), 1u);
+    editor = Editors()[0];
+    editor->TextView()->setFocus();
+    QTest::keyClicks(editor->TextView(), "mine ");
+    ASSERT_EQ(QProcess::execute("/bin/sh", {"-c", "printf 'theirs\\n' > \"$0\"", QString::fromStdString(file)}), 0);
+    std::string question;
+    {
+        tktest::DialogScript script;
+        script.Then(Answer("bt_no", question));
+        QTest::mouseClick(editor->SaveButton(), Qt::LeftButton);
+    }
+    EXPECT_NE(question.find("changed"), std::string::npos) << question;
+    EXPECT_EQ(tktest::ReadFileBytes(file), "theirs\n") << "No must keep the other program's list";
+    ASSERT_EQ(Editors().size(), 1u) << "the editor closed with the user's text";
+    {
+        tktest::DialogScript script;
+        script.Then(Answer("bt_yes", question));
+        QTest::mouseClick(editor->SaveButton(), Qt::LeftButton);
+    }
+    FlushDeletes();
+    EXPECT_EQ(tktest::ReadFileBytes(file), "mine replace a b\nreplace c d");
+    EXPECT_TRUE(Editors().empty());
+
+    // Another program deletes the list: Save asks before bringing it back.
+    ClickListButton(List().ButtonEdit);
+    ASSERT_EQ(Editors().size(), 1u);
+    editor = Editors()[0];
+    ASSERT_EQ(QProcess::execute("/bin/rm", {QString::fromStdString(file)}), 0);
+    {
+        tktest::DialogScript script;
+        script.Then(Answer("bt_no", question));
+        QTest::mouseClick(editor->SaveButton(), Qt::LeftButton);
+    }
+    EXPECT_NE(question.find("deleted"), std::string::npos) << question;
+    EXPECT_FALSE(std::filesystem::exists(file)) << "a list deleted elsewhere came back unasked";
+    ASSERT_EQ(Editors().size(), 1u);
+    QTest::mouseClick(editor->CancelButton(), Qt::LeftButton);
+    FlushDeletes();
+}
+
+// ---- a typed choice ----
+
+TEST_F(OptionsPageBehindTheBack, AValueTypedIntoAnEditableIdListIsRecordedOrRefusedVisibly)
+{
+    FHost.Start();
+    const int32_t index = Ids().Overwrite;
+    auto* box = qobject_cast<QComboBox*>(FHost.ControlOf(index));
+    ASSERT_NE(box, nullptr);
+    ASSERT_TRUE(box->isEditable());
+    ASSERT_TRUE(Page().Tabs[static_cast<size_t>(Ids().TabChoices)]->Active);
+    const QString shownAsk = box->currentText();
+    ASSERT_EQ(FHost.At(index).ValueText, "ask");
+
+    // A text that names no choice: the box shows what the record holds.
+    TypeOver(box->lineEdit(), "my own");
+    EXPECT_EQ(box->currentText(), shownAsk) << "the box shows a text nothing recorded";
+    EXPECT_EQ(FHost.At(index).ValueText, "ask");
+    EXPECT_TRUE(FHost.Events.empty());
+
+    // A choice typed as shown, in another case: recorded, reported, saved, shown after a restart.
+    TypeOver(box->lineEdit(), "NEVER");
+    EXPECT_EQ(FHost.At(index).ValueText, "never");
+    EXPECT_EQ(FHost.At(index).ValueInt, 2);
+    ASSERT_EQ(FHost.Events.size(), 1u);
+    EXPECT_EQ(FHost.Events[0].Index, index);
+    EXPECT_EQ(FHost.Events[0].Text, "never");
+    EXPECT_EQ(box->currentText(), "Never");
+    ASSERT_TRUE(FHost.Ok());
+    EXPECT_EQ(Saved("choices", "overwrite"), "never");
+    FHost.Restart();
+    auto* again = qobject_cast<QComboBox*>(FHost.ControlOf(index));
+    EXPECT_EQ(again->currentText(), "Never");
+    EXPECT_EQ(FHost.At(index).ValueText, "never");
+}
+
+// ---- list names ----
+
+TEST_F(OptionsPageBehindTheBack, AListNameWithDotsComesBackAndAHiddenOneIsRefusedAtNew)
+{
+    FHost.Start();
+    OpenTab(Ids().TabFiles);
+    auto* box = qobject_cast<QComboBox*>(FHost.ControlOf(Ids().Actions));
+    auto typeName = [](const std::string& AName) {
+        return [AName](QDialog& ADialog) {
+            ADialog.findChild<QLineEdit*>("e_input")->setText(QString::fromStdString(AName));
+            QTest::mouseClick(ADialog.findChild<QPushButton*>("bt_ok"), Qt::LeftButton);
+        };
+    };
+    {
+        tktest::DialogScript script;
+        script.Then(typeName("v1.qal.old"));
+        ClickListButton(List().ButtonNew);
+    }
+    for (TSettingsContainerActionListEditorSpr* editor : Editors())
+        editor->close();
+    FlushDeletes();
+    EXPECT_TRUE(std::filesystem::exists(FHost.ActionFolder() + "/v1.qal.old.qal"));
+    EXPECT_EQ(box->currentText(), "v1.qal.old");
+
+    // A hidden file would never be offered: refused with a message, nothing made.
+    std::string message;
+    {
+        tktest::DialogScript script;
+        script.Then(typeName(".hidden"));
+        script.Then(tktest::KeepMessage(message));
+        ClickListButton(List().ButtonNew);
+    }
+    EXPECT_FALSE(message.empty());
+    EXPECT_FALSE(std::filesystem::exists(FHost.ActionFolder() + "/.hidden.qal"));
+    EXPECT_TRUE(Editors().empty());
+    EXPECT_EQ(Items(*box), QStringList({"v1.qal.old"}));
+
+    // OK, restart: offered by its name, and Edit opens that list.
+    ASSERT_TRUE(FHost.Ok());
+    FHost.Restart();
+    OpenTab(Ids().TabFiles);
+    box = qobject_cast<QComboBox*>(FHost.ControlOf(Ids().Actions));
+    EXPECT_EQ(Items(*box), QStringList({"v1.qal.old"}));
+    EXPECT_EQ(box->currentText(), "v1.qal.old");
+    ClickListButton(List().ButtonEdit);
+    ASSERT_EQ(Editors().size(), 1u);
+    EXPECT_TRUE(Editors()[0]->FileName().endsWith("/v1.qal.old.qal")) << Editors()[0]->FileName().toStdString();
+    Editors()[0]->close();
+    FlushDeletes();
+    EXPECT_FALSE(std::filesystem::exists(FHost.ActionFolder() + "/v1.old.qal"));
+}
+
+// ---- a label tab ----
+
+TEST_F(OptionsPageBehindTheBack, ALabelTabReportsItsChangesOnAFirstStartAfterResetAndAfterALoad)
+{
+    auto typeAndExpectEvent = [&](const char* AWhen) {
+        SCOPED_TRACE(AWhen);
+        const int32_t name = Ids().Name;
+        ASSERT_TRUE(Page().Tabs[static_cast<size_t>(Ids().TabGeneral)]->Active);
+        auto* edit = qobject_cast<QLineEdit*>(FHost.ControlOf(name));
+        ASSERT_NE(edit, nullptr);
+        FHost.Events.clear();
+        edit->setFocus();
+        QTest::keyClicks(edit, "x");
+        ASSERT_EQ(FHost.Events.size(), 1u) << "the change was not reported";
+        EXPECT_EQ(FHost.Events[0].Index, name);
+    };
+    FHost.Start();
+    typeAndExpectEvent("first start");
+    ASSERT_TRUE(FHost.Ok());
+    FHost.Restart();
+    typeAndExpectEvent("loaded");
+    FHost.Reset();
+    typeAndExpectEvent("after Reset");
+}
+
+// ---- German at 360 pixels ----
+
+TEST_F(OptionsPageBehindTheBack, EveryControlOfANarrowPageIsWithinReachInEveryLanguage)
+{
+    tktest::WriteFileBytes(FHost.ActionFolder() + "/alpha.qal", "");
+    for (const int32_t language : {kGerman, 0, 2, 3, 4, 5, 6, 7, 8, 9, 10, 12, RealisticHost::kArabic}) {
+        SCOPED_TRACE(testing::Message() << "language " << language);
+        FHost.Start(language, spImgDefFromFile, 360);
+        for (int32_t t = 0; t < Page().TabCount(); ++t)
+            if (Page().TabWidgetsOf(t).ContentPanel)
+                OpenTab(t);
+        QWidget* content = Page().ScrollBox()->widget();
+        QWidget& window = FHost.Window();
+        int checked = 0;
+        for (QWidget* w : content->findChildren<QWidget*>()) {
+            if (!w->isVisible() || (!qobject_cast<QAbstractButton*>(w) && !qobject_cast<QComboBox*>(w) &&
+                                    !qobject_cast<QLineEdit*>(w)))
+                continue;
+            if (qobject_cast<QLineEdit*>(w) && qobject_cast<QComboBox*>(w->parentWidget()))
+                continue;
+            const auto* button = qobject_cast<QAbstractButton*>(w);
+            SCOPED_TRACE(testing::Message() << w->metaObject()->className() << " \""
+                                            << (button ? button->text().toStdString() : std::string()) << "\"");
+            // Scrolled to as the keyboard's focus does: each scroller around it brings it in.
+            for (QWidget* p = w->parentWidget(); p; p = p->parentWidget())
+                if (auto* scroller = qobject_cast<QScrollArea*>(p))
+                    scroller->ensureWidgetVisible(w, 0, 0);
+            QApplication::processEvents();
+            const QRect rect(w->mapTo(&window, QPoint(0, 0)), w->size());
+            ASSERT_TRUE(window.rect().contains(rect.center()))
+                << "outside the window at " << rect.center().x() << "," << rect.center().y();
+            QWidget* hit = window.childAt(rect.center());
+            EXPECT_TRUE(hit == w || w->isAncestorOf(hit))
+                << "covered by " << (hit ? hit->metaObject()->className() : "nothing");
+            EXPECT_GE(rect.left(), 0) << "cut off at the left";
+            EXPECT_LE(rect.right(), window.width()) << "cut off at the right: " << rect.left() << "-" << rect.right();
+            ++checked;
+        }
+        EXPECT_GT(checked, 20);
+    }
+}
+
+// ---- the page's windows and fields over time ----
+
+TEST_F(OptionsPageBehindTheBack, TheOpenMemoWindowAndEditorFollowALanguageSwitch)
+{
+    tktest::WriteFileBytes(FHost.ActionFolder() + "/alpha.qal", "");
+    FHost.Start();
+    OpenTab(Ids().TabFiles);
+    const int32_t comment = Ids().Comment;
+    auto* frame = qobject_cast<TExpandablePanel*>(FHost.ControlOf(comment)->parentWidget());
+    ASSERT_NE(frame, nullptr);
+    QTest::mouseClick(frame, Qt::LeftButton, {}, QPoint(frame->width() - 5, frame->height() - 5));
+    TSettingsContainerMemoDialogSpr* dialog = MemoWindow();
+    ASSERT_NE(dialog, nullptr);
+    PickList("alpha");
+    ClickListButton(List().ButtonEdit);
+    ASSERT_EQ(Editors().size(), 1u);
+    TSettingsContainerActionListEditorSpr* editor = Editors()[0];
+    const QString englishMemo = dialog->windowTitle(), englishEditor = editor->windowTitle();
+
+    FHost.SwitchLanguage(kGerman);
+    EXPECT_NE(dialog->windowTitle(), englishMemo);
+    EXPECT_EQ(dialog->windowTitle(), Utf8ToQString(Page().MemoCaption(comment)));
+    EXPECT_EQ(QStringToUtf8(dialog->CancelButton()->text()), LanguageStrings[157]);
+    EXPECT_EQ(QStringToUtf8(dialog->OKButton()->text()), LanguageStrings[149]);
+    EXPECT_NE(editor->windowTitle(), englishEditor);
+    EXPECT_TRUE(editor->windowTitle().startsWith(Utf8ToQString(LanguageStrings[605]))) << editor->windowTitle().toStdString();
+    EXPECT_EQ(QStringToUtf8(editor->SaveButton()->text()), LanguageStrings[161]);
+    EXPECT_EQ(QStringToUtf8(editor->CancelButton()->text()), LanguageStrings[157]);
+}
+
+TEST_F(OptionsPageBehindTheBack, ADateFieldReportsOnlyTextsThatAreDates)
+{
+    FHost.Start();
+    OpenTab(Ids().TabNumbers);
+    ActivateTab(Ids().TabNumbers);
+    const int32_t until = Ids().Until;
+    auto* edit = qobject_cast<TDateTimeEdit*>(FHost.ControlOf(until));
+    ASSERT_NE(edit, nullptr);
+    // The new date as the field shows one, typed over the whole text key by key.
+    TDateTimeEdit probe(nullptr, edit->locale());
+    probe.SetDateTimeAsYYYYMMDDHHIISSStringWithoutSeparator("20270315083000");
+    const QString typed = probe.text();
+    FHost.Events.clear();
+    edit->setFocus();
+    edit->setCursorPosition(0);
+    int keys = 0;
+    for (const QChar c : typed) {
+        if (!c.isDigit())
+            continue;
+        QTest::keyClick(edit, c.toLatin1());
+        ++keys;
+    }
+    QTest::keyClick(edit, Qt::Key_Tab);
+    edit->clearFocus();
+    QApplication::processEvents();
+    EXPECT_EQ(FHost.At(until).ValueText, "20270315083000");
+    ASSERT_FALSE(FHost.Events.empty());
+    EXPECT_LT(static_cast<int>(FHost.Events.size()), keys) << "a change event on every key";
+    std::string last;
+    for (const auto& event : FHost.Events) {
+        EXPECT_EQ(event.Text.size(), 14u) << event.Text;
+        EXPECT_NE(event.Text, last) << "the same date reported twice";
+        last = event.Text;
+    }
+    EXPECT_EQ(last, "20270315083000");
+}
+
+} // namespace
