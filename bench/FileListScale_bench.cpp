@@ -143,6 +143,7 @@ public:
     void SetSearchedFolders(int64_t) override {}
     void Refresh() override { QCoreApplication::processEvents(); }
     bool Canceled() const override { return false; }
+    void Cancel() override {}
 };
 
 // The longest gap between two ticks of a 10 ms timer on the UI thread, less

@@ -82,7 +82,8 @@ TFileListView::TFileListView(const QLocale& ALocale, QWidget* AParent)
 
 TFileListView::TFileListView(const std::string& ALocaleShortDate, const std::string& ALocaleLongTime,
                              QWidget* AParent)
-    : QTableView(AParent), Store(ALocaleShortDate, ALocaleLongTime)
+    : QTableView(AParent), storeOwner_(std::make_shared<TFileListViewStore>(ALocaleShortDate, ALocaleLongTime)),
+      Store(*storeOwner_)
 {
     Init();
 }
@@ -93,6 +94,10 @@ TFileListView::~TFileListView()
     Spr.OnSetPopUpMenuCaptions = nullptr;
     // The readers deliver into the store and the model: stop them first.
     readers_.reset();
+    // Closed or destroyed during an adding (a host's timer, the window's
+    // close while the progress window lets events through): the adding ends
+    // as Cancel ends it, and nothing it still does reaches this view.
+    Store.DetachFromOwner();
 }
 
 void TFileListView::Init()

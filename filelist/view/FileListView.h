@@ -115,7 +115,14 @@ public:
     TFileListView(const std::string& ALocaleShortDate, const std::string& ALocaleLongTime, QWidget* AParent = nullptr);
     ~TFileListView() override;
 
-    TFileListViewStore Store;
+private:
+    // Shared with an adding under way (the store's RunAdding), so the view
+    // may go while the progress window lets events through: the store then
+    // outlives it until the adding has unwound, cut loose from the view.
+    std::shared_ptr<TFileListViewStore> storeOwner_;
+
+public:
+    TFileListViewStore& Store;
     FileListViewModel Model{Store};
     TFileListViewSpr Spr{Store, Model};
     TFileListViewReaders& Readers() { return readers_->Readers(); }
@@ -250,6 +257,9 @@ private:
     // The store's removal of whole runs of items, with the editor closed and
     // the selection cleared.
     void RemoveItemRuns(const std::vector<std::pair<int32_t, int32_t>>& ARuns);
+    // Removes the shown items ASelected marks (ASelectedCount of them), or
+    // with ANotSelected the shown items it does not mark.
+    void RemoveMarkedItems(const std::vector<bool>& ASelected, size_t ASelectedCount, bool ANotSelected);
     // The selected rows as runs (first, last), in order, merged where they touch.
     std::vector<std::pair<int32_t, int32_t>> SelectedRowRuns() const;
     std::vector<int32_t> ItemRows() const;

@@ -147,6 +147,15 @@ protected:
         return rows;
     }
 
+    // The row showing the item of APath, -1 for none.
+    int RowOfPath(const std::string& APath) const
+    {
+        for (int row = 0; row < list->model()->rowCount(); ++row)
+            if (list->Store.Items[static_cast<size_t>(RowToDataIndex(list->Store, row))].Path.str() == APath)
+                return row;
+        return -1;
+    }
+
     std::vector<C> ShownKinds() const
     {
         std::vector<C> kinds;
@@ -352,6 +361,122 @@ TEST_F(FileListViewHost, WhatAHostDoesDuringASearchLosesNothing)
                     break;
                 }
         }
+        host.reset();
+    }
+}
+
+// During a search with its progress window, the host's timer or the user
+// does one thing by a way other than the list's own commands: ends the
+// update bracket, closes or destroys the window holding the list, closes the
+// progress window, removes the selected rows and then selects others, or
+// removes items by a test of its own. Nothing reaches a freed object (the
+// sanitizer build runs this too), the search ends as Cancel ends it where
+// that is asked, and the rows and the reported batches are exactly what was
+// asked.
+TEST_F(FileListViewHost, WhatAHostAndItsUserDoDuringASearchEndsAsAsked)
+{
+    constexpr int kRead = 100, kSearched = 3000;
+    const TStrArray read = MakeFiles("read", kRead, 10, "r");
+    const TStrArray searched = MakeFiles("searched", kSearched, 10, "s");
+    enum class TEnd { Whole, Cancelled, Gone };
+    struct TCase {
+        const char* Name;
+        TEnd End;
+        // Done once, early in the search; adds to AGone the paths it removes.
+        std::function<void(std::set<std::string>& AGone)> Act;
+    };
+    const auto selectRows = [this](int AFirst, int ALast) {
+        const QModelIndex top = list->model()->index(AFirst, 0);
+        const QModelIndex bottom = list->model()->index(ALast, 0);
+        list->selectionModel()->select(QItemSelection(top, bottom),
+                                       QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    };
+    const TCase cases[] = {
+        {"EndUpdate", TEnd::Cancelled, [this](std::set<std::string>&) { list->EndUpdate(); }},
+        {"closing the window", TEnd::Gone, [this](std::set<std::string>&) { list->window()->close(); }},
+        {"destroying the window", TEnd::Gone, [this](std::set<std::string>&) { delete list->window(); }},
+        {"closing the progress window", TEnd::Cancelled,
+         [](std::set<std::string>&) { QApplication::activeModalWidget()->close(); }},
+        {"Escape on the progress window", TEnd::Cancelled,
+         [](std::set<std::string>&) { QTest::keyClick(QApplication::activeModalWidget(), Qt::Key_Escape); }},
+        {"RemoveSelected, then another selection", TEnd::Whole,
+         [&](std::set<std::string>& AGone) {
+             selectRows(0, 9);
+             for (int row = 0; row < 10; ++row)
+                 AGone.insert(list->Store.Items[static_cast<size_t>(row)].Path.str());
+             list->RemoveSelected();
+             selectRows(20, 29);
+         }},
+        {"RemoveItemsWhere", TEnd::Whole,
+         [this](std::set<std::string>& AGone) {
+             for (const TFileListViewItem& item : list->Store.Items)
+                 if (item.Name.starts_with("r1"))
+                     AGone.insert(item.Path.str());
+             list->Store.RemoveItemsWhere(
+                 [](int32_t, const TFileListViewItem& AItem) { return AItem.Name.starts_with("r1"); });
+         }},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Open(QLocale::c());
+        // The window is the host's main window: closing it destroys it.
+        host->setAttribute(Qt::WA_DeleteOnClose);
+        QPointer<QWidget> window = host.get();
+        list->Store.SetShowFileSearchProgressDialog(true);
+        list->Store.SearchProgressFactory = [] {
+            auto progress = std::make_unique<TFileSearchProgressObj>();
+            progress->EventInterval = 0;
+            return progress;
+        };
+        std::vector<int> batches;
+        list->Store.OnAddingDone = [&](const TIntArray& AAdded) { batches.push_back(static_cast<int>(AAdded.size())); };
+        list->AddFolder((root / "read").string());
+        ASSERT_EQ(batches, std::vector<int>{kRead});
+
+        std::set<std::string> gone;
+        bool acted = false;
+        QTimer timer;
+        timer.setInterval(1);
+        QObject::connect(&timer, &QTimer::timeout, [&] {
+            if (acted || !list || !list->Store.InFolderSearch || list->Store.GetItemCount() <= kRead + 50)
+                return;
+            acted = true;
+            if (c.End == TEnd::Gone)
+                (void)host.release(); // the window goes by its own hand now
+            c.Act(gone);
+        });
+        timer.start();
+        list->BeginUpdate();
+        list->AddFolder((root / "searched").string());
+        if (list)
+            list->EndUpdate();
+        timer.stop();
+        ASSERT_TRUE(acted) << "the search ended before the timer acted";
+        QApplication::processEvents();
+        // No progress window is left up, blocking the program.
+        EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+        if (c.End == TEnd::Gone) {
+            QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            EXPECT_TRUE(window.isNull());
+            EXPECT_TRUE(list.isNull());
+            continue;
+        }
+        ASSERT_FALSE(list.isNull());
+        EXPECT_FALSE(list->Store.UpdateMode);
+        EXPECT_FALSE(list->Store.SearchProgressDialog);
+        EXPECT_TRUE(list->updatesEnabled());
+        ASSERT_EQ(batches.size(), 2u);
+        const int found = batches[1];
+        if (c.End == TEnd::Whole)
+            EXPECT_EQ(found, kSearched);
+        else
+            EXPECT_LT(found, kSearched) << "the search ran on to its end";
+        EXPECT_EQ(list->Store.GetItemCount(), kRead + found - static_cast<int>(gone.size()));
+        EXPECT_EQ(list->model()->rowCount(), list->Store.GetItemCount());
+        for (const TFileListViewItem& item : list->Store.Items)
+            EXPECT_FALSE(gone.contains(item.Path.str())) << item.Path.str() << " stayed";
+        for (const std::string& path : read)
+            EXPECT_EQ(RowOfPath(path) >= 0, !gone.contains(path)) << path;
         host.reset();
     }
 }
