@@ -335,11 +335,12 @@ void TFileListViewStore::AppendItem(const std::string& APath, const TFileSearchR
     item.Date = ARec.Modified;
     item.Hidden = ARec.IsHidden;
     item.ReadOnly = ARec.IsReadOnly;
-    if (ReadOutDates) {
-        item.DateAccessed = ARec.Accessed;
-        item.DateModified = ARec.Modified;
-        item.DateCreated = ARec.Created;
-    }
+    // The dates are the directory entry's at the add, whether a date column
+    // shows yet or not: read later, the access date would be the list's own
+    // (a checksum or metadata reader opening the file meanwhile).
+    item.DateAccessed = ARec.Accessed;
+    item.DateModified = ARec.Modified;
+    item.DateCreated = ARec.Created;
     if (AIsFolder) {
         item.Ext = "DIR";
         item.Category = kFileCategoryFolder;

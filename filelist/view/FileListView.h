@@ -25,7 +25,9 @@
 //   (Spr, a companion over both) and relabels itself once when built;
 // - a click on a header section clears the selection and sorts by that
 //   column (SortByHeaderClick, alternating direction), then Qt's own handling
-//   runs; Qt's sort indicator is not used;
+//   runs; the header's sort indicator shows the column and direction of the
+//   last click that sorted, until the rows are rearranged by a drop or the
+//   shown columns change;
 // - after every hand-over of reader results and at the end of the reading,
 //   the visible rows are announced as changed (dataChanged), so results show
 //   without any input;
@@ -264,9 +266,17 @@ private:
     std::vector<std::pair<int32_t, int32_t>> SelectedRowRuns() const;
     std::vector<int32_t> ItemRows() const;
     void PopUpClick(int32_t ATag);
+    // Shows the sort indicator the last sorting click left.
+    void ShowSortIndicator();
     // The row Qt's current index names when selected, else the first selected row; -1 for none.
     int32_t SelectedRow() const;
 
+    // The folder of the list last exported or imported, where the import and
+    // export dialogs open; empty before the first.
+    std::string listFolder_;
+    // The sort indicator's section (-1: none) and direction.
+    int sortSection_ = -1;
+    Qt::SortOrder sortOrder_ = Qt::AscendingOrder;
     std::unique_ptr<QMenu> popUpMenu_;
     std::unique_ptr<TFileListViewReaderOwner> readers_;
     TSysIconsImageList* sysIcons_ = nullptr; // a child of the view

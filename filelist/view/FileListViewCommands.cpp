@@ -482,8 +482,10 @@ void TFileListView::ShowImportDialog()
         PrepareFileDialog(dialog, texts.StrImportFileList,
                           texts.StrFileLists + "|*." + Store.FileListExportExt + "|" + texts.StrTextFiles +
                               "|*.txt|" + texts.StrAllFiles + "|*.*",
-                          Store.InitialDirSearch);
+                          listFolder_.empty() ? Store.InitialDirSearch : listFolder_);
         names = RunFileDialog(dialog, QFileDialog::AcceptOpen, QFileDialog::ExistingFiles);
+        if (!names.empty())
+            listFolder_ = QStringToUtf8(dialog.directory().absolutePath());
     }
     if (names.empty() || !PathExists(names.front(), false))
         return;
@@ -508,8 +510,10 @@ void TFileListView::ReportImportCanceled(const std::string& AFileName, int64_t A
     const TFileListViewStrRes& texts = Store.TextRes;
     const std::string separator = RegionalSettings().ThousandsSeparator;
     const auto number = [&](int64_t AValue) { return GroupThousands(std::to_string(AValue), separator); };
-    // Added of the lines listed, as the row limit's report says it.
-    ShowOKDialog(texts.StrNote, texts.StrNotAllAdded + "\n\n" + AFileName + "\n" + number(AAdded) + " / " + number(ALines),
+    // The user's own Cancel, said as such, with the rows added of the lines
+    // listed, as the row limit's report counts them.
+    ShowOKDialog(texts.StrNote,
+                 ProgramText(158, "Canceled") + "\n\n" + AFileName + "\n" + number(AAdded) + " / " + number(ALines),
                  texts.StrOK);
 }
 
@@ -520,7 +524,8 @@ void TFileListView::ShowExportDialog()
     const TFileListViewStrRes& texts = Store.TextRes;
     QFileDialog dialog(this);
     PrepareFileDialog(dialog, texts.StrExportFileList,
-                      texts.StrFileList + "|*." + Store.FileListExportExt + "|" + texts.StrTextFile + "|*.txt", {});
+                      texts.StrFileList + "|*." + Store.FileListExportExt + "|" + texts.StrTextFile + "|*.txt",
+                      listFolder_);
     // The suggested name goes into the save form, which the accept mode builds.
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.selectFile(Utf8ToQString(texts.StrFileList));
@@ -554,8 +559,12 @@ void TFileListView::ShowExportDialog()
         dialog.selectFile(Utf8ToQString(target));
     }
     // A failed save must not look done.
-    if (!Store.ExportFileList(target))
+    if (!Store.ExportFileList(target)) {
         ShowOKDialog(texts.StrError, SavingFailedText(), texts.StrOK);
+        return;
+    }
+    // The import dialog opens where the list went.
+    listFolder_ = QStringToUtf8(QFileInfo(Utf8ToQString(target)).absolutePath());
 }
 
 void TFileListView::BeginUpdate()

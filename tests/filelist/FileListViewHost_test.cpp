@@ -21,6 +21,7 @@
 
 #include <QApplication>
 #include <QHeaderView>
+#include <QLabel>
 #include <QMenu>
 #include <QPointer>
 #include <QTemporaryDir>
@@ -506,6 +507,11 @@ TEST_F(FileListViewHost, AHostColumnLeavesEveryBuiltInColumnOffered)
     EXPECT_EQ(first[0], std::make_pair(std::string("Name"), true));
     EXPECT_EQ(first.back(), std::make_pair(std::string("Note"), false));
     EXPECT_EQ(ShownKinds(), designed);
+    // The two encoding columns of one category read apart.
+    EXPECT_EQ(std::count_if(first.begin(), first.end(), [](const auto& ARow) { return ARow.first == "Encoding"; }), 1);
+    EXPECT_EQ(std::count_if(first.begin(), first.end(),
+                            [](const auto& ARow) { return ARow.first == "Encoding + BOM"; }),
+              1);
 
     script.Then([&](QDialog& ADialog) {
         QTest::mouseClick(tktest::FindDialogWidget(ADialog, "reset"), Qt::LeftButton);
@@ -709,6 +715,7 @@ TEST_F(FileListViewHost, CancelStopsAnImportAndSaysHowManyWereAdded)
     }
     int atCancel = -1;
     QString caption;
+    std::map<std::string, int> windowCaptions;
     QTimer timer;
     timer.setInterval(1);
     QObject::connect(&timer, &QTimer::timeout, [&] {
@@ -716,6 +723,9 @@ TEST_F(FileListViewHost, CancelStopsAnImportAndSaysHowManyWereAdded)
         if (atCancel >= 0 || !window || list->Store.GetItemCount() < 100)
             return;
         caption = window->windowTitle();
+        for (const QLabel* label : window->findChildren<QLabel*>())
+            if (label->isVisible() && label->text().endsWith(':'))
+                ++windowCaptions[label->text().toStdString()];
         for (QPushButton* button : window->findChildren<QPushButton*>())
             if (button->text() == "Cancel") {
                 atCancel = list->Store.GetItemCount();
@@ -734,6 +744,12 @@ TEST_F(FileListViewHost, CancelStopsAnImportAndSaysHowManyWereAdded)
     EXPECT_LT(rows, kLines);
     EXPECT_EQ(list->Store.GetItemCount(), rows);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !message.empty(); }, 5000));
+    // Said as the user's own Cancel, not as a failure to add.
+    EXPECT_NE(message.find("Canceled"), std::string::npos) << message;
+    EXPECT_EQ(message.find(list->Store.TextRes.StrNotAllAdded), std::string::npos) << message;
+    // The progress window named each of its rows once.
+    for (const auto& [caption, count] : windowCaptions)
+        EXPECT_EQ(count, 1) << caption;
     EXPECT_NE(message.find(listFile.string()), std::string::npos) << message;
     EXPECT_NE(message.find(GroupThousands(std::to_string(rows), ",") + " / 20,000"), std::string::npos) << message;
     EXPECT_EQ(list->Store.SearchProgressDialog, nullptr);

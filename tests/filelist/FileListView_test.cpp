@@ -17,6 +17,7 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -808,6 +809,34 @@ TEST_F(FileListView, ExportAsksBeforeReplacingAListTypedWithoutItsExtension)
             EXPECT_EQ(now, oldBytes);
         EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"mylist.filelist"});
     }
+}
+
+// The user exports a list into a folder of their choosing; the import
+// dialog then opens there, not in the program's folder.
+TEST_F(FileListView, ImportOpensWhereTheLastListWasExported)
+{
+    AddItems({"A"});
+    QTemporaryDir dir;
+    QString importFolder;
+    tktest::DialogScript script;
+    script
+        .Then([&](QDialog& ADialog) {
+            auto& dialog = dynamic_cast<QFileDialog&>(ADialog);
+            dialog.setDirectory(dir.path());
+            auto* name = dialog.findChild<QLineEdit*>("fileNameEdit");
+            ASSERT_NE(name, nullptr);
+            name->clear();
+            QTest::keyClicks(name, "kept");
+            QTest::keyClick(name, Qt::Key_Return);
+        })
+        .Then([&](QDialog& ADialog) {
+            importFolder = dynamic_cast<QFileDialog&>(ADialog).directory().absolutePath();
+            ADialog.reject();
+        });
+    view.ShowExportDialog();
+    ASSERT_TRUE(QFileInfo::exists(dir.filePath("kept.filelist")));
+    view.ShowImportDialog();
+    EXPECT_EQ(importFolder, QDir(dir.path()).absolutePath());
 }
 
 namespace {
