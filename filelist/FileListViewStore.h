@@ -756,8 +756,14 @@ public:
     // The index of the item in each slot, empty while each item lies in the
     // slot of its index.
     TLargeArray<uint32_t> ItemSlotPositions() const { return items_.SlotPositions(); }
-    // The element of a slot, for the reader that fills it.
-    template <class TInfo> TInfo& EditInfo(int32_t ASlot) { return infoArray<TInfo>()[static_cast<size_t>(ASlot)]; }
+    // The element of a slot, for the reader that fills it; null for a slot
+    // that has no element (none yet: a reader kind makes its elements when
+    // it starts), so nobody writes through a slot that is not there.
+    template <class TInfo> TInfo* EditInfo(int32_t ASlot)
+    {
+        auto& infos = infoArray<TInfo>();
+        return ASlot >= 0 && static_cast<size_t>(ASlot) < infos.size() ? &infos[static_cast<size_t>(ASlot)] : nullptr;
+    }
     // Adds a record made elsewhere as it is (no admission test, no slots of
     // its own), as the last item; its index.
     int32_t AppendPreparedItem(TFileListViewItem AItem);
