@@ -286,8 +286,9 @@ TEST_F(FileListViewReadingWindow, AccessedShowsTheAccessBeforeTheListWhateverThe
             MakeFilesAccessedIn2001(root / (afterChecksums ? "after" : "together"));
         if (names.empty())
             GTEST_SKIP() << "the file system does not record access times (noatime)";
-        if (afterChecksums)
+        if (afterChecksums) {
             ASSERT_FALSE(list->Store.ReadOutDates);
+        }
         // Each case starts from a list showing only the names.
         list->RemoveAll();
         list->Store.SetColumns(true, true, {{list->Store.FindColumnInfo(C::flvColName, 0, false), true}});
