@@ -159,6 +159,8 @@ TEST_F(FileListViewReadingWindow, RemoveAllWhileALargeAddIsStartingReadsOnlyTheN
     constexpr int kFiles = 3 * TFileListViewReaders::kCheckSumSlice;
     const fs::path folder = MakeEmptyFiles("many", kFiles);
     const fs::path single = MakeEmptyFiles("single", 1) / "f0";
+    // One slice a step, so the later slices are surely still due.
+    list->Readers().CheckSumStepBudget = 0;
     ShowColumns({C::flvColCheckSumCRC32B});
     bool removed = false;
     QTimer::singleShot(0, [&] {
