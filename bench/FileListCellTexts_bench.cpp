@@ -61,7 +61,7 @@ void Fill(TFileListViewStore& AStore)
         audio.Title = "Title " + std::to_string(random() % 5000);
         audio.DurationExact = static_cast<double>(random() % 600000) / 1000.0;
         item.AudioSlot = AStore.AddAudioInfo(item.Path);
-        AStore.EditInfo<TFileListViewAudioInfo>(item.AudioSlot) = std::move(audio);
+        *AStore.EditInfo<TFileListViewAudioInfo>(item.AudioSlot) = std::move(audio);
         AStore.AppendPreparedItem(std::move(item));
     }
     AStore.UpdateItemCount();

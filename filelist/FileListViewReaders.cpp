@@ -662,17 +662,16 @@ void TFileListViewReaders::PushResults(TFileListViewReaderKind AKind, uint64_t A
     TKindState& kind = state(AKind);
     if (AGeneration != kind.Generation)
         return; // read for a list that has been emptied since
-    const auto& infos = TKindOf<TInfo>::Array(store_);
     int32_t last = 0;
     for (auto& [slot, info] : AResults) {
         last = slot;
-        if (slot < 0 || static_cast<size_t>(slot) >= infos.size())
+        TInfo* element = store_.EditInfo<TInfo>(slot);
+        if (!element)
             continue;
-        TInfo& element = store_.EditInfo<TInfo>(slot);
-        TSharedText name = element.FileName;
-        element = std::move(info);
-        element.FileName = std::move(name);
-        element.Read = true;
+        TSharedText name = element->FileName;
+        *element = std::move(info);
+        element->FileName = std::move(name);
+        element->Read = true;
     }
     kind.Position = last;
     DoReadingOutStatus();
@@ -754,11 +753,13 @@ void TFileListViewReaders::PushCheckSums(uint64_t AGeneration, const std::vector
 
 void TFileListViewReaders::ApplyCheckSum(const TCheckSumResult& AResult)
 {
-    TFileListViewCheckSumInfo& element = store_.EditInfo<TFileListViewCheckSumInfo>(AResult.Slot);
+    TFileListViewCheckSumInfo* element = store_.EditInfo<TFileListViewCheckSumInfo>(AResult.Slot);
+    if (!element)
+        return;
     size_t text = 0;
     for (int32_t index = 0; index < kCheckSumCount; ++index)
         if (AResult.Computed & (1U << index)) {
-            element.*kCheckSumKinds[index].Field = text < AResult.Texts.size() ? AResult.Texts[text] : std::string();
+            element->*kCheckSumKinds[index].Field = text < AResult.Texts.size() ? AResult.Texts[text] : std::string();
             ++text;
         }
 }
@@ -773,7 +774,14 @@ void TFileListViewReaders::GrowCheckSumInfos()
     const auto size = static_cast<int32_t>(store_.CheckSumInfos.size());
     if (closing_ || size >= checkSumSlots_)
         return;
-    store_.AddCheckSumInfos(std::min(checkSumSlots_ - size, kCheckSumSlice));
+    // Slices for a time budget, not a count: however slow the machine (the
+    // kernel zeroes every fresh page), a step leaves the event loop its turn.
+    const auto stepStart = std::chrono::steady_clock::now();
+    do
+        store_.AddCheckSumInfos(
+            std::min(checkSumSlots_ - static_cast<int32_t>(store_.CheckSumInfos.size()), kCheckSumSlice));
+    while (static_cast<int32_t>(store_.CheckSumInfos.size()) < checkSumSlots_ &&
+           std::chrono::steady_clock::now() - stepStart < std::chrono::milliseconds(CheckSumStepBudget));
     // The results that waited for these elements.
     const auto grown = static_cast<int32_t>(store_.CheckSumInfos.size());
     if (!earlyCheckSums_.empty()) {
@@ -790,7 +798,7 @@ void TFileListViewReaders::GrowCheckSumInfos()
         return;
     checkSumGrowing_ = true;
     std::weak_ptr<bool> alive = alive_;
-    invoker_.Defer([this, alive] {
+    invoker_.DeferAfterEvents([this, alive] {
         if (!alive.lock())
             return;
         checkSumGrowing_ = false;

@@ -115,6 +115,10 @@ public:
     virtual void DeliverPending() = 0;
     // On the UI thread: runs AFunction later, once the current call is over.
     virtual void Defer(std::function<void()> AFunction) = 0;
+    // On the UI thread: runs AFunction later, once the event loop has had a
+    // turn (its timers and input among them): a chain of such calls never
+    // holds the loop. Without a loop of its own, as Defer.
+    virtual void DeferAfterEvents(std::function<void()> AFunction) { Defer(std::move(AFunction)); }
 };
 
 // An invoker for hosts without an event loop: the UI thread delivers the
@@ -180,7 +184,7 @@ struct TFileListViewDesignedReadOut {
 class TFileListViewReaders {
 public:
     static constexpr int64_t kHandOverInterval = 1500; // milliseconds
-    // Checksum elements added in one UI step (about 1 MiB).
+    // Checksum elements added at a time (about 1 MiB).
     static constexpr int32_t kCheckSumSlice = 4096;
     static constexpr int32_t kKindCount = kReaderKindCount;
 
@@ -194,6 +198,9 @@ public:
 
     // Milliseconds of a steady clock; called from the workers.
     std::function<int64_t()> Clock;
+    // The milliseconds one UI step adds checksum elements for (a slice at
+    // least) before the event loop gets its turn; 0 adds one slice a step.
+    int64_t CheckSumStepBudget = 25;
     // Runs AAction, reports an exception it throws naming AWhere, and gives
     // false for it; called from the workers and the UI thread. The default
     // reports on standard error.

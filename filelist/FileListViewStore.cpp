@@ -254,6 +254,8 @@ void TFileListViewStore::FinishAdding()
 
 void TFileListViewStore::ClearAll()
 {
+    if (RunAfterAdding([this] { ClearAll(); }))
+        return;
     items_.clear();
     ShownColumns.clear();
     ColumnOrder.clear();
@@ -299,6 +301,8 @@ void TFileListViewStore::FinishRemoval()
 void TFileListViewStore::RemoveItemsWhere(
     const std::function<bool(int32_t AIndex, const TFileListViewItem& AItem)>& AGoes)
 {
+    if (RunAfterAdding([this, AGoes] { RemoveItemsWhere(AGoes); }))
+        return;
     // The survivors close up in memory order, each moved at most once.
     items_.Normalize();
     size_t keep = 0;
@@ -421,6 +425,8 @@ void TFileListViewStore::ItemsReordered()
 
 void TFileListViewStore::SetFilterIndexMap(TIntArray AMap)
 {
+    if (RunAfterAdding([this, AMap] { SetFilterIndexMap(AMap); }))
+        return;
     filterIndexMap_ = std::move(AMap);
     if (FilterOn)
         UpdateItemCount();

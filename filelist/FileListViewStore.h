@@ -394,6 +394,8 @@ public:
     virtual void SetSearchedFolders(int64_t ACount) = 0;
     virtual void Refresh() = 0;
     virtual bool Canceled() const = 0;
+    // Ends the operation as the window's Cancel button does.
+    virtual void Cancel() = 0;
 };
 
 // The display format of dates from the locale's short date and long time
@@ -487,7 +489,7 @@ struct TFileListViewStoreOptions {
 // The option that switches a reader kind (its row's, FileListViewReaders.cpp).
 bool TFileListViewStoreOptions::*ReaderKindOption(TFileListViewReaderKind AKind);
 
-class TFileListViewStore {
+class TFileListViewStore : public std::enable_shared_from_this<TFileListViewStore> {
 public:
     static constexpr int32_t kMaxNestedListImports = 16;
     // A list over this many bytes is not read.
@@ -754,14 +756,22 @@ public:
     // The index of the item in each slot, empty while each item lies in the
     // slot of its index.
     TLargeArray<uint32_t> ItemSlotPositions() const { return items_.SlotPositions(); }
-    // The element of a slot, for the reader that fills it.
-    template <class TInfo> TInfo& EditInfo(int32_t ASlot) { return infoArray<TInfo>()[static_cast<size_t>(ASlot)]; }
+    // The element of a slot, for the reader that fills it; null for a slot
+    // that has no element (none yet: a reader kind makes its elements when
+    // it starts), so nobody writes through a slot that is not there.
+    template <class TInfo> TInfo* EditInfo(int32_t ASlot)
+    {
+        auto& infos = infoArray<TInfo>();
+        return ASlot >= 0 && static_cast<size_t>(ASlot) < infos.size() ? &infos[static_cast<size_t>(ASlot)] : nullptr;
+    }
     // Adds a record made elsewhere as it is (no admission test, no slots of
     // its own), as the last item; its index.
     int32_t AppendPreparedItem(TFileListViewItem AItem);
     // Removes the items the test picks (in item order, each asked once),
     // keeps the others in order, and collects the removed paths with
-    // CollectFilesRemoved.
+    // CollectFilesRemoved. Asked for while an adding lets events through, it
+    // runs once the adding has ended (RunAfterAdding) with a copy of the
+    // test, so the test must not refer to what the caller's frame holds.
     void RemoveItemsWhere(const std::function<bool(int32_t AIndex, const TFileListViewItem& AItem)>& AGoes);
     // Removes the items of ARuns (first and last index of each run, in
     // order, not overlapping; runs outside the list are ignored), as
@@ -841,6 +851,16 @@ public:
     // change the items, their order, the columns or the row filter go
     // through here, so an adding never finds the list changed under it.
     bool RunAfterAdding(std::function<void()> ALater) { return QueueWhilePumping(std::move(ALater)); }
+    // Whether an adding lets events through now (RunAfterAdding would queue).
+    bool AddingLetsEventsThrough() const { return pumpingDepth_ > 0; }
+    // Ends the adding under way as its progress window's Cancel does: the
+    // rows found so far stay, and the rest of an update bracket is skipped.
+    void CancelAdding();
+    // The owner (the view) is going while the store may still be inside an
+    // adding that holds it alive (see RunAdding): every event and hook is
+    // dropped, so no call reaches the owner or its host any more, the queued
+    // commands are dropped with them, and the adding ends as Cancel ends it.
+    void DetachFromOwner();
 
     // Settings and path lists.
     void SaveSettings(TDocINI& ADoc, bool AWithWidths, const std::string& ASection);

@@ -335,11 +335,12 @@ void TFileListViewStore::AppendItem(const std::string& APath, const TFileSearchR
     item.Date = ARec.Modified;
     item.Hidden = ARec.IsHidden;
     item.ReadOnly = ARec.IsReadOnly;
-    if (ReadOutDates) {
-        item.DateAccessed = ARec.Accessed;
-        item.DateModified = ARec.Modified;
-        item.DateCreated = ARec.Created;
-    }
+    // The dates are the directory entry's at the add, whether a date column
+    // shows yet or not: read later, the access date would be the list's own
+    // (a checksum or metadata reader opening the file meanwhile).
+    item.DateAccessed = ARec.Accessed;
+    item.DateModified = ARec.Modified;
+    item.DateCreated = ARec.Created;
     if (AIsFolder) {
         item.Ext = "DIR";
         item.Category = kFileCategoryFolder;
@@ -422,6 +423,10 @@ bool TFileListViewStore::QueueWhilePumping(std::function<void()> ALater)
 
 void TFileListViewStore::RunAdding(const std::function<void()>& ANow)
 {
+    // The progress window lets events through, and one of them may destroy
+    // the owner: a store held by shared ownership then lives on until the
+    // adding has unwound (DetachFromOwner has cut it loose by then).
+    const std::shared_ptr<TFileListViewStore> keepAlive = weak_from_this().lock();
     ++addingDepth_;
     try {
         ANow();
@@ -431,6 +436,39 @@ void TFileListViewStore::RunAdding(const std::function<void()>& ANow)
     }
     --addingDepth_;
     RunPendingAdds();
+}
+
+void TFileListViewStore::CancelAdding()
+{
+    if (SearchProgressDialog)
+        SearchProgressDialog->Cancel();
+}
+
+void TFileListViewStore::DetachFromOwner()
+{
+    CancelAdding();
+    pendingAdds_.clear();
+    for (auto* hook : {&OnDeletionDone, &OnSortingDone, &OnRearrangingDone, &OnReadingOutDone, &OnSetReadOutFromColumns,
+                       &OnInfoArraysCleared, &OnBeginItemsUpdate, &OnEndItemsUpdate, &OnRepaint})
+        *hook = nullptr;
+    ColumnCategoryCaptionFunc = nullptr;
+    OnAddingDone = nullptr;
+    OnFetchCustomColumnContent = nullptr;
+    OnFetchDynamicColumnContent = nullptr;
+    OnSelectFileListItem = nullptr;
+    OnCheckItem = nullptr;
+    OnDblClickItem = nullptr;
+    OnPopUpClick = nullptr;
+    OnDeleteItem = nullptr;
+    OnImportLimitReached = nullptr;
+    OnImportCanceled = nullptr;
+    OnRowCountChanged = nullptr;
+    OnStartReader = nullptr;
+    OnRefreshColumns = nullptr;
+    OnReadHeaderWidths = nullptr;
+    OnReadOutChanged = nullptr;
+    IconIndexFunc = nullptr;
+    SearchProgressFactory = nullptr;
 }
 
 void TFileListViewStore::RunPendingAdds()

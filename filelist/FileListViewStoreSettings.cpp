@@ -376,7 +376,8 @@ bool TFileListViewStore::ShowImportProgress(const std::string& AFileName)
         return false;
     TFileSearchProgress& progress = *SearchProgressDialog;
     progress.StrCaption = TextRes.StrImportFileList;
-    progress.StrStatus = TextRes.StrFound + ":";
+    // The status row counts the lines read, the searched-folders row the rows found.
+    progress.StrStatus = (TextRes.StrLines.empty() ? std::string("Lines") : TextRes.StrLines) + ":";
     progress.StrCurrentFile = TextRes.StrCurrentFile + ":";
     progress.StrCurrentFolder = TextRes.StrImportFileList + ":";
     progress.StrSearchedFiles = TextRes.StrSearchedFiles + ":";

@@ -83,12 +83,12 @@ void AddInfos(TFileListViewStore& AStore, TFuzzInput& AIn)
     const int32_t filesAll = AIn.Take<int32_t>();
     const int32_t filesDirect = AIn.Take<int32_t>();
     AStore.AddFolderInfo(filesAll, filesDirect, AIn.Take<int32_t>(), 0, 0);
-    AStore.EditInfo<TFileListViewVolumeInfo>(AStore.AddVolumeInfo({})) = {true, TSharedText(), AIn.Text()};
+    *AStore.EditInfo<TFileListViewVolumeInfo>(AStore.AddVolumeInfo({})) = {true, TSharedText(), AIn.Text()};
     TFileListViewTextInfo text;
     text.Encoding = AIn.Take<int32_t>();
     text.LineBreak = AIn.Take<int32_t>();
     text.BOM = AIn.Take<uint8_t>() & 1;
-    AStore.EditInfo<TFileListViewTextInfo>(AStore.AddTextInfo({})) = text;
+    *AStore.EditInfo<TFileListViewTextInfo>(AStore.AddTextInfo({})) = text;
     TFileListViewAudioInfo audio;
     audio.Artist = AIn.Text();
     audio.Track = AIn.Text();
@@ -96,7 +96,7 @@ void AddInfos(TFileListViewStore& AStore, TFuzzInput& AIn)
     audio.SampleRate = AIn.Take<int32_t>();
     audio.BitRate = AIn.Take<int32_t>();
     audio.DurationExact = AIn.Take<double>();
-    AStore.EditInfo<TFileListViewAudioInfo>(AStore.AddAudioInfo({})) = audio;
+    *AStore.EditInfo<TFileListViewAudioInfo>(AStore.AddAudioInfo({})) = audio;
     TFileListViewImageInfo image;
     image.Width = AIn.Take<int32_t>();
     image.Height = AIn.Take<int32_t>();
@@ -105,23 +105,23 @@ void AddInfos(TFileListViewStore& AStore, TFuzzInput& AIn)
     image.ResolutionHorizontal = AIn.Take<int32_t>();
     image.ResolutionVertical = AIn.Take<int32_t>();
     image.ResolutionUnit = AIn.Small(-1, 4);
-    AStore.EditInfo<TFileListViewImageInfo>(AStore.AddImageInfo({})) = image;
+    *AStore.EditInfo<TFileListViewImageInfo>(AStore.AddImageInfo({})) = image;
     TFileListViewVideoInfo video;
     video.Width = AIn.Take<int32_t>();
     video.Height = AIn.Take<int32_t>();
     video.DurationExact = AIn.Take<double>();
     video.FramesPerSecond = AIn.Take<double>();
-    AStore.EditInfo<TFileListViewVideoInfo>(AStore.AddVideoInfo({})) = video;
+    *AStore.EditInfo<TFileListViewVideoInfo>(AStore.AddVideoInfo({})) = video;
     TFileListViewDocumentInfo document;
     document.PageCount = AIn.Take<int32_t>();
-    AStore.EditInfo<TFileListViewDocumentInfo>(AStore.AddDocumentInfo({})) = document;
+    *AStore.EditInfo<TFileListViewDocumentInfo>(AStore.AddDocumentInfo({})) = document;
     TFileListViewAttributeInfo attribute;
     attribute.Rating = AIn.Take<int32_t>();
     attribute.Link = AIn.Text();
-    AStore.EditInfo<TFileListViewAttributeInfo>(AStore.AddAttributeInfo({})) = attribute;
+    *AStore.EditInfo<TFileListViewAttributeInfo>(AStore.AddAttributeInfo({})) = attribute;
     TFileListViewCheckSumInfo sums;
     sums.MD5 = AIn.Text();
-    AStore.EditInfo<TFileListViewCheckSumInfo>(AStore.AddCheckSumInfo()) = sums;
+    *AStore.EditInfo<TFileListViewCheckSumInfo>(AStore.AddCheckSumInfo()) = sums;
 }
 
 void SetOptions(TFileListViewStore& AStore, TFuzzInput& AIn)

@@ -82,7 +82,8 @@ TFileListView::TFileListView(const QLocale& ALocale, QWidget* AParent)
 
 TFileListView::TFileListView(const std::string& ALocaleShortDate, const std::string& ALocaleLongTime,
                              QWidget* AParent)
-    : QTableView(AParent), Store(ALocaleShortDate, ALocaleLongTime)
+    : QTableView(AParent), storeOwner_(std::make_shared<TFileListViewStore>(ALocaleShortDate, ALocaleLongTime)),
+      Store(*storeOwner_)
 {
     Init();
 }
@@ -93,6 +94,10 @@ TFileListView::~TFileListView()
     Spr.OnSetPopUpMenuCaptions = nullptr;
     // The readers deliver into the store and the model: stop them first.
     readers_.reset();
+    // Closed or destroyed during an adding (a host's timer, the window's
+    // close while the progress window lets events through): the adding ends
+    // as Cancel ends it, and nothing it still does reaches this view.
+    Store.DetachFromOwner();
 }
 
 void TFileListView::Init()
@@ -138,7 +143,10 @@ void TFileListView::Init()
     connect(horizontalHeader(), &QHeaderView::sectionPressed, this, [this] { CloseCellEditor(); });
     connect(horizontalHeader(), &QHeaderView::sectionResized, this, [this] { CloseCellEditor(); });
     horizontalHeader()->setSectionsClickable(true);
-    horizontalHeader()->setSortIndicatorShown(false);
+    // The indicator follows the sorts of header clicks (ColClick), not the
+    // header's own flipping: no section shows it until a click sorts.
+    horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
+    horizontalHeader()->setSortIndicatorShown(true);
     connect(horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int ASection) {
         Guarded("sorting by a column", [&] { ColClick(ASection); });
     });
@@ -311,6 +319,11 @@ void TFileListView::RefreshColumns(bool ACaptions, bool AWidths, bool AStructure
     if (Store.ColumnRefreshSuspended)
         return;
     Model.ColumnsChanged(ACaptions, AWidths, AStructure);
+    // Columns shown anew may stand where the sorted one stood.
+    if (AStructure) {
+        sortSection_ = -1;
+        ShowSortIndicator();
+    }
     const auto shown = static_cast<int>(Store.ShownColumns.size());
     const int count = std::min(shown, horizontalHeader()->count());
     auto widthOf = [this](int AColumn) {
@@ -343,10 +356,24 @@ void TFileListView::RefreshColumns(bool ACaptions, bool AWidths, bool AStructure
 
 void TFileListView::ColClick(int32_t AColumn)
 {
-    if (Store.RunAfterAdding([=, this] { ColClick(AColumn); }))
+    if (Store.RunAfterAdding([=, this] { ColClick(AColumn); })) {
+        ShowSortIndicator(); // the header flipped its own on the click
         return;
+    }
     ClearRowSelection();
+    const bool descending = Store.HeaderSortDescending;
     SortByHeaderClick(Store, AColumn);
+    // The click sorted when it took the direction.
+    if (Store.HeaderSortDescending != descending) {
+        sortSection_ = AColumn;
+        sortOrder_ = descending ? Qt::DescendingOrder : Qt::AscendingOrder;
+    }
+    ShowSortIndicator();
+}
+
+void TFileListView::ShowSortIndicator()
+{
+    horizontalHeader()->setSortIndicator(sortSection_, sortOrder_);
 }
 
 void TFileListView::resizeEvent(QResizeEvent* AEvent)
@@ -687,6 +714,9 @@ void TFileListView::DropSelectedRows(int32_t ATargetRow)
     RearrangeDroppedItems(order, selected, ATargetRow);
     Store.ReorderItems(order);
     Store.UpdateItemCount();
+    // The rows are in the user's order now, no column's.
+    sortSection_ = -1;
+    ShowSortIndicator();
     // The dropped rows stay selected where they landed: the same items, so
     // no selection event fires.
     QItemSelection landed;

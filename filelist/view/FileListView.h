@@ -25,7 +25,9 @@
 //   (Spr, a companion over both) and relabels itself once when built;
 // - a click on a header section clears the selection and sorts by that
 //   column (SortByHeaderClick, alternating direction), then Qt's own handling
-//   runs; Qt's sort indicator is not used;
+//   runs; the header's sort indicator shows the column and direction of the
+//   last click that sorted, until the rows are rearranged by a drop or the
+//   shown columns change;
 // - after every hand-over of reader results and at the end of the reading,
 //   the visible rows are announced as changed (dataChanged), so results show
 //   without any input;
@@ -115,7 +117,14 @@ public:
     TFileListView(const std::string& ALocaleShortDate, const std::string& ALocaleLongTime, QWidget* AParent = nullptr);
     ~TFileListView() override;
 
-    TFileListViewStore Store;
+private:
+    // Shared with an adding under way (the store's RunAdding), so the view
+    // may go while the progress window lets events through: the store then
+    // outlives it until the adding has unwound, cut loose from the view.
+    std::shared_ptr<TFileListViewStore> storeOwner_;
+
+public:
+    TFileListViewStore& Store;
     FileListViewModel Model{Store};
     TFileListViewSpr Spr{Store, Model};
     TFileListViewReaders& Readers() { return readers_->Readers(); }
@@ -250,13 +259,24 @@ private:
     // The store's removal of whole runs of items, with the editor closed and
     // the selection cleared.
     void RemoveItemRuns(const std::vector<std::pair<int32_t, int32_t>>& ARuns);
+    // Removes the shown items ASelected marks (ASelectedCount of them), or
+    // with ANotSelected the shown items it does not mark.
+    void RemoveMarkedItems(const std::vector<bool>& ASelected, size_t ASelectedCount, bool ANotSelected);
     // The selected rows as runs (first, last), in order, merged where they touch.
     std::vector<std::pair<int32_t, int32_t>> SelectedRowRuns() const;
     std::vector<int32_t> ItemRows() const;
     void PopUpClick(int32_t ATag);
+    // Shows the sort indicator the last sorting click left.
+    void ShowSortIndicator();
     // The row Qt's current index names when selected, else the first selected row; -1 for none.
     int32_t SelectedRow() const;
 
+    // The folder of the list last exported or imported, where the import and
+    // export dialogs open; empty before the first.
+    std::string listFolder_;
+    // The sort indicator's section (-1: none) and direction.
+    int sortSection_ = -1;
+    Qt::SortOrder sortOrder_ = Qt::AscendingOrder;
     std::unique_ptr<QMenu> popUpMenu_;
     std::unique_ptr<TFileListViewReaderOwner> readers_;
     TSysIconsImageList* sysIcons_ = nullptr; // a child of the view

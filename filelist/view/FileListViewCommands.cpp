@@ -22,10 +22,12 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMimeData>
+#include <QPointer>
 
 #include <algorithm>
 #include <filesystem>
 #include <set>
+#include <unordered_set>
 
 namespace {
 
@@ -75,10 +77,21 @@ QString FilterSuffix(const QString& AFilter)
     return suffix.contains('*') || suffix.contains('?') ? QString() : suffix;
 }
 
-std::string SavingFailedText()
+// The program's texts where a language gives them, else the English ones.
+std::string ProgramText(int32_t AID, const char* AEnglish)
 {
-    const std::string text = LanguageStrings[116];
-    return text.empty() ? std::string("Saving Failed") : text;
+    const std::string text = LanguageStrings[AID];
+    return text.empty() ? std::string(AEnglish) : text;
+}
+
+std::string SavingFailedText() { return ProgramText(116, "Saving Failed"); }
+
+std::string ReplaceQuestionCaption() { return ProgramText(122, "File already exists"); }
+
+std::string ReplaceQuestionText(const std::string& APath)
+{
+    return ProgramText(123, "This file already exists:") + "\n" + APath + "\n\n" +
+           ProgramText(124, "Should the file be overwritten?");
 }
 
 // The texts and values the folder chooser and the filter dialog share.
@@ -267,8 +280,32 @@ void TFileListView::RemoveItemRuns(const std::vector<std::pair<int32_t, int32_t>
 
 void TFileListView::RemoveSelectedRows(bool ANotSelected)
 {
-    if (Store.RunAfterAdding([=, this] { RemoveSelectedRows(ANotSelected); }))
+    if (Store.AddingLetsEventsThrough()) {
+        // The command acts on the rows selected now, not on those selected
+        // when it runs: their items are named by their paths' own texts,
+        // which stay the same objects whatever the adding appends.
+        std::vector<TSharedText> chosen;
+        for (const int32_t row : SelectedRows()) {
+            const int32_t index = RowToDataIndex(Store, row);
+            if (index >= 0 && index < Store.GetItemCount())
+                chosen.push_back(Store.Items[static_cast<size_t>(index)].Path);
+        }
+        Store.RunAfterAdding([this, chosen = std::move(chosen), ANotSelected] {
+            std::unordered_set<const std::string*> named;
+            for (const TSharedText& path : chosen)
+                named.insert(&path.str());
+            std::vector<bool> selected(static_cast<size_t>(Store.GetItemCount()), false);
+            size_t selectedCount = 0;
+            for (size_t i = 0; i < selected.size(); ++i)
+                if (named.contains(&Store.Items[i].Path.str())) {
+                    selected[i] = true;
+                    ++selectedCount;
+                }
+            if (selectedCount > 0)
+                RemoveMarkedItems(selected, selectedCount, ANotSelected);
+        });
         return;
+    }
     if (!Store.FilterOn && !Store.OnDeleteItem && Store.RowCount() == Store.GetItemCount()) {
         // Rows are items and nobody is asked about each: the selection's
         // runs are the runs to remove (or to keep), taken as whole blocks.
@@ -300,12 +337,6 @@ void TFileListView::RemoveSelectedRows(bool ANotSelected)
     if (selectedRows.empty())
         return;
     std::vector<bool> selected(static_cast<size_t>(Store.GetItemCount()), false);
-    std::vector<bool> shown(selected.size(), false);
-    for (int32_t row = 0; row < Store.RowCount(); ++row) {
-        const int32_t index = RowToDataIndex(Store, row);
-        if (index >= 0 && index < Store.GetItemCount())
-            shown[static_cast<size_t>(index)] = true;
-    }
     size_t selectedCount = 0;
     for (const int32_t row : selectedRows) {
         const int32_t index = RowToDataIndex(Store, row);
@@ -314,15 +345,26 @@ void TFileListView::RemoveSelectedRows(bool ANotSelected)
             ++selectedCount;
         }
     }
-    if (selectedCount == selected.size() && !ANotSelected && !Store.OnDeleteItem) {
+    RemoveMarkedItems(selected, selectedCount, ANotSelected);
+}
+
+void TFileListView::RemoveMarkedItems(const std::vector<bool>& ASelected, size_t ASelectedCount, bool ANotSelected)
+{
+    std::vector<bool> shown(ASelected.size(), false);
+    for (int32_t row = 0; row < Store.RowCount(); ++row) {
+        const int32_t index = RowToDataIndex(Store, row);
+        if (index >= 0 && index < Store.GetItemCount())
+            shown[static_cast<size_t>(index)] = true;
+    }
+    if (ASelectedCount == ASelected.size() && !ANotSelected && !Store.OnDeleteItem) {
         ClearRowSelection();
         RemoveAll();
         return;
     }
     if (!Store.OnDeleteItem) {
         std::vector<std::pair<int32_t, int32_t>> runs;
-        for (size_t i = 0; i < selected.size(); ++i) {
-            if (!shown[i] || selected[i] == ANotSelected)
+        for (size_t i = 0; i < ASelected.size(); ++i) {
+            if (!shown[i] || ASelected[i] == ANotSelected)
                 continue;
             const auto index = static_cast<int32_t>(i);
             if (!runs.empty() && runs.back().second == index - 1)
@@ -336,7 +378,7 @@ void TFileListView::RemoveSelectedRows(bool ANotSelected)
     RemoveItems(
         [&](int32_t AIndex) {
             const auto i = static_cast<size_t>(AIndex);
-            return shown[i] && selected[i] != ANotSelected;
+            return shown[i] && ASelected[i] != ANotSelected;
         },
         true);
 }
@@ -412,13 +454,18 @@ void TFileListView::ShowAddFilesDialog()
 {
     if (Store.RunAfterAdding([this] { ShowAddFilesDialog(); }))
         return;
-    QFileDialog dialog(this);
-    PrepareFileDialog(dialog, Store.TextRes.StrAddFilesDialogCaption, Store.FileExtensionFilter.GetDialogFilter(),
-                      Store.InitialDirSearch);
-    const TStrArray names = RunFileDialog(dialog, QFileDialog::AcceptOpen, QFileDialog::ExistingFiles);
-    if (names.empty())
-        return;
-    Store.InitialDirSearch = QStringToUtf8(dialog.directory().absolutePath());
+    TStrArray names;
+    {
+        // The dialog is a child of the view: it goes before the adding, during
+        // which the view may go.
+        QFileDialog dialog(this);
+        PrepareFileDialog(dialog, Store.TextRes.StrAddFilesDialogCaption,
+                          Store.FileExtensionFilter.GetDialogFilter(), Store.InitialDirSearch);
+        names = RunFileDialog(dialog, QFileDialog::AcceptOpen, QFileDialog::ExistingFiles);
+        if (names.empty())
+            return;
+        Store.InitialDirSearch = QStringToUtf8(dialog.directory().absolutePath());
+    }
     Store.AddFileNames(names, true);
 }
 
@@ -427,12 +474,19 @@ void TFileListView::ShowImportDialog()
     if (Store.RunAfterAdding([this] { ShowImportDialog(); }))
         return;
     const TFileListViewStrRes& texts = Store.TextRes;
-    QFileDialog dialog(this);
-    PrepareFileDialog(dialog, texts.StrImportFileList,
-                      texts.StrFileLists + "|*." + Store.FileListExportExt + "|" + texts.StrTextFiles + "|*.txt|" +
-                          texts.StrAllFiles + "|*.*",
-                      Store.InitialDirSearch);
-    const TStrArray names = RunFileDialog(dialog, QFileDialog::AcceptOpen, QFileDialog::ExistingFiles);
+    TStrArray names;
+    {
+        // The dialog is a child of the view: it goes before the import,
+        // during which the view may go.
+        QFileDialog dialog(this);
+        PrepareFileDialog(dialog, texts.StrImportFileList,
+                          texts.StrFileLists + "|*." + Store.FileListExportExt + "|" + texts.StrTextFiles +
+                              "|*.txt|" + texts.StrAllFiles + "|*.*",
+                          listFolder_.empty() ? Store.InitialDirSearch : listFolder_);
+        names = RunFileDialog(dialog, QFileDialog::AcceptOpen, QFileDialog::ExistingFiles);
+        if (!names.empty())
+            listFolder_ = QStringToUtf8(dialog.directory().absolutePath());
+    }
     if (names.empty() || !PathExists(names.front(), false))
         return;
     Store.ImportFileLists(names, true);
@@ -456,8 +510,10 @@ void TFileListView::ReportImportCanceled(const std::string& AFileName, int64_t A
     const TFileListViewStrRes& texts = Store.TextRes;
     const std::string separator = RegionalSettings().ThousandsSeparator;
     const auto number = [&](int64_t AValue) { return GroupThousands(std::to_string(AValue), separator); };
-    // Added of the lines listed, as the row limit's report says it.
-    ShowOKDialog(texts.StrNote, texts.StrNotAllAdded + "\n\n" + AFileName + "\n" + number(AAdded) + " / " + number(ALines),
+    // The user's own Cancel, said as such, with the rows added of the lines
+    // listed, as the row limit's report counts them.
+    ShowOKDialog(texts.StrNote,
+                 ProgramText(158, "Canceled") + "\n\n" + AFileName + "\n" + number(AAdded) + " / " + number(ALines),
                  texts.StrOK);
 }
 
@@ -468,33 +524,66 @@ void TFileListView::ShowExportDialog()
     const TFileListViewStrRes& texts = Store.TextRes;
     QFileDialog dialog(this);
     PrepareFileDialog(dialog, texts.StrExportFileList,
-                      texts.StrFileList + "|*." + Store.FileListExportExt + "|" + texts.StrTextFile + "|*.txt", {});
+                      texts.StrFileList + "|*." + Store.FileListExportExt + "|" + texts.StrTextFile + "|*.txt",
+                      listFolder_);
     // The suggested name goes into the save form, which the accept mode builds.
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.selectFile(Utf8ToQString(texts.StrFileList));
-    const TStrArray names = RunFileDialog(dialog, QFileDialog::AcceptSave, QFileDialog::AnyFile);
-    if (names.empty() || names.front().empty())
-        return;
+    // Qt's own question would open outside the dialog runner, and would ask
+    // about the name as typed: the question below asks, through the runner,
+    // about the name that will be written.
+    dialog.setOption(QFileDialog::DontConfirmOverwrite);
     // A name without an extension gets the chosen filter's, as file dialogs
     // give it, so the import dialog's own filter finds the list again.
-    std::string target = names.front();
-    const QString suffix = FilterSuffix(dialog.selectedNameFilter());
-    const QFileInfo typed(Utf8ToQString(target));
-    if (!suffix.isEmpty() && typed.suffix().isEmpty() && !typed.fileName().isEmpty() && !typed.isDir())
-        target += "." + QStringToUtf8(suffix);
+    const auto takeSuffix = [&dialog] { dialog.setDefaultSuffix(FilterSuffix(dialog.selectedNameFilter())); };
+    takeSuffix();
+    QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog, takeSuffix);
+    std::string target;
+    for (;;) {
+        const TStrArray names = RunFileDialog(dialog, QFileDialog::AcceptSave, QFileDialog::AnyFile);
+        if (names.empty() || names.front().empty())
+            return;
+        // The filter may have been picked without its signal (a script, a
+        // platform dialog): the name is made again with the one chosen last.
+        takeSuffix();
+        target = QStringToUtf8(dialog.selectedFiles().value(0));
+        if (target.empty())
+            return;
+        // A folder is not replaced: saving onto it fails and says so.
+        if (const QFileInfo existing(Utf8ToQString(target)); !existing.exists() || existing.isDir())
+            break;
+        if (AskYesNo(ReplaceQuestionCaption(), ReplaceQuestionText(target), texts.StrYes, texts.StrNo,
+                     TButtonIcons::Shown, TDefaultAnswer::No))
+            break;
+        // No: the user picks another name in the same dialog.
+        dialog.selectFile(Utf8ToQString(target));
+    }
     // A failed save must not look done.
-    if (!Store.ExportFileList(target))
+    if (!Store.ExportFileList(target)) {
         ShowOKDialog(texts.StrError, SavingFailedText(), texts.StrOK);
+        return;
+    }
+    // The import dialog opens where the list went.
+    listFolder_ = QStringToUtf8(QFileInfo(Utf8ToQString(target)).absolutePath());
 }
 
 void TFileListView::BeginUpdate()
 {
+    if (Store.RunAfterAdding([this] { BeginUpdate(); }))
+        return;
     Store.UpdateMode = true;
     setUpdatesEnabled(false);
 }
 
 void TFileListView::EndUpdate()
 {
+    // The bracket's progress window serves the adding under way: that adding
+    // ends as Cancel ends it, and the bracket closes after it.
+    if (Store.AddingLetsEventsThrough()) {
+        Store.CancelAdding();
+        Store.RunAfterAdding([this] { EndUpdate(); });
+        return;
+    }
     Store.UpdateMode = false;
     Store.SearchProgressDialog.reset();
     setUpdatesEnabled(true);
@@ -532,9 +621,14 @@ void TFileListView::ShowSearchFolderDialog()
             ShowOKDialog(texts.StrError, texts.StrDirectoryNotFound, texts.StrOK);
             return;
         }
+    // The view may go during a search (its window closed meanwhile).
+    const QPointer<TFileListView> alive(this);
     BeginUpdate();
-    for (const std::string& folder : folders)
+    for (const std::string& folder : folders) {
         Store.AddFolder(folder);
+        if (!alive)
+            return;
+    }
     EndUpdate();
 }
 

@@ -24,6 +24,11 @@ void TFileListViewQtInvoker::Defer(std::function<void()> AFunction)
     QTimer::singleShot(0, this, [function = std::move(AFunction)] { function(); });
 }
 
+void TFileListViewQtInvoker::DeferAfterEvents(std::function<void()> AFunction)
+{
+    QTimer::singleShot(1, Qt::PreciseTimer, this, [function = std::move(AFunction)] { function(); });
+}
+
 TFileListViewReaderOwner::TFileListViewReaderOwner(TFileListViewStore& AStore, TFileListViewReaderFuncs AReaders)
     : invoker_(std::make_unique<TFileListViewQtInvoker>()),
       readers_(std::make_unique<TFileListViewReaders>(AStore, *invoker_, std::move(AReaders)))

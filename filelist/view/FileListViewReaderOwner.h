@@ -19,6 +19,9 @@ public:
     void RunBlocking(const std::function<void()>& AFunction) override;
     void DeliverPending() override;
     void Defer(std::function<void()> AFunction) override;
+    // A timer of 1 ms: the loop's posted calls run in one pass, so a chain of
+    // them would keep its timers and input waiting.
+    void DeferAfterEvents(std::function<void()> AFunction) override;
 };
 
 class TFileListViewReaderOwner {

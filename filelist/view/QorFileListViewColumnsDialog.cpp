@@ -50,6 +50,13 @@ void TFileListViewColumnsDialog::SetColumns(const TFileListViewColumnVisInfoArra
         row.Index = entry.Index;
         row.ColumnType = info.ColumnType;
         row.Caption = info.Caption;
+        // Both encoding columns are captioned the same in the header; here,
+        // where they stand side by side, the one with the byte order mark
+        // names it as its neighbour column does.
+        if (info.ColumnType == TFileListViewColumnType::flvColTextEncodingWithBOM) {
+            const int32_t bom = list_.FindColumnInfo(TFileListViewColumnType::flvColTextBOM, 0, false);
+            row.Caption += " + " + (bom >= 0 ? list_.ColumnInfos[static_cast<size_t>(bom)].Caption : std::string("BOM"));
+        }
         list_.GetColumnCategoryCaption(info.ColumnType, row.CategoryCaption);
         row.Checked = entry.Visible;
         rows_.push_back(std::move(row));

@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QDialog>
 #include <QElapsedTimer>
 #include <QHBoxLayout>
@@ -12,7 +13,9 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <functional>
 #include <limits>
+#include <utility>
 
 namespace {
 
@@ -28,6 +31,29 @@ void SetElided(QLabel* ALabel, const std::string& AText)
     const int width = std::max(ALabel->width() - 15, 0);
     ALabel->setText(ALabel->fontMetrics().elidedText(Utf8ToQString(AText), Qt::ElideMiddle, width));
 }
+
+// The progress window: a window manager may give it a close button whatever
+// its hints ask for, so a close request is turned into the operation's
+// Cancel instead of hiding the window while the operation runs on.
+class TProgressWindow : public QDialog {
+public:
+    TProgressWindow(std::function<void()> ACancel, Qt::WindowFlags AFlags)
+        : QDialog(nullptr, AFlags), cancel_(std::move(ACancel))
+    {
+    }
+
+    void reject() override { cancel_(); }
+
+protected:
+    void closeEvent(QCloseEvent* AEvent) override
+    {
+        AEvent->ignore();
+        cancel_();
+    }
+
+private:
+    std::function<void()> cancel_;
+};
 
 } // namespace
 
@@ -90,8 +116,9 @@ void TBaseProgressDialogObj::SetSearchedFolders(int32_t AValue)
 
 void TBaseProgressDialogObj::Build()
 {
-    window_ = std::make_unique<QDialog>(nullptr, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                                                     Qt::WindowStaysOnTopHint | Qt::MSWindowsFixedSizeDialogHint);
+    window_ = std::make_unique<TProgressWindow>([this] { Cancel(); },
+                                                Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                                                    Qt::WindowStaysOnTopHint | Qt::MSWindowsFixedSizeDialogHint);
     QDialog& window = *window_;
     window.setWindowTitle(Utf8ToQString(StrCaption));
     window.setMinimumWidth(700);

@@ -45,6 +45,10 @@ public:
     int32_t FileCount() const { return fileCount_; }
     int32_t CurrentFileNumber() const { return currentFileNumber_; }
     bool IsCanceled() const { return canceled_; }
+    // What the Cancel button does; the window's close request (its title
+    // bar's button, Alt+F4, Escape, close()) does the same and leaves the
+    // window up until the operation ends.
+    void Cancel() { canceled_ = true; }
 
     bool ShowLabelStatus = false, ShowLabelCurrentFile = false, ShowLabelTargetFile = false,
          ShowLabelCurrentFolder = false, ShowLabelSearchedFiles = false, ShowLabelSearchedFolders = false;
@@ -108,4 +112,5 @@ public:
     void SetSearchedFolders(int64_t ACount) override;
     void Refresh() override { RefreshGUI(); }
     bool Canceled() const override { return IsCanceled(); }
+    void Cancel() override { TBaseProgressDialogObj::Cancel(); }
 };

@@ -21,6 +21,7 @@
 
 #include <QApplication>
 #include <QHeaderView>
+#include <QLabel>
 #include <QMenu>
 #include <QPointer>
 #include <QTemporaryDir>
@@ -145,6 +146,15 @@ protected:
             rows.emplace_back(tree->topLevelItem(i)->text(0).toStdString(),
                               tree->topLevelItem(i)->checkState(0) == Qt::Checked);
         return rows;
+    }
+
+    // The row showing the item of APath, -1 for none.
+    int RowOfPath(const std::string& APath) const
+    {
+        for (int row = 0; row < list->model()->rowCount(); ++row)
+            if (list->Store.Items[static_cast<size_t>(RowToDataIndex(list->Store, row))].Path.str() == APath)
+                return row;
+        return -1;
     }
 
     std::vector<C> ShownKinds() const
@@ -356,6 +366,122 @@ TEST_F(FileListViewHost, WhatAHostDoesDuringASearchLosesNothing)
     }
 }
 
+// During a search with its progress window, the host's timer or the user
+// does one thing by a way other than the list's own commands: ends the
+// update bracket, closes or destroys the window holding the list, closes the
+// progress window, removes the selected rows and then selects others, or
+// removes items by a test of its own. Nothing reaches a freed object (the
+// sanitizer build runs this too), the search ends as Cancel ends it where
+// that is asked, and the rows and the reported batches are exactly what was
+// asked.
+TEST_F(FileListViewHost, WhatAHostAndItsUserDoDuringASearchEndsAsAsked)
+{
+    constexpr int kRead = 100, kSearched = 3000;
+    const TStrArray read = MakeFiles("read", kRead, 10, "r");
+    const TStrArray searched = MakeFiles("searched", kSearched, 10, "s");
+    enum class TEnd { Whole, Cancelled, Gone };
+    struct TCase {
+        const char* Name;
+        TEnd End;
+        // Done once, early in the search; adds to AGone the paths it removes.
+        std::function<void(std::set<std::string>& AGone)> Act;
+    };
+    const auto selectRows = [this](int AFirst, int ALast) {
+        const QModelIndex top = list->model()->index(AFirst, 0);
+        const QModelIndex bottom = list->model()->index(ALast, 0);
+        list->selectionModel()->select(QItemSelection(top, bottom),
+                                       QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    };
+    const TCase cases[] = {
+        {"EndUpdate", TEnd::Cancelled, [this](std::set<std::string>&) { list->EndUpdate(); }},
+        {"closing the window", TEnd::Gone, [this](std::set<std::string>&) { list->window()->close(); }},
+        {"destroying the window", TEnd::Gone, [this](std::set<std::string>&) { delete list->window(); }},
+        {"closing the progress window", TEnd::Cancelled,
+         [](std::set<std::string>&) { QApplication::activeModalWidget()->close(); }},
+        {"Escape on the progress window", TEnd::Cancelled,
+         [](std::set<std::string>&) { QTest::keyClick(QApplication::activeModalWidget(), Qt::Key_Escape); }},
+        {"RemoveSelected, then another selection", TEnd::Whole,
+         [&](std::set<std::string>& AGone) {
+             selectRows(0, 9);
+             for (int row = 0; row < 10; ++row)
+                 AGone.insert(list->Store.Items[static_cast<size_t>(row)].Path.str());
+             list->RemoveSelected();
+             selectRows(20, 29);
+         }},
+        {"RemoveItemsWhere", TEnd::Whole,
+         [this](std::set<std::string>& AGone) {
+             for (const TFileListViewItem& item : list->Store.Items)
+                 if (item.Name.starts_with("r1"))
+                     AGone.insert(item.Path.str());
+             list->Store.RemoveItemsWhere(
+                 [](int32_t, const TFileListViewItem& AItem) { return AItem.Name.starts_with("r1"); });
+         }},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Open(QLocale::c());
+        // The window is the host's main window: closing it destroys it.
+        host->setAttribute(Qt::WA_DeleteOnClose);
+        QPointer<QWidget> window = host.get();
+        list->Store.SetShowFileSearchProgressDialog(true);
+        list->Store.SearchProgressFactory = [] {
+            auto progress = std::make_unique<TFileSearchProgressObj>();
+            progress->EventInterval = 0;
+            return progress;
+        };
+        std::vector<int> batches;
+        list->Store.OnAddingDone = [&](const TIntArray& AAdded) { batches.push_back(static_cast<int>(AAdded.size())); };
+        list->AddFolder((root / "read").string());
+        ASSERT_EQ(batches, std::vector<int>{kRead});
+
+        std::set<std::string> gone;
+        bool acted = false;
+        QTimer timer;
+        timer.setInterval(1);
+        QObject::connect(&timer, &QTimer::timeout, [&] {
+            if (acted || !list || !list->Store.InFolderSearch || list->Store.GetItemCount() <= kRead + 50)
+                return;
+            acted = true;
+            if (c.End == TEnd::Gone)
+                (void)host.release(); // the window goes by its own hand now
+            c.Act(gone);
+        });
+        timer.start();
+        list->BeginUpdate();
+        list->AddFolder((root / "searched").string());
+        if (list)
+            list->EndUpdate();
+        timer.stop();
+        ASSERT_TRUE(acted) << "the search ended before the timer acted";
+        QApplication::processEvents();
+        // No progress window is left up, blocking the program.
+        EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+        if (c.End == TEnd::Gone) {
+            QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            EXPECT_TRUE(window.isNull());
+            EXPECT_TRUE(list.isNull());
+            continue;
+        }
+        ASSERT_FALSE(list.isNull());
+        EXPECT_FALSE(list->Store.UpdateMode);
+        EXPECT_FALSE(list->Store.SearchProgressDialog);
+        EXPECT_TRUE(list->updatesEnabled());
+        ASSERT_EQ(batches.size(), 2u);
+        const int found = batches[1];
+        if (c.End == TEnd::Whole)
+            EXPECT_EQ(found, kSearched);
+        else
+            EXPECT_LT(found, kSearched) << "the search ran on to its end";
+        EXPECT_EQ(list->Store.GetItemCount(), kRead + found - static_cast<int>(gone.size()));
+        EXPECT_EQ(list->model()->rowCount(), list->Store.GetItemCount());
+        for (const TFileListViewItem& item : list->Store.Items)
+            EXPECT_FALSE(gone.contains(item.Path.str())) << item.Path.str() << " stayed";
+        for (const std::string& path : read)
+            EXPECT_EQ(RowOfPath(path) >= 0, !gone.contains(path)) << path;
+        host.reset();
+    }
+}
+
 // A host declares a column of its own; the user opens the columns dialog,
 // confirms it, then resets it and confirms again. Name and every built-in
 // column stay offered and shown as before; the host's column is offered too.
@@ -381,6 +507,11 @@ TEST_F(FileListViewHost, AHostColumnLeavesEveryBuiltInColumnOffered)
     EXPECT_EQ(first[0], std::make_pair(std::string("Name"), true));
     EXPECT_EQ(first.back(), std::make_pair(std::string("Note"), false));
     EXPECT_EQ(ShownKinds(), designed);
+    // The two encoding columns of one category read apart.
+    EXPECT_EQ(std::count_if(first.begin(), first.end(), [](const auto& ARow) { return ARow.first == "Encoding"; }), 1);
+    EXPECT_EQ(std::count_if(first.begin(), first.end(),
+                            [](const auto& ARow) { return ARow.first == "Encoding + BOM"; }),
+              1);
 
     script.Then([&](QDialog& ADialog) {
         QTest::mouseClick(tktest::FindDialogWidget(ADialog, "reset"), Qt::LeftButton);
@@ -584,6 +715,7 @@ TEST_F(FileListViewHost, CancelStopsAnImportAndSaysHowManyWereAdded)
     }
     int atCancel = -1;
     QString caption;
+    std::map<std::string, int> windowCaptions;
     QTimer timer;
     timer.setInterval(1);
     QObject::connect(&timer, &QTimer::timeout, [&] {
@@ -591,6 +723,9 @@ TEST_F(FileListViewHost, CancelStopsAnImportAndSaysHowManyWereAdded)
         if (atCancel >= 0 || !window || list->Store.GetItemCount() < 100)
             return;
         caption = window->windowTitle();
+        for (const QLabel* label : window->findChildren<QLabel*>())
+            if (label->isVisible() && label->text().endsWith(':'))
+                ++windowCaptions[label->text().toStdString()];
         for (QPushButton* button : window->findChildren<QPushButton*>())
             if (button->text() == "Cancel") {
                 atCancel = list->Store.GetItemCount();
@@ -609,6 +744,12 @@ TEST_F(FileListViewHost, CancelStopsAnImportAndSaysHowManyWereAdded)
     EXPECT_LT(rows, kLines);
     EXPECT_EQ(list->Store.GetItemCount(), rows);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !message.empty(); }, 5000));
+    // Said as the user's own Cancel, not as a failure to add.
+    EXPECT_NE(message.find("Canceled"), std::string::npos) << message;
+    EXPECT_EQ(message.find(list->Store.TextRes.StrNotAllAdded), std::string::npos) << message;
+    // The progress window named each of its rows once.
+    for (const auto& [caption, count] : windowCaptions)
+        EXPECT_EQ(count, 1) << caption;
     EXPECT_NE(message.find(listFile.string()), std::string::npos) << message;
     EXPECT_NE(message.find(GroupThousands(std::to_string(rows), ",") + " / 20,000"), std::string::npos) << message;
     EXPECT_EQ(list->Store.SearchProgressDialog, nullptr);

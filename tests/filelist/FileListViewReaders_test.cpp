@@ -788,7 +788,8 @@ TEST(FileListViewReaderThreads, DestroyingMidRunWaitsForTheWorkers)
 }
 
 // A large add: the slots are handed out in queue order at once, but their
-// elements come a slice per UI step, so no step touches them all; every file
+// elements come a slice at a time over several UI steps (here one slice a
+// step: a step's time budget of 0), so no step touches them all; every file
 // still gets its checksum.
 struct LargeCheckSumRun : ThreadedReaders {
     static constexpr int32_t kSlice = TFileListViewReaders::kCheckSumSlice;
@@ -797,6 +798,7 @@ struct LargeCheckSumRun : ThreadedReaders {
     LargeCheckSumRun()
     {
         invoker.Hold = true;
+        readers->CheckSumStepBudget = 0;
         store.SetShownColumnKindsOf({C::flvColName, C::flvColCheckSumSHA1});
         std::vector<std::string> names;
         for (int32_t i = 0; i < kCount; ++i)

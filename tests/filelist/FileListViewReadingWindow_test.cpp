@@ -159,6 +159,8 @@ TEST_F(FileListViewReadingWindow, RemoveAllWhileALargeAddIsStartingReadsOnlyTheN
     constexpr int kFiles = 3 * TFileListViewReaders::kCheckSumSlice;
     const fs::path folder = MakeEmptyFiles("many", kFiles);
     const fs::path single = MakeEmptyFiles("single", 1) / "f0";
+    // One slice a step, so the later slices are surely still due.
+    list->Readers().CheckSumStepBudget = 0;
     ShowColumns({C::flvColCheckSumCRC32B});
     bool removed = false;
     QTimer::singleShot(0, [&] {
@@ -244,58 +246,90 @@ TEST_F(FileListViewReadingWindow, DateColumnsShownLaterShowTheFilesDates)
         EXPECT_EQ(Cell(0, kind).find("1899"), std::string::npos);
 }
 
-// Accessed and a checksum shown together on files the list has not read: the
-// checksum reader opens every file, which sets its access time, so it waits
-// until the dates are taken; every row shows the access before the list's.
-TEST_F(FileListViewReadingWindow, AccessedShownWithAChecksumShowsTheAccessBeforeTheList)
+namespace {
+
+// 300 files whose access time is 978321845, none read yet; empty when the
+// file system does not record access times (the test is skipped then).
+std::vector<std::string> MakeFilesAccessedIn2001(const fs::path& AFolder)
 {
-    const fs::path folder = root / "touched";
-    fs::create_directories(folder);
+    fs::create_directories(AFolder);
     const timespec times[2] = {{978321845, 0}, {1234567890, 0}};
     std::vector<std::string> names;
     for (int i = 0; i < 300; ++i) {
-        const fs::path file = folder / ("t" + std::to_string(i) + ".txt");
+        const fs::path file = AFolder / ("t" + std::to_string(i) + ".txt");
         std::ofstream(file) << std::string(static_cast<size_t>(1000 + i), 'x');
-        ASSERT_EQ(::utimensat(AT_FDCWD, file.c_str(), times, 0), 0);
+        EXPECT_EQ(::utimensat(AT_FDCWD, file.c_str(), times, 0), 0);
         names.push_back(file.string());
     }
     // Reading sets the access time here (relatime: it is older than the change).
-    {
-        std::ifstream probe(names[0]);
-        std::string content;
-        probe >> content;
+    std::ifstream probe(names[0]);
+    std::string content;
+    probe >> content;
+    struct stat status {};
+    EXPECT_EQ(::stat(names[0].c_str(), &status), 0);
+    if (status.st_atime == 978321845)
+        return {};
+    EXPECT_EQ(::utimensat(AT_FDCWD, names[0].c_str(), times, 0), 0);
+    return names;
+}
+
+} // namespace
+
+// Accessed and a checksum on files the list has added: the checksum reader
+// opens every file, which sets its access time. Whether Accessed is shown
+// with the checksum or after the checksums were read, every row shows the
+// access before the list's (the directory entry's at the add).
+TEST_F(FileListViewReadingWindow, AccessedShowsTheAccessBeforeTheListWhateverTheChecksumDid)
+{
+    // The fresh list first: no date column has been shown in it yet.
+    for (const bool afterChecksums : {true, false}) {
+        SCOPED_TRACE(afterChecksums ? "Accessed shown after the checksums were read" : "shown together");
+        const std::vector<std::string> names =
+            MakeFilesAccessedIn2001(root / (afterChecksums ? "after" : "together"));
+        if (names.empty())
+            GTEST_SKIP() << "the file system does not record access times (noatime)";
+        if (afterChecksums) {
+            ASSERT_FALSE(list->Store.ReadOutDates);
+        }
+        // Each case starts from a list showing only the names.
+        list->RemoveAll();
+        list->Store.SetColumns(true, true, {{list->Store.FindColumnInfo(C::flvColName, 0, false), true}});
+        list->Store.AddFileNames(names, true);
+        ASSERT_EQ(list->model()->rowCount(), 300);
+
+        const auto allShow = [&](std::initializer_list<C> AKinds) {
+            return QTest::qWaitFor(
+                [&] {
+                    for (int row = 0; row < 300; ++row)
+                        for (const C kind : AKinds)
+                            if (Cell(row, kind).empty() || Cell(row, kind) == "(not shown)")
+                                return false;
+                    return true;
+                },
+                20000);
+        };
+        if (afterChecksums) {
+            ShowColumns({C::flvColCheckSumCRC32});
+            ASSERT_TRUE(allShow({C::flvColCheckSumCRC32}));
+            ShowColumns({C::flvColDateAccessed});
+        } else {
+            ShowColumns({C::flvColCheckSumCRC32, C::flvColDateAccessed});
+        }
+        ASSERT_TRUE(allShow({C::flvColCheckSumCRC32, C::flvColDateAccessed}));
+        std::time_t seconds = 978321845;
+        std::tm local{};
+        localtime_r(&seconds, &local);
+        TDateTime date = 0, time = 0;
+        ASSERT_TRUE(TryEncodeDate(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, date));
+        ASSERT_TRUE(TryEncodeTime(local.tm_hour, local.tm_min, local.tm_sec, 0, time));
+        const std::string before = FormatListDateTime(date + time, list->Store.DateFormat);
+        int touched = 0;
+        for (int row = 0; row < 300; ++row)
+            touched += Cell(row, C::flvColDateAccessed) != before;
+        EXPECT_EQ(touched, 0) << "rows showing the list's own access";
+        // The checksum reader did open them.
         struct stat status {};
         ASSERT_EQ(::stat(names[0].c_str(), &status), 0);
-        if (status.st_atime == 978321845)
-            GTEST_SKIP() << "the file system does not record access times (noatime)";
-        ASSERT_EQ(::utimensat(AT_FDCWD, names[0].c_str(), times, 0), 0);
+        EXPECT_NE(status.st_atime, 978321845);
     }
-    ASSERT_FALSE(list->Store.ReadOutDates);
-    list->Store.AddFileNames(names, true);
-    ASSERT_EQ(list->model()->rowCount(), 300);
-
-    ShowColumns({C::flvColCheckSumCRC32, C::flvColDateAccessed});
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] {
-            for (int row = 0; row < 300; ++row)
-                if (Cell(row, C::flvColCheckSumCRC32).empty() || Cell(row, C::flvColDateAccessed).empty())
-                    return false;
-            return true;
-        },
-        20000));
-    std::time_t seconds = 978321845;
-    std::tm local{};
-    localtime_r(&seconds, &local);
-    TDateTime date = 0, time = 0;
-    ASSERT_TRUE(TryEncodeDate(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, date));
-    ASSERT_TRUE(TryEncodeTime(local.tm_hour, local.tm_min, local.tm_sec, 0, time));
-    const std::string before = FormatListDateTime(date + time, list->Store.DateFormat);
-    int touched = 0;
-    for (int row = 0; row < 300; ++row)
-        touched += Cell(row, C::flvColDateAccessed) != before;
-    EXPECT_EQ(touched, 0) << "rows showing the list's own access";
-    // The checksum reader did open them.
-    struct stat status {};
-    ASSERT_EQ(::stat(names[0].c_str(), &status), 0);
-    EXPECT_NE(status.st_atime, 978321845);
 }

@@ -503,11 +503,13 @@ public:
         if (OnRefresh)
             OnRefresh();
     }
-    bool Canceled() const override { return cancelAfter_ >= 0 && entries_ >= cancelAfter_; }
+    bool Canceled() const override { return canceled_ || (cancelAfter_ >= 0 && entries_ >= cancelAfter_); }
+    void Cancel() override { canceled_ = true; }
     std::function<void()> OnRefresh;
 
 private:
     int cancelAfter_;
+    bool canceled_ = false;
     int entries_ = 0;
     int& shown_;
     int& freed_;

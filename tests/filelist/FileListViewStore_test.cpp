@@ -289,3 +289,19 @@ TEST(FileListViewStore, RemoveItemRunsTakesWholeRuns)
     EXPECT_EQ(store.GetItemCount(), 0);
     EXPECT_EQ(removed, "9876105432");
 }
+
+// A reader kind whose elements are made only when its reader starts has no
+// element behind a slot yet: editing it is refused instead of writing
+// through a slot that is not there.
+TEST(FileListViewStore, EditingAMissingElementIsRefused)
+{
+    TFileListViewStore store;
+    EXPECT_EQ(store.EditInfo<TFileListViewTextInfo>(0), nullptr);
+    EXPECT_EQ(store.EditInfo<TFileListViewCheckSumInfo>(-1), nullptr);
+    const int32_t slot = store.AddTextInfo("/a");
+    TFileListViewTextInfo* text = store.EditInfo<TFileListViewTextInfo>(slot);
+    ASSERT_NE(text, nullptr);
+    text->Lines = 3;
+    EXPECT_EQ(store.TextInfos[static_cast<size_t>(slot)].Lines, 3);
+    EXPECT_EQ(store.EditInfo<TFileListViewTextInfo>(slot + 1), nullptr);
+}

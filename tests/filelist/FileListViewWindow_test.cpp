@@ -222,28 +222,44 @@ TEST_F(FileListViewWindow, BatchHandOverFillsTheListAndIconsFollowTheSwitch)
 }
 
 // A click on a header section sorts by it, the next click the other way; the
-// selection is cleared and OnSortingDone fires each time.
+// selection is cleared and OnSortingDone fires each time. The header's sort
+// indicator shows the sorted column and its direction; a drop that
+// rearranges the rows takes it away.
 TEST_F(FileListViewWindow, HeaderClickSortsAndReverses)
 {
+    const auto indicator = [&] {
+        const QHeaderView* header = list->horizontalHeader();
+        return std::pair(header->isSortIndicatorShown() ? header->sortIndicatorSection() : -1,
+                         header->sortIndicatorOrder());
+    };
     prog->ProcessParameters(true, {(root / "a.txt").string(), (root / "b.txt").string(), (root / "more").string()});
     ASSERT_EQ(list->model()->rowCount(), 5);
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, RowPoint(1));
     ASSERT_EQ(list->SelectedRows(), TIntArray{1});
 
+    EXPECT_EQ(indicator().first, -1);
     ClickHeader(2); // Size: the first click sorts descending
     EXPECT_EQ(sortings, 1);
+    EXPECT_EQ(indicator(), std::pair(2, Qt::DescendingOrder));
     EXPECT_EQ(Names().substr(0, Names().find(',')), "tone.wav");
     EXPECT_EQ(Names().substr(Names().rfind(',') + 1), "a.txt");
     EXPECT_TRUE(list->SelectedRows().empty());
 
     ClickHeader(2);
     EXPECT_EQ(sortings, 2);
+    EXPECT_EQ(indicator(), std::pair(2, Qt::AscendingOrder));
     EXPECT_EQ(Names().substr(0, Names().find(',')), "a.txt");
     EXPECT_EQ(Names().substr(Names().rfind(',') + 1), "tone.wav");
 
     ClickHeader(0); // Name, descending again
     EXPECT_EQ(sortings, 3);
     EXPECT_EQ(Names(), "tone.wav,pic.png,c.txt,b.txt,a.txt");
+    EXPECT_EQ(indicator(), std::pair(0, Qt::DescendingOrder));
+
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, RowPoint(0));
+    list->DropSelectedRows(-1);
+    EXPECT_EQ(Names(), "pic.png,c.txt,b.txt,a.txt,tone.wav");
+    EXPECT_EQ(indicator().first, -1);
 }
 
 // The user shows the CRC32B, duration and width columns through the popup

@@ -8,6 +8,7 @@
 #include "FileListViewSort.h"
 #include "OptionsPanel.h"
 #include "QorFileFilterOptionsDialog.h"
+#include "QorBasic.h"
 #include "QorConfig.h"
 #include "ScriptedDialogs.h"
 
@@ -16,12 +17,14 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
 #include <QMenu>
 #include <QMimeData>
+#include <QPushButton>
 #include <QPointer>
 #include <QTreeWidget>
 #include <QTemporaryDir>
@@ -754,6 +757,86 @@ TEST_F(FileListView, ExportAddsTheChosenFiltersExtension)
         view.ShowExportDialog();
         EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{c.Saved});
     }
+}
+
+// A folder holds a list; the user exports, types its name without the
+// extension and presses Enter. The question comes for the name that would be
+// written: No keeps the old list byte for byte and leaves the user in the
+// dialog (Cancel there ends the export); Yes replaces it.
+TEST_F(FileListView, ExportAsksBeforeReplacingAListTypedWithoutItsExtension)
+{
+    AddItems({"A"});
+    QTemporaryDir dir;
+    const std::string old = dir.filePath("mylist.filelist").toStdString();
+    const std::string oldBytes = "/somewhere/else.txt\n";
+    for (const bool replace : {false, true}) {
+        SCOPED_TRACE(replace ? "Yes" : "No");
+        std::ofstream(old, std::ios::binary | std::ios::trunc) << oldBytes;
+        std::string question;
+        tktest::DialogScript script;
+        script
+            .Then([&](QDialog& ADialog) {
+                auto& dialog = dynamic_cast<QFileDialog&>(ADialog);
+                dialog.setDirectory(dir.path());
+                auto* name = dialog.findChild<QLineEdit*>("fileNameEdit");
+                ASSERT_NE(name, nullptr);
+                name->clear();
+                QTest::keyClicks(name, "mylist");
+                QTest::keyClick(name, Qt::Key_Return);
+            })
+            .Then([&](QDialog& ADialog) {
+                for (const QLabel* label : ADialog.findChildren<QLabel*>())
+                    question += label->text().toStdString() + "|";
+                QPushButton* answer = nullptr;
+                for (QPushButton* button : ADialog.findChildren<QPushButton*>())
+                    if (button->text() == (replace ? "Yes" : "No"))
+                        answer = button;
+                ASSERT_NE(answer, nullptr);
+                QTest::mouseClick(answer, Qt::LeftButton);
+            });
+        if (!replace)
+            script.Then([](QDialog& ADialog) {
+                EXPECT_NE(dynamic_cast<QFileDialog*>(&ADialog), nullptr) << "not back in the file dialog";
+                ADialog.reject();
+            });
+        view.ShowExportDialog();
+        EXPECT_NE(question.find(old), std::string::npos) << question;
+        std::ifstream in(old, std::ios::binary);
+        const std::string now((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        if (replace)
+            EXPECT_EQ(TrimRight(now), view.Store.Items[0].Path.str());
+        else
+            EXPECT_EQ(now, oldBytes);
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"mylist.filelist"});
+    }
+}
+
+// The user exports a list into a folder of their choosing; the import
+// dialog then opens there, not in the program's folder.
+TEST_F(FileListView, ImportOpensWhereTheLastListWasExported)
+{
+    AddItems({"A"});
+    QTemporaryDir dir;
+    QString importFolder;
+    tktest::DialogScript script;
+    script
+        .Then([&](QDialog& ADialog) {
+            auto& dialog = dynamic_cast<QFileDialog&>(ADialog);
+            dialog.setDirectory(dir.path());
+            auto* name = dialog.findChild<QLineEdit*>("fileNameEdit");
+            ASSERT_NE(name, nullptr);
+            name->clear();
+            QTest::keyClicks(name, "kept");
+            QTest::keyClick(name, Qt::Key_Return);
+        })
+        .Then([&](QDialog& ADialog) {
+            importFolder = dynamic_cast<QFileDialog&>(ADialog).directory().absolutePath();
+            ADialog.reject();
+        });
+    view.ShowExportDialog();
+    ASSERT_TRUE(QFileInfo::exists(dir.filePath("kept.filelist")));
+    view.ShowImportDialog();
+    EXPECT_EQ(importFolder, QDir(dir.path()).absolutePath());
 }
 
 namespace {
