@@ -11,9 +11,16 @@
 #include <QStyle>
 #include <QStyleOptionFrame>
 #include <QTextLayout>
+#include <QtMath>
+#include <QPaintEngine>
 #include <array>
+#include <cmath>
+#include <cstring>
+#include <map>
 #include <memory>
 #include <optional>
+#include <tuple>
+#include <vector>
 
 namespace {
 
@@ -83,7 +90,83 @@ public:
     const QRawFont& RawFont() const { return FRaw; }
     qreal Baseline() const { return FBaseline; }
 
+    // One glyph as the raster engine blends it onto a uniform background:
+    // the pixels it changes, relative to the pixel its origin falls in.
+    struct TCellPixel {
+        qint16 X;
+        qint16 Y;
+        quint32 Value;
+    };
+    struct TCell {
+        bool Usable = false;
+        QRect Box; // of the changed pixels, relative to the origin's pixel
+        std::vector<TCellPixel> Pixels;
+    };
+    // What a cell depends on besides the font: the glyph, the fractions of a
+    // pixel its origin lies at (in the engine's 1/64 steps), the pen, the
+    // background pixel, the device format and the painter's hints.
+    using TCellKey = std::tuple<quint32, int, int, quint64, quint32, int, int>;
+
+    const TCell& Cell(quint32 AGlyph, qreal AXFraction, qreal AYFraction, const QColor& APen, quint32 ABack,
+                      QImage::Format AFormat, QPainter::RenderHints AHints)
+    {
+        const TCellKey key{AGlyph,
+                           qRound(AXFraction * 64),
+                           qRound(AYFraction * 64),
+                           APen.rgba64(),
+                           ABack,
+                           int(AFormat),
+                           int(AHints.toInt())};
+        auto found = FCells.find(key);
+        if (found == FCells.end()) {
+            // Bounded: a few dozen glyphs at a few fractions each in use.
+            if (FCells.size() >= 4096)
+                FCells.clear();
+            found = FCells.emplace(key, RenderCell(AGlyph, AXFraction, AYFraction, APen, ABack, AFormat, AHints)).first;
+        }
+        return found->second;
+    }
+
 private:
+    // The glyph drawn alone by the raster engine into a picture of the
+    // device's format filled with the background, at the same fractions of a
+    // pixel: the engine places and blends a glyph the same at every whole
+    // pixel offset, so its changed pixels are those it gives on the device.
+    TCell RenderCell(quint32 AGlyph, qreal AXFraction, qreal AYFraction, const QColor& APen, quint32 ABack,
+                     QImage::Format AFormat, QPainter::RenderHints AHints) const
+    {
+        TCell cell;
+        const int pad = std::max(8, qCeil(FMetrics.height()) + 2);
+        QImage picture(3 * pad, 3 * pad, AFormat);
+        picture.fill(ABack);
+        {
+            QPainter painter(&picture);
+            painter.setRenderHints(AHints);
+            painter.setPen(APen);
+            QGlyphRun run;
+            run.setRawFont(FRaw);
+            run.setGlyphIndexes({AGlyph});
+            run.setPositions({QPointF(AXFraction, AYFraction)});
+            painter.drawGlyphRun(QPointF(pad, pad), run);
+        }
+        for (int y = 0; y < picture.height(); ++y) {
+            const auto* line = reinterpret_cast<const quint32*>(picture.constScanLine(y));
+            for (int x = 0; x < picture.width(); ++x) {
+                if (line[x] == ABack)
+                    continue;
+                // Ink on the picture's edge may have been cut: not usable.
+                if (x == 0 || y == 0 || x == picture.width() - 1 || y == picture.height() - 1)
+                    return {};
+                const QPoint at(x - pad, y - pad);
+                cell.Pixels.push_back({qint16(at.x()), qint16(at.y()), line[x]});
+                cell.Box |= QRect(at, QSize(1, 1));
+            }
+        }
+        cell.Usable = true;
+        return cell;
+    }
+
+
     TGlyph Measure(QChar AChar)
     {
         TGlyph glyph;
@@ -143,6 +226,7 @@ private:
     std::array<TGlyph, kTableSize> FGlyphs{};
     std::array<bool, kTableSize> FGlyphKnown{};
     std::array<TPair, kTableSize * kTableSize> FPairs{};
+    std::map<TCellKey, TCell> FCells;
 };
 
 namespace {
@@ -355,7 +439,90 @@ std::optional<TValueLineEdit::TOwnPaint> TValueLineEdit::OwnPaintOf(const QStrin
     return result;
 }
 
-bool TValueLineEdit::PaintOwnText()
+namespace {
+
+// Writes the glyphs of a text straight into the device from their cells,
+// where that gives the raster engine's own pixels: a painter on a 32-bit
+// picture moved by whole pixels only, the paint covering the clip, the clip
+// one colour after the panel, and no two glyphs' pixels meeting. False
+// where the engine must draw them (nothing is written then).
+bool DrawFromCells(QPainter& APainter, TValueFieldGlyphs& ATable, const TTextGlyphs& AGlyphs, QPoint ATopLeft,
+                   const QRect& AClip, const QRegion& APainted, const QColor& APen)
+{
+    QPaintEngine* engine = APainter.paintEngine();
+    if (!engine || engine->type() != QPaintEngine::Raster || !engine->paintDevice() ||
+        engine->paintDevice()->devType() != QInternal::Image)
+        return false;
+    auto* device = static_cast<QImage*>(engine->paintDevice());
+    const QImage::Format format = device->format();
+    if ((format != QImage::Format_RGB32 && format != QImage::Format_ARGB32_Premultiplied) ||
+        device->devicePixelRatio() != 1 || !device->isDetached())
+        return false;
+    const QTransform& transform = APainter.deviceTransform();
+    if (transform.type() > QTransform::TxTranslate || transform.dx() != std::floor(transform.dx()) ||
+        transform.dy() != std::floor(transform.dy()) || APainter.opacity() != 1 ||
+        APainter.compositionMode() != QPainter::CompositionMode_SourceOver)
+        return false;
+    if (!(QRegion(AClip) - APainted).isEmpty())
+        return false;
+    const QPoint offset(int(transform.dx()), int(transform.dy()));
+    const QRect clip = AClip.translated(offset);
+    if (clip.isEmpty() || !device->rect().contains(clip))
+        return false;
+
+    uchar* bits = device->bits();
+    const qsizetype stride = device->bytesPerLine();
+    const auto pixel = [&](int AX, int AY) -> quint32& {
+        return reinterpret_cast<quint32*>(bits + AY * stride)[AX];
+    };
+    const quint32 back = pixel(clip.left(), clip.top());
+    thread_local std::vector<quint32> backLine;
+    backLine.assign(size_t(clip.width()), back);
+    for (int y = clip.top(); y <= clip.bottom(); ++y)
+        if (std::memcmp(&pixel(clip.left(), y), backLine.data(), backLine.size() * sizeof(quint32)) != 0)
+            return false;
+
+    // Each glyph's origin: whole pixels and the fractions the engine keeps.
+    struct TPlaced {
+        const TValueFieldGlyphs::TCell* Cell;
+        QPoint At;
+    };
+    std::array<TPlaced, 64> placed;
+    const qsizetype count = AGlyphs.Indexes.size();
+    if (count > qsizetype(placed.size()))
+        return false;
+    const QPointF origin = QPointF(ATopLeft + offset);
+    for (qsizetype i = 0; i < count; ++i) {
+        const QPointF at = origin + AGlyphs.Positions[i];
+        const QPoint whole(int(std::floor(at.x())), int(std::floor(at.y())));
+        const TValueFieldGlyphs::TCell& cell = ATable.Cell(AGlyphs.Indexes[i], at.x() - whole.x(), at.y() - whole.y(),
+                                                            APen, back, format, APainter.renderHints());
+        if (!cell.Usable)
+            return false;
+        // Where two glyphs' pixels could meet the engine blends one over
+        // the other.
+        const QRect box = cell.Box.translated(whole);
+        for (qsizetype j = 0; j < i; ++j)
+            if (box.intersects(placed[j].Cell->Box.translated(placed[j].At)))
+                return false;
+        placed[i] = {&cell, whole};
+    }
+    const int left = clip.left(), top = clip.top(), right = clip.right(), bottom = clip.bottom();
+    for (qsizetype i = 0; i < count; ++i) {
+        const QPoint at = placed[i].At;
+        const bool inside = clip.contains(placed[i].Cell->Box.translated(at));
+        for (const TValueFieldGlyphs::TCellPixel& p : placed[i].Cell->Pixels) {
+            const int x = at.x() + p.X, y = at.y() + p.Y;
+            if (inside || (x >= left && x <= right && y >= top && y <= bottom))
+                pixel(x, y) = p.Value;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+bool TValueLineEdit::PaintOwnText(const QRegion& APainted)
 {
     const std::optional<TOwnPaint> own = OwnPaintOf(text());
     if (!own)
@@ -364,9 +531,12 @@ bool TValueLineEdit::PaintOwnText()
     FOwnLineWidth = own->LineWidth;
     QPainter painter(this);
     style()->drawPrimitive(QStyle::PE_PanelLineEdit, &own->Panel, &painter, this);
-    painter.setClipRect(own->Contents);
-    painter.setPen(palette().text().color());
-    if (!own->Glyphs.Indexes.isEmpty()) {
+    const QColor pen = palette().text().color();
+    FLastPaintFromCells = !own->Glyphs.Indexes.isEmpty() &&
+        DrawFromCells(painter, *own->Table, own->Glyphs, own->TopLeft, own->Contents, APainted, pen);
+    if (!FLastPaintFromCells && !own->Glyphs.Indexes.isEmpty()) {
+        painter.setClipRect(own->Contents);
+        painter.setPen(pen);
         QGlyphRun run;
         run.setRawFont(own->Table->RawFont());
         run.setGlyphIndexes(own->Glyphs.Indexes);
@@ -392,7 +562,15 @@ void TValueLineEdit::ShowValue(const QString& AText)
             FValueOnly = true;
             setEchoMode(NoEcho);
         }
+        // The program writes only numbers its fields take: the line edit
+        // need not hand each one to the validator (a spin box's validator
+        // reads the text back as a number) to find it acceptable.
+        const QValidator* validator = this->validator();
+        if (validator)
+            setValidator(nullptr);
         setText(AText);
+        if (validator)
+            setValidator(validator);
         // The line edit shows no text, so it sees nothing to repaint.
         update();
         return;
@@ -446,7 +624,7 @@ bool TValueLineEdit::event(QEvent* AEvent)
 
 void TValueLineEdit::paintEvent(QPaintEvent* AEvent)
 {
-    if (PaintOwnText()) {
+    if (PaintOwnText(AEvent->region())) {
         FLastPaintOwn = true;
         FOwnSinceQt = true;
         return;
@@ -460,6 +638,7 @@ void TValueLineEdit::paintEvent(QPaintEvent* AEvent)
     FQtText = text();
     FQtTextPlain = TPlain::Unknown;
     FLastPaintOwn = false;
+    FLastPaintFromCells = false;
     FOwnSinceQt = false;
 }
 

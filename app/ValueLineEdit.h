@@ -48,6 +48,8 @@ public:
 
     // Whether the last paint was the field's own, not the line edit's.
     bool PaintedOwnText() const { return FLastPaintOwn; }
+    // Whether that paint wrote its glyphs from the glyph cells.
+    bool PaintedFromCells() const { return FLastPaintOwn && FLastPaintFromCells; }
 
     // Writes a value the program shows, without the line edit's signals.
     void ShowValue(const QString& AText);
@@ -81,7 +83,7 @@ private:
     struct TOwnPaint;
     // How the field paints AText itself now; none where the line edit must.
     std::optional<TOwnPaint> OwnPaintOf(const QString& AText);
-    bool PaintOwnText();
+    bool PaintOwnText(const QRegion& APainted);
 
     // The line edit's last paint: its look and its text, and whether this
     // field could have painted that text (worked out when first needed).
@@ -89,6 +91,7 @@ private:
     QString FQtText;
     enum class TPlain { Unknown, Yes, No } FQtTextPlain = TPlain::No;
     bool FLastPaintOwn = false;
+    bool FLastPaintFromCells = false;
     bool FOwnSinceQt = false;
     // ShowValue's state: the line edit holds the text without showing it.
     bool FValueOnly = false;
