@@ -99,8 +99,11 @@ public:
     };
     struct TCell {
         bool Usable = false;
-        QRect Box; // of the changed pixels, relative to the origin's pixel
+        // The pixels the glyph changes on the background, and every pixel
+        // it covers at all (those it changes on a background far from the
+        // pen), relative to the origin's pixel.
         std::vector<TCellPixel> Pixels;
+        QRect Covered;
     };
     // What a cell depends on besides the font: the glyph, the fractions of a
     // pixel its origin lies at (in the engine's 1/64 steps), the pen, the
@@ -137,9 +140,9 @@ private:
     {
         TCell cell;
         const int pad = std::max(8, qCeil(FMetrics.height()) + 2);
-        QImage picture(3 * pad, 3 * pad, AFormat);
-        picture.fill(ABack);
-        {
+        const auto render = [&](quint32 ABackground) {
+            QImage picture(3 * pad, 3 * pad, AFormat);
+            picture.fill(ABackground);
             QPainter painter(&picture);
             painter.setRenderHints(AHints);
             painter.setPen(APen);
@@ -148,18 +151,29 @@ private:
             run.setGlyphIndexes({AGlyph});
             run.setPositions({QPointF(AXFraction, AYFraction)});
             painter.drawGlyphRun(QPointF(pad, pad), run);
-        }
-        for (int y = 0; y < picture.height(); ++y) {
-            const auto* line = reinterpret_cast<const quint32*>(picture.constScanLine(y));
-            for (int x = 0; x < picture.width(); ++x) {
-                if (line[x] == ABack)
-                    continue;
-                // Ink on the picture's edge may have been cut: not usable.
-                if (x == 0 || y == 0 || x == picture.width() - 1 || y == picture.height() - 1)
-                    return {};
-                const QPoint at(x - pad, y - pad);
-                cell.Pixels.push_back({qint16(at.x()), qint16(at.y()), line[x]});
-                cell.Box |= QRect(at, QSize(1, 1));
+            painter.end();
+            return picture;
+        };
+        // Each channel of the far background lies at least half the range
+        // from the pen's: the least coverage changes it.
+        const auto far = [](int AChannel) { return AChannel < 128 ? 255 : 0; };
+        const quint32 farBack = 0xFF000000u | quint32(far(APen.red()) << 16) | quint32(far(APen.green()) << 8) |
+            quint32(far(APen.blue()));
+        for (const quint32 background : {ABack, farBack}) {
+            const QImage picture = render(background);
+            for (int y = 0; y < picture.height(); ++y) {
+                const auto* line = reinterpret_cast<const quint32*>(picture.constScanLine(y));
+                for (int x = 0; x < picture.width(); ++x) {
+                    if (line[x] == background)
+                        continue;
+                    // Ink on the picture's edge may have been cut: not usable.
+                    if (x == 0 || y == 0 || x == picture.width() - 1 || y == picture.height() - 1)
+                        return {};
+                    const QPoint at(x - pad, y - pad);
+                    if (background == ABack)
+                        cell.Pixels.push_back({qint16(at.x()), qint16(at.y()), line[x]});
+                    cell.Covered |= QRect(at, QSize(1, 1));
+                }
             }
         }
         cell.Usable = true;
@@ -443,9 +457,10 @@ namespace {
 
 // Writes the glyphs of a text straight into the device from their cells,
 // where that gives the raster engine's own pixels: a painter on a 32-bit
-// picture moved by whole pixels only, the paint covering the clip, the clip
-// one colour after the panel, and no two glyphs' pixels meeting. False
-// where the engine must draw them (nothing is written then).
+// picture moved by whole pixels only, the paint covering the clip, every
+// pixel a glyph covers of one colour after the panel, and no pixel covered
+// by two glyphs. False where the engine must draw them (nothing is written
+// then).
 bool DrawFromCells(QPainter& APainter, TValueFieldGlyphs& ATable, const TTextGlyphs& AGlyphs, QPoint ATopLeft,
                    const QRect& AClip, const QRegion& APainted, const QColor& APen)
 {
@@ -475,14 +490,10 @@ bool DrawFromCells(QPainter& APainter, TValueFieldGlyphs& ATable, const TTextGly
     const auto pixel = [&](int AX, int AY) -> quint32& {
         return reinterpret_cast<quint32*>(bits + AY * stride)[AX];
     };
-    const quint32 back = pixel(clip.left(), clip.top());
-    thread_local std::vector<quint32> backLine;
-    backLine.assign(size_t(clip.width()), back);
-    for (int y = clip.top(); y <= clip.bottom(); ++y)
-        if (std::memcmp(&pixel(clip.left(), y), backLine.data(), backLine.size() * sizeof(quint32)) != 0)
-            return false;
 
     // Each glyph's origin: whole pixels and the fractions the engine keeps.
+    // The background is the panel's colour at the first origin; every pixel
+    // a glyph covers must have it.
     struct TPlaced {
         const TValueFieldGlyphs::TCell* Cell;
         QPoint At;
@@ -492,25 +503,42 @@ bool DrawFromCells(QPainter& APainter, TValueFieldGlyphs& ATable, const TTextGly
     if (count > qsizetype(placed.size()))
         return false;
     const QPointF origin = QPointF(ATopLeft + offset);
+    const auto wholeOf = [&](qsizetype AIndex) {
+        const QPointF at = origin + AGlyphs.Positions[AIndex];
+        return std::pair{at, QPoint(int(std::floor(at.x())), int(std::floor(at.y())))};
+    };
+    const QPoint first = wholeOf(0).second;
+    if (!clip.contains(first))
+        return false;
+    const quint32 back = pixel(first.x(), first.y());
+    QRect covered;
     for (qsizetype i = 0; i < count; ++i) {
-        const QPointF at = origin + AGlyphs.Positions[i];
-        const QPoint whole(int(std::floor(at.x())), int(std::floor(at.y())));
+        const auto [at, whole] = wholeOf(i);
         const TValueFieldGlyphs::TCell& cell = ATable.Cell(AGlyphs.Indexes[i], at.x() - whole.x(), at.y() - whole.y(),
                                                             APen, back, format, APainter.renderHints());
         if (!cell.Usable)
             return false;
-        // Where two glyphs' pixels could meet the engine blends one over
-        // the other.
-        const QRect box = cell.Box.translated(whole);
+        // Where two glyphs cover one pixel the engine blends one over the other.
+        const QRect box = cell.Covered.translated(whole);
         for (qsizetype j = 0; j < i; ++j)
-            if (box.intersects(placed[j].Cell->Box.translated(placed[j].At)))
+            if (box.intersects(placed[j].Cell->Covered.translated(placed[j].At)))
                 return false;
         placed[i] = {&cell, whole};
+        covered |= box;
     }
+    covered &= clip;
+    if (!covered.isEmpty()) {
+        thread_local std::vector<quint32> backLine;
+        backLine.assign(size_t(covered.width()), back);
+        for (int y = covered.top(); y <= covered.bottom(); ++y)
+            if (std::memcmp(&pixel(covered.left(), y), backLine.data(), backLine.size() * sizeof(quint32)) != 0)
+                return false;
+    }
+
     const int left = clip.left(), top = clip.top(), right = clip.right(), bottom = clip.bottom();
     for (qsizetype i = 0; i < count; ++i) {
         const QPoint at = placed[i].At;
-        const bool inside = clip.contains(placed[i].Cell->Box.translated(at));
+        const bool inside = clip.contains(placed[i].Cell->Covered.translated(at));
         for (const TValueFieldGlyphs::TCellPixel& p : placed[i].Cell->Pixels) {
             const int x = at.x() + p.X, y = at.y() + p.Y;
             if (inside || (x >= left && x <= right && y >= top && y <= bottom))

@@ -144,6 +144,10 @@ TEST(ValueLineEdit, LooksAsThePlainLineEditInEveryState)
                 EXPECT_EQ(pair.Compare(c.focus), "") << name << ": " << text;
                 EXPECT_EQ(pair.ours->text(), pair.plain->text()) << name;
                 own = pair.ours->PaintedOwnText();
+                // A text of its own is written from the glyph cells (on a
+                // 32-bit device, with one colour under the text line).
+                if (own && *text)
+                    EXPECT_TRUE(pair.ours->PaintedFromCells()) << name << ": " << text;
                 if (!own) {
                     EXPECT_FALSE(pair.ours->ShowsValueOnly()) << name << ": " << text;
                     EXPECT_EQ(pair.ours->displayText(), pair.plain->displayText()) << name << ": " << text;
