@@ -92,17 +92,20 @@ public:
 
     // One glyph as the raster engine blends it onto a uniform background:
     // the pixels it changes, relative to the pixel its origin falls in.
-    struct TCellPixel {
+    // A row's pixels side by side: Values[First] .. Values[First + Count - 1].
+    struct TCellRun {
         qint16 X;
         qint16 Y;
-        quint32 Value;
+        quint16 Count;
+        quint32 First;
     };
     struct TCell {
         bool Usable = false;
         // The pixels the glyph changes on the background, and every pixel
         // it covers at all (those it changes on a background far from the
         // pen), relative to the origin's pixel.
-        std::vector<TCellPixel> Pixels;
+        std::vector<TCellRun> Runs;
+        std::vector<quint32> Values;
         QRect Covered;
     };
     // What a cell depends on besides the font: the glyph, the fractions of a
@@ -170,8 +173,14 @@ private:
                     if (x == 0 || y == 0 || x == picture.width() - 1 || y == picture.height() - 1)
                         return {};
                     const QPoint at(x - pad, y - pad);
-                    if (background == ABack)
-                        cell.Pixels.push_back({qint16(at.x()), qint16(at.y()), line[x]});
+                    if (background == ABack) {
+                        TCellRun* run = cell.Runs.empty() ? nullptr : &cell.Runs.back();
+                        if (run && run->Y == at.y() && run->X + run->Count == at.x())
+                            ++run->Count;
+                        else
+                            cell.Runs.push_back({qint16(at.x()), qint16(at.y()), 1, quint32(cell.Values.size())});
+                        cell.Values.push_back(line[x]);
+                    }
                     cell.Covered |= QRect(at, QSize(1, 1));
                 }
             }
@@ -535,20 +544,50 @@ bool DrawFromCells(QPainter& APainter, TValueFieldGlyphs& ATable, const TTextGly
                 return false;
     }
 
-    const int left = clip.left(), top = clip.top(), right = clip.right(), bottom = clip.bottom();
     for (qsizetype i = 0; i < count; ++i) {
         const QPoint at = placed[i].At;
-        const bool inside = clip.contains(placed[i].Cell->Covered.translated(at));
-        for (const TValueFieldGlyphs::TCellPixel& p : placed[i].Cell->Pixels) {
-            const int x = at.x() + p.X, y = at.y() + p.Y;
-            if (inside || (x >= left && x <= right && y >= top && y <= bottom))
-                pixel(x, y) = p.Value;
+        const TValueFieldGlyphs::TCell& cell = *placed[i].Cell;
+        for (const TValueFieldGlyphs::TCellRun& run : cell.Runs) {
+            // The run cut to the clip.
+            const int y = at.y() + run.Y;
+            if (y < clip.top() || y > clip.bottom())
+                continue;
+            const int from = std::max(at.x() + run.X, clip.left());
+            const int to = std::min(at.x() + run.X + int(run.Count), clip.right() + 1);
+            if (from < to)
+                std::memcpy(&pixel(from, y), &cell.Values[run.First + quint32(from - at.x() - run.X)],
+                            size_t(to - from) * sizeof(quint32));
         }
     }
     return true;
 }
 
 } // namespace
+
+bool TValueLineEdit::PanelLeavesBackground(const QStyleOptionFrame& APanel)
+{
+    const QBrush& background = palette().brush(backgroundRole());
+    const TPanelKey key{FLookSerial, palette().cacheKey(), int(APanel.state), int(backgroundRole()),
+                        autoFillBackground() && background.style() == Qt::SolidPattern && devicePixelRatio() == 1};
+    if (FPanelPlain && FPanelPlain->first == key)
+        return FPanelPlain->second;
+    bool plain = false;
+    if (key.Filled) {
+        // The panel drawn over the filled background, as the paint draws
+        // it, against the background alone.
+        QImage filled(size(), QImage::Format_ARGB32_Premultiplied);
+        filled.fill(background.color());
+        QImage panel = filled;
+        {
+            QPainter painter(&panel);
+            painter.setFont(font());
+            style()->drawPrimitive(QStyle::PE_PanelLineEdit, &APanel, &painter, this);
+        }
+        plain = panel == filled;
+    }
+    FPanelPlain = {key, plain};
+    return plain;
+}
 
 bool TValueLineEdit::PaintOwnText(const QRegion& APainted)
 {
@@ -558,7 +597,8 @@ bool TValueLineEdit::PaintOwnText(const QRegion& APainted)
     FOwnTable = own->Table;
     FOwnLineWidth = own->LineWidth;
     QPainter painter(this);
-    style()->drawPrimitive(QStyle::PE_PanelLineEdit, &own->Panel, &painter, this);
+    if (!PanelLeavesBackground(own->Panel))
+        style()->drawPrimitive(QStyle::PE_PanelLineEdit, &own->Panel, &painter, this);
     const QColor pen = palette().text().color();
     FLastPaintFromCells = !own->Glyphs.Indexes.isEmpty() &&
         DrawFromCells(painter, *own->Table, own->Glyphs, own->TopLeft, own->Contents, APainted, pen);
@@ -662,6 +702,7 @@ void TValueLineEdit::paintEvent(QPaintEvent* AEvent)
     EndValueOnly();
     QLineEdit::paintEvent(AEvent);
     FQtLook = CurrentLook();
+    ++FLookSerial;
     FOwnTable.reset();
     FQtText = text();
     FQtTextPlain = TPlain::Unknown;

@@ -39,6 +39,7 @@
 #include <optional>
 
 class QStyle;
+class QStyleOptionFrame;
 
 class TValueLineEdit : public QLineEdit {
     Q_OBJECT
@@ -100,4 +101,19 @@ private:
     std::shared_ptr<class TValueFieldGlyphs> FOwnTable;
     int FOwnLineWidth = 0;
     bool FitsOwnLine(const QString& AText) const;
+
+    // Whether the style's panel, drawn over the filled background, leaves
+    // it as it is (a frameless field's panel is its base colour): worked out
+    // once per look, palette, state and background.
+    bool PanelLeavesBackground(const QStyleOptionFrame& APanel);
+    struct TPanelKey {
+        quint64 LookSerial = 0;
+        qint64 Palette = 0;
+        int State = 0;
+        int Role = 0;
+        bool Filled = false;
+        bool operator==(const TPanelKey&) const = default;
+    };
+    std::optional<std::pair<TPanelKey, bool>> FPanelPlain;
+    quint64 FLookSerial = 0;
 };
