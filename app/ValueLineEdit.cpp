@@ -470,26 +470,52 @@ namespace {
 // pixel a glyph covers of one colour after the panel, and no pixel covered
 // by two glyphs. False where the engine must draw them (nothing is written
 // then).
-bool DrawFromCells(QPainter& APainter, TValueFieldGlyphs& ATable, const TTextGlyphs& AGlyphs, QPoint ATopLeft,
-                   const QRect& AClip, const QRegion& APainted, const QColor& APen)
+// The 32-bit picture a painter draws on unscaled, and the whole-pixel
+// offset of its paints there; none for any other painter.
+std::optional<std::pair<QImage*, QPoint>> PainterPicture(QPainter& APainter)
 {
     QPaintEngine* engine = APainter.paintEngine();
     if (!engine || engine->type() != QPaintEngine::Raster || !engine->paintDevice() ||
         engine->paintDevice()->devType() != QInternal::Image)
-        return false;
-    auto* device = static_cast<QImage*>(engine->paintDevice());
-    const QImage::Format format = device->format();
-    if ((format != QImage::Format_RGB32 && format != QImage::Format_ARGB32_Premultiplied) ||
-        device->devicePixelRatio() != 1 || !device->isDetached())
-        return false;
+        return std::nullopt;
     const QTransform& transform = APainter.deviceTransform();
     if (transform.type() > QTransform::TxTranslate || transform.dx() != std::floor(transform.dx()) ||
         transform.dy() != std::floor(transform.dy()) || APainter.opacity() != 1 ||
         APainter.compositionMode() != QPainter::CompositionMode_SourceOver)
+        return std::nullopt;
+    return std::pair{static_cast<QImage*>(engine->paintDevice()), QPoint(int(transform.dx()), int(transform.dy()))};
+}
+
+// The render hints of a painter that has just begun (a widget's painter
+// starts with them).
+QPainter::RenderHints FreshPainterHints()
+{
+    static const QPainter::RenderHints hints = [] {
+        QImage picture(1, 1, QImage::Format_ARGB32_Premultiplied);
+        QPainter painter(&picture);
+        return painter.renderHints();
+    }();
+    return hints;
+}
+
+// Writes the glyphs of a text straight into the picture a paint goes to
+// (at AOffset), from their cells, where that gives the raster engine's own
+// pixels: a 32-bit picture not scaled, the paint covering the clip, every
+// pixel a glyph covers of one colour after the panel, and no pixel covered
+// by two glyphs. False where the engine must draw them (nothing is written
+// then).
+bool DrawFromCells(QImage& APicture, QPoint AOffset, QPainter::RenderHints AHints, TValueFieldGlyphs& ATable,
+                   const TTextGlyphs& AGlyphs, QPoint ATopLeft, const QRect& AClip, const QRegion& APainted,
+                   const QColor& APen)
+{
+    QImage* device = &APicture;
+    const QImage::Format format = device->format();
+    if ((format != QImage::Format_RGB32 && format != QImage::Format_ARGB32_Premultiplied) ||
+        device->devicePixelRatio() != 1 || !device->isDetached())
         return false;
     if (!(QRegion(AClip) - APainted).isEmpty())
         return false;
-    const QPoint offset(int(transform.dx()), int(transform.dy()));
+    const QPoint offset = AOffset;
     const QRect clip = AClip.translated(offset);
     if (clip.isEmpty() || !device->rect().contains(clip))
         return false;
@@ -523,8 +549,8 @@ bool DrawFromCells(QPainter& APainter, TValueFieldGlyphs& ATable, const TTextGly
     QRect covered;
     for (qsizetype i = 0; i < count; ++i) {
         const auto [at, whole] = wholeOf(i);
-        const TValueFieldGlyphs::TCell& cell = ATable.Cell(AGlyphs.Indexes[i], at.x() - whole.x(), at.y() - whole.y(),
-                                                            APen, back, format, APainter.renderHints());
+        const TValueFieldGlyphs::TCell& cell =
+            ATable.Cell(AGlyphs.Indexes[i], at.x() - whole.x(), at.y() - whole.y(), APen, back, format, AHints);
         if (!cell.Usable)
             return false;
         // Where two glyphs cover one pixel the engine blends one over the other.
@@ -596,12 +622,25 @@ bool TValueLineEdit::PaintOwnText(const QRegion& APainted)
         return false;
     FOwnTable = own->Table;
     FOwnLineWidth = own->LineWidth;
-    QPainter painter(this);
-    if (!PanelLeavesBackground(own->Panel))
-        style()->drawPrimitive(QStyle::PE_PanelLineEdit, &own->Panel, &painter, this);
     const QColor pen = palette().text().color();
-    FLastPaintFromCells = !own->Glyphs.Indexes.isEmpty() &&
-        DrawFromCells(painter, *own->Table, own->Glyphs, own->TopLeft, own->Contents, APainted, pen);
+    const bool panel = !PanelLeavesBackground(own->Panel);
+    const bool glyphs = !own->Glyphs.Indexes.isEmpty();
+    // Where nothing but the glyphs is to be drawn, no painter is needed:
+    // they go straight into the picture the paint is redirected to.
+    QPoint offset;
+    QPaintDevice* target = panel || !glyphs ? nullptr : redirected(&offset);
+    FLastPaintFromCells = target && target->devType() == QInternal::Image &&
+        DrawFromCells(*static_cast<QImage*>(target), -offset, FreshPainterHints(), *own->Table, own->Glyphs,
+                      own->TopLeft, own->Contents, APainted, pen);
+    if (FLastPaintFromCells)
+        return true;
+    QPainter painter(this);
+    if (panel)
+        style()->drawPrimitive(QStyle::PE_PanelLineEdit, &own->Panel, &painter, this);
+    if (glyphs)
+        if (const auto picture = PainterPicture(painter))
+            FLastPaintFromCells = DrawFromCells(*picture->first, picture->second, painter.renderHints(), *own->Table,
+                                                own->Glyphs, own->TopLeft, own->Contents, APainted, pen);
     if (!FLastPaintFromCells && !own->Glyphs.Indexes.isEmpty()) {
         painter.setClipRect(own->Contents);
         painter.setPen(pen);

@@ -13,6 +13,7 @@
 #include "ZebProgObj.h"
 
 #include <QApplication>
+#include <QBackingStore>
 #include <QClipboard>
 #include <QCursor>
 #include <QFile>
@@ -491,8 +492,16 @@ TEST_F(EyedropperTest, EveryMoveShowsItsColourInEveryFieldAndTheEditedOneStaysAL
         }
         return texts;
     };
-    // The field's pixels against a plain line edit set up alike, showing AText.
+    // The field as the window's backing store holds it (where a paint on
+    // the screen goes) and as grabbed, against a plain line edit set up
+    // alike, showing AText.
     const auto looksLike = [](TValueLineEdit& AField, const QString& AText) {
+        QPaintDevice* store = AField.window()->backingStore()->paintDevice();
+        if (store->devType() != QInternal::Image)
+            return false;
+        const QImage shown = static_cast<QImage*>(store)
+                                 ->copy(QRect(AField.mapTo(AField.window(), QPoint(0, 0)), AField.size()))
+                                 .convertToFormat(QImage::Format_ARGB32);
         QLineEdit plain(AField.parentWidget());
         plain.setGeometry(AField.geometry());
         plain.setFrame(AField.hasFrame());
@@ -505,8 +514,8 @@ TEST_F(EyedropperTest, EveryMoveShowsItsColourInEveryFieldAndTheEditedOneStaysAL
         plain.setAutoFillBackground(AField.autoFillBackground());
         plain.setEnabled(AField.isEnabled());
         plain.setText(AText);
-        return AField.grab().toImage().convertToFormat(QImage::Format_ARGB32) ==
-            plain.grab().toImage().convertToFormat(QImage::Format_ARGB32);
+        const QImage expected = plain.grab().toImage().convertToFormat(QImage::Format_ARGB32);
+        return shown == expected && AField.grab().toImage().convertToFormat(QImage::Format_ARGB32) == expected;
     };
 
     edited->setFocus();
