@@ -593,8 +593,12 @@ bool DrawFromCells(QImage& APicture, QPoint AOffset, QPainter::RenderHints AHint
 bool TValueLineEdit::PanelLeavesBackground(const QStyleOptionFrame& APanel)
 {
     const QBrush& background = palette().brush(backgroundRole());
-    const TPanelKey key{FLookSerial, palette().cacheKey(), int(APanel.state), int(backgroundRole()),
-                        autoFillBackground() && background.style() == Qt::SolidPattern && devicePixelRatio() == 1};
+    // Qt fills the background before the paint only where the widget asks
+    // for it and does not promise to cover every pixel itself.
+    const bool filled = autoFillBackground() && !testAttribute(Qt::WA_OpaquePaintEvent) &&
+        !testAttribute(Qt::WA_NoSystemBackground) && background.style() == Qt::SolidPattern &&
+        devicePixelRatio() == 1;
+    const TPanelKey key{FLookSerial, palette().cacheKey(), int(APanel.state), int(backgroundRole()), filled};
     if (FPanelPlain && FPanelPlain->first == key)
         return FPanelPlain->second;
     bool plain = false;
@@ -626,9 +630,11 @@ bool TValueLineEdit::PaintOwnText(const QRegion& APainted)
     const bool panel = !PanelLeavesBackground(own->Panel);
     const bool glyphs = !own->Glyphs.Indexes.isEmpty();
     // Where nothing but the glyphs is to be drawn, no painter is needed:
-    // they go straight into the picture the paint is redirected to.
+    // they go straight into the picture the paint is redirected to (not
+    // where the widget is rendered through another painter, which may be
+    // transformed).
     QPoint offset;
-    QPaintDevice* target = panel || !glyphs ? nullptr : redirected(&offset);
+    QPaintDevice* target = panel || !glyphs || sharedPainter() ? nullptr : redirected(&offset);
     FLastPaintFromCells = target && target->devType() == QInternal::Image &&
         DrawFromCells(*static_cast<QImage*>(target), -offset, FreshPainterHints(), *own->Table, own->Glyphs,
                       own->TopLeft, own->Contents, APainted, pen);
