@@ -10,9 +10,9 @@
 #include <QSignalBlocker>
 #include <QStyle>
 #include <QStyleOptionFrame>
+#include <QPaintEngine>
 #include <QTextLayout>
 #include <QtMath>
-#include <QPaintEngine>
 #include <array>
 #include <cmath>
 #include <cstring>
@@ -90,8 +90,6 @@ public:
     const QRawFont& RawFont() const { return FRaw; }
     qreal Baseline() const { return FBaseline; }
 
-    // One glyph as the raster engine blends it onto a uniform background:
-    // the pixels it changes, relative to the pixel its origin falls in.
     // A row's pixels side by side: Values[First] .. Values[First + Count - 1].
     struct TCellRun {
         qint16 X;
@@ -99,6 +97,7 @@ public:
         quint16 Count;
         quint32 First;
     };
+    // One glyph as the raster engine blends it onto a uniform background.
     struct TCell {
         bool Usable = false;
         // The pixels the glyph changes on the background, and every pixel
@@ -188,7 +187,6 @@ private:
         cell.Usable = true;
         return cell;
     }
-
 
     TGlyph Measure(QChar AChar)
     {
@@ -464,12 +462,6 @@ std::optional<TValueLineEdit::TOwnPaint> TValueLineEdit::OwnPaintOf(const QStrin
 
 namespace {
 
-// Writes the glyphs of a text straight into the device from their cells,
-// where that gives the raster engine's own pixels: a painter on a 32-bit
-// picture moved by whole pixels only, the paint covering the clip, every
-// pixel a glyph covers of one colour after the panel, and no pixel covered
-// by two glyphs. False where the engine must draw them (nothing is written
-// then).
 // The 32-bit picture a painter draws on unscaled, and the whole-pixel
 // offset of its paints there; none for any other painter.
 std::optional<std::pair<QImage*, QPoint>> PainterPicture(QPainter& APainter)
@@ -508,20 +500,19 @@ bool DrawFromCells(QImage& APicture, QPoint AOffset, QPainter::RenderHints AHint
                    const TTextGlyphs& AGlyphs, QPoint ATopLeft, const QRect& AClip, const QRegion& APainted,
                    const QColor& APen)
 {
-    QImage* device = &APicture;
-    const QImage::Format format = device->format();
+    const QImage::Format format = APicture.format();
     if ((format != QImage::Format_RGB32 && format != QImage::Format_ARGB32_Premultiplied) ||
-        device->devicePixelRatio() != 1 || !device->isDetached())
+        APicture.devicePixelRatio() != 1 || !APicture.isDetached() || AGlyphs.Indexes.isEmpty())
         return false;
     if (!(QRegion(AClip) - APainted).isEmpty())
         return false;
-    const QPoint offset = AOffset;
-    const QRect clip = AClip.translated(offset);
-    if (clip.isEmpty() || !device->rect().contains(clip))
+    const QRect clip = AClip.translated(AOffset);
+    if (clip.isEmpty() || !APicture.rect().contains(clip))
         return false;
 
-    uchar* bits = device->bits();
-    const qsizetype stride = device->bytesPerLine();
+    // Written in place: the picture is not shared (a write would copy it).
+    uchar* bits = APicture.bits();
+    const qsizetype stride = APicture.bytesPerLine();
     const auto pixel = [&](int AX, int AY) -> quint32& {
         return reinterpret_cast<quint32*>(bits + AY * stride)[AX];
     };
@@ -537,7 +528,7 @@ bool DrawFromCells(QImage& APicture, QPoint AOffset, QPainter::RenderHints AHint
     const qsizetype count = AGlyphs.Indexes.size();
     if (count > qsizetype(placed.size()))
         return false;
-    const QPointF origin = QPointF(ATopLeft + offset);
+    const QPointF origin = QPointF(ATopLeft + AOffset);
     const auto wholeOf = [&](qsizetype AIndex) {
         const QPointF at = origin + AGlyphs.Positions[AIndex];
         return std::pair{at, QPoint(int(std::floor(at.x())), int(std::floor(at.y())))};
@@ -605,15 +596,15 @@ bool TValueLineEdit::PanelLeavesBackground(const QStyleOptionFrame& APanel)
     if (key.Filled) {
         // The panel drawn over the filled background, as the paint draws
         // it, against the background alone.
-        QImage filled(size(), QImage::Format_ARGB32_Premultiplied);
-        filled.fill(background.color());
-        QImage panel = filled;
+        QImage bare(size(), QImage::Format_ARGB32_Premultiplied);
+        bare.fill(background.color());
+        QImage panel = bare;
         {
             QPainter painter(&panel);
             painter.setFont(font());
             style()->drawPrimitive(QStyle::PE_PanelLineEdit, &APanel, &painter, this);
         }
-        plain = panel == filled;
+        plain = panel == bare;
     }
     FPanelPlain = {key, plain};
     return plain;

@@ -21,6 +21,15 @@
 // repaints once as a line edit when it gains the focus, so a click places
 // the cursor where a plain line edit would.
 //
+// The glyphs of such a paint are written from cells: each glyph drawn once
+// by the raster engine alone on the field's background, at the fraction of
+// a pixel it stands at, and its changed pixels copied from then on. That
+// holds the engine's own pixels only on a 32-bit picture without scaling,
+// where every pixel a glyph covers has the background's colour and no two
+// glyphs cover one pixel; otherwise the engine draws them. A frameless field
+// on a background Qt fills, whose panel changes nothing of it, draws no
+// panel and writes its glyphs without a painter.
+//
 // A value written with ShowValue, while the field paints its text itself,
 // does not make the line edit lay out the text: the line edit holds it
 // (text() and its validation are as ever) but shows nothing of its own
