@@ -10,10 +10,17 @@
 #include <QSignalBlocker>
 #include <QStyle>
 #include <QStyleOptionFrame>
+#include <QPaintEngine>
 #include <QTextLayout>
+#include <QtMath>
 #include <array>
+#include <cmath>
+#include <cstring>
+#include <map>
 #include <memory>
 #include <optional>
+#include <tuple>
+#include <vector>
 
 namespace {
 
@@ -83,7 +90,104 @@ public:
     const QRawFont& RawFont() const { return FRaw; }
     qreal Baseline() const { return FBaseline; }
 
+    // A row's pixels side by side: Values[First] .. Values[First + Count - 1].
+    struct TCellRun {
+        qint16 X;
+        qint16 Y;
+        quint16 Count;
+        quint32 First;
+    };
+    // One glyph as the raster engine blends it onto a uniform background.
+    struct TCell {
+        bool Usable = false;
+        // The pixels the glyph changes on the background, and every pixel
+        // it covers at all (those it changes on a background far from the
+        // pen), relative to the origin's pixel.
+        std::vector<TCellRun> Runs;
+        std::vector<quint32> Values;
+        QRect Covered;
+    };
+    // What a cell depends on besides the font: the glyph, the fractions of a
+    // pixel its origin lies at (in the engine's 1/64 steps), the pen, the
+    // background pixel, the device format and the painter's hints.
+    using TCellKey = std::tuple<quint32, int, int, quint64, quint32, int, int>;
+
+    const TCell& Cell(quint32 AGlyph, qreal AXFraction, qreal AYFraction, const QColor& APen, quint32 ABack,
+                      QImage::Format AFormat, QPainter::RenderHints AHints)
+    {
+        const TCellKey key{AGlyph,
+                           qRound(AXFraction * 64),
+                           qRound(AYFraction * 64),
+                           APen.rgba64(),
+                           ABack,
+                           int(AFormat),
+                           int(AHints.toInt())};
+        auto found = FCells.find(key);
+        if (found == FCells.end()) {
+            // Bounded: a few dozen glyphs at a few fractions each in use.
+            if (FCells.size() >= 4096)
+                FCells.clear();
+            found = FCells.emplace(key, RenderCell(AGlyph, AXFraction, AYFraction, APen, ABack, AFormat, AHints)).first;
+        }
+        return found->second;
+    }
+
 private:
+    // The glyph drawn alone by the raster engine into a picture of the
+    // device's format filled with the background, at the same fractions of a
+    // pixel: the engine places and blends a glyph the same at every whole
+    // pixel offset, so its changed pixels are those it gives on the device.
+    TCell RenderCell(quint32 AGlyph, qreal AXFraction, qreal AYFraction, const QColor& APen, quint32 ABack,
+                     QImage::Format AFormat, QPainter::RenderHints AHints) const
+    {
+        TCell cell;
+        const int pad = std::max(8, qCeil(FMetrics.height()) + 2);
+        const auto render = [&](quint32 ABackground) {
+            QImage picture(3 * pad, 3 * pad, AFormat);
+            picture.fill(ABackground);
+            QPainter painter(&picture);
+            painter.setRenderHints(AHints);
+            painter.setPen(APen);
+            QGlyphRun run;
+            run.setRawFont(FRaw);
+            run.setGlyphIndexes({AGlyph});
+            run.setPositions({QPointF(AXFraction, AYFraction)});
+            painter.drawGlyphRun(QPointF(pad, pad), run);
+            painter.end();
+            return picture;
+        };
+        // Each channel of the far background lies at least half the range
+        // from the pen's: the least coverage changes it.
+        const auto far = [](int AChannel) { return AChannel < 128 ? 255 : 0; };
+        const quint32 farBack = 0xFF000000u | quint32(far(APen.red()) << 16) | quint32(far(APen.green()) << 8) |
+            quint32(far(APen.blue()));
+        for (const quint32 background : {ABack, farBack}) {
+            const QImage picture = render(background);
+            for (int y = 0; y < picture.height(); ++y) {
+                const auto* line = reinterpret_cast<const quint32*>(picture.constScanLine(y));
+                for (int x = 0; x < picture.width(); ++x) {
+                    if (line[x] == background)
+                        continue;
+                    // Ink on the picture's edge may have been cut: not usable.
+                    if (x == 0 || y == 0 || x == picture.width() - 1 || y == picture.height() - 1)
+                        return {};
+                    const QPoint at(x - pad, y - pad);
+                    if (background == ABack) {
+                        TCellRun* run = cell.Runs.empty() ? nullptr : &cell.Runs.back();
+                        if (run && run->Y == at.y() && run->X + run->Count == at.x())
+                            ++run->Count;
+                        else
+                            cell.Runs.push_back({qint16(at.x()), qint16(at.y()), 1, quint32(cell.Values.size())});
+                        cell.Values.push_back(line[x]);
+                    }
+                    cell.Covered |= QRect(at, QSize(1, 1));
+                }
+            }
+        }
+        cell.Usable = true;
+        return cell;
+    }
+
     TGlyph Measure(QChar AChar)
     {
         TGlyph glyph;
@@ -143,6 +247,7 @@ private:
     std::array<TGlyph, kTableSize> FGlyphs{};
     std::array<bool, kTableSize> FGlyphKnown{};
     std::array<TPair, kTableSize * kTableSize> FPairs{};
+    std::map<TCellKey, TCell> FCells;
 };
 
 namespace {
@@ -355,18 +460,187 @@ std::optional<TValueLineEdit::TOwnPaint> TValueLineEdit::OwnPaintOf(const QStrin
     return result;
 }
 
-bool TValueLineEdit::PaintOwnText()
+namespace {
+
+// The 32-bit picture a painter draws on unscaled, and the whole-pixel
+// offset of its paints there; none for any other painter.
+std::optional<std::pair<QImage*, QPoint>> PainterPicture(QPainter& APainter)
+{
+    QPaintEngine* engine = APainter.paintEngine();
+    if (!engine || engine->type() != QPaintEngine::Raster || !engine->paintDevice() ||
+        engine->paintDevice()->devType() != QInternal::Image)
+        return std::nullopt;
+    const QTransform& transform = APainter.deviceTransform();
+    if (transform.type() > QTransform::TxTranslate || transform.dx() != std::floor(transform.dx()) ||
+        transform.dy() != std::floor(transform.dy()) || APainter.opacity() != 1 ||
+        APainter.compositionMode() != QPainter::CompositionMode_SourceOver)
+        return std::nullopt;
+    return std::pair{static_cast<QImage*>(engine->paintDevice()), QPoint(int(transform.dx()), int(transform.dy()))};
+}
+
+// The render hints of a painter that has just begun (a widget's painter
+// starts with them).
+QPainter::RenderHints FreshPainterHints()
+{
+    static const QPainter::RenderHints hints = [] {
+        QImage picture(1, 1, QImage::Format_ARGB32_Premultiplied);
+        QPainter painter(&picture);
+        return painter.renderHints();
+    }();
+    return hints;
+}
+
+// Writes the glyphs of a text straight into the picture a paint goes to
+// (at AOffset), from their cells, where that gives the raster engine's own
+// pixels: a 32-bit picture not scaled, the paint covering the clip, every
+// pixel a glyph covers of one colour after the panel, and no pixel covered
+// by two glyphs. False where the engine must draw them (nothing is written
+// then).
+bool DrawFromCells(QImage& APicture, QPoint AOffset, QPainter::RenderHints AHints, TValueFieldGlyphs& ATable,
+                   const TTextGlyphs& AGlyphs, QPoint ATopLeft, const QRect& AClip, const QRegion& APainted,
+                   const QColor& APen)
+{
+    const QImage::Format format = APicture.format();
+    if ((format != QImage::Format_RGB32 && format != QImage::Format_ARGB32_Premultiplied) ||
+        APicture.devicePixelRatio() != 1 || !APicture.isDetached() || AGlyphs.Indexes.isEmpty())
+        return false;
+    if (!(QRegion(AClip) - APainted).isEmpty())
+        return false;
+    const QRect clip = AClip.translated(AOffset);
+    if (clip.isEmpty() || !APicture.rect().contains(clip))
+        return false;
+
+    // Written in place: the picture is not shared (a write would copy it).
+    uchar* bits = APicture.bits();
+    const qsizetype stride = APicture.bytesPerLine();
+    const auto pixel = [&](int AX, int AY) -> quint32& {
+        return reinterpret_cast<quint32*>(bits + AY * stride)[AX];
+    };
+
+    // Each glyph's origin: whole pixels and the fractions the engine keeps.
+    // The background is the panel's colour at the first origin; every pixel
+    // a glyph covers must have it.
+    struct TPlaced {
+        const TValueFieldGlyphs::TCell* Cell;
+        QPoint At;
+    };
+    std::array<TPlaced, 64> placed;
+    const qsizetype count = AGlyphs.Indexes.size();
+    if (count > qsizetype(placed.size()))
+        return false;
+    const QPointF origin = QPointF(ATopLeft + AOffset);
+    const auto wholeOf = [&](qsizetype AIndex) {
+        const QPointF at = origin + AGlyphs.Positions[AIndex];
+        return std::pair{at, QPoint(int(std::floor(at.x())), int(std::floor(at.y())))};
+    };
+    const QPoint first = wholeOf(0).second;
+    if (!clip.contains(first))
+        return false;
+    const quint32 back = pixel(first.x(), first.y());
+    QRect covered;
+    for (qsizetype i = 0; i < count; ++i) {
+        const auto [at, whole] = wholeOf(i);
+        const TValueFieldGlyphs::TCell& cell =
+            ATable.Cell(AGlyphs.Indexes[i], at.x() - whole.x(), at.y() - whole.y(), APen, back, format, AHints);
+        if (!cell.Usable)
+            return false;
+        // Where two glyphs cover one pixel the engine blends one over the other.
+        const QRect box = cell.Covered.translated(whole);
+        for (qsizetype j = 0; j < i; ++j)
+            if (box.intersects(placed[j].Cell->Covered.translated(placed[j].At)))
+                return false;
+        placed[i] = {&cell, whole};
+        covered |= box;
+    }
+    covered &= clip;
+    if (!covered.isEmpty()) {
+        thread_local std::vector<quint32> backLine;
+        backLine.assign(size_t(covered.width()), back);
+        for (int y = covered.top(); y <= covered.bottom(); ++y)
+            if (std::memcmp(&pixel(covered.left(), y), backLine.data(), backLine.size() * sizeof(quint32)) != 0)
+                return false;
+    }
+
+    for (qsizetype i = 0; i < count; ++i) {
+        const QPoint at = placed[i].At;
+        const TValueFieldGlyphs::TCell& cell = *placed[i].Cell;
+        for (const TValueFieldGlyphs::TCellRun& run : cell.Runs) {
+            // The run cut to the clip.
+            const int y = at.y() + run.Y;
+            if (y < clip.top() || y > clip.bottom())
+                continue;
+            const int from = std::max(at.x() + run.X, clip.left());
+            const int to = std::min(at.x() + run.X + int(run.Count), clip.right() + 1);
+            if (from < to)
+                std::memcpy(&pixel(from, y), &cell.Values[run.First + quint32(from - at.x() - run.X)],
+                            size_t(to - from) * sizeof(quint32));
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+bool TValueLineEdit::PanelLeavesBackground(const QStyleOptionFrame& APanel)
+{
+    const QBrush& background = palette().brush(backgroundRole());
+    // Qt fills the background before the paint only where the widget asks
+    // for it and does not promise to cover every pixel itself.
+    const bool filled = autoFillBackground() && !testAttribute(Qt::WA_OpaquePaintEvent) &&
+        !testAttribute(Qt::WA_NoSystemBackground) && background.style() == Qt::SolidPattern &&
+        devicePixelRatio() == 1;
+    const TPanelKey key{FLookSerial, palette().cacheKey(), int(APanel.state), int(backgroundRole()), filled};
+    if (FPanelPlain && FPanelPlain->first == key)
+        return FPanelPlain->second;
+    bool plain = false;
+    if (key.Filled) {
+        // The panel drawn over the filled background, as the paint draws
+        // it, against the background alone.
+        QImage bare(size(), QImage::Format_ARGB32_Premultiplied);
+        bare.fill(background.color());
+        QImage panel = bare;
+        {
+            QPainter painter(&panel);
+            painter.setFont(font());
+            style()->drawPrimitive(QStyle::PE_PanelLineEdit, &APanel, &painter, this);
+        }
+        plain = panel == bare;
+    }
+    FPanelPlain = {key, plain};
+    return plain;
+}
+
+bool TValueLineEdit::PaintOwnText(const QRegion& APainted)
 {
     const std::optional<TOwnPaint> own = OwnPaintOf(text());
     if (!own)
         return false;
     FOwnTable = own->Table;
     FOwnLineWidth = own->LineWidth;
+    const QColor pen = palette().text().color();
+    const bool panel = !PanelLeavesBackground(own->Panel);
+    const bool glyphs = !own->Glyphs.Indexes.isEmpty();
+    // Where nothing but the glyphs is to be drawn, no painter is needed:
+    // they go straight into the picture the paint is redirected to (not
+    // where the widget is rendered through another painter, which may be
+    // transformed).
+    QPoint offset;
+    QPaintDevice* target = panel || !glyphs || sharedPainter() ? nullptr : redirected(&offset);
+    FLastPaintFromCells = target && target->devType() == QInternal::Image &&
+        DrawFromCells(*static_cast<QImage*>(target), -offset, FreshPainterHints(), *own->Table, own->Glyphs,
+                      own->TopLeft, own->Contents, APainted, pen);
+    if (FLastPaintFromCells)
+        return true;
     QPainter painter(this);
-    style()->drawPrimitive(QStyle::PE_PanelLineEdit, &own->Panel, &painter, this);
-    painter.setClipRect(own->Contents);
-    painter.setPen(palette().text().color());
-    if (!own->Glyphs.Indexes.isEmpty()) {
+    if (panel)
+        style()->drawPrimitive(QStyle::PE_PanelLineEdit, &own->Panel, &painter, this);
+    if (glyphs)
+        if (const auto picture = PainterPicture(painter))
+            FLastPaintFromCells = DrawFromCells(*picture->first, picture->second, painter.renderHints(), *own->Table,
+                                                own->Glyphs, own->TopLeft, own->Contents, APainted, pen);
+    if (!FLastPaintFromCells && !own->Glyphs.Indexes.isEmpty()) {
+        painter.setClipRect(own->Contents);
+        painter.setPen(pen);
         QGlyphRun run;
         run.setRawFont(own->Table->RawFont());
         run.setGlyphIndexes(own->Glyphs.Indexes);
@@ -392,7 +666,15 @@ void TValueLineEdit::ShowValue(const QString& AText)
             FValueOnly = true;
             setEchoMode(NoEcho);
         }
+        // The program writes only numbers its fields take: the line edit
+        // need not hand each one to the validator (a spin box's validator
+        // reads the text back as a number) to find it acceptable.
+        const QValidator* validator = this->validator();
+        if (validator)
+            setValidator(nullptr);
         setText(AText);
+        if (validator)
+            setValidator(validator);
         // The line edit shows no text, so it sees nothing to repaint.
         update();
         return;
@@ -446,7 +728,7 @@ bool TValueLineEdit::event(QEvent* AEvent)
 
 void TValueLineEdit::paintEvent(QPaintEvent* AEvent)
 {
-    if (PaintOwnText()) {
+    if (PaintOwnText(AEvent->region())) {
         FLastPaintOwn = true;
         FOwnSinceQt = true;
         return;
@@ -456,10 +738,12 @@ void TValueLineEdit::paintEvent(QPaintEvent* AEvent)
     EndValueOnly();
     QLineEdit::paintEvent(AEvent);
     FQtLook = CurrentLook();
+    ++FLookSerial;
     FOwnTable.reset();
     FQtText = text();
     FQtTextPlain = TPlain::Unknown;
     FLastPaintOwn = false;
+    FLastPaintFromCells = false;
     FOwnSinceQt = false;
 }
 

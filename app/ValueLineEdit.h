@@ -21,6 +21,15 @@
 // repaints once as a line edit when it gains the focus, so a click places
 // the cursor where a plain line edit would.
 //
+// The glyphs of such a paint are written from cells: each glyph drawn once
+// by the raster engine alone on the field's background, at the fraction of
+// a pixel it stands at, and its changed pixels copied from then on. That
+// holds the engine's own pixels only on a 32-bit picture without scaling,
+// where every pixel a glyph covers has the background's colour and no two
+// glyphs cover one pixel; otherwise the engine draws them. A frameless field
+// on a background Qt fills, whose panel changes nothing of it, draws no
+// panel and writes its glyphs without a painter.
+//
 // A value written with ShowValue, while the field paints its text itself,
 // does not make the line edit lay out the text: the line edit holds it
 // (text() and its validation are as ever) but shows nothing of its own
@@ -39,6 +48,7 @@
 #include <optional>
 
 class QStyle;
+class QStyleOptionFrame;
 
 class TValueLineEdit : public QLineEdit {
     Q_OBJECT
@@ -48,6 +58,8 @@ public:
 
     // Whether the last paint was the field's own, not the line edit's.
     bool PaintedOwnText() const { return FLastPaintOwn; }
+    // Whether that paint wrote its glyphs from the glyph cells.
+    bool PaintedFromCells() const { return FLastPaintOwn && FLastPaintFromCells; }
 
     // Writes a value the program shows, without the line edit's signals.
     void ShowValue(const QString& AText);
@@ -81,7 +93,7 @@ private:
     struct TOwnPaint;
     // How the field paints AText itself now; none where the line edit must.
     std::optional<TOwnPaint> OwnPaintOf(const QString& AText);
-    bool PaintOwnText();
+    bool PaintOwnText(const QRegion& APainted);
 
     // The line edit's last paint: its look and its text, and whether this
     // field could have painted that text (worked out when first needed).
@@ -89,6 +101,7 @@ private:
     QString FQtText;
     enum class TPlain { Unknown, Yes, No } FQtTextPlain = TPlain::No;
     bool FLastPaintOwn = false;
+    bool FLastPaintFromCells = false;
     bool FOwnSinceQt = false;
     // ShowValue's state: the line edit holds the text without showing it.
     bool FValueOnly = false;
@@ -97,4 +110,19 @@ private:
     std::shared_ptr<class TValueFieldGlyphs> FOwnTable;
     int FOwnLineWidth = 0;
     bool FitsOwnLine(const QString& AText) const;
+
+    // Whether the style's panel, drawn over the filled background, leaves
+    // it as it is (a frameless field's panel is its base colour): worked out
+    // once per look, palette, state and background.
+    bool PanelLeavesBackground(const QStyleOptionFrame& APanel);
+    struct TPanelKey {
+        quint64 LookSerial = 0;
+        qint64 Palette = 0;
+        int State = 0;
+        int Role = 0;
+        bool Filled = false;
+        bool operator==(const TPanelKey&) const = default;
+    };
+    std::optional<std::pair<TPanelKey, bool>> FPanelPlain;
+    quint64 FLookSerial = 0;
 };

@@ -1,9 +1,11 @@
 // Live picking (click-hold-release) on a real X server: the time from handing
 // a mouse move to the pressed eyedropper until the value rows show the colour
 // under the cursor, over 1,000 moves between two colours. The reference in the
-// same run is the least any read of one screen pixel costs: a 1x1
-// xcb_get_image round trip on the root. Goals: a median of at most 0.5 ms and
-// a 99th percentile of at most 1.5 ms; the ratio to the reference is reported.
+// same run, interleaved with the moves (one after each), is the least any read
+// of one screen pixel costs: a bare 1x1 xcb_get_image round trip on the root,
+// with no widgets. Goals: at most 200 us of the picker's CPU time per move
+// (median), a median of at most 0.5 ms (up to a load of 8), and a 99th
+// percentile of at most the bare round trip's 99th percentile + 1 ms.
 //
 // The benchmark starts its own Xvfb and draws two patches straight onto the
 // root window, so moving the pointer there sends no events to the program.
@@ -22,6 +24,7 @@
 #include <QLineEdit>
 #include <QWindow>
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <ctime>
 #include <xcb/xcb.h>
@@ -84,15 +87,18 @@ std::unique_ptr<TXConnection> Connection;
 std::unique_ptr<QApplication> App;
 std::unique_ptr<Tprog> Prog;
 double PickMedian = 0, PickP99 = 0, ReadMedian = 0;
+// The bare round trip timed after each move.
+double BareMedian = 0, BareP99 = 0;
 // The same moves in CPU time of the picker's thread, which a busy machine's
 // waits for a processor do not inflate.
 double PickCpuMedian = 0, PickCpuP99 = 0;
 std::vector<double> MoveCpuTimes;
 // The HEX field, found once: the move is timed until it shows the colour.
 QLineEdit* Hex = nullptr;
-// Value fields that painted the last move's text themselves, and that hold
-// it without the line edit's text layout, of all.
-int OwnPainted = 0, ValueOnly = 0, ValueFields = 0;
+// Value fields that painted the last move's text themselves, that wrote its
+// glyphs from their cells, and that hold it without the line edit's text
+// layout, of all.
+int OwnPainted = 0, FromCells = 0, ValueOnly = 0, ValueFields = 0;
 
 double ThreadCpuSeconds()
 {
@@ -166,18 +172,23 @@ void BM_LivePickMove(benchmark::State& state)
         qt_handleMouseEvent(window, window->mapFromGlobal(button), button, Qt::LeftButton, Qt::LeftButton,
                             QEvent::MouseButtonPress, Qt::NoModifier, ++time);
         App->processEvents();
-        std::vector<double> times;
+        std::vector<double> times, bare;
         MoveCpuTimes.clear();
         for (int i = 0; i < kMoves; ++i) {
             const bool first = i % 2 == 0;
             const QPoint at = first ? kFirst : kSecond;
             Connection->WarpPointer(at);
             times.push_back(TimedMove(at, first ? QStringLiteral("#C83214") : QStringLiteral("#123456"), ++time));
+            const auto start = Clock::now();
+            benchmark::DoNotOptimize(Connection->Pixel(at.x(), at.y()));
+            bare.push_back(std::chrono::duration<double>(Clock::now() - start).count());
         }
         const QList<TValueLineEdit*> fields = Prog->findChildren<TValueLineEdit*>();
         ValueFields = static_cast<int>(fields.size());
         OwnPainted = static_cast<int>(
             std::count_if(fields.begin(), fields.end(), [](const TValueLineEdit* AField) { return AField->PaintedOwnText(); }));
+        FromCells = static_cast<int>(
+            std::count_if(fields.begin(), fields.end(), [](const TValueLineEdit* AField) { return AField->PaintedFromCells(); }));
         ValueOnly = static_cast<int>(
             std::count_if(fields.begin(), fields.end(), [](const TValueLineEdit* AField) { return AField->ShowsValueOnly(); }));
         qt_handleMouseEvent(window, window->mapFromGlobal(kSecond), kSecond, Qt::NoButton, Qt::LeftButton,
@@ -189,6 +200,9 @@ void BM_LivePickMove(benchmark::State& state)
         std::sort(MoveCpuTimes.begin(), MoveCpuTimes.end());
         PickCpuMedian = Percentile(MoveCpuTimes, 0.5);
         PickCpuP99 = Percentile(MoveCpuTimes, 0.99);
+        std::sort(bare.begin(), bare.end());
+        BareMedian = Percentile(bare, 0.5);
+        BareP99 = Percentile(bare, 0.99);
         state.SetIterationTime(PickMedian);
     }
 }
@@ -247,17 +261,27 @@ int main(int argc, char** argv)
                 throw std::runtime_error("the patches did not reach the root window");
         },
         [] {
-            std::printf("live pick per move: median %.1f us (goal: at most 500 us), 99th percentile %.1f us (goal: "
-                        "at most 1500 us)\n",
-                        PickMedian * 1e6, PickP99 * 1e6);
-            std::printf("  CPU time of the picker's thread per move: median %.1f us, 99th percentile %.1f us\n",
-                        PickCpuMedian * 1e6, PickCpuP99 * 1e6);
-            std::printf("  value fields that painted the last move's text themselves: %d of %d; that hold it without "
-                        "a text layout: %d\n",
-                        OwnPainted, ValueFields, ValueOnly);
-            std::printf("1x1 xcb_get_image round trip, median: %.1f us\n", ReadMedian * 1e6);
-            if (ReadMedian > 0)
-                std::printf("ratio: %.1f\n", PickMedian / ReadMedian);
+            double load = 0;
+            if (FILE* file = std::fopen("/proc/loadavg", "r")) {
+                if (std::fscanf(file, "%lf", &load) != 1)
+                    load = 0;
+                std::fclose(file);
+            }
+            std::printf("load (1 min): %.2f\n", load);
+            std::printf("live pick, picker's CPU per move: median %.1f us (goal: at most 200 us; ratio %.2f), 99th "
+                        "percentile %.1f us\n",
+                        PickCpuMedian * 1e6, PickCpuMedian / 200e-6, PickCpuP99 * 1e6);
+            std::printf("live pick per move, median: %.1f us (goal: at most 500 us up to load 8; ratio %.2f)\n",
+                        PickMedian * 1e6, PickMedian / 500e-6);
+            std::printf("live pick per move, 99th percentile: %.1f us; bare 1x1 get_image round trip interleaved: "
+                        "median %.1f us, 99th percentile %.1f us (goal: at most %.1f us, the bare 99th percentile + "
+                        "1 ms; margin %.1f us)\n",
+                        PickP99 * 1e6, BareMedian * 1e6, BareP99 * 1e6, (BareP99 + 1e-3) * 1e6,
+                        (BareP99 + 1e-3 - PickP99) * 1e6);
+            std::printf("  value fields that painted the last move's text themselves: %d of %d; from glyph cells: "
+                        "%d; that hold it without a text layout: %d\n",
+                        OwnPainted, ValueFields, FromCells, ValueOnly);
+            std::printf("1x1 xcb_get_image round trip alone, median: %.1f us\n", ReadMedian * 1e6);
         });
     Prog.reset();
     App.reset();

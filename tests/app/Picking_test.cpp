@@ -3,7 +3,9 @@
 
 #include "ScreenSourceDouble.h"
 #include "TestGeometry.h"
+#include "SpinEdits.h"
 #include "ValueLineEdit.h"
+#include "ValueRows.h"
 #include "TestSupport.h"
 #include "u_fullscreen.h"
 #include "u_prog.h"
@@ -11,6 +13,8 @@
 #include "ZebProgObj.h"
 
 #include <QApplication>
+#include <QBackingStore>
+#include <QClipboard>
 #include <QCursor>
 #include <QFile>
 #include <QLabel>
@@ -21,6 +25,7 @@
 #include <QLineEdit>
 #include <QWindow>
 #include <gtest/gtest.h>
+#include <map>
 #include <stdexcept>
 
 // The window system's entry for mouse events, as the test library uses it.
@@ -456,6 +461,94 @@ TEST_F(EyedropperTest, LivePickMovesStayWithTheEyedropperAndTheFieldsShowEachCol
               plain.grab().toImage().convertToFormat(QImage::Format_ARGB32));
     EXPECT_TRUE(hex->PaintedOwnText());
     Release();
+}
+
+// Each move of a live pick shows its colour in every field, pixel for pixel
+// as a plain line edit shows the same text, painted from the glyph cells;
+// the field the user is editing (focus and a selection) takes the value as a
+// line edit, as ever, keeps the focus and paints itself as a line edit.
+TEST_F(EyedropperTest, EveryMoveShowsItsColourInEveryFieldAndTheEditedOneStaysALineEdit)
+{
+    QApplication::setCursorFlashTime(0);
+    ASSERT_NO_FATAL_FAILURE(Start(0));
+    Prog->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(Prog.get()));
+    auto* edited = Find<TSpinEdit>(*Prog, "e_rgb_g");
+    auto* editedLine = qobject_cast<TValueLineEdit*>(edited->lineEdit());
+    ASSERT_NE(editedLine, nullptr);
+
+    // The texts a colour's fields must show, by field name: the row's values
+    // as its fields format them.
+    const auto expected = [&](TColor AColor) {
+        std::map<std::string, QString> texts;
+        for (const TValueRowRecord& row : ValueRows()) {
+            int32_t decimals = 0;
+            if (row.Kind == TValueFieldKind::Decimal)
+                decimals = Find<TFloatSpinEdit>(*Prog, row.Fields[0].Name)->DecimalPlaces();
+            const TStrArray values = ValueTexts(row, row.Values(AColor, false), decimals);
+            for (size_t i = 0; i < row.Fields.size(); ++i)
+                texts[row.Fields[i].Name] =
+                    QString::fromStdString(row.Kind == TValueFieldKind::HexText ? "#" + values[i] : values[i]);
+        }
+        return texts;
+    };
+    // The field as the window's backing store holds it (where a paint on
+    // the screen goes) and as grabbed, against a plain line edit set up
+    // alike, showing AText.
+    const auto looksLike = [](TValueLineEdit& AField, const QString& AText) {
+        QPaintDevice* store = AField.window()->backingStore()->paintDevice();
+        if (store->devType() != QInternal::Image)
+            return false;
+        const QImage shown = static_cast<QImage*>(store)
+                                 ->copy(QRect(AField.mapTo(AField.window(), QPoint(0, 0)), AField.size()))
+                                 .convertToFormat(QImage::Format_ARGB32);
+        QLineEdit plain(AField.parentWidget());
+        plain.setGeometry(AField.geometry());
+        plain.setFrame(AField.hasFrame());
+        plain.setFont(AField.font());
+        plain.setPalette(AField.palette());
+        plain.setStyle(AField.style());
+        plain.setAlignment(AField.alignment());
+        plain.setTextMargins(AField.textMargins());
+        plain.setBackgroundRole(AField.backgroundRole());
+        plain.setAutoFillBackground(AField.autoFillBackground());
+        plain.setEnabled(AField.isEnabled());
+        plain.setText(AText);
+        const QImage expected = plain.grab().toImage().convertToFormat(QImage::Format_ARGB32);
+        return shown == expected && AField.grab().toImage().convertToFormat(QImage::Format_ARGB32) == expected;
+    };
+
+    edited->setFocus();
+    editedLine->selectAll();
+    ASSERT_TRUE(editedLine->hasFocus() && editedLine->hasSelectedText());
+    Press();
+    int move = 0;
+    for (const QPoint at : {kRed, kBlue, kGrey, kRed}) {
+        MoveTo(at);
+        ++move;
+        const TColor colour = Prog->State().PickedColor;
+        for (const auto& [name, text] : expected(colour)) {
+            auto* field = qobject_cast<TValueLineEdit*>(Prog->findChild<QWidget*>(QString::fromStdString(name)));
+            if (!field)
+                field = qobject_cast<TValueLineEdit*>(
+                    Prog->findChild<QWidget*>(QString::fromStdString(name))->findChild<QLineEdit*>());
+            ASSERT_NE(field, nullptr) << name;
+            EXPECT_EQ(field->text(), text) << name << ", move " << move;
+            if (field == editedLine) {
+                EXPECT_FALSE(field->PaintedOwnText()) << "the edited field is a line edit, move " << move;
+                EXPECT_FALSE(field->ShowsValueOnly()) << move;
+                EXPECT_EQ(field->displayText(), text) << move;
+            } else {
+                EXPECT_TRUE(looksLike(*field, text)) << name << ", move " << move;
+                EXPECT_TRUE(field->PaintedFromCells()) << name << ", move " << move;
+            }
+        }
+        EXPECT_TRUE(editedLine->hasFocus()) << move;
+    }
+    Release();
+    // Copy of the edited field reads its current value.
+    QTest::keyClick(edited, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), editedLine->text());
 }
 
 TEST_F(EyedropperTest, AFailedPixelReadKeepsTheLastColour)

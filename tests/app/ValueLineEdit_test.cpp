@@ -7,6 +7,7 @@
 #include <QContextMenuEvent>
 #include <QImage>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPixmap>
 #include <QTest>
 #include <QWidget>
@@ -144,6 +145,10 @@ TEST(ValueLineEdit, LooksAsThePlainLineEditInEveryState)
                 EXPECT_EQ(pair.Compare(c.focus), "") << name << ": " << text;
                 EXPECT_EQ(pair.ours->text(), pair.plain->text()) << name;
                 own = pair.ours->PaintedOwnText();
+                // A text of its own is written from the glyph cells (on a
+                // 32-bit device, with one colour under the text line).
+                if (own && *text)
+                    EXPECT_TRUE(pair.ours->PaintedFromCells()) << name << ": " << text;
                 if (!own) {
                     EXPECT_FALSE(pair.ours->ShowsValueOnly()) << name << ": " << text;
                     EXPECT_EQ(pair.ours->displayText(), pair.plain->displayText()) << name << ": " << text;
@@ -153,6 +158,35 @@ TEST(ValueLineEdit, LooksAsThePlainLineEditInEveryState)
             if (showValue && c.ownLast && !c.focus)
                 EXPECT_TRUE(pair.ours->ShowsValueOnly()) << name;
         }
+}
+
+// A frameless field on its filled background writes its glyphs without a
+// painter on the screen; rendered through another painter (scaled, or moved
+// by part of a pixel) it draws them as the line edit does.
+TEST(ValueLineEdit, RenderedThroughAnotherPainterLooksAsThePlainLineEdit)
+{
+    TFieldPair pair;
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&pair.window));
+    pair.ForBoth([](QLineEdit& e) {
+        e.setFrame(false);
+        e.setAutoFillBackground(true);
+    });
+    for (const char* text : {"0", "123.45"}) {
+        pair.Write(QString::fromUtf8(text), true);
+        ASSERT_EQ(pair.Compare(), "") << text;
+    }
+    ASSERT_TRUE(pair.ours->PaintedFromCells());
+    for (const QTransform& transform : {QTransform::fromScale(2, 2), QTransform::fromTranslate(0.5, 0.25)}) {
+        const auto render = [&](QLineEdit& AEdit) {
+            QImage picture(300, 80, QImage::Format_ARGB32_Premultiplied);
+            picture.fill(Qt::white);
+            QPainter painter(&picture);
+            painter.setTransform(transform);
+            AEdit.render(&painter);
+            return picture;
+        };
+        EXPECT_EQ(FirstDifference(render(*pair.ours), render(*pair.plain)), "") << transform.m11();
+    }
 }
 
 // A click into a field whose text was painted by the field itself places the
