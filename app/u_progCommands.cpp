@@ -19,6 +19,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QColorDialog>
+#include <QCloseEvent>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGroupBox>
@@ -190,6 +191,16 @@ void Tprog::resizeEvent(QResizeEvent* AEvent)
     if (AEvent->size().width() != FState.FittedWidth)
         FState.WidthBeforeWidening = 0;
     Guarded("resize", [&] { FormResize(); });
+}
+
+void Tprog::closeEvent(QCloseEvent* AEvent)
+{
+    if (FState.KeepWindowOpen) {
+        FState.KeepWindowOpen = false;
+        AEvent->ignore();
+        return;
+    }
+    QMainWindow::closeEvent(AEvent);
 }
 
 void Tprog::FormResize()

@@ -179,10 +179,29 @@ bool TZebProgObj::InitSteps()
     return true;
 }
 
+namespace {
+
+// Says that the settings file could not be written at exit.
+void TellSettingsNotSaved(const std::string& APath, bool AUnattended)
+{
+    std::fprintf(stderr, "Tinkola: the settings were not saved in %s\n", APath.c_str());
+    if (!AUnattended)
+        ShowOKDialog(LanguageStrings[7], LanguageStrings[118] + "\r\n" + APath, "OK");
+}
+
+} // namespace
+
 void TZebProgObj::FormCloseQuery(QObject* ASender, bool& ACanClose)
 {
     // Saving comes first, also when the close turns into hiding.
-    Guarded("saving on exit", [this] { FSettings->SaveOnExit(); });
+    if (!FSavedUnattended) {
+        SavingOnExit = true;
+        Guarded("saving on exit", [this] {
+            if (!FSettings->SaveOnExit())
+                TellSettingsNotSaved(GetSettingsFilePath(FSettings->GetStartFileName()), Unattended);
+        });
+        SavingOnExit = false;
+    }
     QWidget* form = OwnerForm();
     if (TrayCloseToTrayIcon && TrayIconCreated && form) {
         if (CloseRequested) {
@@ -273,13 +292,29 @@ void TZebProgObj::TrayRestore()
         TrayIcon->hide();
 }
 
-void TZebProgObj::TrayExit()
+void TZebProgObj::TrayExit() { CloseProgram(); }
+
+void TZebProgObj::CloseProgram()
 {
     QWidget* form = OwnerForm();
     if (!form)
         return;
     CloseRequested = true;
     form->close();
+}
+
+void TZebProgObj::SaveUnattended()
+{
+    if (FSavedUnattended)
+        return;
+    FSavedUnattended = true;
+    Unattended = true;
+    SavingOnExit = true;
+    Guarded("saving on exit", [this] {
+        if (!FSettings->SaveOnExit())
+            TellSettingsNotSaved(GetSettingsFilePath(FSettings->GetStartFileName()), true);
+    });
+    SavingOnExit = false;
 }
 
 void TZebProgObj::UseProgramPictureAsIcon()
