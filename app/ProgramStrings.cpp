@@ -108,7 +108,7 @@ const TProgramStringRow kEnglishRows[] = {
     {93, "They could not be kept anywhere else either. Save them under another name, or cancel to keep the window open."},
     {94, "Save As…"},
     {95, "Close without them"},
-    {96, "Colors that an earlier run could not save were added to the color list from <X>."},
+    {96, "Colors that an earlier run could not save were added to the color list from:"},
     {97, "another Tinkola window kept it locked"},
     {98, "it is a folder"},
     {99, "Waiting for another Tinkola window that saves <X>…"},

@@ -113,16 +113,14 @@ int main(int argc, char** argv)
     }
     // A logout (SIGTERM, or the session manager's end), a lost terminal
     // (SIGHUP) and Ctrl+C (SIGINT) close the window as the user would, so
-    // the exit save runs; a second request while that one still waits (a
-    // message shows) ends the run at once.
-    bool closing = false;
-    const auto closeAsAsked = [&prog, &closing] {
+    // the exit save runs; a request while that save still waits for an
+    // answer (a message at exit shows) ends the run at once.
+    const auto closeAsAsked = [&prog] {
         Guarded("a request to end", [&] {
-            if (closing)
+            if (prog->Program().SavingOnExit)
                 QCoreApplication::exit(0);
-            closing = true;
-            prog->Program().CloseProgram();
-            closing = false;
+            else
+                prog->Program().CloseProgram();
         });
     };
     TTerminationSignals endRequests;

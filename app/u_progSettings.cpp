@@ -12,10 +12,16 @@
 #include "QorBasic.h"
 #include "QorConfig.h"
 #include "QorFileLock.h"
+#include "QtBridge.h"
 #include "ZebProgObj.h"
 #include "u_prog.h"
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QPushButton>
 #include <QTimer>
+#include <QVBoxLayout>
 #include <QWidget>
 #include <algorithm>
 #include <cerrno>
@@ -25,6 +31,7 @@
 #include <filesystem>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <unordered_set>
 
 namespace {
 
@@ -94,6 +101,68 @@ std::string ColorListFileProblem(const std::string& APath, std::string& ARead, b
         *ALoaded = true;
     return IsColorListText(ARead) ? std::string() : ProgText(91);
 }
+
+// While a save waits for another picker's lock: after a moment a small
+// window says what it waits for and offers to stop, the main window is
+// disabled, and the events go on (the windows repaint, the button answers).
+// With nobody to answer (the display went away) it only waits.
+class TLockWait {
+public:
+    TLockWait(QWidget& AOwner, std::string APath, bool AUnattended)
+        : FOwner(AOwner), FPath(std::move(APath)), FUnattended(AUnattended)
+    {
+        FSince.start();
+    }
+    ~TLockWait()
+    {
+        if (FWindow) {
+            delete FWindow;
+            FOwner.setEnabled(true);
+        }
+    }
+    TLockWait(const TLockWait&) = delete;
+    TLockWait& operator=(const TLockWait&) = delete;
+
+    // The lock's poll: false once the user chose to stop waiting.
+    bool Step()
+    {
+        if (FUnattended)
+            return true;
+        if (!FWindow && FSince.elapsed() >= kShowAfterMs)
+            Show();
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        return !FStopped;
+    }
+
+private:
+    static constexpr qint64 kShowAfterMs = 300;
+
+    void Show()
+    {
+        FWindow = new QWidget(&FOwner, Qt::Dialog | Qt::WindowTitleHint | Qt::CustomizeWindowHint);
+        FWindow->setObjectName(QStringLiteral("LockWait"));
+        FWindow->setWindowTitle(FOwner.windowTitle());
+        auto* layout = new QVBoxLayout(FWindow);
+        auto* text = new QLabel(Utf8ToQString(StringReplaceAll(ProgText(99), "<X>", FPath)), FWindow);
+        text->setObjectName(QStringLiteral("la_text"));
+        layout->addWidget(text);
+        auto* stop = new QPushButton(Utf8ToQString(ProgText(100)), FWindow);
+        stop->setObjectName(QStringLiteral("bt_stopwaiting"));
+        layout->addWidget(stop, 0, Qt::AlignHCenter);
+        QObject::connect(stop, &QPushButton::clicked, FWindow, [this] { FStopped = true; });
+        FOwner.setEnabled(false);
+        FWindow->setEnabled(true);
+        FWindow->show();
+        stop->setFocus();
+    }
+
+    QWidget& FOwner;
+    std::string FPath;
+    bool FUnattended;
+    QElapsedTimer FSince;
+    QWidget* FWindow = nullptr;
+    bool FStopped = false;
+};
 
 using K = TPickerSettingKind;
 
@@ -477,10 +546,11 @@ bool Tprog::SaveColorListWithSettings()
     } else {
         // Another picker closing at the same moment waits here until this one
         // replaced the file, and then merges with what it wrote.
-        const TFileLock lock(path, kColorListLockTimeoutMs);
+        TLockWait wait(*this, path, SP->Unattended);
+        const TFileLock lock(path, kColorListLockTimeoutMs, [&wait] { return wait.Step(); });
         bool merged = false;
-        if (lock.TimedOut()) {
-            problem = ProgText(92);
+        if (lock.TimedOut() || lock.Stopped()) {
+            problem = ProgText(lock.HolderName() == "tinkola" ? 97 : 92);
         } else if (path != FState.KeptColorsPath || ColorListFileStamp(path) != FState.KeptColorsStamp) {
             // Another picker (or the user) wrote the file since this one read
             // or wrote it: this list's changes since then go into what it
@@ -612,14 +682,22 @@ void Tprog::TakeBackKeptColors(const std::string& APath)
                 files.push_back(it->path().string());
         }
         std::sort(files.begin(), files.end());
+        // Each file holds a whole list of its run: what this list lacks of it
+        // is added, in its order.
+        const std::vector<TColor>& listed = ColorList->Colors();
+        std::unordered_set<TColor> known(listed.begin(), listed.end());
         for (const std::string& file : files) {
             std::string text;
             bool loaded = false;
             const std::string problem = ColorListFileProblem(file, text, &loaded);
             // A temporary file cut short holds a part of a line at its end.
-            const bool ours = problem.empty() || (problem == ProgText(91) && file.ends_with("~"));
-            if (ours && loaded && ColorList->LoadListFile(file, false) == TColorListFileResult::Loaded)
-                taken.push_back(file);
+            if (!loaded || !(problem.empty() || (problem == ProgText(91) && file.ends_with("~"))))
+                continue;
+            ReadColorListText(text, [&](TColor AColor) {
+                if (known.insert(AColor).second)
+                    ColorList->AddColor(AColor);
+            });
+            taken.push_back(file);
         }
     }
     // The files go only once colors.txt holds their colours.
@@ -627,15 +705,15 @@ void Tprog::TakeBackKeptColors(const std::string& APath)
         return;
     for (const std::string& file : taken)
         ::unlink(file.c_str());
+    // One file a line: the message does not wrap.
     std::string list;
-    for (const std::string& file : taken)
-        list += (list.empty() ? "" : ", ") + file;
-    std::fprintf(stderr, "Tinkola: colors kept by an earlier run were added to the color list from %s\n",
-                 list.c_str());
+    for (const std::string& file : taken) {
+        list += "\r\n" + file;
+        std::fprintf(stderr, "Tinkola: colors kept by an earlier run were added to the color list from %s\n",
+                     file.c_str());
+    }
     QTimer::singleShot(0, this, [this, list] {
-        Guarded("color list message", [&] {
-            ShowOKDialog(SP->GetProgName(), StringReplaceAll(ProgText(96), "<X>", list), "OK");
-        });
+        Guarded("color list message", [&] { ShowOKDialog(SP->GetProgName(), ProgText(96) + list, "OK"); });
     });
 }
 
