@@ -21,6 +21,8 @@
 #include <QColorDialog>
 #include <QCloseEvent>
 #include <QFileDialog>
+#include <QScreen>
+#include <QScrollArea>
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QLayout>
@@ -267,8 +269,21 @@ void Tprog::FitMinimumSize()
     // keeps a whole item (swatch and text beside the scroll bar) in it.
     const int listWidth = static_cast<int>(std::ceil(minimumOf(gb_farbliste).width() / kColorListShare)) + 1;
     const int valuesWidth = minimumOf(gb_systeme->parentWidget()).width();
-    const int height = menuBar()->sizeHint().height() + minimumOf(centralWidget()).height();
-    const QSize minimum(std::max({kProgMinWidth, topWidth, listWidth, valuesWidth}), std::max(kProgMinHeight, height));
+    auto* scroller = static_cast<QScrollArea*>(centralWidget());
+    QWidget* client = scroller->widget();
+    const int menuHeight = menuBar()->sizeHint().height();
+    const int height = menuHeight + minimumOf(client).height();
+    const QSize needed(std::max({kProgMinWidth, topWidth, listWidth, valuesWidth}), std::max(kProgMinHeight, height));
+    // The client never gets less than that: a smaller window scrolls it.
+    client->setMinimumSize(needed.width(), needed.height() - menuHeight);
+    QCoreApplication::postEvent(scroller, new QEvent(QEvent::LayoutRequest));
+    // Never more than the screen holds (its frame included): what does not
+    // fit then scrolls inside the window.
+    QSize room(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    if (const QScreen* shown = screen())
+        room = shown->availableGeometry().size() -
+            (isVisible() ? (frameGeometry().size() - size()).expandedTo(QSize(0, 0)) : QSize(0, 0));
+    const QSize minimum = needed.boundedTo(room);
 
     // A window that longer values widened narrows again as they shrink, back
     // to the width it had, never below what the values need.
@@ -286,6 +301,7 @@ void Tprog::FitMinimumSize()
     } else if (before <= minimumWidth()) {
         target = minimum.width();
     }
+    target = std::min(target, room.width());
     FState.FittedWidth = target;
     setMinimumSize(minimum);
     if (width() != target)

@@ -945,6 +945,53 @@ TEST_F(EndToEndProgram, ScaledWindowOpensWhollyOnTheScreen)
 // Scaled by 2 the settings window's designed size is larger than the screen
 // (640 by 512 logical pixels): it opens fitted into it, its pages and their
 // tabs on the screen.
+// At twice the scale on 1280x1024, with nine decimals and the XYZ list: the
+// window opens within the screen, its minimum no wider than the screen, and
+// the last value column, its copy button and the menu bar inside the window.
+TEST_F(EndToEndProgram, ScaledWindowWithLongValuesStaysOnTheScreen)
+{
+    WriteStartSettings("[general]\r\ndecimalplaces=9\r\ncolorlist_format=XYZ\r\n");
+    ASSERT_NO_FATAL_FAILURE(StartProgram({"QT_SCALE_FACTOR=2"}));
+    const auto items = LatestBlock(FGeometry, "prog");
+    const TItem window = ItemOf(items, "prog");
+    EXPECT_GE(window.x, 0);
+    EXPECT_GE(window.y, 0);
+    EXPECT_LE(window.x + window.w, kScreenWidth / 2);
+    EXPECT_LE(window.y + window.h, kScreenHeight / 2);
+    const std::string id = FServer.Run("xdotool search --onlyvisible --name '^Tinkola - Vendaro Media$'");
+    const std::string hints = FServer.Run("xprop -id " + id.substr(0, id.find('\n')) + " WM_NORMAL_HINTS");
+    const size_t at = hints.find("minimum size: ");
+    ASSERT_NE(at, std::string::npos) << hints;
+    EXPECT_LE(std::atoi(hints.c_str() + at + 14), kScreenWidth) << hints;
+    // What does not fit scrolls: the scroll bar lies in the window, and
+    // scrolled to its end it brings the last column and copy buttons in.
+    const TItem bar = ItemOf(items, "clientScrollBar");
+    EXPECT_GE(bar.x, window.x);
+    EXPECT_LE(bar.x + bar.w, window.x + window.w);
+    EXPECT_LE(bar.y + bar.h, window.y + window.h);
+    // The pointer works in the screen's pixels, twice the window's.
+    for (int i = 0; i < 8; ++i)
+        ClickAt(2 * (bar.x + bar.w) - 12, 2 * bar.cy());
+    // The File menu (outside the scrolled part) writes the window as it stands.
+    const size_t before = BlockCount();
+    const TItem file = ItemOf(items, "m_file_item");
+    ClickAt(2 * file.cx(), 2 * file.cy());
+    std::map<std::string, TItem> scrolled;
+    WaitFor([&] {
+        const std::vector<TBlock> blocks = Blocks(FGeometry);
+        if (blocks.size() > before && blocks.back().items.count("copy_xyzk"))
+            scrolled = blocks.back().items;
+        return !scrolled.empty();
+    });
+    Key("Escape");
+    for (const char* name : {"e_xyz_z", "copy_xyzk", "copy_hex"}) {
+        const TItem item = ItemOf(scrolled, name);
+        EXPECT_GE(item.x, window.x) << name;
+        EXPECT_LE(item.x + item.w, window.x + window.w) << name;
+    }
+    EXPECT_LE(ItemOf(items, "m_file_item").x + ItemOf(items, "m_file_item").w, window.x + window.w);
+}
+
 TEST_F(EndToEndProgram, ScaledSettingsWindowOpensWhollyOnTheScreen)
 {
     ASSERT_NO_FATAL_FAILURE(StartProgram({"QT_SCALE_FACTOR=2"}));
@@ -1430,6 +1477,12 @@ TEST_F(EndToEndPickers, FailedSaveAtExitIsSaidAndTheColoursKeptBeside)
              tktest::WriteFileBytes(APath, list);
          },
          "it is larger than 16 MiB", true},
+        {"folder",
+         [](const std::string& APath) {
+             fs::remove(APath);
+             ASSERT_TRUE(fs::create_directory(APath));
+         },
+         "it is a folder", true},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.name);
