@@ -207,7 +207,9 @@ void Tprog::closeEvent(QCloseEvent* AEvent)
 
 void Tprog::FormResize()
 {
-    const TResizeWidths widths = ResizeWidths(e_hex->width(), width());
+    // The client's width: the window's, or more where it scrolls.
+    const TResizeWidths widths =
+        ResizeWidths(e_hex->width(), static_cast<const QScrollArea*>(centralWidget())->widget()->width());
     for (const TRowWidgets& row : FRows) {
         // A row of one field fills the width; the others share it. Upper
         // bounds, not fixed widths: fixed ones would keep the window from
