@@ -19,6 +19,7 @@
 #include <QThread>
 #include <QTimer>
 #include <QWidget>
+#include <cerrno>
 #include <cstdio>
 
 namespace {
@@ -181,10 +182,13 @@ bool TZebProgObj::InitSteps()
 
 namespace {
 
-// Says that the settings file could not be written at exit.
-void TellSettingsNotSaved(const std::string& APath, bool AUnattended)
+// Says that the settings file could not be written at exit; not for a file
+// the start refused to read (kept on purpose, and said then).
+void TellSettingsNotSaved(const TSettingsObj& ASettings, const std::string& APath, bool AUnattended)
 {
-    std::fprintf(stderr, "Tinkola: the settings were not saved in %s\n", APath.c_str());
+    if (ASettings.StartRefusals().find(APath) != std::string::npos)
+        return;
+    std::fprintf(stderr, "%s: the settings were not saved in %s\n", program_invocation_short_name, APath.c_str());
     if (!AUnattended)
         ShowOKDialog(LanguageStrings[7], LanguageStrings[118] + "\r\n" + APath, "OK");
 }
@@ -198,7 +202,7 @@ void TZebProgObj::FormCloseQuery(QObject* ASender, bool& ACanClose)
         SavingOnExit = true;
         Guarded("saving on exit", [this] {
             if (!FSettings->SaveOnExit())
-                TellSettingsNotSaved(GetSettingsFilePath(FSettings->GetStartFileName()), Unattended);
+                TellSettingsNotSaved(*FSettings, GetSettingsFilePath(FSettings->GetStartFileName()), Unattended);
         });
         SavingOnExit = false;
     }
@@ -312,7 +316,7 @@ void TZebProgObj::SaveUnattended()
     SavingOnExit = true;
     Guarded("saving on exit", [this] {
         if (!FSettings->SaveOnExit())
-            TellSettingsNotSaved(GetSettingsFilePath(FSettings->GetStartFileName()), true);
+            TellSettingsNotSaved(*FSettings, GetSettingsFilePath(FSettings->GetStartFileName()), true);
     });
     SavingOnExit = false;
 }
