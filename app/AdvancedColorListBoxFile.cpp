@@ -11,7 +11,9 @@
 #include <cstring>
 #include <exception>
 #include <new>
+#include <cstdio>
 #include <fcntl.h>
+#include <filesystem>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <unordered_map>
@@ -524,4 +526,81 @@ std::vector<TColor> MergeColorLists(const std::vector<TColor>& ABase, const std:
 bool SaveColorListFile(const std::vector<TColor>& AColors, const std::string& AFileName)
 {
     return SaveTextFile(ColorListFileText(AColors), AFileName, kEncodingUTF8BOM, TSaveMode::Replace, TBOMMode::NoBOM);
+}
+
+namespace {
+
+// Gives the written file AFrom the name ATo only where ATo is free: a rename
+// that replaces nothing, or where the file system has none, a second link.
+// 0, or the error (EEXIST when the name is taken).
+int NameWithoutReplacing(const std::string& AFrom, const std::string& ATo)
+{
+    if (::renameat2(AT_FDCWD, AFrom.c_str(), AT_FDCWD, ATo.c_str(), RENAME_NOREPLACE) == 0)
+        return 0;
+    if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP)
+        return errno;
+    if (::link(AFrom.c_str(), ATo.c_str()) != 0)
+        return errno;
+    ::unlink(AFrom.c_str());
+    return 0;
+}
+
+// Writes the bytes into a new file of a free temporary name in AFolder; its
+// path, or empty (errno set) when none could be written.
+std::string WriteTemporaryBeside(const std::string& ABytes, const std::filesystem::path& AFolder)
+{
+    std::string path = (AFolder / ".colors-unsaved.XXXXXX").string();
+    const int fd = ::mkostemp(path.data(), O_CLOEXEC);
+    if (fd < 0)
+        return {};
+    bool ok = ::fchmod(fd, 0644) == 0;
+    for (size_t done = 0; ok && done < ABytes.size();) {
+        const ssize_t n = ::write(fd, ABytes.data() + done, ABytes.size() - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        ok = n > 0;
+        if (ok)
+            done += static_cast<size_t>(n);
+    }
+    ok = ok && ::fsync(fd) == 0;
+    const int error = errno;
+    if (::close(fd) != 0)
+        ok = false;
+    if (!ok) {
+        ::unlink(path.c_str());
+        errno = error != 0 ? error : EIO;
+        return {};
+    }
+    return path;
+}
+
+} // namespace
+
+std::string KeepColorListBeside(const std::vector<TColor>& AColors, const std::string& AFolder)
+{
+    const std::filesystem::path folder(AFolder);
+    std::string temporary;
+    try {
+        temporary = WriteTemporaryBeside(ColorListFileText(AColors), folder);
+    } catch (const std::exception&) {
+        errno = ENOMEM;
+    }
+    if (temporary.empty())
+        return {};
+    for (int n = 1; n < 100; ++n) {
+        const std::string candidate =
+            (folder / (n == 1 ? std::string("colors-unsaved.txt") : "colors-unsaved-" + std::to_string(n) + ".txt"))
+                .string();
+        const int error = NameWithoutReplacing(temporary, candidate);
+        if (error == 0)
+            return candidate;
+        if (error != EEXIST) {
+            ::unlink(temporary.c_str());
+            errno = error;
+            return {};
+        }
+    }
+    ::unlink(temporary.c_str());
+    errno = EEXIST;
+    return {};
 }

@@ -121,3 +121,12 @@ std::vector<TColor> MergeColorLists(const std::vector<TColor>& ABase, const std:
 
 // Writes the file through the safe writer; True when it was written.
 bool SaveColorListFile(const std::vector<TColor>& AColors, const std::string& AFileName);
+
+// Keeps the colours beside a colour list file that could not take them, in
+// the first of "colors-unsaved.txt", "colors-unsaved-2.txt", ...
+// "colors-unsaved-99.txt" in AFolder that nothing else holds. The file is
+// written whole under a temporary name and then given its name only where
+// that name is free (never replacing a file another process kept there in the
+// meantime); a taken name moves on to the next. The path of the file kept, or
+// empty (errno then tells why) when the folder took none.
+std::string KeepColorListBeside(const std::vector<TColor>& AColors, const std::string& AFolder);

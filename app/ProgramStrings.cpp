@@ -105,6 +105,14 @@ const TProgramStringRow kEnglishRows[] = {
     {90, "it is larger than 16 MiB"},
     {91, "it holds lines that are not colors"},
     {92, "another program kept it locked"},
+    {93, "They could not be kept anywhere else either. Save them under another name, or cancel to keep the window open."},
+    {94, "Save As…"},
+    {95, "Close without them"},
+    {96, "Colors that an earlier run could not save were added to the color list from:"},
+    {97, "another Tinkola window kept it locked"},
+    {98, "it is a folder"},
+    {99, "Waiting for another Tinkola window that saves <X>…"},
+    {100, "Stop waiting"},
 };
 
 } // namespace

@@ -1,12 +1,12 @@
 #pragma once
-// The picker's own texts: program text n (0..92) is LanguageStrings entry
+// The picker's own texts: program text n (0..100) is LanguageStrings entry
 // kProgramStringBase + n, right behind the library's 799 entries.
 //
 // LoadProgramStrings is the language table's ProgramStringsHook: every
 // SetLanguage ends with it, so every fill of the table also writes the program
-// texts of the same language. It grows the table to 892 entries (the new ones
+// texts of the same language. It grows the table to 900 entries (the new ones
 // start empty), writes the language-neutral texts 1..26 and the English texts
-// 0 and 27..92, then lets the language's filler overwrite what it translates.
+// 0 and 27..100, then lets the language's filler overwrite what it translates.
 // Every program text is written on every fill, so nothing of an earlier
 // language survives a switch.
 //
@@ -14,7 +14,7 @@
 // text n it has; it only assigns entries and cannot fail. The fillers are data:
 // each language lives in its own UTF-8 source, ProgramStrings<Language>.cpp, as
 // one table of (n, text) rows. Texts keep what callers replace or look for in
-// the English text: the one "<X>" of texts 47, 84, 85 and 87, the "<X>" and "<Y>" of 86, the quoted button name of 63 and
+// the English text: the one "<X>" of texts 47, 84, 85, 87 and 99, the "<X>" and "<Y>" of 86, the quoted button name of 63 and
 // 65, and text 82's single link to the maker's site for that language (<a=HOST/tinkola>HOST/tinkola</a>, the host of
 // MakerWebHost). Recurring terms follow translations/glossary/<code>.md.
 
@@ -23,8 +23,8 @@
 
 // Entry of program text 0; the first entry behind the library's texts.
 inline constexpr int32_t kProgramStringBase = 799;
-// Number of program texts (0..92), and the table's length after a fill.
-inline constexpr int32_t kProgramStringCount = 93;
+// Number of program texts (0..100), and the table's length after a fill.
+inline constexpr int32_t kProgramStringCount = 101;
 inline constexpr int32_t kProgramStringTableLength = kProgramStringBase + kProgramStringCount;
 
 // Sets ProgramStringsHook to LoadProgramStrings. Called once at start, before
@@ -37,7 +37,7 @@ void LoadProgramStrings(int32_t ALanguage);
 
 // Texts 1..26: model names and channel letters, the same in every language.
 void SetNeutralProgramStrings(int32_t ABase);
-// Texts 0 and 27..92 in English; 85..92 have no translation yet and show in English in every language.
+// Texts 0 and 27..100 in English; 85..100 have no translation yet and show in English in every language.
 void SetProgramStringsEN(int32_t ABase);
 
 // The translated texts 0 and 27..84 of one language each (Danish, Portuguese,

@@ -6,7 +6,9 @@
 #include "PortalScreenSource.h"
 #include "ProgramStrings.h"
 #include "ScreenCapture.h"
+#include "EventGuard.h"
 #include "StartupStyle.h"
+#include "TerminationSignals.h"
 #include "TestGeometry.h"
 #include "Translations.h"
 #include "u_prog.h"
@@ -16,6 +18,7 @@
 #include <QGuiApplication>
 #include <QLockFile>
 #include <QScreen>
+#include <QSessionManager>
 #include <QStandardPaths>
 #include <algorithm>
 #include <cstdio>
@@ -46,6 +49,21 @@ std::unique_ptr<QLockFile> TakeWindowSlot(int& ASlot)
         }
     }
     return nullptr;
+}
+
+// The window that runs, while the event loop runs.
+Tprog* gRunningWindow = nullptr;
+
+// Qt's X11 plugin ends the program with exit(1) when its connection to the X
+// server breaks (the server ended, the session went away): the main window
+// never closes. This last chance, run by exit(), saves what closing the
+// window would have saved; nothing of it touches the display.
+void SaveWhenTheDisplayIsLost()
+{
+    Tprog* window = gRunningWindow;
+    gRunningWindow = nullptr;
+    if (window)
+        window->Program().SaveUnattended();
 }
 
 } // namespace
@@ -93,5 +111,33 @@ int main(int argc, char** argv)
             prog->Program().WindowPlacementOffset = prog->pos() - placed;
         prog->show();
     }
-    return app.exec();
+    // A logout (SIGTERM, or the session manager's end), a lost terminal
+    // (SIGHUP) and Ctrl+C (SIGINT) close the window as the user would, so
+    // the exit save runs; a request while that save still waits for an
+    // answer (a message at exit shows) ends the run at once.
+    const auto closeAsAsked = [&prog] {
+        Guarded("a request to end", [&] {
+            if (prog->Program().SavingOnExit)
+                QCoreApplication::exit(0);
+            else
+                prog->Program().CloseProgram();
+        });
+    };
+    TTerminationSignals endRequests;
+    endRequests.OnSignal = [&closeAsAsked](int) { closeAsAsked(); };
+    // The window closes within the request (the program ends only once the
+    // event loop runs again, after Qt answered the session manager); a
+    // session that lets nobody answer gets no message.
+    QObject::connect(&app, &QGuiApplication::commitDataRequest, prog.get(),
+                     [&prog, &closeAsAsked](QSessionManager& AManager) {
+                         const bool unattended = prog->Program().Unattended;
+                         prog->Program().Unattended = unattended || !AManager.allowsInteraction();
+                         closeAsAsked();
+                         prog->Program().Unattended = unattended;
+                     });
+    gRunningWindow = prog.get();
+    std::atexit(SaveWhenTheDisplayIsLost);
+    const int result = app.exec();
+    gRunningWindow = nullptr;
+    return result;
 }

@@ -16,6 +16,8 @@
 #include <QColorDialog>
 #include <QCompleter>
 #include <QFileDialog>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QFontMetrics>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -139,9 +141,18 @@ void Tprog::CreateComponents()
 
     CreateMenus();
 
-    auto* client = new QWidget(this);
+    // The client scrolls when the window is narrower or lower than its
+    // values need: a screen too small for them (a large scale, many
+    // decimals) keeps the window on it, and no value is cut off.
+    auto* scroller = new QScrollArea(this);
+    scroller->setObjectName("clientScroll");
+    scroller->setFrameShape(QFrame::NoFrame);
+    scroller->setWidgetResizable(true);
+    scroller->horizontalScrollBar()->setObjectName("clientScrollBar");
+    auto* client = new QWidget(scroller);
     client->setObjectName("client");
-    setCentralWidget(client);
+    scroller->setWidget(client);
+    setCentralWidget(scroller);
     auto* clientLayout = new QVBoxLayout(client);
     clientLayout->setContentsMargins(0, 0, 0, 0);
     clientLayout->setSpacing(0);
@@ -548,6 +559,8 @@ void Tprog::FormCreate()
     AddColorToList(kColorWhite);
     AddColorToList(kColorBlack);
     SetColorAll(kColorWhite);
+    // The list shows the swatch's colour selected, not the last one added.
+    ColorList->SetSelectedColor(kColorWhite);
     DeclareSettings();
     SP->RegisterDonateLabel(la_donate);
     SP->Init();

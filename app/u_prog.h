@@ -91,6 +91,14 @@ public:
     void SPSettingsSave(TConfigSaver& ASettings);
     void SPSettingsLoad(TConfigSaver& ASettings);
     void SPSettingsReset();
+    // Saves the list into colors.txt in the settings folder, merged with what
+    // another picker wrote there since; a failure is said (see
+    // ColorListNotSaved). True when the file holds the list.
+    bool SaveColorListWithSettings();
+    // Colours kept beside APath (colors.txt) by an earlier run that could not
+    // save them, and the temporary file a run that ended mid-save left: added
+    // to the list, saved into APath, then removed, and said.
+    void TakeBackKeptColors(const std::string& APath);
     // Notes the list as colors.txt now holds it.
     void KeepColorList();
     // Tells the user, once the window runs, that colors.txt was refused and
@@ -98,7 +106,12 @@ public:
     void TellColorListRefused(const std::string& APath, bool AOtherLines);
     // Tells the user, before the window goes, that the colours could not be
     // saved in APath and why, and keeps them beside it when the folder lets it.
+    // At exit, where nothing could keep them, the user is asked instead: Save
+    // As, Cancel (the window stays open) or closing without them.
     void ColorListNotSaved(const std::string& APath, const std::string& AReason, const std::vector<TColor>& AColors);
+    // The question of a save at exit that kept the colours nowhere; AText
+    // says what failed.
+    void OfferToKeepColors(const std::string& AText, const std::vector<TColor>& AColors);
     void FormResize();
     // Sizes every value field for its longest value in its font and the
     // window's minimum for them and the captions; again whenever either changes.
@@ -132,6 +145,8 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* AEvent) override;
+    // Refuses the close once when the user chose to keep the window open.
+    void closeEvent(QCloseEvent* AEvent) override;
     void dragEnterEvent(QDragEnterEvent* AEvent) override;
     void dragMoveEvent(QDragMoveEvent* AEvent) override;
     void dropEvent(QDropEvent* AEvent) override;

@@ -19,7 +19,10 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QColorDialog>
+#include <QCloseEvent>
 #include <QFileDialog>
+#include <QScreen>
+#include <QScrollArea>
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QLayout>
@@ -192,9 +195,21 @@ void Tprog::resizeEvent(QResizeEvent* AEvent)
     Guarded("resize", [&] { FormResize(); });
 }
 
+void Tprog::closeEvent(QCloseEvent* AEvent)
+{
+    if (FState.KeepWindowOpen) {
+        FState.KeepWindowOpen = false;
+        AEvent->ignore();
+        return;
+    }
+    QMainWindow::closeEvent(AEvent);
+}
+
 void Tprog::FormResize()
 {
-    const TResizeWidths widths = ResizeWidths(e_hex->width(), width());
+    // The client's width: the window's, or more where it scrolls.
+    const TResizeWidths widths =
+        ResizeWidths(e_hex->width(), static_cast<const QScrollArea*>(centralWidget())->widget()->width());
     for (const TRowWidgets& row : FRows) {
         // A row of one field fills the width; the others share it. Upper
         // bounds, not fixed widths: fixed ones would keep the window from
@@ -256,8 +271,21 @@ void Tprog::FitMinimumSize()
     // keeps a whole item (swatch and text beside the scroll bar) in it.
     const int listWidth = static_cast<int>(std::ceil(minimumOf(gb_farbliste).width() / kColorListShare)) + 1;
     const int valuesWidth = minimumOf(gb_systeme->parentWidget()).width();
-    const int height = menuBar()->sizeHint().height() + minimumOf(centralWidget()).height();
-    const QSize minimum(std::max({kProgMinWidth, topWidth, listWidth, valuesWidth}), std::max(kProgMinHeight, height));
+    auto* scroller = static_cast<QScrollArea*>(centralWidget());
+    QWidget* client = scroller->widget();
+    const int menuHeight = menuBar()->sizeHint().height();
+    const int height = menuHeight + minimumOf(client).height();
+    const QSize needed(std::max({kProgMinWidth, topWidth, listWidth, valuesWidth}), std::max(kProgMinHeight, height));
+    // The client never gets less than that: a smaller window scrolls it.
+    client->setMinimumSize(needed.width(), needed.height() - menuHeight);
+    QCoreApplication::postEvent(scroller, new QEvent(QEvent::LayoutRequest));
+    // Never more than the screen holds (its frame included): what does not
+    // fit then scrolls inside the window.
+    QSize room(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    if (const QScreen* shown = screen())
+        room = shown->availableGeometry().size() -
+            (isVisible() ? (frameGeometry().size() - size()).expandedTo(QSize(0, 0)) : QSize(0, 0));
+    const QSize minimum = needed.boundedTo(room);
 
     // A window that longer values widened narrows again as they shrink, back
     // to the width it had, never below what the values need.
@@ -275,6 +303,7 @@ void Tprog::FitMinimumSize()
     } else if (before <= minimumWidth()) {
         target = minimum.width();
     }
+    target = std::min(target, room.width());
     FState.FittedWidth = target;
     setMinimumSize(minimum);
     if (width() != target)

@@ -12,10 +12,16 @@
 #include "QorBasic.h"
 #include "QorConfig.h"
 #include "QorFileLock.h"
+#include "QtBridge.h"
 #include "ZebProgObj.h"
 #include "u_prog.h"
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QPushButton>
 #include <QTimer>
+#include <QVBoxLayout>
 #include <QWidget>
 #include <algorithm>
 #include <cerrno>
@@ -25,6 +31,7 @@
 #include <filesystem>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <unordered_set>
 
 namespace {
 
@@ -67,13 +74,18 @@ bool IsColorListText(const std::string& AText)
 
 // Why the colour list file at APath may not be replaced, in words for the
 // user; empty when it may (a colour list, or no file). ARead receives the
-// text of a file that was read.
-std::string ColorListFileProblem(const std::string& APath, std::string& ARead)
+// text of a file that was read, ALoaded whether there was one (an empty file
+// is an empty list, not a missing one).
+std::string ColorListFileProblem(const std::string& APath, std::string& ARead, bool* ALoaded = nullptr)
 {
     ARead.clear();
+    if (ALoaded)
+        *ALoaded = false;
     switch (ReadColorListFile(APath, ARead)) {
-    case TColorListFileResult::Missing:
-        return {};
+    case TColorListFileResult::Missing: {
+        std::error_code error;
+        return std::filesystem::is_directory(APath, error) ? ProgText(98) : std::string();
+    }
     case TColorListFileResult::TooLarge:
         return ProgText(90);
     case TColorListFileResult::Unreadable: {
@@ -85,8 +97,72 @@ std::string ColorListFileProblem(const std::string& APath, std::string& ARead)
     case TColorListFileResult::Loaded:
         break;
     }
+    if (ALoaded)
+        *ALoaded = true;
     return IsColorListText(ARead) ? std::string() : ProgText(91);
 }
+
+// While a save waits for another picker's lock: after a moment a small
+// window says what it waits for and offers to stop, the main window is
+// disabled, and the events go on (the windows repaint, the button answers).
+// With nobody to answer (the display went away) it only waits.
+class TLockWait {
+public:
+    TLockWait(QWidget& AOwner, std::string APath, bool AUnattended)
+        : FOwner(AOwner), FPath(std::move(APath)), FUnattended(AUnattended)
+    {
+        FSince.start();
+    }
+    ~TLockWait()
+    {
+        if (FWindow) {
+            delete FWindow;
+            FOwner.setEnabled(true);
+        }
+    }
+    TLockWait(const TLockWait&) = delete;
+    TLockWait& operator=(const TLockWait&) = delete;
+
+    // The lock's poll: false once the user chose to stop waiting.
+    bool Step()
+    {
+        if (FUnattended)
+            return true;
+        if (!FWindow && FSince.elapsed() >= kShowAfterMs)
+            Show();
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        return !FStopped;
+    }
+
+private:
+    static constexpr qint64 kShowAfterMs = 300;
+
+    void Show()
+    {
+        FWindow = new QWidget(&FOwner, Qt::Dialog | Qt::WindowTitleHint | Qt::CustomizeWindowHint);
+        FWindow->setObjectName(QStringLiteral("LockWait"));
+        FWindow->setWindowTitle(FOwner.windowTitle());
+        auto* layout = new QVBoxLayout(FWindow);
+        auto* text = new QLabel(Utf8ToQString(StringReplaceAll(ProgText(99), "<X>", FPath)), FWindow);
+        text->setObjectName(QStringLiteral("la_text"));
+        layout->addWidget(text);
+        auto* stop = new QPushButton(Utf8ToQString(ProgText(100)), FWindow);
+        stop->setObjectName(QStringLiteral("bt_stopwaiting"));
+        layout->addWidget(stop, 0, Qt::AlignHCenter);
+        QObject::connect(stop, &QPushButton::clicked, FWindow, [this] { FStopped = true; });
+        FOwner.setEnabled(false);
+        FWindow->setEnabled(true);
+        FWindow->show();
+        stop->setFocus();
+    }
+
+    QWidget& FOwner;
+    std::string FPath;
+    bool FUnattended;
+    QElapsedTimer FSince;
+    QWidget* FWindow = nullptr;
+    bool FStopped = false;
+};
 
 using K = TPickerSettingKind;
 
@@ -449,11 +525,15 @@ void Tprog::SPSettingsCustomInputChange(int32_t AControlID, const std::string& A
 void Tprog::SPSettingsSave(TConfigSaver& ASettings)
 {
     ASettings.WriteString("main", "initial_dir", FInitialDir);
-    if (!SettingBool(FState.SettingIDs.ColorList))
-        return;
+    if (SettingBool(FState.SettingIDs.ColorList))
+        SaveColorListWithSettings();
+}
+
+bool Tprog::SaveColorListWithSettings()
+{
     const std::string path = SP->GetSettingsFilePath("colors.txt");
     if (path.empty() || (ColorList->Colors() == FState.KeptColors && path == FState.KeptColorsPath))
-        return;
+        return true;
     std::vector<TColor> colors = ColorList->Colors();
     std::string problem;
     std::string text;
@@ -466,16 +546,19 @@ void Tprog::SPSettingsSave(TConfigSaver& ASettings)
     } else {
         // Another picker closing at the same moment waits here until this one
         // replaced the file, and then merges with what it wrote.
-        const TFileLock lock(path, kColorListLockTimeoutMs);
+        TLockWait wait(*this, path, SP->Unattended);
+        const TFileLock lock(path, kColorListLockTimeoutMs, [&wait] { return wait.Step(); });
         bool merged = false;
-        if (lock.TimedOut()) {
-            problem = ProgText(92);
+        if (lock.TimedOut() || lock.Stopped()) {
+            problem = ProgText(lock.HolderName() == "tinkola" ? 97 : 92);
         } else if (path != FState.KeptColorsPath || ColorListFileStamp(path) != FState.KeptColorsStamp) {
             // Another picker (or the user) wrote the file since this one read
             // or wrote it: this list's changes since then go into what it
             // holds now. What is there is replaced only when it is a colour list.
-            problem = ColorListFileProblem(path, text);
-            if (problem.empty() && !text.empty() && path == FState.KeptColorsPath) {
+            bool loaded = false;
+            problem = ColorListFileProblem(path, text, &loaded);
+            // An empty file is a list too: one another window cleared.
+            if (problem.empty() && loaded && path == FState.KeptColorsPath) {
                 std::vector<TColor> theirs;
                 ReadColorListText(text, [&theirs](TColor AColor) { theirs.push_back(AColor); });
                 colors = MergeColorLists(FState.KeptColors, colors, theirs, ColorList->AllowDuplicates());
@@ -490,7 +573,7 @@ void Tprog::SPSettingsSave(TConfigSaver& ASettings)
                 if (merged)
                     ColorList->LoadListFile(path, true);
                 KeepColorList();
-                return;
+                return true;
             }
             const int error = errno;
             problem = ColorListFileProblem(path, text);
@@ -500,31 +583,53 @@ void Tprog::SPSettingsSave(TConfigSaver& ASettings)
     }
     // Said with the lock given back: another picker closing meanwhile saves.
     ColorListNotSaved(path, problem, colors);
+    return false;
 }
 
 void Tprog::ColorListNotSaved(const std::string& APath, const std::string& AReason, const std::vector<TColor>& AColors)
 {
     // Kept beside the file under a name no other file has, where the user
     // finds it; a folder that takes no file (read-only, full) keeps nothing.
-    std::string kept;
-    const std::filesystem::path folder = std::filesystem::path(APath).parent_path();
-    for (int n = 1; n < 100 && kept.empty(); ++n) {
-        const std::string candidate =
-            (folder / (n == 1 ? std::string("colors-unsaved.txt") : "colors-unsaved-" + std::to_string(n) + ".txt"))
-                .string();
-        struct stat info {};
-        if (::lstat(candidate.c_str(), &info) == 0)
-            continue;
-        if (!SaveColorListFile(AColors, candidate))
-            break;
-        kept = candidate;
-    }
-    std::string text = StringReplaceAll(StringReplaceAll(ProgText(86), "<X>", APath), "<Y>", AReason);
-    text += "\r\n" + (kept.empty() ? ProgText(88) : StringReplaceAll(ProgText(87), "<X>", kept));
+    const std::string kept = KeepColorListBeside(AColors, std::filesystem::path(APath).parent_path().string());
+    const std::string text = StringReplaceAll(StringReplaceAll(ProgText(86), "<X>", APath), "<Y>", AReason);
     std::fprintf(stderr, "Tinkola: the color list was not saved in %s (%s); %s\n", APath.c_str(), AReason.c_str(),
-                 kept.empty() ? "the colors are lost" : ("they are kept in " + kept).c_str());
+                 kept.empty() ? "nothing could keep the colors" : ("they are kept in " + kept).c_str());
+    if (SP->Unattended)
+        return;
     // Said while the window still shows: this runs when it closes, too.
-    ShowOKDialog(SP->GetProgName(), text, "OK");
+    if (!kept.empty() || !SP->SavingOnExit)
+        ShowOKDialog(SP->GetProgName(),
+                     text + "\r\n" + (kept.empty() ? ProgText(88) : StringReplaceAll(ProgText(87), "<X>", kept)),
+                     "OK");
+    else
+        OfferToKeepColors(text, AColors);
+}
+
+void Tprog::OfferToKeepColors(const std::string& AText, const std::vector<TColor>& AColors)
+{
+    const std::string text = AText + "\r\n" + ProgText(93);
+    for (;;) {
+        const int answer = ShowQuestionDialog(SP->GetProgName(), text, ProgText(94), LanguageStrings[157],
+                                              ProgText(95), kAbsentText, TButtonIcons::None, TDefaultAnswer::Yes);
+        if (answer == kModalAbort) {
+            std::fprintf(stderr, "Tinkola: the colors were given up\n");
+            return;
+        }
+        if (answer != kModalYes) {
+            // Cancel (or the question closed): the window stays open with them.
+            FState.KeepWindowOpen = true;
+            return;
+        }
+        const std::optional<std::string> path = RunSaveDialog(SaveDialog(), FInitialDir);
+        if (!path)
+            continue;
+        FInitialDir = path->substr(0, path->rfind(kPathDelim) + 1);
+        if (SaveColorListFile(AColors, *path)) {
+            std::fprintf(stderr, "Tinkola: the colors were saved in %s\n", path->c_str());
+            return;
+        }
+        ShowOKDialog(LanguageStrings[7], ColorListNotSavedText(*path), "OK");
+    }
 }
 
 void Tprog::SPSettingsLoad(TConfigSaver& ASettings)
@@ -551,6 +656,65 @@ void Tprog::SPSettingsLoad(TConfigSaver& ASettings)
         FState.RefusedColorsPath.clear();
     }
     KeepColorList();
+    if (FState.RefusedColorsPath.empty() && !path.empty())
+        TakeBackKeptColors(path);
+}
+
+void Tprog::TakeBackKeptColors(const std::string& APath)
+{
+    const std::filesystem::path folder = std::filesystem::path(APath).parent_path();
+    const std::string name = std::filesystem::path(APath).filename().string();
+    std::vector<std::string> taken;
+    {
+        // A temporary file of a save is left over only when no picker saves
+        // now: one that does holds the lock, given back before this one saves.
+        const TFileLock lock(APath, 0);
+        const bool nobodySaves = !lock.TimedOut();
+        std::vector<std::string> files;
+        std::error_code error;
+        for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+            const std::string file = it->path().filename().string();
+            const bool kept =
+                file == "colors-unsaved.txt" || (file.starts_with("colors-unsaved-") && file.ends_with(".txt"));
+            const bool leftOver = nobodySaves && file.size() > name.size() + 2 &&
+                file.starts_with("." + name + ".") && file.ends_with("~");
+            if (kept || leftOver)
+                files.push_back(it->path().string());
+        }
+        std::sort(files.begin(), files.end());
+        // Each file holds a whole list of its run: what this list lacks of it
+        // is added, in its order.
+        const std::vector<TColor>& listed = ColorList->Colors();
+        std::unordered_set<TColor> known(listed.begin(), listed.end());
+        for (const std::string& file : files) {
+            std::string text;
+            bool loaded = false;
+            const std::string problem = ColorListFileProblem(file, text, &loaded);
+            // A temporary file cut short holds a part of a line at its end.
+            if (!loaded || !(problem.empty() || (problem == ProgText(91) && file.ends_with("~"))))
+                continue;
+            ReadColorListText(text, [&](TColor AColor) {
+                if (known.insert(AColor).second)
+                    ColorList->AddColor(AColor);
+            });
+            taken.push_back(file);
+        }
+    }
+    // The files go only once colors.txt holds their colours.
+    if (taken.empty() || !SaveColorListWithSettings())
+        return;
+    for (const std::string& file : taken)
+        ::unlink(file.c_str());
+    // One file a line: the message does not wrap.
+    std::string list;
+    for (const std::string& file : taken) {
+        list += "\r\n" + file;
+        std::fprintf(stderr, "Tinkola: colors kept by an earlier run were added to the color list from %s\n",
+                     file.c_str());
+    }
+    QTimer::singleShot(0, this, [this, list] {
+        Guarded("color list message", [&] { ShowOKDialog(SP->GetProgName(), ProgText(96) + list, "OK"); });
+    });
 }
 
 void Tprog::TellColorListRefused(const std::string& APath, bool AOtherLines)

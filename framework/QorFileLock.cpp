@@ -1,6 +1,9 @@
 #include "QorFileLock.h"
 
 #include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
 #include <chrono>
 #include <fcntl.h>
 #include <filesystem>
@@ -14,7 +17,7 @@ std::string TFileLock::LockPathOf(const std::string& AFileName)
     return (path.parent_path() / ("." + path.filename().string() + ".lock")).string();
 }
 
-TFileLock::TFileLock(const std::string& AFileName, int ATimeoutMs)
+TFileLock::TFileLock(const std::string& AFileName, int ATimeoutMs, const std::function<bool()>& AWhileWaiting)
     : FLockPath(LockPathOf(AFileName))
 {
     if (AFileName.empty())
@@ -28,6 +31,12 @@ TFileLock::TFileLock(const std::string& AFileName, int ATimeoutMs)
     for (;;) {
         if (::flock(FFd, LOCK_EX | LOCK_NB) == 0) {
             FHeld = true;
+            // Who holds it, for those that wait: "<name> <process>".
+            const std::string holder =
+                std::string(program_invocation_short_name) + " " + std::to_string(::getpid()) + "\n";
+            if (::ftruncate(FFd, 0) == 0) {
+                [[maybe_unused]] const ssize_t written = ::pwrite(FFd, holder.data(), holder.size(), 0);
+            }
             return;
         }
         if (errno != EWOULDBLOCK && errno != EINTR) {
@@ -38,8 +47,31 @@ TFileLock::TFileLock(const std::string& AFileName, int ATimeoutMs)
         }
         if (std::chrono::steady_clock::now() >= until)
             return;
+        if (AWhileWaiting && !AWhileWaiting()) {
+            FStopped = true;
+            return;
+        }
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
+}
+
+std::string TFileLock::HolderName() const
+{
+    if (FFd < 0 || FHeld)
+        return {};
+    char text[256];
+    const ssize_t n = ::pread(FFd, text, sizeof text - 1, 0);
+    if (n <= 0)
+        return {};
+    text[n] = '\0';
+    const std::string line(text, ::strnlen(text, static_cast<size_t>(n)));
+    const size_t space = line.rfind(' ');
+    if (space == std::string::npos || space == 0)
+        return {};
+    const long pid = std::strtol(line.c_str() + space + 1, nullptr, 10);
+    if (pid <= 0 || pid == ::getpid() || (::kill(static_cast<pid_t>(pid), 0) != 0 && errno != EPERM))
+        return {};
+    return line.substr(0, space);
 }
 
 TFileLock::~TFileLock()

@@ -6,15 +6,22 @@
 // never replaces the file with a list made before the other's save.
 //
 // Taking it waits (polling, never hanging on a lost holder for longer than
-// ATimeoutMs). A lock file that cannot be made at all (a read-only or full
-// folder) leaves the object unlocked with Usable() false: the save then goes
-// ahead alone, as it would without the lock, and reports its own result.
+// ATimeoutMs); AWhileWaiting, when given, is called at every poll (about
+// every 10 ms) and stops the wait by returning false - a window lets its
+// events through there and offers to stop. A lock file that cannot be made
+// at all (a read-only or full folder) leaves the object unlocked with
+// Usable() false: the save then goes ahead alone, as it would without the
+// lock, and reports its own result.
+//
+// The holder writes its program's name and process number into the lock
+// file, so one that waits in vain can tell who keeps it.
 
+#include <functional>
 #include <string>
 
 class TFileLock {
 public:
-    TFileLock(const std::string& AFileName, int ATimeoutMs);
+    TFileLock(const std::string& AFileName, int ATimeoutMs, const std::function<bool()>& AWhileWaiting = {});
     ~TFileLock();
     TFileLock(const TFileLock&) = delete;
     TFileLock& operator=(const TFileLock&) = delete;
@@ -24,8 +31,13 @@ public:
     // False when the lock file could not be opened or made.
     bool Usable() const { return FFd >= 0; }
     // True when another process held the lock for the whole time allowed.
-    bool TimedOut() const { return FFd >= 0 && !FHeld; }
+    bool TimedOut() const { return FFd >= 0 && !FHeld && !FStopped; }
+    // True when AWhileWaiting stopped the wait.
+    bool Stopped() const { return FStopped; }
     const std::string& LockPath() const { return FLockPath; }
+    // The name of the program that holds the lock now (as its holder wrote
+    // it), when that process still runs; empty when not known.
+    std::string HolderName() const;
 
     // The lock file's path for AFileName.
     static std::string LockPathOf(const std::string& AFileName);
@@ -34,4 +46,5 @@ private:
     std::string FLockPath;
     int FFd = -1;
     bool FHeld = false;
+    bool FStopped = false;
 };

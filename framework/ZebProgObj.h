@@ -461,9 +461,24 @@ public:
     // Ends the program once the main window has closed, even with other
     // windows open; by default QCoreApplication::quit.
     std::function<void()> ApplicationQuit;
-    // The close query Init hooks on the main window: saves on exit, then hides
-    // to the tray when configured. The window's own closeEvent runs after it.
+    // The close query Init hooks on the main window: saves on exit (a failed
+    // save of the settings is said), then hides to the tray when configured.
+    // The window's own closeEvent runs after it.
     void FormCloseQuery(QObject* ASender, bool& ACanClose);
+    // Closes the main window as the user closing it does (saving on exit
+    // included), also when it would hide to the tray: for a request to end
+    // from outside (the tray's exit item, a signal, the session's end).
+    void CloseProgram();
+    // The save on exit when the program ends without its window being closed
+    // and with nobody to answer (the display went away): Unattended is set,
+    // so nothing of it waits for the user; what it would say goes to the
+    // standard error. Runs once; a later close saves nothing twice.
+    void SaveUnattended();
+    // Set while nobody can answer a message: closing says what it would ask
+    // or show on the standard error only.
+    bool Unattended = false;
+    // Set while the close query saves on exit.
+    bool SavingOnExit = false;
     void ShowSplashScreen();
     // Maximizes the main window when it does not fit the screen with 50 pixels to spare.
     void AutoMaximize();
@@ -517,4 +532,6 @@ private:
     // Watches the main window's close and window-state events once Init ran.
     QPointer<QObject> FFormHook;
     bool FTrayWindowStateHook = false;
+    // SaveUnattended ran: the settings were saved for this run.
+    bool FSavedUnattended = false;
 };

@@ -19,6 +19,7 @@
 #include <QThread>
 #include <QTimer>
 #include <QWidget>
+#include <cerrno>
 #include <cstdio>
 
 namespace {
@@ -179,10 +180,32 @@ bool TZebProgObj::InitSteps()
     return true;
 }
 
+namespace {
+
+// Says that the settings file could not be written at exit; not for a file
+// the start refused to read (kept on purpose, and said then).
+void TellSettingsNotSaved(const TSettingsObj& ASettings, const std::string& APath, bool AUnattended)
+{
+    if (ASettings.StartRefusals().find(APath) != std::string::npos)
+        return;
+    std::fprintf(stderr, "%s: the settings were not saved in %s\n", program_invocation_short_name, APath.c_str());
+    if (!AUnattended)
+        ShowOKDialog(LanguageStrings[7], LanguageStrings[118] + "\r\n" + APath, "OK");
+}
+
+} // namespace
+
 void TZebProgObj::FormCloseQuery(QObject* ASender, bool& ACanClose)
 {
     // Saving comes first, also when the close turns into hiding.
-    Guarded("saving on exit", [this] { FSettings->SaveOnExit(); });
+    if (!FSavedUnattended) {
+        SavingOnExit = true;
+        Guarded("saving on exit", [this] {
+            if (!FSettings->SaveOnExit())
+                TellSettingsNotSaved(*FSettings, GetSettingsFilePath(FSettings->GetStartFileName()), Unattended);
+        });
+        SavingOnExit = false;
+    }
     QWidget* form = OwnerForm();
     if (TrayCloseToTrayIcon && TrayIconCreated && form) {
         if (CloseRequested) {
@@ -273,13 +296,29 @@ void TZebProgObj::TrayRestore()
         TrayIcon->hide();
 }
 
-void TZebProgObj::TrayExit()
+void TZebProgObj::TrayExit() { CloseProgram(); }
+
+void TZebProgObj::CloseProgram()
 {
     QWidget* form = OwnerForm();
     if (!form)
         return;
     CloseRequested = true;
     form->close();
+}
+
+void TZebProgObj::SaveUnattended()
+{
+    if (FSavedUnattended)
+        return;
+    FSavedUnattended = true;
+    Unattended = true;
+    SavingOnExit = true;
+    Guarded("saving on exit", [this] {
+        if (!FSettings->SaveOnExit())
+            TellSettingsNotSaved(*FSettings, GetSettingsFilePath(FSettings->GetStartFileName()), true);
+    });
+    SavingOnExit = false;
 }
 
 void TZebProgObj::UseProgramPictureAsIcon()

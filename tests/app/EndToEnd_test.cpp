@@ -4,6 +4,7 @@
 // test: these runs are part of every test run.
 
 #include "PortalBus.h"
+#include "QorBasic.h"
 #include "TestSupport.h"
 #include "XvfbServer.h"
 
@@ -121,6 +122,8 @@ public:
     }
 
     const std::string& Display() const { return FXvfb.Display(); }
+    // Ends the server, as when the session's X server goes away.
+    void Stop() { FXvfb.Stop(); }
 
     // Runs a tool on this display; its standard output, exit code in ACode.
     std::string Run(const std::string& ACommand, int* ACode = nullptr) const
@@ -942,6 +945,53 @@ TEST_F(EndToEndProgram, ScaledWindowOpensWhollyOnTheScreen)
 // Scaled by 2 the settings window's designed size is larger than the screen
 // (640 by 512 logical pixels): it opens fitted into it, its pages and their
 // tabs on the screen.
+// At twice the scale on 1280x1024, with nine decimals and the XYZ list: the
+// window opens within the screen, its minimum no wider than the screen, and
+// the last value column, its copy button and the menu bar inside the window.
+TEST_F(EndToEndProgram, ScaledWindowWithLongValuesStaysOnTheScreen)
+{
+    WriteStartSettings("[general]\r\ndecimalplaces=9\r\ncolorlist_format=XYZ\r\n");
+    ASSERT_NO_FATAL_FAILURE(StartProgram({"QT_SCALE_FACTOR=2"}));
+    const auto items = LatestBlock(FGeometry, "prog");
+    const TItem window = ItemOf(items, "prog");
+    EXPECT_GE(window.x, 0);
+    EXPECT_GE(window.y, 0);
+    EXPECT_LE(window.x + window.w, kScreenWidth / 2);
+    EXPECT_LE(window.y + window.h, kScreenHeight / 2);
+    const std::string id = FServer.Run("xdotool search --onlyvisible --name '^Tinkola - Vendaro Media$'");
+    const std::string hints = FServer.Run("xprop -id " + id.substr(0, id.find('\n')) + " WM_NORMAL_HINTS");
+    const size_t at = hints.find("minimum size: ");
+    ASSERT_NE(at, std::string::npos) << hints;
+    EXPECT_LE(std::atoi(hints.c_str() + at + 14), kScreenWidth) << hints;
+    // What does not fit scrolls: the scroll bar lies in the window, and
+    // scrolled to its end it brings the last column and copy buttons in.
+    const TItem bar = ItemOf(items, "clientScrollBar");
+    EXPECT_GE(bar.x, window.x);
+    EXPECT_LE(bar.x + bar.w, window.x + window.w);
+    EXPECT_LE(bar.y + bar.h, window.y + window.h);
+    // The pointer works in the screen's pixels, twice the window's.
+    for (int i = 0; i < 8; ++i)
+        ClickAt(2 * (bar.x + bar.w) - 12, 2 * bar.cy());
+    // The File menu (outside the scrolled part) writes the window as it stands.
+    const size_t before = BlockCount();
+    const TItem file = ItemOf(items, "m_file_item");
+    ClickAt(2 * file.cx(), 2 * file.cy());
+    std::map<std::string, TItem> scrolled;
+    WaitFor([&] {
+        const std::vector<TBlock> blocks = Blocks(FGeometry);
+        if (blocks.size() > before && blocks.back().items.count("copy_xyzk"))
+            scrolled = blocks.back().items;
+        return !scrolled.empty();
+    });
+    Key("Escape");
+    for (const char* name : {"e_xyz_z", "copy_xyzk", "copy_hex"}) {
+        const TItem item = ItemOf(scrolled, name);
+        EXPECT_GE(item.x, window.x) << name;
+        EXPECT_LE(item.x + item.w, window.x + window.w) << name;
+    }
+    EXPECT_LE(ItemOf(items, "m_file_item").x + ItemOf(items, "m_file_item").w, window.x + window.w);
+}
+
 TEST_F(EndToEndProgram, ScaledSettingsWindowOpensWhollyOnTheScreen)
 {
     ASSERT_NO_FATAL_FAILURE(StartProgram({"QT_SCALE_FACTOR=2"}));
@@ -1203,11 +1253,11 @@ protected:
 
     // Starts one more picker; all the pickers before it still show. Its
     // saves of colors.txt take ASlowRenameMs longer when given.
-    TPicker& StartPicker(int ASlowRenameMs = 0, int AExtraWindows = 0)
+    TPicker& StartPicker(int ASlowRenameMs = 0, int AExtraWindows = 0, const std::string& ASlowName = "colors.txt")
     {
         std::vector<std::string> env;
         if (ASlowRenameMs > 0) {
-            env = {std::string("LD_PRELOAD=") + TK_SLOW_RENAME_PATH, "TINKOLA_SLOW_RENAME_NAME=colors.txt",
+            env = {std::string("LD_PRELOAD=") + TK_SLOW_RENAME_PATH, "TINKOLA_SLOW_RENAME_NAME=" + ASlowName,
                    "TINKOLA_SLOW_RENAME_MS=" + std::to_string(ASlowRenameMs)};
             // Under AddressSanitizer a preloaded library comes before its
             // runtime, which it refuses unless told that this is meant.
@@ -1280,6 +1330,38 @@ protected:
             return found.has_value();
         }, 15s);
         return found;
+    }
+
+    // The question a picker asks (a block with a Yes button and a text,
+    // written after AAfter blocks), or nothing.
+    std::optional<std::map<std::string, TItem>> QuestionOf(const TPicker& APicker, size_t AAfter)
+    {
+        std::optional<std::map<std::string, TItem>> found;
+        WaitFor([&] {
+            const std::vector<TBlock> blocks = Blocks(APicker.geometry);
+            for (size_t i = AAfter; i < blocks.size(); ++i)
+                if (blocks[i].items.count("bt_yes") && blocks[i].items.count("la_text"))
+                    found = blocks[i].items;
+            return found.has_value();
+        }, 15s);
+        return found;
+    }
+
+    // Unticks "Copy to Clipboard with Units" in the topmost picker's settings
+    // window and closes it with Escape.
+    void UntickCopyUnits()
+    {
+        const auto page = ChooseMenuItem("m_settings_item", "m_settings_tab1", "tab1");
+        ASSERT_TRUE(page) << "the clipboard page did not show";
+        std::optional<TItem> box;
+        for (const auto& [name, item] : *page)
+            if (item.text == "Copy to Clipboard with Units" && name.starts_with("cb"))
+                box = item;
+        ASSERT_TRUE(box) << "no check box \"Copy to Clipboard with Units\"";
+        Click(*box);
+        Key("Escape");
+        ASSERT_TRUE(WaitFor([&] { return WindowManagerTitles().size() == FPickers.size(); }))
+            << "the settings window stayed open";
     }
 
     // A deque: a picker started later leaves the earlier ones where they are.
@@ -1395,6 +1477,12 @@ TEST_F(EndToEndPickers, FailedSaveAtExitIsSaidAndTheColoursKeptBeside)
              tktest::WriteFileBytes(APath, list);
          },
          "it is larger than 16 MiB", true},
+        {"folder",
+         [](const std::string& APath) {
+             fs::remove(APath);
+             ASSERT_TRUE(fs::create_directory(APath));
+         },
+         "it is a folder", true},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -1421,9 +1509,11 @@ TEST_F(EndToEndPickers, FailedSaveAtExitIsSaidAndTheColoursKeptBeside)
 }
 
 // A full disk, and a folder that takes no change (read-only, as an immutable
-// one): nothing can be kept beside either, and the message says the colours
-// are lost. Needs a tmpfs mounted over the settings folder.
-TEST_F(EndToEndPickers, FullOrReadOnlyFolderAtExitIsSaid)
+// one): nothing can be kept beside either. Closing says so and asks: Cancel
+// keeps the window open with the colours; Save As keeps them in another
+// folder. The settings file that could not be written is said as well.
+// Needs a tmpfs mounted over the settings folder.
+TEST_F(EndToEndPickers, FullOrReadOnlyFolderAtExitOffersSaveAsOrCancel)
 {
     struct TCase {
         const char* name;
@@ -1452,21 +1542,221 @@ TEST_F(EndToEndPickers, FullOrReadOnlyFolderAtExitIsSaid)
         std::string spoil = c.spoil;
         spoil.replace(spoil.find("FOLDER"), 6, tktest::ShellQuote(folder));
         tktest::RunCommand(spoil);
-        const size_t before = Blocks(picker.geometry).size();
+
+        // Cancel: the settings file's failure is said, and the window stays.
+        size_t before = Blocks(picker.geometry).size();
         ASSERT_NO_FATAL_FAILURE(PressEscapeIn(picker));
-        const auto message = MessageOf(picker, before);
-        ASSERT_TRUE(message) << "closing said nothing";
-        const std::string text = ItemOf(*message, "la_text").text;
+        auto question = QuestionOf(picker, before);
+        ASSERT_TRUE(question) << "closing asked nothing";
+        // The question wraps its lines at spaces.
+        const std::string text = StringReplaceAll(ItemOf(*question, "la_text").text, "\\n", " ");
         EXPECT_NE(text.find(ColorsPath()), std::string::npos) << text;
         EXPECT_NE(text.find(std::strerror(c.error)), std::string::npos) << text;
-        EXPECT_NE(text.find("lost"), std::string::npos) << text;
-        Click(ItemOf(*message, "bt_ok"));
+        EXPECT_NE(text.find("cancel to keep the window open"), std::string::npos) << text;
+        EXPECT_EQ(ItemOf(*question, "bt_yes").text, "Save As…");
+        before = Blocks(picker.geometry).size();
+        Click(ItemOf(*question, "bt_no"));
+        auto settings = MessageOf(picker, before);
+        ASSERT_TRUE(settings) << "the settings file's failure was not said";
+        EXPECT_NE(ItemOf(*settings, "la_text").text.find(StartPath()), std::string::npos)
+            << ItemOf(*settings, "la_text").text;
+        Click(ItemOf(*settings, "bt_ok"));
+        EXPECT_FALSE(WaitForExit(picker.pid, 2s)) << "Cancel closed the window";
+        EXPECT_FALSE(MainWindowOf(picker).empty()) << "Cancel closed the window";
+
+        // Save As into another folder: the picker ends with the colours there.
+        before = Blocks(picker.geometry).size();
+        ASSERT_NO_FATAL_FAILURE(PressEscapeIn(picker));
+        question = QuestionOf(picker, before);
+        ASSERT_TRUE(question) << "the second close asked nothing";
+        before = Blocks(picker.geometry).size();
+        Click(ItemOf(*question, "bt_yes"));
+        const auto dialog = WaitForBlockWith("sd", before);
+        ASSERT_TRUE(dialog) << "Save As showed no save dialog";
+        const std::string elsewhere = (Home() / ("kept " + std::string(c.name) + ".txt")).string();
+        MoveTo(dialog->at("sd").cx(), dialog->at("sd").cy());
+        Key("ctrl+a");
+        Type(elsewhere);
+        before = Blocks(picker.geometry).size();
+        Key("Return");
+        settings = MessageOf(picker, before);
+        ASSERT_TRUE(settings) << "the settings file's failure was not said";
+        Click(ItemOf(*settings, "bt_ok"));
         ASSERT_NO_FATAL_FAILURE(ExpectEnds(picker));
+        EXPECT_EQ(tktest::ReadFileBytes(elsewhere), "#FFFFFF\r\n#000000\r\n#123456\r\n");
         EXPECT_EQ(tktest::ReadFileBytes(ColorsPath()), "#FFFFFF\r\n#000000\r\n");
         tktest::RunCommand("umount -l " + tktest::ShellQuote(folder));
         FMounted.clear();
         FPickers.clear();
     }
+}
+
+// A logout sends SIGTERM, a lost terminal SIGHUP: two pickers each close as
+// their windows would, keeping both picked colours and a setting changed in one.
+TEST_F(EndToEndPickers, EndSignalsSaveAsClosingDoes)
+{
+    for (const int signal : {SIGTERM, SIGHUP}) {
+        SCOPED_TRACE(strsignal(signal));
+        fs::remove_all(UserFolder());
+        WriteStartSettings(kSaveColorsOnExit);
+        for (size_t i = 0; i < 2; ++i) {
+            TPicker& picker = StartPicker();
+            if (i == 0 && signal == SIGTERM)
+                ASSERT_NO_FATAL_FAILURE(PaintRoot(kFirstBackground, kThreePatches));
+            ASSERT_NO_FATAL_FAILURE(Pick(picker, kThreePatches[i]));
+        }
+        ASSERT_NO_FATAL_FAILURE(UntickCopyUnits());
+        for (TPicker& picker : FPickers)
+            ASSERT_EQ(kill(picker.pid, signal), 0);
+        for (TPicker& picker : FPickers)
+            ASSERT_NO_FATAL_FAILURE(ExpectEnds(picker));
+        const std::string colors = tktest::ReadFileBytes(ColorsPath());
+        for (size_t i = 0; i < 2; ++i)
+            EXPECT_NE(colors.find(HexOf(kThreePatches[i].rgb) + "\r\n"), std::string::npos)
+                << HexOf(kThreePatches[i].rgb) << " lost: " << colors;
+        const std::string settings = tktest::ReadFileBytes(StartPath());
+        EXPECT_NE(settings.find("copyunits=0\r\n"), std::string::npos) << settings;
+        EXPECT_FALSE(fs::exists(UserFolder() / "colors-unsaved.txt"));
+        FPickers.clear();
+    }
+}
+
+// The X server goes away under a picker: what closing would save is saved
+// before the program ends.
+TEST_F(EndToEndPickers, LostDisplaySavesWhatClosingWould)
+{
+    WriteStartSettings(kSaveColorsOnExit);
+    TPicker& picker = StartPicker();
+    ASSERT_NO_FATAL_FAILURE(PaintRoot(kFirstBackground, kThreePatches));
+    ASSERT_NO_FATAL_FAILURE(Pick(picker, kThreePatches[1]));
+    FServer.Stop();
+    int status = -1;
+    ASSERT_TRUE(WaitForExit(picker.pid, 40s, &status)) << "the picker outlived its display";
+    picker.pid = -1;
+    EXPECT_TRUE(WIFEXITED(status)) << "status " << status;
+    EXPECT_EQ(tktest::ReadFileBytes(ColorsPath()), "#FFFFFF\r\n#000000\r\n#123456\r\n");
+    EXPECT_NE(tktest::ReadFileBytes(StartPath()).find("colorlist=1"), std::string::npos);
+}
+
+// Two pickers that cannot save into colors.txt (a pipe took its place),
+// closed 0.3 s apart while naming a kept file takes three seconds: each keeps
+// its own colours in a file of its own, and says which.
+TEST_F(EndToEndPickers, TwoPickersKeepTheirOwnColoursBeside)
+{
+    WriteStartSettings(kSaveColorsOnExit);
+    for (size_t i = 0; i < 2; ++i) {
+        TPicker& picker = StartPicker(3000, 0, "colors-unsaved.txt");
+        if (i == 0)
+            ASSERT_NO_FATAL_FAILURE(PaintRoot(kFirstBackground, kThreePatches));
+        ASSERT_NO_FATAL_FAILURE(Pick(picker, kThreePatches[i]));
+    }
+    fs::remove(ColorsPath());
+    ASSERT_EQ(mkfifo(ColorsPath().c_str(), 0600), 0);
+    std::vector<size_t> before;
+    for (TPicker& picker : FPickers) {
+        before.push_back(Blocks(picker.geometry).size());
+        ASSERT_NO_FATAL_FAILURE(PressEscapeIn(picker));
+        std::this_thread::sleep_for(300ms);
+    }
+    std::vector<std::string> kept;
+    for (size_t i = 0; i < 2; ++i) {
+        const auto message = MessageOf(FPickers[i], before[i]);
+        ASSERT_TRUE(message) << "picker " << i << " said nothing";
+        const std::string text = ItemOf(*message, "la_text").text;
+        const std::string mark = "They are kept in ";
+        const size_t at = text.find(mark);
+        ASSERT_NE(at, std::string::npos) << text;
+        std::string path = text.substr(at + mark.size());
+        path = path.substr(0, path.rfind('.'));
+        kept.push_back(path);
+        EXPECT_EQ(tktest::ReadFileBytes(path), "#FFFFFF\r\n#000000\r\n" + HexOf(kThreePatches[i].rgb) + "\r\n")
+            << "picker " << i << " in " << path;
+    }
+    EXPECT_NE(kept[0], kept[1]);
+    // A request to end while the message shows ends the picker.
+    for (TPicker& picker : FPickers)
+        ASSERT_EQ(kill(picker.pid, SIGTERM), 0);
+    for (TPicker& picker : FPickers)
+        ASSERT_NO_FATAL_FAILURE(ExpectEnds(picker));
+}
+
+// Colours kept beside colors.txt by an earlier run, and the temporary file a
+// picker killed mid-save left, come back at the next start: merged into the
+// list, saved, the files removed, and said.
+TEST_F(EndToEndPickers, NextStartTakesKeptColoursBack)
+{
+    WriteStartSettings(kSaveColorsOnExit);
+    tktest::WriteFileBytes(ColorsPath(), "#FFFFFF\r\n#000000\r\n");
+    const std::string kept = (UserFolder() / "colors-unsaved.txt").string();
+    const std::string left = (UserFolder() / ".colors.txt.0123456789ab~").string();
+    tktest::WriteFileBytes(kept, "#123456\r\n#000000\r\n");
+    tktest::WriteFileBytes(left, "#FFFFFF\r\n#000000\r\n#ABCDEF\r\n#12");
+    TPicker& picker = StartPicker(0, 1);
+    const auto message = MessageOf(picker);
+    ASSERT_TRUE(message) << "the start said nothing";
+    const std::string text = ItemOf(*message, "la_text").text;
+    EXPECT_NE(text.find(kept), std::string::npos) << text;
+    EXPECT_NE(text.find(left), std::string::npos) << text;
+    EXPECT_EQ(tktest::ReadFileBytes(ColorsPath()), "#FFFFFF\r\n#000000\r\n#ABCDEF\r\n#123456\r\n");
+    EXPECT_FALSE(fs::exists(kept));
+    EXPECT_FALSE(fs::exists(left));
+    Click(ItemOf(*message, "bt_ok"));
+    ASSERT_TRUE(WaitFor([&] { return WindowManagerTitles().size() == 1; })) << "the message stayed open";
+    ASSERT_NO_FATAL_FAILURE(Close(picker));
+    EXPECT_EQ(tktest::ReadFileBytes(ColorsPath()), "#FFFFFF\r\n#000000\r\n#ABCDEF\r\n#123456\r\n");
+}
+
+// A picker stuck in the middle of its save keeps the lock: another picker's
+// close waits with its window answering, says what it waits for and stops
+// when asked; its colours then go beside, the message naming the other
+// Tinkola window.
+TEST_F(EndToEndPickers, WaitingForAStuckSaveAnswersAndCanStop)
+{
+    WriteStartSettings(kSaveColorsOnExit);
+    TPicker& stuck = StartPicker(600000);
+    ASSERT_NO_FATAL_FAILURE(PaintRoot(kFirstBackground, kThreePatches));
+    ASSERT_NO_FATAL_FAILURE(Pick(stuck, kThreePatches[0]));
+    TPicker& waiting = StartPicker();
+    ASSERT_NO_FATAL_FAILURE(Pick(waiting, kThreePatches[1]));
+    ASSERT_NO_FATAL_FAILURE(PressEscapeIn(stuck));
+    const std::string lock = (UserFolder() / ".colors.txt.lock").string();
+    ASSERT_TRUE(WaitFor([&] { return tktest::ReadFileBytes(lock) == "tinkola " + std::to_string(stuck.pid) + "\n"; },
+                        20s))
+        << "the first picker did not take the lock: " << tktest::ReadFileBytes(lock);
+    size_t before = Blocks(waiting.geometry).size();
+    ASSERT_NO_FATAL_FAILURE(PressEscapeIn(waiting));
+    const auto wait = WaitForBlockWith("bt_stopwaiting", before);
+    ASSERT_TRUE(wait) << "the waiting picker showed nothing";
+    EXPECT_NE(ItemOf(*wait, "la_text").text.find(ColorsPath()), std::string::npos) << ItemOf(*wait, "la_text").text;
+    EXPECT_FALSE(WaitForExit(waiting.pid, 1s));
+    before = Blocks(waiting.geometry).size();
+    Click(ItemOf(*wait, "bt_stopwaiting"));
+    const auto message = MessageOf(waiting, before);
+    ASSERT_TRUE(message) << "stopping the wait said nothing";
+    const std::string text = ItemOf(*message, "la_text").text;
+    EXPECT_NE(text.find("another Tinkola window kept it locked"), std::string::npos) << text;
+    const std::string kept = (UserFolder() / "colors-unsaved.txt").string();
+    EXPECT_NE(text.find(kept), std::string::npos) << text;
+    Click(ItemOf(*message, "bt_ok"));
+    ASSERT_NO_FATAL_FAILURE(ExpectEnds(waiting));
+    EXPECT_EQ(tktest::ReadFileBytes(kept), "#FFFFFF\r\n#000000\r\n#123456\r\n");
+}
+
+// Another picker saved its cleared list (an empty colors.txt): the colours it
+// removed stay removed when this picker saves what it picked.
+TEST_F(EndToEndPickers, AnotherWindowsClearedListStaysCleared)
+{
+    WriteStartSettings(kSaveColorsOnExit);
+    tktest::WriteFileBytes(ColorsPath(), "#FFFFFF\r\n#000000\r\n");
+    TPicker& picker = StartPicker();
+    ASSERT_NO_FATAL_FAILURE(PaintRoot(kFirstBackground, kThreePatches));
+    // As another picker saves: a new file put in place by a rename.
+    const std::string next = (UserFolder() / ".colors.txt.another~").string();
+    tktest::WriteFileBytes(next, "");
+    fs::rename(next, ColorsPath());
+    ASSERT_NO_FATAL_FAILURE(Pick(picker, kThreePatches[1]));
+    ASSERT_NO_FATAL_FAILURE(Close(picker));
+    EXPECT_EQ(tktest::ReadFileBytes(ColorsPath()), "#123456\r\n");
 }
 
 // colors.txt a link to the user's notes: refused at start, said; at exit the

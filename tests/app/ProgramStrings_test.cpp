@@ -115,7 +115,7 @@ TEST_F(ProgramStringsTest, HookIsTheProgramTextsLoader)
     ASSERT_TRUE(ProgramStringsHook);
     LanguageStrings.SetLength(kLibraryStringCount);
     ProgramStringsHook(0);
-    EXPECT_EQ(LanguageStrings.Length(), 892);
+    EXPECT_EQ(LanguageStrings.Length(), 900);
     EXPECT_EQ(Text(0), "Tinkola");
 }
 
@@ -127,15 +127,15 @@ TEST_F(ProgramStringsTest, ProgramObjectFindsEveryTextByItsNumber)
         EXPECT_EQ(LanguageStrings[TZebProgObj::ProgCaptionID(n)], Text(n)) << "text " << n;
 }
 
-// After every fill: 892 entries, none of the program texts empty, 1..26 neutral,
+// After every fill: 900 entries, none of the program texts empty, 1..26 neutral,
 // one "<X>" in text 47, the language's product name.
 TEST_F(ProgramStringsTest, EveryFillHoldsAllProgramTexts)
 {
     for (int32_t language : kAllLanguages) {
         SCOPED_TRACE(testing::Message() << "language " << language);
         SetLanguage(language);
-        ASSERT_EQ(LanguageStrings.Length(), 892);
-        for (int32_t id = kProgramStringBase; id < 892; ++id)
+        ASSERT_EQ(LanguageStrings.Length(), 900);
+        for (int32_t id = kProgramStringBase; id < 900; ++id)
             EXPECT_FALSE(LanguageStrings[id].empty()) << "entry " << id;
         for (int32_t n = 1; n <= 26; ++n)
             EXPECT_EQ(Text(n), kNeutral[n - 1]) << "text " << n;

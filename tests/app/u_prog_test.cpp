@@ -133,6 +133,9 @@ TEST(ProgStartUp, WhiteInEveryFieldWhiteThenBlackInTheList)
     EXPECT_EQ(Find<TShape>(*prog, "farbfeld")->BrushColor(), kColorWhite);
     EXPECT_EQ(ListColors(*prog), (std::vector<TColor>{kColorWhite, kColorBlack}));
     EXPECT_EQ(prog->State().LastAddedColor, kColorBlack);
+    // Shown, the list has the swatch's white selected, not the black added last.
+    prog->show();
+    EXPECT_EQ(Find<TAdvancedColorListBox>(*prog, "ColorList")->ItemIndex(), 0);
     EXPECT_FALSE(prog->State().Picking);
     EXPECT_FALSE(prog->State().Updating);
     EXPECT_EQ(prog->InitialDir(), "");

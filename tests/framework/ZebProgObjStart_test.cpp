@@ -229,6 +229,31 @@ TEST_F(ProgObjStart, AStartFileTooLargeToReadIsNamedAtStartAndKeptAtClose)
     EXPECT_EQ(fs::last_write_time(path), stamp);
 }
 
+// A start file that cannot be written at exit (a folder took its name) is
+// said before the window goes, naming the file; the window still closes.
+TEST_F(ProgObjStart, AFailedSaveAtExitIsSaid)
+{
+    const std::string path = StartFile();
+    std::filesystem::create_directories(path);
+    prog->SplashScreenAutoShow = false;
+    prog->SetSettingsAutoSaveOnExit(true);
+    ASSERT_TRUE(prog->Init());
+    form->show();
+    tktest::DialogScript script;
+    bool said = false;
+    script.Then([&](QDialog& ADialog) {
+        auto* label = qobject_cast<QLabel*>(tktest::FindDialogWidget(ADialog, "la_text"));
+        ASSERT_NE(label, nullptr);
+        EXPECT_NE(label->text().toStdString().find(path), std::string::npos) << label->text().toStdString();
+        said = true;
+        QTest::mouseClick(qobject_cast<QPushButton*>(tktest::FindDialogWidget(ADialog, "bt_ok")), Qt::LeftButton);
+    });
+    form->close();
+    EXPECT_TRUE(said);
+    EXPECT_FALSE(form->isVisible());
+    EXPECT_TRUE(std::filesystem::is_directory(path));
+}
+
 TEST_F(ProgObjStart, CloseToTray)
 {
     Params({});
