@@ -55,11 +55,9 @@ uint32_t Crc32PKZipUpdate(uint32_t ACRC, const uint8_t* AData, std::size_t ALeng
         return ~Crc32ShortVpclmul(AData, ALength);
     // Folding takes every run of 64 bytes or more (at 64 bytes it is already
     // three times as fast as the table), its last bytes too: the table's
-    // byte steps would cost more than the whole fold. The 512-bit form needs
-    // 512 bytes to fill its registers.
+    // byte steps would cost more than the whole fold.
     if (ALength >= 64 && HashUsePclmul())
-        return ~(ALength >= 512 && HashUseVpclmul() ? Crc32FoldVpclmul(~ACRC, AData, ALength)
-                                                    : Crc32FoldPclmul(~ACRC, AData, ALength));
+        return ~(HashUseVpclmul() ? Crc32FoldVpclmul(~ACRC, AData, ALength) : Crc32FoldPclmul(~ACRC, AData, ALength));
     return ~Slicing16(~ACRC, PKZipTable.data(), AData, ALength);
 }
 

@@ -112,18 +112,28 @@ VPCLMUL_TARGET inline __m512i Fold512Constants()
                             kFold512[0]);
 }
 
+// The four lanes of a 512-bit register into one, in one step: the first
+// three folded 384, 256 and 128 bits forward onto the last.
+VPCLMUL_TARGET inline __m128i LanesToOne(__m512i AValue)
+{
+    const __m512i k = _mm512_set_epi64(0, 0, kFold128[1], kFold128[0], kFold256[1], kFold256[0], kFold384[1],
+                                       kFold384[0]);
+    const __m512i lanes = _mm512_ternarylogic_epi64(_mm512_clmulepi64_epi128(AValue, k, 0x00),
+                                                    _mm512_clmulepi64_epi128(AValue, k, 0x11),
+                                                    _mm512_maskz_mov_epi64(0xC0, AValue), 0x96);
+    // The halves, then the pairs (the masked forms keep GCC 12 from warning
+    // about the undefined source of the plain ones).
+    const __m256i half = _mm256_xor_si256(_mm512_mask_extracti64x4_epi64(_mm256_setzero_si256(), 0xF, lanes, 0),
+                                          _mm512_mask_extracti64x4_epi64(_mm256_setzero_si256(), 0xF, lanes, 1));
+    return _mm_xor_si128(_mm256_mask_extracti32x4_epi32(_mm_setzero_si128(), 0xF, half, 0),
+                         _mm256_mask_extracti32x4_epi32(_mm_setzero_si128(), 0xF, half, 1));
+}
+
 // The four lanes of a 512-bit register into one, then the remaining bytes
 // onto it (FinishLane).
 VPCLMUL_TARGET inline uint32_t FinishRegister(__m512i AValue, const uint8_t* AData, std::size_t ALength)
 {
-    const __m128i k3k4 = _mm_set_epi64x(kFold128[1], kFold128[0]);
-    alignas(64) uint8_t lanes[64];
-    _mm512_store_si512(lanes, AValue);
-    __m128i lane = Load(lanes);
-    lane = Fold128(lane, Load(lanes + 16), k3k4);
-    lane = Fold128(lane, Load(lanes + 32), k3k4);
-    lane = Fold128(lane, Load(lanes + 48), k3k4);
-    return FinishLane(lane, AData, ALength);
+    return FinishLane(LanesToOne(AValue), AData, ALength);
 }
 
 // The running register after N zero bytes from the start value, for N up to
@@ -184,6 +194,12 @@ VPCLMUL_TARGET uint32_t Crc32FoldVpclmul(uint32_t ARegister, const uint8_t* ADat
     const __m512i k512 = Fold512Constants();
 
     __m512i x0 = _mm512_xor_si512(Load512(AData), _mm512_set_epi64(0, 0, 0, 0, 0, 0, 0, ARegister));
+    if (ALength < 512) {
+        // Too short to fill eight registers: one, 64 bytes a step.
+        for (AData += 64, ALength -= 64; ALength >= 64; AData += 64, ALength -= 64)
+            x0 = Fold512(x0, Load512(AData), k512);
+        return FinishRegister(x0, AData, ALength);
+    }
     __m512i x1 = Load512(AData + 64);
     __m512i x2 = Load512(AData + 128);
     __m512i x3 = Load512(AData + 192);
@@ -245,18 +261,7 @@ VPCLMUL_TARGET inline __m512i ShortBlock(const uint8_t* AData, std::size_t ALeng
 // three lanes folded 384, 256 and 128 bits forward onto the last in one step.
 VPCLMUL_TARGET inline uint32_t ShortBlockRegister(__m512i ABlock, std::size_t ALength)
 {
-    const __m512i k = _mm512_set_epi64(0, 0, kFold128[1], kFold128[0], kFold256[1], kFold256[0], kFold384[1],
-                                       kFold384[0]);
-    const __m512i lanes = _mm512_ternarylogic_epi64(_mm512_clmulepi64_epi128(ABlock, k, 0x00),
-                                                    _mm512_clmulepi64_epi128(ABlock, k, 0x11),
-                                                    _mm512_maskz_mov_epi64(0xC0, ABlock), 0x96);
-    // The four lanes into one: the halves, then the pairs (the masked forms
-    // keep GCC 12 from warning about the undefined source of the plain ones).
-    const __m256i half = _mm256_xor_si256(_mm512_mask_extracti64x4_epi64(_mm256_setzero_si256(), 0xF, lanes, 0),
-                                          _mm512_mask_extracti64x4_epi64(_mm256_setzero_si256(), 0xF, lanes, 1));
-    const __m128i lane = _mm_xor_si128(_mm256_mask_extracti32x4_epi32(_mm_setzero_si128(), 0xF, half, 0),
-                                       _mm256_mask_extracti32x4_epi32(_mm_setzero_si128(), 0xF, half, 1));
-    return FinishLane(lane, nullptr, 0) ^ kZerosFromStart[ALength];
+    return FinishLane(LanesToOne(ABlock), nullptr, 0) ^ kZerosFromStart[ALength];
 }
 
 } // namespace

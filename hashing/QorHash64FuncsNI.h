@@ -25,7 +25,8 @@ void Sha512BlocksAvx512(uint64_t* AState, const uint8_t* AData, std::size_t ABlo
 // last 1 to 15 bytes as one more lane; at least 64 bytes. Takes and gives the
 // running (complemented) register.
 uint32_t Crc32FoldPclmul(uint32_t ARegister, const uint8_t* AData, std::size_t ALength);
-// The same with 512-bit registers (AVX-512 with VPCLMULQDQ); at least 512 bytes.
+// The same with 512-bit registers (AVX-512 with VPCLMULQDQ): eight of them
+// from 512 bytes on, one below.
 uint32_t Crc32FoldVpclmul(uint32_t ARegister, const uint8_t* AData, std::size_t ALength);
 // The running register of a whole message of at most 64 bytes from the start
 // value (AVX-512BW with VPCLMULQDQ); reads no byte outside the message.

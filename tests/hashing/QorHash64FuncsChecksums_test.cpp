@@ -320,9 +320,10 @@ TEST_P(Crc32Paths, TextsOfEveryShortLengthGiveTheCrcOfTheirUtf8)
 }
 
 // The two folding forms against each other and zlib on the lengths and
-// alignments they take (at least 64 bytes, 512 for the wide form; a last
-// partial group of every size), straight through the fold functions so that
-// no table code hides a difference.
+// alignments they take (at least 64 bytes; a last partial group of every
+// size; the wide form's one register below 512 bytes and eight from there),
+// straight through the fold functions so that no table code hides a
+// difference.
 TEST(Crc32Folding, WideAndNarrowFoldsAgreeWithZlib)
 {
     if (!HashCpuFeatures().Vpclmul)
@@ -332,9 +333,7 @@ TEST(Crc32Folding, WideAndNarrowFoldsAgreeWithZlib)
         for (std::size_t length = 64; length + offset <= data.size(); length += (length < 3072 ? 1 : 16 * 997 + 5)) {
             const uint8_t* p = data.data() + offset;
             const uint32_t expected = static_cast<uint32_t>(crc32(0, p, static_cast<uInt>(length)));
-            if (length >= 512) {
-                ASSERT_EQ(~Crc32FoldVpclmul(~0u, p, length), expected) << "offset " << offset << " length " << length;
-            }
+            ASSERT_EQ(~Crc32FoldVpclmul(~0u, p, length), expected) << "offset " << offset << " length " << length;
             ASSERT_EQ(~Crc32FoldPclmul(~0u, p, length), expected) << "offset " << offset << " length " << length;
         }
     }
