@@ -77,7 +77,7 @@ template <class THash> std::string CrcTextWith(const std::string& AText)
     constexpr bool kReversed = std::is_same_v<THash, THashCRC32_PKZIP_REVERSED>;
     uint32_t crc = 0;
     if (AText.size() <= 64 * 1024 && HashUseVpclmul()) {
-        const TTextCrc text = AText.size() <= 64 ? Crc32ShortTextVpclmul(AText.data(), AText.size())
+        const TTextCrc text = AText.size() <= 128 ? Crc32ShortTextVpclmul(AText.data(), AText.size())
                                                  : Crc32TextVpclmul(AText.data(), AText.size());
         if (!text.Valid)
             return HashStringWith<THash>(AText);

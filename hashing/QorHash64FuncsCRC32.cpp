@@ -51,7 +51,7 @@ uint32_t Crc32PKZipUpdate(uint32_t ACRC, const uint8_t* AData, std::size_t ALeng
     if (ALength == 0)
         return ACRC;
     // A short message from the start (a CRC of zero so far) in one step.
-    if (ALength <= 64 && ACRC == 0 && HashUseVpclmul())
+    if (ALength <= 128 && ACRC == 0 && HashUseVpclmul())
         return ~Crc32ShortVpclmul(AData, ALength);
     // Folding takes every run of 64 bytes or more (at 64 bytes it is already
     // three times as fast as the table), its last bytes too: the table's

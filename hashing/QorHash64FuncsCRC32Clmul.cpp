@@ -137,9 +137,9 @@ VPCLMUL_TARGET inline uint32_t FinishRegister(__m512i AValue, const uint8_t* ADa
 }
 
 // The running register after N zero bytes from the start value, for N up to
-// 64: what the start value adds to a message of N bytes.
+// 128: what the start value adds to a message of N bytes.
 constexpr auto kZerosFromStart = [] {
-    std::array<uint32_t, 65> registers{};
+    std::array<uint32_t, 129> registers{};
     uint32_t r = 0xFFFFFFFFu;
     for (uint32_t& value : registers) {
         value = r;
@@ -254,14 +254,21 @@ VPCLMUL_TARGET inline __m512i ShortBlock(const uint8_t* AData, std::size_t ALeng
     return _mm512_maskz_loadu_epi8(mask, start);
 }
 
-// The register of a message of ALength bytes (1 to 64) read by ShortBlock.
-// The register is linear in the start value and the bytes: the message from
-// a register of zero plus the start value run over as many zeros. From zero,
-// leading zero bytes add nothing, so the whole block is hashed: its first
-// three lanes folded 384, 256 and 128 bits forward onto the last in one step.
+// The register of a message of ALength bytes (1 to 128) in ABlock, the
+// block read by ShortBlock (up to 64 bytes), or in AFirst and ABlock, the
+// first ALength - 64 bytes read by ShortBlock and the last 64. The register
+// is linear in the start value and the bytes: the message from a register of
+// zero plus the start value run over as many zeros. From zero, leading zero
+// bytes add nothing, so whole blocks are hashed: the first folded 512 bits
+// forward onto the last, whose lanes are folded onto its last in one step.
 VPCLMUL_TARGET inline uint32_t ShortBlockRegister(__m512i ABlock, std::size_t ALength)
 {
     return FinishLane(LanesToOne(ABlock), nullptr, 0) ^ kZerosFromStart[ALength];
+}
+
+VPCLMUL_TARGET inline uint32_t ShortBlockRegister(__m512i AFirst, __m512i ABlock, std::size_t ALength)
+{
+    return ShortBlockRegister(Fold512(AFirst, ABlock, Fold512Constants()), ALength);
 }
 
 } // namespace
@@ -270,7 +277,9 @@ VPCLMUL_TARGET uint32_t Crc32ShortVpclmul(const uint8_t* AData, std::size_t ALen
 {
     if (ALength == 0)
         return kZerosFromStart[0];
-    return ShortBlockRegister(ShortBlock(AData, ALength), ALength);
+    if (ALength <= 64)
+        return ShortBlockRegister(ShortBlock(AData, ALength), ALength);
+    return ShortBlockRegister(ShortBlock(AData, ALength - 64), Load512(AData + ALength - 64), ALength);
 }
 
 VPCLMUL_TARGET TTextCrc Crc32ShortTextVpclmul(const char* AText, std::size_t ALength)
@@ -279,8 +288,23 @@ VPCLMUL_TARGET TTextCrc Crc32ShortTextVpclmul(const char* AText, std::size_t ALe
         return {kZerosFromStart[0], true};
     // The block ends where the text ends and starts with zeros or the text's
     // first byte: the UTF-8 check and the hash run side by side on one load.
-    const __m512i block = ShortBlock(reinterpret_cast<const uint8_t*>(AText), ALength);
-    return {ShortBlockRegister(block, ALength), utf8vector::BlockEndingTheTextValid(block)};
+    const auto* data = reinterpret_cast<const uint8_t*>(AText);
+    if (ALength <= 64) {
+        const __m512i block = ShortBlock(data, ALength);
+        return {ShortBlockRegister(block, ALength), utf8vector::BlockEndingTheTextValid(block)};
+    }
+    // Two blocks: the first bytes after zeros, then the last 64 checked
+    // against them.
+    using namespace utf8vector;
+    const __m512i first = ShortBlock(data, ALength - 64);
+    const __m512i block = Load512(data + ALength - 64);
+    const __m512i byte1High = FourLanes<kByte1High>(), byte1Low = FourLanes<kByte1Low>(),
+                  byte2High = FourLanes<kByte2High>();
+    const __m512i errors = _mm512_ternarylogic_epi64(
+        UTF8BlockErrorsAvx512(first, _mm512_setzero_si512(), byte1High, byte1Low, byte2High),
+        UTF8BlockErrorsAvx512(block, first, byte1High, byte1Low, byte2High),
+        _mm512_subs_epu8(block, _mm512_load_si512(kIncompleteMax64.data())), 0xFE);
+    return {ShortBlockRegister(first, block, ALength), _mm512_test_epi64_mask(errors, errors) == 0};
 }
 
 VPCLMUL_TARGET TTextCrc Crc32TextVpclmul(const char* AText, std::size_t ALength)
@@ -305,10 +329,10 @@ VPCLMUL_TARGET TTextCrc Crc32TextVpclmul(const char* AText, std::size_t ALength)
         done += 64;
     }
     // Fewer than 64 bytes left: the text's last 64 bytes are checked as a
-    // block of their own after the 64 before them (as many as there are).
+    // block of their own after the 64 before them.
     if (done < ALength) {
         const __m512i last = Load512(data + ALength - 64);
-        const __m512i before = ALength >= 128 ? Load512(data + ALength - 128) : ShortBlock(data, ALength - 64);
+        const __m512i before = Load512(data + ALength - 128);
         errors = _mm512_or_si512(errors, UTF8BlockErrorsAvx512(last, before, byte1High, byte1Low, byte2High));
         block = last;
     }

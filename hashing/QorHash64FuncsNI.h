@@ -28,8 +28,8 @@ uint32_t Crc32FoldPclmul(uint32_t ARegister, const uint8_t* AData, std::size_t A
 // The same with 512-bit registers (AVX-512 with VPCLMULQDQ): eight of them
 // from 512 bytes on, one below.
 uint32_t Crc32FoldVpclmul(uint32_t ARegister, const uint8_t* AData, std::size_t ALength);
-// The running register of a whole message of at most 64 bytes from the start
-// value (AVX-512BW with VPCLMULQDQ); reads no byte outside the message.
+// The running register of a whole message of at most 128 bytes from the
+// start value (AVX-512BW with VPCLMULQDQ); reads no byte outside the message.
 uint32_t Crc32ShortVpclmul(const uint8_t* AData, std::size_t ALength);
 // The same for a text, which it also checks: the register counts only when
 // the text is valid UTF-8 (small enough to come back in one machine register).
@@ -38,6 +38,6 @@ struct TTextCrc {
     bool Valid;
 };
 TTextCrc Crc32ShortTextVpclmul(const char* AText, std::size_t ALength);
-// The same for a text of at least 64 bytes, read once: each 64-byte block is
+// The same for a text of more than 128 bytes, read once: each 64-byte block is
 // checked and folded from one load.
 TTextCrc Crc32TextVpclmul(const char* AText, std::size_t ALength);
