@@ -183,17 +183,6 @@ protected:
         }
         return NewComputedResult(ADigest, ALength);
     }
-    // The kept result when nobody else holds it and its digest has ALength
-    // bytes, for the caller to overwrite (DigestOf) and hand out; else null.
-    // Taken before the hash is computed, the new reference is counted long
-    // before its holder lets go of it, which a short message would wait for.
-    THashResultRef ReusableResult(std::size_t ALength) const
-    {
-        if (LastComputed.use_count() == 1 && LastComputed->Hash.size() == ALength)
-            return LastComputed;
-        return nullptr;
-    }
-    static uint8_t* DigestOf(THashResult& AResult) { return AResult.Hash.data(); }
 
     int32_t BlockSize = 0;
     int32_t HashSize = 0;

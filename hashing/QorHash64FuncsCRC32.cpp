@@ -3,8 +3,6 @@
 #include "QorHash64FuncsNI.h"
 #include "QorHash64FuncsWords.h"
 
-#include <cstring>
-
 THashLibUInt32Array BuildSlicingTable(uint32_t APolynomial)
 {
     THashLibUInt32Array table(16 * 256);
@@ -91,16 +89,12 @@ THashCRC32_PKZIP::THashCRC32_PKZIP() { Initialize(); }
 
 THashResultRef THashCRC32_PKZIP::ComputeBytes(const TBytes& AData)
 {
-    THashResultRef result = ReusableResult(4);
     CRCValue = Crc32PKZipUpdate(0, AData.data(), AData.size());
     const uint32_t value = ResultValue();
     Initialize();
     const uint8_t digest[4] = {static_cast<uint8_t>(value >> 24), static_cast<uint8_t>(value >> 16),
                                static_cast<uint8_t>(value >> 8), static_cast<uint8_t>(value)};
-    if (!result)
-        return ComputedResult(digest, sizeof(digest));
-    std::memcpy(DigestOf(*result), digest, sizeof(digest));
-    return result;
+    return ComputedResult(digest, sizeof(digest));
 }
 
 void THashCRC32_PKZIP::DoTransformBytes(const uint8_t* AData, std::size_t ALength)
