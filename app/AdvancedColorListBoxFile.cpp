@@ -16,8 +16,6 @@
 #include <filesystem>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <unordered_map>
-#include <unordered_set>
 
 // --- Store ---
 
@@ -49,20 +47,6 @@ bool SetBit(uint64_t* AWords, TColor AColor)
 }
 
 void ClearBit(uint64_t* AWords, TColor AColor) { AWords[AColor >> 6] &= ~(uint64_t{1} << (AColor & 63)); }
-
-// A set of colours of the kind a file holds, made when first needed.
-class TColorBits {
-public:
-    TColorBits() : words_(NewColorBits()) {}
-    ~TColorBits() { std::free(words_); }
-    TColorBits(const TColorBits&) = delete;
-    TColorBits& operator=(const TColorBits&) = delete;
-    bool Has(TColor AColor) const { return BitOf(words_, AColor); }
-    bool Add(TColor AColor) { return SetBit(words_, AColor); }
-
-private:
-    uint64_t* words_;
-};
 
 } // namespace
 
@@ -439,33 +423,119 @@ bool LoadColorListFile(TColorListStore& AStore, const std::string& AFileName, bo
 
 namespace {
 
-// The merge of lists that each hold a colour at most once, all of them
-// colours a file can hold (the usual case: duplicates are refused by
-// default): a bit per colour and list instead of counts. False (and
-// AResult untouched) when a list does not qualify.
-bool MergeDistinctColorLists(const std::vector<TColor>& ABase, const std::vector<TColor>& AOurs,
-                             const std::vector<TColor>& ATheirs, bool AAllowDuplicates, std::vector<TColor>& AResult)
+// One colour of the merge: how often it is here and in the base (and with
+// the top bits, whether the slot is taken and whether the merged list holds
+// the colour already). Narrow counts keep the table small; a colour listed
+// more often than they hold has the merge done again with wide ones.
+template <typename TCount> struct TMergeSlot {
+    static constexpr TCount kFlag = TCount{1} << (sizeof(TCount) * 8 - 1);
+    static constexpr TCount kMaxCount = kFlag - 1;
+    TColor Color;
+    TCount Ours; // kFlag: the slot is taken
+    TCount Base; // kFlag: the merged list holds the colour
+};
+
+// The merge with a table of the colours here and in the base, sized to them
+// (open addressing, at most two thirds full): a count per colour and list,
+// so repeated colours cost no more than distinct ones. False (and AResult
+// left to be filled again) when a count outgrows TCount.
+template <typename TCount>
+bool MergeCounted(const std::vector<TColor>& ABase, const std::vector<TColor>& AOurs,
+                  const std::vector<TColor>& ATheirs, bool AAllowDuplicates, std::vector<TColor>& AResult)
 {
-    TColorBits base, ours, theirs;
-    const auto fill = [](TColorBits& ABits, const std::vector<TColor>& AColors) {
-        for (const TColor c : AColors)
-            if (c >= kFileColors || ABits.Add(c))
+    using TSlot = TMergeSlot<TCount>;
+    constexpr TCount kFlag = TSlot::kFlag;
+    const size_t keys = AOurs.size() + ABase.size();
+    int bits = 4;
+    while ((size_t{1} << bits) < keys + keys / 2)
+        ++bits;
+    const size_t mask = (size_t{1} << bits) - 1;
+    std::vector<TSlot> table(mask + 1);
+    const auto home = [bits](TColor AColor) {
+        return static_cast<size_t>((uint64_t{AColor} * 0x9E3779B97F4A7C15ULL) >> (64 - bits));
+    };
+    // The slot of a colour, taken for it when it has none yet: a free slot
+    // and the colour's own are taken alike, so the usual first probe decides
+    // with one branch whether the colour was listed before or not.
+    const auto slotOf = [&](TColor AColor) -> TSlot& {
+        for (size_t i = home(AColor);; i = (i + 1) & mask) {
+            TSlot& slot = table[i];
+            if (!(slot.Ours & kFlag) || slot.Color == AColor) {
+                slot.Color = AColor;
+                slot.Ours |= kFlag;
+                return slot;
+            }
+        }
+    };
+    // The slot of a colour here or in the base, nullptr for any other.
+    const auto find = [&](TColor AColor) -> TSlot* {
+        for (size_t i = home(AColor);; i = (i + 1) & mask) {
+            TSlot& slot = table[i];
+            if (!(slot.Ours & kFlag))
+                return nullptr;
+            if (slot.Color == AColor)
+                return &slot;
+        }
+    };
+    // Each list is walked with the slots a few colours ahead already asked
+    // for: the table is larger than the caches, and its reads wait on memory.
+    const auto walk = [&](const std::vector<TColor>& AColors, auto AStep) {
+        constexpr size_t kAhead = 16;
+        const size_t n = AColors.size();
+        for (size_t i = 0; i < n; ++i) {
+            if (i + kAhead < n)
+                __builtin_prefetch(&table[home(AColors[i + kAhead])], 1);
+            if (!AStep(AColors[i]))
                 return false;
+        }
         return true;
     };
-    if (!fill(base, ABase) || !fill(ours, AOurs) || !fill(theirs, ATheirs))
+    const auto count = [](TCount& ACount) {
+        if ((ACount & TSlot::kMaxCount) == TSlot::kMaxCount)
+            return false;
+        ++ACount;
+        return true;
+    };
+    if (!walk(AOurs, [&](TColor c) { return count(slotOf(c).Ours); }) ||
+        !walk(ABase, [&](TColor c) { return count(slotOf(c).Base); }))
         return false;
-    AResult.clear();
-    AResult.reserve(ATheirs.size() + AOurs.size());
-    // Theirs without what was removed here (in the base, no longer here).
-    for (const TColor c : ATheirs)
-        if (!base.Has(c) || ours.Has(c))
-            AResult.push_back(c);
-    // Then what was added here (not in the base), unless the file holds it
-    // already; theirs did not lose it, as it was not in the base.
-    for (const TColor c : AOurs)
-        if (!base.Has(c) && (AAllowDuplicates || !theirs.Has(c)))
-            AResult.push_back(c);
+
+    // The decisions below are computed rather than branched on: with
+    // repeats they follow no pattern a branch predictor could learn. The
+    // merged list is written through a pointer that moves on by each kept
+    // colour, its room made beforehand.
+    AResult.resize(ATheirs.size() + AOurs.size());
+    TColor* out = AResult.data();
+    // Theirs, each colour removed here (more often in the base than here)
+    // taken out as often as it was removed: its base count falls to its
+    // count here. The others are in the merged list.
+    TSlot none{};
+    walk(ATheirs, [&](TColor c) {
+        TSlot* found = find(c);
+        TSlot& slot = found ? *found : none;
+        const bool removed = (slot.Base & TSlot::kMaxCount) > (slot.Ours & TSlot::kMaxCount);
+        slot.Base = static_cast<TCount>(slot.Base - TCount{removed}) | static_cast<TCount>(removed ? 0 : kFlag);
+        *out = c;
+        out += !removed;
+        return true;
+    });
+    // The colours added here (more often here than in the base) in the order
+    // they have here, the last ones of each: the first as many as the base
+    // holds are passed over. Without duplicates, one the merged list holds
+    // already is not added again.
+    walk(AOurs, [&](TColor c) {
+        TSlot& slot = *find(c);
+        const TCount base = slot.Base & TSlot::kMaxCount;
+        const bool more = (slot.Ours & TSlot::kMaxCount) > base;
+        const bool passed = more && base > 0;
+        const bool added = more && !passed && (AAllowDuplicates || !(slot.Base & kFlag));
+        slot.Base = static_cast<TCount>(slot.Base - TCount{passed}) |
+            static_cast<TCount>(added && !AAllowDuplicates ? kFlag : 0);
+        *out = c;
+        out += added;
+        return true;
+    });
+    AResult.resize(static_cast<size_t>(out - AResult.data()));
     return true;
 }
 
@@ -474,52 +544,11 @@ bool MergeDistinctColorLists(const std::vector<TColor>& ABase, const std::vector
 std::vector<TColor> MergeColorLists(const std::vector<TColor>& ABase, const std::vector<TColor>& AOurs,
                                     const std::vector<TColor>& ATheirs, bool AAllowDuplicates)
 {
-    std::vector<TColor> result;
-    if (MergeDistinctColorLists(ABase, AOurs, ATheirs, AAllowDuplicates, result))
-        return result;
-
     // Counted as multisets: a colour twice in the base and once here was
-    // removed once. Balance is here less in the base: below 0 that many were
-    // removed here, above 0 that many added.
-    struct TCounts {
-        int64_t Ours = 0;
-        int64_t Balance = 0;
-        int64_t Seen = 0;
-    };
-    std::unordered_map<TColor, TCounts> counts;
-    counts.reserve(AOurs.size() + ABase.size());
-    for (const TColor c : AOurs) {
-        TCounts& count = counts[c];
-        ++count.Ours;
-        ++count.Balance;
-    }
-    for (const TColor c : ABase)
-        --counts[c].Balance;
-    result.reserve(ATheirs.size() + AOurs.size());
-    // Theirs, each colour removed here taken out as often as it was removed.
-    // A balance below 0 only rises towards 0 here, so the added colours
-    // (balance above 0) are the same afterwards.
-    for (const TColor c : ATheirs) {
-        const auto found = counts.find(c);
-        if (found != counts.end() && found->second.Balance < 0) {
-            ++found->second.Balance;
-            continue;
-        }
-        result.push_back(c);
-    }
-    // The added colours in the order they have here: the last ones of each.
-    // Without duplicates, one the result holds already is not added again.
-    std::unordered_set<TColor> inResult;
-    if (!AAllowDuplicates)
-        inResult.insert(result.begin(), result.end());
-    for (const TColor c : AOurs) {
-        TCounts& count = counts.find(c)->second;
-        if (count.Balance <= 0 || ++count.Seen <= count.Ours - count.Balance)
-            continue;
-        if (!AAllowDuplicates && !inResult.insert(c).second)
-            continue;
-        result.push_back(c);
-    }
+    // removed once, a colour once in the base and three times here added twice.
+    std::vector<TColor> result;
+    if (!MergeCounted<uint16_t>(ABase, AOurs, ATheirs, AAllowDuplicates, result))
+        MergeCounted<uint64_t>(ABase, AOurs, ATheirs, AAllowDuplicates, result);
     return result;
 }
 

@@ -2,8 +2,9 @@
 // loop that reads the file, parses "#RRGGBB" lines and keeps a bit per
 // colour seen (goal: at most 1.5 times); the list holds every fifth colour
 // twice and lines in either case. Merging a list that another picker changed
-// meanwhile, with 10^5 and 10^6 colours added here, against loading the
-// merged list (goal: at most 1.5 times). Each pair is timed by turns.
+// meanwhile, with 10^5 and 10^6 colours added here, each list without
+// repeated colours and with 1 % and 50 % of them repeats, against loading
+// the merged list (goal: at most 1.5 times). Each pair is timed by turns.
 
 #include "AdvancedColorListBoxFile.h"
 #include "BenchLimits.h"
@@ -132,30 +133,49 @@ void Row(const char* AWhat, const char* AReference, double AOurs, double ARef, d
                 AReference, ARef * 1000, ratio, AGoal, ratio <= AGoal ? "met" : "MISSED");
 }
 
-// A list as read (ABase distinct colours); another picker took 1 % of them
-// out and added 1 % new ones; here 1 % others were taken out and AAdded
-// added, a tenth of them ones the other picker added as well.
+// A list as read (ABase colours); another picker took 1 % of them out and
+// added 1 % new ones; here 1 % others were taken out and AAdded added, a
+// tenth of them ones the other picker added as well. With ARepeatPercent
+// above 0 that share of each list's colours repeats an earlier one of the
+// same list (lists a picker that allows duplicates keeps).
 struct MergeCase {
     std::vector<TColor> base, ours, theirs, merged;
     std::string mergedPath;
 };
 
-MergeCase MakeMergeCase(int64_t ABase, int64_t AAdded)
+// Replaces ARepeatPercent % of the colours from AFrom on with earlier ones.
+void Repeat(std::vector<TColor>& AColors, size_t AFrom, int ARepeatPercent, uint64_t ASeed)
+{
+    uint64_t x = ASeed;
+    for (size_t i = std::max<size_t>(AFrom, 1); i < AColors.size(); ++i) {
+        x = x * 6364136223846793005ULL + 1442695040888963407ULL;
+        if (static_cast<int>((x >> 33) % 100) < ARepeatPercent)
+            AColors[i] = AColors[(x >> 20) % i];
+    }
+}
+
+MergeCase MakeMergeCase(int64_t ABase, int64_t AAdded, int ARepeatPercent)
 {
     MergeCase m;
     m.base = Walk(0, ABase);
-    const std::vector<TColor> theirAdded = Walk(ABase, ABase / 100);
-    const std::vector<TColor> ourAdded = Walk(ABase + ABase / 200, AAdded);
+    Repeat(m.base, 0, ARepeatPercent, 1);
+    std::vector<TColor> theirAdded = Walk(ABase, ABase / 100);
+    std::vector<TColor> ourAdded = Walk(ABase + ABase / 200, AAdded);
     for (size_t i = 0; i < m.base.size(); ++i) {
         if (i % 100 != 7)
             m.theirs.push_back(m.base[i]);
         if (i % 100 != 42)
             m.ours.push_back(m.base[i]);
     }
+    const size_t theirsFrom = m.theirs.size(), oursFrom = m.ours.size();
     m.theirs.insert(m.theirs.end(), theirAdded.begin(), theirAdded.end());
     m.ours.insert(m.ours.end(), ourAdded.begin(), ourAdded.end());
+    Repeat(m.theirs, theirsFrom, ARepeatPercent, 2);
+    Repeat(m.ours, oursFrom, ARepeatPercent, 3);
     m.merged = MergeColorLists(m.base, m.ours, m.theirs, false);
-    m.mergedPath = (TheLists().scratch.files / ("merged-" + std::to_string(AAdded) + ".txt")).string();
+    m.mergedPath = (TheLists().scratch.files /
+                    ("merged-" + std::to_string(AAdded) + "-" + std::to_string(ARepeatPercent) + ".txt"))
+                       .string();
     WriteText(m.mergedPath, ColorListFileText(m.merged));
     return m;
 }
@@ -194,13 +214,15 @@ int main(int argc, char** argv)
             Row("ColorListFile load of 16 MiB with duplicates", "in-process loop with a bit per colour", load,
                 reference, 1.5);
 
-            for (const int64_t added : {int64_t{100000}, int64_t{1000000}}) {
-                const MergeCase m = MakeMergeCase(100000, BenchMax(added));
-                const auto [merge, loadMerged] = ByTurns(
-                    [&] { benchmark::DoNotOptimize(MergeColorLists(m.base, m.ours, m.theirs, false)); },
-                    [&] { LoadOnce(m.mergedPath); }, 9);
-                const std::string what = "ColorListFile merge with " + std::to_string(added) + " colours added";
-                Row(what.c_str(), "loading the merged list", merge, loadMerged, 1.5);
-            }
+            for (const int64_t added : {int64_t{100000}, int64_t{1000000}})
+                for (const int repeats : {0, 1, 50}) {
+                    const MergeCase m = MakeMergeCase(100000, BenchMax(added), repeats);
+                    const auto [merge, loadMerged] = ByTurns(
+                        [&] { benchmark::DoNotOptimize(MergeColorLists(m.base, m.ours, m.theirs, false)); },
+                        [&] { LoadOnce(m.mergedPath); }, 9);
+                    const std::string what = "ColorListFile merge with " + std::to_string(added) +
+                        " colours added, " + std::to_string(repeats) + " % repeats";
+                    Row(what.c_str(), "loading the merged list", merge, loadMerged, 1.5);
+                }
         });
 }

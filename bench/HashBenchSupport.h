@@ -47,10 +47,13 @@ inline void FillBuffer(std::size_t ASize)
     }
 }
 
-// The first ASize bytes of the buffer, the whole buffer for 0.
+// The size of a run over the whole buffer.
+inline constexpr std::size_t kWholeBuffer = std::numeric_limits<std::size_t>::max();
+
+// The first ASize bytes of the buffer (at most all of it).
 inline TBytes Prefix(std::size_t ASize)
 {
-    const std::size_t size = ASize > 0 ? std::min(ASize, gBuffer.size()) : gBuffer.size();
+    const std::size_t size = std::min(ASize, gBuffer.size());
     return TBytes(gBuffer.begin(), gBuffer.begin() + static_cast<std::ptrdiff_t>(size));
 }
 
@@ -61,28 +64,31 @@ inline constexpr THashCpuFeatures kEveryFeature{true, true, true, true};
 
 // The input of a run: the first ASize bytes of the buffer in an array of
 // their own (made on the first call, after the buffer is filled), or the
-// whole buffer for 0.
+// whole buffer for kWholeBuffer.
 class TInput {
 public:
     explicit TInput(std::size_t ASize) : size_(ASize) { }
     const TBytes& Get()
     {
-        if (size_ == 0)
+        if (size_ == kWholeBuffer)
             return Buffer();
-        if (bytes_.empty())
+        if (!made_) {
             bytes_ = Prefix(size_);
+            made_ = true;
+        }
         return bytes_;
     }
 
 private:
     std::size_t size_;
+    bool made_ = false;
     TBytes bytes_;
 };
 
 // Our class as a caller uses it: one object made once, ComputeBytes per
 // message, the result object it gives. AAllowed picks the code paths (the
 // portable code, or all but a feature, to time the fallbacks).
-template <typename T> TWork Ours(std::size_t ASize = 0, THashCpuFeatures AAllowed = kEveryFeature)
+template <typename T> TWork Ours(std::size_t ASize = kWholeBuffer, THashCpuFeatures AAllowed = kEveryFeature)
 {
     auto hash = std::make_shared<T>();
     auto input = std::make_shared<TInput>(ASize);
@@ -99,7 +105,7 @@ template <typename T> TWork Ours(std::size_t ASize = 0, THashCpuFeatures AAllowe
 
 // Our class fed and finished into the caller's array, as the reference's
 // callers do: no result object, no heap.
-template <typename T> TWork OursInto(std::size_t ASize = 0)
+template <typename T> TWork OursInto(std::size_t ASize = kWholeBuffer)
 {
     auto hash = std::make_shared<T>();
     auto input = std::make_shared<TInput>(ASize);
@@ -153,7 +159,7 @@ struct TOpenSSLDigest {
     EVP_MD_CTX* ctx = nullptr;
 };
 
-inline TWork OpenSSL(const char* AName, std::size_t ASize = 0)
+inline TWork OpenSSL(const char* AName, std::size_t ASize = kWholeBuffer)
 {
     auto digest = std::make_shared<TOpenSSLDigest>(AName);
     auto input = std::make_shared<TInput>(ASize);
@@ -168,7 +174,7 @@ inline TWork OpenSSL(const char* AName, std::size_t ASize = 0)
     };
 }
 
-inline TWork RHash(unsigned AId, std::size_t ASize = 0)
+inline TWork RHash(unsigned AId, std::size_t ASize = kWholeBuffer)
 {
     auto input = std::make_shared<TInput>(ASize);
     return [input, AId](int ACalls) {
@@ -185,7 +191,7 @@ struct TEntry {
     std::string algorithm;
     std::string implementation; // "ours", "ours-..." variants or a reference library
     TWork run;
-    std::size_t size = 0; // bytes per call, 0: the whole buffer
+    std::size_t size = kWholeBuffer; // bytes per call
     double goal = 0;      // the largest ratio to the reference that meets the goal, 0: none
 };
 
@@ -205,6 +211,9 @@ inline double SecondsPerCall(const TWork& AWork, int ACalls)
     AWork(ACalls);
     return (ThreadCpuSeconds() - start) / ACalls;
 }
+
+// The length of one sample for messages up to 4 KiB.
+inline constexpr double kShortSampleSeconds = 0.005;
 
 inline double Median(std::vector<double> AValues)
 {
@@ -237,23 +246,31 @@ inline int RunHashBenchmarks(int argc, char** argv, std::size_t ABufferSize, con
             algorithms.push_back(e.algorithm);
 
     std::printf("%s", ANote.c_str());
-    std::printf("Per algorithm %d rounds; in each every implementation takes one sample of about %.0f ms in turn.\n"
-                "MB/s from the best sample; ratio = ours / fastest reference, the larger of best/best and the\n"
-                "median of the rounds' own ratios.\n",
-                ARounds, ASampleSeconds * 1e3);
-    std::printf("%-22s %-14s %10s %10s %-10s %7s %7s %6s %s\n", "algorithm", "", "ours MB/s", "ref MB/s", "fastest",
+    std::printf("Per algorithm %d rounds; in each every implementation takes one sample of about %.0f ms in turn\n"
+                "(%.0f ms for messages up to 4 KiB).\n"
+                "MB/s and ns per call from the best sample; ratio = ours / fastest reference, the larger of\n"
+                "best/best and the median of the rounds' own ratios.\n",
+                ARounds, ASampleSeconds * 1e3, std::min(ASampleSeconds, kShortSampleSeconds) * 1e3);
+    std::printf("%-22s %-14s %10s %10s %10s %10s %-10s %7s %7s %6s %s\n", "algorithm", "", "ours MB/s", "ref MB/s",
+                "ours ns", "ref ns", "fastest",
                 "best", "median", "goal", "met");
     for (const std::string& algorithm : algorithms) {
         std::vector<const TEntry*> group;
         for (const TEntry& e : AEntries)
             if (e.algorithm == algorithm)
                 group.push_back(&e);
-        // Warm up and size the samples.
+        // Warm up and size the samples (a short call timed over many, as the
+        // clock costs more than the call); messages up to 4 KiB take shorter
+        // samples, still of a hundred thousand calls or more.
+        const std::size_t bytes = group[0]->size != kWholeBuffer ? group[0]->size : ABufferSize;
+        const double sampleSeconds = bytes <= 4096 ? std::min(ASampleSeconds, kShortSampleSeconds) : ASampleSeconds;
         std::vector<int> calls;
         for (const TEntry* e : group) {
             e->run(1);
-            const double once = std::max(SecondsPerCall(e->run, 1), 1e-9);
-            calls.push_back(static_cast<int>(std::clamp(ASampleSeconds / once, 1.0, 1e8)));
+            double once = SecondsPerCall(e->run, 1);
+            if (once < 1e-5)
+                once = SecondsPerCall(e->run, 1000);
+            calls.push_back(static_cast<int>(std::clamp(sampleSeconds / std::max(once, 1e-10), 1.0, 1e8)));
         }
         const bool anyReference = std::any_of(group.begin(), group.end(),
                                               [](const TEntry* e) { return !e->implementation.starts_with("ours"); });
@@ -265,7 +282,7 @@ inline int RunHashBenchmarks(int argc, char** argv, std::size_t ABufferSize, con
                 samples[i].push_back(SecondsPerCall(group[i]->run, calls[i]));
             }
 
-        const double mb = static_cast<double>(group[0]->size > 0 ? group[0]->size : ABufferSize) / 1e6;
+        const double mb = static_cast<double>(bytes) / 1e6;
         std::size_t ours = group.size(), reference = group.size();
         double goal = 0;
         for (std::size_t i = 0; i < group.size(); ++i) {
@@ -282,7 +299,8 @@ inline int RunHashBenchmarks(int argc, char** argv, std::size_t ABufferSize, con
             continue;
         const double oursBest = *std::min_element(samples[ours].begin(), samples[ours].end());
         if (reference == group.size()) {
-            std::printf("%-22s %-14s %10.0f %10s %-10s %7s\n", algorithm.c_str(), "", mb / oursBest, "-", "-", "-");
+            std::printf("%-22s %-14s %10.0f %10s %10.1f %10s %-10s %7s\n", algorithm.c_str(), "", mb / oursBest, "-",
+                        oursBest * 1e9, "-", "-", "-");
         } else {
             const double referenceBest = *std::min_element(samples[reference].begin(), samples[reference].end());
             std::vector<double> ratios;
@@ -290,8 +308,9 @@ inline int RunHashBenchmarks(int argc, char** argv, std::size_t ABufferSize, con
                 ratios.push_back(samples[ours][r] / samples[reference][r]);
             const double bestRatio = oursBest / referenceBest;
             const double medianRatio = Median(ratios);
-            std::printf("%-22s %-14s %10.0f %10.0f %-10s %7.2f %7.2f", algorithm.c_str(), "", mb / oursBest,
-                        mb / referenceBest, group[reference]->implementation.c_str(), bestRatio, medianRatio);
+            std::printf("%-22s %-14s %10.0f %10.0f %10.1f %10.1f %-10s %7.2f %7.2f", algorithm.c_str(), "",
+                        mb / oursBest, mb / referenceBest, oursBest * 1e9, referenceBest * 1e9,
+                        group[reference]->implementation.c_str(), bestRatio, medianRatio);
             if (goal > 0)
                 std::printf(" %6.2f %s", goal, std::max(bestRatio, medianRatio) <= goal ? "yes" : "NO");
             std::printf("\n");
@@ -301,7 +320,8 @@ inline int RunHashBenchmarks(int argc, char** argv, std::size_t ABufferSize, con
             if (i == ours || i == reference)
                 continue;
             const double best = *std::min_element(samples[i].begin(), samples[i].end());
-            std::printf("%-22s %-14s %10.0f  (%.2f of ours' time)\n", "", group[i]->implementation.c_str(), mb / best,
+            std::printf("%-22s %-14s %10.0f %21.1f  (%.2f of ours' time)\n", "", group[i]->implementation.c_str(),
+                        mb / best, best * 1e9,
                         best / oursBest);
         }
         std::fflush(stdout);

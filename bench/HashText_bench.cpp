@@ -1,6 +1,8 @@
 // Hashing a text through the HashString functions against OpenSSL's EVP on
 // the same bytes, the hexadecimal text included (what a caller of libcrypto
-// writes for the same result), at 64 B, 1 KiB, 16 KiB and 64 MiB, ours and the
+// writes for the same result, from a table of digit pairs), at 64 B, 1 KiB,
+// 16 KiB and 64 MiB, SHA-384, SHA-512 and CRC-32 also at every length up to
+// 256 bytes and CRC-32 at the powers of two up to 4 KiB, ours and the
 // reference taking turns. The text is valid UTF-8 prose with a few letters
 // outside ASCII, as texts users hash are. CRC-32 has no EVP digest: libdeflate
 // (the fastest) and zlib stand in for it.
@@ -11,6 +13,8 @@
 #include <libdeflate.h>
 #include <zlib.h>
 
+#include <array>
+#include <cstring>
 #include <string>
 
 namespace {
@@ -58,14 +62,23 @@ const std::string& TextOf(std::size_t ASize)
     return it->second;
 }
 
+// The two hexadecimal digits of every byte value.
+constexpr auto kHexPairs = [] {
+    constexpr char kDigits[] = "0123456789ABCDEF";
+    std::array<char, 512> pairs{};
+    for (std::size_t i = 0; i < 256; ++i) {
+        pairs[2 * i] = kDigits[i >> 4];
+        pairs[2 * i + 1] = kDigits[i & 15];
+    }
+    return pairs;
+}();
+
+// The digest as hexadecimal text, a byte at a time from the table.
 std::string Hex(const unsigned char* AData, unsigned ALength)
 {
-    static const char kDigits[] = "0123456789ABCDEF";
     std::string out(2 * ALength, '0');
-    for (unsigned i = 0; i < ALength; ++i) {
-        out[2 * i] = kDigits[AData[i] >> 4];
-        out[2 * i + 1] = kDigits[AData[i] & 15];
-    }
+    for (unsigned i = 0; i < ALength; ++i)
+        std::memcpy(&out[2 * i], &kHexPairs[2 * std::size_t{AData[i]}], 2);
     return out;
 }
 
@@ -135,20 +148,36 @@ std::vector<TEntry> Entries()
     };
     struct TSize {
         std::size_t bytes;
-        const char* name;
+        std::string name;
     };
-    const TSize sizes[] = {{64, "64B"}, {1024, "1KiB"}, {16384, "16KiB"}, {kLargest, "64MiB"}};
+    const std::vector<TSize> sizes = {{64, "64B"}, {1024, "1KiB"}, {16384, "16KiB"}, {kLargest, "64MiB"}};
+    // SHA-384, SHA-512 and CRC-32 also at every length up to 256 bytes, where
+    // the cost per call and the last partial block or group weigh most, and
+    // CRC-32 at the powers of two up to 4 KiB.
+    std::vector<TSize> shortSizes;
+    for (std::size_t n = 0; n <= 256; ++n)
+        if (n != 64)
+            shortSizes.push_back({n, std::to_string(n) + "B"});
+    std::vector<TSize> crcSizes = shortSizes;
+    for (std::size_t n = 512; n <= 4096; n *= 2)
+        crcSizes.push_back({n, std::to_string(n) + "B"});
     std::vector<TEntry> entries;
     for (const TAlgorithm& a : algorithms) {
-        for (const TSize& size : sizes) {
+        std::vector<TSize> all = sizes;
+        const std::string name(a.name);
+        if (name == "SHA-384" || name == "SHA-512")
+            all.insert(all.end(), shortSizes.begin(), shortSizes.end());
+        if (name == "CRC-32")
+            all.insert(all.end(), crcSizes.begin(), crcSizes.end());
+        for (const TSize& size : all) {
             const std::size_t n = size.bytes;
-            const std::string name = std::string(a.name) + "@" + size.name;
-            entries.push_back({name, "ours", OursText(a.ours, n), n, 1.25});
+            const std::string row = name + "@" + size.name;
+            entries.push_back({row, "ours", OursText(a.ours, n), n, 1.25});
             if (a.openssl) {
-                entries.push_back({name, "openssl", OpenSSLText(a.openssl, n), n});
+                entries.push_back({row, "openssl", OpenSSLText(a.openssl, n), n});
             } else {
-                entries.push_back({name, "libdeflate", LibdeflateText(n), n});
-                entries.push_back({name, "zlib", ZlibText(n), n});
+                entries.push_back({row, "libdeflate", LibdeflateText(n), n});
+                entries.push_back({row, "zlib", ZlibText(n), n});
             }
         }
     }

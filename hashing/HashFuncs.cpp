@@ -68,15 +68,17 @@ template <class THash> std::string HashStringWith(const std::string& AText)
 
 // The zip CRC-32 of a text as hexadecimal digits, the bytes in reversed
 // order if asked. Valid UTF-8 is its own encoding: a text of up to 64 KiB
-// (read from memory once either way) is checked whole and hashed straight
-// from its bytes, which for a short text costs a fraction of the way through
-// the hash object; anything else goes that way.
+// is checked whole and hashed straight from its bytes (with carry-less
+// multiply on 512-bit vectors both from each load), which for a short text
+// costs a fraction of the way through the hash object; anything else goes
+// that way.
 template <class THash> std::string CrcTextWith(const std::string& AText)
 {
     constexpr bool kReversed = std::is_same_v<THash, THashCRC32_PKZIP_REVERSED>;
     uint32_t crc = 0;
-    if (AText.size() <= 64 && HashUseVpclmul()) {
-        const TShortTextCrc text = Crc32ShortTextVpclmul(AText.data(), AText.size());
+    if (AText.size() <= 64 * 1024 && HashUseVpclmul()) {
+        const TTextCrc text = AText.size() <= 128 ? Crc32ShortTextVpclmul(AText.data(), AText.size())
+                                                 : Crc32TextVpclmul(AText.data(), AText.size());
         if (!text.Valid)
             return HashStringWith<THash>(AText);
         crc = ~text.Register;

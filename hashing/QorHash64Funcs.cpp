@@ -413,12 +413,16 @@ THashResultRef THashBase::ComputedResult()
     uint8_t digest[256];
     if (GetHashSize() <= 0 || static_cast<std::size_t>(GetHashSize()) > sizeof(digest))
         return TransformFinal();
-    const std::size_t length = TransformFinalInto(digest, sizeof(digest));
+    return ComputedResult(digest, TransformFinalInto(digest, sizeof(digest)));
+}
+
+THashResultRef THashBase::NewComputedResult(const uint8_t* ADigest, std::size_t ALength)
+{
     // Only this object holds the last result: nobody can see it change.
-    if (LastComputed && LastComputed.use_count() == 1)
-        LastComputed->Assign(digest, length);
+    if (LastComputed.use_count() == 1)
+        LastComputed->Hash.assign(ADigest, ADigest + ALength);
     else
-        LastComputed = std::make_shared<THashResult>(TBytes(digest, digest + length));
+        LastComputed = std::make_shared<THashResult>(TBytes(ADigest, ADigest + ALength));
     return LastComputed;
 }
 

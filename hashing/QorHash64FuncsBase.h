@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <istream>
 #include <memory>
 #include <string>
@@ -99,8 +100,6 @@ protected:
 
 private:
     friend class THashBase;
-    // Overwrites the digest; the same length keeps the array's memory.
-    void Assign(const uint8_t* AData, std::size_t ALength) { Hash.assign(AData, AData + ALength); }
 };
 
 using THashResultRef = std::shared_ptr<THashResult>;
@@ -174,11 +173,23 @@ protected:
     virtual void DoTransformBytes(const uint8_t* AData, std::size_t ALength) = 0;
     // Completes the message for the Compute operations (see there).
     THashResultRef ComputedResult();
+    // The result object of the Compute operations holding the digest (see
+    // there): the kept one overwritten in place when nobody else holds it.
+    THashResultRef ComputedResult(const uint8_t* ADigest, std::size_t ALength)
+    {
+        if (LastComputed.use_count() == 1 && LastComputed->Hash.size() == ALength) {
+            std::memcpy(LastComputed->Hash.data(), ADigest, ALength);
+            return LastComputed;
+        }
+        return NewComputedResult(ADigest, ALength);
+    }
 
     int32_t BlockSize = 0;
     int32_t HashSize = 0;
 
 private:
+    THashResultRef NewComputedResult(const uint8_t* ADigest, std::size_t ALength);
+
     THashResultRef LastComputed;
 };
 

@@ -49,17 +49,13 @@ uint32_t Crc32PKZipUpdate(uint32_t ACRC, const uint8_t* AData, std::size_t ALeng
     if (ALength == 0)
         return ACRC;
     // A short message from the start (a CRC of zero so far) in one step.
-    if (ALength <= 64 && ACRC == 0 && HashUseVpclmul())
+    if (ALength <= 128 && ACRC == 0 && HashUseVpclmul())
         return ~Crc32ShortVpclmul(AData, ALength);
-    // Folding takes every run of four 16-byte groups or more (at 64 bytes it
-    // is already three times as fast as the table); the table takes the rest.
-    // The 512-bit form needs 512 bytes to fill its registers.
-    if (ALength >= 64 && HashUsePclmul()) {
-        const std::size_t folded = ALength & ~std::size_t{15};
-        const uint32_t c = folded >= 512 && HashUseVpclmul() ? Crc32FoldVpclmul(~ACRC, AData, folded)
-                                                             : Crc32FoldPclmul(~ACRC, AData, folded);
-        return ~Slicing16(c, PKZipTable.data(), AData + folded, ALength - folded);
-    }
+    // Folding takes every run of 64 bytes or more (at 64 bytes it is already
+    // three times as fast as the table), its last bytes too: the table's
+    // byte steps would cost more than the whole fold.
+    if (ALength >= 64 && HashUsePclmul())
+        return ~(HashUseVpclmul() ? Crc32FoldVpclmul(~ACRC, AData, ALength) : Crc32FoldPclmul(~ACRC, AData, ALength));
     return ~Slicing16(~ACRC, PKZipTable.data(), AData, ALength);
 }
 
@@ -90,6 +86,16 @@ std::size_t THashCRC32Fast::TransformFinalInto(uint8_t* AOut, std::size_t ACapac
 }
 
 THashCRC32_PKZIP::THashCRC32_PKZIP() { Initialize(); }
+
+THashResultRef THashCRC32_PKZIP::ComputeBytes(const TBytes& AData)
+{
+    CRCValue = Crc32PKZipUpdate(0, AData.data(), AData.size());
+    const uint32_t value = ResultValue();
+    Initialize();
+    const uint8_t digest[4] = {static_cast<uint8_t>(value >> 24), static_cast<uint8_t>(value >> 16),
+                               static_cast<uint8_t>(value >> 8), static_cast<uint8_t>(value)};
+    return ComputedResult(digest, sizeof(digest));
+}
 
 void THashCRC32_PKZIP::DoTransformBytes(const uint8_t* AData, std::size_t ALength)
 {

@@ -49,7 +49,17 @@ CLMUL_TARGET inline __m128i Fold128(__m128i AValue, __m128i ANext, __m128i ACons
     return _mm_xor_si128(_mm_xor_si128(low, high), ANext);
 }
 
-// The remaining 16-byte groups onto one lane, then 128 to 32 bits.
+// Byte shuffles that move a lane by 1 to 15 bytes: 16 bytes loaded from
+// entry N pick byte i of the lane for i + N - 16 in 0..15 and zero elsewhere.
+alignas(16) constexpr uint8_t kShiftTable[48] = {
+    0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80,
+    0,    1,    2,    3,    4,    5,    6,    7,    8,    9,    10,   11,   12,   13,   14,   15,
+    0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80};
+
+// The remaining 16-byte groups onto one lane, then the last 1 to 15 bytes
+// (the lane's last 16 - n bytes and those n make the new last lane; its
+// first n bytes, after zeros that add nothing, are folded onto it), then
+// 128 to 32 bits. A tail needs 16 message bytes before AData + ALength.
 CLMUL_TARGET inline uint32_t FinishLane(__m128i x1, const uint8_t* AData, std::size_t ALength)
 {
     const __m128i k3k4 = _mm_set_epi64x(kFold128[1], kFold128[0]);
@@ -60,6 +70,12 @@ CLMUL_TARGET inline uint32_t FinishLane(__m128i x1, const uint8_t* AData, std::s
         x1 = Fold128(x1, Load(AData), k3k4);
         AData += 16;
         ALength -= 16;
+    }
+    if (ALength > 0) {
+        const __m128i first = Load(kShiftTable + ALength);
+        const __m128i rest = Load(kShiftTable + ALength + 16);
+        const __m128i last = _mm_blendv_epi8(_mm_shuffle_epi8(x1, rest), Load(AData + ALength - 16), rest);
+        x1 = Fold128(_mm_shuffle_epi8(x1, first), last, k3k4);
     }
     // 128 to 64 bits, adding 32 zero bits.
     __m128i t = _mm_clmulepi64_si128(x1, k3k4, 0x10);
@@ -89,10 +105,41 @@ VPCLMUL_TARGET inline __m512i Fold512(__m512i AValue, __m512i ANext, __m512i ACo
 
 VPCLMUL_TARGET inline __m512i Load512(const uint8_t* AData) { return _mm512_loadu_si512(AData); }
 
+// The pair that folds each lane of a 512-bit register 512 bits forward.
+VPCLMUL_TARGET inline __m512i Fold512Constants()
+{
+    return _mm512_set_epi64(kFold512[1], kFold512[0], kFold512[1], kFold512[0], kFold512[1], kFold512[0], kFold512[1],
+                            kFold512[0]);
+}
+
+// The four lanes of a 512-bit register into one, in one step: the first
+// three folded 384, 256 and 128 bits forward onto the last.
+VPCLMUL_TARGET inline __m128i LanesToOne(__m512i AValue)
+{
+    const __m512i k = _mm512_set_epi64(0, 0, kFold128[1], kFold128[0], kFold256[1], kFold256[0], kFold384[1],
+                                       kFold384[0]);
+    const __m512i lanes = _mm512_ternarylogic_epi64(_mm512_clmulepi64_epi128(AValue, k, 0x00),
+                                                    _mm512_clmulepi64_epi128(AValue, k, 0x11),
+                                                    _mm512_maskz_mov_epi64(0xC0, AValue), 0x96);
+    // The halves, then the pairs (the masked forms keep GCC 12 from warning
+    // about the undefined source of the plain ones).
+    const __m256i half = _mm256_xor_si256(_mm512_mask_extracti64x4_epi64(_mm256_setzero_si256(), 0xF, lanes, 0),
+                                          _mm512_mask_extracti64x4_epi64(_mm256_setzero_si256(), 0xF, lanes, 1));
+    return _mm_xor_si128(_mm256_mask_extracti32x4_epi32(_mm_setzero_si128(), 0xF, half, 0),
+                         _mm256_mask_extracti32x4_epi32(_mm_setzero_si128(), 0xF, half, 1));
+}
+
+// The four lanes of a 512-bit register into one, then the remaining bytes
+// onto it (FinishLane).
+VPCLMUL_TARGET inline uint32_t FinishRegister(__m512i AValue, const uint8_t* AData, std::size_t ALength)
+{
+    return FinishLane(LanesToOne(AValue), AData, ALength);
+}
+
 // The running register after N zero bytes from the start value, for N up to
-// 64: what the start value adds to a message of N bytes.
+// 128: what the start value adds to a message of N bytes.
 constexpr auto kZerosFromStart = [] {
-    std::array<uint32_t, 65> registers{};
+    std::array<uint32_t, 129> registers{};
     uint32_t r = 0xFFFFFFFFu;
     for (uint32_t& value : registers) {
         value = r;
@@ -144,11 +191,15 @@ VPCLMUL_TARGET uint32_t Crc32FoldVpclmul(uint32_t ARegister, const uint8_t* ADat
     // the undefined source inside its broadcast and extract intrinsics).
     const __m512i k4096 = _mm512_set_epi64(kFold4096[1], kFold4096[0], kFold4096[1], kFold4096[0], kFold4096[1],
                                            kFold4096[0], kFold4096[1], kFold4096[0]);
-    const __m512i k512 = _mm512_set_epi64(kFold512[1], kFold512[0], kFold512[1], kFold512[0], kFold512[1], kFold512[0],
-                                          kFold512[1], kFold512[0]);
-    const __m128i k3k4 = _mm_set_epi64x(kFold128[1], kFold128[0]);
+    const __m512i k512 = Fold512Constants();
 
     __m512i x0 = _mm512_xor_si512(Load512(AData), _mm512_set_epi64(0, 0, 0, 0, 0, 0, 0, ARegister));
+    if (ALength < 512) {
+        // Too short to fill eight registers: one, 64 bytes a step.
+        for (AData += 64, ALength -= 64; ALength >= 64; AData += 64, ALength -= 64)
+            x0 = Fold512(x0, Load512(AData), k512);
+        return FinishRegister(x0, AData, ALength);
+    }
     __m512i x1 = Load512(AData + 64);
     __m512i x2 = Load512(AData + 128);
     __m512i x3 = Load512(AData + 192);
@@ -189,14 +240,7 @@ VPCLMUL_TARGET uint32_t Crc32FoldVpclmul(uint32_t ARegister, const uint8_t* ADat
         ALength -= 64;
     }
 
-    // The four lanes into one.
-    alignas(64) uint8_t lanes[64];
-    _mm512_store_si512(lanes, x0);
-    __m128i lane = Load(lanes);
-    lane = Fold128(lane, Load(lanes + 16), k3k4);
-    lane = Fold128(lane, Load(lanes + 32), k3k4);
-    lane = Fold128(lane, Load(lanes + 48), k3k4);
-    return FinishLane(lane, AData, ALength);
+    return FinishRegister(x0, AData, ALength);
 }
 
 namespace {
@@ -210,25 +254,21 @@ VPCLMUL_TARGET inline __m512i ShortBlock(const uint8_t* AData, std::size_t ALeng
     return _mm512_maskz_loadu_epi8(mask, start);
 }
 
-// The register of a message of ALength bytes (1 to 64) read by ShortBlock.
-// The register is linear in the start value and the bytes: the message from
-// a register of zero plus the start value run over as many zeros. From zero,
-// leading zero bytes add nothing, so the whole block is hashed: its first
-// three lanes folded 384, 256 and 128 bits forward onto the last in one step.
+// The register of a message of ALength bytes (1 to 128) in ABlock, the
+// block read by ShortBlock (up to 64 bytes), or in AFirst and ABlock, the
+// first ALength - 64 bytes read by ShortBlock and the last 64. The register
+// is linear in the start value and the bytes: the message from a register of
+// zero plus the start value run over as many zeros. From zero, leading zero
+// bytes add nothing, so whole blocks are hashed: the first folded 512 bits
+// forward onto the last, whose lanes are folded onto its last in one step.
 VPCLMUL_TARGET inline uint32_t ShortBlockRegister(__m512i ABlock, std::size_t ALength)
 {
-    const __m512i k = _mm512_set_epi64(0, 0, kFold128[1], kFold128[0], kFold256[1], kFold256[0], kFold384[1],
-                                       kFold384[0]);
-    const __m512i lanes = _mm512_ternarylogic_epi64(_mm512_clmulepi64_epi128(ABlock, k, 0x00),
-                                                    _mm512_clmulepi64_epi128(ABlock, k, 0x11),
-                                                    _mm512_maskz_mov_epi64(0xC0, ABlock), 0x96);
-    // The four lanes into one: the halves, then the pairs (the masked forms
-    // keep GCC 12 from warning about the undefined source of the plain ones).
-    const __m256i half = _mm256_xor_si256(_mm512_mask_extracti64x4_epi64(_mm256_setzero_si256(), 0xF, lanes, 0),
-                                          _mm512_mask_extracti64x4_epi64(_mm256_setzero_si256(), 0xF, lanes, 1));
-    const __m128i lane = _mm_xor_si128(_mm256_mask_extracti32x4_epi32(_mm_setzero_si128(), 0xF, half, 0),
-                                       _mm256_mask_extracti32x4_epi32(_mm_setzero_si128(), 0xF, half, 1));
-    return FinishLane(lane, nullptr, 0) ^ kZerosFromStart[ALength];
+    return FinishLane(LanesToOne(ABlock), nullptr, 0) ^ kZerosFromStart[ALength];
+}
+
+VPCLMUL_TARGET inline uint32_t ShortBlockRegister(__m512i AFirst, __m512i ABlock, std::size_t ALength)
+{
+    return ShortBlockRegister(Fold512(AFirst, ABlock, Fold512Constants()), ALength);
 }
 
 } // namespace
@@ -237,17 +277,68 @@ VPCLMUL_TARGET uint32_t Crc32ShortVpclmul(const uint8_t* AData, std::size_t ALen
 {
     if (ALength == 0)
         return kZerosFromStart[0];
-    return ShortBlockRegister(ShortBlock(AData, ALength), ALength);
+    if (ALength <= 64)
+        return ShortBlockRegister(ShortBlock(AData, ALength), ALength);
+    return ShortBlockRegister(ShortBlock(AData, ALength - 64), Load512(AData + ALength - 64), ALength);
 }
 
-VPCLMUL_TARGET TShortTextCrc Crc32ShortTextVpclmul(const char* AText, std::size_t ALength)
+VPCLMUL_TARGET TTextCrc Crc32ShortTextVpclmul(const char* AText, std::size_t ALength)
 {
     if (ALength == 0)
         return {kZerosFromStart[0], true};
     // The block ends where the text ends and starts with zeros or the text's
     // first byte: the UTF-8 check and the hash run side by side on one load.
-    const __m512i block = ShortBlock(reinterpret_cast<const uint8_t*>(AText), ALength);
-    return {ShortBlockRegister(block, ALength), utf8vector::BlockEndingTheTextValid(block)};
+    const auto* data = reinterpret_cast<const uint8_t*>(AText);
+    if (ALength <= 64) {
+        const __m512i block = ShortBlock(data, ALength);
+        return {ShortBlockRegister(block, ALength), utf8vector::BlockEndingTheTextValid(block)};
+    }
+    // Two blocks: the first bytes after zeros, then the last 64 checked
+    // against them.
+    using namespace utf8vector;
+    const __m512i first = ShortBlock(data, ALength - 64);
+    const __m512i block = Load512(data + ALength - 64);
+    const __m512i byte1High = FourLanes<kByte1High>(), byte1Low = FourLanes<kByte1Low>(),
+                  byte2High = FourLanes<kByte2High>();
+    const __m512i errors = _mm512_ternarylogic_epi64(
+        UTF8BlockErrorsAvx512(first, _mm512_setzero_si512(), byte1High, byte1Low, byte2High),
+        UTF8BlockErrorsAvx512(block, first, byte1High, byte1Low, byte2High),
+        _mm512_subs_epu8(block, _mm512_load_si512(kIncompleteMax64.data())), 0xFE);
+    return {ShortBlockRegister(first, block, ALength), _mm512_test_epi64_mask(errors, errors) == 0};
+}
+
+VPCLMUL_TARGET TTextCrc Crc32TextVpclmul(const char* AText, std::size_t ALength)
+{
+    using namespace utf8vector;
+    const auto* data = reinterpret_cast<const uint8_t*>(AText);
+    const __m512i k512 = Fold512Constants();
+    const __m512i byte1High = FourLanes<kByte1High>(), byte1Low = FourLanes<kByte1Low>(),
+                  byte2High = FourLanes<kByte2High>();
+    // Each 64-byte block is checked against the one before it (zeros before
+    // the first: the text starts with a whole character) and folded onto the
+    // register from the same load.
+    __m512i block = Load512(data);
+    __m512i errors = UTF8BlockErrorsAvx512(block, _mm512_setzero_si512(), byte1High, byte1Low, byte2High);
+    __m512i x0 = _mm512_xor_si512(block, _mm512_set_epi64(0, 0, 0, 0, 0, 0, 0, 0xFFFFFFFF));
+    std::size_t done = 64;
+    while (ALength - done >= 64) {
+        const __m512i next = Load512(data + done);
+        errors = _mm512_or_si512(errors, UTF8BlockErrorsAvx512(next, block, byte1High, byte1Low, byte2High));
+        x0 = Fold512(x0, next, k512);
+        block = next;
+        done += 64;
+    }
+    // Fewer than 64 bytes left: the text's last 64 bytes are checked as a
+    // block of their own after the 64 before them.
+    if (done < ALength) {
+        const __m512i last = Load512(data + ALength - 64);
+        const __m512i before = Load512(data + ALength - 128);
+        errors = _mm512_or_si512(errors, UTF8BlockErrorsAvx512(last, before, byte1High, byte1Low, byte2High));
+        block = last;
+    }
+    // No character may be cut by the end of the text.
+    errors = _mm512_or_si512(errors, _mm512_subs_epu8(block, _mm512_load_si512(kIncompleteMax64.data())));
+    return {FinishRegister(x0, data + done, ALength - done), _mm512_test_epi64_mask(errors, errors) == 0};
 }
 
 #else
@@ -255,6 +346,6 @@ VPCLMUL_TARGET TShortTextCrc Crc32ShortTextVpclmul(const char* AText, std::size_
 uint32_t Crc32FoldPclmul(uint32_t ARegister, const uint8_t*, std::size_t) { return ARegister; }
 uint32_t Crc32FoldVpclmul(uint32_t ARegister, const uint8_t*, std::size_t) { return ARegister; }
 uint32_t Crc32ShortVpclmul(const uint8_t*, std::size_t) { return 0; }
-TShortTextCrc Crc32ShortTextVpclmul(const char*, std::size_t) { return {0, false}; }
+TTextCrc Crc32ShortTextVpclmul(const char*, std::size_t) { return {0, false}; }
 
 #endif

@@ -106,6 +106,9 @@ protected:
 class THashCRC32_PKZIP : public THashCRC32Fast {
 public:
     THashCRC32_PKZIP();
+    // The message in one call and its digest written into the kept result:
+    // for a short message the steps of the general way cost more than the CRC.
+    THashResultRef ComputeBytes(const TBytes& AData) final;
 
 protected:
     void DoTransformBytes(const uint8_t* AData, std::size_t ALength) override;

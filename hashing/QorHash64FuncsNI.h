@@ -21,18 +21,23 @@ void Sha512Blocks4Avx512(uint64_t* AState, const uint8_t* AData, std::size_t AGr
 void Sha512BlocksAvx2(uint64_t* AState, const uint8_t* AData, std::size_t ABlockCount);
 void Sha512BlocksAvx512(uint64_t* AState, const uint8_t* AData, std::size_t ABlockCount);
 
-// Folds whole 16-byte groups with carry-less multiplication; at least 64
-// bytes, a multiple of 16. Takes and gives the running (complemented) register.
+// Folds the message with carry-less multiplication, 16-byte groups and the
+// last 1 to 15 bytes as one more lane; at least 64 bytes. Takes and gives the
+// running (complemented) register.
 uint32_t Crc32FoldPclmul(uint32_t ARegister, const uint8_t* AData, std::size_t ALength);
-// The same with 512-bit registers (AVX-512 with VPCLMULQDQ); at least 512 bytes.
+// The same with 512-bit registers (AVX-512 with VPCLMULQDQ): eight of them
+// from 512 bytes on, one below.
 uint32_t Crc32FoldVpclmul(uint32_t ARegister, const uint8_t* AData, std::size_t ALength);
-// The running register of a whole message of at most 64 bytes from the start
-// value (AVX-512BW with VPCLMULQDQ); reads no byte outside the message.
+// The running register of a whole message of at most 128 bytes from the
+// start value (AVX-512BW with VPCLMULQDQ); reads no byte outside the message.
 uint32_t Crc32ShortVpclmul(const uint8_t* AData, std::size_t ALength);
 // The same for a text, which it also checks: the register counts only when
 // the text is valid UTF-8 (small enough to come back in one machine register).
-struct TShortTextCrc {
+struct TTextCrc {
     uint32_t Register;
     bool Valid;
 };
-TShortTextCrc Crc32ShortTextVpclmul(const char* AText, std::size_t ALength);
+TTextCrc Crc32ShortTextVpclmul(const char* AText, std::size_t ALength);
+// The same for a text of more than 128 bytes, read once: each 64-byte block is
+// checked and folded from one load.
+TTextCrc Crc32TextVpclmul(const char* AText, std::size_t ALength);

@@ -355,6 +355,65 @@ TEST(ColorListFile, MergeAgreesWithThePlainDefinition)
     }
 }
 
+// Longer lists with every share of repeats, from a few colours to the whole
+// 32-bit range (0 and the largest value among them), and a colour listed
+// more often than the merge's narrow counts hold: the same as the plain
+// definition.
+TEST(ColorListFile, MergeOfLongListsWithRepeatsAgreesWithThePlainDefinition)
+{
+    std::mt19937 random(2024);
+    struct Case {
+        TColor range; // colours drawn below it; 0: any 32-bit value
+        int repeatPercent;
+    };
+    const Case cases[] = {{40, 0}, {3000, 1}, {3000, 50}, {1u << 24, 1}, {1u << 24, 50}, {0, 10}};
+    for (const Case& c : cases) {
+        for (int round = 0; round < 6; ++round) {
+            const auto list = [&] {
+                std::vector<TColor> colors(random() % 3000);
+                for (size_t i = 0; i < colors.size(); ++i) {
+                    if (i > 0 && static_cast<int>(random() % 100) < c.repeatPercent)
+                        colors[i] = colors[random() % i];
+                    else if (c.range == 0)
+                        colors[i] = round == 0 && i < 2 ? (i == 0 ? 0u : 0xFFFFFFFFu) : static_cast<TColor>(random());
+                    else
+                        colors[i] = static_cast<TColor>(random() % c.range);
+                }
+                return colors;
+            };
+            // Ours and theirs mostly the base, changed: as lists merged are.
+            const std::vector<TColor> base = list();
+            std::vector<TColor> ours = base, theirs = base;
+            const std::vector<TColor> ourMore = list(), theirMore = list();
+            ours.erase(std::remove_if(ours.begin(), ours.end(), [&](TColor) { return random() % 10 == 0; }),
+                       ours.end());
+            theirs.erase(std::remove_if(theirs.begin(), theirs.end(), [&](TColor) { return random() % 10 == 0; }),
+                         theirs.end());
+            ours.insert(ours.end(), ourMore.begin(), ourMore.begin() + static_cast<ptrdiff_t>(ourMore.size() / 3));
+            theirs.insert(theirs.end(), theirMore.begin(),
+                          theirMore.begin() + static_cast<ptrdiff_t>(theirMore.size() / 3));
+            for (const bool duplicates : {false, true})
+                ASSERT_EQ(MergeColorLists(base, ours, theirs, duplicates), PlainMerge(base, ours, theirs, duplicates))
+                    << "range " << c.range << ", " << c.repeatPercent << " % repeats, round " << round
+                    << (duplicates ? ", duplicates allowed" : "");
+        }
+    }
+
+    constexpr TColor A = 0x102030, B = 0x405060, C = 0x708090;
+    const auto many = [](TColor AColor, size_t ACount, std::vector<TColor> AAfter) {
+        std::vector<TColor> colors(ACount, AColor);
+        colors.insert(colors.end(), AAfter.begin(), AAfter.end());
+        return colors;
+    };
+    const std::vector<TColor> base = many(A, 40000, {B}), ours = many(A, 40003, {B, C}),
+                              theirs = many(A, 39990, {C, B});
+    for (const bool duplicates : {false, true})
+        EXPECT_EQ(MergeColorLists(base, ours, theirs, duplicates), PlainMerge(base, ours, theirs, duplicates))
+            << (duplicates ? "duplicates allowed" : "duplicates refused");
+    // Theirs as it is, then the three more here and the one new.
+    EXPECT_EQ(MergeColorLists(base, ours, theirs, true), many(A, 39990, {C, B, A, A, A, C}));
+}
+
 // The reading as first written: each line cut at CR LF, LF or CR, its "#"
 // removed, trimmed of bytes below 33, taken when six hex digits remain.
 std::vector<TColor> PlainRead(const std::string& AText)

@@ -239,15 +239,21 @@ TEST_P(Crc32Paths, MatchesZlibOnEveryLengthAndOffset)
 {
     const TBytes data = Pattern(5000, 11);
     THashCRC32_PKZIP crc;
+    THashCRC32_PKZIP_REVERSED reversed;
     THashAdler32 adler;
     // Every length up to past the 512-bit path's minimum of 512 bytes and its
-    // first whole step of 1024, then a sparser sweep.
+    // first whole step of 1024, then a sparser sweep; fed, and whole through
+    // ComputeBytes (which has a way of its own).
     for (std::size_t offset = 0; offset < 16; offset += 3) {
         for (std::size_t length = 0; length + offset <= data.size(); length += (length < 1100 ? 1 : 97)) {
             const uint8_t* p = data.data() + offset;
+            const auto expected = static_cast<uint32_t>(crc32(0, p, static_cast<uInt>(length)));
             crc.Initialize();
             crc.TransformBytes(p, length);
-            ASSERT_EQ(crc.TransformFinal()->GetUInt32(), crc32(0, p, static_cast<uInt>(length)))
+            ASSERT_EQ(crc.TransformFinal()->GetUInt32(), expected) << "offset " << offset << " length " << length;
+            const TBytes message(p, p + length);
+            ASSERT_EQ(crc.ComputeBytes(message)->GetUInt32(), expected) << "offset " << offset << " length " << length;
+            ASSERT_EQ(reversed.ComputeBytes(message)->GetUInt32(), __builtin_bswap32(expected))
                 << "offset " << offset << " length " << length;
             adler.Initialize();
             adler.TransformBytes(p, length);
@@ -276,10 +282,11 @@ TEST_P(Crc32Paths, PiecesOfAnySizeGiveTheSameValue)
     }
 }
 
-// A text is hashed straight from its bytes when it is valid UTF-8 (short ones
-// checked and hashed from one load) and through its clean-up otherwise: on
-// every path, every length across the short form's 64 bytes, with characters
-// of every length, cut ones at the end and faults anywhere, both byte orders
+// A text is hashed straight from its bytes when it is valid UTF-8 (checked
+// and hashed from the same loads) and through its clean-up otherwise: on
+// every path, every length across the short form's 64 bytes and the block
+// form's first blocks, then lengths up to past 64 KiB, with characters of
+// every length, cut ones at the end and faults anywhere, both byte orders
 // give zlib's value of the cleaned text.
 TEST_P(Crc32Paths, TextsOfEveryShortLengthGiveTheCrcOfTheirUtf8)
 {
@@ -290,14 +297,19 @@ TEST_P(Crc32Paths, TextsOfEveryShortLengthGiveTheCrcOfTheirUtf8)
         std::snprintf(digits, sizeof(digits), "%08X", AValue);
         return std::string(digits);
     };
-    for (std::size_t length = 0; length <= 140; ++length) {
+    std::vector<std::size_t> lengths;
+    for (std::size_t length = 0; length <= 400; ++length)
+        lengths.push_back(length);
+    for (std::size_t length : {1023u, 1024u, 1025u, 4095u, 65535u, 65536u, 65537u, 70001u})
+        lengths.push_back(length);
+    for (const std::size_t length : lengths) {
         for (std::size_t variant = 0; variant < 12; ++variant) {
             std::string text;
             for (std::size_t k = 0; text.size() < length; ++k)
                 text += pieces[(k * 7 + variant) % std::size(pieces)];
             text.resize(length); // may cut the last character: the clean-up's case
             if (variant >= 6 && length > 0)
-                text.insert((length * variant) % length, faults[variant - 6]);
+                text.insert(length * (variant - 5) / 7, faults[variant - 6]); // from the start to the end
             const std::string clean = CleanUTF8(text);
             const uint32_t crc =
                 static_cast<uint32_t>(crc32(0, reinterpret_cast<const Bytef*>(clean.data()), static_cast<uInt>(clean.size())));
@@ -308,15 +320,17 @@ TEST_P(Crc32Paths, TextsOfEveryShortLengthGiveTheCrcOfTheirUtf8)
 }
 
 // The two folding forms against each other and zlib on the lengths and
-// alignments they take (whole 16-byte groups, at least 512 bytes), straight
-// through the fold functions so that no table code hides a difference.
+// alignments they take (at least 64 bytes; a last partial group of every
+// size; the wide form's one register below 512 bytes and eight from there),
+// straight through the fold functions so that no table code hides a
+// difference.
 TEST(Crc32Folding, WideAndNarrowFoldsAgreeWithZlib)
 {
     if (!HashCpuFeatures().Vpclmul)
         GTEST_SKIP() << "the CPU has no carry-less multiply on 512-bit vectors";
     const TBytes data = Pattern(70000, 23);
     for (std::size_t offset : {0u, 1u, 7u, 16u, 33u, 63u}) {
-        for (std::size_t length = 512; length + offset <= data.size(); length += (length < 3072 ? 16 : 16 * 997)) {
+        for (std::size_t length = 64; length + offset <= data.size(); length += (length < 3072 ? 1 : 16 * 997 + 5)) {
             const uint8_t* p = data.data() + offset;
             const uint32_t expected = static_cast<uint32_t>(crc32(0, p, static_cast<uInt>(length)));
             ASSERT_EQ(~Crc32FoldVpclmul(~0u, p, length), expected) << "offset " << offset << " length " << length;

@@ -492,12 +492,13 @@ TEST(HashBaseTest, ResultDoesNotDependOnEarlierInput)
 TEST(HashBaseTest, ComputeReusesOnlyAResultNobodyHolds)
 {
     THashCRC32_PKZIP crc;
+    THashCRC32_PKZIP_REVERSED crcReversed;
     THashSHA2_384 sha384;
     THashSHA2_512 sha512;
     THashMD5 md5;
     THashSHA2_256 sha256;
     THashRIPEMD160 ripemd160;
-    for (THashBase* hash : std::initializer_list<THashBase*>{&crc, &sha384, &sha512, &md5, &sha256, &ripemd160}) {
+    for (THashBase* hash : std::initializer_list<THashBase*>{&crc, &crcReversed, &sha384, &sha512, &md5, &sha256, &ripemd160}) {
         SCOPED_TRACE(hash->GetName());
         const TBytes a = Sequence(64), b = Sequence(64, 1);
         hash->Initialize();
