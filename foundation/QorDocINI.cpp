@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cerrno>
 #include <charconv>
 #include <cstring>
 #include <filesystem>
@@ -13,6 +14,8 @@
 #include <stdexcept>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
+#include <sys/stat.h>
 
 namespace {
 
@@ -812,9 +815,14 @@ bool TDocINI::TryReadStrArray2D(const std::string& ASection, const std::string& 
 
 void TDocINI::WriteString(const std::string& ASection, const std::string& AKey, const std::string& AValue)
 {
+    WriteStored(ASection, AKey, EscapeLineBreaks(AValue));
+}
+
+void TDocINI::WriteStored(const std::string& ASection, const std::string& AKey, std::string_view AStored)
+{
     // What could not be read back is not written: it would be lost, or read
     // back as something else, at the next load.
-    std::string stored = EscapeLineBreaks(AValue);
+    const std::string stored(AStored);
     if (!IsReadableSectionName(ASection) || !IsReadableEntry(AKey, stored, CommentChar))
         return;
     int32_t index = IndexOfSection(ASection);
@@ -887,29 +895,13 @@ bool TDocINI::DeleteKey(const std::string& ASection, const std::string& AKey)
     if (entryIndex == entries.size())
         return false;
 
-    // The comment lines after the removed entry stay with the line before it,
-    // and the cells of the following entries move up with their entries.
-    const auto commentRow = static_cast<size_t>(sectionIndex) + 1;
-    if (commentRow < Comments.Items.size()) {
-        TStrArray& cells = Comments.Items[commentRow];
-        const size_t cell = entryIndex + 1;
-        if (cell < cells.size()) {
-            if (!cells[cell].empty()) {
-                std::string& previous = cells[cell - 1];
-                previous += previous.empty() ? "" : "\r\n";
-                previous += cells[cell];
-            }
-            cells.erase(cells.begin() + static_cast<std::ptrdiff_t>(cell));
-        }
-    }
-
     // Removing an item of a list closes the gap in that list's numbering; the
     // list keys of other names, tables and plain keys keep their names.
     const size_t bar = AKey.find('|');
     const std::string name = bar == std::string::npos ? std::string() : AKey.substr(0, bar);
     const bool renumber = bar != std::string::npos && IsListKeyOf(AKey, name);
     size_t number = 0;
-    OwnLinesOf(static_cast<size_t>(sectionIndex)).Rewrite([&](size_t AIndex, std::string& AEntryKey) {
+    RewriteSection(static_cast<size_t>(sectionIndex), [&](size_t AIndex, std::string& AEntryKey) {
         if (AIndex == entryIndex)
             return false;
         if (renumber && IsListKeyOf(AEntryKey, name))
@@ -934,27 +926,11 @@ bool TDocINI::DeleteList(const std::string& ASection, const std::string& APrefix
     // The matching entries are chosen first and removed in one pass, and the
     // lists they belonged to are renumbered in the same pass: renumbering
     // after each removal would move other keys under the prefix.
-    const auto commentRow = static_cast<size_t>(sectionIndex) + 1;
-    TStrArray* cells = commentRow < Comments.Items.size() ? &Comments.Items[commentRow] : nullptr;
-    const size_t oldCellCount = cells ? cells->size() : 0;
-    const auto cellOf = [&](size_t ACell) -> std::string {
-        return cells && ACell < cells->size() ? std::move((*cells)[ACell]) : std::string();
-    };
-    TStrArray keptCells{cellOf(0)};
     std::unordered_map<std::string, size_t> listsToRenumber;
     for (size_t k = 0; k < entries.size(); ++k) {
-        std::string cell = cellOf(k + 1);
         const std::string_view key = entries.KeyAt(k);
-        if (!key.starts_with(APrefix)) {
-            keptCells.push_back(std::move(cell));
+        if (!key.starts_with(APrefix))
             continue;
-        }
-        // The comment lines after a removed entry stay with the line before it.
-        if (!cell.empty()) {
-            std::string& previous = keptCells.back();
-            previous += previous.empty() ? "" : "\r\n";
-            previous += cell;
-        }
         const size_t bar = key.find('|');
         if (bar != std::string_view::npos) {
             std::string name(key.substr(0, bar));
@@ -962,7 +938,7 @@ bool TDocINI::DeleteList(const std::string& ASection, const std::string& APrefix
                 listsToRenumber.emplace(std::move(name), 0);
         }
     }
-    OwnLinesOf(static_cast<size_t>(sectionIndex)).Rewrite([&](size_t, std::string& AKey) {
+    RewriteSection(static_cast<size_t>(sectionIndex), [&](size_t, std::string& AKey) {
         if (AKey.starts_with(APrefix))
             return false;
         const size_t bar = AKey.find('|');
@@ -973,12 +949,91 @@ bool TDocINI::DeleteList(const std::string& ASection, const std::string& APrefix
             AKey = list->first + "|" + std::to_string(list->second++);
         return true;
     });
-    if (cells) {
-        while (keptCells.size() > oldCellCount && keptCells.back().empty())
-            keptCells.pop_back();
-        *cells = std::move(keptCells);
-    }
     return true;
+}
+
+void TDocINI::RewriteSection(size_t ASection, const std::function<bool(size_t AIndex, std::string& AKey)>& AKeep)
+{
+    std::vector<bool> removed;
+    removed.reserve(EntriesOf(ASection).size());
+    OwnLinesOf(ASection).Rewrite([&](size_t AIndex, std::string& AKey) {
+        const bool keep = AKeep(AIndex, AKey);
+        removed.push_back(!keep);
+        return keep;
+    });
+    const size_t row = ASection + 1;
+    if (row >= Comments.Items.size())
+        return;
+    // The cells of the kept entries move up with them.
+    TStrArray& cells = Comments.Items[row];
+    const size_t oldCellCount = cells.size();
+    const auto cellOf = [&](size_t ACell) { return ACell < cells.size() ? std::move(cells[ACell]) : std::string(); };
+    TStrArray keptCells{cellOf(0)};
+    for (size_t k = 0; k < removed.size(); ++k) {
+        std::string cell = cellOf(k + 1);
+        if (!removed[k]) {
+            keptCells.push_back(std::move(cell));
+        } else if (!cell.empty()) {
+            std::string& previous = keptCells.back();
+            previous += previous.empty() ? "" : "\r\n";
+            previous += cell;
+        }
+    }
+    while (keptCells.size() > oldCellCount && keptCells.back().empty())
+        keptCells.pop_back();
+    cells = std::move(keptCells);
+}
+
+void TDocINI::Adopt(const TDocINI& ANewer, const TOwnedKey& AOwned)
+{
+    // ANewer's keys by section, each once.
+    std::unordered_map<std::string_view, std::unordered_set<std::string_view>> newer;
+    for (size_t s = 0; s < ANewer.SectionCount(); ++s) {
+        auto& keys = newer[ANewer.NameOf(s)];
+        const TDocINIEntries entries = ANewer.EntriesOf(s);
+        for (size_t e = 0; e < entries.size(); ++e)
+            keys.insert(entries.KeyAt(e));
+    }
+    // The program's keys this document holds twice, or ANewer lacks, go; the
+    // one left in the first section of its name takes ANewer's value below.
+    bool emptied = false;
+    for (size_t s = 0; s < SectionCount(); ++s) {
+        const std::string name(NameOf(s));
+        const auto found = newer.find(name);
+        const std::unordered_set<std::string_view>* newerKeys = found == newer.end() ? nullptr : &found->second;
+        const bool first = FirstSectionNamed(name) == static_cast<int32_t>(s);
+        const TDocINIEntries entries = EntriesOf(s);
+        std::unordered_set<std::string_view> seen;
+        std::vector<bool> drop(entries.size(), false);
+        bool any = false;
+        for (size_t e = 0; e < entries.size(); ++e) {
+            const std::string_view key = entries.KeyAt(e);
+            const bool inNewer = newerKeys && newerKeys->contains(key);
+            if (!inNewer && !AOwned(name, key))
+                continue;
+            drop[e] = !inNewer || !first || !seen.insert(key).second;
+            any = any || drop[e];
+        }
+        if (any) {
+            RewriteSection(s, [&](size_t AIndex, std::string&) { return !drop[AIndex]; });
+            emptied = emptied || EntriesOf(s).empty();
+        }
+    }
+    for (size_t s = 0; s < ANewer.SectionCount(); ++s) {
+        const std::string name(ANewer.NameOf(s));
+        const TDocINIEntries entries = ANewer.EntriesOf(s);
+        for (size_t e = 0; e < entries.size(); ++e)
+            WriteStored(name, std::string(entries.KeyAt(e)), entries.ValueAt(e));
+    }
+    // A section left without entries goes, as loading drops it, and its
+    // comment lines with it to the entry before.
+    if (emptied) {
+        TDocINI read;
+        read.KeepComments = KeepComments;
+        read.CommentChar = CommentChar;
+        read.SetText(GetText());
+        *this = std::move(read);
+    }
 }
 
 // ---- text form ----
@@ -1188,13 +1243,36 @@ bool TDocINI::SetText(const std::string& AText)
 
 bool TDocINI::SaveToFile(const std::string& AFileName) const
 {
+    FSaveError.clear();
     // The text-file writer replaces the file through a temporary one beside it
     // and creates missing folders; its result is the save's real result.
+    int error = 0;
     try {
-        return SaveTextFile(GetText(), AFileName, kEncodingUTF8, TSaveMode::Replace, TBOMMode::NoBOM);
+        const std::string text = GetText();
+        // What could not be loaded again is not saved: the next load would
+        // refuse the file, and the settings would be lost with it.
+        if (text.size() > kDocINIMaxFileSize) {
+            FSaveError = "The settings would take " + std::to_string(text.size()) + " bytes, more than the " +
+                std::to_string(kDocINIMaxFileSize >> 20) + " MiB a settings file may hold.";
+            return false;
+        }
+        errno = 0;
+        if (SaveTextFile(text, AFileName, kEncodingUTF8, TSaveMode::Replace, TBOMMode::NoBOM))
+            return true;
+        error = errno;
+    } catch (const std::bad_alloc&) {
+        error = ENOMEM;
     } catch (const std::exception&) {
+    }
+    // The writer refuses what is no regular file before any call that would
+    // leave a reason.
+    struct stat status { };
+    if (error == 0 && ::stat(AFileName.c_str(), &status) == 0 && !S_ISREG(status.st_mode)) {
+        FSaveError = S_ISDIR(status.st_mode) ? std::strerror(EISDIR) : "It is no regular file.";
         return false;
     }
+    FSaveError = std::strerror(error != 0 ? error : EIO);
+    return false;
 }
 
 bool TDocINI::LoadFromFile(const std::string& AFileName)
@@ -1214,5 +1292,9 @@ bool TDocINI::LoadFromFile(const std::string& AFileName)
         FLoadError = e.what();
         return false;
     }
+    // An empty file is a settings file with nothing in it; a folder or a
+    // device that gave nothing is none.
+    if (text.empty())
+        return std::filesystem::is_regular_file(AFileName, error);
     return SetText(text);
 }
