@@ -2,6 +2,7 @@
 
 #include "QorBasic.h"
 #include "QorTextFiles.h"
+#include "QorTextFilesInternal.h"
 
 #include <algorithm>
 #include <bit>
@@ -395,6 +396,53 @@ uint32_t NameHash(std::string_view AName)
     return static_cast<uint32_t>(hash >> 32);
 }
 
+// The later sections of a name in their order: a run of consecutive ones is
+// its first index and its last one negated (a later section is never
+// section 0), any other one its index.
+void AddLaterSection(TIntArray& AList, int32_t AIndex)
+{
+    if (!AList.empty()) {
+        int32_t& last = AList.back();
+        if (last < 0 && -last + 1 == AIndex) {
+            last = -AIndex;
+            return;
+        }
+        if (last >= 0 && last + 1 == AIndex) {
+            AList.push_back(-AIndex);
+            return;
+        }
+    }
+    AList.push_back(AIndex);
+}
+
+// Calls AVisit with each section of AList (from the last with AReverse) until
+// it returns true; true when it did.
+template <typename Visit> bool VisitLaterSections(const TIntArray& AList, bool AReverse, Visit& AVisit)
+{
+    if (!AReverse) {
+        int32_t previous = 0;
+        for (const int32_t value : AList) {
+            for (int32_t s = value >= 0 ? value : previous + 1; s <= (value >= 0 ? value : -value); ++s)
+                if (AVisit(s))
+                    return true;
+            previous = value >= 0 ? value : -value;
+        }
+        return false;
+    }
+    for (size_t i = AList.size(); i-- > 0;) {
+        const int32_t value = AList[i];
+        // A run's first index comes before its end, and is visited next.
+        const int32_t from = value >= 0 ? value : AList[i - 1] + 1;
+        for (int32_t s = value >= 0 ? value : -value; s >= from; --s)
+            if (AVisit(s))
+                return true;
+    }
+    return false;
+}
+
+// Sections entered into the name table at a time.
+constexpr size_t kIndexBatch = size_t{1} << 18;
+
 // A slot's tag: seven more bits of the hash, never 0 (the empty slot).
 uint8_t NameTag(uint32_t AHash) { return static_cast<uint8_t>((AHash >> 25) | 0x80); }
 
@@ -468,13 +516,6 @@ size_t TDocINI::NameSlot(std::string_view AName, uint32_t AHash) const
     }
 }
 
-void TDocINI::ReserveSections(size_t AMore)
-{
-    FNameEnds.reserve(FNameEnds.size() + AMore);
-    FPlaces.reserve(FPlaces.size() + AMore);
-    EnsureNameRoom(AMore);
-}
-
 void TDocINI::EnsureNameRoom(size_t AMore)
 {
     size_t size = std::max<size_t>(FNameSlots.size(), 16);
@@ -484,6 +525,9 @@ void TDocINI::EnsureNameRoom(size_t AMore)
         return;
     // Every section indexed so far is looked up again in its order: the
     // first of each name takes the slot, the later ones are listed already.
+    // The old table goes first: the names are read from the sections.
+    TArray<uint32_t>().swap(FNameSlots);
+    TArray<uint8_t>().swap(FNameTags);
     FNameSlots.assign(size, 0);
     FNameTags.assign(size, 0);
     FNameCount = 0;
@@ -492,10 +536,16 @@ void TDocINI::EnsureNameRoom(size_t AMore)
 
 void TDocINI::IndexNewSections()
 {
+    // A batch of sections at a time, so that the table grows with the names
+    // and not with the sections: a name repeated a million times takes one
+    // slot.
     const size_t to = FPlaces.size();
-    EnsureNameRoom(to - FIndexedSections);
-    InsertNames(FIndexedSections, to, true);
-    FIndexedSections = to;
+    while (FIndexedSections < to) {
+        const size_t batchTo = std::min(to, FIndexedSections + kIndexBatch);
+        EnsureNameRoom(batchTo - FIndexedSections);
+        InsertNames(FIndexedSections, batchTo, true);
+        FIndexedSections = batchTo;
+    }
 }
 
 void TDocINI::InsertNames(size_t AFrom, size_t ATo, bool ANew)
@@ -520,7 +570,7 @@ void TDocINI::InsertNames(size_t AFrom, size_t ATo, bool ANew)
         const auto index = static_cast<int32_t>(AIndex);
         if (FNameTags[slot] != 0) {
             if (ANew)
-                FLaterSameName[static_cast<int32_t>(FNameSlots[slot]) - 1].push_back(index);
+                AddLaterSection(FLaterSameName[static_cast<int32_t>(FNameSlots[slot]) - 1], index);
             return;
         }
         FNameSlots[slot] = static_cast<uint32_t>(index) + 1;
@@ -528,30 +578,35 @@ void TDocINI::InsertNames(size_t AFrom, size_t ATo, bool ANew)
         ++FNameCount;
     };
 
-    const size_t count = ATo - AFrom;
-    if (count < 65536) {
-        for (size_t s = AFrom; s < ATo; ++s)
-            enter(s, NameHash(NameOf(s)));
-    } else {
-        // Many names at once (a large file): entered part of the table after
-        // part, each part small enough to stay in the cache, instead of one
-        // wait for memory per name. Within a part the sections keep their
-        // order, so the first of each name still takes the slot.
-        const auto tableBits = static_cast<unsigned>(std::countr_zero(FNameSlots.size()));
-        const unsigned shift = tableBits > 10 ? tableBits - 10 : 0;
-        std::vector<size_t> partStarts((mask >> shift) + 2, 0);
-        for (size_t s = AFrom; s < ATo; ++s)
+    // Many names at once (a large file): entered part of the table after
+    // part, each part small enough to stay in the cache, instead of one wait
+    // for memory per name; a batch of sections at a time, so that the list
+    // of parts stays small beside the document. Within a part the sections
+    // keep their order, so the first of each name still takes the slot.
+    const auto tableBits = static_cast<unsigned>(std::countr_zero(FNameSlots.size()));
+    const unsigned shift = tableBits > 10 ? tableBits - 10 : 0;
+    std::vector<size_t> partStarts;
+    TArray<uint64_t> items;
+    for (size_t from = AFrom; from < ATo; from += kIndexBatch) {
+        const size_t to = std::min(ATo, from + kIndexBatch);
+        if (to - from < 65536) {
+            for (size_t s = from; s < to; ++s)
+                enter(s, NameHash(NameOf(s)));
+            continue;
+        }
+        partStarts.assign((mask >> shift) + 2, 0);
+        for (size_t s = from; s < to; ++s)
             ++partStarts[((NameHash(NameOf(s)) & mask) >> shift) + 1];
         for (size_t p = 1; p < partStarts.size(); ++p)
             partStarts[p] += partStarts[p - 1];
         // Each item: the hash above, the offset of the section below.
-        TArray<uint64_t> items(count);
-        for (size_t s = AFrom; s < ATo; ++s) {
+        items.resize(to - from);
+        for (size_t s = from; s < to; ++s) {
             const uint32_t hash = NameHash(NameOf(s));
-            items[partStarts[(hash & mask) >> shift]++] = (uint64_t{hash} << 32) | (s - AFrom);
+            items[partStarts[(hash & mask) >> shift]++] = (uint64_t{hash} << 32) | (s - from);
         }
         for (const uint64_t item : items)
-            enter(AFrom + static_cast<uint32_t>(item), static_cast<uint32_t>(item >> 32));
+            enter(from + static_cast<uint32_t>(item), static_cast<uint32_t>(item >> 32));
     }
 
     if (!ANew)
@@ -592,16 +647,8 @@ template <typename Visit> void TDocINI::VisitSectionsNamed(std::string_view ANam
     }
     if (!AReverse && AVisit(first))
         return;
-    if (AReverse) {
-        for (auto index = later->second.rbegin(); index != later->second.rend(); ++index)
-            if (AVisit(*index))
-                return;
+    if (!VisitLaterSections(later->second, AReverse, AVisit) && AReverse)
         AVisit(first);
-        return;
-    }
-    for (const int32_t index : later->second)
-        if (AVisit(index))
-            return;
 }
 
 int32_t TDocINI::IndexOfSection(const std::string& AName) const { return FirstSectionNamed(AName); }
@@ -1097,11 +1144,18 @@ bool TDocINI::SetText(const std::string& AText)
 {
     if (AText.empty())
         return false;
+    TLineCutter lines(AText);
+    Parse(lines, AText.size(), HeaderEstimate(AText));
+    return true;
+}
+
+template <class TLines> void TDocINI::Parse(TLines& ALines, size_t ABytes, size_t AHeaders)
+{
     const bool allowDuplicates = FPlaces.empty();
     // The lines of a text parsed into an empty document are at most its
     // bytes. Room reserved and not used is never touched.
     if (allowDuplicates && FPackedText.empty())
-        FPackedText.reserve(AText.size());
+        FPackedText.reserve(ABytes);
     // Parsed into an empty document, every header becomes a section of its
     // own and no name is looked up until the end: the names are then entered
     // all at once, however the parse ends.
@@ -1118,9 +1172,14 @@ bool TDocINI::SetText(const std::string& AText)
     };
     std::optional<TIndexAtEnd> indexAtEnd;
     if (allowDuplicates) {
-        const size_t headers = HeaderEstimate(AText);
-        ReserveSections(headers);
-        FNames.reserve(std::min(AText.size(), headers * 16));
+        // Only the arrays are reserved: the name table is made once the
+        // names are counted.
+        FNameEnds.reserve(FNameEnds.size() + AHeaders);
+        FPlaces.reserve(FPlaces.size() + AHeaders);
+        FNames.reserve(std::min(ABytes, AHeaders * 16));
+        // An entry takes three bytes of the text at least ("k=" and a break).
+        if (FPackedStarts.empty())
+            FPackedStarts.reserve(ABytes / 3 + 1);
         indexAtEnd.emplace(*this);
     }
     // The current section's lines go to the end of the packed text, from
@@ -1191,9 +1250,8 @@ bool TDocINI::SetText(const std::string& AText)
         lastFiled = index;
     };
 
-    TLineCutter lines(AText);
     std::string_view line;
-    while (lines.Next(line)) {
+    while (ALines.Next(line)) {
         const std::string_view trimmed = Trimmed(line);
         if (trimmed.empty())
             continue;
@@ -1236,7 +1294,6 @@ bool TDocINI::SetText(const std::string& AText)
                                comment.line);
         }
     }
-    return true;
 }
 
 // ---- files ----
@@ -1275,26 +1332,111 @@ bool TDocINI::SaveToFile(const std::string& AFileName) const
     return false;
 }
 
+namespace {
+
+// The lines of a file read piece by piece, decoded as UTF-8 (a byte-order mark
+// skipped), cut as TLineCutter cuts a whole text: only the lines not yet
+// taken are held, never the whole file. A file without CR and LF is cut as a
+// whole once read. Raises EFileTooLarge past AMaxBytes and the reader's error
+// when reading fails.
+class TFileLineCutter {
+public:
+    TFileLineCutter(textfiles_internal::TFileReader& AReader, const std::string& AFileName, uint64_t AMaxBytes)
+        : reader_(AReader), fileName_(AFileName), maxBytes_(AMaxBytes), piece_(AReader.PieceSize(), '\0')
+    {
+    }
+    bool Next(std::string_view& ALine)
+    {
+        if (whole_)
+            return whole_->Next(ALine);
+        if (position_ > text_.size())
+            return false;
+        for (;;) {
+            const std::string_view rest = std::string_view(text_).substr(position_);
+            const size_t end = rest.find_first_of("\r\n");
+            // A CR at the end of what is decoded may be the first half of a CR LF.
+            if (end != std::string_view::npos && (rest[end] == '\n' || end + 1 < rest.size() || ended_)) {
+                sawBreak_ = true;
+                ALine = rest.substr(0, end);
+                position_ += end + (rest[end] == '\r' && end + 1 < rest.size() && rest[end + 1] == '\n' ? 2 : 1);
+                return true;
+            }
+            if (ended_) {
+                if (!sawBreak_) {
+                    // No CR and no LF in the whole file: cut at the break it holds.
+                    whole_.emplace(text_);
+                    return whole_->Next(ALine);
+                }
+                ALine = rest;
+                position_ = text_.size() + 1;
+                return true;
+            }
+            ReadMore();
+        }
+    }
+
+private:
+    void ReadMore()
+    {
+        // What was taken goes; the line begun stays.
+        if (sawBreak_ && position_ > 0) {
+            text_.erase(0, position_);
+            position_ = 0;
+        }
+        const size_t n = reader_.Read(piece_.data(), piece_.size());
+        done_ += n;
+        if (done_ > maxBytes_)
+            throw EFileTooLarge(fileName_, maxBytes_);
+        decoder_.Feed(std::string_view(piece_.data(), n), n == 0, text_);
+        ended_ = n == 0;
+    }
+
+    textfiles_internal::TFileReader& reader_;
+    const std::string& fileName_;
+    uint64_t maxBytes_;
+    textfiles_internal::TTextDecoder decoder_{kEncodingUTF8};
+    std::string piece_;
+    std::string text_;
+    size_t position_ = 0;
+    uint64_t done_ = 0;
+    bool ended_ = false;
+    bool sawBreak_ = false;
+    std::optional<TLineCutter> whole_;
+};
+
+} // namespace
+
 bool TDocINI::LoadFromFile(const std::string& AFileName)
 {
     FLoadError.clear();
     std::error_code error;
     if (AFileName.empty() || !std::filesystem::exists(AFileName, error))
         return false;
-    std::string text;
     try {
         // The size is checked on the open file, so a file swapped or grown
-        // after the check above is refused all the same.
-        text = LoadTextFileWithEncodingBounded(AFileName, kEncodingUTF8, kDocINIMaxFileSize);
+        // after the check above is refused all the same; the file is parsed
+        // as it is read, so the whole text is never held beside the document.
+        textfiles_internal::TFileReader reader(AFileName);
+        if (!reader.Found())
+            return false;
+        if (reader.Size() > kDocINIMaxFileSize)
+            throw EFileTooLarge(AFileName, kDocINIMaxFileSize);
+        // An empty file is a settings file with nothing in it; a folder or a
+        // device that gives nothing is none.
+        if (reader.Size() == 0 && !std::filesystem::is_regular_file(AFileName, error))
+            return false;
+        TFileLineCutter lines(reader, AFileName, kDocINIMaxFileSize);
+        const auto bytes = static_cast<size_t>(reader.Size());
+        // A section takes six bytes at least: "[s]", "k=" and two breaks.
+        Parse(lines, bytes, bytes / 6 + 1);
+    } catch (const std::bad_alloc&) {
+        FLoadError = "Not enough memory to read the file \"" + AFileName + "\"";
+        return false;
     } catch (const std::exception& e) {
-        // A file that exists but cannot be read, or is too large, leaves the
-        // document as it was.
+        // A file that exists but cannot be read, or is too large, leaves what
+        // the document held before.
         FLoadError = e.what();
         return false;
     }
-    // An empty file is a settings file with nothing in it; a folder or a
-    // device that gave nothing is none.
-    if (text.empty())
-        return std::filesystem::is_regular_file(AFileName, error);
-    return SetText(text);
+    return true;
 }

@@ -303,6 +303,9 @@ private:
     void ForgetPacked(const TEntriesPlace& APlace);
     void CompactPackedIfWorthIt();
     void AddCommentLine(int32_t ARow, int32_t AColumn, const std::string& ALine);
+    // Adds the lines ALines gives (Next(line) until false) as SetText adds
+    // those of a text; ABytes and AHeaders bound the text's bytes and headers.
+    template <class TLines> void Parse(TLines& ALines, size_t ABytes, size_t AHeaders);
     // Keeps the section's entries for which AKeep(index, key) is true, each
     // under the key AKeep leaves in its second argument; the comment lines
     // after a removed entry stay with the line before it.
@@ -321,9 +324,6 @@ private:
     // The name table's slot for AName: one holding its first section, or the
     // empty one where it would go.
     size_t NameSlot(std::string_view AName, uint32_t AHash) const;
-    // Room for AMore sections more, so that a large file is not copied and
-    // rehashed as it grows.
-    void ReserveSections(size_t AMore);
     // Makes the name table large enough for AMore names more.
     void EnsureNameRoom(size_t AMore);
     // Enters the sections from FIndexedSections on into the name table, the
@@ -356,7 +356,8 @@ private:
     // a power of two in size, with seven bits of each name's hash in a byte
     // beside it (0 for an empty slot) so that a probe seldom compares names;
     // the later sections of a name are listed in FLaterSameName under the
-    // first one's index.
+    // first one's index, a run of consecutive ones as its first index and its
+    // last one negated.
     TArray<uint32_t> FNameSlots;
     TArray<uint8_t> FNameTags;
     size_t FNameCount = 0;

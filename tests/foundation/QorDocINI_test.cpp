@@ -499,6 +499,57 @@ TEST(QorDocINI, TinySectionsCostAboutTheirBytes)
 // parse: what the document finds afterwards is what a document built section
 // by section finds, repeated names, groups and headers the estimate missed
 // (indented ones) included; sections changed afterwards keep the others.
+// A file is read in pieces: whatever falls on a piece's edge (a CR LF split in
+// two, a long line, a file without CR and LF) reads as the same text parsed
+// whole; runs of sections of one name read first and last as listed one by one.
+TEST(QorDocINI, FileReadInPiecesReadsAsTheWholeText)
+{
+    tktest::TempDir dir;
+    const size_t piece = 1u << 20;
+    std::vector<std::pair<const char*, std::string>> texts;
+    std::string mixed = "\xEF\xBB\xBF# top\r\n";
+    for (int i = 0; mixed.size() < 3 * piece; ++i) {
+        const char* breaks[] = {"\r\n", "\n", "\r"};
+        mixed += "[s" + std::to_string(i % 5) + "]" + breaks[i % 3] + "k=" + std::to_string(i) + breaks[(i + 1) % 3];
+        if (i % 1000 == 0)
+            mixed += "long=" + std::string(70'000, 'x') + "\r\n";
+    }
+    texts.emplace_back("mixed breaks", mixed);
+    std::string split(piece - 6, 'a');
+    split.replace(0, 5, "[s]\nv");
+    split[5] = '=';
+    split += "\r\n[t]\r\nk=1\r";
+    texts.emplace_back("CR LF across the piece edge", split);
+    texts.emplace_back("no CR or LF", "[a]\xE2\x80\xA8k=1\xE2\x80\xA8[b]\xE2\x80\xA8j=2");
+    std::string runs;
+    for (int i = 0; i < 300'000; ++i)
+        runs += std::string(i % 1000 < 600 ? "[r]" : (i % 2 ? "[a]" : "[b]")) + "\nk=" + std::to_string(i) + "\n";
+    texts.emplace_back("runs of one name", runs);
+    for (const auto& [what, text] : texts) {
+        SCOPED_TRACE(what);
+        const std::string file = dir.file("pieces.ini");
+        tktest::WriteFileBytes(file, text);
+        TDocINI whole, read;
+        ASSERT_TRUE(whole.SetText(text.starts_with("\xEF\xBB\xBF") ? text.substr(3) : text));
+        ASSERT_TRUE(read.LoadFromFile(file));
+        EXPECT_TRUE(read.GetText() == whole.GetText());
+        EXPECT_EQ(read.Sections().size(), whole.Sections().size());
+    }
+    TDocINI read;
+    ASSERT_TRUE(read.LoadFromFile(dir.file("pieces.ini")));
+    TDocINI added;
+    for (int i = 0; i < 300'000; ++i) {
+        TKeyValueArrayObj entries;
+        entries.Add("k", std::to_string(i));
+        added.AddParsedSection(i % 1000 < 600 ? "r" : (i % 2 ? "a" : "b"), entries, true);
+    }
+    for (const char* name : {"r", "a", "b"}) {
+        EXPECT_EQ(read.ReadString(name, "k", "?"), added.ReadString(name, "k", "?"));
+        EXPECT_EQ(read.ReadInteger(name, "k", -1), added.ReadInteger(name, "k", -1));
+    }
+    EXPECT_EQ(read.ReadInteger("r", "k", -1), 299'599);
+}
+
 TEST(QorDocINI, ManySectionsReadAsTheyWereAddedOneByOne)
 {
     constexpr int kSections = 120'000;
