@@ -1,11 +1,12 @@
 // Loading and saving a 5 MB settings document, against parsing the same file
 // with libinih (which only reports entries and keeps nothing).
 // Goal: load plus save within three times inih's parse of the file.
-// Two documents just under the 64 MiB cap are loaded too, one of empty
-// entries ("a=") and one of tiny sections ("[N]" and "k="): the memory the
-// loaded document holds (resident growth of a fresh process), against the
-// file's size (goal: at most three times), and its load time against inih's
-// parse (goal: at most three times).
+// Documents just under the 64 MiB cap are loaded too, of empty entries
+// ("a="), of tiny sections ("[N]" and "k="), of one section name repeated
+// and of two names taking turns: the memory the loaded document holds and
+// the peak while loading (resident growth of a fresh process), against the
+// file's size (goal: at most three times each), and its load time against
+// inih's parse (goal: at most three times).
 
 #include "QorDocINI.h"
 
@@ -254,6 +255,29 @@ std::string TinySectionsText()
     return text;
 }
 
+// One section name, "[s]" with one empty entry, repeated up to the cap: every
+// section is a later one of the same name.
+std::string RepeatedSectionText()
+{
+    const std::string section = "[s]\nk=\n";
+    std::string text;
+    text.reserve(kDocINIMaxFileSize);
+    while (text.size() + section.size() <= kDocINIMaxFileSize)
+        text += section;
+    return text;
+}
+
+// Two names taking turns, "[a]" and "[b]": no run of later sections.
+std::string AlternatingSectionsText()
+{
+    const std::string sections = "[a]\nk=\n[b]\nk=\n";
+    std::string text;
+    text.reserve(kDocINIMaxFileSize);
+    while (text.size() + sections.size() <= kDocINIMaxFileSize)
+        text += sections;
+    return text;
+}
+
 std::string WriteBenchFile(const char* AName, const std::string& AText)
 {
     const std::string path = (Files().folder / AName).string();
@@ -349,12 +373,16 @@ void LargeFileRows(const char* AWhat, const char* AName, const std::string& ATex
     const auto bytes = static_cast<double>(AText.size());
     const THeld held = MeasureHeld(path);
     const double ratio = held.HeldBytes / bytes;
+    const double peakRatio = held.PeakBytes / bytes;
     const bool perSection = held.Sections * 2 > held.Entries;
-    std::printf("DocINI of %s (%zu sections, %zu entries, %.1f MB): holds %.1f MB resident (%.1f bytes %s), "
-                "peak %.1f MB; ratio to the file %.2f (goal: at most 3: %s)\n",
+    std::printf("DocINI of %s (%zu sections, %zu entries, %.1f MB): holds %.1f MB resident (%.1f bytes %s); "
+                "ratio to the file %.2f (goal: at most 3: %s)\n",
                 AWhat, held.Sections, held.Entries, bytes / 1e6, held.HeldBytes / 1e6,
                 held.HeldBytes / static_cast<double>(perSection ? held.Sections : held.Entries),
-                perSection ? "a section" : "an entry", held.PeakBytes / 1e6, ratio, ratio <= 3 ? "met" : "MISSED");
+                perSection ? "a section" : "an entry", ratio, ratio <= 3 ? "met" : "MISSED");
+    std::printf("DocINI of %s: peak resident growth while loading %.1f MB; ratio to the file %.2f (goal: at most 3: "
+                "%s)\n",
+                AWhat, held.PeakBytes / 1e6, peakRatio, peakRatio <= 3 ? "met" : "MISSED");
 #ifdef TK_HAVE_INIH
     std::vector<double> ours, inih;
     for (int round = 0; round < 5; ++round) {
@@ -393,6 +421,8 @@ int main(int argc, char** argv)
     benchmark::RunSpecifiedBenchmarks();
     LargeFileRows("empty entries", "empty-entries.xjs", EmptyEntriesText());
     LargeFileRows("tiny sections", "tiny-sections.xjs", TinySectionsText());
+    LargeFileRows("one section name repeated", "repeated-section.xjs", RepeatedSectionText());
+    LargeFileRows("two section names taking turns", "alternating-sections.xjs", AlternatingSectionsText());
 #ifdef TK_HAVE_INIH
     const double ours = MedianMilliseconds(LoadAndSave);
     const double inih = MedianMilliseconds(InihParse);

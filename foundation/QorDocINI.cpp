@@ -2,9 +2,11 @@
 
 #include "QorBasic.h"
 #include "QorTextFiles.h"
+#include "QorTextFilesInternal.h"
 
 #include <algorithm>
 #include <bit>
+#include <cerrno>
 #include <charconv>
 #include <cstring>
 #include <filesystem>
@@ -13,6 +15,8 @@
 #include <stdexcept>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
+#include <sys/stat.h>
 
 namespace {
 
@@ -392,6 +396,53 @@ uint32_t NameHash(std::string_view AName)
     return static_cast<uint32_t>(hash >> 32);
 }
 
+// The later sections of a name in their order: a run of consecutive ones is
+// its first index and its last one negated (a later section is never
+// section 0), any other one its index.
+void AddLaterSection(TIntArray& AList, int32_t AIndex)
+{
+    if (!AList.empty()) {
+        int32_t& last = AList.back();
+        if (last < 0 && -last + 1 == AIndex) {
+            last = -AIndex;
+            return;
+        }
+        if (last >= 0 && last + 1 == AIndex) {
+            AList.push_back(-AIndex);
+            return;
+        }
+    }
+    AList.push_back(AIndex);
+}
+
+// Calls AVisit with each section of AList (from the last with AReverse) until
+// it returns true; true when it did.
+template <typename Visit> bool VisitLaterSections(const TIntArray& AList, bool AReverse, Visit& AVisit)
+{
+    if (!AReverse) {
+        int32_t previous = 0;
+        for (const int32_t value : AList) {
+            for (int32_t s = value >= 0 ? value : previous + 1; s <= (value >= 0 ? value : -value); ++s)
+                if (AVisit(s))
+                    return true;
+            previous = value >= 0 ? value : -value;
+        }
+        return false;
+    }
+    for (size_t i = AList.size(); i-- > 0;) {
+        const int32_t value = AList[i];
+        // A run's first index comes before its end, and is visited next.
+        const int32_t from = value >= 0 ? value : AList[i - 1] + 1;
+        for (int32_t s = value >= 0 ? value : -value; s >= from; --s)
+            if (AVisit(s))
+                return true;
+    }
+    return false;
+}
+
+// Sections entered into the name table at a time.
+constexpr size_t kIndexBatch = size_t{1} << 18;
+
 // A slot's tag: seven more bits of the hash, never 0 (the empty slot).
 uint8_t NameTag(uint32_t AHash) { return static_cast<uint8_t>((AHash >> 25) | 0x80); }
 
@@ -465,13 +516,6 @@ size_t TDocINI::NameSlot(std::string_view AName, uint32_t AHash) const
     }
 }
 
-void TDocINI::ReserveSections(size_t AMore)
-{
-    FNameEnds.reserve(FNameEnds.size() + AMore);
-    FPlaces.reserve(FPlaces.size() + AMore);
-    EnsureNameRoom(AMore);
-}
-
 void TDocINI::EnsureNameRoom(size_t AMore)
 {
     size_t size = std::max<size_t>(FNameSlots.size(), 16);
@@ -481,6 +525,9 @@ void TDocINI::EnsureNameRoom(size_t AMore)
         return;
     // Every section indexed so far is looked up again in its order: the
     // first of each name takes the slot, the later ones are listed already.
+    // The old table goes first: the names are read from the sections.
+    TArray<uint32_t>().swap(FNameSlots);
+    TArray<uint8_t>().swap(FNameTags);
     FNameSlots.assign(size, 0);
     FNameTags.assign(size, 0);
     FNameCount = 0;
@@ -489,10 +536,16 @@ void TDocINI::EnsureNameRoom(size_t AMore)
 
 void TDocINI::IndexNewSections()
 {
+    // A batch of sections at a time, so that the table grows with the names
+    // and not with the sections: a name repeated a million times takes one
+    // slot.
     const size_t to = FPlaces.size();
-    EnsureNameRoom(to - FIndexedSections);
-    InsertNames(FIndexedSections, to, true);
-    FIndexedSections = to;
+    while (FIndexedSections < to) {
+        const size_t batchTo = std::min(to, FIndexedSections + kIndexBatch);
+        EnsureNameRoom(batchTo - FIndexedSections);
+        InsertNames(FIndexedSections, batchTo, true);
+        FIndexedSections = batchTo;
+    }
 }
 
 void TDocINI::InsertNames(size_t AFrom, size_t ATo, bool ANew)
@@ -517,7 +570,7 @@ void TDocINI::InsertNames(size_t AFrom, size_t ATo, bool ANew)
         const auto index = static_cast<int32_t>(AIndex);
         if (FNameTags[slot] != 0) {
             if (ANew)
-                FLaterSameName[static_cast<int32_t>(FNameSlots[slot]) - 1].push_back(index);
+                AddLaterSection(FLaterSameName[static_cast<int32_t>(FNameSlots[slot]) - 1], index);
             return;
         }
         FNameSlots[slot] = static_cast<uint32_t>(index) + 1;
@@ -525,30 +578,35 @@ void TDocINI::InsertNames(size_t AFrom, size_t ATo, bool ANew)
         ++FNameCount;
     };
 
-    const size_t count = ATo - AFrom;
-    if (count < 65536) {
-        for (size_t s = AFrom; s < ATo; ++s)
-            enter(s, NameHash(NameOf(s)));
-    } else {
-        // Many names at once (a large file): entered part of the table after
-        // part, each part small enough to stay in the cache, instead of one
-        // wait for memory per name. Within a part the sections keep their
-        // order, so the first of each name still takes the slot.
-        const auto tableBits = static_cast<unsigned>(std::countr_zero(FNameSlots.size()));
-        const unsigned shift = tableBits > 10 ? tableBits - 10 : 0;
-        std::vector<size_t> partStarts((mask >> shift) + 2, 0);
-        for (size_t s = AFrom; s < ATo; ++s)
+    // Many names at once (a large file): entered part of the table after
+    // part, each part small enough to stay in the cache, instead of one wait
+    // for memory per name; a batch of sections at a time, so that the list
+    // of parts stays small beside the document. Within a part the sections
+    // keep their order, so the first of each name still takes the slot.
+    const auto tableBits = static_cast<unsigned>(std::countr_zero(FNameSlots.size()));
+    const unsigned shift = tableBits > 10 ? tableBits - 10 : 0;
+    std::vector<size_t> partStarts;
+    TArray<uint64_t> items;
+    for (size_t from = AFrom; from < ATo; from += kIndexBatch) {
+        const size_t to = std::min(ATo, from + kIndexBatch);
+        if (to - from < 65536) {
+            for (size_t s = from; s < to; ++s)
+                enter(s, NameHash(NameOf(s)));
+            continue;
+        }
+        partStarts.assign((mask >> shift) + 2, 0);
+        for (size_t s = from; s < to; ++s)
             ++partStarts[((NameHash(NameOf(s)) & mask) >> shift) + 1];
         for (size_t p = 1; p < partStarts.size(); ++p)
             partStarts[p] += partStarts[p - 1];
         // Each item: the hash above, the offset of the section below.
-        TArray<uint64_t> items(count);
-        for (size_t s = AFrom; s < ATo; ++s) {
+        items.resize(to - from);
+        for (size_t s = from; s < to; ++s) {
             const uint32_t hash = NameHash(NameOf(s));
-            items[partStarts[(hash & mask) >> shift]++] = (uint64_t{hash} << 32) | (s - AFrom);
+            items[partStarts[(hash & mask) >> shift]++] = (uint64_t{hash} << 32) | (s - from);
         }
         for (const uint64_t item : items)
-            enter(AFrom + static_cast<uint32_t>(item), static_cast<uint32_t>(item >> 32));
+            enter(from + static_cast<uint32_t>(item), static_cast<uint32_t>(item >> 32));
     }
 
     if (!ANew)
@@ -589,16 +647,8 @@ template <typename Visit> void TDocINI::VisitSectionsNamed(std::string_view ANam
     }
     if (!AReverse && AVisit(first))
         return;
-    if (AReverse) {
-        for (auto index = later->second.rbegin(); index != later->second.rend(); ++index)
-            if (AVisit(*index))
-                return;
+    if (!VisitLaterSections(later->second, AReverse, AVisit) && AReverse)
         AVisit(first);
-        return;
-    }
-    for (const int32_t index : later->second)
-        if (AVisit(index))
-            return;
 }
 
 int32_t TDocINI::IndexOfSection(const std::string& AName) const { return FirstSectionNamed(AName); }
@@ -812,9 +862,14 @@ bool TDocINI::TryReadStrArray2D(const std::string& ASection, const std::string& 
 
 void TDocINI::WriteString(const std::string& ASection, const std::string& AKey, const std::string& AValue)
 {
+    WriteStored(ASection, AKey, EscapeLineBreaks(AValue));
+}
+
+void TDocINI::WriteStored(const std::string& ASection, const std::string& AKey, std::string_view AStored)
+{
     // What could not be read back is not written: it would be lost, or read
     // back as something else, at the next load.
-    std::string stored = EscapeLineBreaks(AValue);
+    const std::string stored(AStored);
     if (!IsReadableSectionName(ASection) || !IsReadableEntry(AKey, stored, CommentChar))
         return;
     int32_t index = IndexOfSection(ASection);
@@ -887,29 +942,13 @@ bool TDocINI::DeleteKey(const std::string& ASection, const std::string& AKey)
     if (entryIndex == entries.size())
         return false;
 
-    // The comment lines after the removed entry stay with the line before it,
-    // and the cells of the following entries move up with their entries.
-    const auto commentRow = static_cast<size_t>(sectionIndex) + 1;
-    if (commentRow < Comments.Items.size()) {
-        TStrArray& cells = Comments.Items[commentRow];
-        const size_t cell = entryIndex + 1;
-        if (cell < cells.size()) {
-            if (!cells[cell].empty()) {
-                std::string& previous = cells[cell - 1];
-                previous += previous.empty() ? "" : "\r\n";
-                previous += cells[cell];
-            }
-            cells.erase(cells.begin() + static_cast<std::ptrdiff_t>(cell));
-        }
-    }
-
     // Removing an item of a list closes the gap in that list's numbering; the
     // list keys of other names, tables and plain keys keep their names.
     const size_t bar = AKey.find('|');
     const std::string name = bar == std::string::npos ? std::string() : AKey.substr(0, bar);
     const bool renumber = bar != std::string::npos && IsListKeyOf(AKey, name);
     size_t number = 0;
-    OwnLinesOf(static_cast<size_t>(sectionIndex)).Rewrite([&](size_t AIndex, std::string& AEntryKey) {
+    RewriteSection(static_cast<size_t>(sectionIndex), [&](size_t AIndex, std::string& AEntryKey) {
         if (AIndex == entryIndex)
             return false;
         if (renumber && IsListKeyOf(AEntryKey, name))
@@ -934,27 +973,11 @@ bool TDocINI::DeleteList(const std::string& ASection, const std::string& APrefix
     // The matching entries are chosen first and removed in one pass, and the
     // lists they belonged to are renumbered in the same pass: renumbering
     // after each removal would move other keys under the prefix.
-    const auto commentRow = static_cast<size_t>(sectionIndex) + 1;
-    TStrArray* cells = commentRow < Comments.Items.size() ? &Comments.Items[commentRow] : nullptr;
-    const size_t oldCellCount = cells ? cells->size() : 0;
-    const auto cellOf = [&](size_t ACell) -> std::string {
-        return cells && ACell < cells->size() ? std::move((*cells)[ACell]) : std::string();
-    };
-    TStrArray keptCells{cellOf(0)};
     std::unordered_map<std::string, size_t> listsToRenumber;
     for (size_t k = 0; k < entries.size(); ++k) {
-        std::string cell = cellOf(k + 1);
         const std::string_view key = entries.KeyAt(k);
-        if (!key.starts_with(APrefix)) {
-            keptCells.push_back(std::move(cell));
+        if (!key.starts_with(APrefix))
             continue;
-        }
-        // The comment lines after a removed entry stay with the line before it.
-        if (!cell.empty()) {
-            std::string& previous = keptCells.back();
-            previous += previous.empty() ? "" : "\r\n";
-            previous += cell;
-        }
         const size_t bar = key.find('|');
         if (bar != std::string_view::npos) {
             std::string name(key.substr(0, bar));
@@ -962,7 +985,7 @@ bool TDocINI::DeleteList(const std::string& ASection, const std::string& APrefix
                 listsToRenumber.emplace(std::move(name), 0);
         }
     }
-    OwnLinesOf(static_cast<size_t>(sectionIndex)).Rewrite([&](size_t, std::string& AKey) {
+    RewriteSection(static_cast<size_t>(sectionIndex), [&](size_t, std::string& AKey) {
         if (AKey.starts_with(APrefix))
             return false;
         const size_t bar = AKey.find('|');
@@ -973,12 +996,91 @@ bool TDocINI::DeleteList(const std::string& ASection, const std::string& APrefix
             AKey = list->first + "|" + std::to_string(list->second++);
         return true;
     });
-    if (cells) {
-        while (keptCells.size() > oldCellCount && keptCells.back().empty())
-            keptCells.pop_back();
-        *cells = std::move(keptCells);
-    }
     return true;
+}
+
+void TDocINI::RewriteSection(size_t ASection, const std::function<bool(size_t AIndex, std::string& AKey)>& AKeep)
+{
+    std::vector<bool> removed;
+    removed.reserve(EntriesOf(ASection).size());
+    OwnLinesOf(ASection).Rewrite([&](size_t AIndex, std::string& AKey) {
+        const bool keep = AKeep(AIndex, AKey);
+        removed.push_back(!keep);
+        return keep;
+    });
+    const size_t row = ASection + 1;
+    if (row >= Comments.Items.size())
+        return;
+    // The cells of the kept entries move up with them.
+    TStrArray& cells = Comments.Items[row];
+    const size_t oldCellCount = cells.size();
+    const auto cellOf = [&](size_t ACell) { return ACell < cells.size() ? std::move(cells[ACell]) : std::string(); };
+    TStrArray keptCells{cellOf(0)};
+    for (size_t k = 0; k < removed.size(); ++k) {
+        std::string cell = cellOf(k + 1);
+        if (!removed[k]) {
+            keptCells.push_back(std::move(cell));
+        } else if (!cell.empty()) {
+            std::string& previous = keptCells.back();
+            previous += previous.empty() ? "" : "\r\n";
+            previous += cell;
+        }
+    }
+    while (keptCells.size() > oldCellCount && keptCells.back().empty())
+        keptCells.pop_back();
+    cells = std::move(keptCells);
+}
+
+void TDocINI::Adopt(const TDocINI& ANewer, const TOwnedKey& AOwned)
+{
+    // ANewer's keys by section, each once.
+    std::unordered_map<std::string_view, std::unordered_set<std::string_view>> newer;
+    for (size_t s = 0; s < ANewer.SectionCount(); ++s) {
+        auto& keys = newer[ANewer.NameOf(s)];
+        const TDocINIEntries entries = ANewer.EntriesOf(s);
+        for (size_t e = 0; e < entries.size(); ++e)
+            keys.insert(entries.KeyAt(e));
+    }
+    // The program's keys this document holds twice, or ANewer lacks, go; the
+    // one left in the first section of its name takes ANewer's value below.
+    bool emptied = false;
+    for (size_t s = 0; s < SectionCount(); ++s) {
+        const std::string name(NameOf(s));
+        const auto found = newer.find(name);
+        const std::unordered_set<std::string_view>* newerKeys = found == newer.end() ? nullptr : &found->second;
+        const bool first = FirstSectionNamed(name) == static_cast<int32_t>(s);
+        const TDocINIEntries entries = EntriesOf(s);
+        std::unordered_set<std::string_view> seen;
+        std::vector<bool> drop(entries.size(), false);
+        bool any = false;
+        for (size_t e = 0; e < entries.size(); ++e) {
+            const std::string_view key = entries.KeyAt(e);
+            const bool inNewer = newerKeys && newerKeys->contains(key);
+            if (!inNewer && !AOwned(name, key))
+                continue;
+            drop[e] = !inNewer || !first || !seen.insert(key).second;
+            any = any || drop[e];
+        }
+        if (any) {
+            RewriteSection(s, [&](size_t AIndex, std::string&) { return !drop[AIndex]; });
+            emptied = emptied || EntriesOf(s).empty();
+        }
+    }
+    for (size_t s = 0; s < ANewer.SectionCount(); ++s) {
+        const std::string name(ANewer.NameOf(s));
+        const TDocINIEntries entries = ANewer.EntriesOf(s);
+        for (size_t e = 0; e < entries.size(); ++e)
+            WriteStored(name, std::string(entries.KeyAt(e)), entries.ValueAt(e));
+    }
+    // A section left without entries goes, as loading drops it, and its
+    // comment lines with it to the entry before.
+    if (emptied) {
+        TDocINI read;
+        read.KeepComments = KeepComments;
+        read.CommentChar = CommentChar;
+        read.SetText(GetText());
+        *this = std::move(read);
+    }
 }
 
 // ---- text form ----
@@ -1042,11 +1144,18 @@ bool TDocINI::SetText(const std::string& AText)
 {
     if (AText.empty())
         return false;
+    TLineCutter lines(AText);
+    Parse(lines, AText.size(), HeaderEstimate(AText));
+    return true;
+}
+
+template <class TLines> void TDocINI::Parse(TLines& ALines, size_t ABytes, size_t AHeaders)
+{
     const bool allowDuplicates = FPlaces.empty();
     // The lines of a text parsed into an empty document are at most its
     // bytes. Room reserved and not used is never touched.
     if (allowDuplicates && FPackedText.empty())
-        FPackedText.reserve(AText.size());
+        FPackedText.reserve(ABytes);
     // Parsed into an empty document, every header becomes a section of its
     // own and no name is looked up until the end: the names are then entered
     // all at once, however the parse ends.
@@ -1063,9 +1172,14 @@ bool TDocINI::SetText(const std::string& AText)
     };
     std::optional<TIndexAtEnd> indexAtEnd;
     if (allowDuplicates) {
-        const size_t headers = HeaderEstimate(AText);
-        ReserveSections(headers);
-        FNames.reserve(std::min(AText.size(), headers * 16));
+        // Only the arrays are reserved: the name table is made once the
+        // names are counted.
+        FNameEnds.reserve(FNameEnds.size() + AHeaders);
+        FPlaces.reserve(FPlaces.size() + AHeaders);
+        FNames.reserve(std::min(ABytes, AHeaders * 16));
+        // An entry takes three bytes of the text at least ("k=" and a break).
+        if (FPackedStarts.empty())
+            FPackedStarts.reserve(ABytes / 3 + 1);
         indexAtEnd.emplace(*this);
     }
     // The current section's lines go to the end of the packed text, from
@@ -1136,9 +1250,8 @@ bool TDocINI::SetText(const std::string& AText)
         lastFiled = index;
     };
 
-    TLineCutter lines(AText);
     std::string_view line;
-    while (lines.Next(line)) {
+    while (ALines.Next(line)) {
         const std::string_view trimmed = Trimmed(line);
         if (trimmed.empty())
             continue;
@@ -1181,21 +1294,117 @@ bool TDocINI::SetText(const std::string& AText)
                                comment.line);
         }
     }
-    return true;
 }
 
 // ---- files ----
 
 bool TDocINI::SaveToFile(const std::string& AFileName) const
 {
+    FSaveError.clear();
     // The text-file writer replaces the file through a temporary one beside it
     // and creates missing folders; its result is the save's real result.
+    int error = 0;
     try {
-        return SaveTextFile(GetText(), AFileName, kEncodingUTF8, TSaveMode::Replace, TBOMMode::NoBOM);
+        const std::string text = GetText();
+        // What could not be loaded again is not saved: the next load would
+        // refuse the file, and the settings would be lost with it.
+        if (text.size() > kDocINIMaxFileSize) {
+            FSaveError = "The settings would take " + std::to_string(text.size()) + " bytes, more than the " +
+                std::to_string(kDocINIMaxFileSize >> 20) + " MiB a settings file may hold.";
+            return false;
+        }
+        errno = 0;
+        if (SaveTextFile(text, AFileName, kEncodingUTF8, TSaveMode::Replace, TBOMMode::NoBOM))
+            return true;
+        error = errno;
+    } catch (const std::bad_alloc&) {
+        error = ENOMEM;
     } catch (const std::exception&) {
+    }
+    // The writer refuses what is no regular file before any call that would
+    // leave a reason.
+    struct stat status { };
+    if (error == 0 && ::stat(AFileName.c_str(), &status) == 0 && !S_ISREG(status.st_mode)) {
+        FSaveError = S_ISDIR(status.st_mode) ? std::strerror(EISDIR) : "It is no regular file.";
         return false;
     }
+    FSaveError = std::strerror(error != 0 ? error : EIO);
+    return false;
 }
+
+namespace {
+
+// The lines of a file read piece by piece, decoded as UTF-8 (a byte-order mark
+// skipped), cut as TLineCutter cuts a whole text: only the lines not yet
+// taken are held, never the whole file. A file without CR and LF is cut as a
+// whole once read. Raises EFileTooLarge past AMaxBytes and the reader's error
+// when reading fails.
+class TFileLineCutter {
+public:
+    TFileLineCutter(textfiles_internal::TFileReader& AReader, const std::string& AFileName, uint64_t AMaxBytes)
+        : reader_(AReader), fileName_(AFileName), maxBytes_(AMaxBytes), piece_(AReader.PieceSize(), '\0')
+    {
+    }
+    bool Next(std::string_view& ALine)
+    {
+        if (whole_)
+            return whole_->Next(ALine);
+        if (position_ > text_.size())
+            return false;
+        for (;;) {
+            const std::string_view rest = std::string_view(text_).substr(position_);
+            const size_t end = rest.find_first_of("\r\n");
+            // A CR at the end of what is decoded may be the first half of a CR LF.
+            if (end != std::string_view::npos && (rest[end] == '\n' || end + 1 < rest.size() || ended_)) {
+                sawBreak_ = true;
+                ALine = rest.substr(0, end);
+                position_ += end + (rest[end] == '\r' && end + 1 < rest.size() && rest[end + 1] == '\n' ? 2 : 1);
+                return true;
+            }
+            if (ended_) {
+                if (!sawBreak_) {
+                    // No CR and no LF in the whole file: cut at the break it holds.
+                    whole_.emplace(text_);
+                    return whole_->Next(ALine);
+                }
+                ALine = rest;
+                position_ = text_.size() + 1;
+                return true;
+            }
+            ReadMore();
+        }
+    }
+
+private:
+    void ReadMore()
+    {
+        // What was taken goes; the line begun stays.
+        if (sawBreak_ && position_ > 0) {
+            text_.erase(0, position_);
+            position_ = 0;
+        }
+        const size_t n = reader_.Read(piece_.data(), piece_.size());
+        done_ += n;
+        if (done_ > maxBytes_)
+            throw EFileTooLarge(fileName_, maxBytes_);
+        decoder_.Feed(std::string_view(piece_.data(), n), n == 0, text_);
+        ended_ = n == 0;
+    }
+
+    textfiles_internal::TFileReader& reader_;
+    const std::string& fileName_;
+    uint64_t maxBytes_;
+    textfiles_internal::TTextDecoder decoder_{kEncodingUTF8};
+    std::string piece_;
+    std::string text_;
+    size_t position_ = 0;
+    uint64_t done_ = 0;
+    bool ended_ = false;
+    bool sawBreak_ = false;
+    std::optional<TLineCutter> whole_;
+};
+
+} // namespace
 
 bool TDocINI::LoadFromFile(const std::string& AFileName)
 {
@@ -1203,16 +1412,31 @@ bool TDocINI::LoadFromFile(const std::string& AFileName)
     std::error_code error;
     if (AFileName.empty() || !std::filesystem::exists(AFileName, error))
         return false;
-    std::string text;
     try {
         // The size is checked on the open file, so a file swapped or grown
-        // after the check above is refused all the same.
-        text = LoadTextFileWithEncodingBounded(AFileName, kEncodingUTF8, kDocINIMaxFileSize);
+        // after the check above is refused all the same; the file is parsed
+        // as it is read, so the whole text is never held beside the document.
+        textfiles_internal::TFileReader reader(AFileName);
+        if (!reader.Found())
+            return false;
+        if (reader.Size() > kDocINIMaxFileSize)
+            throw EFileTooLarge(AFileName, kDocINIMaxFileSize);
+        // An empty file is a settings file with nothing in it; a folder or a
+        // device that gives nothing is none.
+        if (reader.Size() == 0 && !std::filesystem::is_regular_file(AFileName, error))
+            return false;
+        TFileLineCutter lines(reader, AFileName, kDocINIMaxFileSize);
+        const auto bytes = static_cast<size_t>(reader.Size());
+        // A section takes six bytes at least: "[s]", "k=" and two breaks.
+        Parse(lines, bytes, bytes / 6 + 1);
+    } catch (const std::bad_alloc&) {
+        FLoadError = "Not enough memory to read the file \"" + AFileName + "\"";
+        return false;
     } catch (const std::exception& e) {
-        // A file that exists but cannot be read, or is too large, leaves the
-        // document as it was.
+        // A file that exists but cannot be read, or is too large, leaves what
+        // the document held before.
         FLoadError = e.what();
         return false;
     }
-    return SetText(text);
+    return true;
 }

@@ -25,7 +25,7 @@
 // kDocINIMaxFileSize).
 
 #include "QorArrayObjects.h"
-#include "QorDocINIAllocator.h"
+#include "LargeArrayAllocator.h"
 #include "QorTypes.h"
 
 #include <cstddef>
@@ -250,13 +250,29 @@ public:
     // of its name. Sections without entries are dropped.
     bool SetText(const std::string& AText);
 
+    // Takes ANewer's values for the keys the program owns, keeping everything
+    // else of this document (a file as it stands) where it is: keys and
+    // sections the program does not know, and the comment lines. A key is the
+    // program's when ANewer holds it or AOwned(section, key) says so; such a
+    // key ends up once, in the first section of its name, with ANewer's value,
+    // and is removed when ANewer lacks it. ANewer's keys not here yet go to
+    // the end of their section, its new sections to the end; a section left
+    // without entries goes, as loading drops it.
+    using TOwnedKey = std::function<bool(std::string_view ASection, std::string_view AKey)>;
+    void Adopt(const TDocINI& ANewer, const TOwnedKey& AOwned);
+
     // Writes GetText as UTF-8 without a byte-order mark, safely: a failed save
-    // leaves the old file as it was. True only when the file was written.
+    // leaves the old file as it was. True only when the file was written; a
+    // text longer than kDocINIMaxFileSize, which LoadFromFile would refuse, is
+    // not written. SaveError then says why, fit to be shown to the user with
+    // the file's name ("" after a save).
     bool SaveToFile(const std::string& AFileName) const;
+    const std::string& SaveError() const { return FSaveError; }
     // Reads the file as UTF-8 (a byte-order mark is skipped) and adds it with
-    // SetText. False when the file is missing, unreadable, empty or longer
-    // than kDocINIMaxFileSize bytes; LoadError then says why, fit to be shown
-    // to the user ("" for a missing or empty file and after a load).
+    // SetText; an empty file is read as a document with nothing in it. False
+    // when the file is missing, unreadable or longer than kDocINIMaxFileSize
+    // bytes; LoadError then says why, fit to be shown to the user ("" for a
+    // missing file and after a load).
     bool LoadFromFile(const std::string& AFileName);
     const std::string& LoadError() const { return FLoadError; }
 
@@ -287,6 +303,15 @@ private:
     void ForgetPacked(const TEntriesPlace& APlace);
     void CompactPackedIfWorthIt();
     void AddCommentLine(int32_t ARow, int32_t AColumn, const std::string& ALine);
+    // Adds the lines ALines gives (Next(line) until false) as SetText adds
+    // those of a text; ABytes and AHeaders bound the text's bytes and headers.
+    template <class TLines> void Parse(TLines& ALines, size_t ABytes, size_t AHeaders);
+    // Keeps the section's entries for which AKeep(index, key) is true, each
+    // under the key AKeep leaves in its second argument; the comment lines
+    // after a removed entry stay with the line before it.
+    void RewriteSection(size_t ASection, const std::function<bool(size_t AIndex, std::string& AKey)>& AKeep);
+    // WriteString with a value in its stored form.
+    void WriteStored(const std::string& ASection, const std::string& AKey, std::string_view AStored);
     // Stored value of the first entry of AKey in the first section holding it.
     std::optional<std::string_view> FindFirst(const std::string& ASection, const std::string& AKey) const;
     // Stored value of the first entry of AKey in the last section holding it.
@@ -299,9 +324,6 @@ private:
     // The name table's slot for AName: one holding its first section, or the
     // empty one where it would go.
     size_t NameSlot(std::string_view AName, uint32_t AHash) const;
-    // Room for AMore sections more, so that a large file is not copied and
-    // rehashed as it grows.
-    void ReserveSections(size_t AMore);
     // Makes the name table large enough for AMore names more.
     void EnsureNameRoom(size_t AMore);
     // Enters the sections from FIndexedSections on into the name table, the
@@ -314,8 +336,9 @@ private:
 
     // Every section's name, one after another; section s's name ends at
     // FNameEnds[s]. Sections are only ever appended.
-    using TText = std::basic_string<char, std::char_traits<char>, TDocINIAllocator<char>>;
-    template <typename T> using TArray = std::vector<T, TDocINIAllocator<T>>;
+    template <typename T> using TAllocator = TLargeArrayAllocator<T, TLargeArrayReuse::GiveBack>;
+    using TText = std::basic_string<char, std::char_traits<char>, TAllocator<char>>;
+    template <typename T> using TArray = std::vector<T, TAllocator<T>>;
     TText FNames;
     TArray<uint32_t> FNameEnds;
     TArray<TEntriesPlace> FPlaces;
@@ -333,7 +356,8 @@ private:
     // a power of two in size, with seven bits of each name's hash in a byte
     // beside it (0 for an empty slot) so that a probe seldom compares names;
     // the later sections of a name are listed in FLaterSameName under the
-    // first one's index.
+    // first one's index, a run of consecutive ones as its first index and its
+    // last one negated.
     TArray<uint32_t> FNameSlots;
     TArray<uint8_t> FNameTags;
     size_t FNameCount = 0;
@@ -346,4 +370,5 @@ private:
     std::vector<TDocINIParent> FParentIndex;
     std::unordered_map<std::string, size_t> FParentByName;
     std::string FLoadError;
+    mutable std::string FSaveError;
 };

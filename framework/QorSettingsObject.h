@@ -29,6 +29,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -360,13 +361,20 @@ public:
     // the message names it); mode 2, a path the user chose, may, and the file
     // then counts as ours again.
     // Modes 0 and 1 hold the file's lock (TFileLock) from reading it to
-    // replacing it. With AMergeWithFile, a value this object did not change
-    // since it last read or wrote the start file keeps what the file holds
-    // now: another instance's change saved meanwhile is not undone.
+    // replacing it, and keep what the file holds that the program does not
+    // write (keys and sections added by hand, comments) where it stands
+    // (TDocINI::Adopt); mode 2 writes the document alone. With
+    // AMergeWithFile, a value this object did not change since it last read
+    // or wrote the start file keeps what the file holds now: another
+    // instance's change saved meanwhile is not undone. That covers every
+    // value the program writes before OnSaveSettings (items, registered
+    // controls), also at a first start without a file.
+    // A failed save's message names the file and the reason.
     bool SaveSettings(int32_t AMode, const std::string& AFileName, bool AShowMessage, bool AMergeWithFile = false);
     // AFileName itself (absolute, or relative to the current folder), then in
     // the program folder and the per-user folder, then the same with
-    // ".<ext>" added. True when a file was found and read. A settings file that
+    // ".<ext>" added. True when a file was found and read (an empty file holds
+    // no settings and is read as such). A settings file that
     // exists but is not read (too large, no access) ends the search: it is
     // refused, its message gives the reason, and saves keep off it.
     bool LoadSettings(const std::string& AFileName, bool AShowMessage);
@@ -460,7 +468,21 @@ private:
     // section and key: what a merged save tells this object's changes by.
     using TStoredValues = std::map<std::pair<std::string, std::string>, std::string>;
     TStoredValues FStartValues;
-    void NoteStartValues(const TConfigSaver* ALoaded);
-    void MergeUnchangedFromFile(TConfigSaver& ADocument, const std::string& APath) const;
+    // AFile's values, then those of AProgram (what the program writes) that
+    // AFile lacks; AProgram's keys become the program's.
+    void NoteStartValues(const TConfigSaver* AFile, const TConfigSaver& AProgram);
+    void MergeUnchangedFromFile(TConfigSaver& ADocument, const TConfigSaver& AFile) const;
+    // What a save writes before OnSaveSettings: the registered controls, the
+    // pages' items, the code page and the save page.
+    void WriteOwnSettings(TConfigSaver& ADocument) const;
+    // The keys the program has written or would write in this run, by section,
+    // and the lists among them ("name|" of keys name|0, name|1|2 and so on):
+    // a save replaces these in the file and keeps every other key there.
+    std::set<std::pair<std::string, std::string>> FProgramKeys;
+    std::set<std::pair<std::string, std::string>> FProgramLists;
+    void NoteProgramKeys(const TConfigSaver& ADocument);
+    bool IsProgramKey(std::string_view ASection, std::string_view AKey) const;
+    // Whether AKey holds only digits and "|" after the "|" at ABar.
+    static bool IsNumberedRest(std::string_view AKey, size_t ABar);
     bool FSettingsDeleted = false;
 };

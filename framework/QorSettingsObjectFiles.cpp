@@ -120,45 +120,88 @@ template <typename F> void ForEachValue(const TConfigSaver& ADocument, F&& AVisi
 
 } // namespace
 
-void TSettingsObj::NoteStartValues(const TConfigSaver* ALoaded)
+void TSettingsObj::NoteStartValues(const TConfigSaver* AFile, const TConfigSaver& AProgram)
 {
     FStartValues.clear();
-    if (ALoaded)
-        ForEachValue(*ALoaded, [this](const std::string& ASection, const std::string& AKey, const std::string& AValue) {
-            FStartValues.emplace(std::make_pair(ASection, AKey), AValue);
-        });
-    // Without a file (a first start) the values as they stand now: the
-    // declared defaults and what loading set.
-    const TStoredItems stored = StoredItems();
-    for (size_t page = 0; page < stored.ByPage.size(); ++page)
-        for (const int32_t id : stored.ByPage[page])
-            FStartValues.emplace(std::make_pair(FPages[page].Name, FItems[id].Key), FItems[id].Text);
-    if (TabSaveSettings) {
-        for (const int32_t id : stored.SavePage)
-            FStartValues.emplace(std::make_pair(std::string(kSectionSettings), FItems[id].Key), FItems[id].Text);
-        FStartValues.emplace(std::make_pair(std::string(kSectionSettings), "autosave"), BoolToStr01(FAutoSaveOnExit));
-        FStartValues.emplace(std::make_pair(std::string(kSectionSettings), "location"), BoolToStr01(FSaveToAppDir));
-        FStartValues.emplace(std::make_pair(std::string(kSectionSettings), "windowsize"), BoolToStr01(FSaveWindowSize));
-    }
+    const auto note = [this](const std::string& ASection, const std::string& AKey, const std::string& AValue) {
+        FStartValues.emplace(std::make_pair(ASection, AKey), AValue);
+    };
+    if (AFile)
+        ForEachValue(*AFile, note);
+    // What the file does not hold (all of it at a first start) counts as it
+    // stands now: the declared defaults and what loading set, of the items
+    // and of every registered control alike.
+    ForEachValue(AProgram, note);
+    NoteProgramKeys(AProgram);
 }
 
-void TSettingsObj::MergeUnchangedFromFile(TConfigSaver& ADocument, const std::string& APath) const
+void TSettingsObj::NoteProgramKeys(const TConfigSaver& ADocument)
 {
-    TConfigSaver file;
-    if (APath.empty() || !file.LoadFromFile(APath))
-        return;
+    for (const TDocINISection& section : ADocument.Sections())
+        for (size_t i = 0; i < section.Entries.size(); ++i) {
+            const std::string key(section.Entries.KeyAt(i));
+            FProgramKeys.emplace(section.Name, key);
+            if (const size_t bar = key.find('|'); bar != std::string::npos && IsNumberedRest(key, bar))
+                FProgramLists.emplace(section.Name, key.substr(0, bar + 1));
+        }
+}
+
+bool TSettingsObj::IsNumberedRest(std::string_view AKey, size_t ABar)
+{
+    const std::string_view rest = AKey.substr(ABar + 1);
+    return !rest.empty() && rest.find_first_not_of("0123456789|") == std::string_view::npos;
+}
+
+bool TSettingsObj::IsProgramKey(std::string_view ASection, std::string_view AKey) const
+{
+    // The old name of the save page's section is read, and replaced by the new one.
+    if (TabSaveSettings && ASection == kSectionLegacySettings)
+        return true;
+    const std::string section(ASection);
+    if (FProgramKeys.contains(std::make_pair(section, std::string(AKey))))
+        return true;
+    // Every item of a list the program keeps is its own, also one past the
+    // list's length now.
+    const size_t bar = AKey.find('|');
+    return bar != std::string_view::npos && IsNumberedRest(AKey, bar) &&
+        FProgramLists.contains(std::make_pair(section, std::string(AKey.substr(0, bar + 1))));
+}
+
+void TSettingsObj::MergeUnchangedFromFile(TConfigSaver& ADocument, const TConfigSaver& AFile) const
+{
     std::vector<std::pair<std::string, std::string>> keep;
     ForEachValue(ADocument, [&](const std::string& ASection, const std::string& AKey, const std::string& AValue) {
         const auto known = FStartValues.find(std::make_pair(ASection, AKey));
         if (known == FStartValues.end() || known->second != AValue)
             return;
         std::string stored;
-        if (file.TryReadString(ASection, AKey, stored) && stored != AValue)
+        if (AFile.TryReadString(ASection, AKey, stored) && stored != AValue)
             keep.emplace_back(ASection + '\0' + AKey, stored);
     });
     for (const auto& [where, value] : keep) {
         const size_t split = where.find('\0');
         ADocument.WriteString(where.substr(0, split), where.substr(split + 1), value);
+    }
+}
+
+void TSettingsObj::WriteOwnSettings(TConfigSaver& ADocument) const
+{
+    if (RegisteredControls)
+        RegisteredControls->SaveRegisteredControls(ADocument);
+    const TStoredItems stored = StoredItems();
+    for (size_t page = 0; page < stored.ByPage.size(); ++page)
+        for (const int32_t id : stored.ByPage[page])
+            ADocument.WriteString(FPages[page].Name, FItems[id].Key, FItems[id].Text);
+    if (TabCodePage) {
+        ADocument.WriteString(kSectionTextFiles, "codepage", EncodingToName(CodePage, false));
+        ADocument.WriteString(kSectionTextFiles, "bom", BoolToStr01(CodePageWriteBOM));
+    }
+    if (TabSaveSettings) {
+        ADocument.WriteString(kSectionSettings, "autosave", BoolToStr01(FAutoSaveOnExit));
+        ADocument.WriteString(kSectionSettings, "location", BoolToStr01(FSaveToAppDir));
+        ADocument.WriteString(kSectionSettings, "windowsize", BoolToStr01(FSaveWindowSize));
+        for (const int32_t id : stored.SavePage)
+            ADocument.WriteString(kSectionSettings, FItems[id].Key, FItems[id].Text);
     }
 }
 
@@ -185,29 +228,15 @@ bool TSettingsObj::SaveSettings(int32_t AMode, const std::string& AFileName, boo
 {
     bool saved = false;
     const std::string* refusal = nullptr;
+    std::string target = AFileName;
+    std::string failure;
     if (AMode >= 0 && AMode <= 2) {
         TConfigSaver document;
-        if (RegisteredControls)
-            RegisteredControls->SaveRegisteredControls(document);
-        const TStoredItems stored = StoredItems();
-        for (size_t page = 0; page < stored.ByPage.size(); ++page)
-            for (const int32_t id : stored.ByPage[page])
-                document.WriteString(FPages[page].Name, FItems[id].Key, FItems[id].Text);
-        if (TabCodePage) {
-            document.WriteString(kSectionTextFiles, "codepage", EncodingToName(CodePage, false));
-            document.WriteString(kSectionTextFiles, "bom", BoolToStr01(CodePageWriteBOM));
-        }
-        if (TabSaveSettings) {
-            document.WriteString(kSectionSettings, "autosave", BoolToStr01(FAutoSaveOnExit));
-            document.WriteString(kSectionSettings, "location", BoolToStr01(FSaveToAppDir));
-            document.WriteString(kSectionSettings, "windowsize", BoolToStr01(FSaveWindowSize));
-            for (const int32_t id : stored.SavePage)
-                document.WriteString(kSectionSettings, FItems[id].Key, FItems[id].Text);
-        }
+        WriteOwnSettings(document);
         if (OnSaveSettings)
             OnSaveSettings(document);
+        NoteProgramKeys(document);
 
-        std::string target = AFileName;
         if (AMode == 0) {
             target = GetConfigProgramFolder() + AFileName;
         } else if (AMode == 1) {
@@ -226,28 +255,43 @@ bool TSettingsObj::SaveSettings(int32_t AMode, const std::string& AFileName, boo
             lock = std::make_unique<TFileLock>(target, kSettingsLockTimeoutMs);
         const bool startFile = AMode != 2 && AFileName == FStartFileName;
         const TConfigSaver ours = startFile ? document : TConfigSaver();
-        if (AMergeWithFile && startFile && !refusal)
-            MergeUnchangedFromFile(document, target);
-        if (refusal)
+        if (refusal || target.empty()) {
             saved = false;
-        else if (AMode == 0)
-            saved = SaveINIToProgramFolder(document, AFileName);
-        else if (AMode == 1)
-            saved = SaveINIToSettingsFolder(document, AFileName, ProgName);
-        else
-            saved = !AFileName.empty() && document.SaveToFile(AFileName);
+        } else if (AMode == 2) {
+            saved = document.SaveToFile(target);
+            failure = document.SaveError();
+        } else {
+            // The program's own files keep what it does not own (keys and
+            // sections added by hand or by another version, comments) as the
+            // file holds them now.
+            TConfigSaver file;
+            const TConfigSaver* written = &document;
+            if (file.LoadFromFile(target)) {
+                if (AMergeWithFile && startFile)
+                    MergeUnchangedFromFile(document, file);
+                file.Adopt(document, [this](std::string_view ASection, std::string_view AKey) {
+                    return IsProgramKey(ASection, AKey);
+                });
+                written = &file;
+            }
+            saved = written->SaveToFile(target);
+            failure = written->SaveError();
+        }
         if (saved && AMode == 2)
             SetRefusal(AFileName, "");
         // What this object wrote is what it tells its own later changes by,
         // also where the file kept another instance's values.
         if (saved && startFile)
-            NoteStartValues(&ours);
+            NoteStartValues(&ours, ours);
     }
     if (AShowMessage) {
         if (refusal)
             MessageText(kTextError, *refusal + "\n" + kRefusedFileKept, TSettingsMessageKind::Error);
         else if (saved)
             Message(kTextInformation, kTextSaved, TSettingsMessageKind::Information);
+        else if (!target.empty() && !failure.empty())
+            MessageText(kTextError, LanguageStrings[kTextFileNotCreated] + "\n" + target + ": " + failure,
+                        TSettingsMessageKind::Error);
         else
             Message(kTextError, kTextFileNotCreated, TSettingsMessageKind::Error);
     }
@@ -326,8 +370,11 @@ bool TSettingsObj::LoadSettings(const std::string& AFileName, bool AShowMessage)
         if (WindowObserver)
             WindowObserver->RefreshWindowControls();
     }
-    if (startFile)
-        NoteStartValues(loaded ? &document : nullptr);
+    if (startFile) {
+        TConfigSaver program;
+        WriteOwnSettings(program);
+        NoteStartValues(loaded ? &document : nullptr, program);
+    }
     if (AShowMessage) {
         if (loaded)
             Message(kTextInformation, kTextLoaded, TSettingsMessageKind::Information);

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include <csignal>
 #include <malloc.h>
 #include <filesystem>
@@ -183,6 +185,39 @@ TEST(QorDocINI, DeletingAnEntryKeepsCommentsWithTheirLines)
     EXPECT_EQ(doc.GetText(), Crlf("[a]\n#head\nk=1\n#about k\n#about j\nl=3\n#about l\n"));
     EXPECT_TRUE(doc.DeleteKey("a", "k"));
     EXPECT_EQ(doc.GetText(), Crlf("[a]\n#head\n#about k\n#about j\nl=3\n#about l\n"));
+}
+
+// A file as it stands takes the program's new values; what the program does
+// not own stays where it is.
+TEST(QorDocINI, AdoptingKeepsWhatTheProgramDoesNotOwnInItsPlace)
+{
+    const std::string file = Crlf("#top\n[p]\nmine=1\n#about mine\nhand=x\ngone=2\n#about gone\n"
+                                  "list|0=a\nlist|1=b\nlist|2=c\n[user]\nown=yes\n#user note\n"
+                                  "[p]\nmine=9\nhand2=y\n");
+    TDocINI newer;
+    newer.WriteString("p", "mine", "3");
+    newer.WriteString("p", "list|0", "A");
+    newer.WriteString("p", "added", "new");
+    newer.WriteString("q", "k", "v");
+    const std::set<std::string> owned{"gone", "list|0", "list|1", "list|2", "mine"};
+    TDocINI doc;
+    ASSERT_TRUE(doc.SetText(file));
+    doc.Adopt(newer, [&](std::string_view ASection, std::string_view AKey) {
+        return ASection == "p" && owned.contains(std::string(AKey));
+    });
+    // Owned keys the newer document lacks go (their comments stay with the line
+    // before), a second copy of an owned key goes; the rest stays in place and
+    // new keys and sections come at the end.
+    EXPECT_EQ(doc.GetText(), Crlf("#top\n[p]\nmine=3\n#about mine\nhand=x\n#about gone\nlist|0=A\n"
+                                  "added=new\n[user]\nown=yes\n#user note\n[p]\nhand2=y\n[q]\nk=v\n"));
+    // Adopting the same again changes nothing.
+    const std::string once = doc.GetText();
+    doc.Adopt(newer, [](std::string_view, std::string_view) { return false; });
+    EXPECT_EQ(doc.GetText(), once);
+    // Into an empty document: the newer one as it is.
+    TDocINI empty;
+    empty.Adopt(newer, [](std::string_view, std::string_view) { return true; });
+    EXPECT_EQ(empty.GetText(), newer.GetText());
 }
 
 TEST(QorDocINI, ParsingIntoAFilledDocumentMergesByName)
@@ -464,6 +499,57 @@ TEST(QorDocINI, TinySectionsCostAboutTheirBytes)
 // parse: what the document finds afterwards is what a document built section
 // by section finds, repeated names, groups and headers the estimate missed
 // (indented ones) included; sections changed afterwards keep the others.
+// A file is read in pieces: whatever falls on a piece's edge (a CR LF split in
+// two, a long line, a file without CR and LF) reads as the same text parsed
+// whole; runs of sections of one name read first and last as listed one by one.
+TEST(QorDocINI, FileReadInPiecesReadsAsTheWholeText)
+{
+    tktest::TempDir dir;
+    const size_t piece = 1u << 20;
+    std::vector<std::pair<const char*, std::string>> texts;
+    std::string mixed = "\xEF\xBB\xBF# top\r\n";
+    for (int i = 0; mixed.size() < 3 * piece; ++i) {
+        const char* breaks[] = {"\r\n", "\n", "\r"};
+        mixed += "[s" + std::to_string(i % 5) + "]" + breaks[i % 3] + "k=" + std::to_string(i) + breaks[(i + 1) % 3];
+        if (i % 1000 == 0)
+            mixed += "long=" + std::string(70'000, 'x') + "\r\n";
+    }
+    texts.emplace_back("mixed breaks", mixed);
+    std::string split(piece - 6, 'a');
+    split.replace(0, 5, "[s]\nv");
+    split[5] = '=';
+    split += "\r\n[t]\r\nk=1\r";
+    texts.emplace_back("CR LF across the piece edge", split);
+    texts.emplace_back("no CR or LF", "[a]\xE2\x80\xA8k=1\xE2\x80\xA8[b]\xE2\x80\xA8j=2");
+    std::string runs;
+    for (int i = 0; i < 300'000; ++i)
+        runs += std::string(i % 1000 < 600 ? "[r]" : (i % 2 ? "[a]" : "[b]")) + "\nk=" + std::to_string(i) + "\n";
+    texts.emplace_back("runs of one name", runs);
+    for (const auto& [what, text] : texts) {
+        SCOPED_TRACE(what);
+        const std::string file = dir.file("pieces.ini");
+        tktest::WriteFileBytes(file, text);
+        TDocINI whole, read;
+        ASSERT_TRUE(whole.SetText(text.starts_with("\xEF\xBB\xBF") ? text.substr(3) : text));
+        ASSERT_TRUE(read.LoadFromFile(file));
+        EXPECT_TRUE(read.GetText() == whole.GetText());
+        EXPECT_EQ(read.Sections().size(), whole.Sections().size());
+    }
+    TDocINI read;
+    ASSERT_TRUE(read.LoadFromFile(dir.file("pieces.ini")));
+    TDocINI added;
+    for (int i = 0; i < 300'000; ++i) {
+        TKeyValueArrayObj entries;
+        entries.Add("k", std::to_string(i));
+        added.AddParsedSection(i % 1000 < 600 ? "r" : (i % 2 ? "a" : "b"), entries, true);
+    }
+    for (const char* name : {"r", "a", "b"}) {
+        EXPECT_EQ(read.ReadString(name, "k", "?"), added.ReadString(name, "k", "?"));
+        EXPECT_EQ(read.ReadInteger(name, "k", -1), added.ReadInteger(name, "k", -1));
+    }
+    EXPECT_EQ(read.ReadInteger("r", "k", -1), 299'599);
+}
+
 TEST(QorDocINI, ManySectionsReadAsTheyWereAddedOneByOne)
 {
     constexpr int kSections = 120'000;
@@ -751,8 +837,13 @@ TEST(QorDocINI, SaveAndLoad)
     TDocINI nothing;
     EXPECT_FALSE(nothing.LoadFromFile(dir.file("missing.ini")));
     EXPECT_FALSE(nothing.LoadFromFile(dir.str())); // a folder
+    // An empty file (or one of a byte-order mark alone) is a settings file with nothing in it.
     tktest::WriteFileBytes(dir.file("empty.ini"), "");
-    EXPECT_FALSE(nothing.LoadFromFile(dir.file("empty.ini")));
+    EXPECT_TRUE(nothing.LoadFromFile(dir.file("empty.ini")));
+    EXPECT_EQ(nothing.LoadError(), "");
+    tktest::WriteFileBytes(dir.file("bom-only.ini"), "\xEF\xBB\xBF");
+    EXPECT_TRUE(nothing.LoadFromFile(dir.file("bom-only.ini")));
+    EXPECT_EQ(nothing.GetText(), "");
     EXPECT_EQ(TDocINI::CreateFromFile(dir.file("missing.ini"))->GetText(), "");
 }
 
@@ -797,6 +888,45 @@ TEST(QorDocINI, FilesOverTheBoundAreRefusedUnreadWithAMessage)
     ASSERT_EQ(::mkfifo(dir.file("pipe.ini").c_str(), 0600), 0);
     EXPECT_FALSE(doc.LoadFromFile(dir.file("pipe.ini")));
     EXPECT_NE(doc.LoadError(), "");
+}
+
+// What a document saves it loads again: a save that would pass the load's
+// bound fails with a reason and leaves the old file.
+TEST(QorDocINI, SavesWhatItCanLoadAgainOrFailsWithAReason)
+{
+    tktest::TempDir dir;
+    const std::string file = dir.file("start.xjs");
+    // Lines ending in LF alone, up to the bound: loads. Saved, every line
+    // gains a CR and the text passes the bound.
+    const size_t lines = 1024;
+    const size_t lineBytes = kDocINIMaxFileSize / lines;
+    std::string text = "[s]\n";
+    for (size_t i = 0; text.size() < kDocINIMaxFileSize; ++i) {
+        const std::string key = "k" + std::to_string(i) + "=";
+        const size_t bytes = std::min(lineBytes, kDocINIMaxFileSize - text.size());
+        text += key + std::string(bytes - std::min(bytes, key.size() + 1), 'v') + "\n";
+    }
+    text.resize(kDocINIMaxFileSize);
+    tktest::WriteFileBytes(file, text);
+    TDocINI doc;
+    ASSERT_TRUE(doc.LoadFromFile(file));
+    doc.WriteString("s", "more", "1");
+    EXPECT_FALSE(doc.SaveToFile(file));
+    EXPECT_NE(doc.SaveError().find("more than the 64 MiB a settings file may hold"), std::string::npos)
+        << doc.SaveError();
+    EXPECT_TRUE(tktest::ReadFileBytes(file) == text);
+    text.clear();
+    // Made smaller it saves, loads again, and the reason is gone.
+    ASSERT_TRUE(doc.DeleteList("s", "k1"));
+    ASSERT_TRUE(doc.SaveToFile(file));
+    EXPECT_EQ(doc.SaveError(), "");
+    TDocINI again;
+    EXPECT_TRUE(again.LoadFromFile(file));
+    EXPECT_EQ(again.ReadString("s", "more", ""), "1");
+    // A failed write says what failed.
+    std::filesystem::create_directory(dir.file("taken.xjs"));
+    EXPECT_FALSE(again.SaveToFile(dir.file("taken.xjs")));
+    EXPECT_NE(again.SaveError(), "");
 }
 
 TEST(QorDocINI, SavingAsAnotherUserLeavesAFileItMayNotWrite)

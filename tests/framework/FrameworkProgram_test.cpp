@@ -171,6 +171,37 @@ TEST_F(FrameworkProgram, StartsShowsAndSavesOnClose)
     EXPECT_TRUE(Has(lines, "end 0"));
 }
 
+// Two instances of a first start (no start file yet), each changing another
+// registered control and closing one after the other: the later close keeps
+// the earlier one's change.
+TEST_F(FrameworkProgram, FirstStartTwoInstancesKeepEachOthersChangesOnClosing)
+{
+    const std::vector<std::pair<const char*, std::string>> env{
+        {"TK_PROG_AUTOSAVE", "1"}, {"TK_PROG_CONTROLS", "1"}, {"TK_PROG_QUIT_AFTER_MS", "60000"}};
+    QProcess a, b;
+    std::string aOutput, bOutput;
+    Start(a, {}, env);
+    Start(b, {}, env);
+    ASSERT_TRUE(WaitForOutput(a, aOutput, "exposed")) << aOutput;
+    ASSERT_TRUE(WaitForOutput(b, bOutput, "exposed")) << bOutput;
+    const auto command = [](QProcess& AProcess, std::string& AOutput, const std::string& ALine) {
+        AProcess.write(QByteArray::fromStdString(ALine + "\n"));
+        ASSERT_TRUE(WaitForOutput(AProcess, AOutput, "done " + ALine)) << AOutput;
+    };
+    command(a, aOutput, "click first");
+    command(a, aOutput, "close");
+    ASSERT_TRUE(WaitForOutput(a, aOutput, "end 0")) << aOutput;
+    const fs::path start = dir.path() / "config" / "Vendaro Media" / "Tinkola" / "start.xjs";
+    ASSERT_NE(tktest::ReadFileBytes(start.string()).find("first=1"), std::string::npos);
+    command(b, bOutput, "click second");
+    command(b, bOutput, "close");
+    ASSERT_TRUE(WaitForOutput(b, bOutput, "end 0")) << bOutput;
+    EXPECT_TRUE(a.waitForFinished(10000));
+    EXPECT_TRUE(b.waitForFinished(10000));
+    const std::string text = tktest::ReadFileBytes(start.string());
+    EXPECT_NE(text.find("[controls]\r\nfirst=1\r\nsecond=1\r\n"), std::string::npos) << text;
+}
+
 TEST_F(FrameworkProgram, HideRunsUnshown)
 {
     int code = -1;

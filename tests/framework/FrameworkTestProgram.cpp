@@ -10,12 +10,21 @@
 // Environment switches: TK_PROG_SINGLE=1 (one instance only), TK_PROG_HEIGHT
 // (window height), TK_PROG_AUTOSAVE=1, TK_PROG_SPLASH=1 (a splash picture),
 // TK_PROG_CLOSE_AFTER_EXPOSE=1 (close the window once shown),
-// TK_PROG_QUIT_AFTER_MS (quit after this many ms whatever else happens).
+// TK_PROG_QUIT_AFTER_MS (quit after this many ms whatever else happens),
+// TK_PROG_CONTROLS=1 (two check boxes "first" and "second" in the window,
+// registered with the settings, section "controls"; standard input then takes
+// the lines "click <name>", pressed and released with the left button, and "close", which closes
+// the window as its user does; each is answered "done <line>").
 
+#include "QorSettingsObjectControls.h"
 #include "QorSplashScreen.h"
 #include "ZebProgObj.h"
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QSocketNotifier>
+#include <QMouseEvent>
+#include <QVBoxLayout>
 #include <QCloseEvent>
 #include <QMainWindow>
 #include <QMenuBar>
@@ -26,6 +35,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <unistd.h>
 
 namespace {
 
@@ -78,6 +88,8 @@ public:
         };
         const int32_t page = SP->AddSettingsPage(0, "main");
         SP->AddSettingsCheckBox(page, 0, false, "flag", true, false, 0);
+        if (Env("TK_PROG_CONTROLS") == "1")
+            AddRegisteredControls();
         const bool result = SP->Init();
         Say("init " + std::to_string(result) + " show " + std::to_string(SP->ApplicationShowMainForm) + " splash " +
             std::to_string(CurrentSplash() != nullptr));
@@ -107,7 +119,59 @@ protected:
     }
 
 private:
+    void AddRegisteredControls()
+    {
+        auto* panel = new QWidget(this);
+        auto* layout = new QVBoxLayout(panel);
+        for (const char* name : {"first", "second"}) {
+            auto* box = new QCheckBox(QString::fromLatin1(name), panel);
+            box->setObjectName(QString::fromLatin1(name));
+            // No wider than its box and caption, so that its middle takes a click.
+            box->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+            layout->addWidget(box);
+            SP->SettingsControls().RegisterControl(rcCheckBox, box, "controls", name, 0, "", false, false);
+        }
+        setCentralWidget(panel);
+        FInput = new QSocketNotifier(STDIN_FILENO, QSocketNotifier::Read, this);
+        connect(FInput, &QSocketNotifier::activated, this, [this] { ReadCommands(); });
+    }
+    // A left click in the middle of AWidget, pressed and released as the mouse does.
+    static void Click(QWidget* AWidget)
+    {
+        const QPointF local = QRectF(AWidget->rect()).center();
+        const QPointF global = AWidget->mapToGlobal(local);
+        for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+            QMouseEvent event(type, local, global, Qt::LeftButton,
+                              type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+            QCoreApplication::sendEvent(AWidget, &event);
+        }
+    }
+    void ReadCommands()
+    {
+        char buffer[256];
+        const ssize_t n = ::read(STDIN_FILENO, buffer, sizeof buffer);
+        if (n <= 0) {
+            FInput->setEnabled(false);
+            return;
+        }
+        FPending.append(buffer, static_cast<size_t>(n));
+        for (size_t end; (end = FPending.find('\n')) != std::string::npos;) {
+            const std::string line = FPending.substr(0, end);
+            FPending.erase(0, end + 1);
+            if (line.starts_with("click ")) {
+                if (auto* box = findChild<QCheckBox*>(QString::fromStdString(line.substr(6))))
+                    Click(box);
+            } else if (line == "close") {
+                Say("done " + line);
+                close();
+                continue;
+            }
+            Say("done " + line);
+        }
+    }
     bool FExposed = false;
+    QSocketNotifier* FInput = nullptr;
+    std::string FPending;
 };
 
 class TExposeWatch : public QObject {

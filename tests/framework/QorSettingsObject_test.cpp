@@ -11,6 +11,7 @@
 #include <chrono>
 #include <filesystem>
 #include <limits>
+#include <map>
 #include <stdexcept>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -326,8 +327,31 @@ TEST_F(SettingsObject, FolderInPlaceOfStartFile)
     EXPECT_FALSE(settings.SaveSettings(1, "start.xjs", true));
     EXPECT_FALSE(settings.LoadSettings("start.xjs", true));
     EXPECT_TRUE(fs::is_directory(UserFolder() + "start.xjs"));
-    EXPECT_EQ(recorder.Messages, (std::vector<TRecordedMessage>{kNotCreated, kNoStoredSettings}));
+    // The failed save names the file and says what is in its way.
+    const TRecordedMessage named{7, TDialogRecorder::kFreeText, TSettingsMessageKind::Error};
+    EXPECT_EQ(recorder.Messages, (std::vector<TRecordedMessage>{named, kNoStoredSettings}));
+    ASSERT_EQ(recorder.FreeTexts.size(), 1u);
+    EXPECT_EQ(recorder.FreeTexts[0], "File could not be created.\n" + UserFolder() + "start.xjs: Is a directory");
     EXPECT_EQ(recorder.Refreshes, 0);
+}
+
+// An empty settings file is one with nothing in it: read (the values stay as
+// they are), never reported as missing, and the search ends there.
+TEST_F(SettingsObject, EmptySettingsFileIsReadAsHoldingNothing)
+{
+    TSettingsObj settings;
+    TDialogRecorder recorder;
+    recorder.Attach(settings);
+    Identify(settings);
+    const int32_t edit = settings.AddEdit(settings.AddPage(1, "p"), "k", "none", false, 0, 0);
+    fs::create_directories(UserFolder());
+    tktest::WriteFileBytes(ProgramFolder() + "start.xjs", "");
+    tktest::WriteFileBytes(UserFolder() + "start.xjs", "[p]\r\nk=user\r\n");
+    EXPECT_TRUE(settings.LoadSettings("start.xjs", true));
+    EXPECT_EQ(settings.GetSettingString(edit, ""), "none");
+    tktest::WriteFileBytes(CurrentFolder() + "blank.xjs", "");
+    EXPECT_TRUE(settings.LoadSettings("blank.xjs", true));
+    EXPECT_EQ(recorder.Messages, (std::vector<TRecordedMessage>{kLoaded, kLoaded}));
 }
 
 // A write that fails half-way (here: the file-size limit) must leave the old
@@ -351,7 +375,10 @@ TEST_F(SettingsObject, FailedRewriteKeepsOldFile)
         for (int i = 0; i < 20; ++i)
             settings.AddCheckBox(page, 2, false, "c" + std::to_string(i), true, false, 0);
         const bool saved = settings.SaveSettings(1, "start.xjs", true);
-        const bool reported = recorder.Messages == std::vector<TRecordedMessage>{kNotCreated};
+        const bool reported =
+            recorder.Messages ==
+                std::vector<TRecordedMessage>{{7, TDialogRecorder::kFreeText, TSettingsMessageKind::Error}} &&
+            recorder.FreeTexts[0] == "File could not be created.\n" + UserFolder() + "start.xjs: File too large";
         _exit(!saved && reported ? 0 : 1);
     }
     int status = 0;
@@ -543,6 +570,129 @@ TEST_F(SettingsObject, ClosingKeepsWhatAnotherInstanceChangedMeanwhile)
     set(b, FPicker.Increment, "2,0");
     ASSERT_TRUE(b.SaveSettings(1, "start.xjs", false));
     EXPECT_NE(tktest::ReadFileBytes(start).find("increment=2,0\r\n"), std::string::npos);
+}
+
+// Registered controls holding values by section and key, as options pages,
+// output blocks and file lists do.
+class TValueControls : public TSettingsRegisteredControls {
+public:
+    std::map<std::pair<std::string, std::string>, std::string> Values;
+    void SaveRegisteredControls(TConfigSaver& ADocument) override
+    {
+        for (const auto& [where, value] : Values)
+            ADocument.WriteString(where.first, where.second, value);
+    }
+    void LoadRegisteredControls(TConfigSaver& ADocument) override
+    {
+        for (auto& [where, value] : Values)
+            value = ADocument.ReadString(where.first, where.second, value);
+    }
+    void ResetRegisteredControls() override {}
+    void SetLanguageOfRegisteredControls(int32_t) override {}
+    void SetURLAppendixOfRegisteredControls(const std::string&, const std::string&) override {}
+    void InstallRegisteredNameCallbacks() override {}
+    void SaveSplitterPositions(TConfigSaver&) override {}
+    void LoadSplitterPositions(TConfigSaver&) override {}
+};
+
+// At a first start no file is read: closing still merges every value the
+// program writes, the registered controls' too, with what another instance
+// saved meanwhile; with a file the same holds for controls the file lacks.
+TEST_F(SettingsObject, FirstStartClosingKeepsWhatAnotherInstanceChangedInRegisteredControls)
+{
+    for (const bool withFile : {false, true}) {
+        SCOPED_TRACE(withFile ? "start file without the controls" : "first start");
+        fs::remove_all(UserFolder());
+        if (withFile) {
+            fs::create_directories(UserFolder());
+            tktest::WriteFileBytes(UserFolder() + "start.xjs", "[settings]\r\nautosave=1\r\n");
+        }
+        TSettingsObj a, b;
+        TValueControls aControls, bControls;
+        for (auto [settings, controls] : {std::pair{&a, &aControls}, std::pair{&b, &bControls}}) {
+            DeclarePicker(*settings);
+            settings->SetAutoSaveOnExit(true);
+            controls->Values = {{{"page", "number"}, "4"}, {{"block", "format"}, "PNG"}};
+            settings->RegisteredControls = controls;
+            ASSERT_EQ(settings->LoadStartSettings({}), withFile);
+        }
+        aControls.Values[{"page", "number"}] = "9";
+        ASSERT_TRUE(a.SaveOnExit());
+        bControls.Values[{"block", "format"}] = "BMP";
+        b.Item(FPicker.Increment)->Text = "0,5";
+        ASSERT_TRUE(b.SaveOnExit());
+        TConfigSaver file;
+        ASSERT_TRUE(file.LoadFromFile(UserFolder() + "start.xjs"));
+        EXPECT_EQ(file.ReadString("page", "number", ""), "9");
+        EXPECT_EQ(file.ReadString("block", "format", ""), "BMP");
+        EXPECT_EQ(file.ReadString("general", "increment", ""), "0,5");
+    }
+}
+
+// Keys and sections the program does not write, added by hand or by another
+// version, stay in the start file and the profiles where they stand, through
+// the user's saves and the one on closing; so do comments. What the program
+// no longer writes of its own goes.
+TEST_F(SettingsObject, SavesKeepWhatTheProgramDoesNotOwn)
+{
+    TSettingsObj settings;
+    TDialogRecorder recorder;
+    recorder.Attach(settings);
+    TValueControls controls;
+    DeclarePicker(settings);
+    settings.SetAutoSaveOnExit(true);
+    controls.Values = {{{"list", "item|0"}, "a"}, {{"list", "item|1"}, "b"}, {{"list", "item|2"}, "c"}};
+    settings.RegisteredControls = &controls;
+    const std::string start = UserFolder() + "start.xjs";
+    ASSERT_TRUE(settings.SaveSettings(1, "start.xjs", false));
+    ASSERT_TRUE(settings.SaveSettings(1, "profile.xjs", false));
+    for (const std::string& path : {start, UserFolder() + "profile.xjs"}) {
+        std::string text = tktest::ReadFileBytes(path);
+        text.insert(0, "# kept by hand\r\n");
+        text.replace(text.find("increment="), 0, "hand=1\r\n# about hand\r\n");
+        text.replace(text.find("[clipboard]"), 0, "[extra]\r\nx=y\r\n");
+        // The old name of the save page's section is the program's: replaced.
+        text += "[savesetting]\r\nautosave=0\r\n";
+        tktest::WriteFileBytes(path, text);
+    }
+    ASSERT_TRUE(settings.LoadStartSettings({}));
+    ASSERT_FALSE(settings.GetAutoSaveOnExit());
+    settings.SetAutoSaveOnExit(true);
+    const auto expectKept = [&](const std::string& APath, const std::string& AIncrement) {
+        const std::string text = tktest::ReadFileBytes(APath);
+        EXPECT_TRUE(text.starts_with("# kept by hand\r\n")) << text;
+        const size_t hand = text.find("hand=1\r\n# about hand\r\nincrement=" + AIncrement + "\r\n");
+        const size_t extra = text.find("[extra]\r\nx=y\r\n[clipboard]");
+        EXPECT_NE(hand, std::string::npos) << text;
+        EXPECT_NE(extra, std::string::npos) << text;
+        EXPECT_EQ(text.find("[savesetting]"), std::string::npos) << text;
+    };
+    // The user's OK, a profile saved again, closing.
+    settings.Item(FPicker.Increment)->Text = "0,5";
+    settings.SaveStartClick();
+    expectKept(start, "0,5");
+    TSettingsObj later;
+    DeclarePicker(later);
+    ASSERT_TRUE(later.LoadStartSettings({}));
+    EXPECT_TRUE(later.GetAutoSaveOnExit());
+    recorder.LineAnswer = "profile";
+    settings.SaveProfileClick();
+    expectKept(UserFolder() + "profile.xjs", "0,5");
+    controls.Values.erase({"list", "item|2"});
+    controls.Values.erase({"list", "item|1"});
+    settings.Item(FPicker.Increment)->Text = "2,0";
+    ASSERT_TRUE(settings.SaveOnExit());
+    expectKept(start, "2,0");
+    const std::string text = tktest::ReadFileBytes(start);
+    EXPECT_NE(text.find("item|0=a\r\n"), std::string::npos) << text;
+    EXPECT_EQ(text.find("item|1"), std::string::npos) << text;
+    EXPECT_EQ(text.find("item|2"), std::string::npos) << text;
+    EXPECT_EQ(recorder.Messages, (std::vector<TRecordedMessage>{kSaved, kSaved}));
+    // A file the user picks gets the program's settings alone.
+    const std::string picked = CurrentFolder() + "picked.xjs";
+    tktest::WriteFileBytes(picked, "[extra]\r\nx=y\r\n");
+    ASSERT_TRUE(settings.SaveSettings(2, picked, false));
+    EXPECT_EQ(tktest::ReadFileBytes(picked).find("[extra]"), std::string::npos);
 }
 
 // After Delete nothing is written back by closing, until the user saves.
