@@ -1,12 +1,12 @@
 // Testing 100,000 file names against a name filter, plain, wildcard and
 // regular expression, each against what a developer would use for the same
 // test of the bare name: strcasestr, fnmatch with FNM_CASEFOLD and PCRE2 with
-// its JIT, compiled once (caseless, UTF). Once with paths (the references cut
-// out the bare name into a buffer), once with bare names, which the filter
-// takes as well (the references take them as they are). Goal: at most 1.5x
-// each. The old
-// reference, an expression compiled per name, stays as an agreement check on
-// the number of names kept.
+// its JIT, compiled once (caseless, UTF). Once with paths, once with bare
+// names, which the filter takes as well; the references always get the bare
+// names ready cut (no copy, no search for the delimiter), so a path row
+// counts the filter's cutting against nothing. Goal: at most 1.5x each. The
+// old reference, an expression compiled per name, stays as an agreement check
+// on the number of names kept.
 //
 // A second name set mixes what a folder search meets (camera files,
 // documents, Cyrillic and accented names, in several folders and in no fixed
@@ -14,6 +14,11 @@
 // whose first letter comes in two cases, one that starts with "*", an
 // expression that starts with a class and one that starts with an
 // alternation.
+//
+// A third set is real: up to 100,000 paths of /usr as a folder walk meets
+// them, under patterns whose first character rejects little: a hex run
+// ([0-9a-f]{8,}), "?a*" and "*conf*". Goal 1.5x, and 1.3x while the machine
+// is lightly loaded (a load average below half its processors).
 #include "QorBasic.h"
 #include "QorFileFilterObjects.h"
 #include "QorRegExprW.h"
@@ -25,9 +30,12 @@
 #include <pcre2.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <filesystem>
 #include <functional>
+#include <thread>
 #include <stdexcept>
 #include <string_view>
 
@@ -111,44 +119,6 @@ void BM_RegexCompiledPerName(benchmark::State& state)
 }
 BENCHMARK(BM_RegexCompiledPerName)->Unit(benchmark::kMillisecond);
 
-// The bare name (no folder, no extension) into a NUL-terminated buffer, as
-// the C references need it.
-std::string_view BareName(const std::string& APath, char (&ABuffer)[512])
-{
-    const size_t slash = APath.rfind('/');
-    std::string_view name(APath);
-    name.remove_prefix(slash + 1);
-    const size_t dot = name.rfind('.');
-    if (dot != std::string_view::npos)
-        name = name.substr(0, dot);
-    const size_t n = std::min(name.size(), sizeof(ABuffer) - 1);
-    std::memcpy(ABuffer, name.data(), n);
-    ABuffer[n] = '\0';
-    return {ABuffer, n};
-}
-
-int KeptByStrcasestr()
-{
-    char buffer[512];
-    int kept = 0;
-    for (const auto& path : Names()) {
-        BareName(path, buffer);
-        kept += strcasestr(buffer, "report") != nullptr;
-    }
-    return kept;
-}
-
-int KeptByFnmatch()
-{
-    char buffer[512];
-    int kept = 0;
-    for (const auto& path : Names()) {
-        BareName(path, buffer);
-        kept += fnmatch("img_*9?", buffer, FNM_CASEFOLD) == 0;
-    }
-    return kept;
-}
-
 struct TPcre {
     pcre2_code* code = nullptr;
     pcre2_match_data* data = nullptr;
@@ -168,19 +138,6 @@ struct TPcre {
         pcre2_code_free(code);
     }
 };
-
-int KeptByPcreJit()
-{
-    static TPcre pcre;
-    char buffer[512];
-    int kept = 0;
-    for (const auto& path : Names()) {
-        const std::string_view name = BareName(path, buffer);
-        kept += pcre2_jit_match(pcre.code, reinterpret_cast<PCRE2_SPTR>(name.data()), name.size(), 0, 0, pcre.data,
-                                nullptr) >= 0;
-    }
-    return kept;
-}
 
 int KeptByFilter(const TFileNameFilterObj& AFilter)
 {
@@ -213,8 +170,6 @@ int KeptByFnmatchBare()
         kept += fnmatch("img_*9?", name.c_str(), FNM_CASEFOLD) == 0;
     return kept;
 }
-
-int KeptByPcreJitBare();
 
 int KeptByPcreJitBare()
 {
@@ -280,6 +235,38 @@ const std::vector<std::string>& MixedBareNames()
     return names;
 }
 
+// --- Real names ---
+
+// Up to 100,000 paths below /usr, files and folders, in the order a folder
+// walk meets them (no symbolic link followed).
+const std::vector<std::string>& RealNames()
+{
+    static const std::vector<std::string> names = [] {
+        namespace fs = std::filesystem;
+        std::vector<std::string> v;
+        v.reserve(100000);
+        std::error_code ec;
+        for (auto it = fs::recursive_directory_iterator("/usr", fs::directory_options::skip_permission_denied, ec);
+             !ec && it != fs::recursive_directory_iterator() && v.size() < 100000; it.increment(ec))
+            v.push_back(it->path().string());
+        return v;
+    }();
+    return names;
+}
+
+// The same names bare, as GetFileNameOnly gives them.
+const std::vector<std::string>& RealBareNames()
+{
+    static const std::vector<std::string> names = [] {
+        std::vector<std::string> v;
+        v.reserve(RealNames().size());
+        for (const std::string& path : RealNames())
+            v.push_back(GetFileNameOnly(path));
+        return v;
+    }();
+    return names;
+}
+
 // An expression compiled for PCRE2's JIT as the filter's engine compiles it
 // (caseless, UTF with Unicode properties), anchored at both ends.
 struct TPcreOf {
@@ -319,34 +306,26 @@ int KeptByFilterOf(const TFileNameFilterObj& AFilter, const std::vector<std::str
     return kept;
 }
 
-int KeptByFnmatchOf(const char* APattern, const std::vector<std::string>& ANames, bool APaths)
+int KeptByFnmatchOf(const char* APattern, const std::vector<std::string>& ABareNames)
 {
-    char buffer[512];
     int kept = 0;
-    for (const auto& name : ANames) {
-        const char* bare = name.c_str();
-        if (APaths) {
-            BareName(name, buffer);
-            bare = buffer;
-        }
-        kept += fnmatch(APattern, bare, FNM_CASEFOLD) == 0;
-    }
+    for (const auto& name : ABareNames)
+        kept += fnmatch(APattern, name.c_str(), FNM_CASEFOLD) == 0;
     return kept;
 }
 
-int KeptByPcreOf(const TPcreOf& APcre, const std::vector<std::string>& ANames, bool APaths)
+int KeptByPcreOf(const TPcreOf& APcre, const std::vector<std::string>& ABareNames)
 {
-    char buffer[512];
     int kept = 0;
-    for (const auto& name : ANames)
-        kept += APcre.Matches(APaths ? BareName(name, buffer) : std::string_view(name));
+    for (const auto& name : ABareNames)
+        kept += APcre.Matches(name);
     return kept;
 }
 
 void BM_Strcasestr(benchmark::State& state)
 {
     for (auto _ : state)
-        benchmark::DoNotOptimize(KeptByStrcasestr());
+        benchmark::DoNotOptimize(KeptByStrcasestrBare());
     state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(Names().size()));
 }
 BENCHMARK(BM_Strcasestr)->Unit(benchmark::kMillisecond);
@@ -354,7 +333,7 @@ BENCHMARK(BM_Strcasestr)->Unit(benchmark::kMillisecond);
 void BM_FnmatchCasefold(benchmark::State& state)
 {
     for (auto _ : state)
-        benchmark::DoNotOptimize(KeptByFnmatch());
+        benchmark::DoNotOptimize(KeptByFnmatchBare());
     state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(Names().size()));
 }
 BENCHMARK(BM_FnmatchCasefold)->Unit(benchmark::kMillisecond);
@@ -362,7 +341,7 @@ BENCHMARK(BM_FnmatchCasefold)->Unit(benchmark::kMillisecond);
 void BM_Pcre2Jit(benchmark::State& state)
 {
     for (auto _ : state)
-        benchmark::DoNotOptimize(KeptByPcreJit());
+        benchmark::DoNotOptimize(KeptByPcreJitBare());
     state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(Names().size()));
 }
 BENCHMARK(BM_Pcre2Jit)->Unit(benchmark::kMillisecond);
@@ -429,11 +408,12 @@ void Summary()
         std::function<int()> ours;
         std::function<int()> reference;
         const char* referenceName;
+        double goal = 1.5;
     };
     const TRow rows[] = {
-        {"plain", [&] { return KeptByFilter(plain); }, KeptByStrcasestr, "strcasestr"},
-        {"wildcard", [&] { return KeptByFilter(wildcard); }, KeptByFnmatch, "fnmatch(FNM_CASEFOLD)"},
-        {"regex", [&] { return KeptByFilter(regex); }, KeptByPcreJit, "PCRE2-JIT"},
+        {"plain", [&] { return KeptByFilter(plain); }, KeptByStrcasestrBare, "strcasestr"},
+        {"wildcard", [&] { return KeptByFilter(wildcard); }, KeptByFnmatchBare, "fnmatch(FNM_CASEFOLD)"},
+        {"regex", [&] { return KeptByFilter(regex); }, KeptByPcreJitBare, "PCRE2-JIT"},
         {"plain, bare names", [&] { return KeptByFilterBare(plain); }, KeptByStrcasestrBare, "strcasestr"},
         {"wildcard, bare names", [&] { return KeptByFilterBare(wildcard); }, KeptByFnmatchBare,
          "fnmatch(FNM_CASEFOLD)"},
@@ -455,21 +435,50 @@ void Summary()
     const auto& mixedBare = MixedBareNames();
     const TRow mixedRows[] = {
         {"mixed dsc0*", [&] { return KeptByFilterOf(mixedCamera, mixed); },
-         [&] { return KeptByFnmatchOf(camera, mixed, true); }, "fnmatch(FNM_CASEFOLD)"},
+         [&] { return KeptByFnmatchOf(camera, mixedBare); }, "fnmatch(FNM_CASEFOLD)"},
         {"mixed *2024*", [&] { return KeptByFilterOf(mixedYear, mixed); },
-         [&] { return KeptByFnmatchOf(year, mixed, true); }, "fnmatch(FNM_CASEFOLD)"},
+         [&] { return KeptByFnmatchOf(year, mixedBare); }, "fnmatch(FNM_CASEFOLD)"},
         {"mixed [class]", [&] { return KeptByFilterOf(mixedClass, mixed); },
-         [&] { return KeptByPcreOf(pcreClass, mixed, true); }, "PCRE2-JIT"},
+         [&] { return KeptByPcreOf(pcreClass, mixedBare); }, "PCRE2-JIT"},
         {"mixed (a|b)", [&] { return KeptByFilterOf(mixedAlternation, mixed); },
-         [&] { return KeptByPcreOf(pcreAlternation, mixed, true); }, "PCRE2-JIT"},
+         [&] { return KeptByPcreOf(pcreAlternation, mixedBare); }, "PCRE2-JIT"},
         {"mixed dsc0*, bare", [&] { return KeptByFilterOf(mixedCamera, mixedBare); },
-         [&] { return KeptByFnmatchOf(camera, mixedBare, false); }, "fnmatch(FNM_CASEFOLD)"},
+         [&] { return KeptByFnmatchOf(camera, mixedBare); }, "fnmatch(FNM_CASEFOLD)"},
         {"mixed *2024*, bare", [&] { return KeptByFilterOf(mixedYear, mixedBare); },
-         [&] { return KeptByFnmatchOf(year, mixedBare, false); }, "fnmatch(FNM_CASEFOLD)"},
+         [&] { return KeptByFnmatchOf(year, mixedBare); }, "fnmatch(FNM_CASEFOLD)"},
         {"mixed [class], bare", [&] { return KeptByFilterOf(mixedClass, mixedBare); },
-         [&] { return KeptByPcreOf(pcreClass, mixedBare, false); }, "PCRE2-JIT"},
+         [&] { return KeptByPcreOf(pcreClass, mixedBare); }, "PCRE2-JIT"},
         {"mixed (a|b), bare", [&] { return KeptByFilterOf(mixedAlternation, mixedBare); },
-         [&] { return KeptByPcreOf(pcreAlternation, mixedBare, false); }, "PCRE2-JIT"},
+         [&] { return KeptByPcreOf(pcreAlternation, mixedBare); }, "PCRE2-JIT"},
+    };
+    // Real names: a class run, a wildcard whose first character is any,
+    // one that starts with "*".
+    const char* const hexRun = "[0-9a-f]{8,}";
+    const char* const secondA = "?a*";
+    const char* const conf = "*conf*";
+    const TFileNameFilterObj realHex(hexRun, true, false);
+    const TFileNameFilterObj realSecondA(secondA, false, false);
+    const TFileNameFilterObj realConf(conf, false, false);
+    const TPcreOf pcreHex(hexRun);
+    const auto& real = RealNames();
+    const auto& realBare = RealBareNames();
+    double load = 0;
+    getloadavg(&load, 1);
+    const bool lowLoad = load < std::thread::hardware_concurrency() / 2.0;
+    const double realGoal = lowLoad ? 1.3 : 1.5;
+    const TRow realRows[] = {
+        {"real [0-9a-f]{8,}", [&] { return KeptByFilterOf(realHex, real); },
+         [&] { return KeptByPcreOf(pcreHex, realBare); }, "PCRE2-JIT", realGoal},
+        {"real ?a*", [&] { return KeptByFilterOf(realSecondA, real); },
+         [&] { return KeptByFnmatchOf(secondA, realBare); }, "fnmatch(FNM_CASEFOLD)", realGoal},
+        {"real *conf*", [&] { return KeptByFilterOf(realConf, real); },
+         [&] { return KeptByFnmatchOf(conf, realBare); }, "fnmatch(FNM_CASEFOLD)", realGoal},
+        {"real [0-9a-f]{8,}, bare", [&] { return KeptByFilterOf(realHex, realBare); },
+         [&] { return KeptByPcreOf(pcreHex, realBare); }, "PCRE2-JIT", realGoal},
+        {"real ?a*, bare", [&] { return KeptByFilterOf(realSecondA, realBare); },
+         [&] { return KeptByFnmatchOf(secondA, realBare); }, "fnmatch(FNM_CASEFOLD)", realGoal},
+        {"real *conf*, bare", [&] { return KeptByFilterOf(realConf, realBare); },
+         [&] { return KeptByFnmatchOf(conf, realBare); }, "fnmatch(FNM_CASEFOLD)", realGoal},
     };
     std::printf("\n100,000 names, best CPU time of 15 interleaved runs each\n");
     std::printf("patterns on the mixed set: %s, %s, %s (regex), %s (regex)\n", camera, year, classed, alternation);
@@ -485,13 +494,17 @@ void Summary()
             reference = std::min(reference, BestCpuSeconds([&] { benchmark::DoNotOptimize(row.reference()); }, 1));
         }
         const double ratio = ours / reference;
-        std::printf("%-21s ours %7.2f ms (%d kept)  %-22s %7.2f ms (%d kept)  ratio %.2f  goal 1.50 %s\n", row.name,
-                    ours * 1e3, keptOurs, row.referenceName, reference * 1e3, keptReference, ratio,
-                    ratio <= 1.5 ? "met" : "NOT met");
+        std::printf("%-24s ours %7.2f ms (%d kept)  %-22s %7.2f ms (%d kept)  ratio %.2f  goal %.2f %s\n", row.name,
+                    ours * 1e3, keptOurs, row.referenceName, reference * 1e3, keptReference, ratio, row.goal,
+                    ratio <= row.goal ? "met" : "NOT met");
     };
     for (const TRow& row : rows)
         report(row);
     for (const TRow& row : mixedRows)
+        report(row);
+    std::printf("real names: %zu paths of /usr; load average %.1f on %u processors: goal %.2f\n", real.size(), load,
+                std::thread::hardware_concurrency(), realGoal);
+    for (const TRow& row : realRows)
         report(row);
     std::printf("agreement: the expression compiled per name keeps %d names\n", KeptByRegexCompiledPerName());
 }
@@ -504,6 +517,7 @@ int main(int argc, char** argv)
     BareNames();
     MixedNames();
     MixedBareNames();
+    RealBareNames();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -2,6 +2,7 @@
 
 #include "QorBasic.h"
 #include "QorBasicCaseTables.h"
+#include "QorCpuFeatures.h"
 #include "QorFileExtensions.h"
 #include "QorRegExprA.h"
 #include "QorRegExprW.h"
@@ -316,17 +317,9 @@ inline size_t LastMarked(size_t AStart, uint64_t AMarks)
     return AStart + static_cast<size_t>(63 - __builtin_clzll(AMarks)) / 8;
 }
 
-// The bare name of a path, as GetFileNameOnly gives it, without a copy: the
-// text after the last delimiter, up to its last dot. One pass from the end
-// looks for both, eight bytes at a time (on this little-endian machine a
-// word's bytes in memory order are its bytes from low to high), and notes on
-// the way whether the bytes after the delimiter are all ASCII.
 #if defined(__x86_64__)
 
 #define BARE_NAME_AVX512_TARGET __attribute__((target("avx512f,avx512bw,bmi,bmi2,lzcnt")))
-
-const bool kBareNameAvx512 = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
-    __builtin_cpu_supports("bmi2") && __builtin_cpu_supports("lzcnt");
 
 // BareName for a path of at most 64 bytes from one masked load (nothing past
 // the end is read): the delimiters, dots and bytes outside ASCII become bit
@@ -356,10 +349,16 @@ BARE_NAME_AVX512_TARGET std::string_view ShortAfterDelimiter(std::string_view AP
 
 #endif
 
+} // namespace
+
+// Up to 64 bytes in one masked load where the CPU allows; else one pass from
+// the end looks for the delimiter and the dot, eight bytes at a time (on this
+// little-endian machine a word's bytes in memory order are its bytes from low
+// to high).
 std::string_view BareName(std::string_view APath, bool& AAscii)
 {
 #if defined(__x86_64__)
-    if (APath.size() <= 64 && kBareNameAvx512)
+    if (APath.size() <= 64 && CpuUsable(cpu::kAvx512Bw))
         return ShortBareName(APath, AAscii);
 #endif
     const char* data = APath.data();
@@ -416,15 +415,10 @@ std::string_view BareName(std::string_view APath, bool& AAscii)
     return APath.substr(start, end - start);
 }
 
-char FoldAscii(char AChar, bool AFold) { return AFold && AChar >= 'a' && AChar <= 'z' ? AChar - 32 : AChar; }
-
-// The text after the last delimiter: the bare name is a prefix of it. Found
-// with memrchr (or in one step in a short path), without the pass over every
-// byte BareName makes.
-std::string_view AfterDelimiter(const std::string& APath)
+std::string_view AfterDelimiter(std::string_view APath)
 {
 #if defined(__x86_64__)
-    if (APath.size() <= 64 && kBareNameAvx512)
+    if (APath.size() <= 64 && CpuUsable(cpu::kAvx512Bw))
         return ShortAfterDelimiter(APath);
 #endif
     const void* delimiter = memrchr(APath.data(), kPathDelim, APath.size());
@@ -433,6 +427,10 @@ std::string_view AfterDelimiter(const std::string& APath)
     const char* start = static_cast<const char*>(delimiter) + 1;
     return {start, static_cast<size_t>(APath.data() + APath.size() - start)};
 }
+
+namespace {
+
+char FoldAscii(char AChar, bool AFold) { return AFold && AChar >= 'a' && AChar <= 'z' ? AChar - 32 : AChar; }
 
 // True when the bare name at the start of ARest surely does not start with
 // the ASCII characters of APrefix. A byte outside ASCII leaves it open (it

@@ -8,6 +8,7 @@
 #include <memory>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class TRegExprA;
@@ -153,3 +154,11 @@ private:
     // A name outside ASCII, upper-cased, for the caseless substring test.
     mutable std::string upperScratch_;
 };
+
+// The bare name of a path, as GetFileNameOnly gives it, without a copy: the
+// text after the last delimiter, up to its last dot. AAscii tells whether
+// the bytes after the delimiter (the extension's too) are all ASCII.
+std::string_view BareName(std::string_view APath, bool& AAscii);
+// The text after the last delimiter (the bare name is a prefix of it), found
+// without the pass over every byte BareName makes.
+std::string_view AfterDelimiter(std::string_view APath);
