@@ -119,68 +119,110 @@ void BM_RegexCompiledPerName(benchmark::State& state)
 }
 BENCHMARK(BM_RegexCompiledPerName)->Unit(benchmark::kMillisecond);
 
-struct TPcre {
+// A name set as the filter and the references take it: the filter's copy of
+// each name, and beside it the reference's, whose extension's dot is a NUL,
+// so that the C functions read the bare name where it lies. A reference
+// finds the bare name's start after the last delimiter (memrchr) and never
+// copies it; the two copies of a name are made one after the other, so both
+// sides meet their names in memory laid out alike.
+struct TNameSet {
+    std::vector<std::string> names;
+    std::vector<std::string> texts;
+};
+
+TNameSet NameSetOf(const std::vector<std::string>& ANames)
+{
+    TNameSet out;
+    for (const std::string& name : ANames) {
+        const size_t slash = name.rfind('/');
+        const size_t start = slash == std::string::npos ? 0 : slash + 1;
+        const size_t dot = name.rfind('.');
+        out.names.push_back(name);
+        std::string text = name;
+        if (dot != std::string::npos && dot >= start)
+            text[dot] = '\0';
+        out.texts.push_back(std::move(text));
+    }
+    return out;
+}
+
+// The bare name of a reference's text, NUL-terminated in place.
+inline const char* BareStart(const std::string& AText)
+{
+    const void* slash = memrchr(AText.data(), '/', AText.size());
+    return slash ? static_cast<const char*>(slash) + 1 : AText.data();
+}
+
+// An expression compiled for PCRE2's JIT as the filter's engine compiles it
+// (caseless, UTF with Unicode properties), anchored at both ends.
+struct TPcreOf {
     pcre2_code* code = nullptr;
     pcre2_match_data* data = nullptr;
-    TPcre()
+    explicit TPcreOf(const char* APattern)
     {
         int error = 0;
         PCRE2_SIZE offset = 0;
-        code = pcre2_compile(reinterpret_cast<PCRE2_SPTR>("img_\\d+9\\d"), PCRE2_ZERO_TERMINATED,
-                             PCRE2_CASELESS | PCRE2_UTF | PCRE2_ANCHORED | PCRE2_ENDANCHORED, &error, &offset,
-                             nullptr);
+        code = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(APattern), PCRE2_ZERO_TERMINATED,
+                             PCRE2_CASELESS | PCRE2_UTF | PCRE2_UCP | PCRE2_ANCHORED | PCRE2_ENDANCHORED, &error,
+                             &offset, nullptr);
+        if (!code)
+            throw std::runtime_error(std::string("PCRE2 refuses ") + APattern);
         pcre2_jit_compile(code, PCRE2_JIT_COMPLETE);
         data = pcre2_match_data_create_from_pattern(code, nullptr);
     }
-    ~TPcre()
+    ~TPcreOf()
     {
         pcre2_match_data_free(data);
         pcre2_code_free(code);
     }
+    TPcreOf(const TPcreOf&) = delete;
+    TPcreOf& operator=(const TPcreOf&) = delete;
+    bool Matches(std::string_view AName) const
+    {
+        return pcre2_jit_match(code, reinterpret_cast<PCRE2_SPTR>(AName.data()), AName.size(), 0, 0, data,
+                               nullptr) >= 0;
+    }
 };
 
-int KeptByFilter(const TFileNameFilterObj& AFilter)
+int KeptByFilterOf(const TFileNameFilterObj& AFilter, const std::vector<std::string>& ANames)
 {
     int kept = 0;
-    for (const auto& name : Names())
+    for (const auto& name : ANames)
         kept += AFilter.IsAllowedName(name);
     return kept;
 }
 
-int KeptByFilterBare(const TFileNameFilterObj& AFilter)
+int KeptByStrcasestrIn(const char* APattern, const TNameSet& ANames)
 {
     int kept = 0;
-    for (const auto& name : BareNames())
-        kept += AFilter.IsAllowedName(name);
+    for (const std::string& text : ANames.texts)
+        kept += strcasestr(BareStart(text), APattern) != nullptr;
     return kept;
 }
 
-int KeptByStrcasestrBare()
+int KeptByFnmatchIn(const char* APattern, const TNameSet& ANames)
 {
     int kept = 0;
-    for (const auto& name : BareNames())
-        kept += strcasestr(name.c_str(), "report") != nullptr;
+    for (const std::string& text : ANames.texts)
+        kept += fnmatch(APattern, BareStart(text), FNM_CASEFOLD) == 0;
     return kept;
 }
 
-int KeptByFnmatchBare()
+int KeptByPcreIn(const TPcreOf& APcre, const TNameSet& ANames)
 {
     int kept = 0;
-    for (const auto& name : BareNames())
-        kept += fnmatch("img_*9?", name.c_str(), FNM_CASEFOLD) == 0;
+    for (const std::string& text : ANames.texts) {
+        const char* bare = BareStart(text);
+        kept += APcre.Matches({bare, std::strlen(bare)});
+    }
     return kept;
 }
 
-int KeptByPcreJitBare()
+const TNameSet& BareNameSet()
 {
-    static TPcre pcre;
-    int kept = 0;
-    for (const auto& name : BareNames())
-        kept += pcre2_jit_match(pcre.code, reinterpret_cast<PCRE2_SPTR>(name.data()), name.size(), 0, 0, pcre.data,
-                                nullptr) >= 0;
-    return kept;
+    static const TNameSet names = NameSetOf(BareNames());
+    return names;
 }
-
 
 // --- The mixed name set ---
 
@@ -254,78 +296,23 @@ const std::vector<std::string>& RealNames()
     return names;
 }
 
-// The same names bare, as GetFileNameOnly gives them.
-const std::vector<std::string>& RealBareNames()
+// The same names without their folders, as a folder listing gives them.
+const std::vector<std::string>& RealFileNames()
 {
     static const std::vector<std::string> names = [] {
         std::vector<std::string> v;
         v.reserve(RealNames().size());
         for (const std::string& path : RealNames())
-            v.push_back(GetFileNameOnly(path));
+            v.push_back(path.substr(path.rfind('/') + 1));
         return v;
     }();
     return names;
 }
 
-// An expression compiled for PCRE2's JIT as the filter's engine compiles it
-// (caseless, UTF with Unicode properties), anchored at both ends.
-struct TPcreOf {
-    pcre2_code* code = nullptr;
-    pcre2_match_data* data = nullptr;
-    explicit TPcreOf(const char* APattern)
-    {
-        int error = 0;
-        PCRE2_SIZE offset = 0;
-        code = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(APattern), PCRE2_ZERO_TERMINATED,
-                             PCRE2_CASELESS | PCRE2_UTF | PCRE2_UCP | PCRE2_ANCHORED | PCRE2_ENDANCHORED, &error,
-                             &offset, nullptr);
-        if (!code)
-            throw std::runtime_error(std::string("PCRE2 refuses ") + APattern);
-        pcre2_jit_compile(code, PCRE2_JIT_COMPLETE);
-        data = pcre2_match_data_create_from_pattern(code, nullptr);
-    }
-    ~TPcreOf()
-    {
-        pcre2_match_data_free(data);
-        pcre2_code_free(code);
-    }
-    TPcreOf(const TPcreOf&) = delete;
-    TPcreOf& operator=(const TPcreOf&) = delete;
-    bool Matches(std::string_view AName) const
-    {
-        return pcre2_jit_match(code, reinterpret_cast<PCRE2_SPTR>(AName.data()), AName.size(), 0, 0, data,
-                               nullptr) >= 0;
-    }
-};
-
-int KeptByFilterOf(const TFileNameFilterObj& AFilter, const std::vector<std::string>& ANames)
-{
-    int kept = 0;
-    for (const auto& name : ANames)
-        kept += AFilter.IsAllowedName(name);
-    return kept;
-}
-
-int KeptByFnmatchOf(const char* APattern, const std::vector<std::string>& ABareNames)
-{
-    int kept = 0;
-    for (const auto& name : ABareNames)
-        kept += fnmatch(APattern, name.c_str(), FNM_CASEFOLD) == 0;
-    return kept;
-}
-
-int KeptByPcreOf(const TPcreOf& APcre, const std::vector<std::string>& ABareNames)
-{
-    int kept = 0;
-    for (const auto& name : ABareNames)
-        kept += APcre.Matches(name);
-    return kept;
-}
-
 void BM_Strcasestr(benchmark::State& state)
 {
     for (auto _ : state)
-        benchmark::DoNotOptimize(KeptByStrcasestrBare());
+        benchmark::DoNotOptimize(KeptByStrcasestrIn("report", BareNameSet()));
     state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(Names().size()));
 }
 BENCHMARK(BM_Strcasestr)->Unit(benchmark::kMillisecond);
@@ -333,15 +320,16 @@ BENCHMARK(BM_Strcasestr)->Unit(benchmark::kMillisecond);
 void BM_FnmatchCasefold(benchmark::State& state)
 {
     for (auto _ : state)
-        benchmark::DoNotOptimize(KeptByFnmatchBare());
+        benchmark::DoNotOptimize(KeptByFnmatchIn("img_*9?", BareNameSet()));
     state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(Names().size()));
 }
 BENCHMARK(BM_FnmatchCasefold)->Unit(benchmark::kMillisecond);
 
 void BM_Pcre2Jit(benchmark::State& state)
 {
+    const TPcreOf pcre("img_\\d+9\\d");
     for (auto _ : state)
-        benchmark::DoNotOptimize(KeptByPcreJitBare());
+        benchmark::DoNotOptimize(KeptByPcreIn(pcre, BareNameSet()));
     state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(Names().size()));
 }
 BENCHMARK(BM_Pcre2Jit)->Unit(benchmark::kMillisecond);
@@ -400,9 +388,13 @@ int KeptByRegexCompiledPerName()
 
 void Summary()
 {
-    const TFileNameFilterObj plain("report", false, false);
-    const TFileNameFilterObj wildcard("img_*9?", false, false);
-    const TFileNameFilterObj regex("img_\\d+9\\d", true, false);
+    const char* const word = "report";
+    const char* const img = "img_*9?";
+    const char* const imgRegex = "img_\\d+9\\d";
+    const TFileNameFilterObj plain(word, false, false);
+    const TFileNameFilterObj wildcard(img, false, false);
+    const TFileNameFilterObj regex(imgRegex, true, false);
+    const TPcreOf pcreImg(imgRegex);
     struct TRow {
         const char* name;
         std::function<int()> ours;
@@ -410,14 +402,23 @@ void Summary()
         const char* referenceName;
         double goal = 1.5;
     };
+    // The references read the bare names in place, in names laid out as the
+    // filter's: with a path row in copies of the paths.
+    const TNameSet namesIn = NameSetOf(Names());
+    const TNameSet& bareIn = BareNameSet();
     const TRow rows[] = {
-        {"plain", [&] { return KeptByFilter(plain); }, KeptByStrcasestrBare, "strcasestr"},
-        {"wildcard", [&] { return KeptByFilter(wildcard); }, KeptByFnmatchBare, "fnmatch(FNM_CASEFOLD)"},
-        {"regex", [&] { return KeptByFilter(regex); }, KeptByPcreJitBare, "PCRE2-JIT"},
-        {"plain, bare names", [&] { return KeptByFilterBare(plain); }, KeptByStrcasestrBare, "strcasestr"},
-        {"wildcard, bare names", [&] { return KeptByFilterBare(wildcard); }, KeptByFnmatchBare,
+        {"plain", [&] { return KeptByFilterOf(plain, namesIn.names); }, [&] { return KeptByStrcasestrIn(word, namesIn); },
+         "strcasestr"},
+        {"wildcard", [&] { return KeptByFilterOf(wildcard, namesIn.names); }, [&] { return KeptByFnmatchIn(img, namesIn); },
          "fnmatch(FNM_CASEFOLD)"},
-        {"regex, bare names", [&] { return KeptByFilterBare(regex); }, KeptByPcreJitBare, "PCRE2-JIT"},
+        {"regex", [&] { return KeptByFilterOf(regex, namesIn.names); }, [&] { return KeptByPcreIn(pcreImg, namesIn); },
+         "PCRE2-JIT"},
+        {"plain, bare names", [&] { return KeptByFilterOf(plain, bareIn.names); },
+         [&] { return KeptByStrcasestrIn(word, bareIn); }, "strcasestr"},
+        {"wildcard, bare names", [&] { return KeptByFilterOf(wildcard, bareIn.names); },
+         [&] { return KeptByFnmatchIn(img, bareIn); }, "fnmatch(FNM_CASEFOLD)"},
+        {"regex, bare names", [&] { return KeptByFilterOf(regex, bareIn.names); }, [&] { return KeptByPcreIn(pcreImg, bareIn); },
+         "PCRE2-JIT"},
     };
     // The mixed set: a first letter in two cases, a leading "*", a leading
     // class and a leading alternation.
@@ -431,28 +432,29 @@ void Summary()
     const TFileNameFilterObj mixedAlternation(alternation, true, false);
     const TPcreOf pcreClass(classed);
     const TPcreOf pcreAlternation(alternation);
-    const auto& mixed = MixedNames();
-    const auto& mixedBare = MixedBareNames();
+    const TNameSet mixedIn = NameSetOf(MixedNames());
+    const TNameSet mixedBareIn = NameSetOf(MixedBareNames());
     const TRow mixedRows[] = {
-        {"mixed dsc0*", [&] { return KeptByFilterOf(mixedCamera, mixed); },
-         [&] { return KeptByFnmatchOf(camera, mixedBare); }, "fnmatch(FNM_CASEFOLD)"},
-        {"mixed *2024*", [&] { return KeptByFilterOf(mixedYear, mixed); },
-         [&] { return KeptByFnmatchOf(year, mixedBare); }, "fnmatch(FNM_CASEFOLD)"},
-        {"mixed [class]", [&] { return KeptByFilterOf(mixedClass, mixed); },
-         [&] { return KeptByPcreOf(pcreClass, mixedBare); }, "PCRE2-JIT"},
-        {"mixed (a|b)", [&] { return KeptByFilterOf(mixedAlternation, mixed); },
-         [&] { return KeptByPcreOf(pcreAlternation, mixedBare); }, "PCRE2-JIT"},
-        {"mixed dsc0*, bare", [&] { return KeptByFilterOf(mixedCamera, mixedBare); },
-         [&] { return KeptByFnmatchOf(camera, mixedBare); }, "fnmatch(FNM_CASEFOLD)"},
-        {"mixed *2024*, bare", [&] { return KeptByFilterOf(mixedYear, mixedBare); },
-         [&] { return KeptByFnmatchOf(year, mixedBare); }, "fnmatch(FNM_CASEFOLD)"},
-        {"mixed [class], bare", [&] { return KeptByFilterOf(mixedClass, mixedBare); },
-         [&] { return KeptByPcreOf(pcreClass, mixedBare); }, "PCRE2-JIT"},
-        {"mixed (a|b), bare", [&] { return KeptByFilterOf(mixedAlternation, mixedBare); },
-         [&] { return KeptByPcreOf(pcreAlternation, mixedBare); }, "PCRE2-JIT"},
+        {"mixed dsc0*", [&] { return KeptByFilterOf(mixedCamera, mixedIn.names); },
+         [&] { return KeptByFnmatchIn(camera, mixedIn); }, "fnmatch(FNM_CASEFOLD)"},
+        {"mixed *2024*", [&] { return KeptByFilterOf(mixedYear, mixedIn.names); },
+         [&] { return KeptByFnmatchIn(year, mixedIn); }, "fnmatch(FNM_CASEFOLD)"},
+        {"mixed [class]", [&] { return KeptByFilterOf(mixedClass, mixedIn.names); },
+         [&] { return KeptByPcreIn(pcreClass, mixedIn); }, "PCRE2-JIT"},
+        {"mixed (a|b)", [&] { return KeptByFilterOf(mixedAlternation, mixedIn.names); },
+         [&] { return KeptByPcreIn(pcreAlternation, mixedIn); }, "PCRE2-JIT"},
+        {"mixed dsc0*, bare", [&] { return KeptByFilterOf(mixedCamera, mixedBareIn.names); },
+         [&] { return KeptByFnmatchIn(camera, mixedBareIn); }, "fnmatch(FNM_CASEFOLD)"},
+        {"mixed *2024*, bare", [&] { return KeptByFilterOf(mixedYear, mixedBareIn.names); },
+         [&] { return KeptByFnmatchIn(year, mixedBareIn); }, "fnmatch(FNM_CASEFOLD)"},
+        {"mixed [class], bare", [&] { return KeptByFilterOf(mixedClass, mixedBareIn.names); },
+         [&] { return KeptByPcreIn(pcreClass, mixedBareIn); }, "PCRE2-JIT"},
+        {"mixed (a|b), bare", [&] { return KeptByFilterOf(mixedAlternation, mixedBareIn.names); },
+         [&] { return KeptByPcreIn(pcreAlternation, mixedBareIn); }, "PCRE2-JIT"},
     };
     // Real names: a class run, a wildcard whose first character is any,
-    // one that starts with "*".
+    // one that starts with "*"; as paths, and as the names a folder listing
+    // gives (the filter cuts the extension off those itself).
     const char* const hexRun = "[0-9a-f]{8,}";
     const char* const secondA = "?a*";
     const char* const conf = "*conf*";
@@ -460,25 +462,25 @@ void Summary()
     const TFileNameFilterObj realSecondA(secondA, false, false);
     const TFileNameFilterObj realConf(conf, false, false);
     const TPcreOf pcreHex(hexRun);
-    const auto& real = RealNames();
-    const auto& realBare = RealBareNames();
+    const TNameSet realIn = NameSetOf(RealNames());
+    const TNameSet realFilesIn = NameSetOf(RealFileNames());
     double load = 0;
     getloadavg(&load, 1);
     const bool lowLoad = load < std::thread::hardware_concurrency() / 2.0;
     const double realGoal = lowLoad ? 1.3 : 1.5;
     const TRow realRows[] = {
-        {"real [0-9a-f]{8,}", [&] { return KeptByFilterOf(realHex, real); },
-         [&] { return KeptByPcreOf(pcreHex, realBare); }, "PCRE2-JIT", realGoal},
-        {"real ?a*", [&] { return KeptByFilterOf(realSecondA, real); },
-         [&] { return KeptByFnmatchOf(secondA, realBare); }, "fnmatch(FNM_CASEFOLD)", realGoal},
-        {"real *conf*", [&] { return KeptByFilterOf(realConf, real); },
-         [&] { return KeptByFnmatchOf(conf, realBare); }, "fnmatch(FNM_CASEFOLD)", realGoal},
-        {"real [0-9a-f]{8,}, bare", [&] { return KeptByFilterOf(realHex, realBare); },
-         [&] { return KeptByPcreOf(pcreHex, realBare); }, "PCRE2-JIT", realGoal},
-        {"real ?a*, bare", [&] { return KeptByFilterOf(realSecondA, realBare); },
-         [&] { return KeptByFnmatchOf(secondA, realBare); }, "fnmatch(FNM_CASEFOLD)", realGoal},
-        {"real *conf*, bare", [&] { return KeptByFilterOf(realConf, realBare); },
-         [&] { return KeptByFnmatchOf(conf, realBare); }, "fnmatch(FNM_CASEFOLD)", realGoal},
+        {"real [0-9a-f]{8,}", [&] { return KeptByFilterOf(realHex, realIn.names); },
+         [&] { return KeptByPcreIn(pcreHex, realIn); }, "PCRE2-JIT", realGoal},
+        {"real ?a*", [&] { return KeptByFilterOf(realSecondA, realIn.names); },
+         [&] { return KeptByFnmatchIn(secondA, realIn); }, "fnmatch(FNM_CASEFOLD)", realGoal},
+        {"real *conf*", [&] { return KeptByFilterOf(realConf, realIn.names); },
+         [&] { return KeptByFnmatchIn(conf, realIn); }, "fnmatch(FNM_CASEFOLD)", realGoal},
+        {"real [0-9a-f]{8,}, names", [&] { return KeptByFilterOf(realHex, realFilesIn.names); },
+         [&] { return KeptByPcreIn(pcreHex, realFilesIn); }, "PCRE2-JIT", realGoal},
+        {"real ?a*, names", [&] { return KeptByFilterOf(realSecondA, realFilesIn.names); },
+         [&] { return KeptByFnmatchIn(secondA, realFilesIn); }, "fnmatch(FNM_CASEFOLD)", realGoal},
+        {"real *conf*, names", [&] { return KeptByFilterOf(realConf, realFilesIn.names); },
+         [&] { return KeptByFnmatchIn(conf, realFilesIn); }, "fnmatch(FNM_CASEFOLD)", realGoal},
     };
     std::printf("\n100,000 names, best CPU time of 15 interleaved runs each\n");
     std::printf("patterns on the mixed set: %s, %s, %s (regex), %s (regex)\n", camera, year, classed, alternation);
@@ -502,7 +504,7 @@ void Summary()
         report(row);
     for (const TRow& row : mixedRows)
         report(row);
-    std::printf("real names: %zu paths of /usr; load average %.1f on %u processors: goal %.2f\n", real.size(), load,
+    std::printf("real names: %zu paths of /usr; load average %.1f on %u processors: goal %.2f\n", realIn.names.size(), load,
                 std::thread::hardware_concurrency(), realGoal);
     for (const TRow& row : realRows)
         report(row);
@@ -517,7 +519,7 @@ int main(int argc, char** argv)
     BareNames();
     MixedNames();
     MixedBareNames();
-    RealBareNames();
+    RealFileNames();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -10,14 +10,13 @@ TCpuFeatures DetectFeatures()
 {
     TCpuFeatures f;
 #if defined(__x86_64__) || defined(__i386__)
-    // Bits of cpuid's leaves 1, 7 and 0x80000001, and of XCR0, written out:
+    // Bits of cpuid's leaves 1 and 7, and of XCR0, written out:
     // not every compiler's cpuid.h names them all, nor does every compiler's
     // __builtin_cpu_supports know every feature.
     constexpr unsigned kSse41 = 1u << 19, kSsse3 = 1u << 9, kPclmul = 1u << 1, kOsXsave = 1u << 27, kAvx = 1u << 28;
     constexpr unsigned kBmi1 = 1u << 3, kAvx2 = 1u << 5, kBmi2 = 1u << 8, kAvx512F = 1u << 16, kSha = 1u << 29,
                        kAvx512Bw = 1u << 30, kAvx512Vl = 1u << 31;
     constexpr unsigned kVpclmul = 1u << 10; // leaf 7, ecx
-    constexpr unsigned kLzcnt = 1u << 5;    // leaf 0x80000001, ecx
     constexpr unsigned kYmmState = 0x6, kZmmState = 0xE6;
     unsigned eax = 0, ebx = 0, ecx = 0, edx = 0;
     if (!__get_cpuid(1, &eax, &ebx, &ecx, &edx))
@@ -36,15 +35,12 @@ TCpuFeatures DetectFeatures()
         leaf7b = ebx;
         leaf7c = ecx;
     }
-    unsigned extended = 0;
-    if (__get_cpuid(0x80000001u, &eax, &ebx, &ecx, &edx))
-        extended = ecx;
     const auto has = [](unsigned AWord, unsigned ABits) { return (AWord & ABits) == ABits; };
     f.ShaNi = sse41 && (leaf1 & kSsse3) && has(leaf7b, kSha);
     f.Avx2 = has(xcr0, kYmmState) && has(leaf7b, kAvx2 | kBmi1 | kBmi2);
     f.Avx512 = f.Avx2 && has(xcr0, kZmmState) && has(leaf7b, kAvx512F | kAvx512Vl);
     f.Vpclmul = f.Avx512 && f.Pclmul && has(leaf7b, kAvx512Bw) && has(leaf7c, kVpclmul);
-    f.Avx512Bw = f.Avx512 && has(leaf7b, kAvx512Bw) && has(extended, kLzcnt);
+    f.Avx512Bw = f.Avx512 && has(leaf7b, kAvx512Bw);
 #endif
     return f;
 }

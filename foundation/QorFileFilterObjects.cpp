@@ -260,6 +260,24 @@ void TFileNameFilterObj::ApplyFilter(const std::string& APattern, bool AIsRegex,
         });
     filterStrIsRegex_ = AIsRegex;
     filterStrMatchCase_ = AMatchCase;
+    wildcardParts_ = {};
+    const std::string& bytewise = AMatchCase ? filterStr_ : upperPattern_;
+    const size_t firstStar = bytewise.find('*');
+    if (firstStar != std::string::npos) {
+        const size_t lastStar = bytewise.rfind('*');
+        wildcardParts_.anyStar = true;
+        wildcardParts_.head = {0, static_cast<uint32_t>(firstStar)};
+        wildcardParts_.tail = {static_cast<uint32_t>(lastStar + 1), static_cast<uint32_t>(bytewise.size() - lastStar - 1)};
+        wildcardParts_.minLength = firstStar + bytewise.size() - lastStar - 1;
+        for (size_t at = firstStar + 1; at < lastStar;) {
+            const size_t next = bytewise.find('*', at);
+            if (next > at) {
+                wildcardParts_.middles.push_back({static_cast<uint32_t>(at), static_cast<uint32_t>(next - at)});
+                wildcardParts_.minLength += next - at;
+            }
+            at = next + 1;
+        }
+    }
     if (AIsRegex && !pattern.empty())
         CompileRegex(filterStr_);
     else {
@@ -319,46 +337,83 @@ inline size_t LastMarked(size_t AStart, uint64_t AMarks)
 
 #if defined(__x86_64__)
 
-#define BARE_NAME_AVX512_TARGET __attribute__((target("avx512f,avx512bw,bmi,bmi2,lzcnt")))
+#define BARE_NAME_AVX512_TARGET __attribute__((target("avx512f,avx512bw,bmi,bmi2")))
 
-// BareName for a path of at most 64 bytes from one masked load (nothing past
-// the end is read): the delimiters, dots and bytes outside ASCII become bit
-// masks, and the name's bounds come from their highest bits, without a
-// branch per word whose outcome the length decides.
-BARE_NAME_AVX512_TARGET std::string_view ShortBareName(std::string_view APath, bool& AAscii)
+// The paths the masked loads take apart: nearly every path a folder search
+// meets (a path under /usr is longer than 64 bytes one time in three).
+constexpr size_t kShortPath = 128;
+
+// Bit masks of a path of at most kShortPath bytes, one bit a byte, from two
+// masked loads: nothing past the end is read, and the second load, at the
+// end of a path of at most 64 bytes, reads nothing at all.
+struct TPathMasks {
+    unsigned __int128 delims = 0;
+    unsigned __int128 dots = 0;
+    unsigned __int128 high = 0; // bytes outside ASCII
+};
+
+BARE_NAME_AVX512_TARGET inline TPathMasks ShortPathMasks(std::string_view APath, bool ADotsToo)
 {
     const size_t size = APath.size();
-    const __m512i bytes = _mm512_maskz_loadu_epi8(_bzhi_u64(~0ULL, static_cast<unsigned>(size)), APath.data());
-    const uint64_t delims = _mm512_cmpeq_epi8_mask(bytes, _mm512_set1_epi8(kPathDelim));
-    const size_t start = delims == 0 ? 0 : 64 - _lzcnt_u64(delims);
+    const unsigned low = static_cast<unsigned>(size < 64 ? size : 64);
+    const __m512i bytes0 = _mm512_maskz_loadu_epi8(_bzhi_u64(~0ULL, low), APath.data());
+    const __m512i bytes1 =
+        _mm512_maskz_loadu_epi8(_bzhi_u64(~0ULL, static_cast<unsigned>(size) - low), APath.data() + low);
+    const auto join = [](uint64_t ALow, uint64_t AHigh) {
+        return static_cast<unsigned __int128>(ALow) | static_cast<unsigned __int128>(AHigh) << 64;
+    };
+    const __m512i delim = _mm512_set1_epi8(kPathDelim);
+    TPathMasks masks;
+    masks.delims = join(_mm512_cmpeq_epi8_mask(bytes0, delim), _mm512_cmpeq_epi8_mask(bytes1, delim));
+    if (ADotsToo) {
+        const __m512i dot = _mm512_set1_epi8('.');
+        masks.dots = join(_mm512_cmpeq_epi8_mask(bytes0, dot), _mm512_cmpeq_epi8_mask(bytes1, dot));
+        masks.high = join(_mm512_movepi8_mask(bytes0), _mm512_movepi8_mask(bytes1));
+    }
+    return masks;
+}
+
+// The index of the highest set bit, -1 for none.
+inline int HighestBit(unsigned __int128 ABits)
+{
+    const auto high = static_cast<uint64_t>(ABits >> 64);
+    const auto low = static_cast<uint64_t>(ABits);
+    return high != 0 ? 127 - __builtin_clzll(high) : low != 0 ? 63 - __builtin_clzll(low) : -1;
+}
+
+// BareName for a path of at most kShortPath bytes: the name's bounds come
+// from the highest bits of the masks, without a branch per word whose
+// outcome the length decides.
+BARE_NAME_AVX512_TARGET std::string_view ShortBareName(std::string_view APath, bool& AAscii)
+{
+    const TPathMasks masks = ShortPathMasks(APath, true);
+    const size_t start = static_cast<size_t>(HighestBit(masks.delims) + 1);
     // The bits from start on (none when the path ends with a delimiter).
-    const uint64_t name = start >= 64 ? 0 : ~0ULL << start;
-    const uint64_t dots = _mm512_cmpeq_epi8_mask(bytes, _mm512_set1_epi8('.')) & name;
-    AAscii = (_mm512_movepi8_mask(bytes) & name) == 0;
-    const size_t end = dots == 0 ? size : 63 - _lzcnt_u64(dots);
+    const unsigned __int128 name = start >= 128 ? 0 : ~static_cast<unsigned __int128>(0) << start;
+    AAscii = (masks.high & name) == 0;
+    const int dot = HighestBit(masks.dots & name);
+    const size_t end = dot < 0 ? APath.size() : static_cast<size_t>(dot);
     return APath.substr(start, end - start);
 }
 
-// AfterDelimiter for a path of at most 64 bytes, the same way.
+// AfterDelimiter for a path of at most kShortPath bytes, the same way.
 BARE_NAME_AVX512_TARGET std::string_view ShortAfterDelimiter(std::string_view APath)
 {
-    const __m512i bytes = _mm512_maskz_loadu_epi8(_bzhi_u64(~0ULL, static_cast<unsigned>(APath.size())), APath.data());
-    const uint64_t delims = _mm512_cmpeq_epi8_mask(bytes, _mm512_set1_epi8(kPathDelim));
-    return APath.substr(delims == 0 ? 0 : 64 - _lzcnt_u64(delims));
+    return APath.substr(static_cast<size_t>(HighestBit(ShortPathMasks(APath, false).delims) + 1));
 }
 
 #endif
 
 } // namespace
 
-// Up to 64 bytes in one masked load where the CPU allows; else one pass from
-// the end looks for the delimiter and the dot, eight bytes at a time (on this
-// little-endian machine a word's bytes in memory order are its bytes from low
-// to high).
+// Up to kShortPath bytes in two masked loads where the CPU allows; else one
+// pass from the end looks for the delimiter and the dot, eight bytes at a
+// time (on this little-endian machine a word's bytes in memory order are its
+// bytes from low to high).
 std::string_view BareName(std::string_view APath, bool& AAscii)
 {
 #if defined(__x86_64__)
-    if (APath.size() <= 64 && CpuUsable(cpu::kAvx512Bw))
+    if (APath.size() <= kShortPath && CpuUsable(cpu::kAvx512Bw))
         return ShortBareName(APath, AAscii);
 #endif
     const char* data = APath.data();
@@ -418,7 +473,7 @@ std::string_view BareName(std::string_view APath, bool& AAscii)
 std::string_view AfterDelimiter(std::string_view APath)
 {
 #if defined(__x86_64__)
-    if (APath.size() <= 64 && CpuUsable(cpu::kAvx512Bw))
+    if (APath.size() <= kShortPath && CpuUsable(cpu::kAvx512Bw))
         return ShortAfterDelimiter(APath);
 #endif
     const void* delimiter = memrchr(APath.data(), kPathDelim, APath.size());
@@ -479,11 +534,43 @@ bool ContainsAsciiCaseless(std::string_view AName, std::string_view APattern)
     return std::string_view(folded, AName.size()).find(APattern) != std::string_view::npos;
 }
 
-// MatchesWildcard's greedy match, byte by byte.
-bool WildcardAscii(std::string_view AName, std::string_view APattern, bool AFold)
+// Whether the pattern's part, "?" for any byte, matches AName at AAt.
+inline bool PartMatchesAt(std::string_view AName, size_t AAt, const char* APart, size_t ALength, bool AFold)
 {
-    return MatchesWildcardSequence(AName, APattern, [AFold](char c) { return FoldAscii(c, AFold); });
+    for (size_t i = 0; i < ALength; ++i)
+        if (APart[i] != '?' && APart[i] != FoldAscii(AName[AAt + i], AFold))
+            return false;
+    return true;
 }
+
+} // namespace
+
+bool TFileNameFilterObj::WildcardAscii(std::string_view AName, std::string_view APattern, bool AFold) const
+{
+    const TWildcardParts& parts = wildcardParts_;
+    const char* pattern = APattern.data();
+    const auto matchesAt = [&](size_t AAt, TWildcardPart APart) {
+        return PartMatchesAt(AName, AAt, pattern + APart.start, APart.length, AFold);
+    };
+    if (!parts.anyStar)
+        return AName.size() == APattern.size() && matchesAt(0, {0, static_cast<uint32_t>(APattern.size())});
+    if (AName.size() < parts.minLength || !matchesAt(0, parts.head) ||
+        !matchesAt(AName.size() - parts.tail.length, parts.tail))
+        return false;
+    size_t from = parts.head.length;
+    const size_t limit = AName.size() - parts.tail.length;
+    for (const TWildcardPart& middle : parts.middles) {
+        size_t at = from;
+        while (at + middle.length <= limit && !matchesAt(at, middle))
+            ++at;
+        if (at + middle.length > limit)
+            return false;
+        from = at + middle.length;
+    }
+    return true;
+}
+
+namespace {
 
 uint32_t SearchUpperCase(uint32_t ACodePoint)
 {

@@ -118,6 +118,9 @@ public:
     bool IsAllowedName(const std::string& AFileName) const;
 
 private:
+    // The byte-wise wildcard test of AName (ASCII, or a bytewise pattern).
+    bool WildcardAscii(std::string_view AName, std::string_view APattern, bool AFold) const;
+
     bool allowAllNames_ = true;
     std::string filterStr_;
     std::string upperPattern_;
@@ -148,6 +151,24 @@ private:
     // matches a character of it, and "*" takes any run), so every name is
     // matched byte by byte.
     bool bytewiseWildcard_ = false;
+    // The byte-wise wildcard test's pattern (upper case unless the match is
+    // case-sensitive) taken apart at its "*": the part before the first is
+    // matched at the name's start, the part after the last at its end, the
+    // parts between each where it first fits, which for "*" and "?" gives
+    // the greedy match's answer without going back over the name.
+    struct TWildcardPart {
+        uint32_t start = 0;
+        uint32_t length = 0;
+    };
+    struct TWildcardParts {
+        bool anyStar = false;
+        TWildcardPart head;
+        TWildcardPart tail;
+        std::vector<TWildcardPart> middles;
+        // The bytes a matching name has at least: the parts' lengths.
+        size_t minLength = 0;
+    };
+    TWildcardParts wildcardParts_;
     // The upper-cased pattern as code points, and the name's, for wildcards.
     std::vector<uint32_t> upperPatternCodes_;
     mutable std::vector<uint32_t> codeScratch_;
