@@ -337,84 +337,129 @@ inline size_t LastMarked(size_t AStart, uint64_t AMarks)
 
 #if defined(__x86_64__)
 
-#define BARE_NAME_AVX512_TARGET __attribute__((target("avx512f,avx512bw,bmi,bmi2")))
+#define BARE_NAME_AVX512_TARGET __attribute__((target("avx512f,avx512bw,avx512vl,bmi,bmi2")))
 
-// The paths the masked loads take apart: nearly every path a folder search
-// meets (a path under /usr is longer than 64 bytes one time in three).
-constexpr size_t kShortPath = 128;
-
-// Bit masks of a path of at most kShortPath bytes, one bit a byte, from two
-// masked loads: nothing past the end is read, and the second load, at the
-// end of a path of at most 64 bytes, reads nothing at all.
-struct TPathMasks {
-    unsigned __int128 delims = 0;
-    unsigned __int128 dots = 0;
-    unsigned __int128 high = 0; // bytes outside ASCII
+// The delimiters, dots and bytes outside ASCII among the last 64 bytes of a
+// path, or all of a shorter one, one bit a byte (bit i for the byte ABase +
+// i), from loads that read nothing outside the path: one plain load of 64
+// bytes, or two overlapping ones of 32 or 16 bytes, or a masked one of 16 in
+// a path shorter than that. (A masked 64-byte load across a cache line costs
+// several times as much on some CPUs.)
+struct TPathTail {
+    size_t base = 0;
+    uint64_t inside = 0;
+    uint64_t delims = 0;
+    uint64_t dots = 0;
+    uint64_t high = 0;
 };
 
-BARE_NAME_AVX512_TARGET inline TPathMasks ShortPathMasks(std::string_view APath, bool ADotsToo)
+template <bool ADotsToo> BARE_NAME_AVX512_TARGET inline TPathTail LoadPathTail(std::string_view APath)
 {
+    TPathTail tail;
+    const char* data = APath.data();
     const size_t size = APath.size();
-    const unsigned low = static_cast<unsigned>(size < 64 ? size : 64);
-    const __m512i bytes0 = _mm512_maskz_loadu_epi8(_bzhi_u64(~0ULL, low), APath.data());
-    const __m512i bytes1 =
-        _mm512_maskz_loadu_epi8(_bzhi_u64(~0ULL, static_cast<unsigned>(size) - low), APath.data() + low);
-    const auto join = [](uint64_t ALow, uint64_t AHigh) {
-        return static_cast<unsigned __int128>(ALow) | static_cast<unsigned __int128>(AHigh) << 64;
-    };
-    const __m512i delim = _mm512_set1_epi8(kPathDelim);
-    TPathMasks masks;
-    masks.delims = join(_mm512_cmpeq_epi8_mask(bytes0, delim), _mm512_cmpeq_epi8_mask(bytes1, delim));
-    if (ADotsToo) {
-        const __m512i dot = _mm512_set1_epi8('.');
-        masks.dots = join(_mm512_cmpeq_epi8_mask(bytes0, dot), _mm512_cmpeq_epi8_mask(bytes1, dot));
-        masks.high = join(_mm512_movepi8_mask(bytes0), _mm512_movepi8_mask(bytes1));
+    if (size >= 64) {
+        tail.base = size - 64;
+        tail.inside = ~0ULL;
+        const __m512i bytes = _mm512_loadu_si512(data + tail.base);
+        tail.delims = _mm512_cmpeq_epi8_mask(bytes, _mm512_set1_epi8(kPathDelim));
+        if constexpr (ADotsToo) {
+            tail.dots = _mm512_cmpeq_epi8_mask(bytes, _mm512_set1_epi8('.'));
+            tail.high = _mm512_movepi8_mask(bytes);
+        }
+        return tail;
     }
-    return masks;
+    tail.inside = _bzhi_u64(~0ULL, static_cast<unsigned>(size));
+    if (size >= 32) {
+        const unsigned shift = static_cast<unsigned>(size - 32);
+        const __m256i low = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(data));
+        const __m256i high = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(data + shift));
+        const __m256i delim = _mm256_set1_epi8(kPathDelim);
+        [[maybe_unused]] const __m256i dot = _mm256_set1_epi8('.');
+        tail.delims = uint64_t{_mm256_cmpeq_epi8_mask(low, delim)} |
+            uint64_t{_mm256_cmpeq_epi8_mask(high, delim)} << shift;
+        if constexpr (ADotsToo) {
+            tail.dots =
+                uint64_t{_mm256_cmpeq_epi8_mask(low, dot)} | uint64_t{_mm256_cmpeq_epi8_mask(high, dot)} << shift;
+            tail.high = uint64_t{_mm256_movepi8_mask(low)} | uint64_t{_mm256_movepi8_mask(high)} << shift;
+        }
+        return tail;
+    }
+    __m128i low;
+    __m128i high;
+    unsigned shift = 0;
+    if (size >= 16) {
+        shift = static_cast<unsigned>(size - 16);
+        low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data));
+        high = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + shift));
+    } else {
+        low = _mm_maskz_loadu_epi8(static_cast<__mmask16>(tail.inside), data);
+        high = low;
+    }
+    const __m128i delim = _mm_set1_epi8(kPathDelim);
+    [[maybe_unused]] const __m128i dot = _mm_set1_epi8('.');
+    tail.delims = uint64_t{_mm_cmpeq_epi8_mask(low, delim)} | uint64_t{_mm_cmpeq_epi8_mask(high, delim)} << shift;
+    if constexpr (ADotsToo) {
+        tail.dots = uint64_t{_mm_cmpeq_epi8_mask(low, dot)} | uint64_t{_mm_cmpeq_epi8_mask(high, dot)} << shift;
+        tail.high = uint64_t{_mm_movepi8_mask(low)} | uint64_t{_mm_movepi8_mask(high)} << shift;
+    }
+    return tail;
 }
 
-// The index of the highest set bit, -1 for none.
-inline int HighestBit(unsigned __int128 ABits)
+// The bit after the last delimiter of a tail that holds one or the whole
+// path; false when a longer path's last 64 bytes hold none (its name may
+// start further back).
+inline bool NameLane(const TPathTail& ATail, size_t ASize, unsigned& ALane)
 {
-    const auto high = static_cast<uint64_t>(ABits >> 64);
-    const auto low = static_cast<uint64_t>(ABits);
-    return high != 0 ? 127 - __builtin_clzll(high) : low != 0 ? 63 - __builtin_clzll(low) : -1;
+    if (ATail.delims == 0 && ASize > 64)
+        return false;
+    ALane = ATail.delims == 0 ? 0 : 64 - __builtin_clzll(ATail.delims);
+    return true;
 }
 
-// BareName for a path of at most kShortPath bytes: the name's bounds come
-// from the highest bits of the masks, without a branch per word whose
-// outcome the length decides.
-BARE_NAME_AVX512_TARGET std::string_view ShortBareName(std::string_view APath, bool& AAscii)
+// BareName from the tail: the name's bounds come from the highest bits of
+// the masks, without a branch per word whose outcome the length decides.
+BARE_NAME_AVX512_TARGET bool TailBareName(std::string_view APath, std::string_view& AName, bool& AAscii)
 {
-    const TPathMasks masks = ShortPathMasks(APath, true);
-    const size_t start = static_cast<size_t>(HighestBit(masks.delims) + 1);
-    // The bits from start on (none when the path ends with a delimiter).
-    const unsigned __int128 name = start >= 128 ? 0 : ~static_cast<unsigned __int128>(0) << start;
-    AAscii = (masks.high & name) == 0;
-    const int dot = HighestBit(masks.dots & name);
-    const size_t end = dot < 0 ? APath.size() : static_cast<size_t>(dot);
-    return APath.substr(start, end - start);
+    const TPathTail tail = LoadPathTail<true>(APath);
+    unsigned lane = 0;
+    if (!NameLane(tail, APath.size(), lane))
+        return false;
+    // The bits from the name's start on (none when the path ends with a delimiter).
+    const uint64_t name = (lane >= 64 ? 0 : ~0ULL << lane) & tail.inside;
+    const uint64_t dots = tail.dots & name;
+    AAscii = (tail.high & name) == 0;
+    const size_t end = dots == 0 ? APath.size() : tail.base + 63 - __builtin_clzll(dots);
+    AName = APath.substr(tail.base + lane, end - tail.base - lane);
+    return true;
 }
 
-// AfterDelimiter for a path of at most kShortPath bytes, the same way.
-BARE_NAME_AVX512_TARGET std::string_view ShortAfterDelimiter(std::string_view APath)
+// AfterDelimiter from the tail.
+BARE_NAME_AVX512_TARGET bool TailAfterDelimiter(std::string_view APath, std::string_view& ARest)
 {
-    return APath.substr(static_cast<size_t>(HighestBit(ShortPathMasks(APath, false).delims) + 1));
+    const TPathTail tail = LoadPathTail<false>(APath);
+    unsigned lane = 0;
+    if (!NameLane(tail, APath.size(), lane))
+        return false;
+    ARest = APath.substr(tail.base + lane);
+    return true;
 }
 
 #endif
 
 } // namespace
 
-// Up to kShortPath bytes in two masked loads where the CPU allows; else one
-// pass from the end looks for the delimiter and the dot, eight bytes at a
-// time (on this little-endian machine a word's bytes in memory order are its
-// bytes from low to high).
+// From the path's last 64 bytes (or all of a shorter path) in vector loads
+// where the CPU allows and the name lies in them; else one pass from the end
+// looks for the delimiter and the dot, eight bytes at a time (on this
+// little-endian machine a word's bytes in memory order are its bytes from low
+// to high).
 std::string_view BareName(std::string_view APath, bool& AAscii)
 {
 #if defined(__x86_64__)
-    if (APath.size() <= kShortPath && CpuUsable(cpu::kAvx512Bw))
-        return ShortBareName(APath, AAscii);
+    std::string_view tailName;
+    if (CpuUsable(cpu::kAvx512Bw) && TailBareName(APath, tailName, AAscii))
+        return tailName;
 #endif
     const char* data = APath.data();
     size_t i = APath.size();
@@ -470,11 +515,14 @@ std::string_view BareName(std::string_view APath, bool& AAscii)
     return APath.substr(start, end - start);
 }
 
+// A path of 64 bytes or more from one load of its last 64 bytes, a shorter
+// one (or one whose name starts further back) with memrchr.
 std::string_view AfterDelimiter(std::string_view APath)
 {
 #if defined(__x86_64__)
-    if (APath.size() <= kShortPath && CpuUsable(cpu::kAvx512Bw))
-        return ShortAfterDelimiter(APath);
+    std::string_view rest;
+    if (APath.size() >= 64 && CpuUsable(cpu::kAvx512Bw) && TailAfterDelimiter(APath, rest))
+        return rest;
 #endif
     const void* delimiter = memrchr(APath.data(), kPathDelim, APath.size());
     if (!delimiter)
