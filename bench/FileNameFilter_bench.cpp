@@ -179,8 +179,8 @@ struct TPcreOf {
     TPcreOf& operator=(const TPcreOf&) = delete;
     bool Matches(std::string_view AName) const
     {
-        return pcre2_jit_match(code, reinterpret_cast<PCRE2_SPTR>(AName.data()), AName.size(), 0, 0, data,
-                               nullptr) >= 0;
+        return pcre2_jit_match(code, reinterpret_cast<PCRE2_SPTR>(AName.data()), AName.size(), 0, 0, data, nullptr) >=
+            0;
     }
 };
 
@@ -232,14 +232,20 @@ const TNameSet& BareNameSet()
 const std::vector<std::string>& MixedNames()
 {
     static const std::vector<std::string> names = [] {
-        const char* folders[] = {"/home/user/Pictures/2024/", "/media/sd/DCIM/100MSDCF/",
-                                 "/home/user/Documents/Работа/", "/home/user/Téléchargements/",
-                                 "/srv/share/scans/", "/home/user/"};
+        const char* folders[] = {
+            "/home/user/Pictures/2024/",   "/media/sd/DCIM/100MSDCF/", "/home/user/Documents/Работа/",
+            "/home/user/Téléchargements/", "/srv/share/scans/",        "/home/user/"};
         const char* exts[] = {".JPG", ".jpg", ".pdf", ".docx", ".txt", ".png", ".ARW", ".odt"};
-        const char* stems[] = {"DSC0", "DSCN", "dsc_", "IMG_", "IMG_2024", "P10", "GOPR",
-                               "Quarterly report ", "invoice-2023-", "Meeting notes ", "budget_v",
-                               "Отчёт_за_", "Фото ", "Документ-", "Café_menu_", "Grüße aus Köln ",
-                               "résumé_José_", "Ångström-", "Ñandú ", "scan"};
+        const char* stems[] = {"DSC0",          "DSCN",
+                               "dsc_",          "IMG_",
+                               "IMG_2024",      "P10",
+                               "GOPR",          "Quarterly report ",
+                               "invoice-2023-", "Meeting notes ",
+                               "budget_v",      "Отчёт_за_",
+                               "Фото ",         "Документ-",
+                               "Café_menu_",    "Grüße aus Köln ",
+                               "résumé_José_",  "Ångström-",
+                               "Ñandú ",        "scan"};
         std::vector<std::string> v;
         v.reserve(100000);
         uint32_t state = 12345;
@@ -407,18 +413,18 @@ void Summary()
     const TNameSet namesIn = NameSetOf(Names());
     const TNameSet& bareIn = BareNameSet();
     const TRow rows[] = {
-        {"plain", [&] { return KeptByFilterOf(plain, namesIn.names); }, [&] { return KeptByStrcasestrIn(word, namesIn); },
-         "strcasestr"},
-        {"wildcard", [&] { return KeptByFilterOf(wildcard, namesIn.names); }, [&] { return KeptByFnmatchIn(img, namesIn); },
-         "fnmatch(FNM_CASEFOLD)"},
+        {"plain", [&] { return KeptByFilterOf(plain, namesIn.names); },
+         [&] { return KeptByStrcasestrIn(word, namesIn); }, "strcasestr"},
+        {"wildcard", [&] { return KeptByFilterOf(wildcard, namesIn.names); },
+         [&] { return KeptByFnmatchIn(img, namesIn); }, "fnmatch(FNM_CASEFOLD)"},
         {"regex", [&] { return KeptByFilterOf(regex, namesIn.names); }, [&] { return KeptByPcreIn(pcreImg, namesIn); },
          "PCRE2-JIT"},
         {"plain, bare names", [&] { return KeptByFilterOf(plain, bareIn.names); },
          [&] { return KeptByStrcasestrIn(word, bareIn); }, "strcasestr"},
         {"wildcard, bare names", [&] { return KeptByFilterOf(wildcard, bareIn.names); },
          [&] { return KeptByFnmatchIn(img, bareIn); }, "fnmatch(FNM_CASEFOLD)"},
-        {"regex, bare names", [&] { return KeptByFilterOf(regex, bareIn.names); }, [&] { return KeptByPcreIn(pcreImg, bareIn); },
-         "PCRE2-JIT"},
+        {"regex, bare names", [&] { return KeptByFilterOf(regex, bareIn.names); },
+         [&] { return KeptByPcreIn(pcreImg, bareIn); }, "PCRE2-JIT"},
     };
     // The mixed set: a first letter in two cases, a leading "*", a leading
     // class and a leading alternation.
@@ -504,8 +510,8 @@ void Summary()
         report(row);
     for (const TRow& row : mixedRows)
         report(row);
-    std::printf("real names: %zu paths of /usr; load average %.1f on %u processors: goal %.2f\n", realIn.names.size(), load,
-                std::thread::hardware_concurrency(), realGoal);
+    std::printf("real names: %zu paths of /usr; load average %.1f on %u processors: goal %.2f\n", realIn.names.size(),
+                load, std::thread::hardware_concurrency(), realGoal);
     for (const TRow& row : realRows)
         report(row);
     std::printf("agreement: the expression compiled per name keeps %d names\n", KeptByRegexCompiledPerName());

@@ -267,7 +267,8 @@ void TFileNameFilterObj::ApplyFilter(const std::string& APattern, bool AIsRegex,
         const size_t lastStar = bytewise.rfind('*');
         wildcardParts_.anyStar = true;
         wildcardParts_.head = {0, static_cast<uint32_t>(firstStar)};
-        wildcardParts_.tail = {static_cast<uint32_t>(lastStar + 1), static_cast<uint32_t>(bytewise.size() - lastStar - 1)};
+        wildcardParts_.tail = {static_cast<uint32_t>(lastStar + 1),
+                               static_cast<uint32_t>(bytewise.size() - lastStar - 1)};
         wildcardParts_.minLength = firstStar + bytewise.size() - lastStar - 1;
         for (size_t at = firstStar + 1; at < lastStar;) {
             const size_t next = bytewise.find('*', at);
@@ -340,7 +341,7 @@ inline size_t LastMarked(size_t AStart, uint64_t AMarks)
 #define BARE_NAME_AVX512_TARGET __attribute__((target("avx512f,avx512bw,avx512vl,bmi,bmi2")))
 
 // The delimiters, dots and bytes outside ASCII among the last 64 bytes of a
-// path, or all of a shorter one, one bit a byte (bit i for the byte ABase +
+// path, or all of a shorter one, one bit a byte (bit i for the byte base +
 // i), from loads that read nothing outside the path: one plain load of 64
 // bytes, or two overlapping ones of 32 or 16 bytes, or a masked one of 16 in
 // a path shorter than that. (A masked 64-byte load across a cache line costs
@@ -376,8 +377,8 @@ template <bool ADotsToo> BARE_NAME_AVX512_TARGET inline TPathTail LoadPathTail(s
         const __m256i high = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(data + shift));
         const __m256i delim = _mm256_set1_epi8(kPathDelim);
         [[maybe_unused]] const __m256i dot = _mm256_set1_epi8('.');
-        tail.delims = uint64_t{_mm256_cmpeq_epi8_mask(low, delim)} |
-            uint64_t{_mm256_cmpeq_epi8_mask(high, delim)} << shift;
+        tail.delims =
+            uint64_t{_mm256_cmpeq_epi8_mask(low, delim)} | uint64_t{_mm256_cmpeq_epi8_mask(high, delim)} << shift;
         if constexpr (ADotsToo) {
             tail.dots =
                 uint64_t{_mm256_cmpeq_epi8_mask(low, dot)} | uint64_t{_mm256_cmpeq_epi8_mask(high, dot)} << shift;

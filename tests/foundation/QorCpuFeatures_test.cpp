@@ -97,8 +97,8 @@ std::string_view::size_type PlainValidPrefix(std::string_view AText)
 // A valid text of exactly ALength bytes, of characters of every width.
 std::string ValidText(size_t ALength, uint32_t ASeed)
 {
-    static const std::string kPieces[] = {"a", "Zq", "\xC3\xA4", "\xE2\x82\xAC", "\xF0\x9F\x98\x80", "\xF4\x8F\xBF\xBF",
-                                          "\xED\x9F\xBF", "\xC2\x80"};
+    static const std::string kPieces[] = {
+        "a", "Zq", "\xC3\xA4", "\xE2\x82\xAC", "\xF0\x9F\x98\x80", "\xF4\x8F\xBF\xBF", "\xED\x9F\xBF", "\xC2\x80"};
     std::string text;
     uint32_t x = ASeed;
     while (true) {

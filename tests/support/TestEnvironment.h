@@ -36,11 +36,11 @@ inline void PrepareTestEnvironment()
         const char* name;
         const char* sub;
     };
-    for (Var v : {Var{"HOME", "home"}, Var{"XDG_CONFIG_HOME", "home/.config"},
-                  Var{"XDG_DATA_HOME", "home/.local/share"}, Var{"XDG_CACHE_HOME", "home/.cache"},
-                  Var{"XDG_STATE_HOME", "home/.local/state"},
-                  // The system lists too: run as root, an all-users write would reach /etc/xdg.
-                  Var{"XDG_CONFIG_DIRS", "etc/xdg"}, Var{"XDG_DATA_DIRS", "usr/share"}}) {
+    for (Var v :
+         {Var{"HOME", "home"}, Var{"XDG_CONFIG_HOME", "home/.config"}, Var{"XDG_DATA_HOME", "home/.local/share"},
+          Var{"XDG_CACHE_HOME", "home/.cache"}, Var{"XDG_STATE_HOME", "home/.local/state"},
+          // The system lists too: run as root, an all-users write would reach /etc/xdg.
+          Var{"XDG_CONFIG_DIRS", "etc/xdg"}, Var{"XDG_DATA_DIRS", "usr/share"}}) {
         fs::path p = root / v.sub;
         fs::create_directories(p);
         setenv(v.name, p.c_str(), 1);
