@@ -101,7 +101,8 @@ std::chrono::milliseconds TimedStart(const QStringList& AArgs, std::string* AFir
 
 std::chrono::milliseconds HandOverBound(std::chrono::milliseconds AAnsweredStart)
 {
-    return std::chrono::milliseconds(kHandOverTimeoutMs) + std::max(std::chrono::milliseconds(5000), 3 * AAnsweredStart);
+    using std::chrono::milliseconds;
+    return milliseconds(kHandOverTimeoutMs) + std::max(milliseconds(5000), 3 * AAnsweredStart);
 }
 
 TEST(InstanceManagerNames, ProgIdKeepsOnlyLettersAndDigitsUpperCased)
