@@ -1,12 +1,13 @@
 // Testing 100,000 file names against a name filter, plain, wildcard and
 // regular expression, each against what a developer would use for the same
 // test of the bare name: strcasestr, fnmatch with FNM_CASEFOLD and PCRE2 with
-// its JIT, compiled once (caseless, UTF). Once with paths, once with bare
-// names, which the filter takes as well; the references always get the bare
-// names ready cut (no copy, no search for the delimiter), so a path row
-// counts the filter's cutting against nothing. Goal: at most 1.5x each. The
-// old reference, an expression compiled per name, stays as an agreement check
-// on the number of names kept.
+// its JIT, compiled once (caseless, UTF, Unicode properties). Once with
+// paths, once with bare names, which the filter takes as well. The
+// references do no work beyond the match: each finds the bare name's start
+// with memrchr and reads it in place, in a copy of the name whose extension
+// dot is a NUL (see TNameSet), never copying it. Goal: at most 1.5x each.
+// The old reference, an expression compiled per name, stays as an agreement
+// check on the number of names kept.
 //
 // A second name set mixes what a folder search meets (camera files,
 // documents, Cyrillic and accented names, in several folders and in no fixed
@@ -17,8 +18,9 @@
 //
 // A third set is real: up to 100,000 paths of /usr as a folder walk meets
 // them, under patterns whose first character rejects little: a hex run
-// ([0-9a-f]{8,}), "?a*" and "*conf*". Goal 1.5x, and 1.3x while the machine
-// is lightly loaded (a load average below half its processors).
+// ([0-9a-f]{8,}), "?a*" and "*conf*"; as paths, and as the names a folder
+// listing gives. Goal 1.5x, and 1.3x while the machine is lightly loaded (a
+// load average below half its processors).
 #include "QorBasic.h"
 #include "QorFileFilterObjects.h"
 #include "QorRegExprW.h"
