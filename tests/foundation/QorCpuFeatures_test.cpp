@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <ostream>
 #include <string>
 #include <string_view>
 #include <sys/mman.h>
@@ -20,6 +21,8 @@ struct TPathSetting {
     TCpuFeatures allowed;
     bool (*offered)(const TCpuFeatures&);
 };
+
+void PrintTo(const TPathSetting& ASetting, std::ostream* AOut) { *AOut << ASetting.name; }
 
 const TPathSetting kSettings[] = {
     {"Portable", {}, [](const TCpuFeatures&) { return true; }},
