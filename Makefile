@@ -7,7 +7,7 @@ GENERATOR = -G Ninja
 # Configure quietly, but show cmake's warnings and errors.
 CONFIGURE_QUIET = --log-level=WARNING
 
-.PHONY: all deps deps-run configure configure-run build test run bench sanitize fuzz clean
+.PHONY: all deps deps-run configure configure-run build test test-shuffled run bench sanitize fuzz clean
 
 all: build
 
@@ -32,8 +32,14 @@ configure-run: deps-run
 build: configure
 	@cmake --build $(BUILD) -j $(JOBS)
 
+# Every test is a process of its own, started in a random order.
 test: build
-	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS) --timeout 900
+	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS) --timeout 900 --schedule-random
+
+# Each test program run whole, its tests in a random order; the seed is
+# printed, and TK_SHUFFLE_SEED=<seed> repeats an order.
+test-shuffled: build
+	@bash scripts/run-shuffled.sh $(BUILD) $(JOBS)
 
 # Starts the picker on the X11 display in DISPLAY (no Wayland). Installs and
 # builds only the picker and what it needs, none of the tests and benchmarks.

@@ -1,12 +1,13 @@
 // Testing 100,000 file names against a name filter, plain, wildcard and
 // regular expression, each against what a developer would use for the same
 // test of the bare name: strcasestr, fnmatch with FNM_CASEFOLD and PCRE2 with
-// its JIT, compiled once (caseless, UTF). Once with paths (the references cut
-// out the bare name into a buffer), once with bare names, which the filter
-// takes as well (the references take them as they are). Goal: at most 1.5x
-// each. The old
-// reference, an expression compiled per name, stays as an agreement check on
-// the number of names kept.
+// its JIT, compiled once (caseless, UTF, Unicode properties). Once with
+// paths, once with bare names, which the filter takes as well. The
+// references do no work beyond the match: each finds the bare name's start
+// with memrchr and reads it in place, in a copy of the name whose extension
+// dot is a NUL (see TNameSet), never copying it. Goal: at most 1.5x each.
+// The old reference, an expression compiled per name, stays as an agreement
+// check on the number of names kept.
 //
 // A second name set mixes what a folder search meets (camera files,
 // documents, Cyrillic and accented names, in several folders and in no fixed
@@ -14,6 +15,12 @@
 // whose first letter comes in two cases, one that starts with "*", an
 // expression that starts with a class and one that starts with an
 // alternation.
+//
+// A third set is real: up to 100,000 paths of /usr as a folder walk meets
+// them, under patterns whose first character rejects little: a hex run
+// ([0-9a-f]{8,}), "?a*" and "*conf*"; as paths, and as the names a folder
+// listing gives. Goal 1.5x, and 1.3x while the machine is lightly loaded (a
+// load average below half its processors).
 #include "QorBasic.h"
 #include "QorFileFilterObjects.h"
 #include "QorRegExprW.h"
@@ -25,9 +32,12 @@
 #include <pcre2.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <filesystem>
 #include <functional>
+#include <thread>
 #include <stdexcept>
 #include <string_view>
 
@@ -111,121 +121,110 @@ void BM_RegexCompiledPerName(benchmark::State& state)
 }
 BENCHMARK(BM_RegexCompiledPerName)->Unit(benchmark::kMillisecond);
 
-// The bare name (no folder, no extension) into a NUL-terminated buffer, as
-// the C references need it.
-std::string_view BareName(const std::string& APath, char (&ABuffer)[512])
-{
-    const size_t slash = APath.rfind('/');
-    std::string_view name(APath);
-    name.remove_prefix(slash + 1);
-    const size_t dot = name.rfind('.');
-    if (dot != std::string_view::npos)
-        name = name.substr(0, dot);
-    const size_t n = std::min(name.size(), sizeof(ABuffer) - 1);
-    std::memcpy(ABuffer, name.data(), n);
-    ABuffer[n] = '\0';
-    return {ABuffer, n};
-}
+// A name set as the filter and the references take it: the filter's copy of
+// each name, and beside it the reference's, whose extension's dot is a NUL,
+// so that the C functions read the bare name where it lies. A reference
+// finds the bare name's start after the last delimiter (memrchr) and never
+// copies it; the two copies of a name are made one after the other, so both
+// sides meet their names in memory laid out alike.
+struct TNameSet {
+    std::vector<std::string> names;
+    std::vector<std::string> texts;
+};
 
-int KeptByStrcasestr()
+TNameSet NameSetOf(const std::vector<std::string>& ANames)
 {
-    char buffer[512];
-    int kept = 0;
-    for (const auto& path : Names()) {
-        BareName(path, buffer);
-        kept += strcasestr(buffer, "report") != nullptr;
+    TNameSet out;
+    for (const std::string& name : ANames) {
+        const size_t slash = name.rfind('/');
+        const size_t start = slash == std::string::npos ? 0 : slash + 1;
+        const size_t dot = name.rfind('.');
+        out.names.push_back(name);
+        std::string text = name;
+        if (dot != std::string::npos && dot >= start)
+            text[dot] = '\0';
+        out.texts.push_back(std::move(text));
     }
-    return kept;
+    return out;
 }
 
-int KeptByFnmatch()
+// The bare name of a reference's text, NUL-terminated in place.
+inline const char* BareStart(const std::string& AText)
 {
-    char buffer[512];
-    int kept = 0;
-    for (const auto& path : Names()) {
-        BareName(path, buffer);
-        kept += fnmatch("img_*9?", buffer, FNM_CASEFOLD) == 0;
-    }
-    return kept;
+    const void* slash = memrchr(AText.data(), '/', AText.size());
+    return slash ? static_cast<const char*>(slash) + 1 : AText.data();
 }
 
-struct TPcre {
+// An expression compiled for PCRE2's JIT as the filter's engine compiles it
+// (caseless, UTF with Unicode properties), anchored at both ends.
+struct TPcreOf {
     pcre2_code* code = nullptr;
     pcre2_match_data* data = nullptr;
-    TPcre()
+    explicit TPcreOf(const char* APattern)
     {
         int error = 0;
         PCRE2_SIZE offset = 0;
-        code = pcre2_compile(reinterpret_cast<PCRE2_SPTR>("img_\\d+9\\d"), PCRE2_ZERO_TERMINATED,
-                             PCRE2_CASELESS | PCRE2_UTF | PCRE2_ANCHORED | PCRE2_ENDANCHORED, &error, &offset,
-                             nullptr);
+        code = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(APattern), PCRE2_ZERO_TERMINATED,
+                             PCRE2_CASELESS | PCRE2_UTF | PCRE2_UCP | PCRE2_ANCHORED | PCRE2_ENDANCHORED, &error,
+                             &offset, nullptr);
+        if (!code)
+            throw std::runtime_error(std::string("PCRE2 refuses ") + APattern);
         pcre2_jit_compile(code, PCRE2_JIT_COMPLETE);
         data = pcre2_match_data_create_from_pattern(code, nullptr);
     }
-    ~TPcre()
+    ~TPcreOf()
     {
         pcre2_match_data_free(data);
         pcre2_code_free(code);
     }
+    TPcreOf(const TPcreOf&) = delete;
+    TPcreOf& operator=(const TPcreOf&) = delete;
+    bool Matches(std::string_view AName) const
+    {
+        return pcre2_jit_match(code, reinterpret_cast<PCRE2_SPTR>(AName.data()), AName.size(), 0, 0, data, nullptr) >=
+            0;
+    }
 };
 
-int KeptByPcreJit()
+int KeptByFilterOf(const TFileNameFilterObj& AFilter, const std::vector<std::string>& ANames)
 {
-    static TPcre pcre;
-    char buffer[512];
     int kept = 0;
-    for (const auto& path : Names()) {
-        const std::string_view name = BareName(path, buffer);
-        kept += pcre2_jit_match(pcre.code, reinterpret_cast<PCRE2_SPTR>(name.data()), name.size(), 0, 0, pcre.data,
-                                nullptr) >= 0;
+    for (const auto& name : ANames)
+        kept += AFilter.IsAllowedName(name);
+    return kept;
+}
+
+int KeptByStrcasestrIn(const char* APattern, const TNameSet& ANames)
+{
+    int kept = 0;
+    for (const std::string& text : ANames.texts)
+        kept += strcasestr(BareStart(text), APattern) != nullptr;
+    return kept;
+}
+
+int KeptByFnmatchIn(const char* APattern, const TNameSet& ANames)
+{
+    int kept = 0;
+    for (const std::string& text : ANames.texts)
+        kept += fnmatch(APattern, BareStart(text), FNM_CASEFOLD) == 0;
+    return kept;
+}
+
+int KeptByPcreIn(const TPcreOf& APcre, const TNameSet& ANames)
+{
+    int kept = 0;
+    for (const std::string& text : ANames.texts) {
+        const char* bare = BareStart(text);
+        kept += APcre.Matches({bare, std::strlen(bare)});
     }
     return kept;
 }
 
-int KeptByFilter(const TFileNameFilterObj& AFilter)
+const TNameSet& BareNameSet()
 {
-    int kept = 0;
-    for (const auto& name : Names())
-        kept += AFilter.IsAllowedName(name);
-    return kept;
+    static const TNameSet names = NameSetOf(BareNames());
+    return names;
 }
-
-int KeptByFilterBare(const TFileNameFilterObj& AFilter)
-{
-    int kept = 0;
-    for (const auto& name : BareNames())
-        kept += AFilter.IsAllowedName(name);
-    return kept;
-}
-
-int KeptByStrcasestrBare()
-{
-    int kept = 0;
-    for (const auto& name : BareNames())
-        kept += strcasestr(name.c_str(), "report") != nullptr;
-    return kept;
-}
-
-int KeptByFnmatchBare()
-{
-    int kept = 0;
-    for (const auto& name : BareNames())
-        kept += fnmatch("img_*9?", name.c_str(), FNM_CASEFOLD) == 0;
-    return kept;
-}
-
-int KeptByPcreJitBare();
-
-int KeptByPcreJitBare()
-{
-    static TPcre pcre;
-    int kept = 0;
-    for (const auto& name : BareNames())
-        kept += pcre2_jit_match(pcre.code, reinterpret_cast<PCRE2_SPTR>(name.data()), name.size(), 0, 0, pcre.data,
-                                nullptr) >= 0;
-    return kept;
-}
-
 
 // --- The mixed name set ---
 
@@ -235,14 +234,20 @@ int KeptByPcreJitBare()
 const std::vector<std::string>& MixedNames()
 {
     static const std::vector<std::string> names = [] {
-        const char* folders[] = {"/home/user/Pictures/2024/", "/media/sd/DCIM/100MSDCF/",
-                                 "/home/user/Documents/Работа/", "/home/user/Téléchargements/",
-                                 "/srv/share/scans/", "/home/user/"};
+        const char* folders[] = {
+            "/home/user/Pictures/2024/",   "/media/sd/DCIM/100MSDCF/", "/home/user/Documents/Работа/",
+            "/home/user/Téléchargements/", "/srv/share/scans/",        "/home/user/"};
         const char* exts[] = {".JPG", ".jpg", ".pdf", ".docx", ".txt", ".png", ".ARW", ".odt"};
-        const char* stems[] = {"DSC0", "DSCN", "dsc_", "IMG_", "IMG_2024", "P10", "GOPR",
-                               "Quarterly report ", "invoice-2023-", "Meeting notes ", "budget_v",
-                               "Отчёт_за_", "Фото ", "Документ-", "Café_menu_", "Grüße aus Köln ",
-                               "résumé_José_", "Ångström-", "Ñandú ", "scan"};
+        const char* stems[] = {"DSC0",          "DSCN",
+                               "dsc_",          "IMG_",
+                               "IMG_2024",      "P10",
+                               "GOPR",          "Quarterly report ",
+                               "invoice-2023-", "Meeting notes ",
+                               "budget_v",      "Отчёт_за_",
+                               "Фото ",         "Документ-",
+                               "Café_menu_",    "Grüße aus Köln ",
+                               "résumé_José_",  "Ångström-",
+                               "Ñandú ",        "scan"};
         std::vector<std::string> v;
         v.reserve(100000);
         uint32_t state = 12345;
@@ -280,73 +285,42 @@ const std::vector<std::string>& MixedBareNames()
     return names;
 }
 
-// An expression compiled for PCRE2's JIT as the filter's engine compiles it
-// (caseless, UTF with Unicode properties), anchored at both ends.
-struct TPcreOf {
-    pcre2_code* code = nullptr;
-    pcre2_match_data* data = nullptr;
-    explicit TPcreOf(const char* APattern)
-    {
-        int error = 0;
-        PCRE2_SIZE offset = 0;
-        code = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(APattern), PCRE2_ZERO_TERMINATED,
-                             PCRE2_CASELESS | PCRE2_UTF | PCRE2_UCP | PCRE2_ANCHORED | PCRE2_ENDANCHORED, &error,
-                             &offset, nullptr);
-        if (!code)
-            throw std::runtime_error(std::string("PCRE2 refuses ") + APattern);
-        pcre2_jit_compile(code, PCRE2_JIT_COMPLETE);
-        data = pcre2_match_data_create_from_pattern(code, nullptr);
-    }
-    ~TPcreOf()
-    {
-        pcre2_match_data_free(data);
-        pcre2_code_free(code);
-    }
-    TPcreOf(const TPcreOf&) = delete;
-    TPcreOf& operator=(const TPcreOf&) = delete;
-    bool Matches(std::string_view AName) const
-    {
-        return pcre2_jit_match(code, reinterpret_cast<PCRE2_SPTR>(AName.data()), AName.size(), 0, 0, data,
-                               nullptr) >= 0;
-    }
-};
+// --- Real names ---
 
-int KeptByFilterOf(const TFileNameFilterObj& AFilter, const std::vector<std::string>& ANames)
+// Up to 100,000 paths below /usr, files and folders, in the order a folder
+// walk meets them (no symbolic link followed).
+const std::vector<std::string>& RealNames()
 {
-    int kept = 0;
-    for (const auto& name : ANames)
-        kept += AFilter.IsAllowedName(name);
-    return kept;
+    static const std::vector<std::string> names = [] {
+        namespace fs = std::filesystem;
+        std::vector<std::string> v;
+        v.reserve(100000);
+        std::error_code ec;
+        for (auto it = fs::recursive_directory_iterator("/usr", fs::directory_options::skip_permission_denied, ec);
+             !ec && it != fs::recursive_directory_iterator() && v.size() < 100000; it.increment(ec))
+            v.push_back(it->path().string());
+        return v;
+    }();
+    return names;
 }
 
-int KeptByFnmatchOf(const char* APattern, const std::vector<std::string>& ANames, bool APaths)
+// The same names without their folders, as a folder listing gives them.
+const std::vector<std::string>& RealFileNames()
 {
-    char buffer[512];
-    int kept = 0;
-    for (const auto& name : ANames) {
-        const char* bare = name.c_str();
-        if (APaths) {
-            BareName(name, buffer);
-            bare = buffer;
-        }
-        kept += fnmatch(APattern, bare, FNM_CASEFOLD) == 0;
-    }
-    return kept;
-}
-
-int KeptByPcreOf(const TPcreOf& APcre, const std::vector<std::string>& ANames, bool APaths)
-{
-    char buffer[512];
-    int kept = 0;
-    for (const auto& name : ANames)
-        kept += APcre.Matches(APaths ? BareName(name, buffer) : std::string_view(name));
-    return kept;
+    static const std::vector<std::string> names = [] {
+        std::vector<std::string> v;
+        v.reserve(RealNames().size());
+        for (const std::string& path : RealNames())
+            v.push_back(path.substr(path.rfind('/') + 1));
+        return v;
+    }();
+    return names;
 }
 
 void BM_Strcasestr(benchmark::State& state)
 {
     for (auto _ : state)
-        benchmark::DoNotOptimize(KeptByStrcasestr());
+        benchmark::DoNotOptimize(KeptByStrcasestrIn("report", BareNameSet()));
     state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(Names().size()));
 }
 BENCHMARK(BM_Strcasestr)->Unit(benchmark::kMillisecond);
@@ -354,15 +328,16 @@ BENCHMARK(BM_Strcasestr)->Unit(benchmark::kMillisecond);
 void BM_FnmatchCasefold(benchmark::State& state)
 {
     for (auto _ : state)
-        benchmark::DoNotOptimize(KeptByFnmatch());
+        benchmark::DoNotOptimize(KeptByFnmatchIn("img_*9?", BareNameSet()));
     state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(Names().size()));
 }
 BENCHMARK(BM_FnmatchCasefold)->Unit(benchmark::kMillisecond);
 
 void BM_Pcre2Jit(benchmark::State& state)
 {
+    const TPcreOf pcre("img_\\d+9\\d");
     for (auto _ : state)
-        benchmark::DoNotOptimize(KeptByPcreJit());
+        benchmark::DoNotOptimize(KeptByPcreIn(pcre, BareNameSet()));
     state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(Names().size()));
 }
 BENCHMARK(BM_Pcre2Jit)->Unit(benchmark::kMillisecond);
@@ -421,23 +396,37 @@ int KeptByRegexCompiledPerName()
 
 void Summary()
 {
-    const TFileNameFilterObj plain("report", false, false);
-    const TFileNameFilterObj wildcard("img_*9?", false, false);
-    const TFileNameFilterObj regex("img_\\d+9\\d", true, false);
+    const char* const word = "report";
+    const char* const img = "img_*9?";
+    const char* const imgRegex = "img_\\d+9\\d";
+    const TFileNameFilterObj plain(word, false, false);
+    const TFileNameFilterObj wildcard(img, false, false);
+    const TFileNameFilterObj regex(imgRegex, true, false);
+    const TPcreOf pcreImg(imgRegex);
     struct TRow {
         const char* name;
         std::function<int()> ours;
         std::function<int()> reference;
         const char* referenceName;
+        double goal = 1.5;
     };
+    // The references read the bare names in place, in names laid out as the
+    // filter's: with a path row in copies of the paths.
+    const TNameSet namesIn = NameSetOf(Names());
+    const TNameSet& bareIn = BareNameSet();
     const TRow rows[] = {
-        {"plain", [&] { return KeptByFilter(plain); }, KeptByStrcasestr, "strcasestr"},
-        {"wildcard", [&] { return KeptByFilter(wildcard); }, KeptByFnmatch, "fnmatch(FNM_CASEFOLD)"},
-        {"regex", [&] { return KeptByFilter(regex); }, KeptByPcreJit, "PCRE2-JIT"},
-        {"plain, bare names", [&] { return KeptByFilterBare(plain); }, KeptByStrcasestrBare, "strcasestr"},
-        {"wildcard, bare names", [&] { return KeptByFilterBare(wildcard); }, KeptByFnmatchBare,
-         "fnmatch(FNM_CASEFOLD)"},
-        {"regex, bare names", [&] { return KeptByFilterBare(regex); }, KeptByPcreJitBare, "PCRE2-JIT"},
+        {"plain", [&] { return KeptByFilterOf(plain, namesIn.names); },
+         [&] { return KeptByStrcasestrIn(word, namesIn); }, "strcasestr"},
+        {"wildcard", [&] { return KeptByFilterOf(wildcard, namesIn.names); },
+         [&] { return KeptByFnmatchIn(img, namesIn); }, "fnmatch(FNM_CASEFOLD)"},
+        {"regex", [&] { return KeptByFilterOf(regex, namesIn.names); }, [&] { return KeptByPcreIn(pcreImg, namesIn); },
+         "PCRE2-JIT"},
+        {"plain, bare names", [&] { return KeptByFilterOf(plain, bareIn.names); },
+         [&] { return KeptByStrcasestrIn(word, bareIn); }, "strcasestr"},
+        {"wildcard, bare names", [&] { return KeptByFilterOf(wildcard, bareIn.names); },
+         [&] { return KeptByFnmatchIn(img, bareIn); }, "fnmatch(FNM_CASEFOLD)"},
+        {"regex, bare names", [&] { return KeptByFilterOf(regex, bareIn.names); },
+         [&] { return KeptByPcreIn(pcreImg, bareIn); }, "PCRE2-JIT"},
     };
     // The mixed set: a first letter in two cases, a leading "*", a leading
     // class and a leading alternation.
@@ -451,25 +440,55 @@ void Summary()
     const TFileNameFilterObj mixedAlternation(alternation, true, false);
     const TPcreOf pcreClass(classed);
     const TPcreOf pcreAlternation(alternation);
-    const auto& mixed = MixedNames();
-    const auto& mixedBare = MixedBareNames();
+    const TNameSet mixedIn = NameSetOf(MixedNames());
+    const TNameSet mixedBareIn = NameSetOf(MixedBareNames());
     const TRow mixedRows[] = {
-        {"mixed dsc0*", [&] { return KeptByFilterOf(mixedCamera, mixed); },
-         [&] { return KeptByFnmatchOf(camera, mixed, true); }, "fnmatch(FNM_CASEFOLD)"},
-        {"mixed *2024*", [&] { return KeptByFilterOf(mixedYear, mixed); },
-         [&] { return KeptByFnmatchOf(year, mixed, true); }, "fnmatch(FNM_CASEFOLD)"},
-        {"mixed [class]", [&] { return KeptByFilterOf(mixedClass, mixed); },
-         [&] { return KeptByPcreOf(pcreClass, mixed, true); }, "PCRE2-JIT"},
-        {"mixed (a|b)", [&] { return KeptByFilterOf(mixedAlternation, mixed); },
-         [&] { return KeptByPcreOf(pcreAlternation, mixed, true); }, "PCRE2-JIT"},
-        {"mixed dsc0*, bare", [&] { return KeptByFilterOf(mixedCamera, mixedBare); },
-         [&] { return KeptByFnmatchOf(camera, mixedBare, false); }, "fnmatch(FNM_CASEFOLD)"},
-        {"mixed *2024*, bare", [&] { return KeptByFilterOf(mixedYear, mixedBare); },
-         [&] { return KeptByFnmatchOf(year, mixedBare, false); }, "fnmatch(FNM_CASEFOLD)"},
-        {"mixed [class], bare", [&] { return KeptByFilterOf(mixedClass, mixedBare); },
-         [&] { return KeptByPcreOf(pcreClass, mixedBare, false); }, "PCRE2-JIT"},
-        {"mixed (a|b), bare", [&] { return KeptByFilterOf(mixedAlternation, mixedBare); },
-         [&] { return KeptByPcreOf(pcreAlternation, mixedBare, false); }, "PCRE2-JIT"},
+        {"mixed dsc0*", [&] { return KeptByFilterOf(mixedCamera, mixedIn.names); },
+         [&] { return KeptByFnmatchIn(camera, mixedIn); }, "fnmatch(FNM_CASEFOLD)"},
+        {"mixed *2024*", [&] { return KeptByFilterOf(mixedYear, mixedIn.names); },
+         [&] { return KeptByFnmatchIn(year, mixedIn); }, "fnmatch(FNM_CASEFOLD)"},
+        {"mixed [class]", [&] { return KeptByFilterOf(mixedClass, mixedIn.names); },
+         [&] { return KeptByPcreIn(pcreClass, mixedIn); }, "PCRE2-JIT"},
+        {"mixed (a|b)", [&] { return KeptByFilterOf(mixedAlternation, mixedIn.names); },
+         [&] { return KeptByPcreIn(pcreAlternation, mixedIn); }, "PCRE2-JIT"},
+        {"mixed dsc0*, bare", [&] { return KeptByFilterOf(mixedCamera, mixedBareIn.names); },
+         [&] { return KeptByFnmatchIn(camera, mixedBareIn); }, "fnmatch(FNM_CASEFOLD)"},
+        {"mixed *2024*, bare", [&] { return KeptByFilterOf(mixedYear, mixedBareIn.names); },
+         [&] { return KeptByFnmatchIn(year, mixedBareIn); }, "fnmatch(FNM_CASEFOLD)"},
+        {"mixed [class], bare", [&] { return KeptByFilterOf(mixedClass, mixedBareIn.names); },
+         [&] { return KeptByPcreIn(pcreClass, mixedBareIn); }, "PCRE2-JIT"},
+        {"mixed (a|b), bare", [&] { return KeptByFilterOf(mixedAlternation, mixedBareIn.names); },
+         [&] { return KeptByPcreIn(pcreAlternation, mixedBareIn); }, "PCRE2-JIT"},
+    };
+    // Real names: a class run, a wildcard whose first character is any,
+    // one that starts with "*"; as paths, and as the names a folder listing
+    // gives (the filter cuts the extension off those itself).
+    const char* const hexRun = "[0-9a-f]{8,}";
+    const char* const secondA = "?a*";
+    const char* const conf = "*conf*";
+    const TFileNameFilterObj realHex(hexRun, true, false);
+    const TFileNameFilterObj realSecondA(secondA, false, false);
+    const TFileNameFilterObj realConf(conf, false, false);
+    const TPcreOf pcreHex(hexRun);
+    const TNameSet realIn = NameSetOf(RealNames());
+    const TNameSet realFilesIn = NameSetOf(RealFileNames());
+    double load = 0;
+    getloadavg(&load, 1);
+    const bool lowLoad = load < std::thread::hardware_concurrency() / 2.0;
+    const double realGoal = lowLoad ? 1.3 : 1.5;
+    const TRow realRows[] = {
+        {"real [0-9a-f]{8,}", [&] { return KeptByFilterOf(realHex, realIn.names); },
+         [&] { return KeptByPcreIn(pcreHex, realIn); }, "PCRE2-JIT", realGoal},
+        {"real ?a*", [&] { return KeptByFilterOf(realSecondA, realIn.names); },
+         [&] { return KeptByFnmatchIn(secondA, realIn); }, "fnmatch(FNM_CASEFOLD)", realGoal},
+        {"real *conf*", [&] { return KeptByFilterOf(realConf, realIn.names); },
+         [&] { return KeptByFnmatchIn(conf, realIn); }, "fnmatch(FNM_CASEFOLD)", realGoal},
+        {"real [0-9a-f]{8,}, names", [&] { return KeptByFilterOf(realHex, realFilesIn.names); },
+         [&] { return KeptByPcreIn(pcreHex, realFilesIn); }, "PCRE2-JIT", realGoal},
+        {"real ?a*, names", [&] { return KeptByFilterOf(realSecondA, realFilesIn.names); },
+         [&] { return KeptByFnmatchIn(secondA, realFilesIn); }, "fnmatch(FNM_CASEFOLD)", realGoal},
+        {"real *conf*, names", [&] { return KeptByFilterOf(realConf, realFilesIn.names); },
+         [&] { return KeptByFnmatchIn(conf, realFilesIn); }, "fnmatch(FNM_CASEFOLD)", realGoal},
     };
     std::printf("\n100,000 names, best CPU time of 15 interleaved runs each\n");
     std::printf("patterns on the mixed set: %s, %s, %s (regex), %s (regex)\n", camera, year, classed, alternation);
@@ -485,13 +504,17 @@ void Summary()
             reference = std::min(reference, BestCpuSeconds([&] { benchmark::DoNotOptimize(row.reference()); }, 1));
         }
         const double ratio = ours / reference;
-        std::printf("%-21s ours %7.2f ms (%d kept)  %-22s %7.2f ms (%d kept)  ratio %.2f  goal 1.50 %s\n", row.name,
-                    ours * 1e3, keptOurs, row.referenceName, reference * 1e3, keptReference, ratio,
-                    ratio <= 1.5 ? "met" : "NOT met");
+        std::printf("%-24s ours %7.2f ms (%d kept)  %-22s %7.2f ms (%d kept)  ratio %.2f  goal %.2f %s\n", row.name,
+                    ours * 1e3, keptOurs, row.referenceName, reference * 1e3, keptReference, ratio, row.goal,
+                    ratio <= row.goal ? "met" : "NOT met");
     };
     for (const TRow& row : rows)
         report(row);
     for (const TRow& row : mixedRows)
+        report(row);
+    std::printf("real names: %zu paths of /usr; load average %.1f on %u processors: goal %.2f\n", realIn.names.size(),
+                load, std::thread::hardware_concurrency(), realGoal);
+    for (const TRow& row : realRows)
         report(row);
     std::printf("agreement: the expression compiled per name keeps %d names\n", KeptByRegexCompiledPerName());
 }
@@ -504,6 +527,7 @@ int main(int argc, char** argv)
     BareNames();
     MixedNames();
     MixedBareNames();
+    RealFileNames();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -60,7 +60,7 @@ inline TBytes Prefix(std::size_t ASize)
 // ACalls calls of the timed operation.
 using TWork = std::function<void(int)>;
 
-inline constexpr THashCpuFeatures kEveryFeature{true, true, true, true};
+inline constexpr TCpuFeatures kEveryFeature{true, true, true, true};
 
 // The input of a run: the first ASize bytes of the buffer in an array of
 // their own (made on the first call, after the buffer is filled), or the
@@ -88,18 +88,18 @@ private:
 // Our class as a caller uses it: one object made once, ComputeBytes per
 // message, the result object it gives. AAllowed picks the code paths (the
 // portable code, or all but a feature, to time the fallbacks).
-template <typename T> TWork Ours(std::size_t ASize = kWholeBuffer, THashCpuFeatures AAllowed = kEveryFeature)
+template <typename T> TWork Ours(std::size_t ASize = kWholeBuffer, TCpuFeatures AAllowed = kEveryFeature)
 {
     auto hash = std::make_shared<T>();
     auto input = std::make_shared<TInput>(ASize);
     return [hash, input, AAllowed](int ACalls) {
         const TBytes& data = input->Get();
-        AllowHashCpuFeatures(AAllowed);
+        AllowCpuFeatures(AAllowed);
         for (int i = 0; i < ACalls; ++i) {
             const THashResultRef result = hash->ComputeBytes(data);
             benchmark::DoNotOptimize(result->GetBytes().data());
         }
-        AllowHashCpuFeatures(kEveryFeature);
+        AllowCpuFeatures(kEveryFeature);
     };
 }
 

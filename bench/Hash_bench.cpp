@@ -55,9 +55,9 @@ TWork LibdeflateAdler32()
     };
 }
 
-const THashCpuFeatures kPortable{false, false, false, false};
-const THashCpuFeatures kNoShaNi{false, true, true, true};
-const THashCpuFeatures kNoAvx512{true, true, true, false};
+const TCpuFeatures kPortable{false, false, false, false};
+const TCpuFeatures kNoShaNi{false, true, true, true};
+const TCpuFeatures kNoAvx512{true, true, true, false};
 
 std::vector<TEntry> Entries()
 {
@@ -158,10 +158,10 @@ void AddCrcMessages(std::vector<TEntry>& AEntries)
 
 int main(int argc, char** argv)
 {
-    const std::string note = std::string("SHA instructions: ") + (HashCpuFeatures().ShaNi ? "yes" : "no") +
-        ", carry-less multiply: " + (HashCpuFeatures().Pclmul ? "yes" : "no") +
-        ", on 512-bit vectors: " + (HashCpuFeatures().Vpclmul ? "yes" : "no") +
-        ", AVX-512: " + (HashCpuFeatures().Avx512 ? "yes" : "no") + "\n";
+    const std::string note = std::string("SHA instructions: ") + (CpuFeatures().ShaNi ? "yes" : "no") +
+        ", carry-less multiply: " + (CpuFeatures().Pclmul ? "yes" : "no") +
+        ", on 512-bit vectors: " + (CpuFeatures().Vpclmul ? "yes" : "no") +
+        ", AVX-512: " + (CpuFeatures().Avx512 ? "yes" : "no") + "\n";
     std::vector<TEntry> entries = Entries();
     AddShortMessages(entries);
     AddCrcMessages(entries);

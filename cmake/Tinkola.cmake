@@ -18,6 +18,7 @@ endfunction()
 # RECURSE, of its sub-folders, mirroring a subsystem's sub-folders), linked to
 # tk_<subsystem> and the test support library. Tests named in QT_TESTS (file
 # names without .cpp) run inside a QApplication on the offscreen platform.
+# Every test program is listed in <build>/tests/test-programs.txt.
 function(tk_add_tests sub)
   cmake_parse_arguments(ARG "RECURSE" "" "LINKS;QT_TESTS;LABELS" ${ARGN})
   if(ARG_RECURSE)
@@ -28,6 +29,7 @@ function(tk_add_tests sub)
   foreach(f IN LISTS files)
     get_filename_component(n ${f} NAME_WE)
     add_executable(${n} ${f})
+    set_property(GLOBAL APPEND PROPERTY TK_TEST_PROGRAMS ${n})
     if(n IN_LIST ARG_QT_TESTS)
       target_link_libraries(${n} PRIVATE tk_testsupport_qt)
     else()

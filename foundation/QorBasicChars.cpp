@@ -1,5 +1,6 @@
 #include "QorBasic.h"
 #include "QorBasicCaseTables.h"
+#include "QorCpuFeatures.h"
 #include "QorBasicUTF8Vector.h"
 
 #include <algorithm>
@@ -218,8 +219,6 @@ __attribute__((target("avx2"))) size_t UTF8ValidBlocksAvx2(const char* AData, si
     return lead;
 }
 
-const bool kHaveAvx2 = __builtin_cpu_supports("avx2");
-
 // UTF8ValidBlocksAvx2's check two 64-byte blocks at a time, for CPUs with
 // AVX-512BW. It leaves the end of the text and a faulty group to the AVX2
 // check: it gives the start of the character in which its last checked group
@@ -248,8 +247,6 @@ UTF8_AVX512_TARGET size_t UTF8ValidBlocksAvx512(const char* AData, size_t ASize)
         --lead;
     return lead;
 }
-
-const bool kHaveAvx512 = kHaveAvx2 && __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw");
 
 // Whether a text of at most 128 bytes is wholly valid, from two masked loads
 // (the bytes past the end read as zeros, and nothing past the end is
@@ -284,13 +281,14 @@ size_t UTF8ValidPrefix(std::string_view AText)
 {
     size_t start = 0;
 #if defined(__x86_64__)
-    if (kHaveAvx512 && AText.size() <= 128 && UTF8ShortValidAvx512(AText.data(), AText.size()))
+    const bool avx512 = CpuUsable(cpu::kAvx512Bw);
+    if (avx512 && AText.size() <= 128 && UTF8ShortValidAvx512(AText.data(), AText.size()))
         return AText.size();
     // The AVX-512 check takes the bulk of a long text; the AVX2 check goes on
     // from the start of a character, where a check may begin.
-    if (kHaveAvx512 && AText.size() >= 512)
+    if (avx512 && AText.size() >= 512)
         start = UTF8ValidBlocksAvx512(AText.data(), AText.size());
-    if (kHaveAvx2 && AText.size() - start >= 64)
+    if (CpuUsable(cpu::kAvx2) && AText.size() - start >= 64)
         start += UTF8ValidBlocksAvx2(AText.data() + start, AText.size() - start);
 #endif
     return UTF8ValidPrefixFrom(AText, start);

@@ -2,6 +2,7 @@
 
 #include "QorBasic.h"
 #include "QorBasicCaseTables.h"
+#include "QorCpuFeatures.h"
 #include "QorFileExtensions.h"
 #include "QorRegExprA.h"
 #include "QorRegExprW.h"
@@ -259,6 +260,25 @@ void TFileNameFilterObj::ApplyFilter(const std::string& APattern, bool AIsRegex,
         });
     filterStrIsRegex_ = AIsRegex;
     filterStrMatchCase_ = AMatchCase;
+    wildcardParts_ = {};
+    const std::string& bytewise = AMatchCase ? filterStr_ : upperPattern_;
+    const size_t firstStar = bytewise.find('*');
+    if (firstStar != std::string::npos) {
+        const size_t lastStar = bytewise.rfind('*');
+        wildcardParts_.anyStar = true;
+        wildcardParts_.head = {0, static_cast<uint32_t>(firstStar)};
+        wildcardParts_.tail = {static_cast<uint32_t>(lastStar + 1),
+                               static_cast<uint32_t>(bytewise.size() - lastStar - 1)};
+        wildcardParts_.minLength = firstStar + bytewise.size() - lastStar - 1;
+        for (size_t at = firstStar + 1; at < lastStar;) {
+            const size_t next = bytewise.find('*', at);
+            if (next > at) {
+                wildcardParts_.middles.push_back({static_cast<uint32_t>(at), static_cast<uint32_t>(next - at)});
+                wildcardParts_.minLength += next - at;
+            }
+            at = next + 1;
+        }
+    }
     if (AIsRegex && !pattern.empty())
         CompileRegex(filterStr_);
     else {
@@ -316,51 +336,131 @@ inline size_t LastMarked(size_t AStart, uint64_t AMarks)
     return AStart + static_cast<size_t>(63 - __builtin_clzll(AMarks)) / 8;
 }
 
-// The bare name of a path, as GetFileNameOnly gives it, without a copy: the
-// text after the last delimiter, up to its last dot. One pass from the end
-// looks for both, eight bytes at a time (on this little-endian machine a
-// word's bytes in memory order are its bytes from low to high), and notes on
-// the way whether the bytes after the delimiter are all ASCII.
 #if defined(__x86_64__)
 
-#define BARE_NAME_AVX512_TARGET __attribute__((target("avx512f,avx512bw,bmi,bmi2,lzcnt")))
+#define BARE_NAME_AVX512_TARGET __attribute__((target("avx512f,avx512bw,avx512vl,bmi,bmi2")))
 
-const bool kBareNameAvx512 = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
-    __builtin_cpu_supports("bmi2") && __builtin_cpu_supports("lzcnt");
+// The delimiters, dots and bytes outside ASCII among the last 64 bytes of a
+// path, or all of a shorter one, one bit a byte (bit i for the byte base +
+// i), from loads that read nothing outside the path: one plain load of 64
+// bytes, or two overlapping ones of 32 or 16 bytes, or a masked one of 16 in
+// a path shorter than that. (A masked 64-byte load across a cache line costs
+// several times as much on some CPUs.)
+struct TPathTail {
+    size_t base = 0;
+    uint64_t inside = 0;
+    uint64_t delims = 0;
+    uint64_t dots = 0;
+    uint64_t high = 0;
+};
 
-// BareName for a path of at most 64 bytes from one masked load (nothing past
-// the end is read): the delimiters, dots and bytes outside ASCII become bit
-// masks, and the name's bounds come from their highest bits, without a
-// branch per word whose outcome the length decides.
-BARE_NAME_AVX512_TARGET std::string_view ShortBareName(std::string_view APath, bool& AAscii)
+template <bool ADotsToo> BARE_NAME_AVX512_TARGET inline TPathTail LoadPathTail(std::string_view APath)
 {
+    TPathTail tail;
+    const char* data = APath.data();
     const size_t size = APath.size();
-    const __m512i bytes = _mm512_maskz_loadu_epi8(_bzhi_u64(~0ULL, static_cast<unsigned>(size)), APath.data());
-    const uint64_t delims = _mm512_cmpeq_epi8_mask(bytes, _mm512_set1_epi8(kPathDelim));
-    const size_t start = delims == 0 ? 0 : 64 - _lzcnt_u64(delims);
-    // The bits from start on (none when the path ends with a delimiter).
-    const uint64_t name = start >= 64 ? 0 : ~0ULL << start;
-    const uint64_t dots = _mm512_cmpeq_epi8_mask(bytes, _mm512_set1_epi8('.')) & name;
-    AAscii = (_mm512_movepi8_mask(bytes) & name) == 0;
-    const size_t end = dots == 0 ? size : 63 - _lzcnt_u64(dots);
-    return APath.substr(start, end - start);
+    if (size >= 64) {
+        tail.base = size - 64;
+        tail.inside = ~0ULL;
+        const __m512i bytes = _mm512_loadu_si512(data + tail.base);
+        tail.delims = _mm512_cmpeq_epi8_mask(bytes, _mm512_set1_epi8(kPathDelim));
+        if constexpr (ADotsToo) {
+            tail.dots = _mm512_cmpeq_epi8_mask(bytes, _mm512_set1_epi8('.'));
+            tail.high = _mm512_movepi8_mask(bytes);
+        }
+        return tail;
+    }
+    tail.inside = _bzhi_u64(~0ULL, static_cast<unsigned>(size));
+    if (size >= 32) {
+        const unsigned shift = static_cast<unsigned>(size - 32);
+        const __m256i low = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(data));
+        const __m256i high = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(data + shift));
+        const __m256i delim = _mm256_set1_epi8(kPathDelim);
+        [[maybe_unused]] const __m256i dot = _mm256_set1_epi8('.');
+        tail.delims =
+            uint64_t{_mm256_cmpeq_epi8_mask(low, delim)} | uint64_t{_mm256_cmpeq_epi8_mask(high, delim)} << shift;
+        if constexpr (ADotsToo) {
+            tail.dots =
+                uint64_t{_mm256_cmpeq_epi8_mask(low, dot)} | uint64_t{_mm256_cmpeq_epi8_mask(high, dot)} << shift;
+            tail.high = uint64_t{_mm256_movepi8_mask(low)} | uint64_t{_mm256_movepi8_mask(high)} << shift;
+        }
+        return tail;
+    }
+    __m128i low;
+    __m128i high;
+    unsigned shift = 0;
+    if (size >= 16) {
+        shift = static_cast<unsigned>(size - 16);
+        low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data));
+        high = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + shift));
+    } else {
+        low = _mm_maskz_loadu_epi8(static_cast<__mmask16>(tail.inside), data);
+        high = low;
+    }
+    const __m128i delim = _mm_set1_epi8(kPathDelim);
+    [[maybe_unused]] const __m128i dot = _mm_set1_epi8('.');
+    tail.delims = uint64_t{_mm_cmpeq_epi8_mask(low, delim)} | uint64_t{_mm_cmpeq_epi8_mask(high, delim)} << shift;
+    if constexpr (ADotsToo) {
+        tail.dots = uint64_t{_mm_cmpeq_epi8_mask(low, dot)} | uint64_t{_mm_cmpeq_epi8_mask(high, dot)} << shift;
+        tail.high = uint64_t{_mm_movepi8_mask(low)} | uint64_t{_mm_movepi8_mask(high)} << shift;
+    }
+    return tail;
 }
 
-// AfterDelimiter for a path of at most 64 bytes, the same way.
-BARE_NAME_AVX512_TARGET std::string_view ShortAfterDelimiter(std::string_view APath)
+// The bit after the last delimiter of a tail that holds one or the whole
+// path; false when a longer path's last 64 bytes hold none (its name may
+// start further back).
+inline bool NameLane(const TPathTail& ATail, size_t ASize, unsigned& ALane)
 {
-    const __m512i bytes = _mm512_maskz_loadu_epi8(_bzhi_u64(~0ULL, static_cast<unsigned>(APath.size())), APath.data());
-    const uint64_t delims = _mm512_cmpeq_epi8_mask(bytes, _mm512_set1_epi8(kPathDelim));
-    return APath.substr(delims == 0 ? 0 : 64 - _lzcnt_u64(delims));
+    if (ATail.delims == 0 && ASize > 64)
+        return false;
+    ALane = ATail.delims == 0 ? 0 : 64 - __builtin_clzll(ATail.delims);
+    return true;
+}
+
+// BareName from the tail: the name's bounds come from the highest bits of
+// the masks, without a branch per word whose outcome the length decides.
+BARE_NAME_AVX512_TARGET bool TailBareName(std::string_view APath, std::string_view& AName, bool& AAscii)
+{
+    const TPathTail tail = LoadPathTail<true>(APath);
+    unsigned lane = 0;
+    if (!NameLane(tail, APath.size(), lane))
+        return false;
+    // The bits from the name's start on (none when the path ends with a delimiter).
+    const uint64_t name = (lane >= 64 ? 0 : ~0ULL << lane) & tail.inside;
+    const uint64_t dots = tail.dots & name;
+    AAscii = (tail.high & name) == 0;
+    const size_t end = dots == 0 ? APath.size() : tail.base + 63 - __builtin_clzll(dots);
+    AName = APath.substr(tail.base + lane, end - tail.base - lane);
+    return true;
+}
+
+// AfterDelimiter from the tail.
+BARE_NAME_AVX512_TARGET bool TailAfterDelimiter(std::string_view APath, std::string_view& ARest)
+{
+    const TPathTail tail = LoadPathTail<false>(APath);
+    unsigned lane = 0;
+    if (!NameLane(tail, APath.size(), lane))
+        return false;
+    ARest = APath.substr(tail.base + lane);
+    return true;
 }
 
 #endif
 
+} // namespace
+
+// From the path's last 64 bytes (or all of a shorter path) in vector loads
+// where the CPU allows and the name lies in them; else one pass from the end
+// looks for the delimiter and the dot, eight bytes at a time (on this
+// little-endian machine a word's bytes in memory order are its bytes from low
+// to high).
 std::string_view BareName(std::string_view APath, bool& AAscii)
 {
 #if defined(__x86_64__)
-    if (APath.size() <= 64 && kBareNameAvx512)
-        return ShortBareName(APath, AAscii);
+    std::string_view tailName;
+    if (CpuUsable(cpu::kAvx512Bw) && TailBareName(APath, tailName, AAscii))
+        return tailName;
 #endif
     const char* data = APath.data();
     size_t i = APath.size();
@@ -416,16 +516,14 @@ std::string_view BareName(std::string_view APath, bool& AAscii)
     return APath.substr(start, end - start);
 }
 
-char FoldAscii(char AChar, bool AFold) { return AFold && AChar >= 'a' && AChar <= 'z' ? AChar - 32 : AChar; }
-
-// The text after the last delimiter: the bare name is a prefix of it. Found
-// with memrchr (or in one step in a short path), without the pass over every
-// byte BareName makes.
-std::string_view AfterDelimiter(const std::string& APath)
+// A path of 64 bytes or more from one load of its last 64 bytes, a shorter
+// one (or one whose name starts further back) with memrchr.
+std::string_view AfterDelimiter(std::string_view APath)
 {
 #if defined(__x86_64__)
-    if (APath.size() <= 64 && kBareNameAvx512)
-        return ShortAfterDelimiter(APath);
+    std::string_view rest;
+    if (APath.size() >= 64 && CpuUsable(cpu::kAvx512Bw) && TailAfterDelimiter(APath, rest))
+        return rest;
 #endif
     const void* delimiter = memrchr(APath.data(), kPathDelim, APath.size());
     if (!delimiter)
@@ -433,6 +531,10 @@ std::string_view AfterDelimiter(const std::string& APath)
     const char* start = static_cast<const char*>(delimiter) + 1;
     return {start, static_cast<size_t>(APath.data() + APath.size() - start)};
 }
+
+namespace {
+
+char FoldAscii(char AChar, bool AFold) { return AFold && AChar >= 'a' && AChar <= 'z' ? AChar - 32 : AChar; }
 
 // True when the bare name at the start of ARest surely does not start with
 // the ASCII characters of APrefix. A byte outside ASCII leaves it open (it
@@ -481,11 +583,43 @@ bool ContainsAsciiCaseless(std::string_view AName, std::string_view APattern)
     return std::string_view(folded, AName.size()).find(APattern) != std::string_view::npos;
 }
 
-// MatchesWildcard's greedy match, byte by byte.
-bool WildcardAscii(std::string_view AName, std::string_view APattern, bool AFold)
+// Whether the pattern's part, "?" for any byte, matches AName at AAt.
+inline bool PartMatchesAt(std::string_view AName, size_t AAt, const char* APart, size_t ALength, bool AFold)
 {
-    return MatchesWildcardSequence(AName, APattern, [AFold](char c) { return FoldAscii(c, AFold); });
+    for (size_t i = 0; i < ALength; ++i)
+        if (APart[i] != '?' && APart[i] != FoldAscii(AName[AAt + i], AFold))
+            return false;
+    return true;
 }
+
+} // namespace
+
+bool TFileNameFilterObj::WildcardAscii(std::string_view AName, std::string_view APattern, bool AFold) const
+{
+    const TWildcardParts& parts = wildcardParts_;
+    const char* pattern = APattern.data();
+    const auto matchesAt = [&](size_t AAt, TWildcardPart APart) {
+        return PartMatchesAt(AName, AAt, pattern + APart.start, APart.length, AFold);
+    };
+    if (!parts.anyStar)
+        return AName.size() == APattern.size() && matchesAt(0, {0, static_cast<uint32_t>(APattern.size())});
+    if (AName.size() < parts.minLength || !matchesAt(0, parts.head) ||
+        !matchesAt(AName.size() - parts.tail.length, parts.tail))
+        return false;
+    size_t from = parts.head.length;
+    const size_t limit = AName.size() - parts.tail.length;
+    for (const TWildcardPart& middle : parts.middles) {
+        size_t at = from;
+        while (at + middle.length <= limit && !matchesAt(at, middle))
+            ++at;
+        if (at + middle.length > limit)
+            return false;
+        from = at + middle.length;
+    }
+    return true;
+}
+
+namespace {
 
 uint32_t SearchUpperCase(uint32_t ACodePoint)
 {

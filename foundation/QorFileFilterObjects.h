@@ -8,6 +8,7 @@
 #include <memory>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class TRegExprA;
@@ -117,6 +118,9 @@ public:
     bool IsAllowedName(const std::string& AFileName) const;
 
 private:
+    // The byte-wise wildcard test of AName (ASCII, or a bytewise pattern).
+    bool WildcardAscii(std::string_view AName, std::string_view APattern, bool AFold) const;
+
     bool allowAllNames_ = true;
     std::string filterStr_;
     std::string upperPattern_;
@@ -147,9 +151,35 @@ private:
     // matches a character of it, and "*" takes any run), so every name is
     // matched byte by byte.
     bool bytewiseWildcard_ = false;
+    // The byte-wise wildcard test's pattern (upper case unless the match is
+    // case-sensitive) taken apart at its "*": the part before the first is
+    // matched at the name's start, the part after the last at its end, the
+    // parts between each where it first fits, which for "*" and "?" gives
+    // the greedy match's answer without going back over the name.
+    struct TWildcardPart {
+        uint32_t start = 0;
+        uint32_t length = 0;
+    };
+    struct TWildcardParts {
+        bool anyStar = false;
+        TWildcardPart head;
+        TWildcardPart tail;
+        std::vector<TWildcardPart> middles;
+        // The bytes a matching name has at least: the parts' lengths.
+        size_t minLength = 0;
+    };
+    TWildcardParts wildcardParts_;
     // The upper-cased pattern as code points, and the name's, for wildcards.
     std::vector<uint32_t> upperPatternCodes_;
     mutable std::vector<uint32_t> codeScratch_;
     // A name outside ASCII, upper-cased, for the caseless substring test.
     mutable std::string upperScratch_;
 };
+
+// The bare name of a path, as GetFileNameOnly gives it, without a copy: the
+// text after the last delimiter, up to its last dot. AAscii tells whether
+// the bytes after the delimiter (the extension's too) are all ASCII.
+std::string_view BareName(std::string_view APath, bool& AAscii);
+// The text after the last delimiter (the bare name is a prefix of it), found
+// without the pass over every byte BareName makes.
+std::string_view AfterDelimiter(std::string_view APath);

@@ -52,18 +52,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* AData, std::size_t ASize)
 
     static auto hashes = AllHashes();
     for (auto& hash : hashes) {
-        ForcePortableHashPaths(false);
+        ForcePortableCpuPaths(false);
         const TBytes whole = hash->ComputeBytes(message)->GetBytes();
-        ForcePortableHashPaths(true);
+        ForcePortableCpuPaths(true);
         hash->Initialize();
         const std::size_t head = std::min(first, message.size());
         hash->TransformBytes(message.data(), head);
         for (std::size_t at = head; at < message.size(); at += step)
             hash->TransformBytes(message.data() + at, std::min(step, message.size() - at));
         const TBytes pieces = hash->TransformFinal()->GetBytes();
-        AllowHashCpuFeatures({false, true, true, false});
+        AllowCpuFeatures({false, true, true, false});
         const TBytes vectorLanes = hash->ComputeBytes(message)->GetBytes();
-        ForcePortableHashPaths(false);
+        ForcePortableCpuPaths(false);
         if (whole != pieces || whole != vectorLanes || static_cast<int32_t>(whole.size()) != hash->GetHashSize())
             __builtin_trap();
     }

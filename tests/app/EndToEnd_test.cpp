@@ -198,8 +198,9 @@ protected:
             SaveScreenshot();
     }
 
-    // Polls a condition until it holds or the deadline passes.
-    template <typename F> static bool WaitFor(F&& ACondition, std::chrono::milliseconds ADeadline = 10s)
+    // Polls a condition until it holds or the deadline passes; the default
+    // deadline is generous for a machine with more tasks than processors.
+    template <typename F> static bool WaitFor(F&& ACondition, std::chrono::milliseconds ADeadline = 60s)
     {
         const auto until = std::chrono::steady_clock::now() + ADeadline;
         for (;;) {

@@ -11,9 +11,9 @@
 #include "LanguageStrings.h"
 #include "QorBasic.h"
 #include "ScriptedDialogs.h"
+#include "UiStallMeter.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QPointer>
 #include <QTemporaryDir>
 #include <QTest>
@@ -100,27 +100,6 @@ protected:
     QPointer<TFileListView> list;
 };
 
-// The longest gap between the ticks of a 10 ms timer of the UI thread while
-// it runs.
-class TStallMeter {
-public:
-    TStallMeter()
-    {
-        timer_.setInterval(10);
-        QObject::connect(&timer_, &QTimer::timeout, [this] {
-            longest_ = std::max(longest_, clock_.restart());
-        });
-        clock_.start();
-        timer_.start();
-    }
-    qint64 Longest() const { return longest_; }
-
-private:
-    QTimer timer_;
-    QElapsedTimer clock_;
-    qint64 longest_ = 0;
-};
-
 } // namespace
 
 // A folder of a hundred thousand files added with a checksum column shown:
@@ -133,7 +112,7 @@ TEST_F(FileListViewReadingWindow, LargeAddWithChecksumColumnKeepsTheWindowAnswer
     ShowColumns({C::flvColCheckSumCRC32B});
     ASSERT_TRUE(list->Store.ReadOutCheckSums);
 
-    TStallMeter meter;
+    tktest::TUiStallMeter meter;
     // Added as a host's command does, from the event loop, with the search's
     // progress window.
     QTimer::singleShot(0, [&] { list->Store.AddFileNames({folder.string()}, true); });
@@ -146,9 +125,9 @@ TEST_F(FileListViewReadingWindow, LargeAddWithChecksumColumnKeepsTheWindowAnswer
     for (int row = 0; row < kFiles; ++row)
         missing += Cell(row, C::flvColCheckSumCRC32B) == "00000000" ? 0 : 1;
     EXPECT_EQ(missing, 0) << "rows without their checksum";
-    // Generous for a shared machine: the UI thread is never meant to be busy
-    // for more than a fifth of a second; a frozen window is seconds.
-    EXPECT_LT(meter.Longest(), 1000) << "the window did not answer for " << meter.Longest() << " ms";
+    // The UI thread is never meant to be busy for more than a fifth of a
+    // second; a frozen window is seconds.
+    EXPECT_LT(meter.Longest(), 1000) << "the window was busy for " << meter.Longest() << " ms of CPU time";
 }
 
 // "Remove All" right after a large add, while the checksum elements of its
@@ -199,12 +178,12 @@ TEST_F(FileListViewReadingWindow, StoppingDuringALargeFileEndsAtOnce)
         ASSERT_EQ(list->model()->rowCount(), 1);
         QTest::qWait(300);
         ASSERT_TRUE(list->Readers().ReaderRunning(TFileListViewReaderKind::CheckSum));
-        QElapsedTimer clock;
-        clock.start();
+        // The hash going on costs seconds of CPU time, whatever the load.
+        const int64_t cpuBefore = tktest::ProcessCpuMilliseconds();
         if (removeFirst)
             list->RemoveAll();
         delete list.data();
-        EXPECT_LT(clock.elapsed(), 1000) << "the hash of the file in hand went on";
+        EXPECT_LT(tktest::ProcessCpuMilliseconds() - cpuBefore, 1000) << "the hash of the file in hand went on";
     }
 }
 

@@ -370,8 +370,9 @@ TEST(TFileNameFilterObj, BareNameAtEveryPlaceOfTheWords)
 // the early refusal must not misjudge: characters outside ASCII that
 // upper-case to ASCII (ſ, ı), dots where the bare name may end, no bare name
 // at all, bytes that are no UTF-8, and delimiters at the end. A path of up
-// to 64 bytes is taken apart in one step, a longer one word by word: every
-// name comes once more behind a long folder, and at the lengths around 64.
+// to 128 bytes is taken apart in two masked loads, a longer one word by
+// word: every name comes once more behind a long folder and a longer one,
+// and at the lengths around 64 and 128.
 TEST(TFileNameFilterObj, EarlyRefusalAnswersAsThePlainTest)
 {
     const std::vector<std::string> names = {
@@ -383,10 +384,10 @@ TEST(TFileNameFilterObj, EarlyRefusalAnswersAsThePlainTest)
         "/p/x2024y.tar.gz", "/Отчёт/dsc0.x",   "/p/Dsc0\xc3\xa9", "/p/ä2024",          "d.ir/dsc0",
         "/p/K.txt",        "/p/\xE2\x84\xAA" "elvin", "/p/kelvin", "/p/ſ",             "/p/s"};
     std::vector<std::string> paths = names;
-    const std::string longFolder = "/" + std::string(70, 'f') + "/";
-    for (const std::string& name : names)
-        paths.push_back(longFolder + name);
-    for (const size_t length : {62u, 63u, 64u, 65u, 66u})
+    for (const size_t folder : {70u, 140u})
+        for (const std::string& name : names)
+            paths.push_back("/" + std::string(folder, 'f') + "/" + name);
+    for (const size_t length : {62u, 63u, 64u, 65u, 66u, 126u, 127u, 128u, 129u, 130u})
         for (const std::string& tail :
              {std::string("/dsc0_2024.jpg"), std::string("/Фото 2024.x"), std::string("/ds.c0")})
             paths.push_back("/" + std::string(length - tail.size() - 1, 'q') + tail);
@@ -399,6 +400,9 @@ TEST(TFileNameFilterObj, EarlyRefusalAnswersAsThePlainTest)
                            {"img_*", false},   {"IMG*", false},        {"отчёт*", false},    {"ÑANDÚ*", false},
                            {"*s*", false},     {"*i*", false},         {"*K*", false},       {"k*", false},
                            {"*.*", false},     {".*", false},          {"*", false},         {"d\xff*", false},
+                           // Several stars, a "?" before or between them.
+                           {"?a*", false},     {"*sc0*", false},       {"d*0*2?*", false},   {"*_*_*", false},
+                           {"??*??", false},   {"*0?4", false},
                            {"(img|dsc)\\w*\\d+", true}, {"[a-zа-я]+[ _]\\d+", true}, {"отчёт.*", true},
                            {"s.*", true},      {"k.*", true},          {"\\.?dsc0", true},   {"x*", true}};
     for (const TCase& c : cases) {

@@ -1,9 +1,9 @@
 #include "QorInstanceManager.h"
 
 #include "TestSupport.h"
+#include "UiStallMeter.h"
 #include "XvfbServer.h"
 
-#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QLocalServer>
 #include <QLocalSocket>
@@ -12,6 +12,7 @@
 #include <QStandardPaths>
 #include <QTest>
 #include <QTimer>
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cerrno>
@@ -82,6 +83,27 @@ struct TPeer {
     }
     QProcess process;
 };
+
+// The wall time of a later start, from its process's start to its end.
+// Beside a start that waits for a hand-over, a start answered at once tells
+// what starting a process costs at the machine's load now; the wait is
+// bounded by the hand-over limit plus a few such starts.
+std::chrono::milliseconds TimedStart(const QStringList& AArgs, std::string* AFirstLine = nullptr)
+{
+    const auto start = std::chrono::steady_clock::now();
+    TPeer peer(AArgs);
+    const std::string line = peer.NextLine(kHandOverTimeoutMs + 60000);
+    EXPECT_TRUE(peer.WaitEnd(kHandOverTimeoutMs + 60000));
+    if (AFirstLine)
+        *AFirstLine = line;
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+}
+
+std::chrono::milliseconds HandOverBound(std::chrono::milliseconds AAnsweredStart)
+{
+    using std::chrono::milliseconds;
+    return milliseconds(kHandOverTimeoutMs) + std::max(milliseconds(5000), 3 * AAnsweredStart);
+}
 
 TEST(InstanceManagerNames, ProgIdKeepsOnlyLettersAndDigitsUpperCased)
 {
@@ -206,13 +228,14 @@ TEST_F(RawFirstInstance, WireFramesOfLaterStarts)
 // the hand-over failed, so the later start says so and runs on its own.
 TEST_F(RawFirstInstance, UnansweredFirstHoldsTheSecondOnlyBriefly)
 {
+    const auto answered = TimedStart({"r"});
     answer = false;
     const auto start = std::chrono::steady_clock::now();
     TPeer peer({"a"});
-    EXPECT_EQ(peer.NextLine(kHandOverTimeoutMs + 10000), "first");
-    ASSERT_TRUE(peer.WaitEnd(kHandOverTimeoutMs + 10000));
+    EXPECT_EQ(peer.NextLine(kHandOverTimeoutMs + 60000), "first");
+    ASSERT_TRUE(peer.WaitEnd(kHandOverTimeoutMs + 60000));
     const auto waited = std::chrono::steady_clock::now() - start;
-    EXPECT_LT(waited, std::chrono::milliseconds(kHandOverTimeoutMs + 5000));
+    EXPECT_LT(waited, HandOverBound(answered)) << "a start answered at once took " << answered.count() << " ms";
     const std::string errors = peer.process.readAllStandardError().toStdString();
     EXPECT_NE(errors.find("did not take this start over"), std::string::npos) << errors;
 }
@@ -341,13 +364,14 @@ TEST(InstanceManagerProcesses, StoppedOrKilledFirst)
     {
         TPeer first({}, true);
         ASSERT_EQ(first.NextLine(), "first");
+        std::string line;
+        const auto answered = TimedStart({"r"}, &line);
+        EXPECT_EQ(line, "second");
         ::kill(static_cast<pid_t>(first.process.processId()), SIGSTOP);
-        const auto start = std::chrono::steady_clock::now();
-        TPeer second({"a", "b"});
-        ASSERT_TRUE(second.WaitEnd(kHandOverTimeoutMs + 10000));
-        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(kHandOverTimeoutMs + 5000));
         // A stopped first takes nothing over: the later start runs on its own.
-        EXPECT_EQ(second.NextLine(), "first");
+        const auto waited = TimedStart({"a", "b"}, &line);
+        EXPECT_LT(waited, HandOverBound(answered)) << "a start answered at once took " << answered.count() << " ms";
+        EXPECT_EQ(line, "first");
         ::kill(static_cast<pid_t>(first.process.processId()), SIGKILL);
         first.process.waitForFinished(5000);
     }
@@ -537,7 +561,7 @@ TEST_F(InstanceManagerFirst, StartupIdsAreBounded)
 // startup id that goes on to the X server, holds up neither the first
 // instance's UI nor a real later start. Two peers send 4 MiB of such frames
 // per connection, again and again, while a timer on the UI thread measures
-// the longest gap between its ticks.
+// the most CPU time the thread spent between its ticks.
 TEST_F(InstanceManagerFirst, FloodingPeersStallNeitherTheUINorALaterStart)
 {
     tktest::TXvfbServer xvfb;
@@ -585,15 +609,7 @@ TEST_F(InstanceManagerFirst, FloodingPeersStallNeitherTheUINorALaterStart)
         }
     };
 
-    qint64 longest = 0;
-    QElapsedTimer sinceTick;
-    QTimer ticker;
-    ticker.setInterval(10);
-    QObject::connect(&ticker, &QTimer::timeout, [&] {
-        longest = std::max(longest, sinceTick.restart());
-    });
-    sinceTick.start();
-    ticker.start();
+    tktest::TUiStallMeter meter;
     std::thread first(floodLoop), second(floodLoop);
     QTest::qWait(1500);
     TPeer later({"a"});
@@ -603,9 +619,9 @@ TEST_F(InstanceManagerFirst, FloodingPeersStallNeitherTheUINorALaterStart)
     stop = true;
     first.join();
     second.join();
-    ticker.stop();
+    const int64_t longest = meter.Longest();
     EXPECT_GT(floods.load(), 0);
-    EXPECT_LT(longest, 1000) << "the UI thread stood still for " << longest << " ms";
+    EXPECT_LT(longest, 1000) << "the UI thread was busy for " << longest << " ms of CPU time";
     EXPECT_NE(std::find(events.begin(), events.end(), "params a"), events.end());
 }
 

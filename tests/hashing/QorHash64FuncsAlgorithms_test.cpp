@@ -43,7 +43,7 @@ std::string Lower(std::string AText)
 // without the AVX-512 variants, and the portable code alone.
 struct TPathSet {
     const char* name;
-    THashCpuFeatures allowed;
+    TCpuFeatures allowed;
 };
 const TPathSet kPathSets[] = {
     {"Native", {true, true, true, true}},
@@ -55,8 +55,8 @@ const TPathSet kPathSets[] = {
 // Each test runs once per path set.
 class HashPaths : public ::testing::TestWithParam<TPathSet> {
 protected:
-    void SetUp() override { AllowHashCpuFeatures(GetParam().allowed); }
-    void TearDown() override { ForcePortableHashPaths(false); }
+    void SetUp() override { AllowCpuFeatures(GetParam().allowed); }
+    void TearDown() override { ForcePortableCpuPaths(false); }
 };
 
 INSTANTIATE_TEST_SUITE_P(Paths, HashPaths, ::testing::ValuesIn(kPathSets),
@@ -272,10 +272,10 @@ TEST(HashPathsAgree, HardwareAndPortableGiveTheSameDigests)
             const TBytes part(message.begin(), message.begin() + static_cast<std::ptrdiff_t>(length));
             std::vector<std::string> digests;
             for (const TPathSet& paths : kPathSets) {
-                AllowHashCpuFeatures(paths.allowed);
+                AllowCpuFeatures(paths.allowed);
                 digests.push_back(factory()->ComputeBytes(part)->ToString());
             }
-            ForcePortableHashPaths(false);
+            ForcePortableCpuPaths(false);
             for (std::size_t i = 1; i < digests.size(); ++i)
                 EXPECT_EQ(digests[i], digests[0])
                     << factory()->GetName() << " length " << length << " " << kPathSets[i].name;

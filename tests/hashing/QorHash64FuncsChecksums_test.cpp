@@ -220,13 +220,13 @@ TEST(ChecksumClasses, CheckStringsAndEmptyMessage)
 // VPCLMULQDQ), the 128-bit folding (AVX-512 switched off), the tables alone.
 struct TCrcPath {
     const char* name;
-    THashCpuFeatures allowed;
+    TCpuFeatures allowed;
 };
 
 class Crc32Paths : public ::testing::TestWithParam<TCrcPath> {
 protected:
-    void SetUp() override { AllowHashCpuFeatures(GetParam().allowed); }
-    void TearDown() override { ForcePortableHashPaths(false); }
+    void SetUp() override { AllowCpuFeatures(GetParam().allowed); }
+    void TearDown() override { ForcePortableCpuPaths(false); }
 };
 
 INSTANTIATE_TEST_SUITE_P(Paths, Crc32Paths,
@@ -326,7 +326,7 @@ TEST_P(Crc32Paths, TextsOfEveryShortLengthGiveTheCrcOfTheirUtf8)
 // difference.
 TEST(Crc32Folding, WideAndNarrowFoldsAgreeWithZlib)
 {
-    if (!HashCpuFeatures().Vpclmul)
+    if (!CpuFeatures().Vpclmul)
         GTEST_SKIP() << "the CPU has no carry-less multiply on 512-bit vectors";
     const TBytes data = Pattern(70000, 23);
     for (std::size_t offset : {0u, 1u, 7u, 16u, 33u, 63u}) {

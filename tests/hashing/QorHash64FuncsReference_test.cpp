@@ -103,12 +103,12 @@ protected:
     {
         ASSERT_EQ(AExpected.size(), files_.size()) << AName;
         for (bool portable : {false, true}) {
-            ForcePortableHashPaths(portable);
+            ForcePortableCpuPaths(portable);
             const auto ours = Ours(AFactory);
             for (std::size_t i = 0; i < files_.size(); ++i)
                 EXPECT_EQ(ours[i], AExpected[i]) << AName << (portable ? " (portable)" : "") << " of " << files_[i];
         }
-        ForcePortableHashPaths(false);
+        ForcePortableCpuPaths(false);
     }
 
     tktest::TempDir dir_;
@@ -214,10 +214,10 @@ TEST_F(SizeClasses, ShaTwoFromMemoryAgainstOpenssl)
         const std::vector<std::string> digests = OpensslDigests(c.option);
         ASSERT_FALSE(digests.empty()) << c.option;
         for (bool portable : {false, true}) {
-            ForcePortableHashPaths(portable);
+            ForcePortableCpuPaths(portable);
             ExpectKeptDigests(c.factory, digests, std::string(c.option) + (portable ? " (portable)" : ""));
         }
-        ForcePortableHashPaths(false);
+        ForcePortableCpuPaths(false);
     }
 }
 
@@ -243,7 +243,7 @@ TEST_F(LaneSizeClasses, ShaFiveTwelveThroughEveryPathAgainstOpenssl)
     ASSERT_TRUE(tktest::ToolInstalled("openssl"));
     const struct {
         const char* name;
-        THashCpuFeatures allowed;
+        TCpuFeatures allowed;
     } paths[] = {{"every feature", {true, true, true, true}},
                  {"without AVX-512", {true, true, true, false}},
                  {"portable", {false, false, false, false}}};
@@ -255,10 +255,10 @@ TEST_F(LaneSizeClasses, ShaFiveTwelveThroughEveryPathAgainstOpenssl)
         const std::vector<std::string> digests = OpensslDigests(c.option);
         ASSERT_FALSE(digests.empty()) << c.option;
         for (const auto& path : paths) {
-            AllowHashCpuFeatures(path.allowed);
+            AllowCpuFeatures(path.allowed);
             ExpectKeptDigests(c.factory, digests, std::string(c.option) + " " + path.name);
         }
-        ForcePortableHashPaths(false);
+        ForcePortableCpuPaths(false);
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "AudioInfoSweep.h"
 #include "AudioTestBytes.h"
+#include "CpuTime.h"
 #include "MetaTestSupport.h"
 #include "QorBasic.h"
 #include "QorRegional.h"
@@ -9,7 +10,6 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cmath>
 
 namespace {
@@ -156,9 +156,9 @@ TEST(VorbisTag, CommentsThePagesCannotCompleteFailAtOnce)
     const std::string next = OggPage(comments.substr(300));
     const std::string cases[] = {start, start + next.substr(0, 20), start + next.substr(0, 40), start + next.substr(0, 200)};
     for (const std::string& bytes : cases) {
-        const auto began = std::chrono::steady_clock::now();
+        const int64_t began = tktest::ThreadCpuMilliseconds();
         EXPECT_EQ(ReadStream(bytes).code, 65535);
-        EXPECT_LT(std::chrono::steady_clock::now() - began, std::chrono::seconds(5));
+        EXPECT_LT(tktest::ThreadCpuMilliseconds() - began, 5000);
     }
     metatest::TAllocationProbe probe;
     const std::string huge = OggPage(VorbisIdentification(2, 44100, 128000)) +

@@ -41,6 +41,7 @@ int main(int argc, char** argv)
     // Pixel positions in the tests are the screen's own pixels.
     setenv("QT_SCALE_FACTOR", "1", 1);
     testing::InitGoogleTest(&argc, argv);
+    testing::UnitTest::GetInstance()->listeners().Append(new tktest::TFreshRuntimeFolderPerTest);
     gStandardHandler = qInstallMessageHandler(FilterPlatformNoise);
     int result;
     {

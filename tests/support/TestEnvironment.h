@@ -1,13 +1,32 @@
 #pragma once
 // Points HOME and every XDG folder at the test run's temporary tree, so no test
-// reads or writes the real user's files.
+// reads or writes the real user's files; each test gets a runtime folder of
+// its own, so what one test leaves there (a killed program's lock file, a
+// socket) never meets another, in whatever order the tests run.
 
 #include "TestSupport.h"
 
 #include <cstdlib>
 #include <filesystem>
+#include <string>
 
 namespace tktest {
+
+// A fresh XDG_RUNTIME_DIR, private to the user as the desktop makes it.
+inline void UseFreshRuntimeFolder()
+{
+    namespace fs = std::filesystem;
+    static int count = 0;
+    const fs::path folder = TestRoot() / "runtime" / std::to_string(++count);
+    fs::create_directories(folder);
+    fs::permissions(folder, fs::perms::owner_all, fs::perm_options::replace);
+    setenv("XDG_RUNTIME_DIR", folder.c_str(), 1);
+}
+
+// Appended to the listeners by the test mains.
+class TFreshRuntimeFolderPerTest : public testing::EmptyTestEventListener {
+    void OnTestStart(const testing::TestInfo&) override { UseFreshRuntimeFolder(); }
+};
 
 inline void PrepareTestEnvironment()
 {
@@ -17,16 +36,16 @@ inline void PrepareTestEnvironment()
         const char* name;
         const char* sub;
     };
-    for (Var v : {Var{"HOME", "home"}, Var{"XDG_CONFIG_HOME", "home/.config"},
-                  Var{"XDG_DATA_HOME", "home/.local/share"}, Var{"XDG_CACHE_HOME", "home/.cache"},
-                  Var{"XDG_STATE_HOME", "home/.local/state"}, Var{"XDG_RUNTIME_DIR", "runtime"},
-                  // The system lists too: run as root, an all-users write would reach /etc/xdg.
-                  Var{"XDG_CONFIG_DIRS", "etc/xdg"}, Var{"XDG_DATA_DIRS", "usr/share"}}) {
+    for (Var v :
+         {Var{"HOME", "home"}, Var{"XDG_CONFIG_HOME", "home/.config"}, Var{"XDG_DATA_HOME", "home/.local/share"},
+          Var{"XDG_CACHE_HOME", "home/.cache"}, Var{"XDG_STATE_HOME", "home/.local/state"},
+          // The system lists too: run as root, an all-users write would reach /etc/xdg.
+          Var{"XDG_CONFIG_DIRS", "etc/xdg"}, Var{"XDG_DATA_DIRS", "usr/share"}}) {
         fs::path p = root / v.sub;
         fs::create_directories(p);
         setenv(v.name, p.c_str(), 1);
     }
-    fs::permissions(root / "runtime", fs::perms::owner_all, fs::perm_options::replace);
+    UseFreshRuntimeFolder();
 }
 
 inline void CleanTestEnvironment()

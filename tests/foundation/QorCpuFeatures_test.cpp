@@ -1,0 +1,210 @@
+#include "QorCpuFeatures.h"
+#include "QorBasic.h"
+#include "QorFileFilterObjects.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <ostream>
+#include <string>
+#include <string_view>
+#include <sys/mman.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+// One setting of the switch: the plain code only, the 256-bit vectors, or
+// everything the CPU offers.
+struct TPathSetting {
+    const char* name;
+    TCpuFeatures allowed;
+    bool (*offered)(const TCpuFeatures&);
+};
+
+void PrintTo(const TPathSetting& ASetting, std::ostream* AOut) { *AOut << ASetting.name; }
+
+const TPathSetting kSettings[] = {
+    {"Portable", {}, [](const TCpuFeatures&) { return true; }},
+    {"Avx2", {false, false, true, false}, [](const TCpuFeatures& AFeatures) { return AFeatures.Avx2; }},
+    {"Avx512Bw", {true, true, true, true}, [](const TCpuFeatures& AFeatures) { return AFeatures.Avx512Bw; }},
+};
+
+// A text placed in a page between two pages that may not be touched, so a
+// path that reads a byte before or after the text ends the test.
+class TGuardedText {
+public:
+    TGuardedText()
+    {
+        page_ = static_cast<size_t>(sysconf(_SC_PAGESIZE));
+        void* map = mmap(nullptr, 3 * page_, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (map == MAP_FAILED)
+            return;
+        base_ = static_cast<char*>(map);
+        if (mprotect(base_ + page_, page_, PROT_READ | PROT_WRITE) != 0) {
+            munmap(base_, 3 * page_);
+            base_ = nullptr;
+        }
+    }
+    ~TGuardedText()
+    {
+        if (base_)
+            munmap(base_, 3 * page_);
+    }
+    TGuardedText(const TGuardedText&) = delete;
+    TGuardedText& operator=(const TGuardedText&) = delete;
+    bool Ready() const { return base_ != nullptr; }
+    // The text at APlace bytes after the page's start, or, with APlace -1,
+    // ending at the page's end.
+    std::string_view Place(std::string_view AText, int APlace)
+    {
+        char* at = APlace < 0 ? base_ + 2 * page_ - AText.size() : base_ + page_ + APlace;
+        std::memcpy(at, AText.data(), AText.size());
+        return {at, AText.size()};
+    }
+
+private:
+    size_t page_ = 0;
+    char* base_ = nullptr;
+};
+
+// Start alignments within a 64-byte line, and the end of the page.
+const int kPlaces[] = {0, 1, 7, 16, 31, 63, -1};
+
+class CpuPaths : public testing::TestWithParam<TPathSetting> {
+protected:
+    void SetUp() override
+    {
+        if (!GetParam().offered(CpuFeatures()))
+            GTEST_SKIP() << "this CPU does not offer the " << GetParam().name << " paths";
+        AllowCpuFeatures(GetParam().allowed);
+        ASSERT_TRUE(guard_.Ready());
+    }
+    void TearDown() override { ForcePortableCpuPaths(false); }
+    TGuardedText guard_;
+};
+
+std::string_view::size_type PlainValidPrefix(std::string_view AText)
+{
+    size_t i = 0;
+    while (i < AText.size()) {
+        uint32_t cp = 0;
+        const size_t length = DecodeUTF8(AText, i, cp);
+        if (length == 0)
+            return i;
+        i += length;
+    }
+    return i;
+}
+
+// A valid text of exactly ALength bytes, of characters of every width.
+std::string ValidText(size_t ALength, uint32_t ASeed)
+{
+    static const std::string kPieces[] = {
+        "a", "Zq", "\xC3\xA4", "\xE2\x82\xAC", "\xF0\x9F\x98\x80", "\xF4\x8F\xBF\xBF", "\xED\x9F\xBF", "\xC2\x80"};
+    std::string text;
+    uint32_t x = ASeed;
+    while (true) {
+        x = x * 1103515245 + 12345;
+        const std::string& piece = kPieces[(x >> 8) % std::size(kPieces)];
+        if (text.size() + piece.size() > ALength)
+            break;
+        text += piece;
+    }
+    text.append(ALength - text.size(), 'x');
+    return text;
+}
+
+} // namespace
+
+TEST(CpuSwitch, ForcesThePortablePathsAndBack)
+{
+    ForcePortableCpuPaths(true);
+    for (unsigned feature : {cpu::kShaNi, cpu::kPclmul, cpu::kAvx2, cpu::kAvx512, cpu::kVpclmul, cpu::kAvx512Bw})
+        EXPECT_FALSE(CpuUsable(feature)) << feature;
+    ForcePortableCpuPaths(false);
+    const TCpuFeatures& offered = CpuFeatures();
+    EXPECT_EQ(CpuUsable(cpu::kAvx2), offered.Avx2);
+    EXPECT_EQ(CpuUsable(cpu::kAvx512Bw), offered.Avx512Bw);
+    EXPECT_EQ(CpuUsable(cpu::kVpclmul), offered.Vpclmul);
+    // The features built on AVX-512 follow it when it is switched off.
+    AllowCpuFeatures({true, true, true, false});
+    EXPECT_FALSE(CpuUsable(cpu::kAvx512Bw));
+    EXPECT_FALSE(CpuUsable(cpu::kVpclmul));
+    EXPECT_EQ(CpuUsable(cpu::kAvx2), offered.Avx2);
+    ForcePortableCpuPaths(false);
+}
+
+// Every length up to 200 (the short masked check, the 256-bit blocks and
+// their tails), each placement: valid texts, a stray byte at every place,
+// and a character cut short at every place.
+TEST_P(CpuPaths, UTF8CheckAnswersAsTheDecoder)
+{
+    for (size_t length = 0; length <= 200; ++length) {
+        const std::string valid = ValidText(length, static_cast<uint32_t>(length) + 1);
+        std::vector<std::string> texts = {valid, std::string(length, 'a')};
+        for (size_t at = 0; at < length; ++at) {
+            std::string stray = valid;
+            stray[at] = '\xFF';
+            texts.push_back(stray);
+            std::string cut = std::string(length, 'b');
+            cut[at] = '\xE2';
+            texts.push_back(cut);
+        }
+        for (const std::string& text : texts)
+            for (const int place : kPlaces) {
+                const std::string_view placed = guard_.Place(text, place);
+                const size_t expected = PlainValidPrefix(placed);
+                ASSERT_EQ(UTF8ValidPrefix(placed), expected) << length << " at " << place;
+                ASSERT_EQ(IsValidUTF8(placed), expected == length) << length << " at " << place;
+            }
+    }
+}
+
+// The bare name and the text after the delimiter of paths of every length up
+// to 200, each placement: a delimiter, a dot and a byte outside ASCII at
+// every place, and paths mixed of all three.
+TEST_P(CpuPaths, BareNameCutAsThePlainOne)
+{
+    uint32_t x = 7;
+    const auto next = [&x](uint32_t AModulo) {
+        x = x * 1103515245 + 12345;
+        return (x >> 8) % AModulo;
+    };
+    for (size_t length = 0; length <= 200; ++length) {
+        std::vector<std::string> paths = {std::string(length, 'n')};
+        for (size_t at = 0; at < length; ++at)
+            for (const char mark : {'/', '.', '\xC3'}) {
+                std::string path(length, 'n');
+                path[at] = mark;
+                paths.push_back(path);
+            }
+        for (int round = 0; round < 20; ++round) {
+            std::string path;
+            while (path.size() < length) {
+                const uint32_t pick = next(12);
+                path += pick == 0 ? '/' : pick == 1 ? '.' : pick == 2 ? '\xA4' : static_cast<char>('a' + pick);
+            }
+            paths.push_back(path);
+        }
+        for (const std::string& path : paths)
+            for (const int place : kPlaces) {
+                const std::string_view placed = guard_.Place(path, place);
+                const size_t afterDelim = path.rfind('/') == std::string::npos ? 0 : path.rfind('/') + 1;
+                bool ascii = false;
+                const std::string_view bare = BareName(placed, ascii);
+                ASSERT_EQ(std::string(bare), GetFileNameOnly(path)) << path << " at " << place;
+                ASSERT_EQ(static_cast<size_t>(bare.data() - placed.data()), afterDelim) << path << " at " << place;
+                bool plainAscii = true;
+                for (size_t i = afterDelim; i < path.size(); ++i)
+                    plainAscii = plainAscii && static_cast<unsigned char>(path[i]) < 0x80;
+                ASSERT_EQ(ascii, plainAscii) << path << " at " << place;
+                const std::string_view rest = AfterDelimiter(placed);
+                ASSERT_EQ(rest.data(), placed.data() + afterDelim) << path << " at " << place;
+                ASSERT_EQ(rest.size(), length - afterDelim) << path << " at " << place;
+            }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(EachSetting, CpuPaths, testing::ValuesIn(kSettings),
+                         [](const testing::TestParamInfo<TPathSetting>& AInfo) { return AInfo.param.name; });
