@@ -147,6 +147,9 @@ void Tprog::CreateComponents()
     auto* scroller = new QScrollArea(this);
     scroller->setObjectName("clientScroll");
     scroller->setFrameShape(QFrame::NoFrame);
+    // Not a stop of its own: a click on a control that takes no focus (the
+    // eyedropper) must leave the focus where it was, and Tab skips it.
+    scroller->setFocusPolicy(Qt::NoFocus);
     scroller->setWidgetResizable(true);
     scroller->horizontalScrollBar()->setObjectName("clientScrollBar");
     auto* client = new QWidget(scroller);

@@ -196,8 +196,12 @@ TEST_F(FrameworkProgram, FirstStartTwoInstancesKeepEachOthersChangesOnClosing)
     command(b, bOutput, "click second");
     command(b, bOutput, "close");
     ASSERT_TRUE(WaitForOutput(b, bOutput, "end 0")) << bOutput;
-    EXPECT_TRUE(a.waitForFinished(10000));
-    EXPECT_TRUE(b.waitForFinished(10000));
+    // waitForFinished answers false for a process already seen ending.
+    for (QProcess* process : {&a, &b}) {
+        process->waitForFinished(60000);
+        EXPECT_EQ(process->state(), QProcess::NotRunning);
+        EXPECT_EQ(process->exitCode(), 0);
+    }
     const std::string text = tktest::ReadFileBytes(start.string());
     EXPECT_NE(text.find("[controls]\r\nfirst=1\r\nsecond=1\r\n"), std::string::npos) << text;
 }
