@@ -1,5 +1,6 @@
 #include "QorPngPicture.h"
 #include "StartupStyle.h"
+#include "TestSupport.h"
 
 #include <QApplication>
 #include <QGroupBox>
@@ -40,6 +41,8 @@ QImage Pixels(const QIcon& AIcon, int ASize)
 // and nothing on the way to it loaded an image-format plugin.
 TEST(StartupStyle, OverflowIconIsTheStylesOwnAndLoadsNoPlugin)
 {
+    if (tktest::RanInFreshProcess())
+        return;
     ASSERT_FALSE(ImagePluginsLoaded()) << "loaded before the test: it would show nothing";
     const QString styleName = QApplication::style()->name();
     InstallStartupStyle();
@@ -88,6 +91,8 @@ TEST(StartupStyle, OverflowIconIsTheStylesOwnAndLoadsNoPlugin)
 // above, which needs a process without plugins.)
 TEST(StartupStyle, GroupBoxFramesAreTheStylesOwnAndLoadNoPlugin)
 {
+    if (tktest::RanInFreshProcess())
+        return;
     ASSERT_FALSE(ImagePluginsLoaded()) << "loaded before the test: it would show nothing";
     InstallStartupStyle();
     QStyle* startup = QApplication::style();

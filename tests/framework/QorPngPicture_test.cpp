@@ -260,6 +260,8 @@ void CollectLoaderMessages(QtMsgType AType, const QMessageLogContext& AContext, 
 
 TEST(QorPngPictureStart, OwnPicturesBuildNoImageFormatLoader)
 {
+    if (tktest::RanInFreshProcess())
+        return;
     std::vector<QString> messages;
     gLoaderMessages = &messages;
     gPreviousHandler = qInstallMessageHandler(CollectLoaderMessages);
@@ -284,7 +286,7 @@ TEST(QorPngPictureStart, OwnPicturesBuildNoImageFormatLoader)
     qInstallMessageHandler(gPreviousHandler);
     gLoaderMessages = nullptr;
     EXPECT_EQ(byOurs, 0);
-    EXPECT_GT(byQts, 0) << "the image-format loader was made before this test: run it alone";
+    EXPECT_GT(byQts, 0) << "the image-format loader was made before this test";
     EXPECT_FALSE(byQt.isNull());
 }
 

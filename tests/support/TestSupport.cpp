@@ -172,4 +172,26 @@ int64_t BytesReadByThisProcess()
 
 std::string DataFile(const std::string& relative) { return std::string(TK_TEST_DATA_DIR) + "/" + relative; }
 
+bool RanInFreshProcess()
+{
+    const testing::TestInfo* test = testing::UnitTest::GetInstance()->current_test_info();
+    const std::string name = std::string(test->test_suite_name()) + "." + test->name();
+    const char* marker = std::getenv("TK_FRESH_PROCESS_TEST");
+    if (marker && name == marker)
+        return false;
+    std::error_code ec;
+    const fs::path self = fs::read_symlink("/proc/self/exe", ec);
+    if (ec) {
+        ADD_FAILURE() << "cannot find this program to run " << name << " alone: " << ec.message();
+        return true;
+    }
+    int code = -1;
+    const std::string output = RunCommand("TK_FRESH_PROCESS_TEST=" + ShellQuote(name) + " " +
+                                              ShellQuote(self.string()) + " " +
+                                              ShellQuote("--gtest_filter=" + name) + " 2>&1",
+                                          &code);
+    EXPECT_EQ(code, 0) << name << " run alone in a new process:\n" << output;
+    return true;
+}
+
 } // namespace tktest

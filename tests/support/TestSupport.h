@@ -74,4 +74,11 @@ int64_t BytesReadByThisProcess();
 // Path of a file below tests/data.
 std::string DataFile(const std::string& relative);
 
+// For a test that checks what a process does only once (a plugin loaded, a
+// loader made): unless this process was started for that test alone, runs the
+// test alone in a new process of this program, reports that run's failure as
+// the test's, and gives true (the caller returns). Gives false in that new
+// process, where the test runs.
+bool RanInFreshProcess();
+
 } // namespace tktest
