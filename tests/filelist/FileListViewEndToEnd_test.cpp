@@ -2,6 +2,7 @@
 // over a generated folder, driven with xdotool; the clipboard read back with
 // xclip; opening checked through a stub xdg-open first in PATH.
 
+#include "TestSupport.h"
 #include "XvfbServer.h"
 
 #include <QProcess>
@@ -124,7 +125,13 @@ TEST_F(FileListViewEndToEnd, MouseKeysMenuClipboardAndOpening)
     // A double click opens the file through xdg-open.
     QTest::qWait(700);
     Tool({"mousemove", "60", QString::number(RowY(0)), "click", "--repeat", "2", "--delay", "60", "1"});
-    EXPECT_TRUE(QTest::qWaitFor([&] { return fs::exists(opened); }, 10000));
+    // The opener's shell makes the file before it writes the line: wait for the line's end.
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            const std::string text = fs::exists(opened) ? tktest::ReadFileBytes(opened.string()) : std::string();
+            return !text.empty() && text.back() == '\n';
+        },
+        30000));
     std::ifstream in(opened);
     std::string line;
     std::getline(in, line);
