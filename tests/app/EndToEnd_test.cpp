@@ -1318,34 +1318,29 @@ protected:
         ASSERT_NO_FATAL_FAILURE(ExpectEnds(APicker));
     }
 
-    // The message a picker shows (a block of its geometry file with an OK
-    // button written after AAfter blocks): its text, or nothing.
-    std::optional<std::map<std::string, TItem>> MessageOf(const TPicker& APicker, size_t AAfter = 0)
+    // A dialog a picker shows (a block of its geometry file with AButton and
+    // a text, written after AAfter blocks): its items, or nothing.
+    std::optional<std::map<std::string, TItem>> DialogOf(const TPicker& APicker, const char* AButton, size_t AAfter)
     {
         std::optional<std::map<std::string, TItem>> found;
         WaitFor([&] {
             const std::vector<TBlock> blocks = Blocks(APicker.geometry);
             for (size_t i = AAfter; i < blocks.size(); ++i)
-                if (blocks[i].items.count("bt_ok") && blocks[i].items.count("la_text"))
+                if (blocks[i].items.count(AButton) && blocks[i].items.count("la_text"))
                     found = blocks[i].items;
             return found.has_value();
         }, 15s);
         return found;
     }
-
-    // The question a picker asks (a block with a Yes button and a text,
-    // written after AAfter blocks), or nothing.
+    // The message a picker shows (an OK button), or nothing.
+    std::optional<std::map<std::string, TItem>> MessageOf(const TPicker& APicker, size_t AAfter = 0)
+    {
+        return DialogOf(APicker, "bt_ok", AAfter);
+    }
+    // The question a picker asks (a Yes button), or nothing.
     std::optional<std::map<std::string, TItem>> QuestionOf(const TPicker& APicker, size_t AAfter)
     {
-        std::optional<std::map<std::string, TItem>> found;
-        WaitFor([&] {
-            const std::vector<TBlock> blocks = Blocks(APicker.geometry);
-            for (size_t i = AAfter; i < blocks.size(); ++i)
-                if (blocks[i].items.count("bt_yes") && blocks[i].items.count("la_text"))
-                    found = blocks[i].items;
-            return found.has_value();
-        }, 15s);
-        return found;
+        return DialogOf(APicker, "bt_yes", AAfter);
     }
 
     // Unticks "Copy to Clipboard with Units" in the topmost picker's settings

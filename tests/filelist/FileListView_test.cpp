@@ -78,6 +78,16 @@ protected:
     TStrArray opened;
 };
 
+// Types AName into a file dialog's name box as the user does, in AFolder.
+void TypeFileName(QFileDialog& ADialog, const QString& AFolder, const QString& AName)
+{
+    ADialog.setDirectory(AFolder);
+    auto* name = ADialog.findChild<QLineEdit*>("fileNameEdit");
+    ASSERT_NE(name, nullptr);
+    name->clear();
+    QTest::keyClicks(name, AName);
+}
+
 } // namespace
 
 TEST_F(FileListView, KeysSelectAllAndDelete)
@@ -776,13 +786,8 @@ TEST_F(FileListView, ExportAsksBeforeReplacingAListTypedWithoutItsExtension)
         tktest::DialogScript script;
         script
             .Then([&](QDialog& ADialog) {
-                auto& dialog = dynamic_cast<QFileDialog&>(ADialog);
-                dialog.setDirectory(dir.path());
-                auto* name = dialog.findChild<QLineEdit*>("fileNameEdit");
-                ASSERT_NE(name, nullptr);
-                name->clear();
-                QTest::keyClicks(name, "mylist");
-                QTest::keyClick(name, Qt::Key_Return);
+                TypeFileName(dynamic_cast<QFileDialog&>(ADialog), dir.path(), "mylist");
+                QTest::keyClick(ADialog.findChild<QLineEdit*>("fileNameEdit"), Qt::Key_Return);
             })
             .Then([&](QDialog& ADialog) {
                 for (const QLabel* label : ADialog.findChildren<QLabel*>())
@@ -821,13 +826,8 @@ TEST_F(FileListView, ImportOpensWhereTheLastListWasExported)
     tktest::DialogScript script;
     script
         .Then([&](QDialog& ADialog) {
-            auto& dialog = dynamic_cast<QFileDialog&>(ADialog);
-            dialog.setDirectory(dir.path());
-            auto* name = dialog.findChild<QLineEdit*>("fileNameEdit");
-            ASSERT_NE(name, nullptr);
-            name->clear();
-            QTest::keyClicks(name, "kept");
-            QTest::keyClick(name, Qt::Key_Return);
+            TypeFileName(dynamic_cast<QFileDialog&>(ADialog), dir.path(), "kept");
+            QTest::keyClick(ADialog.findChild<QLineEdit*>("fileNameEdit"), Qt::Key_Return);
         })
         .Then([&](QDialog& ADialog) {
             importFolder = dynamic_cast<QFileDialog&>(ADialog).directory().absolutePath();
