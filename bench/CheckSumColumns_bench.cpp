@@ -194,7 +194,10 @@ bool LargeAddStall(int AFiles, qint64& ALongest, double& AWallMs)
             close(fd);
     }
     TFileListView list("d/M/yy", "HH:mm:ss");
-    list.Store.SetShownColumnKindsOf({TFileListViewColumnType::flvColName, TFileListViewColumnType::flvColCheckSumCRC32B});
+    list.Change([&](TFileListViewStore& AStore) {
+        AStore.SetShownColumnKindsOf(
+            {TFileListViewColumnType::flvColName, TFileListViewColumnType::flvColCheckSumCRC32B});
+    });
     list.Readers().SetReadOutFromColumns();
     list.resize(900, 400);
     list.show();
@@ -204,7 +207,8 @@ bool LargeAddStall(int AFiles, qint64& ALongest, double& AWallMs)
     QElapsedTimer clock;
     clock.start();
     stalls.Start();
-    QTimer::singleShot(0, [&] { list.Store.AddFileNames({root}, true); });
+    QTimer::singleShot(0,
+                       [&] { list.Change([root](TFileListViewStore& AStore) { AStore.AddFileNames({root}, true); }); });
     const auto waitFor = [](const std::function<bool()>& ADone) {
         QElapsedTimer waited;
         waited.start();

@@ -56,7 +56,7 @@ bool ImportStall(int64_t ALines, qint64& ALongest, double& AWallMs, int32_t& ARo
 
     TFileListView list("d/M/yy", "HH:mm:ss");
     // The refused lines are counted; the message about them would wait for a click.
-    list.Store.OnImportLimitReached = nullptr;
+    list.Change([&](TFileListViewStore& AStore) { AStore.OnImportLimitReached = nullptr; });
     list.resize(900, 400);
     list.show();
     QApplication::processEvents();
@@ -65,7 +65,8 @@ bool ImportStall(int64_t ALines, qint64& ALongest, double& AWallMs, int32_t& ARo
     QElapsedTimer clock;
     clock.start();
     stalls.Start();
-    QTimer::singleShot(0, [&] { list.Store.ImportFileList(listFile, true); });
+    QTimer::singleShot(
+        0, [&] { list.Change([listFile](TFileListViewStore& AStore) { AStore.ImportFileList(listFile, true); }); });
     QElapsedTimer waited;
     waited.start();
     while (list.model()->rowCount() < wanted && waited.elapsed() < 600000)

@@ -151,11 +151,13 @@ TStall StallOnce(const std::string& ARoot)
     view.resize(1000, 600);
     view.show();
     QApplication::processEvents();
-    view.Store.SetShownColumnKindsOf({C::flvColName, C::flvColCheckSumCRC32});
+    view.Change([&](TFileListViewStore& AStore) {
+        AStore.SetShownColumnKindsOf({C::flvColName, C::flvColCheckSumCRC32});
+    });
     view.Readers().SetReadOutFromColumns();
     bool added = false;
     bool done = false;
-    view.Store.OnReadingOutDone = [&] { done = added; };
+    view.Change([&](TFileListViewStore& AStore) { AStore.OnReadingOutDone = [&] { done = added; }; });
     TUiStallMeter meter;
     QElapsedTimer clock;
     clock.start();

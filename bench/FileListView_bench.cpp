@@ -48,17 +48,19 @@ int RowCount() { return static_cast<int>(BenchMax(100000)); }
 
 void FillOurs(TFileListView& AView)
 {
-    AView.Store.ClearItems();
-    for (int i = 0; i < RowCount(); ++i) {
-        TFileListViewItem item;
-        item.Name = "file" + std::to_string(i) + ".txt";
-        item.Path = TSharedText("/srv/bench/folder" + std::to_string(i % 97) + "/" + item.Name);
-        item.Ext = "txt";
-        item.Size = static_cast<int64_t>(i) * 1237;
-        item.Date = 45000.0 + i / 1000.0;
-        AView.Store.AppendPreparedItem(std::move(item));
-    }
-    AView.Store.UpdateItemCount();
+    AView.Change([](TFileListViewStore& AStore) {
+        AStore.ClearItems();
+        for (int i = 0; i < RowCount(); ++i) {
+            TFileListViewItem item;
+            item.Name = "file" + std::to_string(i) + ".txt";
+            item.Path = TSharedText("/srv/bench/folder" + std::to_string(i % 97) + "/" + item.Name);
+            item.Ext = "txt";
+            item.Size = static_cast<int64_t>(i) * 1237;
+            item.Date = 45000.0 + i / 1000.0;
+            AStore.AppendPreparedItem(std::move(item));
+        }
+        AStore.UpdateItemCount();
+    });
 }
 
 void FillStandardModel(TFileListView& AOurs, QStandardItemModel& AModel)

@@ -871,7 +871,10 @@ public:
     bool ImportFileLists(const TStrArray& AFileNames, bool AUpdate);
 
     // Columns.
+    // The description of a column kind (and custom index); -1 for none, or
+    // with ACreate a new empty description's.
     int32_t FindColumnInfo(TFileListViewColumnType AColumnType, int32_t ACustomIndex, bool ACreate);
+    int32_t FindColumnInfo(TFileListViewColumnType AColumnType, int32_t ACustomIndex) const;
     bool SetColumnInfo(int32_t AIndex, const std::string& ACaption, int32_t AWidth, int32_t AColumnID,
                        TAlignment AAlignment, TFileListViewEditType AEditType, TFileListViewFormatType AFormatType,
                        const TStrArray& AItems, bool ASelectable, bool AVisible);

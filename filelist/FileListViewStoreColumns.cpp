@@ -79,13 +79,18 @@ bool AutoSizeColumnWidths(TIntArray& AWidths, int32_t AControlWidth)
     return true;
 }
 
-int32_t TFileListViewStore::FindColumnInfo(TFileListViewColumnType AColumnType, int32_t ACustomIndex, bool ACreate)
+int32_t TFileListViewStore::FindColumnInfo(TFileListViewColumnType AColumnType, int32_t ACustomIndex) const
 {
     for (size_t i = 0; i < columnInfos_.size(); ++i)
         if (columnInfos_[i].ColumnType == AColumnType && columnInfos_[i].CustomIndex == ACustomIndex)
             return static_cast<int32_t>(i);
-    if (!ACreate)
-        return -1;
+    return -1;
+}
+
+int32_t TFileListViewStore::FindColumnInfo(TFileListViewColumnType AColumnType, int32_t ACustomIndex, bool ACreate)
+{
+    if (const int32_t found = FindColumnInfo(AColumnType, ACustomIndex); found >= 0 || !ACreate)
+        return found;
     columnInfos_.emplace_back();
     return static_cast<int32_t>(columnInfos_.size()) - 1;
 }

@@ -80,10 +80,9 @@ TFileListView::TFileListView(const QLocale& ALocale, QWidget* AParent)
     TakeRegionalSettings(ALocale);
 }
 
-TFileListView::TFileListView(const std::string& ALocaleShortDate, const std::string& ALocaleLongTime,
-                             QWidget* AParent)
+TFileListView::TFileListView(const std::string& ALocaleShortDate, const std::string& ALocaleLongTime, QWidget* AParent)
     : QTableView(AParent), storeOwner_(std::make_shared<TFileListViewStore>(ALocaleShortDate, ALocaleLongTime)),
-      Store(*storeOwner_)
+      store_(*storeOwner_)
 {
     Init();
 }
@@ -97,13 +96,20 @@ TFileListView::~TFileListView()
     // Closed or destroyed during an adding (a host's timer, the window's
     // close while the progress window lets events through): the adding ends
     // as Cancel ends it, and nothing it still does reaches this view.
-    Store.DetachFromOwner();
+    store_.DetachFromOwner();
+}
+
+void TFileListView::Change(std::function<void(TFileListViewStore& AStore)> AChange)
+{
+    if (store_.RunAfterAdding([this, AChange] { AChange(store_); }))
+        return;
+    AChange(store_);
 }
 
 void TFileListView::Init()
 {
     // The header hook is the view's: its refresh tells the model too.
-    ForwardStoreHooks(Store, Model, false);
+    ForwardStoreHooks(store_, Model, false);
     setModel(&Model);
     setItemDelegate(new TNoToggleDelegate(this));
     verticalHeader()->hide();
@@ -117,7 +123,7 @@ void TFileListView::Init()
     setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
     setShowGrid(false);
     setWordWrap(false);
-    setDragEnabled(Store.AllowItemRearranging);
+    setDragEnabled(store_.AllowItemRearranging);
     setAcceptDrops(true);
     setDragDropMode(QAbstractItemView::DragDrop);
     setDefaultDropAction(Qt::CopyAction);
@@ -128,10 +134,10 @@ void TFileListView::Init()
 
     ShowPropertiesFunc = [this](const std::string& APath) { ShowFileProperties(APath, this); };
 
-    Store.OnRefreshColumns = [this](bool ACaptions, bool AWidths, bool AStructure) {
+    store_.OnRefreshColumns = [this](bool ACaptions, bool AWidths, bool AStructure) {
         RefreshColumns(ACaptions, AWidths, AStructure);
     };
-    Store.OnReadHeaderWidths = [this] {
+    store_.OnReadHeaderWidths = [this] {
         TIntArray widths;
         for (int i = 0; i < horizontalHeader()->count(); ++i)
             widths.push_back(horizontalHeader()->sectionSize(i) - (i == 0 ? CheckBoxRoom() : 0));
@@ -159,32 +165,32 @@ void TFileListView::Init()
 
     Spr.OnSetPopUpMenuCaptions = [this] { SetPopUpMenuCaptions(); };
     // Said once the import is over and its rows show.
-    Store.OnImportLimitReached = [this](const std::string& AFileName, int64_t ARefused) {
+    store_.OnImportLimitReached = [this](const std::string& AFileName, int64_t ARefused) {
         QTimer::singleShot(0, this, [this, AFileName, ARefused] {
             Guarded("reporting a refused import", [&] { ReportImportLimit(AFileName, ARefused); });
         });
     };
-    Store.OnImportCanceled = [this](const std::string& AFileName, int64_t AAdded, int64_t ALines) {
+    store_.OnImportCanceled = [this](const std::string& AFileName, int64_t AAdded, int64_t ALines) {
         QTimer::singleShot(0, this, [this, AFileName, AAdded, ALines] {
             Guarded("reporting a cancelled import", [&] { ReportImportCanceled(AFileName, AAdded, ALines); });
         });
     };
-    Store.SearchProgressFactory = [] { return std::make_unique<TFileSearchProgressObj>(); };
+    store_.SearchProgressFactory = [] { return std::make_unique<TFileSearchProgressObj>(); };
 
     sysIcons_ = new TSysIconsImageList(this);
-    Store.IconIndexFunc = [this](const std::string& APath, bool AIsFolder) {
+    store_.IconIndexFunc = [this](const std::string& APath, bool AIsFolder) {
         return AIsFolder ? sysIcons_->GetFolderIconIndex(APath) : sysIcons_->GetIconIndex(APath);
     };
     SetShowFileIcons(true);
 
-    Store.OfferBuiltInColumns();
+    store_.OfferBuiltInColumns();
     FitDateColumns();
-    Store.ExportFormatInfo.MonospaceFontName =
+    store_.ExportFormatInfo.MonospaceFontName =
         GetMonospaceFontName(QStringToUtf8(QFontDatabase::systemFont(QFontDatabase::FixedFont).family()));
 
-    readers_ = std::make_unique<TFileListViewReaderOwner>(Store);
+    readers_ = std::make_unique<TFileListViewReaderOwner>(store_);
     Readers().OnInvalidate = [this] { InvalidateVisibleRows(); };
-    shownCheckSums_ = ShownCheckSums(Store);
+    shownCheckSums_ = ShownCheckSums(store_);
     RefreshColumns(true, true, true);
     // In the program's language from the start: the status captions of the
     // readers among them.
@@ -204,12 +210,12 @@ void TFileListView::FitDateColumns()
     // The designed widths fit a date of the C locale's patterns; a locale
     // whose date is longer (letters between the numbers) widens them by the
     // difference.
-    const int extra = advance(Store.DateFormat) - advance(DateFormatFromLocalePatterns("d/M/yy", "HH:mm:ss t"));
+    const int extra = advance(store_.DateFormat) - advance(DateFormatFromLocalePatterns("d/M/yy", "HH:mm:ss t"));
     if (extra <= 0)
         return;
     for (const TFileListViewColumnKind& row : ColumnKinds())
         if (ShowsListDate(row.Kind))
-            Store.WidenColumn(row.Kind, row.Width + extra);
+            store_.WidenColumn(row.Kind, row.Width + extra);
 }
 
 void TFileListView::Loaded()
@@ -250,9 +256,9 @@ void TFileListView::SetMultiSelect(bool AValue)
 
 void TFileListView::SetCheckboxes(bool AValue)
 {
-    if (Store.Checkboxes == AValue)
+    if (store_.Checkboxes == AValue)
         return;
-    Store.SetCheckboxes(AValue);
+    store_.SetCheckboxes(AValue);
     // The first column's values keep their room beside the check box.
     RefreshColumns(false, true, false);
     viewport()->update();
@@ -260,7 +266,7 @@ void TFileListView::SetCheckboxes(bool AValue)
 
 int TFileListView::CheckBoxRoom() const
 {
-    if (!Store.Checkboxes)
+    if (!store_.Checkboxes)
         return 0;
     // As the style lays out an item: the indicator with a margin each side.
     const int margin = style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1;
@@ -269,15 +275,15 @@ int TFileListView::CheckBoxRoom() const
 
 void TFileListView::SetAllowItemRearranging(bool AValue)
 {
-    if (Store.AllowItemRearranging == AValue)
+    if (store_.AllowItemRearranging == AValue)
         return;
-    Store.SetAllowItemRearranging(AValue);
+    store_.SetAllowItemRearranging(AValue);
     setDragEnabled(AValue);
 }
 
 void TFileListView::SetShowFileIcons(bool AValue)
 {
-    Store.SetShowFileIcons(AValue);
+    store_.SetShowFileIcons(AValue);
     if (AValue)
         Model.IconForIndex = [icons = sysIcons_](int32_t AImageIndex) { return QIcon(icons->Image(AImageIndex)); };
     else
@@ -287,36 +293,33 @@ void TFileListView::SetShowFileIcons(bool AValue)
 
 void TFileListView::SetFileLimit(int32_t AValue)
 {
-    if (Store.RunAfterAdding([=, this] { SetFileLimit(AValue); }))
+    if (store_.RunAfterAdding([=, this] { SetFileLimit(AValue); }))
         return;
-    if (Store.FileLimit == AValue)
+    if (store_.FileLimit == AValue)
         return;
     // The store cuts a longer list: the editor and the selection go first.
-    if (AValue > 0 && Store.GetItemCount() > AValue) {
+    if (AValue > 0 && store_.GetItemCount() > AValue) {
         CloseCellEditor();
         ClearRowSelection();
     }
-    Store.SetFileLimit(AValue);
+    store_.SetFileLimit(AValue);
 }
 
-void TFileListView::SetColumnAutoSize(bool AValue)
-{
-    Store.SetColumnAutoSize(AValue);
-}
+void TFileListView::SetColumnAutoSize(bool AValue) { store_.SetColumnAutoSize(AValue); }
 
 void TFileListView::SetFilterOn(bool AValue)
 {
-    if (Store.RunAfterAdding([=, this] { SetFilterOn(AValue); }))
+    if (store_.RunAfterAdding([=, this] { SetFilterOn(AValue); }))
         return;
     ClearRowSelection();
-    ::SetFilterOn(Store, AValue);
+    ::SetFilterOn(store_, AValue);
 }
 
 // ---- header ----
 
 void TFileListView::RefreshColumns(bool ACaptions, bool AWidths, bool AStructure)
 {
-    if (Store.ColumnRefreshSuspended)
+    if (store_.ColumnRefreshSuspended)
         return;
     Model.ColumnsChanged(ACaptions, AWidths, AStructure);
     // Columns shown anew may stand where the sorted one stood.
@@ -324,10 +327,10 @@ void TFileListView::RefreshColumns(bool ACaptions, bool AWidths, bool AStructure
         sortSection_ = -1;
         ShowSortIndicator();
     }
-    const auto shown = static_cast<int>(Store.ShownColumns.size());
+    const auto shown = static_cast<int>(store_.ShownColumns.size());
     const int count = std::min(shown, horizontalHeader()->count());
     auto widthOf = [this](int AColumn) {
-        return Store.ColumnInfos[static_cast<size_t>(Store.ShownColumns[static_cast<size_t>(AColumn)])].Width;
+        return store_.ColumnInfos[static_cast<size_t>(store_.ShownColumns[static_cast<size_t>(AColumn)])].Width;
     };
     // A model reset gives every section Qt's default width: the stored widths
     // come back with it.
@@ -335,7 +338,7 @@ void TFileListView::RefreshColumns(bool ACaptions, bool AWidths, bool AStructure
         TIntArray widths;
         for (int i = 0; i < count; ++i)
             widths.push_back(widthOf(i));
-        if (Store.ColumnAutoSize && AWidths)
+        if (store_.ColumnAutoSize && AWidths)
             AutoSizeColumnWidths(widths, width());
         else if (!widths.empty())
             widths.front() += CheckBoxRoom();
@@ -347,24 +350,24 @@ void TFileListView::RefreshColumns(bool ACaptions, bool AWidths, bool AStructure
     horizontalHeader()->viewport()->update();
     // Only a newly shown checksum column has texts to compute: a refresh of
     // captions or widths leaves a running checksum reader alone.
-    const uint32_t checkSums = ShownCheckSums(Store);
+    const uint32_t checkSums = ShownCheckSums(store_);
     const bool added = (checkSums & ~shownCheckSums_) != 0;
     shownCheckSums_ = checkSums;
-    if (added && Store.ReadOutCheckSums && readers_)
+    if (added && store_.ReadOutCheckSums && readers_)
         Readers().StartCheckSumReader(true);
 }
 
 void TFileListView::ColClick(int32_t AColumn)
 {
-    if (Store.RunAfterAdding([=, this] { ColClick(AColumn); })) {
+    if (store_.RunAfterAdding([=, this] { ColClick(AColumn); })) {
         ShowSortIndicator(); // the header flipped its own on the click
         return;
     }
     ClearRowSelection();
-    const bool descending = Store.HeaderSortDescending;
-    SortByHeaderClick(Store, AColumn);
+    const bool descending = store_.HeaderSortDescending;
+    SortByHeaderClick(store_, AColumn);
     // The click sorted when it took the direction.
-    if (Store.HeaderSortDescending != descending) {
+    if (store_.HeaderSortDescending != descending) {
         sortSection_ = AColumn;
         sortOrder_ = descending ? Qt::DescendingOrder : Qt::AscendingOrder;
     }
@@ -379,7 +382,7 @@ void TFileListView::ShowSortIndicator()
 void TFileListView::resizeEvent(QResizeEvent* AEvent)
 {
     QTableView::resizeEvent(AEvent);
-    if (Store.ColumnAutoSize)
+    if (store_.ColumnAutoSize)
         RefreshColumns(false, true, false);
 }
 
@@ -394,25 +397,25 @@ void TFileListView::GetCellInfoAt(int32_t AX, int32_t AY, TFileListViewCellInfo&
     if (row < 0)
         return;
     ACellInfo.Item = row;
-    ACellInfo.ItemIndex = RowToDataIndex(Store, row);
-    if (ACellInfo.ItemIndex >= 0 && ACellInfo.ItemIndex < Store.GetItemCount())
-        ACellInfo.ID = Store.Items[static_cast<size_t>(ACellInfo.ItemIndex)].ID;
+    ACellInfo.ItemIndex = RowToDataIndex(store_, row);
+    if (ACellInfo.ItemIndex >= 0 && ACellInfo.ItemIndex < store_.GetItemCount())
+        ACellInfo.ID = store_.Items[static_cast<size_t>(ACellInfo.ItemIndex)].ID;
     // Right to left the header is mirrored: the first column starts at the
     // right edge and the distance is counted from there.
     const int x = layoutDirection() == Qt::RightToLeft ? viewport()->width() - 1 - AX : AX;
     int edge = -std::max(horizontalHeader()->offset(), 0);
-    const int count = std::min(horizontalHeader()->count(), static_cast<int>(Store.ShownColumns.size()));
+    const int count = std::min(horizontalHeader()->count(), static_cast<int>(store_.ShownColumns.size()));
     for (int i = 0; i < count; ++i) {
         edge += horizontalHeader()->sectionSize(i);
         if (x < edge) {
             ACellInfo.ColumnIndex = i;
-            ACellInfo.ColumnInfoIndex = Store.ShownColumns[static_cast<size_t>(i)];
-            const TFileListViewColumnInfo& column = Store.ColumnInfos[static_cast<size_t>(ACellInfo.ColumnInfoIndex)];
+            ACellInfo.ColumnInfoIndex = store_.ShownColumns[static_cast<size_t>(i)];
+            const TFileListViewColumnInfo& column = store_.ColumnInfos[static_cast<size_t>(ACellInfo.ColumnInfoIndex)];
             ACellInfo.ColumnID = column.ColumnID;
             ACellInfo.ColumnType = column.ColumnType;
             ACellInfo.EditType = column.EditType;
             ACellInfo.FormatType = column.FormatType;
-            ACellInfo.Content = GetCellContent(Store, ACellInfo.ItemIndex, i);
+            ACellInfo.Content = GetCellContent(store_, ACellInfo.ItemIndex, i);
             break;
         }
     }
@@ -447,10 +450,10 @@ void TFileListView::CloseCellEditor()
 void TFileListView::OpenCellEditor(const TFileListViewCellInfo& ACell)
 {
     CloseCellEditor();
-    if (ACell.Item < 0 || ACell.ColumnIndex < 0 || ACell.ItemIndex < 0 || ACell.ItemIndex >= Store.GetItemCount())
+    if (ACell.Item < 0 || ACell.ColumnIndex < 0 || ACell.ItemIndex < 0 || ACell.ItemIndex >= store_.GetItemCount())
         return;
     const QRect rect = visualRect(Model.index(ACell.Item, ACell.ColumnIndex));
-    const TFileListViewColumnInfo& column = Store.ColumnInfos[static_cast<size_t>(ACell.ColumnInfoIndex)];
+    const TFileListViewColumnInfo& column = store_.ColumnInfos[static_cast<size_t>(ACell.ColumnInfoIndex)];
     QWidget* editor = nullptr;
     if (ACell.EditType == TFileListViewEditType::flvEditText) {
         editLine_ = new QLineEdit(viewport());
@@ -484,15 +487,15 @@ void TFileListView::CommitCellEditor()
     const std::string value = QStringToUtf8(editLine_ ? editLine_->text() : editCombo_->currentText());
     const TFileListViewCellInfo cell = editCell_;
     CloseCellEditor();
-    if (value == cell.Content || cell.ItemIndex < 0 || cell.ItemIndex >= Store.GetItemCount())
+    if (value == cell.Content || cell.ItemIndex < 0 || cell.ItemIndex >= store_.GetItemCount())
         return;
     bool canChange = true;
     if (OnCellChange)
         OnCellChange(cell, cell.Content, value, canChange);
-    if (!canChange || cell.ItemIndex >= Store.GetItemCount() || cell.ColumnInfoIndex < 0 ||
-        static_cast<size_t>(cell.ColumnInfoIndex) >= Store.ColumnInfos.size())
+    if (!canChange || cell.ItemIndex >= store_.GetItemCount() || cell.ColumnInfoIndex < 0 ||
+        static_cast<size_t>(cell.ColumnInfoIndex) >= store_.ColumnInfos.size())
         return;
-    if (!Store.SetCustomCellValue(cell.ItemIndex, cell.ColumnInfoIndex, value))
+    if (!store_.SetCustomCellValue(cell.ItemIndex, cell.ColumnInfoIndex, value))
         return;
     Model.Repaint();
 }
@@ -506,7 +509,7 @@ void TFileListView::keyPressEvent(QKeyEvent* AEvent)
         AEvent->key() == Qt::Key_A && (modifiers == Qt::ControlModifier || modifiers == Qt::MetaModifier);
     if (selectAllKey) {
         SelectAllRows();
-    } else if (AEvent->key() == Qt::Key_Delete && Store.AllowDelKey) {
+    } else if (AEvent->key() == Qt::Key_Delete && store_.AllowDelKey) {
         if (modifiers == Qt::ShiftModifier)
             RemoveNotSelected();
         else if (modifiers == Qt::ControlModifier)
@@ -528,7 +531,7 @@ void TFileListView::mousePressEvent(QMouseEvent* AEvent)
     const QPoint pos = AEvent->position().toPoint();
     const bool inBox = layoutDirection() == Qt::RightToLeft ? pos.x() >= viewport()->width() - kCheckBoxHitWidth
                                                             : pos.x() < kCheckBoxHitWidth;
-    if (Store.Checkboxes && inBox)
+    if (store_.Checkboxes && inBox)
         ToggleCheckAt(pos);
 }
 
@@ -537,13 +540,13 @@ void TFileListView::ToggleCheckAt(const QPoint& APos)
     const int row = rowAt(APos.y());
     if (row < 0)
         return;
-    const int32_t index = RowToDataIndex(Store, row);
-    if (index < 0 || index >= Store.GetItemCount())
+    const int32_t index = RowToDataIndex(store_, row);
+    if (index < 0 || index >= store_.GetItemCount())
         return;
-    const TFileListViewItem& item = Store.Items[static_cast<size_t>(index)];
-    Store.SetItemChecked(index, !item.Checked);
-    if (Store.OnCheckItem)
-        Store.OnCheckItem(row, item.Checked, index, item.ID, item.Path.str());
+    const TFileListViewItem& item = store_.Items[static_cast<size_t>(index)];
+    store_.SetItemChecked(index, !item.Checked);
+    if (store_.OnCheckItem)
+        store_.OnCheckItem(row, item.Checked, index, item.ID, item.Path.str());
     Model.Repaint();
 }
 
@@ -555,19 +558,19 @@ void TFileListView::mouseDoubleClickEvent(QMouseEvent* AEvent)
     GetCellInfoAt(pos.x(), pos.y(), cell);
     const bool editable = cell.Item >= 0 && cell.EditType != TFileListViewEditType::flvEditNone;
     const int32_t row = SelectedRow();
-    const int32_t index = row >= 0 ? RowToDataIndex(Store, row) : -1;
-    const bool valid = index >= 0 && index < Store.GetItemCount();
-    if (Store.OpenFileOnDoubleClick && valid && !editable) {
-        const TFileListViewItem& item = Store.Items[static_cast<size_t>(index)];
+    const int32_t index = row >= 0 ? RowToDataIndex(store_, row) : -1;
+    const bool valid = index >= 0 && index < store_.GetItemCount();
+    if (store_.OpenFileOnDoubleClick && valid && !editable) {
+        const TFileListViewItem& item = store_.Items[static_cast<size_t>(index)];
         OpenPath(item.Path.str(), item.IsFolder);
     }
-    if (Store.OnDblClickItem && valid) {
-        const TFileListViewItem& item = Store.Items[static_cast<size_t>(index)];
-        Store.OnDblClickItem(row, index, item.ID, item.Path.str());
+    if (store_.OnDblClickItem && valid) {
+        const TFileListViewItem& item = store_.Items[static_cast<size_t>(index)];
+        store_.OnDblClickItem(row, index, item.ID, item.Path.str());
     }
     QTableView::mouseDoubleClickEvent(AEvent);
     // After Qt's own handling, which would take the focus from the editor.
-    if (editable && cell.ItemIndex >= 0 && cell.ItemIndex < Store.GetItemCount())
+    if (editable && cell.ItemIndex >= 0 && cell.ItemIndex < store_.GetItemCount())
         OpenCellEditor(cell);
 }
 
@@ -649,25 +652,25 @@ void TFileListView::SelectionChanged(const QItemSelection& ASelected, const QIte
 void TFileListView::ListSelectItem(int32_t ARow, bool ASelected)
 {
     int32_t index = ARow;
-    if (index != -1 && index < Store.GetItemCount()) {
-        if (Store.FilterOn) {
-            if (index >= static_cast<int32_t>(Store.FilterIndexMap.size()))
+    if (index != -1 && index < store_.GetItemCount()) {
+        if (store_.FilterOn) {
+            if (index >= static_cast<int32_t>(store_.FilterIndexMap.size()))
                 return;
-            index = Store.FilterIndexMap[static_cast<size_t>(index)];
+            index = store_.FilterIndexMap[static_cast<size_t>(index)];
         }
-        if (Store.OnSelectFileListItem && index >= 0 && index < Store.GetItemCount()) {
-            const TFileListViewItem& item = Store.Items[static_cast<size_t>(index)];
-            Store.OnSelectFileListItem(ARow, ASelected, index, item.ID, item.Path.str());
+        if (store_.OnSelectFileListItem && index >= 0 && index < store_.GetItemCount()) {
+            const TFileListViewItem& item = store_.Items[static_cast<size_t>(index)];
+            store_.OnSelectFileListItem(ARow, ASelected, index, item.ID, item.Path.str());
         }
     }
-    Store.LastSelectedIndex = index;
+    store_.LastSelectedIndex = index;
 }
 
 // ---- rearranging ----
 
 void TFileListView::startDrag(Qt::DropActions AActions)
 {
-    if (!Store.AllowItemRearranging || Store.FilterOn)
+    if (!store_.AllowItemRearranging || store_.FilterOn)
         return;
     CloseCellEditor();
     QTableView::startDrag(AActions);
@@ -677,7 +680,7 @@ void TFileListView::dragEnterEvent(QDragEnterEvent* AEvent) { dragMoveEvent(AEve
 
 void TFileListView::dragMoveEvent(QDragMoveEvent* AEvent)
 {
-    if (Store.AllowItemRearranging && AEvent->source() == this) {
+    if (store_.AllowItemRearranging && AEvent->source() == this) {
         AEvent->setDropAction(Qt::CopyAction);
         AEvent->accept();
     } else {
@@ -687,7 +690,7 @@ void TFileListView::dragMoveEvent(QDragMoveEvent* AEvent)
 
 void TFileListView::dropEvent(QDropEvent* AEvent)
 {
-    if (!Store.AllowItemRearranging || AEvent->source() != this) {
+    if (!store_.AllowItemRearranging || AEvent->source() != this) {
         AEvent->ignore();
         return;
     }
@@ -699,21 +702,21 @@ void TFileListView::dropEvent(QDropEvent* AEvent)
 
 void TFileListView::DropSelectedRows(int32_t ATargetRow)
 {
-    if (Store.RunAfterAdding([=, this] { DropSelectedRows(ATargetRow); }))
+    if (store_.RunAfterAdding([=, this] { DropSelectedRows(ATargetRow); }))
         return;
-    if (!Store.AllowItemRearranging || Store.FilterOn)
+    if (!store_.AllowItemRearranging || store_.FilterOn)
         return;
-    const int32_t count = std::min(Store.RowCount(), Store.GetItemCount());
+    const int32_t count = std::min(store_.RowCount(), store_.GetItemCount());
     std::vector<bool> selected(static_cast<size_t>(count), false);
     for (const int32_t row : SelectedRows())
         if (row < count)
             selected[static_cast<size_t>(row)] = true;
     setUpdatesEnabled(false);
-    TIntArray order(static_cast<size_t>(Store.GetItemCount()));
+    TIntArray order(static_cast<size_t>(store_.GetItemCount()));
     std::iota(order.begin(), order.end(), 0);
     RearrangeDroppedItems(order, selected, ATargetRow);
-    Store.ReorderItems(order);
-    Store.UpdateItemCount();
+    store_.ReorderItems(order);
+    store_.UpdateItemCount();
     // The rows are in the user's order now, no column's.
     sortSection_ = -1;
     ShowSortIndicator();
@@ -737,8 +740,8 @@ void TFileListView::DropSelectedRows(int32_t ATargetRow)
     }
     setUpdatesEnabled(true);
     viewport()->update();
-    if (Store.OnRearrangingDone)
-        Store.OnRearrangingDone();
+    if (store_.OnRearrangingDone)
+        store_.OnRearrangingDone();
 }
 
 // ---- registration ----
@@ -747,22 +750,22 @@ void TFileListView::SetLanguage() { Spr.SetLanguage(); }
 
 void TFileListView::SaveSettings(TConfigSaver& ASettings, bool ASaveColumnWidths, const std::string& ASection)
 {
-    Store.SaveSettings(ASettings, ASaveColumnWidths, ASection);
+    store_.SaveSettings(ASettings, ASaveColumnWidths, ASection);
 }
 
 void TFileListView::LoadSettings(TConfigSaver& ASettings, const std::string& ASection)
 {
-    Store.LoadSettings(ASettings, ASection);
+    store_.LoadSettings(ASettings, ASection);
 }
 
-void TFileListView::ResetToDefault() { Store.ResetToDefault(); }
+void TFileListView::ResetToDefault() { store_.ResetToDefault(); }
 
 void TFileListView::ShowColumnsDialog()
 {
-    if (Store.RunAfterAdding([this] { ShowColumnsDialog(); }))
+    if (store_.RunAfterAdding([this] { ShowColumnsDialog(); }))
         return;
-    TFileListViewColumnsDialog dialog(Store);
-    const TFileListViewStrRes& texts = Store.TextRes;
+    TFileListViewColumnsDialog dialog(store_);
+    const TFileListViewStrRes& texts = store_.TextRes;
     dialog.StrColumns = texts.StrColumns;
     dialog.StrColumn = texts.StrColumn;
     dialog.StrCategory = texts.StrCategory;
@@ -770,13 +773,13 @@ void TFileListView::ShowColumnsDialog()
     dialog.StrCancel = texts.StrCancel;
     dialog.StrReset = texts.StrReset;
     dialog.StrResetToDefault = texts.StrResetToDefault;
-    Store.MarkShownColumns();
+    store_.MarkShownColumns();
     TFileListViewColumnVisInfoArray columns;
-    Store.GetCurrentColumnSet(columns);
+    store_.GetCurrentColumnSet(columns);
     dialog.SetColumns(columns);
     if (dialog.Execute() != kModalOK)
         return;
     dialog.GetColumns(columns);
-    Store.StoreColumnWidths();
-    Store.SetColumns(true, true, columns);
+    store_.StoreColumnWidths();
+    store_.SetColumns(true, true, columns);
 }

@@ -123,10 +123,20 @@ private:
     // outlives it until the adding has unwound, cut loose from the view.
     std::shared_ptr<TFileListViewStore> storeOwner_;
 
+    // The view's own way to change the store; see Change for everyone else's.
+    TFileListViewStore& store_;
+
 public:
-    TFileListViewStore& Store;
-    FileListViewModel Model{Store};
-    TFileListViewSpr Spr{Store, Model};
+    // The list as it is, to read.
+    const TFileListViewStore& Store() const { return store_; }
+    // The one door through which a host changes the list (its options,
+    // events, columns, items): AChange runs now with the store, or, while an
+    // adding lets events through, once the adding has ended, with what it
+    // captured when it was given (so it must capture by value what the
+    // caller's frame holds).
+    void Change(std::function<void(TFileListViewStore& AStore)> AChange);
+    FileListViewModel Model{store_};
+    TFileListViewSpr Spr{store_, Model};
     TFileListViewReaders& Readers() { return readers_->Readers(); }
     // Takes the current reading options as the designed ones; see the header comment.
     void Loaded();
@@ -215,14 +225,14 @@ public:
     void ShowColumnsDialog() override;
 
     // TBatchFileList.
-    void SetShowFileSearchProgressDialog(bool AValue) override { Store.SetShowFileSearchProgressDialog(AValue); }
-    void AddFileToList(const std::string& AFileName, bool AFlag) override { Store.AddFileToList(AFileName, AFlag); }
-    void AddFolder(const std::string& AFolder) override { Store.AddFolder(AFolder); }
-    void SetSearchSubDirectories(bool AValue) override { Store.SetSearchSubDirectories(AValue); }
-    void SetAddHiddenFiles(bool AValue) override { Store.SetAddHiddenFiles(AValue); }
-    void SetAddOnlyTextFiles(bool AValue) override { Store.SetAddOnlyTextFiles(AValue); }
-    TFileExtensionFilterObj& FileExtensionFilter() override { return Store.FileExtensionFilter; }
-    TFileNameFilterObj& FileNameFilter() override { return Store.FileNameFilter; }
+    void SetShowFileSearchProgressDialog(bool AValue) override { store_.SetShowFileSearchProgressDialog(AValue); }
+    void AddFileToList(const std::string& AFileName, bool AFlag) override { store_.AddFileToList(AFileName, AFlag); }
+    void AddFolder(const std::string& AFolder) override { store_.AddFolder(AFolder); }
+    void SetSearchSubDirectories(bool AValue) override { store_.SetSearchSubDirectories(AValue); }
+    void SetAddHiddenFiles(bool AValue) override { store_.SetAddHiddenFiles(AValue); }
+    void SetAddOnlyTextFiles(bool AValue) override { store_.SetAddOnlyTextFiles(AValue); }
+    TFileExtensionFilterObj& FileExtensionFilter() override { return store_.FileExtensionFilter; }
+    TFileNameFilterObj& FileNameFilter() override { return store_.FileNameFilter; }
 
 protected:
     void keyPressEvent(QKeyEvent* AEvent) override;
@@ -237,6 +247,9 @@ protected:
     void showEvent(QShowEvent* AEvent) override;
 
 private:
+    // Tests build states directly (items, info elements, the filter map)
+    // through an access struct of their own.
+    friend struct TFileListViewTestAccess;
     void Init();
     // Tells the user that an import stopped at the row limit.
     void ReportImportLimit(const std::string& AFileName, int64_t ARefused);

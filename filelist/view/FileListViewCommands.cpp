@@ -145,19 +145,19 @@ bool TFileListView::OpenPath(const std::string& APath, bool AIsFolder) const
 void TFileListView::OpenSelected()
 {
     for (const int32_t row : SelectedRows()) {
-        const int32_t index = RowToDataIndex(Store, row);
-        if (index >= 0 && index < Store.GetItemCount())
-            OpenPath(Store.Items[static_cast<size_t>(index)].Path.str(),
-                     Store.Items[static_cast<size_t>(index)].IsFolder);
+        const int32_t index = RowToDataIndex(store_, row);
+        if (index >= 0 && index < store_.GetItemCount())
+            OpenPath(store_.Items[static_cast<size_t>(index)].Path.str(),
+                     store_.Items[static_cast<size_t>(index)].IsFolder);
     }
 }
 
 std::string TFileListView::GetContainingFolder(int32_t AIndex) const
 {
-    if (AIndex < 0 || AIndex >= Store.GetItemCount())
+    if (AIndex < 0 || AIndex >= store_.GetItemCount())
         return {};
-    std::string path = Store.Items[static_cast<size_t>(AIndex)].Path.str();
-    if (Store.Items[static_cast<size_t>(AIndex)].IsFolder)
+    std::string path = store_.Items[static_cast<size_t>(AIndex)].Path.str();
+    if (store_.Items[static_cast<size_t>(AIndex)].IsFolder)
         while (path.size() > 1 && path.back() == kPathDelim)
             path.pop_back();
     const size_t slash = path.rfind(kPathDelim);
@@ -171,7 +171,7 @@ void TFileListView::OpenContainingFolders()
 {
     std::set<std::string> opened;
     for (const int32_t row : SelectedRows()) {
-        const std::string folder = GetContainingFolder(RowToDataIndex(Store, row));
+        const std::string folder = GetContainingFolder(RowToDataIndex(store_, row));
         if (folder.empty() || !opened.insert(folder).second)
             continue;
         OpenPath(folder, true);
@@ -182,9 +182,9 @@ void TFileListView::CopySelectedToClipboard()
 {
     TStrArray paths;
     for (const int32_t row : SelectedRows()) {
-        const int32_t index = RowToDataIndex(Store, row);
-        if (index >= 0 && index < Store.GetItemCount())
-            paths.push_back(Store.Items[static_cast<size_t>(index)].Path.str());
+        const int32_t index = RowToDataIndex(store_, row);
+        if (index >= 0 && index < store_.GetItemCount())
+            paths.push_back(store_.Items[static_cast<size_t>(index)].Path.str());
     }
     if (paths.empty())
         return;
@@ -196,15 +196,15 @@ void TFileListView::CopySelectedToClipboard()
 
 void TFileListView::ShowItemProperties(int32_t AIndex)
 {
-    if (AIndex < 0 || AIndex >= Store.GetItemCount() || !ShowPropertiesFunc)
+    if (AIndex < 0 || AIndex >= store_.GetItemCount() || !ShowPropertiesFunc)
         return;
-    ShowPropertiesFunc(Store.Items[static_cast<size_t>(AIndex)].Path.str());
+    ShowPropertiesFunc(store_.Items[static_cast<size_t>(AIndex)].Path.str());
 }
 
 void TFileListView::ShowSelectedProperties()
 {
     for (const int32_t row : SelectedRows())
-        ShowItemProperties(RowToDataIndex(Store, row));
+        ShowItemProperties(RowToDataIndex(store_, row));
 }
 
 // ---- removals ----
@@ -216,14 +216,14 @@ void TFileListView::ShowSelectedProperties()
 
 std::vector<int32_t> TFileListView::ItemRows() const
 {
-    std::vector<int32_t> rows(static_cast<size_t>(Store.GetItemCount()), -1);
-    if (!Store.FilterOn) {
+    std::vector<int32_t> rows(static_cast<size_t>(store_.GetItemCount()), -1);
+    if (!store_.FilterOn) {
         for (size_t i = 0; i < rows.size(); ++i)
             rows[i] = static_cast<int32_t>(i);
         return rows;
     }
-    for (size_t row = 0; row < Store.FilterIndexMap.size(); ++row) {
-        const int32_t index = Store.FilterIndexMap[row];
+    for (size_t row = 0; row < store_.FilterIndexMap.size(); ++row) {
+        const int32_t index = store_.FilterIndexMap[row];
         if (index >= 0 && static_cast<size_t>(index) < rows.size())
             rows[static_cast<size_t>(index)] = static_cast<int32_t>(row);
     }
@@ -236,11 +236,11 @@ void TFileListView::RemoveItems(const std::function<bool(int32_t AIndex)>& AGoes
     const std::vector<int32_t> rows = ItemRows();
     if (AClearSelection)
         ClearRowSelection();
-    Store.RemoveItemsWhere([&](int32_t AIndex, const TFileListViewItem& AItem) {
+    store_.RemoveItemsWhere([&](int32_t AIndex, const TFileListViewItem& AItem) {
         bool goes = AGoes(AIndex);
-        if (goes && Store.OnDeleteItem) {
+        if (goes && store_.OnDeleteItem) {
             bool canDelete = true;
-            Store.OnDeleteItem(rows[static_cast<size_t>(AIndex)], AIndex, AItem.ID, canDelete);
+            store_.OnDeleteItem(rows[static_cast<size_t>(AIndex)], AIndex, AItem.ID, canDelete);
             goes = canDelete;
         }
         return goes;
@@ -274,30 +274,30 @@ void TFileListView::RemoveItemRuns(const std::vector<std::pair<int32_t, int32_t>
 {
     CloseCellEditor();
     ClearRowSelection();
-    Store.RemoveItemRuns(ARuns);
+    store_.RemoveItemRuns(ARuns);
     CloseCellEditor();
 }
 
 void TFileListView::RemoveSelectedRows(bool ANotSelected)
 {
-    if (Store.AddingLetsEventsThrough()) {
+    if (store_.AddingLetsEventsThrough()) {
         // The command acts on the rows selected now, not on those selected
         // when it runs: their items are named by their paths' own texts,
         // which stay the same objects whatever the adding appends.
         std::vector<TSharedText> chosen;
         for (const int32_t row : SelectedRows()) {
-            const int32_t index = RowToDataIndex(Store, row);
-            if (index >= 0 && index < Store.GetItemCount())
-                chosen.push_back(Store.Items[static_cast<size_t>(index)].Path);
+            const int32_t index = RowToDataIndex(store_, row);
+            if (index >= 0 && index < store_.GetItemCount())
+                chosen.push_back(store_.Items[static_cast<size_t>(index)].Path);
         }
-        Store.RunAfterAdding([this, chosen = std::move(chosen), ANotSelected] {
+        store_.RunAfterAdding([this, chosen = std::move(chosen), ANotSelected] {
             std::unordered_set<const std::string*> named;
             for (const TSharedText& path : chosen)
                 named.insert(&path.str());
-            std::vector<bool> selected(static_cast<size_t>(Store.GetItemCount()), false);
+            std::vector<bool> selected(static_cast<size_t>(store_.GetItemCount()), false);
             size_t selectedCount = 0;
             for (size_t i = 0; i < selected.size(); ++i)
-                if (named.contains(&Store.Items[i].Path.str())) {
+                if (named.contains(&store_.Items[i].Path.str())) {
                     selected[i] = true;
                     ++selectedCount;
                 }
@@ -306,13 +306,13 @@ void TFileListView::RemoveSelectedRows(bool ANotSelected)
         });
         return;
     }
-    if (!Store.FilterOn && !Store.OnDeleteItem && Store.RowCount() == Store.GetItemCount()) {
+    if (!store_.FilterOn && !store_.OnDeleteItem && store_.RowCount() == store_.GetItemCount()) {
         // Rows are items and nobody is asked about each: the selection's
         // runs are the runs to remove (or to keep), taken as whole blocks.
         std::vector<std::pair<int32_t, int32_t>> runs = SelectedRowRuns();
         if (runs.empty())
             return;
-        const int32_t count = Store.GetItemCount();
+        const int32_t count = store_.GetItemCount();
         if (!ANotSelected && runs.size() == 1 && runs.front().first == 0 && runs.front().second == count - 1) {
             ClearRowSelection();
             RemoveAll();
@@ -336,11 +336,11 @@ void TFileListView::RemoveSelectedRows(bool ANotSelected)
     const TIntArray selectedRows = SelectedRows();
     if (selectedRows.empty())
         return;
-    std::vector<bool> selected(static_cast<size_t>(Store.GetItemCount()), false);
+    std::vector<bool> selected(static_cast<size_t>(store_.GetItemCount()), false);
     size_t selectedCount = 0;
     for (const int32_t row : selectedRows) {
-        const int32_t index = RowToDataIndex(Store, row);
-        if (index >= 0 && index < Store.GetItemCount() && !selected[static_cast<size_t>(index)]) {
+        const int32_t index = RowToDataIndex(store_, row);
+        if (index >= 0 && index < store_.GetItemCount() && !selected[static_cast<size_t>(index)]) {
             selected[static_cast<size_t>(index)] = true;
             ++selectedCount;
         }
@@ -351,17 +351,17 @@ void TFileListView::RemoveSelectedRows(bool ANotSelected)
 void TFileListView::RemoveMarkedItems(const std::vector<bool>& ASelected, size_t ASelectedCount, bool ANotSelected)
 {
     std::vector<bool> shown(ASelected.size(), false);
-    for (int32_t row = 0; row < Store.RowCount(); ++row) {
-        const int32_t index = RowToDataIndex(Store, row);
-        if (index >= 0 && index < Store.GetItemCount())
+    for (int32_t row = 0; row < store_.RowCount(); ++row) {
+        const int32_t index = RowToDataIndex(store_, row);
+        if (index >= 0 && index < store_.GetItemCount())
             shown[static_cast<size_t>(index)] = true;
     }
-    if (ASelectedCount == ASelected.size() && !ANotSelected && !Store.OnDeleteItem) {
+    if (ASelectedCount == ASelected.size() && !ANotSelected && !store_.OnDeleteItem) {
         ClearRowSelection();
         RemoveAll();
         return;
     }
-    if (!Store.OnDeleteItem) {
+    if (!store_.OnDeleteItem) {
         std::vector<std::pair<int32_t, int32_t>> runs;
         for (size_t i = 0; i < ASelected.size(); ++i) {
             if (!shown[i] || ASelected[i] == ANotSelected)
@@ -385,27 +385,27 @@ void TFileListView::RemoveMarkedItems(const std::vector<bool>& ASelected, size_t
 
 void TFileListView::RemoveAll()
 {
-    if (Store.RunAfterAdding([this] { RemoveAll(); }))
+    if (store_.RunAfterAdding([this] { RemoveAll(); }))
         return;
     CloseCellEditor();
     ClearRowSelection();
-    Store.ClearItems();
+    store_.ClearItems();
 }
 
 void TFileListView::RemoveNotMatchingFilter()
 {
-    if (Store.RunAfterAdding([this] { RemoveNotMatchingFilter(); }))
+    if (store_.RunAfterAdding([this] { RemoveNotMatchingFilter(); }))
         return;
     RemoveItems([this](int32_t AIndex) { return !ItemMatchesAddingFilter(AIndex); }, false);
 }
 
 void TFileListView::RemoveNonexistent()
 {
-    if (Store.RunAfterAdding([this] { RemoveNonexistent(); }))
+    if (store_.RunAfterAdding([this] { RemoveNonexistent(); }))
         return;
     RemoveItems(
         [this](int32_t AIndex) {
-            const TFileListViewItem& item = Store.Items[static_cast<size_t>(AIndex)];
+            const TFileListViewItem& item = store_.Items[static_cast<size_t>(AIndex)];
             return !PathExists(item.Path.str(), item.IsFolder);
         },
         false);
@@ -413,36 +413,34 @@ void TFileListView::RemoveNonexistent()
 
 void TFileListView::RemoveWithStatus(int32_t AStatus, bool AEqual)
 {
-    if (Store.RunAfterAdding([=, this] { RemoveWithStatus(AStatus, AEqual); }))
+    if (store_.RunAfterAdding([=, this] { RemoveWithStatus(AStatus, AEqual); }))
         return;
-    RemoveItems(
-        [this, AStatus, AEqual](int32_t AIndex) {
-            return (Store.Items[static_cast<size_t>(AIndex)].Status == AStatus) == AEqual;
-        },
-        false);
+    RemoveItems([this, AStatus, AEqual](
+                    int32_t AIndex) { return (store_.Items[static_cast<size_t>(AIndex)].Status == AStatus) == AEqual; },
+                false);
 }
 
 bool TFileListView::ItemMatchesAddingFilter(int32_t AIndex) const
 {
-    if (AIndex < 0 || AIndex >= Store.GetItemCount())
+    if (AIndex < 0 || AIndex >= store_.GetItemCount())
         return false;
-    const TFileListViewItem& item = Store.Items[static_cast<size_t>(AIndex)];
+    const TFileListViewItem& item = store_.Items[static_cast<size_t>(AIndex)];
     const std::string& path = item.Path.str();
-    if (item.IsFolder ? !Store.AddFolders : !Store.AddFiles)
+    if (item.IsFolder ? !store_.AddFolders : !store_.AddFiles)
         return false;
-    if (!Store.FileNameFilter.AllowAllNames() && !Store.FileNameFilter.IsAllowedName(path))
+    if (!store_.FileNameFilter.AllowAllNames() && !store_.FileNameFilter.IsAllowedName(path))
         return false;
-    if (!item.IsFolder && !Store.FileExtensionFilter.AllowAllExtensions &&
-        !Store.FileExtensionFilter.IsAllowedExtension(UTF8UpperCase(GetFileExtNoDot(path)), false))
+    if (!item.IsFolder && !store_.FileExtensionFilter.AllowAllExtensions &&
+        !store_.FileExtensionFilter.IsAllowedExtension(UTF8UpperCase(GetFileExtNoDot(path)), false))
         return false;
-    if (!Store.AddHiddenFiles && item.Hidden)
+    if (!store_.AddHiddenFiles && item.Hidden)
         return false;
-    return !Store.AddOnlyTextFiles || item.IsFolder || !IsBinaryFile(path);
+    return !store_.AddOnlyTextFiles || item.IsFolder || !IsBinaryFile(path);
 }
 
 bool TFileListView::AnyItemNotMatchingFilter() const
 {
-    for (int32_t i = 0; i < Store.GetItemCount(); ++i)
+    for (int32_t i = 0; i < store_.GetItemCount(); ++i)
         if (!ItemMatchesAddingFilter(i))
             return true;
     return false;
@@ -452,49 +450,49 @@ bool TFileListView::AnyItemNotMatchingFilter() const
 
 void TFileListView::ShowAddFilesDialog()
 {
-    if (Store.RunAfterAdding([this] { ShowAddFilesDialog(); }))
+    if (store_.RunAfterAdding([this] { ShowAddFilesDialog(); }))
         return;
     TStrArray names;
     {
         // The dialog is a child of the view: it goes before the adding, during
         // which the view may go.
         QFileDialog dialog(this);
-        PrepareFileDialog(dialog, Store.TextRes.StrAddFilesDialogCaption,
-                          Store.FileExtensionFilter.GetDialogFilter(), Store.InitialDirSearch);
+        PrepareFileDialog(dialog, store_.TextRes.StrAddFilesDialogCaption, store_.FileExtensionFilter.GetDialogFilter(),
+                          store_.InitialDirSearch);
         names = RunFileDialog(dialog, QFileDialog::AcceptOpen, QFileDialog::ExistingFiles);
         if (names.empty())
             return;
-        Store.InitialDirSearch = QStringToUtf8(dialog.directory().absolutePath());
+        store_.InitialDirSearch = QStringToUtf8(dialog.directory().absolutePath());
     }
-    Store.AddFileNames(names, true);
+    store_.AddFileNames(names, true);
 }
 
 void TFileListView::ShowImportDialog()
 {
-    if (Store.RunAfterAdding([this] { ShowImportDialog(); }))
+    if (store_.RunAfterAdding([this] { ShowImportDialog(); }))
         return;
-    const TFileListViewStrRes& texts = Store.TextRes;
+    const TFileListViewStrRes& texts = store_.TextRes;
     TStrArray names;
     {
         // The dialog is a child of the view: it goes before the import,
         // during which the view may go.
         QFileDialog dialog(this);
         PrepareFileDialog(dialog, texts.StrImportFileList,
-                          texts.StrFileLists + "|*." + Store.FileListExportExt + "|" + texts.StrTextFiles +
-                              "|*.txt|" + texts.StrAllFiles + "|*.*",
-                          listFolder_.empty() ? Store.InitialDirSearch : listFolder_);
+                          texts.StrFileLists + "|*." + store_.FileListExportExt + "|" + texts.StrTextFiles + "|*.txt|" +
+                              texts.StrAllFiles + "|*.*",
+                          listFolder_.empty() ? store_.InitialDirSearch : listFolder_);
         names = RunFileDialog(dialog, QFileDialog::AcceptOpen, QFileDialog::ExistingFiles);
         if (!names.empty())
             listFolder_ = QStringToUtf8(dialog.directory().absolutePath());
     }
     if (names.empty() || !PathExists(names.front(), false))
         return;
-    Store.ImportFileLists(names, true);
+    store_.ImportFileLists(names, true);
 }
 
 void TFileListView::ReportImportLimit(const std::string& AFileName, int64_t ARefused)
 {
-    const TFileListViewStrRes& texts = Store.TextRes;
+    const TFileListViewStrRes& texts = store_.TextRes;
     const std::string separator = RegionalSettings().ThousandsSeparator;
     const auto number = [&](int64_t AValue) { return GroupThousands(std::to_string(AValue), separator); };
     // Added of listed: the paths past the limit were not added.
@@ -507,7 +505,7 @@ void TFileListView::ReportImportLimit(const std::string& AFileName, int64_t ARef
 
 void TFileListView::ReportImportCanceled(const std::string& AFileName, int64_t AAdded, int64_t ALines)
 {
-    const TFileListViewStrRes& texts = Store.TextRes;
+    const TFileListViewStrRes& texts = store_.TextRes;
     const std::string separator = RegionalSettings().ThousandsSeparator;
     const auto number = [&](int64_t AValue) { return GroupThousands(std::to_string(AValue), separator); };
     // The user's own Cancel, said as such, with the rows added of the lines
@@ -519,12 +517,12 @@ void TFileListView::ReportImportCanceled(const std::string& AFileName, int64_t A
 
 void TFileListView::ShowExportDialog()
 {
-    if (Store.RunAfterAdding([this] { ShowExportDialog(); }))
+    if (store_.RunAfterAdding([this] { ShowExportDialog(); }))
         return;
-    const TFileListViewStrRes& texts = Store.TextRes;
+    const TFileListViewStrRes& texts = store_.TextRes;
     QFileDialog dialog(this);
     PrepareFileDialog(dialog, texts.StrExportFileList,
-                      texts.StrFileList + "|*." + Store.FileListExportExt + "|" + texts.StrTextFile + "|*.txt",
+                      texts.StrFileList + "|*." + store_.FileListExportExt + "|" + texts.StrTextFile + "|*.txt",
                       listFolder_);
     // The suggested name goes into the save form, which the accept mode builds.
     dialog.setAcceptMode(QFileDialog::AcceptSave);
@@ -559,7 +557,7 @@ void TFileListView::ShowExportDialog()
         dialog.selectFile(Utf8ToQString(target));
     }
     // A failed save must not look done.
-    if (!Store.ExportFileList(target)) {
+    if (!store_.ExportFileList(target)) {
         ShowOKDialog(texts.StrError, SavingFailedText(), texts.StrOK);
         return;
     }
@@ -569,9 +567,9 @@ void TFileListView::ShowExportDialog()
 
 void TFileListView::BeginUpdate()
 {
-    if (Store.RunAfterAdding([this] { BeginUpdate(); }))
+    if (store_.RunAfterAdding([this] { BeginUpdate(); }))
         return;
-    Store.UpdateMode = true;
+    store_.UpdateMode = true;
     setUpdatesEnabled(false);
 }
 
@@ -579,39 +577,39 @@ void TFileListView::EndUpdate()
 {
     // The bracket's progress window serves the adding under way: that adding
     // ends as Cancel ends it, and the bracket closes after it.
-    if (Store.AddingLetsEventsThrough()) {
-        Store.CancelAdding();
-        Store.RunAfterAdding([this] { EndUpdate(); });
+    if (store_.AddingLetsEventsThrough()) {
+        store_.CancelAdding();
+        store_.RunAfterAdding([this] { EndUpdate(); });
         return;
     }
-    Store.UpdateMode = false;
-    Store.SearchProgressDialog.reset();
+    store_.UpdateMode = false;
+    store_.SearchProgressDialog.reset();
     setUpdatesEnabled(true);
 }
 
 void TFileListView::ShowSearchFolderDialog()
 {
-    if (Store.RunAfterAdding([this] { ShowSearchFolderDialog(); }))
+    if (store_.RunAfterAdding([this] { ShowSearchFolderDialog(); }))
         return;
-    const TFileListViewStrRes& texts = Store.TextRes;
+    const TFileListViewStrRes& texts = store_.TextRes;
     TDirSelectDialog dialog(true);
     dialog.FilterOptions = dsfoCollapsible;
-    PrepareFilterDialog(dialog, Store);
+    PrepareFilterDialog(dialog, store_);
     dialog.StrFilter = texts.StrFilter;
     if (!texts.StrAddFolderCaption.empty())
         dialog.StrCaption = texts.StrAddFolderCaption;
-    else if (!Store.AddFiles || Store.AddFolders)
+    else if (!store_.AddFiles || store_.AddFolders)
         dialog.StrCaption = texts.StrSearchFolder;
     else
         dialog.StrCaption = texts.StrAddFilesFromFolder;
 
-    dialog.SetInitialDir(Store.InitialDirSearch);
+    dialog.SetInitialDir(store_.InitialDirSearch);
     dialog.MultiSelect = true;
     if (!dialog.Execute() || dialog.SelectedDir().empty())
         return;
 
-    Store.InitialDirSearch = dialog.SelectedDir();
-    TakeFilterDialogValues(dialog, Store);
+    store_.InitialDirSearch = dialog.SelectedDir();
+    TakeFilterDialogValues(dialog, store_);
 
     TStrArray folders = dialog.SelectedDirs();
     if (folders.empty())
@@ -625,7 +623,7 @@ void TFileListView::ShowSearchFolderDialog()
     const QPointer<TFileListView> alive(this);
     BeginUpdate();
     for (const std::string& folder : folders) {
-        Store.AddFolder(folder);
+        store_.AddFolder(folder);
         if (!alive)
             return;
     }
@@ -634,11 +632,11 @@ void TFileListView::ShowSearchFolderDialog()
 
 void TFileListView::ShowFilterOptionsDialog()
 {
-    if (Store.RunAfterAdding([this] { ShowFilterOptionsDialog(); }))
+    if (store_.RunAfterAdding([this] { ShowFilterOptionsDialog(); }))
         return;
-    const TFileListViewStrRes& texts = Store.TextRes;
+    const TFileListViewStrRes& texts = store_.TextRes;
     TFileFilterOptionsDialog dialog;
-    PrepareFilterDialog(dialog, Store);
+    PrepareFilterDialog(dialog, store_);
     dialog.StrCaption = texts.StrFilter;
     dialog.StrApplyFilterOnlyForFolderSearch = texts.StrFilterOnlyFolders;
     dialog.StrApplyFilterAlsoForSingleFiles = texts.StrFilterAlsoSingleFiles;
@@ -649,15 +647,15 @@ void TFileListView::ShowFilterOptionsDialog()
     dialog.StrSettings = texts.StrSettings;
     dialog.StrUpdateN = texts.StrUpdate;
     dialog.StrApplicationApply = texts.StrApplication;
-    dialog.ApplyFilterForSingleFiles = Store.ApplyFilterForSingleFiles;
-    dialog.UpdateFileListAfterFilterChange = Store.UpdateFileListAfterFilterChange;
+    dialog.ApplyFilterForSingleFiles = store_.ApplyFilterForSingleFiles;
+    dialog.UpdateFileListAfterFilterChange = store_.UpdateFileListAfterFilterChange;
     if (dialog.Execute() != kModalOK)
         return;
 
-    TakeFilterDialogValues(dialog, Store);
-    Store.SetApplyFilterForSingleFiles(dialog.ApplyFilterForSingleFiles);
-    Store.SetUpdateFileListAfterFilterChange(dialog.UpdateFileListAfterFilterChange);
-    switch (Store.UpdateFileListAfterFilterChange) {
+    TakeFilterDialogValues(dialog, store_);
+    store_.SetApplyFilterForSingleFiles(dialog.ApplyFilterForSingleFiles);
+    store_.SetUpdateFileListAfterFilterChange(dialog.UpdateFileListAfterFilterChange);
+    switch (store_.UpdateFileListAfterFilterChange) {
     case anaOptAlways:
         if (AnyItemNotMatchingFilter())
             RemoveNotMatchingFilter();

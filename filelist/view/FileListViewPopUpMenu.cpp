@@ -119,9 +119,9 @@ void CollapseSeparators(QMenu& AMenu)
 
 void TFileListView::SetShowStandardPopUpMenu(bool AValue)
 {
-    if (Store.ShowStandardPopUpMenu == AValue)
+    if (store_.ShowStandardPopUpMenu == AValue)
         return;
-    Store.SetShowStandardPopUpMenu(AValue);
+    store_.SetShowStandardPopUpMenu(AValue);
     if (AValue)
         RebuildPopUpMenu();
     else
@@ -149,7 +149,7 @@ void TFileListView::RebuildPopUpMenu()
             QMenu* submenu = menu.addMenu(QString());
             submenu->menuAction()->setData(entry.Tag);
             const bool equal = entry.Tag == kTagRemoveWithStatus;
-            for (size_t status = 0; status < Store.StatusTexts.size(); ++status) {
+            for (size_t status = 0; status < store_.StatusTexts.size(); ++status) {
                 QAction* action = submenu->addAction(QString());
                 action->setData(static_cast<int32_t>(status));
                 connect(action, &QAction::triggered, this,
@@ -182,12 +182,11 @@ void TFileListView::SetPopUpMenuCaptions()
             if (index < Spr.PopUpCustomItems.size())
                 action->setText(Utf8ToQString(Spr.PopUpCustomItems[index].Caption));
         } else if (const TPopUpEntry* entry = FindEntry(tag)) {
-            action->setText(Utf8ToQString(Store.TextRes.*entry->Caption + (entry->Ellipsis ? "..." : "")));
+            action->setText(Utf8ToQString(store_.TextRes.*entry->Caption + (entry->Ellipsis ? "..." : "")));
             QMenu* submenu = action->menu();
-            if (submenu && submenu->actions().size() == static_cast<qsizetype>(Store.StatusTexts.size()))
+            if (submenu && submenu->actions().size() == static_cast<qsizetype>(store_.StatusTexts.size()))
                 for (QAction* statusAction : submenu->actions())
-                    statusAction->setText(
-                        Utf8ToQString(Store.StatusTexts[static_cast<size_t>(TagOf(statusAction))]));
+                    statusAction->setText(Utf8ToQString(store_.StatusTexts[static_cast<size_t>(TagOf(statusAction))]));
         }
     }
 }
@@ -197,13 +196,13 @@ void TFileListView::PreparePopUpMenu()
     if (!popUpMenu_)
         return;
     TPopUpState state;
-    state.Store = &Store;
-    state.HasItems = Store.GetItemCount() > 0;
+    state.Store = &store_;
+    state.HasItems = store_.GetItemCount() > 0;
     state.HasSelection = selectionModel()->hasSelection();
-    state.StatusShown = Store.IsColumnShown(TFileListViewColumnType::flvColStatus);
+    state.StatusShown = store_.IsColumnShown(TFileListViewColumnType::flvColStatus);
     // The statuses some item has: the two status submenus offer only those.
     std::array<bool, 11> present{};
-    for (const TFileListViewItem& item : Store.Items)
+    for (const TFileListViewItem& item : store_.Items)
         if (item.Status >= 0 && item.Status < static_cast<int32_t>(present.size()))
             present[static_cast<size_t>(item.Status)] = true;
     for (QAction* action : popUpMenu_->actions()) {
@@ -222,7 +221,7 @@ void TFileListView::PreparePopUpMenu()
             continue;
         action->setVisible(entry->Shown(state));
         QMenu* submenu = action->menu();
-        if (submenu && submenu->actions().size() == static_cast<qsizetype>(Store.StatusTexts.size())) {
+        if (submenu && submenu->actions().size() == static_cast<qsizetype>(store_.StatusTexts.size())) {
             for (QAction* statusAction : submenu->actions()) {
                 const auto status = static_cast<size_t>(TagOf(statusAction));
                 statusAction->setVisible(status < present.size() && present[status]);
@@ -268,9 +267,9 @@ void TFileListView::PopUpClick(int32_t ATag)
         return;
     const int32_t id = Spr.PopUpCustomItems[index].ID;
     const int32_t row = SelectedRow();
-    const int32_t item = row >= 0 ? RowToDataIndex(Store, row) : -1;
-    if (item >= 0 && item < Store.GetItemCount()) {
-        const TFileListViewItem& record = Store.Items[static_cast<size_t>(item)];
+    const int32_t item = row >= 0 ? RowToDataIndex(store_, row) : -1;
+    if (item >= 0 && item < store_.GetItemCount()) {
+        const TFileListViewItem& record = store_.Items[static_cast<size_t>(item)];
         OnPopUpClick(id, row, item, record.ID, record.Path.str());
     } else {
         OnPopUpClick(id, -1, -1, 0, std::string());

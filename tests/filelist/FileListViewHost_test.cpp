@@ -93,7 +93,7 @@ protected:
         auto* layout = new QVBoxLayout(host.get());
         list = new TFileListView(ALocale);
         layout->addWidget(list);
-        list->Store.SetAllowColumnCustomization(true);
+        list->Change([&](TFileListViewStore& AStore) { AStore.SetAllowColumnCustomization(true); });
         list->SetShowStandardPopUpMenu(true);
         host->resize(1100, 500);
         host->show();
@@ -117,7 +117,8 @@ protected:
     int ColumnOf(C AKind) const
     {
         for (int column = 0; column < list->model()->columnCount(); ++column)
-            if (list->Store.ColumnInfos[static_cast<size_t>(list->Store.ShownColumns[static_cast<size_t>(column)])]
+            if (list->Store()
+                    .ColumnInfos[static_cast<size_t>(list->Store().ShownColumns[static_cast<size_t>(column)])]
                     .ColumnType == AKind)
                 return column;
         return -1;
@@ -152,7 +153,7 @@ protected:
     int RowOfPath(const std::string& APath) const
     {
         for (int row = 0; row < list->model()->rowCount(); ++row)
-            if (list->Store.Items[static_cast<size_t>(RowToDataIndex(list->Store, row))].Path.str() == APath)
+            if (list->Store().Items[static_cast<size_t>(RowToDataIndex(list->Store(), row))].Path.str() == APath)
                 return row;
         return -1;
     }
@@ -160,8 +161,8 @@ protected:
     std::vector<C> ShownKinds() const
     {
         std::vector<C> kinds;
-        for (const int32_t index : list->Store.ShownColumns)
-            kinds.push_back(list->Store.ColumnInfos[static_cast<size_t>(index)].ColumnType);
+        for (const int32_t index : list->Store().ShownColumns)
+            kinds.push_back(list->Store().ColumnInfos[static_cast<size_t>(index)].ColumnType);
         return kinds;
     }
 
@@ -184,14 +185,16 @@ TEST_F(FileListViewHost, AnAddArrivingDuringASearchRunsAfterIt)
             const TStrArray first = MakeFiles("first", 300);
             const TStrArray second = MakeFiles("second", 300);
             Open(QLocale::c());
-            list->Store.SetShowFileSearchProgressDialog(true);
+            list->Change([&](TFileListViewStore& AStore) { AStore.SetShowFileSearchProgressDialog(true); });
             std::vector<int> batches;
-            list->Store.OnAddingDone = [&](const TIntArray& AAdded) {
-                batches.push_back(static_cast<int>(AAdded.size()));
-            };
+            list->Change([&](TFileListViewStore& AStore) {
+                AStore.OnAddingDone = [&](const TIntArray& AAdded) {
+                    batches.push_back(static_cast<int>(AAdded.size()));
+                };
+            });
             bool duringSearch = false;
             QTimer::singleShot(0, list, [&] {
-                duringSearch = list->Store.InFolderSearch;
+                duringSearch = list->Store().InFolderSearch;
                 list->AddFolder((root / "second").string());
             });
             list->AddFolder((root / "first").string());
@@ -201,7 +204,7 @@ TEST_F(FileListViewHost, AnAddArrivingDuringASearchRunsAfterIt)
             if (!duringSearch)
                 problems += "the timer did not fire during the search; ";
             std::multiset<std::string> listed;
-            for (const TFileListViewItem& item : list->Store.Items)
+            for (const TFileListViewItem& item : list->Store().Items)
                 listed.insert(item.Path.str());
             for (const TStrArray* paths : {&first, &second})
                 for (const std::string& path : *paths)
@@ -211,7 +214,7 @@ TEST_F(FileListViewHost, AnAddArrivingDuringASearchRunsAfterIt)
                 problems += "rows: " + std::to_string(list->model()->rowCount()) + "; ";
             if (batches != std::vector<int>{300, 300})
                 problems += "batches: " + std::to_string(batches.size()) + "; ";
-            if (list->Store.SearchProgressDialog)
+            if (list->Store().SearchProgressDialog)
                 problems += "the progress window stayed; ";
             std::fprintf(stderr, "%s\n", problems.empty() ? "fine" : problems.c_str());
             std::fflush(stderr);
@@ -252,47 +255,67 @@ TEST_F(FileListViewHost, WhatAHostDoesDuringASearchLosesNothing)
     const auto columns = [](TFileListView& AList, std::initializer_list<C> AKinds) {
         TFileListViewColumnVisInfoArray set;
         for (const C kind : AKinds)
-            set.push_back({AList.Store.FindColumnInfo(kind, 0, false), true});
-        AList.Store.SetColumns(true, true, set);
+            set.push_back({AList.Store().FindColumnInfo(kind, 0), true});
+        AList.Change([set](TFileListViewStore& AStore) { AStore.SetColumns(true, true, set); });
     };
     const TCase cases[] = {
-        {"a header sort", [](TFileListView& AList) { AList.ColClick(0); }, false, false, false,
+        {"a header sort",
+         [](TFileListView& AList) { AList.ColClick(0); },
+         false,
+         false,
+         false,
          {C::flvColCheckSumCRC32}},
         {"Remove All", [](TFileListView& AList) { AList.RemoveAll(); }, true, false, false, {C::flvColCheckSumCRC32}},
         {"an import",
-         [&](TFileListView& AList) { AList.Store.ImportFileList(listFile.string(), true); }, false, true, false,
+         [&](TFileListView& AList) {
+             AList.Change(
+                 [file = listFile.string()](TFileListViewStore& AStore) { AStore.ImportFileList(file, true); });
+         },
+         false,
+         true,
+         false,
          {C::flvColCheckSumCRC32}},
         {"a column change",
          [&](TFileListView& AList) {
              columns(AList, {C::flvColName, C::flvColCheckSumCRC32, C::flvColCheckSumMD5, C::flvColPath});
          },
-         false, false, false, {C::flvColCheckSumCRC32, C::flvColCheckSumMD5}},
+         false,
+         false,
+         false,
+         {C::flvColCheckSumCRC32, C::flvColCheckSumMD5}},
         {"a filter change",
          [&](TFileListView& AList) {
              TFileListViewFilterRec entry;
              entry.ColumnType = C::flvColPath;
              entry.FilterStr = filtered;
              entry.MatchMode = 1;
-             AList.Store.Filters = {entry};
+             AList.Change([entry](TFileListViewStore& AStore) { AStore.Filters = {entry}; });
              AList.SetFilterOn(true);
          },
-         false, false, true, {C::flvColCheckSumCRC32}},
+         false,
+         false,
+         true,
+         {C::flvColCheckSumCRC32}},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);
         Open(QLocale::c());
-        list->Store.SetShowFileSearchProgressDialog(true);
+        list->Change([&](TFileListViewStore& AStore) { AStore.SetShowFileSearchProgressDialog(true); });
         // The window lets events through at every file it is told of, so
         // the host's timer gets its turn early in the search, however fast
         // the machine.
-        list->Store.SearchProgressFactory = [] {
-            auto progress = std::make_unique<TFileSearchProgressObj>();
-            progress->EventInterval = 0;
-            return progress;
-        };
+        list->Change([](TFileListViewStore& AStore) {
+            AStore.SearchProgressFactory = [] {
+                auto progress = std::make_unique<TFileSearchProgressObj>();
+                progress->EventInterval = 0;
+                return progress;
+            };
+        });
         columns(*list, {C::flvColName, C::flvColCheckSumCRC32, C::flvColPath});
         std::vector<int> batches;
-        list->Store.OnAddingDone = [&](const TIntArray& AAdded) { batches.push_back(static_cast<int>(AAdded.size())); };
+        list->Change([&](TFileListViewStore& AStore) {
+            AStore.OnAddingDone = [&](const TIntArray& AAdded) { batches.push_back(static_cast<int>(AAdded.size())); };
+        });
         list->AddFolder((root / "read").string());
         ASSERT_TRUE(QTest::qWaitFor([&] { return list->Readers().AllReadersIdle(); }, 120000));
         ASSERT_EQ(Cell(kRead - 1, C::flvColCheckSumCRC32).size(), 8);
@@ -303,7 +326,7 @@ TEST_F(FileListViewHost, WhatAHostDoesDuringASearchLosesNothing)
         QTimer timer;
         timer.setInterval(1);
         QObject::connect(&timer, &QTimer::timeout, [&] {
-            if (acted || !list->Store.InFolderSearch || list->Store.GetItemCount() <= kRead)
+            if (acted || !list->Store().InFolderSearch || list->Store().GetItemCount() <= kRead)
                 return;
             acted = true;
             windowShown = QApplication::activeModalWidget() != nullptr;
@@ -315,7 +338,7 @@ TEST_F(FileListViewHost, WhatAHostDoesDuringASearchLosesNothing)
         ASSERT_TRUE(acted) << "the search ended before the host's timer acted";
         EXPECT_TRUE(windowShown);
         ASSERT_TRUE(QTest::qWaitFor(
-            [&] { return list->Store.PendingAddCount() == 0 && list->Readers().AllReadersIdle(); }, 120000));
+            [&] { return list->Store().PendingAddCount() == 0 && list->Readers().AllReadersIdle(); }, 120000));
         QApplication::processEvents();
 
         // Exactly what was asked: each add whole, then the host's command.
@@ -330,7 +353,7 @@ TEST_F(FileListViewHost, WhatAHostDoesDuringASearchLosesNothing)
                     for (const std::string& path : *paths)
                         expected.insert(path);
         std::multiset<std::string> listed;
-        for (const TFileListViewItem& item : list->Store.Items)
+        for (const TFileListViewItem& item : list->Store().Items)
             listed.insert(item.Path.str());
         EXPECT_EQ(listed.size(), expected.size());
         EXPECT_TRUE(listed == expected);
@@ -404,17 +427,19 @@ TEST_F(FileListViewHost, WhatAHostAndItsUserDoDuringASearchEndsAsAsked)
          [&](std::set<std::string>& AGone) {
              selectRows(0, 9);
              for (int row = 0; row < 10; ++row)
-                 AGone.insert(list->Store.Items[static_cast<size_t>(row)].Path.str());
+                 AGone.insert(list->Store().Items[static_cast<size_t>(row)].Path.str());
              list->RemoveSelected();
              selectRows(20, 29);
          }},
         {"RemoveItemsWhere", TEnd::Whole,
          [this](std::set<std::string>& AGone) {
-             for (const TFileListViewItem& item : list->Store.Items)
+             for (const TFileListViewItem& item : list->Store().Items)
                  if (item.Name.starts_with("r1"))
                      AGone.insert(item.Path.str());
-             list->Store.RemoveItemsWhere(
-                 [](int32_t, const TFileListViewItem& AItem) { return AItem.Name.starts_with("r1"); });
+             list->Change([](TFileListViewStore& AStore) {
+                 AStore.RemoveItemsWhere(
+                     [](int32_t, const TFileListViewItem& AItem) { return AItem.Name.starts_with("r1"); });
+             });
          }},
     };
     for (const TCase& c : cases) {
@@ -423,14 +448,18 @@ TEST_F(FileListViewHost, WhatAHostAndItsUserDoDuringASearchEndsAsAsked)
         // The window is the host's main window: closing it destroys it.
         host->setAttribute(Qt::WA_DeleteOnClose);
         QPointer<QWidget> window = host.get();
-        list->Store.SetShowFileSearchProgressDialog(true);
-        list->Store.SearchProgressFactory = [] {
-            auto progress = std::make_unique<TFileSearchProgressObj>();
-            progress->EventInterval = 0;
-            return progress;
-        };
+        list->Change([&](TFileListViewStore& AStore) { AStore.SetShowFileSearchProgressDialog(true); });
+        list->Change([](TFileListViewStore& AStore) {
+            AStore.SearchProgressFactory = [] {
+                auto progress = std::make_unique<TFileSearchProgressObj>();
+                progress->EventInterval = 0;
+                return progress;
+            };
+        });
         std::vector<int> batches;
-        list->Store.OnAddingDone = [&](const TIntArray& AAdded) { batches.push_back(static_cast<int>(AAdded.size())); };
+        list->Change([&](TFileListViewStore& AStore) {
+            AStore.OnAddingDone = [&](const TIntArray& AAdded) { batches.push_back(static_cast<int>(AAdded.size())); };
+        });
         list->AddFolder((root / "read").string());
         ASSERT_EQ(batches, std::vector<int>{kRead});
 
@@ -439,7 +468,7 @@ TEST_F(FileListViewHost, WhatAHostAndItsUserDoDuringASearchEndsAsAsked)
         QTimer timer;
         timer.setInterval(1);
         QObject::connect(&timer, &QTimer::timeout, [&] {
-            if (acted || !list || !list->Store.InFolderSearch || list->Store.GetItemCount() <= kRead + 50)
+            if (acted || !list || !list->Store().InFolderSearch || list->Store().GetItemCount() <= kRead + 50)
                 return;
             acted = true;
             if (c.End == TEnd::Gone)
@@ -463,8 +492,8 @@ TEST_F(FileListViewHost, WhatAHostAndItsUserDoDuringASearchEndsAsAsked)
             continue;
         }
         ASSERT_FALSE(list.isNull());
-        EXPECT_FALSE(list->Store.UpdateMode);
-        EXPECT_FALSE(list->Store.SearchProgressDialog);
+        EXPECT_FALSE(list->Store().UpdateMode);
+        EXPECT_FALSE(list->Store().SearchProgressDialog);
         EXPECT_TRUE(list->updatesEnabled());
         ASSERT_EQ(batches.size(), 2u);
         const int found = batches[1];
@@ -472,9 +501,9 @@ TEST_F(FileListViewHost, WhatAHostAndItsUserDoDuringASearchEndsAsAsked)
             EXPECT_EQ(found, kSearched);
         else
             EXPECT_LT(found, kSearched) << "the search ran on to its end";
-        EXPECT_EQ(list->Store.GetItemCount(), kRead + found - static_cast<int>(gone.size()));
-        EXPECT_EQ(list->model()->rowCount(), list->Store.GetItemCount());
-        for (const TFileListViewItem& item : list->Store.Items)
+        EXPECT_EQ(list->Store().GetItemCount(), kRead + found - static_cast<int>(gone.size()));
+        EXPECT_EQ(list->model()->rowCount(), list->Store().GetItemCount());
+        for (const TFileListViewItem& item : list->Store().Items)
             EXPECT_FALSE(gone.contains(item.Path.str())) << item.Path.str() << " stayed";
         for (const std::string& path : read)
             EXPECT_EQ(RowOfPath(path) >= 0, !gone.contains(path)) << path;
@@ -488,11 +517,12 @@ TEST_F(FileListViewHost, WhatAHostAndItsUserDoDuringASearchEndsAsAsked)
 TEST_F(FileListViewHost, AHostColumnLeavesEveryBuiltInColumnOffered)
 {
     Open(QLocale::c());
-    list->Store.CustomStrColumnCount = 1;
-    list->Store.AddColumn(C::flvColCustomStr, 0, "Note", 80, 1, TAlignment::taLeftJustify,
-                          TFileListViewEditType::flvEditText, TFileListViewFormatType::flvFormatDefault, {}, true,
-                          true);
-    list->Store.AddFileNames(MakeFiles("files", 3), true);
+    list->Change([&](TFileListViewStore& AStore) { AStore.CustomStrColumnCount = 1; });
+    list->Change([](TFileListViewStore& AStore) {
+        AStore.AddColumn(C::flvColCustomStr, 0, "Note", 80, 1, TAlignment::taLeftJustify,
+                         TFileListViewEditType::flvEditText, TFileListViewFormatType::flvFormatDefault, {}, true, true);
+    });
+    list->Change([&](TFileListViewStore& AStore) { AStore.AddFileNames(MakeFiles("files", 3), true); });
     ASSERT_EQ(list->model()->rowCount(), 3);
     const std::vector<C> designed{C::flvColName, C::flvColDate, C::flvColSize, C::flvColPath};
     ASSERT_EQ(ShownKinds(), designed);
@@ -502,7 +532,7 @@ TEST_F(FileListViewHost, AHostColumnLeavesEveryBuiltInColumnOffered)
         first = Offered(ADialog);
         QTest::mouseClick(tktest::FindDialogWidget(ADialog, "ok"), Qt::LeftButton);
     });
-    PopUp(list->Store.TextRes.StrColumns);
+    PopUp(list->Store().TextRes.StrColumns);
     ASSERT_EQ(first.size(), static_cast<size_t>(kBuiltInColumnKindCount) + 1);
     EXPECT_EQ(first[0], std::make_pair(std::string("Name"), true));
     EXPECT_EQ(first.back(), std::make_pair(std::string("Note"), false));
@@ -518,7 +548,7 @@ TEST_F(FileListViewHost, AHostColumnLeavesEveryBuiltInColumnOffered)
         reset = Offered(ADialog);
         QTest::mouseClick(tktest::FindDialogWidget(ADialog, "ok"), Qt::LeftButton);
     });
-    PopUp(list->Store.TextRes.StrColumns);
+    PopUp(list->Store().TextRes.StrColumns);
     ASSERT_EQ(reset.size(), static_cast<size_t>(kBuiltInColumnKindCount) + 1);
     std::set<std::string> captions;
     for (const auto& [caption, checked] : reset)
@@ -554,7 +584,7 @@ TEST_F(FileListViewHost, RowsInTheLocalesOfTheirUsers)
         SCOPED_TRACE(c.Locale.name().toStdString());
         QGuiApplication::setLayoutDirection(c.Direction);
         Open(c.Locale);
-        list->Store.AddFileNames(files, true);
+        list->Change([&](TFileListViewStore& AStore) { AStore.AddFileNames(files, true); });
         ASSERT_EQ(list->model()->rowCount(), 1);
 
         const QString date = Cell(0, C::flvColDate);
@@ -573,7 +603,7 @@ TEST_F(FileListViewHost, RowsInTheLocalesOfTheirUsers)
         // designed width leaves a date of the C locale.
         const int section = list->horizontalHeader()->sectionSize(ColumnOf(C::flvColDate));
         const TFileListViewStore plain;
-        const TDateTime when = list->Store.Items[0].Date;
+        const TDateTime when = list->Store().Items[0].Date;
         const int localeText = list->fontMetrics().horizontalAdvance(date);
         const int plainText = list->fontMetrics().horizontalAdvance(
             QString::fromStdString(FormatListDateTime(when, plain.DateFormat)));
@@ -596,7 +626,7 @@ TEST_F(FileListViewHost, RightToLeftFolderLevelsKeepTheirOrder)
         SCOPED_TRACE(direction == Qt::LeftToRight ? "left to right" : "right to left");
         QGuiApplication::setLayoutDirection(direction);
         Open(QLocale::c());
-        list->Store.AddFileNames({file.string()}, true);
+        list->Change([&](TFileListViewStore& AStore) { AStore.AddFileNames({file.string()}, true); });
         ASSERT_EQ(list->model()->rowCount(), 1);
         const QString shown = Cell(0, C::flvColPath);
         const QString plain = QString(shown).remove(QChar(0x2066)).remove(QChar(0x2068)).remove(QChar(0x2069));
@@ -638,11 +668,13 @@ TEST_F(FileListViewHost, BesideCheckBoxesTheFirstColumnShowsItsValuesWhole)
 {
     Open(QLocale::c());
     const TStrArray files = MakeFiles("sized", 1, 230'500);
-    const int32_t size = list->Store.FindColumnInfo(C::flvColSize, 0, false);
-    const int designed = list->Store.ColumnInfos[static_cast<size_t>(size)].Width;
+    const int32_t size = list->Store().FindColumnInfo(C::flvColSize, 0);
+    const int designed = list->Store().ColumnInfos[static_cast<size_t>(size)].Width;
     list->SetCheckboxes(true);
-    list->Store.SetColumns(true, true, {{size, true}, {list->Store.FindColumnInfo(C::flvColName, 0, false), true}});
-    list->Store.AddFileNames(files, true);
+    list->Change([size](TFileListViewStore& AStore) {
+        AStore.SetColumns(true, true, {{size, true}, {AStore.FindColumnInfo(C::flvColName, 0, false), true}});
+    });
+    list->Change([&](TFileListViewStore& AStore) { AStore.AddFileNames(files, true); });
     ASSERT_EQ(list->model()->rowCount(), 1);
     QApplication::processEvents();
 
@@ -660,8 +692,8 @@ TEST_F(FileListViewHost, BesideCheckBoxesTheFirstColumnShowsItsValuesWhole)
         << option.text.toStdString() << " in " << text.width() << " pixels";
 
     // The header's widths go back into the columns without the check box's room.
-    list->Store.StoreColumnWidths();
-    EXPECT_EQ(list->Store.ColumnInfos[static_cast<size_t>(size)].Width, designed);
+    list->Change([&](TFileListViewStore& AStore) { AStore.StoreColumnWidths(); });
+    EXPECT_EQ(list->Store().ColumnInfos[static_cast<size_t>(size)].Width, designed);
     list->SetCheckboxes(false);
     EXPECT_EQ(list->horizontalHeader()->sectionSize(0), designed);
 }
@@ -675,10 +707,13 @@ TEST_F(FileListViewHost, TheLastStatusRowEndsAtItsCount)
     list->Readers().OnReadingOutStatus = [&](int32_t, int32_t,
                                              const TFileListViewReadingOutStatusInfoArray& ARows) { last = ARows; };
     int done = 0;
-    list->Store.OnReadingOutDone = [&] { ++done; };
-    list->Store.SetColumns(true, true, {{list->Store.FindColumnInfo(C::flvColName, 0, false), true},
-                                        {list->Store.FindColumnInfo(C::flvColCheckSumCRC32, 0, false), true}});
-    ASSERT_TRUE(list->Store.ReadOutCheckSums);
+    list->Change([&](TFileListViewStore& AStore) { AStore.OnReadingOutDone = [&] { ++done; }; });
+    list->Change([](TFileListViewStore& AStore) {
+        AStore.SetColumns(true, true,
+                          {{AStore.FindColumnInfo(C::flvColName, 0, false), true},
+                           {AStore.FindColumnInfo(C::flvColCheckSumCRC32, 0, false), true}});
+    });
+    ASSERT_TRUE(list->Store().ReadOutCheckSums);
     // Sizes that differ, so the queue's order is not the list's.
     TStrArray files;
     fs::create_directories(root / "many");
@@ -700,11 +735,13 @@ TEST_F(FileListViewHost, TheLastStatusRowEndsAtItsCount)
 TEST_F(FileListViewHost, CancelStopsAnImportAndSaysHowManyWereAdded)
 {
     Open(QLocale::c());
-    list->Store.SearchProgressFactory = [] {
-        auto progress = std::make_unique<TFileSearchProgressObj>();
-        progress->EventInterval = 0;
-        return progress;
-    };
+    list->Change([](TFileListViewStore& AStore) {
+        AStore.SearchProgressFactory = [] {
+            auto progress = std::make_unique<TFileSearchProgressObj>();
+            progress->EventInterval = 0;
+            return progress;
+        };
+    });
     const TStrArray files = MakeFiles("listed", 50);
     constexpr int kLines = 20000;
     const fs::path listFile = root / "long.filelist";
@@ -720,7 +757,7 @@ TEST_F(FileListViewHost, CancelStopsAnImportAndSaysHowManyWereAdded)
     timer.setInterval(1);
     QObject::connect(&timer, &QTimer::timeout, [&] {
         QWidget* window = QApplication::activeModalWidget();
-        if (atCancel >= 0 || !window || list->Store.GetItemCount() < 100)
+        if (atCancel >= 0 || !window || list->Store().GetItemCount() < 100)
             return;
         caption = window->windowTitle();
         for (const QLabel* label : window->findChildren<QLabel*>())
@@ -728,31 +765,31 @@ TEST_F(FileListViewHost, CancelStopsAnImportAndSaysHowManyWereAdded)
                 ++windowCaptions[label->text().toStdString()];
         for (QPushButton* button : window->findChildren<QPushButton*>())
             if (button->text() == "Cancel") {
-                atCancel = list->Store.GetItemCount();
+                atCancel = list->Store().GetItemCount();
                 QTest::mouseClick(button, Qt::LeftButton);
             }
     });
     std::string message;
     script.Then(tktest::KeepMessage(message));
     timer.start();
-    list->Store.ImportFileList(listFile.string(), true);
+    list->Change([&](TFileListViewStore& AStore) { AStore.ImportFileList(listFile.string(), true); });
     timer.stop();
     ASSERT_GE(atCancel, 100) << "no progress window with Cancel showed";
-    EXPECT_EQ(caption.toStdString(), list->Store.TextRes.StrImportFileList);
+    EXPECT_EQ(caption.toStdString(), list->Store().TextRes.StrImportFileList);
     const int rows = list->model()->rowCount();
     EXPECT_GE(rows, atCancel);
     EXPECT_LT(rows, kLines);
-    EXPECT_EQ(list->Store.GetItemCount(), rows);
+    EXPECT_EQ(list->Store().GetItemCount(), rows);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !message.empty(); }, 5000));
     // Said as the user's own Cancel, not as a failure to add.
     EXPECT_NE(message.find("Canceled"), std::string::npos) << message;
-    EXPECT_EQ(message.find(list->Store.TextRes.StrNotAllAdded), std::string::npos) << message;
+    EXPECT_EQ(message.find(list->Store().TextRes.StrNotAllAdded), std::string::npos) << message;
     // The progress window named each of its rows once.
     for (const auto& [caption, count] : windowCaptions)
         EXPECT_EQ(count, 1) << caption;
     EXPECT_NE(message.find(listFile.string()), std::string::npos) << message;
     EXPECT_NE(message.find(GroupThousands(std::to_string(rows), ",") + " / 20,000"), std::string::npos) << message;
-    EXPECT_EQ(list->Store.SearchProgressDialog, nullptr);
+    EXPECT_EQ(list->Store().SearchProgressDialog, nullptr);
 }
 
 // A path list over the row limit: one import adds 1,000,000 rows and says
@@ -765,7 +802,7 @@ TEST_F(FileListViewHost, AnImportStopsAtTheRowLimitAndSaysSo)
     // started here.
     const fs::path previous = fs::current_path();
     fs::current_path(root / "listed");
-    const fs::path listFile = root / ("big." + list->Store.FileListExportExt);
+    const fs::path listFile = root / ("big." + list->Store().FileListExportExt);
     {
         std::ofstream out(listFile, std::ios::binary);
         for (int i = 0; i < 1000; ++i)
@@ -776,13 +813,13 @@ TEST_F(FileListViewHost, AnImportStopsAtTheRowLimitAndSaysSo)
     }
     std::string message;
     script.Then(tktest::KeepMessage(message));
-    list->Store.ImportFileList(listFile.string(), true);
+    list->Change([&](TFileListViewStore& AStore) { AStore.ImportFileList(listFile.string(), true); });
     QTest::qWait(50);
     fs::current_path(previous);
     EXPECT_EQ(list->model()->rowCount(), 1'000'000);
-    EXPECT_NE(message.find(list->Store.TextRes.StrNotAllAdded), std::string::npos) << message;
+    EXPECT_NE(message.find(list->Store().TextRes.StrNotAllAdded), std::string::npos) << message;
     EXPECT_NE(message.find("1,200,000"), std::string::npos) << message;
-    EXPECT_EQ(list->Store.CountRejectedByImportLimit, 200'000);
+    EXPECT_EQ(list->Store().CountRejectedByImportLimit, 200'000);
     list->RemoveAll();
 }
 

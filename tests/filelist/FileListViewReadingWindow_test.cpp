@@ -4,6 +4,7 @@
 // whose times are set to known values. Each case watches what the user would
 // notice: the window freezing, quitting that hangs, dates that are wrong.
 
+#include "FileListViewTestAccess.h"
 #include "FileListView.h"
 
 #include "FileListViewCellTexts.h"
@@ -48,7 +49,7 @@ protected:
         list = new TFileListView("d/M/yy", "HH:mm:ss");
         auto* layout = new QVBoxLayout(&host);
         layout->addWidget(list);
-        list->Store.SetAllowColumnCustomization(true);
+        EditStore(*list).SetAllowColumnCustomization(true);
         host.resize(900, 400);
         host.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&host));
@@ -110,12 +111,12 @@ TEST_F(FileListViewReadingWindow, LargeAddWithChecksumColumnKeepsTheWindowAnswer
     constexpr int kFiles = 100000;
     const fs::path folder = MakeEmptyFiles("many", kFiles);
     ShowColumns({C::flvColCheckSumCRC32B});
-    ASSERT_TRUE(list->Store.ReadOutCheckSums);
+    ASSERT_TRUE(EditStore(*list).ReadOutCheckSums);
 
     tktest::TUiStallMeter meter;
     // Added as a host's command does, from the event loop, with the search's
     // progress window.
-    QTimer::singleShot(0, [&] { list->Store.AddFileNames({folder.string()}, true); });
+    QTimer::singleShot(0, [&] { EditStore(*list).AddFileNames({folder.string()}, true); });
     ASSERT_TRUE(QTest::qWaitFor([&] { return list->model()->rowCount() == kFiles; }, 60000));
     // The rows are in: the checksum queue is being built or read now.
     ASSERT_TRUE(QTest::qWaitFor([&] { return list->Readers().AllReadersIdle(); }, 120000));
@@ -143,12 +144,12 @@ TEST_F(FileListViewReadingWindow, RemoveAllWhileALargeAddIsStartingReadsOnlyTheN
     ShowColumns({C::flvColCheckSumCRC32B});
     bool removed = false;
     QTimer::singleShot(0, [&] {
-        list->Store.AddFileNames({folder.string()}, true);
+        EditStore(*list).AddFileNames({folder.string()}, true);
         // After the add, before the later slices of its elements.
         QTimer::singleShot(0, [&] {
-            removed = list->model()->rowCount() == kFiles && list->Store.CheckSumInfos.size() < kFiles;
+            removed = list->model()->rowCount() == kFiles && EditStore(*list).CheckSumInfos.size() < kFiles;
             list->RemoveAll();
-            list->Store.AddFileNames({single.string()}, true);
+            EditStore(*list).AddFileNames({single.string()}, true);
         });
     });
     ASSERT_TRUE(QTest::qWaitFor([&] { return list->model()->rowCount() == 1; }, 60000));
@@ -156,8 +157,8 @@ TEST_F(FileListViewReadingWindow, RemoveAllWhileALargeAddIsStartingReadsOnlyTheN
     ASSERT_TRUE(QTest::qWaitFor([&] { return list->Readers().AllReadersIdle(); }, 30000));
     QTest::qWait(50);
     EXPECT_EQ(Cell(0, C::flvColCheckSumCRC32B), "00000000");
-    EXPECT_EQ(list->Store.Items[0].CheckSumSlot, 0);
-    EXPECT_EQ(list->Store.CheckSumInfos.size(), 1U);
+    EXPECT_EQ(EditStore(*list).Items[0].CheckSumSlot, 0);
+    EXPECT_EQ(EditStore(*list).CheckSumInfos.size(), 1U);
 }
 
 // Quitting, or "Remove All" and then quitting, while a file of gigabytes is
@@ -171,10 +172,10 @@ TEST_F(FileListViewReadingWindow, StoppingDuringALargeFileEndsAtOnce)
         if (!list) {
             list = new TFileListView("d/M/yy", "HH:mm:ss");
             host.layout()->addWidget(list);
-            list->Store.SetAllowColumnCustomization(true);
+            EditStore(*list).SetAllowColumnCustomization(true);
             ShowColumns({C::flvColCheckSumSHA2_512});
         }
-        list->Store.AddFileNames({big.string()}, true);
+        EditStore(*list).AddFileNames({big.string()}, true);
         ASSERT_EQ(list->model()->rowCount(), 1);
         QTest::qWait(300);
         ASSERT_TRUE(list->Readers().ReaderRunning(TFileListViewReaderKind::CheckSum));
@@ -192,13 +193,13 @@ TEST_F(FileListViewReadingWindow, StoppingDuringALargeFileEndsAtOnce)
 // (as stat gives them); the Date column agrees with Modified.
 TEST_F(FileListViewReadingWindow, DateColumnsShownLaterShowTheFilesDates)
 {
-    ASSERT_FALSE(list->Store.ReadOutDates);
+    ASSERT_FALSE(EditStore(*list).ReadOutDates);
     const fs::path file = root / "dated.txt";
     std::ofstream(file) << "dated";
     // Access and modification times far apart, in whole seconds.
     const timespec times[2] = {{978321845, 0}, {1234567890, 0}};
     ASSERT_EQ(::utimensat(AT_FDCWD, file.c_str(), times, 0), 0);
-    list->Store.AddFileNames({file.string()}, true);
+    EditStore(*list).AddFileNames({file.string()}, true);
     ASSERT_EQ(list->model()->rowCount(), 1);
 
     ShowColumns({C::flvColDateModified, C::flvColDateAccessed, C::flvColDateCreated});
@@ -209,7 +210,7 @@ TEST_F(FileListViewReadingWindow, DateColumnsShownLaterShowTheFilesDates)
         TDateTime date = 0, time = 0;
         EXPECT_TRUE(TryEncodeDate(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, date));
         EXPECT_TRUE(TryEncodeTime(local.tm_hour, local.tm_min, local.tm_sec, 0, time));
-        return FormatListDateTime(date + time, list->Store.DateFormat);
+        return FormatListDateTime(date + time, EditStore(*list).DateFormat);
     };
     ASSERT_TRUE(QTest::qWaitFor([&] { return Cell(0, C::flvColDateAccessed) == text(978321845); }, 5000))
         << "Accessed shows \"" << Cell(0, C::flvColDateAccessed) << "\"";
@@ -268,12 +269,12 @@ TEST_F(FileListViewReadingWindow, AccessedShowsTheAccessBeforeTheListWhateverThe
         if (names.empty())
             GTEST_SKIP() << "the file system does not record access times (noatime)";
         if (afterChecksums) {
-            ASSERT_FALSE(list->Store.ReadOutDates);
+            ASSERT_FALSE(EditStore(*list).ReadOutDates);
         }
         // Each case starts from a list showing only the names.
         list->RemoveAll();
-        list->Store.SetColumns(true, true, {{list->Store.FindColumnInfo(C::flvColName, 0, false), true}});
-        list->Store.AddFileNames(names, true);
+        EditStore(*list).SetColumns(true, true, {{EditStore(*list).FindColumnInfo(C::flvColName, 0, false), true}});
+        EditStore(*list).AddFileNames(names, true);
         ASSERT_EQ(list->model()->rowCount(), 300);
 
         const auto allShow = [&](std::initializer_list<C> AKinds) {
@@ -301,7 +302,7 @@ TEST_F(FileListViewReadingWindow, AccessedShowsTheAccessBeforeTheListWhateverThe
         TDateTime date = 0, time = 0;
         ASSERT_TRUE(TryEncodeDate(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, date));
         ASSERT_TRUE(TryEncodeTime(local.tm_hour, local.tm_min, local.tm_sec, 0, time));
-        const std::string before = FormatListDateTime(date + time, list->Store.DateFormat);
+        const std::string before = FormatListDateTime(date + time, EditStore(*list).DateFormat);
         int touched = 0;
         for (int row = 0; row < 300; ++row)
             touched += Cell(row, C::flvColDateAccessed) != before;

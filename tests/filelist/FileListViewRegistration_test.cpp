@@ -2,6 +2,7 @@
 // loaded into a second list, reset, and its columns dialog opened from the
 // settings window's columns button.
 
+#include "FileListViewTestAccess.h"
 #include "FileListView.h"
 
 #include "../framework/SettingsTestSupport.h"
@@ -30,14 +31,14 @@ protected:
     // Name, Ext and Size offered to the user, Name and Ext shown.
     static void OfferColumns(TFileListView& AList, bool AShow)
     {
-        AList.Store.SetAllowColumnCustomization(true);
+        EditStore(AList).SetAllowColumnCustomization(true);
         // Three columns of the host's choice instead of every built-in one.
         TFileListViewColumnVisInfoArray columns;
         for (const C kind : {C::flvColName, C::flvColExt, C::flvColSize})
-            columns.push_back({AList.Store.FindColumnInfo(kind, 0, false), kind != C::flvColSize});
-        AList.Store.SetDefaultColumnSet(columns);
+            columns.push_back({EditStore(AList).FindColumnInfo(kind, 0, false), kind != C::flvColSize});
+        EditStore(AList).SetDefaultColumnSet(columns);
         if (AShow)
-            AList.Store.SetColumns(true, false, columns);
+            EditStore(AList).SetColumns(true, false, columns);
     }
 
     TSettingsObj FSettings;
@@ -52,7 +53,7 @@ TEST_F(FileListViewRegistration, SavedLoadedAndReset)
         TSettingsObjControls controls(FSettings);
         TFileListView list{"d/M/yy", "HH:mm:ss"};
         OfferColumns(list, true);
-        list.Store.SetSearchSubDirectories(false);
+        EditStore(list).SetSearchSubDirectories(false);
         controls.RegisterControl(rcFileListView, &list, "FileList", "");
         ASSERT_TRUE(FSettings.SaveSettings(2, path, false));
     }
@@ -62,9 +63,9 @@ TEST_F(FileListViewRegistration, SavedLoadedAndReset)
     controls.RegisterControl(rcFileListView, &second, "FileList", "");
     ASSERT_TRUE(FSettings.LoadSettings(path, false));
     EXPECT_EQ(second.horizontalHeader()->count(), 2);
-    EXPECT_FALSE(second.Store.SearchSubDirectories);
+    EXPECT_FALSE(EditStore(second).SearchSubDirectories);
     controls.ResetRegisteredControls();
-    EXPECT_TRUE(second.Store.SearchSubDirectories);
+    EXPECT_TRUE(EditStore(second).SearchSubDirectories);
 }
 
 TEST_F(FileListViewRegistration, ColumnsButtonOpensTheListsDialog)

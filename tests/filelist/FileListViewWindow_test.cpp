@@ -8,6 +8,7 @@
 // right button press opens the context menu there).
 #define QTEST_QPA_MOUSE_HANDLING
 
+#include "FileListViewTestAccess.h"
 #include "FileListView.h"
 
 #include "FileListViewFilter.h"
@@ -110,10 +111,10 @@ protected:
         host.setWindowTitle("Host");
         auto* layout = new QVBoxLayout(&host);
         layout->addWidget(list);
-        list->Store.SetAllowColumnCustomization(true);
+        EditStore(*list).SetAllowColumnCustomization(true);
         list->SetShowStandardPopUpMenu(true);
-        list->Store.OnSortingDone = [this] { ++sortings; };
-        list->Store.OnReadingOutDone = [this] { ++readingsDone; };
+        EditStore(*list).OnSortingDone = [this] { ++sortings; };
+        EditStore(*list).OnReadingOutDone = [this] { ++readingsDone; };
         list->Readers().OnReadingOutStatus = [this](int32_t AFileCurrent, int32_t AFileCount,
                                                     const TFileListViewReadingOutStatusInfoArray& ARows) {
             EXPECT_LE(AFileCurrent, AFileCount);
@@ -202,8 +203,8 @@ TEST_F(FileListViewWindow, BatchHandOverFillsTheListAndIconsFollowTheSwitch)
     EXPECT_EQ(Names().substr(0, 12), "a.txt,b.txt,");
     for (const char* name : {"c.txt", "pic.png", "tone.wav"})
         EXPECT_GE(RowOf(name), 2) << name;
-    EXPECT_FALSE(list->Store.ShowFileSearchProgressDialog);
-    EXPECT_FALSE(list->Store.ShowFileIcons);
+    EXPECT_FALSE(EditStore(*list).ShowFileSearchProgressDialog);
+    EXPECT_FALSE(EditStore(*list).ShowFileIcons);
 
     const QModelIndex first = list->model()->index(0, 0);
     EXPECT_FALSE(first.data(Qt::DecorationRole).isValid());
@@ -271,8 +272,8 @@ TEST_F(FileListViewWindow, ReaderResultsShowWithoutInput)
 {
     prog->ProcessParameters(true, {(root / "a.txt").string(), (root / "b.txt").string(), (root / "more").string()});
     ASSERT_EQ(list->model()->rowCount(), 5);
-    EXPECT_EQ(list->Store.TextRes.StrCheckSums, LanguageStrings[293]);
-    ASSERT_FALSE(list->Store.TextRes.StrCheckSums.empty());
+    EXPECT_EQ(EditStore(*list).TextRes.StrCheckSums, LanguageStrings[293]);
+    ASSERT_FALSE(EditStore(*list).TextRes.StrCheckSums.empty());
 
     // What every visible row shows whenever the view is told rows changed.
     struct TSeen {
@@ -293,7 +294,7 @@ TEST_F(FileListViewWindow, ReaderResultsShowWithoutInput)
                      });
 
     CheckColumnsAndConfirm({C::flvColCheckSumCRC32B, C::flvColAudioDuration, C::flvColImageWidth});
-    PopUp(0, list->Store.TextRes.StrColumns);
+    PopUp(0, EditStore(*list).TextRes.StrColumns);
     ASSERT_EQ(list->model()->columnCount(), 7);
     ASSERT_TRUE(QTest::qWaitFor([&] { return readingsDone > 0 && list->Readers().AllReadersIdle(); }, 20000));
     QApplication::processEvents();
@@ -328,17 +329,17 @@ TEST_F(FileListViewWindow, EmptyingTheListMidRunLetsTheNextListRead)
 {
     CheckColumnsAndConfirm({C::flvColCheckSumCRC32B});
     list->ShowColumnsDialog();
-    ASSERT_TRUE(list->Store.ReadOutCheckSums);
+    ASSERT_TRUE(EditStore(*list).ReadOutCheckSums);
 
-    list->Store.AddFileNames(MakeBigFiles(20), true);
+    EditStore(*list).AddFileNames(MakeBigFiles(20), true);
     ASSERT_EQ(list->model()->rowCount(), 20);
     QTest::qWait(100);
     ASSERT_TRUE(list->Readers().ReaderRunning(TFileListViewReaderKind::CheckSum));
 
-    PopUp(0, list->Store.TextRes.StrRemoveAll);
+    PopUp(0, EditStore(*list).TextRes.StrRemoveAll);
     ASSERT_EQ(list->model()->rowCount(), 0);
 
-    list->Store.AddFileNames({(root / "a.txt").string(), (root / "b.txt").string()}, true);
+    EditStore(*list).AddFileNames({(root / "a.txt").string(), (root / "b.txt").string()}, true);
     ASSERT_EQ(list->model()->rowCount(), 2);
     // The old run would need many seconds more; its file in hand about one.
     EXPECT_TRUE(QTest::qWaitFor([&] { return Cell(RowOf("b.txt"), C::flvColCheckSumCRC32B) != ""; }, 6000))
@@ -347,7 +348,7 @@ TEST_F(FileListViewWindow, EmptyingTheListMidRunLetsTheNextListRead)
     EXPECT_EQ(Cell(RowOf("b.txt"), C::flvColCheckSumCRC32B), ZlibCrc32(root / "b.txt"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return list->Readers().AllReadersIdle(); }, 6000));
     QTest::qWait(200);
-    EXPECT_EQ(list->Store.CheckSumInfos.size(), 2U);
+    EXPECT_EQ(EditStore(*list).CheckSumInfos.size(), 2U);
     EXPECT_EQ(Cell(RowOf("a.txt"), C::flvColCheckSumCRC32B), ZlibCrc32(root / "a.txt"));
     EXPECT_GE(readingsDone, 1);
 }
@@ -360,16 +361,16 @@ TEST_F(FileListViewWindow, DesignedReadingOptionsSurviveTheColumnsDialog)
     auto* layout = new QVBoxLayout(&window);
     auto* other = new TFileListView("d/M/yy", "HH:mm:ss");
     layout->addWidget(other);
-    other->Store.SetAllowColumnCustomization(true);
+    EditStore(*other).SetAllowColumnCustomization(true);
     other->Readers().SetReadOutAudioInfo(true);
     other->Readers().SetReadOutCheckSums(true);
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     script.Then([](QDialog& ADialog) { QTest::mouseClick(tktest::FindDialogWidget(ADialog, "ok"), Qt::LeftButton); });
     other->ShowColumnsDialog();
-    EXPECT_TRUE(other->Store.ReadOutAudioInfo);
-    EXPECT_TRUE(other->Store.ReadOutCheckSums);
-    EXPECT_FALSE(other->Store.ReadOutImageInfo);
+    EXPECT_TRUE(EditStore(*other).ReadOutAudioInfo);
+    EXPECT_TRUE(EditStore(*other).ReadOutCheckSums);
+    EXPECT_FALSE(EditStore(*other).ReadOutImageInfo);
 
     // A host that sets them before showing the list and says so.
     auto* third = new TFileListView("d/M/yy", "HH:mm:ss");
@@ -378,15 +379,15 @@ TEST_F(FileListViewWindow, DesignedReadingOptionsSurviveTheColumnsDialog)
     third->Loaded();
     third->Readers().SetReadOutImageInfo(false);
     third->Readers().SetReadOutFromColumns();
-    EXPECT_TRUE(third->Store.ReadOutImageInfo);
+    EXPECT_TRUE(EditStore(*third).ReadOutImageInfo);
 }
 
 // The columns dialog offers the built-in columns; its Reset gives Name, Date,
 // Size and Path in this order, and the export options carry the monospace font.
 TEST_F(FileListViewWindow, ColumnsDialogResetGivesTheDefaultColumns)
 {
-    EXPECT_FALSE(list->Store.ExportFormatInfo.MonospaceFontName.empty());
-    list->Store.SetShownColumnKindsOf({C::flvColExt, C::flvColSize});
+    EXPECT_FALSE(EditStore(*list).ExportFormatInfo.MonospaceFontName.empty());
+    EditStore(*list).SetShownColumnKindsOf({C::flvColExt, C::flvColSize});
     script.Then([](QDialog& ADialog) {
         auto* tree = qobject_cast<QTreeWidget*>(tktest::FindDialogWidget(ADialog, "columns"));
         ASSERT_NE(tree, nullptr);
@@ -394,12 +395,16 @@ TEST_F(FileListViewWindow, ColumnsDialogResetGivesTheDefaultColumns)
         QTest::mouseClick(tktest::FindDialogWidget(ADialog, "reset"), Qt::LeftButton);
         QTest::mouseClick(tktest::FindDialogWidget(ADialog, "ok"), Qt::LeftButton);
     });
-    PopUp(0, list->Store.TextRes.StrColumns);
+    PopUp(0, EditStore(*list).TextRes.StrColumns);
     ASSERT_EQ(list->model()->columnCount(), 4);
-    EXPECT_EQ(list->Store.ColumnInfos[static_cast<size_t>(list->Store.ShownColumns[0])].ColumnType, C::flvColName);
-    EXPECT_EQ(list->Store.ColumnInfos[static_cast<size_t>(list->Store.ShownColumns[1])].ColumnType, C::flvColDate);
-    EXPECT_EQ(list->Store.ColumnInfos[static_cast<size_t>(list->Store.ShownColumns[2])].ColumnType, C::flvColSize);
-    EXPECT_EQ(list->Store.ColumnInfos[static_cast<size_t>(list->Store.ShownColumns[3])].ColumnType, C::flvColPath);
+    EXPECT_EQ(EditStore(*list).ColumnInfos[static_cast<size_t>(EditStore(*list).ShownColumns[0])].ColumnType,
+              C::flvColName);
+    EXPECT_EQ(EditStore(*list).ColumnInfos[static_cast<size_t>(EditStore(*list).ShownColumns[1])].ColumnType,
+              C::flvColDate);
+    EXPECT_EQ(EditStore(*list).ColumnInfos[static_cast<size_t>(EditStore(*list).ShownColumns[2])].ColumnType,
+              C::flvColSize);
+    EXPECT_EQ(EditStore(*list).ColumnInfos[static_cast<size_t>(EditStore(*list).ShownColumns[3])].ColumnType,
+              C::flvColPath);
 }
 
 // With ColumnAutoSize every resize refreshes the header; a checksum run in
@@ -409,7 +414,7 @@ TEST_F(FileListViewWindow, ResizingDoesNotRestartTheChecksumReader)
     CheckColumnsAndConfirm({C::flvColCheckSumCRC32B});
     list->ShowColumnsDialog();
     list->SetColumnAutoSize(true);
-    list->Store.AddFileNames(MakeBigFiles(10), true);
+    EditStore(*list).AddFileNames(MakeBigFiles(10), true);
     QTest::qWait(100);
     ASSERT_TRUE(list->Readers().ReaderRunning(TFileListViewReaderKind::CheckSum));
     const int columnWidth = list->horizontalHeader()->sectionSize(0);
@@ -433,7 +438,7 @@ TEST_F(FileListViewWindow, RowFilterFollowsHeaderSorts)
 {
     prog->ProcessParameters(true, {(root / "a.txt").string(), (root / "b.txt").string(), (root / "more").string()});
     ASSERT_EQ(list->model()->rowCount(), 5);
-    list->Store.Filters = {{C::flvColPath, 0, ".TXT", 0, 1, true, 0}};
+    EditStore(*list).Filters = {{C::flvColPath, 0, ".TXT", 0, 1, true, 0}};
     list->SetFilterOn(true);
     ASSERT_EQ(list->model()->rowCount(), 3);
 
@@ -448,13 +453,13 @@ TEST_F(FileListViewWindow, RowFilterFollowsHeaderSorts)
     // The files of "more" as the list holds them now.
     const auto inOrder = [this](bool AOnlyMore) {
         std::string names;
-        for (const TFileListViewItem& item : list->Store.Items)
+        for (const TFileListViewItem& item : EditStore(*list).Items)
             if (!AOnlyMore || item.Path.str().find("/more/") != std::string::npos)
                 names += (names.empty() ? "" : ",") + item.Name;
         return names;
     };
-    list->Store.Filters = {{C::flvColPath, 0, "/MORE/", 0, 1, true, 0}};
-    ApplyFilter(list->Store);
+    EditStore(*list).Filters = {{C::flvColPath, 0, "/MORE/", 0, 1, true, 0}};
+    ApplyFilter(EditStore(*list));
     ASSERT_EQ(list->model()->rowCount(), 3);
     EXPECT_EQ(Names(), inOrder(true));
     EXPECT_EQ(Names().substr(0, Names().find(',')), "tone.wav");

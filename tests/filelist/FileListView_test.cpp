@@ -1,3 +1,4 @@
+#include "FileListViewTestAccess.h"
 #include "FileListView.h"
 
 #include "FileListTestItems.h"
@@ -53,13 +54,13 @@ protected:
     void AddItems(std::initializer_list<const char*> ANames)
     {
         for (const char* name : ANames)
-            AddTestItem(view.Store, std::string("/nowhere/") + name);
+            AddTestItem(EditStore(view), std::string("/nowhere/") + name);
     }
 
     std::string Names() const
     {
         std::string names;
-        for (const TFileListViewItem& item : view.Store.Items)
+        for (const TFileListViewItem& item : view.Store().Items)
             names += item.Name;
         return names;
     }
@@ -116,7 +117,7 @@ TEST_F(FileListView, KeysSelectAllAndDelete)
         SCOPED_TRACE(c.Name);
         view.RemoveAll();
         AddItems({"A", "B", "C", "D"});
-        view.Store.SetAllowDelKey(c.AllowDelKey);
+        EditStore(view).SetAllowDelKey(c.AllowDelKey);
         view.SetMultiSelect(c.MultiSelect);
         Select({1});
         QTest::keyClick(&view, c.Key, c.Modifiers);
@@ -137,31 +138,31 @@ TEST_F(FileListView, CheckBoxesInTheFirstEighteenPixels)
     view.SetCheckboxes(true);
     int events = 0;
     int32_t lastIndex = -1;
-    view.Store.OnCheckItem = [&](int32_t, bool AChecked, int32_t AIndex, int32_t, const std::string&) {
+    EditStore(view).OnCheckItem = [&](int32_t, bool AChecked, int32_t AIndex, int32_t, const std::string&) {
         ++events;
         lastIndex = AIndex;
-        EXPECT_EQ(AChecked, view.Store.Items[static_cast<size_t>(AIndex)].Checked);
+        EXPECT_EQ(AChecked, EditStore(view).Items[static_cast<size_t>(AIndex)].Checked);
     };
     QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, RowPoint(0, 17));
     EXPECT_EQ(events, 1);
-    EXPECT_TRUE(view.Store.Items[0].Checked);
+    EXPECT_TRUE(EditStore(view).Items[0].Checked);
     QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, RowPoint(0, 18));
     EXPECT_EQ(events, 1);
     QTest::mouseClick(view.viewport(), Qt::RightButton, {}, RowPoint(1, 5));
     EXPECT_EQ(events, 2);
-    EXPECT_TRUE(view.Store.Items[1].Checked);
+    EXPECT_TRUE(EditStore(view).Items[1].Checked);
     // Below the last row there is nothing to toggle.
     QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, QPoint(5, 300));
     EXPECT_EQ(events, 2);
 
     // With the row filter on, row 0 shows the item the map names.
-    view.Store.Filters = {{C::flvColPath, 0, "C", 0, 1, false, 0}};
+    EditStore(view).Filters = {{C::flvColPath, 0, "C", 0, 1, false, 0}};
     view.SetFilterOn(true);
-    ASSERT_EQ(view.Store.RowCount(), 1);
+    ASSERT_EQ(EditStore(view).RowCount(), 1);
     QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, RowPoint(0, 3));
     EXPECT_EQ(lastIndex, 2);
-    EXPECT_TRUE(view.Store.Items[2].Checked);
-    EXPECT_TRUE(view.Store.Items[0].Checked);
+    EXPECT_TRUE(EditStore(view).Items[2].Checked);
+    EXPECT_TRUE(EditStore(view).Items[0].Checked);
 }
 
 TEST_F(FileListView, DoubleClickOpensExistingItemsAndEditsEditableCells)
@@ -169,15 +170,15 @@ TEST_F(FileListView, DoubleClickOpensExistingItemsAndEditsEditableCells)
     QTemporaryDir dir;
     const std::string existing = dir.filePath("here.txt").toStdString();
     std::ofstream(existing) << "x";
-    AddTestItem(view.Store, existing);
-    AddTestItem(view.Store, dir.filePath("deleted.txt").toStdString());
-    const int32_t custom = view.Store.AddColumn(C::flvColCustomStr, 0, "Note", 100, 7, TAlignment::taLeftJustify,
-                                                TFileListViewEditType::flvEditText,
-                                                TFileListViewFormatType::flvFormatDefault, {}, false, true);
-    view.Store.ShownColumns = {view.Store.ShownColumns[0], custom};
+    AddTestItem(EditStore(view), existing);
+    AddTestItem(EditStore(view), dir.filePath("deleted.txt").toStdString());
+    const int32_t custom = EditStore(view).AddColumn(C::flvColCustomStr, 0, "Note", 100, 7, TAlignment::taLeftJustify,
+                                                     TFileListViewEditType::flvEditText,
+                                                     TFileListViewFormatType::flvFormatDefault, {}, false, true);
+    EditStore(view).ShownColumns = {EditStore(view).ShownColumns[0], custom};
     view.RefreshColumns(true, true, true);
     TStrArray doubleClicked;
-    view.Store.OnDblClickItem = [&](int32_t, int32_t, int32_t, const std::string& APath) {
+    EditStore(view).OnDblClickItem = [&](int32_t, int32_t, int32_t, const std::string& APath) {
         doubleClicked.push_back(APath);
     };
 
@@ -217,7 +218,8 @@ TEST_F(FileListView, DoubleClickOpensExistingItemsAndEditsEditableCells)
     ASSERT_EQ(changes.size(), 1U);
     EXPECT_EQ(changes[0].New, "refused");
     EXPECT_EQ(changes[0].ColumnID, 7);
-    EXPECT_TRUE(view.Store.Items[0].CustomStrColumns.empty() || view.Store.Items[0].CustomStrColumns[0].empty());
+    EXPECT_TRUE(EditStore(view).Items[0].CustomStrColumns.empty() ||
+                EditStore(view).Items[0].CustomStrColumns[0].empty());
 
     consent = true;
     QTest::mouseDClick(view.viewport(), Qt::LeftButton, {}, RowPoint(0, 180));
@@ -225,8 +227,8 @@ TEST_F(FileListView, DoubleClickOpensExistingItemsAndEditsEditableCells)
     ASSERT_NE(editor, nullptr);
     editor->setText("kept");
     QTest::keyClick(editor, Qt::Key_Return);
-    ASSERT_EQ(view.Store.Items[0].CustomStrColumns.size(), 1U);
-    EXPECT_EQ(view.Store.Items[0].CustomStrColumns[0], "kept");
+    ASSERT_EQ(EditStore(view).Items[0].CustomStrColumns.size(), 1U);
+    EXPECT_EQ(EditStore(view).Items[0].CustomStrColumns[0], "kept");
 
     // Scrolling closes an open editor.
     QTest::mouseDClick(view.viewport(), Qt::LeftButton, {}, RowPoint(0, 180));
@@ -238,7 +240,7 @@ TEST_F(FileListView, DoubleClickOpensExistingItemsAndEditsEditableCells)
 TEST_F(FileListView, CellInfoAtPoints)
 {
     AddItems({"A", "B"});
-    view.Store.EditItem(1).ID = 42;
+    EditStore(view).EditItem(1).ID = 42;
     TFileListViewCellInfo cell;
     view.GetCellInfoAt(160, view.rowViewportPosition(1) + 5, cell);
     EXPECT_EQ(cell.ID, 42);
@@ -264,7 +266,7 @@ TEST_F(FileListView, CellInfoAtPoints)
 TEST_F(FileListView, CellInfoAtPointsRightToLeft)
 {
     AddItems({"A", "B"});
-    view.Store.EditItem(1).ID = 7;
+    EditStore(view).EditItem(1).ID = 7;
     view.setLayoutDirection(Qt::RightToLeft);
     QApplication::processEvents();
     ASSERT_TRUE(view.horizontalHeader()->isRightToLeft());
@@ -288,10 +290,10 @@ TEST_F(FileListView, CellInfoAtPointsRightToLeft)
     EXPECT_EQ(info.ColumnIndex, -1);
 
     // A double click on an editable cell opens its editor on that cell.
-    const int32_t custom = view.Store.AddColumn(C::flvColCustomStr, 0, "Note", 80, 0, taLeftJustify,
-                                                TFileListViewEditType::flvEditText,
-                                                TFileListViewFormatType::flvFormatDefault, {}, false, true);
-    view.Store.ShownColumns = {view.Store.FindColumnInfo(C::flvColName, 0, false), custom};
+    const int32_t custom = EditStore(view).AddColumn(C::flvColCustomStr, 0, "Note", 80, 0, taLeftJustify,
+                                                     TFileListViewEditType::flvEditText,
+                                                     TFileListViewFormatType::flvFormatDefault, {}, false, true);
+    EditStore(view).ShownColumns = {EditStore(view).FindColumnInfo(C::flvColName, 0, false), custom};
     view.RefreshColumns(true, true, true);
     const QRect note = view.visualRect(view.model()->index(0, 1));
     QTest::mouseDClick(view.viewport(), Qt::LeftButton, {}, note.center());
@@ -352,12 +354,12 @@ TEST(FileListViewDates, DateFormatAndDateCellPerLocale)
     for (const Case& c : cases) {
         const TLocaleDatePatterns patterns = LocaleDatePatterns(QLocale(QString::fromLatin1(c.Locale)));
         TFileListView view{patterns.ShortDate, patterns.LongTime};
-        AddTestItem(view.Store, "/nowhere/a.txt");
-        view.Store.EditItem(0).Date = day + time;
+        AddTestItem(EditStore(view), "/nowhere/a.txt");
+        EditStore(view).EditItem(0).Date = day + time;
         if (*c.DateFormat) {
-            EXPECT_EQ(view.Store.DateFormat, c.DateFormat) << c.Locale;
+            EXPECT_EQ(EditStore(view).DateFormat, c.DateFormat) << c.Locale;
         }
-        expectClean(view.Store.DateFormat, c.Locale);
+        expectClean(EditStore(view).DateFormat, c.Locale);
 
         // The Date cell as shown: every part with two digits, the year with four.
         const std::string cell = view.model()->index(0, 1).data().toString().toStdString();
@@ -366,7 +368,7 @@ TEST(FileListViewDates, DateFormatAndDateCellPerLocale)
         expectClean(cell, c.Locale);
 
         // The cell content in the locale's own short date and long time.
-        const std::string content = GetCellContent(view.Store, 0, 1);
+        const std::string content = GetCellContent(EditStore(view), 0, 1);
         std::vector<std::string> parts = numbers(content);
         std::erase(parts, std::string("13"));
         std::erase(parts, std::string("24"));
@@ -384,20 +386,20 @@ TEST(FileListViewDates, DateFormatAndDateCellPerLocale)
 TEST_F(FileListView, FileLimitCutsLikeARemoval)
 {
     AddItems({"A", "B", "C", "D", "E"});
-    view.Store.RecentlyAddedItems = {1, 3, 4};
-    view.Store.SetCollectFilesRemoved(true);
-    view.Store.Filters = {{C::flvColPath, 0, "/", 0, 1, false, 0}};
+    EditStore(view).RecentlyAddedItems = {1, 3, 4};
+    EditStore(view).SetCollectFilesRemoved(true);
+    EditStore(view).Filters = {{C::flvColPath, 0, "/", 0, 1, false, 0}};
     view.SetFilterOn(true);
     TStrArray removed;
-    view.Store.OnDeletionDone = [&] { removed = view.Store.RemovedFiles; };
+    EditStore(view).OnDeletionDone = [&] { removed = EditStore(view).RemovedFiles; };
     view.SetFileLimit(2);
     EXPECT_EQ(Names(), "AB");
-    EXPECT_EQ(view.Store.RowCount(), 2);
+    EXPECT_EQ(EditStore(view).RowCount(), 2);
     EXPECT_EQ(view.model()->rowCount(), 2);
-    EXPECT_EQ(view.Store.FilterIndexMap, (TIntArray{0, 1}));
-    EXPECT_EQ(view.Store.RecentlyAddedItems, TIntArray{1});
+    EXPECT_EQ(EditStore(view).FilterIndexMap, (TIntArray{0, 1}));
+    EXPECT_EQ(EditStore(view).RecentlyAddedItems, TIntArray{1});
     EXPECT_EQ(removed, (TStrArray{"/nowhere/C", "/nowhere/D", "/nowhere/E"}));
-    EXPECT_TRUE(view.Store.RemovedFiles.empty());
+    EXPECT_TRUE(EditStore(view).RemovedFiles.empty());
     view.SetFileLimit(0);
     EXPECT_EQ(Names(), "AB");
 }
@@ -421,7 +423,7 @@ TEST_F(FileListView, DropsRearrangeTheSelectedRows)
         AddItems({"A", "B", "C", "D"});
         Select(c.Selected);
         int done = 0;
-        view.Store.OnRearrangingDone = [&] { ++done; };
+        EditStore(view).OnRearrangingDone = [&] { ++done; };
         view.DropSelectedRows(c.Target);
         EXPECT_EQ(Names(), c.Expected);
         // The dropped rows stay selected where they landed.
@@ -446,8 +448,8 @@ TEST_F(FileListView, DropsRearrangeTheSelectedRows)
 TEST_F(FileListView, SelectionEventMapsThroughTheFilter)
 {
     AddItems({"A", "B", "C", "D"});
-    view.Store.EditItem(2).ID = 7;
-    view.Store.Filters = {{C::flvColPath, 0, "C", 0, 1, false, 0}, {C::flvColPath, 0, "D", 0, 1, false, 0}};
+    EditStore(view).EditItem(2).ID = 7;
+    EditStore(view).Filters = {{C::flvColPath, 0, "C", 0, 1, false, 0}, {C::flvColPath, 0, "D", 0, 1, false, 0}};
     view.SetFilterOn(true);
     struct Event {
         int32_t Row;
@@ -456,8 +458,8 @@ TEST_F(FileListView, SelectionEventMapsThroughTheFilter)
         std::string Path;
     };
     std::vector<Event> events;
-    view.Store.OnSelectFileListItem = [&](int32_t ARow, bool ASelected, int32_t AIndex, int32_t AID,
-                                          const std::string& APath) {
+    EditStore(view).OnSelectFileListItem = [&](int32_t ARow, bool ASelected, int32_t AIndex, int32_t AID,
+                                               const std::string& APath) {
         events.push_back({ARow, ASelected, AIndex, AID, APath});
     };
     QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, RowPoint(0));
@@ -465,7 +467,7 @@ TEST_F(FileListView, SelectionEventMapsThroughTheFilter)
     EXPECT_EQ(events[0].Index, 2);
     EXPECT_EQ(events[0].ID, 7);
     EXPECT_EQ(events[0].Path, "/nowhere/C");
-    EXPECT_EQ(view.Store.LastSelectedIndex, 2);
+    EXPECT_EQ(EditStore(view).LastSelectedIndex, 2);
 
     events.clear();
     QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, RowPoint(1));
@@ -477,7 +479,7 @@ TEST_F(FileListView, SelectionEventMapsThroughTheFilter)
     events.clear();
     view.SelectAllRows();
     EXPECT_TRUE(events.empty());
-    EXPECT_EQ(view.Store.LastSelectedIndex, -1);
+    EXPECT_EQ(EditStore(view).LastSelectedIndex, -1);
     view.ClearRowSelection();
     EXPECT_TRUE(events.empty());
 }
@@ -507,28 +509,28 @@ TEST_F(FileListView, RemovalsAskAndCollect)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
         // The handlers of the last case refer to that case's locals.
-        view.Store.OnDeleteItem = nullptr;
-        view.Store.OnDeletionDone = nullptr;
+        EditStore(view).OnDeleteItem = nullptr;
+        EditStore(view).OnDeletionDone = nullptr;
         view.RemoveAll();
         AddItems({"A", "B", "C", "D"});
-        view.Store.EditItem(1).Status = 2;
-        view.Store.EditItem(3).Status = 1;
-        view.Store.SetCollectFilesRemoved(true);
+        EditStore(view).EditItem(1).Status = 2;
+        EditStore(view).EditItem(3).Status = 1;
+        EditStore(view).SetCollectFilesRemoved(true);
         Select(c.Selected);
         int asked = 0;
         if (c.Handler)
-            view.Store.OnDeleteItem = [&](int32_t ARow, int32_t AIndex, int32_t, bool& ACanDelete) {
+            EditStore(view).OnDeleteItem = [&](int32_t ARow, int32_t AIndex, int32_t, bool& ACanDelete) {
                 ++asked;
                 EXPECT_EQ(ARow, AIndex);
-                if (view.Store.Items[static_cast<size_t>(AIndex)].Name == "B")
+                if (EditStore(view).Items[static_cast<size_t>(AIndex)].Name == "B")
                     ACanDelete = false;
             };
         const std::string before = Names();
         std::string removed;
         int done = 0;
-        view.Store.OnDeletionDone = [&] {
+        EditStore(view).OnDeletionDone = [&] {
             ++done;
-            for (const std::string& path : view.Store.RemovedFiles)
+            for (const std::string& path : EditStore(view).RemovedFiles)
                 removed += path.substr(path.rfind('/') + 1);
         };
         c.Command(view);
@@ -541,11 +543,11 @@ TEST_F(FileListView, RemovalsAskAndCollect)
         if (done > 0) {
             EXPECT_EQ(removed, expectRemoved);
         }
-        EXPECT_TRUE(view.Store.RemovedFiles.empty());
-        EXPECT_EQ(view.model()->rowCount(), view.Store.GetItemCount());
+        EXPECT_TRUE(EditStore(view).RemovedFiles.empty());
+        EXPECT_EQ(view.model()->rowCount(), EditStore(view).GetItemCount());
     }
-    view.Store.OnDeleteItem = nullptr;
-    view.Store.OnDeletionDone = nullptr;
+    EditStore(view).OnDeleteItem = nullptr;
+    EditStore(view).OnDeletionDone = nullptr;
 }
 
 // Rows picked with the mouse (a click, a shift-click for a block, ctrl-clicks
@@ -575,21 +577,21 @@ TEST_F(FileListView, BlocksOfRowsRemovedByKeys)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
         view.SetFilterOn(false);
-        view.Store.Filters.clear();
+        EditStore(view).Filters.clear();
         view.RemoveAll();
         AddItems({"A", "B", "C", "D", "E", "F", "G", "H", "I", "J", "K", "L"});
-        view.Store.SetAllowDelKey(true);
-        view.Store.SetCollectFilesRemoved(true);
+        EditStore(view).SetAllowDelKey(true);
+        EditStore(view).SetCollectFilesRemoved(true);
         if (c.Sorted)
-            SortDescending(view.Store, C::flvColName, 0);
+            SortDescending(EditStore(view), C::flvColName, 0);
         if (c.Filtered) {
             for (const char* shown : {"A", "C", "D", "E", "G", "H", "I", "J", "K", "L"})
-                view.Store.Filters.push_back({C::flvColPath, 0, std::string("/nowhere/") + shown, 0, 1, false, 0});
+                EditStore(view).Filters.push_back({C::flvColPath, 0, std::string("/nowhere/") + shown, 0, 1, false, 0});
             view.SetFilterOn(true);
         }
         std::string removed;
-        view.Store.OnDeletionDone = [&] {
-            for (const std::string& path : view.Store.RemovedFiles)
+        EditStore(view).OnDeletionDone = [&] {
+            for (const std::string& path : EditStore(view).RemovedFiles)
                 removed += path.substr(path.rfind('/') + 1);
         };
         QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, RowPoint(2));
@@ -599,33 +601,33 @@ TEST_F(FileListView, BlocksOfRowsRemovedByKeys)
         QTest::keyClick(&view, Qt::Key_Delete, c.Keys);
         EXPECT_EQ(Names(), c.Expected);
         EXPECT_EQ(removed, c.Removed);
-        EXPECT_EQ(view.model()->rowCount(), view.Store.RowCount());
+        EXPECT_EQ(view.model()->rowCount(), EditStore(view).RowCount());
         EXPECT_FALSE(view.selectionModel()->hasSelection());
-        view.Store.OnDeletionDone = nullptr;
+        EditStore(view).OnDeletionDone = nullptr;
     }
     view.SetFilterOn(false);
-    view.Store.Filters.clear();
+    EditStore(view).Filters.clear();
 }
 
 TEST_F(FileListView, RemovalsUnderTheFilterKeepHiddenItems)
 {
     AddItems({"A", "B", "C", "D"});
-    view.Store.Filters = {{C::flvColPath, 0, "B", 0, 1, false, 0}, {C::flvColPath, 0, "D", 0, 1, false, 0}};
+    EditStore(view).Filters = {{C::flvColPath, 0, "B", 0, 1, false, 0}, {C::flvColPath, 0, "D", 0, 1, false, 0}};
     view.SetFilterOn(true);
     Select({0});
     std::vector<int32_t> rows;
-    view.Store.OnDeleteItem = [&](int32_t ARow, int32_t, int32_t, bool&) { rows.push_back(ARow); };
+    EditStore(view).OnDeleteItem = [&](int32_t ARow, int32_t, int32_t, bool&) { rows.push_back(ARow); };
     view.RemoveNotSelected();
     EXPECT_EQ(Names(), "ABC");
     EXPECT_EQ(rows, std::vector<int32_t>{1});
-    EXPECT_EQ(view.Store.FilterIndexMap, TIntArray{1});
+    EXPECT_EQ(EditStore(view).FilterIndexMap, TIntArray{1});
 
     // Removals not tied to rows consider hidden items too, with row -1.
     rows.clear();
-    view.Store.OnDeleteItem = [&](int32_t ARow, int32_t, int32_t, bool&) { rows.push_back(ARow); };
+    EditStore(view).OnDeleteItem = [&](int32_t ARow, int32_t, int32_t, bool&) { rows.push_back(ARow); };
     view.RemoveWithStatus(0, true);
     EXPECT_EQ(rows, (std::vector<int32_t>{-1, 0, -1}));
-    EXPECT_EQ(view.Store.RowCount(), 0);
+    EXPECT_EQ(EditStore(view).RowCount(), 0);
 }
 
 TEST_F(FileListView, ContainingFoldersAndClipboard)
@@ -634,10 +636,10 @@ TEST_F(FileListView, ContainingFoldersAndClipboard)
     const std::string base = dir.path().toStdString();
     for (const char* name : {"a.txt", "b.txt"})
         std::ofstream(base + "/" + name) << "x";
-    AddTestItem(view.Store, base + "/a.txt");
-    AddTestItem(view.Store, base + "/b.txt");
-    AddTestItem(view.Store, base + "/");
-    view.Store.EditItem(2).IsFolder = true;
+    AddTestItem(EditStore(view), base + "/a.txt");
+    AddTestItem(EditStore(view), base + "/b.txt");
+    AddTestItem(EditStore(view), base + "/");
+    EditStore(view).EditItem(2).IsFolder = true;
     EXPECT_EQ(view.GetContainingFolder(2), base.substr(0, base.rfind('/')));
     EXPECT_EQ(view.GetContainingFolder(5), "");
 
@@ -655,10 +657,10 @@ TEST_F(FileListView, ContainingFoldersAndClipboard)
 
 TEST_F(FileListView, ColumnAutoSizeScalesStoredWidths)
 {
-    view.Store.SetShownColumnKindsOf({C::flvColName, C::flvColSize});
+    EditStore(view).SetShownColumnKindsOf({C::flvColName, C::flvColSize});
     view.horizontalHeader()->resizeSection(0, 100);
     view.horizontalHeader()->resizeSection(1, 300);
-    view.Store.StoreColumnWidths();
+    EditStore(view).StoreColumnWidths();
     view.SetColumnAutoSize(true);
     struct Case {
         int Width, First, Second;
@@ -677,7 +679,7 @@ TEST_F(FileListView, HeaderFollowsTheShownColumns)
     const int widths[] = {150, 135, 100, 300};
     for (int i = 0; i < 4; ++i)
         EXPECT_EQ(view.horizontalHeader()->sectionSize(i), widths[i]);
-    view.Store.SetShownColumnKindsOf({C::flvColSize, C::flvColName});
+    EditStore(view).SetShownColumnKindsOf({C::flvColSize, C::flvColName});
     ASSERT_EQ(view.horizontalHeader()->count(), 2);
     EXPECT_EQ(view.model()->headerData(0, Qt::Horizontal).toString(), "Size");
     EXPECT_EQ(view.horizontalHeader()->sectionSize(1), 150);
@@ -688,23 +690,23 @@ TEST_F(FileListView, SavedLoadedAndResetThroughRegistration)
     TFileListView other{"d/M/yy", "HH:mm:ss"};
     TFileListViewColumnVisInfoArray columns;
     for (const C kind : {C::flvColName, C::flvColExt, C::flvColSize})
-        columns.push_back({view.Store.FindColumnInfo(kind, 0, false), kind != C::flvColSize});
+        columns.push_back({EditStore(view).FindColumnInfo(kind, 0, false), kind != C::flvColSize});
     for (TFileListView* list : {&view, &other}) {
-        list->Store.SetAllowColumnCustomization(true);
-        list->Store.SetDefaultColumnSet(columns);
+        EditStore(*list).SetAllowColumnCustomization(true);
+        EditStore(*list).SetDefaultColumnSet(columns);
     }
-    view.Store.SetColumns(true, false, columns);
+    EditStore(view).SetColumns(true, false, columns);
     view.horizontalHeader()->resizeSection(1, 77);
-    view.Store.SetSearchSubDirectories(false);
+    EditStore(view).SetSearchSubDirectories(false);
     TConfigSaver document;
     static_cast<TRegisteredFileListView&>(view).SaveSettings(document, true, "List");
     static_cast<TRegisteredFileListView&>(other).LoadSettings(document, "List");
     ASSERT_EQ(other.horizontalHeader()->count(), 2);
     EXPECT_EQ(other.model()->headerData(1, Qt::Horizontal).toString(), "Format");
     EXPECT_EQ(other.horizontalHeader()->sectionSize(1), 77);
-    EXPECT_FALSE(other.Store.SearchSubDirectories);
+    EXPECT_FALSE(EditStore(other).SearchSubDirectories);
     static_cast<TRegisteredFileListView&>(other).ResetToDefault();
-    EXPECT_TRUE(other.Store.SearchSubDirectories);
+    EXPECT_TRUE(EditStore(other).SearchSubDirectories);
 }
 
 TEST_F(FileListView, FailedExportIsReported)
@@ -809,7 +811,7 @@ TEST_F(FileListView, ExportAsksBeforeReplacingAListTypedWithoutItsExtension)
         std::ifstream in(old, std::ios::binary);
         const std::string now((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
         if (replace)
-            EXPECT_EQ(TrimRight(now), view.Store.Items[0].Path.str());
+            EXPECT_EQ(TrimRight(now), EditStore(view).Items[0].Path.str());
         else
             EXPECT_EQ(now, oldBytes);
         EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"mylist.filelist"});
@@ -862,7 +864,7 @@ QAction* EntryNamed(QMenu& AMenu, const QString& AText)
 
 TEST_F(FileListView, PopUpMenuFollowsTheListState)
 {
-    view.Store.TextRes.StrFilter = "Filter";
+    EditStore(view).TextRes.StrFilter = "Filter";
     view.Spr.PopUpCustomItems = {{"Top", 0, 11, 0, true, false}, {"Bottom", 0, 12, 1, false, true},
                                  {"Nowhere", 0, 13, 5, false, false}};
     view.SetShowStandardPopUpMenu(true);
@@ -875,14 +877,14 @@ TEST_F(FileListView, PopUpMenuFollowsTheListState)
     menu->hide();
 
     AddItems({"A", "B"});
-    view.Store.EditItem(1).Status = 3;
+    EditStore(view).EditItem(1).Status = 3;
     view.PreparePopUpMenu();
     EXPECT_EQ(ShownEntries(*menu), "Add Files...|Search Folder...|-|Remove nonexistent Files|Remove all|-|"
                                    "Import File List...|Export File List...|-|Filter...|-|Bottom|");
 
     // With a selection, and the status column shown, the status submenus open
     // with the statuses some item has.
-    view.Store.SetShownColumnKindsOf({C::flvColName, C::flvColStatus});
+    EditStore(view).SetShownColumnKindsOf({C::flvColName, C::flvColStatus});
     Select({0});
     view.PreparePopUpMenu();
     const std::string shown = ShownEntries(*menu);
@@ -922,9 +924,9 @@ TEST_F(FileListView, PopUpMenuFollowsTheListState)
 TEST_F(FileListView, PopUpHostEntryReportsTheFilteredItem)
 {
     for (int i = 0; i < 9; ++i)
-        AddTestItem(view.Store, "/nowhere/" + std::to_string(i));
-    view.Store.EditItem(7).ID = 70;
-    view.Store.Filters = {{C::flvColPath, 0, "7", 0, 1, false, 0}};
+        AddTestItem(EditStore(view), "/nowhere/" + std::to_string(i));
+    EditStore(view).EditItem(7).ID = 70;
+    EditStore(view).Filters = {{C::flvColPath, 0, "7", 0, 1, false, 0}};
     view.SetFilterOn(true);
     view.Spr.PopUpCustomItems = {{"Host", 0, 5, 0, false, false}};
     view.SetShowStandardPopUpMenu(true);
@@ -993,14 +995,14 @@ TEST_F(FileListView, FilterOptionsDialog)
 TEST_F(FileListView, FilterOptionsNeverRemovesAndAskRemovesOnYes)
 {
     AddItems({"a.txt", "b.doc"});
-    view.Store.FileExtensionFilter.SetAllowedExtensions("txt");
+    EditStore(view).FileExtensionFilter.SetAllowedExtensions("txt");
     struct Case {
         TAlwaysNeverAskOption Option;
         bool Answer;
         const char* Expected;
     };
     for (const Case& c : {Case{anaOptNever, false, "a.txtb.doc"}, Case{anaOptAsk, true, "a.txt"}}) {
-        view.Store.SetUpdateFileListAfterFilterChange(c.Option);
+        EditStore(view).SetUpdateFileListAfterFilterChange(c.Option);
         tktest::DialogScript script;
         script.Then([](QDialog& ADialog) {
             QTest::mouseClick(tktest::FindDialogWidget(ADialog, "ok"), Qt::LeftButton);
@@ -1015,8 +1017,8 @@ TEST_F(FileListView, FilterOptionsNeverRemovesAndAskRemovesOnYes)
 TEST_F(FileListView, RemovalByTheAddingFilterComparesExtensionsLikeAdding)
 {
     AddItems({"a.TXT", "b.doc", "c.\u00e4bc", "d", "e.txt.bak"});
-    AddTestItem(view.Store, "/no.txt/where");
-    view.Store.FileExtensionFilter.SetAllowedExtensions("txt,\u00c4bc");
+    AddTestItem(EditStore(view), "/no.txt/where");
+    EditStore(view).FileExtensionFilter.SetAllowedExtensions("txt,\u00c4bc");
     EXPECT_TRUE(view.AnyItemNotMatchingFilter());
     view.RemoveNotMatchingFilter();
     EXPECT_EQ(Names(), "a.TXTc.\u00e4bc");
@@ -1025,14 +1027,14 @@ TEST_F(FileListView, RemovalByTheAddingFilterComparesExtensionsLikeAdding)
 
 TEST_F(FileListView, ColumnsDialogResetThenCancelKeepsTheList)
 {
-    view.Store.SetAllowColumnCustomization(true);
+    EditStore(view).SetAllowColumnCustomization(true);
     // A host offering three columns of its own choice: by default Date
     // alone, shown first.
-    const int32_t name = view.Store.FindColumnInfo(C::flvColName, 0, false);
-    const int32_t size = view.Store.FindColumnInfo(C::flvColSize, 0, false);
-    const int32_t date = view.Store.FindColumnInfo(C::flvColDate, 0, false);
-    view.Store.SetDefaultColumnSet({{date, true}, {name, false}, {size, false}});
-    view.Store.SetColumns(true, false, {{name, true}, {size, true}, {date, false}});
+    const int32_t name = EditStore(view).FindColumnInfo(C::flvColName, 0, false);
+    const int32_t size = EditStore(view).FindColumnInfo(C::flvColSize, 0, false);
+    const int32_t date = EditStore(view).FindColumnInfo(C::flvColDate, 0, false);
+    EditStore(view).SetDefaultColumnSet({{date, true}, {name, false}, {size, false}});
+    EditStore(view).SetColumns(true, false, {{name, true}, {size, true}, {date, false}});
     ASSERT_EQ(view.horizontalHeader()->count(), 2);
 
     tktest::DialogScript script;
@@ -1090,7 +1092,7 @@ TEST_F(FileListView, SearchFolderThroughTheChooser)
     std::filesystem::create_directories(base + "/sub");
     for (const char* name : {"/one.txt", "/sub/two.txt"})
         std::ofstream(base + name) << "x";
-    view.Store.SetShowFileSearchProgressDialog(false);
+    EditStore(view).SetShowFileSearchProgressDialog(false);
     struct Case {
         std::string Typed;
         size_t Items;
@@ -1112,20 +1114,20 @@ TEST_F(FileListView, SearchFolderThroughTheChooser)
                 ADialog.accept();
             });
         view.ShowSearchFolderDialog();
-        EXPECT_EQ(view.Store.Items.size(), c.Items);
-        EXPECT_FALSE(view.Store.UpdateMode);
+        EXPECT_EQ(EditStore(view).Items.size(), c.Items);
+        EXPECT_FALSE(EditStore(view).UpdateMode);
     }
-    EXPECT_EQ(view.Store.InitialDirSearch, base);
+    EXPECT_EQ(EditStore(view).InitialDirSearch, base);
 }
 
 TEST_F(FileListView, NoRearrangingWhileTheFilterIsOn)
 {
     AddItems({"A", "B", "C", "D"});
-    view.Store.Filters = {{C::flvColPath, 0, "/", 0, 1, false, 0}};
+    EditStore(view).Filters = {{C::flvColPath, 0, "/", 0, 1, false, 0}};
     view.SetFilterOn(true);
     Select({1});
     int done = 0;
-    view.Store.OnRearrangingDone = [&] { ++done; };
+    EditStore(view).OnRearrangingDone = [&] { ++done; };
     view.DropSelectedRows(3);
     EXPECT_EQ(Names(), "ABCD");
     EXPECT_EQ(done, 0);
@@ -1134,11 +1136,10 @@ TEST_F(FileListView, NoRearrangingWhileTheFilterIsOn)
 TEST_F(FileListView, DropDownEditorCommitsAPick)
 {
     AddItems({"A"});
-    const int32_t custom = view.Store.AddColumn(C::flvColCustomStr, 0, "Mood", 120, 3, TAlignment::taLeftJustify,
-                                                TFileListViewEditType::flvEditDropDownList,
-                                                TFileListViewFormatType::flvFormatDefault, {"calm", "bright"}, false,
-                                                true);
-    view.Store.ShownColumns = {view.Store.ShownColumns[0], custom};
+    const int32_t custom = EditStore(view).AddColumn(
+        C::flvColCustomStr, 0, "Mood", 120, 3, TAlignment::taLeftJustify, TFileListViewEditType::flvEditDropDownList,
+        TFileListViewFormatType::flvFormatDefault, {"calm", "bright"}, false, true);
+    EditStore(view).ShownColumns = {EditStore(view).ShownColumns[0], custom};
     view.RefreshColumns(true, true, true);
     Select({0});
     QTest::mouseDClick(view.viewport(), Qt::LeftButton, {}, RowPoint(0, 200));
@@ -1149,6 +1150,6 @@ TEST_F(FileListView, DropDownEditorCommitsAPick)
     combo->setCurrentIndex(1);
     emit combo->activated(1);
     EXPECT_FALSE(view.IsEditing());
-    ASSERT_EQ(view.Store.Items[0].CustomStrColumns.size(), 1U);
-    EXPECT_EQ(view.Store.Items[0].CustomStrColumns[0], "bright");
+    ASSERT_EQ(EditStore(view).Items[0].CustomStrColumns.size(), 1U);
+    EXPECT_EQ(EditStore(view).Items[0].CustomStrColumns[0], "bright");
 }

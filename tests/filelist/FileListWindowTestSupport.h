@@ -24,8 +24,8 @@ namespace filelisttest {
 inline std::string CellText(const TFileListView& AList, int ARow, TFileListViewColumnType AKind)
 {
     for (int column = 0; column < AList.model()->columnCount(); ++column) {
-        const int32_t info = AList.Store.ShownColumns[static_cast<size_t>(column)];
-        if (AList.Store.ColumnInfos[static_cast<size_t>(info)].ColumnType == AKind)
+        const int32_t info = AList.Store().ShownColumns[static_cast<size_t>(column)];
+        if (AList.Store().ColumnInfos[static_cast<size_t>(info)].ColumnType == AKind)
             return AList.model()->index(ARow, column).data().toString().toStdString();
     }
     return "(not shown)";
@@ -65,7 +65,7 @@ inline void CheckColumnsAndConfirm(tktest::DialogScript& AScript, TFileListView&
         auto* tree = qobject_cast<QTreeWidget*>(tktest::FindDialogWidget(ADialog, "columns"));
         ASSERT_NE(tree, nullptr);
         for (const TFileListViewColumnType kind : AKinds) {
-            const int32_t index = list->Store.FindColumnInfo(kind, 0, false);
+            const int32_t index = list->Store().FindColumnInfo(kind, 0);
             QTreeWidgetItem* found = nullptr;
             for (int i = 0; i < tree->topLevelItemCount(); ++i)
                 if (tree->topLevelItem(i)->data(0, Qt::UserRole).toInt() == index)

@@ -24,7 +24,7 @@ namespace {
 void PrintOrder(const TFileListView& AList)
 {
     std::string order;
-    for (const TFileListViewItem& item : AList.Store.Items)
+    for (const TFileListViewItem& item : AList.Store().Items)
         order += (order.empty() ? "" : ",") + item.Name;
     std::printf("order %s\n", order.c_str());
     std::fflush(stdout);
@@ -71,14 +71,16 @@ int main(int argc, char** argv)
         return 2;
     TFileListView list{"dd.MM.yyyy", "HH:mm:ss"};
     list.setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
-    list.Store.SetShowFileSearchProgressDialog(false);
-    list.Store.SetSearchSubDirectories(false);
     list.SetShowStandardPopUpMenu(true);
-    list.Store.SetShownColumnKindsOf({TFileListViewColumnType::flvColName});
-    list.Store.SearchFolder(argv[1], false, true);
-    SortAscending(list.Store, TFileListViewColumnType::flvColName, 0);
-    list.Store.OnDeletionDone = [&list] { PrintOrder(list); };
-    list.Store.OnRearrangingDone = [&list] { PrintOrder(list); };
+    list.Change([&list, folder = std::string(argv[1])](TFileListViewStore& AStore) {
+        AStore.SetShowFileSearchProgressDialog(false);
+        AStore.SetSearchSubDirectories(false);
+        AStore.SetShownColumnKindsOf({TFileListViewColumnType::flvColName});
+        AStore.SearchFolder(folder, false, true);
+        SortAscending(AStore, TFileListViewColumnType::flvColName, 0);
+        AStore.OnDeletionDone = [&list] { PrintOrder(list); };
+        AStore.OnRearrangingDone = [&list] { PrintOrder(list); };
+    });
     list.setGeometry(0, 0, 400, 300);
     list.show();
     QTimer::singleShot(300, &list, [&list] {
