@@ -867,14 +867,11 @@ bool ComputeSortKeys(TFileListViewStore& AStore, TFileListViewColumnType AColumn
                .HandlerFailed;
 }
 
-void SortByColumn(TFileListViewStore& AStore, TFileListViewColumnType AColumnType, int32_t ACustomIndex,
-                  bool AAscending)
+namespace {
+
+void SortByColumnNow(TFileListViewStore& AStore, TFileListViewColumnType AColumnType, int32_t ACustomIndex,
+                     bool AAscending)
 {
-    // A sort asked for while an adding lets events through runs on its whole result.
-    if (AStore.RunAfterAdding([&AStore, AColumnType, ACustomIndex, AAscending] {
-            SortByColumn(AStore, AColumnType, ACustomIndex, AAscending);
-        }))
-        return;
     const TFileListViewColumnKind* kind = FindColumnKind(AColumnType);
     if (AStore.GetItemCount() < 2 || !kind)
         return;
@@ -898,6 +895,17 @@ void SortByColumn(TFileListViewStore& AStore, TFileListViewColumnType AColumnTyp
         AStore.ReorderItems(order.Positions);
     if (AStore.OnSortingDone)
         AStore.OnSortingDone();
+}
+
+} // namespace
+
+void SortByColumn(TFileListViewStore& AStore, TFileListViewColumnType AColumnType, int32_t ACustomIndex,
+                  bool AAscending)
+{
+    // A sort asked for while an adding lets events through runs on its whole result.
+    AStore.Change([&AStore, AColumnType, ACustomIndex, AAscending] {
+        SortByColumnNow(AStore, AColumnType, ACustomIndex, AAscending);
+    });
 }
 
 void SortAscending(TFileListViewStore& AStore, TFileListViewColumnType AColumnType, int32_t ACustomIndex)

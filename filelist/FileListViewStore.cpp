@@ -166,7 +166,12 @@ void TFileListViewStore::ClearInfoArrays()
 
 void TFileListViewStore::SetFileLimit(int32_t AValue)
 {
-    if (fileLimit_ == AValue || RunAfterAdding([this, AValue] { SetFileLimit(AValue); }))
+    Change(&TFileListViewStore::SetFileLimitNow, AValue);
+}
+
+void TFileListViewStore::SetFileLimitNow(int32_t AValue)
+{
+    if (fileLimit_ == AValue)
         return;
     fileLimit_ = AValue;
     // Cut as a removal, so rows, the filter map and the recently added
@@ -194,7 +199,12 @@ void TFileListViewStore::SetCheckboxes(bool AValue)
 
 void TFileListViewStore::SetFilterOn(bool AValue)
 {
-    if (RunAfterAdding([this, AValue] { SetFilterOn(AValue); }) || filterOn_ == AValue)
+    Change(&TFileListViewStore::SetFilterOnNow, AValue);
+}
+
+void TFileListViewStore::SetFilterOnNow(bool AValue)
+{
+    if (filterOn_ == AValue)
         return;
     filterOn_ = AValue;
     if (AValue)
@@ -254,8 +264,11 @@ void TFileListViewStore::FinishAdding()
 
 void TFileListViewStore::ClearAll()
 {
-    if (RunAfterAdding([this] { ClearAll(); }))
-        return;
+    Change(&TFileListViewStore::ClearAllNow);
+}
+
+void TFileListViewStore::ClearAllNow()
+{
     items_.clear();
     ShownColumns.clear();
     ColumnOrder.clear();
@@ -301,8 +314,12 @@ void TFileListViewStore::FinishRemoval()
 void TFileListViewStore::RemoveItemsWhere(
     const std::function<bool(int32_t AIndex, const TFileListViewItem& AItem)>& AGoes)
 {
-    if (RunAfterAdding([this, AGoes] { RemoveItemsWhere(AGoes); }))
-        return;
+    Change(&TFileListViewStore::RemoveItemsWhereNow, AGoes);
+}
+
+void TFileListViewStore::RemoveItemsWhereNow(
+    const std::function<bool(int32_t AIndex, const TFileListViewItem& AItem)>& AGoes)
+{
     // The survivors close up in memory order, each moved at most once.
     items_.Normalize();
     size_t keep = 0;
@@ -327,8 +344,11 @@ void TFileListViewStore::RemoveItemsWhere(
 
 void TFileListViewStore::RemoveItemRuns(const std::vector<std::pair<int32_t, int32_t>>& ARuns)
 {
-    if (RunAfterAdding([this, ARuns] { RemoveItemRuns(ARuns); }))
-        return;
+    Change(&TFileListViewStore::RemoveItemRunsNow, ARuns);
+}
+
+void TFileListViewStore::RemoveItemRunsNow(const std::vector<std::pair<int32_t, int32_t>>& ARuns)
+{
     // Only runs in order and inside the list reach the array.
     std::vector<std::pair<int32_t, int32_t>> runs;
     runs.reserve(ARuns.size());
@@ -350,8 +370,11 @@ void TFileListViewStore::RemoveItemRuns(const std::vector<std::pair<int32_t, int
 
 void TFileListViewStore::TruncateItems(int32_t ACount)
 {
-    if (RunAfterAdding([this, ACount] { TruncateItems(ACount); }))
-        return;
+    Change(&TFileListViewStore::TruncateItemsNow, ACount);
+}
+
+void TFileListViewStore::TruncateItemsNow(int32_t ACount)
+{
     const auto limit = static_cast<size_t>(std::max(ACount, 0));
     if (limit >= items_.size())
         return;
@@ -365,8 +388,11 @@ void TFileListViewStore::TruncateItems(int32_t ACount)
 
 void TFileListViewStore::ClearItems()
 {
-    if (RunAfterAdding([this] { ClearItems(); }))
-        return;
+    Change(&TFileListViewStore::ClearItemsNow);
+}
+
+void TFileListViewStore::ClearItemsNow()
+{
     if (CollectFilesRemoved)
         for (const TFileListViewItem& item : items_)
             RemovedFiles.push_back(item.Path.str());
@@ -379,8 +405,11 @@ void TFileListViewStore::ClearItems()
 
 void TFileListViewStore::ReorderItems(std::span<const int32_t> AOrder)
 {
-    if (RunAfterAdding([this, order = std::vector<int32_t>(AOrder.begin(), AOrder.end())] { ReorderItems(order); }))
-        return;
+    Change([this, order = std::vector<int32_t>(AOrder.begin(), AOrder.end())] { ReorderItemsNow(order); });
+}
+
+void TFileListViewStore::ReorderItemsNow(std::span<const int32_t> AOrder)
+{
     const size_t count = items_.size();
     if (AOrder.size() != count)
         return;
@@ -425,8 +454,11 @@ void TFileListViewStore::ItemsReordered()
 
 void TFileListViewStore::SetFilterIndexMap(TIntArray AMap)
 {
-    if (RunAfterAdding([this, AMap] { SetFilterIndexMap(AMap); }))
-        return;
+    Change(&TFileListViewStore::SetFilterIndexMapNow, std::move(AMap));
+}
+
+void TFileListViewStore::SetFilterIndexMapNow(TIntArray AMap)
+{
     filterIndexMap_ = std::move(AMap);
     if (FilterOn)
         UpdateItemCount();

@@ -40,9 +40,9 @@
 //   events, and an add that arrives there (a timer, a socket notifier, a
 //   second instance handing over its paths) is queued and runs, in order,
 //   when the adding under way has ended; so do the commands that change the
-//   items, their order, the columns or the row filter (RunAfterAdding): a
-//   sort, a removal or a column change asked for meanwhile runs on the
-//   whole result of the adding.
+//   items, their order, the columns or the row filter: all of them pass one
+//   gate (Change), so a sort, a removal or a column change asked for
+//   meanwhile runs on the whole result of the adding.
 //
 // Everything runs on the thread that owns the store (the UI thread).
 
@@ -58,9 +58,11 @@
 
 #include <array>
 #include <compare>
+#include <concepts>
 #include <cstddef>
 #include <iterator>
 #include <new>
+#include <optional>
 #include <type_traits>
 #include <cstdint>
 #include <deque>
@@ -770,7 +772,7 @@ public:
     // Removes the items the test picks (in item order, each asked once),
     // keeps the others in order, and collects the removed paths with
     // CollectFilesRemoved. Asked for while an adding lets events through, it
-    // runs once the adding has ended (RunAfterAdding) with a copy of the
+    // runs once the adding has ended (Change) with a copy of the
     // test, so the test must not refer to what the caller's frame holds.
     void RemoveItemsWhere(const std::function<bool(int32_t AIndex, const TFileListViewItem& AItem)>& AGoes);
     // Removes the items of ARuns (first and last index of each run, in
@@ -845,13 +847,45 @@ public:
     bool IsPathListed(const std::string& APath);
     // The adds queued while the progress window pumped events, not yet run.
     size_t PendingAddCount() const { return pendingAdds_.size(); }
-    // While an adding lets events through (its progress window), ALater is
-    // queued behind the adds queued meanwhile and runs once the adding has
-    // ended (true); otherwise nothing happens (false). The commands that
-    // change the items, their order, the columns or the row filter go
-    // through here, so an adding never finds the list changed under it.
-    bool RunAfterAdding(std::function<void()> ALater) { return QueueWhilePumping(std::move(ALater)); }
-    // Whether an adding lets events through now (RunAfterAdding would queue).
+    // The store's one gate for the search rule: every adding and every
+    // command that changes the items, their order, the columns or the row
+    // filter comes through here, so an adding never finds the list changed
+    // under it. AChange runs now; while an adding lets events through (its
+    // progress window) it is queued instead, with what it captured as given,
+    // behind the changes queued meanwhile, and runs in order once the adding
+    // has ended. The result: AChange's (none when queued), or for a change
+    // without a result whether it ran now.
+    template <class TChange>
+        requires std::invocable<TChange&>
+    auto Change(TChange&& AChange)
+    {
+        using TResult = std::invoke_result_t<TChange&>;
+        if (pumpingDepth_ > 0) {
+            pendingAdds_.emplace_back(std::forward<TChange>(AChange));
+            if constexpr (std::is_void_v<TResult>)
+                return false;
+            else
+                return std::optional<TResult>();
+        }
+        if constexpr (std::is_void_v<TResult>) {
+            AChange();
+            return true;
+        } else {
+            return std::optional<TResult>(AChange());
+        }
+    }
+    // The same gate for a change that is one of the store's own functions:
+    // ANow with AArgs, which are copied only when the change is queued.
+    template <class TResult, class... TParams, class... TArgs>
+    auto Change(TResult (TFileListViewStore::*ANow)(TParams...), TArgs&&... AArgs)
+    {
+        if (pumpingDepth_ > 0)
+            return Change([this, ANow, ... AValues = std::decay_t<TArgs>(std::forward<TArgs>(AArgs))] {
+                return (this->*ANow)(AValues...);
+            });
+        return Change([&] { return (this->*ANow)(std::forward<TArgs>(AArgs)...); });
+    }
+    // Whether an adding lets events through now (Change would queue).
     bool AddingLetsEventsThrough() const { return pumpingDepth_ > 0; }
     // Ends the adding under way as its progress window's Cancel does: the
     // rows found so far stay, and the rest of an update bracket is skipped.
@@ -963,9 +997,23 @@ private:
     std::string LoadListText(const std::string& AFileName, TFileSearchProgress* AProgress);
     // A place in the columns dialog no other column holds, for column AIndex.
     int32_t FreeColumnPlace(int32_t AIndex) const;
-    // While events are pumped from inside an adding, ALater is queued (true);
-    // otherwise nothing happens (false).
-    bool QueueWhilePumping(std::function<void()> ALater);
+    // The bodies of the public changes of the same names, which reach them
+    // through Change.
+    void SetFileLimitNow(int32_t AValue);
+    void SetFilterOnNow(bool AValue);
+    void ClearAllNow();
+    void RemoveItemsWhereNow(const std::function<bool(int32_t AIndex, const TFileListViewItem& AItem)>& AGoes);
+    void RemoveItemRunsNow(const std::vector<std::pair<int32_t, int32_t>>& ARuns);
+    void TruncateItemsNow(int32_t ACount);
+    void ClearItemsNow();
+    void ReorderItemsNow(std::span<const int32_t> AOrder);
+    void SetFilterIndexMapNow(TIntArray AMap);
+    void LoadSettingsNow(const TDocINI& ADoc, const std::string& ASection);
+    void ResetToDefaultNow();
+    void SetColumnsNow(bool ARefresh, bool AReadOut, const TFileListViewColumnVisInfoArray& AColumns);
+    // The addings of AddFileNames and ImportFileLists, now.
+    void AddFileNamesAdding(const TStrArray& AStrings, bool AUpdate);
+    void ImportFileListsAdding(const TStrArray& AFileNames, bool AUpdate);
     // Runs an adding, then the queue once no adding is under way any more.
     void RunAdding(const std::function<void()>& ANow);
     void RunPendingAdds();

@@ -413,14 +413,6 @@ void TFileListViewStore::AppendItem(const std::string& APath, const TFileSearchR
     AddToDuplicateFilter(added.Path);
 }
 
-bool TFileListViewStore::QueueWhilePumping(std::function<void()> ALater)
-{
-    if (pumpingDepth_ == 0)
-        return false;
-    pendingAdds_.push_back(std::move(ALater));
-    return true;
-}
-
 void TFileListViewStore::RunAdding(const std::function<void()>& ANow)
 {
     // The progress window lets events through, and one of them may destroy
@@ -494,9 +486,7 @@ void TFileListViewStore::RefreshProgress(TFileSearchProgress& AProgress)
 
 void TFileListViewStore::AddFileToList(const std::string& APath, bool AUpdate)
 {
-    if (pumpingDepth_ > 0 && QueueWhilePumping([this, APath, AUpdate] { AddFileToList(APath, AUpdate); }))
-        return;
-    RunAdding([&] { AddPathNow(APath, AUpdate); });
+    Change([this, APath, AUpdate] { RunAdding([&] { AddPathNow(APath, AUpdate); }); });
 }
 
 void TFileListViewStore::AddPathNow(const std::string& APath, bool AUpdate)
@@ -522,8 +512,11 @@ void TFileListViewStore::AddFileNames(const TStrArray& AStrings, bool AUpdate)
 {
     if (AStrings.empty())
         return;
-    if (pumpingDepth_ > 0 && QueueWhilePumping([this, AStrings, AUpdate] { AddFileNames(AStrings, AUpdate); }))
-        return;
+    Change(&TFileListViewStore::AddFileNamesAdding, AStrings, AUpdate);
+}
+
+void TFileListViewStore::AddFileNamesAdding(const TStrArray& AStrings, bool AUpdate)
+{
     RunAdding([&] { AddFileNamesNow(AStrings, AUpdate); });
 }
 
@@ -563,10 +556,7 @@ void TFileListViewStore::SearchFileFound(TFileFinderObj& AFinder, const std::str
 
 void TFileListViewStore::SearchFolder(const std::string& APath, bool ARecursive, bool AUpdate)
 {
-    if (pumpingDepth_ > 0 &&
-        QueueWhilePumping([this, APath, ARecursive, AUpdate] { SearchFolder(APath, ARecursive, AUpdate); }))
-        return;
-    RunAdding([&] { SearchFolderNow(APath, ARecursive, AUpdate); });
+    Change([this, APath, ARecursive, AUpdate] { RunAdding([&] { SearchFolderNow(APath, ARecursive, AUpdate); }); });
 }
 
 void TFileListViewStore::SearchFolderNow(const std::string& APath, bool ARecursive, bool AUpdate)

@@ -155,8 +155,11 @@ void TFileListViewStore::SetShownColumnKindsOf(std::initializer_list<TFileListVi
 
 void TFileListViewStore::SetColumns(bool ARefresh, bool AReadOut, const TFileListViewColumnVisInfoArray& AColumns)
 {
-    if (RunAfterAdding([this, ARefresh, AReadOut, AColumns] { SetColumns(ARefresh, AReadOut, AColumns); }))
-        return;
+    Change(&TFileListViewStore::SetColumnsNow, ARefresh, AReadOut, AColumns);
+}
+
+void TFileListViewStore::SetColumnsNow(bool ARefresh, bool AReadOut, const TFileListViewColumnVisInfoArray& AColumns)
+{
     ColumnOrder.clear();
     ShownColumns.clear();
     for (size_t place = 0; place < AColumns.size(); ++place) {

@@ -142,8 +142,11 @@ void TFileListViewStore::SaveSettings(TDocINI& ADoc, bool AWithWidths, const std
 void TFileListViewStore::LoadSettings(const TDocINI& ADoc, const std::string& ASection)
 {
     // The filters and columns an adding under way works with stay until it ends.
-    if (RunAfterAdding([this, doc = ADoc, ASection] { LoadSettings(doc, ASection); }))
-        return;
+    Change(&TFileListViewStore::LoadSettingsNow, ADoc, ASection);
+}
+
+void TFileListViewStore::LoadSettingsNow(const TDocINI& ADoc, const std::string& ASection)
+{
     FileExtensionFilter.SetAllowedExtensions(
         ADoc.ReadString(ASection, "filter_extension", FileExtensionFilter.GetExtensionsText(",")));
     const bool matchCase = ADoc.ReadBool(ASection, "filter_name_matchcase", FileNameFilter.FilterStrMatchCase());
@@ -205,8 +208,11 @@ void TFileListViewStore::LoadSettings(const TDocINI& ADoc, const std::string& AS
 
 void TFileListViewStore::ResetToDefault()
 {
-    if (RunAfterAdding([this] { ResetToDefault(); }))
-        return;
+    Change(&TFileListViewStore::ResetToDefaultNow);
+}
+
+void TFileListViewStore::ResetToDefaultNow()
+{
     options_.SearchSubDirectories = true;
     options_.AddHiddenFiles = false;
     options_.ApplyFilterForSingleFiles = false;
@@ -242,12 +248,13 @@ bool TFileListViewStore::ImportFileList(const std::string& AFileName, bool AUpda
 {
     if (!IsRegularFile(AFileName))
         return false;
-    if (pumpingDepth_ > 0 &&
-        QueueWhilePumping([this, AFileName, AUpdate] { ImportFileList(AFileName, AUpdate); }))
-        return true;
-    bool result = false;
-    RunAdding([&] { result = ImportListAt(AFileName, AUpdate); });
-    return result;
+    // Queued while an adding lets events through, it counts as taken.
+    return Change([this, AFileName, AUpdate] {
+               bool result = false;
+               RunAdding([&] { result = ImportListAt(AFileName, AUpdate); });
+               return result;
+           })
+        .value_or(true);
 }
 
 bool TFileListViewStore::ImportListAt(const std::string& AFileName, bool AUpdate)
@@ -393,9 +400,12 @@ bool TFileListViewStore::ImportFileLists(const TStrArray& AFileNames, bool AUpda
 {
     if (AFileNames.empty())
         return false;
-    if (pumpingDepth_ > 0 &&
-        QueueWhilePumping([this, AFileNames, AUpdate] { ImportFileLists(AFileNames, AUpdate); }))
-        return true;
+    Change(&TFileListViewStore::ImportFileListsAdding, AFileNames, AUpdate);
+    return true;
+}
+
+void TFileListViewStore::ImportFileListsAdding(const TStrArray& AFileNames, bool AUpdate)
+{
     RunAdding([&] {
         // Cancel ends the import of every list named.
         for (const std::string& name : AFileNames)
@@ -404,5 +414,4 @@ bool TFileListViewStore::ImportFileLists(const TStrArray& AFileNames, bool AUpda
         if (AUpdate)
             FinishAdding();
     });
-    return true;
 }

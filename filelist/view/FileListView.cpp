@@ -99,11 +99,9 @@ TFileListView::~TFileListView()
     store_.DetachFromOwner();
 }
 
-void TFileListView::Change(std::function<void(TFileListViewStore& AStore)> AChange)
+bool TFileListView::Change(std::function<void(TFileListViewStore& AStore)> AChange)
 {
-    if (store_.RunAfterAdding([this, AChange] { AChange(store_); }))
-        return;
-    AChange(store_);
+    return store_.Change([this, AChange = std::move(AChange)] { AChange(store_); });
 }
 
 void TFileListView::Init()
@@ -293,8 +291,11 @@ void TFileListView::SetShowFileIcons(bool AValue)
 
 void TFileListView::SetFileLimit(int32_t AValue)
 {
-    if (store_.RunAfterAdding([=, this] { SetFileLimit(AValue); }))
-        return;
+    Change([=, this](TFileListViewStore&) { SetFileLimitNow(AValue); });
+}
+
+void TFileListView::SetFileLimitNow(int32_t AValue)
+{
     if (store_.FileLimit == AValue)
         return;
     // The store cuts a longer list: the editor and the selection go first.
@@ -309,8 +310,11 @@ void TFileListView::SetColumnAutoSize(bool AValue) { store_.SetColumnAutoSize(AV
 
 void TFileListView::SetFilterOn(bool AValue)
 {
-    if (store_.RunAfterAdding([=, this] { SetFilterOn(AValue); }))
-        return;
+    Change([=, this](TFileListViewStore&) { SetFilterOnNow(AValue); });
+}
+
+void TFileListView::SetFilterOnNow(bool AValue)
+{
     ClearRowSelection();
     ::SetFilterOn(store_, AValue);
 }
@@ -359,10 +363,12 @@ void TFileListView::RefreshColumns(bool ACaptions, bool AWidths, bool AStructure
 
 void TFileListView::ColClick(int32_t AColumn)
 {
-    if (store_.RunAfterAdding([=, this] { ColClick(AColumn); })) {
+    if (!Change([=, this](TFileListViewStore&) { ColClickNow(AColumn); }))
         ShowSortIndicator(); // the header flipped its own on the click
-        return;
-    }
+}
+
+void TFileListView::ColClickNow(int32_t AColumn)
+{
     ClearRowSelection();
     const bool descending = store_.HeaderSortDescending;
     SortByHeaderClick(store_, AColumn);
@@ -702,8 +708,11 @@ void TFileListView::dropEvent(QDropEvent* AEvent)
 
 void TFileListView::DropSelectedRows(int32_t ATargetRow)
 {
-    if (store_.RunAfterAdding([=, this] { DropSelectedRows(ATargetRow); }))
-        return;
+    Change([=, this](TFileListViewStore&) { DropSelectedRowsNow(ATargetRow); });
+}
+
+void TFileListView::DropSelectedRowsNow(int32_t ATargetRow)
+{
     if (!store_.AllowItemRearranging || store_.FilterOn)
         return;
     const int32_t count = std::min(store_.RowCount(), store_.GetItemCount());
@@ -762,8 +771,11 @@ void TFileListView::ResetToDefault() { store_.ResetToDefault(); }
 
 void TFileListView::ShowColumnsDialog()
 {
-    if (store_.RunAfterAdding([this] { ShowColumnsDialog(); }))
-        return;
+    Change([this](TFileListViewStore&) { ShowColumnsDialogNow(); });
+}
+
+void TFileListView::ShowColumnsDialogNow()
+{
     TFileListViewColumnsDialog dialog(store_);
     const TFileListViewStrRes& texts = store_.TextRes;
     dialog.StrColumns = texts.StrColumns;

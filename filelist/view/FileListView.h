@@ -52,7 +52,8 @@
 // - a command that changes the items, their order, the columns or the row
 //   filter (a header click, the removals, the dialogs, the filter switch,
 //   the file limit, a drop), asked for while an adding lets events through,
-//   runs once the adding has ended (the store's RunAfterAdding);
+//   runs once the adding has ended: each goes through the view's Change,
+//   the store's gate;
 // - the view is what a program attaches for a batch run (TBatchFileList).
 
 #include "FileListViewModel.h"
@@ -129,12 +130,13 @@ private:
 public:
     // The list as it is, to read.
     const TFileListViewStore& Store() const { return store_; }
-    // The one door through which a host changes the list (its options,
-    // events, columns, items): AChange runs now with the store, or, while an
-    // adding lets events through, once the adding has ended, with what it
-    // captured when it was given (so it must capture by value what the
-    // caller's frame holds).
-    void Change(std::function<void(TFileListViewStore& AStore)> AChange);
+    // The one door through which the view's commands and a host change the
+    // list (its options, events, columns, items), through the store's gate:
+    // AChange runs now with the store, or, while an adding lets events
+    // through, once the adding has ended, with what it captured when it was
+    // given (so it must capture by value what the caller's frame holds).
+    // True when it ran now.
+    bool Change(std::function<void(TFileListViewStore& AStore)> AChange);
     FileListViewModel Model{store_};
     TFileListViewSpr Spr{store_, Model};
     TFileListViewReaders& Readers() { return readers_->Readers(); }
@@ -251,6 +253,22 @@ private:
     // through an access struct of their own.
     friend struct TFileListViewTestAccess;
     void Init();
+    // The bodies of the commands of the same names, which reach them through Change.
+    void SetFileLimitNow(int32_t AValue);
+    void SetFilterOnNow(bool AValue);
+    void ColClickNow(int32_t AColumn);
+    void DropSelectedRowsNow(int32_t ATargetRow);
+    void ShowColumnsDialogNow();
+    void RemoveAllNow();
+    void RemoveNotMatchingFilterNow();
+    void RemoveNonexistentNow();
+    void RemoveWithStatusNow(int32_t AStatus, bool AEqual);
+    void ShowAddFilesDialogNow();
+    void ShowImportDialogNow();
+    void ShowExportDialogNow();
+    void BeginUpdateNow();
+    void ShowSearchFolderDialogNow();
+    void ShowFilterOptionsDialogNow();
     // Tells the user that an import stopped at the row limit.
     void ReportImportLimit(const std::string& AFileName, int64_t ARefused);
     // Tells the user how many rows a cancelled import added, of the lines its list held.

@@ -211,7 +211,7 @@ void TFileListView::ShowSelectedProperties()
 //
 // A command that changes the list, asked for while an adding lets events
 // through (its progress window, from a host's timer), runs once the adding
-// has ended (RunAfterAdding): it then finds the adding's whole result, and
+// has ended (the view's Change): it then finds the adding's whole result, and
 // an export saves it.
 
 std::vector<int32_t> TFileListView::ItemRows() const
@@ -290,7 +290,7 @@ void TFileListView::RemoveSelectedRows(bool ANotSelected)
             if (index >= 0 && index < store_.GetItemCount())
                 chosen.push_back(store_.Items[static_cast<size_t>(index)].Path);
         }
-        store_.RunAfterAdding([this, chosen = std::move(chosen), ANotSelected] {
+        Change([this, chosen = std::move(chosen), ANotSelected](TFileListViewStore&) {
             std::unordered_set<const std::string*> named;
             for (const TSharedText& path : chosen)
                 named.insert(&path.str());
@@ -385,8 +385,11 @@ void TFileListView::RemoveMarkedItems(const std::vector<bool>& ASelected, size_t
 
 void TFileListView::RemoveAll()
 {
-    if (store_.RunAfterAdding([this] { RemoveAll(); }))
-        return;
+    Change([this](TFileListViewStore&) { RemoveAllNow(); });
+}
+
+void TFileListView::RemoveAllNow()
+{
     CloseCellEditor();
     ClearRowSelection();
     store_.ClearItems();
@@ -394,15 +397,21 @@ void TFileListView::RemoveAll()
 
 void TFileListView::RemoveNotMatchingFilter()
 {
-    if (store_.RunAfterAdding([this] { RemoveNotMatchingFilter(); }))
-        return;
+    Change([this](TFileListViewStore&) { RemoveNotMatchingFilterNow(); });
+}
+
+void TFileListView::RemoveNotMatchingFilterNow()
+{
     RemoveItems([this](int32_t AIndex) { return !ItemMatchesAddingFilter(AIndex); }, false);
 }
 
 void TFileListView::RemoveNonexistent()
 {
-    if (store_.RunAfterAdding([this] { RemoveNonexistent(); }))
-        return;
+    Change([this](TFileListViewStore&) { RemoveNonexistentNow(); });
+}
+
+void TFileListView::RemoveNonexistentNow()
+{
     RemoveItems(
         [this](int32_t AIndex) {
             const TFileListViewItem& item = store_.Items[static_cast<size_t>(AIndex)];
@@ -413,8 +422,11 @@ void TFileListView::RemoveNonexistent()
 
 void TFileListView::RemoveWithStatus(int32_t AStatus, bool AEqual)
 {
-    if (store_.RunAfterAdding([=, this] { RemoveWithStatus(AStatus, AEqual); }))
-        return;
+    Change([=, this](TFileListViewStore&) { RemoveWithStatusNow(AStatus, AEqual); });
+}
+
+void TFileListView::RemoveWithStatusNow(int32_t AStatus, bool AEqual)
+{
     RemoveItems([this, AStatus, AEqual](
                     int32_t AIndex) { return (store_.Items[static_cast<size_t>(AIndex)].Status == AStatus) == AEqual; },
                 false);
@@ -450,8 +462,11 @@ bool TFileListView::AnyItemNotMatchingFilter() const
 
 void TFileListView::ShowAddFilesDialog()
 {
-    if (store_.RunAfterAdding([this] { ShowAddFilesDialog(); }))
-        return;
+    Change([this](TFileListViewStore&) { ShowAddFilesDialogNow(); });
+}
+
+void TFileListView::ShowAddFilesDialogNow()
+{
     TStrArray names;
     {
         // The dialog is a child of the view: it goes before the adding, during
@@ -469,8 +484,11 @@ void TFileListView::ShowAddFilesDialog()
 
 void TFileListView::ShowImportDialog()
 {
-    if (store_.RunAfterAdding([this] { ShowImportDialog(); }))
-        return;
+    Change([this](TFileListViewStore&) { ShowImportDialogNow(); });
+}
+
+void TFileListView::ShowImportDialogNow()
+{
     const TFileListViewStrRes& texts = store_.TextRes;
     TStrArray names;
     {
@@ -517,8 +535,11 @@ void TFileListView::ReportImportCanceled(const std::string& AFileName, int64_t A
 
 void TFileListView::ShowExportDialog()
 {
-    if (store_.RunAfterAdding([this] { ShowExportDialog(); }))
-        return;
+    Change([this](TFileListViewStore&) { ShowExportDialogNow(); });
+}
+
+void TFileListView::ShowExportDialogNow()
+{
     const TFileListViewStrRes& texts = store_.TextRes;
     QFileDialog dialog(this);
     PrepareFileDialog(dialog, texts.StrExportFileList,
@@ -567,8 +588,11 @@ void TFileListView::ShowExportDialog()
 
 void TFileListView::BeginUpdate()
 {
-    if (store_.RunAfterAdding([this] { BeginUpdate(); }))
-        return;
+    Change([this](TFileListViewStore&) { BeginUpdateNow(); });
+}
+
+void TFileListView::BeginUpdateNow()
+{
     store_.UpdateMode = true;
     setUpdatesEnabled(false);
 }
@@ -579,7 +603,7 @@ void TFileListView::EndUpdate()
     // ends as Cancel ends it, and the bracket closes after it.
     if (store_.AddingLetsEventsThrough()) {
         store_.CancelAdding();
-        store_.RunAfterAdding([this] { EndUpdate(); });
+        Change([this](TFileListViewStore&) { EndUpdate(); });
         return;
     }
     store_.UpdateMode = false;
@@ -589,8 +613,11 @@ void TFileListView::EndUpdate()
 
 void TFileListView::ShowSearchFolderDialog()
 {
-    if (store_.RunAfterAdding([this] { ShowSearchFolderDialog(); }))
-        return;
+    Change([this](TFileListViewStore&) { ShowSearchFolderDialogNow(); });
+}
+
+void TFileListView::ShowSearchFolderDialogNow()
+{
     const TFileListViewStrRes& texts = store_.TextRes;
     TDirSelectDialog dialog(true);
     dialog.FilterOptions = dsfoCollapsible;
@@ -632,8 +659,11 @@ void TFileListView::ShowSearchFolderDialog()
 
 void TFileListView::ShowFilterOptionsDialog()
 {
-    if (store_.RunAfterAdding([this] { ShowFilterOptionsDialog(); }))
-        return;
+    Change([this](TFileListViewStore&) { ShowFilterOptionsDialogNow(); });
+}
+
+void TFileListView::ShowFilterOptionsDialogNow()
+{
     const TFileListViewStrRes& texts = store_.TextRes;
     TFileFilterOptionsDialog dialog;
     PrepareFilterDialog(dialog, store_);
