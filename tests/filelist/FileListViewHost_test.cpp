@@ -12,6 +12,7 @@
 #include "FileListView.h"
 
 #include "FileListViewCellTexts.h"
+#include "FileListViewSort.h"
 #include "FileListWindowTestSupport.h"
 #include "LanguageStrings.h"
 #include "QorBasic.h"
@@ -507,6 +508,126 @@ TEST_F(FileListViewHost, WhatAHostAndItsUserDoDuringASearchEndsAsAsked)
             EXPECT_FALSE(gone.contains(item.Path.str())) << item.Path.str() << " stayed";
         for (const std::string& path : read)
             EXPECT_EQ(RowOfPath(path) >= 0, !gone.contains(path)) << path;
+        host.reset();
+    }
+}
+
+// Every command that changes the list, given by a host's timer while a shown
+// list searches with its progress window, waits: at the call it is queued
+// once and the list stays as it is; once the search has ended it runs once,
+// on the whole result (one deletion or sort told, the rows it asked for).
+TEST_F(FileListViewHost, EveryChangeDuringASearchWaitsAndThenRunsOnce)
+{
+    constexpr int kRead = 100, kSearched = 1000, kAll = kRead + kSearched;
+    const TStrArray read = MakeFiles("read", kRead, 10, "r");
+    MakeFiles("searched", kSearched, 10, "s");
+    const TStrArray late = MakeFiles("late", 1, 10, "l");
+    const auto onStore = [this](std::function<void(TFileListViewStore&)> AChange) { list->Change(std::move(AChange)); };
+    const auto namesOrdered = [this](bool ADescending) {
+        const TFileListViewItems& items = list->Store().Items;
+        for (size_t i = 1; i < items.size(); ++i)
+            if (ADescending ? items[i - 1].Name < items[i].Name : items[i].Name < items[i - 1].Name)
+                return false;
+        return true;
+    };
+    struct TCase {
+        const char* Name;
+        std::function<void()> Act;
+        int Rows;
+        int Deletions;
+        int Sortings;
+        // What else must hold afterwards; none when empty.
+        std::function<bool()> Holds;
+    };
+    const TCase cases[] = {
+        {"the view's SetFileLimit", [&] { list->SetFileLimit(50); }, 50, 1, 0, {}},
+        {"the view's RemoveAll", [&] { list->RemoveAll(); }, 0, 1, 0, {}},
+        {"the view's RemoveNonexistent",
+         [&] {
+             fs::remove(read[5]);
+             list->RemoveNonexistent();
+         },
+         kAll - 1, 1, 0, {}},
+        {"the view's ColClick", [&] { list->ColClick(ColumnOf(C::flvColName)); }, kAll, 0, 1,
+         [&] { return namesOrdered(false) || namesOrdered(true); }},
+        {"the view's SetFilterOn", [&] { list->SetFilterOn(true); }, kRead, 0, 0, {}},
+        {"the store's ClearItems", [&] { onStore([](TFileListViewStore& AStore) { AStore.ClearItems(); }); }, 0, 1, 0,
+         {}},
+        {"the store's TruncateItems", [&] { onStore([](TFileListViewStore& AStore) { AStore.TruncateItems(10); }); },
+         10, 1, 0, {}},
+        {"the store's RemoveItemRuns",
+         [&] { onStore([](TFileListViewStore& AStore) { AStore.RemoveItemRuns({{0, 9}}); }); }, kAll - 10, 1, 0, {}},
+        {"the store's ClearAll", [&] { onStore([](TFileListViewStore& AStore) { AStore.ClearAll(); }); }, 0, 0, 0,
+         [&] { return list->Store().ShownColumns.empty(); }},
+        {"the store's SetColumns",
+         [&] {
+             onStore([](TFileListViewStore& AStore) {
+                 AStore.SetColumns(true, true, {{AStore.FindColumnInfo(C::flvColName, 0), true}});
+             });
+         },
+         kAll, 0, 0, [&] { return list->Store().ShownColumns.size() == 1; }},
+        {"a sort", [&] { onStore([](TFileListViewStore& AStore) { SortByColumn(AStore, C::flvColName, 0, false); }); },
+         kAll, 0, 1, [&] { return namesOrdered(true); }},
+        {"the store's AddFileNames",
+         [&] { onStore([late](TFileListViewStore& AStore) { AStore.AddFileNames(late, true); }); }, kAll + 1, 0, 0,
+         {}},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        fs::remove_all(root / "read");
+        MakeFiles("read", kRead, 10, "r");
+        Open(QLocale::c());
+        int deletions = 0, sortings = 0;
+        list->Change([&](TFileListViewStore& AStore) {
+            AStore.SetShowFileSearchProgressDialog(true);
+            AStore.SearchProgressFactory = [] {
+                auto progress = std::make_unique<TFileSearchProgressObj>();
+                progress->EventInterval = 0;
+                return progress;
+            };
+            AStore.OnDeletionDone = [&] { ++deletions; };
+            AStore.OnSortingDone = [&] { ++sortings; };
+            TFileListViewFilterRec entry;
+            entry.ColumnType = C::flvColPath;
+            entry.FilterStr = "/read/";
+            entry.MatchMode = 1;
+            AStore.Filters = {entry};
+        });
+        list->AddFolder((root / "read").string());
+        ASSERT_EQ(list->Store().GetItemCount(), kRead);
+
+        bool acted = false;
+        QTimer timer;
+        timer.setInterval(1);
+        QObject::connect(&timer, &QTimer::timeout, [&] {
+            if (acted || !list->Store().InFolderSearch || list->Store().GetItemCount() <= kRead + 50)
+                return;
+            acted = true;
+            const size_t queued = list->Store().PendingAddCount();
+            const int items = list->Store().GetItemCount();
+            const int rows = list->model()->rowCount();
+            const TIntArray shown = list->Store().ShownColumns;
+            c.Act();
+            // Queued once, and nothing changed yet.
+            EXPECT_EQ(list->Store().PendingAddCount(), queued + 1);
+            EXPECT_EQ(list->Store().GetItemCount(), items);
+            EXPECT_EQ(list->model()->rowCount(), rows);
+            EXPECT_EQ(list->Store().ShownColumns, shown);
+            EXPECT_EQ(deletions + sortings, 0);
+        });
+        timer.start();
+        list->AddFolder((root / "searched").string());
+        timer.stop();
+        ASSERT_TRUE(acted) << "the search ended before the timer acted";
+        QApplication::processEvents();
+
+        EXPECT_EQ(list->Store().PendingAddCount(), 0u);
+        EXPECT_EQ(list->model()->rowCount(), c.Rows);
+        EXPECT_EQ(list->Store().RowCount(), c.Rows);
+        EXPECT_EQ(deletions, c.Deletions);
+        EXPECT_EQ(sortings, c.Sortings);
+        if (c.Holds)
+            EXPECT_TRUE(c.Holds());
         host.reset();
     }
 }
