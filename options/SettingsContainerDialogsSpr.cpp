@@ -12,7 +12,9 @@
 
 #include <QApplication>
 #include <QButtonGroup>
+#include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -20,8 +22,6 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QTextCursor>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -33,6 +33,7 @@
 #include <filesystem>
 #include <malloc.h>
 #include <mutex>
+#include <system_error>
 #include <thread>
 
 namespace {
@@ -159,11 +160,13 @@ constexpr size_t kRowsPerStep = 2048;
 constexpr qsizetype kCharsPerStep = 32 << 10;
 constexpr qint64 kShowTurnMs = 25;
 
-// Buffers from this size on are mappings of their own. The text view's
-// document grows its buffers by doubling them, and glibc, whose threshold for
-// mappings rises as large blocks are freed, copies a grown block on the heap
-// whole into new pages: at 16 MiB of text one step took 300 ms. A mapping
-// grows in place (mremap), and a fixed threshold stays where it is.
+// From the first long list on, buffers of this size and more are mappings of
+// their own, in the whole process. The text view's document grows its
+// buffers by doubling them, and glibc, whose threshold for mappings rises as
+// large blocks are freed, copies a grown block on the heap whole into new
+// pages: at 16 MiB of text one such step kept the window from answering for
+// 300 ms. A mapping grows in place (mremap), and a fixed threshold stays
+// where it is.
 constexpr int kMappedBufferBytes = 1 << 20;
 
 void KeepLargeBuffersMapped()
@@ -171,6 +174,7 @@ void KeepLargeBuffersMapped()
     static const bool kept = mallopt(M_MMAP_THRESHOLD, kMappedBufferBytes) == 1;
     (void)kept;
 }
+
 constexpr const char* kOptionsCell = "-cr";
 
 // A definition as its radio button offers it: the caption and, in brackets, the name.
@@ -543,26 +547,35 @@ bool TSettingsContainerActionListEditorSpr::OpenFile(const QString& AFileName, T
     FLoadingLabel->show();
     read->Receiver = this;
     FRead = read;
-    read->Thread = std::thread([read] {
+    try {
+        read->Thread = std::thread([read] {
+            read->Run();
+            try {
+                const std::lock_guard lock(read->Mutex);
+                if (read->Receiver)
+                    QMetaObject::invokeMethod(
+                        read->Receiver,
+                        [read] {
+                            auto* editor = static_cast<TSettingsContainerActionListEditorSpr*>(read->Receiver);
+                            if (!editor || editor->FRead != read)
+                                return;
+                            read->Thread.join();
+                            editor->FRead.reset();
+                            Guarded("action list read", [editor, &read] { editor->TakeRead(*read); });
+                        },
+                        Qt::QueuedConnection);
+            } catch (...) {
+                // Not handed back: nothing of the editor was touched.
+            }
+        });
+    } catch (const std::system_error&) {
+        // No thread to be had: read here, as a short list is.
+        FRead.reset();
+        read->Receiver = nullptr;
         read->Run();
-        try {
-            const std::lock_guard lock(read->Mutex);
-            if (read->Receiver)
-                QMetaObject::invokeMethod(
-                    read->Receiver,
-                    [read] {
-                        auto* editor = static_cast<TSettingsContainerActionListEditorSpr*>(read->Receiver);
-                        if (!editor || editor->FRead != read)
-                            return;
-                        read->Thread.join();
-                        editor->FRead.reset();
-                        Guarded("action list read", [editor, &read] { editor->TakeRead(*read); });
-                    },
-                    Qt::QueuedConnection);
-        } catch (...) {
-            // Not handed back: nothing of the editor was touched.
-        }
-    });
+        TakeRead(*read);
+        return read->Exists && read->Error.empty();
+    }
     return true;
 }
 

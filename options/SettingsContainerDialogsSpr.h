@@ -30,8 +30,8 @@
 //
 // Captions come from LanguageStrings when a window is built and again on
 // Relabel (a language switch); "List View",
-// "Text View", the column and detail captions, "Gesamter Text" and "-cr" are
-// fixed literals. The Show functions take the object behind the handler: once
+// "Text View", the column and detail captions, "Gesamter Text", "-cr" and
+// "Loading the list..." are fixed literals. The Show functions take the object behind the handler: once
 // it is destroyed the handler is never called again.
 
 #include "QorActionListObjetcs.h"
