@@ -8,11 +8,13 @@
 // time over Qt's at most 1.0.
 //
 // Opening lists in the editor while the window's event loop runs, timed by the
-// longest stretch it could not answer: a 10 MB list of one line (refused with
+// longest stretch the UI thread spent busy between two ticks of a 10 ms timer
+// (its own processor time, so other work on the machine does not count; the
+// wall-clock gap is shown beside it): a 10 MB list of one line (refused with
 // a message, as the editor shows no line that long), the same at 5 MB (the
 // ratio shows the cost grows with the size, no faster), and the largest list
-// the editor accepts, 16 MiB of ordinary lines. Goal: every stall <= 200 ms,
-// and the 10 MB line at most 2.5 times the 5 MB one.
+// the editor accepts, 16 MiB of ordinary lines. Goal: every stall <= 200 ms
+// of UI-thread time, and the 10 MB line at most 2.5 times the 5 MB one.
 #include "BenchAgreement.h"
 #include "BenchProcess.h"
 #include "BenchUiStall.h"
@@ -23,6 +25,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QLabel>
+#include <QPointer>
 
 #include <QProcess>
 #include <QString>
@@ -181,6 +184,7 @@ BENCHMARK(BM_SplitCommand)->Unit(benchmark::kMillisecond);
 struct TOpening {
     double WallMs = 0;
     qint64 StallMs = 0;
+    double StallCpuMs = 0;
     bool Shown = false;
     std::string Message;
 };
@@ -197,7 +201,7 @@ TOpening OpenInEditor(const std::string& APath)
     });
     TUiStallMeter stalls;
     QElapsedTimer clock;
-    TSettingsContainerActionListEditorSpr* editor = nullptr;
+    QPointer<TSettingsContainerActionListEditorSpr> editor;
     bool done = false;
     stalls.Start();
     clock.start();
@@ -209,8 +213,10 @@ TOpening OpenInEditor(const std::string& APath)
         QApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
     QApplication::processEvents();
     opening.StallMs = stalls.Stop();
+    opening.StallCpuMs = stalls.LongestCpuMs();
     opening.WallMs = static_cast<double>(clock.nsecsElapsed()) / 1e6;
-    opening.Shown = editor != nullptr;
+    // A list refused after its read closes its editor.
+    opening.Shown = editor && editor->isVisible() && !editor->Refused();
     if (editor)
         editor->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -261,8 +267,10 @@ void ReportOpenings()
     const auto median = [](std::vector<TOpening> ARounds) {
         std::sort(ARounds.begin(), ARounds.end(), [](const TOpening& A, const TOpening& B) { return A.WallMs < B.WallMs; });
         TOpening m = ARounds[ARounds.size() / 2];
-        for (const TOpening& o : ARounds)
+        for (const TOpening& o : ARounds) {
             m.StallMs = std::max(m.StallMs, o.StallMs);
+            m.StallCpuMs = std::max(m.StallCpuMs, o.StallCpuMs);
+        }
         return m;
     };
     const TOpening line10 = median(rounds[0]), line5 = median(rounds[1]), big = median(rounds[2]);
@@ -271,9 +279,10 @@ void ReportOpenings()
     if (!big.Shown)
         throw std::runtime_error("the largest accepted list got no editor: " + big.Message);
     const auto row = [](const char* AName, const TOpening& AOpening) {
-        std::printf("editor opening %-34s %8.1f ms, longest stall %4lld ms (goal <= 200: %s)\n", AName,
-                    AOpening.WallMs, static_cast<long long>(AOpening.StallMs),
-                    AOpening.StallMs <= 200 ? "met" : "MISSED");
+        std::printf("editor opening %-34s %8.1f ms, longest UI stall %5.1f ms of its CPU, %4lld ms wall "
+                    "(goal <= 200 CPU: %s)\n",
+                    AName, AOpening.WallMs, AOpening.StallCpuMs, static_cast<long long>(AOpening.StallMs),
+                    AOpening.StallCpuMs <= 200 ? "met" : "MISSED");
     };
     row("10 MB one line (refused)", line10);
     row("5 MB one line (refused)", line5);

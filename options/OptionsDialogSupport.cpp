@@ -19,17 +19,6 @@ QString PlainTextOf(const QPlainTextEdit& AMemo)
     return text;
 }
 
-void AppendPlainTextOf(QPlainTextEdit& AMemo, const std::string& AText)
-{
-    QString text = Utf8ToQString(AText);
-    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    const QSignalBlocker blocker(&AMemo);
-    QTextCursor cursor(AMemo.document());
-    cursor.movePosition(QTextCursor::End);
-    cursor.insertText(text);
-}
-
 void AppendLine(QPlainTextEdit& AMemo, const QString& ALine)
 {
     QTextCursor cursor(AMemo.document());

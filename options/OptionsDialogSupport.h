@@ -30,9 +30,6 @@ void ShowToolWindow(QDialog& AForm);
 // The memo's text with its lines joined by LF. Unlike toPlainText, no-break
 // spaces stay what they are, so a file passing through the editor keeps them.
 QString PlainTextOf(const QPlainTextEdit& AMemo);
-// Appends a text whose lines may end in CR LF, LF or CR at the very end,
-// without any event (a text read in parts goes in part by part).
-void AppendPlainTextOf(QPlainTextEdit& AMemo, const std::string& AText);
 // Appends a line below the last one (at its end when the text ends in a
 // line break), keeping the memo's undo history.
 void AppendLine(QPlainTextEdit& AMemo, const QString& ALine);

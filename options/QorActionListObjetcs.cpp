@@ -374,14 +374,3 @@ size_t FirstLineLongerThan(const std::string& AText, size_t ALimit, size_t& ALen
     }
     return 0;
 }
-
-size_t ActionListPartEnd(const std::string& AText, size_t AFrom, size_t ABytes)
-{
-    const size_t size = AText.size();
-    if (AFrom >= size || ABytes >= size - AFrom)
-        return size;
-    const size_t at = AText.find_first_of("\r\n", AFrom + ABytes);
-    if (at == std::string::npos)
-        return size;
-    return at + (AText[at] == '\r' && at + 1 < size && AText[at + 1] == '\n' ? 2 : 1);
-}

@@ -207,7 +207,3 @@ inline constexpr size_t kMaxActionListEditorLine = 64u << 10;
 // The first line (from 1) of AText longer than ALimit bytes, 0 when there is
 // none; ALength is then its length. Line breaks are LF, CR LF or CR.
 size_t FirstLineLongerThan(const std::string& AText, size_t ALimit, size_t& ALength);
-// Where a part of AText that starts at AFrom and holds at least ABytes ends:
-// just after the first line break (CR LF kept whole) at or beyond that
-// point, or the end of the text.
-size_t ActionListPartEnd(const std::string& AText, size_t AFrom, size_t ABytes);

@@ -820,17 +820,18 @@ void TSettingsContainer::ListViewFromValue(int32_t AListIndex)
     const size_t columns = item.ChildIndexes.size();
     const QSignalBlocker blocker(view);
     view->ClearItemsNoEvent();
-    // The rows go in as one update, numbered from 0 as they come: asking the
-    // list for its next free number would read every row for every row.
-    TStrArray2D rows = ListViewTextToRows(item.ValueText, std::max(columns, size_t{1}));
+    // The rows go in as one update, straight from the value into the list,
+    // numbered from 0 as they come: asking the list for its next free number
+    // would read every row for every row.
     view->BeginUpdate();
-    view->ReserveItems(static_cast<int32_t>(std::min<size_t>(rows.size(), INT32_MAX)));
+    view->ReserveItems(static_cast<int32_t>(std::min<size_t>(ListViewTextRowCount(item.ValueText), INT32_MAX)));
+    const size_t cells = std::max(columns, size_t{1});
     int32_t id = 0;
-    for (TStrArray& cells : rows) {
+    ForEachListViewRow(item.ValueText, cells, [&](TStrArray& ARow) {
         // A row has a cell per column, however the file was edited.
-        cells.resize(std::max(columns, size_t{1}));
-        view->AddItem(id++, false, std::move(cells), {});
-    }
+        ARow.resize(cells);
+        view->AddItem(id++, false, std::move(ARow), {});
+    });
     view->EndUpdate();
 }
 

@@ -12,7 +12,9 @@
 
 #include <QApplication>
 #include <QButtonGroup>
+#include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -20,11 +22,19 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTextCursor>
 #include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <atomic>
 #include <climits>
+#include <exception>
+#include <filesystem>
+#include <malloc.h>
+#include <mutex>
+#include <system_error>
+#include <thread>
 
 namespace {
 
@@ -140,8 +150,31 @@ TSettingsContainerMemoDialogSpr* ShowMemoDialog(int32_t AControlIndex, const QSt
 namespace {
 
 constexpr int kSpacing = 10;
-// A part of a list shown at once: a few tens of milliseconds of work.
-constexpr size_t kLoadPartBytes = 64u << 10;
+// A list up to this size is read and shown before the editor appears; a
+// longer one is read on a thread.
+constexpr uint64_t kReadAtOnceBytes = 64u << 10;
+// What is shown in one step: rows, and characters of text (up to the next
+// line break); steps go on until the time of one turn of the event loop is
+// used up.
+constexpr size_t kRowsPerStep = 2048;
+constexpr qsizetype kCharsPerStep = 32 << 10;
+constexpr qint64 kShowTurnMs = 25;
+
+// From the first long list on, buffers of this size and more are mappings of
+// their own, in the whole process. The text view's document grows its
+// buffers by doubling them, and glibc, whose threshold for mappings rises as
+// large blocks are freed, copies a grown block on the heap whole into new
+// pages: at 16 MiB of text one such step kept the window from answering for
+// 300 ms. A mapping grows in place (mremap), and a fixed threshold stays
+// where it is.
+constexpr int kMappedBufferBytes = 1 << 20;
+
+void KeepLargeBuffersMapped()
+{
+    static const bool kept = mallopt(M_MMAP_THRESHOLD, kMappedBufferBytes) == 1;
+    (void)kept;
+}
+
 constexpr const char* kOptionsCell = "-cr";
 
 // A definition as its radio button offers it: the caption and, in brackets, the name.
@@ -174,14 +207,133 @@ std::string UnwritableParameterMessage(const TActionLineProblem& AProblem)
         "\", which an action list cannot store: the two would read back as " + meaning + ". Nothing was added.";
 }
 
+// Reading threads whose editor went before they ended: they are let run to
+// their end and joined when the application ends, so none outlives it.
+std::mutex gDroppedReadersMutex;
+std::vector<std::thread> gDroppedReaders;
+
+void JoinDroppedReaders()
+{
+    std::vector<std::thread> readers;
+    {
+        const std::lock_guard lock(gDroppedReadersMutex);
+        readers.swap(gDroppedReaders);
+    }
+    for (std::thread& reader : readers)
+        reader.join();
+}
+
+void KeepDroppedReader(std::thread AReader)
+{
+    const std::lock_guard lock(gDroppedReadersMutex);
+    static const bool joinedAtExit = [] {
+        qAddPostRoutine(JoinDroppedReaders);
+        return true;
+    }();
+    (void)joinedAtExit;
+    gDroppedReaders.push_back(std::move(AReader));
+}
+
 } // namespace
+
+// One read of a list: given the file and the editor's definitions, it reads
+// and decodes the file, looks for a line too long to show, and parses the
+// actions into rows. It runs on its own thread for a long list; the editor
+// takes the result on the UI thread.
+struct TSettingsContainerActionListEditorSpr::TRead {
+    std::string FileName;
+    // A copy of the editor's definitions (or null); the read adds the file's actions.
+    std::unique_ptr<TActionListObj> Model;
+
+    // What the read found.
+    bool Exists = false;
+    // Why the list is refused, "" when it is not.
+    std::string Error;
+    // The text with LF line breaks, and a row per action.
+    QString Text;
+    std::vector<TStrArray> Rows;
+
+    // Set when the editor no longer wants the result: the read stops early.
+    std::atomic<bool> Dropped{false};
+    // The editor the result goes to, null once it dropped the read. Changed
+    // on the UI thread and read by the reading thread under the mutex, so
+    // the editor cannot go between the check and the posting.
+    std::mutex Mutex;
+    QObject* Receiver = nullptr;
+    std::thread Thread;
+
+    // Nothing leaves it: a failure is a message that refuses the list.
+    void Run() noexcept
+    {
+        try {
+            std::string text;
+            Exists = LoadActionListFile(FileName, text, &Error);
+            if (!Exists || !Error.empty() || Dropped)
+                return;
+            size_t length = 0;
+            if (const size_t line = FirstLineLongerThan(text, kMaxActionListEditorLine, length); line > 0) {
+                Error = LongLineMessage(FileName, line, length);
+                return;
+            }
+            if (Model) {
+                // Room for a row per line at once: growing by doubling would copy every row so far.
+                const auto lines = static_cast<size_t>(std::count(text.begin(), text.end(), '\n')) + 1;
+                Model->Actions.reserve(lines);
+                Model->LoadFromText(text);
+                Rows.reserve(Model->Actions.size());
+                std::string name;
+                for (int32_t i = 0; i < Model->ActionCount() && !Dropped; ++i) {
+                    const TActionListActionRecord& action = Model->Actions[static_cast<size_t>(i)];
+                    Model->GetActionName(i, name);
+                    Rows.push_back({name, action.Scope, action.Param1, action.Param2, kOptionsCell});
+                }
+            }
+            if (Dropped)
+                return;
+            Text = Utf8ToQString(text);
+            Text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+            Text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+        } catch (const std::exception& e) {
+            Fail(e.what());
+        } catch (...) {
+            Fail("unknown error");
+        }
+    }
+
+private:
+    void Fail(const char* AReason) noexcept
+    {
+        try {
+            Exists = true;
+            Text.clear();
+            Rows.clear();
+            Error = "The action list \"" + FileName + "\" could not be read: " + AReason;
+        } catch (...) {
+            Error.clear();
+        }
+    }
+};
 
 TSettingsContainerActionListEditorSpr::TSettingsContainerActionListEditorSpr(QWidget* AOwner) : QDialog(AOwner)
 {
     BuildForm();
 }
 
-TSettingsContainerActionListEditorSpr::~TSettingsContainerActionListEditorSpr() = default;
+TSettingsContainerActionListEditorSpr::~TSettingsContainerActionListEditorSpr() { DropRead(); }
+
+void TSettingsContainerActionListEditorSpr::DropRead()
+{
+    if (!FRead)
+        return;
+    {
+        const std::lock_guard lock(FRead->Mutex);
+        FRead->Receiver = nullptr;
+    }
+    FRead->Dropped = true;
+    if (FRead->Thread.joinable())
+        KeepDroppedReader(std::move(FRead->Thread));
+    FRead.reset();
+}
 
 void TSettingsContainerActionListEditorSpr::BuildForm()
 {
@@ -244,6 +396,11 @@ void TSettingsContainerActionListEditorSpr::BuildForm()
     clientBar->addWidget(FCancelButton);
     clientBar->addSpacing(7 + kSpacing);
     clientBar->addWidget(FSaveButton);
+    FLoadingLabel = new QLabel(QStringLiteral("Loading the list..."), client);
+    FLoadingLabel->setObjectName(QStringLiteral("la_loading"));
+    FLoadingLabel->hide();
+    clientBar->addSpacing(7 + kSpacing);
+    clientBar->addWidget(FLoadingLabel);
     clientBar->addStretch(1);
     clientLayout->addLayout(clientBar);
     layout->addWidget(client, 1);
@@ -339,6 +496,7 @@ void TSettingsContainerActionListEditorSpr::Relabel()
 
 bool TSettingsContainerActionListEditorSpr::OpenFile(const QString& AFileName, TActionListObj* AModel, int32_t AKind)
 {
+    DropRead();
     FFileName = AFileName;
     FKind = AKind;
     // The editor's own definitions: it goes on working when the caller's model is gone.
@@ -351,71 +509,135 @@ bool TSettingsContainerActionListEditorSpr::OpenFile(const QString& AFileName, T
     ListDefinitions();
     Relabel();
 
+    FPendingText = QString();
+    FPendingTextAt = 0;
+    FPendingRows = std::vector<TStrArray>();
+    FPendingRowsAt = 0;
     FListView->ClearItemsNoEvent();
+    FListView->EndUpdate();
+    FTextView->clear();
     FRefused = false;
     FSaveButton->setEnabled(true);
-    // Taken before the read: a change in between makes Save ask, never write over it unseen.
-    FReadStamp = ActionListFileStamp(QStringToUtf8(AFileName));
-    std::string text, error;
-    const bool read = !AFileName.isEmpty() && LoadActionListFile(QStringToUtf8(AFileName), text, &error);
-    if (read) {
-        size_t length = 0;
-        if (const size_t line = FirstLineLongerThan(text, kMaxActionListEditorLine, length); line > 0) {
-            text.clear();
-            error = LongLineMessage(QStringToUtf8(AFileName), line, length);
-        }
-    }
-    if (!error.empty() || !read) {
-        FTextView->clear();
-        if (!error.empty()) {
-            // The list is there but was not read: saving the empty view would
-            // replace it with nothing.
-            FRefused = true;
-            FSaveButton->setEnabled(false);
-            ShowOKDialog(QStringToUtf8(LanguageText(kTextError)), error, QStringToUtf8(LanguageText(kTextOK)));
-        }
+    FLoadingLabel->hide();
+    FTextView->setReadOnly(false);
+    if (AFileName.isEmpty())
         return false;
+
+    auto read = std::make_shared<TRead>();
+    read->FileName = QStringToUtf8(AFileName);
+    if (FModel)
+        read->Model = std::make_unique<TActionListObj>(*FModel);
+    // Taken before the read: a change in between makes Save ask, never write over it unseen.
+    FReadStamp = ActionListFileStamp(read->FileName);
+    std::error_code error;
+    const bool onThread = FReadStamp.Exists && FReadStamp.Size > kReadAtOnceBytes &&
+        FReadStamp.Size <= kMaxActionListFileSize && std::filesystem::is_regular_file(read->FileName, error);
+    if (!onThread) {
+        // Short, missing, or refused without reading it all: at once.
+        read->Run();
+        TakeRead(*read);
+        return read->Exists && read->Error.empty();
     }
-    // Shown a part at a time, so a long list keeps the window answering; a
-    // short one is shown whole before OpenFile returns.
-    FTextView->clear();
-    // Room for a row per line at once: growing by doubling would copy every
-    // row read so far, a long stall on the way through a long list.
-    const auto lines = static_cast<size_t>(std::count(text.begin(), text.end(), '\n')) + 1;
-    if (TActionListObj* model = Model()) {
-        model->LoadFromText(std::string());
-        model->Actions.reserve(lines);
-        FListView->ReserveItems(static_cast<int32_t>(std::min<size_t>(lines, INT32_MAX)));
-    }
-    FPending = std::move(text);
-    FPendingAt = 0;
+
+    KeepLargeBuffersMapped();
     FTextView->document()->setUndoRedoEnabled(false);
     FTextView->setReadOnly(true);
     FSaveButton->setEnabled(false);
     FAddButton->setEnabled(false);
-    FListView->BeginUpdate();
-    ShowNextPart();
+    FLoadingLabel->show();
+    read->Receiver = this;
+    FRead = read;
+    try {
+        read->Thread = std::thread([read] {
+            read->Run();
+            try {
+                const std::lock_guard lock(read->Mutex);
+                if (read->Receiver)
+                    QMetaObject::invokeMethod(
+                        read->Receiver,
+                        [read] {
+                            auto* editor = static_cast<TSettingsContainerActionListEditorSpr*>(read->Receiver);
+                            if (!editor || editor->FRead != read)
+                                return;
+                            read->Thread.join();
+                            editor->FRead.reset();
+                            Guarded("action list read", [editor, &read] { editor->TakeRead(*read); });
+                        },
+                        Qt::QueuedConnection);
+            } catch (...) {
+                // Not handed back: nothing of the editor was touched.
+            }
+        });
+    } catch (const std::system_error&) {
+        // No thread to be had: read here, as a short list is.
+        FRead.reset();
+        read->Receiver = nullptr;
+        read->Run();
+        TakeRead(*read);
+        return read->Exists && read->Error.empty();
+    }
     return true;
 }
 
-bool TSettingsContainerActionListEditorSpr::Loading() const { return FPendingAt < FPending.size(); }
+void TSettingsContainerActionListEditorSpr::TakeRead(TRead& ARead)
+{
+    if (!ARead.Error.empty()) {
+        // The list is there but was not read: saving the empty view would
+        // replace it with nothing.
+        FRefused = true;
+        FSaveButton->setEnabled(false);
+        FAddButton->setEnabled(false);
+        FLoadingLabel->hide();
+        const QPointer<TSettingsContainerActionListEditorSpr> self(this);
+        ShowOKDialog(QStringToUtf8(LanguageText(kTextError)), ARead.Error, QStringToUtf8(LanguageText(kTextOK)));
+        // Refused after the editor was shown: it has nothing to offer.
+        if (self && isVisible())
+            close();
+        return;
+    }
+    if (!ARead.Exists) {
+        ShowNextPart();
+        return;
+    }
+    if (ARead.Model)
+        FModel = std::move(ARead.Model);
+    FPendingText = std::move(ARead.Text);
+    FPendingRows = std::move(ARead.Rows);
+    FTextView->document()->setUndoRedoEnabled(false);
+    FTextView->setReadOnly(true);
+    FSaveButton->setEnabled(false);
+    FAddButton->setEnabled(false);
+    FListView->ReserveItems(static_cast<int32_t>(std::min<size_t>(FPendingRows.size(), INT32_MAX)));
+    FListView->BeginUpdate();
+    ShowNextPart();
+}
+
+bool TSettingsContainerActionListEditorSpr::Loading() const
+{
+    return FRead || FPendingTextAt < FPendingText.size() || FPendingRowsAt < FPendingRows.size();
+}
 
 void TSettingsContainerActionListEditorSpr::ShowNextPart()
 {
-    const size_t end = ActionListPartEnd(FPending, FPendingAt, kLoadPartBytes);
-    const std::string part = FPending.substr(FPendingAt, end - FPendingAt);
-    FPendingAt = end;
-    AppendPlainTextOf(*FTextView, part);
-    if (TActionListObj* model = Model()) {
-        const int32_t first = model->ActionCount();
-        model->AddActionsFromText(part);
-        std::string name;
-        for (int32_t i = first; i < model->ActionCount(); ++i) {
-            const TActionListActionRecord& action = model->Actions[static_cast<size_t>(i)];
-            model->GetActionName(i, name);
-            FListView->AddItem(i, false, {name, action.Scope, action.Param1, action.Param2, kOptionsCell}, {});
+    // A read under way starts its own showing when it is done.
+    if (FRead)
+        return;
+    QElapsedTimer turn;
+    turn.start();
+    do {
+        for (const size_t end = std::min(FPendingRows.size(), FPendingRowsAt + kRowsPerStep); FPendingRowsAt < end;
+             ++FPendingRowsAt)
+            FListView->AddItem(static_cast<int32_t>(FPendingRowsAt), false, std::move(FPendingRows[FPendingRowsAt]), {});
+        if (FPendingTextAt < FPendingText.size()) {
+            const qsizetype lineBreak = FPendingText.indexOf(QLatin1Char('\n'), FPendingTextAt + kCharsPerStep);
+            const qsizetype end = lineBreak < 0 ? FPendingText.size() : lineBreak + 1;
+            const QSignalBlocker blocker(FTextView);
+            QTextCursor cursor(FTextView->document());
+            cursor.movePosition(QTextCursor::End);
+            cursor.insertText(FPendingText.mid(FPendingTextAt, end - FPendingTextAt));
+            FPendingTextAt = end;
         }
-    }
+    } while (Loading() && turn.elapsed() < kShowTurnMs);
     if (Loading()) {
         QTimer::singleShot(0, this, [this] { Guarded("action list loading", [this] { ShowNextPart(); }); });
         return;
@@ -424,8 +646,11 @@ void TSettingsContainerActionListEditorSpr::ShowNextPart()
     // the view once, as laying out a growing view after every part would
     // take the longer the more rows it holds.
     FListView->EndUpdate();
-    FPending = std::string();
-    FPendingAt = 0;
+    FPendingText = QString();
+    FPendingTextAt = 0;
+    FPendingRows = std::vector<TStrArray>();
+    FPendingRowsAt = 0;
+    FLoadingLabel->hide();
     FTextView->document()->setUndoRedoEnabled(true);
     FTextView->moveCursor(QTextCursor::Start);
     FTextView->setReadOnly(false);

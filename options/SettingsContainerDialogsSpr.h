@@ -21,13 +21,17 @@
 //   line longer than kMaxActionListEditorLine is refused with a message, like
 //   a file too large, and the list gets no editor. The editor copies the
 //   definitions it is given, so it keeps working when its caller is gone. A
-//   list is shown a part at a time from the event loop, so a long one keeps
-//   the program answering; Save and Add wait until all of it is shown.
+//   list longer than one part is read, decoded, checked for long lines and
+//   parsed on a reading thread while the editor says it is loading; then it
+//   is shown a few milliseconds' worth at a time from the event loop, so the
+//   program keeps answering. Save and Add wait until all of it is shown.
+//   Closing the editor (or opening another file in it) drops a read under
+//   way: its result is never handed to the editor.
 //
 // Captions come from LanguageStrings when a window is built and again on
 // Relabel (a language switch); "List View",
-// "Text View", the column and detail captions, "Gesamter Text" and "-cr" are
-// fixed literals. The Show functions take the object behind the handler: once
+// "Text View", the column and detail captions, "Gesamter Text", "-cr" and
+// "Loading the list..." are fixed literals. The Show functions take the object behind the handler: once
 // it is destroyed the handler is never called again.
 
 #include "QorActionListObjetcs.h"
@@ -104,8 +108,11 @@ public:
     // Stores the file and the model, lists the definitions and loads the file:
     // True when it exists. A missing file leaves both views empty; without a
     // model the definition column and the list stay empty. A file that exists
-    // but cannot be read (too large, no access) is named with the reason in a
-    // message, and leaves Save disabled.
+    // but cannot be read (too large, no access) or has a line too long to
+    // show is named with the reason in a message, and leaves Save disabled.
+    // A list of one part is shown whole before OpenFile returns; a longer one
+    // is read on a thread (Loading() until all is shown), and one refused
+    // after its read closes the editor once the user was told.
     bool OpenFile(const QString& AFileName, TActionListObj* AModel, int32_t AKind);
     // Writes the text view as UTF-8 without a mark, replacing the file; the
     // write's real result.
@@ -129,9 +136,11 @@ public:
     // True after OpenFile met a list that exists but was not read (too large
     // or unreadable): the user was told, and Save writes nothing over it.
     bool Refused() const { return FRefused; }
-    // True while a long list is still being shown part by part (the window
-    // answers meanwhile; Save and Add wait for the end).
+    // True while a long list is still being read or shown part by part (the
+    // window answers meanwhile; Save and Add wait for the end).
     bool Loading() const;
+    // The note shown while a list loads.
+    QLabel* LoadingLabel() const { return FLoadingLabel; }
     int32_t LastSelectedID() const { return FLastSelectedID; }
     TTabPanel* TabPanel() const { return FTabs; }
     TVirtualListView* ListView() const { return FListView; }
@@ -167,8 +176,15 @@ private:
     void ListItemSelected(int32_t AIndex, int32_t AID);
     // Whether the file may be written: unchanged since it was read, or the user says so.
     bool MayReplaceFile();
-    // Shows the next part of the list read, and goes on from the event loop
-    // until all is shown; then Save and Add are enabled.
+    struct TRead;
+    // Drops the read under way, if any: its thread ends on its own.
+    void DropRead();
+    // Takes what a read found (on the UI thread): refuses the list with a
+    // message, or starts showing it.
+    void TakeRead(TRead& ARead);
+    // Shows the next parts of the list read, as many as fit in a short time,
+    // and goes on from the event loop until all is shown; then Save and Add
+    // are enabled.
     void ShowNextPart();
     QString ParameterText(TActionListParamKind AKind, const TDetailRow& ARow) const;
 
@@ -176,9 +192,13 @@ private:
     int32_t FKind = 0;
     std::unique_ptr<TActionListObj> FModel;
     TActionListFileStamp FReadStamp;
-    // The text read, while it is shown part by part.
-    std::string FPending;
-    size_t FPendingAt = 0;
+    // The read under way on its thread, shared with it.
+    std::shared_ptr<TRead> FRead;
+    // The text and rows read, while they are shown part by part.
+    QString FPendingText;
+    qsizetype FPendingTextAt = 0;
+    std::vector<TStrArray> FPendingRows;
+    size_t FPendingRowsAt = 0;
     int32_t FLastSelectedID = -1;
     bool FRefused = false;
 
@@ -188,6 +208,7 @@ private:
     QPushButton* FSaveButton = nullptr;
     QPushButton* FCancelButton = nullptr;
     QPushButton* FAddButton = nullptr;
+    QLabel* FLoadingLabel = nullptr;
     QWidget* FDefinitionPanel = nullptr;
     QButtonGroup* FDefinitionGroup = nullptr;
     QLabel* FHeading = nullptr;

@@ -858,13 +858,17 @@ std::string ListViewRowsToText(const TStrArray2D& ARows)
     return text;
 }
 
-TStrArray2D ListViewTextToRows(const std::string& AText, size_t AColumns)
+size_t ListViewTextRowCount(const std::string& AText)
 {
-    TStrArray2D rows;
+    return AText.empty() ? 0 : static_cast<size_t>(std::count(AText.begin(), AText.end(), '|')) + 1;
+}
+
+void ForEachListViewRow(const std::string& AText, size_t AColumns, const std::function<void(TStrArray&)>& ARow)
+{
     if (AText.empty())
-        return rows;
-    rows.reserve(static_cast<size_t>(std::count(AText.begin(), AText.end(), '|')) + 1);
-    rows.emplace_back().reserve(AColumns);
+        return;
+    TStrArray row;
+    row.reserve(AColumns);
     const char* const text = AText.data();
     const size_t size = AText.size();
     size_t start = 0;
@@ -901,12 +905,22 @@ TStrArray2D ListViewTextToRows(const std::string& AText, size_t AColumns)
                 i = run + 2;
             }
         }
-        rows.back().push_back(std::move(cell));
-        if (end == size)
-            break;
-        if (text[end] == '|')
-            rows.emplace_back().reserve(AColumns);
+        row.push_back(std::move(cell));
+        if (end == size || text[end] == '|') {
+            ARow(row);
+            row = TStrArray();
+            if (end == size)
+                break;
+            row.reserve(AColumns);
+        }
         start = end + 1;
     }
+}
+
+TStrArray2D ListViewTextToRows(const std::string& AText, size_t AColumns)
+{
+    TStrArray2D rows;
+    rows.reserve(ListViewTextRowCount(AText));
+    ForEachListViewRow(AText, AColumns, [&rows](TStrArray& ARow) { rows.push_back(std::move(ARow)); });
     return rows;
 }

@@ -305,3 +305,8 @@ private:
 std::string ListViewRowsToText(const TStrArray2D& ARows);
 // The rows of such a text, in one pass; each row reserves room for AColumns cells.
 TStrArray2D ListViewTextToRows(const std::string& AText, size_t AColumns);
+// The same rows handed to ARow one at a time, in order, as they are read (it
+// may take the cells), so a reader that keeps them elsewhere builds no table.
+void ForEachListViewRow(const std::string& AText, size_t AColumns, const std::function<void(TStrArray&)>& ARow);
+// How many rows such a text holds.
+size_t ListViewTextRowCount(const std::string& AText);

@@ -108,19 +108,25 @@ int32_t TVirtualListViewStore::InsertItem(TVirtualListViewItem AItem, bool AAtTo
 
 int32_t TVirtualListViewStore::AddItem(int32_t AID, bool AAtTop, TStrArray ATexts, const TIntArray& AIntegers)
 {
-    TVirtualListViewItem made;
-    made.ID = AID;
+    // Appended items are made in place: lists of 10^5 rows add them one by one.
+    int32_t index = 0;
+    if (AAtTop) {
+        index = InsertItem(TVirtualListViewItem{}, true);
+    } else {
+        items_.emplace_back().IntCells.resize(static_cast<size_t>(intCellCount_));
+        index = GetItemCount() - 1;
+    }
+    TVirtualListViewItem& item = items_[static_cast<size_t>(index)];
+    item.ID = AID;
     const auto cells = static_cast<size_t>(strCellCount_);
     // Texts that fill every cell become the cells as they are.
     if (ATexts.size() == cells) {
-        made.StrCells = std::move(ATexts);
+        item.StrCells = std::move(ATexts);
     } else {
-        made.StrCells.resize(cells);
+        item.StrCells.resize(cells);
         if (ATexts.size() < cells)
-            std::move(ATexts.begin(), ATexts.end(), made.StrCells.begin());
+            std::move(ATexts.begin(), ATexts.end(), item.StrCells.begin());
     }
-    const int32_t index = InsertItem(std::move(made), AAtTop);
-    TVirtualListViewItem& item = items_[static_cast<size_t>(index)];
     if (AIntegers.size() <= item.IntCells.size())
         std::copy(AIntegers.begin(), AIntegers.end(), item.IntCells.begin());
     return index;

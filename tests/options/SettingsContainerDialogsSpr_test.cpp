@@ -6,9 +6,11 @@
 #include "OptionsTestSupport.h"
 #include "ScriptedDialogs.h"
 #include "TestSupport.h"
+#include "UiStallMeter.h"
 #include "VirtualListView.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -16,6 +18,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -488,49 +491,172 @@ TEST_F(ActionListEditor, CancelWritesNothingAndAGoneCallerIsLeftAlone)
     EXPECT_EQ(tktest::ReadFileBytes(file), "replace a b\nreplace c b");
 }
 
-TEST_F(ActionListEditor, ALineTooLongToShowIsRefusedAndALongListIsShownPartByPart)
+// Runs the event loop, waiting for events, until ADone or a minute has passed.
+template <typename Done> bool RunEventsUntil(Done ADone)
 {
-    // One line longer than the editor shows: a message naming it, no editor, the file untouched.
+    QElapsedTimer clock;
+    clock.start();
+    while (!ADone() && clock.elapsed() < 60000)
+        QApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
+    return ADone();
+}
+
+// A list of ordinary lines of about ABytes: known and unknown actions,
+// quotes, escapes, non-ASCII text, CR LF breaks, and a last line without one.
+std::string LongList(size_t ABytes)
+{
+    std::string text;
+    text.reserve(ABytes + 100);
+    for (int i = 0; text.size() < ABytes; ++i) {
+        switch (i % 4) {
+        case 0: text += "replace \"a " + std::to_string(i) + "\" b\r\n"; break;
+        case 1: text += "crop 1-" + std::to_string(i % 90 + 1) + " \"x y\"\r\n"; break;
+        case 2: text += "unknown \xc3\xa4\xe2\x82\xac " + std::to_string(i) + "\r\n"; break;
+        default: text += "memo \\\"q\\\" line\\n" + std::to_string(i) + "\r\n"; break;
+        }
+    }
+    return text + "replace last";
+}
+
+std::string WithLF(const std::string& AText)
+{
+    std::string text;
+    text.reserve(AText.size());
+    for (size_t i = 0; i < AText.size(); ++i)
+        if (AText[i] != '\r' || i + 1 == AText.size() || AText[i + 1] != '\n')
+            text += AText[i];
+    return text;
+}
+
+TEST_F(ActionListEditor, ALineTooLongToShowIsRefusedAfterItsReadAndTheEditorCloses)
+{
+    // One line longer than the editor shows: the editor says it is loading,
+    // then the user is told which line, the editor closes and the file is untouched.
     const std::string wide = dir.file("wide.txt");
     const std::string line = "replace " + std::string(kMaxActionListEditorLine, 'x');
     tktest::WriteFileBytes(wide, "replace a b\n" + line + "\n");
     std::string message;
-    {
-        tktest::DialogScript script;
-        script.Then(tktest::KeepMessage(message));
-        EXPECT_EQ(ShowActionListEditor(1, &model, Utf8ToQString(wide), 0, 2, nullptr, nullptr), nullptr);
-    }
+    tktest::DialogScript script;
+    script.Then(tktest::KeepMessage(message));
+    QPointer<TSettingsContainerActionListEditorSpr> editor =
+        ShowActionListEditor(1, &model, Utf8ToQString(wide), 0, 2, nullptr, nullptr);
+    ASSERT_TRUE(editor);
+    EXPECT_TRUE(editor->Loading());
+    EXPECT_TRUE(editor->LoadingLabel()->isVisible());
+    EXPECT_FALSE(editor->SaveButton()->isEnabled());
+    EXPECT_FALSE(editor->AddButton()->isEnabled());
+    ASSERT_TRUE(RunEventsUntil([&] {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return editor.isNull();
+    }));
+    EXPECT_NE(message.find("\"" + wide + "\""), std::string::npos) << message;
     EXPECT_NE(message.find("line 2 is " + std::to_string(line.size()) + " bytes"), std::string::npos) << message;
     EXPECT_EQ(tktest::ReadFileBytes(wide), "replace a b\n" + line + "\n");
+    EXPECT_EQ(OpenActionListEditorOf(Utf8ToQString(wide)), nullptr);
+}
 
-    // Many lines: shown a part at a time from the event loop; Save waits for the end.
+// A long list is read beside the window: the host's timer keeps ticking, the
+// UI thread is never busy long at a time, Save and Add wait, and what is
+// shown and saved at the end is the file byte for byte (breaks as LF).
+TEST_F(ActionListEditor, ALongListIsReadBesideTheWindowAndShownByteForByte)
+{
     const std::string tall = dir.file("tall.txt");
-    std::string text;
-    for (int i = 0; i < 40000; ++i)
-        text += "replace \"a " + std::to_string(i) + "\" b\r\n";
+    const std::string text = LongList(3u << 20);
     tktest::WriteFileBytes(tall, text);
+    const auto stamp = std::filesystem::last_write_time(tall);
+
+    int ticks = 0;
+    QTimer host;
+    host.setInterval(10);
+    QObject::connect(&host, &QTimer::timeout, [&] { ++ticks; });
+    host.start();
+    const tktest::TUiStallMeter stalls;
     QPointer<TSettingsContainerActionListEditorSpr> editor =
         ShowActionListEditor(1, &model, Utf8ToQString(tall), 0, 2, nullptr, nullptr);
     ASSERT_TRUE(editor);
+    EXPECT_TRUE(editor->isVisible());
     EXPECT_TRUE(editor->Loading());
-    EXPECT_FALSE(editor->SaveButton()->isEnabled());
+    EXPECT_TRUE(editor->LoadingLabel()->isVisible());
     EXPECT_TRUE(editor->TextView()->isReadOnly());
-    for (int i = 0; i < 10000 && editor->Loading(); ++i)
-        QApplication::processEvents();
-    ASSERT_FALSE(editor->Loading());
-    EXPECT_TRUE(editor->SaveButton()->isEnabled());
+    EXPECT_FALSE(editor->SaveButton()->isEnabled());
+    EXPECT_FALSE(editor->AddButton()->isEnabled());
+    // Save and Add as the buttons would call them change nothing meanwhile.
+    editor->SaveClick();
+    editor->AddClick();
+    EXPECT_TRUE(editor);
+    EXPECT_EQ(std::filesystem::last_write_time(tall), stamp);
+
+    const int ticksAtOpen = ticks;
+    ASSERT_TRUE(RunEventsUntil([&] { return !editor->Loading(); }));
+    EXPECT_GT(ticks, ticksAtOpen) << "the host's timer ran while the list loaded";
+    EXPECT_LE(stalls.Longest(), 200) << "UI-thread milliseconds between two ticks";
+    EXPECT_FALSE(editor->LoadingLabel()->isVisible());
     EXPECT_FALSE(editor->TextView()->isReadOnly());
-    EXPECT_EQ(editor->ListView()->GetItemCount(), 40000);
-    EXPECT_EQ(editor->ListView()->GetItems()[39999].StrCells, TStrArray({"replace", "", "a 39999", "b", "-cr"}));
-    const QStringList lines = Lines(*editor);
-    ASSERT_EQ(lines.size(), 40001);
-    EXPECT_EQ(lines[12345], "replace \"a 12345\" b");
+    EXPECT_TRUE(editor->SaveButton()->isEnabled());
+    EXPECT_TRUE(editor->AddButton()->isEnabled());
+
+    const std::string shown = QStringToUtf8(editor->TextView()->toPlainText());
+    const std::string expected = WithLF(text);
+    EXPECT_TRUE(shown == expected) << "shown " << shown.size() << " bytes of " << expected.size();
+    TActionListObj reference = model;
+    reference.LoadFromText(text);
+    const TVirtualListViewItems& items = editor->ListView()->GetItems();
+    ASSERT_EQ(static_cast<int32_t>(items.size()), reference.ActionCount());
+    EXPECT_EQ(items[1].StrCells, TStrArray({"crop", "1-2", "x y", "", "-cr"}));
+    EXPECT_EQ(items[2].StrCells, TStrArray({"memo", "", "\"q\"", "line\n3", "-cr"}));
+    std::string name;
+    for (int32_t i = 0; i < reference.ActionCount(); ++i) {
+        const TActionListActionRecord& action = reference.Actions[static_cast<size_t>(i)];
+        reference.GetActionName(i, name);
+        if (items[static_cast<size_t>(i)].StrCells != TStrArray({name, action.Scope, action.Param1, action.Param2, "-cr"})) {
+            ADD_FAILURE() << "row " << i << " differs from the model's action";
+            break;
+        }
+    }
+    EXPECT_EQ(items.back().StrCells, TStrArray({"replace", "", "last", "", "-cr"}));
+
     QTest::mouseClick(editor->SaveButton(), Qt::LeftButton);
     FlushDeletes();
-    std::string saved = text;
-    for (size_t at = 0; (at = saved.find("\r\n", at)) != std::string::npos;)
-        saved.erase(at, 1);
-    EXPECT_EQ(tktest::ReadFileBytes(tall), saved) << "saved back line for line, with LF";
+    EXPECT_FALSE(editor);
+    EXPECT_TRUE(tktest::ReadFileBytes(tall) == expected) << "saved back line for line, with LF";
+}
+
+// Closing the editor, or opening another list in it, while a long list is
+// read: the read's result reaches no editor, and the next opening is whole.
+TEST_F(ActionListEditor, AReadDroppedByClosingOrReopeningReachesNoEditor)
+{
+    const std::string tall = dir.file("tall.txt");
+    const std::string text = LongList(2u << 20);
+    tktest::WriteFileBytes(tall, text);
+    const std::string small = dir.file("small.txt");
+    tktest::WriteFileBytes(small, "replace a b\n");
+
+    QPointer<TSettingsContainerActionListEditorSpr> editor =
+        ShowActionListEditor(1, &model, Utf8ToQString(tall), 0, 2, nullptr, nullptr);
+    ASSERT_TRUE(editor && editor->Loading());
+    QTest::mouseClick(editor->CancelButton(), Qt::LeftButton);
+    FlushDeletes();
+    EXPECT_FALSE(editor);
+
+    editor = ShowActionListEditor(1, &model, Utf8ToQString(tall), 0, 2, nullptr, nullptr);
+    ASSERT_TRUE(editor && editor->Loading());
+    editor->OpenFile(Utf8ToQString(small), &model, 2);
+    EXPECT_FALSE(editor->Loading()) << "a short list is shown at once";
+    EXPECT_EQ(Lines(*editor), QStringList({"replace a b", ""}));
+
+    // A third editor reads the long list whole; by then the dropped reads
+    // have had as long, and have changed nothing.
+    QPointer<TSettingsContainerActionListEditorSpr> third =
+        ShowActionListEditor(1, &model, Utf8ToQString(tall), 0, 2, nullptr, nullptr);
+    ASSERT_TRUE(third);
+    ASSERT_TRUE(RunEventsUntil([&] { return !third->Loading(); }));
+    for (int i = 0; i < 20; ++i)
+        QApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
+    EXPECT_EQ(Lines(*editor), QStringList({"replace a b", ""}));
+    EXPECT_EQ(editor->ListView()->GetItemCount(), 1);
+    EXPECT_TRUE(editor->SaveButton()->isEnabled());
+    EXPECT_TRUE(QStringToUtf8(third->TextView()->toPlainText()) == WithLF(text));
+    EXPECT_EQ(tktest::ReadFileBytes(tall), text);
 }
 
 } // namespace
