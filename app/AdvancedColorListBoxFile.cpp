@@ -1,6 +1,7 @@
 #include "AdvancedColorListBoxFile.h"
 
 #include "QorBasic.h"
+#include "QorFileLock.h"
 #include "QorTextFiles.h"
 #include "QorTypes.h"
 
@@ -632,4 +633,168 @@ std::string KeepColorListBeside(const std::vector<TColor>& AColors, const std::s
     ::unlink(temporary.c_str());
     errno = EEXIST;
     return {};
+}
+
+// --- The file a window keeps with its settings ---
+
+namespace {
+
+// What tells one state of a file from another: device, inode, size and the
+// time of the last change in nanoseconds; empty for a missing file. A file
+// replaced through a temporary one gets a new inode.
+std::string ColorListFileStamp(const std::string& APath)
+{
+    struct stat info {};
+    if (APath.empty() || ::stat(APath.c_str(), &info) != 0)
+        return {};
+    return std::to_string(info.st_dev) + ":" + std::to_string(info.st_ino) + ":" + std::to_string(info.st_size) +
+        ":" + std::to_string(info.st_mtim.tv_sec) + "." + std::to_string(info.st_mtim.tv_nsec) + ":" +
+        std::to_string(info.st_ctim.tv_sec) + "." + std::to_string(info.st_ctim.tv_nsec);
+}
+
+} // namespace
+
+bool IsColorListText(const std::string& AText)
+{
+    size_t colors = 0;
+    ReadColorListText(AText, [&colors](TColor) { ++colors; });
+    size_t lines = 0;
+    bool filled = false;
+    for (const char c : AText) {
+        if (c == '\r' || c == '\n') {
+            lines += filled ? 1 : 0;
+            filled = false;
+        } else if (static_cast<unsigned char>(c) > ' ') {
+            filled = true;
+        }
+    }
+    lines += filled ? 1 : 0;
+    return colors >= lines;
+}
+
+TColorListFileCheck CheckColorListFile(const std::string& APath)
+{
+    TColorListFileCheck check;
+    switch (ReadColorListFile(APath, check.Text)) {
+    case TColorListFileResult::Missing: {
+        std::error_code error;
+        if (std::filesystem::is_directory(APath, error))
+            check.Problem = TColorListFileProblem::Folder;
+        return check;
+    }
+    case TColorListFileResult::TooLarge:
+        check.Problem = TColorListFileProblem::TooLarge;
+        return check;
+    case TColorListFileResult::Unreadable: {
+        struct stat info {};
+        if (::stat(APath.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) {
+            check.Problem = TColorListFileProblem::NotRegular;
+        } else {
+            check.Problem = TColorListFileProblem::Unreadable;
+            check.Error = ::access(APath.c_str(), R_OK) != 0 ? errno : EIO;
+        }
+        return check;
+    }
+    case TColorListFileResult::Loaded:
+        break;
+    }
+    check.Loaded = true;
+    if (!IsColorListText(check.Text))
+        check.Problem = TColorListFileProblem::OtherLines;
+    return check;
+}
+
+void TColorListBase::Keep(const std::vector<TColor>& AColors, const std::string& APath)
+{
+    Colors = AColors;
+    Path = APath;
+    Stamp = ColorListFileStamp(APath);
+}
+
+bool TColorListBase::Holds(const std::vector<TColor>& AColors, const std::string& APath) const
+{
+    return APath == Path && AColors == Colors;
+}
+
+TColorListSaveResult SaveColorListMerged(const TColorListBase& ABase, const TColorListSave& ASave)
+{
+    TColorListSaveResult result;
+    result.Colors = ASave.Colors;
+    bool merged = false;
+    TMergedSave save;
+    save.Path = ASave.Path;
+    save.LockTimeoutMs = ASave.LockTimeoutMs;
+    save.WhileWaiting = ASave.WhileWaiting;
+    save.Merge = [&](std::string& AText) {
+        if (ASave.Path != ABase.Path || ColorListFileStamp(ASave.Path) != ABase.Stamp) {
+            // Another window (or the user) wrote the file since this list was
+            // read or written: its changes since then go into what the file
+            // holds now. What is there is replaced only when it is a colour list.
+            TColorListFileCheck check = CheckColorListFile(ASave.Path);
+            result.Problem = check.Problem;
+            result.Error = check.Error;
+            if (check.Problem != TColorListFileProblem::None)
+                return std::string("it is not the color list's to replace");
+            // An empty file is a list too: one another window cleared.
+            if (check.Loaded && ASave.Path == ABase.Path) {
+                std::vector<TColor> theirs;
+                ReadColorListText(check.Text, [&theirs](TColor AColor) { theirs.push_back(AColor); });
+                result.Colors = MergeColorLists(ABase.Colors, ASave.Colors, theirs, ASave.AllowDuplicates);
+                merged = true;
+            }
+        }
+        AText = ColorListFileText(result.Colors);
+        return std::string();
+    };
+    save.OnSaved = [&] {
+        if (ASave.OnSaved)
+            ASave.OnSaved(merged);
+    };
+    const TMergedSaveResult saved = save.Run();
+    result.Status = saved.Status;
+    result.Holder = saved.Holder;
+    if (saved.Status == TMergedSaveStatus::WriteFailed) {
+        // What stands there now says more than the error, where it is no file
+        // the list can take.
+        const TColorListFileCheck check = CheckColorListFile(ASave.Path);
+        result.Problem = check.Problem;
+        result.Error = check.Error;
+        if (check.Problem == TColorListFileProblem::None) {
+            result.Problem = TColorListFileProblem::Unreadable;
+            result.Error = saved.Error != 0 ? saved.Error : EIO;
+        }
+    }
+    return result;
+}
+
+std::vector<TKeptColorList> FindKeptColorLists(const std::string& AListPath)
+{
+    const std::filesystem::path folder = std::filesystem::path(AListPath).parent_path();
+    const std::string name = std::filesystem::path(AListPath).filename().string();
+    // A temporary file of a save is left over only when no window saves now:
+    // one that does holds the lock.
+    const TFileLock lock(AListPath, 0);
+    const bool nobodySaves = !lock.TimedOut();
+    std::vector<std::string> files;
+    std::error_code error;
+    for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+        const std::string file = it->path().filename().string();
+        const bool kept =
+            file == "colors-unsaved.txt" || (file.starts_with("colors-unsaved-") && file.ends_with(".txt"));
+        const bool leftOver =
+            nobodySaves && file.size() > name.size() + 2 && file.starts_with("." + name + ".") && file.ends_with("~");
+        if (kept || leftOver)
+            files.push_back(it->path().string());
+    }
+    std::sort(files.begin(), files.end());
+    std::vector<TKeptColorList> lists;
+    for (const std::string& file : files) {
+        TColorListFileCheck check = CheckColorListFile(file);
+        // A temporary file cut short holds a part of a line at its end.
+        if (check.Loaded &&
+            (check.Problem == TColorListFileProblem::None ||
+             (check.Problem == TColorListFileProblem::OtherLines && file.ends_with("~"))))
+            lists.push_back({file, std::move(check.Text)});
+    }
+    return lists;
 }

@@ -16,6 +16,7 @@
 // exactly six hex digits (either case); other lines are skipped.
 
 #include "QorColorFuncs.h"
+#include "QorMergedSave.h"
 
 #include <cstdint>
 #include <functional>
@@ -130,3 +131,103 @@ bool SaveColorListFile(const std::vector<TColor>& AColors, const std::string& AF
 // meantime); a taken name moves on to the next. The path of the file kept, or
 // empty (errno then tells why) when the folder took none.
 std::string KeepColorListBeside(const std::vector<TColor>& AColors, const std::string& AFolder);
+
+// ---------------------------------------------------------------------------
+// The colour list file a window keeps with its settings: what keeps it from
+// being replaced, the base a save merges against, the save, and the files
+// that keep colours a save could not.
+
+enum class TColorListFileProblem {
+    // A colour list, or no file: it may be replaced.
+    None,
+    // A folder stands in the file's place.
+    Folder,
+    // It exists but is no regular file (a pipe, a device).
+    NotRegular,
+    // Larger than kMaxColorListFileSize.
+    TooLarge,
+    // Opening or reading it failed (Error says why).
+    Unreadable,
+    // It holds lines that are not colours (notes, a list edited by hand):
+    // not the picker's to replace.
+    OtherLines,
+};
+
+struct TColorListFileCheck {
+    TColorListFileProblem Problem = TColorListFileProblem::None;
+    // errno of an Unreadable file.
+    int Error = 0;
+    // The file was read (an empty file is an empty list, not a missing one).
+    bool Loaded = false;
+    // The text read.
+    std::string Text;
+};
+
+// Reads the colour list file at APath, as a save or a load that would replace
+// or read it sees it.
+TColorListFileCheck CheckColorListFile(const std::string& APath);
+
+// True when every line of the text that is not blank is a colour.
+bool IsColorListText(const std::string& AText);
+
+// The colour list as its file holds it: last loaded from it or written to it.
+// A save writes only a list that differs, so a window that changed nothing
+// never overwrites what another saved; a file that changed since (another
+// window, the user) is merged with the list's changes, never overwritten.
+struct TColorListBase {
+    std::vector<TColor> Colors;
+    std::string Path;
+    // What tells one state of the file from another (empty when missing).
+    std::string Stamp;
+
+    // Notes AColors as what APath holds now.
+    void Keep(const std::vector<TColor>& AColors, const std::string& APath);
+    // True when APath held AColors when last kept.
+    bool Holds(const std::vector<TColor>& AColors, const std::string& APath) const;
+};
+
+struct TColorListSave {
+    std::string Path;
+    // The window's list.
+    std::vector<TColor> Colors;
+    bool AllowDuplicates = false;
+    int LockTimeoutMs = 20000;
+    // The lock's poll (see TMergedSave).
+    std::function<bool()> WhileWaiting;
+    // Under the lock, once the file holds the list: AMerged when it holds the
+    // merge with another window's changes rather than Colors.
+    std::function<void(bool AMerged)> OnSaved;
+};
+
+struct TColorListSaveResult {
+    TMergedSaveStatus Status = TMergedSaveStatus::WriteFailed;
+    // What the file is, when it was refused or could not be written;
+    // Unreadable with Error for a write that failed for another reason.
+    TColorListFileProblem Problem = TColorListFileProblem::None;
+    int Error = 0;
+    // Who held the lock, when the wait ended without it (see TMergedSaveResult).
+    std::string Holder;
+    // The list saved, or the one to keep elsewhere when it was not.
+    std::vector<TColor> Colors;
+
+    bool Saved() const { return Status == TMergedSaveStatus::Saved; }
+};
+
+// Saves the list through the merged save: under the file's lock, a file that
+// changed since ABase was kept is read again; a colour list there gets this
+// list's changes since ABase merged into it (MergeColorLists), a file that is
+// no colour list is refused, and the result replaces the file.
+TColorListSaveResult SaveColorListMerged(const TColorListBase& ABase, const TColorListSave& ASave);
+
+// A file that keeps colours a save could not: a colors-unsaved*.txt beside
+// the list, or the temporary file of a save that never ended.
+struct TKeptColorList {
+    std::string Path;
+    std::string Text;
+};
+
+// The kept files beside the list at AListPath that can be read, in name
+// order: every colors-unsaved*.txt that holds a colour list, and, only while
+// no save holds the list's lock, the temporary files of saves of the list
+// (".<name>.<any>~", whose last line may be cut).
+std::vector<TKeptColorList> FindKeptColorLists(const std::string& AListPath);

@@ -9,6 +9,7 @@
 // never sees it: it reports through its events and the window updates the
 // state; tests reach it through Tprog::State().
 
+#include "AdvancedColorListBoxFile.h"
 #include "QorColorFuncs.h"
 #include "u_progParts.h"
 
@@ -34,15 +35,9 @@ struct TPickerState {
     TColor PickedColor = 0;
     // The colour last handed to the colour list, taken or refused.
     TColor LastAddedColor = 0;
-    // The colour list as colors.txt holds it (last loaded from or written to
-    // KeptColorsPath): colors.txt is written only when the list differs, so a
-    // second picker that changed nothing never overwrites what another saved.
-    std::vector<TColor> KeptColors;
-    std::string KeptColorsPath;
-    // colors.txt as it stood then (empty when missing): a file that changed
-    // since, written by another picker or the user, is merged with this
-    // list's changes when it is saved, never overwritten.
-    std::string KeptColorsStamp;
+    // The colour list as colors.txt holds it (last loaded from or written
+    // to it): the base its saves merge against.
+    TColorListBase KeptColors;
     // A colors.txt the start refused to read (too large, no regular file,
     // unreadable): it is never written over on closing; the colours of this
     // run reach a file only when the user saves them. Empty when none.

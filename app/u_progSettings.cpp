@@ -11,17 +11,11 @@
 #include "EventGuard.h"
 #include "QorBasic.h"
 #include "QorConfig.h"
-#include "QorFileLock.h"
 #include "QtBridge.h"
 #include "ZebProgObj.h"
 #include "u_prog.h"
 
-#include <QCoreApplication>
-#include <QElapsedTimer>
-#include <QLabel>
-#include <QPushButton>
 #include <QTimer>
-#include <QVBoxLayout>
 #include <QWidget>
 #include <algorithm>
 #include <cerrno>
@@ -29,140 +23,34 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <sys/stat.h>
 #include <unistd.h>
 #include <unordered_set>
 
 namespace {
 
-// What tells one state of a file from another: device, inode, size and the
-// time of the last change in nanoseconds; empty for a missing file. A file
-// replaced through a temporary one gets a new inode.
-std::string ColorListFileStamp(const std::string& APath)
-{
-    struct stat info {};
-    if (APath.empty() || ::stat(APath.c_str(), &info) != 0)
-        return {};
-    return std::to_string(info.st_dev) + ":" + std::to_string(info.st_ino) + ":" + std::to_string(info.st_size) +
-        ":" + std::to_string(info.st_mtim.tv_sec) + "." + std::to_string(info.st_mtim.tv_nsec) + ":" +
-        std::to_string(info.st_ctim.tv_sec) + "." + std::to_string(info.st_ctim.tv_nsec);
-}
-
 // How long closing waits for another picker that saves the colour list.
 constexpr int kColorListLockTimeoutMs = 20000;
 
-// True when every line of the text that is not blank is a colour: a file
-// with other lines (notes, a list edited by hand) is not the picker's to
-// replace.
-bool IsColorListText(const std::string& AText)
+// Why a colour list file may not be replaced or was not written, in words
+// for the user; empty when nothing stands in the way.
+std::string ColorListProblemText(TColorListFileProblem AProblem, int AError)
 {
-    size_t colors = 0;
-    ReadColorListText(AText, [&colors](TColor) { ++colors; });
-    size_t lines = 0;
-    bool filled = false;
-    for (const char c : AText) {
-        if (c == '\r' || c == '\n') {
-            lines += filled ? 1 : 0;
-            filled = false;
-        } else if (static_cast<unsigned char>(c) > ' ') {
-            filled = true;
-        }
-    }
-    lines += filled ? 1 : 0;
-    return colors >= lines;
-}
-
-// Why the colour list file at APath may not be replaced, in words for the
-// user; empty when it may (a colour list, or no file). ARead receives the
-// text of a file that was read, ALoaded whether there was one (an empty file
-// is an empty list, not a missing one).
-std::string ColorListFileProblem(const std::string& APath, std::string& ARead, bool* ALoaded = nullptr)
-{
-    ARead.clear();
-    if (ALoaded)
-        *ALoaded = false;
-    switch (ReadColorListFile(APath, ARead)) {
-    case TColorListFileResult::Missing: {
-        std::error_code error;
-        return std::filesystem::is_directory(APath, error) ? ProgText(98) : std::string();
-    }
-    case TColorListFileResult::TooLarge:
-        return ProgText(90);
-    case TColorListFileResult::Unreadable: {
-        struct stat info {};
-        if (::stat(APath.c_str(), &info) == 0 && !S_ISREG(info.st_mode))
-            return ProgText(89);
-        return std::strerror(::access(APath.c_str(), R_OK) != 0 ? errno : EIO);
-    }
-    case TColorListFileResult::Loaded:
+    switch (AProblem) {
+    case TColorListFileProblem::None:
         break;
+    case TColorListFileProblem::Folder:
+        return ProgText(98);
+    case TColorListFileProblem::NotRegular:
+        return ProgText(89);
+    case TColorListFileProblem::TooLarge:
+        return ProgText(90);
+    case TColorListFileProblem::Unreadable:
+        return std::strerror(AError != 0 ? AError : EIO);
+    case TColorListFileProblem::OtherLines:
+        return ProgText(91);
     }
-    if (ALoaded)
-        *ALoaded = true;
-    return IsColorListText(ARead) ? std::string() : ProgText(91);
+    return {};
 }
-
-// While a save waits for another picker's lock: after a moment a small
-// window says what it waits for and offers to stop, the main window is
-// disabled, and the events go on (the windows repaint, the button answers).
-// With nobody to answer (the display went away) it only waits.
-class TLockWait {
-public:
-    TLockWait(QWidget& AOwner, std::string APath, bool AUnattended)
-        : FOwner(AOwner), FPath(std::move(APath)), FUnattended(AUnattended)
-    {
-        FSince.start();
-    }
-    ~TLockWait()
-    {
-        if (FWindow) {
-            delete FWindow;
-            FOwner.setEnabled(true);
-        }
-    }
-    TLockWait(const TLockWait&) = delete;
-    TLockWait& operator=(const TLockWait&) = delete;
-
-    // The lock's poll: false once the user chose to stop waiting.
-    bool Step()
-    {
-        if (FUnattended)
-            return true;
-        if (!FWindow && FSince.elapsed() >= kShowAfterMs)
-            Show();
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        return !FStopped;
-    }
-
-private:
-    static constexpr qint64 kShowAfterMs = 300;
-
-    void Show()
-    {
-        FWindow = new QWidget(&FOwner, Qt::Dialog | Qt::WindowTitleHint | Qt::CustomizeWindowHint);
-        FWindow->setObjectName(QStringLiteral("LockWait"));
-        FWindow->setWindowTitle(FOwner.windowTitle());
-        auto* layout = new QVBoxLayout(FWindow);
-        auto* text = new QLabel(Utf8ToQString(StringReplaceAll(ProgText(99), "<X>", FPath)), FWindow);
-        text->setObjectName(QStringLiteral("la_text"));
-        layout->addWidget(text);
-        auto* stop = new QPushButton(Utf8ToQString(ProgText(100)), FWindow);
-        stop->setObjectName(QStringLiteral("bt_stopwaiting"));
-        layout->addWidget(stop, 0, Qt::AlignHCenter);
-        QObject::connect(stop, &QPushButton::clicked, FWindow, [this] { FStopped = true; });
-        FOwner.setEnabled(false);
-        FWindow->setEnabled(true);
-        FWindow->show();
-        stop->setFocus();
-    }
-
-    QWidget& FOwner;
-    std::string FPath;
-    bool FUnattended;
-    QElapsedTimer FSince;
-    QWidget* FWindow = nullptr;
-    bool FStopped = false;
-};
 
 using K = TPickerSettingKind;
 
@@ -532,54 +420,41 @@ void Tprog::SPSettingsSave(TConfigSaver& ASettings)
 bool Tprog::SaveColorListWithSettings()
 {
     const std::string path = SP->GetSettingsFilePath("colors.txt");
-    if (path.empty() || (ColorList->Colors() == FState.KeptColors && path == FState.KeptColorsPath))
+    if (path.empty() || FState.KeptColors.Holds(ColorList->Colors(), path))
         return true;
     std::vector<TColor> colors = ColorList->Colors();
     std::string problem;
-    std::string text;
     if (!FState.RefusedColorsPath.empty() && path == FState.RefusedColorsPath) {
         // A file the start refused to read is the user's to replace, not
         // ours; what this window picked since goes beside it.
-        problem = ColorListFileProblem(path, text);
+        const TColorListFileCheck check = CheckColorListFile(path);
+        problem = ColorListProblemText(check.Problem, check.Error);
         if (problem.empty())
             problem = ProgText(91);
     } else {
         // Another picker closing at the same moment waits here until this one
         // replaced the file, and then merges with what it wrote.
-        TLockWait wait(*this, path, SP->Unattended);
-        const TFileLock lock(path, kColorListLockTimeoutMs, [&wait] { return wait.Step(); });
-        bool merged = false;
-        if (lock.TimedOut() || lock.Stopped()) {
-            problem = ProgText(lock.HolderName() == "tinkola" ? 97 : 92);
-        } else if (path != FState.KeptColorsPath || ColorListFileStamp(path) != FState.KeptColorsStamp) {
-            // Another picker (or the user) wrote the file since this one read
-            // or wrote it: this list's changes since then go into what it
-            // holds now. What is there is replaced only when it is a colour list.
-            bool loaded = false;
-            problem = ColorListFileProblem(path, text, &loaded);
-            // An empty file is a list too: one another window cleared.
-            if (problem.empty() && loaded && path == FState.KeptColorsPath) {
-                std::vector<TColor> theirs;
-                ReadColorListText(text, [&theirs](TColor AColor) { theirs.push_back(AColor); });
-                colors = MergeColorLists(FState.KeptColors, colors, theirs, ColorList->AllowDuplicates());
-                merged = true;
-            }
-        }
-        if (problem.empty()) {
-            errno = 0;
-            if (SaveColorListFile(colors, path)) {
-                // The window shows what the file now holds, so a later save
-                // starts from it.
-                if (merged)
-                    ColorList->LoadListFile(path, true);
-                KeepColorList();
-                return true;
-            }
-            const int error = errno;
-            problem = ColorListFileProblem(path, text);
-            if (problem.empty())
-                problem = std::strerror(error != 0 ? error : EIO);
-        }
+        TColorListSave save;
+        save.Path = path;
+        save.Colors = colors;
+        save.AllowDuplicates = ColorList->AllowDuplicates();
+        save.LockTimeoutMs = kColorListLockTimeoutMs;
+        save.WhileWaiting = SP->WhileWaitingForLock(path);
+        save.OnSaved = [this, &path](bool AMerged) {
+            // The window shows what the file now holds, so a later save
+            // starts from it.
+            if (AMerged)
+                ColorList->LoadListFile(path, true);
+            KeepColorList();
+        };
+        const TColorListSaveResult saved = SaveColorListMerged(FState.KeptColors, save);
+        if (saved.Saved())
+            return true;
+        colors = saved.Colors;
+        if (saved.Status == TMergedSaveStatus::LockTimedOut || saved.Status == TMergedSaveStatus::LockStopped)
+            problem = ProgText(saved.Holder == "tinkola" ? 97 : 92);
+        else
+            problem = ColorListProblemText(saved.Problem, saved.Error);
     }
     // Said with the lock given back: another picker closing meanwhile saves.
     ColorListNotSaved(path, problem, colors);
@@ -644,8 +519,8 @@ void Tprog::SPSettingsLoad(TConfigSaver& ASettings)
     const std::string path = SP->GetSettingsFilePath("colors.txt");
     // A file with other lines than colours (a link to the user's notes, a
     // list edited by hand) would lose them when it is written back.
-    std::string text;
-    const bool otherLines = !path.empty() && ColorListFileProblem(path, text) == ProgText(91);
+    const bool otherLines =
+        !path.empty() && CheckColorListFile(path).Problem == TColorListFileProblem::OtherLines;
     const TColorListFileResult result = path.empty() ? TColorListFileResult::Missing
         : otherLines                                  ? TColorListFileResult::Unreadable
                                                       : ColorList->LoadListFile(path, true);
@@ -662,43 +537,17 @@ void Tprog::SPSettingsLoad(TConfigSaver& ASettings)
 
 void Tprog::TakeBackKeptColors(const std::string& APath)
 {
-    const std::filesystem::path folder = std::filesystem::path(APath).parent_path();
-    const std::string name = std::filesystem::path(APath).filename().string();
     std::vector<std::string> taken;
-    {
-        // A temporary file of a save is left over only when no picker saves
-        // now: one that does holds the lock, given back before this one saves.
-        const TFileLock lock(APath, 0);
-        const bool nobodySaves = !lock.TimedOut();
-        std::vector<std::string> files;
-        std::error_code error;
-        for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
-            const std::string file = it->path().filename().string();
-            const bool kept =
-                file == "colors-unsaved.txt" || (file.starts_with("colors-unsaved-") && file.ends_with(".txt"));
-            const bool leftOver = nobodySaves && file.size() > name.size() + 2 &&
-                file.starts_with("." + name + ".") && file.ends_with("~");
-            if (kept || leftOver)
-                files.push_back(it->path().string());
-        }
-        std::sort(files.begin(), files.end());
-        // Each file holds a whole list of its run: what this list lacks of it
-        // is added, in its order.
-        const std::vector<TColor>& listed = ColorList->Colors();
-        std::unordered_set<TColor> known(listed.begin(), listed.end());
-        for (const std::string& file : files) {
-            std::string text;
-            bool loaded = false;
-            const std::string problem = ColorListFileProblem(file, text, &loaded);
-            // A temporary file cut short holds a part of a line at its end.
-            if (!loaded || !(problem.empty() || (problem == ProgText(91) && file.ends_with("~"))))
-                continue;
-            ReadColorListText(text, [&](TColor AColor) {
-                if (known.insert(AColor).second)
-                    ColorList->AddColor(AColor);
-            });
-            taken.push_back(file);
-        }
+    // Each file holds a whole list of its run: what this list lacks of it is
+    // added, in its order.
+    const std::vector<TColor>& listed = ColorList->Colors();
+    std::unordered_set<TColor> known(listed.begin(), listed.end());
+    for (const TKeptColorList& kept : FindKeptColorLists(APath)) {
+        ReadColorListText(kept.Text, [&](TColor AColor) {
+            if (known.insert(AColor).second)
+                ColorList->AddColor(AColor);
+        });
+        taken.push_back(kept.Path);
     }
     // The files go only once colors.txt holds their colours.
     if (taken.empty() || !SaveColorListWithSettings())
@@ -735,9 +584,7 @@ void Tprog::TellColorListRefused(const std::string& APath, bool AOtherLines)
 
 void Tprog::KeepColorList()
 {
-    FState.KeptColors = ColorList->Colors();
-    FState.KeptColorsPath = SP->GetSettingsFilePath("colors.txt");
-    FState.KeptColorsStamp = ColorListFileStamp(FState.KeptColorsPath);
+    FState.KeptColors.Keep(ColorList->Colors(), SP->GetSettingsFilePath("colors.txt"));
 }
 
 void Tprog::SPSettingsReset()

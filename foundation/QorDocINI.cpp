@@ -1298,6 +1298,20 @@ template <class TLines> void TDocINI::Parse(TLines& ALines, size_t ABytes, size_
 
 // ---- files ----
 
+bool TDocINI::FileText(std::string& AText) const
+{
+    FSaveError.clear();
+    AText = GetText();
+    // What could not be loaded again is not saved: the next load would
+    // refuse the file, and the settings would be lost with it.
+    if (AText.size() <= kDocINIMaxFileSize)
+        return true;
+    FSaveError = "The settings would take " + std::to_string(AText.size()) + " bytes, more than the " +
+        std::to_string(kDocINIMaxFileSize >> 20) + " MiB a settings file may hold.";
+    AText.clear();
+    return false;
+}
+
 bool TDocINI::SaveToFile(const std::string& AFileName) const
 {
     FSaveError.clear();
@@ -1305,14 +1319,9 @@ bool TDocINI::SaveToFile(const std::string& AFileName) const
     // and creates missing folders; its result is the save's real result.
     int error = 0;
     try {
-        const std::string text = GetText();
-        // What could not be loaded again is not saved: the next load would
-        // refuse the file, and the settings would be lost with it.
-        if (text.size() > kDocINIMaxFileSize) {
-            FSaveError = "The settings would take " + std::to_string(text.size()) + " bytes, more than the " +
-                std::to_string(kDocINIMaxFileSize >> 20) + " MiB a settings file may hold.";
+        std::string text;
+        if (!FileText(text))
             return false;
-        }
         errno = 0;
         if (SaveTextFile(text, AFileName, kEncodingUTF8, TSaveMode::Replace, TBOMMode::NoBOM))
             return true;
@@ -1321,14 +1330,7 @@ bool TDocINI::SaveToFile(const std::string& AFileName) const
         error = ENOMEM;
     } catch (const std::exception&) {
     }
-    // The writer refuses what is no regular file before any call that would
-    // leave a reason.
-    struct stat status { };
-    if (error == 0 && ::stat(AFileName.c_str(), &status) == 0 && !S_ISREG(status.st_mode)) {
-        FSaveError = S_ISDIR(status.st_mode) ? std::strerror(EISDIR) : "It is no regular file.";
-        return false;
-    }
-    FSaveError = std::strerror(error != 0 ? error : EIO);
+    FSaveError = SaveTextFileFailure(AFileName, error);
     return false;
 }
 

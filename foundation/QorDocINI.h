@@ -267,6 +267,9 @@ public:
     // not written. SaveError then says why, fit to be shown to the user with
     // the file's name ("" after a save).
     bool SaveToFile(const std::string& AFileName) const;
+    // The text SaveToFile writes, into AText; False (SaveError says why) when
+    // it is longer than a load takes.
+    bool FileText(std::string& AText) const;
     const std::string& SaveError() const { return FSaveError; }
     // Reads the file as UTF-8 (a byte-order mark is skipped) and adds it with
     // SetText; an empty file is read as a document with nothing in it. False

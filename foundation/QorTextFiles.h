@@ -146,6 +146,11 @@ enum class TBOMMode { NoBOM, WriteBOM };
 // when every step succeeded; never raises.
 bool SaveTextFile(const std::string& AText, const std::string& AFileName, int32_t ACode,
                   TSaveMode AMode = TSaveMode::Replace, TBOMMode ABOM = TBOMMode::NoBOM);
+// Why SaveTextFile could not write AFileName, fit to be shown to the user with
+// the file's name: AError (errno after the failed save) in words, or, where
+// the writer refused before any call that leaves one, what stands in the
+// file's place ("Is a directory", "It is no regular file.").
+std::string SaveTextFileFailure(const std::string& AFileName, int AError);
 
 // True when the file's text holds a control byte other than TAB, LF, VT, FF, CR, 0x15 and 0x1A.
 // The file is read in chunks only until the answer is certain.

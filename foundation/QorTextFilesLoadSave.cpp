@@ -575,3 +575,13 @@ bool SaveTextFile(const std::string& AText, const std::string& AFileName, int32_
     }
 }
 
+std::string SaveTextFileFailure(const std::string& AFileName, int AError)
+{
+    // The writer refuses what is no regular file before any call that would
+    // leave a reason.
+    struct stat status {};
+    if (AError == 0 && ::stat(AFileName.c_str(), &status) == 0 && !S_ISREG(status.st_mode))
+        return S_ISDIR(status.st_mode) ? std::strerror(EISDIR) : "It is no regular file.";
+    return std::strerror(AError != 0 ? AError : EIO);
+}
+

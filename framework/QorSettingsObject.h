@@ -285,6 +285,11 @@ public:
     TTabCustomControlChangeNotification OnCustomControlChange;
     TSettingsButtonClickNotification OnButtonClick;
     TSettingsObjNotifyEvent OnResetSettings;
+    // A save of the program's own files waits for another instance saving
+    // the same file: called as the wait begins, it gives the wait's poll
+    // (called about every 10 ms, false stops waiting; the save then does not
+    // happen and fails), which ends with the wait. None: the wait only sleeps.
+    std::function<std::function<bool()>(const std::string& APath)> OnLockWait;
 
     // ---- declaration ----
     int32_t AddPage(int32_t ACaptionID, const std::string& AName);

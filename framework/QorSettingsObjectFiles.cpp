@@ -4,7 +4,7 @@
 
 #include "LanguageStrings.h"
 #include "QorBasic.h"
-#include "QorFileLock.h"
+#include "QorMergedSave.h"
 #include "QorTextFiles.h"
 
 #include <filesystem>
@@ -248,11 +248,6 @@ bool TSettingsObj::SaveSettings(int32_t AMode, const std::string& AFileName, boo
         // account (at exit too): a file it could not read may hold what the
         // user keeps, so only a path the user picks (mode 2) replaces it.
         refusal = AMode == 2 ? nullptr : RefusalOf(target);
-        // Another instance saving the same file waits until this one replaced
-        // it, and reads what it wrote.
-        std::unique_ptr<TFileLock> lock;
-        if (AMode != 2 && !target.empty() && !refusal)
-            lock = std::make_unique<TFileLock>(target, kSettingsLockTimeoutMs);
         const bool startFile = AMode != 2 && AFileName == FStartFileName;
         const TConfigSaver ours = startFile ? document : TConfigSaver();
         if (refusal || target.empty()) {
@@ -261,21 +256,34 @@ bool TSettingsObj::SaveSettings(int32_t AMode, const std::string& AFileName, boo
             saved = document.SaveToFile(target);
             failure = document.SaveError();
         } else {
+            // Another instance saving the same file waits until this one
+            // replaced it, and reads what it wrote. A holder lost past the
+            // time allowed does not keep the settings from being saved.
+            TMergedSave save;
+            save.Path = target;
+            save.LockTimeoutMs = kSettingsLockTimeoutMs;
+            save.GoAheadAfterTimeout = true;
+            if (OnLockWait)
+                save.WhileWaiting = OnLockWait(target);
             // The program's own files keep what it does not own (keys and
             // sections added by hand or by another version, comments) as the
             // file holds them now.
-            TConfigSaver file;
-            const TConfigSaver* written = &document;
-            if (file.LoadFromFile(target)) {
-                if (AMergeWithFile && startFile)
-                    MergeUnchangedFromFile(document, file);
-                file.Adopt(document, [this](std::string_view ASection, std::string_view AKey) {
-                    return IsProgramKey(ASection, AKey);
-                });
-                written = &file;
-            }
-            saved = written->SaveToFile(target);
-            failure = written->SaveError();
+            save.Merge = [&](std::string& AText) {
+                TConfigSaver file;
+                const TConfigSaver* written = &document;
+                if (file.LoadFromFile(target)) {
+                    if (AMergeWithFile && startFile)
+                        MergeUnchangedFromFile(document, file);
+                    file.Adopt(document, [this](std::string_view ASection, std::string_view AKey) {
+                        return IsProgramKey(ASection, AKey);
+                    });
+                    written = &file;
+                }
+                return written->FileText(AText) ? std::string() : written->SaveError();
+            };
+            const TMergedSaveResult result = save.Run();
+            saved = result.Saved();
+            failure = result.Reason;
         }
         if (saved && AMode == 2)
             SetRefusal(AFileName, "");

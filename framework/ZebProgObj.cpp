@@ -234,6 +234,7 @@ void TZebProgObj::HookSettingsEvents()
         if (OnSettingsSave)
             OnSettingsSave(ASettings);
     };
+    s.OnLockWait = [this](const std::string& APath) { return WhileWaitingForLock(APath); };
     s.OnResetSettings = [this](TSettingsObj& ASender) {
         if (OnSettingsReset)
             OnSettingsReset(ASender);

@@ -27,6 +27,7 @@
 #include "LanguageStrings.h"
 #include "QorInfoDialogObj.h"
 #include "QorInstanceManager.h"
+#include "QorLockWaitWindow.h"
 #include "QorSettingsObject.h"
 #include "QorTextFiles.h"
 #include "QorTypes.h"
@@ -479,6 +480,13 @@ public:
     bool Unattended = false;
     // Set while the close query saves on exit.
     bool SavingOnExit = false;
+    // A save waiting for another process's lock on its file (the settings
+    // files, a host's own files): the poll of the wait, which keeps the
+    // program answering and shows the wait window over the main window (see
+    // QorLockWaitWindow.h), in the words of LockWaitTexts. Only sleeps
+    // without a main window; only waits while Unattended.
+    std::function<bool()> WhileWaitingForLock(const std::string& APath);
+    TLockWaitTexts LockWaitTexts;
     void ShowSplashScreen();
     // Maximizes the main window when it does not fit the screen with 50 pixels to spare.
     void AutoMaximize();

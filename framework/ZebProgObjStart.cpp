@@ -321,6 +321,14 @@ void TZebProgObj::SaveUnattended()
     SavingOnExit = false;
 }
 
+std::function<bool()> TZebProgObj::WhileWaitingForLock(const std::string& APath)
+{
+    QWidget* form = OwnerForm();
+    if (!form)
+        return {};
+    return LockWaitPoll(*form, APath, LockWaitTexts, Unattended);
+}
+
 void TZebProgObj::UseProgramPictureAsIcon()
 {
     // The tray and the icons installed for file associations show the

@@ -1,23 +1,31 @@
 #include "ZebProgObj.h"
 
+#include "DialogRunner.h"
+#include "QorFileLock.h"
+#include "QorSettingsObjectWindow.h"
 #include "QorSplashScreen.h"
 #include "ScriptedDialogs.h"
 #include "TestSupport.h"
 
 #include <QCloseEvent>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QIcon>
 #include <QImage>
 #include <QPixmap>
 #include <QSystemTrayIcon>
 #include <QTest>
+#include <QTimer>
 #include <QWidget>
 #include <chrono>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <memory>
 #include <stdexcept>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 namespace {
 
@@ -252,6 +260,99 @@ TEST_F(ProgObjStart, AFailedSaveAtExitIsSaid)
     EXPECT_TRUE(said);
     EXPECT_FALSE(form->isVisible());
     EXPECT_TRUE(std::filesystem::is_directory(path));
+}
+
+// A save of the start file that waits for another instance's lock (a holder
+// that never lets go) keeps the program answering: after a moment a window
+// says what it waits for, "Stop waiting" ends the wait, and the save that did
+// not happen is said as a failed one; the file stays as it was. The exit
+// save and the settings window's Save alike.
+TEST_F(ProgObjStart, WaitingForTheSettingsLockAnswersAndCanStop)
+{
+    struct Case {
+        const char* name;
+        bool atExit;
+    };
+    for (const Case c : {Case{"exit save", true}, Case{"settings window", false}}) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        prog->SplashScreenAutoShow = false;
+        prog->SetSettingsAutoSaveOnExit(true);
+        ASSERT_TRUE(prog->Init());
+        form->show();
+        const std::string path = StartFile();
+        std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+        tktest::WriteFileBytes(path, "[hand]\nkept=1\n");
+        // Its own open file: the lock conflicts with the save's as another
+        // process's would.
+        const int holder = ::open(TFileLock::LockPathOf(path).c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+        ASSERT_GE(holder, 0);
+        ASSERT_EQ(::flock(holder, LOCK_EX | LOCK_NB), 0);
+
+        // Ticks of a timer on the UI thread while the save waits: none when
+        // the wait blocks the thread.
+        int ticks = 0;
+        QTimer ticker;
+        ticker.setInterval(10);
+        QObject::connect(&ticker, &QTimer::timeout, [&ticks] { ++ticks; });
+        std::string waitText;
+        int ticksWhenShown = -1;
+        bool formEnabledWhileShown = true;
+        QTimer watcher;
+        watcher.setInterval(20);
+        QObject::connect(&watcher, &QTimer::timeout, [&] {
+            auto* window = form->findChild<QWidget*>("LockWait");
+            if (!window || !window->isVisible())
+                return;
+            if (ticksWhenShown < 0) {
+                ticksWhenShown = ticks;
+                formEnabledWhileShown = form->isEnabled();
+                if (auto* label = window->findChild<QLabel*>("la_text"))
+                    waitText = label->text().toStdString();
+            }
+            // Some more ticks with the window up, then the user stops waiting.
+            if (ticks >= ticksWhenShown + 5) {
+                watcher.stop();
+                QTest::mouseClick(window->findChild<QPushButton*>("bt_stopwaiting"), Qt::LeftButton);
+            }
+        });
+        std::string message;
+        tktest::DialogScript script;
+        if (c.atExit) {
+            script.Then(tktest::KeepMessage(message));
+        } else {
+            script.Then([&message](QDialog& ADialog) {
+                auto* box = qobject_cast<QMessageBox*>(&ADialog);
+                ASSERT_NE(box, nullptr);
+                message = box->text().toStdString();
+                box->done(kModalOK);
+            });
+        }
+        ticker.start();
+        watcher.start();
+        if (c.atExit) {
+            form->close();
+        } else {
+            prog->SettingsWindow().ShowSettingsWindow(kSettingsPageSave);
+            auto* save = prog->SettingsWindow().Window()->findChild<QPushButton*>("bt_save_save_start");
+            ASSERT_NE(save, nullptr);
+            save->click();
+        }
+        watcher.stop();
+        ticker.stop();
+        ::close(holder);
+
+        EXPECT_GE(ticksWhenShown, 1) << "the wait window never showed, or the UI thread did not run before it";
+        EXPECT_NE(waitText.find(path), std::string::npos) << waitText;
+        EXPECT_FALSE(formEnabledWhileShown);
+        EXPECT_EQ(form->findChild<QWidget*>("LockWait"), nullptr);
+        EXPECT_TRUE(form->isEnabled() || !form->isVisible());
+        EXPECT_NE(message.find(path), std::string::npos) << message;
+        EXPECT_EQ(tktest::ReadFileBytes(path), "[hand]\nkept=1\n");
+        if (!c.atExit)
+            EXPECT_NE(message.find("waiting for it was stopped"), std::string::npos) << message;
+        TearDown();
+    }
 }
 
 TEST_F(ProgObjStart, CloseToTray)

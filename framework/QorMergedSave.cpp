@@ -1,0 +1,46 @@
+#include "QorMergedSave.h"
+
+#include "QorFileLock.h"
+#include "QorTextFiles.h"
+
+#include <cerrno>
+#include <cstring>
+#include <new>
+
+TMergedSaveResult TMergedSave::Run() const
+{
+    TMergedSaveResult result;
+    const TFileLock lock(Path, LockTimeoutMs, WhileWaiting);
+    if (lock.Stopped() || (lock.TimedOut() && !GoAheadAfterTimeout)) {
+        result.Status = lock.Stopped() ? TMergedSaveStatus::LockStopped : TMergedSaveStatus::LockTimedOut;
+        result.Holder = lock.HolderName();
+        result.Reason = (result.Holder.empty() ? std::string("another program") : result.Holder) +
+            (lock.Stopped() ? " kept it locked, and waiting for it was stopped" : " kept it locked");
+        return result;
+    }
+    std::string text;
+    if (Merge) {
+        try {
+            result.Reason = Merge(text);
+        } catch (const std::bad_alloc&) {
+            // A text too large to be made is a save that failed.
+            result.Error = ENOMEM;
+            result.Reason = std::strerror(ENOMEM);
+            return result;
+        }
+        if (!result.Reason.empty()) {
+            result.Status = TMergedSaveStatus::Refused;
+            return result;
+        }
+    }
+    errno = 0;
+    if (!SaveTextFile(text, Path, kEncodingUTF8, TSaveMode::Replace, TBOMMode::NoBOM)) {
+        result.Error = errno;
+        result.Reason = SaveTextFileFailure(Path, result.Error);
+        return result;
+    }
+    result.Status = TMergedSaveStatus::Saved;
+    if (OnSaved)
+        OnSaved();
+    return result;
+}
