@@ -64,6 +64,9 @@ class TValueFieldGlyphs {
 public:
     explicit TValueFieldGlyphs(const QFont& AFont) : FFont(AFont), FMetrics(AFont)
     {
+        const QFontMetrics whole(AFont);
+        FHeight = whole.height();
+        FAscent = whole.ascent();
         FUsable = !AFont.underline() && !AFont.overline() && !AFont.strikeOut();
     }
 
@@ -90,6 +93,10 @@ public:
     }
 
     const QRawFont& RawFont() const { return FRaw; }
+    // The font's height and ascent in whole pixels, as a widget's
+    // fontMetrics() gives them.
+    int Height() const { return FHeight; }
+    int Ascent() const { return FAscent; }
     qreal Baseline() const { return FBaseline; }
 
     // A row's pixels side by side: Values[First] .. Values[First + Count - 1].
@@ -271,6 +278,8 @@ private:
 
     QFont FFont;
     QFontMetricsF FMetrics;
+    int FHeight = 0;
+    int FAscent = 0;
     bool FUsable = true;
     bool FHaveRaw = false;
     QRawFont FRaw;
@@ -356,11 +365,11 @@ struct TTextPlace {
     int LineWidth = 0;
 };
 
-std::optional<TTextPlace> PlaceText(const QRect& AContents, const QFontMetrics& AMetrics, Qt::Alignment AAlignment,
+std::optional<TTextPlace> PlaceText(const QRect& AContents, const TValueFieldGlyphs& ATable, Qt::Alignment AAlignment,
                                     const TTextGlyphs& AGlyphs, int AControlAscent)
 {
     const int textHeight = AGlyphs.Indexes.isEmpty() ? 0 : qRound(AGlyphs.BoxBottom - AGlyphs.BoxTop);
-    const int fontHeight = std::max(textHeight, AMetrics.height());
+    const int fontHeight = std::max(textHeight, ATable.Height());
     int top = 0;
     switch (AAlignment & Qt::AlignVertical_Mask) {
     case Qt::AlignBottom:
@@ -388,7 +397,7 @@ std::optional<TTextPlace> PlaceText(const QRect& AContents, const QFontMetrics& 
     default:
         break;
     }
-    return TTextPlace{AContents, line.topLeft() - QPoint(scroll, AControlAscent - AMetrics.ascent()), line.width()};
+    return TTextPlace{AContents, line.topLeft() - QPoint(scroll, AControlAscent - ATable.Ascent()), line.width()};
 }
 
 } // namespace
@@ -458,7 +467,6 @@ std::optional<TValueLineEdit::TOwnPaint> TValueLineEdit::OwnPaintOf(const QStrin
     initStyleOption(&result.Panel);
     result.Contents =
         style()->subElementRect(QStyle::SE_LineEditContents, &result.Panel, this).marginsRemoved(textMargins());
-    const QFontMetrics metrics = fontMetrics();
     // The line edit aligns by its text's direction, not the widget's: a text
     // of the table's characters is left to right.
     const Qt::Alignment visual = QStyle::visualAlignment(Qt::LeftToRight, look.Alignment);
@@ -473,7 +481,7 @@ std::optional<TValueLineEdit::TOwnPaint> TValueLineEdit::OwnPaintOf(const QStrin
         // The line's ascent, as the line edit rounds it (the table's glyphs
         // share one, known once a first glyph was measured).
         const int controlAscent = qRound(table.Baseline());
-        const std::optional<TTextPlace> at = PlaceText(result.Contents, metrics, visual, *glyphs, controlAscent);
+        const std::optional<TTextPlace> at = PlaceText(result.Contents, table, visual, *glyphs, controlAscent);
         if (!at)
             return false;
         if (AGlyphs)
