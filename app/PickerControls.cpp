@@ -1,9 +1,11 @@
 #include "PickerControls.h"
 
 #include "EventGuard.h"
+#include "PictureFill.h"
 #include "QtBridge.h"
 
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
 
 TShape::TShape(QWidget* AParent) : QWidget(AParent)
@@ -18,7 +20,8 @@ void TShape::SetBrushColor(TColor AColor)
     if (AColor == FBrushColor)
         return;
     FBrushColor = AColor;
-    update();
+    // The outline keeps its colour.
+    update(rect().adjusted(1, 1, -1, -1));
 }
 
 void TShape::SetPenColor(TColor AColor)
@@ -29,14 +32,25 @@ void TShape::SetPenColor(TColor AColor)
     update();
 }
 
-void TShape::paintEvent(QPaintEvent*)
+void TShape::paintEvent(QPaintEvent* AEvent)
 {
     // A one-pixel outline around the fill, each pixel painted once: the
     // swatch is repainted at every move of a live pick.
-    QPainter painter(this);
     const QRect all = rect();
     const QRect inner = all.adjusted(1, 1, -1, -1);
     const QColor pen = ColorToQColor(FPenColor & 0xFFFFFF);
+    const QColor brush = ColorToQColor(FBrushColor & 0xFFFFFF);
+    // Written straight into the picture the paint goes to where that is a
+    // 32-bit one (the window's backing store), not through another painter.
+    QPoint offset;
+    QPaintDevice* target = sharedPainter() ? nullptr : redirected(&offset);
+    if (target && target->devType() == QInternal::Image) {
+        auto& picture = *static_cast<QImage*>(target);
+        const QRegion painted = AEvent->region() & all;
+        if (FillInPicture(picture, -offset, painted - inner, pen) && FillInPicture(picture, -offset, painted & inner, brush))
+            return;
+    }
+    QPainter painter(this);
     if (inner.isEmpty()) {
         painter.fillRect(all, pen);
         return;
@@ -45,7 +59,7 @@ void TShape::paintEvent(QPaintEvent*)
     painter.fillRect(QRect(all.left(), all.bottom(), all.width(), 1), pen);
     painter.fillRect(QRect(all.left(), inner.top(), 1, inner.height()), pen);
     painter.fillRect(QRect(all.right(), inner.top(), 1, inner.height()), pen);
-    painter.fillRect(inner, ColorToQColor(FBrushColor & 0xFFFFFF));
+    painter.fillRect(inner, brush);
 }
 
 void TShape::mousePressEvent(QMouseEvent* AEvent)

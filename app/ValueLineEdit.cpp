@@ -1,5 +1,7 @@
 #include "ValueLineEdit.h"
 
+#include "PictureFill.h"
+
 #include <QFontMetrics>
 #include <QGlyphRun>
 #include <QAccessible>
@@ -13,13 +15,13 @@
 #include <QPaintEngine>
 #include <QTextLayout>
 #include <QtMath>
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstring>
-#include <map>
 #include <memory>
 #include <optional>
-#include <tuple>
+#include <unordered_map>
 #include <vector>
 
 namespace {
@@ -62,6 +64,9 @@ class TValueFieldGlyphs {
 public:
     explicit TValueFieldGlyphs(const QFont& AFont) : FFont(AFont), FMetrics(AFont)
     {
+        const QFontMetrics whole(AFont);
+        FHeight = whole.height();
+        FAscent = whole.ascent();
         FUsable = !AFont.underline() && !AFont.overline() && !AFont.strikeOut();
     }
 
@@ -88,6 +93,10 @@ public:
     }
 
     const QRawFont& RawFont() const { return FRaw; }
+    // The font's height and ascent in whole pixels, as a widget's
+    // fontMetrics() gives them.
+    int Height() const { return FHeight; }
+    int Ascent() const { return FAscent; }
     qreal Baseline() const { return FBaseline; }
 
     // A row's pixels side by side: Values[First] .. Values[First + Count - 1].
@@ -100,36 +109,69 @@ public:
     // One glyph as the raster engine blends it onto a uniform background.
     struct TCell {
         bool Usable = false;
-        // The pixels the glyph changes on the background, and every pixel
-        // it covers at all (those it changes on a background far from the
-        // pen), relative to the origin's pixel.
+        // Per row, the pixels from the first to the last the glyph changes
+        // on the background (those between keep the background's value),
+        // and every pixel it covers at all (those it changes on a background
+        // far from the pen), relative to the origin's pixel.
         std::vector<TCellRun> Runs;
         std::vector<quint32> Values;
         QRect Covered;
     };
-    // What a cell depends on besides the font: the glyph, the fractions of a
-    // pixel its origin lies at (in the engine's 1/64 steps), the pen, the
-    // background pixel, the device format and the painter's hints.
-    using TCellKey = std::tuple<quint32, int, int, quint64, quint32, int, int>;
-
-    const TCell& Cell(quint32 AGlyph, qreal AXFraction, qreal AYFraction, const QColor& APen, quint32 ABack,
-                      QImage::Format AFormat, QPainter::RenderHints AHints)
-    {
-        const TCellKey key{AGlyph,
-                           qRound(AXFraction * 64),
-                           qRound(AYFraction * 64),
-                           APen.rgba64(),
-                           ABack,
-                           int(AFormat),
-                           int(AHints.toInt())};
-        auto found = FCells.find(key);
-        if (found == FCells.end()) {
-            // Bounded: a few dozen glyphs at a few fractions each in use.
-            if (FCells.size() >= 4096)
-                FCells.clear();
-            found = FCells.emplace(key, RenderCell(AGlyph, AXFraction, AYFraction, APen, ABack, AFormat, AHints)).first;
+    // The cells of one pen on one background pixel, device format and set
+    // of painter hints, by glyph and the fractions of a pixel its origin
+    // lies at (in the engine's 1/64 steps).
+    class TCellSet {
+    public:
+        const TCell& Cell(quint32 AGlyph, qreal AXFraction, qreal AYFraction)
+        {
+            const quint64 key =
+                (quint64(AGlyph) << 16) | (quint64(qRound(AXFraction * 64)) << 8) | quint64(qRound(AYFraction * 64));
+            auto found = FCells.find(key);
+            if (found == FCells.end()) {
+                found = FCells.emplace(key, FOwner.RenderCell(AGlyph, AXFraction, AYFraction, FPen, FBack, FFormat,
+                                                               FHints))
+                            .first;
+                ++FOwner.FCellCount;
+            }
+            return found->second;
         }
-        return found->second;
+
+    private:
+        friend class TValueFieldGlyphs;
+        TCellSet(TValueFieldGlyphs& AOwner, const QColor& APen, quint32 ABack, QImage::Format AFormat,
+                 QPainter::RenderHints AHints)
+            : FOwner(AOwner), FPen(APen), FBack(ABack), FFormat(AFormat), FHints(AHints)
+        {
+        }
+        TValueFieldGlyphs& FOwner;
+        QColor FPen;
+        quint32 FBack;
+        QImage::Format FFormat;
+        QPainter::RenderHints FHints;
+        // Node-based: a cell stays where it is while others are added.
+        std::unordered_map<quint64, TCell> FCells;
+    };
+
+    // The cells of a pen, background, format and hints. Looked up once per
+    // text; the cells it gives stay valid until the next call.
+    TCellSet& Cells(const QColor& APen, quint32 ABack, QImage::Format AFormat, QPainter::RenderHints AHints)
+    {
+        // Bounded: a few pens on a few backgrounds, a few dozen glyphs at a
+        // few fractions each are in use. Dropped only here, between texts.
+        const auto drop = [this] {
+            FCellSets.clear();
+            FCellCount = 0;
+        };
+        if (FCellCount >= 4096)
+            drop();
+        const quint64 pen = APen.rgba64();
+        for (const std::unique_ptr<TCellSet>& set : FCellSets)
+            if (set->FPen.rgba64() == pen && set->FBack == ABack && set->FFormat == AFormat && set->FHints == AHints)
+                return *set;
+        if (FCellSets.size() >= 16)
+            drop();
+        FCellSets.push_back(std::unique_ptr<TCellSet>(new TCellSet(*this, APen, ABack, AFormat, AHints)));
+        return *FCellSets.back();
     }
 
 private:
@@ -165,22 +207,22 @@ private:
             const QImage picture = render(background);
             for (int y = 0; y < picture.height(); ++y) {
                 const auto* line = reinterpret_cast<const quint32*>(picture.constScanLine(y));
+                int first = -1, last = -1;
                 for (int x = 0; x < picture.width(); ++x) {
                     if (line[x] == background)
                         continue;
                     // Ink on the picture's edge may have been cut: not usable.
                     if (x == 0 || y == 0 || x == picture.width() - 1 || y == picture.height() - 1)
                         return {};
-                    const QPoint at(x - pad, y - pad);
-                    if (background == ABack) {
-                        TCellRun* run = cell.Runs.empty() ? nullptr : &cell.Runs.back();
-                        if (run && run->Y == at.y() && run->X + run->Count == at.x())
-                            ++run->Count;
-                        else
-                            cell.Runs.push_back({qint16(at.x()), qint16(at.y()), 1, quint32(cell.Values.size())});
-                        cell.Values.push_back(line[x]);
-                    }
-                    cell.Covered |= QRect(at, QSize(1, 1));
+                    if (first < 0)
+                        first = x;
+                    last = x;
+                    cell.Covered |= QRect(QPoint(x - pad, y - pad), QSize(1, 1));
+                }
+                if (background == ABack && first >= 0) {
+                    cell.Runs.push_back(
+                        {qint16(first - pad), qint16(y - pad), quint16(last - first + 1), quint32(cell.Values.size())});
+                    cell.Values.insert(cell.Values.end(), line + first, line + last + 1);
                 }
             }
         }
@@ -236,6 +278,8 @@ private:
 
     QFont FFont;
     QFontMetricsF FMetrics;
+    int FHeight = 0;
+    int FAscent = 0;
     bool FUsable = true;
     bool FHaveRaw = false;
     QRawFont FRaw;
@@ -247,7 +291,8 @@ private:
     std::array<TGlyph, kTableSize> FGlyphs{};
     std::array<bool, kTableSize> FGlyphKnown{};
     std::array<TPair, kTableSize * kTableSize> FPairs{};
-    std::map<TCellKey, TCell> FCells;
+    std::vector<std::unique_ptr<TCellSet>> FCellSets;
+    std::size_t FCellCount = 0;
 };
 
 namespace {
@@ -320,11 +365,11 @@ struct TTextPlace {
     int LineWidth = 0;
 };
 
-std::optional<TTextPlace> PlaceText(const QRect& AContents, const QFontMetrics& AMetrics, Qt::Alignment AAlignment,
+std::optional<TTextPlace> PlaceText(const QRect& AContents, const TValueFieldGlyphs& ATable, Qt::Alignment AAlignment,
                                     const TTextGlyphs& AGlyphs, int AControlAscent)
 {
     const int textHeight = AGlyphs.Indexes.isEmpty() ? 0 : qRound(AGlyphs.BoxBottom - AGlyphs.BoxTop);
-    const int fontHeight = std::max(textHeight, AMetrics.height());
+    const int fontHeight = std::max(textHeight, ATable.Height());
     int top = 0;
     switch (AAlignment & Qt::AlignVertical_Mask) {
     case Qt::AlignBottom:
@@ -352,7 +397,7 @@ std::optional<TTextPlace> PlaceText(const QRect& AContents, const QFontMetrics& 
     default:
         break;
     }
-    return TTextPlace{AContents, line.topLeft() - QPoint(scroll, AControlAscent - AMetrics.ascent()), line.width()};
+    return TTextPlace{AContents, line.topLeft() - QPoint(scroll, AControlAscent - ATable.Ascent()), line.width()};
 }
 
 } // namespace
@@ -410,7 +455,7 @@ std::optional<TValueLineEdit::TOwnPaint> TValueLineEdit::OwnPaintOf(const QStrin
 {
     // The states the line edit draws more than a text in.
     if (hasFocus() || hasSelectedText() || (echoMode() != Normal && !FValueOnly) || !inputMask().isEmpty() ||
-        isClearButtonEnabled() || !actions().isEmpty() || testAttribute(Qt::WA_StyleSheet))
+        !actions().isEmpty() || ClearButtonEnabled() || testAttribute(Qt::WA_StyleSheet))
         return std::nullopt;
     if (AText.isEmpty() && !placeholderText().isEmpty())
         return std::nullopt;
@@ -422,7 +467,6 @@ std::optional<TValueLineEdit::TOwnPaint> TValueLineEdit::OwnPaintOf(const QStrin
     initStyleOption(&result.Panel);
     result.Contents =
         style()->subElementRect(QStyle::SE_LineEditContents, &result.Panel, this).marginsRemoved(textMargins());
-    const QFontMetrics metrics = fontMetrics();
     // The line edit aligns by its text's direction, not the widget's: a text
     // of the table's characters is left to right.
     const Qt::Alignment visual = QStyle::visualAlignment(Qt::LeftToRight, look.Alignment);
@@ -437,7 +481,7 @@ std::optional<TValueLineEdit::TOwnPaint> TValueLineEdit::OwnPaintOf(const QStrin
         // The line's ascent, as the line edit rounds it (the table's glyphs
         // share one, known once a first glyph was measured).
         const int controlAscent = qRound(table.Baseline());
-        const std::optional<TTextPlace> at = PlaceText(result.Contents, metrics, visual, *glyphs, controlAscent);
+        const std::optional<TTextPlace> at = PlaceText(result.Contents, table, visual, *glyphs, controlAscent);
         if (!at)
             return false;
         if (AGlyphs)
@@ -504,7 +548,9 @@ bool DrawFromCells(QImage& APicture, QPoint AOffset, QPainter::RenderHints AHint
     if ((format != QImage::Format_RGB32 && format != QImage::Format_ARGB32_Premultiplied) ||
         APicture.devicePixelRatio() != 1 || !APicture.isDetached() || AGlyphs.Indexes.isEmpty())
         return false;
-    if (!(QRegion(AClip) - APainted).isEmpty())
+    // The paint covers the clip (mostly in one of its rectangles).
+    if (std::none_of(APainted.begin(), APainted.end(), [&](const QRect& ARect) { return ARect.contains(AClip); }) &&
+        !(QRegion(AClip) - APainted).isEmpty())
         return false;
     const QRect clip = AClip.translated(AOffset);
     if (clip.isEmpty() || !APicture.rect().contains(clip))
@@ -537,11 +583,11 @@ bool DrawFromCells(QImage& APicture, QPoint AOffset, QPainter::RenderHints AHint
     if (!clip.contains(first))
         return false;
     const quint32 back = pixel(first.x(), first.y());
+    TValueFieldGlyphs::TCellSet& cells = ATable.Cells(APen, back, format, AHints);
     QRect covered;
     for (qsizetype i = 0; i < count; ++i) {
         const auto [at, whole] = wholeOf(i);
-        const TValueFieldGlyphs::TCell& cell =
-            ATable.Cell(AGlyphs.Indexes[i], at.x() - whole.x(), at.y() - whole.y(), APen, back, format, AHints);
+        const TValueFieldGlyphs::TCell& cell = cells.Cell(AGlyphs.Indexes[i], at.x() - whole.x(), at.y() - whole.y());
         if (!cell.Usable)
             return false;
         // Where two glyphs cover one pixel the engine blends one over the other.
@@ -564,6 +610,11 @@ bool DrawFromCells(QImage& APicture, QPoint AOffset, QPainter::RenderHints AHint
     for (qsizetype i = 0; i < count; ++i) {
         const QPoint at = placed[i].At;
         const TValueFieldGlyphs::TCell& cell = *placed[i].Cell;
+        if (clip.contains(cell.Covered.translated(at))) {
+            for (const TValueFieldGlyphs::TCellRun& run : cell.Runs)
+                std::copy_n(&cell.Values[run.First], run.Count, &pixel(at.x() + run.X, at.y() + run.Y));
+            continue;
+        }
         for (const TValueFieldGlyphs::TCellRun& run : cell.Runs) {
             // The run cut to the clip.
             const int y = at.y() + run.Y;
@@ -581,15 +632,34 @@ bool DrawFromCells(QImage& APicture, QPoint AOffset, QPainter::RenderHints AHint
 
 } // namespace
 
-bool TValueLineEdit::PanelLeavesBackground(const QStyleOptionFrame& APanel)
+bool TValueLineEdit::OwnFillHolds(const QPalette& APalette) const
 {
-    const QBrush& background = palette().brush(backgroundRole());
+    // Qt's own fill of such a widget is one opaque colour over the paint's
+    // region (QWidget's paintBackground), which the field can write itself.
+    const QBrush& background = APalette.brush(backgroundRole());
+    return autoFillBackground() && !isWindow() && !testAttribute(Qt::WA_NoSystemBackground) &&
+        !testAttribute(Qt::WA_StyledBackground) && !testAttribute(Qt::WA_StyleSheet) && !graphicsEffect() &&
+        (FOwnFill || !testAttribute(Qt::WA_OpaquePaintEvent)) && background.style() == Qt::SolidPattern &&
+        background.isOpaque();
+}
+
+void TValueLineEdit::FillWithPainter(QPainter& APainter, const QRegion& ARegion, const QPalette& APalette) const
+{
+    const QBrush& background = APalette.brush(backgroundRole());
+    for (const QRect& rect : ARegion)
+        APainter.fillRect(rect, background);
+}
+
+bool TValueLineEdit::PanelLeavesBackground(const QStyleOptionFrame& APanel, const QPalette& APalette)
+{
+    const QBrush& background = APalette.brush(backgroundRole());
     // Qt fills the background before the paint only where the widget asks
-    // for it and does not promise to cover every pixel itself.
-    const bool filled = autoFillBackground() && !testAttribute(Qt::WA_OpaquePaintEvent) &&
-        !testAttribute(Qt::WA_NoSystemBackground) && background.style() == Qt::SolidPattern &&
-        devicePixelRatio() == 1;
-    const TPanelKey key{FLookSerial, palette().cacheKey(), int(APanel.state), int(backgroundRole()), filled};
+    // for it and does not promise to cover every pixel itself; the field
+    // fills it in Qt's place while it holds a value only.
+    const bool filled = autoFillBackground() &&
+        (FOwnFill || (!testAttribute(Qt::WA_OpaquePaintEvent) && !testAttribute(Qt::WA_NoSystemBackground))) &&
+        background.style() == Qt::SolidPattern && devicePixelRatio() == 1;
+    const TPanelKey key{FLookSerial, APalette.cacheKey(), int(APanel.state), int(backgroundRole()), filled};
     if (FPanelPlain && FPanelPlain->first == key)
         return FPanelPlain->second;
     bool plain = false;
@@ -610,15 +680,15 @@ bool TValueLineEdit::PanelLeavesBackground(const QStyleOptionFrame& APanel)
     return plain;
 }
 
-bool TValueLineEdit::PaintOwnText(const QRegion& APainted)
+bool TValueLineEdit::PaintOwnText(const QRegion& APainted, bool AFill, const QPalette& APalette)
 {
     const std::optional<TOwnPaint> own = OwnPaintOf(text());
     if (!own)
         return false;
     FOwnTable = own->Table;
     FOwnLineWidth = own->LineWidth;
-    const QColor pen = palette().text().color();
-    const bool panel = !PanelLeavesBackground(own->Panel);
+    const QColor pen = APalette.text().color();
+    const bool panel = !PanelLeavesBackground(own->Panel, APalette);
     const bool glyphs = !own->Glyphs.Indexes.isEmpty();
     // Where nothing but the glyphs is to be drawn, no painter is needed:
     // they go straight into the picture the paint is redirected to (not
@@ -626,12 +696,17 @@ bool TValueLineEdit::PaintOwnText(const QRegion& APainted)
     // transformed).
     QPoint offset;
     QPaintDevice* target = panel || !glyphs || sharedPainter() ? nullptr : redirected(&offset);
-    FLastPaintFromCells = target && target->devType() == QInternal::Image &&
-        DrawFromCells(*static_cast<QImage*>(target), -offset, FreshPainterHints(), *own->Table, own->Glyphs,
-                      own->TopLeft, own->Contents, APainted, pen);
+    QImage* picture = target && target->devType() == QInternal::Image ? static_cast<QImage*>(target) : nullptr;
+    if (AFill && picture && FillInPicture(*picture, -offset, APainted, APalette.brush(backgroundRole()).color()))
+        AFill = false;
+    FLastPaintFromCells = picture && !AFill &&
+        DrawFromCells(*picture, -offset, FreshPainterHints(), *own->Table, own->Glyphs, own->TopLeft, own->Contents,
+                      APainted, pen);
     if (FLastPaintFromCells)
         return true;
     QPainter painter(this);
+    if (AFill)
+        FillWithPainter(painter, APainted, APalette);
     if (panel)
         style()->drawPrimitive(QStyle::PE_PanelLineEdit, &own->Panel, &painter, this);
     if (glyphs)
@@ -665,6 +740,13 @@ void TValueLineEdit::ShowValue(const QString& AText)
             FHintsBefore = inputMethodHints();
             FValueOnly = true;
             setEchoMode(NoEcho);
+            // Qt's fill of the background takes a painter of its own for
+            // each paint: while the field holds a value only, it writes that
+            // fill itself (Qt then treats it as opaque, which it is anyway).
+            if (OwnFillHolds(palette())) {
+                setAttribute(Qt::WA_OpaquePaintEvent);
+                FOwnFill = true;
+            }
         }
         // The program writes only numbers its fields take: the line edit
         // need not hand each one to the validator (a spin box's validator
@@ -696,6 +778,10 @@ void TValueLineEdit::EndValueOnly()
     if (!FValueOnly)
         return;
     FValueOnly = false;
+    if (FOwnFill) {
+        setAttribute(Qt::WA_OpaquePaintEvent, false);
+        FOwnFill = false;
+    }
     setEchoMode(Normal);
     setInputMethodHints(FHintsBefore);
 }
@@ -719,8 +805,18 @@ bool TValueLineEdit::KeepsValueOnly(const QEvent& AEvent)
     }
 }
 
+bool TValueLineEdit::ClearButtonEnabled()
+{
+    if (FClearButton == TPlain::Unknown)
+        FClearButton = isClearButtonEnabled() ? TPlain::Yes : TPlain::No;
+    return FClearButton == TPlain::Yes;
+}
+
 bool TValueLineEdit::event(QEvent* AEvent)
 {
+    // The clear button comes and goes as a child action.
+    if (AEvent->type() == QEvent::ChildAdded || AEvent->type() == QEvent::ChildRemoved)
+        FClearButton = TPlain::Unknown;
     if (FValueOnly && !KeepsValueOnly(*AEvent))
         EndValueOnly();
     return QLineEdit::event(AEvent);
@@ -728,7 +824,16 @@ bool TValueLineEdit::event(QEvent* AEvent)
 
 void TValueLineEdit::paintEvent(QPaintEvent* AEvent)
 {
-    if (PaintOwnText(AEvent->region())) {
+    // Qt did not fill the background: this paint does.
+    const bool fill = FOwnFill;
+    const QPalette& palette = this->palette();
+    if (fill && !OwnFillHolds(palette)) {
+        // The background changed in a way no event tells (auto-fill or the
+        // background role): Qt fills it again from the next paint on.
+        EndValueOnly();
+        update();
+    }
+    if (PaintOwnText(AEvent->region(), fill, palette)) {
         FLastPaintOwn = true;
         FOwnSinceQt = true;
         return;
@@ -736,6 +841,10 @@ void TValueLineEdit::paintEvent(QPaintEvent* AEvent)
     // A value it no longer paints itself (its look changed): the line edit
     // lays it out and shows it.
     EndValueOnly();
+    if (fill) {
+        QPainter painter(this);
+        FillWithPainter(painter, AEvent->region(), palette);
+    }
     QLineEdit::paintEvent(AEvent);
     FQtLook = CurrentLook();
     ++FLookSerial;

@@ -28,7 +28,11 @@
 // where every pixel a glyph covers has the background's colour and no two
 // glyphs cover one pixel; otherwise the engine draws them. A frameless field
 // on a background Qt fills, whose panel changes nothing of it, draws no
-// panel and writes its glyphs without a painter.
+// panel and writes its glyphs without a painter. While it holds a value only
+// (below), a field whose background Qt fills with one opaque colour fills it
+// itself (Qt makes a painter for its fill): it is opaque to Qt then
+// (WA_OpaquePaintEvent), as it was anyway, and writes the fill straight into
+// the picture where it writes its glyphs so.
 //
 // A value written with ShowValue, while the field paints its text itself,
 // does not make the line edit lay out the text: the line edit holds it
@@ -43,10 +47,12 @@
 #include <QFont>
 #include <QLineEdit>
 #include <QMargins>
+#include <QPalette>
 #include <QSize>
 #include <memory>
 #include <optional>
 
+class QPainter;
 class QStyle;
 class QStyleOptionFrame;
 
@@ -66,6 +72,9 @@ public:
     // Whether the line edit holds the text without laying it out (the field
     // paints it).
     bool ShowsValueOnly() const { return FValueOnly; }
+    // Whether the field fills its background in Qt's place (while it holds
+    // a value only, on a background Qt fills with one opaque colour).
+    bool FillsOwnBackground() const { return FOwnFill; }
     // The line edit shows its text itself again.
     void EndValueOnly();
     // Whether an event leaves a value the field holds only as it is (a paint,
@@ -93,13 +102,24 @@ private:
     struct TOwnPaint;
     // How the field paints AText itself now; none where the line edit must.
     std::optional<TOwnPaint> OwnPaintOf(const QString& AText);
-    bool PaintOwnText(const QRegion& APainted);
+    // AFill: Qt left the background to this paint.
+    bool PaintOwnText(const QRegion& APainted, bool AFill, const QPalette& APalette);
+    // Whether the field can fill its background in Qt's place (an opaque
+    // colour Qt fills with); it does so while it holds a value only.
+    bool OwnFillHolds(const QPalette& APalette) const;
+    bool FOwnFill = false;
+    // Qt's fill of the background: the brush over each rectangle.
+    void FillWithPainter(QPainter& APainter, const QRegion& ARegion, const QPalette& APalette) const;
 
     // The line edit's last paint: its look and its text, and whether this
     // field could have painted that text (worked out when first needed).
     TLook FQtLook;
     QString FQtText;
     enum class TPlain { Unknown, Yes, No } FQtTextPlain = TPlain::No;
+    // Whether the line edit shows its clear button (looked up by name):
+    // worked out once after each child added or removed.
+    TPlain FClearButton = TPlain::Unknown;
+    bool ClearButtonEnabled();
     bool FLastPaintOwn = false;
     bool FLastPaintFromCells = false;
     bool FOwnSinceQt = false;
@@ -114,7 +134,7 @@ private:
     // Whether the style's panel, drawn over the filled background, leaves
     // it as it is (a frameless field's panel is its base colour): worked out
     // once per look, palette, state and background.
-    bool PanelLeavesBackground(const QStyleOptionFrame& APanel);
+    bool PanelLeavesBackground(const QStyleOptionFrame& APanel, const QPalette& APalette);
     struct TPanelKey {
         quint64 LookSerial = 0;
         qint64 Palette = 0;

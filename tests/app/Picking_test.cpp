@@ -10,6 +10,7 @@
 #include "u_fullscreen.h"
 #include "u_prog.h"
 #include "ProgWidgets.h"
+#include "QtBridge.h"
 #include "ZebProgObj.h"
 
 #include <QApplication>
@@ -24,6 +25,7 @@
 #include <QTest>
 #include <QLineEdit>
 #include <QWindow>
+#include <functional>
 #include <gtest/gtest.h>
 #include <map>
 #include <stdexcept>
@@ -502,7 +504,9 @@ TEST_F(EyedropperTest, EveryMoveShowsItsColourInEveryFieldAndTheEditedOneStaysAL
         const QImage shown = static_cast<QImage*>(store)
                                  ->copy(QRect(AField.mapTo(AField.window(), QPoint(0, 0)), AField.size()))
                                  .convertToFormat(QImage::Format_ARGB32);
-        QLineEdit plain(AField.parentWidget());
+        // Beside the window, not in a spin box: a child added there ends the
+        // value the field holds.
+        QLineEdit plain(AField.window());
         plain.setGeometry(AField.geometry());
         plain.setFrame(AField.hasFrame());
         plain.setFont(AField.font());
@@ -518,6 +522,42 @@ TEST_F(EyedropperTest, EveryMoveShowsItsColourInEveryFieldAndTheEditedOneStaysAL
         return shown == expected && AField.grab().toImage().convertToFormat(QImage::Format_ARGB32) == expected;
     };
 
+    // The swatch in the backing store: a one-pixel outline in its pen's
+    // colour around its colour.
+    auto* swatch = Find<TShape>(*Prog, "farbfeld");
+    const auto swatchShows = [&](TColor AColor) {
+        QPaintDevice* store = Prog->backingStore()->paintDevice();
+        if (store->devType() != QInternal::Image)
+            return false;
+        const QImage shown = static_cast<QImage*>(store)
+                                 ->copy(QRect(swatch->mapTo(Prog.get(), QPoint(0, 0)), swatch->size()))
+                                 .convertToFormat(QImage::Format_ARGB32);
+        QImage expected(swatch->size(), QImage::Format_ARGB32);
+        expected.fill(ColorToQColor(swatch->PenColor() & 0xFFFFFF));
+        QPainter painter(&expected);
+        painter.fillRect(expected.rect().adjusted(1, 1, -1, -1), ColorToQColor(AColor & 0xFFFFFF));
+        painter.end();
+        return shown == expected;
+    };
+    // Every field but the edited one, as the colour's texts.
+    const auto everyField = [&](TColor AColor, const std::function<void(TValueLineEdit&, const QString&)>& ACheck) {
+        for (const auto& [name, text] : expected(AColor)) {
+            auto* field = qobject_cast<TValueLineEdit*>(Prog->findChild<QWidget*>(QString::fromStdString(name)));
+            if (!field)
+                field = qobject_cast<TValueLineEdit*>(
+                    Prog->findChild<QWidget*>(QString::fromStdString(name))->findChild<QLineEdit*>());
+            ASSERT_NE(field, nullptr) << name;
+            EXPECT_EQ(field->text(), text) << name;
+            if (field == editedLine) {
+                EXPECT_FALSE(field->PaintedOwnText()) << "the edited field is a line edit";
+                EXPECT_FALSE(field->ShowsValueOnly());
+                EXPECT_EQ(field->displayText(), text);
+            } else {
+                ACheck(*field, text);
+            }
+        }
+    };
+
     edited->setFocus();
     editedLine->selectAll();
     ASSERT_TRUE(editedLine->hasFocus() && editedLine->hasSelectedText());
@@ -527,24 +567,30 @@ TEST_F(EyedropperTest, EveryMoveShowsItsColourInEveryFieldAndTheEditedOneStaysAL
         MoveTo(at);
         ++move;
         const TColor colour = Prog->State().PickedColor;
-        for (const auto& [name, text] : expected(colour)) {
-            auto* field = qobject_cast<TValueLineEdit*>(Prog->findChild<QWidget*>(QString::fromStdString(name)));
-            if (!field)
-                field = qobject_cast<TValueLineEdit*>(
-                    Prog->findChild<QWidget*>(QString::fromStdString(name))->findChild<QLineEdit*>());
-            ASSERT_NE(field, nullptr) << name;
-            EXPECT_EQ(field->text(), text) << name << ", move " << move;
-            if (field == editedLine) {
-                EXPECT_FALSE(field->PaintedOwnText()) << "the edited field is a line edit, move " << move;
-                EXPECT_FALSE(field->ShowsValueOnly()) << move;
-                EXPECT_EQ(field->displayText(), text) << move;
-            } else {
-                EXPECT_TRUE(looksLike(*field, text)) << name << ", move " << move;
-                EXPECT_TRUE(field->PaintedFromCells()) << name << ", move " << move;
-            }
-        }
+        int filling = 0;
+        everyField(colour, [&](TValueLineEdit& AField, const QString& AText) {
+            // Qt leaves the fill of its background to a field that holds a
+            // value only (one whose text a move changed).
+            EXPECT_EQ(AField.FillsOwnBackground(), AField.ShowsValueOnly())
+                << AField.objectName().toStdString() << ", move " << move;
+            filling += AField.FillsOwnBackground();
+            EXPECT_TRUE(looksLike(AField, AText)) << AField.objectName().toStdString() << ", move " << move;
+            EXPECT_TRUE(AField.PaintedFromCells()) << AField.objectName().toStdString() << ", move " << move;
+        });
+        EXPECT_GT(filling, 0) << move;
+        EXPECT_TRUE(swatchShows(colour)) << move;
         EXPECT_TRUE(editedLine->hasFocus()) << move;
     }
+    // Exposed again, whole and in part, with their texts as they were.
+    Prog->repaint();
+    everyField(Prog->State().PickedColor, [&](TValueLineEdit& AField, const QString& AText) {
+        EXPECT_TRUE(looksLike(AField, AText)) << AField.objectName().toStdString() << ", whole window exposed";
+        AField.repaint(QRect(2, 3, AField.width() / 2, AField.height() / 2));
+        EXPECT_TRUE(looksLike(AField, AText)) << AField.objectName().toStdString() << ", part exposed";
+    });
+    EXPECT_TRUE(swatchShows(Prog->State().PickedColor));
+    swatch->repaint(QRect(0, 0, 5, 4));
+    EXPECT_TRUE(swatchShows(Prog->State().PickedColor));
     Release();
     // Copy of the edited field reads its current value.
     QTest::keyClick(edited, Qt::Key_C, Qt::ControlModifier);

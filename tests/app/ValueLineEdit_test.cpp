@@ -4,6 +4,7 @@
 
 #include <QAccessible>
 #include <QApplication>
+#include <QBackingStore>
 #include <QContextMenuEvent>
 #include <QImage>
 #include <QLineEdit>
@@ -186,6 +187,84 @@ TEST(ValueLineEdit, RenderedThroughAnotherPainterLooksAsThePlainLineEdit)
             return picture;
         };
         EXPECT_EQ(FirstDifference(render(*pair.ours), render(*pair.plain)), "") << transform.m11();
+    }
+}
+
+// A field on a background Qt fills with one opaque colour fills it itself
+// while it holds a value only (Qt takes a painter for its fill): on the
+// screen and grabbed it looks as the plain line edit, after a whole and a
+// partial expose, and when its background changes with an event (palette:
+// to another colour, to a translucent one it leaves to Qt) or without one
+// (auto-fill off: Qt's from the next paint on).
+TEST(ValueLineEdit, FillsItsBackgroundAsQtDoesWhileItHoldsAValue)
+{
+    for (const bool frame : {false, true}) {
+        TFieldPair pair;
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&pair.window));
+        // The window's own background differs from the fields'.
+        QPalette windowPalette = pair.window.palette();
+        windowPalette.setColor(QPalette::Window, QColor(40, 160, 90));
+        pair.window.setPalette(windowPalette);
+        pair.ForBoth([&](QLineEdit& e) {
+            e.setFrame(frame);
+            e.setAutoFillBackground(true);
+        });
+        const auto onScreen = [&](QLineEdit& AEdit) {
+            QPaintDevice* store = pair.window.backingStore()->paintDevice();
+            EXPECT_EQ(store->devType(), QInternal::Image);
+            return static_cast<QImage*>(store)->copy(AEdit.geometry());
+        };
+        const auto same = [&](const char* AStep) {
+            QApplication::processEvents();
+            QApplication::processEvents();
+            EXPECT_EQ(FirstDifference(onScreen(*pair.ours), onScreen(*pair.plain)), "") << frame << ", " << AStep;
+            EXPECT_EQ(pair.Compare(), "") << frame << ", " << AStep;
+        };
+        for (const char* text : {"0", "123.45", "#C83214"}) {
+            pair.Write(QString::fromUtf8(text), true);
+            same(text);
+        }
+        ASSERT_TRUE(pair.ours->ShowsValueOnly());
+        EXPECT_TRUE(pair.ours->FillsOwnBackground()) << frame;
+        EXPECT_TRUE(pair.ours->PaintedFromCells()) << frame;
+
+        // An expose of the whole field and of part of it, the text as it was.
+        pair.ForBoth([](QLineEdit& e) { e.repaint(); });
+        same("whole expose");
+        pair.ForBoth([](QLineEdit& e) { e.repaint(QRect(3, 2, 30, 12)); });
+        same("partial expose");
+        EXPECT_TRUE(pair.ours->FillsOwnBackground()) << frame;
+
+        // Another base colour, then a translucent one.
+        for (const QColor& base : {QColor(250, 240, 200), QColor(255, 0, 0, 100)}) {
+            pair.ForBoth([&](QLineEdit& e) {
+                QPalette palette = e.palette();
+                palette.setColor(QPalette::Base, base);
+                e.setPalette(palette);
+            });
+            same("palette");
+            pair.Write(QStringLiteral("77.5"), true);
+            same("palette, new value");
+            EXPECT_EQ(pair.ours->FillsOwnBackground(), base.alpha() == 255) << frame;
+        }
+
+        pair.ForBoth([&](QLineEdit& e) {
+            QPalette palette = e.palette();
+            palette.setColor(QPalette::Base, QColor(250, 240, 200));
+            e.setPalette(palette);
+        });
+        pair.Write(QStringLiteral("12"), true);
+        same("opaque again");
+        ASSERT_TRUE(pair.ours->FillsOwnBackground());
+        pair.ForBoth([](QLineEdit& e) { e.setAutoFillBackground(false); });
+        // The paint that finds it off fills once more and asks for the next.
+        QApplication::processEvents();
+        for (int round = 0; round < 10 && pair.ours->FillsOwnBackground(); ++round)
+            QApplication::processEvents();
+        for (int round = 0; round < 10 && FirstDifference(onScreen(*pair.ours), onScreen(*pair.plain)) != ""; ++round)
+            QApplication::processEvents();
+        same("auto-fill off");
+        EXPECT_FALSE(pair.ours->FillsOwnBackground());
     }
 }
 

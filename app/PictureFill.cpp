@@ -1,0 +1,57 @@
+#include "PictureFill.h"
+
+#include <QPainter>
+#include <array>
+
+namespace {
+
+// The pixel a fill with an opaque colour leaves in a 32-bit picture, as
+// the raster engine writes it (the last few colours kept).
+quint32 FillPixel(const QColor& AColor, QImage::Format AFormat)
+{
+    struct TKnown {
+        QRgba64 Color;
+        QImage::Format Format = QImage::Format_Invalid;
+        quint32 Pixel = 0;
+    };
+    static std::array<TKnown, 8> known;
+    static std::size_t next = 0;
+    const QRgba64 color = AColor.rgba64();
+    for (const TKnown& entry : known)
+        if (entry.Format == AFormat && entry.Color == color)
+            return entry.Pixel;
+    QImage picture(1, 1, AFormat);
+    picture.fill(Qt::transparent);
+    QPainter painter(&picture);
+    painter.fillRect(picture.rect(), AColor);
+    painter.end();
+    const quint32 pixel = reinterpret_cast<const quint32*>(picture.constScanLine(0))[0];
+    known[next] = {color, AFormat, pixel};
+    next = (next + 1) % known.size();
+    return pixel;
+}
+
+} // namespace
+
+bool FillInPicture(QImage& APicture, QPoint AOffset, const QRegion& ARegion, const QColor& AColor)
+{
+    if (ARegion.isEmpty())
+        return true;
+    const QImage::Format format = APicture.format();
+    if (AColor.alpha() != 255 || (format != QImage::Format_RGB32 && format != QImage::Format_ARGB32_Premultiplied) ||
+        APicture.devicePixelRatio() != 1 || !APicture.isDetached() ||
+        !APicture.rect().contains(ARegion.boundingRect().translated(AOffset)))
+        return false;
+    const quint32 pixel = FillPixel(AColor, format);
+    uchar* bits = APicture.bits();
+    const qsizetype stride = APicture.bytesPerLine();
+    for (const QRect& rect : ARegion) {
+        // The rectangle as a picture of its own on the same pixels, which
+        // QImage fills a line at a time.
+        const QRect at = rect.translated(AOffset);
+        QImage part(bits + at.top() * stride + at.left() * qsizetype(sizeof(quint32)), at.width(), at.height(),
+                    stride, format);
+        part.fill(pixel);
+    }
+    return true;
+}
