@@ -28,7 +28,7 @@ template <class THash> std::string HashStreamWith(std::istream* AStream)
     if (!AStream || AStream->fail())
         return {};
     THash hash;
-    std::string text = hash.ComputeStream(AStream, -1)->ToString();
+    std::string text = hash.ComputeStream(AStream, -1).ToString();
     // After a read error the digest covers only the bytes read before it and
     // would pass for the checksum of the whole content.
     if (AStream && AStream->bad())
@@ -362,7 +362,7 @@ std::vector<std::string> HashFileByIDList(const std::string& AFileName, const st
         }
         for (size_t i = 0; i < hashes.size(); ++i)
             if (hashes[i])
-                texts[i] = hashes[i]->TransformFinal()->ToString();
+                texts[i] = hashes[i]->TransformFinal().ToString();
         return texts;
     } catch (const std::exception&) {
         return std::vector<std::string>(AIDs.size());

@@ -65,9 +65,9 @@ THashCRC32Fast::THashCRC32Fast() : THashBase(4, 1) { }
 
 void THashCRC32Fast::Initialize() { CRCValue = 0; }
 
-THashResultRef THashCRC32Fast::TransformFinal()
+THashResult THashCRC32Fast::TransformFinal()
 {
-    auto result = std::make_shared<THashResult>(ResultValue());
+    const THashResult result(ResultValue());
     Initialize();
     return result;
 }
@@ -87,14 +87,12 @@ std::size_t THashCRC32Fast::TransformFinalInto(uint8_t* AOut, std::size_t ACapac
 
 THashCRC32_PKZIP::THashCRC32_PKZIP() { Initialize(); }
 
-THashResultRef THashCRC32_PKZIP::ComputeBytes(const TBytes& AData)
+THashResult THashCRC32_PKZIP::ComputeBytes(const TBytes& AData)
 {
     CRCValue = Crc32PKZipUpdate(0, AData.data(), AData.size());
-    const uint32_t value = ResultValue();
+    const THashResult result(ResultValue());
     Initialize();
-    const uint8_t digest[4] = {static_cast<uint8_t>(value >> 24), static_cast<uint8_t>(value >> 16),
-                               static_cast<uint8_t>(value >> 8), static_cast<uint8_t>(value)};
-    return ComputedResult(digest, sizeof(digest));
+    return result;
 }
 
 void THashCRC32_PKZIP::DoTransformBytes(const uint8_t* AData, std::size_t ALength)

@@ -9,7 +9,7 @@ class THashAdler32 : public THashBase {
 public:
     THashAdler32();
     void Initialize() override;
-    THashResultRef TransformFinal() override;
+    THashResult TransformFinal() override;
 
 protected:
     void DoTransformBytes(const uint8_t* AData, std::size_t ALength) override;
@@ -28,7 +28,7 @@ public:
              uint64_t AOutputXor, uint64_t ACheckValue, bool AReverseResultBytes);
 
     void Initialize() override;
-    THashResultRef TransformFinal() override;
+    THashResult TransformFinal() override;
 
     // Changing a parameter that shapes the table has it built again on the next Initialize.
     int32_t GetWidth() const { return Width; }
@@ -91,7 +91,7 @@ class THashCRC32Fast : public THashBase {
 public:
     THashCRC32Fast();
     void Initialize() override;
-    THashResultRef TransformFinal() override;
+    THashResult TransformFinal() override;
     std::size_t TransformFinalInto(uint8_t* AOut, std::size_t ACapacity) override;
 
 protected:
@@ -106,9 +106,9 @@ protected:
 class THashCRC32_PKZIP : public THashCRC32Fast {
 public:
     THashCRC32_PKZIP();
-    // The message in one call and its digest written into the kept result:
-    // for a short message the steps of the general way cost more than the CRC.
-    THashResultRef ComputeBytes(const TBytes& AData) final;
+    // The message in one call: for a short message the steps of the general
+    // way cost more than the CRC.
+    THashResult ComputeBytes(const TBytes& AData) final;
 
 protected:
     void DoTransformBytes(const uint8_t* AData, std::size_t ALength) override;
