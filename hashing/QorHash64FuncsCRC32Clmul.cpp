@@ -307,6 +307,19 @@ VPCLMUL_TARGET TTextCrc Crc32ShortTextVpclmul(const char* AText, std::size_t ALe
     return {ShortBlockRegister(first, block, ALength), _mm512_test_epi64_mask(errors, errors) == 0};
 }
 
+namespace {
+
+// Four bytes of ones at 64 to 67: 64 bytes loaded from entry 64 - Z have
+// them at Z to Z + 3, from entry 128 - Z at Z - 64 to Z - 61.
+alignas(64) constexpr auto kStartOnes = [] {
+    std::array<uint8_t, 192> bytes{};
+    for (std::size_t i = 64; i < 68; ++i)
+        bytes[i] = 0xFF;
+    return bytes;
+}();
+
+} // namespace
+
 VPCLMUL_TARGET TTextCrc Crc32TextVpclmul(const char* AText, std::size_t ALength)
 {
     using namespace utf8vector;
@@ -314,31 +327,31 @@ VPCLMUL_TARGET TTextCrc Crc32TextVpclmul(const char* AText, std::size_t ALength)
     const __m512i k512 = Fold512Constants();
     const __m512i byte1High = FourLanes<kByte1High>(), byte1Low = FourLanes<kByte1Low>(),
                   byte2High = FourLanes<kByte2High>();
-    // Each 64-byte block is checked against the one before it (zeros before
-    // the first: the text starts with a whole character) and folded onto the
-    // register from the same load.
-    __m512i block = Load512(data);
+    // The text is hashed as whole 64-byte blocks with zeros before its
+    // first byte (from a register of zero they add nothing), so that no
+    // partial group is left at the end: the first block holds the first
+    // 64 - Z bytes after Z zeros. The start value is its ones laid over the
+    // text's first four bytes, which can reach into the second block.
+    const std::size_t zeros = (64 - ALength % 64) % 64;
+    __m512i block = zeros == 0 ? Load512(data) : ShortBlock(data, 64 - zeros);
     __m512i errors = UTF8BlockErrorsAvx512(block, _mm512_setzero_si512(), byte1High, byte1Low, byte2High);
-    __m512i x0 = _mm512_xor_si512(block, _mm512_set_epi64(0, 0, 0, 0, 0, 0, 0, 0xFFFFFFFF));
-    std::size_t done = 64;
-    while (ALength - done >= 64) {
-        const __m512i next = Load512(data + done);
+    __m512i x0 = _mm512_xor_si512(block, Load512(kStartOnes.data() + 64 - zeros));
+    // Each block is checked against the one before it and folded onto the
+    // register from the same load.
+    std::size_t done = 64 - zeros;
+    __m512i next = Load512(data + done);
+    errors = _mm512_or_si512(errors, UTF8BlockErrorsAvx512(next, block, byte1High, byte1Low, byte2High));
+    x0 = Fold512(x0, _mm512_xor_si512(next, Load512(kStartOnes.data() + 128 - zeros)), k512);
+    block = next;
+    for (done += 64; done < ALength; done += 64) {
+        next = Load512(data + done);
         errors = _mm512_or_si512(errors, UTF8BlockErrorsAvx512(next, block, byte1High, byte1Low, byte2High));
         x0 = Fold512(x0, next, k512);
         block = next;
-        done += 64;
-    }
-    // Fewer than 64 bytes left: the text's last 64 bytes are checked as a
-    // block of their own after the 64 before them.
-    if (done < ALength) {
-        const __m512i last = Load512(data + ALength - 64);
-        const __m512i before = Load512(data + ALength - 128);
-        errors = _mm512_or_si512(errors, UTF8BlockErrorsAvx512(last, before, byte1High, byte1Low, byte2High));
-        block = last;
     }
     // No character may be cut by the end of the text.
     errors = _mm512_or_si512(errors, _mm512_subs_epu8(block, _mm512_load_si512(kIncompleteMax64.data())));
-    return {FinishRegister(x0, data + done, ALength - done), _mm512_test_epi64_mask(errors, errors) == 0};
+    return {FinishRegister(x0, nullptr, 0), _mm512_test_epi64_mask(errors, errors) == 0};
 }
 
 #else
