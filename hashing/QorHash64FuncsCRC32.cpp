@@ -89,9 +89,10 @@ THashCRC32_PKZIP::THashCRC32_PKZIP() { Initialize(); }
 
 THashResult THashCRC32_PKZIP::ComputeBytes(const TBytes& AData)
 {
+    // The object is left initialised, as by the general way.
     CRCValue = Crc32PKZipUpdate(0, AData.data(), AData.size());
     const THashResult result(ResultValue());
-    Initialize();
+    CRCValue = 0;
     return result;
 }
 
@@ -100,4 +101,4 @@ void THashCRC32_PKZIP::DoTransformBytes(const uint8_t* AData, std::size_t ALengt
     CRCValue = Crc32PKZipUpdate(CRCValue, AData, ALength);
 }
 
-THashCRC32_PKZIP_REVERSED::THashCRC32_PKZIP_REVERSED() { Initialize(); }
+THashCRC32_PKZIP_REVERSED::THashCRC32_PKZIP_REVERSED() { ReversedResult = true; }

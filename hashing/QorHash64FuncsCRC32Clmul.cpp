@@ -3,8 +3,8 @@
 // 128 bits is folded D bits forward by multiplying its first (low) half with
 // x^(D+32) mod P and its second half with x^(D-32) mod P, both bit-reflected
 // and shifted left by one; the last pair is P and the Barrett quotient. The
-// constants were computed from P (x^n mod P for n = D +/- 32) and the 128-bit
-// ones agree with those published for this polynomial.
+// constants were computed from P (x^n mod P for n = D +/- 32, floor(x^95 / P))
+// and checked against zlib on every length.
 //
 // Two forms: four lanes of 128 bits (SSE), and with the 512-bit carry-less
 // multiply of AVX-512 four registers of four lanes each, 256 bytes per step,
@@ -13,6 +13,7 @@
 #include "QorHash64FuncsNI.h"
 #include "foundation/QorBasicUTF8Vector.h"
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -32,9 +33,9 @@ constexpr long long kFold512[2] = {0x0154442bd4LL, 0x01c6e41596LL};
 constexpr long long kFold384[2] = {0x003db1ecdcLL, 0x0174359406LL};
 constexpr long long kFold256[2] = {0x00f1da05aaLL, 0x015a546366LL};
 constexpr long long kFold128[2] = {0x01751997d0LL, 0x00ccaa009eLL};
-constexpr long long kFold64 = 0x0163cd6124LL;
 constexpr long long kPolynomial = 0x01db710641LL;
-constexpr long long kBarrett = 0x01f7011641LL;
+// floor(x^95 / P), bit-reflected.
+constexpr long long kBarrett95 = static_cast<long long>(0xb4e5b025f7011641ULL);
 
 CLMUL_TARGET inline __m128i Load(const uint8_t* AData)
 {
@@ -63,9 +64,6 @@ alignas(16) constexpr uint8_t kShiftTable[48] = {
 CLMUL_TARGET inline uint32_t FinishLane(__m128i x1, const uint8_t* AData, std::size_t ALength)
 {
     const __m128i k3k4 = _mm_set_epi64x(kFold128[1], kFold128[0]);
-    const __m128i k5 = _mm_set_epi64x(0, kFold64);
-    const __m128i poly = _mm_set_epi64x(kBarrett, kPolynomial);
-    const __m128i mask32 = _mm_set_epi32(0, 0, 0, -1);
     while (ALength >= 16) {
         x1 = Fold128(x1, Load(AData), k3k4);
         AData += 16;
@@ -77,22 +75,16 @@ CLMUL_TARGET inline uint32_t FinishLane(__m128i x1, const uint8_t* AData, std::s
         const __m128i last = _mm_blendv_epi8(_mm_shuffle_epi8(x1, rest), Load(AData + ALength - 16), rest);
         x1 = Fold128(_mm_shuffle_epi8(x1, first), last, k3k4);
     }
-    // 128 to 64 bits, adding 32 zero bits.
-    __m128i t = _mm_clmulepi64_si128(x1, k3k4, 0x10);
-    x1 = _mm_xor_si128(_mm_srli_si128(x1, 8), t);
-    // 64 to 32 bits.
-    t = _mm_srli_si128(x1, 4);
-    x1 = _mm_and_si128(x1, mask32);
-    x1 = _mm_clmulepi64_si128(x1, k5, 0x00);
-    x1 = _mm_xor_si128(x1, t);
-    // Barrett reduction.
-    t = x1;
-    x1 = _mm_and_si128(x1, mask32);
-    x1 = _mm_clmulepi64_si128(x1, poly, 0x10);
-    x1 = _mm_and_si128(x1, mask32);
-    x1 = _mm_clmulepi64_si128(x1, poly, 0x00);
-    x1 = _mm_xor_si128(x1, t);
-    return static_cast<uint32_t>(_mm_extract_epi32(x1, 1));
+    // The lane times x^32 brought to 96 bits (its first half folded onto
+    // the second with x^95 mod P, the same multiplier as a 128-bit fold's),
+    // then to 32 by a Barrett reduction with floor(x^95 / P): the quotient
+    // from the first 64 bits, and its multiple of P added. The remainder is
+    // the third 32-bit word.
+    const __m128i barrett = _mm_set_epi64x(kPolynomial, kBarrett95);
+    x1 = _mm_xor_si128(_mm_clmulepi64_si128(x1, k3k4, 0x10), _mm_srli_si128(x1, 8));
+    __m128i t = _mm_clmulepi64_si128(x1, barrett, 0x00);
+    t = _mm_clmulepi64_si128(t, barrett, 0x10);
+    return static_cast<uint32_t>(_mm_extract_epi32(_mm_xor_si128(x1, t), 2));
 }
 
 // Four lanes of one 512-bit register, each folded D bits forward onto ANext.
@@ -271,12 +263,32 @@ VPCLMUL_TARGET inline uint32_t ShortBlockRegister(__m512i AFirst, __m512i ABlock
     return ShortBlockRegister(Fold512(AFirst, ABlock, Fold512Constants()), ALength);
 }
 
+// The register of a message of 1 to 32 bytes, in one or two 128-bit lanes
+// (the first after zeros, read by a masked load as ShortBlock): the lanes of
+// a 512-bit register would cost one more fold step before the reduction.
+VPCLMUL_TARGET inline __m128i LaneEndingAt(const uint8_t* AEnd, std::size_t ACount)
+{
+    const auto mask = static_cast<__mmask16>(0xFFFFu << (16 - ACount));
+    return _mm_maskz_loadu_epi8(mask, reinterpret_cast<const void*>(reinterpret_cast<std::uintptr_t>(AEnd) - 16));
+}
+
+VPCLMUL_TARGET inline uint32_t ShortLanesRegister(const uint8_t* AData, std::size_t ALength)
+{
+    __m128i lane = LaneEndingAt(AData + ALength, std::min<std::size_t>(ALength, 16));
+    if (ALength > 16)
+        lane = Fold128(LaneEndingAt(AData + ALength - 16, ALength - 16), lane,
+                       _mm_set_epi64x(kFold128[1], kFold128[0]));
+    return FinishLane(lane, nullptr, 0) ^ kZerosFromStart[ALength];
+}
+
 } // namespace
 
 VPCLMUL_TARGET uint32_t Crc32ShortVpclmul(const uint8_t* AData, std::size_t ALength)
 {
     if (ALength == 0)
         return kZerosFromStart[0];
+    if (ALength <= 32)
+        return ShortLanesRegister(AData, ALength);
     if (ALength <= 64)
         return ShortBlockRegister(ShortBlock(AData, ALength), ALength);
     return ShortBlockRegister(ShortBlock(AData, ALength - 64), Load512(AData + ALength - 64), ALength);
@@ -291,7 +303,8 @@ VPCLMUL_TARGET TTextCrc Crc32ShortTextVpclmul(const char* AText, std::size_t ALe
     const auto* data = reinterpret_cast<const uint8_t*>(AText);
     if (ALength <= 64) {
         const __m512i block = ShortBlock(data, ALength);
-        return {ShortBlockRegister(block, ALength), utf8vector::BlockEndingTheTextValid(block)};
+        const uint32_t crc = ALength <= 32 ? ShortLanesRegister(data, ALength) : ShortBlockRegister(block, ALength);
+        return {crc, utf8vector::BlockEndingTheTextValid(block)};
     }
     // Two blocks: the first bytes after zeros, then the last 64 checked
     // against them.

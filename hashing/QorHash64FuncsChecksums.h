@@ -95,11 +95,13 @@ public:
     std::size_t TransformFinalInto(uint8_t* AOut, std::size_t ACapacity) override;
 
 protected:
-    // The value the result holds (the reversed variant swaps its bytes).
-    virtual uint32_t ResultValue() const { return CRCValue; }
+    // The value the result holds.
+    uint32_t ResultValue() const { return ReversedResult ? __builtin_bswap32(CRCValue) : CRCValue; }
 
     // The finished CRC of the bytes fed so far.
     uint32_t CRCValue = 0;
+    // The result holds the CRC's bytes in reversed order.
+    bool ReversedResult = false;
 };
 
 // The CRC-32 of zip, PNG and zlib.
@@ -118,7 +120,4 @@ protected:
 class THashCRC32_PKZIP_REVERSED : public THashCRC32_PKZIP {
 public:
     THashCRC32_PKZIP_REVERSED();
-
-protected:
-    uint32_t ResultValue() const override { return __builtin_bswap32(CRCValue); }
 };
