@@ -46,8 +46,14 @@ uint32_t Slicing16(uint32_t c, const uint32_t* ATable, const uint8_t* AData, std
 
 uint32_t Crc32PKZipUpdate(uint32_t ACRC, const uint8_t* AData, std::size_t ALength)
 {
-    if (ALength == 0)
-        return ACRC;
+    // Up to five bytes the table's byte steps are quicker than any fold.
+    if (ALength < 6) {
+        const uint32_t* table = PKZipTable.data();
+        uint32_t c = ~ACRC;
+        for (std::size_t i = 0; i < ALength; ++i)
+            c = (c >> 8) ^ table[(c ^ AData[i]) & 255];
+        return ~c;
+    }
     // A short message from the start (a CRC of zero so far) in one step.
     if (ALength <= 128 && ACRC == 0 && HashUseVpclmul())
         return ~Crc32ShortVpclmul(AData, ALength);
