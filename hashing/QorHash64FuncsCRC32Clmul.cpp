@@ -57,6 +57,18 @@ alignas(16) constexpr uint8_t kShiftTable[48] = {
     0,    1,    2,    3,    4,    5,    6,    7,    8,    9,    10,   11,   12,   13,   14,   15,
     0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80};
 
+// A message's register from its value times x^32 brought to 96 bits (the
+// first 64 bits of the lane hold the 64 highest powers): a Barrett reduction
+// with floor(x^95 / P), the quotient from those 64 bits and its multiple of P
+// added. The remainder is the third 32-bit word.
+CLMUL_TARGET inline uint32_t Reduce96(__m128i AValue)
+{
+    const __m128i barrett = _mm_set_epi64x(kPolynomial, kBarrett95);
+    __m128i t = _mm_clmulepi64_si128(AValue, barrett, 0x00);
+    t = _mm_clmulepi64_si128(t, barrett, 0x10);
+    return static_cast<uint32_t>(_mm_extract_epi32(_mm_xor_si128(AValue, t), 2));
+}
+
 // The remaining 16-byte groups onto one lane, then the last 1 to 15 bytes
 // (the lane's last 16 - n bytes and those n make the new last lane; its
 // first n bytes, after zeros that add nothing, are folded onto it), then
@@ -75,16 +87,9 @@ CLMUL_TARGET inline uint32_t FinishLane(__m128i x1, const uint8_t* AData, std::s
         const __m128i last = _mm_blendv_epi8(_mm_shuffle_epi8(x1, rest), Load(AData + ALength - 16), rest);
         x1 = Fold128(_mm_shuffle_epi8(x1, first), last, k3k4);
     }
-    // The lane times x^32 brought to 96 bits (its first half folded onto
-    // the second with x^95 mod P, the same multiplier as a 128-bit fold's),
-    // then to 32 by a Barrett reduction with floor(x^95 / P): the quotient
-    // from the first 64 bits, and its multiple of P added. The remainder is
-    // the third 32-bit word.
-    const __m128i barrett = _mm_set_epi64x(kPolynomial, kBarrett95);
-    x1 = _mm_xor_si128(_mm_clmulepi64_si128(x1, k3k4, 0x10), _mm_srli_si128(x1, 8));
-    __m128i t = _mm_clmulepi64_si128(x1, barrett, 0x00);
-    t = _mm_clmulepi64_si128(t, barrett, 0x10);
-    return static_cast<uint32_t>(_mm_extract_epi32(_mm_xor_si128(x1, t), 2));
+    // The lane times x^32 brought to 96 bits: its first half folded onto
+    // the second with x^95 mod P (the same multiplier as a 128-bit fold's).
+    return Reduce96(_mm_xor_si128(_mm_clmulepi64_si128(x1, k3k4, 0x10), _mm_srli_si128(x1, 8)));
 }
 
 // Four lanes of one 512-bit register, each folded D bits forward onto ANext.
@@ -119,6 +124,26 @@ VPCLMUL_TARGET inline __m128i LanesToOne(__m512i AValue)
                                           _mm512_mask_extracti64x4_epi64(_mm256_setzero_si256(), 0xF, lanes, 1));
     return _mm_xor_si128(_mm256_mask_extracti32x4_epi32(_mm_setzero_si128(), 0xF, half, 0),
                          _mm256_mask_extracti32x4_epi32(_mm_setzero_si128(), 0xF, half, 1));
+}
+
+// The multipliers that bring each half of the four lanes of a 64-byte block,
+// times x^32, to 96 bits: x^(479 - 128 i) and x^(415 - 128 i) mod P for
+// lane i; the last half stays as it is.
+constexpr long long kBlockTo96[8] = {0x1d9513d7, 0x3db1ecdc, 0xaf449247, 0xf1da05aa,
+                                     0x81256527, 0xae689191, 0xccaa009e, 0x1};
+
+// The register of a message that is the 64 bytes of a 512-bit register:
+// every half brought to 96 bits in one step, then reduced.
+VPCLMUL_TARGET inline uint32_t BlockRegister(__m512i AValue)
+{
+    const __m512i k = _mm512_set_epi64(kBlockTo96[7], kBlockTo96[6], kBlockTo96[5], kBlockTo96[4], kBlockTo96[3],
+                                       kBlockTo96[2], kBlockTo96[1], kBlockTo96[0]);
+    const __m512i sums =
+        _mm512_xor_si512(_mm512_clmulepi64_epi128(AValue, k, 0x00), _mm512_clmulepi64_epi128(AValue, k, 0x11));
+    const __m256i half = _mm256_xor_si256(_mm512_mask_extracti64x4_epi64(_mm256_setzero_si256(), 0xF, sums, 0),
+                                          _mm512_mask_extracti64x4_epi64(_mm256_setzero_si256(), 0xF, sums, 1));
+    return Reduce96(_mm_xor_si128(_mm256_mask_extracti32x4_epi32(_mm_setzero_si128(), 0xF, half, 0),
+                                  _mm256_mask_extracti32x4_epi32(_mm_setzero_si128(), 0xF, half, 1)));
 }
 
 // The four lanes of a 512-bit register into one, then the remaining bytes
@@ -255,7 +280,7 @@ VPCLMUL_TARGET inline __m512i ShortBlock(const uint8_t* AData, std::size_t ALeng
 // forward onto the last, whose lanes are folded onto its last in one step.
 VPCLMUL_TARGET inline uint32_t ShortBlockRegister(__m512i ABlock, std::size_t ALength)
 {
-    return FinishLane(LanesToOne(ABlock), nullptr, 0) ^ kZerosFromStart[ALength];
+    return BlockRegister(ABlock) ^ kZerosFromStart[ALength];
 }
 
 VPCLMUL_TARGET inline uint32_t ShortBlockRegister(__m512i AFirst, __m512i ABlock, std::size_t ALength)
@@ -274,11 +299,17 @@ VPCLMUL_TARGET inline __m128i LaneEndingAt(const uint8_t* AEnd, std::size_t ACou
 
 VPCLMUL_TARGET inline uint32_t ShortLanesRegister(const uint8_t* AData, std::size_t ALength)
 {
-    __m128i lane = LaneEndingAt(AData + ALength, std::min<std::size_t>(ALength, 16));
-    if (ALength > 16)
-        lane = Fold128(LaneEndingAt(AData + ALength - 16, ALength - 16), lane,
-                       _mm_set_epi64x(kFold128[1], kFold128[0]));
-    return FinishLane(lane, nullptr, 0) ^ kZerosFromStart[ALength];
+    const __m128i last = LaneEndingAt(AData + ALength, std::min<std::size_t>(ALength, 16));
+    if (ALength <= 16)
+        return FinishLane(last, nullptr, 0) ^ kZerosFromStart[ALength];
+    // Both lanes' halves brought to 96 bits at once (the last two blocks'
+    // multipliers of BlockRegister).
+    const __m128i first = LaneEndingAt(AData + ALength - 16, ALength - 16);
+    const __m128i k = _mm_set_epi64x(kBlockTo96[5], kBlockTo96[4]);
+    const __m128i sum = _mm_ternarylogic_epi64(_mm_clmulepi64_si128(first, k, 0x00),
+                                               _mm_clmulepi64_si128(first, k, 0x11),
+                                               _mm_clmulepi64_si128(last, _mm_set_epi64x(0, kBlockTo96[6]), 0x00), 0x96);
+    return Reduce96(_mm_xor_si128(sum, _mm_srli_si128(last, 8))) ^ kZerosFromStart[ALength];
 }
 
 } // namespace
@@ -364,7 +395,7 @@ VPCLMUL_TARGET TTextCrc Crc32TextVpclmul(const char* AText, std::size_t ALength)
     }
     // No character may be cut by the end of the text.
     errors = _mm512_or_si512(errors, _mm512_subs_epu8(block, _mm512_load_si512(kIncompleteMax64.data())));
-    return {FinishRegister(x0, nullptr, 0), _mm512_test_epi64_mask(errors, errors) == 0};
+    return {BlockRegister(x0), _mm512_test_epi64_mask(errors, errors) == 0};
 }
 
 #else
