@@ -337,7 +337,7 @@ TEST(BlockHashTest, EverySplitGivesTheSameBlocks)
                 log.TransformBytes(message, static_cast<std::ptrdiff_t>(at),
                                    static_cast<std::ptrdiff_t>(std::min(step, message.size() - at)));
             EXPECT_EQ(log.blocks, expected) << first << "/" << step;
-            const auto result = log.TransformFinal();
+            log.TransformFinal();
             EXPECT_EQ(log.processedAtFinish, 37u);
             EXPECT_EQ(log.positionAtFinish, 5);
             EXPECT_TRUE(log.blocks.empty()); // initialised again
