@@ -297,14 +297,24 @@ VPCLMUL_TARGET inline __m128i LaneEndingAt(const uint8_t* AEnd, std::size_t ACou
     return _mm_maskz_loadu_epi8(mask, reinterpret_cast<const void*>(reinterpret_cast<std::uintptr_t>(AEnd) - 16));
 }
 
-VPCLMUL_TARGET inline uint32_t ShortLanesRegister(const uint8_t* AData, std::size_t ALength)
+struct TShortLanes {
+    __m128i First; // zeros for up to 16 bytes
+    __m128i Last;
+};
+
+VPCLMUL_TARGET inline TShortLanes ReadShortLanes(const uint8_t* AData, std::size_t ALength)
 {
-    const __m128i last = LaneEndingAt(AData + ALength, std::min<std::size_t>(ALength, 16));
+    return {ALength > 16 ? LaneEndingAt(AData + ALength - 16, ALength - 16) : _mm_setzero_si128(),
+            LaneEndingAt(AData + ALength, std::min<std::size_t>(ALength, 16))};
+}
+
+VPCLMUL_TARGET inline uint32_t ShortLanesRegister(TShortLanes ALanes, std::size_t ALength)
+{
+    const __m128i first = ALanes.First, last = ALanes.Last;
     if (ALength <= 16)
         return FinishLane(last, nullptr, 0) ^ kZerosFromStart[ALength];
     // Both lanes' halves brought to 96 bits at once (the last two blocks'
     // multipliers of BlockRegister).
-    const __m128i first = LaneEndingAt(AData + ALength - 16, ALength - 16);
     const __m128i k = _mm_set_epi64x(kBlockTo96[5], kBlockTo96[4]);
     const __m128i sum = _mm_ternarylogic_epi64(_mm_clmulepi64_si128(first, k, 0x00),
                                                _mm_clmulepi64_si128(first, k, 0x11),
@@ -319,7 +329,7 @@ VPCLMUL_TARGET uint32_t Crc32ShortVpclmul(const uint8_t* AData, std::size_t ALen
     if (ALength == 0)
         return kZerosFromStart[0];
     if (ALength <= 32)
-        return ShortLanesRegister(AData, ALength);
+        return ShortLanesRegister(ReadShortLanes(AData, ALength), ALength);
     if (ALength <= 64)
         return ShortBlockRegister(ShortBlock(AData, ALength), ALength);
     return ShortBlockRegister(ShortBlock(AData, ALength - 64), Load512(AData + ALength - 64), ALength);
@@ -332,10 +342,17 @@ VPCLMUL_TARGET TTextCrc Crc32ShortTextVpclmul(const char* AText, std::size_t ALe
     // The block ends where the text ends and starts with zeros or the text's
     // first byte: the UTF-8 check and the hash run side by side on one load.
     const auto* data = reinterpret_cast<const uint8_t*>(AText);
+    if (ALength <= 32) {
+        // A text of ASCII letters only is valid without the whole check.
+        const TShortLanes lanes = ReadShortLanes(data, ALength);
+        const uint32_t crc = ShortLanesRegister(lanes, ALength);
+        if (_mm_movemask_epi8(_mm_or_si128(lanes.First, lanes.Last)) == 0)
+            return {crc, true};
+        return {crc, utf8vector::BlockEndingTheTextValid(ShortBlock(data, ALength))};
+    }
     if (ALength <= 64) {
         const __m512i block = ShortBlock(data, ALength);
-        const uint32_t crc = ALength <= 32 ? ShortLanesRegister(data, ALength) : ShortBlockRegister(block, ALength);
-        return {crc, utf8vector::BlockEndingTheTextValid(block)};
+        return {ShortBlockRegister(block, ALength), utf8vector::BlockEndingTheTextValid(block)};
     }
     // Two blocks: the first bytes after zeros, then the last 64 checked
     // against them.
