@@ -292,15 +292,6 @@ THashLibStringArray SplitAtChar(const std::string& AText, char AChar)
     }
 }
 
-bool SameBytes(const TBytes& A, const TBytes& B)
-{
-    uint32_t diff = static_cast<uint32_t>(A.size() ^ B.size());
-    const std::size_t common = std::min(A.size(), B.size());
-    for (std::size_t i = 0; i < common; ++i)
-        diff |= static_cast<uint32_t>(A[i] ^ B[i]);
-    return diff == 0;
-}
-
 // ---------------------------------------------------------------------------
 // THashResult
 

@@ -71,8 +71,6 @@ std::string BytesToPlainHex(const uint8_t* AData, std::size_t ALength);
 TBytes EncodeText(const std::string& AText, const TEncoding* AEncoding);
 std::string DecodeBytes(const TEncoding* AEncoding, const TBytes& ABytes);
 THashLibStringArray SplitAtChar(const std::string& AText, char AChar);
-// Compares lengths and every byte of the common length without stopping early.
-bool SameBytes(const TBytes& A, const TBytes& B);
 
 // A finished digest, a value held in place: every digest of the family has
 // at most kMaxSize bytes, so making, returning and dropping a result touches
@@ -108,6 +106,7 @@ public:
     uint64_t GetUInt64() const;
     std::string ToString(bool AGroup) const;
     std::string ToString() const;
+    // Compares lengths and every byte of the common length without stopping early.
     bool CompareTo(const THashResult& AOther) const;
     int32_t GetHashCode() const;
 
