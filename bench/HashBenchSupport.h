@@ -104,7 +104,7 @@ template <typename T> TWork Ours(std::size_t ASize = kWholeBuffer, TCpuFeatures 
 }
 
 // Our class fed and finished into the caller's array, as the reference's
-// callers do: no result object, no heap.
+// callers do: no result value.
 template <typename T> TWork OursInto(std::size_t ASize = kWholeBuffer)
 {
     auto hash = std::make_shared<T>();

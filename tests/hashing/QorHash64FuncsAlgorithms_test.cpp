@@ -198,7 +198,7 @@ TEST_P(HashPaths, EverySplitGivesTheSameDigest)
 }
 
 // The digest written into the caller's array and the digest text give what
-// the result object gives, for every algorithm and for the classes of the
+// the result value gives, for every algorithm and for the classes of the
 // other families too; each leaves the object ready for the next message. Too
 // small an array gets nothing.
 TEST(HashFinalForms, IntoAnArrayAndAsTextMatchTheResultObject)
