@@ -86,7 +86,7 @@ private:
 };
 
 // Our class as a caller uses it: one object made once, ComputeBytes per
-// message, the result object it gives. AAllowed picks the code paths (the
+// message and the digest read from the result it gives. AAllowed picks the code paths (the
 // portable code, or all but a feature, to time the fallbacks).
 template <typename T> TWork Ours(std::size_t ASize = kWholeBuffer, TCpuFeatures AAllowed = kEveryFeature)
 {
@@ -96,15 +96,15 @@ template <typename T> TWork Ours(std::size_t ASize = kWholeBuffer, TCpuFeatures 
         const TBytes& data = input->Get();
         AllowCpuFeatures(AAllowed);
         for (int i = 0; i < ACalls; ++i) {
-            const THashResultRef result = hash->ComputeBytes(data);
-            benchmark::DoNotOptimize(result->GetBytes().data());
+            const THashResult result = hash->ComputeBytes(data);
+            benchmark::DoNotOptimize(result);
         }
         AllowCpuFeatures(kEveryFeature);
     };
 }
 
 // Our class fed and finished into the caller's array, as the reference's
-// callers do: no result object, no heap.
+// callers do: no result value.
 template <typename T> TWork OursInto(std::size_t ASize = kWholeBuffer)
 {
     auto hash = std::make_shared<T>();

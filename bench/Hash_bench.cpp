@@ -128,7 +128,7 @@ void AddShortMessages(std::vector<TEntry>& AEntries)
     }
 }
 
-// CRC-32 through the class (ComputeBytes and the result object it gives, as
+// CRC-32 through the class (ComputeBytes and the result value it gives, as
 // callers use it) against libdeflate at every length from 0 to 256 bytes, at
 // the powers of two up to 4 KiB and at 16 KiB and 64 MiB: every length, since
 // the last bytes of a message that fills no whole group take a path of their

@@ -22,7 +22,7 @@ template <class T> void Check(const uint8_t* AData, std::size_t ASize, int32_t A
     const unsigned seed = AData[0];
     const TBytes message(AData + 1, AData + ASize);
     T whole;
-    const std::string expected = whole.ComputeBytes(message)->ToString();
+    const std::string expected = whole.ComputeBytes(message).ToString();
     T pieces;
     pieces.Initialize();
     std::size_t index = 0;
@@ -33,7 +33,7 @@ template <class T> void Check(const uint8_t* AData, std::size_t ASize, int32_t A
         pieces.TransformBytes(message, static_cast<std::ptrdiff_t>(index), static_cast<std::ptrdiff_t>(piece));
         index += piece;
     }
-    if (pieces.TransformFinal()->ToString() != expected)
+    if (pieces.TransformFinal().ToString() != expected)
         std::abort();
     std::istringstream stream(std::string(message.begin(), message.end()));
     if (HashStreamByID(&stream, AID, 16) != expected)

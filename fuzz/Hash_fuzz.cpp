@@ -53,16 +53,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* AData, std::size_t ASize)
     static auto hashes = AllHashes();
     for (auto& hash : hashes) {
         ForcePortableCpuPaths(false);
-        const TBytes whole = hash->ComputeBytes(message)->GetBytes();
+        const TBytes whole = hash->ComputeBytes(message).GetBytes();
         ForcePortableCpuPaths(true);
         hash->Initialize();
         const std::size_t head = std::min(first, message.size());
         hash->TransformBytes(message.data(), head);
         for (std::size_t at = head; at < message.size(); at += step)
             hash->TransformBytes(message.data() + at, std::min(step, message.size() - at));
-        const TBytes pieces = hash->TransformFinal()->GetBytes();
+        const TBytes pieces = hash->TransformFinal().GetBytes();
         AllowCpuFeatures({false, true, true, false});
-        const TBytes vectorLanes = hash->ComputeBytes(message)->GetBytes();
+        const TBytes vectorLanes = hash->ComputeBytes(message).GetBytes();
         ForcePortableCpuPaths(false);
         if (whole != pieces || whole != vectorLanes || static_cast<int32_t>(whole.size()) != hash->GetHashSize())
             __builtin_trap();
@@ -73,10 +73,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* AData, std::size_t ASize)
         const int32_t width = p[0] % 70;
         THashCRC crc(width, Read64(p + 2), Read64(p + 10), p[1] & 1, p[1] & 2, Read64(p + 2) ^ Read64(p + 10), 0,
                      p[1] & 4);
-        const TBytes whole = crc.ComputeBytes(message)->GetBytes();
+        const TBytes whole = crc.ComputeBytes(message).GetBytes();
         for (uint8_t b : message)
             crc.TransformBytes(&b, 1);
-        if (crc.TransformFinal()->GetBytes() != whole)
+        if (crc.TransformFinal().GetBytes() != whole)
             __builtin_trap();
     }
     return 0;

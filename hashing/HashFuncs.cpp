@@ -28,7 +28,7 @@ template <class THash> std::string HashStreamWith(std::istream* AStream)
     if (!AStream || AStream->fail())
         return {};
     THash hash;
-    std::string text = hash.ComputeStream(AStream, -1)->ToString();
+    std::string text = hash.ComputeStream(AStream, -1).ToString();
     // After a read error the digest covers only the bytes read before it and
     // would pass for the checksum of the whole content.
     if (AStream && AStream->bad())
@@ -48,19 +48,17 @@ template <class THash> std::string HashStringWith(const std::string& AText)
     return hash.TransformFinalText();
 }
 
-// The eight hexadecimal digits of a value, the most significant first, made
-// in one word: each nibble spread to a byte of its own, then turned into its
-// digit (7 more for A to F).
+// The eight hexadecimal digits of a value, the most significant first: the
+// four bytes' digit pairs read from the table side by side and gathered in
+// one word (shorter than a chain of shifts spreading the nibbles).
 [[gnu::always_inline]] inline std::string UInt32ToPlainHex(uint32_t AValue)
 {
-    uint64_t x = AValue;
-    x = ((x & 0xFFFF0000u) << 16) | (x & 0xFFFFu);
-    x = ((x & 0x0000FF000000FF00u) << 8) | (x & 0x000000FF000000FFu);
-    x = ((x & 0x00F000F000F000F0u) << 4) | (x & 0x000F000F000F000Fu);
-    const uint64_t letters = ((x + 0x0606060606060606u) >> 4) & 0x0101010101010101u;
-    x += 0x3030303030303030u + letters * 7;
-    if constexpr (std::endian::native == std::endian::little)
-        x = __builtin_bswap64(x);
+    uint64_t x = 0;
+    for (unsigned i = 0; i < 4; ++i) {
+        uint16_t pair;
+        std::memcpy(&pair, &HexDigitPairs[2 * ((AValue >> (24 - 8 * i)) & 255)], 2);
+        x |= uint64_t{pair} << (std::endian::native == std::endian::little ? 16 * i : 48 - 16 * i);
+    }
     char digits[8];
     std::memcpy(digits, &x, sizeof(digits));
     return std::string(digits, sizeof(digits));
@@ -362,7 +360,7 @@ std::vector<std::string> HashFileByIDList(const std::string& AFileName, const st
         }
         for (size_t i = 0; i < hashes.size(); ++i)
             if (hashes[i])
-                texts[i] = hashes[i]->TransformFinal()->ToString();
+                texts[i] = hashes[i]->TransformFinal().ToString();
         return texts;
     } catch (const std::exception&) {
         return std::vector<std::string>(AIDs.size());

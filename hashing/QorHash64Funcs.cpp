@@ -11,6 +11,7 @@
 #include <cstring>
 #include <string.h>
 #include <cxxabi.h>
+#include <stdexcept>
 #include <typeinfo>
 
 namespace {
@@ -198,10 +199,7 @@ std::string BytesToDashedHex(const TBytes& ABytes, std::ptrdiff_t AStart, std::p
     return out;
 }
 
-namespace {
-
-// Both digits of every byte value, side by side.
-constexpr auto kHexPairs = [] {
+constexpr std::array<char, 512> HexDigitPairs = [] {
     std::array<char, 512> pairs{};
     for (unsigned b = 0; b < 256; ++b) {
         pairs[2 * b] = HexDigitChar(b >> 4);
@@ -210,10 +208,12 @@ constexpr auto kHexPairs = [] {
     return pairs;
 }();
 
+namespace {
+
 void WriteHexPairs(char* ADigits, const uint8_t* AData, std::size_t ALength)
 {
     for (std::size_t i = 0; i < ALength; ++i)
-        std::memcpy(ADigits + 2 * i, &kHexPairs[2 * AData[i]], 2);
+        std::memcpy(ADigits + 2 * i, &HexDigitPairs[2 * AData[i]], 2);
 }
 
 } // namespace
@@ -230,7 +230,7 @@ std::string BytesToPlainHex(const uint8_t* AData, std::size_t ALength)
         uint64_t words[2] = {0, 0};
         for (std::size_t i = 0; i < ALength; ++i) {
             uint16_t pair;
-            std::memcpy(&pair, &kHexPairs[2 * AData[i]], 2);
+            std::memcpy(&pair, &HexDigitPairs[2 * AData[i]], 2);
             const unsigned shift = std::endian::native == std::endian::little ? 16 * (i % 4) : 48 - 16 * (i % 4);
             words[i / 4] |= uint64_t{pair} << shift;
         }
@@ -292,61 +292,46 @@ THashLibStringArray SplitAtChar(const std::string& AText, char AChar)
     }
 }
 
-bool SameBytes(const TBytes& A, const TBytes& B)
-{
-    uint32_t diff = static_cast<uint32_t>(A.size() ^ B.size());
-    const std::size_t common = std::min(A.size(), B.size());
-    for (std::size_t i = 0; i < common; ++i)
-        diff |= static_cast<uint32_t>(A[i] ^ B[i]);
-    return diff == 0;
-}
-
 // ---------------------------------------------------------------------------
 // THashResult
 
 namespace {
-template <typename T> TBytes BigEndianBytes(T AValue)
+uint64_t ReadBigEndian(const uint8_t* ABytes, std::size_t ALength, std::size_t AWidth)
 {
-    TBytes out(sizeof(T));
-    for (std::size_t i = 0; i < sizeof(T); ++i)
-        out[i] = static_cast<uint8_t>(AValue >> (8 * (sizeof(T) - 1 - i)));
-    return out;
-}
-
-uint64_t ReadBigEndian(const TBytes& ABytes, std::size_t AWidth)
-{
-    if (ABytes.size() != AWidth)
+    if (ALength != AWidth)
         return 0;
     uint64_t v = 0;
-    for (uint8_t b : ABytes)
-        v = (v << 8) | b;
+    for (std::size_t i = 0; i < ALength; ++i)
+        v = (v << 8) | ABytes[i];
     return v;
 }
 } // namespace
 
-THashResult::THashResult(TBytes AHash) : Hash(std::move(AHash)) { }
-THashResult::THashResult(uint8_t AValue) : Hash(BigEndianBytes(AValue)) { }
-THashResult::THashResult(uint16_t AValue) : Hash(BigEndianBytes(AValue)) { }
-THashResult::THashResult(uint32_t AValue) : Hash(BigEndianBytes(AValue)) { }
-THashResult::THashResult(uint64_t AValue) : Hash(BigEndianBytes(AValue)) { }
+void THashResult::ThrowTooLong() { throw std::length_error("A digest of more than 64 bytes"); }
 
-uint8_t THashResult::GetUInt8() const { return static_cast<uint8_t>(ReadBigEndian(Hash, 1)); }
-uint16_t THashResult::GetUInt16() const { return static_cast<uint16_t>(ReadBigEndian(Hash, 2)); }
-uint32_t THashResult::GetUInt32() const { return static_cast<uint32_t>(ReadBigEndian(Hash, 4)); }
+uint8_t THashResult::GetUInt8() const { return static_cast<uint8_t>(ReadBigEndian(Data(), Size(), 1)); }
+uint16_t THashResult::GetUInt16() const { return static_cast<uint16_t>(ReadBigEndian(Data(), Size(), 2)); }
+uint32_t THashResult::GetUInt32() const { return static_cast<uint32_t>(ReadBigEndian(Data(), Size(), 4)); }
 int32_t THashResult::GetInt32() const { return static_cast<int32_t>(GetUInt32()); }
-uint64_t THashResult::GetUInt64() const { return ReadBigEndian(Hash, 8); }
+uint64_t THashResult::GetUInt64() const { return ReadBigEndian(Data(), Size(), 8); }
 
-std::string THashResult::ToString(bool AGroup) const { return BytesToHexText(Hash, AGroup); }
+std::string THashResult::ToString(bool AGroup) const { return BytesToHexText(GetBytes(), AGroup); }
 
-std::string THashResult::ToString() const { return BytesToHexText(Hash, false); }
+std::string THashResult::ToString() const { return BytesToPlainHex(Data(), Size()); }
 
-bool THashResult::CompareTo(const THashResult& AOther) const { return SameBytes(Hash, AOther.GetBytes()); }
-
-bool THashResult::CompareTo(const std::shared_ptr<THashResult>& AOther) const { return AOther && CompareTo(*AOther); }
+bool THashResult::CompareTo(const THashResult& AOther) const
+{
+    uint32_t diff = static_cast<uint32_t>(Size() ^ AOther.Size());
+    const std::size_t common = std::min(Size(), AOther.Size());
+    for (std::size_t i = 0; i < common; ++i)
+        diff |= static_cast<uint32_t>(Bytes[i] ^ AOther.Bytes[i]);
+    return diff == 0;
+}
 
 int32_t THashResult::GetHashCode() const
 {
-    const std::string text = AsciiUpperCase(EncodeBase64(CleanUTF8(std::string(Hash.begin(), Hash.end()))));
+    const std::string text =
+        AsciiUpperCase(EncodeBase64(CleanUTF8(std::string(reinterpret_cast<const char*>(Data()), Size()))));
     uint32_t h = 0;
     for (unsigned char c : text)
         h = ((h << 5) | (h >> 27)) ^ c;
@@ -399,31 +384,19 @@ std::string THashBase::GetName() const
     return name;
 }
 
-THashResultRef THashBase::ComputeString(const std::string& AText, const TEncoding* AEncoding)
+THashResult THashBase::ComputeString(const std::string& AText, const TEncoding* AEncoding)
 {
     Initialize();
     TransformText(AText, AEncoding);
     return ComputedResult();
 }
 
-THashResultRef THashBase::ComputedResult()
+THashResult THashBase::ComputedResult()
 {
-    // Room for every digest of the family (the longest has 64 bytes); a
-    // digest of no declared size, or a larger one, gets its own object.
-    uint8_t digest[256];
+    uint8_t digest[THashResult::kMaxSize];
     if (GetHashSize() <= 0 || static_cast<std::size_t>(GetHashSize()) > sizeof(digest))
         return TransformFinal();
-    return ComputedResult(digest, TransformFinalInto(digest, sizeof(digest)));
-}
-
-THashResultRef THashBase::NewComputedResult(const uint8_t* ADigest, std::size_t ALength)
-{
-    // Only this object holds the last result: nobody can see it change.
-    if (LastComputed.use_count() == 1)
-        LastComputed->Hash.assign(ADigest, ADigest + ALength);
-    else
-        LastComputed = std::make_shared<THashResult>(TBytes(ADigest, ADigest + ALength));
-    return LastComputed;
+    return THashResult(digest, TransformFinalInto(digest, sizeof(digest)));
 }
 
 void THashBase::TransformText(const std::string& AText, const TEncoding* AEncoding)
@@ -460,22 +433,21 @@ void THashBase::TransformText(const std::string& AText, const TEncoding* AEncodi
 
 std::size_t THashBase::TransformFinalInto(uint8_t* AOut, std::size_t ACapacity)
 {
-    const THashResultRef result = TransformFinal();
-    const TBytes& digest = result->GetBytes();
-    if (digest.size() > ACapacity)
+    const THashResult digest = TransformFinal();
+    if (digest.Size() > ACapacity)
         return 0;
-    std::memcpy(AOut, digest.data(), digest.size());
-    return digest.size();
+    if (digest.Size() > 0)
+        std::memcpy(AOut, digest.Data(), digest.Size());
+    return digest.Size();
 }
 
 std::string THashBase::TransformFinalText()
 {
-    // Room for every digest of the family (the longest has 64 bytes).
-    uint8_t digest[256];
+    uint8_t digest[THashResult::kMaxSize];
     return BytesToPlainHex(digest, TransformFinalInto(digest, sizeof(digest)));
 }
 
-THashResultRef THashBase::ComputeBytes(const TBytes& AData)
+THashResult THashBase::ComputeBytes(const TBytes& AData)
 {
     Initialize();
     TransformBytes(AData);
@@ -491,7 +463,7 @@ void THashBase::TransformBytes(const TBytes& AData, std::ptrdiff_t AIndex, std::
     DoTransformBytes(AData.data() + AIndex, static_cast<std::size_t>(ALength));
 }
 
-THashResultRef THashBase::ComputeStream(std::istream* AStream, int64_t ALength)
+THashResult THashBase::ComputeStream(std::istream* AStream, int64_t ALength)
 {
     Initialize();
     TransformStream(AStream, ALength);
@@ -537,12 +509,12 @@ void TBlockHash::Initialize()
     ProcessedBytes = 0;
 }
 
-THashResultRef TBlockHash::TransformFinal()
+THashResult TBlockHash::TransformFinal()
 {
     Finish();
-    TBytes digest = GetResult();
+    const THashResult digest(GetResult());
     Initialize();
-    return std::make_shared<THashResult>(std::move(digest));
+    return digest;
 }
 
 std::size_t TBlockHash::TransformFinalInto(uint8_t* AOut, std::size_t ACapacity)

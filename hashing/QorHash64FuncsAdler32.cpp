@@ -41,9 +41,9 @@ void THashAdler32::DoTransformBytes(const uint8_t* AData, std::size_t ALength)
     SumB = b;
 }
 
-THashResultRef THashAdler32::TransformFinal()
+THashResult THashAdler32::TransformFinal()
 {
-    auto result = std::make_shared<THashResult>(static_cast<uint32_t>((SumB << 16) | SumA));
+    const THashResult result(static_cast<uint32_t>((SumB << 16) | SumA));
     Initialize();
     return result;
 }

@@ -5,11 +5,11 @@
 
 #include "foundation/QorTypes.h"
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <istream>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -62,6 +62,8 @@ private:
 };
 
 // Text functions.
+// Both hexadecimal digits (capitals) of every byte value, side by side.
+extern const std::array<char, 512> HexDigitPairs;
 std::string BytesToDashedHex(const TBytes& ABytes, std::ptrdiff_t AStart = 0, std::ptrdiff_t ACount = -1);
 std::string BytesToHexText(const TBytes& ABytes, bool AGroup);
 std::string BytesToPlainHex(const TBytes& ABytes);
@@ -69,20 +71,33 @@ std::string BytesToPlainHex(const uint8_t* AData, std::size_t ALength);
 TBytes EncodeText(const std::string& AText, const TEncoding* AEncoding);
 std::string DecodeBytes(const TEncoding* AEncoding, const TBytes& ABytes);
 THashLibStringArray SplitAtChar(const std::string& AText, char AChar);
-// Compares lengths and every byte of the common length without stopping early.
-bool SameBytes(const TBytes& A, const TBytes& B);
 
-// A finished digest. Shared by reference (THashResultRef); freed with its last reference.
+// A finished digest, a value held in place: every digest of the family has
+// at most kMaxSize bytes, so making, returning and dropping a result touches
+// no heap.
 class THashResult {
 public:
-    explicit THashResult(TBytes AHash);
-    explicit THashResult(uint8_t AValue);
-    explicit THashResult(uint16_t AValue);
-    explicit THashResult(uint32_t AValue);
-    explicit THashResult(uint64_t AValue);
-    virtual ~THashResult() = default;
+    static constexpr std::size_t kMaxSize = 64;
 
-    const TBytes& GetBytes() const { return Hash; }
+    THashResult() = default;
+    // Throws std::length_error for more than kMaxSize bytes.
+    THashResult(const uint8_t* ADigest, std::size_t ALength) : Length(static_cast<uint8_t>(ALength))
+    {
+        if (ALength > kMaxSize)
+            ThrowTooLong();
+        if (ALength > 0)
+            std::memcpy(Bytes.data(), ADigest, ALength);
+    }
+    explicit THashResult(const TBytes& AHash) : THashResult(AHash.data(), AHash.size()) { }
+    // The value's bytes, the most significant first.
+    explicit THashResult(uint8_t AValue) : THashResult(AValue, 1) { }
+    explicit THashResult(uint16_t AValue) : THashResult(AValue, 2) { }
+    explicit THashResult(uint32_t AValue) : THashResult(AValue, 4) { }
+    explicit THashResult(uint64_t AValue) : THashResult(AValue, 8) { }
+
+    const uint8_t* Data() const { return Bytes.data(); }
+    std::size_t Size() const { return Length; }
+    TBytes GetBytes() const { return TBytes(Bytes.data(), Bytes.data() + Length); }
     // Each reads the digest big-endian when it is exactly that wide and gives 0 otherwise.
     uint8_t GetUInt8() const;
     uint16_t GetUInt16() const;
@@ -91,18 +106,21 @@ public:
     uint64_t GetUInt64() const;
     std::string ToString(bool AGroup) const;
     std::string ToString() const;
+    // Compares lengths and every byte of the common length without stopping early.
     bool CompareTo(const THashResult& AOther) const;
-    bool CompareTo(const std::shared_ptr<THashResult>& AOther) const;
-    virtual int32_t GetHashCode() const;
-
-protected:
-    TBytes Hash;
+    int32_t GetHashCode() const;
 
 private:
-    friend class THashBase;
-};
+    THashResult(uint64_t AValue, std::size_t AWidth) : Length(static_cast<uint8_t>(AWidth))
+    {
+        for (std::size_t i = 0; i < AWidth; ++i)
+            Bytes[i] = static_cast<uint8_t>(AValue >> (8 * (AWidth - 1 - i)));
+    }
+    [[noreturn]] static void ThrowTooLong();
 
-using THashResultRef = std::shared_ptr<THashResult>;
+    std::array<uint8_t, kMaxSize> Bytes{};
+    uint8_t Length = 0;
+};
 
 // One block of pending bytes.
 struct THashBuffer {
@@ -137,13 +155,10 @@ public:
     // The class name, e.g. "THashMD5".
     virtual std::string GetName() const;
 
-    // The Compute operations hand out the result object of the previous call
-    // again, overwritten, once its caller has let go of every reference to it
-    // (a result still held is never touched): a loop of calls makes no heap
-    // allocation. Keep a result, not a weak reference to it.
-    virtual THashResultRef ComputeString(const std::string& AText, const TEncoding* AEncoding);
-    virtual THashResultRef ComputeBytes(const TBytes& AData);
-    THashResultRef ComputeStream(std::istream* AStream, int64_t ALength = -1);
+    // One whole message: starts it, feeds it and completes it.
+    virtual THashResult ComputeString(const std::string& AText, const TEncoding* AEncoding);
+    virtual THashResult ComputeBytes(const TBytes& AData);
+    THashResult ComputeStream(std::istream* AStream, int64_t ALength = -1);
 
     // Starts a new message.
     virtual void Initialize() = 0;
@@ -157,11 +172,10 @@ public:
     // Reading stops at the end of the stream whatever the length.
     void TransformStream(std::istream* AStream, int64_t ALength = -1);
     // Completes the message and leaves the object initialised for the next one.
-    virtual THashResultRef TransformFinal() = 0;
+    virtual THashResult TransformFinal() = 0;
     // The same, writing the digest to AOut when it fits in ACapacity bytes
     // (GetHashSize() is enough) and giving its length, 0 when it does not fit
-    // (the message is completed either way). The algorithms that can write
-    // their digest in place make no result object and use no heap.
+    // (the message is completed either way).
     virtual std::size_t TransformFinalInto(uint8_t* AOut, std::size_t ACapacity);
     // The same, giving the digest text TransformFinal()->ToString() gives.
     std::string TransformFinalText();
@@ -171,26 +185,11 @@ public:
 protected:
     // The one feeding operation each algorithm supplies.
     virtual void DoTransformBytes(const uint8_t* AData, std::size_t ALength) = 0;
-    // Completes the message for the Compute operations (see there).
-    THashResultRef ComputedResult();
-    // The result object of the Compute operations holding the digest (see
-    // there): the kept one overwritten in place when nobody else holds it.
-    THashResultRef ComputedResult(const uint8_t* ADigest, std::size_t ALength)
-    {
-        if (LastComputed.use_count() == 1 && LastComputed->Hash.size() == ALength) {
-            std::memcpy(LastComputed->Hash.data(), ADigest, ALength);
-            return LastComputed;
-        }
-        return NewComputedResult(ADigest, ALength);
-    }
+    // Completes the message for the Compute operations.
+    THashResult ComputedResult();
 
     int32_t BlockSize = 0;
     int32_t HashSize = 0;
-
-private:
-    THashResultRef NewComputedResult(const uint8_t* ADigest, std::size_t ALength);
-
-    THashResultRef LastComputed;
 };
 
 class TBlockHash : public THashBase {
@@ -199,7 +198,7 @@ public:
     TBlockHash(int32_t AHashSize, int32_t ABlockSize, int32_t ABufferSize = -1);
 
     void Initialize() override;
-    THashResultRef TransformFinal() override;
+    THashResult TransformFinal() override;
     std::size_t TransformFinalInto(uint8_t* AOut, std::size_t ACapacity) override;
 
 protected:

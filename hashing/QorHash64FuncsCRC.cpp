@@ -235,10 +235,10 @@ void THashCRC::DoTransformBytes(const uint8_t* AData, std::size_t ALength)
     Register = reg;
 }
 
-THashResultRef THashCRC::TransformFinal()
+THashResult THashCRC::TransformFinal()
 {
     if (!WidthSupported())
-        return std::make_shared<THashResult>(TBytes{});
+        return THashResult();
     uint64_t reg = Register;
     const bool reflect = Width >= 8 ? (ReflectInput != ReflectOutput) : ReflectOutput;
     if (reflect)
@@ -246,13 +246,13 @@ THashResultRef THashCRC::TransformFinal()
     reg = (reg ^ OutputXor) & Mask;
 
     const auto size = static_cast<std::size_t>(DigestSizeForWidth(Width));
-    TBytes bytes(size);
+    uint8_t bytes[8];
     for (std::size_t i = 0; i < size; ++i)
         bytes[i] = static_cast<uint8_t>(ShiftRight(reg, static_cast<int32_t>(8 * (size - 1 - i))));
     if (ReverseResultBytes && size > 1 && Width != 21)
-        std::reverse(bytes.begin(), bytes.end());
+        std::reverse(bytes, bytes + size);
     Initialize();
-    return std::make_shared<THashResult>(std::move(bytes));
+    return THashResult(bytes, size);
 }
 
 THashCRC32_BZIP2_REVERSED::THashCRC32_BZIP2_REVERSED()

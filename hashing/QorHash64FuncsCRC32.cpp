@@ -46,8 +46,14 @@ uint32_t Slicing16(uint32_t c, const uint32_t* ATable, const uint8_t* AData, std
 
 uint32_t Crc32PKZipUpdate(uint32_t ACRC, const uint8_t* AData, std::size_t ALength)
 {
-    if (ALength == 0)
-        return ACRC;
+    // Up to five bytes the table's byte steps are quicker than any fold.
+    if (ALength < 6) {
+        const uint32_t* table = PKZipTable.data();
+        uint32_t c = ~ACRC;
+        for (std::size_t i = 0; i < ALength; ++i)
+            c = (c >> 8) ^ table[(c ^ AData[i]) & 255];
+        return ~c;
+    }
     // A short message from the start (a CRC of zero so far) in one step.
     if (ALength <= 128 && ACRC == 0 && HashUseVpclmul())
         return ~Crc32ShortVpclmul(AData, ALength);
@@ -65,9 +71,9 @@ THashCRC32Fast::THashCRC32Fast() : THashBase(4, 1) { }
 
 void THashCRC32Fast::Initialize() { CRCValue = 0; }
 
-THashResultRef THashCRC32Fast::TransformFinal()
+THashResult THashCRC32Fast::TransformFinal()
 {
-    auto result = std::make_shared<THashResult>(ResultValue());
+    const THashResult result(ResultValue());
     Initialize();
     return result;
 }
@@ -87,14 +93,13 @@ std::size_t THashCRC32Fast::TransformFinalInto(uint8_t* AOut, std::size_t ACapac
 
 THashCRC32_PKZIP::THashCRC32_PKZIP() { Initialize(); }
 
-THashResultRef THashCRC32_PKZIP::ComputeBytes(const TBytes& AData)
+THashResult THashCRC32_PKZIP::ComputeBytes(const TBytes& AData)
 {
+    // The object is left initialised, as by the general way.
     CRCValue = Crc32PKZipUpdate(0, AData.data(), AData.size());
-    const uint32_t value = ResultValue();
-    Initialize();
-    const uint8_t digest[4] = {static_cast<uint8_t>(value >> 24), static_cast<uint8_t>(value >> 16),
-                               static_cast<uint8_t>(value >> 8), static_cast<uint8_t>(value)};
-    return ComputedResult(digest, sizeof(digest));
+    const THashResult result(ResultValue());
+    CRCValue = 0;
+    return result;
 }
 
 void THashCRC32_PKZIP::DoTransformBytes(const uint8_t* AData, std::size_t ALength)
@@ -102,4 +107,4 @@ void THashCRC32_PKZIP::DoTransformBytes(const uint8_t* AData, std::size_t ALengt
     CRCValue = Crc32PKZipUpdate(CRCValue, AData, ALength);
 }
 
-THashCRC32_PKZIP_REVERSED::THashCRC32_PKZIP_REVERSED() { Initialize(); }
+THashCRC32_PKZIP_REVERSED::THashCRC32_PKZIP_REVERSED() { ReversedResult = true; }

@@ -3,8 +3,8 @@
 // 128 bits is folded D bits forward by multiplying its first (low) half with
 // x^(D+32) mod P and its second half with x^(D-32) mod P, both bit-reflected
 // and shifted left by one; the last pair is P and the Barrett quotient. The
-// constants were computed from P (x^n mod P for n = D +/- 32) and the 128-bit
-// ones agree with those published for this polynomial.
+// constants were computed from P (x^n mod P for n = D +/- 32, floor(x^95 / P))
+// and checked against zlib on every length.
 //
 // Two forms: four lanes of 128 bits (SSE), and with the 512-bit carry-less
 // multiply of AVX-512 four registers of four lanes each, 256 bytes per step,
@@ -13,6 +13,7 @@
 #include "QorHash64FuncsNI.h"
 #include "foundation/QorBasicUTF8Vector.h"
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -32,9 +33,9 @@ constexpr long long kFold512[2] = {0x0154442bd4LL, 0x01c6e41596LL};
 constexpr long long kFold384[2] = {0x003db1ecdcLL, 0x0174359406LL};
 constexpr long long kFold256[2] = {0x00f1da05aaLL, 0x015a546366LL};
 constexpr long long kFold128[2] = {0x01751997d0LL, 0x00ccaa009eLL};
-constexpr long long kFold64 = 0x0163cd6124LL;
 constexpr long long kPolynomial = 0x01db710641LL;
-constexpr long long kBarrett = 0x01f7011641LL;
+// floor(x^95 / P), bit-reflected.
+constexpr long long kBarrett95 = static_cast<long long>(0xb4e5b025f7011641ULL);
 
 CLMUL_TARGET inline __m128i Load(const uint8_t* AData)
 {
@@ -56,6 +57,18 @@ alignas(16) constexpr uint8_t kShiftTable[48] = {
     0,    1,    2,    3,    4,    5,    6,    7,    8,    9,    10,   11,   12,   13,   14,   15,
     0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80};
 
+// A message's register from its value times x^32 brought to 96 bits (the
+// first 64 bits of the lane hold the 64 highest powers): a Barrett reduction
+// with floor(x^95 / P), the quotient from those 64 bits and its multiple of P
+// added. The remainder is the third 32-bit word.
+CLMUL_TARGET inline uint32_t Reduce96(__m128i AValue)
+{
+    const __m128i barrett = _mm_set_epi64x(kPolynomial, kBarrett95);
+    __m128i t = _mm_clmulepi64_si128(AValue, barrett, 0x00);
+    t = _mm_clmulepi64_si128(t, barrett, 0x10);
+    return static_cast<uint32_t>(_mm_extract_epi32(_mm_xor_si128(AValue, t), 2));
+}
+
 // The remaining 16-byte groups onto one lane, then the last 1 to 15 bytes
 // (the lane's last 16 - n bytes and those n make the new last lane; its
 // first n bytes, after zeros that add nothing, are folded onto it), then
@@ -63,9 +76,6 @@ alignas(16) constexpr uint8_t kShiftTable[48] = {
 CLMUL_TARGET inline uint32_t FinishLane(__m128i x1, const uint8_t* AData, std::size_t ALength)
 {
     const __m128i k3k4 = _mm_set_epi64x(kFold128[1], kFold128[0]);
-    const __m128i k5 = _mm_set_epi64x(0, kFold64);
-    const __m128i poly = _mm_set_epi64x(kBarrett, kPolynomial);
-    const __m128i mask32 = _mm_set_epi32(0, 0, 0, -1);
     while (ALength >= 16) {
         x1 = Fold128(x1, Load(AData), k3k4);
         AData += 16;
@@ -77,22 +87,9 @@ CLMUL_TARGET inline uint32_t FinishLane(__m128i x1, const uint8_t* AData, std::s
         const __m128i last = _mm_blendv_epi8(_mm_shuffle_epi8(x1, rest), Load(AData + ALength - 16), rest);
         x1 = Fold128(_mm_shuffle_epi8(x1, first), last, k3k4);
     }
-    // 128 to 64 bits, adding 32 zero bits.
-    __m128i t = _mm_clmulepi64_si128(x1, k3k4, 0x10);
-    x1 = _mm_xor_si128(_mm_srli_si128(x1, 8), t);
-    // 64 to 32 bits.
-    t = _mm_srli_si128(x1, 4);
-    x1 = _mm_and_si128(x1, mask32);
-    x1 = _mm_clmulepi64_si128(x1, k5, 0x00);
-    x1 = _mm_xor_si128(x1, t);
-    // Barrett reduction.
-    t = x1;
-    x1 = _mm_and_si128(x1, mask32);
-    x1 = _mm_clmulepi64_si128(x1, poly, 0x10);
-    x1 = _mm_and_si128(x1, mask32);
-    x1 = _mm_clmulepi64_si128(x1, poly, 0x00);
-    x1 = _mm_xor_si128(x1, t);
-    return static_cast<uint32_t>(_mm_extract_epi32(x1, 1));
+    // The lane times x^32 brought to 96 bits: its first half folded onto
+    // the second with x^95 mod P (the same multiplier as a 128-bit fold's).
+    return Reduce96(_mm_xor_si128(_mm_clmulepi64_si128(x1, k3k4, 0x10), _mm_srli_si128(x1, 8)));
 }
 
 // Four lanes of one 512-bit register, each folded D bits forward onto ANext.
@@ -127,6 +124,26 @@ VPCLMUL_TARGET inline __m128i LanesToOne(__m512i AValue)
                                           _mm512_mask_extracti64x4_epi64(_mm256_setzero_si256(), 0xF, lanes, 1));
     return _mm_xor_si128(_mm256_mask_extracti32x4_epi32(_mm_setzero_si128(), 0xF, half, 0),
                          _mm256_mask_extracti32x4_epi32(_mm_setzero_si128(), 0xF, half, 1));
+}
+
+// The multipliers that bring each half of the four lanes of a 64-byte block,
+// times x^32, to 96 bits: x^(479 - 128 i) and x^(415 - 128 i) mod P for
+// lane i; the last half stays as it is.
+constexpr long long kBlockTo96[8] = {0x1d9513d7, 0x3db1ecdc, 0xaf449247, 0xf1da05aa,
+                                     0x81256527, 0xae689191, 0xccaa009e, 0x1};
+
+// The register of a message that is the 64 bytes of a 512-bit register:
+// every half brought to 96 bits in one step, then reduced.
+VPCLMUL_TARGET inline uint32_t BlockRegister(__m512i AValue)
+{
+    const __m512i k = _mm512_set_epi64(kBlockTo96[7], kBlockTo96[6], kBlockTo96[5], kBlockTo96[4], kBlockTo96[3],
+                                       kBlockTo96[2], kBlockTo96[1], kBlockTo96[0]);
+    const __m512i sums =
+        _mm512_xor_si512(_mm512_clmulepi64_epi128(AValue, k, 0x00), _mm512_clmulepi64_epi128(AValue, k, 0x11));
+    const __m256i half = _mm256_xor_si256(_mm512_mask_extracti64x4_epi64(_mm256_setzero_si256(), 0xF, sums, 0),
+                                          _mm512_mask_extracti64x4_epi64(_mm256_setzero_si256(), 0xF, sums, 1));
+    return Reduce96(_mm_xor_si128(_mm256_mask_extracti32x4_epi32(_mm_setzero_si128(), 0xF, half, 0),
+                                  _mm256_mask_extracti32x4_epi32(_mm_setzero_si128(), 0xF, half, 1)));
 }
 
 // The four lanes of a 512-bit register into one, then the remaining bytes
@@ -263,12 +280,46 @@ VPCLMUL_TARGET inline __m512i ShortBlock(const uint8_t* AData, std::size_t ALeng
 // forward onto the last, whose lanes are folded onto its last in one step.
 VPCLMUL_TARGET inline uint32_t ShortBlockRegister(__m512i ABlock, std::size_t ALength)
 {
-    return FinishLane(LanesToOne(ABlock), nullptr, 0) ^ kZerosFromStart[ALength];
+    return BlockRegister(ABlock) ^ kZerosFromStart[ALength];
 }
 
 VPCLMUL_TARGET inline uint32_t ShortBlockRegister(__m512i AFirst, __m512i ABlock, std::size_t ALength)
 {
     return ShortBlockRegister(Fold512(AFirst, ABlock, Fold512Constants()), ALength);
+}
+
+// The register of a message of 1 to 32 bytes, in one or two 128-bit lanes
+// (the first after zeros, read by a masked load as ShortBlock): the lanes of
+// a 512-bit register would cost one more fold step before the reduction.
+VPCLMUL_TARGET inline __m128i LaneEndingAt(const uint8_t* AEnd, std::size_t ACount)
+{
+    const auto mask = static_cast<__mmask16>(0xFFFFu << (16 - ACount));
+    return _mm_maskz_loadu_epi8(mask, reinterpret_cast<const void*>(reinterpret_cast<std::uintptr_t>(AEnd) - 16));
+}
+
+struct TShortLanes {
+    __m128i First; // zeros for up to 16 bytes
+    __m128i Last;
+};
+
+VPCLMUL_TARGET inline TShortLanes ReadShortLanes(const uint8_t* AData, std::size_t ALength)
+{
+    return {ALength > 16 ? LaneEndingAt(AData + ALength - 16, ALength - 16) : _mm_setzero_si128(),
+            LaneEndingAt(AData + ALength, std::min<std::size_t>(ALength, 16))};
+}
+
+VPCLMUL_TARGET inline uint32_t ShortLanesRegister(TShortLanes ALanes, std::size_t ALength)
+{
+    const __m128i first = ALanes.First, last = ALanes.Last;
+    if (ALength <= 16)
+        return FinishLane(last, nullptr, 0) ^ kZerosFromStart[ALength];
+    // Both lanes' halves brought to 96 bits at once (the last two blocks'
+    // multipliers of BlockRegister).
+    const __m128i k = _mm_set_epi64x(kBlockTo96[5], kBlockTo96[4]);
+    const __m128i sum = _mm_ternarylogic_epi64(_mm_clmulepi64_si128(first, k, 0x00),
+                                               _mm_clmulepi64_si128(first, k, 0x11),
+                                               _mm_clmulepi64_si128(last, _mm_set_epi64x(0, kBlockTo96[6]), 0x00), 0x96);
+    return Reduce96(_mm_xor_si128(sum, _mm_srli_si128(last, 8))) ^ kZerosFromStart[ALength];
 }
 
 } // namespace
@@ -277,6 +328,8 @@ VPCLMUL_TARGET uint32_t Crc32ShortVpclmul(const uint8_t* AData, std::size_t ALen
 {
     if (ALength == 0)
         return kZerosFromStart[0];
+    if (ALength <= 32)
+        return ShortLanesRegister(ReadShortLanes(AData, ALength), ALength);
     if (ALength <= 64)
         return ShortBlockRegister(ShortBlock(AData, ALength), ALength);
     return ShortBlockRegister(ShortBlock(AData, ALength - 64), Load512(AData + ALength - 64), ALength);
@@ -289,6 +342,14 @@ VPCLMUL_TARGET TTextCrc Crc32ShortTextVpclmul(const char* AText, std::size_t ALe
     // The block ends where the text ends and starts with zeros or the text's
     // first byte: the UTF-8 check and the hash run side by side on one load.
     const auto* data = reinterpret_cast<const uint8_t*>(AText);
+    if (ALength <= 32) {
+        // A text of ASCII letters only is valid without the whole check.
+        const TShortLanes lanes = ReadShortLanes(data, ALength);
+        const uint32_t crc = ShortLanesRegister(lanes, ALength);
+        if (_mm_movemask_epi8(_mm_or_si128(lanes.First, lanes.Last)) == 0)
+            return {crc, true};
+        return {crc, utf8vector::BlockEndingTheTextValid(ShortBlock(data, ALength))};
+    }
     if (ALength <= 64) {
         const __m512i block = ShortBlock(data, ALength);
         return {ShortBlockRegister(block, ALength), utf8vector::BlockEndingTheTextValid(block)};
@@ -307,6 +368,19 @@ VPCLMUL_TARGET TTextCrc Crc32ShortTextVpclmul(const char* AText, std::size_t ALe
     return {ShortBlockRegister(first, block, ALength), _mm512_test_epi64_mask(errors, errors) == 0};
 }
 
+namespace {
+
+// Four bytes of ones at 64 to 67: 64 bytes loaded from entry 64 - Z have
+// them at Z to Z + 3, from entry 128 - Z at Z - 64 to Z - 61.
+alignas(64) constexpr auto kStartOnes = [] {
+    std::array<uint8_t, 192> bytes{};
+    for (std::size_t i = 64; i < 68; ++i)
+        bytes[i] = 0xFF;
+    return bytes;
+}();
+
+} // namespace
+
 VPCLMUL_TARGET TTextCrc Crc32TextVpclmul(const char* AText, std::size_t ALength)
 {
     using namespace utf8vector;
@@ -314,31 +388,31 @@ VPCLMUL_TARGET TTextCrc Crc32TextVpclmul(const char* AText, std::size_t ALength)
     const __m512i k512 = Fold512Constants();
     const __m512i byte1High = FourLanes<kByte1High>(), byte1Low = FourLanes<kByte1Low>(),
                   byte2High = FourLanes<kByte2High>();
-    // Each 64-byte block is checked against the one before it (zeros before
-    // the first: the text starts with a whole character) and folded onto the
-    // register from the same load.
-    __m512i block = Load512(data);
+    // The text is hashed as whole 64-byte blocks with zeros before its
+    // first byte (from a register of zero they add nothing), so that no
+    // partial group is left at the end: the first block holds the first
+    // 64 - Z bytes after Z zeros. The start value is its ones laid over the
+    // text's first four bytes, which can reach into the second block.
+    const std::size_t zeros = (64 - ALength % 64) % 64;
+    __m512i block = zeros == 0 ? Load512(data) : ShortBlock(data, 64 - zeros);
     __m512i errors = UTF8BlockErrorsAvx512(block, _mm512_setzero_si512(), byte1High, byte1Low, byte2High);
-    __m512i x0 = _mm512_xor_si512(block, _mm512_set_epi64(0, 0, 0, 0, 0, 0, 0, 0xFFFFFFFF));
-    std::size_t done = 64;
-    while (ALength - done >= 64) {
-        const __m512i next = Load512(data + done);
+    __m512i x0 = _mm512_xor_si512(block, Load512(kStartOnes.data() + 64 - zeros));
+    // Each block is checked against the one before it and folded onto the
+    // register from the same load.
+    std::size_t done = 64 - zeros;
+    __m512i next = Load512(data + done);
+    errors = _mm512_or_si512(errors, UTF8BlockErrorsAvx512(next, block, byte1High, byte1Low, byte2High));
+    x0 = Fold512(x0, _mm512_xor_si512(next, Load512(kStartOnes.data() + 128 - zeros)), k512);
+    block = next;
+    for (done += 64; done < ALength; done += 64) {
+        next = Load512(data + done);
         errors = _mm512_or_si512(errors, UTF8BlockErrorsAvx512(next, block, byte1High, byte1Low, byte2High));
         x0 = Fold512(x0, next, k512);
         block = next;
-        done += 64;
-    }
-    // Fewer than 64 bytes left: the text's last 64 bytes are checked as a
-    // block of their own after the 64 before them.
-    if (done < ALength) {
-        const __m512i last = Load512(data + ALength - 64);
-        const __m512i before = Load512(data + ALength - 128);
-        errors = _mm512_or_si512(errors, UTF8BlockErrorsAvx512(last, before, byte1High, byte1Low, byte2High));
-        block = last;
     }
     // No character may be cut by the end of the text.
     errors = _mm512_or_si512(errors, _mm512_subs_epu8(block, _mm512_load_si512(kIncompleteMax64.data())));
-    return {FinishRegister(x0, data + done, ALength - done), _mm512_test_epi64_mask(errors, errors) == 0};
+    return {BlockRegister(x0), _mm512_test_epi64_mask(errors, errors) == 0};
 }
 
 #else

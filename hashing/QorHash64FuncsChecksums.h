@@ -9,7 +9,7 @@ class THashAdler32 : public THashBase {
 public:
     THashAdler32();
     void Initialize() override;
-    THashResultRef TransformFinal() override;
+    THashResult TransformFinal() override;
 
 protected:
     void DoTransformBytes(const uint8_t* AData, std::size_t ALength) override;
@@ -28,7 +28,7 @@ public:
              uint64_t AOutputXor, uint64_t ACheckValue, bool AReverseResultBytes);
 
     void Initialize() override;
-    THashResultRef TransformFinal() override;
+    THashResult TransformFinal() override;
 
     // Changing a parameter that shapes the table has it built again on the next Initialize.
     int32_t GetWidth() const { return Width; }
@@ -91,24 +91,26 @@ class THashCRC32Fast : public THashBase {
 public:
     THashCRC32Fast();
     void Initialize() override;
-    THashResultRef TransformFinal() override;
+    THashResult TransformFinal() override;
     std::size_t TransformFinalInto(uint8_t* AOut, std::size_t ACapacity) override;
 
 protected:
-    // The value the result holds (the reversed variant swaps its bytes).
-    virtual uint32_t ResultValue() const { return CRCValue; }
+    // The value the result holds.
+    uint32_t ResultValue() const { return ReversedResult ? __builtin_bswap32(CRCValue) : CRCValue; }
 
     // The finished CRC of the bytes fed so far.
     uint32_t CRCValue = 0;
+    // The result holds the CRC's bytes in reversed order.
+    bool ReversedResult = false;
 };
 
 // The CRC-32 of zip, PNG and zlib.
 class THashCRC32_PKZIP : public THashCRC32Fast {
 public:
     THashCRC32_PKZIP();
-    // The message in one call and its digest written into the kept result:
-    // for a short message the steps of the general way cost more than the CRC.
-    THashResultRef ComputeBytes(const TBytes& AData) final;
+    // The message in one call: for a short message the steps of the general
+    // way cost more than the CRC.
+    THashResult ComputeBytes(const TBytes& AData) final;
 
 protected:
     void DoTransformBytes(const uint8_t* AData, std::size_t ALength) override;
@@ -118,7 +120,4 @@ protected:
 class THashCRC32_PKZIP_REVERSED : public THashCRC32_PKZIP {
 public:
     THashCRC32_PKZIP_REVERSED();
-
-protected:
-    uint32_t ResultValue() const override { return __builtin_bswap32(CRCValue); }
 };

@@ -39,5 +39,6 @@ struct TTextCrc {
 };
 TTextCrc Crc32ShortTextVpclmul(const char* AText, std::size_t ALength);
 // The same for a text of more than 128 bytes, read once: each 64-byte block is
-// checked and folded from one load.
+// checked and folded from one load, the blocks laid so that the last one ends
+// with the text.
 TTextCrc Crc32TextVpclmul(const char* AText, std::size_t ALength);

@@ -22,7 +22,7 @@ template <class T> TFactory Make()
 
 inline std::string Hex(THashBase& AHash, const std::string& AMessage)
 {
-    return AHash.ComputeBytes(TBytes(AMessage.begin(), AMessage.end()))->ToString();
+    return AHash.ComputeBytes(TBytes(AMessage.begin(), AMessage.end())).ToString();
 }
 
 inline TBytes Pattern(std::size_t ALength)
@@ -40,9 +40,9 @@ inline void ExpectPiecesMatchWhole(const TFactory& AFactory, std::size_t ALength
 {
     const TBytes message = Pattern(ALength);
     auto whole = AFactory();
-    const std::string expected = whole->ComputeBytes(message)->ToString();
+    const std::string expected = whole->ComputeBytes(message).ToString();
     whole->ComputeBytes(Pattern(ALength / 2 + 3));
-    EXPECT_EQ(whole->ComputeBytes(message)->ToString(), expected) << whole->GetName() << " reused";
+    EXPECT_EQ(whole->ComputeBytes(message).ToString(), expected) << whole->GetName() << " reused";
     const int32_t block = whole->GetBlockSize();
     const std::vector<std::vector<std::ptrdiff_t>> splits = {
         {1}, {block - 1, 1}, {block, block}, {block + 1, 2 * block - 1}, {7, 3 * block + 5}};
@@ -57,7 +57,7 @@ inline void ExpectPiecesMatchWhole(const TFactory& AFactory, std::size_t ALength
             hash->TransformBytes(message, index, piece);
             index += piece;
         }
-        EXPECT_EQ(hash->TransformFinal()->ToString(), expected)
+        EXPECT_EQ(hash->TransformFinal().ToString(), expected)
             << hash->GetName() << " fed in pieces of " << split[0] << ", ...";
     }
 }

@@ -191,7 +191,7 @@ TEST(HashByID, EveryBaseUpTo36AgreesWithPython)
 TEST(HashByID, TextIsHashedAsUtf8)
 {
     THashMD5 md5;
-    EXPECT_EQ(HashStringByID("\xC3\xA4", 5003, 16), md5.ComputeBytes(TBytes{0xC3, 0xA4})->ToString());
+    EXPECT_EQ(HashStringByID("\xC3\xA4", 5003, 16), md5.ComputeBytes(TBytes{0xC3, 0xA4}).ToString());
     EXPECT_EQ(HashStringByID("", 7007, 16), "A7FFC6F8BF1ED76651C14756A061D662F580FF4DE43B49FA82D80A4B80F8434A");
 }
 
@@ -228,8 +228,8 @@ TEST(HashByID, TextsInPlaceAndCleanedGiveTheDigestOfTheirUtf8)
         const std::string clean = CleanUTF8(text);
         const TBytes bytes(clean.begin(), clean.end());
         THashSHA2_512 hash;
-        const std::string expected = hash.ComputeBytes(bytes)->ToString();
-        EXPECT_EQ(hash.ComputeString(text, TEncoding::UTF8())->ToString(), expected);
+        const std::string expected = hash.ComputeBytes(bytes).ToString();
+        EXPECT_EQ(hash.ComputeString(text, TEncoding::UTF8()).ToString(), expected);
     }
 }
 

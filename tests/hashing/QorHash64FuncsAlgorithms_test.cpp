@@ -130,7 +130,7 @@ TEST_P(HashPaths, PublishedVectors)
     };
     for (const TVector& v : vectors) {
         auto hash = v.factory();
-        EXPECT_EQ(Lower(hash->ComputeBytes(Text(v.message))->ToString()), v.digest)
+        EXPECT_EQ(Lower(hash->ComputeBytes(Text(v.message)).ToString()), v.digest)
             << v.name << " of \"" << v.message << "\"";
     }
 }
@@ -155,7 +155,7 @@ TEST_P(HashPaths, MillionA)
     const TBytes million(1000000, 'a');
     for (const auto& v : vectors) {
         auto hash = v.factory();
-        EXPECT_EQ(Lower(hash->ComputeBytes(million)->ToString()), v.digest) << hash->GetName();
+        EXPECT_EQ(Lower(hash->ComputeBytes(million).ToString()), v.digest) << hash->GetName();
     }
 }
 
@@ -183,22 +183,22 @@ TEST_P(HashPaths, EverySplitGivesTheSameDigest)
     const TBytes message = Pattern(300);
     for (const auto& factory : AllHashes()) {
         auto hash = factory();
-        const std::string whole = hash->ComputeBytes(message)->ToString();
+        const std::string whole = hash->ComputeBytes(message).ToString();
         for (std::size_t k = 0; k <= message.size(); ++k) {
             hash->Initialize();
             hash->TransformBytes(message, 0, static_cast<std::ptrdiff_t>(k));
             hash->TransformBytes(message, static_cast<std::ptrdiff_t>(k), static_cast<std::ptrdiff_t>(300 - k));
-            ASSERT_EQ(hash->TransformFinal()->ToString(), whole) << hash->GetName() << " split at " << k;
+            ASSERT_EQ(hash->TransformFinal().ToString(), whole) << hash->GetName() << " split at " << k;
         }
         hash->Initialize();
         for (std::size_t i = 0; i < message.size(); ++i)
             hash->TransformBytes(message, static_cast<std::ptrdiff_t>(i), 1);
-        EXPECT_EQ(hash->TransformFinal()->ToString(), whole) << hash->GetName() << " byte by byte";
+        EXPECT_EQ(hash->TransformFinal().ToString(), whole) << hash->GetName() << " byte by byte";
     }
 }
 
 // The digest written into the caller's array and the digest text give what
-// the result object gives, for every algorithm and for the classes of the
+// the result value gives, for every algorithm and for the classes of the
 // other families too; each leaves the object ready for the next message. Too
 // small an array gets nothing.
 TEST(HashFinalForms, IntoAnArrayAndAsTextMatchTheResultObject)
@@ -211,17 +211,17 @@ TEST(HashFinalForms, IntoAnArrayAndAsTextMatchTheResultObject)
         const TBytes message = Pattern(length);
         for (const THashFactory& factory : factories) {
             auto hash = factory();
-            const THashResultRef expected = hash->ComputeBytes(message);
+            const THashResult expected = hash->ComputeBytes(message);
             uint8_t out[128] = {};
             hash->TransformBytes(message);
             const std::size_t written = hash->TransformFinalInto(out, sizeof(out));
-            EXPECT_EQ(TBytes(out, out + written), expected->GetBytes()) << hash->GetName() << " " << length;
+            EXPECT_EQ(TBytes(out, out + written), expected.GetBytes()) << hash->GetName() << " " << length;
             hash->TransformBytes(message);
-            EXPECT_EQ(hash->TransformFinalText(), expected->ToString()) << hash->GetName() << " " << length;
+            EXPECT_EQ(hash->TransformFinalText(), expected.ToString()) << hash->GetName() << " " << length;
             // Too small an array: nothing written, and the next message starts afresh.
             hash->TransformBytes(message);
-            EXPECT_EQ(hash->TransformFinalInto(out, expected->GetBytes().size() - 1), 0u) << hash->GetName();
-            EXPECT_EQ(hash->ComputeBytes(message)->ToString(), expected->ToString()) << hash->GetName();
+            EXPECT_EQ(hash->TransformFinalInto(out, expected.Size() - 1), 0u) << hash->GetName();
+            EXPECT_EQ(hash->ComputeBytes(message).ToString(), expected.ToString()) << hash->GetName();
         }
     }
 }
@@ -249,16 +249,16 @@ TEST(HashSizes, DigestAndBlockSizes)
         EXPECT_EQ(hash->GetName(), c.name);
         EXPECT_EQ(hash->GetHashSize(), c.hashSize) << c.name;
         EXPECT_EQ(hash->GetBlockSize(), c.blockSize) << c.name;
-        EXPECT_EQ(static_cast<int32_t>(hash->ComputeBytes({})->GetBytes().size()), c.hashSize) << c.name;
+        EXPECT_EQ(static_cast<int32_t>(hash->ComputeBytes({}).GetBytes().size()), c.hashSize) << c.name;
     }
 }
 
 TEST(HashSizes, TruncatedVariantsStartFromTheirOwnValues)
 {
-    const std::string sha224 = THashSHA2_224().ComputeBytes(Text("abc"))->ToString();
-    const std::string sha256 = THashSHA2_256().ComputeBytes(Text("abc"))->ToString();
-    const std::string sha384 = THashSHA2_384().ComputeBytes(Text("abc"))->ToString();
-    const std::string sha512 = THashSHA2_512().ComputeBytes(Text("abc"))->ToString();
+    const std::string sha224 = THashSHA2_224().ComputeBytes(Text("abc")).ToString();
+    const std::string sha256 = THashSHA2_256().ComputeBytes(Text("abc")).ToString();
+    const std::string sha384 = THashSHA2_384().ComputeBytes(Text("abc")).ToString();
+    const std::string sha512 = THashSHA2_512().ComputeBytes(Text("abc")).ToString();
     EXPECT_NE(sha224, sha256.substr(0, sha224.size()));
     EXPECT_NE(sha384, sha512.substr(0, sha384.size()));
 }
@@ -273,7 +273,7 @@ TEST(HashPathsAgree, HardwareAndPortableGiveTheSameDigests)
             std::vector<std::string> digests;
             for (const TPathSet& paths : kPathSets) {
                 AllowCpuFeatures(paths.allowed);
-                digests.push_back(factory()->ComputeBytes(part)->ToString());
+                digests.push_back(factory()->ComputeBytes(part).ToString());
             }
             ForcePortableCpuPaths(false);
             for (std::size_t i = 1; i < digests.size(); ++i)

@@ -107,7 +107,7 @@ TEST(GenericCrc, CatalogueCheckValues)
 {
     for (const TCrcModel& m : kModels) {
         auto crc = MakeCrc(m);
-        const TBytes digest = crc->ComputeBytes(kCheck)->GetBytes();
+        const TBytes digest = crc->ComputeBytes(kCheck).GetBytes();
         EXPECT_EQ(digest.size(), ExpectedDigestSize(m.width)) << m.name;
         EXPECT_EQ(crc->GetHashSize(), static_cast<int32_t>(ExpectedDigestSize(m.width))) << m.name;
         EXPECT_EQ(DigestValue(digest), m.check) << m.name;
@@ -128,7 +128,7 @@ TEST(GenericCrc, WideRegistersAreKeptWhole)
     const TBytes data = Pattern(1000, 7);
     for (const TCrcModel& m : odd) {
         auto crc = MakeCrc(m);
-        const TBytes digest = crc->ComputeBytes(data)->GetBytes();
+        const TBytes digest = crc->ComputeBytes(data).GetBytes();
         EXPECT_EQ(digest.size(), ExpectedDigestSize(m.width)) << m.name;
         EXPECT_EQ(DigestValue(digest), ReferenceCrc(m, data)) << m.name;
     }
@@ -139,20 +139,20 @@ TEST(GenericCrc, AgreesWithBitwiseReferenceOnEveryModel)
     for (std::size_t length : {0u, 1u, 2u, 7u, 100u, 1025u}) {
         const TBytes data = Pattern(length, static_cast<uint32_t>(length));
         for (const TCrcModel& m : kModels)
-            EXPECT_EQ(DigestValue(MakeCrc(m)->ComputeBytes(data)->GetBytes()), ReferenceCrc(m, data))
+            EXPECT_EQ(DigestValue(MakeCrc(m)->ComputeBytes(data).GetBytes()), ReferenceCrc(m, data))
                 << m.name << " length " << length;
     }
 }
 
 TEST(GenericCrc, ReversedResultBytes)
 {
-    EXPECT_EQ(THashCRC32_BZIP2_REVERSED().ComputeBytes(kCheck)->ToString(), "181989FC");
-    EXPECT_EQ(MakeCrc(kModels[4], true)->ComputeBytes(kCheck)->ToString(), "3DBB");              // CRC-16/ARC
-    EXPECT_EQ(MakeCrc(kModels[12], true)->ComputeBytes(kCheck)->ToString(), "FA3919DFBBC95D99"); // CRC-64/XZ
-    EXPECT_EQ(MakeCrc(kModels[0], true)->ComputeBytes(kCheck)->ToString(), "04");                // 1 byte: no change
+    EXPECT_EQ(THashCRC32_BZIP2_REVERSED().ComputeBytes(kCheck).ToString(), "181989FC");
+    EXPECT_EQ(MakeCrc(kModels[4], true)->ComputeBytes(kCheck).ToString(), "3DBB");              // CRC-16/ARC
+    EXPECT_EQ(MakeCrc(kModels[12], true)->ComputeBytes(kCheck).ToString(), "FA3919DFBBC95D99"); // CRC-64/XZ
+    EXPECT_EQ(MakeCrc(kModels[0], true)->ComputeBytes(kCheck).ToString(), "04");                // 1 byte: no change
     // Width 21 is never reversed.
-    EXPECT_EQ(MakeCrc(kModels[6], true)->ComputeBytes(kCheck)->ToString(), "000ED841");
-    EXPECT_EQ(MakeCrc(kModels[8], true)->ComputeBytes(kCheck)->ToString(), "6CE4E90C"); // width 31
+    EXPECT_EQ(MakeCrc(kModels[6], true)->ComputeBytes(kCheck).ToString(), "000ED841");
+    EXPECT_EQ(MakeCrc(kModels[8], true)->ComputeBytes(kCheck).ToString(), "6CE4E90C"); // width 31
 }
 
 TEST(GenericCrc, ChangedParametersRebuildTheTable)
@@ -163,13 +163,13 @@ TEST(GenericCrc, ChangedParametersRebuildTheTable)
     crc.SetReflectOutput(true);
     crc.Initialize();
     // Now the zip CRC-32, still with reversed bytes.
-    EXPECT_EQ(crc.ComputeBytes(kCheck)->ToString(), "2639F4CB");
+    EXPECT_EQ(crc.ComputeBytes(kCheck).ToString(), "2639F4CB");
     crc.SetWidth(16);
     crc.SetPolynomial(0x8005);
     crc.SetInitialValue(0);
     crc.SetOutputXor(0);
     crc.Initialize();
-    EXPECT_EQ(crc.ComputeBytes(kCheck)->ToString(), "3DBB");
+    EXPECT_EQ(crc.ComputeBytes(kCheck).ToString(), "3DBB");
 }
 
 TEST(GenericCrc, UnsupportedWidthGivesAnEmptyDigest)
@@ -177,7 +177,7 @@ TEST(GenericCrc, UnsupportedWidthGivesAnEmptyDigest)
     for (int32_t width : {0, 2, 65, -1}) {
         THashCRC crc(width, 0x7, 0, false, false, 0, 0, false);
         EXPECT_EQ(crc.GetHashSize(), 0);
-        EXPECT_TRUE(crc.ComputeBytes(kCheck)->GetBytes().empty()) << width;
+        EXPECT_TRUE(crc.ComputeBytes(kCheck).GetBytes().empty()) << width;
     }
 }
 
@@ -186,11 +186,11 @@ TEST(GenericCrc, SplitFeedingMatchesOnePiece)
     const TBytes data = Pattern(200, 3);
     for (const TCrcModel& m : kModels) {
         auto crc = MakeCrc(m);
-        const std::string whole = crc->ComputeBytes(data)->ToString();
+        const std::string whole = crc->ComputeBytes(data).ToString();
         for (std::ptrdiff_t k = 0; k <= 200; k += 7) {
             crc->TransformBytes(data, 0, k);
             crc->TransformBytes(data, k, 200 - k);
-            EXPECT_EQ(crc->TransformFinal()->ToString(), whole) << m.name << " split at " << k;
+            EXPECT_EQ(crc->TransformFinal().ToString(), whole) << m.name << " split at " << k;
         }
     }
 }
@@ -208,12 +208,12 @@ TEST(ChecksumClasses, CheckStringsAndEmptyMessage)
         {std::make_unique<THashCRC32_BZIP2_REVERSED>(), "181989FC", "00000000"},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(c.hash->ComputeBytes(kCheck)->ToString(), c.check) << c.hash->GetName();
-        EXPECT_EQ(c.hash->ComputeBytes({})->ToString(), c.empty) << c.hash->GetName();
+        EXPECT_EQ(c.hash->ComputeBytes(kCheck).ToString(), c.check) << c.hash->GetName();
+        EXPECT_EQ(c.hash->ComputeBytes({}).ToString(), c.empty) << c.hash->GetName();
         EXPECT_EQ(c.hash->GetHashSize(), 4);
         EXPECT_EQ(c.hash->GetBlockSize(), 1);
     }
-    EXPECT_EQ(THashAdler32().ComputeBytes(Text("abc"))->GetUInt32(), 0x024D0127u);
+    EXPECT_EQ(THashAdler32().ComputeBytes(Text("abc")).GetUInt32(), 0x024D0127u);
 }
 
 // The CRC-32 paths: everything the CPU offers (512-bit folding where there is
@@ -250,14 +250,14 @@ TEST_P(Crc32Paths, MatchesZlibOnEveryLengthAndOffset)
             const auto expected = static_cast<uint32_t>(crc32(0, p, static_cast<uInt>(length)));
             crc.Initialize();
             crc.TransformBytes(p, length);
-            ASSERT_EQ(crc.TransformFinal()->GetUInt32(), expected) << "offset " << offset << " length " << length;
+            ASSERT_EQ(crc.TransformFinal().GetUInt32(), expected) << "offset " << offset << " length " << length;
             const TBytes message(p, p + length);
-            ASSERT_EQ(crc.ComputeBytes(message)->GetUInt32(), expected) << "offset " << offset << " length " << length;
-            ASSERT_EQ(reversed.ComputeBytes(message)->GetUInt32(), __builtin_bswap32(expected))
+            ASSERT_EQ(crc.ComputeBytes(message).GetUInt32(), expected) << "offset " << offset << " length " << length;
+            ASSERT_EQ(reversed.ComputeBytes(message).GetUInt32(), __builtin_bswap32(expected))
                 << "offset " << offset << " length " << length;
             adler.Initialize();
             adler.TransformBytes(p, length);
-            ASSERT_EQ(adler.TransformFinal()->GetUInt32(), adler32(1, p, static_cast<uInt>(length)))
+            ASSERT_EQ(adler.TransformFinal().GetUInt32(), adler32(1, p, static_cast<uInt>(length)))
                 << "offset " << offset << " length " << length;
         }
     }
@@ -272,13 +272,13 @@ TEST_P(Crc32Paths, PiecesOfAnySizeGiveTheSameValue)
             THashCRC32_PKZIP crc;
             for (std::size_t at = 0; at < length; at += piece)
                 crc.TransformBytes(data.data() + at, std::min(piece, length - at));
-            EXPECT_EQ(crc.TransformFinal()->GetUInt32(), expected) << length << "/" << piece;
+            EXPECT_EQ(crc.TransformFinal().GetUInt32(), expected) << length << "/" << piece;
         }
         // Large pieces straddling the hardware path's minimum.
         THashCRC32_PKZIP crc;
         crc.TransformBytes(data.data(), length / 2);
         crc.TransformBytes(data.data() + length / 2, length - length / 2);
-        EXPECT_EQ(crc.TransformFinal()->GetUInt32(), expected);
+        EXPECT_EQ(crc.TransformFinal().GetUInt32(), expected);
     }
 }
 
@@ -349,7 +349,7 @@ TEST(ChecksumClasses, AdlerLongRunsOfHighBytes)
     for (std::size_t length : {3799u, 3800u, 3801u, 5552u, 5553u, 100000u})
         EXPECT_EQ(THashAdler32()
                       .ComputeBytes(TBytes(ff.begin(), ff.begin() + static_cast<std::ptrdiff_t>(length)))
-                      ->GetUInt32(),
+                      .GetUInt32(),
                   adler32(1, ff.data(), static_cast<uInt>(length)))
             << length;
 }

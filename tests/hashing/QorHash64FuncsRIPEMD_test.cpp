@@ -62,7 +62,7 @@ TEST(RipemdFamily, SizesAndNames)
         EXPECT_EQ(hash->GetHashSize(), c.HashSize) << c.Name;
         EXPECT_EQ(hash->GetBlockSize(), 64) << c.Name;
         EXPECT_EQ(hash->GetName(), c.Name);
-        EXPECT_EQ(hash->ComputeBytes({})->GetBytes().size(), static_cast<std::size_t>(c.HashSize)) << c.Name;
+        EXPECT_EQ(hash->ComputeBytes({}).GetBytes().size(), static_cast<std::size_t>(c.HashSize)) << c.Name;
     }
 }
 
@@ -76,7 +76,7 @@ TEST(RipemdFamily, PiecesAndReuseMatchOneCall)
 TEST(RipemdFamily, GroupedRipemd160IsFiveGroups)
 {
     THashRIPEMD160 hash;
-    EXPECT_EQ(hash.ComputeString("abc", TEncoding::UTF8())->ToString(true),
+    EXPECT_EQ(hash.ComputeString("abc", TEncoding::UTF8()).ToString(true),
               "8EB208F7-E05D987A-9B044A8E-98C6B087-F15A0BFC");
 }
 

@@ -94,7 +94,7 @@ protected:
         std::vector<std::string> out;
         for (const auto& f : files_) {
             std::ifstream in(f, std::ios::binary);
-            out.push_back(Lower(AFactory()->ComputeStream(&in)->ToString()));
+            out.push_back(Lower(AFactory()->ComputeStream(&in).ToString()));
         }
         return out;
     }
@@ -178,7 +178,7 @@ protected:
         const auto hash = AFactory();
         for (std::size_t i = 0; i < contents_.size() && i < ADigests.size(); ++i) {
             const TBytes bytes(contents_[i].begin(), contents_[i].end());
-            EXPECT_EQ(Lower(hash->ComputeBytes(bytes)->ToString()), ADigests[i])
+            EXPECT_EQ(Lower(hash->ComputeBytes(bytes).ToString()), ADigests[i])
                 << ALabel << " of " << bytes.size() << " bytes";
         }
     }

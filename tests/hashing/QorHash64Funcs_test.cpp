@@ -62,17 +62,20 @@ TBytes Sequence(std::size_t ALength, uint8_t AStart = 0)
     return out;
 }
 
-// A "digest" that is every byte fed, so the framework's feeding is visible.
+// A hash that keeps every byte of the last message it completed, so the
+// framework's feeding is visible; its digest is the message's length.
 class TRecordingHash : public THashBase {
 public:
     TRecordingHash() : THashBase(0, 1) { }
     void Initialize() override { fed_.clear(); }
-    THashResultRef TransformFinal() override
+    THashResult TransformFinal() override
     {
-        auto result = std::make_shared<THashResult>(fed_);
+        message_ = fed_;
         Initialize();
-        return result;
+        return THashResult(uint64_t{message_.size()});
     }
+    // The bytes of the message the last Compute or TransformFinal completed.
+    const TBytes& Message() const { return message_; }
 
 protected:
     void DoTransformBytes(const uint8_t* AData, std::size_t ALength) override
@@ -82,6 +85,7 @@ protected:
 
 private:
     TBytes fed_;
+    TBytes message_;
 };
 
 // A block hash that records each compressed block and pads like the MD family,
@@ -282,7 +286,6 @@ TEST(HashResultTest, CompareToNeedsSameLengthAndBytes)
     EXPECT_FALSE(a.CompareTo(THashResult(Bytes({1, 2, 3}))));
     EXPECT_FALSE(a.CompareTo(THashResult(Bytes({1, 2, 3, 4, 0}))));
     EXPECT_FALSE(a.CompareTo(THashResult(Bytes({1, 2, 3, 5}))));
-    EXPECT_FALSE(a.CompareTo(THashResultRef{}));
     EXPECT_TRUE(THashResult(TBytes{}).CompareTo(THashResult(TBytes{})));
 }
 
@@ -334,7 +337,7 @@ TEST(BlockHashTest, EverySplitGivesTheSameBlocks)
                 log.TransformBytes(message, static_cast<std::ptrdiff_t>(at),
                                    static_cast<std::ptrdiff_t>(std::min(step, message.size() - at)));
             EXPECT_EQ(log.blocks, expected) << first << "/" << step;
-            const auto result = log.TransformFinal();
+            log.TransformFinal();
             EXPECT_EQ(log.processedAtFinish, 37u);
             EXPECT_EQ(log.positionAtFinish, 5);
             EXPECT_TRUE(log.blocks.empty()); // initialised again
@@ -353,9 +356,12 @@ TEST(HashBaseTest, NameIsTheClassName)
 TEST(HashBaseTest, ComputeStringHashesTheEncodedBytes)
 {
     TRecordingHash h;
-    EXPECT_EQ(h.ComputeString("\xC3\xA4", TEncoding::UTF8())->GetBytes(), Bytes({0xC3, 0xA4}));
-    EXPECT_EQ(h.ComputeString("\xC3\xA4", TEncoding::Unicode())->GetBytes(), Bytes({0xE4, 0x00}));
-    EXPECT_EQ(h.ComputeString("abc", nullptr)->GetBytes(), TBytes{});
+    EXPECT_EQ(h.ComputeString("\xC3\xA4", TEncoding::UTF8()).GetUInt64(), 2u);
+    EXPECT_EQ(h.Message(), Bytes({0xC3, 0xA4}));
+    h.ComputeString("\xC3\xA4", TEncoding::Unicode());
+    EXPECT_EQ(h.Message(), Bytes({0xE4, 0x00}));
+    h.ComputeString("abc", nullptr);
+    EXPECT_EQ(h.Message(), TBytes{});
 }
 
 std::string AsString(const TBytes& ABytes) { return std::string(ABytes.begin(), ABytes.end()); }
@@ -384,12 +390,13 @@ TEST(HashStreamTest, FeedsFromThePositionToTheEnd)
     for (const Case& c : cases) {
         std::istringstream stream(AsString(content));
         stream.seekg(static_cast<std::streamoff>(c.position));
-        const auto result = h.ComputeStream(&stream, c.length);
+        h.ComputeStream(&stream, c.length);
         const TBytes expected(content.begin() + static_cast<std::ptrdiff_t>(c.expectedStart),
                               content.begin() + static_cast<std::ptrdiff_t>(c.expectedStart + c.expectedLength));
-        EXPECT_EQ(result->GetBytes(), expected) << c.position << " " << c.length;
+        EXPECT_EQ(h.Message(), expected) << c.position << " " << c.length;
     }
-    EXPECT_EQ(h.ComputeStream(nullptr)->GetBytes(), TBytes{});
+    h.ComputeStream(nullptr);
+    EXPECT_EQ(h.Message(), TBytes{});
 }
 
 TEST(HashStreamTest, ExactMultipleOfTheChunkSize)
@@ -397,7 +404,7 @@ TEST(HashStreamTest, ExactMultipleOfTheChunkSize)
     const TBytes content = Sequence(2 * 65536);
     std::istringstream stream(AsString(content));
     THashMD5 md5;
-    EXPECT_TRUE(md5.ComputeStream(&stream)->CompareTo(*md5.ComputeBytes(content)));
+    EXPECT_TRUE(md5.ComputeStream(&stream).CompareTo(md5.ComputeBytes(content)));
 }
 
 TEST(HashStreamTest, UnseekableStreamIsReadToItsEnd)
@@ -417,7 +424,8 @@ TEST(HashStreamTest, UnseekableStreamIsReadToItsEnd)
     TPipeBuf buf(AsString(content));
     std::istream stream(&buf);
     TRecordingHash h;
-    EXPECT_EQ(h.ComputeStream(&stream)->GetBytes(), content);
+    h.ComputeStream(&stream);
+    EXPECT_EQ(h.Message(), content);
 }
 
 // Files of the kernel's virtual file systems tell their position, but either
@@ -469,8 +477,8 @@ TEST(HashStreamTest, StreamsWithoutATrueSizeAreReadToTheEnd)
         std::istream stream(&buf);
         stream.seekg(static_cast<std::streamoff>(c.position));
         TRecordingHash h;
-        EXPECT_EQ(h.ComputeStream(&stream)->GetBytes(),
-                  TBytes(content.begin() + static_cast<std::ptrdiff_t>(c.position), content.end()))
+        h.ComputeStream(&stream);
+        EXPECT_EQ(h.Message(), TBytes(content.begin() + static_cast<std::ptrdiff_t>(c.position), content.end()))
             << static_cast<int>(c.end) << " from " << c.position;
     }
 }
@@ -482,14 +490,14 @@ TEST(HashBaseTest, ResultDoesNotDependOnEarlierInput)
     md5.TransformBytes(Sequence(100));
     const auto first = md5.ComputeBytes(Bytes({'a', 'b', 'c'}));
     const auto second = md5.ComputeBytes(Bytes({'a', 'b', 'c'}));
-    EXPECT_EQ(first->ToString(), "900150983CD24FB0D6963F7D28E17F72");
-    EXPECT_TRUE(first->CompareTo(*second));
-    EXPECT_EQ(md5.TransformFinal()->ToString(), "D41D8CD98F00B204E9800998ECF8427E");
+    EXPECT_EQ(first.ToString(), "900150983CD24FB0D6963F7D28E17F72");
+    EXPECT_TRUE(first.CompareTo(second));
+    EXPECT_EQ(md5.TransformFinal().ToString(), "D41D8CD98F00B204E9800998ECF8427E");
 }
 
-// A loop of Compute calls reuses the result its caller let go of, and makes
-// no heap allocation; a result the caller still holds is never overwritten.
-TEST(HashBaseTest, ComputeReusesOnlyAResultNobodyHolds)
+// A loop of Compute calls makes no heap allocation, and every result keeps
+// its own digest whatever the object computes after it.
+TEST(HashBaseTest, ComputeAllocatesNothingAndResultsStayTheirOwn)
 {
     THashCRC32_PKZIP crc;
     THashCRC32_PKZIP_REVERSED crcReversed;
@@ -498,37 +506,35 @@ TEST(HashBaseTest, ComputeReusesOnlyAResultNobodyHolds)
     THashMD5 md5;
     THashSHA2_256 sha256;
     THashRIPEMD160 ripemd160;
-    for (THashBase* hash : std::initializer_list<THashBase*>{&crc, &crcReversed, &sha384, &sha512, &md5, &sha256, &ripemd160}) {
+    for (THashBase* hash :
+         std::initializer_list<THashBase*>{&crc, &crcReversed, &sha384, &sha512, &md5, &sha256, &ripemd160}) {
         SCOPED_TRACE(hash->GetName());
         const TBytes a = Sequence(64), b = Sequence(64, 1);
         hash->Initialize();
         hash->TransformBytes(a);
-        const std::string expectedA = hash->TransformFinal()->ToString();
+        const std::string expectedA = hash->TransformFinal().ToString();
         hash->TransformBytes(b);
-        const std::string expectedB = hash->TransformFinal()->ToString();
+        const std::string expectedB = hash->TransformFinal().ToString();
 
-        const THashResultRef heldA = hash->ComputeBytes(a);
-        const THashResultRef heldB = hash->ComputeBytes(b);
-        EXPECT_NE(heldA.get(), heldB.get());
-        EXPECT_EQ(heldA->ToString(), expectedA);
-        EXPECT_EQ(heldB->ToString(), expectedB);
-        EXPECT_EQ(hash->ComputeString("abc", TEncoding::UTF8())->ToString(),
-                  hash->ComputeBytes(Bytes({'a', 'b', 'c'}))->ToString());
-        EXPECT_EQ(heldB->ToString(), expectedB);
+        const THashResult heldA = hash->ComputeBytes(a);
+        const THashResult heldB = hash->ComputeBytes(b);
+        EXPECT_EQ(heldA.ToString(), expectedA);
+        EXPECT_EQ(heldB.ToString(), expectedB);
+        EXPECT_EQ(hash->ComputeString("abc", TEncoding::UTF8()).ToString(),
+                  hash->ComputeBytes(Bytes({'a', 'b', 'c'})).ToString());
 
-        hash->ComputeBytes(a); // warms the reused result
-        const uint8_t* firstByte = nullptr;
+        std::size_t sizes = 0;
         const std::size_t allocations = AllocationsOf([&] {
             for (int i = 0; i < 100; ++i) {
-                const THashResultRef result = hash->ComputeBytes(i % 2 ? b : a);
-                firstByte = result->GetBytes().data();
-                EXPECT_EQ(result->GetBytes().size(), static_cast<std::size_t>(hash->GetHashSize()));
+                const THashResult result = hash->ComputeBytes(i % 2 ? b : a);
+                sizes += result.Size();
+                EXPECT_TRUE(result.CompareTo(i % 2 ? heldB : heldA));
             }
         });
         EXPECT_EQ(allocations, 0u);
-        EXPECT_NE(firstByte, nullptr);
-        EXPECT_EQ(hash->ComputeBytes(b)->ToString(), expectedB);
-        EXPECT_EQ(heldA->ToString(), expectedA);
+        EXPECT_EQ(sizes, 100u * static_cast<std::size_t>(hash->GetHashSize()));
+        EXPECT_EQ(heldA.ToString(), expectedA);
+        EXPECT_EQ(heldB.ToString(), expectedB);
     }
 }
 

@@ -91,7 +91,7 @@ TEST(LargeStreams, MatchPythonPastFourGigabits)
         auto hash = factory();
         TPatternBuf buf(length);
         std::istream stream(&buf);
-        std::string ours = hash->ComputeStream(&stream)->ToString();
+        std::string ours = hash->ComputeStream(&stream).ToString();
         for (char& c : ours)
             c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
         EXPECT_EQ(ours, expected) << hash->GetName();
