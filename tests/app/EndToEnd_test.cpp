@@ -1803,8 +1803,9 @@ TEST_F(EndToEndPickers, DeletedSettingsStayDeletedAfterClosing)
     Click(ItemOf(*page, "bt_save_delete"));
     auto question = WaitForBlockWith("bt_no", before);
     ASSERT_TRUE(question) << "Delete asked nothing";
-    EXPECT_NE(ItemOf(*question, "la_text").text.find(colorListGoes), std::string::npos)
-        << ItemOf(*question, "la_text").text;
+    // The message wraps its lines where they fit.
+    const std::string asked = StringReplaceAll(ItemOf(*question, "la_text").text, "\\n", " ");
+    EXPECT_NE(asked.find(colorListGoes), std::string::npos) << asked;
     Key("Return");
     ASSERT_TRUE(WaitFor([&] { return WindowManagerTitles().size() == 2; })) << "Enter left the question open";
     EXPECT_TRUE(fs::exists(StartPath())) << "Enter deleted the settings";
@@ -1859,7 +1860,7 @@ TEST_F(EndToEndPickers, OnlineItemSaysWhenTheOpenerFails)
     // Clicks "m_onl1" and waits until the opener got its address.
     const auto openPage = [&](size_t AOpened) {
         const size_t before = BlockCount();
-        Click(ItemOf(LatestBlock(FGeometry, "prog"), "m_online"));
+        Click(ItemOf(LatestBlock(FGeometry, "prog"), "m_online_item"));
         const auto menu = WaitForBlockWith("m_onl1", before);
         ASSERT_TRUE(menu) << "the Online menu did not open";
         Click(ItemOf(*menu, "m_onl1"));
