@@ -79,10 +79,11 @@ using settingskinds::SetCaption;
 
 // ---------------------------------------------------------------------------
 
-TSOWindow::TSOWindow(QWidget* AParent) : QWidget(AParent, Qt::Window)
+TSOWindow::TSOWindow(QWidget* AParent) : QWidget(AParent, Qt::Dialog)
 {
     setAttribute(Qt::WA_DeleteOnClose);
-    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    // A dialog to the window manager: a close button, no minimise or maximise.
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     pc = new QTabWidget(this);
     pc->setObjectName("pc");
 }

@@ -1909,6 +1909,64 @@ TEST_F(EndToEndPickers, OnlineItemSaysWhenTheOpenerFails)
     EXPECT_TRUE(WaitFor([&] { return lines().size() == opened + 2; })) << "the opener did not end";
 }
 
+// What the window manager learns of the picker's dialogs - the settings window,
+// a question, a file dialog, the help dialog: each is a dialog, and its Motif
+// hints offer neither minimising nor maximising (a window manager that honours
+// them draws no such buttons).
+TEST_F(EndToEndPickers, DialogsOfferNoMinimiseOrMaximise)
+{
+    StartPicker();
+    const auto expectDialog = [&](const std::string& ATitle) {
+        SCOPED_TRACE(ATitle);
+        std::string id;
+        ASSERT_TRUE(WaitFor([&] {
+            id = FServer.Run("xdotool search --onlyvisible --name " + tktest::ShellQuote("^" + ATitle + "$"));
+            id = id.substr(0, id.find('\n'));
+            return !id.empty();
+        })) << "no window " << ATitle;
+        const std::string type = FServer.Run("xprop -id " + id + " _NET_WM_WINDOW_TYPE");
+        EXPECT_NE(type.find("= _NET_WM_WINDOW_TYPE_DIALOG"), std::string::npos) << type;
+        // flags, functions, decorations: functions only count with flag 1,
+        // decorations with flag 2.
+        const std::string motif = FServer.Run("xprop -id " + id + " _MOTIF_WM_HINTS");
+        unsigned long flags = 0, functions = 0, decorations = 0;
+        ASSERT_EQ(std::sscanf(motif.c_str() + motif.find('=') + 1, " %lx, %lx, %lx", &flags, &functions, &decorations),
+                  3)
+            << motif;
+        ASSERT_TRUE(flags & 1) << "no functions given, so all of them are allowed: " << motif;
+        EXPECT_EQ(functions & (0x1 | 0x8 | 0x10), 0u) << "minimise or maximise allowed: " << motif;
+        if (flags & 2)
+            EXPECT_EQ(decorations & (0x1 | 0x20 | 0x40), 0u) << "minimise or maximise button: " << motif;
+    };
+    const auto chooseItem = [&](const std::string& AMenu, const std::string& AItem) {
+        const size_t before = BlockCount();
+        Click(ItemOf(LatestBlock(FGeometry, "prog"), AMenu));
+        const auto menu = WaitForBlockWith(AItem, before);
+        ASSERT_TRUE(menu) << "the menu " << AMenu << " did not open";
+        Click(ItemOf(*menu, AItem));
+    };
+    const auto page = ChooseMenuItem("m_settings_item", "m_settings_save", "bt_save_delete");
+    ASSERT_TRUE(page) << "the save page did not show";
+    ASSERT_NO_FATAL_FAILURE(expectDialog("Settings"));
+    size_t before = BlockCount();
+    Click(ItemOf(*page, "bt_save_delete"));
+    ASSERT_TRUE(WaitForBlockWith("bt_no", before)) << "Delete asked nothing";
+    ASSERT_NO_FATAL_FAILURE(expectDialog("Delete Settings"));
+    Key("Escape");
+    ASSERT_TRUE(WaitFor([&] { return WindowManagerTitles().size() == 2; })) << "the question stayed open";
+    Key("Escape");
+    ASSERT_TRUE(WaitFor([&] { return WindowManagerTitles().size() == 1; })) << "the settings window stayed open";
+    ASSERT_NO_FATAL_FAILURE(chooseItem("m_file_item", "m_colload"));
+    ASSERT_NO_FATAL_FAILURE(expectDialog("Load Color List"));
+    Key("Escape");
+    ASSERT_TRUE(WaitFor([&] { return WindowManagerTitles().size() == 1; })) << "the file dialog stayed open";
+    ASSERT_NO_FATAL_FAILURE(chooseItem("m_info", "m_info5"));
+    ASSERT_NO_FATAL_FAILURE(expectDialog("Help and Introduction"));
+    Key("Escape");
+    ASSERT_TRUE(WaitFor([&] { return WindowManagerTitles().size() == 1; })) << "the help dialog stayed open";
+    ASSERT_NO_FATAL_FAILURE(Close(FPickers.back()));
+}
+
 #endif // TK_TINKOLA_PATH
 
 // Without an X display the program says so and ends with code 1.
