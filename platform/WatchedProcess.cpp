@@ -4,7 +4,6 @@
 
 #include <cerrno>
 #include <csignal>
-#include <exception>
 #include <memory>
 #include <spawn.h>
 #include <sys/syscall.h>
@@ -45,15 +44,14 @@ private:
         if (done == 0)
             return; // woken without an end; the notifier fires again when it comes
         FNotifier->setEnabled(false);
-        int code = -1;
-        if (done == FPid)
-            code = WIFEXITED(status) ? WEXITSTATUS(status) : WIFSIGNALED(status) ? 128 + WTERMSIG(status) : -1;
         deleteLater();
-        if (!FOnEnd)
+        // Collected by someone else (SIGCHLD ignored): how it ended is unknown.
+        if (done != FPid || !FOnEnd)
             return;
+        const int code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
         try {
             FOnEnd(code);
-        } catch (const std::exception&) {
+        } catch (...) {
             // The caller's reaction failed; the watch is over either way.
         }
     }

@@ -14,7 +14,8 @@
 // Starts AArguments[0], looked up on PATH, with AArguments as its arguments
 // (no shell), in the program's environment. When it ends, AOnEnd is called on
 // the event loop with its exit code (128 + the signal's number when a signal
-// ended it); not at all when AOwner is destroyed first. Returns 0, or the
+// ended it); not at all when AOwner is destroyed first, or when its end
+// could not be learnt (it was collected elsewhere). Returns 0, or the
 // error number that kept it from starting (ENOENT: no such program).
 int StartWatchedProcess(const std::vector<std::string>& AArguments, QObject* AOwner,
                         std::function<void(int AExitCode)> AOnEnd);
