@@ -113,6 +113,7 @@ const TProgramStringRow kEnglishRows[] = {
     {98, "it is a folder"},
     {99, "Waiting for another Tinkola window that saves <X>…"},
     {100, "Stop waiting"},
+    {101, "The color list stored with them (colors.txt) is deleted too."},
 };
 
 } // namespace

@@ -67,6 +67,7 @@ const TProgramStringRow kRows[] = {
     {82, "En detaljeret forklaring af alle øvrige funktioner samt yderligere information om farver og de anvendte farvesystemer finder du på <a=www.vendaromedia.example/tinkola>www.vendaromedia.example/tinkola</a>."},
     {83, "Opsamling af farver overalt på skærmen kræver skrivebordets skærmbilledportal, som mangler eller har afvist adgang. Farver kan stadig opsamles fra X11-vinduer."},
     {84, "Farvelisten <X> blev ikke læst, fordi den er større end 16 MiB eller ikke kan læses. Den bevares uændret og overskrives ikke, når programmet lukkes. Gem farvelisten under et andet navn for at beholde de farver, der opsamles fra nu af."},
+    {101, "Farvelisten, der er gemt sammen med dem (colors.txt), slettes også."},
 };
 
 } // namespace

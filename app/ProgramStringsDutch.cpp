@@ -67,6 +67,7 @@ const TProgramStringRow kRows[] = {
     {82, "Een uitgebreide uitleg van alle andere functies en meer informatie over kleuren en de gebruikte kleursystemen vindt u op <a=www.vendaromedia.example/tinkola>www.vendaromedia.example/tinkola</a>."},
     {83, "Kleuren overal op het scherm oppikken vereist het schermafdrukportaal van de desktop, dat ontbreekt of de toegang heeft geweigerd. Kleuren kunnen nog steeds uit X11-vensters worden opgepikt."},
     {84, "De kleurenlijst <X> is niet gelezen, omdat deze groter is dan 16 MiB of niet kan worden gelezen. Het bestand blijft ongewijzigd en wordt niet overschreven wanneer het programma sluit. Sla de kleurenlijst onder een andere naam op om de kleuren te bewaren die u vanaf nu oppikt."},
+    {101, "De kleurenlijst die ermee is opgeslagen (colors.txt), wordt ook verwijderd."},
 };
 
 } // namespace

@@ -69,6 +69,7 @@ const TProgramStringRow kRows[] = {
     {82, "Vous trouverez une explication détaillée de toutes les autres fonctions ainsi que des informations complémentaires sur les couleurs et les systèmes colorimétriques utilisés sur <a=fr.vendaromedia.example/tinkola>fr.vendaromedia.example/tinkola</a>."},
     {83, "La capture de couleurs sur tout l'écran nécessite le portail de capture d'écran du bureau, qui est absent ou a refusé l'accès. Les couleurs peuvent toujours être capturées dans les fenêtres X11."},
     {84, "La liste de couleurs <X> n'a pas été lue, car elle dépasse 16 Mio ou ne peut pas être lue. Elle est conservée telle quelle et n'est pas écrasée à la fermeture du programme. Pour conserver les couleurs capturées à partir de maintenant, enregistrez la liste de couleurs sous un autre nom."},
+    {101, "La liste de couleurs enregistrée avec eux (colors.txt) est également supprimée."},
 };
 
 } // namespace

@@ -69,6 +69,7 @@ const TProgramStringRow kRows[] = {
     {82, "Eine ausführliche Erklärung aller weiteren Funktionen sowie weitere Informationen zu Farben und den verwendeten Farbsystemen finden Sie auf <a=de.vendaromedia.example/tinkola>de.vendaromedia.example/tinkola</a>."},
     {83, "Das Aufnehmen von Farben auf dem ganzen Bildschirm erfordert das Bildschirmfoto-Portal der Arbeitsumgebung, das fehlt oder den Zugriff verweigert hat. Farben können weiterhin aus X11-Fenstern aufgenommen werden."},
     {84, "Die Farbliste <X> wurde nicht gelesen, weil sie größer als 16 MiB ist oder nicht gelesen werden kann. Sie bleibt unverändert und wird beim Beenden des Programms nicht überschrieben. Um die ab jetzt aufgenommenen Farben zu behalten, speichern Sie die Farbliste unter einem anderen Namen."},
+    {101, "Die dort gespeicherte Farbliste (colors.txt) wird ebenfalls gelöscht."},
 };
 
 } // namespace

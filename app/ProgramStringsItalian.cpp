@@ -67,6 +67,7 @@ const TProgramStringRow kRows[] = {
     {82, "Una spiegazione dettagliata di tutte le altre funzioni e ulteriori informazioni sui colori e sui sistemi di colore utilizzati sono disponibili su <a=www.vendaromedia.example/tinkola>www.vendaromedia.example/tinkola</a>."},
     {83, "Per prelevare colori da tutto lo schermo serve il portale degli screenshot del desktop, che manca o ha negato l'accesso. È ancora possibile prelevare colori dalle finestre X11."},
     {84, "L'elenco colori <X> non è stato letto perché supera i 16 MiB o non è leggibile. Viene conservato così com'è e non viene sovrascritto alla chiusura del programma. Per conservare i colori prelevati da ora in poi, salva l'elenco colori con un altro nome."},
+    {101, "Viene eliminato anche l'elenco colori salvato con essi (colors.txt)."},
 };
 
 } // namespace

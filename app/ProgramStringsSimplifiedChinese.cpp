@@ -67,6 +67,7 @@ const TProgramStringRow kRows[] = {
     {82, "有关其他所有功能的详细说明，以及有关颜色和所用颜色系统的更多信息，请访问 <a=www.vendaromedia.example/tinkola>www.vendaromedia.example/tinkola</a>。"},
     {83, "要在整个屏幕上取色，需要桌面的截图门户，但它不存在或拒绝了访问。仍可从 X11 窗口中取色。"},
     {84, "未读取颜色列表 <X>，因为它大于 16 MiB 或无法读取。该文件保持原样，程序关闭时不会被覆盖。要保留您从现在起所取的颜色，请以其他名称保存颜色列表。"},
+    {101, "与其一起保存的颜色列表（colors.txt）也会被删除。"},
 };
 
 } // namespace

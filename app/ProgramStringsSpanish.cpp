@@ -69,6 +69,7 @@ const TProgramStringRow kRows[] = {
     {82, "Encontrará una explicación detallada de todas las demás funciones, así como más información sobre los colores y los sistemas de color utilizados, en <a=es.vendaromedia.example/tinkola>es.vendaromedia.example/tinkola</a>."},
     {83, "Capturar colores en cualquier parte de la pantalla requiere el portal de capturas de pantalla del escritorio, que falta o ha denegado el acceso. Todavía se pueden capturar colores de ventanas X11."},
     {84, "La lista de colores <X> no se ha leído porque ocupa más de 16 MiB o no se puede leer. Se conserva tal como está y no se sobrescribe al cerrar el programa. Para conservar los colores que capture a partir de ahora, guarde la lista de colores con otro nombre."},
+    {101, "También se elimina la lista de colores guardada con ellos (colors.txt)."},
 };
 
 } // namespace

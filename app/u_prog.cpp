@@ -506,6 +506,8 @@ void Tprog::ConfigureProgramObject()
     SP->EnableBatchProcessor = true;
     SP->BatchMode = false;
     SP->SettingsTabAutoStart = true;
+    // The colour list lives in the settings folder, so Delete removes it too.
+    SP->Settings().DeletedAlsoTextID = TZebProgObj::ProgCaptionID(101);
     SP->SetInfoThanks({"German: Vendaro Media", "Danish: Vendaro Media", "Spanish: Vendaro Media",
                        "French: Vendaro Media", "Italian: Vendaro Media", "Dutch: Vendaro Media",
                        "Polish: Vendaro Media", "Portuguese (Brazil): Vendaro Media", "Russian: Vendaro Media",

@@ -88,7 +88,7 @@ public:
     void SetTinkMode();
     void SPLanguageChange(int32_t ANewLanguage);
     void SPSettingsCustomInputChange(int32_t AControlID, const std::string& ANewValue, int32_t ANewValueInt);
-    void SPSettingsSave(TConfigSaver& ASettings);
+    void SPSettingsSave();
     void SPSettingsLoad(TConfigSaver& ASettings);
     void SPSettingsReset();
     // Saves the list into colors.txt in the settings folder, merged with what

@@ -182,7 +182,10 @@ void Tprog::WireCommands()
     SP->OnSettingsCustomInputChange = [this](int32_t AID, const std::string& AValue, int32_t AValueInt) {
         SPSettingsCustomInputChange(AID, AValue, AValueInt);
     };
-    SP->OnSettingsSave = [this](TConfigSaver& ASettings) { SPSettingsSave(ASettings); };
+    SP->OnSettingsWriteValues = [this](TConfigSaver& ASettings) {
+        ASettings.WriteString("main", "initial_dir", FInitialDir);
+    };
+    SP->OnSettingsSave = [this](TConfigSaver&) { SPSettingsSave(); };
     SP->OnSettingsLoad = [this](TConfigSaver& ASettings) { SPSettingsLoad(ASettings); };
     SP->OnSettingsReset = [this](TSettingsObj&) { SPSettingsReset(); };
 }

@@ -410,9 +410,8 @@ void Tprog::SPSettingsCustomInputChange(int32_t AControlID, const std::string& A
     }
 }
 
-void Tprog::SPSettingsSave(TConfigSaver& ASettings)
+void Tprog::SPSettingsSave()
 {
-    ASettings.WriteString("main", "initial_dir", FInitialDir);
     if (SettingBool(FState.SettingIDs.ColorList))
         SaveColorListWithSettings();
 }

@@ -134,14 +134,15 @@ enum class TSettingsMessageKind { Information, Error };
 
 // A message with one OK button; the caption, and the text of ShowMessage, are
 // ids of LanguageStrings. ShowMessageText shows a text made at run time (a
-// reason that names a file). AskYesNo asks a question with Yes and No
-// buttons: True for Yes, False for No or a dialog closed otherwise.
+// reason that names a file). AskYesNo asks a question (a caption id and its
+// text) with Yes and No buttons: True for Yes, False for No or a dialog closed
+// otherwise.
 class TSettingsMessenger {
 public:
     virtual ~TSettingsMessenger() = default;
     virtual void ShowMessage(int32_t ACaptionID, int32_t ATextID, TSettingsMessageKind AKind) = 0;
     virtual void ShowMessageText(int32_t ACaptionID, const std::string& AText, TSettingsMessageKind AKind) = 0;
-    virtual bool AskYesNo(int32_t ACaptionID, int32_t ATextID) = 0;
+    virtual bool AskYesNo(int32_t ACaptionID, const std::string& AText) = 0;
 };
 
 // A single-line input; kAbsentText when the user cancels.
@@ -281,6 +282,12 @@ public:
     TSettingsObjChangeNotification OnSaveSettingsChange;
     TSettingsObjChangeNotification OnProfilesChange;
     TSettingsLoadOrSaveNotification OnLoadSettings;
+    // The host's own values (window size, folders it remembers) written into
+    // the document and nothing else touched: every save calls it before
+    // OnSaveSettings, and NoteHostValues calls it to learn what they are.
+    TSettingsLoadOrSaveNotification OnWriteHostValues;
+    // The host's part of a save that reaches beyond the document (files it
+    // keeps beside the settings); values belong in OnWriteHostValues.
     TSettingsLoadOrSaveNotification OnSaveSettings;
     TTabCustomControlChangeNotification OnCustomControlChange;
     TSettingsButtonClickNotification OnButtonClick;
@@ -372,8 +379,9 @@ public:
     // AMergeWithFile, a value this object did not change since it last read
     // or wrote the start file keeps what the file holds now: another
     // instance's change saved meanwhile is not undone. That covers every
-    // value the program writes before OnSaveSettings (items, registered
-    // controls), also at a first start without a file.
+    // value the program writes (items, registered controls, the host's
+    // values once NoteHostValues learnt them), also at a first start without
+    // a file.
     // A failed save's message names the file and the reason.
     bool SaveSettings(int32_t AMode, const std::string& AFileName, bool AShowMessage, bool AMergeWithFile = false);
     // AFileName itself (absolute, or relative to the current folder), then in
@@ -403,9 +411,21 @@ public:
     // unless the stored settings were deleted in this run; merged with the
     // file (see SaveSettings). False only when that save failed.
     bool SaveOnExit();
+    // Notes what OnWriteHostValues writes now as the start values of the keys
+    // the start file did not hold (all of them at a first start), so that the
+    // merged save tells the host's own changes from another instance's. The
+    // program calls it once its window stands where it starts; later loads of
+    // the start file note them at once.
+    void NoteHostValues();
     // True after DeleteClick deleted the stored settings, until the start
     // settings are saved again by the user.
     bool SettingsDeleted() const { return FSettingsDeleted; }
+    // What Delete removes, as its question and the save page say it: the
+    // profiles and start settings, then DeletedAlsoTextID's text.
+    std::string DeleteExplained() const;
+    // LanguageStrings entry naming what else the program keeps in its settings
+    // folder, which Delete removes with the settings; -1 = nothing else.
+    int32_t DeletedAlsoTextID = -1;
 
     // ---- registered controls (through RegisteredControls) ----
     void SetLanguageOfRegisteredControls(int32_t ALanguage);
@@ -490,4 +510,5 @@ private:
     // Whether AKey holds only digits and "|" after the "|" at ABar.
     static bool IsNumberedRest(std::string_view AKey, size_t ABar);
     bool FSettingsDeleted = false;
+    bool FHostValuesNoted = false;
 };

@@ -135,6 +135,20 @@ void TSettingsObj::NoteStartValues(const TConfigSaver* AFile, const TConfigSaver
     NoteProgramKeys(AProgram);
 }
 
+void TSettingsObj::NoteHostValues()
+{
+    FHostValuesNoted = true;
+    if (!OnWriteHostValues)
+        return;
+    TConfigSaver host;
+    OnWriteHostValues(host);
+    // A value the start file held stays noted as the file held it.
+    ForEachValue(host, [this](const std::string& ASection, const std::string& AKey, const std::string& AValue) {
+        FStartValues.emplace(std::make_pair(ASection, AKey), AValue);
+    });
+    NoteProgramKeys(host);
+}
+
 void TSettingsObj::NoteProgramKeys(const TConfigSaver& ADocument)
 {
     for (const TDocINISection& section : ADocument.Sections())
@@ -233,6 +247,8 @@ bool TSettingsObj::SaveSettings(int32_t AMode, const std::string& AFileName, boo
     if (AMode >= 0 && AMode <= 2) {
         TConfigSaver document;
         WriteOwnSettings(document);
+        if (OnWriteHostValues)
+            OnWriteHostValues(document);
         if (OnSaveSettings)
             OnSaveSettings(document);
         NoteProgramKeys(document);
@@ -382,6 +398,8 @@ bool TSettingsObj::LoadSettings(const std::string& AFileName, bool AShowMessage)
         TConfigSaver program;
         WriteOwnSettings(program);
         NoteStartValues(loaded ? &document : nullptr, program);
+        if (FHostValuesNoted)
+            NoteHostValues();
     }
     if (AShowMessage) {
         if (loaded)
@@ -520,11 +538,19 @@ void TSettingsObj::LoadFileClick()
         LoadSettings(path, true);
 }
 
+std::string TSettingsObj::DeleteExplained() const
+{
+    std::string text = LanguageStrings[kTextDeleteSettingsExplained];
+    if (DeletedAlsoTextID >= 0)
+        text += " " + LanguageStrings[DeletedAlsoTextID];
+    return text;
+}
+
 void TSettingsObj::DeleteClick()
 {
     // Everything stored goes at once: only a Yes deletes, and without anyone
     // to ask nothing is deleted.
-    if (!Messenger || !Messenger->AskYesNo(kTextDeleteSettings, kTextDeleteSettingsExplained))
+    if (!Messenger || !Messenger->AskYesNo(kTextDeleteSettings, DeleteExplained()))
         return;
     if (DeleteSettingsFolder(ProgName)) {
         FSettingsDeleted = true;

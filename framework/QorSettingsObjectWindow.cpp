@@ -79,10 +79,11 @@ using settingskinds::SetCaption;
 
 // ---------------------------------------------------------------------------
 
-TSOWindow::TSOWindow(QWidget* AParent) : QWidget(AParent, Qt::Window)
+TSOWindow::TSOWindow(QWidget* AParent) : QWidget(AParent, Qt::Dialog)
 {
     setAttribute(Qt::WA_DeleteOnClose);
-    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    // A dialog to the window manager: a close button, no minimise or maximise.
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     pc = new QTabWidget(this);
     pc->setObjectName("pc");
 }
@@ -673,7 +674,7 @@ void TSettingsWindow::LayoutSavePage(TControlArranger& AArranger)
         }
     }
     AArranger.AddSpace();
-    AArranger.AddControls(caption("la_save_40", Text(687)), caption("la_save_41", Text(688)),
+    AArranger.AddControls(caption("la_save_40", Text(687)), caption("la_save_41", FSettings.DeleteExplained()),
                           caption("bt_save_delete", Text(39)));
     AArranger.AddSpace();
     PlaceHelpPanel(AArranger, tab, "hp_save", 709,
@@ -850,10 +851,10 @@ void TSettingsWindow::ShowMessageText(int32_t ACaptionID, const std::string& ATe
     RunModalDialog(box);
 }
 
-bool TSettingsWindow::AskYesNo(int32_t ACaptionID, int32_t ATextID)
+bool TSettingsWindow::AskYesNo(int32_t ACaptionID, const std::string& AText)
 {
     // The one question asked here deletes every stored setting: Enter keeps them.
-    return ::AskYesNo(Text(ACaptionID), Text(ATextID), Text(kTextYes), Text(kTextNo), TButtonIcons::Shown,
+    return ::AskYesNo(Text(ACaptionID), AText, Text(kTextYes), Text(kTextNo), TButtonIcons::Shown,
                       TDefaultAnswer::No);
 }
 

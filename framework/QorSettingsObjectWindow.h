@@ -79,7 +79,7 @@ public:
     // Qt backings of the object's user interfaces; dialogs run through the dialog runner.
     void ShowMessage(int32_t ACaptionID, int32_t ATextID, TSettingsMessageKind AKind) override;
     void ShowMessageText(int32_t ACaptionID, const std::string& AText, TSettingsMessageKind AKind) override;
-    bool AskYesNo(int32_t ACaptionID, int32_t ATextID) override;
+    bool AskYesNo(int32_t ACaptionID, const std::string& AText) override;
     std::string ShowInputEditDialog(int32_t ACaptionID, int32_t APromptID, int32_t AOkID, int32_t ACancelID,
                                     const std::string& ADefault, bool APasswordMask) override;
     std::string ShowInputComboDialog(int32_t ACaptionID, int32_t APromptID, int32_t AOkID, int32_t ACancelID,

@@ -9,6 +9,7 @@
 #include "QorDialogs.h"
 #include "QorSettingsObjectControls.h"
 #include "QorSettingsObjectWindow.h"
+#include "WatchedProcess.h"
 
 #include <QCoreApplication>
 #include <QCursor>
@@ -177,9 +178,18 @@ TZebProgObj::TZebProgObj(QObject* AOwner)
     ScreenSizeSource = PrimaryScreenSize;
     URLOpener = [this](const std::string& AURL) {
         // Without a browser to hand the page to, the click would do nothing
-        // visible; the user learns the address instead.
-        if (!QDesktopServices::openUrl(QUrl(QString::fromStdString(AURL), QUrl::TolerantMode)))
+        // visible; the user learns the address instead. The desktop's opener
+        // is watched until it ends (it may wait for the browser it started)
+        // and a failure it reports is said; without one, Qt looks for a browser.
+        const auto cannotOpen = [this, AURL] {
             ShowOKDialog(GetProgName(), "The page could not be opened:\r\n" + AURL, "OK");
+        };
+        const int error = StartWatchedProcess({"xdg-open", AURL}, this, [cannotOpen](int AExitCode) {
+            if (AExitCode != 0)
+                cannotOpen();
+        });
+        if (error != 0 && !QDesktopServices::openUrl(QUrl(QString::fromStdString(AURL), QUrl::TolerantMode)))
+            cannotOpen();
     };
 }
 
@@ -228,9 +238,13 @@ void TZebProgObj::HookSettingsEvents()
         if (OnSettingsLoad)
             OnSettingsLoad(ASettings);
     };
-    s.OnSaveSettings = [this](TConfigSaver& ASettings) {
+    s.OnWriteHostValues = [this](TConfigSaver& ASettings) {
         if (FSettings->GetSaveWindowSize())
             SaveWindowSize(ASettings);
+        if (OnSettingsWriteValues)
+            OnSettingsWriteValues(ASettings);
+    };
+    s.OnSaveSettings = [this](TConfigSaver& ASettings) {
         if (OnSettingsSave)
             OnSettingsSave(ASettings);
     };

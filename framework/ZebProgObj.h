@@ -311,6 +311,11 @@ public:
     TTabCustomControlChangeNotification OnSettingsCustomInputChange;
     TSettingsButtonClickNotification OnSettingsButtonClick;
     TSettingsLoadOrSaveNotification OnSettingsLoad;
+    // The program's own values into the settings document, nothing else
+    // touched: called by every save before OnSettingsSave, and once the main
+    // window first shows, to learn what the run started with.
+    TSettingsLoadOrSaveNotification OnSettingsWriteValues;
+    // What a save does beyond the document (files kept beside the settings).
     TSettingsLoadOrSaveNotification OnSettingsSave;
     TSettingsObjNotifyEvent OnSettingsReset;
     TWindowSizeLoadOrSaveNotification OnWindowSizeLoad;

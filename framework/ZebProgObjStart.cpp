@@ -54,6 +54,14 @@ protected:
             });
         } else if (AEvent->type() == QEvent::WindowStateChange && FTrayWindowStateHook) {
             FProgObj.FormWindowStateChange(AWatched);
+        } else if (AEvent->type() == QEvent::Show && !FShown) {
+            // Once the window stands where the run starts it (placed, sized,
+            // after the events the show queued), the settings note the
+            // program's own values as they start.
+            FShown = true;
+            QTimer::singleShot(0, this, [this] {
+                Guarded("noting the settings", [this] { FProgObj.Settings().NoteHostValues(); });
+            });
         }
         return false;
     }
@@ -62,6 +70,7 @@ private:
     TZebProgObj& FProgObj;
     QPointer<QWidget> FForm;
     bool& FTrayWindowStateHook;
+    bool FShown = false;
 };
 
 } // namespace

@@ -34,7 +34,7 @@ QString LanguageText(int32_t AId)
 
 void SetToolWindowFlags(QDialog& AForm)
 {
-    AForm.setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
+    AForm.setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
                          Qt::WindowStaysOnTopHint);
     AForm.setAttribute(Qt::WA_DeleteOnClose);
     AForm.setModal(false);

@@ -1785,8 +1785,9 @@ TEST_F(EndToEndPickers, ColorListLinkedToNotesIsNeverOverwritten)
     EXPECT_NE(tktest::ReadFileBytes((UserFolder() / "colors-unsaved.txt").string()).find("#123456"), std::string::npos);
 }
 
-// Delete Settings with saving on closing: Enter answers No; Yes deletes, and
-// closing writes nothing back.
+// Delete Settings with saving on closing: the page and the question say that
+// the colour list goes too; Enter answers No; Yes deletes, and closing writes
+// nothing back.
 TEST_F(EndToEndPickers, DeletedSettingsStayDeletedAfterClosing)
 {
     WriteStartSettings(kSaveColorsOnExit);
@@ -1795,10 +1796,16 @@ TEST_F(EndToEndPickers, DeletedSettingsStayDeletedAfterClosing)
     ASSERT_NO_FATAL_FAILURE(Pick(picker, kThreePatches[1]));
     const auto page = ChooseMenuItem("m_settings_item", "m_settings_save", "bt_save_delete");
     ASSERT_TRUE(page) << "the save page did not show";
+    const std::string colorListGoes = "The color list stored with them (colors.txt) is deleted too.";
+    EXPECT_NE(ItemOf(*page, "la_save_41").text.find(colorListGoes), std::string::npos)
+        << ItemOf(*page, "la_save_41").text;
     size_t before = BlockCount();
     Click(ItemOf(*page, "bt_save_delete"));
     auto question = WaitForBlockWith("bt_no", before);
     ASSERT_TRUE(question) << "Delete asked nothing";
+    // The message wraps its lines where they fit.
+    const std::string asked = StringReplaceAll(ItemOf(*question, "la_text").text, "\\n", " ");
+    EXPECT_NE(asked.find(colorListGoes), std::string::npos) << asked;
     Key("Return");
     ASSERT_TRUE(WaitFor([&] { return WindowManagerTitles().size() == 2; })) << "Enter left the question open";
     EXPECT_TRUE(fs::exists(StartPath())) << "Enter deleted the settings";
@@ -1817,6 +1824,147 @@ TEST_F(EndToEndPickers, DeletedSettingsStayDeletedAfterClosing)
     ASSERT_NO_FATAL_FAILURE(Close(picker));
     EXPECT_FALSE(fs::exists(StartPath()));
     EXPECT_FALSE(fs::exists(ColorsPath()));
+}
+
+// An Online item hands its address to the desktop's opener (a stand-in
+// xdg-open on PATH here, which waits for a release as an opener waits for the
+// browser it started): an opener that fails is said with the address, one that
+// succeeds says nothing, and one still running when the picker closes is not
+// ended with it. The stand-in gives up waiting after 30 s.
+TEST_F(EndToEndPickers, OnlineItemSaysWhenTheOpenerFails)
+{
+    const fs::path bin = FTemp.path() / "bin";
+    fs::create_directories(bin);
+    const fs::path log = FTemp.path() / "opener.log";
+    const fs::path release = FTemp.path() / "release";
+    const fs::path code = FTemp.path() / "code";
+    tktest::WriteFileBytes((bin / "xdg-open").string(),
+                           "#!/bin/sh\necho \"$$ $1\" >> " + tktest::ShellQuote(log.string()) + "\ni=0\nwhile [ ! -e " +
+                               tktest::ShellQuote(release.string()) +
+                               " ] && [ $i -lt 600 ]; do sleep 0.05; i=$((i+1)); done\necho \"$$ ended\" >> " +
+                               tktest::ShellQuote(log.string()) + "\nexit $(cat " + tktest::ShellQuote(code.string()) +
+                               ")\n");
+    fs::permissions(bin / "xdg-open", fs::perms::owner_all);
+    const char* path = std::getenv("PATH");
+    StartProgram({"PATH=" + bin.string() + ":" + (path ? path : "/usr/bin:/bin")});
+    FPickers.push_back({FProgram, FGeometry, LatestBlock(FGeometry, "prog")});
+    FProgram = -1;
+    TPicker& picker = FPickers.back();
+    const auto lines = [&] {
+        std::vector<std::string> result;
+        std::istringstream text(tktest::ReadFileBytes(log.string()));
+        for (std::string line; std::getline(text, line);)
+            result.push_back(line);
+        return result;
+    };
+    // Clicks "m_onl1" and waits until the opener got its address.
+    const auto openPage = [&](size_t AOpened) {
+        const size_t before = BlockCount();
+        Click(ItemOf(LatestBlock(FGeometry, "prog"), "m_online_item"));
+        const auto menu = WaitForBlockWith("m_onl1", before);
+        ASSERT_TRUE(menu) << "the Online menu did not open";
+        Click(ItemOf(*menu, "m_onl1"));
+        ASSERT_TRUE(WaitFor([&] { return lines().size() == AOpened + 1; })) << "the opener was not run";
+    };
+
+    struct TCase {
+        const char* code;
+        bool said;
+    };
+    for (const TCase& c : {TCase{"3", true}, TCase{"0", false}}) {
+        SCOPED_TRACE(std::string("exit code ") + c.code);
+        fs::remove(release);
+        tktest::WriteFileBytes(code.string(), c.code);
+        const size_t opened = lines().size();
+        ASSERT_NO_FATAL_FAILURE(openPage(opened));
+        const std::string line = lines().back();
+        const std::string address = line.substr(line.find(' ') + 1);
+        EXPECT_TRUE(address.starts_with("http://")) << line;
+        const size_t before = BlockCount();
+        tktest::WriteFileBytes(release.string(), "");
+        ASSERT_TRUE(WaitFor([&] { return lines().size() == opened + 2; })) << "the opener did not end";
+        if (c.said) {
+            const auto message = MessageOf(picker, before);
+            ASSERT_TRUE(message) << "the failed opener was not said";
+            const std::string text = ItemOf(*message, "la_text").text;
+            EXPECT_NE(text.find("could not be opened"), std::string::npos) << text;
+            EXPECT_NE(text.find(address), std::string::npos) << text;
+            Click(ItemOf(*message, "bt_ok"));
+            ASSERT_TRUE(WaitFor([&] { return WindowManagerTitles().size() == 1; })) << "the message stayed open";
+        } else {
+            std::this_thread::sleep_for(1500ms);
+            EXPECT_EQ(WindowManagerTitles().size(), 1u) << "a message after an opener that succeeded";
+        }
+    }
+
+    // An opener still waiting for its browser outlives the picker.
+    fs::remove(release);
+    const size_t opened = lines().size();
+    ASSERT_NO_FATAL_FAILURE(openPage(opened));
+    const pid_t opener = std::stoi(lines().back());
+    ASSERT_NO_FATAL_FAILURE(Close(picker));
+    EXPECT_EQ(::kill(opener, 0), 0) << "the opener ended with the picker";
+    EXPECT_EQ(lines().size(), opened + 1) << "the opener ended with the picker";
+    tktest::WriteFileBytes(release.string(), "");
+    EXPECT_TRUE(WaitFor([&] { return lines().size() == opened + 2; })) << "the opener did not end";
+}
+
+// What the window manager learns of the picker's dialogs - the settings window,
+// a question, a file dialog, the help dialog: each is a dialog, and its Motif
+// hints offer neither minimising nor maximising (a window manager that honours
+// them draws no such buttons).
+TEST_F(EndToEndPickers, DialogsOfferNoMinimiseOrMaximise)
+{
+    StartPicker();
+    const auto expectDialog = [&](const std::string& ATitle) {
+        SCOPED_TRACE(ATitle);
+        std::string id;
+        ASSERT_TRUE(WaitFor([&] {
+            id = FServer.Run("xdotool search --onlyvisible --name " + tktest::ShellQuote("^" + ATitle + "$"));
+            id = id.substr(0, id.find('\n'));
+            return !id.empty();
+        })) << "no window " << ATitle;
+        const std::string type = FServer.Run("xprop -id " + id + " _NET_WM_WINDOW_TYPE");
+        EXPECT_NE(type.find("= _NET_WM_WINDOW_TYPE_DIALOG"), std::string::npos) << type;
+        // flags, functions, decorations: functions only count with flag 1,
+        // decorations with flag 2.
+        const std::string motif = FServer.Run("xprop -id " + id + " _MOTIF_WM_HINTS");
+        unsigned long flags = 0, functions = 0, decorations = 0;
+        ASSERT_EQ(std::sscanf(motif.c_str() + motif.find('=') + 1, " %lx, %lx, %lx", &flags, &functions, &decorations),
+                  3)
+            << motif;
+        ASSERT_TRUE(flags & 1) << "no functions given, so all of them are allowed: " << motif;
+        EXPECT_EQ(functions & (0x1 | 0x8 | 0x10), 0u) << "minimise or maximise allowed: " << motif;
+        if (flags & 2)
+            EXPECT_EQ(decorations & (0x1 | 0x20 | 0x40), 0u) << "minimise or maximise button: " << motif;
+    };
+    const auto chooseItem = [&](const std::string& AMenu, const std::string& AItem) {
+        const size_t before = BlockCount();
+        Click(ItemOf(LatestBlock(FGeometry, "prog"), AMenu));
+        const auto menu = WaitForBlockWith(AItem, before);
+        ASSERT_TRUE(menu) << "the menu " << AMenu << " did not open";
+        Click(ItemOf(*menu, AItem));
+    };
+    const auto page = ChooseMenuItem("m_settings_item", "m_settings_save", "bt_save_delete");
+    ASSERT_TRUE(page) << "the save page did not show";
+    ASSERT_NO_FATAL_FAILURE(expectDialog("Settings"));
+    size_t before = BlockCount();
+    Click(ItemOf(*page, "bt_save_delete"));
+    ASSERT_TRUE(WaitForBlockWith("bt_no", before)) << "Delete asked nothing";
+    ASSERT_NO_FATAL_FAILURE(expectDialog("Delete Settings"));
+    Key("Escape");
+    ASSERT_TRUE(WaitFor([&] { return WindowManagerTitles().size() == 2; })) << "the question stayed open";
+    Key("Escape");
+    ASSERT_TRUE(WaitFor([&] { return WindowManagerTitles().size() == 1; })) << "the settings window stayed open";
+    ASSERT_NO_FATAL_FAILURE(chooseItem("m_file_item", "m_colload"));
+    ASSERT_NO_FATAL_FAILURE(expectDialog("Load Color List"));
+    Key("Escape");
+    ASSERT_TRUE(WaitFor([&] { return WindowManagerTitles().size() == 1; })) << "the file dialog stayed open";
+    ASSERT_NO_FATAL_FAILURE(chooseItem("m_info", "m_info5"));
+    ASSERT_NO_FATAL_FAILURE(expectDialog("Help and Introduction"));
+    Key("Escape");
+    ASSERT_TRUE(WaitFor([&] { return WindowManagerTitles().size() == 1; })) << "the help dialog stayed open";
+    ASSERT_NO_FATAL_FAILURE(Close(FPickers.back()));
 }
 
 #endif // TK_TINKOLA_PATH

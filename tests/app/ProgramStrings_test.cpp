@@ -31,8 +31,8 @@ struct TExpectedLanguage {
     const char* host; // the maker's host that text 82 links to
 };
 
-constexpr const char* kAll = "0, 27-84";
-constexpr const char* kWithout34And69 = "0, 27-33, 35-68, 70-84";
+constexpr const char* kAll = "0, 27-84, 101";
+constexpr const char* kWithout34And69 = "0, 27-33, 35-68, 70-84, 101";
 
 const TExpectedLanguage kExpected[] = {
     {1, "DE", SetProgramStringsDE, kAll, "Tinkola", "de.vendaromedia.example"},
@@ -115,7 +115,7 @@ TEST_F(ProgramStringsTest, HookIsTheProgramTextsLoader)
     ASSERT_TRUE(ProgramStringsHook);
     LanguageStrings.SetLength(kLibraryStringCount);
     ProgramStringsHook(0);
-    EXPECT_EQ(LanguageStrings.Length(), 900);
+    EXPECT_EQ(LanguageStrings.Length(), kProgramStringTableLength);
     EXPECT_EQ(Text(0), "Tinkola");
 }
 
@@ -127,15 +127,15 @@ TEST_F(ProgramStringsTest, ProgramObjectFindsEveryTextByItsNumber)
         EXPECT_EQ(LanguageStrings[TZebProgObj::ProgCaptionID(n)], Text(n)) << "text " << n;
 }
 
-// After every fill: 900 entries, none of the program texts empty, 1..26 neutral,
+// After every fill: the whole table, none of the program texts empty, 1..26 neutral,
 // one "<X>" in text 47, the language's product name.
 TEST_F(ProgramStringsTest, EveryFillHoldsAllProgramTexts)
 {
     for (int32_t language : kAllLanguages) {
         SCOPED_TRACE(testing::Message() << "language " << language);
         SetLanguage(language);
-        ASSERT_EQ(LanguageStrings.Length(), 900);
-        for (int32_t id = kProgramStringBase; id < 900; ++id)
+        ASSERT_EQ(LanguageStrings.Length(), kProgramStringTableLength);
+        for (int32_t id = kProgramStringBase; id < kProgramStringTableLength; ++id)
             EXPECT_FALSE(LanguageStrings[id].empty()) << "entry " << id;
         for (int32_t n = 1; n <= 26; ++n)
             EXPECT_EQ(Text(n), kNeutral[n - 1]) << "text " << n;
@@ -313,8 +313,8 @@ TEST(ProgramStringsDeclarations, ExpectedIdSetsMatchTheirCounts)
     size_t languagesWithAll = 0;
     for (const TExpectedLanguage& e : kExpected) {
         const size_t count = ParseIds(e.ids).size();
-        EXPECT_TRUE(count == 59 || count == 57) << e.code;
-        languagesWithAll += count == 59 ? 1 : 0;
+        EXPECT_TRUE(count == 60 || count == 58) << e.code;
+        languagesWithAll += count == 60 ? 1 : 0;
     }
     EXPECT_EQ(languagesWithAll, 4u);
 }

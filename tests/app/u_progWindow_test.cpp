@@ -26,7 +26,6 @@
 #include <QComboBox>
 #include <QCompleter>
 #include <QColorDialog>
-#include <QDesktopServices>
 #include <QFileDialog>
 #include <QGroupBox>
 #include <QLabel>
@@ -52,24 +51,24 @@
 namespace {
 
 // Records every address the desktop would open.
+// Takes the program object's opener for its life: the addresses as the
+// desktop would get them (a URL in tolerant mode), nothing started.
 class TUrlRecorder : public QObject {
     Q_OBJECT
 
 public:
-    TUrlRecorder()
+    explicit TUrlRecorder(Tprog& AProg) : FProgram(AProg.Program()), FOpener(FProgram.URLOpener)
     {
-        for (const char* scheme : {"http", "https"})
-            QDesktopServices::setUrlHandler(QString::fromLatin1(scheme), this, "Open");
+        FProgram.URLOpener = [this](const std::string& AUrl) {
+            Urls.push_back(QUrl(QString::fromStdString(AUrl), QUrl::TolerantMode).toString().toStdString());
+        };
     }
-    ~TUrlRecorder() override
-    {
-        for (const char* scheme : {"http", "https"})
-            QDesktopServices::unsetUrlHandler(QString::fromLatin1(scheme));
-    }
+    ~TUrlRecorder() override { FProgram.URLOpener = FOpener; }
     std::vector<std::string> Urls;
 
-public slots:
-    void Open(const QUrl& AUrl) { Urls.push_back(AUrl.toString().toStdString()); }
+private:
+    TZebProgObj& FProgram;
+    std::function<void(const std::string&)> FOpener;
 };
 
 class PickerWindowTest : public settingstest::SettingsFolders {
@@ -987,7 +986,7 @@ TEST_F(PickerWindowTest, SelectingAListItemShowsItWithoutAdding)
 TEST_F(PickerWindowTest, OnlineItemsOpenTheirPagesInEachLanguage)
 {
     Tprog& prog = Window();
-    TUrlRecorder recorder;
+    TUrlRecorder recorder(prog);
     const auto items = [&] {
         std::vector<QAction*> list;
         for (QMenu* menu : {Find<QMenu>(prog, "m_onl_cl"), Find<QMenu>(prog, "m_onl_cm"), Find<QMenu>(prog, "m_onl_cc"),
@@ -1102,7 +1101,7 @@ const TSitePages kSitePages[] = {
 TEST_F(PickerWindowTest, OnlineListsOpenTheSitesPagesInEachLanguage)
 {
     Tprog& prog = Window();
-    TUrlRecorder recorder;
+    TUrlRecorder recorder(prog);
     for (const TSitePages& site : kSitePages) {
         SCOPED_TRACE(site.Language);
         SwitchLanguage(site.Language);
@@ -1142,7 +1141,7 @@ TEST_F(PickerWindowTest, OnlineListsOpenTheSitesPagesInEachLanguage)
 TEST_F(PickerWindowTest, LexiconCaptionWithoutEntryOpensNothing)
 {
     Tprog& prog = Window();
-    TUrlRecorder recorder;
+    TUrlRecorder recorder(prog);
     prog.MenuItem("m_onl_cl5")->setText("Not a lexicon entry");
     prog.MenuItem("m_onl_cl5")->trigger();
     EXPECT_TRUE(recorder.Urls.empty());

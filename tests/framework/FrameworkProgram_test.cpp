@@ -172,8 +172,8 @@ TEST_F(FrameworkProgram, StartsShowsAndSavesOnClose)
 }
 
 // Two instances of a first start (no start file yet), each changing another
-// registered control and closing one after the other: the later close keeps
-// the earlier one's change.
+// registered control (A also its window's size) and closing one after the
+// other: the later close keeps the earlier one's changes.
 TEST_F(FrameworkProgram, FirstStartTwoInstancesKeepEachOthersChangesOnClosing)
 {
     const std::vector<std::pair<const char*, std::string>> env{
@@ -189,6 +189,7 @@ TEST_F(FrameworkProgram, FirstStartTwoInstancesKeepEachOthersChangesOnClosing)
         ASSERT_TRUE(WaitForOutput(AProcess, AOutput, "done " + ALine)) << AOutput;
     };
     command(a, aOutput, "click first");
+    command(a, aOutput, "resize 620 450");
     command(a, aOutput, "close");
     ASSERT_TRUE(WaitForOutput(a, aOutput, "end 0")) << aOutput;
     const fs::path start = dir.path() / "config" / "Vendaro Media" / "Tinkola" / "start.xjs";
@@ -204,6 +205,9 @@ TEST_F(FrameworkProgram, FirstStartTwoInstancesKeepEachOthersChangesOnClosing)
     }
     const std::string text = tktest::ReadFileBytes(start.string());
     EXPECT_NE(text.find("[controls]\r\nfirst=1\r\nsecond=1\r\n"), std::string::npos) << text;
+    // The window size is written by the program object itself, not by a
+    // registered control: B's unchanged size does not undo A's.
+    EXPECT_NE(text.find("width=620\r\nheight=450\r\n"), std::string::npos) << text;
 }
 
 TEST_F(FrameworkProgram, HideRunsUnshown)

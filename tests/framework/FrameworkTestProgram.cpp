@@ -13,8 +13,8 @@
 // TK_PROG_QUIT_AFTER_MS (quit after this many ms whatever else happens),
 // TK_PROG_CONTROLS=1 (two check boxes "first" and "second" in the window,
 // registered with the settings, section "controls"; standard input then takes
-// the lines "click <name>", pressed and released with the left button, and "close", which closes
-// the window as its user does; each is answered "done <line>").
+// the lines "click <name>", pressed and released with the left button, "resize <width> <height>",
+// and "close", which closes the window as its user does; each is answered "done <line>").
 
 #include "QorSettingsObjectControls.h"
 #include "QorSplashScreen.h"
@@ -161,6 +161,10 @@ private:
             if (line.starts_with("click ")) {
                 if (auto* box = findChild<QCheckBox*>(QString::fromStdString(line.substr(6))))
                     Click(box);
+            } else if (line.starts_with("resize ")) {
+                int width = 0, height = 0;
+                if (std::sscanf(line.c_str() + 7, "%d %d", &width, &height) == 2)
+                    resize(width, height);
             } else if (line == "close") {
                 Say("done " + line);
                 close();

@@ -629,6 +629,64 @@ TEST_F(SettingsObject, FirstStartClosingKeepsWhatAnotherInstanceChangedInRegiste
     }
 }
 
+// The same for what the host writes itself (window size, a folder it
+// remembers): noted as the window first stands, they are merged alike. A start
+// file that holds them keeps its values as the base.
+TEST_F(SettingsObject, FirstStartClosingKeepsWhatAnotherInstanceChangedInTheHostsValues)
+{
+    using THostValues = std::map<std::pair<std::string, std::string>, std::string>;
+    for (const bool withFile : {false, true}) {
+        SCOPED_TRACE(withFile ? "start file with the window's height only" : "first start");
+        fs::remove_all(UserFolder());
+        if (withFile) {
+            fs::create_directories(UserFolder());
+            tktest::WriteFileBytes(UserFolder() + "start.xjs", "[settings]\r\nautosave=1\r\n[window]\r\nheight=300\r\n");
+        }
+        TSettingsObj a, b;
+        THostValues aValues, bValues;
+        int32_t aFiles = 0;
+        for (auto [settings, values] : {std::pair{&a, &aValues}, std::pair{&b, &bValues}}) {
+            DeclarePicker(*settings);
+            settings->OnSaveSettings = nullptr;
+            settings->SetAutoSaveOnExit(true);
+            // Loading takes what the file holds, as a host restores its window.
+            *values = {{{"main", "initial_dir"}, "/home/u/"}, {{"window", "width"}, "500"}, {{"window", "height"}, "400"}};
+            settings->OnLoadSettings = [values](TConfigSaver& ADocument) {
+                for (auto& [key, value] : *values)
+                    value = ADocument.ReadString(key.first, key.second, value);
+            };
+            settings->OnWriteHostValues = [values](TConfigSaver& ADocument) {
+                for (const auto& [key, value] : *values)
+                    ADocument.WriteString(key.first, key.second, value);
+            };
+            ASSERT_EQ(settings->LoadStartSettings({}), withFile);
+            settings->NoteHostValues();
+        }
+        a.OnSaveSettings = [&aFiles](TConfigSaver&) { ++aFiles; };
+        aValues[{"main", "initial_dir"}] = "/data/";
+        aValues[{"window", "height"}] = "350";
+        ASSERT_TRUE(a.SaveOnExit());
+        EXPECT_EQ(aFiles, 1);
+        bValues[{"window", "width"}] = "640";
+        ASSERT_TRUE(b.SaveOnExit());
+        TConfigSaver file;
+        ASSERT_TRUE(file.LoadFromFile(UserFolder() + "start.xjs"));
+        EXPECT_EQ(file.ReadString("main", "initial_dir", ""), "/data/");
+        EXPECT_EQ(file.ReadString("window", "width", ""), "640");
+        EXPECT_EQ(file.ReadString("window", "height", ""), "350");
+        // A later load of the start file notes them at once: B's unchanged
+        // folder does not undo A's next change either.
+        ASSERT_TRUE(b.LoadSettings("start.xjs", false));
+        aValues[{"main", "initial_dir"}] = "/data/more/";
+        ASSERT_TRUE(a.SaveOnExit());
+        bValues[{"window", "width"}] = "700";
+        ASSERT_TRUE(b.SaveOnExit());
+        ASSERT_TRUE(file.LoadFromFile(UserFolder() + "start.xjs"));
+        EXPECT_EQ(file.ReadString("main", "initial_dir", ""), "/data/more/");
+        EXPECT_EQ(file.ReadString("window", "width", ""), "700");
+    }
+}
+
 // Keys and sections the program does not write, added by hand or by another
 // version, stay in the start file and the profiles where they stand, through
 // the user's saves and the one on closing; so do comments. What the program
@@ -897,7 +955,12 @@ TEST_F(SettingsObject, SavePageActions)
     recorder.YesAnswer = false;
     settings.DeleteClick();
     EXPECT_TRUE(fs::exists(UserFolder()));
-    EXPECT_EQ(recorder.Questions, (std::vector<std::pair<int32_t, int32_t>>{{687, 688}}));
+    // The question names what else the program keeps in the folder.
+    settings.DeletedAlsoTextID = 39;
+    settings.DeleteClick();
+    EXPECT_TRUE(fs::exists(UserFolder()));
+    EXPECT_EQ(recorder.Questions, (std::vector<std::pair<int32_t, std::string>>{
+                                      {687, LanguageStrings[688]}, {687, LanguageStrings[688] + " " + LanguageStrings[39]}}));
     EXPECT_TRUE(recorder.Messages.empty());
     EXPECT_EQ(profileChanges, 6);
     // Yes: the per-user folder goes, the program folder stays.

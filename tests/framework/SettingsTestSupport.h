@@ -100,11 +100,11 @@ public:
     static constexpr int32_t kFreeText = -1;
     TStrArray FreeTexts;
     // Questions asked, as (caption, text); each is answered with YesAnswer.
-    std::vector<std::pair<int32_t, int32_t>> Questions;
+    std::vector<std::pair<int32_t, std::string>> Questions;
     bool YesAnswer = true;
-    bool AskYesNo(int32_t ACaptionID, int32_t ATextID) override
+    bool AskYesNo(int32_t ACaptionID, const std::string& AText) override
     {
-        Questions.emplace_back(ACaptionID, ATextID);
+        Questions.emplace_back(ACaptionID, AText);
         return YesAnswer;
     }
     std::string ShowInputEditDialog(int32_t, int32_t, int32_t, int32_t, const std::string&, bool) override
