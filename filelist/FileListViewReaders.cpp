@@ -858,7 +858,9 @@ void TFileListViewReaders::LaunchCheckSums(std::vector<int32_t> AIndexes, TFileL
                     result.Texts.resize(ids.size());
                 }
                 done.push_back(std::move(result));
-                if (Now() - reference > kHandOverInterval) {
+                // Writing the results is one UI step: small files come by
+                // the hundred thousand in an interval on a fast machine.
+                if (Now() - reference > kHandOverInterval || done.size() >= kCheckSumHandOverMost) {
                     push();
                     reference = Now();
                 }
