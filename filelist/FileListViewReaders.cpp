@@ -478,82 +478,221 @@ void TFileListViewReaders::StartAudio(bool AFromStart)
     Launch<TFileListViewAudioInfo>(Kind::Audio, std::move(files));
 }
 
+// A checksum start between its UI steps. Its items are named by position
+// and by their path text, which it holds (so no other item can come to have
+// it): a sort or a removal in between moves them, the path no longer agrees,
+// and the start begins again from the first item.
+struct TFileListViewReaders::TCheckSumStart {
+    struct TEntry {
+        int64_t Band = 0; // size in bands of 100 bytes
+        uint32_t Position = 0;
+        TSharedText Path;
+    };
+    enum class TPhase { Gather, SortRuns, Merge, Build };
+    // Items examined, entries sorted, merged or queued by one step: a list of
+    // thousands is started in one.
+    static constexpr size_t kPart = size_t{1} << 16;
+
+    uint64_t Generation = 0;
+    bool FromStart = false;
+    bool SeveralSteps = false;
+    uint32_t Shown = 0;
+    std::vector<int32_t> Indexes;
+    TPhase Phase = TPhase::Gather;
+    // Gather: the items below it are still to examine (from the last one
+    // back); the other phases: the next entry.
+    size_t Next = 0;
+    // Merge: the length of the sorted runs of Entries.
+    size_t Run = 0;
+    std::vector<TEntry> Entries, Merged;
+    // The slots handed out before this start, and the next one to hand out.
+    int32_t Slots = 0;
+    int32_t NextSlot = 0;
+    TFileListViewCheckSumTempInfoArray Queue;
+
+    void Begin(size_t AItemCount, int32_t ASlots)
+    {
+        Phase = TPhase::Gather;
+        Next = AItemCount;
+        Entries.clear();
+        Merged.clear();
+        Queue.clear();
+        Slots = ASlots;
+        NextSlot = ASlots;
+    }
+};
+
 void TFileListViewReaders::StartCheckSums(bool AFromStart)
 {
     if (!MayStart(Kind::CheckSum))
         return;
-    const TFileListViewItems& items = store_.Items;
-    size_t start = 0;
-    if (!AFromStart) {
-        start = items.size();
-        while (start > 0 && items[start - 1].CheckSumSlot == -1)
-            --start;
-        if (start == items.size()) {
-            state(Kind::CheckSum).Restart = false;
-            return;
-        }
-    }
-
+    TKindState& kind = state(Kind::CheckSum);
     const uint32_t shown = ShownCheckSums(store_);
     if (shown == 0) {
-        state(Kind::CheckSum).Restart = false;
+        kind.Restart = false;
         return;
     }
-    std::vector<int32_t> indexes;
+    auto start = std::make_shared<TCheckSumStart>();
+    start->Generation = kind.Generation;
+    start->FromStart = AFromStart;
+    start->Shown = shown;
     for (int32_t index = 0; index < kCheckSumCount; ++index)
         if (shown & (1U << index))
-            indexes.push_back(index);
+            start->Indexes.push_back(index);
+    // Reserved, not touched: the pages come with the entries, step by step.
+    start->Entries.reserve(store_.Items.size());
+    start->Queue.reserve(store_.Items.size());
+    start->Begin(store_.Items.size(), CheckSumSlots());
+    // The kind runs from here: a start asked for meanwhile waits for the run.
+    kind.Running = true;
+    kind.Restart = false;
+    kind.RunGeneration = kind.Generation;
+    RunInSteps([this, start] { return CheckSumStartStep(*start); });
+    start->SeveralSteps = true;
+}
 
-    // Smallest files first, in bands of 100 bytes, list order within a band:
-    // a stable sort of (band, position) pairs gives the order of scanning
-    // the bands one by one without a pass over the list per band. An entry
-    // keeps only its name, its slot and what it misses: the texts a file
-    // has already stay in its element.
-    std::vector<std::pair<int64_t, uint32_t>> order;
-    order.reserve(items.size() - start);
-    for (size_t i = start; i < items.size(); ++i)
-        if (const int64_t size = items[i].Size; size >= 0)
-            order.emplace_back(size / 100, static_cast<uint32_t>(i));
-    std::stable_sort(order.begin(), order.end(),
-                     [](const auto& A, const auto& B) { return A.first < B.first; });
-
-    // Slots in queue order; their elements come a slice at a time
-    // (GrowCheckSumInfos), as a hundred thousand of them take a while to
-    // touch. A slot handed out earlier whose element is not there yet
-    // misses every shown checksum.
-    const int32_t slots = CheckSumSlots();
-    int32_t nextSlot = slots;
-    TFileListViewCheckSumTempInfoArray queue;
-    queue.reserve(order.size());
-    for (const auto& [band, i] : order) {
-        TFileListViewItemFields& item = store_.EditItem(static_cast<int32_t>(i));
-        uint32_t missing = shown;
-        if (item.CheckSumSlot == -1) {
-            item.CheckSumSlot = nextSlot++;
-        } else if (item.CheckSumSlot >= 0 && item.CheckSumSlot < slots) {
-            if (static_cast<size_t>(item.CheckSumSlot) < store_.CheckSumInfos.size()) {
-                const TFileListViewCheckSumInfo& element =
-                    store_.CheckSumInfos[static_cast<size_t>(item.CheckSumSlot)];
-                for (const int32_t index : indexes)
-                    if (!(element.*kCheckSumKinds[index].Field).empty())
-                        missing &= ~(1U << index);
+// Smallest files first, in bands of 100 bytes, list order within a band:
+// the entries are sorted by (band, position) in runs, which are then merged,
+// a part per step. An entry of the queue keeps only its name, its slot and
+// what it misses: the texts a file has already stay in its element. Slots
+// are handed out in queue order; their elements come a slice at a time
+// (GrowCheckSumInfos), as a hundred thousand of them take a while to touch.
+// A slot handed out earlier whose element is not there yet misses every
+// shown checksum.
+bool TFileListViewReaders::CheckSumStartStep(TCheckSumStart& AStart)
+{
+    using TEntry = TCheckSumStart::TEntry;
+    using TPhase = TCheckSumStart::TPhase;
+    constexpr size_t kPart = TCheckSumStart::kPart;
+    if (closing_)
+        return false;
+    // The list was emptied meanwhile: nothing of it is left to read.
+    if (state(Kind::CheckSum).Generation != AStart.Generation) {
+        EndCheckSumStart(AStart.SeveralSteps);
+        return false;
+    }
+    const TFileListViewItems& items = store_.Items;
+    std::vector<TEntry>& entries = AStart.Entries;
+    const auto before = [](const TEntry& A, const TEntry& B) {
+        return A.Band < B.Band || (A.Band == B.Band && A.Position < B.Position);
+    };
+    size_t work = 0;
+    while (work < kPart) {
+        switch (AStart.Phase) {
+        case TPhase::Gather:
+            // Without FromStart only the trailing run of items without a slot.
+            AStart.Next = std::min(AStart.Next, items.size());
+            for (; AStart.Next > 0 && work < kPart; ++work) {
+                const TFileListViewItem& item = items[AStart.Next - 1];
+                if (!AStart.FromStart && item.CheckSumSlot != -1) {
+                    AStart.Next = 0;
+                    break;
+                }
+                --AStart.Next;
+                if (item.Size >= 0)
+                    entries.push_back({item.Size / 100, static_cast<uint32_t>(AStart.Next), item.Path});
             }
-            if (missing == 0)
-                continue;
-        } else {
-            continue;
+            if (AStart.Next == 0)
+                AStart.Phase = TPhase::SortRuns;
+            break;
+        case TPhase::SortRuns: {
+            const size_t end = std::min(AStart.Next + kPart, entries.size());
+            std::sort(entries.begin() + static_cast<ptrdiff_t>(AStart.Next),
+                      entries.begin() + static_cast<ptrdiff_t>(end), before);
+            work += end - AStart.Next;
+            AStart.Next = end;
+            if (end == entries.size()) {
+                AStart.Phase = TPhase::Merge;
+                AStart.Run = kPart;
+                AStart.Next = 0;
+            }
+            break;
         }
-        queue.push_back({items[i].Path, item.CheckSumSlot, missing});
+        case TPhase::Merge: {
+            const size_t size = entries.size();
+            if (AStart.Run >= size) {
+                std::vector<TEntry>().swap(AStart.Merged);
+                AStart.Phase = TPhase::Build;
+                AStart.Next = 0;
+                break;
+            }
+            if (AStart.Merged.capacity() < size)
+                AStart.Merged.reserve(size);
+            const auto at = [&](size_t AIndex) {
+                return std::make_move_iterator(entries.begin() + static_cast<ptrdiff_t>(AIndex));
+            };
+            const size_t middle = std::min(AStart.Next + AStart.Run, size);
+            const size_t end = std::min(AStart.Next + 2 * AStart.Run, size);
+            std::merge(at(AStart.Next), at(middle), at(middle), at(end), std::back_inserter(AStart.Merged), before);
+            work += end - AStart.Next;
+            AStart.Next = end;
+            if (end == size) {
+                entries.swap(AStart.Merged);
+                AStart.Merged.clear();
+                AStart.Run *= 2;
+                AStart.Next = 0;
+            }
+            break;
+        }
+        case TPhase::Build:
+            for (; AStart.Next < entries.size() && work < kPart; ++AStart.Next, ++work) {
+                TEntry& entry = entries[AStart.Next];
+                if (entry.Position >= items.size() || &items[entry.Position].Path.str() != &entry.Path.str()) {
+                    // Moved since it was gathered: again, every item.
+                    checkSumSlots_ = std::max(checkSumSlots_, AStart.NextSlot);
+                    AStart.FromStart = true;
+                    AStart.Begin(items.size(), CheckSumSlots());
+                    break;
+                }
+                TFileListViewItemFields& item = store_.EditItem(static_cast<int32_t>(entry.Position));
+                uint32_t missing = AStart.Shown;
+                if (item.CheckSumSlot == -1) {
+                    item.CheckSumSlot = AStart.NextSlot++;
+                } else if (item.CheckSumSlot >= 0 && item.CheckSumSlot < AStart.Slots) {
+                    if (static_cast<size_t>(item.CheckSumSlot) < store_.CheckSumInfos.size()) {
+                        const TFileListViewCheckSumInfo& element =
+                            store_.CheckSumInfos[static_cast<size_t>(item.CheckSumSlot)];
+                        for (const int32_t index : AStart.Indexes)
+                            if (!(element.*kCheckSumKinds[index].Field).empty())
+                                missing &= ~(1U << index);
+                    }
+                    if (missing == 0)
+                        continue;
+                } else {
+                    continue;
+                }
+                AStart.Queue.push_back({std::move(entry.Path), item.CheckSumSlot, missing});
+            }
+            if (AStart.Phase != TPhase::Build || AStart.Next < entries.size())
+                break;
+            // Every entry is queued or known.
+            std::vector<TEntry>().swap(entries);
+            if (AStart.NextSlot > AStart.Slots) {
+                checkSumSlots_ = std::max(checkSumSlots_, AStart.NextSlot);
+                GrowCheckSumInfos();
+            }
+            if (AStart.Queue.empty())
+                EndCheckSumStart(AStart.SeveralSteps);
+            else
+                LaunchCheckSums(std::move(AStart.Indexes), std::move(AStart.Queue));
+            return false;
+        }
     }
-    if (nextSlot > slots) {
-        checkSumSlots_ = nextSlot;
-        GrowCheckSumInfos();
-    }
-    if (queue.empty()) {
-        state(Kind::CheckSum).Restart = false;
+    return true;
+}
+
+void TFileListViewReaders::EndCheckSumStart(bool ASeveralSteps)
+{
+    TKindState& kind = state(Kind::CheckSum);
+    kind.Running = false;
+    if (!ASeveralSteps) {
+        kind.Restart = false;
         return;
     }
-    LaunchCheckSums(std::move(indexes), std::move(queue));
+    if (kind.Restart)
+        StartReader(Kind::CheckSum, true);
+    if (!kind.Running)
+        DoReadingOutDone();
 }
 
 // A date that was read is never 0 (30 December 1899): an item without a
@@ -587,8 +726,11 @@ void TFileListViewReaders::Run(TFileListViewReaderKind AKind, TRunBody ABody)
 {
     TKindState& kind = state(AKind);
     JoinRetired();
+    // A checksum start runs from its first step on: a restart asked for
+    // while it prepared its queue stays for the end of the run.
+    if (!kind.Running)
+        kind.Restart = false;
     kind.Running = true;
-    kind.Restart = false;
     kind.RunGeneration = kind.Generation;
     ++kind.Runs;
     if (RunInline) {
@@ -716,7 +858,9 @@ void TFileListViewReaders::LaunchCheckSums(std::vector<int32_t> AIndexes, TFileL
                     result.Texts.resize(ids.size());
                 }
                 done.push_back(std::move(result));
-                if (Now() - reference > kHandOverInterval) {
+                // Writing the results is one UI step: small files come by
+                // the hundred thousand in an interval on a fast machine.
+                if (Now() - reference > kHandOverInterval || done.size() >= kCheckSumHandOverMost) {
                     push();
                     reference = Now();
                 }
@@ -771,20 +915,15 @@ int32_t TFileListViewReaders::CheckSumSlots() const
 
 void TFileListViewReaders::GrowCheckSumInfos()
 {
-    const auto size = static_cast<int32_t>(store_.CheckSumInfos.size());
-    if (closing_ || size >= checkSumSlots_)
+    if (closing_ || checkSumGrowing_ || static_cast<int32_t>(store_.CheckSumInfos.size()) >= checkSumSlots_)
         return;
-    // Slices for a time budget, not a count: however slow the machine (the
-    // kernel zeroes every fresh page), a step leaves the event loop its turn.
-    const auto stepStart = std::chrono::steady_clock::now();
-    do
-        store_.AddCheckSumInfos(
-            std::min(checkSumSlots_ - static_cast<int32_t>(store_.CheckSumInfos.size()), kCheckSumSlice));
-    while (static_cast<int32_t>(store_.CheckSumInfos.size()) < checkSumSlots_ &&
-           std::chrono::steady_clock::now() - stepStart < std::chrono::milliseconds(CheckSumStepBudget));
-    // The results that waited for these elements.
-    const auto grown = static_cast<int32_t>(store_.CheckSumInfos.size());
-    if (!earlyCheckSums_.empty()) {
+    checkSumGrowing_ = true;
+    RunInSteps([this] {
+        const auto size = static_cast<int32_t>(store_.CheckSumInfos.size());
+        if (size < checkSumSlots_)
+            store_.AddCheckSumInfos(std::min(checkSumSlots_ - size, kCheckSumSlice));
+        // The results that waited for these elements.
+        const auto grown = static_cast<int32_t>(store_.CheckSumInfos.size());
         auto early = earlyCheckSums_.begin();
         for (; early != earlyCheckSums_.end() && early->first < grown; ++early)
             ApplyCheckSum(early->second);
@@ -793,17 +932,28 @@ void TFileListViewReaders::GrowCheckSumInfos()
             if (OnInvalidate)
                 OnInvalidate();
         }
-    }
-    if (checkSumGrowing_ || static_cast<int32_t>(store_.CheckSumInfos.size()) >= checkSumSlots_)
-        return;
-    checkSumGrowing_ = true;
-    std::weak_ptr<bool> alive = alive_;
-    invoker_.DeferAfterEvents([this, alive] {
-        if (!alive.lock())
-            return;
-        checkSumGrowing_ = false;
-        GrowCheckSumInfos();
+        checkSumGrowing_ = grown < checkSumSlots_;
+        return checkSumGrowing_;
     });
+}
+
+void TFileListViewReaders::RunInSteps(std::function<bool()> AStep)
+{
+    // A time budget, not a count: however slow the machine (the kernel
+    // zeroes every fresh page), a step leaves the event loop its turn.
+    const auto begin = std::chrono::steady_clock::now();
+    while (AStep()) {
+        if (closing_)
+            return;
+        if (std::chrono::steady_clock::now() - begin >= std::chrono::milliseconds(CheckSumStepBudget)) {
+            std::weak_ptr<bool> alive = alive_;
+            invoker_.DeferAfterEvents([this, alive, step = std::move(AStep)]() mutable {
+                if (alive.lock() && !closing_)
+                    RunInSteps(std::move(step));
+            });
+            return;
+        }
+    }
 }
 
 void TFileListViewReaders::LaunchDates(TFileListViewThreadFileList AFileList)

@@ -186,6 +186,8 @@ public:
     static constexpr int64_t kHandOverInterval = 1500; // milliseconds
     // Checksum elements added at a time (about 1 MiB).
     static constexpr int32_t kCheckSumSlice = 4096;
+    // Checksum results handed over at most at a time.
+    static constexpr size_t kCheckSumHandOverMost = 4 * kCheckSumSlice;
     static constexpr int32_t kKindCount = kReaderKindCount;
 
     // Takes over the store's reader hooks (OnStartReader,
@@ -198,8 +200,9 @@ public:
 
     // Milliseconds of a steady clock; called from the workers.
     std::function<int64_t()> Clock;
-    // The milliseconds one UI step adds checksum elements for (a slice at
-    // least) before the event loop gets its turn; 0 adds one slice a step.
+    // The milliseconds one UI step of a checksum start, or of adding checksum
+    // elements, runs for (one part at least: a slice of elements) before the
+    // event loop gets its turn; 0 runs one part a step.
     int64_t CheckSumStepBudget = 25;
     // Runs AAction, reports an exception it throws naming AWhere, and gives
     // false for it; called from the workers and the UI thread. The default
@@ -289,6 +292,14 @@ private:
     template <class TInfo> void StartListed(bool AFromStart);
     void StartAudio(bool AFromStart);
     void StartCheckSums(bool AFromStart);
+    // A checksum start over many items: gathering them, sorting them into
+    // the queue's order and handing out their slots, a part per UI step.
+    struct TCheckSumStart;
+    // The next part of AStart; false once the run is launched or ended.
+    bool CheckSumStartStep(TCheckSumStart& AStart);
+    // Ends a start that launched no run; one that took several UI steps
+    // ends as a run does (a restart asked meanwhile, the report).
+    void EndCheckSumStart(bool ASeveralSteps);
     void StartDates(bool AFromStart);
     template <class TInfo> void Launch(TFileListViewReaderKind AKind, TFileListViewThreadFileList AFileList);
     void LaunchCheckSums(std::vector<int32_t> AIndexes, TFileListViewCheckSumTempInfoArray AQueue);
@@ -311,6 +322,10 @@ private:
     // Adds the next slice of the elements of handed-out slots and, while some
     // are missing, the next slice later (one UI step never touches them all).
     void GrowCheckSumInfos();
+    // Calls AStep on the UI thread until it returns false: for
+    // CheckSumStepBudget milliseconds at a time (one call at least), the
+    // event loop getting its turn in between (DeferAfterEvents).
+    void RunInSteps(std::function<bool()> AStep);
     void PushDates(uint64_t AGeneration, const std::vector<std::pair<TSharedText, TFileListViewDates>>& ADone);
     void ReadingDone(TFileListViewReaderKind AKind, uint64_t AGeneration);
     bool Guarded(const char* AWhere, const std::function<void()>& AAction) const;

@@ -614,17 +614,30 @@ void TFileListViewStore::SearchFolderNow(const std::string& APath, bool ARecursi
             SearchFileFound(AFinder, AFound, ARec, AFilesFound, AFoldersFound, AIsFolder);
         };
         if (shown) {
-            finder.OnFolderEntered = [&](TFileFinderObj& AFinder, const std::string& AFolder, int64_t,
-                                         int64_t AFilesFound, int64_t, int64_t AFoldersFound) {
+            const auto refresh = [this](TFileFinderObj& AFinder, const std::string* AFolder, int64_t AFilesFound,
+                                        int64_t AFoldersFound) {
                 TFileSearchProgress* progress = SearchProgressDialog.get();
                 if (!progress)
                     return;
-                progress->SetCurrentFolder(AFolder);
+                if (AFolder)
+                    progress->SetCurrentFolder(*AFolder);
                 progress->SetSearchedFiles(AFilesFound);
                 progress->SetSearchedFolders(AFoldersFound);
                 RefreshProgress(*progress);
                 if (progress->Canceled())
                     AFinder.AbortSearch = true;
+            };
+            finder.OnFolderEntered = [&](TFileFinderObj& AFinder, const std::string& AFolder, int64_t,
+                                         int64_t AFilesFound, int64_t, int64_t AFoldersFound) {
+                refresh(AFinder, &AFolder, AFilesFound, AFoldersFound);
+            };
+            // Every entry, also those the finder's filters pass over (a folder
+            // of thousands of files none of which is taken, each perhaps read
+            // for the text test): the window gets its turn by time whatever
+            // is found.
+            finder.OnEntryDone = [&](TFileFinderObj& AFinder, const std::string&, const std::string&, int64_t,
+                                     int64_t AFilesFound, int64_t, int64_t AFoldersFound) {
+                refresh(AFinder, nullptr, AFilesFound, AFoldersFound);
             };
         }
         finder.Execute();

@@ -863,6 +863,55 @@ TEST(FileListViewCheckSumSlices, HandOversBeforeTheSlicesKeepTheirResults)
     EXPECT_FALSE(fix.readers->ReaderRunning(Kind::CheckSum));
 }
 
+// A start over more items than one UI step takes on (here one part a step),
+// the user sorting the list or removing items between its steps: every item
+// left is read exactly once and its element holds its own sum; no two share
+// a slot, and no removed item is read.
+TEST(FileListViewCheckSumSlices, ItemsMovedWhileTheStartIsInStepsAreEachReadOnce)
+{
+    for (const bool remove : {false, true}) {
+        SCOPED_TRACE(remove ? "every third item removed" : "the list reversed");
+        LargeCheckSumRun fix;
+        fix.gate.Open();
+        std::vector<std::string> names;
+        for (int32_t i = 0; i < 150000; ++i)
+            names.push_back("g" + std::to_string(i));
+        fix.AddFiles(names, kFileCategoryOther);
+        fix.readers->StartCheckSumReader(false);
+        ASSERT_TRUE(fix.readers->ReaderRunning(Kind::CheckSum));
+        fix.invoker.Step();
+        ASSERT_TRUE(std::any_of(fix.store.Items.begin(), fix.store.Items.end(),
+                                [](const TFileListViewItem& AItem) { return AItem.CheckSumSlot == -1; }))
+            << "the start was not in steps";
+        if (remove) {
+            fix.store.RemoveItemsWhere([](int32_t AIndex, const TFileListViewItem&) { return AIndex % 3 == 0; });
+        } else {
+            TIntArray order(fix.store.Items.size());
+            for (size_t at = 0; at < order.size(); ++at)
+                order[at] = static_cast<int32_t>(order.size() - 1 - at);
+            fix.store.ReorderItems(order);
+        }
+        fix.invoker.Hold = false;
+        while (fix.invoker.Step()) {
+        }
+        fix.RunToEnd();
+        fix.invoker.DeliverPending();
+        EXPECT_EQ(fix.WrongSums(), 0);
+        std::vector<std::string> listed;
+        std::vector<int32_t> slots;
+        for (const TFileListViewItem& item : fix.store.Items) {
+            listed.push_back(item.Path);
+            slots.push_back(item.CheckSumSlot);
+        }
+        std::sort(listed.begin(), listed.end());
+        std::sort(fix.reads.begin(), fix.reads.end());
+        EXPECT_EQ(fix.reads, listed);
+        std::sort(slots.begin(), slots.end());
+        EXPECT_EQ(std::adjacent_find(slots.begin(), slots.end()), slots.end()) << "two items share a slot";
+        EXPECT_EQ(fix.doneCount, 1);
+    }
+}
+
 // Remove All while slices are still due: they add nothing to the new list,
 // whose slots start at 0 again.
 TEST(FileListViewCheckSumSlices, EmptyingStopsTheSlices)

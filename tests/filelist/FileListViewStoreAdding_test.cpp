@@ -595,6 +595,30 @@ TEST(FileListViewStoreAdding, AddsArrivingDuringASearchRunAfterIt)
     EXPECT_EQ(store.SearchProgressDialog, nullptr);
 }
 
+// A folder none of whose files the extension filter takes still gives the
+// progress window its turn at every entry (the window decides by time
+// whether to deliver events), and a Cancel there stops the search at once.
+TEST(FileListViewStoreAdding, FilesTheFilterPassesOverStillGiveTheWindowItsTurns)
+{
+    tktest::TempDir dir;
+    for (int i = 0; i < 40; ++i)
+        Touch(dir.path() / "d" / ("f" + std::to_string(i) + ".jpg"));
+    int shown = 0, freed = 0, refreshes = 0;
+    TFileListViewStore store;
+    store.FileExtensionFilter.SetExtensions("TXT", "");
+    store.SearchProgressFactory = [&] {
+        auto progress = std::make_unique<TFakeProgress>(-1, shown, freed);
+        progress->OnRefresh = [&refreshes, window = progress.get()] {
+            if (++refreshes == 10)
+                window->Cancel();
+        };
+        return progress;
+    };
+    store.AddFolder(dir.file("d"));
+    EXPECT_EQ(store.GetItemCount(), 0);
+    EXPECT_EQ(refreshes, 10) << "the window had no turn among the files passed over, or the search ran on after Cancel";
+}
+
 // Every added file's extension and category are those of its own name, also
 // when many different extensions come in turn and earlier ones come back, in
 // this store and in a second one.
