@@ -1,5 +1,6 @@
 #include "AdvancedColorListBoxFile.h"
 
+#include "LargeArrayAllocator.h"
 #include "QorBasic.h"
 #include "QorFileLock.h"
 #include "QorTextFiles.h"
@@ -436,107 +437,159 @@ template <typename TCount> struct TMergeSlot {
     TCount Base; // kFlag: the merged list holds the colour
 };
 
-// The merge with a table of the colours here and in the base, sized to them
-// (open addressing, at most two thirds full): a count per colour and list,
-// so repeated colours cost no more than distinct ones. False (and AResult
-// left to be filled again) when a count outgrows TCount.
+// From this many colours here on, the colours of the merged list that the
+// base does not hold are marked in a bit per colour rather than given slots
+// of the table.
+constexpr size_t kMergeBitsFrom = size_t{1} << 16;
+
+// The merge with a table of the colours of the base, sized to them (open
+// addressing, at most two thirds full): a count per colour and list, so
+// repeated colours cost no more than distinct ones. A colour the base does
+// not hold is never removed and never passed over: all the merge needs of
+// it is whether the merged list holds it already, and with duplicates
+// allowed not even that. With many colours here that is a bit per colour
+// below 2^24 (2 MiB, where the table of a long list would outgrow the
+// caches); colours with higher bits, and every colour here when the list is
+// short, get slots of the table. False (and AResult left to be filled
+// again) when a count outgrows TCount.
 template <typename TCount>
 bool MergeCounted(const std::vector<TColor>& ABase, const std::vector<TColor>& AOurs,
                   const std::vector<TColor>& ATheirs, bool AAllowDuplicates, std::vector<TColor>& AResult)
 {
     using TSlot = TMergeSlot<TCount>;
     constexpr TCount kFlag = TSlot::kFlag;
-    const size_t keys = AOurs.size() + ABase.size();
+    constexpr TCount kMax = TSlot::kMaxCount;
+    const bool useBits = !AAllowDuplicates && AOurs.size() >= kMergeBitsFrom;
+    const bool allOursInTable = !AAllowDuplicates && !useBits;
+    const size_t wide = useBits ? static_cast<size_t>(std::count_if(AOurs.begin(), AOurs.end(),
+                                                                    [](TColor c) { return c >= kFileColors; }))
+                                : 0;
+    const size_t keys = ABase.size() + (allOursInTable ? AOurs.size() : wide);
     int bits = 4;
     while ((size_t{1} << bits) < keys + keys / 2)
         ++bits;
     const size_t mask = (size_t{1} << bits) - 1;
-    std::vector<TSlot> table(mask + 1);
+    // Scratch arrays in huge pages: a few faults instead of a thousand.
+    TLargeArray<TSlot> table;
+    table.assign(mask + 1, TSlot{});
+    TLargeArray<uint64_t> listed;
+    if (useBits)
+        listed.assign(kColorWords, 0);
+    uint64_t* const words = listed.data();
+
+    // The top bit of a count: the slot is taken (Ours), the merged list
+    // holds the colour (Base).
+    const auto flagOf = [](TCount ACount) { return static_cast<unsigned>(ACount >> (sizeof(TCount) * 8 - 1)); };
     const auto home = [bits](TColor AColor) {
         return static_cast<size_t>((uint64_t{AColor} * 0x9E3779B97F4A7C15ULL) >> (64 - bits));
     };
-    // The slot of a colour, taken for it when it has none yet: a free slot
-    // and the colour's own are taken alike, so the usual first probe decides
-    // with one branch whether the colour was listed before or not.
-    const auto slotOf = [&](TColor AColor) -> TSlot& {
+    // The slot holding the colour, or the free one where it would go. Found
+    // or not, the usual first probe ends the search through one branch,
+    // which a colour there and one not there take alike.
+    const auto slotAt = [&](TColor AColor) -> TSlot& {
         for (size_t i = home(AColor);; i = (i + 1) & mask) {
-            TSlot& slot = table[i];
-            if (!(slot.Ours & kFlag) || slot.Color == AColor) {
-                slot.Color = AColor;
-                slot.Ours |= kFlag;
-                return slot;
-            }
+            const uint32_t differs = table[i].Color ^ AColor;
+            if ((flagOf(table[i].Ours) & ((differs | (0u - differs)) >> 31)) == 0)
+                return table[i];
         }
     };
-    // The slot of a colour here or in the base, nullptr for any other.
-    const auto find = [&](TColor AColor) -> TSlot* {
-        for (size_t i = home(AColor);; i = (i + 1) & mask) {
-            TSlot& slot = table[i];
-            if (!(slot.Ours & kFlag))
-                return nullptr;
-            if (slot.Color == AColor)
-                return &slot;
-        }
+    const auto take = [&](TColor AColor) -> TSlot& {
+        TSlot& slot = slotAt(AColor);
+        slot.Color = AColor;
+        slot.Ours |= kFlag;
+        return slot;
     };
-    // Each list is walked with the slots a few colours ahead already asked
-    // for: the table is larger than the caches, and its reads wait on memory.
-    const auto walk = [&](const std::vector<TColor>& AColors, auto AStep) {
+    // Each list is walked with the slots (and bits) a few colours ahead
+    // already asked for: their reads would otherwise wait on memory.
+    const auto walk = [&](const std::vector<TColor>& AColors, bool AWithBits, auto AStep) {
         constexpr size_t kAhead = 16;
+        const TColor* colors = AColors.data();
         const size_t n = AColors.size();
         for (size_t i = 0; i < n; ++i) {
-            if (i + kAhead < n)
-                __builtin_prefetch(&table[home(AColors[i + kAhead])], 1);
-            if (!AStep(AColors[i]))
-                return false;
+            if (i + kAhead < n) {
+                const TColor ahead = colors[i + kAhead];
+                __builtin_prefetch(&table[home(ahead)], 1);
+                if (AWithBits)
+                    __builtin_prefetch(words + ((ahead >> 6) & (kColorWords - 1)), 1);
+            }
+            AStep(colors[i]);
         }
-        return true;
     };
-    const auto count = [](TCount& ACount) {
-        if ((ACount & TSlot::kMaxCount) == TSlot::kMaxCount)
-            return false;
-        ++ACount;
-        return true;
-    };
-    if (!walk(AOurs, [&](TColor c) { return count(slotOf(c).Ours); }) ||
-        !walk(ABase, [&](TColor c) { return count(slotOf(c).Base); }))
+    // The decisions below are computed rather than branched on: with
+    // repeats they follow no pattern a branch predictor could learn. A
+    // colour without a slot reads and writes the free slot where it would
+    // be, leaving its flag alone (no colour is added to the table after the
+    // counting): its counts there stay zero, so it neither removes nor adds
+    // through them.
+    unsigned full = 0;
+    walk(ABase, false, [&](TColor c) {
+        TSlot& slot = take(c);
+        const unsigned atMax = (slot.Base & kMax) == kMax;
+        full |= atMax;
+        slot.Base = static_cast<TCount>(slot.Base + (atMax ^ 1u));
+    });
+    if (allOursInTable || wide > 0)
+        for (const TColor c : AOurs)
+            if (allOursInTable || c >= kFileColors)
+                take(c);
+    walk(AOurs, false, [&](TColor c) {
+        TSlot& slot = slotAt(c);
+        const unsigned hit = flagOf(slot.Ours);
+        const unsigned atMax = (slot.Ours & kMax) == kMax;
+        full |= hit & atMax;
+        slot.Ours = static_cast<TCount>(slot.Ours + (hit & (atMax ^ 1u)));
+    });
+    if (full)
         return false;
 
-    // The decisions below are computed rather than branched on: with
-    // repeats they follow no pattern a branch predictor could learn. The
-    // merged list is written through a pointer that moves on by each kept
-    // colour, its room made beforehand.
-    AResult.resize(ATheirs.size() + AOurs.size());
-    TColor* out = AResult.data();
+    // The merged list is written through a pointer that moves on by each
+    // kept colour, into scratch room for the longest it can be, and then
+    // copied into a list of its length: only that is fresh memory (a page
+    // fault per 4 KiB written, a cost that outweighs the merge's own work).
+    TLargeArray<TColor> merged(ATheirs.size() + AOurs.size());
+    TColor* out = merged.data();
     // Theirs, each colour removed here (more often in the base than here)
     // taken out as often as it was removed: its base count falls to its
     // count here. The others are in the merged list.
-    TSlot none{};
-    walk(ATheirs, [&](TColor c) {
-        TSlot* found = find(c);
-        TSlot& slot = found ? *found : none;
-        const bool removed = (slot.Base & TSlot::kMaxCount) > (slot.Ours & TSlot::kMaxCount);
-        slot.Base = static_cast<TCount>(slot.Base - TCount{removed}) | static_cast<TCount>(removed ? 0 : kFlag);
+    walk(ATheirs, useBits, [&](TColor c) {
+        TSlot& slot = slotAt(c);
+        const unsigned removed = (slot.Base & kMax) > (slot.Ours & kMax);
+        slot.Base = static_cast<TCount>(static_cast<TCount>(slot.Base - removed) |
+                                        kFlag * static_cast<TCount>(removed ^ 1u));
+        // A colour the table does not hold (below 2^24) is marked listed;
+        // for any other the word is written unchanged.
+        if (useBits)
+            words[(c >> 6) & (kColorWords - 1)] |= uint64_t{(flagOf(slot.Ours) ^ 1u) & unsigned{c < kFileColors}}
+                << (c & 63);
         *out = c;
         out += !removed;
-        return true;
     });
     // The colours added here (more often here than in the base) in the order
     // they have here, the last ones of each: the first as many as the base
     // holds are passed over. Without duplicates, one the merged list holds
     // already is not added again.
-    walk(AOurs, [&](TColor c) {
-        TSlot& slot = *find(c);
-        const TCount base = slot.Base & TSlot::kMaxCount;
-        const bool more = (slot.Ours & TSlot::kMaxCount) > base;
-        const bool passed = more && base > 0;
-        const bool added = more && !passed && (AAllowDuplicates || !(slot.Base & kFlag));
-        slot.Base = static_cast<TCount>(slot.Base - TCount{passed}) |
-            static_cast<TCount>(added && !AAllowDuplicates ? kFlag : 0);
+    walk(AOurs, useBits, [&](TColor c) {
+        TSlot& slot = slotAt(c);
+        const unsigned missed = flagOf(slot.Ours) ^ 1u;
+        const TCount base = slot.Base & kMax;
+        const unsigned more = (slot.Ours & kMax) > base;
+        const unsigned passed = more & unsigned{base != 0};
+        unsigned added = more & (passed ^ 1u) & (unsigned{AAllowDuplicates} | (flagOf(slot.Base) ^ 1u));
+        if (useBits) {
+            // Not in the table, so below 2^24: added unless its bit is set.
+            uint64_t& word = words[(c >> 6) & (kColorWords - 1)];
+            const uint64_t bit = uint64_t{missed} << (c & 63);
+            added |= unsigned{(~word & bit) != 0};
+            word |= bit;
+        } else {
+            added |= missed;
+        }
+        slot.Base = static_cast<TCount>(static_cast<TCount>(slot.Base - passed) |
+                                        kFlag * static_cast<TCount>(added & unsigned{!AAllowDuplicates}));
         *out = c;
         out += added;
-        return true;
     });
-    AResult.resize(static_cast<size_t>(out - AResult.data()));
+    AResult.assign(merged.data(), out);
     return true;
 }
 

@@ -362,7 +362,7 @@ TDocINIEntries TDocINI::EntriesOf(size_t ASection) const
     const TEntriesPlace& place = FPlaces[ASection];
     if (place.Count == kOwnLines)
         return FOwnLines[place.First].View();
-    return {FPackedText, FPackedStarts.data() + place.First, place.Count};
+    return {FPackedText, PackedStartsOf(place), place.Count};
 }
 
 namespace {
@@ -396,21 +396,25 @@ uint32_t NameHash(std::string_view AName)
     return static_cast<uint32_t>(hash >> 32);
 }
 
-// The later sections of a name in their order: a run of consecutive ones is
-// its first index and its last one negated (a later section is never
-// section 0), any other one its index.
+// The later sections of a name in their order (a later section is never
+// section 0): a run of three or more the same distance apart, as sections
+// of one name in a row or of names taking turns are, is its first index,
+// the distance negated and the count negated; any other section its index.
+// A list costs four bytes a section at most, and a run nothing more.
 void AddLaterSection(TIntArray& AList, int32_t AIndex)
 {
-    if (!AList.empty()) {
-        int32_t& last = AList.back();
-        if (last < 0 && -last + 1 == AIndex) {
-            last = -AIndex;
+    const size_t n = AList.size();
+    if (n >= 3 && AList[n - 1] < 0) {
+        const int64_t first = AList[n - 3], step = -int64_t{AList[n - 2]}, count = -int64_t{AList[n - 1]};
+        if (first + step * count == AIndex && count < std::numeric_limits<int32_t>::max()) {
+            AList[n - 1] = static_cast<int32_t>(-(count + 1));
             return;
         }
-        if (last >= 0 && last + 1 == AIndex) {
-            AList.push_back(-AIndex);
-            return;
-        }
+    } else if (n >= 2 && AList[n - 2] >= 0 && AList[n - 1] - AList[n - 2] == AIndex - AList[n - 1]) {
+        // Two single sections and this one, the same distance apart.
+        AList[n - 1] = -(AIndex - AList[n - 1]);
+        AList.push_back(-3);
+        return;
     }
     AList.push_back(AIndex);
 }
@@ -419,23 +423,28 @@ void AddLaterSection(TIntArray& AList, int32_t AIndex)
 // it returns true; true when it did.
 template <typename Visit> bool VisitLaterSections(const TIntArray& AList, bool AReverse, Visit& AVisit)
 {
+    // A run, or a single section as a run of one.
+    struct TRun {
+        int64_t First, Step, Count;
+    };
     if (!AReverse) {
-        int32_t previous = 0;
-        for (const int32_t value : AList) {
-            for (int32_t s = value >= 0 ? value : previous + 1; s <= (value >= 0 ? value : -value); ++s)
-                if (AVisit(s))
+        for (size_t i = 0; i < AList.size();) {
+            const bool run = i + 1 < AList.size() && AList[i + 1] < 0;
+            const TRun r = run ? TRun{AList[i], -int64_t{AList[i + 1]}, -int64_t{AList[i + 2]}} : TRun{AList[i], 0, 1};
+            for (int64_t k = 0; k < r.Count; ++k)
+                if (AVisit(static_cast<int32_t>(r.First + k * r.Step)))
                     return true;
-            previous = value >= 0 ? value : -value;
+            i += run ? 3 : 1;
         }
         return false;
     }
-    for (size_t i = AList.size(); i-- > 0;) {
-        const int32_t value = AList[i];
-        // A run's first index comes before its end, and is visited next.
-        const int32_t from = value >= 0 ? value : AList[i - 1] + 1;
-        for (int32_t s = value >= 0 ? value : -value; s >= from; --s)
-            if (AVisit(s))
+    for (size_t i = AList.size(); i > 0;) {
+        const bool run = AList[i - 1] < 0;
+        const TRun r = run ? TRun{AList[i - 3], -int64_t{AList[i - 2]}, -int64_t{AList[i - 1]}} : TRun{AList[i - 1], 0, 1};
+        for (int64_t k = r.Count; k-- > 0;)
+            if (AVisit(static_cast<int32_t>(r.First + k * r.Step)))
                 return true;
+        i -= run ? 3 : 1;
     }
     return false;
 }
@@ -452,9 +461,10 @@ void TDocINI::ForgetPacked(const TEntriesPlace& APlace)
 {
     if (APlace.Count == kOwnLines || APlace.Count == 0)
         return;
-    FPackedUnusedLines += APlace.Count;
-    FPackedUnusedBytes +=
-        PackedEnd(FPackedText, FPackedStarts.data(), APlace.First + APlace.Count - 1) - FPackedStarts[APlace.First];
+    const uint32_t* starts = PackedStartsOf(APlace);
+    if (APlace.Count > 1)
+        FPackedUnusedLines += APlace.Count;
+    FPackedUnusedBytes += PackedEnd(FPackedText, starts, APlace.Count - 1) - starts[0];
 }
 
 void TDocINI::CompactPackedIfWorthIt()
@@ -468,15 +478,22 @@ void TDocINI::CompactPackedIfWorthIt()
     for (TEntriesPlace& place : FPlaces) {
         if (place.Count == kOwnLines)
             continue;
-        const auto first = static_cast<uint32_t>(starts.size());
-        if (place.Count > 0) {
-            const size_t begin = FPackedStarts[place.First];
-            const size_t end = PackedEnd(FPackedText, FPackedStarts.data(), place.First + place.Count - 1);
-            for (size_t e = place.First; e < place.First + place.Count; ++e)
-                starts.push_back(static_cast<uint32_t>(FPackedStarts[e] - begin + text.size()));
-            text.append(FPackedText, begin, end - begin);
+        if (place.Count == 0) {
+            place.First = 0;
+            continue;
         }
-        place.First = first;
+        const uint32_t* old = PackedStartsOf(place);
+        const size_t begin = old[0];
+        const size_t end = PackedEnd(FPackedText, old, place.Count - 1);
+        if (place.Count == 1) {
+            place.First = static_cast<uint32_t>(text.size());
+        } else {
+            const auto first = static_cast<uint32_t>(starts.size());
+            for (size_t e = 0; e < place.Count; ++e)
+                starts.push_back(static_cast<uint32_t>(old[e] - begin + text.size()));
+            place.First = first;
+        }
+        text.append(FPackedText, begin, end - begin);
     }
     FPackedText = std::move(text);
     FPackedStarts = std::move(starts);
@@ -492,8 +509,8 @@ TDocINILines& TDocINI::OwnLinesOf(size_t ASection)
     const TDocINIEntries entries = EntriesOf(ASection);
     TDocINILines lines;
     if (place.Count > 0)
-        lines.Reserve(place.Count, PackedEnd(FPackedText, FPackedStarts.data(), place.First + place.Count - 1) -
-                                       FPackedStarts[place.First]);
+        lines.Reserve(place.Count,
+                      PackedEnd(FPackedText, PackedStartsOf(place), place.Count - 1) - PackedStartsOf(place)[0]);
     // The packed text stays below 4 GiB, so its lines fit.
     for (size_t e = 0; e < entries.size(); ++e)
         lines.Append(entries.KeyAt(e), entries.ValueAt(e));
@@ -735,7 +752,13 @@ int32_t TDocINI::FilePackedSection(std::string_view AName, size_t AFirstStart, b
         return index;
     }
     ForgetPacked(place);
-    place = {static_cast<uint32_t>(AFirstStart), count};
+    if (count == 1) {
+        // A section of one line holds its start itself.
+        place = {FPackedStarts[AFirstStart], 1};
+        FPackedStarts.resize(AFirstStart);
+    } else {
+        place = {static_cast<uint32_t>(AFirstStart), count};
+    }
     CompactPackedIfWorthIt();
     return index;
 }

@@ -281,13 +281,20 @@ public:
 
 private:
     friend class TDocINISections;
-    // Where a section's entries are: FPackedStarts[First] on, Count of them,
-    // or (Count kOwnLines) in FOwnLines[First].
+    // Where a section's entries are: FPackedStarts[First] on, Count of them;
+    // with Count 1, the line that starts at First in FPackedText (most
+    // sections of a large file hold one entry, and so need no start of
+    // their own in FPackedStarts); or (Count kOwnLines) in FOwnLines[First].
     struct TEntriesPlace {
         uint32_t First = 0;
         uint32_t Count = 0;
     };
     static constexpr uint32_t kOwnLines = UINT32_MAX;
+    // The starts of a packed place's lines in FPackedText.
+    const uint32_t* PackedStartsOf(const TEntriesPlace& APlace) const
+    {
+        return APlace.Count == 1 ? &APlace.First : FPackedStarts.data() + APlace.First;
+    }
 
     size_t SectionCount() const { return FPlaces.size(); }
     std::string_view NameOf(size_t ASection) const;
@@ -351,7 +358,7 @@ private:
     // allocations.
     TText FPackedText;
     TArray<uint32_t> FPackedStarts;
-    // Packed lines and bytes that no section uses any more.
+    // Starts in FPackedStarts and packed bytes that no section uses any more.
     size_t FPackedUnusedLines = 0;
     size_t FPackedUnusedBytes = 0;
     std::vector<TDocINILines> FOwnLines;

@@ -13,8 +13,9 @@
 
 #include <algorithm>
 #include <cctype>
-#include <map>
 #include <random>
+#include <unordered_map>
+#include <unordered_set>
 
 namespace {
 
@@ -274,17 +275,19 @@ TEST(ColorListFile, MergeKeepsTheChangesOfBoth)
         EXPECT_EQ(MergeColorLists(c.base, c.ours, c.theirs, c.duplicates), c.merged) << c.what;
 }
 
-// The merge as first written: counts per colour and a scan of the result
-// for every added colour (quadratic, and plainly right).
+// The merge as first written: counts per colour, and for every added colour
+// whether the result holds it yet (a set beside it, as a scan of the result
+// would tell, so that lists of 10^5 colours stay quick to check).
 std::vector<TColor> PlainMerge(const std::vector<TColor>& ABase, const std::vector<TColor>& AOurs,
                                const std::vector<TColor>& ATheirs, bool AAllowDuplicates)
 {
-    std::map<TColor, int64_t> ourCounts, balance;
+    std::unordered_map<TColor, int64_t> ourCounts, balance;
     for (const TColor c : AOurs)
         ++ourCounts[c], ++balance[c];
     for (const TColor c : ABase)
         --balance[c];
     std::vector<TColor> result;
+    std::unordered_set<TColor> held;
     for (const TColor c : ATheirs) {
         const auto found = balance.find(c);
         if (found != balance.end() && found->second < 0) {
@@ -292,15 +295,17 @@ std::vector<TColor> PlainMerge(const std::vector<TColor>& ABase, const std::vect
             continue;
         }
         result.push_back(c);
+        held.insert(c);
     }
-    std::map<TColor, int64_t> seen;
+    std::unordered_map<TColor, int64_t> seen;
     for (const TColor c : AOurs) {
         const int64_t added = balance[c];
         if (added <= 0 || ++seen[c] <= ourCounts[c] - added)
             continue;
-        if (!AAllowDuplicates && std::find(result.begin(), result.end(), c) != result.end())
+        if (!AAllowDuplicates && held.count(c) > 0)
             continue;
         result.push_back(c);
+        held.insert(c);
     }
     return result;
 }
@@ -356,21 +361,27 @@ TEST(ColorListFile, MergeAgreesWithThePlainDefinition)
 }
 
 // Longer lists with every share of repeats, from a few colours to the whole
-// 32-bit range (0 and the largest value among them), and a colour listed
-// more often than the merge's narrow counts hold: the same as the plain
-// definition.
+// 32-bit range (0 and the largest value among them), lists long enough that
+// the merge marks the colours the base lacks in a bit per colour (with and
+// without colours above 24 bits among them), and a colour listed more often
+// than the merge's narrow counts hold: the same as the plain definition.
 TEST(ColorListFile, MergeOfLongListsWithRepeatsAgreesWithThePlainDefinition)
 {
     std::mt19937 random(2024);
     struct Case {
         TColor range; // colours drawn below it; 0: any 32-bit value
         int repeatPercent;
+        size_t longest;
+        int rounds;
     };
-    const Case cases[] = {{40, 0}, {3000, 1}, {3000, 50}, {1u << 24, 1}, {1u << 24, 50}, {0, 10}};
+    const Case cases[] = {{40, 0, 3000, 6},         {3000, 1, 3000, 6},        {3000, 50, 3000, 6},
+                          {1u << 24, 1, 3000, 6},   {1u << 24, 50, 3000, 6},   {0, 10, 3000, 6},
+                          {1u << 24, 0, 200000, 2}, {1u << 24, 50, 200000, 2}, {1u << 25, 10, 200000, 2}};
     for (const Case& c : cases) {
-        for (int round = 0; round < 6; ++round) {
+        for (int round = 0; round < c.rounds; ++round) {
             const auto list = [&] {
-                std::vector<TColor> colors(random() % 3000);
+                std::vector<TColor> colors(c.longest > 3000 ? c.longest / 2 + random() % (c.longest / 2)
+                                                            : random() % c.longest);
                 for (size_t i = 0; i < colors.size(); ++i) {
                     if (i > 0 && static_cast<int>(random() % 100) < c.repeatPercent)
                         colors[i] = colors[random() % i];
@@ -405,13 +416,16 @@ TEST(ColorListFile, MergeOfLongListsWithRepeatsAgreesWithThePlainDefinition)
         colors.insert(colors.end(), AAfter.begin(), AAfter.end());
         return colors;
     };
-    const std::vector<TColor> base = many(A, 40000, {B}), ours = many(A, 40003, {B, C}),
-                              theirs = many(A, 39990, {C, B});
-    for (const bool duplicates : {false, true})
-        EXPECT_EQ(MergeColorLists(base, ours, theirs, duplicates), PlainMerge(base, ours, theirs, duplicates))
-            << (duplicates ? "duplicates allowed" : "duplicates refused");
-    // Theirs as it is, then the three more here and the one new.
-    EXPECT_EQ(MergeColorLists(base, ours, theirs, true), many(A, 39990, {C, B, A, A, A, C}));
+    // A list short and one long enough for the bit per colour.
+    for (const size_t count : {40000, 70000}) {
+        const std::vector<TColor> base = many(A, count, {B}), ours = many(A, count + 3, {B, C}),
+                                  theirs = many(A, count - 10, {C, B});
+        for (const bool duplicates : {false, true})
+            EXPECT_EQ(MergeColorLists(base, ours, theirs, duplicates), PlainMerge(base, ours, theirs, duplicates))
+                << count << (duplicates ? ", duplicates allowed" : ", duplicates refused");
+        // Theirs as it is, then the three more here and the one new.
+        EXPECT_EQ(MergeColorLists(base, ours, theirs, true), many(A, count - 10, {C, B, A, A, A, C})) << count;
+    }
 }
 
 // The reading as first written: each line cut at CR LF, LF or CR, its "#"

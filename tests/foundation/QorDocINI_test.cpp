@@ -550,6 +550,90 @@ TEST(QorDocINI, FileReadInPiecesReadsAsTheWholeText)
     EXPECT_EQ(read.ReadInteger("r", "k", -1), 299'599);
 }
 
+// Sections of one entry (each holding its line's start itself) and names
+// that come back in runs, taking turns or at irregular distances: every
+// read finds the first or last section holding the key as a plain scan of
+// the sections does, also after changes that move most lines (the packed
+// text compacted) and after the text is merged in again.
+TEST(QorDocINI, OneEntrySectionsAndRecurringNamesReadAsAPlainScan)
+{
+    struct TPlain {
+        std::string name;
+        std::vector<std::pair<std::string, std::string>> entries;
+    };
+    std::vector<TPlain> plain;
+    const auto nameOf = [](int i) -> std::string {
+        if (i < 2000)
+            return "r"; // one run
+        if (i < 4000)
+            return i % 2 ? "a" : "b"; // two names taking turns
+        if (i < 6000)
+            return std::string(1, static_cast<char>('x' + i % 3)); // three
+        return i % 5 == 0 || i % 7 == 0 ? "a" : "n" + std::to_string(i); // irregular
+    };
+    std::string text;
+    for (int i = 0; i < 20000; ++i) {
+        TPlain section{nameOf(i), {{"k" + std::to_string(i % 4), std::to_string(i)}}};
+        if (i % 13 == 0)
+            section.entries.emplace_back("m", std::to_string(-i));
+        text += "[" + section.name + "]\n";
+        for (const auto& [key, value] : section.entries)
+            text += key + "=" + value + "\n";
+        plain.push_back(section);
+    }
+    const auto check = [&](const TDocINI& ADoc, const char* AWhen) {
+        SCOPED_TRACE(AWhen);
+        ASSERT_EQ(ADoc.Sections().size(), plain.size());
+        for (const char* name : {"r", "a", "b", "x", "y", "z", "n15001", "n19999"})
+            for (const char* key : {"k0", "k1", "k2", "k3", "m", "none"}) {
+                std::string first = "?";
+                int32_t last = -1;
+                for (const TPlain& section : plain) {
+                    if (section.name != name)
+                        continue;
+                    for (const auto& [k, value] : section.entries)
+                        if (k == key) {
+                            if (first == "?")
+                                first = value;
+                            last = std::stoi(value);
+                            break;
+                        }
+                }
+                EXPECT_EQ(ADoc.ReadString(name, key, "?"), first) << name << " " << key;
+                EXPECT_EQ(ADoc.ReadInteger(name, key, -1), last) << name << " " << key;
+            }
+    };
+    TDocINI doc;
+    ASSERT_TRUE(doc.SetText(text));
+    check(doc, "read");
+    // Changing most sections of a name of their own: their lines move out of
+    // the packed text, which is compacted as they pile up.
+    for (int i = 6000; i < 20000; ++i) {
+        if (plain[static_cast<size_t>(i)].name == "a")
+            continue;
+        doc.WriteString(plain[static_cast<size_t>(i)].name, "k" + std::to_string(i % 4), "7" + std::to_string(i));
+        plain[static_cast<size_t>(i)].entries[0].second = "7" + std::to_string(i);
+    }
+    check(doc, "changed");
+    std::string expected;
+    for (const TPlain& section : plain) {
+        expected += "[" + section.name + "]\r\n";
+        for (const auto& [key, value] : section.entries)
+            expected += key + "=" + value + "\r\n";
+    }
+    EXPECT_TRUE(doc.GetText() == expected);
+    // Merged in again, each section of the text replaces the entries of the
+    // first section of its name; the text of a loaded copy stays the same.
+    TDocINI again;
+    ASSERT_TRUE(again.SetText(doc.GetText()));
+    EXPECT_TRUE(again.GetText() == expected);
+    ASSERT_TRUE(doc.SetText(text));
+    TDocINI merged;
+    ASSERT_TRUE(merged.SetText(expected));
+    ASSERT_TRUE(merged.SetText(text));
+    EXPECT_TRUE(doc.GetText() == merged.GetText());
+}
+
 TEST(QorDocINI, ManySectionsReadAsTheyWereAddedOneByOne)
 {
     constexpr int kSections = 120'000;
