@@ -338,7 +338,7 @@ void CompareListLoading(bool AMultiLine)
 
     // A first load: a new page and a new model each round, by turns.
     std::vector<double> firstOurs, firstReference;
-    for (int round = 0; round < 5; ++round) {
+    for (int round = 0; round < 11; ++round) {
         {
             ModelReader reader;
             firstReference.push_back(Milliseconds([&] { reader.Load(document); }));
@@ -351,7 +351,7 @@ void CompareListLoading(bool AMultiLine)
     ModelReader reader;
     ShownPage page;
     std::vector<double> ours, reference;
-    for (int round = 0; round < 9; ++round) {
+    for (int round = 0; round < 21; ++round) {
         reader.Load(empty);
         reference.push_back(Milliseconds([&] { reader.Load(document); }));
         page.Load(empty);
