@@ -627,16 +627,17 @@ void TFileListViewStore::SearchFolderNow(const std::string& APath, bool ARecursi
                 if (progress->Canceled())
                     AFinder.AbortSearch = true;
             };
-            finder.OnFolderEntered = [&](TFileFinderObj& AFinder, const std::string& AFolder, int64_t,
-                                         int64_t AFilesFound, int64_t, int64_t AFoldersFound) {
+            // The finder runs after this block: each call keeps its own copy of refresh.
+            finder.OnFolderEntered = [refresh](TFileFinderObj& AFinder, const std::string& AFolder, int64_t,
+                                               int64_t AFilesFound, int64_t, int64_t AFoldersFound) {
                 refresh(AFinder, &AFolder, AFilesFound, AFoldersFound);
             };
             // Every entry, also those the finder's filters pass over (a folder
             // of thousands of files none of which is taken, each perhaps read
             // for the text test): the window gets its turn by time whatever
             // is found.
-            finder.OnEntryDone = [&](TFileFinderObj& AFinder, const std::string&, const std::string&, int64_t,
-                                     int64_t AFilesFound, int64_t, int64_t AFoldersFound) {
+            finder.OnEntryDone = [refresh](TFileFinderObj& AFinder, const std::string&, const std::string&,
+                                           int64_t, int64_t AFilesFound, int64_t, int64_t AFoldersFound) {
                 refresh(AFinder, nullptr, AFilesFound, AFoldersFound);
             };
         }
