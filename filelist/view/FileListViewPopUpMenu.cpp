@@ -54,11 +54,11 @@ struct TPopUpEntry {
 bool WithSelection(const TPopUpState& AState) { return AState.HasSelection; }
 bool WithItems(const TPopUpState& AState) { return AState.HasItems; }
 bool WithStatus(const TPopUpState& AState) { return AState.HasItems && AState.StatusShown; }
-bool AddingOptions(const TPopUpState& AState) { return AState.Store->ShowPopUpMenuFileAddingOptions; }
+bool AddingOptions(const TPopUpState& AState) { return AState.Store->Options().ShowPopUpMenuFileAddingOptions; }
 
 const TPopUpEntry kEntries[] = {
     {kTagOpen, &TFileListViewStrRes::StrOpen, true,
-     [](const TPopUpState& AState) { return AState.Store->ShowPopUpMenuOpenFile && AState.HasSelection; }},
+     [](const TPopUpState& AState) { return AState.Store->Options().ShowPopUpMenuOpenFile && AState.HasSelection; }},
     {kTagSeparator, nullptr, false, nullptr},
     {kTagAddFiles, &TFileListViewStrRes::StrAddFiles, true, AddingOptions},
     {kTagSearchFolder, &TFileListViewStrRes::StrSearchFolder, true, AddingOptions},
@@ -71,9 +71,9 @@ const TPopUpEntry kEntries[] = {
     {kTagRemoveAll, &TFileListViewStrRes::StrRemoveAll, false, WithItems},
     {kTagSeparator, nullptr, false, nullptr},
     {kTagImport, &TFileListViewStrRes::StrImportFileList, true,
-     [](const TPopUpState& AState) { return AState.Store->AllowFileListImport; }},
+     [](const TPopUpState& AState) { return AState.Store->Options().AllowFileListImport; }},
     {kTagExport, &TFileListViewStrRes::StrExportFileList, true,
-     [](const TPopUpState& AState) { return AState.Store->AllowFileListExport && AState.HasItems; }},
+     [](const TPopUpState& AState) { return AState.Store->Options().AllowFileListExport && AState.HasItems; }},
     {kTagSeparator, nullptr, false, nullptr},
     {kTagCopy, &TFileListViewStrRes::StrCopyToClipboard, false, WithSelection},
     {kTagOpenFolder, &TFileListViewStrRes::StrOpenContainingFolder, false, WithSelection},
@@ -81,7 +81,7 @@ const TPopUpEntry kEntries[] = {
     {kTagProperties, &TFileListViewStrRes::StrProperties, true, WithSelection},
     {kTagFilter, &TFileListViewStrRes::StrFilter, true, AddingOptions},
     {kTagColumns, &TFileListViewStrRes::StrColumns, true,
-     [](const TPopUpState& AState) { return AState.Store->AllowColumnCustomization; }},
+     [](const TPopUpState& AState) { return AState.Store->Options().AllowColumnCustomization; }},
 };
 
 const TPopUpEntry* FindEntry(int32_t ATag)
@@ -119,7 +119,7 @@ void CollapseSeparators(QMenu& AMenu)
 
 void TFileListView::SetShowStandardPopUpMenu(bool AValue)
 {
-    if (store_.ShowStandardPopUpMenu == AValue)
+    if (store_.Options().ShowStandardPopUpMenu == AValue)
         return;
     store_.SetShowStandardPopUpMenu(AValue);
     if (AValue)

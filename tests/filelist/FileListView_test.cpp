@@ -357,9 +357,9 @@ TEST(FileListViewDates, DateFormatAndDateCellPerLocale)
         AddTestItem(EditStore(view), "/nowhere/a.txt");
         EditStore(view).EditItem(0).Date = day + time;
         if (*c.DateFormat) {
-            EXPECT_EQ(EditStore(view).DateFormat, c.DateFormat) << c.Locale;
+            EXPECT_EQ(EditStore(view).Options().DateFormat, c.DateFormat) << c.Locale;
         }
-        expectClean(EditStore(view).DateFormat, c.Locale);
+        expectClean(EditStore(view).Options().DateFormat, c.Locale);
 
         // The Date cell as shown: every part with two digits, the year with four.
         const std::string cell = view.model()->index(0, 1).data().toString().toStdString();
@@ -704,9 +704,9 @@ TEST_F(FileListView, SavedLoadedAndResetThroughRegistration)
     ASSERT_EQ(other.horizontalHeader()->count(), 2);
     EXPECT_EQ(other.model()->headerData(1, Qt::Horizontal).toString(), "Format");
     EXPECT_EQ(other.horizontalHeader()->sectionSize(1), 77);
-    EXPECT_FALSE(EditStore(other).SearchSubDirectories);
+    EXPECT_FALSE(EditStore(other).Options().SearchSubDirectories);
     static_cast<TRegisteredFileListView&>(other).ResetToDefault();
-    EXPECT_TRUE(EditStore(other).SearchSubDirectories);
+    EXPECT_TRUE(EditStore(other).Options().SearchSubDirectories);
 }
 
 TEST_F(FileListView, FailedExportIsReported)
