@@ -90,7 +90,7 @@ TFileListView::TFileListView(const std::string& ALocaleShortDate, const std::str
 TFileListView::~TFileListView()
 {
     CloseCellEditor();
-    Spr.OnSetPopUpMenuCaptions = nullptr;
+    spr_.OnSetPopUpMenuCaptions = nullptr;
     // The readers deliver into the store and the model: stop them first.
     readers_.reset();
     // Closed or destroyed during an adding (a host's timer, the window's
@@ -161,7 +161,7 @@ void TFileListView::Init()
     // Rows removed at the end leave no selection behind on them.
     connect(&Model, &QAbstractItemModel::modelReset, this, [this] { CloseCellEditor(); });
 
-    Spr.OnSetPopUpMenuCaptions = [this] { SetPopUpMenuCaptions(); };
+    spr_.OnSetPopUpMenuCaptions = [this] { SetPopUpMenuCaptions(); };
     // Said once the import is over and its rows show.
     store_.OnImportLimitReached = [this](const std::string& AFileName, int64_t ARefused) {
         QTimer::singleShot(0, this, [this, AFileName, ARefused] {
@@ -192,7 +192,7 @@ void TFileListView::Init()
     RefreshColumns(true, true, true);
     // In the program's language from the start: the status captions of the
     // readers among them.
-    Spr.SetLanguage();
+    spr_.SetLanguage();
 }
 
 void TFileListView::FitDateColumns()
@@ -756,7 +756,7 @@ void TFileListView::DropSelectedRowsNow(int32_t ATargetRow)
 
 // ---- registration ----
 
-void TFileListView::SetLanguage() { Spr.SetLanguage(); }
+void TFileListView::SetLanguage() { spr_.SetLanguage(); }
 
 void TFileListView::SaveSettings(TConfigSaver& ASettings, bool ASaveColumnWidths, const std::string& ASection)
 {

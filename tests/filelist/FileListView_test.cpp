@@ -865,8 +865,8 @@ QAction* EntryNamed(QMenu& AMenu, const QString& AText)
 TEST_F(FileListView, PopUpMenuFollowsTheListState)
 {
     EditStore(view).TextRes.StrFilter = "Filter";
-    view.Spr.PopUpCustomItems = {{"Top", 0, 11, 0, true, false}, {"Bottom", 0, 12, 1, false, true},
-                                 {"Nowhere", 0, 13, 5, false, false}};
+    view.PopUpCustomItems() = {
+        {"Top", 0, 11, 0, true, false}, {"Bottom", 0, 12, 1, false, true}, {"Nowhere", 0, 13, 5, false, false}};
     view.SetShowStandardPopUpMenu(true);
     QMenu* menu = view.PopUpMenu();
     ASSERT_NE(menu, nullptr);
@@ -915,7 +915,7 @@ TEST_F(FileListView, PopUpMenuFollowsTheListState)
     view.SetShowStandardPopUpMenu(false);
     EXPECT_TRUE(old.isNull());
     EXPECT_EQ(view.PopUpMenu(), nullptr);
-    view.Spr.PopUpCustomItems.push_back({"Later", 0, 14, 1, false, false});
+    view.PopUpCustomItems().push_back({"Later", 0, 14, 1, false, false});
     view.SetShowStandardPopUpMenu(true);
     ASSERT_NE(view.PopUpMenu(), nullptr);
     EXPECT_NE(EntryNamed(*view.PopUpMenu(), "Later"), nullptr);
@@ -928,7 +928,7 @@ TEST_F(FileListView, PopUpHostEntryReportsTheFilteredItem)
     EditStore(view).EditItem(7).ID = 70;
     EditStore(view).Filters = {{C::flvColPath, 0, "7", 0, 1, false, 0}};
     view.SetFilterOn(true);
-    view.Spr.PopUpCustomItems = {{"Host", 0, 5, 0, false, false}};
+    view.PopUpCustomItems() = {{"Host", 0, 5, 0, false, false}};
     view.SetShowStandardPopUpMenu(true);
     Select({0});
     int32_t index = -1, id = -1;
