@@ -270,8 +270,8 @@ void TFileListViewStore::ClearAll()
 void TFileListViewStore::ClearAllNow()
 {
     items_.clear();
-    ShownColumns.clear();
-    ColumnOrder.clear();
+    shownColumns_.clear();
+    columnOrder_.clear();
     pathIndex_.Clear();
     pathIndexBuilt_ = false;
     RefreshColumns(false, false, true);

@@ -578,6 +578,8 @@ private:
     bool columnAutoSize_ = false;
     bool checkboxes_ = false;
     TFileListViewColumnInfos columnInfos_;
+    TIntArray shownColumns_;
+    TIntArray columnOrder_;
 
 public:
     // Public state: the arrays, read-only.
@@ -606,8 +608,11 @@ public:
     // the settings, the captions and the widths (the store's column
     // operations), each with its follow-ups.
     const TFileListViewColumnInfos& ColumnInfos = columnInfos_;
-    TIntArray ShownColumns;
-    TIntArray ColumnOrder;
+    // The shown columns (indices into ColumnInfos, left to right) and the
+    // order of all columns; changed by the column sets, the settings and
+    // SetColumns, which keep them consistent with ColumnInfos.
+    const TIntArray& ShownColumns = shownColumns_;
+    const TIntArray& ColumnOrder = columnOrder_;
     bool ColumnRefreshSuspended = false;
     int32_t CustomStrColumnCount = 0;
     int32_t CustomIntColumnCount = 0;

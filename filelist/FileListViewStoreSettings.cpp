@@ -114,13 +114,13 @@ void TFileListViewStore::SaveSettings(TDocINI& ADoc, bool AWithWidths, const std
     if (options_.AllowColumnCustomization) {
         MarkShownColumns();
         std::string value;
-        for (const int32_t index : ColumnOrder) {
+        for (const int32_t index : columnOrder_) {
             const TFileListViewColumnInfo& info = columnInfos_[static_cast<size_t>(index)];
             if (!value.empty())
                 value += '|';
             value += ColumnTypeToKey(info.ColumnType, info.CustomIndex) + (info.Visible ? "=1" : "=0");
         }
-        if (!ColumnOrder.empty())
+        if (!columnOrder_.empty())
             ADoc.WriteString(ASection, "columns", value);
     }
 
@@ -167,9 +167,9 @@ void TFileListViewStore::LoadSettingsNow(const TDocINI& ADoc, const std::string&
     if (options_.AllowColumnCustomization) {
         const std::string value = ADoc.ReadString(ASection, "columns", "");
         if (!value.empty()) {
-            ColumnOrder.clear();
+            columnOrder_.clear();
             for (const TColumnEntry& entry : ParseColumnEntries(*this, value, true)) {
-                ColumnOrder.push_back(entry.Index);
+                columnOrder_.push_back(entry.Index);
                 // Any number but 1 hides the column, as lists saved before expect.
                 columnInfos_[static_cast<size_t>(entry.Index)].Visible = entry.Number == 1;
                 columnsTaken = true;
@@ -177,15 +177,15 @@ void TFileListViewStore::LoadSettingsNow(const TDocINI& ADoc, const std::string&
             for (size_t i = 0; i < columnInfos_.size(); ++i) {
                 const auto index = static_cast<int32_t>(i);
                 if (columnInfos_[i].Selectable &&
-                    std::find(ColumnOrder.begin(), ColumnOrder.end(), index) == ColumnOrder.end())
-                    ColumnOrder.push_back(index);
+                    std::find(columnOrder_.begin(), columnOrder_.end(), index) == columnOrder_.end())
+                    columnOrder_.push_back(index);
             }
-            ShownColumns.clear();
-            for (size_t place = 0; place < ColumnOrder.size(); ++place) {
-                TFileListViewColumnInfo& info = columnInfos_[static_cast<size_t>(ColumnOrder[place])];
+            shownColumns_.clear();
+            for (size_t place = 0; place < columnOrder_.size(); ++place) {
+                TFileListViewColumnInfo& info = columnInfos_[static_cast<size_t>(columnOrder_[place])];
                 info.Position = static_cast<int32_t>(place);
                 if (info.Visible)
-                    ShownColumns.push_back(ColumnOrder[place]);
+                    shownColumns_.push_back(columnOrder_[place]);
             }
             if (OnSetReadOutFromColumns)
                 OnSetReadOutFromColumns();

@@ -175,7 +175,7 @@ TEST_F(FileListView, DoubleClickOpensExistingItemsAndEditsEditableCells)
     const int32_t custom = EditStore(view).AddColumn(C::flvColCustomStr, 0, "Note", 100, 7, TAlignment::taLeftJustify,
                                                      TFileListViewEditType::flvEditText,
                                                      TFileListViewFormatType::flvFormatDefault, {}, false, true);
-    EditStore(view).ShownColumns = {EditStore(view).ShownColumns[0], custom};
+    Writable(EditStore(view)).ShownColumns = {EditStore(view).ShownColumns[0], custom};
     view.RefreshColumns(true, true, true);
     TStrArray doubleClicked;
     EditStore(view).OnDblClickItem = [&](int32_t, int32_t, int32_t, const std::string& APath) {
@@ -293,7 +293,7 @@ TEST_F(FileListView, CellInfoAtPointsRightToLeft)
     const int32_t custom = EditStore(view).AddColumn(C::flvColCustomStr, 0, "Note", 80, 0, taLeftJustify,
                                                      TFileListViewEditType::flvEditText,
                                                      TFileListViewFormatType::flvFormatDefault, {}, false, true);
-    EditStore(view).ShownColumns = {EditStore(view).FindColumnInfo(C::flvColName, 0, false), custom};
+    Writable(EditStore(view)).ShownColumns = {EditStore(view).FindColumnInfo(C::flvColName, 0, false), custom};
     view.RefreshColumns(true, true, true);
     const QRect note = view.visualRect(view.model()->index(0, 1));
     QTest::mouseDClick(view.viewport(), Qt::LeftButton, {}, note.center());
@@ -1139,7 +1139,7 @@ TEST_F(FileListView, DropDownEditorCommitsAPick)
     const int32_t custom = EditStore(view).AddColumn(
         C::flvColCustomStr, 0, "Mood", 120, 3, TAlignment::taLeftJustify, TFileListViewEditType::flvEditDropDownList,
         TFileListViewFormatType::flvFormatDefault, {"calm", "bright"}, false, true);
-    EditStore(view).ShownColumns = {EditStore(view).ShownColumns[0], custom};
+    Writable(EditStore(view)).ShownColumns = {EditStore(view).ShownColumns[0], custom};
     view.RefreshColumns(true, true, true);
     Select({0});
     QTest::mouseDClick(view.viewport(), Qt::LeftButton, {}, RowPoint(0, 200));
