@@ -129,7 +129,8 @@ std::string PackedFileDateText(const TFileListViewStore& AStore, int32_t AValue)
 
 std::string FileSizeText(const TFileListViewStore& AStore, int64_t ASize)
 {
-    return FileSizeToStrEx(AStore.FileSizeType, AStore.FileSizeDecimalPlaces, AStore.FileSizeIncludeUnit, ASize, true);
+    return FileSizeToStrEx(AStore.Options().FileSizeType, AStore.Options().FileSizeDecimalPlaces,
+                           AStore.Options().FileSizeIncludeUnit, ASize, true);
 }
 
 std::string ColourDepthText(int32_t ADepth, int32_t AFormat, bool AUnit, const std::string& AStrColors)

@@ -69,7 +69,10 @@ std::string Aspect(int32_t AWidth, int32_t AHeight, int32_t AFormat)
 {
     return AspectRatioToStr(AWidth, AHeight, AFormat, true, ":");
 }
-std::string Date(const Store& AStore, TDateTime AValue) { return FormatListDateTime(AValue, AStore.DateFormat); }
+std::string Date(const Store& AStore, TDateTime AValue)
+{
+    return FormatListDateTime(AValue, AStore.Options().DateFormat);
+}
 const std::string* CustomStr(const Item& AItem, int32_t AIndex)
 {
     if (AIndex < 0 || static_cast<size_t>(AIndex) >= AItem.CustomStrColumns.size())

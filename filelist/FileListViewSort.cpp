@@ -875,7 +875,7 @@ void SortByColumnNow(TFileListViewStore& AStore, TFileListViewColumnType AColumn
     const TFileListViewColumnKind* kind = FindColumnKind(AColumnType);
     if (AStore.GetItemCount() < 2 || !kind)
         return;
-    const bool stable = AStore.SortStable;
+    const bool stable = AStore.Options().SortStable;
     TNewOrder order;
     switch (kind->KeyType) {
     case TFileListViewSortKeyType::Text:
@@ -923,7 +923,7 @@ void SortByHeaderClick(TFileListViewStore& AStore, int32_t AColumnPosition)
     TFileListViewColumnType kind = TFileListViewColumnType::flvColNone;
     int32_t customIndex = 0;
     if (!AStore.GetColumnTypeAt(AColumnPosition, kind, customIndex) || kind == TFileListViewColumnType::flvColNone ||
-        !AStore.AllowSortingColumnHeaders)
+        !AStore.Options().AllowSortingColumnHeaders)
         return;
     const bool descending = AStore.TakeHeaderSortDirection();
     SortByColumn(AStore, kind, customIndex, !descending);

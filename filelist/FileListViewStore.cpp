@@ -136,7 +136,7 @@ TFileListViewStore::TFileListViewStore(const std::string& ALocaleShortDate, cons
                      {TFileListViewColumnType::flvColDate, 0},
                      {TFileListViewColumnType::flvColPath, 0}};
     ExportFormatInfo.DateFormat = ExportFormatInfo.DateModifiedFormat = ExportFormatInfo.DateAccessedFormat =
-        ExportFormatInfo.DateCreatedFormat = DateFormat;
+        ExportFormatInfo.DateCreatedFormat = options_.DateFormat;
     for (const TFileListViewColumnKind& row : ColumnKinds()) {
         if (row.Custom)
             continue;
@@ -270,8 +270,8 @@ void TFileListViewStore::ClearAll()
 void TFileListViewStore::ClearAllNow()
 {
     items_.clear();
-    ShownColumns.clear();
-    ColumnOrder.clear();
+    shownColumns_.clear();
+    columnOrder_.clear();
     pathIndex_.Clear();
     pathIndexBuilt_ = false;
     RefreshColumns(false, false, true);
@@ -327,7 +327,7 @@ void TFileListViewStore::RemoveItemsWhereNow(
     for (size_t i = 0; i < count && i < items_.size(); ++i) {
         TFileListViewItem& item = items_[i];
         if (AGoes(static_cast<int32_t>(i), item)) {
-            if (CollectFilesRemoved)
+            if (options_.CollectFilesRemoved)
                 RemovedFiles.push_back(item.Path.str());
             continue;
         }
@@ -359,7 +359,7 @@ void TFileListViewStore::RemoveItemRunsNow(const std::vector<std::pair<int32_t, 
         if (from <= to)
             runs.emplace_back(from, to);
     }
-    if (CollectFilesRemoved)
+    if (options_.CollectFilesRemoved)
         for (const auto& [first, last] : runs)
             for (int32_t i = first; i <= last; ++i)
                 RemovedFiles.push_back(items_[static_cast<size_t>(i)].Path.str());
@@ -379,7 +379,7 @@ void TFileListViewStore::TruncateItemsNow(int32_t ACount)
     if (limit >= items_.size())
         return;
     std::erase_if(RecentlyAddedItems, [ACount](int32_t AIndex) { return AIndex >= ACount; });
-    if (CollectFilesRemoved)
+    if (options_.CollectFilesRemoved)
         for (size_t i = limit; i < items_.size(); ++i)
             RemovedFiles.push_back(items_[i].Path.str());
     items_.resize(limit);
@@ -393,7 +393,7 @@ void TFileListViewStore::ClearItems()
 
 void TFileListViewStore::ClearItemsNow()
 {
-    if (CollectFilesRemoved)
+    if (options_.CollectFilesRemoved)
         for (const TFileListViewItem& item : items_)
             RemovedFiles.push_back(item.Path.str());
     items_.clear();

@@ -509,47 +509,6 @@ public:
 
     // The options, read-only; each changes through its setter below.
     const TFileListViewStoreOptions& Options() const { return options_; }
-    const bool& AddFiles = options_.AddFiles;
-    const bool& AddFolders = options_.AddFolders;
-    const bool& AddFilesFromFolders = options_.AddFilesFromFolders;
-    const bool& SearchSubDirectories = options_.SearchSubDirectories;
-    const bool& AddHiddenFiles = options_.AddHiddenFiles;
-    const bool& AddOnlyTextFiles = options_.AddOnlyTextFiles;
-    const bool& AddOnlyTextFilesDefault = options_.AddOnlyTextFilesDefault;
-    const bool& ApplyFilterForSingleFiles = options_.ApplyFilterForSingleFiles;
-    const bool& AllowDublicates = options_.AllowDublicates;
-    const bool& AllowItemRearranging = options_.AllowItemRearranging;
-    const bool& AllowSortingColumnHeaders = options_.AllowSortingColumnHeaders;
-    const bool& AllowDelKey = options_.AllowDelKey;
-    const bool& AllowColumnCustomization = options_.AllowColumnCustomization;
-    const bool& AllowFileListExport = options_.AllowFileListExport;
-    const bool& AllowFileListImport = options_.AllowFileListImport;
-    const TAlwaysNeverAskOption& UpdateFileListAfterFilterChange = options_.UpdateFileListAfterFilterChange;
-    const bool& OpenFileOnDoubleClick = options_.OpenFileOnDoubleClick;
-    const bool& ShowFileIcons = options_.ShowFileIcons;
-    const bool& ShowFileSearchProgressDialog = options_.ShowFileSearchProgressDialog;
-    const bool& ShowStandardPopUpMenu = options_.ShowStandardPopUpMenu;
-    const bool& ShowPopUpMenuFileAddingOptions = options_.ShowPopUpMenuFileAddingOptions;
-    const bool& ShowPopUpMenuOpenFile = options_.ShowPopUpMenuOpenFile;
-    const bool& ShowFilterOptOnlyTextFiles = options_.ShowFilterOptOnlyTextFiles;
-    const bool& SortStable = options_.SortStable;
-    const TSizeType& FileSizeType = options_.FileSizeType;
-    const int32_t& FileSizeDecimalPlaces = options_.FileSizeDecimalPlaces;
-    const bool& FileSizeIncludeUnit = options_.FileSizeIncludeUnit;
-    const std::string& DateFormat = options_.DateFormat;
-    const bool& CollectFilesRemoved = options_.CollectFilesRemoved;
-    const TFileListViewColumnTypeIndexRecArr& ExportColumns = options_.ExportColumns;
-    const std::string& FileListExportExt = options_.FileListExportExt;
-    const bool& ReadOutFolderInfo = options_.ReadOutFolderInfo;
-    const bool& ReadOutDates = options_.ReadOutDates;
-    const bool& ReadOutTextInfo = options_.ReadOutTextInfo;
-    const bool& ReadOutImageInfo = options_.ReadOutImageInfo;
-    const bool& ReadOutVolumeInfo = options_.ReadOutVolumeInfo;
-    const bool& ReadOutAudioInfo = options_.ReadOutAudioInfo;
-    const bool& ReadOutVideoInfo = options_.ReadOutVideoInfo;
-    const bool& ReadOutDocumentInfo = options_.ReadOutDocumentInfo;
-    const bool& ReadOutCheckSums = options_.ReadOutCheckSums;
-    const bool& ReadOutAttributes = options_.ReadOutAttributes;
     // The option setters. Only the reading options have follow-ups (OnReadOutChanged).
     void SetAddFiles(bool AValue) { options_.AddFiles = AValue; }
     void SetAddFolders(bool AValue) { options_.AddFolders = AValue; }
@@ -619,6 +578,8 @@ private:
     bool columnAutoSize_ = false;
     bool checkboxes_ = false;
     TFileListViewColumnInfos columnInfos_;
+    TIntArray shownColumns_;
+    TIntArray columnOrder_;
 
 public:
     // Public state: the arrays, read-only.
@@ -647,8 +608,11 @@ public:
     // the settings, the captions and the widths (the store's column
     // operations), each with its follow-ups.
     const TFileListViewColumnInfos& ColumnInfos = columnInfos_;
-    TIntArray ShownColumns;
-    TIntArray ColumnOrder;
+    // The shown columns (indices into ColumnInfos, left to right) and the
+    // order of all columns; changed by the column sets, the settings and
+    // SetColumns, which keep them consistent with ColumnInfos.
+    const TIntArray& ShownColumns = shownColumns_;
+    const TIntArray& ColumnOrder = columnOrder_;
     bool ColumnRefreshSuspended = false;
     int32_t CustomStrColumnCount = 0;
     int32_t CustomIntColumnCount = 0;

@@ -272,24 +272,25 @@ bool TFileListViewStore::IsPathListed(const std::string& APath)
 
 bool TFileListViewStore::Admit(const std::string& APath, const TFileSearchRec& ARec)
 {
-    if (AllowFileListImport && MayHaveExtension(APath, FileListExportExt) && SameFileExt(APath, FileListExportExt))
+    if (options_.AllowFileListImport && MayHaveExtension(APath, options_.FileListExportExt) &&
+        SameFileExt(APath, options_.FileListExportExt))
         ImportListAt(APath, false);
     if (FileLimit > 0 && GetItemCount() >= FileLimit) {
         ++CountRejectedByFileLimit;
         return false;
     }
-    if (!AllowDublicates && IsPathListed(APath)) {
+    if (!options_.AllowDublicates && IsPathListed(APath)) {
         ++CountRejectedDuplicates;
         return false;
     }
-    if (ApplyFilterForSingleFiles) {
+    if (options_.ApplyFilterForSingleFiles) {
         if (!FileNameFilter.AllowAllNames() && !FileNameFilter.IsAllowedName(ARec.Name)) {
             ++CountRejectedByNameFilter;
             return false;
         }
-        if (ARec.IsHidden && !AddHiddenFiles)
+        if (ARec.IsHidden && !options_.AddHiddenFiles)
             return false;
-        if (AddOnlyTextFiles && !InFolderSearch && !IsTextFile(APath))
+        if (options_.AddOnlyTextFiles && !InFolderSearch && !IsTextFile(APath))
             return false;
     }
     return true;
@@ -300,7 +301,7 @@ bool TFileListViewStore::ExtensionAllowed(const std::string& AName)
     if (FileExtensionFilter.AllowAllExtensions)
         return true;
     if (FileExtensionFilter.IsAllowedExtension(ClassifyExtension(ExtensionOfName(AName)).Upper,
-                                               !ApplyFilterForSingleFiles))
+                                               !options_.ApplyFilterForSingleFiles))
         return true;
     ++CountRejectedByExtensionFilter;
     return false;
@@ -348,7 +349,7 @@ void TFileListViewStore::AppendItem(const std::string& APath, const TFileSearchR
         // to "/", a mount that no longer answers): it gets no statistics, so
         // neither adding nor the folder-info reader walks behind it.
         item.FolderInfoSlot = ARec.IsSymlink ? -1 : -2;
-        if (ReadOutFolderInfo && !ARec.IsSymlink) {
+        if (options_.ReadOutFolderInfo && !ARec.IsSymlink) {
             int64_t filesAll = 0, filesDirect = 0, foldersAll = 0, foldersDirect = 0, totalSize = 0;
             int32_t depth = 0;
             if (GetFolderStatistics(APath, filesAll, filesDirect, foldersAll, foldersDirect, totalSize, depth,
@@ -381,7 +382,7 @@ void TFileListViewStore::AppendItem(const std::string& APath, const TFileSearchR
     };
     TFileListViewItem& added = items_[static_cast<size_t>(n)];
     const int32_t category = added.Category;
-    if (category == kFileCategoryAudio && ReadOutAudioInfo && OneOf(kAudioReaderExtensions, added.Ext)) {
+    if (category == kFileCategoryAudio && options_.ReadOutAudioInfo && OneOf(kAudioReaderExtensions, added.Ext)) {
         added.AudioSlot = allocate(audioInfos_);
         // "Artist - Title" names give both before the tags are read.
         TFileListViewAudioInfo& audio = audioInfos_.back();
@@ -394,14 +395,13 @@ void TFileListViewStore::AppendItem(const std::string& APath, const TFileSearchR
             audio.Title = bare;
         }
     } else {
-        added.AudioSlot = categorySlot(category == kFileCategoryAudio, ReadOutAudioInfo, false, audioInfos_);
+        added.AudioSlot = categorySlot(category == kFileCategoryAudio, options_.ReadOutAudioInfo, false, audioInfos_);
     }
-    added.VideoSlot = categorySlot(category == kFileCategoryVideo, ReadOutVideoInfo,
+    added.VideoSlot = categorySlot(category == kFileCategoryVideo, options_.ReadOutVideoInfo,
                                    OneOf(kVideoReaderExtensions, added.Ext), videoInfos_);
-    added.ImageSlot = categorySlot(category == kFileCategoryImage, ReadOutImageInfo, true, imageInfos_);
-    added.DocumentSlot =
-        categorySlot(category == kFileCategoryDocument || category == kFileCategoryWebsite, ReadOutDocumentInfo,
-                     true, documentInfos_);
+    added.ImageSlot = categorySlot(category == kFileCategoryImage, options_.ReadOutImageInfo, true, imageInfos_);
+    added.DocumentSlot = categorySlot(category == kFileCategoryDocument || category == kFileCategoryWebsite,
+                                      options_.ReadOutDocumentInfo, true, documentInfos_);
     // Text, attribute and volume elements are made by their readers when
     // they start (for every item still without one): a list whose readers
     // are off keeps none.
@@ -494,11 +494,11 @@ void TFileListViewStore::AddPathNow(const std::string& APath, bool AUpdate)
     TFileSearchRec rec;
     if (GetFileSearchRec(APath, rec)) {
         if (rec.IsFolder) {
-            if (AddFolders && Admit(APath, rec))
+            if (options_.AddFolders && Admit(APath, rec))
                 AppendItem(APath, rec, true);
-            if (AddFilesFromFolders)
-                SearchFolderNow(APath, SearchSubDirectories, false);
-        } else if (AddFiles && Admit(APath, rec) && ExtensionAllowed(rec.Name)) {
+            if (options_.AddFilesFromFolders)
+                SearchFolderNow(APath, options_.SearchSubDirectories, false);
+        } else if (options_.AddFiles && Admit(APath, rec) && ExtensionAllowed(rec.Name)) {
             AppendItem(APath, rec, false);
         }
     }
@@ -506,7 +506,10 @@ void TFileListViewStore::AddPathNow(const std::string& APath, bool AUpdate)
         FinishAdding();
 }
 
-void TFileListViewStore::AddFolder(const std::string& APath) { SearchFolder(APath, SearchSubDirectories, true); }
+void TFileListViewStore::AddFolder(const std::string& APath)
+{
+    SearchFolder(APath, options_.SearchSubDirectories, true);
+}
 
 void TFileListViewStore::AddFileNames(const TStrArray& AStrings, bool AUpdate)
 {
@@ -544,7 +547,7 @@ void TFileListViewStore::SearchFileFound(TFileFinderObj& AFinder, const std::str
 {
     if (Admit(APath, ARec) && (AIsFolder || ExtensionAllowed(ARec.Name)))
         AppendItem(APath, ARec, AIsFolder);
-    if (TFileSearchProgress* progress = SearchProgressDialog.get(); progress && ShowFileSearchProgressDialog) {
+    if (TFileSearchProgress* progress = SearchProgressDialog.get(); progress && options_.ShowFileSearchProgressDialog) {
         progress->SetCurrentFile(APath);
         progress->SetSearchedFiles(AFilesFound);
         progress->SetSearchedFolders(AFoldersFound);
@@ -561,10 +564,10 @@ void TFileListViewStore::SearchFolder(const std::string& APath, bool ARecursive,
 
 void TFileListViewStore::SearchFolderNow(const std::string& APath, bool ARecursive, bool AUpdate)
 {
-    if (!AddFiles && !AddFolders)
+    if (!options_.AddFiles && !options_.AddFolders)
         return;
     bool shown = false;
-    if (ShowFileSearchProgressDialog && (SearchProgressDialog || SearchProgressFactory)) {
+    if (options_.ShowFileSearchProgressDialog && (SearchProgressDialog || SearchProgressFactory)) {
         if (!SearchProgressDialog)
             SearchProgressDialog = SearchProgressFactory();
         if (SearchProgressDialog) {
@@ -572,7 +575,7 @@ void TFileListViewStore::SearchFolderNow(const std::string& APath, bool ARecursi
             // Inside an update bracket a cancelled search cancels the rest.
             if (progress.Canceled())
                 return;
-            progress.StrCaption = AddFolders ? TextRes.StrSearchFolder : TextRes.StrAddFiles;
+            progress.StrCaption = options_.AddFolders ? TextRes.StrSearchFolder : TextRes.StrAddFiles;
             progress.StrStatus = TextRes.StrFound + ":";
             progress.StrCurrentFile = TextRes.StrLastFound + ":";
             progress.StrCurrentFolder = TextRes.StrCurrentFolder + ":";
@@ -601,10 +604,10 @@ void TFileListViewStore::SearchFolderNow(const std::string& APath, bool ARecursi
         TFileFinderObj finder(APath, ARecursive);
         finder.StoreResults = false;
         finder.KeepDetails = false;
-        finder.ListFiles = AddFiles;
-        finder.ListFolders = AddFolders;
-        finder.IncludeHidden = AddHiddenFiles;
-        finder.OnlyTextFiles = AddOnlyTextFiles;
+        finder.ListFiles = options_.AddFiles;
+        finder.ListFolders = options_.AddFolders;
+        finder.IncludeHidden = options_.AddHiddenFiles;
+        finder.OnlyTextFiles = options_.AddOnlyTextFiles;
         finder.ExtensionFilter.Assign(FileExtensionFilter);
         finder.ExtensionFilter.AllowAllExtensions = FileExtensionFilter.AllowAllExtensions;
         finder.NameFilter.Assign(FileNameFilter);

@@ -137,10 +137,10 @@ int32_t TFileListViewStore::AddColumn(TFileListViewColumnType AType, int32_t AIn
 
 void TFileListViewStore::SetShownColumnKinds(const TFileListViewColumnTypeArr& AKinds)
 {
-    ShownColumns.clear();
+    shownColumns_.clear();
     // An undeclared kind gets an empty element and shows as an empty column.
     for (const TFileListViewColumnType kind : AKinds)
-        ShownColumns.push_back(FindColumnInfo(kind, 0, true));
+        shownColumns_.push_back(FindColumnInfo(kind, 0, true));
     RefreshColumns(true, true, true);
 }
 
@@ -160,15 +160,15 @@ void TFileListViewStore::SetColumns(bool ARefresh, bool AReadOut, const TFileLis
 
 void TFileListViewStore::SetColumnsNow(bool ARefresh, bool AReadOut, const TFileListViewColumnVisInfoArray& AColumns)
 {
-    ColumnOrder.clear();
-    ShownColumns.clear();
+    columnOrder_.clear();
+    shownColumns_.clear();
     for (size_t place = 0; place < AColumns.size(); ++place) {
         const TFileListViewColumnVisInfoRec& entry = AColumns[place];
         if (entry.Index < 0 || entry.Index >= static_cast<int32_t>(columnInfos_.size()))
             continue;
-        ColumnOrder.push_back(entry.Index);
+        columnOrder_.push_back(entry.Index);
         if (entry.Visible)
-            ShownColumns.push_back(entry.Index);
+            shownColumns_.push_back(entry.Index);
         TFileListViewColumnInfo& info = columnInfos_[static_cast<size_t>(entry.Index)];
         info.Visible = entry.Visible;
         info.Position = static_cast<int32_t>(place);
@@ -176,7 +176,7 @@ void TFileListViewStore::SetColumnsNow(bool ARefresh, bool AReadOut, const TFile
     // The selectable columns the list leaves out follow it in their former
     // order, so none shares a place with a listed one and each stays offered.
     std::vector<bool> listed(columnInfos_.size(), false);
-    for (const int32_t index : ColumnOrder)
+    for (const int32_t index : columnOrder_)
         listed[static_cast<size_t>(index)] = true;
     std::vector<int32_t> others;
     for (size_t i = 0; i < columnInfos_.size(); ++i)
@@ -185,7 +185,7 @@ void TFileListViewStore::SetColumnsNow(bool ARefresh, bool AReadOut, const TFile
     std::stable_sort(others.begin(), others.end(), [this](int32_t A, int32_t B) {
         return columnInfos_[static_cast<size_t>(A)].Position < columnInfos_[static_cast<size_t>(B)].Position;
     });
-    auto place = static_cast<int32_t>(ColumnOrder.size());
+    auto place = static_cast<int32_t>(columnOrder_.size());
     for (const int32_t index : others)
         columnInfos_[static_cast<size_t>(index)].Position = place++;
     if (ARefresh)
@@ -257,7 +257,7 @@ void TFileListViewStore::MarkShownColumns()
 {
     for (TFileListViewColumnInfo& info : columnInfos_)
         info.Visible = false;
-    for (const int32_t index : ShownColumns)
+    for (const int32_t index : shownColumns_)
         columnInfos_[static_cast<size_t>(index)].Visible = true;
 }
 
@@ -266,19 +266,19 @@ void TFileListViewStore::StoreColumnWidths()
     if (!OnReadHeaderWidths)
         return;
     const TIntArray widths = OnReadHeaderWidths();
-    for (size_t i = 0; i < widths.size() && i < ShownColumns.size(); ++i)
-        columnInfos_[static_cast<size_t>(ShownColumns[i])].Width = widths[i];
+    for (size_t i = 0; i < widths.size() && i < shownColumns_.size(); ++i)
+        columnInfos_[static_cast<size_t>(shownColumns_[i])].Width = widths[i];
 }
 
 bool TFileListViewStore::GetColumnTypeAt(int32_t AIndex, TFileListViewColumnType& AColumnType,
                                          int32_t& ACustomIndex) const
 {
-    if (AIndex < 0 || AIndex >= static_cast<int32_t>(ShownColumns.size())) {
+    if (AIndex < 0 || AIndex >= static_cast<int32_t>(shownColumns_.size())) {
         AColumnType = TFileListViewColumnType::flvColNone;
         ACustomIndex = 0;
         return false;
     }
-    const TFileListViewColumnInfo& info = columnInfos_[static_cast<size_t>(ShownColumns[static_cast<size_t>(AIndex)])];
+    const TFileListViewColumnInfo& info = columnInfos_[static_cast<size_t>(shownColumns_[static_cast<size_t>(AIndex)])];
     AColumnType = info.ColumnType;
     ACustomIndex = info.CustomIndex;
     return true;
@@ -286,7 +286,7 @@ bool TFileListViewStore::GetColumnTypeAt(int32_t AIndex, TFileListViewColumnType
 
 bool TFileListViewStore::IsColumnShown(TFileListViewColumnType AColumnType) const
 {
-    for (const int32_t index : ShownColumns)
+    for (const int32_t index : shownColumns_)
         if (columnInfos_[static_cast<size_t>(index)].ColumnType == AColumnType)
             return true;
     return false;

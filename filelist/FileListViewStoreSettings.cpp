@@ -104,23 +104,23 @@ void TFileListViewStore::SaveSettings(TDocINI& ADoc, bool AWithWidths, const std
     ADoc.WriteBool(ASection, "filter_name_matchcase", FileNameFilter.FilterStrMatchCase());
     ADoc.WriteBool(ASection, "filter_name_regex", FileNameFilter.FilterStrIsRegex());
     ADoc.WriteString(ASection, "filter_extension", FileExtensionFilter.GetExtensionsText(","));
-    ADoc.WriteBool(ASection, "subdirectories", SearchSubDirectories);
-    ADoc.WriteBool(ASection, "hiddenfiles", AddHiddenFiles);
-    ADoc.WriteBool(ASection, "filtersinglefiles", ApplyFilterForSingleFiles);
+    ADoc.WriteBool(ASection, "subdirectories", options_.SearchSubDirectories);
+    ADoc.WriteBool(ASection, "hiddenfiles", options_.AddHiddenFiles);
+    ADoc.WriteBool(ASection, "filtersinglefiles", options_.ApplyFilterForSingleFiles);
     ADoc.WriteString(ASection, "initialdir_search", InitialDirSearch);
-    if (ShowFilterOptOnlyTextFiles)
-        ADoc.WriteBool(ASection, "onlytextfiles", AddOnlyTextFiles);
+    if (options_.ShowFilterOptOnlyTextFiles)
+        ADoc.WriteBool(ASection, "onlytextfiles", options_.AddOnlyTextFiles);
 
-    if (AllowColumnCustomization) {
+    if (options_.AllowColumnCustomization) {
         MarkShownColumns();
         std::string value;
-        for (const int32_t index : ColumnOrder) {
+        for (const int32_t index : columnOrder_) {
             const TFileListViewColumnInfo& info = columnInfos_[static_cast<size_t>(index)];
             if (!value.empty())
                 value += '|';
             value += ColumnTypeToKey(info.ColumnType, info.CustomIndex) + (info.Visible ? "=1" : "=0");
         }
-        if (!ColumnOrder.empty())
+        if (!columnOrder_.empty())
             ADoc.WriteString(ASection, "columns", value);
     }
 
@@ -153,22 +153,23 @@ void TFileListViewStore::LoadSettingsNow(const TDocINI& ADoc, const std::string&
     const bool isRegex = ADoc.ReadBool(ASection, "filter_name_regex", FileNameFilter.FilterStrIsRegex());
     const std::string pattern = ADoc.ReadString(ASection, "filter_name", FileNameFilter.FilterStr());
     FileNameFilter.ApplyFilter(pattern, isRegex, matchCase);
-    options_.SearchSubDirectories = ADoc.ReadBool(ASection, "subdirectories", SearchSubDirectories);
-    options_.AddHiddenFiles = ADoc.ReadBool(ASection, "hiddenfiles", AddHiddenFiles);
-    options_.ApplyFilterForSingleFiles = ADoc.ReadBool(ASection, "filtersinglefiles", ApplyFilterForSingleFiles);
-    if (ShowFilterOptOnlyTextFiles)
-        options_.AddOnlyTextFiles = ADoc.ReadBool(ASection, "onlytextfiles", AddOnlyTextFiles);
+    options_.SearchSubDirectories = ADoc.ReadBool(ASection, "subdirectories", options_.SearchSubDirectories);
+    options_.AddHiddenFiles = ADoc.ReadBool(ASection, "hiddenfiles", options_.AddHiddenFiles);
+    options_.ApplyFilterForSingleFiles =
+        ADoc.ReadBool(ASection, "filtersinglefiles", options_.ApplyFilterForSingleFiles);
+    if (options_.ShowFilterOptOnlyTextFiles)
+        options_.AddOnlyTextFiles = ADoc.ReadBool(ASection, "onlytextfiles", options_.AddOnlyTextFiles);
     const std::string initialDir = ADoc.ReadString(ASection, "initialdir_search", "");
     if (!initialDir.empty() && IsDirectory(initialDir))
         InitialDirSearch = initialDir;
 
     bool columnsTaken = false;
-    if (AllowColumnCustomization) {
+    if (options_.AllowColumnCustomization) {
         const std::string value = ADoc.ReadString(ASection, "columns", "");
         if (!value.empty()) {
-            ColumnOrder.clear();
+            columnOrder_.clear();
             for (const TColumnEntry& entry : ParseColumnEntries(*this, value, true)) {
-                ColumnOrder.push_back(entry.Index);
+                columnOrder_.push_back(entry.Index);
                 // Any number but 1 hides the column, as lists saved before expect.
                 columnInfos_[static_cast<size_t>(entry.Index)].Visible = entry.Number == 1;
                 columnsTaken = true;
@@ -176,15 +177,15 @@ void TFileListViewStore::LoadSettingsNow(const TDocINI& ADoc, const std::string&
             for (size_t i = 0; i < columnInfos_.size(); ++i) {
                 const auto index = static_cast<int32_t>(i);
                 if (columnInfos_[i].Selectable &&
-                    std::find(ColumnOrder.begin(), ColumnOrder.end(), index) == ColumnOrder.end())
-                    ColumnOrder.push_back(index);
+                    std::find(columnOrder_.begin(), columnOrder_.end(), index) == columnOrder_.end())
+                    columnOrder_.push_back(index);
             }
-            ShownColumns.clear();
-            for (size_t place = 0; place < ColumnOrder.size(); ++place) {
-                TFileListViewColumnInfo& info = columnInfos_[static_cast<size_t>(ColumnOrder[place])];
+            shownColumns_.clear();
+            for (size_t place = 0; place < columnOrder_.size(); ++place) {
+                TFileListViewColumnInfo& info = columnInfos_[static_cast<size_t>(columnOrder_[place])];
                 info.Position = static_cast<int32_t>(place);
                 if (info.Visible)
-                    ShownColumns.push_back(ColumnOrder[place]);
+                    shownColumns_.push_back(columnOrder_[place]);
             }
             if (OnSetReadOutFromColumns)
                 OnSetReadOutFromColumns();
@@ -216,7 +217,7 @@ void TFileListViewStore::ResetToDefaultNow()
     options_.SearchSubDirectories = true;
     options_.AddHiddenFiles = false;
     options_.ApplyFilterForSingleFiles = false;
-    options_.AddOnlyTextFiles = AddOnlyTextFilesDefault;
+    options_.AddOnlyTextFiles = options_.AddOnlyTextFilesDefault;
     FileExtensionFilter.Revert();
     FileNameFilter.Revert();
     bool widthChanged = false;
@@ -224,7 +225,7 @@ void TFileListViewStore::ResetToDefaultNow()
         widthChanged = widthChanged || info.Width != info.DefaultWidth;
         info.Width = info.DefaultWidth;
     }
-    if (AllowColumnCustomization) {
+    if (options_.AllowColumnCustomization) {
         TFileListViewColumnVisInfoArray defaults;
         GetDefaultColumnSet(defaults);
         SetColumns(false, true, defaults);
@@ -279,7 +280,7 @@ bool TFileListViewStore::ImportListAt(const std::string& AFileName, bool AUpdate
         // shows (one an adding under way shows already serves it too).
         const bool shown = outermost && ShowImportProgress(AFileName);
         const auto progress = [this] {
-            return ShowFileSearchProgressDialog ? SearchProgressDialog.get() : nullptr;
+            return options_.ShowFileSearchProgressDialog ? SearchProgressDialog.get() : nullptr;
         };
         if (TFileSearchProgress* window = progress(); window && window->Canceled())
             importCanceled_ = true;
@@ -309,7 +310,7 @@ bool TFileListViewStore::ImportListAt(const std::string& AFileName, bool AUpdate
                         // link among them) is listed; a folder is not.
                         const std::string path(ALine);
                         TFileSearchRec rec;
-                        if (GetFileSearchRec(path, rec) && !rec.IsFolder && AddFiles && Admit(path, rec) &&
+                        if (GetFileSearchRec(path, rec) && !rec.IsFolder && options_.AddFiles && Admit(path, rec) &&
                             ExtensionAllowed(rec.Name))
                             AppendItem(path, rec, false);
                     }
@@ -366,9 +367,9 @@ std::string TFileListViewStore::LoadListText(const std::string& AFileName, TFile
         return load();
     }
     while (reading.wait_for(std::chrono::milliseconds(10)) != std::future_status::ready)
-        if (TFileSearchProgress* window = ShowFileSearchProgressDialog ? SearchProgressDialog.get() : nullptr)
+        if (TFileSearchProgress* window = options_.ShowFileSearchProgressDialog ? SearchProgressDialog.get() : nullptr)
             RefreshProgress(*window);
-    if (TFileSearchProgress* window = ShowFileSearchProgressDialog ? SearchProgressDialog.get() : nullptr;
+    if (TFileSearchProgress* window = options_.ShowFileSearchProgressDialog ? SearchProgressDialog.get() : nullptr;
         window && window->Canceled())
         importCanceled_ = true;
     return reading.get();
@@ -376,7 +377,7 @@ std::string TFileListViewStore::LoadListText(const std::string& AFileName, TFile
 
 bool TFileListViewStore::ShowImportProgress(const std::string& AFileName)
 {
-    if (!ShowFileSearchProgressDialog || SearchProgressDialog || !SearchProgressFactory)
+    if (!options_.ShowFileSearchProgressDialog || SearchProgressDialog || !SearchProgressFactory)
         return false;
     SearchProgressDialog = SearchProgressFactory();
     if (!SearchProgressDialog)

@@ -90,7 +90,7 @@ TFileListView::TFileListView(const std::string& ALocaleShortDate, const std::str
 TFileListView::~TFileListView()
 {
     CloseCellEditor();
-    Spr.OnSetPopUpMenuCaptions = nullptr;
+    spr_.OnSetPopUpMenuCaptions = nullptr;
     // The readers deliver into the store and the model: stop them first.
     readers_.reset();
     // Closed or destroyed during an adding (a host's timer, the window's
@@ -121,7 +121,7 @@ void TFileListView::Init()
     setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
     setShowGrid(false);
     setWordWrap(false);
-    setDragEnabled(store_.AllowItemRearranging);
+    setDragEnabled(store_.Options().AllowItemRearranging);
     setAcceptDrops(true);
     setDragDropMode(QAbstractItemView::DragDrop);
     setDefaultDropAction(Qt::CopyAction);
@@ -161,7 +161,7 @@ void TFileListView::Init()
     // Rows removed at the end leave no selection behind on them.
     connect(&Model, &QAbstractItemModel::modelReset, this, [this] { CloseCellEditor(); });
 
-    Spr.OnSetPopUpMenuCaptions = [this] { SetPopUpMenuCaptions(); };
+    spr_.OnSetPopUpMenuCaptions = [this] { SetPopUpMenuCaptions(); };
     // Said once the import is over and its rows show.
     store_.OnImportLimitReached = [this](const std::string& AFileName, int64_t ARefused) {
         QTimer::singleShot(0, this, [this, AFileName, ARefused] {
@@ -192,7 +192,7 @@ void TFileListView::Init()
     RefreshColumns(true, true, true);
     // In the program's language from the start: the status captions of the
     // readers among them.
-    Spr.SetLanguage();
+    spr_.SetLanguage();
 }
 
 void TFileListView::FitDateColumns()
@@ -208,7 +208,8 @@ void TFileListView::FitDateColumns()
     // The designed widths fit a date of the C locale's patterns; a locale
     // whose date is longer (letters between the numbers) widens them by the
     // difference.
-    const int extra = advance(store_.DateFormat) - advance(DateFormatFromLocalePatterns("d/M/yy", "HH:mm:ss t"));
+    const int extra =
+        advance(store_.Options().DateFormat) - advance(DateFormatFromLocalePatterns("d/M/yy", "HH:mm:ss t"));
     if (extra <= 0)
         return;
     for (const TFileListViewColumnKind& row : ColumnKinds())
@@ -273,7 +274,7 @@ int TFileListView::CheckBoxRoom() const
 
 void TFileListView::SetAllowItemRearranging(bool AValue)
 {
-    if (store_.AllowItemRearranging == AValue)
+    if (store_.Options().AllowItemRearranging == AValue)
         return;
     store_.SetAllowItemRearranging(AValue);
     setDragEnabled(AValue);
@@ -357,7 +358,7 @@ void TFileListView::RefreshColumns(bool ACaptions, bool AWidths, bool AStructure
     const uint32_t checkSums = ShownCheckSums(store_);
     const bool added = (checkSums & ~shownCheckSums_) != 0;
     shownCheckSums_ = checkSums;
-    if (added && store_.ReadOutCheckSums && readers_)
+    if (added && store_.Options().ReadOutCheckSums && readers_)
         Readers().StartCheckSumReader(true);
 }
 
@@ -515,7 +516,7 @@ void TFileListView::keyPressEvent(QKeyEvent* AEvent)
         AEvent->key() == Qt::Key_A && (modifiers == Qt::ControlModifier || modifiers == Qt::MetaModifier);
     if (selectAllKey) {
         SelectAllRows();
-    } else if (AEvent->key() == Qt::Key_Delete && store_.AllowDelKey) {
+    } else if (AEvent->key() == Qt::Key_Delete && store_.Options().AllowDelKey) {
         if (modifiers == Qt::ShiftModifier)
             RemoveNotSelected();
         else if (modifiers == Qt::ControlModifier)
@@ -566,7 +567,7 @@ void TFileListView::mouseDoubleClickEvent(QMouseEvent* AEvent)
     const int32_t row = SelectedRow();
     const int32_t index = row >= 0 ? RowToDataIndex(store_, row) : -1;
     const bool valid = index >= 0 && index < store_.GetItemCount();
-    if (store_.OpenFileOnDoubleClick && valid && !editable) {
+    if (store_.Options().OpenFileOnDoubleClick && valid && !editable) {
         const TFileListViewItem& item = store_.Items[static_cast<size_t>(index)];
         OpenPath(item.Path.str(), item.IsFolder);
     }
@@ -676,7 +677,7 @@ void TFileListView::ListSelectItem(int32_t ARow, bool ASelected)
 
 void TFileListView::startDrag(Qt::DropActions AActions)
 {
-    if (!store_.AllowItemRearranging || store_.FilterOn)
+    if (!store_.Options().AllowItemRearranging || store_.FilterOn)
         return;
     CloseCellEditor();
     QTableView::startDrag(AActions);
@@ -686,7 +687,7 @@ void TFileListView::dragEnterEvent(QDragEnterEvent* AEvent) { dragMoveEvent(AEve
 
 void TFileListView::dragMoveEvent(QDragMoveEvent* AEvent)
 {
-    if (store_.AllowItemRearranging && AEvent->source() == this) {
+    if (store_.Options().AllowItemRearranging && AEvent->source() == this) {
         AEvent->setDropAction(Qt::CopyAction);
         AEvent->accept();
     } else {
@@ -696,7 +697,7 @@ void TFileListView::dragMoveEvent(QDragMoveEvent* AEvent)
 
 void TFileListView::dropEvent(QDropEvent* AEvent)
 {
-    if (!store_.AllowItemRearranging || AEvent->source() != this) {
+    if (!store_.Options().AllowItemRearranging || AEvent->source() != this) {
         AEvent->ignore();
         return;
     }
@@ -713,7 +714,7 @@ void TFileListView::DropSelectedRows(int32_t ATargetRow)
 
 void TFileListView::DropSelectedRowsNow(int32_t ATargetRow)
 {
-    if (!store_.AllowItemRearranging || store_.FilterOn)
+    if (!store_.Options().AllowItemRearranging || store_.FilterOn)
         return;
     const int32_t count = std::min(store_.RowCount(), store_.GetItemCount());
     std::vector<bool> selected(static_cast<size_t>(count), false);
@@ -755,7 +756,7 @@ void TFileListView::DropSelectedRowsNow(int32_t ATargetRow)
 
 // ---- registration ----
 
-void TFileListView::SetLanguage() { Spr.SetLanguage(); }
+void TFileListView::SetLanguage() { spr_.SetLanguage(); }
 
 void TFileListView::SaveSettings(TConfigSaver& ASettings, bool ASaveColumnWidths, const std::string& ASection)
 {

@@ -22,7 +22,7 @@
 // - opening goes through OpenDocumentFunc (a URL of the local file, never a
 //   shell command line), so tests can replace it;
 // - the view owns the store, the Qt model over it and the language layer
-//   (Spr, a companion over both) and relabels itself once when built;
+//   (a private companion over the store) and relabels itself once when built;
 // - a click on a header section clears the selection and sorts by that
 //   column (SortByHeaderClick, alternating direction), then Qt's own handling
 //   runs; the header's sort indicator shows the column and direction of the
@@ -138,7 +138,14 @@ public:
     // True when it ran now.
     bool Change(std::function<void(TFileListViewStore& AStore)> AChange);
     FileListViewModel Model{store_};
-    TFileListViewSpr Spr{store_, Model};
+
+private:
+    // The language layer; it writes the store's texts, so only the view holds it.
+    TFileListViewSpr spr_{store_};
+
+public:
+    // The host's own popup entries (see TFileListViewPopUpCustomItem).
+    std::vector<TFileListViewPopUpCustomItem>& PopUpCustomItems() { return spr_.PopUpCustomItems; }
     TFileListViewReaders& Readers() { return readers_->Readers(); }
     // Takes the current reading options as the designed ones; see the header comment.
     void Loaded();

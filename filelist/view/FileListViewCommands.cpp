@@ -111,10 +111,10 @@ void PrepareFilterDialog(TDialog& ADialog, const TFileListViewStore& AStore)
     ADialog.StrFormat = texts.StrFormat;
     ADialog.StrMatchCase = texts.StrMatchCase;
     ADialog.StrOnlyTextFiles = texts.StrOnlyTextFiles;
-    ADialog.SearchSubDirs = AStore.SearchSubDirectories;
-    ADialog.AddHiddenFiles = AStore.AddHiddenFiles;
-    ADialog.AddOnlyTextFiles = AStore.AddOnlyTextFiles;
-    ADialog.ShowOptionOnlyTextFiles = AStore.ShowFilterOptOnlyTextFiles;
+    ADialog.SearchSubDirs = AStore.Options().SearchSubDirectories;
+    ADialog.AddHiddenFiles = AStore.Options().AddHiddenFiles;
+    ADialog.AddOnlyTextFiles = AStore.Options().AddOnlyTextFiles;
+    ADialog.ShowOptionOnlyTextFiles = AStore.Options().ShowFilterOptOnlyTextFiles;
     ADialog.FilterExtensionCurrent = AStore.FileExtensionFilter.GetExtensionsText(",");
     ADialog.FilterExtensionGeneral = AStore.FileExtensionFilter.GetGeneralExtensionsText(",");
     ADialog.FilterNameStr = AStore.FileNameFilter.FilterStr();
@@ -438,16 +438,16 @@ bool TFileListView::ItemMatchesAddingFilter(int32_t AIndex) const
         return false;
     const TFileListViewItem& item = store_.Items[static_cast<size_t>(AIndex)];
     const std::string& path = item.Path.str();
-    if (item.IsFolder ? !store_.AddFolders : !store_.AddFiles)
+    if (item.IsFolder ? !store_.Options().AddFolders : !store_.Options().AddFiles)
         return false;
     if (!store_.FileNameFilter.AllowAllNames() && !store_.FileNameFilter.IsAllowedName(path))
         return false;
     if (!item.IsFolder && !store_.FileExtensionFilter.AllowAllExtensions &&
         !store_.FileExtensionFilter.IsAllowedExtension(UTF8UpperCase(GetFileExtNoDot(path)), false))
         return false;
-    if (!store_.AddHiddenFiles && item.Hidden)
+    if (!store_.Options().AddHiddenFiles && item.Hidden)
         return false;
-    return !store_.AddOnlyTextFiles || item.IsFolder || !IsBinaryFile(path);
+    return !store_.Options().AddOnlyTextFiles || item.IsFolder || !IsBinaryFile(path);
 }
 
 bool TFileListView::AnyItemNotMatchingFilter() const
@@ -496,8 +496,8 @@ void TFileListView::ShowImportDialogNow()
         // during which the view may go.
         QFileDialog dialog(this);
         PrepareFileDialog(dialog, texts.StrImportFileList,
-                          texts.StrFileLists + "|*." + store_.FileListExportExt + "|" + texts.StrTextFiles + "|*.txt|" +
-                              texts.StrAllFiles + "|*.*",
+                          texts.StrFileLists + "|*." + store_.Options().FileListExportExt + "|" + texts.StrTextFiles +
+                              "|*.txt|" + texts.StrAllFiles + "|*.*",
                           listFolder_.empty() ? store_.InitialDirSearch : listFolder_);
         names = RunFileDialog(dialog, QFileDialog::AcceptOpen, QFileDialog::ExistingFiles);
         if (!names.empty())
@@ -543,7 +543,8 @@ void TFileListView::ShowExportDialogNow()
     const TFileListViewStrRes& texts = store_.TextRes;
     QFileDialog dialog(this);
     PrepareFileDialog(dialog, texts.StrExportFileList,
-                      texts.StrFileList + "|*." + store_.FileListExportExt + "|" + texts.StrTextFile + "|*.txt",
+                      texts.StrFileList + "|*." + store_.Options().FileListExportExt + "|" + texts.StrTextFile +
+                          "|*.txt",
                       listFolder_);
     // The suggested name goes into the save form, which the accept mode builds.
     dialog.setAcceptMode(QFileDialog::AcceptSave);
@@ -625,7 +626,7 @@ void TFileListView::ShowSearchFolderDialogNow()
     dialog.StrFilter = texts.StrFilter;
     if (!texts.StrAddFolderCaption.empty())
         dialog.StrCaption = texts.StrAddFolderCaption;
-    else if (!store_.AddFiles || store_.AddFolders)
+    else if (!store_.Options().AddFiles || store_.Options().AddFolders)
         dialog.StrCaption = texts.StrSearchFolder;
     else
         dialog.StrCaption = texts.StrAddFilesFromFolder;
@@ -677,15 +678,15 @@ void TFileListView::ShowFilterOptionsDialogNow()
     dialog.StrSettings = texts.StrSettings;
     dialog.StrUpdateN = texts.StrUpdate;
     dialog.StrApplicationApply = texts.StrApplication;
-    dialog.ApplyFilterForSingleFiles = store_.ApplyFilterForSingleFiles;
-    dialog.UpdateFileListAfterFilterChange = store_.UpdateFileListAfterFilterChange;
+    dialog.ApplyFilterForSingleFiles = store_.Options().ApplyFilterForSingleFiles;
+    dialog.UpdateFileListAfterFilterChange = store_.Options().UpdateFileListAfterFilterChange;
     if (dialog.Execute() != kModalOK)
         return;
 
     TakeFilterDialogValues(dialog, store_);
     store_.SetApplyFilterForSingleFiles(dialog.ApplyFilterForSingleFiles);
     store_.SetUpdateFileListAfterFilterChange(dialog.UpdateFileListAfterFilterChange);
-    switch (store_.UpdateFileListAfterFilterChange) {
+    switch (store_.Options().UpdateFileListAfterFilterChange) {
     case anaOptAlways:
         if (AnyItemNotMatchingFilter())
             RemoveNotMatchingFilter();

@@ -54,11 +54,11 @@ struct TPopUpEntry {
 bool WithSelection(const TPopUpState& AState) { return AState.HasSelection; }
 bool WithItems(const TPopUpState& AState) { return AState.HasItems; }
 bool WithStatus(const TPopUpState& AState) { return AState.HasItems && AState.StatusShown; }
-bool AddingOptions(const TPopUpState& AState) { return AState.Store->ShowPopUpMenuFileAddingOptions; }
+bool AddingOptions(const TPopUpState& AState) { return AState.Store->Options().ShowPopUpMenuFileAddingOptions; }
 
 const TPopUpEntry kEntries[] = {
     {kTagOpen, &TFileListViewStrRes::StrOpen, true,
-     [](const TPopUpState& AState) { return AState.Store->ShowPopUpMenuOpenFile && AState.HasSelection; }},
+     [](const TPopUpState& AState) { return AState.Store->Options().ShowPopUpMenuOpenFile && AState.HasSelection; }},
     {kTagSeparator, nullptr, false, nullptr},
     {kTagAddFiles, &TFileListViewStrRes::StrAddFiles, true, AddingOptions},
     {kTagSearchFolder, &TFileListViewStrRes::StrSearchFolder, true, AddingOptions},
@@ -71,9 +71,9 @@ const TPopUpEntry kEntries[] = {
     {kTagRemoveAll, &TFileListViewStrRes::StrRemoveAll, false, WithItems},
     {kTagSeparator, nullptr, false, nullptr},
     {kTagImport, &TFileListViewStrRes::StrImportFileList, true,
-     [](const TPopUpState& AState) { return AState.Store->AllowFileListImport; }},
+     [](const TPopUpState& AState) { return AState.Store->Options().AllowFileListImport; }},
     {kTagExport, &TFileListViewStrRes::StrExportFileList, true,
-     [](const TPopUpState& AState) { return AState.Store->AllowFileListExport && AState.HasItems; }},
+     [](const TPopUpState& AState) { return AState.Store->Options().AllowFileListExport && AState.HasItems; }},
     {kTagSeparator, nullptr, false, nullptr},
     {kTagCopy, &TFileListViewStrRes::StrCopyToClipboard, false, WithSelection},
     {kTagOpenFolder, &TFileListViewStrRes::StrOpenContainingFolder, false, WithSelection},
@@ -81,7 +81,7 @@ const TPopUpEntry kEntries[] = {
     {kTagProperties, &TFileListViewStrRes::StrProperties, true, WithSelection},
     {kTagFilter, &TFileListViewStrRes::StrFilter, true, AddingOptions},
     {kTagColumns, &TFileListViewStrRes::StrColumns, true,
-     [](const TPopUpState& AState) { return AState.Store->AllowColumnCustomization; }},
+     [](const TPopUpState& AState) { return AState.Store->Options().AllowColumnCustomization; }},
 };
 
 const TPopUpEntry* FindEntry(int32_t ATag)
@@ -119,7 +119,7 @@ void CollapseSeparators(QMenu& AMenu)
 
 void TFileListView::SetShowStandardPopUpMenu(bool AValue)
 {
-    if (store_.ShowStandardPopUpMenu == AValue)
+    if (store_.Options().ShowStandardPopUpMenu == AValue)
         return;
     store_.SetShowStandardPopUpMenu(AValue);
     if (AValue)
@@ -138,7 +138,7 @@ void TFileListView::RebuildPopUpMenu()
         connect(action, &QAction::triggered, this, [this, ATag] { PopUpClick(ATag); });
         return action;
     };
-    const auto& hostItems = Spr.PopUpCustomItems;
+    const auto& hostItems = spr_.PopUpCustomItems;
     for (size_t i = 0; i < hostItems.size(); ++i)
         if (hostItems[i].Position == 0)
             addEntry(kTagHost + static_cast<int32_t>(i));
@@ -179,8 +179,8 @@ void TFileListView::SetPopUpMenuCaptions()
         const int32_t tag = TagOf(action);
         if (tag >= kTagHost) {
             const auto index = static_cast<size_t>(tag - kTagHost);
-            if (index < Spr.PopUpCustomItems.size())
-                action->setText(Utf8ToQString(Spr.PopUpCustomItems[index].Caption));
+            if (index < spr_.PopUpCustomItems.size())
+                action->setText(Utf8ToQString(spr_.PopUpCustomItems[index].Caption));
         } else if (const TPopUpEntry* entry = FindEntry(tag)) {
             action->setText(Utf8ToQString(store_.TextRes.*entry->Caption + (entry->Ellipsis ? "..." : "")));
             QMenu* submenu = action->menu();
@@ -210,7 +210,7 @@ void TFileListView::PreparePopUpMenu()
         if (tag >= kTagHost) {
             const auto index = static_cast<size_t>(tag - kTagHost);
             const TFileListViewPopUpCustomItem* item =
-                index < Spr.PopUpCustomItems.size() ? &Spr.PopUpCustomItems[index] : nullptr;
+                index < spr_.PopUpCustomItems.size() ? &spr_.PopUpCustomItems[index] : nullptr;
             action->setVisible(item && (item->OnlyWithSelection ? state.HasSelection
                                         : item->OnlyWithItems   ? state.HasItems
                                                                 : true));
@@ -263,9 +263,9 @@ void TFileListView::PopUpClick(int32_t ATag)
     default: break;
     }
     const auto index = static_cast<size_t>(ATag - kTagHost);
-    if (ATag < kTagHost || index >= Spr.PopUpCustomItems.size() || !OnPopUpClick)
+    if (ATag < kTagHost || index >= spr_.PopUpCustomItems.size() || !OnPopUpClick)
         return;
-    const int32_t id = Spr.PopUpCustomItems[index].ID;
+    const int32_t id = spr_.PopUpCustomItems[index].ID;
     const int32_t row = SelectedRow();
     const int32_t item = row >= 0 ? RowToDataIndex(store_, row) : -1;
     if (item >= 0 && item < store_.GetItemCount()) {

@@ -126,25 +126,24 @@ void ColumnCategoryCaption(TFileListViewColumnType AColumnType, std::string& ACa
     ACaption = LanguageText(kind ? kind->CategoryIds : TFileListViewTextIds{194});
 }
 
-TFileListViewSpr::TFileListViewSpr(TFileListViewStore& AStore, FileListViewModel& AModel)
-    : Store(AStore), Model(AModel)
+TFileListViewSpr::TFileListViewSpr(TFileListViewStore& AStore) : store_(AStore)
 {
-    Store.ColumnCategoryCaptionFunc = ColumnCategoryCaption;
+    store_.ColumnCategoryCaptionFunc = ColumnCategoryCaption;
 }
 
 void TFileListViewSpr::SetLanguage()
 {
     if (LanguageStrings.Length() == 0)
         return;
-    Store.ColumnRefreshSuspended = true;
+    store_.ColumnRefreshSuspended = true;
     for (int32_t kind = 1; kind <= kBuiltInColumnKindCount; ++kind) {
         const auto type = static_cast<TFileListViewColumnType>(kind);
         const std::string caption = ColumnCaptionText(type);
-        Store.SetColumnCaption(type, caption);
-        Store.ExportFormatInfo.ColumnFormats[static_cast<size_t>(kind - 1)].Caption = caption;
+        store_.SetColumnCaption(type, caption);
+        store_.ExportFormatInfo.ColumnFormats[static_cast<size_t>(kind - 1)].Caption = caption;
     }
 
-    TFileExtensionFilterObj& filter = Store.FileExtensionFilter;
+    TFileExtensionFilterObj& filter = store_.FileExtensionFilter;
     filter.StrAllFiles = LanguageStrings[506];
     filter.StrFonts = LanguageStrings[510];
     filter.StrImages = LanguageStrings[505];
@@ -153,32 +152,32 @@ void TFileListViewSpr::SetLanguage()
     filter.StrFiles = LanguageStrings[10];
 
     for (const TTextResId& entry : kTextResIds)
-        Store.TextRes.*entry.Field = LanguageStrings[entry.Id];
-    Store.TextRes.StrAddFolderCaption.clear();
+        store_.TextRes.*entry.Field = LanguageStrings[entry.Id];
+    store_.TextRes.StrAddFolderCaption.clear();
     for (int32_t category = 0; category < kFileCategoryCount; ++category) {
-        GetCategoryNameSingular(category, Store.TextRes.StrCategoryNames[static_cast<size_t>(category)]);
-        GetCategoryNamePlural(category, Store.TextRes.StrCategoryNamesPlural[static_cast<size_t>(category)]);
+        GetCategoryNameSingular(category, store_.TextRes.StrCategoryNames[static_cast<size_t>(category)]);
+        GetCategoryNamePlural(category, store_.TextRes.StrCategoryNamesPlural[static_cast<size_t>(category)]);
     }
 
     const std::string error = LanguageStrings[7];
-    Store.StatusTexts = {LanguageStrings[192],
-                         LanguageStrings[271],
-                         LanguageStrings[481],
-                         LanguageStrings[459],
-                         error,
-                         error + " - " + WithoutPeriods(LanguageStrings[119]),
-                         error + " - " + LanguageStrings[113],
-                         error + " - " + LanguageStrings[122],
-                         error + " - " + LanguageStrings[114],
-                         error + " - " + LanguageStrings[115],
-                         error + " - " + LanguageStrings[116]};
+    store_.StatusTexts = {LanguageStrings[192],
+                          LanguageStrings[271],
+                          LanguageStrings[481],
+                          LanguageStrings[459],
+                          error,
+                          error + " - " + WithoutPeriods(LanguageStrings[119]),
+                          error + " - " + LanguageStrings[113],
+                          error + " - " + LanguageStrings[122],
+                          error + " - " + LanguageStrings[114],
+                          error + " - " + LanguageStrings[115],
+                          error + " - " + LanguageStrings[116]};
 
     for (TFileListViewPopUpCustomItem& item : PopUpCustomItems)
         if (item.CaptionTextID > 0)
             item.Caption = LanguageStrings[item.CaptionTextID];
 
-    Store.ColumnRefreshSuspended = false;
-    Store.RefreshColumns(true, false, false);
+    store_.ColumnRefreshSuspended = false;
+    store_.RefreshColumns(true, false, false);
     if (OnSetPopUpMenuCaptions)
         OnSetPopUpMenuCaptions();
 }

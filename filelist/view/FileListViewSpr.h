@@ -1,7 +1,7 @@
 #pragma once
 // The file list's language layer, a companion of the list: the view
-// (TFileListView) owns the store and the Qt model and holds one of these
-// over them; the language layer owns neither. SetLanguage copies the current
+// (TFileListView) owns the store and holds one of these, private, over it;
+// the language layer does not own it. SetLanguage copies the current
 // texts of LanguageStrings into every caption and text of the list by fixed
 // text ids; the column category captions the columns dialog groups by come
 // from the same table. The view relabels itself once when it is built, so a
@@ -11,7 +11,6 @@
 // column set stay as they are. Before any language table is loaded it does
 // nothing.
 
-#include "FileListViewModel.h"
 #include "FileListViewStore.h"
 
 #include <functional>
@@ -39,17 +38,18 @@ void ColumnCategoryCaption(TFileListViewColumnType AColumnType, std::string& ACa
 
 class TFileListViewSpr {
 public:
-    // Over a store and its model, which must outlive the companion; installs
-    // the category captions of the language table in the store.
-    TFileListViewSpr(TFileListViewStore& AStore, FileListViewModel& AModel);
+    // Over a store, which must outlive the companion; installs the category
+    // captions of the language table in the store.
+    explicit TFileListViewSpr(TFileListViewStore& AStore);
     TFileListViewSpr(const TFileListViewSpr&) = delete;
     TFileListViewSpr& operator=(const TFileListViewSpr&) = delete;
 
-    TFileListViewStore& Store;
-    FileListViewModel& Model;
     std::vector<TFileListViewPopUpCustomItem> PopUpCustomItems;
     // Sets the standard popup menu's captions from TextRes; the view installs it.
     std::function<void()> OnSetPopUpMenuCaptions;
 
     void SetLanguage();
+
+private:
+    TFileListViewStore& store_;
 };

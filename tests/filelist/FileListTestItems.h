@@ -23,13 +23,15 @@ struct TFileListViewStoreTestAccess {
     TIntArray& FilterIndexMap;
     // The switch alone, without the follow-ups of SetFilterOn.
     bool& FilterOn;
+    // The shown columns alone, without the column set's follow-ups.
+    TIntArray& ShownColumns;
 
     explicit TFileListViewStoreTestAccess(TFileListViewStore& AStore)
         : Items(AStore.items_), FolderInfos(AStore.folderInfos_), VolumeInfos(AStore.volumeInfos_),
           TextInfos(AStore.textInfos_), AudioInfos(AStore.audioInfos_), ImageInfos(AStore.imageInfos_),
-          VideoInfos(AStore.videoInfos_), DocumentInfos(AStore.documentInfos_),
-          AttributeInfos(AStore.attributeInfos_), CheckSumInfos(AStore.checkSumInfos_),
-          FilterIndexMap(AStore.filterIndexMap_), FilterOn(AStore.filterOn_)
+          VideoInfos(AStore.videoInfos_), DocumentInfos(AStore.documentInfos_), AttributeInfos(AStore.attributeInfos_),
+          CheckSumInfos(AStore.checkSumInfos_), FilterIndexMap(AStore.filterIndexMap_), FilterOn(AStore.filterOn_),
+          ShownColumns(AStore.shownColumns_)
     {
     }
 };

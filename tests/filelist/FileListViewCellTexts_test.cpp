@@ -278,7 +278,7 @@ TEST_F(FileListViewCellTexts, ItemKindsAndRows)
     EXPECT_FALSE(GetRowTexts(store, 3, row, failed));
     EXPECT_EQ(row.Caption, "kept");
     Writable(store).FilterOn = false;
-    store.ShownColumns.clear();
+    Writable(store).ShownColumns.clear();
     EXPECT_FALSE(GetRowTexts(store, 0, row, failed));
 }
 

@@ -727,7 +727,7 @@ TEST_F(FileListViewHost, RowsInTheLocalesOfTheirUsers)
         const TDateTime when = list->Store().Items[0].Date;
         const int localeText = list->fontMetrics().horizontalAdvance(date);
         const int plainText = list->fontMetrics().horizontalAdvance(
-            QString::fromStdString(FormatListDateTime(when, plain.DateFormat)));
+            QString::fromStdString(FormatListDateTime(when, plain.Options().DateFormat)));
         EXPECT_GE(section - localeText, 135 - plainText) << date.toStdString();
         host.reset();
     }
@@ -834,7 +834,7 @@ TEST_F(FileListViewHost, TheLastStatusRowEndsAtItsCount)
                           {{AStore.FindColumnInfo(C::flvColName, 0, false), true},
                            {AStore.FindColumnInfo(C::flvColCheckSumCRC32, 0, false), true}});
     });
-    ASSERT_TRUE(list->Store().ReadOutCheckSums);
+    ASSERT_TRUE(list->Store().Options().ReadOutCheckSums);
     // Sizes that differ, so the queue's order is not the list's.
     TStrArray files;
     fs::create_directories(root / "many");
@@ -923,7 +923,7 @@ TEST_F(FileListViewHost, AnImportStopsAtTheRowLimitAndSaysSo)
     // started here.
     const fs::path previous = fs::current_path();
     fs::current_path(root / "listed");
-    const fs::path listFile = root / ("big." + list->Store().FileListExportExt);
+    const fs::path listFile = root / ("big." + list->Store().Options().FileListExportExt);
     {
         std::ofstream out(listFile, std::ios::binary);
         for (int i = 0; i < 1000; ++i)

@@ -470,7 +470,7 @@ TEST_P(FileListViewReadOutFromColumns, ShownColumnSwitchesItsOptionsOn)
         const bool expected = std::find(GetParam().On.begin(), GetParam().On.end(), all[i]) != GetParam().On.end();
         EXPECT_EQ(fix.store.Options().*all[i], expected) << "option " << i;
     }
-    EXPECT_TRUE(fix.store.ReadOutDates);
+    EXPECT_TRUE(fix.store.Options().ReadOutDates);
 }
 
 using S = TFileListViewStoreOptions;

@@ -111,7 +111,7 @@ TEST_F(FileListViewReadingWindow, LargeAddWithChecksumColumnKeepsTheWindowAnswer
     constexpr int kFiles = 100000;
     const fs::path folder = MakeEmptyFiles("many", kFiles);
     ShowColumns({C::flvColCheckSumCRC32B});
-    ASSERT_TRUE(EditStore(*list).ReadOutCheckSums);
+    ASSERT_TRUE(EditStore(*list).Options().ReadOutCheckSums);
 
     tktest::TUiStallMeter meter;
     // Added as a host's command does, from the event loop, with the search's
@@ -193,7 +193,7 @@ TEST_F(FileListViewReadingWindow, StoppingDuringALargeFileEndsAtOnce)
 // (as stat gives them); the Date column agrees with Modified.
 TEST_F(FileListViewReadingWindow, DateColumnsShownLaterShowTheFilesDates)
 {
-    ASSERT_FALSE(EditStore(*list).ReadOutDates);
+    ASSERT_FALSE(EditStore(*list).Options().ReadOutDates);
     const fs::path file = root / "dated.txt";
     std::ofstream(file) << "dated";
     // Access and modification times far apart, in whole seconds.
@@ -210,7 +210,7 @@ TEST_F(FileListViewReadingWindow, DateColumnsShownLaterShowTheFilesDates)
         TDateTime date = 0, time = 0;
         EXPECT_TRUE(TryEncodeDate(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, date));
         EXPECT_TRUE(TryEncodeTime(local.tm_hour, local.tm_min, local.tm_sec, 0, time));
-        return FormatListDateTime(date + time, EditStore(*list).DateFormat);
+        return FormatListDateTime(date + time, EditStore(*list).Options().DateFormat);
     };
     ASSERT_TRUE(QTest::qWaitFor([&] { return Cell(0, C::flvColDateAccessed) == text(978321845); }, 5000))
         << "Accessed shows \"" << Cell(0, C::flvColDateAccessed) << "\"";
@@ -269,7 +269,7 @@ TEST_F(FileListViewReadingWindow, AccessedShowsTheAccessBeforeTheListWhateverThe
         if (names.empty())
             GTEST_SKIP() << "the file system does not record access times (noatime)";
         if (afterChecksums) {
-            ASSERT_FALSE(EditStore(*list).ReadOutDates);
+            ASSERT_FALSE(EditStore(*list).Options().ReadOutDates);
         }
         // Each case starts from a list showing only the names.
         list->RemoveAll();
@@ -302,7 +302,7 @@ TEST_F(FileListViewReadingWindow, AccessedShowsTheAccessBeforeTheListWhateverThe
         TDateTime date = 0, time = 0;
         ASSERT_TRUE(TryEncodeDate(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, date));
         ASSERT_TRUE(TryEncodeTime(local.tm_hour, local.tm_min, local.tm_sec, 0, time));
-        const std::string before = FormatListDateTime(date + time, EditStore(*list).DateFormat);
+        const std::string before = FormatListDateTime(date + time, EditStore(*list).Options().DateFormat);
         int touched = 0;
         for (int row = 0; row < 300; ++row)
             touched += Cell(row, C::flvColDateAccessed) != before;

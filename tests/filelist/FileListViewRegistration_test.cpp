@@ -63,9 +63,9 @@ TEST_F(FileListViewRegistration, SavedLoadedAndReset)
     controls.RegisterControl(rcFileListView, &second, "FileList", "");
     ASSERT_TRUE(FSettings.LoadSettings(path, false));
     EXPECT_EQ(second.horizontalHeader()->count(), 2);
-    EXPECT_FALSE(EditStore(second).SearchSubDirectories);
+    EXPECT_FALSE(EditStore(second).Options().SearchSubDirectories);
     controls.ResetRegisteredControls();
-    EXPECT_TRUE(EditStore(second).SearchSubDirectories);
+    EXPECT_TRUE(EditStore(second).Options().SearchSubDirectories);
 }
 
 TEST_F(FileListViewRegistration, ColumnsButtonOpensTheListsDialog)

@@ -1,5 +1,7 @@
 #include "FileListViewSpr.h"
 
+#include "FileListViewModel.h"
+
 #include "LanguageStrings.h"
 
 #include <QSignalSpy>
@@ -15,15 +17,15 @@ protected:
 
     std::string Caption(C AKind)
     {
-        const int32_t index = list.Store.FindColumnInfo(AKind, 0, false);
-        return index < 0 ? "(none)" : list.Store.ColumnInfos[static_cast<size_t>(index)].Caption;
+        const int32_t index = store.FindColumnInfo(AKind, 0, false);
+        return index < 0 ? "(none)" : store.ColumnInfos[static_cast<size_t>(index)].Caption;
     }
 
     // The view owns the store and the model; the language layer is their companion.
     TFileListViewStore store{"d/M/yy", "HH:mm:ss"};
     FileListViewModel model{store};
     bool forwarded = (ForwardStoreHooks(store, model), true);
-    TFileListViewSpr list{store, model};
+    TFileListViewSpr list{store};
 };
 
 } // namespace
@@ -35,21 +37,21 @@ TEST_F(FileListViewSpr, NothingBeforeALanguageTable)
     TFileListViewStore plain;
     plain.GetColumnCategoryCaption(C::flvColName, category);
     EXPECT_EQ(category, "NOT IMPLEMENTED");
-    list.Store.OnRefreshColumns = [](bool, bool, bool) { ADD_FAILURE() << "header refreshed"; };
+    store.OnRefreshColumns = [](bool, bool, bool) { ADD_FAILURE() << "header refreshed"; };
     list.SetLanguage();
     EXPECT_EQ(Caption(C::flvColAudioSampleRate), "SampleRate");
-    EXPECT_EQ(list.Store.TextRes.StrFilter, "");
+    EXPECT_EQ(store.TextRes.StrFilter, "");
 }
 
 TEST_F(FileListViewSpr, EnglishCaptionsAndTexts)
 {
     SetLanguage(0);
-    list.Store.SetShownColumnKindsOf({C::flvColName, C::flvColExt, C::flvColSize});
+    store.SetShownColumnKindsOf({C::flvColName, C::flvColExt, C::flvColSize});
     // The header as the user left it: the second column widened.
-    list.Store.OnReadHeaderWidths = [] { return TIntArray{150, 123, 100}; };
-    list.Store.StoreColumnWidths();
-    QSignalSpy headers(&list.Model, &QAbstractItemModel::headerDataChanged);
-    QSignalSpy resets(&list.Model, &QAbstractItemModel::modelReset);
+    store.OnReadHeaderWidths = [] { return TIntArray{150, 123, 100}; };
+    store.StoreColumnWidths();
+    QSignalSpy headers(&model, &QAbstractItemModel::headerDataChanged);
+    QSignalSpy resets(&model, &QAbstractItemModel::modelReset);
     int32_t popUpCaptions = 0;
     list.OnSetPopUpMenuCaptions = [&] { ++popUpCaptions; };
     list.PopUpCustomItems = {{"Host caption", 0, 1}, {"Old", 9, 2}};
@@ -75,23 +77,23 @@ TEST_F(FileListViewSpr, EnglishCaptionsAndTexts)
     };
     for (const Case& c : cases) {
         EXPECT_EQ(Caption(c.Kind), c.Expected) << static_cast<int>(c.Kind);
-        EXPECT_EQ(list.Store.ExportFormatInfo.ColumnFormats[static_cast<size_t>(c.Kind) - 1].Caption, c.Expected);
+        EXPECT_EQ(store.ExportFormatInfo.ColumnFormats[static_cast<size_t>(c.Kind) - 1].Caption, c.Expected);
     }
-    EXPECT_EQ(list.Model.headerData(1, Qt::Horizontal).toString(), QString("Format"));
+    EXPECT_EQ(model.headerData(1, Qt::Horizontal).toString(), QString("Format"));
     EXPECT_EQ(headers.count(), 1);
     EXPECT_EQ(resets.count(), 0);
-    EXPECT_EQ(list.Store.ColumnInfos[static_cast<size_t>(list.Store.ShownColumns[1])].Width, 123);
+    EXPECT_EQ(store.ColumnInfos[static_cast<size_t>(store.ShownColumns[1])].Width, 123);
     EXPECT_EQ(popUpCaptions, 1);
     EXPECT_EQ(list.PopUpCustomItems[0].Caption, "Host caption");
     EXPECT_EQ(list.PopUpCustomItems[1].Caption, LanguageStrings[9]);
 
-    EXPECT_EQ(list.Store.TextRes.StrRemoveAll, "Remove All Files");
-    EXPECT_EQ(list.Store.TextRes.StrFilter, "Filter");
-    EXPECT_EQ(list.Store.TextRes.StrDataMedium, "Data Medium");
-    EXPECT_EQ(list.Store.StatusTexts.at(1), "Modified");
-    EXPECT_EQ(list.Store.StatusTexts.at(5).find('.'), std::string::npos);
-    EXPECT_EQ(list.Store.StatusTexts.size(), 11U);
-    EXPECT_EQ(list.Store.FileExtensionFilter.StrAllFiles, "All Files");
+    EXPECT_EQ(store.TextRes.StrRemoveAll, "Remove All Files");
+    EXPECT_EQ(store.TextRes.StrFilter, "Filter");
+    EXPECT_EQ(store.TextRes.StrDataMedium, "Data Medium");
+    EXPECT_EQ(store.StatusTexts.at(1), "Modified");
+    EXPECT_EQ(store.StatusTexts.at(5).find('.'), std::string::npos);
+    EXPECT_EQ(store.StatusTexts.size(), 11U);
+    EXPECT_EQ(store.FileExtensionFilter.StrAllFiles, "All Files");
 
     struct CategoryCase {
         C Kind;
@@ -107,7 +109,7 @@ TEST_F(FileListViewSpr, EnglishCaptionsAndTexts)
     };
     for (const CategoryCase& c : categories) {
         std::string caption;
-        list.Store.GetColumnCategoryCaption(c.Kind, caption);
+        store.GetColumnCategoryCaption(c.Kind, caption);
         EXPECT_EQ(caption, c.Expected) << static_cast<int>(c.Kind);
     }
 }

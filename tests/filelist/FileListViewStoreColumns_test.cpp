@@ -1,5 +1,7 @@
 #include "FileListViewStore.h"
 
+#include "FileListTestItems.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -116,7 +118,7 @@ TEST(FileListViewStoreColumns, ColumnSetsOrderAndDeclarations)
     EXPECT_TRUE(set[0].Visible);
     EXPECT_FALSE(set[1].Visible);
 
-    store.ShownColumns = {a};
+    Writable(store).ShownColumns = {a};
     store.MarkShownColumns();
     EXPECT_TRUE(store.ColumnInfos[static_cast<size_t>(a)].Visible);
     EXPECT_FALSE(store.ColumnInfos[static_cast<size_t>(b)].Visible);

@@ -105,7 +105,7 @@ TEST(FileListViewStoreSettings, SaveLeavesOutWhatIsNotAsked)
     TDocINI load;
     load.WriteBool("s", "onlytextfiles", true);
     store.LoadSettings(load, "s");
-    EXPECT_FALSE(store.AddOnlyTextFiles);
+    EXPECT_FALSE(store.Options().AddOnlyTextFiles);
 }
 
 TEST(FileListViewStoreSettings, ColumnsValueExample)
@@ -154,8 +154,8 @@ TEST(FileListViewStoreSettings, ResetToDefault)
         widthRefreshes += !ACaptions && AWidths && !AStructure;
     };
     store.ResetToDefault();
-    EXPECT_FALSE(store.AddHiddenFiles);
-    EXPECT_TRUE(store.SearchSubDirectories);
+    EXPECT_FALSE(store.Options().AddHiddenFiles);
+    EXPECT_TRUE(store.Options().SearchSubDirectories);
     EXPECT_EQ(store.InitialDirSearch, "/kept");
     EXPECT_EQ(store.FileNameFilter.FilterStr(), "stored");
     EXPECT_EQ(pathColumn.Width, pathColumn.DefaultWidth);

@@ -33,31 +33,32 @@ static_assert(PathAssignable<TFileListViewItem&>, "the check must see a writable
 TEST(FileListViewStore, DefaultsAfterConstruction)
 {
     TFileListViewStore store;
-    EXPECT_TRUE(store.AddFiles);
-    EXPECT_FALSE(store.AddFolders);
-    EXPECT_TRUE(store.AddFilesFromFolders);
-    EXPECT_TRUE(store.SearchSubDirectories);
-    EXPECT_FALSE(store.AddHiddenFiles);
-    EXPECT_TRUE(store.AllowDublicates);
-    EXPECT_FALSE(store.AllowColumnCustomization);
-    EXPECT_TRUE(store.AllowFileListImport);
-    EXPECT_EQ(store.UpdateFileListAfterFilterChange, TAlwaysNeverAskOption::anaOptAsk);
-    EXPECT_TRUE(store.ShowFileSearchProgressDialog);
-    EXPECT_TRUE(store.SortStable);
-    EXPECT_EQ(store.FileSizeType, sizeTypeBestUnit);
-    EXPECT_EQ(store.FileSizeDecimalPlaces, 3);
+    EXPECT_TRUE(store.Options().AddFiles);
+    EXPECT_FALSE(store.Options().AddFolders);
+    EXPECT_TRUE(store.Options().AddFilesFromFolders);
+    EXPECT_TRUE(store.Options().SearchSubDirectories);
+    EXPECT_FALSE(store.Options().AddHiddenFiles);
+    EXPECT_TRUE(store.Options().AllowDublicates);
+    EXPECT_FALSE(store.Options().AllowColumnCustomization);
+    EXPECT_TRUE(store.Options().AllowFileListImport);
+    EXPECT_EQ(store.Options().UpdateFileListAfterFilterChange, TAlwaysNeverAskOption::anaOptAsk);
+    EXPECT_TRUE(store.Options().ShowFileSearchProgressDialog);
+    EXPECT_TRUE(store.Options().SortStable);
+    EXPECT_EQ(store.Options().FileSizeType, sizeTypeBestUnit);
+    EXPECT_EQ(store.Options().FileSizeDecimalPlaces, 3);
     EXPECT_EQ(store.FileLimit, 0);
-    EXPECT_EQ(store.FileListExportExt, "filelist");
-    EXPECT_TRUE(store.ReadOutFolderInfo);
-    EXPECT_FALSE(store.ReadOutDates || store.ReadOutTextInfo || store.ReadOutImageInfo || store.ReadOutVolumeInfo ||
-                 store.ReadOutAudioInfo || store.ReadOutVideoInfo || store.ReadOutDocumentInfo ||
-                 store.ReadOutCheckSums || store.ReadOutAttributes);
+    EXPECT_EQ(store.Options().FileListExportExt, "filelist");
+    EXPECT_TRUE(store.Options().ReadOutFolderInfo);
+    EXPECT_FALSE(store.Options().ReadOutDates || store.Options().ReadOutTextInfo || store.Options().ReadOutImageInfo ||
+                 store.Options().ReadOutVolumeInfo || store.Options().ReadOutAudioInfo ||
+                 store.Options().ReadOutVideoInfo || store.Options().ReadOutDocumentInfo ||
+                 store.Options().ReadOutCheckSums || store.Options().ReadOutAttributes);
     EXPECT_EQ(store.LastSelectedIndex, -1);
     EXPECT_EQ(store.DuplicateFilter->FilterSize(), 4027U);
     EXPECT_EQ(store.DuplicateFilterThreshold, 3500);
     EXPECT_EQ(store.RowCount(), 0);
     EXPECT_EQ(store.InitialDirSearch, GetProgramFolder());
-    EXPECT_EQ(store.DateFormat, "dd/mm/yyyy hh:nn:ss");
+    EXPECT_EQ(store.Options().DateFormat, "dd/mm/yyyy hh:nn:ss");
     std::string caption;
     store.GetColumnCategoryCaption(C::flvColName, caption);
     EXPECT_EQ(caption, "NOT IMPLEMENTED");
@@ -94,8 +95,8 @@ TEST(FileListViewStore, ExportFormatInfoDefaults)
 {
     TFileListViewStore store;
     const TFileListViewExportFormatInfo& info = store.ExportFormatInfo;
-    EXPECT_EQ(info.DateFormat, store.DateFormat);
-    EXPECT_EQ(info.DateCreatedFormat, store.DateFormat);
+    EXPECT_EQ(info.DateFormat, store.Options().DateFormat);
+    EXPECT_EQ(info.DateCreatedFormat, store.Options().DateFormat);
     EXPECT_EQ(info.FolderPathPart, -1);
     EXPECT_EQ(info.SizeDecimalPlaces, 3);
     EXPECT_EQ(info.MaxPathLength, 65);
@@ -116,8 +117,8 @@ TEST(FileListViewStore, ExportFormatInfoDefaults)
         else
             EXPECT_EQ(format.Caption, "");
     }
-    EXPECT_EQ(store.ExportColumns.size(), 4U);
-    EXPECT_EQ(store.ExportColumns[1].ColumnType, C::flvColSize);
+    EXPECT_EQ(store.Options().ExportColumns.size(), 4U);
+    EXPECT_EQ(store.Options().ExportColumns[1].ColumnType, C::flvColSize);
 }
 
 TEST(FileListViewStore, DateFormatFromLocalePatterns)
@@ -136,7 +137,7 @@ TEST(FileListViewStore, DateFormatFromLocalePatterns)
     };
     for (const Case& c : cases)
         EXPECT_EQ(DateFormatFromLocalePatterns(c.ShortDate, c.LongTime), c.Expected) << c.ShortDate;
-    EXPECT_EQ(TFileListViewStore("M/d/yyyy", "hh:mm:ss").DateFormat, "mm/dd/yyyy hh:nn:ss");
+    EXPECT_EQ(TFileListViewStore("M/d/yyyy", "hh:mm:ss").Options().DateFormat, "mm/dd/yyyy hh:nn:ss");
 }
 
 TEST(FileListViewStore, RowCountFollowsItemsOrRowList)

@@ -203,8 +203,8 @@ TEST_F(FileListViewWindow, BatchHandOverFillsTheListAndIconsFollowTheSwitch)
     EXPECT_EQ(Names().substr(0, 12), "a.txt,b.txt,");
     for (const char* name : {"c.txt", "pic.png", "tone.wav"})
         EXPECT_GE(RowOf(name), 2) << name;
-    EXPECT_FALSE(EditStore(*list).ShowFileSearchProgressDialog);
-    EXPECT_FALSE(EditStore(*list).ShowFileIcons);
+    EXPECT_FALSE(EditStore(*list).Options().ShowFileSearchProgressDialog);
+    EXPECT_FALSE(EditStore(*list).Options().ShowFileIcons);
 
     const QModelIndex first = list->model()->index(0, 0);
     EXPECT_FALSE(first.data(Qt::DecorationRole).isValid());
@@ -329,7 +329,7 @@ TEST_F(FileListViewWindow, EmptyingTheListMidRunLetsTheNextListRead)
 {
     CheckColumnsAndConfirm({C::flvColCheckSumCRC32B});
     list->ShowColumnsDialog();
-    ASSERT_TRUE(EditStore(*list).ReadOutCheckSums);
+    ASSERT_TRUE(EditStore(*list).Options().ReadOutCheckSums);
 
     EditStore(*list).AddFileNames(MakeBigFiles(20), true);
     ASSERT_EQ(list->model()->rowCount(), 20);
@@ -368,9 +368,9 @@ TEST_F(FileListViewWindow, DesignedReadingOptionsSurviveTheColumnsDialog)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     script.Then([](QDialog& ADialog) { QTest::mouseClick(tktest::FindDialogWidget(ADialog, "ok"), Qt::LeftButton); });
     other->ShowColumnsDialog();
-    EXPECT_TRUE(EditStore(*other).ReadOutAudioInfo);
-    EXPECT_TRUE(EditStore(*other).ReadOutCheckSums);
-    EXPECT_FALSE(EditStore(*other).ReadOutImageInfo);
+    EXPECT_TRUE(EditStore(*other).Options().ReadOutAudioInfo);
+    EXPECT_TRUE(EditStore(*other).Options().ReadOutCheckSums);
+    EXPECT_FALSE(EditStore(*other).Options().ReadOutImageInfo);
 
     // A host that sets them before showing the list and says so.
     auto* third = new TFileListView("d/M/yy", "HH:mm:ss");
@@ -379,7 +379,7 @@ TEST_F(FileListViewWindow, DesignedReadingOptionsSurviveTheColumnsDialog)
     third->Loaded();
     third->Readers().SetReadOutImageInfo(false);
     third->Readers().SetReadOutFromColumns();
-    EXPECT_TRUE(EditStore(*third).ReadOutImageInfo);
+    EXPECT_TRUE(EditStore(*third).Options().ReadOutImageInfo);
 }
 
 // The columns dialog offers the built-in columns; its Reset gives Name, Date,

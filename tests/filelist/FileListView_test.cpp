@@ -175,7 +175,7 @@ TEST_F(FileListView, DoubleClickOpensExistingItemsAndEditsEditableCells)
     const int32_t custom = EditStore(view).AddColumn(C::flvColCustomStr, 0, "Note", 100, 7, TAlignment::taLeftJustify,
                                                      TFileListViewEditType::flvEditText,
                                                      TFileListViewFormatType::flvFormatDefault, {}, false, true);
-    EditStore(view).ShownColumns = {EditStore(view).ShownColumns[0], custom};
+    Writable(EditStore(view)).ShownColumns = {EditStore(view).ShownColumns[0], custom};
     view.RefreshColumns(true, true, true);
     TStrArray doubleClicked;
     EditStore(view).OnDblClickItem = [&](int32_t, int32_t, int32_t, const std::string& APath) {
@@ -293,7 +293,7 @@ TEST_F(FileListView, CellInfoAtPointsRightToLeft)
     const int32_t custom = EditStore(view).AddColumn(C::flvColCustomStr, 0, "Note", 80, 0, taLeftJustify,
                                                      TFileListViewEditType::flvEditText,
                                                      TFileListViewFormatType::flvFormatDefault, {}, false, true);
-    EditStore(view).ShownColumns = {EditStore(view).FindColumnInfo(C::flvColName, 0, false), custom};
+    Writable(EditStore(view)).ShownColumns = {EditStore(view).FindColumnInfo(C::flvColName, 0, false), custom};
     view.RefreshColumns(true, true, true);
     const QRect note = view.visualRect(view.model()->index(0, 1));
     QTest::mouseDClick(view.viewport(), Qt::LeftButton, {}, note.center());
@@ -357,9 +357,9 @@ TEST(FileListViewDates, DateFormatAndDateCellPerLocale)
         AddTestItem(EditStore(view), "/nowhere/a.txt");
         EditStore(view).EditItem(0).Date = day + time;
         if (*c.DateFormat) {
-            EXPECT_EQ(EditStore(view).DateFormat, c.DateFormat) << c.Locale;
+            EXPECT_EQ(EditStore(view).Options().DateFormat, c.DateFormat) << c.Locale;
         }
-        expectClean(EditStore(view).DateFormat, c.Locale);
+        expectClean(EditStore(view).Options().DateFormat, c.Locale);
 
         // The Date cell as shown: every part with two digits, the year with four.
         const std::string cell = view.model()->index(0, 1).data().toString().toStdString();
@@ -704,9 +704,9 @@ TEST_F(FileListView, SavedLoadedAndResetThroughRegistration)
     ASSERT_EQ(other.horizontalHeader()->count(), 2);
     EXPECT_EQ(other.model()->headerData(1, Qt::Horizontal).toString(), "Format");
     EXPECT_EQ(other.horizontalHeader()->sectionSize(1), 77);
-    EXPECT_FALSE(EditStore(other).SearchSubDirectories);
+    EXPECT_FALSE(EditStore(other).Options().SearchSubDirectories);
     static_cast<TRegisteredFileListView&>(other).ResetToDefault();
-    EXPECT_TRUE(EditStore(other).SearchSubDirectories);
+    EXPECT_TRUE(EditStore(other).Options().SearchSubDirectories);
 }
 
 TEST_F(FileListView, FailedExportIsReported)
@@ -865,8 +865,8 @@ QAction* EntryNamed(QMenu& AMenu, const QString& AText)
 TEST_F(FileListView, PopUpMenuFollowsTheListState)
 {
     EditStore(view).TextRes.StrFilter = "Filter";
-    view.Spr.PopUpCustomItems = {{"Top", 0, 11, 0, true, false}, {"Bottom", 0, 12, 1, false, true},
-                                 {"Nowhere", 0, 13, 5, false, false}};
+    view.PopUpCustomItems() = {
+        {"Top", 0, 11, 0, true, false}, {"Bottom", 0, 12, 1, false, true}, {"Nowhere", 0, 13, 5, false, false}};
     view.SetShowStandardPopUpMenu(true);
     QMenu* menu = view.PopUpMenu();
     ASSERT_NE(menu, nullptr);
@@ -915,7 +915,7 @@ TEST_F(FileListView, PopUpMenuFollowsTheListState)
     view.SetShowStandardPopUpMenu(false);
     EXPECT_TRUE(old.isNull());
     EXPECT_EQ(view.PopUpMenu(), nullptr);
-    view.Spr.PopUpCustomItems.push_back({"Later", 0, 14, 1, false, false});
+    view.PopUpCustomItems().push_back({"Later", 0, 14, 1, false, false});
     view.SetShowStandardPopUpMenu(true);
     ASSERT_NE(view.PopUpMenu(), nullptr);
     EXPECT_NE(EntryNamed(*view.PopUpMenu(), "Later"), nullptr);
@@ -928,7 +928,7 @@ TEST_F(FileListView, PopUpHostEntryReportsTheFilteredItem)
     EditStore(view).EditItem(7).ID = 70;
     EditStore(view).Filters = {{C::flvColPath, 0, "7", 0, 1, false, 0}};
     view.SetFilterOn(true);
-    view.Spr.PopUpCustomItems = {{"Host", 0, 5, 0, false, false}};
+    view.PopUpCustomItems() = {{"Host", 0, 5, 0, false, false}};
     view.SetShowStandardPopUpMenu(true);
     Select({0});
     int32_t index = -1, id = -1;
@@ -1139,7 +1139,7 @@ TEST_F(FileListView, DropDownEditorCommitsAPick)
     const int32_t custom = EditStore(view).AddColumn(
         C::flvColCustomStr, 0, "Mood", 120, 3, TAlignment::taLeftJustify, TFileListViewEditType::flvEditDropDownList,
         TFileListViewFormatType::flvFormatDefault, {"calm", "bright"}, false, true);
-    EditStore(view).ShownColumns = {EditStore(view).ShownColumns[0], custom};
+    Writable(EditStore(view)).ShownColumns = {EditStore(view).ShownColumns[0], custom};
     view.RefreshColumns(true, true, true);
     Select({0});
     QTest::mouseDClick(view.viewport(), Qt::LeftButton, {}, RowPoint(0, 200));
