@@ -101,6 +101,18 @@ protected:
         ASSERT_TRUE(QTest::qWaitForWindowExposed(host.get()));
     }
 
+    // The search's progress window lets events through at every file it is
+    // told of, so a host's timer gets its turn early in the search, however
+    // fast the machine.
+    static void LetEventsThroughAtEveryFile(TFileListViewStore& AStore)
+    {
+        AStore.SearchProgressFactory = [] {
+            auto progress = std::make_unique<TFileSearchProgressObj>();
+            progress->EventInterval = 0;
+            return progress;
+        };
+    }
+
     // ACount files of ASize bytes in a folder of their own, named APrefix
     // and a number; their paths.
     TStrArray MakeFiles(const std::string& AFolder, int ACount, size_t ASize = 10, const std::string& APrefix = "f")
@@ -302,16 +314,7 @@ TEST_F(FileListViewHost, WhatAHostDoesDuringASearchLosesNothing)
         SCOPED_TRACE(c.Name);
         Open(QLocale::c());
         list->Change([&](TFileListViewStore& AStore) { AStore.SetShowFileSearchProgressDialog(true); });
-        // The window lets events through at every file it is told of, so
-        // the host's timer gets its turn early in the search, however fast
-        // the machine.
-        list->Change([](TFileListViewStore& AStore) {
-            AStore.SearchProgressFactory = [] {
-                auto progress = std::make_unique<TFileSearchProgressObj>();
-                progress->EventInterval = 0;
-                return progress;
-            };
-        });
+        list->Change(LetEventsThroughAtEveryFile);
         columns(*list, {C::flvColName, C::flvColCheckSumCRC32, C::flvColPath});
         std::vector<int> batches;
         list->Change([&](TFileListViewStore& AStore) {
@@ -450,13 +453,7 @@ TEST_F(FileListViewHost, WhatAHostAndItsUserDoDuringASearchEndsAsAsked)
         host->setAttribute(Qt::WA_DeleteOnClose);
         QPointer<QWidget> window = host.get();
         list->Change([&](TFileListViewStore& AStore) { AStore.SetShowFileSearchProgressDialog(true); });
-        list->Change([](TFileListViewStore& AStore) {
-            AStore.SearchProgressFactory = [] {
-                auto progress = std::make_unique<TFileSearchProgressObj>();
-                progress->EventInterval = 0;
-                return progress;
-            };
-        });
+        list->Change(LetEventsThroughAtEveryFile);
         std::vector<int> batches;
         list->Change([&](TFileListViewStore& AStore) {
             AStore.OnAddingDone = [&](const TIntArray& AAdded) { batches.push_back(static_cast<int>(AAdded.size())); };
@@ -580,11 +577,7 @@ TEST_F(FileListViewHost, EveryChangeDuringASearchWaitsAndThenRunsOnce)
         int deletions = 0, sortings = 0;
         list->Change([&](TFileListViewStore& AStore) {
             AStore.SetShowFileSearchProgressDialog(true);
-            AStore.SearchProgressFactory = [] {
-                auto progress = std::make_unique<TFileSearchProgressObj>();
-                progress->EventInterval = 0;
-                return progress;
-            };
+            LetEventsThroughAtEveryFile(AStore);
             AStore.OnDeletionDone = [&] { ++deletions; };
             AStore.OnSortingDone = [&] { ++sortings; };
             TFileListViewFilterRec entry;
@@ -856,13 +849,7 @@ TEST_F(FileListViewHost, TheLastStatusRowEndsAtItsCount)
 TEST_F(FileListViewHost, CancelStopsAnImportAndSaysHowManyWereAdded)
 {
     Open(QLocale::c());
-    list->Change([](TFileListViewStore& AStore) {
-        AStore.SearchProgressFactory = [] {
-            auto progress = std::make_unique<TFileSearchProgressObj>();
-            progress->EventInterval = 0;
-            return progress;
-        };
-    });
+    list->Change(LetEventsThroughAtEveryFile);
     const TStrArray files = MakeFiles("listed", 50);
     constexpr int kLines = 20000;
     const fs::path listFile = root / "long.filelist";
