@@ -1403,18 +1403,8 @@ TEST_F(EndToEndPickers, SettingChangedInOneSurvivesTheOthersClose)
     StartPicker();
     TPicker& first = FPickers[0];
     TPicker& second = FPickers[1];
-    // In the second (the top one): the clipboard page, "Copy to Clipboard
-    // with Units" unticked, the settings window closed with Escape.
-    const auto page = ChooseMenuItem("m_settings_item", "m_settings_tab1", "tab1");
-    ASSERT_TRUE(page) << "the clipboard page did not show";
-    std::optional<TItem> box;
-    for (const auto& [name, item] : *page)
-        if (item.text == "Copy to Clipboard with Units" && name.starts_with("cb"))
-            box = item;
-    ASSERT_TRUE(box) << "no check box \"Copy to Clipboard with Units\"";
-    Click(*box);
-    Key("Escape");
-    ASSERT_TRUE(WaitFor([&] { return WindowManagerTitles().size() == 2; })) << "the settings window stayed open";
+    // In the second (the top one).
+    ASSERT_NO_FATAL_FAILURE(UntickCopyUnits());
     ASSERT_NO_FATAL_FAILURE(Close(second));
     ASSERT_NE(tktest::ReadFileBytes(StartPath()).find("copyunits=0\r\n"), std::string::npos)
         << tktest::ReadFileBytes(StartPath());
