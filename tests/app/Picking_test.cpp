@@ -80,7 +80,12 @@ protected:
         Overlay.OnPickMove = [this](std::optional<TColor> c) { Moves.push_back(c); };
         Overlay.OnPickClick = [this](std::optional<TColor> c) { Clicks.push_back(c); };
         Overlay.OnPickCancel = [this] { ++Cancels; };
+        // A test before may have left the cursor where this one moves it
+        // first, and a move to where the cursor already is reaches nobody.
+        QCursor::setPos(kParked);
+        QApplication::processEvents();
     }
+    static constexpr QPoint kParked{1, 1};
 
     void Show()
     {
