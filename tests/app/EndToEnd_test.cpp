@@ -500,6 +500,29 @@ protected:
         return found;
     }
 
+    // Waits for a block written after AAfter blocks for the showing of AShown.
+    // Another window (a tool tip) may show right after it, so any block since
+    // counts, not only the last.
+    std::map<std::string, TItem> WaitForShown(const std::string& AShown, size_t AAfter)
+    {
+        std::map<std::string, TItem> found;
+        WaitFor([&] {
+            const std::vector<TBlock> blocks = Blocks(FGeometry);
+            for (size_t i = AAfter; i < blocks.size(); ++i)
+                if (blocks[i].shown == AShown)
+                    found = blocks[i].items;
+            return !found.empty();
+        });
+        if (found.empty()) {
+            std::string shown;
+            const std::vector<TBlock> blocks = Blocks(FGeometry);
+            for (size_t i = AAfter; i < blocks.size(); ++i)
+                shown += " '" + blocks[i].shown + "'";
+            ADD_FAILURE() << AShown << " did not show; shown since:" << shown;
+        }
+        return found;
+    }
+
     // Opens a menu of the bar, clicks its item and waits for a block holding
     // AShown; nothing when the menu or AShown did not show.
     std::optional<std::map<std::string, TItem>> ChooseMenuItem(const std::string& AMenu, const std::string& AItem,
@@ -523,13 +546,7 @@ protected:
         const TItem list = LatestBlock(FGeometry, "prog").at("ColorList");
         const size_t before = BlockCount();
         ClickAt(list.cx(), list.cy(), 3);
-        std::map<std::string, TItem> items;
-        WaitFor([&] {
-            const std::vector<TBlock> blocks = Blocks(FGeometry);
-            if (blocks.size() > before && blocks.back().shown == "pm_colorlist")
-                items = blocks.back().items;
-            return !items.empty();
-        });
+        const std::map<std::string, TItem> items = WaitForShown("pm_colorlist", before);
         Key("Escape");
         return items;
     }
@@ -856,15 +873,8 @@ TEST_F(EndToEndProgram, LanguageSwitchMirrorsTheWindowAndEnglishRestoresIt)
     auto snapshot = [&](bool AMirrored) {
         const size_t before = BlockCount();
         ClickAt(AMirrored ? window.x + window.w - (file.cx() - window.x) : file.cx(), file.cy());
-        std::map<std::string, TItem> items;
-        WaitFor([&] {
-            const std::vector<TBlock> blocks = Blocks(FGeometry);
-            if (blocks.size() > before && blocks.back().shown == "m_file")
-                items = blocks.back().items;
-            return !items.empty();
-        });
+        const std::map<std::string, TItem> items = WaitForShown("m_file", before);
         Key("Escape");
-        EXPECT_FALSE(items.empty()) << "the File menu did not open";
         return items;
     };
     const auto english = snapshot(false);
@@ -977,13 +987,8 @@ TEST_F(EndToEndProgram, ScaledWindowWithLongValuesStaysOnTheScreen)
     const size_t before = BlockCount();
     const TItem file = ItemOf(items, "m_file_item");
     ClickAt(2 * file.cx(), 2 * file.cy());
-    std::map<std::string, TItem> scrolled;
-    WaitFor([&] {
-        const std::vector<TBlock> blocks = Blocks(FGeometry);
-        if (blocks.size() > before && blocks.back().items.count("copy_xyzk"))
-            scrolled = blocks.back().items;
-        return !scrolled.empty();
-    });
+    const std::map<std::string, TItem> scrolled =
+        WaitForBlockWith("copy_xyzk", before).value_or(std::map<std::string, TItem>{});
     Key("Escape");
     for (const char* name : {"e_xyz_z", "copy_xyzk", "copy_hex"}) {
         const TItem item = ItemOf(scrolled, name);
