@@ -593,6 +593,15 @@ protected:
         return FServer.Run("xdotool search --onlyvisible --name '^Tinkola$'");
     }
 
+    // Holds the eyedropper down in click-move-click mode and waits until the
+    // X server shows the overlay: on a busy machine a click given sooner
+    // lands on the root, and the overlay then takes the next click anywhere.
+    void PressEyedropperForTheOverlay(const TItem& AButton)
+    {
+        Xdotool("mousemove " + std::to_string(AButton.cx()) + " " + std::to_string(AButton.cy()) + " mousedown 1");
+        ASSERT_TRUE(WaitFor([&] { return !OverlayWindow().empty(); })) << "the eyedropper opened no overlay";
+    }
+
     pid_t FProgram = -1;
     int FRuns = 0;
     std::string FGeometry;
@@ -605,17 +614,17 @@ TEST_F(EndToEndProgram, EyedropperPicksTheOnePixelStripe)
     // is connected.
     ASSERT_NO_FATAL_FAILURE(PaintRoot(kFirstBackground, kFirstPatches));
     const TItem button = LatestBlock(FGeometry, "prog").at("bt_tinkola");
-    // Press the eyedropper, move over the patches, release on the stripe; in
-    // click-move-click mode the overlay opened at the press and the click
-    // that follows on the stripe takes the colour, in click-hold-release mode
-    // that click lands on the bare root and changes nothing.
-    Xdotool("mousemove " + std::to_string(button.cx()) + " " + std::to_string(button.cy()) + " mousedown 1");
+    // Press the eyedropper, move over the patches, release on the stripe;
+    // with one monitor the mode is click-move-click: the press opened the
+    // overlay and the click that follows on the stripe takes the colour.
+    ASSERT_NO_FATAL_FAILURE(PressEyedropperForTheOverlay(button));
     MoveTo(80, 100);
     MoveTo(80, 260);
     MoveTo(249, 500);
     MoveTo(250, 500);
     Xdotool("mouseup 1");
     Xdotool("click 1");
+    EXPECT_TRUE(WaitFor([&] { return OverlayWindow().empty(); })) << "the click left the overlay open";
     EXPECT_EQ(ShownHex(), "#123456");
 }
 
@@ -627,10 +636,11 @@ TEST_F(EndToEndProgram, LoadsNoNetworkLibrary)
     ASSERT_NO_FATAL_FAILURE(StartProgram());
     ASSERT_NO_FATAL_FAILURE(PaintRoot(kFirstBackground, kFirstPatches));
     const TItem button = LatestBlock(FGeometry, "prog").at("bt_tinkola");
-    Xdotool("mousemove " + std::to_string(button.cx()) + " " + std::to_string(button.cy()) + " mousedown 1");
+    ASSERT_NO_FATAL_FAILURE(PressEyedropperForTheOverlay(button));
     MoveTo(250, 500);
     Xdotool("mouseup 1");
     Xdotool("click 1");
+    EXPECT_TRUE(WaitFor([&] { return OverlayWindow().empty(); })) << "the click left the overlay open";
     EXPECT_EQ(ShownHex(), "#123456");
     ASSERT_TRUE(ChooseMenuItem("m_info", "m_info0", "InfoDialog")) << "the info dialog did not show";
 
