@@ -441,13 +441,13 @@ template <typename TCount> struct TMergeSlot {
 // From this many colours in the three lists on, every colour below 2^24 has
 // four bits of state (8 MiB in all, cleared in about a tenth of a
 // millisecond): how many of the base's occurrences of it are still to be
-// matched here (0 to 3: the base's count, less one for each occurrence here),
-// whether the merged list holds it, and whether it is counted in the table
-// instead (a colour the base lists more than three times). Shorter lists
-// keep all their colours in the table.
+// matched here (0 to 6: the base's count, less one for each occurrence here)
+// or kInTable (a colour the base lists more than 6 times, counted in the
+// table instead), and whether the merged list holds it. Shorter lists keep
+// all their colours in the table.
 constexpr size_t kMergeStatesFrom = size_t{1} << 16;
 constexpr size_t kStateWords = kFileColors / 16;
-constexpr unsigned kToMatch = 3, kHeld = 4, kInTable = 8;
+constexpr unsigned kToMatch = 7, kInTable = 7, kHeld = 8;
 
 // The merge, counting repeated colours rather than searching for them: a
 // colour added here is one met more often here than in the base (added at
@@ -458,7 +458,7 @@ constexpr unsigned kToMatch = 3, kHeld = 4, kInTable = 8;
 // removed there, so for it being in theirs is being held), and again after
 // the colours here were counted, to take the removed ones out. With long
 // lists one look at a colour's state settles it; colours with higher bits,
-// colours the base lists more than three times and all colours of short
+// colours the base lists more than 6 times and all colours of short
 // lists have slots of a table (open addressing, at most two thirds full)
 // with their counts. False (and AResult left to be filled again) when a
 // count outgrows TCount.
@@ -475,7 +475,7 @@ bool MergeCounted(const std::vector<TColor>& ABase, const std::vector<TColor>& A
     const auto wideIn = [wide](const std::vector<TColor>& AColors) {
         return static_cast<size_t>(std::count_if(AColors.begin(), AColors.end(), wide));
     };
-    const size_t keys = useStates ? ABase.size() / 4 + wideIn(ABase) + wideIn(AOurs) + wideIn(ATheirs)
+    const size_t keys = useStates ? ABase.size() / kInTable + wideIn(ABase) + wideIn(AOurs) + wideIn(ATheirs)
                                   : ABase.size() + AOurs.size() + ATheirs.size();
     int bits = 4;
     while ((size_t{1} << bits) < keys + keys / 2)
@@ -546,14 +546,15 @@ bool MergeCounted(const std::vector<TColor>& ABase, const std::vector<TColor>& A
         uint64_t& word = states[c >> 4];
         const unsigned shift = shiftOf(c);
         const unsigned state = static_cast<unsigned>(word >> shift) & 15;
-        if ((state & kInTable) == 0 && (state & kToMatch) < kToMatch) {
+        const unsigned toMatch = state & kToMatch;
+        if (toMatch < kInTable - 1) {
             word += uint64_t{1} << shift;
             return;
         }
-        // The fourth time: the colour moves to the table with its count.
-        if ((state & kInTable) == 0) {
-            take(c).Base = kToMatch;
-            word ^= uint64_t{kToMatch | kInTable} << shift;
+        // Listed once more: the colour moves to the table with its count.
+        if (toMatch != kInTable) {
+            take(c).Base = static_cast<TCount>(toMatch);
+            word += uint64_t{1} << shift;
         }
         countBase(slotAt(c));
     });
@@ -590,8 +591,8 @@ bool MergeCounted(const std::vector<TColor>& ABase, const std::vector<TColor>& A
             uint64_t& word = states[c >> 4];
             const unsigned shift = shiftOf(c);
             const unsigned state = static_cast<unsigned>(word >> shift) & 15;
-            const unsigned held = (state & kHeld) >> 2;
-            if (state & kInTable) {
+            const unsigned held = (state & kHeld) >> 3;
+            if ((state & kToMatch) == kInTable) {
                 added = countHere(slotAt(c), held);
                 word |= uint64_t{added * kHeld} << shift;
             } else {
@@ -621,7 +622,7 @@ bool MergeCounted(const std::vector<TColor>& ABase, const std::vector<TColor>& A
             shift = shiftOf(c);
             state = static_cast<unsigned>(*word >> shift) & 15;
         }
-        if (state & kInTable) {
+        if ((state & kToMatch) == kInTable) {
             TSlot& slot = slotAt(c);
             removed = (slot.Base & kMax) > (slot.Ours & kMax);
             slot.Base = static_cast<TCount>(slot.Base - removed);
