@@ -440,11 +440,13 @@ template <typename TCount> struct TMergeSlot {
 
 // From this many colours in the three lists on, every colour below 2^24 has
 // four bits of state (8 MiB in all, cleared in about a tenth of a
-// millisecond): how many of the base's occurrences of it are still to be
-// matched here (0 to 6: the base's count, less one for each occurrence here)
-// or kInTable (a colour the base lists more than 6 times, counted in the
-// table instead), and whether the merged list holds it. Shorter lists keep
-// all their colours in the table.
+// millisecond; random reads of twice that would mostly miss the cache). The
+// low three (kToMatch) tell how many of the base's occurrences of the colour
+// are still to be matched here (0 to 6: the base's count, less one for each
+// occurrence here), or are kInTable for a colour the base lists more than 6
+// times, which is counted in the table instead; the top one (kHeld) tells
+// whether the merged list holds the colour. Shorter lists keep all their
+// colours in the table.
 constexpr size_t kMergeStatesFrom = size_t{1} << 16;
 constexpr size_t kStateWords = kFileColors / 16;
 constexpr unsigned kToMatch = 7, kInTable = 7, kHeld = 8;
@@ -458,10 +460,10 @@ constexpr unsigned kToMatch = 7, kInTable = 7, kHeld = 8;
 // removed there, so for it being in theirs is being held), and again after
 // the colours here were counted, to take the removed ones out. With long
 // lists one look at a colour's state settles it; colours with higher bits,
-// colours the base lists more than 6 times and all colours of short
-// lists have slots of a table (open addressing, at most two thirds full)
-// with their counts. False (and AResult left to be filled again) when a
-// count outgrows TCount.
+// colours the base lists more than 6 times and all colours of short lists
+// have slots of a table (open addressing, at most two thirds full, sized for
+// all of them at the start) with their counts. False (and AResult left to be
+// filled again) when a count outgrows TCount.
 template <typename TCount>
 bool MergeCounted(const std::vector<TColor>& ABase, const std::vector<TColor>& AOurs,
                   const std::vector<TColor>& ATheirs, bool AAllowDuplicates, std::vector<TColor>& AResult)
@@ -517,7 +519,7 @@ bool MergeCounted(const std::vector<TColor>& ABase, const std::vector<TColor>& A
     // function of its own that only prefetched would be found to do nothing
     // and dropped.)
     const auto walk = [&](const std::vector<TColor>& AColors, auto AStep) {
-        constexpr size_t kAhead = 16;
+        constexpr size_t kAhead = 32;
         const TColor* const colors = AColors.data();
         const size_t n = AColors.size();
         for (size_t i = 0; i < n; ++i) {
@@ -551,7 +553,7 @@ bool MergeCounted(const std::vector<TColor>& ABase, const std::vector<TColor>& A
             word += uint64_t{1} << shift;
             return;
         }
-        // Listed once more: the colour moves to the table with its count.
+        // The seventh time: the colour moves to the table with its count.
         if (toMatch != kInTable) {
             take(c).Base = static_cast<TCount>(toMatch);
             word += uint64_t{1} << shift;
