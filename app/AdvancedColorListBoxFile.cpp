@@ -425,10 +425,11 @@ bool LoadColorListFile(TColorListStore& AStore, const std::string& AFileName, bo
 
 namespace {
 
-// One colour of the merge: how often it is here and in the base (and with
-// the top bits, whether the slot is taken and whether the merged list holds
-// the colour already). Narrow counts keep the table small; a colour listed
-// more often than they hold has the merge done again with wide ones.
+// One colour of the merge's table: how often the base lists it and how often
+// it has been met here so far (and with the top bits, whether the slot is
+// taken and whether the merged list holds the colour). Narrow counts keep the
+// table small; a colour listed more often than they hold has the merge done
+// again with wide ones.
 template <typename TCount> struct TMergeSlot {
     static constexpr TCount kFlag = TCount{1} << (sizeof(TCount) * 8 - 1);
     static constexpr TCount kMaxCount = kFlag - 1;
@@ -437,21 +438,32 @@ template <typename TCount> struct TMergeSlot {
     TCount Base; // kFlag: the merged list holds the colour
 };
 
-// From this many colours here on, the colours of the merged list that the
-// base does not hold are marked in a bit per colour rather than given slots
-// of the table.
-constexpr size_t kMergeBitsFrom = size_t{1} << 16;
+// From this many colours in the three lists on, every colour below 2^24 has
+// four bits of state (8 MiB in all, cleared in about a tenth of a
+// millisecond; random reads of twice that would mostly miss the cache). The
+// low three (kToMatch) tell how many of the base's occurrences of the colour
+// are still to be matched here (0 to 6: the base's count, less one for each
+// occurrence here), or are kInTable for a colour the base lists more than 6
+// times, which is counted in the table instead; the top one (kHeld) tells
+// whether the merged list holds the colour. Shorter lists keep all their
+// colours in the table.
+constexpr size_t kMergeStatesFrom = size_t{1} << 16;
+constexpr size_t kStateWords = kFileColors / 16;
+constexpr unsigned kToMatch = 7, kInTable = 7, kHeld = 8;
 
-// The merge with a table of the colours of the base, sized to them (open
-// addressing, at most two thirds full): a count per colour and list, so
-// repeated colours cost no more than distinct ones. A colour the base does
-// not hold is never removed and never passed over: all the merge needs of
-// it is whether the merged list holds it already, and with duplicates
-// allowed not even that. With many colours here that is a bit per colour
-// below 2^24 (2 MiB, where the table of a long list would outgrow the
-// caches); colours with higher bits, and every colour here when the list is
-// short, get slots of the table. False (and AResult left to be filled
-// again) when a count outgrows TCount.
+// The merge, counting repeated colours rather than searching for them: a
+// colour added here is one met more often here than in the base (added at
+// its first occurrence beyond the base's count unless the merged list holds
+// it, with duplicates allowed at every one), a colour removed here one met
+// less often (taken out of theirs as often as it was removed). Theirs is
+// walked first to mark its colours held (a colour added here is never
+// removed there, so for it being in theirs is being held), and again after
+// the colours here were counted, to take the removed ones out. With long
+// lists one look at a colour's state settles it; colours with higher bits,
+// colours the base lists more than 6 times and all colours of short lists
+// have slots of a table (open addressing, at most two thirds full, sized for
+// all of them at the start) with their counts. False (and AResult left to be
+// filled again) when a count outgrows TCount.
 template <typename TCount>
 bool MergeCounted(const std::vector<TColor>& ABase, const std::vector<TColor>& AOurs,
                   const std::vector<TColor>& ATheirs, bool AAllowDuplicates, std::vector<TColor>& AResult)
@@ -459,137 +471,173 @@ bool MergeCounted(const std::vector<TColor>& ABase, const std::vector<TColor>& A
     using TSlot = TMergeSlot<TCount>;
     constexpr TCount kFlag = TSlot::kFlag;
     constexpr TCount kMax = TSlot::kMaxCount;
-    const bool useBits = !AAllowDuplicates && AOurs.size() >= kMergeBitsFrom;
-    const bool allOursInTable = !AAllowDuplicates && !useBits;
-    const size_t wide = useBits ? static_cast<size_t>(std::count_if(AOurs.begin(), AOurs.end(),
-                                                                    [](TColor c) { return c >= kFileColors; }))
-                                : 0;
-    const size_t keys = ABase.size() + (allOursInTable ? AOurs.size() : wide);
+    const unsigned duplicates = AAllowDuplicates;
+    const bool useStates = ABase.size() + AOurs.size() + ATheirs.size() >= kMergeStatesFrom;
+    const auto wide = [](TColor AColor) { return AColor >= kFileColors; };
+    const auto wideIn = [wide](const std::vector<TColor>& AColors) {
+        return static_cast<size_t>(std::count_if(AColors.begin(), AColors.end(), wide));
+    };
+    const size_t keys = useStates ? ABase.size() / kInTable + wideIn(ABase) + wideIn(AOurs) + wideIn(ATheirs)
+                                  : ABase.size() + AOurs.size() + ATheirs.size();
     int bits = 4;
     while ((size_t{1} << bits) < keys + keys / 2)
         ++bits;
-    const size_t mask = (size_t{1} << bits) - 1;
     // Scratch arrays in huge pages: a few faults instead of a thousand.
     TLargeArray<TSlot> table;
-    table.assign(mask + 1, TSlot{});
-    TLargeArray<uint64_t> listed;
-    if (useBits)
-        listed.assign(kColorWords, 0);
-    uint64_t* const words = listed.data();
+    table.assign(size_t{1} << bits, TSlot{});
+    TLargeArray<uint64_t> stateWords;
+    if (useStates)
+        stateWords.assign(kStateWords, 0);
+    TSlot* const slots = table.data();
+    const size_t mask = table.size() - 1;
+    uint64_t* const states = stateWords.data();
 
-    // The top bit of a count: the slot is taken (Ours), the merged list
-    // holds the colour (Base).
     const auto flagOf = [](TCount ACount) { return static_cast<unsigned>(ACount >> (sizeof(TCount) * 8 - 1)); };
+    const auto stated = [useStates](TColor AColor) { return useStates && AColor < kFileColors; };
+    const auto shiftOf = [](TColor AColor) { return (AColor & 15) * 4; };
     const auto home = [bits](TColor AColor) {
         return static_cast<size_t>((uint64_t{AColor} * 0x9E3779B97F4A7C15ULL) >> (64 - bits));
     };
     // The slot holding the colour, or the free one where it would go. Found
     // or not, the usual first probe ends the search through one branch,
     // which a colour there and one not there take alike.
-    const auto slotAt = [&](TColor AColor) -> TSlot& {
+    const auto slotAt = [slots, mask, home, flagOf](TColor AColor) -> TSlot& {
         for (size_t i = home(AColor);; i = (i + 1) & mask) {
-            const uint32_t differs = table[i].Color ^ AColor;
-            if ((flagOf(table[i].Ours) & ((differs | (0u - differs)) >> 31)) == 0)
-                return table[i];
+            const uint32_t differs = slots[i].Color ^ AColor;
+            if ((flagOf(slots[i].Ours) & ((differs | (0u - differs)) >> 31)) == 0)
+                return slots[i];
         }
     };
-    const auto take = [&](TColor AColor) -> TSlot& {
+    const auto take = [slotAt](TColor AColor) -> TSlot& {
         TSlot& slot = slotAt(AColor);
         slot.Color = AColor;
         slot.Ours |= kFlag;
         return slot;
     };
-    // Each list is walked with the slots (and bits) a few colours ahead
-    // already asked for: their reads would otherwise wait on memory.
-    const auto walk = [&](const std::vector<TColor>& AColors, bool AWithBits, auto AStep) {
-        constexpr size_t kAhead = 16;
-        const TColor* colors = AColors.data();
+    // Each walk asks for the state (or with short lists the slot) of a
+    // colour a few ahead: its read would otherwise wait on memory. (A
+    // function of its own that only prefetched would be found to do nothing
+    // and dropped.)
+    const auto walk = [&](const std::vector<TColor>& AColors, auto AStep) {
+        constexpr size_t kAhead = 32;
+        const TColor* const colors = AColors.data();
         const size_t n = AColors.size();
         for (size_t i = 0; i < n; ++i) {
             if (i + kAhead < n) {
                 const TColor ahead = colors[i + kAhead];
-                __builtin_prefetch(&table[home(ahead)], 1);
-                if (AWithBits)
-                    __builtin_prefetch(words + ((ahead >> 6) & (kColorWords - 1)), 1);
+                if (useStates)
+                    __builtin_prefetch(states + (ahead >> 4 & (kStateWords - 1)), 1);
+                else
+                    __builtin_prefetch(slots + home(ahead), 1);
             }
             AStep(colors[i]);
         }
     };
-    // The decisions below are computed rather than branched on: with
-    // repeats they follow no pattern a branch predictor could learn. A
-    // colour without a slot reads and writes the free slot where it would
-    // be, leaving its flag alone (no colour is added to the table after the
-    // counting): its counts there stay zero, so it neither removes nor adds
-    // through them.
+
     unsigned full = 0;
-    walk(ABase, false, [&](TColor c) {
-        TSlot& slot = take(c);
-        const unsigned atMax = (slot.Base & kMax) == kMax;
+    const auto countBase = [&full](TSlot& ASlot) {
+        const unsigned atMax = (ASlot.Base & kMax) == kMax;
         full |= atMax;
-        slot.Base = static_cast<TCount>(slot.Base + (atMax ^ 1u));
+        ASlot.Base = static_cast<TCount>(ASlot.Base + (atMax ^ 1u));
+    };
+    walk(ABase, [&](TColor c) {
+        if (!stated(c)) {
+            countBase(take(c));
+            return;
+        }
+        uint64_t& word = states[c >> 4];
+        const unsigned shift = shiftOf(c);
+        const unsigned state = static_cast<unsigned>(word >> shift) & 15;
+        const unsigned toMatch = state & kToMatch;
+        if (toMatch < kInTable - 1) {
+            word += uint64_t{1} << shift;
+            return;
+        }
+        // The seventh time: the colour moves to the table with its count.
+        if (toMatch != kInTable) {
+            take(c).Base = static_cast<TCount>(toMatch);
+            word += uint64_t{1} << shift;
+        }
+        countBase(slotAt(c));
     });
-    if (allOursInTable || wide > 0)
-        for (const TColor c : AOurs)
-            if (allOursInTable || c >= kFileColors)
-                take(c);
-    walk(AOurs, false, [&](TColor c) {
-        TSlot& slot = slotAt(c);
-        const unsigned hit = flagOf(slot.Ours);
-        const unsigned atMax = (slot.Ours & kMax) == kMax;
-        full |= hit & atMax;
-        slot.Ours = static_cast<TCount>(slot.Ours + (hit & (atMax ^ 1u)));
+    walk(ATheirs, [&](TColor c) {
+        if (stated(c))
+            states[c >> 4] |= uint64_t{kHeld} << shiftOf(c);
+        else
+            take(c).Base |= kFlag;
+    });
+
+    // The colours added here, written through a pointer that moves on by
+    // each one added, into scratch room after the room for theirs. Only the
+    // final list is fresh memory (a page fault per 4 KiB written, a cost
+    // that outweighs the merge's own work).
+    TLargeArray<TColor> merged(ATheirs.size() + AOurs.size());
+    TColor* const addedFrom = merged.data() + ATheirs.size();
+    TColor* out = addedFrom;
+    // One more occurrence here of a colour with a slot: whether it is added.
+    // The decisions here are computed rather than branched on: with repeats
+    // they follow no pattern a branch predictor could learn.
+    const auto countHere = [&full, duplicates](TSlot& ASlot, unsigned AHeld) {
+        const unsigned atMax = (ASlot.Ours & kMax) == kMax;
+        full |= atMax;
+        ASlot.Ours = static_cast<TCount>(ASlot.Ours + (atMax ^ 1u));
+        return unsigned{(ASlot.Ours & kMax) > (ASlot.Base & kMax)} & (duplicates | (AHeld ^ 1u));
+    };
+    walk(AOurs, [&](TColor c) {
+        unsigned added;
+        if (!stated(c)) {
+            TSlot& slot = take(c);
+            added = countHere(slot, flagOf(slot.Base));
+            slot.Base = static_cast<TCount>(slot.Base | kFlag * static_cast<TCount>(added));
+        } else {
+            uint64_t& word = states[c >> 4];
+            const unsigned shift = shiftOf(c);
+            const unsigned state = static_cast<unsigned>(word >> shift) & 15;
+            const unsigned held = (state & kHeld) >> 3;
+            if ((state & kToMatch) == kInTable) {
+                added = countHere(slotAt(c), held);
+                word |= uint64_t{added * kHeld} << shift;
+            } else {
+                // One of the base's occurrences matched, or else added
+                // unless held (and then held).
+                const unsigned matched = unsigned{(state & kToMatch) != 0};
+                added = (matched ^ 1u) & (duplicates | (held ^ 1u));
+                word = (word - (uint64_t{matched} << shift)) | (uint64_t{added * kHeld} << shift);
+            }
+        }
+        *out = c;
+        out += added;
     });
     if (full)
         return false;
 
-    // The merged list is written through a pointer that moves on by each
-    // kept colour, into scratch room for the longest it can be, and then
-    // copied into a list of its length: only that is fresh memory (a page
-    // fault per 4 KiB written, a cost that outweighs the merge's own work).
-    TLargeArray<TColor> merged(ATheirs.size() + AOurs.size());
-    TColor* out = merged.data();
     // Theirs, each colour removed here (more often in the base than here)
-    // taken out as often as it was removed: its base count falls to its
-    // count here. The others are in the merged list.
-    walk(ATheirs, useBits, [&](TColor c) {
-        TSlot& slot = slotAt(c);
-        const unsigned removed = (slot.Base & kMax) > (slot.Ours & kMax);
-        slot.Base = static_cast<TCount>(static_cast<TCount>(slot.Base - removed) |
-                                        kFlag * static_cast<TCount>(removed ^ 1u));
-        // A colour the table does not hold (below 2^24) is marked listed;
-        // for any other the word is written unchanged.
-        if (useBits)
-            words[(c >> 6) & (kColorWords - 1)] |= uint64_t{(flagOf(slot.Ours) ^ 1u) & unsigned{c < kFileColors}}
-                << (c & 63);
-        *out = c;
-        out += !removed;
-    });
-    // The colours added here (more often here than in the base) in the order
-    // they have here, the last ones of each: the first as many as the base
-    // holds are passed over. Without duplicates, one the merged list holds
-    // already is not added again.
-    walk(AOurs, useBits, [&](TColor c) {
-        TSlot& slot = slotAt(c);
-        const unsigned missed = flagOf(slot.Ours) ^ 1u;
-        const TCount base = slot.Base & kMax;
-        const unsigned more = (slot.Ours & kMax) > base;
-        const unsigned passed = more & unsigned{base != 0};
-        unsigned added = more & (passed ^ 1u) & (unsigned{AAllowDuplicates} | (flagOf(slot.Base) ^ 1u));
-        if (useBits) {
-            // Not in the table, so below 2^24: added unless its bit is set.
-            uint64_t& word = words[(c >> 6) & (kColorWords - 1)];
-            const uint64_t bit = uint64_t{missed} << (c & 63);
-            added |= unsigned{(~word & bit) != 0};
-            word |= bit;
-        } else {
-            added |= missed;
+    // taken out as often as it was removed: its occurrences still to match
+    // fall by one each time.
+    TColor* kept = merged.data();
+    walk(ATheirs, [&](TColor c) {
+        unsigned removed;
+        uint64_t* word = nullptr;
+        unsigned shift = 0, state = kInTable;
+        if (stated(c)) {
+            word = states + (c >> 4);
+            shift = shiftOf(c);
+            state = static_cast<unsigned>(*word >> shift) & 15;
         }
-        slot.Base = static_cast<TCount>(static_cast<TCount>(slot.Base - passed) |
-                                        kFlag * static_cast<TCount>(added & unsigned{!AAllowDuplicates}));
-        *out = c;
-        out += added;
+        if ((state & kToMatch) == kInTable) {
+            TSlot& slot = slotAt(c);
+            removed = (slot.Base & kMax) > (slot.Ours & kMax);
+            slot.Base = static_cast<TCount>(slot.Base - removed);
+        } else {
+            removed = (state & kToMatch) != 0;
+            *word -= uint64_t{removed} << shift;
+        }
+        *kept = c;
+        kept += removed ^ 1u;
     });
-    AResult.assign(merged.data(), out);
+    AResult.reserve(static_cast<size_t>((kept - merged.data()) + (out - addedFrom)));
+    AResult.assign(merged.data(), kept);
+    AResult.insert(AResult.end(), addedFrom, out);
     return true;
 }
 

@@ -362,9 +362,10 @@ TEST(ColorListFile, MergeAgreesWithThePlainDefinition)
 
 // Longer lists with every share of repeats, from a few colours to the whole
 // 32-bit range (0 and the largest value among them), lists long enough that
-// the merge marks the colours the base lacks in a bit per colour (with and
-// without colours above 24 bits among them), and a colour listed more often
-// than the merge's narrow counts hold: the same as the plain definition.
+// the merge keeps a state per colour (with and without colours above 24 bits
+// among them), colours listed about as often as that state counts, and a
+// colour listed more often than the merge's narrow counts hold: the same as
+// the plain definition.
 TEST(ColorListFile, MergeOfLongListsWithRepeatsAgreesWithThePlainDefinition)
 {
     std::mt19937 random(2024);
@@ -426,6 +427,33 @@ TEST(ColorListFile, MergeOfLongListsWithRepeatsAgreesWithThePlainDefinition)
         // Theirs as it is, then the three more here and the one new.
         EXPECT_EQ(MergeColorLists(base, ours, theirs, true), many(A, count - 10, {C, B, A, A, A, C})) << count;
     }
+
+    // Among enough other colours that each colour's count is kept beside it
+    // (with the others here too, and with a short list here), colours the
+    // base lists up to as often as that count holds and more often, each
+    // listed from two fewer to three more times here, taking turns, and
+    // there once or not at all.
+    std::vector<TColor> others(40000);
+    for (size_t i = 0; i < others.size(); ++i)
+        others[i] = static_cast<TColor>(2 * i);
+    for (const bool othersHere : {true, false})
+        for (const size_t inBase : {0, 1, 6, 7, 8}) {
+            std::vector<TColor> base = others, ours = othersHere ? others : std::vector<TColor>{}, theirs = others;
+            for (size_t round = 0; round < inBase + 3; ++round)
+                for (size_t k = 0; k < 6; ++k) {
+                    const TColor probe = static_cast<TColor>(2 * k + 1);
+                    if (round < inBase)
+                        base.push_back(probe);
+                    if (round + 2 < inBase + k)
+                        ours.push_back(probe);
+                    if (round == 0 && k % 2 == 1)
+                        theirs.push_back(probe);
+                }
+            for (const bool duplicates : {false, true})
+                EXPECT_EQ(MergeColorLists(base, ours, theirs, duplicates), PlainMerge(base, ours, theirs, duplicates))
+                    << inBase << " times in the base" << (othersHere ? "" : ", a short list here")
+                    << (duplicates ? ", duplicates allowed" : ", duplicates refused");
+        }
 }
 
 // The reading as first written: each line cut at CR LF, LF or CR, its "#"
