@@ -126,6 +126,11 @@ public:
         {
             const quint64 key =
                 (quint64(AGlyph) << 16) | (quint64(qRound(AXFraction * 64)) << 8) | quint64(qRound(AYFraction * 64));
+            // The cells last found, by a few bits of their key: a text asks
+            // for the same few again and again.
+            TRecent& recent = FRecent[(key ^ (key >> 16) ^ (key >> 5)) % FRecent.size()];
+            if (recent.Cell && recent.Key == key)
+                return *recent.Cell;
             auto found = FCells.find(key);
             if (found == FCells.end()) {
                 found = FCells.emplace(key, FOwner.RenderCell(AGlyph, AXFraction, AYFraction, FPen, FBack, FFormat,
@@ -133,6 +138,7 @@ public:
                             .first;
                 ++FOwner.FCellCount;
             }
+            recent = {key, &found->second};
             return found->second;
         }
 
@@ -150,6 +156,11 @@ public:
         QPainter::RenderHints FHints;
         // Node-based: a cell stays where it is while others are added.
         std::unordered_map<quint64, TCell> FCells;
+        struct TRecent {
+            quint64 Key = 0;
+            const TCell* Cell = nullptr;
+        };
+        std::array<TRecent, 128> FRecent{};
     };
 
     // The cells of a pen, background, format and hints. Looked up once per
@@ -443,7 +454,8 @@ TValueLineEdit::TLook TValueLineEdit::CurrentLook() const
 }
 
 struct TValueLineEdit::TOwnPaint {
-    QStyleOptionFrame Panel;
+    // The line edit's style option (kept by the field, see FPanel).
+    const QStyleOptionFrame* Panel = nullptr;
     QRect Contents;
     std::shared_ptr<TValueFieldGlyphs> Table;
     TTextGlyphs Glyphs;
@@ -451,7 +463,7 @@ struct TValueLineEdit::TOwnPaint {
     int LineWidth = 0;
 };
 
-std::optional<TValueLineEdit::TOwnPaint> TValueLineEdit::OwnPaintOf(const QString& AText)
+std::optional<TValueLineEdit::TOwnPaint> TValueLineEdit::OwnPaintOf(const QString& AText, const QPalette& APalette)
 {
     // The states the line edit draws more than a text in.
     if (hasFocus() || hasSelectedText() || (echoMode() != Normal && !FValueOnly) || !inputMask().isEmpty() ||
@@ -464,9 +476,24 @@ std::optional<TValueLineEdit::TOwnPaint> TValueLineEdit::OwnPaintOf(const QStrin
         return std::nullopt;
 
     TOwnPaint result;
-    initStyleOption(&result.Panel);
-    result.Contents =
-        style()->subElementRect(QStyle::SE_LineEditContents, &result.Panel, this).marginsRemoved(textMargins());
+    // The option holds nothing that changes without an event to the field
+    // (focus, hover, activation, palette, font, style, size ...; each drops
+    // it), but for the window's keyboard-focus mark and the look, which the
+    // line edit's own paint gives a new serial.
+    QWidget* const window = this->window();
+    const bool keyboardFocusChange = window->testAttribute(Qt::WA_KeyboardFocusChange);
+    if (!FPanel || FPanel->LookSerial != FLookSerial || FPanel->Window != window ||
+        FPanel->KeyboardFocusChange != keyboardFocusChange || FPanel->Panel.palette.cacheKey() != APalette.cacheKey()) {
+        FPanel.emplace();
+        initStyleOption(&FPanel->Panel);
+        FPanel->Contents =
+            style()->subElementRect(QStyle::SE_LineEditContents, &FPanel->Panel, this).marginsRemoved(textMargins());
+        FPanel->LookSerial = FLookSerial;
+        FPanel->Window = window;
+        FPanel->KeyboardFocusChange = keyboardFocusChange;
+    }
+    result.Panel = &FPanel->Panel;
+    result.Contents = FPanel->Contents;
     // The line edit aligns by its text's direction, not the widget's: a text
     // of the table's characters is left to right.
     const Qt::Alignment visual = QStyle::visualAlignment(Qt::LeftToRight, look.Alignment);
@@ -534,26 +561,56 @@ QPainter::RenderHints FreshPainterHints()
     return hints;
 }
 
+// A row of pixels copied: a glyph's rows are a few pixels long, shorter
+// than a call to memcpy costs.
+Q_ALWAYS_INLINE void CopyPixels(quint32* ATo, const quint32* AFrom, int ACount)
+{
+    if (ACount >= 4) {
+        // Four at a time, the last four overlapping those before.
+        for (int i = 0; i + 4 < ACount; i += 4)
+            std::memcpy(ATo + i, AFrom + i, 4 * sizeof(quint32));
+        std::memcpy(ATo + ACount - 4, AFrom + ACount - 4, 4 * sizeof(quint32));
+    } else if (ACount >= 2) {
+        std::memcpy(ATo, AFrom, 2 * sizeof(quint32));
+        std::memcpy(ATo + ACount - 2, AFrom + ACount - 2, 2 * sizeof(quint32));
+    } else if (ACount == 1) {
+        *ATo = *AFrom;
+    }
+}
+
+// Whether two rectangles share a pixel (QRect's own test is a library call).
+inline bool Overlap(const QRect& A, const QRect& B)
+{
+    return A.left() <= B.right() && B.left() <= A.right() && A.top() <= B.bottom() && B.top() <= A.bottom();
+}
+
+inline bool Holds(const QRect& AOuter, const QRect& AInner)
+{
+    return AOuter.left() <= AInner.left() && AInner.right() <= AOuter.right() && AOuter.top() <= AInner.top() &&
+        AInner.bottom() <= AOuter.bottom();
+}
+
 // Writes the glyphs of a text straight into the picture a paint goes to
 // (at AOffset), from their cells, where that gives the raster engine's own
 // pixels: a 32-bit picture not scaled, the paint covering the clip, every
 // pixel a glyph covers of one colour after the panel, and no pixel covered
-// by two glyphs. False where the engine must draw them (nothing is written
-// then).
+// by two glyphs. AFilled: the paint has just filled its whole region with
+// one colour (no pixel need be checked). False where the engine must draw
+// them (nothing is written then).
 bool DrawFromCells(QImage& APicture, QPoint AOffset, QPainter::RenderHints AHints, TValueFieldGlyphs& ATable,
                    const TTextGlyphs& AGlyphs, QPoint ATopLeft, const QRect& AClip, const QRegion& APainted,
-                   const QColor& APen)
+                   const QColor& APen, bool AFilled)
 {
     const QImage::Format format = APicture.format();
     if ((format != QImage::Format_RGB32 && format != QImage::Format_ARGB32_Premultiplied) ||
         APicture.devicePixelRatio() != 1 || !APicture.isDetached() || AGlyphs.Indexes.isEmpty())
         return false;
     // The paint covers the clip (mostly in one of its rectangles).
-    if (std::none_of(APainted.begin(), APainted.end(), [&](const QRect& ARect) { return ARect.contains(AClip); }) &&
+    if (std::none_of(APainted.begin(), APainted.end(), [&](const QRect& ARect) { return Holds(ARect, AClip); }) &&
         !(QRegion(AClip) - APainted).isEmpty())
         return false;
     const QRect clip = AClip.translated(AOffset);
-    if (clip.isEmpty() || !APicture.rect().contains(clip))
+    if (clip.isEmpty() || !Holds(APicture.rect(), clip))
         return false;
 
     // Written in place: the picture is not shared (a write would copy it).
@@ -569,6 +626,7 @@ bool DrawFromCells(QImage& APicture, QPoint AOffset, QPainter::RenderHints AHint
     struct TPlaced {
         const TValueFieldGlyphs::TCell* Cell;
         QPoint At;
+        QRect Box;
     };
     std::array<TPlaced, 64> placed;
     const qsizetype count = AGlyphs.Indexes.size();
@@ -580,7 +638,7 @@ bool DrawFromCells(QImage& APicture, QPoint AOffset, QPainter::RenderHints AHint
         return std::pair{at, QPoint(int(std::floor(at.x())), int(std::floor(at.y())))};
     };
     const QPoint first = wholeOf(0).second;
-    if (!clip.contains(first))
+    if (first.x() < clip.left() || first.x() > clip.right() || first.y() < clip.top() || first.y() > clip.bottom())
         return false;
     const quint32 back = pixel(first.x(), first.y());
     TValueFieldGlyphs::TCellSet& cells = ATable.Cells(APen, back, format, AHints);
@@ -593,13 +651,15 @@ bool DrawFromCells(QImage& APicture, QPoint AOffset, QPainter::RenderHints AHint
         // Where two glyphs cover one pixel the engine blends one over the other.
         const QRect box = cell.Covered.translated(whole);
         for (qsizetype j = 0; j < i; ++j)
-            if (box.intersects(placed[j].Cell->Covered.translated(placed[j].At)))
+            if (Overlap(box, placed[j].Box))
                 return false;
-        placed[i] = {&cell, whole};
-        covered |= box;
+        placed[i] = {&cell, whole, box};
+        covered = i == 0 ? box
+                         : QRect(QPoint(std::min(covered.left(), box.left()), std::min(covered.top(), box.top())),
+                                 QPoint(std::max(covered.right(), box.right()), std::max(covered.bottom(), box.bottom())));
     }
     covered &= clip;
-    if (!covered.isEmpty()) {
+    if (!AFilled && !covered.isEmpty()) {
         thread_local std::vector<quint32> backLine;
         backLine.assign(size_t(covered.width()), back);
         for (int y = covered.top(); y <= covered.bottom(); ++y)
@@ -610,9 +670,10 @@ bool DrawFromCells(QImage& APicture, QPoint AOffset, QPainter::RenderHints AHint
     for (qsizetype i = 0; i < count; ++i) {
         const QPoint at = placed[i].At;
         const TValueFieldGlyphs::TCell& cell = *placed[i].Cell;
-        if (clip.contains(cell.Covered.translated(at))) {
+        const quint32* values = cell.Values.data();
+        if (Holds(clip, placed[i].Box)) {
             for (const TValueFieldGlyphs::TCellRun& run : cell.Runs)
-                std::copy_n(&cell.Values[run.First], run.Count, &pixel(at.x() + run.X, at.y() + run.Y));
+                CopyPixels(&pixel(at.x() + run.X, at.y() + run.Y), values + run.First, run.Count);
             continue;
         }
         for (const TValueFieldGlyphs::TCellRun& run : cell.Runs) {
@@ -623,8 +684,7 @@ bool DrawFromCells(QImage& APicture, QPoint AOffset, QPainter::RenderHints AHint
             const int from = std::max(at.x() + run.X, clip.left());
             const int to = std::min(at.x() + run.X + int(run.Count), clip.right() + 1);
             if (from < to)
-                std::memcpy(&pixel(from, y), &cell.Values[run.First + quint32(from - at.x() - run.X)],
-                            size_t(to - from) * sizeof(quint32));
+                CopyPixels(&pixel(from, y), values + run.First + quint32(from - at.x() - run.X), to - from);
         }
     }
     return true;
@@ -682,13 +742,13 @@ bool TValueLineEdit::PanelLeavesBackground(const QStyleOptionFrame& APanel, cons
 
 bool TValueLineEdit::PaintOwnText(const QRegion& APainted, bool AFill, const QPalette& APalette)
 {
-    const std::optional<TOwnPaint> own = OwnPaintOf(text());
+    const std::optional<TOwnPaint> own = OwnPaintOf(text(), APalette);
     if (!own)
         return false;
     FOwnTable = own->Table;
     FOwnLineWidth = own->LineWidth;
     const QColor pen = APalette.text().color();
-    const bool panel = !PanelLeavesBackground(own->Panel, APalette);
+    const bool panel = !PanelLeavesBackground(*own->Panel, APalette);
     const bool glyphs = !own->Glyphs.Indexes.isEmpty();
     // Where nothing but the glyphs is to be drawn, no painter is needed:
     // they go straight into the picture the paint is redirected to (not
@@ -697,22 +757,25 @@ bool TValueLineEdit::PaintOwnText(const QRegion& APainted, bool AFill, const QPa
     QPoint offset;
     QPaintDevice* target = panel || !glyphs || sharedPainter() ? nullptr : redirected(&offset);
     QImage* picture = target && target->devType() == QInternal::Image ? static_cast<QImage*>(target) : nullptr;
-    if (AFill && picture && FillInPicture(*picture, -offset, APainted, APalette.brush(backgroundRole()).color()))
+    // Filled here just now: the whole region holds the background.
+    const bool filled =
+        AFill && picture && FillInPicture(*picture, -offset, APainted, APalette.brush(backgroundRole()).color());
+    if (filled)
         AFill = false;
     FLastPaintFromCells = picture && !AFill &&
         DrawFromCells(*picture, -offset, FreshPainterHints(), *own->Table, own->Glyphs, own->TopLeft, own->Contents,
-                      APainted, pen);
+                      APainted, pen, filled);
     if (FLastPaintFromCells)
         return true;
     QPainter painter(this);
     if (AFill)
         FillWithPainter(painter, APainted, APalette);
     if (panel)
-        style()->drawPrimitive(QStyle::PE_PanelLineEdit, &own->Panel, &painter, this);
+        style()->drawPrimitive(QStyle::PE_PanelLineEdit, own->Panel, &painter, this);
     if (glyphs)
         if (const auto picture = PainterPicture(painter))
             FLastPaintFromCells = DrawFromCells(*picture->first, picture->second, painter.renderHints(), *own->Table,
-                                                own->Glyphs, own->TopLeft, own->Contents, APainted, pen);
+                                                own->Glyphs, own->TopLeft, own->Contents, APainted, pen, false);
     if (!FLastPaintFromCells && !own->Glyphs.Indexes.isEmpty()) {
         painter.setClipRect(own->Contents);
         painter.setPen(pen);
@@ -735,7 +798,7 @@ void TValueLineEdit::ShowValue(const QString& AText)
     // field only checks that the text is one it lays out and fits the line
     // it painted: the paint checks the rest, and leaves a value it cannot
     // paint to the line edit.
-    if (!hasFocus() && !QAccessible::isActive() && (FLastPaintOwn ? FitsOwnLine(AText) : OwnPaintOf(AText).has_value())) {
+    if (!hasFocus() && !QAccessible::isActive() && (FLastPaintOwn ? FitsOwnLine(AText) : OwnPaintOf(AText, palette()).has_value())) {
         if (!FValueOnly) {
             FHintsBefore = inputMethodHints();
             FValueOnly = true;
@@ -819,6 +882,8 @@ bool TValueLineEdit::event(QEvent* AEvent)
         FClearButton = TPlain::Unknown;
     if (FValueOnly && !KeepsValueOnly(*AEvent))
         EndValueOnly();
+    if (AEvent->type() != QEvent::Paint)
+        FPanel.reset();
     return QLineEdit::event(AEvent);
 }
 

@@ -49,12 +49,12 @@
 #include <QMargins>
 #include <QPalette>
 #include <QSize>
+#include <QStyleOptionFrame>
 #include <memory>
 #include <optional>
 
 class QPainter;
 class QStyle;
-class QStyleOptionFrame;
 
 class TValueLineEdit : public QLineEdit {
     Q_OBJECT
@@ -101,7 +101,17 @@ private:
     TLook CurrentLook() const;
     struct TOwnPaint;
     // How the field paints AText itself now; none where the line edit must.
-    std::optional<TOwnPaint> OwnPaintOf(const QString& AText);
+    std::optional<TOwnPaint> OwnPaintOf(const QString& AText, const QPalette& APalette);
+    // The style option of the own paints and the text rectangle it gives:
+    // kept from paint to paint, dropped at every other event to the field.
+    struct TPanel {
+        QStyleOptionFrame Panel;
+        QRect Contents;
+        quint64 LookSerial = 0;
+        const QWidget* Window = nullptr;
+        bool KeyboardFocusChange = false;
+    };
+    std::optional<TPanel> FPanel;
     // AFill: Qt left the background to this paint.
     bool PaintOwnText(const QRegion& APainted, bool AFill, const QPalette& APalette);
     // Whether the field can fill its background in Qt's place (an opaque
