@@ -105,6 +105,9 @@ public:
         qint16 Y;
         quint16 Count;
         quint32 First;
+        // Where the run starts from the origin's pixel, in bytes, on a
+        // picture of the cell set's line length.
+        qint32 Offset = 0;
     };
     // One glyph as the raster engine blends it onto a uniform background.
     struct TCell {
@@ -136,13 +139,30 @@ public:
                 found = FCells.emplace(key, FOwner.RenderCell(AGlyph, AXFraction, AYFraction, FPen, FBack, FFormat,
                                                                FHints))
                             .first;
+                PlaceRuns(found->second);
                 ++FOwner.FCellCount;
             }
             recent = {key, &found->second};
             return found->second;
         }
 
+        // The cells' runs placed for pictures whose lines are AStride bytes long.
+        void UseStride(qsizetype AStride)
+        {
+            if (AStride == FStride)
+                return;
+            FStride = AStride;
+            for (auto& [key, cell] : FCells)
+                PlaceRuns(cell);
+        }
+
     private:
+        void PlaceRuns(TCell& ACell) const
+        {
+            for (TCellRun& run : ACell.Runs)
+                run.Offset = qint32(run.Y * FStride + run.X * qsizetype(sizeof(quint32)));
+        }
+
         friend class TValueFieldGlyphs;
         TCellSet(TValueFieldGlyphs& AOwner, const QColor& APen, quint32 ABack, QImage::Format AFormat,
                  QPainter::RenderHints AHints)
@@ -156,6 +176,7 @@ public:
         QPainter::RenderHints FHints;
         // Node-based: a cell stays where it is while others are added.
         std::unordered_map<quint64, TCell> FCells;
+        qsizetype FStride = 0;
         struct TRecent {
             quint64 Key = 0;
             const TCell* Cell = nullptr;
@@ -567,6 +588,11 @@ Q_ALWAYS_INLINE void CopyPixels(quint32* ATo, const quint32* AFrom, int ACount)
 {
     if (ACount >= 4) {
         // Four at a time, the last four overlapping those before.
+        if (ACount <= 8) {
+            std::memcpy(ATo, AFrom, 4 * sizeof(quint32));
+            std::memcpy(ATo + ACount - 4, AFrom + ACount - 4, 4 * sizeof(quint32));
+            return;
+        }
         for (int i = 0; i + 4 < ACount; i += 4)
             std::memcpy(ATo + i, AFrom + i, 4 * sizeof(quint32));
         std::memcpy(ATo + ACount - 4, AFrom + ACount - 4, 4 * sizeof(quint32));
@@ -623,10 +649,12 @@ bool DrawFromCells(QImage& APicture, QPoint AOffset, QPainter::RenderHints AHint
     // Each glyph's origin: whole pixels and the fractions the engine keeps.
     // The background is the panel's colour at the first origin; every pixel
     // a glyph covers must have it.
+    // (Left uninitialised: only those placed are read.)
     struct TPlaced {
         const TValueFieldGlyphs::TCell* Cell;
-        QPoint At;
-        QRect Box;
+        int X, Y;
+        QRect Box() const { return QRect(QPoint(BoxLeft, BoxTop), QPoint(BoxRight, BoxBottom)); }
+        int BoxLeft, BoxTop, BoxRight, BoxBottom;
     };
     std::array<TPlaced, 64> placed;
     const qsizetype count = AGlyphs.Indexes.size();
@@ -642,6 +670,7 @@ bool DrawFromCells(QImage& APicture, QPoint AOffset, QPainter::RenderHints AHint
         return false;
     const quint32 back = pixel(first.x(), first.y());
     TValueFieldGlyphs::TCellSet& cells = ATable.Cells(APen, back, format, AHints);
+    cells.UseStride(stride);
     QRect covered;
     for (qsizetype i = 0; i < count; ++i) {
         const auto [at, whole] = wholeOf(i);
@@ -651,9 +680,9 @@ bool DrawFromCells(QImage& APicture, QPoint AOffset, QPainter::RenderHints AHint
         // Where two glyphs cover one pixel the engine blends one over the other.
         const QRect box = cell.Covered.translated(whole);
         for (qsizetype j = 0; j < i; ++j)
-            if (Overlap(box, placed[j].Box))
+            if (Overlap(box, placed[j].Box()))
                 return false;
-        placed[i] = {&cell, whole, box};
+        placed[i] = {&cell, whole.x(), whole.y(), box.left(), box.top(), box.right(), box.bottom()};
         covered = i == 0 ? box
                          : QRect(QPoint(std::min(covered.left(), box.left()), std::min(covered.top(), box.top())),
                                  QPoint(std::max(covered.right(), box.right()), std::max(covered.bottom(), box.bottom())));
@@ -668,12 +697,13 @@ bool DrawFromCells(QImage& APicture, QPoint AOffset, QPainter::RenderHints AHint
     }
 
     for (qsizetype i = 0; i < count; ++i) {
-        const QPoint at = placed[i].At;
+        const QPoint at(placed[i].X, placed[i].Y);
         const TValueFieldGlyphs::TCell& cell = *placed[i].Cell;
         const quint32* values = cell.Values.data();
-        if (Holds(clip, placed[i].Box)) {
+        if (Holds(clip, placed[i].Box())) {
+            uchar* const atOrigin = reinterpret_cast<uchar*>(&pixel(at.x(), at.y()));
             for (const TValueFieldGlyphs::TCellRun& run : cell.Runs)
-                CopyPixels(&pixel(at.x() + run.X, at.y() + run.Y), values + run.First, run.Count);
+                CopyPixels(reinterpret_cast<quint32*>(atOrigin + run.Offset), values + run.First, run.Count);
             continue;
         }
         for (const TValueFieldGlyphs::TCellRun& run : cell.Runs) {
@@ -710,7 +740,8 @@ void TValueLineEdit::FillWithPainter(QPainter& APainter, const QRegion& ARegion,
         APainter.fillRect(rect, background);
 }
 
-bool TValueLineEdit::PanelLeavesBackground(const QStyleOptionFrame& APanel, const QPalette& APalette)
+bool TValueLineEdit::PanelLeavesBackground(const QStyleOptionFrame& APanel, const QPalette& APalette,
+                                           qreal ADevicePixelRatio)
 {
     const QBrush& background = APalette.brush(backgroundRole());
     // Qt fills the background before the paint only where the widget asks
@@ -718,7 +749,7 @@ bool TValueLineEdit::PanelLeavesBackground(const QStyleOptionFrame& APanel, cons
     // fills it in Qt's place while it holds a value only.
     const bool filled = autoFillBackground() &&
         (FOwnFill || (!testAttribute(Qt::WA_OpaquePaintEvent) && !testAttribute(Qt::WA_NoSystemBackground))) &&
-        background.style() == Qt::SolidPattern && devicePixelRatio() == 1;
+        background.style() == Qt::SolidPattern && ADevicePixelRatio == 1;
     const TPanelKey key{FLookSerial, APalette.cacheKey(), int(APanel.state), int(backgroundRole()), filled};
     if (FPanelPlain && FPanelPlain->first == key)
         return FPanelPlain->second;
@@ -740,6 +771,49 @@ bool TValueLineEdit::PanelLeavesBackground(const QStyleOptionFrame& APanel, cons
     return plain;
 }
 
+bool TValueLineEdit::PanelInPicture(QImage& APicture, QPoint AOffset, const QRegion& APainted,
+                                    const QStyleOptionFrame& APanel, const QPalette& APalette)
+{
+    // Only over the field's own fill: one opaque colour (see OwnFillHolds),
+    // the same under the panel at every paint.
+    const QImage::Format format = APicture.format();
+    const QRect bounds = APainted.boundingRect();
+    if (!FOwnFill || !FPanelPlain || (format != QImage::Format_RGB32 && format != QImage::Format_ARGB32_Premultiplied) ||
+        APicture.devicePixelRatio() != 1 || !APicture.isDetached() || !rect().contains(bounds) ||
+        !APicture.rect().contains(bounds.translated(AOffset)))
+        return false;
+    // The key of this paint's panel (PanelLeavesBackground has just found it).
+    const TPanelKey& key = FPanelPlain->first;
+    const int foreground = int(foregroundRole());
+    if (!FPanelPicture || !(FPanelPicture->Key == key) || FPanelPicture->Foreground != foreground ||
+        FPanelPicture->Picture.format() != format || FPanelPicture->Picture.size() != size()) {
+        // The panel as the widget's own painter draws it over the fill.
+        QImage picture(size(), format);
+        if (!FillInPicture(picture, QPoint(), QRegion(picture.rect()), APalette.brush(backgroundRole()).color()))
+            return false;
+        {
+            QPainter painter(&picture);
+            painter.setPen(APalette.color(foregroundRole()));
+            painter.setBrush(APalette.brush(backgroundRole()));
+            painter.setFont(font());
+            painter.setLayoutDirection(layoutDirection());
+            style()->drawPrimitive(QStyle::PE_PanelLineEdit, &APanel, &painter, this);
+        }
+        FPanelPicture = TPanelPicture{key, foreground, std::move(picture)};
+    }
+    const QImage& from = FPanelPicture->Picture;
+    uchar* bits = APicture.bits();
+    const qsizetype stride = APicture.bytesPerLine();
+    for (const QRect& rect : APainted) {
+        const QPoint to = rect.topLeft() + AOffset;
+        for (int y = 0; y < rect.height(); ++y)
+            std::memcpy(bits + (to.y() + y) * stride + to.x() * qsizetype(sizeof(quint32)),
+                        from.constScanLine(rect.top() + y) + rect.left() * qsizetype(sizeof(quint32)),
+                        size_t(rect.width()) * sizeof(quint32));
+    }
+    return true;
+}
+
 bool TValueLineEdit::PaintOwnText(const QRegion& APainted, bool AFill, const QPalette& APalette)
 {
     const std::optional<TOwnPaint> own = OwnPaintOf(text(), APalette);
@@ -748,21 +822,32 @@ bool TValueLineEdit::PaintOwnText(const QRegion& APainted, bool AFill, const QPa
     FOwnTable = own->Table;
     FOwnLineWidth = own->LineWidth;
     const QColor pen = APalette.text().color();
-    const bool panel = !PanelLeavesBackground(*own->Panel, APalette);
-    const bool glyphs = !own->Glyphs.Indexes.isEmpty();
     // Where nothing but the glyphs is to be drawn, no painter is needed:
     // they go straight into the picture the paint is redirected to (not
     // where the widget is rendered through another painter, which may be
-    // transformed).
+    // transformed). The picture has the widget's pixel ratio (asking the
+    // widget costs more than the rest of the paint).
     QPoint offset;
-    QPaintDevice* target = panel || !glyphs || sharedPainter() ? nullptr : redirected(&offset);
+    QPaintDevice* target = sharedPainter() ? nullptr : redirected(&offset);
     QImage* picture = target && target->devType() == QInternal::Image ? static_cast<QImage*>(target) : nullptr;
+    const bool panel =
+        !PanelLeavesBackground(*own->Panel, APalette, picture ? picture->devicePixelRatio() : devicePixelRatio());
+    const bool glyphs = !own->Glyphs.Indexes.isEmpty();
+    if (!glyphs)
+        picture = nullptr;
     // Filled here just now: the whole region holds the background.
-    const bool filled =
-        AFill && picture && FillInPicture(*picture, -offset, APainted, APalette.brush(backgroundRole()).color());
-    if (filled)
-        AFill = false;
-    FLastPaintFromCells = picture && !AFill &&
+    bool filled = false;
+    // Everything but the glyphs is in the picture.
+    bool ready = false;
+    if (picture && !panel) {
+        filled = AFill && FillInPicture(*picture, -offset, APainted, APalette.brush(backgroundRole()).color());
+        if (filled)
+            AFill = false;
+        ready = !AFill;
+    } else if (picture && AFill) {
+        ready = PanelInPicture(*picture, -offset, APainted, *own->Panel, APalette);
+    }
+    FLastPaintFromCells = ready &&
         DrawFromCells(*picture, -offset, FreshPainterHints(), *own->Table, own->Glyphs, own->TopLeft, own->Contents,
                       APainted, pen, filled);
     if (FLastPaintFromCells)

@@ -45,6 +45,7 @@
 // reader reads the line edit).
 
 #include <QFont>
+#include <QImage>
 #include <QLineEdit>
 #include <QMargins>
 #include <QPalette>
@@ -144,7 +145,7 @@ private:
     // Whether the style's panel, drawn over the filled background, leaves
     // it as it is (a frameless field's panel is its base colour): worked out
     // once per look, palette, state and background.
-    bool PanelLeavesBackground(const QStyleOptionFrame& APanel, const QPalette& APalette);
+    bool PanelLeavesBackground(const QStyleOptionFrame& APanel, const QPalette& APalette, qreal ADevicePixelRatio);
     struct TPanelKey {
         quint64 LookSerial = 0;
         qint64 Palette = 0;
@@ -154,5 +155,17 @@ private:
         bool operator==(const TPanelKey&) const = default;
     };
     std::optional<std::pair<TPanelKey, bool>> FPanelPlain;
+    // Writes the panel that does change the background (a frame), drawn
+    // once over the field's own fill per key, device format and
+    // foreground, into the picture the paint goes to; false (nothing
+    // written) where it cannot.
+    bool PanelInPicture(QImage& APicture, QPoint AOffset, const QRegion& APainted, const QStyleOptionFrame& APanel,
+                        const QPalette& APalette);
+    struct TPanelPicture {
+        TPanelKey Key;
+        int Foreground = 0;
+        QImage Picture;
+    };
+    std::optional<TPanelPicture> FPanelPicture;
     quint64 FLookSerial = 0;
 };
