@@ -14,6 +14,7 @@
 #include <QStyleOptionFrame>
 #include <QPaintEngine>
 #include <QTextLayout>
+#include <QVarLengthArray>
 #include <QtMath>
 #include <algorithm>
 #include <array>
@@ -345,8 +346,9 @@ std::shared_ptr<TValueFieldGlyphs> GlyphsOf(const QFont& AFont)
 
 // A text laid out from the table: its glyphs and where they go on the baseline.
 struct TTextGlyphs {
-    QList<quint32> Indexes;
-    QList<QPointF> Positions;
+    // Held in place for a field's few dozen characters (a paint makes one).
+    QVarLengthArray<quint32, 32> Indexes;
+    QVarLengthArray<QPointF, 32> Positions;
     qreal Width = 0;
     // The text's box: the union of its glyphs' boxes, which all lie on one baseline.
     qreal BoxTop = 0;
@@ -866,8 +868,8 @@ bool TValueLineEdit::PaintOwnText(const QRegion& APainted, bool AFill, const QPa
         painter.setPen(pen);
         QGlyphRun run;
         run.setRawFont(own->Table->RawFont());
-        run.setGlyphIndexes(own->Glyphs.Indexes);
-        run.setPositions(own->Glyphs.Positions);
+        run.setGlyphIndexes(QList<quint32>(own->Glyphs.Indexes.begin(), own->Glyphs.Indexes.end()));
+        run.setPositions(QList<QPointF>(own->Glyphs.Positions.begin(), own->Glyphs.Positions.end()));
         painter.drawGlyphRun(QPointF(own->TopLeft), run);
     }
     return true;
