@@ -650,8 +650,8 @@ bool DrawFromCells(QImage& APicture, QPoint AOffset, QPainter::RenderHints AHint
 
     // Each glyph's origin: whole pixels and the fractions the engine keeps.
     // The background is the panel's colour at the first origin; every pixel
-    // a glyph covers must have it.
-    // (Left uninitialised: only those placed are read.)
+    // a glyph covers must have it. (Left uninitialised: only the entries
+    // placed are read.)
     struct TPlaced {
         const TValueFieldGlyphs::TCell* Cell;
         int X, Y;

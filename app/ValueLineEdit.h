@@ -32,7 +32,8 @@
 // (below), a field whose background Qt fills with one opaque colour fills it
 // itself (Qt makes a painter for its fill): it is opaque to Qt then
 // (WA_OpaquePaintEvent), as it was anyway, and writes the fill straight into
-// the picture where it writes its glyphs so.
+// the picture where it writes its glyphs so; a panel that does change the
+// background (a frame) is drawn once over that fill and copied in.
 //
 // A value written with ShowValue, while the field paints its text itself,
 // does not make the line edit lay out the text: the line edit holds it
