@@ -106,9 +106,6 @@ public:
         qint16 Y;
         quint16 Count;
         quint32 First;
-        // Where the run starts from the origin's pixel, in bytes, on a
-        // picture of the cell set's line length.
-        qint32 Offset = 0;
     };
     // One glyph as the raster engine blends it onto a uniform background.
     struct TCell {
@@ -120,6 +117,10 @@ public:
         std::vector<TCellRun> Runs;
         std::vector<quint32> Values;
         QRect Covered;
+        // The pixels of the whole covered box, row after row (the glyph's
+        // on the background, the background's elsewhere): written a row at
+        // a time where the box lies inside the clip.
+        std::vector<quint32> Block;
     };
     // The cells of one pen on one background pixel, device format and set
     // of painter hints, by glyph and the fractions of a pixel its origin
@@ -140,30 +141,13 @@ public:
                 found = FCells.emplace(key, FOwner.RenderCell(AGlyph, AXFraction, AYFraction, FPen, FBack, FFormat,
                                                                FHints))
                             .first;
-                PlaceRuns(found->second);
                 ++FOwner.FCellCount;
             }
             recent = {key, &found->second};
             return found->second;
         }
 
-        // The cells' runs placed for pictures whose lines are AStride bytes long.
-        void UseStride(qsizetype AStride)
-        {
-            if (AStride == FStride)
-                return;
-            FStride = AStride;
-            for (auto& [key, cell] : FCells)
-                PlaceRuns(cell);
-        }
-
     private:
-        void PlaceRuns(TCell& ACell) const
-        {
-            for (TCellRun& run : ACell.Runs)
-                run.Offset = qint32(run.Y * FStride + run.X * qsizetype(sizeof(quint32)));
-        }
-
         friend class TValueFieldGlyphs;
         TCellSet(TValueFieldGlyphs& AOwner, const QColor& APen, quint32 ABack, QImage::Format AFormat,
                  QPainter::RenderHints AHints)
@@ -177,7 +161,6 @@ public:
         QPainter::RenderHints FHints;
         // Node-based: a cell stays where it is while others are added.
         std::unordered_map<quint64, TCell> FCells;
-        qsizetype FStride = 0;
         struct TRecent {
             quint64 Key = 0;
             const TCell* Cell = nullptr;
@@ -236,8 +219,11 @@ private:
         const auto far = [](int AChannel) { return AChannel < 128 ? 255 : 0; };
         const quint32 farBack = 0xFF000000u | quint32(far(APen.red()) << 16) | quint32(far(APen.green()) << 8) |
             quint32(far(APen.blue()));
+        QImage onBack;
         for (const quint32 background : {ABack, farBack}) {
             const QImage picture = render(background);
+            if (background == ABack)
+                onBack = picture;
             for (int y = 0; y < picture.height(); ++y) {
                 const auto* line = reinterpret_cast<const quint32*>(picture.constScanLine(y));
                 int first = -1, last = -1;
@@ -258,6 +244,10 @@ private:
                     cell.Values.insert(cell.Values.end(), line + first, line + last + 1);
                 }
             }
+        }
+        for (int y = cell.Covered.top(); y <= cell.Covered.bottom(); ++y) {
+            const auto* line = reinterpret_cast<const quint32*>(onBack.constScanLine(y + pad)) + pad;
+            cell.Block.insert(cell.Block.end(), line + cell.Covered.left(), line + cell.Covered.right() + 1);
         }
         cell.Usable = true;
         return cell;
@@ -672,7 +662,6 @@ bool DrawFromCells(QImage& APicture, QPoint AOffset, QPainter::RenderHints AHint
         return false;
     const quint32 back = pixel(first.x(), first.y());
     TValueFieldGlyphs::TCellSet& cells = ATable.Cells(APen, back, format, AHints);
-    cells.UseStride(stride);
     QRect covered;
     for (qsizetype i = 0; i < count; ++i) {
         const auto [at, whole] = wholeOf(i);
@@ -703,9 +692,14 @@ bool DrawFromCells(QImage& APicture, QPoint AOffset, QPainter::RenderHints AHint
         const TValueFieldGlyphs::TCell& cell = *placed[i].Cell;
         const quint32* values = cell.Values.data();
         if (Holds(clip, placed[i].Box())) {
-            uchar* const atOrigin = reinterpret_cast<uchar*>(&pixel(at.x(), at.y()));
-            for (const TValueFieldGlyphs::TCellRun& run : cell.Runs)
-                CopyPixels(reinterpret_cast<quint32*>(atOrigin + run.Offset), values + run.First, run.Count);
+            // The whole box, a row at a time: its pixels off the glyph hold
+            // the background, as the picture does there.
+            const int width = cell.Covered.width();
+            const int height = cell.Covered.height();
+            uchar* to = reinterpret_cast<uchar*>(&pixel(placed[i].BoxLeft, placed[i].BoxTop));
+            const quint32* from = cell.Block.data();
+            for (int row = 0; row < height; ++row, to += stride, from += width)
+                CopyPixels(reinterpret_cast<quint32*>(to), from, width);
             continue;
         }
         for (const TValueFieldGlyphs::TCellRun& run : cell.Runs) {

@@ -294,8 +294,9 @@ TEST(ValueLineEdit, LooksAsThePlainLineEditAfterItsWindowChangesBetweenValues)
             pair.Write(QString::number(++value) + QStringLiteral(".25"), true);
             QApplication::processEvents();
             QApplication::processEvents();
-            if (AOwn)
+            if (AOwn) {
                 EXPECT_TRUE(pair.ours->PaintedOwnText()) << frame << ", " << AStep;
+            }
             EXPECT_EQ(FirstDifference(onScreen(*pair.ours), onScreen(*pair.plain)), "") << frame << ", " << AStep;
             EXPECT_EQ(pair.Compare(), "") << frame << ", " << AStep;
         };
