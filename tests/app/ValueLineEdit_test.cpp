@@ -313,12 +313,11 @@ TEST(ValueLineEdit, LooksAsThePlainLineEditAfterItsWindowChangesBetweenValues)
         other.move(500, 300);
         other.show();
         other.activateWindow();
-        if (QTest::qWaitForWindowActive(&other)) {
-            nextValueSame("window inactive");
-            pair.window.activateWindow();
-            ASSERT_TRUE(QTest::qWaitForWindowActive(&pair.window));
-            nextValueSame("window active again");
-        }
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+        nextValueSame("window inactive");
+        pair.window.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&pair.window));
+        nextValueSame("window active again");
 
         QPalette palette = pair.window.palette();
         palette.setColor(QPalette::Base, QColor(230, 250, 210));
