@@ -1,7 +1,9 @@
 #include "PictureFill.h"
 
 #include <QPainter>
+#include <algorithm>
 #include <array>
+#include <cstring>
 
 namespace {
 
@@ -45,13 +47,30 @@ bool FillInPicture(QImage& APicture, QPoint AOffset, const QRegion& ARegion, con
     const quint32 pixel = FillPixel(AColor, format);
     uchar* bits = APicture.bits();
     const qsizetype stride = APicture.bytesPerLine();
+    // Sixteen pixels a step, four at a time, the last few of a row
+    // overlapping those before (a field's rows are a few dozen long).
+    const std::array<quint32, 4> four{pixel, pixel, pixel, pixel};
+    const auto put4 = [&four](quint32* ATo) { std::memcpy(ATo, four.data(), sizeof(four)); };
     for (const QRect& rect : ARegion) {
-        // The rectangle as a picture of its own on the same pixels, which
-        // QImage fills a line at a time.
         const QRect at = rect.translated(AOffset);
-        QImage part(bits + at.top() * stride + at.left() * qsizetype(sizeof(quint32)), at.width(), at.height(),
-                    stride, format);
-        part.fill(pixel);
+        const int width = at.width();
+        for (int y = at.top(); y <= at.bottom(); ++y) {
+            quint32* row = reinterpret_cast<quint32*>(bits + y * stride) + at.left();
+            if (width < 4) {
+                std::fill_n(row, width, pixel);
+                continue;
+            }
+            int x = 0;
+            for (; x + 16 <= width; x += 16) {
+                put4(row + x);
+                put4(row + x + 4);
+                put4(row + x + 8);
+                put4(row + x + 12);
+            }
+            for (; x + 4 <= width; x += 4)
+                put4(row + x);
+            put4(row + width - 4);
+        }
     }
     return true;
 }

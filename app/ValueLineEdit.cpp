@@ -14,6 +14,7 @@
 #include <QStyleOptionFrame>
 #include <QPaintEngine>
 #include <QTextLayout>
+#include <QVarLengthArray>
 #include <QtMath>
 #include <algorithm>
 #include <array>
@@ -116,6 +117,10 @@ public:
         std::vector<TCellRun> Runs;
         std::vector<quint32> Values;
         QRect Covered;
+        // The pixels of the whole covered box, row after row (the glyph's
+        // on the background, the background's elsewhere): written a row at
+        // a time where the box lies inside the clip.
+        std::vector<quint32> Block;
     };
     // The cells of one pen on one background pixel, device format and set
     // of painter hints, by glyph and the fractions of a pixel its origin
@@ -126,6 +131,11 @@ public:
         {
             const quint64 key =
                 (quint64(AGlyph) << 16) | (quint64(qRound(AXFraction * 64)) << 8) | quint64(qRound(AYFraction * 64));
+            // The cells last found, by a few bits of their key: a text asks
+            // for the same few again and again.
+            TRecent& recent = FRecent[(key ^ (key >> 16) ^ (key >> 5)) % FRecent.size()];
+            if (recent.Cell && recent.Key == key)
+                return *recent.Cell;
             auto found = FCells.find(key);
             if (found == FCells.end()) {
                 found = FCells.emplace(key, FOwner.RenderCell(AGlyph, AXFraction, AYFraction, FPen, FBack, FFormat,
@@ -133,6 +143,7 @@ public:
                             .first;
                 ++FOwner.FCellCount;
             }
+            recent = {key, &found->second};
             return found->second;
         }
 
@@ -150,6 +161,11 @@ public:
         QPainter::RenderHints FHints;
         // Node-based: a cell stays where it is while others are added.
         std::unordered_map<quint64, TCell> FCells;
+        struct TRecent {
+            quint64 Key = 0;
+            const TCell* Cell = nullptr;
+        };
+        std::array<TRecent, 128> FRecent{};
     };
 
     // The cells of a pen, background, format and hints. Looked up once per
@@ -203,8 +219,11 @@ private:
         const auto far = [](int AChannel) { return AChannel < 128 ? 255 : 0; };
         const quint32 farBack = 0xFF000000u | quint32(far(APen.red()) << 16) | quint32(far(APen.green()) << 8) |
             quint32(far(APen.blue()));
+        QImage onBack;
         for (const quint32 background : {ABack, farBack}) {
             const QImage picture = render(background);
+            if (background == ABack)
+                onBack = picture;
             for (int y = 0; y < picture.height(); ++y) {
                 const auto* line = reinterpret_cast<const quint32*>(picture.constScanLine(y));
                 int first = -1, last = -1;
@@ -225,6 +244,10 @@ private:
                     cell.Values.insert(cell.Values.end(), line + first, line + last + 1);
                 }
             }
+        }
+        for (int y = cell.Covered.top(); y <= cell.Covered.bottom(); ++y) {
+            const auto* line = reinterpret_cast<const quint32*>(onBack.constScanLine(y + pad)) + pad;
+            cell.Block.insert(cell.Block.end(), line + cell.Covered.left(), line + cell.Covered.right() + 1);
         }
         cell.Usable = true;
         return cell;
@@ -313,8 +336,9 @@ std::shared_ptr<TValueFieldGlyphs> GlyphsOf(const QFont& AFont)
 
 // A text laid out from the table: its glyphs and where they go on the baseline.
 struct TTextGlyphs {
-    QList<quint32> Indexes;
-    QList<QPointF> Positions;
+    // Held in place for a field's few dozen characters (a paint makes one).
+    QVarLengthArray<quint32, 32> Indexes;
+    QVarLengthArray<QPointF, 32> Positions;
     qreal Width = 0;
     // The text's box: the union of its glyphs' boxes, which all lie on one baseline.
     qreal BoxTop = 0;
@@ -443,7 +467,8 @@ TValueLineEdit::TLook TValueLineEdit::CurrentLook() const
 }
 
 struct TValueLineEdit::TOwnPaint {
-    QStyleOptionFrame Panel;
+    // The line edit's style option (kept by the field, see FPanel).
+    const QStyleOptionFrame* Panel = nullptr;
     QRect Contents;
     std::shared_ptr<TValueFieldGlyphs> Table;
     TTextGlyphs Glyphs;
@@ -451,7 +476,7 @@ struct TValueLineEdit::TOwnPaint {
     int LineWidth = 0;
 };
 
-std::optional<TValueLineEdit::TOwnPaint> TValueLineEdit::OwnPaintOf(const QString& AText)
+std::optional<TValueLineEdit::TOwnPaint> TValueLineEdit::OwnPaintOf(const QString& AText, const QPalette& APalette)
 {
     // The states the line edit draws more than a text in.
     if (hasFocus() || hasSelectedText() || (echoMode() != Normal && !FValueOnly) || !inputMask().isEmpty() ||
@@ -464,9 +489,24 @@ std::optional<TValueLineEdit::TOwnPaint> TValueLineEdit::OwnPaintOf(const QStrin
         return std::nullopt;
 
     TOwnPaint result;
-    initStyleOption(&result.Panel);
-    result.Contents =
-        style()->subElementRect(QStyle::SE_LineEditContents, &result.Panel, this).marginsRemoved(textMargins());
+    // The option holds nothing that changes without an event to the field
+    // (focus, hover, activation, palette, font, style, size ...; each drops
+    // it), but for the window's keyboard-focus mark and the look, which the
+    // line edit's own paint gives a new serial.
+    QWidget* const window = this->window();
+    const bool keyboardFocusChange = window->testAttribute(Qt::WA_KeyboardFocusChange);
+    if (!FPanel || FPanel->LookSerial != FLookSerial || FPanel->Window != window ||
+        FPanel->KeyboardFocusChange != keyboardFocusChange || FPanel->Panel.palette.cacheKey() != APalette.cacheKey()) {
+        FPanel.emplace();
+        initStyleOption(&FPanel->Panel);
+        FPanel->Contents =
+            style()->subElementRect(QStyle::SE_LineEditContents, &FPanel->Panel, this).marginsRemoved(textMargins());
+        FPanel->LookSerial = FLookSerial;
+        FPanel->Window = window;
+        FPanel->KeyboardFocusChange = keyboardFocusChange;
+    }
+    result.Panel = &FPanel->Panel;
+    result.Contents = FPanel->Contents;
     // The line edit aligns by its text's direction, not the widget's: a text
     // of the table's characters is left to right.
     const Qt::Alignment visual = QStyle::visualAlignment(Qt::LeftToRight, look.Alignment);
@@ -534,26 +574,61 @@ QPainter::RenderHints FreshPainterHints()
     return hints;
 }
 
+// A row of pixels copied: a glyph's rows are a few pixels long, shorter
+// than a call to memcpy costs.
+Q_ALWAYS_INLINE void CopyPixels(quint32* ATo, const quint32* AFrom, int ACount)
+{
+    if (ACount >= 4) {
+        // Four at a time, the last four overlapping those before.
+        if (ACount <= 8) {
+            std::memcpy(ATo, AFrom, 4 * sizeof(quint32));
+            std::memcpy(ATo + ACount - 4, AFrom + ACount - 4, 4 * sizeof(quint32));
+            return;
+        }
+        for (int i = 0; i + 4 < ACount; i += 4)
+            std::memcpy(ATo + i, AFrom + i, 4 * sizeof(quint32));
+        std::memcpy(ATo + ACount - 4, AFrom + ACount - 4, 4 * sizeof(quint32));
+    } else if (ACount >= 2) {
+        std::memcpy(ATo, AFrom, 2 * sizeof(quint32));
+        std::memcpy(ATo + ACount - 2, AFrom + ACount - 2, 2 * sizeof(quint32));
+    } else if (ACount == 1) {
+        *ATo = *AFrom;
+    }
+}
+
+// Whether two rectangles share a pixel (QRect's own test is a library call).
+inline bool Overlap(const QRect& A, const QRect& B)
+{
+    return A.left() <= B.right() && B.left() <= A.right() && A.top() <= B.bottom() && B.top() <= A.bottom();
+}
+
+inline bool Holds(const QRect& AOuter, const QRect& AInner)
+{
+    return AOuter.left() <= AInner.left() && AInner.right() <= AOuter.right() && AOuter.top() <= AInner.top() &&
+        AInner.bottom() <= AOuter.bottom();
+}
+
 // Writes the glyphs of a text straight into the picture a paint goes to
 // (at AOffset), from their cells, where that gives the raster engine's own
 // pixels: a 32-bit picture not scaled, the paint covering the clip, every
 // pixel a glyph covers of one colour after the panel, and no pixel covered
-// by two glyphs. False where the engine must draw them (nothing is written
-// then).
+// by two glyphs. AFilled: the paint has just filled its whole region with
+// one colour (no pixel need be checked). False where the engine must draw
+// them (nothing is written then).
 bool DrawFromCells(QImage& APicture, QPoint AOffset, QPainter::RenderHints AHints, TValueFieldGlyphs& ATable,
                    const TTextGlyphs& AGlyphs, QPoint ATopLeft, const QRect& AClip, const QRegion& APainted,
-                   const QColor& APen)
+                   const QColor& APen, bool AFilled)
 {
     const QImage::Format format = APicture.format();
     if ((format != QImage::Format_RGB32 && format != QImage::Format_ARGB32_Premultiplied) ||
         APicture.devicePixelRatio() != 1 || !APicture.isDetached() || AGlyphs.Indexes.isEmpty())
         return false;
     // The paint covers the clip (mostly in one of its rectangles).
-    if (std::none_of(APainted.begin(), APainted.end(), [&](const QRect& ARect) { return ARect.contains(AClip); }) &&
+    if (std::none_of(APainted.begin(), APainted.end(), [&](const QRect& ARect) { return Holds(ARect, AClip); }) &&
         !(QRegion(AClip) - APainted).isEmpty())
         return false;
     const QRect clip = AClip.translated(AOffset);
-    if (clip.isEmpty() || !APicture.rect().contains(clip))
+    if (clip.isEmpty() || !Holds(APicture.rect(), clip))
         return false;
 
     // Written in place: the picture is not shared (a write would copy it).
@@ -565,10 +640,13 @@ bool DrawFromCells(QImage& APicture, QPoint AOffset, QPainter::RenderHints AHint
 
     // Each glyph's origin: whole pixels and the fractions the engine keeps.
     // The background is the panel's colour at the first origin; every pixel
-    // a glyph covers must have it.
+    // a glyph covers must have it. (Left uninitialised: only the entries
+    // placed are read.)
     struct TPlaced {
         const TValueFieldGlyphs::TCell* Cell;
-        QPoint At;
+        int X, Y;
+        QRect Box() const { return QRect(QPoint(BoxLeft, BoxTop), QPoint(BoxRight, BoxBottom)); }
+        int BoxLeft, BoxTop, BoxRight, BoxBottom;
     };
     std::array<TPlaced, 64> placed;
     const qsizetype count = AGlyphs.Indexes.size();
@@ -580,7 +658,7 @@ bool DrawFromCells(QImage& APicture, QPoint AOffset, QPainter::RenderHints AHint
         return std::pair{at, QPoint(int(std::floor(at.x())), int(std::floor(at.y())))};
     };
     const QPoint first = wholeOf(0).second;
-    if (!clip.contains(first))
+    if (first.x() < clip.left() || first.x() > clip.right() || first.y() < clip.top() || first.y() > clip.bottom())
         return false;
     const quint32 back = pixel(first.x(), first.y());
     TValueFieldGlyphs::TCellSet& cells = ATable.Cells(APen, back, format, AHints);
@@ -593,13 +671,15 @@ bool DrawFromCells(QImage& APicture, QPoint AOffset, QPainter::RenderHints AHint
         // Where two glyphs cover one pixel the engine blends one over the other.
         const QRect box = cell.Covered.translated(whole);
         for (qsizetype j = 0; j < i; ++j)
-            if (box.intersects(placed[j].Cell->Covered.translated(placed[j].At)))
+            if (Overlap(box, placed[j].Box()))
                 return false;
-        placed[i] = {&cell, whole};
-        covered |= box;
+        placed[i] = {&cell, whole.x(), whole.y(), box.left(), box.top(), box.right(), box.bottom()};
+        covered = i == 0 ? box
+                         : QRect(QPoint(std::min(covered.left(), box.left()), std::min(covered.top(), box.top())),
+                                 QPoint(std::max(covered.right(), box.right()), std::max(covered.bottom(), box.bottom())));
     }
     covered &= clip;
-    if (!covered.isEmpty()) {
+    if (!AFilled && !covered.isEmpty()) {
         thread_local std::vector<quint32> backLine;
         backLine.assign(size_t(covered.width()), back);
         for (int y = covered.top(); y <= covered.bottom(); ++y)
@@ -608,11 +688,18 @@ bool DrawFromCells(QImage& APicture, QPoint AOffset, QPainter::RenderHints AHint
     }
 
     for (qsizetype i = 0; i < count; ++i) {
-        const QPoint at = placed[i].At;
+        const QPoint at(placed[i].X, placed[i].Y);
         const TValueFieldGlyphs::TCell& cell = *placed[i].Cell;
-        if (clip.contains(cell.Covered.translated(at))) {
-            for (const TValueFieldGlyphs::TCellRun& run : cell.Runs)
-                std::copy_n(&cell.Values[run.First], run.Count, &pixel(at.x() + run.X, at.y() + run.Y));
+        const quint32* values = cell.Values.data();
+        if (Holds(clip, placed[i].Box())) {
+            // The whole box, a row at a time: its pixels off the glyph hold
+            // the background, as the picture does there.
+            const int width = cell.Covered.width();
+            const int height = cell.Covered.height();
+            uchar* to = reinterpret_cast<uchar*>(&pixel(placed[i].BoxLeft, placed[i].BoxTop));
+            const quint32* from = cell.Block.data();
+            for (int row = 0; row < height; ++row, to += stride, from += width)
+                CopyPixels(reinterpret_cast<quint32*>(to), from, width);
             continue;
         }
         for (const TValueFieldGlyphs::TCellRun& run : cell.Runs) {
@@ -623,8 +710,7 @@ bool DrawFromCells(QImage& APicture, QPoint AOffset, QPainter::RenderHints AHint
             const int from = std::max(at.x() + run.X, clip.left());
             const int to = std::min(at.x() + run.X + int(run.Count), clip.right() + 1);
             if (from < to)
-                std::memcpy(&pixel(from, y), &cell.Values[run.First + quint32(from - at.x() - run.X)],
-                            size_t(to - from) * sizeof(quint32));
+                CopyPixels(&pixel(from, y), values + run.First + quint32(from - at.x() - run.X), to - from);
         }
     }
     return true;
@@ -650,7 +736,8 @@ void TValueLineEdit::FillWithPainter(QPainter& APainter, const QRegion& ARegion,
         APainter.fillRect(rect, background);
 }
 
-bool TValueLineEdit::PanelLeavesBackground(const QStyleOptionFrame& APanel, const QPalette& APalette)
+bool TValueLineEdit::PanelLeavesBackground(const QStyleOptionFrame& APanel, const QPalette& APalette,
+                                           qreal ADevicePixelRatio)
 {
     const QBrush& background = APalette.brush(backgroundRole());
     // Qt fills the background before the paint only where the widget asks
@@ -658,7 +745,7 @@ bool TValueLineEdit::PanelLeavesBackground(const QStyleOptionFrame& APanel, cons
     // fills it in Qt's place while it holds a value only.
     const bool filled = autoFillBackground() &&
         (FOwnFill || (!testAttribute(Qt::WA_OpaquePaintEvent) && !testAttribute(Qt::WA_NoSystemBackground))) &&
-        background.style() == Qt::SolidPattern && devicePixelRatio() == 1;
+        background.style() == Qt::SolidPattern && ADevicePixelRatio == 1;
     const TPanelKey key{FLookSerial, APalette.cacheKey(), int(APanel.state), int(backgroundRole()), filled};
     if (FPanelPlain && FPanelPlain->first == key)
         return FPanelPlain->second;
@@ -680,46 +767,103 @@ bool TValueLineEdit::PanelLeavesBackground(const QStyleOptionFrame& APanel, cons
     return plain;
 }
 
+bool TValueLineEdit::PanelInPicture(QImage& APicture, QPoint AOffset, const QRegion& APainted,
+                                    const QStyleOptionFrame& APanel, const QPalette& APalette)
+{
+    // Only over the field's own fill: one opaque colour (see OwnFillHolds),
+    // the same under the panel at every paint.
+    const QImage::Format format = APicture.format();
+    const QRect bounds = APainted.boundingRect();
+    if (!FOwnFill || !FPanelPlain || (format != QImage::Format_RGB32 && format != QImage::Format_ARGB32_Premultiplied) ||
+        APicture.devicePixelRatio() != 1 || !APicture.isDetached() || !rect().contains(bounds) ||
+        !APicture.rect().contains(bounds.translated(AOffset)))
+        return false;
+    // The key of this paint's panel (PanelLeavesBackground has just found it).
+    const TPanelKey& key = FPanelPlain->first;
+    const int foreground = int(foregroundRole());
+    if (!FPanelPicture || !(FPanelPicture->Key == key) || FPanelPicture->Foreground != foreground ||
+        FPanelPicture->Picture.format() != format || FPanelPicture->Picture.size() != size()) {
+        // The panel as the widget's own painter draws it over the fill.
+        QImage picture(size(), format);
+        if (!FillInPicture(picture, QPoint(), QRegion(picture.rect()), APalette.brush(backgroundRole()).color()))
+            return false;
+        {
+            QPainter painter(&picture);
+            painter.setPen(APalette.color(foregroundRole()));
+            painter.setBrush(APalette.brush(backgroundRole()));
+            painter.setFont(font());
+            painter.setLayoutDirection(layoutDirection());
+            style()->drawPrimitive(QStyle::PE_PanelLineEdit, &APanel, &painter, this);
+        }
+        FPanelPicture = TPanelPicture{key, foreground, std::move(picture)};
+    }
+    const QImage& from = FPanelPicture->Picture;
+    uchar* bits = APicture.bits();
+    const qsizetype stride = APicture.bytesPerLine();
+    for (const QRect& rect : APainted) {
+        const QPoint to = rect.topLeft() + AOffset;
+        for (int y = 0; y < rect.height(); ++y)
+            std::memcpy(bits + (to.y() + y) * stride + to.x() * qsizetype(sizeof(quint32)),
+                        from.constScanLine(rect.top() + y) + rect.left() * qsizetype(sizeof(quint32)),
+                        size_t(rect.width()) * sizeof(quint32));
+    }
+    return true;
+}
+
 bool TValueLineEdit::PaintOwnText(const QRegion& APainted, bool AFill, const QPalette& APalette)
 {
-    const std::optional<TOwnPaint> own = OwnPaintOf(text());
+    const std::optional<TOwnPaint> own = OwnPaintOf(text(), APalette);
     if (!own)
         return false;
     FOwnTable = own->Table;
     FOwnLineWidth = own->LineWidth;
     const QColor pen = APalette.text().color();
-    const bool panel = !PanelLeavesBackground(own->Panel, APalette);
-    const bool glyphs = !own->Glyphs.Indexes.isEmpty();
     // Where nothing but the glyphs is to be drawn, no painter is needed:
     // they go straight into the picture the paint is redirected to (not
     // where the widget is rendered through another painter, which may be
-    // transformed).
+    // transformed). The picture has the widget's pixel ratio (asking the
+    // widget costs more than the rest of the paint).
     QPoint offset;
-    QPaintDevice* target = panel || !glyphs || sharedPainter() ? nullptr : redirected(&offset);
+    QPaintDevice* target = sharedPainter() ? nullptr : redirected(&offset);
     QImage* picture = target && target->devType() == QInternal::Image ? static_cast<QImage*>(target) : nullptr;
-    if (AFill && picture && FillInPicture(*picture, -offset, APainted, APalette.brush(backgroundRole()).color()))
-        AFill = false;
-    FLastPaintFromCells = picture && !AFill &&
+    const bool panel =
+        !PanelLeavesBackground(*own->Panel, APalette, picture ? picture->devicePixelRatio() : devicePixelRatio());
+    const bool glyphs = !own->Glyphs.Indexes.isEmpty();
+    if (!glyphs)
+        picture = nullptr;
+    // Filled here just now: the whole region holds the background.
+    bool filled = false;
+    // Everything but the glyphs is in the picture.
+    bool ready = false;
+    if (picture && !panel) {
+        filled = AFill && FillInPicture(*picture, -offset, APainted, APalette.brush(backgroundRole()).color());
+        if (filled)
+            AFill = false;
+        ready = !AFill;
+    } else if (picture && AFill) {
+        ready = PanelInPicture(*picture, -offset, APainted, *own->Panel, APalette);
+    }
+    FLastPaintFromCells = ready &&
         DrawFromCells(*picture, -offset, FreshPainterHints(), *own->Table, own->Glyphs, own->TopLeft, own->Contents,
-                      APainted, pen);
+                      APainted, pen, filled);
     if (FLastPaintFromCells)
         return true;
     QPainter painter(this);
     if (AFill)
         FillWithPainter(painter, APainted, APalette);
     if (panel)
-        style()->drawPrimitive(QStyle::PE_PanelLineEdit, &own->Panel, &painter, this);
+        style()->drawPrimitive(QStyle::PE_PanelLineEdit, own->Panel, &painter, this);
     if (glyphs)
         if (const auto picture = PainterPicture(painter))
             FLastPaintFromCells = DrawFromCells(*picture->first, picture->second, painter.renderHints(), *own->Table,
-                                                own->Glyphs, own->TopLeft, own->Contents, APainted, pen);
+                                                own->Glyphs, own->TopLeft, own->Contents, APainted, pen, false);
     if (!FLastPaintFromCells && !own->Glyphs.Indexes.isEmpty()) {
         painter.setClipRect(own->Contents);
         painter.setPen(pen);
         QGlyphRun run;
         run.setRawFont(own->Table->RawFont());
-        run.setGlyphIndexes(own->Glyphs.Indexes);
-        run.setPositions(own->Glyphs.Positions);
+        run.setGlyphIndexes(QList<quint32>(own->Glyphs.Indexes.begin(), own->Glyphs.Indexes.end()));
+        run.setPositions(QList<QPointF>(own->Glyphs.Positions.begin(), own->Glyphs.Positions.end()));
         painter.drawGlyphRun(QPointF(own->TopLeft), run);
     }
     return true;
@@ -735,7 +879,7 @@ void TValueLineEdit::ShowValue(const QString& AText)
     // field only checks that the text is one it lays out and fits the line
     // it painted: the paint checks the rest, and leaves a value it cannot
     // paint to the line edit.
-    if (!hasFocus() && !QAccessible::isActive() && (FLastPaintOwn ? FitsOwnLine(AText) : OwnPaintOf(AText).has_value())) {
+    if (!hasFocus() && !QAccessible::isActive() && (FLastPaintOwn ? FitsOwnLine(AText) : OwnPaintOf(AText, palette()).has_value())) {
         if (!FValueOnly) {
             FHintsBefore = inputMethodHints();
             FValueOnly = true;
@@ -819,6 +963,8 @@ bool TValueLineEdit::event(QEvent* AEvent)
         FClearButton = TPlain::Unknown;
     if (FValueOnly && !KeepsValueOnly(*AEvent))
         EndValueOnly();
+    if (AEvent->type() != QEvent::Paint)
+        FPanel.reset();
     return QLineEdit::event(AEvent);
 }
 

@@ -32,7 +32,8 @@
 // (below), a field whose background Qt fills with one opaque colour fills it
 // itself (Qt makes a painter for its fill): it is opaque to Qt then
 // (WA_OpaquePaintEvent), as it was anyway, and writes the fill straight into
-// the picture where it writes its glyphs so.
+// the picture where it writes its glyphs so; a panel that does change the
+// background (a frame) is drawn once over that fill and copied in.
 //
 // A value written with ShowValue, while the field paints its text itself,
 // does not make the line edit lay out the text: the line edit holds it
@@ -45,16 +46,17 @@
 // reader reads the line edit).
 
 #include <QFont>
+#include <QImage>
 #include <QLineEdit>
 #include <QMargins>
 #include <QPalette>
 #include <QSize>
+#include <QStyleOptionFrame>
 #include <memory>
 #include <optional>
 
 class QPainter;
 class QStyle;
-class QStyleOptionFrame;
 
 class TValueLineEdit : public QLineEdit {
     Q_OBJECT
@@ -101,7 +103,17 @@ private:
     TLook CurrentLook() const;
     struct TOwnPaint;
     // How the field paints AText itself now; none where the line edit must.
-    std::optional<TOwnPaint> OwnPaintOf(const QString& AText);
+    std::optional<TOwnPaint> OwnPaintOf(const QString& AText, const QPalette& APalette);
+    // The style option of the own paints and the text rectangle it gives:
+    // kept from paint to paint, dropped at every other event to the field.
+    struct TPanel {
+        QStyleOptionFrame Panel;
+        QRect Contents;
+        quint64 LookSerial = 0;
+        const QWidget* Window = nullptr;
+        bool KeyboardFocusChange = false;
+    };
+    std::optional<TPanel> FPanel;
     // AFill: Qt left the background to this paint.
     bool PaintOwnText(const QRegion& APainted, bool AFill, const QPalette& APalette);
     // Whether the field can fill its background in Qt's place (an opaque
@@ -134,7 +146,7 @@ private:
     // Whether the style's panel, drawn over the filled background, leaves
     // it as it is (a frameless field's panel is its base colour): worked out
     // once per look, palette, state and background.
-    bool PanelLeavesBackground(const QStyleOptionFrame& APanel, const QPalette& APalette);
+    bool PanelLeavesBackground(const QStyleOptionFrame& APanel, const QPalette& APalette, qreal ADevicePixelRatio);
     struct TPanelKey {
         quint64 LookSerial = 0;
         qint64 Palette = 0;
@@ -144,5 +156,17 @@ private:
         bool operator==(const TPanelKey&) const = default;
     };
     std::optional<std::pair<TPanelKey, bool>> FPanelPlain;
+    // Writes the panel that does change the background (a frame), drawn
+    // once over the field's own fill per key, device format and
+    // foreground, into the picture the paint goes to; false (nothing
+    // written) where it cannot.
+    bool PanelInPicture(QImage& APicture, QPoint AOffset, const QRegion& APainted, const QStyleOptionFrame& APanel,
+                        const QPalette& APalette);
+    struct TPanelPicture {
+        TPanelKey Key;
+        int Foreground = 0;
+        QImage Picture;
+    };
+    std::optional<TPanelPicture> FPanelPicture;
     quint64 FLookSerial = 0;
 };

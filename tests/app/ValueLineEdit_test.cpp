@@ -268,6 +268,77 @@ TEST(ValueLineEdit, FillsItsBackgroundAsQtDoesWhileItHoldsAValue)
     }
 }
 
+// The field keeps what its own paints ask of the style from one value to the
+// next; what changes its look without touching it (its window disabled,
+// deactivated, given another palette, a keyboard focus change elsewhere, the
+// mouse over it) shows in the next value as in the plain line edit's.
+TEST(ValueLineEdit, LooksAsThePlainLineEditAfterItsWindowChangesBetweenValues)
+{
+    for (const bool frame : {true, false}) {
+        TFieldPair pair;
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&pair.window));
+        // Neither takes the focus when the window is active again.
+        pair.ForBoth([&](QLineEdit& e) {
+            e.setFrame(frame);
+            e.setAutoFillBackground(true);
+            e.setFocusPolicy(Qt::NoFocus);
+        });
+        const auto onScreen = [&](QLineEdit& AEdit) {
+            QPaintDevice* store = pair.window.backingStore()->paintDevice();
+            EXPECT_EQ(store->devType(), QInternal::Image);
+            return static_cast<QImage*>(store)->copy(AEdit.geometry());
+        };
+        int value = 10;
+        // (The first value after the look changed may be the line edit's paint.)
+        const auto nextValueSame = [&](const std::string& AStep, bool AOwn = true) {
+            pair.Write(QString::number(++value) + QStringLiteral(".25"), true);
+            QApplication::processEvents();
+            QApplication::processEvents();
+            if (AOwn) {
+                EXPECT_TRUE(pair.ours->PaintedOwnText()) << frame << ", " << AStep;
+            }
+            EXPECT_EQ(FirstDifference(onScreen(*pair.ours), onScreen(*pair.plain)), "") << frame << ", " << AStep;
+            EXPECT_EQ(pair.Compare(), "") << frame << ", " << AStep;
+        };
+        nextValueSame("first", false);
+        nextValueSame("second");
+
+        pair.window.setEnabled(false);
+        nextValueSame("window disabled");
+        pair.window.setEnabled(true);
+        nextValueSame("window enabled again");
+
+        QWidget other;
+        other.resize(50, 50);
+        other.move(500, 300);
+        other.show();
+        other.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+        nextValueSame("window inactive");
+        pair.window.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&pair.window));
+        nextValueSame("window active again");
+
+        QPalette palette = pair.window.palette();
+        palette.setColor(QPalette::Base, QColor(230, 250, 210));
+        palette.setColor(QPalette::Text, QColor(120, 20, 60));
+        pair.window.setPalette(palette);
+        nextValueSame("window palette");
+
+        pair.window.setAttribute(Qt::WA_KeyboardFocusChange);
+        pair.window.update();
+        nextValueSame("keyboard focus change");
+        pair.window.setAttribute(Qt::WA_KeyboardFocusChange, false);
+        pair.window.update();
+        nextValueSame("no keyboard focus change");
+
+        QTest::mouseMove(&pair.window, pair.ours->geometry().center());
+        nextValueSame("mouse over ours");
+        QTest::mouseMove(&pair.window, pair.plain->geometry().center());
+        nextValueSame("mouse over the plain one");
+    }
+}
+
 // A click into a field whose text was painted by the field itself places the
 // cursor where the plain line edit places it (centred or right-aligned, the
 // line edit's scroll follows the text's width).
