@@ -36,32 +36,17 @@ template <class THash> std::string HashStreamWith(std::istream* AStream)
     return text;
 }
 
-template <class THash> std::string HashStringWith(const std::string& AText)
+template <class THash> [[gnu::noinline]] std::string HashStringWith(const std::string& AText)
 {
     // One object per thread and algorithm: building one (its state and block
     // buffer) per call costs more than hashing a short text.
     // The digest text is written straight from the state, without a result
-    // object, where the algorithm can.
+    // object, where the algorithm can. Out of line: the CRC's direct way,
+    // which falls back on it, then needs no registers saved.
     thread_local THash hash;
     hash.Initialize();
     hash.TransformText(AText, TEncoding::UTF8());
     return hash.TransformFinalText();
-}
-
-// The eight hexadecimal digits of a value, the most significant first: the
-// four bytes' digit pairs read from the table side by side and gathered in
-// one word (shorter than a chain of shifts spreading the nibbles).
-[[gnu::always_inline]] inline std::string UInt32ToPlainHex(uint32_t AValue)
-{
-    uint64_t x = 0;
-    for (unsigned i = 0; i < 4; ++i) {
-        uint16_t pair;
-        std::memcpy(&pair, &HexDigitPairs[2 * ((AValue >> (24 - 8 * i)) & 255)], 2);
-        x |= uint64_t{pair} << (std::endian::native == std::endian::little ? 16 * i : 48 - 16 * i);
-    }
-    char digits[8];
-    std::memcpy(digits, &x, sizeof(digits));
-    return std::string(digits, sizeof(digits));
 }
 
 // The zip CRC-32 of a text as hexadecimal digits, the bytes in reversed
@@ -73,21 +58,19 @@ template <class THash> std::string HashStringWith(const std::string& AText)
 template <class THash> std::string CrcTextWith(const std::string& AText)
 {
     constexpr bool kReversed = std::is_same_v<THash, THashCRC32_PKZIP_REVERSED>;
-    uint32_t crc = 0;
     if (AText.size() <= 64 * 1024 && HashUseVpclmul()) {
-        const TTextCrc text = AText.size() <= 128 ? Crc32ShortTextVpclmul(AText.data(), AText.size())
-                                                 : Crc32TextVpclmul(AText.data(), AText.size());
-        if (!text.Valid)
-            return HashStringWith<THash>(AText);
-        crc = ~text.Register;
-    } else {
-        if (AText.size() > 64 * 1024 || !IsValidUTF8(AText))
-            return HashStringWith<THash>(AText);
-        crc = Crc32PKZipUpdate(0, reinterpret_cast<const uint8_t*>(AText.data()), AText.size());
+        char digits[8];
+        if (Crc32TextDigitsVpclmul(AText.data(), AText.size(), kReversed, digits))
+            return std::string(digits, sizeof(digits));
+        return HashStringWith<THash>(AText);
     }
-    if constexpr (kReversed)
-        crc = __builtin_bswap32(crc);
-    return UInt32ToPlainHex(crc);
+    if (AText.size() > 64 * 1024 || !IsValidUTF8(AText))
+        return HashStringWith<THash>(AText);
+    const uint32_t crc = Crc32PKZipUpdate(0, reinterpret_cast<const uint8_t*>(AText.data()), AText.size());
+    const uint8_t bytes[4] = {static_cast<uint8_t>(crc >> 24), static_cast<uint8_t>(crc >> 16),
+                              static_cast<uint8_t>(crc >> 8), static_cast<uint8_t>(crc)};
+    const uint8_t reversed[4] = {bytes[3], bytes[2], bytes[1], bytes[0]};
+    return BytesToPlainHex(kReversed ? reversed : bytes, 4);
 }
 
 template <class THash> std::unique_ptr<THashBase> MakeHash() { return std::make_unique<THash>(); }

@@ -10,6 +10,7 @@
 // multiply of AVX-512 four registers of four lanes each, 256 bytes per step,
 // which keeps up with memory where the 128-bit form cannot.
 
+#include "QorHash64FuncsChecksums.h"
 #include "QorHash64FuncsNI.h"
 #include "foundation/QorBasicUTF8Vector.h"
 
@@ -335,24 +336,34 @@ VPCLMUL_TARGET uint32_t Crc32ShortVpclmul(const uint8_t* AData, std::size_t ALen
     return ShortBlockRegister(ShortBlock(AData, ALength - 64), Load512(AData + ALength - 64), ALength);
 }
 
-VPCLMUL_TARGET TTextCrc Crc32ShortTextVpclmul(const char* AText, std::size_t ALength)
+namespace {
+
+// The register of a text and whether the text is valid UTF-8 (the register
+// counts only then).
+struct TTextCrc {
+    uint32_t Register;
+    bool Valid;
+};
+
+// A text of at most 128 bytes.
+VPCLMUL_TARGET inline TTextCrc ShortTextRegister(const char* AText, std::size_t ALength)
 {
     if (ALength == 0)
         return {kZerosFromStart[0], true};
     // The block ends where the text ends and starts with zeros or the text's
     // first byte: the UTF-8 check and the hash run side by side on one load.
     const auto* data = reinterpret_cast<const uint8_t*>(AText);
-    if (ALength <= 32) {
-        // A text of ASCII letters only is valid without the whole check.
-        const TShortLanes lanes = ReadShortLanes(data, ALength);
-        const uint32_t crc = ShortLanesRegister(lanes, ALength);
-        if (_mm_movemask_epi8(_mm_or_si128(lanes.First, lanes.Last)) == 0)
-            return {crc, true};
-        return {crc, utf8vector::BlockEndingTheTextValid(ShortBlock(data, ALength))};
-    }
     if (ALength <= 64) {
         const __m512i block = ShortBlock(data, ALength);
-        return {ShortBlockRegister(block, ALength), utf8vector::BlockEndingTheTextValid(block)};
+        uint32_t crc;
+        if (ALength < 6) {
+            // A few bytes: the table's byte steps have the shorter chain.
+            crc = 0xFFFFFFFFu;
+            for (std::size_t i = 0; i < ALength; ++i)
+                crc = (crc >> 8) ^ PKZipTable[(crc ^ data[i]) & 255];
+        } else
+            crc = ShortBlockRegister(block, ALength);
+        return {crc, utf8vector::BlockEndingTheTextValid(block)};
     }
     // Two blocks: the first bytes after zeros, then the last 64 checked
     // against them.
@@ -368,8 +379,6 @@ VPCLMUL_TARGET TTextCrc Crc32ShortTextVpclmul(const char* AText, std::size_t ALe
     return {ShortBlockRegister(first, block, ALength), _mm512_test_epi64_mask(errors, errors) == 0};
 }
 
-namespace {
-
 // Four bytes of ones at 64 to 67: 64 bytes loaded from entry 64 - Z have
 // them at Z to Z + 3, from entry 128 - Z at Z - 64 to Z - 61.
 alignas(64) constexpr auto kStartOnes = [] {
@@ -379,9 +388,10 @@ alignas(64) constexpr auto kStartOnes = [] {
     return bytes;
 }();
 
-} // namespace
-
-VPCLMUL_TARGET TTextCrc Crc32TextVpclmul(const char* AText, std::size_t ALength)
+// A text of more than 128 bytes, read once: each 64-byte block is checked
+// and folded from one load, the blocks laid so that the last one ends with
+// the text.
+VPCLMUL_TARGET TTextCrc TextRegister(const char* AText, std::size_t ALength)
 {
     using namespace utf8vector;
     const auto* data = reinterpret_cast<const uint8_t*>(AText);
@@ -415,11 +425,32 @@ VPCLMUL_TARGET TTextCrc Crc32TextVpclmul(const char* AText, std::size_t ALength)
     return {BlockRegister(x0), _mm512_test_epi64_mask(errors, errors) == 0};
 }
 
+} // namespace
+
+VPCLMUL_TARGET bool Crc32TextDigitsVpclmul(const char* AText, std::size_t ALength, bool AReversed, char* ADigits)
+{
+    const TTextCrc text = ALength <= 128 ? ShortTextRegister(AText, ALength) : TextRegister(AText, ALength);
+    if (!text.Valid)
+        return false;
+    // The digits in vector lanes: each byte's two nibbles side by side, the
+    // most significant byte first unless reversed, looked up in one shuffle.
+    const uint32_t crc = ~text.Register;
+    const __m128i value = _mm_cvtsi32_si128(static_cast<int>(AReversed ? crc : __builtin_bswap32(crc)));
+    const __m128i low = _mm_set1_epi8(0x0F);
+    const __m128i nibbles =
+        _mm_unpacklo_epi8(_mm_and_si128(_mm_srli_epi16(value, 4), low), _mm_and_si128(value, low));
+    const __m128i digits =
+        _mm_shuffle_epi8(_mm_setr_epi8('0', '1', '2', '3', '4', '5', '6', '7', '8', '9', 'A', 'B', 'C', 'D', 'E', 'F'),
+                         nibbles);
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(ADigits), digits);
+    return true;
+}
+
 #else
 
 uint32_t Crc32FoldPclmul(uint32_t ARegister, const uint8_t*, std::size_t) { return ARegister; }
 uint32_t Crc32FoldVpclmul(uint32_t ARegister, const uint8_t*, std::size_t) { return ARegister; }
 uint32_t Crc32ShortVpclmul(const uint8_t*, std::size_t) { return 0; }
-TTextCrc Crc32ShortTextVpclmul(const char*, std::size_t) { return {0, false}; }
+bool Crc32TextDigitsVpclmul(const char*, std::size_t, bool, char*) { return false; }
 
 #endif
