@@ -7,7 +7,6 @@
 #include "foundation/QorBasic.h"
 #include "foundation/QorNumbers.h"
 
-#include <bit>
 #include <cerrno>
 #include <cstring>
 #include <exception>
@@ -59,10 +58,12 @@ template <class THash> std::string CrcTextWith(const std::string& AText)
 {
     constexpr bool kReversed = std::is_same_v<THash, THashCRC32_PKZIP_REVERSED>;
     if (AText.size() <= 64 * 1024 && HashUseVpclmul()) {
-        char digits[8];
-        if (Crc32TextDigitsVpclmul(AText.data(), AText.size(), kReversed, digits))
-            return std::string(digits, sizeof(digits));
-        return HashStringWith<THash>(AText);
+        const uint64_t digits = Crc32TextDigitsVpclmul(AText.data(), AText.size(), kReversed);
+        if (digits == 0)
+            return HashStringWith<THash>(AText);
+        std::string text(sizeof(digits), '0');
+        std::memcpy(text.data(), &digits, sizeof(digits));
+        return text;
     }
     if (AText.size() > 64 * 1024 || !IsValidUTF8(AText))
         return HashStringWith<THash>(AText);

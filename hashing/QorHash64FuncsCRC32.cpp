@@ -3,22 +3,6 @@
 #include "QorHash64FuncsNI.h"
 #include "QorHash64FuncsWords.h"
 
-THashLibUInt32Array BuildSlicingTable(uint32_t APolynomial)
-{
-    THashLibUInt32Array table(16 * 256);
-    for (uint32_t i = 0; i < 256; ++i) {
-        uint32_t r = i;
-        for (int t = 0; t < 16; ++t) {
-            for (int k = 0; k < 8; ++k)
-                r = (r >> 1) ^ ((r & 1) ? APolynomial : 0);
-            table[static_cast<std::size_t>(t) * 256 + i] = r;
-        }
-    }
-    return table;
-}
-
-const THashLibUInt32Array PKZipTable = BuildSlicingTable(0xEDB88320);
-
 namespace {
 
 uint32_t Slicing16(uint32_t c, const uint32_t* ATable, const uint8_t* AData, std::size_t ALength)

@@ -427,11 +427,11 @@ VPCLMUL_TARGET TTextCrc TextRegister(const char* AText, std::size_t ALength)
 
 } // namespace
 
-VPCLMUL_TARGET bool Crc32TextDigitsVpclmul(const char* AText, std::size_t ALength, bool AReversed, char* ADigits)
+VPCLMUL_TARGET uint64_t Crc32TextDigitsVpclmul(const char* AText, std::size_t ALength, bool AReversed)
 {
     const TTextCrc text = ALength <= 128 ? ShortTextRegister(AText, ALength) : TextRegister(AText, ALength);
     if (!text.Valid)
-        return false;
+        return 0;
     // The digits in vector lanes: each byte's two nibbles side by side, the
     // most significant byte first unless reversed, looked up in one shuffle.
     const uint32_t crc = ~text.Register;
@@ -442,8 +442,7 @@ VPCLMUL_TARGET bool Crc32TextDigitsVpclmul(const char* AText, std::size_t ALengt
     const __m128i digits =
         _mm_shuffle_epi8(_mm_setr_epi8('0', '1', '2', '3', '4', '5', '6', '7', '8', '9', 'A', 'B', 'C', 'D', 'E', 'F'),
                          nibbles);
-    _mm_storel_epi64(reinterpret_cast<__m128i*>(ADigits), digits);
-    return true;
+    return static_cast<uint64_t>(_mm_cvtsi128_si64(digits));
 }
 
 #else
@@ -451,6 +450,6 @@ VPCLMUL_TARGET bool Crc32TextDigitsVpclmul(const char* AText, std::size_t ALengt
 uint32_t Crc32FoldPclmul(uint32_t ARegister, const uint8_t*, std::size_t) { return ARegister; }
 uint32_t Crc32FoldVpclmul(uint32_t ARegister, const uint8_t*, std::size_t) { return ARegister; }
 uint32_t Crc32ShortVpclmul(const uint8_t*, std::size_t) { return 0; }
-bool Crc32TextDigitsVpclmul(const char*, std::size_t, bool, char*) { return false; }
+uint64_t Crc32TextDigitsVpclmul(const char*, std::size_t, bool) { return 0; }
 
 #endif

@@ -33,7 +33,8 @@ uint32_t Crc32FoldVpclmul(uint32_t ARegister, const uint8_t* AData, std::size_t 
 uint32_t Crc32ShortVpclmul(const uint8_t* AData, std::size_t ALength);
 // The CRC-32 of a text of up to 64 KiB that is valid UTF-8, as its eight
 // hexadecimal digits (upper case, the most significant first, or the bytes in
-// reversed order) into ADigits; false, and nothing written, for a text that
-// is not valid UTF-8 (AVX-512BW with VPCLMULQDQ). Each 64-byte block is
-// checked and hashed from one load; reads no byte outside the text.
-bool Crc32TextDigitsVpclmul(const char* AText, std::size_t ALength, bool AReversed, char* ADigits);
+// reversed order): the bytes of the word in memory order, given in a register
+// so that no store and load stand between them and the caller's text; 0 for
+// a text that is not valid UTF-8 (AVX-512BW with VPCLMULQDQ). Each 64-byte
+// block is checked and hashed from one load; reads no byte outside the text.
+uint64_t Crc32TextDigitsVpclmul(const char* AText, std::size_t ALength, bool AReversed);
