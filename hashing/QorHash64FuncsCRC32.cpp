@@ -3,6 +3,22 @@
 #include "QorHash64FuncsNI.h"
 #include "QorHash64FuncsWords.h"
 
+THashLibUInt32Array BuildSlicingTable(uint32_t APolynomial)
+{
+    THashLibUInt32Array table(16 * 256);
+    for (uint32_t i = 0; i < 256; ++i) {
+        uint32_t r = i;
+        for (int t = 0; t < 16; ++t) {
+            for (int k = 0; k < 8; ++k)
+                r = (r >> 1) ^ ((r & 1) ? APolynomial : 0);
+            table[static_cast<std::size_t>(t) * 256 + i] = r;
+        }
+    }
+    return table;
+}
+
+const THashLibUInt32Array PKZipTable = BuildSlicingTable(0xEDB88320);
+
 namespace {
 
 uint32_t Slicing16(uint32_t c, const uint32_t* ATable, const uint8_t* AData, std::size_t ALength)
@@ -26,18 +42,24 @@ uint32_t Slicing16(uint32_t c, const uint32_t* ATable, const uint8_t* AData, std
     return c;
 }
 
+// Up to five bytes the table's byte steps are quicker than any fold.
+constexpr std::size_t kByteStepsBelow = 6;
+
+inline uint32_t ByteSteps(uint32_t ACRC, const uint8_t* AData, std::size_t ALength)
+{
+    const uint32_t* table = PKZipTable.data();
+    uint32_t c = ~ACRC;
+    for (std::size_t i = 0; i < ALength; ++i)
+        c = (c >> 8) ^ table[(c ^ AData[i]) & 255];
+    return ~c;
+}
+
 } // namespace
 
 uint32_t Crc32PKZipUpdate(uint32_t ACRC, const uint8_t* AData, std::size_t ALength)
 {
-    // Up to five bytes the table's byte steps are quicker than any fold.
-    if (ALength < 6) {
-        const uint32_t* table = PKZipTable.data();
-        uint32_t c = ~ACRC;
-        for (std::size_t i = 0; i < ALength; ++i)
-            c = (c >> 8) ^ table[(c ^ AData[i]) & 255];
-        return ~c;
-    }
+    if (ALength < kByteStepsBelow)
+        return ByteSteps(ACRC, AData, ALength);
     // A short message from the start (a CRC of zero so far) in one step.
     if (ALength <= 128 && ACRC == 0 && HashUseVpclmul())
         return ~Crc32ShortVpclmul(AData, ALength);
@@ -79,8 +101,10 @@ THashCRC32_PKZIP::THashCRC32_PKZIP() { Initialize(); }
 
 THashResult THashCRC32_PKZIP::ComputeBytes(const TBytes& AData)
 {
-    // The object is left initialised, as by the general way.
-    CRCValue = Crc32PKZipUpdate(0, AData.data(), AData.size());
+    // The object is left initialised, as by the general way. A message of a
+    // few bytes is hashed here, without the call.
+    CRCValue = AData.size() < kByteStepsBelow ? ByteSteps(0, AData.data(), AData.size())
+                                              : Crc32PKZipUpdate(0, AData.data(), AData.size());
     const THashResult result(ResultValue());
     CRCValue = 0;
     return result;

@@ -5,8 +5,6 @@
 
 #include "QorHash64FuncsBase.h"
 
-#include <array>
-
 class THashAdler32 : public THashBase {
 public:
     THashAdler32();
@@ -81,22 +79,9 @@ public:
 uint64_t ReflectBits(uint64_t AValue, int32_t ABits);
 
 // The 16 x 256 table of a reflected 32-bit polynomial, table t at t * 256.
-constexpr std::array<uint32_t, 16 * 256> BuildSlicingTable(uint32_t APolynomial)
-{
-    std::array<uint32_t, 16 * 256> table{};
-    for (uint32_t i = 0; i < 256; ++i) {
-        uint32_t r = i;
-        for (std::size_t t = 0; t < 16; ++t) {
-            for (int k = 0; k < 8; ++k)
-                r = (r >> 1) ^ ((r & 1) ? APolynomial : 0);
-            table[t * 256 + i] = r;
-        }
-    }
-    return table;
-}
-// The slicing table of the zip, PNG and zlib polynomial 0xEDB88320, made by
-// the compiler: a short message's byte steps read it at a fixed address.
-inline constexpr std::array<uint32_t, 16 * 256> PKZipTable = BuildSlicingTable(0xEDB88320);
+THashLibUInt32Array BuildSlicingTable(uint32_t APolynomial);
+// The slicing table of the zip, PNG and zlib polynomial 0xEDB88320.
+extern const THashLibUInt32Array PKZipTable;
 
 // The zip CRC-32 of the bytes fed so far (0 before any) carried on over
 // ALength more bytes.
