@@ -289,38 +289,15 @@ VPCLMUL_TARGET inline uint32_t ShortBlockRegister(__m512i AFirst, __m512i ABlock
     return ShortBlockRegister(Fold512(AFirst, ABlock, Fold512Constants()), ALength);
 }
 
-// The register of a message of 1 to 32 bytes, in one or two 128-bit lanes
-// (the first after zeros, read by a masked load as ShortBlock): the lanes of
-// a 512-bit register would cost one more fold step before the reduction.
-VPCLMUL_TARGET inline __m128i LaneEndingAt(const uint8_t* AEnd, std::size_t ACount)
+// The register of a message of 1 to 16 bytes, in one 128-bit lane after
+// zeros (read by a masked load as ShortBlock): the lanes of a 512-bit register
+// would cost one more fold step before the reduction. From 17 bytes on the
+// block is quicker than two lanes.
+VPCLMUL_TARGET inline uint32_t ShortLaneRegister(const uint8_t* AData, std::size_t ALength)
 {
-    const auto mask = static_cast<__mmask16>(0xFFFFu << (16 - ACount));
-    return _mm_maskz_loadu_epi8(mask, reinterpret_cast<const void*>(reinterpret_cast<std::uintptr_t>(AEnd) - 16));
-}
-
-struct TShortLanes {
-    __m128i First; // zeros for up to 16 bytes
-    __m128i Last;
-};
-
-VPCLMUL_TARGET inline TShortLanes ReadShortLanes(const uint8_t* AData, std::size_t ALength)
-{
-    return {ALength > 16 ? LaneEndingAt(AData + ALength - 16, ALength - 16) : _mm_setzero_si128(),
-            LaneEndingAt(AData + ALength, std::min<std::size_t>(ALength, 16))};
-}
-
-VPCLMUL_TARGET inline uint32_t ShortLanesRegister(TShortLanes ALanes, std::size_t ALength)
-{
-    const __m128i first = ALanes.First, last = ALanes.Last;
-    if (ALength <= 16)
-        return FinishLane(last, nullptr, 0) ^ kZerosFromStart[ALength];
-    // Both lanes' halves brought to 96 bits at once (the last two blocks'
-    // multipliers of BlockRegister).
-    const __m128i k = _mm_set_epi64x(kBlockTo96[5], kBlockTo96[4]);
-    const __m128i sum = _mm_ternarylogic_epi64(_mm_clmulepi64_si128(first, k, 0x00),
-                                               _mm_clmulepi64_si128(first, k, 0x11),
-                                               _mm_clmulepi64_si128(last, _mm_set_epi64x(0, kBlockTo96[6]), 0x00), 0x96);
-    return Reduce96(_mm_xor_si128(sum, _mm_srli_si128(last, 8))) ^ kZerosFromStart[ALength];
+    const auto mask = static_cast<__mmask16>(0xFFFFu << (16 - ALength));
+    const auto* start = reinterpret_cast<const void*>(reinterpret_cast<std::uintptr_t>(AData) + ALength - 16);
+    return FinishLane(_mm_maskz_loadu_epi8(mask, start), nullptr, 0) ^ kZerosFromStart[ALength];
 }
 
 } // namespace
@@ -329,8 +306,8 @@ VPCLMUL_TARGET uint32_t Crc32ShortVpclmul(const uint8_t* AData, std::size_t ALen
 {
     if (ALength == 0)
         return kZerosFromStart[0];
-    if (ALength <= 32)
-        return ShortLanesRegister(ReadShortLanes(AData, ALength), ALength);
+    if (ALength <= 16)
+        return ShortLaneRegister(AData, ALength);
     if (ALength <= 64)
         return ShortBlockRegister(ShortBlock(AData, ALength), ALength);
     return ShortBlockRegister(ShortBlock(AData, ALength - 64), Load512(AData + ALength - 64), ALength);
