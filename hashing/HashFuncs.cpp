@@ -18,7 +18,20 @@
 #include <unistd.h>
 #include <vector>
 
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
 namespace {
+
+#if defined(__x86_64__)
+// Clears the upper halves of the wide vector registers. Code built for the
+// base instruction set (the hash objects' buffer and padding steps, the digit
+// text) that runs after vector code which left those halves in use (the C
+// library's memory functions, libcrypto) waits on them: a short text's
+// SHA-512 took a quarter longer.
+__attribute__((target("avx"))) void ClearUpperVectorHalves() { _mm256_zeroupper(); }
+#endif
 
 template <class THash> std::string HashStreamWith(std::istream* AStream)
 {
@@ -35,17 +48,29 @@ template <class THash> std::string HashStreamWith(std::istream* AStream)
     return text;
 }
 
-template <class THash> [[gnu::noinline]] std::string HashStringWith(const std::string& AText)
+template <class THash> std::string HashStringWith(const std::string& AText)
 {
     // One object per thread and algorithm: building one (its state and block
     // buffer) per call costs more than hashing a short text.
     // The digest text is written straight from the state, without a result
-    // object, where the algorithm can. Out of line: the CRC's direct way,
-    // which falls back on it, then needs no registers saved.
+    // object, where the algorithm can.
+    // The registers are cleared before the plain steps, at the start and
+    // after the blocks (whose buffers are wiped by the C library).
     thread_local THash hash;
+    [[maybe_unused]] const bool clear = HashUseAvx2();
+#if defined(__x86_64__)
+    if (clear)
+        ClearUpperVectorHalves();
+#endif
     hash.Initialize();
     hash.TransformText(AText, TEncoding::UTF8());
-    return hash.TransformFinalText();
+    uint8_t digest[THashResult::kMaxSize];
+    const std::size_t length = hash.TransformFinalInto(digest, sizeof(digest));
+#if defined(__x86_64__)
+    if (clear)
+        ClearUpperVectorHalves();
+#endif
+    return BytesToPlainHex(digest, length);
 }
 
 // The zip CRC-32 of a text as hexadecimal digits, the bytes in reversed
