@@ -14,7 +14,6 @@
 #include "QorHash64FuncsNI.h"
 #include "foundation/QorBasicUTF8Vector.h"
 
-#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -332,14 +331,9 @@ VPCLMUL_TARGET inline TTextCrc ShortTextRegister(const char* AText, std::size_t 
     const auto* data = reinterpret_cast<const uint8_t*>(AText);
     if (ALength <= 64) {
         const __m512i block = ShortBlock(data, ALength);
-        uint32_t crc;
-        if (ALength < 6) {
-            // A few bytes: the table's byte steps have the shorter chain.
-            crc = 0xFFFFFFFFu;
-            for (std::size_t i = 0; i < ALength; ++i)
-                crc = (crc >> 8) ^ PKZipTable[(crc ^ data[i]) & 255];
-        } else
-            crc = ShortBlockRegister(block, ALength);
+        // A few bytes: the table's byte steps have the shorter chain.
+        const uint32_t crc = ALength < kCrc32ByteStepsBelow ? ~Crc32PKZipByteSteps(0, data, ALength)
+                                                            : ShortBlockRegister(block, ALength);
         return {crc, utf8vector::BlockEndingTheTextValid(block)};
     }
     // Two blocks: the first bytes after zeros, then the last 64 checked
