@@ -226,7 +226,7 @@ UTF8_AVX512_TARGET size_t UTF8ValidBlocksAvx512(const char* AData, size_t ASize)
 // the 256-bit check, half the work. A character cut short by the end meets a
 // zero, or, in a text of exactly 32, 64 or 128 bytes, the check of the last
 // three places.
-__attribute__((target("avx2,avx512f,avx512bw,avx512vl"))) bool UTF8ShortValidAvx512(const char* AData, size_t ASize)
+UTF8_AVX512VL_TARGET bool UTF8ShortValidAvx512(const char* AData, size_t ASize)
 {
     if (ASize <= 32)
         return Block32EndingTheTextValid(
