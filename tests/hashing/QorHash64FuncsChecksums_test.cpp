@@ -289,8 +289,10 @@ TEST_P(Crc32Paths, PiecesOfAnySizeGiveTheSameValue)
 // form's first blocks, then lengths up to past 64 KiB, with characters of
 // every length, cut ones at the end and faults anywhere, both byte orders
 // give zlib's value of the cleaned text. Texts of ASCII and two-byte
-// characters only (which skip the whole check when valid) take every fault
-// too: a lead before a lead, overlong leads, a lead cut by the end.
+// characters only (which skip the whole check when valid) take each fault
+// and more (a lead before a lead, overlong leads of every width, a value
+// above U+10FFFF) from the first byte to after the last, and leads cut by
+// the end.
 TEST_P(Crc32Paths, TextsOfEveryShortLengthGiveTheCrcOfTheirUtf8)
 {
     const std::vector<std::string> everyWidth = {"a", "\xC3\xA4", "\xE2\x82\xAC", "\xF0\x9F\x98\x80",
@@ -316,9 +318,10 @@ TEST_P(Crc32Paths, TextsOfEveryShortLengthGiveTheCrcOfTheirUtf8)
             for (std::size_t k = 0; text.size() < length; ++k)
                 text += pieces[(k * 7 + variant) % pieces.size()];
             text.resize(length); // may cut the last character: the clean-up's case
-            const std::size_t kind = variant % 12;
-            if (kind >= 1 && length > 0) // at places from the start to the end
-                text.insert(length * (kind - 1) / 10, faults[(variant + kind) % std::size(faults)]);
+            if (variant >= 6 && variant < 12 && length > 0)
+                text.insert(length * (variant - 5) / 7, faults[variant - 6]); // from the start to the end
+            if (variant >= 13 && length > 0) // each fault, from the first byte to after the last
+                text.insert(length * (variant - 13) / 10, faults[variant - 13]);
             const std::string clean = CleanUTF8(text);
             const uint32_t crc =
                 static_cast<uint32_t>(crc32(0, reinterpret_cast<const Bytef*>(clean.data()), static_cast<uInt>(clean.size())));
