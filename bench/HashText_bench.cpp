@@ -4,8 +4,9 @@
 // 16 KiB and 64 MiB, SHA-384, SHA-512 and CRC-32 also at every length up to
 // 256 bytes and CRC-32 at the powers of two up to 4 KiB, ours and the
 // reference taking turns. The text is valid UTF-8 prose with a few letters
-// outside ASCII, as texts users hash are. CRC-32 has no EVP digest: libdeflate
-// (the fastest) and zlib stand in for it.
+// outside ASCII, as texts users hash are, at least one in every text of two
+// bytes or more. CRC-32 has no EVP digest: libdeflate (the fastest) and zlib
+// stand in for it.
 
 #include "HashBenchSupport.h"
 #include "HashFuncs.h"
@@ -13,6 +14,7 @@
 #include <libdeflate.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <string>
@@ -45,6 +47,10 @@ std::string MakeText(std::size_t ASize)
     }
     while (text.size() < ASize)
         text += '.';
+    // No row may time only the shortcut of plain ASCII: a text too short
+    // for any of the words outside ASCII ends with one such letter.
+    if (ASize >= 2 && std::none_of(text.begin(), text.end(), [](char c) { return (c & 0x80) != 0; }))
+        text.replace(ASize - 2, 2, "\xC3\xA9");
     return text;
 }
 

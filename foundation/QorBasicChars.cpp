@@ -102,32 +102,6 @@ size_t UTF8ValidPrefixFrom(std::string_view AText, size_t APos)
 
 using namespace utf8vector;
 
-__attribute__((target("avx2"))) inline __m256i BothLanes(const uint8_t* ATable)
-{
-    return _mm256_broadcastsi128_si256(_mm_load_si128(reinterpret_cast<const __m128i*>(ATable)));
-}
-
-// The errors of a 32-byte block: each byte against the one, two and three
-// before it, the first ones against the end of the previous block; non-zero
-// exactly where a rule is broken.
-__attribute__((target("avx2"))) inline __m256i
-UTF8BlockErrorsAvx2(__m256i AInput, __m256i APrevious, __m256i AByte1High, __m256i AByte1Low, __m256i AByte2High)
-{
-    const __m256i nibble = _mm256_set1_epi8(0x0F);
-    const __m256i shifted = _mm256_permute2x128_si256(APrevious, AInput, 0x21);
-    const __m256i prev1 = _mm256_alignr_epi8(AInput, shifted, 15);
-    const __m256i prev2 = _mm256_alignr_epi8(AInput, shifted, 14);
-    const __m256i prev3 = _mm256_alignr_epi8(AInput, shifted, 13);
-    const __m256i b1h = _mm256_shuffle_epi8(AByte1High, _mm256_and_si256(_mm256_srli_epi16(prev1, 4), nibble));
-    const __m256i b1l = _mm256_shuffle_epi8(AByte1Low, _mm256_and_si256(prev1, nibble));
-    const __m256i b2h = _mm256_shuffle_epi8(AByte2High, _mm256_and_si256(_mm256_srli_epi16(AInput, 4), nibble));
-    const __m256i special = _mm256_and_si256(_mm256_and_si256(b1h, b1l), b2h);
-    const __m256i third = _mm256_subs_epu8(prev2, _mm256_set1_epi8(static_cast<char>(0xE0 - 0x80)));
-    const __m256i fourth = _mm256_subs_epu8(prev3, _mm256_set1_epi8(static_cast<char>(0xF0 - 0x80)));
-    const __m256i must23 = _mm256_and_si256(_mm256_or_si256(third, fourth), _mm256_set1_epi8(static_cast<char>(0x80)));
-    return _mm256_xor_si256(must23, special);
-}
-
 // The vector check of Keiser and Lemire ("Validating UTF-8 in less than one
 // instruction per byte"): each byte pair is classified by three table
 // lookups (the high and low nibble of the first byte, the high nibble of the
@@ -142,10 +116,7 @@ __attribute__((target("avx2"))) size_t UTF8ValidBlocksAvx2(const char* AData, si
     const __m256i byte1High = BothLanes(kByte1High);
     const __m256i byte1Low = BothLanes(kByte1Low);
     const __m256i byte2High = BothLanes(kByte2High);
-    // The last three bytes of a block may only start characters that end within it.
-    const __m256i incompleteMax =
-        _mm256_setr_epi8(-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1,
-                         -1, -1, -1, -1, -1, static_cast<char>(0xEF), static_cast<char>(0xDF), static_cast<char>(0xBF));
+    const __m256i incompleteMax = _mm256_load_si256(reinterpret_cast<const __m256i*>(kIncompleteMax32.data()));
     __m256i previous = _mm256_setzero_si256();
     size_t i = 0;
     // Four blocks at a time, their errors gathered and tested once: in prose
@@ -248,14 +219,18 @@ UTF8_AVX512_TARGET size_t UTF8ValidBlocksAvx512(const char* AData, size_t ASize)
     return lead;
 }
 
-// Whether a text of at most 128 bytes is wholly valid, from two masked loads
-// (the bytes past the end read as zeros, and nothing past the end is
+// Whether a text of at most 128 bytes is wholly valid, from one or two masked
+// loads (the bytes past the end read as zeros, and nothing past the end is
 // touched): short texts, where setting up the longer checks or copying the
-// text into a padded block costs more than the check itself. A character cut
-// short by the end meets a zero, or, in a text of exactly 64 or 128 bytes,
-// the check of the last three places.
-UTF8_AVX512_TARGET bool UTF8ShortValidAvx512(const char* AData, size_t ASize)
+// text into a padded block costs more than the check itself; up to 32 bytes
+// the 256-bit check, half the work. A character cut short by the end meets a
+// zero, or, in a text of exactly 32, 64 or 128 bytes, the check of the last
+// three places.
+UTF8_AVX512VL_TARGET bool UTF8ShortValidAvx512(const char* AData, size_t ASize)
 {
+    if (ASize <= 32)
+        return Block32EndingTheTextValid(
+            _mm256_maskz_loadu_epi8(static_cast<__mmask32>((uint64_t{1} << ASize) - 1), AData));
     const __m512i byte1High = FourLanes<kByte1High>();
     const __m512i byte1Low = FourLanes<kByte1Low>();
     const __m512i byte2High = FourLanes<kByte2High>();

@@ -7,7 +7,6 @@
 #include "foundation/QorBasic.h"
 #include "foundation/QorNumbers.h"
 
-#include <bit>
 #include <cerrno>
 #include <cstring>
 #include <exception>
@@ -19,7 +18,20 @@
 #include <unistd.h>
 #include <vector>
 
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
 namespace {
+
+#if defined(__x86_64__)
+// Clears the upper halves of the wide vector registers. Code built for the
+// base instruction set (the hash objects' buffer and padding steps, the digit
+// text) that runs after vector code which left those halves in use (the C
+// library's memory functions, libcrypto) waits on them: a short text's
+// SHA-512 took a quarter longer.
+__attribute__((target("avx"))) void ClearUpperVectorHalves() { _mm256_zeroupper(); }
+#endif
 
 template <class THash> std::string HashStreamWith(std::istream* AStream)
 {
@@ -42,26 +54,23 @@ template <class THash> std::string HashStringWith(const std::string& AText)
     // buffer) per call costs more than hashing a short text.
     // The digest text is written straight from the state, without a result
     // object, where the algorithm can.
+    // The registers are cleared before the plain steps, at the start and
+    // after the blocks (whose buffers are wiped by the C library).
     thread_local THash hash;
+    [[maybe_unused]] const bool clear = HashUseAvx2();
+#if defined(__x86_64__)
+    if (clear)
+        ClearUpperVectorHalves();
+#endif
     hash.Initialize();
     hash.TransformText(AText, TEncoding::UTF8());
-    return hash.TransformFinalText();
-}
-
-// The eight hexadecimal digits of a value, the most significant first: the
-// four bytes' digit pairs read from the table side by side and gathered in
-// one word (shorter than a chain of shifts spreading the nibbles).
-[[gnu::always_inline]] inline std::string UInt32ToPlainHex(uint32_t AValue)
-{
-    uint64_t x = 0;
-    for (unsigned i = 0; i < 4; ++i) {
-        uint16_t pair;
-        std::memcpy(&pair, &HexDigitPairs[2 * ((AValue >> (24 - 8 * i)) & 255)], 2);
-        x |= uint64_t{pair} << (std::endian::native == std::endian::little ? 16 * i : 48 - 16 * i);
-    }
-    char digits[8];
-    std::memcpy(digits, &x, sizeof(digits));
-    return std::string(digits, sizeof(digits));
+    uint8_t digest[THashResult::kMaxSize];
+    const std::size_t length = hash.TransformFinalInto(digest, sizeof(digest));
+#if defined(__x86_64__)
+    if (clear)
+        ClearUpperVectorHalves();
+#endif
+    return BytesToPlainHex(digest, length);
 }
 
 // The zip CRC-32 of a text as hexadecimal digits, the bytes in reversed
@@ -73,21 +82,21 @@ template <class THash> std::string HashStringWith(const std::string& AText)
 template <class THash> std::string CrcTextWith(const std::string& AText)
 {
     constexpr bool kReversed = std::is_same_v<THash, THashCRC32_PKZIP_REVERSED>;
-    uint32_t crc = 0;
     if (AText.size() <= 64 * 1024 && HashUseVpclmul()) {
-        const TTextCrc text = AText.size() <= 128 ? Crc32ShortTextVpclmul(AText.data(), AText.size())
-                                                 : Crc32TextVpclmul(AText.data(), AText.size());
-        if (!text.Valid)
+        const uint64_t digits = Crc32TextDigitsVpclmul(AText.data(), AText.size(), kReversed);
+        if (digits == 0)
             return HashStringWith<THash>(AText);
-        crc = ~text.Register;
-    } else {
-        if (AText.size() > 64 * 1024 || !IsValidUTF8(AText))
-            return HashStringWith<THash>(AText);
-        crc = Crc32PKZipUpdate(0, reinterpret_cast<const uint8_t*>(AText.data()), AText.size());
+        std::string text(sizeof(digits), '0');
+        std::memcpy(text.data(), &digits, sizeof(digits));
+        return text;
     }
-    if constexpr (kReversed)
-        crc = __builtin_bswap32(crc);
-    return UInt32ToPlainHex(crc);
+    if (AText.size() > 64 * 1024 || !IsValidUTF8(AText))
+        return HashStringWith<THash>(AText);
+    const uint32_t crc = Crc32PKZipUpdate(0, reinterpret_cast<const uint8_t*>(AText.data()), AText.size());
+    const uint8_t bytes[4] = {static_cast<uint8_t>(crc >> 24), static_cast<uint8_t>(crc >> 16),
+                              static_cast<uint8_t>(crc >> 8), static_cast<uint8_t>(crc)};
+    const uint8_t reversed[4] = {bytes[3], bytes[2], bytes[1], bytes[0]};
+    return BytesToPlainHex(kReversed ? reversed : bytes, 4);
 }
 
 template <class THash> std::unique_ptr<THashBase> MakeHash() { return std::make_unique<THash>(); }

@@ -199,6 +199,9 @@ std::string BytesToDashedHex(const TBytes& ABytes, std::ptrdiff_t AStart, std::p
     return out;
 }
 
+namespace {
+
+// Both digits of every byte value, side by side.
 constexpr std::array<char, 512> HexDigitPairs = [] {
     std::array<char, 512> pairs{};
     for (unsigned b = 0; b < 256; ++b) {
@@ -207,8 +210,6 @@ constexpr std::array<char, 512> HexDigitPairs = [] {
     }
     return pairs;
 }();
-
-namespace {
 
 void WriteHexPairs(char* ADigits, const uint8_t* AData, std::size_t ALength)
 {

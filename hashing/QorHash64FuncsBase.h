@@ -62,8 +62,6 @@ private:
 };
 
 // Text functions.
-// Both hexadecimal digits (capitals) of every byte value, side by side.
-extern const std::array<char, 512> HexDigitPairs;
 std::string BytesToDashedHex(const TBytes& ABytes, std::ptrdiff_t AStart = 0, std::ptrdiff_t ACount = -1);
 std::string BytesToHexText(const TBytes& ABytes, bool AGroup);
 std::string BytesToPlainHex(const TBytes& ABytes);

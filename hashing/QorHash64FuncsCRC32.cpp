@@ -46,14 +46,8 @@ uint32_t Slicing16(uint32_t c, const uint32_t* ATable, const uint8_t* AData, std
 
 uint32_t Crc32PKZipUpdate(uint32_t ACRC, const uint8_t* AData, std::size_t ALength)
 {
-    // Up to five bytes the table's byte steps are quicker than any fold.
-    if (ALength < 6) {
-        const uint32_t* table = PKZipTable.data();
-        uint32_t c = ~ACRC;
-        for (std::size_t i = 0; i < ALength; ++i)
-            c = (c >> 8) ^ table[(c ^ AData[i]) & 255];
-        return ~c;
-    }
+    if (ALength < kCrc32ByteStepsBelow)
+        return Crc32PKZipByteSteps(ACRC, AData, ALength);
     // A short message from the start (a CRC of zero so far) in one step.
     if (ALength <= 128 && ACRC == 0 && HashUseVpclmul())
         return ~Crc32ShortVpclmul(AData, ALength);
@@ -95,8 +89,10 @@ THashCRC32_PKZIP::THashCRC32_PKZIP() { Initialize(); }
 
 THashResult THashCRC32_PKZIP::ComputeBytes(const TBytes& AData)
 {
-    // The object is left initialised, as by the general way.
-    CRCValue = Crc32PKZipUpdate(0, AData.data(), AData.size());
+    // The object is left initialised, as by the general way. A message of a
+    // few bytes is hashed here, without the call.
+    CRCValue = AData.size() < kCrc32ByteStepsBelow ? Crc32PKZipByteSteps(0, AData.data(), AData.size())
+                                                   : Crc32PKZipUpdate(0, AData.data(), AData.size());
     const THashResult result(ResultValue());
     CRCValue = 0;
     return result;

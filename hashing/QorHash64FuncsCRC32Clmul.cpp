@@ -10,10 +10,10 @@
 // multiply of AVX-512 four registers of four lanes each, 256 bytes per step,
 // which keeps up with memory where the 128-bit form cannot.
 
+#include "QorHash64FuncsChecksums.h"
 #include "QorHash64FuncsNI.h"
 #include "foundation/QorBasicUTF8Vector.h"
 
-#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -288,38 +288,15 @@ VPCLMUL_TARGET inline uint32_t ShortBlockRegister(__m512i AFirst, __m512i ABlock
     return ShortBlockRegister(Fold512(AFirst, ABlock, Fold512Constants()), ALength);
 }
 
-// The register of a message of 1 to 32 bytes, in one or two 128-bit lanes
-// (the first after zeros, read by a masked load as ShortBlock): the lanes of
-// a 512-bit register would cost one more fold step before the reduction.
-VPCLMUL_TARGET inline __m128i LaneEndingAt(const uint8_t* AEnd, std::size_t ACount)
+// The register of a message of 1 to 16 bytes, in one 128-bit lane after
+// zeros (read by a masked load as ShortBlock): the lanes of a 512-bit register
+// would cost one more fold step before the reduction. From 17 bytes on the
+// block is quicker than two lanes.
+VPCLMUL_TARGET inline uint32_t ShortLaneRegister(const uint8_t* AData, std::size_t ALength)
 {
-    const auto mask = static_cast<__mmask16>(0xFFFFu << (16 - ACount));
-    return _mm_maskz_loadu_epi8(mask, reinterpret_cast<const void*>(reinterpret_cast<std::uintptr_t>(AEnd) - 16));
-}
-
-struct TShortLanes {
-    __m128i First; // zeros for up to 16 bytes
-    __m128i Last;
-};
-
-VPCLMUL_TARGET inline TShortLanes ReadShortLanes(const uint8_t* AData, std::size_t ALength)
-{
-    return {ALength > 16 ? LaneEndingAt(AData + ALength - 16, ALength - 16) : _mm_setzero_si128(),
-            LaneEndingAt(AData + ALength, std::min<std::size_t>(ALength, 16))};
-}
-
-VPCLMUL_TARGET inline uint32_t ShortLanesRegister(TShortLanes ALanes, std::size_t ALength)
-{
-    const __m128i first = ALanes.First, last = ALanes.Last;
-    if (ALength <= 16)
-        return FinishLane(last, nullptr, 0) ^ kZerosFromStart[ALength];
-    // Both lanes' halves brought to 96 bits at once (the last two blocks'
-    // multipliers of BlockRegister).
-    const __m128i k = _mm_set_epi64x(kBlockTo96[5], kBlockTo96[4]);
-    const __m128i sum = _mm_ternarylogic_epi64(_mm_clmulepi64_si128(first, k, 0x00),
-                                               _mm_clmulepi64_si128(first, k, 0x11),
-                                               _mm_clmulepi64_si128(last, _mm_set_epi64x(0, kBlockTo96[6]), 0x00), 0x96);
-    return Reduce96(_mm_xor_si128(sum, _mm_srli_si128(last, 8))) ^ kZerosFromStart[ALength];
+    const auto mask = static_cast<__mmask16>(0xFFFFu << (16 - ALength));
+    const auto* start = reinterpret_cast<const void*>(reinterpret_cast<std::uintptr_t>(AData) + ALength - 16);
+    return FinishLane(_mm_maskz_loadu_epi8(mask, start), nullptr, 0) ^ kZerosFromStart[ALength];
 }
 
 } // namespace
@@ -328,31 +305,36 @@ VPCLMUL_TARGET uint32_t Crc32ShortVpclmul(const uint8_t* AData, std::size_t ALen
 {
     if (ALength == 0)
         return kZerosFromStart[0];
-    if (ALength <= 32)
-        return ShortLanesRegister(ReadShortLanes(AData, ALength), ALength);
+    if (ALength <= 16)
+        return ShortLaneRegister(AData, ALength);
     if (ALength <= 64)
         return ShortBlockRegister(ShortBlock(AData, ALength), ALength);
     return ShortBlockRegister(ShortBlock(AData, ALength - 64), Load512(AData + ALength - 64), ALength);
 }
 
-VPCLMUL_TARGET TTextCrc Crc32ShortTextVpclmul(const char* AText, std::size_t ALength)
+namespace {
+
+// The register of a text and whether the text is valid UTF-8 (the register
+// counts only then).
+struct TTextCrc {
+    uint32_t Register;
+    bool Valid;
+};
+
+// A text of at most 128 bytes.
+VPCLMUL_TARGET inline TTextCrc ShortTextRegister(const char* AText, std::size_t ALength)
 {
     if (ALength == 0)
         return {kZerosFromStart[0], true};
     // The block ends where the text ends and starts with zeros or the text's
     // first byte: the UTF-8 check and the hash run side by side on one load.
     const auto* data = reinterpret_cast<const uint8_t*>(AText);
-    if (ALength <= 32) {
-        // A text of ASCII letters only is valid without the whole check.
-        const TShortLanes lanes = ReadShortLanes(data, ALength);
-        const uint32_t crc = ShortLanesRegister(lanes, ALength);
-        if (_mm_movemask_epi8(_mm_or_si128(lanes.First, lanes.Last)) == 0)
-            return {crc, true};
-        return {crc, utf8vector::BlockEndingTheTextValid(ShortBlock(data, ALength))};
-    }
     if (ALength <= 64) {
         const __m512i block = ShortBlock(data, ALength);
-        return {ShortBlockRegister(block, ALength), utf8vector::BlockEndingTheTextValid(block)};
+        // A few bytes: the table's byte steps have the shorter chain.
+        const uint32_t crc = ALength < kCrc32ByteStepsBelow ? ~Crc32PKZipByteSteps(0, data, ALength)
+                                                            : ShortBlockRegister(block, ALength);
+        return {crc, utf8vector::BlockEndingTheTextValid(block)};
     }
     // Two blocks: the first bytes after zeros, then the last 64 checked
     // against them.
@@ -368,8 +350,6 @@ VPCLMUL_TARGET TTextCrc Crc32ShortTextVpclmul(const char* AText, std::size_t ALe
     return {ShortBlockRegister(first, block, ALength), _mm512_test_epi64_mask(errors, errors) == 0};
 }
 
-namespace {
-
 // Four bytes of ones at 64 to 67: 64 bytes loaded from entry 64 - Z have
 // them at Z to Z + 3, from entry 128 - Z at Z - 64 to Z - 61.
 alignas(64) constexpr auto kStartOnes = [] {
@@ -379,9 +359,10 @@ alignas(64) constexpr auto kStartOnes = [] {
     return bytes;
 }();
 
-} // namespace
-
-VPCLMUL_TARGET TTextCrc Crc32TextVpclmul(const char* AText, std::size_t ALength)
+// A text of more than 128 bytes, read once: each 64-byte block is checked
+// and folded from one load, the blocks laid so that the last one ends with
+// the text.
+VPCLMUL_TARGET TTextCrc TextRegister(const char* AText, std::size_t ALength)
 {
     using namespace utf8vector;
     const auto* data = reinterpret_cast<const uint8_t*>(AText);
@@ -415,11 +396,31 @@ VPCLMUL_TARGET TTextCrc Crc32TextVpclmul(const char* AText, std::size_t ALength)
     return {BlockRegister(x0), _mm512_test_epi64_mask(errors, errors) == 0};
 }
 
+} // namespace
+
+VPCLMUL_TARGET uint64_t Crc32TextDigitsVpclmul(const char* AText, std::size_t ALength, bool AReversed)
+{
+    const TTextCrc text = ALength <= 128 ? ShortTextRegister(AText, ALength) : TextRegister(AText, ALength);
+    if (!text.Valid)
+        return 0;
+    // The digits in vector lanes: each byte's two nibbles side by side, the
+    // most significant byte first unless reversed, looked up in one shuffle.
+    const uint32_t crc = ~text.Register;
+    const __m128i value = _mm_cvtsi32_si128(static_cast<int>(AReversed ? crc : __builtin_bswap32(crc)));
+    const __m128i low = _mm_set1_epi8(0x0F);
+    const __m128i nibbles =
+        _mm_unpacklo_epi8(_mm_and_si128(_mm_srli_epi16(value, 4), low), _mm_and_si128(value, low));
+    const __m128i digits =
+        _mm_shuffle_epi8(_mm_setr_epi8('0', '1', '2', '3', '4', '5', '6', '7', '8', '9', 'A', 'B', 'C', 'D', 'E', 'F'),
+                         nibbles);
+    return static_cast<uint64_t>(_mm_cvtsi128_si64(digits));
+}
+
 #else
 
 uint32_t Crc32FoldPclmul(uint32_t ARegister, const uint8_t*, std::size_t) { return ARegister; }
 uint32_t Crc32FoldVpclmul(uint32_t ARegister, const uint8_t*, std::size_t) { return ARegister; }
 uint32_t Crc32ShortVpclmul(const uint8_t*, std::size_t) { return 0; }
-TTextCrc Crc32ShortTextVpclmul(const char*, std::size_t) { return {0, false}; }
+uint64_t Crc32TextDigitsVpclmul(const char*, std::size_t, bool) { return 0; }
 
 #endif

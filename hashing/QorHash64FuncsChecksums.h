@@ -87,6 +87,20 @@ extern const THashLibUInt32Array PKZipTable;
 // ALength more bytes.
 uint32_t Crc32PKZipUpdate(uint32_t ACRC, const uint8_t* AData, std::size_t ALength);
 
+// Below this many bytes the table's byte steps are quicker than any fold.
+inline constexpr std::size_t kCrc32ByteStepsBelow = 6;
+
+// Crc32PKZipUpdate by the table's byte steps, inline: for a message of a few
+// bytes the call would cost as much as the steps.
+inline uint32_t Crc32PKZipByteSteps(uint32_t ACRC, const uint8_t* AData, std::size_t ALength)
+{
+    const uint32_t* table = PKZipTable.data();
+    uint32_t c = ~ACRC;
+    for (std::size_t i = 0; i < ALength; ++i)
+        c = (c >> 8) ^ table[(c ^ AData[i]) & 255];
+    return ~c;
+}
+
 class THashCRC32Fast : public THashBase {
 public:
     THashCRC32Fast();

@@ -31,14 +31,10 @@ uint32_t Crc32FoldVpclmul(uint32_t ARegister, const uint8_t* AData, std::size_t 
 // The running register of a whole message of at most 128 bytes from the
 // start value (AVX-512BW with VPCLMULQDQ); reads no byte outside the message.
 uint32_t Crc32ShortVpclmul(const uint8_t* AData, std::size_t ALength);
-// The same for a text, which it also checks: the register counts only when
-// the text is valid UTF-8 (small enough to come back in one machine register).
-struct TTextCrc {
-    uint32_t Register;
-    bool Valid;
-};
-TTextCrc Crc32ShortTextVpclmul(const char* AText, std::size_t ALength);
-// The same for a text of more than 128 bytes, read once: each 64-byte block is
-// checked and folded from one load, the blocks laid so that the last one ends
-// with the text.
-TTextCrc Crc32TextVpclmul(const char* AText, std::size_t ALength);
+// The CRC-32 of a text of up to 64 KiB that is valid UTF-8, as its eight
+// hexadecimal digits (upper case, the most significant first, or the bytes in
+// reversed order): the bytes of the word in memory order, given in a register
+// so that no store and load stand between them and the caller's text; 0 for
+// a text that is not valid UTF-8 (AVX-512BW with VPCLMULQDQ). Each 64-byte
+// block is checked and hashed from one load; reads no byte outside the text.
+uint64_t Crc32TextDigitsVpclmul(const char* AText, std::size_t ALength, bool AReversed);

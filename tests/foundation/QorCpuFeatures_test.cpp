@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <ostream>
 #include <string>
@@ -151,6 +152,44 @@ TEST_P(CpuPaths, UTF8CheckAnswersAsTheDecoder)
             cut[at] = '\xE2';
             texts.push_back(cut);
         }
+        for (const std::string& text : texts)
+            for (const int place : kPlaces) {
+                const std::string_view placed = guard_.Place(text, place);
+                const size_t expected = PlainValidPrefix(placed);
+                ASSERT_EQ(UTF8ValidPrefix(placed), expected) << length << " at " << place;
+                ASSERT_EQ(IsValidUTF8(placed), expected == length) << length << " at " << place;
+            }
+    }
+}
+
+// Texts of ASCII and two-byte characters, which a few masks show valid
+// without the whole check: every length across the 32- and 64-byte checks
+// and the two blocks of texts up to 128 bytes, each placement, with a fault
+// of each kind written at every place (a lead alone, a lead before a lead, a
+// continuation without a lead, overlong leads, a character of three bytes,
+// which is valid but needs the whole check, a cut one), and the last
+// character cut by the end.
+TEST_P(CpuPaths, TextsOfTwoByteCharactersAnswerAsTheDecoder)
+{
+    static const std::string kPieces[] = {"a", "\xC3\xA9", "\xC2\x80", "\xDF\xBF", "\xCE\xA9"};
+    static const std::string kFaults[] = {"\xC3",     "\xC3\xC3",     "\xA9", "\xC0\xAF",
+                                          "\xC1\xBF", "\xE2\x82\xAC", "\xE2\x82"};
+    for (size_t length = 0; length <= 130; ++length) {
+        std::string base;
+        uint32_t x = static_cast<uint32_t>(length) + 1;
+        while (base.size() < length) {
+            x = x * 1103515245 + 12345;
+            base += kPieces[(x >> 8) % std::size(kPieces)];
+        }
+        base.resize(length); // may cut the last character
+        std::vector<std::string> texts = {base};
+        for (size_t at = 0; at < length; ++at)
+            for (const std::string& fault : kFaults) {
+                std::string text = base;
+                text.replace(at, std::min(fault.size(), length - at), fault);
+                text.resize(length);
+                texts.push_back(text);
+            }
         for (const std::string& text : texts)
             for (const int place : kPlaces) {
                 const std::string_view placed = guard_.Place(text, place);

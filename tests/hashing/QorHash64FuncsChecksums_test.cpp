@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -287,11 +288,19 @@ TEST_P(Crc32Paths, PiecesOfAnySizeGiveTheSameValue)
 // every path, every length across the short form's 64 bytes and the block
 // form's first blocks, then lengths up to past 64 KiB, with characters of
 // every length, cut ones at the end and faults anywhere, both byte orders
-// give zlib's value of the cleaned text.
+// give zlib's value of the cleaned text. Texts of ASCII and two-byte
+// characters only (which skip the whole check when valid) take each fault
+// and more (a lead before a lead, overlong leads of every width, a value
+// above U+10FFFF) from the first byte to after the last, and leads cut by
+// the end.
 TEST_P(Crc32Paths, TextsOfEveryShortLengthGiveTheCrcOfTheirUtf8)
 {
-    const std::string pieces[] = {"a", "\xC3\xA4", "\xE2\x82\xAC", "\xF0\x9F\x98\x80", std::string(1, '\0')};
-    const std::string faults[] = {"\xFF", "\xC3", "\xE2\x82", "\x80", "\xED\xA0\x80", "\xC0\xAF"};
+    const std::vector<std::string> everyWidth = {"a", "\xC3\xA4", "\xE2\x82\xAC", "\xF0\x9F\x98\x80",
+                                                 std::string(1, '\0')};
+    const std::vector<std::string> twoBytes = {"a", "\xC3\xA4", "\xC2\x80", "\xDF\xBF", "\xCE\xA9"};
+    const std::string faults[] = {"\xFF",         "\xC3",         "\xE2\x82",     "\x80",
+                                  "\xED\xA0\x80", "\xC0\xAF",     "\xC3\xC3\xA4", "\xC1\xBF",
+                                  "\xE0\x80\x80", "\xF0\x80\x80\x80", "\xF4\x90\x80\x80"};
     const auto hex = [](uint32_t AValue) {
         char digits[9];
         std::snprintf(digits, sizeof(digits), "%08X", AValue);
@@ -303,13 +312,16 @@ TEST_P(Crc32Paths, TextsOfEveryShortLengthGiveTheCrcOfTheirUtf8)
     for (std::size_t length : {1023u, 1024u, 1025u, 4095u, 65535u, 65536u, 65537u, 70001u})
         lengths.push_back(length);
     for (const std::size_t length : lengths) {
-        for (std::size_t variant = 0; variant < 12; ++variant) {
+        for (std::size_t variant = 0; variant < 24; ++variant) {
+            const std::vector<std::string>& pieces = variant < 12 ? everyWidth : twoBytes;
             std::string text;
             for (std::size_t k = 0; text.size() < length; ++k)
-                text += pieces[(k * 7 + variant) % std::size(pieces)];
+                text += pieces[(k * 7 + variant) % pieces.size()];
             text.resize(length); // may cut the last character: the clean-up's case
-            if (variant >= 6 && length > 0)
+            if (variant >= 6 && variant < 12 && length > 0)
                 text.insert(length * (variant - 5) / 7, faults[variant - 6]); // from the start to the end
+            if (variant >= 13 && length > 0) // each fault, from the first byte to after the last
+                text.insert(length * (variant - 13) / 10, faults[variant - 13]);
             const std::string clean = CleanUTF8(text);
             const uint32_t crc =
                 static_cast<uint32_t>(crc32(0, reinterpret_cast<const Bytef*>(clean.data()), static_cast<uInt>(clean.size())));
