@@ -326,6 +326,8 @@ private:
     // CheckSumStepBudget milliseconds at a time (one call at least), the
     // event loop getting its turn in between (DeferAfterEvents).
     void RunInSteps(std::function<bool()> AStep);
+    // As RunInSteps, the first step too after the event loop's turn.
+    void RunInStepsAfterEvents(std::function<bool()> AStep);
     void PushDates(uint64_t AGeneration, const std::vector<std::pair<TSharedText, TFileListViewDates>>& ADone);
     void ReadingDone(TFileListViewReaderKind AKind, uint64_t AGeneration);
     bool Guarded(const char* AWhere, const std::function<void()>& AAction) const;
