@@ -265,6 +265,12 @@ private:
     void SetFilterOnNow(bool AValue);
     void ColClickNow(int32_t AColumn);
     void DropSelectedRowsNow(int32_t ATargetRow);
+    // The order a drop on ATargetRow makes of the items, the selected rows
+    // marked in ASelected; empty when rows cannot be rearranged now.
+    TIntArray DroppedOrder(int32_t ATargetRow, std::vector<bool>& ASelected) const;
+    // Puts the items in AOrder and keeps the rows marked in ASelected (by
+    // their positions before) selected where they land.
+    void FinishDrop(const TIntArray& AOrder, const std::vector<bool>& ASelected);
     void ShowColumnsDialogNow();
     void RemoveAllNow();
     void RemoveNotMatchingFilterNow();
