@@ -405,7 +405,8 @@ void TFileListViewStore::ClearItemsNow()
 
 std::optional<bool> TFileListViewStore::ReorderItems(std::span<const int32_t> AOrder)
 {
-    return Change([this, order = std::vector<int32_t>(AOrder.begin(), AOrder.end())] { return ReorderItemsNow(order); });
+    return Change(
+        [this, order = std::vector<int32_t>(AOrder.begin(), AOrder.end())] { return ReorderItemsNow(order); });
 }
 
 bool TFileListViewStore::ReorderItemsNow(std::span<const int32_t> AOrder)

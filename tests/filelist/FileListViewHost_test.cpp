@@ -637,9 +637,8 @@ TEST_F(FileListViewHost, ARearrangementGivenDuringASearchActsOnWhatItNamed)
     MakeFiles("read", kRead, 10, "r");
     MakeFiles("searched", kSearched, 10, "s");
     const auto selectRows = [this](int AFirst, int ALast) {
-        list->selectionModel()->select(
-            QItemSelection(list->model()->index(AFirst, 0), list->model()->index(ALast, 0)),
-            QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        list->selectionModel()->select(QItemSelection(list->model()->index(AFirst, 0), list->model()->index(ALast, 0)),
+                                       QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     };
     const auto paths = [this] {
         std::vector<std::string> listed;
@@ -679,7 +678,8 @@ TEST_F(FileListViewHost, ARearrangementGivenDuringASearchActsOnWhatItNamed)
                  order[at] = static_cast<int32_t>(order.size() - 1 - at);
              list->Change([&reordered, order](TFileListViewStore& AStore) { reordered = AStore.ReorderItems(order); });
          },
-         [](std::vector<std::string> ABefore) { return ABefore; }, {}},
+         [](std::vector<std::string> ABefore) { return ABefore; },
+         {}},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);
