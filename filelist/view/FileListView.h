@@ -189,7 +189,10 @@ public:
     void ClearRowSelection();
     // The selection event of one row (-1: none, as for select all and clearing).
     void ListSelectItem(int32_t ARow, bool ASelected);
-    // Drops the selected rows on a row (-1: below the last one).
+    // Drops the selected rows on a row (-1: below the last one). Given while
+    // an adding lets events through, it waits and then moves the items of
+    // the rows selected when it was given, in the order it made of the rows
+    // then; the items added meanwhile follow them.
     void DropSelectedRows(int32_t ATargetRow);
 
     // The standard popup menu.
