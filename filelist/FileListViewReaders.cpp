@@ -547,6 +547,15 @@ void TFileListViewReaders::StartCheckSums(bool AFromStart)
     kind.Running = true;
     kind.Restart = false;
     kind.RunGeneration = kind.Generation;
+    // A start of more than one part begins after the event loop's turn: it
+    // is asked for at the end of an add, in the UI step that has just put
+    // the new rows into the view, and the two together would hold the loop
+    // twice as long.
+    if (store_.Items.size() > TCheckSumStart::kPart) {
+        start->SeveralSteps = true;
+        RunInStepsAfterEvents([this, start] { return CheckSumStartStep(*start); });
+        return;
+    }
     RunInSteps([this, start] { return CheckSumStartStep(*start); });
     start->SeveralSteps = true;
 }
@@ -946,14 +955,19 @@ void TFileListViewReaders::RunInSteps(std::function<bool()> AStep)
         if (closing_)
             return;
         if (std::chrono::steady_clock::now() - begin >= std::chrono::milliseconds(CheckSumStepBudget)) {
-            std::weak_ptr<bool> alive = alive_;
-            invoker_.DeferAfterEvents([this, alive, step = std::move(AStep)]() mutable {
-                if (alive.lock() && !closing_)
-                    RunInSteps(std::move(step));
-            });
+            RunInStepsAfterEvents(std::move(AStep));
             return;
         }
     }
+}
+
+void TFileListViewReaders::RunInStepsAfterEvents(std::function<bool()> AStep)
+{
+    std::weak_ptr<bool> alive = alive_;
+    invoker_.DeferAfterEvents([this, alive, step = std::move(AStep)]() mutable {
+        if (alive.lock() && !closing_)
+            RunInSteps(std::move(step));
+    });
 }
 
 void TFileListViewReaders::LaunchDates(TFileListViewThreadFileList AFileList)

@@ -186,8 +186,9 @@ public:
     static constexpr int64_t kHandOverInterval = 1500; // milliseconds
     // Checksum elements added at a time (about 1 MiB).
     static constexpr int32_t kCheckSumSlice = 4096;
-    // Checksum results handed over at most at a time.
-    static constexpr size_t kCheckSumHandOverMost = 4 * kCheckSumSlice;
+    // Checksum results handed over at most at a time: writing them is one
+    // UI step, and small files are hashed by the ten thousand a second.
+    static constexpr size_t kCheckSumHandOverMost = kCheckSumSlice;
     static constexpr int32_t kKindCount = kReaderKindCount;
 
     // Takes over the store's reader hooks (OnStartReader,
@@ -326,6 +327,8 @@ private:
     // CheckSumStepBudget milliseconds at a time (one call at least), the
     // event loop getting its turn in between (DeferAfterEvents).
     void RunInSteps(std::function<bool()> AStep);
+    // As RunInSteps, the first step too after the event loop's turn.
+    void RunInStepsAfterEvents(std::function<bool()> AStep);
     void PushDates(uint64_t AGeneration, const std::vector<std::pair<TSharedText, TFileListViewDates>>& ADone);
     void ReadingDone(TFileListViewReaderKind AKind, uint64_t AGeneration);
     bool Guarded(const char* AWhere, const std::function<void()>& AAction) const;

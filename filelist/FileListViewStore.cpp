@@ -403,24 +403,26 @@ void TFileListViewStore::ClearItemsNow()
     DoDeletionDone();
 }
 
-void TFileListViewStore::ReorderItems(std::span<const int32_t> AOrder)
+std::optional<bool> TFileListViewStore::ReorderItems(std::span<const int32_t> AOrder)
 {
-    Change([this, order = std::vector<int32_t>(AOrder.begin(), AOrder.end())] { ReorderItemsNow(order); });
+    return Change(
+        [this, order = std::vector<int32_t>(AOrder.begin(), AOrder.end())] { return ReorderItemsNow(order); });
 }
 
-void TFileListViewStore::ReorderItemsNow(std::span<const int32_t> AOrder)
+bool TFileListViewStore::ReorderItemsNow(std::span<const int32_t> AOrder)
 {
     const size_t count = items_.size();
     if (AOrder.size() != count)
-        return;
+        return false;
     std::vector<bool> placed(count, false);
     for (const int32_t from : AOrder) {
         if (from < 0 || static_cast<size_t>(from) >= count || placed[static_cast<size_t>(from)])
-            return;
+            return false;
         placed[static_cast<size_t>(from)] = true;
     }
     items_.Permute(AOrder);
     ItemsReordered();
+    return true;
 }
 
 void TFileListViewStore::ReorderItemsBySlots(TFileListViewSlotOrder AOrder)

@@ -749,10 +749,13 @@ public:
     // Removes every item.
     void ClearItems();
     // Puts the items in the order AOrder names (AOrder[i] is the item that
-    // comes to position i; a permutation of 0 to the item count - 1, else
-    // nothing happens); the filter map follows, otherwise the rows repaint.
-    // No item moves in memory (see TBlockArray).
-    void ReorderItems(std::span<const int32_t> AOrder);
+    // comes to position i); the filter map follows, otherwise the rows
+    // repaint. No item moves in memory (see TBlockArray). True when done;
+    // false, the items left as they are, when AOrder is no permutation of 0
+    // to the item count - 1: an order made before a search appended its
+    // items and run after it names too few. Given while an adding lets
+    // events through it waits (no result yet).
+    std::optional<bool> ReorderItems(std::span<const int32_t> AOrder);
     // As ReorderItems, the order given by the slot each position takes (as
     // EditItemsBySlot counts them), not by the item's index before. Only the
     // sort makes such an order (TFileListViewSlotOrder), from the items as
@@ -970,7 +973,7 @@ private:
     void RemoveItemRunsNow(const std::vector<std::pair<int32_t, int32_t>>& ARuns);
     void TruncateItemsNow(int32_t ACount);
     void ClearItemsNow();
-    void ReorderItemsNow(std::span<const int32_t> AOrder);
+    bool ReorderItemsNow(std::span<const int32_t> AOrder);
     void SetFilterIndexMapNow(TIntArray AMap);
     void LoadSettingsNow(const TDocINI& ADoc, const std::string& ASection);
     void ResetToDefaultNow();

@@ -32,6 +32,7 @@
 #include <QUrl>
 
 #include <numeric>
+#include <unordered_map>
 #include <set>
 
 namespace {
@@ -709,23 +710,81 @@ void TFileListView::dropEvent(QDropEvent* AEvent)
 
 void TFileListView::DropSelectedRows(int32_t ATargetRow)
 {
-    Change([=, this](TFileListViewStore&) { DropSelectedRowsNow(ATargetRow); });
+    if (!store_.AddingLetsEventsThrough()) {
+        DropSelectedRowsNow(ATargetRow);
+        return;
+    }
+    // Given while an adding lets events through, the drop waits, and then
+    // acts on the rows selected now and in the order it makes of the rows
+    // now: their items are named by their paths' own texts, which stay the
+    // same objects whatever the adding appends. Items added meanwhile follow
+    // them in their own order.
+    std::vector<bool> selected;
+    const TIntArray order = DroppedOrder(ATargetRow, selected);
+    if (order.empty())
+        return;
+    std::vector<TSharedText> named, dropped;
+    named.reserve(order.size());
+    for (const int32_t item : order)
+        named.push_back(store_.Items[static_cast<size_t>(item)].Path);
+    for (size_t row = 0; row < selected.size(); ++row)
+        if (selected[row])
+            dropped.push_back(store_.Items[row].Path);
+    Change([this, named = std::move(named), dropped = std::move(dropped)](TFileListViewStore&) {
+        if (!store_.Options().AllowItemRearranging || store_.FilterOn)
+            return;
+        const auto count = static_cast<size_t>(store_.GetItemCount());
+        std::unordered_map<const std::string*, size_t> positions;
+        positions.reserve(count);
+        for (size_t i = 0; i < count; ++i)
+            positions.emplace(&store_.Items[i].Path.str(), i);
+        TIntArray order;
+        order.reserve(count);
+        std::vector<bool> placed(count, false);
+        for (const TSharedText& path : named)
+            if (const auto at = positions.find(&path.str()); at != positions.end() && !placed[at->second]) {
+                placed[at->second] = true;
+                order.push_back(static_cast<int32_t>(at->second));
+            }
+        for (size_t i = 0; i < count; ++i)
+            if (!placed[i])
+                order.push_back(static_cast<int32_t>(i));
+        std::vector<bool> selectedNow(count, false);
+        for (const TSharedText& path : dropped)
+            if (const auto at = positions.find(&path.str()); at != positions.end())
+                selectedNow[at->second] = true;
+        FinishDrop(order, selectedNow);
+    });
+}
+
+TIntArray TFileListView::DroppedOrder(int32_t ATargetRow, std::vector<bool>& ASelected) const
+{
+    if (!store_.Options().AllowItemRearranging || store_.FilterOn)
+        return {};
+    const int32_t count = std::min(store_.RowCount(), store_.GetItemCount());
+    ASelected.assign(static_cast<size_t>(std::max(count, 0)), false);
+    for (const int32_t row : SelectedRows())
+        if (row < count)
+            ASelected[static_cast<size_t>(row)] = true;
+    TIntArray order(static_cast<size_t>(store_.GetItemCount()));
+    std::iota(order.begin(), order.end(), 0);
+    RearrangeDroppedItems(order, ASelected, ATargetRow);
+    return order;
 }
 
 void TFileListView::DropSelectedRowsNow(int32_t ATargetRow)
 {
-    if (!store_.Options().AllowItemRearranging || store_.FilterOn)
-        return;
-    const int32_t count = std::min(store_.RowCount(), store_.GetItemCount());
-    std::vector<bool> selected(static_cast<size_t>(count), false);
-    for (const int32_t row : SelectedRows())
-        if (row < count)
-            selected[static_cast<size_t>(row)] = true;
+    std::vector<bool> selected;
+    const TIntArray order = DroppedOrder(ATargetRow, selected);
+    if (!order.empty())
+        FinishDrop(order, selected);
+}
+
+void TFileListView::FinishDrop(const TIntArray& AOrder, const std::vector<bool>& ASelected)
+{
+    const auto count = static_cast<int32_t>(ASelected.size());
     setUpdatesEnabled(false);
-    TIntArray order(static_cast<size_t>(store_.GetItemCount()));
-    std::iota(order.begin(), order.end(), 0);
-    RearrangeDroppedItems(order, selected, ATargetRow);
-    store_.ReorderItems(order);
+    store_.ReorderItems(AOrder);
     store_.UpdateItemCount();
     // The rows are in the user's order now, no column's.
     sortSection_ = -1;
@@ -733,13 +792,13 @@ void TFileListView::DropSelectedRowsNow(int32_t ATargetRow)
     // The dropped rows stay selected where they landed: the same items, so
     // no selection event fires.
     QItemSelection landed;
-    for (int32_t row = 0; row < static_cast<int32_t>(order.size()); ++row) {
-        const int32_t item = order[static_cast<size_t>(row)];
-        if (item >= count || !selected[static_cast<size_t>(item)])
+    for (int32_t row = 0; row < static_cast<int32_t>(AOrder.size()); ++row) {
+        const int32_t item = AOrder[static_cast<size_t>(row)];
+        if (item >= count || !ASelected[static_cast<size_t>(item)])
             continue;
         int32_t last = row;
-        while (last + 1 < static_cast<int32_t>(order.size()) && order[static_cast<size_t>(last + 1)] < count &&
-               selected[static_cast<size_t>(order[static_cast<size_t>(last + 1)])])
+        while (last + 1 < static_cast<int32_t>(AOrder.size()) && AOrder[static_cast<size_t>(last + 1)] < count &&
+               ASelected[static_cast<size_t>(AOrder[static_cast<size_t>(last + 1)])])
             ++last;
         landed.select(Model.index(row, 0), Model.index(last, std::max(Model.columnCount() - 1, 0)));
         row = last;

@@ -189,7 +189,10 @@ public:
     void ClearRowSelection();
     // The selection event of one row (-1: none, as for select all and clearing).
     void ListSelectItem(int32_t ARow, bool ASelected);
-    // Drops the selected rows on a row (-1: below the last one).
+    // Drops the selected rows on a row (-1: below the last one). Given while
+    // an adding lets events through, it waits and then moves the items of
+    // the rows selected when it was given, in the order it made of the rows
+    // then; the items added meanwhile follow them.
     void DropSelectedRows(int32_t ATargetRow);
 
     // The standard popup menu.
@@ -265,6 +268,12 @@ private:
     void SetFilterOnNow(bool AValue);
     void ColClickNow(int32_t AColumn);
     void DropSelectedRowsNow(int32_t ATargetRow);
+    // The order a drop on ATargetRow makes of the items, the selected rows
+    // marked in ASelected; empty when rows cannot be rearranged now.
+    TIntArray DroppedOrder(int32_t ATargetRow, std::vector<bool>& ASelected) const;
+    // Puts the items in AOrder and keeps the rows marked in ASelected (by
+    // their positions before) selected where they land.
+    void FinishDrop(const TIntArray& AOrder, const std::vector<bool>& ASelected);
     void ShowColumnsDialogNow();
     void RemoveAllNow();
     void RemoveNotMatchingFilterNow();

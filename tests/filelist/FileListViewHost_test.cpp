@@ -45,6 +45,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <set>
 
 using C = TFileListViewColumnType;
@@ -621,6 +622,115 @@ TEST_F(FileListViewHost, EveryChangeDuringASearchWaitsAndThenRunsOnce)
         EXPECT_EQ(sortings, c.Sortings);
         if (c.Holds)
             EXPECT_TRUE(c.Holds());
+        host.reset();
+    }
+}
+
+// A rearrangement given while a shown list searches with its progress
+// window acts on what it named when it was given: the user drops rows 0 to 9
+// on row 50 and then selects rows 20 to 29; the host puts the rows it sees
+// in reverse order, which after the search names too few items and is
+// refused, the host told so. The files the search found meanwhile follow.
+TEST_F(FileListViewHost, ARearrangementGivenDuringASearchActsOnWhatItNamed)
+{
+    constexpr int kRead = 100, kSearched = 1000;
+    MakeFiles("read", kRead, 10, "r");
+    MakeFiles("searched", kSearched, 10, "s");
+    const auto selectRows = [this](int AFirst, int ALast) {
+        list->selectionModel()->select(QItemSelection(list->model()->index(AFirst, 0), list->model()->index(ALast, 0)),
+                                       QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    };
+    const auto paths = [this] {
+        std::vector<std::string> listed;
+        for (const TFileListViewItem& item : list->Store().Items)
+            listed.push_back(item.Path.str());
+        return listed;
+    };
+    std::optional<bool> reordered;
+    struct TCase {
+        const char* Name;
+        std::function<void()> Act;
+        // The order of the items listed at the call, afterwards.
+        std::function<std::vector<std::string>(std::vector<std::string>)> Named;
+        // The rows (by their items' paths) selected afterwards.
+        std::function<std::set<std::string>(const std::vector<std::string>&)> Selected;
+    };
+    const TCase cases[] = {
+        {"a drop of the selected rows, then another selection",
+         [&] {
+             selectRows(0, 9);
+             list->DropSelectedRows(50);
+             selectRows(20, 29);
+         },
+         [](std::vector<std::string> ABefore) {
+             std::vector<bool> selected(ABefore.size(), false);
+             std::fill(selected.begin(), selected.begin() + 10, true);
+             RearrangeDroppedItems(ABefore, selected, 50);
+             return ABefore;
+         },
+         [](const std::vector<std::string>& ABefore) {
+             return std::set<std::string>(ABefore.begin(), ABefore.begin() + 10);
+         }},
+        {"a host's reorder of the rows it sees",
+         [&] {
+             TIntArray order(static_cast<size_t>(list->Store().GetItemCount()));
+             for (size_t at = 0; at < order.size(); ++at)
+                 order[at] = static_cast<int32_t>(order.size() - 1 - at);
+             list->Change([&reordered, order](TFileListViewStore& AStore) { reordered = AStore.ReorderItems(order); });
+         },
+         [](std::vector<std::string> ABefore) { return ABefore; },
+         {}},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Open(QLocale::c());
+        int rearranged = 0;
+        list->Change([&](TFileListViewStore& AStore) {
+            AStore.SetShowFileSearchProgressDialog(true);
+            AStore.SetAllowItemRearranging(true);
+            LetEventsThroughAtEveryFile(AStore);
+            AStore.OnRearrangingDone = [&] { ++rearranged; };
+        });
+        list->AddFolder((root / "read").string());
+        ASSERT_EQ(list->Store().GetItemCount(), kRead);
+        reordered.reset();
+
+        std::vector<std::string> before;
+        bool acted = false;
+        QTimer timer;
+        timer.setInterval(1);
+        QObject::connect(&timer, &QTimer::timeout, [&] {
+            if (acted || !list->Store().InFolderSearch || list->Store().GetItemCount() <= kRead + 50)
+                return;
+            acted = true;
+            before = paths();
+            c.Act();
+            EXPECT_EQ(paths(), before) << "it ran during the search";
+        });
+        timer.start();
+        list->AddFolder((root / "searched").string());
+        timer.stop();
+        ASSERT_TRUE(acted) << "the search ended before the timer acted";
+        QApplication::processEvents();
+
+        const std::vector<std::string> after = paths();
+        ASSERT_EQ(after.size(), static_cast<size_t>(kRead + kSearched));
+        const std::vector<std::string> named = c.Named(before);
+        EXPECT_EQ(std::vector<std::string>(after.begin(), after.begin() + static_cast<ptrdiff_t>(named.size())), named);
+        // The files found after the call follow.
+        const std::set<std::string> listedThen(before.begin(), before.end());
+        EXPECT_TRUE(std::none_of(after.begin() + static_cast<ptrdiff_t>(named.size()), after.end(),
+                                 [&](const std::string& APath) { return listedThen.contains(APath); }));
+        if (c.Selected) {
+            std::set<std::string> selected;
+            for (const int32_t row : list->SelectedRows())
+                selected.insert(after[static_cast<size_t>(row)]);
+            EXPECT_EQ(selected, c.Selected(before));
+            EXPECT_EQ(rearranged, 1);
+        } else {
+            EXPECT_EQ(reordered, std::optional<bool>(false)) << "the refusal was not told";
+            EXPECT_EQ(rearranged, 0);
+        }
         host.reset();
     }
 }
