@@ -276,16 +276,14 @@ private:
     // each first touch of a page, costs more than making the elements on
     // it, and a new process has no freed memory to reuse. The first block is
     // a mapping of its own, so a short list costs no more than that block;
-    // the later ones are carved in turn from runs of about 8 MiB. The runs
-    // ask for no huge pages: a block is taken in the middle of a step of
-    // the UI thread (an add), and where the kernel has no free huge page at
-    // hand it compacts memory for one there and then, for up to hundreds of
-    // milliseconds, while a block of small pages costs about a millisecond
-    // at most. Blocks go in the reverse order they came in: the last block of
-    // a run hands its pages back, the first one unmaps the run. Smaller
-    // blocks come from the heap.
+    // the later ones are carved in turn from runs of about 8 MiB, aligned
+    // and marked for huge pages, where one page of 2 MiB stands for 512
+    // small ones. Blocks go in the reverse order they came in: the last
+    // block of a run hands its pages back, the first one unmaps the run.
+    // Smaller blocks come from the heap.
     static constexpr size_t kBlockBytes = BlockSize * sizeof(T);
     static constexpr bool kMappedBlocks = kBlockBytes >= (size_t{256} << 10) && alignof(T) <= 4096;
+    static constexpr size_t kHugePage = size_t{2} << 20;
     static constexpr size_t kRunBlocks = std::max<size_t>(1, (size_t{8} << 20) / kBlockBytes);
     struct TRun {
         char* Place = nullptr;
@@ -293,22 +291,38 @@ private:
         size_t FirstBlock = 0;
         size_t Blocks = 0;
     };
-    static char* mapRun(size_t ABytes)
+    static char* mapRun(size_t ABytes, bool AHuge)
     {
-        void* place = mmap(nullptr, ABytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-        if (place == MAP_FAILED)
+        const size_t extra = AHuge ? kHugePage : 0;
+        void* raw = mmap(nullptr, ABytes + extra, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (raw == MAP_FAILED)
             throw std::bad_alloc();
-        return static_cast<char*>(place);
+        auto* place = static_cast<char*>(raw);
+        if (AHuge) {
+            // Keep the aligned part only.
+            const auto at = reinterpret_cast<uintptr_t>(raw);
+            place = reinterpret_cast<char*>((at + kHugePage - 1) & ~(kHugePage - 1));
+            const auto head = static_cast<size_t>(place - static_cast<char*>(raw));
+            if (head > 0)
+                munmap(raw, head);
+            if (extra - head > 0)
+                munmap(place + ABytes, extra - head);
+#ifdef MADV_HUGEPAGE
+            (void)madvise(place, ABytes, MADV_HUGEPAGE);
+#endif
+        }
+        return place;
     }
     T* newBlock()
     {
         if constexpr (kMappedBlocks) {
             const size_t index = blocks_.size();
             if (runs_.empty() || index >= runs_.back().FirstBlock + runs_.back().Blocks) {
-                const size_t blocks = runs_.empty() ? 1 : kRunBlocks;
-                const size_t bytes = blocks * kBlockBytes;
+                const bool first = runs_.empty();
+                const size_t blocks = first ? 1 : kRunBlocks;
+                const size_t bytes = first ? kBlockBytes : (blocks * kBlockBytes + kHugePage - 1) / kHugePage * kHugePage;
                 runs_.reserve(runs_.size() + 1);
-                runs_.push_back({mapRun(bytes), bytes, index, blocks});
+                runs_.push_back({mapRun(bytes, !first), bytes, index, blocks});
             }
             const TRun& run = runs_.back();
             char* block = run.Place + (index - run.FirstBlock) * kBlockBytes;
