@@ -114,6 +114,26 @@ protected:
         };
     }
 
+    // Adds the folder AFolder while a host's 1 ms timer acts once, at the
+    // first pass over the events that finds more than AListed items listed
+    // during the search; false when the search ended before it acted.
+    bool AddFolderWhileTheHostActsOnce(const std::string& AFolder, int AListed, const std::function<void()>& AAct)
+    {
+        bool acted = false;
+        QTimer timer;
+        timer.setInterval(1);
+        QObject::connect(&timer, &QTimer::timeout, [&] {
+            if (acted || !list->Store().InFolderSearch || list->Store().GetItemCount() <= AListed)
+                return;
+            acted = true;
+            AAct();
+        });
+        timer.start();
+        list->AddFolder((root / AFolder).string());
+        timer.stop();
+        return acted;
+    }
+
     // ACount files of ASize bytes in a folder of their own, named APrefix
     // and a number; their paths.
     TStrArray MakeFiles(const std::string& AFolder, int ACount, size_t ASize = 10, const std::string& APrefix = "f")
@@ -327,20 +347,11 @@ TEST_F(FileListViewHost, WhatAHostDoesDuringASearchLosesNothing)
 
         // The host acts once, at the first pass over the events that finds
         // files of the search listed.
-        bool acted = false, windowShown = false;
-        QTimer timer;
-        timer.setInterval(1);
-        QObject::connect(&timer, &QTimer::timeout, [&] {
-            if (acted || !list->Store().InFolderSearch || list->Store().GetItemCount() <= kRead)
-                return;
-            acted = true;
+        bool windowShown = false;
+        ASSERT_TRUE(AddFolderWhileTheHostActsOnce("searched", kRead, [&] {
             windowShown = QApplication::activeModalWidget() != nullptr;
             c.Act(*list);
-        });
-        timer.start();
-        list->AddFolder((root / "searched").string());
-        timer.stop();
-        ASSERT_TRUE(acted) << "the search ended before the host's timer acted";
+        })) << "the search ended before the host's timer acted";
         EXPECT_TRUE(windowShown);
         ASSERT_TRUE(QTest::qWaitFor(
             [&] { return list->Store().PendingAddCount() == 0 && list->Readers().AllReadersIdle(); }, 120000));
@@ -590,13 +601,7 @@ TEST_F(FileListViewHost, EveryChangeDuringASearchWaitsAndThenRunsOnce)
         list->AddFolder((root / "read").string());
         ASSERT_EQ(list->Store().GetItemCount(), kRead);
 
-        bool acted = false;
-        QTimer timer;
-        timer.setInterval(1);
-        QObject::connect(&timer, &QTimer::timeout, [&] {
-            if (acted || !list->Store().InFolderSearch || list->Store().GetItemCount() <= kRead + 50)
-                return;
-            acted = true;
+        ASSERT_TRUE(AddFolderWhileTheHostActsOnce("searched", kRead + 50, [&] {
             const size_t queued = list->Store().PendingAddCount();
             const int items = list->Store().GetItemCount();
             const int rows = list->model()->rowCount();
@@ -608,11 +613,7 @@ TEST_F(FileListViewHost, EveryChangeDuringASearchWaitsAndThenRunsOnce)
             EXPECT_EQ(list->model()->rowCount(), rows);
             EXPECT_EQ(list->Store().ShownColumns, shown);
             EXPECT_EQ(deletions + sortings, 0);
-        });
-        timer.start();
-        list->AddFolder((root / "searched").string());
-        timer.stop();
-        ASSERT_TRUE(acted) << "the search ended before the timer acted";
+        })) << "the search ended before the timer acted";
         QApplication::processEvents();
 
         EXPECT_EQ(list->Store().PendingAddCount(), 0u);
@@ -696,21 +697,11 @@ TEST_F(FileListViewHost, ARearrangementGivenDuringASearchActsOnWhatItNamed)
         reordered.reset();
 
         std::vector<std::string> before;
-        bool acted = false;
-        QTimer timer;
-        timer.setInterval(1);
-        QObject::connect(&timer, &QTimer::timeout, [&] {
-            if (acted || !list->Store().InFolderSearch || list->Store().GetItemCount() <= kRead + 50)
-                return;
-            acted = true;
+        ASSERT_TRUE(AddFolderWhileTheHostActsOnce("searched", kRead + 50, [&] {
             before = paths();
             c.Act();
             EXPECT_EQ(paths(), before) << "it ran during the search";
-        });
-        timer.start();
-        list->AddFolder((root / "searched").string());
-        timer.stop();
-        ASSERT_TRUE(acted) << "the search ended before the timer acted";
+        })) << "the search ended before the timer acted";
         QApplication::processEvents();
 
         const std::vector<std::string> after = paths();

@@ -72,19 +72,6 @@ private:
 // Start alignments within a 64-byte line, and the end of the page.
 const int kPlaces[] = {0, 1, 7, 16, 31, 63, -1};
 
-class CpuPaths : public testing::TestWithParam<TPathSetting> {
-protected:
-    void SetUp() override
-    {
-        if (!GetParam().offered(CpuFeatures()))
-            GTEST_SKIP() << "this CPU does not offer the " << GetParam().name << " paths";
-        AllowCpuFeatures(GetParam().allowed);
-        ASSERT_TRUE(guard_.Ready());
-    }
-    void TearDown() override { ForcePortableCpuPaths(false); }
-    TGuardedText guard_;
-};
-
 std::string_view::size_type PlainValidPrefix(std::string_view AText)
 {
     size_t i = 0;
@@ -97,6 +84,32 @@ std::string_view::size_type PlainValidPrefix(std::string_view AText)
     }
     return i;
 }
+
+class CpuPaths : public testing::TestWithParam<TPathSetting> {
+protected:
+    void SetUp() override
+    {
+        if (!GetParam().offered(CpuFeatures()))
+            GTEST_SKIP() << "this CPU does not offer the " << GetParam().name << " paths";
+        AllowCpuFeatures(GetParam().allowed);
+        ASSERT_TRUE(guard_.Ready());
+    }
+    void TearDown() override { ForcePortableCpuPaths(false); }
+
+    // Each text, at each placement before an unmapped page, gets the valid
+    // prefix and the verdict of the plain decoder.
+    void ExpectAsThePlainDecoder(const std::vector<std::string>& ATexts)
+    {
+        for (const std::string& text : ATexts)
+            for (const int place : kPlaces) {
+                const std::string_view placed = guard_.Place(text, place);
+                const size_t expected = PlainValidPrefix(placed);
+                ASSERT_EQ(UTF8ValidPrefix(placed), expected) << text.size() << " at " << place;
+                ASSERT_EQ(IsValidUTF8(placed), expected == text.size()) << text.size() << " at " << place;
+            }
+    }
+    TGuardedText guard_;
+};
 
 // A valid text of exactly ALength bytes, of characters of every width.
 std::string ValidText(size_t ALength, uint32_t ASeed)
@@ -152,13 +165,7 @@ TEST_P(CpuPaths, UTF8CheckAnswersAsTheDecoder)
             cut[at] = '\xE2';
             texts.push_back(cut);
         }
-        for (const std::string& text : texts)
-            for (const int place : kPlaces) {
-                const std::string_view placed = guard_.Place(text, place);
-                const size_t expected = PlainValidPrefix(placed);
-                ASSERT_EQ(UTF8ValidPrefix(placed), expected) << length << " at " << place;
-                ASSERT_EQ(IsValidUTF8(placed), expected == length) << length << " at " << place;
-            }
+        ASSERT_NO_FATAL_FAILURE(ExpectAsThePlainDecoder(texts));
     }
 }
 
@@ -190,13 +197,7 @@ TEST_P(CpuPaths, TextsOfTwoByteCharactersAnswerAsTheDecoder)
                 text.resize(length);
                 texts.push_back(text);
             }
-        for (const std::string& text : texts)
-            for (const int place : kPlaces) {
-                const std::string_view placed = guard_.Place(text, place);
-                const size_t expected = PlainValidPrefix(placed);
-                ASSERT_EQ(UTF8ValidPrefix(placed), expected) << length << " at " << place;
-                ASSERT_EQ(IsValidUTF8(placed), expected == length) << length << " at " << place;
-            }
+        ASSERT_NO_FATAL_FAILURE(ExpectAsThePlainDecoder(texts));
     }
 }
 
