@@ -128,7 +128,7 @@ TEST_F(FileListViewReadingWindow, LargeAddWithChecksumColumnKeepsTheWindowAnswer
     EXPECT_EQ(missing, 0) << "rows without their checksum";
     // The UI thread is never meant to be busy for more than a fifth of a
     // second; a frozen window is seconds.
-    EXPECT_LT(meter.Longest(), 1000) << "the window was busy for " << meter.Longest() << " ms of CPU time";
+    EXPECT_LT(meter.Longest(), tktest::CpuBound(1000)) << "the window was busy for " << meter.Longest() << " ms of CPU time";
 }
 
 // "Remove All" right after a large add, while the checksum elements of its
@@ -184,7 +184,7 @@ TEST_F(FileListViewReadingWindow, StoppingDuringALargeFileEndsAtOnce)
         if (removeFirst)
             list->RemoveAll();
         delete list.data();
-        EXPECT_LT(tktest::ProcessCpuMilliseconds() - cpuBefore, 1000) << "the hash of the file in hand went on";
+        EXPECT_LT(tktest::ProcessCpuMilliseconds() - cpuBefore, tktest::CpuBound(1000)) << "the hash of the file in hand went on";
     }
 }
 

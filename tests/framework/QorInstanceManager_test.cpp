@@ -621,7 +621,7 @@ TEST_F(InstanceManagerFirst, FloodingPeersStallNeitherTheUINorALaterStart)
     second.join();
     const int64_t longest = meter.Longest();
     EXPECT_GT(floods.load(), 0);
-    EXPECT_LT(longest, 1000) << "the UI thread was busy for " << longest << " ms of CPU time";
+    EXPECT_LT(longest, tktest::CpuBound(1000)) << "the UI thread was busy for " << longest << " ms of CPU time";
     EXPECT_NE(std::find(events.begin(), events.end(), "params a"), events.end());
 }
 

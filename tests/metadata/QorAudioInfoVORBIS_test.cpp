@@ -158,7 +158,7 @@ TEST(VorbisTag, CommentsThePagesCannotCompleteFailAtOnce)
     for (const std::string& bytes : cases) {
         const int64_t began = tktest::ThreadCpuMilliseconds();
         EXPECT_EQ(ReadStream(bytes).code, 65535);
-        EXPECT_LT(tktest::ThreadCpuMilliseconds() - began, 5000);
+        EXPECT_LT(tktest::ThreadCpuMilliseconds() - began, tktest::CpuBound(5000));
     }
     metatest::TAllocationProbe probe;
     const std::string huge = OggPage(VorbisIdentification(2, 44100, 128000)) +

@@ -589,7 +589,7 @@ TEST_F(ActionListEditor, ALongListIsReadBesideTheWindowAndShownByteForByte)
     const int ticksAtOpen = ticks;
     ASSERT_TRUE(RunEventsUntil([&] { return !editor->Loading(); }));
     EXPECT_GT(ticks, ticksAtOpen) << "the host's timer ran while the list loaded";
-    EXPECT_LE(stalls.Longest(), 200) << "UI-thread milliseconds between two ticks";
+    EXPECT_LE(stalls.Longest(), tktest::CpuBound(200)) << "UI-thread milliseconds between two ticks";
     EXPECT_FALSE(editor->LoadingLabel()->isVisible());
     EXPECT_FALSE(editor->TextView()->isReadOnly());
     EXPECT_TRUE(editor->SaveButton()->isEnabled());
