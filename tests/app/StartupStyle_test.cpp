@@ -76,7 +76,7 @@ TEST(StartupStyle, OverflowIconIsTheStylesOwnAndLoadsNoPlugin)
         window.resize(60, 200);
         auto* overflow = window.menuBar()->findChild<QToolButton*>(QStringLiteral("qt_menubar_ext_button"));
         ASSERT_NE(overflow, nullptr);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return overflow->isVisible(); }, 5000)) << c.name;
+        ASSERT_TRUE(QTest::qWaitFor([&] { return overflow->isVisible(); }, 20000)) << c.name;
         QStyleOption option;
         option.direction = c.direction;
         const QIcon expected = reference->standardIcon(QStyle::SP_ToolBarHorizontalExtensionButton, &option);

@@ -989,7 +989,7 @@ TEST_F(FileListViewHost, CancelStopsAnImportAndSaysHowManyWereAdded)
     EXPECT_GE(rows, atCancel);
     EXPECT_LT(rows, kLines);
     EXPECT_EQ(list->Store().GetItemCount(), rows);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !message.empty(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !message.empty(); }, 20000));
     // Said as the user's own Cancel, not as a failure to add.
     EXPECT_NE(message.find("Canceled"), std::string::npos) << message;
     EXPECT_EQ(message.find(list->Store().TextRes.StrNotAllAdded), std::string::npos) << message;

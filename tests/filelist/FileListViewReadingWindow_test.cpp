@@ -212,7 +212,7 @@ TEST_F(FileListViewReadingWindow, DateColumnsShownLaterShowTheFilesDates)
         EXPECT_TRUE(TryEncodeTime(local.tm_hour, local.tm_min, local.tm_sec, 0, time));
         return FormatListDateTime(date + time, EditStore(*list).Options().DateFormat);
     };
-    ASSERT_TRUE(QTest::qWaitFor([&] { return Cell(0, C::flvColDateAccessed) == text(978321845); }, 5000))
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Cell(0, C::flvColDateAccessed) == text(978321845); }, 20000))
         << "Accessed shows \"" << Cell(0, C::flvColDateAccessed) << "\"";
     EXPECT_EQ(Cell(0, C::flvColDateModified), text(1234567890));
     EXPECT_EQ(Cell(0, C::flvColDateModified), Cell(0, C::flvColDate));

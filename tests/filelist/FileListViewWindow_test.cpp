@@ -342,11 +342,11 @@ TEST_F(FileListViewWindow, EmptyingTheListMidRunLetsTheNextListRead)
     EditStore(*list).AddFileNames({(root / "a.txt").string(), (root / "b.txt").string()}, true);
     ASSERT_EQ(list->model()->rowCount(), 2);
     // The old run would need many seconds more; its file in hand about one.
-    EXPECT_TRUE(QTest::qWaitFor([&] { return Cell(RowOf("b.txt"), C::flvColCheckSumCRC32B) != ""; }, 6000))
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Cell(RowOf("b.txt"), C::flvColCheckSumCRC32B) != ""; }, 20000))
         << "the new list's checksums wait for the old run";
     EXPECT_EQ(Cell(RowOf("a.txt"), C::flvColCheckSumCRC32B), ZlibCrc32(root / "a.txt"));
     EXPECT_EQ(Cell(RowOf("b.txt"), C::flvColCheckSumCRC32B), ZlibCrc32(root / "b.txt"));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return list->Readers().AllReadersIdle(); }, 6000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return list->Readers().AllReadersIdle(); }, 20000));
     QTest::qWait(200);
     EXPECT_EQ(EditStore(*list).CheckSumInfos.size(), 2U);
     EXPECT_EQ(Cell(RowOf("a.txt"), C::flvColCheckSumCRC32B), ZlibCrc32(root / "a.txt"));

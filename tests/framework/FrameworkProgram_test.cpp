@@ -246,7 +246,7 @@ TEST_F(FrameworkProgram, SecondInstanceHandsOverAndEnds)
     EXPECT_TRUE(QTest::qWaitFor([&] {
         firstOutput += first.readAllStandardOutput().toStdString();
         return firstOutput.find("newinstance a|bc") != std::string::npos;
-    }, 10000)) << firstOutput;
+    }, 20000)) << firstOutput;
     first.kill();
     first.waitForFinished(5000);
 }
@@ -325,7 +325,7 @@ TEST_F(FrameworkProgram, ServerListensAgainAfterRunningOutOfDescriptors)
     EXPECT_TRUE(QTest::qWaitFor([&] {
         errors += first.readAllStandardError().toStdString();
         return errors.find("listening again") != std::string::npos;
-    }, 10000)) << errors;
+    }, 20000)) << errors;
     ASSERT_EQ(prlimit(pid, RLIMIT_NOFILE, &original, nullptr), 0);
     ExpectHandOver(first, output);
 

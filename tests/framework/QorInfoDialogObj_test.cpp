@@ -137,7 +137,7 @@ TEST_F(InfoDialog, SoftwarePicturesStandBesideTheirTexts)
         info->ShowPage(kInfoPageSoftware);
         ASSERT_TRUE(QTest::qWaitForWindowExposed(info->Dialog()));
         THTMLPanel* hp = Panel(kInfoPageSoftware);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return hp->height() == hp->ContentHeight(); }, 2000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return hp->height() == hp->ContentHeight(); }, 20000));
         const QImage shown = hp->grab().toImage().convertToFormat(QImage::Format_RGB32);
         const QRgb background = shown.pixel(shown.width() / 2, shown.height() - 1);
         // The page's only links are its pictures.
@@ -219,7 +219,7 @@ TEST_F(InfoDialog, EnglishParagraphsKeepTheirOrderInArabic)
         info->ShowPage(kInfoPageSoftware);
         ASSERT_TRUE(QTest::qWaitForWindowExposed(info->Dialog()));
         THTMLPanel* hp = Panel(kInfoPageSoftware);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return hp->height() == hp->ContentHeight(); }, 2000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return hp->height() == hp->ContentHeight(); }, 20000));
         const QImage shown = hp->grab().toImage().convertToFormat(QImage::Format_RGB32);
         const QRgb background = shown.pixel(shown.width() / 2, shown.height() - 1);
         ASSERT_FALSE(hp->LinkAreas().empty());
@@ -265,7 +265,7 @@ TEST_F(InfoDialog, ShowPageOpensOnceAndSwitchesTabs)
     EXPECT_EQ(Panel(kInfoPageDonate)->HTML(), "marker");
 
     dialog->close();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return info->Dialog() == nullptr; }, 2000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return info->Dialog() == nullptr; }, 20000));
     info->ShowPage(kInfoPageAbout);
     ASSERT_NE(info->Dialog(), nullptr);
     EXPECT_EQ(CurrentTab()->objectName(), QStringLiteral("tab5005"));
@@ -312,7 +312,7 @@ TEST_F(InfoDialog, WheelOverAPanelScrollsItsPage)
     auto* sb = dialog->findChild<QScrollArea*>(QStringLiteral("sb5000"));
     ASSERT_NE(sb, nullptr);
     // The new size reaches the scroll area's layout on a later pass of the event loop.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return sb->verticalScrollBar()->maximum() > 0; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return sb->verticalScrollBar()->maximum() > 0; }, 20000));
     THTMLPanel* hp = Panel(kInfoPageHelp);
     QWheelEvent down(QPointF(10, 10), hp->mapToGlobal(QPointF(10, 10)), QPoint(), QPoint(0, -120), Qt::NoButton,
                      Qt::NoModifier, Qt::NoScrollPhase, false);

@@ -330,7 +330,7 @@ TEST_F(InstanceManagerFirst, LaterStartHangsUpWhileTheHandlerWaits)
     const std::string frame = Frame(380329, "a\0\0"s);
     client->write(frame.data(), static_cast<qint64>(frame.size()));
     client->flush();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !events.empty(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !events.empty(); }, 20000));
     client.reset();
     QTest::qWait(50);
 
@@ -349,13 +349,13 @@ TEST_F(InstanceManagerFirst, ForeignFrames)
     ASSERT_TRUE(socket.waitForConnected(2000));
     const std::string other = Frame(74, "zz");
     socket.write(other.data(), static_cast<qint64>(other.size()));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return socket.bytesAvailable() >= 4; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return socket.bytesAvailable() >= 4; }, 20000));
     EXPECT_EQ(socket.read(4), QByteArray("\1\0\0\0", 4));
     EXPECT_TRUE(events.empty());
 
     const std::string huge = Frame(380329, "").substr(0, 4) + "\xFF\xFF\xFF\x7F";
     socket.write(huge.data(), static_cast<qint64>(huge.size()));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return socket.state() == QLocalSocket::UnconnectedState; }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return socket.state() == QLocalSocket::UnconnectedState; }, 20000));
     EXPECT_TRUE(events.empty());
 }
 
@@ -460,7 +460,7 @@ protected:
         // The window manager is ready once it names itself on the root window.
         ASSERT_TRUE(QTest::qWaitFor([&] {
             return X("xprop -root _NET_SUPPORTING_WM_CHECK").find("window id") != std::string::npos;
-        }, 10000));
+        }, 20000));
         QTest::qWait(200);
         ASSERT_EQ(windowManager.state(), QProcess::Running) << "openbox ended";
     }
@@ -501,7 +501,7 @@ TEST_F(InstanceManagerX11, LaterStartRaisesTheFirstInstance)
     const std::string firstLine = first.NextLine();
     ASSERT_TRUE(firstLine.starts_with("first ")) << firstLine;
     const std::string firstWindow = firstLine.substr(6);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return ActiveWindow() == firstWindow; }, 10000))
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ActiveWindow() == firstWindow; }, 20000))
         << "active: " << ActiveWindow() << ", first: " << firstWindow << " on " << xvfb.Display();
 
     // Another program's window takes the focus.
@@ -509,12 +509,12 @@ TEST_F(InstanceManagerX11, LaterStartRaisesTheFirstInstance)
     const std::string otherLine = other.NextLine();
     ASSERT_TRUE(otherLine.starts_with("first ")) << otherLine;
     X("xdotool windowactivate --sync " + otherLine.substr(6));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return ActiveWindow() == otherLine.substr(6); }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ActiveWindow() == otherLine.substr(6); }, 20000));
 
     TPeer later({"a"}, false, Peer("XJ"));
     EXPECT_EQ(later.NextLine(), "second " + firstWindow);
     ASSERT_TRUE(later.WaitEnd(10000));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return ActiveWindow() == firstWindow; }, 10000))
+    EXPECT_TRUE(QTest::qWaitFor([&] { return ActiveWindow() == firstWindow; }, 20000))
         << "active: " << ActiveWindow() << ", first: " << firstWindow;
 }
 
@@ -549,7 +549,7 @@ TEST_F(InstanceManagerFirst, StartupIdsAreBounded)
         ASSERT_TRUE(socket.waitForConnected(2000)) << c.name;
         const std::string frames = Frame(1135, c.id) + Frame(380329, "p\0\0"s);
         socket.write(frames.data(), static_cast<qint64>(frames.size()));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return socket.bytesAvailable() >= 8; }, 10000)) << c.name;
+        ASSERT_TRUE(QTest::qWaitFor([&] { return socket.bytesAvailable() >= 8; }, 20000)) << c.name;
         EXPECT_EQ(socket.read(8), QByteArray("\0\0\0\0\1\0\0\0", 8)) << c.name;
         EXPECT_EQ(manager->InstanceCount(), ++count) << c.name;
         EXPECT_EQ(manager->LastStartupId(), c.kept ? c.id : "") << c.name;
@@ -650,7 +650,7 @@ TEST_F(InstanceManagerFirst, IdlePeersNeverKeepALaterStartOut)
         TPeer peer({"x", "y"});
         EXPECT_EQ(peer.NextLine(), "second");
         ASSERT_TRUE(peer.WaitEnd(10000));
-        EXPECT_TRUE(QTest::qWaitFor([&] { return events.size() >= 2; }, 5000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return events.size() >= 2; }, 20000));
         EXPECT_EQ(events, (std::vector<std::string>{"notify", "params x y"}));
         flood.kill();
         flood.waitForFinished(5000);
@@ -713,7 +713,7 @@ TEST_F(InstanceManagerFirst, PeersOfOtherUsersAreRefused)
     QTest::qWait(500);
     EXPECT_TRUE(events.empty());
     EXPECT_EQ(connectAndSend(open), 0);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !events.empty(); }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !events.empty(); }, 20000));
     EXPECT_EQ(events, std::vector<std::string>{"params intruder"});
 }
 

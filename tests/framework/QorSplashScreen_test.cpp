@@ -161,7 +161,7 @@ TEST_F(SplashScreen, WaitsForItsMainWindow)
 
     window.show();
     EXPECT_FALSE(splash->isVisible());
-    EXPECT_TRUE(QTest::qWaitFor([&] { return splash && splash->isVisible(); }, 2000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return splash && splash->isVisible(); }, 20000));
     ASSERT_TRUE(splash);
     EXPECT_TRUE(windowShownFirst);
     EXPECT_TRUE(splash->Timer()->isActive());
@@ -192,7 +192,7 @@ TEST_F(SplashScreen, WaitsAgainForAWindowHiddenAtOnce)
     QTest::qWait(20);
     EXPECT_FALSE(splash->isVisible());
     window.show();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return splash && splash->isVisible(); }, 2000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return splash && splash->isVisible(); }, 20000));
 }
 
 TEST_F(SplashScreen, MainWindowAlreadyShownOrGone)

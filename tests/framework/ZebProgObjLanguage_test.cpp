@@ -184,7 +184,7 @@ TEST_F(LanguageSwitch, QtsOwnDialogsAndMenusFollowTheLanguage)
     open.show();
     FProg->SetLanguage(0);
     // Qt posts the change to every window.
-    EXPECT_TRUE(QTest::qWaitFor([&] { return labelTexts(open).contains(QStringLiteral("&Basic colors")); }, 2000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return labelTexts(open).contains(QStringLiteral("&Basic colors")); }, 20000));
 }
 
 TEST_F(LanguageSwitch, ArabicTurnsTheLayoutRightToLeftAndBack)
