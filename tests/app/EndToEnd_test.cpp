@@ -760,8 +760,14 @@ TEST_F(EndToEndProgram, PickSaveAndRestoreOverThreeRuns)
     ASSERT_NO_FATAL_FAILURE(SaveListAs(first));
     const auto question = WaitForBlockWith("bt_no", before);
     ASSERT_TRUE(question) << "saving over the file asked nothing";
+    const size_t beforeNo = BlockCount();
     Click(question->at("bt_no"));
+    // Escape given before the dialog is back would reach no window.
+    const auto again = WaitForBlockWith("sd", beforeNo);
+    ASSERT_TRUE(again) << "No did not bring the save dialog back";
+    MoveTo(again->at("sd").cx(), again->at("sd").cy());
     Key("Escape");
+    ASSERT_TRUE(WaitFor([&] { return WindowManagerTitles().size() == 1; })) << "Escape left the save dialog open";
     EXPECT_EQ(tktest::ReadFileBytes(first), afterRun1);
     ASSERT_NO_FATAL_FAILURE(EndProgram());
     EXPECT_EQ(tktest::ReadFileBytes((UserFolder() / "colors.txt").string()), afterRun1);
