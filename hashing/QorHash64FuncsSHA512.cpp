@@ -97,32 +97,30 @@ void Sha512BlocksPortable(uint64_t* AState, const uint8_t* AData, std::size_t AB
     WipeMemory(w, sizeof(w));
 }
 
-// From this many blocks on, the four-lane schedule pays for the words it
-// computes ahead; below it the one-block form is faster (measured block count
-// by block count on AMD Zen 5, with AVX2 and with AVX-512 rotations alike).
+// From this many blocks on, the four-lane schedule with AVX2 pays for the
+// words it computes ahead; below it the one-block form is faster. With
+// AVX-512 the one-block form is the faster at every length (measured block
+// count by block count on AMD Zen 5: 135-150 ns a block against 155-195).
 constexpr std::size_t kLaneBlocks = 64;
 
 void Sha512Blocks(uint64_t* AState, const uint8_t* AData, std::size_t ABlockCount)
 {
-    const bool avx512 = HashUseAvx512();
-    if (!avx512 && !HashUseAvx2()) {
+    if (HashUseAvx512()) {
+        if (ABlockCount > 0)
+            Sha512BlocksAvx512(AState, AData, ABlockCount);
+        return;
+    }
+    if (!HashUseAvx2()) {
         Sha512BlocksPortable(AState, AData, ABlockCount);
         return;
     }
     if (ABlockCount >= kLaneBlocks) {
         const std::size_t groups = ABlockCount / 4;
-        if (avx512)
-            Sha512Blocks4Avx512(AState, AData, groups);
-        else
-            Sha512Blocks4Avx2(AState, AData, groups);
+        Sha512Blocks4Avx2(AState, AData, groups);
         AData += groups * 4 * 128;
         ABlockCount -= groups * 4;
     }
-    if (ABlockCount == 0)
-        return;
-    if (avx512)
-        Sha512BlocksAvx512(AState, AData, ABlockCount);
-    else
+    if (ABlockCount > 0)
         Sha512BlocksAvx2(AState, AData, ABlockCount);
 }
 
