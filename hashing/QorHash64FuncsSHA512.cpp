@@ -141,12 +141,13 @@ void THashSHA2_512Base::TransformBlocks(const uint8_t* AData, std::size_t ABlock
 namespace {
 
 // Pads the last ARest bytes of a message of AProcessed bytes, which stand at
-// the start of ABlock (room for two blocks), and compresses them.
+// the start of ABlock (room for them and up to two blocks of padding), and
+// compresses them.
 void Sha512PadAndCompress(uint64_t* AState, uint8_t* ABlock, std::size_t ARest, uint64_t AProcessed)
 {
     std::size_t at = ARest;
     ABlock[at++] = 0x80;
-    const std::size_t blocks = at > 112 ? 2 : 1;
+    const std::size_t blocks = (at + 16 + 127) / 128;
     std::memset(ABlock + at, 0, 128 * blocks - 16 - at);
     uint8_t* const length = ABlock + 128 * blocks - 16;
     Store64BE(length, AProcessed >> 61);
@@ -158,12 +159,16 @@ void Sha512PadAndCompress(uint64_t* AState, uint8_t* ABlock, std::size_t ARest, 
 
 void Sha512Message(uint64_t* AState, const uint8_t* AData, std::size_t ALength)
 {
+    // The last whole block goes with the rest and the padding, so that the
+    // blocks of a message of up to two blocks and a bit are compressed in
+    // one call.
     const std::size_t whole = ALength / 128;
-    if (whole > 0)
-        Sha512Blocks(AState, AData, whole);
-    const std::size_t rest = ALength - whole * 128;
-    alignas(64) uint8_t block[256];
-    std::memcpy(block, AData + whole * 128, rest);
+    const std::size_t straight = whole > 0 ? whole - 1 : 0;
+    if (straight > 0)
+        Sha512Blocks(AState, AData, straight);
+    const std::size_t rest = ALength - straight * 128;
+    alignas(64) uint8_t block[384];
+    std::memcpy(block, AData + straight * 128, rest);
     Sha512PadAndCompress(AState, block, rest, ALength);
     WipeMemory(block, rest);
 }
