@@ -326,6 +326,10 @@ VPCLMUL_TARGET inline TTextCrc ShortTextRegister(const char* AText, std::size_t 
 {
     if (ALength == 0)
         return {kZerosFromStart[0], true};
+    // One byte is valid exactly when it is ASCII: no load into a block.
+    if (ALength == 1)
+        return {~Crc32PKZipByteSteps(0, reinterpret_cast<const uint8_t*>(AText), 1),
+                static_cast<unsigned char>(AText[0]) < 0x80};
     // The block ends where the text ends and starts with zeros or the text's
     // first byte: the UTF-8 check and the hash run side by side on one load.
     const auto* data = reinterpret_cast<const uint8_t*>(AText);

@@ -14,9 +14,8 @@ void Sha256BlocksShaNi(uint32_t* AState, const uint8_t* AData, std::size_t ABloc
 void Sha1Blocks8Avx2(uint32_t* AState, const uint8_t* AData, std::size_t AGroupCount);
 void Sha256Blocks8Avx2(uint32_t* AState, const uint8_t* AData, std::size_t AGroupCount);
 
-// SHA-512 with the schedule of four blocks in vector lanes; AGroupCount groups of four blocks.
+// SHA-512 with the schedule of four blocks in vector lanes (AVX2 only); AGroupCount groups of four blocks.
 void Sha512Blocks4Avx2(uint64_t* AState, const uint8_t* AData, std::size_t AGroupCount);
-void Sha512Blocks4Avx512(uint64_t* AState, const uint8_t* AData, std::size_t AGroupCount);
 // SHA-512 one block at a time with the schedule in 128-bit registers; ABlockCount blocks.
 void Sha512BlocksAvx2(uint64_t* AState, const uint8_t* AData, std::size_t ABlockCount);
 void Sha512BlocksAvx512(uint64_t* AState, const uint8_t* AData, std::size_t ABlockCount);

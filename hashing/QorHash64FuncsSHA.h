@@ -5,6 +5,16 @@
 
 extern const uint32_t SHA256RoundConstants[64];
 extern const uint64_t SHA512RoundConstants[80];
+extern const uint64_t SHA384InitialState[8];
+extern const uint64_t SHA512InitialState[8];
+
+// Compresses a whole message of ALength bytes in memory into AState (which
+// holds the initial state), the padding included: the whole blocks but the
+// last straight from AData, the last whole block, the rest and the padding
+// from a copy on the stack, in one call. Short messages skip the hash
+// object's buffer and its steps, which cost a one-block message as much as a
+// third of its rounds.
+void Sha512Message(uint64_t* AState, const uint8_t* AData, std::size_t ALength);
 
 class THashSHA0 : public TBlockHash {
 public:

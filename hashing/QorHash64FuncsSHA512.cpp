@@ -7,6 +7,7 @@
 
 using hashwords::Load64BE;
 using hashwords::Ror64;
+using hashwords::Store64BE;
 
 const uint64_t SHA512RoundConstants[80] = {
     0x428a2f98d728ae22, 0x7137449123ef65cd, 0xb5c0fbcfec4d3b2f, 0xe9b5dba58189dbbc, 0x3956c25bf348b538,
@@ -26,6 +27,13 @@ const uint64_t SHA512RoundConstants[80] = {
     0x113f9804bef90dae, 0x1b710b35131c471b, 0x28db77f523047d84, 0x32caab7b40c72493, 0x3c9ebe0a15c9bebc,
     0x431d67c49c100d4c, 0x4cc5d4becb3e42b6, 0x597f299cfc657e2a, 0x5fcb6fab3ad6faec, 0x6c44198c4a475817,
 };
+
+const uint64_t SHA384InitialState[8] = {0xcbbb9d5dc1059ed8, 0x629a292a367cd507, 0x9159015a3070dd17,
+                                       0x152fecd8f70e5939, 0x67332667ffc00b31, 0x8eb44a8768581511,
+                                       0xdb0c2e0d64f98fa7, 0x47b5481dbefa4fa4};
+const uint64_t SHA512InitialState[8] = {0x6a09e667f3bcc908, 0xbb67ae8584caa73b, 0x3c6ef372fe94f82b,
+                                       0xa54ff53a5f1d36f1, 0x510e527fade682d1, 0x9b05688c2b3e6c1f,
+                                       0x1f83d9abfb41bd6b, 0x5be0cd19137e2179};
 
 namespace {
 
@@ -89,32 +97,30 @@ void Sha512BlocksPortable(uint64_t* AState, const uint8_t* AData, std::size_t AB
     WipeMemory(w, sizeof(w));
 }
 
-// From this many blocks on, the four-lane schedule pays for the words it
-// computes ahead; below it the one-block form is faster (measured block count
-// by block count on AMD Zen 5, with AVX2 and with AVX-512 rotations alike).
+// From this many blocks on, the four-lane schedule with AVX2 pays for the
+// words it computes ahead; below it the one-block form is faster. With
+// AVX-512 the one-block form is the faster at every length (measured block
+// count by block count on AMD Zen 5: 135-150 ns a block against 155-195).
 constexpr std::size_t kLaneBlocks = 64;
 
 void Sha512Blocks(uint64_t* AState, const uint8_t* AData, std::size_t ABlockCount)
 {
-    const bool avx512 = HashUseAvx512();
-    if (!avx512 && !HashUseAvx2()) {
+    if (HashUseAvx512()) {
+        if (ABlockCount > 0)
+            Sha512BlocksAvx512(AState, AData, ABlockCount);
+        return;
+    }
+    if (!HashUseAvx2()) {
         Sha512BlocksPortable(AState, AData, ABlockCount);
         return;
     }
     if (ABlockCount >= kLaneBlocks) {
         const std::size_t groups = ABlockCount / 4;
-        if (avx512)
-            Sha512Blocks4Avx512(AState, AData, groups);
-        else
-            Sha512Blocks4Avx2(AState, AData, groups);
+        Sha512Blocks4Avx2(AState, AData, groups);
         AData += groups * 4 * 128;
         ABlockCount -= groups * 4;
     }
-    if (ABlockCount == 0)
-        return;
-    if (avx512)
-        Sha512BlocksAvx512(AState, AData, ABlockCount);
-    else
+    if (ABlockCount > 0)
         Sha512BlocksAvx2(AState, AData, ABlockCount);
 }
 
@@ -132,26 +138,56 @@ void THashSHA2_512Base::TransformBlocks(const uint8_t* AData, std::size_t ABlock
     Sha512Blocks(State.data(), AData, ABlockCount);
 }
 
+namespace {
+
+// Pads the last ARest bytes of a message of AProcessed bytes, which stand at
+// the start of ABlock (room for them and up to two blocks of padding), and
+// compresses them.
+void Sha512PadAndCompress(uint64_t* AState, uint8_t* ABlock, std::size_t ARest, uint64_t AProcessed)
+{
+    std::size_t at = ARest;
+    ABlock[at++] = 0x80;
+    const std::size_t blocks = (at + 16 + 127) / 128;
+    std::memset(ABlock + at, 0, 128 * blocks - 16 - at);
+    uint8_t* const length = ABlock + 128 * blocks - 16;
+    Store64BE(length, AProcessed >> 61);
+    Store64BE(length + 8, AProcessed << 3);
+    Sha512Blocks(AState, ABlock, blocks);
+}
+
+} // namespace
+
+void Sha512Message(uint64_t* AState, const uint8_t* AData, std::size_t ALength)
+{
+    // The last whole block goes with the rest and the padding, so that the
+    // blocks of a message of up to two blocks and a bit are compressed in
+    // one call.
+    const std::size_t whole = ALength / 128;
+    const std::size_t straight = whole > 0 ? whole - 1 : 0;
+    if (straight > 0)
+        Sha512Blocks(AState, AData, straight);
+    const std::size_t rest = ALength - straight * 128;
+    alignas(64) uint8_t block[384];
+    std::memcpy(block, AData + straight * 128, rest);
+    Sha512PadAndCompress(AState, block, rest, ALength);
+    WipeMemory(block, rest);
+}
+
 void THashSHA2_512Base::Finish()
 {
-    const uint64_t low = ProcessedBytes * 8;
-    const uint64_t high = ProcessedBytes >> 61;
-    // The padding goes into the pending block itself: for a short message the
-    // copies through the buffer cost as much as the rounds.
+    // The padding goes into the pending block itself (the buffer has room for
+    // one block only, so a second padding block is made on the stack): for a
+    // short message the copies through the buffer cost as much as the rounds.
     uint8_t* block = Buffer.Data.data();
-    std::size_t at = static_cast<std::size_t>(Buffer.Position);
-    block[at++] = 0x80;
-    if (at > 112) {
-        std::memset(block + at, 0, 128 - at);
-        Sha512Blocks(State.data(), block, 1);
-        at = 0;
+    const std::size_t at = static_cast<std::size_t>(Buffer.Position);
+    if (at < 112) {
+        Sha512PadAndCompress(State.data(), block, at, ProcessedBytes);
+    } else {
+        alignas(64) uint8_t two[256];
+        std::memcpy(two, block, at);
+        Sha512PadAndCompress(State.data(), two, at, ProcessedBytes);
+        WipeMemory(two, at);
     }
-    std::memset(block + at, 0, 112 - at);
-    for (int i = 0; i < 8; ++i) {
-        block[112 + i] = static_cast<uint8_t>(high >> (56 - 8 * i));
-        block[120 + i] = static_cast<uint8_t>(low >> (56 - 8 * i));
-    }
-    Sha512Blocks(State.data(), block, 1);
     Buffer.Position = 0;
 }
 
@@ -159,10 +195,7 @@ THashSHA2_384::THashSHA2_384() : THashSHA2_512Base(48) { Initialize(); }
 
 void THashSHA2_384::Initialize()
 {
-    static const uint64_t kInitial[8] = {0xcbbb9d5dc1059ed8, 0x629a292a367cd507, 0x9159015a3070dd17,
-                                         0x152fecd8f70e5939, 0x67332667ffc00b31, 0x8eb44a8768581511,
-                                         0xdb0c2e0d64f98fa7, 0x47b5481dbefa4fa4};
-    State.assign(kInitial, kInitial + 8);
+    State.assign(SHA384InitialState, SHA384InitialState + 8);
     TBlockHash::Initialize();
 }
 
@@ -185,10 +218,7 @@ THashSHA2_512::THashSHA2_512() : THashSHA2_512Base(64) { Initialize(); }
 
 void THashSHA2_512::Initialize()
 {
-    static const uint64_t kInitial[8] = {0x6a09e667f3bcc908, 0xbb67ae8584caa73b, 0x3c6ef372fe94f82b,
-                                         0xa54ff53a5f1d36f1, 0x510e527fade682d1, 0x9b05688c2b3e6c1f,
-                                         0x1f83d9abfb41bd6b, 0x5be0cd19137e2179};
-    State.assign(kInitial, kInitial + 8);
+    State.assign(SHA512InitialState, SHA512InitialState + 8);
     TBlockHash::Initialize();
 }
 

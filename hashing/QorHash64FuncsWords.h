@@ -47,4 +47,12 @@ inline uint64_t Load64BE(const uint8_t* AData)
     return v;
 }
 
+inline void Store64BE(uint8_t* AOut, uint64_t AValue)
+{
+#if __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+    AValue = __builtin_bswap64(AValue);
+#endif
+    std::memcpy(AOut, &AValue, 8);
+}
+
 } // namespace hashwords

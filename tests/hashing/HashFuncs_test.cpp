@@ -7,6 +7,7 @@
 #include "QorHash64Funcs.h"
 #include "TestSupport.h"
 #include "foundation/QorBasic.h"
+#include "foundation/QorCpuFeatures.h"
 #include "foundation/QorNumbers.h"
 
 #include <gtest/gtest.h>
@@ -525,6 +526,71 @@ TEST_F(HashByIDTools, OpenSsl)
             continue;
         }
         Check({id, "openssl", std::string("openssl dgst -provider legacy -provider default -r ") + option});
+    }
+}
+
+// SHA-384 and SHA-512 of texts, which a valid text of up to 64 KiB reaches
+// without the hash object: every length up to three blocks and across 64 KiB,
+// letters of one to four bytes, and faulty texts (a stray continuation byte,
+// a cut character at the end) that take the cleaned way, through every CPU
+// path, against openssl on the bytes the texts stand for.
+TEST(HashByIDText, ShaFiveTwelveTextsOfEveryLengthAgainstOpenssl)
+{
+    ASSERT_TRUE(tktest::ToolInstalled("openssl"));
+    const std::string letters[] = {"a", "\xC3\xA9", "\xE2\x82\xAC", "\xF0\x9F\x98\x80", " "};
+    std::vector<std::string> texts;
+    uint32_t x = 7;
+    auto textOf = [&](std::size_t ALength) {
+        std::string text;
+        while (text.size() < ALength) {
+            x = x * 1103515245 + 12345;
+            const std::string& letter = letters[(x >> 16) % std::size(letters)];
+            text += text.size() + letter.size() <= ALength ? letter : std::string(ALength - text.size(), 'z');
+        }
+        return text;
+    };
+    for (std::size_t n = 0; n <= 400; ++n)
+        texts.push_back(textOf(n));
+    for (std::size_t n : {65535, 65536, 65537})
+        texts.push_back(textOf(n));
+    for (std::size_t n : {1, 50, 111, 112, 130, 65535}) {
+        std::string stray = textOf(n);
+        stray.insert(stray.size() / 2, "\x80");
+        texts.push_back(stray);
+        texts.push_back(textOf(n) + "\xE2\x82");
+    }
+    tktest::TempDir dir;
+    std::string names;
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+        const std::string file = dir.file(std::to_string(i) + ".txt");
+        tktest::WriteFileBytes(file, CleanUTF8(texts[i]));
+        names.append(" ").append(tktest::ShellQuote(file));
+    }
+    const struct {
+        const char* name;
+        TCpuFeatures allowed;
+    } paths[] = {{"every feature", {true, true, true, true}},
+                 {"without AVX-512", {true, true, true, false}},
+                 {"portable", {false, false, false, false}}};
+    const std::pair<std::string (*)(const std::string&), const char*> algorithms[] = {
+        {HashStringSHA2_384, "-sha384"}, {HashStringSHA2_512, "-sha512"}};
+    for (const auto& [hash, option] : algorithms) {
+        int code = -1;
+        const std::string output = tktest::RunCommand(std::string("openssl dgst -r ") + option + names, &code);
+        ASSERT_EQ(code, 0) << option;
+        std::istringstream lines(output);
+        std::vector<std::string> expected;
+        std::string digest, name;
+        while (lines >> digest >> name)
+            expected.push_back(Lower(digest));
+        ASSERT_EQ(expected.size(), texts.size()) << option;
+        for (const auto& path : paths) {
+            AllowCpuFeatures(path.allowed);
+            for (std::size_t i = 0; i < texts.size(); ++i)
+                EXPECT_EQ(Lower(hash(texts[i])), expected[i])
+                    << option << " " << path.name << ", text " << i << " of " << texts[i].size() << " bytes";
+        }
+        ForcePortableCpuPaths(false);
     }
 }
 
