@@ -57,6 +57,7 @@
 
 class QPainter;
 class QStyle;
+struct TWindowPicture;
 
 class TValueLineEdit : public QLineEdit {
     Q_OBJECT
@@ -71,6 +72,9 @@ public:
 
     // Writes a value the program shows, without the line edit's signals.
     void ShowValue(const QString& AText);
+    // How many shown values the field wrote straight into its window's
+    // backing store (WindowPicture.h) instead of asking for a paint.
+    int WindowWrites() const { return FWindowWrites; }
     // Whether the line edit holds the text without laying it out (the field
     // paints it).
     bool ShowsValueOnly() const { return FValueOnly; }
@@ -114,8 +118,14 @@ private:
         bool KeyboardFocusChange = false;
     };
     std::optional<TPanel> FPanel;
-    // AFill: Qt left the background to this paint.
-    bool PaintOwnText(const QRegion& APainted, bool AFill, const QPalette& APalette);
+    // AFill: Qt left the background to this paint. AInWindow: written
+    // between paints into the window's backing store (cells only, no painter).
+    bool PaintOwnText(const QRegion& APainted, bool AFill, const QPalette& APalette,
+                      const TWindowPicture* AInWindow = nullptr);
+    // A shown value of the same length as the last one, written in the
+    // window's backing store without a paint; false where it cannot be.
+    bool WriteInWindow();
+    int FWindowWrites = 0;
     // Whether the field can fill its background in Qt's place (an opaque
     // colour Qt fills with); it does so while it holds a value only.
     bool OwnFillHolds(const QPalette& APalette) const;
