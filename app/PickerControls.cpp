@@ -27,7 +27,7 @@ void TShape::SetBrushColor(TColor AColor)
     if (const std::optional<TWindowPicture> open = BeginWindowPicture(*this, inner)) {
         const bool written =
             FillInPicture(*open->Picture, open->Offset, QRegion(inner), ColorToQColor(FBrushColor & 0xFFFFFF));
-        EndWindowPicture(*this, *open, written);
+        EndWindowPicture(*open, written);
         if (written)
             return;
     }

@@ -943,7 +943,7 @@ bool TValueLineEdit::WriteInWindow()
     if (!open)
         return false;
     const bool written = PaintOwnText(QRegion(rect()), true, palette, &*open);
-    EndWindowPicture(*this, *open, written);
+    EndWindowPicture(*open, written);
     if (written)
         ++FWindowWrites;
     return written;

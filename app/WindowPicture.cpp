@@ -6,14 +6,15 @@
 #include <QRegion>
 #include <QWidget>
 #include <QWindow>
+#include <utility>
 #include <vector>
 
 namespace {
 
-// The window's rectangle of AArea (in AWidget's coordinates) where the
-// window shows AWidget's own pixels there; none where anything else is
+// The window and its rectangle of AArea (in AWidget's coordinates) where
+// the window shows AWidget's own pixels there; none where anything else is
 // drawn over them or clips them.
-std::optional<QRect> ShownArea(QWidget& AWidget, QRect AArea)
+std::optional<std::pair<QWidget*, QRect>> ShownArea(QWidget& AWidget, QRect AArea)
 {
     // The area's edges, moved into each ancestor in turn (a widget's
     // geometry is its rectangle in its parent).
@@ -48,7 +49,7 @@ std::optional<QRect> ShownArea(QWidget& AWidget, QRect AArea)
     AArea = QRect(QPoint(left, top), QPoint(right, bottom));
     if (widget->graphicsEffect() || widget->testAttribute(Qt::WA_TranslucentBackground))
         return std::nullopt;
-    return AArea;
+    return std::pair{widget, AArea};
 }
 
 // What was written this turn of the event loop, per window, still to be shown.
@@ -95,30 +96,31 @@ std::optional<TWindowPicture> BeginWindowPicture(QWidget& AWidget, const QRect& 
 {
     if (!AWidget.isVisible() || !AWidget.updatesEnabled() || AWidget.isWindow() || ARect.isEmpty())
         return std::nullopt;
-    QWidget* window = AWidget.window();
+    const std::optional<std::pair<QWidget*, QRect>> shown = ShownArea(AWidget, ARect);
+    if (!shown)
+        return std::nullopt;
+    const auto& [window, area] = *shown;
     QWindow* handle = window->windowHandle();
     QBackingStore* store = window->backingStore();
     if (!handle || !store || store->window() != handle || !handle->isExposed() ||
-        handle->surfaceType() != QSurface::RasterSurface || store->paintDevice()->paintingActive())
+        handle->surfaceType() != QSurface::RasterSurface || store->paintDevice()->paintingActive() ||
+        !QRect(QPoint(), store->size()).contains(area))
         return std::nullopt;
-    const std::optional<QRect> area = ShownArea(AWidget, ARect);
-    if (!area || !QRect(QPoint(), store->size()).contains(*area))
-        return std::nullopt;
-    store->beginPaint(QRegion(*area));
+    store->beginPaint(QRegion(area));
     QPaintDevice* device = store->paintDevice();
     auto* picture = device->devType() == QInternal::Image ? static_cast<QImage*>(device) : nullptr;
     if (!picture || picture->devicePixelRatio() != 1 ||
         (picture->format() != QImage::Format_RGB32 && picture->format() != QImage::Format_ARGB32_Premultiplied) ||
-        !picture->rect().contains(*area)) {
+        !picture->rect().contains(area)) {
         store->endPaint();
         return std::nullopt;
     }
-    return TWindowPicture{store, picture, area->topLeft() - ARect.topLeft(), *area};
+    return TWindowPicture{window, store, picture, area.topLeft() - ARect.topLeft(), area};
 }
 
-void EndWindowPicture(QWidget& AWidget, const TWindowPicture& AOpen, bool AWritten)
+void EndWindowPicture(const TWindowPicture& AOpen, bool AWritten)
 {
     AOpen.Store->endPaint();
     if (AWritten)
-        QueueFlush(AWidget.window(), AOpen.Area);
+        QueueFlush(AOpen.Window, AOpen.Area);
 }

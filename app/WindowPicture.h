@@ -22,6 +22,8 @@ class QBackingStore;
 class QWidget;
 
 struct TWindowPicture {
+    // The window written into and its backing store.
+    QWidget* Window = nullptr;
     QBackingStore* Store = nullptr;
     // The backing store's picture and the widget's origin in it.
     QImage* Picture = nullptr;
@@ -37,4 +39,4 @@ std::optional<TWindowPicture> BeginWindowPicture(QWidget& AWidget, const QRect& 
 // Closes the write; AWritten: the rectangle holds the widget's new pixels
 // and is shown at the end of this turn of the event loop (else the caller
 // asks for a paint).
-void EndWindowPicture(QWidget& AWidget, const TWindowPicture& AOpen, bool AWritten);
+void EndWindowPicture(const TWindowPicture& AOpen, bool AWritten);
