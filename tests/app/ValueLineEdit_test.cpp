@@ -8,6 +8,7 @@
 #include <QContextMenuEvent>
 #include <QGraphicsOpacityEffect>
 #include <QImage>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPixmap>
@@ -131,8 +132,13 @@ TEST(ValueLineEdit, WritesAValueIntoItsWindowOnlyWhereNothingCoversOrClipsIt)
          true},
         {"a hidden later sibling over it",
          [&](QWidget&, QWidget& AHolder, TValueLineEdit&) { block(&AHolder, QRect(20, 15, 30, 10))->hide(); }, true},
+        // A transparent one: Qt paints the field whole and the label over it.
         {"a later sibling over part of it",
-         [&](QWidget&, QWidget& AHolder, TValueLineEdit&) { block(&AHolder, QRect(60, 15, 30, 10)); }, false},
+         [](QWidget&, QWidget& AHolder, TValueLineEdit&) {
+             auto* label = new QLabel("Over", &AHolder);
+             label->setGeometry(60, 12, 40, 22);
+         },
+         false},
         {"a later sibling of its parent over it",
          [&](QWidget& AWindow, QWidget&, TValueLineEdit&) { block(&AWindow, QRect(100, 25, 20, 30)); }, false},
         {"its parent cuts it off",
