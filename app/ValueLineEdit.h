@@ -44,6 +44,11 @@
 // method, font or style change ...), at a write that is not ShowValue's, at
 // a value it cannot paint itself, and when accessibility comes on (a screen
 // reader reads the line edit).
+//
+// Such a value, once the field's last paint was its own from cells over its
+// own fill, is written straight into the window's backing store without a
+// paint where nothing covers or clips the field (WindowPicture.h): Qt's
+// repaint of a widget costs more than the field's writing.
 
 #include <QFont>
 #include <QImage>
