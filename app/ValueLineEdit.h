@@ -127,8 +127,8 @@ private:
     // between paints into the window's backing store (cells only, no painter).
     bool PaintOwnText(const QRegion& APainted, bool AFill, const QPalette& APalette,
                       const TWindowPicture* AInWindow = nullptr);
-    // A shown value of the same length as the last one, written in the
-    // window's backing store without a paint; false where it cannot be.
+    // Writes the value just shown straight into the window's backing store
+    // without a paint; false (a paint is needed) where it cannot.
     bool WriteInWindow();
     int FWindowWrites = 0;
     // Whether the field can fill its background in Qt's place (an opaque

@@ -9,9 +9,9 @@
 // Only where the window shows exactly what a paint would have written: a
 // shown, exposed raster window at pixel ratio 1 that is not translucent, a
 // 32-bit backing store nothing paints into just now, and a rectangle inside
-// every ancestor with no sibling above it at any level, no mask, no graphics
-// effect and no native window on the way. Anywhere else the widget asks Qt
-// for a paint as ever.
+// every ancestor with no shown sibling above it at any level (Qt paints even
+// a transparent one over it), no mask, no graphics effect and no native
+// window on the way. Anywhere else the widget asks Qt for a paint as ever.
 
 #include <QImage>
 #include <QPoint>
