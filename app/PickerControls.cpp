@@ -3,6 +3,7 @@
 #include "EventGuard.h"
 #include "PictureFill.h"
 #include "QtBridge.h"
+#include "WindowPicture.h"
 
 #include <QMouseEvent>
 #include <QPaintEvent>
@@ -20,8 +21,17 @@ void TShape::SetBrushColor(TColor AColor)
     if (AColor == FBrushColor)
         return;
     FBrushColor = AColor;
-    // The outline keeps its colour.
-    update(rect().adjusted(1, 1, -1, -1));
+    // The outline keeps its colour: only the inside changes, written
+    // straight into the window where it can be.
+    const QRect inner = rect().adjusted(1, 1, -1, -1);
+    if (const std::optional<TWindowPicture> open = BeginWindowPicture(*this, inner)) {
+        const bool written =
+            FillInPicture(*open->Picture, open->Offset, QRegion(inner), ColorToQColor(FBrushColor & 0xFFFFFF));
+        EndWindowPicture(*open, written);
+        if (written)
+            return;
+    }
+    update(inner);
 }
 
 void TShape::SetPenColor(TColor AColor)

@@ -1,6 +1,7 @@
 #include "ValueLineEdit.h"
 
 #include "PictureFill.h"
+#include "WindowPicture.h"
 
 #include <QFontMetrics>
 #include <QGlyphRun>
@@ -810,7 +811,8 @@ bool TValueLineEdit::PanelInPicture(QImage& APicture, QPoint AOffset, const QReg
     return true;
 }
 
-bool TValueLineEdit::PaintOwnText(const QRegion& APainted, bool AFill, const QPalette& APalette)
+bool TValueLineEdit::PaintOwnText(const QRegion& APainted, bool AFill, const QPalette& APalette,
+                                  const TWindowPicture* AInWindow)
 {
     const std::optional<TOwnPaint> own = OwnPaintOf(text(), APalette);
     if (!own)
@@ -824,7 +826,13 @@ bool TValueLineEdit::PaintOwnText(const QRegion& APainted, bool AFill, const QPa
     // transformed). The picture has the widget's pixel ratio (asking the
     // widget costs more than the rest of the paint).
     QPoint offset;
-    QPaintDevice* target = sharedPainter() ? nullptr : redirected(&offset);
+    QPaintDevice* target = nullptr;
+    if (AInWindow) {
+        target = AInWindow->Picture;
+        offset = -AInWindow->Offset;
+    } else if (!sharedPainter()) {
+        target = redirected(&offset);
+    }
     QImage* picture = target && target->devType() == QInternal::Image ? static_cast<QImage*>(target) : nullptr;
     const bool panel =
         !PanelLeavesBackground(*own->Panel, APalette, picture ? picture->devicePixelRatio() : devicePixelRatio());
@@ -848,6 +856,9 @@ bool TValueLineEdit::PaintOwnText(const QRegion& APainted, bool AFill, const QPa
                       APainted, pen, filled);
     if (FLastPaintFromCells)
         return true;
+    // Between paints nothing but the picture can be drawn on.
+    if (AInWindow)
+        return false;
     QPainter painter(this);
     if (AFill)
         FillWithPainter(painter, APainted, APalette);
@@ -898,15 +909,44 @@ void TValueLineEdit::ShowValue(const QString& AText)
         const QValidator* validator = this->validator();
         if (validator)
             setValidator(nullptr);
+        // A text of another length moves the line edit's cursor, for which
+        // it asks for a paint of the whole field: the field shows the value
+        // itself just below, so that request is left out (updates are off
+        // for this one call only; setUpdatesEnabled(true) would ask for a
+        // paint of its own).
+        const bool updates = updatesEnabled();
+        if (updates)
+            setAttribute(Qt::WA_UpdatesDisabled);
         setText(AText);
+        if (updates)
+            setAttribute(Qt::WA_UpdatesDisabled, false);
         if (validator)
             setValidator(validator);
-        // The line edit shows no text, so it sees nothing to repaint.
-        update();
+        if (!WriteInWindow())
+            update();
         return;
     }
     EndValueOnly();
     setText(AText);
+}
+
+bool TValueLineEdit::WriteInWindow()
+{
+    // Only after a paint of its own from cells over its own fill: the look,
+    // panel and glyph table are those of this text's paint.
+    if (!FOwnFill || !FLastPaintOwn || !FLastPaintFromCells)
+        return false;
+    const QPalette& palette = this->palette();
+    if (!OwnFillHolds(palette))
+        return false;
+    const std::optional<TWindowPicture> open = BeginWindowPicture(*this, rect());
+    if (!open)
+        return false;
+    const bool written = PaintOwnText(QRegion(rect()), true, palette, &*open);
+    EndWindowPicture(*open, written);
+    if (written)
+        ++FWindowWrites;
+    return written;
 }
 
 bool TValueLineEdit::FitsOwnLine(const QString& AText) const

@@ -44,6 +44,11 @@
 // method, font or style change ...), at a write that is not ShowValue's, at
 // a value it cannot paint itself, and when accessibility comes on (a screen
 // reader reads the line edit).
+//
+// Such a value, once the field's last paint was its own from cells over its
+// own fill, is written straight into the window's backing store without a
+// paint where nothing covers or clips the field (WindowPicture.h): Qt's
+// repaint of a widget costs more than the field's writing.
 
 #include <QFont>
 #include <QImage>
@@ -57,6 +62,7 @@
 
 class QPainter;
 class QStyle;
+struct TWindowPicture;
 
 class TValueLineEdit : public QLineEdit {
     Q_OBJECT
@@ -71,6 +77,9 @@ public:
 
     // Writes a value the program shows, without the line edit's signals.
     void ShowValue(const QString& AText);
+    // How many shown values the field wrote straight into its window's
+    // backing store (WindowPicture.h) instead of asking for a paint.
+    int WindowWrites() const { return FWindowWrites; }
     // Whether the line edit holds the text without laying it out (the field
     // paints it).
     bool ShowsValueOnly() const { return FValueOnly; }
@@ -114,8 +123,14 @@ private:
         bool KeyboardFocusChange = false;
     };
     std::optional<TPanel> FPanel;
-    // AFill: Qt left the background to this paint.
-    bool PaintOwnText(const QRegion& APainted, bool AFill, const QPalette& APalette);
+    // AFill: Qt left the background to this paint. AInWindow: written
+    // between paints into the window's backing store (cells only, no painter).
+    bool PaintOwnText(const QRegion& APainted, bool AFill, const QPalette& APalette,
+                      const TWindowPicture* AInWindow = nullptr);
+    // Writes the value just shown straight into the window's backing store
+    // without a paint; false (a paint is needed) where it cannot.
+    bool WriteInWindow();
+    int FWindowWrites = 0;
     // Whether the field can fill its background in Qt's place (an opaque
     // colour Qt fills with); it does so while it holds a value only.
     bool OwnFillHolds(const QPalette& APalette) const;

@@ -99,6 +99,9 @@ QLineEdit* Hex = nullptr;
 // glyphs from their cells, and that hold it without the line edit's text
 // layout, of all.
 int OwnPainted = 0, FromCells = 0, ValueOnly = 0, ValueFields = 0;
+// Values the fields wrote straight into the window during the moves (no
+// paint event), of all the fields' values the moves showed.
+double WindowWritten = 0;
 
 double ThreadCpuSeconds()
 {
@@ -174,6 +177,14 @@ void BM_LivePickMove(benchmark::State& state)
         App->processEvents();
         std::vector<double> times, bare;
         MoveCpuTimes.clear();
+        const QList<TValueLineEdit*> fields = Prog->findChildren<TValueLineEdit*>();
+        const auto windowWrites = [&] {
+            long long writes = 0;
+            for (const TValueLineEdit* field : fields)
+                writes += field->WindowWrites();
+            return writes;
+        };
+        const long long writesBefore = windowWrites();
         for (int i = 0; i < kMoves; ++i) {
             const bool first = i % 2 == 0;
             const QPoint at = first ? kFirst : kSecond;
@@ -183,8 +194,8 @@ void BM_LivePickMove(benchmark::State& state)
             benchmark::DoNotOptimize(Connection->Pixel(at.x(), at.y()));
             bare.push_back(std::chrono::duration<double>(Clock::now() - start).count());
         }
-        const QList<TValueLineEdit*> fields = Prog->findChildren<TValueLineEdit*>();
         ValueFields = static_cast<int>(fields.size());
+        WindowWritten = static_cast<double>(windowWrites() - writesBefore) / (double(kMoves) * ValueFields);
         OwnPainted = static_cast<int>(
             std::count_if(fields.begin(), fields.end(), [](const TValueLineEdit* AField) { return AField->PaintedOwnText(); }));
         FromCells = static_cast<int>(
@@ -281,6 +292,8 @@ int main(int argc, char** argv)
             std::printf("  value fields that painted the last move's text themselves: %d of %d; from glyph cells: "
                         "%d; that hold it without a text layout: %d\n",
                         OwnPainted, ValueFields, FromCells, ValueOnly);
+            std::printf("  values the moves wrote straight into the window, without a paint: %.1f %%\n",
+                        WindowWritten * 100);
             std::printf("1x1 xcb_get_image round trip alone, median: %.1f us\n", ReadMedian * 1e6);
         });
     Prog.reset();

@@ -586,6 +586,12 @@ TEST_F(EyedropperTest, EveryMoveShowsItsColourInEveryFieldAndTheEditedOneStaysAL
         EXPECT_TRUE(swatchShows(colour)) << move;
         EXPECT_TRUE(editedLine->hasFocus()) << move;
     }
+    // From the second move on the fields wrote their values straight into
+    // the window (what was checked above), not through a paint.
+    int written = 0;
+    everyField(Prog->State().PickedColor,
+               [&](TValueLineEdit& AField, const QString&) { written += AField.WindowWrites() > 0; });
+    EXPECT_GT(written, 20);
     // Exposed again, whole and in part, with their texts as they were.
     Prog->repaint();
     everyField(Prog->State().PickedColor, [&](TValueLineEdit& AField, const QString& AText) {
@@ -600,6 +606,45 @@ TEST_F(EyedropperTest, EveryMoveShowsItsColourInEveryFieldAndTheEditedOneStaysAL
     // Copy of the edited field reads its current value.
     QTest::keyClick(edited, Qt::Key_C, Qt::ControlModifier);
     EXPECT_EQ(QGuiApplication::clipboard()->text(), editedLine->text());
+}
+
+// A field a move wrote straight into the window is a line edit for the user
+// right after the pick: a click gives it the focus and shows the value, keys
+// edit it, Ctrl+Z takes the typing back and Ctrl+C copies the value.
+TEST_F(EyedropperTest, AFieldAMoveWroteTakesAClickTypingUndoAndCopy)
+{
+    ASSERT_NO_FATAL_FAILURE(Start(0));
+    Prog->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(Prog.get()));
+    auto* green = Find<TSpinEdit>(*Prog, "e_rgb_g");
+    auto* greenLine = qobject_cast<TValueLineEdit*>(green->lineEdit());
+    ASSERT_NE(greenLine, nullptr);
+    Press();
+    MoveTo(kRed);
+    MoveTo(kBlue);
+    Release();
+    ASSERT_EQ(greenLine->text(), "52");
+    ASSERT_GT(greenLine->WindowWrites(), 0) << "the move wrote the field into the window";
+    ASSERT_TRUE(greenLine->ShowsValueOnly());
+
+    QTest::mouseClick(greenLine, Qt::LeftButton, {}, greenLine->rect().center());
+    ASSERT_TRUE(greenLine->hasFocus());
+    EXPECT_FALSE(greenLine->ShowsValueOnly());
+    EXPECT_EQ(greenLine->displayText(), "52");
+    QTest::keyClick(greenLine, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(greenLine, "77");
+    EXPECT_EQ(greenLine->text(), "77");
+    EXPECT_EQ(Find<QLineEdit>(*Prog, "e_hex")->text(), "#124D56");
+    QTest::keyClick(greenLine, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(greenLine->text(), "52");
+    EXPECT_EQ(greenLine->displayText(), "52");
+    EXPECT_EQ(Find<QLineEdit>(*Prog, "e_hex")->text(), "#123456");
+    QTest::keyClick(greenLine, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(greenLine, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), "52");
+    // What the window shows of it is the line edit's own paint.
+    greenLine->repaint();
+    EXPECT_FALSE(greenLine->PaintedOwnText());
 }
 
 TEST_F(EyedropperTest, AFailedPixelReadKeepsTheLastColour)

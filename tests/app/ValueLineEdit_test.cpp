@@ -6,7 +6,9 @@
 #include <QApplication>
 #include <QBackingStore>
 #include <QContextMenuEvent>
+#include <QGraphicsOpacityEffect>
 #include <QImage>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPixmap>
@@ -90,6 +92,109 @@ struct TFieldPair {
     TValueLineEdit* ours = nullptr;
     QLineEdit* plain = nullptr;
 };
+
+// A shown value goes straight into the window's backing store, without a
+// paint event, where nothing covers, clips or transforms the field; anywhere
+// else Qt paints it. Either way the window holds what a paint of the whole
+// window gives, also for a value of another length (the line edit's own
+// repaint for its moved cursor is left out).
+TEST(ValueLineEdit, WritesAValueIntoItsWindowOnlyWhereNothingCoversOrClipsIt)
+{
+    struct TPaints : QObject {
+        int Paints = 0;
+        bool eventFilter(QObject*, QEvent* AEvent) override
+        {
+            Paints += AEvent->type() == QEvent::Paint;
+            return false;
+        }
+    };
+    const auto block = [](QWidget* AParent, QRect AGeometry) {
+        auto* widget = new QWidget(AParent);
+        widget->setGeometry(AGeometry);
+        QPalette palette = widget->palette();
+        palette.setColor(QPalette::Window, QColor(200, 30, 40));
+        widget->setPalette(palette);
+        widget->setAutoFillBackground(true);
+        return widget;
+    };
+    struct Case {
+        const char* name;
+        std::function<void(QWidget& AWindow, QWidget& AHolder, TValueLineEdit& AField)> setUp;
+        bool inWindow;
+        // Qt draws a graphics effect differently on the screen and grabbed.
+        bool grabbedAlike = true;
+    } cases[] = {
+        {"nothing over it", [](QWidget&, QWidget&, TValueLineEdit&) {}, true},
+        {"an earlier sibling under it",
+         [&](QWidget&, QWidget& AHolder, TValueLineEdit& AField) {
+             block(&AHolder, QRect(0, 0, 60, 20))->stackUnder(&AField);
+         },
+         true},
+        {"a hidden later sibling over it",
+         [&](QWidget&, QWidget& AHolder, TValueLineEdit&) { block(&AHolder, QRect(20, 15, 30, 10))->hide(); }, true},
+        // A transparent one: Qt paints the field whole and the label over it.
+        {"a later sibling over part of it",
+         [](QWidget&, QWidget& AHolder, TValueLineEdit&) {
+             auto* label = new QLabel("Over", &AHolder);
+             label->setGeometry(60, 12, 40, 22);
+         },
+         false},
+        {"a later sibling of its parent over it",
+         [&](QWidget& AWindow, QWidget&, TValueLineEdit&) { block(&AWindow, QRect(100, 25, 20, 30)); }, false},
+        {"its parent cuts it off",
+         [](QWidget&, QWidget&, TValueLineEdit& AField) { AField.move(150, 10); }, false},
+        {"its parent has a graphics effect",
+         [](QWidget&, QWidget& AHolder, TValueLineEdit&) {
+             auto* effect = new QGraphicsOpacityEffect;
+             effect->setOpacity(0.5);
+             AHolder.setGraphicsEffect(effect);
+         },
+         false, false},
+    };
+    for (const Case& c : cases) {
+        QWidget window;
+        window.resize(300, 120);
+        QPalette windowPalette = window.palette();
+        windowPalette.setColor(QPalette::Window, QColor(40, 160, 90));
+        window.setPalette(windowPalette);
+        auto* holder = new QWidget(&window);
+        holder->setGeometry(10, 10, 200, 70);
+        auto* field = new TValueLineEdit(holder);
+        field->setGeometry(10, 10, 110, 26);
+        field->setAutoFillBackground(true);
+        // The window would give it the focus, in which the line edit paints.
+        field->setFocusPolicy(Qt::NoFocus);
+        c.setUp(window, *holder, *field);
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window)) << c.name;
+        TPaints paints;
+        field->installEventFilter(&paints);
+        // The first values: the line edit's first paint of its settled look,
+        // then the field's own.
+        for (const char* text : {"12.5", "11.5"}) {
+            field->ShowValue(text);
+            QApplication::processEvents();
+        }
+        if (c.inWindow)
+            ASSERT_TRUE(field->PaintedFromCells()) << c.name;
+        for (const char* text : {"13.5", "7.25", "100.125"}) {
+            const int writes = field->WindowWrites();
+            paints.Paints = 0;
+            field->ShowValue(text);
+            QApplication::processEvents();
+            EXPECT_EQ(field->text(), text) << c.name;
+            EXPECT_EQ(field->WindowWrites() - writes, c.inWindow ? 1 : 0) << c.name << ", " << text;
+            EXPECT_EQ(paints.Paints > 0, !c.inWindow) << c.name << ", " << text;
+        }
+        // The window holds what a paint of all of it gives (grabbing it
+        // sends the field events that end the value it holds only).
+        QPaintDevice* store = window.backingStore()->paintDevice();
+        ASSERT_EQ(store->devType(), QInternal::Image) << c.name;
+        if (c.grabbedAlike)
+            EXPECT_EQ(FirstDifference(static_cast<QImage*>(store)->copy(window.rect()), window.grab().toImage()), "")
+                << c.name;
+    }
+}
 
 // The field paints a shown value itself and its pixels are the line edit's in
 // every state; the states it leaves to the line edit are painted by it.

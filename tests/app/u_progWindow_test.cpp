@@ -1158,8 +1158,9 @@ TEST_F(PickerWindowTest, EscapeClosesTheWindow)
 }
 
 
-// Counts the paint events of every line edit of the window, by the name of
-// the value field it belongs to.
+// Counts the paint events of every line edit of the window, and the values
+// written straight into the window without one, by the name of the value
+// field it belongs to.
 class TPaintCounter : public QObject {
 public:
     explicit TPaintCounter(QWidget& AWindow)
@@ -1169,10 +1170,28 @@ public:
             if (field && field->objectName().startsWith(QLatin1String("e_"))) {
                 FNames[edit] = field->objectName().toStdString();
                 edit->installEventFilter(this);
+                if (const auto* value = qobject_cast<TValueLineEdit*>(edit))
+                    FWritesBefore[FNames[edit]] = {value, value->WindowWrites()};
             }
         }
     }
     std::map<std::string, int> Paints;
+    // Paint events and writes into the window of the field.
+    int Shown(const std::string& AName)
+    {
+        const auto painted = Paints.find(AName);
+        const auto written = FWritesBefore.find(AName);
+        return (painted == Paints.end() ? 0 : painted->second) +
+            (written == FWritesBefore.end() ? 0 : written->second.first->WindowWrites() - written->second.second);
+    }
+    // Whether no field was shown anew.
+    bool NoneShown()
+    {
+        for (const auto& [name, before] : FWritesBefore)
+            if (Shown(name) > 0)
+                return false;
+        return Paints.empty();
+    }
 
 protected:
     bool eventFilter(QObject* AWatched, QEvent* AEvent) override
@@ -1184,6 +1203,7 @@ protected:
 
 private:
     std::map<QObject*, std::string> FNames;
+    std::map<std::string, std::pair<const TValueLineEdit*, int>> FWritesBefore;
 };
 
 TEST_F(PickerWindowTest, OnlyFieldsWhoseTextChangesAreRepainted)
@@ -1194,18 +1214,18 @@ TEST_F(PickerWindowTest, OnlyFieldsWhoseTextChangesAreRepainted)
     prog.SetColorAll(0x123456);
     QApplication::processEvents();
     TPaintCounter counter(prog);
-    ASSERT_EQ(counter.Paints.size(), 0u);
+    ASSERT_TRUE(counter.NoneShown());
     prog.SetColorAll(0x123456);
     QApplication::processEvents();
-    EXPECT_TRUE(counter.Paints.empty()) << counter.Paints.begin()->first;
+    EXPECT_TRUE(counter.NoneShown());
 
     // Only the red byte changes: green and blue keep their texts.
     prog.SetColorAll(0x123457);
     QApplication::processEvents();
     for (const char* changed : {"e_hex", "e_rgb_r", "e_tcolor"})
-        EXPECT_GT(counter.Paints[changed], 0) << changed;
+        EXPECT_GT(counter.Shown(changed), 0) << changed;
     for (const char* kept : {"e_rgb_g", "e_rgb_b", "e_rgb_gp", "e_rgb_bp"})
-        EXPECT_EQ(counter.Paints[kept], 0) << kept;
+        EXPECT_EQ(counter.Shown(kept), 0) << kept;
 }
 
 // Written rows (a live pick writes them on every move) hold their values

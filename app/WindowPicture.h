@@ -1,0 +1,42 @@
+#pragma once
+// A widget's new pixels written straight into its window's backing store
+// between paints, for the widgets a live pick changes at every move: Qt's
+// repaint of one widget (marking it dirty, clipping it against its ancestors
+// and siblings, a paint event, the flush bookkeeping) costs more than the
+// widget's own writing. The writes of one turn of the event loop reach the
+// screen in one flush.
+//
+// Only where the window shows exactly what a paint would have written: a
+// shown, exposed raster window at pixel ratio 1 that is not translucent, a
+// 32-bit backing store nothing paints into just now, and a rectangle inside
+// every ancestor with no shown sibling above it at any level (Qt paints even
+// a transparent one over it), no mask, no graphics effect and no native
+// window on the way. Anywhere else the widget asks Qt for a paint as ever.
+
+#include <QImage>
+#include <QPoint>
+#include <QRect>
+#include <optional>
+
+class QBackingStore;
+class QWidget;
+
+struct TWindowPicture {
+    // The window written into and its backing store.
+    QWidget* Window = nullptr;
+    QBackingStore* Store = nullptr;
+    // The backing store's picture and the widget's origin in it.
+    QImage* Picture = nullptr;
+    QPoint Offset;
+    // The rectangle written, in the window's coordinates.
+    QRect Area;
+};
+
+// Opens AWidget's rectangle ARect of its window's backing store for writing
+// (waiting, as a paint does, until the window server has read what it
+// showed last); none where a write there would not show what a paint does.
+std::optional<TWindowPicture> BeginWindowPicture(QWidget& AWidget, const QRect& ARect);
+// Closes the write; AWritten: the rectangle holds the widget's new pixels
+// and is shown at the end of this turn of the event loop (else the caller
+// asks for a paint).
+void EndWindowPicture(const TWindowPicture& AOpen, bool AWritten);
