@@ -123,12 +123,12 @@ TFileListViewStore::TFileListViewStore(const std::string& ALocaleShortDate, cons
 
     for (const TFileListViewColumnType kind : BuiltInDeclarationOrder()) {
         const TFileListViewColumnKind& row = *FindColumnKind(kind);
-        AddColumn(kind, 0, row.Caption, row.Width, 0, row.Alignment, TFileListViewEditType::flvEditNone,
+        AddColumnNow(kind, 0, row.Caption, row.Width, 0, row.Alignment, TFileListViewEditType::flvEditNone,
                   TFileListViewFormatType::flvFormatDefault, {}, false, false);
     }
     DuplicateFilter = std::make_unique<TBloomFilter>(4027);
     const std::span<const TFileListViewColumnType> shown = DefaultShownColumnKinds();
-    SetShownColumnKinds(TFileListViewColumnTypeArr(shown.begin(), shown.end()));
+    SetShownColumnKindsNow(TFileListViewColumnTypeArr(shown.begin(), shown.end()));
     ResetToDefault();
 
     options_.ExportColumns = {{TFileListViewColumnType::flvColName, 0},
@@ -182,6 +182,11 @@ void TFileListViewStore::SetFileLimitNow(int32_t AValue)
 
 void TFileListViewStore::SetColumnAutoSize(bool AValue)
 {
+    Change(&TFileListViewStore::SetColumnAutoSizeNow, AValue);
+}
+
+void TFileListViewStore::SetColumnAutoSizeNow(bool AValue)
+{
     if (columnAutoSize_ == AValue)
         return;
     columnAutoSize_ = AValue;
@@ -189,6 +194,11 @@ void TFileListViewStore::SetColumnAutoSize(bool AValue)
 }
 
 void TFileListViewStore::SetCheckboxes(bool AValue)
+{
+    Change(&TFileListViewStore::SetCheckboxesNow, AValue);
+}
+
+void TFileListViewStore::SetCheckboxesNow(bool AValue)
 {
     if (checkboxes_ == AValue)
         return;
@@ -438,7 +448,7 @@ bool TFileListViewStore::TakeHeaderSortDirection()
     return descending;
 }
 
-void TFileListViewStore::SetReadOut(bool TFileListViewStoreOptions::*AOption, bool AValue)
+void TFileListViewStore::SetReadOutNow(bool TFileListViewStoreOptions::*AOption, bool AValue)
 {
     const bool was = options_.*AOption;
     options_.*AOption = AValue;

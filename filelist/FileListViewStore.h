@@ -507,40 +507,83 @@ public:
     TFileListViewStore(const TFileListViewStore&) = delete;
     TFileListViewStore& operator=(const TFileListViewStore&) = delete;
 
+    // The store's one gate for the search rule: every adding and every
+    // command that changes the items, their order, the columns, the options
+    // or the row filter comes through here, so an adding never finds the list changed
+    // under it. AChange runs now; while an adding lets events through (its
+    // progress window) it is queued instead, with what it captured as given,
+    // behind the changes queued meanwhile, and runs in order once the adding
+    // has ended. The result: AChange's (none when queued), or for a change
+    // without a result whether it ran now.
+    template <class TChange>
+        requires std::invocable<TChange&>
+    auto Change(TChange&& AChange)
+    {
+        using TResult = std::invoke_result_t<TChange&>;
+        if (pumpingDepth_ > 0) {
+            pendingAdds_.emplace_back(std::forward<TChange>(AChange));
+            if constexpr (std::is_void_v<TResult>)
+                return false;
+            else
+                return std::optional<TResult>();
+        }
+        if constexpr (std::is_void_v<TResult>) {
+            AChange();
+            return true;
+        } else {
+            return std::optional<TResult>(AChange());
+        }
+    }
+    // The same gate for a change that is one of the store's own functions:
+    // ANow with AArgs, which are copied only when the change is queued.
+    template <class TResult, class... TParams, class... TArgs>
+    auto Change(TResult (TFileListViewStore::*ANow)(TParams...), TArgs&&... AArgs)
+    {
+        if (pumpingDepth_ > 0)
+            return Change([this, ANow, ... AValues = std::decay_t<TArgs>(std::forward<TArgs>(AArgs))] {
+                return (this->*ANow)(AValues...);
+            });
+        return Change([&] { return (this->*ANow)(std::forward<TArgs>(AArgs)...); });
+    }
+
     // The options, read-only; each changes through its setter below.
     const TFileListViewStoreOptions& Options() const { return options_; }
-    // The option setters. Only the reading options have follow-ups (OnReadOutChanged).
-    void SetAddFiles(bool AValue) { options_.AddFiles = AValue; }
-    void SetAddFolders(bool AValue) { options_.AddFolders = AValue; }
-    void SetAddFilesFromFolders(bool AValue) { options_.AddFilesFromFolders = AValue; }
-    void SetSearchSubDirectories(bool AValue) { options_.SearchSubDirectories = AValue; }
-    void SetAddHiddenFiles(bool AValue) { options_.AddHiddenFiles = AValue; }
-    void SetAddOnlyTextFiles(bool AValue) { options_.AddOnlyTextFiles = AValue; }
-    void SetAddOnlyTextFilesDefault(bool AValue) { options_.AddOnlyTextFilesDefault = AValue; }
-    void SetApplyFilterForSingleFiles(bool AValue) { options_.ApplyFilterForSingleFiles = AValue; }
-    void SetAllowDublicates(bool AValue) { options_.AllowDublicates = AValue; }
-    void SetAllowItemRearranging(bool AValue) { options_.AllowItemRearranging = AValue; }
-    void SetAllowSortingColumnHeaders(bool AValue) { options_.AllowSortingColumnHeaders = AValue; }
-    void SetAllowDelKey(bool AValue) { options_.AllowDelKey = AValue; }
-    void SetAllowColumnCustomization(bool AValue) { options_.AllowColumnCustomization = AValue; }
-    void SetAllowFileListExport(bool AValue) { options_.AllowFileListExport = AValue; }
-    void SetAllowFileListImport(bool AValue) { options_.AllowFileListImport = AValue; }
-    void SetUpdateFileListAfterFilterChange(TAlwaysNeverAskOption AValue) { options_.UpdateFileListAfterFilterChange = AValue; }
-    void SetOpenFileOnDoubleClick(bool AValue) { options_.OpenFileOnDoubleClick = AValue; }
-    void SetShowFileIcons(bool AValue) { options_.ShowFileIcons = AValue; }
-    void SetShowFileSearchProgressDialog(bool AValue) { options_.ShowFileSearchProgressDialog = AValue; }
-    void SetShowStandardPopUpMenu(bool AValue) { options_.ShowStandardPopUpMenu = AValue; }
-    void SetShowPopUpMenuFileAddingOptions(bool AValue) { options_.ShowPopUpMenuFileAddingOptions = AValue; }
-    void SetShowPopUpMenuOpenFile(bool AValue) { options_.ShowPopUpMenuOpenFile = AValue; }
-    void SetShowFilterOptOnlyTextFiles(bool AValue) { options_.ShowFilterOptOnlyTextFiles = AValue; }
-    void SetSortStable(bool AValue) { options_.SortStable = AValue; }
-    void SetFileSizeType(TSizeType AValue) { options_.FileSizeType = AValue; }
-    void SetFileSizeDecimalPlaces(int32_t AValue) { options_.FileSizeDecimalPlaces = AValue; }
-    void SetFileSizeIncludeUnit(bool AValue) { options_.FileSizeIncludeUnit = AValue; }
-    void SetDateFormat(std::string AValue) { options_.DateFormat = std::move(AValue); }
-    void SetCollectFilesRemoved(bool AValue) { options_.CollectFilesRemoved = AValue; }
-    void SetExportColumns(TFileListViewColumnTypeIndexRecArr AValue) { options_.ExportColumns = std::move(AValue); }
-    void SetFileListExportExt(std::string AValue) { options_.FileListExportExt = std::move(AValue); }
+    // The option setters. Each is a change through the gate (Change): given
+    // while an adding lets events through it waits, so the adding runs on
+    // with the options it began with, and an option set after a queued reset
+    // or settings load comes after it. Only the reading options have
+    // follow-ups (OnReadOutChanged).
+    void SetAddFiles(bool AValue) { SetOption(&TFileListViewStoreOptions::AddFiles, std::move(AValue)); }
+    void SetAddFolders(bool AValue) { SetOption(&TFileListViewStoreOptions::AddFolders, std::move(AValue)); }
+    void SetAddFilesFromFolders(bool AValue) { SetOption(&TFileListViewStoreOptions::AddFilesFromFolders, std::move(AValue)); }
+    void SetSearchSubDirectories(bool AValue) { SetOption(&TFileListViewStoreOptions::SearchSubDirectories, std::move(AValue)); }
+    void SetAddHiddenFiles(bool AValue) { SetOption(&TFileListViewStoreOptions::AddHiddenFiles, std::move(AValue)); }
+    void SetAddOnlyTextFiles(bool AValue) { SetOption(&TFileListViewStoreOptions::AddOnlyTextFiles, std::move(AValue)); }
+    void SetAddOnlyTextFilesDefault(bool AValue) { SetOption(&TFileListViewStoreOptions::AddOnlyTextFilesDefault, std::move(AValue)); }
+    void SetApplyFilterForSingleFiles(bool AValue) { SetOption(&TFileListViewStoreOptions::ApplyFilterForSingleFiles, std::move(AValue)); }
+    void SetAllowDublicates(bool AValue) { SetOption(&TFileListViewStoreOptions::AllowDublicates, std::move(AValue)); }
+    void SetAllowItemRearranging(bool AValue) { SetOption(&TFileListViewStoreOptions::AllowItemRearranging, std::move(AValue)); }
+    void SetAllowSortingColumnHeaders(bool AValue) { SetOption(&TFileListViewStoreOptions::AllowSortingColumnHeaders, std::move(AValue)); }
+    void SetAllowDelKey(bool AValue) { SetOption(&TFileListViewStoreOptions::AllowDelKey, std::move(AValue)); }
+    void SetAllowColumnCustomization(bool AValue) { SetOption(&TFileListViewStoreOptions::AllowColumnCustomization, std::move(AValue)); }
+    void SetAllowFileListExport(bool AValue) { SetOption(&TFileListViewStoreOptions::AllowFileListExport, std::move(AValue)); }
+    void SetAllowFileListImport(bool AValue) { SetOption(&TFileListViewStoreOptions::AllowFileListImport, std::move(AValue)); }
+    void SetUpdateFileListAfterFilterChange(TAlwaysNeverAskOption AValue) { SetOption(&TFileListViewStoreOptions::UpdateFileListAfterFilterChange, std::move(AValue)); }
+    void SetOpenFileOnDoubleClick(bool AValue) { SetOption(&TFileListViewStoreOptions::OpenFileOnDoubleClick, std::move(AValue)); }
+    void SetShowFileIcons(bool AValue) { SetOption(&TFileListViewStoreOptions::ShowFileIcons, std::move(AValue)); }
+    void SetShowFileSearchProgressDialog(bool AValue) { SetOption(&TFileListViewStoreOptions::ShowFileSearchProgressDialog, std::move(AValue)); }
+    void SetShowStandardPopUpMenu(bool AValue) { SetOption(&TFileListViewStoreOptions::ShowStandardPopUpMenu, std::move(AValue)); }
+    void SetShowPopUpMenuFileAddingOptions(bool AValue) { SetOption(&TFileListViewStoreOptions::ShowPopUpMenuFileAddingOptions, std::move(AValue)); }
+    void SetShowPopUpMenuOpenFile(bool AValue) { SetOption(&TFileListViewStoreOptions::ShowPopUpMenuOpenFile, std::move(AValue)); }
+    void SetShowFilterOptOnlyTextFiles(bool AValue) { SetOption(&TFileListViewStoreOptions::ShowFilterOptOnlyTextFiles, std::move(AValue)); }
+    void SetSortStable(bool AValue) { SetOption(&TFileListViewStoreOptions::SortStable, std::move(AValue)); }
+    void SetFileSizeType(TSizeType AValue) { SetOption(&TFileListViewStoreOptions::FileSizeType, std::move(AValue)); }
+    void SetFileSizeDecimalPlaces(int32_t AValue) { SetOption(&TFileListViewStoreOptions::FileSizeDecimalPlaces, std::move(AValue)); }
+    void SetFileSizeIncludeUnit(bool AValue) { SetOption(&TFileListViewStoreOptions::FileSizeIncludeUnit, std::move(AValue)); }
+    void SetDateFormat(std::string AValue) { SetOption(&TFileListViewStoreOptions::DateFormat, std::move(AValue)); }
+    void SetCollectFilesRemoved(bool AValue) { SetOption(&TFileListViewStoreOptions::CollectFilesRemoved, std::move(AValue)); }
+    void SetExportColumns(TFileListViewColumnTypeIndexRecArr AValue) { SetOption(&TFileListViewStoreOptions::ExportColumns, std::move(AValue)); }
+    void SetFileListExportExt(std::string AValue) { SetOption(&TFileListViewStoreOptions::FileListExportExt, std::move(AValue)); }
     void SetReadOutFolderInfo(bool AValue) { SetReadOut(&TFileListViewStoreOptions::ReadOutFolderInfo, AValue); }
     void SetReadOutDates(bool AValue) { SetReadOut(&TFileListViewStoreOptions::ReadOutDates, AValue); }
     void SetReadOutTextInfo(bool AValue) { SetReadOut(&TFileListViewStoreOptions::ReadOutTextInfo, AValue); }
@@ -552,7 +595,10 @@ public:
     void SetReadOutCheckSums(bool AValue) { SetReadOut(&TFileListViewStoreOptions::ReadOutCheckSums, AValue); }
     void SetReadOutAttributes(bool AValue) { SetReadOut(&TFileListViewStoreOptions::ReadOutAttributes, AValue); }
     // Sets a reading option and tells OnReadOutChanged what it was before.
-    void SetReadOut(bool TFileListViewStoreOptions::*AOption, bool AValue);
+    void SetReadOut(bool TFileListViewStoreOptions::*AOption, bool AValue)
+    {
+        Change(&TFileListViewStore::SetReadOutNow, AOption, AValue);
+    }
     TFileExtensionFilterObj FileExtensionFilter{"", ""};
     TFileNameFilterObj FileNameFilter{"", false, true};
 
@@ -703,6 +749,12 @@ public:
     // The fields of one item (its check mark, status, ID, custom values, sort
     // keys and the slots the readers give it); its path, and the list's
     // length and order, stay the store's.
+    // These edits of one item's fields (EditItem, SetCustomCellValue,
+    // SetItemChecked, EditItemsBySlot) and the readers' info elements run at
+    // once, also while an adding lets events through: an adding only
+    // appends, and a removal or reorder given meanwhile waits, so an index
+    // names the item its caller sees; queued behind such a removal it would
+    // name another one.
     TFileListViewItemFields& EditItem(int32_t AIndex) { return items_[static_cast<size_t>(AIndex)]; }
     // A value the user typed into a cell of a host's column whose values the
     // item keeps (text, or an integer text); false, with nothing changed,
@@ -766,9 +818,9 @@ public:
     void RebuildFilterMap();
     // A new limit cuts a longer list to it (a removal of the rest).
     void SetFileLimit(int32_t AValue);
-    // A new value brings the header's widths in line.
+    // A new value brings the header's widths in line (through the gate).
     void SetColumnAutoSize(bool AValue);
-    // A new value repaints the rows.
+    // A new value repaints the rows (through the gate).
     void SetCheckboxes(bool AValue);
     // Switches the row filter: on builds the filter map, off shows every
     // item; the row count follows either way. The current value does nothing.
@@ -814,44 +866,6 @@ public:
     bool IsPathListed(const std::string& APath);
     // The adds queued while the progress window pumped events, not yet run.
     size_t PendingAddCount() const { return pendingAdds_.size(); }
-    // The store's one gate for the search rule: every adding and every
-    // command that changes the items, their order, the columns or the row
-    // filter comes through here, so an adding never finds the list changed
-    // under it. AChange runs now; while an adding lets events through (its
-    // progress window) it is queued instead, with what it captured as given,
-    // behind the changes queued meanwhile, and runs in order once the adding
-    // has ended. The result: AChange's (none when queued), or for a change
-    // without a result whether it ran now.
-    template <class TChange>
-        requires std::invocable<TChange&>
-    auto Change(TChange&& AChange)
-    {
-        using TResult = std::invoke_result_t<TChange&>;
-        if (pumpingDepth_ > 0) {
-            pendingAdds_.emplace_back(std::forward<TChange>(AChange));
-            if constexpr (std::is_void_v<TResult>)
-                return false;
-            else
-                return std::optional<TResult>();
-        }
-        if constexpr (std::is_void_v<TResult>) {
-            AChange();
-            return true;
-        } else {
-            return std::optional<TResult>(AChange());
-        }
-    }
-    // The same gate for a change that is one of the store's own functions:
-    // ANow with AArgs, which are copied only when the change is queued.
-    template <class TResult, class... TParams, class... TArgs>
-    auto Change(TResult (TFileListViewStore::*ANow)(TParams...), TArgs&&... AArgs)
-    {
-        if (pumpingDepth_ > 0)
-            return Change([this, ANow, ... AValues = std::decay_t<TArgs>(std::forward<TArgs>(AArgs))] {
-                return (this->*ANow)(AValues...);
-            });
-        return Change([&] { return (this->*ANow)(std::forward<TArgs>(AArgs)...); });
-    }
     // Whether an adding lets events through now (Change would queue).
     bool AddingLetsEventsThrough() const { return pumpingDepth_ > 0; }
     // Ends the adding under way as its progress window's Cancel does: the
@@ -876,12 +890,20 @@ public:
     // with ACreate a new empty description's.
     int32_t FindColumnInfo(TFileListViewColumnType AColumnType, int32_t ACustomIndex, bool ACreate);
     int32_t FindColumnInfo(TFileListViewColumnType AColumnType, int32_t ACustomIndex) const;
-    bool SetColumnInfo(int32_t AIndex, const std::string& ACaption, int32_t AWidth, int32_t AColumnID,
-                       TAlignment AAlignment, TFileListViewEditType AEditType, TFileListViewFormatType AFormatType,
-                       const TStrArray& AItems, bool ASelectable, bool AVisible);
-    int32_t AddColumn(TFileListViewColumnType AType, int32_t AIndex, const std::string& ACaption, int32_t AWidth,
-                      int32_t AColumnID, TAlignment AAlignment, TFileListViewEditType AEditType,
-                      TFileListViewFormatType AFormatType, const TStrArray& AItems, bool ASelectable, bool AVisible);
+    // Declaring and describing columns, and the column sets below, are
+    // changes through the gate: given while an adding lets events through
+    // they wait (no result yet), so they come in order with the column
+    // changes queued before them.
+    // False for an index outside the descriptions.
+    std::optional<bool> SetColumnInfo(int32_t AIndex, const std::string& ACaption, int32_t AWidth,
+                                      int32_t AColumnID, TAlignment AAlignment, TFileListViewEditType AEditType,
+                                      TFileListViewFormatType AFormatType, const TStrArray& AItems, bool ASelectable,
+                                      bool AVisible);
+    // The index of the column's description (the one it had when declared before).
+    std::optional<int32_t> AddColumn(TFileListViewColumnType AType, int32_t AIndex, const std::string& ACaption,
+                                     int32_t AWidth, int32_t AColumnID, TAlignment AAlignment,
+                                     TFileListViewEditType AEditType, TFileListViewFormatType AFormatType,
+                                     const TStrArray& AItems, bool ASelectable, bool AVisible);
     void SetShownColumnKinds(const TFileListViewColumnTypeArr& AKinds);
     // Up to nine kinds; flvColNone entries are left out.
     void SetShownColumnKindsOf(std::initializer_list<TFileListViewColumnType> AKinds);
@@ -978,6 +1000,27 @@ private:
     void LoadSettingsNow(const TDocINI& ADoc, const std::string& ASection);
     void ResetToDefaultNow();
     void SetColumnsNow(bool ARefresh, bool AReadOut, const TFileListViewColumnVisInfoArray& AColumns);
+    void SetColumnAutoSizeNow(bool AValue);
+    void SetCheckboxesNow(bool AValue);
+    void SetReadOutNow(bool TFileListViewStoreOptions::*AOption, bool AValue);
+    bool SetColumnInfoNow(int32_t AIndex, const std::string& ACaption, int32_t AWidth, int32_t AColumnID,
+                          TAlignment AAlignment, TFileListViewEditType AEditType, TFileListViewFormatType AFormatType,
+                          const TStrArray& AItems, bool ASelectable, bool AVisible);
+    int32_t AddColumnNow(TFileListViewColumnType AType, int32_t AIndex, const std::string& ACaption, int32_t AWidth,
+                         int32_t AColumnID, TAlignment AAlignment, TFileListViewEditType AEditType,
+                         TFileListViewFormatType AFormatType, const TStrArray& AItems, bool ASelectable,
+                         bool AVisible);
+    void SetShownColumnKindsNow(const TFileListViewColumnTypeArr& AKinds);
+    void SetDefaultColumnSetNow(const TFileListViewColumnVisInfoArray& AColumns);
+    // An option without follow-ups, through the gate.
+    template <class TValue> void SetOption(TValue TFileListViewStoreOptions::*AOption, TValue AValue)
+    {
+        Change(&TFileListViewStore::SetOptionNow<TValue>, AOption, std::move(AValue));
+    }
+    template <class TValue> void SetOptionNow(TValue TFileListViewStoreOptions::*AOption, TValue AValue)
+    {
+        options_.*AOption = std::move(AValue);
+    }
     // The addings of AddFileNames and ImportFileLists, now.
     void AddFileNamesAdding(const TStrArray& AStrings, bool AUpdate);
     void ImportFileListsAdding(const TStrArray& AFileNames, bool AUpdate);

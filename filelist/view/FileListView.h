@@ -161,7 +161,8 @@ public:
                        const std::string& ANewContent, bool& ACanChange)>
         OnCellChange;
 
-    // Options with side effects.
+    // Options with side effects; each waits, with its follow-ups, while an
+    // adding lets events through (Change).
     bool MultiSelect() const;
     void SetMultiSelect(bool AValue);
     void SetCheckboxes(bool AValue);

@@ -35,7 +35,7 @@ protected:
         const int32_t index = store.FindColumnInfo(AKind, ACustomIndex, false);
         if (index >= 0)
             return index;
-        return store.AddColumn(AKind, ACustomIndex, "", 50, 0, taLeftJustify, TFileListViewEditType::flvEditNone,
+        return *store.AddColumn(AKind, ACustomIndex, "", 50, 0, taLeftJustify, TFileListViewEditType::flvEditNone,
                                F::flvFormatDefault, {}, false, false);
     }
 

@@ -726,6 +726,83 @@ TEST_F(FileListViewHost, ARearrangementGivenDuringASearchActsOnWhatItNamed)
     }
 }
 
+// An option a host sets while a shown list searches with its progress
+// window waits for the search, as the commands do: it comes after a reset
+// the host gave before it, so the host's last word holds, and the search
+// under way keeps letting events through even when the option switches the
+// progress window off.
+TEST_F(FileListViewHost, AnOptionGivenDuringASearchWaitsAndHoldsAfterIt)
+{
+    constexpr int kRead = 100, kSearched = 1000;
+    MakeFiles("read", kRead, 10, "r");
+    MakeFiles("searched", kSearched, 10, "s");
+    struct TCase {
+        const char* Name;
+        std::function<void()> Act;
+        std::function<bool(const TFileListViewStoreOptions& AOptions)> Holds;
+    };
+    const TCase cases[] = {
+        {"a reset, then the view's SetAddHiddenFiles",
+         [&] {
+             list->ResetToDefault();
+             list->SetAddHiddenFiles(true);
+         },
+         [](const TFileListViewStoreOptions& AOptions) { return AOptions.AddHiddenFiles; }},
+        {"a reset, then the view's SetSearchSubDirectories",
+         [&] {
+             list->ResetToDefault();
+             list->SetSearchSubDirectories(false);
+         },
+         [](const TFileListViewStoreOptions& AOptions) { return !AOptions.SearchSubDirectories; }},
+        {"a reset, then the readers' SetReadOutCheckSums",
+         [&] {
+             list->ResetToDefault();
+             list->Readers().SetReadOutCheckSums(true);
+         },
+         [](const TFileListViewStoreOptions& AOptions) { return AOptions.ReadOutCheckSums; }},
+        {"the view's SetShowFileSearchProgressDialog", [&] { list->SetShowFileSearchProgressDialog(false); },
+         [](const TFileListViewStoreOptions& AOptions) { return !AOptions.ShowFileSearchProgressDialog; }},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Open(QLocale::c());
+        list->Change([&](TFileListViewStore& AStore) {
+            AStore.SetShowFileSearchProgressDialog(true);
+            LetEventsThroughAtEveryFile(AStore);
+        });
+        list->AddFolder((root / "read").string());
+        ASSERT_EQ(list->Store().GetItemCount(), kRead);
+
+        // The host's timer keeps its turns while the search goes on.
+        bool acted = false;
+        int turnsAfter = 0;
+        QTimer turns;
+        turns.setInterval(0);
+        QObject::connect(&turns, &QTimer::timeout, [&] {
+            if (acted && list->Store().InFolderSearch)
+                ++turnsAfter;
+        });
+        turns.start();
+        const TFileListViewStoreOptions before = list->Store().Options();
+        ASSERT_TRUE(AddFolderWhileTheHostActsOnce("searched", kRead + 50, [&] {
+            c.Act();
+            acted = true;
+            EXPECT_EQ(list->Store().Options().AddHiddenFiles, before.AddHiddenFiles);
+            EXPECT_EQ(list->Store().Options().SearchSubDirectories, before.SearchSubDirectories);
+            EXPECT_EQ(list->Store().Options().ReadOutCheckSums, before.ReadOutCheckSums);
+            EXPECT_EQ(list->Store().Options().ShowFileSearchProgressDialog, before.ShowFileSearchProgressDialog);
+        })) << "the search ended before the timer acted";
+        turns.stop();
+        QApplication::processEvents();
+
+        EXPECT_EQ(list->Store().PendingAddCount(), 0u);
+        EXPECT_EQ(list->Store().GetItemCount(), kRead + kSearched);
+        EXPECT_TRUE(c.Holds(list->Store().Options()));
+        EXPECT_GT(turnsAfter, 0) << "the search let no event through after the call";
+        host.reset();
+    }
+}
+
 // A host declares a column of its own; the user opens the columns dialog,
 // confirms it, then resets it and confirms again. Name and every built-in
 // column stay offered and shown as before; the host's column is offered too.

@@ -172,7 +172,7 @@ TEST_F(FileListView, DoubleClickOpensExistingItemsAndEditsEditableCells)
     std::ofstream(existing) << "x";
     AddTestItem(EditStore(view), existing);
     AddTestItem(EditStore(view), dir.filePath("deleted.txt").toStdString());
-    const int32_t custom = EditStore(view).AddColumn(C::flvColCustomStr, 0, "Note", 100, 7, TAlignment::taLeftJustify,
+    const int32_t custom = *EditStore(view).AddColumn(C::flvColCustomStr, 0, "Note", 100, 7, TAlignment::taLeftJustify,
                                                      TFileListViewEditType::flvEditText,
                                                      TFileListViewFormatType::flvFormatDefault, {}, false, true);
     Writable(EditStore(view)).ShownColumns = {EditStore(view).ShownColumns[0], custom};
@@ -290,7 +290,7 @@ TEST_F(FileListView, CellInfoAtPointsRightToLeft)
     EXPECT_EQ(info.ColumnIndex, -1);
 
     // A double click on an editable cell opens its editor on that cell.
-    const int32_t custom = EditStore(view).AddColumn(C::flvColCustomStr, 0, "Note", 80, 0, taLeftJustify,
+    const int32_t custom = *EditStore(view).AddColumn(C::flvColCustomStr, 0, "Note", 80, 0, taLeftJustify,
                                                      TFileListViewEditType::flvEditText,
                                                      TFileListViewFormatType::flvFormatDefault, {}, false, true);
     Writable(EditStore(view)).ShownColumns = {EditStore(view).FindColumnInfo(C::flvColName, 0, false), custom};
@@ -1136,7 +1136,7 @@ TEST_F(FileListView, NoRearrangingWhileTheFilterIsOn)
 TEST_F(FileListView, DropDownEditorCommitsAPick)
 {
     AddItems({"A"});
-    const int32_t custom = EditStore(view).AddColumn(
+    const int32_t custom = *EditStore(view).AddColumn(
         C::flvColCustomStr, 0, "Mood", 120, 3, TAlignment::taLeftJustify, TFileListViewEditType::flvEditDropDownList,
         TFileListViewFormatType::flvFormatDefault, {"calm", "bright"}, false, true);
     Writable(EditStore(view)).ShownColumns = {EditStore(view).ShownColumns[0], custom};
