@@ -180,6 +180,25 @@ void TFileListViewStore::SetFileLimitNow(int32_t AValue)
         TruncateItems(AValue);
 }
 
+void TFileListViewStore::SetSuppressAddingDone(bool AValue)
+{
+    Change(&TFileListViewStore::SetSuppressAddingDoneNow, AValue);
+}
+
+void TFileListViewStore::SetSuppressAddingDoneNow(bool AValue) { suppressAddingDone_ = AValue; }
+
+void TFileListViewStore::SetUpdateMode(bool AValue)
+{
+    Change(&TFileListViewStore::SetUpdateModeNow, AValue);
+}
+
+void TFileListViewStore::SetUpdateModeNow(bool AValue)
+{
+    updateMode_ = AValue;
+    if (!AValue)
+        searchProgress_.reset();
+}
+
 void TFileListViewStore::SetColumnAutoSize(bool AValue)
 {
     Change(&TFileListViewStore::SetColumnAutoSizeNow, AValue);
@@ -237,8 +256,8 @@ void TFileListViewStore::UpdateItemCount()
 void TFileListViewStore::DoAddingDone()
 {
     if (OnAddingDone)
-        OnAddingDone(RecentlyAddedItems);
-    RecentlyAddedItems.clear();
+        OnAddingDone(recentlyAddedItems_);
+    recentlyAddedItems_.clear();
     importedLists_.clear();
     // The dates first: the other readers wait for them (opening a file may
     // set its access time).
@@ -266,7 +285,7 @@ void TFileListViewStore::DoDeletionDone()
 
 void TFileListViewStore::FinishAdding()
 {
-    if (SuppressAddingDone)
+    if (suppressAddingDone_)
         return;
     UpdateItemCount();
     DoAddingDone();
@@ -348,7 +367,7 @@ void TFileListViewStore::RemoveItemsWhereNow(
     items_.resize(std::min(keep, items_.size()));
     // Recently added positions name the items before the removal; only those
     // still inside the list stay.
-    std::erase_if(RecentlyAddedItems, [this](int32_t AIndex) { return AIndex >= GetItemCount(); });
+    std::erase_if(recentlyAddedItems_, [this](int32_t AIndex) { return AIndex >= GetItemCount(); });
     FinishRemoval();
 }
 
@@ -374,7 +393,7 @@ void TFileListViewStore::RemoveItemRunsNow(const std::vector<std::pair<int32_t, 
             for (int32_t i = first; i <= last; ++i)
                 RemovedFiles.push_back(items_[static_cast<size_t>(i)].Path.str());
     items_.EraseRuns(runs);
-    std::erase_if(RecentlyAddedItems, [this](int32_t AIndex) { return AIndex >= GetItemCount(); });
+    std::erase_if(recentlyAddedItems_, [this](int32_t AIndex) { return AIndex >= GetItemCount(); });
     FinishRemoval();
 }
 
@@ -388,7 +407,7 @@ void TFileListViewStore::TruncateItemsNow(int32_t ACount)
     const auto limit = static_cast<size_t>(std::max(ACount, 0));
     if (limit >= items_.size())
         return;
-    std::erase_if(RecentlyAddedItems, [ACount](int32_t AIndex) { return AIndex >= ACount; });
+    std::erase_if(recentlyAddedItems_, [ACount](int32_t AIndex) { return AIndex >= ACount; });
     if (options_.CollectFilesRemoved)
         for (size_t i = limit; i < items_.size(); ++i)
             RemovedFiles.push_back(items_[i].Path.str());
@@ -407,7 +426,7 @@ void TFileListViewStore::ClearItemsNow()
         for (const TFileListViewItem& item : items_)
             RemovedFiles.push_back(item.Path.str());
     items_.clear();
-    RecentlyAddedItems.clear();
+    recentlyAddedItems_.clear();
     filterIndexMap_.clear();
     UpdateItemCount();
     DoDeletionDone();

@@ -40,9 +40,13 @@
 //   events, and an add that arrives there (a timer, a socket notifier, a
 //   second instance handing over its paths) is queued and runs, in order,
 //   when the adding under way has ended; so do the commands that change the
-//   items, their order, the columns or the row filter: all of them pass one
-//   gate (Change), so a sort, a removal or a column change asked for
-//   meanwhile runs on the whole result of the adding.
+//   items, their order, the columns, the options or the row filter: all of
+//   them pass one gate (Change), so a sort, a removal or a column change
+//   asked for meanwhile runs on the whole result of the adding;
+// - the adding state (the recently added positions, the progress window,
+//   the update bracket, whether a folder search runs) is the store's own:
+//   others read it through its accessors and change it only through the
+//   store's setters, which pass the gate.
 //
 // Everything runs on the thread that owns the store (the UI thread).
 
@@ -649,7 +653,6 @@ public:
     const bool& ColumnAutoSize = columnAutoSize_;
     // Whether rows show a check box; changed by SetCheckboxes.
     const bool& Checkboxes = checkboxes_;
-    TIntArray RecentlyAddedItems;
     // The column descriptions; changed by declaring columns, the column sets,
     // the settings, the captions and the widths (the store's column
     // operations), each with its follow-ups.
@@ -662,7 +665,6 @@ public:
     bool ColumnRefreshSuspended = false;
     int32_t CustomStrColumnCount = 0;
     int32_t CustomIntColumnCount = 0;
-    bool SuppressAddingDone = false;
     int32_t CountRejectedByFileLimit = 0;
     int32_t CountRejectedDuplicates = 0;
     int32_t CountRejectedByNameFilter = 0;
@@ -677,9 +679,24 @@ public:
     TFileListViewExportFormatInfo ExportFormatInfo;
     std::unique_ptr<TBloomFilter> DuplicateFilter;
     int32_t DuplicateFilterThreshold = 3500;
-    std::unique_ptr<TFileSearchProgress> SearchProgressDialog;
-    bool UpdateMode = false;
-    bool InFolderSearch = false;
+    // The positions the adding under way (or the last one, until its
+    // OnAddingDone) added, in the order added; removals keep them inside the
+    // list.
+    const TIntArray& RecentlyAddedItems() const { return recentlyAddedItems_; }
+    // Whether an adding ends without OnAddingDone; set through the gate.
+    bool SuppressAddingDone() const { return suppressAddingDone_; }
+    void SetSuppressAddingDone(bool AValue);
+    // The progress window of the adding under way, or the one an open update
+    // bracket keeps for its adds; none otherwise.
+    const TFileSearchProgress* SearchProgress() const { return searchProgress_.get(); }
+    // Whether an update bracket is open: its adds share one progress window
+    // and leave the items' update to the bracket's owner.
+    bool UpdateMode() const { return updateMode_; }
+    // Opens or closes the update bracket (through the gate); closing frees
+    // the bracket's progress window.
+    void SetUpdateMode(bool AValue);
+    // Whether a folder search runs now.
+    bool InFolderSearch() const { return inFolderSearch_; }
     // The row filter's entries; while FilterSuspended, ApplyFilter does nothing.
     TFileListViewFilterArray Filters;
     bool FilterSuspended = false;
@@ -1030,8 +1047,17 @@ private:
     // The progress window's refresh, which may deliver any event.
     void RefreshProgress(TFileSearchProgress& AProgress);
 
+    void SetSuppressAddingDoneNow(bool AValue);
+    void SetUpdateModeNow(bool AValue);
+
     int32_t rowCount_ = 0;
     bool headerSortDescending_ = true;
+    // The adding state (see the accessors of the same names).
+    TIntArray recentlyAddedItems_;
+    bool suppressAddingDone_ = false;
+    std::unique_ptr<TFileSearchProgress> searchProgress_;
+    bool updateMode_ = false;
+    bool inFolderSearch_ = false;
     int32_t addingDepth_ = 0;
     int32_t pumpingDepth_ = 0;
     std::deque<std::function<void()>> pendingAdds_;

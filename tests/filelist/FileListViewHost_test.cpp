@@ -123,7 +123,7 @@ protected:
         QTimer timer;
         timer.setInterval(1);
         QObject::connect(&timer, &QTimer::timeout, [&] {
-            if (acted || !list->Store().InFolderSearch || list->Store().GetItemCount() <= AListed)
+            if (acted || !list->Store().InFolderSearch() || list->Store().GetItemCount() <= AListed)
                 return;
             acted = true;
             AAct();
@@ -228,7 +228,7 @@ TEST_F(FileListViewHost, AnAddArrivingDuringASearchRunsAfterIt)
             });
             bool duringSearch = false;
             QTimer::singleShot(0, list, [&] {
-                duringSearch = list->Store().InFolderSearch;
+                duringSearch = list->Store().InFolderSearch();
                 list->AddFolder((root / "second").string());
             });
             list->AddFolder((root / "first").string());
@@ -248,7 +248,7 @@ TEST_F(FileListViewHost, AnAddArrivingDuringASearchRunsAfterIt)
                 problems += "rows: " + std::to_string(list->model()->rowCount()) + "; ";
             if (batches != std::vector<int>{300, 300})
                 problems += "batches: " + std::to_string(batches.size()) + "; ";
-            if (list->Store().SearchProgressDialog)
+            if (list->Store().SearchProgress())
                 problems += "the progress window stayed; ";
             std::fprintf(stderr, "%s\n", problems.empty() ? "fine" : problems.c_str());
             std::fflush(stderr);
@@ -478,7 +478,7 @@ TEST_F(FileListViewHost, WhatAHostAndItsUserDoDuringASearchEndsAsAsked)
         QTimer timer;
         timer.setInterval(1);
         QObject::connect(&timer, &QTimer::timeout, [&] {
-            if (acted || !list || !list->Store().InFolderSearch || list->Store().GetItemCount() <= kRead + 50)
+            if (acted || !list || !list->Store().InFolderSearch() || list->Store().GetItemCount() <= kRead + 50)
                 return;
             acted = true;
             if (c.End == TEnd::Gone)
@@ -502,8 +502,8 @@ TEST_F(FileListViewHost, WhatAHostAndItsUserDoDuringASearchEndsAsAsked)
             continue;
         }
         ASSERT_FALSE(list.isNull());
-        EXPECT_FALSE(list->Store().UpdateMode);
-        EXPECT_FALSE(list->Store().SearchProgressDialog);
+        EXPECT_FALSE(list->Store().UpdateMode());
+        EXPECT_FALSE(list->Store().SearchProgress());
         EXPECT_TRUE(list->updatesEnabled());
         ASSERT_EQ(batches.size(), 2u);
         const int found = batches[1];
@@ -779,7 +779,7 @@ TEST_F(FileListViewHost, AnOptionGivenDuringASearchWaitsAndHoldsAfterIt)
         QTimer turns;
         turns.setInterval(0);
         QObject::connect(&turns, &QTimer::timeout, [&] {
-            if (acted && list->Store().InFolderSearch)
+            if (acted && list->Store().InFolderSearch())
                 ++turnsAfter;
         });
         turns.start();
@@ -1075,7 +1075,7 @@ TEST_F(FileListViewHost, CancelStopsAnImportAndSaysHowManyWereAdded)
         EXPECT_EQ(count, 1) << caption;
     EXPECT_NE(message.find(listFile.string()), std::string::npos) << message;
     EXPECT_NE(message.find(GroupThousands(std::to_string(rows), ",") + " / 20,000"), std::string::npos) << message;
-    EXPECT_EQ(list->Store().SearchProgressDialog, nullptr);
+    EXPECT_EQ(list->Store().SearchProgress(), nullptr);
 }
 
 // A path list over the row limit: one import adds 1,000,000 rows and says

@@ -415,7 +415,7 @@ TEST(FileListViewStoreAdding, AddingDoneForEmptyListAndMissingPath)
     store.AddFileToList("/no/such/path", true);
     EXPECT_EQ(fired, 1);
     EXPECT_EQ(lastCount, 0U);
-    store.SuppressAddingDone = true;
+    store.SetSuppressAddingDone(true);
     store.AddFileToList("/no/such/path", true);
     EXPECT_EQ(fired, 1);
 }
@@ -537,7 +537,7 @@ TEST(FileListViewStoreAdding, ProgressCancelsAndFailuresCloseTheSearch)
     EXPECT_EQ(freed, 1);
     EXPECT_EQ(begun, 1);
     EXPECT_EQ(ended, 1);
-    EXPECT_EQ(store.SearchProgressDialog, nullptr);
+    EXPECT_EQ(store.SearchProgress(), nullptr);
 
     // A failing callback: bracket closed, flag cleared, window freed, passed on.
     store.SearchProgressFactory = [&] { return std::make_unique<TFakeProgress>(-1, shown, freed); };
@@ -547,10 +547,10 @@ TEST(FileListViewStoreAdding, ProgressCancelsAndFailuresCloseTheSearch)
             throw std::runtime_error("host failed");
     };
     EXPECT_THROW(store.AddFolder(dir.file("d")), std::runtime_error);
-    EXPECT_FALSE(store.InFolderSearch);
+    EXPECT_FALSE(store.InFolderSearch());
     EXPECT_EQ(ended, 2);
     EXPECT_EQ(freed, 2);
-    EXPECT_EQ(store.SearchProgressDialog, nullptr);
+    EXPECT_EQ(store.SearchProgress(), nullptr);
     EXPECT_EQ(store.GetItemCount(), 6);
 }
 
@@ -592,7 +592,7 @@ TEST(FileListViewStoreAdding, AddsArrivingDuringASearchRunAfterIt)
     // Each search had its own window, freed when it ended.
     EXPECT_EQ(shown, 2);
     EXPECT_EQ(freed, 2);
-    EXPECT_EQ(store.SearchProgressDialog, nullptr);
+    EXPECT_EQ(store.SearchProgress(), nullptr);
 }
 
 // A folder none of whose files the extension filter takes still gives the

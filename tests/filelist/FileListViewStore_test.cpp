@@ -167,7 +167,7 @@ TEST(FileListViewStore, AddingAndDeletionDoneOrder)
 {
     TFileListViewStore store;
     std::vector<std::string> log;
-    store.RecentlyAddedItems = {0, 1};
+    Writable(store).RecentlyAddedItems = {0, 1};
     store.OnAddingDone = [&](const TIntArray& AItems) { log.push_back("done " + std::to_string(AItems.size())); };
     store.OnStartReader = [&](TFileListViewReaderKind AKind) { log.push_back(std::to_string(static_cast<int>(AKind))); };
     store.SetReadOutVolumeInfo(true);
@@ -175,7 +175,7 @@ TEST(FileListViewStore, AddingAndDeletionDoneOrder)
     store.SetReadOutCheckSums(true);
     store.DoAddingDone();
     EXPECT_EQ(log, (std::vector<std::string>{"done 2", "0", "3", "7"}));
-    EXPECT_TRUE(store.RecentlyAddedItems.empty());
+    EXPECT_TRUE(store.RecentlyAddedItems().empty());
 
     store.RemovedFiles = {"/x"};
     size_t seen = 0;

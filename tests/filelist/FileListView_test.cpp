@@ -386,7 +386,7 @@ TEST(FileListViewDates, DateFormatAndDateCellPerLocale)
 TEST_F(FileListView, FileLimitCutsLikeARemoval)
 {
     AddItems({"A", "B", "C", "D", "E"});
-    EditStore(view).RecentlyAddedItems = {1, 3, 4};
+    Writable(EditStore(view)).RecentlyAddedItems = {1, 3, 4};
     EditStore(view).SetCollectFilesRemoved(true);
     EditStore(view).Filters = {{C::flvColPath, 0, "/", 0, 1, false, 0}};
     view.SetFilterOn(true);
@@ -397,7 +397,7 @@ TEST_F(FileListView, FileLimitCutsLikeARemoval)
     EXPECT_EQ(EditStore(view).RowCount(), 2);
     EXPECT_EQ(view.model()->rowCount(), 2);
     EXPECT_EQ(EditStore(view).FilterIndexMap, (TIntArray{0, 1}));
-    EXPECT_EQ(EditStore(view).RecentlyAddedItems, TIntArray{1});
+    EXPECT_EQ(EditStore(view).RecentlyAddedItems(), TIntArray{1});
     EXPECT_EQ(removed, (TStrArray{"/nowhere/C", "/nowhere/D", "/nowhere/E"}));
     EXPECT_TRUE(EditStore(view).RemovedFiles.empty());
     view.SetFileLimit(0);
@@ -1115,7 +1115,7 @@ TEST_F(FileListView, SearchFolderThroughTheChooser)
             });
         view.ShowSearchFolderDialog();
         EXPECT_EQ(EditStore(view).Items.size(), c.Items);
-        EXPECT_FALSE(EditStore(view).UpdateMode);
+        EXPECT_FALSE(EditStore(view).UpdateMode());
     }
     EXPECT_EQ(EditStore(view).InitialDirSearch, base);
 }
