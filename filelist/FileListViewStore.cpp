@@ -126,7 +126,7 @@ TFileListViewStore::TFileListViewStore(const std::string& ALocaleShortDate, cons
         AddColumnNow(kind, 0, row.Caption, row.Width, 0, row.Alignment, TFileListViewEditType::flvEditNone,
                   TFileListViewFormatType::flvFormatDefault, {}, false, false);
     }
-    DuplicateFilter = std::make_unique<TBloomFilter>(4027);
+    duplicateFilter_ = std::make_unique<TBloomFilter>(4027);
     const std::span<const TFileListViewColumnType> shown = DefaultShownColumnKinds();
     SetShownColumnKindsNow(TFileListViewColumnTypeArr(shown.begin(), shown.end()));
     ResetToDefault();
@@ -179,6 +179,20 @@ void TFileListViewStore::SetFileLimitNow(int32_t AValue)
     if (AValue > 0 && GetItemCount() > AValue)
         TruncateItems(AValue);
 }
+
+void TFileListViewStore::SetFilters(TFileListViewFilterArray AFilters)
+{
+    Change(&TFileListViewStore::SetFiltersNow, std::move(AFilters));
+}
+
+void TFileListViewStore::SetFiltersNow(TFileListViewFilterArray AFilters) { filters_ = std::move(AFilters); }
+
+void TFileListViewStore::SetFilterSuspended(bool AValue)
+{
+    Change(&TFileListViewStore::SetFilterSuspendedNow, AValue);
+}
+
+void TFileListViewStore::SetFilterSuspendedNow(bool AValue) { filterSuspended_ = AValue; }
 
 void TFileListViewStore::SetSuppressAddingDone(bool AValue)
 {
@@ -272,7 +286,7 @@ void TFileListViewStore::DoAddingDone()
 void TFileListViewStore::DoDeletionDone()
 {
     if (items_.empty()) {
-        DuplicateFilter->Clear();
+        duplicateFilter_->Clear();
         ClearInfoArrays();
     }
     // Removed paths must no longer count as listed.

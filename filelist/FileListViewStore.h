@@ -44,7 +44,8 @@
 //   them pass one gate (Change), so a sort, a removal or a column change
 //   asked for meanwhile runs on the whole result of the adding;
 // - the adding state (the recently added positions, the progress window,
-//   the update bracket, whether a folder search runs) is the store's own:
+//   the update bracket, whether a folder search runs), the row filter's
+//   entries and the duplicate test's filter are the store's own:
 //   others read it through its accessors and change it only through the
 //   store's setters, which pass the gate.
 //
@@ -677,8 +678,10 @@ public:
     TStrArray RemovedFiles;
     std::function<void(TFileListViewColumnType AColumnType, std::string& ACaption)> ColumnCategoryCaptionFunc;
     TFileListViewExportFormatInfo ExportFormatInfo;
-    std::unique_ptr<TBloomFilter> DuplicateFilter;
-    int32_t DuplicateFilterThreshold = 3500;
+    // The duplicate test's one-probe filter over the listed paths, and the
+    // count of paths past which it grows; the adding keeps both.
+    const TBloomFilter& DuplicateFilter() const { return *duplicateFilter_; }
+    int32_t DuplicateFilterThreshold() const { return duplicateFilterThreshold_; }
     // The positions the adding under way (or the last one, until its
     // OnAddingDone) added, in the order added; removals keep them inside the
     // list.
@@ -697,9 +700,13 @@ public:
     void SetUpdateMode(bool AValue);
     // Whether a folder search runs now.
     bool InFolderSearch() const { return inFolderSearch_; }
-    // The row filter's entries; while FilterSuspended, ApplyFilter does nothing.
-    TFileListViewFilterArray Filters;
-    bool FilterSuspended = false;
+    // The row filter's entries; while FilterSuspended, RebuildFilterMap does
+    // nothing. Each is set through the gate and takes effect at the next
+    // RebuildFilterMap (SetFilterOn, an adding's end with the filter on).
+    const TFileListViewFilterArray& Filters() const { return filters_; }
+    void SetFilters(TFileListViewFilterArray AFilters);
+    bool FilterSuspended() const { return filterSuspended_; }
+    void SetFilterSuspended(bool AValue);
     // The direction of the next header click's sort; a header click takes
     // it with TakeHeaderSortDirection.
     const bool& HeaderSortDescending = headerSortDescending_;
@@ -1047,6 +1054,8 @@ private:
     // The progress window's refresh, which may deliver any event.
     void RefreshProgress(TFileSearchProgress& AProgress);
 
+    void SetFiltersNow(TFileListViewFilterArray AFilters);
+    void SetFilterSuspendedNow(bool AValue);
     void SetSuppressAddingDoneNow(bool AValue);
     void SetUpdateModeNow(bool AValue);
 
@@ -1058,6 +1067,11 @@ private:
     std::unique_ptr<TFileSearchProgress> searchProgress_;
     bool updateMode_ = false;
     bool inFolderSearch_ = false;
+    // The row filter and the duplicate test (see the accessors of the same names).
+    TFileListViewFilterArray filters_;
+    bool filterSuspended_ = false;
+    std::unique_ptr<TBloomFilter> duplicateFilter_;
+    int32_t duplicateFilterThreshold_ = 3500;
     int32_t addingDepth_ = 0;
     int32_t pumpingDepth_ = 0;
     std::deque<std::function<void()>> pendingAdds_;

@@ -258,7 +258,7 @@ bool TFileListViewStore::TPathIndex::Contains(std::string_view AText) const
 
 bool TFileListViewStore::IsPathListed(const std::string& APath)
 {
-    if (!DuplicateFilter->Contains(APath))
+    if (!duplicateFilter_->Contains(APath))
         return false;
     if (!pathIndexBuilt_) {
         pathIndex_.Clear();
@@ -309,17 +309,17 @@ bool TFileListViewStore::ExtensionAllowed(const std::string& AName)
 
 void TFileListViewStore::AddToDuplicateFilter(const TSharedText& APath)
 {
-    DuplicateFilter->Add(APath.str());
+    duplicateFilter_->Add(APath.str());
     if (pathIndexBuilt_)
         pathIndex_.Insert(APath.str());
-    if (DuplicateFilter->CountItemsAdded() <= DuplicateFilterThreshold)
+    if (duplicateFilter_->CountItemsAdded() <= duplicateFilterThreshold_)
         return;
-    const uint32_t size = DuplicateFilter->FilterSize();
+    const uint32_t size = duplicateFilter_->FilterSize();
     const uint32_t newSize = size < 5000 ? 64937 : 3 * size + 13;
-    DuplicateFilter = std::make_unique<TBloomFilter>(newSize);
+    duplicateFilter_ = std::make_unique<TBloomFilter>(newSize);
     for (const TFileListViewItem& item : items_)
-        DuplicateFilter->Add(item.Path.str());
-    DuplicateFilterThreshold = static_cast<int32_t>(0.8 * newSize);
+        duplicateFilter_->Add(item.Path.str());
+    duplicateFilterThreshold_ = static_cast<int32_t>(0.8 * newSize);
 }
 
 void TFileListViewStore::AppendItem(const std::string& APath, const TFileSearchRec& ARec, bool AIsFolder)

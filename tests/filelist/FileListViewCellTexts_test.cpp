@@ -257,7 +257,7 @@ TEST_F(FileListViewCellTexts, ItemKindsAndRows)
     store.EditItem(5).Checked = true;
     Writable(store).FilterIndexMap = {0, 5, 9};
     SetFilterOn(store, true); // no entries: the map is rebuilt empty
-    store.FilterSuspended = true;
+    store.SetFilterSuspended(true);
     Writable(store).FilterIndexMap = {0, 5, 9};
     Writable(store).FilterOn = false;
     Writable(store).FilterOn = true;

@@ -323,7 +323,7 @@ TEST_F(FileListViewHost, WhatAHostDoesDuringASearchLosesNothing)
              entry.ColumnType = C::flvColPath;
              entry.FilterStr = filtered;
              entry.MatchMode = 1;
-             AList.Change([entry](TFileListViewStore& AStore) { AStore.Filters = {entry}; });
+             AList.Change([entry](TFileListViewStore& AStore) { AStore.SetFilters({entry}); });
              AList.SetFilterOn(true);
          },
          false,
@@ -596,7 +596,7 @@ TEST_F(FileListViewHost, EveryChangeDuringASearchWaitsAndThenRunsOnce)
             entry.ColumnType = C::flvColPath;
             entry.FilterStr = "/read/";
             entry.MatchMode = 1;
-            AStore.Filters = {entry};
+            AStore.SetFilters({entry});
         });
         list->AddFolder((root / "read").string());
         ASSERT_EQ(list->Store().GetItemCount(), kRead);

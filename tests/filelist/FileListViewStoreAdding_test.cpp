@@ -432,10 +432,10 @@ TEST(FileListViewStoreAdding, DuplicateFilterGrowsAndKeepsEveryPath)
     store.SetAllowDublicates(false);
     for (int i = 0; i < 3500; ++i)
         store.AddFileToList(paths[static_cast<size_t>(i)], false);
-    EXPECT_EQ(store.DuplicateFilter->FilterSize(), 4027U);
+    EXPECT_EQ(store.DuplicateFilter().FilterSize(), 4027U);
     store.AddFileToList(paths.back(), false);
-    EXPECT_EQ(store.DuplicateFilter->FilterSize(), 64937U);
-    EXPECT_EQ(store.DuplicateFilterThreshold, 51949);
+    EXPECT_EQ(store.DuplicateFilter().FilterSize(), 64937U);
+    EXPECT_EQ(store.DuplicateFilterThreshold(), 51949);
     for (const std::string& path : paths)
         store.AddFileToList(path, false);
     EXPECT_EQ(store.GetItemCount(), 3501);

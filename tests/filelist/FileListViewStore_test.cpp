@@ -54,8 +54,8 @@ TEST(FileListViewStore, DefaultsAfterConstruction)
                  store.Options().ReadOutVideoInfo || store.Options().ReadOutDocumentInfo ||
                  store.Options().ReadOutCheckSums || store.Options().ReadOutAttributes);
     EXPECT_EQ(store.LastSelectedIndex, -1);
-    EXPECT_EQ(store.DuplicateFilter->FilterSize(), 4027U);
-    EXPECT_EQ(store.DuplicateFilterThreshold, 3500);
+    EXPECT_EQ(store.DuplicateFilter().FilterSize(), 4027U);
+    EXPECT_EQ(store.DuplicateFilterThreshold(), 3500);
     EXPECT_EQ(store.RowCount(), 0);
     EXPECT_EQ(store.InitialDirSearch, GetProgramFolder());
     EXPECT_EQ(store.Options().DateFormat, "dd/mm/yyyy hh:nn:ss");
@@ -180,11 +180,11 @@ TEST(FileListViewStore, AddingAndDeletionDoneOrder)
     store.RemovedFiles = {"/x"};
     size_t seen = 0;
     store.OnDeletionDone = [&] { seen = store.RemovedFiles.size(); };
-    store.DuplicateFilter->Add("/x");
+    Writable(store).DuplicateFilter->Add("/x");
     store.DoDeletionDone();
     EXPECT_EQ(seen, 1U);
     EXPECT_TRUE(store.RemovedFiles.empty());
-    EXPECT_FALSE(store.DuplicateFilter->Contains("/x"));
+    EXPECT_FALSE(store.DuplicateFilter().Contains("/x"));
 }
 
 // A new order is kept as a table until a removal needs the items in place:

@@ -156,7 +156,7 @@ TEST_F(FileListView, CheckBoxesInTheFirstEighteenPixels)
     EXPECT_EQ(events, 2);
 
     // With the row filter on, row 0 shows the item the map names.
-    EditStore(view).Filters = {{C::flvColPath, 0, "C", 0, 1, false, 0}};
+    EditStore(view).SetFilters({{C::flvColPath, 0, "C", 0, 1, false, 0}});
     view.SetFilterOn(true);
     ASSERT_EQ(EditStore(view).RowCount(), 1);
     QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, RowPoint(0, 3));
@@ -388,7 +388,7 @@ TEST_F(FileListView, FileLimitCutsLikeARemoval)
     AddItems({"A", "B", "C", "D", "E"});
     Writable(EditStore(view)).RecentlyAddedItems = {1, 3, 4};
     EditStore(view).SetCollectFilesRemoved(true);
-    EditStore(view).Filters = {{C::flvColPath, 0, "/", 0, 1, false, 0}};
+    EditStore(view).SetFilters({{C::flvColPath, 0, "/", 0, 1, false, 0}});
     view.SetFilterOn(true);
     TStrArray removed;
     EditStore(view).OnDeletionDone = [&] { removed = EditStore(view).RemovedFiles; };
@@ -449,7 +449,7 @@ TEST_F(FileListView, SelectionEventMapsThroughTheFilter)
 {
     AddItems({"A", "B", "C", "D"});
     EditStore(view).EditItem(2).ID = 7;
-    EditStore(view).Filters = {{C::flvColPath, 0, "C", 0, 1, false, 0}, {C::flvColPath, 0, "D", 0, 1, false, 0}};
+    EditStore(view).SetFilters({{C::flvColPath, 0, "C", 0, 1, false, 0}, {C::flvColPath, 0, "D", 0, 1, false, 0}});
     view.SetFilterOn(true);
     struct Event {
         int32_t Row;
@@ -577,7 +577,7 @@ TEST_F(FileListView, BlocksOfRowsRemovedByKeys)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
         view.SetFilterOn(false);
-        EditStore(view).Filters.clear();
+        EditStore(view).SetFilters({});
         view.RemoveAll();
         AddItems({"A", "B", "C", "D", "E", "F", "G", "H", "I", "J", "K", "L"});
         EditStore(view).SetAllowDelKey(true);
@@ -585,8 +585,10 @@ TEST_F(FileListView, BlocksOfRowsRemovedByKeys)
         if (c.Sorted)
             SortDescending(EditStore(view), C::flvColName, 0);
         if (c.Filtered) {
+            TFileListViewFilterArray filters;
             for (const char* shown : {"A", "C", "D", "E", "G", "H", "I", "J", "K", "L"})
-                EditStore(view).Filters.push_back({C::flvColPath, 0, std::string("/nowhere/") + shown, 0, 1, false, 0});
+                filters.push_back({C::flvColPath, 0, std::string("/nowhere/") + shown, 0, 1, false, 0});
+            EditStore(view).SetFilters(filters);
             view.SetFilterOn(true);
         }
         std::string removed;
@@ -606,13 +608,13 @@ TEST_F(FileListView, BlocksOfRowsRemovedByKeys)
         EditStore(view).OnDeletionDone = nullptr;
     }
     view.SetFilterOn(false);
-    EditStore(view).Filters.clear();
+    EditStore(view).SetFilters({});
 }
 
 TEST_F(FileListView, RemovalsUnderTheFilterKeepHiddenItems)
 {
     AddItems({"A", "B", "C", "D"});
-    EditStore(view).Filters = {{C::flvColPath, 0, "B", 0, 1, false, 0}, {C::flvColPath, 0, "D", 0, 1, false, 0}};
+    EditStore(view).SetFilters({{C::flvColPath, 0, "B", 0, 1, false, 0}, {C::flvColPath, 0, "D", 0, 1, false, 0}});
     view.SetFilterOn(true);
     Select({0});
     std::vector<int32_t> rows;
@@ -926,7 +928,7 @@ TEST_F(FileListView, PopUpHostEntryReportsTheFilteredItem)
     for (int i = 0; i < 9; ++i)
         AddTestItem(EditStore(view), "/nowhere/" + std::to_string(i));
     EditStore(view).EditItem(7).ID = 70;
-    EditStore(view).Filters = {{C::flvColPath, 0, "7", 0, 1, false, 0}};
+    EditStore(view).SetFilters({{C::flvColPath, 0, "7", 0, 1, false, 0}});
     view.SetFilterOn(true);
     view.PopUpCustomItems() = {{"Host", 0, 5, 0, false, false}};
     view.SetShowStandardPopUpMenu(true);
@@ -1123,7 +1125,7 @@ TEST_F(FileListView, SearchFolderThroughTheChooser)
 TEST_F(FileListView, NoRearrangingWhileTheFilterIsOn)
 {
     AddItems({"A", "B", "C", "D"});
-    EditStore(view).Filters = {{C::flvColPath, 0, "/", 0, 1, false, 0}};
+    EditStore(view).SetFilters({{C::flvColPath, 0, "/", 0, 1, false, 0}});
     view.SetFilterOn(true);
     Select({1});
     int done = 0;
