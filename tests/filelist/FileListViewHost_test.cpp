@@ -762,12 +762,25 @@ TEST_F(FileListViewHost, AnOptionGivenDuringASearchWaitsAndHoldsAfterIt)
          [](const TFileListViewStoreOptions& AOptions) { return AOptions.ReadOutCheckSums; }},
         {"the view's SetShowFileSearchProgressDialog", [&] { list->SetShowFileSearchProgressDialog(false); },
          [](const TFileListViewStoreOptions& AOptions) { return !AOptions.ShowFileSearchProgressDialog; }},
+        // As a second instance's batch hand-over sets its filters before
+        // its own folders: the search under way keeps the files it finds.
+        {"the batch hand-over's extension filter",
+         [&] {
+             list->ChangeAddingFilters([](TFileExtensionFilterObj& AExtensions, TFileNameFilterObj&) {
+                 AExtensions.AddExtensions("txt", "-", true);
+             });
+         },
+         [this](const TFileListViewStoreOptions&) {
+             return !list->Store().FileExtensionFilter.AllowAllExtensions;
+         }},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);
         Open(QLocale::c());
         list->Change([&](TFileListViewStore& AStore) {
             AStore.SetShowFileSearchProgressDialog(true);
+            // The extension filter applies to every file a search finds.
+            AStore.SetApplyFilterForSingleFiles(true);
             LetEventsThroughAtEveryFile(AStore);
         });
         list->AddFolder((root / "read").string());
@@ -791,6 +804,7 @@ TEST_F(FileListViewHost, AnOptionGivenDuringASearchWaitsAndHoldsAfterIt)
             EXPECT_EQ(list->Store().Options().SearchSubDirectories, before.SearchSubDirectories);
             EXPECT_EQ(list->Store().Options().ReadOutCheckSums, before.ReadOutCheckSums);
             EXPECT_EQ(list->Store().Options().ShowFileSearchProgressDialog, before.ShowFileSearchProgressDialog);
+            EXPECT_TRUE(list->Store().FileExtensionFilter.AllowAllExtensions);
         })) << "the search ended before the timer acted";
         turns.stop();
         QApplication::processEvents();
