@@ -558,35 +558,35 @@ public:
     // with the options it began with, and an option set after a queued reset
     // or settings load comes after it. Only the reading options have
     // follow-ups (OnReadOutChanged).
-    void SetAddFiles(bool AValue) { SetOption(&TFileListViewStoreOptions::AddFiles, std::move(AValue)); }
-    void SetAddFolders(bool AValue) { SetOption(&TFileListViewStoreOptions::AddFolders, std::move(AValue)); }
-    void SetAddFilesFromFolders(bool AValue) { SetOption(&TFileListViewStoreOptions::AddFilesFromFolders, std::move(AValue)); }
-    void SetSearchSubDirectories(bool AValue) { SetOption(&TFileListViewStoreOptions::SearchSubDirectories, std::move(AValue)); }
-    void SetAddHiddenFiles(bool AValue) { SetOption(&TFileListViewStoreOptions::AddHiddenFiles, std::move(AValue)); }
-    void SetAddOnlyTextFiles(bool AValue) { SetOption(&TFileListViewStoreOptions::AddOnlyTextFiles, std::move(AValue)); }
-    void SetAddOnlyTextFilesDefault(bool AValue) { SetOption(&TFileListViewStoreOptions::AddOnlyTextFilesDefault, std::move(AValue)); }
-    void SetApplyFilterForSingleFiles(bool AValue) { SetOption(&TFileListViewStoreOptions::ApplyFilterForSingleFiles, std::move(AValue)); }
-    void SetAllowDublicates(bool AValue) { SetOption(&TFileListViewStoreOptions::AllowDublicates, std::move(AValue)); }
-    void SetAllowItemRearranging(bool AValue) { SetOption(&TFileListViewStoreOptions::AllowItemRearranging, std::move(AValue)); }
-    void SetAllowSortingColumnHeaders(bool AValue) { SetOption(&TFileListViewStoreOptions::AllowSortingColumnHeaders, std::move(AValue)); }
-    void SetAllowDelKey(bool AValue) { SetOption(&TFileListViewStoreOptions::AllowDelKey, std::move(AValue)); }
-    void SetAllowColumnCustomization(bool AValue) { SetOption(&TFileListViewStoreOptions::AllowColumnCustomization, std::move(AValue)); }
-    void SetAllowFileListExport(bool AValue) { SetOption(&TFileListViewStoreOptions::AllowFileListExport, std::move(AValue)); }
-    void SetAllowFileListImport(bool AValue) { SetOption(&TFileListViewStoreOptions::AllowFileListImport, std::move(AValue)); }
-    void SetUpdateFileListAfterFilterChange(TAlwaysNeverAskOption AValue) { SetOption(&TFileListViewStoreOptions::UpdateFileListAfterFilterChange, std::move(AValue)); }
-    void SetOpenFileOnDoubleClick(bool AValue) { SetOption(&TFileListViewStoreOptions::OpenFileOnDoubleClick, std::move(AValue)); }
-    void SetShowFileIcons(bool AValue) { SetOption(&TFileListViewStoreOptions::ShowFileIcons, std::move(AValue)); }
-    void SetShowFileSearchProgressDialog(bool AValue) { SetOption(&TFileListViewStoreOptions::ShowFileSearchProgressDialog, std::move(AValue)); }
-    void SetShowStandardPopUpMenu(bool AValue) { SetOption(&TFileListViewStoreOptions::ShowStandardPopUpMenu, std::move(AValue)); }
-    void SetShowPopUpMenuFileAddingOptions(bool AValue) { SetOption(&TFileListViewStoreOptions::ShowPopUpMenuFileAddingOptions, std::move(AValue)); }
-    void SetShowPopUpMenuOpenFile(bool AValue) { SetOption(&TFileListViewStoreOptions::ShowPopUpMenuOpenFile, std::move(AValue)); }
-    void SetShowFilterOptOnlyTextFiles(bool AValue) { SetOption(&TFileListViewStoreOptions::ShowFilterOptOnlyTextFiles, std::move(AValue)); }
-    void SetSortStable(bool AValue) { SetOption(&TFileListViewStoreOptions::SortStable, std::move(AValue)); }
-    void SetFileSizeType(TSizeType AValue) { SetOption(&TFileListViewStoreOptions::FileSizeType, std::move(AValue)); }
-    void SetFileSizeDecimalPlaces(int32_t AValue) { SetOption(&TFileListViewStoreOptions::FileSizeDecimalPlaces, std::move(AValue)); }
-    void SetFileSizeIncludeUnit(bool AValue) { SetOption(&TFileListViewStoreOptions::FileSizeIncludeUnit, std::move(AValue)); }
+    void SetAddFiles(bool AValue) { SetOption(&TFileListViewStoreOptions::AddFiles, AValue); }
+    void SetAddFolders(bool AValue) { SetOption(&TFileListViewStoreOptions::AddFolders, AValue); }
+    void SetAddFilesFromFolders(bool AValue) { SetOption(&TFileListViewStoreOptions::AddFilesFromFolders, AValue); }
+    void SetSearchSubDirectories(bool AValue) { SetOption(&TFileListViewStoreOptions::SearchSubDirectories, AValue); }
+    void SetAddHiddenFiles(bool AValue) { SetOption(&TFileListViewStoreOptions::AddHiddenFiles, AValue); }
+    void SetAddOnlyTextFiles(bool AValue) { SetOption(&TFileListViewStoreOptions::AddOnlyTextFiles, AValue); }
+    void SetAddOnlyTextFilesDefault(bool AValue) { SetOption(&TFileListViewStoreOptions::AddOnlyTextFilesDefault, AValue); }
+    void SetApplyFilterForSingleFiles(bool AValue) { SetOption(&TFileListViewStoreOptions::ApplyFilterForSingleFiles, AValue); }
+    void SetAllowDublicates(bool AValue) { SetOption(&TFileListViewStoreOptions::AllowDublicates, AValue); }
+    void SetAllowItemRearranging(bool AValue) { SetOption(&TFileListViewStoreOptions::AllowItemRearranging, AValue); }
+    void SetAllowSortingColumnHeaders(bool AValue) { SetOption(&TFileListViewStoreOptions::AllowSortingColumnHeaders, AValue); }
+    void SetAllowDelKey(bool AValue) { SetOption(&TFileListViewStoreOptions::AllowDelKey, AValue); }
+    void SetAllowColumnCustomization(bool AValue) { SetOption(&TFileListViewStoreOptions::AllowColumnCustomization, AValue); }
+    void SetAllowFileListExport(bool AValue) { SetOption(&TFileListViewStoreOptions::AllowFileListExport, AValue); }
+    void SetAllowFileListImport(bool AValue) { SetOption(&TFileListViewStoreOptions::AllowFileListImport, AValue); }
+    void SetUpdateFileListAfterFilterChange(TAlwaysNeverAskOption AValue) { SetOption(&TFileListViewStoreOptions::UpdateFileListAfterFilterChange, AValue); }
+    void SetOpenFileOnDoubleClick(bool AValue) { SetOption(&TFileListViewStoreOptions::OpenFileOnDoubleClick, AValue); }
+    void SetShowFileIcons(bool AValue) { SetOption(&TFileListViewStoreOptions::ShowFileIcons, AValue); }
+    void SetShowFileSearchProgressDialog(bool AValue) { SetOption(&TFileListViewStoreOptions::ShowFileSearchProgressDialog, AValue); }
+    void SetShowStandardPopUpMenu(bool AValue) { SetOption(&TFileListViewStoreOptions::ShowStandardPopUpMenu, AValue); }
+    void SetShowPopUpMenuFileAddingOptions(bool AValue) { SetOption(&TFileListViewStoreOptions::ShowPopUpMenuFileAddingOptions, AValue); }
+    void SetShowPopUpMenuOpenFile(bool AValue) { SetOption(&TFileListViewStoreOptions::ShowPopUpMenuOpenFile, AValue); }
+    void SetShowFilterOptOnlyTextFiles(bool AValue) { SetOption(&TFileListViewStoreOptions::ShowFilterOptOnlyTextFiles, AValue); }
+    void SetSortStable(bool AValue) { SetOption(&TFileListViewStoreOptions::SortStable, AValue); }
+    void SetFileSizeType(TSizeType AValue) { SetOption(&TFileListViewStoreOptions::FileSizeType, AValue); }
+    void SetFileSizeDecimalPlaces(int32_t AValue) { SetOption(&TFileListViewStoreOptions::FileSizeDecimalPlaces, AValue); }
+    void SetFileSizeIncludeUnit(bool AValue) { SetOption(&TFileListViewStoreOptions::FileSizeIncludeUnit, AValue); }
     void SetDateFormat(std::string AValue) { SetOption(&TFileListViewStoreOptions::DateFormat, std::move(AValue)); }
-    void SetCollectFilesRemoved(bool AValue) { SetOption(&TFileListViewStoreOptions::CollectFilesRemoved, std::move(AValue)); }
+    void SetCollectFilesRemoved(bool AValue) { SetOption(&TFileListViewStoreOptions::CollectFilesRemoved, AValue); }
     void SetExportColumns(TFileListViewColumnTypeIndexRecArr AValue) { SetOption(&TFileListViewStoreOptions::ExportColumns, std::move(AValue)); }
     void SetFileListExportExt(std::string AValue) { SetOption(&TFileListViewStoreOptions::FileListExportExt, std::move(AValue)); }
     void SetReadOutFolderInfo(bool AValue) { SetReadOut(&TFileListViewStoreOptions::ReadOutFolderInfo, AValue); }
