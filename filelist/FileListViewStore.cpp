@@ -124,7 +124,7 @@ TFileListViewStore::TFileListViewStore(const std::string& ALocaleShortDate, cons
     for (const TFileListViewColumnType kind : BuiltInDeclarationOrder()) {
         const TFileListViewColumnKind& row = *FindColumnKind(kind);
         AddColumnNow(kind, 0, row.Caption, row.Width, 0, row.Alignment, TFileListViewEditType::flvEditNone,
-                  TFileListViewFormatType::flvFormatDefault, {}, false, false);
+                     TFileListViewFormatType::flvFormatDefault, {}, false, false);
     }
     duplicateFilter_ = std::make_unique<TBloomFilter>(4027);
     const std::span<const TFileListViewColumnType> shown = DefaultShownColumnKinds();
@@ -187,10 +187,7 @@ void TFileListViewStore::SetFilters(TFileListViewFilterArray AFilters)
 
 void TFileListViewStore::SetFiltersNow(TFileListViewFilterArray AFilters) { filters_ = std::move(AFilters); }
 
-void TFileListViewStore::SetFilterSuspended(bool AValue)
-{
-    Change(&TFileListViewStore::SetFilterSuspendedNow, AValue);
-}
+void TFileListViewStore::SetFilterSuspended(bool AValue) { Change(&TFileListViewStore::SetFilterSuspendedNow, AValue); }
 
 void TFileListViewStore::SetFilterSuspendedNow(bool AValue) { filterSuspended_ = AValue; }
 
@@ -201,10 +198,7 @@ void TFileListViewStore::SetSuppressAddingDone(bool AValue)
 
 void TFileListViewStore::SetSuppressAddingDoneNow(bool AValue) { suppressAddingDone_ = AValue; }
 
-void TFileListViewStore::SetUpdateMode(bool AValue)
-{
-    Change(&TFileListViewStore::SetUpdateModeNow, AValue);
-}
+void TFileListViewStore::SetUpdateMode(bool AValue) { Change(&TFileListViewStore::SetUpdateModeNow, AValue); }
 
 void TFileListViewStore::SetUpdateModeNow(bool AValue)
 {
@@ -213,10 +207,7 @@ void TFileListViewStore::SetUpdateModeNow(bool AValue)
         searchProgress_.reset();
 }
 
-void TFileListViewStore::SetColumnAutoSize(bool AValue)
-{
-    Change(&TFileListViewStore::SetColumnAutoSizeNow, AValue);
-}
+void TFileListViewStore::SetColumnAutoSize(bool AValue) { Change(&TFileListViewStore::SetColumnAutoSizeNow, AValue); }
 
 void TFileListViewStore::SetColumnAutoSizeNow(bool AValue)
 {
@@ -226,10 +217,7 @@ void TFileListViewStore::SetColumnAutoSizeNow(bool AValue)
     RefreshColumns(false, true, false);
 }
 
-void TFileListViewStore::SetCheckboxes(bool AValue)
-{
-    Change(&TFileListViewStore::SetCheckboxesNow, AValue);
-}
+void TFileListViewStore::SetCheckboxes(bool AValue) { Change(&TFileListViewStore::SetCheckboxesNow, AValue); }
 
 void TFileListViewStore::SetCheckboxesNow(bool AValue)
 {

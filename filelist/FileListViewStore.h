@@ -564,31 +564,64 @@ public:
     void SetSearchSubDirectories(bool AValue) { SetOption(&TFileListViewStoreOptions::SearchSubDirectories, AValue); }
     void SetAddHiddenFiles(bool AValue) { SetOption(&TFileListViewStoreOptions::AddHiddenFiles, AValue); }
     void SetAddOnlyTextFiles(bool AValue) { SetOption(&TFileListViewStoreOptions::AddOnlyTextFiles, AValue); }
-    void SetAddOnlyTextFilesDefault(bool AValue) { SetOption(&TFileListViewStoreOptions::AddOnlyTextFilesDefault, AValue); }
-    void SetApplyFilterForSingleFiles(bool AValue) { SetOption(&TFileListViewStoreOptions::ApplyFilterForSingleFiles, AValue); }
+    void SetAddOnlyTextFilesDefault(bool AValue)
+    {
+        SetOption(&TFileListViewStoreOptions::AddOnlyTextFilesDefault, AValue);
+    }
+    void SetApplyFilterForSingleFiles(bool AValue)
+    {
+        SetOption(&TFileListViewStoreOptions::ApplyFilterForSingleFiles, AValue);
+    }
     void SetAllowDublicates(bool AValue) { SetOption(&TFileListViewStoreOptions::AllowDublicates, AValue); }
     void SetAllowItemRearranging(bool AValue) { SetOption(&TFileListViewStoreOptions::AllowItemRearranging, AValue); }
-    void SetAllowSortingColumnHeaders(bool AValue) { SetOption(&TFileListViewStoreOptions::AllowSortingColumnHeaders, AValue); }
+    void SetAllowSortingColumnHeaders(bool AValue)
+    {
+        SetOption(&TFileListViewStoreOptions::AllowSortingColumnHeaders, AValue);
+    }
     void SetAllowDelKey(bool AValue) { SetOption(&TFileListViewStoreOptions::AllowDelKey, AValue); }
-    void SetAllowColumnCustomization(bool AValue) { SetOption(&TFileListViewStoreOptions::AllowColumnCustomization, AValue); }
+    void SetAllowColumnCustomization(bool AValue)
+    {
+        SetOption(&TFileListViewStoreOptions::AllowColumnCustomization, AValue);
+    }
     void SetAllowFileListExport(bool AValue) { SetOption(&TFileListViewStoreOptions::AllowFileListExport, AValue); }
     void SetAllowFileListImport(bool AValue) { SetOption(&TFileListViewStoreOptions::AllowFileListImport, AValue); }
-    void SetUpdateFileListAfterFilterChange(TAlwaysNeverAskOption AValue) { SetOption(&TFileListViewStoreOptions::UpdateFileListAfterFilterChange, AValue); }
+    void SetUpdateFileListAfterFilterChange(TAlwaysNeverAskOption AValue)
+    {
+        SetOption(&TFileListViewStoreOptions::UpdateFileListAfterFilterChange, AValue);
+    }
     void SetOpenFileOnDoubleClick(bool AValue) { SetOption(&TFileListViewStoreOptions::OpenFileOnDoubleClick, AValue); }
     void SetShowFileIcons(bool AValue) { SetOption(&TFileListViewStoreOptions::ShowFileIcons, AValue); }
-    void SetShowFileSearchProgressDialog(bool AValue) { SetOption(&TFileListViewStoreOptions::ShowFileSearchProgressDialog, AValue); }
+    void SetShowFileSearchProgressDialog(bool AValue)
+    {
+        SetOption(&TFileListViewStoreOptions::ShowFileSearchProgressDialog, AValue);
+    }
     void SetShowStandardPopUpMenu(bool AValue) { SetOption(&TFileListViewStoreOptions::ShowStandardPopUpMenu, AValue); }
-    void SetShowPopUpMenuFileAddingOptions(bool AValue) { SetOption(&TFileListViewStoreOptions::ShowPopUpMenuFileAddingOptions, AValue); }
+    void SetShowPopUpMenuFileAddingOptions(bool AValue)
+    {
+        SetOption(&TFileListViewStoreOptions::ShowPopUpMenuFileAddingOptions, AValue);
+    }
     void SetShowPopUpMenuOpenFile(bool AValue) { SetOption(&TFileListViewStoreOptions::ShowPopUpMenuOpenFile, AValue); }
-    void SetShowFilterOptOnlyTextFiles(bool AValue) { SetOption(&TFileListViewStoreOptions::ShowFilterOptOnlyTextFiles, AValue); }
+    void SetShowFilterOptOnlyTextFiles(bool AValue)
+    {
+        SetOption(&TFileListViewStoreOptions::ShowFilterOptOnlyTextFiles, AValue);
+    }
     void SetSortStable(bool AValue) { SetOption(&TFileListViewStoreOptions::SortStable, AValue); }
     void SetFileSizeType(TSizeType AValue) { SetOption(&TFileListViewStoreOptions::FileSizeType, AValue); }
-    void SetFileSizeDecimalPlaces(int32_t AValue) { SetOption(&TFileListViewStoreOptions::FileSizeDecimalPlaces, AValue); }
+    void SetFileSizeDecimalPlaces(int32_t AValue)
+    {
+        SetOption(&TFileListViewStoreOptions::FileSizeDecimalPlaces, AValue);
+    }
     void SetFileSizeIncludeUnit(bool AValue) { SetOption(&TFileListViewStoreOptions::FileSizeIncludeUnit, AValue); }
     void SetDateFormat(std::string AValue) { SetOption(&TFileListViewStoreOptions::DateFormat, std::move(AValue)); }
     void SetCollectFilesRemoved(bool AValue) { SetOption(&TFileListViewStoreOptions::CollectFilesRemoved, AValue); }
-    void SetExportColumns(TFileListViewColumnTypeIndexRecArr AValue) { SetOption(&TFileListViewStoreOptions::ExportColumns, std::move(AValue)); }
-    void SetFileListExportExt(std::string AValue) { SetOption(&TFileListViewStoreOptions::FileListExportExt, std::move(AValue)); }
+    void SetExportColumns(TFileListViewColumnTypeIndexRecArr AValue)
+    {
+        SetOption(&TFileListViewStoreOptions::ExportColumns, std::move(AValue));
+    }
+    void SetFileListExportExt(std::string AValue)
+    {
+        SetOption(&TFileListViewStoreOptions::FileListExportExt, std::move(AValue));
+    }
     void SetReadOutFolderInfo(bool AValue) { SetReadOut(&TFileListViewStoreOptions::ReadOutFolderInfo, AValue); }
     void SetReadOutDates(bool AValue) { SetReadOut(&TFileListViewStoreOptions::ReadOutDates, AValue); }
     void SetReadOutTextInfo(bool AValue) { SetReadOut(&TFileListViewStoreOptions::ReadOutTextInfo, AValue); }
@@ -919,8 +952,8 @@ public:
     // they wait (no result yet), so they come in order with the column
     // changes queued before them.
     // False for an index outside the descriptions.
-    std::optional<bool> SetColumnInfo(int32_t AIndex, const std::string& ACaption, int32_t AWidth,
-                                      int32_t AColumnID, TAlignment AAlignment, TFileListViewEditType AEditType,
+    std::optional<bool> SetColumnInfo(int32_t AIndex, const std::string& ACaption, int32_t AWidth, int32_t AColumnID,
+                                      TAlignment AAlignment, TFileListViewEditType AEditType,
                                       TFileListViewFormatType AFormatType, const TStrArray& AItems, bool ASelectable,
                                       bool AVisible);
     // The index of the column's description (the one it had when declared before).
@@ -1032,8 +1065,7 @@ private:
                           const TStrArray& AItems, bool ASelectable, bool AVisible);
     int32_t AddColumnNow(TFileListViewColumnType AType, int32_t AIndex, const std::string& ACaption, int32_t AWidth,
                          int32_t AColumnID, TAlignment AAlignment, TFileListViewEditType AEditType,
-                         TFileListViewFormatType AFormatType, const TStrArray& AItems, bool ASelectable,
-                         bool AVisible);
+                         TFileListViewFormatType AFormatType, const TStrArray& AItems, bool ASelectable, bool AVisible);
     void SetShownColumnKindsNow(const TFileListViewColumnTypeArr& AKinds);
     void SetDefaultColumnSetNow(const TFileListViewColumnVisInfoArray& AColumns);
     // An option without follow-ups, through the gate.

@@ -164,7 +164,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* AData, size_t ASize)
         int32_t index = store.FindColumnInfo(type, customIndex, false);
         if (index < 0)
             index = *store.AddColumn(type, customIndex, "", 50, 0, taLeftJustify, TFileListViewEditType::flvEditNone,
-                                    TFileListViewFormatType::flvFormatDefault, {}, false, false);
+                                     TFileListViewFormatType::flvFormatDefault, {}, false, false);
         const TFileListViewColumnInfo& info = store.ColumnInfos[static_cast<size_t>(index)];
         const auto format = static_cast<TFileListViewFormatType>(in.Small(-1, 11));
         TStrArray items = info.DropDownItems;

@@ -36,7 +36,7 @@ protected:
         if (index >= 0)
             return index;
         return *store.AddColumn(AKind, ACustomIndex, "", 50, 0, taLeftJustify, TFileListViewEditType::flvEditNone,
-                               F::flvFormatDefault, {}, false, false);
+                                F::flvFormatDefault, {}, false, false);
     }
 
     TFileListViewStore store;

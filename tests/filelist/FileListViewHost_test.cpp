@@ -770,9 +770,7 @@ TEST_F(FileListViewHost, AnOptionGivenDuringASearchWaitsAndHoldsAfterIt)
                  AExtensions.AddExtensions("txt", "-", true);
              });
          },
-         [this](const TFileListViewStoreOptions&) {
-             return !list->Store().FileExtensionFilter.AllowAllExtensions;
-         }},
+         [this](const TFileListViewStoreOptions&) { return !list->Store().FileExtensionFilter.AllowAllExtensions; }},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);

@@ -173,8 +173,8 @@ TEST_F(FileListView, DoubleClickOpensExistingItemsAndEditsEditableCells)
     AddTestItem(EditStore(view), existing);
     AddTestItem(EditStore(view), dir.filePath("deleted.txt").toStdString());
     const int32_t custom = *EditStore(view).AddColumn(C::flvColCustomStr, 0, "Note", 100, 7, TAlignment::taLeftJustify,
-                                                     TFileListViewEditType::flvEditText,
-                                                     TFileListViewFormatType::flvFormatDefault, {}, false, true);
+                                                      TFileListViewEditType::flvEditText,
+                                                      TFileListViewFormatType::flvFormatDefault, {}, false, true);
     Writable(EditStore(view)).ShownColumns = {EditStore(view).ShownColumns[0], custom};
     view.RefreshColumns(true, true, true);
     TStrArray doubleClicked;
@@ -291,8 +291,8 @@ TEST_F(FileListView, CellInfoAtPointsRightToLeft)
 
     // A double click on an editable cell opens its editor on that cell.
     const int32_t custom = *EditStore(view).AddColumn(C::flvColCustomStr, 0, "Note", 80, 0, taLeftJustify,
-                                                     TFileListViewEditType::flvEditText,
-                                                     TFileListViewFormatType::flvFormatDefault, {}, false, true);
+                                                      TFileListViewEditType::flvEditText,
+                                                      TFileListViewFormatType::flvFormatDefault, {}, false, true);
     Writable(EditStore(view)).ShownColumns = {EditStore(view).FindColumnInfo(C::flvColName, 0, false), custom};
     view.RefreshColumns(true, true, true);
     const QRect note = view.visualRect(view.model()->index(0, 1));
