@@ -45,9 +45,9 @@
 //   asked for meanwhile runs on the whole result of the adding;
 // - the adding state (the recently added positions, the progress window,
 //   the update bracket, whether a folder search runs), the row filter's
-//   entries and the duplicate test's filter are the store's own:
-//   others read it through its accessors and change it only through the
-//   store's setters, which pass the gate.
+//   entries and the duplicate test's filter are the store's own: others
+//   read them through accessors and change them only through the store's
+//   setters, which pass the gate.
 //
 // Everything runs on the thread that owns the store (the UI thread).
 
@@ -514,8 +514,8 @@ public:
 
     // The store's one gate for the search rule: every adding and every
     // command that changes the items, their order, the columns, the options
-    // or the row filter comes through here, so an adding never finds the list changed
-    // under it. AChange runs now; while an adding lets events through (its
+    // or the row filter comes through here, so an adding never finds the
+    // list changed under it. AChange runs now; while an adding lets events through (its
     // progress window) it is queued instead, with what it captured as given,
     // behind the changes queued meanwhile, and runs in order once the adding
     // has ended. The result: AChange's (none when queued), or for a change
