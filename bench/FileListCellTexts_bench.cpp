@@ -137,7 +137,7 @@ int main()
 
     restore();
     proxy.sort(-1);
-    store.Filters = {{C::flvColPath, 0, "album 7", 0, 1, false, 0}};
+    store.SetFilters({{C::flvColPath, 0, "album 7", 0, 1, false, 0}});
     const double oursFilter = MedianSeconds([&] { SetFilterOn(store, false); }, [&] { SetFilterOn(store, true); });
     proxy.setFilterKeyColumn(4);
     const double referenceFilter = MedianSeconds([&] { proxy.setFilterFixedString(QString()); },
@@ -158,7 +158,7 @@ int main()
     };
     size_t matched = 0;
     for (int round = 0; round < 2; ++round) { // taking turns: the reference, then ours, twice
-        store.Filters = {{C::flvColPath, 0, "ALBUM 7", 0, 1, true, 0}};
+        store.SetFilters({{C::flvColPath, 0, "ALBUM 7", 0, 1, true, 0}});
         const double reference = MedianSeconds([&] { matched = 0; }, [&] {
             for (const char* path : paths)
                 matched += strcasestr(path, "ALBUM 7") != nullptr;
@@ -194,7 +194,7 @@ int main()
         pcre2_jit_compile(code, PCRE2_JIT_COMPLETE);
         pcre2_match_data* data = pcre2_match_data_create_from_pattern(code, nullptr);
         for (int round = 0; round < 2; ++round) {
-            store.Filters = {{C::flvColPath, 0, pattern, 0, 3, true, 0}};
+            store.SetFilters({{C::flvColPath, 0, pattern, 0, 3, true, 0}});
             const double reference = MedianSeconds([&] { matched = 0; }, [&] {
                 for (const char* path : paths)
                     matched += pcre2_match(code, reinterpret_cast<PCRE2_SPTR>(path), PCRE2_ZERO_TERMINATED, 0, 0,

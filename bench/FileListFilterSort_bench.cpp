@@ -85,7 +85,7 @@ void FilterAt(int32_t ACount)
     TFileListViewStore store;
     Fill(store, ACount);
     const char* needle = "LIVE 1";
-    store.Filters = {{C::flvColPath, 0, needle, 0, 1, true, 0}};
+    store.SetFilters({{C::flvColPath, 0, needle, 0, 1, true, 0}});
     std::vector<double> before, after, reference;
     size_t matched = 0;
     int32_t rowsBefore = 0;

@@ -95,10 +95,10 @@ bool EntryMatches(TPreparedEntry& AEntry, const std::string& AText)
 
 void TFileListViewStore::RebuildFilterMap()
 {
-    if (FilterSuspended)
+    if (filterSuspended_)
         return;
     std::vector<TPreparedEntry> entries;
-    for (const TFileListViewFilterRec& entry : Filters) {
+    for (const TFileListViewFilterRec& entry : filters_) {
         if (entry.FilterKind != 0)
             continue;
         TPreparedEntry prepared;

@@ -123,12 +123,12 @@ TFileListViewStore::TFileListViewStore(const std::string& ALocaleShortDate, cons
 
     for (const TFileListViewColumnType kind : BuiltInDeclarationOrder()) {
         const TFileListViewColumnKind& row = *FindColumnKind(kind);
-        AddColumn(kind, 0, row.Caption, row.Width, 0, row.Alignment, TFileListViewEditType::flvEditNone,
-                  TFileListViewFormatType::flvFormatDefault, {}, false, false);
+        AddColumnNow(kind, 0, row.Caption, row.Width, 0, row.Alignment, TFileListViewEditType::flvEditNone,
+                     TFileListViewFormatType::flvFormatDefault, {}, false, false);
     }
-    DuplicateFilter = std::make_unique<TBloomFilter>(4027);
+    duplicateFilter_ = std::make_unique<TBloomFilter>(4027);
     const std::span<const TFileListViewColumnType> shown = DefaultShownColumnKinds();
-    SetShownColumnKinds(TFileListViewColumnTypeArr(shown.begin(), shown.end()));
+    SetShownColumnKindsNow(TFileListViewColumnTypeArr(shown.begin(), shown.end()));
     ResetToDefault();
 
     options_.ExportColumns = {{TFileListViewColumnType::flvColName, 0},
@@ -180,7 +180,36 @@ void TFileListViewStore::SetFileLimitNow(int32_t AValue)
         TruncateItems(AValue);
 }
 
-void TFileListViewStore::SetColumnAutoSize(bool AValue)
+void TFileListViewStore::SetFilters(TFileListViewFilterArray AFilters)
+{
+    Change(&TFileListViewStore::SetFiltersNow, std::move(AFilters));
+}
+
+void TFileListViewStore::SetFiltersNow(TFileListViewFilterArray AFilters) { filters_ = std::move(AFilters); }
+
+void TFileListViewStore::SetFilterSuspended(bool AValue) { Change(&TFileListViewStore::SetFilterSuspendedNow, AValue); }
+
+void TFileListViewStore::SetFilterSuspendedNow(bool AValue) { filterSuspended_ = AValue; }
+
+void TFileListViewStore::SetSuppressAddingDone(bool AValue)
+{
+    Change(&TFileListViewStore::SetSuppressAddingDoneNow, AValue);
+}
+
+void TFileListViewStore::SetSuppressAddingDoneNow(bool AValue) { suppressAddingDone_ = AValue; }
+
+void TFileListViewStore::SetUpdateMode(bool AValue) { Change(&TFileListViewStore::SetUpdateModeNow, AValue); }
+
+void TFileListViewStore::SetUpdateModeNow(bool AValue)
+{
+    updateMode_ = AValue;
+    if (!AValue)
+        searchProgress_.reset();
+}
+
+void TFileListViewStore::SetColumnAutoSize(bool AValue) { Change(&TFileListViewStore::SetColumnAutoSizeNow, AValue); }
+
+void TFileListViewStore::SetColumnAutoSizeNow(bool AValue)
 {
     if (columnAutoSize_ == AValue)
         return;
@@ -188,7 +217,9 @@ void TFileListViewStore::SetColumnAutoSize(bool AValue)
     RefreshColumns(false, true, false);
 }
 
-void TFileListViewStore::SetCheckboxes(bool AValue)
+void TFileListViewStore::SetCheckboxes(bool AValue) { Change(&TFileListViewStore::SetCheckboxesNow, AValue); }
+
+void TFileListViewStore::SetCheckboxesNow(bool AValue)
 {
     if (checkboxes_ == AValue)
         return;
@@ -227,8 +258,8 @@ void TFileListViewStore::UpdateItemCount()
 void TFileListViewStore::DoAddingDone()
 {
     if (OnAddingDone)
-        OnAddingDone(RecentlyAddedItems);
-    RecentlyAddedItems.clear();
+        OnAddingDone(recentlyAddedItems_);
+    recentlyAddedItems_.clear();
     importedLists_.clear();
     // The dates first: the other readers wait for them (opening a file may
     // set its access time).
@@ -243,7 +274,7 @@ void TFileListViewStore::DoAddingDone()
 void TFileListViewStore::DoDeletionDone()
 {
     if (items_.empty()) {
-        DuplicateFilter->Clear();
+        duplicateFilter_->Clear();
         ClearInfoArrays();
     }
     // Removed paths must no longer count as listed.
@@ -256,7 +287,7 @@ void TFileListViewStore::DoDeletionDone()
 
 void TFileListViewStore::FinishAdding()
 {
-    if (SuppressAddingDone)
+    if (suppressAddingDone_)
         return;
     UpdateItemCount();
     DoAddingDone();
@@ -338,7 +369,7 @@ void TFileListViewStore::RemoveItemsWhereNow(
     items_.resize(std::min(keep, items_.size()));
     // Recently added positions name the items before the removal; only those
     // still inside the list stay.
-    std::erase_if(RecentlyAddedItems, [this](int32_t AIndex) { return AIndex >= GetItemCount(); });
+    std::erase_if(recentlyAddedItems_, [this](int32_t AIndex) { return AIndex >= GetItemCount(); });
     FinishRemoval();
 }
 
@@ -364,7 +395,7 @@ void TFileListViewStore::RemoveItemRunsNow(const std::vector<std::pair<int32_t, 
             for (int32_t i = first; i <= last; ++i)
                 RemovedFiles.push_back(items_[static_cast<size_t>(i)].Path.str());
     items_.EraseRuns(runs);
-    std::erase_if(RecentlyAddedItems, [this](int32_t AIndex) { return AIndex >= GetItemCount(); });
+    std::erase_if(recentlyAddedItems_, [this](int32_t AIndex) { return AIndex >= GetItemCount(); });
     FinishRemoval();
 }
 
@@ -378,7 +409,7 @@ void TFileListViewStore::TruncateItemsNow(int32_t ACount)
     const auto limit = static_cast<size_t>(std::max(ACount, 0));
     if (limit >= items_.size())
         return;
-    std::erase_if(RecentlyAddedItems, [ACount](int32_t AIndex) { return AIndex >= ACount; });
+    std::erase_if(recentlyAddedItems_, [ACount](int32_t AIndex) { return AIndex >= ACount; });
     if (options_.CollectFilesRemoved)
         for (size_t i = limit; i < items_.size(); ++i)
             RemovedFiles.push_back(items_[i].Path.str());
@@ -397,7 +428,7 @@ void TFileListViewStore::ClearItemsNow()
         for (const TFileListViewItem& item : items_)
             RemovedFiles.push_back(item.Path.str());
     items_.clear();
-    RecentlyAddedItems.clear();
+    recentlyAddedItems_.clear();
     filterIndexMap_.clear();
     UpdateItemCount();
     DoDeletionDone();
@@ -438,7 +469,7 @@ bool TFileListViewStore::TakeHeaderSortDirection()
     return descending;
 }
 
-void TFileListViewStore::SetReadOut(bool TFileListViewStoreOptions::*AOption, bool AValue)
+void TFileListViewStore::SetReadOutNow(bool TFileListViewStoreOptions::*AOption, bool AValue)
 {
     const bool was = options_.*AOption;
     options_.*AOption = AValue;

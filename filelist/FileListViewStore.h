@@ -40,9 +40,14 @@
 //   events, and an add that arrives there (a timer, a socket notifier, a
 //   second instance handing over its paths) is queued and runs, in order,
 //   when the adding under way has ended; so do the commands that change the
-//   items, their order, the columns or the row filter: all of them pass one
-//   gate (Change), so a sort, a removal or a column change asked for
-//   meanwhile runs on the whole result of the adding.
+//   items, their order, the columns, the options or the row filter: all of
+//   them pass one gate (Change), so a sort, a removal or a column change
+//   asked for meanwhile runs on the whole result of the adding;
+// - the adding state (the recently added positions, the progress window,
+//   the update bracket, whether a folder search runs), the row filter's
+//   entries and the duplicate test's filter are the store's own: others
+//   read them through accessors and change them only through the store's
+//   setters, which pass the gate.
 //
 // Everything runs on the thread that owns the store (the UI thread).
 
@@ -507,40 +512,116 @@ public:
     TFileListViewStore(const TFileListViewStore&) = delete;
     TFileListViewStore& operator=(const TFileListViewStore&) = delete;
 
+    // The store's one gate for the search rule: every adding and every
+    // command that changes the items, their order, the columns, the options
+    // or the row filter comes through here, so an adding never finds the
+    // list changed under it. AChange runs now; while an adding lets events through (its
+    // progress window) it is queued instead, with what it captured as given,
+    // behind the changes queued meanwhile, and runs in order once the adding
+    // has ended. The result: AChange's (none when queued), or for a change
+    // without a result whether it ran now.
+    template <class TChange>
+        requires std::invocable<TChange&>
+    auto Change(TChange&& AChange)
+    {
+        using TResult = std::invoke_result_t<TChange&>;
+        if (pumpingDepth_ > 0) {
+            pendingAdds_.emplace_back(std::forward<TChange>(AChange));
+            if constexpr (std::is_void_v<TResult>)
+                return false;
+            else
+                return std::optional<TResult>();
+        }
+        if constexpr (std::is_void_v<TResult>) {
+            AChange();
+            return true;
+        } else {
+            return std::optional<TResult>(AChange());
+        }
+    }
+    // The same gate for a change that is one of the store's own functions:
+    // ANow with AArgs, which are copied only when the change is queued.
+    template <class TResult, class... TParams, class... TArgs>
+    auto Change(TResult (TFileListViewStore::*ANow)(TParams...), TArgs&&... AArgs)
+    {
+        if (pumpingDepth_ > 0)
+            return Change([this, ANow, ... AValues = std::decay_t<TArgs>(std::forward<TArgs>(AArgs))] {
+                return (this->*ANow)(AValues...);
+            });
+        return Change([&] { return (this->*ANow)(std::forward<TArgs>(AArgs)...); });
+    }
+
     // The options, read-only; each changes through its setter below.
     const TFileListViewStoreOptions& Options() const { return options_; }
-    // The option setters. Only the reading options have follow-ups (OnReadOutChanged).
-    void SetAddFiles(bool AValue) { options_.AddFiles = AValue; }
-    void SetAddFolders(bool AValue) { options_.AddFolders = AValue; }
-    void SetAddFilesFromFolders(bool AValue) { options_.AddFilesFromFolders = AValue; }
-    void SetSearchSubDirectories(bool AValue) { options_.SearchSubDirectories = AValue; }
-    void SetAddHiddenFiles(bool AValue) { options_.AddHiddenFiles = AValue; }
-    void SetAddOnlyTextFiles(bool AValue) { options_.AddOnlyTextFiles = AValue; }
-    void SetAddOnlyTextFilesDefault(bool AValue) { options_.AddOnlyTextFilesDefault = AValue; }
-    void SetApplyFilterForSingleFiles(bool AValue) { options_.ApplyFilterForSingleFiles = AValue; }
-    void SetAllowDublicates(bool AValue) { options_.AllowDublicates = AValue; }
-    void SetAllowItemRearranging(bool AValue) { options_.AllowItemRearranging = AValue; }
-    void SetAllowSortingColumnHeaders(bool AValue) { options_.AllowSortingColumnHeaders = AValue; }
-    void SetAllowDelKey(bool AValue) { options_.AllowDelKey = AValue; }
-    void SetAllowColumnCustomization(bool AValue) { options_.AllowColumnCustomization = AValue; }
-    void SetAllowFileListExport(bool AValue) { options_.AllowFileListExport = AValue; }
-    void SetAllowFileListImport(bool AValue) { options_.AllowFileListImport = AValue; }
-    void SetUpdateFileListAfterFilterChange(TAlwaysNeverAskOption AValue) { options_.UpdateFileListAfterFilterChange = AValue; }
-    void SetOpenFileOnDoubleClick(bool AValue) { options_.OpenFileOnDoubleClick = AValue; }
-    void SetShowFileIcons(bool AValue) { options_.ShowFileIcons = AValue; }
-    void SetShowFileSearchProgressDialog(bool AValue) { options_.ShowFileSearchProgressDialog = AValue; }
-    void SetShowStandardPopUpMenu(bool AValue) { options_.ShowStandardPopUpMenu = AValue; }
-    void SetShowPopUpMenuFileAddingOptions(bool AValue) { options_.ShowPopUpMenuFileAddingOptions = AValue; }
-    void SetShowPopUpMenuOpenFile(bool AValue) { options_.ShowPopUpMenuOpenFile = AValue; }
-    void SetShowFilterOptOnlyTextFiles(bool AValue) { options_.ShowFilterOptOnlyTextFiles = AValue; }
-    void SetSortStable(bool AValue) { options_.SortStable = AValue; }
-    void SetFileSizeType(TSizeType AValue) { options_.FileSizeType = AValue; }
-    void SetFileSizeDecimalPlaces(int32_t AValue) { options_.FileSizeDecimalPlaces = AValue; }
-    void SetFileSizeIncludeUnit(bool AValue) { options_.FileSizeIncludeUnit = AValue; }
-    void SetDateFormat(std::string AValue) { options_.DateFormat = std::move(AValue); }
-    void SetCollectFilesRemoved(bool AValue) { options_.CollectFilesRemoved = AValue; }
-    void SetExportColumns(TFileListViewColumnTypeIndexRecArr AValue) { options_.ExportColumns = std::move(AValue); }
-    void SetFileListExportExt(std::string AValue) { options_.FileListExportExt = std::move(AValue); }
+    // The option setters. Each is a change through the gate (Change): given
+    // while an adding lets events through it waits, so the adding runs on
+    // with the options it began with, and an option set after a queued reset
+    // or settings load comes after it. Only the reading options have
+    // follow-ups (OnReadOutChanged).
+    void SetAddFiles(bool AValue) { SetOption(&TFileListViewStoreOptions::AddFiles, AValue); }
+    void SetAddFolders(bool AValue) { SetOption(&TFileListViewStoreOptions::AddFolders, AValue); }
+    void SetAddFilesFromFolders(bool AValue) { SetOption(&TFileListViewStoreOptions::AddFilesFromFolders, AValue); }
+    void SetSearchSubDirectories(bool AValue) { SetOption(&TFileListViewStoreOptions::SearchSubDirectories, AValue); }
+    void SetAddHiddenFiles(bool AValue) { SetOption(&TFileListViewStoreOptions::AddHiddenFiles, AValue); }
+    void SetAddOnlyTextFiles(bool AValue) { SetOption(&TFileListViewStoreOptions::AddOnlyTextFiles, AValue); }
+    void SetAddOnlyTextFilesDefault(bool AValue)
+    {
+        SetOption(&TFileListViewStoreOptions::AddOnlyTextFilesDefault, AValue);
+    }
+    void SetApplyFilterForSingleFiles(bool AValue)
+    {
+        SetOption(&TFileListViewStoreOptions::ApplyFilterForSingleFiles, AValue);
+    }
+    void SetAllowDublicates(bool AValue) { SetOption(&TFileListViewStoreOptions::AllowDublicates, AValue); }
+    void SetAllowItemRearranging(bool AValue) { SetOption(&TFileListViewStoreOptions::AllowItemRearranging, AValue); }
+    void SetAllowSortingColumnHeaders(bool AValue)
+    {
+        SetOption(&TFileListViewStoreOptions::AllowSortingColumnHeaders, AValue);
+    }
+    void SetAllowDelKey(bool AValue) { SetOption(&TFileListViewStoreOptions::AllowDelKey, AValue); }
+    void SetAllowColumnCustomization(bool AValue)
+    {
+        SetOption(&TFileListViewStoreOptions::AllowColumnCustomization, AValue);
+    }
+    void SetAllowFileListExport(bool AValue) { SetOption(&TFileListViewStoreOptions::AllowFileListExport, AValue); }
+    void SetAllowFileListImport(bool AValue) { SetOption(&TFileListViewStoreOptions::AllowFileListImport, AValue); }
+    void SetUpdateFileListAfterFilterChange(TAlwaysNeverAskOption AValue)
+    {
+        SetOption(&TFileListViewStoreOptions::UpdateFileListAfterFilterChange, AValue);
+    }
+    void SetOpenFileOnDoubleClick(bool AValue) { SetOption(&TFileListViewStoreOptions::OpenFileOnDoubleClick, AValue); }
+    void SetShowFileIcons(bool AValue) { SetOption(&TFileListViewStoreOptions::ShowFileIcons, AValue); }
+    void SetShowFileSearchProgressDialog(bool AValue)
+    {
+        SetOption(&TFileListViewStoreOptions::ShowFileSearchProgressDialog, AValue);
+    }
+    void SetShowStandardPopUpMenu(bool AValue) { SetOption(&TFileListViewStoreOptions::ShowStandardPopUpMenu, AValue); }
+    void SetShowPopUpMenuFileAddingOptions(bool AValue)
+    {
+        SetOption(&TFileListViewStoreOptions::ShowPopUpMenuFileAddingOptions, AValue);
+    }
+    void SetShowPopUpMenuOpenFile(bool AValue) { SetOption(&TFileListViewStoreOptions::ShowPopUpMenuOpenFile, AValue); }
+    void SetShowFilterOptOnlyTextFiles(bool AValue)
+    {
+        SetOption(&TFileListViewStoreOptions::ShowFilterOptOnlyTextFiles, AValue);
+    }
+    void SetSortStable(bool AValue) { SetOption(&TFileListViewStoreOptions::SortStable, AValue); }
+    void SetFileSizeType(TSizeType AValue) { SetOption(&TFileListViewStoreOptions::FileSizeType, AValue); }
+    void SetFileSizeDecimalPlaces(int32_t AValue)
+    {
+        SetOption(&TFileListViewStoreOptions::FileSizeDecimalPlaces, AValue);
+    }
+    void SetFileSizeIncludeUnit(bool AValue) { SetOption(&TFileListViewStoreOptions::FileSizeIncludeUnit, AValue); }
+    void SetDateFormat(std::string AValue) { SetOption(&TFileListViewStoreOptions::DateFormat, std::move(AValue)); }
+    void SetCollectFilesRemoved(bool AValue) { SetOption(&TFileListViewStoreOptions::CollectFilesRemoved, AValue); }
+    void SetExportColumns(TFileListViewColumnTypeIndexRecArr AValue)
+    {
+        SetOption(&TFileListViewStoreOptions::ExportColumns, std::move(AValue));
+    }
+    void SetFileListExportExt(std::string AValue)
+    {
+        SetOption(&TFileListViewStoreOptions::FileListExportExt, std::move(AValue));
+    }
     void SetReadOutFolderInfo(bool AValue) { SetReadOut(&TFileListViewStoreOptions::ReadOutFolderInfo, AValue); }
     void SetReadOutDates(bool AValue) { SetReadOut(&TFileListViewStoreOptions::ReadOutDates, AValue); }
     void SetReadOutTextInfo(bool AValue) { SetReadOut(&TFileListViewStoreOptions::ReadOutTextInfo, AValue); }
@@ -552,7 +633,10 @@ public:
     void SetReadOutCheckSums(bool AValue) { SetReadOut(&TFileListViewStoreOptions::ReadOutCheckSums, AValue); }
     void SetReadOutAttributes(bool AValue) { SetReadOut(&TFileListViewStoreOptions::ReadOutAttributes, AValue); }
     // Sets a reading option and tells OnReadOutChanged what it was before.
-    void SetReadOut(bool TFileListViewStoreOptions::*AOption, bool AValue);
+    void SetReadOut(bool TFileListViewStoreOptions::*AOption, bool AValue)
+    {
+        Change(&TFileListViewStore::SetReadOutNow, AOption, AValue);
+    }
     TFileExtensionFilterObj FileExtensionFilter{"", ""};
     TFileNameFilterObj FileNameFilter{"", false, true};
 
@@ -603,7 +687,6 @@ public:
     const bool& ColumnAutoSize = columnAutoSize_;
     // Whether rows show a check box; changed by SetCheckboxes.
     const bool& Checkboxes = checkboxes_;
-    TIntArray RecentlyAddedItems;
     // The column descriptions; changed by declaring columns, the column sets,
     // the settings, the captions and the widths (the store's column
     // operations), each with its follow-ups.
@@ -616,7 +699,6 @@ public:
     bool ColumnRefreshSuspended = false;
     int32_t CustomStrColumnCount = 0;
     int32_t CustomIntColumnCount = 0;
-    bool SuppressAddingDone = false;
     int32_t CountRejectedByFileLimit = 0;
     int32_t CountRejectedDuplicates = 0;
     int32_t CountRejectedByNameFilter = 0;
@@ -629,14 +711,35 @@ public:
     TStrArray RemovedFiles;
     std::function<void(TFileListViewColumnType AColumnType, std::string& ACaption)> ColumnCategoryCaptionFunc;
     TFileListViewExportFormatInfo ExportFormatInfo;
-    std::unique_ptr<TBloomFilter> DuplicateFilter;
-    int32_t DuplicateFilterThreshold = 3500;
-    std::unique_ptr<TFileSearchProgress> SearchProgressDialog;
-    bool UpdateMode = false;
-    bool InFolderSearch = false;
-    // The row filter's entries; while FilterSuspended, ApplyFilter does nothing.
-    TFileListViewFilterArray Filters;
-    bool FilterSuspended = false;
+    // The duplicate test's one-probe filter over the listed paths, and the
+    // count of paths past which it grows; the adding keeps both.
+    const TBloomFilter& DuplicateFilter() const { return *duplicateFilter_; }
+    int32_t DuplicateFilterThreshold() const { return duplicateFilterThreshold_; }
+    // The positions the adding under way (or the last one, until its
+    // OnAddingDone) added, in the order added; removals keep them inside the
+    // list.
+    const TIntArray& RecentlyAddedItems() const { return recentlyAddedItems_; }
+    // Whether an adding ends without OnAddingDone; set through the gate.
+    bool SuppressAddingDone() const { return suppressAddingDone_; }
+    void SetSuppressAddingDone(bool AValue);
+    // The progress window of the adding under way, or the one an open update
+    // bracket keeps for its adds; none otherwise.
+    const TFileSearchProgress* SearchProgress() const { return searchProgress_.get(); }
+    // Whether an update bracket is open: its adds share one progress window
+    // and leave the items' update to the bracket's owner.
+    bool UpdateMode() const { return updateMode_; }
+    // Opens or closes the update bracket (through the gate); closing frees
+    // the bracket's progress window.
+    void SetUpdateMode(bool AValue);
+    // Whether a folder search runs now.
+    bool InFolderSearch() const { return inFolderSearch_; }
+    // The row filter's entries; while FilterSuspended, RebuildFilterMap does
+    // nothing. Each is set through the gate and takes effect at the next
+    // RebuildFilterMap (SetFilterOn, an adding's end with the filter on).
+    const TFileListViewFilterArray& Filters() const { return filters_; }
+    void SetFilters(TFileListViewFilterArray AFilters);
+    bool FilterSuspended() const { return filterSuspended_; }
+    void SetFilterSuspended(bool AValue);
     // The direction of the next header click's sort; a header click takes
     // it with TakeHeaderSortDirection.
     const bool& HeaderSortDescending = headerSortDescending_;
@@ -703,6 +806,12 @@ public:
     // The fields of one item (its check mark, status, ID, custom values, sort
     // keys and the slots the readers give it); its path, and the list's
     // length and order, stay the store's.
+    // These edits of one item's fields (EditItem, SetCustomCellValue,
+    // SetItemChecked, EditItemsBySlot) and the readers' info elements run at
+    // once, also while an adding lets events through: an adding only
+    // appends, and a removal or reorder given meanwhile waits, so an index
+    // names the item its caller sees; queued behind such a removal it would
+    // name another one.
     TFileListViewItemFields& EditItem(int32_t AIndex) { return items_[static_cast<size_t>(AIndex)]; }
     // A value the user typed into a cell of a host's column whose values the
     // item keeps (text, or an integer text); false, with nothing changed,
@@ -766,9 +875,9 @@ public:
     void RebuildFilterMap();
     // A new limit cuts a longer list to it (a removal of the rest).
     void SetFileLimit(int32_t AValue);
-    // A new value brings the header's widths in line.
+    // A new value brings the header's widths in line (through the gate).
     void SetColumnAutoSize(bool AValue);
-    // A new value repaints the rows.
+    // A new value repaints the rows (through the gate).
     void SetCheckboxes(bool AValue);
     // Switches the row filter: on builds the filter map, off shows every
     // item; the row count follows either way. The current value does nothing.
@@ -814,44 +923,6 @@ public:
     bool IsPathListed(const std::string& APath);
     // The adds queued while the progress window pumped events, not yet run.
     size_t PendingAddCount() const { return pendingAdds_.size(); }
-    // The store's one gate for the search rule: every adding and every
-    // command that changes the items, their order, the columns or the row
-    // filter comes through here, so an adding never finds the list changed
-    // under it. AChange runs now; while an adding lets events through (its
-    // progress window) it is queued instead, with what it captured as given,
-    // behind the changes queued meanwhile, and runs in order once the adding
-    // has ended. The result: AChange's (none when queued), or for a change
-    // without a result whether it ran now.
-    template <class TChange>
-        requires std::invocable<TChange&>
-    auto Change(TChange&& AChange)
-    {
-        using TResult = std::invoke_result_t<TChange&>;
-        if (pumpingDepth_ > 0) {
-            pendingAdds_.emplace_back(std::forward<TChange>(AChange));
-            if constexpr (std::is_void_v<TResult>)
-                return false;
-            else
-                return std::optional<TResult>();
-        }
-        if constexpr (std::is_void_v<TResult>) {
-            AChange();
-            return true;
-        } else {
-            return std::optional<TResult>(AChange());
-        }
-    }
-    // The same gate for a change that is one of the store's own functions:
-    // ANow with AArgs, which are copied only when the change is queued.
-    template <class TResult, class... TParams, class... TArgs>
-    auto Change(TResult (TFileListViewStore::*ANow)(TParams...), TArgs&&... AArgs)
-    {
-        if (pumpingDepth_ > 0)
-            return Change([this, ANow, ... AValues = std::decay_t<TArgs>(std::forward<TArgs>(AArgs))] {
-                return (this->*ANow)(AValues...);
-            });
-        return Change([&] { return (this->*ANow)(std::forward<TArgs>(AArgs)...); });
-    }
     // Whether an adding lets events through now (Change would queue).
     bool AddingLetsEventsThrough() const { return pumpingDepth_ > 0; }
     // Ends the adding under way as its progress window's Cancel does: the
@@ -876,12 +947,20 @@ public:
     // with ACreate a new empty description's.
     int32_t FindColumnInfo(TFileListViewColumnType AColumnType, int32_t ACustomIndex, bool ACreate);
     int32_t FindColumnInfo(TFileListViewColumnType AColumnType, int32_t ACustomIndex) const;
-    bool SetColumnInfo(int32_t AIndex, const std::string& ACaption, int32_t AWidth, int32_t AColumnID,
-                       TAlignment AAlignment, TFileListViewEditType AEditType, TFileListViewFormatType AFormatType,
-                       const TStrArray& AItems, bool ASelectable, bool AVisible);
-    int32_t AddColumn(TFileListViewColumnType AType, int32_t AIndex, const std::string& ACaption, int32_t AWidth,
-                      int32_t AColumnID, TAlignment AAlignment, TFileListViewEditType AEditType,
-                      TFileListViewFormatType AFormatType, const TStrArray& AItems, bool ASelectable, bool AVisible);
+    // Declaring and describing columns, and the column sets below, are
+    // changes through the gate: given while an adding lets events through
+    // they wait (no result yet), so they come in order with the column
+    // changes queued before them.
+    // False for an index outside the descriptions.
+    std::optional<bool> SetColumnInfo(int32_t AIndex, const std::string& ACaption, int32_t AWidth, int32_t AColumnID,
+                                      TAlignment AAlignment, TFileListViewEditType AEditType,
+                                      TFileListViewFormatType AFormatType, const TStrArray& AItems, bool ASelectable,
+                                      bool AVisible);
+    // The index of the column's description (the one it had when declared before).
+    std::optional<int32_t> AddColumn(TFileListViewColumnType AType, int32_t AIndex, const std::string& ACaption,
+                                     int32_t AWidth, int32_t AColumnID, TAlignment AAlignment,
+                                     TFileListViewEditType AEditType, TFileListViewFormatType AFormatType,
+                                     const TStrArray& AItems, bool ASelectable, bool AVisible);
     void SetShownColumnKinds(const TFileListViewColumnTypeArr& AKinds);
     // Up to nine kinds; flvColNone entries are left out.
     void SetShownColumnKindsOf(std::initializer_list<TFileListViewColumnType> AKinds);
@@ -978,6 +1057,26 @@ private:
     void LoadSettingsNow(const TDocINI& ADoc, const std::string& ASection);
     void ResetToDefaultNow();
     void SetColumnsNow(bool ARefresh, bool AReadOut, const TFileListViewColumnVisInfoArray& AColumns);
+    void SetColumnAutoSizeNow(bool AValue);
+    void SetCheckboxesNow(bool AValue);
+    void SetReadOutNow(bool TFileListViewStoreOptions::*AOption, bool AValue);
+    bool SetColumnInfoNow(int32_t AIndex, const std::string& ACaption, int32_t AWidth, int32_t AColumnID,
+                          TAlignment AAlignment, TFileListViewEditType AEditType, TFileListViewFormatType AFormatType,
+                          const TStrArray& AItems, bool ASelectable, bool AVisible);
+    int32_t AddColumnNow(TFileListViewColumnType AType, int32_t AIndex, const std::string& ACaption, int32_t AWidth,
+                         int32_t AColumnID, TAlignment AAlignment, TFileListViewEditType AEditType,
+                         TFileListViewFormatType AFormatType, const TStrArray& AItems, bool ASelectable, bool AVisible);
+    void SetShownColumnKindsNow(const TFileListViewColumnTypeArr& AKinds);
+    void SetDefaultColumnSetNow(const TFileListViewColumnVisInfoArray& AColumns);
+    // An option without follow-ups, through the gate.
+    template <class TValue> void SetOption(TValue TFileListViewStoreOptions::*AOption, TValue AValue)
+    {
+        Change(&TFileListViewStore::SetOptionNow<TValue>, AOption, std::move(AValue));
+    }
+    template <class TValue> void SetOptionNow(TValue TFileListViewStoreOptions::*AOption, TValue AValue)
+    {
+        options_.*AOption = std::move(AValue);
+    }
     // The addings of AddFileNames and ImportFileLists, now.
     void AddFileNamesAdding(const TStrArray& AStrings, bool AUpdate);
     void ImportFileListsAdding(const TStrArray& AFileNames, bool AUpdate);
@@ -987,8 +1086,24 @@ private:
     // The progress window's refresh, which may deliver any event.
     void RefreshProgress(TFileSearchProgress& AProgress);
 
+    void SetFiltersNow(TFileListViewFilterArray AFilters);
+    void SetFilterSuspendedNow(bool AValue);
+    void SetSuppressAddingDoneNow(bool AValue);
+    void SetUpdateModeNow(bool AValue);
+
     int32_t rowCount_ = 0;
     bool headerSortDescending_ = true;
+    // The adding state (see the accessors of the same names).
+    TIntArray recentlyAddedItems_;
+    bool suppressAddingDone_ = false;
+    std::unique_ptr<TFileSearchProgress> searchProgress_;
+    bool updateMode_ = false;
+    bool inFolderSearch_ = false;
+    // The row filter and the duplicate test (see the accessors of the same names).
+    TFileListViewFilterArray filters_;
+    bool filterSuspended_ = false;
+    std::unique_ptr<TBloomFilter> duplicateFilter_;
+    int32_t duplicateFilterThreshold_ = 3500;
     int32_t addingDepth_ = 0;
     int32_t pumpingDepth_ = 0;
     std::deque<std::function<void()>> pendingAdds_;

@@ -258,7 +258,7 @@ bool TFileListViewStore::TPathIndex::Contains(std::string_view AText) const
 
 bool TFileListViewStore::IsPathListed(const std::string& APath)
 {
-    if (!DuplicateFilter->Contains(APath))
+    if (!duplicateFilter_->Contains(APath))
         return false;
     if (!pathIndexBuilt_) {
         pathIndex_.Clear();
@@ -290,7 +290,7 @@ bool TFileListViewStore::Admit(const std::string& APath, const TFileSearchRec& A
         }
         if (ARec.IsHidden && !options_.AddHiddenFiles)
             return false;
-        if (options_.AddOnlyTextFiles && !InFolderSearch && !IsTextFile(APath))
+        if (options_.AddOnlyTextFiles && !inFolderSearch_ && !IsTextFile(APath))
             return false;
     }
     return true;
@@ -309,23 +309,23 @@ bool TFileListViewStore::ExtensionAllowed(const std::string& AName)
 
 void TFileListViewStore::AddToDuplicateFilter(const TSharedText& APath)
 {
-    DuplicateFilter->Add(APath.str());
+    duplicateFilter_->Add(APath.str());
     if (pathIndexBuilt_)
         pathIndex_.Insert(APath.str());
-    if (DuplicateFilter->CountItemsAdded() <= DuplicateFilterThreshold)
+    if (duplicateFilter_->CountItemsAdded() <= duplicateFilterThreshold_)
         return;
-    const uint32_t size = DuplicateFilter->FilterSize();
+    const uint32_t size = duplicateFilter_->FilterSize();
     const uint32_t newSize = size < 5000 ? 64937 : 3 * size + 13;
-    DuplicateFilter = std::make_unique<TBloomFilter>(newSize);
+    duplicateFilter_ = std::make_unique<TBloomFilter>(newSize);
     for (const TFileListViewItem& item : items_)
-        DuplicateFilter->Add(item.Path.str());
-    DuplicateFilterThreshold = static_cast<int32_t>(0.8 * newSize);
+        duplicateFilter_->Add(item.Path.str());
+    duplicateFilterThreshold_ = static_cast<int32_t>(0.8 * newSize);
 }
 
 void TFileListViewStore::AppendItem(const std::string& APath, const TFileSearchRec& ARec, bool AIsFolder)
 {
     const auto n = static_cast<int32_t>(items_.size());
-    RecentlyAddedItems.push_back(n);
+    recentlyAddedItems_.push_back(n);
     TFileListViewItem& item = items_.AppendDefault();
     item.Name = ARec.Name;
     item.Path = TSharedText(APath);
@@ -432,8 +432,8 @@ void TFileListViewStore::RunAdding(const std::function<void()>& ANow)
 
 void TFileListViewStore::CancelAdding()
 {
-    if (SearchProgressDialog)
-        SearchProgressDialog->Cancel();
+    if (searchProgress_)
+        searchProgress_->Cancel();
 }
 
 void TFileListViewStore::DetachFromOwner()
@@ -547,7 +547,7 @@ void TFileListViewStore::SearchFileFound(TFileFinderObj& AFinder, const std::str
 {
     if (Admit(APath, ARec) && (AIsFolder || ExtensionAllowed(ARec.Name)))
         AppendItem(APath, ARec, AIsFolder);
-    if (TFileSearchProgress* progress = SearchProgressDialog.get(); progress && options_.ShowFileSearchProgressDialog) {
+    if (TFileSearchProgress* progress = searchProgress_.get(); progress && options_.ShowFileSearchProgressDialog) {
         progress->SetCurrentFile(APath);
         progress->SetSearchedFiles(AFilesFound);
         progress->SetSearchedFolders(AFoldersFound);
@@ -567,11 +567,11 @@ void TFileListViewStore::SearchFolderNow(const std::string& APath, bool ARecursi
     if (!options_.AddFiles && !options_.AddFolders)
         return;
     bool shown = false;
-    if (options_.ShowFileSearchProgressDialog && (SearchProgressDialog || SearchProgressFactory)) {
-        if (!SearchProgressDialog)
-            SearchProgressDialog = SearchProgressFactory();
-        if (SearchProgressDialog) {
-            TFileSearchProgress& progress = *SearchProgressDialog;
+    if (options_.ShowFileSearchProgressDialog && (searchProgress_ || SearchProgressFactory)) {
+        if (!searchProgress_)
+            searchProgress_ = SearchProgressFactory();
+        if (searchProgress_) {
+            TFileSearchProgress& progress = *searchProgress_;
             // Inside an update bracket a cancelled search cancels the rest.
             if (progress.Canceled())
                 return;
@@ -588,17 +588,17 @@ void TFileListViewStore::SearchFolderNow(const std::string& APath, bool ARecursi
         }
     }
 
-    InFolderSearch = true;
-    if (!UpdateMode && OnBeginItemsUpdate)
+    inFolderSearch_ = true;
+    if (!updateMode_ && OnBeginItemsUpdate)
         OnBeginItemsUpdate();
     // Whatever happens in the search, the bracket closes, the flag clears and
     // the progress window goes (outside an update bracket).
     const auto finish = [&]() {
-        if (!UpdateMode && OnEndItemsUpdate)
+        if (!updateMode_ && OnEndItemsUpdate)
             OnEndItemsUpdate();
-        InFolderSearch = false;
-        if (shown && !UpdateMode)
-            SearchProgressDialog.reset();
+        inFolderSearch_ = false;
+        if (shown && !updateMode_)
+            searchProgress_.reset();
     };
     try {
         TFileFinderObj finder(APath, ARecursive);
@@ -619,7 +619,7 @@ void TFileListViewStore::SearchFolderNow(const std::string& APath, bool ARecursi
         if (shown) {
             const auto refresh = [this](TFileFinderObj& AFinder, const std::string* AFolder, int64_t AFilesFound,
                                         int64_t AFoldersFound) {
-                TFileSearchProgress* progress = SearchProgressDialog.get();
+                TFileSearchProgress* progress = searchProgress_.get();
                 if (!progress)
                     return;
                 if (AFolder)

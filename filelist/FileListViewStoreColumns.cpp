@@ -95,10 +95,20 @@ int32_t TFileListViewStore::FindColumnInfo(TFileListViewColumnType AColumnType, 
     return static_cast<int32_t>(columnInfos_.size()) - 1;
 }
 
-bool TFileListViewStore::SetColumnInfo(int32_t AIndex, const std::string& ACaption, int32_t AWidth,
-                                       int32_t AColumnID, TAlignment AAlignment, TFileListViewEditType AEditType,
-                                       TFileListViewFormatType AFormatType, const TStrArray& AItems,
-                                       bool ASelectable, bool AVisible)
+std::optional<bool> TFileListViewStore::SetColumnInfo(int32_t AIndex, const std::string& ACaption, int32_t AWidth,
+                                                      int32_t AColumnID, TAlignment AAlignment,
+                                                      TFileListViewEditType AEditType,
+                                                      TFileListViewFormatType AFormatType, const TStrArray& AItems,
+                                                      bool ASelectable, bool AVisible)
+{
+    return Change(&TFileListViewStore::SetColumnInfoNow, AIndex, ACaption, AWidth, AColumnID, AAlignment, AEditType,
+                  AFormatType, AItems, ASelectable, AVisible);
+}
+
+bool TFileListViewStore::SetColumnInfoNow(int32_t AIndex, const std::string& ACaption, int32_t AWidth,
+                                          int32_t AColumnID, TAlignment AAlignment, TFileListViewEditType AEditType,
+                                          TFileListViewFormatType AFormatType, const TStrArray& AItems,
+                                          bool ASelectable, bool AVisible)
 {
     if (AIndex < 0 || AIndex >= static_cast<int32_t>(columnInfos_.size()))
         return false;
@@ -115,10 +125,20 @@ bool TFileListViewStore::SetColumnInfo(int32_t AIndex, const std::string& ACapti
     return true;
 }
 
-int32_t TFileListViewStore::AddColumn(TFileListViewColumnType AType, int32_t AIndex, const std::string& ACaption,
-                                      int32_t AWidth, int32_t AColumnID, TAlignment AAlignment,
-                                      TFileListViewEditType AEditType, TFileListViewFormatType AFormatType,
-                                      const TStrArray& AItems, bool ASelectable, bool AVisible)
+std::optional<int32_t> TFileListViewStore::AddColumn(TFileListViewColumnType AType, int32_t AIndex,
+                                                     const std::string& ACaption, int32_t AWidth, int32_t AColumnID,
+                                                     TAlignment AAlignment, TFileListViewEditType AEditType,
+                                                     TFileListViewFormatType AFormatType, const TStrArray& AItems,
+                                                     bool ASelectable, bool AVisible)
+{
+    return Change(&TFileListViewStore::AddColumnNow, AType, AIndex, ACaption, AWidth, AColumnID, AAlignment, AEditType,
+                  AFormatType, AItems, ASelectable, AVisible);
+}
+
+int32_t TFileListViewStore::AddColumnNow(TFileListViewColumnType AType, int32_t AIndex, const std::string& ACaption,
+                                         int32_t AWidth, int32_t AColumnID, TAlignment AAlignment,
+                                         TFileListViewEditType AEditType, TFileListViewFormatType AFormatType,
+                                         const TStrArray& AItems, bool ASelectable, bool AVisible)
 {
     const size_t declared = columnInfos_.size();
     const int32_t index = FindColumnInfo(AType, AIndex, true);
@@ -130,12 +150,17 @@ int32_t TFileListViewStore::AddColumn(TFileListViewColumnType AType, int32_t AIn
     // and confirming the dialog would then drop that one.
     if (columnInfos_.size() > declared)
         column.Position = column.DefaultPosition = FreeColumnPlace(index);
-    SetColumnInfo(index, ACaption, AWidth, AColumnID, AAlignment, AEditType, AFormatType, AItems, ASelectable,
-                  AVisible);
+    SetColumnInfoNow(index, ACaption, AWidth, AColumnID, AAlignment, AEditType, AFormatType, AItems, ASelectable,
+                     AVisible);
     return index;
 }
 
 void TFileListViewStore::SetShownColumnKinds(const TFileListViewColumnTypeArr& AKinds)
+{
+    Change(&TFileListViewStore::SetShownColumnKindsNow, AKinds);
+}
+
+void TFileListViewStore::SetShownColumnKindsNow(const TFileListViewColumnTypeArr& AKinds)
 {
     shownColumns_.clear();
     // An undeclared kind gets an empty element and shows as an empty column.
@@ -209,6 +234,11 @@ void TFileListViewStore::GetDefaultColumnSet(TFileListViewColumnVisInfoArray& AL
 }
 
 void TFileListViewStore::SetDefaultColumnSet(const TFileListViewColumnVisInfoArray& AColumns)
+{
+    Change(&TFileListViewStore::SetDefaultColumnSetNow, AColumns);
+}
+
+void TFileListViewStore::SetDefaultColumnSetNow(const TFileListViewColumnVisInfoArray& AColumns)
 {
     std::vector<bool> offeredBefore(columnInfos_.size(), false);
     for (size_t i = 0; i < columnInfos_.size(); ++i) {

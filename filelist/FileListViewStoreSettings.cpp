@@ -280,7 +280,7 @@ bool TFileListViewStore::ImportListAt(const std::string& AFileName, bool AUpdate
         // shows (one an adding under way shows already serves it too).
         const bool shown = outermost && ShowImportProgress(AFileName);
         const auto progress = [this] {
-            return options_.ShowFileSearchProgressDialog ? SearchProgressDialog.get() : nullptr;
+            return options_.ShowFileSearchProgressDialog ? searchProgress_.get() : nullptr;
         };
         if (TFileSearchProgress* window = progress(); window && window->Canceled())
             importCanceled_ = true;
@@ -291,8 +291,8 @@ bool TFileListViewStore::ImportListAt(const std::string& AFileName, bool AUpdate
         int64_t lines = 0;
         const auto finish = [&] {
             importsOpen_.pop_back();
-            if (shown && !UpdateMode)
-                SearchProgressDialog.reset();
+            if (shown && !updateMode_)
+                searchProgress_.reset();
         };
         try {
             ForEachPathListLine(text, [&](std::string_view ALine) {
@@ -367,9 +367,9 @@ std::string TFileListViewStore::LoadListText(const std::string& AFileName, TFile
         return load();
     }
     while (reading.wait_for(std::chrono::milliseconds(10)) != std::future_status::ready)
-        if (TFileSearchProgress* window = options_.ShowFileSearchProgressDialog ? SearchProgressDialog.get() : nullptr)
+        if (TFileSearchProgress* window = options_.ShowFileSearchProgressDialog ? searchProgress_.get() : nullptr)
             RefreshProgress(*window);
-    if (TFileSearchProgress* window = options_.ShowFileSearchProgressDialog ? SearchProgressDialog.get() : nullptr;
+    if (TFileSearchProgress* window = options_.ShowFileSearchProgressDialog ? searchProgress_.get() : nullptr;
         window && window->Canceled())
         importCanceled_ = true;
     return reading.get();
@@ -377,12 +377,12 @@ std::string TFileListViewStore::LoadListText(const std::string& AFileName, TFile
 
 bool TFileListViewStore::ShowImportProgress(const std::string& AFileName)
 {
-    if (!options_.ShowFileSearchProgressDialog || SearchProgressDialog || !SearchProgressFactory)
+    if (!options_.ShowFileSearchProgressDialog || searchProgress_ || !SearchProgressFactory)
         return false;
-    SearchProgressDialog = SearchProgressFactory();
-    if (!SearchProgressDialog)
+    searchProgress_ = SearchProgressFactory();
+    if (!searchProgress_)
         return false;
-    TFileSearchProgress& progress = *SearchProgressDialog;
+    TFileSearchProgress& progress = *searchProgress_;
     progress.StrCaption = TextRes.StrImportFileList;
     // The status row counts the lines read, the searched-folders row the rows found.
     progress.StrStatus = (TextRes.StrLines.empty() ? std::string("Lines") : TextRes.StrLines) + ":";

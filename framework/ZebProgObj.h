@@ -142,8 +142,11 @@ public:
     virtual void SetSearchSubDirectories(bool AValue) = 0;
     virtual void SetAddHiddenFiles(bool AValue) = 0;
     virtual void SetAddOnlyTextFiles(bool AValue) = 0;
-    virtual TFileExtensionFilterObj& FileExtensionFilter() = 0;
-    virtual TFileNameFilterObj& FileNameFilter() = 0;
+    // Changes the filters of the adds that follow; given while the list is
+    // adding, it waits with them until that adding has ended, so it must
+    // hold what it needs by value.
+    virtual void ChangeAddingFilters(
+        std::function<void(TFileExtensionFilterObj& AExtensions, TFileNameFilterObj& ANames)> AChange) = 0;
 };
 
 // The calls a batch run makes on an attached output-settings block.

@@ -76,14 +76,18 @@ void TZebProgObj::ProcessParameters(bool ABatchMode, const TStrArray& AParams)
         for (const std::string& file : files)
             list.AddFileToList(file, false);
         if (!folders.empty()) {
-            const std::string name = Trim(keyValues.GetValueDef("filter-name", ""));
-            if (!name.empty())
-                list.FileNameFilter().SetFilterStr(name);
-            const std::string extensions = Trim(keyValues.GetValueDef("filter-ext", ""));
-            if (!extensions.empty())
-                list.FileExtensionFilter().AddExtensions(extensions, "-", true);
-            list.FileNameFilter().SetFilterStrIsRegex(KeyIsOne(keyValues, "filter-name-regex", "1"));
-            list.FileNameFilter().SetFilterStrMatchCase(KeyIsOne(keyValues, "filter-name-matchcase", "1"));
+            list.ChangeAddingFilters([name = Trim(keyValues.GetValueDef("filter-name", "")),
+                                      extensions = Trim(keyValues.GetValueDef("filter-ext", "")),
+                                      regex = KeyIsOne(keyValues, "filter-name-regex", "1"),
+                                      matchCase = KeyIsOne(keyValues, "filter-name-matchcase", "1")](
+                                         TFileExtensionFilterObj& AExtensions, TFileNameFilterObj& ANames) {
+                if (!name.empty())
+                    ANames.SetFilterStr(name);
+                if (!extensions.empty())
+                    AExtensions.AddExtensions(extensions, "-", true);
+                ANames.SetFilterStrIsRegex(regex);
+                ANames.SetFilterStrMatchCase(matchCase);
+            });
             list.SetSearchSubDirectories(KeyIsOne(keyValues, "search-subdirs", "1"));
             list.SetAddHiddenFiles(KeyIsOne(keyValues, "filter-hiddenfiles", "1"));
             list.SetAddOnlyTextFiles(KeyIsOne(keyValues, "filter-onlytextfiles", "1"));

@@ -163,8 +163,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* AData, size_t ASize)
         const int32_t customIndex = in.Small(-1, 3);
         int32_t index = store.FindColumnInfo(type, customIndex, false);
         if (index < 0)
-            index = store.AddColumn(type, customIndex, "", 50, 0, taLeftJustify, TFileListViewEditType::flvEditNone,
-                                    TFileListViewFormatType::flvFormatDefault, {}, false, false);
+            index = *store.AddColumn(type, customIndex, "", 50, 0, taLeftJustify, TFileListViewEditType::flvEditNone,
+                                     TFileListViewFormatType::flvFormatDefault, {}, false, false);
         const TFileListViewColumnInfo& info = store.ColumnInfos[static_cast<size_t>(index)];
         const auto format = static_cast<TFileListViewFormatType>(in.Small(-1, 11));
         TStrArray items = info.DropDownItems;
@@ -198,8 +198,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* AData, size_t ASize)
     SortByColumn(store, sortKind, in.Small(-1, 3), in.Take<uint8_t>() & 1);
     FuzzCheck(store.GetItemCount() == items, "FileListCellTexts", "the sort lost or added items");
 
-    store.Filters.push_back({static_cast<C>(in.Small(0, 74)), 0, in.Text(), 0, in.Small(-1, 4),
-                             static_cast<bool>(in.Take<uint8_t>() & 1), 0});
+    TFileListViewFilterArray filters = store.Filters();
+    filters.push_back({static_cast<C>(in.Small(0, 74)), 0, in.Text(), 0, in.Small(-1, 4),
+                       static_cast<bool>(in.Take<uint8_t>() & 1), 0});
+    store.SetFilters(std::move(filters));
     SetFilterOn(store, true);
     FuzzCheck(store.RowCount() == static_cast<int32_t>(store.FilterIndexMap.size()), "FileListCellTexts",
               "rows do not follow the filter map");

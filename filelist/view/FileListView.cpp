@@ -256,12 +256,14 @@ void TFileListView::SetMultiSelect(bool AValue)
 
 void TFileListView::SetCheckboxes(bool AValue)
 {
-    if (store_.Checkboxes == AValue)
-        return;
-    store_.SetCheckboxes(AValue);
-    // The first column's values keep their room beside the check box.
-    RefreshColumns(false, true, false);
-    viewport()->update();
+    Change([this, AValue](TFileListViewStore& AStore) {
+        if (AStore.Checkboxes == AValue)
+            return;
+        AStore.SetCheckboxes(AValue);
+        // The first column's values keep their room beside the check box.
+        RefreshColumns(false, true, false);
+        viewport()->update();
+    });
 }
 
 int TFileListView::CheckBoxRoom() const
@@ -275,20 +277,24 @@ int TFileListView::CheckBoxRoom() const
 
 void TFileListView::SetAllowItemRearranging(bool AValue)
 {
-    if (store_.Options().AllowItemRearranging == AValue)
-        return;
-    store_.SetAllowItemRearranging(AValue);
-    setDragEnabled(AValue);
+    Change([this, AValue](TFileListViewStore& AStore) {
+        if (AStore.Options().AllowItemRearranging == AValue)
+            return;
+        AStore.SetAllowItemRearranging(AValue);
+        setDragEnabled(AValue);
+    });
 }
 
 void TFileListView::SetShowFileIcons(bool AValue)
 {
-    store_.SetShowFileIcons(AValue);
-    if (AValue)
-        Model.IconForIndex = [icons = sysIcons_](int32_t AImageIndex) { return QIcon(icons->Image(AImageIndex)); };
-    else
-        Model.IconForIndex = nullptr;
-    Model.Repaint();
+    Change([this, AValue](TFileListViewStore& AStore) {
+        AStore.SetShowFileIcons(AValue);
+        if (AValue)
+            Model.IconForIndex = [icons = sysIcons_](int32_t AImageIndex) { return QIcon(icons->Image(AImageIndex)); };
+        else
+            Model.IconForIndex = nullptr;
+        Model.Repaint();
+    });
 }
 
 void TFileListView::SetFileLimit(int32_t AValue)

@@ -161,7 +161,8 @@ public:
                        const std::string& ANewContent, bool& ACanChange)>
         OnCellChange;
 
-    // Options with side effects.
+    // Options with side effects; each waits, with its follow-ups, while an
+    // adding lets events through (Change).
     bool MultiSelect() const;
     void SetMultiSelect(bool AValue);
     void SetCheckboxes(bool AValue);
@@ -243,8 +244,13 @@ public:
     void SetSearchSubDirectories(bool AValue) override { store_.SetSearchSubDirectories(AValue); }
     void SetAddHiddenFiles(bool AValue) override { store_.SetAddHiddenFiles(AValue); }
     void SetAddOnlyTextFiles(bool AValue) override { store_.SetAddOnlyTextFiles(AValue); }
-    TFileExtensionFilterObj& FileExtensionFilter() override { return store_.FileExtensionFilter; }
-    TFileNameFilterObj& FileNameFilter() override { return store_.FileNameFilter; }
+    void ChangeAddingFilters(
+        std::function<void(TFileExtensionFilterObj& AExtensions, TFileNameFilterObj& ANames)> AChange) override
+    {
+        Change([AChange = std::move(AChange)](TFileListViewStore& AStore) {
+            AChange(AStore.FileExtensionFilter, AStore.FileNameFilter);
+        });
+    }
 
 protected:
     void keyPressEvent(QKeyEvent* AEvent) override;

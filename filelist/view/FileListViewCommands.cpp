@@ -594,7 +594,7 @@ void TFileListView::BeginUpdate()
 
 void TFileListView::BeginUpdateNow()
 {
-    store_.UpdateMode = true;
+    store_.SetUpdateMode(true);
     setUpdatesEnabled(false);
 }
 
@@ -607,8 +607,7 @@ void TFileListView::EndUpdate()
         Change([this](TFileListViewStore&) { EndUpdate(); });
         return;
     }
-    store_.UpdateMode = false;
-    store_.SearchProgressDialog.reset();
+    store_.SetUpdateMode(false);
     setUpdatesEnabled(true);
 }
 

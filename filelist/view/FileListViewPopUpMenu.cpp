@@ -119,13 +119,15 @@ void CollapseSeparators(QMenu& AMenu)
 
 void TFileListView::SetShowStandardPopUpMenu(bool AValue)
 {
-    if (store_.Options().ShowStandardPopUpMenu == AValue)
-        return;
-    store_.SetShowStandardPopUpMenu(AValue);
-    if (AValue)
-        RebuildPopUpMenu();
-    else
-        popUpMenu_.reset();
+    Change([this, AValue](TFileListViewStore& AStore) {
+        if (AStore.Options().ShowStandardPopUpMenu == AValue)
+            return;
+        AStore.SetShowStandardPopUpMenu(AValue);
+        if (AValue)
+            RebuildPopUpMenu();
+        else
+            popUpMenu_.reset();
+    });
 }
 
 void TFileListView::RebuildPopUpMenu()

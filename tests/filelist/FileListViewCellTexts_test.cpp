@@ -35,8 +35,8 @@ protected:
         const int32_t index = store.FindColumnInfo(AKind, ACustomIndex, false);
         if (index >= 0)
             return index;
-        return store.AddColumn(AKind, ACustomIndex, "", 50, 0, taLeftJustify, TFileListViewEditType::flvEditNone,
-                               F::flvFormatDefault, {}, false, false);
+        return *store.AddColumn(AKind, ACustomIndex, "", 50, 0, taLeftJustify, TFileListViewEditType::flvEditNone,
+                                F::flvFormatDefault, {}, false, false);
     }
 
     TFileListViewStore store;
@@ -257,7 +257,7 @@ TEST_F(FileListViewCellTexts, ItemKindsAndRows)
     store.EditItem(5).Checked = true;
     Writable(store).FilterIndexMap = {0, 5, 9};
     SetFilterOn(store, true); // no entries: the map is rebuilt empty
-    store.FilterSuspended = true;
+    store.SetFilterSuspended(true);
     Writable(store).FilterIndexMap = {0, 5, 9};
     Writable(store).FilterOn = false;
     Writable(store).FilterOn = true;

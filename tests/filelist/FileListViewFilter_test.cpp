@@ -26,7 +26,7 @@ protected:
 
     TIntArray Shown(std::initializer_list<TFileListViewFilterRec> AFilters)
     {
-        store.Filters = AFilters;
+        store.SetFilters(AFilters);
         Writable(store).FilterOn = true;
         ApplyFilter(store);
         EXPECT_EQ(store.RowCount(), static_cast<int32_t>(store.FilterIndexMap.size()));
@@ -78,7 +78,7 @@ TEST_F(FileListViewFilter, EntriesAndModes)
 
 TEST_F(FileListViewFilter, SwitchingAndSuspending)
 {
-    store.Filters = {Entry(C::flvColPath, "three", 1)};
+    store.SetFilters({Entry(C::flvColPath, "three", 1)});
     rowCounts.clear();
     SetFilterOn(store, true);
     EXPECT_EQ(store.RowCount(), 1);
@@ -89,18 +89,18 @@ TEST_F(FileListViewFilter, SwitchingAndSuspending)
     EXPECT_EQ(store.FilterIndexMap, (TIntArray{2})); // kept, no longer used
 
     SetFilterOn(store, true);
-    store.FilterSuspended = true;
-    store.Filters = {Entry(C::flvColPath, "home", 1)};
+    store.SetFilterSuspended(true);
+    store.SetFilters({Entry(C::flvColPath, "home", 1)});
     ApplyFilter(store);
     EXPECT_EQ(store.FilterIndexMap, (TIntArray{2}));
     EXPECT_EQ(store.RowCount(), 1);
-    store.FilterSuspended = false;
+    store.SetFilterSuspended(false);
     ApplyFilter(store);
     EXPECT_EQ(store.RowCount(), 3);
 
     // While the filter is off the map is rebuilt, the rows stay.
     SetFilterOn(store, false);
-    store.Filters.clear();
+    store.SetFilters({});
     ApplyFilter(store);
     EXPECT_TRUE(store.FilterIndexMap.empty());
     EXPECT_EQ(store.RowCount(), 3);
@@ -131,7 +131,7 @@ TEST(FileListViewFilterIgnoringCase, AnswersAsTheUpperCaseForms)
                 if (match)
                     expected.push_back(static_cast<int32_t>(i));
             }
-            store.Filters = {{C::flvColPath, 0, pattern, 0, mode, true, 0}};
+            store.SetFilters({{C::flvColPath, 0, pattern, 0, mode, true, 0}});
             ApplyFilter(store);
             EXPECT_EQ(store.FilterIndexMap, expected) << "\"" << pattern << "\" mode " << mode;
         }
@@ -175,7 +175,7 @@ TEST(FileListViewFilterAfterASort, ShowsTheSameItemsInPositionOrder)
     std::vector<std::set<int32_t>> shown;
     Writable(store).FilterOn = true;
     for (const auto& filter : filters) {
-        store.Filters = filter;
+        store.SetFilters(filter);
         ApplyFilter(store);
         std::set<int32_t> ids;
         for (const int32_t position : store.FilterIndexMap)
@@ -187,7 +187,7 @@ TEST(FileListViewFilterAfterASort, ShowsTheSameItemsInPositionOrder)
     const auto check = [&](const char* AStep) {
         SCOPED_TRACE(AStep);
         for (size_t f = 0; f < filters.size(); ++f) {
-            store.Filters = filters[f];
+            store.SetFilters(filters[f]);
             ApplyFilter(store);
             TIntArray expected;
             for (int32_t position = 0; position < store.GetItemCount(); ++position)

@@ -123,7 +123,7 @@ protected:
         QTimer timer;
         timer.setInterval(1);
         QObject::connect(&timer, &QTimer::timeout, [&] {
-            if (acted || !list->Store().InFolderSearch || list->Store().GetItemCount() <= AListed)
+            if (acted || !list->Store().InFolderSearch() || list->Store().GetItemCount() <= AListed)
                 return;
             acted = true;
             AAct();
@@ -228,7 +228,7 @@ TEST_F(FileListViewHost, AnAddArrivingDuringASearchRunsAfterIt)
             });
             bool duringSearch = false;
             QTimer::singleShot(0, list, [&] {
-                duringSearch = list->Store().InFolderSearch;
+                duringSearch = list->Store().InFolderSearch();
                 list->AddFolder((root / "second").string());
             });
             list->AddFolder((root / "first").string());
@@ -248,7 +248,7 @@ TEST_F(FileListViewHost, AnAddArrivingDuringASearchRunsAfterIt)
                 problems += "rows: " + std::to_string(list->model()->rowCount()) + "; ";
             if (batches != std::vector<int>{300, 300})
                 problems += "batches: " + std::to_string(batches.size()) + "; ";
-            if (list->Store().SearchProgressDialog)
+            if (list->Store().SearchProgress())
                 problems += "the progress window stayed; ";
             std::fprintf(stderr, "%s\n", problems.empty() ? "fine" : problems.c_str());
             std::fflush(stderr);
@@ -323,7 +323,7 @@ TEST_F(FileListViewHost, WhatAHostDoesDuringASearchLosesNothing)
              entry.ColumnType = C::flvColPath;
              entry.FilterStr = filtered;
              entry.MatchMode = 1;
-             AList.Change([entry](TFileListViewStore& AStore) { AStore.Filters = {entry}; });
+             AList.Change([entry](TFileListViewStore& AStore) { AStore.SetFilters({entry}); });
              AList.SetFilterOn(true);
          },
          false,
@@ -478,7 +478,7 @@ TEST_F(FileListViewHost, WhatAHostAndItsUserDoDuringASearchEndsAsAsked)
         QTimer timer;
         timer.setInterval(1);
         QObject::connect(&timer, &QTimer::timeout, [&] {
-            if (acted || !list || !list->Store().InFolderSearch || list->Store().GetItemCount() <= kRead + 50)
+            if (acted || !list || !list->Store().InFolderSearch() || list->Store().GetItemCount() <= kRead + 50)
                 return;
             acted = true;
             if (c.End == TEnd::Gone)
@@ -502,8 +502,8 @@ TEST_F(FileListViewHost, WhatAHostAndItsUserDoDuringASearchEndsAsAsked)
             continue;
         }
         ASSERT_FALSE(list.isNull());
-        EXPECT_FALSE(list->Store().UpdateMode);
-        EXPECT_FALSE(list->Store().SearchProgressDialog);
+        EXPECT_FALSE(list->Store().UpdateMode());
+        EXPECT_FALSE(list->Store().SearchProgress());
         EXPECT_TRUE(list->updatesEnabled());
         ASSERT_EQ(batches.size(), 2u);
         const int found = batches[1];
@@ -596,7 +596,7 @@ TEST_F(FileListViewHost, EveryChangeDuringASearchWaitsAndThenRunsOnce)
             entry.ColumnType = C::flvColPath;
             entry.FilterStr = "/read/";
             entry.MatchMode = 1;
-            AStore.Filters = {entry};
+            AStore.SetFilters({entry});
         });
         list->AddFolder((root / "read").string());
         ASSERT_EQ(list->Store().GetItemCount(), kRead);
@@ -722,6 +722,95 @@ TEST_F(FileListViewHost, ARearrangementGivenDuringASearchActsOnWhatItNamed)
             EXPECT_EQ(reordered, std::optional<bool>(false)) << "the refusal was not told";
             EXPECT_EQ(rearranged, 0);
         }
+        host.reset();
+    }
+}
+
+// An option a host sets while a shown list searches with its progress
+// window waits for the search, as the commands do: it comes after a reset
+// the host gave before it, so the host's last word holds, and the search
+// under way keeps letting events through even when the option switches the
+// progress window off.
+TEST_F(FileListViewHost, AnOptionGivenDuringASearchWaitsAndHoldsAfterIt)
+{
+    constexpr int kRead = 100, kSearched = 1000;
+    MakeFiles("read", kRead, 10, "r");
+    MakeFiles("searched", kSearched, 10, "s");
+    struct TCase {
+        const char* Name;
+        std::function<void()> Act;
+        std::function<bool(const TFileListViewStoreOptions& AOptions)> Holds;
+    };
+    const TCase cases[] = {
+        {"a reset, then the view's SetAddHiddenFiles",
+         [&] {
+             list->ResetToDefault();
+             list->SetAddHiddenFiles(true);
+         },
+         [](const TFileListViewStoreOptions& AOptions) { return AOptions.AddHiddenFiles; }},
+        {"a reset, then the view's SetSearchSubDirectories",
+         [&] {
+             list->ResetToDefault();
+             list->SetSearchSubDirectories(false);
+         },
+         [](const TFileListViewStoreOptions& AOptions) { return !AOptions.SearchSubDirectories; }},
+        {"a reset, then the readers' SetReadOutCheckSums",
+         [&] {
+             list->ResetToDefault();
+             list->Readers().SetReadOutCheckSums(true);
+         },
+         [](const TFileListViewStoreOptions& AOptions) { return AOptions.ReadOutCheckSums; }},
+        {"the view's SetShowFileSearchProgressDialog", [&] { list->SetShowFileSearchProgressDialog(false); },
+         [](const TFileListViewStoreOptions& AOptions) { return !AOptions.ShowFileSearchProgressDialog; }},
+        // As a second instance's batch hand-over sets its filters before
+        // its own folders: the search under way keeps the files it finds.
+        {"the batch hand-over's extension filter",
+         [&] {
+             list->ChangeAddingFilters([](TFileExtensionFilterObj& AExtensions, TFileNameFilterObj&) {
+                 AExtensions.AddExtensions("txt", "-", true);
+             });
+         },
+         [this](const TFileListViewStoreOptions&) { return !list->Store().FileExtensionFilter.AllowAllExtensions; }},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Open(QLocale::c());
+        list->Change([&](TFileListViewStore& AStore) {
+            AStore.SetShowFileSearchProgressDialog(true);
+            // The extension filter applies to every file a search finds.
+            AStore.SetApplyFilterForSingleFiles(true);
+            LetEventsThroughAtEveryFile(AStore);
+        });
+        list->AddFolder((root / "read").string());
+        ASSERT_EQ(list->Store().GetItemCount(), kRead);
+
+        // The host's timer keeps its turns while the search goes on.
+        bool acted = false;
+        int turnsAfter = 0;
+        QTimer turns;
+        turns.setInterval(0);
+        QObject::connect(&turns, &QTimer::timeout, [&] {
+            if (acted && list->Store().InFolderSearch())
+                ++turnsAfter;
+        });
+        turns.start();
+        const TFileListViewStoreOptions before = list->Store().Options();
+        ASSERT_TRUE(AddFolderWhileTheHostActsOnce("searched", kRead + 50, [&] {
+            c.Act();
+            acted = true;
+            EXPECT_EQ(list->Store().Options().AddHiddenFiles, before.AddHiddenFiles);
+            EXPECT_EQ(list->Store().Options().SearchSubDirectories, before.SearchSubDirectories);
+            EXPECT_EQ(list->Store().Options().ReadOutCheckSums, before.ReadOutCheckSums);
+            EXPECT_EQ(list->Store().Options().ShowFileSearchProgressDialog, before.ShowFileSearchProgressDialog);
+            EXPECT_TRUE(list->Store().FileExtensionFilter.AllowAllExtensions);
+        })) << "the search ended before the timer acted";
+        turns.stop();
+        QApplication::processEvents();
+
+        EXPECT_EQ(list->Store().PendingAddCount(), 0u);
+        EXPECT_EQ(list->Store().GetItemCount(), kRead + kSearched);
+        EXPECT_TRUE(c.Holds(list->Store().Options()));
+        EXPECT_GT(turnsAfter, 0) << "the search let no event through after the call";
         host.reset();
     }
 }
@@ -998,7 +1087,7 @@ TEST_F(FileListViewHost, CancelStopsAnImportAndSaysHowManyWereAdded)
         EXPECT_EQ(count, 1) << caption;
     EXPECT_NE(message.find(listFile.string()), std::string::npos) << message;
     EXPECT_NE(message.find(GroupThousands(std::to_string(rows), ",") + " / 20,000"), std::string::npos) << message;
-    EXPECT_EQ(list->Store().SearchProgressDialog, nullptr);
+    EXPECT_EQ(list->Store().SearchProgress(), nullptr);
 }
 
 // A path list over the row limit: one import adds 1,000,000 rows and says

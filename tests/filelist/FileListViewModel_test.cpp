@@ -94,7 +94,7 @@ TEST_F(FileListViewModelTest, RowsGrowAndShrinkAtTheEnd)
     EXPECT_EQ(inserted.at(0).at(1).toInt(), 3);
     EXPECT_EQ(inserted.at(0).at(2).toInt(), 3);
 
-    list.Store.Filters = {{C::flvColPath, 0, ".txt", 0, 1, false, 0}};
+    list.Store.SetFilters({{C::flvColPath, 0, ".txt", 0, 1, false, 0}});
     SetFilterOn(list.Store, true);
     ASSERT_EQ(removed.count(), 1);
     EXPECT_EQ(removed.at(0).at(1).toInt(), 3);

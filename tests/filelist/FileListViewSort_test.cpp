@@ -182,7 +182,7 @@ TEST(FileListViewSort, HeaderClicksAlternate)
 TEST(FileListViewSort, FilterFollowsTheSort)
 {
     SortedStore list({"b.txt", "c.jpg", "a.txt"});
-    list.Store.Filters.push_back({C::flvColPath, 0, ".TXT", 0, 1, true, 0});
+    list.Store.SetFilters({{C::flvColPath, 0, ".TXT", 0, 1, true, 0}});
     SetFilterOn(list.Store, true);
     EXPECT_EQ(list.Store.FilterIndexMap, (TIntArray{0, 2}));
     SortDescending(list.Store, C::flvColName, 0);

@@ -415,7 +415,7 @@ TEST(FileListViewStoreAdding, AddingDoneForEmptyListAndMissingPath)
     store.AddFileToList("/no/such/path", true);
     EXPECT_EQ(fired, 1);
     EXPECT_EQ(lastCount, 0U);
-    store.SuppressAddingDone = true;
+    store.SetSuppressAddingDone(true);
     store.AddFileToList("/no/such/path", true);
     EXPECT_EQ(fired, 1);
 }
@@ -432,10 +432,10 @@ TEST(FileListViewStoreAdding, DuplicateFilterGrowsAndKeepsEveryPath)
     store.SetAllowDublicates(false);
     for (int i = 0; i < 3500; ++i)
         store.AddFileToList(paths[static_cast<size_t>(i)], false);
-    EXPECT_EQ(store.DuplicateFilter->FilterSize(), 4027U);
+    EXPECT_EQ(store.DuplicateFilter().FilterSize(), 4027U);
     store.AddFileToList(paths.back(), false);
-    EXPECT_EQ(store.DuplicateFilter->FilterSize(), 64937U);
-    EXPECT_EQ(store.DuplicateFilterThreshold, 51949);
+    EXPECT_EQ(store.DuplicateFilter().FilterSize(), 64937U);
+    EXPECT_EQ(store.DuplicateFilterThreshold(), 51949);
     for (const std::string& path : paths)
         store.AddFileToList(path, false);
     EXPECT_EQ(store.GetItemCount(), 3501);
@@ -537,7 +537,7 @@ TEST(FileListViewStoreAdding, ProgressCancelsAndFailuresCloseTheSearch)
     EXPECT_EQ(freed, 1);
     EXPECT_EQ(begun, 1);
     EXPECT_EQ(ended, 1);
-    EXPECT_EQ(store.SearchProgressDialog, nullptr);
+    EXPECT_EQ(store.SearchProgress(), nullptr);
 
     // A failing callback: bracket closed, flag cleared, window freed, passed on.
     store.SearchProgressFactory = [&] { return std::make_unique<TFakeProgress>(-1, shown, freed); };
@@ -547,10 +547,10 @@ TEST(FileListViewStoreAdding, ProgressCancelsAndFailuresCloseTheSearch)
             throw std::runtime_error("host failed");
     };
     EXPECT_THROW(store.AddFolder(dir.file("d")), std::runtime_error);
-    EXPECT_FALSE(store.InFolderSearch);
+    EXPECT_FALSE(store.InFolderSearch());
     EXPECT_EQ(ended, 2);
     EXPECT_EQ(freed, 2);
-    EXPECT_EQ(store.SearchProgressDialog, nullptr);
+    EXPECT_EQ(store.SearchProgress(), nullptr);
     EXPECT_EQ(store.GetItemCount(), 6);
 }
 
@@ -592,7 +592,7 @@ TEST(FileListViewStoreAdding, AddsArrivingDuringASearchRunAfterIt)
     // Each search had its own window, freed when it ended.
     EXPECT_EQ(shown, 2);
     EXPECT_EQ(freed, 2);
-    EXPECT_EQ(store.SearchProgressDialog, nullptr);
+    EXPECT_EQ(store.SearchProgress(), nullptr);
 }
 
 // A folder none of whose files the extension filter takes still gives the

@@ -80,18 +80,18 @@ TEST(FileListViewStoreColumns, ShownKindsAndLookups)
 TEST(FileListViewStoreColumns, ColumnSetsOrderAndDeclarations)
 {
     TFileListViewStore store;
-    const int32_t a = store.AddColumn(C::flvColCustomStr, 0, "A", 50, 7, TAlignment::taCenter,
-                                      TFileListViewEditType::flvEditDropDown, TFileListViewFormatType::flvFormatDefault,
-                                      {"x", "y"}, true, true);
-    const int32_t b = store.AddColumn(C::flvColCustomInt, 3, "B", 60, 8, TAlignment::taRightJustify,
-                                      TFileListViewEditType::flvEditNone, TFileListViewFormatType::flvFormatFileDate,
-                                      {}, true, false);
+    const int32_t a = *store.AddColumn(C::flvColCustomStr, 0, "A", 50, 7, TAlignment::taCenter,
+                                       TFileListViewEditType::flvEditDropDown,
+                                       TFileListViewFormatType::flvFormatDefault, {"x", "y"}, true, true);
+    const int32_t b = *store.AddColumn(C::flvColCustomInt, 3, "B", 60, 8, TAlignment::taRightJustify,
+                                       TFileListViewEditType::flvEditNone, TFileListViewFormatType::flvFormatFileDate,
+                                       {}, true, false);
     EXPECT_EQ(store.ColumnInfos[static_cast<size_t>(a)].DropDownItems, (TStrArray{"x", "y"}));
     EXPECT_EQ(store.ColumnInfos[static_cast<size_t>(b)].CustomIndex, 3);
     EXPECT_EQ(store.FindColumnInfo(C::flvColCustomInt, 3, false), b);
     EXPECT_EQ(store.FindColumnInfo(C::flvColCustomInt, 4, false), -1);
-    EXPECT_FALSE(store.SetColumnInfo(-1, "", 0, 0, TAlignment::taLeftJustify, TFileListViewEditType::flvEditNone,
-                                     TFileListViewFormatType::flvFormatDefault, {}, false, false));
+    EXPECT_FALSE(*store.SetColumnInfo(-1, "", 0, 0, TAlignment::taLeftJustify, TFileListViewEditType::flvEditNone,
+                                      TFileListViewFormatType::flvFormatDefault, {}, false, false));
 
     // Each declared column takes a place of its own, now and after a reset:
     // both are offered, in the order declared.

@@ -54,8 +54,8 @@ TEST(FileListViewStore, DefaultsAfterConstruction)
                  store.Options().ReadOutVideoInfo || store.Options().ReadOutDocumentInfo ||
                  store.Options().ReadOutCheckSums || store.Options().ReadOutAttributes);
     EXPECT_EQ(store.LastSelectedIndex, -1);
-    EXPECT_EQ(store.DuplicateFilter->FilterSize(), 4027U);
-    EXPECT_EQ(store.DuplicateFilterThreshold, 3500);
+    EXPECT_EQ(store.DuplicateFilter().FilterSize(), 4027U);
+    EXPECT_EQ(store.DuplicateFilterThreshold(), 3500);
     EXPECT_EQ(store.RowCount(), 0);
     EXPECT_EQ(store.InitialDirSearch, GetProgramFolder());
     EXPECT_EQ(store.Options().DateFormat, "dd/mm/yyyy hh:nn:ss");
@@ -167,7 +167,7 @@ TEST(FileListViewStore, AddingAndDeletionDoneOrder)
 {
     TFileListViewStore store;
     std::vector<std::string> log;
-    store.RecentlyAddedItems = {0, 1};
+    Writable(store).RecentlyAddedItems = {0, 1};
     store.OnAddingDone = [&](const TIntArray& AItems) { log.push_back("done " + std::to_string(AItems.size())); };
     store.OnStartReader = [&](TFileListViewReaderKind AKind) { log.push_back(std::to_string(static_cast<int>(AKind))); };
     store.SetReadOutVolumeInfo(true);
@@ -175,16 +175,16 @@ TEST(FileListViewStore, AddingAndDeletionDoneOrder)
     store.SetReadOutCheckSums(true);
     store.DoAddingDone();
     EXPECT_EQ(log, (std::vector<std::string>{"done 2", "0", "3", "7"}));
-    EXPECT_TRUE(store.RecentlyAddedItems.empty());
+    EXPECT_TRUE(store.RecentlyAddedItems().empty());
 
     store.RemovedFiles = {"/x"};
     size_t seen = 0;
     store.OnDeletionDone = [&] { seen = store.RemovedFiles.size(); };
-    store.DuplicateFilter->Add("/x");
+    Writable(store).DuplicateFilter->Add("/x");
     store.DoDeletionDone();
     EXPECT_EQ(seen, 1U);
     EXPECT_TRUE(store.RemovedFiles.empty());
-    EXPECT_FALSE(store.DuplicateFilter->Contains("/x"));
+    EXPECT_FALSE(store.DuplicateFilter().Contains("/x"));
 }
 
 // A new order is kept as a table until a removal needs the items in place:

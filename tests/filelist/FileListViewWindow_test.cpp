@@ -438,7 +438,7 @@ TEST_F(FileListViewWindow, RowFilterFollowsHeaderSorts)
 {
     prog->ProcessParameters(true, {(root / "a.txt").string(), (root / "b.txt").string(), (root / "more").string()});
     ASSERT_EQ(list->model()->rowCount(), 5);
-    EditStore(*list).Filters = {{C::flvColPath, 0, ".TXT", 0, 1, true, 0}};
+    EditStore(*list).SetFilters({{C::flvColPath, 0, ".TXT", 0, 1, true, 0}});
     list->SetFilterOn(true);
     ASSERT_EQ(list->model()->rowCount(), 3);
 
@@ -458,7 +458,7 @@ TEST_F(FileListViewWindow, RowFilterFollowsHeaderSorts)
                 names += (names.empty() ? "" : ",") + item.Name;
         return names;
     };
-    EditStore(*list).Filters = {{C::flvColPath, 0, "/MORE/", 0, 1, true, 0}};
+    EditStore(*list).SetFilters({{C::flvColPath, 0, "/MORE/", 0, 1, true, 0}});
     ApplyFilter(EditStore(*list));
     ASSERT_EQ(list->model()->rowCount(), 3);
     EXPECT_EQ(Names(), inOrder(true));

@@ -156,7 +156,7 @@ TEST_F(FileListView, CheckBoxesInTheFirstEighteenPixels)
     EXPECT_EQ(events, 2);
 
     // With the row filter on, row 0 shows the item the map names.
-    EditStore(view).Filters = {{C::flvColPath, 0, "C", 0, 1, false, 0}};
+    EditStore(view).SetFilters({{C::flvColPath, 0, "C", 0, 1, false, 0}});
     view.SetFilterOn(true);
     ASSERT_EQ(EditStore(view).RowCount(), 1);
     QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, RowPoint(0, 3));
@@ -172,9 +172,9 @@ TEST_F(FileListView, DoubleClickOpensExistingItemsAndEditsEditableCells)
     std::ofstream(existing) << "x";
     AddTestItem(EditStore(view), existing);
     AddTestItem(EditStore(view), dir.filePath("deleted.txt").toStdString());
-    const int32_t custom = EditStore(view).AddColumn(C::flvColCustomStr, 0, "Note", 100, 7, TAlignment::taLeftJustify,
-                                                     TFileListViewEditType::flvEditText,
-                                                     TFileListViewFormatType::flvFormatDefault, {}, false, true);
+    const int32_t custom = *EditStore(view).AddColumn(C::flvColCustomStr, 0, "Note", 100, 7, TAlignment::taLeftJustify,
+                                                      TFileListViewEditType::flvEditText,
+                                                      TFileListViewFormatType::flvFormatDefault, {}, false, true);
     Writable(EditStore(view)).ShownColumns = {EditStore(view).ShownColumns[0], custom};
     view.RefreshColumns(true, true, true);
     TStrArray doubleClicked;
@@ -290,9 +290,9 @@ TEST_F(FileListView, CellInfoAtPointsRightToLeft)
     EXPECT_EQ(info.ColumnIndex, -1);
 
     // A double click on an editable cell opens its editor on that cell.
-    const int32_t custom = EditStore(view).AddColumn(C::flvColCustomStr, 0, "Note", 80, 0, taLeftJustify,
-                                                     TFileListViewEditType::flvEditText,
-                                                     TFileListViewFormatType::flvFormatDefault, {}, false, true);
+    const int32_t custom = *EditStore(view).AddColumn(C::flvColCustomStr, 0, "Note", 80, 0, taLeftJustify,
+                                                      TFileListViewEditType::flvEditText,
+                                                      TFileListViewFormatType::flvFormatDefault, {}, false, true);
     Writable(EditStore(view)).ShownColumns = {EditStore(view).FindColumnInfo(C::flvColName, 0, false), custom};
     view.RefreshColumns(true, true, true);
     const QRect note = view.visualRect(view.model()->index(0, 1));
@@ -386,9 +386,9 @@ TEST(FileListViewDates, DateFormatAndDateCellPerLocale)
 TEST_F(FileListView, FileLimitCutsLikeARemoval)
 {
     AddItems({"A", "B", "C", "D", "E"});
-    EditStore(view).RecentlyAddedItems = {1, 3, 4};
+    Writable(EditStore(view)).RecentlyAddedItems = {1, 3, 4};
     EditStore(view).SetCollectFilesRemoved(true);
-    EditStore(view).Filters = {{C::flvColPath, 0, "/", 0, 1, false, 0}};
+    EditStore(view).SetFilters({{C::flvColPath, 0, "/", 0, 1, false, 0}});
     view.SetFilterOn(true);
     TStrArray removed;
     EditStore(view).OnDeletionDone = [&] { removed = EditStore(view).RemovedFiles; };
@@ -397,7 +397,7 @@ TEST_F(FileListView, FileLimitCutsLikeARemoval)
     EXPECT_EQ(EditStore(view).RowCount(), 2);
     EXPECT_EQ(view.model()->rowCount(), 2);
     EXPECT_EQ(EditStore(view).FilterIndexMap, (TIntArray{0, 1}));
-    EXPECT_EQ(EditStore(view).RecentlyAddedItems, TIntArray{1});
+    EXPECT_EQ(EditStore(view).RecentlyAddedItems(), TIntArray{1});
     EXPECT_EQ(removed, (TStrArray{"/nowhere/C", "/nowhere/D", "/nowhere/E"}));
     EXPECT_TRUE(EditStore(view).RemovedFiles.empty());
     view.SetFileLimit(0);
@@ -449,7 +449,7 @@ TEST_F(FileListView, SelectionEventMapsThroughTheFilter)
 {
     AddItems({"A", "B", "C", "D"});
     EditStore(view).EditItem(2).ID = 7;
-    EditStore(view).Filters = {{C::flvColPath, 0, "C", 0, 1, false, 0}, {C::flvColPath, 0, "D", 0, 1, false, 0}};
+    EditStore(view).SetFilters({{C::flvColPath, 0, "C", 0, 1, false, 0}, {C::flvColPath, 0, "D", 0, 1, false, 0}});
     view.SetFilterOn(true);
     struct Event {
         int32_t Row;
@@ -577,7 +577,7 @@ TEST_F(FileListView, BlocksOfRowsRemovedByKeys)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
         view.SetFilterOn(false);
-        EditStore(view).Filters.clear();
+        EditStore(view).SetFilters({});
         view.RemoveAll();
         AddItems({"A", "B", "C", "D", "E", "F", "G", "H", "I", "J", "K", "L"});
         EditStore(view).SetAllowDelKey(true);
@@ -585,8 +585,10 @@ TEST_F(FileListView, BlocksOfRowsRemovedByKeys)
         if (c.Sorted)
             SortDescending(EditStore(view), C::flvColName, 0);
         if (c.Filtered) {
+            TFileListViewFilterArray filters;
             for (const char* shown : {"A", "C", "D", "E", "G", "H", "I", "J", "K", "L"})
-                EditStore(view).Filters.push_back({C::flvColPath, 0, std::string("/nowhere/") + shown, 0, 1, false, 0});
+                filters.push_back({C::flvColPath, 0, std::string("/nowhere/") + shown, 0, 1, false, 0});
+            EditStore(view).SetFilters(filters);
             view.SetFilterOn(true);
         }
         std::string removed;
@@ -606,13 +608,13 @@ TEST_F(FileListView, BlocksOfRowsRemovedByKeys)
         EditStore(view).OnDeletionDone = nullptr;
     }
     view.SetFilterOn(false);
-    EditStore(view).Filters.clear();
+    EditStore(view).SetFilters({});
 }
 
 TEST_F(FileListView, RemovalsUnderTheFilterKeepHiddenItems)
 {
     AddItems({"A", "B", "C", "D"});
-    EditStore(view).Filters = {{C::flvColPath, 0, "B", 0, 1, false, 0}, {C::flvColPath, 0, "D", 0, 1, false, 0}};
+    EditStore(view).SetFilters({{C::flvColPath, 0, "B", 0, 1, false, 0}, {C::flvColPath, 0, "D", 0, 1, false, 0}});
     view.SetFilterOn(true);
     Select({0});
     std::vector<int32_t> rows;
@@ -926,7 +928,7 @@ TEST_F(FileListView, PopUpHostEntryReportsTheFilteredItem)
     for (int i = 0; i < 9; ++i)
         AddTestItem(EditStore(view), "/nowhere/" + std::to_string(i));
     EditStore(view).EditItem(7).ID = 70;
-    EditStore(view).Filters = {{C::flvColPath, 0, "7", 0, 1, false, 0}};
+    EditStore(view).SetFilters({{C::flvColPath, 0, "7", 0, 1, false, 0}});
     view.SetFilterOn(true);
     view.PopUpCustomItems() = {{"Host", 0, 5, 0, false, false}};
     view.SetShowStandardPopUpMenu(true);
@@ -1115,7 +1117,7 @@ TEST_F(FileListView, SearchFolderThroughTheChooser)
             });
         view.ShowSearchFolderDialog();
         EXPECT_EQ(EditStore(view).Items.size(), c.Items);
-        EXPECT_FALSE(EditStore(view).UpdateMode);
+        EXPECT_FALSE(EditStore(view).UpdateMode());
     }
     EXPECT_EQ(EditStore(view).InitialDirSearch, base);
 }
@@ -1123,7 +1125,7 @@ TEST_F(FileListView, SearchFolderThroughTheChooser)
 TEST_F(FileListView, NoRearrangingWhileTheFilterIsOn)
 {
     AddItems({"A", "B", "C", "D"});
-    EditStore(view).Filters = {{C::flvColPath, 0, "/", 0, 1, false, 0}};
+    EditStore(view).SetFilters({{C::flvColPath, 0, "/", 0, 1, false, 0}});
     view.SetFilterOn(true);
     Select({1});
     int done = 0;
@@ -1136,7 +1138,7 @@ TEST_F(FileListView, NoRearrangingWhileTheFilterIsOn)
 TEST_F(FileListView, DropDownEditorCommitsAPick)
 {
     AddItems({"A"});
-    const int32_t custom = EditStore(view).AddColumn(
+    const int32_t custom = *EditStore(view).AddColumn(
         C::flvColCustomStr, 0, "Mood", 120, 3, TAlignment::taLeftJustify, TFileListViewEditType::flvEditDropDownList,
         TFileListViewFormatType::flvFormatDefault, {"calm", "bright"}, false, true);
     Writable(EditStore(view)).ShownColumns = {EditStore(view).ShownColumns[0], custom};

@@ -37,8 +37,11 @@ public:
     void SetSearchSubDirectories(bool AValue) override { Calls.push_back("subdirs " + B(AValue)); }
     void SetAddHiddenFiles(bool AValue) override { Calls.push_back("hidden " + B(AValue)); }
     void SetAddOnlyTextFiles(bool AValue) override { Calls.push_back("textonly " + B(AValue)); }
-    TFileExtensionFilterObj& FileExtensionFilter() override { return Extensions; }
-    TFileNameFilterObj& FileNameFilter() override { return Names; }
+    void ChangeAddingFilters(
+        std::function<void(TFileExtensionFilterObj& AExtensions, TFileNameFilterObj& ANames)> AChange) override
+    {
+        AChange(Extensions, Names);
+    }
 };
 
 class TFakeSaveBlock : public TBatchSaveBlock {
