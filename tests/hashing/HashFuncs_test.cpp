@@ -4,6 +4,7 @@
 // other than RIPEMD-160 have none).
 
 #include "HashFuncs.h"
+#include "CpuPaths.h"
 #include "QorHash64Funcs.h"
 #include "TestSupport.h"
 #include "foundation/QorBasic.h"
@@ -566,12 +567,6 @@ TEST(HashByIDText, ShaFiveTwelveTextsOfEveryLengthAgainstOpenssl)
         tktest::WriteFileBytes(file, CleanUTF8(texts[i]));
         names.append(" ").append(tktest::ShellQuote(file));
     }
-    const struct {
-        const char* name;
-        TCpuFeatures allowed;
-    } paths[] = {{"every feature", {true, true, true, true}},
-                 {"without AVX-512", {true, true, true, false}},
-                 {"portable", {false, false, false, false}}};
     const std::pair<std::string (*)(const std::string&), const char*> algorithms[] = {
         {HashStringSHA2_384, "-sha384"}, {HashStringSHA2_512, "-sha512"}};
     for (const auto& [hash, option] : algorithms) {
@@ -584,7 +579,7 @@ TEST(HashByIDText, ShaFiveTwelveTextsOfEveryLengthAgainstOpenssl)
         while (lines >> digest >> name)
             expected.push_back(Lower(digest));
         ASSERT_EQ(expected.size(), texts.size()) << option;
-        for (const auto& path : paths) {
+        for (const auto& path : hashtest::kVectorPaths) {
             AllowCpuFeatures(path.allowed);
             for (std::size_t i = 0; i < texts.size(); ++i)
                 EXPECT_EQ(Lower(hash(texts[i])), expected[i])

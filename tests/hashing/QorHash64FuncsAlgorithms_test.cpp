@@ -2,6 +2,7 @@
 // boundaries and split feeding, on the hardware and on the portable paths.
 
 #include "QorHash64Funcs.h"
+#include "CpuPaths.h"
 #include "QorHash64FuncsCPU.h"
 
 #include <gtest/gtest.h>
@@ -39,21 +40,11 @@ std::string Lower(std::string AText)
     return AText;
 }
 
-// The code paths a CPU may take: all it offers, without the SHA instructions,
-// without the AVX-512 variants, and the portable code alone.
-struct TPathSet {
-    const char* name;
-    TCpuFeatures allowed;
-};
-const TPathSet kPathSets[] = {
-    {"Native", {true, true, true, true}},
-    {"NoShaNi", {false, true, true, true}},
-    {"NoAvx512", {true, true, true, false}},
-    {"Portable", {false, false, false, false}},
-};
+using hashtest::TCpuPath;
+const TCpuPath kPathSets[] = {hashtest::kNative, hashtest::kNoShaNi, hashtest::kNoAvx512, hashtest::kPortable};
 
 // Each test runs once per path set.
-class HashPaths : public ::testing::TestWithParam<TPathSet> {
+class HashPaths : public ::testing::TestWithParam<TCpuPath> {
 protected:
     void SetUp() override { AllowCpuFeatures(GetParam().allowed); }
     void TearDown() override { ForcePortableCpuPaths(false); }
@@ -271,7 +262,7 @@ TEST(HashPathsAgree, HardwareAndPortableGiveTheSameDigests)
         for (std::size_t length : {0, 1, 55, 56, 63, 64, 65, 111, 112, 119, 127, 128, 129, 640, 1000, 1024, 4097}) {
             const TBytes part(message.begin(), message.begin() + static_cast<std::ptrdiff_t>(length));
             std::vector<std::string> digests;
-            for (const TPathSet& paths : kPathSets) {
+            for (const TCpuPath& paths : kPathSets) {
                 AllowCpuFeatures(paths.allowed);
                 digests.push_back(factory()->ComputeBytes(part).ToString());
             }

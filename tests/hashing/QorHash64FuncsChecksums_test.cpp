@@ -1,5 +1,6 @@
 // Adler-32, the parametrised CRC engine and the fast CRC-32 classes.
 
+#include "CpuPaths.h"
 #include "HashFuncs.h"
 #include "QorHash64Funcs.h"
 #include "QorHash64FuncsCPU.h"
@@ -219,21 +220,13 @@ TEST(ChecksumClasses, CheckStringsAndEmptyMessage)
 
 // The CRC-32 paths: everything the CPU offers (512-bit folding where there is
 // VPCLMULQDQ), the 128-bit folding (AVX-512 switched off), the tables alone.
-struct TCrcPath {
-    const char* name;
-    TCpuFeatures allowed;
-};
-
-class Crc32Paths : public ::testing::TestWithParam<TCrcPath> {
+class Crc32Paths : public ::testing::TestWithParam<hashtest::TCpuPath> {
 protected:
     void SetUp() override { AllowCpuFeatures(GetParam().allowed); }
     void TearDown() override { ForcePortableCpuPaths(false); }
 };
 
-INSTANTIATE_TEST_SUITE_P(Paths, Crc32Paths,
-                         ::testing::Values(TCrcPath{"Native", {true, true, true, true}},
-                                           TCrcPath{"NoAvx512", {true, true, true, false}},
-                                           TCrcPath{"Portable", {false, false, false, false}}),
+INSTANTIATE_TEST_SUITE_P(Paths, Crc32Paths, ::testing::ValuesIn(hashtest::kVectorPaths),
                          [](const auto& AInfo) { return std::string(AInfo.param.name); });
 
 TEST_P(Crc32Paths, MatchesZlibOnEveryLengthAndOffset)

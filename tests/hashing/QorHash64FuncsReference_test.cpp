@@ -1,6 +1,7 @@
 // The same generated files hashed through our file streams and by outside
 // tools: openssl dgst, rhash and python3's hashlib, zlib and crcmod.
 
+#include "CpuPaths.h"
 #include "QorHash64Funcs.h"
 #include "QorHash64FuncsCPU.h"
 #include "TestSupport.h"
@@ -242,19 +243,13 @@ TEST_F(LaneSizeClasses, ShaFiveTwelveThroughEveryPathAgainstOpenssl)
 {
     ASSERT_TRUE(tktest::ToolInstalled("openssl"));
     const struct {
-        const char* name;
-        TCpuFeatures allowed;
-    } paths[] = {{"every feature", {true, true, true, true}},
-                 {"without AVX-512", {true, true, true, false}},
-                 {"portable", {false, false, false, false}}};
-    const struct {
         const char* option;
         THashFactory factory;
     } cases[] = {{"-sha384", Make<THashSHA2_384>()}, {"-sha512", Make<THashSHA2_512>()}};
     for (const auto& c : cases) {
         const std::vector<std::string> digests = OpensslDigests(c.option);
         ASSERT_FALSE(digests.empty()) << c.option;
-        for (const auto& path : paths) {
+        for (const auto& path : hashtest::kVectorPaths) {
             AllowCpuFeatures(path.allowed);
             ExpectKeptDigests(c.factory, digests, std::string(c.option) + " " + path.name);
         }
