@@ -5,8 +5,9 @@
 // 256 bytes and CRC-32 at the powers of two up to 4 KiB, ours and the
 // reference taking turns. The text is valid UTF-8 prose with a few letters
 // outside ASCII, as texts users hash are, at least one in every text of two
-// bytes or more. CRC-32 has no EVP digest: libdeflate (the fastest) and zlib
-// stand in for it.
+// bytes or more; one short enough to live inside its string object is a
+// local copy, as callers hold one. CRC-32 has no EVP digest: libdeflate (the
+// fastest) and zlib stand in for it.
 
 #include "HashBenchSupport.h"
 #include "HashFuncs.h"
@@ -68,6 +69,21 @@ const std::string& TextOf(std::size_t ASize)
     return it->second;
 }
 
+// Runs AUse on the text of ASize bytes as callers hold one. A text short
+// enough to live inside its string object is a local copy, so it lies in
+// this frame just above the frames of the calls that hash it (a hash that
+// reads bytes before the text would meet their fresh stores there); a
+// longer one is on the heap either way.
+template <class TUse> void WithText(std::size_t ASize, TUse AUse)
+{
+    if (ASize < 16) {
+        const std::string local = TextOf(ASize);
+        AUse(local);
+    } else {
+        AUse(TextOf(ASize));
+    }
+}
+
 // The two hexadecimal digits of every byte value.
 constexpr auto kHexPairs = [] {
     constexpr char kDigits[] = "0123456789ABCDEF";
@@ -91,9 +107,10 @@ std::string Hex(const unsigned char* AData, unsigned ALength)
 TWork OursText(std::string (*AFunction)(const std::string&), std::size_t ASize)
 {
     return [AFunction, ASize](int ACalls) {
-        const std::string& text = TextOf(ASize);
-        for (int i = 0; i < ACalls; ++i)
-            benchmark::DoNotOptimize(AFunction(text));
+        WithText(ASize, [&](const std::string& text) {
+            for (int i = 0; i < ACalls; ++i)
+                benchmark::DoNotOptimize(AFunction(text));
+        });
     };
 }
 
@@ -104,12 +121,13 @@ TWork OpenSSLText(const char* AName, std::size_t ASize)
     auto digest = std::make_shared<TOpenSSLDigest>(AName);
     return [digest, ASize](int ACalls) {
         digest->Prepare();
-        const std::string& text = TextOf(ASize);
         unsigned char out[EVP_MAX_MD_SIZE];
-        for (int i = 0; i < ACalls; ++i) {
-            const unsigned int length = digest->Digest(text.data(), text.size(), out);
-            benchmark::DoNotOptimize(Hex(out, length));
-        }
+        WithText(ASize, [&](const std::string& text) {
+            for (int i = 0; i < ACalls; ++i) {
+                const unsigned int length = digest->Digest(text.data(), text.size(), out);
+                benchmark::DoNotOptimize(Hex(out, length));
+            }
+        });
     };
 }
 
@@ -123,19 +141,21 @@ std::string CrcHex(uint32_t ACrc)
 TWork LibdeflateText(std::size_t ASize)
 {
     return [ASize](int ACalls) {
-        const std::string& text = TextOf(ASize);
-        for (int i = 0; i < ACalls; ++i)
-            benchmark::DoNotOptimize(CrcHex(libdeflate_crc32(0, text.data(), text.size())));
+        WithText(ASize, [&](const std::string& text) {
+            for (int i = 0; i < ACalls; ++i)
+                benchmark::DoNotOptimize(CrcHex(libdeflate_crc32(0, text.data(), text.size())));
+        });
     };
 }
 
 TWork ZlibText(std::size_t ASize)
 {
     return [ASize](int ACalls) {
-        const std::string& text = TextOf(ASize);
-        for (int i = 0; i < ACalls; ++i)
-            benchmark::DoNotOptimize(CrcHex(static_cast<uint32_t>(
-                crc32(0, reinterpret_cast<const Bytef*>(text.data()), static_cast<uInt>(text.size())))));
+        WithText(ASize, [&](const std::string& text) {
+            for (int i = 0; i < ACalls; ++i)
+                benchmark::DoNotOptimize(CrcHex(static_cast<uint32_t>(
+                    crc32(0, reinterpret_cast<const Bytef*>(text.data()), static_cast<uInt>(text.size())))));
+        });
     };
 }
 

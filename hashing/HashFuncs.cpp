@@ -7,6 +7,7 @@
 #include "foundation/QorBasic.h"
 #include "foundation/QorNumbers.h"
 
+#include <bit>
 #include <cerrno>
 #include <cstring>
 #include <exception>
@@ -100,6 +101,51 @@ template <class THash> std::string Sha512TextWith(const std::string& AText)
     return BytesToPlainHex(digest, kLength);
 }
 
+// Whether a text of at most three bytes is valid UTF-8, from its bytes: for
+// such a text the vector check costs more than the hash.
+bool TinyTextValid(const uint8_t* AData, std::size_t ALength)
+{
+    const auto in = [](uint8_t AByte, uint8_t ALow, uint8_t AHigh) {
+        return static_cast<uint8_t>(AByte - ALow) <= AHigh - ALow;
+    };
+    const auto twoBytes = [&](const uint8_t* AAt) { return in(AAt[0], 0xC2, 0xDF) && in(AAt[1], 0x80, 0xBF); };
+    switch (ALength) {
+    case 0:
+        return true;
+    case 1:
+        return AData[0] < 0x80;
+    case 2:
+        return (AData[0] | AData[1]) < 0x80 || twoBytes(AData);
+    case 3: {
+        if ((AData[0] | AData[1] | AData[2]) < 0x80)
+            return true;
+        if (AData[0] < 0x80)
+            return twoBytes(AData + 1);
+        if (AData[2] < 0x80)
+            return twoBytes(AData);
+        // One character of three bytes: no overlong form, no surrogate.
+        const uint8_t lead = AData[0];
+        return in(lead, 0xE0, 0xEF) && in(AData[1], lead == 0xE0 ? 0xA0 : 0x80, lead == 0xED ? 0x9F : 0xBF) &&
+               in(AData[2], 0x80, 0xBF);
+    }
+    default:
+        return false;
+    }
+}
+
+// The eight hexadecimal digits of a value, the most significant first, as
+// the bytes of a little-endian word: each nibble spread to a byte of its own,
+// then the digits' offsets added.
+uint64_t HexDigitsWord(uint32_t AValue)
+{
+    uint64_t x = __builtin_bswap32(AValue);
+    x = (x | x << 16) & 0x0000FFFF0000FFFFull;
+    x = (x | x << 8) & 0x00FF00FF00FF00FFull;
+    x = (x >> 4 & 0x000F000F000F000Full) | (x & 0x000F000F000F000Full) << 8;
+    const uint64_t letters = (x + 0x0606060606060606ull) >> 4 & 0x0101010101010101ull;
+    return x + 0x3030303030303030ull + letters * ('A' - '9' - 1);
+}
+
 // The zip CRC-32 of a text as hexadecimal digits, the bytes in reversed
 // order if asked. Valid UTF-8 is its own encoding: a text of up to 64 KiB
 // is checked whole and hashed straight from its bytes (with carry-less
@@ -109,6 +155,14 @@ template <class THash> std::string Sha512TextWith(const std::string& AText)
 template <class THash> std::string CrcTextWith(const std::string& AText)
 {
     constexpr bool kReversed = std::is_same_v<THash, THashCRC32_PKZIP_REVERSED>;
+    const auto* data = reinterpret_cast<const uint8_t*>(AText.data());
+    if (std::endian::native == std::endian::little && AText.size() <= 3 && TinyTextValid(data, AText.size())) {
+        const uint32_t crc = Crc32PKZipByteSteps(0, data, AText.size());
+        const uint64_t digits = HexDigitsWord(kReversed ? __builtin_bswap32(crc) : crc);
+        std::string text(sizeof(digits), '0');
+        std::memcpy(text.data(), &digits, sizeof(digits));
+        return text;
+    }
     if (AText.size() <= 64 * 1024 && HashUseVpclmul()) {
         const uint64_t digits = Crc32TextDigitsVpclmul(AText.data(), AText.size(), kReversed);
         if (digits == 0)
@@ -119,7 +173,7 @@ template <class THash> std::string CrcTextWith(const std::string& AText)
     }
     if (AText.size() > 64 * 1024 || !IsValidUTF8(AText))
         return HashStringWith<THash>(AText);
-    const uint32_t crc = Crc32PKZipUpdate(0, reinterpret_cast<const uint8_t*>(AText.data()), AText.size());
+    const uint32_t crc = Crc32PKZipUpdate(0, data, AText.size());
     const uint8_t bytes[4] = {static_cast<uint8_t>(crc >> 24), static_cast<uint8_t>(crc >> 16),
                               static_cast<uint8_t>(crc >> 8), static_cast<uint8_t>(crc)};
     const uint8_t reversed[4] = {bytes[3], bytes[2], bytes[1], bytes[0]};

@@ -1,6 +1,7 @@
 #include "QorCpuFeatures.h"
 #include "QorBasic.h"
 #include "QorFileFilterObjects.h"
+#include "GuardedPage.h"
 
 #include <gtest/gtest.h>
 
@@ -9,8 +10,6 @@
 #include <ostream>
 #include <string>
 #include <string_view>
-#include <sys/mman.h>
-#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -29,44 +28,6 @@ const TPathSetting kSettings[] = {
     {"Portable", {}, [](const TCpuFeatures&) { return true; }},
     {"Avx2", {false, false, true, false}, [](const TCpuFeatures& AFeatures) { return AFeatures.Avx2; }},
     {"Avx512Bw", {true, true, true, true}, [](const TCpuFeatures& AFeatures) { return AFeatures.Avx512Bw; }},
-};
-
-// A text placed in a page between two pages that may not be touched, so a
-// path that reads a byte before or after the text ends the test.
-class TGuardedText {
-public:
-    TGuardedText()
-    {
-        page_ = static_cast<size_t>(sysconf(_SC_PAGESIZE));
-        void* map = mmap(nullptr, 3 * page_, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-        if (map == MAP_FAILED)
-            return;
-        base_ = static_cast<char*>(map);
-        if (mprotect(base_ + page_, page_, PROT_READ | PROT_WRITE) != 0) {
-            munmap(base_, 3 * page_);
-            base_ = nullptr;
-        }
-    }
-    ~TGuardedText()
-    {
-        if (base_)
-            munmap(base_, 3 * page_);
-    }
-    TGuardedText(const TGuardedText&) = delete;
-    TGuardedText& operator=(const TGuardedText&) = delete;
-    bool Ready() const { return base_ != nullptr; }
-    // The text at APlace bytes after the page's start, or, with APlace -1,
-    // ending at the page's end.
-    std::string_view Place(std::string_view AText, int APlace)
-    {
-        char* at = APlace < 0 ? base_ + 2 * page_ - AText.size() : base_ + page_ + APlace;
-        std::memcpy(at, AText.data(), AText.size());
-        return {at, AText.size()};
-    }
-
-private:
-    size_t page_ = 0;
-    char* base_ = nullptr;
 };
 
 // Start alignments within a 64-byte line, and the end of the page.
@@ -108,7 +69,7 @@ protected:
                 ASSERT_EQ(IsValidUTF8(placed), expected == text.size()) << text.size() << " at " << place;
             }
     }
-    TGuardedText guard_;
+    tktest::TGuardedText guard_;
 };
 
 // A valid text of exactly ALength bytes, of characters of every width.

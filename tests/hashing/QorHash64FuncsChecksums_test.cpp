@@ -1,6 +1,7 @@
 // Adler-32, the parametrised CRC engine and the fast CRC-32 classes.
 
 #include "CpuPaths.h"
+#include "GuardedPage.h"
 #include "HashFuncs.h"
 #include "QorHash64Funcs.h"
 #include "QorHash64FuncsCPU.h"
@@ -320,6 +321,65 @@ TEST_P(Crc32Paths, TextsOfEveryShortLengthGiveTheCrcOfTheirUtf8)
                 static_cast<uint32_t>(crc32(0, reinterpret_cast<const Bytef*>(clean.data()), static_cast<uInt>(clean.size())));
             ASSERT_EQ(HashStringCRC32_PKZIP(text), hex(crc)) << length << "/" << variant;
             ASSERT_EQ(HashStringCRC32_PKZIP_REVERSED(text), hex(__builtin_bswap32(crc))) << length << "/" << variant;
+        }
+    }
+}
+
+// Texts of up to three bytes are checked byte by byte on every path: every
+// text of one and two bytes, and every first and second byte with third
+// bytes on both sides of each range's edges (overlong forms, surrogates,
+// cut characters, stray continuation bytes).
+TEST_P(Crc32Paths, EveryTinyTextGivesTheCrcOfItsUtf8)
+{
+    std::vector<std::string> texts = {""};
+    for (int a = 0; a < 256; ++a) {
+        texts.push_back(std::string(1, static_cast<char>(a)));
+        for (int b = 0; b < 256; ++b) {
+            texts.push_back({static_cast<char>(a), static_cast<char>(b)});
+            for (int c : {0x00, 0x41, 0x7F, 0x80, 0x9F, 0xA0, 0xBF, 0xC0, 0xC3, 0xE2, 0xFF})
+                texts.push_back({static_cast<char>(a), static_cast<char>(b), static_cast<char>(c)});
+        }
+    }
+    for (const std::string& text : texts) {
+        const std::string clean = CleanUTF8(text);
+        const auto crc = static_cast<uint32_t>(
+            crc32(0, reinterpret_cast<const Bytef*>(clean.data()), static_cast<uInt>(clean.size())));
+        char expected[9];
+        std::snprintf(expected, sizeof(expected), "%08X", crc);
+        ASSERT_EQ(HashStringCRC32_PKZIP(text), expected) << testing::PrintToString(text);
+        std::snprintf(expected, sizeof(expected), "%08X", __builtin_bswap32(crc));
+        ASSERT_EQ(HashStringCRC32_PKZIP_REVERSED(text), expected) << testing::PrintToString(text);
+    }
+}
+
+// The short forms read no byte before or after the message: at every length
+// across the lane, the block and the two blocks, placed at the start of a
+// page after one that may not be touched and at the end of one before such a
+// page, the message and the text (valid UTF-8, characters of every width)
+// give zlib's value.
+TEST(Crc32Folding, ShortFormsReadOnlyTheMessage)
+{
+    if (!CpuFeatures().Vpclmul)
+        GTEST_SKIP() << "the CPU has no carry-less multiply on 512-bit vectors";
+    tktest::TGuardedText guard;
+    ASSERT_TRUE(guard.Ready());
+    const std::string pieces[] = {"a", "\xC3\xA4", "\xE2\x82\xAC", "\xF0\x9F\x98\x80", "Zq"};
+    for (std::size_t length = 0; length <= 200; ++length) {
+        std::string text;
+        for (std::size_t k = 0; text.size() + 4 <= length; ++k)
+            text += pieces[(k * 3 + length) % std::size(pieces)];
+        text.append(length - text.size(), 'x');
+        for (const int place : {0, -1}) {
+            const std::string_view placed = guard.Place(text, place);
+            const auto* bytes = reinterpret_cast<const uint8_t*>(placed.data());
+            const auto expected = static_cast<uint32_t>(crc32(0, bytes, static_cast<uInt>(length)));
+            if (length <= 128) {
+                ASSERT_EQ(~Crc32ShortVpclmul(bytes, length), expected) << length << " at " << place;
+            }
+            char digits[9];
+            std::snprintf(digits, sizeof(digits), "%08X", expected);
+            const uint64_t word = Crc32TextDigitsVpclmul(placed.data(), length, false);
+            ASSERT_EQ(std::string(reinterpret_cast<const char*>(&word), 8), digits) << length << " at " << place;
         }
     }
 }
