@@ -102,8 +102,8 @@ template <class THash> std::string Sha512TextWith(const std::string& AText)
 }
 
 // Whether a text of at most three bytes is valid UTF-8, from its bytes: for
-// such a text the vector check costs more than the hash.
-bool TinyTextValid(const uint8_t* AData, std::size_t ALength)
+// such a text the vector check costs more than the hash, and so does a call.
+[[gnu::always_inline]] inline bool TinyTextValid(const uint8_t* AData, std::size_t ALength)
 {
     const auto in = [](uint8_t AByte, uint8_t ALow, uint8_t AHigh) {
         return static_cast<uint8_t>(AByte - ALow) <= AHigh - ALow;
@@ -134,16 +134,16 @@ bool TinyTextValid(const uint8_t* AData, std::size_t ALength)
 }
 
 // The eight hexadecimal digits of a value, the most significant first, as
-// the bytes of a little-endian word: each nibble spread to a byte of its own,
-// then the digits' offsets added.
+// the bytes of a little-endian word, a pair of digits per byte.
 uint64_t HexDigitsWord(uint32_t AValue)
 {
-    uint64_t x = __builtin_bswap32(AValue);
-    x = (x | x << 16) & 0x0000FFFF0000FFFFull;
-    x = (x | x << 8) & 0x00FF00FF00FF00FFull;
-    x = (x >> 4 & 0x000F000F000F000Full) | (x & 0x000F000F000F000Full) << 8;
-    const uint64_t letters = (x + 0x0606060606060606ull) >> 4 & 0x0101010101010101ull;
-    return x + 0x3030303030303030ull + letters * ('A' - '9' - 1);
+    uint64_t word = 0;
+    for (unsigned i = 0; i < 4; ++i) {
+        uint16_t pair;
+        std::memcpy(&pair, &kHexDigitPairs[2 * ((AValue >> (24 - 8 * i)) & 255)], sizeof(pair));
+        word |= uint64_t{pair} << (16 * i);
+    }
+    return word;
 }
 
 // The zip CRC-32 of a text as hexadecimal digits, the bytes in reversed

@@ -201,20 +201,10 @@ std::string BytesToDashedHex(const TBytes& ABytes, std::ptrdiff_t AStart, std::p
 
 namespace {
 
-// Both digits of every byte value, side by side.
-constexpr std::array<char, 512> HexDigitPairs = [] {
-    std::array<char, 512> pairs{};
-    for (unsigned b = 0; b < 256; ++b) {
-        pairs[2 * b] = HexDigitChar(b >> 4);
-        pairs[2 * b + 1] = HexDigitChar(b);
-    }
-    return pairs;
-}();
-
 void WriteHexPairs(char* ADigits, const uint8_t* AData, std::size_t ALength)
 {
     for (std::size_t i = 0; i < ALength; ++i)
-        std::memcpy(ADigits + 2 * i, &HexDigitPairs[2 * AData[i]], 2);
+        std::memcpy(ADigits + 2 * i, &kHexDigitPairs[2 * AData[i]], 2);
 }
 
 } // namespace
@@ -231,7 +221,7 @@ std::string BytesToPlainHex(const uint8_t* AData, std::size_t ALength)
         uint64_t words[2] = {0, 0};
         for (std::size_t i = 0; i < ALength; ++i) {
             uint16_t pair;
-            std::memcpy(&pair, &HexDigitPairs[2 * AData[i]], 2);
+            std::memcpy(&pair, &kHexDigitPairs[2 * AData[i]], 2);
             const unsigned shift = std::endian::native == std::endian::little ? 16 * (i % 4) : 48 - 16 * (i % 4);
             words[i / 4] |= uint64_t{pair} << shift;
         }

@@ -61,6 +61,17 @@ private:
     std::string name_;
 };
 
+// Both hexadecimal digits of every byte value, side by side.
+inline constexpr std::array<char, 512> kHexDigitPairs = [] {
+    constexpr char kDigits[] = "0123456789ABCDEF";
+    std::array<char, 512> pairs{};
+    for (unsigned b = 0; b < 256; ++b) {
+        pairs[2 * b] = kDigits[b >> 4];
+        pairs[2 * b + 1] = kDigits[b & 15];
+    }
+    return pairs;
+}();
+
 // Text functions.
 std::string BytesToDashedHex(const TBytes& ABytes, std::ptrdiff_t AStart = 0, std::ptrdiff_t ACount = -1);
 std::string BytesToHexText(const TBytes& ABytes, bool AGroup);

@@ -411,10 +411,10 @@ VPCLMUL_TARGET inline TTextCrc ShortTextRegister(const char* AText, std::size_t 
     if (ALength == 0)
         return {kZerosFromStart[0], true};
     const auto* data = reinterpret_cast<const uint8_t*>(AText);
-    // A text short enough to live inside its string object, on the stack
-    // beside what the caller has just written, is read as MessageLane reads
-    // it and checked in a 256-bit block that ends with it.
-    if (ALength < 16) {
+    // A text of up to 16 bytes is read as MessageLane reads it and checked
+    // in a 256-bit block that ends with it: such a text lives inside its
+    // string object, on the stack beside what the caller has just written.
+    if (ALength <= 16) {
         const __m128i lane = MessageLane(data, ALength);
         // A few bytes: the table's byte steps have the shorter chain.
         const uint32_t crc = ALength < kCrc32ByteStepsBelow ? ~Crc32PKZipByteSteps(0, data, ALength)
