@@ -360,6 +360,8 @@ VPCLMUL_TARGET inline __m128i MessageLane(const uint8_t* AData, std::size_t ALen
         std::memcpy(&value, AAt, sizeof(value));
         return uint64_t{value};
     };
+    if (ALength == 16)
+        return Load(AData);
     if (ALength >= 8) {
         // The first word's bytes that the last one does not hold, at the end
         // of the first half.
