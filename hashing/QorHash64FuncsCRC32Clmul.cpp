@@ -38,46 +38,6 @@ constexpr long long kPolynomial = 0x01db710641LL;
 // floor(x^95 / P), bit-reflected.
 constexpr long long kBarrett95 = static_cast<long long>(0xb4e5b025f7011641ULL);
 
-// x^E mod P for any E, negative ones included (x is invertible mod P, its
-// inverse is (P - 1) / x), in the form the constants above take: the 32
-// coefficients bit-reflected and shifted left by one, less P where that
-// reaches x^32 (the same value mod P, and the product of a 64-bit half with
-// it stays within 96 bits).
-constexpr uint32_t kNormalPolynomial = 0x04C11DB7u; // P without its x^32 term
-
-constexpr uint32_t MulModP(uint32_t A, uint32_t B)
-{
-    uint32_t product = 0;
-    for (int bit = 31; bit >= 0; --bit) {
-        product = (product << 1) ^ ((product & 0x80000000u) ? kNormalPolynomial : 0u);
-        if ((B >> bit) & 1u)
-            product ^= A;
-    }
-    return product;
-}
-
-constexpr long long FoldConstant(int AExponent)
-{
-    uint32_t base = AExponent >= 0 ? 2u : (0x80000000u | (kNormalPolynomial >> 1)); // x, or x^-1
-    uint32_t power = 1;
-    for (unsigned e = static_cast<unsigned>(AExponent >= 0 ? AExponent : -AExponent); e != 0; e >>= 1) {
-        if (e & 1u)
-            power = MulModP(power, base);
-        base = MulModP(base, base);
-    }
-    uint64_t reflected = 0;
-    for (int bit = 0; bit < 32; ++bit)
-        reflected |= uint64_t{(power >> bit) & 1u} << (31 - bit);
-    reflected <<= 1;
-    if (reflected >> 32)
-        reflected ^= static_cast<uint64_t>(kPolynomial);
-    return static_cast<long long>(reflected);
-}
-
-static_assert(FoldConstant(160) == (kFold128[0] ^ kPolynomial) && FoldConstant(96) == kFold128[1]);
-static_assert(FoldConstant(4096 + 32) == kFold4096[0] && FoldConstant(4096 - 32) == (kFold4096[1] ^ kPolynomial));
-static_assert(FoldConstant(32) == 1); // x^32 in this form: a half that stays as it is
-
 CLMUL_TARGET inline __m128i Load(const uint8_t* AData)
 {
     return _mm_loadu_si128(reinterpret_cast<const __m128i*>(AData));
@@ -168,27 +128,17 @@ VPCLMUL_TARGET inline __m128i LanesToOne(__m512i AValue)
 }
 
 // The multipliers that bring each half of the four lanes of a 64-byte block,
-// times x^32, to 96 bits, for a message that ends Z bytes before the block
-// does (the block holds zeros after it): x^(480 - 64 j - 8 Z) mod P for half
-// j. Zeros after a message multiply its register by x^(8 Z); the negative
-// powers take that back in the same step.
-alignas(64) constexpr auto kBlockTo96 = [] {
-    std::array<std::array<long long, 8>, 64> table{};
-    for (int zeros = 0; zeros < 64; ++zeros)
-        for (int half = 0; half < 8; ++half)
-            table[static_cast<std::size_t>(zeros)][static_cast<std::size_t>(half)] =
-                FoldConstant(480 - 64 * half - 8 * zeros);
-    return table;
-}();
-static_assert(kBlockTo96[0][0] == 0x1d9513d7 && kBlockTo96[0][3] == 0xf1da05aa && kBlockTo96[0][6] == kFold128[1] &&
-              kBlockTo96[0][7] == 1);
+// times x^32, to 96 bits: x^(479 - 128 i) and x^(415 - 128 i) mod P for
+// lane i; the last half stays as it is.
+constexpr long long kBlockTo96[8] = {0x1d9513d7, 0x3db1ecdc, 0xaf449247, 0xf1da05aa,
+                                     0x81256527, 0xae689191, 0xccaa009e, 0x1};
 
-// The register of a message that is the 64 bytes of a 512-bit register, or
-// their first 64 - AZeros: every half brought to 96 bits in one step, then
-// reduced.
-VPCLMUL_TARGET inline uint32_t BlockRegister(__m512i AValue, std::size_t AZeros = 0)
+// The register of a message that is the 64 bytes of a 512-bit register:
+// every half brought to 96 bits in one step, then reduced.
+VPCLMUL_TARGET inline uint32_t BlockRegister(__m512i AValue)
 {
-    const __m512i k = _mm512_load_si512(kBlockTo96[AZeros].data());
+    const __m512i k = _mm512_set_epi64(kBlockTo96[7], kBlockTo96[6], kBlockTo96[5], kBlockTo96[4], kBlockTo96[3],
+                                       kBlockTo96[2], kBlockTo96[1], kBlockTo96[0]);
     const __m512i sums =
         _mm512_xor_si512(_mm512_clmulepi64_epi128(AValue, k, 0x00), _mm512_clmulepi64_epi128(AValue, k, 0x11));
     const __m256i half = _mm256_xor_si256(_mm512_mask_extracti64x4_epi64(_mm256_setzero_si256(), 0xF, sums, 0),
@@ -313,31 +263,30 @@ VPCLMUL_TARGET uint32_t Crc32FoldVpclmul(uint32_t ARegister, const uint8_t* ADat
 
 namespace {
 
-// The first ALength bytes (1 to 64) from AData in one 64-byte block, zeros
-// after them. The masked load reads no byte outside the message, and none
-// before it: a store to bytes just before a short message (the caller's
-// frame below a string on the stack, an allocator's header) would hold a
-// load that reaches back over them until the store is done.
+// The message at the end of one 64-byte block, zeros before it (the masked
+// load touches no byte outside the message).
 VPCLMUL_TARGET inline __m512i ShortBlock(const uint8_t* AData, std::size_t ALength)
 {
-    return _mm512_maskz_loadu_epi8(~__mmask64{0} >> (64 - ALength), AData);
+    const __mmask64 mask = ~__mmask64{0} << (64 - ALength);
+    const auto* start = reinterpret_cast<const void*>(reinterpret_cast<std::uintptr_t>(AData) + ALength - 64);
+    return _mm512_maskz_loadu_epi8(mask, start);
 }
 
-// The register of a message of ALength bytes (1 to 128): the first 64 in
-// AFirst, the rest (up to 64) in ABlock, read by ShortBlock with zeros after
-// them; or all of them in ABlock. The register is linear in the start value
-// and the bytes: the message from a register of zero plus the start value
-// run over as many zeros. The first block is folded 512 bits forward onto
-// the second, whose lanes are brought to the register in one step that also
-// takes back the zeros after the message.
+// The register of a message of ALength bytes (1 to 128) in ABlock, the
+// block read by ShortBlock (up to 64 bytes), or in AFirst and ABlock, the
+// first ALength - 64 bytes read by ShortBlock and the last 64. The register
+// is linear in the start value and the bytes: the message from a register of
+// zero plus the start value run over as many zeros. From zero, leading zero
+// bytes add nothing, so whole blocks are hashed: the first folded 512 bits
+// forward onto the last, whose lanes are folded onto its last in one step.
 VPCLMUL_TARGET inline uint32_t ShortBlockRegister(__m512i ABlock, std::size_t ALength)
 {
-    return BlockRegister(ABlock, 64 - ALength) ^ kZerosFromStart[ALength];
+    return BlockRegister(ABlock) ^ kZerosFromStart[ALength];
 }
 
 VPCLMUL_TARGET inline uint32_t ShortBlockRegister(__m512i AFirst, __m512i ABlock, std::size_t ALength)
 {
-    return BlockRegister(Fold512(AFirst, ABlock, Fold512Constants()), 128 - ALength) ^ kZerosFromStart[ALength];
+    return ShortBlockRegister(Fold512(AFirst, ABlock, Fold512Constants()), ALength);
 }
 
 // A message of 1 to 16 bytes at the end of a 128-bit lane, zeros before it,
@@ -395,7 +344,7 @@ VPCLMUL_TARGET uint32_t Crc32ShortVpclmul(const uint8_t* AData, std::size_t ALen
         return ShortLaneRegister(AData, ALength);
     if (ALength <= 64)
         return ShortBlockRegister(ShortBlock(AData, ALength), ALength);
-    return ShortBlockRegister(Load512(AData), ShortBlock(AData + 64, ALength - 64), ALength);
+    return ShortBlockRegister(ShortBlock(AData, ALength - 64), Load512(AData + ALength - 64), ALength);
 }
 
 namespace {
@@ -423,18 +372,18 @@ VPCLMUL_TARGET inline TTextCrc ShortTextRegister(const char* AText, std::size_t 
                                                             : FinishLane(lane, nullptr, 0) ^ kZerosFromStart[ALength];
         return {crc, utf8vector::Block32EndingTheTextValid(_mm256_inserti128_si256(_mm256_setzero_si256(), lane, 1))};
     }
-    // The block starts with the text's first byte and holds zeros after its
-    // last: the UTF-8 check and the hash run side by side on one load (a
-    // character cut by the end of a shorter text meets a zero, which the
-    // check takes as a fault).
+    // Longer, the block ends where the text ends and starts with zeros or
+    // the text's first byte: the UTF-8 check and the hash run side by side
+    // on one load.
     if (ALength <= 64) {
         const __m512i block = ShortBlock(data, ALength);
         return {ShortBlockRegister(block, ALength), utf8vector::BlockEndingTheTextValid(block)};
     }
-    // Two blocks: the first 64 bytes, then the rest checked against them.
+    // Two blocks: the first bytes after zeros, then the last 64 checked
+    // against them.
     using namespace utf8vector;
-    const __m512i first = Load512(data);
-    const __m512i block = ShortBlock(data + 64, ALength - 64);
+    const __m512i first = ShortBlock(data, ALength - 64);
+    const __m512i block = Load512(data + ALength - 64);
     const __m512i byte1High = FourLanes<kByte1High>(), byte1Low = FourLanes<kByte1Low>(),
                   byte2High = FourLanes<kByte2High>();
     const __m512i errors = _mm512_ternarylogic_epi64(
@@ -444,9 +393,18 @@ VPCLMUL_TARGET inline TTextCrc ShortTextRegister(const char* AText, std::size_t 
     return {ShortBlockRegister(first, block, ALength), _mm512_test_epi64_mask(errors, errors) == 0};
 }
 
+// Four bytes of ones at 64 to 67: 64 bytes loaded from entry 64 - Z have
+// them at Z to Z + 3, from entry 128 - Z at Z - 64 to Z - 61.
+alignas(64) constexpr auto kStartOnes = [] {
+    std::array<uint8_t, 192> bytes{};
+    for (std::size_t i = 64; i < 68; ++i)
+        bytes[i] = 0xFF;
+    return bytes;
+}();
+
 // A text of more than 128 bytes, read once: each 64-byte block is checked
-// and folded from one load; the last block holds the rest of the text and
-// zeros after it, which the step to the register takes back.
+// and folded from one load, the blocks laid so that the last one ends with
+// the text.
 VPCLMUL_TARGET TTextCrc TextRegister(const char* AText, std::size_t ALength)
 {
     using namespace utf8vector;
@@ -454,29 +412,31 @@ VPCLMUL_TARGET TTextCrc TextRegister(const char* AText, std::size_t ALength)
     const __m512i k512 = Fold512Constants();
     const __m512i byte1High = FourLanes<kByte1High>(), byte1Low = FourLanes<kByte1Low>(),
                   byte2High = FourLanes<kByte2High>();
-    // The start value is its ones laid over the text's first four bytes.
-    __m512i block = Load512(data);
+    // The text is hashed as whole 64-byte blocks with zeros before its
+    // first byte (from a register of zero they add nothing), so that no
+    // partial group is left at the end: the first block holds the first
+    // 64 - Z bytes after Z zeros. The start value is its ones laid over the
+    // text's first four bytes, which can reach into the second block.
+    const std::size_t zeros = (64 - ALength % 64) % 64;
+    __m512i block = zeros == 0 ? Load512(data) : ShortBlock(data, 64 - zeros);
     __m512i errors = UTF8BlockErrorsAvx512(block, _mm512_setzero_si512(), byte1High, byte1Low, byte2High);
-    __m512i x0 = _mm512_xor_si512(block, _mm512_set_epi32(0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, -1));
+    __m512i x0 = _mm512_xor_si512(block, Load512(kStartOnes.data() + 64 - zeros));
     // Each block is checked against the one before it and folded onto the
     // register from the same load.
-    std::size_t done = 64;
-    for (; done + 64 <= ALength; done += 64) {
-        const __m512i next = Load512(data + done);
-        errors = _mm512_or_si512(errors, UTF8BlockErrorsAvx512(next, block, byte1High, byte1Low, byte2High));
-        x0 = Fold512(x0, next, k512);
-        block = next;
-    }
-    const std::size_t rest = ALength - done;
-    if (rest > 0) {
-        const __m512i next = ShortBlock(data + done, rest);
+    std::size_t done = 64 - zeros;
+    __m512i next = Load512(data + done);
+    errors = _mm512_or_si512(errors, UTF8BlockErrorsAvx512(next, block, byte1High, byte1Low, byte2High));
+    x0 = Fold512(x0, _mm512_xor_si512(next, Load512(kStartOnes.data() + 128 - zeros)), k512);
+    block = next;
+    for (done += 64; done < ALength; done += 64) {
+        next = Load512(data + done);
         errors = _mm512_or_si512(errors, UTF8BlockErrorsAvx512(next, block, byte1High, byte1Low, byte2High));
         x0 = Fold512(x0, next, k512);
         block = next;
     }
     // No character may be cut by the end of the text.
     errors = _mm512_or_si512(errors, _mm512_subs_epu8(block, _mm512_load_si512(kIncompleteMax64.data())));
-    return {BlockRegister(x0, (64 - rest) % 64), _mm512_test_epi64_mask(errors, errors) == 0};
+    return {BlockRegister(x0), _mm512_test_epi64_mask(errors, errors) == 0};
 }
 
 } // namespace
