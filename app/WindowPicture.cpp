@@ -123,19 +123,27 @@ void FlushPending()
     }
 }
 
-// Open batches, and whether a queued flush is on its way.
-int OpenBatches = 0;
-bool FlushQueued = false;
+// The batches open, and whether a queued flush is on its way.
+struct TFlushing {
+    int OpenBatches = 0;
+    bool Queued = false;
+};
+TFlushing& Flushing()
+{
+    static TFlushing flushing;
+    return flushing;
+}
 
 void QueueFlush(QWidget* AWindow, const QRect& AArea)
 {
     std::vector<TPendingFlush>& pending = PendingFlushes();
-    if (OpenBatches == 0 && !FlushQueued) {
-        FlushQueued = true;
+    TFlushing& flushing = Flushing();
+    if (flushing.OpenBatches == 0 && !flushing.Queued) {
+        flushing.Queued = true;
         QMetaObject::invokeMethod(
             QCoreApplication::instance(),
             [] {
-                FlushQueued = false;
+                Flushing().Queued = false;
                 FlushPending();
             },
             Qt::QueuedConnection);
@@ -204,10 +212,10 @@ std::function<void()> WindowPictureWait(QWidget& AWindow)
     };
 }
 
-TWindowPictureBatch::TWindowPictureBatch() { ++OpenBatches; }
+TWindowPictureBatch::TWindowPictureBatch() { ++Flushing().OpenBatches; }
 
 TWindowPictureBatch::~TWindowPictureBatch()
 {
-    if (--OpenBatches == 0)
+    if (--Flushing().OpenBatches == 0)
         FlushPending();
 }
