@@ -78,11 +78,17 @@ xcb_connection_t* X11Connection()
 
 // The colour of one pixel of a root window; nothing when the server refuses
 // the read or its visual is no true colour.
-std::optional<TColor> X11RootPixel(xcb_connection_t* AConnection, xcb_window_t ARoot, int16_t AX, int16_t AY)
+// AMeanwhile runs after the request is sent and before its answer is waited
+// for.
+std::optional<TColor> X11RootPixel(xcb_connection_t* AConnection, xcb_window_t ARoot, int16_t AX, int16_t AY,
+                                   const std::function<void()>& AMeanwhile = {})
 {
     const xcb_setup_t* setup = xcb_get_setup(AConnection);
-    xcb_get_image_reply_t* image = xcb_get_image_reply(
-        AConnection, xcb_get_image(AConnection, XCB_IMAGE_FORMAT_Z_PIXMAP, ARoot, AX, AY, 1, 1, ~0u), nullptr);
+    const xcb_get_image_cookie_t asked =
+        xcb_get_image(AConnection, XCB_IMAGE_FORMAT_Z_PIXMAP, ARoot, AX, AY, 1, 1, ~0u);
+    if (AMeanwhile)
+        AMeanwhile();
+    xcb_get_image_reply_t* image = xcb_get_image_reply(AConnection, asked, nullptr);
     if (!image)
         return std::nullopt;
     std::optional<TColor> color;
@@ -129,7 +135,8 @@ std::optional<TColor> X11PixelUnderPointer()
 // on a screen Qt does not scale. A scaled position has lost the server's
 // pixel (Qt rounds it), and a server with more than one root does not say
 // which one a move is on: nothing then, nor outside the root.
-std::optional<TColor> X11PixelAtMove(xcb_connection_t* ARead, QPointF AGlobal, const QWindow* AWindow)
+std::optional<TColor> X11PixelAtMove(xcb_connection_t* ARead, QPointF AGlobal, const QWindow* AWindow,
+                                     const std::function<void()>& AMeanwhile)
 {
     xcb_connection_t* connection = X11Connection();
     const QScreen* screen = AWindow ? AWindow->screen() : nullptr;
@@ -142,7 +149,8 @@ std::optional<TColor> X11PixelAtMove(xcb_connection_t* ARead, QPointF AGlobal, c
     const long x = std::lround(AGlobal.x()), y = std::lround(AGlobal.y());
     if (x < 0 || y < 0 || x >= root->width_in_pixels || y >= root->height_in_pixels)
         return std::nullopt;
-    return X11RootPixel(ARead ? ARead : connection, root->root, static_cast<int16_t>(x), static_cast<int16_t>(y));
+    return X11RootPixel(ARead ? ARead : connection, root->root, static_cast<int16_t>(x), static_cast<int16_t>(y),
+                        AMeanwhile);
 }
 
 // A connection of the picker's own to the server of Qt's, or null. Qt's
@@ -179,7 +187,12 @@ xcb_connection_t* OpenReadConnection(xcb_connection_t* AQt)
 
 std::optional<TColor> TScreenSource::PixelUnderPointer() { return PixelAt(QCursor::pos()); }
 
-std::optional<TColor> TScreenSource::PixelAtMove(QPointF, const QWindow*) { return PixelUnderPointer(); }
+std::optional<TColor> TScreenSource::PixelAtMove(QPointF, const QWindow*, const std::function<void()>& AMeanwhile)
+{
+    if (AMeanwhile)
+        AMeanwhile();
+    return PixelUnderPointer();
+}
 
 QScreen* ScreenAt(QPoint APoint)
 {
@@ -236,11 +249,25 @@ xcb_connection_t* TQtScreenSource::ReadConnection()
 #endif
 }
 
-std::optional<TColor> TQtScreenSource::PixelAtMove(QPointF AGlobal, const QWindow* AWindow)
+std::optional<TColor> TQtScreenSource::PixelAtMove(QPointF AGlobal, const QWindow* AWindow,
+                                                   const std::function<void()>& AMeanwhile)
 {
+    bool ran = false;
+    const std::function<void()> meanwhile = [&] {
+        if (AMeanwhile && !ran) {
+            ran = true;
+            AMeanwhile();
+        }
+    };
 #ifdef TK_HAVE_XCB
-    if (const std::optional<TColor> read = X11PixelAtMove(ReadConnection(), AGlobal, AWindow))
+    // Beside a wait on Qt's connection the read goes there (null: Qt's).
+    const std::optional<TColor> read =
+        X11PixelAtMove(AMeanwhile ? nullptr : ReadConnection(), AGlobal, AWindow, meanwhile);
+    meanwhile();
+    if (read)
         return read;
+#else
+    meanwhile();
 #endif
     return PixelUnderPointer();
 }

@@ -33,8 +33,11 @@ public:
     virtual std::optional<TColor> PixelUnderPointer();
     // The colour of the pixel a move of the pointer reached, AGlobal being the
     // move's global position as the window AWindow received it; by default
-    // PixelUnderPointer.
-    virtual std::optional<TColor> PixelAtMove(QPointF AGlobal, const QWindow* AWindow);
+    // PixelUnderPointer. AMeanwhile, where given, runs once: while the read
+    // is on its way where the source can, so that a wait of its own passes
+    // together with the read's, else before the read.
+    virtual std::optional<TColor> PixelAtMove(QPointF AGlobal, const QWindow* AWindow,
+                                              const std::function<void()>& AMeanwhile = {});
     // A capture of the screen that holds the point (the primary screen when
     // none does), in that screen's pixels from its top-left corner.
     virtual QImage CaptureScreen(QPoint AOnScreen) = 0;
@@ -55,7 +58,10 @@ public:
 // move needs no pointer query: the move's position is the server's, and the
 // image is read there (one round trip instead of two), on a connection of
 // the source's own to the same server, whose reply no event thread of Qt's
-// takes in between.
+// takes in between. A move's read with a wait beside it (one on Qt's
+// connection: the window's wait before it is drawn into again) goes on Qt's
+// connection instead, sent with the wait's request: one write to the server
+// and one wait for both answers.
 class TQtScreenSource : public TScreenSource {
 public:
     TQtScreenSource() = default;
@@ -66,7 +72,8 @@ public:
     int MonitorCount() override;
     std::optional<TColor> PixelAt(QPoint AGlobal) override;
     std::optional<TColor> PixelUnderPointer() override;
-    std::optional<TColor> PixelAtMove(QPointF AGlobal, const QWindow* AWindow) override;
+    std::optional<TColor> PixelAtMove(QPointF AGlobal, const QWindow* AWindow,
+                                      const std::function<void()>& AMeanwhile = {}) override;
     QImage CaptureScreen(QPoint AOnScreen) override;
 
 private:

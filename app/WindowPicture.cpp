@@ -6,6 +6,7 @@
 #include <QRegion>
 #include <QWidget>
 #include <QWindow>
+#include <algorithm>
 #include <utility>
 #include <vector>
 
@@ -63,6 +64,48 @@ std::vector<TPendingFlush>& PendingFlushes()
     return pending;
 }
 
+// Per window, a rectangle these writes showed last that no write has opened
+// since: the window server may still be reading it.
+struct TShownWrite {
+    QPointer<QWidget> Window;
+    QRect Area;
+};
+std::vector<TShownWrite>& ShownWrites()
+{
+    static std::vector<TShownWrite> shown;
+    return shown;
+}
+
+void ForgetShownWrite(const QWidget* AWindow)
+{
+    std::vector<TShownWrite>& shown = ShownWrites();
+    std::erase_if(shown, [&](const TShownWrite& AShown) { return !AShown.Window || AShown.Window == AWindow; });
+}
+
+// The window's backing store where a write may open it now.
+QBackingStore* OpenableStore(QWidget& AWindow, const QRect& AArea)
+{
+    QWindow* handle = AWindow.windowHandle();
+    QBackingStore* store = AWindow.backingStore();
+    if (!handle || !store || store->window() != handle || !handle->isExposed() ||
+        handle->surfaceType() != QSurface::RasterSurface || store->paintDevice()->paintingActive() ||
+        !QRect(QPoint(), store->size()).contains(AArea))
+        return nullptr;
+    return store;
+}
+
+// The store's picture where the area can be written in its pixels.
+QImage* WritablePicture(QBackingStore& AStore, const QRect& AArea)
+{
+    QPaintDevice* device = AStore.paintDevice();
+    auto* picture = device->devType() == QInternal::Image ? static_cast<QImage*>(device) : nullptr;
+    if (!picture || picture->devicePixelRatio() != 1 ||
+        (picture->format() != QImage::Format_RGB32 && picture->format() != QImage::Format_ARGB32_Premultiplied) ||
+        !picture->rect().contains(AArea))
+        return nullptr;
+    return picture;
+}
+
 void FlushPending()
 {
     std::vector<TPendingFlush> pending;
@@ -72,16 +115,39 @@ void FlushPending()
             continue;
         QWindow* handle = flush.Window->windowHandle();
         QBackingStore* store = flush.Window->backingStore();
-        if (handle && store && store->window() == handle && handle->isExposed())
+        if (handle && store && store->window() == handle && handle->isExposed()) {
             store->flush(flush.Area, handle);
+            ForgetShownWrite(flush.Window);
+            ShownWrites().push_back({flush.Window, *flush.Area.begin()});
+        }
     }
+}
+
+// The batches open, and whether a queued flush is on its way.
+struct TFlushing {
+    int OpenBatches = 0;
+    bool Queued = false;
+};
+TFlushing& Flushing()
+{
+    static TFlushing flushing;
+    return flushing;
 }
 
 void QueueFlush(QWidget* AWindow, const QRect& AArea)
 {
     std::vector<TPendingFlush>& pending = PendingFlushes();
-    if (pending.empty())
-        QMetaObject::invokeMethod(QCoreApplication::instance(), &FlushPending, Qt::QueuedConnection);
+    TFlushing& flushing = Flushing();
+    if (flushing.OpenBatches == 0 && !flushing.Queued) {
+        flushing.Queued = true;
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [] {
+                Flushing().Queued = false;
+                FlushPending();
+            },
+            Qt::QueuedConnection);
+    }
     for (TPendingFlush& flush : pending)
         if (flush.Window == AWindow) {
             flush.Area += AArea;
@@ -100,18 +166,15 @@ std::optional<TWindowPicture> BeginWindowPicture(QWidget& AWidget, const QRect& 
     if (!shown)
         return std::nullopt;
     const auto& [window, area] = *shown;
-    QWindow* handle = window->windowHandle();
-    QBackingStore* store = window->backingStore();
-    if (!handle || !store || store->window() != handle || !handle->isExposed() ||
-        handle->surfaceType() != QSurface::RasterSurface || store->paintDevice()->paintingActive() ||
-        !QRect(QPoint(), store->size()).contains(area))
+    QBackingStore* store = OpenableStore(*window, area);
+    if (!store)
         return std::nullopt;
+    // Waits, where the server may still read this area, for all it was sent.
     store->beginPaint(QRegion(area));
-    QPaintDevice* device = store->paintDevice();
-    auto* picture = device->devType() == QInternal::Image ? static_cast<QImage*>(device) : nullptr;
-    if (!picture || picture->devicePixelRatio() != 1 ||
-        (picture->format() != QImage::Format_RGB32 && picture->format() != QImage::Format_ARGB32_Premultiplied) ||
-        !picture->rect().contains(area)) {
+    if (!ShownWrites().empty())
+        ForgetShownWrite(window);
+    QImage* picture = WritablePicture(*store, area);
+    if (!picture) {
         store->endPaint();
         return std::nullopt;
     }
@@ -123,4 +186,36 @@ void EndWindowPicture(const TWindowPicture& AOpen, bool AWritten)
     AOpen.Store->endPaint();
     if (AWritten)
         QueueFlush(AOpen.Window, AOpen.Area);
+}
+
+std::function<void()> WindowPictureWait(QWidget& AWindow)
+{
+    const std::vector<TShownWrite>& shown = ShownWrites();
+    const auto found =
+        std::find_if(shown.begin(), shown.end(), [&](const TShownWrite& AShown) { return AShown.Window == &AWindow; });
+    if (found == shown.end())
+        return {};
+    return [window = QPointer<QWidget>(&AWindow), area = found->Area] {
+        if (!window || !window->isVisible())
+            return;
+        QBackingStore* store = OpenableStore(*window, area);
+        // Opening the store of a window with an alpha channel clears the
+        // area: only where the write that follows fills it again.
+        if (!store || !WritablePicture(*store, area) || window->testAttribute(Qt::WA_TranslucentBackground) ||
+            window->windowHandle()->format().hasAlpha())
+            return;
+        // The area holds what the window shows, so opening it and closing
+        // it unwritten changes nothing but the wait.
+        store->beginPaint(QRegion(area));
+        store->endPaint();
+        ForgetShownWrite(window);
+    };
+}
+
+TWindowPictureBatch::TWindowPictureBatch() { ++Flushing().OpenBatches; }
+
+TWindowPictureBatch::~TWindowPictureBatch()
+{
+    if (--Flushing().OpenBatches == 0)
+        FlushPending();
 }

@@ -16,6 +16,7 @@
 #include <QImage>
 #include <QPoint>
 #include <QRect>
+#include <functional>
 #include <optional>
 
 class QBackingStore;
@@ -40,3 +41,22 @@ std::optional<TWindowPicture> BeginWindowPicture(QWidget& AWidget, const QRect& 
 // and is shown at the end of this turn of the event loop (else the caller
 // asks for a paint).
 void EndWindowPicture(const TWindowPicture& AOpen, bool AWritten);
+
+// The wait the next write into AWindow's backing store would begin with
+// (until the window server has read what these writes last showed there),
+// to be run earlier, while another wait on the server is under way: sent
+// together, the two pass as one. Empty where no such wait is due (nothing
+// shown since the last write) or the window takes no writes now. Running it
+// changes no pixel; it does nothing where the window changed meanwhile.
+std::function<void()> WindowPictureWait(QWidget& AWindow);
+
+// While one lives, the writes into windows are not left to the end of the
+// turn of the event loop (a queued call, and the event loop woken for it):
+// the last one to end shows them at once.
+class TWindowPictureBatch {
+public:
+    TWindowPictureBatch();
+    ~TWindowPictureBatch();
+    TWindowPictureBatch(const TWindowPictureBatch&) = delete;
+    TWindowPictureBatch& operator=(const TWindowPictureBatch&) = delete;
+};

@@ -14,6 +14,7 @@
 
 #include "EventGuard.h"
 #include "ScreenCapture.h"
+#include "WindowPicture.h"
 #include "ZebProgObj.h"
 #include "u_fullscreen.h"
 
@@ -189,11 +190,19 @@ void Tprog::bt_tinkolaMouseMove(QObject*, Qt::KeyboardModifiers, int, int)
             EndLivePick();
             return;
         }
-        // A failed read keeps the colour of the last move.
-        if (const std::optional<TColor> read = ScreenSource().PixelAtMove(FMovePosition, window()->windowHandle()))
-            FState.PickedColor = *read;
-        SetColorAll(FState.PickedColor);
-        farbfeld->SetBrushColor(FState.PickedColor);
+        {
+            // The move's values reach the screen as soon as they are written.
+            const TWindowPictureBatch batch;
+            // A failed read keeps the colour of the last move. The first value
+            // this move writes into the window waits until the server has read
+            // what the last move showed: that wait runs beside the read, and
+            // the two pass as one.
+            if (const std::optional<TColor> read = ScreenSource().PixelAtMove(
+                    FMovePosition, window()->windowHandle(), WindowPictureWait(*window())))
+                FState.PickedColor = *read;
+            SetColorAll(FState.PickedColor);
+            farbfeld->SetBrushColor(FState.PickedColor);
+        }
         ApplyAddRule(FState.SettingIDs.AddMove, FState.PickedColor);
     }
     FState.Updating = false;

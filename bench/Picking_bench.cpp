@@ -27,6 +27,7 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <sys/resource.h>
 #include <xcb/xcb.h>
 
 Q_GUI_EXPORT void qt_handleMouseEvent(QWindow* AWindow, const QPointF& ALocal, const QPointF& AGlobal,
@@ -102,6 +103,26 @@ int OwnPainted = 0, FromCells = 0, ValueOnly = 0, ValueFields = 0;
 // Values the fields wrote straight into the window during the moves (no
 // paint event), of all the fields' values the moves showed.
 double WindowWritten = 0;
+// Per move: the picker thread's waits (it gave up the processor: a sleep and
+// a wake-up) and the times a processor was taken from it, and the requests
+// the program sent on Qt's connection to the server.
+double MoveWaits = 0, MovePreemptions = 0, MoveQtRequests = 0;
+long long WaitsSum = 0, PreemptionsSum = 0;
+
+// The picker thread's voluntary and involuntary context switches so far.
+std::pair<long long, long long> ThreadSwitches()
+{
+    rusage usage{};
+    getrusage(RUSAGE_THREAD, &usage);
+    return {usage.ru_nvcsw, usage.ru_nivcsw};
+}
+
+// The sequence number of the next request on Qt's connection.
+unsigned QtSequence()
+{
+    auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
+    return x11 ? xcb_no_operation(x11->connection()).sequence : 0;
+}
 
 double ThreadCpuSeconds()
 {
@@ -150,6 +171,7 @@ void SetUpPicker()
 double TimedMove(const QPoint& AGlobal, const QString& AHex, int ATime)
 {
     QWindow* window = Prog->windowHandle();
+    const std::pair<long long, long long> switchesStart = ThreadSwitches();
     const double cpuStart = ThreadCpuSeconds();
     const auto start = Clock::now();
     qt_handleMouseEvent(window, window->mapFromGlobal(AGlobal), AGlobal, Qt::LeftButton, Qt::NoButton,
@@ -159,6 +181,9 @@ double TimedMove(const QPoint& AGlobal, const QString& AHex, int ATime)
         App->processEvents();
     const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
     MoveCpuTimes.push_back(ThreadCpuSeconds() - cpuStart);
+    const std::pair<long long, long long> switchesEnd = ThreadSwitches();
+    WaitsSum += switchesEnd.first - switchesStart.first;
+    PreemptionsSum += switchesEnd.second - switchesStart.second;
     if (Hex->text() != AHex)
         throw std::runtime_error("the rows show " + Hex->text().toStdString() + ", not " + AHex.toStdString());
     return seconds;
@@ -185,6 +210,8 @@ void BM_LivePickMove(benchmark::State& state)
             return writes;
         };
         const long long writesBefore = windowWrites();
+        WaitsSum = PreemptionsSum = 0;
+        const unsigned sequenceBefore = QtSequence();
         for (int i = 0; i < kMoves; ++i) {
             const bool first = i % 2 == 0;
             const QPoint at = first ? kFirst : kSecond;
@@ -194,6 +221,10 @@ void BM_LivePickMove(benchmark::State& state)
             benchmark::DoNotOptimize(Connection->Pixel(at.x(), at.y()));
             bare.push_back(std::chrono::duration<double>(Clock::now() - start).count());
         }
+        // Less the probe's own request.
+        MoveQtRequests = static_cast<double>(QtSequence() - sequenceBefore - 1) / kMoves;
+        MoveWaits = static_cast<double>(WaitsSum) / kMoves;
+        MovePreemptions = static_cast<double>(PreemptionsSum) / kMoves;
         ValueFields = static_cast<int>(fields.size());
         WindowWritten = static_cast<double>(windowWrites() - writesBefore) / (double(kMoves) * ValueFields);
         OwnPainted = static_cast<int>(
@@ -294,6 +325,9 @@ int main(int argc, char** argv)
                         OwnPainted, ValueFields, FromCells, ValueOnly);
             std::printf("  values the moves wrote straight into the window, without a paint: %.1f %%\n",
                         WindowWritten * 100);
+            std::printf("  per move: %.2f waits of the picker's thread, %.2f times it lost the processor, %.1f requests "
+                        "on Qt's connection\n",
+                        MoveWaits, MovePreemptions, MoveQtRequests);
             std::printf("1x1 xcb_get_image round trip alone, median: %.1f us\n", ReadMedian * 1e6);
         });
     Prog.reset();

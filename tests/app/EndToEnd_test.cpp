@@ -658,6 +658,29 @@ TEST_F(EndToEndProgram, LoadsNoNetworkLibrary)
     EXPECT_EQ(found, "");
 }
 
+// While the eyedropper is held (click-hold-release), each move over another
+// patch shows its colour on the screen at once: the swatch the X server shows
+// takes every colour in turn, back and forth, before the button is let go,
+// and the release keeps the last one in the fields.
+TEST_F(EndToEndProgram, LivePickShowsEveryMovesColourOnTheScreenWhileHeld)
+{
+    WriteStartSettings("[general]\r\ntinkmode=0\r\n");
+    ASSERT_NO_FATAL_FAILURE(StartProgram());
+    ASSERT_NO_FATAL_FAILURE(PaintRoot(kFirstBackground, kFirstPatches));
+    const auto items = LatestBlock(FGeometry, "prog");
+    const TItem button = items.at("bt_tinkola"), swatch = items.at("farbfeld");
+    Xdotool("mousemove " + std::to_string(button.cx()) + " " + std::to_string(button.cy()) + " mousedown 1");
+    const TPatch* last = nullptr;
+    for (const int patch : {0, 1, 2, 0, 1, 0, 2}) {
+        last = &kFirstPatches[patch];
+        MoveTo(last->x + 60, last->y + 60);
+        EXPECT_TRUE(WaitFor([&] { return RootPixel(swatch.cx(), swatch.cy()) == HexOf(last->rgb); }, 10s))
+            << "after the move to " << HexOf(last->rgb) << " the swatch shows " << RootPixel(swatch.cx(), swatch.cy());
+    }
+    Xdotool("mouseup 1");
+    EXPECT_EQ(ShownHex(), HexOf(last->rgb));
+}
+
 // With the desktop scaled by two, the live pick (click-hold-release) reads
 // the server's pixel under the pointer: the last column of a patch, and the
 // background just right of it. (The scaled window covers the stripe.)
