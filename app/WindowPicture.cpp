@@ -171,8 +171,7 @@ std::optional<TWindowPicture> BeginWindowPicture(QWidget& AWidget, const QRect& 
         return std::nullopt;
     // Waits, where the server may still read this area, for all it was sent.
     store->beginPaint(QRegion(area));
-    if (!ShownWrites().empty())
-        ForgetShownWrite(window);
+    ForgetShownWrite(window);
     QImage* picture = WritablePicture(*store, area);
     if (!picture) {
         store->endPaint();

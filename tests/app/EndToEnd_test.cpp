@@ -674,7 +674,7 @@ TEST_F(EndToEndProgram, LivePickShowsEveryMovesColourOnTheScreenWhileHeld)
     for (const int patch : {0, 1, 2, 0, 1, 0, 2}) {
         last = &kFirstPatches[patch];
         MoveTo(last->x + 60, last->y + 60);
-        EXPECT_TRUE(WaitFor([&] { return RootPixel(swatch.cx(), swatch.cy()) == HexOf(last->rgb); }, 10s))
+        EXPECT_TRUE(WaitFor([&] { return RootPixel(swatch.cx(), swatch.cy()) == HexOf(last->rgb); }))
             << "after the move to " << HexOf(last->rgb) << " the swatch shows " << RootPixel(swatch.cx(), swatch.cy());
     }
     Xdotool("mouseup 1");
