@@ -19,6 +19,7 @@
 #include "QorRegional.h"
 #include "QorProgressDialogs.h"
 #include "ScriptedDialogs.h"
+#include "TestEnvironment.h"
 
 #include <QApplication>
 #include <QHeaderView>
@@ -252,6 +253,9 @@ TEST_F(FileListViewHost, AnAddArrivingDuringASearchRunsAfterIt)
                 problems += "the progress window stayed; ";
             std::fprintf(stderr, "%s\n", problems.empty() ? "fine" : problems.c_str());
             std::fflush(stderr);
+            // _Exit runs no destructor: the child's folders go first.
+            dir.remove();
+            tktest::CleanTestEnvironment();
             std::_Exit(problems.empty() ? 0 : 1);
         },
         ::testing::ExitedWithCode(0), "fine");
@@ -621,8 +625,9 @@ TEST_F(FileListViewHost, EveryChangeDuringASearchWaitsAndThenRunsOnce)
         EXPECT_EQ(list->Store().RowCount(), c.Rows);
         EXPECT_EQ(deletions, c.Deletions);
         EXPECT_EQ(sortings, c.Sortings);
-        if (c.Holds)
+        if (c.Holds) {
             EXPECT_TRUE(c.Holds());
+        }
         host.reset();
     }
 }
