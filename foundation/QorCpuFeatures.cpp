@@ -16,7 +16,7 @@ TCpuFeatures DetectFeatures()
     constexpr unsigned kSse41 = 1u << 19, kSsse3 = 1u << 9, kPclmul = 1u << 1, kOsXsave = 1u << 27, kAvx = 1u << 28;
     constexpr unsigned kBmi1 = 1u << 3, kAvx2 = 1u << 5, kBmi2 = 1u << 8, kAvx512F = 1u << 16, kSha = 1u << 29,
                        kAvx512Bw = 1u << 30, kAvx512Vl = 1u << 31;
-    constexpr unsigned kVpclmul = 1u << 10; // leaf 7, ecx
+    constexpr unsigned kVpclmul = 1u << 10, kAvx512Vbmi = 1u << 1; // leaf 7, ecx
     constexpr unsigned kYmmState = 0x6, kZmmState = 0xE6;
     unsigned eax = 0, ebx = 0, ecx = 0, edx = 0;
     if (!__get_cpuid(1, &eax, &ebx, &ecx, &edx))
@@ -39,7 +39,7 @@ TCpuFeatures DetectFeatures()
     f.ShaNi = sse41 && (leaf1 & kSsse3) && has(leaf7b, kSha);
     f.Avx2 = has(xcr0, kYmmState) && has(leaf7b, kAvx2 | kBmi1 | kBmi2);
     f.Avx512 = f.Avx2 && has(xcr0, kZmmState) && has(leaf7b, kAvx512F | kAvx512Vl);
-    f.Vpclmul = f.Avx512 && f.Pclmul && has(leaf7b, kAvx512Bw) && has(leaf7c, kVpclmul);
+    f.Vpclmul = f.Avx512 && f.Pclmul && has(leaf7b, kAvx512Bw) && has(leaf7c, kVpclmul | kAvx512Vbmi);
     f.Avx512Bw = f.Avx512 && has(leaf7b, kAvx512Bw);
 #endif
     return f;

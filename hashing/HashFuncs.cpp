@@ -133,6 +133,33 @@ template <class THash> std::string Sha512TextWith(const std::string& AText)
     }
 }
 
+// The bytes of a text of four to seven bytes in the low bytes of a word,
+// zeros above them, read within the text.
+[[gnu::always_inline]] inline uint64_t ShortTextWord(const uint8_t* AData, std::size_t ALength)
+{
+    uint32_t first, last;
+    std::memcpy(&first, AData, sizeof(first));
+    std::memcpy(&last, AData + ALength - 4, sizeof(last));
+    return first | uint64_t{last} << (8 * (ALength - 4));
+}
+
+// Whether the text in a word (ShortTextWord) is ASCII and characters of two
+// bytes only, and so valid UTF-8: most short texts outside ASCII are. False
+// decides nothing. For a text of a few bytes this costs less than the
+// vector check, as the hash by the slicing table costs less than a fold.
+[[gnu::always_inline]] inline bool WordOfTwoByteCharacters(uint64_t AWord)
+{
+    // Each byte's top bit tells: set; set with bit 6 clear (a continuation
+    // byte); set for 110xxxxx other than C0 and C1 (a lead of two bytes).
+    constexpr uint64_t kTop = 0x8080808080808080, kLowFour = 0x1E1E1E1E1E1E1E1E, kCarryOut = 0x7E7E7E7E7E7E7E7E;
+    const uint64_t high = AWord & kTop;
+    const uint64_t continuation = high & ~(AWord << 1);
+    const uint64_t lead = high & (AWord << 1) & ~(AWord << 2) & ((AWord & kLowFour) + kCarryOut);
+    // Every lead has its continuation byte (a lead in the last place meets
+    // a zero), every continuation byte its lead, nothing else outside ASCII.
+    return (lead << 8) == continuation && (lead | continuation) == high;
+}
+
 // The eight hexadecimal digits of a value, the most significant first, as
 // the bytes of a little-endian word, a pair of digits per byte.
 uint64_t HexDigitsWord(uint32_t AValue)
@@ -146,38 +173,48 @@ uint64_t HexDigitsWord(uint32_t AValue)
     return word;
 }
 
-// The zip CRC-32 of a text as hexadecimal digits, the bytes in reversed
-// order if asked. Valid UTF-8 is its own encoding: a text of up to 64 KiB
-// is checked whole and hashed straight from its bytes (with carry-less
-// multiply on 512-bit vectors both from each load), which for a short text
-// costs a fraction of the way through the hash object; anything else goes
-// that way.
-template <class THash> std::string CrcTextWith(const std::string& AText)
+// The zip CRC-32 of a text as hexadecimal digits without the vector code:
+// valid UTF-8 of up to 64 KiB is its own encoding and is hashed straight
+// from its bytes; anything else goes through the hash object.
+template <class THash> [[gnu::noinline]] std::string CrcTextPortable(const std::string& AText)
 {
     constexpr bool kReversed = std::is_same_v<THash, THashCRC32_PKZIP_REVERSED>;
-    const auto* data = reinterpret_cast<const uint8_t*>(AText.data());
-    if (std::endian::native == std::endian::little && AText.size() <= 3 && TinyTextValid(data, AText.size())) {
-        const uint32_t crc = Crc32PKZipByteSteps(0, data, AText.size());
-        const uint64_t digits = HexDigitsWord(kReversed ? __builtin_bswap32(crc) : crc);
-        std::string text(sizeof(digits), '0');
-        std::memcpy(text.data(), &digits, sizeof(digits));
-        return text;
-    }
-    if (AText.size() <= 64 * 1024 && HashUseVpclmul()) {
-        const uint64_t digits = Crc32TextDigitsVpclmul(AText.data(), AText.size(), kReversed);
-        if (digits == 0)
-            return HashStringWith<THash>(AText);
-        std::string text(sizeof(digits), '0');
-        std::memcpy(text.data(), &digits, sizeof(digits));
-        return text;
-    }
-    if (AText.size() > 64 * 1024 || !IsValidUTF8(AText))
+    if (AText.size() > kCrc32TextVpclmulMax || !IsValidUTF8(AText))
         return HashStringWith<THash>(AText);
-    const uint32_t crc = Crc32PKZipUpdate(0, data, AText.size());
+    const uint32_t crc = Crc32PKZipUpdate(0, reinterpret_cast<const uint8_t*>(AText.data()), AText.size());
     const uint8_t bytes[4] = {static_cast<uint8_t>(crc >> 24), static_cast<uint8_t>(crc >> 16),
                               static_cast<uint8_t>(crc >> 8), static_cast<uint8_t>(crc)};
     const uint8_t reversed[4] = {bytes[3], bytes[2], bytes[1], bytes[0]};
     return BytesToPlainHex(kReversed ? reversed : bytes, 4);
+}
+
+// The zip CRC-32 of a text as hexadecimal digits, the bytes in reversed
+// order if asked. A text of a few bytes in ASCII and characters of two bytes
+// is checked and hashed here; with carry-less multiply on 512-bit vectors
+// any other text is checked and hashed from the same loads and its digits
+// made in registers, in one call. For a short text every instruction around
+// the hash counts: this is the only frame between the caller and the vector
+// code.
+template <class THash> std::string CrcTextWith(const std::string& AText)
+{
+    constexpr bool kReversed = std::is_same_v<THash, THashCRC32_PKZIP_REVERSED>;
+    const auto* data = reinterpret_cast<const uint8_t*>(AText.data());
+    uint64_t digits;
+    const std::size_t length = AText.size();
+    if (std::endian::native == std::endian::little && length < kCrc32ByteStepsBelow &&
+        (length <= 3 ? TinyTextValid(data, length) : WordOfTwoByteCharacters(ShortTextWord(data, length)))) {
+        const uint32_t crc = Crc32PKZipByteSteps(0, data, AText.size());
+        digits = HexDigitsWord(kReversed ? __builtin_bswap32(crc) : crc);
+    } else if (HashUseVpclmul()) {
+        digits = Crc32TextDigitsVpclmul(AText.data(), AText.size(), kReversed);
+        if (digits == 0)
+            return CrcTextPortable<THash>(AText);
+    } else {
+        return CrcTextPortable<THash>(AText);
+    }
+    std::string text(sizeof(digits), '0');
+    std::memcpy(text.data(), &digits, sizeof(digits));
+    return text;
 }
 
 template <class THash> std::unique_ptr<THashBase> MakeHash() { return std::make_unique<THash>(); }

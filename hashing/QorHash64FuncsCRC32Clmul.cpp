@@ -24,7 +24,7 @@
 #include <immintrin.h>
 
 #define CLMUL_TARGET __attribute__((target("pclmul,sse4.1")))
-#define VPCLMUL_TARGET __attribute__((target("pclmul,sse4.1,avx2,avx512f,avx512vl,avx512bw,vpclmulqdq")))
+#define VPCLMUL_TARGET __attribute__((target("pclmul,sse4.1,avx2,avx512f,avx512vl,avx512bw,avx512vbmi,vpclmulqdq")))
 
 namespace {
 
@@ -439,23 +439,35 @@ VPCLMUL_TARGET TTextCrc TextRegister(const char* AText, std::size_t ALength)
     return {BlockRegister(x0), _mm512_test_epi64_mask(errors, errors) == 0};
 }
 
+// The bit offsets of a 32-bit value's nibbles, the most significant first,
+// or byte by byte from the least significant byte (each byte's high nibble
+// first).
+alignas(8) constexpr std::array<uint8_t, 8> kDigitShifts{28, 24, 20, 16, 12, 8, 4, 0};
+alignas(8) constexpr std::array<uint8_t, 8> kReversedDigitShifts{4, 0, 12, 8, 20, 16, 28, 24};
+// The digit of each nibble's complement.
+alignas(16) constexpr std::array<char, 16> kComplementDigits{'F', 'E', 'D', 'C', 'B', 'A', '9', '8',
+                                                             '7', '6', '5', '4', '3', '2', '1', '0'};
+
 } // namespace
 
 VPCLMUL_TARGET uint64_t Crc32TextDigitsVpclmul(const char* AText, std::size_t ALength, bool AReversed)
 {
+    if (ALength > kCrc32TextVpclmulMax)
+        return 0;
     const TTextCrc text = ALength <= 128 ? ShortTextRegister(AText, ALength) : TextRegister(AText, ALength);
     if (!text.Valid)
         return 0;
-    // The digits in vector lanes: each byte's two nibbles side by side, the
-    // most significant byte first unless reversed, looked up in one shuffle.
-    const uint32_t crc = ~text.Register;
-    const __m128i value = _mm_cvtsi32_si128(static_cast<int>(AReversed ? crc : __builtin_bswap32(crc)));
-    const __m128i low = _mm_set1_epi8(0x0F);
-    const __m128i nibbles =
-        _mm_unpacklo_epi8(_mm_and_si128(_mm_srli_epi16(value, 4), low), _mm_and_si128(value, low));
-    const __m128i digits =
-        _mm_shuffle_epi8(_mm_setr_epi8('0', '1', '2', '3', '4', '5', '6', '7', '8', '9', 'A', 'B', 'C', 'D', 'E', 'F'),
-                         nibbles);
+    // Each digit's nibble picked from the register by its bit offset, most
+    // significant first or the bytes reversed, and looked up in a table of
+    // the complements' digits (the CRC is the register's complement).
+    // (The masked forms with every lane set: GCC 12 warns about the
+    // undefined source inside the plain ones.)
+    const __m128i nibbles = _mm_mask_multishift_epi64_epi8(
+        _mm_setzero_si128(), 0xFFFF,
+        _mm_loadl_epi64(reinterpret_cast<const __m128i*>(AReversed ? kReversedDigitShifts.data() : kDigitShifts.data())),
+        _mm_cvtsi32_si128(static_cast<int>(text.Register)));
+    const __m128i digits = _mm_mask_permutexvar_epi8(
+        _mm_setzero_si128(), 0xFFFF, nibbles, _mm_load_si128(reinterpret_cast<const __m128i*>(kComplementDigits.data())));
     return static_cast<uint64_t>(_mm_cvtsi128_si64(digits));
 }
 

@@ -90,12 +90,47 @@ uint32_t Crc32PKZipUpdate(uint32_t ACRC, const uint8_t* AData, std::size_t ALeng
 // Below this many bytes the table's byte steps are quicker than any fold.
 inline constexpr std::size_t kCrc32ByteStepsBelow = 6;
 
-// Crc32PKZipUpdate by the table's byte steps, inline: for a message of a few
-// bytes the call would cost as much as the steps.
+// The register after N bytes (N up to 8) in one step: each byte's entry in
+// the table of the bytes after it (the byte's part of the register after N
+// bytes), so no lookup waits for another, unlike N byte steps.
+template <std::size_t N> [[gnu::always_inline]] inline uint32_t Crc32PKZipSlices(uint32_t AReg, const uint8_t* AData)
+{
+    static_assert(N >= 1 && N <= 8);
+    const uint32_t* table = PKZipTable.data();
+    uint32_t reg = 0;
+    if constexpr (N < 4)
+        reg = AReg >> (8 * N);
+    for (std::size_t i = 0; i < N; ++i) {
+        const uint32_t regByte = i < 4 ? AReg >> (8 * i) : 0;
+        reg ^= table[(N - 1 - i) * 256 + static_cast<uint8_t>(AData[i] ^ regByte)];
+    }
+    return reg;
+}
+
+// Crc32PKZipUpdate inline, for a message of a few bytes, where the call
+// would cost as much as the work: up to five bytes in one step of the
+// slicing table, more by the table's byte steps.
 inline uint32_t Crc32PKZipByteSteps(uint32_t ACRC, const uint8_t* AData, std::size_t ALength)
 {
+    const uint32_t reg = ~ACRC;
+    switch (ALength) {
+    case 0:
+        return ACRC;
+    case 1:
+        return ~Crc32PKZipSlices<1>(reg, AData);
+    case 2:
+        return ~Crc32PKZipSlices<2>(reg, AData);
+    case 3:
+        return ~Crc32PKZipSlices<3>(reg, AData);
+    case 4:
+        return ~Crc32PKZipSlices<4>(reg, AData);
+    case 5:
+        return ~Crc32PKZipSlices<5>(reg, AData);
+    default:
+        break;
+    }
     const uint32_t* table = PKZipTable.data();
-    uint32_t c = ~ACRC;
+    uint32_t c = reg;
     for (std::size_t i = 0; i < ALength; ++i)
         c = (c >> 8) ^ table[(c ^ AData[i]) & 255];
     return ~c;

@@ -37,3 +37,5 @@ uint32_t Crc32ShortVpclmul(const uint8_t* AData, std::size_t ALength);
 // a text that is not valid UTF-8 (AVX-512BW with VPCLMULQDQ). Each 64-byte
 // block is checked and hashed from one load; reads no byte outside the text.
 uint64_t Crc32TextDigitsVpclmul(const char* AText, std::size_t ALength, bool AReversed);
+// The longest text Crc32TextDigitsVpclmul takes (0 for a longer one).
+inline constexpr std::size_t kCrc32TextVpclmulMax = 64 * 1024;

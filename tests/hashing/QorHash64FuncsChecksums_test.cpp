@@ -325,10 +325,13 @@ TEST_P(Crc32Paths, TextsOfEveryShortLengthGiveTheCrcOfTheirUtf8)
     }
 }
 
-// Texts of up to three bytes are checked byte by byte on every path: every
-// text of one and two bytes, and every first and second byte with third
-// bytes on both sides of each range's edges (overlong forms, surrogates,
-// cut characters, stray continuation bytes).
+// Texts of up to five bytes are checked and hashed without vectors on every
+// path: every text of one and two bytes, every first and second byte with
+// third bytes on both sides of each range's edges (overlong forms,
+// surrogates, cut characters, stray continuation bytes), and texts of four
+// and five bytes made of such edge bytes (a lead of two bytes in each place,
+// the last one cut, C0 and C1, continuation bytes alone, longer characters
+// that go the other way).
 TEST_P(Crc32Paths, EveryTinyTextGivesTheCrcOfItsUtf8)
 {
     std::vector<std::string> texts = {""};
@@ -340,6 +343,22 @@ TEST_P(Crc32Paths, EveryTinyTextGivesTheCrcOfItsUtf8)
                 texts.push_back({static_cast<char>(a), static_cast<char>(b), static_cast<char>(c)});
         }
     }
+    const auto addEvery = [&](std::size_t ALength, const std::vector<int>& AEdges) {
+        std::vector<std::size_t> at(ALength, 0);
+        while (true) {
+            std::string text;
+            for (const std::size_t i : at)
+                text += static_cast<char>(AEdges[i]);
+            texts.push_back(text);
+            std::size_t k = 0;
+            while (k < ALength && ++at[k] == AEdges.size())
+                at[k++] = 0;
+            if (k == ALength)
+                return;
+        }
+    };
+    addEvery(4, {0x00, 0x41, 0x7F, 0x80, 0xBF, 0xC0, 0xC1, 0xC2, 0xDF, 0xE0, 0xED, 0xF0, 0xF4, 0xF5, 0xFF});
+    addEvery(5, {0x41, 0x80, 0xBF, 0xC1, 0xC2, 0xDF, 0xE0, 0xF0, 0xFF});
     for (const std::string& text : texts) {
         const std::string clean = CleanUTF8(text);
         const auto crc = static_cast<uint32_t>(
