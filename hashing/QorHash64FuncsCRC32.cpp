@@ -90,12 +90,20 @@ THashCRC32_PKZIP::THashCRC32_PKZIP() { Initialize(); }
 THashResult THashCRC32_PKZIP::ComputeBytes(const TBytes& AData)
 {
     // The object is left initialised, as by the general way. A message of a
-    // few bytes is hashed here, without the call.
-    CRCValue = AData.size() < kCrc32ByteStepsBelow ? Crc32PKZipByteSteps(0, AData.data(), AData.size())
-                                                   : Crc32PKZipUpdate(0, AData.data(), AData.size());
-    const THashResult result(ResultValue());
+    // few bytes is hashed here, and a short one goes straight to the vector
+    // code: for them each call layer costs as much as the hash.
+    const std::size_t length = AData.size();
+    uint32_t crc;
+    if (length == 0)
+        crc = 0;
+    else if (length < kCrc32ByteStepsBelow)
+        crc = Crc32PKZipByteSteps(0, AData.data(), length);
+    else if (length <= 128 && HashUseVpclmul())
+        crc = ~Crc32ShortVpclmul(AData.data(), length);
+    else
+        crc = Crc32PKZipUpdate(0, AData.data(), length);
     CRCValue = 0;
-    return result;
+    return THashResult(ReversedResult ? __builtin_bswap32(crc) : crc);
 }
 
 void THashCRC32_PKZIP::DoTransformBytes(const uint8_t* AData, std::size_t ALength)

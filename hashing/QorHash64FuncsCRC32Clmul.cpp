@@ -367,7 +367,7 @@ VPCLMUL_TARGET inline TTextCrc ShortTextRegister(const char* AText, std::size_t 
     // string object, on the stack beside what the caller has just written.
     if (ALength <= 16) {
         const __m128i lane = MessageLane(data, ALength);
-        // A few bytes: the table's byte steps have the shorter chain.
+        // A few bytes: the slicing table's one step costs less than a fold.
         const uint32_t crc = ALength < kCrc32ByteStepsBelow ? ~Crc32PKZipByteSteps(0, data, ALength)
                                                             : FinishLane(lane, nullptr, 0) ^ kZerosFromStart[ALength];
         return {crc, utf8vector::Block32EndingTheTextValid(_mm256_inserti128_si256(_mm256_setzero_si256(), lane, 1))};

@@ -87,8 +87,8 @@ extern const THashLibUInt32Array PKZipTable;
 // ALength more bytes.
 uint32_t Crc32PKZipUpdate(uint32_t ACRC, const uint8_t* AData, std::size_t ALength);
 
-// Below this many bytes the table's byte steps are quicker than any fold.
-inline constexpr std::size_t kCrc32ByteStepsBelow = 6;
+// Below this many bytes the slicing table's one step is quicker than any fold.
+inline constexpr std::size_t kCrc32ByteStepsBelow = 8;
 
 // The register after N bytes (N up to 8) in one step: each byte's entry in
 // the table of the bytes after it (the byte's part of the register after N
@@ -108,7 +108,7 @@ template <std::size_t N> [[gnu::always_inline]] inline uint32_t Crc32PKZipSlices
 }
 
 // Crc32PKZipUpdate inline, for a message of a few bytes, where the call
-// would cost as much as the work: up to five bytes in one step of the
+// would cost as much as the work: up to seven bytes in one step of the
 // slicing table, more by the table's byte steps.
 inline uint32_t Crc32PKZipByteSteps(uint32_t ACRC, const uint8_t* AData, std::size_t ALength)
 {
@@ -126,6 +126,10 @@ inline uint32_t Crc32PKZipByteSteps(uint32_t ACRC, const uint8_t* AData, std::si
         return ~Crc32PKZipSlices<4>(reg, AData);
     case 5:
         return ~Crc32PKZipSlices<5>(reg, AData);
+    case 6:
+        return ~Crc32PKZipSlices<6>(reg, AData);
+    case 7:
+        return ~Crc32PKZipSlices<7>(reg, AData);
     default:
         break;
     }

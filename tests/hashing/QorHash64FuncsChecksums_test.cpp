@@ -325,11 +325,11 @@ TEST_P(Crc32Paths, TextsOfEveryShortLengthGiveTheCrcOfTheirUtf8)
     }
 }
 
-// Texts of up to five bytes are checked and hashed without vectors on every
+// Texts of up to seven bytes are checked and hashed without vectors on every
 // path: every text of one and two bytes, every first and second byte with
 // third bytes on both sides of each range's edges (overlong forms,
 // surrogates, cut characters, stray continuation bytes), and texts of four
-// and five bytes made of such edge bytes (a lead of two bytes in each place,
+// to seven bytes made of such edge bytes (a lead of two bytes in each place,
 // the last one cut, C0 and C1, continuation bytes alone, longer characters
 // that go the other way).
 TEST_P(Crc32Paths, EveryTinyTextGivesTheCrcOfItsUtf8)
@@ -359,6 +359,8 @@ TEST_P(Crc32Paths, EveryTinyTextGivesTheCrcOfItsUtf8)
     };
     addEvery(4, {0x00, 0x41, 0x7F, 0x80, 0xBF, 0xC0, 0xC1, 0xC2, 0xDF, 0xE0, 0xED, 0xF0, 0xF4, 0xF5, 0xFF});
     addEvery(5, {0x41, 0x80, 0xBF, 0xC1, 0xC2, 0xDF, 0xE0, 0xF0, 0xFF});
+    addEvery(6, {0x41, 0x80, 0xC1, 0xC2, 0xE0, 0xFF});
+    addEvery(7, {0x41, 0x80, 0xC2, 0xE0, 0xFF});
     for (const std::string& text : texts) {
         const std::string clean = CleanUTF8(text);
         const auto crc = static_cast<uint32_t>(
