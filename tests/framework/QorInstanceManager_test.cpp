@@ -453,16 +453,25 @@ protected:
         managerEnv.insert(QStringLiteral("XDG_DATA_DIRS"), QStringLiteral("/usr/local/share:/usr/share"));
         managerEnv.insert(QStringLiteral("XDG_CONFIG_DIRS"), QStringLiteral("/etc/xdg"));
         windowManager.setProcessEnvironment(managerEnv);
-        windowManager.setStandardOutputFile(QProcess::nullDevice());
-        windowManager.setStandardErrorFile(QProcess::nullDevice());
+        // What it says goes into a file, shown if it does not come up.
+        windowManager.setProcessChannelMode(QProcess::MergedChannels);
+        windowManager.setStandardOutputFile(QString::fromStdString(managerLog.file("openbox.log")));
         windowManager.start(QStringLiteral("openbox"), {QStringLiteral("--sm-disable")});
         ASSERT_TRUE(windowManager.waitForStarted(10000)) << "openbox is missing (scripts/install-deps.sh installs it)";
-        // The window manager is ready once it names itself on the root window.
-        ASSERT_TRUE(QTest::qWaitFor([&] {
-            return X("xprop -root _NET_SUPPORTING_WM_CHECK").find("window id") != std::string::npos;
+        // The window manager is ready once it names itself on the root window;
+        // the wait ends early when it ends.
+        bool named = false;
+        static_cast<void>(QTest::qWaitFor([&] {
+            named = X("xprop -root _NET_SUPPORTING_WM_CHECK").find("window id") != std::string::npos;
+            return named || windowManager.state() != QProcess::Running;
         }, 20000));
-        QTest::qWait(200);
-        ASSERT_EQ(windowManager.state(), QProcess::Running) << "openbox ended";
+        if (named)
+            QTest::qWait(200);
+        const std::string said = tktest::ReadFileBytes(managerLog.file("openbox.log"));
+        ASSERT_EQ(windowManager.state(), QProcess::Running)
+            << "openbox ended (exit code " << windowManager.exitCode() << "); it said: " << said;
+        ASSERT_TRUE(named) << "openbox did not name itself on the root window within 20 s; it said: " << said
+                           << "; xprop -root gives: " << X("xprop -root");
     }
     void TearDown() override
     {
@@ -492,6 +501,7 @@ protected:
     }
     tktest::TXvfbServer xvfb;
     QProcessEnvironment env;
+    tktest::TempDir managerLog;
     QProcess windowManager;
 };
 
