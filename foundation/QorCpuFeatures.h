@@ -16,8 +16,8 @@ struct TCpuFeatures {
     bool Avx512 = false; // AVX-512F and VL, on top of Avx2
     // Offered only, allowed while the features they build on are: carry-less
     // multiply on 512-bit vectors (VPCLMULQDQ with AVX-512BW and VBMI, as
-    // every processor with it has them; needs Pclmul and Avx512), and byte masks on 512-bit vectors (AVX-512BW, needs
-    // Avx512).
+    // every processor with it has them; needs Pclmul and Avx512), and byte
+    // masks on 512-bit vectors (AVX-512BW, needs Avx512).
     bool Vpclmul = false;
     bool Avx512Bw = false;
 };

@@ -462,12 +462,12 @@ VPCLMUL_TARGET uint64_t Crc32TextDigitsVpclmul(const char* AText, std::size_t AL
     // the complements' digits (the CRC is the register's complement).
     // (The masked forms with every lane set: GCC 12 warns about the
     // undefined source inside the plain ones.)
-    const __m128i nibbles = _mm_mask_multishift_epi64_epi8(
-        _mm_setzero_si128(), 0xFFFF,
-        _mm_loadl_epi64(reinterpret_cast<const __m128i*>(AReversed ? kReversedDigitShifts.data() : kDigitShifts.data())),
-        _mm_cvtsi32_si128(static_cast<int>(text.Register)));
-    const __m128i digits = _mm_mask_permutexvar_epi8(
-        _mm_setzero_si128(), 0xFFFF, nibbles, _mm_load_si128(reinterpret_cast<const __m128i*>(kComplementDigits.data())));
+    const uint8_t* shifts = AReversed ? kReversedDigitShifts.data() : kDigitShifts.data();
+    const __m128i nibbles = _mm_mask_multishift_epi64_epi8(_mm_setzero_si128(), 0xFFFF,
+                                                           _mm_loadl_epi64(reinterpret_cast<const __m128i*>(shifts)),
+                                                           _mm_cvtsi32_si128(static_cast<int>(text.Register)));
+    const __m128i table = _mm_load_si128(reinterpret_cast<const __m128i*>(kComplementDigits.data()));
+    const __m128i digits = _mm_mask_permutexvar_epi8(_mm_setzero_si128(), 0xFFFF, nibbles, table);
     return static_cast<uint64_t>(_mm_cvtsi128_si64(digits));
 }
 

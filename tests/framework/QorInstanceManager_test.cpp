@@ -461,10 +461,11 @@ protected:
         // The window manager is ready once it names itself on the root window;
         // the wait ends early when it ends.
         bool named = false;
-        static_cast<void>(QTest::qWaitFor([&] {
+        const auto settled = [&] {
             named = X("xprop -root _NET_SUPPORTING_WM_CHECK").find("window id") != std::string::npos;
             return named || windowManager.state() != QProcess::Running;
-        }, 20000));
+        };
+        static_cast<void>(QTest::qWaitFor(settled, 20000));
         if (named)
             QTest::qWait(200);
         const std::string said = tktest::ReadFileBytes(managerLog.file("openbox.log"));
