@@ -383,7 +383,7 @@ protected:
         env.insert(env.end(), AExtraEnv.begin(), AExtraEnv.end());
         FProgram = Spawn({TK_TINKOLA_PATH}, env, (fs::current_path() / "EndToEnd_tinkola.log").string(), work.string());
         ASSERT_GT(FProgram, 0);
-        ASSERT_TRUE(WaitFor([&] { return LatestBlock(FGeometry, "prog").count("bt_tinkola") == 1; }, 20s))
+        ASSERT_TRUE(WaitFor([&] { return LatestBlock(FGeometry, "prog").count("bt_tinkola") == 1; }))
             << "the main window did not show";
         // The splash screen shows just after the main window and lies over it
         // for its first seconds: wait until it came and went, so the main
@@ -393,8 +393,7 @@ protected:
                 const std::vector<TBlock> blocks = Blocks(FGeometry);
                 return std::any_of(blocks.begin(), blocks.end(),
                                    [](const TBlock& ABlock) { return ABlock.shown == "SplashScreen"; });
-            },
-            10s))
+            }))
             << "the splash screen did not show";
         EXPECT_TRUE(WaitFor(
             [&] {
@@ -404,8 +403,7 @@ protected:
                 while (ids >> id)
                     ++count;
                 return count == AWindows;
-            },
-            15s))
+            }))
             << "the splash screen did not close";
     }
 
@@ -1099,6 +1097,14 @@ constexpr const char* kPortalMissingMessage = "Picking colors anywhere on the sc
 // the X server, as XWayland would) with a fake portal on a private bus. The
 // portal's screenshot shows kSecondPatches at twice the screen's size, as a
 // scaled desktop takes it; the X server shows kFirstPatches.
+// The fake portal's options: the defaults but for what AChange sets.
+template <class TChange> tktest::TFakePortalOptions Portal(TChange AChange)
+{
+    tktest::TFakePortalOptions options;
+    AChange(options);
+    return options;
+}
+
 class EndToEndPortal : public EndToEndProgram {
 protected:
     void SetUp() override
@@ -1206,7 +1212,7 @@ TEST_F(EndToEndPortal, ClickMoveClickLeavesNoScreenshotBehind)
     const fs::path pictures = FTemp.file("Pictures");
     fs::create_directories(pictures);
     tktest::WriteFileBytes((pictures / "Screenshot.png").string(), "an older screenshot");
-    ASSERT_NO_FATAL_FAILURE(StartInSession("[general]\r\ntinkmode=1\r\n", {.SaveTo = pictures.string()}));
+    ASSERT_NO_FATAL_FAILURE(StartInSession("[general]\r\ntinkmode=1\r\n", Portal([&](tktest::TFakePortalOptions& AOptions) { AOptions.SaveTo = pictures.string(); })));
     for (int pick = 0; pick < 2; ++pick) {
         SCOPED_TRACE(pick);
         ASSERT_FALSE(OpenOverlay().empty()) << "the eyedropper opened no overlay";
@@ -1227,7 +1233,7 @@ TEST_F(EndToEndPortal, ClickHoldReleaseTakesTheDesktopPickersColour)
 {
     ASSERT_NO_FATAL_FAILURE(
         StartInSession("[general]\r\nadd_release=1\r\ntinkmode=0\r\n[settings]\r\ncolorlist=1\r\nautosave=1\r\n",
-                       {.Color = "0.2,0.4,0.6"}));
+                       Portal([](tktest::TFakePortalOptions& AOptions) { AOptions.Color = "0.2,0.4,0.6"; })));
     const auto window = LatestBlock(FGeometry, "prog");
     Click(window.at("bt_tinkola"));
     EXPECT_TRUE(WaitFor([&] { return ShownHex() == "#336699"; })) << ShownHex();
@@ -1242,14 +1248,14 @@ TEST_F(EndToEndPortal, ClickHoldReleaseTakesTheDesktopPickersColour)
 
 TEST_F(EndToEndPortal, ARefusingPortalIsSaidOnceAndX11PickingGoesOn)
 {
-    ASSERT_NO_FATAL_FAILURE(StartInSession("[general]\r\ntinkmode=1\r\n", {.Answer = "refuse"}));
+    ASSERT_NO_FATAL_FAILURE(StartInSession("[general]\r\ntinkmode=1\r\n", Portal([](tktest::TFakePortalOptions& AOptions) { AOptions.Answer = "refuse"; })));
     ASSERT_NO_FATAL_FAILURE(ExpectPortalMessage());
     ASSERT_NO_FATAL_FAILURE(ExpectX11PickWithoutMessage());
 }
 
 TEST_F(EndToEndPortal, ASilentPortalIsSaidOnceAfterTheTimeLimit)
 {
-    ASSERT_NO_FATAL_FAILURE(StartInSession("[general]\r\ntinkmode=1\r\n", {.Answer = "silent"}));
+    ASSERT_NO_FATAL_FAILURE(StartInSession("[general]\r\ntinkmode=1\r\n", Portal([](tktest::TFakePortalOptions& AOptions) { AOptions.Answer = "silent"; })));
     ASSERT_NO_FATAL_FAILURE(ExpectPortalMessage());
     ASSERT_NO_FATAL_FAILURE(ExpectX11PickWithoutMessage());
 }
@@ -1257,7 +1263,7 @@ TEST_F(EndToEndPortal, ASilentPortalIsSaidOnceAfterTheTimeLimit)
 // The user ends the program while the desktop's picker is still open.
 TEST_F(EndToEndPortal, QuittingWhileTheDesktopIsAskedEndsCleanly)
 {
-    ASSERT_NO_FATAL_FAILURE(StartInSession("[general]\r\ntinkmode=0\r\n", {.Answer = "silent"}, true, "600000"));
+    ASSERT_NO_FATAL_FAILURE(StartInSession("[general]\r\ntinkmode=0\r\n", Portal([](tktest::TFakePortalOptions& AOptions) { AOptions.Answer = "silent"; }), true, "600000"));
     Click(LatestBlock(FGeometry, "prog").at("bt_tinkola"));
     ASSERT_TRUE(WaitFor([&] { return PortalCalls().size() == 1; })) << "the desktop was not asked";
     ASSERT_NO_FATAL_FAILURE(EndProgram());
@@ -1421,8 +1427,9 @@ TEST_F(EndToEndPickers, ThreePickersClosedAtOnceKeepEveryColour)
     WriteStartSettings(kSaveColorsOnExit);
     for (size_t i = 0; i < kThreePatches.size(); ++i) {
         TPicker& picker = StartPicker(3000);
-        if (i == 0)
+        if (i == 0) {
             ASSERT_NO_FATAL_FAILURE(PaintRoot(kFirstBackground, kThreePatches));
+        }
         ASSERT_NO_FATAL_FAILURE(Pick(picker, kThreePatches[i]));
     }
     for (TPicker& picker : FPickers) {
@@ -1631,8 +1638,9 @@ TEST_F(EndToEndPickers, EndSignalsSaveAsClosingDoes)
         WriteStartSettings(kSaveColorsOnExit);
         for (size_t i = 0; i < 2; ++i) {
             TPicker& picker = StartPicker();
-            if (i == 0 && signal == SIGTERM)
+            if (i == 0 && signal == SIGTERM) {
                 ASSERT_NO_FATAL_FAILURE(PaintRoot(kFirstBackground, kThreePatches));
+            }
             ASSERT_NO_FATAL_FAILURE(Pick(picker, kThreePatches[i]));
         }
         ASSERT_NO_FATAL_FAILURE(UntickCopyUnits());
@@ -1676,8 +1684,9 @@ TEST_F(EndToEndPickers, TwoPickersKeepTheirOwnColoursBeside)
     WriteStartSettings(kSaveColorsOnExit);
     for (size_t i = 0; i < 2; ++i) {
         TPicker& picker = StartPicker(3000, 0, "colors-unsaved.txt");
-        if (i == 0)
+        if (i == 0) {
             ASSERT_NO_FATAL_FAILURE(PaintRoot(kFirstBackground, kThreePatches));
+        }
         ASSERT_NO_FATAL_FAILURE(Pick(picker, kThreePatches[i]));
     }
     fs::remove(ColorsPath());
@@ -1969,8 +1978,9 @@ TEST_F(EndToEndPickers, DialogsOfferNoMinimiseOrMaximise)
             << motif;
         ASSERT_TRUE(flags & 1) << "no functions given, so all of them are allowed: " << motif;
         EXPECT_EQ(functions & (0x1 | 0x8 | 0x10), 0u) << "minimise or maximise allowed: " << motif;
-        if (flags & 2)
+        if (flags & 2) {
             EXPECT_EQ(decorations & (0x1 | 0x20 | 0x40), 0u) << "minimise or maximise button: " << motif;
+        }
     };
     const auto chooseItem = [&](const std::string& AMenu, const std::string& AItem) {
         const size_t before = BlockCount();
