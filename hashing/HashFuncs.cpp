@@ -144,7 +144,9 @@ template <class THash> std::string Sha512TextWith(const std::string& AText)
 }
 
 // Whether the text in a word (ShortTextWord) is ASCII and characters of two
-// bytes only, and so valid UTF-8: most short texts outside ASCII are. False
+// bytes only, and so valid UTF-8: most short texts outside ASCII are (the
+// rule of OnlyTwoByteCharacters, on each byte's top bit instead of a bit
+// mask, so no mask is gathered from the word). False
 // decides nothing. For a text of a few bytes this costs less than the
 // vector check, as the hash by the slicing table costs less than a fold.
 [[gnu::always_inline]] inline bool WordOfTwoByteCharacters(uint64_t AWord)
@@ -203,7 +205,7 @@ template <class THash> std::string CrcTextWith(const std::string& AText)
     const std::size_t length = AText.size();
     if (std::endian::native == std::endian::little && length < kCrc32ByteStepsBelow &&
         (length <= 3 ? TinyTextValid(data, length) : WordOfTwoByteCharacters(ShortTextWord(data, length)))) {
-        const uint32_t crc = Crc32PKZipByteSteps(0, data, AText.size());
+        const uint32_t crc = Crc32PKZipByteSteps(0, data, length);
         digits = HexDigitsWord(kReversed ? __builtin_bswap32(crc) : crc);
     } else if (HashUseVpclmul()) {
         digits = Crc32TextDigitsVpclmul(AText.data(), AText.size(), kReversed);

@@ -34,8 +34,9 @@ uint32_t Crc32ShortVpclmul(const uint8_t* AData, std::size_t ALength);
 // hexadecimal digits (upper case, the most significant first, or the bytes in
 // reversed order): the bytes of the word in memory order, given in a register
 // so that no store and load stand between them and the caller's text; 0 for
-// a text that is not valid UTF-8 (AVX-512BW with VPCLMULQDQ). Each 64-byte
-// block is checked and hashed from one load; reads no byte outside the text.
+// a text that is not valid UTF-8 (AVX-512BW and VBMI with VPCLMULQDQ). Each
+// 64-byte block is checked and hashed from one load; reads no byte outside
+// the text.
 uint64_t Crc32TextDigitsVpclmul(const char* AText, std::size_t ALength, bool AReversed);
 // The longest text Crc32TextDigitsVpclmul takes (0 for a longer one).
 inline constexpr std::size_t kCrc32TextVpclmulMax = 64 * 1024;
