@@ -208,7 +208,7 @@ template <class THash> std::string CrcTextWith(const std::string& AText)
         const uint32_t crc = Crc32PKZipByteSteps(0, data, length);
         digits = HexDigitsWord(kReversed ? __builtin_bswap32(crc) : crc);
     } else if (HashUseVpclmul()) {
-        digits = Crc32TextDigitsVpclmul(AText.data(), AText.size(), kReversed);
+        digits = Crc32TextDigitsVpclmul(AText.data(), length, kReversed);
         if (digits == 0)
             return CrcTextPortable<THash>(AText);
     } else {

@@ -388,23 +388,19 @@ protected:
         // The splash screen shows just after the main window and lies over it
         // for its first seconds: wait until it came and went, so the main
         // window is the program's only one showing.
-        EXPECT_TRUE(WaitFor(
-            [&] {
-                const std::vector<TBlock> blocks = Blocks(FGeometry);
-                return std::any_of(blocks.begin(), blocks.end(),
-                                   [](const TBlock& ABlock) { return ABlock.shown == "SplashScreen"; });
-            }))
-            << "the splash screen did not show";
-        EXPECT_TRUE(WaitFor(
-            [&] {
-                std::istringstream ids(FServer.Run("xdotool search --onlyvisible --class tinkola"));
-                std::string id;
-                int count = 0;
-                while (ids >> id)
-                    ++count;
-                return count == AWindows;
-            }))
-            << "the splash screen did not close";
+        EXPECT_TRUE(WaitFor([&] {
+            const std::vector<TBlock> blocks = Blocks(FGeometry);
+            return std::any_of(blocks.begin(), blocks.end(),
+                               [](const TBlock& ABlock) { return ABlock.shown == "SplashScreen"; });
+        })) << "the splash screen did not show";
+        EXPECT_TRUE(WaitFor([&] {
+            std::istringstream ids(FServer.Run("xdotool search --onlyvisible --class tinkola"));
+            std::string id;
+            int count = 0;
+            while (ids >> id)
+                ++count;
+            return count == AWindows;
+        })) << "the splash screen did not close";
     }
 
     // Ends the run with Escape, as a user would; the program saves on exit.
@@ -1093,10 +1089,6 @@ constexpr const char* kPortalMissingMessage = "Picking colors anywhere on the sc
                                               "portal, which is missing or refused access. Colors can still be "
                                               "picked from X11 windows.";
 
-// The program in a Wayland session (WAYLAND_DISPLAY set; still drawn through
-// the X server, as XWayland would) with a fake portal on a private bus. The
-// portal's screenshot shows kSecondPatches at twice the screen's size, as a
-// scaled desktop takes it; the X server shows kFirstPatches.
 // The fake portal's options: the defaults but for what AChange sets.
 template <class TChange> tktest::TFakePortalOptions Portal(TChange AChange)
 {
@@ -1105,6 +1097,10 @@ template <class TChange> tktest::TFakePortalOptions Portal(TChange AChange)
     return options;
 }
 
+// The program in a Wayland session (WAYLAND_DISPLAY set; still drawn through
+// the X server, as XWayland would) with a fake portal on a private bus. The
+// portal's screenshot shows kSecondPatches at twice the screen's size, as a
+// scaled desktop takes it; the X server shows kFirstPatches.
 class EndToEndPortal : public EndToEndProgram {
 protected:
     void SetUp() override
@@ -1212,7 +1208,9 @@ TEST_F(EndToEndPortal, ClickMoveClickLeavesNoScreenshotBehind)
     const fs::path pictures = FTemp.file("Pictures");
     fs::create_directories(pictures);
     tktest::WriteFileBytes((pictures / "Screenshot.png").string(), "an older screenshot");
-    ASSERT_NO_FATAL_FAILURE(StartInSession("[general]\r\ntinkmode=1\r\n", Portal([&](tktest::TFakePortalOptions& AOptions) { AOptions.SaveTo = pictures.string(); })));
+    ASSERT_NO_FATAL_FAILURE(
+        StartInSession("[general]\r\ntinkmode=1\r\n",
+                       Portal([&](tktest::TFakePortalOptions& AOptions) { AOptions.SaveTo = pictures.string(); })));
     for (int pick = 0; pick < 2; ++pick) {
         SCOPED_TRACE(pick);
         ASSERT_FALSE(OpenOverlay().empty()) << "the eyedropper opened no overlay";
@@ -1248,14 +1246,18 @@ TEST_F(EndToEndPortal, ClickHoldReleaseTakesTheDesktopPickersColour)
 
 TEST_F(EndToEndPortal, ARefusingPortalIsSaidOnceAndX11PickingGoesOn)
 {
-    ASSERT_NO_FATAL_FAILURE(StartInSession("[general]\r\ntinkmode=1\r\n", Portal([](tktest::TFakePortalOptions& AOptions) { AOptions.Answer = "refuse"; })));
+    ASSERT_NO_FATAL_FAILURE(
+        StartInSession("[general]\r\ntinkmode=1\r\n",
+                       Portal([](tktest::TFakePortalOptions& AOptions) { AOptions.Answer = "refuse"; })));
     ASSERT_NO_FATAL_FAILURE(ExpectPortalMessage());
     ASSERT_NO_FATAL_FAILURE(ExpectX11PickWithoutMessage());
 }
 
 TEST_F(EndToEndPortal, ASilentPortalIsSaidOnceAfterTheTimeLimit)
 {
-    ASSERT_NO_FATAL_FAILURE(StartInSession("[general]\r\ntinkmode=1\r\n", Portal([](tktest::TFakePortalOptions& AOptions) { AOptions.Answer = "silent"; })));
+    ASSERT_NO_FATAL_FAILURE(
+        StartInSession("[general]\r\ntinkmode=1\r\n",
+                       Portal([](tktest::TFakePortalOptions& AOptions) { AOptions.Answer = "silent"; })));
     ASSERT_NO_FATAL_FAILURE(ExpectPortalMessage());
     ASSERT_NO_FATAL_FAILURE(ExpectX11PickWithoutMessage());
 }
@@ -1263,7 +1265,9 @@ TEST_F(EndToEndPortal, ASilentPortalIsSaidOnceAfterTheTimeLimit)
 // The user ends the program while the desktop's picker is still open.
 TEST_F(EndToEndPortal, QuittingWhileTheDesktopIsAskedEndsCleanly)
 {
-    ASSERT_NO_FATAL_FAILURE(StartInSession("[general]\r\ntinkmode=0\r\n", Portal([](tktest::TFakePortalOptions& AOptions) { AOptions.Answer = "silent"; }), true, "600000"));
+    ASSERT_NO_FATAL_FAILURE(StartInSession(
+        "[general]\r\ntinkmode=0\r\n", Portal([](tktest::TFakePortalOptions& AOptions) { AOptions.Answer = "silent"; }),
+        true, "600000"));
     Click(LatestBlock(FGeometry, "prog").at("bt_tinkola"));
     ASSERT_TRUE(WaitFor([&] { return PortalCalls().size() == 1; })) << "the desktop was not asked";
     ASSERT_NO_FATAL_FAILURE(EndProgram());
