@@ -1,6 +1,7 @@
 #include "ScreenCapture.h"
 
 #include "QtBridge.h"
+#include "X11SideConnection.h"
 
 #include <QCursor>
 #include <QGuiApplication>
@@ -8,15 +9,11 @@
 #include <QScreen>
 #include <QWindow>
 #include <bit>
-#include <chrono>
 #include <cmath>
 #include <cstring>
 
 #ifdef TK_HAVE_XCB
 #include <QtGui/qguiapplication_platform.h>
-#include <cstdlib>
-#include <string>
-#include <unistd.h>
 #include <xcb/xcb.h>
 #endif
 
@@ -64,31 +61,28 @@ int BitsPerPixel(const xcb_setup_t* ASetup, uint8_t ADepth)
     return 0;
 }
 
-// The X connection of the program; null when it does not run on X11.
-xcb_connection_t* X11Connection()
-{
-    if (!qGuiApp || QGuiApplication::platformName() != QLatin1String("xcb"))
-        return nullptr;
-    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    xcb_connection_t* connection = x11 ? x11->connection() : nullptr;
-    if (!connection || xcb_connection_has_error(connection))
-        return nullptr;
-    return connection;
-}
-
 // The colour of one pixel of a root window; nothing when the server refuses
 // the read or its visual is no true colour.
 // AMeanwhile runs after the request is sent and before its answer is waited
-// for.
+// for. On our own connection (X11SideConnection.h) the read comes after a
+// catch-up where one is due: it shows the screen with all the program sent
+// on Qt's connection carried out, and the window's next writes need no wait
+// of their own.
 std::optional<TColor> X11RootPixel(xcb_connection_t* AConnection, xcb_window_t ARoot, int16_t AX, int16_t AY,
                                    const std::function<void()>& AMeanwhile = {})
 {
+    const bool side = AConnection == x11side::Connection();
+    if (side)
+        x11side::SendCatchUp();
     const xcb_setup_t* setup = xcb_get_setup(AConnection);
     const xcb_get_image_cookie_t asked =
         xcb_get_image(AConnection, XCB_IMAGE_FORMAT_Z_PIXMAP, ARoot, AX, AY, 1, 1, ~0u);
-    if (AMeanwhile)
+    if (AMeanwhile) {
+        xcb_flush(AConnection);
         AMeanwhile();
-    xcb_get_image_reply_t* image = xcb_get_image_reply(AConnection, asked, nullptr);
+    }
+    auto* image = side ? static_cast<xcb_get_image_reply_t*>(x11side::Reply(asked.sequence))
+                       : xcb_get_image_reply(AConnection, asked, nullptr);
     if (!image)
         return std::nullopt;
     std::optional<TColor> color;
@@ -113,7 +107,7 @@ std::optional<TColor> X11RootPixel(xcb_connection_t* AConnection, xcb_window_t A
 // Nothing when the program does not run on X11 or the server refuses a read.
 std::optional<TColor> X11PixelUnderPointer()
 {
-    xcb_connection_t* connection = X11Connection();
+    xcb_connection_t* connection = x11side::QtConnection();
     if (!connection)
         return std::nullopt;
     const xcb_screen_t* first = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
@@ -138,7 +132,7 @@ std::optional<TColor> X11PixelUnderPointer()
 std::optional<TColor> X11PixelAtMove(xcb_connection_t* ARead, QPointF AGlobal, const QWindow* AWindow,
                                      const std::function<void()>& AMeanwhile)
 {
-    xcb_connection_t* connection = X11Connection();
+    xcb_connection_t* connection = x11side::QtConnection();
     const QScreen* screen = AWindow ? AWindow->screen() : nullptr;
     if (!connection || !screen || screen->devicePixelRatio() != 1.0)
         return std::nullopt;
@@ -151,34 +145,6 @@ std::optional<TColor> X11PixelAtMove(xcb_connection_t* ARead, QPointF AGlobal, c
         return std::nullopt;
     return X11RootPixel(ARead ? ARead : connection, root->root, static_cast<int16_t>(x), static_cast<int16_t>(y),
                         AMeanwhile);
-}
-
-// A connection of the picker's own to the server of Qt's, or null. Qt's
-// connection has an event reader thread that takes every reply and wakes
-// the thread that asked (two thread switches per read, each a wait for a
-// processor on a busy machine); on its own connection the asking thread
-// reads its reply itself. Qt may have been given another display than
-// DISPLAY: the connection is kept only when an atom just named on Qt's
-// connection exists on it, which makes it the same server.
-xcb_connection_t* OpenReadConnection(xcb_connection_t* AQt)
-{
-    xcb_connection_t* own = xcb_connect(nullptr, nullptr);
-    if (xcb_connection_has_error(own)) {
-        xcb_disconnect(own);
-        return nullptr;
-    }
-    const std::string name = "_TINKOLA_PIXEL_READ_" + std::to_string(getpid()) + "_" +
-        std::to_string(std::chrono::steady_clock::now().time_since_epoch().count());
-    const auto length = static_cast<uint16_t>(name.size());
-    std::free(xcb_intern_atom_reply(AQt, xcb_intern_atom(AQt, 0, length, name.c_str()), nullptr));
-    xcb_intern_atom_reply_t* found = xcb_intern_atom_reply(own, xcb_intern_atom(own, 1, length, name.c_str()), nullptr);
-    const bool same = found && found->atom != XCB_ATOM_NONE;
-    std::free(found);
-    if (!same) {
-        xcb_disconnect(own);
-        return nullptr;
-    }
-    return own;
 }
 
 #endif
@@ -224,31 +190,6 @@ std::optional<TColor> TQtScreenSource::PixelUnderPointer()
     return PixelAt(QCursor::pos());
 }
 
-TQtScreenSource::~TQtScreenSource()
-{
-#ifdef TK_HAVE_XCB
-    if (FReadConnection)
-        xcb_disconnect(FReadConnection);
-#endif
-}
-
-xcb_connection_t* TQtScreenSource::ReadConnection()
-{
-#ifdef TK_HAVE_XCB
-    // Opened at the first read, again when Qt's connection is another one.
-    xcb_connection_t* qt = X11Connection();
-    if (qt != FReadFor || (FReadConnection && xcb_connection_has_error(FReadConnection))) {
-        if (FReadConnection)
-            xcb_disconnect(FReadConnection);
-        FReadConnection = qt ? OpenReadConnection(qt) : nullptr;
-        FReadFor = qt;
-    }
-    return FReadConnection;
-#else
-    return nullptr;
-#endif
-}
-
 std::optional<TColor> TQtScreenSource::PixelAtMove(QPointF AGlobal, const QWindow* AWindow,
                                                    const std::function<void()>& AMeanwhile)
 {
@@ -260,9 +201,8 @@ std::optional<TColor> TQtScreenSource::PixelAtMove(QPointF AGlobal, const QWindo
         }
     };
 #ifdef TK_HAVE_XCB
-    // Beside a wait on Qt's connection the read goes there (null: Qt's).
-    const std::optional<TColor> read =
-        X11PixelAtMove(AMeanwhile ? nullptr : ReadConnection(), AGlobal, AWindow, meanwhile);
+    // On our own connection where there is one, else on Qt's.
+    const std::optional<TColor> read = X11PixelAtMove(x11side::Connection(), AGlobal, AWindow, meanwhile);
     meanwhile();
     if (read)
         return read;

@@ -13,7 +13,6 @@
 #include <optional>
 
 class QScreen;
-struct xcb_connection_t;
 class QWindow;
 
 // The screen that holds the point, the primary screen when none does; null
@@ -56,32 +55,17 @@ public:
 // the root window, both in the server's own pixels, so a scaled desktop reads
 // the pixel the pointer is on. On a screen Qt does not scale, the pixel of a
 // move needs no pointer query: the move's position is the server's, and the
-// image is read there (one round trip instead of two), on a connection of
-// the source's own to the same server, whose reply no event thread of Qt's
-// takes in between. A move's read with a wait beside it (one on Qt's
-// connection: the window's wait before it is drawn into again) goes on Qt's
-// connection instead, sent with the wait's request: one write to the server
-// and one wait for both answers.
+// image is read there (one round trip instead of two), on the program's own
+// connection to the same server (X11SideConnection.h), whose reply no event
+// thread of Qt's takes in between.
 class TQtScreenSource : public TScreenSource {
 public:
-    TQtScreenSource() = default;
-    ~TQtScreenSource() override;
-    TQtScreenSource(const TQtScreenSource&) = delete;
-    TQtScreenSource& operator=(const TQtScreenSource&) = delete;
-
     int MonitorCount() override;
     std::optional<TColor> PixelAt(QPoint AGlobal) override;
     std::optional<TColor> PixelUnderPointer() override;
     std::optional<TColor> PixelAtMove(QPointF AGlobal, const QWindow* AWindow,
                                       const std::function<void()>& AMeanwhile = {}) override;
     QImage CaptureScreen(QPoint AOnScreen) override;
-
-private:
-    // The connection of the live pick's reads, or null (then Qt's).
-    xcb_connection_t* ReadConnection();
-    xcb_connection_t* FReadConnection = nullptr;
-    // Qt's connection FReadConnection was opened beside.
-    xcb_connection_t* FReadFor = nullptr;
 };
 
 // The installed source (a TQtScreenSource until another is installed).

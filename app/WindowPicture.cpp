@@ -1,5 +1,7 @@
 #include "WindowPicture.h"
 
+#include "X11SideConnection.h"
+
 #include <QBackingStore>
 #include <QCoreApplication>
 #include <QPointer>
@@ -106,10 +108,70 @@ QImage* WritablePicture(QBackingStore& AStore, const QRect& AArea)
     return picture;
 }
 
+// Per picture of a window's backing store, whether the server reads it from
+// memory shared with the program.
+struct TSharing {
+    QPointer<QWidget> Window;
+    WId Id = 0;
+    const uchar* Bits = nullptr;
+    QSize Size;
+    bool Shared = false;
+};
+std::vector<TSharing>& Sharings()
+{
+    static std::vector<TSharing> sharings;
+    return sharings;
+}
+
+// Whether the server takes AWindow's picture from memory shared with the
+// program. Only then does a flush show pixels written without a paint of
+// Qt's around them (else Qt sends the server only what its paints covered),
+// and only then does Qt's paint begin with a wait. Found out once per
+// picture: its top-left pixel shown again, then opened as a paint, which
+// sends the wait on Qt's connection only where the memory is shared. The
+// pixel shows what it showed.
+bool SharesPicture(QWidget& AWindow, QBackingStore& AStore)
+{
+    QWindow* handle = AWindow.windowHandle();
+    QImage* picture = WritablePicture(AStore, QRect(0, 0, 1, 1));
+    if (!handle || !picture)
+        return false;
+    std::vector<TSharing>& sharings = Sharings();
+    std::erase_if(sharings, [](const TSharing& AKnown) { return !AKnown.Window; });
+    for (const TSharing& known : sharings)
+        if (known.Window == &AWindow && known.Id == handle->winId() && known.Bits == picture->constBits() &&
+            known.Size == picture->size())
+            return known.Shared;
+    const QRegion pixel(0, 0, 1, 1);
+    AStore.beginPaint(pixel);
+    AStore.endPaint();
+    AStore.flush(pixel, handle);
+    const bool shared = x11side::SendsRequests([&] {
+        AStore.beginPaint(pixel);
+        AStore.endPaint();
+    });
+    std::erase_if(sharings, [&](const TSharing& AKnown) { return AKnown.Window == &AWindow; });
+    sharings.push_back({&AWindow, handle->winId(), picture->constBits(), picture->size(), shared});
+    return shared;
+}
+
+// Whether the wait before a write into AWindow's backing store can be ours
+// (X11SideConnection.h) instead of the one Qt's paint opens with: where the
+// server shows the store's bytes as they are, so that the write needs none
+// of what Qt does around a paint (no alpha to clear, no bytes to swap), and
+// reads them from memory shared with the program.
+bool OwnWaitFits(QWidget& AWindow, QBackingStore& AStore)
+{
+    const QWindow* handle = AWindow.windowHandle();
+    return handle && !AWindow.testAttribute(Qt::WA_TranslucentBackground) && x11side::CanCatchUp() &&
+        x11side::ShowsImageBytesAsTheyAre(static_cast<uint32_t>(handle->winId())) && SharesPicture(AWindow, AStore);
+}
+
 void FlushPending()
 {
     std::vector<TPendingFlush> pending;
     pending.swap(PendingFlushes());
+    bool shown = false;
     for (const TPendingFlush& flush : pending) {
         if (!flush.Window || !flush.Window->isVisible())
             continue;
@@ -119,8 +181,13 @@ void FlushPending()
             store->flush(flush.Area, handle);
             ForgetShownWrite(flush.Window);
             ShownWrites().push_back({flush.Window, *flush.Area.begin()});
+            shown = true;
         }
     }
+    // Sent while the server takes what was just shown, the step spares the
+    // next write's wait a write of its own to Qt's connection.
+    if (shown)
+        x11side::Step();
 }
 
 // The batches open, and whether a queued flush is on its way.
@@ -169,7 +236,14 @@ std::optional<TWindowPicture> BeginWindowPicture(QWidget& AWidget, const QRect& 
     QBackingStore* store = OpenableStore(*window, area);
     if (!store)
         return std::nullopt;
-    // Waits, where the server may still read this area, for all it was sent.
+    // Waits, where the server may still read this area, for all it was sent:
+    // with our own wait where it fits, else in Qt's paint.
+    if (OwnWaitFits(*window, *store)) {
+        QImage* picture = WritablePicture(*store, area);
+        if (!picture || !x11side::CatchUp())
+            return std::nullopt;
+        return TWindowPicture{window, store, picture, area.topLeft() - ARect.topLeft(), area, false};
+    }
     store->beginPaint(QRegion(area));
     ForgetShownWrite(window);
     QImage* picture = WritablePicture(*store, area);
@@ -177,18 +251,23 @@ std::optional<TWindowPicture> BeginWindowPicture(QWidget& AWidget, const QRect& 
         store->endPaint();
         return std::nullopt;
     }
-    return TWindowPicture{window, store, picture, area.topLeft() - ARect.topLeft(), area};
+    return TWindowPicture{window, store, picture, area.topLeft() - ARect.topLeft(), area, true};
 }
 
 void EndWindowPicture(const TWindowPicture& AOpen, bool AWritten)
 {
-    AOpen.Store->endPaint();
+    if (AOpen.InPaint)
+        AOpen.Store->endPaint();
     if (AWritten)
         QueueFlush(AOpen.Window, AOpen.Area);
 }
 
 std::function<void()> WindowPictureWait(QWidget& AWindow)
 {
+    // Our own wait passes with any read on our connection (the read comes
+    // after it), and costs no round trip where nothing is due.
+    if (QBackingStore* store = OpenableStore(AWindow, QRect(0, 0, 1, 1)); store && OwnWaitFits(AWindow, *store))
+        return {};
     const std::vector<TShownWrite>& shown = ShownWrites();
     const auto found =
         std::find_if(shown.begin(), shown.end(), [&](const TShownWrite& AShown) { return AShown.Window == &AWindow; });

@@ -31,11 +31,16 @@ struct TWindowPicture {
     QPoint Offset;
     // The rectangle written, in the window's coordinates.
     QRect Area;
+    // Opened as a paint of Qt's (else only after our own wait).
+    bool InPaint = true;
 };
 
 // Opens AWidget's rectangle ARect of its window's backing store for writing
 // (waiting, as a paint does, until the window server has read what it
-// showed last); none where a write there would not show what a paint does.
+// showed last; on X11, where the server shows the store's bytes as they are,
+// with the answer on the program's own connection, X11SideConnection.h, and
+// no paint of Qt's opened); none where a write there would not show what a
+// paint does.
 std::optional<TWindowPicture> BeginWindowPicture(QWidget& AWidget, const QRect& ARect);
 // Closes the write; AWritten: the rectangle holds the widget's new pixels
 // and is shown at the end of this turn of the event loop (else the caller
@@ -43,11 +48,13 @@ std::optional<TWindowPicture> BeginWindowPicture(QWidget& AWidget, const QRect& 
 void EndWindowPicture(const TWindowPicture& AOpen, bool AWritten);
 
 // The wait the next write into AWindow's backing store would begin with
-// (until the window server has read what these writes last showed there),
-// to be run earlier, while another wait on the server is under way: sent
-// together, the two pass as one. Empty where no such wait is due (nothing
-// shown since the last write) or the window takes no writes now. Running it
-// changes no pixel; it does nothing where the window changed meanwhile.
+// (until the window server has read what was last shown there), to be run
+// earlier, while another wait on the server is under way: sent together,
+// the two pass as one. Empty where no such wait is due (nothing shown since),
+// the window takes no writes now, or the wait is the program's own (that one
+// passes with any read on the program's own connection, which comes after
+// it). Running it changes no pixel; it does nothing where the window changed
+// meanwhile.
 std::function<void()> WindowPictureWait(QWidget& AWindow);
 
 // While one lives, the writes into windows are not left to the end of the

@@ -17,6 +17,7 @@
 #include "BenchXServer.h"
 #include "ScreenCapture.h"
 #include "ValueLineEdit.h"
+#include "X11SideConnection.h"
 #include "ZebProgObj.h"
 #include "u_prog.h"
 
@@ -107,6 +108,9 @@ double WindowWritten = 0;
 // a wake-up) and the times a processor was taken from it, and the requests
 // the program sent on Qt's connection to the server.
 double MoveWaits = 0, MovePreemptions = 0, MoveQtRequests = 0;
+// Per move: catch-ups with Qt's connection on the program's own connection,
+// and those that took a round trip of their own (not with the read).
+double MoveCatchUps = 0, MoveOwnRoundTrips = 0;
 long long WaitsSum = 0, PreemptionsSum = 0;
 
 // The picker thread's voluntary and involuntary context switches so far.
@@ -211,6 +215,7 @@ void BM_LivePickMove(benchmark::State& state)
         };
         const long long writesBefore = windowWrites();
         WaitsSum = PreemptionsSum = 0;
+        const x11side::TCounts countsBefore = x11side::Counts();
         const unsigned sequenceBefore = QtSequence();
         for (int i = 0; i < kMoves; ++i) {
             const bool first = i % 2 == 0;
@@ -223,6 +228,9 @@ void BM_LivePickMove(benchmark::State& state)
         }
         // Less the probe's own request.
         MoveQtRequests = static_cast<double>(QtSequence() - sequenceBefore - 1) / kMoves;
+        const x11side::TCounts countsAfter = x11side::Counts();
+        MoveCatchUps = static_cast<double>(countsAfter.CatchUps - countsBefore.CatchUps) / kMoves;
+        MoveOwnRoundTrips = static_cast<double>(countsAfter.RoundTrips - countsBefore.RoundTrips) / kMoves;
         MoveWaits = static_cast<double>(WaitsSum) / kMoves;
         MovePreemptions = static_cast<double>(PreemptionsSum) / kMoves;
         ValueFields = static_cast<int>(fields.size());
@@ -328,6 +336,9 @@ int main(int argc, char** argv)
             std::printf("  per move: %.2f waits of the picker's thread, %.2f times it lost the processor, %.1f requests "
                         "on Qt's connection\n",
                         MoveWaits, MovePreemptions, MoveQtRequests);
+            std::printf("  per move: %.2f catch-ups with Qt's connection on the program's own, %.2f of them with a "
+                        "round trip of their own\n",
+                        MoveCatchUps, MoveOwnRoundTrips);
             std::printf("1x1 xcb_get_image round trip alone, median: %.1f us\n", ReadMedian * 1e6);
         });
     Prog.reset();

@@ -1,0 +1,388 @@
+#include "X11SideConnection.h"
+
+#ifdef TK_HAVE_XCB
+
+#include <QGuiApplication>
+#include <QPointer>
+#include <QtGui/qguiapplication_platform.h>
+#include <chrono>
+#include <cstdlib>
+#include <optional>
+#include <poll.h>
+#include <string>
+#include <unistd.h>
+#include <utility>
+#include <vector>
+#include <xcb/xcb.h>
+#include <xcb/xcbext.h>
+#ifdef TK_HAVE_XCB_SYNC
+#include <xcb/sync.h>
+#endif
+
+namespace x11side {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// How long an answer may take on our connection before catch-ups stop.
+constexpr std::chrono::seconds kAnswerLimit(5);
+
+struct TSide {
+    xcb_connection_t* Own = nullptr;
+    // Qt's connection Own was opened beside.
+    xcb_connection_t* For = nullptr;
+    // An answer beside For took too long: no connection of ours again.
+    bool GaveUp = false;
+    // Our counter that Qt's connection steps; none without SYNC.
+    uint32_t Counter = 0;
+    int64_t Steps = 0;
+    // Sequence numbers on Qt's connection. Last: the last request we sent
+    // there (a step or a request that does nothing). Through: every request
+    // up to it is carried out. Stepped: every request up to it comes before
+    // the last step. A request of ours that does nothing, sent right after
+    // another of ours, carries both along.
+    std::optional<unsigned> Last, Through, Stepped;
+    // The catch-up on its way: the step it waits for and the await's
+    // sequence number on our connection.
+    struct TPending {
+        int64_t Step = 0;
+        unsigned Stepped = 0, Await = 0;
+    };
+    std::optional<TPending> Pending;
+    // Per window, whether the server shows its image bytes as they are.
+    std::vector<std::pair<uint32_t, bool>> Layouts;
+
+    void Close()
+    {
+        if (Own)
+            xcb_disconnect(Own);
+        Own = nullptr;
+        Counter = 0;
+        Steps = 0;
+        Last.reset();
+        Through.reset();
+        Stepped.reset();
+        Pending.reset();
+        Layouts.clear();
+    }
+    ~TSide() { Close(); }
+};
+
+TSide& Side()
+{
+    static TSide side;
+    return side;
+}
+
+TCounts& Counted()
+{
+    static TCounts counts;
+    return counts;
+}
+
+// Our counter for catch-ups, made on AOwn; 0 where the server or Qt's
+// connection lacks SYNC or the counter was refused. The round trip after it
+// (the caller's) makes sure it exists before Qt's connection names it.
+#ifdef TK_HAVE_XCB_SYNC
+uint32_t MakeCounter(xcb_connection_t* AOwn, xcb_connection_t* AQt, xcb_void_cookie_t& AMade)
+{
+    const xcb_query_extension_reply_t* own = xcb_get_extension_data(AOwn, &xcb_sync_id);
+    const xcb_query_extension_reply_t* qt = xcb_get_extension_data(AQt, &xcb_sync_id);
+    if (!own || !own->present || !qt || !qt->present)
+        return 0;
+    std::free(xcb_sync_initialize_reply(AOwn, xcb_sync_initialize(AOwn, 3, 1), nullptr));
+    const uint32_t counter = xcb_generate_id(AOwn);
+    AMade = xcb_sync_create_counter_checked(AOwn, counter, xcb_sync_int64_t{0, 0});
+    return counter;
+}
+#endif
+
+// Opens our connection beside Qt's AQt. Qt may have been given another
+// display than DISPLAY: the connection is kept only when an atom just named
+// on Qt's connection exists on it, which makes it the same server.
+void Open(TSide& ASide, xcb_connection_t* AQt)
+{
+    xcb_connection_t* own = xcb_connect(nullptr, nullptr);
+    if (xcb_connection_has_error(own)) {
+        xcb_disconnect(own);
+        return;
+    }
+    const std::string name =
+        "_TINKOLA_SIDE_" + std::to_string(getpid()) + "_" + std::to_string(Clock::now().time_since_epoch().count());
+    const auto length = static_cast<uint16_t>(name.size());
+    xcb_intern_atom_reply_t* named = xcb_intern_atom_reply(AQt, xcb_intern_atom(AQt, 0, length, name.c_str()), nullptr);
+    const xcb_atom_t atom = named ? named->atom : XCB_NONE;
+    std::free(named);
+
+    uint32_t counter = 0;
+    xcb_void_cookie_t made{};
+#ifdef TK_HAVE_XCB_SYNC
+    counter = MakeCounter(own, AQt, made);
+#endif
+    xcb_intern_atom_reply_t* found = xcb_intern_atom_reply(own, xcb_intern_atom(own, 1, length, name.c_str()), nullptr);
+    const bool same = atom != XCB_NONE && found && found->atom == atom;
+    std::free(found);
+    if (!same) {
+        xcb_disconnect(own);
+        return;
+    }
+    if (counter != 0) {
+        if (xcb_generic_error_t* error = xcb_request_check(own, made)) {
+            std::free(error);
+            counter = 0;
+        }
+    }
+    ASide.Own = own;
+    ASide.Counter = counter;
+}
+
+// Frees what came on our connection besides replies: nothing is asked for,
+// but errors of requests without a reply land there.
+void DropEvents(xcb_connection_t* AOwn)
+{
+    while (xcb_generic_event_t* event = xcb_poll_for_queued_event(AOwn))
+        std::free(event);
+}
+
+} // namespace
+
+xcb_connection_t* QtConnection()
+{
+    // Asked a few times for each value a move writes: found once per
+    // application object.
+    static QPointer<QGuiApplication> foundFor;
+    static xcb_connection_t* found = nullptr;
+    if (!qGuiApp)
+        return nullptr;
+    if (foundFor != qGuiApp) {
+        foundFor = qGuiApp;
+        found = nullptr;
+        if (QGuiApplication::platformName() == QLatin1String("xcb"))
+            if (auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>())
+                found = x11->connection();
+    }
+    if (!found || xcb_connection_has_error(found))
+        return nullptr;
+    return found;
+}
+
+xcb_connection_t* Connection()
+{
+    TSide& side = Side();
+    xcb_connection_t* qt = QtConnection();
+    if (qt != side.For) {
+        side.Close();
+        side.For = qt;
+        side.GaveUp = false;
+        if (qt)
+            Open(side, qt);
+    } else if (side.Own && xcb_connection_has_error(side.Own)) {
+        side.Close();
+        if (qt && !side.GaveUp)
+            Open(side, qt);
+    }
+    return side.Own;
+}
+
+bool CanCatchUp() { return Connection() && Side().Counter != 0; }
+
+namespace {
+
+// Sends a request that does nothing on Qt's connection: its sequence number
+// shows whether any other went out since ours.
+unsigned Probe(TSide& ASide)
+{
+    const unsigned probe = xcb_no_operation(ASide.For).sequence;
+    if (ASide.Last && probe == *ASide.Last + 1) {
+        if (ASide.Through == ASide.Last)
+            ASide.Through = probe;
+        if (ASide.Stepped == ASide.Last)
+            ASide.Stepped = probe;
+    }
+    ASide.Last = probe;
+    return probe;
+}
+
+#ifdef TK_HAVE_XCB_SYNC
+void SendStep(TSide& ASide)
+{
+    ++ASide.Steps;
+    ++Counted().Steps;
+    const unsigned step = xcb_sync_change_counter(ASide.For, ASide.Counter, xcb_sync_int64_t{0, 1}).sequence;
+    ASide.Last = ASide.Stepped = step;
+    xcb_flush(ASide.For);
+}
+#endif
+
+} // namespace
+
+bool CaughtUp()
+{
+    if (!CanCatchUp())
+        return false;
+    TSide& side = Side();
+    return side.Through == Probe(side);
+}
+
+void Step()
+{
+#ifdef TK_HAVE_XCB_SYNC
+    if (CanCatchUp())
+        SendStep(Side());
+#endif
+}
+
+bool SendCatchUp()
+{
+#ifdef TK_HAVE_XCB_SYNC
+    if (!CanCatchUp())
+        return false;
+    TSide& side = Side();
+    const unsigned probe = Probe(side);
+    if (side.Through == probe)
+        return true;
+    DropEvents(side.Own);
+    ++Counted().CatchUps;
+    if (side.Stepped != probe)
+        SendStep(side);
+    // No event when the wait ends: the threshold is never reached.
+    const xcb_sync_waitcondition_t until{
+        {side.Counter, XCB_SYNC_VALUETYPE_ABSOLUTE,
+         xcb_sync_int64_t{static_cast<int32_t>(side.Steps >> 32), static_cast<uint32_t>(side.Steps)},
+         XCB_SYNC_TESTTYPE_POSITIVE_COMPARISON},
+        xcb_sync_int64_t{INT32_MAX, UINT32_MAX}};
+    const unsigned await = xcb_sync_await(side.Own, 1, &until).sequence;
+    side.Pending = TSide::TPending{side.Steps, *side.Stepped, await};
+    return true;
+#else
+    return false;
+#endif
+}
+
+void* Reply(unsigned ASequence)
+{
+    TSide& side = Side();
+    xcb_connection_t* own = side.Own;
+    if (!own)
+        return nullptr;
+    xcb_flush(own);
+    const auto until = Clock::now() + kAnswerLimit;
+    for (;;) {
+        void* reply = nullptr;
+        xcb_generic_error_t* error = nullptr;
+        if (xcb_poll_for_reply(own, ASequence, &reply, &error)) {
+            std::free(error);
+            // Answered after the catch-up sent before the request.
+            if (side.Pending && static_cast<int>(ASequence - side.Pending->Await) > 0) {
+                // What came before the last step, with the requests of ours
+                // that did nothing after it, where the step is the last one.
+                side.Through = side.Pending->Step == side.Steps ? *side.Stepped : side.Pending->Stepped;
+                side.Pending.reset();
+            }
+            return reply;
+        }
+        if (xcb_connection_has_error(own))
+            return nullptr;
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - Clock::now()).count();
+        if (left <= 0)
+            break;
+        pollfd ready{xcb_get_file_descriptor(own), POLLIN, 0};
+        poll(&ready, 1, static_cast<int>(left));
+    }
+    // The server holds our requests back for a step of Qt's connection that
+    // does not come: none of ours is answered any more.
+    side.Close();
+    side.GaveUp = true;
+    return nullptr;
+}
+
+bool CatchUp()
+{
+    if (CaughtUp())
+        return true;
+    if (!SendCatchUp())
+        return false;
+    xcb_connection_t* own = Side().Own;
+    ++Counted().RoundTrips;
+    void* reply = Reply(xcb_get_input_focus(own).sequence);
+    std::free(reply);
+    return reply != nullptr;
+}
+
+bool ShowsImageBytesAsTheyAre(uint32_t AWindow)
+{
+    xcb_connection_t* own = Connection();
+    if (!own)
+        return false;
+    TSide& side = Side();
+    for (const auto& [window, asTheyAre] : side.Layouts)
+        if (window == AWindow)
+            return asTheyAre;
+    bool asTheyAre = false;
+    auto* attributes =
+        static_cast<xcb_get_window_attributes_reply_t*>(Reply(xcb_get_window_attributes(own, AWindow).sequence));
+    if (attributes) {
+        const xcb_setup_t* setup = xcb_get_setup(own);
+        for (auto screens = xcb_setup_roots_iterator(setup); screens.rem; xcb_screen_next(&screens))
+            for (auto depths = xcb_screen_allowed_depths_iterator(screens.data); depths.rem; xcb_depth_next(&depths))
+                for (auto visuals = xcb_depth_visuals_iterator(depths.data); visuals.rem;
+                     xcb_visualtype_next(&visuals)) {
+                    const xcb_visualtype_t* visual = visuals.data;
+                    if (visual->visual_id != attributes->visual)
+                        continue;
+                    int bits = 0;
+                    for (auto formats = xcb_setup_pixmap_formats_iterator(setup); formats.rem;
+                         xcb_format_next(&formats))
+                        if (formats.data->depth == depths.data->depth)
+                            bits = formats.data->bits_per_pixel;
+                    asTheyAre = visual->_class == XCB_VISUAL_CLASS_TRUE_COLOR && visual->red_mask == 0xFF0000 &&
+                        visual->green_mask == 0xFF00 && visual->blue_mask == 0xFF && bits == 32 &&
+                        depths.data->depth == 24 && setup->image_byte_order == XCB_IMAGE_ORDER_LSB_FIRST;
+                }
+        std::free(attributes);
+    }
+    // Reply may have closed the connection.
+    if (side.Own != own)
+        return false;
+    if (side.Layouts.size() >= 64)
+        side.Layouts.clear();
+    side.Layouts.emplace_back(AWindow, asTheyAre);
+    return asTheyAre;
+}
+
+bool SendsRequests(const std::function<void()>& AWork)
+{
+    xcb_connection_t* qt = QtConnection();
+    if (!qt)
+        return false;
+    const unsigned before = xcb_no_operation(qt).sequence;
+    AWork();
+    return xcb_no_operation(qt).sequence - before > 1;
+}
+
+TCounts Counts() { return Counted(); }
+
+} // namespace x11side
+
+#else
+
+namespace x11side {
+xcb_connection_t* QtConnection() { return nullptr; }
+xcb_connection_t* Connection() { return nullptr; }
+bool CanCatchUp() { return false; }
+bool CaughtUp() { return false; }
+void Step() { }
+bool SendCatchUp() { return false; }
+void* Reply(unsigned) { return nullptr; }
+bool CatchUp() { return false; }
+bool ShowsImageBytesAsTheyAre(uint32_t) { return false; }
+bool SendsRequests(const std::function<void()>& AWork)
+{
+    AWork();
+    return false;
+}
+TCounts Counts() { return {}; }
+} // namespace x11side
+
+#endif
