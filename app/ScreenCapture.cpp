@@ -201,8 +201,11 @@ std::optional<TColor> TQtScreenSource::PixelAtMove(QPointF AGlobal, const QWindo
         }
     };
 #ifdef TK_HAVE_XCB
-    // On our own connection where there is one, else on Qt's.
-    const std::optional<TColor> read = X11PixelAtMove(x11side::Connection(), AGlobal, AWindow, meanwhile);
+    // On our own connection where there is one, else on Qt's; beside a wait
+    // on Qt's connection (where ours takes no catch-ups) there too, sent with
+    // the wait's request.
+    const std::optional<TColor> read =
+        X11PixelAtMove(AMeanwhile ? nullptr : x11side::Connection(), AGlobal, AWindow, meanwhile);
     meanwhile();
     if (read)
         return read;
