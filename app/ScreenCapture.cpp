@@ -39,28 +39,6 @@ uint32_t Channel(uint32_t APixel, uint32_t AMask)
     return bits >= 8 ? value >> (bits - 8) : (value * 255 + top / 2) / top;
 }
 
-// The screen of a root window, with the visual of an image taken from it.
-const xcb_visualtype_t* VisualOf(const xcb_setup_t* ASetup, xcb_window_t ARoot, xcb_visualid_t AVisual)
-{
-    for (auto screens = xcb_setup_roots_iterator(ASetup); screens.rem; xcb_screen_next(&screens)) {
-        if (screens.data->root != ARoot)
-            continue;
-        for (auto depths = xcb_screen_allowed_depths_iterator(screens.data); depths.rem; xcb_depth_next(&depths))
-            for (auto visuals = xcb_depth_visuals_iterator(depths.data); visuals.rem; xcb_visualtype_next(&visuals))
-                if (visuals.data->visual_id == AVisual)
-                    return visuals.data;
-    }
-    return nullptr;
-}
-
-int BitsPerPixel(const xcb_setup_t* ASetup, uint8_t ADepth)
-{
-    for (auto formats = xcb_setup_pixmap_formats_iterator(ASetup); formats.rem; xcb_format_next(&formats))
-        if (formats.data->depth == ADepth)
-            return formats.data->bits_per_pixel;
-    return 0;
-}
-
 // The colour of one pixel of a root window; nothing when the server refuses
 // the read or its visual is no true colour.
 // AMeanwhile runs after the request is sent and before its answer is waited
@@ -86,8 +64,8 @@ std::optional<TColor> X11RootPixel(xcb_connection_t* AConnection, xcb_window_t A
     if (!image)
         return std::nullopt;
     std::optional<TColor> color;
-    const xcb_visualtype_t* visual = VisualOf(setup, ARoot, image->visual);
-    const int bits = BitsPerPixel(setup, image->depth);
+    const xcb_visualtype_t* visual = x11side::VisualOf(setup, ARoot, image->visual);
+    const int bits = x11side::BitsPerPixel(setup, image->depth);
     const int length = xcb_get_image_data_length(image);
     if (visual && visual->_class == XCB_VISUAL_CLASS_TRUE_COLOR && (bits == 16 || bits == 24 || bits == 32) &&
         length >= bits / 8) {

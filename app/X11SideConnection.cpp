@@ -32,8 +32,6 @@ struct TSide {
     xcb_connection_t* Own = nullptr;
     // Qt's connection Own was opened beside.
     xcb_connection_t* For = nullptr;
-    // An answer beside For took too long: no connection of ours again.
-    bool GaveUp = false;
     // Our counter that Qt's connection steps; none without SYNC.
     uint32_t Counter = 0;
     int64_t Steps = 0;
@@ -171,15 +169,12 @@ xcb_connection_t* Connection()
 {
     TSide& side = Side();
     xcb_connection_t* qt = QtConnection();
-    if (qt != side.For) {
+    // Once closed for an answer that did not come, it stays closed beside
+    // this connection of Qt's.
+    if (qt != side.For || (side.Own && xcb_connection_has_error(side.Own))) {
         side.Close();
         side.For = qt;
-        side.GaveUp = false;
         if (qt)
-            Open(side, qt);
-    } else if (side.Own && xcb_connection_has_error(side.Own)) {
-        side.Close();
-        if (qt && !side.GaveUp)
             Open(side, qt);
     }
     return side.Own;
@@ -240,8 +235,10 @@ bool SendCatchUp()
         return false;
     TSide& side = Side();
     const unsigned probe = Probe(side);
-    if (side.Through == probe)
+    if (side.Through == probe) {
+        side.Pending.reset();
         return true;
+    }
     DropEvents(side.Own);
     ++Counted().CatchUps;
     if (side.Stepped != probe)
@@ -293,21 +290,45 @@ void* Reply(unsigned ASequence)
     // The server holds our requests back for a step of Qt's connection that
     // does not come: none of ours is answered any more.
     side.Close();
-    side.GaveUp = true;
     return nullptr;
 }
 
 bool CatchUp()
 {
-    if (CaughtUp())
-        return true;
     if (!SendCatchUp())
         return false;
+    // Nothing was due.
+    if (!Side().Pending)
+        return true;
     xcb_connection_t* own = Side().Own;
     ++Counted().RoundTrips;
     void* reply = Reply(xcb_get_input_focus(own).sequence);
     std::free(reply);
     return reply != nullptr;
+}
+
+const xcb_visualtype_t* VisualOf(const xcb_setup_t* ASetup, uint32_t ARoot, uint32_t AVisual, uint8_t* ADepth)
+{
+    for (auto screens = xcb_setup_roots_iterator(ASetup); screens.rem; xcb_screen_next(&screens)) {
+        if (ARoot != XCB_NONE && screens.data->root != ARoot)
+            continue;
+        for (auto depths = xcb_screen_allowed_depths_iterator(screens.data); depths.rem; xcb_depth_next(&depths))
+            for (auto visuals = xcb_depth_visuals_iterator(depths.data); visuals.rem; xcb_visualtype_next(&visuals))
+                if (visuals.data->visual_id == AVisual) {
+                    if (ADepth)
+                        *ADepth = depths.data->depth;
+                    return visuals.data;
+                }
+    }
+    return nullptr;
+}
+
+int BitsPerPixel(const xcb_setup_t* ASetup, uint8_t ADepth)
+{
+    for (auto formats = xcb_setup_pixmap_formats_iterator(ASetup); formats.rem; xcb_format_next(&formats))
+        if (formats.data->depth == ADepth)
+            return formats.data->bits_per_pixel;
+    return 0;
 }
 
 bool ShowsImageBytesAsTheyAre(uint32_t AWindow)
@@ -324,22 +345,11 @@ bool ShowsImageBytesAsTheyAre(uint32_t AWindow)
         static_cast<xcb_get_window_attributes_reply_t*>(Reply(xcb_get_window_attributes(own, AWindow).sequence));
     if (attributes) {
         const xcb_setup_t* setup = xcb_get_setup(own);
-        for (auto screens = xcb_setup_roots_iterator(setup); screens.rem; xcb_screen_next(&screens))
-            for (auto depths = xcb_screen_allowed_depths_iterator(screens.data); depths.rem; xcb_depth_next(&depths))
-                for (auto visuals = xcb_depth_visuals_iterator(depths.data); visuals.rem;
-                     xcb_visualtype_next(&visuals)) {
-                    const xcb_visualtype_t* visual = visuals.data;
-                    if (visual->visual_id != attributes->visual)
-                        continue;
-                    int bits = 0;
-                    for (auto formats = xcb_setup_pixmap_formats_iterator(setup); formats.rem;
-                         xcb_format_next(&formats))
-                        if (formats.data->depth == depths.data->depth)
-                            bits = formats.data->bits_per_pixel;
-                    asTheyAre = visual->_class == XCB_VISUAL_CLASS_TRUE_COLOR && visual->red_mask == 0xFF0000 &&
-                        visual->green_mask == 0xFF00 && visual->blue_mask == 0xFF && bits == 32 &&
-                        depths.data->depth == 24 && setup->image_byte_order == XCB_IMAGE_ORDER_LSB_FIRST;
-                }
+        uint8_t depth = 0;
+        const xcb_visualtype_t* visual = VisualOf(setup, XCB_NONE, attributes->visual, &depth);
+        asTheyAre = visual && visual->_class == XCB_VISUAL_CLASS_TRUE_COLOR && visual->red_mask == 0xFF0000 &&
+            visual->green_mask == 0xFF00 && visual->blue_mask == 0xFF && depth == 24 &&
+            BitsPerPixel(setup, depth) == 32 && setup->image_byte_order == XCB_IMAGE_ORDER_LSB_FIRST;
         std::free(attributes);
     }
     // Reply may have closed the connection.

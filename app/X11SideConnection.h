@@ -25,6 +25,8 @@
 #include <functional>
 
 struct xcb_connection_t;
+struct xcb_setup_t;
+struct xcb_visualtype_t;
 
 namespace x11side {
 
@@ -67,6 +69,16 @@ void* Reply(unsigned ASequence);
 // Qt's connection: at once where CaughtUp, else after one round trip on
 // Connection. False where catch-ups cannot go or the answer did not come.
 bool CatchUp();
+
+// The visual AVisual in the server's setup, on the screen of the root
+// window ARoot (on any screen where ARoot is 0), with its depth in ADepth
+// where given; null where there is none.
+const xcb_visualtype_t* VisualOf(const xcb_setup_t* ASetup, uint32_t ARoot, uint32_t AVisual,
+                                 uint8_t* ADepth = nullptr);
+
+// The bits a pixel of depth ADepth takes in an image; 0 where the server
+// has no image format of that depth.
+int BitsPerPixel(const xcb_setup_t* ASetup, uint8_t ADepth);
 
 // Whether the server shows a window's pixels as a QImage of RGB32 holds
 // them: a true-colour visual of depth 24 (no alpha) with red, green and blue
