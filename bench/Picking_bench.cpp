@@ -21,6 +21,7 @@
 #include "ZebProgObj.h"
 #include "u_prog.h"
 
+#include <QAbstractNativeEventFilter>
 #include <QApplication>
 #include <QLineEdit>
 #include <QWindow>
@@ -80,6 +81,51 @@ struct TXConnection : benchx::TXConnection {
         }
         throw std::runtime_error("the pointer did not reach the warped position");
     }
+
+    // Sends AWindow's client a message of type AType, which the server puts
+    // after every event it sent that client so far.
+    void SendMarker(xcb_window_t AWindow, xcb_atom_t AType)
+    {
+        xcb_client_message_event_t message{};
+        message.response_type = XCB_CLIENT_MESSAGE;
+        message.format = 32;
+        message.window = AWindow;
+        message.type = AType;
+        xcb_send_event(connection, 0, AWindow, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&message));
+        xcb_flush(connection);
+    }
+
+    xcb_atom_t Atom(const char* AName)
+    {
+        xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
+            connection, xcb_intern_atom(connection, 0, static_cast<uint16_t>(std::strlen(AName)), AName), nullptr);
+        const xcb_atom_t atom = reply ? reply->atom : XCB_NONE;
+        free(reply);
+        return atom;
+    }
+};
+
+// Notes when the program took the benchmark's marker message from its
+// connection (and keeps Qt from reporting it as unknown).
+class TMarkerFilter : public QAbstractNativeEventFilter {
+public:
+    explicit TMarkerFilter(xcb_atom_t AType) : FType(AType) { }
+    bool nativeEventFilter(const QByteArray& AEventType, void* AMessage, qintptr*) override
+    {
+        if (AEventType != "xcb_generic_event_t")
+            return false;
+        const auto* event = static_cast<const xcb_generic_event_t*>(AMessage);
+        if ((event->response_type & 0x7F) != XCB_CLIENT_MESSAGE ||
+            reinterpret_cast<const xcb_client_message_event_t*>(event)->type != FType)
+            return false;
+        Seen = true;
+        return true;
+    }
+    xcb_atom_t Type() const { return FType; }
+    bool Seen = false;
+
+private:
+    xcb_atom_t FType;
 };
 
 const QPoint kFirst(100, 100), kSecond(300, 100);
@@ -95,6 +141,7 @@ double BareMedian = 0, BareP99 = 0;
 // waits for a processor do not inflate.
 double PickCpuMedian = 0, PickCpuP99 = 0;
 std::vector<double> MoveCpuTimes;
+std::unique_ptr<TMarkerFilter> Marker;
 // The HEX field, found once: the move is timed until it shows the colour.
 QLineEdit* Hex = nullptr;
 // Value fields that painted the last move's text themselves, that wrote its
@@ -163,11 +210,29 @@ void SetUpPicker()
         App->processEvents();
         usleep(10000);
     }
+    Marker = std::make_unique<TMarkerFilter>(Connection->Atom("_TINKOLA_BENCH_MARK"));
+    App->installNativeEventFilter(Marker.get());
     Hex = Prog->findChild<QLineEdit*>("e_hex");
     if (!Hex)
         throw std::runtime_error("no HEX field");
     Connection->Fill(0, 0, 200, 200, 0xC83214);
     Connection->Fill(200, 0, 200, 200, 0x123456);
+}
+
+// Lets the program take every event the server sent it so far. A warp onto
+// the program's window sends it real ones (an entry and a move without a
+// button); taken after the press handed to it, such a move would end the pick
+// as a release that went elsewhere does, which a real pointer never shows.
+void TakeServersEvents()
+{
+    Marker->Seen = false;
+    Connection->SendMarker(static_cast<xcb_window_t>(Prog->windowHandle()->winId()), Marker->Type());
+    for (const auto until = Clock::now() + std::chrono::seconds(10); !Marker->Seen; usleep(200)) {
+        if (Clock::now() > until)
+            throw std::runtime_error("the program did not take the server's events within 10 s");
+        App->processEvents();
+    }
+    App->processEvents();
 }
 
 // Time of one move: from handing the event to the button until every row
@@ -201,6 +266,7 @@ void BM_LivePickMove(benchmark::State& state)
     int time = 0;
     for (auto _ : state) {
         Connection->WarpPointer(button);
+        TakeServersEvents();
         qt_handleMouseEvent(window, window->mapFromGlobal(button), button, Qt::LeftButton, Qt::LeftButton,
                             QEvent::MouseButtonPress, Qt::NoModifier, ++time);
         App->processEvents();
@@ -342,6 +408,8 @@ int main(int argc, char** argv)
             std::printf("1x1 xcb_get_image round trip alone, median: %.1f us\n", ReadMedian * 1e6);
         });
     Prog.reset();
+    if (App && Marker)
+        App->removeNativeEventFilter(Marker.get());
     App.reset();
     Connection.reset();
     Server.reset();
