@@ -17,6 +17,7 @@
 #include "BenchXServer.h"
 #include "ScreenCapture.h"
 #include "ValueLineEdit.h"
+#include "XcbAtom.h"
 #include "X11SideConnection.h"
 #include "ZebProgObj.h"
 #include "u_prog.h"
@@ -93,15 +94,6 @@ struct TXConnection : benchx::TXConnection {
         message.type = AType;
         xcb_send_event(connection, 0, AWindow, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&message));
         xcb_flush(connection);
-    }
-
-    xcb_atom_t Atom(const char* AName)
-    {
-        xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
-            connection, xcb_intern_atom(connection, 0, static_cast<uint16_t>(std::strlen(AName)), AName), nullptr);
-        const xcb_atom_t atom = reply ? reply->atom : XCB_NONE;
-        free(reply);
-        return atom;
     }
 };
 
@@ -210,7 +202,7 @@ void SetUpPicker()
         App->processEvents();
         usleep(10000);
     }
-    Marker = std::make_unique<TMarkerFilter>(Connection->Atom("_TINKOLA_BENCH_MARK"));
+    Marker = std::make_unique<TMarkerFilter>(tktest::InternAtom(Connection->connection, "_TINKOLA_BENCH_MARK"));
     App->installNativeEventFilter(Marker.get());
     Hex = Prog->findChild<QLineEdit*>("e_hex");
     if (!Hex)

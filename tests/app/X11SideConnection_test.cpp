@@ -6,6 +6,7 @@
 #include "ScreenCapture.h"
 #include "WindowPicture.h"
 #include "X11SideConnection.h"
+#include "XcbAtom.h"
 #include "XvfbServer.h"
 
 #include <QApplication>
@@ -83,15 +84,6 @@ struct TOtherClient {
     xcb_connection_t* Connection;
 };
 
-xcb_atom_t Atom(xcb_connection_t* AConnection, const char* AName)
-{
-    xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
-        AConnection, xcb_intern_atom(AConnection, 0, static_cast<uint16_t>(std::strlen(AName)), AName), nullptr);
-    const xcb_atom_t atom = reply ? reply->atom : XCB_NONE;
-    std::free(reply);
-    return atom;
-}
-
 // A shown window of one colour with an opaque child to write into.
 struct TShownWindow {
     explicit TShownWindow(QColor AColor)
@@ -164,7 +156,7 @@ TEST(X11Side, WhatQtsConnectionSentIsCarriedOutBeforeTheNextAnswerOnOurs)
     TShownWindow shown(QColor(10, 20, 30));
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&shown.Window));
     xcb_connection_t* qt = x11side::QtConnection();
-    const xcb_atom_t atom = Atom(qt, "_TINKOLA_TEST_STEP");
+    const xcb_atom_t atom = tktest::InternAtom(qt, "_TINKOLA_TEST_STEP");
     const TOtherClient other;
     struct TCase {
         const char* name;
