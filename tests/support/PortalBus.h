@@ -11,6 +11,7 @@
 #include <csignal>
 #include <fcntl.h>
 #include <filesystem>
+#include <fstream>
 #include <spawn.h>
 #include <string>
 #include <sys/wait.h>
@@ -110,11 +111,18 @@ public:
         std::filesystem::remove(socket);
         FAddress = "unix:path=" + socket.string();
         const std::string log = (AFolder / "dbus-daemon.log").string();
+        std::filesystem::remove(log);
         if (!FDaemon.Start({"dbus-daemon", "--session", "--nofork", "--print-address", "--address=" + FAddress}, {},
                            log))
             return "cannot start dbus-daemon";
-        if (!PollUntil([&] { return std::filesystem::exists(socket) || !FDaemon.Running(); },
-                       std::chrono::seconds(10)) ||
+        // The socket file appears at bind, a moment before the daemon listens;
+        // the address it prints comes once it accepts connections.
+        auto printed = [&] {
+            std::ifstream in(log);
+            std::string line;
+            return std::getline(in, line) && line.rfind("unix:", 0) == 0;
+        };
+        if (!PollUntil([&] { return printed() || !FDaemon.Running(); }, std::chrono::seconds(30)) ||
             !FDaemon.Running())
             return "dbus-daemon did not start (see " + log + ")";
         return {};
