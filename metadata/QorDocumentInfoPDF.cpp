@@ -1423,7 +1423,9 @@ void TDocumentInfoPDF::ReadInfo(TMetaStream& AStream)
 {
     TKeyValueArrayObj dict;
     ReadObjectDict(AStream, InfoObject, dict);
-    if (dict.Count() == 0)
+    // An Info dictionary without strings (or with none that decrypts) still
+    // gives its dates as missing ones.
+    if (dict.Count() == 0 && ReadObjectText(AStream, InfoObject).find("<<") == kNotFound)
         return;
     // A key written twice gives its last value, as other readers take it.
     const auto last = [&](const std::string& AKey) {
