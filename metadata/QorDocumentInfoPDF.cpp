@@ -1484,9 +1484,31 @@ void TDocumentInfoPDF::ReadXMP(TMetaStream& AStream)
     }
     TDocDOM dom;
     dom.LoadFromString(Trim(packet));
+    // A value, or the items of its list (rdf:Seq, rdf:Bag) joined by ", " on
+    // one line; of an rdf:Alt (one text per language) the first.
     const auto value = [&](const char* AName) {
         const TDOMNode* node = dom.GetElementByTagName(AName);
-        return node ? DecodeXMLReferences(Trim(node->GetInnerText(" "))) : std::string();
+        if (!node)
+            return std::string();
+        std::vector<const TDOMNode*> pending{node};
+        std::string joined;
+        bool listed = false;
+        while (!pending.empty()) {
+            const TDOMNode* item = pending.back();
+            pending.pop_back();
+            if (item->TagName == "rdf:li") {
+                const std::string text = Trim(item->GetInnerText(" "));
+                if (!listed || !text.empty())
+                    joined += (listed && !joined.empty() ? ", " : "") + text;
+                listed = true;
+                if (item->FindAncestor("rdf:Alt"))
+                    break;
+                continue;
+            }
+            for (int32_t i = item->Count(); i-- > 0;)
+                pending.push_back(item->Child(i));
+        }
+        return DecodeXMLReferences(listed ? joined : Trim(node->GetInnerText(" ")));
     };
     const auto fill = [&](std::string& AField, const char* AName) {
         if (AField.empty())

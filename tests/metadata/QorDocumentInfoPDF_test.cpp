@@ -364,7 +364,7 @@ TEST(DocumentInfoPDF, XMPFallback)
     auto r = ReadBytes(b.Finish("/Root 1 0 R /Info 2 0 R"));
     EXPECT_EQ(r->pdf.MetadataObject, 3);
     EXPECT_EQ(r->pdf.MetaTitle, "Annual report");
-    EXPECT_EQ(r->pdf.MetaAuthor, "Jo Al");
+    EXPECT_EQ(r->pdf.MetaAuthor, "Jo, Al");
     EXPECT_EQ(r->pdf.MetaCreated, "2021-04-13 10:05:00");
     EXPECT_EQ(r->pdf.MetaModified, "");
     // XMP is XML: its character references are decoded.
@@ -1165,6 +1165,41 @@ TEST(DocumentInfoPDF, EncryptedFiles)
             EXPECT_EQ(Field(info, "Title"), "T");
         }
     }
+}
+
+// An XMP packet as writers indent it: list items join on one line with ", "
+// as exiftool shows them; of a language alternative the first text.
+TEST(DocumentInfoPDF, XMPListsOnOneLine)
+{
+    const std::string packet = "<?xpacket begin=\"\xEF\xBB\xBF\" id=\"W5M0MpCehiHzreSzNTczkc9d\"?>\n"
+                               "<x:xmpmeta xmlns:x=\"adobe:ns:meta/\">\n"
+                               " <rdf:RDF xmlns:rdf=\"http://www.w3.org/1999/02/22-rdf-syntax-ns#\">\n"
+                               "  <rdf:Description rdf:about=\"\" xmlns:dc=\"http://purl.org/dc/elements/1.1/\">\n"
+                               "   <dc:title>\n    <rdf:Alt>\n     <rdf:li xml:lang=\"x-default\">Report</rdf:li>\n"
+                               "     <rdf:li xml:lang=\"de\">Bericht</rdf:li>\n    </rdf:Alt>\n   </dc:title>\n"
+                               "   <dc:creator>\n    <rdf:Seq>\n     <rdf:li>Jo Vendaro</rdf:li>\n"
+                               "     <rdf:li>Sam &amp; Al</rdf:li>\n    </rdf:Seq>\n   </dc:creator>\n"
+                               "   <dc:subject>\n    <rdf:Bag>\n     <rdf:li>colour</rdf:li>\n"
+                               "     <rdf:li>picker</rdf:li>\n    </rdf:Bag>\n   </dc:subject>\n"
+                               "  </rdf:Description>\n </rdf:RDF>\n</x:xmpmeta>\n<?xpacket end=\"w\"?>";
+    TPdfBuilder b = PagedBuilder(1, {"<< /Type /Metadata /Subtype /XML /Length " + std::to_string(packet.size()) +
+                                     " >>\nstream\n" + packet + "\nendstream"});
+    b.bytes.insert(b.bytes.find("/Pages 2 0 R"), "/Metadata 4 0 R ");
+    // The catalog grew: the offsets after it move.
+    for (size_t i = 1; i < b.offsets.size(); ++i)
+        b.offsets[i] += std::string("/Metadata 4 0 R ").size();
+    tktest::TempDir dir;
+    const std::string path = dir.file("xmp.pdf");
+    tktest::WriteFileBytes(path, b.Finish("/Root 1 0 R"));
+    const metatest::TToolResult check = metatest::RunTool({"qpdf", "--check", path});
+    EXPECT_EQ(check.exitCode, 0) << check.output << check.errors;
+    TDocumentInfoPDF pdf;
+    ASSERT_TRUE(pdf.ReadFromFile(path));
+    EXPECT_EQ(pdf.MetaAuthor, "Jo Vendaro, Sam & Al");
+    EXPECT_EQ(pdf.MetaSubject, "colour, picker");
+    EXPECT_EQ(pdf.MetaTitle, "Report");
+    const std::string exif = metatest::RunToolOK({"exiftool", "-s3", "-XMP-dc:Creator", "-XMP-dc:Subject", path});
+    EXPECT_EQ(exif, pdf.MetaAuthor + "\n" + pdf.MetaSubject + "\n");
 }
 
 TEST(DocumentInfoPDF, DamagedCopiesAndThreads)
