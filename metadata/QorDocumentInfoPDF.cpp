@@ -1187,8 +1187,10 @@ int64_t TDocumentInfoPDF::StreamLength(TMetaStream& AStream, int64_t ALength, in
     if (ALengthObject > 0) {
         length = 0;
         const TXRefEntry* entry = XRef.Find(ALengthObject);
-        // The number may sit in the stream this length is needed for.
-        if (entry && !(entry->StreamObject == 0 && entry->Offset == AOffset)) {
+        // A length is never stored in an object stream (reading one there
+        // could need this very stream, or one that needs it), nor is it the
+        // stream itself.
+        if (entry && entry->StreamObject == 0 && entry->Offset != AOffset) {
             int64_t value = 0;
             if (IntegerOf(ReadObjectText(AStream, ALengthObject), value))
                 length = value;

@@ -1046,6 +1046,47 @@ TEST(DocumentInfoPDF, ValuesByReference)
     }
 }
 
+// Object streams whose "Length" names an object inside the other one (the
+// format forbids it): each length gives way to the data up to "endstream",
+// and reading stops.
+TEST(DocumentInfoPDF, LengthsInsideObjectStreamsDoNotLoop)
+{
+    std::string file = "%PDF-1.5\n";
+    std::vector<std::array<int, 3>> rows = {{0, 0, 255}};
+    rows.push_back({1, int(file.size()), 0}); // 1: catalog
+    file += "1 0 obj\n<< /Type /Catalog /Pages 2 0 R >>\nendobj\n";
+    // Stream 5 holds 2 (pages), 3 (Info) and 6, the length of stream 7; stream 7 holds 4 (page) and 8, the length of 5.
+    const auto objectStream = [&](int ANumber, const std::vector<std::pair<int, std::string>>& AObjects,
+                                  int ALength) {
+        std::string header, objects;
+        for (const auto& [number, body] : AObjects) {
+            header += std::to_string(number) + " " + std::to_string(objects.size()) + " ";
+            objects += body + "\n";
+        }
+        rows.push_back({1, int(file.size()), 0});
+        const std::string data = Deflate(header + objects);
+        file += std::to_string(ANumber) + " 0 obj\n<< /Type /ObjStm /N " + std::to_string(AObjects.size()) +
+            " /First " + std::to_string(header.size()) + " /Filter /FlateDecode /Length " + std::to_string(ALength) +
+            " 0 R >>\nstream\n" + data + "\nendstream\nendobj\n";
+    };
+    rows.push_back({2, 5, 0}); // 2
+    rows.push_back({2, 5, 1}); // 3
+    rows.push_back({2, 7, 0}); // 4
+    objectStream(5, {{2, "<< /Type /Pages /Kids [4 0 R] /Count 1 >>"}, {3, "<< /Title (Loop) >>"}, {6, "999"}}, 8);
+    rows.push_back({2, 5, 2}); // 6
+    objectStream(7, {{4, "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 9 9] >>"}, {8, "999"}}, 6);
+    rows.push_back({2, 7, 1}); // 8
+    const size_t xref = file.size();
+    rows.push_back({1, int(xref), 0}); // 9
+    const std::string plain = XRefRows(rows, TRows::Plain);
+    file += "9 0 obj\n<< /Type /XRef /Size 10 /W [1 2 1] /Root 1 0 R /Info 3 0 R /Length " +
+        std::to_string(plain.size()) + " >>\nstream\n" + plain + "\nendstream\nendobj\n" + Tail(xref);
+    auto r = ReadBytes(file);
+    EXPECT_TRUE(r->ok);
+    EXPECT_EQ(r->pdf.MetaTitle, "Loop");
+    EXPECT_EQ(r->pdf.PageCount, 1);
+}
+
 // Info dictionaries the text search got wrong: "endobj" inside a string,
 // and a key written twice (the last one counts, as in pdfinfo and qpdf).
 TEST(DocumentInfoPDF, InfoEndsByItsSyntaxAndLastKeyWins)
