@@ -10,6 +10,7 @@
 #include <array>
 #include <iterator>
 #include <limits>
+#include <optional>
 #include <set>
 #include <stdexcept>
 
@@ -258,13 +259,13 @@ TDictEntries DictOf(std::string_view AText)
 }
 
 // The value of the last entry with that key (a later duplicate wins, as in
-// other readers), or nullptr.
-const std::string_view* LastValue(const TDictEntries& AEntries, std::string_view AKey)
+// other readers): a view of the dictionary's text, not of the entries.
+std::optional<std::string_view> LastValue(const TDictEntries& AEntries, std::string_view AKey)
 {
     for (size_t i = AEntries.size(); i-- > 0;)
         if (AEntries[i].Key == AKey)
-            return &AEntries[i].Value;
-    return nullptr;
+            return AEntries[i].Value;
+    return std::nullopt;
 }
 
 bool IntegerOf(std::string_view AValue, int64_t& AResult)
@@ -1138,8 +1139,8 @@ bool TDocumentInfoPDF::ReadObject(TMetaStream& AStream, int32_t AObjectNumber, T
     AObject.Number = AObjectNumber;
     AObject.Generation = entry->Generation;
     AObject.Compressed = entry->StreamObject != 0;
-    AObject.Text =
-        AObject.Compressed ? CompressedObjectText(AStream, *entry, AObjectNumber) : ObjectBodyAt(AStream, entry->Offset);
+    AObject.Text = AObject.Compressed ? CompressedObjectText(AStream, *entry, AObjectNumber)
+                                      : ObjectBodyAt(AStream, entry->Offset);
     return true;
 }
 
@@ -1228,15 +1229,14 @@ void TDocumentInfoPDF::OpenEncryption(TMetaStream& AStream)
     TPDFEncryptDict values;
     const auto integer = [&](const char* AKey, int32_t& AField) {
         int64_t value = 0;
-        if (const std::string_view* found = LastValue(entries, AKey);
-            found && IntegerOf(*found, value) && FitsInt32(value))
+        if (const auto found = LastValue(entries, AKey); found && IntegerOf(*found, value) && FitsInt32(value))
             AField = static_cast<int32_t>(value);
     };
     const auto bytes = [&](const char* AKey, std::string& AField) {
-        if (const std::string_view* found = LastValue(entries, AKey))
+        if (const auto found = LastValue(entries, AKey))
             StringBytes(*found, AField);
     };
-    if (const std::string_view* filter = LastValue(entries, "Filter"))
+    if (const std::optional<std::string_view> filter = LastValue(entries, "Filter"))
         values.Filter = NameOf(*filter);
     integer("V", values.V);
     integer("R", values.R);
@@ -1246,18 +1246,18 @@ void TDocumentInfoPDF::OpenEncryption(TMetaStream& AStream)
     bytes("U", values.U);
     bytes("OE", values.OE);
     bytes("UE", values.UE);
-    if (const std::string_view* metadata = LastValue(entries, "EncryptMetadata"))
+    if (const std::optional<std::string_view> metadata = LastValue(entries, "EncryptMetadata"))
         values.EncryptMetadata = TrimView(*metadata) != "false";
     // The crypt filters strings and streams name, by their method.
-    const std::string_view* filters = LastValue(entries, "CF");
+    const std::optional<std::string_view> filters = LastValue(entries, "CF");
     const TDictEntries filterEntries = filters ? DictOf(*filters) : TDictEntries{};
     const auto method = [&](const char* AKey) -> std::string {
-        const std::string_view* chosen = LastValue(entries, AKey);
+        const std::optional<std::string_view> chosen = LastValue(entries, AKey);
         const std::string name = chosen ? NameOf(*chosen) : "Identity";
         if (name == "Identity")
             return name;
-        const std::string_view* filter = LastValue(filterEntries, name);
-        const std::string_view* cfm = filter ? LastValue(DictOf(*filter), "CFM") : nullptr;
+        const std::optional<std::string_view> filter = LastValue(filterEntries, name);
+        const std::optional<std::string_view> cfm = filter ? LastValue(DictOf(*filter), "CFM") : std::nullopt;
         return cfm ? NameOf(*cfm) : "Unknown";
     };
     if (values.V >= 4) {
@@ -1290,13 +1290,13 @@ bool TDocumentInfoPDF::ReadObjectStream(TMetaStream& AStream, int32_t AStreamObj
     int64_t count = -1, first = -1, length = 0;
     int32_t lengthObject = 0, generation = 0;
     TPDFFilter filter = TPDFFilter::None;
-    if (const std::string_view* value = LastValue(entries, "N"); !value || !IntegerOf(*value, count))
+    if (const auto value = LastValue(entries, "N"); !value || !IntegerOf(*value, count))
         count = -1;
-    if (const std::string_view* value = LastValue(entries, "First"); !value || !IntegerOf(*value, first))
+    if (const auto value = LastValue(entries, "First"); !value || !IntegerOf(*value, first))
         first = -1;
-    if (const std::string_view* value = LastValue(entries, "Filter"))
+    if (const auto value = LastValue(entries, "Filter"))
         filter = ParseFilter(*value);
-    if (const std::string_view* value = LastValue(entries, "Length"))
+    if (const auto value = LastValue(entries, "Length"))
         if (!ReferenceOf(*value, lengthObject, generation) && !IntegerOf(*value, length))
             length = 0;
     if (count < 0 || first < 0)
@@ -1449,7 +1449,7 @@ void TDocumentInfoPDF::ReadInfo(TMetaStream& AStream)
 void TDocumentInfoPDF::ReadCatalog(TMetaStream& AStream)
 {
     const std::string text = ReadObjectText(AStream, RootObject);
-    const std::string_view* metadata = LastValue(DictOf(text), "Metadata");
+    const std::optional<std::string_view> metadata = LastValue(DictOf(text), "Metadata");
     int32_t number = 0, generation = 0;
     if (metadata && ReferenceOf(*metadata, number, generation))
         MetadataObject = number;

@@ -13,10 +13,10 @@
 
 // The entries of an "Encrypt" dictionary, strings as their bytes.
 struct TPDFEncryptDict {
-    std::string Filter;         // "Standard" for the standard handler
+    std::string Filter; // "Standard" for the standard handler
     int32_t V = 0;
     int32_t R = 0;
-    int32_t Length = 40;        // bits
+    int32_t Length = 40; // bits
     int32_t P = 0;
     std::string O, U, OE, UE;
     bool EncryptMetadata = true;
@@ -34,8 +34,7 @@ public:
     // The plain bytes of a string (AString) or stream of object ANumber,
     // generation AGeneration; False for data that does not decrypt (a
     // damaged AES padding, say).
-    bool Decrypt(int32_t ANumber, int32_t AGeneration, std::string_view AData, bool AString,
-                 std::string& APlain) const;
+    bool Decrypt(int32_t ANumber, int32_t AGeneration, std::string_view AData, bool AString, std::string& APlain) const;
 
 private:
     enum class TMethod { Identity, RC4, AES128, AES256 };
