@@ -2,7 +2,7 @@
 // tree out. Checks what loading promises: every element found by name has
 // that name, the first match is the first of the list, the root's children
 // point back to it, and the inner text holds no more than the input's text
-// runs and their separators.
+// runs (CDATA sections as references) and their separators.
 
 #include "FuzzSupport.h"
 #include "QorDocDOM.h"
@@ -41,7 +41,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* AData, size_t ASize)
         Check(dom.Document()->Child(i)->Parent == dom.Document(), "parent link");
     const std::string outerHTML = dom.Document()->GetOuterHTML();
     const std::string innerText = dom.Document()->GetInnerText(" ");
-    Check(innerText.size() <= text.size() * 2 + 1, "inner text bounded by the input");
+    // A CDATA section's "&", "<" and ">" come back as references, five bytes at most.
+    Check(innerText.size() <= text.size() * 5 + 1, "inner text bounded by the input");
     (void)outerHTML;
     dom.SetCaseSensitive(true);
     dom.SetCaseSensitive(false);

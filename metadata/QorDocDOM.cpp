@@ -25,6 +25,39 @@ bool HasDeclaration(std::string_view AText)
     return false;
 }
 
+// White space as HTML and XML count it.
+bool IsMarkupSpace(char AChar)
+{
+    return AChar == ' ' || AChar == '\t' || AChar == '\n' || AChar == '\r' || AChar == '\f';
+}
+
+std::string FoldedName(std::string_view AName)
+{
+    std::string name(AName);
+    for (char& c : name)
+        c = AsciiUpperCase(c);
+    return name;
+}
+
+// A CDATA section's characters as markup writes them, so the readers that
+// decode references give them back as they stand.
+std::string CDataAsMarkup(std::string_view AText)
+{
+    std::string out;
+    out.reserve(AText.size());
+    for (const char c : AText) {
+        if (c == '&')
+            out += "&amp;";
+        else if (c == '<')
+            out += "&lt;";
+        else if (c == '>')
+            out += "&gt;";
+        else
+            out += c;
+    }
+    return out;
+}
+
 } // namespace
 
 // Where the nodes under one root live: blocks that double in size, carved
@@ -385,29 +418,35 @@ bool TDocDOM::LoadFromString(const std::string& AFullText)
         start = p;
     }
 
-    // Each name's first element, for the searches, and how many of that name
-    // are open on the path from the root to the current node: an end tag that
-    // matches none of them is dropped without walking the path.
+    // Each name's first element, for the searches, and how many of each name
+    // (ASCII case ignored) are open on the path from the root to the current
+    // node: an end tag that matches none of them is dropped without walking
+    // the path. An end tag closes its element whatever the case it is
+    // written in, as HTML reads it.
+    std::unordered_map<std::string, size_t> open;
     const auto enter = [&](TDOMNode* ANode) {
         TNameEntry& entry = FNames[ANode->TagName];
         if (!entry.First)
             entry.First = ANode;
-        ++entry.Open;
+        ++open[FoldedName(ANode->TagName)];
         current = ANode;
     };
-    const auto leave = [&](TDOMNode* ANode) { --FNames[ANode->TagName].Open; };
+    const auto leave = [&](TDOMNode* ANode) { --open[FoldedName(ANode->TagName)]; };
 
     const auto endTag = [&](const std::string& AName) {
-        if (current->NodeType != dntRoot && current->TagName == AName) {
+        const std::string folded = FoldedName(AName);
+        if (current->NodeType != dntRoot && FoldedName(current->TagName) == folded) {
             leave(current);
             current = current->Parent;
         } else if (current->NodeType == dntRoot && AName.empty()) {
             // The root's own (empty) name: its parent is none, so the root stays.
         } else {
-            const auto found = FNames.find(AName);
-            if (found == FNames.end() || found->second.Open == 0)
+            const auto found = open.find(folded);
+            if (found == open.end() || found->second == 0)
                 return;
-            TDOMNode* ancestor = current->FindAncestor(AName);
+            TDOMNode* ancestor = current->Parent;
+            while (ancestor && FoldedName(ancestor->TagName) != folded)
+                ancestor = ancestor->Parent;
             if (!ancestor || !ancestor->Parent)
                 return;
             for (TDOMNode* node = current; node != ancestor; node = node->Parent) {
@@ -421,23 +460,50 @@ bool TDocDOM::LoadFromString(const std::string& AFullText)
             current = &FDocument;
     };
 
-    // Parsing ends with the node that fills the tree.
+    // Parsing ends with the node that fills the tree. A tag name ends at white
+    // space, "/" or ">"; a quoted attribute value (its quote right after
+    // "=") holds any "<" or ">" it has.
     size_t nodes = 0;
     bool inTag = false;
+    char quote = 0;
+    char previous = 0; // the last character in the tag that is no white space
     size_t nameStart = kUnset, nameEnd = kUnset, textStart = kUnset;
     for (size_t i = start; i < text.size() && nodes < kDocDOMMaxNodes; ++i) {
         const char c = text[i];
+        if (quote != 0) {
+            if (c == quote) {
+                quote = 0;
+                previous = c;
+            }
+            continue;
+        }
         if (c == '<') {
             if (textStart != kUnset) {
                 ++nodes;
                 current->AppendChild(text.substr(textStart, i - textStart), dntText, "");
                 textStart = kUnset;
             }
+            if (text.compare(i, 9, "<![CDATA[") == 0) {
+                const size_t close = text.find("]]>", i + 9);
+                const size_t end = close == kUnset ? text.size() : close;
+                ++nodes;
+                current->AppendChild(CDataAsMarkup(text.substr(i + 9, end - i - 9)), dntText, "");
+                inTag = false;
+                nameStart = nameEnd = kUnset;
+                i = close == kUnset ? text.size() : close + 2;
+                continue;
+            }
             inTag = true;
+            previous = 0;
             nameStart = i + 1;
-        } else if (c == ' ') {
+        } else if (IsMarkupSpace(c) || (c == '/' && inTag && nameEnd == kUnset && i > nameStart)) {
             if (inTag && nameEnd == kUnset)
                 nameEnd = i - 1; // i > nameStart - 1 >= 0 inside a tag
+            if (c == '/')
+                previous = c;
+            // Outside tags blanks before a text are dropped, other white space starts it.
+            if (!inTag && c != ' ' && textStart == kUnset)
+                textStart = i;
         } else if (c == '>') {
             if (inTag) {
                 if (nameEnd == kUnset)
@@ -474,7 +540,11 @@ bool TDocDOM::LoadFromString(const std::string& AFullText)
             }
             inTag = false;
             nameStart = nameEnd = kUnset;
-        } else if (!inTag && textStart == kUnset) {
+        } else if (inTag) {
+            if ((c == '"' || c == '\'') && nameEnd != kUnset && previous == '=')
+                quote = c;
+            previous = c;
+        } else if (textStart == kUnset) {
             textStart = i;
         }
     }

@@ -157,11 +157,9 @@ private:
 
     TDOMNode FDocument{nullptr, "", dntRoot, ""};
     bool FCaseSensitive = false;
-    // Per element name the loader met: the first element in document order,
-    // and while loading, how many are open on the path to the current node.
+    // Per element name the loader met: the first element in document order.
     struct TNameEntry {
         TDOMNode* First = nullptr;
-        size_t Open = 0;
     };
     std::unordered_map<std::string, TNameEntry> FNames;
 };

@@ -10,6 +10,7 @@
 #include <array>
 #include <iterator>
 #include <limits>
+#include <optional>
 #include <set>
 #include <stdexcept>
 
@@ -51,15 +52,6 @@ size_t ReadBlocksUntil(TMetaStream& AStream, int64_t AOffset, const std::string&
 bool StartsWith(const std::string& AText, const std::string& APrefix)
 {
     return AText.compare(0, APrefix.size(), APrefix) == 0;
-}
-
-const TCharSet kDictTrim(" \r\n[]");
-
-// A trimmed dictionary piece that begins with the key "Filter".
-bool IsFilterKey(const std::string& APiece)
-{
-    return StartsWith(APiece, "Filter") &&
-        (APiece.size() == 6 || APiece[6] == ' ' || APiece[6] == '[' || APiece[6] == '\r' || APiece[6] == '\n');
 }
 
 // ---------------------------------------------------------------------------
@@ -191,6 +183,165 @@ size_t SkipObject(std::string_view AText, size_t AAt)
 }
 
 // ---------------------------------------------------------------------------
+// Dictionaries: one tokenizer for every key and value
+// ---------------------------------------------------------------------------
+
+bool IsIntegerToken(std::string_view AToken)
+{
+    const size_t sign = !AToken.empty() && (AToken[0] == '+' || AToken[0] == '-') ? 1 : 0;
+    if (AToken.size() <= sign)
+        return false;
+    for (size_t i = sign; i < AToken.size(); ++i)
+        if (AToken[i] < '0' || AToken[i] > '9')
+            return false;
+    return true;
+}
+
+// The end of the value starting at AAt (a non-blank): one object, or the
+// three tokens of a reference "12 0 R". As SkipObject otherwise.
+size_t ValueEnd(std::string_view AText, size_t AAt)
+{
+    const size_t end = SkipObject(AText, AAt);
+    if (end == kNotFound || end <= AAt || !IsIntegerToken(AText.substr(AAt, end - AAt)))
+        return end;
+    const size_t generation = SkipBlanks(AText, end);
+    const size_t generationEnd = TokenEnd(AText, generation);
+    if (generationEnd == generation || !IsIntegerToken(AText.substr(generation, generationEnd - generation)))
+        return end;
+    const size_t r = SkipBlanks(AText, generationEnd);
+    if (r < AText.size() && AText[r] == 'R' && TokenEnd(AText, r) == r + 1)
+        return r + 1;
+    return end;
+}
+
+struct TDictEntry {
+    std::string Key;
+    std::string_view Value;
+};
+using TDictEntries = std::vector<TDictEntry>;
+
+// The entries from AAt up to the ">>" that closes the dictionary (or the
+// text's end), in order, duplicates kept: a name, then one value. A key ends
+// at any white space or delimiter. Whatever is not a key is stepped over.
+TDictEntries DictEntries(std::string_view AText, size_t AAt)
+{
+    TDictEntries entries;
+    for (;;) {
+        AAt = SkipBlanks(AText, AAt);
+        if (AAt >= AText.size() || AText.compare(AAt, 2, ">>") == 0)
+            return entries;
+        if (AText[AAt] != '/') {
+            const size_t next = SkipObject(AText, AAt);
+            if (next == kNotFound)
+                return entries;
+            AAt = std::max(AAt + 1, next);
+            continue;
+        }
+        const size_t keyEnd = TokenEnd(AText, AAt + 1);
+        std::string key = DecodeName(AText.substr(AAt + 1, keyEnd - AAt - 1));
+        const size_t value = SkipBlanks(AText, keyEnd);
+        const size_t valueEnd = value < AText.size() ? ValueEnd(AText, value) : kNotFound;
+        if (valueEnd == kNotFound)
+            return entries;
+        entries.push_back({std::move(key), AText.substr(value, valueEnd - value)});
+        AAt = std::max(valueEnd, keyEnd);
+    }
+}
+
+// The entries of the dictionary a text holds: from its "<<", or from its
+// start when it holds the entries alone.
+TDictEntries DictOf(std::string_view AText)
+{
+    size_t at = SkipBlanks(AText, 0);
+    if (AText.compare(at, 2, "<<") == 0)
+        at += 2;
+    return DictEntries(AText, at);
+}
+
+// The value of the last entry with that key (a later duplicate wins, as in
+// other readers): a view of the dictionary's text, not of the entries.
+std::optional<std::string_view> LastValue(const TDictEntries& AEntries, std::string_view AKey)
+{
+    for (size_t i = AEntries.size(); i-- > 0;)
+        if (AEntries[i].Key == AKey)
+            return AEntries[i].Value;
+    return std::nullopt;
+}
+
+bool IntegerOf(std::string_view AValue, int64_t& AResult)
+{
+    AValue = TrimView(AValue);
+    if (!IsIntegerToken(AValue) || AValue.size() > 19)
+        return false;
+    const bool negative = AValue[0] == '-';
+    int64_t value = 0;
+    for (const char c : AValue.substr(AValue[0] == '+' || negative ? 1 : 0))
+        value = value * 10 + (c - '0');
+    AResult = negative ? -value : value;
+    return true;
+}
+
+// "12 0 R" as its number and generation.
+bool ReferenceOf(std::string_view AValue, int32_t& ANumber, int32_t& AGeneration)
+{
+    AValue = TrimView(AValue);
+    if (AValue.empty() || AValue.back() != 'R')
+        return false;
+    const size_t numberEnd = TokenEnd(AValue, 0);
+    const size_t generation = SkipBlanks(AValue, numberEnd);
+    const size_t generationEnd = TokenEnd(AValue, generation);
+    int64_t number = 0, gen = 0;
+    if (!IntegerOf(AValue.substr(0, numberEnd), number) ||
+        !IntegerOf(AValue.substr(generation, generationEnd - generation), gen) ||
+        SkipBlanks(AValue, generationEnd) != AValue.size() - 1 || number <= 0 || !FitsInt32(number) || gen < 0 ||
+        !FitsInt32(gen))
+        return false;
+    ANumber = static_cast<int32_t>(number);
+    AGeneration = static_cast<int32_t>(gen);
+    return true;
+}
+
+// A name value without its "/" and with its escapes undone; "" for another kind.
+std::string NameOf(std::string_view AValue)
+{
+    AValue = TrimView(AValue);
+    if (AValue.empty() || AValue[0] != '/')
+        return "";
+    return DecodeName(AValue.substr(1, TokenEnd(AValue, 1) - 1));
+}
+
+// The items of an array value; nothing for another kind.
+std::vector<std::string_view> ArrayItems(std::string_view AValue)
+{
+    std::vector<std::string_view> items;
+    AValue = TrimView(AValue);
+    if (AValue.empty() || AValue[0] != '[')
+        return items;
+    size_t at = 1;
+    for (;;) {
+        at = SkipBlanks(AValue, at);
+        if (at >= AValue.size() || AValue[at] == ']')
+            return items;
+        const size_t end = ValueEnd(AValue, at);
+        if (end == kNotFound || end <= at)
+            return items;
+        items.push_back(AValue.substr(at, end - at));
+        at = end;
+    }
+}
+
+TIntArray IntegersOf(std::string_view AValue)
+{
+    TIntArray list;
+    for (const std::string_view item : ArrayItems(AValue)) {
+        int64_t value = 0;
+        if (IntegerOf(item, value) && FitsInt32(value))
+            list.push_back(static_cast<int32_t>(value));
+    }
+    return list;
+}
+
+// ---------------------------------------------------------------------------
 // Strings: the bytes a literal or hex string stands for, and those bytes as text
 // ---------------------------------------------------------------------------
 
@@ -315,6 +466,72 @@ std::string TextStringToUTF8(std::string_view ABytes)
     return text;
 }
 
+// The bytes of a literal or hex string value; False for another kind.
+bool StringBytes(std::string_view AValue, std::string& ABytes)
+{
+    AValue = TrimView(AValue);
+    const size_t n = AValue.size();
+    if (n >= 2 && AValue.front() == '<' && AValue[1] != '<' && AValue.back() == '>') {
+        ABytes = HexStringBytes(AValue.substr(1, n - 2));
+        return true;
+    }
+    if (n >= 2 && AValue.front() == '(' && AValue.back() == ')') {
+        ABytes = LiteralStringBytes(AValue.substr(1, n - 2));
+        return true;
+    }
+    return false;
+}
+
+// The text of an object from AOffset, after its "obj": one object found by
+// the syntax walk, with its stream up to "endstream" when one follows. Read
+// in blocks that double, so a large object is walked a few times, not once
+// per block. When the text ends inside the object, it runs to the first
+// "endobj".
+std::string ObjectBodyAt(TMetaStream& AStream, int64_t AOffset)
+{
+    std::string text;
+    if (AOffset < 0)
+        return text;
+    AStream.Seek(AOffset);
+    size_t chunk = kBlockSize;
+    bool atEnd = false;
+    std::string block;
+    while (!atEnd) {
+        const size_t want = std::min<size_t>(chunk, static_cast<size_t>(kPDFMaxObjectText) - text.size());
+        block.resize(want);
+        const size_t got = want > 0 ? AStream.Read(block.data(), want) : 0;
+        text.append(block.data(), got);
+        atEnd = got < want || want == 0;
+        chunk = std::max(chunk, text.size());
+        const size_t obj = text.find("obj");
+        if (obj == kNotFound)
+            continue;
+        const size_t body = obj + 3;
+        const size_t start = SkipBlanks(text, body);
+        if (start >= text.size())
+            continue;
+        const size_t end = ValueEnd(text, start);
+        if (end == kNotFound || end <= start)
+            continue;
+        const size_t after = SkipBlanks(text, end);
+        // The token after the object decides; it must be there whole.
+        if (after + 9 > text.size() && !atEnd)
+            continue;
+        if (text.compare(after, 6, "stream") == 0) {
+            const size_t close = text.find("endstream", after + 6);
+            if (close != kNotFound)
+                return Trim(text.substr(body, close + 9 - body));
+            continue;
+        }
+        return Trim(text.substr(body, end - body));
+    }
+    const size_t obj = text.find("obj");
+    if (obj == kNotFound)
+        return "";
+    const size_t endobj = text.find("endobj", obj + 3);
+    return Trim(text.substr(obj + 3, endobj == kNotFound ? kNotFound : endobj - obj - 3));
+}
+
 } // namespace
 
 // A number joins the array while it lies below this many slots per entry
@@ -401,6 +618,11 @@ void TDocumentInfoPDF::Clear()
     XRef.clear();
     InfoObject = RootObject = MetadataObject = 0;
     lastObjectStream_ = TObjectStream{};
+    Encrypted = false;
+    decryptor_ = TPDFDecryptor{};
+    encryptMetadata_ = true;
+    encryptValue_.clear();
+    firstID_.clear();
 }
 
 bool TDocumentInfoPDF::ReadFromFile(const std::string& AFileName)
@@ -436,6 +658,7 @@ bool TDocumentInfoPDF::ReadFromFile(const std::string& AFileName)
         return true;
 
     ReadXRef(stream, offset);
+    OpenEncryption(stream);
     PageCount = static_cast<int32_t>(
         std::min<int64_t>(int64_t(PageCount) + CountPagesInObjectStreams(stream), std::numeric_limits<int32_t>::max()));
     if (!ReadOutMetaInfo) {
@@ -542,87 +765,81 @@ bool TDocumentInfoPDF::AddCompressedXRefEntry(int32_t AObjectNumber, int32_t ASt
     return true;
 }
 
-int64_t TDocumentInfoPDF::ParseIntValue(const std::string& APiece, int32_t AKeyLength, int64_t ADefault)
-{
-    if (AKeyLength < 1 || static_cast<size_t>(AKeyLength) > APiece.size())
-        return ADefault;
-    const std::string digits = DigitsOnly(Trim(APiece.substr(static_cast<size_t>(AKeyLength) - 1)));
-    if (digits.empty() || digits.size() > 19)
-        return ADefault;
-    const unsigned long long value = std::stoull(digits);
-    if (value > static_cast<unsigned long long>(std::numeric_limits<int64_t>::max()))
-        return ADefault;
-    return static_cast<int64_t>(value);
-}
-
 void TDocumentInfoPDF::ParseTrailer(const std::string& AText, TXRefTrailer& ATrailer)
 {
-    struct TNumberKey {
-        const char* key;
-        int32_t TXRefTrailer::*field;
+    const auto number = [](std::string_view AValue, int32_t& AField) {
+        int64_t value = 0;
+        int32_t generation = 0;
+        if (ReferenceOf(AValue, AField, generation))
+            return;
+        AField = IntegerOf(AValue, value) && FitsInt32(value) ? static_cast<int32_t>(value) : 0;
     };
-    static const TNumberKey kNumbers[] = {
-        {"Info ", &TXRefTrailer::Info},       {"Size ", &TXRefTrailer::Size},
-        {"Length ", &TXRefTrailer::Length},   {"Root ", &TXRefTrailer::Root},
-        {"Columns ", &TXRefTrailer::Columns}, {"Predictor ", &TXRefTrailer::Predictor},
-    };
-    const auto intList = [](const std::string& APiece, size_t ANameLength, TIntArray& AList) {
-        AList.clear();
-        ExplodeToInts(AList, " ", TrimCharSet(APiece.substr(ANameLength), kDictTrim));
-    };
-    TStrArray pieces;
-    Explode(pieces, "/", AText);
-    for (size_t at = 0; at < pieces.size(); ++at) {
-        const std::string piece = Trim(pieces[at]);
-        if (IsFilterKey(piece)) {
-            ATrailer.Filter = ParseFilter(pieces, at);
-            continue;
-        }
-        if (StartsWith(piece, "Prev ")) {
-            ATrailer.Prev = ParseIntValue(piece, 5, 0);
-            continue;
-        }
-        bool done = false;
-        for (const TNumberKey& number : kNumbers) {
-            const std::string key = number.key;
-            if (StartsWith(piece, key)) {
-                ATrailer.*number.field = static_cast<int32_t>(ParseIntValue(piece, int32_t(key.size()), 0));
-                done = true;
-                break;
+    // The decode parameters: a dictionary, or an array of one per filter.
+    const auto parameters = [&](std::string_view AValue) {
+        std::vector<std::string_view> items = ArrayItems(AValue);
+        if (items.empty())
+            items.push_back(AValue);
+        for (const std::string_view item : items)
+            for (const TDictEntry& entry : DictOf(item)) {
+                if (entry.Key == "Predictor")
+                    number(entry.Value, ATrailer.Predictor);
+                else if (entry.Key == "Columns")
+                    number(entry.Value, ATrailer.Columns);
             }
+    };
+    for (const TDictEntry& entry : DictOf(AText)) {
+        const std::string& key = entry.Key;
+        const std::string_view value = entry.Value;
+        if (key == "Info")
+            number(value, ATrailer.Info);
+        else if (key == "Root")
+            number(value, ATrailer.Root);
+        else if (key == "Size")
+            number(value, ATrailer.Size);
+        else if (key == "Prev") {
+            int64_t prev = 0;
+            ATrailer.Prev = IntegerOf(value, prev) ? prev : 0;
+        } else if (key == "Length") {
+            int32_t generation = 0;
+            ATrailer.LengthObject = 0;
+            ATrailer.Length = 0;
+            if (!ReferenceOf(value, ATrailer.LengthObject, generation))
+                number(value, ATrailer.Length);
+        } else if (key == "Filter")
+            ATrailer.Filter = ParseFilter(value);
+        else if (key == "DecodeParms" || key == "Predictor" || key == "Columns") {
+            if (key == "DecodeParms")
+                parameters(value);
+            else
+                number(value, key == "Predictor" ? ATrailer.Predictor : ATrailer.Columns);
+        } else if (key == "W")
+            ATrailer.W = IntegersOf(value);
+        else if (key == "Index")
+            ATrailer.Index = IntegersOf(value);
+        else if (key == "Encrypt")
+            ATrailer.Encrypt = std::string(TrimView(value));
+        else if (key == "ID") {
+            const std::vector<std::string_view> ids = ArrayItems(value);
+            std::string bytes;
+            if (!ids.empty() && StringBytes(ids[0], bytes))
+                ATrailer.FirstID = bytes;
         }
-        if (done)
-            continue;
-        if (StartsWith(piece, "W[") || StartsWith(piece, "W ["))
-            intList(piece, 1, ATrailer.W);
-        else if (StartsWith(piece, "Index[") || StartsWith(piece, "Index ["))
-            intList(piece, 5, ATrailer.Index);
     }
 }
 
-TPDFFilter TDocumentInfoPDF::ParseFilter(const TStrArray& APieces, size_t AAt)
+TPDFFilter TDocumentInfoPDF::ParseFilter(std::string_view AValue)
 {
-    if (AAt >= APieces.size())
+    const std::string name = NameOf(AValue);
+    if (!name.empty())
+        return name == "FlateDecode" ? TPDFFilter::Flate : TPDFFilter::Other;
+    const std::string_view trimmed = TrimView(AValue);
+    // Anything but a name or an array (a reference, say) is a filter that cannot be read.
+    if (trimmed.empty() || trimmed[0] != '[')
+        return trimmed == "null" ? TPDFFilter::None : TPDFFilter::Other;
+    const std::vector<std::string_view> names = ArrayItems(trimmed);
+    if (names.empty())
         return TPDFFilter::None;
-    const std::string head = Trim(APieces[AAt].substr(std::min<size_t>(6, APieces[AAt].size())));
-    const auto name = [&](size_t AIndex) { return TrimCharSet(APieces[AIndex], " \t\r\n[]<>"); };
-    if (head.empty())
-        return AAt + 1 < APieces.size() && name(AAt + 1) == "FlateDecode" ? TPDFFilter::Flate : TPDFFilter::Other;
-    // Anything but an array (a reference, say) is a filter that cannot be read.
-    if (head[0] != '[')
-        return TPDFFilter::Other;
-    // An array: "Filter [" and its names, the last one holding the "]".
-    size_t names = 0;
-    bool flate = false;
-    for (size_t i = AAt + 1; head.find(']') == kNotFound && i < APieces.size(); ++i) {
-        ++names;
-        flate = name(i) == "FlateDecode";
-        if (APieces[i].find(']') != kNotFound)
-            break;
-    }
-    if (names == 0)
-        return TPDFFilter::None;
-    return names == 1 && flate ? TPDFFilter::Flate : TPDFFilter::Other;
+    return names.size() == 1 && NameOf(names[0]) == "FlateDecode" ? TPDFFilter::Flate : TPDFFilter::Other;
 }
 
 void TDocumentInfoPDF::ApplyTrailer(const TXRefTrailer& ATrailer)
@@ -631,6 +848,11 @@ void TDocumentInfoPDF::ApplyTrailer(const TXRefTrailer& ATrailer)
         InfoObject = ATrailer.Info;
     if (RootObject == 0)
         RootObject = ATrailer.Root;
+    // The newest section that names them.
+    if (encryptValue_.empty())
+        encryptValue_ = ATrailer.Encrypt;
+    if (firstID_.empty())
+        firstID_ = ATrailer.FirstID;
 }
 
 void TDocumentInfoPDF::ReadXRef(TMetaStream& AStream, int64_t AOffset)
@@ -721,30 +943,14 @@ int64_t TDocumentInfoPDF::ReadXRefTable(TMetaStream& AStream, const std::string&
     return trailer.Prev;
 }
 
-bool TDocumentInfoPDF::ReadStreamData(TMetaStream& AStream, int32_t ALength, TPDFFilter AFilter, size_t AKeywordPos,
-                                      int64_t AOffset, std::string& AData)
-{
-    AData.clear();
-    if (ALength < 1 || AFilter == TPDFFilter::Other)
-        return false;
-    int64_t start = AOffset + static_cast<int64_t>(AKeywordPos) + 6;
-    AStream.Seek(start);
-    char eol[2] = {0, 0};
-    const size_t got = AStream.Read(eol, 2);
-    start += got == 2 && eol[0] == '\r' && eol[1] == '\n' ? 2 : 1;
-    AStream.Seek(start);
-    if (AStream.BytesLeft() < ALength)
-        throw EMetadataError("Stream data runs past the end of the file");
-    if (AFilter == TPDFFilter::None) {
-        if (ALength > kPDFMaxInflated)
-            return false;
-        AData.resize(static_cast<size_t>(ALength));
-        AStream.ReadBuffer(AData.data(), AData.size());
-        return true;
-    }
+namespace {
 
-    // Inflated straight from the file: nothing of "Length" is held twice, and
-    // the output stops at kPDFMaxInflated.
+// Inflates ALength bytes from the stream's position into AData, at most
+// kPDFMaxInflated; False for damaged data.
+bool InflateFrom(TMetaStream& AStream, int64_t ALength, std::string& AData)
+{
+    // Inflated straight from the stream: nothing of the input is held twice,
+    // and the output stops at kPDFMaxInflated.
     z_stream z{};
     if (inflateInit(&z) != Z_OK)
         return false;
@@ -785,6 +991,47 @@ bool TDocumentInfoPDF::ReadStreamData(TMetaStream& AStream, int32_t ALength, TPD
     return !failed;
 }
 
+} // namespace
+
+bool TDocumentInfoPDF::ReadStreamData(TMetaStream& AStream, int32_t ALength, TPDFFilter AFilter, size_t AKeywordPos,
+                                      int64_t AOffset, std::string& AData, int32_t ADecryptNumber,
+                                      int32_t ADecryptGeneration)
+{
+    AData.clear();
+    if (ALength < 1 || AFilter == TPDFFilter::Other)
+        return false;
+    int64_t start = AOffset + static_cast<int64_t>(AKeywordPos) + 6;
+    AStream.Seek(start);
+    char eol[2] = {0, 0};
+    const size_t got = AStream.Read(eol, 2);
+    start += got == 2 && eol[0] == '\r' && eol[1] == '\n' ? 2 : 1;
+    AStream.Seek(start);
+    if (AStream.BytesLeft() < ALength)
+        throw EMetadataError("Stream data runs past the end of the file");
+    const bool encrypted = Encrypted && ADecryptNumber > 0;
+    if (AFilter == TPDFFilter::None || encrypted) {
+        if (ALength > kPDFMaxInflated || (encrypted && !decryptor_.IsOpen()))
+            return false;
+        AData.resize(static_cast<size_t>(ALength));
+        AStream.ReadBuffer(AData.data(), AData.size());
+        if (!encrypted)
+            return true;
+        std::string plain;
+        const bool decrypted = decryptor_.Decrypt(ADecryptNumber, ADecryptGeneration, AData, false, plain);
+        AData.clear();
+        if (!decrypted)
+            return false;
+        if (AFilter == TPDFFilter::None) {
+            AData = std::move(plain);
+            return true;
+        }
+        const int64_t size = static_cast<int64_t>(plain.size());
+        TMetaMemoryStream memory(std::move(plain));
+        return InflateFrom(memory, size, AData);
+    }
+    return InflateFrom(AStream, ALength, AData);
+}
+
 int64_t TDocumentInfoPDF::ReadXRefStream(TMetaStream& AStream, const std::string& AText, int64_t AOffset)
 {
     const int64_t fileSize = AStream.Size();
@@ -796,16 +1043,18 @@ int64_t TDocumentInfoPDF::ReadXRefStream(TMetaStream& AStream, const std::string
     const size_t keyword = AText.find("stream");
     if (open == kNotFound || keyword == kNotFound)
         return 0;
-    const size_t dictStart = open + 2;
-    const size_t dictEnd = keyword >= 2 ? keyword - 2 : 0;
-    const std::string dict =
-        dictEnd > dictStart ? TrimCharSet(AText.substr(dictStart, dictEnd - dictStart), "\r\n<>") : "";
+    if (open > keyword)
+        return 0;
     TXRefTrailer trailer;
-    ParseTrailer(dict, trailer);
+    ParseTrailer(AText.substr(open, keyword - open), trailer);
     ApplyTrailer(trailer);
 
+    int64_t length = trailer.Length;
+    if (trailer.LengthObject > 0)
+        length = StreamLength(AStream, 0, trailer.LengthObject, AOffset, keyword);
     std::string rows;
-    if (!ReadStreamData(AStream, trailer.Length, trailer.Filter, keyword, AOffset, rows))
+    if (!FitsInt32(length) ||
+        !ReadStreamData(AStream, static_cast<int32_t>(length), trailer.Filter, keyword, AOffset, rows))
         return trailer.Prev;
     // The row layout has three fields; other widths cannot be read.
     if (trailer.W.size() != 3 || trailer.W[0] < 0 || trailer.W[1] < 0 || trailer.W[2] < 0)
@@ -879,23 +1128,149 @@ int64_t TDocumentInfoPDF::ReadXRefStream(TMetaStream& AStream, const std::string
 // Objects, strings and dates
 // ---------------------------------------------------------------------------
 
-std::string TDocumentInfoPDF::ReadObjectText(TMetaStream& AStream, int32_t AObjectNumber)
+bool TDocumentInfoPDF::ReadObject(TMetaStream& AStream, int32_t AObjectNumber, TPDFObject& AObject)
 {
+    AObject = TPDFObject{};
     if (AObjectNumber <= 0)
-        return "";
+        return false;
     const TXRefEntry* entry = XRef.Find(AObjectNumber);
     if (!entry)
-        return "";
-    if (entry->StreamObject != 0)
-        return CompressedObjectText(AStream, *entry, AObjectNumber);
-    std::string text;
-    const size_t end = ReadBlocksUntil(AStream, entry->Offset, "endobj", text);
+        return false;
+    AObject.Number = AObjectNumber;
+    AObject.Generation = entry->Generation;
+    AObject.Compressed = entry->StreamObject != 0;
+    AObject.Text = AObject.Compressed ? CompressedObjectText(AStream, *entry, AObjectNumber)
+                                      : ObjectBodyAt(AStream, entry->Offset);
+    return true;
+}
+
+std::string TDocumentInfoPDF::ReadObjectText(TMetaStream& AStream, int32_t AObjectNumber)
+{
+    TPDFObject object;
+    ReadObject(AStream, AObjectNumber, object);
+    return object.Text;
+}
+
+TDocumentInfoPDF::TPDFObject TDocumentInfoPDF::Resolve(TMetaStream& AStream, std::string_view AValue,
+                                                       const TPDFObject& AHolder)
+{
+    TPDFObject object;
+    object.Text = std::string(TrimView(AValue));
+    object.Number = AHolder.Number;
+    object.Generation = AHolder.Generation;
+    object.Compressed = AHolder.Compressed;
+    int32_t number = 0, generation = 0;
+    for (int step = 0; ReferenceOf(object.Text, number, generation); ++step) {
+        if (step == 8 || !ReadObject(AStream, number, object))
+            return TPDFObject{};
+    }
+    return object;
+}
+
+bool TDocumentInfoPDF::StringBytesOf(const TPDFObject& AObject, std::string& ABytes) const
+{
+    if (!StringBytes(AObject.Text, ABytes))
+        return false;
+    // Strings in an object stream were decrypted with their stream.
+    if (!Encrypted || AObject.Compressed)
+        return true;
+    std::string plain;
+    if (!decryptor_.Decrypt(AObject.Number, AObject.Generation, ABytes, true, plain))
+        return false;
+    ABytes = std::move(plain);
+    return true;
+}
+
+int64_t TDocumentInfoPDF::StreamLength(TMetaStream& AStream, int64_t ALength, int32_t ALengthObject, int64_t AOffset,
+                                       size_t AKeywordPos)
+{
+    int64_t length = ALength;
+    if (ALengthObject > 0) {
+        length = 0;
+        const TXRefEntry* entry = XRef.Find(ALengthObject);
+        // A length is never stored in an object stream (reading one there
+        // could need this very stream, or one that needs it), nor is it the
+        // stream itself.
+        if (entry && entry->StreamObject == 0 && entry->Offset != AOffset) {
+            int64_t value = 0;
+            if (IntegerOf(ReadObjectText(AStream, ALengthObject), value))
+                length = value;
+        }
+    }
+    // The data starts after the keyword and its line end.
+    const int64_t keywordEnd = AOffset + static_cast<int64_t>(AKeywordPos) + 6;
+    AStream.Seek(keywordEnd);
+    char eol[2] = {0, 0};
+    const size_t got = AStream.Read(eol, 2);
+    const int64_t dataStart = keywordEnd + (got == 2 && eol[0] == '\r' && eol[1] == '\n' ? 2 : 1);
+    const int64_t room = std::max<int64_t>(0, AStream.Size() - dataStart);
+    if (length > 0 && length <= room)
+        return length;
+    // Without a usable length the data runs to "endstream", less the line end before it.
+    std::string whole;
+    const size_t end = ReadBlocksUntil(AStream, AOffset, "endstream", whole);
     if (end == kNotFound)
-        return text;
-    const size_t obj = text.find("obj");
-    if (obj == kNotFound || obj + 3 > end)
-        return "";
-    return Trim(text.substr(obj + 3, end - obj - 3));
+        return room;
+    size_t dataEnd = end;
+    if (dataEnd > 0 && whole[dataEnd - 1] == '\n')
+        --dataEnd;
+    if (dataEnd > 0 && whole[dataEnd - 1] == '\r')
+        --dataEnd;
+    return std::clamp<int64_t>(AOffset + static_cast<int64_t>(dataEnd) - dataStart, 0, room);
+}
+
+void TDocumentInfoPDF::OpenEncryption(TMetaStream& AStream)
+{
+    if (encryptValue_.empty())
+        return;
+    Encrypted = true;
+    const TPDFObject dict = Resolve(AStream, encryptValue_, TPDFObject{});
+    const TDictEntries entries = DictOf(dict.Text);
+    TPDFEncryptDict values;
+    const auto integer = [&](const char* AKey, int32_t& AField) {
+        int64_t value = 0;
+        if (const auto found = LastValue(entries, AKey); found && IntegerOf(*found, value) && FitsInt32(value))
+            AField = static_cast<int32_t>(value);
+    };
+    const auto bytes = [&](const char* AKey, std::string& AField) {
+        if (const auto found = LastValue(entries, AKey))
+            StringBytes(*found, AField);
+    };
+    if (const std::optional<std::string_view> filter = LastValue(entries, "Filter"))
+        values.Filter = NameOf(*filter);
+    integer("V", values.V);
+    integer("R", values.R);
+    integer("Length", values.Length);
+    integer("P", values.P);
+    bytes("O", values.O);
+    bytes("U", values.U);
+    bytes("OE", values.OE);
+    bytes("UE", values.UE);
+    if (const std::optional<std::string_view> metadata = LastValue(entries, "EncryptMetadata"))
+        values.EncryptMetadata = TrimView(*metadata) != "false";
+    // The crypt filters strings and streams name, by their method.
+    const std::optional<std::string_view> filters = LastValue(entries, "CF");
+    const TDictEntries filterEntries = filters ? DictOf(*filters) : TDictEntries{};
+    const auto method = [&](const char* AKey) -> std::string {
+        const std::optional<std::string_view> chosen = LastValue(entries, AKey);
+        const std::string name = chosen ? NameOf(*chosen) : "Identity";
+        if (name == "Identity")
+            return name;
+        const std::optional<std::string_view> filter = LastValue(filterEntries, name);
+        const std::optional<std::string_view> cfm = filter ? LastValue(DictOf(*filter), "CFM") : std::nullopt;
+        return cfm ? NameOf(*cfm) : "Unknown";
+    };
+    if (values.V >= 4) {
+        values.StringMethod = method("StrF");
+        values.StreamMethod = method("StmF");
+    }
+    encryptMetadata_ = values.EncryptMetadata;
+    const bool known = (values.V >= 1 && values.V <= 2) || values.V == 4 || values.V == 5;
+    const auto readable = [](const std::string& AMethod) {
+        return AMethod.empty() || AMethod == "V2" || AMethod == "AESV2" || AMethod == "AESV3" || AMethod == "Identity";
+    };
+    if (known && readable(values.StringMethod) && readable(values.StreamMethod))
+        decryptor_.Open(values, firstID_);
 }
 
 bool TDocumentInfoPDF::ReadObjectStream(TMetaStream& AStream, int32_t AStreamObject, TObjectStream& AResult)
@@ -911,38 +1286,28 @@ bool TDocumentInfoPDF::ReadObjectStream(TMetaStream& AStream, int32_t AStreamObj
     const size_t open = text.find("<<");
     if (keyword == kNotFound || open == kNotFound || open > keyword)
         return false;
+    const TDictEntries entries = DictOf(std::string_view(text).substr(open, keyword - open));
     int64_t count = -1, first = -1, length = 0;
-    bool lengthIndirect = false;
+    int32_t lengthObject = 0, generation = 0;
     TPDFFilter filter = TPDFFilter::None;
-    TStrArray pieces;
-    Explode(pieces, "/", text.substr(open + 2, keyword - open - 2));
-    for (size_t at = 0; at < pieces.size(); ++at) {
-        const std::string piece = TrimCharSet(pieces[at], " \r\n<>");
-        if (IsFilterKey(piece))
-            filter = ParseFilter(pieces, at);
-        else if (StartsWith(piece, "N "))
-            count = ParseIntValue(piece, 2, -1);
-        else if (StartsWith(piece, "First "))
-            first = ParseIntValue(piece, 6, -1);
-        else if (StartsWith(piece, "Length ")) {
-            length = ParseIntValue(piece, 7, 0);
-            lengthIndirect = !piece.empty() && piece.back() == 'R';
-        }
-    }
+    if (const auto value = LastValue(entries, "N"); !value || !IntegerOf(*value, count))
+        count = -1;
+    if (const auto value = LastValue(entries, "First"); !value || !IntegerOf(*value, first))
+        first = -1;
+    if (const auto value = LastValue(entries, "Filter"))
+        filter = ParseFilter(*value);
+    if (const auto value = LastValue(entries, "Length"))
+        if (!ReferenceOf(*value, lengthObject, generation) && !IntegerOf(*value, length))
+            length = 0;
     if (count < 0 || first < 0)
         return false;
-    // A length given by reference, or one past the end of the file, gives way
-    // to the data up to "endstream": inflating stops at the data's own end.
-    // The data starts one or two bytes (the line end) after the keyword.
-    const int64_t room = AStream.Size() - (offset + static_cast<int64_t>(keyword) + 6) - 2;
-    if (lengthIndirect || length <= 0 || length > room) {
-        std::string whole;
-        const size_t end = ReadBlocksUntil(AStream, offset, "endstream", whole);
-        length = end == kNotFound ? room : static_cast<int64_t>(end) - static_cast<int64_t>(keyword + 6);
-    }
-    length = std::min(length, room);
+    // A length past the end of the file, or one that cannot be read, gives
+    // way to the data up to "endstream".
+    length = StreamLength(AStream, length, lengthObject, offset, keyword);
+    AResult.PlainInFile = filter == TPDFFilter::None && !Encrypted;
     if (length < 1 || !FitsInt32(length) ||
-        !ReadStreamData(AStream, static_cast<int32_t>(length), filter, keyword, offset, AResult.Data))
+        !ReadStreamData(AStream, static_cast<int32_t>(length), filter, keyword, offset, AResult.Data, AStreamObject,
+                        found->Generation))
         return false;
 
     // The header holds pairs of object number and offset (from First); it is
@@ -1012,7 +1377,9 @@ int32_t TDocumentInfoPDF::CountPagesInObjectStreams(TMetaStream& AStream)
         if (!found || found->StreamObject != 0 || !offsets.insert(found->Offset).second)
             continue;
         TObjectStream objectStream;
-        if (!ReadObjectStream(AStream, number, objectStream))
+        // The pages of a stream whose bytes stand in the file were counted
+        // by the scan of the whole file.
+        if (!ReadObjectStream(AStream, number, objectStream) || objectStream.PlainInFile)
             continue;
         inflated += static_cast<int64_t>(objectStream.Data.size());
         TMetaMemoryStream memory(std::move(objectStream.Data));
@@ -1025,39 +1392,16 @@ int32_t TDocumentInfoPDF::CountPagesInObjectStreams(TMetaStream& AStream)
 
 void TDocumentInfoPDF::ReadObjectDict(TMetaStream& AStream, int32_t AObjectNumber, TKeyValueArrayObj& AResult)
 {
-    const std::string text = ReadObjectText(AStream, AObjectNumber);
-    const size_t open = text.find("<<");
+    TPDFObject holder;
+    if (!ReadObject(AStream, AObjectNumber, holder))
+        return;
+    const size_t open = holder.Text.find("<<");
     if (open == kNotFound)
         return;
-    // Entries are read by the syntax: a name, then one object. Names,
-    // numbers, references, arrays and inner dictionaries are stepped over
-    // whole (strings inside them included), so nothing they hold ends the
-    // dictionary or starts an entry.
-    const std::string_view dict(text);
-    size_t at = open + 2;
-    for (;;) {
-        at = SkipBlanks(dict, at);
-        if (at >= dict.size() || dict.compare(at, 2, ">>") == 0)
-            return;
-        if (dict[at] != '/') {
-            // A damaged entry: step over whatever stands there.
-            const size_t next = SkipObject(dict, at);
-            if (next == kNotFound)
-                return;
-            at = std::max(at + 1, next);
-            continue;
-        }
-        const size_t keyEnd = TokenEnd(dict, at + 1);
-        const std::string key = DecodeName(dict.substr(at + 1, keyEnd - at - 1));
-        const size_t value = SkipBlanks(dict, keyEnd);
-        const size_t valueEnd = SkipObject(dict, value);
-        // A string the text ends inside is no value.
-        if (valueEnd == kNotFound)
-            return;
-        const bool string = dict[value] == '(' || (dict[value] == '<' && dict.compare(value, 2, "<<") != 0);
-        if (string && !key.empty())
-            AResult.Add(key, DecodeString(std::string(dict.substr(value, valueEnd - value))));
-        at = valueEnd;
+    for (const TDictEntry& entry : DictEntries(holder.Text, open + 2)) {
+        std::string bytes;
+        if (!entry.Key.empty() && StringBytesOf(Resolve(AStream, entry.Value, holder), bytes))
+            AResult.Add(entry.Key, TextStringToUTF8(bytes));
     }
 }
 
@@ -1081,44 +1425,92 @@ void TDocumentInfoPDF::ReadInfo(TMetaStream& AStream)
 {
     TKeyValueArrayObj dict;
     ReadObjectDict(AStream, InfoObject, dict);
-    if (dict.Count() == 0)
+    // An Info dictionary without strings (or with none that decrypts) still
+    // gives its dates as missing ones.
+    if (dict.Count() == 0 && ReadObjectText(AStream, InfoObject).find("<<") == kNotFound)
         return;
-    MetaTitle = dict.GetValueDef("Title", "");
-    MetaAuthor = dict.GetValueDef("Author", "");
-    MetaSubject = dict.GetValueDef("Subject", "");
-    MetaKeywords = dict.GetValueDef("Keywords", "");
-    MetaApplication = dict.GetValueDef("Creator", "");
-    MetaCreatedWith = dict.GetValueDef("Producer", "");
-    MetaCreated = DateToText(dict.GetValueDef("CreationDate", ""));
-    MetaModified = DateToText(dict.GetValueDef("ModDate", ""));
+    // A key written twice gives its last value, as other readers take it.
+    const auto last = [&](const std::string& AKey) {
+        for (int32_t i = dict.Count(); i-- > 0;)
+            if (dict.GetKey(i) == AKey)
+                return dict.GetValueAt(i);
+        return std::string();
+    };
+    MetaTitle = last("Title");
+    MetaAuthor = last("Author");
+    MetaSubject = last("Subject");
+    MetaKeywords = last("Keywords");
+    MetaApplication = last("Creator");
+    MetaCreatedWith = last("Producer");
+    MetaCreated = DateToText(last("CreationDate"));
+    MetaModified = DateToText(last("ModDate"));
 }
 
 void TDocumentInfoPDF::ReadCatalog(TMetaStream& AStream)
 {
-    TStrArray pieces;
-    Explode(pieces, "/", ReadObjectText(AStream, RootObject));
-    for (const std::string& raw : pieces) {
-        const std::string piece = Trim(raw);
-        if (!StartsWith(piece, "Metadata "))
-            continue;
-        const int64_t number = ParseIntValue(piece, 9, 0);
-        if (number > 0 && FitsInt32(number))
-            MetadataObject = static_cast<int32_t>(number);
-    }
+    const std::string text = ReadObjectText(AStream, RootObject);
+    const std::optional<std::string_view> metadata = LastValue(DictOf(text), "Metadata");
+    int32_t number = 0, generation = 0;
+    if (metadata && ReferenceOf(*metadata, number, generation))
+        MetadataObject = number;
 }
 
 void TDocumentInfoPDF::ReadXMP(TMetaStream& AStream)
 {
-    const std::string text = ReadObjectText(AStream, MetadataObject);
-    const size_t start = text.find("stream");
-    const size_t end = text.find("endstream");
-    if (start == kNotFound || end == kNotFound || end < start + 6)
+    TPDFObject object;
+    ReadObject(AStream, MetadataObject, object);
+    const std::string& text = object.Text;
+    const size_t dictStart = SkipBlanks(text, 0);
+    const size_t dictEnd = dictStart < text.size() ? ValueEnd(text, dictStart) : kNotFound;
+    const size_t start = dictEnd == kNotFound ? kNotFound : SkipBlanks(text, dictEnd);
+    const size_t end = text.rfind("endstream");
+    if (start == kNotFound || end == kNotFound || text.compare(start, 6, "stream") != 0 || end < start + 6)
         return;
+    std::string packet = text.substr(start + 6, end - start - 6);
+    if (Encrypted && encryptMetadata_) {
+        // The data lies between the keyword's line end and the one before "endstream".
+        size_t from = 0, to = packet.size();
+        if (packet.compare(0, 2, "\r\n") == 0)
+            from = 2;
+        else if (!packet.empty() && (packet[0] == '\n' || packet[0] == '\r'))
+            from = 1;
+        if (to > from && packet[to - 1] == '\n')
+            --to;
+        if (to > from && packet[to - 1] == '\r')
+            --to;
+        std::string plain;
+        if (!decryptor_.Decrypt(object.Number, object.Generation, std::string_view(packet).substr(from, to - from),
+                                false, plain))
+            return;
+        packet = std::move(plain);
+    }
     TDocDOM dom;
-    dom.LoadFromString(Trim(text.substr(start + 6, end - start - 6)));
+    dom.LoadFromString(Trim(packet));
+    // A value, or the items of its list (rdf:Seq, rdf:Bag) joined by ", " on
+    // one line; of an rdf:Alt (one text per language) the first.
     const auto value = [&](const char* AName) {
         const TDOMNode* node = dom.GetElementByTagName(AName);
-        return node ? DecodeXMLReferences(Trim(node->GetInnerText(" "))) : std::string();
+        if (!node)
+            return std::string();
+        std::vector<const TDOMNode*> pending{node};
+        std::string joined;
+        bool listed = false;
+        while (!pending.empty()) {
+            const TDOMNode* item = pending.back();
+            pending.pop_back();
+            if (item->TagName == "rdf:li") {
+                const std::string text = Trim(item->GetInnerText(" "));
+                if (!listed || !text.empty())
+                    joined += (listed && !joined.empty() ? ", " : "") + text;
+                listed = true;
+                if (item->FindAncestor("rdf:Alt"))
+                    break;
+                continue;
+            }
+            for (int32_t i = item->Count(); i-- > 0;)
+                pending.push_back(item->Child(i));
+        }
+        return DecodeXMLReferences(listed ? joined : Trim(node->GetInnerText(" ")));
     };
     const auto fill = [&](std::string& AField, const char* AName) {
         if (AField.empty())

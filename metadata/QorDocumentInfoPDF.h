@@ -13,7 +13,15 @@
 // Cross-reference stream rows are read plain when no
 // predictor is given (or 1), as current TeX engines write them, and tagged
 // with the PNG None or Up predictor (10, 12) as qpdf and others write them.
-// Compressed XMP and encryption are not handled.
+// Every dictionary (trailers, stream dictionaries, Info, catalog) is read by
+// one tokenizer of the object syntax: a key ends at any white space or
+// delimiter, a later duplicate key wins, and a value given by reference
+// ("12 0 R") is read from the object it names. An object ends where the
+// syntax walk says, so "endobj" inside a string does not cut it. Pages in an
+// object stream stored without a filter are counted by the scan of the whole
+// file, and only there. An encrypted file is opened with the empty user
+// password (QorPDFCrypt.h); where that fails its strings are no value, never
+// ciphertext. Compressed XMP is not handled.
 //
 // Bounds that change nothing on real files and keep damaged ones cheap: a
 // section or object text holds at most kPDFMaxObjectText bytes, an inflated
@@ -26,12 +34,14 @@
 #include "QorArrayObjects.h"
 #include "QorBasic.h"
 #include "QorMetaStreams.h"
+#include "QorPDFCrypt.h"
 #include "QorTypes.h"
 
 #include <algorithm>
 #include <cstdint>
 #include <map>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -102,12 +112,18 @@ struct TXRefTrailer {
     int32_t Info = 0;
     int32_t Size = 0;
     int32_t Length = 0;
+    // A "Length" given by reference: the object that holds it.
+    int32_t LengthObject = 0;
     int32_t Root = 0;
     int32_t Columns = 0;
     int32_t Predictor = 0;
     TPDFFilter Filter = TPDFFilter::None;
     TIntArray W;
     TIntArray Index;
+    // The "Encrypt" value as written (a reference or a dictionary), and the
+    // bytes of the first "ID" string.
+    std::string Encrypt;
+    std::string FirstID;
 };
 
 class TDocumentInfoPDF {
@@ -152,12 +168,12 @@ public:
                       const std::string& AKind);
     // The same for an object stored in object stream AStreamObject at AIndex.
     bool AddCompressedXRefEntry(int32_t AObjectNumber, int32_t AStreamObject, int32_t AIndex);
+    // The entries of a trailer or stream dictionary (the text from its "<<",
+    // or its entries alone); the decode parameters are read from their own
+    // dictionary.
     static void ParseTrailer(const std::string& AText, TXRefTrailer& ATrailer);
-    // The filter named from APieces[AAt] on, the piece of a dictionary split at
-    // "/" that begins with the key "Filter".
-    static TPDFFilter ParseFilter(const TStrArray& APieces, size_t AAt);
-    // The first run of digits from the key's last character on, else ADefault.
-    static int64_t ParseIntValue(const std::string& APiece, int32_t AKeyLength, int64_t ADefault);
+    // The filter a "Filter" value names: a name, or an array of names.
+    static TPDFFilter ParseFilter(std::string_view AValue);
     // A literal "(...)" or hex "<...>" string as text: its escapes undone, then
     // its bytes read by their mark (FE FF UTF-16BE, EF BB BF UTF-8; FF FE as
     // UTF-16LE, which some tools write) or else as PDFDocEncoding. Any other
@@ -169,18 +185,52 @@ public:
     static int32_t CountPages(TMetaStream& AStream);
     // The string entries of an object's dictionary, in order, duplicates kept,
     // read by the object syntax: balanced parentheses end a literal string,
-    // and values of other kinds (inner dictionaries and arrays whole) are
-    // stepped over.
+    // a value given by reference is read from its object, and values of
+    // other kinds (inner dictionaries and arrays whole) are stepped over.
+    // Strings of an encrypted file come decrypted, or not at all.
     void ReadObjectDict(TMetaStream& AStream, int32_t AObjectNumber, TKeyValueArrayObj& AResult);
+    // The object's text after "obj": one object, with its stream up to
+    // "endstream" when it has one.
     std::string ReadObjectText(TMetaStream& AStream, int32_t AObjectNumber);
+    // True when the trailer names an "Encrypt" dictionary; Decryptor tells
+    // whether the empty user password opened it.
+    bool Encrypted = false;
+    const TPDFDecryptor& Decryptor() const { return decryptor_; }
 
 private:
+    // An object's text and where it lives: strings of an object in an object
+    // stream are not encrypted on their own.
+    struct TPDFObject {
+        std::string Text;
+        int32_t Number = 0;
+        int32_t Generation = 0;
+        bool Compressed = false;
+    };
+    bool ReadObject(TMetaStream& AStream, int32_t AObjectNumber, TPDFObject& AObject);
+    // AValue as it stands, or the object a reference names (references to
+    // references followed a few steps); AHolder is the object AValue sits in.
+    TPDFObject Resolve(TMetaStream& AStream, std::string_view AValue, const TPDFObject& AHolder);
+    // The bytes of a string object, decrypted where the file is encrypted;
+    // False for another kind of object or a string that cannot be decrypted.
+    bool StringBytesOf(const TPDFObject& AObject, std::string& ABytes) const;
+    // The stream's length: its "Length", read from the object a reference
+    // names, or else the data up to "endstream".
+    int64_t StreamLength(TMetaStream& AStream, int64_t ALength, int32_t ALengthObject, int64_t AOffset,
+                         size_t AKeywordPos);
+    void OpenEncryption(TMetaStream& AStream);
+    TPDFDecryptor decryptor_;
+    bool encryptMetadata_ = true;
+    std::string encryptValue_;
+    std::string firstID_;
+
     // An inflated object stream: its bytes and, in header order, each object's
     // number and where its text starts in the bytes.
     struct TObjectStream {
         int32_t Number = 0;
         std::string Data;
         std::vector<std::pair<int32_t, size_t>> Objects;
+        // Stored without filter nor encryption: its bytes stand in the file.
+        bool PlainInFile = false;
     };
     bool ReadObjectStream(TMetaStream& AStream, int32_t AStreamObject, TObjectStream& AResult);
     std::string CompressedObjectText(TMetaStream& AStream, const TXRefEntry& AEntry, int32_t AObjectNumber);
@@ -193,9 +243,11 @@ private:
     int64_t ReadXRefTable(TMetaStream& AStream, const std::string& AText);
     int64_t ReadXRefStream(TMetaStream& AStream, const std::string& AText, int64_t AOffset);
     // The stream's data as it stands or inflated, by its filter; False for
-    // other filters, damaged data or more than kPDFMaxInflated bytes.
+    // other filters, damaged data or more than kPDFMaxInflated bytes. The
+    // data of object ADecryptNumber (0: a cross-reference stream, never
+    // encrypted) is decrypted first in an encrypted file.
     bool ReadStreamData(TMetaStream& AStream, int32_t ALength, TPDFFilter AFilter, size_t AKeywordPos, int64_t AOffset,
-                        std::string& AData);
+                        std::string& AData, int32_t ADecryptNumber = 0, int32_t ADecryptGeneration = 0);
     void ReadVersion(TMetaStream& AStream);
     void ReadInfo(TMetaStream& AStream);
     void ReadCatalog(TMetaStream& AStream);

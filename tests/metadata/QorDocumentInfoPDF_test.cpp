@@ -364,7 +364,7 @@ TEST(DocumentInfoPDF, XMPFallback)
     auto r = ReadBytes(b.Finish("/Root 1 0 R /Info 2 0 R"));
     EXPECT_EQ(r->pdf.MetadataObject, 3);
     EXPECT_EQ(r->pdf.MetaTitle, "Annual report");
-    EXPECT_EQ(r->pdf.MetaAuthor, "Jo Al");
+    EXPECT_EQ(r->pdf.MetaAuthor, "Jo, Al");
     EXPECT_EQ(r->pdf.MetaCreated, "2021-04-13 10:05:00");
     EXPECT_EQ(r->pdf.MetaModified, "");
     // XMP is XML: its character references are decoded.
@@ -890,6 +890,357 @@ TEST(DocumentInfoPDF, CairoFileAsPdfinfoReadsIt)
     ExpectInfoAsPdfinfo(pdf, info);
     EXPECT_NE(pdf.MetaCreated, "0000-00-00 00:00:00");
     EXPECT_EQ(std::to_string(pdf.PageCount), Field(info, "Pages"));
+}
+
+// A hand-made file qpdf finds sound (no repair, no warning), read as pdfinfo
+// reads it: pages and every Info value.
+void ExpectSoundAndAsPdfinfo(const std::string& APath, const TDocumentInfoPDF& APdf)
+{
+    const metatest::TToolResult check = metatest::RunTool({"qpdf", "--check", APath});
+    EXPECT_EQ(check.exitCode, 0) << check.output << check.errors;
+    const std::string info = metatest::RunToolOK({"pdfinfo", "-rawdates", APath});
+    EXPECT_EQ(std::to_string(APdf.PageCount), Field(info, "Pages"));
+    ExpectInfoAsPdfinfo(APdf, info);
+}
+
+// A page tree of APages pages after the catalog: objects 1 (catalog), 2
+// (pages) and 3 on (pages), then AInfo's objects in turn; Info is the first of them.
+TPdfBuilder PagedBuilder(int APages, const std::vector<std::string>& AInfo)
+{
+    TPdfBuilder b;
+    b.Add("<< /Type /Catalog /Pages 2 0 R >>");
+    std::string kids;
+    for (int p = 0; p < APages; ++p)
+        kids += std::to_string(3 + p) + " 0 R ";
+    b.Add("<< /Type /Pages /Kids [" + kids + "] /Count " + std::to_string(APages) + " >>");
+    for (int p = 0; p < APages; ++p)
+        b.Add("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] >>");
+    for (const std::string& body : AInfo)
+        b.Add(body);
+    return b;
+}
+
+// A file whose dictionaries separate each key from its value by ASep and
+// put one entry per line: a classic first revision, then an update through
+// a cross-reference stream (Flate, PNG Up rows, decode parameters inside)
+// that brings a newer Info, as a macOS append writes "/Length\n20".
+std::string SeparatedPdf(const std::string& ASep)
+{
+    const auto entry = [&](const std::string& AKey, const std::string& AValue) {
+        return "/" + AKey + ASep + AValue + "\n";
+    };
+    TPdfBuilder b = PagedBuilder(2, {"<<\n" + entry("Title", "(Old)") + entry("Producer", "(first)") + ">>"});
+    std::string file = b.bytes;
+    const size_t firstXRef = file.size();
+    file += b.Table() + "trailer\n<<\n" + entry("Size", "6") + entry("Root", "1 0 R") + entry("Info", "5 0 R") +
+        ">>\n" + Tail(firstXRef);
+    const size_t info = file.size();
+    file += "6 0 obj\n<<\n" + entry("Title", "(New)") + entry("Producer", "(macOS Quartz PDFContext, AppendMode 1.1)") +
+        entry("ModDate", "(D:20240601101500Z)") + ">>\nendobj\n";
+    const size_t xref = file.size();
+    const std::string rows = Deflate(XRefRows({{1, int(info), 0}, {1, int(xref), 0}}, TRows::Up));
+    file += "7 0 obj\n<<\n" + entry("Type", "/XRef") + entry("Size", "8") + entry("Index", "[6 2]") +
+        entry("W", "[1 2 1]") + entry("Root", "1 0 R") + entry("Info", "6 0 R") +
+        entry("Prev", std::to_string(firstXRef)) + entry("Filter", "/FlateDecode") +
+        entry("DecodeParms", "<<" + entry("Columns", "4") + entry("Predictor", "12") + ">>") +
+        entry("Length", std::to_string(rows.size())) + ">>\nstream\n" + rows + "\nendstream\nendobj\n" + Tail(xref);
+    return file;
+}
+
+// Keys ended by any white space (or a comment) in trailers, cross-reference
+// stream dictionaries, decode parameters and Info.
+TEST(DocumentInfoPDF, KeysEndedByAnyWhiteSpace)
+{
+    tktest::TempDir dir;
+    const std::string path = dir.file("separated.pdf");
+    for (const char* sep : {" ", "\n", "\t", "\r\n", "\f", "  \n\t", "%note\n"}) {
+        SCOPED_TRACE(testing::PrintToString(std::string(sep)));
+        tktest::WriteFileBytes(path, SeparatedPdf(sep));
+        TDocumentInfoPDF pdf;
+        ASSERT_TRUE(pdf.ReadFromFile(path));
+        EXPECT_EQ(pdf.MetaTitle, "New");
+        EXPECT_EQ(pdf.MetaCreatedWith, "macOS Quartz PDFContext, AppendMode 1.1");
+        EXPECT_EQ(pdf.MetaModified, "2024-06-01 10:15:00");
+        EXPECT_EQ(pdf.PageCount, 2);
+        ExpectSoundAndAsPdfinfo(path, pdf);
+    }
+}
+
+// A file with values given by reference, as Quartz writes its Info: the
+// strings in objects of their own, each Info value and the object stream's
+// "Length" by reference. AObjectStream puts the
+// page tree, Info and the strings into an object stream (Flate).
+std::string ReferencedValuesPdf(bool AObjectStream)
+{
+    const std::vector<std::string> bodies = {
+        "<< /Type /Catalog /Pages 2 0 R >>",
+        "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] >>",
+        "<< /Producer 5 0 R /CreationDate 6 0 R /ModDate 6 0 R /Title 7 0 R /Author (direct) >>",
+        "(macOS Version 14.4 \\(Build 23E214\\) Quartz PDFContext)",
+        "(D:20240415093000Z00'00')",
+        "<FEFF00540069007400720065>",
+    };
+    if (!AObjectStream) {
+        TPdfBuilder b;
+        for (const std::string& body : bodies)
+            b.Add(body);
+        // A stream whose Length comes by reference, from after the stream.
+        const std::string data = "BT ET";
+        b.Add("<< /Length 9 0 R >>\nstream\n" + data + "\nendstream");
+        b.Add(std::to_string(data.size()));
+        return b.Finish("/Root 1 0 R /Info 4 0 R");
+    }
+    std::string file = "%PDF-1.5\n";
+    std::vector<std::array<int, 3>> rows = {{0, 0, 255}};
+    std::string header, objects;
+    for (size_t n = 2; n <= bodies.size(); ++n) {
+        header += std::to_string(n) + " " + std::to_string(objects.size()) + " ";
+        objects += bodies[n - 1] + "\n";
+    }
+    rows.push_back({1, int(file.size()), 0});
+    file += "1 0 obj\n" + bodies[0] + "\nendobj\n";
+    for (size_t n = 2; n <= bodies.size(); ++n)
+        rows.push_back({2, 8, int(n - 2)});
+    const std::string data = Deflate(header + objects);
+    rows.push_back({1, int(file.size()), 0}); // 8: the object stream
+    file += "8 0 obj\n<< /Type /ObjStm /N " + std::to_string(bodies.size() - 1) + " /First " +
+        std::to_string(header.size()) + " /Filter /FlateDecode /Length 9 0 R >>\nstream\n" + data +
+        "\nendstream\nendobj\n";
+    rows.push_back({1, int(file.size()), 0}); // 9: its length
+    file += "9 0 obj\n" + std::to_string(data.size()) + "\nendobj\n";
+    // A cross-reference stream's own entries are direct, its Length too.
+    const size_t xref = file.size();
+    rows.push_back({1, int(xref), 0}); // 10: the cross-reference stream
+    const std::string plain = XRefRows(rows, TRows::Plain);
+    file += "10 0 obj\n<< /Type /XRef /Size 11 /W [1 2 1] /Root 1 0 R /Info 4 0 R /Length " +
+        std::to_string(plain.size()) + " >>\nstream\n" + plain + "\nendstream\nendobj\n" + Tail(xref);
+    return file;
+}
+
+// Values given by reference in a classic file and in object streams; a
+// stream "Length" by reference.
+TEST(DocumentInfoPDF, ValuesByReference)
+{
+    tktest::TempDir dir;
+    for (const bool objectStream : {false, true}) {
+        SCOPED_TRACE(objectStream ? "object stream" : "classic");
+        const std::string path = dir.file(objectStream ? "ref-objstm.pdf" : "ref.pdf");
+        tktest::WriteFileBytes(path, ReferencedValuesPdf(objectStream));
+        for (const std::string& file : {path, path + ".qpdf.pdf"}) {
+            SCOPED_TRACE(file);
+            if (file != path)
+                metatest::RunToolOK({"qpdf", "--object-streams=generate", path, file});
+            TDocumentInfoPDF pdf;
+            ASSERT_TRUE(pdf.ReadFromFile(file));
+            EXPECT_EQ(pdf.MetaCreatedWith, "macOS Version 14.4 (Build 23E214) Quartz PDFContext");
+            EXPECT_EQ(pdf.MetaCreated, "2024-04-15 09:30:00");
+            EXPECT_EQ(pdf.MetaModified, "2024-04-15 09:30:00");
+            EXPECT_EQ(pdf.MetaTitle, "Titre");
+            EXPECT_EQ(pdf.MetaAuthor, "direct");
+            if (objectStream && file == path) {
+                EXPECT_EQ(pdf.XRef.at(7).StreamObject, 8);
+            }
+            ExpectSoundAndAsPdfinfo(file, pdf);
+        }
+    }
+}
+
+// Object streams whose "Length" names an object inside the other one (the
+// format forbids it): each length gives way to the data up to "endstream",
+// and reading stops.
+TEST(DocumentInfoPDF, LengthsInsideObjectStreamsDoNotLoop)
+{
+    std::string file = "%PDF-1.5\n";
+    std::vector<std::array<int, 3>> rows = {{0, 0, 255}};
+    rows.push_back({1, int(file.size()), 0}); // 1: catalog
+    file += "1 0 obj\n<< /Type /Catalog /Pages 2 0 R >>\nendobj\n";
+    // Stream 5 holds 2 (pages), 3 (Info) and 6, the length of stream 7; stream 7 holds 4 (page) and 8, the length of 5.
+    const auto objectStream = [&](int ANumber, const std::vector<std::pair<int, std::string>>& AObjects,
+                                  int ALength) {
+        std::string header, objects;
+        for (const auto& [number, body] : AObjects) {
+            header += std::to_string(number) + " " + std::to_string(objects.size()) + " ";
+            objects += body + "\n";
+        }
+        rows.push_back({1, int(file.size()), 0});
+        const std::string data = Deflate(header + objects);
+        file += std::to_string(ANumber) + " 0 obj\n<< /Type /ObjStm /N " + std::to_string(AObjects.size()) +
+            " /First " + std::to_string(header.size()) + " /Filter /FlateDecode /Length " + std::to_string(ALength) +
+            " 0 R >>\nstream\n" + data + "\nendstream\nendobj\n";
+    };
+    rows.push_back({2, 5, 0}); // 2
+    rows.push_back({2, 5, 1}); // 3
+    rows.push_back({2, 7, 0}); // 4
+    objectStream(5, {{2, "<< /Type /Pages /Kids [4 0 R] /Count 1 >>"}, {3, "<< /Title (Loop) >>"}, {6, "999"}}, 8);
+    rows.push_back({2, 5, 2}); // 6
+    objectStream(7, {{4, "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 9 9] >>"}, {8, "999"}}, 6);
+    rows.push_back({2, 7, 1}); // 8
+    const size_t xref = file.size();
+    rows.push_back({1, int(xref), 0}); // 9
+    const std::string plain = XRefRows(rows, TRows::Plain);
+    file += "9 0 obj\n<< /Type /XRef /Size 10 /W [1 2 1] /Root 1 0 R /Info 3 0 R /Length " +
+        std::to_string(plain.size()) + " >>\nstream\n" + plain + "\nendstream\nendobj\n" + Tail(xref);
+    auto r = ReadBytes(file);
+    EXPECT_TRUE(r->ok);
+    EXPECT_EQ(r->pdf.MetaTitle, "Loop");
+    EXPECT_EQ(r->pdf.PageCount, 1);
+}
+
+// Info dictionaries the text search got wrong: "endobj" inside a string,
+// and a key written twice (the last one counts, as in pdfinfo and qpdf).
+TEST(DocumentInfoPDF, InfoEndsByItsSyntaxAndLastKeyWins)
+{
+    struct Case {
+        const char* name;
+        std::string info;
+        std::string title, author;
+    };
+    const Case cases[] = {
+        {"endobj in a string", "<< /Title (how endobj works) /Author (r) >>", "how endobj works", "r"},
+        {"endobj and a stream keyword", "<< /Title (x endobj\nendstream stream) /Author <656E646F626A> >>",
+         "x endobj\nendstream stream", "endobj"},
+        {"duplicate keys", "<< /Title (first) /Author (a) /Title (second) /Author (b) >>", "second", "b"},
+        {"duplicate with a reference", "<< /Title (first) /Title 6 0 R >>", "by reference", ""},
+    };
+    tktest::TempDir dir;
+    const std::string path = dir.file("info.pdf");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TPdfBuilder b = PagedBuilder(1, {c.info, "(unused)", "(by reference)"});
+        tktest::WriteFileBytes(path, b.Finish("/Root 1 0 R /Info 4 0 R"));
+        TDocumentInfoPDF pdf;
+        ASSERT_TRUE(pdf.ReadFromFile(path));
+        EXPECT_EQ(pdf.MetaTitle, c.title);
+        EXPECT_EQ(pdf.MetaAuthor, c.author);
+        const std::string info = metatest::RunToolOK({"pdfinfo", "-rawdates", path});
+        EXPECT_EQ(pdf.MetaTitle, Field(info, "Title"));
+        EXPECT_EQ(pdf.MetaAuthor, Field(info, "Author"));
+        const metatest::TToolResult check = metatest::RunTool({"qpdf", "--check", path});
+        EXPECT_TRUE(check.exitCode == 0 || (check.exitCode == 3 && check.errors.find("duplicate") != std::string::npos))
+            << check.output << check.errors;
+    }
+}
+
+// Object streams stored without a filter: their bytes stand in the file, so
+// the scan of the whole file sees their pages, and they count once.
+TEST(DocumentInfoPDF, UnfilteredObjectStreamPagesCountOnce)
+{
+    tktest::TempDir dir;
+    for (const int pages : {1, 3, 20}) {
+        SCOPED_TRACE(pages);
+        const std::string source = dir.file("pages.pdf");
+        TPdfBuilder b = PagedBuilder(pages, {"<< /Title (Pages) >>"});
+        tktest::WriteFileBytes(source, b.Finish("/Root 1 0 R /Info " + std::to_string(3 + pages) + " 0 R"));
+        for (const bool compress : {false, true}) {
+            const std::string copy = dir.file(compress ? "flate.pdf" : "plain.pdf");
+            metatest::RunToolOK({"qpdf", "--object-streams=generate", compress ? "--compress-streams=y" : "--compress-streams=n",
+                                 "--decode-level=all", source, copy});
+            if (!compress) {
+                EXPECT_NE(tktest::ReadFileBytes(copy).find("/Type /ObjStm"), std::string::npos);
+            }
+            TDocumentInfoPDF pdf;
+            ASSERT_TRUE(pdf.ReadFromFile(copy));
+            EXPECT_EQ(pdf.PageCount, pages) << copy;
+            EXPECT_EQ(pdf.MetaTitle, "Pages");
+            ExpectSoundAndAsPdfinfo(copy, pdf);
+        }
+    }
+}
+
+// Files encrypted by qpdf: with the empty user password every value is the
+// one pdfinfo shows; with another user password no value at all, never
+// ciphertext.
+TEST(DocumentInfoPDF, EncryptedFiles)
+{
+    tktest::TempDir dir;
+    const std::string source = dir.file("plain.pdf");
+    TPdfBuilder b = PagedBuilder(2, {"<< /Title (T) /Author (Jo Vendaro) /Subject <FEFF0053007500620020263A> "
+                                     "/Keywords (a, b) /Creator (hand) /Producer (Tinkola tests) "
+                                     "/CreationDate (D:20240105093000Z) /ModDate 6 0 R >>",
+                                     "(D:20250607080910+02'00')"});
+    tktest::WriteFileBytes(source, b.Finish("/Root 1 0 R /Info 5 0 R"));
+    struct Case {
+        const char* name;
+        std::vector<std::string> args;
+        bool opens = true;
+    };
+    const Case cases[] = {
+        {"RC4 40", {"--allow-weak-crypto", "--encrypt", "", "owner", "40", "--"}},
+        {"RC4 128", {"--allow-weak-crypto", "--encrypt", "", "owner", "128", "--use-aes=n", "--"}},
+        {"AES 128", {"--encrypt", "", "owner", "128", "--use-aes=y", "--"}},
+        {"AES 256", {"--encrypt", "", "owner", "256", "--"}},
+        {"AES 256 revision 5", {"--allow-weak-crypto", "--encrypt", "", "owner", "256", "--force-R5", "--"}},
+        {"AES 128, object streams", {"--object-streams=generate", "--encrypt", "", "owner", "128", "--use-aes=y", "--"}},
+        {"AES 256, object streams", {"--object-streams=generate", "--encrypt", "", "owner", "256", "--"}},
+        {"RC4 128, metadata plain",
+         {"--allow-weak-crypto", "--encrypt", "", "owner", "128", "--use-aes=n", "--cleartext-metadata", "--"}},
+        {"user password", {"--encrypt", "secret", "owner", "256", "--"}, false},
+        {"user password, RC4", {"--allow-weak-crypto", "--encrypt", "secret", "owner", "128", "--use-aes=n", "--"}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = dir.file("encrypted.pdf");
+        std::vector<std::string> args = {"qpdf"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        args.push_back(source);
+        args.push_back(path);
+        metatest::RunToolOK(args);
+        TDocumentInfoPDF pdf;
+        ASSERT_TRUE(pdf.ReadFromFile(path));
+        EXPECT_TRUE(pdf.Encrypted);
+        EXPECT_EQ(pdf.Decryptor().IsOpen(), c.opens);
+        EXPECT_EQ(pdf.PageCount, 2);
+        if (c.opens) {
+            EXPECT_EQ(pdf.MetaTitle, "T");
+            EXPECT_EQ(pdf.MetaSubject, "Sub \xE2\x98\xBA");
+            EXPECT_EQ(pdf.MetaCreated, "2024-01-05 09:30:00");
+            EXPECT_EQ(pdf.MetaModified, "2025-06-07 08:09:10");
+            ExpectSoundAndAsPdfinfo(path, pdf);
+        } else {
+            for (const std::string* value : {&pdf.MetaTitle, &pdf.MetaAuthor, &pdf.MetaSubject, &pdf.MetaKeywords,
+                                             &pdf.MetaApplication, &pdf.MetaCreatedWith})
+                EXPECT_EQ(*value, "");
+            EXPECT_EQ(pdf.MetaCreated, "0000-00-00 00:00:00");
+            const std::string info = metatest::RunToolOK({"pdfinfo", "-upw", "secret", "-rawdates", path});
+            EXPECT_EQ(Field(info, "Title"), "T");
+        }
+    }
+}
+
+// An XMP packet as writers indent it: list items join on one line with ", "
+// as exiftool shows them; of a language alternative the first text.
+TEST(DocumentInfoPDF, XMPListsOnOneLine)
+{
+    const std::string packet = "<?xpacket begin=\"\xEF\xBB\xBF\" id=\"W5M0MpCehiHzreSzNTczkc9d\"?>\n"
+                               "<x:xmpmeta xmlns:x=\"adobe:ns:meta/\">\n"
+                               " <rdf:RDF xmlns:rdf=\"http://www.w3.org/1999/02/22-rdf-syntax-ns#\">\n"
+                               "  <rdf:Description rdf:about=\"\" xmlns:dc=\"http://purl.org/dc/elements/1.1/\">\n"
+                               "   <dc:title>\n    <rdf:Alt>\n     <rdf:li xml:lang=\"x-default\">Report</rdf:li>\n"
+                               "     <rdf:li xml:lang=\"de\">Bericht</rdf:li>\n    </rdf:Alt>\n   </dc:title>\n"
+                               "   <dc:creator>\n    <rdf:Seq>\n     <rdf:li>Jo Vendaro</rdf:li>\n"
+                               "     <rdf:li>Sam &amp; Al</rdf:li>\n    </rdf:Seq>\n   </dc:creator>\n"
+                               "   <dc:subject>\n    <rdf:Bag>\n     <rdf:li>colour</rdf:li>\n"
+                               "     <rdf:li>picker</rdf:li>\n    </rdf:Bag>\n   </dc:subject>\n"
+                               "  </rdf:Description>\n </rdf:RDF>\n</x:xmpmeta>\n<?xpacket end=\"w\"?>";
+    TPdfBuilder b = PagedBuilder(1, {"<< /Type /Metadata /Subtype /XML /Length " + std::to_string(packet.size()) +
+                                     " >>\nstream\n" + packet + "\nendstream"});
+    b.bytes.insert(b.bytes.find("/Pages 2 0 R"), "/Metadata 4 0 R ");
+    // The catalog grew: the offsets after it move.
+    for (size_t i = 1; i < b.offsets.size(); ++i)
+        b.offsets[i] += std::string("/Metadata 4 0 R ").size();
+    tktest::TempDir dir;
+    const std::string path = dir.file("xmp.pdf");
+    tktest::WriteFileBytes(path, b.Finish("/Root 1 0 R"));
+    const metatest::TToolResult check = metatest::RunTool({"qpdf", "--check", path});
+    EXPECT_EQ(check.exitCode, 0) << check.output << check.errors;
+    TDocumentInfoPDF pdf;
+    ASSERT_TRUE(pdf.ReadFromFile(path));
+    EXPECT_EQ(pdf.MetaAuthor, "Jo Vendaro, Sam & Al");
+    EXPECT_EQ(pdf.MetaSubject, "colour, picker");
+    EXPECT_EQ(pdf.MetaTitle, "Report");
+    const std::string exif = metatest::RunToolOK({"exiftool", "-s3", "-XMP-dc:Creator", "-XMP-dc:Subject", path});
+    EXPECT_EQ(exif, pdf.MetaAuthor + "\n" + pdf.MetaSubject + "\n");
 }
 
 TEST(DocumentInfoPDF, DamagedCopiesAndThreads)

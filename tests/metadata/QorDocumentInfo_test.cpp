@@ -218,6 +218,58 @@ TEST(DocumentInfo, HTML)
     }
 }
 
+// Tags as HTML writes them: a name ended by a line break or tab, end tags in
+// another case, ">" and "<" inside quoted values. Each page's title and
+// metadata are also read by Python's html.parser, which must agree.
+const char* const kHtmlParserValues = R"PY(
+import sys, html.parser
+class P(html.parser.HTMLParser):
+    def __init__(self):
+        super().__init__(convert_charrefs=True); self.values = {}; self.inTitle = False; self.title = None
+    def handle_starttag(self, tag, attrs):
+        a = dict(attrs)
+        if tag == 'title' and self.title is None: self.inTitle = True; self.title = ''
+        if tag == 'meta' and a.get('name', '').lower() in ('author', 'description') and a.get('name', '').lower() not in self.values:
+            self.values[a['name'].lower()] = a.get('content', '')
+    def handle_endtag(self, tag):
+        if tag == 'title': self.inTitle = False
+    def handle_data(self, data):
+        if self.inTitle: self.title += data
+p = P(); p.feed(open(sys.argv[1], encoding='utf-8').read()); p.close()
+print('title=%s|author=%s|desc=%s' % ((p.title or '').strip(), p.values.get('author', ''), p.values.get('description', '')), end='')
+)PY";
+
+TEST(DocumentInfo, HTMLTagsAsPagesWriteThem)
+{
+    struct Case {
+        const char* text;
+        const char* values; // title, author, description
+    };
+    const Case cases[] = {
+        {"<HTML><HEAD><TITLE\n>Users and groups</TITLE\n></HEAD></HTML>", "title=Users and groups|author=|desc="},
+        {"<html><head><title\t>t</title ><meta\n name=\"description\"\n\tcontent=\"d\"\n></head></html>",
+         "title=t|author=|desc=d"},
+        {"<TITLE>x</title><META NAME=\"author\" CONTENT=\"A1\">", "title=x|author=A1|desc="},
+        {"<title>Arrows</title><meta name=\"description\" content=\"x -> y\"><meta name='author' content='a<b'>",
+         "title=Arrows|author=a<b|desc=x -> y"},
+        {"<title>T</title><meta name=\"description\" content=\"a/b\"/><meta\r\nname=\"author\" content=\"\">",
+         "title=T|author=|desc=a/b"},
+        {"<Title>Mixed</tItLe><meta/><meta name=\"author\"content=\"tight\">", "title=Mixed|author=tight|desc="},
+    };
+    tktest::TempDir dir;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        const std::string path = dir.file("page.html");
+        tktest::WriteFileBytes(path, c.text);
+        TDocumentInfo info;
+        ASSERT_TRUE(info.ReadFromFile(path));
+        const std::string ours =
+            "title=" + info.MetaTitle + "|author=" + info.MetaAuthor + "|desc=" + info.MetaDescription;
+        EXPECT_EQ(ours, c.values);
+        EXPECT_EQ(ours, metatest::RunToolOK({"/usr/bin/python3", "-c", kHtmlParserValues, path}));
+    }
+}
+
 TEST(DocumentInfo, HugeRTFAndHTMLAreReadOnlyAsFarAsTheirTextIsKept)
 {
     struct Case {
@@ -319,6 +371,49 @@ TEST(DocumentInfo, OfficeValuesWithCharacterReferences)
         EXPECT_EQ(info.MetaKeywords, "a & b");
         // Decoded once: a reference written as text stays text.
         EXPECT_EQ(info.MetaDescription, "x &lt; y");
+    }
+}
+
+// A title written as a CDATA section (as some converters write it), in a
+// DOCX made by python-docx and an ODT made by odfpy; each reads it back.
+const char* const kMakeOfficeWithCData = R"PY(
+import sys, zipfile
+kind, out = sys.argv[1], sys.argv[2]
+title = 'Tom & Jerry <draft> &amp;'
+tmp = out + '.base'
+if kind == 'docx':
+    import docx
+    d = docx.Document(); d.core_properties.title = 'PLACEHOLDER'; d.core_properties.author = 'Jo'; d.save(tmp); part = 'docProps/core.xml'
+else:
+    from odf.opendocument import OpenDocumentText
+    from odf import dc
+    doc = OpenDocumentText(); doc.meta.addElement(dc.Title(text='PLACEHOLDER')); doc.meta.addElement(dc.Creator(text='Jo'))
+    doc.save(tmp); part = 'meta.xml'
+with zipfile.ZipFile(tmp) as src, zipfile.ZipFile(out, 'w', zipfile.ZIP_DEFLATED) as dst:
+    for item in src.infolist():
+        data = src.read(item.filename)
+        if item.filename == part:
+            data = data.replace(b'PLACEHOLDER', b'<![CDATA[' + title.encode() + b']]>')
+        dst.writestr(item, data)
+if kind == 'docx':
+    back = docx.Document(out).core_properties.title
+else:
+    from odf.opendocument import load
+    back = str(load(out).meta.getElementsByType(dc.Title)[0])
+assert back == title, (back, title)
+)PY";
+
+TEST(DocumentInfo, OfficeTitleInCData)
+{
+    for (const std::string kind : {"docx", "odt"}) {
+        SCOPED_TRACE(kind);
+        const std::string path = metatest::CachedFixture("docinfo-cdata." + kind, [&](const std::string& APath) {
+            metatest::RunToolOK({"/usr/bin/python3", "-c", kMakeOfficeWithCData, kind, APath});
+        });
+        TDocumentInfo info;
+        ASSERT_TRUE(info.ReadFromFile(path));
+        EXPECT_EQ(info.MetaTitle, "Tom & Jerry <draft> &amp;");
+        EXPECT_EQ(info.MetaAuthor, "Jo");
     }
 }
 
