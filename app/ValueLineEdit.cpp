@@ -148,6 +148,24 @@ public:
             return found->second;
         }
 
+        // The pixels of ACell's covered box (Block) with its glyph blended
+        // onto a pixel of AUnder instead of the set's background: where an
+        // earlier glyph of the text changed a pixel, the engine blends the
+        // next one over what that glyph left there.
+        const quint32* BlockOn(quint32 AUnder, const TCell& ACell, quint32 AGlyph, qreal AXFraction,
+                               qreal AYFraction)
+        {
+            const TUnderKey key{AUnder, AGlyph, qRound(AXFraction * 64), qRound(AYFraction * 64)};
+            auto found = FUnder.find(key);
+            if (found == FUnder.end()) {
+                found = FUnder.emplace(key, FOwner.RenderBlock(AGlyph, AXFraction, AYFraction, FPen, AUnder, FFormat,
+                                                               FHints, ACell.Covered))
+                            .first;
+                ++FOwner.FCellCount;
+            }
+            return found->second.data();
+        }
+
     private:
         friend class TValueFieldGlyphs;
         TCellSet(TValueFieldGlyphs& AOwner, const QColor& APen, quint32 ABack, QImage::Format AFormat,
@@ -167,6 +185,20 @@ public:
             const TCell* Cell = nullptr;
         };
         std::array<TRecent, 128> FRecent{};
+        struct TUnderKey {
+            quint32 Under;
+            quint32 Glyph;
+            int X, Y;
+            bool operator==(const TUnderKey&) const = default;
+        };
+        struct TUnderHash {
+            std::size_t operator()(const TUnderKey& AKey) const
+            {
+                return std::hash<quint64>()((quint64(AKey.Under) << 32) ^ (quint64(AKey.Glyph) << 12) ^
+                                            quint64(AKey.X << 6) ^ quint64(AKey.Y));
+            }
+        };
+        std::unordered_map<TUnderKey, std::vector<quint32>, TUnderHash> FUnder;
     };
 
     // The cells of a pen, background, format and hints. Looked up once per
@@ -192,6 +224,45 @@ public:
     }
 
 private:
+    // The glyph drawn alone into a picture of the device's format filled
+    // with one pixel value, as RenderCell draws it: the pixels of its
+    // covered box, row after row.
+    std::vector<quint32> RenderBlock(quint32 AGlyph, qreal AXFraction, qreal AYFraction, const QColor& APen,
+                                     quint32 AUnder, QImage::Format AFormat, QPainter::RenderHints AHints,
+                                     const QRect& ACovered) const
+    {
+        const QImage picture = RenderOn(AGlyph, AXFraction, AYFraction, APen, AUnder, AFormat, AHints);
+        const int pad = Pad();
+        std::vector<quint32> block;
+        block.reserve(size_t(ACovered.width()) * size_t(ACovered.height()));
+        for (int y = ACovered.top(); y <= ACovered.bottom(); ++y) {
+            const auto* line = reinterpret_cast<const quint32*>(picture.constScanLine(y + pad)) + pad;
+            block.insert(block.end(), line + ACovered.left(), line + ACovered.right() + 1);
+        }
+        return block;
+    }
+
+    // The margin around the glyph's origin in the pictures it is drawn into.
+    int Pad() const { return std::max(8, qCeil(FMetrics.height()) + 2); }
+
+    QImage RenderOn(quint32 AGlyph, qreal AXFraction, qreal AYFraction, const QColor& APen, quint32 ABackground,
+                    QImage::Format AFormat, QPainter::RenderHints AHints) const
+    {
+        const int pad = Pad();
+        QImage picture(3 * pad, 3 * pad, AFormat);
+        picture.fill(ABackground);
+        QPainter painter(&picture);
+        painter.setRenderHints(AHints);
+        painter.setPen(APen);
+        QGlyphRun run;
+        run.setRawFont(FRaw);
+        run.setGlyphIndexes({AGlyph});
+        run.setPositions({QPointF(AXFraction, AYFraction)});
+        painter.drawGlyphRun(QPointF(pad, pad), run);
+        painter.end();
+        return picture;
+    }
+
     // The glyph drawn alone by the raster engine into a picture of the
     // device's format filled with the background, at the same fractions of a
     // pixel: the engine places and blends a glyph the same at every whole
@@ -200,20 +271,9 @@ private:
                      QImage::Format AFormat, QPainter::RenderHints AHints) const
     {
         TCell cell;
-        const int pad = std::max(8, qCeil(FMetrics.height()) + 2);
+        const int pad = Pad();
         const auto render = [&](quint32 ABackground) {
-            QImage picture(3 * pad, 3 * pad, AFormat);
-            picture.fill(ABackground);
-            QPainter painter(&picture);
-            painter.setRenderHints(AHints);
-            painter.setPen(APen);
-            QGlyphRun run;
-            run.setRawFont(FRaw);
-            run.setGlyphIndexes({AGlyph});
-            run.setPositions({QPointF(AXFraction, AYFraction)});
-            painter.drawGlyphRun(QPointF(pad, pad), run);
-            painter.end();
-            return picture;
+            return RenderOn(AGlyph, AXFraction, AYFraction, APen, ABackground, AFormat, AHints);
         };
         // Each channel of the far background lies at least half the range
         // from the pen's: the least coverage changes it.
@@ -611,11 +671,13 @@ inline bool Holds(const QRect& AOuter, const QRect& AInner)
 
 // Writes the glyphs of a text straight into the picture a paint goes to
 // (at AOffset), from their cells, where that gives the raster engine's own
-// pixels: a 32-bit picture not scaled, the paint covering the clip, every
-// pixel a glyph covers of one colour after the panel, and no pixel covered
-// by two glyphs. AFilled: the paint has just filled its whole region with
-// one colour (no pixel need be checked). False where the engine must draw
-// them (nothing is written then).
+// pixels: a 32-bit picture not scaled, the paint covering the clip, and
+// every pixel a glyph covers of one colour after the panel. The engine
+// blends each glyph onto the pixels as they are, one after the other: where
+// a glyph's box meets an earlier glyph's, each of its pixels is taken from
+// its cell drawn on what the earlier glyph left there. AFilled: the paint
+// has just filled its whole region with one colour (no pixel need be
+// checked). False where the engine must draw them (nothing is written then).
 bool DrawFromCells(QImage& APicture, QPoint AOffset, QPainter::RenderHints AHints, TValueFieldGlyphs& ATable,
                    const TTextGlyphs& AGlyphs, QPoint ATopLeft, const QRect& AClip, const QRegion& APainted,
                    const QColor& APen, bool AFilled)
@@ -648,6 +710,9 @@ bool DrawFromCells(QImage& APicture, QPoint AOffset, QPainter::RenderHints AHint
         int X, Y;
         QRect Box() const { return QRect(QPoint(BoxLeft, BoxTop), QPoint(BoxRight, BoxBottom)); }
         int BoxLeft, BoxTop, BoxRight, BoxBottom;
+        // Its box meets an earlier glyph's: drawn over what that one left.
+        bool Over;
+        QPointF Fraction;
     };
     std::array<TPlaced, 64> placed;
     const qsizetype count = AGlyphs.Indexes.size();
@@ -669,12 +734,11 @@ bool DrawFromCells(QImage& APicture, QPoint AOffset, QPainter::RenderHints AHint
         const TValueFieldGlyphs::TCell& cell = cells.Cell(AGlyphs.Indexes[i], at.x() - whole.x(), at.y() - whole.y());
         if (!cell.Usable)
             return false;
-        // Where two glyphs cover one pixel the engine blends one over the other.
         const QRect box = cell.Covered.translated(whole);
-        for (qsizetype j = 0; j < i; ++j)
-            if (Overlap(box, placed[j].Box()))
-                return false;
-        placed[i] = {&cell, whole.x(), whole.y(), box.left(), box.top(), box.right(), box.bottom()};
+        bool over = false;
+        for (qsizetype j = 0; j < i && !over; ++j)
+            over = Overlap(box, placed[j].Box());
+        placed[i] = {&cell, whole.x(), whole.y(), box.left(), box.top(), box.right(), box.bottom(), over, at - whole};
         covered = i == 0 ? box
                          : QRect(QPoint(std::min(covered.left(), box.left()), std::min(covered.top(), box.top())),
                                  QPoint(std::max(covered.right(), box.right()), std::max(covered.bottom(), box.bottom())));
@@ -692,6 +756,29 @@ bool DrawFromCells(QImage& APicture, QPoint AOffset, QPainter::RenderHints AHint
         const QPoint at(placed[i].X, placed[i].Y);
         const TValueFieldGlyphs::TCell& cell = *placed[i].Cell;
         const quint32* values = cell.Values.data();
+        if (placed[i].Over) {
+            // Pixel by pixel: the background's cell where the pixel still
+            // holds the background, else the cell drawn on its value.
+            const QRect part = placed[i].Box() & clip;
+            const int width = cell.Covered.width();
+            quint32 lastUnder = back;
+            const quint32* lastBlock = cell.Block.data();
+            for (int y = part.top(); y <= part.bottom(); ++y) {
+                quint32* line = &pixel(0, y);
+                const int row = (y - placed[i].BoxTop) * width - placed[i].BoxLeft;
+                for (int x = part.left(); x <= part.right(); ++x) {
+                    const quint32 under = line[x];
+                    if (under != lastUnder) {
+                        lastUnder = under;
+                        lastBlock = under == back ? cell.Block.data()
+                                                  : cells.BlockOn(under, cell, AGlyphs.Indexes[i],
+                                                                  placed[i].Fraction.x(), placed[i].Fraction.y());
+                    }
+                    line[x] = lastBlock[row + x];
+                }
+            }
+            continue;
+        }
         if (Holds(clip, placed[i].Box())) {
             // The whole box, a row at a time: its pixels off the glyph hold
             // the background, as the picture does there.
