@@ -60,8 +60,10 @@ QTextLine LayOut(QTextLayout& ALayout)
 
 // The characters of one font: a text made of them is laid out glyph after
 // glyph, each at the sum of the advances before it, when every neighbouring
-// pair is (no kerning, no ligature, no mark between them); each pair is
-// checked against a real layout once.
+// pair is (no ligature, no mark between them); each pair is checked against
+// a real layout once. A pair the font kerns moves its second glyph by the
+// pair's own amount; a text with such a pair is checked whole against a real
+// layout (kerning may depend on more than the pair).
 class TValueFieldGlyphs {
 public:
     explicit TValueFieldGlyphs(const QFont& AFont) : FFont(AFont), FMetrics(AFont)
@@ -85,13 +87,38 @@ public:
         return FGlyphs[code].Usable ? &FGlyphs[code] : nullptr;
     }
 
-    // Both characters are in the table (Glyph gave their glyphs).
-    bool PairPlain(QChar AFirst, QChar ASecond, const TGlyph& AGlyph1, const TGlyph& AGlyph2)
+    // How far the font moves the second glyph of the pair from the sum of
+    // the first's advance (0 where it does not kern the pair); none where
+    // the pair is not laid out glyph after glyph. Both characters are in the
+    // table (Glyph gave their glyphs).
+    std::optional<qreal> PairKerning(QChar AFirst, QChar ASecond, const TGlyph& AGlyph1, const TGlyph& AGlyph2)
     {
-        TPair& pair = FPairs[AFirst.unicode() * kTableSize + ASecond.unicode()];
-        if (pair == TPair::Unknown)
-            pair = CheckPair(AFirst, ASecond, AGlyph1, AGlyph2) ? TPair::Plain : TPair::NotPlain;
-        return pair == TPair::Plain;
+        const int at = AFirst.unicode() * kTableSize + ASecond.unicode();
+        TPair& pair = FPairs[at];
+        if (pair == TPair::Unknown) {
+            const std::optional<int> kerning = CheckPair(AFirst, ASecond, AGlyph1, AGlyph2);
+            pair = !kerning ? TPair::NotPlain : *kerning ? TPair::Kerned : TPair::Plain;
+            FKerning[at] = kerning ? qint16(*kerning) : qint16(0);
+        }
+        if (pair == TPair::NotPlain)
+            return std::nullopt;
+        return pair == TPair::Plain ? 0 : qreal(FKerning[at]) / 64;
+    }
+
+    // Whether a real layout of the text gives these glyphs at these places,
+    // on the table's face and baseline, and this width.
+    bool LaysOutAs(const QString& AText, const QVarLengthArray<quint32, 32>& AIndexes,
+                   const QVarLengthArray<QPointF, 32>& APositions, qreal AWidth) const
+    {
+        QTextLayout layout(AText, FFont);
+        const QTextLine line = LayOut(layout);
+        const QList<QGlyphRun> runs = layout.glyphRuns();
+        if (runs.size() != 1 || runs[0].rawFont() != FRaw || line.naturalTextWidth() != AWidth)
+            return false;
+        const QList<quint32> indexes = runs[0].glyphIndexes();
+        const QList<QPointF> positions = runs[0].positions();
+        return std::equal(indexes.begin(), indexes.end(), AIndexes.begin(), AIndexes.end()) &&
+            std::equal(positions.begin(), positions.end(), APositions.begin(), APositions.end());
     }
 
     const QRawFont& RawFont() const { return FRaw; }
@@ -346,18 +373,24 @@ private:
         return glyph;
     }
 
-    bool CheckPair(QChar AFirst, QChar ASecond, const TGlyph& AGlyph1, const TGlyph& AGlyph2) const
+    // The pair's kerning in 1/64 pixel (the layout's own unit), or none.
+    std::optional<int> CheckPair(QChar AFirst, QChar ASecond, const TGlyph& AGlyph1, const TGlyph& AGlyph2) const
     {
         QTextLayout layout(QString(AFirst) + ASecond, FFont);
         const QTextLine line = LayOut(layout);
         const QList<QGlyphRun> runs = layout.glyphRuns();
         if (runs.size() != 1 || runs[0].rawFont() != FRaw)
-            return false;
+            return std::nullopt;
         const QList<quint32> indexes = runs[0].glyphIndexes();
         const QList<QPointF> positions = runs[0].positions();
-        return indexes == QList<quint32>{AGlyph1.Index, AGlyph2.Index} &&
-            positions == QList<QPointF>{QPointF(0, FBaseline), QPointF(AGlyph1.Advance, FBaseline)} &&
-            line.naturalTextWidth() == AGlyph1.Advance + AGlyph2.Advance;
+        if (indexes != QList<quint32>{AGlyph1.Index, AGlyph2.Index} || positions[0] != QPointF(0, FBaseline) ||
+            positions[1].y() != FBaseline)
+            return std::nullopt;
+        const qreal kerning = (positions[1].x() - AGlyph1.Advance) * 64;
+        if (kerning != std::round(kerning) || std::abs(kerning) > 4096 ||
+            line.naturalTextWidth() != positions[1].x() + AGlyph2.Advance)
+            return std::nullopt;
+        return int(kerning);
     }
 
     QFont FFont;
@@ -371,10 +404,11 @@ private:
     // Indexed by the character (and by the pair's two): looked up for every
     // character of every value shown.
     static constexpr char16_t kTableSize = 0x80;
-    enum class TPair : unsigned char { Unknown, Plain, NotPlain };
+    enum class TPair : unsigned char { Unknown, Plain, Kerned, NotPlain };
     std::array<TGlyph, kTableSize> FGlyphs{};
     std::array<bool, kTableSize> FGlyphKnown{};
     std::array<TPair, kTableSize * kTableSize> FPairs{};
+    std::array<qint16, kTableSize * kTableSize> FKerning{};
     std::vector<std::unique_ptr<TCellSet>> FCellSets;
     std::size_t FCellCount = 0;
 };
@@ -412,10 +446,18 @@ std::optional<TTextGlyphs> GlyphsOfText(TValueFieldGlyphs& ATable, const QString
     result.Indexes.reserve(AText.size());
     result.Positions.reserve(AText.size());
     const TGlyph* previous = nullptr;
+    bool kerned = false;
     for (qsizetype i = 0; i < AText.size(); ++i) {
         const TGlyph* glyph = ATable.Glyph(AText[i]);
-        if (!glyph || (previous && !ATable.PairPlain(AText[i - 1], AText[i], *previous, *glyph)))
+        if (!glyph)
             return std::nullopt;
+        if (previous) {
+            const std::optional<qreal> kerning = ATable.PairKerning(AText[i - 1], AText[i], *previous, *glyph);
+            if (!kerning)
+                return std::nullopt;
+            result.Width += *kerning;
+            kerned |= *kerning != 0;
+        }
         result.Indexes.push_back(glyph->Index);
         result.Positions.push_back(QPointF(result.Width, ATable.Baseline()));
         result.Width += glyph->Advance;
@@ -423,19 +465,27 @@ std::optional<TTextGlyphs> GlyphsOfText(TValueFieldGlyphs& ATable, const QString
         result.BoxBottom = previous ? std::max(result.BoxBottom, glyph->BoxBottom) : glyph->BoxBottom;
         previous = glyph;
     }
+    if (kerned && !ATable.LaysOutAs(AText, result.Indexes, result.Positions, result.Width))
+        return std::nullopt;
     return result;
 }
 
 // The width of a text laid out from the table; none where the table cannot
-// lay it out.
+// lay it out (a text with kerned pairs is checked whole when it is drawn).
 std::optional<qreal> PlainWidth(TValueFieldGlyphs& ATable, const QString& AText)
 {
     qreal width = 0;
     const TGlyph* previous = nullptr;
     for (qsizetype i = 0; i < AText.size(); ++i) {
         const TGlyph* glyph = ATable.Glyph(AText[i]);
-        if (!glyph || (previous && !ATable.PairPlain(AText[i - 1], AText[i], *previous, *glyph)))
+        if (!glyph)
             return std::nullopt;
+        if (previous) {
+            const std::optional<qreal> kerning = ATable.PairKerning(AText[i - 1], AText[i], *previous, *glyph);
+            if (!kerning)
+                return std::nullopt;
+            width += *kerning;
+        }
         width += glyph->Advance;
         previous = glyph;
     }

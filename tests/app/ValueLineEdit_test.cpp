@@ -249,6 +249,10 @@ TEST(ValueLineEdit, LooksAsThePlainLineEditInEveryState)
          false,
          QSize(60, 26)},
         {"not a number", {"0", "(a+b)*2=x"}, true, none},
+        // Pairs most fonts kern, also in the hex field's letters and digits.
+        {"kerned pairs", {"0", "AVAT", "#FA7A4F", "Yo.T,", "#A4F7AF", "LTAVWA"}, true, none},
+        {"kerned pairs, large font", {"0", "AVAT", "#FA7A4F", "Yo.T,"}, true, [&](QLineEdit& e) { e.setFont(large); },
+         false, QSize(240, 40)},
         {"placeholder", {"0", ""}, false, [](QLineEdit& e) { e.setPlaceholderText("value"); }},
     };
     // Every case with the texts written as the line edit's text and as shown
