@@ -11,6 +11,7 @@
 
 #include <QAbstractNativeEventFilter>
 #include <QApplication>
+#include <QBackingStore>
 #include <QLineEdit>
 #include <QTest>
 #include <QWindow>
@@ -184,6 +185,31 @@ private:
     std::map<QObject*, std::string> FNames;
 };
 
+// Whether the window's backing store (what was flushed to the screen) holds
+// the field as a plain line edit set up alike shows its text.
+bool LooksLikeAPlainLineEdit(TValueLineEdit& AField)
+{
+    QPaintDevice* store = AField.window()->backingStore()->paintDevice();
+    if (store->devType() != QInternal::Image)
+        return false;
+    const QImage shown = static_cast<QImage*>(store)
+                             ->copy(QRect(AField.mapTo(AField.window(), QPoint(0, 0)), AField.size()))
+                             .convertToFormat(QImage::Format_ARGB32);
+    QLineEdit plain(AField.window());
+    plain.setGeometry(AField.geometry());
+    plain.setFrame(AField.hasFrame());
+    plain.setFont(AField.font());
+    plain.setPalette(AField.palette());
+    plain.setStyle(AField.style());
+    plain.setAlignment(AField.alignment());
+    plain.setTextMargins(AField.textMargins());
+    plain.setBackgroundRole(AField.backgroundRole());
+    plain.setAutoFillBackground(AField.autoFillBackground());
+    plain.setEnabled(AField.isEnabled());
+    plain.setText(AField.text());
+    return shown == plain.grab().toImage().convertToFormat(QImage::Format_ARGB32);
+}
+
 // The colours under the pointer: a grid of cells on the root window, left
 // of the picker's window, each of its own colour (every digit of the
 // whole-number and hex fields changes from one to the next).
@@ -197,7 +223,8 @@ uint32_t CellRgb(int AIndex) { return (0x9E3779B1u * uint32_t(AIndex + 1)) >> 8;
 // glyphs of long numbers keep apart (as in most desktop fonts) and in one
 // where neighbours share pixels: each value field is painted by Qt in at most
 // 5 % of the moves (its first values; the rest it writes into the window),
-// and at most 5 % of the moves wait for a round trip on Qt's connection.
+// at most 5 % of the moves wait for a round trip on Qt's connection, and the
+// window holds each field's last value as a plain line edit shows it.
 TEST(LivePickPaints, EveryValueFieldShowsTheMovesWithoutQtsPaintsOrRoundTrips)
 {
     ASSERT_NE(QtConnection.load(), nullptr) << "Qt runs on X11 here";
@@ -268,6 +295,9 @@ TEST(LivePickPaints, EveryValueFieldShowsTheMovesWithoutQtsPaintsOrRoundTrips)
             ASSERT_EQ(hex->text().toStdString(), expected) << "move " << i;
         }
         const int roundTrips = QtInputFocusAnswers - roundTripsBefore;
+        // What the last move wrote is what a plain line edit shows.
+        for (const auto& [name, field] : paints.Fields)
+            EXPECT_TRUE(LooksLikeAPlainLineEdit(*field)) << name << " shows " << field->text().toStdString();
         qt_handleMouseEvent(window, window->mapFromGlobal(Cell(kCells - 1).center()), Cell(kCells - 1).center(),
                             Qt::NoButton, Qt::LeftButton, QEvent::MouseButtonRelease, Qt::NoModifier, ++time);
         QApplication::processEvents();
