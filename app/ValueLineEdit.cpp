@@ -60,8 +60,10 @@ QTextLine LayOut(QTextLayout& ALayout)
 
 // The characters of one font: a text made of them is laid out glyph after
 // glyph, each at the sum of the advances before it, when every neighbouring
-// pair is (no kerning, no ligature, no mark between them); each pair is
-// checked against a real layout once.
+// pair is (no ligature, no mark between them); each pair is checked against
+// a real layout once. A pair the font kerns moves its second glyph by the
+// pair's own amount; a text with such a pair is checked whole against a real
+// layout (kerning may depend on more than the pair).
 class TValueFieldGlyphs {
 public:
     explicit TValueFieldGlyphs(const QFont& AFont) : FFont(AFont), FMetrics(AFont)
@@ -85,13 +87,38 @@ public:
         return FGlyphs[code].Usable ? &FGlyphs[code] : nullptr;
     }
 
-    // Both characters are in the table (Glyph gave their glyphs).
-    bool PairPlain(QChar AFirst, QChar ASecond, const TGlyph& AGlyph1, const TGlyph& AGlyph2)
+    // How far the font moves the second glyph of the pair from the sum of
+    // the first's advance (0 where it does not kern the pair); none where
+    // the pair is not laid out glyph after glyph. Both characters are in the
+    // table (Glyph gave their glyphs).
+    std::optional<qreal> PairKerning(QChar AFirst, QChar ASecond, const TGlyph& AGlyph1, const TGlyph& AGlyph2)
     {
-        TPair& pair = FPairs[AFirst.unicode() * kTableSize + ASecond.unicode()];
-        if (pair == TPair::Unknown)
-            pair = CheckPair(AFirst, ASecond, AGlyph1, AGlyph2) ? TPair::Plain : TPair::NotPlain;
-        return pair == TPair::Plain;
+        const int at = AFirst.unicode() * kTableSize + ASecond.unicode();
+        TPair& pair = FPairs[at];
+        if (pair == TPair::Unknown) {
+            const std::optional<int> kerning = CheckPair(AFirst, ASecond, AGlyph1, AGlyph2);
+            pair = !kerning ? TPair::NotPlain : *kerning ? TPair::Kerned : TPair::Plain;
+            FKerning[at] = kerning ? qint16(*kerning) : qint16(0);
+        }
+        if (pair == TPair::NotPlain)
+            return std::nullopt;
+        return pair == TPair::Plain ? 0 : qreal(FKerning[at]) / 64;
+    }
+
+    // Whether a real layout of the text gives these glyphs at these places,
+    // on the table's face and baseline, and this width.
+    bool LaysOutAs(const QString& AText, const QVarLengthArray<quint32, 32>& AIndexes,
+                   const QVarLengthArray<QPointF, 32>& APositions, qreal AWidth) const
+    {
+        QTextLayout layout(AText, FFont);
+        const QTextLine line = LayOut(layout);
+        const QList<QGlyphRun> runs = layout.glyphRuns();
+        if (runs.size() != 1 || runs[0].rawFont() != FRaw || line.naturalTextWidth() != AWidth)
+            return false;
+        const QList<quint32> indexes = runs[0].glyphIndexes();
+        const QList<QPointF> positions = runs[0].positions();
+        return std::equal(indexes.begin(), indexes.end(), AIndexes.begin(), AIndexes.end()) &&
+            std::equal(positions.begin(), positions.end(), APositions.begin(), APositions.end());
     }
 
     const QRawFont& RawFont() const { return FRaw; }
@@ -148,6 +175,24 @@ public:
             return found->second;
         }
 
+        // The pixels of ACell's covered box (Block) with its glyph blended
+        // onto a pixel of AUnder instead of the set's background: where an
+        // earlier glyph of the text changed a pixel, the engine blends the
+        // next one over what that glyph left there.
+        const quint32* BlockOn(quint32 AUnder, const TCell& ACell, quint32 AGlyph, qreal AXFraction,
+                               qreal AYFraction)
+        {
+            const TUnderKey key{AUnder, AGlyph, qRound(AXFraction * 64), qRound(AYFraction * 64)};
+            auto found = FUnder.find(key);
+            if (found == FUnder.end()) {
+                found = FUnder.emplace(key, FOwner.RenderBlock(AGlyph, AXFraction, AYFraction, FPen, AUnder, FFormat,
+                                                               FHints, ACell.Covered))
+                            .first;
+                ++FOwner.FCellCount;
+            }
+            return found->second.data();
+        }
+
     private:
         friend class TValueFieldGlyphs;
         TCellSet(TValueFieldGlyphs& AOwner, const QColor& APen, quint32 ABack, QImage::Format AFormat,
@@ -167,6 +212,20 @@ public:
             const TCell* Cell = nullptr;
         };
         std::array<TRecent, 128> FRecent{};
+        struct TUnderKey {
+            quint32 Under;
+            quint32 Glyph;
+            int X, Y;
+            bool operator==(const TUnderKey&) const = default;
+        };
+        struct TUnderHash {
+            std::size_t operator()(const TUnderKey& AKey) const
+            {
+                return std::hash<quint64>()((quint64(AKey.Under) << 32) ^ (quint64(AKey.Glyph) << 12) ^
+                                            quint64(AKey.X << 6) ^ quint64(AKey.Y));
+            }
+        };
+        std::unordered_map<TUnderKey, std::vector<quint32>, TUnderHash> FUnder;
     };
 
     // The cells of a pen, background, format and hints. Looked up once per
@@ -192,6 +251,45 @@ public:
     }
 
 private:
+    // The glyph drawn alone into a picture of the device's format filled
+    // with one pixel value, as RenderCell draws it: the pixels of its
+    // covered box, row after row.
+    std::vector<quint32> RenderBlock(quint32 AGlyph, qreal AXFraction, qreal AYFraction, const QColor& APen,
+                                     quint32 AUnder, QImage::Format AFormat, QPainter::RenderHints AHints,
+                                     const QRect& ACovered) const
+    {
+        const QImage picture = RenderOn(AGlyph, AXFraction, AYFraction, APen, AUnder, AFormat, AHints);
+        const int pad = Pad();
+        std::vector<quint32> block;
+        block.reserve(size_t(ACovered.width()) * size_t(ACovered.height()));
+        for (int y = ACovered.top(); y <= ACovered.bottom(); ++y) {
+            const auto* line = reinterpret_cast<const quint32*>(picture.constScanLine(y + pad)) + pad;
+            block.insert(block.end(), line + ACovered.left(), line + ACovered.right() + 1);
+        }
+        return block;
+    }
+
+    // The margin around the glyph's origin in the pictures it is drawn into.
+    int Pad() const { return std::max(8, qCeil(FMetrics.height()) + 2); }
+
+    QImage RenderOn(quint32 AGlyph, qreal AXFraction, qreal AYFraction, const QColor& APen, quint32 ABackground,
+                    QImage::Format AFormat, QPainter::RenderHints AHints) const
+    {
+        const int pad = Pad();
+        QImage picture(3 * pad, 3 * pad, AFormat);
+        picture.fill(ABackground);
+        QPainter painter(&picture);
+        painter.setRenderHints(AHints);
+        painter.setPen(APen);
+        QGlyphRun run;
+        run.setRawFont(FRaw);
+        run.setGlyphIndexes({AGlyph});
+        run.setPositions({QPointF(AXFraction, AYFraction)});
+        painter.drawGlyphRun(QPointF(pad, pad), run);
+        painter.end();
+        return picture;
+    }
+
     // The glyph drawn alone by the raster engine into a picture of the
     // device's format filled with the background, at the same fractions of a
     // pixel: the engine places and blends a glyph the same at every whole
@@ -200,20 +298,9 @@ private:
                      QImage::Format AFormat, QPainter::RenderHints AHints) const
     {
         TCell cell;
-        const int pad = std::max(8, qCeil(FMetrics.height()) + 2);
+        const int pad = Pad();
         const auto render = [&](quint32 ABackground) {
-            QImage picture(3 * pad, 3 * pad, AFormat);
-            picture.fill(ABackground);
-            QPainter painter(&picture);
-            painter.setRenderHints(AHints);
-            painter.setPen(APen);
-            QGlyphRun run;
-            run.setRawFont(FRaw);
-            run.setGlyphIndexes({AGlyph});
-            run.setPositions({QPointF(AXFraction, AYFraction)});
-            painter.drawGlyphRun(QPointF(pad, pad), run);
-            painter.end();
-            return picture;
+            return RenderOn(AGlyph, AXFraction, AYFraction, APen, ABackground, AFormat, AHints);
         };
         // Each channel of the far background lies at least half the range
         // from the pen's: the least coverage changes it.
@@ -286,18 +373,24 @@ private:
         return glyph;
     }
 
-    bool CheckPair(QChar AFirst, QChar ASecond, const TGlyph& AGlyph1, const TGlyph& AGlyph2) const
+    // The pair's kerning in 1/64 pixel (the layout's own unit), or none.
+    std::optional<int> CheckPair(QChar AFirst, QChar ASecond, const TGlyph& AGlyph1, const TGlyph& AGlyph2) const
     {
         QTextLayout layout(QString(AFirst) + ASecond, FFont);
         const QTextLine line = LayOut(layout);
         const QList<QGlyphRun> runs = layout.glyphRuns();
         if (runs.size() != 1 || runs[0].rawFont() != FRaw)
-            return false;
+            return std::nullopt;
         const QList<quint32> indexes = runs[0].glyphIndexes();
         const QList<QPointF> positions = runs[0].positions();
-        return indexes == QList<quint32>{AGlyph1.Index, AGlyph2.Index} &&
-            positions == QList<QPointF>{QPointF(0, FBaseline), QPointF(AGlyph1.Advance, FBaseline)} &&
-            line.naturalTextWidth() == AGlyph1.Advance + AGlyph2.Advance;
+        if (indexes != QList<quint32>{AGlyph1.Index, AGlyph2.Index} || positions[0] != QPointF(0, FBaseline) ||
+            positions[1].y() != FBaseline)
+            return std::nullopt;
+        const qreal kerning = (positions[1].x() - AGlyph1.Advance) * 64;
+        if (kerning != std::round(kerning) || std::abs(kerning) > 4096 ||
+            line.naturalTextWidth() != positions[1].x() + AGlyph2.Advance)
+            return std::nullopt;
+        return int(kerning);
     }
 
     QFont FFont;
@@ -311,10 +404,11 @@ private:
     // Indexed by the character (and by the pair's two): looked up for every
     // character of every value shown.
     static constexpr char16_t kTableSize = 0x80;
-    enum class TPair : unsigned char { Unknown, Plain, NotPlain };
+    enum class TPair : unsigned char { Unknown, Plain, Kerned, NotPlain };
     std::array<TGlyph, kTableSize> FGlyphs{};
     std::array<bool, kTableSize> FGlyphKnown{};
     std::array<TPair, kTableSize * kTableSize> FPairs{};
+    std::array<qint16, kTableSize * kTableSize> FKerning{};
     std::vector<std::unique_ptr<TCellSet>> FCellSets;
     std::size_t FCellCount = 0;
 };
@@ -352,10 +446,18 @@ std::optional<TTextGlyphs> GlyphsOfText(TValueFieldGlyphs& ATable, const QString
     result.Indexes.reserve(AText.size());
     result.Positions.reserve(AText.size());
     const TGlyph* previous = nullptr;
+    bool kerned = false;
     for (qsizetype i = 0; i < AText.size(); ++i) {
         const TGlyph* glyph = ATable.Glyph(AText[i]);
-        if (!glyph || (previous && !ATable.PairPlain(AText[i - 1], AText[i], *previous, *glyph)))
+        if (!glyph)
             return std::nullopt;
+        if (previous) {
+            const std::optional<qreal> kerning = ATable.PairKerning(AText[i - 1], AText[i], *previous, *glyph);
+            if (!kerning)
+                return std::nullopt;
+            result.Width += *kerning;
+            kerned |= *kerning != 0;
+        }
         result.Indexes.push_back(glyph->Index);
         result.Positions.push_back(QPointF(result.Width, ATable.Baseline()));
         result.Width += glyph->Advance;
@@ -363,19 +465,27 @@ std::optional<TTextGlyphs> GlyphsOfText(TValueFieldGlyphs& ATable, const QString
         result.BoxBottom = previous ? std::max(result.BoxBottom, glyph->BoxBottom) : glyph->BoxBottom;
         previous = glyph;
     }
+    if (kerned && !ATable.LaysOutAs(AText, result.Indexes, result.Positions, result.Width))
+        return std::nullopt;
     return result;
 }
 
 // The width of a text laid out from the table; none where the table cannot
-// lay it out.
+// lay it out (a text with kerned pairs is checked whole when it is drawn).
 std::optional<qreal> PlainWidth(TValueFieldGlyphs& ATable, const QString& AText)
 {
     qreal width = 0;
     const TGlyph* previous = nullptr;
     for (qsizetype i = 0; i < AText.size(); ++i) {
         const TGlyph* glyph = ATable.Glyph(AText[i]);
-        if (!glyph || (previous && !ATable.PairPlain(AText[i - 1], AText[i], *previous, *glyph)))
+        if (!glyph)
             return std::nullopt;
+        if (previous) {
+            const std::optional<qreal> kerning = ATable.PairKerning(AText[i - 1], AText[i], *previous, *glyph);
+            if (!kerning)
+                return std::nullopt;
+            width += *kerning;
+        }
         width += glyph->Advance;
         previous = glyph;
     }
@@ -611,11 +721,13 @@ inline bool Holds(const QRect& AOuter, const QRect& AInner)
 
 // Writes the glyphs of a text straight into the picture a paint goes to
 // (at AOffset), from their cells, where that gives the raster engine's own
-// pixels: a 32-bit picture not scaled, the paint covering the clip, every
-// pixel a glyph covers of one colour after the panel, and no pixel covered
-// by two glyphs. AFilled: the paint has just filled its whole region with
-// one colour (no pixel need be checked). False where the engine must draw
-// them (nothing is written then).
+// pixels: a 32-bit picture not scaled, the paint covering the clip, and
+// every pixel a glyph covers of one colour after the panel. The engine
+// blends each glyph onto the pixels as they are, one after the other: where
+// a glyph's box meets an earlier glyph's, each of its pixels is taken from
+// its cell drawn on what the earlier glyph left there. AFilled: the paint
+// has just filled its whole region with one colour (no pixel need be
+// checked). False where the engine must draw them (nothing is written then).
 bool DrawFromCells(QImage& APicture, QPoint AOffset, QPainter::RenderHints AHints, TValueFieldGlyphs& ATable,
                    const TTextGlyphs& AGlyphs, QPoint ATopLeft, const QRect& AClip, const QRegion& APainted,
                    const QColor& APen, bool AFilled)
@@ -648,6 +760,9 @@ bool DrawFromCells(QImage& APicture, QPoint AOffset, QPainter::RenderHints AHint
         int X, Y;
         QRect Box() const { return QRect(QPoint(BoxLeft, BoxTop), QPoint(BoxRight, BoxBottom)); }
         int BoxLeft, BoxTop, BoxRight, BoxBottom;
+        // Its box meets an earlier glyph's: drawn over what that one left.
+        bool Over;
+        QPointF Fraction;
     };
     std::array<TPlaced, 64> placed;
     const qsizetype count = AGlyphs.Indexes.size();
@@ -669,12 +784,11 @@ bool DrawFromCells(QImage& APicture, QPoint AOffset, QPainter::RenderHints AHint
         const TValueFieldGlyphs::TCell& cell = cells.Cell(AGlyphs.Indexes[i], at.x() - whole.x(), at.y() - whole.y());
         if (!cell.Usable)
             return false;
-        // Where two glyphs cover one pixel the engine blends one over the other.
         const QRect box = cell.Covered.translated(whole);
-        for (qsizetype j = 0; j < i; ++j)
-            if (Overlap(box, placed[j].Box()))
-                return false;
-        placed[i] = {&cell, whole.x(), whole.y(), box.left(), box.top(), box.right(), box.bottom()};
+        bool over = false;
+        for (qsizetype j = 0; j < i && !over; ++j)
+            over = Overlap(box, placed[j].Box());
+        placed[i] = {&cell, whole.x(), whole.y(), box.left(), box.top(), box.right(), box.bottom(), over, at - whole};
         covered = i == 0 ? box
                          : QRect(QPoint(std::min(covered.left(), box.left()), std::min(covered.top(), box.top())),
                                  QPoint(std::max(covered.right(), box.right()), std::max(covered.bottom(), box.bottom())));
@@ -692,6 +806,29 @@ bool DrawFromCells(QImage& APicture, QPoint AOffset, QPainter::RenderHints AHint
         const QPoint at(placed[i].X, placed[i].Y);
         const TValueFieldGlyphs::TCell& cell = *placed[i].Cell;
         const quint32* values = cell.Values.data();
+        if (placed[i].Over) {
+            // Pixel by pixel: the background's cell where the pixel still
+            // holds the background, else the cell drawn on its value.
+            const QRect part = placed[i].Box() & clip;
+            const int width = cell.Covered.width();
+            quint32 lastUnder = back;
+            const quint32* lastBlock = cell.Block.data();
+            for (int y = part.top(); y <= part.bottom(); ++y) {
+                quint32* line = &pixel(0, y);
+                const int row = (y - placed[i].BoxTop) * width - placed[i].BoxLeft;
+                for (int x = part.left(); x <= part.right(); ++x) {
+                    const quint32 under = line[x];
+                    if (under != lastUnder) {
+                        lastUnder = under;
+                        lastBlock = under == back ? cell.Block.data()
+                                                  : cells.BlockOn(under, cell, AGlyphs.Indexes[i],
+                                                                  placed[i].Fraction.x(), placed[i].Fraction.y());
+                    }
+                    line[x] = lastBlock[row + x];
+                }
+            }
+            continue;
+        }
         if (Holds(clip, placed[i].Box())) {
             // The whole box, a row at a time: its pixels off the glyph hold
             // the background, as the picture does there.

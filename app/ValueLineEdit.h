@@ -23,10 +23,13 @@
 //
 // The glyphs of such a paint are written from cells: each glyph drawn once
 // by the raster engine alone on the field's background, at the fraction of
-// a pixel it stands at, and its changed pixels copied from then on. That
-// holds the engine's own pixels only on a 32-bit picture without scaling,
-// where every pixel a glyph covers has the background's colour and no two
-// glyphs cover one pixel; otherwise the engine draws them. A frameless field
+// a pixel it stands at, and its changed pixels copied from then on; where
+// two neighbours cover one pixel (a long number in some fonts), the later
+// glyph's pixel there comes from it drawn once on what the earlier one left
+// there, as the engine blends one glyph after the other. That holds the
+// engine's own pixels only on a 32-bit picture without scaling, where every
+// pixel a glyph covers has the background's colour before the text is
+// drawn; otherwise the engine draws them. A frameless field
 // on a background Qt fills, whose panel changes nothing of it, draws no
 // panel and writes its glyphs without a painter. While it holds a value only
 // (below), a field whose background Qt fills with one opaque colour fills it

@@ -1,11 +1,17 @@
 // Live picking (click-hold-release) on a real X server: the time from handing
 // a mouse move to the pressed eyedropper until the value rows show the colour
-// under the cursor, over 1,000 moves between two colours. The reference in the
-// same run, interleaved with the moves (one after each), is the least any read
-// of one screen pixel costs: a bare 1x1 xcb_get_image round trip on the root,
-// with no widgets. Goals: at most 200 us of the picker's CPU time per move
-// (median), a median of at most 0.5 ms (up to a load of 8), and a 99th
-// percentile of at most the bare round trip's 99th percentile + 1 ms.
+// under the cursor, over 1,000 moves between two colours. Two references run
+// in the same run, interleaved with the moves (both after each move):
+// - the least any read of one screen pixel costs: a bare 1x1 xcb_get_image
+//   round trip on the root, with no widgets;
+// - the same work as a move, done plainly on the benchmark's own connection:
+//   that read, 150 us of CPU time, 24 writes of 60x18 pixels into a window
+//   of its own (one per value field) and a round trip.
+// Goals: at most 200 us of the picker's CPU time per move (median), a median
+// of at most 0.5 ms (up to a load of 8), and a 99th percentile of at most
+// the bare round trip's 99th percentile + 1 ms and at most the move-like
+// reference's 99th percentile + 1 ms, at whatever load the run has (it is
+// printed with the rows).
 //
 // The benchmark starts its own Xvfb and draws two patches straight onto the
 // root window, so moving the pointer there sends no events to the program.
@@ -27,10 +33,13 @@
 #include <QLineEdit>
 #include <QWindow>
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <dlfcn.h>
 #include <sys/resource.h>
+#include <vector>
 #include <xcb/xcb.h>
 
 Q_GUI_EXPORT void qt_handleMouseEvent(QWindow* AWindow, const QPointF& ALocal, const QPointF& AGlobal,
@@ -39,8 +48,35 @@ Q_GUI_EXPORT void qt_handleMouseEvent(QWindow* AWindow, const QPointF& ALocal, c
 
 namespace {
 
+// Qt's blocking round trip (QXcbConnection::sync) waits for the answer to
+// GetInputFocus: the answers taken on Qt's connection are counted (the
+// benchmark exports this function, so Qt's platform plugin calls it).
+std::atomic<xcb_connection_t*> QtConnection{nullptr};
+std::atomic<long long> QtInputFocusAnswers{0};
+
+} // namespace
+
+extern "C" xcb_get_input_focus_reply_t* xcb_get_input_focus_reply(xcb_connection_t* AConnection,
+                                                                  xcb_get_input_focus_cookie_t ACookie,
+                                                                  xcb_generic_error_t** AError)
+{
+    using TReply = xcb_get_input_focus_reply_t* (*)(xcb_connection_t*, xcb_get_input_focus_cookie_t,
+                                                     xcb_generic_error_t**);
+    static const auto next = reinterpret_cast<TReply>(dlsym(RTLD_NEXT, "xcb_get_input_focus_reply"));
+    if (AConnection == QtConnection.load(std::memory_order_relaxed))
+        QtInputFocusAnswers.fetch_add(1, std::memory_order_relaxed);
+    return next(AConnection, ACookie, AError);
+}
+
+namespace {
+
 using Clock = std::chrono::steady_clock;
 constexpr int kMoves = 1000;
+// The move-like reference: its CPU time, and its writes (as many as the
+// value fields, each about a field's size).
+constexpr double kReferenceCpuSeconds = 150e-6;
+constexpr int kReferenceWrites = 24;
+constexpr uint16_t kWriteWidth = 60, kWriteHeight = 18;
 
 // A connection of our own: draws the patches and times the reference.
 struct TXConnection : benchx::TXConnection {
@@ -82,6 +118,42 @@ struct TXConnection : benchx::TXConnection {
         }
         throw std::runtime_error("the pointer did not reach the warped position");
     }
+
+    // A window of the benchmark's own, shown where nothing covers it, that
+    // the move-like reference writes into.
+    void CreateBoard(int16_t AX, int16_t AY, uint16_t AW, uint16_t AH)
+    {
+        const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
+        Board = xcb_generate_id(connection);
+        const uint32_t values[] = {screen->black_pixel, 1};
+        xcb_create_window(connection, XCB_COPY_FROM_PARENT, Board, root, AX, AY, AW, AH, 0,
+                          XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual,
+                          XCB_CW_BACK_PIXEL | XCB_CW_OVERRIDE_REDIRECT, values);
+        xcb_map_window(connection, Board);
+        BoardGc = xcb_generate_id(connection);
+        xcb_create_gc(connection, BoardGc, Board, 0, nullptr);
+        Depth = screen->root_depth;
+        free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
+    }
+
+    // One write of the move-like reference: a field's worth of pixels of one
+    // colour, at the field's place in a column of the board.
+    void WriteBoard(int AField, uint32_t ARGB)
+    {
+        Pixels.assign(size_t(kWriteWidth) * kWriteHeight, ARGB);
+        const int16_t x = static_cast<int16_t>(4 + (AField % 4) * (kWriteWidth + 4));
+        const int16_t y = static_cast<int16_t>(4 + (AField / 4) * (kWriteHeight + 4));
+        xcb_put_image(connection, XCB_IMAGE_FORMAT_Z_PIXMAP, Board, BoardGc, kWriteWidth, kWriteHeight, x, y, 0, Depth,
+                      static_cast<uint32_t>(Pixels.size() * sizeof(uint32_t)),
+                      reinterpret_cast<const uint8_t*>(Pixels.data()));
+    }
+
+    void RoundTrip() { free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr)); }
+
+    xcb_window_t Board = 0;
+    xcb_gcontext_t BoardGc = 0;
+    uint8_t Depth = 24;
+    std::vector<uint32_t> Pixels;
 
     // Sends AWindow's client a message of type AType, which the server puts
     // after every event it sent that client so far.
@@ -129,6 +201,10 @@ std::unique_ptr<Tprog> Prog;
 double PickMedian = 0, PickP99 = 0, ReadMedian = 0;
 // The bare round trip timed after each move.
 double BareMedian = 0, BareP99 = 0;
+// The move-like reference timed after each move.
+double WorkMedian = 0, WorkP99 = 0;
+// Per move: Qt's blocking round trips on its own connection.
+double MoveQtRoundTrips = 0;
 // The same moves in CPU time of the picker's thread, which a busy machine's
 // waits for a processor do not inflate.
 double PickCpuMedian = 0, PickCpuP99 = 0;
@@ -174,6 +250,22 @@ double ThreadCpuSeconds()
     return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
 }
 
+// The same work as a move, plainly: the pixel read, 150 us of the thread's
+// CPU time, a write per value field and a round trip that ends once the
+// server has carried the writes out.
+double TimedMoveLikeWork(const QPoint& AAt, uint32_t ARGB)
+{
+    const auto start = Clock::now();
+    benchmark::DoNotOptimize(Connection->Pixel(static_cast<int16_t>(AAt.x()), static_cast<int16_t>(AAt.y())));
+    const double cpuUntil = ThreadCpuSeconds() + kReferenceCpuSeconds;
+    while (ThreadCpuSeconds() < cpuUntil) {
+    }
+    for (int field = 0; field < kReferenceWrites; ++field)
+        Connection->WriteBoard(field, ARGB);
+    Connection->RoundTrip();
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
 // The value below which the given share of the sorted times lies.
 double Percentile(const std::vector<double>& ASorted, double AShare)
 {
@@ -187,6 +279,8 @@ void SetUpPicker()
     static char name[] = "picking";
     static char* argv[] = {name, nullptr};
     App = std::make_unique<QApplication>(argc, argv);
+    if (auto* x11 = App->nativeInterface<QNativeInterface::QX11Application>())
+        QtConnection = x11->connection();
     Prog = std::make_unique<Tprog>(nullptr, [](Tprog& AProg) {
         TZebProgObj& sp = AProg.Program();
         sp.CommandLineSource = [] { return TStrArray(); };
@@ -209,6 +303,8 @@ void SetUpPicker()
         throw std::runtime_error("no HEX field");
     Connection->Fill(0, 0, 200, 200, 0xC83214);
     Connection->Fill(200, 0, 200, 200, 0x123456);
+    // Below the patches, beside the program's window.
+    Connection->CreateBoard(0, 600, 4 + 4 * (kWriteWidth + 4), 4 + 6 * (kWriteHeight + 4));
 }
 
 // Lets the program take every event the server sent it so far. A warp onto
@@ -262,7 +358,7 @@ void BM_LivePickMove(benchmark::State& state)
         qt_handleMouseEvent(window, window->mapFromGlobal(button), button, Qt::LeftButton, Qt::LeftButton,
                             QEvent::MouseButtonPress, Qt::NoModifier, ++time);
         App->processEvents();
-        std::vector<double> times, bare;
+        std::vector<double> times, bare, work;
         MoveCpuTimes.clear();
         const QList<TValueLineEdit*> fields = Prog->findChildren<TValueLineEdit*>();
         const auto windowWrites = [&] {
@@ -275,6 +371,7 @@ void BM_LivePickMove(benchmark::State& state)
         WaitsSum = PreemptionsSum = 0;
         const x11side::TCounts countsBefore = x11side::Counts();
         const unsigned sequenceBefore = QtSequence();
+        const long long qtRoundTripsBefore = QtInputFocusAnswers;
         for (int i = 0; i < kMoves; ++i) {
             const bool first = i % 2 == 0;
             const QPoint at = first ? kFirst : kSecond;
@@ -283,7 +380,9 @@ void BM_LivePickMove(benchmark::State& state)
             const auto start = Clock::now();
             benchmark::DoNotOptimize(Connection->Pixel(at.x(), at.y()));
             bare.push_back(std::chrono::duration<double>(Clock::now() - start).count());
+            work.push_back(TimedMoveLikeWork(at, first ? 0xC83214 : 0x123456));
         }
+        MoveQtRoundTrips = static_cast<double>(QtInputFocusAnswers - qtRoundTripsBefore) / kMoves;
         // Less the probe's own request.
         MoveQtRequests = static_cast<double>(QtSequence() - sequenceBefore - 1) / kMoves;
         const x11side::TCounts countsAfter = x11side::Counts();
@@ -311,6 +410,9 @@ void BM_LivePickMove(benchmark::State& state)
         std::sort(bare.begin(), bare.end());
         BareMedian = Percentile(bare, 0.5);
         BareP99 = Percentile(bare, 0.99);
+        std::sort(work.begin(), work.end());
+        WorkMedian = Percentile(work, 0.5);
+        WorkP99 = Percentile(work, 0.99);
         state.SetIterationTime(PickMedian);
     }
 }
@@ -386,14 +488,19 @@ int main(int argc, char** argv)
                         "1 ms; margin %.1f us)\n",
                         PickP99 * 1e6, BareMedian * 1e6, BareP99 * 1e6, (BareP99 + 1e-3) * 1e6,
                         (BareP99 + 1e-3 - PickP99) * 1e6);
+            std::printf("live pick per move, 99th percentile: %.1f us; a move's work done plainly (1x1 read, %.0f us of "
+                        "CPU, %d writes of %dx%d, a round trip) interleaved: median %.1f us, 99th percentile %.1f us "
+                        "(goal: at most %.1f us, its 99th percentile + 1 ms; margin %.1f us)\n",
+                        PickP99 * 1e6, kReferenceCpuSeconds * 1e6, kReferenceWrites, kWriteWidth, kWriteHeight,
+                        WorkMedian * 1e6, WorkP99 * 1e6, (WorkP99 + 1e-3) * 1e6, (WorkP99 + 1e-3 - PickP99) * 1e6);
             std::printf("  value fields that painted the last move's text themselves: %d of %d; from glyph cells: "
                         "%d; that hold it without a text layout: %d\n",
                         OwnPainted, ValueFields, FromCells, ValueOnly);
             std::printf("  values the moves wrote straight into the window, without a paint: %.1f %%\n",
                         WindowWritten * 100);
             std::printf("  per move: %.2f waits of the picker's thread, %.2f times it lost the processor, %.1f requests "
-                        "on Qt's connection\n",
-                        MoveWaits, MovePreemptions, MoveQtRequests);
+                        "on Qt's connection, %.3f of Qt's round trips there\n",
+                        MoveWaits, MovePreemptions, MoveQtRequests, MoveQtRoundTrips);
             std::printf("  per move: %.2f catch-ups with Qt's connection on the program's own, %.2f of them with a "
                         "round trip of their own\n",
                         MoveCatchUps, MoveOwnRoundTrips);

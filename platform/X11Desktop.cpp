@@ -37,7 +37,7 @@ struct TXcbConnection {
             xcb_intern_atom(Connection, 0, static_cast<uint16_t>(std::strlen(AName)), AName);
         std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> reply(
             xcb_intern_atom_reply(Connection, cookie, nullptr), &std::free);
-        return reply ? reply->atom : XCB_ATOM_NONE;
+        return reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
     }
     // Sends a 32-bit or 8-bit client message to the root window; its cookie
     // tells whether the server refused it.

@@ -213,12 +213,27 @@ TEST(ValueLineEdit, LooksAsThePlainLineEditInEveryState)
     const auto none = [](QLineEdit&) {};
     QFont large = QApplication::font();
     large.setPointSize(large.pointSize() * 2);
+    // Neighbouring glyphs that cover the same pixels, in any font: drawn
+    // closer than their advances, or slanted.
+    QFont tight = QApplication::font();
+    tight.setLetterSpacing(QFont::AbsoluteSpacing, -1.5);
+    QFont italic = QApplication::font();
+    italic.setItalic(true);
+    italic.setPointSize(italic.pointSize() * 3 / 2);
+    const std::vector<const char*> longNumbers = {"0", "16777215", "11184810", "#C83214", "8388608", "1.0625"};
     const Case cases[] = {
         {"number", {"0", "123.45"}, true, none},
         {"hex", {"0", "#C83214", "#123456"}, true, none},
         {"empty", {"1", ""}, true, none},
         {"no frame", {"0", "98.7654"}, true, [](QLineEdit& e) { e.setFrame(false); }},
         {"large font", {"0", "255"}, true, [&](QLineEdit& e) { e.setFont(large); }},
+        {"glyphs closer than their advances", longNumbers, true, [&](QLineEdit& e) { e.setFont(tight); }},
+        {"slanted glyphs", longNumbers, true, [&](QLineEdit& e) { e.setFont(italic); }, false, QSize(160, 30)},
+        {"glyphs closer than their advances, right to left", longNumbers, true,
+         [&](QLineEdit& e) {
+             e.setFont(tight);
+             e.setLayoutDirection(Qt::RightToLeft);
+         }},
         {"centred", {"0", "42"}, true, [](QLineEdit& e) { e.setAlignment(Qt::AlignCenter); }},
         {"right to left", {"0", "123.45", "7"}, true, [](QLineEdit& e) { e.setLayoutDirection(Qt::RightToLeft); }},
         {"right to left, hex", {"0", "#C83214"}, true,
@@ -234,6 +249,10 @@ TEST(ValueLineEdit, LooksAsThePlainLineEditInEveryState)
          false,
          QSize(60, 26)},
         {"not a number", {"0", "(a+b)*2=x"}, true, none},
+        // Pairs most fonts kern, also in the hex field's letters and digits.
+        {"kerned pairs", {"0", "AVAT", "#FA7A4F", "Yo.T,", "#A4F7AF", "LTAVWA"}, true, none},
+        {"kerned pairs, large font", {"0", "AVAT", "#FA7A4F", "Yo.T,"}, true, [&](QLineEdit& e) { e.setFont(large); },
+         false, QSize(240, 40)},
         {"placeholder", {"0", ""}, false, [](QLineEdit& e) { e.setPlaceholderText("value"); }},
     };
     // Every case with the texts written as the line edit's text and as shown
