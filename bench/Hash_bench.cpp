@@ -221,54 +221,64 @@ void RunPageEdges(int ARounds)
     for (const std::size_t n : {143u, 191u, 192u, 200u, 255u, 256u, 257u, 383u, 511u, 512u, 513u, 1000u, 1023u, 1024u,
                                 2047u, 2048u, 3000u, 4095u, 4096u})
         lengths.push_back(n);
+    // The unmapped one last, so that no later mapping of ours fills its hole.
     std::vector<TPageEdge> edges = {MakePageEdge("present", 0), MakePageEdge("PROT_NONE", 1),
-                                    MakePageEdge("unmapped", 2), MakePageEdge("untouched", 3)};
+                                    MakePageEdge("untouched", 3), MakePageEdge("unmapped", 2)};
     std::printf("\nCRC-32 at offsets 0..63 into a page; the page before present, PROT_NONE, unmapped or never touched.\n"
-                "Per length and page: the offset where ours is furthest behind libdeflate, best of %d interleaved\n"
-                "rounds on each side there. Goal: ours <= 1.25 x libdeflate or <= 2 ns more, at every offset.\n",
+                "Per length and page: the offset where ours is furthest behind libdeflate, best of %d rounds on\n"
+                "each side there (each round over every case, ours and libdeflate in turn). Goal: ours <= 1.25 x libdeflate or <= 2 ns more, at every offset.\n",
                 ARounds);
-    std::printf("%-10s %6s %7s %9s %9s %7s %8s %s\n", "page", "bytes", "offset", "ours ns", "ref ns", "ratio",
+    std::printf("%-11s %6s %7s %9s %9s %7s %8s %s\n", "page before", "bytes", "offset", "ours ns", "ref ns", "ratio",
                 "ns more", "met");
-    int failed = 0;
-    for (const std::size_t length : lengths) {
-        const int calls = static_cast<int>(std::clamp(20000.0 / (5.0 + static_cast<double>(length) / 8), 200.0, 4000.0));
-        for (const TPageEdge& edge : edges) {
-            double worstOurs = 0, worstRef = 0, worstExcess = -1;
-            int worstOffset = 0;
-            for (int offset = 0; offset < 64; ++offset) {
-                const uint8_t* data = edge.page + offset;
-                SecondsPerCallAt(data, length, true, 8);
-                SecondsPerCallAt(data, length, false, 8);
-                double ours = 1e9, ref = 1e9;
-                for (int round = 0; round < ARounds; ++round) {
-                    const bool oursFirst = round % 2 == 0;
-                    const double first = SecondsPerCallAt(data, length, oursFirst, calls);
-                    const double second = SecondsPerCallAt(data, length, !oursFirst, calls);
-                    ours = std::min(ours, oursFirst ? first : second);
-                    ref = std::min(ref, oursFirst ? second : first);
+    // Round by round over every length, page and offset, so that a burst of
+    // load on the shared machine falls on one round of a case, not on all.
+    const std::size_t cases = lengths.size() * edges.size() * 64;
+    std::vector<double> ours(cases, 1e9), ref(cases, 1e9);
+    const auto callsFor = [](std::size_t ALength) {
+        return static_cast<int>(std::clamp(20000.0 / (5.0 + static_cast<double>(ALength) / 8), 200.0, 4000.0));
+    };
+    for (int round = 0; round < ARounds; ++round)
+        for (std::size_t l = 0; l < lengths.size(); ++l)
+            for (std::size_t e = 0; e < edges.size(); ++e)
+                for (std::size_t offset = 0; offset < 64; ++offset) {
+                    const uint8_t* data = edges[e].page + offset;
+                    const std::size_t at = (l * edges.size() + e) * 64 + offset;
+                    if (round == 0) {
+                        SecondsPerCallAt(data, lengths[l], true, 8);
+                        SecondsPerCallAt(data, lengths[l], false, 8);
+                    }
+                    const bool oursFirst = (static_cast<std::size_t>(round) + offset) % 2 == 0;
+                    const double first = SecondsPerCallAt(data, lengths[l], oursFirst, callsFor(lengths[l]));
+                    const double second = SecondsPerCallAt(data, lengths[l], !oursFirst, callsFor(lengths[l]));
+                    ours[at] = std::min(ours[at], oursFirst ? first : second);
+                    ref[at] = std::min(ref[at], oursFirst ? second : first);
                 }
+    int failed = 0;
+    for (std::size_t l = 0; l < lengths.size(); ++l)
+        for (std::size_t e = 0; e < edges.size(); ++e) {
+            double worstExcess = 0;
+            std::size_t worst = cases;
+            for (std::size_t offset = 0; offset < 64; ++offset) {
+                const std::size_t at = (l * edges.size() + e) * 64 + offset;
                 // How far past the goal: the lesser of the ratio's and the difference's excess.
-                const double excess = std::min(ours / ref - 1.25, (ours - ref) * 1e9 - 2.0);
-                if (excess > worstExcess || offset == 0) {
+                const double excess = std::min(ours[at] / ref[at] - 1.25, (ours[at] - ref[at]) * 1e9 - 2.0);
+                if (worst == cases || excess > worstExcess) {
                     worstExcess = excess;
-                    worstOurs = ours;
-                    worstRef = ref;
-                    worstOffset = offset;
+                    worst = at;
                 }
             }
             const bool met = worstExcess <= 0;
             failed += met ? 0 : 1;
-            std::printf("%-10s %6zu %7d %9.1f %9.1f %7.2f %8.1f %s\n", edge.name, length, worstOffset, worstOurs * 1e9,
-                        worstRef * 1e9, worstOurs / worstRef, (worstOurs - worstRef) * 1e9, met ? "yes" : "NO");
+            std::printf("%-11s %6zu %7zu %9.1f %9.1f %7.2f %8.1f %s\n", edges[e].name, lengths[l], worst % 64,
+                        ours[worst] * 1e9, ref[worst] * 1e9, ours[worst] / ref[worst],
+                        (ours[worst] - ref[worst]) * 1e9, met ? "yes" : "NO");
         }
-        std::fflush(stdout);
-    }
     std::printf("CRC-32 beside a page boundary: %zu rows, %d missing the goal\n", lengths.size() * edges.size(), failed);
     // The page before is still unmapped, and the untouched one was never
     // brought in: no read reached it.
     unsigned char resident = 0;
-    const bool unmapped = mincore(edges[2].page - 4096, 4096, &resident) != 0 && errno == ENOMEM;
-    const bool untouched = mincore(edges[3].page - 4096, 4096, &resident) == 0 && (resident & 1) == 0;
+    const bool untouched = mincore(edges[2].page - 4096, 4096, &resident) == 0 && (resident & 1) == 0;
+    const bool unmapped = mincore(edges[3].page - 4096, 4096, &resident) != 0 && errno == ENOMEM;
     std::printf("page before still unmapped: %s; untouched page still not brought in: %s\n", unmapped ? "yes" : "NO",
                 untouched ? "yes" : "NO");
     for (const TPageEdge& edge : edges)
