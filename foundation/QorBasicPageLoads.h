@@ -53,17 +53,19 @@ inline uint64_t BitRun(std::size_t APlace, std::size_t ALength)
     return ALength == 0 ? 0 : (~uint64_t{0} >> (64 - ALength)) << APlace;
 }
 
-// The ALength bytes at AData (0 to 64) at the end of a 64-byte register,
+// The ALength bytes at AData (1 to 64) at the end of a 64-byte register,
 // zeros before them.
 __attribute__((target("avx512f,avx512bw,avx512vbmi"))) inline __m512i LoadEnding64(const uint8_t* AData,
                                                                                      std::size_t ALength)
 {
-    if (ALength == 0)
-        return _mm512_setzero_si512();
     const std::size_t place = 64 - ALength;
+    // Mostly the 64 bytes ending with the message lie in its last page.
+    const auto end = reinterpret_cast<std::uintptr_t>(AData) + ALength;
+    if (((end - 1) & (kPageSize - 1)) >= 63) [[likely]]
+        return _mm512_maskz_loadu_epi8(~uint64_t{0} << place, AData - place);
     const TWindow window = PageWindow<64>(AData, ALength, place);
     const __m512i bytes = _mm512_maskz_loadu_epi8(BitRun(window.Place, ALength), window.Start);
-    if (window.Place == place) [[likely]]
+    if (window.Place == place)
         return bytes;
     // The window starts at the page's start: the bytes move up to the end.
     const __m512i up = _mm512_sub_epi8(
