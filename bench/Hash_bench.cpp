@@ -182,8 +182,8 @@ TPageEdge MakePageEdge(const char* AName, int AKind)
     constexpr std::size_t kPage = 4096;
     TPageEdge edge{AName};
     edge.mapSize = 3 * kPage;
-    edge.map = static_cast<uint8_t*>(
-        mmap(nullptr, edge.mapSize, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0));
+    edge.map =
+        static_cast<uint8_t*>(mmap(nullptr, edge.mapSize, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0));
     if (edge.map == MAP_FAILED)
         throw std::runtime_error("mmap failed");
     edge.page = edge.map + kPage;
@@ -224,10 +224,12 @@ void RunPageEdges(int ARounds)
     // The unmapped one last, so that no later mapping of ours fills its hole.
     std::vector<TPageEdge> edges = {MakePageEdge("present", 0), MakePageEdge("PROT_NONE", 1),
                                     MakePageEdge("untouched", 3), MakePageEdge("unmapped", 2)};
-    std::printf("\nCRC-32 at offsets 0..63 into a page; the page before present, PROT_NONE, unmapped or never touched.\n"
-                "Per length and page: the offset where ours is furthest behind libdeflate, best of %d rounds on\n"
-                "each side there (each round over every case, ours and libdeflate in turn). Goal: ours <= 1.25 x libdeflate or <= 2 ns more, at every offset.\n",
-                ARounds);
+    std::printf(
+        "\nCRC-32 at offsets 0..63 into a page; the page before present, PROT_NONE, unmapped or never touched.\n"
+        "Per length and page: the offset where ours is furthest behind libdeflate, best of %d rounds on\n"
+        "each side there (each round over every case, ours and libdeflate in turn). Goal: ours <= 1.25 x libdeflate or "
+        "<= 2 ns more, at every offset.\n",
+        ARounds);
     std::printf("%-11s %6s %7s %9s %9s %7s %8s %s\n", "page before", "bytes", "offset", "ours ns", "ref ns", "ratio",
                 "ns more", "met");
     // Round by round over every length, page and offset, so that a burst of
@@ -270,10 +272,11 @@ void RunPageEdges(int ARounds)
             const bool met = worstExcess <= 0;
             failed += met ? 0 : 1;
             std::printf("%-11s %6zu %7zu %9.1f %9.1f %7.2f %8.1f %s\n", edges[e].name, lengths[l], worst % 64,
-                        ours[worst] * 1e9, ref[worst] * 1e9, ours[worst] / ref[worst],
-                        (ours[worst] - ref[worst]) * 1e9, met ? "yes" : "NO");
+                        ours[worst] * 1e9, ref[worst] * 1e9, ours[worst] / ref[worst], (ours[worst] - ref[worst]) * 1e9,
+                        met ? "yes" : "NO");
         }
-    std::printf("CRC-32 beside a page boundary: %zu rows, %d missing the goal\n", lengths.size() * edges.size(), failed);
+    std::printf("CRC-32 beside a page boundary: %zu rows, %d missing the goal\n", lengths.size() * edges.size(),
+                failed);
     // The page before is still unmapped, and the untouched one was never
     // brought in: no read reached it.
     unsigned char resident = 0;

@@ -34,8 +34,7 @@ struct TWindow {
 // AWidth) at APlace when that lies within the pages the message touches, or
 // else the nearest that does: it starts at the first page's start or ends at
 // the last page's end.
-template <std::size_t AWidth>
-inline TWindow PageWindow(const uint8_t* AData, std::size_t ALength, std::size_t APlace)
+template <std::size_t AWidth> inline TWindow PageWindow(const uint8_t* AData, std::size_t ALength, std::size_t APlace)
 {
     const auto data = reinterpret_cast<std::uintptr_t>(AData);
     const std::uintptr_t wanted = data - APlace;
@@ -56,7 +55,7 @@ inline uint64_t BitRun(std::size_t APlace, std::size_t ALength)
 // The ALength bytes at AData (1 to 64) at the end of a 64-byte register,
 // zeros before them.
 __attribute__((target("avx512f,avx512bw,avx512vbmi"))) inline __m512i LoadEnding64(const uint8_t* AData,
-                                                                                     std::size_t ALength)
+                                                                                   std::size_t ALength)
 {
     const std::size_t place = 64 - ALength;
     // Mostly the 64 bytes ending with the message lie in its last page.
@@ -68,11 +67,11 @@ __attribute__((target("avx512f,avx512bw,avx512vbmi"))) inline __m512i LoadEnding
     if (window.Place == place)
         return bytes;
     // The window starts at the page's start: the bytes move up to the end.
-    const __m512i up = _mm512_sub_epi8(
-        _mm512_set_epi8(63, 62, 61, 60, 59, 58, 57, 56, 55, 54, 53, 52, 51, 50, 49, 48, 47, 46, 45, 44, 43, 42, 41, 40,
-                        39, 38, 37, 36, 35, 34, 33, 32, 31, 30, 29, 28, 27, 26, 25, 24, 23, 22, 21, 20, 19, 18, 17, 16,
-                        15, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0),
-        _mm512_set1_epi8(static_cast<char>(place - window.Place)));
+    const __m512i up = _mm512_sub_epi8(_mm512_set_epi8(63, 62, 61, 60, 59, 58, 57, 56, 55, 54, 53, 52, 51, 50, 49, 48,
+                                                       47, 46, 45, 44, 43, 42, 41, 40, 39, 38, 37, 36, 35, 34, 33, 32,
+                                                       31, 30, 29, 28, 27, 26, 25, 24, 23, 22, 21, 20, 19, 18, 17, 16,
+                                                       15, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0),
+                                       _mm512_set1_epi8(static_cast<char>(place - window.Place)));
     return _mm512_maskz_permutexvar_epi8(BitRun(place, ALength), up, bytes);
 }
 

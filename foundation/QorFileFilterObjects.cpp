@@ -345,8 +345,9 @@ inline size_t LastMarked(size_t AStart, uint64_t AMarks)
 // path, or all of a shorter one, one bit a byte (bit i for the byte base +
 // i), from loads that read nothing outside the path: one plain load of 64
 // bytes, or two overlapping ones of 32 or 16 bytes, or a masked one of 16 in
-// a path shorter than that, whose window touches no page the path does not. (A masked 64-byte load across a cache line costs
-// several times as much on some CPUs.)
+// a path shorter than that, whose window touches no page the path does not.
+// (A masked 64-byte load across a cache line costs several times as much on
+// some CPUs.)
 struct TPathTail {
     size_t base = 0;
     uint64_t inside = 0;
@@ -413,7 +414,8 @@ template <bool ADotsToo> BARE_NAME_AVX512_TARGET inline TPathTail LoadPathTail(s
     tail.delims =
         uint64_t{_mm_cmpeq_epi8_mask(low, delim)} >> place | uint64_t{_mm_cmpeq_epi8_mask(high, delim)} << shift;
     if constexpr (ADotsToo) {
-        tail.dots = uint64_t{_mm_cmpeq_epi8_mask(low, dot)} >> place | uint64_t{_mm_cmpeq_epi8_mask(high, dot)} << shift;
+        tail.dots =
+            uint64_t{_mm_cmpeq_epi8_mask(low, dot)} >> place | uint64_t{_mm_cmpeq_epi8_mask(high, dot)} << shift;
         tail.high = uint64_t{_mm_movepi8_mask(low)} >> place | uint64_t{_mm_movepi8_mask(high)} << shift;
     }
     return tail;

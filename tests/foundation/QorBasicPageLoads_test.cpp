@@ -16,8 +16,8 @@ template <std::size_t AWidth> void ExpectWindowsWithinTheMessagesPages()
     constexpr std::uintptr_t kPage = pageloads::kPageSize;
     constexpr std::uintptr_t kBoundary = 0x7f0000000000 + 5 * kPage;
     for (std::size_t length = 1; length <= AWidth; ++length)
-        for (std::intptr_t from = -static_cast<std::intptr_t>(AWidth) - 1; from <= static_cast<std::intptr_t>(AWidth) + 1;
-             ++from)
+        for (std::intptr_t from = -static_cast<std::intptr_t>(AWidth) - 1;
+             from <= static_cast<std::intptr_t>(AWidth) + 1; ++from)
             for (std::size_t place = 0; place + length <= AWidth; ++place) {
                 const std::uintptr_t data = kBoundary + static_cast<std::uintptr_t>(from);
                 const std::uintptr_t firstPage = data & ~(kPage - 1);
