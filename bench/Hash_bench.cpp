@@ -2,13 +2,19 @@
 // with it, with OpenSSL's libcrypto, zlib, libdeflate and librhash where they
 // have the algorithm; then SHA-384, SHA-512 and CRC-32 of short messages and of
 // 64 MiB, and CRC-32 at every short length. Per algorithm it prints our best
-// time against the fastest reference's, and the goal where there is one.
+// time against the fastest reference's, and the goal where there is one. Last,
+// CRC-32 of messages at every offset into a page whose page before is present,
+// absent or never touched, against libdeflate on the same bytes.
 
 #include "HashBenchSupport.h"
 
 #include <libdeflate.h>
+#include <sys/mman.h>
 #include <zlib.h>
 
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <string>
 
 namespace {
@@ -154,6 +160,134 @@ void AddCrcMessages(std::vector<TEntry>& AEntries)
     }
 }
 
+// CRC-32 of a message that starts 0 to 63 bytes into a page, with the page
+// before it present (written), PROT_NONE, unmapped, or mapped and never
+// touched: a load whose window reaches back into that page (even one masked
+// off there) costs a fault assist on every call, where libdeflate reads only
+// the message. Ours is the update that every caller's bytes go through.
+// Per length and page, each offset is timed in rounds of calls interleaved
+// with libdeflate's on the same bytes; the row shows the offset where ours
+// is furthest behind (by the lesser of ratio and difference), with the best
+// of each side's rounds there. Goal: at most 1.25 times libdeflate's time or
+// at most 2 ns more, at every length and offset.
+struct TPageEdge {
+    const char* name;
+    uint8_t* page = nullptr; // the message's page (the next one is present)
+    uint8_t* map = nullptr;
+    std::size_t mapSize = 0;
+};
+
+TPageEdge MakePageEdge(const char* AName, int AKind)
+{
+    constexpr std::size_t kPage = 4096;
+    TPageEdge edge{AName};
+    edge.mapSize = 3 * kPage;
+    edge.map =
+        static_cast<uint8_t*>(mmap(nullptr, edge.mapSize, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0));
+    if (edge.map == MAP_FAILED)
+        throw std::runtime_error("mmap failed");
+    edge.page = edge.map + kPage;
+    const TBytes& bytes = Buffer();
+    std::memcpy(edge.page, bytes.data(), 2 * kPage);
+    if (AKind == 0)
+        std::memset(edge.map, 0x5A, kPage);
+    else if (AKind == 1)
+        mprotect(edge.map, kPage, PROT_NONE);
+    else if (AKind == 2) {
+        munmap(edge.map, kPage);
+        edge.map += kPage;
+        edge.mapSize -= kPage;
+    }
+    return edge;
+}
+
+double SecondsPerCallAt(const uint8_t* AData, std::size_t ALength, bool AOurs, int ACalls)
+{
+    const double start = ThreadCpuSeconds();
+    if (AOurs)
+        for (int i = 0; i < ACalls; ++i)
+            benchmark::DoNotOptimize(Crc32PKZipUpdate(0, AData, ALength));
+    else
+        for (int i = 0; i < ACalls; ++i)
+            benchmark::DoNotOptimize(libdeflate_crc32(0, AData, ALength));
+    return (ThreadCpuSeconds() - start) / ACalls;
+}
+
+void RunPageEdges(int ARounds)
+{
+    std::vector<std::size_t> lengths;
+    for (std::size_t n = 0; n <= 130; ++n)
+        lengths.push_back(n);
+    for (const std::size_t n : {143u, 191u, 192u, 200u, 255u, 256u, 257u, 383u, 511u, 512u, 513u, 1000u, 1023u, 1024u,
+                                2047u, 2048u, 3000u, 4095u, 4096u})
+        lengths.push_back(n);
+    // The unmapped one last, so that no later mapping of ours fills its hole.
+    std::vector<TPageEdge> edges = {MakePageEdge("present", 0), MakePageEdge("PROT_NONE", 1),
+                                    MakePageEdge("untouched", 3), MakePageEdge("unmapped", 2)};
+    std::printf(
+        "\nCRC-32 at offsets 0..63 into a page; the page before present, PROT_NONE, unmapped or never touched.\n"
+        "Per length and page: the offset where ours is furthest behind libdeflate, best of %d rounds on\n"
+        "each side there (each round over every case, ours and libdeflate in turn). Goal: ours <= 1.25 x libdeflate or "
+        "<= 2 ns more, at every offset.\n",
+        ARounds);
+    std::printf("%-11s %6s %7s %9s %9s %7s %8s %s\n", "page before", "bytes", "offset", "ours ns", "ref ns", "ratio",
+                "ns more", "met");
+    // Round by round over every length, page and offset, so that a burst of
+    // load on the shared machine falls on one round of a case, not on all.
+    const std::size_t cases = lengths.size() * edges.size() * 64;
+    std::vector<double> ours(cases, 1e9), ref(cases, 1e9);
+    const auto callsFor = [](std::size_t ALength) {
+        return static_cast<int>(std::clamp(20000.0 / (5.0 + static_cast<double>(ALength) / 8), 200.0, 4000.0));
+    };
+    for (int round = 0; round < ARounds; ++round)
+        for (std::size_t l = 0; l < lengths.size(); ++l)
+            for (std::size_t e = 0; e < edges.size(); ++e)
+                for (std::size_t offset = 0; offset < 64; ++offset) {
+                    const uint8_t* data = edges[e].page + offset;
+                    const std::size_t at = (l * edges.size() + e) * 64 + offset;
+                    if (round == 0) {
+                        SecondsPerCallAt(data, lengths[l], true, 8);
+                        SecondsPerCallAt(data, lengths[l], false, 8);
+                    }
+                    const bool oursFirst = (static_cast<std::size_t>(round) + offset) % 2 == 0;
+                    const double first = SecondsPerCallAt(data, lengths[l], oursFirst, callsFor(lengths[l]));
+                    const double second = SecondsPerCallAt(data, lengths[l], !oursFirst, callsFor(lengths[l]));
+                    ours[at] = std::min(ours[at], oursFirst ? first : second);
+                    ref[at] = std::min(ref[at], oursFirst ? second : first);
+                }
+    int failed = 0;
+    for (std::size_t l = 0; l < lengths.size(); ++l)
+        for (std::size_t e = 0; e < edges.size(); ++e) {
+            double worstExcess = 0;
+            std::size_t worst = cases;
+            for (std::size_t offset = 0; offset < 64; ++offset) {
+                const std::size_t at = (l * edges.size() + e) * 64 + offset;
+                // How far past the goal: the lesser of the ratio's and the difference's excess.
+                const double excess = std::min(ours[at] / ref[at] - 1.25, (ours[at] - ref[at]) * 1e9 - 2.0);
+                if (worst == cases || excess > worstExcess) {
+                    worstExcess = excess;
+                    worst = at;
+                }
+            }
+            const bool met = worstExcess <= 0;
+            failed += met ? 0 : 1;
+            std::printf("%-11s %6zu %7zu %9.1f %9.1f %7.2f %8.1f %s\n", edges[e].name, lengths[l], worst % 64,
+                        ours[worst] * 1e9, ref[worst] * 1e9, ours[worst] / ref[worst], (ours[worst] - ref[worst]) * 1e9,
+                        met ? "yes" : "NO");
+        }
+    std::printf("CRC-32 beside a page boundary: %zu rows, %d missing the goal\n", lengths.size() * edges.size(),
+                failed);
+    // The page before is still unmapped, and the untouched one was never
+    // brought in: no read reached it.
+    unsigned char resident = 0;
+    const bool untouched = mincore(edges[2].page - 4096, 4096, &resident) == 0 && (resident & 1) == 0;
+    const bool unmapped = mincore(edges[3].page - 4096, 4096, &resident) != 0 && errno == ENOMEM;
+    std::printf("page before still unmapped: %s; untouched page still not brought in: %s\n", unmapped ? "yes" : "NO",
+                untouched ? "yes" : "NO");
+    for (const TPageEdge& edge : edges)
+        munmap(edge.map, edge.mapSize);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -165,5 +299,18 @@ int main(int argc, char** argv)
     std::vector<TEntry> entries = Entries();
     AddShortMessages(entries);
     AddCrcMessages(entries);
-    return RunHashBenchmarks(argc, argv, kSize, entries, 7, note);
+    // --page-edges runs only the rows beside a page boundary.
+    for (int i = 1; i < argc; ++i)
+        if (std::string(argv[i]) == "--page-edges") {
+            FillBuffer(1u << 20);
+            RunPageEdges(7);
+            return 0;
+        }
+    const int result = RunHashBenchmarks(argc, argv, kSize, entries, 7, note);
+    bool filtered = false;
+    for (int i = 1; i < argc; ++i)
+        filtered = filtered || std::string(argv[i]).starts_with("--filter=");
+    if (!filtered)
+        RunPageEdges(7);
+    return result;
 }

@@ -2,6 +2,7 @@
 #include "QorBasicCaseTables.h"
 #include "QorCpuFeatures.h"
 #include "QorBasicUTF8Vector.h"
+#include "QorBasicPageLoads.h"
 
 #include <algorithm>
 #include <array>
@@ -220,28 +221,43 @@ UTF8_AVX512_TARGET size_t UTF8ValidBlocksAvx512(const char* AData, size_t ASize)
 }
 
 // Whether a text of at most 128 bytes is wholly valid, from one or two masked
-// loads (the bytes past the end read as zeros, and nothing past the end is
-// touched): short texts, where setting up the longer checks or copying the
-// text into a padded block costs more than the check itself; up to 32 bytes
-// the 256-bit check, half the work. A character cut short by the end meets a
-// zero, or, in a text of exactly 32, 64 or 128 bytes, the check of the last
-// three places.
+// loads whose windows lie within the text's pages (PageWindow): short texts,
+// where setting up the longer checks or copying the text into a padded block
+// costs more than the check itself; up to 32 bytes the 256-bit check, half
+// the work. Up to 64 bytes the text may lie anywhere in its block: zeros
+// stand before and after it, and a character cut short by the end meets a
+// zero or, at the block's end, the check of the last three places. Longer,
+// the first 64 bytes are one plain load and the rest follows them in a
+// second block; where that block's window would reach past the text's last
+// page, the text is checked from a copy padded with zeros.
 UTF8_AVX512VL_TARGET bool UTF8ShortValidAvx512(const char* AData, size_t ASize)
 {
-    if (ASize <= 32)
+    using pageloads::BitRun;
+    using pageloads::PageWindow;
+    if (ASize == 0)
+        return true;
+    const auto* data = reinterpret_cast<const uint8_t*>(AData);
+    if (ASize <= 32) {
+        const pageloads::TWindow window = PageWindow<32>(data, ASize, 0);
         return Block32EndingTheTextValid(
-            _mm256_maskz_loadu_epi8(static_cast<__mmask32>((uint64_t{1} << ASize) - 1), AData));
+            _mm256_maskz_loadu_epi8(static_cast<__mmask32>(BitRun(window.Place, ASize)), window.Start));
+    }
+    if (ASize <= 64) {
+        const pageloads::TWindow window = PageWindow<64>(data, ASize, 0);
+        return BlockEndingTheTextValid(_mm512_maskz_loadu_epi8(BitRun(window.Place, ASize), window.Start));
+    }
+    const pageloads::TWindow window = PageWindow<64>(data + 64, ASize - 64, 0);
+    if (window.Place != 0) {
+        alignas(64) uint8_t copy[128] = {};
+        std::memcpy(copy, data, ASize);
+        return UTF8ShortValidAvx512(reinterpret_cast<const char*>(copy), ASize);
+    }
     const __m512i byte1High = FourLanes<kByte1High>();
     const __m512i byte1Low = FourLanes<kByte1Low>();
     const __m512i byte2High = FourLanes<kByte2High>();
     const __m512i incompleteMax = _mm512_load_si512(kIncompleteMax64.data());
-    const auto maskOf = [](size_t ACount) {
-        return ACount >= 64 ? ~__mmask64{0} : (__mmask64{1} << ACount) - 1;
-    };
-    const __m512i in0 = _mm512_maskz_loadu_epi8(maskOf(ASize), AData);
-    if (ASize <= 64)
-        return BlockEndingTheTextValid(in0);
-    const __m512i in1 = _mm512_maskz_loadu_epi8(maskOf(ASize - 64), AData + 64);
+    const __m512i in0 = _mm512_loadu_si512(data);
+    const __m512i in1 = _mm512_maskz_loadu_epi8(BitRun(0, ASize - 64), data + 64);
     const __m512i error = _mm512_ternarylogic_epi64(
         UTF8BlockErrorsAvx512(in0, _mm512_setzero_si512(), byte1High, byte1Low, byte2High),
         UTF8BlockErrorsAvx512(in1, in0, byte1High, byte1Low, byte2High), _mm512_subs_epu8(in1, incompleteMax), 0xFE);

@@ -3,6 +3,7 @@
 #include "QorBasic.h"
 #include "QorBasicCaseTables.h"
 #include "QorCpuFeatures.h"
+#include "QorBasicPageLoads.h"
 #include "QorFileExtensions.h"
 #include "QorRegExprA.h"
 #include "QorRegExprW.h"
@@ -344,8 +345,9 @@ inline size_t LastMarked(size_t AStart, uint64_t AMarks)
 // path, or all of a shorter one, one bit a byte (bit i for the byte base +
 // i), from loads that read nothing outside the path: one plain load of 64
 // bytes, or two overlapping ones of 32 or 16 bytes, or a masked one of 16 in
-// a path shorter than that. (A masked 64-byte load across a cache line costs
-// several times as much on some CPUs.)
+// a path shorter than that, whose window touches no page the path does not.
+// (A masked 64-byte load across a cache line costs several times as much on
+// some CPUs.)
 struct TPathTail {
     size_t base = 0;
     uint64_t inside = 0;
@@ -386,23 +388,35 @@ template <bool ADotsToo> BARE_NAME_AVX512_TARGET inline TPathTail LoadPathTail(s
         }
         return tail;
     }
+    // A path shorter than 16 bytes is one masked load from a window within
+    // its pages, its bits then moved down by the path's place in it; the
+    // second word is zeros (no delimiter, dot or high bit).
     __m128i low;
     __m128i high;
     unsigned shift = 0;
+    unsigned place = 0;
     if (size >= 16) {
         shift = static_cast<unsigned>(size - 16);
         low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data));
         high = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + shift));
+    } else if (size > 0) {
+        const pageloads::TWindow window =
+            pageloads::PageWindow<16>(reinterpret_cast<const uint8_t*>(data), size, 0);
+        place = static_cast<unsigned>(window.Place);
+        low = _mm_maskz_loadu_epi8(static_cast<__mmask16>(pageloads::BitRun(place, size)), window.Start);
+        high = _mm_setzero_si128();
     } else {
-        low = _mm_maskz_loadu_epi8(static_cast<__mmask16>(tail.inside), data);
+        low = _mm_setzero_si128();
         high = low;
     }
     const __m128i delim = _mm_set1_epi8(kPathDelim);
     [[maybe_unused]] const __m128i dot = _mm_set1_epi8('.');
-    tail.delims = uint64_t{_mm_cmpeq_epi8_mask(low, delim)} | uint64_t{_mm_cmpeq_epi8_mask(high, delim)} << shift;
+    tail.delims =
+        uint64_t{_mm_cmpeq_epi8_mask(low, delim)} >> place | uint64_t{_mm_cmpeq_epi8_mask(high, delim)} << shift;
     if constexpr (ADotsToo) {
-        tail.dots = uint64_t{_mm_cmpeq_epi8_mask(low, dot)} | uint64_t{_mm_cmpeq_epi8_mask(high, dot)} << shift;
-        tail.high = uint64_t{_mm_movepi8_mask(low)} | uint64_t{_mm_movepi8_mask(high)} << shift;
+        tail.dots =
+            uint64_t{_mm_cmpeq_epi8_mask(low, dot)} >> place | uint64_t{_mm_cmpeq_epi8_mask(high, dot)} << shift;
+        tail.high = uint64_t{_mm_movepi8_mask(low)} >> place | uint64_t{_mm_movepi8_mask(high)} << shift;
     }
     return tail;
 }

@@ -12,6 +12,7 @@
 
 #include "QorHash64FuncsChecksums.h"
 #include "QorHash64FuncsNI.h"
+#include "foundation/QorBasicPageLoads.h"
 #include "foundation/QorBasicUTF8Vector.h"
 
 #include <array>
@@ -263,13 +264,13 @@ VPCLMUL_TARGET uint32_t Crc32FoldVpclmul(uint32_t ARegister, const uint8_t* ADat
 
 namespace {
 
-// The message at the end of one 64-byte block, zeros before it (the masked
-// load touches no byte outside the message).
+// The message at the end of one 64-byte block, zeros before it, from a
+// masked load that reads no byte outside the message and whose window
+// touches no page the message does not (a message at a page's start is
+// loaded from there and moved up).
 VPCLMUL_TARGET inline __m512i ShortBlock(const uint8_t* AData, std::size_t ALength)
 {
-    const __mmask64 mask = ~__mmask64{0} << (64 - ALength);
-    const auto* start = reinterpret_cast<const void*>(reinterpret_cast<std::uintptr_t>(AData) + ALength - 64);
-    return _mm512_maskz_loadu_epi8(mask, start);
+    return pageloads::LoadEnding64(AData, ALength);
 }
 
 // The register of a message of ALength bytes (1 to 128) in ABlock, the

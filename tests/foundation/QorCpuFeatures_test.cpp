@@ -30,8 +30,9 @@ const TPathSetting kSettings[] = {
     {"Avx512Bw", {true, true, true, true}, [](const TCpuFeatures& AFeatures) { return AFeatures.Avx512Bw; }},
 };
 
-// Start alignments within a 64-byte line, and the end of the page.
-const int kPlaces[] = {0, 1, 7, 16, 31, 63, -1};
+// Start alignments within a 64-byte line after the page before, and ends at
+// and before the end of the page (the next page may not be touched either).
+const int kPlaces[] = {0, 1, 7, 16, 31, 63, -1, -2, -8, -17, -33, -64};
 
 std::string_view::size_type PlainValidPrefix(std::string_view AText)
 {

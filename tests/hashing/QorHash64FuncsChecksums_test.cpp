@@ -374,31 +374,38 @@ TEST_P(Crc32Paths, EveryTinyTextGivesTheCrcOfItsUtf8)
 }
 
 // The short forms read no byte before or after the message: at every length
-// across the lane, the block and the two blocks, placed at the start of a
-// page after one that may not be touched and at the end of one before such a
-// page, the message and the text (valid UTF-8, characters of every width)
-// give zlib's value.
+// across the lane, the block and the two blocks, placed at every offset from
+// 0 to 63 into a page after one that may not be touched and ending 0 to 63
+// bytes before such a page, the message and the text (valid UTF-8,
+// characters of every width) give zlib's value, through the short forms and
+// the update every caller's bytes go through. (A masked load
+// whose window reaches into such a page does not fault there, it only costs
+// time: that the windows stay within the message's pages is the page-window
+// test's, and the time Hash_bench's rows beside an absent page.)
 TEST(Crc32Folding, ShortFormsReadOnlyTheMessage)
 {
-    if (!CpuFeatures().Vpclmul)
-        GTEST_SKIP() << "the CPU has no carry-less multiply on 512-bit vectors";
     tktest::TGuardedText guard;
     ASSERT_TRUE(guard.Ready());
+    const bool vpclmul = CpuFeatures().Vpclmul;
     const std::string pieces[] = {"a", "\xC3\xA4", "\xE2\x82\xAC", "\xF0\x9F\x98\x80", "Zq"};
     for (std::size_t length = 0; length <= 200; ++length) {
         std::string text;
         for (std::size_t k = 0; text.size() + 4 <= length; ++k)
             text += pieces[(k * 3 + length) % std::size(pieces)];
         text.append(length - text.size(), 'x');
-        for (const int place : {0, -1}) {
+        const auto expected =
+            static_cast<uint32_t>(crc32(0, reinterpret_cast<const Bytef*>(text.data()), static_cast<uInt>(length)));
+        char digits[9];
+        std::snprintf(digits, sizeof(digits), "%08X", expected);
+        for (int place = -64; place < 64; ++place) {
             const std::string_view placed = guard.Place(text, place);
             const auto* bytes = reinterpret_cast<const uint8_t*>(placed.data());
-            const auto expected = static_cast<uint32_t>(crc32(0, bytes, static_cast<uInt>(length)));
+            ASSERT_EQ(Crc32PKZipUpdate(0, bytes, length), expected) << length << " at " << place;
+            if (!vpclmul)
+                continue;
             if (length <= 128) {
                 ASSERT_EQ(~Crc32ShortVpclmul(bytes, length), expected) << length << " at " << place;
             }
-            char digits[9];
-            std::snprintf(digits, sizeof(digits), "%08X", expected);
             const uint64_t word = Crc32TextDigitsVpclmul(placed.data(), length, false);
             ASSERT_EQ(std::string(reinterpret_cast<const char*>(&word), 8), digits) << length << " at " << place;
         }

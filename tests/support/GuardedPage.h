@@ -32,11 +32,11 @@ public:
     TGuardedText(const TGuardedText&) = delete;
     TGuardedText& operator=(const TGuardedText&) = delete;
     bool Ready() const { return base_ != nullptr; }
-    // The text at APlace bytes after the page's start, or, with APlace -1,
-    // ending at the page's end.
+    // The text at APlace bytes after the page's start, or, with a negative
+    // APlace, ending -APlace - 1 bytes before the page's end (-1: at its end).
     std::string_view Place(std::string_view AText, int APlace)
     {
-        char* at = APlace < 0 ? base_ + 2 * page_ - AText.size() : base_ + page_ + APlace;
+        char* at = APlace < 0 ? base_ + 2 * page_ - AText.size() + (APlace + 1) : base_ + page_ + APlace;
         std::memcpy(at, AText.data(), AText.size());
         return {at, AText.size()};
     }
