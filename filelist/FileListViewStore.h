@@ -1021,7 +1021,12 @@ private:
     // an access struct of their own.
     friend struct TFileListViewStoreTestAccess;
     template <class TInfo> auto& infoArray();
+    // The end of every removal: ItemsRemoved, then DoDeletionDone.
     void FinishRemoval();
+    // The one place the state derived from the item positions (the filter
+    // map, the row count) follows a change that removed items.
+    void ItemsRemoved();
+    void DropFilterEntriesPastTheEnd();
     // The filter map or the rows follow a new order.
     void ItemsReordered();
     bool Admit(const std::string& APath, const TFileSearchRec& ARec);

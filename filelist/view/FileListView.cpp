@@ -88,8 +88,36 @@ TFileListView::TFileListView(const std::string& ALocaleShortDate, const std::str
     Init();
 }
 
+TFileListView::TOwnDialog::TOwnDialog(TFileListView& AView, std::function<QDialog*()> AWindow)
+    : view_(&AView), window_(std::move(AWindow))
+{
+    AView.ownDialogs_.push_back(this);
+}
+
+TFileListView::TOwnDialog::~TOwnDialog()
+{
+    if (view_)
+        std::erase(view_->ownDialogs_, this);
+}
+
+void TFileListView::TOwnDialog::End()
+{
+    QDialog* window = window_();
+    if (!window)
+        return;
+    window->reject();
+    // Its owner in the opening call frees it, after its runner has let go.
+    if (window->parentWidget() && view_ && (window->parentWidget() == view_ || view_->isAncestorOf(window)))
+        window->setParent(nullptr);
+}
+
 TFileListView::~TFileListView()
 {
+    // Destroyed while one of its dialogs is open (the window closed by a
+    // host's timer, another instance or a logout): each ends as Cancel.
+    for (TOwnDialog* dialog : std::vector<TOwnDialog*>(ownDialogs_))
+        dialog->End();
+    ownDialogs_.clear();
     CloseCellEditor();
     spr_.OnSetPopUpMenuCaptions = nullptr;
     // The readers deliver into the store and the model: stop them first.
@@ -855,7 +883,8 @@ void TFileListView::ShowColumnsDialogNow()
     TFileListViewColumnVisInfoArray columns;
     store_.GetCurrentColumnSet(columns);
     dialog.SetColumns(columns);
-    if (dialog.Execute() != kModalOK)
+    const TOwnDialog own(*this, [&dialog] { return dialog.Window(); });
+    if (dialog.Execute() != kModalOK || !own.ViewAlive())
         return;
     dialog.GetColumns(columns);
     store_.StoreColumnWidths();
