@@ -11,6 +11,7 @@
 
 #include "FileListView.h"
 
+#include "DialogRunner.h"
 #include "FileListViewCellTexts.h"
 #include "FileListViewFilter.h"
 #include "FileListViewSort.h"
@@ -587,6 +588,66 @@ TEST_F(FileListViewHost, ClearAllUnderARowFilterLeavesNoRows)
         EXPECT_TRUE(names.contains("t0.dat") && names.contains("t9.dat"));
         host.reset();
     }
+}
+
+// The user opens one of the list's dialogs; while it is open, the host
+// closes the main window (which deletes itself on close) or deletes the
+// list, as a timer, another instance's message or a logout would. The
+// dialog ends as Cancel ends it, nothing reaches the freed list (the
+// sanitizer build runs this too), and no dialog is left open.
+TEST_F(FileListViewHost, TheListsOwnDialogsEndWithIt)
+{
+    MakeFiles("some", 3);
+    struct TDialogCase {
+        const char* Name;
+        std::function<void(TFileListView&)> Open;
+    };
+    const TDialogCase dialogs[] = {
+        {"Export", [](TFileListView& AList) { AList.ShowExportDialog(); }},
+        {"Import", [](TFileListView& AList) { AList.ShowImportDialog(); }},
+        {"Add Files", [](TFileListView& AList) { AList.ShowAddFilesDialog(); }},
+        {"Filter options", [](TFileListView& AList) { AList.ShowFilterOptionsDialog(); }},
+        {"Search Folder", [](TFileListView& AList) { AList.ShowSearchFolderDialog(); }},
+        {"Columns", [](TFileListView& AList) { AList.ShowColumnsDialog(); }},
+    };
+    struct TEndCase {
+        const char* Name;
+        std::function<void(QWidget& AWindow, TFileListView& AList)> End;
+    };
+    const TEndCase ends[] = {
+        {"the window closed",
+         [](QWidget& AWindow, TFileListView&) {
+             AWindow.close();
+             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+         }},
+        {"the list deleted", [](QWidget&, TFileListView& AList) { delete &AList; }},
+    };
+    for (const TDialogCase& dialog : dialogs)
+        for (const TEndCase& end : ends) {
+            SCOPED_TRACE(std::string(dialog.Name) + ", " + end.Name);
+            Open(QLocale::c());
+            list->AddFolder((root / "some").string());
+            host->setAttribute(Qt::WA_DeleteOnClose);
+            QPointer<QWidget> window = host.release(); // it goes by its own hand now
+            bool opened = false;
+            script.Then([&](QDialog& ADialog) {
+                opened = true;
+                ASSERT_TRUE(ADialog.isVisible());
+                end.End(*window, *list);
+                // Ended as Cancel ends it, and out of the freed list's children.
+                EXPECT_FALSE(ADialog.isVisible());
+                EXPECT_NE(ADialog.result(), kModalOK);
+            });
+            dialog.Open(*list);
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            EXPECT_TRUE(opened) << "the dialog never opened";
+            EXPECT_TRUE(list.isNull());
+            EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+            for (QWidget* widget : QApplication::topLevelWidgets())
+                EXPECT_FALSE(qobject_cast<QDialog*>(widget) && widget->isVisible())
+                    << widget->windowTitle().toStdString() << " left open";
+            delete window.data();
+        }
 }
 
 // During a search with its progress window, the host's timer or the user
