@@ -590,6 +590,45 @@ TEST_F(FileListViewHost, ClearAllUnderARowFilterLeavesNoRows)
     }
 }
 
+// The language switches while a search's progress window is up: the window
+// shows the new texts at once, and the window kept for the next search of
+// the update bracket shows them too.
+TEST_F(FileListViewHost, TheProgressWindowFollowsALanguageSwitch)
+{
+    MakeFiles("first", 400);
+    MakeFiles("second", 10);
+    SetLanguage(0);
+    Open(QLocale::c());
+    list->Change([&](TFileListViewStore& AStore) { AStore.SetShowFileSearchProgressDialog(true); });
+    list->Change(LetEventsThroughAtEveryFile);
+    list->SetLanguage();
+    const auto texts = [] {
+        const QWidget* window = QApplication::activeModalWidget();
+        if (!window)
+            return std::string("(no window)");
+        const auto* cancel = window->findChild<QPushButton*>("cancel");
+        const auto* found = window->findChild<QLabel*>("statuscaption");
+        return window->windowTitle().toStdString() + "|" + (cancel ? cancel->text().toStdString() : "") + "|" +
+               (found ? found->text().toStdString() : "");
+    };
+    std::string before, after;
+    list->BeginUpdate();
+    ASSERT_TRUE(AddFolderWhileTheHostActsOnce("first", 10, [&] {
+        before = texts();
+        LanguageStrings.Set(157, "Abbrechen");
+        LanguageStrings.Set(438, "Dateien hinzuf\u00fcgen");
+        LanguageStrings.Set(454, "Gefunden");
+        list->SetLanguage();
+        after = texts();
+    })) << "the search ended before the switch";
+    EXPECT_EQ(before, "Add Files|Cancel|Found:");
+    EXPECT_EQ(after, "Dateien hinzuf\u00fcgen|Abbrechen|Gefunden:");
+    std::string next;
+    ASSERT_TRUE(AddFolderWhileTheHostActsOnce("second", 0, [&] { next = texts(); }));
+    EXPECT_EQ(next, after);
+    list->EndUpdate();
+}
+
 // The user opens one of the list's dialogs; while it is open, the host
 // closes the main window (which deletes itself on close) or deletes the
 // list, as a timer, another instance's message or a logout would. The
