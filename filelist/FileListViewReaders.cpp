@@ -35,7 +35,6 @@ using Kind = TFileListViewReaderKind;
 // which items are of the kind and the reader.
 template <class TInfo> struct TKindOf;
 template <> struct TKindOf<TFileListViewAudioInfo> {
-    static constexpr Kind kKind = Kind::Audio;
     static const auto& Array(const TFileListViewStore& AStore) { return AStore.AudioInfos; }
     static constexpr auto Reader = &TFileListViewReaderFuncs::Audio;
 };
