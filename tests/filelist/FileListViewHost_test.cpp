@@ -469,8 +469,9 @@ TEST_F(FileListViewHost, ChecksumsOfAnAddAreReadWhateverOrderTheRowsAreIn)
             AStore.OnReadingOutDone = [&] { blankWhenDone.push_back(blanks()); };
         });
         if (c.DuringTheAdd) {
+            // The window's own pace lets events through: at every file it
+            // would make the add of 10^5 take minutes.
             list->Change([&](TFileListViewStore& AStore) { AStore.SetShowFileSearchProgressDialog(true); });
-            list->Change(LetEventsThroughAtEveryFile);
             // The progress window is modal: the click comes from the host.
             ASSERT_TRUE(AddFolderWhileTheHostActsOnce("added", kRead + kAdded / 4, [&] { list->ColClick(0); }))
                 << "the add ended before the click";
