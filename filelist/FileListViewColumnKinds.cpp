@@ -660,7 +660,7 @@ consteval bool CheckSumRowsMatchKinds()
 }
 static_assert(CheckSumRowsMatchKinds(), "one checksum kind per checksum column");
 
-constexpr bool EveryRowProduces()
+[[maybe_unused]] constexpr bool EveryRowProduces()
 {
     for (const TFileListViewColumnKind& row : kKinds) {
         if (!row.Key || !row.Caption || !row.Text)

@@ -35,7 +35,6 @@ using Kind = TFileListViewReaderKind;
 // which items are of the kind and the reader.
 template <class TInfo> struct TKindOf;
 template <> struct TKindOf<TFileListViewAudioInfo> {
-    static constexpr Kind kKind = Kind::Audio;
     static const auto& Array(const TFileListViewStore& AStore) { return AStore.AudioInfos; }
     static constexpr auto Reader = &TFileListViewReaderFuncs::Audio;
 };
@@ -478,10 +477,12 @@ void TFileListViewReaders::StartAudio(bool AFromStart)
     Launch<TFileListViewAudioInfo>(Kind::Audio, std::move(files));
 }
 
-// A checksum start between its UI steps. Its items are named by position
-// and by their path text, which it holds (so no other item can come to have
-// it): a sort or a removal in between moves them, the path no longer agrees,
-// and the start begins again from the first item.
+// A checksum start between its UI steps. It finds the items to read by
+// their record (no slot yet), not by their place, so a sort that lands
+// between an add's end and the start changes nothing. Its items are named by
+// position and by their path text, which it holds (so no other item can come
+// to have it): a sort or a removal in between moves them, the path no longer
+// agrees, and the start begins again from the first item.
 struct TFileListViewReaders::TCheckSumStart {
     struct TEntry {
         int64_t Band = 0; // size in bands of 100 bytes
@@ -492,6 +493,8 @@ struct TFileListViewReaders::TCheckSumStart {
     // Items examined, entries sorted, merged or queued by one step: a list of
     // thousands is started in one.
     static constexpr size_t kPart = size_t{1} << 16;
+    // Items with a slot the gather passes over per unit of work.
+    static constexpr size_t kPassedPerWork = 16;
 
     uint64_t Generation = 0;
     bool FromStart = false;
@@ -502,6 +505,8 @@ struct TFileListViewReaders::TCheckSumStart {
     // Gather: the items below it are still to examine (from the last one
     // back); the other phases: the next entry.
     size_t Next = 0;
+    // The steps the gather took: more than one let events through.
+    size_t GatherSteps = 0;
     // Merge: the length of the sorted runs of Entries.
     size_t Run = 0;
     std::vector<TEntry> Entries, Merged;
@@ -512,13 +517,19 @@ struct TFileListViewReaders::TCheckSumStart {
 
     void Begin(size_t AItemCount, int32_t ASlots)
     {
-        Phase = TPhase::Gather;
-        Next = AItemCount;
-        Entries.clear();
-        Merged.clear();
+        GatherAgain(AItemCount);
         Queue.clear();
         Slots = ASlots;
         NextSlot = ASlots;
+    }
+    // Gathers the items still without a slot, keeping what is queued.
+    void GatherAgain(size_t AItemCount)
+    {
+        Phase = TPhase::Gather;
+        Next = AItemCount;
+        GatherSteps = 0;
+        Entries.clear();
+        Merged.clear();
     }
 };
 
@@ -589,15 +600,19 @@ bool TFileListViewReaders::CheckSumStartStep(TCheckSumStart& AStart)
     while (work < kPart) {
         switch (AStart.Phase) {
         case TPhase::Gather:
-            // Without FromStart only the trailing run of items without a slot.
+            // Without FromStart the items without a slot, wherever they are:
+            // the list may have been sorted since they were added. An item
+            // passed over costs a comparison, so many go to a unit of work.
+            ++AStart.GatherSteps;
             AStart.Next = std::min(AStart.Next, items.size());
-            for (; AStart.Next > 0 && work < kPart; ++work) {
-                const TFileListViewItem& item = items[AStart.Next - 1];
+            for (size_t passed = 0; AStart.Next > 0 && work < kPart;) {
+                const TFileListViewItem& item = items[--AStart.Next];
                 if (!AStart.FromStart && item.CheckSumSlot != -1) {
-                    AStart.Next = 0;
-                    break;
+                    if (++passed % TCheckSumStart::kPassedPerWork == 0)
+                        ++work;
+                    continue;
                 }
-                --AStart.Next;
+                ++work;
                 if (item.Size >= 0)
                     entries.push_back({item.Size / 100, static_cast<uint32_t>(AStart.Next), item.Path});
             }
@@ -674,6 +689,16 @@ bool TFileListViewReaders::CheckSumStartStep(TCheckSumStart& AStart)
             }
             if (AStart.Phase != TPhase::Build || AStart.Next < entries.size())
                 break;
+            // A gather of several steps let events through: a reorder between
+            // them can have carried an item without a slot into the part
+            // already walked. Those are gathered again, the queue kept.
+            if (AStart.GatherSteps > 1 &&
+                std::any_of(items.begin(), items.end(),
+                            [](const TFileListViewItem& AItem) { return AItem.CheckSumSlot == -1 && AItem.Size >= 0; })) {
+                AStart.FromStart = false;
+                AStart.GatherAgain(items.size());
+                break;
+            }
             // Every entry is queued or known.
             std::vector<TEntry>().swap(entries);
             if (AStart.NextSlot > AStart.Slots) {

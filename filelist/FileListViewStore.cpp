@@ -301,12 +301,14 @@ void TFileListViewStore::ClearAll()
 void TFileListViewStore::ClearAllNow()
 {
     items_.clear();
+    recentlyAddedItems_.clear();
     shownColumns_.clear();
     columnOrder_.clear();
     pathIndex_.Clear();
     pathIndexBuilt_ = false;
+    duplicateFilter_->Clear();
     RefreshColumns(false, false, true);
-    UpdateItemCount();
+    ItemsRemoved();
 }
 
 int32_t TFileListViewStore::AppendPreparedItem(TFileListViewItem AItem)
@@ -333,13 +335,30 @@ int32_t TFileListViewStore::AddCheckSumInfos(int32_t ACount)
 
 void TFileListViewStore::FinishRemoval()
 {
-    // The filter map names item positions, which the removal moved.
-    if (FilterOn)
-        RebuildFilterMap();
-    else
-        filterIndexMap_.clear();
-    UpdateItemCount();
+    ItemsRemoved();
     DoDeletionDone();
+}
+
+void TFileListViewStore::ItemsRemoved()
+{
+    // The filter map names item positions, which the removal moved: made
+    // again from the filters; without the filter on it is emptied, and while
+    // the filter is suspended it keeps only entries inside the list.
+    if (FilterOn && !filterSuspended_) {
+        RebuildFilterMap();
+        return;
+    }
+    if (!FilterOn)
+        filterIndexMap_.clear();
+    else
+        DropFilterEntriesPastTheEnd();
+    UpdateItemCount();
+}
+
+void TFileListViewStore::DropFilterEntriesPastTheEnd()
+{
+    const auto count = static_cast<int32_t>(items_.size());
+    std::erase_if(filterIndexMap_, [count](int32_t AIndex) { return AIndex < 0 || AIndex >= count; });
 }
 
 void TFileListViewStore::RemoveItemsWhere(
@@ -429,9 +448,7 @@ void TFileListViewStore::ClearItemsNow()
             RemovedFiles.push_back(item.Path.str());
     items_.clear();
     recentlyAddedItems_.clear();
-    filterIndexMap_.clear();
-    UpdateItemCount();
-    DoDeletionDone();
+    FinishRemoval();
 }
 
 std::optional<bool> TFileListViewStore::ReorderItems(std::span<const int32_t> AOrder)
@@ -493,6 +510,8 @@ void TFileListViewStore::SetFilterIndexMap(TIntArray AMap)
 void TFileListViewStore::SetFilterIndexMapNow(TIntArray AMap)
 {
     filterIndexMap_ = std::move(AMap);
+    // A row names an item of the list, never one past its end.
+    DropFilterEntriesPastTheEnd();
     if (FilterOn)
         UpdateItemCount();
 }

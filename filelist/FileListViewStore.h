@@ -395,6 +395,8 @@ public:
         StrCancel;
     bool AutoRefreshGUIOnValueChange = true;
     virtual void Show() = 0;
+    // Shows the texts set since Show (a language switch); nothing by default.
+    virtual void Relabel() { }
     virtual void SetCurrentFile(const std::string& APath) = 0;
     virtual void SetCurrentFolder(const std::string& AFolder) = 0;
     virtual void SetSearchedFiles(int64_t ACount) = 0;
@@ -725,6 +727,9 @@ public:
     // The progress window of the adding under way, or the one an open update
     // bracket keeps for its adds; none otherwise.
     const TFileSearchProgress* SearchProgress() const { return searchProgress_.get(); }
+    // The search's progress window, when there is one, takes TextRes again
+    // (a language switch while it is up or kept for an update bracket).
+    void RelabelSearchProgress();
     // Whether an update bracket is open: its adds share one progress window
     // and leave the items' update to the bracket's owner.
     bool UpdateMode() const { return updateMode_; }
@@ -1021,7 +1026,13 @@ private:
     // an access struct of their own.
     friend struct TFileListViewStoreTestAccess;
     template <class TInfo> auto& infoArray();
+    // The end of every removal: ItemsRemoved, then DoDeletionDone.
     void FinishRemoval();
+    void LabelSearchProgress(TFileSearchProgress& AProgress) const;
+    // The one place the state derived from the item positions (the filter
+    // map, the row count) follows a change that removed items.
+    void ItemsRemoved();
+    void DropFilterEntriesPastTheEnd();
     // The filter map or the rows follow a new order.
     void ItemsReordered();
     bool Admit(const std::string& APath, const TFileSearchRec& ARec);

@@ -474,6 +474,25 @@ void TFileListViewStore::RunPendingAdds()
     }
 }
 
+void TFileListViewStore::LabelSearchProgress(TFileSearchProgress& AProgress) const
+{
+    AProgress.StrCaption = options_.AddFolders ? TextRes.StrSearchFolder : TextRes.StrAddFiles;
+    AProgress.StrStatus = TextRes.StrFound + ":";
+    AProgress.StrCurrentFile = TextRes.StrLastFound + ":";
+    AProgress.StrCurrentFolder = TextRes.StrCurrentFolder + ":";
+    AProgress.StrSearchedFiles = TextRes.StrSearchedFiles + ":";
+    AProgress.StrSearchedFolders = TextRes.StrSearchedFolders + ":";
+    AProgress.StrCancel = TextRes.StrCancel;
+}
+
+void TFileListViewStore::RelabelSearchProgress()
+{
+    if (!searchProgress_)
+        return;
+    LabelSearchProgress(*searchProgress_);
+    searchProgress_->Relabel();
+}
+
 void TFileListViewStore::RefreshProgress(TFileSearchProgress& AProgress)
 {
     struct TPumping {
@@ -575,13 +594,7 @@ void TFileListViewStore::SearchFolderNow(const std::string& APath, bool ARecursi
             // Inside an update bracket a cancelled search cancels the rest.
             if (progress.Canceled())
                 return;
-            progress.StrCaption = options_.AddFolders ? TextRes.StrSearchFolder : TextRes.StrAddFiles;
-            progress.StrStatus = TextRes.StrFound + ":";
-            progress.StrCurrentFile = TextRes.StrLastFound + ":";
-            progress.StrCurrentFolder = TextRes.StrCurrentFolder + ":";
-            progress.StrSearchedFiles = TextRes.StrSearchedFiles + ":";
-            progress.StrSearchedFolders = TextRes.StrSearchedFolders + ":";
-            progress.StrCancel = TextRes.StrCancel;
+            LabelSearchProgress(progress);
             progress.AutoRefreshGUIOnValueChange = false;
             progress.Show();
             shown = true;

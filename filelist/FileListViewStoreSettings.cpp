@@ -316,7 +316,7 @@ bool TFileListViewStore::ImportListAt(const std::string& AFileName, bool AUpdate
                     }
                 }
                 // The window's refresh lets events through now and then
-                // (Cancel, the host's timers); it may go meanwhile (EndUpdate).
+                // (Cancel, the host's timers); it may go meanwhile (the view's end).
                 if (TFileSearchProgress* window = progress()) {
                     if (shown) {
                         window->SetCurrentFile(std::string(ALine));

@@ -14,6 +14,7 @@
 #include "QorRegional.h"
 #include "QtBridge.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDesktopServices>
 #include <QDragEnterEvent>
@@ -46,12 +47,57 @@ public:
     {
         return false;
     }
+
+protected:
+    void initStyleOption(QStyleOptionViewItem* AOption, const QModelIndex& AIndex) const override
+    {
+        QStyledItemDelegate::initStyleOption(AOption, AIndex);
+        if (AOption->text.isEmpty())
+            return;
+        // The room the style draws the text in, less its margins on both sides.
+        const QWidget* widget = AOption->widget;
+        const QStyle* style = widget ? widget->style() : QApplication::style();
+        const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, widget) + 1;
+        const int width = style->subElementRect(QStyle::SE_ItemViewItemText, AOption, widget).width() - 2 * margin;
+        AOption->text = WholeNumberCellText(AOption->text, AOption->fontMetrics, width);
+    }
 };
+
+bool IsDirectionMark(QChar AChar)
+{
+    const char16_t code = AChar.unicode();
+    return code == 0x200E || code == 0x200F || code == 0x061C || (code >= 0x202A && code <= 0x202E) ||
+           (code >= 0x2066 && code <= 0x2069);
+}
 
 constexpr int kCheckBoxHitWidth = 18;
 constexpr int kRowHeight = 20;
 
 } // namespace
+
+QString WholeNumberCellText(const QString& AText, const QFontMetrics& AMetrics, int AWidth)
+{
+    if (AMetrics.horizontalAdvance(AText) <= AWidth)
+        return AText;
+    qsizetype first = 0;
+    while (first < AText.size() && IsDirectionMark(AText[first]))
+        ++first;
+    if (first == AText.size() || !AText[first].isDigit())
+        return AText;
+    // The number: digits, and the separators between them.
+    qsizetype end = first;
+    while (end < AText.size() &&
+           (AText[end].isDigit() || (end + 1 < AText.size() && AText[end + 1].isDigit() && !AText[end].isLetter())))
+        ++end;
+    // Closing direction marks stay with it.
+    QString number = AText.left(end);
+    for (qsizetype i = end; i < AText.size(); ++i)
+        if (AText[i].unicode() == 0x2069 || AText[i].unicode() == 0x202C)
+            number += AText[i];
+    if (end < AText.size() && AMetrics.horizontalAdvance(number) <= AWidth)
+        return number;
+    return QString(QChar(0x2026));
+}
 
 TLocaleDatePatterns LocaleDatePatterns(const QLocale& ALocale)
 {
@@ -88,8 +134,36 @@ TFileListView::TFileListView(const std::string& ALocaleShortDate, const std::str
     Init();
 }
 
+TFileListView::TOwnDialog::TOwnDialog(TFileListView& AView, std::function<QDialog*()> AWindow)
+    : view_(&AView), window_(std::move(AWindow))
+{
+    AView.ownDialogs_.push_back(this);
+}
+
+TFileListView::TOwnDialog::~TOwnDialog()
+{
+    if (view_)
+        std::erase(view_->ownDialogs_, this);
+}
+
+void TFileListView::TOwnDialog::End()
+{
+    QDialog* window = window_();
+    if (!window)
+        return;
+    window->reject();
+    // Its owner in the opening call frees it, after its runner has let go.
+    if (window->parentWidget() && view_ && (window->parentWidget() == view_ || view_->isAncestorOf(window)))
+        window->setParent(nullptr);
+}
+
 TFileListView::~TFileListView()
 {
+    // Destroyed while one of its dialogs is open (the window closed by a
+    // host's timer, another instance or a logout): each ends as Cancel.
+    for (TOwnDialog* dialog : std::vector<TOwnDialog*>(ownDialogs_))
+        dialog->End();
+    ownDialogs_.clear();
     CloseCellEditor();
     spr_.OnSetPopUpMenuCaptions = nullptr;
     // The readers deliver into the store and the model: stop them first.
@@ -855,7 +929,8 @@ void TFileListView::ShowColumnsDialogNow()
     TFileListViewColumnVisInfoArray columns;
     store_.GetCurrentColumnSet(columns);
     dialog.SetColumns(columns);
-    if (dialog.Execute() != kModalOK)
+    const TOwnDialog own(*this, [&dialog] { return dialog.Window(); });
+    if (dialog.Execute() != kModalOK || !own.ViewAlive())
         return;
     dialog.GetColumns(columns);
     store_.StoreColumnWidths();

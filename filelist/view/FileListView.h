@@ -19,6 +19,10 @@
 //   applies the row filter again before the row count is updated;
 // - while the row filter is on, no drag starts: rows then stand for other
 //   positions than the ones a drop rewrites;
+// - every dialog the view opens (export, import, add files, filter options,
+//   search folder, columns) ends with the view: destroyed while one is open,
+//   the view closes it as Cancel, and nothing after the dialog reaches the
+//   view; a search's progress window ends as its Cancel ends it;
 // - opening goes through OpenDocumentFunc (a URL of the local file, never a
 //   shell command line), so tests can replace it;
 // - the view owns the store, the Qt model over it and the language layer
@@ -62,6 +66,7 @@
 #include "QorSettingsObjectControls.h"
 #include "ZebProgObj.h"
 
+#include <QPointer>
 #include <QTableView>
 
 #include <functional>
@@ -86,6 +91,11 @@ TLocaleDatePatterns LocaleDatePatterns(const QLocale& ALocale);
 // Makes ALocale's decimal and thousands separators the program's regional
 // settings (the foundation's, which every number shown is formatted with).
 void TakeRegionalSettings(const QLocale& ALocale);
+// What a cell of AText shows in AWidth pixels: the text when it fits; a text
+// that begins with a number (after direction marks) is never cut inside its
+// digits: its unit goes first, then the whole number gives way to an
+// ellipsis. Other texts are left to the view's own eliding.
+QString WholeNumberCellText(const QString& AText, const QFontMetrics& AMetrics, int AWidth);
 
 struct TFileListViewCellInfo {
     int32_t ID = -1;
@@ -289,6 +299,7 @@ private:
     void ShowImportDialogNow();
     void ShowExportDialogNow();
     void BeginUpdateNow();
+    void EndUpdateNow();
     void ShowSearchFolderDialogNow();
     void ShowFilterOptionsDialogNow();
     // Tells the user that an import stopped at the row limit.
@@ -323,6 +334,27 @@ private:
     void ShowSortIndicator();
     // The row Qt's current index names when selected, else the first selected row; -1 for none.
     int32_t SelectedRow() const;
+
+    // A dialog the view opens, while its runner shows it: the view's end
+    // closes it as Cancel does and takes it out of the view's children (its
+    // runner and its owner in the opening call still hold it). After the run
+    // the opening call asks ViewAlive and, without the view, touches nothing
+    // of it any more.
+    class TOwnDialog {
+    public:
+        TOwnDialog(TFileListView& AView, std::function<QDialog*()> AWindow);
+        ~TOwnDialog();
+        TOwnDialog(const TOwnDialog&) = delete;
+        TOwnDialog& operator=(const TOwnDialog&) = delete;
+        bool ViewAlive() const { return !view_.isNull(); }
+        // Closes the dialog as Cancel and frees it from the view.
+        void End();
+
+    private:
+        QPointer<TFileListView> view_;
+        std::function<QDialog*()> window_;
+    };
+    std::vector<TOwnDialog*> ownDialogs_;
 
     // The folder of the list last exported or imported, where the import and
     // export dialogs open; empty before the first.

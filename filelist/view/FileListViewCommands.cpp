@@ -469,13 +469,14 @@ void TFileListView::ShowAddFilesDialogNow()
 {
     TStrArray names;
     {
-        // The dialog is a child of the view: it goes before the adding, during
-        // which the view may go.
+        // The dialog goes before the adding, during which the view may go;
+        // the view's end while it is open closes it (TOwnDialog).
         QFileDialog dialog(this);
+        const TOwnDialog own(*this, [&dialog] { return &dialog; });
         PrepareFileDialog(dialog, store_.TextRes.StrAddFilesDialogCaption, store_.FileExtensionFilter.GetDialogFilter(),
                           store_.InitialDirSearch);
         names = RunFileDialog(dialog, QFileDialog::AcceptOpen, QFileDialog::ExistingFiles);
-        if (names.empty())
+        if (!own.ViewAlive() || names.empty())
             return;
         store_.InitialDirSearch = QStringToUtf8(dialog.directory().absolutePath());
     }
@@ -492,14 +493,17 @@ void TFileListView::ShowImportDialogNow()
     const TFileListViewStrRes& texts = store_.TextRes;
     TStrArray names;
     {
-        // The dialog is a child of the view: it goes before the import,
-        // during which the view may go.
+        // The dialog goes before the import, during which the view may go;
+        // the view's end while it is open closes it (TOwnDialog).
         QFileDialog dialog(this);
+        const TOwnDialog own(*this, [&dialog] { return &dialog; });
         PrepareFileDialog(dialog, texts.StrImportFileList,
                           texts.StrFileLists + "|*." + store_.Options().FileListExportExt + "|" + texts.StrTextFiles +
                               "|*.txt|" + texts.StrAllFiles + "|*.*",
                           listFolder_.empty() ? store_.InitialDirSearch : listFolder_);
         names = RunFileDialog(dialog, QFileDialog::AcceptOpen, QFileDialog::ExistingFiles);
+        if (!own.ViewAlive())
+            return;
         if (!names.empty())
             listFolder_ = QStringToUtf8(dialog.directory().absolutePath());
     }
@@ -542,6 +546,7 @@ void TFileListView::ShowExportDialogNow()
 {
     const TFileListViewStrRes& texts = store_.TextRes;
     QFileDialog dialog(this);
+    const TOwnDialog own(*this, [&dialog] { return &dialog; });
     PrepareFileDialog(dialog, texts.StrExportFileList,
                       texts.StrFileList + "|*." + store_.Options().FileListExportExt + "|" + texts.StrTextFile +
                           "|*.txt",
@@ -561,7 +566,7 @@ void TFileListView::ShowExportDialogNow()
     std::string target;
     for (;;) {
         const TStrArray names = RunFileDialog(dialog, QFileDialog::AcceptSave, QFileDialog::AnyFile);
-        if (names.empty() || names.front().empty())
+        if (!own.ViewAlive() || names.empty() || names.front().empty())
             return;
         // The filter may have been picked without its signal (a script, a
         // platform dialog): the name is made again with the one chosen last.
@@ -572,8 +577,12 @@ void TFileListView::ShowExportDialogNow()
         // A folder is not replaced: saving onto it fails and says so.
         if (const QFileInfo existing(Utf8ToQString(target)); !existing.exists() || existing.isDir())
             break;
-        if (AskYesNo(ReplaceQuestionCaption(), ReplaceQuestionText(target), texts.StrYes, texts.StrNo,
-                     TButtonIcons::Shown, TDefaultAnswer::No))
+        const bool replace = AskYesNo(ReplaceQuestionCaption(), ReplaceQuestionText(target), texts.StrYes,
+                                      texts.StrNo, TButtonIcons::Shown, TDefaultAnswer::No);
+        // The view may have gone while the question was open.
+        if (!own.ViewAlive())
+            return;
+        if (replace)
             break;
         // No: the user picks another name in the same dialog.
         dialog.selectFile(Utf8ToQString(target));
@@ -598,15 +607,16 @@ void TFileListView::BeginUpdateNow()
     setUpdatesEnabled(false);
 }
 
+// Given during a search it waits like every other change: the search runs
+// to its end (only its user's Cancel stops it), and the bracket closes after
+// it, after the changes queued before.
 void TFileListView::EndUpdate()
 {
-    // The bracket's progress window serves the adding under way: that adding
-    // ends as Cancel ends it, and the bracket closes after it.
-    if (store_.AddingLetsEventsThrough()) {
-        store_.CancelAdding();
-        Change([this](TFileListViewStore&) { EndUpdate(); });
-        return;
-    }
+    Change([this](TFileListViewStore&) { EndUpdateNow(); });
+}
+
+void TFileListView::EndUpdateNow()
+{
     store_.SetUpdateMode(false);
     setUpdatesEnabled(true);
 }
@@ -632,7 +642,8 @@ void TFileListView::ShowSearchFolderDialogNow()
 
     dialog.SetInitialDir(store_.InitialDirSearch);
     dialog.MultiSelect = true;
-    if (!dialog.Execute() || dialog.SelectedDir().empty())
+    const TOwnDialog own(*this, [&dialog] { return dialog.Form(); });
+    if (!dialog.Execute() || !own.ViewAlive() || dialog.SelectedDir().empty())
         return;
 
     store_.InitialDirSearch = dialog.SelectedDir();
@@ -647,11 +658,10 @@ void TFileListView::ShowSearchFolderDialogNow()
             return;
         }
     // The view may go during a search (its window closed meanwhile).
-    const QPointer<TFileListView> alive(this);
     BeginUpdate();
     for (const std::string& folder : folders) {
         store_.AddFolder(folder);
-        if (!alive)
+        if (!own.ViewAlive())
             return;
     }
     EndUpdate();
@@ -679,7 +689,8 @@ void TFileListView::ShowFilterOptionsDialogNow()
     dialog.StrApplicationApply = texts.StrApplication;
     dialog.ApplyFilterForSingleFiles = store_.Options().ApplyFilterForSingleFiles;
     dialog.UpdateFileListAfterFilterChange = store_.Options().UpdateFileListAfterFilterChange;
-    if (dialog.Execute() != kModalOK)
+    const TOwnDialog own(*this, [&dialog] { return dialog.Window(); });
+    if (dialog.Execute() != kModalOK || !own.ViewAlive())
         return;
 
     TakeFilterDialogValues(dialog, store_);
@@ -691,9 +702,11 @@ void TFileListView::ShowFilterOptionsDialogNow()
             RemoveNotMatchingFilter();
         break;
     case anaOptAsk:
+        // The view may go while the question is open.
         if (AnyItemNotMatchingFilter() &&
             AskYesNo(texts.StrNote, texts.StrFilterMismatch + "\r\n\r\n" + texts.StrRemoveMismatching, texts.StrYes,
-                     texts.StrNo, TButtonIcons::Shown))
+                     texts.StrNo, TButtonIcons::Shown) &&
+            own.ViewAlive())
             RemoveNotMatchingFilter();
         break;
     default: break;

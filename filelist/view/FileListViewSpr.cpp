@@ -178,6 +178,7 @@ void TFileListViewSpr::SetLanguage()
 
     store_.ColumnRefreshSuspended = false;
     store_.RefreshColumns(true, false, false);
+    store_.RelabelSearchProgress();
     if (OnSetPopUpMenuCaptions)
         OnSetPopUpMenuCaptions();
 }

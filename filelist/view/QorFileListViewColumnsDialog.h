@@ -40,6 +40,8 @@ public:
     const TFileListViewColumnsDialogColInfoArr& Rows() const { return rows_; }
     // The modal result (kModalOK, kModalCancel).
     int Execute();
+    // The window, once the first Execute has built it.
+    QDialog* Window() const { return window_.get(); }
 
 private:
     void Build();

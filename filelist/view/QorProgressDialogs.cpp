@@ -15,6 +15,7 @@
 
 #include <functional>
 #include <limits>
+#include <tuple>
 #include <utility>
 
 namespace {
@@ -136,6 +137,7 @@ void TBaseProgressDialogObj::Build()
     outer->addLayout(right, 1);
 
     auto* header = new QLabel(Utf8ToQString(StrCaption), &window);
+    header->setObjectName("header");
     QFont headerFont = header->font();
     headerFont.setPointSize(12);
     header->setFont(headerFont);
@@ -209,9 +211,13 @@ void TBaseProgressDialogObj::Build()
     cancel->setObjectName("cancel");
     QObject::connect(cancel, &QPushButton::clicked, &window, [this] { canceled_ = true; });
     buttons->addWidget(cancel);
-    const std::pair<const std::string*, int> answers[] = {{&StrYes, 6}, {&StrYesToAll, 10}, {&StrNo, 7}, {&StrNoToAll, 9}};
-    for (const auto& [text, result] : answers) {
+    const std::tuple<const std::string*, int, const char*> answers[] = {
+        {&StrYes, 6, "yes"}, {&StrYesToAll, 10, "yestoall"}, {&StrNo, 7, "no"}, {&StrNoToAll, 9, "notoall"}};
+    for (const auto& [text, answer, name] : answers) {
         auto* button = new QPushButton(Utf8ToQString(*text), &window);
+        button->setObjectName(name);
+        // A copy: older compilers refuse a structured binding in a capture.
+        const int result = answer;
         QObject::connect(button, &QPushButton::clicked, &window, [&window, result] { window.done(result); });
         button->hide();
         buttons->addWidget(button);
@@ -220,6 +226,31 @@ void TBaseProgressDialogObj::Build()
         button->setMinimumWidth(80);
     buttons->addStretch();
     right->addLayout(buttons);
+}
+
+void TBaseProgressDialogObj::Relabel()
+{
+    if (!window_)
+        return;
+    QDialog& window = *window_;
+    window.setWindowTitle(Utf8ToQString(StrCaption));
+    const std::pair<const char*, const std::string*> texts[] = {
+        {"header", &StrCaption},
+        {"statuscaption", &StrStatus},
+        {"currentfilecaption", ShowLabelTargetFile ? &StrSourceFile : &StrCurrentFile},
+        {"targetfilecaption", &StrTargetFile},
+        {"searchedfilescaption", &StrSearchedFiles},
+        {"currentfoldercaption", &StrCurrentFolder},
+        {"searchedfolderscaption", &StrSearchedFolders},
+    };
+    for (const auto& [name, text] : texts)
+        if (auto* label = window.findChild<QLabel*>(name))
+            label->setText(Utf8ToQString(*text));
+    const std::pair<const char*, const std::string*> buttons[] = {
+        {"cancel", &StrCancel}, {"yes", &StrYes}, {"yestoall", &StrYesToAll}, {"no", &StrNo}, {"notoall", &StrNoToAll}};
+    for (const auto& [name, text] : buttons)
+        if (auto* button = window.findChild<QPushButton*>(name))
+            button->setText(Utf8ToQString(*text));
 }
 
 void TBaseProgressDialogObj::ShowWindow()
@@ -297,16 +328,24 @@ TFileSearchProgressObj::TFileSearchProgressObj() : TBaseProgressDialogObj(0)
     TFileSearchProgress::StrCancel = TBaseProgressDialogObj::StrCancel;
 }
 
+void TFileSearchProgressObj::Relabel()
+{
+    TBaseProgressDialogObj::StrCaption = TFileSearchProgress::StrCaption;
+    TBaseProgressDialogObj::StrStatus = TFileSearchProgress::StrStatus;
+    TBaseProgressDialogObj::StrCurrentFile = TFileSearchProgress::StrCurrentFile;
+    TBaseProgressDialogObj::StrCurrentFolder = TFileSearchProgress::StrCurrentFolder;
+    TBaseProgressDialogObj::StrSearchedFiles = TFileSearchProgress::StrSearchedFiles;
+    TBaseProgressDialogObj::StrSearchedFolders = TFileSearchProgress::StrSearchedFolders;
+    TBaseProgressDialogObj::StrCancel = TFileSearchProgress::StrCancel;
+    TBaseProgressDialogObj::Relabel();
+}
+
 void TFileSearchProgressObj::Show()
 {
+    // A window kept for the next search of an update bracket takes the
+    // texts as they are now.
+    Relabel();
     if (!Window()) {
-        TBaseProgressDialogObj::StrCaption = TFileSearchProgress::StrCaption;
-        TBaseProgressDialogObj::StrStatus = TFileSearchProgress::StrStatus;
-        TBaseProgressDialogObj::StrCurrentFile = TFileSearchProgress::StrCurrentFile;
-        TBaseProgressDialogObj::StrCurrentFolder = TFileSearchProgress::StrCurrentFolder;
-        TBaseProgressDialogObj::StrSearchedFiles = TFileSearchProgress::StrSearchedFiles;
-        TBaseProgressDialogObj::StrSearchedFolders = TFileSearchProgress::StrSearchedFolders;
-        TBaseProgressDialogObj::StrCancel = TFileSearchProgress::StrCancel;
         TBaseProgressDialogObj::AutoRefreshGUIOnValueChange = TFileSearchProgress::AutoRefreshGUIOnValueChange;
         Build();
         // Only Cancel takes input while the search appends to the list.

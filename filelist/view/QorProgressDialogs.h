@@ -73,6 +73,9 @@ public:
     int32_t RefreshCount() const { return refreshCount_; }
 
     void ShowWindow();
+    // Writes the texts of the Str properties into the built window (a
+    // language switch while it exists).
+    void Relabel();
     void RefreshGUI();
     QDialog* Window() const { return window_.get(); }
 
@@ -106,6 +109,7 @@ public:
     TFileSearchProgressObj();
 
     void Show() override;
+    void Relabel() override;
     void SetCurrentFile(const std::string& APath) override;
     void SetCurrentFolder(const std::string& AFolder) override;
     void SetSearchedFiles(int64_t ACount) override;

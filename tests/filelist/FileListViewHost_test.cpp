@@ -11,7 +11,9 @@
 
 #include "FileListView.h"
 
+#include "DialogRunner.h"
 #include "FileListViewCellTexts.h"
+#include "FileListViewFilter.h"
 #include "FileListViewSort.h"
 #include "FileListWindowTestSupport.h"
 #include "LanguageStrings.h"
@@ -24,6 +26,7 @@
 #include <QApplication>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPointer>
 #include <QTemporaryDir>
@@ -38,6 +41,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/time.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -409,10 +413,287 @@ TEST_F(FileListViewHost, WhatAHostDoesDuringASearchLosesNothing)
     }
 }
 
+// A shown list whose CRC-32 column is read to its end takes a folder of
+// 10^5 files more; the rows are reordered while the add runs (a header
+// click, which waits for it) or in the event loop's turn right after it (the
+// host's sort), so the new rows no longer sit at the end when their
+// checksums are gathered. Every row gets its checksum, equal to zlib's, and
+// the reading is reported done only when every row shows one.
+TEST_F(FileListViewHost, ChecksumsOfAnAddAreReadWhateverOrderTheRowsAreIn)
+{
+    constexpr int kRead = 1000, kAdded = 100000;
+    // Names that interleave when sorted, contents that differ.
+    const auto makeDistinct = [&](const std::string& AFolder, int ACount, int AStep, const std::string& ASuffix) {
+        fs::create_directories(root / AFolder);
+        for (int i = 0; i < ACount; ++i)
+            WriteBytes(root / AFolder / ("n" + std::to_string(i * AStep) + ASuffix + ".dat"),
+                       ASuffix + std::to_string(i * 7919));
+    };
+    makeDistinct("read", kRead, kAdded / kRead, "r");
+    makeDistinct("added", kAdded, 1, "");
+    std::map<std::string, QString> crcs;
+    for (const char* folder : {"read", "added"})
+        for (const fs::directory_entry& entry : fs::directory_iterator(root / folder)) {
+            std::ifstream in(entry.path(), std::ios::binary);
+            const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+            const uLong crc = crc32(crc32(0L, Z_NULL, 0), reinterpret_cast<const Bytef*>(bytes.data()),
+                                    static_cast<uInt>(bytes.size()));
+            crcs[entry.path().string()] = QString::asprintf("%08lX", crc);
+        }
+
+    struct TCase {
+        const char* Name;
+        bool DuringTheAdd;
+    };
+    for (const TCase& c : {TCase{"a header click during the add", true},
+                           TCase{"the host's sort in the turn after the add", false}}) {
+        SCOPED_TRACE(c.Name);
+        Open(QLocale::c());
+        TFileListViewColumnVisInfoArray set;
+        for (const C kind : {C::flvColName, C::flvColCheckSumCRC32B, C::flvColPath})
+            set.push_back({list->Store().FindColumnInfo(kind, 0), true});
+        list->Change([set](TFileListViewStore& AStore) { AStore.SetColumns(true, true, set); });
+        list->AddFolder((root / "read").string());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return list->Readers().AllReadersIdle(); }, 120000));
+        ASSERT_EQ(Cell(kRead - 1, C::flvColCheckSumCRC32B).size(), 8);
+
+        // Rows without a checksum each time the reading is reported done.
+        std::vector<int> blankWhenDone;
+        const auto blanks = [&] {
+            int blank = 0;
+            for (int row = 0; row < list->model()->rowCount(); ++row)
+                blank += Cell(row, C::flvColCheckSumCRC32B).isEmpty();
+            return blank;
+        };
+        list->Change([&](TFileListViewStore& AStore) {
+            AStore.OnReadingOutDone = [&] { blankWhenDone.push_back(blanks()); };
+        });
+        if (c.DuringTheAdd) {
+            // The window's own pace lets events through: at every file it
+            // would make the add of 10^5 take minutes.
+            list->Change([&](TFileListViewStore& AStore) { AStore.SetShowFileSearchProgressDialog(true); });
+            // The progress window is modal: the click comes from the host.
+            ASSERT_TRUE(AddFolderWhileTheHostActsOnce("added", kRead + kAdded / 4, [&] { list->ColClick(0); }))
+                << "the add ended before the click";
+        } else {
+            list->Change([&](TFileListViewStore& AStore) {
+                AStore.OnAddingDone = [&](const TIntArray&) {
+                    QTimer::singleShot(0, list, [&] {
+                        list->Change([](TFileListViewStore& AStore) { SortDescending(AStore, C::flvColName, 0); });
+                    });
+                };
+            });
+            list->AddFolder((root / "added").string());
+        }
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return list->Store().PendingAddCount() == 0 && list->Readers().AllReadersIdle(); }, 300000));
+        QApplication::processEvents();
+
+        ASSERT_EQ(list->model()->rowCount(), kRead + kAdded);
+        // The rows read before are spread among the new ones.
+        int readInTheLastHalf = 0;
+        for (size_t i = list->Store().Items.size() / 2; i < list->Store().Items.size(); ++i)
+            readInTheLastHalf += list->Store().Items[i].Path.str().find("/read/") != std::string::npos;
+        EXPECT_GT(readInTheLastHalf, kRead / 4);
+        EXPECT_LT(readInTheLastHalf, kRead * 3 / 4);
+        int wrong = 0;
+        for (int row = 0; row < list->model()->rowCount(); ++row) {
+            const std::string& path = list->Store().Items[static_cast<size_t>(RowToDataIndex(list->Store(), row))].Path.str();
+            const QString shown = Cell(row, C::flvColCheckSumCRC32B);
+            if (shown != crcs.at(path) && ++wrong <= 5)
+                ADD_FAILURE() << path << " shows \"" << shown.toStdString() << "\", zlib gives "
+                              << crcs.at(path).toStdString();
+        }
+        EXPECT_EQ(wrong, 0);
+        ASSERT_FALSE(blankWhenDone.empty()) << "the reading was never reported done";
+        for (const int blank : blankWhenDone)
+            EXPECT_EQ(blank, 0) << "reported done with rows unread";
+        host.reset();
+    }
+}
+
+// A host filters the rows (by the filter entries or by a map of its own)
+// and then empties the list with ClearAll, once or twice: no row is left
+// pointing at an item, the map and the info arrays are empty, and a later
+// add shows its rows once the host filters again.
+TEST_F(FileListViewHost, ClearAllUnderARowFilterLeavesNoRows)
+{
+    MakeFiles("hundred", 100, 10, "f");
+    MakeFiles("ten", 10, 10, "t");
+    struct TCase {
+        const char* Name;
+        bool HostMap;
+        int Clears;
+    };
+    // The host's filter: every third item by a map of its own, or the names
+    // ending in 0, 3, 6 or 9 (and every file of the later add) by an entry.
+    const auto filter = [this](bool AHostMap) {
+        list->Change([AHostMap](TFileListViewStore& AStore) {
+            if (AHostMap) {
+                TIntArray map;
+                for (int32_t i = 0; i < AStore.GetItemCount(); i += 3)
+                    map.push_back(i);
+                AStore.SetFilterOn(true);
+                AStore.SetFilterIndexMap(map);
+                return;
+            }
+            TFileListViewFilterRec entry;
+            entry.ColumnType = C::flvColPath;
+            entry.MatchMode = 3;
+            entry.FilterStr = ".*/(f[0-9]*[0369]|t[0-9])\\.dat";
+            AStore.SetFilters({entry});
+            AStore.SetFilterOn(true);
+            ApplyFilter(AStore);
+        });
+    };
+    for (const TCase& c : {TCase{"the filter entries", false, 1}, TCase{"a host's map", true, 1},
+                           TCase{"a host's map, cleared twice", true, 2}}) {
+        SCOPED_TRACE(c.Name);
+        Open(QLocale::c());
+        TFileListViewColumnVisInfoArray set;
+        for (const C kind : {C::flvColName, C::flvColCheckSumCRC32B})
+            set.push_back({list->Store().FindColumnInfo(kind, 0), true});
+        list->Change([set](TFileListViewStore& AStore) { AStore.SetColumns(true, true, set); });
+        list->AddFolder((root / "hundred").string());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return list->Readers().AllReadersIdle(); }, 60000));
+        filter(c.HostMap);
+        ASSERT_EQ(list->model()->rowCount(), c.HostMap ? 34 : 40);
+        ASSERT_GT(list->Store().CheckSumInfos.size(), 0u);
+
+        for (int i = 0; i < c.Clears; ++i)
+            list->Change([](TFileListViewStore& AStore) { AStore.ClearAll(); });
+        QApplication::processEvents();
+        EXPECT_EQ(list->Store().GetItemCount(), 0);
+        EXPECT_EQ(list->model()->rowCount(), 0);
+        EXPECT_TRUE(list->Store().FilterIndexMap.empty());
+        EXPECT_EQ(list->Store().CheckSumInfos.size(), 0u);
+        EXPECT_EQ(list->Store().TextInfos.size() + list->Store().FolderInfos.size(), 0u);
+        EXPECT_EQ(list->verticalHeader()->count(), 0);
+
+        list->AddFolder((root / "ten").string());
+        if (c.HostMap)
+            // The host's map names ten items now; entries past them are dropped.
+            list->Change([](TFileListViewStore& AStore) {
+                AStore.SetFilterIndexMap({0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 33, 99});
+            });
+        else
+            list->Change([](TFileListViewStore& AStore) { ApplyFilter(AStore); });
+        QApplication::processEvents();
+        EXPECT_EQ(list->model()->rowCount(), 10);
+        for (int32_t index : list->Store().FilterIndexMap)
+            EXPECT_LT(index, list->Store().GetItemCount());
+        std::set<std::string> names;
+        for (int row = 0; row < list->model()->rowCount(); ++row)
+            names.insert(list->Store().Items[static_cast<size_t>(RowToDataIndex(list->Store(), row))].Name);
+        EXPECT_EQ(names.size(), 10u);
+        EXPECT_TRUE(names.contains("t0.dat") && names.contains("t9.dat"));
+        host.reset();
+    }
+}
+
+// The language switches while a search's progress window is up: the window
+// shows the new texts at once, and the window kept for the next search of
+// the update bracket shows them too.
+TEST_F(FileListViewHost, TheProgressWindowFollowsALanguageSwitch)
+{
+    MakeFiles("first", 400);
+    MakeFiles("second", 10);
+    SetLanguage(0);
+    Open(QLocale::c());
+    list->Change([&](TFileListViewStore& AStore) { AStore.SetShowFileSearchProgressDialog(true); });
+    list->Change(LetEventsThroughAtEveryFile);
+    list->SetLanguage();
+    const auto texts = [] {
+        const QWidget* window = QApplication::activeModalWidget();
+        if (!window)
+            return std::string("(no window)");
+        const auto* cancel = window->findChild<QPushButton*>("cancel");
+        const auto* found = window->findChild<QLabel*>("statuscaption");
+        return window->windowTitle().toStdString() + "|" + (cancel ? cancel->text().toStdString() : "") + "|" +
+               (found ? found->text().toStdString() : "");
+    };
+    std::string before, after;
+    list->BeginUpdate();
+    ASSERT_TRUE(AddFolderWhileTheHostActsOnce("first", 10, [&] {
+        before = texts();
+        LanguageStrings.Set(157, "Abbrechen");
+        LanguageStrings.Set(438, "Dateien hinzuf\u00fcgen");
+        LanguageStrings.Set(454, "Gefunden");
+        list->SetLanguage();
+        after = texts();
+    })) << "the search ended before the switch";
+    EXPECT_EQ(before, "Add Files|Cancel|Found:");
+    EXPECT_EQ(after, "Dateien hinzuf\u00fcgen|Abbrechen|Gefunden:");
+    std::string next;
+    ASSERT_TRUE(AddFolderWhileTheHostActsOnce("second", 0, [&] { next = texts(); }));
+    EXPECT_EQ(next, after);
+    list->EndUpdate();
+}
+
+// The user opens one of the list's dialogs; while it is open, the host
+// closes the main window (which deletes itself on close) or deletes the
+// list, as a timer, another instance's message or a logout would. The
+// dialog ends as Cancel ends it, nothing reaches the freed list (the
+// sanitizer build runs this too), and no dialog is left open.
+TEST_F(FileListViewHost, TheListsOwnDialogsEndWithIt)
+{
+    MakeFiles("some", 3);
+    struct TDialogCase {
+        const char* Name;
+        std::function<void(TFileListView&)> Open;
+    };
+    const TDialogCase dialogs[] = {
+        {"Export", [](TFileListView& AList) { AList.ShowExportDialog(); }},
+        {"Import", [](TFileListView& AList) { AList.ShowImportDialog(); }},
+        {"Add Files", [](TFileListView& AList) { AList.ShowAddFilesDialog(); }},
+        {"Filter options", [](TFileListView& AList) { AList.ShowFilterOptionsDialog(); }},
+        {"Search Folder", [](TFileListView& AList) { AList.ShowSearchFolderDialog(); }},
+        {"Columns", [](TFileListView& AList) { AList.ShowColumnsDialog(); }},
+    };
+    struct TEndCase {
+        const char* Name;
+        std::function<void(QWidget& AWindow, TFileListView& AList)> End;
+    };
+    const TEndCase ends[] = {
+        {"the window closed",
+         [](QWidget& AWindow, TFileListView&) {
+             AWindow.close();
+             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+         }},
+        {"the list deleted", [](QWidget&, TFileListView& AList) { delete &AList; }},
+    };
+    for (const TDialogCase& dialog : dialogs)
+        for (const TEndCase& end : ends) {
+            SCOPED_TRACE(std::string(dialog.Name) + ", " + end.Name);
+            Open(QLocale::c());
+            list->AddFolder((root / "some").string());
+            host->setAttribute(Qt::WA_DeleteOnClose);
+            QPointer<QWidget> window = host.release(); // it goes by its own hand now
+            bool opened = false;
+            script.Then([&](QDialog& ADialog) {
+                opened = true;
+                ASSERT_TRUE(ADialog.isVisible());
+                end.End(*window, *list);
+                // Ended as Cancel ends it, and out of the freed list's children.
+                EXPECT_FALSE(ADialog.isVisible());
+                EXPECT_NE(ADialog.result(), kModalOK);
+            });
+            dialog.Open(*list);
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            EXPECT_TRUE(opened) << "the dialog never opened";
+            EXPECT_TRUE(list.isNull());
+            EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+            for (QWidget* widget : QApplication::topLevelWidgets())
+                EXPECT_FALSE(qobject_cast<QDialog*>(widget) && widget->isVisible())
+                    << widget->windowTitle().toStdString() << " left open";
+            delete window.data();
+        }
+}
+
 // During a search with its progress window, the host's timer or the user
 // does one thing by a way other than the list's own commands: ends the
-// update bracket, closes or destroys the window holding the list, closes the
-// progress window, removes the selected rows and then selects others, or
+// update bracket (which waits for the search), closes or destroys the
+// window holding the list, closes the progress window, removes the selected rows and then selects others, or
 // removes items by a test of its own. Nothing reaches a freed object (the
 // sanitizer build runs this too), the search ends as Cancel ends it where
 // that is asked, and the rows and the reported batches are exactly what was
@@ -436,7 +717,7 @@ TEST_F(FileListViewHost, WhatAHostAndItsUserDoDuringASearchEndsAsAsked)
                                        QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     };
     const TCase cases[] = {
-        {"EndUpdate", TEnd::Cancelled, [this](std::set<std::string>&) { list->EndUpdate(); }},
+        {"EndUpdate", TEnd::Whole, [this](std::set<std::string>&) { list->EndUpdate(); }},
         {"closing the window", TEnd::Gone, [this](std::set<std::string>&) { list->window()->close(); }},
         {"destroying the window", TEnd::Gone, [this](std::set<std::string>&) { delete list->window(); }},
         {"closing the progress window", TEnd::Cancelled,
@@ -521,6 +802,71 @@ TEST_F(FileListViewHost, WhatAHostAndItsUserDoDuringASearchEndsAsAsked)
             EXPECT_FALSE(gone.contains(item.Path.str())) << item.Path.str() << " stayed";
         for (const std::string& path : read)
             EXPECT_EQ(RowOfPath(path) >= 0, !gone.contains(path)) << path;
+        host.reset();
+    }
+}
+
+// The user searches a folder of 5,000 files through the Search Folder
+// dialog; while its progress window shows, a host's timer ends an update
+// bracket, alone or as a whole bracket around an add of its own. The end of
+// the bracket waits for the search: every file is listed, each add is
+// reported whole, and the bracket is closed afterwards.
+TEST_F(FileListViewHost, EndUpdateDuringTheUsersSearchWaitsForIt)
+{
+    constexpr int kSearched = 5000, kHosts = 100;
+    MakeFiles("searched", kSearched, 10, "s");
+    MakeFiles("hosts", kHosts, 10, "h");
+    struct TCase {
+        const char* Name;
+        std::function<void()> Act;
+        std::vector<int> Batches;
+    };
+    const TCase cases[] = {
+        {"EndUpdate alone", [this] { list->EndUpdate(); }, {kSearched}},
+        {"a whole bracket",
+         [this] {
+             list->BeginUpdate();
+             list->AddFolder((root / "hosts").string());
+             list->EndUpdate();
+         },
+         {kSearched, kHosts}},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Open(QLocale::c());
+        list->Change([&](TFileListViewStore& AStore) { AStore.SetShowFileSearchProgressDialog(true); });
+        list->Change(LetEventsThroughAtEveryFile);
+        std::vector<int> batches;
+        list->Change([&](TFileListViewStore& AStore) {
+            AStore.OnAddingDone = [&](const TIntArray& AAdded) { batches.push_back(static_cast<int>(AAdded.size())); };
+        });
+        bool acted = false;
+        QTimer timer;
+        timer.setInterval(1);
+        QObject::connect(&timer, &QTimer::timeout, [&] {
+            if (acted || !list->Store().InFolderSearch() || list->Store().GetItemCount() < 50)
+                return;
+            acted = true;
+            c.Act();
+        });
+        script.Then([&](QDialog& ADialog) {
+            qobject_cast<QLineEdit*>(tktest::FindDialogWidget(ADialog, "PathEdit"))
+                ->setText(QString::fromStdString((root / "searched").string()));
+            QTest::mouseClick(tktest::FindDialogWidget(ADialog, "ButtonOk"), Qt::LeftButton);
+            timer.start();
+        });
+        list->ShowSearchFolderDialog();
+        timer.stop();
+        ASSERT_TRUE(acted) << "the search ended before the timer acted";
+        QApplication::processEvents();
+
+        EXPECT_EQ(batches, c.Batches);
+        EXPECT_EQ(list->model()->rowCount(), kSearched + (c.Batches.size() > 1 ? kHosts : 0));
+        EXPECT_EQ(list->Store().PendingAddCount(), 0u);
+        EXPECT_FALSE(list->Store().UpdateMode());
+        EXPECT_FALSE(list->Store().SearchProgress());
+        EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+        EXPECT_TRUE(list->updatesEnabled());
         host.reset();
     }
 }

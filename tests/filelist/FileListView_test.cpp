@@ -1155,3 +1155,40 @@ TEST_F(FileListView, DropDownEditorCommitsAPick)
     ASSERT_EQ(EditStore(view).Items[0].CustomStrColumns.size(), 1U);
     EXPECT_EQ(EditStore(view).Items[0].CustomStrColumns[0], "bright");
 }
+
+// A cell too narrow for its text never cuts a number inside its digits, in
+// any script: the unit goes first, then the whole number gives way to an
+// ellipsis. Other texts keep the view's own eliding. The widths come from the
+// font's own measures, so any installed font gives the same cases.
+TEST(FileListViewCells, ANumberIsNeverCutInsideItsDigits)
+{
+    const QFontMetrics metrics(QApplication::font());
+    const QString arabicSize = QString::fromUtf8("\u0661\u066c\u0660\u0667\u0663\u066c\u0667\u0664\u0661\u066c"
+                                                 "\u0668\u0662\u0664 \u0628\u0627\u064a\u062a");
+    const QString arabicNumber = arabicSize.left(arabicSize.indexOf(' '));
+    const QString latinSize = "1'073'741'824 B";
+    const QString isolated = QString::fromUtf8("\u20661,073,741,824\u2069 KB");
+    const QString ellipsis(QChar(0x2026));
+    struct TCase {
+        const char* Name;
+        QString Text;
+        int Width;
+        QString Shown;
+    };
+    const auto width = [&](const QString& AText) { return metrics.horizontalAdvance(AText); };
+    const TCase cases[] = {
+        {"fits", latinSize, width(latinSize), latinSize},
+        {"the unit goes", latinSize, width(latinSize) - 1, "1'073'741'824"},
+        {"the number gives way whole", latinSize, width("1'073'741'824") - 1, ellipsis},
+        {"Arabic: the unit goes", arabicSize, width(arabicSize) - 1, arabicNumber},
+        {"Arabic: the number whole or not at all", arabicSize, width(arabicNumber) - 1, ellipsis},
+        {"isolated, its closing mark kept", isolated, width(isolated) - 1,
+         QString::fromUtf8("\u20661,073,741,824\u2069")},
+        {"a number without a unit", "123456", width("123456") - 1, ellipsis},
+        {"a name is left to the view", "report 2026.pdf", 10, "report 2026.pdf"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        EXPECT_EQ(WholeNumberCellText(c.Text, metrics, c.Width).toStdString(), c.Shown.toStdString());
+    }
+}
