@@ -99,13 +99,23 @@ TSettingsContainerMemoDialogSpr::TSettingsContainerMemoDialogSpr(QWidget* AOwner
         Report(PlainTextOf(*FMemo));
         close();
     });
-    // Cancel takes back what this window changed, and only that: text put in
-    // elsewhere meanwhile stays.
+    // Cancel takes back what this window changed, and only that: a text the
+    // item was given elsewhere meanwhile became the window's starting text.
     connect(FCancelButton, &QPushButton::clicked, this, [this] {
         if (FChanged)
             Report(FStartText);
         close();
     });
+}
+
+void TSettingsContainerMemoDialogSpr::TakeItemText(const QString& AText)
+{
+    FStartText = AText;
+    FChanged = false;
+    if (AText == PlainTextOf(*FMemo))
+        return;
+    const QSignalBlocker blocker(FMemo);
+    FMemo->setPlainText(AText);
 }
 
 void TSettingsContainerMemoDialogSpr::Relabel(const QString& ACaption)

@@ -6,7 +6,11 @@
 // - TSettingsContainerMemoDialogSpr edits the multi-line text of one item in a
 //   larger window. Every user change of the text is reported at once, OK
 //   reports the current text; Cancel reports the text the window started
-//   with when the user changed it there, and nothing otherwise.
+//   with when the user changed it there, and nothing otherwise. A text the
+//   item is given elsewhere while the window is open (a reset, a loaded
+//   profile, the program's write, a language switch) is handed to the window
+//   with TakeItemText: the window shows it, and it becomes the text Cancel
+//   goes back to, so Cancel takes back only the window's own change.
 // - TSettingsContainerActionListEditorSpr edits one action-list file: a list
 //   of the parsed actions, the file's text, and a column for adding actions of
 //   the offered definitions. The list and the text are not kept in step; Save
@@ -69,6 +73,9 @@ public:
     void SetData(int32_t AControlIndex, const QString& ACaption, const QString& AText);
     // A new caption (when not empty) and the buttons in the language now in use.
     void Relabel(const QString& ACaption);
+    // A text the item was given elsewhere: shown without an event, it
+    // becomes the starting text, and the window counts as unchanged.
+    void TakeItemText(const QString& AText);
 
     TSettingsContainerMemoDialogSprChange OnChange;
 
