@@ -47,10 +47,12 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
 #include <utility>
 #include <vector>
 
 class QButtonGroup;
+class QCloseEvent;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
@@ -162,12 +164,21 @@ public:
     // Null for the scope rows.
     QPlainTextEdit* DetailMemo(int32_t ARow) const { return FRows[ARow].Memo; }
 
-    // The user's commands, callable as the buttons call them.
+    // The user's commands, callable as the buttons call them. Save writes a
+    // text of one part at once; a longer one is gathered from the view a few
+    // milliseconds' worth at a time and written on a thread (Saving()
+    // meanwhile: the text is read-only and the editor stays open), so the
+    // program keeps answering. A failed write is told with its reason.
     void AddClick();
     void SaveClick();
+    bool Saving() const;
 
     // The caption, buttons, columns and definitions in the language now in use.
     void Relabel();
+
+protected:
+    void closeEvent(QCloseEvent* AEvent) override;
+    void done(int AResult) override;
 
 private:
     struct TDetailRow {
@@ -194,6 +205,14 @@ private:
     // are enabled.
     void ShowNextPart();
     QString ParameterText(TActionListParamKind AKind, const TDetailRow& ARow) const;
+    struct TWrite;
+    void StartSavingInParts();
+    void GatherNextPart();
+    void ShowSaving(bool ASaving);
+    // Tells a failed write with its reason, or reports the change and closes.
+    void FinishSave(bool AOk, const std::string& AError);
+    // A large text leaves the view at once and is freed in parts later.
+    void FreeTextInParts();
 
     QString FFileName;
     int32_t FKind = 0;
@@ -208,6 +227,12 @@ private:
     size_t FPendingRowsAt = 0;
     int32_t FLastSelectedID = -1;
     bool FRefused = false;
+    // A save in parts: the block gathered next, the text so far, then the write.
+    bool FGathering = false;
+    int FGatherBlock = 0;
+    std::string FGathered;
+    std::shared_ptr<TWrite> FWrite;
+    std::string FSaveError;
 
     TTabPanel* FTabs = nullptr;
     TVirtualListView* FListView = nullptr;
