@@ -265,7 +265,10 @@ TSaving SaveInEditor(const std::string& APath, const std::string& AText)
         QApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
-    QApplication::processEvents();
+    // The editor's text is freed after it is gone, from the event loop: that counts too.
+    clock.restart();
+    while (clock.elapsed() < 3000)
+        QApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
     saving.SaveCloseWallStallMs = stalls.Stop();
     saving.SaveCloseCpuMs = stalls.LongestCpuMs();
     if (editor)

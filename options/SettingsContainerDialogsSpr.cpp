@@ -177,7 +177,7 @@ constexpr qint64 kShowTurnMs = 25;
 // longer one is gathered from the view and emptied from it a part at a time
 // from the event loop, and written on a thread.
 constexpr int kSaveAtOnceChars = 64 << 10;
-constexpr int kFreeBlocksPerStep = 4096;
+constexpr int kFreeBlocksPerStep = 1024;
 
 // From the first long list on, buffers of this size and more are mappings of
 // their own, in the whole process. The text view's document grows its
@@ -399,6 +399,16 @@ TSettingsContainerActionListEditorSpr::~TSettingsContainerActionListEditorSpr()
             KeepDroppedReader(std::move(FWrite->Thread));
     }
     FreeTextInParts();
+    // A long list's actions are freed beside the window too.
+    if (FModel && FModel->ActionCount() > static_cast<int32_t>(kRowsPerStep)) {
+        try {
+            KeepDroppedReader(std::thread([model = std::shared_ptr<TActionListObj>(std::move(FModel))]() mutable {
+                model.reset();
+            }));
+        } catch (const std::system_error&) {
+            // No thread to be had: freed here.
+        }
+    }
 }
 
 void TSettingsContainerActionListEditorSpr::DropRead()
