@@ -13,8 +13,10 @@
 // wall-clock gap is shown beside it): a 10 MB list of one line (refused with
 // a message, as the editor shows no line that long), the same at 5 MB (the
 // ratio shows the cost grows with the size, no faster), and the largest list
-// the editor accepts, 16 MiB of ordinary lines. Goal: every stall <= 200 ms
-// of UI-thread time, and the 10 MB line at most 2.5 times the 5 MB one.
+// the editor accepts, 16 MiB of ordinary lines; then that list opened, saved
+// unchanged with the Save button and the editor gone (the saved bytes must be
+// the bytes read). Goal: every stall <= 200 ms of UI-thread time, and the
+// 10 MB line at most 2.5 times the 5 MB one.
 #include "BenchAgreement.h"
 #include "BenchProcess.h"
 #include "BenchUiStall.h"
@@ -26,6 +28,8 @@
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QPointer>
+#include <QPushButton>
+#include <QTimer>
 
 #include <QProcess>
 #include <QString>
@@ -35,6 +39,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -224,6 +229,55 @@ TOpening OpenInEditor(const std::string& APath)
     return opening;
 }
 
+struct TSaving {
+    double OpenCpuMs = 0;
+    double SaveCloseCpuMs = 0;
+    qint64 SaveCloseWallStallMs = 0;
+    bool Identical = false;
+};
+
+// Opens APath in the editor, then Save is clicked from the running event loop:
+// the longest UI-thread stretch while opening, and while saving and closing
+// until the editor is gone; the saved file must hold the bytes it held.
+TSaving SaveInEditor(const std::string& APath, const std::string& AText)
+{
+    TSaving saving;
+    TUiStallMeter stalls;
+    QPointer<TSettingsContainerActionListEditorSpr> editor;
+    bool opened = false;
+    stalls.Start();
+    QTimer::singleShot(0, [&] {
+        editor = ShowActionListEditor(0, &List().model, QString::fromStdString(APath), 0, 2, nullptr, nullptr);
+        opened = true;
+    });
+    while (!opened || (editor && editor->Loading()))
+        QApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    QApplication::processEvents();
+    stalls.Stop();
+    saving.OpenCpuMs = stalls.LongestCpuMs();
+    if (!editor)
+        throw std::runtime_error("the largest accepted list got no editor");
+    stalls.Start();
+    QTimer::singleShot(0, [&] { editor->SaveButton()->click(); });
+    QElapsedTimer clock;
+    clock.start();
+    while (editor && clock.elapsed() < 60000) {
+        QApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    // The editor's text is freed after it is gone, from the event loop: that counts too.
+    clock.restart();
+    while (clock.elapsed() < 3000)
+        QApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    saving.SaveCloseWallStallMs = stalls.Stop();
+    saving.SaveCloseCpuMs = stalls.LongestCpuMs();
+    if (editor)
+        throw std::runtime_error("the editor did not close after its Save");
+    std::ifstream in(APath, std::ios::binary);
+    saving.Identical = std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()) == AText;
+    return saving;
+}
+
 std::string WriteList(const std::string& AName, const std::string& AText)
 {
     const std::string path = (List().folder.root / AName).string();
@@ -287,6 +341,21 @@ void ReportOpenings()
     row("10 MB one line (refused)", line10);
     row("5 MB one line (refused)", line5);
     row("16 MiB of ordinary lines (shown)", big);
+    // Saving it again unchanged, and closing: three rounds, the longest stretches.
+    const std::string largestText = LargestAcceptedList();
+    TSaving save;
+    for (int round = 0; round < 3; ++round) {
+        const TSaving one = SaveInEditor(largest, largestText);
+        if (!one.Identical)
+            throw std::runtime_error("the saved list differs from the list read");
+        save.OpenCpuMs = std::max(save.OpenCpuMs, one.OpenCpuMs);
+        save.SaveCloseCpuMs = std::max(save.SaveCloseCpuMs, one.SaveCloseCpuMs);
+        save.SaveCloseWallStallMs = std::max(save.SaveCloseWallStallMs, one.SaveCloseWallStallMs);
+    }
+    std::printf("editor Save and close of 16 MiB of ordinary lines (bytes identical): longest UI stall %5.1f ms of its "
+                "CPU, %4lld ms wall; opening %5.1f ms of its CPU (goal <= 200 CPU: %s)\n",
+                save.SaveCloseCpuMs, static_cast<long long>(save.SaveCloseWallStallMs), save.OpenCpuMs,
+                std::max(save.SaveCloseCpuMs, save.OpenCpuMs) <= 200 ? "met" : "MISSED");
     const double growth = line10.WallMs / line5.WallMs;
     std::printf("editor opening, 10 MB line over 5 MB line: %.2f (goal <= 2.5: %s)\n", growth,
                 growth <= 2.5 ? "met" : "MISSED");

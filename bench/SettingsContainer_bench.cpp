@@ -10,8 +10,9 @@
 // (painted after) against the page model alone reading the same rows (the
 // document loaded and the rows taken apart from the value, which is what the
 // page cannot do with less), the two taken by turns, both for a first load
-// into new objects and for loading again. Goal: the shown page at most 2
-// times as slow as the model in every row.
+// into new objects and for loading again; the first load of the short rows
+// also in a fresh process for each side (the bench runs itself), by turns.
+// Goal: the shown page at most 2 times as slow as the model in every row.
 
 #include "SettingsContainerSpr.h"
 
@@ -41,6 +42,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <stdexcept>
@@ -370,6 +372,45 @@ void CompareListLoading(bool AMultiLine)
     PrintListRow(shape, "loaded again", Median(ours), Median(reference));
 }
 
+// One first load in this process, as a child of the bench runs it: the
+// milliseconds of the page's (or the model's) load of the short rows.
+double FirstLoadHere(bool APage)
+{
+    TDocINI document;
+    document.WriteString("lists", "table", StoredRows(false));
+    if (!APage) {
+        ModelReader reader;
+        const double ms = Milliseconds([&] { reader.Load(document); });
+        if (static_cast<int>(reader.Rows.size()) != kListRows)
+            throw std::runtime_error("the model read other rows");
+        return ms;
+    }
+    ShownPage page;
+    const double ms = Milliseconds([&] { page.Load(document); });
+    if (page.View->GetItemCount() != kListRows)
+        throw std::runtime_error("the shown page read other rows");
+    return ms;
+}
+
+// The first load of each side in a fresh process of its own, the two by turns.
+void CompareFirstLoadsInFreshProcesses(const char* AProgram)
+{
+    const auto child = [AProgram](const char* ASide) {
+        const std::string command = std::string("'") + AProgram + "' --first-load-once " + ASide;
+        std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
+        double ms = -1;
+        if (!pipe || std::fscanf(pipe.get(), "%lf", &ms) != 1 || ms < 0)
+            throw std::runtime_error(std::string("the fresh process timing the ") + ASide + " failed");
+        return ms;
+    };
+    std::vector<double> ours, reference;
+    for (int round = 0; round < 9; ++round) {
+        reference.push_back(child("model"));
+        ours.push_back(child("page"));
+    }
+    PrintListRow("short", "first load in a fresh process", Median(ours), Median(reference));
+}
+
 void BM_BuildPage(benchmark::State& AState)
 {
     for (auto _ : AState) {
@@ -411,6 +452,12 @@ int main(int argc, char** argv)
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
     QApplication::setFont(QFont(QStringLiteral("DejaVu Sans")));
     SetLanguage(0);
+    if (argc == 3 && std::string(argv[1]) == "--first-load-once") {
+        std::printf("%.3f\n", FirstLoadHere(std::string(argv[2]) == "page"));
+        return 0;
+    }
+    std::printf("\n");
+    CompareFirstLoadsInFreshProcesses(std::filesystem::read_symlink("/proc/self/exe").c_str());
     // First, on a fresh heap: the many pages built below leave it in a state
     // that slows the big allocations of both sides unevenly.
     std::printf("\n");

@@ -1,5 +1,7 @@
 #include "OptionsDialogSupport.h"
 
+#include "OptionsWheel.h"
+
 #include "DialogRunner.h"
 #include "LanguageStrings.h"
 #include "QtBridge.h"
@@ -38,6 +40,8 @@ void SetToolWindowFlags(QDialog& AForm)
                          Qt::WindowStaysOnTopHint);
     AForm.setAttribute(Qt::WA_DeleteOnClose);
     AForm.setModal(false);
+    // Its boxes, also those added later, take the wheel only with the focus.
+    TOptionsWheelRule::Install(&AForm);
 }
 
 void ShowToolWindow(QDialog& AForm)

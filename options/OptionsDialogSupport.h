@@ -22,7 +22,8 @@ std::string CaptionWithColon(const std::string& ACaption);
 QString CaptionWithColon(const QString& ACaption);
 
 // The options pages' windows: top-level, above other windows, with only the
-// system menu and the close box, not modal, freed when closed.
+// system menu and the close box, not modal, freed when closed; their boxes
+// take the wheel only with the focus (OptionsWheel.h).
 void SetToolWindowFlags(QDialog& AForm);
 // Centred on the main form, shown and brought forward.
 void ShowToolWindow(QDialog& AForm);

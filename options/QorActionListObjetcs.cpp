@@ -4,6 +4,7 @@
 #include "QorTextFiles.h"
 
 #include <array>
+#include <cerrno>
 #include <cstring>
 #include <filesystem>
 
@@ -333,9 +334,14 @@ bool LoadActionListFile(const std::string& AFileName, std::string& AText, std::s
     return !AText.empty() || std::filesystem::is_regular_file(AFileName, error);
 }
 
-bool SaveActionListFile(const std::string& AFileName, const std::string& AText)
+bool SaveActionListFile(const std::string& AFileName, const std::string& AText, std::string* AError)
 {
-    return SaveTextFile(AText, AFileName, kEncodingUTF8, TSaveMode::Replace, TBOMMode::NoBOM);
+    errno = 0;
+    if (SaveTextFile(AText, AFileName, kEncodingUTF8, TSaveMode::Replace, TBOMMode::NoBOM))
+        return true;
+    if (AError)
+        *AError = SaveTextFileFailure(AFileName, errno);
+    return false;
 }
 
 TActionListFileStamp ActionListFileStamp(const std::string& AFileName)

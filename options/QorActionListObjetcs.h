@@ -185,8 +185,9 @@ inline constexpr uint64_t kMaxActionListFileSize = 16u << 20;
 // fit to be shown to the user ("" for a missing file, and after a load).
 bool LoadActionListFile(const std::string& AFileName, std::string& AText, std::string* AError = nullptr);
 // Writes the text as UTF-8 without a mark through a temporary file renamed
-// over the old one; True only when the file now holds it.
-bool SaveActionListFile(const std::string& AFileName, const std::string& AText);
+// over the old one; True only when the file now holds it. AError, when given,
+// then says why not in a text fit to be shown to the user.
+bool SaveActionListFile(const std::string& AFileName, const std::string& AText, std::string* AError = nullptr);
 
 // What an action-list file was when the editor read it: there or not, which
 // file (a safe write renames a new one over the old), its size and the time

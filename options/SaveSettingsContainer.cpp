@@ -2,6 +2,7 @@
 
 #include "CheckBoxML.h"
 #include "EventGuard.h"
+#include "OptionsWheel.h"
 #include "QorBasic.h"
 #include "QorControlHelpers.h"
 #include "QtBridge.h"
@@ -109,6 +110,8 @@ TSaveSettingsContainer::TSaveSettingsContainer(QWidget* AOwner)
     resize(150, 250);
     FFileNameCreator = std::make_unique<TFileNameCreatorObj>();
     CreateControls();
+    // A resting pointer never turns the name or the format to another one.
+    TOptionsWheelRule::Install(this);
     // The name box shows the name that is saved.
     SetBoxTextWithoutEvents(*FNameRow.Box, FValName);
 }

@@ -12,6 +12,7 @@
 #include "EventGuard.h"
 #include "ImageCheckBox.h"
 #include "MultiLabel.h"
+#include "OptionsWheel.h"
 #include "PaddingButton.h"
 #include "QorBasic.h"
 #include "QorDocINI.h"
@@ -183,6 +184,12 @@ TSettingsContainer::TSettingsContainer(QWidget* AOwner) : QWidget(AOwner)
     FScrollLayout->addStretch(1);
     FScrollBox->setWidget(FScrollContent);
     layout->addWidget(FScrollBox.get());
+    // A notch over the page moves it by a tenth of the wheel's turn.
+    TOptionsWheelRule::Install(FScrollBox.get(), [this](const QWheelEvent& AWheel) {
+        const QPoint delta = AWheel.angleDelta();
+        QScrollBar* bar = delta.y() != 0 ? FScrollBox->verticalScrollBar() : FScrollBox->horizontalScrollBar();
+        bar->setValue(bar->value() - (delta.y() != 0 ? delta.y() : delta.x()) / 10);
+    });
 }
 
 // Tabs are plain objects; their widgets go with the scroll box, before the records.
@@ -438,7 +445,6 @@ void TSettingsContainer::CreateControls()
         }
     }
     GroupRadios();
-    WatchWheel();
     FControlsCreated = true;
     // Edit and Delete follow the pick, the user's and the page's own.
     for (int32_t wrapper = 0; wrapper < static_cast<int32_t>(ActionLists.size()); ++wrapper)
@@ -573,44 +579,6 @@ void TSettingsContainer::changeEvent(QEvent* AEvent)
         if (QLayout* layout = parent->layout())
             if (const QVariant indent = layout->property(kIndentProperty); indent.isValid())
                 SetIndentMargins(*layout, indent.toInt(), isRightToLeft());
-}
-
-void TSettingsContainer::WatchWheel()
-{
-    for (QWidget* widget : FScrollContent->findChildren<QWidget*>()) {
-        // A turn of the wheel never chooses what takes the next one.
-        if (widget->focusPolicy() == Qt::WheelFocus)
-            widget->setFocusPolicy(Qt::StrongFocus);
-        widget->installEventFilter(this);
-    }
-}
-
-QWidget* TSettingsContainer::WheelOwnerOf(QWidget* AWidget) const
-{
-    for (QWidget* w = AWidget; w && w != FScrollContent; w = w->parentWidget())
-        if (w->property("tag").isValid())
-            return w;
-    return nullptr;
-}
-
-bool TSettingsContainer::eventFilter(QObject* AWatched, QEvent* AEvent)
-{
-    auto* widget = qobject_cast<QWidget*>(AWatched);
-    // A drop-down's open list is a window of its own and keeps its wheel.
-    if (AEvent->type() != QEvent::Wheel || !widget || !FScrollBox || widget->window() != window())
-        return QWidget::eventFilter(AWatched, AEvent);
-    // The control with the focus takes the wheel; over any other one the page
-    // scrolls, so a resting pointer never changes a value the page scrolls past.
-    QWidget* owner = WheelOwnerOf(widget);
-    if (owner && owner == WheelOwnerOf(QApplication::focusWidget()))
-        return QWidget::eventFilter(AWatched, AEvent);
-    const auto* wheel = static_cast<QWheelEvent*>(AEvent);
-    QWidget* viewport = FScrollBox->viewport();
-    QWheelEvent page(viewport->mapFromGlobal(wheel->globalPosition()), wheel->globalPosition(), wheel->pixelDelta(),
-                     wheel->angleDelta(), wheel->buttons(), wheel->modifiers(), wheel->phase(), wheel->inverted(),
-                     wheel->source(), wheel->pointingDevice());
-    QCoreApplication::sendEvent(viewport, &page);
-    return true;
 }
 
 // ---- values ----

@@ -19,8 +19,9 @@
 // content or a check panel) are one set, apart from every group's options,
 // and choosing one records the others as not chosen.
 //
-// The wheel scrolls the page, except over the control that has the focus
-// (given by a click or Tab, never by the wheel), which takes it as its own.
+// The wheel scrolls the page by a tenth of its turn, except over the control
+// that has the focus (given by a click or Tab, never by the wheel), which
+// takes it as its own (OptionsWheel.h).
 //
 // Every control carries its item index in the dynamic property "tag"; row
 // buttons carry their button number. Items and tabs are addressed by index and
@@ -234,7 +235,6 @@ public:
 
 protected:
     void changeEvent(QEvent* AEvent) override;
-    bool eventFilter(QObject* AWatched, QEvent* AEvent) override;
 
 private:
     void FireValueChange(int32_t AReported, int32_t ATabIndex, const std::string& AText, int32_t AInt,
@@ -244,11 +244,6 @@ private:
     void TabsToWidgets();
     // Each radio group its own exclusive set, the lone radios one per place (the model's sets).
     void GroupRadios();
-    // Every widget of the page hands the wheel to the page unless it is part
-    // of the control with the focus; no widget takes the focus by the wheel.
-    void WatchWheel();
-    // The item's widget AWidget belongs to (the nearest carrying a "tag"), null for none.
-    QWidget* WheelOwnerOf(QWidget* AWidget) const;
 
     const TSettingsContainerItemWidgets& WidgetsOf(int32_t AIndex) const;
 

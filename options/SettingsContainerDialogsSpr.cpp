@@ -12,6 +12,7 @@
 
 #include <QApplication>
 #include <QButtonGroup>
+#include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -22,7 +23,10 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QPlainTextDocumentLayout>
+#include <QTextBlock>
 #include <QTextCursor>
+#include <QTextDocument>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -99,13 +103,23 @@ TSettingsContainerMemoDialogSpr::TSettingsContainerMemoDialogSpr(QWidget* AOwner
         Report(PlainTextOf(*FMemo));
         close();
     });
-    // Cancel takes back what this window changed, and only that: text put in
-    // elsewhere meanwhile stays.
+    // Cancel takes back what this window changed, and only that: a text the
+    // item was given elsewhere meanwhile became the window's starting text.
     connect(FCancelButton, &QPushButton::clicked, this, [this] {
         if (FChanged)
             Report(FStartText);
         close();
     });
+}
+
+void TSettingsContainerMemoDialogSpr::TakeItemText(const QString& AText)
+{
+    FStartText = AText;
+    FChanged = false;
+    if (AText == PlainTextOf(*FMemo))
+        return;
+    const QSignalBlocker blocker(FMemo);
+    FMemo->setPlainText(AText);
 }
 
 void TSettingsContainerMemoDialogSpr::Relabel(const QString& ACaption)
@@ -159,6 +173,11 @@ constexpr uint64_t kReadAtOnceBytes = 64u << 10;
 constexpr size_t kRowsPerStep = 2048;
 constexpr qsizetype kCharsPerStep = 32 << 10;
 constexpr qint64 kShowTurnMs = 25;
+// A text up to this size is saved, and freed with the editor, at once; a
+// longer one is gathered from the view and emptied from it a part at a time
+// from the event loop, and written on a thread.
+constexpr int kSaveAtOnceChars = 64 << 10;
+constexpr int kFreeBlocksPerStep = 1024;
 
 // From the first long list on, buffers of this size and more are mappings of
 // their own, in the whole process. The text view's document grows its
@@ -176,6 +195,29 @@ void KeepLargeBuffersMapped()
 }
 
 constexpr const char* kOptionsCell = "-cr";
+
+// Empties a document no view shows any more from its end, a part at a time
+// from the event loop, then frees it: freeing a large one whole would keep
+// the window from answering.
+void FreeDocumentInParts(QPointer<QTextDocument> ADocument)
+{
+    QTextDocument* document = ADocument.data();
+    if (!document)
+        return;
+    QElapsedTimer turn;
+    turn.start();
+    do {
+        const int blocks = document->blockCount();
+        if (blocks <= kFreeBlocksPerStep) {
+            delete document;
+            return;
+        }
+        QTextCursor cursor(document->findBlockByNumber(blocks - kFreeBlocksPerStep));
+        cursor.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
+        cursor.removeSelectedText();
+    } while (turn.elapsed() < kShowTurnMs);
+    QTimer::singleShot(0, qApp, [ADocument] { Guarded("action list freeing", [&] { FreeDocumentInParts(ADocument); }); });
+}
 
 // A definition as its radio button offers it: the caption and, in brackets, the name.
 QString DefinitionCaption(const TActionListDefinitionRecord& ADefinition)
@@ -314,12 +356,60 @@ private:
     }
 };
 
+// One write of a long list: the text gathered from the view, written on its
+// own thread; the editor takes the result on the UI thread.
+struct TSettingsContainerActionListEditorSpr::TWrite {
+    std::string FileName;
+    std::string Text;
+    bool Ok = false;
+    std::string Error;
+    std::thread Thread;
+    // The editor to hand the result to; null once it is gone.
+    std::mutex Mutex;
+    QObject* Receiver = nullptr;
+
+    void Run() noexcept
+    {
+        try {
+            Ok = SaveActionListFile(FileName, Text, &Error);
+            // The large text goes here, not on the UI thread.
+            std::string().swap(Text);
+        } catch (...) {
+            Ok = false;
+            Error = "unknown error";
+        }
+    }
+};
+
 TSettingsContainerActionListEditorSpr::TSettingsContainerActionListEditorSpr(QWidget* AOwner) : QDialog(AOwner)
 {
     BuildForm();
 }
 
-TSettingsContainerActionListEditorSpr::~TSettingsContainerActionListEditorSpr() { DropRead(); }
+TSettingsContainerActionListEditorSpr::~TSettingsContainerActionListEditorSpr()
+{
+    DropRead();
+    // A write under way goes on to its end: the user asked for it.
+    if (FWrite) {
+        {
+            const std::lock_guard lock(FWrite->Mutex);
+            FWrite->Receiver = nullptr;
+        }
+        if (FWrite->Thread.joinable())
+            KeepDroppedReader(std::move(FWrite->Thread));
+    }
+    FreeTextInParts();
+    // A long list's actions are freed beside the window too.
+    if (FModel && FModel->ActionCount() > static_cast<int32_t>(kRowsPerStep)) {
+        try {
+            KeepDroppedReader(std::thread([model = std::shared_ptr<TActionListObj>(std::move(FModel))]() mutable {
+                model.reset();
+            }));
+        } catch (const std::system_error&) {
+            // No thread to be had: freed here.
+        }
+    }
+}
 
 void TSettingsContainerActionListEditorSpr::DropRead()
 {
@@ -660,7 +750,8 @@ void TSettingsContainerActionListEditorSpr::ShowNextPart()
 
 bool TSettingsContainerActionListEditorSpr::SaveToFile(const QString& AFileName)
 {
-    return SaveActionListFile(QStringToUtf8(AFileName), QStringToUtf8(PlainTextOf(*FTextView)));
+    FSaveError.clear();
+    return SaveActionListFile(QStringToUtf8(AFileName), QStringToUtf8(PlainTextOf(*FTextView)), &FSaveError);
 }
 
 bool TSettingsContainerActionListEditorSpr::MayReplaceFile()
@@ -679,22 +770,151 @@ bool TSettingsContainerActionListEditorSpr::MayReplaceFile()
 
 void TSettingsContainerActionListEditorSpr::SaveClick()
 {
-    if (FRefused || Loading())
+    if (FRefused || Loading() || Saving())
         return;
     // No answers No: the editor stays open with its text, so nothing is lost either way.
     if (!MayReplaceFile())
         return;
-    // A failed write is told and the editor stays open, so the text the user
-    // wrote is not lost with it.
-    if (!SaveToFile(FFileName)) {
-        ShowOKDialog(QStringToUtf8(LanguageText(kTextError)),
-                     QStringToUtf8(LanguageText(kTextFileNotCreated)) + "\r\n" + QStringToUtf8(FFileName),
-                     QStringToUtf8(LanguageText(kTextOK)));
+    if (FTextView->document()->characterCount() > kSaveAtOnceChars) {
+        StartSavingInParts();
+        return;
+    }
+    const bool ok = SaveToFile(FFileName);
+    FinishSave(ok, FSaveError);
+}
+
+void TSettingsContainerActionListEditorSpr::FinishSave(bool AOk, const std::string& AError)
+{
+    if (!AOk) {
+        // A failed write is told with its reason and the editor stays open,
+        // so the text the user wrote is not lost with it.
+        std::string message = QStringToUtf8(LanguageText(kTextFileNotCreated)) + "\r\n" + QStringToUtf8(FFileName);
+        if (!AError.empty())
+            message += "\r\n\r\n" + AError;
+        ShowOKDialog(QStringToUtf8(LanguageText(kTextError)), message, QStringToUtf8(LanguageText(kTextOK)));
         return;
     }
     FReadStamp = ActionListFileStamp(QStringToUtf8(FFileName));
     FireGuarded("action list change", OnChange, this, ControlIndex);
     close();
+}
+
+bool TSettingsContainerActionListEditorSpr::Saving() const { return FGathering || FWrite; }
+
+void TSettingsContainerActionListEditorSpr::ShowSaving(bool ASaving)
+{
+    FTextView->setReadOnly(ASaving);
+    FSaveButton->setEnabled(!ASaving && !FRefused);
+    FAddButton->setEnabled(!ASaving && CheckedDefinition() >= 0);
+    FCancelButton->setEnabled(!ASaving);
+    FLoadingLabel->setText(ASaving ? QStringLiteral("Saving the list...") : QStringLiteral("Loading the list..."));
+    FLoadingLabel->setVisible(ASaving);
+}
+
+void TSettingsContainerActionListEditorSpr::StartSavingInParts()
+{
+    FGathering = true;
+    FGatherBlock = 0;
+    FGathered.clear();
+    FGathered.reserve(static_cast<size_t>(FTextView->document()->characterCount()) + 16);
+    ShowSaving(true);
+    GatherNextPart();
+}
+
+void TSettingsContainerActionListEditorSpr::GatherNextPart()
+{
+    if (!FGathering)
+        return;
+    // The text as PlainTextOf gives it: blocks joined by LF, line separators
+    // inside a block as LF, every other character as it is.
+    QElapsedTimer turn;
+    turn.start();
+    QTextBlock block = FTextView->document()->findBlockByNumber(FGatherBlock);
+    QString part;
+    do {
+        part.clear();
+        for (; block.isValid() && part.size() < kCharsPerStep; block = block.next(), ++FGatherBlock) {
+            part += block.text();
+            if (block.next().isValid())
+                part += QLatin1Char('\n');
+        }
+        part.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
+        part.replace(QChar::LineSeparator, QLatin1Char('\n'));
+        FGathered += QStringToUtf8(part);
+    } while (block.isValid() && turn.elapsed() < kShowTurnMs);
+    if (block.isValid()) {
+        QTimer::singleShot(0, this, [this] { Guarded("action list saving", [this] { GatherNextPart(); }); });
+        return;
+    }
+    FGathering = false;
+    auto write = std::make_shared<TWrite>();
+    write->FileName = QStringToUtf8(FFileName);
+    write->Text = std::move(FGathered);
+    FGathered = std::string();
+    write->Receiver = this;
+    FWrite = write;
+    try {
+        write->Thread = std::thread([write] {
+            write->Run();
+            try {
+                const std::lock_guard lock(write->Mutex);
+                if (write->Receiver)
+                    QMetaObject::invokeMethod(
+                        write->Receiver,
+                        [write] {
+                            auto* editor = static_cast<TSettingsContainerActionListEditorSpr*>(write->Receiver);
+                            if (!editor || editor->FWrite != write)
+                                return;
+                            write->Thread.join();
+                            editor->FWrite.reset();
+                            editor->ShowSaving(false);
+                            Guarded("action list save", [editor, &write] { editor->FinishSave(write->Ok, write->Error); });
+                        },
+                        Qt::QueuedConnection);
+            } catch (...) {
+                // Not handed back: the file was written or not, the editor was not touched.
+            }
+        });
+    } catch (const std::system_error&) {
+        // No thread to be had: written here.
+        FWrite.reset();
+        write->Receiver = nullptr;
+        write->Run();
+        ShowSaving(false);
+        FinishSave(write->Ok, write->Error);
+    }
+}
+
+void TSettingsContainerActionListEditorSpr::closeEvent(QCloseEvent* AEvent)
+{
+    // Closed when the save is done; the text stays until it is written.
+    if (Saving()) {
+        AEvent->ignore();
+        return;
+    }
+    QDialog::closeEvent(AEvent);
+}
+
+void TSettingsContainerActionListEditorSpr::done(int AResult)
+{
+    if (Saving())
+        return;
+    QDialog::done(AResult);
+}
+
+void TSettingsContainerActionListEditorSpr::FreeTextInParts()
+{
+    QTextDocument* document = FTextView->document();
+    if (document->characterCount() <= kSaveAtOnceChars)
+        return;
+    // A large document takes long to free in one piece: the view gets an
+    // empty one, and the old one is emptied a part at a time from the event
+    // loop, then freed.
+    document->setParent(nullptr);
+    auto* empty = new QTextDocument(FTextView);
+    empty->setDocumentLayout(new QPlainTextDocumentLayout(empty));
+    FTextView->setDocument(empty);
+    FreeDocumentInParts(document);
 }
 
 void TSettingsContainerActionListEditorSpr::ListDefinitions()

@@ -6,7 +6,11 @@
 // - TSettingsContainerMemoDialogSpr edits the multi-line text of one item in a
 //   larger window. Every user change of the text is reported at once, OK
 //   reports the current text; Cancel reports the text the window started
-//   with when the user changed it there, and nothing otherwise.
+//   with when the user changed it there, and nothing otherwise. A text the
+//   item is given elsewhere while the window is open (a reset, a loaded
+//   profile, the program's write, a language switch) is handed to the window
+//   with TakeItemText: the window shows it, and it becomes the text Cancel
+//   goes back to, so Cancel takes back only the window's own change.
 // - TSettingsContainerActionListEditorSpr edits one action-list file: a list
 //   of the parsed actions, the file's text, and a column for adding actions of
 //   the offered definitions. The list and the text are not kept in step; Save
@@ -43,10 +47,12 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
 #include <utility>
 #include <vector>
 
 class QButtonGroup;
+class QCloseEvent;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
@@ -69,6 +75,9 @@ public:
     void SetData(int32_t AControlIndex, const QString& ACaption, const QString& AText);
     // A new caption (when not empty) and the buttons in the language now in use.
     void Relabel(const QString& ACaption);
+    // A text the item was given elsewhere: shown without an event, it
+    // becomes the starting text, and the window counts as unchanged.
+    void TakeItemText(const QString& AText);
 
     TSettingsContainerMemoDialogSprChange OnChange;
 
@@ -155,12 +164,21 @@ public:
     // Null for the scope rows.
     QPlainTextEdit* DetailMemo(int32_t ARow) const { return FRows[ARow].Memo; }
 
-    // The user's commands, callable as the buttons call them.
+    // The user's commands, callable as the buttons call them. Save writes a
+    // text of one part at once; a longer one is gathered from the view a few
+    // milliseconds' worth at a time and written on a thread (Saving()
+    // meanwhile: the text is read-only and the editor stays open), so the
+    // program keeps answering. A failed write is told with its reason.
     void AddClick();
     void SaveClick();
+    bool Saving() const;
 
     // The caption, buttons, columns and definitions in the language now in use.
     void Relabel();
+
+protected:
+    void closeEvent(QCloseEvent* AEvent) override;
+    void done(int AResult) override;
 
 private:
     struct TDetailRow {
@@ -187,6 +205,14 @@ private:
     // are enabled.
     void ShowNextPart();
     QString ParameterText(TActionListParamKind AKind, const TDetailRow& ARow) const;
+    struct TWrite;
+    void StartSavingInParts();
+    void GatherNextPart();
+    void ShowSaving(bool ASaving);
+    // Tells a failed write with its reason, or reports the change and closes.
+    void FinishSave(bool AOk, const std::string& AError);
+    // A large text leaves the view at once and is freed in parts later.
+    void FreeTextInParts();
 
     QString FFileName;
     int32_t FKind = 0;
@@ -201,6 +227,12 @@ private:
     size_t FPendingRowsAt = 0;
     int32_t FLastSelectedID = -1;
     bool FRefused = false;
+    // A save in parts: the block gathered next, the text so far, then the write.
+    bool FGathering = false;
+    int FGatherBlock = 0;
+    std::string FGathered;
+    std::shared_ptr<TWrite> FWrite;
+    std::string FSaveError;
 
     TTabPanel* FTabs = nullptr;
     TVirtualListView* FListView = nullptr;

@@ -539,6 +539,30 @@ void WriteTextCombo(TSettingsContainer& AContainer, const TSettingsContainerCont
     }
 }
 
+// The entry of a stored list name whose file the folder does not hold (now):
+// kept so the name is saved back, marked so the user sees the list is missing.
+constexpr int kMissingListRole = Qt::UserRole + 36;
+
+void WriteActionList(TSettingsContainer& AContainer, const TSettingsContainerControl& AItem)
+{
+    auto* combo = qobject_cast<QComboBox*>(AContainer.ControlOf(AItem));
+    if (!combo)
+        return;
+    const QSignalBlocker blocker(combo);
+    for (int i = combo->count() - 1; i >= 0; --i)
+        if (combo->itemData(i, kMissingListRole).toBool())
+            combo->removeItem(i);
+    const QString name = Utf8ToQString(AItem.ValueText);
+    int at = combo->findText(name, Qt::MatchExactly | Qt::MatchCaseSensitive);
+    if (at < 0 && !name.isEmpty()) {
+        combo->addItem(combo->style()->standardIcon(QStyle::SP_MessageBoxWarning), name);
+        at = combo->count() - 1;
+        combo->setItemData(at, true, kMissingListRole);
+        combo->setItemData(at, QStringLiteral("This action list is missing from its folder; the name is kept."),
+                           Qt::ToolTipRole);
+    }
+    combo->setCurrentIndex(at);
+}
 
 template <class T, auto Setter, bool FromText> void WriteBy(TSettingsContainer& AContainer, const TSettingsContainerControl& AItem)
 {
@@ -981,7 +1005,7 @@ constexpr K kListView{.Make = MakeListView, .Write = WriteListView, .RelabelUnna
 constexpr K kStoredValue{.GroupSpace = GS::None};
 constexpr K kListRow{.Make = MakeListRow, .GroupSpace = GS::None, .Row = true, .RelabelUnnamed = RelabelListRow};
 constexpr K kListBox{.Make = MakeListBox, .Write = WriteListBox, .RelabelUnnamed = RelabelListBox};
-constexpr K kActionList{.Make = MakeActionList, .GroupSpace = GS::None, .Write = WriteTextCombo, .Read = ReadTextCombo,
+constexpr K kActionList{.Make = MakeActionList, .GroupSpace = GS::None, .Write = WriteActionList, .Read = ReadTextCombo,
                     .RelabelUnnamed = RelabelActionList};
 
 using IK = TSettingsContainerItemKind;
@@ -1083,6 +1107,15 @@ const TSettingsContainerKind& SettingsContainerKind(TSettingsContainerItemKind A
     if (number < 0 || number >= kSettingsContainerKindCount)
         return kNone;
     return kKinds[static_cast<size_t>(number)];
+}
+
+TStrArray FoundActionListNames(const QComboBox& ABox)
+{
+    TStrArray names;
+    for (int i = 0; i < ABox.count(); ++i)
+        if (!ABox.itemData(i, kMissingListRole).toBool())
+            names.push_back(QStringToUtf8(ABox.itemText(i)));
+    return names;
 }
 
 int32_t RowButtonNumber(const QObject* AButton)

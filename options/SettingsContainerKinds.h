@@ -16,6 +16,8 @@
 #include "SettingsContainer.h"
 
 #include <cstdint>
+
+class QComboBox;
 #include <string>
 
 // Where an item's caption is shown apart from its control.
@@ -68,6 +70,10 @@ const TSettingsContainerKind& SettingsContainerKind(TSettingsContainerItemKind A
 
 // Places a button row in AParent (no space above); the build's rule for rows.
 void SettingsContainerPlaceRow(TSettingsContainer& AContainer, QWidget* AParent, QWidget* ARow);
+
+// The names an action list's box offers that name lists of its folder: not
+// the marked entry of a stored name whose list is missing.
+TStrArray FoundActionListNames(const QComboBox& ABox);
 
 // Row buttons carry their number in "tag"; the row its item index.
 int32_t RowButtonNumber(const QObject* AButton);

@@ -102,16 +102,6 @@ void SettleIDList(const TSettingsContainerModel&, TSettingsContainerControl& AIt
         ToDefault(AItem);
 }
 
-// An action list shows one of the lists found; before they are known (a page
-// whose lists were never looked for) any name stays.
-void SettleActionList(const TSettingsContainerModel& AModel, TSettingsContainerControl& AItem)
-{
-    if (!AModel.ActionListNamesKnown(AItem) ||
-        std::find(AItem.StrList.begin(), AItem.StrList.end(), AItem.ValueText) != AItem.StrList.end())
-        return;
-    ToDefault(AItem);
-}
-
 // A number box shows a number between its minimum and maximum; one the user
 // can only pick from shows only the numbers it offers (the minimum and every
 // step above it up to the maximum), so a number between two of them becomes
@@ -282,7 +272,9 @@ constexpr std::array<V, kSettingsContainerKindCount> kValues = {{
     Row(IK::ListBox, kList),
     Row(IK::ListBoxAlike, kList),
     Row(IK::StoredValueAlike, kPlain),
-    Row(IK::ActionList, {.Settle = SettleActionList}),
+    // A stored list name stays while the list is missing (moved away for a
+    // moment, a folder not mounted): the user's choice is not lost.
+    Row(IK::ActionList, {}),
 }};
 
 // Row i is kind i: a new kind without its row, or a row out of place, does not build.
@@ -665,16 +657,6 @@ void TSettingsContainerModel::SetActionListNames(int32_t AIndex, const TStrArray
     if (!item || item->Kind != TSettingsContainerItemKind::ActionList)
         return;
     item->StrList = ANames;
-    if (!Contains(FNamesKnown, AIndex))
-        FNamesKnown.push_back(AIndex);
-    Settle(AIndex);
-}
-
-bool TSettingsContainerModel::ActionListNamesKnown(const TSettingsContainerControl& AItem) const
-{
-    if (FItems.empty() || &AItem < FItems.data() || &AItem >= FItems.data() + FItems.size())
-        return false;
-    return Contains(FNamesKnown, static_cast<int32_t>(&AItem - FItems.data()));
 }
 
 // ---- questions ----

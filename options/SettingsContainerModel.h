@@ -255,8 +255,8 @@ public:
     // An item the user or a document never set takes its translated default as
     // its value; true when it has a default text id and was not set.
     bool ApplyTranslatedDefault(int32_t AIndex);
-    // The action lists found for an action-list item: from now on its value
-    // names one of them, or none.
+    // The action lists found for an action-list item. Its value stays what
+    // it is: a stored name whose list is missing for now is kept and saved.
     void SetActionListNames(int32_t AIndex, const TStrArray& ANames);
 
     // ---- questions ----
@@ -269,8 +269,6 @@ public:
     int32_t PanelOf(int32_t AIndex) const;
     // The lone radios that are one set with AIndex (itself included), in item order.
     TIntArray LoneRadioSet(int32_t AIndex) const;
-    // Whether the action lists of an action-list item were looked for.
-    bool ActionListNamesKnown(const TSettingsContainerControl& AItem) const;
 
     // ---- counts ----
     // Brings every group head's caption to its count of active check-box tabs;
@@ -294,8 +292,6 @@ private:
     TSettingsContainerTabArray FTabs;
     TSettingsContainerControls FItems;
     TSettingsContainerVirtualListViewColumnDefinitions FColumnDefinitions;
-    // Action-list items whose lists are known.
-    std::vector<int32_t> FNamesKnown;
 };
 
 // A list view's value: its rows as one line of text, cells joined by TAB,

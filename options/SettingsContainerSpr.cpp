@@ -21,6 +21,7 @@
 #include "QtBridge.h"
 
 #include <QPlainTextEdit>
+#include <QTextDocument>
 
 #include <filesystem>
 #include <system_error>
@@ -196,6 +197,8 @@ void TSettingsContainerSpr::ActionListCommand(QObject* Sender)
             return;
         }
         const QSignalBlocker blocker(combo);
+        // A missing list of this name is there again.
+        combo->DeleteItemsWithText(typed);
         combo->addItem(Utf8ToQString(typed));
         combo->setCurrentIndex(combo->count() - 1);
         mode = kEditorNew;
@@ -225,10 +228,7 @@ void TSettingsContainerSpr::ActionListCommand(QObject* Sender)
         return;
     }
     // The lists there are now, and the current one, go to the model.
-    TStrArray names;
-    for (int i = 0; i < combo->count(); ++i)
-        names.push_back(QStringToUtf8(combo->itemText(i)));
-    Model().SetActionListNames(index, names);
+    Model().SetActionListNames(index, FoundActionListNames(*combo));
     Model().SetValue(index, QStringToUtf8(combo->currentText()), 0);
     ShowActionListState(item.RefIndex);
     if (mode != 0)
@@ -249,7 +249,10 @@ void TSettingsContainerSpr::OpenMemoDialog(int32_t AControlIndex, const std::str
         FMemoDialogs.erase(open);
     }
     const auto change = [this](QObject* ASender, int32_t AIndex, const QString& AText) {
+        const bool outer = FTakingMemoDialogText;
+        FTakingMemoDialogText = true;
         MemoDialogChange(ASender, AIndex, QStringToUtf8(AText));
+        FTakingMemoDialogText = outer;
     };
     TSettingsContainerMemoDialogSpr* dialog =
         ShowMemoDialog(AControlIndex, Utf8ToQString(ACaption), Utf8ToQString(AText), this, change);
@@ -259,6 +262,14 @@ void TSettingsContainerSpr::OpenMemoDialog(int32_t AControlIndex, const std::str
     if (auto* memo = qobject_cast<QPlainTextEdit*>(ControlOf(AControlIndex))) {
         memo->setReadOnly(true);
         connect(dialog, &QObject::destroyed, memo, [memo] { memo->setReadOnly(false); });
+        // Every write of the page's own (a reset, a load, the program's
+        // write, a translated default) shows in the memo, signals blocked or
+        // not; the window takes the text the item holds then, so its Cancel
+        // keeps it.
+        connect(memo->document(), &QTextDocument::contentsChanged, dialog, [this, dialog, AControlIndex] {
+            if (!FTakingMemoDialogText && ValidItem(AControlIndex))
+                dialog->TakeItemText(Utf8ToQString(Items[static_cast<size_t>(AControlIndex)].ValueText));
+        });
     }
 }
 

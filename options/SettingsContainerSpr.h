@@ -55,6 +55,9 @@ public:
 private:
     // The memo dialog open on each memo item, by item index.
     std::map<int32_t, QPointer<TSettingsContainerMemoDialogSpr>> FMemoDialogs;
+    // Set while a memo window's change is written: the memo shows what the
+    // window already holds.
+    bool FTakingMemoDialogText = false;
 
     void OpenActionListEditor(int32_t AControlIndex, const std::string& AFileName, int32_t AFilterMode,
                               int32_t AMode);

@@ -1,11 +1,13 @@
 // An options page used further, as a user and other programs do: nothing on
 // it changes unless the user changes it, and nothing the user did is undone
-// unasked. The wheel over a control without the focus scrolls the page; text
-// typed beside an open memo window survives its Cancel; one editor per action
+// unasked. The wheel over a box without the focus - on the page, in the
+// output block and in the page's windows - changes nothing, and over the page
+// scrolls it; text typed beside an open memo window survives its Cancel, and
+// a text the page was given while the window was open survives it too; one editor per action
 // list, whose Save asks when another program changed or deleted the list; a
 // text typed into an editable id list is what is recorded and saved, or it is
 // refused where the user sees it; a list name with dots comes back after a
-// restart; a label tab reports its changes whatever happened before; and a
+// restart, and a stored one whose list is missing at load is kept; a label tab reports its changes whatever happened before; and a
 // narrow page keeps every control within reach in every language.
 
 #include "RealisticPage.h"
@@ -18,6 +20,7 @@
 #include "QtBridge.h"
 #include "ScriptedDialogs.h"
 #include "SettingsContainerDialogsSpr.h"
+#include "TabPanel.h"
 #include "TestSupport.h"
 #include "Translations.h"
 
@@ -34,9 +37,11 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
+#include <QTextCursor>
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <set>
 #include <tuple>
 
@@ -267,6 +272,191 @@ TEST_F(OptionsPageBehindTheBack, ABoxGivenTheFocusByAClickTakesTheWheel)
     EXPECT_EQ(bar->value(), was);
 }
 
+// What every box of a window shows: its value, checked state, text or page.
+std::vector<std::string> BoxValues(const QWidget& AWindow)
+{
+    std::vector<std::string> values;
+    for (const QWidget* w : AWindow.findChildren<QWidget*>()) {
+        if (const auto* combo = qobject_cast<const QComboBox*>(w))
+            values.push_back("combo " + std::to_string(combo->currentIndex()) + " " + combo->currentText().toStdString());
+        else if (const auto* button = qobject_cast<const QAbstractButton*>(w))
+            values.push_back(button->isChecked() ? "checked" : "unchecked");
+        else if (const auto* edit = qobject_cast<const QLineEdit*>(w))
+            values.push_back("edit " + edit->text().toStdString());
+        else if (const auto* memo = qobject_cast<const QPlainTextEdit*>(w))
+            values.push_back("memo " + memo->toPlainText().toStdString());
+        else if (const auto* tabs = qobject_cast<const TTabPanel*>(w))
+            values.push_back("tab " + std::to_string(tabs->TabIndex()));
+    }
+    return values;
+}
+
+// The widgets of AArea a click or Tab can give the focus to, shown and inside the window.
+std::vector<QWidget*> BoxesOf(QWidget& AArea)
+{
+    std::vector<QWidget*> boxes;
+    for (QWidget* w : AArea.findChildren<QWidget*>())
+        if (w->focusPolicy() != Qt::NoFocus && w->isVisible() && !w->isWindow() && w->window() == AArea.window())
+            boxes.push_back(w);
+    return boxes;
+}
+
+// Three notches with the pointer resting over ABox, where the window shows
+// it: down, up, down. False when no part of it is under the pointer.
+bool ThreeNotchesOver(QWidget& ABox, const QRect& AVisible)
+{
+    QWidget* window = ABox.window();
+    const QRect shown = AVisible.intersected(QRect(ABox.mapTo(window, QPoint(0, 0)), ABox.size()));
+    if (shown.isEmpty())
+        return false;
+    const QPoint at = shown.center();
+    QWidget* under = window->childAt(at);
+    if (under != &ABox && !ABox.isAncestorOf(under))
+        return false;
+    for (const int notch : {-1, 1, -1})
+        TurnWheel(*window, at, notch);
+    return true;
+}
+
+TEST_F(OptionsPageBehindTheBack, EveryBoxOfThePageAndOfTheOutputBlockLeavesTheWheelAloneWithoutTheFocus)
+{
+    tktest::WriteFileBytes(FHost.ActionFolder() + "/alpha.qal", "");
+    tktest::WriteFileBytes(FHost.ActionFolder() + "/beta.qal", "");
+    FHost.Start();
+    FHost.Window().resize(480, 760);
+    for (const int32_t tab : {Ids().TabChoices, Ids().TabNumbers, Ids().TabFiles, Ids().TabLists}) {
+        OpenTab(tab);
+        ActivateTab(tab);
+    }
+    FillForTheWheel(FHost);
+    PickList("alpha");
+    TSaveSettingsContainerSpr& block = FHost.Block();
+    block.SetValName(QStringLiteral("%yyyy%-%mm%-%dd%"));
+    block.SetValFormat(QStringLiteral("jpg"));
+    ASSERT_TRUE(FHost.Ok());
+    const std::string savedBefore = FHost.SavedText();
+    ASSERT_NE(savedBefore.find("%yyyy%-%mm%-%dd%"), std::string::npos);
+    FHost.Window().setFocus();
+    QApplication::processEvents();
+    QWidget* const focusBefore = QApplication::focusWidget();
+    FHost.Events.clear();
+    const Records before = Snapshot();
+    const std::vector<std::string> blockBefore = BoxValues(block);
+
+    QScrollArea* area = Page().ScrollBox();
+    QWidget* viewport = area->viewport();
+    const QRect pageShown(viewport->mapTo(&FHost.Window(), QPoint(0, 0)), viewport->size());
+    int tried = 0;
+    std::vector<QWidget*> boxes = BoxesOf(*viewport);
+    const std::vector<QWidget*> blockBoxes = BoxesOf(block);
+    ASSERT_GE(blockBoxes.size(), 6u) << "the block's radios, boxes, browse button and checks";
+    boxes.insert(boxes.end(), blockBoxes.begin(), blockBoxes.end());
+    for (QWidget* box : boxes) {
+        SCOPED_TRACE(testing::Message() << box->metaObject()->className() << " " << box->objectName().toStdString()
+                                        << " of " << box->parentWidget()->metaObject()->className());
+        const bool onPage = viewport->isAncestorOf(box);
+        if (onPage) {
+            area->ensureWidgetVisible(box, 0, viewport->height() / 3);
+            QApplication::processEvents();
+        }
+        if (!ThreeNotchesOver(*box, onPage ? pageShown : FHost.Window().rect()))
+            continue;
+        ++tried;
+        EXPECT_EQ(Snapshot(), before) << "the wheel changed a record";
+        EXPECT_EQ(BoxValues(block), blockBefore) << "the wheel changed the output block";
+        EXPECT_EQ(QApplication::focusWidget(), focusBefore) << "the box took the focus by the wheel";
+    }
+    EXPECT_GE(tried, 40);
+    for (QWidget* box : blockBoxes)
+        if (qobject_cast<QComboBox*>(box))
+            EXPECT_TRUE(ThreeNotchesOver(*box, FHost.Window().rect())) << "a box of the block was not under the pointer";
+    EXPECT_TRUE(FHost.Events.empty()) << "a change event fired for item " << FHost.Events.front().Index;
+    ASSERT_TRUE(FHost.Ok());
+    EXPECT_EQ(FHost.SavedText(), savedBefore);
+}
+
+TEST_F(OptionsPageBehindTheBack, ANotchOverThePageMovesItByATenthOfTheWheelsTurn)
+{
+    FHost.Start();
+    FHost.Window().resize(480, 560);
+    QScrollArea* area = Page().ScrollBox();
+    QScrollBar* bar = area->verticalScrollBar();
+    ASSERT_GT(bar->maximum(), 100);
+    // Over a label and over the page between its controls.
+    for (const QPoint at : {QPoint(Page().Indent() + 10, 30), QPoint(2, area->viewport()->height() / 2)}) {
+        bar->setValue(50);
+        TurnWheel(*area->viewport(), at, 1);
+        EXPECT_EQ(bar->value(), 38);
+        TurnWheel(*area->viewport(), at, -1);
+        TurnWheel(*area->viewport(), at, -1);
+        EXPECT_EQ(bar->value(), 62);
+    }
+}
+
+TEST_F(OptionsPageBehindTheBack, EveryBoxOfThePagesWindowsLeavesTheWheelAloneWithoutTheFocus)
+{
+    const std::string file = FHost.ActionFolder() + "/alpha.qal";
+    tktest::WriteFileBytes(file, "replace a b\n");
+    TActionListObj model;
+    TActionListDefinitionRecord definition;
+    definition.Name = "replace";
+    definition.Param1Kind = TActionListParamKind::Line;
+    definition.Param2Kind = TActionListParamKind::Line;
+    model.AddDefinition(definition);
+    definition.Name = "insert";
+    model.AddDefinition(definition);
+    FHost.Start();
+    Page().ActionListModel = &model;
+    OpenTab(Ids().TabFiles);
+    OpenTab(Ids().TabLists);
+    PickList("alpha");
+
+    // The memo window, the list-item window and the editor, each open.
+    auto* memo = qobject_cast<QPlainTextEdit*>(FHost.ControlOf(Ids().Memo));
+    auto* frame = qobject_cast<TExpandablePanel*>(memo->parentWidget());
+    QTest::mouseClick(frame, Qt::LeftButton, {}, QPoint(frame->width() - 5, frame->height() - 5));
+    TSettingsContainerMemoDialogSpr* memoWindow = MemoWindow();
+    ASSERT_NE(memoWindow, nullptr);
+    QPushButton* add = nullptr;
+    for (auto* button : FHost.ControlOf(Ids().TableRow)->findChildren<QPushButton*>())
+        if (button->property("tag").toInt() == 1)
+            add = button;
+    ASSERT_NE(add, nullptr);
+    Page().ScrollBox()->ensureWidgetVisible(add);
+    QTest::mouseClick(add, Qt::LeftButton);
+    QDialog* form = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* d = qobject_cast<QDialog*>(w); d && d->isVisible() && w != memoWindow && w->findChild<QLineEdit*>("field0"))
+            form = d;
+    ASSERT_NE(form, nullptr);
+    ClickListButton(List().ButtonEdit);
+    ASSERT_EQ(Editors().size(), 1u);
+    TSettingsContainerActionListEditorSpr* editor = Editors().front();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !editor->Loading(); }));
+
+    const Records before = Snapshot();
+    for (QDialog* window : {static_cast<QDialog*>(memoWindow), form, static_cast<QDialog*>(editor)}) {
+        SCOPED_TRACE(window->metaObject()->className());
+        window->raise();
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+        // The focus rests on a button, which the wheel leaves alone.
+        QPushButton* rest = window->findChildren<QPushButton*>().front();
+        rest->setFocus();
+        QApplication::processEvents();
+        const std::vector<std::string> values = BoxValues(*window);
+        for (QWidget* box : BoxesOf(*window)) {
+            if (box == rest)
+                continue;
+            SCOPED_TRACE(testing::Message() << box->metaObject()->className() << " " << box->objectName().toStdString());
+            EXPECT_TRUE(ThreeNotchesOver(*box, window->rect())) << "the box is not under the pointer";
+            EXPECT_EQ(BoxValues(*window), values) << "the wheel changed the window";
+            EXPECT_EQ(QApplication::focusWidget(), rest) << "the box took the focus by the wheel";
+        }
+    }
+    EXPECT_EQ(Snapshot(), before);
+}
+
 // ---- the memo window ----
 
 TEST_F(OptionsPageBehindTheBack, TextTypedBesideTheOpenMemoWindowSurvivesItsCancel)
@@ -314,6 +504,77 @@ TEST_F(OptionsPageBehindTheBack, TextTypedBesideTheOpenMemoWindowSurvivesItsCanc
     FlushDeletes();
     EXPECT_EQ(FHost.At(index).ValueText, start);
     EXPECT_EQ(QStringToUtf8(memo->toPlainText()), start);
+}
+
+TEST_F(OptionsPageBehindTheBack, TheMemoWindowsCancelKeepsAResetOrALoadedProfile)
+{
+    // A profile: a settings file of its own with the memo's text.
+    const std::string profile = FFolder.file("profile.cfg");
+    FHost.Start();
+    const int32_t index = Ids().Memo;
+    auto* memo = qobject_cast<QPlainTextEdit*>(FHost.ControlOf(index));
+    ASSERT_NE(memo, nullptr);
+    auto* frame = qobject_cast<TExpandablePanel*>(memo->parentWidget());
+    ASSERT_NE(frame, nullptr);
+    Page().Model().SetValue(index, "PROFILE-TEXT", 0);
+    ASSERT_TRUE(FHost.Settings().SaveSettings(2, profile, false));
+
+    struct Case {
+        const char* Name;
+        std::function<void()> Act;
+        std::string Kept;
+    };
+    const std::vector<Case> cases = {
+        {"reset", [&] { FHost.Reset(); }, ""},
+        {"load profile", [&] { ASSERT_TRUE(FHost.Settings().LoadSettings(profile, false)); }, "PROFILE-TEXT"},
+        {"the program's write", [&] {
+             Page().Model().SetValue(index, "WRITTEN", 0);
+             Page().ShowValue(index);
+         }, "WRITTEN"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        memo->setFocus();
+        memo->selectAll();
+        QTest::keyClicks(memo, "CHANGED");
+        ASSERT_EQ(FHost.At(index).ValueText, "CHANGED");
+        QTest::mouseClick(frame, Qt::LeftButton, {}, QPoint(frame->width() - 5, frame->height() - 5));
+        TSettingsContainerMemoDialogSpr* dialog = MemoWindow();
+        ASSERT_NE(dialog, nullptr);
+        dialog->Memo()->setFocus();
+        dialog->Memo()->moveCursor(QTextCursor::End);
+        QTest::keyClicks(dialog->Memo(), " and more");
+        ASSERT_EQ(FHost.At(index).ValueText, "CHANGED and more");
+
+        c.Act();
+        const std::string kept = FHost.At(index).ValueText;
+        if (!c.Kept.empty())
+            ASSERT_EQ(kept, c.Kept);
+        EXPECT_EQ(QStringToUtf8(dialog->Memo()->toPlainText()), kept) << "the open window shows a stale text";
+
+        QTest::mouseClick(dialog->CancelButton(), Qt::LeftButton);
+        FlushDeletes();
+        EXPECT_EQ(FHost.At(index).ValueText, kept) << "Cancel undid what the page was given";
+        EXPECT_EQ(QStringToUtf8(memo->toPlainText()), kept);
+        ASSERT_TRUE(FHost.Ok());
+        EXPECT_EQ(Saved("general", "notes"), kept);
+    }
+
+    // Typing in the window after the page was given a text: Cancel goes back to that text.
+    FHost.Reset();
+    Page().Model().SetValue(index, "BEFORE", 0);
+    Page().ShowValue(index);
+    QTest::mouseClick(frame, Qt::LeftButton, {}, QPoint(frame->width() - 5, frame->height() - 5));
+    TSettingsContainerMemoDialogSpr* dialog = MemoWindow();
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_TRUE(FHost.Settings().LoadSettings(profile, false));
+    dialog->Memo()->setFocus();
+    dialog->Memo()->moveCursor(QTextCursor::End);
+    QTest::keyClicks(dialog->Memo(), "!");
+    EXPECT_EQ(FHost.At(index).ValueText, "PROFILE-TEXT!");
+    QTest::mouseClick(dialog->CancelButton(), Qt::LeftButton);
+    FlushDeletes();
+    EXPECT_EQ(FHost.At(index).ValueText, "PROFILE-TEXT");
 }
 
 // ---- the action-list editor ----
@@ -467,6 +728,50 @@ TEST_F(OptionsPageBehindTheBack, AListNameWithDotsComesBackAndAHiddenOneIsRefuse
     Editors()[0]->close();
     FlushDeletes();
     EXPECT_FALSE(std::filesystem::exists(FHost.ActionFolder() + "/v1.old.qal"));
+}
+
+TEST_F(OptionsPageBehindTheBack, AStoredListNameWhoseFileIsMissingAtLoadIsKept)
+{
+    const std::string alpha = FHost.ActionFolder() + "/alpha.qal";
+    tktest::WriteFileBytes(alpha, "replace a b\n");
+    tktest::WriteFileBytes(FHost.ActionFolder() + "/beta.qal", "");
+    FHost.Start();
+    OpenTab(Ids().TabFiles);
+    ActivateTab(Ids().TabFiles);
+    PickList("alpha");
+    ASSERT_TRUE(FHost.Ok());
+    ASSERT_EQ(Saved("files", "actions"), "alpha");
+
+    // Another program renames the list for a moment while the page starts.
+    std::filesystem::rename(alpha, alpha + ".moving");
+    FHost.Restart();
+    OpenTab(Ids().TabFiles);
+    auto* box = qobject_cast<QComboBox*>(FHost.ControlOf(Ids().Actions));
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(FHost.At(Ids().Actions).ValueText, "alpha");
+    EXPECT_TRUE(box->isVisible());
+    EXPECT_EQ(box->currentText(), "alpha");
+    EXPECT_FALSE(box->itemIcon(box->currentIndex()).isNull()) << "the missing list is not marked";
+    EXPECT_FALSE(box->itemData(box->currentIndex(), Qt::ToolTipRole).toString().isEmpty());
+    std::filesystem::rename(alpha + ".moving", alpha);
+    ASSERT_TRUE(FHost.Ok());
+    EXPECT_EQ(Saved("files", "actions"), "alpha");
+
+    // Back, the list is offered as any other; picking another one drops the mark.
+    FHost.Restart();
+    OpenTab(Ids().TabFiles);
+    box = qobject_cast<QComboBox*>(FHost.ControlOf(Ids().Actions));
+    EXPECT_EQ(Items(*box), QStringList({"alpha", "beta"}));
+    EXPECT_TRUE(box->itemIcon(box->currentIndex()).isNull());
+    EXPECT_EQ(box->currentText(), "alpha");
+
+    // Missing again, and the user picks another list: the choice is the user's.
+    std::filesystem::remove(alpha);
+    FHost.Restart();
+    OpenTab(Ids().TabFiles);
+    PickList("beta");
+    ASSERT_TRUE(FHost.Ok());
+    EXPECT_EQ(Saved("files", "actions"), "beta");
 }
 
 // ---- a label tab ----

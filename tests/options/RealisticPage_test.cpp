@@ -290,7 +290,8 @@ TEST_F(RealisticPageTest, TheSameFileGivesTheSameRecordsWithAndWithoutControls)
         ASSERT_FALSE(bare.ControlsCreated());
         EXPECT_EQ(Records(bare.Model()), Records(FHost.Page().Model()));
         EXPECT_EQ(SavedPage(bare), SavedPage(FHost.Page()));
-        EXPECT_EQ(At(Ids().Actions).ValueText, actions == "resize" ? "resize" : "");
+        // A name whose list is not there (now) is kept, with controls or without.
+        EXPECT_EQ(At(Ids().Actions).ValueText, actions);
     }
 }
 

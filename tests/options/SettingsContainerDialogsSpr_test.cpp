@@ -433,31 +433,52 @@ TEST_F(ActionListEditor, SaveWritesTheTextViewAndReports)
     EXPECT_EQ(code, 0) << tktest::ReadFileBytes(file);
 }
 
-// A list that cannot be written (a folder stands at its name) is told with the
-// file's name; the editor stays open with the user's text and reports no change.
-TEST_F(ActionListEditor, FailedSaveIsToldAndKeepsTheEditorOpen)
+// A list that cannot be written (a folder stands at its name) is told with the file's name and the reason;
+// the editor stays open with the user's text and reports no change. A short
+// text is written at once, a long one beside the window: the same either way.
+TEST_F(ActionListEditor, FailedSaveIsToldWithItsReasonAndKeepsTheEditorOpen)
 {
-    const std::string file = dir.file("folder.txt");
-    std::filesystem::create_directory(file);
-    int calls = 0;
-    QObject caller;
-    QPointer<TSettingsContainerActionListEditorSpr> editor =
-        ShowActionListEditor(4, &model, Utf8ToQString(file), 0, 1, &caller, [&](QObject*, int32_t) { ++calls; });
-    editor->TextView()->setPlainText("replace a b");
-    std::string message;
-    {
-        tktest::DialogScript script;
-        script.Then(tktest::KeepMessage(message));
-        QTest::mouseClick(editor->SaveButton(), Qt::LeftButton);
-    }
-    FlushDeletes();
-    ASSERT_TRUE(editor) << "the editor closed with the unsaved text";
-    EXPECT_TRUE(editor->isVisible());
-    EXPECT_EQ(editor->TextView()->toPlainText(), "replace a b");
-    EXPECT_EQ(calls, 0);
-    EXPECT_NE(message.find("This file could not be created:"), std::string::npos) << message;
-    EXPECT_NE(message.find(file), std::string::npos) << message;
-    EXPECT_TRUE(std::filesystem::is_directory(file));
+    const std::string folder = dir.file("folder.txt");
+    std::filesystem::create_directory(folder);
+    std::string longText;
+    while (longText.size() < (256u << 10))
+        longText += "replace a b\n";
+    longText += "replace a b";
+    struct Case {
+        std::string File;
+        std::string Reason;
+    };
+    for (const Case& c : {Case{folder, "Is a directory"}})
+        for (const std::string& text : {std::string("replace a b"), longText}) {
+            SCOPED_TRACE(c.File + " with " + std::to_string(text.size()) + " bytes");
+            int calls = 0;
+            QObject caller;
+            QPointer<TSettingsContainerActionListEditorSpr> editor = ShowActionListEditor(
+                4, &model, Utf8ToQString(c.File), 0, 1, &caller, [&](QObject*, int32_t) { ++calls; });
+            ASSERT_TRUE(editor);
+            editor->TextView()->setPlainText(Utf8ToQString(text));
+            std::string message;
+            {
+                tktest::DialogScript script;
+                script.Then(tktest::KeepMessage(message));
+                QTest::mouseClick(editor->SaveButton(), Qt::LeftButton);
+                ASSERT_TRUE(QTest::qWaitFor([&] { return !message.empty(); }, 30000));
+            }
+            FlushDeletes();
+            ASSERT_TRUE(editor) << "the editor closed with the unsaved text";
+            EXPECT_TRUE(editor->isVisible());
+            EXPECT_FALSE(editor->Saving());
+            EXPECT_FALSE(editor->TextView()->isReadOnly());
+            EXPECT_TRUE(editor->SaveButton()->isEnabled());
+            EXPECT_EQ(QStringToUtf8(editor->TextView()->toPlainText()), text);
+            EXPECT_EQ(calls, 0);
+            EXPECT_NE(message.find("This file could not be created:"), std::string::npos) << message;
+            EXPECT_NE(message.find(c.File), std::string::npos) << message;
+            EXPECT_NE(message.find(c.Reason), std::string::npos) << message;
+            editor->close();
+            FlushDeletes();
+        }
+    EXPECT_TRUE(std::filesystem::is_directory(folder));
 }
 
 TEST_F(ActionListEditor, CancelWritesNothingAndAGoneCallerIsLeftAlone)
@@ -615,9 +636,18 @@ TEST_F(ActionListEditor, ALongListIsReadBesideTheWindowAndShownByteForByte)
     }
     EXPECT_EQ(items.back().StrCells, TStrArray({"replace", "", "last", "", "-cr"}));
 
+    // Saved beside the window: the text waits read-only, and a close waits for the write.
     QTest::mouseClick(editor->SaveButton(), Qt::LeftButton);
-    FlushDeletes();
-    EXPECT_FALSE(editor);
+    ASSERT_TRUE(editor);
+    EXPECT_TRUE(editor->Saving());
+    EXPECT_TRUE(editor->TextView()->isReadOnly());
+    EXPECT_FALSE(editor->SaveButton()->isEnabled());
+    editor->close();
+    EXPECT_TRUE(editor && editor->isVisible());
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        FlushDeletes();
+        return !editor;
+    }, 30000));
     EXPECT_TRUE(tktest::ReadFileBytes(tall) == expected) << "saved back line for line, with LF";
 }
 
