@@ -5,13 +5,28 @@
 
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 #include <new>
+#include <system_error>
 
 TMergedSaveResult TMergedSave::Run() const
 {
     TMergedSaveResult result;
+    // The lock file lies in the file's folder: a first save makes it first.
+    if (!Path.empty()) {
+        const std::filesystem::path folder = std::filesystem::path(Path).parent_path();
+        std::error_code error;
+        if (!folder.empty())
+            std::filesystem::create_directories(folder, error);
+    }
     const TFileLock lock(Path, LockTimeoutMs, WhileWaiting);
-    if (lock.Stopped() || (lock.TimedOut() && !GoAheadAfterTimeout)) {
+    if (lock.Unavailable()) {
+        result.Status = TMergedSaveStatus::LockUnavailable;
+        result.Error = lock.Error();
+        result.Reason = "its lock " + lock.LockPath() + " could not be taken (" + std::strerror(lock.Error()) + ")";
+        return result;
+    }
+    if (!lock.Held()) {
         result.Status = lock.Stopped() ? TMergedSaveStatus::LockStopped : TMergedSaveStatus::LockTimedOut;
         result.Holder = lock.HolderName();
         result.Reason = (result.Holder.empty() ? std::string("another program") : result.Holder) +

@@ -6,6 +6,7 @@
 #include "PortalBus.h"
 #include "QorBasic.h"
 #include "TestSupport.h"
+#include "XcbAtom.h"
 #include "XvfbServer.h"
 
 #include <QColor>
@@ -437,6 +438,29 @@ protected:
         const size_t at = shell.find("WINDOW=");
         ASSERT_NE(at, std::string::npos) << shell;
         Xdotool("windowfocus --sync " + std::to_string(std::atol(shell.c_str() + at + 7)));
+    }
+    // Asks the window under the item to close, as its title bar's close
+    // button does through a window manager: WM_DELETE_WINDOW sent to it.
+    void CloseWindowAt(const TItem& AItem)
+    {
+        MoveTo(AItem.cx(), AItem.cy());
+        const std::string shell = FServer.Run("xdotool getmouselocation --shell");
+        const size_t at = shell.find("WINDOW=");
+        ASSERT_NE(at, std::string::npos) << shell;
+        const auto window = static_cast<xcb_window_t>(std::atol(shell.c_str() + at + 7));
+        xcb_connection_t* connection = xcb_connect(FServer.Display().c_str(), nullptr);
+        ASSERT_EQ(xcb_connection_has_error(connection), 0);
+        xcb_client_message_event_t event {};
+        event.response_type = XCB_CLIENT_MESSAGE;
+        event.format = 32;
+        event.window = window;
+        event.type = tktest::InternAtom(connection, "WM_PROTOCOLS");
+        event.data.data32[0] = tktest::InternAtom(connection, "WM_DELETE_WINDOW");
+        event.data.data32[1] = XCB_CURRENT_TIME;
+        xcb_send_event(connection, 0, window, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&event));
+        xcb_flush(connection);
+        xcb_disconnect(connection);
+        std::this_thread::sleep_for(150ms);
     }
     // Waits until a closing dialog has left, so the main window is the
     // program's only one showing, then sets the focus on it until the server
@@ -1584,31 +1608,44 @@ TEST_F(EndToEndPickers, FullOrReadOnlyFolderAtExitOffersSaveAsOrCancel)
         spoil.replace(spoil.find("FOLDER"), 6, tktest::ShellQuote(folder));
         tktest::RunCommand(spoil);
 
-        // Cancel: the settings file's failure is said, and the window stays.
+        // Cancel, Escape and the question's close button each keep the
+        // window open with its colours; the settings file's failure is said.
+        enum class TAnswer { CancelButton, Escape, CloseButton };
+        for (const TAnswer answer : {TAnswer::CancelButton, TAnswer::Escape, TAnswer::CloseButton}) {
+            SCOPED_TRACE(answer == TAnswer::CancelButton ? "Cancel" : answer == TAnswer::Escape ? "Escape" : "close");
+            size_t before = Blocks(picker.geometry).size();
+            ASSERT_NO_FATAL_FAILURE(PressEscapeIn(picker));
+            auto question = QuestionOf(picker, before);
+            ASSERT_TRUE(question) << "closing asked nothing";
+            // The question wraps its lines at spaces.
+            const std::string text = StringReplaceAll(ItemOf(*question, "la_text").text, "\\n", " ");
+            EXPECT_NE(text.find(ColorsPath()), std::string::npos) << text;
+            EXPECT_NE(text.find(std::strerror(c.error)), std::string::npos) << text;
+            EXPECT_NE(text.find("cancel to keep the window open"), std::string::npos) << text;
+            EXPECT_EQ(ItemOf(*question, "bt_yes").text, "Save As…");
+            EXPECT_EQ(ItemOf(*question, "bt_third").text, "Cancel");
+            before = Blocks(picker.geometry).size();
+            if (answer == TAnswer::CancelButton) {
+                Click(ItemOf(*question, "bt_third"));
+            } else if (answer == TAnswer::Escape) {
+                ASSERT_NO_FATAL_FAILURE(FocusWindowAt(ItemOf(*question, "la_text")));
+                Key("Escape");
+            } else {
+                ASSERT_NO_FATAL_FAILURE(CloseWindowAt(ItemOf(*question, "la_text")));
+            }
+            auto settings = MessageOf(picker, before);
+            ASSERT_TRUE(settings) << "the settings file's failure was not said";
+            EXPECT_NE(ItemOf(*settings, "la_text").text.find(StartPath()), std::string::npos)
+                << ItemOf(*settings, "la_text").text;
+            Click(ItemOf(*settings, "bt_ok"));
+            EXPECT_FALSE(WaitForExit(picker.pid, 2s)) << "the window closed and the colours were lost";
+            EXPECT_FALSE(MainWindowOf(picker).empty()) << "the window closed and the colours were lost";
+        }
+
+        // Save As into another folder: the picker ends with the colours there.
         size_t before = Blocks(picker.geometry).size();
         ASSERT_NO_FATAL_FAILURE(PressEscapeIn(picker));
         auto question = QuestionOf(picker, before);
-        ASSERT_TRUE(question) << "closing asked nothing";
-        // The question wraps its lines at spaces.
-        const std::string text = StringReplaceAll(ItemOf(*question, "la_text").text, "\\n", " ");
-        EXPECT_NE(text.find(ColorsPath()), std::string::npos) << text;
-        EXPECT_NE(text.find(std::strerror(c.error)), std::string::npos) << text;
-        EXPECT_NE(text.find("cancel to keep the window open"), std::string::npos) << text;
-        EXPECT_EQ(ItemOf(*question, "bt_yes").text, "Save As…");
-        before = Blocks(picker.geometry).size();
-        Click(ItemOf(*question, "bt_no"));
-        auto settings = MessageOf(picker, before);
-        ASSERT_TRUE(settings) << "the settings file's failure was not said";
-        EXPECT_NE(ItemOf(*settings, "la_text").text.find(StartPath()), std::string::npos)
-            << ItemOf(*settings, "la_text").text;
-        Click(ItemOf(*settings, "bt_ok"));
-        EXPECT_FALSE(WaitForExit(picker.pid, 2s)) << "Cancel closed the window";
-        EXPECT_FALSE(MainWindowOf(picker).empty()) << "Cancel closed the window";
-
-        // Save As into another folder: the picker ends with the colours there.
-        before = Blocks(picker.geometry).size();
-        ASSERT_NO_FATAL_FAILURE(PressEscapeIn(picker));
-        question = QuestionOf(picker, before);
         ASSERT_TRUE(question) << "the second close asked nothing";
         before = Blocks(picker.geometry).size();
         Click(ItemOf(*question, "bt_yes"));
@@ -1620,7 +1657,7 @@ TEST_F(EndToEndPickers, FullOrReadOnlyFolderAtExitOffersSaveAsOrCancel)
         Type(elsewhere);
         before = Blocks(picker.geometry).size();
         Key("Return");
-        settings = MessageOf(picker, before);
+        const auto settings = MessageOf(picker, before);
         ASSERT_TRUE(settings) << "the settings file's failure was not said";
         Click(ItemOf(*settings, "bt_ok"));
         ASSERT_NO_FATAL_FAILURE(ExpectEnds(picker));
