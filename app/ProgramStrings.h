@@ -14,7 +14,7 @@
 // text n it has; it only assigns entries and cannot fail. The fillers are data:
 // each language lives in its own UTF-8 source, ProgramStrings<Language>.cpp, as
 // one table of (n, text) rows. Texts keep what callers replace or look for in
-// the English text: the one "<X>" of texts 47, 84, 85, 87 and 99, the "<X>" and "<Y>" of 86 and 102, the quoted button name of 63 and
+// the English text: the one "<X>" of texts 47, 84, 85, 87 and 99, the "<X>" and "<Y>" of 86, the quoted button name of 63 and
 // 65, and text 82's single link to the maker's site for that language (<a=HOST/tinkola>HOST/tinkola</a>, the host of
 // MakerWebHost). Recurring terms follow translations/glossary/<code>.md.
 

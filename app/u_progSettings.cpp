@@ -583,7 +583,9 @@ void Tprog::TakeBackKeptColors(const std::string& APath)
         // save of the list succeeds.
         std::fprintf(stderr, "Tinkola: %s could not take them (%s); the files stay\n", APath.c_str(),
                      problem.c_str());
-        text += "\r\n" + StringReplaceAll(StringReplaceAll(ProgText(102), "<X>", APath), "<Y>", problem);
+        // The file and the reason on lines of their own: the message does
+        // not wrap.
+        text += "\r\n" + ProgText(102) + "\r\n" + APath + "\r\n" + problem;
     }
     QTimer::singleShot(0, this, [this, text] {
         Guarded("color list message", [&] { ShowOKDialog(SP->GetProgName(), text, "OK"); });

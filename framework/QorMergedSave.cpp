@@ -23,7 +23,8 @@ TMergedSaveResult TMergedSave::Run() const
     if (lock.Unavailable()) {
         result.Status = TMergedSaveStatus::LockUnavailable;
         result.Error = lock.Error();
-        result.Reason = "its lock " + lock.LockPath() + " could not be taken (" + std::strerror(lock.Error()) + ")";
+        result.Reason = "its lock file " + std::filesystem::path(lock.LockPath()).filename().string() +
+            " could not be made or locked (" + std::strerror(lock.Error()) + ")";
         return result;
     }
     if (!lock.Held()) {

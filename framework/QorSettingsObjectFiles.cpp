@@ -156,11 +156,11 @@ std::string TSettingsObj::KeepChangesBeside(const TConfigSaver& ADocument, const
     if (kept.empty()) {
         std::fprintf(stderr, "%s: the changed settings could not be kept beside %s either (%s)\n",
                      program_invocation_short_name, ATarget.c_str(), std::strerror(errno));
-        return "; the changes could not be kept anywhere else either";
+        return ";\nthe changes could not be kept anywhere else either";
     }
     std::fprintf(stderr, "%s: the settings were not saved in %s; the changes are kept in %s\n",
                  program_invocation_short_name, ATarget.c_str(), kept.c_str());
-    return "; the changes are kept in " + kept + " and come back at the next start";
+    return ";\nthe changes are kept in\n" + kept + "\nand come back at the next start";
 }
 
 void TSettingsObj::TakeBackKeptSettings(const std::string& AFolder)

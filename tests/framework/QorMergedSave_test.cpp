@@ -88,7 +88,7 @@ TEST(MergedSave, EveryUnwrittenEndKeepsTheFileAndSaysWhy)
         {"folder in place", TSpoil::FolderInPlace, false, false, TMergedSaveStatus::WriteFailed, "Is a directory"},
         // A lock file that cannot be opened is no lock held.
         {"lock not to be had", TSpoil::LockIsFolder, false, false, TMergedSaveStatus::LockUnavailable,
-         "could not be taken (Is a directory)"},
+         "could not be made or locked (Is a directory)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
