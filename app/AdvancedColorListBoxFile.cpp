@@ -657,7 +657,8 @@ std::vector<TColor> MergeColorLists(const std::vector<TColor>& ABase, const std:
 
 bool SaveColorListFile(const std::vector<TColor>& AColors, const std::string& AFileName)
 {
-    return SaveTextFile(ColorListFileText(AColors), AFileName, kEncodingUTF8BOM, TSaveMode::Replace, TBOMMode::NoBOM);
+    return SaveTextFile(ColorListFileText(AColors), AFileName, kEncodingUTF8BOM, TSaveMode::Replace, TBOMMode::NoBOM,
+                        static_cast<uint64_t>(kMaxColorListFileSize));
 }
 
 const TKeptFileNames& KeptColorListNames()
@@ -675,7 +676,7 @@ std::string KeepColorListBeside(const std::vector<TColor>& AColors, const std::s
         errno = ENOMEM;
         return {};
     }
-    return KeepFileBeside(text, AFolder, KeptColorListNames());
+    return KeepFileBeside(text, AFolder, KeptColorListNames(), static_cast<uint64_t>(kMaxColorListFileSize));
 }
 
 // --- The file a window keeps with its settings ---
@@ -767,6 +768,7 @@ TColorListSaveResult SaveColorListMerged(const TColorListBase& ABase, const TCol
     TMergedSave save;
     save.Path = ASave.Path;
     save.LockTimeoutMs = ASave.LockTimeoutMs;
+    save.MaxBytes = static_cast<uint64_t>(kMaxColorListFileSize);
     save.WhileWaiting = ASave.WhileWaiting;
     save.Merge = [&](std::string& AText) {
         if (ASave.Path != ABase.Path || ColorListFileStamp(ASave.Path) != ABase.Stamp) {
@@ -803,7 +805,11 @@ TColorListSaveResult SaveColorListMerged(const TColorListBase& ABase, const TCol
         const TColorListFileCheck check = CheckColorListFile(ASave.Path);
         result.Problem = check.Problem;
         result.Error = check.Error;
-        if (check.Problem == TColorListFileProblem::None) {
+        // A list too long to be read back is not written.
+        if (saved.Error == EFBIG) {
+            result.Problem = TColorListFileProblem::TooLarge;
+            result.Error = EFBIG;
+        } else if (check.Problem == TColorListFileProblem::None) {
             result.Problem = TColorListFileProblem::Unreadable;
             result.Error = saved.Error != 0 ? saved.Error : EIO;
         }

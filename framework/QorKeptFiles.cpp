@@ -71,8 +71,13 @@ std::string WriteTemporaryBeside(const std::string& ABytes, const std::filesyste
 
 } // namespace
 
-std::string KeepFileBeside(const std::string& ABytes, const std::string& AFolder, const TKeptFileNames& ANames)
+std::string KeepFileBeside(const std::string& ABytes, const std::string& AFolder, const TKeptFileNames& ANames,
+                           uint64_t AMaxBytes)
 {
+    if (ABytes.size() > AMaxBytes) {
+        errno = EFBIG;
+        return {};
+    }
     const std::filesystem::path folder(AFolder);
     // While a keeper writes, its temporary file is no leftover: a start that
     // looks for them holds this lock. Two keepers never take one name, so

@@ -11,6 +11,7 @@
 // program's too; it is found only by one that holds the file's lock, as a
 // save in progress holds it.
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -25,7 +26,9 @@ struct TKeptFileNames {
 
 // Writes ABytes into a new file beside, under the first free kept name; its
 // path, or empty (errno set) when none could be written.
-std::string KeepFileBeside(const std::string& ABytes, const std::string& AFolder, const TKeptFileNames& ANames);
+// Bytes beyond AMaxBytes (what the file's reader takes) are not kept (EFBIG).
+std::string KeepFileBeside(const std::string& ABytes, const std::string& AFolder, const TKeptFileNames& ANames,
+                           uint64_t AMaxBytes = UINT64_MAX);
 
 // True for "<stem>.<ext>" and "<stem>-N.<ext>" with N from 2 to 99.
 bool IsKeptFileName(const std::string& AName, const TKeptFileNames& ANames);

@@ -50,9 +50,12 @@ TMergedSaveResult TMergedSave::Run() const
         }
     }
     errno = 0;
-    if (!SaveTextFile(text, Path, kEncodingUTF8, TSaveMode::Replace, TBOMMode::NoBOM)) {
+    if (!SaveTextFile(text, Path, kEncodingUTF8, TSaveMode::Replace, TBOMMode::NoBOM, MaxBytes)) {
         result.Error = errno;
-        result.Reason = SaveTextFileFailure(Path, result.Error);
+        result.Reason = result.Error == EFBIG
+            ? "it would take " + std::to_string(text.size()) + " bytes, more than the " +
+                std::to_string(MaxBytes) + " that can be read back"
+            : SaveTextFileFailure(Path, result.Error);
         return result;
     }
     result.Status = TMergedSaveStatus::Saved;

@@ -15,6 +15,7 @@
 // could not be taken at all, end the save unwritten with a reason, and the
 // caller keeps what it would have written elsewhere.
 
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -59,6 +60,9 @@ struct TMergedSave {
     std::string Path;
     // How long the lock is waited for; a timed-out wait fails the save.
     int LockTimeoutMs = 20000;
+    // The most bytes the file's loader reads: a longer text is not written
+    // (WriteFailed, Error EFBIG), so what is saved loads again.
+    uint64_t MaxBytes = UINT64_MAX;
     // The lock's poll; returning false stops the wait.
     std::function<bool()> WhileWaiting;
     // Under the lock: reads the file as it stands now, merges the caller's

@@ -180,6 +180,7 @@ void TSettingsObj::TakeBackKeptSettings(const std::string& AFolder)
     TMergedSave save;
     save.Path = target;
     save.LockTimeoutMs = kSettingsLockTimeoutMs;
+    save.MaxBytes = kDocINIMaxFileSize;
     save.Merge = [&](std::string& AText) {
         files = FindKeptFiles(AFolder, names, true);
         // Oldest first: a later keep's values win.
@@ -390,6 +391,7 @@ bool TSettingsObj::SaveSettings(int32_t AMode, const std::string& AFileName, boo
             TMergedSave save;
             save.Path = target;
             save.LockTimeoutMs = kSettingsLockTimeoutMs;
+            save.MaxBytes = kDocINIMaxFileSize;
             if (OnLockWait)
                 save.WhileWaiting = OnLockWait(target);
             // The program's own files keep what it does not own (keys and

@@ -335,7 +335,8 @@ bool LoadActionListFile(const std::string& AFileName, std::string& AText, std::s
 
 bool SaveActionListFile(const std::string& AFileName, const std::string& AText)
 {
-    return SaveTextFile(AText, AFileName, kEncodingUTF8, TSaveMode::Replace, TBOMMode::NoBOM);
+    // Saves what loads: LoadActionListFile reads at most kMaxActionListFileSize bytes.
+    return SaveTextFile(AText, AFileName, kEncodingUTF8, TSaveMode::Replace, TBOMMode::NoBOM, kMaxActionListFileSize);
 }
 
 TActionListFileStamp ActionListFileStamp(const std::string& AFileName)

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <fcntl.h>
 #include <filesystem>
 #include <optional>
@@ -163,4 +164,25 @@ TEST(MergedSave, FirstSaveMakesTheFolderAndTakesTheLockInIt)
     EXPECT_TRUE(result.Saved()) << result.Reason;
     EXPECT_TRUE(lockedWhileMerging);
     EXPECT_EQ(tktest::ReadFileBytes(path), "ours\n");
+}
+
+// Saves what loads: a text longer than the file's loader reads is not
+// written, the old file stays, and the reason gives the sizes.
+TEST(MergedSave, TextTheLoaderWouldRefuseIsNotWritten)
+{
+    tktest::TempDir dir;
+    const std::string path = dir.file("list.txt");
+    tktest::WriteFileBytes(path, "theirs\n");
+    TMergedSave save = AppendingSave(path);
+    save.MaxBytes = 11;
+    const TMergedSaveResult refused = save.Run();
+    EXPECT_EQ(refused.Status, TMergedSaveStatus::WriteFailed);
+    EXPECT_EQ(refused.Error, EFBIG);
+    EXPECT_NE(refused.Reason.find("it would take 12 bytes, more than the 11"), std::string::npos) << refused.Reason;
+    EXPECT_EQ(tktest::ReadFileBytes(path), "theirs\n");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), std::filesystem::directory_iterator()), 2)
+        << "a temporary file stayed beside the file and its lock";
+    save.MaxBytes = 12;
+    EXPECT_TRUE(save.Run().Saved());
+    EXPECT_EQ(tktest::ReadFileBytes(path), "theirs\nours\n");
 }
