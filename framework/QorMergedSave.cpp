@@ -52,7 +52,7 @@ TMergedSaveResult TMergedSave::Run() const
     errno = 0;
     if (!SaveTextFile(text, Path, kEncodingUTF8, TSaveMode::Replace, TBOMMode::NoBOM, MaxBytes)) {
         result.Error = errno;
-        result.Reason = result.Error == EFBIG
+        result.Reason = result.Error == EFBIG && text.size() > MaxBytes
             ? "it would take " + std::to_string(text.size()) + " bytes, more than the " +
                 std::to_string(MaxBytes) + " that can be read back"
             : SaveTextFileFailure(Path, result.Error);

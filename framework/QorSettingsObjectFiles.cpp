@@ -44,6 +44,21 @@ constexpr int32_t kTextNoStoredSettings = 698;
 // Follows the reason a file was not read, when a save kept off it.
 constexpr const char* kRefusedFileKept = "The file is kept as it is; the settings were not saved to it.";
 
+// Why a profile name was refused.
+constexpr const char* kProfileNameNotPlain =
+    "a profile name is a plain file name, without \"/\", not \".\" or \"..\", and without control characters.";
+constexpr const char* kProfileNameIsStart = "this name belongs to the start settings.";
+
+// A name as it may be shown: control characters as "?".
+std::string DisplayName(const std::string& AName)
+{
+    std::string shown = AName;
+    for (char& c : shown)
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F)
+            c = '?';
+    return shown;
+}
+
 // How long a save waits for another instance saving the same settings file.
 constexpr int kSettingsLockTimeoutMs = 20000;
 
@@ -616,10 +631,16 @@ void TSettingsObj::SaveProfileClick()
     // never show among the profiles: it fails like any save that cannot be made.
     // So does "start" in any case: it would overwrite the start settings, which
     // the profile list leaves out, and clash with them where case is not kept.
-    if (IsPlainFileName(name) && AsciiUpperCase(name) != "START")
-        SaveSettings(SaveMode(), name + "." + FProgFileExtSettings, true);
+    // The message says which name and why.
+    if (!IsPlainFileName(name))
+        MessageText(kTextError,
+                    LanguageStrings[kTextFileNotCreated] + "\n" + DisplayName(name) + ": " + kProfileNameNotPlain,
+                    TSettingsMessageKind::Error);
+    else if (AsciiUpperCase(name) == "START")
+        MessageText(kTextError, LanguageStrings[kTextFileNotCreated] + "\n" + name + ": " + kProfileNameIsStart,
+                    TSettingsMessageKind::Error);
     else
-        Message(kTextError, kTextFileNotCreated, TSettingsMessageKind::Error);
+        SaveSettings(SaveMode(), name + "." + FProgFileExtSettings, true);
     if (OnProfilesChange)
         OnProfilesChange();
 }
