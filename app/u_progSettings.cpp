@@ -532,14 +532,14 @@ void Tprog::SPSettingsLoad(TConfigSaver& ASettings)
     const std::string path = SP->GetSettingsFilePath("colors.txt");
     // A file with other lines than colours (a link to the user's notes, a
     // list edited by hand) would lose them when it is written back.
-    const bool otherLines =
-        !path.empty() && CheckColorListFile(path).Problem == TColorListFileProblem::OtherLines;
+    const TColorListFileProblem problem = path.empty() ? TColorListFileProblem::None : CheckColorListFile(path).Problem;
+    const bool otherLines = problem == TColorListFileProblem::OtherLines;
     const TColorListFileResult result = path.empty() ? TColorListFileResult::Missing
         : otherLines                                  ? TColorListFileResult::Unreadable
                                                       : ColorList->LoadListFile(path, true);
     if (result == TColorListFileResult::TooLarge || result == TColorListFileResult::Unreadable) {
         FState.RefusedColorsPath = path;
-        TellColorListRefused(path, otherLines);
+        TellColorListRefused(path, otherLines, problem == TColorListFileProblem::NotRegular);
     } else if (path == FState.RefusedColorsPath) {
         FState.RefusedColorsPath.clear();
     }
@@ -592,18 +592,22 @@ void Tprog::TakeBackKeptColors(const std::string& APath)
     });
 }
 
-void Tprog::TellColorListRefused(const std::string& APath, bool AOtherLines)
+void Tprog::TellColorListRefused(const std::string& APath, bool AOtherLines, bool ANotRegular)
 {
     std::fprintf(stderr, "Tinkola: %s was not read as the color list%s and is kept as it is\n", APath.c_str(),
-                 AOtherLines ? " (it holds lines that are not colors)" : "");
+                 AOtherLines ? " (it holds lines that are not colors)" : ANotRegular ? " (it is no regular file)" : "");
     // After the start, from the running window: a message during the
     // settings load would come before the window.
-    QTimer::singleShot(0, this, [this, APath, AOtherLines] {
+    QTimer::singleShot(0, this, [this, APath, AOtherLines, ANotRegular] {
         Guarded("color list message", [&] {
             // One sentence a line: the message does not wrap, and a long path
             // would push its button off the screen.
             const std::string text = StringReplaceAll(ProgText(AOtherLines ? 85 : 84), "<X>", APath);
-            ShowOKDialog(SP->GetProgName(), StringReplaceAll(text, ". ", ".\r\n"), "OK");
+            // A pipe or device is neither too large nor unreadable as such:
+            // what it is comes on a line of its own.
+            ShowOKDialog(SP->GetProgName(),
+                         StringReplaceAll(text, ". ", ".\r\n") + (ANotRegular ? "\r\n(" + ProgText(89) + ")" : ""),
+                         "OK");
         });
     });
 }
