@@ -313,8 +313,8 @@ TEST(ProgramStringsDeclarations, ExpectedIdSetsMatchTheirCounts)
     size_t languagesWithAll = 0;
     for (const TExpectedLanguage& e : kExpected) {
         const size_t count = ParseIds(e.ids).size();
-        EXPECT_TRUE(count == 60 || count == 58) << e.code;
-        languagesWithAll += count == 60 ? 1 : 0;
+        EXPECT_TRUE(count == 61 || count == 59) << e.code;
+        languagesWithAll += count == 61 ? 1 : 0;
     }
     EXPECT_EQ(languagesWithAll, 4u);
 }
