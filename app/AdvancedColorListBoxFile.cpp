@@ -3,6 +3,7 @@
 #include "LargeArrayAllocator.h"
 #include "QorBasic.h"
 #include "QorFileLock.h"
+#include "QorKeptFiles.h"
 #include "QorTextFiles.h"
 #include "QorTypes.h"
 
@@ -656,84 +657,26 @@ std::vector<TColor> MergeColorLists(const std::vector<TColor>& ABase, const std:
 
 bool SaveColorListFile(const std::vector<TColor>& AColors, const std::string& AFileName)
 {
-    return SaveTextFile(ColorListFileText(AColors), AFileName, kEncodingUTF8BOM, TSaveMode::Replace, TBOMMode::NoBOM);
+    return SaveTextFile(ColorListFileText(AColors), AFileName, kEncodingUTF8BOM, TSaveMode::Replace, TBOMMode::NoBOM,
+                        static_cast<uint64_t>(kMaxColorListFileSize));
 }
 
-namespace {
-
-// Gives the written file AFrom the name ATo only where ATo is free: a rename
-// that replaces nothing, or where the file system has none, a second link.
-// 0, or the error (EEXIST when the name is taken).
-int NameWithoutReplacing(const std::string& AFrom, const std::string& ATo)
+const TKeptFileNames& KeptColorListNames()
 {
-    if (::renameat2(AT_FDCWD, AFrom.c_str(), AT_FDCWD, ATo.c_str(), RENAME_NOREPLACE) == 0)
-        return 0;
-    if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP)
-        return errno;
-    if (::link(AFrom.c_str(), ATo.c_str()) != 0)
-        return errno;
-    ::unlink(AFrom.c_str());
-    return 0;
+    static const TKeptFileNames names{"colors-unsaved", "txt", "colors.txt"};
+    return names;
 }
-
-// Writes the bytes into a new file of a free temporary name in AFolder; its
-// path, or empty (errno set) when none could be written.
-std::string WriteTemporaryBeside(const std::string& ABytes, const std::filesystem::path& AFolder)
-{
-    std::string path = (AFolder / ".colors-unsaved.XXXXXX").string();
-    const int fd = ::mkostemp(path.data(), O_CLOEXEC);
-    if (fd < 0)
-        return {};
-    bool ok = ::fchmod(fd, 0644) == 0;
-    for (size_t done = 0; ok && done < ABytes.size();) {
-        const ssize_t n = ::write(fd, ABytes.data() + done, ABytes.size() - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        ok = n > 0;
-        if (ok)
-            done += static_cast<size_t>(n);
-    }
-    ok = ok && ::fsync(fd) == 0;
-    const int error = errno;
-    if (::close(fd) != 0)
-        ok = false;
-    if (!ok) {
-        ::unlink(path.c_str());
-        errno = error != 0 ? error : EIO;
-        return {};
-    }
-    return path;
-}
-
-} // namespace
 
 std::string KeepColorListBeside(const std::vector<TColor>& AColors, const std::string& AFolder)
 {
-    const std::filesystem::path folder(AFolder);
-    std::string temporary;
+    std::string text;
     try {
-        temporary = WriteTemporaryBeside(ColorListFileText(AColors), folder);
+        text = ColorListFileText(AColors);
     } catch (const std::exception&) {
         errno = ENOMEM;
-    }
-    if (temporary.empty())
         return {};
-    for (int n = 1; n < 100; ++n) {
-        const std::string candidate =
-            (folder / (n == 1 ? std::string("colors-unsaved.txt") : "colors-unsaved-" + std::to_string(n) + ".txt"))
-                .string();
-        const int error = NameWithoutReplacing(temporary, candidate);
-        if (error == 0)
-            return candidate;
-        if (error != EEXIST) {
-            ::unlink(temporary.c_str());
-            errno = error;
-            return {};
-        }
     }
-    ::unlink(temporary.c_str());
-    errno = EEXIST;
-    return {};
+    return KeepFileBeside(text, AFolder, KeptColorListNames(), static_cast<uint64_t>(kMaxColorListFileSize));
 }
 
 // --- The file a window keeps with its settings ---
@@ -825,6 +768,7 @@ TColorListSaveResult SaveColorListMerged(const TColorListBase& ABase, const TCol
     TMergedSave save;
     save.Path = ASave.Path;
     save.LockTimeoutMs = ASave.LockTimeoutMs;
+    save.MaxBytes = static_cast<uint64_t>(kMaxColorListFileSize);
     save.WhileWaiting = ASave.WhileWaiting;
     save.Merge = [&](std::string& AText) {
         if (ASave.Path != ABase.Path || ColorListFileStamp(ASave.Path) != ABase.Stamp) {
@@ -854,13 +798,18 @@ TColorListSaveResult SaveColorListMerged(const TColorListBase& ABase, const TCol
     const TMergedSaveResult saved = save.Run();
     result.Status = saved.Status;
     result.Holder = saved.Holder;
+    result.Reason = saved.Reason;
     if (saved.Status == TMergedSaveStatus::WriteFailed) {
         // What stands there now says more than the error, where it is no file
         // the list can take.
         const TColorListFileCheck check = CheckColorListFile(ASave.Path);
         result.Problem = check.Problem;
         result.Error = check.Error;
-        if (check.Problem == TColorListFileProblem::None) {
+        // A list too long to be read back is not written.
+        if (saved.Error == EFBIG) {
+            result.Problem = TColorListFileProblem::TooLarge;
+            result.Error = EFBIG;
+        } else if (check.Problem == TColorListFileProblem::None) {
             result.Problem = TColorListFileProblem::Unreadable;
             result.Error = saved.Error != 0 ? saved.Error : EIO;
         }
@@ -871,30 +820,20 @@ TColorListSaveResult SaveColorListMerged(const TColorListBase& ABase, const TCol
 std::vector<TKeptColorList> FindKeptColorLists(const std::string& AListPath)
 {
     const std::filesystem::path folder = std::filesystem::path(AListPath).parent_path();
-    const std::string name = std::filesystem::path(AListPath).filename().string();
+    TKeptFileNames names = KeptColorListNames();
+    names.SavedName = std::filesystem::path(AListPath).filename().string();
     // A temporary file of a save is left over only when no window saves now:
     // one that does holds the lock.
     const TFileLock lock(AListPath, 0);
-    const bool nobodySaves = !lock.TimedOut();
-    std::vector<std::string> files;
-    std::error_code error;
-    for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
-        const std::string file = it->path().filename().string();
-        const bool kept =
-            file == "colors-unsaved.txt" || (file.starts_with("colors-unsaved-") && file.ends_with(".txt"));
-        const bool leftOver =
-            nobodySaves && file.size() > name.size() + 2 && file.starts_with("." + name + ".") && file.ends_with("~");
-        if (kept || leftOver)
-            files.push_back(it->path().string());
-    }
-    std::sort(files.begin(), files.end());
+    const std::vector<std::string> files = FindKeptFiles(folder.string(), names, lock.Held());
     std::vector<TKeptColorList> lists;
     for (const std::string& file : files) {
         TColorListFileCheck check = CheckColorListFile(file);
         // A temporary file cut short holds a part of a line at its end.
+        const bool temporary = !IsKeptFileName(std::filesystem::path(file).filename().string(), names);
         if (check.Loaded &&
             (check.Problem == TColorListFileProblem::None ||
-             (check.Problem == TColorListFileProblem::OtherLines && file.ends_with("~"))))
+             (check.Problem == TColorListFileProblem::OtherLines && temporary)))
             lists.push_back({file, std::move(check.Text)});
     }
     return lists;

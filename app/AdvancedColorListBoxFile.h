@@ -207,6 +207,8 @@ struct TColorListSaveResult {
     int Error = 0;
     // Who held the lock, when the wait ended without it (see TMergedSaveResult).
     std::string Holder;
+    // Why the file was not replaced, fit to be shown with its name.
+    std::string Reason;
     // The list saved, or the one to keep elsewhere when it was not.
     std::vector<TColor> Colors;
 
@@ -227,7 +229,9 @@ struct TKeptColorList {
 };
 
 // The kept files beside the list at AListPath that can be read, in name
-// order: every colors-unsaved*.txt that holds a colour list, and, only while
-// no save holds the list's lock, the temporary files of saves of the list
-// (".<name>.<any>~", whose last line may be cut).
+// order: colors-unsaved.txt and colors-unsaved-2.txt ... -99.txt where they
+// hold a colour list (no other name: a user's colors-unsaved-mine.txt is
+// theirs), and, only while no save holds the list's lock, the temporary
+// files of saves of the list (".<name>.<12 hex digits>~") and of keeps
+// (".colors-unsaved.XXXXXX"), whose last line may be cut.
 std::vector<TKeptColorList> FindKeptColorLists(const std::string& AListPath);

@@ -114,6 +114,7 @@ const TProgramStringRow kEnglishRows[] = {
     {99, "Waiting for another Tinkola window that saves <X>…"},
     {100, "Stop waiting"},
     {101, "The color list stored with them (colors.txt) is deleted too."},
+    {102, "They are in the color list now, but the file below could not take them, so their files stay as they are:"},
 };
 
 } // namespace

@@ -68,6 +68,7 @@ const TProgramStringRow kRows[] = {
     {83, "Capturar cores em qualquer lugar da tela requer o portal de captura de tela do ambiente de trabalho, que está ausente ou recusou o acesso. Ainda é possível capturar cores de janelas X11."},
     {84, "A lista de cores <X> não foi lida porque é maior que 16 MiB ou não pode ser lida. Ela é mantida como está e não é sobrescrita quando o programa é fechado. Para manter as cores capturadas a partir de agora, salve a lista de cores com outro nome."},
     {101, "A lista de cores salva com elas (colors.txt) também é excluída."},
+    {102, "Elas agora estão na lista de cores, mas o arquivo abaixo não pôde recebê-las, então os arquivos delas permanecem como estão:"},
 };
 
 } // namespace

@@ -68,6 +68,7 @@ const TProgramStringRow kRows[] = {
     {83, "Opsamling af farver overalt på skærmen kræver skrivebordets skærmbilledportal, som mangler eller har afvist adgang. Farver kan stadig opsamles fra X11-vinduer."},
     {84, "Farvelisten <X> blev ikke læst, fordi den er større end 16 MiB eller ikke kan læses. Den bevares uændret og overskrives ikke, når programmet lukkes. Gem farvelisten under et andet navn for at beholde de farver, der opsamles fra nu af."},
     {101, "Farvelisten, der er gemt sammen med dem (colors.txt), slettes også."},
+    {102, "De er nu i farvelisten, men filen nedenfor kunne ikke tage imod dem, så deres filer bliver, som de er:"},
 };
 
 } // namespace

@@ -68,6 +68,7 @@ const TProgramStringRow kRows[] = {
     {83, "Kleuren overal op het scherm oppikken vereist het schermafdrukportaal van de desktop, dat ontbreekt of de toegang heeft geweigerd. Kleuren kunnen nog steeds uit X11-vensters worden opgepikt."},
     {84, "De kleurenlijst <X> is niet gelezen, omdat deze groter is dan 16 MiB of niet kan worden gelezen. Het bestand blijft ongewijzigd en wordt niet overschreven wanneer het programma sluit. Sla de kleurenlijst onder een andere naam op om de kleuren te bewaren die u vanaf nu oppikt."},
     {101, "De kleurenlijst die ermee is opgeslagen (colors.txt), wordt ook verwijderd."},
+    {102, "Ze staan nu in de kleurenlijst, maar het onderstaande bestand kon ze niet opnemen, dus hun bestanden blijven zoals ze zijn:"},
 };
 
 } // namespace

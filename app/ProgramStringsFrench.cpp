@@ -70,6 +70,7 @@ const TProgramStringRow kRows[] = {
     {83, "La capture de couleurs sur tout l'écran nécessite le portail de capture d'écran du bureau, qui est absent ou a refusé l'accès. Les couleurs peuvent toujours être capturées dans les fenêtres X11."},
     {84, "La liste de couleurs <X> n'a pas été lue, car elle dépasse 16 Mio ou ne peut pas être lue. Elle est conservée telle quelle et n'est pas écrasée à la fermeture du programme. Pour conserver les couleurs capturées à partir de maintenant, enregistrez la liste de couleurs sous un autre nom."},
     {101, "La liste de couleurs enregistrée avec eux (colors.txt) est également supprimée."},
+    {102, "Elles sont maintenant dans la liste de couleurs, mais le fichier ci-dessous n'a pas pu les recevoir, donc leurs fichiers restent tels quels :"},
 };
 
 } // namespace

@@ -70,6 +70,7 @@ const TProgramStringRow kRows[] = {
     {83, "Das Aufnehmen von Farben auf dem ganzen Bildschirm erfordert das Bildschirmfoto-Portal der Arbeitsumgebung, das fehlt oder den Zugriff verweigert hat. Farben können weiterhin aus X11-Fenstern aufgenommen werden."},
     {84, "Die Farbliste <X> wurde nicht gelesen, weil sie größer als 16 MiB ist oder nicht gelesen werden kann. Sie bleibt unverändert und wird beim Beenden des Programms nicht überschrieben. Um die ab jetzt aufgenommenen Farben zu behalten, speichern Sie die Farbliste unter einem anderen Namen."},
     {101, "Die dort gespeicherte Farbliste (colors.txt) wird ebenfalls gelöscht."},
+    {102, "Sie stehen jetzt in der Farbliste, aber die folgende Datei konnte sie nicht aufnehmen, daher bleiben ihre Dateien unverändert:"},
 };
 
 } // namespace

@@ -68,6 +68,7 @@ const TProgramStringRow kRows[] = {
     {83, "Per prelevare colori da tutto lo schermo serve il portale degli screenshot del desktop, che manca o ha negato l'accesso. È ancora possibile prelevare colori dalle finestre X11."},
     {84, "L'elenco colori <X> non è stato letto perché supera i 16 MiB o non è leggibile. Viene conservato così com'è e non viene sovrascritto alla chiusura del programma. Per conservare i colori prelevati da ora in poi, salva l'elenco colori con un altro nome."},
     {101, "Viene eliminato anche l'elenco colori salvato con essi (colors.txt)."},
+    {102, "Ora sono nell'elenco colori, ma il file qui sotto non ha potuto riceverli, quindi i loro file restano come sono:"},
 };
 
 } // namespace

@@ -68,6 +68,7 @@ const TProgramStringRow kRows[] = {
     {83, "Pobieranie kolorów z dowolnego miejsca ekranu wymaga portalu zrzutów ekranu środowiska graficznego, którego brakuje lub który odmówił dostępu. Kolory nadal można pobierać z okien X11."},
     {84, "Lista kolorów <X> nie została wczytana, ponieważ jest większa niż 16 MiB lub nie można jej odczytać. Plik pozostaje bez zmian i nie zostanie nadpisany przy zamykaniu programu. Aby zachować kolory pobrane od teraz, zapisz listę kolorów pod inną nazwą."},
     {101, "Lista kolorów zapisana razem z nimi (colors.txt) również zostanie usunięta."},
+    {102, "Są teraz na liście kolorów, ale poniższy plik nie mógł ich przyjąć, więc ich pliki pozostają bez zmian:"},
 };
 
 } // namespace

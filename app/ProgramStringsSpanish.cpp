@@ -70,6 +70,7 @@ const TProgramStringRow kRows[] = {
     {83, "Capturar colores en cualquier parte de la pantalla requiere el portal de capturas de pantalla del escritorio, que falta o ha denegado el acceso. Todavía se pueden capturar colores de ventanas X11."},
     {84, "La lista de colores <X> no se ha leído porque ocupa más de 16 MiB o no se puede leer. Se conserva tal como está y no se sobrescribe al cerrar el programa. Para conservar los colores que capture a partir de ahora, guarde la lista de colores con otro nombre."},
     {101, "También se elimina la lista de colores guardada con ellos (colors.txt)."},
+    {102, "Ahora están en la lista de colores, pero el archivo de abajo no pudo recibirlos, así que sus archivos se quedan como están:"},
 };
 
 } // namespace

@@ -95,19 +95,26 @@ public:
     // another picker wrote there since; a failure is said (see
     // ColorListNotSaved). True when the file holds the list.
     bool SaveColorListWithSettings();
+    // The save of SaveColorListWithSettings without saying a failure: empty
+    // when the file holds the list, else why not (the colours that were to be
+    // written in AColors).
+    std::string TrySaveColorListWithSettings(const std::string& APath, std::vector<TColor>& AColors);
     // Colours kept beside APath (colors.txt) by an earlier run that could not
     // save them, and the temporary file a run that ended mid-save left: added
-    // to the list, saved into APath, then removed, and said.
+    // to the list, saved into APath, then removed, and said. Where APath
+    // cannot take them, they stay in the list and their files stay, as said.
     void TakeBackKeptColors(const std::string& APath);
     // Notes the list as colors.txt now holds it.
     void KeepColorList();
     // Tells the user, once the window runs, that colors.txt was refused and
-    // kept (AOtherLines: because it holds lines that are not colours).
-    void TellColorListRefused(const std::string& APath, bool AOtherLines);
+    // kept (AOtherLines: because it holds lines that are not colours;
+    // ANotRegular: it is a pipe, device or socket, which is said).
+    void TellColorListRefused(const std::string& APath, bool AOtherLines, bool ANotRegular = false);
     // Tells the user, before the window goes, that the colours could not be
     // saved in APath and why, and keeps them beside it when the folder lets it.
     // At exit, where nothing could keep them, the user is asked instead: Save
-    // As, Cancel (the window stays open) or closing without them.
+    // As, closing without them, or Cancel (also Escape and the question's
+    // close button: the window stays open with them).
     void ColorListNotSaved(const std::string& APath, const std::string& AReason, const std::vector<TColor>& AColors);
     // The question of a save at exit that kept the colours nowhere; AText
     // says what failed.

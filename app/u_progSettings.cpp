@@ -419,45 +419,54 @@ void Tprog::SPSettingsSave()
 bool Tprog::SaveColorListWithSettings()
 {
     const std::string path = SP->GetSettingsFilePath("colors.txt");
-    if (path.empty() || FState.KeptColors.Holds(ColorList->Colors(), path))
+    std::vector<TColor> colors;
+    const std::string problem = TrySaveColorListWithSettings(path, colors);
+    if (problem.empty())
         return true;
-    std::vector<TColor> colors = ColorList->Colors();
-    std::string problem;
+    // Said with the lock given back: another picker closing meanwhile saves.
+    ColorListNotSaved(path, problem, colors);
+    return false;
+}
+
+std::string Tprog::TrySaveColorListWithSettings(const std::string& APath, std::vector<TColor>& AColors)
+{
+    const std::string& path = APath;
+    if (path.empty() || FState.KeptColors.Holds(ColorList->Colors(), path))
+        return {};
+    AColors = ColorList->Colors();
     if (!FState.RefusedColorsPath.empty() && path == FState.RefusedColorsPath) {
         // A file the start refused to read is the user's to replace, not
         // ours; what this window picked since goes beside it.
         const TColorListFileCheck check = CheckColorListFile(path);
-        problem = ColorListProblemText(check.Problem, check.Error);
-        if (problem.empty())
-            problem = ProgText(91);
-    } else {
-        // Another picker closing at the same moment waits here until this one
-        // replaced the file, and then merges with what it wrote.
-        TColorListSave save;
-        save.Path = path;
-        save.Colors = colors;
-        save.AllowDuplicates = ColorList->AllowDuplicates();
-        save.LockTimeoutMs = kColorListLockTimeoutMs;
-        save.WhileWaiting = SP->WhileWaitingForLock(path);
-        save.OnSaved = [this, &path](bool AMerged) {
-            // The window shows what the file now holds, so a later save
-            // starts from it.
-            if (AMerged)
-                ColorList->LoadListFile(path, true);
-            KeepColorList();
-        };
-        const TColorListSaveResult saved = SaveColorListMerged(FState.KeptColors, save);
-        if (saved.Saved())
-            return true;
-        colors = saved.Colors;
-        if (saved.Status == TMergedSaveStatus::LockTimedOut || saved.Status == TMergedSaveStatus::LockStopped)
-            problem = ProgText(saved.Holder == "tinkola" ? 97 : 92);
-        else
-            problem = ColorListProblemText(saved.Problem, saved.Error);
+        const std::string problem = ColorListProblemText(check.Problem, check.Error);
+        return problem.empty() ? ProgText(91) : problem;
     }
-    // Said with the lock given back: another picker closing meanwhile saves.
-    ColorListNotSaved(path, problem, colors);
-    return false;
+    // Another picker closing at the same moment waits here until this one
+    // replaced the file, and then merges with what it wrote.
+    TColorListSave save;
+    save.Path = path;
+    save.Colors = AColors;
+    save.AllowDuplicates = ColorList->AllowDuplicates();
+    save.LockTimeoutMs = kColorListLockTimeoutMs;
+    save.WhileWaiting = SP->WhileWaitingForLock(path);
+    save.OnSaved = [this, &path](bool AMerged) {
+        // The window shows what the file now holds, so a later save
+        // starts from it.
+        if (AMerged)
+            ColorList->LoadListFile(path, true);
+        KeepColorList();
+    };
+    const TColorListSaveResult saved = SaveColorListMerged(FState.KeptColors, save);
+    if (saved.Saved())
+        return {};
+    AColors = saved.Colors;
+    if (saved.Status == TMergedSaveStatus::LockTimedOut || saved.Status == TMergedSaveStatus::LockStopped)
+        return ProgText(saved.Holder == "tinkola" ? 97 : 92);
+    // A lock that could not be taken: nothing was written without it.
+    if (saved.Status == TMergedSaveStatus::LockUnavailable)
+        return saved.Reason;
+    const std::string problem = ColorListProblemText(saved.Problem, saved.Error);
+    return problem.empty() ? saved.Reason : problem;
 }
 
 void Tprog::ColorListNotSaved(const std::string& APath, const std::string& AReason, const std::vector<TColor>& AColors)
@@ -483,14 +492,19 @@ void Tprog::OfferToKeepColors(const std::string& AText, const std::vector<TColor
 {
     const std::string text = AText + "\r\n" + ProgText(93);
     for (;;) {
-        const int answer = ShowQuestionDialog(SP->GetProgName(), text, ProgText(94), LanguageStrings[157],
-                                              ProgText(95), kAbsentText, TButtonIcons::None, TDefaultAnswer::Yes);
-        if (answer == kModalAbort) {
+        // Cancel is the third button, the one Escape answers: Escape and the
+        // question's close button keep the colours; only a click on "Close
+        // without them" gives them up.
+        const int answer = ShowQuestionDialog(SP->GetProgName(), text, ProgText(94), ProgText(95),
+                                              LanguageStrings[157], kAbsentText, TButtonIcons::None,
+                                              TDefaultAnswer::Yes);
+        if (answer == kModalNo) {
             std::fprintf(stderr, "Tinkola: the colors were given up\n");
             return;
         }
         if (answer != kModalYes) {
-            // Cancel (or the question closed): the window stays open with them.
+            // Cancel, Escape or the question closed: the window stays open
+            // with them.
             FState.KeepWindowOpen = true;
             return;
         }
@@ -518,14 +532,14 @@ void Tprog::SPSettingsLoad(TConfigSaver& ASettings)
     const std::string path = SP->GetSettingsFilePath("colors.txt");
     // A file with other lines than colours (a link to the user's notes, a
     // list edited by hand) would lose them when it is written back.
-    const bool otherLines =
-        !path.empty() && CheckColorListFile(path).Problem == TColorListFileProblem::OtherLines;
+    const TColorListFileProblem problem = path.empty() ? TColorListFileProblem::None : CheckColorListFile(path).Problem;
+    const bool otherLines = problem == TColorListFileProblem::OtherLines;
     const TColorListFileResult result = path.empty() ? TColorListFileResult::Missing
         : otherLines                                  ? TColorListFileResult::Unreadable
                                                       : ColorList->LoadListFile(path, true);
     if (result == TColorListFileResult::TooLarge || result == TColorListFileResult::Unreadable) {
         FState.RefusedColorsPath = path;
-        TellColorListRefused(path, otherLines);
+        TellColorListRefused(path, otherLines, problem == TColorListFileProblem::NotRegular);
     } else if (path == FState.RefusedColorsPath) {
         FState.RefusedColorsPath.clear();
     }
@@ -548,35 +562,52 @@ void Tprog::TakeBackKeptColors(const std::string& APath)
         });
         taken.push_back(kept.Path);
     }
-    // The files go only once colors.txt holds their colours.
-    if (taken.empty() || !SaveColorListWithSettings())
+    if (taken.empty())
         return;
-    for (const std::string& file : taken)
-        ::unlink(file.c_str());
+    // The files go only once colors.txt holds their colours.
+    std::vector<TColor> colors;
+    const std::string problem = TrySaveColorListWithSettings(APath, colors);
+    if (problem.empty())
+        for (const std::string& file : taken)
+            ::unlink(file.c_str());
     // One file a line: the message does not wrap.
     std::string list;
     for (const std::string& file : taken) {
         list += "\r\n" + file;
-        std::fprintf(stderr, "Tinkola: colors kept by an earlier run were added to the color list from %s\n",
-                     file.c_str());
+        std::fprintf(stderr, "Tinkola: colors kept by an earlier run were added to the color list from %s%s\n",
+                     file.c_str(), problem.empty() ? "" : ", which stays");
     }
-    QTimer::singleShot(0, this, [this, list] {
-        Guarded("color list message", [&] { ShowOKDialog(SP->GetProgName(), ProgText(96) + list, "OK"); });
+    std::string text = ProgText(96) + list;
+    if (!problem.empty()) {
+        // In the list, not yet in colors.txt: the files keep them until a
+        // save of the list succeeds.
+        std::fprintf(stderr, "Tinkola: %s could not take them (%s); the files stay\n", APath.c_str(),
+                     problem.c_str());
+        // The file and the reason on lines of their own: the message does
+        // not wrap.
+        text += "\r\n" + ProgText(102) + "\r\n" + APath + "\r\n" + problem;
+    }
+    QTimer::singleShot(0, this, [this, text] {
+        Guarded("color list message", [&] { ShowOKDialog(SP->GetProgName(), text, "OK"); });
     });
 }
 
-void Tprog::TellColorListRefused(const std::string& APath, bool AOtherLines)
+void Tprog::TellColorListRefused(const std::string& APath, bool AOtherLines, bool ANotRegular)
 {
     std::fprintf(stderr, "Tinkola: %s was not read as the color list%s and is kept as it is\n", APath.c_str(),
-                 AOtherLines ? " (it holds lines that are not colors)" : "");
+                 AOtherLines ? " (it holds lines that are not colors)" : ANotRegular ? " (it is no regular file)" : "");
     // After the start, from the running window: a message during the
     // settings load would come before the window.
-    QTimer::singleShot(0, this, [this, APath, AOtherLines] {
+    QTimer::singleShot(0, this, [this, APath, AOtherLines, ANotRegular] {
         Guarded("color list message", [&] {
             // One sentence a line: the message does not wrap, and a long path
             // would push its button off the screen.
             const std::string text = StringReplaceAll(ProgText(AOtherLines ? 85 : 84), "<X>", APath);
-            ShowOKDialog(SP->GetProgName(), StringReplaceAll(text, ". ", ".\r\n"), "OK");
+            // A pipe or device is neither too large nor unreadable as such:
+            // what it is comes on a line of its own.
+            ShowOKDialog(SP->GetProgName(),
+                         StringReplaceAll(text, ". ", ".\r\n") + (ANotRegular ? "\r\n(" + ProgText(89) + ")" : ""),
+                         "OK");
         });
     });
 }

@@ -242,7 +242,8 @@ bool TFileListViewStore::ExportFileList(const std::string& AFileName) const
         text += item.Path.str();
         text += "\r\n";
     }
-    return SaveTextFile(text, AFileName, 65001, TSaveMode::Replace, TBOMMode::NoBOM);
+    // Saves what loads: an import reads at most kMaxPathListFileSize bytes.
+    return SaveTextFile(text, AFileName, 65001, TSaveMode::Replace, TBOMMode::NoBOM, kMaxPathListFileSize);
 }
 
 bool TFileListViewStore::ImportFileList(const std::string& AFileName, bool AUpdate)

@@ -1346,7 +1346,7 @@ bool TDocINI::SaveToFile(const std::string& AFileName) const
         if (!FileText(text))
             return false;
         errno = 0;
-        if (SaveTextFile(text, AFileName, kEncodingUTF8, TSaveMode::Replace, TBOMMode::NoBOM))
+        if (SaveTextFile(text, AFileName, kEncodingUTF8, TSaveMode::Replace, TBOMMode::NoBOM, kDocINIMaxFileSize))
             return true;
         error = errno;
     } catch (const std::bad_alloc&) {

@@ -144,8 +144,12 @@ enum class TBOMMode { NoBOM, WriteBOM };
 // replaced or appended to: a folder, pipe, socket or device of the name fails
 // at once, never waiting for a reader. Missing folders are created. True only
 // when every step succeeded; never raises.
+// Saves what loads: a writer whose loader reads at most AMaxBytes bytes gives
+// that bound, and a file that would be longer is not written (errno EFBIG):
+// the old file stays as it was, where an append cuts it back.
 bool SaveTextFile(const std::string& AText, const std::string& AFileName, int32_t ACode,
-                  TSaveMode AMode = TSaveMode::Replace, TBOMMode ABOM = TBOMMode::NoBOM);
+                  TSaveMode AMode = TSaveMode::Replace, TBOMMode ABOM = TBOMMode::NoBOM,
+                  uint64_t AMaxBytes = UINT64_MAX);
 // Why SaveTextFile could not write AFileName, fit to be shown to the user with
 // the file's name: AError (errno after the failed save) in words, or, where
 // the writer refused before any call that leaves one, what stands in the

@@ -124,7 +124,8 @@ bool EnsureFolderOf(const std::string& AFileName)
     return !error && std::filesystem::is_directory(folder, error);
 }
 
-bool AppendToFile(const std::string& AText, const std::string& AFileName, int32_t ACode, TBOMMode ABOM)
+bool AppendToFile(const std::string& AText, const std::string& AFileName, int32_t ACode, TBOMMode ABOM,
+                  uint64_t AMaxBytes)
 {
     // Non-blocking, so that a named pipe without a reader cannot stall the
     // caller in open(); what the descriptor is decides before anything is written.
@@ -132,6 +133,7 @@ bool AppendToFile(const std::string& AText, const std::string& AFileName, int32_
     if (fd < 0)
         return false;
     struct stat status { };
+    bool tooLarge = false;
     // Only a regular file is appended to, as only one is replaced: a pipe,
     // socket or device of that name is no file the text could be kept in.
     bool ok = ::fstat(fd, &status) == 0 && S_ISREG(status.st_mode);
@@ -143,6 +145,9 @@ bool AppendToFile(const std::string& AText, const std::string& AFileName, int32_
         } catch (const std::exception&) {
             ok = false;
         }
+        struct stat written { };
+        tooLarge = ok && ::fstat(fd, &written) == 0 && static_cast<uint64_t>(written.st_size) > AMaxBytes;
+        ok = ok && !tooLarge;
         // A half-written tail would be taken for text the caller wrote: a
         // failed append leaves the file as it was.
         if (!ok)
@@ -150,10 +155,13 @@ bool AppendToFile(const std::string& AText, const std::string& AFileName, int32_
     }
     if (::close(fd) != 0)
         ok = false;
+    if (tooLarge)
+        errno = EFBIG;
     return ok;
 }
 
-bool ReplaceFile(const std::string& AText, const std::string& AFileName, int32_t ACode, TBOMMode ABOM)
+bool ReplaceFile(const std::string& AText, const std::string& AFileName, int32_t ACode, TBOMMode ABOM,
+                 uint64_t AMaxBytes)
 {
     const std::string target = ResolveSaveTarget(AFileName);
     if (target.empty())
@@ -192,12 +200,18 @@ bool ReplaceFile(const std::string& AText, const std::string& AFileName, int32_t
     } catch (const std::exception&) {
         ok = false;
     }
+    // What its loader would refuse is not saved: the old file stays.
+    struct stat written { };
+    const bool tooLarge = ok && ::fstat(fd, &written) == 0 && static_cast<uint64_t>(written.st_size) > AMaxBytes;
+    ok = ok && !tooLarge;
     if (::close(fd) != 0)
         ok = false;
     if (ok)
         ok = ::rename(temporary.c_str(), target.c_str()) == 0;
     if (!ok) {
+        const int error = tooLarge ? EFBIG : errno;
         ::unlink(temporary.c_str());
+        errno = error;
         return false;
     }
     // Make the rename itself durable; the save has succeeded either way.
@@ -562,14 +576,15 @@ std::string LoadTextFileHead(const std::string& AFileName, size_t AMaxTextBytes)
     return LoadDetected(AFileName, TReadBound{maxBytes, false, AMaxTextBytes});
 }
 
-bool SaveTextFile(const std::string& AText, const std::string& AFileName, int32_t ACode, TSaveMode AMode, TBOMMode ABOM)
+bool SaveTextFile(const std::string& AText, const std::string& AFileName, int32_t ACode, TSaveMode AMode, TBOMMode ABOM,
+                  uint64_t AMaxBytes)
 {
     try {
         if (AFileName.empty() || !EnsureFolderOf(AFileName))
             return false;
         if (AMode == TSaveMode::Append)
-            return AppendToFile(AText, AFileName, ACode, ABOM);
-        return ReplaceFile(AText, AFileName, ACode, ABOM);
+            return AppendToFile(AText, AFileName, ACode, ABOM, AMaxBytes);
+        return ReplaceFile(AText, AFileName, ACode, ABOM, AMaxBytes);
     } catch (const std::exception&) {
         return false;
     }

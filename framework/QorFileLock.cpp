@@ -20,13 +20,17 @@ std::string TFileLock::LockPathOf(const std::string& AFileName)
 TFileLock::TFileLock(const std::string& AFileName, int ATimeoutMs, const std::function<bool()>& AWhileWaiting)
     : FLockPath(LockPathOf(AFileName))
 {
-    if (AFileName.empty())
+    if (AFileName.empty()) {
+        FError = ENOENT;
         return;
+    }
     // Not following a link planted at the lock's name, and never blocking on
     // a pipe put there.
     FFd = ::open(FLockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY, 0600);
-    if (FFd < 0)
+    if (FFd < 0) {
+        FError = errno != 0 ? errno : EIO;
         return;
+    }
     const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ATimeoutMs);
     for (;;) {
         if (::flock(FFd, LOCK_EX | LOCK_NB) == 0) {
@@ -40,7 +44,8 @@ TFileLock::TFileLock(const std::string& AFileName, int ATimeoutMs, const std::fu
             return;
         }
         if (errno != EWOULDBLOCK && errno != EINTR) {
-            // A file system without flock: as good as no lock file.
+            // A file system without flock: no lock to be had.
+            FError = errno != 0 ? errno : ENOLCK;
             ::close(FFd);
             FFd = -1;
             return;

@@ -8,10 +8,10 @@
 // Taking it waits (polling, never hanging on a lost holder for longer than
 // ATimeoutMs); AWhileWaiting, when given, is called at every poll (about
 // every 10 ms) and stops the wait by returning false - a window lets its
-// events through there and offers to stop. A lock file that cannot be made
-// at all (a read-only or full folder) leaves the object unlocked with
-// Usable() false: the save then goes ahead alone, as it would without the
-// lock, and reports its own result.
+// events through there and offers to stop. A lock that could not be taken
+// is never held: a lock file that cannot be opened or made (a missing,
+// read-only or full folder) or that takes no lock reports Unavailable() with
+// the error, and the caller writes nothing.
 //
 // The holder writes its program's name and process number into the lock
 // file, so one that waits in vain can tell who keeps it.
@@ -28,8 +28,11 @@ public:
 
     // True while held.
     bool Held() const { return FFd >= 0 && FHeld; }
-    // False when the lock file could not be opened or made.
-    bool Usable() const { return FFd >= 0; }
+    // True when the lock file could not be opened or made, or its file system
+    // takes no lock; Error() says why.
+    bool Unavailable() const { return FError != 0; }
+    // errno of the open or lock that failed (0 when none did).
+    int Error() const { return FError; }
     // True when another process held the lock for the whole time allowed.
     bool TimedOut() const { return FFd >= 0 && !FHeld && !FStopped; }
     // True when AWhileWaiting stopped the wait.
@@ -47,4 +50,5 @@ private:
     int FFd = -1;
     bool FHeld = false;
     bool FStopped = false;
+    int FError = 0;
 };

@@ -5,13 +5,29 @@
 
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 #include <new>
+#include <system_error>
 
 TMergedSaveResult TMergedSave::Run() const
 {
     TMergedSaveResult result;
+    // The lock file lies in the file's folder: a first save makes it first.
+    if (!Path.empty()) {
+        const std::filesystem::path folder = std::filesystem::path(Path).parent_path();
+        std::error_code error;
+        if (!folder.empty())
+            std::filesystem::create_directories(folder, error);
+    }
     const TFileLock lock(Path, LockTimeoutMs, WhileWaiting);
-    if (lock.Stopped() || (lock.TimedOut() && !GoAheadAfterTimeout)) {
+    if (lock.Unavailable()) {
+        result.Status = TMergedSaveStatus::LockUnavailable;
+        result.Error = lock.Error();
+        result.Reason = "its lock file " + std::filesystem::path(lock.LockPath()).filename().string() +
+            " could not be made or locked (" + std::strerror(lock.Error()) + ")";
+        return result;
+    }
+    if (!lock.Held()) {
         result.Status = lock.Stopped() ? TMergedSaveStatus::LockStopped : TMergedSaveStatus::LockTimedOut;
         result.Holder = lock.HolderName();
         result.Reason = (result.Holder.empty() ? std::string("another program") : result.Holder) +
@@ -34,9 +50,12 @@ TMergedSaveResult TMergedSave::Run() const
         }
     }
     errno = 0;
-    if (!SaveTextFile(text, Path, kEncodingUTF8, TSaveMode::Replace, TBOMMode::NoBOM)) {
+    if (!SaveTextFile(text, Path, kEncodingUTF8, TSaveMode::Replace, TBOMMode::NoBOM, MaxBytes)) {
         result.Error = errno;
-        result.Reason = SaveTextFileFailure(Path, result.Error);
+        result.Reason = result.Error == EFBIG && text.size() > MaxBytes
+            ? "it would take " + std::to_string(text.size()) + " bytes, more than the " +
+                std::to_string(MaxBytes) + " that can be read back"
+            : SaveTextFileFailure(Path, result.Error);
         return result;
     }
     result.Status = TMergedSaveStatus::Saved;

@@ -10,8 +10,12 @@
 //
 // The lock is TFileLock's: the wait polls, and AWhileWaiting (when given) is
 // called at every poll, so a window can go on answering and offer to stop.
-// A lock file that cannot be made at all leaves the save to go ahead alone.
+// The file's folder is made before the lock is taken. Nothing is written
+// without the lock: a wait that timed out or was stopped, and a lock that
+// could not be taken at all, end the save unwritten with a reason, and the
+// caller keeps what it would have written elsewhere.
 
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -23,6 +27,9 @@ enum class TMergedSaveStatus {
     LockTimedOut,
     // AWhileWaiting stopped the wait.
     LockStopped,
+    // The lock file could not be opened or made, or takes no lock (Reason
+    // and Error say why).
+    LockUnavailable,
     // The file could not be written (Reason and Error say why); the old file
     // is as it was.
     WriteFailed,
@@ -40,16 +47,22 @@ struct TMergedSaveResult {
     std::string Holder;
 
     bool Saved() const { return Status == TMergedSaveStatus::Saved; }
+    // True when the save ended for want of the lock (timed out, stopped or
+    // unavailable): nothing was read or written.
+    bool LockNotHad() const
+    {
+        return Status == TMergedSaveStatus::LockTimedOut || Status == TMergedSaveStatus::LockStopped ||
+            Status == TMergedSaveStatus::LockUnavailable;
+    }
 };
 
 struct TMergedSave {
     std::string Path;
-    // How long the lock is waited for.
+    // How long the lock is waited for; a timed-out wait fails the save.
     int LockTimeoutMs = 20000;
-    // A holder that keeps the lock past the time allowed (a lost process)
-    // does not keep the file from being saved: the save goes ahead alone, as
-    // without a lock. Otherwise a timed-out wait fails the save.
-    bool GoAheadAfterTimeout = false;
+    // The most bytes the file's loader reads: a longer text is not written
+    // (WriteFailed, Error EFBIG), so what is saved loads again.
+    uint64_t MaxBytes = UINT64_MAX;
     // The lock's poll; returning false stops the wait.
     std::function<bool()> WhileWaiting;
     // Under the lock: reads the file as it stands now, merges the caller's

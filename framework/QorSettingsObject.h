@@ -382,8 +382,15 @@ public:
     // value the program writes (items, registered controls, the host's
     // values once NoteHostValues learnt them), also at a first start without
     // a file.
+    // Nothing is written without the lock: where the start file's lock is not
+    // had (held past the wait, stopped, or no lock file to be made), the save
+    // fails and what this run changed is kept beside the file
+    // ("start-unsaved.xjs", see KeepFileBeside) for the next start.
     // A failed save's message names the file and the reason.
     bool SaveSettings(int32_t AMode, const std::string& AFileName, bool AShowMessage, bool AMergeWithFile = false);
+    // Why the last SaveSettings failed, fit to follow the file's name; "" after
+    // one that saved or gave no reason.
+    const std::string& LastSaveFailure() const { return FLastSaveFailure; }
     // AFileName itself (absolute, or relative to the current folder), then in
     // the program folder and the per-user folder, then the same with
     // ".<ext>" added. True when a file was found and read (an empty file holds
@@ -393,7 +400,12 @@ public:
     bool LoadSettings(const std::string& AFileName, bool AShowMessage);
     // The start file (not in batch mode), then every settings file among
     // AParameters, the program's command-line parameters; the result of the last load.
+    // First, under the start file's lock, the changes an earlier run kept
+    // beside it go into it (and their files away), as does what the file
+    // lacks of a temporary file a killed save left.
     bool LoadStartSettings(const TStrArray& AParameters);
+    // The kept files the last LoadStartSettings took into the start file.
+    const std::vector<std::string>& TakenBackSettings() const { return FTakenBackSettings; }
     // Why the last LoadStartSettings refused files, one line each; "" when it
     // refused none. No messenger exists at start, so the program shows it.
     const std::string& StartRefusals() const { return FStartRefusals; }
@@ -489,6 +501,13 @@ private:
     std::vector<std::pair<std::string, std::string>> FRefusedFiles;
     std::string FStartRefusals;
     std::string FLastRefusal; // of the last LoadSettings
+    std::vector<std::string> FTakenBackSettings;
+    std::string FLastSaveFailure;
+    // Keeps the values of ADocument this run changed beside ATarget; what to
+    // add to the save's reason (where they went).
+    std::string KeepChangesBeside(const TConfigSaver& ADocument, const std::string& ATarget) const;
+    // Takes what is kept beside the start file in AFolder into it.
+    void TakeBackKeptSettings(const std::string& AFolder);
     // Every value of the start file as this object last read or wrote it, by
     // section and key: what a merged save tells this object's changes by.
     using TStoredValues = std::map<std::pair<std::string, std::string>, std::string>;

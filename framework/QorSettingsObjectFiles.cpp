@@ -4,10 +4,17 @@
 
 #include "LanguageStrings.h"
 #include "QorBasic.h"
+#include "QorFileLock.h"
+#include "QorKeptFiles.h"
 #include "QorMergedSave.h"
 #include "QorTextFiles.h"
 
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <filesystem>
+#include <unistd.h>
 
 namespace {
 
@@ -36,6 +43,21 @@ constexpr int32_t kTextNoStoredSettings = 698;
 
 // Follows the reason a file was not read, when a save kept off it.
 constexpr const char* kRefusedFileKept = "The file is kept as it is; the settings were not saved to it.";
+
+// Why a profile name was refused.
+constexpr const char* kProfileNameNotPlain =
+    "a profile name is a plain file name, without \"/\", not \".\" or \"..\", and without control characters.";
+constexpr const char* kProfileNameIsStart = "this name belongs to the start settings.";
+
+// A name as it may be shown: control characters as "?".
+std::string DisplayName(const std::string& AName)
+{
+    std::string shown = AName;
+    for (char& c : shown)
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F)
+            c = '?';
+    return shown;
+}
 
 // How long a save waits for another instance saving the same settings file.
 constexpr int kSettingsLockTimeoutMs = 20000;
@@ -118,7 +140,112 @@ template <typename F> void ForEachValue(const TConfigSaver& ADocument, F&& AVisi
         }
 }
 
+// The names of what a save of the start file AStartFile keeps beside it
+// ("start-unsaved.xjs" for "start.xjs").
+TKeptFileNames KeptSettingsNames(const std::string& AStartFile)
+{
+    const std::filesystem::path name(AStartFile);
+    std::string extension = name.extension().string();
+    if (!extension.empty())
+        extension.erase(0, 1);
+    return {name.stem().string() + "-unsaved", extension, name.filename().string()};
+}
+
 } // namespace
+
+std::string TSettingsObj::KeepChangesBeside(const TConfigSaver& ADocument, const std::string& ATarget) const
+{
+    // Only what this run changed: kept whole, the file would undo at the next
+    // start what other instances saved since.
+    TConfigSaver changes;
+    ForEachValue(ADocument, [&](const std::string& ASection, const std::string& AKey, const std::string& AValue) {
+        const auto known = FStartValues.find(std::make_pair(ASection, AKey));
+        if (known == FStartValues.end() || known->second != AValue)
+            changes.WriteString(ASection, AKey, AValue);
+    });
+    std::string text;
+    if (changes.Sections().empty() || !changes.FileText(text))
+        return "";
+    const std::filesystem::path target(ATarget);
+    const std::string kept = KeepFileBeside(text, target.parent_path().string(), KeptSettingsNames(FStartFileName));
+    if (kept.empty()) {
+        std::fprintf(stderr, "%s: the changed settings could not be kept beside %s either (%s)\n",
+                     program_invocation_short_name, ATarget.c_str(), std::strerror(errno));
+        return ";\nthe changes could not be kept anywhere else either";
+    }
+    std::fprintf(stderr, "%s: the settings were not saved in %s; the changes are kept in %s\n",
+                 program_invocation_short_name, ATarget.c_str(), kept.c_str());
+    return ";\nthe changes are kept in\n" + kept + "\nand come back at the next start";
+}
+
+void TSettingsObj::TakeBackKeptSettings(const std::string& AFolder)
+{
+    if (AFolder.empty())
+        return;
+    const std::string target = (std::filesystem::path(AFolder) / FStartFileName).string();
+    const TKeptFileNames names = KeptSettingsNames(FStartFileName);
+    // Looked for again under the lock: a temporary is left over only when no
+    // instance saves. Without the lock nothing is taken (the folder takes no
+    // lock file, or another instance holds it past the wait): the files
+    // stay, and so do their values.
+    if (FindKeptFiles(AFolder, names, true).empty())
+        return;
+    std::vector<std::string> files;
+    std::vector<std::string> taken, dropped;
+    TMergedSave save;
+    save.Path = target;
+    save.LockTimeoutMs = kSettingsLockTimeoutMs;
+    save.MaxBytes = kDocINIMaxFileSize;
+    save.Merge = [&](std::string& AText) {
+        files = FindKeptFiles(AFolder, names, true);
+        // Oldest first: a later keep's values win.
+        std::error_code error;
+        std::stable_sort(files.begin(), files.end(), [&error](const std::string& A, const std::string& B) {
+            return std::filesystem::last_write_time(A, error) < std::filesystem::last_write_time(B, error);
+        });
+        TConfigSaver file;
+        if (!file.LoadFromFile(target) && !file.LoadError().empty())
+            return file.LoadError();
+        for (const std::string& path : files) {
+            TConfigSaver kept;
+            if (!kept.LoadFromFile(path)) {
+                // A temporary cut short by a killed save holds nothing to take.
+                if (!IsKeptFileName(std::filesystem::path(path).filename().string(), names))
+                    dropped.push_back(path);
+                continue;
+            }
+            const bool temporary = !IsKeptFileName(std::filesystem::path(path).filename().string(), names);
+            bool added = false;
+            ForEachValue(kept, [&](const std::string& ASection, const std::string& AKey, const std::string& AValue) {
+                // A kept file holds the changes of its run; a writer's
+                // temporary a whole file of a save that never landed, of
+                // which only what the file lacks is new.
+                std::string stored;
+                const bool present = file.TryReadString(ASection, AKey, stored);
+                if ((temporary && present) || (present && stored == AValue))
+                    return;
+                file.WriteString(ASection, AKey, AValue);
+                added = true;
+            });
+            (added || !temporary ? taken : dropped).push_back(path);
+        }
+        return file.FileText(AText) ? std::string() : file.SaveError();
+    };
+    const TMergedSaveResult result = save.Run();
+    if (!result.Saved()) {
+        std::fprintf(stderr, "%s: the settings kept by an earlier run stay beside %s (%s)\n",
+                     program_invocation_short_name, target.c_str(), result.Reason.c_str());
+        return;
+    }
+    for (const std::string& path : taken) {
+        ::unlink(path.c_str());
+        std::fprintf(stderr, "%s: settings kept by an earlier run were added to %s from %s\n",
+                     program_invocation_short_name, target.c_str(), path.c_str());
+        FTakenBackSettings.push_back(path);
+    }
+    for (const std::string& path : dropped)
+        ::unlink(path.c_str());
+}
 
 void TSettingsObj::NoteStartValues(const TConfigSaver* AFile, const TConfigSaver& AProgram)
 {
@@ -273,12 +400,13 @@ bool TSettingsObj::SaveSettings(int32_t AMode, const std::string& AFileName, boo
             failure = document.SaveError();
         } else {
             // Another instance saving the same file waits until this one
-            // replaced it, and reads what it wrote. A holder lost past the
-            // time allowed does not keep the settings from being saved.
+            // replaced it, and reads what it wrote. Nothing is written
+            // without the lock: where it is not had, the start file's
+            // changes are kept beside it for the next start.
             TMergedSave save;
             save.Path = target;
             save.LockTimeoutMs = kSettingsLockTimeoutMs;
-            save.GoAheadAfterTimeout = true;
+            save.MaxBytes = kDocINIMaxFileSize;
             if (OnLockWait)
                 save.WhileWaiting = OnLockWait(target);
             // The program's own files keep what it does not own (keys and
@@ -300,9 +428,12 @@ bool TSettingsObj::SaveSettings(int32_t AMode, const std::string& AFileName, boo
             const TMergedSaveResult result = save.Run();
             saved = result.Saved();
             failure = result.Reason;
+            if (result.LockNotHad() && startFile)
+                failure += KeepChangesBeside(document, target);
         }
         if (saved && AMode == 2)
             SetRefusal(AFileName, "");
+        FLastSaveFailure = saved ? std::string() : failure;
         // What this object wrote is what it tells its own later changes by,
         // also where the file kept another instance's values.
         if (saved && startFile)
@@ -416,6 +547,16 @@ bool TSettingsObj::LoadSettings(const std::string& AFileName, bool AShowMessage)
 bool TSettingsObj::LoadStartSettings(const TStrArray& AParameters)
 {
     FStartRefusals.clear();
+    FTakenBackSettings.clear();
+    // What an earlier run could not save goes into the start file first, in
+    // either folder it may be saved in.
+    if (!BatchMode) {
+        std::string userFolder;
+        GetSettingsFolder(ProgName, userFolder);
+        TakeBackKeptSettings(userFolder);
+        if (const std::string programFolder = GetConfigProgramFolder(); programFolder != userFolder)
+            TakeBackKeptSettings(programFolder);
+    }
     const auto noteRefusal = [this] {
         if (!FLastRefusal.empty())
             FStartRefusals += (FStartRefusals.empty() ? "" : "\n") + FLastRefusal;
@@ -490,10 +631,16 @@ void TSettingsObj::SaveProfileClick()
     // never show among the profiles: it fails like any save that cannot be made.
     // So does "start" in any case: it would overwrite the start settings, which
     // the profile list leaves out, and clash with them where case is not kept.
-    if (IsPlainFileName(name) && AsciiUpperCase(name) != "START")
-        SaveSettings(SaveMode(), name + "." + FProgFileExtSettings, true);
+    // The message says which name and why.
+    if (!IsPlainFileName(name))
+        MessageText(kTextError,
+                    LanguageStrings[kTextFileNotCreated] + "\n" + DisplayName(name) + ": " + kProfileNameNotPlain,
+                    TSettingsMessageKind::Error);
+    else if (AsciiUpperCase(name) == "START")
+        MessageText(kTextError, LanguageStrings[kTextFileNotCreated] + "\n" + name + ": " + kProfileNameIsStart,
+                    TSettingsMessageKind::Error);
     else
-        Message(kTextError, kTextFileNotCreated, TSettingsMessageKind::Error);
+        SaveSettings(SaveMode(), name + "." + FProgFileExtSettings, true);
     if (OnProfilesChange)
         OnProfilesChange();
 }

@@ -158,6 +158,16 @@ bool TZebProgObj::InitSteps()
         else
             ShowOKDialog(LanguageStrings[7], refusals, "OK");
     }
+    // Changes an earlier run could not save are in the settings now.
+    if (const TStrArray& taken = FSettings->TakenBackSettings(); !taken.empty() && !BatchMode) {
+        std::string text = "Settings that an earlier run could not save were added to the settings from:";
+        for (const std::string& file : taken)
+            text += "\r\n" + file;
+        // Said once the window shows, as the program's own start messages are.
+        QTimer::singleShot(0, this, [this, text] {
+            Guarded("settings message", [&] { ShowOKDialog(GetProgName(), text, "OK"); });
+        });
+    }
     FSettings->InstallRegisteredNameCallbacks();
 
     FInfoDialog->SetLanguage(FLanguage);
@@ -197,9 +207,12 @@ void TellSettingsNotSaved(const TSettingsObj& ASettings, const std::string& APat
 {
     if (ASettings.StartRefusals().find(APath) != std::string::npos)
         return;
-    std::fprintf(stderr, "%s: the settings were not saved in %s\n", program_invocation_short_name, APath.c_str());
+    const std::string& reason = ASettings.LastSaveFailure();
+    std::fprintf(stderr, "%s: the settings were not saved in %s%s%s\n", program_invocation_short_name, APath.c_str(),
+                 reason.empty() ? "" : ": ", reason.c_str());
     if (!AUnattended)
-        ShowOKDialog(LanguageStrings[7], LanguageStrings[118] + "\r\n" + APath, "OK");
+        ShowOKDialog(LanguageStrings[7],
+                     LanguageStrings[118] + "\r\n" + APath + (reason.empty() ? "" : ":\r\n" + reason), "OK");
 }
 
 } // namespace

@@ -336,8 +336,9 @@ bool LoadActionListFile(const std::string& AFileName, std::string& AText, std::s
 
 bool SaveActionListFile(const std::string& AFileName, const std::string& AText, std::string* AError)
 {
+    // Saves what loads: LoadActionListFile reads at most kMaxActionListFileSize bytes.
     errno = 0;
-    if (SaveTextFile(AText, AFileName, kEncodingUTF8, TSaveMode::Replace, TBOMMode::NoBOM))
+    if (SaveTextFile(AText, AFileName, kEncodingUTF8, TSaveMode::Replace, TBOMMode::NoBOM, kMaxActionListFileSize))
         return true;
     if (AError)
         *AError = SaveTextFileFailure(AFileName, errno);

@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <functional>
 #include <random>
 #include <unordered_map>
 #include <unordered_set>
@@ -64,6 +65,70 @@ TEST(ColorListFile, SaveIntoAFolderPathFailsAndKeepsNothingHalfWritten)
     list.AddColor(0x123456);
     EXPECT_FALSE(list.SaveToFile(dir.file("folder")));
     EXPECT_TRUE(std::filesystem::is_directory(dir.file("folder")));
+}
+
+// Saves what loads: the largest list the program can build (every colour
+// once, 151 MB as text) is refused by every writer of colour lists, each
+// saying why and leaving the old file as it was; the longest list the reader
+// takes is written and read back whole.
+TEST(ColorListFile, EveryWriterSavesOnlyWhatTheReaderLoadsAgain)
+{
+    TempDir dir;
+    std::vector<TColor> every(size_t{1} << 24);
+    for (size_t i = 0; i < every.size(); ++i)
+        every[i] = static_cast<TColor>(i);
+    // Nine bytes a colour, three for the mark Save As writes.
+    const std::vector<TColor> longest(every.begin(),
+                                      every.begin() + static_cast<std::ptrdiff_t>((kMaxColorListFileSize - 3) / 9));
+    const std::string old = "#123456\r\n";
+    struct TWriter {
+        const char* name;
+        std::function<bool(const std::vector<TColor>&, const std::string&)> save;
+    };
+    const TWriter writers[] = {
+        {"colors.txt at exit",
+         [](const std::vector<TColor>& AColors, const std::string& APath) {
+             TColorListBase base;
+             TColorListSave save;
+             save.Path = APath;
+             save.Colors = AColors;
+             const TColorListSaveResult result = SaveColorListMerged(base, save);
+             if (!result.Saved()) {
+                 EXPECT_EQ(result.Status, TMergedSaveStatus::WriteFailed);
+                 EXPECT_EQ(result.Problem, TColorListFileProblem::TooLarge);
+             }
+             return result.Saved();
+         }},
+        {"Save As", [](const std::vector<TColor>& AColors, const std::string& APath) {
+             return SaveColorListFile(AColors, APath);
+         }},
+        {"kept beside", [](const std::vector<TColor>& AColors, const std::string& APath) {
+             const std::string kept = KeepColorListBeside(AColors, std::filesystem::path(APath).parent_path().string());
+             if (kept.empty())
+                 EXPECT_EQ(errno, EFBIG);
+             else
+                 std::filesystem::rename(kept, APath);
+             return !kept.empty();
+         }},
+    };
+    for (const TWriter& writer : writers) {
+        SCOPED_TRACE(writer.name);
+        const std::string folder = dir.file(writer.name);
+        std::filesystem::create_directories(folder);
+        const std::string path = folder + "/colors.txt";
+        WriteFileBytes(path, old);
+        EXPECT_FALSE(writer.save(every, path));
+        EXPECT_EQ(ReadFileBytes(path), old);
+        // Lock files stay by design; nothing else may.
+        for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+            const std::string name = entry.path().filename().string();
+            EXPECT_TRUE(name == "colors.txt" || name.ends_with(".lock")) << name << " stayed";
+        }
+        ASSERT_TRUE(writer.save(longest, path));
+        TColorListStore store;
+        ASSERT_TRUE(LoadColorListFile(store, path, true));
+        EXPECT_EQ(static_cast<size_t>(store.Count()), longest.size());
+    }
 }
 
 TEST(ColorListFile, ReaderTakesOnlyLinesOfSixHexDigits)

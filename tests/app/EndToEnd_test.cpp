@@ -6,6 +6,7 @@
 #include "PortalBus.h"
 #include "QorBasic.h"
 #include "TestSupport.h"
+#include "XcbAtom.h"
 #include "XvfbServer.h"
 
 #include <QColor>
@@ -437,6 +438,29 @@ protected:
         const size_t at = shell.find("WINDOW=");
         ASSERT_NE(at, std::string::npos) << shell;
         Xdotool("windowfocus --sync " + std::to_string(std::atol(shell.c_str() + at + 7)));
+    }
+    // Asks the window under the item to close, as its title bar's close
+    // button does through a window manager: WM_DELETE_WINDOW sent to it.
+    void CloseWindowAt(const TItem& AItem)
+    {
+        MoveTo(AItem.cx(), AItem.cy());
+        const std::string shell = FServer.Run("xdotool getmouselocation --shell");
+        const size_t at = shell.find("WINDOW=");
+        ASSERT_NE(at, std::string::npos) << shell;
+        const auto window = static_cast<xcb_window_t>(std::atol(shell.c_str() + at + 7));
+        xcb_connection_t* connection = xcb_connect(FServer.Display().c_str(), nullptr);
+        ASSERT_EQ(xcb_connection_has_error(connection), 0);
+        xcb_client_message_event_t event {};
+        event.response_type = XCB_CLIENT_MESSAGE;
+        event.format = 32;
+        event.window = window;
+        event.type = tktest::InternAtom(connection, "WM_PROTOCOLS");
+        event.data.data32[0] = tktest::InternAtom(connection, "WM_DELETE_WINDOW");
+        event.data.data32[1] = XCB_CURRENT_TIME;
+        xcb_send_event(connection, 0, window, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&event));
+        xcb_flush(connection);
+        xcb_disconnect(connection);
+        std::this_thread::sleep_for(150ms);
     }
     // Waits until a closing dialog has left, so the main window is the
     // program's only one showing, then sets the focus on it until the server
@@ -1584,31 +1608,44 @@ TEST_F(EndToEndPickers, FullOrReadOnlyFolderAtExitOffersSaveAsOrCancel)
         spoil.replace(spoil.find("FOLDER"), 6, tktest::ShellQuote(folder));
         tktest::RunCommand(spoil);
 
-        // Cancel: the settings file's failure is said, and the window stays.
+        // Cancel, Escape and the question's close button each keep the
+        // window open with its colours; the settings file's failure is said.
+        enum class TAnswer { CancelButton, Escape, CloseButton };
+        for (const TAnswer answer : {TAnswer::CancelButton, TAnswer::Escape, TAnswer::CloseButton}) {
+            SCOPED_TRACE(answer == TAnswer::CancelButton ? "Cancel" : answer == TAnswer::Escape ? "Escape" : "close");
+            size_t before = Blocks(picker.geometry).size();
+            ASSERT_NO_FATAL_FAILURE(PressEscapeIn(picker));
+            auto question = QuestionOf(picker, before);
+            ASSERT_TRUE(question) << "closing asked nothing";
+            // The question wraps its lines at spaces.
+            const std::string text = StringReplaceAll(ItemOf(*question, "la_text").text, "\\n", " ");
+            EXPECT_NE(text.find(ColorsPath()), std::string::npos) << text;
+            EXPECT_NE(text.find(std::strerror(c.error)), std::string::npos) << text;
+            EXPECT_NE(text.find("cancel to keep the window open"), std::string::npos) << text;
+            EXPECT_EQ(ItemOf(*question, "bt_yes").text, "Save As…");
+            EXPECT_EQ(ItemOf(*question, "bt_third").text, "Cancel");
+            before = Blocks(picker.geometry).size();
+            if (answer == TAnswer::CancelButton) {
+                Click(ItemOf(*question, "bt_third"));
+            } else if (answer == TAnswer::Escape) {
+                ASSERT_NO_FATAL_FAILURE(FocusWindowAt(ItemOf(*question, "la_text")));
+                Key("Escape");
+            } else {
+                ASSERT_NO_FATAL_FAILURE(CloseWindowAt(ItemOf(*question, "la_text")));
+            }
+            auto settings = MessageOf(picker, before);
+            ASSERT_TRUE(settings) << "the settings file's failure was not said";
+            EXPECT_NE(ItemOf(*settings, "la_text").text.find(StartPath()), std::string::npos)
+                << ItemOf(*settings, "la_text").text;
+            Click(ItemOf(*settings, "bt_ok"));
+            EXPECT_FALSE(WaitForExit(picker.pid, 2s)) << "the window closed and the colours were lost";
+            EXPECT_FALSE(MainWindowOf(picker).empty()) << "the window closed and the colours were lost";
+        }
+
+        // Save As into another folder: the picker ends with the colours there.
         size_t before = Blocks(picker.geometry).size();
         ASSERT_NO_FATAL_FAILURE(PressEscapeIn(picker));
         auto question = QuestionOf(picker, before);
-        ASSERT_TRUE(question) << "closing asked nothing";
-        // The question wraps its lines at spaces.
-        const std::string text = StringReplaceAll(ItemOf(*question, "la_text").text, "\\n", " ");
-        EXPECT_NE(text.find(ColorsPath()), std::string::npos) << text;
-        EXPECT_NE(text.find(std::strerror(c.error)), std::string::npos) << text;
-        EXPECT_NE(text.find("cancel to keep the window open"), std::string::npos) << text;
-        EXPECT_EQ(ItemOf(*question, "bt_yes").text, "Save As…");
-        before = Blocks(picker.geometry).size();
-        Click(ItemOf(*question, "bt_no"));
-        auto settings = MessageOf(picker, before);
-        ASSERT_TRUE(settings) << "the settings file's failure was not said";
-        EXPECT_NE(ItemOf(*settings, "la_text").text.find(StartPath()), std::string::npos)
-            << ItemOf(*settings, "la_text").text;
-        Click(ItemOf(*settings, "bt_ok"));
-        EXPECT_FALSE(WaitForExit(picker.pid, 2s)) << "Cancel closed the window";
-        EXPECT_FALSE(MainWindowOf(picker).empty()) << "Cancel closed the window";
-
-        // Save As into another folder: the picker ends with the colours there.
-        before = Blocks(picker.geometry).size();
-        ASSERT_NO_FATAL_FAILURE(PressEscapeIn(picker));
-        question = QuestionOf(picker, before);
         ASSERT_TRUE(question) << "the second close asked nothing";
         before = Blocks(picker.geometry).size();
         Click(ItemOf(*question, "bt_yes"));
@@ -1620,7 +1657,7 @@ TEST_F(EndToEndPickers, FullOrReadOnlyFolderAtExitOffersSaveAsOrCancel)
         Type(elsewhere);
         before = Blocks(picker.geometry).size();
         Key("Return");
-        settings = MessageOf(picker, before);
+        const auto settings = MessageOf(picker, before);
         ASSERT_TRUE(settings) << "the settings file's failure was not said";
         Click(ItemOf(*settings, "bt_ok"));
         ASSERT_NO_FATAL_FAILURE(ExpectEnds(picker));
@@ -1732,21 +1769,147 @@ TEST_F(EndToEndPickers, NextStartTakesKeptColoursBack)
     tktest::WriteFileBytes(ColorsPath(), "#FFFFFF\r\n#000000\r\n");
     const std::string kept = (UserFolder() / "colors-unsaved.txt").string();
     const std::string left = (UserFolder() / ".colors.txt.0123456789ab~").string();
+    // A keep killed before it named its file.
+    const std::string keeping = (UserFolder() / ".colors-unsaved.Xy12Zq").string();
+    // A killed settings save, holding nothing the file lacks.
+    const std::string settingsLeft = (UserFolder() / ".start.xjs.00ff00ff00ff~").string();
+    // The user's own files of like names are none of the program's.
+    const std::string users = (UserFolder() / "colors-unsaved-my-palette-2024.txt").string();
+    const std::string usersNumbered = (UserFolder() / "colors-unsaved-100.txt").string();
     tktest::WriteFileBytes(kept, "#123456\r\n#000000\r\n");
     tktest::WriteFileBytes(left, "#FFFFFF\r\n#000000\r\n#ABCDEF\r\n#12");
+    tktest::WriteFileBytes(keeping, "#FFFFFF\r\n#000000\r\n#3214C8\r\n");
+    tktest::WriteFileBytes(settingsLeft, kSaveColorsOnExit);
+    tktest::WriteFileBytes(users, "#0A0B0C\r\n");
+    tktest::WriteFileBytes(usersNumbered, "#0D0E0F\r\n");
     TPicker& picker = StartPicker(0, 1);
     const auto message = MessageOf(picker);
     ASSERT_TRUE(message) << "the start said nothing";
     const std::string text = ItemOf(*message, "la_text").text;
     EXPECT_NE(text.find(kept), std::string::npos) << text;
     EXPECT_NE(text.find(left), std::string::npos) << text;
-    EXPECT_EQ(tktest::ReadFileBytes(ColorsPath()), "#FFFFFF\r\n#000000\r\n#ABCDEF\r\n#123456\r\n");
+    EXPECT_NE(text.find(keeping), std::string::npos) << text;
+    EXPECT_EQ(text.find(users), std::string::npos) << text;
+    const std::string expected = "#FFFFFF\r\n#000000\r\n#3214C8\r\n#ABCDEF\r\n#123456\r\n";
+    EXPECT_EQ(tktest::ReadFileBytes(ColorsPath()), expected);
     EXPECT_FALSE(fs::exists(kept));
     EXPECT_FALSE(fs::exists(left));
+    EXPECT_FALSE(fs::exists(keeping));
+    EXPECT_FALSE(fs::exists(settingsLeft));
+    EXPECT_EQ(tktest::ReadFileBytes(users), "#0A0B0C\r\n");
+    EXPECT_EQ(tktest::ReadFileBytes(usersNumbered), "#0D0E0F\r\n");
     Click(ItemOf(*message, "bt_ok"));
     ASSERT_TRUE(WaitFor([&] { return WindowManagerTitles().size() == 1; })) << "the message stayed open";
     ASSERT_NO_FATAL_FAILURE(Close(picker));
-    EXPECT_EQ(tktest::ReadFileBytes(ColorsPath()), "#FFFFFF\r\n#000000\r\n#ABCDEF\r\n#123456\r\n");
+    EXPECT_EQ(tktest::ReadFileBytes(ColorsPath()), expected);
+}
+
+// A fresh home: two pickers each pick a colour, the settings folder is not
+// there (yet, or any more) and a logout sends SIGTERM to both. Each makes the
+// folder before it takes the lock, so neither writes past the other: both
+// colours are kept.
+TEST_F(EndToEndPickers, TwoPickersWithoutASettingsFolderKeepBothColours)
+{
+    WriteStartSettings(kSaveColorsOnExit);
+    for (size_t i = 0; i < 2; ++i) {
+        TPicker& picker = StartPicker(2000);
+        if (i == 0) {
+            ASSERT_NO_FATAL_FAILURE(PaintRoot(kFirstBackground, kThreePatches));
+        }
+        ASSERT_NO_FATAL_FAILURE(Pick(picker, kThreePatches[i]));
+    }
+    fs::remove_all(UserFolder());
+    for (TPicker& picker : FPickers)
+        ASSERT_EQ(kill(picker.pid, SIGTERM), 0);
+    for (TPicker& picker : FPickers)
+        ASSERT_NO_FATAL_FAILURE(ExpectEnds(picker));
+    std::string colors = tktest::ReadFileBytes(ColorsPath());
+    // Where one could not have the lock, its colours were kept beside.
+    for (const auto& entry : fs::directory_iterator(UserFolder()))
+        if (entry.path().filename().string().starts_with("colors-unsaved"))
+            colors += tktest::ReadFileBytes(entry.path().string());
+    for (size_t i = 0; i < 2; ++i)
+        EXPECT_NE(colors.find(HexOf(kThreePatches[i].rgb) + "\r\n"), std::string::npos)
+            << HexOf(kThreePatches[i].rgb) << " lost: " << colors;
+}
+
+// A picker whose replacing of start.xjs is held up past the lock's wait:
+// another picker's changed setting is not written without the lock, and not
+// lost when the first one's save lands: it is kept beside start.xjs, said,
+// and taken into it by the next start, which says so.
+TEST_F(EndToEndPickers, StalledSettingsSaveKeepsTheOthersChangeBeside)
+{
+    WriteStartSettings(kSaveColorsOnExit);
+    TPicker& stalled = StartPicker(26000, 0, "start.xjs");
+    TPicker& other = StartPicker();
+    ASSERT_NO_FATAL_FAILURE(UntickCopyUnits());
+    ASSERT_EQ(kill(stalled.pid, SIGTERM), 0);
+    const std::string lock = (UserFolder() / ".start.xjs.lock").string();
+    ASSERT_TRUE(WaitFor([&] { return tktest::ReadFileBytes(lock) == "tinkola " + std::to_string(stalled.pid) + "\n"; },
+                        20s))
+        << "the first picker did not take the lock: " << tktest::ReadFileBytes(lock);
+    std::this_thread::sleep_for(1s);
+    const size_t before = Blocks(other.geometry).size();
+    ASSERT_EQ(kill(other.pid, SIGTERM), 0);
+    const std::string kept = (UserFolder() / "start-unsaved.xjs").string();
+    ASSERT_TRUE(WaitFor([&] { return fs::exists(kept); }, 40s))
+        << "the change was not kept beside: " << tktest::ReadFileBytes(StartPath());
+    const auto said = MessageOf(other, before);
+    ASSERT_TRUE(said) << "the settings not saved were not said";
+    EXPECT_NE(ItemOf(*said, "la_text").text.find(kept), std::string::npos) << ItemOf(*said, "la_text").text;
+    Click(ItemOf(*said, "bt_ok"));
+    ASSERT_NO_FATAL_FAILURE(ExpectEnds(other));
+    ASSERT_NO_FATAL_FAILURE(ExpectEnds(stalled));
+    EXPECT_NE(tktest::ReadFileBytes(kept).find("copyunits=0\r\n"), std::string::npos) << tktest::ReadFileBytes(kept);
+    EXPECT_EQ(tktest::ReadFileBytes(StartPath()).find("copyunits=0"), std::string::npos)
+        << "written without the lock: " << tktest::ReadFileBytes(StartPath());
+
+    FPickers.clear();
+    TPicker& next = StartPicker(0, 1);
+    const auto message = MessageOf(next);
+    ASSERT_TRUE(message) << "the next start said nothing";
+    EXPECT_NE(ItemOf(*message, "la_text").text.find(kept), std::string::npos) << ItemOf(*message, "la_text").text;
+    EXPECT_NE(tktest::ReadFileBytes(StartPath()).find("copyunits=0\r\n"), std::string::npos)
+        << tktest::ReadFileBytes(StartPath());
+    EXPECT_FALSE(fs::exists(kept));
+    Click(ItemOf(*message, "bt_ok"));
+}
+
+// A read-only settings folder holding colours an earlier run kept: the start
+// takes them into the list and says that their file stays, because the
+// folder takes no change; nothing claims they are lost. Needs a tmpfs
+// mounted over the settings folder.
+TEST_F(EndToEndPickers, ReadOnlyFolderWithKeptColoursSaysWhatHappened)
+{
+    const std::string folder = UserFolder().string();
+    fs::create_directories(folder);
+    int code = -1;
+    const std::string output =
+        tktest::RunCommand("mount -t tmpfs -o size=256k tmpfs " + tktest::ShellQuote(folder) + " 2>&1", &code);
+    if (code != 0)
+        GTEST_SKIP() << "cannot mount a tmpfs (needs CAP_SYS_ADMIN): " << output;
+    FMounted = folder;
+    WriteStartSettings(kSaveColorsOnExit);
+    tktest::WriteFileBytes(ColorsPath(), "#FFFFFF\r\n#000000\r\n");
+    const std::string kept = (UserFolder() / "colors-unsaved.txt").string();
+    tktest::WriteFileBytes(kept, "#123456\r\n");
+    tktest::RunCommand("mount -o remount,ro " + tktest::ShellQuote(folder));
+    TPicker& picker = StartPicker(0, 1);
+    const auto message = MessageOf(picker);
+    ASSERT_TRUE(message) << "the start said nothing";
+    const std::string text = StringReplaceAll(ItemOf(*message, "la_text").text, "\\n", " ");
+    EXPECT_EQ(text.find("lost"), std::string::npos) << text;
+    EXPECT_NE(text.find(kept), std::string::npos) << text;
+    EXPECT_NE(text.find("their files stay as they are"), std::string::npos) << text;
+    EXPECT_NE(text.find(std::strerror(EROFS)), std::string::npos) << text;
+    EXPECT_EQ(tktest::ReadFileBytes(kept), "#123456\r\n");
+    Click(ItemOf(*message, "bt_ok"));
+    ASSERT_TRUE(WaitFor([&] { return WindowManagerTitles().size() == 1; })) << "the message stayed open";
+    // The list holds the kept colour: Ctrl+S writes it elsewhere.
+    const std::string elsewhere = (Home() / "list.txt").string();
+    ASSERT_NO_FATAL_FAILURE(SaveListAs(elsewhere));
+    EXPECT_TRUE(WaitFor([&] { return tktest::ReadFileBytes(elsewhere) == "#FFFFFF\r\n#000000\r\n#123456\r\n"; }, 10s))
+        << tktest::ReadFileBytes(elsewhere);
 }
 
 // A picker stuck in the middle of its save keeps the lock: another picker's

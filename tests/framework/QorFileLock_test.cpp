@@ -9,6 +9,8 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
+#include <filesystem>
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -99,6 +101,36 @@ TEST(FileLock, AHolderThatWroteNothingIsNotNamed)
     const TFileLock waiting(file, 20);
     EXPECT_TRUE(waiting.TimedOut());
     EXPECT_EQ(waiting.HolderName(), "");
+}
+
+// A lock that could not be taken is never reported held: a missing folder, a
+// folder in the lock file's place and an empty name each say why.
+TEST(FileLock, ALockFileThatCannotBeOpenedIsUnavailableNotHeld)
+{
+    tktest::TempDir dir;
+    const std::string inFolder = dir.file("in folder/colors.txt");
+    ASSERT_TRUE(std::filesystem::create_directories(TFileLock::LockPathOf(inFolder)));
+    const struct {
+        const char* name;
+        std::string file;
+        int error;
+    } cases[] = {
+        {"missing folder", dir.file("missing/colors.txt"), ENOENT},
+        {"folder in the lock's place", inFolder, EISDIR},
+        {"no name", "", ENOENT},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const TFileLock lock(c.file, 50);
+        EXPECT_FALSE(lock.Held());
+        EXPECT_FALSE(lock.TimedOut());
+        EXPECT_FALSE(lock.Stopped());
+        EXPECT_TRUE(lock.Unavailable());
+        EXPECT_EQ(lock.Error(), c.error) << std::strerror(lock.Error());
+    }
+    const TFileLock held(dir.file("colors.txt"), 50);
+    EXPECT_TRUE(held.Held());
+    EXPECT_FALSE(held.Unavailable());
 }
 
 } // namespace

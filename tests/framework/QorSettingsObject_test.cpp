@@ -871,8 +871,15 @@ TEST_F(SettingsObject, StartIsNoProfileName)
     for (const char* name : {"start", "Start", "START", "sTaRt"}) {
         recorder.Messages.clear();
         recorder.LineAnswer = name;
+        recorder.FreeTexts.clear();
         settings.SaveProfileClick();
-        EXPECT_EQ(recorder.Messages, std::vector<TRecordedMessage>{kNotCreated}) << name;
+        EXPECT_EQ(recorder.Messages,
+                  (std::vector<TRecordedMessage>{{7, TDialogRecorder::kFreeText, TSettingsMessageKind::Error}}))
+            << name;
+        ASSERT_EQ(recorder.FreeTexts.size(), 1u);
+        EXPECT_NE(recorder.FreeTexts[0].find(std::string(name) + ": this name belongs to the start settings"),
+                  std::string::npos)
+            << recorder.FreeTexts[0];
         if (std::string(name) != "start") {
             EXPECT_FALSE(fs::exists(UserFolder() + name + ".xjs")) << name;
         }
@@ -910,17 +917,25 @@ TEST_F(SettingsObject, SavePageActions)
     settings.SaveProfileClick();
     EXPECT_EQ(profileChanges, 1);
 
-    // Names that would leave the settings folder fail like a save that cannot be made.
-    for (const std::string& name :
-         {std::string("a/b"), std::string("../x"), std::string("."), std::string(".."), std::string("n\0ul", 4)}) {
+    // Names that would leave the settings folder fail like a save that
+    // cannot be made, and the message names the name and the reason.
+    for (const std::string& name : {std::string("a/b"), std::string("../outside"), std::string("."),
+                                    std::string(".."), std::string("n\0ul", 4)}) {
         recorder.Messages.clear();
+        recorder.FreeTexts.clear();
         recorder.LineAnswer = name;
         settings.SaveProfileClick();
-        EXPECT_EQ(recorder.Messages, std::vector<TRecordedMessage>{kNotCreated}) << name;
+        EXPECT_EQ(recorder.Messages,
+                  (std::vector<TRecordedMessage>{{7, TDialogRecorder::kFreeText, TSettingsMessageKind::Error}}))
+            << name;
+        ASSERT_EQ(recorder.FreeTexts.size(), 1u);
+        const std::string shown = name.find('\0') != std::string::npos ? "n?ul" : name;
+        EXPECT_NE(recorder.FreeTexts[0].find(shown + ": a profile name is a plain file name"), std::string::npos)
+            << recorder.FreeTexts[0];
     }
     EXPECT_EQ(profileChanges, 6);
     EXPECT_FALSE(fs::exists(UserFolder() + "a"));
-    EXPECT_FALSE(fs::exists(UserFolder() + "../x.xjs"));
+    EXPECT_FALSE(fs::exists(UserFolder() + "../outside.xjs"));
     EXPECT_EQ(settings.GetProfileNames(true, true), TStrArray{"mine"});
 
     settings.Item(edit)->Text = "changed";
