@@ -19,6 +19,7 @@
 #include "QorControlHelpers.h"
 #include "QorDialogs.h"
 #include "QorFileExtensions.h"
+#include "QorScreenFit.h"
 #include "QorTextFiles.h"
 #include "QtBridge.h"
 #include "SprConsts.h"
@@ -36,8 +37,12 @@
 #include <QRadioButton>
 #include <QResizeEvent>
 #include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTimer>
 #include <QTabWidget>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <exception>
@@ -81,11 +86,18 @@ using settingskinds::SetCaption;
 
 TSOWindow::TSOWindow(QWidget* AParent) : QWidget(AParent, Qt::Dialog)
 {
+    setObjectName("SettingsWindow");
     setAttribute(Qt::WA_DeleteOnClose);
     // A dialog to the window manager: a close button, no minimise or maximise.
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
-    pc = new QTabWidget(this);
+    sa = new QScrollArea(this);
+    sa->setObjectName("sa_pages");
+    sa->setFrameShape(QFrame::NoFrame);
+    sa->setWidgetResizable(false);
+    sa->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    pc = new QTabWidget();
     pc->setObjectName("pc");
+    sa->setWidget(pc);
 }
 
 void TSOWindow::resizeEvent(QResizeEvent* AEvent)
@@ -110,7 +122,15 @@ void TSOWindow::keyPressEvent(QKeyEvent* AEvent)
 
 void TSOWindow::FitPageControl()
 {
-    pc->setGeometry(kPageMargin, kPageMargin, width() - 2 * kPageMargin, height() - 2 * kPageMargin);
+    sa->setGeometry(kPageMargin, kPageMargin, width() - 2 * kPageMargin, height() - 2 * kPageMargin);
+    // The page control fills the visible area, and is as tall as its content
+    // needs: the part below the window scrolls.
+    const QSize area = sa->size();
+    const int height = std::max(area.height(), FContentHeight);
+    int width = area.width();
+    if (height > area.height())
+        width -= sa->verticalScrollBar()->sizeHint().width();
+    pc->resize(std::max(width, 0), height);
 }
 
 // ---------------------------------------------------------------------------
@@ -210,7 +230,7 @@ void TSettingsWindow::BuildWindow()
     if (QScreen* screen = QGuiApplication::primaryScreen())
         window->move(screen->availableGeometry().center() - window->rect().center());
     // Scaled up, the designed size can be larger than the screen.
-    FitIntoScreen(*window);
+    FitWindowOntoScreen(*window);
 
     ++FCodeWrites;
     for (int32_t page = 0; page < FSettings.CustomTabCount(); ++page) {
@@ -501,13 +521,20 @@ void TSettingsWindow::LayoutActivePage()
 void TSettingsWindow::GrowToContent(const TControlArranger& AArranger)
 {
     const int32_t nextTop = AArranger.GetNextTop();
-    if (nextTop + kGrowReserve <= FWindow->height())
-        return;
-    FWindow->resize(FWindow->width(), nextTop + AArranger.GroupSpacingVertical + kGrowReserve);
+    const int pageWidth = FWindow->pc->width();
+    FWindow->SetContentHeight(nextTop + AArranger.GroupSpacingVertical + kGrowReserve - 2 * kPageMargin);
+    if (nextTop + kGrowReserve > FWindow->height()) {
+        // The window grows as far as its screen lets it; the rest scrolls.
+        FWindow->resize(FWindow->width(), nextTop + AArranger.GroupSpacingVertical + kGrowReserve);
+        FitWindowOntoScreen(*FWindow);
+    }
     // The first layout runs while the window is being shown: Qt keeps that
     // resize event pending and never sends it, since the platform window then
     // reports the size the widget already has. The page control follows here.
     FWindow->FitPageControl();
+    // A scroll bar that came or went changed the pages' width: lay out again.
+    if (FWindow->pc->width() != pageWidth)
+        QTimer::singleShot(0, FWindow, [this] { Guarded("relayout", [this] { LayoutActivePage(); }); });
 }
 
 void TSettingsWindow::MirrorActivePage()

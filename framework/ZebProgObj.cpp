@@ -4,6 +4,8 @@
 
 #include "ZebProgObj.h"
 
+#include "QorScreenFit.h"
+
 #include "LanguageStrings.h"
 #include "QorBasic.h"
 #include "QorDialogs.h"
@@ -368,6 +370,13 @@ void TZebProgObj::LoadWindowSize(TConfigSaver& ASettings)
         if (placed)
             form->move(position);
         form->resize(size);
+        // A stored place off the screen, or a size larger than it, is fitted
+        // onto the screen: at start and for settings loaded while running.
+        // Fitting does not count as placing: a window no stored position
+        // placed is still centred at start.
+        const bool moved = form->testAttribute(Qt::WA_Moved);
+        FitWindowOntoScreen(*form);
+        form->setAttribute(Qt::WA_Moved, moved);
     }
     FSettings->LoadSplitterPositions(ASettings);
     if (OnWindowSizeLoad)

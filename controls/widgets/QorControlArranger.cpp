@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QFontMetrics>
+#include <QLabel>
 #include <QScrollArea>
 
 TControlArranger::TControlArranger() : measureFont_(QApplication::font()) { }
@@ -34,8 +35,37 @@ void TControlArranger::ResetLeft()
 
 int32_t TControlArranger::GetNextTop() const { return CurrentTop + LastHeight + SpacingVertical; }
 
+namespace {
+
+// A label wider than the room its parent leaves it (a long text, a wide font,
+// a narrow window) wraps to that room, so its whole text shows; one that fits
+// again on one line is unwrapped.
+void WrapLabelIntoParent(QWidget* AControl, int32_t ALeft, int32_t ARightMargin)
+{
+    auto* label = qobject_cast<QLabel*>(AControl);
+    if (!label || !label->parentWidget())
+        return;
+    const bool wrappedHere = label->property("arrangerWrapped").toBool();
+    if (!wrappedHere && label->wordWrap())
+        return; // wraps by its own design
+    const int room = label->parentWidget()->width() - ALeft - ARightMargin;
+    if (wrappedHere) {
+        label->setWordWrap(false);
+        label->setProperty("arrangerWrapped", false);
+        label->adjustSize();
+    }
+    if (room <= 0 || label->width() <= room)
+        return;
+    label->setWordWrap(true);
+    label->setProperty("arrangerWrapped", true);
+    label->resize(room, label->heightForWidth(room));
+}
+
+} // namespace
+
 void TControlArranger::PlaceAtPen(QWidget* AControl)
 {
+    WrapLabelIntoParent(AControl, CurrentLeft, StartLeft);
     AControl->move(CurrentLeft, CurrentTop);
     LastHeight = AControl->height();
     LastWidth = AControl->width();

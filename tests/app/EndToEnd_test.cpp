@@ -5,6 +5,7 @@
 
 #include "PortalBus.h"
 #include "QorBasic.h"
+#include "TestEnvironment.h"
 #include "TestSupport.h"
 #include "XvfbServer.h"
 
@@ -115,9 +116,9 @@ pid_t Spawn(const std::vector<std::string>& AArgs, const std::vector<std::string
 // The test's X server at 1280x1024x24, its output in EndToEnd_xvfb.log.
 class TXServer {
 public:
-    std::string Start()
+    std::string Start(int AWidth = kScreenWidth, int AHeight = kScreenHeight)
     {
-        return FXvfb.Start(kScreenWidth, kScreenHeight, {"-noreset"},
+        return FXvfb.Start(AWidth, AHeight, {"-noreset"},
                            (fs::current_path() / "EndToEnd_xvfb.log").string());
     }
 
@@ -188,7 +189,8 @@ protected:
     {
         for (const char* tool : {"Xvfb", "xdotool", "xclip", "display", "import", "xprop"})
             ASSERT_TRUE(tktest::HaveTool(tool)) << tool << " is missing: run scripts/install-deps.sh";
-        const std::string error = FServer.Start();
+        const auto [width, height] = ScreenSize();
+        const std::string error = FServer.Start(width, height);
         ASSERT_TRUE(error.empty()) << error;
     }
 
@@ -197,6 +199,9 @@ protected:
         if (HasFailure())
             SaveScreenshot();
     }
+
+    // The test server's screen in its own pixels.
+    virtual std::pair<int, int> ScreenSize() const { return {kScreenWidth, kScreenHeight}; }
 
     // Polls a condition until it holds or the deadline passes; the default
     // deadline is generous for a machine with more tasks than processors.
@@ -1045,12 +1050,143 @@ TEST_F(EndToEndProgram, ScaledSettingsWindowOpensWhollyOnTheScreen)
     ClickAt(2 * general.cx(), 2 * general.cy());
     const auto settings = WaitForBlockWith("tab0", before);
     ASSERT_TRUE(settings) << "the settings window did not open";
-    for (const char* name : {"pc", "tab0"}) {
+    for (const char* name : {"SettingsWindow", "sa_pages"}) {
         const TItem item = ItemOf(*settings, name);
         EXPECT_GE(item.x, 0) << name;
         EXPECT_GE(item.y, 0) << name;
         EXPECT_LE(item.x + item.w, kScreenWidth / 2) << name;
         EXPECT_LE(item.y + item.h, kScreenHeight / 2) << name;
+    }
+}
+
+// Every window and dialog the program opens lies within its screen, at twice
+// the scale, on a large and a small screen, with either of two common
+// sans-serif fonts as the desktop's: the main window with its longest values
+// (nine decimals, the XYZ list), the settings window on its general and its
+// save page, and the info dialog.
+struct TScreenFitCase {
+    int width, height;
+    const char* font;
+};
+
+class EndToEndScreenFit : public EndToEndProgram, public testing::WithParamInterface<TScreenFitCase> {
+protected:
+    std::pair<int, int> ScreenSize() const override { return {GetParam().width, GetParam().height}; }
+    // The screen in the program's (logical) pixels.
+    int Width() const { return GetParam().width / 2; }
+    int Height() const { return GetParam().height / 2; }
+    void ClickScaled(const TItem& AItem) { ClickAt(2 * AItem.cx(), 2 * AItem.cy()); }
+    void ExpectOnScreen(const std::map<std::string, TItem>& AItems, const std::string& AName)
+    {
+        const TItem item = ItemOf(AItems, AName);
+        EXPECT_GE(item.x, 0) << AName;
+        EXPECT_GE(item.y, 0) << AName;
+        EXPECT_LE(item.x + item.w, Width()) << AName << " ends at x " << item.x + item.w;
+        EXPECT_LE(item.y + item.h, Height()) << AName << " ends at y " << item.y + item.h;
+    }
+    // Opens a settings page through the Settings menu: the block it showed.
+    std::map<std::string, TItem> OpenSettingsPage(const std::string& AMenuItem, const std::string& APage)
+    {
+        size_t before = BlockCount();
+        ClickScaled(ItemOf(LatestBlock(FGeometry, "prog"), "m_settings_item"));
+        const auto menu = WaitForBlockWith(AMenuItem, before);
+        EXPECT_TRUE(menu) << "the settings menu did not open";
+        if (!menu)
+            return {};
+        before = BlockCount();
+        ClickScaled(ItemOf(*menu, AMenuItem));
+        const auto page = WaitForBlockWith(APage, before);
+        EXPECT_TRUE(page) << APage << " did not show";
+        return page.value_or(std::map<std::string, TItem>{});
+    }
+};
+
+TEST_P(EndToEndScreenFit, EveryWindowLiesWithinTheScreen)
+{
+    WriteStartSettings("[general]\r\ndecimalplaces=9\r\ncolorlist_format=XYZ\r\n");
+    ASSERT_NO_FATAL_FAILURE(
+        StartProgram({"QT_SCALE_FACTOR=2", "FONTCONFIG_FILE=" + tktest::SansSerifFontConfig(GetParam().font)}));
+    const auto main = LatestBlock(FGeometry, "prog");
+    for (const char* name : {"prog", "m_file_item", "clientScrollBar"})
+        ExpectOnScreen(main, name);
+
+    for (const auto& [menuItem, page] : {std::pair<std::string, std::string>{"m_settings_tab0", "tab0"},
+                                         std::pair<std::string, std::string>{"m_settings_save", "tab_save"}}) {
+        const auto settings = OpenSettingsPage(menuItem, page);
+        if (settings.empty())
+            continue;
+        for (const char* name : {"SettingsWindow", "sa_pages"})
+            ExpectOnScreen(settings, name);
+        Key("Escape");
+        WaitFor([&] { return WindowManagerTitles().size() == 1; }, 10s);
+    }
+
+    const size_t before = BlockCount();
+    ClickScaled(ItemOf(LatestBlock(FGeometry, "prog"), "m_info"));
+    const auto menu = WaitForBlockWith("m_info0", before);
+    ASSERT_TRUE(menu) << "the info menu did not open";
+    const size_t opened = BlockCount();
+    ClickScaled(ItemOf(*menu, "m_info0"));
+    const auto info = WaitForBlockWith("InfoDialog", opened);
+    ASSERT_TRUE(info) << "the info dialog did not show";
+    ExpectOnScreen(*info, "InfoDialog");
+}
+
+INSTANTIATE_TEST_SUITE_P(ScaledByTwo, EndToEndScreenFit,
+                         testing::Values(TScreenFitCase{1280, 1024, "DejaVu Sans"},
+                                         TScreenFitCase{1280, 1024, "Noto Sans"},
+                                         TScreenFitCase{1024, 768, "DejaVu Sans"},
+                                         TScreenFitCase{1024, 768, "Noto Sans"}),
+                         [](const testing::TestParamInfo<TScreenFitCase>& AInfo) {
+                             std::string font = AInfo.param.font;
+                             std::erase(font, ' ');
+                             return std::to_string(AInfo.param.width) + "x" + std::to_string(AInfo.param.height) +
+                                 font;
+                         });
+
+// Settings loaded while the program runs (here the start settings, loaded
+// again from the Save page) place the window as a start does: a stored place
+// above the screen, or a size far larger than it, is fitted onto the screen.
+TEST_F(EndToEndProgram, LoadedSettingsPlaceTheWindowOnTheScreen)
+{
+    for (const char* stored : {"top=-300\r\nleft=200\r\nwidth=432\r\nheight=562\r\n",
+                               "top=-5000\r\nleft=200\r\nwidth=432\r\nheight=100000\r\n"}) {
+        SCOPED_TRACE(stored);
+        WriteStartSettings("[windowsize]\r\ntop=300\r\nleft=200\r\n");
+        ASSERT_NO_FATAL_FAILURE(StartProgram());
+        size_t before = BlockCount();
+        Click(ItemOf(LatestBlock(FGeometry, "prog"), "m_settings_item"));
+        const auto menu = WaitForBlockWith("m_settings_save", before);
+        ASSERT_TRUE(menu) << "the settings menu did not open";
+        before = BlockCount();
+        Click(ItemOf(*menu, "m_settings_save"));
+        const auto page = WaitForBlockWith("bt_save_load_start", before);
+        ASSERT_TRUE(page) << "the save page did not show";
+        WriteStartSettings(std::string("[windowsize]\r\n") + stored);
+        before = BlockCount();
+        Click(ItemOf(*page, "bt_save_load_start"));
+        // The load is confirmed by a message.
+        const auto message = WaitForBlockWith("bt_ok", before);
+        ASSERT_TRUE(message) << "no message said the settings were loaded";
+        Click(ItemOf(*message, "bt_ok"));
+        WaitFor([&] { return WindowManagerTitles().size() == 2; }, 10s);
+        // The File menu writes the main window as it stands.
+        before = BlockCount();
+        const auto main = LatestBlock(FGeometry, "prog");
+        Click(ItemOf(main, "m_file_item"));
+        std::optional<std::map<std::string, TItem>> shown;
+        ASSERT_TRUE(WaitFor([&] {
+            shown = WaitForBlockWith("m_file_item", before);
+            return shown && ItemOf(*shown, "prog").y != ItemOf(main, "prog").y;
+        })) << "the window did not move";
+        Key("Escape");
+        const TItem window = ItemOf(*shown, "prog");
+        EXPECT_GE(window.y, 0);
+        EXPECT_GE(window.x, 0);
+        EXPECT_LE(window.y + window.h, kScreenHeight);
+        EXPECT_LE(window.x + window.w, kScreenWidth);
+        EXPECT_GE(ItemOf(*shown, "m_file_item").y, 0) << "the menu bar lies above the screen";
+        StopChild(FProgram);
     }
 }
 
