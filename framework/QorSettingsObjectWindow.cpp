@@ -125,12 +125,14 @@ void TSOWindow::FitPageControl()
     sa->setGeometry(kPageMargin, kPageMargin, width() - 2 * kPageMargin, height() - 2 * kPageMargin);
     // The page control fills the visible area, and is as tall as its content
     // needs: the part below the window scrolls.
-    const QSize area = sa->size();
-    const int height = std::max(area.height(), FContentHeight);
-    int width = area.width();
-    if (height > area.height())
-        width -= sa->verticalScrollBar()->sizeHint().width();
-    pc->resize(std::max(width, 0), height);
+    const Qt::ScrollBarPolicy bar = FContentHeight > sa->height() ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff;
+    sa->setVerticalScrollBarPolicy(bar);
+    // The area places its scroll bar and view on its resize event, which Qt
+    // may still hold back: the view's size is needed now.
+    QResizeEvent placed(sa->size(), sa->size());
+    QCoreApplication::sendEvent(sa, &placed);
+    const QSize view = sa->viewport()->size();
+    pc->resize(view.width(), std::max(view.height(), FContentHeight));
 }
 
 // ---------------------------------------------------------------------------

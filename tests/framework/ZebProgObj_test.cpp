@@ -409,15 +409,20 @@ TEST_F(WindowSize, SavedAndLoadedWithTheSettings)
     EXPECT_EQ(FEvents, (std::vector<std::string>{"size load windowsize", "load"}));
 }
 
-TEST_F(WindowSize, PositionsOffTheScreenAreIgnoredSizesAreNot)
+// Positions past the screen's end are ignored; what is loaded is then fitted
+// onto the screen's available area, as at start: a size larger than the
+// screen shrinks to it, and a place partly off it moves in.
+TEST_F(WindowSize, PositionsOffTheScreenAreIgnoredAndTheWindowIsFitted)
 {
+    const QRect available = FForm.screen()->availableGeometry();
     // 1000 + 50 is not less than 1024; 1230 + 50 is not less than 1280.
     Load("[windowsize]\r\ntop=1000\r\nleft=1230\r\nwidth=1500\r\nheight=1100\r\n");
-    EXPECT_EQ(FForm.pos(), QPoint(30, 40));
-    EXPECT_EQ(FForm.size(), QSize(1500, 1100));
-    Load("[windowsize]\r\ntop=973\r\nleft=1229\r\n");
-    EXPECT_EQ(FForm.pos(), QPoint(1229, 973));
-    EXPECT_EQ(FForm.size(), QSize(1500, 1100));
+    EXPECT_EQ(FForm.size(), QSize(1500, 1100).boundedTo(available.size()));
+    EXPECT_TRUE(available.contains(FForm.geometry())) << FForm.geometry().x() << "," << FForm.geometry().y();
+    Load("[windowsize]\r\ntop=-300\r\nleft=20\r\nwidth=300\r\nheight=200\r\n");
+    EXPECT_EQ(FForm.geometry(), QRect(20, available.top(), 300, 200));
+    Load("[windowsize]\r\ntop=-5000\r\nleft=20\r\nwidth=300\r\nheight=100000\r\n");
+    EXPECT_EQ(FForm.geometry(), QRect(20, available.top(), 300, available.height()));
 }
 
 TEST_F(WindowSize, MaximizedAppliesNothingElse)

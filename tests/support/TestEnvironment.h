@@ -30,8 +30,10 @@ class TFreshRuntimeFolderPerTest : public testing::EmptyTestEventListener {
 
 // A fontconfig configuration that puts AFamily first wherever a program asks
 // for the sans-serif family (Qt's default font asks for it), on top of the
-// configuration in force: so a test that measures text brings its font, and
-// passes whatever the machine's desktop prefers. Returns the file's path.
+// configuration in force, and keeps each family the tests name to the font
+// files the project installs: so a test that measures text brings its font,
+// and passes whatever the machine's desktop prefers and whatever other fonts
+// it has. Returns the file's path.
 inline std::string SansSerifFontConfig(const std::string& AFamily)
 {
     namespace fs = std::filesystem;
@@ -47,6 +49,11 @@ inline std::string SansSerifFontConfig(const std::string& AFamily)
     WriteFileBytes(file.string(),
                    "<?xml version=\"1.0\"?>\n<!DOCTYPE fontconfig SYSTEM \"urn:fontconfig:fonts.dtd\">\n<fontconfig>\n"
                    "  <include ignore_missing=\"yes\">" + outer + "</include>\n"
+                   // Liberation's second version (fonts-liberation2) shares the
+                   // family name with the first, which the project installs, but
+                   // not its metrics: a test naming the family gets the first.
+                   "  <selectfont><rejectfont><glob>/usr/share/fonts/truetype/liberation2/*</glob></rejectfont>"
+                   "</selectfont>\n"
                    "  <match target=\"pattern\">\n"
                    "    <test qual=\"any\" name=\"family\"><string>sans-serif</string></test>\n"
                    "    <edit name=\"family\" mode=\"prepend_first\" binding=\"strong\"><string>" + AFamily +
