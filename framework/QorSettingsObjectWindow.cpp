@@ -682,8 +682,8 @@ void TSettingsWindow::LayoutSavePage(TControlArranger& AArranger)
     QWidget* saveStart = caption("bt_save_save_start", Text(161));
     QWidget* loadStart = caption("bt_save_load_start", Text(179));
     QWidget* autoSave = caption("cb_save_auto", Text(692));
+    // Side by side where the page is wide enough, else in rows below.
     AArranger.AddButtonRow(saveStart, loadStart, autoSave);
-    AArranger.ArrangeButtonsInRow(saveStart, loadStart, autoSave);
     AArranger.AddSpace();
     AArranger.AddControls(caption("la_save_20", Text(684)), caption("la_save_21", Text(685)),
                           caption("la_save_22", Text(686)));

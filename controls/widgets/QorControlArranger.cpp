@@ -3,6 +3,8 @@
 #include "QorControlHelpers.h"
 
 #include <QApplication>
+#include <algorithm>
+#include <iterator>
 #include <QFontMetrics>
 #include <QLabel>
 #include <QScrollArea>
@@ -139,9 +141,29 @@ void TControlArranger::AddButton(QWidget* AButton)
 
 void TControlArranger::AddButtonRow(QWidget* B1, QWidget* B2, QWidget* B3, QWidget* B4, QWidget* B5)
 {
-    for (QWidget* button : {B1, B2, B3, B4, B5})
+    // Buttons as wide as their captions; a row wider than the parent leaves
+    // room for goes on in a row below, so every caption shows whole.
+    QWidget* row[5] = {};
+    int count = 0;
+    int width = 0;
+    for (QWidget* button : {B1, B2, B3, B4, B5}) {
+        if (!button)
+            continue;
         SizeButton(button);
-    AddRow(B1, B2, B3, B4, B5);
+        const QWidget* parent = button->parentWidget();
+        const int room = parent ? parent->width() - CurrentLeft - StartLeft : 0;
+        const int wider = width + (count > 0 ? SpacingHorizontal : 0) + button->width();
+        if (count > 0 && room > 0 && wider > room) {
+            AddRow(row[0], row[1], row[2], row[3], row[4]);
+            std::fill(std::begin(row), std::end(row), nullptr);
+            count = 0;
+            width = 0;
+        }
+        width += (count > 0 ? SpacingHorizontal : 0) + button->width();
+        row[count++] = button;
+    }
+    if (count > 0)
+        AddRow(row[0], row[1], row[2], row[3], row[4]);
 }
 
 void TControlArranger::ArrangeButtonsInRow(QWidget* B1, QWidget* B2, QWidget* B3, QWidget* B4, QWidget* B5)

@@ -1,6 +1,7 @@
 #include "QorSettingsObjectWindow.h"
 
 #include "AlignmentComboBox.h"
+#include "CaptionChecks.h"
 #include "AlignmentVerticalComboBox.h"
 #include "CodePageComboBox.h"
 #include "ColorEdit.h"
@@ -9,8 +10,10 @@
 #include "LanguageStrings.h"
 #include "PickerSettings.h"
 #include "QorSystemIntegrationDialogsSpr.h"
+#include "SprConsts.h"
 #include "QorTextFiles.h"
 #include "ScriptedDialogs.h"
+#include "CaptionChecks.h"
 #include "SettingsTestSupport.h"
 #include "TestSupport.h"
 
@@ -336,6 +339,32 @@ TEST_F(PickerPagesTest, EveryPageFitsItsWindowOnFirstShowAndAfterSwitches)
             EXPECT_EQ(PageFitFaults(Window()), "") << "then page " << i;
         }
     }
+}
+
+// Every label and button of every page shows its whole text, wrapped or
+// widened, in every language the library speaks, in the window's first width
+// and in its narrowest.
+TEST_F(PickerPagesTest, EveryCaptionShowsItsWholeTextInEveryLanguage)
+{
+    FSettings.TabCodePage = true;
+    FSettings.TabAutoStart = true;
+    FSettings.TabFileAssociations = true;
+    Window().ShowSettingsWindow(kSettingsPageSave);
+    TSOWindow* window = Window().Window();
+    for (const int width : {720, window->minimumWidth()}) {
+        window->resize(width, window->height());
+        for (int l = langEN; l <= langZHSIMP; ++l) {
+            const int32_t language = LanguageNumberOf(static_cast<TLanguages>(l));
+            FSettings.SetLanguage(language);
+            for (int i = 0; i < window->pc->count(); ++i) {
+                window->pc->setCurrentIndex(i);
+                QCoreApplication::processEvents();
+                EXPECT_EQ(tktest::CutCaptions(*window->pc->currentWidget()), "")
+                    << "language " << language << ", page " << i << ", width " << width;
+            }
+        }
+    }
+    FSettings.SetLanguage(0);
 }
 
 // ---- values between window and registry ----
