@@ -6,7 +6,9 @@
 #include "QorSettingsObjectWindow.h"
 #include "SettingsTestSupport.h"
 
+#include <QCoreApplication>
 #include <QLabel>
+#include <QScreen>
 #include <QTest>
 #include <QWidget>
 
@@ -430,6 +432,33 @@ TEST_F(WindowSize, MaximizedAppliesNothingElse)
     Load("[windowsize]\r\nmaximized=1\r\ntop=10\r\nleft=10\r\nwidth=500\r\nheight=500\r\n");
     EXPECT_TRUE(FForm.windowState() & Qt::WindowMaximized);
     EXPECT_EQ(FForm.size(), QSize(300, 200));
+}
+
+// A maximised state is kept only where the user maximised the window: one
+// whose normal size already fills the screen's available area was maximised
+// by the window manager (a large scale factor), and keeps its normal place.
+TEST_F(WindowSize, MaximizedIsKeptOnlyForAWindowSmallerThanTheScreen)
+{
+    FForm.show();
+    FForm.showMaximized();
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(FForm.isMaximized());
+    EXPECT_NE(Saved().find("[windowsize]\r\nmaximized=1\r\n"), std::string::npos);
+
+    FForm.showNormal();
+    QCoreApplication::processEvents();
+    const QRect available = FForm.screen()->availableGeometry();
+    FForm.setGeometry(available);
+    FForm.showMaximized();
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(FForm.isMaximized());
+    const std::string text = Saved();
+    EXPECT_NE(text.find("[windowsize]\r\nmaximized=0\r\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("width=" + std::to_string(available.width()) + "\r\nheight=" +
+                        std::to_string(available.height()) + "\r\n"),
+              std::string::npos)
+        << text;
+    FForm.hide();
 }
 
 TEST_F(WindowSize, SwitchedOffNoSectionAndNoEvents)
