@@ -934,6 +934,10 @@ TEST_F(EndToEndProgram, LanguageSwitchMirrorsTheWindowAndEnglishRestoresIt)
     Click(ItemOf(arabic, "rb_language_0"));
     const auto back = snapshot(false);
     for (const auto& [name, item] : english) {
+        // Qt's own names (a scroll area's viewport) recur in the settings
+        // window's scroll area: only the program's names are the main window's.
+        if (name.starts_with("qt_"))
+            continue;
         const TItem b = ItemOf(back, name);
         EXPECT_TRUE(b.x == item.x && b.y == item.y && b.w == item.w && b.h == item.h) << name << " moved";
     }
