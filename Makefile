@@ -7,7 +7,7 @@ GENERATOR = -G Ninja
 # Configure quietly, but show cmake's warnings and errors.
 CONFIGURE_QUIET = --log-level=WARNING
 
-.PHONY: all deps deps-run configure configure-run build test test-shuffled run bench sanitize fuzz clean
+.PHONY: all deps deps-run configure configure-run build test test-shuffled test-fonts run bench sanitize fuzz clean
 
 all: build
 
@@ -40,6 +40,11 @@ test: build
 # printed, and TK_SHUFFLE_SEED=<seed> repeats an order.
 test-shuffled: build
 	@bash scripts/run-shuffled.sh $(BUILD) $(JOBS)
+
+# The tests that measure text and pixels, once with each common desktop
+# sans-serif font as the default (DejaVu, Noto, Liberation).
+test-fonts: build
+	@bash scripts/test-fonts.sh $(BUILD) '' $(JOBS)
 
 # Starts the picker on the X11 display in DISPLAY (no Wayland). Installs and
 # builds only the picker and what it needs, none of the tests and benchmarks.

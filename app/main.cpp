@@ -4,6 +4,7 @@
 
 #include "DialogRunner.h"
 #include "PortalScreenSource.h"
+#include "QorScreenFit.h"
 #include "ProgramStrings.h"
 #include "ScreenCapture.h"
 #include "EventGuard.h"
@@ -83,6 +84,7 @@ int main(int argc, char** argv)
     // included, which the program object makes while it is built.
     InstallProgramStringsHook();
 
+    InstallScreenFit();
     InstallTestGeometry();
     InstallDesktopScreenSource();
     auto prog = std::make_unique<Tprog>();

@@ -19,6 +19,7 @@
 #include "QorControlHelpers.h"
 #include "QorDialogs.h"
 #include "QorFileExtensions.h"
+#include "QorScreenFit.h"
 #include "QorTextFiles.h"
 #include "QtBridge.h"
 #include "SprConsts.h"
@@ -36,8 +37,12 @@
 #include <QRadioButton>
 #include <QResizeEvent>
 #include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTimer>
 #include <QTabWidget>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <exception>
@@ -81,11 +86,18 @@ using settingskinds::SetCaption;
 
 TSOWindow::TSOWindow(QWidget* AParent) : QWidget(AParent, Qt::Dialog)
 {
+    setObjectName("SettingsWindow");
     setAttribute(Qt::WA_DeleteOnClose);
     // A dialog to the window manager: a close button, no minimise or maximise.
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
-    pc = new QTabWidget(this);
+    sa = new QScrollArea(this);
+    sa->setObjectName("sa_pages");
+    sa->setFrameShape(QFrame::NoFrame);
+    sa->setWidgetResizable(false);
+    sa->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    pc = new QTabWidget();
     pc->setObjectName("pc");
+    sa->setWidget(pc);
 }
 
 void TSOWindow::resizeEvent(QResizeEvent* AEvent)
@@ -110,7 +122,17 @@ void TSOWindow::keyPressEvent(QKeyEvent* AEvent)
 
 void TSOWindow::FitPageControl()
 {
-    pc->setGeometry(kPageMargin, kPageMargin, width() - 2 * kPageMargin, height() - 2 * kPageMargin);
+    sa->setGeometry(kPageMargin, kPageMargin, width() - 2 * kPageMargin, height() - 2 * kPageMargin);
+    // The page control fills the visible area, and is as tall as its content
+    // needs: the part below the window scrolls.
+    const Qt::ScrollBarPolicy bar = FContentHeight > sa->height() ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff;
+    sa->setVerticalScrollBarPolicy(bar);
+    // The area places its scroll bar and view on its resize event, which Qt
+    // may still hold back: the view's size is needed now.
+    QResizeEvent placed(sa->size(), sa->size());
+    QCoreApplication::sendEvent(sa, &placed);
+    const QSize view = sa->viewport()->size();
+    pc->resize(view.width(), std::max(view.height(), FContentHeight));
 }
 
 // ---------------------------------------------------------------------------
@@ -210,7 +232,7 @@ void TSettingsWindow::BuildWindow()
     if (QScreen* screen = QGuiApplication::primaryScreen())
         window->move(screen->availableGeometry().center() - window->rect().center());
     // Scaled up, the designed size can be larger than the screen.
-    FitIntoScreen(*window);
+    FitWindowOntoScreen(*window);
 
     ++FCodeWrites;
     for (int32_t page = 0; page < FSettings.CustomTabCount(); ++page) {
@@ -501,13 +523,20 @@ void TSettingsWindow::LayoutActivePage()
 void TSettingsWindow::GrowToContent(const TControlArranger& AArranger)
 {
     const int32_t nextTop = AArranger.GetNextTop();
-    if (nextTop + kGrowReserve <= FWindow->height())
-        return;
-    FWindow->resize(FWindow->width(), nextTop + AArranger.GroupSpacingVertical + kGrowReserve);
+    const int pageWidth = FWindow->pc->width();
+    FWindow->SetContentHeight(nextTop + AArranger.GroupSpacingVertical + kGrowReserve - 2 * kPageMargin);
+    if (nextTop + kGrowReserve > FWindow->height()) {
+        // The window grows as far as its screen lets it; the rest scrolls.
+        FWindow->resize(FWindow->width(), nextTop + AArranger.GroupSpacingVertical + kGrowReserve);
+        FitWindowOntoScreen(*FWindow);
+    }
     // The first layout runs while the window is being shown: Qt keeps that
     // resize event pending and never sends it, since the platform window then
     // reports the size the widget already has. The page control follows here.
     FWindow->FitPageControl();
+    // A scroll bar that came or went changed the pages' width: lay out again.
+    if (FWindow->pc->width() != pageWidth)
+        QTimer::singleShot(0, FWindow, [this] { Guarded("relayout", [this] { LayoutActivePage(); }); });
 }
 
 void TSettingsWindow::MirrorActivePage()
@@ -653,8 +682,8 @@ void TSettingsWindow::LayoutSavePage(TControlArranger& AArranger)
     QWidget* saveStart = caption("bt_save_save_start", Text(161));
     QWidget* loadStart = caption("bt_save_load_start", Text(179));
     QWidget* autoSave = caption("cb_save_auto", Text(692));
+    // Side by side where the page is wide enough, else in rows below.
     AArranger.AddButtonRow(saveStart, loadStart, autoSave);
-    AArranger.ArrangeButtonsInRow(saveStart, loadStart, autoSave);
     AArranger.AddSpace();
     AArranger.AddControls(caption("la_save_20", Text(684)), caption("la_save_21", Text(685)),
                           caption("la_save_22", Text(686)));

@@ -35,10 +35,17 @@ class QLabel;
 class QTabWidget;
 class TControlArranger;
 
+class QScrollArea;
+
 class TSOWindow : public QWidget {
 public:
     explicit TSOWindow(QWidget* AParent = nullptr);
     QTabWidget* pc = nullptr;
+    // Holds the page control; scrolls it when its pages are taller than the
+    // window the screen leaves room for.
+    QScrollArea* sa = nullptr;
+    // The height the page control needs for the active page's content.
+    void SetContentHeight(int AHeight) { FContentHeight = AHeight; }
     // The client area changed size; the active page follows it.
     std::function<void()> OnResized;
     // The page control covers the client area but for a margin.
@@ -48,6 +55,9 @@ protected:
     void resizeEvent(QResizeEvent* AEvent) override;
     // Esc closes the window.
     void keyPressEvent(QKeyEvent* AEvent) override;
+
+private:
+    int FContentHeight = 0;
 };
 
 class TSettingsWindow : public TSettingsMessenger,

@@ -4,6 +4,8 @@
 
 #include "ZebProgObj.h"
 
+#include "QorScreenFit.h"
+
 #include "LanguageStrings.h"
 #include "QorBasic.h"
 #include "QorDialogs.h"
@@ -325,12 +327,33 @@ void TZebProgObj::SaveWindowSize(TConfigSaver& ASettings)
         return;
     // pos() and size() belong together: the frame's corner and the client size
     // are what move() and resize() take back.
-    ASettings.WriteBool(kWindowSizeSection, "maximized", form->isMaximized());
-    const QPoint position = form->pos() - WindowPlacementOffset;
+    QPoint corner = form->pos();
+    QSize size = form->size();
+    bool maximized = form->isMaximized();
+    if (maximized) {
+        // A window whose normal size already fills the screen's available
+        // area (a large scale factor) is maximised by the window manager, not
+        // by the user: its normal place is kept, and no later start opens
+        // maximised for it.
+        const QRect normal = form->normalGeometry();
+        const QScreen* screen = form->screen();
+        const QSize frame = (form->frameGeometry().size() - form->size()).expandedTo(QSize(0, 0));
+        if (screen && normal.isValid()) {
+            const QSize available = screen->availableGeometry().size();
+            if (normal.width() + frame.width() >= available.width() &&
+                normal.height() + frame.height() >= available.height()) {
+                maximized = false;
+                corner = normal.topLeft() - (form->geometry().topLeft() - form->pos());
+                size = normal.size();
+            }
+        }
+    }
+    ASettings.WriteBool(kWindowSizeSection, "maximized", maximized);
+    const QPoint position = corner - WindowPlacementOffset;
     ASettings.WriteInteger(kWindowSizeSection, "top", position.y());
     ASettings.WriteInteger(kWindowSizeSection, "left", position.x());
-    ASettings.WriteInteger(kWindowSizeSection, "width", form->size().width());
-    ASettings.WriteInteger(kWindowSizeSection, "height", form->size().height());
+    ASettings.WriteInteger(kWindowSizeSection, "width", size.width());
+    ASettings.WriteInteger(kWindowSizeSection, "height", size.height());
     FSettings->SaveSplitterPositions(ASettings);
     if (OnWindowSizeSave)
         OnWindowSizeSave(kWindowSizeSection, ASettings);
@@ -368,6 +391,13 @@ void TZebProgObj::LoadWindowSize(TConfigSaver& ASettings)
         if (placed)
             form->move(position);
         form->resize(size);
+        // A stored place off the screen, or a size larger than it, is fitted
+        // onto the screen: at start and for settings loaded while running.
+        // Fitting does not count as placing: a window no stored position
+        // placed is still centred at start.
+        const bool moved = form->testAttribute(Qt::WA_Moved);
+        FitWindowOntoScreen(*form);
+        form->setAttribute(Qt::WA_Moved, moved);
     }
     FSettings->LoadSplitterPositions(ASettings);
     if (OnWindowSizeLoad)

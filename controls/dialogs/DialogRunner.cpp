@@ -1,6 +1,7 @@
 #include "DialogRunner.h"
 
 #include <QGuiApplication>
+#include <QLayout>
 #include <QPointer>
 #include <QScreen>
 #include <algorithm>
@@ -78,7 +79,20 @@ void FitIntoScreen(QWidget& AWindow)
         return;
     const QRect available = screen->availableGeometry();
     const QSize frameExtra = AWindow.frameGeometry().size() - AWindow.size();
-    const QSize size = AWindow.size().boundedTo(available.size() - frameExtra).expandedTo(AWindow.minimumSize());
+    const QSize room = available.size() - frameExtra;
+    // A minimum larger than the screen (a designed one, scaled up, or a
+    // layout's with a wide font) gives way: what no longer fits scrolls.
+    if (room.isValid() && !room.isEmpty()) {
+        const QSize minimum = AWindow.minimumSize().boundedTo(room);
+        if (minimum != AWindow.minimumSize())
+            AWindow.setMinimumSize(minimum);
+        if (const QLayout* layout = AWindow.layout(); layout && layout->sizeConstraint() == QLayout::SetDefaultConstraint) {
+            const QSize wanted = layout->totalMinimumSize();
+            if (wanted.width() > room.width() || wanted.height() > room.height())
+                AWindow.setMinimumSize(wanted.boundedTo(room));
+        }
+    }
+    const QSize size = AWindow.size().boundedTo(room).expandedTo(AWindow.minimumSize());
     if (size != AWindow.size())
         AWindow.resize(size);
     const QRect frame(AWindow.frameGeometry().topLeft(), size + frameExtra);

@@ -41,7 +41,8 @@ void CenterOnMainForm(QWidget& ADialog);
 void CenterOnScreen(QWidget& ADialog);
 
 // Puts a window wholly inside the available area of the screen it lies on (a
-// large scale factor can make it larger than the screen): shrunk to that
-// area, not below its minimum size, then moved in; a window larger than the
+// large scale factor or a wide font can make it larger than the screen): its
+// minimum size (its layout's too) bounded by that area, the window shrunk to
+// it, then moved in; a window larger than the
 // area keeps its top left corner on it, so its title bar stays reachable.
 void FitIntoScreen(QWidget& AWindow);

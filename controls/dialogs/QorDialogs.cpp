@@ -493,7 +493,15 @@ int ShowQuestionDialog(const std::string& ACaption, const std::string& AText, co
     ExplodeLines(lines, AText);
     TStrArray wrapped;
     WrapLines(80, TCharSet(" "), wrapped, lines);
-    const int clientWidth = WidthForLines(metrics, wrapped, 350, 50);
+    const bool hasThird = AThirdCaption != kAbsentText;
+    // Every button holds the longest of the captions, and the dialog all buttons.
+    int buttonWidth = std::max(TextWidth(metrics, noCaption), TextWidth(metrics, yesCaption));
+    if (hasThird)
+        buttonWidth = std::max(buttonWidth, TextWidth(metrics, AThirdCaption));
+    buttonWidth += kButtonPadding;
+    const int buttonCount = hasThird ? 3 : 2;
+    const int clientWidth = std::max(WidthForLines(metrics, wrapped, 350, 50),
+                                     2 * kMargin + buttonCount * buttonWidth + (buttonCount - 1) * kButtonSpacing);
     const int textHeight = static_cast<int>(wrapped.size()) * metrics.height();
 
     std::string shown;
@@ -513,15 +521,12 @@ int ShowQuestionDialog(const std::string& ACaption, const std::string& AText, co
     }
 
     const bool icons = AIcons == TButtonIcons::Shown;
-    const bool hasThird = AThirdCaption != kAbsentText;
     const int buttonTop = y + kGap;
-    const int buttonWidth = std::max(TextWidth(metrics, noCaption), TextWidth(metrics, yesCaption)) + kButtonPadding;
     QPushButton* yes = dialog.AddButton("bt_yes", yesCaption, kModalYes, icons ? "icon_ok_small" : nullptr);
     QPushButton* no = dialog.AddButton("bt_no", noCaption, kModalNo, icons ? "icon_cancel_small" : nullptr);
     QPushButton* preset = ADefault == TDefaultAnswer::No ? no : yes;
     preset->setDefault(true);
     dialog.EscapeButton = no;
-    const int buttonCount = hasThird ? 3 : 2;
     dialog.Place(yes, clientWidth - kMargin - buttonCount * buttonWidth - (buttonCount - 1) * kButtonSpacing, buttonTop,
                  buttonWidth, kButtonHeight);
     dialog.Place(no, clientWidth - kMargin - (buttonCount - 1) * buttonWidth - (buttonCount - 2) * kButtonSpacing,

@@ -3,7 +3,10 @@
 #include "QorControlHelpers.h"
 
 #include <QApplication>
+#include <algorithm>
+#include <iterator>
 #include <QFontMetrics>
+#include <QLabel>
 #include <QScrollArea>
 
 TControlArranger::TControlArranger() : measureFont_(QApplication::font()) { }
@@ -34,8 +37,37 @@ void TControlArranger::ResetLeft()
 
 int32_t TControlArranger::GetNextTop() const { return CurrentTop + LastHeight + SpacingVertical; }
 
+namespace {
+
+// A label wider than the room its parent leaves it (a long text, a wide font,
+// a narrow window) wraps to that room, so its whole text shows; one that fits
+// again on one line is unwrapped.
+void WrapLabelIntoParent(QWidget* AControl, int32_t ALeft, int32_t ARightMargin)
+{
+    auto* label = qobject_cast<QLabel*>(AControl);
+    if (!label || !label->parentWidget())
+        return;
+    const bool wrappedHere = label->property("arrangerWrapped").toBool();
+    if (!wrappedHere && label->wordWrap())
+        return; // wraps by its own design
+    const int room = label->parentWidget()->width() - ALeft - ARightMargin;
+    if (wrappedHere) {
+        label->setWordWrap(false);
+        label->setProperty("arrangerWrapped", false);
+        label->adjustSize();
+    }
+    if (room <= 0 || label->width() <= room)
+        return;
+    label->setWordWrap(true);
+    label->setProperty("arrangerWrapped", true);
+    label->resize(room, label->heightForWidth(room));
+}
+
+} // namespace
+
 void TControlArranger::PlaceAtPen(QWidget* AControl)
 {
+    WrapLabelIntoParent(AControl, CurrentLeft, StartLeft);
     AControl->move(CurrentLeft, CurrentTop);
     LastHeight = AControl->height();
     LastWidth = AControl->width();
@@ -109,9 +141,29 @@ void TControlArranger::AddButton(QWidget* AButton)
 
 void TControlArranger::AddButtonRow(QWidget* B1, QWidget* B2, QWidget* B3, QWidget* B4, QWidget* B5)
 {
-    for (QWidget* button : {B1, B2, B3, B4, B5})
+    // Buttons as wide as their captions; a row wider than the parent leaves
+    // room for goes on in a row below, so every caption shows whole.
+    QWidget* row[5] = {};
+    int count = 0;
+    int width = 0;
+    for (QWidget* button : {B1, B2, B3, B4, B5}) {
+        if (!button)
+            continue;
         SizeButton(button);
-    AddRow(B1, B2, B3, B4, B5);
+        const QWidget* parent = button->parentWidget();
+        const int room = parent ? parent->width() - CurrentLeft - StartLeft : 0;
+        const int wider = width + (count > 0 ? SpacingHorizontal : 0) + button->width();
+        if (count > 0 && room > 0 && wider > room) {
+            AddRow(row[0], row[1], row[2], row[3], row[4]);
+            std::fill(std::begin(row), std::end(row), nullptr);
+            count = 0;
+            width = 0;
+        }
+        width += (count > 0 ? SpacingHorizontal : 0) + button->width();
+        row[count++] = button;
+    }
+    if (count > 0)
+        AddRow(row[0], row[1], row[2], row[3], row[4]);
 }
 
 void TControlArranger::ArrangeButtonsInRow(QWidget* B1, QWidget* B2, QWidget* B3, QWidget* B4, QWidget* B5)

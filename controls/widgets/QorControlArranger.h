@@ -55,6 +55,8 @@ public:
     // Width of the caption in the default font + 2 x ButtonTextPadding, at least MinButtonWidth.
     void SizeButton(QWidget* AButton);
     void AddButton(QWidget* AButton);
+    // Sized buttons side by side; a row wider than the parent leaves room for
+    // goes on in a row below.
     void AddButtonRow(QWidget* B1, QWidget* B2, QWidget* B3 = nullptr, QWidget* B4 = nullptr, QWidget* B5 = nullptr);
     // Sizes the given buttons and lines them up from the first one's left;
     // tops, the pen and the last size stay.

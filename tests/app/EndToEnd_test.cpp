@@ -5,6 +5,7 @@
 
 #include "PortalBus.h"
 #include "QorBasic.h"
+#include "TestEnvironment.h"
 #include "TestSupport.h"
 #include "XcbAtom.h"
 #include "XvfbServer.h"
@@ -116,10 +117,9 @@ pid_t Spawn(const std::vector<std::string>& AArgs, const std::vector<std::string
 // The test's X server at 1280x1024x24, its output in EndToEnd_xvfb.log.
 class TXServer {
 public:
-    std::string Start()
+    std::string Start(int AWidth = kScreenWidth, int AHeight = kScreenHeight)
     {
-        return FXvfb.Start(kScreenWidth, kScreenHeight, {"-noreset"},
-                           (fs::current_path() / "EndToEnd_xvfb.log").string());
+        return FXvfb.Start(AWidth, AHeight, {"-noreset"}, (fs::current_path() / "EndToEnd_xvfb.log").string());
     }
 
     const std::string& Display() const { return FXvfb.Display(); }
@@ -189,7 +189,8 @@ protected:
     {
         for (const char* tool : {"Xvfb", "xdotool", "xclip", "display", "import", "xprop"})
             ASSERT_TRUE(tktest::HaveTool(tool)) << tool << " is missing: run scripts/install-deps.sh";
-        const std::string error = FServer.Start();
+        const auto [width, height] = ScreenSize();
+        const std::string error = FServer.Start(width, height);
         ASSERT_TRUE(error.empty()) << error;
     }
 
@@ -198,6 +199,9 @@ protected:
         if (HasFailure())
             SaveScreenshot();
     }
+
+    // The test server's screen in its own pixels.
+    virtual std::pair<int, int> ScreenSize() const { return {kScreenWidth, kScreenHeight}; }
 
     // Polls a condition until it holds or the deadline passes; the default
     // deadline is generous for a machine with more tasks than processors.
@@ -231,8 +235,8 @@ protected:
     // "0,0: (r,g,b) ..." on the scale of <max> (65535 with a 16-bit build).
     std::string RootPixel(int AX, int AY) const
     {
-        const std::string text = FServer.Run("import -window root -crop 1x1+" + std::to_string(AX) + "+" +
-                                             std::to_string(AY) + " txt:-");
+        const std::string text =
+            FServer.Run("import -window root -crop 1x1+" + std::to_string(AX) + "+" + std::to_string(AY) + " txt:-");
         unsigned w = 0, h = 0, max = 0, r = 0, g = 0, b = 0;
         const size_t line = text.find('\n');
         if (std::sscanf(text.c_str(), "# ImageMagick pixel enumeration: %u,%u,%u", &w, &h, &max) != 3 || max == 0 ||
@@ -320,8 +324,9 @@ std::vector<TBlock> Blocks(const std::string& AFile)
             std::getline(fields, text);
             // The first of a name wins: the main window's swatch and the
             // overlay's share one.
-            current.items.emplace(name, TItem{std::atoi(x.c_str()), std::atoi(y.c_str()), std::atoi(w.c_str()),
-                                              std::atoi(h.c_str()), text});
+            current.items.emplace(
+                name,
+                TItem{std::atoi(x.c_str()), std::atoi(y.c_str()), std::atoi(w.c_str()), std::atoi(h.c_str()), text});
         }
     }
     return blocks;
@@ -371,13 +376,16 @@ protected:
         const fs::path work = FTemp.path() / "work";
         fs::create_directories(work);
         FGeometry = (FTemp.path() / ("geometry" + std::to_string(++FRuns) + ".txt")).string();
-        std::vector<std::string> env = {"DISPLAY=" + FServer.Display(), "HOME=" + Home().string(),
+        std::vector<std::string> env = {"DISPLAY=" + FServer.Display(),
+                                        "HOME=" + Home().string(),
                                         "XDG_CONFIG_HOME=" + (Home() / ".config").string(),
                                         "XDG_DATA_HOME=" + (Home() / ".local/share").string(),
                                         "XDG_CACHE_HOME=" + (Home() / ".cache").string(),
                                         "XDG_STATE_HOME=" + (Home() / ".local/state").string(),
-                                        "XDG_RUNTIME_DIR=" + Runtime().string(), "QT_QPA_PLATFORM=xcb",
-                                        "QT_SCALE_FACTOR=1", std::string("TINKOLA_TEST_GEOMETRY=") + FGeometry};
+                                        "XDG_RUNTIME_DIR=" + Runtime().string(),
+                                        "QT_QPA_PLATFORM=xcb",
+                                        "QT_SCALE_FACTOR=1",
+                                        std::string("TINKOLA_TEST_GEOMETRY=") + FGeometry};
         // An X11 session, even when the tests run inside a Wayland one.
         env.insert(env.end(), {"WAYLAND_DISPLAY=", "XDG_SESSION_TYPE=x11"});
         // Later entries win: putenv replaces an earlier one of the same name.
@@ -481,9 +489,9 @@ protected:
                 return firstLine(FServer.Run("xdotool getwindowfocus")) == main;
             },
             20s);
-        EXPECT_TRUE(focused) << "the main window (" << main << ") did not take the focus; showing: "
-                             << ::testing::PrintToString(WindowManagerTitles()) << ", focus on "
-                             << FServer.Run("xdotool getwindowfocus getwindowname");
+        EXPECT_TRUE(focused) << "the main window (" << main
+                             << ") did not take the focus; showing: " << ::testing::PrintToString(WindowManagerTitles())
+                             << ", focus on " << FServer.Run("xdotool getwindowfocus getwindowname");
         std::this_thread::sleep_for(150ms);
     }
     void Type(const std::string& AText) { Xdotool("type --delay 10 " + tktest::ShellQuote(AText)); }
@@ -606,10 +614,7 @@ protected:
     }
 
     // The overlay as the X server has it: its window id, or empty when none shows.
-    std::string OverlayWindow() const
-    {
-        return FServer.Run("xdotool search --onlyvisible --name '^Tinkola$'");
-    }
+    std::string OverlayWindow() const { return FServer.Run("xdotool search --onlyvisible --name '^Tinkola$'"); }
 
     // Holds the eyedropper down in click-move-click mode and waits until the
     // X server shows the overlay: on a busy machine a click given sooner
@@ -794,8 +799,7 @@ TEST_F(EndToEndProgram, PickSaveAndRestoreOverThreeRuns)
     ASSERT_NO_FATAL_FAILURE(SaveListAs(first));
     ASSERT_TRUE(WaitFor([&] { return fs::exists(first); })) << "Ctrl+S wrote no file";
     const std::string afterRun1 = "#FFFFFF\r\n#000000\r\n#123456\r\n";
-    EXPECT_TRUE(WaitFor([&] { return tktest::ReadFileBytes(first) == afterRun1; }))
-        << tktest::ReadFileBytes(first);
+    EXPECT_TRUE(WaitFor([&] { return tktest::ReadFileBytes(first) == afterRun1; })) << tktest::ReadFileBytes(first);
     // Saving there again asks first; No brings the dialog back, Escape ends it.
     const size_t before = BlockCount();
     ASSERT_NO_FATAL_FAILURE(SaveListAs(first));
@@ -954,6 +958,10 @@ TEST_F(EndToEndProgram, LanguageSwitchMirrorsTheWindowAndEnglishRestoresIt)
     Click(ItemOf(arabic, "rb_language_0"));
     const auto back = snapshot(false);
     for (const auto& [name, item] : english) {
+        // Qt's own names (a scroll area's viewport) recur in the settings
+        // window's scroll area: only the program's names are the main window's.
+        if (name.starts_with("qt_"))
+            continue;
         const TItem b = ItemOf(back, name);
         EXPECT_TRUE(b.x == item.x && b.y == item.y && b.w == item.w && b.h == item.h) << name << " moved";
     }
@@ -1018,41 +1026,48 @@ TEST_F(EndToEndProgram, ScaledWindowOpensWhollyOnTheScreen)
 // the last value column, its copy button and the menu bar inside the window.
 TEST_F(EndToEndProgram, ScaledWindowWithLongValuesStaysOnTheScreen)
 {
-    WriteStartSettings("[general]\r\ndecimalplaces=9\r\ncolorlist_format=XYZ\r\n");
-    ASSERT_NO_FATAL_FAILURE(StartProgram({"QT_SCALE_FACTOR=2"}));
-    const auto items = LatestBlock(FGeometry, "prog");
-    const TItem window = ItemOf(items, "prog");
-    EXPECT_GE(window.x, 0);
-    EXPECT_GE(window.y, 0);
-    EXPECT_LE(window.x + window.w, kScreenWidth / 2);
-    EXPECT_LE(window.y + window.h, kScreenHeight / 2);
-    const std::string id = FServer.Run("xdotool search --onlyvisible --name '^Tinkola - Vendaro Media$'");
-    const std::string hints = FServer.Run("xprop -id " + id.substr(0, id.find('\n')) + " WM_NORMAL_HINTS");
-    const size_t at = hints.find("minimum size: ");
-    ASSERT_NE(at, std::string::npos) << hints;
-    EXPECT_LE(std::atoi(hints.c_str() + at + 14), kScreenWidth) << hints;
-    // What does not fit scrolls: the scroll bar lies in the window, and
-    // scrolled to its end it brings the last column and copy buttons in.
-    const TItem bar = ItemOf(items, "clientScrollBar");
-    EXPECT_GE(bar.x, window.x);
-    EXPECT_LE(bar.x + bar.w, window.x + window.w);
-    EXPECT_LE(bar.y + bar.h, window.y + window.h);
-    // The pointer works in the screen's pixels, twice the window's.
-    for (int i = 0; i < 8; ++i)
-        ClickAt(2 * (bar.x + bar.w) - 12, 2 * bar.cy());
-    // The File menu (outside the scrolled part) writes the window as it stands.
-    const size_t before = BlockCount();
-    const TItem file = ItemOf(items, "m_file_item");
-    ClickAt(2 * file.cx(), 2 * file.cy());
-    const std::map<std::string, TItem> scrolled =
-        WaitForBlockWith("copy_xyzk", before).value_or(std::map<std::string, TItem>{});
-    Key("Escape");
-    for (const char* name : {"e_xyz_z", "copy_xyzk", "copy_hex"}) {
-        const TItem item = ItemOf(scrolled, name);
-        EXPECT_GE(item.x, window.x) << name;
-        EXPECT_LE(item.x + item.w, window.x + window.w) << name;
+    // With either of two common sans-serif fonts as the desktop's.
+    for (const char* font : {"DejaVu Sans", "Noto Sans"}) {
+        SCOPED_TRACE(font);
+        WriteStartSettings("[general]\r\ndecimalplaces=9\r\ncolorlist_format=XYZ\r\n");
+        ASSERT_NO_FATAL_FAILURE(
+            StartProgram({"QT_SCALE_FACTOR=2", std::string("FONTCONFIG_FILE=") + tktest::SansSerifFontConfig(font)}));
+        const auto items = LatestBlock(FGeometry, "prog");
+        const TItem window = ItemOf(items, "prog");
+        EXPECT_GE(window.x, 0);
+        EXPECT_GE(window.y, 0);
+        EXPECT_LE(window.x + window.w, kScreenWidth / 2);
+        EXPECT_LE(window.y + window.h, kScreenHeight / 2);
+        const std::string id = FServer.Run("xdotool search --onlyvisible --name '^Tinkola - Vendaro Media$'");
+        const std::string hints = FServer.Run("xprop -id " + id.substr(0, id.find('\n')) + " WM_NORMAL_HINTS");
+        const size_t at = hints.find("minimum size: ");
+        ASSERT_NE(at, std::string::npos) << hints;
+        EXPECT_LE(std::atoi(hints.c_str() + at + 14), kScreenWidth) << hints;
+        // What does not fit scrolls: the scroll bar lies in the window, and
+        // scrolled to its end it brings the last column and copy buttons in.
+        const TItem bar = ItemOf(items, "clientScrollBar");
+        EXPECT_GE(bar.x, window.x);
+        EXPECT_LE(bar.x + bar.w, window.x + window.w);
+        EXPECT_LE(bar.y + bar.h, window.y + window.h);
+        // The pointer works in the screen's pixels, twice the window's.
+        // To its end: a wider font makes a longer way.
+        for (int i = 0; i < 40; ++i)
+            ClickAt(2 * (bar.x + bar.w) - 12, 2 * bar.cy());
+        // The File menu (outside the scrolled part) writes the window as it stands.
+        const size_t before = BlockCount();
+        const TItem file = ItemOf(items, "m_file_item");
+        ClickAt(2 * file.cx(), 2 * file.cy());
+        const std::map<std::string, TItem> scrolled =
+            WaitForBlockWith("copy_xyzk", before).value_or(std::map<std::string, TItem>{});
+        Key("Escape");
+        for (const char* name : {"e_xyz_z", "copy_xyzk", "copy_hex"}) {
+            const TItem item = ItemOf(scrolled, name);
+            EXPECT_GE(item.x, window.x) << name;
+            EXPECT_LE(item.x + item.w, window.x + window.w) << name;
+        }
+        EXPECT_LE(ItemOf(items, "m_file_item").x + ItemOf(items, "m_file_item").w, window.x + window.w);
+        StopChild(FProgram);
     }
-    EXPECT_LE(ItemOf(items, "m_file_item").x + ItemOf(items, "m_file_item").w, window.x + window.w);
 }
 
 TEST_F(EndToEndProgram, ScaledSettingsWindowOpensWhollyOnTheScreen)
@@ -1069,12 +1084,137 @@ TEST_F(EndToEndProgram, ScaledSettingsWindowOpensWhollyOnTheScreen)
     ClickAt(2 * general.cx(), 2 * general.cy());
     const auto settings = WaitForBlockWith("tab0", before);
     ASSERT_TRUE(settings) << "the settings window did not open";
-    for (const char* name : {"pc", "tab0"}) {
+    for (const char* name : {"SettingsWindow", "sa_pages"}) {
         const TItem item = ItemOf(*settings, name);
         EXPECT_GE(item.x, 0) << name;
         EXPECT_GE(item.y, 0) << name;
         EXPECT_LE(item.x + item.w, kScreenWidth / 2) << name;
         EXPECT_LE(item.y + item.h, kScreenHeight / 2) << name;
+    }
+}
+
+// Every window and dialog the program opens lies within its screen, at twice
+// the scale, on a large and a small screen, with either of two common
+// sans-serif fonts as the desktop's: the main window with its longest values
+// (nine decimals, the XYZ list), the settings window on its general and its
+// save page, and the info dialog.
+struct TScreenFitCase {
+    int width, height;
+    const char* font;
+};
+
+class EndToEndScreenFit : public EndToEndProgram, public testing::WithParamInterface<TScreenFitCase> {
+protected:
+    std::pair<int, int> ScreenSize() const override { return {GetParam().width, GetParam().height}; }
+    // The screen in the program's (logical) pixels.
+    int Width() const { return GetParam().width / 2; }
+    int Height() const { return GetParam().height / 2; }
+    void ClickScaled(const TItem& AItem) { ClickAt(2 * AItem.cx(), 2 * AItem.cy()); }
+    void ExpectOnScreen(const std::map<std::string, TItem>& AItems, const std::string& AName)
+    {
+        const TItem item = ItemOf(AItems, AName);
+        EXPECT_GE(item.x, 0) << AName;
+        EXPECT_GE(item.y, 0) << AName;
+        EXPECT_LE(item.x + item.w, Width()) << AName << " ends at x " << item.x + item.w;
+        EXPECT_LE(item.y + item.h, Height()) << AName << " ends at y " << item.y + item.h;
+    }
+    // Opens a settings page through the Settings menu: the block it showed.
+    std::map<std::string, TItem> OpenSettingsPage(const std::string& AMenuItem, const std::string& APage)
+    {
+        size_t before = BlockCount();
+        ClickScaled(ItemOf(LatestBlock(FGeometry, "prog"), "m_settings_item"));
+        const auto menu = WaitForBlockWith(AMenuItem, before);
+        EXPECT_TRUE(menu) << "the settings menu did not open";
+        if (!menu)
+            return {};
+        before = BlockCount();
+        ClickScaled(ItemOf(*menu, AMenuItem));
+        const auto page = WaitForBlockWith(APage, before);
+        EXPECT_TRUE(page) << APage << " did not show";
+        return page.value_or(std::map<std::string, TItem>{});
+    }
+};
+
+TEST_P(EndToEndScreenFit, EveryWindowLiesWithinTheScreen)
+{
+    WriteStartSettings("[general]\r\ndecimalplaces=9\r\ncolorlist_format=XYZ\r\n");
+    ASSERT_NO_FATAL_FAILURE(
+        StartProgram({"QT_SCALE_FACTOR=2", "FONTCONFIG_FILE=" + tktest::SansSerifFontConfig(GetParam().font)}));
+    const auto main = LatestBlock(FGeometry, "prog");
+    for (const char* name : {"prog", "m_file_item", "clientScrollBar"})
+        ExpectOnScreen(main, name);
+
+    for (const auto& [menuItem, page] : {std::pair<std::string, std::string>{"m_settings_tab0", "tab0"},
+                                         std::pair<std::string, std::string>{"m_settings_save", "tab_save"}}) {
+        const auto settings = OpenSettingsPage(menuItem, page);
+        if (settings.empty())
+            continue;
+        for (const char* name : {"SettingsWindow", "sa_pages"})
+            ExpectOnScreen(settings, name);
+        Key("Escape");
+        WaitFor([&] { return WindowManagerTitles().size() == 1; }, 10s);
+    }
+
+    const size_t before = BlockCount();
+    ClickScaled(ItemOf(LatestBlock(FGeometry, "prog"), "m_info"));
+    const auto menu = WaitForBlockWith("m_info0", before);
+    ASSERT_TRUE(menu) << "the info menu did not open";
+    const size_t opened = BlockCount();
+    ClickScaled(ItemOf(*menu, "m_info0"));
+    const auto info = WaitForBlockWith("InfoDialog", opened);
+    ASSERT_TRUE(info) << "the info dialog did not show";
+    ExpectOnScreen(*info, "InfoDialog");
+}
+
+INSTANTIATE_TEST_SUITE_P(ScaledByTwo, EndToEndScreenFit,
+                         testing::Values(TScreenFitCase{1280, 1024, "DejaVu Sans"},
+                                         TScreenFitCase{1280, 1024, "Noto Sans"},
+                                         TScreenFitCase{1024, 768, "DejaVu Sans"},
+                                         TScreenFitCase{1024, 768, "Noto Sans"}),
+                         [](const testing::TestParamInfo<TScreenFitCase>& AInfo) {
+                             std::string font = AInfo.param.font;
+                             std::erase(font, ' ');
+                             return std::to_string(AInfo.param.width) + "x" + std::to_string(AInfo.param.height) + font;
+                         });
+
+// Settings loaded while the program runs (here the start settings, loaded
+// again from the Save page) place the window as a start does: a stored place
+// above the screen, or a size far larger than it, is fitted onto the screen.
+TEST_F(EndToEndProgram, LoadedSettingsPlaceTheWindowOnTheScreen)
+{
+    for (const char* stored : {"top=-300\r\nleft=200\r\nwidth=432\r\nheight=562\r\n",
+                               "top=-5000\r\nleft=200\r\nwidth=432\r\nheight=100000\r\n"}) {
+        SCOPED_TRACE(stored);
+        WriteStartSettings("[windowsize]\r\ntop=300\r\nleft=200\r\n");
+        ASSERT_NO_FATAL_FAILURE(StartProgram());
+        size_t before = BlockCount();
+        Click(ItemOf(LatestBlock(FGeometry, "prog"), "m_settings_item"));
+        const auto menu = WaitForBlockWith("m_settings_save", before);
+        ASSERT_TRUE(menu) << "the settings menu did not open";
+        before = BlockCount();
+        Click(ItemOf(*menu, "m_settings_save"));
+        const auto page = WaitForBlockWith("bt_save_load_start", before);
+        ASSERT_TRUE(page) << "the save page did not show";
+        WriteStartSettings(std::string("[windowsize]\r\n") + stored);
+        before = BlockCount();
+        Click(ItemOf(*page, "bt_save_load_start"));
+        // The message that says the settings were loaded writes every window
+        // as the load left it.
+        std::map<std::string, TItem> shown;
+        ASSERT_TRUE(WaitFor([&] {
+            const std::vector<TBlock> blocks = Blocks(FGeometry);
+            for (size_t i = before; i < blocks.size(); ++i)
+                if (blocks[i].items.count("prog") && blocks[i].items.count("m_file_item"))
+                    shown = blocks[i].items;
+            return !shown.empty();
+        })) << "nothing showed after the load";
+        const TItem window = ItemOf(shown, "prog");
+        EXPECT_GE(window.y, 0);
+        EXPECT_GE(window.x, 0);
+        EXPECT_LE(window.y + window.h, kScreenHeight);
+        EXPECT_LE(window.x + window.w, kScreenWidth);
+        EXPECT_GE(ItemOf(shown, "m_file_item").y, 0) << "the menu bar lies above the screen";
+        StopChild(FProgram);
     }
 }
 
@@ -1401,13 +1541,15 @@ protected:
     std::optional<std::map<std::string, TItem>> DialogOf(const TPicker& APicker, const char* AButton, size_t AAfter)
     {
         std::optional<std::map<std::string, TItem>> found;
-        WaitFor([&] {
-            const std::vector<TBlock> blocks = Blocks(APicker.geometry);
-            for (size_t i = AAfter; i < blocks.size(); ++i)
-                if (blocks[i].items.count(AButton) && blocks[i].items.count("la_text"))
-                    found = blocks[i].items;
-            return found.has_value();
-        }, 15s);
+        WaitFor(
+            [&] {
+                const std::vector<TBlock> blocks = Blocks(APicker.geometry);
+                for (size_t i = AAfter; i < blocks.size(); ++i)
+                    if (blocks[i].items.count(AButton) && blocks[i].items.count("la_text"))
+                        found = blocks[i].items;
+                return found.has_value();
+            },
+            15s);
         return found;
     }
     // The message a picker shows (an OK button), or nothing.
@@ -1926,8 +2068,8 @@ TEST_F(EndToEndPickers, WaitingForAStuckSaveAnswersAndCanStop)
     ASSERT_NO_FATAL_FAILURE(Pick(waiting, kThreePatches[1]));
     ASSERT_NO_FATAL_FAILURE(PressEscapeIn(stuck));
     const std::string lock = (UserFolder() / ".colors.txt.lock").string();
-    ASSERT_TRUE(WaitFor([&] { return tktest::ReadFileBytes(lock) == "tinkola " + std::to_string(stuck.pid) + "\n"; },
-                        20s))
+    ASSERT_TRUE(
+        WaitFor([&] { return tktest::ReadFileBytes(lock) == "tinkola " + std::to_string(stuck.pid) + "\n"; }, 20s))
         << "the first picker did not take the lock: " << tktest::ReadFileBytes(lock);
     size_t before = Blocks(waiting.geometry).size();
     ASSERT_NO_FATAL_FAILURE(PressEscapeIn(waiting));
@@ -2133,7 +2275,8 @@ TEST_F(EndToEndPickers, DialogsOfferNoMinimiseOrMaximise)
             id = FServer.Run("xdotool search --onlyvisible --name " + tktest::ShellQuote("^" + ATitle + "$"));
             id = id.substr(0, id.find('\n'));
             return !id.empty();
-        })) << "no window " << ATitle;
+        })) << "no window "
+            << ATitle;
         const std::string type = FServer.Run("xprop -id " + id + " _NET_WM_WINDOW_TYPE");
         EXPECT_NE(type.find("= _NET_WM_WINDOW_TYPE_DIALOG"), std::string::npos) << type;
         // flags, functions, decorations: functions only count with flag 1,
@@ -2186,10 +2329,10 @@ TEST(EndToEndNoDisplay, ProgramNeedsX11)
 #if defined(TK_TINKOLA_PATH)
     tktest::TempDir home;
     int code = -1;
-    const std::string message = tktest::RunCommand("env -u DISPLAY -u WAYLAND_DISPLAY HOME=" +
-                                                       tktest::ShellQuote(home.str()) + " " +
-                                                       tktest::ShellQuote(TK_TINKOLA_PATH) + " 2>&1",
-                                                   &code);
+    const std::string message =
+        tktest::RunCommand("env -u DISPLAY -u WAYLAND_DISPLAY HOME=" + tktest::ShellQuote(home.str()) + " " +
+                               tktest::ShellQuote(TK_TINKOLA_PATH) + " 2>&1",
+                           &code);
     EXPECT_EQ(code, 1) << message;
     EXPECT_NE(message.find("X11"), std::string::npos) << message;
 #else

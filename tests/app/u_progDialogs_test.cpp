@@ -3,6 +3,11 @@
 
 #include "u_progParts.h"
 
+#include "CaptionChecks.h"
+#include "LanguageStrings.h"
+#include "QorBasic.h"
+#include "QorDialogs.h"
+#include "SprConsts.h"
 #include "PickerTestTexts.h"
 #include "ScriptedDialogs.h"
 #include "TestSupport.h"
@@ -197,6 +202,29 @@ TEST(PickerWindowStyle, MirroringFollowsTheLanguageNotTheApplication)
     SetMirrored({&top}, false);
     QApplication::processEvents();
     EXPECT_EQ(left->geometry(), leftPlace);
+}
+
+// The question that offers to keep the colours a save could not keep shows
+// its text and every button caption whole, in every language of the program.
+TEST_F(PickerDialogsTest, KeepColorsQuestionShowsItsCaptionsWholeInEveryLanguage)
+{
+    for (int l = langEN; l <= langZHSIMP; ++l) {
+        const int32_t language = LanguageNumberOf(static_cast<TLanguages>(l));
+        pickertest::UseLanguage(language);
+        std::string faults = "not shown";
+        tktest::DialogScript script;
+        script.Then([&](QDialog& ADialog) {
+            faults = tktest::CutCaptions(ADialog);
+            Press("bt_no")(ADialog);
+        });
+        const std::string text = StringReplaceAll(StringReplaceAll(ProgText(86), "<X>", "/home/user/colors.txt"), "<Y>",
+                                                  ProgText(97)) +
+            "\r\n" + ProgText(93);
+        ShowQuestionDialog("Tinkola", text, ProgText(94), LanguageStrings[157], ProgText(95), kAbsentText,
+                           TButtonIcons::None, TDefaultAnswer::Yes);
+        EXPECT_EQ(faults, "") << "language " << language;
+    }
+    pickertest::UseLanguage(0);
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "QorSettingsObjectWindow.h"
 
 #include "AlignmentComboBox.h"
+#include "CaptionChecks.h"
 #include "AlignmentVerticalComboBox.h"
 #include "CodePageComboBox.h"
 #include "ColorEdit.h"
@@ -9,8 +10,10 @@
 #include "LanguageStrings.h"
 #include "PickerSettings.h"
 #include "QorSystemIntegrationDialogsSpr.h"
+#include "SprConsts.h"
 #include "QorTextFiles.h"
 #include "ScriptedDialogs.h"
+#include "CaptionChecks.h"
 #include "SettingsTestSupport.h"
 #include "TestSupport.h"
 
@@ -24,6 +27,10 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTabWidget>
 #include <QTest>
 
@@ -241,20 +248,31 @@ TEST_F(SettingsWindowTest, CaptionRightOfAWideComboAndTheFieldStretch)
     EXPECT_EQ(Child(Window(), "ed" + QString::number(wide))->geometry().right(), oldRight + 100);
 }
 
-TEST_F(SettingsWindowTest, WindowGrowsForALongPageAndNeverShrinks)
+// The window grows for a long page as far as its screen's available area
+// lets it, and never shrinks; what is still below scrolls into view.
+TEST_F(SettingsWindowTest, WindowGrowsForALongPageUpToTheScreenAndScrollsTheRest)
 {
     const int32_t tall = FSettings.AddPage(14, "tall");
-    for (int i = 0; i < 30; ++i)
+    for (int i = 0; i < 60; ++i)
         FSettings.AddCheckBox(tall, 632, false, "k" + std::to_string(i), false, false, 0);
     const int32_t small = FSettings.AddPage(19, "small");
     FSettings.AddCheckBox(small, 632, false, "x", false, false, 0);
     Window().ShowSettingsWindow(small);
     EXPECT_EQ(Window().Window()->height(), 480);
     Window().Window()->pc->setCurrentIndex(tall);
+    QCoreApplication::processEvents();
     const int grown = Window().Window()->height();
+    const QRect available = Window().Window()->screen()->availableGeometry();
     EXPECT_GT(grown, 480);
-    const QWidget* last = Child(Window(), "cb29");
-    EXPECT_LE(last->geometry().bottom(), grown);
+    EXPECT_TRUE(available.contains(Window().Window()->frameGeometry()));
+    QWidget* last = Child(Window(), "cb59");
+    QWidget* tab = Window().Window()->pc->currentWidget();
+    EXPECT_LE(last->geometry().bottom(), tab->rect().bottom());
+    QScrollArea* area = Window().Window()->sa;
+    EXPECT_GT(area->verticalScrollBar()->maximum(), 0) << "60 rows do not fit " << grown << " pixels";
+    area->ensureWidgetVisible(last);
+    const QRect shown(last->mapTo(area->viewport(), QPoint(0, 0)), last->size());
+    EXPECT_TRUE(area->viewport()->rect().contains(shown));
     Window().Window()->pc->setCurrentIndex(small);
     EXPECT_EQ(Window().Window()->height(), grown);
 }
@@ -272,10 +290,16 @@ std::string PageFitFaults(TSettingsWindow& AWindow)
     const auto text = [](const QRect& ARect) {
         return QString("%1,%2 %3x%4").arg(ARect.x()).arg(ARect.y()).arg(ARect.width()).arg(ARect.height());
     };
-    // The page control covers the client area but for a thin margin.
-    if (!window->rect().contains(pc->geometry()) || !pc->geometry().contains(window->rect().adjusted(10, 10, -10, -10)))
-        faults += (where + "page control " + text(pc->geometry()) + " in window " + text(window->rect()) + "\n")
+    // The scrolled area covers the client area but for a thin margin; the
+    // page control in it is as wide as what it shows, and not lower.
+    QScrollArea* area = window->sa;
+    if (!window->rect().contains(area->geometry()) ||
+        !area->geometry().contains(window->rect().adjusted(10, 10, -10, -10)))
+        faults += (where + "scrolled area " + text(area->geometry()) + " in window " + text(window->rect()) + "\n")
                       .toStdString();
+    const QRect view = area->viewport()->rect();
+    if (pc->width() != view.width() || pc->height() < view.height())
+        faults += (where + "page control " + text(pc->geometry()) + " in view " + text(view) + "\n").toStdString();
     const QRect page(tab->mapTo(pc, QPoint(0, 0)), tab->size());
     if (!pc->rect().contains(page))
         faults += (where + "page " + text(page) + " in page control " + text(pc->rect()) + "\n").toStdString();
@@ -315,6 +339,32 @@ TEST_F(PickerPagesTest, EveryPageFitsItsWindowOnFirstShowAndAfterSwitches)
             EXPECT_EQ(PageFitFaults(Window()), "") << "then page " << i;
         }
     }
+}
+
+// Every label and button of every page shows its whole text, wrapped or
+// widened, in every language the library speaks, in the window's first width
+// and in its narrowest.
+TEST_F(PickerPagesTest, EveryCaptionShowsItsWholeTextInEveryLanguage)
+{
+    FSettings.TabCodePage = true;
+    FSettings.TabAutoStart = true;
+    FSettings.TabFileAssociations = true;
+    Window().ShowSettingsWindow(kSettingsPageSave);
+    TSOWindow* window = Window().Window();
+    for (const int width : {720, window->minimumWidth()}) {
+        window->resize(width, window->height());
+        for (int l = langEN; l <= langZHSIMP; ++l) {
+            const int32_t language = LanguageNumberOf(static_cast<TLanguages>(l));
+            FSettings.SetLanguage(language);
+            for (int i = 0; i < window->pc->count(); ++i) {
+                window->pc->setCurrentIndex(i);
+                QCoreApplication::processEvents();
+                EXPECT_EQ(tktest::CutCaptions(*window->pc->currentWidget()), "")
+                    << "language " << language << ", page " << i << ", width " << width;
+            }
+        }
+    }
+    FSettings.SetLanguage(0);
 }
 
 // ---- values between window and registry ----

@@ -6,7 +6,9 @@
 #include "QorSettingsObjectWindow.h"
 #include "SettingsTestSupport.h"
 
+#include <QCoreApplication>
 #include <QLabel>
+#include <QScreen>
 #include <QTest>
 #include <QWidget>
 
@@ -409,15 +411,20 @@ TEST_F(WindowSize, SavedAndLoadedWithTheSettings)
     EXPECT_EQ(FEvents, (std::vector<std::string>{"size load windowsize", "load"}));
 }
 
-TEST_F(WindowSize, PositionsOffTheScreenAreIgnoredSizesAreNot)
+// Positions past the screen's end are ignored; what is loaded is then fitted
+// onto the screen's available area, as at start: a size larger than the
+// screen shrinks to it, and a place partly off it moves in.
+TEST_F(WindowSize, PositionsOffTheScreenAreIgnoredAndTheWindowIsFitted)
 {
+    const QRect available = FForm.screen()->availableGeometry();
     // 1000 + 50 is not less than 1024; 1230 + 50 is not less than 1280.
     Load("[windowsize]\r\ntop=1000\r\nleft=1230\r\nwidth=1500\r\nheight=1100\r\n");
-    EXPECT_EQ(FForm.pos(), QPoint(30, 40));
-    EXPECT_EQ(FForm.size(), QSize(1500, 1100));
-    Load("[windowsize]\r\ntop=973\r\nleft=1229\r\n");
-    EXPECT_EQ(FForm.pos(), QPoint(1229, 973));
-    EXPECT_EQ(FForm.size(), QSize(1500, 1100));
+    EXPECT_EQ(FForm.size(), QSize(1500, 1100).boundedTo(available.size()));
+    EXPECT_TRUE(available.contains(FForm.geometry())) << FForm.geometry().x() << "," << FForm.geometry().y();
+    Load("[windowsize]\r\ntop=-300\r\nleft=20\r\nwidth=300\r\nheight=200\r\n");
+    EXPECT_EQ(FForm.geometry(), QRect(20, available.top(), 300, 200));
+    Load("[windowsize]\r\ntop=-5000\r\nleft=20\r\nwidth=300\r\nheight=100000\r\n");
+    EXPECT_EQ(FForm.geometry(), QRect(20, available.top(), 300, available.height()));
 }
 
 TEST_F(WindowSize, MaximizedAppliesNothingElse)
@@ -425,6 +432,33 @@ TEST_F(WindowSize, MaximizedAppliesNothingElse)
     Load("[windowsize]\r\nmaximized=1\r\ntop=10\r\nleft=10\r\nwidth=500\r\nheight=500\r\n");
     EXPECT_TRUE(FForm.windowState() & Qt::WindowMaximized);
     EXPECT_EQ(FForm.size(), QSize(300, 200));
+}
+
+// A maximised state is kept only where the user maximised the window: one
+// whose normal size already fills the screen's available area was maximised
+// by the window manager (a large scale factor), and keeps its normal place.
+TEST_F(WindowSize, MaximizedIsKeptOnlyForAWindowSmallerThanTheScreen)
+{
+    FForm.show();
+    FForm.showMaximized();
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(FForm.isMaximized());
+    EXPECT_NE(Saved().find("[windowsize]\r\nmaximized=1\r\n"), std::string::npos);
+
+    FForm.showNormal();
+    QCoreApplication::processEvents();
+    const QRect available = FForm.screen()->availableGeometry();
+    FForm.setGeometry(available);
+    FForm.showMaximized();
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(FForm.isMaximized());
+    const std::string text = Saved();
+    EXPECT_NE(text.find("[windowsize]\r\nmaximized=0\r\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("width=" + std::to_string(available.width()) + "\r\nheight=" +
+                        std::to_string(available.height()) + "\r\n"),
+              std::string::npos)
+        << text;
+    FForm.hide();
 }
 
 TEST_F(WindowSize, SwitchedOffNoSectionAndNoEvents)

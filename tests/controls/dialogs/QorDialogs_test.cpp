@@ -523,17 +523,20 @@ TEST(QorDialogsQuestion, GeometryWithThirdButtonAndCheckBox)
         client = ADialog.size();
         Click(ADialog, QStringLiteral("bt_no"));
     });
-    ShowQuestionDialog("Q", "Overwrite the file?", "Yes", "No", "An unmeasured long third caption", "For all",
+    ShowQuestionDialog("Q", "Overwrite the file?", "Yes", "No", "A measured long third caption", "For all",
                        TButtonIcons::Shown);
-    // The third caption is not measured and there is no minimum width.
-    const int b = std::max(Width("Yes"), Width("No")) + 40;
+    // Every button holds the longest caption, the third one's too, and the
+    // dialog widens to hold the buttons.
+    const int b = std::max({Width("Yes"), Width("No"), Width("A measured long third caption")}) + 40;
+    const int width = std::max(350, 14 + 3 * b + 20 + 14);
     const int top = Metrics().height() + 22;
     EXPECT_EQ(box.top(), top);
     const int buttonTop = top + box.height() + 8 + 8;
-    EXPECT_EQ(client, QSize(350, buttonTop + 27 + 14));
-    EXPECT_EQ(yes, QRect(350 - 14 - 3 * b - 20, buttonTop, b, 27));
-    EXPECT_EQ(no, QRect(350 - 14 - 2 * b - 10, buttonTop, b, 27));
-    EXPECT_EQ(third, QRect(350 - 14 - b, buttonTop, b, 27));
+    EXPECT_EQ(client, QSize(width, buttonTop + 27 + 14));
+    EXPECT_EQ(yes, QRect(width - 14 - 3 * b - 20, buttonTop, b, 27));
+    EXPECT_EQ(no, QRect(width - 14 - 2 * b - 10, buttonTop, b, 27));
+    EXPECT_EQ(third, QRect(width - 14 - b, buttonTop, b, 27));
+    EXPECT_GE(yes.left(), 14);
     EXPECT_TRUE(icons);
 }
 

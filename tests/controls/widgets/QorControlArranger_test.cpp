@@ -1,6 +1,7 @@
 #include "QorControlArranger.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -167,6 +168,35 @@ TEST_F(ArrangerTest, ButtonRowAndAddButton)
     arranger_.AddButton(c);
     EXPECT_EQ(c->pos(), QPoint(0, 25 + 7));
     EXPECT_EQ(c->width(), 75);
+}
+
+// A button row wider than the parent goes on below; a label wider than the
+// room left to it wraps there, and unwraps when the room comes back.
+TEST_F(ArrangerTest, RowsAndLabelsWiderThanTheParentWrap)
+{
+    parent_.resize(5 + 75 + 7 + 75 + 5, 300);
+    arranger_.SetStartPosition(5, 0);
+    arranger_.ResetPosition();
+    QPushButton* a = Button(QStringLiteral("One"));
+    QPushButton* b = Button(QStringLiteral("Two"));
+    QPushButton* c = Button(QStringLiteral("Three"));
+    arranger_.AddButtonRow(a, b, c);
+    EXPECT_EQ(a->pos(), QPoint(5, 0));
+    EXPECT_EQ(b->pos(), QPoint(5 + 75 + 7, 0));
+    EXPECT_EQ(c->pos(), QPoint(5, 25 + 7));
+
+    auto* label = new QLabel(QStringLiteral("A caption far wider than the narrow parent it is placed on"), &parent_);
+    label->adjustSize();
+    const int natural = label->width();
+    arranger_.AddControl(label);
+    EXPECT_TRUE(label->wordWrap());
+    EXPECT_EQ(label->width(), parent_.width() - 10);
+    EXPECT_GE(label->height(), label->heightForWidth(label->width()));
+    parent_.resize(natural + 20, 300);
+    arranger_.ResetPosition();
+    arranger_.AddControl(label);
+    EXPECT_FALSE(label->wordWrap());
+    EXPECT_EQ(label->width(), natural);
 }
 
 TEST_F(ArrangerTest, ArrangeButtonsInRowWithGaps)

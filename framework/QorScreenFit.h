@@ -1,0 +1,22 @@
+#pragma once
+// One rule for every top-level window and dialog the program opens: none is
+// larger than the available area of its screen, whatever the scale factor and
+// the font; it is shrunk into that area (its minimum too) and moved onto it.
+// What then does not fit is for the window's own scroll areas to show.
+//
+// Installed once on the application, it fits each window as it is shown, and
+// the program object fits its main window after settings placed it. Windows
+// placed by code over the whole screen (frameless overlays), menus, tooltips
+// and maximised or full-screen windows are left as they are.
+
+#include <QWidget>
+
+// Fits AWindow into its screen's available area (see FitIntoScreen).
+void FitWindowOntoScreen(QWidget& AWindow);
+
+// Whether the rule applies to AWindow (a top-level window with a frame that
+// is neither a popup nor maximised or full screen).
+bool IsFittedWindow(const QWidget& AWindow);
+
+// Installs the rule on the running application; a second call does nothing.
+void InstallScreenFit();
