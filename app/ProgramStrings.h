@@ -37,10 +37,10 @@ void LoadProgramStrings(int32_t ALanguage);
 
 // Texts 1..26: model names and channel letters, the same in every language.
 void SetNeutralProgramStrings(int32_t ABase);
-// Texts 0 and 27..102 in English; 85..100 have no translation yet and show in English in every language.
+// Texts 0 and 27..102 in English.
 void SetProgramStringsEN(int32_t ABase);
 
-// The translated texts 0, 27..84, 101 and 102 of one language each (Danish, Portuguese,
+// The translated texts 0 and 27..102 of one language each (Danish, Portuguese,
 // Chinese, Russian, Dutch, Italian, Japanese and Polish leave 34 and 69 in
 // English).
 void SetProgramStringsDE(int32_t ABase);
