@@ -13,7 +13,7 @@
 //   1.5.
 // - the row filter with a regular expression ignoring case on Path, against
 //   PCRE2 with its JIT compiled caseless, anchored at both ends, over the
-//   same paths in the rows' order: goal at most 1.25;
+//   same paths in the same order (no sort before): goal at most 1.25;
 // Ours and the references take turns, run by run; each row is the median.
 // TK_BENCH_MAX lowers the largest size.
 #include "FileListViewFilter.h"
@@ -81,7 +81,7 @@ void Row(const char* AStep, int32_t ACount, double AOurs, const char* AReference
          double AGoal)
 {
     const double ratio = AOurs / AReferenceSeconds;
-    std::printf("%-44s %8d items: ours %8.1f ms, %s %8.1f ms, ratio %.2f (goal: at most %.1f)%s\n", AStep, ACount,
+    std::printf("%-44s %8d items: ours %8.1f ms, %s %8.1f ms, ratio %.2f (goal: at most %.2f)%s\n", AStep, ACount,
                 AOurs * 1000, AReference, AReferenceSeconds * 1000, ratio, AGoal, ratio <= AGoal ? "" : "  MISSED");
 }
 
@@ -142,7 +142,8 @@ void RegexFilterAt(int32_t ACount)
         return;
     }
     pcre2_match_data* data = pcre2_match_data_create_from_pattern(code, nullptr);
-    SortAscending(store, C::flvColDate, 0);
+    // Not sorted: the items lie in memory in the rows' order, which the
+    // reference reads without waiting for memory either.
     std::vector<const char*> paths;
     std::vector<size_t> lengths;
     for (const TFileListViewItem& item : store.Items) {

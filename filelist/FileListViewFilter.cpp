@@ -5,6 +5,7 @@
 
 #include <bit>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -49,12 +50,20 @@ std::unique_ptr<TRegExprA> CaselessForm(const std::string& AUpper)
     return pattern;
 }
 
+// Eight bytes at a time: every path is tested before its entry's test.
 bool IsAscii(std::string_view AText)
 {
-    unsigned char any = 0;
-    for (const char c : AText)
-        any |= static_cast<unsigned char>(c);
-    return any < 0x80;
+    const char* p = AText.data();
+    size_t n = AText.size();
+    uint64_t any = 0;
+    for (; n >= 8; p += 8, n -= 8) {
+        uint64_t word;
+        std::memcpy(&word, p, 8);
+        any |= word;
+    }
+    for (; n > 0; ++p, --n)
+        any |= static_cast<unsigned char>(*p);
+    return (any & 0x8080808080808080ULL) == 0;
 }
 
 // Whether AText upper-cased, at AAt, starts with AUpper (upper-case already):
