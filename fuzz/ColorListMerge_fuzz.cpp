@@ -68,7 +68,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* AData, size_t ASize)
     const uint8_t mode = AData[0];
     const bool allowDuplicates = (mode & 1) != 0;
     const unsigned width = (mode >> 1) & 3; // 0, 1: a few colours; 2: 24 bits; 3: 32 bits
-    const bool long_ = (mode & 8) != 0;
+    // Long lists take a while: one input in four.
+    const bool long_ = (mode & 0x18) == 0x18;
     std::vector<TColor> lists[3];
     for (size_t at = 1; at + 4 <= ASize; at += 4) {
         uint32_t word = 0;
