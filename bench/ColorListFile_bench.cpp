@@ -2,9 +2,12 @@
 // loop that reads the file, parses "#RRGGBB" lines and keeps a bit per
 // colour seen (goal: at most 1.5 times); the list holds every fifth colour
 // twice and lines in either case. Merging a list that another picker changed
-// meanwhile, with 10^5 and 10^6 colours added here, each list without
-// repeated colours and with 1 % and 50 % of them repeats, against loading
-// the merged list (goal: at most 1.5 times). Each pair is timed by turns.
+// meanwhile, a base of 10^5 with 10^5 and 10^6 colours added here, each list
+// without repeated colours and with 1 % and 50 % of them repeats, and a base
+// of 10^6 with 10^6 added and 50 % repeats, against loading the merged list
+// (goal: at most 1.5 times). Each pair is timed by turns, 15 rounds after
+// one not counted, the first of the two changing every round; each row
+// shows the medians and the reference's middle half.
 
 #include "AdvancedColorListBoxFile.h"
 #include "BenchLimits.h"
@@ -113,24 +116,42 @@ std::vector<TColor> ReferenceLoad(const std::string& APath)
     return colors;
 }
 
-template <typename Ours, typename Reference>
-std::pair<double, double> ByTurns(Ours AOurs, Reference AReference, int ARounds)
+// The two timed by turns, ARounds rounds of one run each after a round
+// that is not counted (it faults in the pages both then reuse); the medians,
+// and the reference's middle half (its first and third quartile), which
+// shows how steady it was.
+struct TByTurns {
+    double Ours = 0, Reference = 0, ReferenceLow = 0, ReferenceHigh = 0;
+};
+
+template <typename Ours, typename Reference> TByTurns ByTurns(Ours AOurs, Reference AReference, int ARounds)
 {
+    AOurs();
+    AReference();
     std::vector<double> ours, reference;
     for (int i = 0; i < ARounds; ++i) {
-        ours.push_back(benchprocess::MedianSeconds(AOurs, 1));
-        reference.push_back(benchprocess::MedianSeconds(AReference, 1));
+        // Which goes first changes every round: neither always finds the
+        // caches as the other left them.
+        if (i % 2 == 0) {
+            ours.push_back(benchprocess::MedianSeconds(AOurs, 1));
+            reference.push_back(benchprocess::MedianSeconds(AReference, 1));
+        } else {
+            reference.push_back(benchprocess::MedianSeconds(AReference, 1));
+            ours.push_back(benchprocess::MedianSeconds(AOurs, 1));
+        }
     }
     std::sort(ours.begin(), ours.end());
     std::sort(reference.begin(), reference.end());
-    return {ours[ours.size() / 2], reference[reference.size() / 2]};
+    return {ours[ours.size() / 2], reference[reference.size() / 2], reference[reference.size() / 4],
+            reference[reference.size() * 3 / 4]};
 }
 
-void Row(const char* AWhat, const char* AReference, double AOurs, double ARef, double AGoal)
+void Row(const char* AWhat, const char* AReference, const TByTurns& ATimes, double AGoal)
 {
-    const double ratio = AOurs / ARef;
-    std::printf("%s: ours %.2f ms; %s %.2f ms; ratio %.2f (goal: at most %.1f: %s)\n", AWhat, AOurs * 1000,
-                AReference, ARef * 1000, ratio, AGoal, ratio <= AGoal ? "met" : "MISSED");
+    const double ratio = ATimes.Ours / ATimes.Reference;
+    std::printf("%s: ours %.2f ms; %s %.2f ms (middle half %.2f-%.2f ms); ratio %.2f (goal: at most %.1f: %s)\n",
+                AWhat, ATimes.Ours * 1000, AReference, ATimes.Reference * 1000, ATimes.ReferenceLow * 1000,
+                ATimes.ReferenceHigh * 1000, ratio, AGoal, ratio <= AGoal ? "met" : "MISSED");
 }
 
 // A list as read (ABase colours); another picker took 1 % of them out and
@@ -173,8 +194,8 @@ MergeCase MakeMergeCase(int64_t ABase, int64_t AAdded, int ARepeatPercent)
     Repeat(m.theirs, theirsFrom, ARepeatPercent, 2);
     Repeat(m.ours, oursFrom, ARepeatPercent, 3);
     m.merged = MergeColorLists(m.base, m.ours, m.theirs, false);
-    m.mergedPath = (TheLists().scratch.files /
-                    ("merged-" + std::to_string(AAdded) + "-" + std::to_string(ARepeatPercent) + ".txt"))
+    m.mergedPath = (TheLists().scratch.files / ("merged-" + std::to_string(ABase) + "-" + std::to_string(AAdded) +
+                                                "-" + std::to_string(ARepeatPercent) + ".txt"))
                        .string();
     WriteText(m.mergedPath, ColorListFileText(m.merged));
     return m;
@@ -209,20 +230,24 @@ int main(int argc, char** argv)
             if (!LoadColorListFile(store, path, false) || store.Colors() != ReferenceLoad(path) ||
                 store.Count() != TheLists().listDistinct)
                 throw std::runtime_error("the load and the reference read different colours");
-            const auto [load, reference] =
-                ByTurns([&] { LoadOnce(path); }, [&] { benchmark::DoNotOptimize(ReferenceLoad(path)); }, 9);
-            Row("ColorListFile load of 16 MiB with duplicates", "in-process loop with a bit per colour", load,
-                reference, 1.5);
+            Row("ColorListFile load of 16 MiB with duplicates", "in-process loop with a bit per colour",
+                ByTurns([&] { LoadOnce(path); }, [&] { benchmark::DoNotOptimize(ReferenceLoad(path)); }, 15), 1.5);
 
-            for (const int64_t added : {int64_t{100000}, int64_t{1000000}})
-                for (const int repeats : {0, 1, 50}) {
-                    const MergeCase m = MakeMergeCase(100000, BenchMax(added), repeats);
-                    const auto [merge, loadMerged] = ByTurns(
-                        [&] { benchmark::DoNotOptimize(MergeColorLists(m.base, m.ours, m.theirs, false)); },
-                        [&] { LoadOnce(m.mergedPath); }, 9);
-                    const std::string what = "ColorListFile merge with " + std::to_string(added) +
-                        " colours added, " + std::to_string(repeats) + " % repeats";
-                    Row(what.c_str(), "loading the merged list", merge, loadMerged, 1.5);
-                }
+            struct TMergeRow {
+                int64_t Base, Added;
+                int Repeats;
+            };
+            const TMergeRow rows[] = {{100000, 100000, 0},   {100000, 100000, 1},   {100000, 100000, 50},
+                                      {100000, 1000000, 0},  {100000, 1000000, 1},  {100000, 1000000, 50},
+                                      {1000000, 1000000, 50}};
+            for (const TMergeRow& row : rows) {
+                const MergeCase m = MakeMergeCase(BenchMax(row.Base), BenchMax(row.Added), row.Repeats);
+                const std::string what = "ColorListFile merge of a base of " + std::to_string(row.Base) + " with " +
+                    std::to_string(row.Added) + " colours added, " + std::to_string(row.Repeats) + " % repeats";
+                Row(what.c_str(), "loading the merged list",
+                    ByTurns([&] { benchmark::DoNotOptimize(MergeColorLists(m.base, m.ours, m.theirs, false)); },
+                            [&] { LoadOnce(m.mergedPath); }, 15),
+                    1.5);
+            }
         });
 }

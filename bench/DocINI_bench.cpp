@@ -230,50 +230,50 @@ template <typename F> double MedianMilliseconds(F AWork)
     return times[times.size() / 2];
 }
 
-// The file of empty entries, "[s]" and then "a=" lines up to the cap.
-std::string EmptyEntriesText()
+// The file of empty entries, "[s]" and then "a=" lines up to ABytes.
+std::string EmptyEntriesText(size_t ABytes)
 {
     std::string text = "[s]\r\n";
-    text.reserve(kDocINIMaxFileSize);
-    while (text.size() + 4 <= kDocINIMaxFileSize)
+    text.reserve(ABytes);
+    while (text.size() + 4 <= ABytes)
         text += "a=\r\n";
     return text;
 }
 
 // The file of tiny sections, "[N]" and one empty entry each, LF breaks, up
-// to the cap.
-std::string TinySectionsText()
+// to ABytes.
+std::string TinySectionsText(size_t ABytes)
 {
     std::string text;
-    text.reserve(kDocINIMaxFileSize);
+    text.reserve(ABytes);
     for (size_t n = 0;; ++n) {
         const std::string section = "[" + std::to_string(n) + "]\nk=\n";
-        if (text.size() + section.size() > kDocINIMaxFileSize)
+        if (text.size() + section.size() > ABytes)
             break;
         text += section;
     }
     return text;
 }
 
-// One section name, "[s]" with one empty entry, repeated up to the cap: every
+// One section name, "[s]" with one empty entry, repeated up to ABytes: every
 // section is a later one of the same name.
-std::string RepeatedSectionText()
+std::string RepeatedSectionText(size_t ABytes)
 {
     const std::string section = "[s]\nk=\n";
     std::string text;
-    text.reserve(kDocINIMaxFileSize);
-    while (text.size() + section.size() <= kDocINIMaxFileSize)
+    text.reserve(ABytes);
+    while (text.size() + section.size() <= ABytes)
         text += section;
     return text;
 }
 
 // Two names taking turns, "[a]" and "[b]": no run of later sections.
-std::string AlternatingSectionsText()
+std::string AlternatingSectionsText(size_t ABytes)
 {
     const std::string sections = "[a]\nk=\n[b]\nk=\n";
     std::string text;
-    text.reserve(kDocINIMaxFileSize);
-    while (text.size() + sections.size() <= kDocINIMaxFileSize)
+    text.reserve(ABytes);
+    while (text.size() + sections.size() <= ABytes)
         text += sections;
     return text;
 }
@@ -300,8 +300,8 @@ long StatusKiB(const char* AField)
 constexpr const char* kHeldChildFlag = "--held-child";
 
 // The child's part of a memory row: a fresh process loads the file and
-// prints its resident set before and after (freed blocks handed back to the
-// system first, so what is left is what the document holds), its peak, and
+// prints its resident set before and after (freed blocks and kept mappings
+// handed back to the system first, so what is left is what the document holds), its peak, and
 // the document's sections and entries.
 int HeldChild(const char* APath)
 {
@@ -310,6 +310,7 @@ int HeldChild(const char* APath)
     if (!doc->LoadFromFile(APath))
         return 1;
     malloc_trim(0);
+    LargeArrayTrim();
     const long after = StatusKiB("VmRSS");
     const long peak = StatusKiB("VmHWM");
     size_t entries = 0;
@@ -384,8 +385,11 @@ void LargeFileRows(const char* AWhat, const char* AName, const std::string& ATex
                 "%s)\n",
                 AWhat, held.PeakBytes / 1e6, peakRatio, peakRatio <= 3 ? "met" : "MISSED");
 #ifdef TK_HAVE_INIH
+    // A small file takes a few milliseconds: more rounds, so that the
+    // medians hold on a busy machine.
+    const int rounds = bytes >= 32e6 ? 5 : bytes >= 4e6 ? 15 : 41;
     std::vector<double> ours, inih;
-    for (int round = 0; round < 5; ++round) {
+    for (int round = 0; round < rounds; ++round) {
         const auto start = std::chrono::steady_clock::now();
         {
             TDocINI doc;
@@ -401,9 +405,10 @@ void LargeFileRows(const char* AWhat, const char* AName, const std::string& ATex
     }
     std::sort(ours.begin(), ours.end());
     std::sort(inih.begin(), inih.end());
-    const double timeRatio = ours[2] / inih[2];
-    std::printf("DocINI load of %s: %.0f ms; inih parse: %.0f ms; ratio %.2f (goal: at most 3: %s)\n", AWhat, ours[2],
-                inih[2], timeRatio, timeRatio <= 3 ? "met" : "MISSED");
+    const size_t middle = ours.size() / 2;
+    const double timeRatio = ours[middle] / inih[middle];
+    std::printf("DocINI load of %s: %.1f ms; inih parse: %.1f ms; ratio %.2f (goal: at most 3: %s)\n", AWhat,
+                ours[middle], inih[middle], timeRatio, timeRatio <= 3 ? "met" : "MISSED");
 #else
     std::printf("DocINI load of %s: no reference (inih missing; scripts/install-deps.sh installs it)\n", AWhat);
 #endif
@@ -419,10 +424,20 @@ int main(int argc, char** argv)
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
     benchmark::RunSpecifiedBenchmarks();
-    LargeFileRows("empty entries", "empty-entries.xjs", EmptyEntriesText());
-    LargeFileRows("tiny sections", "tiny-sections.xjs", TinySectionsText());
-    LargeFileRows("one section name repeated", "repeated-section.xjs", RepeatedSectionText());
-    LargeFileRows("two section names taking turns", "alternating-sections.xjs", AlternatingSectionsText());
+    // Just under the cap, and small documents (1 and 8 MiB), where what is
+    // made once per document weighs most.
+    for (const size_t bytes : {size_t{kDocINIMaxFileSize}, size_t{1} << 20, size_t{8} << 20}) {
+        const std::string size = bytes == kDocINIMaxFileSize ? "" : ", " + std::to_string(bytes >> 20) + " MiB";
+        const std::string tag = std::to_string(bytes);
+        LargeFileRows(("empty entries" + size).c_str(), ("empty-entries-" + tag + ".xjs").c_str(),
+                      EmptyEntriesText(bytes));
+        LargeFileRows(("tiny sections" + size).c_str(), ("tiny-sections-" + tag + ".xjs").c_str(),
+                      TinySectionsText(bytes));
+        LargeFileRows(("one section name repeated" + size).c_str(), ("repeated-section-" + tag + ".xjs").c_str(),
+                      RepeatedSectionText(bytes));
+        LargeFileRows(("two section names taking turns" + size).c_str(),
+                      ("alternating-sections-" + tag + ".xjs").c_str(), AlternatingSectionsText(bytes));
+    }
 #ifdef TK_HAVE_INIH
     const double ours = MedianMilliseconds(LoadAndSave);
     const double inih = MedianMilliseconds(InihParse);

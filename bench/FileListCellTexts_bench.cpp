@@ -8,7 +8,7 @@
 // - the row filter ignoring case on the path, against the same test done
 //   in a plain loop over the same paths: "contains" against strcasestr, a
 //   whole-text regular expression against PCRE2 compiled caseless with its
-//   JIT: goal at most 1.5 each; "contains" also after a sort by date, when
+//   JIT: goal at most 1.5 and 1.25; "contains" also after a sort by date, when
 //   the items lie in memory in another order than their positions;
 // - the texts of a 40-row, 10-column viewport at 50 scroll positions (proxy:
 //   data() of the same cells): goal at most 1.5.
@@ -152,9 +152,10 @@ int main()
     std::vector<const char*> paths;
     for (const TFileListViewItem& item : store.Items)
         paths.push_back(item.Path.str().c_str());
-    const auto ratioRow = [](const char* AStep, double AOurs, const char* AReference, double AReferenceSeconds) {
-        std::printf("%-34s list %8.1f ms, %s %8.1f ms, ratio %.2f (goal: at most 1.5)\n", AStep, AOurs * 1000,
-                    AReference, AReferenceSeconds * 1000, AOurs / AReferenceSeconds);
+    const auto ratioRow = [](const char* AStep, double AOurs, const char* AReference, double AReferenceSeconds,
+                             double AGoal = 1.5) {
+        std::printf("%-34s list %8.1f ms, %s %8.1f ms, ratio %.2f (goal: at most %.2f)\n", AStep, AOurs * 1000,
+                    AReference, AReferenceSeconds * 1000, AOurs / AReferenceSeconds, AGoal);
     };
     size_t matched = 0;
     for (int round = 0; round < 2; ++round) { // taking turns: the reference, then ours, twice
@@ -202,7 +203,7 @@ int main()
             });
             const double ours = MedianSeconds([&] { SetFilterOn(store, false); }, [&] { SetFilterOn(store, true); });
             std::printf("(rows: list %d, PCRE2 %zu)\n", store.RowCount(), matched);
-            ratioRow("regular expression ignoring case", ours, "PCRE2 JIT", reference);
+            ratioRow("regular expression ignoring case", ours, "PCRE2 JIT", reference, 1.25);
             SetFilterOn(store, false);
         }
         pcre2_match_data_free(data);

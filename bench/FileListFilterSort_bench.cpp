@@ -11,6 +11,9 @@
 //   the same comparison (upper-cased byte by byte, the rests of two texts
 //   upper-cased in full from their first other character on): goal at most
 //   1.5.
+// - the row filter with a regular expression ignoring case on Path, against
+//   PCRE2 with its JIT compiled caseless, anchored at both ends, over the
+//   same paths in the same order (no sort before): goal at most 1.25;
 // Ours and the references take turns, run by run; each row is the median.
 // TK_BENCH_MAX lowers the largest size.
 #include "FileListViewFilter.h"
@@ -19,6 +22,8 @@
 #include "BenchLimits.h"
 #include "BenchTiming.h"
 
+#define PCRE2_CODE_UNIT_WIDTH 8
+#include <pcre2.h>
 #include <string.h> // strcasestr
 
 #include <algorithm>
@@ -76,7 +81,7 @@ void Row(const char* AStep, int32_t ACount, double AOurs, const char* AReference
          double AGoal)
 {
     const double ratio = AOurs / AReferenceSeconds;
-    std::printf("%-44s %8d items: ours %8.1f ms, %s %8.1f ms, ratio %.2f (goal: at most %.1f)%s\n", AStep, ACount,
+    std::printf("%-44s %8d items: ours %8.1f ms, %s %8.1f ms, ratio %.2f (goal: at most %.2f)%s\n", AStep, ACount,
                 AOurs * 1000, AReference, AReferenceSeconds * 1000, ratio, AGoal, ratio <= AGoal ? "" : "  MISSED");
 }
 
@@ -115,6 +120,55 @@ void FilterAt(int32_t ACount)
     const double ours = Median(after);
     Row("filter \"contains, ignoring case\" after a sort", ACount, ours, "before the sort", Median(before), 1.5);
     Row("filter \"contains, ignoring case\" after a sort", ACount, ours, "strcasestr", Median(reference), 1.5);
+}
+
+// The row filter with a regular expression ignoring case, against PCRE2's
+// JIT over the same paths in the same order, by turns. The expression
+// rejects most paths late (every path has a "/" for ".*/" to try, many a
+// "live" folder).
+void RegexFilterAt(int32_t ACount)
+{
+    TFileListViewStore store;
+    Fill(store, ACount);
+    const char* pattern = ".*/live 1[0-9]*/track 1.*";
+    store.SetFilters({{C::flvColPath, 0, pattern, 0, 3, true, 0}});
+    int error = 0;
+    PCRE2_SIZE offset = 0;
+    pcre2_code* code = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(pattern), PCRE2_ZERO_TERMINATED,
+                                     PCRE2_UTF | PCRE2_CASELESS | PCRE2_ANCHORED | PCRE2_ENDANCHORED, &error,
+                                     &offset, nullptr);
+    if (code == nullptr || pcre2_jit_compile(code, PCRE2_JIT_COMPLETE) != 0) {
+        std::printf("PCRE2 did not compile the expression\n");
+        return;
+    }
+    pcre2_match_data* data = pcre2_match_data_create_from_pattern(code, nullptr);
+    // Not sorted: the items lie in memory in the rows' order, which the
+    // reference reads without waiting for memory either.
+    std::vector<const char*> paths;
+    std::vector<size_t> lengths;
+    for (const TFileListViewItem& item : store.Items) {
+        paths.push_back(item.Path.str().c_str());
+        lengths.push_back(item.Path.str().size());
+    }
+    std::vector<double> ours, reference;
+    size_t matched = 0;
+    int32_t rows = 0;
+    for (int run = 0; run < kFilterRuns; ++run) {
+        SetFilterOn(store, false);
+        ours.push_back(Seconds([&] { SetFilterOn(store, true); }));
+        rows = store.RowCount();
+        matched = 0;
+        reference.push_back(Seconds([&] {
+            for (size_t i = 0; i < paths.size(); ++i)
+                matched += pcre2_jit_match(code, reinterpret_cast<PCRE2_SPTR>(paths[i]), lengths[i], 0, 0, data,
+                                           nullptr) >= 0;
+        }));
+    }
+    SetFilterOn(store, false);
+    pcre2_match_data_free(data);
+    pcre2_code_free(code);
+    std::printf("(rows: list %d, PCRE2 %zu)\n", rows, matched);
+    Row("filter \"regular expression, ignoring case\"", ACount, Median(ours), "PCRE2-JIT", Median(reference), 1.25);
 }
 
 // The comparison the sort by Path uses, on whole texts.
@@ -180,6 +234,8 @@ int main()
         sizes.push_back(1000000);
     for (const int32_t count : sizes)
         FilterAt(count);
+    for (const int32_t count : sizes)
+        RegexFilterAt(count);
     for (const int32_t count : sizes)
         SortAt(count);
     return 0;

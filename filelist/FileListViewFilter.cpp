@@ -1,9 +1,11 @@
 #include "FileListViewFilter.h"
 
 #include "QorBasic.h"
+#include "QorRegExprA.h"
 
 #include <bit>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -17,15 +19,51 @@ struct TPreparedEntry {
     const TFileListViewColumnKind* Kind = nullptr;
     std::string Text;
     std::unique_ptr<TRegExFullMatch> Pattern;
+    // The upper-case pattern compiled ignoring case, for ASCII texts as they
+    // are (see CaselessForm); null where it could answer otherwise.
+    std::unique_ptr<TRegExprA> AsciiPattern;
     std::string Upper;
 };
 
+// The upper-case pattern AUpper compiled ignoring case: on an ASCII text it
+// matches where AUpper matches the text's upper-case form, without that
+// form being made. Null when that may not hold: a pattern that is not ASCII,
+// or one with an escape that names a character by number or a property
+// ("\141", "\N{U+61}", "\P{LU}"), which ignoring case does not bend as
+// upper-casing the text does.
+std::unique_ptr<TRegExprA> CaselessForm(const std::string& AUpper)
+{
+    if (IsNotPlainText(AUpper))
+        return nullptr;
+    for (size_t i = 0; i + 1 < AUpper.size(); ++i) {
+        if (AUpper[i] != '\\')
+            continue;
+        const char next = AUpper[++i];
+        if ((next >= '0' && next <= '9') || next == 'N' || next == 'P' || next == 'p' || next == 'O' || next == 'o' ||
+            next == 'X' || next == 'x')
+            return nullptr;
+    }
+    auto pattern = std::make_unique<TRegExprA>(AUpper);
+    pattern->SetModifierI(true);
+    if (!pattern->Compile())
+        return nullptr;
+    return pattern;
+}
+
+// Eight bytes at a time: every path is tested before its entry's test.
 bool IsAscii(std::string_view AText)
 {
-    unsigned char any = 0;
-    for (const char c : AText)
-        any |= static_cast<unsigned char>(c);
-    return any < 0x80;
+    const char* p = AText.data();
+    size_t n = AText.size();
+    uint64_t any = 0;
+    for (; n >= 8; p += 8, n -= 8) {
+        uint64_t word;
+        std::memcpy(&word, p, 8);
+        any |= word;
+    }
+    for (; n > 0; ++p, --n)
+        any |= static_cast<unsigned char>(*p);
+    return (any & 0x8080808080808080ULL) == 0;
 }
 
 // Whether AText upper-cased, at AAt, starts with AUpper (upper-case already):
@@ -79,6 +117,8 @@ bool EntryMatches(TPreparedEntry& AEntry, const std::string& AText)
         case 1: return !upper.empty() && AsciiUpperContains(AText, upper);
         case 2: return !upper.empty() && AsciiUpperAt(AText, 0, upper);
         case 3:
+            if (AEntry.AsciiPattern)
+                return AEntry.AsciiPattern->ExecWhole(AText, true);
             // The pattern needs the form itself: made in the entry's buffer.
             AEntry.Upper.assign(AText);
             for (char& c : AEntry.Upper)
@@ -105,8 +145,11 @@ void TFileListViewStore::RebuildFilterMap()
         prepared.Entry = &entry;
         prepared.Kind = FindColumnKind(entry.ColumnType);
         prepared.Text = entry.IgnoreCase ? UTF8UpperCase(entry.FilterStr) : entry.FilterStr;
-        if (entry.MatchMode == 3)
+        if (entry.MatchMode == 3) {
             prepared.Pattern = std::make_unique<TRegExFullMatch>(prepared.Text);
+            if (entry.IgnoreCase && prepared.Pattern->Compiled())
+                prepared.AsciiPattern = CaselessForm(prepared.Text);
+        }
         entries.push_back(std::move(prepared));
     }
     filterIndexMap_.clear();

@@ -555,10 +555,14 @@ void TDocINI::IndexNewSections()
 {
     // A batch of sections at a time, so that the table grows with the names
     // and not with the sections: a name repeated a million times takes one
-    // slot.
+    // slot. A batch holds as many sections as there are names so far (4,096
+    // at least, kIndexBatch at most): the table is made for the names it
+    // could bring, so that one name repeated takes a small table and the
+    // table of distinct names still grows in doubling steps.
     const size_t to = FPlaces.size();
     while (FIndexedSections < to) {
-        const size_t batchTo = std::min(to, FIndexedSections + kIndexBatch);
+        const size_t batch = std::clamp<size_t>(FNameCount, 4096, kIndexBatch);
+        const size_t batchTo = std::min(to, FIndexedSections + batch);
         EnsureNameRoom(batchTo - FIndexedSections);
         InsertNames(FIndexedSections, batchTo, true);
         FIndexedSections = batchTo;
@@ -600,13 +604,17 @@ void TDocINI::InsertNames(size_t AFrom, size_t ATo, bool ANew)
     // for memory per name; a batch of sections at a time, so that the list
     // of parts stays small beside the document. Within a part the sections
     // keep their order, so the first of each name still takes the slot.
+    // A table of up to 2^20 slots (5 MiB with its tags) stays in the
+    // last-level cache as it is: its names go in directly, without the 8
+    // bytes a section the parts would hold meanwhile.
     const auto tableBits = static_cast<unsigned>(std::countr_zero(FNameSlots.size()));
+    const bool direct = tableBits <= 20;
     const unsigned shift = tableBits > 10 ? tableBits - 10 : 0;
     std::vector<size_t> partStarts;
     TArray<uint64_t> items;
     for (size_t from = AFrom; from < ATo; from += kIndexBatch) {
         const size_t to = std::min(ATo, from + kIndexBatch);
-        if (to - from < 65536) {
+        if (direct || to - from < 65536) {
             for (size_t s = from; s < to; ++s)
                 enter(s, NameHash(NameOf(s)));
             continue;
@@ -1366,8 +1374,14 @@ namespace {
 // when reading fails.
 class TFileLineCutter {
 public:
+    // Pieces of 64 KiB: the read and the decoded text it gives are held
+    // beside the document while it grows, and a piece of a megabyte would
+    // double what loading a small file holds at its peak.
+    static constexpr size_t kPieceSize = size_t{64} << 10;
+
     TFileLineCutter(textfiles_internal::TFileReader& AReader, const std::string& AFileName, uint64_t AMaxBytes)
-        : reader_(AReader), fileName_(AFileName), maxBytes_(AMaxBytes), piece_(AReader.PieceSize(), '\0')
+        : reader_(AReader), fileName_(AFileName), maxBytes_(AMaxBytes),
+          piece_(std::min(AReader.PieceSize(), kPieceSize), '\0')
     {
     }
     bool Next(std::string_view& ALine)

@@ -138,6 +138,35 @@ TEST(FileListViewFilterIgnoringCase, AnswersAsTheUpperCaseForms)
     }
 }
 
+// A regular expression ignoring case answers as the upper-case pattern on
+// the upper-case text, for every kind of expression: letters, classes and
+// ranges over letters, back-references, and escapes that name a character
+// by number or a property, which upper-casing bends ("\\d" becomes "\\D",
+// "\\141" stays the lower-case a) and ignoring case alone would not.
+TEST(FileListViewFilterIgnoringCase, RegularExpressionsAnswerAsTheUpperCaseForms)
+{
+    const std::vector<std::string> paths = {"/a/Music/x.mp3", "/a/MUSIC", "abc", "ABC", "aA", "a1", "A1", "x_y",
+                                            "ka", "/é/muSic", "", "a`b", "41", "a{b"};
+    TFileListViewStore store;
+    for (const std::string& path : paths)
+        AddTestItem(store, path);
+    Writable(store).FilterOn = true;
+    const char* const patterns[] = {".*music.*", "[a-c]+", "[^a]+", "[@-_]+", "[0-z]+", "(a)\\1", "\\w+", "\\d+",
+                                    "a\\d", "\\141.*", "\\x61.*", "\\x{61}.*", "\\N{U+61}.*", "\\p{Lu}+",
+                                    "\\p{Ll}+", "[[:lower:]]+", "\\Qa{b\\E", "a`b", "K.", "(?i)abc", ".*/É/.*",
+                                    "[é]?music"};
+    for (const char* pattern : patterns) {
+        const std::string upper = UTF8UpperCase(pattern);
+        TIntArray expected;
+        for (size_t i = 0; i < paths.size(); ++i)
+            if (TRegExFullMatch(upper).Matches(UTF8UpperCase(paths[i])))
+                expected.push_back(static_cast<int32_t>(i));
+        store.SetFilters({{C::flvColPath, 0, pattern, 0, 3, true, 0}});
+        ApplyFilter(store);
+        EXPECT_EQ(store.FilterIndexMap, expected) << "\"" << pattern << "\"";
+    }
+}
+
 // After a sort the items no longer lie in memory in the order of their
 // positions, and the filter tests them as they lie: every filter shows
 // exactly the items it showed before the sort, now at their new positions,
