@@ -181,6 +181,8 @@ struct PlainPage {
                 Writes.push_back([memo] { memo->setPlainText(QStringLiteral("10")); });
                 break;
             }
+            default: // the mix holds only the kinds above
+                break;
             }
         }
         Area.setWidget(Content);

@@ -175,8 +175,9 @@ TEST(ValueLineEdit, WritesAValueIntoItsWindowOnlyWhereNothingCoversOrClipsIt)
             field->ShowValue(text);
             QApplication::processEvents();
         }
-        if (c.inWindow)
+        if (c.inWindow) {
             ASSERT_TRUE(field->PaintedFromCells()) << c.name;
+        }
         for (const char* text : {"13.5", "7.25", "100.125"}) {
             const int writes = field->WindowWrites();
             paints.Paints = 0;
@@ -190,9 +191,10 @@ TEST(ValueLineEdit, WritesAValueIntoItsWindowOnlyWhereNothingCoversOrClipsIt)
         // sends the field events that end the value it holds only).
         QPaintDevice* store = window.backingStore()->paintDevice();
         ASSERT_EQ(store->devType(), QInternal::Image) << c.name;
-        if (c.grabbedAlike)
+        if (c.grabbedAlike) {
             EXPECT_EQ(FirstDifference(static_cast<QImage*>(store)->copy(window.rect()), window.grab().toImage()), "")
                 << c.name;
+        }
     }
 }
 
@@ -272,16 +274,18 @@ TEST(ValueLineEdit, LooksAsThePlainLineEditInEveryState)
                 own = pair.ours->PaintedOwnText();
                 // A text of its own is written from the glyph cells (on a
                 // 32-bit device, with one colour under the text line).
-                if (own && *text)
+                if (own && *text) {
                     EXPECT_TRUE(pair.ours->PaintedFromCells()) << name << ": " << text;
+                }
                 if (!own) {
                     EXPECT_FALSE(pair.ours->ShowsValueOnly()) << name << ": " << text;
                     EXPECT_EQ(pair.ours->displayText(), pair.plain->displayText()) << name << ": " << text;
                 }
             }
             EXPECT_EQ(own, c.ownLast) << name;
-            if (showValue && c.ownLast && !c.focus)
+            if (showValue && c.ownLast && !c.focus) {
                 EXPECT_TRUE(pair.ours->ShowsValueOnly()) << name;
+            }
         }
 }
 

@@ -122,8 +122,9 @@ TEST_F(ValueRowsTest, ListFormatsAreNamedByKeyOrName)
     for (const auto& c : cases) {
         const TValueRowRecord* row = ListFormatRowOfName(c.Name);
         ASSERT_EQ(row != nullptr, c.Format.has_value()) << c.Name;
-        if (row)
+        if (row) {
             EXPECT_EQ(row->ListFormat, c.Format) << c.Name;
+        }
     }
 }
 
