@@ -448,14 +448,32 @@ protected:
         Xdotool("windowfocus --sync " + std::to_string(std::atol(shell.c_str() + at + 7)));
     }
     // Asks the window under the item to close, as its title bar's close
-    // button does through a window manager: WM_DELETE_WINDOW sent to it.
+    // button does through a window manager: WM_DELETE_WINDOW sent to it. The
+    // item's window (a dialog over the main window) may be reported a moment
+    // before the server maps it, so the message goes out once a window other
+    // than the main window lies under the pointer, and again while that
+    // window stays there (a message that came before Qt took the window's
+    // protocols in is lost).
     void CloseWindowAt(const TItem& AItem)
     {
         MoveTo(AItem.cx(), AItem.cy());
-        const std::string shell = FServer.Run("xdotool getmouselocation --shell");
-        const size_t at = shell.find("WINDOW=");
-        ASSERT_NE(at, std::string::npos) << shell;
-        const auto window = static_cast<xcb_window_t>(std::atol(shell.c_str() + at + 7));
+        auto windowUnderPointer = [&]() -> xcb_window_t {
+            const std::string shell = FServer.Run("xdotool getmouselocation --shell");
+            const size_t at = shell.find("WINDOW=");
+            return at == std::string::npos ? 0 : static_cast<xcb_window_t>(std::atol(shell.c_str() + at + 7));
+        };
+        auto isMainWindow = [&](xcb_window_t AWindow) {
+            const std::string name = FServer.Run("xdotool getwindowname " + std::to_string(AWindow));
+            return name.rfind("Tinkola - Vendaro Media", 0) == 0;
+        };
+        xcb_window_t window = 0;
+        ASSERT_TRUE(WaitFor(
+            [&] {
+                window = windowUnderPointer();
+                return window != 0 && !isMainWindow(window);
+            },
+            10s))
+            << "no window but the main window under the item";
         xcb_connection_t* connection = xcb_connect(FServer.Display().c_str(), nullptr);
         ASSERT_EQ(xcb_connection_has_error(connection), 0);
         xcb_client_message_event_t event {};
@@ -465,8 +483,11 @@ protected:
         event.type = tktest::InternAtom(connection, "WM_PROTOCOLS");
         event.data.data32[0] = tktest::InternAtom(connection, "WM_DELETE_WINDOW");
         event.data.data32[1] = XCB_CURRENT_TIME;
-        xcb_send_event(connection, 0, window, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&event));
-        xcb_flush(connection);
+        for (int attempt = 0; attempt < 5 && windowUnderPointer() == window; ++attempt) {
+            xcb_send_event(connection, 0, window, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&event));
+            xcb_flush(connection);
+            WaitFor([&] { return windowUnderPointer() != window; }, 2s);
+        }
         xcb_disconnect(connection);
         std::this_thread::sleep_for(150ms);
     }

@@ -82,8 +82,9 @@ TEST_F(ValueRowsTest, TypedValuesBeyondTheModelOrNoNumbersGiveNoColour)
     for (const auto& c : cases) {
         const std::optional<TRGBBytes> read = ColorOfFieldTexts(ValueRowOf(c.Row), c.Texts);
         ASSERT_EQ(read.has_value(), c.Expected.has_value()) << ValueRowName(c.Row) << " " << c.Texts[0];
-        if (read)
+        if (read) {
             EXPECT_EQ(RGBBytesToColor(*read), *c.Expected) << ValueRowName(c.Row) << " " << c.Texts[0];
+        }
     }
 }
 

@@ -117,7 +117,7 @@ TEST(FileListViewFilterIgnoringCase, AnswersAsTheUpperCaseForms)
     for (const std::string& path : paths)
         AddTestItem(store, path);
     Writable(store).FilterOn = true;
-    for (const std::string& text : {"music", "/a/MUSIC", "/É/MUSIC", "/", "I", "é"}) {
+    for (const std::string& text : std::vector<std::string>{"music", "/a/MUSIC", "/É/MUSIC", "/", "I", "é"}) {
         for (const int32_t mode : {0, 1, 2, 3}) {
             const std::string pattern = mode == 3 ? ".*" + text + ".*" : text;
             const std::string upper = UTF8UpperCase(pattern);

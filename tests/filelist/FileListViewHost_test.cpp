@@ -15,6 +15,7 @@
 #include "FileListViewCellTexts.h"
 #include "FileListViewFilter.h"
 #include "FileListViewSort.h"
+#include "CpuTime.h"
 #include "FileListWindowTestSupport.h"
 #include "LanguageStrings.h"
 #include "QorBasic.h"
@@ -421,7 +422,9 @@ TEST_F(FileListViewHost, WhatAHostDoesDuringASearchLosesNothing)
 // the reading is reported done only when every row shows one.
 TEST_F(FileListViewHost, ChecksumsOfAnAddAreReadWhateverOrderTheRowsAreIn)
 {
-    constexpr int kRead = 1000, kAdded = 100000;
+    // A sanitized build writes and reads a quarter of the files: the
+    // reorder lands among them all the same.
+    constexpr int kRead = 1000, kAdded = 100000 / static_cast<int>(tktest::kCpuBoundScale);
     // Names that interleave when sorted, contents that differ.
     const auto makeDistinct = [&](const std::string& AFolder, int ACount, int AStep, const std::string& ASuffix) {
         fs::create_directories(root / AFolder);

@@ -349,8 +349,9 @@ TEST_F(ProgObjStart, WaitingForTheSettingsLockAnswersAndCanStop)
         EXPECT_TRUE(form->isEnabled() || !form->isVisible());
         EXPECT_NE(message.find(path), std::string::npos) << message;
         EXPECT_EQ(tktest::ReadFileBytes(path), "[hand]\nkept=1\n");
-        if (!c.atExit)
+        if (!c.atExit) {
             EXPECT_NE(message.find("waiting for it was stopped"), std::string::npos) << message;
+        }
         TearDown();
     }
 }

@@ -368,8 +368,9 @@ TEST_F(OptionsPageBehindTheBack, EveryBoxOfThePageAndOfTheOutputBlockLeavesTheWh
     }
     EXPECT_GE(tried, 40);
     for (QWidget* box : blockBoxes)
-        if (qobject_cast<QComboBox*>(box))
+        if (qobject_cast<QComboBox*>(box)) {
             EXPECT_TRUE(ThreeNotchesOver(*box, FHost.Window().rect())) << "a box of the block was not under the pointer";
+        }
     EXPECT_TRUE(FHost.Events.empty()) << "a change event fired for item " << FHost.Events.front().Index;
     ASSERT_TRUE(FHost.Ok());
     EXPECT_EQ(FHost.SavedText(), savedBefore);
@@ -548,8 +549,9 @@ TEST_F(OptionsPageBehindTheBack, TheMemoWindowsCancelKeepsAResetOrALoadedProfile
 
         c.Act();
         const std::string kept = FHost.At(index).ValueText;
-        if (!c.Kept.empty())
+        if (!c.Kept.empty()) {
             ASSERT_EQ(kept, c.Kept);
+        }
         EXPECT_EQ(QStringToUtf8(dialog->Memo()->toPlainText()), kept) << "the open window shows a stale text";
 
         QTest::mouseClick(dialog->CancelButton(), Qt::LeftButton);

@@ -324,8 +324,9 @@ TEST_F(OptionsPageOverTime, ADateTypedOverTheShownOneThatEndsAsNoDateChangesNoth
     QApplication::processEvents();
     EXPECT_EQ(edit->text(), shown) << "the field shows the date it had";
     EXPECT_EQ(FHost.At(until).ValueText, value);
-    if (!FHost.Events.empty())
+    if (!FHost.Events.empty()) {
         EXPECT_EQ(FHost.Events.back().Text, value) << "a change on the way is taken back aloud";
+    }
     ASSERT_TRUE(FHost.Ok());
     EXPECT_EQ(FHost.Saved("numbers", "until"), value);
 }

@@ -810,9 +810,10 @@ protected:
                 else
                     EXPECT_GE(w->width(), w->minimumSizeHint().width());
             }
-            if (auto* multi = qobject_cast<TMultiLabel*>(w))
+            if (auto* multi = qobject_cast<TMultiLabel*>(w)) {
                 EXPECT_LE(multi->fontMetrics().horizontalAdvance(QString::fromStdString(multi->CaptionLeft())),
                           multi->width());
+            }
         }
     }
 
