@@ -41,6 +41,9 @@ using C = TFileListViewColumnType;
 
 // Runs per row: the filter takes milliseconds, so it gets more of them.
 constexpr int kFilterRuns = 9;
+// The regular expression's row is held to a closer goal: more runs, so one
+// slow run on a busy machine does not move its median.
+constexpr int kRegexRuns = 25;
 constexpr int kSortRuns = 5;
 const std::string kShared = "/home/someone/shared/music/library"; // 34 bytes
 
@@ -153,7 +156,7 @@ void RegexFilterAt(int32_t ACount)
     std::vector<double> ours, reference;
     size_t matched = 0;
     int32_t rows = 0;
-    for (int run = 0; run < kFilterRuns; ++run) {
+    for (int run = 0; run < kRegexRuns; ++run) {
         SetFilterOn(store, false);
         ours.push_back(Seconds([&] { SetFilterOn(store, true); }));
         rows = store.RowCount();
