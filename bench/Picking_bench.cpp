@@ -21,6 +21,7 @@
 
 #include "BenchProcess.h"
 #include "BenchXServer.h"
+#include "QtXcbProbes.h"
 #include "ScreenCapture.h"
 #include "ValueLineEdit.h"
 #include "XcbAtom.h"
@@ -45,28 +46,6 @@
 Q_GUI_EXPORT void qt_handleMouseEvent(QWindow* AWindow, const QPointF& ALocal, const QPointF& AGlobal,
                                       Qt::MouseButtons AState, Qt::MouseButton AButton, QEvent::Type AType,
                                       Qt::KeyboardModifiers AModifiers, int ATimestamp);
-
-namespace {
-
-// Qt's blocking round trip (QXcbConnection::sync) waits for the answer to
-// GetInputFocus: the answers taken on Qt's connection are counted (the
-// benchmark exports this function, so Qt's platform plugin calls it).
-std::atomic<xcb_connection_t*> QtConnection{nullptr};
-std::atomic<long long> QtInputFocusAnswers{0};
-
-} // namespace
-
-extern "C" xcb_get_input_focus_reply_t* xcb_get_input_focus_reply(xcb_connection_t* AConnection,
-                                                                  xcb_get_input_focus_cookie_t ACookie,
-                                                                  xcb_generic_error_t** AError)
-{
-    using TReply = xcb_get_input_focus_reply_t* (*)(xcb_connection_t*, xcb_get_input_focus_cookie_t,
-                                                     xcb_generic_error_t**);
-    static const auto next = reinterpret_cast<TReply>(dlsym(RTLD_NEXT, "xcb_get_input_focus_reply"));
-    if (AConnection == QtConnection.load(std::memory_order_relaxed))
-        QtInputFocusAnswers.fetch_add(1, std::memory_order_relaxed);
-    return next(AConnection, ACookie, AError);
-}
 
 namespace {
 
@@ -155,42 +134,9 @@ struct TXConnection : benchx::TXConnection {
     uint8_t Depth = 24;
     std::vector<uint32_t> Pixels;
 
-    // Sends AWindow's client a message of type AType, which the server puts
-    // after every event it sent that client so far.
-    void SendMarker(xcb_window_t AWindow, xcb_atom_t AType)
-    {
-        xcb_client_message_event_t message{};
-        message.response_type = XCB_CLIENT_MESSAGE;
-        message.format = 32;
-        message.window = AWindow;
-        message.type = AType;
-        xcb_send_event(connection, 0, AWindow, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&message));
-        xcb_flush(connection);
-    }
+    void SendMarker(xcb_window_t AWindow, xcb_atom_t AType) { tktest::SendMarker(connection, AWindow, AType); }
 };
 
-// Notes when the program took the benchmark's marker message from its
-// connection (and keeps Qt from reporting it as unknown).
-class TMarkerFilter : public QAbstractNativeEventFilter {
-public:
-    explicit TMarkerFilter(xcb_atom_t AType) : FType(AType) { }
-    bool nativeEventFilter(const QByteArray& AEventType, void* AMessage, qintptr*) override
-    {
-        if (AEventType != "xcb_generic_event_t")
-            return false;
-        const auto* event = static_cast<const xcb_generic_event_t*>(AMessage);
-        if ((event->response_type & 0x7F) != XCB_CLIENT_MESSAGE ||
-            reinterpret_cast<const xcb_client_message_event_t*>(event)->type != FType)
-            return false;
-        Seen = true;
-        return true;
-    }
-    xcb_atom_t Type() const { return FType; }
-    bool Seen = false;
-
-private:
-    xcb_atom_t FType;
-};
 
 const QPoint kFirst(100, 100), kSecond(300, 100);
 
@@ -209,7 +155,7 @@ double MoveQtRoundTrips = 0;
 // waits for a processor do not inflate.
 double PickCpuMedian = 0, PickCpuP99 = 0;
 std::vector<double> MoveCpuTimes;
-std::unique_ptr<TMarkerFilter> Marker;
+std::unique_ptr<tktest::TMarkerFilter> Marker;
 // The HEX field, found once: the move is timed until it shows the colour.
 QLineEdit* Hex = nullptr;
 // Value fields that painted the last move's text themselves, that wrote its
@@ -280,7 +226,7 @@ void SetUpPicker()
     static char* argv[] = {name, nullptr};
     App = std::make_unique<QApplication>(argc, argv);
     if (auto* x11 = App->nativeInterface<QNativeInterface::QX11Application>())
-        QtConnection = x11->connection();
+        tktest::QtConnection = x11->connection();
     Prog = std::make_unique<Tprog>(nullptr, [](Tprog& AProg) {
         TZebProgObj& sp = AProg.Program();
         sp.CommandLineSource = [] { return TStrArray(); };
@@ -296,8 +242,7 @@ void SetUpPicker()
         App->processEvents();
         usleep(10000);
     }
-    Marker = std::make_unique<TMarkerFilter>(tktest::InternAtom(Connection->connection, "_TINKOLA_BENCH_MARK"));
-    App->installNativeEventFilter(Marker.get());
+    Marker = std::make_unique<tktest::TMarkerFilter>(tktest::InternAtom(Connection->connection, "_TINKOLA_BENCH_MARK"));
     Hex = Prog->findChild<QLineEdit*>("e_hex");
     if (!Hex)
         throw std::runtime_error("no HEX field");
@@ -371,7 +316,7 @@ void BM_LivePickMove(benchmark::State& state)
         WaitsSum = PreemptionsSum = 0;
         const x11side::TCounts countsBefore = x11side::Counts();
         const unsigned sequenceBefore = QtSequence();
-        const long long qtRoundTripsBefore = QtInputFocusAnswers;
+        const long long qtRoundTripsBefore = tktest::QtInputFocusAnswers;
         for (int i = 0; i < kMoves; ++i) {
             const bool first = i % 2 == 0;
             const QPoint at = first ? kFirst : kSecond;
@@ -382,7 +327,7 @@ void BM_LivePickMove(benchmark::State& state)
             bare.push_back(std::chrono::duration<double>(Clock::now() - start).count());
             work.push_back(TimedMoveLikeWork(at, first ? 0xC83214 : 0x123456));
         }
-        MoveQtRoundTrips = static_cast<double>(QtInputFocusAnswers - qtRoundTripsBefore) / kMoves;
+        MoveQtRoundTrips = static_cast<double>(tktest::QtInputFocusAnswers - qtRoundTripsBefore) / kMoves;
         // Less the probe's own request.
         MoveQtRequests = static_cast<double>(QtSequence() - sequenceBefore - 1) / kMoves;
         const x11side::TCounts countsAfter = x11side::Counts();
@@ -507,8 +452,7 @@ int main(int argc, char** argv)
             std::printf("1x1 xcb_get_image round trip alone, median: %.1f us\n", ReadMedian * 1e6);
         });
     Prog.reset();
-    if (App && Marker)
-        App->removeNativeEventFilter(Marker.get());
+    Marker.reset();
     App.reset();
     Connection.reset();
     Server.reset();

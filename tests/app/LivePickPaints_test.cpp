@@ -3,6 +3,7 @@
 // each move's value without a paint of Qt's (written straight into the
 // window), and Qt's connection makes no round trip of its own for a move.
 
+#include "QtXcbProbes.h"
 #include "ValueLineEdit.h"
 #include "XcbAtom.h"
 #include "XvfbServer.h"
@@ -34,28 +35,6 @@ Q_GUI_EXPORT void qt_handleMouseEvent(QWindow* AWindow, const QPointF& ALocal, c
 
 namespace {
 
-// Qt's blocking round trip (QXcbConnection::sync) waits for the answer to
-// GetInputFocus: the answers taken on Qt's connection are counted here (the
-// test program exports this function, so Qt's platform plugin calls it).
-std::atomic<xcb_connection_t*> QtConnection{nullptr};
-std::atomic<int> QtInputFocusAnswers{0};
-
-} // namespace
-
-extern "C" xcb_get_input_focus_reply_t* xcb_get_input_focus_reply(xcb_connection_t* AConnection,
-                                                                  xcb_get_input_focus_cookie_t ACookie,
-                                                                  xcb_generic_error_t** AError)
-{
-    using TReply = xcb_get_input_focus_reply_t* (*)(xcb_connection_t*, xcb_get_input_focus_cookie_t,
-                                                     xcb_generic_error_t**);
-    static const auto next = reinterpret_cast<TReply>(dlsym(RTLD_NEXT, "xcb_get_input_focus_reply"));
-    if (AConnection == QtConnection.load())
-        ++QtInputFocusAnswers;
-    return next(AConnection, ACookie, AError);
-}
-
-namespace {
-
 // One X server and one QApplication on it for the whole test program.
 class XServerWithQt : public testing::Environment {
 public:
@@ -71,11 +50,11 @@ public:
         static char* argv[] = {name, nullptr};
         App = std::make_unique<QApplication>(argc, argv);
         if (auto* x11 = App->nativeInterface<QNativeInterface::QX11Application>())
-            QtConnection = x11->connection();
+            tktest::QtConnection = x11->connection();
     }
     void TearDown() override
     {
-        QtConnection = nullptr;
+        tktest::QtConnection = nullptr;
         App.reset();
         Server.Stop();
     }
@@ -117,42 +96,12 @@ struct TOtherClient {
         return there;
     }
 
-    // A message to AWindow's client, which the server puts after every event
-    // it sent that client so far.
-    void SendMarker(xcb_window_t AWindow, xcb_atom_t AType)
-    {
-        xcb_client_message_event_t message{};
-        message.response_type = XCB_CLIENT_MESSAGE;
-        message.format = 32;
-        message.window = AWindow;
-        message.type = AType;
-        xcb_send_event(Connection, 0, AWindow, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&message));
-        xcb_flush(Connection);
-    }
+    void SendMarker(xcb_window_t AWindow, xcb_atom_t AType) { tktest::SendMarker(Connection, AWindow, AType); }
 
     xcb_connection_t* Connection;
     xcb_window_t Root = 0;
 };
 
-// Notes when the program took the test's marker message.
-class TMarkerFilter : public QAbstractNativeEventFilter {
-public:
-    explicit TMarkerFilter(xcb_atom_t AType) : FType(AType) { QCoreApplication::instance()->installNativeEventFilter(this); }
-    ~TMarkerFilter() override { QCoreApplication::instance()->removeNativeEventFilter(this); }
-    bool nativeEventFilter(const QByteArray& AEventType, void* AMessage, qintptr*) override
-    {
-        if (AEventType != "xcb_generic_event_t")
-            return false;
-        const auto* event = static_cast<const xcb_generic_event_t*>(AMessage);
-        if ((event->response_type & 0x7F) != XCB_CLIENT_MESSAGE ||
-            reinterpret_cast<const xcb_client_message_event_t*>(event)->type != FType)
-            return false;
-        Seen = true;
-        return true;
-    }
-    const xcb_atom_t FType;
-    bool Seen = false;
-};
 
 // Counts the paint events of a window's value fields, by the field's name
 // (a spin box's line edit by its spin box).
@@ -227,7 +176,7 @@ uint32_t CellRgb(int AIndex) { return (0x9E3779B1u * uint32_t(AIndex + 1)) >> 8;
 // window holds each field's last value as a plain line edit shows it.
 TEST(LivePickPaints, EveryValueFieldShowsTheMovesWithoutQtsPaintsOrRoundTrips)
 {
-    ASSERT_NE(QtConnection.load(), nullptr) << "Qt runs on X11 here";
+    ASSERT_NE(tktest::QtConnection.load(), nullptr) << "Qt runs on X11 here";
     TOtherClient other;
     for (int i = 0; i < kCells; ++i)
         other.Fill(Cell(i), CellRgb(i));
@@ -238,7 +187,7 @@ TEST(LivePickPaints, EveryValueFieldShowsTheMovesWithoutQtsPaintsOrRoundTrips)
         const char* name;
         QFont font;
     } cases[] = {{"the desktop's font", desktop}, {"glyphs closer than their advances", tight}};
-    TMarkerFilter marker(tktest::InternAtom(other.Connection, "_TINKOLA_TEST_MARK"));
+    tktest::TMarkerFilter marker(tktest::InternAtom(other.Connection, "_TINKOLA_TEST_MARK"));
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         QApplication::setFont(c.font);
@@ -269,7 +218,7 @@ TEST(LivePickPaints, EveryValueFieldShowsTheMovesWithoutQtsPaintsOrRoundTrips)
         const QPoint button = eyedropper->mapToGlobal(eyedropper->rect().center());
         ASSERT_TRUE(other.Warp(button));
         marker.Seen = false;
-        other.SendMarker(static_cast<xcb_window_t>(window->winId()), marker.FType);
+        other.SendMarker(static_cast<xcb_window_t>(window->winId()), marker.Type());
         for (const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20); !marker.Seen;) {
             ASSERT_LT(std::chrono::steady_clock::now(), until) << "the program did not take the server's events";
             QApplication::processEvents(QEventLoop::AllEvents, 10);
@@ -283,7 +232,7 @@ TEST(LivePickPaints, EveryValueFieldShowsTheMovesWithoutQtsPaintsOrRoundTrips)
         std::map<std::string, int> writesBefore;
         for (const auto& [name, field] : paints.Fields)
             writesBefore[name] = field->WindowWrites();
-        const int roundTripsBefore = QtInputFocusAnswers;
+        const int roundTripsBefore = tktest::QtInputFocusAnswers;
         for (int i = 0; i < kCells; ++i) {
             const QPoint at = Cell(i).center();
             ASSERT_TRUE(other.Warp(at)) << i;
@@ -294,7 +243,7 @@ TEST(LivePickPaints, EveryValueFieldShowsTheMovesWithoutQtsPaintsOrRoundTrips)
             std::snprintf(expected, sizeof expected, "#%06X", CellRgb(i));
             ASSERT_EQ(hex->text().toStdString(), expected) << "move " << i;
         }
-        const int roundTrips = QtInputFocusAnswers - roundTripsBefore;
+        const int roundTrips = tktest::QtInputFocusAnswers - roundTripsBefore;
         // What the last move wrote is what a plain line edit shows.
         for (const auto& [name, field] : paints.Fields)
             EXPECT_TRUE(LooksLikeAPlainLineEdit(*field)) << name << " shows " << field->text().toStdString();
