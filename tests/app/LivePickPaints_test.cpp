@@ -3,6 +3,7 @@
 // each move's value without a paint of Qt's (written straight into the
 // window), and Qt's connection makes no round trip of its own for a move.
 
+#include "FieldLooks.h"
 #include "QtXcbProbes.h"
 #include "ValueLineEdit.h"
 #include "XcbAtom.h"
@@ -138,25 +139,8 @@ private:
 // the field as a plain line edit set up alike shows its text.
 bool LooksLikeAPlainLineEdit(TValueLineEdit& AField)
 {
-    QPaintDevice* store = AField.window()->backingStore()->paintDevice();
-    if (store->devType() != QInternal::Image)
-        return false;
-    const QImage shown = static_cast<QImage*>(store)
-                             ->copy(QRect(AField.mapTo(AField.window(), QPoint(0, 0)), AField.size()))
-                             .convertToFormat(QImage::Format_ARGB32);
-    QLineEdit plain(AField.window());
-    plain.setGeometry(AField.geometry());
-    plain.setFrame(AField.hasFrame());
-    plain.setFont(AField.font());
-    plain.setPalette(AField.palette());
-    plain.setStyle(AField.style());
-    plain.setAlignment(AField.alignment());
-    plain.setTextMargins(AField.textMargins());
-    plain.setBackgroundRole(AField.backgroundRole());
-    plain.setAutoFillBackground(AField.autoFillBackground());
-    plain.setEnabled(AField.isEnabled());
-    plain.setText(AField.text());
-    return shown == plain.grab().toImage().convertToFormat(QImage::Format_ARGB32);
+    const QImage shown = FieldInTheBackingStore(AField);
+    return !shown.isNull() && shown == PlainLineEditShowing(AField, AField.text());
 }
 
 // The colours under the pointer: a grid of cells on the root window, left

@@ -1,6 +1,7 @@
 // Picking with the eyedropper: the overlay of the click-move-click mode on
 // a picture that stands in for the screen, and the test-geometry seam.
 
+#include "FieldLooks.h"
 #include "ScreenSourceDouble.h"
 #include "TestGeometry.h"
 #include "SpinEdits.h"
@@ -503,28 +504,10 @@ TEST_F(EyedropperTest, EveryMoveShowsItsColourInEveryFieldAndTheEditedOneStaysAL
     // the screen goes) and as grabbed, against a plain line edit set up
     // alike, showing AText.
     const auto looksLike = [](TValueLineEdit& AField, const QString& AText) {
-        QPaintDevice* store = AField.window()->backingStore()->paintDevice();
-        if (store->devType() != QInternal::Image)
-            return false;
-        const QImage shown = static_cast<QImage*>(store)
-                                 ->copy(QRect(AField.mapTo(AField.window(), QPoint(0, 0)), AField.size()))
-                                 .convertToFormat(QImage::Format_ARGB32);
-        // Beside the window, not in a spin box: a child added there ends the
-        // value the field holds.
-        QLineEdit plain(AField.window());
-        plain.setGeometry(AField.geometry());
-        plain.setFrame(AField.hasFrame());
-        plain.setFont(AField.font());
-        plain.setPalette(AField.palette());
-        plain.setStyle(AField.style());
-        plain.setAlignment(AField.alignment());
-        plain.setTextMargins(AField.textMargins());
-        plain.setBackgroundRole(AField.backgroundRole());
-        plain.setAutoFillBackground(AField.autoFillBackground());
-        plain.setEnabled(AField.isEnabled());
-        plain.setText(AText);
-        const QImage expected = plain.grab().toImage().convertToFormat(QImage::Format_ARGB32);
-        return shown == expected && AField.grab().toImage().convertToFormat(QImage::Format_ARGB32) == expected;
+        const QImage shown = FieldInTheBackingStore(AField);
+        const QImage expected = PlainLineEditShowing(AField, AText);
+        return !shown.isNull() && shown == expected &&
+               AField.grab().toImage().convertToFormat(QImage::Format_ARGB32) == expected;
     };
 
     // The swatch in the backing store: a one-pixel outline in its pen's
