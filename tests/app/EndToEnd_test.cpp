@@ -1601,6 +1601,20 @@ protected:
             << "the settings window stayed open";
     }
 
+    // Mounts a tmpfs of 256 KiB over AFolder (made first), unmounted when the
+    // test ends; an empty string, or why it could not.
+    std::string MountSmallTmpfsOver(const std::string& AFolder)
+    {
+        fs::create_directories(AFolder);
+        int code = -1;
+        const std::string output =
+            tktest::RunCommand("mount -t tmpfs -o size=256k tmpfs " + tktest::ShellQuote(AFolder) + " 2>&1", &code);
+        if (code != 0)
+            return "cannot mount a tmpfs (needs CAP_SYS_ADMIN): " + output;
+        FMounted = AFolder;
+        return {};
+    }
+
     // A deque: a picker started later leaves the earlier ones where they are.
     std::deque<TPicker> FPickers;
     std::string FMounted;
@@ -1755,13 +1769,8 @@ TEST_F(EndToEndPickers, FullOrReadOnlyFolderAtExitOffersSaveAsOrCancel)
     const std::string folder = UserFolder().string();
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.name);
-        fs::create_directories(folder);
-        int code = -1;
-        const std::string output =
-            tktest::RunCommand("mount -t tmpfs -o size=256k tmpfs " + tktest::ShellQuote(folder) + " 2>&1", &code);
-        if (code != 0)
-            GTEST_SKIP() << "cannot mount a tmpfs (needs CAP_SYS_ADMIN): " << output;
-        FMounted = folder;
+        if (const std::string why = MountSmallTmpfsOver(folder); !why.empty())
+            GTEST_SKIP() << why;
         WriteStartSettings(kSaveColorsOnExit);
         tktest::WriteFileBytes(ColorsPath(), "#FFFFFF\r\n#000000\r\n");
         TPicker& picker = StartPicker();
@@ -2045,13 +2054,8 @@ TEST_F(EndToEndPickers, StalledSettingsSaveKeepsTheOthersChangeBeside)
 TEST_F(EndToEndPickers, ReadOnlyFolderWithKeptColoursSaysWhatHappened)
 {
     const std::string folder = UserFolder().string();
-    fs::create_directories(folder);
-    int code = -1;
-    const std::string output =
-        tktest::RunCommand("mount -t tmpfs -o size=256k tmpfs " + tktest::ShellQuote(folder) + " 2>&1", &code);
-    if (code != 0)
-        GTEST_SKIP() << "cannot mount a tmpfs (needs CAP_SYS_ADMIN): " << output;
-    FMounted = folder;
+    if (const std::string why = MountSmallTmpfsOver(folder); !why.empty())
+        GTEST_SKIP() << why;
     WriteStartSettings(kSaveColorsOnExit);
     tktest::WriteFileBytes(ColorsPath(), "#FFFFFF\r\n#000000\r\n");
     const std::string kept = (UserFolder() / "colors-unsaved.txt").string();
