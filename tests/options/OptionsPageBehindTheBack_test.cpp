@@ -54,6 +54,8 @@ constexpr int32_t kGerman = 1;
 // Everything the page's model holds that a save or an event could tell.
 using Records = std::vector<std::tuple<std::string, int32_t, TIntArray, bool>>;
 
+void FillForTheWheel(RealisticHost& AHost);
+
 class OptionsPageBehindTheBack : public testing::Test {
 protected:
     static void SetUpTestSuite() { RegisterTranslations(); }
@@ -118,6 +120,22 @@ protected:
         return nullptr;
     }
 
+    // Two action lists, the page shown AHeight high with every tab opened
+    // once, values the wheel could change, and the list "alpha" picked.
+    void ShowEveryTabFilledForTheWheel(int AHeight)
+    {
+        tktest::WriteFileBytes(FHost.ActionFolder() + "/alpha.qal", "");
+        tktest::WriteFileBytes(FHost.ActionFolder() + "/beta.qal", "");
+        FHost.Start();
+        FHost.Window().resize(480, AHeight);
+        for (const int32_t tab : {Ids().TabChoices, Ids().TabNumbers, Ids().TabFiles, Ids().TabLists}) {
+            OpenTab(tab);
+            ActivateTab(tab);
+        }
+        FillForTheWheel(FHost);
+        PickList("alpha");
+    }
+
     // Picks the action list ANAme in the page's box with the keyboard.
     void PickList(const QString& AName)
     {
@@ -177,16 +195,7 @@ void FillForTheWheel(RealisticHost& AHost)
 
 TEST_F(OptionsPageBehindTheBack, TheWheelOverAControlWithoutTheFocusScrollsThePageAndChangesNothing)
 {
-    tktest::WriteFileBytes(FHost.ActionFolder() + "/alpha.qal", "");
-    tktest::WriteFileBytes(FHost.ActionFolder() + "/beta.qal", "");
-    FHost.Start();
-    FHost.Window().resize(480, 560);
-    for (const int32_t tab : {Ids().TabChoices, Ids().TabNumbers, Ids().TabFiles, Ids().TabLists}) {
-        OpenTab(tab);
-        ActivateTab(tab);
-    }
-    FillForTheWheel(FHost);
-    PickList("alpha");
+    ASSERT_NO_FATAL_FAILURE(ShowEveryTabFilledForTheWheel(560));
     ASSERT_TRUE(FHost.Ok());
     const std::string savedBefore = FHost.SavedText();
     // Nothing on the page has the focus; the host's window has it.
@@ -320,16 +329,7 @@ bool ThreeNotchesOver(QWidget& ABox, const QRect& AVisible)
 
 TEST_F(OptionsPageBehindTheBack, EveryBoxOfThePageAndOfTheOutputBlockLeavesTheWheelAloneWithoutTheFocus)
 {
-    tktest::WriteFileBytes(FHost.ActionFolder() + "/alpha.qal", "");
-    tktest::WriteFileBytes(FHost.ActionFolder() + "/beta.qal", "");
-    FHost.Start();
-    FHost.Window().resize(480, 760);
-    for (const int32_t tab : {Ids().TabChoices, Ids().TabNumbers, Ids().TabFiles, Ids().TabLists}) {
-        OpenTab(tab);
-        ActivateTab(tab);
-    }
-    FillForTheWheel(FHost);
-    PickList("alpha");
+    ASSERT_NO_FATAL_FAILURE(ShowEveryTabFilledForTheWheel(760));
     TSaveSettingsContainerSpr& block = FHost.Block();
     block.SetValName(QStringLiteral("%yyyy%-%mm%-%dd%"));
     block.SetValFormat(QStringLiteral("jpg"));
