@@ -909,8 +909,9 @@ void TSettingsContainerActionListEditorSpr::FreeTextInParts()
         return;
     // A large document takes long to free in one piece: the view gets an
     // empty one, and the old one is emptied a part at a time from the event
-    // loop, then freed.
-    document->setParent(nullptr);
+    // loop, then freed. The application holds it meanwhile, so a run that
+    // ends before the last part still frees it.
+    document->setParent(qApp);
     auto* empty = new QTextDocument(FTextView);
     empty->setDocumentLayout(new QPlainTextDocumentLayout(empty));
     FTextView->setDocument(empty);
