@@ -600,7 +600,7 @@ TEST_F(FileListViewHost, ClearAllUnderARowFilterLeavesNoRows)
 TEST_F(FileListViewHost, TheProgressWindowFollowsALanguageSwitch)
 {
     MakeFiles("first", 400);
-    MakeFiles("second", 10);
+    MakeFiles("second", 400);
     SetLanguage(0);
     Open(QLocale::c());
     list->Change([&](TFileListViewStore& AStore) { AStore.SetShowFileSearchProgressDialog(true); });
