@@ -257,7 +257,8 @@ TEST_F(WindowCaptionsTest, EveryWindowShowsEveryCaptionWholeInEveryLanguage)
              return DialogFaults({"colour dialog"},
                                  [&] { Prog().findChild<QAbstractButton*>("ColorDialogShow")->click(); });
          }},
-        {"profile name, refused name, saved profile, profile choice, delete question",
+        {"profile name, refused name, saved profile, profile choice, delete question, start settings and language "
+         "messages",
          [&] {
              TSettingsWindow& settings = Prog().Program().SettingsWindow();
              settings.ShowSettingsWindow(kSettingsPageSave);
@@ -274,6 +275,10 @@ TEST_F(WindowCaptionsTest, EveryWindowShowsEveryCaptionWholeInEveryLanguage)
                                     {TypeAndConfirm("Mein Profil"), nullptr});
              faults += DialogFaults({"profile choice"}, [&] { click("bt_save_load_profile"); });
              faults += DialogFaults({"delete question"}, [&] { click("bt_save_delete"); });
+             faults += DialogFaults({"start settings saved"}, [&] { click("bt_save_save_start"); });
+             faults += DialogFaults({"start settings loaded"}, [&] { click("bt_save_load_start"); });
+             settings.ShowSettingsWindow(kSettingsPageLanguage);
+             faults += DialogFaults({"language saved"}, [&] { click("bt_savelanguage"); });
              window->hide();
              return faults;
          }},
