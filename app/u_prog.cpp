@@ -43,7 +43,6 @@ namespace {
 // Design sizes of the form.
 constexpr int kDesignWidth = 431;
 constexpr int kDesignHeight = 562;
-constexpr int kRowLabelWidth = 54;
 constexpr int kFieldGap = 7;
 constexpr TColor kSwatchOutline = 13160661; // $C8D0D5
 // However small the window, the swatch stays a patch of colour, not a strip.

@@ -12,6 +12,7 @@
 #include "QorDialogs.h"
 #include "QorRegional.h"
 #include "QtBridge.h"
+#include "RawPanel.h"
 #include "ZebProgObj.h"
 #include "u_prog.h"
 
@@ -25,6 +26,7 @@
 #include <QScrollArea>
 #include <QFileInfo>
 #include <QGroupBox>
+#include <QLabel>
 #include <QLayout>
 #include <QMenuBar>
 #include <QLineEdit>
@@ -230,6 +232,18 @@ void Tprog::FormResize()
 
 void Tprog::FitMinimumSize()
 {
+    // The rows' captions share one column, as wide as the widest of them
+    // needs in its font: each shows whole, and the fields stay aligned.
+    std::vector<QLabel*> captions;
+    int captionWidth = kRowLabelWidth;
+    for (const TRowWidgets& row : FRows)
+        if (auto* caption = row.Panel->findChild<QLabel*>(QString(), Qt::FindDirectChildrenOnly)) {
+            captions.push_back(caption);
+            captionWidth = std::max(captionWidth, caption->sizeHint().width());
+        }
+    for (QLabel* caption : captions)
+        caption->setFixedWidth(captionWidth);
+
     // The hex text's widest form: six of the font's widest hex digit.
     const QFontMetrics hexMetrics(e_hex->font());
     QChar widestDigit = u'0';

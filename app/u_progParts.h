@@ -142,6 +142,8 @@ inline constexpr int32_t kProgMinHeight = 450;
 inline constexpr long double kColorListShare = 0.45L;
 // The room every group box keeps around itself.
 inline constexpr int32_t kGroupMargin = 8;
+// The value rows' captions: one column, this wide unless a caption needs more.
+inline constexpr int32_t kRowLabelWidth = 54;
 
 struct TResizeWidths {
     int32_t ThreeValueEdit = 0; // (w - 14) div 3

@@ -11,8 +11,10 @@
 #include <QDialog>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <cstdio>
 #include <exception>
 
@@ -34,6 +36,9 @@ namespace {
 constexpr int32_t kPages[] = {kInfoPageHelp, kInfoPageBugs, kInfoPageSoftware,
                               kInfoPageIndividual, kInfoPageDonate, kInfoPageAbout};
 constexpr const char* kMakerName = "Vendaro Media";
+constexpr int kMinimumWidth = 660;
+// Between the dialog's edges and its page control.
+constexpr int kPageMargin = 5;
 
 std::string T(int32_t AId) { return LanguageStrings[AId]; }
 
@@ -201,7 +206,7 @@ void TInfoDialogObj::BuildDialog()
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setModal(false);
     dialog->resize(730, 600);
-    dialog->setMinimumSize(660, 550);
+    dialog->setMinimumSize(kMinimumWidth, 550);
 
     auto* layout = new QVBoxLayout(dialog);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -213,7 +218,7 @@ void TInfoDialogObj::BuildDialog()
     layout->addWidget(header);
 
     auto* pcLayout = new QVBoxLayout();
-    pcLayout->setContentsMargins(5, 10, 5, 5);
+    pcLayout->setContentsMargins(kPageMargin, 10, kPageMargin, 5);
     layout->addLayout(pcLayout, 1);
     auto* pc = new QTabWidget(dialog);
     pc->setObjectName(QStringLiteral("pc"));
@@ -280,6 +285,14 @@ void TInfoDialogObj::ApplyLanguage()
             hp->SetURLAppendixForURLPart("vendaromedia");
             hp->SetHTML(PageText(page));
         }
+    }
+    // Every tab shows its caption whole: the dialog is at least as wide as
+    // the tab bar in this language (the screen's fit bounds it in turn).
+    if (pc) {
+        const int tabs = pc->tabBar()->sizeHint().width() + 2 * kPageMargin;
+        dialog->setMinimumWidth(std::max(kMinimumWidth, tabs));
+        if (dialog->width() < tabs)
+            dialog->resize(tabs, dialog->height());
     }
     ApplyHeader();
     dialog->update();

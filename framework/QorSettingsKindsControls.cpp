@@ -386,8 +386,9 @@ void PlaceControl(TSettingsPlacing& AP, QWidget* AControl, bool AWidthStep)
         AP.Arranger.ResetLeft();
         AP.Arranger.AddControl(AControl);
     }
+    // A label moved in from the pen wraps to the room left at its place.
     if (AP.Item.Left != 0)
-        SetLeft(AControl, LeftOf(AP));
+        AP.Arranger.MoveLastTo(AControl, LeftOf(AP));
     if (AWidthStep && AP.Item.Width != 0)
         SetWidth(AControl, AP.Item.Width);
 }
@@ -456,7 +457,7 @@ void PlaceCaptionRight(TSettingsPlacing& AP)
         AP.Arranger.AddRow(AP.Control, AP.Caption);
     }
     auto captionAfterField = [&] {
-        SetLeft(AP.Caption, AP.Control->x() + AP.Control->width() + AP.Arranger.SpacingHorizontal);
+        AP.Arranger.MoveLastTo(AP.Caption, AP.Control->x() + AP.Control->width() + AP.Arranger.SpacingHorizontal);
     };
     if (AP.Item.Width > 0) {
         SetWidth(AP.Control, AP.Item.Width);

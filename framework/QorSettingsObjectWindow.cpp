@@ -24,6 +24,7 @@
 #include "QtBridge.h"
 #include "SprConsts.h"
 
+#include <QAbstractButton>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
@@ -40,6 +41,8 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTimer>
+#include <QStyle>
+#include <QTabBar>
 #include <QTabWidget>
 
 #include <algorithm>
@@ -52,6 +55,8 @@
 namespace {
 
 constexpr int kPageMargin = 5;
+// The narrowest the window gets, unless its tabs need more.
+constexpr int kMinimumWidth = 500;
 constexpr int32_t kTextYes = 150;
 constexpr int32_t kTextNo = 151;
 // Room below the content for the tab bar and the window frame.
@@ -228,7 +233,7 @@ void TSettingsWindow::BuildWindow()
     FItemCaptions.clear();
     window->setWindowTitle(QText(11));
     window->resize(720, 480);
-    window->setMinimumSize(500, 300);
+    window->setMinimumSize(kMinimumWidth, 300);
     if (QScreen* screen = QGuiApplication::primaryScreen())
         window->move(screen->availableGeometry().center() - window->rect().center());
     // Scaled up, the designed size can be larger than the screen.
@@ -528,6 +533,24 @@ void TSettingsWindow::GrowToContent(const TControlArranger& AArranger)
     if (nextTop + kGrowReserve > FWindow->height()) {
         // The window grows as far as its screen lets it; the rest scrolls.
         FWindow->resize(FWindow->width(), nextTop + AArranger.GroupSpacingVertical + kGrowReserve);
+        FitWindowOntoScreen(*FWindow);
+    }
+    // Captions that do not wrap show whole: every tab, and the check boxes,
+    // radio buttons and buttons of the page (labels wrap as they are placed).
+    // The window is at least as wide as they need, as far as its screen lets it.
+    int need = FWindow->pc->tabBar()->sizeHint().width() + 2 * kPageMargin +
+        FWindow->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, FWindow);
+    if (QWidget* tab = FWindow->pc->currentWidget(); tab && tab->width() > 0) {
+        int right = 0;
+        for (QWidget* child : tab->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            if (!child->isHidden() && qobject_cast<QAbstractButton*>(child))
+                right = std::max(right, child->x() + std::max(child->width(), child->sizeHint().width()));
+        if (right > 0)
+            need = std::max(need, right + AArranger.StartLeft + FWindow->width() - tab->width());
+    }
+    FWindow->setMinimumWidth(std::max(kMinimumWidth, need));
+    if (FWindow->width() < need) {
+        FWindow->resize(need, FWindow->height());
         FitWindowOntoScreen(*FWindow);
     }
     // The first layout runs while the window is being shown: Qt keeps that

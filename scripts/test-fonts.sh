@@ -6,7 +6,7 @@
 # Usage: test-fonts.sh <build folder> [ctest name regex] [jobs]
 set -euo pipefail
 build=$(cd "${1:?build folder}" && pwd)
-regex=${2:-'Scaled|ScreenFit|LoadedSettings|PickerWindowTest|SettingsWindowTest|PickerPagesTest|PickerDialogsTest|QorDialogs|ArrangerTest|HTMLPanel|ControlHelpers|FontFuncs'}
+regex=${2:-'Scaled|ScreenFit|LoadedSettings|PickerWindowTest|WindowCaptionsTest|SettingsWindowTest|PickerPagesTest|PickerDialogsTest|QorDialogs|ArrangerTest|HTMLPanel|ControlHelpers|FontFuncs'}
 jobs=${3:-$(nproc)}
 folder=$(mktemp -d)
 trap 'rm -rf "$folder"' EXIT

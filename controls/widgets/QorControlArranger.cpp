@@ -73,6 +73,16 @@ void TControlArranger::PlaceAtPen(QWidget* AControl)
     LastWidth = AControl->width();
 }
 
+void TControlArranger::MoveLastTo(QWidget* AControl, int32_t ALeft)
+{
+    if (!AControl)
+        return;
+    WrapLabelIntoParent(AControl, ALeft, StartLeft);
+    AControl->move(ALeft, AControl->y());
+    // A row keeps its height unless the control now reaches lower.
+    LastHeight = std::max(LastHeight, AControl->y() + AControl->height() - CurrentTop);
+}
+
 void TControlArranger::AddControl(QWidget* AControl)
 {
     if (!AControl)
@@ -100,6 +110,14 @@ void TControlArranger::AddControlRight(QWidget* AControl)
 
 void TControlArranger::PlaceRow(QWidget* const (&AControls)[5])
 {
+    // A label in the row wraps to the room the controls before it leave.
+    int32_t pen = CurrentLeft;
+    for (QWidget* control : AControls) {
+        if (!control)
+            continue;
+        WrapLabelIntoParent(control, pen, StartLeft);
+        pen += control->width() + SpacingHorizontal;
+    }
     const int32_t rowHeight = GetMaxHeight(AControls[0], AControls[1], AControls[2], AControls[3], AControls[4]);
     int32_t x = CurrentLeft;
     int32_t right = CurrentLeft;

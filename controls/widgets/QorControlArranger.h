@@ -47,6 +47,10 @@ public:
                      QWidget* A5 = nullptr, QWidget* A6 = nullptr, QWidget* A7 = nullptr, QWidget* A8 = nullptr,
                      QWidget* A9 = nullptr, QWidget* A10 = nullptr, QWidget* A11 = nullptr);
     void AddControlRight(QWidget* AControl);
+    // Moves the control placed last to ALeft on its line, a label wrapped
+    // anew to the room its parent leaves it there; the pen stays, the last
+    // height grows to the control's.
+    void MoveLastTo(QWidget* AControl, int32_t ALeft);
     // A row below the last placement, its controls centred on the tallest.
     void AddRow(QWidget* C1, QWidget* C2, QWidget* C3 = nullptr, QWidget* C4 = nullptr, QWidget* C5 = nullptr);
     // The same row to the right of the last placement, on the current top.

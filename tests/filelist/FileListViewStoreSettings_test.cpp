@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <map>
 #include <set>
@@ -240,6 +243,75 @@ TEST(FileListViewStoreSettings, ASearchedFolderExportsAndImportsBackWhole)
     for (const TFileListViewItem& item : imported.Items)
         after.insert(item.Path.str());
     EXPECT_EQ(after, before);
+}
+
+// Saves what loads: an export the import would refuse as too long is not
+// written (the save fails with the reason, and the old list stays byte for
+// byte); the longest list the import takes is written and imports back whole.
+// The rows list real files of long paths, so the lists reach the bound.
+TEST(FileListViewStoreSettings, ExportedListsAreOnlyThoseTheImportTakes)
+{
+    tktest::TempDir dir;
+    const uint64_t bound = TFileListViewStore::kMaxPathListFileSize;
+    const std::string old = "/kept/old list\r\n";
+    struct Case {
+        const char* name;
+        uint64_t size;
+        bool saved;
+    };
+    const Case cases[] = {
+        {"at", bound, true},
+        {"over", bound + 1, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // A folder deep enough that every path is nearly as long as a path can be.
+        std::string folder = dir.file(c.name);
+        while (folder.size() < 3500)
+            folder += "/" + std::string(250, 'd');
+        fs::create_directories(folder);
+        const uint64_t longest = std::min<uint64_t>(255, 4095 - folder.size() - 1);
+        const uint64_t line = folder.size() + 1 + longest + 2;
+        const uint64_t files = (c.size + line - 1) / line;
+        uint64_t shorter = files * line - c.size; // taken from the names, from the first on
+        uint64_t listed = 0;
+        for (uint64_t i = 0; i < files; ++i) {
+            const uint64_t cut = std::min<uint64_t>(shorter, longest - 16);
+            shorter -= cut;
+            std::string name = std::to_string(i) + "-";
+            name += std::string(longest - cut - name.size(), 'f');
+            tktest::WriteFileBytes(folder + "/" + name, "");
+            listed += folder.size() + 1 + name.size() + 2;
+        }
+        ASSERT_EQ(listed, c.size);
+        TFileListViewStore store;
+        store.AddFolder(folder);
+        ASSERT_EQ(static_cast<uint64_t>(store.GetItemCount()), files);
+
+        fs::create_directory(dir.file(std::string(c.name) + "-list"));
+        const std::string list = dir.file(std::string(c.name) + "-list/paths.filelist");
+        tktest::WriteFileBytes(list, old);
+        errno = 0;
+        EXPECT_EQ(store.ExportFileList(list), c.saved);
+        if (!c.saved) {
+            EXPECT_EQ(SaveTextFileFailure(list, errno), std::strerror(EFBIG));
+            const std::string kept = tktest::ReadFileBytes(list);
+            EXPECT_TRUE(kept == old) << "the list now holds " << kept.size() << " bytes";
+            EXPECT_EQ(std::distance(fs::directory_iterator(fs::path(list).parent_path()), {}), 1)
+                << "no temporary file is left";
+            continue;
+        }
+        ASSERT_EQ(fs::file_size(list), c.size);
+        TFileListViewStore imported;
+        EXPECT_TRUE(imported.ImportFileList(list, true));
+        std::set<std::string> before, after;
+        for (const TFileListViewItem& item : store.Items)
+            before.insert(item.Path.str());
+        for (const TFileListViewItem& item : imported.Items)
+            after.insert(item.Path.str());
+        EXPECT_EQ(after.size(), files);
+        EXPECT_TRUE(after == before);
+    }
 }
 
 TEST(FileListViewStoreSettings, SelfNamingListsEnd)

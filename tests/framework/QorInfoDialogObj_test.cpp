@@ -11,6 +11,8 @@
 #include <QPainter>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTabBar>
+#include <algorithm>
 #include <QTabWidget>
 #include <QTest>
 #include <QWheelEvent>
@@ -253,7 +255,10 @@ TEST_F(InfoDialog, ShowPageOpensOnceAndSwitchesTabs)
     EXPECT_FALSE(dialog->isModal());
     EXPECT_EQ(dialog->windowTitle().toStdString(), T(699));
     EXPECT_EQ(CurrentTab()->objectName(), QStringLiteral("tab5004"));
-    EXPECT_EQ(dialog->minimumSize(), QSize(660, 550));
+    // At least 660 x 550, and as wide as every tab's caption needs.
+    QTabBar* tabs = dialog->findChild<QTabWidget*>(QStringLiteral("pc"))->tabBar();
+    EXPECT_EQ(dialog->minimumSize(), QSize(std::max(660, tabs->sizeHint().width() + 10), 550));
+    EXPECT_GE(dialog->width(), dialog->minimumWidth());
     EXPECT_EQ(Panel(kInfoPageDonate)->HTML(), info->PageText(kInfoPageDonate));
     // The donation picture is a resource of the framework.
     EXPECT_FALSE(QImage(QStringLiteral(":/res/donen")).isNull());

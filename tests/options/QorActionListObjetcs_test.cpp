@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 #include <random>
 #include <sstream>
@@ -422,6 +423,54 @@ TEST(ActionListFile, FilesOverTheBoundAreRefusedUnreadWithAMessage)
     EXPECT_EQ(error, "");
     EXPECT_FALSE(LoadActionListFile("/dev/zero", text, &error));
     EXPECT_NE(error, "");
+}
+
+// Saves what loads: a list the loader would refuse is not written (the save
+// says why and the old file stays byte for byte); the longest list it takes
+// is written and reads back whole.
+TEST_F(ActionListModel, SavedListsAreOnlyThoseTheLoaderTakes)
+{
+    tktest::TempDir dir;
+    const std::string old = "num 1\r\nnum 2\r\n";
+    struct Case {
+        const char* name;
+        uint64_t size;
+        bool saved;
+    };
+    const Case cases[] = {
+        {"at the bound", kMaxActionListFileSize, true},
+        {"one byte over", kMaxActionListFileSize + 1, false},
+        {"a line over", kMaxActionListFileSize + 9, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string file = dir.file("actions.txt");
+        tktest::WriteFileBytes(file, old);
+        // Whole action lines, the last one's parameter padded to the size.
+        std::string text;
+        const std::string line = model.ActionLineText(replace, "0123456789abcdef", "") + "\r\n";
+        while (text.size() + 2 * line.size() < c.size)
+            text += line;
+        const size_t rest = c.size - text.size() - line.size();
+        text += model.ActionLineText(replace, "0123456789abcdef" + std::string(rest, 'x'), "") + "\r\n";
+        ASSERT_EQ(text.size(), c.size);
+
+        std::string error = "stale";
+        EXPECT_EQ(SaveActionListFile(file, text, &error), c.saved);
+        if (!c.saved) {
+            EXPECT_EQ(error, std::strerror(EFBIG));
+            const std::string kept = tktest::ReadFileBytes(file);
+            EXPECT_TRUE(kept == old) << "the file now holds " << kept.size() << " bytes";
+            EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1)
+                << "no temporary file is left";
+            continue;
+        }
+        std::string read;
+        ASSERT_TRUE(LoadActionListFile(file, read, &error)) << error;
+        EXPECT_TRUE(read == text);
+        ASSERT_TRUE(model.LoadFromText(read));
+        EXPECT_EQ(model.ActionCount(), static_cast<int32_t>(text.size() / line.size()));
+    }
 }
 
 TEST_F(ActionListModel, FilesInOtherEncodingsMadeByIconv)
