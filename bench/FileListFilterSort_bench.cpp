@@ -59,7 +59,8 @@ void Fill(TFileListViewStore& AStore, int32_t ACount)
         TFileListViewItem item;
         item.Name = "track " + std::to_string(random() % 1000000) + ".mp3";
         item.Ext = "mp3";
-        item.Path = TSharedText(kShared + "/" + kinds[(i / 100) % 4] + " " + std::to_string(i / 100) + "/" + item.Name);
+        item.Path = TSharedText(kShared + "/" + kinds[(i / 100) % 4] + " " + std::to_string(i / 100) + "/" +
+                                item.Name);
         item.Size = static_cast<int64_t>(random() % 20000000);
         item.Date = 40000.0 + static_cast<double>(random() % 5000000) / 1000.0;
         item.ID = i;
@@ -137,9 +138,9 @@ void RegexFilterAt(int32_t ACount)
     store.SetFilters({{C::flvColPath, 0, pattern, 0, 3, true, 0}});
     int error = 0;
     PCRE2_SIZE offset = 0;
-    pcre2_code* code =
-        pcre2_compile(reinterpret_cast<PCRE2_SPTR>(pattern), PCRE2_ZERO_TERMINATED,
-                      PCRE2_UTF | PCRE2_CASELESS | PCRE2_ANCHORED | PCRE2_ENDANCHORED, &error, &offset, nullptr);
+    pcre2_code* code = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(pattern), PCRE2_ZERO_TERMINATED,
+                                     PCRE2_UTF | PCRE2_CASELESS | PCRE2_ANCHORED | PCRE2_ENDANCHORED, &error,
+                                     &offset, nullptr);
     if (code == nullptr || pcre2_jit_compile(code, PCRE2_JIT_COMPLETE) != 0) {
         std::printf("PCRE2 did not compile the expression\n");
         return;
@@ -163,8 +164,8 @@ void RegexFilterAt(int32_t ACount)
         matched = 0;
         reference.push_back(Seconds([&] {
             for (size_t i = 0; i < paths.size(); ++i)
-                matched +=
-                    pcre2_jit_match(code, reinterpret_cast<PCRE2_SPTR>(paths[i]), lengths[i], 0, 0, data, nullptr) >= 0;
+                matched += pcre2_jit_match(code, reinterpret_cast<PCRE2_SPTR>(paths[i]), lengths[i], 0, 0, data,
+                                           nullptr) >= 0;
         }));
     }
     SetFilterOn(store, false);
@@ -182,7 +183,8 @@ int CompareUpperCased(std::string_view A, std::string_view B)
         const auto a = static_cast<unsigned char>(A[i]);
         const auto b = static_cast<unsigned char>(B[i]);
         if (a >= 0x80 || b >= 0x80) {
-            const int result = UTF8UpperCase(std::string(A.substr(i))).compare(UTF8UpperCase(std::string(B.substr(i))));
+            const int result =
+                UTF8UpperCase(std::string(A.substr(i))).compare(UTF8UpperCase(std::string(B.substr(i))));
             return (result > 0) - (result < 0);
         }
         const auto upperA = static_cast<unsigned char>(AsciiUpperCase(static_cast<char>(a)));
@@ -214,8 +216,9 @@ void SortAt(int32_t ACount)
             at += item.Path.str().size();
         }
         reference.push_back(Seconds([&] {
-            std::stable_sort(texts.begin(), texts.end(),
-                             [](std::string_view A, std::string_view B) { return CompareUpperCased(A, B) < 0; });
+            std::stable_sort(texts.begin(), texts.end(), [](std::string_view A, std::string_view B) {
+                return CompareUpperCased(A, B) < 0;
+            });
         }));
         ours.push_back(Seconds([&] { SortAscending(store, C::flvColPath, 0); }));
         for (size_t i = 0; i < texts.size() && agree; ++i)

@@ -118,16 +118,11 @@ bool AsciiUpperContains(std::string_view AText, std::string_view AUpper)
 bool TextMatches(TPreparedEntry& AEntry, const std::string& AText)
 {
     switch (AEntry.Entry->MatchMode) {
-    case 0:
-        return AText == AEntry.Text;
-    case 1:
-        return !AEntry.Text.empty() && AText.find(AEntry.Text) != std::string::npos;
-    case 2:
-        return !AEntry.Text.empty() && AText.compare(0, AEntry.Text.size(), AEntry.Text) == 0;
-    case 3:
-        return AEntry.Pattern->Matches(AText);
-    default:
-        return false;
+    case 0: return AText == AEntry.Text;
+    case 1: return !AEntry.Text.empty() && AText.find(AEntry.Text) != std::string::npos;
+    case 2: return !AEntry.Text.empty() && AText.compare(0, AEntry.Text.size(), AEntry.Text) == 0;
+    case 3: return AEntry.Pattern->Matches(AText);
+    default: return false;
     }
 }
 
@@ -142,12 +137,9 @@ bool EntryMatches(TPreparedEntry& AEntry, const std::string& AText)
     if (IsAscii(AText)) {
         const std::string_view upper = AEntry.Text;
         switch (mode) {
-        case 0:
-            return AText.size() == upper.size() && AsciiUpperAt(AText, 0, upper);
-        case 1:
-            return !upper.empty() && AsciiUpperContains(AText, upper);
-        case 2:
-            return !upper.empty() && AsciiUpperAt(AText, 0, upper);
+        case 0: return AText.size() == upper.size() && AsciiUpperAt(AText, 0, upper);
+        case 1: return !upper.empty() && AsciiUpperContains(AText, upper);
+        case 2: return !upper.empty() && AsciiUpperAt(AText, 0, upper);
         case 3:
             if (AEntry.AsciiPattern)
                 return AEntry.AsciiPattern->ExecWhole(AText, true);
@@ -156,8 +148,7 @@ bool EntryMatches(TPreparedEntry& AEntry, const std::string& AText)
             for (char& c : AEntry.Upper)
                 c = AsciiUpperCase(c);
             return AEntry.Pattern->Matches(AEntry.Upper, true);
-        default:
-            return false;
+        default: return false;
         }
     }
     AEntry.Upper = UTF8UpperCase(AText);

@@ -115,11 +115,11 @@ VPCLMUL_TARGET inline __m512i Fold512Constants()
 // three folded 384, 256 and 128 bits forward onto the last.
 VPCLMUL_TARGET inline __m128i LanesToOne(__m512i AValue)
 {
-    const __m512i k =
-        _mm512_set_epi64(0, 0, kFold128[1], kFold128[0], kFold256[1], kFold256[0], kFold384[1], kFold384[0]);
-    const __m512i lanes =
-        _mm512_ternarylogic_epi64(_mm512_clmulepi64_epi128(AValue, k, 0x00), _mm512_clmulepi64_epi128(AValue, k, 0x11),
-                                  _mm512_maskz_mov_epi64(0xC0, AValue), 0x96);
+    const __m512i k = _mm512_set_epi64(0, 0, kFold128[1], kFold128[0], kFold256[1], kFold256[0], kFold384[1],
+                                       kFold384[0]);
+    const __m512i lanes = _mm512_ternarylogic_epi64(_mm512_clmulepi64_epi128(AValue, k, 0x00),
+                                                    _mm512_clmulepi64_epi128(AValue, k, 0x11),
+                                                    _mm512_maskz_mov_epi64(0xC0, AValue), 0x96);
     // The halves, then the pairs (the masked forms keep GCC 12 from warning
     // about the undefined source of the plain ones).
     const __m256i half = _mm256_xor_si256(_mm512_mask_extracti64x4_epi64(_mm256_setzero_si256(), 0xF, lanes, 0),
@@ -323,7 +323,7 @@ VPCLMUL_TARGET inline __m128i MessageLane(const uint8_t* AData, std::size_t ALen
         last = half(AData + ALength - 4) << 32 | half(AData) << (8 * (8 - ALength));
     else
         last = uint64_t{AData[ALength - 1]} << 56 | uint64_t{AData[ALength / 2]} << (64 - 8 * (ALength - ALength / 2)) |
-            uint64_t{AData[0]} << (64 - 8 * ALength);
+               uint64_t{AData[0]} << (64 - 8 * ALength);
     return _mm_set_epi64x(static_cast<long long>(last), 0);
 }
 
@@ -352,9 +352,9 @@ VPCLMUL_TARGET inline uint32_t TwoLaneRegister(__m128i AFirst, __m128i ALast, st
 {
     const __m128i kFirst = _mm_set_epi64x(kBlockTo96[5], kBlockTo96[4]);
     const __m128i kLast = _mm_set_epi64x(0, kBlockTo96[6]);
-    const __m128i sums =
-        _mm_ternarylogic_epi64(_mm_clmulepi64_si128(AFirst, kFirst, 0x00), _mm_clmulepi64_si128(AFirst, kFirst, 0x11),
-                               _mm_clmulepi64_si128(ALast, kLast, 0x00), 0x96);
+    const __m128i sums = _mm_ternarylogic_epi64(_mm_clmulepi64_si128(AFirst, kFirst, 0x00),
+                                                _mm_clmulepi64_si128(AFirst, kFirst, 0x11),
+                                                _mm_clmulepi64_si128(ALast, kLast, 0x00), 0x96);
     return Reduce96(_mm_xor_si128(sums, _mm_srli_si128(ALast, 8))) ^ kZerosFromStart[ALength];
 }
 
@@ -412,10 +412,10 @@ VPCLMUL_TARGET inline TTextCrc ShortTextRegister(const char* AText, std::size_t 
     const __m512i block = Load512(data + ALength - 64);
     const __m512i byte1High = FourLanes<kByte1High>(), byte1Low = FourLanes<kByte1Low>(),
                   byte2High = FourLanes<kByte2High>();
-    const __m512i errors =
-        _mm512_ternarylogic_epi64(UTF8BlockErrorsAvx512(first, _mm512_setzero_si512(), byte1High, byte1Low, byte2High),
-                                  UTF8BlockErrorsAvx512(block, first, byte1High, byte1Low, byte2High),
-                                  _mm512_subs_epu8(block, _mm512_load_si512(kIncompleteMax64.data())), 0xFE);
+    const __m512i errors = _mm512_ternarylogic_epi64(
+        UTF8BlockErrorsAvx512(first, _mm512_setzero_si512(), byte1High, byte1Low, byte2High),
+        UTF8BlockErrorsAvx512(block, first, byte1High, byte1Low, byte2High),
+        _mm512_subs_epu8(block, _mm512_load_si512(kIncompleteMax64.data())), 0xFE);
     return {ShortBlockRegister(first, block, ALength), _mm512_test_epi64_mask(errors, errors) == 0};
 }
 

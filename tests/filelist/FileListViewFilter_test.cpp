@@ -111,8 +111,8 @@ TEST_F(FileListViewFilter, SwitchingAndSuspending)
 // is longer or shorter in UTF-8.
 TEST(FileListViewFilterIgnoringCase, AnswersAsTheUpperCaseForms)
 {
-    const std::vector<std::string> paths = {"/a/Music/x.mp3", "/a/MUSIC", "/a/musi", "music/a",        "/ı/music",
-                                            "/é/MUSIC/ß",     "/É/muSic", "",        "/a/mUsIc/music", "/plain/other"};
+    const std::vector<std::string> paths = {"/a/Music/x.mp3", "/a/MUSIC", "/a/musi", "music/a", "/ı/music",
+                                            "/é/MUSIC/ß", "/É/muSic", "", "/a/mUsIc/music", "/plain/other"};
     TFileListViewStore store;
     for (const std::string& path : paths)
         AddTestItem(store, path);
@@ -124,10 +124,10 @@ TEST(FileListViewFilterIgnoringCase, AnswersAsTheUpperCaseForms)
             TIntArray expected;
             for (size_t i = 0; i < paths.size(); ++i) {
                 const std::string form = UTF8UpperCase(paths[i]);
-                const bool match = mode == 0 ? form == upper
-                    : mode == 1              ? form.find(upper) != std::string::npos
-                    : mode == 2              ? form.starts_with(upper)
-                                             : TRegExFullMatch(upper).Matches(form);
+                const bool match = mode == 0   ? form == upper
+                                   : mode == 1 ? form.find(upper) != std::string::npos
+                                   : mode == 2 ? form.starts_with(upper)
+                                               : TRegExFullMatch(upper).Matches(form);
                 if (match)
                     expected.push_back(static_cast<int32_t>(i));
             }
@@ -144,22 +144,18 @@ TEST(FileListViewFilterIgnoringCase, AnswersAsTheUpperCaseForms)
 // around it are not.
 TEST(FileListViewFilterIgnoringCase, ACharacterOutsideAsciiCountsAtEveryPlace)
 {
+    const std::string e = "\xC3\xA9";
+    const std::string upperE = "\xC3\x89";
     TFileListViewStore store;
     TIntArray expected;
     for (size_t length = 2; length <= 70; ++length) {
         AddTestItem(store, std::string(length, 'a'));
-        for (size_t at = 0; at + 2 <= length; ++at) {
-            expected.push_back(
-                AddTestItem(store, std::string(at, 'a') + "\xC3\xA9" + std::string(length - at - 2, 'b')));
-        }
+        for (size_t at = 0; at + 2 <= length; ++at)
+            expected.push_back(AddTestItem(store, std::string(at, 'a') + e + std::string(length - at - 2, 'b')));
     }
     Writable(store).FilterOn = true;
     for (const int32_t mode : {1, 3}) {
-        store.SetFilters({{C::flvColPath, 0,
-                           mode == 3 ? "A*\xC3\x89"
-                                       "B*"
-                                     : "\xC3\x89",
-                           0, mode, true, 0}});
+        store.SetFilters({{C::flvColPath, 0, mode == 3 ? "A*" + upperE + "B*" : upperE, 0, mode, true, 0}});
         ApplyFilter(store);
         EXPECT_EQ(store.FilterIndexMap, expected) << "mode " << mode;
     }
@@ -172,16 +168,16 @@ TEST(FileListViewFilterIgnoringCase, ACharacterOutsideAsciiCountsAtEveryPlace)
 // "\\141" stays the lower-case a) and ignoring case alone would not.
 TEST(FileListViewFilterIgnoringCase, RegularExpressionsAnswerAsTheUpperCaseForms)
 {
-    const std::vector<std::string> paths = {"/a/Music/x.mp3", "/a/MUSIC", "abc", "ABC", "aA", "a1", "A1", "x_y", "ka",
-                                            "/é/muSic",       "",         "a`b", "41",  "a{b"};
+    const std::vector<std::string> paths = {"/a/Music/x.mp3", "/a/MUSIC", "abc", "ABC", "aA", "a1", "A1", "x_y",
+                                            "ka", "/é/muSic", "", "a`b", "41", "a{b"};
     TFileListViewStore store;
     for (const std::string& path : paths)
         AddTestItem(store, path);
     Writable(store).FilterOn = true;
-    const char* const patterns[] = {".*music.*",   "[a-c]+",   "[^a]+",    "[@-_]+",       "[0-z]+",    "(a)\\1",
-                                    "\\w+",        "\\d+",     "a\\d",     "\\141.*",      "\\x61.*",   "\\x{61}.*",
-                                    "\\N{U+61}.*", "\\p{Lu}+", "\\p{Ll}+", "[[:lower:]]+", "\\Qa{b\\E", "a`b",
-                                    "K.",          "(?i)abc",  ".*/É/.*",  "[é]?music"};
+    const char* const patterns[] = {".*music.*", "[a-c]+", "[^a]+", "[@-_]+", "[0-z]+", "(a)\\1", "\\w+", "\\d+",
+                                    "a\\d", "\\141.*", "\\x61.*", "\\x{61}.*", "\\N{U+61}.*", "\\p{Lu}+",
+                                    "\\p{Ll}+", "[[:lower:]]+", "\\Qa{b\\E", "a`b", "K.", "(?i)abc", ".*/É/.*",
+                                    "[é]?music"};
     for (const char* pattern : patterns) {
         const std::string upper = UTF8UpperCase(pattern);
         TIntArray expected;
@@ -223,8 +219,8 @@ TEST(FileListViewFilterAfterASort, ShowsTheSameItemsInPositionOrder)
         {Entry(C::flvColPath, ".*/F1[0-9]*", 3, true)},
         {Entry(C::flvColAudioArtist, "é", 0)},
         {Entry(C::flvColAudioTitle, "title 7", 1, true), Entry(C::flvColPath, "docs/x", 1)},
-        {Entry(C::flvColPath, "/", 1)},       // every item
-        {Entry(C::flvColPath, "nowhere", 1)}, // none
+        {Entry(C::flvColPath, "/", 1)},         // every item
+        {Entry(C::flvColPath, "nowhere", 1)},   // none
         {},
     };
     // The IDs each filter shows with the items in their first order.
