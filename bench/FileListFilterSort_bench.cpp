@@ -15,7 +15,8 @@
 //   PCRE2 with its JIT compiled caseless, anchored at both ends, over the
 //   same paths in the same order (no sort before): goal at most 1.25;
 // Ours and the references take turns, run by run; each row is the median.
-// TK_BENCH_MAX lowers the largest size.
+// TK_BENCH_MAX lowers the largest size; --regex runs only the regular
+// expression's rows.
 #include "FileListViewFilter.h"
 #include "FileListViewSort.h"
 
@@ -230,11 +231,18 @@ void SortAt(int32_t ACount)
 
 } // namespace
 
-int main()
+int main(int argc, char** argv)
 {
     std::vector<int32_t> sizes = {100000};
     if (BenchMax(1000000) >= 1000000)
         sizes.push_back(1000000);
+    // --regex runs only the regular expression's rows.
+    const bool onlyRegex = argc > 1 && std::string(argv[1]) == "--regex";
+    if (onlyRegex) {
+        for (const int32_t count : sizes)
+            RegexFilterAt(count);
+        return 0;
+    }
     for (const int32_t count : sizes)
         FilterAt(count);
     for (const int32_t count : sizes)

@@ -9,6 +9,10 @@
 #include <memory>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 // An entry prepared once per ApplyFilter: its text upper-cased when asked,
@@ -50,20 +54,40 @@ std::unique_ptr<TRegExprA> CaselessForm(const std::string& AUpper)
     return pattern;
 }
 
-// Eight bytes at a time: every path is tested before its entry's test.
+// Every path is tested before its entry's test, so this is the cheapest
+// way: 16 bytes at a time, the last 16 overlapping those before them (no
+// byte loop for the tail), shorter texts as two overlapping words.
 bool IsAscii(std::string_view AText)
 {
     const char* p = AText.data();
-    size_t n = AText.size();
-    uint64_t any = 0;
-    for (; n >= 8; p += 8, n -= 8) {
-        uint64_t word;
-        std::memcpy(&word, p, 8);
-        any |= word;
+    const size_t n = AText.size();
+    const auto word = [](const char* AAt) {
+        uint64_t value;
+        std::memcpy(&value, AAt, sizeof(value));
+        return value;
+    };
+    constexpr uint64_t kHighBits = 0x8080808080808080ULL;
+#if defined(__SSE2__)
+    if (n >= 16) {
+        __m128i any = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + n - 16));
+        for (size_t at = 0; at + 16 < n; at += 16)
+            any = _mm_or_si128(any, _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + at)));
+        return _mm_movemask_epi8(any) == 0;
     }
-    for (; n > 0; ++p, --n)
-        any |= static_cast<unsigned char>(*p);
-    return (any & 0x8080808080808080ULL) == 0;
+#else
+    if (n >= 16) {
+        uint64_t any = word(p + n - 8);
+        for (size_t at = 0; at + 8 < n; at += 8)
+            any |= word(p + at);
+        return (any & kHighBits) == 0;
+    }
+#endif
+    if (n >= 8)
+        return ((word(p) | word(p + n - 8)) & kHighBits) == 0;
+    unsigned char any = 0;
+    for (size_t at = 0; at < n; ++at)
+        any |= static_cast<unsigned char>(p[at]);
+    return any < 0x80;
 }
 
 // Whether AText upper-cased, at AAt, starts with AUpper (upper-case already):

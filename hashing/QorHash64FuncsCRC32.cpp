@@ -21,7 +21,8 @@ const THashLibUInt32Array PKZipTable = BuildSlicingTable(0xEDB88320);
 
 namespace {
 
-uint32_t Slicing16(uint32_t c, const uint32_t* ATable, const uint8_t* AData, std::size_t ALength)
+// Not inlined: the callers' short paths then need no frame of their own.
+[[gnu::noinline]] uint32_t Slicing16(uint32_t c, const uint32_t* ATable, const uint8_t* AData, std::size_t ALength)
 {
     const uint32_t* t = ATable;
     while (ALength >= 16) {

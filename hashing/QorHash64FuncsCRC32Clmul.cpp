@@ -329,10 +329,33 @@ VPCLMUL_TARGET inline __m128i MessageLane(const uint8_t* AData, std::size_t ALen
 
 // The register of a message of 1 to 16 bytes from one 128-bit lane: the
 // lanes of a 512-bit register would cost one more fold step before the
-// reduction. From 17 bytes on the block is quicker than two lanes.
+// reduction.
 VPCLMUL_TARGET inline uint32_t ShortLaneRegister(const uint8_t* AData, std::size_t ALength)
 {
     return FinishLane(MessageLane(AData, ALength), nullptr, 0) ^ kZerosFromStart[ALength];
+}
+
+// A message of 17 to 32 bytes as the two lanes of a 32-byte block that
+// ends with it, zeros before it, read by two 16-byte loads within the
+// message: its first 16 bytes moved up to end the first lane (their last
+// 32 - ALength bytes are the second lane's first ones and drop out), and its
+// last 16 bytes. From a register of zero the zeros add nothing.
+VPCLMUL_TARGET inline __m128i FirstOfTwoLanes(const uint8_t* AData, std::size_t ALength)
+{
+    return _mm_shuffle_epi8(Load(AData), Load(kShiftTable + ALength - 16));
+}
+
+// The register of such a block: its first three halves brought to 96 bits
+// at once (as BlockRegister does with a block's last two lanes), then
+// reduced; the two lanes would cost one more fold step before that.
+VPCLMUL_TARGET inline uint32_t TwoLaneRegister(__m128i AFirst, __m128i ALast, std::size_t ALength)
+{
+    const __m128i kFirst = _mm_set_epi64x(kBlockTo96[5], kBlockTo96[4]);
+    const __m128i kLast = _mm_set_epi64x(0, kBlockTo96[6]);
+    const __m128i sums = _mm_ternarylogic_epi64(_mm_clmulepi64_si128(AFirst, kFirst, 0x00),
+                                                _mm_clmulepi64_si128(AFirst, kFirst, 0x11),
+                                                _mm_clmulepi64_si128(ALast, kLast, 0x00), 0x96);
+    return Reduce96(_mm_xor_si128(sums, _mm_srli_si128(ALast, 8))) ^ kZerosFromStart[ALength];
 }
 
 } // namespace
@@ -343,6 +366,8 @@ VPCLMUL_TARGET uint32_t Crc32ShortVpclmul(const uint8_t* AData, std::size_t ALen
         return kZerosFromStart[0];
     if (ALength <= 16)
         return ShortLaneRegister(AData, ALength);
+    if (ALength <= 32)
+        return TwoLaneRegister(FirstOfTwoLanes(AData, ALength), Load(AData + ALength - 16), ALength);
     if (ALength <= 64)
         return ShortBlockRegister(ShortBlock(AData, ALength), ALength);
     return ShortBlockRegister(ShortBlock(AData, ALength - 64), Load512(AData + ALength - 64), ALength);

@@ -138,6 +138,29 @@ TEST(FileListViewFilterIgnoringCase, AnswersAsTheUpperCaseForms)
     }
 }
 
+// A text's one character outside ASCII is seen wherever it lies, in texts
+// of every length up to a few blocks of the ASCII test: "é" is found by
+// "É" only through the text's upper-case form, while the ASCII texts
+// around it are not.
+TEST(FileListViewFilterIgnoringCase, ACharacterOutsideAsciiCountsAtEveryPlace)
+{
+    const std::string e = "\xC3\xA9";
+    const std::string upperE = "\xC3\x89";
+    TFileListViewStore store;
+    TIntArray expected;
+    for (size_t length = 2; length <= 70; ++length) {
+        AddTestItem(store, std::string(length, 'a'));
+        for (size_t at = 0; at + 2 <= length; ++at)
+            expected.push_back(AddTestItem(store, std::string(at, 'a') + e + std::string(length - at - 2, 'b')));
+    }
+    Writable(store).FilterOn = true;
+    for (const int32_t mode : {1, 3}) {
+        store.SetFilters({{C::flvColPath, 0, mode == 3 ? "A*" + upperE + "B*" : upperE, 0, mode, true, 0}});
+        ApplyFilter(store);
+        EXPECT_EQ(store.FilterIndexMap, expected) << "mode " << mode;
+    }
+}
+
 // A regular expression ignoring case answers as the upper-case pattern on
 // the upper-case text, for every kind of expression: letters, classes and
 // ranges over letters, back-references, and escapes that name a character
