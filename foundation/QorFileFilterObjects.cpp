@@ -280,6 +280,47 @@ void TFileNameFilterObj::ApplyFilter(const std::string& APattern, bool AIsRegex,
             at = next + 1;
         }
     }
+    headOnly_ = false;
+    head_.clear();
+    headOpenMask_ = 0;
+    headWord_ = 0;
+    headCompared_ = 0;
+    headPlaces_ = 0;
+    headOpenBytes_ = 0;
+    if (wildcardParts_.anyStar && wildcardParts_.tail.length == 0 && wildcardParts_.middles.empty()) {
+        // Without matching case from the code points, as the general test
+        // compares them (a name's ASCII letter upper-cases to one code).
+        std::vector<uint32_t> codes;
+        if (AMatchCase)
+            for (const char c : pattern)
+                codes.push_back(static_cast<unsigned char>(c));
+        else
+            codes = upperPatternCodes_;
+        const auto star = std::find(codes.begin(), codes.end(), uint32_t{'*'});
+        const size_t length = static_cast<size_t>(star - codes.begin());
+        headOnly_ = length <= 64 && std::all_of(codes.begin(), star, [](uint32_t c) { return c < 0x80; }) &&
+            std::all_of(star, codes.end(), [](uint32_t c) { return c == '*'; });
+        if (headOnly_) {
+            for (size_t i = 0; i < length; ++i) {
+                const char c = static_cast<char>(codes[i]);
+                head_ += c;
+                if (c == '?' || (!AMatchCase && IsUpperCaseOfNonAscii(c)))
+                    headOpenMask_ |= uint64_t{1} << i;
+            }
+            if (length <= 8) {
+                for (size_t i = 0; i < length; ++i) {
+                    const unsigned shift = static_cast<unsigned>(8 * i);
+                    headPlaces_ |= uint64_t{0xFF} << shift;
+                    if (head_[i] != '?') {
+                        headWord_ |= uint64_t{static_cast<unsigned char>(head_[i])} << shift;
+                        headCompared_ |= uint64_t{0xFF} << shift;
+                    }
+                    if ((headOpenMask_ >> i & 1) != 0)
+                        headOpenBytes_ |= uint64_t{0x80} << shift;
+                }
+            }
+        }
+    }
     if (AIsRegex && !pattern.empty())
         CompileRegex(filterStr_);
     else {
@@ -633,6 +674,64 @@ bool TFileNameFilterObj::WildcardAscii(std::string_view AName, std::string_view 
     return true;
 }
 
+// Inline in IsAllowedName, its only caller.
+__attribute__((always_inline)) inline TFileNameFilterObj::THeadAnswer
+TFileNameFilterObj::HeadAnswer(std::string_view ARest) const
+{
+    // A name shorter than the head in bytes has fewer characters too. A
+    // byte that differs refuses the name even where its bare name ends
+    // before it (at a dot), as a shorter name cannot match either; up to
+    // the first byte outside ASCII, bytes and characters are one.
+    const size_t length = head_.size();
+    if (length == 0)
+        return THeadAnswer::Matched;
+    if (ARest.size() < length)
+        return THeadAnswer::Refused;
+    const bool fold = !filterStrMatchCase_;
+#if __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+    if (length <= 8) {
+        // One word, from a window within the name's pages, without a branch
+        // on what its bytes are: names come in no order a predictor learns.
+        constexpr uint64_t kOnes = 0x0101010101010101ULL;
+        constexpr uint64_t kHigh = 0x8080808080808080ULL;
+        const pageloads::TWindow window = pageloads::PageWindow<8>(reinterpret_cast<const uint8_t*>(ARest.data()),
+                                                                     std::min<size_t>(ARest.size(), 8), 0);
+        uint64_t word;
+        std::memcpy(&word, window.Start, 8);
+        word >>= 8 * window.Place;
+        uint64_t folded = word;
+        if (fold) {
+            // 0x80 in each byte from "a" to "z", then 0x20 off those.
+            const uint64_t low7 = word & ~kHigh;
+            const uint64_t lower = (low7 + kOnes * (0x80 - 'a')) & ~(low7 + kOnes * (0x80 - 'z' - 1)) & ~word & kHigh;
+            folded = word - (lower >> 2);
+        }
+        const uint64_t places = headPlaces_ & kHigh;
+        const uint64_t differ = ~ZeroBytes((folded ^ headWord_) & headCompared_) & places;
+        const uint64_t high = word & places;
+        const uint64_t dots = ZeroBytes(word ^ kOnes * '.') & places;
+        // The places before the first byte outside ASCII (all without one).
+        const uint64_t firstHigh = high & (~high + 1);
+        const uint64_t before = (firstHigh - 1) & places;
+        if ((differ & before) != 0 || (firstHigh & ~headOpenBytes_) != 0)
+            return THeadAnswer::Refused;
+        // A dot the head took may be where the bare name ends.
+        return (high | dots) != 0 ? THeadAnswer::Open : THeadAnswer::Matched;
+    }
+#endif
+    bool dot = false;
+    for (size_t i = 0; i < length; ++i) {
+        const char c = ARest[i];
+        if (static_cast<unsigned char>(c) >= 0x80)
+            return (headOpenMask_ >> i & 1) != 0 ? THeadAnswer::Open : THeadAnswer::Refused;
+        const char p = head_[i];
+        if (p != '?' && p != FoldAscii(c, fold))
+            return THeadAnswer::Refused;
+        dot |= c == '.';
+    }
+    return dot ? THeadAnswer::Open : THeadAnswer::Matched;
+}
+
 namespace {
 
 uint32_t SearchUpperCase(uint32_t ACodePoint)
@@ -763,6 +862,18 @@ bool TFileNameFilterObj::IsAllowedName(const std::string& AFileName) const
 {
     if (allowAllNames_)
         return true;
+    if (headOnly_ && !(filterStrIsRegex_ && regex_)) {
+        const THeadAnswer answer = HeadAnswer(AfterDelimiter(AFileName));
+        if (answer != THeadAnswer::Open)
+            return answer == THeadAnswer::Matched;
+    }
+    return IsAllowedNameGenerally(AFileName);
+}
+
+// Kept out of IsAllowedName, so that the head-only test does not pay for
+// the frame of everything else.
+__attribute__((noinline)) bool TFileNameFilterObj::IsAllowedNameGenerally(const std::string& AFileName) const
+{
     // Most names of a wildcard search fail at their first bytes: those are
     // read after the last delimiter, before the bare name is cut out. (An
     // expression's match tries its first unit itself before anything else.)
