@@ -385,8 +385,8 @@ inline size_t LastMarked(size_t AStart, uint64_t AMarks)
 // The delimiters, dots and bytes outside ASCII among the last 64 bytes of a
 // path, or all of a shorter one, one bit a byte (bit i for the byte base +
 // i), from loads that read nothing outside the path: one plain load of 64
-// bytes, or two overlapping ones of 32 or 16 bytes, or a masked one of 16 in
-// a path shorter than that, whose window touches no page the path does not.
+// bytes, or two overlapping ones of 32 bytes, or a masked one of 32 in a
+// path shorter than that, whose window touches no page the path does not.
 // (A masked 64-byte load across a cache line costs several times as much on
 // some CPUs.)
 struct TPathTail {
@@ -414,12 +414,12 @@ template <bool ADotsToo> BARE_NAME_AVX512_TARGET inline TPathTail LoadPathTail(s
         return tail;
     }
     tail.inside = _bzhi_u64(~0ULL, static_cast<unsigned>(size));
+    const __m256i delim = _mm256_set1_epi8(kPathDelim);
+    [[maybe_unused]] const __m256i dot = _mm256_set1_epi8('.');
     if (size >= 32) {
         const unsigned shift = static_cast<unsigned>(size - 32);
         const __m256i low = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(data));
         const __m256i high = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(data + shift));
-        const __m256i delim = _mm256_set1_epi8(kPathDelim);
-        [[maybe_unused]] const __m256i dot = _mm256_set1_epi8('.');
         tail.delims =
             uint64_t{_mm256_cmpeq_epi8_mask(low, delim)} | uint64_t{_mm256_cmpeq_epi8_mask(high, delim)} << shift;
         if constexpr (ADotsToo) {
@@ -429,35 +429,29 @@ template <bool ADotsToo> BARE_NAME_AVX512_TARGET inline TPathTail LoadPathTail(s
         }
         return tail;
     }
-    // A path shorter than 16 bytes is one masked load from a window within
-    // its pages, its bits then moved down by the path's place in it; the
-    // second word is zeros (no delimiter, dot or high bit).
-    __m128i low;
-    __m128i high;
-    unsigned shift = 0;
-    unsigned place = 0;
-    if (size >= 16) {
-        shift = static_cast<unsigned>(size - 16);
-        low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data));
-        high = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + shift));
-    } else if (size > 0) {
-        const pageloads::TWindow window =
-            pageloads::PageWindow<16>(reinterpret_cast<const uint8_t*>(data), size, 0);
-        place = static_cast<unsigned>(window.Place);
-        low = _mm_maskz_loadu_epi8(static_cast<__mmask16>(pageloads::BitRun(place, size)), window.Start);
-        high = _mm_setzero_si128();
+    // A shorter path is one load of 32 bytes, its bits then moved down by
+    // the path's place in it: mostly the 32 bytes that end with the path,
+    // which lie in its last page; near a page's start a masked load from a
+    // window within the path's pages. Names of every length below 32 take
+    // the same branch.
+    if (size == 0)
+        return tail;
+    const auto end = reinterpret_cast<std::uintptr_t>(data) + size;
+    unsigned place;
+    __m256i bytes;
+    if (((end - 1) & (pageloads::kPageSize - 1)) >= 31) [[likely]] {
+        place = static_cast<unsigned>(32 - size);
+        bytes = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(data + size - 32));
     } else {
-        low = _mm_setzero_si128();
-        high = low;
+        const pageloads::TWindow window =
+            pageloads::PageWindow<32>(reinterpret_cast<const uint8_t*>(data), size, 0);
+        place = static_cast<unsigned>(window.Place);
+        bytes = _mm256_maskz_loadu_epi8(static_cast<__mmask32>(pageloads::BitRun(place, size)), window.Start);
     }
-    const __m128i delim = _mm_set1_epi8(kPathDelim);
-    [[maybe_unused]] const __m128i dot = _mm_set1_epi8('.');
-    tail.delims =
-        uint64_t{_mm_cmpeq_epi8_mask(low, delim)} >> place | uint64_t{_mm_cmpeq_epi8_mask(high, delim)} << shift;
+    tail.delims = uint64_t{_mm256_cmpeq_epi8_mask(bytes, delim)} >> place;
     if constexpr (ADotsToo) {
-        tail.dots =
-            uint64_t{_mm_cmpeq_epi8_mask(low, dot)} >> place | uint64_t{_mm_cmpeq_epi8_mask(high, dot)} << shift;
-        tail.high = uint64_t{_mm_movepi8_mask(low)} >> place | uint64_t{_mm_movepi8_mask(high)} << shift;
+        tail.dots = uint64_t{_mm256_cmpeq_epi8_mask(bytes, dot)} >> place;
+        tail.high = uint64_t{_mm256_movepi8_mask(bytes)} >> place;
     }
     return tail;
 }
