@@ -499,18 +499,13 @@ BARE_NAME_AVX512_TARGET bool TailAfterDelimiter(std::string_view APath, std::str
 
 } // namespace
 
-// From the path's last 64 bytes (or all of a shorter path) in vector loads
-// where the CPU allows and the name lies in them; else one pass from the end
-// looks for the delimiter and the dot, eight bytes at a time (on this
-// little-endian machine a word's bytes in memory order are its bytes from low
-// to high).
-std::string_view BareName(std::string_view APath, bool& AAscii)
+namespace {
+
+// One pass from the end looks for the delimiter and the dot, eight bytes at
+// a time (on this little-endian machine a word's bytes in memory order are
+// its bytes from low to high).
+std::string_view PortableBareName(std::string_view APath, bool& AAscii)
 {
-#if defined(__x86_64__)
-    std::string_view tailName;
-    if (CpuUsable(cpu::kAvx512Bw) && TailBareName(APath, tailName, AAscii))
-        return tailName;
-#endif
     const char* data = APath.data();
     size_t i = APath.size();
     size_t dot = std::string_view::npos;
@@ -564,6 +559,23 @@ std::string_view BareName(std::string_view APath, bool& AAscii)
     const size_t end = dot == std::string_view::npos ? APath.size() : dot;
     return APath.substr(start, end - start);
 }
+
+// From the path's last 64 bytes (or all of a shorter path) in vector loads
+// where the CPU allows and the name lies in them, else the portable way;
+// inline in the name filter's test.
+inline std::string_view BareNameOf(std::string_view APath, bool& AAscii)
+{
+#if defined(__x86_64__)
+    std::string_view tailName;
+    if (CpuUsable(cpu::kAvx512Bw) && TailBareName(APath, tailName, AAscii))
+        return tailName;
+#endif
+    return PortableBareName(APath, AAscii);
+}
+
+} // namespace
+
+std::string_view BareName(std::string_view APath, bool& AAscii) { return BareNameOf(APath, AAscii); }
 
 // A path of 64 bytes or more from one load of its last 64 bytes, a shorter
 // one (or one whose name starts further back) with memrchr.
@@ -856,6 +868,13 @@ bool TFileNameFilterObj::IsAllowedName(const std::string& AFileName) const
 {
     if (allowAllNames_)
         return true;
+    // An expression on the UTF-8 bytes (every valid one), whose match tries
+    // its first unit itself before anything else.
+    if (filterStrIsRegex_ && regexUTF8_) {
+        bool ascii = false;
+        const std::string_view bare = BareNameOf(AFileName, ascii);
+        return regexUTF8_->ExecWhole(bare, ascii);
+    }
     if (headOnly_ && !(filterStrIsRegex_ && regex_)) {
         const THeadAnswer answer = HeadAnswer(AfterDelimiter(AFileName));
         if (answer != THeadAnswer::Open)
