@@ -495,6 +495,28 @@ BARE_NAME_AVX512_TARGET bool TailAfterDelimiter(std::string_view APath, std::str
     return true;
 }
 
+// The index after the last delimiter of a path of 1 to 31 bytes (0 without
+// one), from one load of 32 bytes as LoadPathTail reads such a path.
+BARE_NAME_AVX512_TARGET size_t ShortNameStart(std::string_view APath)
+{
+    const char* data = APath.data();
+    const size_t size = APath.size();
+    const auto end = reinterpret_cast<std::uintptr_t>(data) + size;
+    unsigned place;
+    __m256i bytes;
+    if (((end - 1) & (pageloads::kPageSize - 1)) >= 31) [[likely]] {
+        place = static_cast<unsigned>(32 - size);
+        bytes = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(data + size - 32));
+    } else {
+        const pageloads::TWindow window =
+            pageloads::PageWindow<32>(reinterpret_cast<const uint8_t*>(data), size, 0);
+        place = static_cast<unsigned>(window.Place);
+        bytes = _mm256_maskz_loadu_epi8(static_cast<__mmask32>(pageloads::BitRun(place, size)), window.Start);
+    }
+    const uint32_t delims = _mm256_cmpeq_epi8_mask(bytes, _mm256_set1_epi8(kPathDelim)) >> place;
+    return delims == 0 ? 0 : static_cast<size_t>(32 - __builtin_clz(delims));
+}
+
 #endif
 
 } // namespace
@@ -577,14 +599,21 @@ inline std::string_view BareNameOf(std::string_view APath, bool& AAscii)
 
 std::string_view BareName(std::string_view APath, bool& AAscii) { return BareNameOf(APath, AAscii); }
 
-// A path of 64 bytes or more from one load of its last 64 bytes, a shorter
-// one (or one whose name starts further back) with memrchr.
-std::string_view AfterDelimiter(std::string_view APath)
+namespace {
+
+// A path shorter than 32 bytes, or of 64 bytes or more, from one load of its
+// last 32 or 64 bytes where the CPU allows; others (or one whose name starts
+// before its last 64 bytes) with memrchr. Inline in the name filter's test.
+inline std::string_view AfterDelimiterOf(std::string_view APath)
 {
 #if defined(__x86_64__)
-    std::string_view rest;
-    if (APath.size() >= 64 && CpuUsable(cpu::kAvx512Bw) && TailAfterDelimiter(APath, rest))
-        return rest;
+    if (CpuUsable(cpu::kAvx512Bw)) {
+        if (APath.size() - 1 < 31)
+            return APath.substr(ShortNameStart(APath));
+        std::string_view rest;
+        if (APath.size() >= 64 && TailAfterDelimiter(APath, rest))
+            return rest;
+    }
 #endif
     const void* delimiter = memrchr(APath.data(), kPathDelim, APath.size());
     if (!delimiter)
@@ -592,6 +621,10 @@ std::string_view AfterDelimiter(std::string_view APath)
     const char* start = static_cast<const char*>(delimiter) + 1;
     return {start, static_cast<size_t>(APath.data() + APath.size() - start)};
 }
+
+} // namespace
+
+std::string_view AfterDelimiter(std::string_view APath) { return AfterDelimiterOf(APath); }
 
 namespace {
 
@@ -876,7 +909,7 @@ bool TFileNameFilterObj::IsAllowedName(const std::string& AFileName) const
         return regexUTF8_->ExecWhole(bare, ascii);
     }
     if (headOnly_ && !(filterStrIsRegex_ && regex_)) {
-        const THeadAnswer answer = HeadAnswer(AfterDelimiter(AFileName));
+        const THeadAnswer answer = HeadAnswer(AfterDelimiterOf(AFileName));
         if (answer != THeadAnswer::Open)
             return answer == THeadAnswer::Matched;
     }
@@ -891,7 +924,7 @@ __attribute__((noinline)) bool TFileNameFilterObj::IsAllowedNameGenerally(const 
     // read after the last delimiter, before the bare name is cut out. (An
     // expression's match tries its first unit itself before anything else.)
     if (!(filterStrIsRegex_ && regex_) && hasWildcard_ && !literalPrefix_.empty()) {
-        const std::string_view rest = AfterDelimiter(AFileName);
+        const std::string_view rest = AfterDelimiterOf(AFileName);
         if (SurelyOtherStart(rest, literalPrefix_, !filterStrMatchCase_))
             return false;
         // A first byte outside ASCII: its character decides without matching case.
