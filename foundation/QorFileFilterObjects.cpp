@@ -897,7 +897,7 @@ bool WildcardCodes(const std::vector<uint32_t>& AText, const std::vector<uint32_
 
 } // namespace
 
-bool TFileNameFilterObj::IsAllowedName(const std::string& AFileName) const
+bool TFileNameFilterObj::IsAllowedName(std::string_view AFileName) const
 {
     if (allowAllNames_)
         return true;
@@ -918,7 +918,7 @@ bool TFileNameFilterObj::IsAllowedName(const std::string& AFileName) const
 
 // Kept out of IsAllowedName, so that the head-only test does not pay for
 // the frame of everything else.
-__attribute__((noinline)) bool TFileNameFilterObj::IsAllowedNameGenerally(const std::string& AFileName) const
+__attribute__((noinline)) bool TFileNameFilterObj::IsAllowedNameGenerally(std::string_view AFileName) const
 {
     // Most names of a wildcard search fail at their first bytes: those are
     // read after the last delimiter, before the bare name is cut out. (An

@@ -115,7 +115,7 @@ public:
     // Back to the pattern and regex flag of the last SetFilter (match case stays).
     void Revert();
 
-    bool IsAllowedName(const std::string& AFileName) const;
+    bool IsAllowedName(std::string_view AFileName) const;
 
 private:
     // The byte-wise wildcard test of AName (ASCII, or a bytewise pattern).
@@ -182,7 +182,7 @@ private:
     enum class THeadAnswer { Refused, Matched, Open };
     THeadAnswer HeadAnswer(std::string_view ARest) const;
     // Everything but the head-only test.
-    bool IsAllowedNameGenerally(const std::string& AFileName) const;
+    bool IsAllowedNameGenerally(std::string_view AFileName) const;
     bool headOnly_ = false;
     std::string head_;
     uint64_t headOpenMask_ = 0;
