@@ -752,7 +752,9 @@ TFileNameFilterObj::HeadAnswer(std::string_view ARest) const
         // The places before the first byte outside ASCII (all without one).
         const uint64_t firstHigh = high & (~high + 1);
         const uint64_t before = (firstHigh - 1) & places;
-        if ((differ & before) != 0 || (firstHigh & ~headOpenBytes_) != 0)
+        // One test for both ways of refusing: which of them refuses changes
+        // from name to name.
+        if (((differ & before) | (firstHigh & ~headOpenBytes_)) != 0)
             return THeadAnswer::Refused;
         // A dot the head took may be where the bare name ends.
         return (high | dots) != 0 ? THeadAnswer::Open : THeadAnswer::Matched;
