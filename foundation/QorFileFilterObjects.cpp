@@ -429,11 +429,11 @@ template <bool ADotsToo> BARE_NAME_AVX512_TARGET inline TPathTail LoadPathTail(s
         }
         return tail;
     }
-    // A shorter path is one load of 32 bytes, its bits then moved down by
-    // the path's place in it: mostly the 32 bytes that end with the path,
-    // which lie in its last page; near a page's start a masked load from a
-    // window within the path's pages. Names of every length below 32 take
-    // the same branch.
+    // A shorter path is one masked load of 32 bytes, its bits then moved
+    // down by the path's place in it: mostly the 32 bytes that end with the
+    // path, which lie in its last page (an address that needs no window
+    // worked out first); near a page's start from a window within the
+    // path's pages. Names of every length below 32 take the same branch.
     if (size == 0)
         return tail;
     const auto end = reinterpret_cast<std::uintptr_t>(data) + size;
@@ -441,7 +441,7 @@ template <bool ADotsToo> BARE_NAME_AVX512_TARGET inline TPathTail LoadPathTail(s
     __m256i bytes;
     if (((end - 1) & (pageloads::kPageSize - 1)) >= 31) [[likely]] {
         place = static_cast<unsigned>(32 - size);
-        bytes = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(data + size - 32));
+        bytes = _mm256_maskz_loadu_epi8(~0u << place, data + size - 32);
     } else {
         const pageloads::TWindow window =
             pageloads::PageWindow<32>(reinterpret_cast<const uint8_t*>(data), size, 0);
@@ -496,7 +496,7 @@ BARE_NAME_AVX512_TARGET bool TailAfterDelimiter(std::string_view APath, std::str
 }
 
 // The index after the last delimiter of a path of 1 to 31 bytes (0 without
-// one), from one load of 32 bytes as LoadPathTail reads such a path.
+// one), from one masked load of 32 bytes as LoadPathTail reads such a path.
 BARE_NAME_AVX512_TARGET size_t ShortNameStart(std::string_view APath)
 {
     const char* data = APath.data();
@@ -506,7 +506,7 @@ BARE_NAME_AVX512_TARGET size_t ShortNameStart(std::string_view APath)
     __m256i bytes;
     if (((end - 1) & (pageloads::kPageSize - 1)) >= 31) [[likely]] {
         place = static_cast<unsigned>(32 - size);
-        bytes = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(data + size - 32));
+        bytes = _mm256_maskz_loadu_epi8(~0u << place, data + size - 32);
     } else {
         const pageloads::TWindow window =
             pageloads::PageWindow<32>(reinterpret_cast<const uint8_t*>(data), size, 0);
@@ -677,6 +677,38 @@ bool ContainsAsciiCaseless(std::string_view AName, std::string_view APattern)
     return std::string_view(folded, AName.size()).find(APattern) != std::string_view::npos;
 }
 
+#if __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+// The bytes of APath from AStart on (at least one) in a word, the first as
+// its lowest byte; of a shorter rest, zeros above it. Only the path's bytes
+// are read: eight at AStart where they lie in the path, else the last eight,
+// else (a path shorter than that) two overlapping halves or single bytes.
+inline uint64_t FirstBytesWord(std::string_view APath, size_t AStart)
+{
+    const char* data = APath.data();
+    const size_t size = APath.size();
+    uint64_t word = 0;
+    if (size - AStart >= 8) {
+        std::memcpy(&word, data + AStart, 8);
+        return word;
+    }
+    if (size >= 8) {
+        std::memcpy(&word, data + size - 8, 8);
+        return word >> 8 * (8 - (size - AStart));
+    }
+    if (size >= 4) {
+        uint32_t low;
+        uint32_t high;
+        std::memcpy(&low, data, 4);
+        std::memcpy(&high, data + size - 4, 4);
+        word = low | uint64_t{high} << 8 * (size - 4);
+    } else {
+        const auto byte = [data](size_t AAt) { return uint64_t{static_cast<unsigned char>(data[AAt])} << 8 * AAt; };
+        word = byte(0) | byte(size / 2) | byte(size - 1);
+    }
+    return word >> 8 * AStart;
+}
+#endif
+
 // Whether the pattern's part, "?" for any byte, matches AName at AAt.
 inline bool PartMatchesAt(std::string_view AName, size_t AAt, const char* APart, size_t ALength, bool AFold)
 {
@@ -715,7 +747,7 @@ bool TFileNameFilterObj::WildcardAscii(std::string_view AName, std::string_view 
 
 // Inline in IsAllowedName, its only caller.
 __attribute__((always_inline)) inline TFileNameFilterObj::THeadAnswer
-TFileNameFilterObj::HeadAnswer(std::string_view ARest) const
+TFileNameFilterObj::HeadAnswer(std::string_view APath, std::string_view ARest) const
 {
     // A name shorter than the head in bytes has fewer characters too. A
     // byte that differs refuses the name even where its bare name ends
@@ -729,15 +761,11 @@ TFileNameFilterObj::HeadAnswer(std::string_view ARest) const
     const bool fold = !filterStrMatchCase_;
 #if __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
     if (length <= 8) {
-        // One word, from a window within the name's pages, without a branch
+        // One word, read from the path's own bytes, tested without a branch
         // on what its bytes are: names come in no order a predictor learns.
         constexpr uint64_t kOnes = 0x0101010101010101ULL;
         constexpr uint64_t kHigh = 0x8080808080808080ULL;
-        const pageloads::TWindow window = pageloads::PageWindow<8>(reinterpret_cast<const uint8_t*>(ARest.data()),
-                                                                     std::min<size_t>(ARest.size(), 8), 0);
-        uint64_t word;
-        std::memcpy(&word, window.Start, 8);
-        word >>= 8 * window.Place;
+        const uint64_t word = FirstBytesWord(APath, static_cast<size_t>(ARest.data() - APath.data()));
         uint64_t folded = word;
         if (fold) {
             // 0x80 in each byte from "a" to "z", then 0x20 off those.
@@ -911,7 +939,7 @@ bool TFileNameFilterObj::IsAllowedName(std::string_view AFileName) const
         return regexUTF8_->ExecWhole(bare, ascii);
     }
     if (headOnly_ && !(filterStrIsRegex_ && regex_)) {
-        const THeadAnswer answer = HeadAnswer(AfterDelimiterOf(AFileName));
+        const THeadAnswer answer = HeadAnswer(AFileName, AfterDelimiterOf(AFileName));
         if (answer != THeadAnswer::Open)
             return answer == THeadAnswer::Matched;
     }

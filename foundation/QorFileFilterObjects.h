@@ -180,7 +180,8 @@ private:
     // one byte a place: its bytes ("?" as zero), 0xFF where a byte must be
     // equal, 0xFF for each place, and 0x80 for each open place.
     enum class THeadAnswer { Refused, Matched, Open };
-    THeadAnswer HeadAnswer(std::string_view ARest) const;
+    // ARest: the path's text after its last delimiter.
+    THeadAnswer HeadAnswer(std::string_view APath, std::string_view ARest) const;
     // Everything but the head-only test.
     bool IsAllowedNameGenerally(std::string_view AFileName) const;
     bool headOnly_ = false;
