@@ -21,6 +21,13 @@
 // ([0-9a-f]{8,}), "?a*" and "*conf*"; as paths, and as the names a folder
 // listing gives. Goal 1.5x, and 1.3x while the machine is lightly loaded (a
 // load average below half its processors).
+//
+// Last, names beside pages that may not be touched: mixed names and paths,
+// each on a page of its own that follows a PROT_NONE page (starting 0 to 31
+// bytes into it) or precedes one (ending there), against the same names in
+// the middle of the same pages. A load that names bytes on the absent page,
+// even masked out, costs a fault assist on every call; goal: at most 1.25x
+// the names in the middle.
 #include "QorBasic.h"
 #include "QorFileFilterObjects.h"
 #include "QorRegExprW.h"
@@ -30,6 +37,8 @@
 #define PCRE2_CODE_UNIT_WIDTH 8
 #include <fnmatch.h>
 #include <pcre2.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -394,6 +403,60 @@ int KeptByRegexCompiledPerName()
     return kept;
 }
 
+// Names on pages of their own between PROT_NONE pages: each at a page's
+// start (after the absent page before it), at its end (before the absent
+// page after it) or in its middle, as Place says.
+class TPagedNames {
+public:
+    enum TPlace { kAfterAbsent, kBeforeAbsent, kMiddle };
+    explicit TPagedNames(const std::vector<std::string>& ANames)
+    {
+        page_ = static_cast<size_t>(sysconf(_SC_PAGESIZE));
+        count_ = ANames.size();
+        void* map = mmap(nullptr, (2 * count_ + 1) * page_, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (map == MAP_FAILED)
+            throw std::runtime_error("no pages for the page-edge names");
+        base_ = static_cast<char*>(map);
+        for (size_t i = 0; i < count_; ++i)
+            if (mprotect(Page(i), page_, PROT_READ | PROT_WRITE) != 0)
+                throw std::runtime_error("the page-edge names' pages cannot be written");
+        names_ = ANames;
+    }
+    ~TPagedNames() { munmap(base_, (2 * count_ + 1) * page_); }
+    TPagedNames(const TPagedNames&) = delete;
+    TPagedNames& operator=(const TPagedNames&) = delete;
+    // Every name copied to its page at APlace.
+    std::vector<std::string_view> Place(TPlace APlace)
+    {
+        std::vector<std::string_view> views;
+        for (size_t i = 0; i < count_; ++i) {
+            const std::string& name = names_[i];
+            char* at = APlace == kAfterAbsent ? Page(i) + i % 32
+                : APlace == kBeforeAbsent     ? Page(i) + page_ - name.size() - i % 32
+                                              : Page(i) + page_ / 2;
+            std::memcpy(at, name.data(), name.size());
+            views.emplace_back(at, name.size());
+        }
+        return views;
+    }
+
+private:
+    char* Page(size_t AIndex) const { return base_ + (2 * AIndex + 1) * page_; }
+    size_t page_ = 0;
+    size_t count_ = 0;
+    char* base_ = nullptr;
+    std::vector<std::string> names_;
+};
+
+int KeptByFilterIn(const TFileNameFilterObj& AFilter, const std::vector<std::string_view>& ANames, int ARepeats)
+{
+    int kept = 0;
+    for (int repeat = 0; repeat < ARepeats; ++repeat)
+        for (const std::string_view name : ANames)
+            kept += AFilter.IsAllowedName(name);
+    return kept;
+}
+
 void Summary()
 {
     const char* const word = "report";
@@ -515,6 +578,33 @@ void Summary()
     std::printf("real names: %zu paths of /usr; load average %.1f on %u processors: goal %.2f\n", realIn.names.size(),
                 load, std::thread::hardware_concurrency(), realGoal);
     for (const TRow& row : realRows)
+        report(row);
+    // 512 mixed names, bare and as paths by turns, 200 times over.
+    std::vector<std::string> edgeNames;
+    for (size_t i = 0; i < 512; ++i)
+        edgeNames.push_back(i % 2 == 0 ? MixedBareNames()[i] : MixedNames()[i]);
+    TPagedNames paged(edgeNames);
+    const std::vector<std::string_view> afterAbsent = paged.Place(TPagedNames::kAfterAbsent);
+    const std::vector<std::string_view> beforeAbsent = paged.Place(TPagedNames::kBeforeAbsent);
+    const std::vector<std::string_view> middle = paged.Place(TPagedNames::kMiddle);
+    constexpr int kEdgeRepeats = 200;
+    const auto edgeRow = [&](const char* AName, const TFileNameFilterObj& AFilter,
+                             const std::vector<std::string_view>& AEdge) -> TRow {
+        return {AName, [&AFilter, &AEdge] { return KeptByFilterIn(AFilter, AEdge, kEdgeRepeats); },
+                [&AFilter, &middle] { return KeptByFilterIn(AFilter, middle, kEdgeRepeats); }, "the middle of the page",
+                1.25};
+    };
+    const TRow edgeRows[] = {
+        edgeRow("after PROT_NONE dsc0*", mixedCamera, afterAbsent),
+        edgeRow("after PROT_NONE *2024*", mixedYear, afterAbsent),
+        edgeRow("after PROT_NONE [class]", mixedClass, afterAbsent),
+        edgeRow("before PROT_NONE dsc0*", mixedCamera, beforeAbsent),
+        edgeRow("before PROT_NONE *2024*", mixedYear, beforeAbsent),
+        edgeRow("before PROT_NONE [class]", mixedClass, beforeAbsent),
+    };
+    std::printf("names beside absent pages: %zu mixed names and paths, %d times over\n", edgeNames.size(),
+                kEdgeRepeats);
+    for (const TRow& row : edgeRows)
         report(row);
     std::printf("agreement: the expression compiled per name keeps %d names\n", KeptByRegexCompiledPerName());
 }

@@ -280,6 +280,47 @@ void TFileNameFilterObj::ApplyFilter(const std::string& APattern, bool AIsRegex,
             at = next + 1;
         }
     }
+    headOnly_ = false;
+    head_.clear();
+    headOpenMask_ = 0;
+    headWord_ = 0;
+    headCompared_ = 0;
+    headPlaces_ = 0;
+    headOpenBytes_ = 0;
+    if (wildcardParts_.anyStar && wildcardParts_.tail.length == 0 && wildcardParts_.middles.empty()) {
+        // Without matching case from the code points, as the general test
+        // compares them (a name's ASCII letter upper-cases to one code).
+        std::vector<uint32_t> codes;
+        if (AMatchCase)
+            for (const char c : pattern)
+                codes.push_back(static_cast<unsigned char>(c));
+        else
+            codes = upperPatternCodes_;
+        const auto star = std::find(codes.begin(), codes.end(), uint32_t{'*'});
+        const size_t length = static_cast<size_t>(star - codes.begin());
+        headOnly_ = length <= 64 && std::all_of(codes.begin(), star, [](uint32_t c) { return c < 0x80; }) &&
+            std::all_of(star, codes.end(), [](uint32_t c) { return c == '*'; });
+        if (headOnly_) {
+            for (size_t i = 0; i < length; ++i) {
+                const char c = static_cast<char>(codes[i]);
+                head_ += c;
+                if (c == '?' || (!AMatchCase && IsUpperCaseOfNonAscii(c)))
+                    headOpenMask_ |= uint64_t{1} << i;
+            }
+            if (length <= 8) {
+                for (size_t i = 0; i < length; ++i) {
+                    const unsigned shift = static_cast<unsigned>(8 * i);
+                    headPlaces_ |= uint64_t{0xFF} << shift;
+                    if (head_[i] != '?') {
+                        headWord_ |= uint64_t{static_cast<unsigned char>(head_[i])} << shift;
+                        headCompared_ |= uint64_t{0xFF} << shift;
+                    }
+                    if ((headOpenMask_ >> i & 1) != 0)
+                        headOpenBytes_ |= uint64_t{0x80} << shift;
+                }
+            }
+        }
+    }
     if (AIsRegex && !pattern.empty())
         CompileRegex(filterStr_);
     else {
@@ -344,8 +385,8 @@ inline size_t LastMarked(size_t AStart, uint64_t AMarks)
 // The delimiters, dots and bytes outside ASCII among the last 64 bytes of a
 // path, or all of a shorter one, one bit a byte (bit i for the byte base +
 // i), from loads that read nothing outside the path: one plain load of 64
-// bytes, or two overlapping ones of 32 or 16 bytes, or a masked one of 16 in
-// a path shorter than that, whose window touches no page the path does not.
+// bytes, or two overlapping ones of 32 bytes, or a masked one of 32 in a
+// path shorter than that, whose window touches no page the path does not.
 // (A masked 64-byte load across a cache line costs several times as much on
 // some CPUs.)
 struct TPathTail {
@@ -373,12 +414,12 @@ template <bool ADotsToo> BARE_NAME_AVX512_TARGET inline TPathTail LoadPathTail(s
         return tail;
     }
     tail.inside = _bzhi_u64(~0ULL, static_cast<unsigned>(size));
+    const __m256i delim = _mm256_set1_epi8(kPathDelim);
+    [[maybe_unused]] const __m256i dot = _mm256_set1_epi8('.');
     if (size >= 32) {
         const unsigned shift = static_cast<unsigned>(size - 32);
         const __m256i low = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(data));
         const __m256i high = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(data + shift));
-        const __m256i delim = _mm256_set1_epi8(kPathDelim);
-        [[maybe_unused]] const __m256i dot = _mm256_set1_epi8('.');
         tail.delims =
             uint64_t{_mm256_cmpeq_epi8_mask(low, delim)} | uint64_t{_mm256_cmpeq_epi8_mask(high, delim)} << shift;
         if constexpr (ADotsToo) {
@@ -388,35 +429,29 @@ template <bool ADotsToo> BARE_NAME_AVX512_TARGET inline TPathTail LoadPathTail(s
         }
         return tail;
     }
-    // A path shorter than 16 bytes is one masked load from a window within
-    // its pages, its bits then moved down by the path's place in it; the
-    // second word is zeros (no delimiter, dot or high bit).
-    __m128i low;
-    __m128i high;
-    unsigned shift = 0;
-    unsigned place = 0;
-    if (size >= 16) {
-        shift = static_cast<unsigned>(size - 16);
-        low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data));
-        high = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + shift));
-    } else if (size > 0) {
-        const pageloads::TWindow window =
-            pageloads::PageWindow<16>(reinterpret_cast<const uint8_t*>(data), size, 0);
-        place = static_cast<unsigned>(window.Place);
-        low = _mm_maskz_loadu_epi8(static_cast<__mmask16>(pageloads::BitRun(place, size)), window.Start);
-        high = _mm_setzero_si128();
+    // A shorter path is one masked load of 32 bytes, its bits then moved
+    // down by the path's place in it: mostly the 32 bytes that end with the
+    // path, which lie in its last page (an address that needs no window
+    // worked out first); near a page's start from a window within the
+    // path's pages. Names of every length below 32 take the same branch.
+    if (size == 0)
+        return tail;
+    const auto end = reinterpret_cast<std::uintptr_t>(data) + size;
+    unsigned place;
+    __m256i bytes;
+    if (((end - 1) & (pageloads::kPageSize - 1)) >= 31) [[likely]] {
+        place = static_cast<unsigned>(32 - size);
+        bytes = _mm256_maskz_loadu_epi8(~0u << place, data + size - 32);
     } else {
-        low = _mm_setzero_si128();
-        high = low;
+        const pageloads::TWindow window =
+            pageloads::PageWindow<32>(reinterpret_cast<const uint8_t*>(data), size, 0);
+        place = static_cast<unsigned>(window.Place);
+        bytes = _mm256_maskz_loadu_epi8(static_cast<__mmask32>(pageloads::BitRun(place, size)), window.Start);
     }
-    const __m128i delim = _mm_set1_epi8(kPathDelim);
-    [[maybe_unused]] const __m128i dot = _mm_set1_epi8('.');
-    tail.delims =
-        uint64_t{_mm_cmpeq_epi8_mask(low, delim)} >> place | uint64_t{_mm_cmpeq_epi8_mask(high, delim)} << shift;
+    tail.delims = uint64_t{_mm256_cmpeq_epi8_mask(bytes, delim)} >> place;
     if constexpr (ADotsToo) {
-        tail.dots =
-            uint64_t{_mm_cmpeq_epi8_mask(low, dot)} >> place | uint64_t{_mm_cmpeq_epi8_mask(high, dot)} << shift;
-        tail.high = uint64_t{_mm_movepi8_mask(low)} >> place | uint64_t{_mm_movepi8_mask(high)} << shift;
+        tail.dots = uint64_t{_mm256_cmpeq_epi8_mask(bytes, dot)} >> place;
+        tail.high = uint64_t{_mm256_movepi8_mask(bytes)} >> place;
     }
     return tail;
 }
@@ -460,22 +495,39 @@ BARE_NAME_AVX512_TARGET bool TailAfterDelimiter(std::string_view APath, std::str
     return true;
 }
 
+// The index after the last delimiter of a path of 1 to 31 bytes (0 without
+// one), from one masked load of 32 bytes as LoadPathTail reads such a path.
+BARE_NAME_AVX512_TARGET size_t ShortNameStart(std::string_view APath)
+{
+    const char* data = APath.data();
+    const size_t size = APath.size();
+    const auto end = reinterpret_cast<std::uintptr_t>(data) + size;
+    unsigned place;
+    __m256i bytes;
+    if (((end - 1) & (pageloads::kPageSize - 1)) >= 31) [[likely]] {
+        place = static_cast<unsigned>(32 - size);
+        bytes = _mm256_maskz_loadu_epi8(~0u << place, data + size - 32);
+    } else {
+        const pageloads::TWindow window =
+            pageloads::PageWindow<32>(reinterpret_cast<const uint8_t*>(data), size, 0);
+        place = static_cast<unsigned>(window.Place);
+        bytes = _mm256_maskz_loadu_epi8(static_cast<__mmask32>(pageloads::BitRun(place, size)), window.Start);
+    }
+    const uint32_t delims = _mm256_cmpeq_epi8_mask(bytes, _mm256_set1_epi8(kPathDelim)) >> place;
+    return delims == 0 ? 0 : static_cast<size_t>(32 - __builtin_clz(delims));
+}
+
 #endif
 
 } // namespace
 
-// From the path's last 64 bytes (or all of a shorter path) in vector loads
-// where the CPU allows and the name lies in them; else one pass from the end
-// looks for the delimiter and the dot, eight bytes at a time (on this
-// little-endian machine a word's bytes in memory order are its bytes from low
-// to high).
-std::string_view BareName(std::string_view APath, bool& AAscii)
+namespace {
+
+// One pass from the end looks for the delimiter and the dot, eight bytes at
+// a time (on this little-endian machine a word's bytes in memory order are
+// its bytes from low to high).
+std::string_view PortableBareName(std::string_view APath, bool& AAscii)
 {
-#if defined(__x86_64__)
-    std::string_view tailName;
-    if (CpuUsable(cpu::kAvx512Bw) && TailBareName(APath, tailName, AAscii))
-        return tailName;
-#endif
     const char* data = APath.data();
     size_t i = APath.size();
     size_t dot = std::string_view::npos;
@@ -530,14 +582,38 @@ std::string_view BareName(std::string_view APath, bool& AAscii)
     return APath.substr(start, end - start);
 }
 
-// A path of 64 bytes or more from one load of its last 64 bytes, a shorter
-// one (or one whose name starts further back) with memrchr.
-std::string_view AfterDelimiter(std::string_view APath)
+// From the path's last 64 bytes (or all of a shorter path) in vector loads
+// where the CPU allows and the name lies in them, else the portable way;
+// inline in the name filter's test.
+inline std::string_view BareNameOf(std::string_view APath, bool& AAscii)
 {
 #if defined(__x86_64__)
-    std::string_view rest;
-    if (APath.size() >= 64 && CpuUsable(cpu::kAvx512Bw) && TailAfterDelimiter(APath, rest))
-        return rest;
+    std::string_view tailName;
+    if (CpuUsable(cpu::kAvx512Bw) && TailBareName(APath, tailName, AAscii))
+        return tailName;
+#endif
+    return PortableBareName(APath, AAscii);
+}
+
+} // namespace
+
+std::string_view BareName(std::string_view APath, bool& AAscii) { return BareNameOf(APath, AAscii); }
+
+namespace {
+
+// A path shorter than 32 bytes, or of 64 bytes or more, from one load of its
+// last 32 or 64 bytes where the CPU allows; others (or one whose name starts
+// before its last 64 bytes) with memrchr. Inline in the name filter's test.
+inline std::string_view AfterDelimiterOf(std::string_view APath)
+{
+#if defined(__x86_64__)
+    if (CpuUsable(cpu::kAvx512Bw)) {
+        if (APath.size() - 1 < 31)
+            return APath.substr(ShortNameStart(APath));
+        std::string_view rest;
+        if (APath.size() >= 64 && TailAfterDelimiter(APath, rest))
+            return rest;
+    }
 #endif
     const void* delimiter = memrchr(APath.data(), kPathDelim, APath.size());
     if (!delimiter)
@@ -545,6 +621,10 @@ std::string_view AfterDelimiter(std::string_view APath)
     const char* start = static_cast<const char*>(delimiter) + 1;
     return {start, static_cast<size_t>(APath.data() + APath.size() - start)};
 }
+
+} // namespace
+
+std::string_view AfterDelimiter(std::string_view APath) { return AfterDelimiterOf(APath); }
 
 namespace {
 
@@ -597,6 +677,38 @@ bool ContainsAsciiCaseless(std::string_view AName, std::string_view APattern)
     return std::string_view(folded, AName.size()).find(APattern) != std::string_view::npos;
 }
 
+#if __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+// The bytes of APath from AStart on (at least one) in a word, the first as
+// its lowest byte; of a shorter rest, zeros above it. Only the path's bytes
+// are read: eight at AStart where they lie in the path, else the last eight,
+// else (a path shorter than that) two overlapping halves or single bytes.
+inline uint64_t FirstBytesWord(std::string_view APath, size_t AStart)
+{
+    const char* data = APath.data();
+    const size_t size = APath.size();
+    uint64_t word = 0;
+    if (size - AStart >= 8) {
+        std::memcpy(&word, data + AStart, 8);
+        return word;
+    }
+    if (size >= 8) {
+        std::memcpy(&word, data + size - 8, 8);
+        return word >> 8 * (8 - (size - AStart));
+    }
+    if (size >= 4) {
+        uint32_t low;
+        uint32_t high;
+        std::memcpy(&low, data, 4);
+        std::memcpy(&high, data + size - 4, 4);
+        word = low | uint64_t{high} << 8 * (size - 4);
+    } else {
+        const auto byte = [data](size_t AAt) { return uint64_t{static_cast<unsigned char>(data[AAt])} << 8 * AAt; };
+        word = byte(0) | byte(size / 2) | byte(size - 1);
+    }
+    return word >> 8 * AStart;
+}
+#endif
+
 // Whether the pattern's part, "?" for any byte, matches AName at AAt.
 inline bool PartMatchesAt(std::string_view AName, size_t AAt, const char* APart, size_t ALength, bool AFold)
 {
@@ -631,6 +743,62 @@ bool TFileNameFilterObj::WildcardAscii(std::string_view AName, std::string_view 
         from = at + middle.length;
     }
     return true;
+}
+
+// Inline in IsAllowedName, its only caller.
+__attribute__((always_inline)) inline TFileNameFilterObj::THeadAnswer
+TFileNameFilterObj::HeadAnswer(std::string_view APath, std::string_view ARest) const
+{
+    // A name shorter than the head in bytes has fewer characters too. A
+    // byte that differs refuses the name even where its bare name ends
+    // before it (at a dot), as a shorter name cannot match either; up to
+    // the first byte outside ASCII, bytes and characters are one.
+    const size_t length = head_.size();
+    if (length == 0)
+        return THeadAnswer::Matched;
+    if (ARest.size() < length)
+        return THeadAnswer::Refused;
+    const bool fold = !filterStrMatchCase_;
+#if __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+    if (length <= 8) {
+        // One word, read from the path's own bytes, tested without a branch
+        // on what its bytes are: names come in no order a predictor learns.
+        constexpr uint64_t kOnes = 0x0101010101010101ULL;
+        constexpr uint64_t kHigh = 0x8080808080808080ULL;
+        const uint64_t word = FirstBytesWord(APath, static_cast<size_t>(ARest.data() - APath.data()));
+        uint64_t folded = word;
+        if (fold) {
+            // 0x80 in each byte from "a" to "z", then 0x20 off those.
+            const uint64_t low7 = word & ~kHigh;
+            const uint64_t lower = (low7 + kOnes * (0x80 - 'a')) & ~(low7 + kOnes * (0x80 - 'z' - 1)) & ~word & kHigh;
+            folded = word - (lower >> 2);
+        }
+        const uint64_t places = headPlaces_ & kHigh;
+        const uint64_t differ = ~ZeroBytes((folded ^ headWord_) & headCompared_) & places;
+        const uint64_t high = word & places;
+        const uint64_t dots = ZeroBytes(word ^ kOnes * '.') & places;
+        // The places before the first byte outside ASCII (all without one).
+        const uint64_t firstHigh = high & (~high + 1);
+        const uint64_t before = (firstHigh - 1) & places;
+        // One test for both ways of refusing: which of them refuses changes
+        // from name to name.
+        if (((differ & before) | (firstHigh & ~headOpenBytes_)) != 0)
+            return THeadAnswer::Refused;
+        // A dot the head took may be where the bare name ends.
+        return (high | dots) != 0 ? THeadAnswer::Open : THeadAnswer::Matched;
+    }
+#endif
+    bool dot = false;
+    for (size_t i = 0; i < length; ++i) {
+        const char c = ARest[i];
+        if (static_cast<unsigned char>(c) >= 0x80)
+            return (headOpenMask_ >> i & 1) != 0 ? THeadAnswer::Open : THeadAnswer::Refused;
+        const char p = head_[i];
+        if (p != '?' && p != FoldAscii(c, fold))
+            return THeadAnswer::Refused;
+        dot |= c == '.';
+    }
+    return dot ? THeadAnswer::Open : THeadAnswer::Matched;
 }
 
 namespace {
@@ -759,15 +927,34 @@ bool WildcardCodes(const std::vector<uint32_t>& AText, const std::vector<uint32_
 
 } // namespace
 
-bool TFileNameFilterObj::IsAllowedName(const std::string& AFileName) const
+bool TFileNameFilterObj::IsAllowedName(std::string_view AFileName) const
 {
     if (allowAllNames_)
         return true;
+    // An expression on the UTF-8 bytes (every valid one), whose match tries
+    // its first unit itself before anything else.
+    if (filterStrIsRegex_ && regexUTF8_) {
+        bool ascii = false;
+        const std::string_view bare = BareNameOf(AFileName, ascii);
+        return regexUTF8_->ExecWhole(bare, ascii);
+    }
+    if (headOnly_ && !(filterStrIsRegex_ && regex_)) {
+        const THeadAnswer answer = HeadAnswer(AFileName, AfterDelimiterOf(AFileName));
+        if (answer != THeadAnswer::Open)
+            return answer == THeadAnswer::Matched;
+    }
+    return IsAllowedNameGenerally(AFileName);
+}
+
+// Kept out of IsAllowedName, so that the head-only test does not pay for
+// the frame of everything else.
+__attribute__((noinline)) bool TFileNameFilterObj::IsAllowedNameGenerally(std::string_view AFileName) const
+{
     // Most names of a wildcard search fail at their first bytes: those are
     // read after the last delimiter, before the bare name is cut out. (An
     // expression's match tries its first unit itself before anything else.)
     if (!(filterStrIsRegex_ && regex_) && hasWildcard_ && !literalPrefix_.empty()) {
-        const std::string_view rest = AfterDelimiter(AFileName);
+        const std::string_view rest = AfterDelimiterOf(AFileName);
         if (SurelyOtherStart(rest, literalPrefix_, !filterStrMatchCase_))
             return false;
         // A first byte outside ASCII: its character decides without matching case.

@@ -115,7 +115,7 @@ public:
     // Back to the pattern and regex flag of the last SetFilter (match case stays).
     void Revert();
 
-    bool IsAllowedName(const std::string& AFileName) const;
+    bool IsAllowedName(std::string_view AFileName) const;
 
 private:
     // The byte-wise wildcard test of AName (ASCII, or a bytewise pattern).
@@ -169,6 +169,28 @@ private:
         size_t minLength = 0;
     };
     TWildcardParts wildcardParts_;
+    // A wildcard pattern that is a head of ASCII characters and "?" followed
+    // by stars only ("dsc0*", "?a*"): whether a name matches is decided by
+    // the first bytes after its last delimiter, without cutting out the bare
+    // name, unless a byte outside ASCII or a dot that the head takes leaves
+    // it open. The head is upper case unless the match is case-sensitive;
+    // headOpenMask_ has a bit for each place where a character outside ASCII
+    // may match ("?", or a letter that is the upper case of one outside
+    // ASCII, as "S" of "ſ"). A head of up to 8 bytes is also kept as words,
+    // one byte a place: its bytes ("?" as zero), 0xFF where a byte must be
+    // equal, 0xFF for each place, and 0x80 for each open place.
+    enum class THeadAnswer { Refused, Matched, Open };
+    // ARest: the path's text after its last delimiter.
+    THeadAnswer HeadAnswer(std::string_view APath, std::string_view ARest) const;
+    // Everything but the head-only test.
+    bool IsAllowedNameGenerally(std::string_view AFileName) const;
+    bool headOnly_ = false;
+    std::string head_;
+    uint64_t headOpenMask_ = 0;
+    uint64_t headWord_ = 0;
+    uint64_t headCompared_ = 0;
+    uint64_t headPlaces_ = 0;
+    uint64_t headOpenBytes_ = 0;
     // The upper-cased pattern as code points, and the name's, for wildcards.
     std::vector<uint32_t> upperPatternCodes_;
     mutable std::vector<uint32_t> codeScratch_;

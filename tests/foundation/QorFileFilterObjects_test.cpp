@@ -1,6 +1,8 @@
 #include "QorFileFilterObjects.h"
 #include "QorBasic.h"
+#include "QorCpuFeatures.h"
 #include "QorRegExprW.h"
+#include "GuardedPage.h"
 
 #include <gtest/gtest.h>
 
@@ -430,4 +432,63 @@ TEST(TFileNameFilterObj, EarlyRefusalAnswersAsThePlainTest)
             }
         }
     }
+}
+
+// A wildcard pattern of characters and "?" before trailing stars is decided
+// from the first bytes after the last delimiter, read in one word. Every
+// answer must be the plain test's (GetFileNameOnly's name, upper-cased and
+// matched character by character): for names shorter than the pattern's
+// head, with a dot where the head takes one (the bare name may end there),
+// with a character outside ASCII or a byte that is no UTF-8 at each place of
+// the head, characters that upper-case to ASCII (ſ, ı), heads of 8 bytes (one
+// word) and 9 (more), behind folders and before extensions, and with the
+// path right after and right before a page that may not be touched, with
+// the vector paths and without. Patterns of other forms and an expression
+// run over the same placed paths.
+TEST(TFileNameFilterObj, HeadPatternsAnswerAsThePlainTestAtPageEdges)
+{
+    tktest::TGuardedText guard;
+    ASSERT_TRUE(guard.Ready());
+    const std::vector<std::string> bareNames = {
+        "",         "d",          "ds",         "dsc",       "dsc0",         "DSC0",         "dsc01234",
+        "Dsc0x",    "dsc.0",      "ds.c0",      "d.sc0x",    "\xC5\xBFsc0", "d\xC5\xBF" "c0", "dsc\xff",
+        "\xff" "dsc0", "Фото 12", "ab.cd",     "aB.c",      "a.c",          "abc",          "xa",
+        "xA",       "éa",         "aé",         "sun",       "SUN",          "ſun",          "ıa",
+        "12345678", "123456789",  "1234567x9",  "12345678é", "........",     "\xE2\x84\xAA", "kx",
+        ".hidden",  "..",         "a",          "中a",       "s",            "\xC3",         "a\xC3\xA9x"};
+    std::vector<std::string> paths;
+    for (const std::string& name : bareNames)
+        for (const std::string& path :
+             {name, name + ".txt", "/f/" + name, "/f.d/" + name + ".x.y", "d/" + name + ".é", name + ".",
+              "/" + std::string(70, 'f') + "/" + name + ".jpg"})
+            paths.push_back(path);
+    const char* const patterns[] = {"dsc0*",  "DSC0**",     "?a*",       "?*",          "*",         "s*",
+                                    "ab.c*",  "a?c*",       "?.?*",      "12345678*",   "123456789*", "????????*",
+                                    "ſun*",   "ıA*",        "K*",        "..*",         "x*",         "d*0*",
+                                    "*a",     "?"};
+    const int places[] = {0, 1, 7, 31, 63, -1, -2, -8, -33};
+    for (const bool portable : {false, true}) {
+        ForcePortableCpuPaths(portable);
+        for (const char* pattern : patterns)
+            for (const bool matchCase : {false, true}) {
+                const TFileNameFilterObj filter(pattern, false, matchCase);
+                for (const std::string& path : paths) {
+                    const std::string name = GetFileNameOnly(path);
+                    const bool expected = matchCase
+                        ? MatchesWildcard(name, pattern, false)
+                        : MatchesWildcard(UTF8UpperCase(name), UTF8UpperCase(pattern), false);
+                    for (const int place : places)
+                        EXPECT_EQ(filter.IsAllowedName(guard.Place(path, place)), expected)
+                            << pattern << (matchCase ? " (case)" : "") << " on " << path << " at " << place
+                            << (portable ? ", portable" : "");
+                }
+            }
+        // The bare name cut out at the page edges is the one an expression sees.
+        const TFileNameFilterObj any("(?s).*", true, false);
+        for (const std::string& path : paths)
+            for (const int place : places)
+                EXPECT_EQ(any.IsAllowedName(guard.Place(path, place)), IsValidUTF8(GetFileNameOnly(path)))
+                    << path << " at " << place << (portable ? ", portable" : "");
+    }
+    ForcePortableCpuPaths(false);
 }
