@@ -820,7 +820,7 @@ void TSettingsContainerActionListEditorSpr::TakeRead(TRead& ARead)
     FTextView->setReadOnly(true);
     FSaveButton->setEnabled(false);
     FAddButton->setEnabled(false);
-    FListView->ReserveItems(static_cast<int32_t>(std::min<size_t>(FPendingRows.size(), INT32_MAX)));
+    ReserveListRows(*FListView, FPendingRows.size());
     FListView->BeginUpdate();
     ShowNextPart();
 }
