@@ -24,12 +24,14 @@
 #include "DialogRunner.h"
 #include "QorActionListObjetcs.h"
 #include "SettingsContainerDialogsSpr.h"
+#include "VirtualListView.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
+#include <QTextDocument>
 #include <QTimer>
 
 #include <QProcess>
@@ -308,6 +310,25 @@ std::string LargestAcceptedList()
     return text;
 }
 
+// Runs the event loop until what closed editors left is freed (the texts the
+// application holds, the list views out of their windows), at most 30 s: an
+// opening timed next does not share its turns with that.
+void SettleAfterClosing()
+{
+    QElapsedTimer clock;
+    clock.start();
+    const auto pending = [] {
+        if (!qApp->findChildren<QTextDocument*>(Qt::FindDirectChildrenOnly).isEmpty())
+            return true;
+        for (QWidget* window : QApplication::topLevelWidgets())
+            if (dynamic_cast<TVirtualListView*>(window))
+                return true;
+        return false;
+    };
+    while (pending() && clock.elapsed() < 30000)
+        QApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+}
+
 void ReportOpenings()
 {
     const std::string oneLine10 = WriteList("one-line-10mb.txt", OneLine(10));
@@ -319,6 +340,7 @@ void ReportOpenings()
         rounds[0].push_back(OpenInEditor(oneLine10));
         rounds[1].push_back(OpenInEditor(oneLine5));
         rounds[2].push_back(OpenInEditor(largest));
+        SettleAfterClosing();
     }
     const auto median = [](std::vector<TOpening> ARounds) {
         std::sort(ARounds.begin(), ARounds.end(), [](const TOpening& A, const TOpening& B) { return A.WallMs < B.WallMs; });
