@@ -311,8 +311,9 @@ std::string LargestAcceptedList()
 }
 
 // Runs the event loop until what closed editors left is freed (the texts the
-// application holds, the list views out of their windows), at most 30 s: an
-// opening timed next does not share its turns with that.
+// application holds, the list views out of their windows), at most 30 s, and
+// one second more for the threads that free the rest: an opening timed next
+// does not share the machine with that.
 void SettleAfterClosing()
 {
     QElapsedTimer clock;
@@ -326,6 +327,9 @@ void SettleAfterClosing()
         return false;
     };
     while (pending() && clock.elapsed() < 30000)
+        QApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    clock.restart();
+    while (clock.elapsed() < 1000)
         QApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
 }
 
