@@ -15,7 +15,8 @@
 // ratio shows the cost grows with the size, no faster), and the largest list
 // the editor accepts, 16 MiB of ordinary lines; then that list opened, saved
 // unchanged with the Save button and the editor gone (the saved bytes must be
-// the bytes read). Goal: every stall <= 200 ms of UI-thread time, and the
+// the bytes read), and closed with Cancel; closing counts the 3 s after the
+// editor is gone, while what it held is freed. Goal: every stall <= 200 ms of UI-thread time, and the
 // 10 MB line at most 2.5 times the 5 MB one.
 #include "BenchAgreement.h"
 #include "BenchProcess.h"
@@ -23,12 +24,14 @@
 #include "DialogRunner.h"
 #include "QorActionListObjetcs.h"
 #include "SettingsContainerDialogsSpr.h"
+#include "VirtualListView.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
+#include <QTextDocument>
 #include <QTimer>
 
 #include <QProcess>
@@ -236,10 +239,11 @@ struct TSaving {
     bool Identical = false;
 };
 
-// Opens APath in the editor, then Save is clicked from the running event loop:
-// the longest UI-thread stretch while opening, and while saving and closing
-// until the editor is gone; the saved file must hold the bytes it held.
-TSaving SaveInEditor(const std::string& APath, const std::string& AText)
+// Opens APath in the editor, then Save (or, with ACancel, Cancel) is clicked
+// from the running event loop: the longest UI-thread stretch while opening,
+// and while saving and closing until the editor is gone and 3 s after; the
+// file must hold the bytes it held.
+TSaving SaveInEditor(const std::string& APath, const std::string& AText, bool ACancel = false)
 {
     TSaving saving;
     TUiStallMeter stalls;
@@ -258,7 +262,7 @@ TSaving SaveInEditor(const std::string& APath, const std::string& AText)
     if (!editor)
         throw std::runtime_error("the largest accepted list got no editor");
     stalls.Start();
-    QTimer::singleShot(0, [&] { editor->SaveButton()->click(); });
+    QTimer::singleShot(0, [&] { (ACancel ? editor->CancelButton() : editor->SaveButton())->click(); });
     QElapsedTimer clock;
     clock.start();
     while (editor && clock.elapsed() < 60000) {
@@ -306,6 +310,29 @@ std::string LargestAcceptedList()
     return text;
 }
 
+// Runs the event loop until what closed editors left is freed (the texts the
+// application holds, the list views out of their windows), at most 30 s, and
+// one second more for the threads that free the rest: an opening timed next
+// does not share the machine with that.
+void SettleAfterClosing()
+{
+    QElapsedTimer clock;
+    clock.start();
+    const auto pending = [] {
+        if (!qApp->findChildren<QTextDocument*>(Qt::FindDirectChildrenOnly).isEmpty())
+            return true;
+        for (QWidget* window : QApplication::topLevelWidgets())
+            if (dynamic_cast<TVirtualListView*>(window))
+                return true;
+        return false;
+    };
+    while (pending() && clock.elapsed() < 30000)
+        QApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    clock.restart();
+    while (clock.elapsed() < 1000)
+        QApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+}
+
 void ReportOpenings()
 {
     const std::string oneLine10 = WriteList("one-line-10mb.txt", OneLine(10));
@@ -317,6 +344,7 @@ void ReportOpenings()
         rounds[0].push_back(OpenInEditor(oneLine10));
         rounds[1].push_back(OpenInEditor(oneLine5));
         rounds[2].push_back(OpenInEditor(largest));
+        SettleAfterClosing();
     }
     const auto median = [](std::vector<TOpening> ARounds) {
         std::sort(ARounds.begin(), ARounds.end(), [](const TOpening& A, const TOpening& B) { return A.WallMs < B.WallMs; });
@@ -341,21 +369,26 @@ void ReportOpenings()
     row("10 MB one line (refused)", line10);
     row("5 MB one line (refused)", line5);
     row("16 MiB of ordinary lines (shown)", big);
-    // Saving it again unchanged, and closing: three rounds, the longest stretches.
+    // Saving it again unchanged and closing, then closing it with Cancel: three
+    // rounds each, the longest stretches.
     const std::string largestText = LargestAcceptedList();
-    TSaving save;
-    for (int round = 0; round < 3; ++round) {
-        const TSaving one = SaveInEditor(largest, largestText);
-        if (!one.Identical)
-            throw std::runtime_error("the saved list differs from the list read");
-        save.OpenCpuMs = std::max(save.OpenCpuMs, one.OpenCpuMs);
-        save.SaveCloseCpuMs = std::max(save.SaveCloseCpuMs, one.SaveCloseCpuMs);
-        save.SaveCloseWallStallMs = std::max(save.SaveCloseWallStallMs, one.SaveCloseWallStallMs);
+    for (const bool cancel : {false, true}) {
+        TSaving worst;
+        for (int round = 0; round < 3; ++round) {
+            const TSaving one = SaveInEditor(largest, largestText, cancel);
+            if (!one.Identical)
+                throw std::runtime_error(cancel ? "the list changed when its editor was cancelled"
+                                                : "the saved list differs from the list read");
+            worst.OpenCpuMs = std::max(worst.OpenCpuMs, one.OpenCpuMs);
+            worst.SaveCloseCpuMs = std::max(worst.SaveCloseCpuMs, one.SaveCloseCpuMs);
+            worst.SaveCloseWallStallMs = std::max(worst.SaveCloseWallStallMs, one.SaveCloseWallStallMs);
+        }
+        std::printf("editor %s of 16 MiB of ordinary lines: longest UI stall %5.1f ms of its CPU, %4lld ms wall; "
+                    "opening %5.1f ms of its CPU (goal <= 200 CPU: %s)\n",
+                    cancel ? "Cancel, closing and 3 s after," : "Save and close (bytes identical), and 3 s after,",
+                    worst.SaveCloseCpuMs, static_cast<long long>(worst.SaveCloseWallStallMs), worst.OpenCpuMs,
+                    std::max(worst.SaveCloseCpuMs, worst.OpenCpuMs) <= 200 ? "met" : "MISSED");
     }
-    std::printf("editor Save and close of 16 MiB of ordinary lines (bytes identical): longest UI stall %5.1f ms of its "
-                "CPU, %4lld ms wall; opening %5.1f ms of its CPU (goal <= 200 CPU: %s)\n",
-                save.SaveCloseCpuMs, static_cast<long long>(save.SaveCloseWallStallMs), save.OpenCpuMs,
-                std::max(save.SaveCloseCpuMs, save.OpenCpuMs) <= 200 ? "met" : "MISSED");
     const double growth = line10.WallMs / line5.WallMs;
     std::printf("editor opening, 10 MB line over 5 MB line: %.2f (goal <= 2.5: %s)\n", growth,
                 growth <= 2.5 ? "met" : "MISSED");

@@ -5,6 +5,7 @@
 #include "DialogRunner.h"
 #include "LanguageStrings.h"
 #include "QtBridge.h"
+#include "VirtualListView.h"
 
 #include <QDialog>
 
@@ -12,6 +13,12 @@
 #include <QSignalBlocker>
 #include <QTextCursor>
 #include <QTextDocument>
+
+#include <sys/mman.h>
+
+#include <algorithm>
+#include <climits>
+#include <cstdint>
 
 QString PlainTextOf(const QPlainTextEdit& AMemo)
 {
@@ -63,4 +70,18 @@ QString CaptionWithColon(const QString& ACaption)
 std::string CaptionWithColon(const std::string& ACaption)
 {
     return CaptionWithColon(QString::fromUtf8(ACaption)).toStdString();
+}
+
+void ReserveListRows(TVirtualListView& AView, size_t ARows)
+{
+    AView.ReserveItems(static_cast<int32_t>(std::min<size_t>(ARows, INT32_MAX)));
+    const TVirtualListViewItems& items = AView.GetItems();
+    constexpr uintptr_t kHugePage = uintptr_t{2} << 20;
+    const auto begin = reinterpret_cast<uintptr_t>(items.data());
+    const uintptr_t end = begin + items.capacity() * sizeof(TVirtualListViewItem);
+    // The whole huge pages inside the block; a refusal only leaves it as it was.
+    const uintptr_t from = (begin + kHugePage - 1) & ~(kHugePage - 1);
+    const uintptr_t to = end & ~(kHugePage - 1);
+    if (to > from)
+        madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE);
 }

@@ -5,6 +5,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -12,6 +13,7 @@
 
 class QDialog;
 class QPlainTextEdit;
+class TVirtualListView;
 
 // The text of an id of LanguageStrings.
 QString LanguageText(int32_t AId);
@@ -27,6 +29,13 @@ QString CaptionWithColon(const QString& ACaption);
 void SetToolWindowFlags(QDialog& AForm);
 // Centred on the main form, shown and brought forward.
 void ShowToolWindow(QDialog& AForm);
+
+// Room for ARows rows in a list view, before they are added in one update.
+// The rows' records are one block, written in order at once: it is asked to
+// come in huge pages, so filling it does not take a page fault every 4 KiB
+// (in a fresh process those faults were most of what showing 10^5 rows cost
+// over reading them).
+void ReserveListRows(TVirtualListView& AView, size_t ARows);
 
 // The memo's text with its lines joined by LF. Unlike toPlainText, no-break
 // spaces stay what they are, so a file passing through the editor keeps them.

@@ -12,6 +12,7 @@
 #include "EventGuard.h"
 #include "ImageCheckBox.h"
 #include "MultiLabel.h"
+#include "OptionsDialogSupport.h"
 #include "OptionsWheel.h"
 #include "PaddingButton.h"
 #include "QorBasic.h"
@@ -792,7 +793,7 @@ void TSettingsContainer::ListViewFromValue(int32_t AListIndex)
     // numbered from 0 as they come: asking the list for its next free number
     // would read every row for every row.
     view->BeginUpdate();
-    view->ReserveItems(static_cast<int32_t>(std::min<size_t>(ListViewTextRowCount(item.ValueText), INT32_MAX)));
+    ReserveListRows(*view, ListViewTextRowCount(item.ValueText));
     const size_t cells = std::max(columns, size_t{1});
     int32_t id = 0;
     ForEachListViewRow(item.ValueText, cells, [&](TStrArray& ARow) {

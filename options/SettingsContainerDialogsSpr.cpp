@@ -33,8 +33,10 @@
 #include <algorithm>
 #include <atomic>
 #include <climits>
+#include <deque>
 #include <exception>
 #include <filesystem>
+#include <functional>
 #include <malloc.h>
 #include <mutex>
 #include <system_error>
@@ -170,14 +172,21 @@ constexpr uint64_t kReadAtOnceBytes = 64u << 10;
 // What is shown in one step: rows, and characters of text (up to the next
 // line break); steps go on until the time of one turn of the event loop is
 // used up.
-constexpr size_t kRowsPerStep = 2048;
-constexpr qsizetype kCharsPerStep = 32 << 10;
-constexpr qint64 kShowTurnMs = 25;
+constexpr size_t kRowsPerStep = 1024;
+constexpr qsizetype kCharsPerStep = 16 << 10;
+constexpr qint64 kShowTurnMs = 15;
 // A text up to this size is saved, and freed with the editor, at once; a
 // longer one is gathered from the view and emptied from it a part at a time
 // from the event loop, and written on a thread.
 constexpr int kSaveAtOnceChars = 64 << 10;
+// A list of more rows than this leaves with the editor's list view, which
+// is emptied a part at a time from the event loop, then freed.
+constexpr int32_t kFreeRowsAtOnce = 16384;
+// What a closed editor leaves is freed in parts of these sizes, all of it in
+// one turn of the event loop of at most this long.
 constexpr int kFreeBlocksPerStep = 1024;
+constexpr int32_t kFreeRowsPerStep = 4096;
+constexpr qint64 kFreeTurnMs = 10;
 
 // From the first long list on, buffers of this size and more are mappings of
 // their own, in the whole process. The text view's document grows its
@@ -196,27 +205,101 @@ void KeepLargeBuffersMapped()
 
 constexpr const char* kOptionsCell = "-cr";
 
-// Empties a document no view shows any more from its end, a part at a time
-// from the event loop, then frees it: freeing a large one whole would keep
-// the window from answering.
-void FreeDocumentInParts(QPointer<QTextDocument> ADocument)
+// What a closed editor leaves that takes long to free in one piece: each
+// step frees a part and says whether all of it is gone. The steps of every
+// editor take turns in one queue, run from the event loop a short time at a
+// time, so parts of different things never add up in one turn.
+using TFreeStep = std::function<bool()>;
+
+struct TFreeSteps {
+    std::deque<TFreeStep> Steps;
+    bool Posted = false;
+};
+
+TFreeSteps& FreeSteps()
 {
-    QTextDocument* document = ADocument.data();
-    if (!document)
-        return;
+    // Never destroyed: what is still queued when the program ends stays
+    // reachable, and the application frees the documents it holds.
+    static auto* steps = new TFreeSteps;
+    return *steps;
+}
+
+void PostFreeSteps();
+
+void RunFreeSteps(qint64 ATurnMs)
+{
+    TFreeSteps& queue = FreeSteps();
     QElapsedTimer turn;
     turn.start();
-    do {
+    while (!queue.Steps.empty() && (ATurnMs < 0 || turn.elapsed() < ATurnMs)) {
+        TFreeStep step = std::move(queue.Steps.front());
+        queue.Steps.pop_front();
+        if (!step())
+            queue.Steps.push_back(std::move(step));
+    }
+    if (!queue.Steps.empty())
+        PostFreeSteps();
+}
+
+void PostFreeSteps()
+{
+    TFreeSteps& queue = FreeSteps();
+    if (queue.Posted)
+        return;
+    queue.Posted = true;
+    QTimer::singleShot(0, qApp, [] {
+        FreeSteps().Posted = false;
+        Guarded("action list freeing", [] { RunFreeSteps(kFreeTurnMs); });
+    });
+    // A program that ends through its event loop frees the rest on its way out.
+    static const bool atQuit = [] {
+        QObject::connect(qApp, &QCoreApplication::aboutToQuit,
+                         [] { Guarded("action list freeing", [] { RunFreeSteps(-1); }); });
+        return true;
+    }();
+    (void)atQuit;
+}
+
+void FreeInParts(TFreeStep AStep)
+{
+    FreeSteps().Steps.push_back(std::move(AStep));
+    PostFreeSteps();
+}
+
+// Empties a document no view shows any more from its end, then frees it.
+// Undo is off first: otherwise every part taken away would be kept for it.
+void FreeDocumentInParts(QTextDocument* ADocument)
+{
+    ADocument->setUndoRedoEnabled(false);
+    FreeInParts([document = QPointer<QTextDocument>(ADocument)] {
+        if (!document)
+            return true;
         const int blocks = document->blockCount();
         if (blocks <= kFreeBlocksPerStep) {
-            delete document;
-            return;
+            delete document.data();
+            return true;
         }
         QTextCursor cursor(document->findBlockByNumber(blocks - kFreeBlocksPerStep));
         cursor.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
         cursor.removeSelectedText();
-    } while (turn.elapsed() < kShowTurnMs);
-    QTimer::singleShot(0, qApp, [ADocument] { Guarded("action list freeing", [&] { FreeDocumentInParts(ADocument); }); });
+        return false;
+    });
+}
+
+// Empties a list view no window shows any more from its end, then frees it.
+void FreeListViewInParts(TVirtualListView* AView)
+{
+    FreeInParts([view = QPointer<TVirtualListView>(AView)] {
+        if (!view)
+            return true;
+        const int32_t rows = view->GetItemCount();
+        if (rows <= kFreeRowsPerStep) {
+            delete view.data();
+            return true;
+        }
+        view->SetItemLimit(rows - kFreeRowsPerStep);
+        return false;
+    });
 }
 
 // A definition as its radio button offers it: the caption and, in brackets, the name.
@@ -249,34 +332,98 @@ std::string UnwritableParameterMessage(const TActionLineProblem& AProblem)
         "\", which an action list cannot store: the two would read back as " + meaning + ". Nothing was added.";
 }
 
-// Reading threads whose editor went before they ended: they are let run to
-// their end and joined when the application ends, so none outlives it.
-std::mutex gDroppedReadersMutex;
-std::vector<std::thread> gDroppedReaders;
+// Threads whose editor went before they ended (a read, a write, freeing):
+// they are let run to their end and joined when the application ends, so
+// none outlives it.
+std::mutex gDroppedThreadsMutex;
+std::vector<std::thread> gDroppedThreads;
 
-void JoinDroppedReaders()
+void JoinDroppedThreads()
 {
-    std::vector<std::thread> readers;
+    std::vector<std::thread> threads;
     {
-        const std::lock_guard lock(gDroppedReadersMutex);
-        readers.swap(gDroppedReaders);
+        const std::lock_guard lock(gDroppedThreadsMutex);
+        threads.swap(gDroppedThreads);
     }
-    for (std::thread& reader : readers)
-        reader.join();
+    for (std::thread& thread : threads)
+        thread.join();
 }
 
-void KeepDroppedReader(std::thread AReader)
+void KeepDroppedThread(std::thread AThread)
 {
-    const std::lock_guard lock(gDroppedReadersMutex);
+    const std::lock_guard lock(gDroppedThreadsMutex);
     static const bool joinedAtExit = [] {
-        qAddPostRoutine(JoinDroppedReaders);
+        qAddPostRoutine(JoinDroppedThreads);
         return true;
     }();
     (void)joinedAtExit;
-    gDroppedReaders.push_back(std::move(AReader));
+    gDroppedThreads.push_back(std::move(AThread));
 }
 
 } // namespace
+
+// The receiver is changed on the UI thread and read by the working thread
+// under the mutex, so the receiver cannot go between the check and the
+// posting; the posted call runs on the UI thread, as Drop does.
+struct TSettingsContainerActionListEditorSpr::THandBack::TState {
+    std::mutex Mutex;
+    QObject* Receiver = nullptr;
+    std::thread Thread;
+    std::function<void()> Take;
+};
+
+TSettingsContainerActionListEditorSpr::THandBack::~THandBack() { Drop(); }
+
+bool TSettingsContainerActionListEditorSpr::THandBack::Start(QObject* AReceiver, std::function<void()> ARun,
+                                                             std::function<void()> ATake)
+{
+    Drop();
+    auto state = std::make_shared<TState>();
+    state->Receiver = AReceiver;
+    state->Take = std::move(ATake);
+    try {
+        state->Thread = std::thread([state, run = std::move(ARun)] {
+            run();
+            try {
+                const std::lock_guard lock(state->Mutex);
+                if (state->Receiver)
+                    QMetaObject::invokeMethod(
+                        state->Receiver,
+                        [state] {
+                            {
+                                const std::lock_guard lock(state->Mutex);
+                                if (!state->Receiver)
+                                    return;
+                                state->Receiver = nullptr;
+                            }
+                            state->Thread.join();
+                            const std::function<void()> take = std::move(state->Take);
+                            take();
+                        },
+                        Qt::QueuedConnection);
+            } catch (...) {
+                // Not handed back: the receiver was not touched.
+            }
+        });
+    } catch (const std::system_error&) {
+        return false;
+    }
+    FState = std::move(state);
+    return true;
+}
+
+void TSettingsContainerActionListEditorSpr::THandBack::Drop()
+{
+    if (!FState)
+        return;
+    {
+        const std::lock_guard lock(FState->Mutex);
+        FState->Receiver = nullptr;
+    }
+    if (FState->Thread.joinable())
+        KeepDroppedThread(std::move(FState->Thread));
+    FState.reset();
+}
 
 // One read of a list: given the file and the editor's definitions, it reads
 // and decodes the file, looks for a line too long to show, and parses the
@@ -297,12 +444,6 @@ struct TSettingsContainerActionListEditorSpr::TRead {
 
     // Set when the editor no longer wants the result: the read stops early.
     std::atomic<bool> Dropped{false};
-    // The editor the result goes to, null once it dropped the read. Changed
-    // on the UI thread and read by the reading thread under the mutex, so
-    // the editor cannot go between the check and the posting.
-    std::mutex Mutex;
-    QObject* Receiver = nullptr;
-    std::thread Thread;
 
     // Nothing leaves it: a failure is a message that refuses the list.
     void Run() noexcept
@@ -363,10 +504,6 @@ struct TSettingsContainerActionListEditorSpr::TWrite {
     std::string Text;
     bool Ok = false;
     std::string Error;
-    std::thread Thread;
-    // The editor to hand the result to; null once it is gone.
-    std::mutex Mutex;
-    QObject* Receiver = nullptr;
 
     void Run() noexcept
     {
@@ -390,21 +527,31 @@ TSettingsContainerActionListEditorSpr::~TSettingsContainerActionListEditorSpr()
 {
     DropRead();
     // A write under way goes on to its end: the user asked for it.
-    if (FWrite) {
-        {
-            const std::lock_guard lock(FWrite->Mutex);
-            FWrite->Receiver = nullptr;
-        }
-        if (FWrite->Thread.joinable())
-            KeepDroppedReader(std::move(FWrite->Thread));
-    }
+    FWriting.Drop();
     FreeTextInParts();
-    // A long list's actions are freed beside the window too.
-    if (FModel && FModel->ActionCount() > static_cast<int32_t>(kRowsPerStep)) {
+    // A long list's rows leave with the list view, freed in parts later. It
+    // no longer tells this editor anything, and it lets go of its rows first:
+    // taken out of the window, it would lay every row out once more.
+    if (FListView->GetItemCount() > kFreeRowsAtOnce) {
+        FListView->OnSelectVirtualListItem = nullptr;
+        FListView->setModel(nullptr);
+        FListView->setParent(nullptr);
+        FreeListViewInParts(FListView);
+        FListView = nullptr;
+    }
+    // Rows read and not yet shown, and a long list's actions, are freed on a thread.
+    if (FPendingRows.size() - std::min(FPendingRows.size(), FPendingRowsAt) > static_cast<size_t>(kFreeRowsAtOnce)) {
         try {
-            KeepDroppedReader(std::thread([model = std::shared_ptr<TActionListObj>(std::move(FModel))]() mutable {
-                model.reset();
-            }));
+            KeepDroppedThread(std::thread([rows = std::make_shared<std::vector<TStrArray>>(
+                                               std::move(FPendingRows))]() mutable { rows.reset(); }));
+        } catch (const std::system_error&) {
+            // No thread to be had: freed here.
+        }
+    }
+    if (FModel && FModel->ActionCount() > kFreeRowsAtOnce) {
+        try {
+            KeepDroppedThread(
+                std::thread([model = std::shared_ptr<TActionListObj>(std::move(FModel))]() mutable { model.reset(); }));
         } catch (const std::system_error&) {
             // No thread to be had: freed here.
         }
@@ -415,13 +562,8 @@ void TSettingsContainerActionListEditorSpr::DropRead()
 {
     if (!FRead)
         return;
-    {
-        const std::lock_guard lock(FRead->Mutex);
-        FRead->Receiver = nullptr;
-    }
     FRead->Dropped = true;
-    if (FRead->Thread.joinable())
-        KeepDroppedReader(std::move(FRead->Thread));
+    FReading.Drop();
     FRead.reset();
 }
 
@@ -635,38 +777,19 @@ bool TSettingsContainerActionListEditorSpr::OpenFile(const QString& AFileName, T
     FSaveButton->setEnabled(false);
     FAddButton->setEnabled(false);
     FLoadingLabel->show();
-    read->Receiver = this;
     FRead = read;
-    try {
-        read->Thread = std::thread([read] {
-            read->Run();
-            try {
-                const std::lock_guard lock(read->Mutex);
-                if (read->Receiver)
-                    QMetaObject::invokeMethod(
-                        read->Receiver,
-                        [read] {
-                            auto* editor = static_cast<TSettingsContainerActionListEditorSpr*>(read->Receiver);
-                            if (!editor || editor->FRead != read)
-                                return;
-                            read->Thread.join();
-                            editor->FRead.reset();
-                            Guarded("action list read", [editor, &read] { editor->TakeRead(*read); });
-                        },
-                        Qt::QueuedConnection);
-            } catch (...) {
-                // Not handed back: nothing of the editor was touched.
-            }
-        });
-    } catch (const std::system_error&) {
-        // No thread to be had: read here, as a short list is.
-        FRead.reset();
-        read->Receiver = nullptr;
-        read->Run();
-        TakeRead(*read);
-        return read->Exists && read->Error.empty();
-    }
-    return true;
+    if (FReading.Start(
+            this, [read] { read->Run(); },
+            [this, read] {
+                FRead.reset();
+                Guarded("action list read", [this, &read] { TakeRead(*read); });
+            }))
+        return true;
+    // No thread to be had: read here, as a short list is.
+    FRead.reset();
+    read->Run();
+    TakeRead(*read);
+    return read->Exists && read->Error.empty();
 }
 
 void TSettingsContainerActionListEditorSpr::TakeRead(TRead& ARead)
@@ -697,7 +820,7 @@ void TSettingsContainerActionListEditorSpr::TakeRead(TRead& ARead)
     FTextView->setReadOnly(true);
     FSaveButton->setEnabled(false);
     FAddButton->setEnabled(false);
-    FListView->ReserveItems(static_cast<int32_t>(std::min<size_t>(FPendingRows.size(), INT32_MAX)));
+    ReserveListRows(*FListView, FPendingRows.size());
     FListView->BeginUpdate();
     ShowNextPart();
 }
@@ -851,38 +974,20 @@ void TSettingsContainerActionListEditorSpr::GatherNextPart()
     write->FileName = QStringToUtf8(FFileName);
     write->Text = std::move(FGathered);
     FGathered = std::string();
-    write->Receiver = this;
     FWrite = write;
-    try {
-        write->Thread = std::thread([write] {
-            write->Run();
-            try {
-                const std::lock_guard lock(write->Mutex);
-                if (write->Receiver)
-                    QMetaObject::invokeMethod(
-                        write->Receiver,
-                        [write] {
-                            auto* editor = static_cast<TSettingsContainerActionListEditorSpr*>(write->Receiver);
-                            if (!editor || editor->FWrite != write)
-                                return;
-                            write->Thread.join();
-                            editor->FWrite.reset();
-                            editor->ShowSaving(false);
-                            Guarded("action list save", [editor, &write] { editor->FinishSave(write->Ok, write->Error); });
-                        },
-                        Qt::QueuedConnection);
-            } catch (...) {
-                // Not handed back: the file was written or not, the editor was not touched.
-            }
-        });
-    } catch (const std::system_error&) {
-        // No thread to be had: written here.
-        FWrite.reset();
-        write->Receiver = nullptr;
-        write->Run();
-        ShowSaving(false);
-        FinishSave(write->Ok, write->Error);
-    }
+    if (FWriting.Start(
+            this, [write] { write->Run(); },
+            [this, write] {
+                FWrite.reset();
+                ShowSaving(false);
+                Guarded("action list save", [this, &write] { FinishSave(write->Ok, write->Error); });
+            }))
+        return;
+    // No thread to be had: written here.
+    FWrite.reset();
+    write->Run();
+    ShowSaving(false);
+    FinishSave(write->Ok, write->Error);
 }
 
 void TSettingsContainerActionListEditorSpr::closeEvent(QCloseEvent* AEvent)

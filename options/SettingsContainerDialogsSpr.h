@@ -194,6 +194,27 @@ private:
     void ListItemSelected(int32_t AIndex, int32_t AID);
     // Whether the file may be written: unchanged since it was read, or the user says so.
     bool MayReplaceFile();
+    // Work done on a thread of its own (a read, a write), handed back to this
+    // editor on the UI thread.
+    class THandBack {
+    public:
+        THandBack() = default;
+        THandBack(const THandBack&) = delete;
+        THandBack& operator=(const THandBack&) = delete;
+        ~THandBack();
+        // Runs ARun on a thread of its own; when it is done, ATake runs on
+        // the UI thread in AReceiver's turn, unless Drop came first or
+        // AReceiver is gone. False, with nothing started, when no thread is
+        // to be had.
+        bool Start(QObject* AReceiver, std::function<void()> ARun, std::function<void()> ATake);
+        // The result is not wanted any more: the thread is let run to its
+        // end and joined when the application ends.
+        void Drop();
+
+    private:
+        struct TState;
+        std::shared_ptr<TState> FState;
+    };
     struct TRead;
     // Drops the read under way, if any: its thread ends on its own.
     void DropRead();
@@ -232,6 +253,8 @@ private:
     int FGatherBlock = 0;
     std::string FGathered;
     std::shared_ptr<TWrite> FWrite;
+    THandBack FReading;
+    THandBack FWriting;
     std::string FSaveError;
 
     TTabPanel* FTabs = nullptr;

@@ -23,6 +23,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -649,6 +650,74 @@ TEST_F(ActionListEditor, ALongListIsReadBesideTheWindowAndShownByteForByte)
         return !editor;
     }, 30000));
     EXPECT_TRUE(tktest::ReadFileBytes(tall) == expected) << "saved back line for line, with LF";
+}
+
+// The list views that closed editors left to be freed in parts.
+int LeftListViews()
+{
+    int views = 0;
+    for (QWidget* window : QApplication::topLevelWidgets())
+        views += dynamic_cast<TVirtualListView*>(window) != nullptr ? 1 : 0;
+    return views;
+}
+
+// A long list closed while it is still being shown, and closed once shown,
+// then opened again at once while the first editors' text and rows are
+// still being freed: the UI thread is never busy long at a time, the file is
+// untouched, the next editor shows it whole and saves the same bytes, and in
+// the end nothing the closed editors held is left.
+TEST_F(ActionListEditor, ALongListClosedWhileShownOrOnceShownLeavesTheNextEditorWhole)
+{
+    const std::string tall = dir.file("tall.txt");
+    const std::string text = WithLF(LongList(3u << 20));
+    tktest::WriteFileBytes(tall, text);
+    TActionListObj reference = model;
+    reference.LoadFromText(text);
+    ASSERT_GT(reference.ActionCount(), 65536) << "more rows than a closed editor frees at once";
+
+    // The longest stall of the event loop's work, the test's own checks left out.
+    int64_t longest = 0;
+    std::optional<tktest::TUiStallMeter> stalls;
+    const auto measured = [&] { longest = std::max(longest, stalls->Longest()); };
+
+    // Cancel while the rows and text are being shown.
+    stalls.emplace();
+    QPointer<TSettingsContainerActionListEditorSpr> editor =
+        ShowActionListEditor(1, &model, Utf8ToQString(tall), 0, 2, nullptr, nullptr);
+    ASSERT_TRUE(editor);
+    ASSERT_TRUE(RunEventsUntil([&] { return editor->ListView()->GetItemCount() > 32768 || !editor->Loading(); }));
+    ASSERT_TRUE(editor->Loading()) << "closed while it is still being shown";
+    QTest::mouseClick(editor->CancelButton(), Qt::LeftButton);
+    FlushDeletes();
+    EXPECT_FALSE(editor);
+
+    // Cancel once shown whole.
+    editor = ShowActionListEditor(1, &model, Utf8ToQString(tall), 0, 2, nullptr, nullptr);
+    ASSERT_TRUE(RunEventsUntil([&] { return !editor->Loading(); }));
+    QTest::mouseClick(editor->CancelButton(), Qt::LeftButton);
+    FlushDeletes();
+    EXPECT_FALSE(editor);
+    measured();
+    EXPECT_EQ(tktest::ReadFileBytes(tall), text);
+    EXPECT_GE(LeftListViews(), 1) << "the rows are freed after the editor is gone";
+
+    // At once the next editor, while the first ones' parts are still freed.
+    stalls.emplace();
+    editor = ShowActionListEditor(1, &model, Utf8ToQString(tall), 0, 2, nullptr, nullptr);
+    ASSERT_TRUE(RunEventsUntil([&] { return !editor->Loading(); }));
+    measured();
+    EXPECT_TRUE(QStringToUtf8(editor->TextView()->toPlainText()) == text);
+    EXPECT_EQ(editor->ListView()->GetItemCount(), reference.ActionCount());
+    stalls.emplace();
+    QTest::mouseClick(editor->SaveButton(), Qt::LeftButton);
+    ASSERT_TRUE(RunEventsUntil([&] {
+        FlushDeletes();
+        return !editor;
+    }));
+    ASSERT_TRUE(RunEventsUntil([&] { return LeftListViews() == 0; })) << "what the closed editors held is freed";
+    measured();
+    EXPECT_TRUE(tktest::ReadFileBytes(tall) == text) << "saved unchanged, byte for byte";
+    EXPECT_LE(longest, tktest::CpuBound(200)) << "UI-thread milliseconds between two ticks";
 }
 
 // Closing the editor, or opening another list in it, while a long list is
