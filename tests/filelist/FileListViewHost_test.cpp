@@ -120,14 +120,16 @@ protected:
         };
     }
 
-    // Adds the folder AFolder while a host's 1 ms timer acts once, at the
-    // first pass over the events that finds more than AListed items listed
-    // during the search; false when the search ended before it acted.
+    // Adds the folder AFolder while a host's timer acts once, at the first
+    // pass over the events that finds more than AListed items listed during
+    // the search; false when the search ended before it acted. The timer is
+    // due at every pass (no interval), so on a busy machine a short search
+    // is not over before a timer's interval has passed.
     bool AddFolderWhileTheHostActsOnce(const std::string& AFolder, int AListed, const std::function<void()>& AAct)
     {
         bool acted = false;
         QTimer timer;
-        timer.setInterval(1);
+        timer.setInterval(0);
         QObject::connect(&timer, &QTimer::timeout, [&] {
             if (acted || !list->Store().InFolderSearch() || list->Store().GetItemCount() <= AListed)
                 return;
