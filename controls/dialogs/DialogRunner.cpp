@@ -5,6 +5,7 @@
 #include <QLayout>
 #include <QPointer>
 #include <QScreen>
+#include <QVariant>
 #include <QWindow>
 #include <algorithm>
 
@@ -87,10 +88,20 @@ QMargins ReportedFrameMargins(const QWidget& AWindow)
 
 } // namespace
 
+// The property that keeps the frame a window had when it last showed framed.
+constexpr const char* kLastFrameProperty = "tk_last_frame_margins";
+
 QMargins WindowFrameMargins(const QWidget& AWindow)
 {
-    if (const QMargins margins = ReportedFrameMargins(AWindow); !margins.isNull())
+    if (const QMargins margins = ReportedFrameMargins(AWindow); !margins.isNull()) {
+        if (AWindow.property(kLastFrameProperty).value<QMargins>() != margins)
+            const_cast<QWidget&>(AWindow).setProperty(kLastFrameProperty, QVariant::fromValue(margins));
         return margins;
+    }
+    // Shown again: the window manager frames it again as it did before, and
+    // until it did, the window system reports no frame.
+    if (const QVariant last = AWindow.property(kLastFrameProperty); last.isValid())
+        return last.value<QMargins>();
     // Not framed yet (the window manager frames a window once it is shown):
     // the frame the program's other windows got is the best guess, so the
     // first fit already leaves room for the title bar and borders. A

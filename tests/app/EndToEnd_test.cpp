@@ -2428,10 +2428,13 @@ protected:
             },
             30s);
         const std::array<int, 4> area = WorkArea();
+        // The program places windows in its own pixels, two of the server's:
+        // a border one server pixel wide can fall half a program pixel off.
+        const int slack = FScale - 1;
         std::string outside;
         for (const TServerWindow& w : windows)
-            if (w.outerLeft() < area[0] || w.outerTop() < area[1] || w.outerRight() > area[0] + area[2] ||
-                w.outerBottom() > area[1] + area[3])
+            if (w.outerLeft() < area[0] - slack || w.outerTop() < area[1] - slack ||
+                w.outerRight() > area[0] + area[2] + slack || w.outerBottom() > area[1] + area[3] + slack)
                 outside += "'" + w.title + "' " + std::to_string(w.outerLeft()) + "," + std::to_string(w.outerTop()) +
                     " to " + std::to_string(w.outerRight()) + "," + std::to_string(w.outerBottom()) + "; ";
         if (!settled)
