@@ -4,30 +4,16 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QDeadlineTimer>
 #include <QPointer>
+#include <QTimer>
+#include <QWindow>
+#include <vector>
 
 namespace {
 
-class TScreenFitFilter : public QObject {
-public:
-    using QObject::QObject;
-
-protected:
-    bool eventFilter(QObject* AObject, QEvent* AEvent) override
-    {
-        if (AEvent->type() != QEvent::Show || !AObject->isWidgetType())
-            return false;
-        auto* window = static_cast<QWidget*>(AObject);
-        if (!IsFittedWindow(*window))
-            return false;
-        FitWindowOntoScreen(*window);
-        return false;
-    }
-};
-
-} // namespace
-
-bool IsFittedWindow(const QWidget& AWindow)
+// Whether AWindow is of a kind the rule fits, whatever its state.
+bool IsFittedKind(const QWidget& AWindow)
 {
     if (!AWindow.isWindow())
         return false;
@@ -35,10 +21,76 @@ bool IsFittedWindow(const QWidget& AWindow)
     if (type == Qt::Popup || type == Qt::ToolTip || type == Qt::SplashScreen || type == Qt::Desktop ||
         type == Qt::SubWindow)
         return false;
-    if (AWindow.windowFlags().testFlag(Qt::FramelessWindowHint) ||
-        AWindow.windowFlags().testFlag(Qt::X11BypassWindowManagerHint))
+    return !AWindow.windowFlags().testFlag(Qt::FramelessWindowHint) &&
+        !AWindow.windowFlags().testFlag(Qt::X11BypassWindowManagerHint);
+}
+
+// A window manager frames a window after it was shown, and may maximise one
+// that fills the screen. Until then the fit at show guessed the frame; in its
+// first seconds, whenever the window has its frame, it is fitted again (which
+// changes nothing once it fits; a place the user gives it later is the
+// user's).
+constexpr int kFramePollMs = 50;
+constexpr int kFrameWaitMs = 5000;
+
+class TScreenFitFilter : public QObject {
+public:
+    explicit TScreenFitFilter(QObject* AParent) : QObject(AParent)
+    {
+        FPoll.setInterval(kFramePollMs);
+        connect(&FPoll, &QTimer::timeout, this, [this] { FitFramedWindows(); });
+    }
+
+protected:
+    bool eventFilter(QObject* AObject, QEvent* AEvent) override
+    {
+        if (AEvent->type() != QEvent::Show || !AObject->isWidgetType())
+            return false;
+        auto* window = static_cast<QWidget*>(AObject);
+        if (!IsFittedKind(*window))
+            return false;
+        if (IsFittedWindow(*window))
+            FitWindowOntoScreen(*window);
+        QDeadlineTimer until(kFrameWaitMs);
+        FPending.push_back({window, until});
+        if (!FPoll.isActive())
+            FPoll.start();
         return false;
-    return !(AWindow.windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen));
+    }
+
+private:
+    struct TPending {
+        QPointer<QWidget> window;
+        QDeadlineTimer until;
+    };
+
+    void FitFramedWindows()
+    {
+        std::vector<TPending> waiting;
+        for (TPending& pending : FPending) {
+            QWidget* window = pending.window.data();
+            if (!window || !window->isVisible())
+                continue;
+            const QWindow* handle = window->windowHandle();
+            if (handle && !handle->frameMargins().isNull())
+                FitIntoScreen(*window);
+            if (!pending.until.hasExpired())
+                waiting.push_back(pending);
+        }
+        FPending = std::move(waiting);
+        if (FPending.empty())
+            FPoll.stop();
+    }
+
+    std::vector<TPending> FPending;
+    QTimer FPoll;
+};
+
+} // namespace
+
+bool IsFittedWindow(const QWidget& AWindow)
+{
+    return IsFittedKind(AWindow) && !(AWindow.windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen));
 }
 
 void FitWindowOntoScreen(QWidget& AWindow)

@@ -5,9 +5,12 @@
 // What then does not fit is for the window's own scroll areas to show.
 //
 // Installed once on the application, it fits each window as it is shown, and
-// the program object fits its main window after settings placed it. Windows
-// placed by code over the whole screen (frameless overlays), menus, tooltips
-// and maximised or full-screen windows are left as they are.
+// again in its first seconds once the window manager framed it (the frame
+// counts: before it is drawn, the frame of the program's other windows is the
+// guess); the program object fits its main window after settings placed it.
+// Windows placed by code over the whole screen (frameless overlays), menus and
+// tooltips are left as they are; a maximised or full-screen window (a window
+// manager maximises one that fills the screen) only has its minimum bounded.
 
 #include <QWidget>
 

@@ -1,9 +1,12 @@
 #include "DialogRunner.h"
 
+#include <QApplication>
 #include <QGuiApplication>
 #include <QLayout>
 #include <QPointer>
 #include <QScreen>
+#include <QVariant>
+#include <QWindow>
 #include <algorithm>
 
 namespace {
@@ -70,15 +73,66 @@ void CenterOnMainForm(QWidget& ADialog)
     CenterOnRect(ADialog, form->frameGeometry());
 }
 
+namespace {
+
+// The frame the window system reports now (none before the window manager
+// framed the window). Asked of it each time: the widget's own copy follows
+// only the moves and resizes it was told of. move() places this frame.
+QMargins ReportedFrameMargins(const QWidget& AWindow)
+{
+    const QWindow* handle = AWindow.windowHandle();
+    if (!handle || !AWindow.testAttribute(Qt::WA_WState_Created))
+        return {};
+    return handle->frameMargins();
+}
+
+} // namespace
+
+// The property that keeps the frame a window had when it last showed framed.
+constexpr const char* kLastFrameProperty = "tk_last_frame_margins";
+
+QMargins WindowFrameMargins(const QWidget& AWindow)
+{
+    if (const QMargins margins = ReportedFrameMargins(AWindow); !margins.isNull()) {
+        if (AWindow.property(kLastFrameProperty).value<QMargins>() != margins)
+            const_cast<QWidget&>(AWindow).setProperty(kLastFrameProperty, QVariant::fromValue(margins));
+        return margins;
+    }
+    // Shown again: the window manager frames it again as it did before, and
+    // until it did, the window system reports no frame.
+    if (const QVariant last = AWindow.property(kLastFrameProperty); last.isValid())
+        return last.value<QMargins>();
+    // Not framed yet (the window manager frames a window once it is shown):
+    // the frame the program's other windows got is the best guess, so the
+    // first fit already leaves room for the title bar and borders. A
+    // maximised window may have lost its borders: it is the last resort.
+    QMargins guess, maximised;
+    for (const QWidget* other : QApplication::topLevelWidgets()) {
+        if (other == &AWindow || !other->isVisible() || other->windowType() == Qt::Popup ||
+            other->windowType() == Qt::ToolTip || other->windowFlags().testFlag(Qt::FramelessWindowHint))
+            continue;
+        const QMargins margins = ReportedFrameMargins(*other);
+        QMargins& into = other->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen) ? maximised : guess;
+        into = QMargins(std::max(into.left(), margins.left()), std::max(into.top(), margins.top()),
+                        std::max(into.right(), margins.right()), std::max(into.bottom(), margins.bottom()));
+    }
+    return guess.isNull() ? maximised : guess;
+}
+
 void FitIntoScreen(QWidget& AWindow)
 {
-    const QScreen* screen = QGuiApplication::screenAt(AWindow.frameGeometry().center());
+    // The frame as the window manager draws it (or will); the one Qt knows
+    // of now, which move() places, may still be none.
+    const QMargins frame = WindowFrameMargins(AWindow);
+    const QRect client = AWindow.geometry();
+    const QRect outer = client.marginsAdded(frame);
+    const QScreen* screen = QGuiApplication::screenAt(outer.center());
     if (!screen)
         screen = AWindow.screen();
     if (!screen)
         return;
     const QRect available = screen->availableGeometry();
-    const QSize frameExtra = AWindow.frameGeometry().size() - AWindow.size();
+    const QSize frameExtra(frame.left() + frame.right(), frame.top() + frame.bottom());
     const QSize room = available.size() - frameExtra;
     // A minimum larger than the screen (a designed one, scaled up, or a
     // layout's with a wide font) gives way: what no longer fits scrolls.
@@ -86,18 +140,33 @@ void FitIntoScreen(QWidget& AWindow)
         const QSize minimum = AWindow.minimumSize().boundedTo(room);
         if (minimum != AWindow.minimumSize())
             AWindow.setMinimumSize(minimum);
-        if (const QLayout* layout = AWindow.layout(); layout && layout->sizeConstraint() == QLayout::SetDefaultConstraint) {
+        if (QLayout* layout = AWindow.layout(); layout && layout->sizeConstraint() != QLayout::SetNoConstraint) {
             const QSize wanted = layout->totalMinimumSize();
-            if (wanted.width() > room.width() || wanted.height() > room.height())
+            if (wanted.width() > room.width() || wanted.height() > room.height()) {
+                // A layout that sets the window's size itself (Qt's colour
+                // dialog fixes it) would take it back past the screen.
+                if (layout->sizeConstraint() != QLayout::SetDefaultConstraint) {
+                    layout->setSizeConstraint(QLayout::SetNoConstraint);
+                    AWindow.setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+                }
                 AWindow.setMinimumSize(wanted.boundedTo(room));
+            }
         }
     }
+    // A maximised or full-screen window is the window manager's to size,
+    // within that minimum.
+    if (AWindow.windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen))
+        return;
     const QSize size = AWindow.size().boundedTo(room).expandedTo(AWindow.minimumSize());
     if (size != AWindow.size())
         AWindow.resize(size);
-    const QRect frame(AWindow.frameGeometry().topLeft(), size + frameExtra);
-    const int x = std::max(available.left(), std::min(frame.left(), available.right() + 1 - frame.width()));
-    const int y = std::max(available.top(), std::min(frame.top(), available.bottom() + 1 - frame.height()));
-    if (QPoint(x, y) != frame.topLeft())
-        AWindow.move(x, y);
+    const QRect wanted(outer.topLeft(), size + frameExtra);
+    const int x = std::max(available.left(), std::min(wanted.left(), available.right() + 1 - wanted.width()));
+    const int y = std::max(available.top(), std::min(wanted.top(), available.bottom() + 1 - wanted.height()));
+    if (QPoint(x, y) == wanted.topLeft())
+        return;
+    // move() places the frame the window system reports; where that is none
+    // yet, it places the client, which then goes inside the coming frame.
+    const QMargins reported = ReportedFrameMargins(AWindow);
+    AWindow.move(x + frame.left() - reported.left(), y + frame.top() - reported.top());
 }

@@ -45,4 +45,10 @@ void CenterOnScreen(QWidget& ADialog);
 // minimum size (its layout's too) bounded by that area, the window shrunk to
 // it, then moved in; a window larger than the
 // area keeps its top left corner on it, so its title bar stays reachable.
+// The window manager's frame counts: the one it drew, or before it framed the
+// window, the one another window of the program has. A maximised window only
+// has its minimum bounded.
 void FitIntoScreen(QWidget& AWindow);
+
+// The frame the window manager puts around AWindow (none without one).
+QMargins WindowFrameMargins(const QWidget& AWindow);

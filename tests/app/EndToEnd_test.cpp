@@ -31,6 +31,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <set>
 #include <sstream>
 #include <string>
 #include <sys/stat.h>
@@ -389,6 +390,7 @@ protected:
         // An X11 session, even when the tests run inside a Wayland one.
         env.insert(env.end(), {"WAYLAND_DISPLAY=", "XDG_SESSION_TYPE=x11"});
         // Later entries win: putenv replaces an earlier one of the same name.
+        env.insert(env.end(), FExtraEnv.begin(), FExtraEnv.end());
         env.insert(env.end(), AExtraEnv.begin(), AExtraEnv.end());
         FProgram = Spawn({TK_TINKOLA_PATH}, env, (fs::current_path() / "EndToEnd_tinkola.log").string(), work.string());
         ASSERT_GT(FProgram, 0);
@@ -435,13 +437,13 @@ protected:
     {
         Xdotool("mousemove " + std::to_string(AX) + " " + std::to_string(AY) + " click " + std::to_string(AButton));
     }
-    void Click(const TItem& AItem) { ClickAt(AItem.cx(), AItem.cy()); }
+    void Click(const TItem& AItem) { ClickAt(FScale * AItem.cx(), FScale * AItem.cy()); }
     void Key(const std::string& AKeys) { Xdotool("key " + AKeys); }
     // Shortcuts reach only the active window, and without a window manager
     // nothing activates it: the input focus is set on it directly.
     void FocusWindowAt(const TItem& AItem)
     {
-        MoveTo(AItem.cx(), AItem.cy());
+        MoveTo(FScale * AItem.cx(), FScale * AItem.cy());
         const std::string shell = FServer.Run("xdotool getmouselocation --shell");
         const size_t at = shell.find("WINDOW=");
         ASSERT_NE(at, std::string::npos) << shell;
@@ -456,7 +458,7 @@ protected:
     // protocols in is lost).
     void CloseWindowAt(const TItem& AItem)
     {
-        MoveTo(AItem.cx(), AItem.cy());
+        MoveTo(FScale * AItem.cx(), FScale * AItem.cy());
         auto windowUnderPointer = [&]() -> xcb_window_t {
             const std::string shell = FServer.Run("xdotool getmouselocation --shell");
             const size_t at = shell.find("WINDOW=");
@@ -649,6 +651,10 @@ protected:
     pid_t FProgram = -1;
     int FRuns = 0;
     std::string FGeometry;
+    // Given to every program the test starts (before StartProgram's own).
+    std::vector<std::string> FExtraEnv;
+    // The programs' scale factor: items are in their pixels, the pointer in the server's.
+    int FScale = 1;
 };
 
 TEST_F(EndToEndProgram, EyedropperPicksTheOnePixelStripe)
@@ -1113,90 +1119,6 @@ TEST_F(EndToEndProgram, ScaledSettingsWindowOpensWhollyOnTheScreen)
         EXPECT_LE(item.y + item.h, kScreenHeight / 2) << name;
     }
 }
-
-// Every window and dialog the program opens lies within its screen, at twice
-// the scale, on a large and a small screen, with either of two common
-// sans-serif fonts as the desktop's: the main window with its longest values
-// (nine decimals, the XYZ list), the settings window on its general and its
-// save page, and the info dialog.
-struct TScreenFitCase {
-    int width, height;
-    const char* font;
-};
-
-class EndToEndScreenFit : public EndToEndProgram, public testing::WithParamInterface<TScreenFitCase> {
-protected:
-    std::pair<int, int> ScreenSize() const override { return {GetParam().width, GetParam().height}; }
-    // The screen in the program's (logical) pixels.
-    int Width() const { return GetParam().width / 2; }
-    int Height() const { return GetParam().height / 2; }
-    void ClickScaled(const TItem& AItem) { ClickAt(2 * AItem.cx(), 2 * AItem.cy()); }
-    void ExpectOnScreen(const std::map<std::string, TItem>& AItems, const std::string& AName)
-    {
-        const TItem item = ItemOf(AItems, AName);
-        EXPECT_GE(item.x, 0) << AName;
-        EXPECT_GE(item.y, 0) << AName;
-        EXPECT_LE(item.x + item.w, Width()) << AName << " ends at x " << item.x + item.w;
-        EXPECT_LE(item.y + item.h, Height()) << AName << " ends at y " << item.y + item.h;
-    }
-    // Opens a settings page through the Settings menu: the block it showed.
-    std::map<std::string, TItem> OpenSettingsPage(const std::string& AMenuItem, const std::string& APage)
-    {
-        size_t before = BlockCount();
-        ClickScaled(ItemOf(LatestBlock(FGeometry, "prog"), "m_settings_item"));
-        const auto menu = WaitForBlockWith(AMenuItem, before);
-        EXPECT_TRUE(menu) << "the settings menu did not open";
-        if (!menu)
-            return {};
-        before = BlockCount();
-        ClickScaled(ItemOf(*menu, AMenuItem));
-        const auto page = WaitForBlockWith(APage, before);
-        EXPECT_TRUE(page) << APage << " did not show";
-        return page.value_or(std::map<std::string, TItem>{});
-    }
-};
-
-TEST_P(EndToEndScreenFit, EveryWindowLiesWithinTheScreen)
-{
-    WriteStartSettings("[general]\r\ndecimalplaces=9\r\ncolorlist_format=XYZ\r\n");
-    ASSERT_NO_FATAL_FAILURE(
-        StartProgram({"QT_SCALE_FACTOR=2", "FONTCONFIG_FILE=" + tktest::SansSerifFontConfig(GetParam().font)}));
-    const auto main = LatestBlock(FGeometry, "prog");
-    for (const char* name : {"prog", "m_file_item", "clientScrollBar"})
-        ExpectOnScreen(main, name);
-
-    for (const auto& [menuItem, page] : {std::pair<std::string, std::string>{"m_settings_tab0", "tab0"},
-                                         std::pair<std::string, std::string>{"m_settings_save", "tab_save"}}) {
-        const auto settings = OpenSettingsPage(menuItem, page);
-        if (settings.empty())
-            continue;
-        for (const char* name : {"SettingsWindow", "sa_pages"})
-            ExpectOnScreen(settings, name);
-        Key("Escape");
-        WaitFor([&] { return WindowManagerTitles().size() == 1; }, 10s);
-    }
-
-    const size_t before = BlockCount();
-    ClickScaled(ItemOf(LatestBlock(FGeometry, "prog"), "m_info"));
-    const auto menu = WaitForBlockWith("m_info0", before);
-    ASSERT_TRUE(menu) << "the info menu did not open";
-    const size_t opened = BlockCount();
-    ClickScaled(ItemOf(*menu, "m_info0"));
-    const auto info = WaitForBlockWith("InfoDialog", opened);
-    ASSERT_TRUE(info) << "the info dialog did not show";
-    ExpectOnScreen(*info, "InfoDialog");
-}
-
-INSTANTIATE_TEST_SUITE_P(ScaledByTwo, EndToEndScreenFit,
-                         testing::Values(TScreenFitCase{1280, 1024, "DejaVu Sans"},
-                                         TScreenFitCase{1280, 1024, "Noto Sans"},
-                                         TScreenFitCase{1024, 768, "DejaVu Sans"},
-                                         TScreenFitCase{1024, 768, "Noto Sans"}),
-                         [](const testing::TestParamInfo<TScreenFitCase>& AInfo) {
-                             std::string font = AInfo.param.font;
-                             std::erase(font, ' ');
-                             return std::to_string(AInfo.param.width) + "x" + std::to_string(AInfo.param.height) + font;
-                         });
 
 // Settings loaded while the program runs (here the start settings, loaded
 // again from the Save page) place the window as a start does: a stored place
@@ -2345,6 +2267,477 @@ TEST_F(EndToEndPickers, DialogsOfferNoMinimiseOrMaximise)
     ASSERT_TRUE(WaitFor([&] { return WindowManagerTitles().size() == 1; })) << "the help dialog stayed open";
     ASSERT_NO_FATAL_FAILURE(Close(FPickers.back()));
 }
+
+// --- Every window and dialog on its screen ---
+//
+// One table: a row for each window and dialog the picker opens, a column for
+// each of two screens (1280x1024 and 1024x768) and two common sans-serif
+// fonts as the desktop's, everything at twice the scale, under a window
+// manager (openbox) that frames the windows. Each window, its frame included,
+// must lie within the screen's available area as the X server has it. Rows
+// that need the same situation share one program start. The pick overlay
+// (frameless, placed over the whole screen by the program) is no row.
+struct TScreenFitCase {
+    int width, height;
+    const char* font;
+};
+
+std::string ScreenFitColumn(const TScreenFitCase& ACase)
+{
+    std::string font = ACase.font;
+    std::erase(font, ' ');
+    return std::to_string(ACase.width) + "x" + std::to_string(ACase.height) + font;
+}
+
+// A top-level window as the X server shows it: the client's place and the
+// frame the window manager put around it.
+struct TServerWindow {
+    std::string title;
+    int x = 0, y = 0, w = 0, h = 0;
+    int left = 0, right = 0, top = 0, bottom = 0;
+    bool operator==(const TServerWindow&) const = default;
+    int outerLeft() const { return x - left; }
+    int outerTop() const { return y - top; }
+    int outerRight() const { return x + w + right; }
+    int outerBottom() const { return y + h + bottom; }
+};
+
+class EndToEndScreenFit : public EndToEndPickers, public testing::WithParamInterface<TScreenFitCase> {
+public:
+    // The table, printed once every column ran: row, column, what was found.
+    static std::vector<std::pair<std::string, std::map<std::string, std::string>>>& Table()
+    {
+        static std::vector<std::pair<std::string, std::map<std::string, std::string>>> table;
+        return table;
+    }
+
+    static void TearDownTestSuite()
+    {
+        std::set<std::string> columns;
+        for (const auto& [row, cells] : Table())
+            for (const auto& [column, cell] : cells)
+                columns.insert(column);
+        std::string text = "every window within the screen (scale 2):\n";
+        for (const auto& [row, cells] : Table()) {
+            text += "  " + row + ":";
+            for (const std::string& column : columns) {
+                const auto found = cells.find(column);
+                text += " | " + column + " " + (found == cells.end() ? "-" : found->second);
+            }
+            text += "\n";
+        }
+        std::fputs(text.c_str(), stderr);
+    }
+
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(tktest::HaveTool("openbox")) << "openbox is missing: run scripts/install-deps.sh";
+        ASSERT_TRUE(tktest::HaveTool("xwininfo")) << "xwininfo is missing: run scripts/install-deps.sh";
+        EndToEndPickers::SetUp();
+        if (HasFatalFailure())
+            return;
+        FScale = 2;
+        FExtraEnv = {"QT_SCALE_FACTOR=2", "FONTCONFIG_FILE=" + tktest::SansSerifFontConfig(GetParam().font)};
+        // Openbox ends when it finds no theme: it reads the installed ones.
+        const fs::path home = FTemp.path() / "wm";
+        fs::create_directories(home);
+        FWindowManager = Spawn({"openbox", "--sm-disable"},
+                               {"DISPLAY=" + FServer.Display(), "HOME=" + home.string(),
+                                "XDG_DATA_DIRS=/usr/local/share:/usr/share", "XDG_CONFIG_DIRS=/etc/xdg"},
+                               (fs::current_path() / "EndToEnd_openbox.log").string());
+        ASSERT_GT(FWindowManager, 0);
+        ASSERT_TRUE(WaitFor([&] {
+            return FServer.Run("xprop -root _NET_SUPPORTING_WM_CHECK").find("window id") != std::string::npos;
+        }, 20s)) << "openbox did not come up";
+        std::this_thread::sleep_for(200ms);
+    }
+
+    void TearDown() override
+    {
+        EndToEndPickers::TearDown();
+        StopChild(FWindowManager);
+    }
+
+    std::pair<int, int> ScreenSize() const override { return {GetParam().width, GetParam().height}; }
+
+    // The screen's available area in the server's pixels: the window
+    // manager's work area.
+    std::array<int, 4> WorkArea() const
+    {
+        const std::string line = FServer.Run("xprop -root _NET_WORKAREA");
+        std::array<int, 4> area = {0, 0, GetParam().width, GetParam().height};
+        const size_t at = line.find('=');
+        if (at != std::string::npos)
+            std::sscanf(line.c_str() + at + 1, " %d, %d, %d, %d", &area[0], &area[1], &area[2], &area[3]);
+        return area;
+    }
+
+    TServerWindow ServerWindow(const std::string& AId) const
+    {
+        TServerWindow window;
+        const std::string info = FServer.Run("xwininfo -id " + AId);
+        auto number = [&](const char* AField) {
+            const size_t at = info.find(AField);
+            return at == std::string::npos ? 0 : std::atoi(info.c_str() + at + std::strlen(AField));
+        };
+        window.x = number("Absolute upper-left X:");
+        window.y = number("Absolute upper-left Y:");
+        window.w = number("Width:");
+        window.h = number("Height:");
+        const std::string extents = FServer.Run("xprop -id " + AId + " _NET_FRAME_EXTENTS");
+        if (const size_t at = extents.find('='); at != std::string::npos)
+            std::sscanf(extents.c_str() + at + 1, " %d, %d, %d, %d", &window.left, &window.right, &window.top,
+                        &window.bottom);
+        const std::string name = FServer.Run("xprop -id " + AId + " _NET_WM_NAME");
+        const size_t open = name.find('"'), close = name.rfind('"');
+        if (open != std::string::npos && close > open)
+            window.title = name.substr(open + 1, close - open - 1);
+        return window;
+    }
+
+    // Every window of the programs that shows, as the server has it.
+    std::vector<TServerWindow> ServerWindows() const
+    {
+        std::vector<TServerWindow> windows;
+        std::istringstream ids(FServer.Run("xdotool search --onlyvisible --class tinkola"));
+        for (std::string id; ids >> id;)
+            windows.push_back(ServerWindow(id));
+        std::sort(windows.begin(), windows.end(),
+                  [](const TServerWindow& A, const TServerWindow& B) { return A.title < B.title; });
+        return windows;
+    }
+
+    // The row ARow of the table: waits until AWindows windows show and keep
+    // their places, then checks that each lies, frame and all, within the
+    // screen's available area.
+    void ExpectRow(const std::string& ARow, size_t AWindows)
+    {
+        // Settled: the same for a second (the rule fits a window again once
+        // the window manager framed it).
+        std::vector<TServerWindow> windows, last;
+        int same = 0;
+        const bool settled = WaitFor(
+            [&] {
+                windows = ServerWindows();
+                same = windows.size() >= AWindows && windows == last ? same + 1 : 0;
+                last = windows;
+                if (same < 4)
+                    std::this_thread::sleep_for(250ms);
+                return same >= 4;
+            },
+            30s);
+        const std::array<int, 4> area = WorkArea();
+        // The program places windows in its own pixels, two of the server's:
+        // a border one server pixel wide can fall half a program pixel off.
+        const int slack = FScale - 1;
+        std::string outside;
+        for (const TServerWindow& w : windows)
+            if (w.outerLeft() < area[0] - slack || w.outerTop() < area[1] - slack ||
+                w.outerRight() > area[0] + area[2] + slack || w.outerBottom() > area[1] + area[3] + slack)
+                outside += "'" + w.title + "' " + std::to_string(w.outerLeft()) + "," + std::to_string(w.outerTop()) +
+                    " to " + std::to_string(w.outerRight()) + "," + std::to_string(w.outerBottom()) + "; ";
+        if (!settled)
+            outside += std::to_string(windows.size()) + " of " + std::to_string(AWindows) + " windows showed; ";
+        std::string cell = outside.empty() ? "fits" : "OUTSIDE " + outside;
+        auto& table = Table();
+        auto row = std::find_if(table.begin(), table.end(), [&](const auto& ARow2) { return ARow2.first == ARow; });
+        if (row == table.end())
+            row = table.insert(table.end(), {ARow, {}});
+        row->second[ScreenFitColumn(GetParam())] = cell;
+        EXPECT_TRUE(outside.empty()) << ARow << ": " << outside << "the screen's available area is " << area[0] << ","
+                                     << area[1] << " " << area[2] << "x" << area[3];
+    }
+
+    // An item of a block where the server shows it now, in its pixels: the
+    // window (AWindow, an item of the block) may have moved since the block
+    // was written, when the window manager framed it.
+    TItem OnServer(const std::map<std::string, TItem>& ABlock, const std::string& AWindow, const std::string& AItem)
+    {
+        const TItem window = ItemOf(ABlock, AWindow), item = ItemOf(ABlock, AItem);
+        const std::string ids = FServer.Run("xdotool search --onlyvisible --name " +
+                                            tktest::ShellQuote("^" + window.text + "$"));
+        const TServerWindow shown = ServerWindow(ids.substr(0, ids.find('\n')));
+        return TItem{shown.x + 2 * (item.x - window.x), shown.y + 2 * (item.y - window.y), 2 * item.w, 2 * item.h,
+                     item.text};
+    }
+    void ClickOnServer(const TItem& AItem) { ClickAt(AItem.cx(), AItem.cy()); }
+
+    // The latest block that holds the main window.
+    std::map<std::string, TItem> MainBlock() const
+    {
+        const std::vector<TBlock> blocks = Blocks(FGeometry);
+        for (auto b = blocks.rbegin(); b != blocks.rend(); ++b)
+            if (b->items.count("prog") && b->items.count("m_file_item"))
+                return b->items;
+        return {};
+    }
+
+    // Opens a menu of the main window's bar and clicks its item (menus are
+    // not framed: their block places them); the number of blocks before the
+    // click on the item.
+    size_t ChooseScaled(const std::string& AMenu, const std::string& AItem)
+    {
+        size_t before = BlockCount();
+        ClickOnServer(OnServer(MainBlock(), "prog", AMenu));
+        const auto menu = WaitForBlockWith(AItem, before);
+        EXPECT_TRUE(menu) << "the menu " << AMenu << " did not open";
+        before = BlockCount();
+        if (menu) {
+            const TItem item = ItemOf(*menu, AItem);
+            ClickAt(2 * item.cx(), 2 * item.cy());
+        }
+        return before;
+    }
+
+    // Closes the topmost dialog with AKey and waits until AWindows windows show.
+    void CloseWith(const std::string& AKey, size_t AWindows)
+    {
+        Key(AKey);
+        EXPECT_TRUE(WaitFor([&] { return WindowManagerTitles().size() == AWindows; }, 15s))
+            << AKey << " left a window open: " << ::testing::PrintToString(WindowManagerTitles());
+    }
+
+    // Opens a settings page through the Settings menu: the block it showed.
+    std::map<std::string, TItem> OpenSettingsPage(const std::string& AMenuItem, const std::string& APage)
+    {
+        const size_t before = ChooseScaled("m_settings_item", AMenuItem);
+        const auto page = WaitForBlockWith(APage, before);
+        EXPECT_TRUE(page) << APage << " did not show";
+        return page.value_or(std::map<std::string, TItem>{});
+    }
+
+    pid_t FWindowManager = -1;
+};
+
+// The main window with its longest values (nine decimals, the XYZ list), the
+// splash screen, every settings page and the dialogs of the system
+// integration page, every info page, the colour dialog.
+TEST_P(EndToEndScreenFit, EveryWindowLiesWithinTheScreen)
+{
+    WriteStartSettings("[general]\r\ndecimalplaces=9\r\ncolorlist_format=XYZ\r\n");
+    ASSERT_NO_FATAL_FAILURE(StartProgram());
+    ExpectRow("main window", 1);
+    for (const TBlock& block : Blocks(FGeometry))
+        if (block.shown == "SplashScreen") {
+            const TItem splash = ItemOf(block.items, "SplashScreen");
+            EXPECT_TRUE(splash.x >= 0 && splash.y >= 0 && splash.x + splash.w <= GetParam().width / 2 &&
+                        splash.y + splash.h <= GetParam().height / 2)
+                << "the splash screen at " << splash.x << "," << splash.y << " " << splash.w << "x" << splash.h;
+        }
+
+    const std::pair<const char*, const char*> pages[] = {{"m_settings_tab0", "tab0"},
+                                                         {"m_settings_tab1", "tab1"},
+                                                         {"m_settings_language", "tab_lang"},
+                                                         {"m_settings_save", "tab_save"},
+                                                         {"m_settings_systemintegeration", "tab_systemintegration"}};
+    for (const auto& [menuItem, page] : pages) {
+        const auto settings = OpenSettingsPage(menuItem, page);
+        if (settings.empty())
+            continue;
+        ExpectRow(std::string("settings window, page ") + page, 2);
+        if (std::string(page) == "tab_systemintegration") {
+            for (const char* button : {"bt_autostart", "bt_fileassociations"}) {
+                ClickOnServer(OnServer(settings, "SettingsWindow", button));
+                ExpectRow(std::string("dialog of ") + button, 3);
+                CloseWith("Escape", 2);
+            }
+        }
+        CloseWith("Escape", 1);
+    }
+
+    for (const char* item : {"m_info0", "m_info1", "m_info2", "m_info3", "m_info4", "m_info5"}) {
+        const size_t before = ChooseScaled("m_info", item);
+        EXPECT_TRUE(WaitForBlockWith("InfoDialog", before)) << "the info dialog did not show";
+        ExpectRow(std::string("info dialog, ") + item, 2);
+        CloseWith("Escape", 1);
+    }
+
+    ClickOnServer(OnServer(MainBlock(), "prog", "ColorDialogShow"));
+    ExpectRow("colour dialog", 2);
+    CloseWith("Escape", 1);
+}
+
+// The file dialogs of the File menu and of the settings' Save page, the
+// questions and messages they lead to, the profile dialogs, and the message
+// of an Online item whose opener failed.
+TEST_P(EndToEndScreenFit, FileAndSettingsDialogsLieWithinTheScreen)
+{
+    const fs::path bin = FTemp.path() / "bin";
+    fs::create_directories(bin);
+    tktest::WriteFileBytes((bin / "xdg-open").string(), "#!/bin/sh\nexit 3\n");
+    fs::permissions(bin / "xdg-open", fs::perms::owner_all);
+    const char* path = std::getenv("PATH");
+    ASSERT_NO_FATAL_FAILURE(StartProgram({"PATH=" + bin.string() + ":" + (path ? path : "/usr/bin:/bin")}));
+
+    size_t before = ChooseScaled("m_file_item", "m_colload");
+    EXPECT_TRUE(WaitForBlockWith("od", before)) << "no open dialog";
+    ExpectRow("Load Color List (file dialog)", 2);
+    CloseWith("Escape", 1);
+
+    before = ChooseScaled("m_file_item", "m_colsave");
+    EXPECT_TRUE(WaitForBlockWith("sd", before)) << "no save dialog";
+    ExpectRow("Save Color List (file dialog)", 2);
+    CloseWith("Escape", 1);
+
+    // The Save page's buttons, each opening a dialog; a second window may
+    // follow (a message after saving).
+    struct TButton {
+        const char* name;
+        const char* row;
+        const char* answer; // typed into the dialog, then Return; nothing: Escape
+        const char* followRow;
+    };
+    const TButton buttons[] = {
+        {"bt_save_save_file", "Save as File (file dialog)", nullptr, nullptr},
+        {"bt_save_load_file", "Load File (file dialog)", nullptr, nullptr},
+        {"bt_save_save_profile", "Save as Profile (profile name)", "my profile", "message: profile saved"},
+        {"bt_save_load_profile", "Load Profile (profile list)", nullptr, nullptr},
+        {"bt_save_save_start", nullptr, "", "message: settings saved"},
+    };
+    for (const TButton& button : buttons) {
+        SCOPED_TRACE(button.name);
+        const auto page = OpenSettingsPage("m_settings_save", "tab_save");
+        if (page.empty())
+            continue;
+        before = BlockCount();
+        ClickOnServer(OnServer(page, "SettingsWindow", button.name));
+        if (button.row) {
+            ASSERT_TRUE(WaitFor([&] { return WindowManagerTitles().size() == 3; }, 20s))
+                << button.name << " opened nothing";
+            ExpectRow(button.row, 3);
+            if (button.answer) {
+                Type(button.answer);
+                Key("Return");
+            } else {
+                CloseWith("Escape", 2);
+            }
+        }
+        if (button.followRow) {
+            ASSERT_TRUE(WaitFor([&] { return WindowManagerTitles().size() == 3; }, 20s))
+                << button.name << " said nothing";
+            ExpectRow(button.followRow, 3);
+            CloseWith("Return", 2);
+        }
+        CloseWith("Escape", 1);
+    }
+
+    before = ChooseScaled("m_online_item", "m_onl1");
+    EXPECT_TRUE(WaitForBlockWith("bt_ok", before)) << "the failed opener was not said";
+    ExpectRow("message: the page could not be opened", 2);
+    CloseWith("Return", 1);
+}
+
+// The messages of a start and an exit: a colors.txt refused at start; colours
+// kept by an earlier run taken back at start; colours that could not be saved
+// at exit, kept beside.
+TEST_P(EndToEndScreenFit, StartAndExitMessagesLieWithinTheScreen)
+{
+    WriteStartSettings(kSaveColorsOnExit);
+    const uintmax_t size = 16 * 1024 * 1024 + 1;
+    tktest::WriteFileBytes(ColorsPath(), "#ABCDEF\r\n");
+    fs::resize_file(ColorsPath(), size);
+    ASSERT_NO_FATAL_FAILURE(StartProgram({}, 2));
+    EXPECT_TRUE(WaitForBlockWith("bt_ok", 0)) << "no message about the refused color list";
+    ExpectRow("message at start: colors.txt refused", 2);
+    CloseWith("Return", 1);
+    StopChild(FProgram);
+
+    tktest::WriteFileBytes(ColorsPath(), "#FFFFFF\r\n#000000\r\n");
+    tktest::WriteFileBytes((UserFolder() / "colors-unsaved.txt").string(), "#123456\r\n");
+    ASSERT_NO_FATAL_FAILURE(StartProgram({}, 2));
+    EXPECT_TRUE(WaitForBlockWith("bt_ok", 0)) << "no message about the colours taken back";
+    ExpectRow("message at start: kept colours taken back", 2);
+    CloseWith("Return", 1);
+
+    fs::remove(ColorsPath());
+    fs::create_directory(ColorsPath());
+    FocusMainWindow();
+    Key("ctrl+r");
+    const size_t before = BlockCount();
+    Key("Escape");
+    EXPECT_TRUE(WaitForBlockWith("bt_ok", before)) << "closing said nothing";
+    ExpectRow("message at exit: colours kept beside", 2);
+    Key("Return");
+    int status = -1;
+    EXPECT_TRUE(WaitForExit(FProgram, 15s, &status)) << "the program did not end";
+    FProgram = -1;
+}
+
+// A full settings folder at exit: the question (Save As, Close without them,
+// Cancel), the save dialog its Save As opens, and the message that the
+// settings were not saved. Needs a tmpfs mounted over the settings folder.
+TEST_P(EndToEndScreenFit, ExitQuestionOnAFullFolderLiesWithinTheScreen)
+{
+    if (const std::string why = MountSmallTmpfsOver(UserFolder().string()); !why.empty())
+        GTEST_SKIP() << why;
+    WriteStartSettings(kSaveColorsOnExit);
+    tktest::WriteFileBytes(ColorsPath(), "#FFFFFF\r\n");
+    ASSERT_NO_FATAL_FAILURE(StartProgram());
+    // A colour to keep: Ctrl+R adds a random one.
+    FocusMainWindow();
+    Key("ctrl+r");
+    tktest::RunCommand("dd if=/dev/zero of=" + tktest::ShellQuote((UserFolder() / "filler").string()) +
+                       " bs=4k 2>/dev/null");
+    size_t before = BlockCount();
+    FocusMainWindow();
+    Key("Escape");
+    ASSERT_TRUE(WaitForBlockWith("bt_third", before)) << "closing asked nothing";
+    ExpectRow("question at exit: Save As / Close without them / Cancel", 2);
+    before = BlockCount();
+    Key("Return"); // Save As
+    ASSERT_TRUE(WaitForBlockWith("sd", before)) << "Save As showed no save dialog";
+    ExpectRow("save dialog of the question at exit", 2);
+    before = BlockCount();
+    Key("Escape");
+    ASSERT_TRUE(WaitForBlockWith("bt_third", before)) << "the question did not come back";
+    before = BlockCount();
+    Key("Escape"); // Cancel
+    ASSERT_TRUE(WaitForBlockWith("bt_ok", before)) << "the settings file's failure was not said";
+    ExpectRow("message at exit: settings not saved", 2);
+    CloseWith("Return", 1);
+}
+
+// Two pickers, the first stuck in its save: the second's lock-wait window,
+// and the message after "Stop waiting".
+TEST_P(EndToEndScreenFit, LockWaitWindowLiesWithinTheScreen)
+{
+    WriteStartSettings(kSaveColorsOnExit);
+    TPicker& stuck = StartPicker(600000);
+    TPicker& waiting = StartPicker();
+    for (TPicker* picker : {&stuck, &waiting}) {
+        const std::string id = MainWindowOf(*picker);
+        ASSERT_FALSE(id.empty());
+        Xdotool("windowfocus --sync " + id);
+        Key("ctrl+r");
+    }
+    ASSERT_NO_FATAL_FAILURE(PressEscapeIn(stuck));
+    const std::string lock = (UserFolder() / ".colors.txt.lock").string();
+    ASSERT_TRUE(
+        WaitFor([&] { return tktest::ReadFileBytes(lock) == "tinkola " + std::to_string(stuck.pid) + "\n"; }, 20s))
+        << "the first picker did not take the lock";
+    size_t before = Blocks(waiting.geometry).size();
+    ASSERT_NO_FATAL_FAILURE(PressEscapeIn(waiting));
+    FGeometry = waiting.geometry;
+    const auto wait = WaitForBlockWith("bt_stopwaiting", before);
+    ASSERT_TRUE(wait) << "the waiting picker showed nothing";
+    ExpectRow("lock-wait window", 3);
+    before = BlockCount();
+    ClickOnServer(OnServer(*wait, "LockWait", "bt_stopwaiting"));
+    ASSERT_TRUE(MessageOf(waiting, before)) << "stopping the wait said nothing";
+    ExpectRow("message: colours kept beside after the wait", 3);
+    Key("Return");
+    ASSERT_NO_FATAL_FAILURE(ExpectEnds(waiting));
+}
+
+INSTANTIATE_TEST_SUITE_P(ScaledByTwo, EndToEndScreenFit,
+                         testing::Values(TScreenFitCase{1280, 1024, "DejaVu Sans"},
+                                         TScreenFitCase{1280, 1024, "Noto Sans"},
+                                         TScreenFitCase{1024, 768, "DejaVu Sans"},
+                                         TScreenFitCase{1024, 768, "Noto Sans"}),
+                         [](const testing::TestParamInfo<TScreenFitCase>& AInfo) {
+                             return ScreenFitColumn(AInfo.param);
+                         });
 
 #endif // TK_TINKOLA_PATH
 
