@@ -116,6 +116,18 @@ public:
                           FGroupBoxFrame);
     }
 
+    // A menu taller than its screen scrolls in one column. Laid out in
+    // columns side by side instead, a menu of long captions at a large scale
+    // grew wider than the screen, and the items of the last column could not
+    // be reached.
+    int styleHint(StyleHint AHint, const QStyleOption* AOption, const QWidget* AWidget,
+                  QStyleHintReturn* AReturn) const override
+    {
+        if (AHint == SH_Menu_Scrollable)
+            return 1;
+        return QProxyStyle::styleHint(AHint, AOption, AWidget, AReturn);
+    }
+
 private:
     mutable QPixmap FGroupBoxFrame;
 };

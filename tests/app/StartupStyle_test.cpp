@@ -6,7 +6,9 @@
 #include <QGroupBox>
 #include <QImage>
 #include <QMainWindow>
+#include <QMenu>
 #include <QMenuBar>
+#include <QScreen>
 #include <QStyle>
 #include <QStyleFactory>
 #include <QStyleOption>
@@ -117,6 +119,30 @@ TEST(StartupStyle, GroupBoxFramesAreTheStylesOwnAndLoadNoPlugin)
     for (size_t i = 0; i < cases.size(); ++i)
         EXPECT_EQ(ours[i], paint(cases[i], reference.get()))
             << "\"" << cases[i].title << "\"" << (cases[i].checkable ? ", checkable" : "");
+}
+
+// A menu with more items than its screen has room for (the Software menu at
+// a large scale) stays in one column within the screen and scrolls: every
+// item lies where the menu's own column is, none in a column beside it.
+TEST(StartupStyle, AMenuTallerThanTheScreenScrollsInOneColumn)
+{
+    InstallStartupStyle();
+    QMenu menu;
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    const int count = area.height() / menu.fontMetrics().height() * 3;
+    for (int i = 0; i < count; ++i)
+        menu.addAction(
+            QStringLiteral("www.vendaromedia.example/program%1 - Brief Description of all Applications").arg(i));
+    menu.popup(area.topLeft());
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&menu));
+    EXPECT_TRUE(menu.width() <= area.width() && menu.height() <= area.height())
+        << "the menu is " << menu.width() << "x" << menu.height() << " on a screen of " << area.width() << "x"
+        << area.height();
+    const QList<QAction*> actions = menu.actions();
+    for (QAction* action : actions)
+        EXPECT_EQ(menu.actionGeometry(action).x(), menu.actionGeometry(actions.front()).x())
+            << action->text().toStdString() << " lies in another column";
+    menu.close();
 }
 
 } // namespace
