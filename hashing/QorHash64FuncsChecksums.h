@@ -4,6 +4,8 @@
 // block buffer.
 
 #include "QorHash64FuncsBase.h"
+#include "QorHash64FuncsWords.h"
+#include "foundation/QorBasicPageLoads.h"
 
 class THashAdler32 : public THashBase {
 public:
@@ -90,27 +92,47 @@ uint32_t Crc32PKZipUpdate(uint32_t ACRC, const uint8_t* AData, std::size_t ALeng
 // Below this many bytes the slicing table's one step is quicker than any fold.
 inline constexpr std::size_t kCrc32ByteStepsBelow = 8;
 
-// The register after N bytes (N up to 8) in one step: each byte's entry in
-// the table of the bytes after it (the byte's part of the register after N
-// bytes), so no lookup waits for another, unlike N byte steps.
+// The ALength bytes at AData (1 to 7) as the last bytes of a little-endian
+// word, zeros before them: one 8-byte load whose window lies within the
+// pages the bytes touch.
+[[gnu::always_inline]] inline uint64_t Crc32MessageEndingWord(const uint8_t* AData, std::size_t ALength)
+{
+    const pageloads::TWindow window = pageloads::PageWindow<8>(AData, ALength, 0);
+    return hashwords::Load64LE(window.Start) >> (8 * window.Place) << (8 * (8 - ALength));
+}
+
+// The register after the 8 bytes of a word from a register of zero: each
+// byte's entry in the table of the bytes after it, so no lookup waits for
+// another. Zero bytes add nothing, so a shorter message at the word's end,
+// zeros before it, gives the register after its own bytes.
+[[gnu::always_inline]] inline uint32_t Crc32PKZipWordSlices(uint64_t AWord)
+{
+    const uint32_t* table = PKZipTable.data();
+    return (table[7 * 256 + (AWord & 255)] ^ table[6 * 256 + ((AWord >> 8) & 255)]) ^
+           (table[5 * 256 + ((AWord >> 16) & 255)] ^ table[4 * 256 + ((AWord >> 24) & 255)]) ^
+           ((table[3 * 256 + ((AWord >> 32) & 255)] ^ table[2 * 256 + ((AWord >> 40) & 255)]) ^
+            (table[1 * 256 + ((AWord >> 48) & 255)] ^ table[AWord >> 56]));
+}
+
+// The register after N bytes (N up to 3) in one step: each byte's entry in
+// the table of the bytes after it, the register's bytes past them moved down.
 template <std::size_t N> [[gnu::always_inline]] inline uint32_t Crc32PKZipSlices(uint32_t AReg, const uint8_t* AData)
 {
-    static_assert(N >= 1 && N <= 8);
+    static_assert(N >= 1 && N <= 3);
     const uint32_t* table = PKZipTable.data();
-    uint32_t reg = 0;
-    if constexpr (N < 4)
-        reg = AReg >> (8 * N);
-    for (std::size_t i = 0; i < N; ++i) {
-        const uint32_t regByte = i < 4 ? AReg >> (8 * i) : 0;
-        reg ^= table[(N - 1 - i) * 256 + static_cast<uint8_t>(AData[i] ^ regByte)];
-    }
+    uint32_t reg = AReg >> (8 * N);
+#pragma GCC unroll 4
+    for (std::size_t i = 0; i < N; ++i)
+        reg ^= table[(N - 1 - i) * 256 + static_cast<uint8_t>(AData[i] ^ (AReg >> (8 * i)))];
     return reg;
 }
 
-// Crc32PKZipUpdate inline, for a message of a few bytes, where the call
-// would cost as much as the work: up to seven bytes in one step of the
-// slicing table, more by the table's byte steps.
-inline uint32_t Crc32PKZipByteSteps(uint32_t ACRC, const uint8_t* AData, std::size_t ALength)
+// Crc32PKZipUpdate inline for fewer than eight bytes, where a call would cost
+// as much as the work. Up to three bytes take a lookup each; four to seven
+// come in one word (Crc32MessageEndingWord), the register added to their
+// first four, and take one step of the table over the word, with no branch
+// on their number.
+[[gnu::always_inline]] inline uint32_t Crc32PKZipByteSteps(uint32_t ACRC, const uint8_t* AData, std::size_t ALength)
 {
     const uint32_t reg = ~ACRC;
     switch (ALength) {
@@ -122,22 +144,11 @@ inline uint32_t Crc32PKZipByteSteps(uint32_t ACRC, const uint8_t* AData, std::si
         return ~Crc32PKZipSlices<2>(reg, AData);
     case 3:
         return ~Crc32PKZipSlices<3>(reg, AData);
-    case 4:
-        return ~Crc32PKZipSlices<4>(reg, AData);
-    case 5:
-        return ~Crc32PKZipSlices<5>(reg, AData);
-    case 6:
-        return ~Crc32PKZipSlices<6>(reg, AData);
-    case 7:
-        return ~Crc32PKZipSlices<7>(reg, AData);
     default:
         break;
     }
-    const uint32_t* table = PKZipTable.data();
-    uint32_t c = reg;
-    for (std::size_t i = 0; i < ALength; ++i)
-        c = (c >> 8) ^ table[(c ^ AData[i]) & 255];
-    return ~c;
+    const uint64_t word = Crc32MessageEndingWord(AData, ALength) ^ (uint64_t{reg} << (8 * (8 - ALength)));
+    return ~Crc32PKZipWordSlices(word);
 }
 
 class THashCRC32Fast : public THashBase {
