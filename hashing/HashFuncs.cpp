@@ -215,9 +215,9 @@ template <class THash> std::string CrcTextWith(const std::string& AText)
     } else if (std::endian::native == std::endian::little && length < kCrc32ByteStepsBelow &&
                WordOfTwoByteCharacters(ShortTextWord(data, length))) {
         // The word checked is the message: moved to the word's end, the
-        // start value added to its first four bytes, one step of the table.
+        // start value added to its first four bytes, a lookup per byte.
         const unsigned up = 8 * (8 - static_cast<unsigned>(length));
-        const uint32_t crc = ~Crc32PKZipWordSlices((ShortTextWord(data, length) ^ 0xFFFFFFFF) << up);
+        const uint32_t crc = ~Crc32PKZipWordSlices((ShortTextWord(data, length) ^ 0xFFFFFFFF) << up, length);
         digits = HexDigitsWord(kReversed ? __builtin_bswap32(crc) : crc);
     } else if (HashUseVpclmul()) {
         digits = Crc32TextDigitsVpclmul(AText.data(), length, kReversed);

@@ -101,17 +101,33 @@ inline constexpr std::size_t kCrc32ByteStepsBelow = 8;
     return hashwords::Load64LE(window.Start) >> (8 * window.Place) << (8 * (8 - ALength));
 }
 
-// The register after the 8 bytes of a word from a register of zero: each
-// byte's entry in the table of the bytes after it, so no lookup waits for
-// another. Zero bytes add nothing, so a shorter message at the word's end,
-// zeros before it, gives the register after its own bytes.
-[[gnu::always_inline]] inline uint32_t Crc32PKZipWordSlices(uint64_t AWord)
+// The register after the last N bytes of a word (N from 4 to 8; the bytes
+// before them zero) from a register of zero: each byte's entry in the table
+// of the bytes after it, so no lookup waits for another.
+template <std::size_t N> [[gnu::always_inline]] inline uint32_t Crc32PKZipWordSlices(uint64_t AWord)
 {
+    static_assert(N >= 4 && N <= 8);
     const uint32_t* table = PKZipTable.data();
-    return (table[7 * 256 + (AWord & 255)] ^ table[6 * 256 + ((AWord >> 8) & 255)]) ^
-           (table[5 * 256 + ((AWord >> 16) & 255)] ^ table[4 * 256 + ((AWord >> 24) & 255)]) ^
-           ((table[3 * 256 + ((AWord >> 32) & 255)] ^ table[2 * 256 + ((AWord >> 40) & 255)]) ^
-            (table[1 * 256 + ((AWord >> 48) & 255)] ^ table[AWord >> 56]));
+    uint32_t reg = 0;
+#pragma GCC unroll 8
+    for (std::size_t k = 8 - N; k < 8; ++k)
+        reg ^= table[(7 - k) * 256 + ((AWord >> (8 * k)) & 255)];
+    return reg;
+}
+
+// The same for a message of four to seven bytes, its length given.
+[[gnu::always_inline]] inline uint32_t Crc32PKZipWordSlices(uint64_t AWord, std::size_t ALength)
+{
+    switch (ALength) {
+    case 4:
+        return Crc32PKZipWordSlices<4>(AWord);
+    case 5:
+        return Crc32PKZipWordSlices<5>(AWord);
+    case 6:
+        return Crc32PKZipWordSlices<6>(AWord);
+    default:
+        return Crc32PKZipWordSlices<7>(AWord);
+    }
 }
 
 // The register after N bytes (N up to 3) in one step: each byte's entry in
@@ -130,8 +146,7 @@ template <std::size_t N> [[gnu::always_inline]] inline uint32_t Crc32PKZipSlices
 // Crc32PKZipUpdate inline for fewer than eight bytes, where a call would cost
 // as much as the work. Up to three bytes take a lookup each; four to seven
 // come in one word (Crc32MessageEndingWord), the register added to their
-// first four, and take one step of the table over the word, with no branch
-// on their number.
+// first four, and take a lookup each from it, none waiting for another.
 [[gnu::always_inline]] inline uint32_t Crc32PKZipByteSteps(uint32_t ACRC, const uint8_t* AData, std::size_t ALength)
 {
     const uint32_t reg = ~ACRC;
@@ -148,7 +163,7 @@ template <std::size_t N> [[gnu::always_inline]] inline uint32_t Crc32PKZipSlices
         break;
     }
     const uint64_t word = Crc32MessageEndingWord(AData, ALength) ^ (uint64_t{reg} << (8 * (8 - ALength)));
-    return ~Crc32PKZipWordSlices(word);
+    return ~Crc32PKZipWordSlices(word, ALength);
 }
 
 class THashCRC32Fast : public THashBase {
