@@ -5,7 +5,6 @@
 
 #include "QorHash64FuncsBase.h"
 #include "QorHash64FuncsWords.h"
-#include "foundation/QorBasicPageLoads.h"
 
 class THashAdler32 : public THashBase {
 public:
@@ -92,13 +91,13 @@ uint32_t Crc32PKZipUpdate(uint32_t ACRC, const uint8_t* AData, std::size_t ALeng
 // Below this many bytes the slicing table's one step is quicker than any fold.
 inline constexpr std::size_t kCrc32ByteStepsBelow = 8;
 
-// The ALength bytes at AData (1 to 7) as the last bytes of a little-endian
-// word, zeros before them: one 8-byte load whose window lies within the
-// pages the bytes touch.
+// The ALength bytes at AData (4 to 7) as the last bytes of a little-endian
+// word, zeros before them: their first four and last four bytes, two loads
+// within the message.
 [[gnu::always_inline]] inline uint64_t Crc32MessageEndingWord(const uint8_t* AData, std::size_t ALength)
 {
-    const pageloads::TWindow window = pageloads::PageWindow<8>(AData, ALength, 0);
-    return hashwords::Load64LE(window.Start) >> (8 * window.Place) << (8 * (8 - ALength));
+    return uint64_t{hashwords::Load32LE(AData + ALength - 4)} << 32 |
+           uint64_t{hashwords::Load32LE(AData)} << (64 - 8 * ALength);
 }
 
 // The register after the last N bytes of a word (N from 4 to 8; the bytes
