@@ -222,7 +222,7 @@ template <class THash> std::string CrcTextWith(const std::string& AText)
     if (std::endian::native == std::endian::little && length <= 3 && TinyTextValid(data, length)) {
         const uint32_t crc = Crc32PKZipByteSteps(0, data, length);
         digits = HexDigitsWord(kReversed ? __builtin_bswap32(crc) : crc);
-    } else if (std::endian::native == std::endian::little && length < kCrc32ByteStepsBelow &&
+    } else if (std::endian::native == std::endian::little && length >= 4 && length < kCrc32ByteStepsBelow &&
                WordOfTwoByteCharacters(ShortTextWord(data, length))) {
         // The word checked is the message: moved to the word's end, the
         // start value added to its first four bytes, a lookup per byte.
