@@ -171,11 +171,9 @@ template <class THash> std::string Sha512TextWith(const std::string& AText)
     // In a vector register: fewer steps than in a word.
     const __m128i bytes = _mm_cvtsi32_si128(static_cast<int>(__builtin_bswap32(AValue)));
     const __m128i low = _mm_set1_epi8(0x0F);
-    const __m128i nibbles =
-        _mm_unpacklo_epi8(_mm_and_si128(_mm_srli_epi16(bytes, 4), low), _mm_and_si128(bytes, low));
+    const __m128i nibbles = _mm_unpacklo_epi8(_mm_and_si128(_mm_srli_epi16(bytes, 4), low), _mm_and_si128(bytes, low));
     const __m128i letters = _mm_and_si128(_mm_cmpgt_epi8(nibbles, _mm_set1_epi8(9)), _mm_set1_epi8(7));
-    return static_cast<uint64_t>(
-        _mm_cvtsi128_si64(_mm_add_epi8(_mm_add_epi8(nibbles, _mm_set1_epi8('0')), letters)));
+    return static_cast<uint64_t>(_mm_cvtsi128_si64(_mm_add_epi8(_mm_add_epi8(nibbles, _mm_set1_epi8('0')), letters)));
 #else
     constexpr uint64_t kLowNibbles = 0x000F000F000F000F, kEachByte = 0x0101010101010101;
     // Byte k of the value, the most significant first, at bits 16k.

@@ -97,7 +97,7 @@ inline constexpr std::size_t kCrc32ByteStepsBelow = 8;
 [[gnu::always_inline]] inline uint64_t Crc32MessageEndingWord(const uint8_t* AData, std::size_t ALength)
 {
     return uint64_t{hashwords::Load32LE(AData + ALength - 4)} << 32 |
-           uint64_t{hashwords::Load32LE(AData)} << (64 - 8 * ALength);
+        uint64_t{hashwords::Load32LE(AData)} << (64 - 8 * ALength);
 }
 
 // The register after the last N bytes of a word (N from 4 to 8; the bytes
