@@ -163,16 +163,30 @@ template <class THash> std::string Sha512TextWith(const std::string& AText)
 }
 
 // The eight hexadecimal digits of a value, the most significant first, as
-// the bytes of a little-endian word, a pair of digits per byte.
-uint64_t HexDigitsWord(uint32_t AValue)
+// the bytes of a little-endian word: the nibbles spread to a byte each,
+// then each made a digit, with no table and no branch.
+[[gnu::always_inline]] inline uint64_t HexDigitsWord(uint32_t AValue)
 {
-    uint64_t word = 0;
-    for (unsigned i = 0; i < 4; ++i) {
-        uint16_t pair;
-        std::memcpy(&pair, &kHexDigitPairs[2 * ((AValue >> (24 - 8 * i)) & 255)], sizeof(pair));
-        word |= uint64_t{pair} << (16 * i);
-    }
-    return word;
+#if defined(__SSE2__)
+    // In a vector register: fewer steps than in a word.
+    const __m128i bytes = _mm_cvtsi32_si128(static_cast<int>(__builtin_bswap32(AValue)));
+    const __m128i low = _mm_set1_epi8(0x0F);
+    const __m128i nibbles = _mm_unpacklo_epi8(_mm_and_si128(_mm_srli_epi16(bytes, 4), low), _mm_and_si128(bytes, low));
+    const __m128i letters = _mm_and_si128(_mm_cmpgt_epi8(nibbles, _mm_set1_epi8(9)), _mm_set1_epi8(7));
+    return static_cast<uint64_t>(_mm_cvtsi128_si64(_mm_add_epi8(_mm_add_epi8(nibbles, _mm_set1_epi8('0')), letters)));
+#else
+    constexpr uint64_t kLowNibbles = 0x000F000F000F000F, kEachByte = 0x0101010101010101;
+    // Byte k of the value, the most significant first, at bits 16k.
+    uint64_t x = __builtin_bswap32(AValue);
+    x = (x | x << 16) & 0x0000FFFF0000FFFF;
+    x = (x | x << 8) & 0x00FF00FF00FF00FF;
+    // Its high nibble in byte 2k, its low one in byte 2k + 1.
+    const uint64_t nibbles = ((x >> 4) & kLowNibbles) | ((x & kLowNibbles) << 8);
+    // A nibble from 10 up carries into bit 4 when 6 is added: it takes the
+    // seven characters between '9' and 'A' more.
+    const uint64_t letters = ((nibbles + 6 * kEachByte) >> 4) & kEachByte;
+    return nibbles + '0' * kEachByte + 7 * letters;
+#endif
 }
 
 // The zip CRC-32 of a text as hexadecimal digits without the vector code:
@@ -203,9 +217,15 @@ template <class THash> std::string CrcTextWith(const std::string& AText)
     const auto* data = reinterpret_cast<const uint8_t*>(AText.data());
     uint64_t digits;
     const std::size_t length = AText.size();
-    if (std::endian::native == std::endian::little && length < kCrc32ByteStepsBelow &&
-        (length <= 3 ? TinyTextValid(data, length) : WordOfTwoByteCharacters(ShortTextWord(data, length)))) {
+    if (std::endian::native == std::endian::little && length <= 3 && TinyTextValid(data, length)) {
         const uint32_t crc = Crc32PKZipByteSteps(0, data, length);
+        digits = HexDigitsWord(kReversed ? __builtin_bswap32(crc) : crc);
+    } else if (std::endian::native == std::endian::little && length >= 4 && length < kCrc32ByteStepsBelow &&
+               WordOfTwoByteCharacters(ShortTextWord(data, length))) {
+        // The word checked is the message: moved to the word's end, the
+        // start value added to its first four bytes, a lookup per byte.
+        const unsigned up = 8 * (8 - static_cast<unsigned>(length));
+        const uint32_t crc = ~Crc32PKZipWordSlices((ShortTextWord(data, length) ^ 0xFFFFFFFF) << up, length);
         digits = HexDigitsWord(kReversed ? __builtin_bswap32(crc) : crc);
     } else if (HashUseVpclmul()) {
         digits = Crc32TextDigitsVpclmul(AText.data(), length, kReversed);

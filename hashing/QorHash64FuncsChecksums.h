@@ -4,6 +4,7 @@
 // block buffer.
 
 #include "QorHash64FuncsBase.h"
+#include "QorHash64FuncsWords.h"
 
 class THashAdler32 : public THashBase {
 public:
@@ -90,27 +91,62 @@ uint32_t Crc32PKZipUpdate(uint32_t ACRC, const uint8_t* AData, std::size_t ALeng
 // Below this many bytes the slicing table's one step is quicker than any fold.
 inline constexpr std::size_t kCrc32ByteStepsBelow = 8;
 
-// The register after N bytes (N up to 8) in one step: each byte's entry in
-// the table of the bytes after it (the byte's part of the register after N
-// bytes), so no lookup waits for another, unlike N byte steps.
-template <std::size_t N> [[gnu::always_inline]] inline uint32_t Crc32PKZipSlices(uint32_t AReg, const uint8_t* AData)
+// The ALength bytes at AData (4 to 7) as the last bytes of a little-endian
+// word, zeros before them: their first four and last four bytes, two loads
+// within the message.
+[[gnu::always_inline]] inline uint64_t Crc32MessageEndingWord(const uint8_t* AData, std::size_t ALength)
 {
-    static_assert(N >= 1 && N <= 8);
+    return uint64_t{hashwords::Load32LE(AData + ALength - 4)} << 32 |
+        uint64_t{hashwords::Load32LE(AData)} << (64 - 8 * ALength);
+}
+
+// The register after the last N bytes of a word (N from 4 to 8; the bytes
+// before them zero) from a register of zero: each byte's entry in the table
+// of the bytes after it, so no lookup waits for another.
+template <std::size_t N> [[gnu::always_inline]] inline uint32_t Crc32PKZipWordSlices(uint64_t AWord)
+{
+    static_assert(N >= 4 && N <= 8);
     const uint32_t* table = PKZipTable.data();
     uint32_t reg = 0;
-    if constexpr (N < 4)
-        reg = AReg >> (8 * N);
-    for (std::size_t i = 0; i < N; ++i) {
-        const uint32_t regByte = i < 4 ? AReg >> (8 * i) : 0;
-        reg ^= table[(N - 1 - i) * 256 + static_cast<uint8_t>(AData[i] ^ regByte)];
-    }
+#pragma GCC unroll 8
+    for (std::size_t k = 8 - N; k < 8; ++k)
+        reg ^= table[(7 - k) * 256 + ((AWord >> (8 * k)) & 255)];
     return reg;
 }
 
-// Crc32PKZipUpdate inline, for a message of a few bytes, where the call
-// would cost as much as the work: up to seven bytes in one step of the
-// slicing table, more by the table's byte steps.
-inline uint32_t Crc32PKZipByteSteps(uint32_t ACRC, const uint8_t* AData, std::size_t ALength)
+// The same for a message of four to seven bytes, its length given.
+[[gnu::always_inline]] inline uint32_t Crc32PKZipWordSlices(uint64_t AWord, std::size_t ALength)
+{
+    switch (ALength) {
+    case 4:
+        return Crc32PKZipWordSlices<4>(AWord);
+    case 5:
+        return Crc32PKZipWordSlices<5>(AWord);
+    case 6:
+        return Crc32PKZipWordSlices<6>(AWord);
+    default:
+        return Crc32PKZipWordSlices<7>(AWord);
+    }
+}
+
+// The register after N bytes (N up to 3) in one step: each byte's entry in
+// the table of the bytes after it, the register's bytes past them moved down.
+template <std::size_t N> [[gnu::always_inline]] inline uint32_t Crc32PKZipSlices(uint32_t AReg, const uint8_t* AData)
+{
+    static_assert(N >= 1 && N <= 3);
+    const uint32_t* table = PKZipTable.data();
+    uint32_t reg = AReg >> (8 * N);
+#pragma GCC unroll 4
+    for (std::size_t i = 0; i < N; ++i)
+        reg ^= table[(N - 1 - i) * 256 + static_cast<uint8_t>(AData[i] ^ (AReg >> (8 * i)))];
+    return reg;
+}
+
+// Crc32PKZipUpdate inline for fewer than eight bytes, where a call would cost
+// as much as the work. Up to three bytes take a lookup each; four to seven
+// come in one word (Crc32MessageEndingWord), the register added to their
+// first four, and take a lookup each from it, none waiting for another.
+[[gnu::always_inline]] inline uint32_t Crc32PKZipByteSteps(uint32_t ACRC, const uint8_t* AData, std::size_t ALength)
 {
     const uint32_t reg = ~ACRC;
     switch (ALength) {
@@ -122,22 +158,11 @@ inline uint32_t Crc32PKZipByteSteps(uint32_t ACRC, const uint8_t* AData, std::si
         return ~Crc32PKZipSlices<2>(reg, AData);
     case 3:
         return ~Crc32PKZipSlices<3>(reg, AData);
-    case 4:
-        return ~Crc32PKZipSlices<4>(reg, AData);
-    case 5:
-        return ~Crc32PKZipSlices<5>(reg, AData);
-    case 6:
-        return ~Crc32PKZipSlices<6>(reg, AData);
-    case 7:
-        return ~Crc32PKZipSlices<7>(reg, AData);
     default:
         break;
     }
-    const uint32_t* table = PKZipTable.data();
-    uint32_t c = reg;
-    for (std::size_t i = 0; i < ALength; ++i)
-        c = (c >> 8) ^ table[(c ^ AData[i]) & 255];
-    return ~c;
+    const uint64_t word = Crc32MessageEndingWord(AData, ALength) ^ (uint64_t{reg} << (8 * (8 - ALength)));
+    return ~Crc32PKZipWordSlices(word, ALength);
 }
 
 class THashCRC32Fast : public THashBase {
