@@ -3,10 +3,12 @@
 # sans-serif font as the machine's default (DejaVu Sans, Noto Sans, Liberation
 # Sans), through a fontconfig file that prefers it: the tests bring their own
 # font, so each run must pass whatever the desktop prefers.
+# The end-to-end screen-fit table is left out: each of its cases names its
+# font itself (DejaVu Sans and Noto Sans), whatever the default is.
 # Usage: test-fonts.sh <build folder> [ctest name regex] [jobs]
 set -euo pipefail
 build=$(cd "${1:?build folder}" && pwd)
-regex=${2:-'Scaled|ScreenFit|LoadedSettings|PickerWindowTest|WindowCaptionsTest|SettingsWindowTest|PickerPagesTest|PickerDialogsTest|QorDialogs|ArrangerTest|HTMLPanel|ControlHelpers|FontFuncs'}
+regex=${2:-'EndToEndProgram.Scaled|LoadedSettings|PickerWindowTest|WindowCaptionsTest|SettingsWindowTest|PickerPagesTest|PickerDialogsTest|QorDialogs|ArrangerTest|HTMLPanel|ControlHelpers|FontFuncs'}
 jobs=${3:-$(nproc)}
 folder=$(mktemp -d)
 trap 'rm -rf "$folder"' EXIT
