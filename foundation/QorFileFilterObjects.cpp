@@ -397,6 +397,22 @@ struct TPathTail {
     uint64_t high = 0;
 };
 
+// A path of 1 to 31 bytes in one masked load of 32 bytes, APlace the lane
+// of its first byte: mostly the 32 bytes that end with the path, which lie in
+// its last page (an address that needs no window worked out first); near a
+// page's start from a window within the path's pages.
+BARE_NAME_AVX512_TARGET inline __m256i LoadShortPath(const char* AData, size_t ASize, unsigned& APlace)
+{
+    const auto end = reinterpret_cast<std::uintptr_t>(AData) + ASize;
+    if (((end - 1) & (pageloads::kPageSize - 1)) >= 31) [[likely]] {
+        APlace = static_cast<unsigned>(32 - ASize);
+        return _mm256_maskz_loadu_epi8(~0u << APlace, AData + ASize - 32);
+    }
+    const pageloads::TWindow window = pageloads::PageWindow<32>(reinterpret_cast<const uint8_t*>(AData), ASize, 0);
+    APlace = static_cast<unsigned>(window.Place);
+    return _mm256_maskz_loadu_epi8(static_cast<__mmask32>(pageloads::BitRun(APlace, ASize)), window.Start);
+}
+
 template <bool ADotsToo> BARE_NAME_AVX512_TARGET inline TPathTail LoadPathTail(std::string_view APath)
 {
     TPathTail tail;
@@ -430,24 +446,12 @@ template <bool ADotsToo> BARE_NAME_AVX512_TARGET inline TPathTail LoadPathTail(s
         return tail;
     }
     // A shorter path is one masked load of 32 bytes, its bits then moved
-    // down by the path's place in it: mostly the 32 bytes that end with the
-    // path, which lie in its last page (an address that needs no window
-    // worked out first); near a page's start from a window within the
-    // path's pages. Names of every length below 32 take the same branch.
+    // down by the path's place in it. Names of every length below 32 take
+    // the same branch.
     if (size == 0)
         return tail;
-    const auto end = reinterpret_cast<std::uintptr_t>(data) + size;
     unsigned place;
-    __m256i bytes;
-    if (((end - 1) & (pageloads::kPageSize - 1)) >= 31) [[likely]] {
-        place = static_cast<unsigned>(32 - size);
-        bytes = _mm256_maskz_loadu_epi8(~0u << place, data + size - 32);
-    } else {
-        const pageloads::TWindow window =
-            pageloads::PageWindow<32>(reinterpret_cast<const uint8_t*>(data), size, 0);
-        place = static_cast<unsigned>(window.Place);
-        bytes = _mm256_maskz_loadu_epi8(static_cast<__mmask32>(pageloads::BitRun(place, size)), window.Start);
-    }
+    const __m256i bytes = LoadShortPath(data, size, place);
     tail.delims = uint64_t{_mm256_cmpeq_epi8_mask(bytes, delim)} >> place;
     if constexpr (ADotsToo) {
         tail.dots = uint64_t{_mm256_cmpeq_epi8_mask(bytes, dot)} >> place;
@@ -501,18 +505,8 @@ BARE_NAME_AVX512_TARGET size_t ShortNameStart(std::string_view APath)
 {
     const char* data = APath.data();
     const size_t size = APath.size();
-    const auto end = reinterpret_cast<std::uintptr_t>(data) + size;
     unsigned place;
-    __m256i bytes;
-    if (((end - 1) & (pageloads::kPageSize - 1)) >= 31) [[likely]] {
-        place = static_cast<unsigned>(32 - size);
-        bytes = _mm256_maskz_loadu_epi8(~0u << place, data + size - 32);
-    } else {
-        const pageloads::TWindow window =
-            pageloads::PageWindow<32>(reinterpret_cast<const uint8_t*>(data), size, 0);
-        place = static_cast<unsigned>(window.Place);
-        bytes = _mm256_maskz_loadu_epi8(static_cast<__mmask32>(pageloads::BitRun(place, size)), window.Start);
-    }
+    const __m256i bytes = LoadShortPath(data, size, place);
     const uint32_t delims = _mm256_cmpeq_epi8_mask(bytes, _mm256_set1_epi8(kPathDelim)) >> place;
     return delims == 0 ? 0 : static_cast<size_t>(32 - __builtin_clz(delims));
 }
