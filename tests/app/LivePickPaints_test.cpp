@@ -3,6 +3,7 @@
 // each move's value without a paint of Qt's (written straight into the
 // window), and Qt's connection makes no round trip of its own for a move.
 
+#include "TestPicker.h"
 #include "FieldLooks.h"
 #include "QtXcbProbes.h"
 #include "ValueLineEdit.h"
@@ -175,13 +176,7 @@ TEST(LivePickPaints, EveryValueFieldShowsTheMovesWithoutQtsPaintsOrRoundTrips)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         QApplication::setFont(c.font);
-        auto prog = std::make_unique<Tprog>(nullptr, [](Tprog& AProg) {
-            TZebProgObj& sp = AProg.Program();
-            sp.CommandLineSource = [] { return TStrArray(); };
-            sp.ShowWarningIfAppIsNotExtracted = false;
-            sp.SplashScreenAutoShow = false;
-            sp.ApplicationQuit = [] {};
-        });
+        auto prog = pickertest::NewTestPicker();
         prog->CreatePicking();
         prog->State().PickMode = 0;
         prog->setGeometry(600, 100, 431, 562);

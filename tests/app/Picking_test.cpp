@@ -1,6 +1,7 @@
 // Picking with the eyedropper: the overlay of the click-move-click mode on
 // a picture that stands in for the screen, and the test-geometry seam.
 
+#include "TestPicker.h"
 #include "FieldLooks.h"
 #include "ScreenSourceDouble.h"
 #include "TestGeometry.h"
@@ -294,13 +295,7 @@ class EyedropperTest : public testing::Test {
 protected:
     void Start(int32_t AMode, PickSettings ASettings = {})
     {
-        Prog = std::make_unique<Tprog>(nullptr, [](Tprog& AProg) {
-            TZebProgObj& sp = AProg.Program();
-            sp.CommandLineSource = [] { return TStrArray(); };
-            sp.ShowWarningIfAppIsNotExtracted = false;
-            sp.SplashScreenAutoShow = false;
-            sp.ApplicationQuit = [] {};
-        });
+        Prog = pickertest::NewTestPicker();
         // The window declares every setting itself; the test sets the two it varies.
         for (const auto& [id, on] : {std::pair{Prog->State().SettingIDs.AddMove, ASettings.addMove},
                                      std::pair{Prog->State().SettingIDs.AddRelease, ASettings.addRelease}})

@@ -2,6 +2,7 @@
 // (labels, buttons, group titles, menu bar items, tabs), in every language of
 // the program: one table of windows, each opened as the program opens it.
 
+#include "TestPicker.h"
 #include "u_prog.h"
 #include "u_progParts.h"
 
@@ -47,17 +48,7 @@ protected:
         SetRegionalSettings({".", ","});
         pickertest::UseLanguage(0);
         tktest::ScopedScreenSource screen(1);
-        FProg = std::make_unique<Tprog>(nullptr, [](Tprog& AProg) {
-            TZebProgObj& sp = AProg.Program();
-            sp.CommandLineSource = [] { return TStrArray(); };
-            sp.LocaleCodesSource = [](std::string& ALocale, std::string& AFallback) {
-                ALocale = "en_US";
-                AFallback = "en";
-            };
-            sp.ShowWarningIfAppIsNotExtracted = false;
-            sp.SplashScreenAutoShow = false;
-            sp.ApplicationQuit = [] {};
-        });
+        FProg = pickertest::NewTestPicker(true);
     }
     void TearDown() override
     {

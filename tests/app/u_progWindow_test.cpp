@@ -1,5 +1,6 @@
 // The main window's settings, captions and commands, in a real window.
 
+#include "TestPicker.h"
 #include "u_prog.h"
 #include "ProgWidgets.h"
 #include "u_progParts.h"
@@ -99,17 +100,7 @@ protected:
     static std::unique_ptr<Tprog> MakeWindow(int AMonitors = 1)
     {
         tktest::ScopedScreenSource screen(AMonitors);
-        return std::make_unique<Tprog>(nullptr, [](Tprog& AProg) {
-            TZebProgObj& sp = AProg.Program();
-            sp.CommandLineSource = [] { return TStrArray(); };
-            sp.LocaleCodesSource = [](std::string& ALocale, std::string& AFallback) {
-                ALocale = "en_US";
-                AFallback = "en";
-            };
-            sp.ShowWarningIfAppIsNotExtracted = false;
-            sp.SplashScreenAutoShow = false;
-            sp.ApplicationQuit = [] {};
-        });
+        return pickertest::NewTestPicker(true);
     }
 
     // As the user picks a language in the settings window.

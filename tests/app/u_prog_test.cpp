@@ -1,3 +1,4 @@
+#include "TestPicker.h"
 #include "u_prog.h"
 #include "PickerControls.h"
 #include "ProgWidgets.h"
@@ -39,13 +40,7 @@ struct TestSettings {
 std::unique_ptr<Tprog> NewWindow(int AMonitors = 1, TestSettings ASettings = {})
 {
     tktest::ScopedScreenSource screen(AMonitors);
-    auto prog = std::make_unique<Tprog>(nullptr, [](Tprog& AProg) {
-        TZebProgObj& sp = AProg.Program();
-        sp.CommandLineSource = [] { return TStrArray(); };
-        sp.ShowWarningIfAppIsNotExtracted = false;
-        sp.SplashScreenAutoShow = false;
-        sp.ApplicationQuit = [] {};
-    });
+    auto prog = pickertest::NewTestPicker();
     // The window declares every setting itself; the test sets the one it varies.
     if (TSettingsObjItem* item = prog->Program().Settings().Item(prog->State().SettingIDs.AddClick)) {
         item->Value = ASettings.addClick ? 1 : 0;
