@@ -1,7 +1,9 @@
 #include "QorAudioInfoMP3.h"
 
+#include "QorAudioInfoAPE.h"
 #include "QorAudioInfoWAV.h"
 #include "QorBasic.h"
+#include "QorTextFiles.h"
 
 #include <algorithm>
 #include <cmath>
@@ -49,20 +51,25 @@ int32_t TID3v1Tag::ReadFromStream(TMetaStream& AStream)
         char tag[128];
         if (AStream.Read(tag, sizeof tag) < sizeof tag)
             return kResultStreamEnded;
-        if (std::memcmp(tag, "TAG", 3) != 0)
+        // A "TAG" inside an APE tag that ends the file is no ID3v1 tag.
+        if (!IsID3v1Tag(std::string_view(tag, sizeof tag)))
             return kResultNoTag;
         Exists = true;
         IsVersion11 = tag[125] == 0 && tag[126] != 0;
-        Title.assign(tag + 3, 30);
-        Artist.assign(tag + 33, 30);
-        Album.assign(tag + 63, 30);
-        Year = TrimRightControls(std::string(tag + 93, 4));
+        // The texts are in whatever code page their writer used.
+        const auto text = [&tag](size_t AOffset, size_t ALength) {
+            return LegacyBytesToUTF8(std::string_view(tag + AOffset, ALength));
+        };
+        Title = text(3, 30);
+        Artist = text(33, 30);
+        Album = text(63, 30);
+        Year = TrimRightControls(text(93, 4));
         if (IsVersion11) {
-            Comment.assign(tag + 97, 28);
+            Comment = text(97, 28);
             Comment.append(2, '\0');
             Track = static_cast<uint8_t>(tag[126]);
         } else {
-            Comment.assign(tag + 97, 30);
+            Comment = text(97, 30);
             Track = 0;
         }
         Genre = static_cast<uint8_t>(tag[127]);
