@@ -1027,10 +1027,14 @@ TEST(DocumentInfoPDF, ValuesByReference)
         SCOPED_TRACE(objectStream ? "object stream" : "classic");
         const std::string path = dir.file(objectStream ? "ref-objstm.pdf" : "ref.pdf");
         tktest::WriteFileBytes(path, ReferencedValuesPdf(objectStream));
-        for (const std::string& file : {path, path + ".qpdf.pdf"}) {
+        // As written, with object streams qpdf makes, and that file in QDF
+        // form (a comment line after each member of an object stream).
+        for (const std::string& file : {path, path + ".qpdf.pdf", path + ".qdf.pdf"}) {
             SCOPED_TRACE(file);
-            if (file != path)
+            if (file == path + ".qpdf.pdf")
                 metatest::RunToolOK({"qpdf", "--object-streams=generate", path, file});
+            else if (file != path)
+                metatest::RunToolOK({"qpdf", "--qdf", "--object-streams=preserve", path + ".qpdf.pdf", file});
             TDocumentInfoPDF pdf;
             ASSERT_TRUE(pdf.ReadFromFile(file));
             EXPECT_EQ(pdf.MetaCreatedWith, "macOS Version 14.4 (Build 23E214) Quartz PDFContext");
@@ -1043,6 +1047,31 @@ TEST(DocumentInfoPDF, ValuesByReference)
             }
             ExpectSoundAndAsPdfinfo(file, pdf);
         }
+    }
+}
+
+// Comments before and after an object's value, in a classic object and in
+// an object stream's member, are white space.
+TEST(DocumentInfoPDF, CommentsAroundObjectsAreWhiteSpace)
+{
+    TPdfBuilder b = PagedBuilder(1, {"<< /Title 5 0 R /Author 6 0 R /Subject 7 0 R >>"});
+    b.Add("% the title\n(Commented title) % after it\n");
+    b.Add("%a\r%b\n  <FEFF00540069007400720065>%c");
+    b.Add("(Plain)");
+    const std::string classic = b.Finish("/Root 1 0 R /Info 4 0 R");
+    tktest::TempDir dir;
+    const std::string path = dir.file("comments.pdf");
+    tktest::WriteFileBytes(path, classic);
+    for (const std::string& file : {path, path + ".qdf.pdf"}) {
+        SCOPED_TRACE(file);
+        if (file != path)
+            metatest::RunToolOK({"qpdf", "--qdf", "--object-streams=generate", path, file});
+        TDocumentInfoPDF pdf;
+        ASSERT_TRUE(pdf.ReadFromFile(file));
+        EXPECT_EQ(pdf.MetaTitle, "Commented title");
+        EXPECT_EQ(pdf.MetaAuthor, "Titre");
+        EXPECT_EQ(pdf.MetaSubject, "Plain");
+        ExpectSoundAndAsPdfinfo(file, pdf);
     }
 }
 
