@@ -1426,8 +1426,18 @@ std::string TDocumentInfoPDF::DecodeString(const std::string& AValue)
 
 std::string TDocumentInfoPDF::DateToText(const std::string& AValue)
 {
-    std::string stamp = StartsWith(AValue, "D:") ? AValue.substr(2) : AValue;
-    return StampToDateTimeText(stamp.substr(0, 14));
+    const std::string stamp = (StartsWith(AValue, "D:") ? AValue.substr(2) : AValue).substr(0, 14);
+    const std::string full = StampToDateTimeText(stamp);
+    if (stamp.empty() || stamp.size() == 14 || full.empty())
+        return full;
+    // A partial date shows the fields it holds (the year, then month and
+    // day); from the hour on the clock shows whole, the minutes and seconds
+    // the format leaves out being zero. Fewer than four digits hold no date.
+    if (stamp.size() < 4)
+        return "";
+    if (stamp.size() >= 10)
+        return full;
+    return full.substr(0, stamp.size() >= 8 ? 10 : stamp.size() >= 6 ? 7 : 4);
 }
 
 void TDocumentInfoPDF::ReadInfo(TMetaStream& AStream)
