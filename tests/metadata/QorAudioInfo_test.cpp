@@ -474,6 +474,19 @@ TEST(AudioInfoTools, LegacyTextsReadAsWritten)
         {"UTF-8", "\xCE\x95\xCE\xBB\xCE\xBB\xCE\xAC\xCE\xB4\xCE\xB1 \xD0\xAF \xC3\xA9",
          "\xCE\x95\xCE\xBB\xCE\xBB\xCE\xAC\xCE\xB4\xCE\xB1 \xD0\xAF \xC3\xA9"},
     };
+    // A UTF-8 writer cuts a long text at the field's 30 bytes, inside a
+    // character: ID3v1 keeps the characters before the cut.
+    const std::string greek = "\xCE\x95\xCE\xBB\xCE\xBB\xCE\xB7\xCE\xBD\xCE\xB9\xCE\xBA\xCE\xAC "
+                              "\xCF\x84\xCF\x81\xCE\xB1\xCE\xB3\xCE\xBF\xCF\x8D\xCE\xB4\xCE\xB9\xCE\xB1";
+    const TText cutTexts[] = {
+        {"UTF-8 cut after 30 bytes", greek.substr(0, 29), greek.substr(0, 30)},
+        {"UTF-8 cut in a three-byte character", "abcdefghijklmnopqrstuvw\xC3\xA9\xE2\x82\xAC",
+         "abcdefghijklmnopqrstuvw\xC3\xA9\xE2\x82\xAC\xE2\x82"},
+        {"Windows-1252 ending in a lead byte", "abcdefghijklmnopqrstuvwxyz0\xC3\xA9t\xC3\x83",
+         "abcdefghijklmnopqrstuvwxyz0\xE9t\xC3"},
+        {"ASCII and a last Windows-1252 letter", "abcdefghijklmnopqrstuvwxyz012\xC3\x83",
+         "abcdefghijklmnopqrstuvwxyz012\xC3"},
+    };
     tktest::TempDir dir;
     const std::vector<TEndTagBase> bases = EndTagBases(dir);
     // lame writes Latin-1 into ID3v1 from the UTF-8 it is given.
@@ -489,6 +502,18 @@ TEST(AudioInfoTools, LegacyTextsReadAsWritten)
         EXPECT_EQ(info.Artist, "\xC3\x86r\xC3\xB8sk\xC3\xB8" "bing");
         EXPECT_EQ(info.Album, "Caf\xC3\xA9");
         EXPECT_EQ(info.Comment, "Gr\xC3\xBC\xC3\x9F" "e");
+        ExpectValidTexts(info);
+    }
+    for (const TText& t : cutTexts) {
+        SCOPED_TRACE(t.label);
+        ASSERT_EQ(t.bytes.size(), 30u);
+        std::string v1 = LameID3v1({"--tt", "x", "--ta", "A"});
+        v1.replace(3, 30, t.bytes);
+        const std::string file = dir.file(std::string("cut-") + t.label + ".mp3");
+        tktest::WriteFileBytes(file, tktest::ReadFileBytes(bases[0].path) + v1);
+        TAudioInfo info;
+        ASSERT_TRUE(info.ReadFromFile(file));
+        EXPECT_EQ(info.Title, t.text);
         ExpectValidTexts(info);
     }
     for (const TText& t : texts) {
