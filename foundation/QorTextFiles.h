@@ -166,6 +166,11 @@ bool IsBinaryFile(int AFd);
 // Converts the bytes of a file's content (ABytes, mark included) read as ACode
 // into UTF-8, the way LoadTextFileWithEncoding does.
 std::string DecodeTextBytes(std::string_view ABytes, int32_t ACode);
+// Bytes of unknown encoding (the 8-bit texts of old tags and files, written
+// in whatever code page their writer used) as UTF-8: kept as they are when
+// they are valid UTF-8, else read as Windows-1252, the Windows ANSI page.
+// The result is always valid UTF-8.
+std::string LegacyBytesToUTF8(std::string_view ABytes);
 // The text LoadTextFile gives for a file holding ABytes (encoding detected the
 // same way), for a caller that read the file itself, with its own bound.
 std::string DecodeTextFileBytes(std::string_view ABytes);

@@ -356,6 +356,16 @@ std::string DecodeTextBytes(std::string_view ABytes, int32_t ACode)
     return out;
 }
 
+std::string LegacyBytesToUTF8(std::string_view ABytes)
+{
+    if (IsValidUTF8(ABytes))
+        return std::string(ABytes);
+    std::string out;
+    out.reserve(ABytes.size() + ABytes.size() / 2);
+    SingleByteToUTF8(kEncodingAnsi, ABytes, out);
+    return out;
+}
+
 std::string DecodeTextFileBytes(std::string_view ABytes)
 {
     int32_t code = kEncodingASCII; // also for files of fewer than two bytes

@@ -10,6 +10,7 @@
 #include "QorAudioInfoVORBIS.h"
 #include "QorAudioInfoWAVPACK.h"
 #include "QorAudioInfoWMA.h"
+#include "QorBasic.h"
 
 #include <cmath>
 #include <cstdint>
@@ -96,6 +97,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* AData, size_t ASize)
     } catch (const EMetadataError&) {
     }
     Check(info.Codec == "Unknown", "codec");
+    for (const std::string* text : {&info.Artist, &info.Title, &info.Album, &info.Year, &info.Genre, &info.Track,
+                                    &info.DiscNumber, &info.Comment})
+        Check(IsValidUTF8(*text), "text is UTF-8");
     Check(std::isfinite(info.DurationExact), "duration");
     return 0;
 }

@@ -6,6 +6,7 @@
 #include "QorAudioInfoAPE.h"
 #include "QorAudioInfoMP3.h"
 #include "QorAudioInfoWAV.h"
+#include "QorBasic.h"
 
 #include <cmath>
 #include <cstdint>
@@ -47,6 +48,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* AData, size_t ASize)
     const int v1Code = v1.ReadFromStream(stream);
     Check(v1Code == 0 || v1Code == 6 || v1Code == 9, "ID3v1 code");
     (void)v1.GenreText();
+    for (const std::string* text : {&v1.Title, &v1.Artist, &v1.Album, &v1.Year, &v1.Comment})
+        Check(IsValidUTF8(*text), "ID3v1 text is UTF-8");
 
     TID3v2Tag v2;
     const int v2Code = v2.ReadFromStream(stream);
@@ -77,7 +80,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* AData, size_t ASize)
     Check(apeCode == 0 || apeCode == 1 || apeCode == 7 || apeCode == 8 || apeCode == 9 || apeCode == 65535, "APE code");
     Check(stream.Position() == int64_t(ASize / 2), "APE position");
     for (const auto& frame : ape.Frames)
-        (void)frame->ValueAsText();
+        Check(IsValidUTF8(frame->Name) && IsValidUTF8(frame->ValueAsText()), "APE item is UTF-8");
+    for (const std::string* text : {&ape.Title, &ape.Artist, &ape.Album, &ape.Year, &ape.Genre, &ape.Track,
+                                    &ape.DiscNumber, &ape.Comment})
+        Check(IsValidUTF8(*text), "APE text is UTF-8");
 
     if (ASize >= 12 && bytes.compare(0, 4, "RIFF") == 0) {
         FILE* file = std::fopen(WavPath().c_str(), "wb");

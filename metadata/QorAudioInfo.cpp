@@ -9,6 +9,7 @@
 #include "QorAudioInfoWMA.h"
 #include "QorBasic.h"
 #include "QorMetaStreams.h"
+#include "QorTextFiles.h"
 
 #include <array>
 #include <cstring>
@@ -23,9 +24,6 @@ std::string FirstNotEmpty(const std::string& AFirst, const std::string& ASecond)
     const std::string first = Trim(AFirst);
     return first.empty() ? Trim(ASecond) : first;
 }
-
-// ID3v1 texts are the stored bytes, read in the process's code page (UTF-8).
-const std::string& ID3v1Text(const std::string& ABytes) { return ABytes; }
 
 } // namespace
 
@@ -186,14 +184,14 @@ bool TAudioInfo::ReadMpegFile(const std::string& AFileName)
     }
     if (mpeg.FirstFramePos < 0)
         return ReadFromFileName(AFileName);
-    Artist = FirstNotEmpty(id3v2.Artist(), ID3v1Text(id3v1.Artist));
-    Title = FirstNotEmpty(id3v2.Title(), ID3v1Text(id3v1.Title));
-    Album = FirstNotEmpty(id3v2.Album(), ID3v1Text(id3v1.Album));
-    Year = FirstNotEmpty(id3v2.Year(), ID3v1Text(id3v1.Year));
+    Artist = FirstNotEmpty(id3v2.Artist(), id3v1.Artist);
+    Title = FirstNotEmpty(id3v2.Title(), id3v1.Title);
+    Album = FirstNotEmpty(id3v2.Album(), id3v1.Album);
+    Year = FirstNotEmpty(id3v2.Year(), id3v1.Year);
     Genre = FirstNotEmpty(id3v2.Genre(), id3v1.Exists ? id3v1.GenreText() : std::string());
     Track = TrackOrEmpty(FirstNotEmpty(id3v2.Track(), id3v1.Exists ? id3v1.TrackText() : std::string()));
     DiscNumber = Trim(id3v2.DiscNumber());
-    Comment = FirstNotEmpty(id3v2.Comment(), ID3v1Text(id3v1.Comment));
+    Comment = FirstNotEmpty(id3v2.Comment(), id3v1.Comment);
     SetDuration(mpeg.Duration);
     SampleRate = mpeg.SampleRate;
     BitRate = mpeg.BitRate;
@@ -336,6 +334,11 @@ bool TAudioInfo::ReadWavFile(const std::string& AFileName)
 
 void TAudioInfo::CleanUpTexts()
 {
+    // What is still no UTF-8 here (a file name in an old code page, a damaged
+    // UTF-8 comment) reads as the legacy tag texts do.
+    for (std::string* text : {&Artist, &Title, &Album, &Year, &Genre, &Track, &DiscNumber, &Comment, &Codec})
+        if (!IsValidUTF8(*text))
+            *text = LegacyBytesToUTF8(*text);
     for (std::string* text : {&Artist, &Title, &Album, &Year, &Genre, &Track, &Comment, &Codec}) {
         if (text->empty())
             continue;

@@ -1,6 +1,7 @@
 #include "QorAudioInfoAPE.h"
 
 #include "QorBasic.h"
+#include "QorTextFiles.h"
 
 #include <cstring>
 
@@ -29,16 +30,17 @@ bool SameASCIIUpper(const std::string& AName, const char* AKey)
     return true;
 }
 
-// The default code page of this process is UTF-8, so both decodings of the
-// value are the same strict UTF-8 test.
+// A text value is UTF-8, or else in the process's code page: both readings
+// are the one rule for bytes of unknown encoding, which cannot fail, so only a
+// binary value shows its size.
 std::string ValueText(TAPEv2Frame& AFrame)
 {
     const std::string& bytes = AFrame.Data.Bytes();
     std::string text;
-    if (AFrame.Kind == 2 || !IsValidUTF8(bytes))
+    if (AFrame.Kind == 2)
         text = "BINARY " + FileSizeToStr(static_cast<int64_t>(bytes.size()));
     else
-        text = bytes;
+        text = LegacyBytesToUTF8(bytes);
     AFrame.Data.Seek(0);
     while (!text.empty() && static_cast<unsigned char>(text.back()) < 33)
         text.pop_back();
@@ -104,6 +106,11 @@ bool CheckAPEPreamble(TMetaStream& AStream)
     }
 }
 
+bool IsID3v1Tag(std::string_view ALast128)
+{
+    return ALast128.size() == 128 && ALast128.starts_with("TAG") && ALast128.substr(96, 8) != kPreamble;
+}
+
 int32_t TAPEv2Tag::ReadFromStream(TMetaStream& AStream)
 {
     int32_t result = kResultError;
@@ -113,10 +120,10 @@ int32_t TAPEv2Tag::ReadFromStream(TMetaStream& AStream)
     auto readItems = [&]() -> int32_t {
         int64_t footer = FileSize - 32;
         if (FileSize >= 128) {
-            char id3[3];
+            char last[128];
             AStream.Seek(FileSize - 128);
-            AStream.ReadBuffer(id3, 3);
-            if (std::memcmp(id3, "TAG", 3) == 0)
+            AStream.ReadBuffer(last, sizeof last);
+            if (IsID3v1Tag(std::string_view(last, sizeof last)))
                 footer = FileSize - 160;
         }
         if (footer < 0)
@@ -153,10 +160,10 @@ int32_t TAPEv2Tag::ReadFromStream(TMetaStream& AStream)
                 key += c;
             }
             const uint32_t type = (flags >> 1) & 3;
-            if ((type == 0 || type == 1) && IsValidUTF8(key)) {
+            if (type == 0 || type == 1) {
                 if (valueSize > AStream.BytesLeft())
                     return kResultError;
-                TAPEv2Frame* frame = AddFrame(key);
+                TAPEv2Frame* frame = AddFrame(LegacyBytesToUTF8(key));
                 frame->Data.CopyFrom(AStream, valueSize);
                 frame->Data.Seek(0);
                 frame->Kind = type == 0 ? 1 : 2;

@@ -3,15 +3,22 @@
 // an ID3v1 tag: its items as frames, and the eight common texts. The base of
 // the WavPack and Monkey's Audio readers.
 //
-// Item values are text (UTF-8) or binary; a value that is no valid UTF-8 reads
-// as "BINARY <size>", an item whose key is no valid UTF-8 is skipped. Every
-// claimed value size is compared with the bytes left before it is copied.
+// Item values are text (UTF-8) or binary. Keys and text values that are no
+// valid UTF-8 were written in an old code page and read as Windows-1252
+// (LegacyBytesToUTF8); binary values read as "BINARY <size>". Every claimed
+// value size is compared with the bytes left before it is copied.
+//
+// The end of a file may hold an APE tag, an ID3v1 tag, or an APE tag followed
+// by an ID3v1 tag. An APE footer in the last 32 bytes is looked for first: a
+// tag of 133 bytes (header included) has the "TAG" of its "APETAGEX" 128
+// bytes before the end, and items can hold "TAG" anywhere.
 
 #include "QorMetaStreams.h"
 
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class TAPEv2Tag;
@@ -22,7 +29,8 @@ public:
     // The value as text: "BINARY <size>" for binary values and for bytes that
     // are no valid UTF-8; trailing blanks and control characters removed.
     std::string ValueAsText();
-    // The same, decoded in the process's default code page (UTF-8 here).
+    // The same for a value of the process's code page (APEv1): valid UTF-8
+    // as it is, other bytes as Windows-1252.
     std::string ValueAsSystemText();
     // Replaces the value by the text's bytes and makes the frame a text frame.
     bool SetText(const std::string& AText);
@@ -70,3 +78,9 @@ public:
 
 // True when the 8 bytes at the stream's position are "APETAGEX".
 bool CheckAPEPreamble(TMetaStream& AStream);
+
+// True when the last 128 bytes of a stream (ALast128, all 128 of them) are an
+// ID3v1 tag: they start with "TAG" and no APE footer ends the stream (no
+// "APETAGEX" in the last 32 bytes). The one test of every reader of the tags
+// at a file's end.
+bool IsID3v1Tag(std::string_view ALast128);

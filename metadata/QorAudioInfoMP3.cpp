@@ -1,7 +1,9 @@
 #include "QorAudioInfoMP3.h"
 
+#include "QorAudioInfoAPE.h"
 #include "QorAudioInfoWAV.h"
 #include "QorBasic.h"
+#include "QorTextFiles.h"
 
 #include <algorithm>
 #include <cmath>
@@ -21,6 +23,29 @@ std::string TrimRightControls(std::string AText)
     while (!AText.empty() && static_cast<unsigned char>(AText.back()) <= 32)
         AText.pop_back();
     return AText;
+}
+
+// An ID3v1 field whose UTF-8 text its writer cut at the field's end, inside
+// a character: the text without the cut character. Only a field that holds
+// UTF-8 before the cut (a character of two bytes or more) counts, so the
+// one-byte letters of an old code page keep their reading.
+std::string_view WithoutCutCharacter(std::string_view AField)
+{
+    const size_t valid = UTF8ValidPrefix(AField);
+    const size_t rest = AField.size() - valid;
+    if (rest == 0 || rest > 3)
+        return AField;
+    const auto lead = static_cast<unsigned char>(AField[valid]);
+    const size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC2 ? 2 : 0;
+    if (rest >= length)
+        return AField;
+    // Completed with the smallest bytes its lead allows, the cut part must be valid.
+    std::string completed(AField.substr(valid));
+    while (completed.size() < length)
+        completed += completed.size() == 1 && lead == 0xE0 ? '\xA0' : completed.size() == 1 && lead == 0xF0 ? '\x90' : '\x80';
+    const std::string_view before = AField.substr(0, valid);
+    const bool multiByte = std::any_of(before.begin(), before.end(), [](char c) { return static_cast<unsigned char>(c) >= 0xC2; });
+    return multiByte && IsValidUTF8(completed) ? before : AField;
 }
 
 } // namespace
@@ -49,20 +74,25 @@ int32_t TID3v1Tag::ReadFromStream(TMetaStream& AStream)
         char tag[128];
         if (AStream.Read(tag, sizeof tag) < sizeof tag)
             return kResultStreamEnded;
-        if (std::memcmp(tag, "TAG", 3) != 0)
+        // A "TAG" inside an APE tag that ends the file is no ID3v1 tag.
+        if (!IsID3v1Tag(std::string_view(tag, sizeof tag)))
             return kResultNoTag;
         Exists = true;
         IsVersion11 = tag[125] == 0 && tag[126] != 0;
-        Title.assign(tag + 3, 30);
-        Artist.assign(tag + 33, 30);
-        Album.assign(tag + 63, 30);
-        Year = TrimRightControls(std::string(tag + 93, 4));
+        // The texts are in whatever code page their writer used.
+        const auto text = [&tag](size_t AOffset, size_t ALength) {
+            return LegacyBytesToUTF8(WithoutCutCharacter(std::string_view(tag + AOffset, ALength)));
+        };
+        Title = text(3, 30);
+        Artist = text(33, 30);
+        Album = text(63, 30);
+        Year = TrimRightControls(text(93, 4));
         if (IsVersion11) {
-            Comment.assign(tag + 97, 28);
+            Comment = text(97, 28);
             Comment.append(2, '\0');
             Track = static_cast<uint8_t>(tag[126]);
         } else {
-            Comment.assign(tag + 97, 30);
+            Comment = text(97, 30);
             Track = 0;
         }
         Genre = static_cast<uint8_t>(tag[127]);

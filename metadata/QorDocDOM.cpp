@@ -39,6 +39,96 @@ std::string FoldedName(std::string_view AName)
     return name;
 }
 
+bool IsAsciiLetter(char AChar) { return (AChar >= 'a' && AChar <= 'z') || (AChar >= 'A' && AChar <= 'Z'); }
+
+// What a "<" outside a tag starts, read the way HTML reads it (XML writes
+// these the same): a tag when a letter or "/" follows it, a comment ("<!--"
+// to "-->"; "<!-->" and "<!--->" are empty ones), a CDATA section, a
+// declaration or processing instruction ("<!" or "<?" to the next ">"), and
+// otherwise (a blank, a digit, "=" or the text's end after it) the character
+// "<" of a text.
+enum class TMarkupKind { Text, Tag, Skipped, CData };
+struct TMarkupStart {
+    TMarkupKind Kind = TMarkupKind::Text;
+    size_t End = 0;        // for Skipped and CData: the position after the markup
+    size_t ContentEnd = 0; // for CData: the end of its characters
+};
+
+TMarkupStart MarkupAt(std::string_view AText, size_t AAt)
+{
+    const size_t n = AText.size();
+    const size_t i = AAt + 1;
+    const auto toGreater = [&](size_t AFrom) {
+        const size_t close = AText.find('>', AFrom);
+        return TMarkupStart{TMarkupKind::Skipped, close == std::string_view::npos ? n : close + 1};
+    };
+    if (i >= n)
+        return {};
+    const char c = AText[i];
+    if (IsAsciiLetter(c))
+        return {TMarkupKind::Tag, i};
+    if (c == '/') {
+        if (i + 1 >= n)
+            return {};
+        // "</>" and an end tag without a name are left out.
+        return IsAsciiLetter(AText[i + 1]) ? TMarkupStart{TMarkupKind::Tag, i} : toGreater(i + 1);
+    }
+    if (c == '!') {
+        if (AText.compare(i, 8, "![CDATA[") == 0) {
+            const size_t close = AText.find("]]>", i + 8);
+            if (close == std::string_view::npos)
+                return {TMarkupKind::CData, n, n};
+            return {TMarkupKind::CData, close + 3, close};
+        }
+        if (AText.compare(i, 3, "!--") == 0) {
+            const size_t from = i + 3;
+            if (from < n && AText[from] == '>')
+                return {TMarkupKind::Skipped, from + 1};
+            if (AText.compare(from, 2, "->") == 0)
+                return {TMarkupKind::Skipped, from + 2};
+            const size_t close = AText.find("-->", from);
+            return {TMarkupKind::Skipped, close == std::string_view::npos ? n : close + 3};
+        }
+        return toGreater(i + 1);
+    }
+    if (c == '?')
+        return toGreater(i + 1);
+    return {};
+}
+
+// Elements whose content is raw text that the tree leaves out: a script's
+// "<title>" is no title, a style sheet's text no text of the page.
+bool IsRawTextElement(std::string_view AName)
+{
+    const auto same = [AName](std::string_view AKey) {
+        if (AName.size() != AKey.size())
+            return false;
+        for (size_t k = 0; k < AKey.size(); ++k)
+            if (AsciiUpperCase(AName[k]) != AKey[k])
+                return false;
+        return true;
+    };
+    return same("SCRIPT") || same("STYLE");
+}
+
+// Where the raw text of the element AName that starts at AFrom ends: the
+// "<" of its end tag ("</" and the name in any case, then white space, "/",
+// ">" or the text's end), or the text's end.
+size_t RawTextEnd(std::string_view AText, size_t AFrom, std::string_view AName)
+{
+    for (size_t at = AText.find("</", AFrom); at != std::string_view::npos; at = AText.find("</", at + 2)) {
+        const size_t after = at + 2 + AName.size();
+        if (after > AText.size())
+            break;
+        bool same = true;
+        for (size_t k = 0; k < AName.size() && same; ++k)
+            same = AsciiUpperCase(AText[at + 2 + k]) == AsciiUpperCase(AName[k]);
+        if (same && (after == AText.size() || IsMarkupSpace(AText[after]) || AText[after] == '/' || AText[after] == '>'))
+            return at;
+    }
+    return AText.size();
+}
+
 // A CDATA section's characters as markup writes them, so the readers that
 // decode references give them back as they stand.
 std::string CDataAsMarkup(std::string_view AText)
@@ -408,10 +498,16 @@ bool TDocDOM::LoadFromString(const std::string& AFullText)
 
     size_t start = 0;
     if (HasDeclaration(text)) {
+        // The prolog runs to the first tag; the declarations, comments and
+        // processing instructions before it are skipped whole, so a tag
+        // inside a comment does not end it.
         size_t p = 0;
-        while ((p = text.find('<', p)) != kUnset &&
-               (p + 1 >= text.size() || text[p + 1] == '!' || text[p + 1] == '?'))
-            ++p;
+        while ((p = text.find('<', p)) != kUnset) {
+            const TMarkupStart markup = MarkupAt(text, p);
+            if (markup.Kind == TMarkupKind::Tag || markup.Kind == TMarkupKind::CData)
+                break;
+            p = markup.Kind == TMarkupKind::Skipped ? markup.End : p + 1;
+        }
         if (p == kUnset)
             return true;
         Prolog = std::string(text.substr(0, p));
@@ -478,19 +574,26 @@ bool TDocDOM::LoadFromString(const std::string& AFullText)
             continue;
         }
         if (c == '<') {
+            // Outside a tag, a "<" that starts no markup is text.
+            const TMarkupStart markup = inTag ? TMarkupStart{TMarkupKind::Tag, i + 1} : MarkupAt(text, i);
+            if (markup.Kind == TMarkupKind::Text) {
+                if (textStart == kUnset)
+                    textStart = i;
+                continue;
+            }
             if (textStart != kUnset) {
                 ++nodes;
                 current->AppendChild(text.substr(textStart, i - textStart), dntText, "");
                 textStart = kUnset;
             }
-            if (text.compare(i, 9, "<![CDATA[") == 0) {
-                const size_t close = text.find("]]>", i + 9);
-                const size_t end = close == kUnset ? text.size() : close;
+            if (markup.Kind == TMarkupKind::CData) {
                 ++nodes;
-                current->AppendChild(CDataAsMarkup(text.substr(i + 9, end - i - 9)), dntText, "");
-                inTag = false;
-                nameStart = nameEnd = kUnset;
-                i = close == kUnset ? text.size() : close + 2;
+                current->AppendChild(CDataAsMarkup(text.substr(i + 9, markup.ContentEnd - i - 9)), dntText, "");
+                i = markup.End - 1;
+                continue;
+            }
+            if (markup.Kind == TMarkupKind::Skipped) {
+                i = markup.End - 1;
                 continue;
             }
             inTag = true;
@@ -501,8 +604,9 @@ bool TDocDOM::LoadFromString(const std::string& AFullText)
                 nameEnd = i - 1; // i > nameStart - 1 >= 0 inside a tag
             if (c == '/')
                 previous = c;
-            // Outside tags blanks before a text are dropped, other white space starts it.
-            if (!inTag && c != ' ' && textStart == kUnset)
+            // Outside tags white space starts a text: the blanks around an
+            // inline element belong to the texts beside it.
+            if (!inTag && textStart == kUnset)
                 textStart = i;
         } else if (c == '>') {
             if (inTag) {
@@ -536,6 +640,13 @@ bool TDocDOM::LoadFromString(const std::string& AFullText)
                 } else {
                     ++nodes;
                     enter(current->AppendChild(name, dntNode, attributes));
+                    if (IsRawTextElement(name)) {
+                        // Its content is skipped up to its end tag, which closes it.
+                        inTag = false;
+                        nameStart = nameEnd = kUnset;
+                        i = RawTextEnd(text, i + 1, name) - 1;
+                        continue;
+                    }
                 }
             }
             inTag = false;

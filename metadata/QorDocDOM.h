@@ -3,7 +3,14 @@
 // of office documents and PDF XMP packets. Every input gives a tree; nothing
 // is decoded and tag names stay as written.
 //
-// Markup that never closes its tags (br, meta, "<!--" in a body) nests all
+// One tokenizer reads texts, tags, comments and raw-text elements as HTML
+// does (XML writes them alike): a tag starts at "<" followed by a letter or
+// "/"; comments ("<!--" to "-->"), declarations and processing instructions
+// ("<!" or "<?" to ">") make no node; the content of "script" and "style"
+// (any case) is skipped up to its end tag; any other "<" is text, and so are
+// the blanks between tags, so "a <b>bold</b> c" keeps both of its blanks.
+//
+// Markup that never closes its tags (br, meta, a "p" left open) nests all
 // that follows, so a tree can be as deep as it has elements: every walk here
 // (searches, output, the case setter) keeps its own stack instead of
 // recursing. A loaded text counts only up to kDocDOMMaxTextSize bytes, and the

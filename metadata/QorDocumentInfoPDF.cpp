@@ -507,6 +507,7 @@ std::string ObjectBodyAt(TMetaStream& AStream, int64_t AOffset)
         if (obj == kNotFound)
             continue;
         const size_t body = obj + 3;
+        // Comments before the object are white space.
         const size_t start = SkipBlanks(text, body);
         if (start >= text.size())
             continue;
@@ -520,10 +521,10 @@ std::string ObjectBodyAt(TMetaStream& AStream, int64_t AOffset)
         if (text.compare(after, 6, "stream") == 0) {
             const size_t close = text.find("endstream", after + 6);
             if (close != kNotFound)
-                return Trim(text.substr(body, close + 9 - body));
+                return Trim(text.substr(start, close + 9 - start));
             continue;
         }
-        return Trim(text.substr(body, end - body));
+        return text.substr(start, end - start);
     }
     const size_t obj = text.find("obj");
     if (obj == kNotFound)
@@ -1357,7 +1358,15 @@ std::string TDocumentInfoPDF::CompressedObjectText(TMetaStream& AStream, const T
     for (const auto& object : objects)
         if (object.second != kNotFound && object.second > start)
             end = std::min(end, object.second);
-    return Trim(lastObjectStream_.Data.substr(start, end - start));
+    // The member ends where its object's syntax ends, before the next
+    // member at the latest; comments around it (a QDF file writes one after
+    // each) are white space.
+    const std::string_view member = std::string_view(lastObjectStream_.Data).substr(start, end - start);
+    const size_t from = SkipBlanks(member, 0);
+    const size_t to = from < member.size() ? ValueEnd(member, from) : kNotFound;
+    if (to == kNotFound || to <= from)
+        return Trim(std::string(member));
+    return std::string(member.substr(from, to - from));
 }
 
 int32_t TDocumentInfoPDF::CountPagesInObjectStreams(TMetaStream& AStream)
@@ -1417,8 +1426,18 @@ std::string TDocumentInfoPDF::DecodeString(const std::string& AValue)
 
 std::string TDocumentInfoPDF::DateToText(const std::string& AValue)
 {
-    std::string stamp = StartsWith(AValue, "D:") ? AValue.substr(2) : AValue;
-    return StampToDateTimeText(stamp.substr(0, 14));
+    const std::string stamp = (StartsWith(AValue, "D:") ? AValue.substr(2) : AValue).substr(0, 14);
+    const std::string full = StampToDateTimeText(stamp);
+    if (stamp.empty() || stamp.size() == 14 || full.empty())
+        return full;
+    // A partial date shows the fields it holds (the year, then month and
+    // day); from the hour on the clock shows whole, the minutes and seconds
+    // the format leaves out being zero. Fewer than four digits hold no date.
+    if (stamp.size() < 4)
+        return "";
+    if (stamp.size() >= 10)
+        return full;
+    return full.substr(0, stamp.size() >= 8 ? 10 : stamp.size() >= 6 ? 7 : 4);
 }
 
 void TDocumentInfoPDF::ReadInfo(TMetaStream& AStream)

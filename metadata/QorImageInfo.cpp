@@ -311,12 +311,23 @@ bool TImageInfo::ReadBMP(TMetaStream& AFile)
     unsigned char header[54];
     if (AFile.Read(header, 14) < 14 || header[0] != 'B' || header[1] != 'M')
         return false;
-    if (AFile.Read(header + 14, 40) < 40)
+    if (AFile.Read(header + 14, 4) < 4)
         return false;
-    Width = static_cast<int32_t>(UInt32LE(header + 18));
-    // Top-down bitmaps store the height negated.
-    Height = Clamp32(std::abs(int64_t(static_cast<int32_t>(UInt32LE(header + 22)))));
-    ColorDepth = UInt16LE(header + 28);
+    if (UInt32LE(header + 14) == 12) {
+        // The OS/2 1.x core header: 16-bit width and height, planes, bits.
+        if (AFile.Read(header + 18, 8) < 8)
+            return false;
+        Width = UInt16LE(header + 18);
+        Height = UInt16LE(header + 20);
+        ColorDepth = UInt16LE(header + 24);
+    } else {
+        if (AFile.Read(header + 18, 36) < 36)
+            return false;
+        Width = static_cast<int32_t>(UInt32LE(header + 18));
+        // Top-down bitmaps store the height negated.
+        Height = Clamp32(std::abs(int64_t(static_cast<int32_t>(UInt32LE(header + 22)))));
+        ColorDepth = UInt16LE(header + 28);
+    }
     Format = iifBMP;
     ImageCount = 1;
     Quality = 100;

@@ -1,4 +1,5 @@
 #include "QorTextFiles.h"
+#include "QorBasic.h"
 
 #include "ReadBound.h"
 #include "TestSupport.h"
@@ -1225,6 +1226,38 @@ TEST(QorTextFilesUTF7, SaveWithMarkWhenTextStartsShifted)
     EXPECT_EQ(ReadFileBytes(file), "+/v8grA");
     EXPECT_EQ(DetectEncoding(file, true), 165000);
     EXPECT_EQ(LoadTextFile(file), "\xEF\xBB\xBF\xE2\x82\xAC");
+}
+
+TEST(QorTextFilesCodes, LegacyBytesKeepUTF8AndReadTheRestAsWindows1252)
+{
+    // Each row against Python's own reading: bytes.decode("utf-8") where it
+    // succeeds, else bytes.decode("cp1252") (with 81, 8D, 8F, 90, 9D as
+    // their own code points, which Python leaves undefined).
+    const std::pair<std::string, std::string> cases[] = {
+        {"", ""},
+        {std::string("a\0b", 3), std::string("a\0b", 3)},
+        {"Mot\xF6rhead Bj\xF6rk", "Mot\xC3\xB6rhead Bj\xC3\xB6rk"},
+        {"Mot\xC3\xB6rhead", "Mot\xC3\xB6rhead"},
+        {"\x80 \x9F \xFF", "\xE2\x82\xAC \xC5\xB8 \xC3\xBF"},
+        {"\x81\x8D\x8F\x90\x9D", "\xC2\x81\xC2\x8D\xC2\x8F\xC2\x90\xC2\x9D"},
+        // One byte that is no UTF-8 makes the whole text Windows-1252.
+        {"\xC3\xA9t\xE9", "\xC3\x83\xC2\xA9t\xC3\xA9"},
+        // A character cut at the end, an overlong form, a surrogate.
+        {"ab\xC3", "ab\xC3\x83"},
+        {"\xC0\xAF", "\xC3\x80\xC2\xAF"},
+        {"\xED\xA0\x80", "\xC3\xAD\xC2\xA0\xE2\x82\xAC"},
+        {"\xF0\x9F\x98\x80", "\xF0\x9F\x98\x80"},
+    };
+    for (const auto& [bytes, text] : cases) {
+        const std::string got = LegacyBytesToUTF8(bytes);
+        EXPECT_EQ(got, text) << bytes;
+        EXPECT_TRUE(IsValidUTF8(got));
+    }
+    std::string all;
+    for (int b = 0; b < 256; ++b)
+        all.push_back(static_cast<char>(b));
+    EXPECT_TRUE(IsValidUTF8(LegacyBytesToUTF8(all)));
+    EXPECT_EQ(LegacyBytesToUTF8(all), DecodeTextBytes(all, kEncodingAnsi));
 }
 
 TEST(QorTextFilesUTF16, Helpers)

@@ -94,8 +94,8 @@ TEST_F(APEv2TagTest, ItemsAndFields)
         Tag({Item("Artist", "A"), Item("TITLE", "First"), Item("link", "http://x", 2), Item("title", "Second"),
              Item("ALBUM", "Al"), Item("Track", "3/12"), Item("Genre", "Rock"), Item("Year", "2001"),
              Item("DiscNumber", "1/2"), Item("Comment", "Text   \r\n"), Item("Custom", "kept"),
-             Item("Cover Art (Front)", std::string(5000, 'x'), 1), Item("Bad\xff Key", "skipped"),
-             Item("Bad value", "\xe9t\xe9")});
+             Item("Cover Art (Front)", std::string(5000, 'x'), 1), Item("Old\xff Key", "kept"),
+             Item("Old value", "\xe9t\xe9 \x80")});
     TMetaMemoryStream stream(tag);
     TAPEv2Tag ape;
     ASSERT_EQ(ape.ReadFromStream(stream), 0);
@@ -109,8 +109,8 @@ TEST_F(APEv2TagTest, ItemsAndFields)
     EXPECT_EQ(ape.Year, "2001");
     EXPECT_EQ(ape.DiscNumber, "1/2");
     EXPECT_EQ(ape.Comment, "Text");
-    // The locator and the undecodable key make no frame.
-    ASSERT_EQ(ape.FrameCount(), 12);
+    // The locator makes no frame.
+    ASSERT_EQ(ape.FrameCount(), 13);
     std::vector<std::string> names;
     for (const auto& frame : ape.Frames)
         names.push_back(frame->Name);
@@ -120,9 +120,11 @@ TEST_F(APEv2TagTest, ItemsAndFields)
     EXPECT_EQ(ape.Frames[9]->Owner, &ape);
     EXPECT_EQ(ape.Frames[10]->Kind, 2);
     EXPECT_EQ(ape.Frames[10]->ValueAsText(), "BINARY 4.883 KB");
-    // A text value that is no UTF-8 shows as its size as well.
-    EXPECT_EQ(ape.Frames[11]->Kind, 1);
-    EXPECT_EQ(ape.Frames[11]->ValueAsText(), "BINARY 3 Byte");
+    // A key or a text value that is no UTF-8 was written in an old code page.
+    EXPECT_EQ(ape.Frames[11]->Name, "Old\xc3\xbf Key");
+    EXPECT_EQ(ape.Frames[11]->ValueAsText(), "kept");
+    EXPECT_EQ(ape.Frames[12]->Kind, 1);
+    EXPECT_EQ(ape.Frames[12]->ValueAsText(), "\xc3\xa9t\xc3\xa9 \xe2\x82\xac");
 
     // A binary comment shows as its size.
     TMetaMemoryStream binary(Tag({Item("COMMENT", std::string(5000, '\0'), 1)}));

@@ -8,7 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <set>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -305,6 +307,250 @@ TEST(AudioInfoTools, FilesMadeByTools)
         } else {
             EXPECT_NEAR(info.DurationExact, 1.5, c.format == aifMP3 ? 0.1 : 0.03);
             EXPECT_EQ(info.Channels, aicStereo);
+        }
+    }
+}
+
+// A Monkey's Audio stream header (version 3.99, 16-bit stereo, 44.1 kHz) and
+// some stand-in audio bytes.
+std::string MonkeysAudioStream()
+{
+    return "MAC " + LE16(3990) + LE16(0) + LE32(52) + LE32(24) + std::string(36, '\0') + LE16(2000) + LE16(0) +
+           LE32(73728) + LE32(1000) + LE32(10) + LE16(16) + LE16(2) + LE32(44100) + std::string(1000, '\x55');
+}
+
+// The files every tag-at-the-end case starts from: MPEG without tags, with an
+// ID3v2 tag, WavPack and Monkey's Audio.
+struct TEndTagBase {
+    const char* name;
+    std::string path;
+    TAudioInfoFormat format;
+    std::string title, artist; // what the file says without the APE tag
+    bool readsAPE;             // the format's reader takes the APE tag
+};
+
+std::vector<TEndTagBase> EndTagBases(const tktest::TempDir& ADir)
+{
+    const std::string monkeys = ADir.file("base.ape");
+    tktest::WriteFileBytes(monkeys, MonkeysAudioStream());
+    return {
+        {"mp3", metatest::ToolFixture("untagged.mp3", {"lame", "--quiet", "-b", "128", SourceWav(), "{out}"}), aifMP3,
+         "", "", false},
+        {"mp3", metatest::ToolFixture("v2.mp3", {"lame", "--quiet", "-b", "128", "--id3v2-only", "--tt", "V2 Title",
+                                                  "--ta", "V2 Artist", SourceWav(), "{out}"}),
+         aifMP3, "V2 Title", "V2 Artist", false},
+        {"wv", metatest::ToolFixture("untagged.wv", {"wavpack", "-q", "-y", SourceWav(), "-o", "{out}"}), aifWV, "", "",
+         true},
+        {"ape", monkeys, aifAPE, "", "", true},
+    };
+}
+
+// An ID3v1 tag as lame writes it.
+std::string LameID3v1(const std::vector<std::string>& AOptions)
+{
+    std::vector<std::string> args = {"lame", "--quiet", "-b", "128", "--id3v1-only"};
+    args.insert(args.end(), AOptions.begin(), AOptions.end());
+    std::string key = "v1";
+    for (const std::string& o : AOptions)
+        key += "-" + std::to_string(std::hash<std::string>()(o) % 100000);
+    args.insert(args.end(), {SourceWav(), "{out}"});
+    const std::string bytes = tktest::ReadFileBytes(metatest::ToolFixture(key + ".mp3", args));
+    return bytes.substr(bytes.size() - 128);
+}
+
+// The APE tag that ends a file: its length on disk, header included.
+size_t EndingAPETagLength(const std::string& APath)
+{
+    const std::string bytes = tktest::ReadFileBytes(APath);
+    const std::string footer = bytes.substr(bytes.size() - 32);
+    if (!footer.starts_with("APETAGEX"))
+        return 0;
+    const auto u32 = [&footer](size_t AAt) {
+        return uint32_t(uint8_t(footer[AAt])) | uint32_t(uint8_t(footer[AAt + 1])) << 8 |
+               uint32_t(uint8_t(footer[AAt + 2])) << 16 | uint32_t(uint8_t(footer[AAt + 3])) << 24;
+    };
+    return u32(12) + ((u32(20) & 0x80000000u) != 0 ? 32 : 0);
+}
+
+void ExpectValidTexts(const TAudioInfo& AInfo)
+{
+    for (const std::string* text : {&AInfo.Artist, &AInfo.Title, &AInfo.Album, &AInfo.Year, &AInfo.Genre, &AInfo.Track,
+                                    &AInfo.DiscNumber, &AInfo.Comment})
+        EXPECT_TRUE(IsValidUTF8(*text)) << *text;
+}
+
+TEST(AudioInfoTools, APETagsOfEveryLengthAtTheEndReadAsWritten)
+{
+    // Titles hold "TAG" and grow one byte at a time, so the tags' lengths run
+    // over 100 to 200 bytes and the "TAG" of the header's "APETAGEX", and the
+    // one in the title, each land 128 bytes before the end once, where an
+    // ID3v1 tag would start. wavpack's own tagger writes the WavPack tags,
+    // mutagen the others; the MPEG reader takes no APE tag, so its files must
+    // show their ID3v2 texts, or none, and never a genre.
+    tktest::TempDir dir;
+    const std::vector<TEndTagBase> bases = EndTagBases(dir);
+    constexpr int kFirst = 0, kLast = 110;
+    const auto titleOf = [](int AN) { return "TAG" + std::string(size_t(AN), 'a'); };
+    std::vector<std::string> script = {"/usr/bin/python3", "-c",
+                                       "import sys, shutil\n"
+                                       "from mutagen.apev2 import APEv2\n"
+                                       "out, first, last = sys.argv[1], int(sys.argv[2]), int(sys.argv[3])\n"
+                                       "for i, base in enumerate(sys.argv[4:]):\n"
+                                       "    for n in range(first, last + 1):\n"
+                                       "        p = '%s/%d-%d.%s' % (out, i, n, base.rsplit('.', 1)[1])\n"
+                                       "        shutil.copy(base, p)\n"
+                                       "        t = APEv2()\n"
+                                       "        t['Title'] = 'TAG' + 'a' * n\n"
+                                       "        t['Artist'] = 'b'\n"
+                                       "        t.save(p)\n",
+                                       dir.str(), std::to_string(kFirst), std::to_string(kLast)};
+    std::vector<size_t> mutagenBases;
+    for (size_t i = 0; i < bases.size(); ++i)
+        if (bases[i].format != aifWV) {
+            script.push_back(bases[i].path);
+            mutagenBases.push_back(i);
+        }
+    metatest::RunToolOK(script);
+    std::set<size_t> lengths[4];
+    for (size_t i = 0; i < bases.size(); ++i) {
+        const TEndTagBase& base = bases[i];
+        for (int n = kFirst; n <= kLast; ++n) {
+            std::string path;
+            if (base.format == aifWV) {
+                path = dir.file("wv-" + std::to_string(n) + ".wv");
+                std::filesystem::copy_file(base.path, path);
+                metatest::RunToolOK({"wvtag", "-q", "-y", "-w", "Title=" + titleOf(n), "-w", "Artist=b", path});
+            } else {
+                const size_t script_index =
+                    size_t(std::find(mutagenBases.begin(), mutagenBases.end(), i) - mutagenBases.begin());
+                path = dir.file(std::to_string(script_index) + "-" + std::to_string(n) + "." + base.name);
+            }
+            lengths[i].insert(EndingAPETagLength(path));
+            // As it is, and with lame's ID3v1 tag after the APE tag.
+            const std::string v1 = LameID3v1({"--tt", "V1 Title", "--ta", "V1 Artist"});
+            const std::string withV1 = path + "-v1." + base.name;
+            tktest::WriteFileBytes(withV1, tktest::ReadFileBytes(path) + v1);
+            for (const std::string& file : {path, withV1}) {
+                SCOPED_TRACE(file + " with an APE tag of " + std::to_string(EndingAPETagLength(path)) + " bytes");
+                const bool v1After = file == withV1;
+                TAudioInfo info;
+                ASSERT_TRUE(info.ReadFromFile(file));
+                EXPECT_EQ(info.Format, base.format);
+                if (base.readsAPE) {
+                    EXPECT_EQ(info.Title, titleOf(n));
+                    EXPECT_EQ(info.Artist, "b");
+                } else if (v1After && base.title.empty()) {
+                    EXPECT_EQ(info.Title, "V1 Title");
+                    EXPECT_EQ(info.Artist, "V1 Artist");
+                } else {
+                    EXPECT_EQ(info.Title, base.title);
+                    EXPECT_EQ(info.Artist, base.artist);
+                }
+                EXPECT_EQ(info.Album, "");
+                EXPECT_EQ(info.Genre, "");
+                EXPECT_EQ(info.Comment, "");
+                ExpectValidTexts(info);
+            }
+        }
+        for (size_t length = 100; length <= 200; ++length)
+            EXPECT_TRUE(lengths[i].count(length)) << base.name << " has no tag of " << length << " bytes";
+    }
+}
+
+TEST(AudioInfoTools, LegacyTextsReadAsWritten)
+{
+    // ID3v1 and APEv1 texts carry no encoding: old writers used their code
+    // page (Latin-1 as lame writes ID3v1, Windows-1252), newer ones UTF-8.
+    // APEv2 text is UTF-8, yet old taggers wrote their code page there too.
+    struct TText {
+        const char* label;
+        std::string text;  // UTF-8
+        std::string bytes; // as stored
+    };
+    const TText texts[] = {
+        {"Latin-1", "Mot\xC3\xB6rhead Bj\xC3\xB6rk", "Mot\xF6rhead Bj\xF6rk"},
+        {"Windows-1252", "\xE2\x82\xAC\xE2\x80\x9Cq\xE2\x80\x9D \xC5\x92uvre \xE2\x80\x93 \xC3\xA9",
+         "\x80\x93q\x94 \x8Cuvre \x96 \xE9"},
+        {"UTF-8", "\xCE\x95\xCE\xBB\xCE\xBB\xCE\xAC\xCE\xB4\xCE\xB1 \xD0\xAF \xC3\xA9",
+         "\xCE\x95\xCE\xBB\xCE\xBB\xCE\xAC\xCE\xB4\xCE\xB1 \xD0\xAF \xC3\xA9"},
+    };
+    // A UTF-8 writer cuts a long text at the field's 30 bytes, inside a
+    // character: ID3v1 keeps the characters before the cut.
+    const std::string greek = "\xCE\x95\xCE\xBB\xCE\xBB\xCE\xB7\xCE\xBD\xCE\xB9\xCE\xBA\xCE\xAC "
+                              "\xCF\x84\xCF\x81\xCE\xB1\xCE\xB3\xCE\xBF\xCF\x8D\xCE\xB4\xCE\xB9\xCE\xB1";
+    const TText cutTexts[] = {
+        {"UTF-8 cut after 30 bytes", greek.substr(0, 29), greek.substr(0, 30)},
+        {"UTF-8 cut in a three-byte character", "abcdefghijklmnopqrstuvw\xC3\xA9\xE2\x82\xAC",
+         "abcdefghijklmnopqrstuvw\xC3\xA9\xE2\x82\xAC\xE2\x82"},
+        {"Windows-1252 ending in a lead byte", "abcdefghijklmnopqrstuvwxyz0\xC3\xA9t\xC3\x83",
+         "abcdefghijklmnopqrstuvwxyz0\xE9t\xC3"},
+        {"ASCII and a last Windows-1252 letter", "abcdefghijklmnopqrstuvwxyz012\xC3\x83",
+         "abcdefghijklmnopqrstuvwxyz012\xC3"},
+    };
+    tktest::TempDir dir;
+    const std::vector<TEndTagBase> bases = EndTagBases(dir);
+    // lame writes Latin-1 into ID3v1 from the UTF-8 it is given.
+    {
+        const std::string file = dir.file("lame.mp3");
+        tktest::WriteFileBytes(file, tktest::ReadFileBytes(bases[0].path) +
+                                         LameID3v1({"--tt", texts[0].text, "--ta", "\xC3\x86r\xC3\xB8sk\xC3\xB8" "bing",
+                                                    "--tl", "Caf\xC3\xA9", "--tc", "Gr\xC3\xBC\xC3\x9F" "e"}));
+        ASSERT_NE(tktest::ReadFileBytes(file).find(texts[0].bytes), std::string::npos);
+        TAudioInfo info;
+        ASSERT_TRUE(info.ReadFromFile(file));
+        EXPECT_EQ(info.Title, texts[0].text);
+        EXPECT_EQ(info.Artist, "\xC3\x86r\xC3\xB8sk\xC3\xB8" "bing");
+        EXPECT_EQ(info.Album, "Caf\xC3\xA9");
+        EXPECT_EQ(info.Comment, "Gr\xC3\xBC\xC3\x9F" "e");
+        ExpectValidTexts(info);
+    }
+    for (const TText& t : cutTexts) {
+        SCOPED_TRACE(t.label);
+        ASSERT_EQ(t.bytes.size(), 30u);
+        std::string v1 = LameID3v1({"--tt", "x", "--ta", "A"});
+        v1.replace(3, 30, t.bytes);
+        const std::string file = dir.file(std::string("cut-") + t.label + ".mp3");
+        tktest::WriteFileBytes(file, tktest::ReadFileBytes(bases[0].path) + v1);
+        TAudioInfo info;
+        ASSERT_TRUE(info.ReadFromFile(file));
+        EXPECT_EQ(info.Title, t.text);
+        ExpectValidTexts(info);
+    }
+    for (const TText& t : texts) {
+        SCOPED_TRACE(t.label);
+        // ID3v1: lame's tag with the title's bytes put in as the writer stored them.
+        std::string v1 = LameID3v1({"--tt", "x", "--ta", "A"});
+        v1.replace(3, t.bytes.size(), t.bytes);
+        {
+            const std::string file = dir.file(std::string("v1-") + t.label + ".mp3");
+            tktest::WriteFileBytes(file, tktest::ReadFileBytes(bases[0].path) + v1);
+            TAudioInfo info;
+            ASSERT_TRUE(info.ReadFromFile(file));
+            EXPECT_EQ(info.Title, t.text);
+            EXPECT_EQ(info.Artist, "A");
+            ExpectValidTexts(info);
+        }
+        // APE tags of both versions, in WavPack and Monkey's Audio, with and without an ID3v1 tag after them.
+        for (const uint32_t version : {1000u, 2000u}) {
+            std::string items;
+            for (const auto& [key, value] : {std::pair<std::string, std::string>{"Title", t.bytes},
+                                             {"Artist", "A"}, {"Album", t.bytes}})
+                items += LE32(uint32_t(value.size())) + LE32(0) + key + '\0' + value;
+            const std::string tag = items + "APETAGEX" + LE32(version) + LE32(uint32_t(items.size() + 32)) + LE32(3) +
+                                    LE32(0) + std::string(8, '\0');
+            for (size_t b = 2; b < bases.size(); ++b)
+                for (const bool withV1 : {false, true}) {
+                    const std::string file = dir.file(std::string(t.label) + "-" + std::to_string(version) +
+                                                      (withV1 ? "-v1." : ".") + bases[b].name);
+                    SCOPED_TRACE(file);
+                    tktest::WriteFileBytes(file, tktest::ReadFileBytes(bases[b].path) + tag + (withV1 ? v1 : ""));
+                    TAudioInfo info;
+                    ASSERT_TRUE(info.ReadFromFile(file));
+                    EXPECT_EQ(info.Title, t.text);
+                    EXPECT_EQ(info.Album, t.text);
+                    EXPECT_EQ(info.Artist, "A");
+                    ExpectValidTexts(info);
+                }
         }
     }
 }

@@ -63,7 +63,20 @@ TEST(DocDOM, TagForms)
         {"<P>a</p>", "<P>a</P>"},
         {"<!DOCTYPE html>", ""},
         {"<?xml?><!-- c -->", ""},
-        {"<p>  a b </p>", "<p>a b </p>"},
+        {"<p>  a b </p>", "<p>  a b </p>"},
+        {"<p>a <b>bold</b> c</p>", "<p>a <b>bold</b> c</p>"},
+        // Comments, declarations and processing instructions make no node.
+        {"<p>a<!-- <b>x</b> -->b</p>", "<p>ab</p>"},
+        {"<p>a<!-->b<!--->c<!---->d</p>", "<p>abcd</p>"},
+        {"<p>a<!-- open</p>", "<p>a</p>"},
+        {"<p>a<?php x ?>b<!x>c</p>", "<p>abc</p>"},
+        // A script's or style's content is skipped up to its end tag, in any case.
+        {"<p><script>w('<p>x</p>')</script>b</p>", "<p><script></script>b</p>"},
+        {"<p><STYLE>a{}</style\n>b</p>", "<p><STYLE></STYLE>b</p>"},
+        {"<p><script>x</scripts></p>", "<p><script></script></p>"},
+        // A "<" that no name, "/", "!" or "?" follows is text.
+        {"<p>1 < 2 and 3 > 2</p>", "<p>1 < 2 and 3 > 2</p>"},
+        {"<p>a <= b <3 <</p>", "<p>a <= b <3 <</p>"},
         {"<p>\n  a</p>", "<p>\n  a</p>"},
         {"a > b<i>", "a > b<i></i>"},
         {"< p>x", ""},
@@ -131,6 +144,52 @@ TEST(DocDOM, SearchesAttributesAndNumbers)
     dom.LoadFromString("<n c=' 5 '/>");
     EXPECT_EQ(dom.GetElementByTagName("n")->GetAttributeInt("c", 0), 5);
     EXPECT_EQ(dom.GetElementByTagName("n")->GetAttributeInt("d", 9), 9);
+}
+
+// The text of a page as Python's html.parser reads it: its data outside
+// scripts and styles, references as written, joined.
+const char* const kHtmlParserText = R"PY(
+import sys, html.parser
+class P(html.parser.HTMLParser):
+    def __init__(self):
+        super().__init__(convert_charrefs=False); self.out = []; self.raw = False
+    def handle_starttag(self, tag, attrs): self.raw = tag in ('script', 'style')
+    def handle_endtag(self, tag): self.raw = False
+    def handle_data(self, data):
+        if not self.raw: self.out.append(data)
+    def handle_entityref(self, name): self.out.append('&%s;' % name)
+    def handle_charref(self, name): self.out.append('&#%s;' % name)
+p = P(); p.feed(open(sys.argv[1], encoding='utf-8').read()); p.close()
+print(''.join(p.out), end='')
+)PY";
+
+TEST(DocDOM, TextAgreesWithPythonsHtmlParser)
+{
+    const char* const pages[] = {
+        "<p>a <b>bold</b> c</p>",
+        "<p>a <i>b</i> <i>c</i>\n d</p>",
+        "<title>1 < 2 and 3 > 2</title>",
+        "<p>5 <= 6 <3 a<\tb</p>",
+        "<p>x<!-- <b>hidden</b> -->y<!---->z</p>",
+        "<!--<title>old</title>--><title>new</title>",
+        "<!DOCTYPE html><p>x</p>",
+        "<p>a<?php echo 1 ?>b</p>",
+        "<p>a<script>document.write(\"<p>x</p>\")</script>b</p>",
+        "<p>a<SCRIPT type=\"text/javascript\">if (a<b) x = '</p>';</SCRIPT >b</p>",
+        "<p>a<style>p > b { }</style>b</p>",
+        "<head><script>var s = '<!--';</script><title>t &amp; u</title></head>",
+        "<ul><li>one</li>\n  <li>two &#233;</li></ul>",
+    };
+    tktest::TempDir dir;
+    for (const char* page : pages) {
+        SCOPED_TRACE(page);
+        const std::string path = dir.file("page.html");
+        tktest::WriteFileBytes(path, page);
+        TDocDOM dom;
+        dom.LoadFromString(page);
+        EXPECT_EQ(dom.Document()->GetInnerText(""),
+                  metatest::RunToolOK({"/usr/bin/python3", "-c", kHtmlParserText, path}));
+    }
 }
 
 TEST(DocDOM, InnerTextAndOuterMarkup)

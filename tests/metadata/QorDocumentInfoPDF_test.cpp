@@ -316,7 +316,7 @@ TEST(DocumentInfoPDF, InfoStringsAndDates)
     const Case cases[] = {
         {"example", "<< /Title (Report \\(final\\)) /Author <FEFF004A006F> /CreationDate (D:20210413100500Z) >>",
          "Report (final)", "Jo", "2021-04-13 10:05:00"},
-        {"octal", "<< /Title (Caf\\351) /CreationDate (D:2021) >>", "Caf\xC3\xA9", "", "2021-00-00 00:00:00"},
+        {"octal", "<< /Title (Caf\\351) /CreationDate (D:2021) >>", "Caf\xC3\xA9", "", "2021"},
         {"latin-1", "<< /Title (Caf\xE9) /Author <4A6F> >>", "Caf\xC3\xA9", "Jo", "0000-00-00 00:00:00"},
         {"angle in literal", "<< /Title (a > b) >>", "a > b", "", "0000-00-00 00:00:00"},
         {"odd hex", "<< /Title <414> /CreationDate (D:20210413100500+02'00') >>", "A@", "", "2021-04-13 10:05:00"},
@@ -343,7 +343,25 @@ TEST(DocumentInfoPDF, InfoStringsAndDates)
     }
 
     TDocumentInfoPDF pdf;
-    EXPECT_EQ(TDocumentInfoPDF::DateToText(""), "0000-00-00 00:00:00");
+    // A partial date shows what it holds, never a month or day 00.
+    const std::pair<const char*, const char*> dates[] = {
+        {"", "0000-00-00 00:00:00"},
+        {"D:1999", "1999"},
+        {"1999", "1999"},
+        {"D:19990", "1999"},
+        {"D:199904", "1999-04"},
+        {"D:1999041", "1999-04"},
+        {"D:19990413", "1999-04-13"},
+        {"D:1999041310", "1999-04-13 10:00:00"},
+        {"D:199904131005", "1999-04-13 10:05:00"},
+        {"D:19990413100559", "1999-04-13 10:05:59"},
+        {"D:19990413100559+02'00'", "1999-04-13 10:05:59"},
+        {"D:199", ""},
+        {"D:", "0000-00-00 00:00:00"},
+        {"D:1999Z", ""},
+    };
+    for (const auto& [raw, text] : dates)
+        EXPECT_EQ(TDocumentInfoPDF::DateToText(raw), text) << raw;
     TKeyValueArrayObj dict;
     EXPECT_EQ(pdf.ReadObjectText(*std::make_unique<TMetaMemoryStream>("x"), 3), "");
 }
@@ -851,7 +869,7 @@ TEST(DocumentInfoPDF, InfoStringsAsPdfinfoReadsThem)
         {"values of other kinds",
          "<< /Trapped /False /Custom << /Title (inner) /Deep [(x) << /A (y) >>] >> "
          "/Nums [1 2 (z)] /Title (outer) /Count 3 /Author (Jo) /ModDate (D:2024) >>",
-         {{"Title", "outer"}, {"Author", "Jo"}, {"ModDate", "2024-00-00 00:00:00"}}},
+         {{"Title", "outer"}, {"Author", "Jo"}, {"ModDate", "2024"}}},
         {"UTF-8 mark",
          "<< /Title <EFBBBF436166C3A9> /Author (\xEF\xBB\xBFJo \xE2\x80\x94 Al) >>",
          {{"Title", "Caf\xC3\xA9"}, {"Author", "Jo \xE2\x80\x94 Al"}},
@@ -1027,10 +1045,14 @@ TEST(DocumentInfoPDF, ValuesByReference)
         SCOPED_TRACE(objectStream ? "object stream" : "classic");
         const std::string path = dir.file(objectStream ? "ref-objstm.pdf" : "ref.pdf");
         tktest::WriteFileBytes(path, ReferencedValuesPdf(objectStream));
-        for (const std::string& file : {path, path + ".qpdf.pdf"}) {
+        // As written, with object streams qpdf makes, and that file in QDF
+        // form (a comment line after each member of an object stream).
+        for (const std::string& file : {path, path + ".qpdf.pdf", path + ".qdf.pdf"}) {
             SCOPED_TRACE(file);
-            if (file != path)
+            if (file == path + ".qpdf.pdf")
                 metatest::RunToolOK({"qpdf", "--object-streams=generate", path, file});
+            else if (file != path)
+                metatest::RunToolOK({"qpdf", "--qdf", "--object-streams=preserve", path + ".qpdf.pdf", file});
             TDocumentInfoPDF pdf;
             ASSERT_TRUE(pdf.ReadFromFile(file));
             EXPECT_EQ(pdf.MetaCreatedWith, "macOS Version 14.4 (Build 23E214) Quartz PDFContext");
@@ -1043,6 +1065,31 @@ TEST(DocumentInfoPDF, ValuesByReference)
             }
             ExpectSoundAndAsPdfinfo(file, pdf);
         }
+    }
+}
+
+// Comments before and after an object's value, in a classic object and in
+// an object stream's member, are white space.
+TEST(DocumentInfoPDF, CommentsAroundObjectsAreWhiteSpace)
+{
+    TPdfBuilder b = PagedBuilder(1, {"<< /Title 5 0 R /Author 6 0 R /Subject 7 0 R >>"});
+    b.Add("% the title\n(Commented title) % after it\n");
+    b.Add("%a\r%b\n  <FEFF00540069007400720065>%c");
+    b.Add("(Plain)");
+    const std::string classic = b.Finish("/Root 1 0 R /Info 4 0 R");
+    tktest::TempDir dir;
+    const std::string path = dir.file("comments.pdf");
+    tktest::WriteFileBytes(path, classic);
+    for (const std::string& file : {path, path + ".qdf.pdf"}) {
+        SCOPED_TRACE(file);
+        if (file != path)
+            metatest::RunToolOK({"qpdf", "--qdf", "--object-streams=generate", path, file});
+        TDocumentInfoPDF pdf;
+        ASSERT_TRUE(pdf.ReadFromFile(file));
+        EXPECT_EQ(pdf.MetaTitle, "Commented title");
+        EXPECT_EQ(pdf.MetaAuthor, "Titre");
+        EXPECT_EQ(pdf.MetaSubject, "Plain");
+        ExpectSoundAndAsPdfinfo(file, pdf);
     }
 }
 

@@ -255,6 +255,14 @@ TEST(DocumentInfo, HTMLTagsAsPagesWriteThem)
         {"<title>T</title><meta name=\"description\" content=\"a/b\"/><meta\r\nname=\"author\" content=\"\">",
          "title=T|author=|desc=a/b"},
         {"<Title>Mixed</tItLe><meta/><meta name=\"author\"content=\"tight\">", "title=Mixed|author=tight|desc="},
+        // Comments, scripts and styles hold no title or metadata.
+        {"<!--<meta name=\"author\" content=\"old\">--><title>t</title>", "title=t|author=|desc="},
+        {"<!--<title>old</title>--><title>new</title>", "title=new|author=|desc="},
+        {"<script>document.write('<title>x</title>')</script><title>t</title>", "title=t|author=|desc="},
+        {"<title>t</title><style><meta name=\"description\" content=\"s\"></style>", "title=t|author=|desc="},
+        {"<title>t</title><script><!-- <meta name='author' content='s'> --></script>", "title=t|author=|desc="},
+        // A "<" that starts no tag is text.
+        {"<title>1 < 2 and 3 > 2</title>", "title=1 < 2 and 3 > 2|author=|desc="},
     };
     tktest::TempDir dir;
     for (const Case& c : cases) {
@@ -415,6 +423,53 @@ TEST(DocumentInfo, OfficeTitleInCData)
         EXPECT_EQ(info.MetaTitle, "Tom & Jerry <draft> &amp;");
         EXPECT_EQ(info.MetaAuthor, "Jo");
     }
+}
+
+// A DOCX (python-docx) or ODT (odfpy) whose title element holds the markup
+// given; prints the title as Python's XML parser reads it (its text, comments
+// left out, trimmed).
+const char* const kMakeOfficeWithTitleMarkup = R"PY(
+import sys, zipfile, xml.etree.ElementTree as ET
+kind, out, markup = sys.argv[1], sys.argv[2], sys.argv[3]
+tmp = out + '.base'
+if kind == 'docx':
+    import docx
+    d = docx.Document(); d.core_properties.title = 'PLACEHOLDER'; d.save(tmp); part = 'docProps/core.xml'
+    name = '{http://purl.org/dc/elements/1.1/}title'
+else:
+    from odf.opendocument import OpenDocumentText
+    from odf import dc
+    doc = OpenDocumentText(); doc.meta.addElement(dc.Title(text='PLACEHOLDER')); doc.save(tmp); part = 'meta.xml'
+    name = '{http://purl.org/dc/elements/1.1/}title'
+with zipfile.ZipFile(tmp) as src, zipfile.ZipFile(out, 'w', zipfile.ZIP_DEFLATED) as dst:
+    for item in src.infolist():
+        data = src.read(item.filename)
+        if item.filename == part:
+            data = data.replace(b'PLACEHOLDER', markup.encode())
+            title = ET.fromstring(data).find('.//' + name)
+        dst.writestr(item, data)
+print(''.join(title.itertext()).strip(), end='')
+)PY";
+
+TEST(DocumentInfo, OfficeTitleWithCommentsAgainstXmlParser)
+{
+    const char* const markups[] = {
+        "Tom<!-- draft --> &amp; Jerry",
+        "A <!--<dc:title>no</dc:title>--> B",
+        "<!---->Start<!-- - -->",
+        "x<!-- a --><![CDATA[<y>]]><!-- b -->z",
+    };
+    tktest::TempDir dir;
+    for (const std::string kind : {"docx", "odt"})
+        for (const char* markup : markups) {
+            SCOPED_TRACE(kind + ": " + markup);
+            const std::string path = dir.file("t." + kind);
+            const std::string reference =
+                metatest::RunToolOK({"/usr/bin/python3", "-c", kMakeOfficeWithTitleMarkup, kind, path, markup});
+            TDocumentInfo info;
+            ASSERT_TRUE(info.ReadFromFile(path));
+            EXPECT_EQ(info.MetaTitle, reference);
+        }
 }
 
 TEST(DocumentInfo, OfficeFilesAgainstReferences)

@@ -85,6 +85,36 @@ std::string Exif(const std::string& AFile, const std::string& AKey)
     return metatest::JsonField(metatest::RunToolOK({"exiftool", "-j", "-n", AFile}), AKey);
 }
 
+TEST(ImageInfo, BitmapHeadersOfEveryVersionMatchExiftool)
+{
+    // ImageMagick writes the OS/2 core header (12 bytes, 16-bit sizes) for
+    // bmp2, the 40-byte header for bmp3 and the 124-byte one for bmp.
+    struct Case {
+        const char* key;
+        std::vector<std::string> args;
+        int headerSize;
+    };
+    const Case cases[] = {
+        {"os2.bmp", {"convert", "-size", "123x45", "xc:red", "-type", "truecolor", "bmp2:{out}"}, 12},
+        {"os2-palette.bmp", {"convert", "-size", "300x7", "gradient:", "-type", "palette", "-colors", "16", "bmp2:{out}"}, 12},
+        {"os2-wide.bmp", {"convert", "-size", "16000x2", "xc:blue", "-type", "truecolor", "bmp2:{out}"}, 12},
+        {"v3.bmp", {"convert", "-size", "123x45", "xc:red", "-type", "truecolor", "bmp3:{out}"}, 40},
+        {"v5.bmp", {"convert", "-size", "123x45", "xc:red", "-type", "truecolormatte", "bmp:{out}"}, 124},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key);
+        const std::string file = Made(c.key, c.args);
+        const std::string json = metatest::RunToolOK({"exiftool", "-j", "-n", file});
+        ASSERT_EQ(metatest::JsonField(json, "BMPVersion"), std::to_string(c.headerSize));
+        const TRead r = ReadFile(file);
+        EXPECT_TRUE(r.ok);
+        EXPECT_EQ(r.info.Format, iifBMP);
+        EXPECT_EQ(std::to_string(r.info.Width), metatest::JsonField(json, "ImageWidth"));
+        EXPECT_EQ(std::to_string(r.info.Height), metatest::JsonField(json, "ImageHeight"));
+        EXPECT_EQ(std::to_string(r.info.ColorDepth), metatest::JsonField(json, "BitDepth"));
+    }
+}
+
 TEST(ImageInfo, FilesMadeByRealToolsMatchTheirReferences)
 {
     struct Case {
