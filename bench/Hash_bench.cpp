@@ -16,8 +16,10 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <string>
+#include <thread>
 
 namespace {
 
@@ -295,8 +297,10 @@ void RunPageEdges(int ARounds)
 // against libdeflate_crc32 over the same parts (the second call carrying the
 // first one's CRC). Every length from 0 to 130 bytes in one part, and in two
 // at every split point; each case's message starts at its own offset into
-// the buffer. Each case is timed in rounds of calls, ours and libdeflate in
-// turn; every case's values are checked against libdeflate and zlib. A row
+// a page inside the buffer (the page before present: the rows beside a page
+// boundary above take the other kinds). Each case is timed in rounds of calls, ours and libdeflate in
+// turn; a case past the goal then gets more rounds, both sides alike, up to
+// three times. Every case's values are checked against libdeflate and zlib. A row
 // per length shows the split where ours is furthest behind (by the lesser
 // of ratio and difference), best of each side's rounds there. Goal: at most
 // 1.25 times libdeflate's time or at most 5 ns more, for every case.
@@ -344,7 +348,7 @@ int Run(int ARounds)
     std::vector<TCase> cases;
     for (std::size_t length = 0; length <= kLongest; ++length)
         for (std::size_t first = length == 0 ? 0 : 1; first <= length; ++first)
-            cases.push_back({length, first, Buffer().data() + (length * 7 + first * 13) % 64});
+            cases.push_back({length, first, Buffer().data() + 4096 + (length * 7 + first * 13) % 64});
     // Every case agrees with libdeflate and zlib.
     std::size_t disagreements = 0;
     for (const TCase& c : cases) {
@@ -367,25 +371,45 @@ int Run(int ARounds)
     const auto callsFor = [](std::size_t ALength) {
         return static_cast<int>(std::clamp(12000.0 / (10.0 + static_cast<double>(ALength) / 8), 200.0, 2000.0));
     };
+    const auto measure = [&](std::size_t AAt, int ARound) {
+        const int calls = callsFor(cases[AAt].length);
+        if ((static_cast<std::size_t>(ARound) + AAt) % 2 == 0) {
+            ours[AAt] = std::min(ours[AAt], OursPerCall(hash, cases[AAt], calls));
+            ref[AAt] = std::min(ref[AAt], ReferencePerCall(cases[AAt], calls));
+        } else {
+            ref[AAt] = std::min(ref[AAt], ReferencePerCall(cases[AAt], calls));
+            ours[AAt] = std::min(ours[AAt], OursPerCall(hash, cases[AAt], calls));
+        }
+    };
     for (int round = 0; round < ARounds; ++round)
         for (std::size_t i = 0; i < cases.size(); ++i) {
-            const int calls = callsFor(cases[i].length);
             if (round == 0) {
                 OursPerCall(hash, cases[i], 8);
                 ReferencePerCall(cases[i], 8);
             }
-            const bool oursFirst = (static_cast<std::size_t>(round) + i) % 2 == 0;
-            if (oursFirst) {
-                ours[i] = std::min(ours[i], OursPerCall(hash, cases[i], calls));
-                ref[i] = std::min(ref[i], ReferencePerCall(cases[i], calls));
-            } else {
-                ref[i] = std::min(ref[i], ReferencePerCall(cases[i], calls));
-                ours[i] = std::min(ours[i], OursPerCall(hash, cases[i], calls));
-            }
+            measure(i, round);
         }
     const auto excess = [&](std::size_t AAt) {
         return std::min(ours[AAt] / ref[AAt] - 1.25, (ours[AAt] - ref[AAt]) * 1e9 - 5.0);
     };
+    // A burst of the shared machine's load can fall on one side of a case in
+    // every round: a case past the goal gets more rounds, both sides in turn
+    // as before, and keeps the best of all; up to three times, half a second
+    // apart, so that one burst does not cover them all.
+    std::size_t lookedAgain = 0;
+    for (int pass = 1; pass <= 3; ++pass) {
+        std::vector<std::size_t> behind;
+        for (std::size_t i = 0; i < cases.size(); ++i)
+            if (excess(i) > 0)
+                behind.push_back(i);
+        if (behind.empty())
+            break;
+        lookedAgain = pass == 1 ? behind.size() : lookedAgain;
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        for (int round = pass * ARounds; round < (pass + 1) * ARounds; ++round)
+            for (const std::size_t i : behind)
+                measure(i, round);
+    }
     std::printf("%6s %9s %9s %7s | %6s %9s %9s %7s %8s %s\n", "bytes", "one ns", "ref ns", "ratio", "split", "ours ns",
                 "ref ns", "ratio", "ns more", "met");
     std::size_t missed = 0;
@@ -411,9 +435,9 @@ int Run(int ARounds)
                     ref[whole] * 1e9, ours[whole] / ref[whole], cases[worst].first, ours[worst] * 1e9, ref[worst] * 1e9,
                     ours[worst] / ref[worst], (ours[worst] - ref[worst]) * 1e9, met ? "yes" : "NO");
     }
-    std::printf("CRC-32 streamed in parts: %zu cases, %zu missing the goal, highest ratio %.2f; %zu disagreeing with "
-                "libdeflate or zlib\n",
-                cases.size(), missed, worstRatio, disagreements);
+    std::printf("CRC-32 streamed in parts: %zu cases (%zu given more rounds), %zu missing the goal, highest ratio "
+                "%.2f; %zu disagreeing with libdeflate or zlib\n",
+                cases.size(), lookedAgain, missed, worstRatio, disagreements);
     return disagreements == 0 ? 0 : 1;
 }
 
