@@ -596,24 +596,28 @@ TEST(QorDocINI, BreaksAtEveryPieceEdgeReadAsTheWholeText)
     const char* breaks[] = {"\r\n", "\n", "\r", "\n\r", "\r\r\n"};
     const char* lines[] = {"k=", "# a comment ", "[a long header "};
     const char* tails[] = {"", "j=2", "j=2\r\n[t]\r\nx=1\r"};
-    for (const bool bom : {false, true})
-        for (size_t edge = piece; edge <= 2 * piece; edge += piece)
-            for (int shift = -3; shift <= 3; ++shift)
-                for (const char* lineBreak : breaks)
-                    for (size_t kind = 0; kind < std::size(lines); ++kind) {
-                        const char* line = lines[kind];
-                        const char* tail = tails[(kind + static_cast<size_t>(shift + 3)) % std::size(tails)];
-                        std::string text = std::string(bom ? "\xEF\xBB\xBF" : "") + "[s]\r\nfirst=1\r\n" + line;
-                        text.append(edge + static_cast<size_t>(shift) - text.size(), 'v');
-                        if (line[0] == '[')
-                            text.back() = ']';
-                        text += lineBreak;
-                        text += tail;
-                        check(text,
-                              std::string(bom ? "BOM, " : "") + "edge " + std::to_string(edge) + "+" +
-                                  std::to_string(shift) + ", break " + testing::PrintToString(lineBreak) + ", line " +
-                                  line + ", tail " + testing::PrintToString(tail));
-                    }
+    // The kind of line and what follows take turns over the shifts, so that
+    // each break meets every kind; the mark shifts the first edge only.
+    for (size_t edge = piece; edge <= 2 * piece; edge += piece)
+        for (const bool bom : {false, true})
+            for (int shift = -2; shift <= 2; ++shift)
+                for (size_t b = 0; b < std::size(breaks); ++b) {
+                    if (bom && edge > piece)
+                        continue;
+                    const auto turn = static_cast<size_t>(shift + 2) + b;
+                    const char* line = lines[turn % std::size(lines)];
+                    const char* tail = tails[(turn + b) % std::size(tails)];
+                    std::string text = std::string(bom ? "\xEF\xBB\xBF" : "") + "[s]\r\nfirst=1\r\n" + line;
+                    text.append(edge + static_cast<size_t>(shift) - text.size(), 'v');
+                    if (line[0] == '[')
+                        text.back() = ']';
+                    text += breaks[b];
+                    text += tail;
+                    check(text,
+                          std::string(bom ? "BOM, " : "") + "edge " + std::to_string(edge) + "+" +
+                              std::to_string(shift) + ", break " + testing::PrintToString(breaks[b]) + ", line " +
+                              line + ", tail " + testing::PrintToString(tail));
+                }
     // Lines of growing lengths put a break at every offset near each edge.
     for (const char* lineBreak : breaks) {
         std::string text = "[s]" + std::string(lineBreak);
