@@ -4,7 +4,9 @@
 // 64 MiB, and CRC-32 at every short length. Per algorithm it prints our best
 // time against the fastest reference's, and the goal where there is one. Last,
 // CRC-32 of messages at every offset into a page whose page before is present,
-// absent or never touched, against libdeflate on the same bytes.
+// absent or never touched, against libdeflate on the same bytes; and CRC-32
+// streamed in one or two parts, as a host feeds the class, against libdeflate
+// over the same parts.
 
 #include "HashBenchSupport.h"
 
@@ -14,8 +16,10 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <string>
+#include <thread>
 
 namespace {
 
@@ -288,6 +292,157 @@ void RunPageEdges(int ARounds)
         munmap(edge.map, edge.mapSize);
 }
 
+// CRC-32 as a host streams it: the class behind a pointer to its base
+// (Initialize, TransformBytes once or twice, TransformFinal and the value),
+// against libdeflate_crc32 over the same parts (the second call carrying the
+// first one's CRC). Every length from 0 to 130 bytes in one part, and in two
+// at every split point; each case's message starts at its own offset into
+// a page inside the buffer (the page before present: the rows beside a page
+// boundary above take the other kinds). Each case is timed in rounds of calls, ours and libdeflate in
+// turn; a case past the goal then gets more rounds, both sides alike, up to
+// three times. Every case's values are checked against libdeflate and zlib. A row
+// per length shows the split where ours is furthest behind (by the lesser
+// of ratio and difference), best of each side's rounds there. Goal: at most
+// 1.25 times libdeflate's time or at most 5 ns more, for every case.
+namespace parts {
+
+constexpr std::size_t kLongest = 130;
+
+struct TCase {
+    std::size_t length;
+    std::size_t first; // the first part's length; the length itself: one part
+    const uint8_t* data;
+};
+
+double OursPerCall(THashBase* AHash, const TCase& ACase, int ACalls)
+{
+    const double start = ThreadCpuSeconds();
+    for (int i = 0; i < ACalls; ++i) {
+        AHash->Initialize();
+        AHash->TransformBytes(ACase.data, ACase.first);
+        if (ACase.first < ACase.length)
+            AHash->TransformBytes(ACase.data + ACase.first, ACase.length - ACase.first);
+        benchmark::DoNotOptimize(AHash->TransformFinal().GetUInt32());
+    }
+    return (ThreadCpuSeconds() - start) / ACalls;
+}
+
+double ReferencePerCall(const TCase& ACase, int ACalls)
+{
+    const double start = ThreadCpuSeconds();
+    for (int i = 0; i < ACalls; ++i) {
+        uint32_t crc = libdeflate_crc32(0, ACase.data, ACase.first);
+        if (ACase.first < ACase.length)
+            crc = libdeflate_crc32(crc, ACase.data + ACase.first, ACase.length - ACase.first);
+        benchmark::DoNotOptimize(crc);
+    }
+    return (ThreadCpuSeconds() - start) / ACalls;
+}
+
+int Run(int ARounds)
+{
+    // The host holds the class as its base: every call is a virtual one.
+    std::unique_ptr<THashBase> owner = std::make_unique<THashCRC32_PKZIP>();
+    THashBase* hash = owner.get();
+    benchmark::DoNotOptimize(hash);
+    std::vector<TCase> cases;
+    for (std::size_t length = 0; length <= kLongest; ++length)
+        for (std::size_t first = length == 0 ? 0 : 1; first <= length; ++first)
+            cases.push_back({length, first, Buffer().data() + 4096 + (length * 7 + first * 13) % 64});
+    // Every case agrees with libdeflate and zlib.
+    std::size_t disagreements = 0;
+    for (const TCase& c : cases) {
+        hash->Initialize();
+        hash->TransformBytes(c.data, c.first);
+        hash->TransformBytes(c.data + c.first, c.length - c.first);
+        const uint32_t ours = hash->TransformFinal().GetUInt32();
+        const uint32_t deflate =
+            libdeflate_crc32(libdeflate_crc32(0, c.data, c.first), c.data + c.first, c.length - c.first);
+        const auto zlib = static_cast<uint32_t>(crc32(0, c.data, static_cast<uInt>(c.length)));
+        disagreements += ours != deflate || ours != zlib ? 1 : 0;
+    }
+    std::printf(
+        "\nCRC-32 streamed by a host (Initialize, TransformBytes in one or two parts, TransformFinal), against\n"
+        "libdeflate_crc32 over the same parts; best of %d rounds on each side (each round over every case,\n"
+        "ours and libdeflate in turn). Per length: one part, and the split where ours is furthest behind.\n"
+        "Goal: ours <= 1.25 x libdeflate or <= 5 ns more, in every case.\n",
+        ARounds);
+    std::vector<double> ours(cases.size(), 1e9), ref(cases.size(), 1e9);
+    const auto callsFor = [](std::size_t ALength) {
+        return static_cast<int>(std::clamp(12000.0 / (10.0 + static_cast<double>(ALength) / 8), 200.0, 2000.0));
+    };
+    const auto measure = [&](std::size_t AAt, int ARound) {
+        const int calls = callsFor(cases[AAt].length);
+        if ((static_cast<std::size_t>(ARound) + AAt) % 2 == 0) {
+            ours[AAt] = std::min(ours[AAt], OursPerCall(hash, cases[AAt], calls));
+            ref[AAt] = std::min(ref[AAt], ReferencePerCall(cases[AAt], calls));
+        } else {
+            ref[AAt] = std::min(ref[AAt], ReferencePerCall(cases[AAt], calls));
+            ours[AAt] = std::min(ours[AAt], OursPerCall(hash, cases[AAt], calls));
+        }
+    };
+    for (int round = 0; round < ARounds; ++round)
+        for (std::size_t i = 0; i < cases.size(); ++i) {
+            if (round == 0) {
+                OursPerCall(hash, cases[i], 8);
+                ReferencePerCall(cases[i], 8);
+            }
+            measure(i, round);
+        }
+    const auto excess = [&](std::size_t AAt) {
+        return std::min(ours[AAt] / ref[AAt] - 1.25, (ours[AAt] - ref[AAt]) * 1e9 - 5.0);
+    };
+    // A burst of the shared machine's load can fall on one side of a case in
+    // every round: a case past the goal gets more rounds, both sides in turn
+    // as before, and keeps the best of all; up to three times, half a second
+    // apart, so that one burst does not cover them all.
+    std::size_t lookedAgain = 0;
+    for (int pass = 1; pass <= 3; ++pass) {
+        std::vector<std::size_t> behind;
+        for (std::size_t i = 0; i < cases.size(); ++i)
+            if (excess(i) > 0)
+                behind.push_back(i);
+        if (behind.empty())
+            break;
+        lookedAgain = pass == 1 ? behind.size() : lookedAgain;
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        for (int round = pass * ARounds; round < (pass + 1) * ARounds; ++round)
+            for (const std::size_t i : behind)
+                measure(i, round);
+    }
+    std::printf("%6s %9s %9s %7s | %6s %9s %9s %7s %8s %s\n", "bytes", "one ns", "ref ns", "ratio", "split", "ours ns",
+                "ref ns", "ratio", "ns more", "met");
+    std::size_t missed = 0;
+    double worstRatio = 0;
+    std::size_t at = 0;
+    for (std::size_t length = 0; length <= kLongest; ++length) {
+        const std::size_t begin = at;
+        while (at < cases.size() && cases[at].length == length)
+            ++at;
+        const std::size_t whole = at - 1; // the one-part case comes last
+        std::size_t worst = whole;
+        bool met = true;
+        for (std::size_t i = begin; i < at; ++i) {
+            if (excess(i) > 0) {
+                met = false;
+                ++missed;
+            }
+            worstRatio = std::max(worstRatio, ours[i] / ref[i]);
+            if (i != whole && (worst == whole || excess(i) > excess(worst)))
+                worst = i;
+        }
+        std::printf("%6zu %9.1f %9.1f %7.2f | %6zu %9.1f %9.1f %7.2f %8.1f %s\n", length, ours[whole] * 1e9,
+                    ref[whole] * 1e9, ours[whole] / ref[whole], cases[worst].first, ours[worst] * 1e9, ref[worst] * 1e9,
+                    ours[worst] / ref[worst], (ours[worst] - ref[worst]) * 1e9, met ? "yes" : "NO");
+    }
+    std::printf("CRC-32 streamed in parts: %zu cases (%zu given more rounds), %zu missing the goal, highest ratio "
+                "%.2f; %zu disagreeing with libdeflate or zlib\n",
+                cases.size(), lookedAgain, missed, worstRatio, disagreements);
+    return disagreements == 0 ? 0 : 1;
+}
+
+} // namespace parts
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -299,18 +454,27 @@ int main(int argc, char** argv)
     std::vector<TEntry> entries = Entries();
     AddShortMessages(entries);
     AddCrcMessages(entries);
-    // --page-edges runs only the rows beside a page boundary.
-    for (int i = 1; i < argc; ++i)
+    // --page-edges runs only the rows beside a page boundary, --parts only
+    // the messages streamed in parts.
+    for (int i = 1; i < argc; ++i) {
         if (std::string(argv[i]) == "--page-edges") {
             FillBuffer(1u << 20);
             RunPageEdges(7);
             return 0;
         }
+        if (std::string(argv[i]) == "--parts") {
+            FillBuffer(1u << 20);
+            return parts::Run(7);
+        }
+    }
     const int result = RunHashBenchmarks(argc, argv, kSize, entries, 7, note);
     bool filtered = false;
     for (int i = 1; i < argc; ++i)
         filtered = filtered || std::string(argv[i]).starts_with("--filter=");
-    if (!filtered)
+    if (!filtered) {
         RunPageEdges(7);
+        if (parts::Run(7) != 0)
+            return 1;
+    }
     return result;
 }

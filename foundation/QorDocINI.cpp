@@ -1392,7 +1392,12 @@ public:
             return false;
         for (;;) {
             const std::string_view rest = std::string_view(text_).substr(position_);
-            const size_t end = rest.find_first_of("\r\n");
+            // The next CR and the next LF are each looked for once, from where
+            // the last search stopped: a line over many pieces is searched
+            // once, not again with every piece.
+            const size_t cr = nextCR_.Find(text_, '\r', position_);
+            const size_t lf = nextLF_.Find(text_, '\n', position_);
+            const size_t end = std::min(cr, lf) == kNone ? std::string_view::npos : std::min(cr, lf) - position_;
             // A CR at the end of what is decoded may be the first half of a CR LF.
             if (end != std::string_view::npos && (rest[end] == '\n' || end + 1 < rest.size() || ended_)) {
                 sawBreak_ = true;
@@ -1403,7 +1408,7 @@ public:
             if (ended_) {
                 if (!sawBreak_) {
                     // No CR and no LF in the whole file: cut at the break it holds.
-                    whole_.emplace(text_);
+                    whole_.emplace(std::string_view(text_));
                     return whole_->Next(ALine);
                 }
                 ALine = rest;
@@ -1415,18 +1420,71 @@ public:
     }
 
 private:
+    static constexpr size_t kNone = std::string::npos;
+
+    // Where the next CR or LF is in the text, found once: a search starts
+    // where the last one that found nothing ended, so each byte is looked at
+    // once per kind.
+    class TNextByte {
+    public:
+        // The first AByte at AFrom or after; AFrom never goes back.
+        size_t Find(std::string_view AText, char AByte, size_t AFrom)
+        {
+            if (at_ != kNone && at_ >= AFrom)
+                return at_;
+            const size_t from = at_ == kNone ? std::max(AFrom, scanned_) : AFrom;
+            const void* hit =
+                from < AText.size() ? std::memchr(AText.data() + from, AByte, AText.size() - from) : nullptr;
+            if (hit != nullptr) {
+                at_ = static_cast<size_t>(static_cast<const char*>(hit) - AText.data());
+            } else {
+                at_ = kNone;
+                scanned_ = AText.size();
+            }
+            return at_;
+        }
+        // The first ACount bytes of the text were dropped.
+        void Dropped(size_t ACount)
+        {
+            if (at_ == kNone) {
+                scanned_ -= std::min(scanned_, ACount);
+            } else if (at_ >= ACount) {
+                at_ -= ACount;
+            } else {
+                // Taken already: the next search starts where it is asked to.
+                at_ = kNone;
+                scanned_ = 0;
+            }
+        }
+
+    private:
+        size_t at_ = kNone;
+        // With no byte found: the text before this holds none past the search's start.
+        size_t scanned_ = 0;
+    };
+
     void ReadMore()
     {
         // What was taken goes; the line begun stays.
         if (sawBreak_ && position_ > 0) {
             text_.erase(0, position_);
+            nextCR_.Dropped(position_);
+            nextLF_.Dropped(position_);
             position_ = 0;
         }
+        // A line longer than a piece: room for the rest of the file at once,
+        // so that the line grows without being copied (room never written
+        // costs nothing).
+        const auto rest = static_cast<size_t>(reader_.Size() - std::min(reader_.Size(), done_));
+        if (text_.size() - position_ >= piece_.size() && text_.capacity() < text_.size() + rest)
+            text_.reserve(text_.size() + rest);
         const size_t n = reader_.Read(piece_.data(), piece_.size());
         done_ += n;
         if (done_ > maxBytes_)
             throw EFileTooLarge(fileName_, maxBytes_);
-        decoder_.Feed(std::string_view(piece_.data(), n), n == 0, text_);
+        decoded_.clear();
+        decoder_.Feed(std::string_view(piece_.data(), n), n == 0, decoded_);
+        text_.append(decoded_);
         ended_ = n == 0;
     }
 
@@ -1435,8 +1493,14 @@ private:
     uint64_t maxBytes_;
     textfiles_internal::TTextDecoder decoder_{kEncodingUTF8};
     std::string piece_;
-    std::string text_;
+    std::string decoded_;
+    // A line that runs over many pieces grows the text to its length: from
+    // 1 MiB on it takes mappings in huge pages, kept for the next growth,
+    // not fresh pages faulted in one at a time at every step.
+    std::basic_string<char, std::char_traits<char>, TLargeArrayAllocator<char>> text_;
     size_t position_ = 0;
+    TNextByte nextCR_;
+    TNextByte nextLF_;
     uint64_t done_ = 0;
     bool ended_ = false;
     bool sawBreak_ = false;

@@ -302,7 +302,6 @@ void THashResult::ThrowTooLong() { throw std::length_error("A digest of more tha
 
 uint8_t THashResult::GetUInt8() const { return static_cast<uint8_t>(ReadBigEndian(Data(), Size(), 1)); }
 uint16_t THashResult::GetUInt16() const { return static_cast<uint16_t>(ReadBigEndian(Data(), Size(), 2)); }
-uint32_t THashResult::GetUInt32() const { return static_cast<uint32_t>(ReadBigEndian(Data(), Size(), 4)); }
 int32_t THashResult::GetInt32() const { return static_cast<int32_t>(GetUInt32()); }
 uint64_t THashResult::GetUInt64() const { return ReadBigEndian(Data(), Size(), 8); }
 

@@ -110,7 +110,13 @@ public:
     // Each reads the digest big-endian when it is exactly that wide and gives 0 otherwise.
     uint8_t GetUInt8() const;
     uint16_t GetUInt16() const;
-    uint32_t GetUInt32() const;
+    uint32_t GetUInt32() const
+    {
+        // Inline: a host that streams short messages reads the value of each.
+        if (Length != 4)
+            return 0;
+        return uint32_t{Bytes[0]} << 24 | uint32_t{Bytes[1]} << 16 | uint32_t{Bytes[2]} << 8 | Bytes[3];
+    }
     int32_t GetInt32() const;
     uint64_t GetUInt64() const;
     std::string ToString(bool AGroup) const;

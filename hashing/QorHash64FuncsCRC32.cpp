@@ -49,9 +49,10 @@ uint32_t Crc32PKZipUpdate(uint32_t ACRC, const uint8_t* AData, std::size_t ALeng
 {
     if (ALength < kCrc32ByteStepsBelow)
         return Crc32PKZipByteSteps(ACRC, AData, ALength);
-    // A short message from the start (a CRC of zero so far) in one step.
-    if (ALength <= 128 && ACRC == 0 && HashUseVpclmul())
-        return ~Crc32ShortVpclmul(AData, ALength);
+    // A short message in one step, from the start or carried on from the
+    // bytes before (a later part of a message fed in parts).
+    if (ALength <= 128 && HashUseVpclmul())
+        return ~(ACRC == 0 ? Crc32ShortVpclmul(AData, ALength) : Crc32ShortVpclmul(ACRC, AData, ALength));
     // Folding takes every run of 64 bytes or more (at 64 bytes it is already
     // three times as fast as the table), its last bytes too: the table's
     // byte steps would cost more than the whole fold.
@@ -109,7 +110,14 @@ THashResult THashCRC32_PKZIP::ComputeBytes(const TBytes& AData)
 
 void THashCRC32_PKZIP::DoTransformBytes(const uint8_t* AData, std::size_t ALength)
 {
-    CRCValue = Crc32PKZipUpdate(CRCValue, AData, ALength);
+    // A host feeds a message in parts, often short ones: each part takes its
+    // way here, so that a short one costs one call at most.
+    if (ALength < kCrc32ByteStepsBelow)
+        CRCValue = Crc32PKZipByteSteps(CRCValue, AData, ALength);
+    else if (ALength <= 128 && HashUseVpclmul())
+        CRCValue = ~(CRCValue == 0 ? Crc32ShortVpclmul(AData, ALength) : Crc32ShortVpclmul(CRCValue, AData, ALength));
+    else
+        CRCValue = Crc32PKZipUpdate(CRCValue, AData, ALength);
 }
 
 THashCRC32_PKZIP_REVERSED::THashCRC32_PKZIP_REVERSED() { ReversedResult = true; }

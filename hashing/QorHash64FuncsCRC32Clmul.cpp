@@ -16,6 +16,7 @@
 #include "foundation/QorBasicUTF8Vector.h"
 
 #include <array>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -264,6 +265,15 @@ VPCLMUL_TARGET uint32_t Crc32FoldVpclmul(uint32_t ARegister, const uint8_t* ADat
 
 namespace {
 
+// Four bytes of ones at 64 to 67: 64 bytes loaded from entry 64 - Z have
+// them at Z to Z + 3, from entry 128 - Z at Z - 64 to Z - 61.
+alignas(64) constexpr auto kStartOnes = [] {
+    std::array<uint8_t, 192> bytes{};
+    for (std::size_t i = 64; i < 68; ++i)
+        bytes[i] = 0xFF;
+    return bytes;
+}();
+
 // The message at the end of one 64-byte block, zeros before it, from a
 // masked load that reads no byte outside the message and whose window
 // touches no page the message does not (a message at a page's start is
@@ -327,12 +337,39 @@ VPCLMUL_TARGET inline __m128i MessageLane(const uint8_t* AData, std::size_t ALen
     return _mm_set_epi64x(static_cast<long long>(last), 0);
 }
 
+// A message's register from a start value other than all ones: its first
+// four bytes with the CRC so far (the start value's complement) laid over
+// them, which is what that value adds to the message's register from the
+// usual start. AFrom: ACRC may be other than zero. A message of fewer than
+// four bytes takes no such start.
+//
+// Over a 128-bit lane that ends with the message: the CRC's bytes moved up to
+// where the message starts (16 - ALength, ALength 4 to 16).
+VPCLMUL_TARGET inline __m128i LaneStart(uint32_t ACRC, std::size_t ALength)
+{
+    return _mm_shuffle_epi8(_mm_cvtsi32_si128(static_cast<int>(ACRC)), Load(kShiftTable + ALength));
+}
+
+// Over a 64-byte block that starts AZeros bytes before the message (negative:
+// inside it, -64 to 63): the CRC repeated in every word and turned so that its
+// first byte falls on the message's first, kept where the ones of kStartOnes
+// are.
+VPCLMUL_TARGET inline __m512i BlockStart(uint32_t ACRC, std::ptrdiff_t AZeros)
+{
+    const uint32_t turned = std::rotl(ACRC, static_cast<int>(8 * (static_cast<std::size_t>(AZeros) & 3)));
+    return _mm512_and_si512(_mm512_set1_epi32(static_cast<int>(turned)), Load512(kStartOnes.data() + 64 - AZeros));
+}
+
 // The register of a message of 1 to 16 bytes from one 128-bit lane: the
 // lanes of a 512-bit register would cost one more fold step before the
 // reduction.
-VPCLMUL_TARGET inline uint32_t ShortLaneRegister(const uint8_t* AData, std::size_t ALength)
+template <bool AFrom>
+VPCLMUL_TARGET inline uint32_t ShortLaneRegister(const uint8_t* AData, std::size_t ALength, uint32_t ACRC)
 {
-    return FinishLane(MessageLane(AData, ALength), nullptr, 0) ^ kZerosFromStart[ALength];
+    __m128i lane = MessageLane(AData, ALength);
+    if constexpr (AFrom)
+        lane = _mm_xor_si128(lane, LaneStart(ACRC, ALength));
+    return FinishLane(lane, nullptr, 0) ^ kZerosFromStart[ALength];
 }
 
 // A message of 17 to 32 bytes as the two lanes of a 32-byte block that
@@ -340,9 +377,9 @@ VPCLMUL_TARGET inline uint32_t ShortLaneRegister(const uint8_t* AData, std::size
 // message: its first 16 bytes moved up to end the first lane (their last
 // 32 - ALength bytes are the second lane's first ones and drop out), and its
 // last 16 bytes. From a register of zero the zeros add nothing.
-VPCLMUL_TARGET inline __m128i FirstOfTwoLanes(const uint8_t* AData, std::size_t ALength)
+VPCLMUL_TARGET inline __m128i FirstOfTwoLanes(__m128i AFirst16, std::size_t ALength)
 {
-    return _mm_shuffle_epi8(Load(AData), Load(kShiftTable + ALength - 16));
+    return _mm_shuffle_epi8(AFirst16, Load(kShiftTable + ALength - 16));
 }
 
 // The register of such a block: its first three halves brought to 96 bits
@@ -358,19 +395,55 @@ VPCLMUL_TARGET inline uint32_t TwoLaneRegister(__m128i AFirst, __m128i ALast, st
     return Reduce96(_mm_xor_si128(sums, _mm_srli_si128(ALast, 8))) ^ kZerosFromStart[ALength];
 }
 
+template <bool AFrom>
+VPCLMUL_TARGET inline uint32_t ShortRegister(const uint8_t* AData, std::size_t ALength, uint32_t ACRC)
+{
+    if (ALength == 0)
+        return ~ACRC;
+    if (ALength <= 16)
+        return ShortLaneRegister<AFrom>(AData, ALength, ACRC);
+    if (ALength <= 32) {
+        __m128i first = Load(AData);
+        __m128i last = Load(AData + ALength - 16);
+        if constexpr (AFrom) {
+            // The CRC's bytes that fall in the message's first ALength - 16
+            // go with the first lane, the others (ALength below 20) with the
+            // second, which starts there.
+            first = _mm_xor_si128(first, _mm_cvtsi32_si128(static_cast<int>(ACRC)));
+            const std::size_t inFirst = ALength - 16;
+            if (inFirst < 4)
+                last = _mm_xor_si128(last, _mm_cvtsi32_si128(static_cast<int>(ACRC >> (8 * inFirst))));
+        }
+        return TwoLaneRegister(FirstOfTwoLanes(first, ALength), last, ALength);
+    }
+    if (ALength <= 64) {
+        __m512i block = ShortBlock(AData, ALength);
+        if constexpr (AFrom)
+            block = _mm512_xor_si512(block, BlockStart(ACRC, static_cast<std::ptrdiff_t>(64 - ALength)));
+        return ShortBlockRegister(block, ALength);
+    }
+    __m512i first = ShortBlock(AData, ALength - 64);
+    __m512i block = Load512(AData + ALength - 64);
+    if constexpr (AFrom) {
+        // The CRC's last bytes reach into the second block when the first
+        // holds fewer than four of the message's.
+        const auto zeros = static_cast<std::ptrdiff_t>(128 - ALength);
+        first = _mm512_xor_si512(first, BlockStart(ACRC, zeros));
+        block = _mm512_xor_si512(block, BlockStart(ACRC, zeros - 64));
+    }
+    return ShortBlockRegister(first, block, ALength);
+}
+
 } // namespace
 
 VPCLMUL_TARGET uint32_t Crc32ShortVpclmul(const uint8_t* AData, std::size_t ALength)
 {
-    if (ALength == 0)
-        return kZerosFromStart[0];
-    if (ALength <= 16)
-        return ShortLaneRegister(AData, ALength);
-    if (ALength <= 32)
-        return TwoLaneRegister(FirstOfTwoLanes(AData, ALength), Load(AData + ALength - 16), ALength);
-    if (ALength <= 64)
-        return ShortBlockRegister(ShortBlock(AData, ALength), ALength);
-    return ShortBlockRegister(ShortBlock(AData, ALength - 64), Load512(AData + ALength - 64), ALength);
+    return ShortRegister<false>(AData, ALength, 0);
+}
+
+VPCLMUL_TARGET uint32_t Crc32ShortVpclmul(uint32_t ACRC, const uint8_t* AData, std::size_t ALength)
+{
+    return ShortRegister<true>(AData, ALength, ACRC);
 }
 
 namespace {
@@ -418,15 +491,6 @@ VPCLMUL_TARGET inline TTextCrc ShortTextRegister(const char* AText, std::size_t 
         _mm512_subs_epu8(block, _mm512_load_si512(kIncompleteMax64.data())), 0xFE);
     return {ShortBlockRegister(first, block, ALength), _mm512_test_epi64_mask(errors, errors) == 0};
 }
-
-// Four bytes of ones at 64 to 67: 64 bytes loaded from entry 64 - Z have
-// them at Z to Z + 3, from entry 128 - Z at Z - 64 to Z - 61.
-alignas(64) constexpr auto kStartOnes = [] {
-    std::array<uint8_t, 192> bytes{};
-    for (std::size_t i = 64; i < 68; ++i)
-        bytes[i] = 0xFF;
-    return bytes;
-}();
 
 // A text of more than 128 bytes, read once: each 64-byte block is checked
 // and folded from one load, the blocks laid so that the last one ends with
@@ -502,6 +566,7 @@ VPCLMUL_TARGET uint64_t Crc32TextDigitsVpclmul(const char* AText, std::size_t AL
 uint32_t Crc32FoldPclmul(uint32_t ARegister, const uint8_t*, std::size_t) { return ARegister; }
 uint32_t Crc32FoldVpclmul(uint32_t ARegister, const uint8_t*, std::size_t) { return ARegister; }
 uint32_t Crc32ShortVpclmul(const uint8_t*, std::size_t) { return 0; }
+uint32_t Crc32ShortVpclmul(uint32_t ACRC, const uint8_t*, std::size_t) { return ~ACRC; }
 uint64_t Crc32TextDigitsVpclmul(const char*, std::size_t, bool) { return 0; }
 
 #endif

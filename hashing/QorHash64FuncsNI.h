@@ -30,6 +30,9 @@ uint32_t Crc32FoldVpclmul(uint32_t ARegister, const uint8_t* AData, std::size_t 
 // The running register of a whole message of at most 128 bytes from the
 // start value (AVX-512BW with VPCLMULQDQ); reads no byte outside the message.
 uint32_t Crc32ShortVpclmul(const uint8_t* AData, std::size_t ALength);
+// The same carried on from the CRC of the bytes before (ACRC, 0 before any),
+// for a message of 4 to 128 bytes (or none).
+uint32_t Crc32ShortVpclmul(uint32_t ACRC, const uint8_t* AData, std::size_t ALength);
 // The CRC-32 of a text of up to 64 KiB that is valid UTF-8, as its eight
 // hexadecimal digits (upper case, the most significant first, or the bytes in
 // reversed order): the bytes of the word in memory order, given in a register

@@ -2,6 +2,7 @@
 
 #include "QorBasic.h"
 
+#include "CpuTime.h"
 #include "ReadBound.h"
 #include "TestSupport.h"
 
@@ -10,6 +11,7 @@
 #include <set>
 
 #include <csignal>
+#include <limits>
 #include <malloc.h>
 #include <filesystem>
 #include <sys/resource.h>
@@ -548,6 +550,124 @@ TEST(QorDocINI, FileReadInPiecesReadsAsTheWholeText)
         EXPECT_EQ(read.ReadInteger(name, "k", -1), added.ReadInteger(name, "k", -1));
     }
     EXPECT_EQ(read.ReadInteger("r", "k", -1), 299'599);
+}
+
+// Everything a load gives: every section with its entries, and the comments.
+std::string LoadedDump(const TDocINI& ADoc)
+{
+    std::string dump;
+    for (size_t s = 0; s < ADoc.Sections().size(); ++s) {
+        dump += "[" + ADoc.Sections()[s].Name + "]\n";
+        for (const auto& [key, value] : EntriesOf(ADoc, s))
+            dump += key + "=" + value + "\n";
+    }
+    for (size_t row = 0; row < ADoc.Comments.Items.size(); ++row)
+        for (size_t column = 0; column < ADoc.Comments.Items[row].size(); ++column)
+            dump += "#" + std::to_string(row) + "," + std::to_string(column) + ":" + ADoc.Comments.Items[row][column] +
+                "\n";
+    return dump;
+}
+
+// The file is read in pieces of 64 KiB, and the search for a line's end goes
+// on over the pieces: a break of every kind starting a few bytes before, at
+// and after the first two piece edges (with and without a byte-order mark,
+// the line before it an entry, a comment or a header, the file going on after
+// it or ending there, a CR alone as its last byte), and lines of every length
+// from 1 to 400 bytes running over the edges, read as the same text parsed
+// whole, with and without comments kept.
+TEST(QorDocINI, BreaksAtEveryPieceEdgeReadAsTheWholeText)
+{
+    tktest::TempDir dir;
+    const size_t piece = size_t{64} << 10;
+    const std::string file = dir.file("edges.ini");
+    const auto check = [&](const std::string& AText, const std::string& AWhat) {
+        SCOPED_TRACE(AWhat);
+        tktest::WriteFileBytes(file, AText);
+        const std::string text = AText.starts_with("\xEF\xBB\xBF") ? AText.substr(3) : AText;
+        for (const bool comments : {true, false}) {
+            TDocINI whole, read;
+            whole.KeepComments = read.KeepComments = comments;
+            ASSERT_TRUE(whole.SetText(text));
+            ASSERT_TRUE(read.LoadFromFile(file));
+            ASSERT_EQ(LoadedDump(read), LoadedDump(whole)) << "comments kept: " << comments;
+            ASSERT_EQ(read.GetText(), whole.GetText());
+        }
+    };
+    const char* breaks[] = {"\r\n", "\n", "\r", "\n\r", "\r\r\n"};
+    const char* lines[] = {"k=", "# a comment ", "[a long header "};
+    const char* tails[] = {"", "j=2", "j=2\r\n[t]\r\nx=1\r"};
+    // The kind of line and what follows take turns over the shifts, so that
+    // each break meets every kind; the mark shifts the first edge only.
+    for (size_t edge = piece; edge <= 2 * piece; edge += piece)
+        for (const bool bom : {false, true})
+            for (int shift = -2; shift <= 2; ++shift)
+                for (size_t b = 0; b < std::size(breaks); ++b) {
+                    if (bom && edge > piece)
+                        continue;
+                    const auto turn = static_cast<size_t>(shift + 2) + b;
+                    const char* line = lines[turn % std::size(lines)];
+                    const char* tail = tails[(turn + b) % std::size(tails)];
+                    std::string text = std::string(bom ? "\xEF\xBB\xBF" : "") + "[s]\r\nfirst=1\r\n" + line;
+                    text.append(edge + static_cast<size_t>(shift) - text.size(), 'v');
+                    if (line[0] == '[')
+                        text.back() = ']';
+                    text += breaks[b];
+                    text += tail;
+                    check(text,
+                          std::string(bom ? "BOM, " : "") + "edge " + std::to_string(edge) + "+" +
+                              std::to_string(shift) + ", break " + testing::PrintToString(breaks[b]) + ", line " +
+                              line + ", tail " + testing::PrintToString(tail));
+                }
+    // Lines of growing lengths put a break at every offset near each edge.
+    for (const char* lineBreak : breaks) {
+        std::string text = "[s]" + std::string(lineBreak);
+        for (size_t n = 0; text.size() < 3 * piece + 1000; ++n)
+            text += "k" + std::to_string(n) + "=" + std::string(n % 400, n % 7 == 0 ? '\r' : 'x') + lineBreak;
+        check(text, "growing lines, break " + testing::PrintToString(lineBreak));
+    }
+    // No CR and no LF over several pieces: cut at the break the text holds, or not at all.
+    std::string other = "[a]";
+    while (other.size() < 3 * piece)
+        other += "\xE2\x80\xA8k" + std::to_string(other.size()) + "=" + std::string(5000, 'y');
+    check(other, "no CR or LF");
+    check("[a]\tk=" + std::string(3 * piece, 'z'), "no break at all");
+}
+
+// The load is linear in the file's size whatever its line lengths: a file of
+// one line of 8 MiB costs the thread about what a file of the same size of
+// short lines costs, read in the same run (a search over all of the line
+// begun after every piece made it cost tens of times that).
+TEST(QorDocINI, ALongLineLoadsInTimeLinearInItsLength)
+{
+    tktest::TempDir dir;
+    const size_t bytes = size_t{8} << 20;
+    std::string longLine = "[s]\r\nk=";
+    longLine.append(bytes - longLine.size() - 2, 'v');
+    longLine += "\r\n";
+    std::string shortLines = "[s]\r\n";
+    for (size_t n = 0; shortLines.size() + 40 <= bytes; ++n) {
+        const std::string key = "key" + std::to_string(n) + "=";
+        shortLines += key + std::string(38 - key.size(), 'v') + "\r\n";
+    }
+    tktest::WriteFileBytes(dir.file("long.ini"), longLine);
+    tktest::WriteFileBytes(dir.file("short.ini"), shortLines);
+    const auto cost = [&](const char* AName) {
+        int64_t best = std::numeric_limits<int64_t>::max();
+        for (int round = 0; round < 3; ++round) {
+            const int64_t start = tktest::ThreadCpuMilliseconds();
+            TDocINI doc;
+            EXPECT_TRUE(doc.LoadFromFile(dir.file(AName)));
+            EXPECT_EQ(doc.Sections().size(), 1u);
+            best = std::min(best, tktest::ThreadCpuMilliseconds() - start);
+        }
+        return best;
+    };
+    const int64_t shortCost = cost("short.ini");
+    const int64_t longCost = cost("long.ini");
+    EXPECT_LE(longCost, 3 * shortCost + 20) << "short lines: " << shortCost << " ms";
+    TDocINI doc;
+    ASSERT_TRUE(doc.LoadFromFile(dir.file("long.ini")));
+    EXPECT_EQ(doc.ReadString("s", "k", "").size(), bytes - 9);
 }
 
 // Sections of one entry (each holding its line's start itself) and names

@@ -277,6 +277,44 @@ TEST_P(Crc32Paths, PiecesOfAnySizeGiveTheSameValue)
     }
 }
 
+// A message streamed in two parts, as a host feeds the class: every length
+// up to past the short form's 128 bytes, split at every point, each part at
+// the start or at the end of a page between pages that may not be read (the
+// parts need not lie together), on every path. The class, the update chained
+// and the short form carried on from the first part's CRC give zlib's value
+// of the whole.
+TEST_P(Crc32Paths, TwoPartsSplitAnywhereGiveTheWholeMessagesValue)
+{
+    tktest::TGuardedText firstGuard, secondGuard;
+    ASSERT_TRUE(firstGuard.Ready() && secondGuard.Ready());
+    const bool vpclmul = HashUseVpclmul();
+    const TBytes data = Pattern(200, 7);
+    std::unique_ptr<THashBase> hash = std::make_unique<THashCRC32_PKZIP>();
+    for (std::size_t length = 0; length <= data.size(); ++length) {
+        const std::string_view message(reinterpret_cast<const char*>(data.data()), length);
+        const auto expected = static_cast<uint32_t>(crc32(0, data.data(), static_cast<uInt>(length)));
+        for (std::size_t split = 0; split <= length; ++split)
+            for (const int firstPlace : {0, -1})
+                for (const int secondPlace : {0, -1}) {
+                    const auto* first =
+                        reinterpret_cast<const uint8_t*>(firstGuard.Place(message.substr(0, split), firstPlace).data());
+                    const auto* second =
+                        reinterpret_cast<const uint8_t*>(secondGuard.Place(message.substr(split), secondPlace).data());
+                    const std::size_t rest = length - split;
+                    hash->Initialize();
+                    hash->TransformBytes(first, split);
+                    hash->TransformBytes(second, rest);
+                    ASSERT_EQ(hash->TransformFinal().GetUInt32(), expected)
+                        << length << " split at " << split << ", places " << firstPlace << " " << secondPlace;
+                    const uint32_t crc = Crc32PKZipUpdate(0, first, split);
+                    ASSERT_EQ(Crc32PKZipUpdate(crc, second, rest), expected) << length << " split at " << split;
+                    if (vpclmul && (rest >= 4 || rest == 0) && rest <= 128) {
+                        ASSERT_EQ(~Crc32ShortVpclmul(crc, second, rest), expected) << length << " split at " << split;
+                    }
+                }
+    }
+}
+
 // A text is hashed straight from its bytes when it is valid UTF-8 (checked
 // and hashed from the same loads) and through its clean-up otherwise: on
 // every path, every length across the short form's 64 bytes and the block
