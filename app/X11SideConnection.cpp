@@ -5,11 +5,15 @@
 #include <QGuiApplication>
 #include <QPointer>
 #include <QtGui/qguiapplication_platform.h>
+#include <cerrno>
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
 #include <optional>
-#include <poll.h>
 #include <string>
+#include <sys/socket.h>
+#include <sys/time.h>
 #include <unistd.h>
 #include <utility>
 #include <vector>
@@ -28,8 +32,28 @@ using Clock = std::chrono::steady_clock;
 // How long an answer may take on our connection before catch-ups stop.
 constexpr std::chrono::seconds kAnswerLimit(5);
 
+// The size of an X packet's fixed part, and the bytes taken from the socket
+// at most at once.
+constexpr size_t kPacket = 32, kReadChunk = 4096;
+// The first byte of a reply (an error's is 0, an event's 2 or more).
+constexpr uint8_t kReply = 1;
+
 struct TSide {
+    // Opened with xcb, which does the setup (the server's answer, the
+    // extensions, our counter); after that every request on it is written
+    // here, and every answer read here, straight on its socket: one write
+    // for what a read sends and one blocking read for its answer, where
+    // xcb would poll before each write and read.
     xcb_connection_t* Own = nullptr;
+    int Socket = -1;
+    // The sequence number of the last request sent on Own.
+    unsigned Sequence = 0;
+    // Requests not written yet, and bytes read but not taken yet.
+    std::vector<uint8_t> Out, In;
+    // The socket failed (not an answer that took too long): opened again at
+    // the next call.
+    bool Broken = false;
+    uint8_t SyncOpcode = 0;
     // Qt's connection Own was opened beside.
     xcb_connection_t* For = nullptr;
     // Our counter that Qt's connection steps; none without SYNC.
@@ -63,6 +87,12 @@ struct TSide {
         Stepped.reset();
         Pending.reset();
         Layouts.clear();
+        Socket = -1;
+        Sequence = 0;
+        Out.clear();
+        In.clear();
+        Broken = false;
+        SyncOpcode = 0;
     }
     ~TSide() { Close(); }
 };
@@ -131,16 +161,113 @@ void Open(TSide& ASide, xcb_connection_t* AQt)
             counter = 0;
         }
     }
+    // From here on the socket is ours: xcb has written all it was given, and
+    // what it read is dropped. Blocking, with the answer's time limit.
+    const unsigned last = xcb_no_operation(own).sequence;
+    const int socket = xcb_get_file_descriptor(own);
+    const int flags = fcntl(socket, F_GETFL);
+    timeval limit{};
+    limit.tv_sec = static_cast<time_t>(kAnswerLimit.count());
+    if (xcb_flush(own) <= 0 || flags < 0 || fcntl(socket, F_SETFL, flags & ~O_NONBLOCK) != 0 ||
+        setsockopt(socket, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit) != 0 ||
+        setsockopt(socket, SOL_SOCKET, SO_SNDTIMEO, &limit, sizeof limit) != 0) {
+        xcb_disconnect(own);
+        return;
+    }
+    while (xcb_generic_event_t* event = xcb_poll_for_queued_event(own))
+        std::free(event);
     ASide.Own = own;
+    ASide.Socket = socket;
+    ASide.Sequence = last;
     ASide.Counter = counter;
+#ifdef TK_HAVE_XCB_SYNC
+    if (const xcb_query_extension_reply_t* sync = xcb_get_extension_data(own, &xcb_sync_id); sync && sync->present)
+        ASide.SyncOpcode = sync->major_opcode;
+    else
+        ASide.Counter = 0;
+#endif
 }
 
-// Frees what came on our connection besides replies: nothing is asked for,
-// but errors of requests without a reply land there.
-void DropEvents(xcb_connection_t* AOwn)
+// Queues the request ARequest (whole, its length field set) on our
+// connection; its sequence number.
+unsigned Queue(TSide& ASide, const void* ARequest, size_t ASize)
 {
-    while (xcb_generic_event_t* event = xcb_poll_for_queued_event(AOwn))
-        std::free(event);
+    const auto* bytes = static_cast<const uint8_t*>(ARequest);
+    ASide.Out.insert(ASide.Out.end(), bytes, bytes + ASize);
+    return ++ASide.Sequence;
+}
+
+// Writes the queued requests. False where the socket failed or the server
+// took none of them in the time an answer may take.
+bool Send(TSide& ASide)
+{
+    size_t sent = 0;
+    while (sent < ASide.Out.size()) {
+        const ssize_t n = send(ASide.Socket, ASide.Out.data() + sent, ASide.Out.size() - sent, MSG_NOSIGNAL);
+        if (n > 0) {
+            sent += static_cast<size_t>(n);
+            continue;
+        }
+        if (n < 0 && errno == EINTR)
+            continue;
+        return false;
+    }
+    ASide.Out.clear();
+    return true;
+}
+
+uint32_t Word(const uint8_t* AAt)
+{
+    uint32_t value = 0;
+    std::memcpy(&value, AAt, sizeof value);
+    return value;
+}
+
+enum class TRead { Answered, Failed, TimedOut };
+
+// Reads until the answer to the request ASequence came: its reply in
+// AReply (a block of malloc, laid out as xcb gives it), null for an error.
+// What came before it (errors of requests without a reply, events) is
+// dropped.
+TRead ReadAnswer(TSide& ASide, unsigned ASequence, void*& AReply)
+{
+    AReply = nullptr;
+    std::vector<uint8_t>& in = ASide.In;
+    for (;;) {
+        size_t at = 0;
+        while (in.size() - at >= kPacket) {
+            const uint8_t* packet = in.data() + at;
+            // Replies and generic events carry a length of their own.
+            size_t length = kPacket;
+            if (packet[0] == kReply || (packet[0] & 0x7F) == XCB_GE_GENERIC)
+                length += size_t(Word(packet + 4)) * 4;
+            if (in.size() - at < length)
+                break;
+            uint16_t sequence = 0;
+            std::memcpy(&sequence, packet + 2, sizeof sequence);
+            const bool answer = packet[0] <= kReply && sequence == static_cast<uint16_t>(ASequence);
+            if (answer && packet[0] == kReply) {
+                AReply = std::malloc(length);
+                if (AReply)
+                    std::memcpy(AReply, packet, length);
+            }
+            at += length;
+            if (answer) {
+                in.erase(in.begin(), in.begin() + static_cast<std::ptrdiff_t>(at));
+                return TRead::Answered;
+            }
+        }
+        in.erase(in.begin(), in.begin() + static_cast<std::ptrdiff_t>(at));
+        const size_t had = in.size();
+        in.resize(had + kReadChunk);
+        const ssize_t n = recv(ASide.Socket, in.data() + had, kReadChunk, 0);
+        in.resize(had + static_cast<size_t>(std::max<ssize_t>(n, 0)));
+        if (n > 0)
+            continue;
+        if (n < 0 && errno == EINTR)
+            continue;
+        return n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK) ? TRead::TimedOut : TRead::Failed;
+    }
 }
 
 } // namespace
@@ -171,7 +298,7 @@ xcb_connection_t* Connection()
     xcb_connection_t* qt = QtConnection();
     // Once closed for an answer that did not come, it stays closed beside
     // this connection of Qt's.
-    if (qt != side.For || (side.Own && xcb_connection_has_error(side.Own))) {
+    if (qt != side.For || (side.Own && side.Broken)) {
         side.Close();
         side.For = qt;
         if (qt)
@@ -239,53 +366,85 @@ bool SendCatchUp()
         side.Pending.reset();
         return true;
     }
-    DropEvents(side.Own);
     ++Counted().CatchUps;
     if (side.Stepped != probe)
         SendStep(side);
     // No event when the wait ends: the threshold is never reached.
-    const xcb_sync_waitcondition_t until{
+    struct {
+        xcb_sync_await_request_t Head;
+        xcb_sync_waitcondition_t Until;
+    } await{};
+    static_assert(sizeof await == sizeof(xcb_sync_await_request_t) + sizeof(xcb_sync_waitcondition_t));
+    await.Head.major_opcode = side.SyncOpcode;
+    await.Head.minor_opcode = XCB_SYNC_AWAIT;
+    await.Head.length = sizeof await / 4;
+    await.Until = xcb_sync_waitcondition_t{
         {side.Counter, XCB_SYNC_VALUETYPE_ABSOLUTE,
          xcb_sync_int64_t{static_cast<int32_t>(side.Steps >> 32), static_cast<uint32_t>(side.Steps)},
          XCB_SYNC_TESTTYPE_POSITIVE_COMPARISON},
         xcb_sync_int64_t{INT32_MAX, UINT32_MAX}};
-    const unsigned await = xcb_sync_await(side.Own, 1, &until).sequence;
-    side.Pending = TSide::TPending{side.Steps, *side.Stepped, await};
+    side.Pending = TSide::TPending{side.Steps, *side.Stepped, Queue(side, &await, sizeof await)};
     return true;
 #else
     return false;
 #endif
 }
 
+void Flush()
+{
+    TSide& side = Side();
+    if (side.Own && !side.Out.empty() && !Send(side)) {
+        // Nothing taken in the time an answer may take: as an answer that
+        // did not come.
+        const bool held = errno == EAGAIN || errno == EWOULDBLOCK;
+        if (held)
+            side.Close();
+        else
+            side.Broken = true;
+    }
+}
+
+unsigned AskImage(uint32_t ADrawable, int16_t AX, int16_t AY, uint16_t AWidth, uint16_t AHeight)
+{
+    TSide& side = Side();
+    if (!side.Own || side.Broken)
+        return 0;
+    xcb_get_image_request_t request{};
+    request.major_opcode = XCB_GET_IMAGE;
+    request.format = XCB_IMAGE_FORMAT_Z_PIXMAP;
+    request.length = sizeof request / 4;
+    request.drawable = ADrawable;
+    request.x = AX;
+    request.y = AY;
+    request.width = AWidth;
+    request.height = AHeight;
+    request.plane_mask = ~0u;
+    return Queue(side, &request, sizeof request);
+}
+
 void* Reply(unsigned ASequence)
 {
     TSide& side = Side();
-    xcb_connection_t* own = side.Own;
-    if (!own)
+    if (!side.Own || side.Broken || ASequence == 0)
         return nullptr;
-    xcb_flush(own);
-    const auto until = Clock::now() + kAnswerLimit;
-    for (;;) {
-        void* reply = nullptr;
-        xcb_generic_error_t* error = nullptr;
-        if (xcb_poll_for_reply(own, ASequence, &reply, &error)) {
-            std::free(error);
-            // Answered after the catch-up sent before the request.
-            if (side.Pending && static_cast<int>(ASequence - side.Pending->Await) > 0) {
-                // What came before the last step, with the requests of ours
-                // that did nothing after it, where the step is the last one.
-                side.Through = side.Pending->Step == side.Steps ? *side.Stepped : side.Pending->Stepped;
-                side.Pending.reset();
-            }
-            return reply;
+    Flush();
+    if (!side.Own || side.Broken)
+        return nullptr;
+    void* reply = nullptr;
+    const TRead read = ReadAnswer(side, ASequence, reply);
+    if (read == TRead::Answered) {
+        // Answered after the catch-up sent before the request.
+        if (side.Pending && static_cast<int>(ASequence - side.Pending->Await) > 0) {
+            // What came before the last step, with the requests of ours
+            // that did nothing after it, where the step is the last one.
+            side.Through = side.Pending->Step == side.Steps ? *side.Stepped : side.Pending->Stepped;
+            side.Pending.reset();
         }
-        if (xcb_connection_has_error(own))
-            return nullptr;
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - Clock::now()).count();
-        if (left <= 0)
-            break;
-        pollfd ready{xcb_get_file_descriptor(own), POLLIN, 0};
-        poll(&ready, 1, static_cast<int>(left));
+        return reply;
+    }
+    if (read == TRead::Failed) {
+        side.Broken = true;
+        return nullptr;
     }
     // The server holds our requests back for a step of Qt's connection that
     // does not come: none of ours is answered any more.
@@ -298,11 +457,12 @@ bool CatchUp()
     if (!SendCatchUp())
         return false;
     // Nothing was due.
-    if (!Side().Pending)
+    TSide& side = Side();
+    if (!side.Pending)
         return true;
-    xcb_connection_t* own = Side().Own;
     ++Counted().RoundTrips;
-    void* reply = Reply(xcb_get_input_focus(own).sequence);
+    const xcb_get_input_focus_request_t request{XCB_GET_INPUT_FOCUS, 0, 1};
+    void* reply = Reply(Queue(side, &request, sizeof request));
     std::free(reply);
     return reply != nullptr;
 }
@@ -341,8 +501,11 @@ bool ShowsImageBytesAsTheyAre(uint32_t AWindow)
         if (window == AWindow)
             return asTheyAre;
     bool asTheyAre = false;
-    auto* attributes =
-        static_cast<xcb_get_window_attributes_reply_t*>(Reply(xcb_get_window_attributes(own, AWindow).sequence));
+    xcb_get_window_attributes_request_t request{};
+    request.major_opcode = XCB_GET_WINDOW_ATTRIBUTES;
+    request.length = sizeof request / 4;
+    request.window = AWindow;
+    auto* attributes = static_cast<xcb_get_window_attributes_reply_t*>(Reply(Queue(side, &request, sizeof request)));
     if (attributes) {
         const xcb_setup_t* setup = xcb_get_setup(own);
         uint8_t depth = 0;
@@ -384,6 +547,8 @@ bool CanCatchUp() { return false; }
 bool CaughtUp() { return false; }
 void Step() { }
 bool SendCatchUp() { return false; }
+unsigned AskImage(uint32_t, int16_t, int16_t, uint16_t, uint16_t) { return 0; }
+void Flush() { }
 void* Reply(unsigned) { return nullptr; }
 bool CatchUp() { return false; }
 bool ShowsImageBytesAsTheyAre(uint32_t) { return false; }
