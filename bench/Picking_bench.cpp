@@ -182,13 +182,27 @@ double MoveWaits = 0, MovePreemptions = 0, MoveQtRequests = 0;
 // and those that took a round trip of their own (not with the read).
 double MoveCatchUps = 0, MoveOwnRoundTrips = 0;
 long long WaitsSum = 0, PreemptionsSum = 0;
+// The picker thread's time in the kernel and in all over the moves, as the
+// kernel accounts it (on some kernels by sampling at each tick: a share
+// over many moves, not a time per move).
+double KernelSeconds = 0, ThreadSeconds = 0, KernelShare = 0;
 
-// The picker thread's voluntary and involuntary context switches so far.
-std::pair<long long, long long> ThreadSwitches()
+struct TThreadUsage {
+    long long Waits = 0, Preemptions = 0;
+    double Kernel = 0, All = 0;
+};
+
+// The picker thread's voluntary and involuntary context switches and its
+// times so far.
+TThreadUsage ThreadSwitches()
 {
     rusage usage{};
     getrusage(RUSAGE_THREAD, &usage);
-    return {usage.ru_nvcsw, usage.ru_nivcsw};
+    const auto seconds = [](const timeval& ATime) {
+        return static_cast<double>(ATime.tv_sec) + static_cast<double>(ATime.tv_usec) / 1e6;
+    };
+    return {usage.ru_nvcsw, usage.ru_nivcsw, seconds(usage.ru_stime),
+            seconds(usage.ru_stime) + seconds(usage.ru_utime)};
 }
 
 // The sequence number of the next request on Qt's connection.
@@ -325,7 +339,7 @@ void TakeServersEvents()
 double TimedMove(const QPoint& AGlobal, const QString& AHex, int ATime)
 {
     QWindow* window = Prog->windowHandle();
-    const std::pair<long long, long long> switchesStart = ThreadSwitches();
+    const TThreadUsage switchesStart = ThreadSwitches();
     const double cpuStart = ThreadCpuSeconds();
     const auto start = Clock::now();
     benchsys::Start();
@@ -337,9 +351,11 @@ double TimedMove(const QPoint& AGlobal, const QString& AHex, int ATime)
     benchsys::Stop(MoveCalls);
     const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
     MoveCpuTimes.push_back(ThreadCpuSeconds() - cpuStart);
-    const std::pair<long long, long long> switchesEnd = ThreadSwitches();
-    WaitsSum += switchesEnd.first - switchesStart.first;
-    PreemptionsSum += switchesEnd.second - switchesStart.second;
+    const TThreadUsage switchesEnd = ThreadSwitches();
+    WaitsSum += switchesEnd.Waits - switchesStart.Waits;
+    PreemptionsSum += switchesEnd.Preemptions - switchesStart.Preemptions;
+    KernelSeconds += switchesEnd.Kernel - switchesStart.Kernel;
+    ThreadSeconds += switchesEnd.All - switchesStart.All;
     if (Hex->text() != AHex)
         throw std::runtime_error("the rows show " + Hex->text().toStdString() + ", not " + AHex.toStdString());
     return seconds;
@@ -378,6 +394,7 @@ void BM_LivePickMove(benchmark::State& state)
         };
         const long long writesBefore = windowWrites();
         WaitsSum = PreemptionsSum = 0;
+        KernelSeconds = ThreadSeconds = 0;
         const x11side::TCounts countsBefore = x11side::Counts();
         const unsigned sequenceBefore = QtSequence();
         const long long qtRoundTripsBefore = tktest::QtInputFocusAnswers;
@@ -399,6 +416,7 @@ void BM_LivePickMove(benchmark::State& state)
         MoveOwnRoundTrips = static_cast<double>(countsAfter.RoundTrips - countsBefore.RoundTrips) / kMoves;
         MoveWaits = static_cast<double>(WaitsSum) / kMoves;
         MovePreemptions = static_cast<double>(PreemptionsSum) / kMoves;
+        KernelShare = ThreadSeconds > 0 ? KernelSeconds / ThreadSeconds : 0;
         ValueFields = static_cast<int>(fields.size());
         WindowWritten = static_cast<double>(windowWrites() - writesBefore) / (double(kMoves) * ValueFields);
         OwnPainted = static_cast<int>(
@@ -506,10 +524,11 @@ int main(int argc, char** argv)
                         kReferenceWrites * (24 + 4 * ReferencePixelsPerWrite), WorkMedian * 1e6, WorkP99 * 1e6,
                         (WorkP99 + 1e-3) * 1e6, (WorkP99 + 1e-3 - PickP99) * 1e6);
             std::printf("  system calls per move, the picker's thread: %.2f (%s), %.0f B written (%.0f B before the "
-                        "timed moves); the process's other threads: %.2f\n",
+                        "timed moves); the process's other threads: %.2f; the picker's thread spent %.0f %% of its "
+                        "time in the kernel\n",
                         static_cast<double>(MoveCalls.OwnTotal()) / kMoves, MoveCalls.Text(kMoves).c_str(),
                         static_cast<double>(MoveCalls.OwnBytesWritten) / kMoves, ProgramBytesPerMove,
-                        static_cast<double>(MoveCalls.OthersTotal()) / kMoves);
+                        static_cast<double>(MoveCalls.OthersTotal()) / kMoves, KernelShare * 100);
             std::printf("  system calls per move, the move-like reference: %.2f (%s), %.0f B written; the process's "
                         "other threads: %.2f\n",
                         static_cast<double>(WorkCalls.OwnTotal()) / kMoves, WorkCalls.Text(kMoves).c_str(),
