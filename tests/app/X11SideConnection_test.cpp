@@ -17,10 +17,12 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 #include <xcb/sync.h>
 #include <xcb/xcb.h>
 
@@ -203,6 +205,68 @@ TEST(X11Side, WhatQtsConnectionSentIsCarriedOutBeforeTheNextAnswerOnOurs)
         }
     }
     xcb_sync_destroy_counter(other.Connection, hold);
+}
+
+// Reads on our connection are answered in the order asked, an error as
+// nothing: a read the server refuses (outside the root) answers null and
+// the reads after it go on, whether taken one by one or after others.
+TEST(X11Side, ARefusedReadAnswersNothingAndTheReadsAfterItGoOn)
+{
+    TShownWindow shown(QColor(0x12, 0x34, 0x56));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&shown.Window));
+    ASSERT_TRUE(x11side::CatchUp());
+    ASSERT_NE(x11side::Connection(), nullptr);
+    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(x11side::Connection())).data;
+    const QPoint inWindow = shown.Window.mapToGlobal(QPoint(5, 5));
+    // The colour of the pixel a reply holds (the server's byte order is
+    // the program's here), or -1 for none.
+    const auto colour = [](void* AReply) -> int64_t {
+        auto* image = static_cast<xcb_get_image_reply_t*>(AReply);
+        int64_t pixel = -1;
+        if (image && xcb_get_image_data_length(image) >= 4) {
+            uint32_t value = 0;
+            std::memcpy(&value, xcb_get_image_data(image), 4);
+            pixel = value & 0xFFFFFF;
+        }
+        std::free(AReply);
+        return pixel;
+    };
+    const auto good = [&] {
+        return x11side::AskImage(screen->root, static_cast<int16_t>(inWindow.x()), static_cast<int16_t>(inWindow.y()), 1,
+                                 1);
+    };
+    const auto refused = [&] { return x11side::AskImage(screen->root, -20, -20, 1, 1); };
+    struct TCase {
+        const char* name;
+        std::vector<std::function<unsigned()>> asks;
+        std::vector<int64_t> answers;
+        // Only the last ask is answered: the answers before it are dropped.
+        bool lastOnly;
+    };
+    const TCase cases[] = {
+        {"refused, then read", {refused, good}, {-1, 0x123456}, false},
+        {"read, refused, read", {good, refused, good}, {0x123456, -1, 0x123456}, false},
+        {"refused and read asked together, the read taken", {refused, good}, {0x123456}, true},
+        {"a read past many refused", {refused, refused, refused, refused, good}, {0x123456}, true},
+    };
+    for (const TCase& c : cases) {
+        std::vector<unsigned> asked;
+        std::vector<int64_t> answers;
+        for (const auto& ask : c.asks) {
+            asked.push_back(ask());
+            ASSERT_NE(asked.back(), 0u) << c.name;
+            if (!c.lastOnly)
+                answers.push_back(colour(x11side::Reply(asked.back())));
+        }
+        if (c.lastOnly)
+            answers.push_back(colour(x11side::Reply(asked.back())));
+        EXPECT_EQ(answers, c.answers) << c.name;
+        EXPECT_NE(x11side::Connection(), nullptr) << c.name;
+        EXPECT_TRUE(x11side::CanCatchUp()) << c.name;
+    }
+    // A catch-up still waits on the connection after them.
+    xcb_get_input_focus(x11side::QtConnection());
+    EXPECT_TRUE(x11side::CatchUp());
 }
 
 TEST(X11Side, NothingSentOnQtsConnectionSinceCostsNoWait)
