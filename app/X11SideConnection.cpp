@@ -5,6 +5,7 @@
 #include <QGuiApplication>
 #include <QPointer>
 #include <QtGui/qguiapplication_platform.h>
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
@@ -12,8 +13,11 @@
 #include <fcntl.h>
 #include <optional>
 #include <string>
+#include <sys/ipc.h>
+#include <sys/shm.h>
 #include <sys/socket.h>
 #include <sys/time.h>
+#include <sys/uio.h>
 #include <unistd.h>
 #include <utility>
 #include <vector>
@@ -534,6 +538,189 @@ bool SendsRequests(const std::function<void()>& AWork)
     return xcb_no_operation(qt).sequence - before > 1;
 }
 
+namespace {
+
+// MIT-SHM, asked for by name (the program does not link its library).
+xcb_extension_t ShmExtension{"MIT-SHM", 0};
+constexpr uint8_t kShmAttach = 1, kShmDetach = 2, kShmPutImage = 3;
+
+struct TShmAttachRequest {
+    uint8_t Major = 0, Minor = kShmAttach;
+    uint16_t Length = 4;
+    uint32_t Segment = 0, Id = 0;
+    uint8_t ReadOnly = 1, Pad[3] = {};
+};
+struct TShmDetachRequest {
+    uint8_t Major = 0, Minor = kShmDetach;
+    uint16_t Length = 2;
+    uint32_t Segment = 0;
+};
+struct TShmPutImageRequest {
+    uint8_t Major = 0, Minor = kShmPutImage;
+    uint16_t Length = 10;
+    uint32_t Drawable = 0, Gc = 0;
+    uint16_t TotalWidth = 0, TotalHeight = 0, SrcX = 0, SrcY = 0, SrcWidth = 0, SrcHeight = 0;
+    int16_t DstX = 0, DstY = 0;
+    uint8_t Depth = 24, Format = XCB_IMAGE_FORMAT_Z_PIXMAP, SendEvent = 0, Pad = 0;
+    uint32_t Segment = 0, Offset = 0;
+};
+static_assert(sizeof(TShmAttachRequest) == 16 && sizeof(TShmDetachRequest) == 8 &&
+              sizeof(TShmPutImageRequest) == 40);
+
+// Sends an MIT-SHM request on AConnection; its cookie.
+template <typename T> xcb_void_cookie_t SendShm(xcb_connection_t* AConnection, T& ARequest, int AFlags)
+{
+    iovec parts[3]{};
+    parts[2].iov_base = &ARequest;
+    parts[2].iov_len = sizeof ARequest;
+    xcb_protocol_request_t info{1, &ShmExtension, ARequest.Minor, 1};
+    return xcb_void_cookie_t{xcb_send_request(AConnection, AFlags, parts + 2, &info)};
+}
+
+// Per window, our memory the server shares, and a graphics context there.
+struct TSharedPicture {
+    uint32_t Window = 0;
+    int Width = 0, Height = 0, Stride = 0;
+    uint8_t* Memory = nullptr;
+    uint32_t Segment = 0, Gc = 0;
+};
+
+struct TShared {
+    // Qt's connection the pictures were made on.
+    xcb_connection_t* For = nullptr;
+    // Whether the server takes memory of ours at all (found once).
+    std::optional<bool> Works;
+    std::vector<TSharedPicture> Pictures;
+};
+
+TShared& Shared()
+{
+    static TShared shared;
+    return shared;
+}
+
+void Release(xcb_connection_t* AConnection, TSharedPicture& APicture)
+{
+    if (AConnection) {
+        TShmDetachRequest detach;
+        detach.Segment = APicture.Segment;
+        SendShm(AConnection, detach, 0);
+        xcb_free_gc(AConnection, APicture.Gc);
+    }
+    if (APicture.Memory)
+        shmdt(APicture.Memory);
+    APicture.Memory = nullptr;
+}
+
+// Memory of AWidth x AHeight pixels the server shares, with a graphics
+// context for AWindow; none where the server refuses it.
+std::optional<TSharedPicture> MakeSharedPicture(xcb_connection_t* AConnection, uint32_t AWindow, int AWidth,
+                                                int AHeight, int AStride)
+{
+    const xcb_query_extension_reply_t* shm = xcb_get_extension_data(AConnection, &ShmExtension);
+    if (!shm || !shm->present)
+        return std::nullopt;
+    const size_t size = size_t(AStride) * size_t(AHeight);
+    const int id = shmget(IPC_PRIVATE, size, IPC_CREAT | 0600);
+    if (id < 0)
+        return std::nullopt;
+    void* memory = shmat(id, nullptr, 0);
+    if (memory == reinterpret_cast<void*>(-1)) {
+        shmctl(id, IPC_RMID, nullptr);
+        return std::nullopt;
+    }
+    TSharedPicture picture{AWindow, AWidth, AHeight, AStride, static_cast<uint8_t*>(memory), 0, 0};
+    picture.Segment = xcb_generate_id(AConnection);
+    TShmAttachRequest attach;
+    attach.Major = shm->major_opcode;
+    attach.Segment = picture.Segment;
+    attach.Id = static_cast<uint32_t>(id);
+    const xcb_void_cookie_t attached = SendShm(AConnection, attach, XCB_REQUEST_CHECKED);
+    xcb_generic_error_t* error = xcb_request_check(AConnection, attached);
+    // Attached or not, the segment goes once both sides let it go.
+    shmctl(id, IPC_RMID, nullptr);
+    if (error) {
+        std::free(error);
+        shmdt(memory);
+        return std::nullopt;
+    }
+    picture.Gc = xcb_generate_id(AConnection);
+    const uint32_t noExposures = 0;
+    xcb_create_gc(AConnection, picture.Gc, AWindow, XCB_GC_GRAPHICS_EXPOSURES, &noExposures);
+    return picture;
+}
+
+} // namespace
+
+bool ShowPicture(uint32_t AWindow, const uint8_t* APixels, int AWidth, int AHeight, int AStride,
+                 const std::vector<TArea>& AAreas)
+{
+#ifdef TK_HAVE_XCB_SYNC
+    if (!CanCatchUp() || AAreas.empty())
+        return false;
+    TShared& shared = Shared();
+    xcb_connection_t* qt = QtConnection();
+    if (shared.For != qt) {
+        // Made on another connection of Qt's: that one is gone with them.
+        for (TSharedPicture& picture : shared.Pictures)
+            Release(nullptr, picture);
+        shared = TShared{};
+        shared.For = qt;
+    }
+    if (shared.Works == false)
+        return false;
+    auto found = std::find_if(shared.Pictures.begin(), shared.Pictures.end(),
+                              [&](const TSharedPicture& APicture) { return APicture.Window == AWindow; });
+    if (found != shared.Pictures.end() &&
+        (found->Width != AWidth || found->Height != AHeight || found->Stride != AStride)) {
+        Release(qt, *found);
+        shared.Pictures.erase(found);
+        found = shared.Pictures.end();
+    }
+    if (found == shared.Pictures.end()) {
+        std::optional<TSharedPicture> made = MakeSharedPicture(qt, AWindow, AWidth, AHeight, AStride);
+        shared.Works = made.has_value();
+        if (!made)
+            return false;
+        // A few windows at most; the oldest goes first.
+        if (shared.Pictures.size() >= 8) {
+            Release(qt, shared.Pictures.front());
+            shared.Pictures.erase(shared.Pictures.begin());
+        }
+        shared.Pictures.push_back(*made);
+        found = shared.Pictures.end() - 1;
+    }
+    const xcb_query_extension_reply_t* shm = xcb_get_extension_data(qt, &ShmExtension);
+    if (!shm || !shm->present)
+        return false;
+    for (const TArea& area : AAreas) {
+        for (int y = area.Y; y < area.Y + area.Height; ++y) {
+            const size_t at = size_t(y) * size_t(AStride) + size_t(area.X) * 4;
+            std::memcpy(found->Memory + at, APixels + at, size_t(area.Width) * 4);
+        }
+        TShmPutImageRequest put;
+        put.Major = shm->major_opcode;
+        put.Drawable = AWindow;
+        put.Gc = found->Gc;
+        put.TotalWidth = static_cast<uint16_t>(AWidth);
+        put.TotalHeight = static_cast<uint16_t>(AHeight);
+        put.SrcX = static_cast<uint16_t>(area.X);
+        put.SrcY = static_cast<uint16_t>(area.Y);
+        put.SrcWidth = area.Width;
+        put.SrcHeight = area.Height;
+        put.DstX = area.X;
+        put.DstY = area.Y;
+        put.Segment = found->Segment;
+        SendShm(qt, put, 0);
+    }
+    // The step flushes the puts with it.
+    SendStep(Side());
+    return true;
+#else
+    return false;
+#endif
+}
+
 TCounts Counts() { return Counted(); }
 
 } // namespace x11side
@@ -552,6 +739,7 @@ void Flush() { }
 void* Reply(unsigned) { return nullptr; }
 bool CatchUp() { return false; }
 bool ShowsImageBytesAsTheyAre(uint32_t) { return false; }
+bool ShowPicture(uint32_t, const uint8_t*, int, int, int, const std::vector<TArea>&) { return false; }
 bool SendsRequests(const std::function<void()>& AWork)
 {
     AWork();

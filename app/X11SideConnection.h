@@ -28,6 +28,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 struct xcb_connection_t;
 struct xcb_setup_t;
@@ -100,6 +101,24 @@ int BitsPerPixel(const xcb_setup_t* ASetup, uint8_t ADepth);
 // in the bytes QImage has them in, 32 bits a pixel. Asked once per window.
 // False where there is no connection of ours.
 bool ShowsImageBytesAsTheyAre(uint32_t AWindow);
+
+// A rectangle of a window, in its pixels.
+struct TArea {
+    int16_t X = 0, Y = 0;
+    uint16_t Width = 0, Height = 0;
+};
+
+// Shows the rectangles AAreas of a window's picture in the window AWindow,
+// and steps the counter after them (as Step does), all in one write on Qt's
+// connection: the rectangles are copied into memory of the program's own
+// that the server shares (MIT-SHM), and put from there. APixels: the
+// picture, AWidth x AHeight pixels of 32 bits, AStride bytes a line, laid
+// out as the server shows them (ShowsImageBytesAsTheyAre). Only right after
+// a catch-up (the server may still read that memory until then); the
+// rectangles lie inside the picture. False where the memory cannot be
+// shared (then nothing was sent): the caller shows them its own way.
+bool ShowPicture(uint32_t AWindow, const uint8_t* APixels, int AWidth, int AHeight, int AStride,
+                 const std::vector<TArea>& AAreas);
 
 // Whether AWork sent any request on Qt's connection (besides a request of
 // ours that does nothing, sent before it); false where there is none.

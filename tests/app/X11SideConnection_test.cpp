@@ -10,6 +10,7 @@
 #include "XvfbServer.h"
 
 #include <QApplication>
+#include <QBackingStore>
 #include <QProcess>
 #include <QTest>
 #include <QWidget>
@@ -328,6 +329,68 @@ TEST(X11SideWindowWrites, ReachTheScreenWithTheWaitThatFits)
                   colour & 0xFFFFFF);
         // The window's own colour beside the child stays.
         EXPECT_EQ(other.Pixel(shown.Id(), 5, 5), 0xC83214u);
+    }
+}
+
+// Written without a paint of Qt's, a window's pixels are shown from memory
+// of the program's own in one write with the step after them: they reach
+// the screen through a resize (the memory follows the window's size), in
+// two windows by turns, and the window's backing store holds them too (for
+// Qt's later flushes).
+TEST(X11SideWindowWrites, ShownFromOurMemoryThroughResizesAndWindows)
+{
+    if (qEnvironmentVariableIsSet("QT_XCB_NO_MITSHM"))
+        return;
+    TShownWindow first(QColor(200, 50, 20)), second(QColor(20, 50, 200));
+    second.Window.move(300, 200);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&first.Window));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&second.Window));
+    QCoreApplication::processEvents();
+    const TOtherClient other;
+    const auto shows = [&](TShownWindow& AShown, uint32_t AColour) {
+        const QPoint inChild = AShown.Child->mapTo(&AShown.Window, QPoint(30, 20));
+        const auto pixel = [&] {
+            return other.Pixel(AShown.Id(), static_cast<int16_t>(inChild.x()), static_cast<int16_t>(inChild.y()));
+        };
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (pixel() != AColour && std::chrono::steady_clock::now() < deadline)
+            QTest::qWait(5);
+        return pixel();
+    };
+    struct TCase {
+        const char* name;
+        TShownWindow* shown;
+        QSize size;
+        QRgb colour;
+    };
+    TCase cases[] = {
+        {"first", &first, QSize(200, 120), 0xFF0000FFu},
+        {"second", &second, QSize(200, 120), 0xFF00FF00u},
+        {"first again", &first, QSize(200, 120), 0xFF123456u},
+        {"first, wider", &first, QSize(360, 150), 0xFFABCDEFu},
+        {"first, narrower", &first, QSize(120, 90), 0xFF654321u},
+        {"second again", &second, QSize(200, 120), 0xFF0F0F0Fu},
+    };
+    for (const TCase& c : cases) {
+        if (c.shown->Window.size() != c.size) {
+            c.shown->Window.resize(c.size);
+            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+            while (c.shown->Window.backingStore()->size() != c.size && std::chrono::steady_clock::now() < deadline)
+                QTest::qWait(5);
+            QTest::qWait(50);
+        }
+        const std::optional<bool> inPaint = WriteChild(*c.shown, c.colour);
+        ASSERT_TRUE(inPaint.has_value()) << c.name;
+        EXPECT_FALSE(*inPaint) << c.name;
+        EXPECT_EQ(shows(*c.shown, c.colour & 0xFFFFFF), c.colour & 0xFFFFFF) << c.name;
+        EXPECT_EQ(other.Pixel(c.shown->Id(), 5, 5),
+                  static_cast<uint32_t>(c.shown->Window.palette().color(QPalette::Window).rgb() & 0xFFFFFF))
+            << c.name << ": the window's own colour beside the child";
+    }
+    for (TShownWindow* shown : {&first, &second}) {
+        const auto* store = static_cast<const QImage*>(shown->Window.backingStore()->paintDevice());
+        const QPoint inChild = shown->Child->mapTo(&shown->Window, QPoint(30, 20));
+        EXPECT_EQ(store->pixel(inChild) & 0xFFFFFF, shown == &first ? 0x654321u : 0x0F0F0Fu);
     }
 }
 
