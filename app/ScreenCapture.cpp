@@ -53,14 +53,18 @@ std::optional<TColor> X11RootPixel(xcb_connection_t* AConnection, xcb_window_t A
     if (side)
         x11side::SendCatchUp();
     const xcb_setup_t* setup = xcb_get_setup(AConnection);
-    const xcb_get_image_cookie_t asked =
-        xcb_get_image(AConnection, XCB_IMAGE_FORMAT_Z_PIXMAP, ARoot, AX, AY, 1, 1, ~0u);
+    // Our own connection's requests go through X11SideConnection.h only.
+    const unsigned asked = side ? x11side::AskImage(ARoot, AX, AY, 1, 1)
+                                : xcb_get_image(AConnection, XCB_IMAGE_FORMAT_Z_PIXMAP, ARoot, AX, AY, 1, 1, ~0u).sequence;
     if (AMeanwhile) {
-        xcb_flush(AConnection);
+        if (side)
+            x11side::Flush();
+        else
+            xcb_flush(AConnection);
         AMeanwhile();
     }
-    auto* image = side ? static_cast<xcb_get_image_reply_t*>(x11side::Reply(asked.sequence))
-                       : xcb_get_image_reply(AConnection, asked, nullptr);
+    auto* image = side ? static_cast<xcb_get_image_reply_t*>(x11side::Reply(asked))
+                       : xcb_get_image_reply(AConnection, xcb_get_image_cookie_t{asked}, nullptr);
     if (!image)
         return std::nullopt;
     std::optional<TColor> color;

@@ -167,6 +167,26 @@ bool OwnWaitFits(QWidget& AWindow, QBackingStore& AStore)
         x11side::ShowsImageBytesAsTheyAre(static_cast<uint32_t>(handle->winId())) && SharesPicture(AWindow, AStore);
 }
 
+// Shows AArea of the window's picture from memory of our own the server
+// shares, with the step after it in the same write (X11SideConnection.h),
+// where our own wait fits the window: the picture holds the server's bytes
+// as they are, and our last catch-up, which each write began with, covers
+// the server's last read of that memory. False where it did not.
+bool ShowOwnWay(QWidget& AWindow, QBackingStore& AStore, const QRegion& AArea)
+{
+    if (!OwnWaitFits(AWindow, AStore))
+        return false;
+    const QImage* picture = WritablePicture(AStore, AArea.boundingRect());
+    if (!picture)
+        return false;
+    std::vector<x11side::TArea> areas;
+    for (const QRect& rect : AArea)
+        areas.push_back({static_cast<int16_t>(rect.x()), static_cast<int16_t>(rect.y()),
+                         static_cast<uint16_t>(rect.width()), static_cast<uint16_t>(rect.height())});
+    return x11side::ShowPicture(static_cast<uint32_t>(AWindow.windowHandle()->winId()), picture->constBits(),
+                                picture->width(), picture->height(), static_cast<int>(picture->bytesPerLine()), areas);
+}
+
 void FlushPending()
 {
     std::vector<TPendingFlush> pending;
@@ -178,6 +198,10 @@ void FlushPending()
         QWindow* handle = flush.Window->windowHandle();
         QBackingStore* store = flush.Window->backingStore();
         if (handle && store && store->window() == handle && handle->isExposed()) {
+            if (ShowOwnWay(*flush.Window, *store, flush.Area)) {
+                ForgetShownWrite(flush.Window);
+                continue;
+            }
             store->flush(flush.Area, handle);
             ForgetShownWrite(flush.Window);
             ShownWrites().push_back({flush.Window, *flush.Area.begin()});

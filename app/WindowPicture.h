@@ -4,7 +4,10 @@
 // repaint of one widget (marking it dirty, clipping it against its ancestors
 // and siblings, a paint event, the flush bookkeeping) costs more than the
 // widget's own writing. The writes of one turn of the event loop reach the
-// screen in one flush.
+// screen in one flush: on X11, where the wait is our own, from memory of the
+// program's own that the server shares, with the step for the next wait in
+// the same write (X11SideConnection.h); the backing store keeps them for
+// Qt's later flushes.
 //
 // Only where the window shows exactly what a paint would have written: a
 // shown, exposed raster window at pixel ratio 1 that is not translucent, a

@@ -18,11 +18,17 @@
 // sent right after the catch-up is that answer, with no round trip of its
 // own for the wait.
 //
+// Once opened, our connection's requests are written and its answers read
+// here, straight on its socket (no request goes through xcb on it): what a
+// read sends goes in one write, and its answer comes with one blocking
+// read, with no poll before either and no clock read.
+//
 // Off X11, or where no connection of ours reaches Qt's server, Connection
 // is null and CanCatchUp false: callers then wait as Qt does.
 
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 struct xcb_connection_t;
 struct xcb_setup_t;
@@ -35,7 +41,8 @@ xcb_connection_t* QtConnection();
 
 // The program's own connection to Qt's server; null where there is none.
 // Opened at the first call, again when Qt's connection is another one or
-// this one broke.
+// this one broke. For its setup (xcb_get_setup) and for telling it apart:
+// its requests go through AskImage and the calls below only.
 xcb_connection_t* Connection();
 
 // Whether catch-ups can go on Connection (the server has the SYNC
@@ -58,11 +65,20 @@ void Step();
 // connection is carried out. False where catch-ups cannot go.
 bool SendCatchUp();
 
-// The reply to the request ASequence on Connection (waited for at most a few
-// seconds: it may come after a catch-up), as xcb_wait_for_reply gives it;
-// null where the server answered with an error or nothing came. Where the
-// time passed, the connection is closed and catch-ups go no more beside this
-// connection of Qt's.
+// Asks for an image of ADrawable (Z pixmap, every plane) on Connection,
+// sent with the next Reply or Flush; the request's sequence number for
+// Reply, 0 where there is no connection.
+unsigned AskImage(uint32_t ADrawable, int16_t AX, int16_t AY, uint16_t AWidth, uint16_t AHeight);
+
+// Sends what was asked on Connection so far.
+void Flush();
+
+// The reply to the request ASequence on Connection (sent first where it is
+// not yet; waited for at most a few seconds: it may come after a catch-up),
+// laid out as xcb_wait_for_reply gives it, freed with free(); null where
+// the server answered with an error or nothing came. Where the time passed,
+// the connection is closed and catch-ups go no more beside this connection
+// of Qt's.
 void* Reply(unsigned ASequence);
 
 // Returns once the server has carried out every request sent so far on
@@ -85,6 +101,24 @@ int BitsPerPixel(const xcb_setup_t* ASetup, uint8_t ADepth);
 // in the bytes QImage has them in, 32 bits a pixel. Asked once per window.
 // False where there is no connection of ours.
 bool ShowsImageBytesAsTheyAre(uint32_t AWindow);
+
+// A rectangle of a window, in its pixels.
+struct TArea {
+    int16_t X = 0, Y = 0;
+    uint16_t Width = 0, Height = 0;
+};
+
+// Shows the rectangles AAreas of a window's picture in the window AWindow,
+// and steps the counter after them (as Step does), all in one write on Qt's
+// connection: the rectangles are copied into memory of the program's own
+// that the server shares (MIT-SHM), and put from there. APixels: the
+// picture, AWidth x AHeight pixels of 32 bits, AStride bytes a line, laid
+// out as the server shows them (ShowsImageBytesAsTheyAre). Only right after
+// a catch-up (the server may still read that memory until then); the
+// rectangles lie inside the picture. False where the memory cannot be
+// shared (then nothing was sent): the caller shows them its own way.
+bool ShowPicture(uint32_t AWindow, const uint8_t* APixels, int AWidth, int AHeight, int AStride,
+                 const std::vector<TArea>& AAreas);
 
 // Whether AWork sent any request on Qt's connection (besides a request of
 // ours that does nothing, sent before it); false where there is none.

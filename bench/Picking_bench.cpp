@@ -5,8 +5,15 @@
 // - the least any read of one screen pixel costs: a bare 1x1 xcb_get_image
 //   round trip on the root, with no widgets;
 // - the same work as a move, done plainly on the benchmark's own connection:
-//   that read, 150 us of CPU time, 24 writes of 60x18 pixels into a window
-//   of its own (one per value field) and a round trip.
+//   that read, 150 us of CPU time (a loop measured once, with no clock read
+//   in it), one write per value field into a window of its own that together
+//   hand the server as many bytes as a move of the program does (measured
+//   over moves before the timed ones), sent at once, and the same turn of the
+//   event loop a move ends with. Like a move it waits for the server once:
+//   for the read, which on its connection comes after its last writes.
+// The system calls of each (of the picker's thread, of the process's other
+// threads) are counted over the timed moves and printed per move
+// (BenchSyscallCount.h).
 // Goals: at most 200 us of the picker's CPU time per move (median), a median
 // of at most 0.5 ms (up to a load of 8), and a 99th percentile of at most
 // the bare round trip's 99th percentile + 1 ms and at most the move-like
@@ -20,6 +27,7 @@
 // never races the warp.
 
 #include "BenchProcess.h"
+#include "BenchSyscallCount.h"
 #include "BenchXServer.h"
 #include "QtXcbProbes.h"
 #include "ScreenCapture.h"
@@ -52,10 +60,12 @@ namespace {
 using Clock = std::chrono::steady_clock;
 constexpr int kMoves = 1000;
 // The move-like reference: its CPU time, and its writes (as many as the
-// value fields, each about a field's size).
+// value fields; their size is the program's bytes per move over them).
 constexpr double kReferenceCpuSeconds = 150e-6;
 constexpr int kReferenceWrites = 24;
 constexpr uint16_t kWriteWidth = 60, kWriteHeight = 18;
+// Moves before the timed ones, which measure the program's bytes per move.
+constexpr int kWarmUpMoves = 50;
 
 // A connection of our own: draws the patches and times the reference.
 struct TXConnection : benchx::TXConnection {
@@ -115,19 +125,18 @@ struct TXConnection : benchx::TXConnection {
         free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
     }
 
-    // One write of the move-like reference: a field's worth of pixels of one
-    // colour, at the field's place in a column of the board.
-    void WriteBoard(int AField, uint32_t ARGB)
+    // One write of the move-like reference: a row of APixels pixels of one
+    // colour (at most a field's width), at the field's place in a column of
+    // the board. Sent with the next flush.
+    void WriteBoard(int AField, int APixels, uint32_t ARGB)
     {
-        Pixels.assign(size_t(kWriteWidth) * kWriteHeight, ARGB);
+        Pixels.assign(size_t(APixels), ARGB);
         const int16_t x = static_cast<int16_t>(4 + (AField % 4) * (kWriteWidth + 4));
         const int16_t y = static_cast<int16_t>(4 + (AField / 4) * (kWriteHeight + 4));
-        xcb_put_image(connection, XCB_IMAGE_FORMAT_Z_PIXMAP, Board, BoardGc, kWriteWidth, kWriteHeight, x, y, 0, Depth,
-                      static_cast<uint32_t>(Pixels.size() * sizeof(uint32_t)),
+        xcb_put_image(connection, XCB_IMAGE_FORMAT_Z_PIXMAP, Board, BoardGc, static_cast<uint16_t>(APixels), 1, x, y, 0,
+                      Depth, static_cast<uint32_t>(Pixels.size() * sizeof(uint32_t)),
                       reinterpret_cast<const uint8_t*>(Pixels.data()));
     }
-
-    void RoundTrip() { free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr)); }
 
     xcb_window_t Board = 0;
     xcb_gcontext_t BoardGc = 0;
@@ -173,13 +182,27 @@ double MoveWaits = 0, MovePreemptions = 0, MoveQtRequests = 0;
 // and those that took a round trip of their own (not with the read).
 double MoveCatchUps = 0, MoveOwnRoundTrips = 0;
 long long WaitsSum = 0, PreemptionsSum = 0;
+// The picker thread's time in the kernel and in all over the moves, as the
+// kernel accounts it (on some kernels by sampling at each tick: a share
+// over many moves, not a time per move).
+double KernelSeconds = 0, ThreadSeconds = 0, KernelShare = 0;
 
-// The picker thread's voluntary and involuntary context switches so far.
-std::pair<long long, long long> ThreadSwitches()
+struct TThreadUsage {
+    long long Waits = 0, Preemptions = 0;
+    double Kernel = 0, All = 0;
+};
+
+// The picker thread's voluntary and involuntary context switches and its
+// times so far.
+TThreadUsage ThreadSwitches()
 {
     rusage usage{};
     getrusage(RUSAGE_THREAD, &usage);
-    return {usage.ru_nvcsw, usage.ru_nivcsw};
+    const auto seconds = [](const timeval& ATime) {
+        return static_cast<double>(ATime.tv_sec) + static_cast<double>(ATime.tv_usec) / 1e6;
+    };
+    return {usage.ru_nvcsw, usage.ru_nivcsw, seconds(usage.ru_stime),
+            seconds(usage.ru_stime) + seconds(usage.ru_utime)};
 }
 
 // The sequence number of the next request on Qt's connection.
@@ -196,19 +219,62 @@ double ThreadCpuSeconds()
     return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
 }
 
-// The same work as a move, plainly: the pixel read, 150 us of the thread's
-// CPU time, a write per value field and a round trip that ends once the
-// server has carried the writes out.
+// The reference's CPU work: a loop whose steps per second are measured once.
+uint64_t SpinSteps(uint64_t ASteps)
+{
+    uint64_t value = 0x9E3779B97F4A7C15ull;
+    for (uint64_t i = 0; i < ASteps; ++i) {
+        value ^= value << 13;
+        value ^= value >> 7;
+        value ^= value << 17;
+        benchmark::DoNotOptimize(value);
+    }
+    return value;
+}
+uint64_t SpinStepsPerSecond = 0;
+
+// The fastest of a few measured runs (a busy machine only slows a run down).
+void MeasureSpin()
+{
+    constexpr uint64_t kSteps = 2'000'000;
+    double best = 1e9;
+    for (int run = 0; run < 5; ++run) {
+        const double start = ThreadCpuSeconds();
+        benchmark::DoNotOptimize(SpinSteps(kSteps));
+        best = std::min(best, ThreadCpuSeconds() - start);
+    }
+    SpinStepsPerSecond = static_cast<uint64_t>(static_cast<double>(kSteps) / best);
+}
+
+// The program's bytes written per move, which the reference's writes match:
+// APerMove over kReferenceWrites writes, each a request of 24 bytes and its
+// pixels (at least one).
+int ReferencePixelsPerWrite = 1;
+double ProgramBytesPerMove = 0;
+void MatchProgramBytes(double APerMove)
+{
+    ProgramBytesPerMove = APerMove;
+    const double perWrite = APerMove / kReferenceWrites;
+    ReferencePixelsPerWrite = std::clamp(static_cast<int>(std::lround((perWrite - 24) / 4)), 1, int(kWriteWidth));
+}
+
+// The system calls over the timed moves, and over the reference after them.
+benchsys::TCounts MoveCalls, WorkCalls;
+
+// The same work as a move, plainly: the pixel read, 150 us of CPU work, a
+// write per value field of the program's bytes, sent at once, and a turn of
+// the event loop.
 double TimedMoveLikeWork(const QPoint& AAt, uint32_t ARGB)
 {
     const auto start = Clock::now();
+    benchsys::Start();
     benchmark::DoNotOptimize(Connection->Pixel(static_cast<int16_t>(AAt.x()), static_cast<int16_t>(AAt.y())));
-    const double cpuUntil = ThreadCpuSeconds() + kReferenceCpuSeconds;
-    while (ThreadCpuSeconds() < cpuUntil) {
-    }
+    benchmark::DoNotOptimize(SpinSteps(static_cast<uint64_t>(kReferenceCpuSeconds * double(SpinStepsPerSecond))));
     for (int field = 0; field < kReferenceWrites; ++field)
-        Connection->WriteBoard(field, ARGB);
-    Connection->RoundTrip();
+        Connection->WriteBoard(field, ReferencePixelsPerWrite, ARGB);
+    xcb_flush(Connection->connection);
+    App->processEvents();
+    benchsys::Stop(WorkCalls);
     return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
@@ -273,19 +339,23 @@ void TakeServersEvents()
 double TimedMove(const QPoint& AGlobal, const QString& AHex, int ATime)
 {
     QWindow* window = Prog->windowHandle();
-    const std::pair<long long, long long> switchesStart = ThreadSwitches();
+    const TThreadUsage switchesStart = ThreadSwitches();
     const double cpuStart = ThreadCpuSeconds();
     const auto start = Clock::now();
+    benchsys::Start();
     qt_handleMouseEvent(window, window->mapFromGlobal(AGlobal), AGlobal, Qt::LeftButton, Qt::NoButton,
                         QEvent::MouseMove, Qt::NoModifier, ATime);
     App->processEvents();
     for (int guard = 0; Hex->text() != AHex && guard < 1000; ++guard)
         App->processEvents();
+    benchsys::Stop(MoveCalls);
     const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
     MoveCpuTimes.push_back(ThreadCpuSeconds() - cpuStart);
-    const std::pair<long long, long long> switchesEnd = ThreadSwitches();
-    WaitsSum += switchesEnd.first - switchesStart.first;
-    PreemptionsSum += switchesEnd.second - switchesStart.second;
+    const TThreadUsage switchesEnd = ThreadSwitches();
+    WaitsSum += switchesEnd.Waits - switchesStart.Waits;
+    PreemptionsSum += switchesEnd.Preemptions - switchesStart.Preemptions;
+    KernelSeconds += switchesEnd.Kernel - switchesStart.Kernel;
+    ThreadSeconds += switchesEnd.All - switchesStart.All;
     if (Hex->text() != AHex)
         throw std::runtime_error("the rows show " + Hex->text().toStdString() + ", not " + AHex.toStdString());
     return seconds;
@@ -303,6 +373,16 @@ void BM_LivePickMove(benchmark::State& state)
         qt_handleMouseEvent(window, window->mapFromGlobal(button), button, Qt::LeftButton, Qt::LeftButton,
                             QEvent::MouseButtonPress, Qt::NoModifier, ++time);
         App->processEvents();
+        // Moves before the timed ones: the program's bytes per move.
+        MoveCalls = {};
+        for (int i = 0; i < kWarmUpMoves; ++i) {
+            const bool first = i % 2 == 0;
+            const QPoint at = first ? kFirst : kSecond;
+            Connection->WarpPointer(at);
+            TimedMove(at, first ? QStringLiteral("#C83214") : QStringLiteral("#123456"), ++time);
+        }
+        MatchProgramBytes(static_cast<double>(MoveCalls.OwnBytesWritten) / kWarmUpMoves);
+        MoveCalls = WorkCalls = {};
         std::vector<double> times, bare, work;
         MoveCpuTimes.clear();
         const QList<TValueLineEdit*> fields = Prog->findChildren<TValueLineEdit*>();
@@ -314,6 +394,7 @@ void BM_LivePickMove(benchmark::State& state)
         };
         const long long writesBefore = windowWrites();
         WaitsSum = PreemptionsSum = 0;
+        KernelSeconds = ThreadSeconds = 0;
         const x11side::TCounts countsBefore = x11side::Counts();
         const unsigned sequenceBefore = QtSequence();
         const long long qtRoundTripsBefore = tktest::QtInputFocusAnswers;
@@ -335,6 +416,7 @@ void BM_LivePickMove(benchmark::State& state)
         MoveOwnRoundTrips = static_cast<double>(countsAfter.RoundTrips - countsBefore.RoundTrips) / kMoves;
         MoveWaits = static_cast<double>(WaitsSum) / kMoves;
         MovePreemptions = static_cast<double>(PreemptionsSum) / kMoves;
+        KernelShare = ThreadSeconds > 0 ? KernelSeconds / ThreadSeconds : 0;
         ValueFields = static_cast<int>(fields.size());
         WindowWritten = static_cast<double>(windowWrites() - writesBefore) / (double(kMoves) * ValueFields);
         OwnPainted = static_cast<int>(
@@ -412,6 +494,7 @@ int main(int argc, char** argv)
             setenv("QT_SCALE_FACTOR", "1", 1);
             Connection = std::make_unique<TXConnection>();
             SetUpPicker();
+            MeasureSpin();
             if (Connection->Pixel(100, 100) != 0xC83214)
                 throw std::runtime_error("the patches did not reach the root window");
         },
@@ -434,10 +517,23 @@ int main(int argc, char** argv)
                         PickP99 * 1e6, BareMedian * 1e6, BareP99 * 1e6, (BareP99 + 1e-3) * 1e6,
                         (BareP99 + 1e-3 - PickP99) * 1e6);
             std::printf("live pick per move, 99th percentile: %.1f us; a move's work done plainly (1x1 read, %.0f us of "
-                        "CPU, %d writes of %dx%d, a round trip) interleaved: median %.1f us, 99th percentile %.1f us "
-                        "(goal: at most %.1f us, its 99th percentile + 1 ms; margin %.1f us)\n",
-                        PickP99 * 1e6, kReferenceCpuSeconds * 1e6, kReferenceWrites, kWriteWidth, kWriteHeight,
-                        WorkMedian * 1e6, WorkP99 * 1e6, (WorkP99 + 1e-3) * 1e6, (WorkP99 + 1e-3 - PickP99) * 1e6);
+                        "CPU, %d writes of %d B in all sent at once, a turn of the event loop) interleaved: median "
+                        "%.1f us, 99th percentile %.1f us (goal: at most %.1f us, its 99th percentile + 1 ms; margin "
+                        "%.1f us)\n",
+                        PickP99 * 1e6, kReferenceCpuSeconds * 1e6, kReferenceWrites,
+                        kReferenceWrites * (24 + 4 * ReferencePixelsPerWrite), WorkMedian * 1e6, WorkP99 * 1e6,
+                        (WorkP99 + 1e-3) * 1e6, (WorkP99 + 1e-3 - PickP99) * 1e6);
+            std::printf("  system calls per move, the picker's thread: %.2f (%s), %.0f B written (%.0f B before the "
+                        "timed moves); the process's other threads: %.2f; the picker's thread spent %.0f %% of its "
+                        "time in the kernel\n",
+                        static_cast<double>(MoveCalls.OwnTotal()) / kMoves, MoveCalls.Text(kMoves).c_str(),
+                        static_cast<double>(MoveCalls.OwnBytesWritten) / kMoves, ProgramBytesPerMove,
+                        static_cast<double>(MoveCalls.OthersTotal()) / kMoves, KernelShare * 100);
+            std::printf("  system calls per move, the move-like reference: %.2f (%s), %.0f B written; the process's "
+                        "other threads: %.2f\n",
+                        static_cast<double>(WorkCalls.OwnTotal()) / kMoves, WorkCalls.Text(kMoves).c_str(),
+                        static_cast<double>(WorkCalls.OwnBytesWritten) / kMoves,
+                        static_cast<double>(WorkCalls.OthersTotal()) / kMoves);
             std::printf("  value fields that painted the last move's text themselves: %d of %d; from glyph cells: "
                         "%d; that hold it without a text layout: %d\n",
                         OwnPainted, ValueFields, FromCells, ValueOnly);

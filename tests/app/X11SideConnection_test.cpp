@@ -10,6 +10,7 @@
 #include "XvfbServer.h"
 
 #include <QApplication>
+#include <QBackingStore>
 #include <QProcess>
 #include <QTest>
 #include <QWidget>
@@ -17,10 +18,12 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 #include <xcb/sync.h>
 #include <xcb/xcb.h>
 
@@ -205,6 +208,68 @@ TEST(X11Side, WhatQtsConnectionSentIsCarriedOutBeforeTheNextAnswerOnOurs)
     xcb_sync_destroy_counter(other.Connection, hold);
 }
 
+// Reads on our connection are answered in the order asked, an error as
+// nothing: a read the server refuses (outside the root) answers null and
+// the reads after it go on, whether taken one by one or after others.
+TEST(X11Side, ARefusedReadAnswersNothingAndTheReadsAfterItGoOn)
+{
+    TShownWindow shown(QColor(0x12, 0x34, 0x56));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&shown.Window));
+    ASSERT_TRUE(x11side::CatchUp());
+    ASSERT_NE(x11side::Connection(), nullptr);
+    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(x11side::Connection())).data;
+    const QPoint inWindow = shown.Window.mapToGlobal(QPoint(5, 5));
+    // The colour of the pixel a reply holds (the server's byte order is
+    // the program's here), or -1 for none.
+    const auto colour = [](void* AReply) -> int64_t {
+        auto* image = static_cast<xcb_get_image_reply_t*>(AReply);
+        int64_t pixel = -1;
+        if (image && xcb_get_image_data_length(image) >= 4) {
+            uint32_t value = 0;
+            std::memcpy(&value, xcb_get_image_data(image), 4);
+            pixel = value & 0xFFFFFF;
+        }
+        std::free(AReply);
+        return pixel;
+    };
+    const auto good = [&] {
+        return x11side::AskImage(screen->root, static_cast<int16_t>(inWindow.x()), static_cast<int16_t>(inWindow.y()), 1,
+                                 1);
+    };
+    const auto refused = [&] { return x11side::AskImage(screen->root, -20, -20, 1, 1); };
+    struct TCase {
+        const char* name;
+        std::vector<std::function<unsigned()>> asks;
+        std::vector<int64_t> answers;
+        // Only the last ask is answered: the answers before it are dropped.
+        bool lastOnly;
+    };
+    const TCase cases[] = {
+        {"refused, then read", {refused, good}, {-1, 0x123456}, false},
+        {"read, refused, read", {good, refused, good}, {0x123456, -1, 0x123456}, false},
+        {"refused and read asked together, the read taken", {refused, good}, {0x123456}, true},
+        {"a read past many refused", {refused, refused, refused, refused, good}, {0x123456}, true},
+    };
+    for (const TCase& c : cases) {
+        std::vector<unsigned> asked;
+        std::vector<int64_t> answers;
+        for (const auto& ask : c.asks) {
+            asked.push_back(ask());
+            ASSERT_NE(asked.back(), 0u) << c.name;
+            if (!c.lastOnly)
+                answers.push_back(colour(x11side::Reply(asked.back())));
+        }
+        if (c.lastOnly)
+            answers.push_back(colour(x11side::Reply(asked.back())));
+        EXPECT_EQ(answers, c.answers) << c.name;
+        EXPECT_NE(x11side::Connection(), nullptr) << c.name;
+        EXPECT_TRUE(x11side::CanCatchUp()) << c.name;
+    }
+    // A catch-up still waits on the connection after them.
+    xcb_get_input_focus(x11side::QtConnection());
+    EXPECT_TRUE(x11side::CatchUp());
+}
+
 TEST(X11Side, NothingSentOnQtsConnectionSinceCostsNoWait)
 {
     ASSERT_TRUE(x11side::CatchUp());
@@ -264,6 +329,68 @@ TEST(X11SideWindowWrites, ReachTheScreenWithTheWaitThatFits)
                   colour & 0xFFFFFF);
         // The window's own colour beside the child stays.
         EXPECT_EQ(other.Pixel(shown.Id(), 5, 5), 0xC83214u);
+    }
+}
+
+// Written without a paint of Qt's, a window's pixels are shown from memory
+// of the program's own in one write with the step after them: they reach
+// the screen through a resize (the memory follows the window's size), in
+// two windows by turns, and the window's backing store holds them too (for
+// Qt's later flushes).
+TEST(X11SideWindowWrites, ShownFromOurMemoryThroughResizesAndWindows)
+{
+    if (qEnvironmentVariableIsSet("QT_XCB_NO_MITSHM"))
+        return;
+    TShownWindow first(QColor(200, 50, 20)), second(QColor(20, 50, 200));
+    second.Window.move(300, 200);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&first.Window));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&second.Window));
+    QCoreApplication::processEvents();
+    const TOtherClient other;
+    const auto shows = [&](TShownWindow& AShown, uint32_t AColour) {
+        const QPoint inChild = AShown.Child->mapTo(&AShown.Window, QPoint(30, 20));
+        const auto pixel = [&] {
+            return other.Pixel(AShown.Id(), static_cast<int16_t>(inChild.x()), static_cast<int16_t>(inChild.y()));
+        };
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (pixel() != AColour && std::chrono::steady_clock::now() < deadline)
+            QTest::qWait(5);
+        return pixel();
+    };
+    struct TCase {
+        const char* name;
+        TShownWindow* shown;
+        QSize size;
+        QRgb colour;
+    };
+    TCase cases[] = {
+        {"first", &first, QSize(200, 120), 0xFF0000FFu},
+        {"second", &second, QSize(200, 120), 0xFF00FF00u},
+        {"first again", &first, QSize(200, 120), 0xFF123456u},
+        {"first, wider", &first, QSize(360, 150), 0xFFABCDEFu},
+        {"first, narrower", &first, QSize(120, 90), 0xFF654321u},
+        {"second again", &second, QSize(200, 120), 0xFF0F0F0Fu},
+    };
+    for (const TCase& c : cases) {
+        if (c.shown->Window.size() != c.size) {
+            c.shown->Window.resize(c.size);
+            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+            while (c.shown->Window.backingStore()->size() != c.size && std::chrono::steady_clock::now() < deadline)
+                QTest::qWait(5);
+            QTest::qWait(50);
+        }
+        const std::optional<bool> inPaint = WriteChild(*c.shown, c.colour);
+        ASSERT_TRUE(inPaint.has_value()) << c.name;
+        EXPECT_FALSE(*inPaint) << c.name;
+        EXPECT_EQ(shows(*c.shown, c.colour & 0xFFFFFF), c.colour & 0xFFFFFF) << c.name;
+        EXPECT_EQ(other.Pixel(c.shown->Id(), 5, 5),
+                  static_cast<uint32_t>(c.shown->Window.palette().color(QPalette::Window).rgb() & 0xFFFFFF))
+            << c.name << ": the window's own colour beside the child";
+    }
+    for (TShownWindow* shown : {&first, &second}) {
+        const auto* store = static_cast<const QImage*>(shown->Window.backingStore()->paintDevice());
+        const QPoint inChild = shown->Child->mapTo(&shown->Window, QPoint(30, 20));
+        EXPECT_EQ(store->pixel(inChild) & 0xFFFFFF, shown == &first ? 0x654321u : 0x0F0F0Fu);
     }
 }
 
