@@ -12,8 +12,16 @@
 //   upper-cased in full from their first other character on): goal at most
 //   1.5.
 // - the row filter with a regular expression ignoring case on Path, against
-//   PCRE2 with its JIT compiled caseless, anchored at both ends, over the
-//   same paths in the same order (no sort before): goal at most 1.25;
+//   PCRE2 with its JIT compiled caseless in UTF mode, anchored at both ends,
+//   over the same paths read through the same items in the same order (no
+//   sort before): goal at most 1.25. On the list above, on the same list
+//   with every eighth path mixing scripts (a word of Greek, Cyrillic,
+//   Turkish, German, Chinese... put in), and on up to 100,000 real paths
+//   (below /usr, as a folder walk meets them) mixed alike, under the list's
+//   expression and under ".*/share/.*\.(png|svg)". Each side's time is its
+//   thread's CPU time (a busy machine's other work does not land on one
+//   side), the side that goes first changes from run to run, and the ratio
+//   is the median of the runs' ratios.
 // Ours and the references take turns, run by run; each row is the median.
 // TK_BENCH_MAX lowers the largest size; --regex runs only the regular
 // expression's rows.
@@ -26,10 +34,12 @@
 #define PCRE2_CODE_UNIT_WIDTH 8
 #include <pcre2.h>
 #include <string.h> // strcasestr
+#include <time.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <functional>
 #include <random>
 #include <string>
@@ -126,19 +136,98 @@ void FilterAt(int32_t ACount)
     Row("filter \"contains, ignoring case\" after a sort", ACount, ours, "strcasestr", Median(reference), 1.5);
 }
 
+// Thread CPU time of one step: the filter and its references run on one
+// thread, and a busy machine that takes the processor away during a run
+// does not count against either side.
+double CpuSeconds(const std::function<void()>& AWork)
+{
+    timespec start{}, end{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &start);
+    AWork();
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &end);
+    return static_cast<double>(end.tv_sec - start.tv_sec) + static_cast<double>(end.tv_nsec - start.tv_nsec) * 1e-9;
+}
+
+// Words of other scripts as they occur in real file names: accented Latin,
+// Greek, Cyrillic, Turkish (with its dotless i), German with sharp s, and
+// scripts without case.
+const char* const kOtherScripts[] = {"Grüße",  "Ελληνικά", "Русский", "中文",   "façade",    "Ærøskøbing",
+                                     "Türkçe", "Diyarbakır", "naïve",   "日本語", "한국어",    "Ökonomie",
+                                     "Česky",  "Straße",   "Ђорђе",   "Ωmega",  "Łódź-ŻÓŁW", "ﬁle"};
+
+// Every eighth path with a word of another script put in: before the file
+// name, before its extension, or as a folder of its own, by turns; the
+// other paths stay ASCII as they are.
+std::vector<std::string> MixScripts(const std::vector<std::string>& APaths)
+{
+    std::vector<std::string> out;
+    out.reserve(APaths.size());
+    for (size_t i = 0; i < APaths.size(); ++i) {
+        std::string path = APaths[i];
+        if (i % 8 == 3) {
+            const std::string word = kOtherScripts[(i / 8) % std::size(kOtherScripts)];
+            const size_t slash = path.rfind('/');
+            const size_t name = slash == std::string::npos ? 0 : slash + 1;
+            const size_t dot = path.rfind('.');
+            switch ((i / 8) % 3) {
+            case 0: path.insert(name, word + " "); break;
+            case 1: path.insert(dot != std::string::npos && dot > name ? dot : path.size(), " " + word); break;
+            default: path.insert(name, word + "/"); break;
+            }
+        }
+        out.push_back(std::move(path));
+    }
+    return out;
+}
+
+// Up to ACount paths below /usr, files and folders, in the order a folder
+// walk meets them (no symbolic link followed).
+std::vector<std::string> RealPaths(size_t ACount)
+{
+    namespace fs = std::filesystem;
+    std::vector<std::string> paths;
+    std::error_code ec;
+    for (auto it = fs::recursive_directory_iterator("/usr", fs::directory_options::skip_permission_denied, ec);
+         !ec && it != fs::recursive_directory_iterator() && paths.size() < ACount; it.increment(ec))
+        paths.push_back(it->path().string());
+    return paths;
+}
+
+// The paths of a filled store, in its order.
+std::vector<std::string> PathsOf(const TFileListViewStore& AStore)
+{
+    std::vector<std::string> paths;
+    for (const TFileListViewItem& item : AStore.Items)
+        paths.push_back(item.Path.str());
+    return paths;
+}
+
+void FillWith(TFileListViewStore& AStore, const std::vector<std::string>& APaths)
+{
+    for (size_t i = 0; i < APaths.size(); ++i) {
+        TFileListViewItem item;
+        const size_t slash = APaths[i].rfind('/');
+        item.Name = APaths[i].substr(slash == std::string::npos ? 0 : slash + 1);
+        item.Path = TSharedText(APaths[i]);
+        item.ID = static_cast<int32_t>(i);
+        AStore.AppendPreparedItem(std::move(item));
+    }
+    AStore.UpdateItemCount();
+}
+
 // The row filter with a regular expression ignoring case, against PCRE2's
-// JIT over the same paths in the same order, by turns. The expression
-// rejects most paths late (every path has a "/" for ".*/" to try, many a
-// "live" folder).
-void RegexFilterAt(int32_t ACount)
+// JIT compiled caseless in UTF mode, anchored at both ends, over the same
+// paths in the same order, by turns (which of the two goes first changes
+// from run to run). Each side's time is its thread's CPU time; the ratio is
+// the median of the runs' ratios.
+void RegexFilterOn(const char* ALabel, const std::vector<std::string>& APaths, const char* APattern)
 {
     TFileListViewStore store;
-    Fill(store, ACount);
-    const char* pattern = ".*/live 1[0-9]*/track 1.*";
-    store.SetFilters({{C::flvColPath, 0, pattern, 0, 3, true, 0}});
+    FillWith(store, APaths);
+    store.SetFilters({{C::flvColPath, 0, APattern, 0, 3, true, 0}});
     int error = 0;
     PCRE2_SIZE offset = 0;
-    pcre2_code* code = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(pattern), PCRE2_ZERO_TERMINATED,
+    pcre2_code* code = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(APattern), PCRE2_ZERO_TERMINATED,
                                      PCRE2_UTF | PCRE2_CASELESS | PCRE2_ANCHORED | PCRE2_ENDANCHORED, &error,
                                      &offset, nullptr);
     if (code == nullptr || pcre2_jit_compile(code, PCRE2_JIT_COMPLETE) != 0) {
@@ -146,33 +235,73 @@ void RegexFilterAt(int32_t ACount)
         return;
     }
     pcre2_match_data* data = pcre2_match_data_create_from_pattern(code, nullptr);
-    // Not sorted: the items lie in memory in the rows' order, which the
-    // reference reads without waiting for memory either.
-    std::vector<const char*> paths;
-    std::vector<size_t> lengths;
-    for (const TFileListViewItem& item : store.Items) {
-        paths.push_back(item.Path.str().c_str());
-        lengths.push_back(item.Path.str().size());
-    }
-    std::vector<double> ours, reference;
+    // Not sorted: the items lie in memory in the rows' order. The reference
+    // reads each path where the list keeps it, through its item, as a loop
+    // over the list's items would.
+    std::vector<double> ours, reference, ratios;
     size_t matched = 0;
     int32_t rows = 0;
-    for (int run = 0; run < kRegexRuns; ++run) {
+    const auto runOurs = [&] {
         SetFilterOn(store, false);
-        ours.push_back(Seconds([&] { SetFilterOn(store, true); }));
+        ours.push_back(CpuSeconds([&] { SetFilterOn(store, true); }));
         rows = store.RowCount();
+    };
+    const auto runReference = [&] {
         matched = 0;
-        reference.push_back(Seconds([&] {
-            for (size_t i = 0; i < paths.size(); ++i)
-                matched += pcre2_jit_match(code, reinterpret_cast<PCRE2_SPTR>(paths[i]), lengths[i], 0, 0, data,
+        reference.push_back(CpuSeconds([&] {
+            for (const TFileListViewItem& item : store.Items) {
+                const std::string& path = item.Path.str();
+                matched += pcre2_jit_match(code, reinterpret_cast<PCRE2_SPTR>(path.data()), path.size(), 0, 0, data,
                                            nullptr) >= 0;
+            }
         }));
+    };
+    for (int run = 0; run < kRegexRuns; ++run) {
+        if (run % 2 == 0) {
+            runOurs();
+            runReference();
+        } else {
+            runReference();
+            runOurs();
+        }
+        ratios.push_back(ours.back() / reference.back());
     }
     SetFilterOn(store, false);
     pcre2_match_data_free(data);
     pcre2_code_free(code);
-    std::printf("(rows: list %d, PCRE2 %zu)\n", rows, matched);
-    Row("filter \"regular expression, ignoring case\"", ACount, Median(ours), "PCRE2-JIT", Median(reference), 1.25);
+    size_t mixed = 0;
+    for (const std::string& path : APaths)
+        mixed += !std::all_of(path.begin(), path.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    std::printf("(%s: \"%s\", %zu of them outside ASCII; rows: list %d, PCRE2 %zu)\n", ALabel, APattern, mixed, rows,
+                matched);
+    const double ratio = Median(ratios);
+    std::printf("%-44s %8zu items: ours %8.1f ms, PCRE2-JIT %8.1f ms, ratio %.2f (goal: at most 1.25)%s\n",
+                ALabel, APaths.size(), Median(ours) * 1000, Median(reference) * 1000, ratio,
+                ratio <= 1.25 ? "" : "  MISSED");
+}
+
+// The expression rejects most paths late (every path has a "/" for ".*/"
+// to try, many a "live" folder).
+const char* const kLibraryPattern = ".*/live 1[0-9]*/track 1.*";
+// Real paths that mix scripts: most have a "/share/" for ".*/" to try, and
+// it is the extension, at the end, that decides.
+const char* const kSharePattern = ".*/share/.*\\.(png|svg)";
+
+void RegexFilterAt(int32_t ACount)
+{
+    TFileListViewStore library;
+    Fill(library, ACount);
+    const std::vector<std::string> libraryPaths = PathsOf(library);
+    RegexFilterOn("filter \"regular expression, ignoring case\"", libraryPaths, kLibraryPattern);
+    RegexFilterOn("the same, 1 in 8 names mixing scripts", MixScripts(libraryPaths), kLibraryPattern);
+}
+
+// Real paths, 1 in 8 of them mixing scripts, under both expressions.
+void RegexFilterOnRealPaths(int32_t ACount)
+{
+    const std::vector<std::string> real = MixScripts(RealPaths(static_cast<size_t>(ACount)));
+    RegexFilterOn("real paths, 1 in 8 mixing scripts", real, kSharePattern);
+    RegexFilterOn("real paths, 1 in 8 mixing scripts", real, kLibraryPattern);
 }
 
 // The comparison the sort by Path uses, on whole texts.
@@ -241,12 +370,14 @@ int main(int argc, char** argv)
     if (onlyRegex) {
         for (const int32_t count : sizes)
             RegexFilterAt(count);
+        RegexFilterOnRealPaths(100000);
         return 0;
     }
     for (const int32_t count : sizes)
         FilterAt(count);
     for (const int32_t count : sizes)
         RegexFilterAt(count);
+    RegexFilterOnRealPaths(100000);
     for (const int32_t count : sizes)
         SortAt(count);
     return 0;

@@ -1,8 +1,10 @@
 #include "FileListViewFilter.h"
 
 #include "QorBasic.h"
+#include "QorBasicCaseTables.h"
 #include "QorRegExprA.h"
 
+#include <array>
 #include <bit>
 #include <cstdint>
 #include <cstring>
@@ -26,6 +28,9 @@ struct TPreparedEntry {
     // The upper-case pattern compiled ignoring case, for ASCII texts as they
     // are (see CaselessForm); null where it could answer otherwise.
     std::unique_ptr<TRegExprA> AsciiPattern;
+    // AsciiPattern also answers for texts outside ASCII whose characters
+    // all keep their answers ignoring case (see FitsEveryText).
+    bool CaselessFitsEveryText = false;
     std::string Upper;
 };
 
@@ -54,40 +59,214 @@ std::unique_ptr<TRegExprA> CaselessForm(const std::string& AUpper)
     return pattern;
 }
 
+// Whether the caseless form of the upper-case pattern AUpper (see
+// CaselessForm) also answers as AUpper on the upper-case form of texts
+// outside ASCII, as long as their characters outside ASCII are plain
+// (CaselessPlainText). Ignoring case and upper-casing part where a pattern
+// relates two characters of the text or switches ignoring case off, and
+// where a class holds a lower-case letter without its upper-case one (a
+// range past "Z": "[`-{]" takes "a" ignoring case, while the upper-case
+// "A" is not in it). So: no back-reference by name (those by number are
+// kept out by CaselessForm), no "(?^", and every class such that each of
+// its lower-case letters comes with its upper-case one; a class this scan
+// does not follow keeps the pattern out.
+bool FitsEveryText(const std::string& AUpper)
+{
+    if (AUpper.find("(?P=") != std::string::npos || AUpper.find("(?^") != std::string::npos)
+        return false;
+    const size_t n = AUpper.size();
+    size_t i = 0;
+    while (i < n) {
+        const char c = AUpper[i];
+        if (c == '\\') {
+            if (i + 1 < n && AUpper[i + 1] == 'Q') {
+                // Quoted: literal up to \E, the letters upper-case already.
+                const size_t end = AUpper.find("\\E", i + 2);
+                i = end == std::string::npos ? n : end + 2;
+            } else {
+                i += 2;
+            }
+            continue;
+        }
+        if (c != '[') {
+            ++i;
+            continue;
+        }
+        // A class: the ASCII characters it names, and its ranges.
+        std::array<bool, 128> in{};
+        ++i;
+        if (i < n && AUpper[i] == '^')
+            ++i;
+        bool first = true;
+        int previous = -1; // the last single character, the start of a range
+        while (i < n && (AUpper[i] != ']' || first)) {
+            first = false;
+            int value = -1;
+            if (AUpper[i] == '[' && i + 1 < n && (AUpper[i + 1] == ':' || AUpper[i + 1] == '.' || AUpper[i + 1] == '='))
+                return false;
+            if (AUpper[i] == '\\') {
+                if (i + 1 >= n)
+                    return false;
+                const char e = AUpper[i + 1];
+                i += 2;
+                if (e == 'D' || e == 'W' || e == 'S' || e == 'H' || e == 'V') {
+                    previous = -1;
+                    continue;
+                }
+                if ((e >= 'A' && e <= 'Z') || (e >= 'a' && e <= 'z') || (e >= '0' && e <= '9'))
+                    return false;
+                value = static_cast<unsigned char>(e);
+            } else if (AUpper[i] == '-' && previous >= 0 && i + 1 < n && AUpper[i + 1] != ']') {
+                ++i;
+                int last = -1;
+                if (AUpper[i] == '\\') {
+                    if (i + 1 >= n)
+                        return false;
+                    const char e = AUpper[i + 1];
+                    if ((e >= 'A' && e <= 'Z') || (e >= 'a' && e <= 'z') || (e >= '0' && e <= '9'))
+                        return false;
+                    last = static_cast<unsigned char>(e);
+                    i += 2;
+                } else if (AUpper[i] == '[') {
+                    return false;
+                } else {
+                    last = static_cast<unsigned char>(AUpper[i++]);
+                }
+                for (int v = previous; v <= last && v < 128; ++v)
+                    in[static_cast<size_t>(v)] = true;
+                previous = -1;
+                continue;
+            } else {
+                value = static_cast<unsigned char>(AUpper[i++]);
+            }
+            if (value >= 128)
+                return false;
+            in[static_cast<size_t>(value)] = true;
+            previous = value;
+        }
+        if (i >= n)
+            return false;
+        ++i; // the closing "]"
+        for (char letter = 'a'; letter <= 'z'; ++letter)
+            if (in[static_cast<size_t>(letter)] && !in[static_cast<size_t>(letter - 'a' + 'A')])
+                return false;
+    }
+    return true;
+}
+
+// The characters outside ASCII that a caseless pattern of ASCII characters
+// may answer for otherwise than its upper-case form does on the text's
+// upper-case form: those whose upper- or lower-case form is ASCII (the
+// dotless and the dotted i, the long s, the Kelvin sign), and those whose
+// upper-case form PCRE2 puts in another class of \w, \d, \s, \h, \v or
+// line breaks (the combining iota below becomes a letter), asked of PCRE2
+// itself. Every other character outside ASCII is either one the pattern
+// cannot name, or one that ignoring case relates to no ASCII character: the
+// pattern's letters and classes leave it out on both sides, and its
+// properties give it the answer they give its upper-case form. A bit per
+// code point up to the last one with a case; made once.
+class TCaselessPlainChars {
+public:
+    TCaselessPlainChars()
+    {
+        uint32_t last = 0;
+        for (size_t i = 0; i < kUpperCaseMappingsCount; ++i)
+            last = std::max(last, kUpperCaseMappings[i].From);
+        for (size_t i = 0; i < kLowerCaseMappingsCount; ++i)
+            last = std::max(last, kLowerCaseMappings[i].From);
+        notPlain_.assign(last / 64 + 1, 0);
+        for (size_t i = 0; i < kLowerCaseMappingsCount; ++i)
+            if (kLowerCaseMappings[i].To < 0x80)
+                Mark(kLowerCaseMappings[i].From);
+        const char* const properties[] = {"\\w", "\\d", "\\s", "\\h", "\\v", "\\R", "."};
+        std::vector<std::unique_ptr<TRegExprA>> patterns;
+        for (const char* property : properties) {
+            patterns.push_back(std::make_unique<TRegExprA>(property));
+            patterns.back()->Compile();
+        }
+        std::string from, to;
+        for (size_t i = 0; i < kUpperCaseMappingsCount; ++i) {
+            const TCaseMapping& m = kUpperCaseMappings[i];
+            if (m.To < 0x80) {
+                Mark(m.From);
+                continue;
+            }
+            from.clear();
+            to.clear();
+            AppendUTF8(from, m.From);
+            AppendUTF8(to, m.To);
+            for (const auto& pattern : patterns)
+                if (pattern->ExecWhole(from, true) != pattern->ExecWhole(to, true)) {
+                    Mark(m.From);
+                    break;
+                }
+        }
+    }
+
+    bool IsPlain(uint32_t ACodePoint) const
+    {
+        const size_t word = ACodePoint / 64;
+        return word >= notPlain_.size() || (notPlain_[word] & (uint64_t{1} << (ACodePoint % 64))) == 0;
+    }
+
+private:
+    void Mark(uint32_t ACodePoint) { notPlain_[ACodePoint / 64] |= uint64_t{1} << (ACodePoint % 64); }
+
+    std::vector<uint64_t> notPlain_;
+};
+
+// Whether AText is valid UTF-8 and every character of it outside ASCII is
+// plain (see TCaselessPlainChars); AFrom: the bytes before it are ASCII.
+[[gnu::noinline]] bool CaselessPlainText(std::string_view AText, size_t AFrom)
+{
+    static const TCaselessPlainChars plain;
+    const size_t n = AText.size();
+    for (size_t at = AFrom; at < n;) {
+        if (static_cast<unsigned char>(AText[at]) < 0x80) {
+            ++at;
+            continue;
+        }
+        uint32_t codePoint = 0;
+        const size_t length = DecodeUTF8(AText, at, codePoint);
+        if (length == 0 || !plain.IsPlain(codePoint))
+            return false;
+        at += length;
+    }
+    return true;
+}
+
+// Where AText's first byte outside ASCII lies, its size when there is none.
 // Every path is tested before its entry's test, so this is the cheapest
 // way: 16 bytes at a time, the last 16 overlapping those before them (no
-// byte loop for the tail), shorter texts as two overlapping words.
-bool IsAscii(std::string_view AText)
+// byte loop for the tail), shorter texts a word or a byte at a time.
+size_t FirstNonAscii(std::string_view AText)
 {
     const char* p = AText.data();
     const size_t n = AText.size();
-    const auto word = [](const char* AAt) {
-        uint64_t value;
-        std::memcpy(&value, AAt, sizeof(value));
-        return value;
-    };
-    constexpr uint64_t kHighBits = 0x8080808080808080ULL;
 #if defined(__SSE2__)
     if (n >= 16) {
-        __m128i any = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + n - 16));
-        for (size_t at = 0; at + 16 < n; at += 16)
-            any = _mm_or_si128(any, _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + at)));
-        return _mm_movemask_epi8(any) == 0;
-    }
-#else
-    if (n >= 16) {
-        uint64_t any = word(p + n - 8);
-        for (size_t at = 0; at + 8 < n; at += 8)
-            any |= word(p + at);
-        return (any & kHighBits) == 0;
+        size_t at = 0;
+        for (; at + 16 < n; at += 16) {
+            const int high = _mm_movemask_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + at)));
+            if (high != 0)
+                return at + static_cast<size_t>(std::countr_zero(static_cast<unsigned>(high)));
+        }
+        at = n - 16;
+        const int high = _mm_movemask_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + at)));
+        return high == 0 ? n : at + static_cast<size_t>(std::countr_zero(static_cast<unsigned>(high)));
     }
 #endif
-    if (n >= 8)
-        return ((word(p) | word(p + n - 8)) & kHighBits) == 0;
-    unsigned char any = 0;
-    for (size_t at = 0; at < n; ++at)
-        any |= static_cast<unsigned char>(p[at]);
-    return any < 0x80;
+    size_t at = 0;
+    constexpr uint64_t kHighBits = 0x8080808080808080ULL;
+    for (; at + 8 <= n; at += 8) {
+        uint64_t value;
+        std::memcpy(&value, p + at, sizeof(value));
+        if ((value & kHighBits) != 0)
+            break;
+    }
+    while (at < n && static_cast<unsigned char>(p[at]) < 0x80)
+        ++at;
+    return at;
 }
 
 // Whether AText upper-cased, at AAt, starts with AUpper (upper-case already):
@@ -129,12 +308,13 @@ bool TextMatches(TPreparedEntry& AEntry, const std::string& AText)
 // The entry's test on the text's upper-case form when it ignores case: for
 // ASCII texts and the plain tests without making that form, else through
 // the entry's buffer (no allocation once it has grown).
-bool EntryMatches(TPreparedEntry& AEntry, const std::string& AText)
+[[gnu::noinline]] bool EntryMatchesInFull(TPreparedEntry& AEntry, const std::string& AText)
 {
     if (!AEntry.Entry->IgnoreCase)
         return TextMatches(AEntry, AText);
     const int32_t mode = AEntry.Entry->MatchMode;
-    if (IsAscii(AText)) {
+    const size_t firstNonAscii = FirstNonAscii(AText);
+    if (firstNonAscii == AText.size()) {
         const std::string_view upper = AEntry.Text;
         switch (mode) {
         case 0: return AText.size() == upper.size() && AsciiUpperAt(AText, 0, upper);
@@ -155,6 +335,19 @@ bool EntryMatches(TPreparedEntry& AEntry, const std::string& AText)
     return TextMatches(AEntry, AEntry.Upper);
 }
 
+// EntryMatchesInFull, with the most common test first: a caseless
+// pattern that answers for every text whose characters are ASCII or plain
+// runs on the text as it is, with no copy made.
+bool EntryMatches(TPreparedEntry& AEntry, const std::string& AText)
+{
+    if (AEntry.CaselessFitsEveryText) {
+        const size_t firstNonAscii = FirstNonAscii(AText);
+        if (firstNonAscii == AText.size() || CaselessPlainText(AText, firstNonAscii))
+            return AEntry.AsciiPattern->ExecWhole(AText, true);
+    }
+    return EntryMatchesInFull(AEntry, AText);
+}
+
 } // namespace
 
 void TFileListViewStore::RebuildFilterMap()
@@ -173,6 +366,7 @@ void TFileListViewStore::RebuildFilterMap()
             prepared.Pattern = std::make_unique<TRegExFullMatch>(prepared.Text);
             if (entry.IgnoreCase && prepared.Pattern->Compiled())
                 prepared.AsciiPattern = CaselessForm(prepared.Text);
+            prepared.CaselessFitsEveryText = prepared.AsciiPattern && FitsEveryText(prepared.Text);
         }
         entries.push_back(std::move(prepared));
     }

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <random>
 #include <set>
 
@@ -187,6 +189,116 @@ TEST(FileListViewFilterIgnoringCase, RegularExpressionsAnswerAsTheUpperCaseForms
         store.SetFilters({{C::flvColPath, 0, pattern, 0, 3, true, 0}});
         ApplyFilter(store);
         EXPECT_EQ(store.FilterIndexMap, expected) << "\"" << pattern << "\"";
+    }
+}
+
+bool IsAscii(const std::string& AText)
+{
+    return std::all_of(AText.begin(), AText.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+// A store of the texts as paths, in order, put in as they are.
+void FillStore(TFileListViewStore& AStore, const std::vector<std::string>& ATexts)
+{
+    for (size_t i = 0; i < ATexts.size(); ++i) {
+        TFileListViewItem item;
+        item.Path = TSharedText(ATexts[i]);
+        item.ID = static_cast<int32_t>(i);
+        AStore.AppendPreparedItem(std::move(item));
+    }
+    AStore.UpdateItemCount();
+}
+
+// The positions of the texts outside ASCII that the upper-case pattern
+// matches whole in their upper-case forms.
+TIntArray UpperFormMatchesOutsideAscii(const std::vector<std::string>& ATexts, const std::string& APattern)
+{
+    TRegExFullMatch upper(UTF8UpperCase(APattern));
+    TIntArray out;
+    for (size_t i = 0; i < ATexts.size(); ++i)
+        if (!IsAscii(ATexts[i]) && upper.Matches(UTF8UpperCase(ATexts[i])))
+            out.push_back(static_cast<int32_t>(i));
+    return out;
+}
+
+TIntArray OutsideAscii(const std::vector<std::string>& ATexts, const TIntArray& APositions)
+{
+    TIntArray out;
+    for (const int32_t position : APositions)
+        if (!IsAscii(ATexts[static_cast<size_t>(position)]))
+            out.push_back(position);
+    return out;
+}
+
+// Every character up to the last plane that holds letters with a case, each
+// alone as a text: a regular expression ignoring case answers on it as the
+// upper-case pattern on its upper-case form, under patterns that ask about
+// letters (the Kelvin sign, the long s and the dotless i are ASCII letters
+// in one way and not in the other), the properties that upper-casing may
+// change (the combining iota below becomes a letter), and any character.
+TEST(FileListViewFilterIgnoringCase, EveryCharacterAnswersAsItsUpperCaseForm)
+{
+    std::vector<std::string> texts;
+    for (uint32_t c = 0x80; c < 0x20000; ++c) {
+        if (c >= 0xD800 && c <= 0xDFFF)
+            continue;
+        std::string text;
+        AppendUTF8(text, c);
+        texts.push_back(std::move(text));
+    }
+    TFileListViewStore store;
+    FillStore(store, texts);
+    Writable(store).FilterOn = true;
+    for (const char* pattern : {"[a-z]", "k", "s", "i", "[!-~]", "\\W", "\\D", "\\S", "\\H", "\\V", ".", "\\R"}) {
+        store.SetFilters({{C::flvColPath, 0, pattern, 0, 3, true, 0}});
+        ApplyFilter(store);
+        EXPECT_EQ(OutsideAscii(texts, store.FilterIndexMap), UpperFormMatchesOutsideAscii(texts, pattern))
+            << "\"" << pattern << "\"";
+    }
+}
+
+// Real paths (those below /usr), every eighth with a word of another script
+// put in, and texts made to part the two ways of ignoring case: a
+// regular expression ignoring case keeps exactly the paths outside ASCII
+// whose upper-case forms the upper-case pattern matches whole. The patterns
+// take the quick way where it answers alike and must leave it where it
+// would not: a class with lower-case letters only ("[`-{]" takes "s"
+// ignoring case, not its upper-case "S"), a back-reference by name ("ß"
+// and "ẞ" are one letter ignoring case, two after upper-casing), "(?^)"
+// (which switches ignoring case off).
+TEST(FileListViewFilterIgnoringCase, RealPathsMixingScriptsAnswerAsTheirUpperCaseForms)
+{
+    namespace fs = std::filesystem;
+    const char* const words[] = {"Grüße",   "Ελληνικά", "Русский", "中文",     "façade",  "Ærø",   "Diyarbakır",
+                                 "İzmir",   "Straße",   "STRAẞE",  "ſtark",    "5 K",   "Ωmega",   "Ω", "Åre",
+                                 "ǅemal",   "ꭰꮳ",       "ა",       "ͅ",        "ﬁle",     "ς",     "Łódź"};
+    std::vector<std::string> texts;
+    std::error_code ec;
+    for (auto it = fs::recursive_directory_iterator("/usr", fs::directory_options::skip_permission_denied, ec);
+         !ec && it != fs::recursive_directory_iterator() && texts.size() < 20000; it.increment(ec)) {
+        std::string path = it->path().string();
+        if (texts.size() % 8 == 3) {
+            const std::string word = words[(texts.size() / 8) % std::size(words)];
+            const size_t name = path.rfind('/') + 1;
+            path.insert((texts.size() / 8) % 2 == 0 ? name : path.size(), word);
+        }
+        texts.push_back(std::move(path));
+    }
+    ASSERT_GT(texts.size(), 1000u) << "too few paths below /usr";
+    for (const char* text : {"sé", "Sé", "ſé", "ké", "Ké", "ıé", "Ié", "ßẞé", "ẞßé", "ééx", "éÉx", "aé\nb", "a\xff"})
+        texts.push_back(text);
+    TFileListViewStore store;
+    FillStore(store, texts);
+    Writable(store).FilterOn = true;
+    const char* const patterns[] = {".*/share/.*\\.(png|svg)", ".*/live 1[0-9]*/track 1.*", ".*/lib/.*[0-9]+.*",
+                                    ".*s.*", ".*k.*", ".*i.*", ".*\\bs.*", ".*\\W\\W.*", "[^a-z]*", "[`-{].*",
+                                    "[!-~].*", "[a-z\\-_.].*", ".*[[:alpha:]].*", "(?P<c>.)(?P=c).*", "(?^).*s.*",
+                                    "(?^)S.*", ".*\\Q.PNG\\E", "[]a-z].*", "..", "a.*b", "(?s)a.b"};
+    for (const char* pattern : patterns) {
+        store.SetFilters({{C::flvColPath, 0, pattern, 0, 3, true, 0}});
+        ApplyFilter(store);
+        EXPECT_EQ(OutsideAscii(texts, store.FilterIndexMap), UpperFormMatchesOutsideAscii(texts, pattern))
+            << "\"" << pattern << "\"";
     }
 }
 

@@ -76,9 +76,10 @@ TEST(TRegExprWhole, AnswersAsTheFirstMatchOfTheGeneralSearch)
                     const bool expected = FirstMatchIsWhole(first, subject);
                     EXPECT_EQ(whole.ExecWhole(subject), expected)
                         << pattern << " (" << modifiers << ") on " << subject;
-                    if (IsAscii(subject))
+                    if (IsAscii(subject)) {
                         EXPECT_EQ(whole.ExecWhole(subject, true), expected)
                             << pattern << " (" << modifiers << ") on " << subject << ", known valid";
+                    }
                     EXPECT_EQ(whole.MatchPos(0), -1);
                     EXPECT_EQ(whole.OK, first.OK) << pattern << " (" << modifiers << ") on " << subject;
                 }
@@ -124,8 +125,9 @@ TEST(TRegExprWhole, FullMatchAnswersAsTheFirstMatch)
                                                        : FirstMatchIsWhole(narrow, subject);
                 EXPECT_EQ(full.Matches(subject), expected) << pattern << " on " << subject;
                 EXPECT_EQ(RegExIsFullMatch(subject, pattern), expected) << pattern << " on " << subject;
-                if (IsAscii(subject))
+                if (IsAscii(subject)) {
                     EXPECT_EQ(full.Matches(subject, true), expected) << pattern << " on " << subject;
+                }
             }
         }
     }

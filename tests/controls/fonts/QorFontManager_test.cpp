@@ -133,8 +133,9 @@ TEST(ClassifyFont, DejaVuFaces)
         int32_t ink = -1;
         ClassifyFont(c.Name, fixed, fontClass, weight, ink);
         EXPECT_EQ(fixed, c.Fixed);
-        if (c.FontClass >= 0)
+        if (c.FontClass >= 0) {
             EXPECT_EQ(fontClass, c.FontClass);
+        }
         EXPECT_EQ(weight, LineWeightFromInk(ink));
         EXPECT_GT(ink, 6);
         // The cache gives what a fresh measurement gives.
