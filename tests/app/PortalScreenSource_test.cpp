@@ -202,10 +202,12 @@ TEST_P(PortalRequestCases, AnswersOnceWithTheResponsesOutcome)
     const TRequestRun run = RunRequest(QStringLiteral("PickColor"));
     ASSERT_EQ(run.Answers, 1);
     EXPECT_EQ(run.Answer.Outcome, c.outcome) << run.Answer.Why.toStdString();
-    if (c.outcome == TPortalAnswer::TOutcome::Answered)
+    if (c.outcome == TPortalAnswer::TOutcome::Answered) {
         EXPECT_EQ(TPortalScreenSource::ColorOfResults(run.Answer.Results), c.color);
-    if (c.outcome == TPortalAnswer::TOutcome::Failed)
+    }
+    if (c.outcome == TPortalAnswer::TOutcome::Failed) {
         EXPECT_FALSE(run.Answer.Why.isEmpty());
+    }
 
     // The call carried the request's token, and the Response was taken from
     // the path the rules give (or the one an older portal named).
@@ -540,8 +542,9 @@ TEST(PortalScreenshotFile, OnlyALocalRegularPngIsRead)
     for (const Case& c : cases) {
         const QImage image = TPortalScreenSource::ReadScreenshot(c.uri);
         EXPECT_EQ(!image.isNull(), c.read) << c.uri.toStdString();
-        if (c.read)
+        if (c.read) {
             EXPECT_EQ(image.pixelColor(3, 2), QColor(1, 2, 3));
+        }
     }
 }
 

@@ -25,10 +25,12 @@ TEST(ColumnKinds, EveryRowHasTheProducersItsKindNeeds)
 {
     for (const TFileListViewColumnKind& row : ColumnKinds()) {
         EXPECT_TRUE(row.Key && row.Caption && row.Text) << static_cast<int>(row.Kind);
-        if (row.Source != TFileListViewSource::Host)
+        if (row.Source != TFileListViewSource::Host) {
             EXPECT_NE(row.SortKey, nullptr) << row.Key;
-        if (row.FoldCase)
+        }
+        if (row.FoldCase) {
             EXPECT_EQ(row.KeyType, TFileListViewSortKeyType::Text) << row.Key;
+        }
     }
 }
 

@@ -20,7 +20,8 @@ protected:
     {
         if (TSplashScreen* splash = CurrentSplash())
             splash->close();
-        QTest::qWaitFor([] { return CurrentSplash() == nullptr; }, 2000);
+        // A splash left over is closed by the next test's own wait as well.
+        static_cast<void>(QTest::qWaitFor([] { return CurrentSplash() == nullptr; }, 2000));
     }
     static bool Gone(const QPointer<TSplashScreen>& ASplash)
     {

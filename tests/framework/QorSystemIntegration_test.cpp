@@ -165,7 +165,7 @@ TEST(SystemIntegrationCommand, TrimmingKeepsTheProgramOfACommandLine)
 
 TEST_F(SystemIntegration, UnknownOrEmptyExtensionsHaveNoAssociation)
 {
-    for (const std::string& extension : {"", ".", "nosuchext", ".NOSUCHEXT"})
+    for (const char* extension : {"", ".", "nosuchext", ".NOSUCHEXT"})
         EXPECT_EQ(GetFileAssociationCommand(extension), kAbsentText) << extension;
     EXPECT_FALSE(AssociateFileType("", "Tinkola Settings", kProgram, "%1", "", false));
     EXPECT_FALSE(AssociateFileType("xjs", "", kProgram, "%1", "", false));
@@ -186,7 +186,7 @@ TEST_F(SystemIntegration, ExtensionsThatAreNoPlainExtensionAreRefused)
     EXPECT_FALSE(fs::exists(UserData() / "mime/packages/TinkolaSettings.xml"));
     EXPECT_FALSE(fs::exists(UserData() / "applications/TinkolaSettings.desktop"));
     // Letters of other scripts, digits, "-", "_" and inner dots stay usable.
-    for (const std::string& extension : {"tar.gz", "x-y_2", "ä"}) {
+    for (const char* extension : {"tar.gz", "x-y_2", "ä"}) {
         EXPECT_TRUE(AssociateFileType(extension, "Tinkola Settings", kProgram, "%1", "", false)) << extension;
         EXPECT_TRUE(RemoveFileAssociation(extension, false)) << extension;
     }
@@ -214,7 +214,7 @@ TEST_F(SystemIntegration, AssociationIsFoundByTheDesktopsToolsAndRemovedAgain)
               "[Desktop Entry]\nType=Application\nName=Tinkola Settings <&>\nExec=\"" + program +
                   "\" %f\n"
                   "MimeType=application/x-tinkolasettings;\nNoDisplay=true\n");
-    for (const std::string& extension : {"xjs", ".xjs", "XJS"})
+    for (const char* extension : {"xjs", ".xjs", "XJS"})
         EXPECT_EQ(GetFileAssociationCommand(extension), program) << extension;
 
     // The desktop's own tools agree.
@@ -286,8 +286,9 @@ TEST_F(SystemIntegration, AssociationIconIsInstalledNamedAndRemoved)
             const bool wanted = std::find(c.installed.begin(), c.installed.end(), size) != c.installed.end();
             const QImage image(QString::fromStdString(iconFile(size, "TinkolaSettings").string()));
             EXPECT_EQ(!image.isNull(), wanted) << c.name << " " << size;
-            if (wanted)
+            if (wanted) {
                 EXPECT_EQ(image.size(), QSize(size, size)) << c.name;
+            }
         }
         if (c.location.empty() && !c.iconName.empty()) {
             // The desktop's own tools find the type of a file and name its icon.

@@ -141,12 +141,12 @@ private:
 
 // The fake portal of tests/support/FakePortal.cpp on a bus.
 struct TFakePortalOptions {
-    std::string Png;
-    std::string SaveTo;          // a fresh copy of Png per request in this folder
+    std::string Png{};
+    std::string SaveTo{};        // a fresh copy of Png per request in this folder
     int DelayMs = 50;            // from the method's reply to the Response
     std::string Color = "0,0,0"; // three numbers 0..1
     std::string Answer = "ok";   // ok, cancel, refuse, error, silent
-    std::string Quirk;           // early, legacy, decoy, foreign, remote-uri
+    std::string Quirk{};         // early, legacy, decoy, foreign, remote-uri
 };
 
 class TFakePortal {
