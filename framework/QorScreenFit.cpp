@@ -12,6 +12,15 @@
 
 namespace {
 
+// The top-level widget whose native window AWindow is.
+QWidget* WidgetOf(const QWindow* AWindow)
+{
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (widget->windowHandle() == AWindow)
+            return widget;
+    return nullptr;
+}
+
 // Whether AWindow is of a kind the rule fits, whatever its state.
 bool IsFittedKind(const QWidget& AWindow)
 {
@@ -42,12 +51,19 @@ public:
     }
 
 protected:
+    // Each window is placed first, then fitted: by its own code before it is
+    // shown, or by Qt while the widget's show event is delivered (a dialog
+    // that was not moved is centred over its parent then, and only when
+    // nothing moved it before). The window system's show event of its
+    // native window comes after that and before the window is mapped: the
+    // fit goes there, so it keeps the place the window was given whenever
+    // that lies within the screen.
     bool eventFilter(QObject* AObject, QEvent* AEvent) override
     {
-        if (AEvent->type() != QEvent::Show || !AObject->isWidgetType())
+        if (AEvent->type() != QEvent::Show || !AObject->isWindowType())
             return false;
-        auto* window = static_cast<QWidget*>(AObject);
-        if (!IsFittedKind(*window))
+        QWidget* window = WidgetOf(static_cast<QWindow*>(AObject));
+        if (!window || !IsFittedKind(*window))
             return false;
         if (IsFittedWindow(*window))
             FitWindowOntoScreen(*window);

@@ -4,6 +4,12 @@
 // the font; it is shrunk into that area (its minimum too) and moved onto it.
 // What then does not fit is for the window's own scroll areas to show.
 //
+// Placement comes first and the fit keeps it: a window is placed by its own
+// code (CenterOnScreen, CenterOnMainForm, a stored position) or, a dialog its
+// code did not move, by Qt over its parent; then, as its native window is
+// shown (before it is mapped), it is fitted. Fitting only moves a window that
+// does not lie within the screen.
+//
 // Installed once on the application, it fits each window as it is shown, and
 // again in its first seconds once the window manager framed it (the frame
 // counts: before it is drawn, the frame of the program's other windows is the

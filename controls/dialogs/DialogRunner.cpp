@@ -29,10 +29,32 @@ QPointer<QWidget>& MainForm()
     return form;
 }
 
+// The frame the window system reports now (none before the window manager
+// framed the window). Asked of it each time: the widget's own copy follows
+// only the moves and resizes it was told of. move() places this frame.
+QMargins ReportedFrameMargins(const QWidget& AWindow)
+{
+    const QWindow* handle = AWindow.windowHandle();
+    if (!handle || !AWindow.testAttribute(Qt::WA_WState_Created))
+        return {};
+    return handle->frameMargins();
+}
+
 void CenterOnRect(QWidget& AWidget, const QRect& AArea)
 {
-    const QSize size = AWidget.frameGeometry().size();
-    AWidget.move(AArea.center() - QPoint(size.width() / 2, size.height() / 2));
+    // Created, the window reports what its move() places: the client, or the
+    // frame once the window system knows it.
+    if (AWidget.isWindow() && !AWidget.testAttribute(Qt::WA_WState_Created))
+        AWidget.winId();
+    const QMargins frame = WindowFrameMargins(AWidget);
+    const QSize outer =
+        AWidget.size() + QSize(frame.left() + frame.right(), frame.top() + frame.bottom());
+    const QPoint topLeft =
+        AArea.topLeft() + QPoint((AArea.width() - outer.width()) / 2, (AArea.height() - outer.height()) / 2);
+    // move() places the frame the window system reports; where that is none
+    // yet, it places the client, which then goes inside the coming frame.
+    const QMargins reported = ReportedFrameMargins(AWidget);
+    AWidget.move(topLeft + QPoint(frame.left() - reported.left(), frame.top() - reported.top()));
 }
 
 } // namespace
@@ -73,20 +95,14 @@ void CenterOnMainForm(QWidget& ADialog)
     CenterOnRect(ADialog, form->frameGeometry());
 }
 
-namespace {
-
-// The frame the window system reports now (none before the window manager
-// framed the window). Asked of it each time: the widget's own copy follows
-// only the moves and resizes it was told of. move() places this frame.
-QMargins ReportedFrameMargins(const QWidget& AWindow)
+void CenterOnWindow(QWidget& ADialog, const QWidget* AWindow)
 {
-    const QWindow* handle = AWindow.windowHandle();
-    if (!handle || !AWindow.testAttribute(Qt::WA_WState_Created))
-        return {};
-    return handle->frameMargins();
+    if (!AWindow || !AWindow->isVisible()) {
+        CenterOnMainForm(ADialog);
+        return;
+    }
+    CenterOnRect(ADialog, AWindow->window()->frameGeometry());
 }
-
-} // namespace
 
 // The property that keeps the frame a window had when it last showed framed.
 constexpr const char* kLastFrameProperty = "tk_last_frame_margins";
