@@ -64,6 +64,8 @@ private:
             text->SetWrapWidth(screen->availableGeometry().width() - frame.left() - frame.right() - inner.left() -
                                inner.right());
         }
+        // As wide as its lines need and as tall as they are at that width.
+        text->setFixedSize(text->sizeHint());
         layout->addWidget(text);
         auto* stop = new QPushButton(Utf8ToQString(FTexts.StopWaiting), FWindow);
         stop->setObjectName(QStringLiteral("bt_stopwaiting"));

@@ -34,6 +34,22 @@ bool IsFittedKind(const QWidget& AWindow)
         !AWindow.windowFlags().testFlag(Qt::X11BypassWindowManagerHint);
 }
 
+// Places a window that shows: as its code asked (CenterOnScreen and the
+// like), with the size it shows with. A dialog its code did not place, which
+// Qt centres over the window it belongs to while it shows, is centred so with
+// the frame counted (Qt guesses the frame, and scaled up, far off); as with
+// Qt, it is centred again each time it shows.
+void PlaceWindow(QWidget& AWindow)
+{
+    if (PlaceAsAsked(AWindow))
+        return;
+    const QWidget* parent = AWindow.parentWidget();
+    if (AWindow.testAttribute(Qt::WA_Moved) || AWindow.windowType() != Qt::Dialog || !parent)
+        return;
+    CenterOnWindow(AWindow, parent->window());
+    AWindow.setAttribute(Qt::WA_Moved, false);
+}
+
 // A window manager frames a window after it was shown, and may maximise one
 // that fills the screen. Until then the fit at show guessed the frame; in its
 // first seconds, whenever the window has its frame, it is fitted again (which
@@ -65,8 +81,10 @@ protected:
         QWidget* window = WidgetOf(static_cast<QWindow*>(AObject));
         if (!window || !IsFittedKind(*window))
             return false;
-        if (IsFittedWindow(*window))
+        if (IsFittedWindow(*window)) {
+            PlaceWindow(*window);
             FitWindowOntoScreen(*window);
+        }
         QDeadlineTimer until(kFrameWaitMs);
         FPending.push_back({window, until});
         if (!FPoll.isActive())

@@ -74,7 +74,23 @@ void SetMainForm(QWidget* AForm) { MainForm() = AForm; }
 
 QWidget* GetMainForm() { return MainForm().data(); }
 
-void CenterOnScreen(QWidget& ADialog)
+namespace {
+
+// What a window's placement asked for, kept with the window: the screen fit
+// places it so again as it shows, with the size it shows with.
+class TPlacement : public QObject {
+public:
+    explicit TPlacement(QWidget& AWindow) : QObject(&AWindow) { setObjectName(QStringLiteral("tk_placement")); }
+    QPointer<const QWidget> over; // none: the screen
+};
+
+TPlacement& PlacementOf(QWidget& AWindow)
+{
+    auto* placement = AWindow.findChild<TPlacement*>(QStringLiteral("tk_placement"), Qt::FindDirectChildrenOnly);
+    return placement ? *placement : *new TPlacement(AWindow);
+}
+
+void CenterOnMainFormScreen(QWidget& ADialog)
 {
     QScreen* screen = nullptr;
     if (QWidget* form = GetMainForm())
@@ -85,23 +101,39 @@ void CenterOnScreen(QWidget& ADialog)
         CenterOnRect(ADialog, screen->availableGeometry());
 }
 
-void CenterOnMainForm(QWidget& ADialog)
+} // namespace
+
+bool PlaceAsAsked(QWidget& AWindow)
 {
-    QWidget* form = GetMainForm();
-    if (!form) {
-        CenterOnScreen(ADialog);
-        return;
-    }
-    CenterOnRect(ADialog, form->frameGeometry());
+    const auto* placement = AWindow.findChild<TPlacement*>(QStringLiteral("tk_placement"), Qt::FindDirectChildrenOnly);
+    if (!placement)
+        return false;
+    const QWidget* over = placement->over.data();
+    if (over && over->isVisible())
+        CenterOnRect(AWindow, over->frameGeometry());
+    else
+        CenterOnMainFormScreen(AWindow);
+    return true;
 }
+
+void CenterOnScreen(QWidget& ADialog)
+{
+    PlacementOf(ADialog).over = nullptr;
+    CenterOnMainFormScreen(ADialog);
+}
+
+void CenterOnMainForm(QWidget& ADialog) { CenterOnWindow(ADialog, GetMainForm()); }
 
 void CenterOnWindow(QWidget& ADialog, const QWidget* AWindow)
 {
-    if (!AWindow || !AWindow->isVisible()) {
-        CenterOnMainForm(ADialog);
+    if (!AWindow)
+        AWindow = GetMainForm();
+    if (!AWindow) {
+        CenterOnScreen(ADialog);
         return;
     }
-    CenterOnRect(ADialog, AWindow->window()->frameGeometry());
+    PlacementOf(ADialog).over = AWindow->window();
+    PlaceAsAsked(ADialog);
 }
 
 // The property that keeps the frame a window had when it last showed framed.

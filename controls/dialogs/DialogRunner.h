@@ -43,6 +43,11 @@ void CenterOnMainForm(QWidget& ADialog);
 void CenterOnScreen(QWidget& ADialog);
 // Centres the dialog's frame on AWindow's (on the main form without one).
 void CenterOnWindow(QWidget& ADialog, const QWidget* AWindow);
+// The three keep what they were asked with the dialog: PlaceAsAsked centres
+// it so again (the screen fit does, as the dialog shows with its final size;
+// over the screen when the window it belongs to is gone or hidden). False for
+// a window no centring was asked for.
+bool PlaceAsAsked(QWidget& AWindow);
 
 // Puts a window wholly inside the available area of the screen it lies on (a
 // large scale factor or a wide font can make it larger than the screen): its
