@@ -86,10 +86,13 @@ QString WindowName(const QWidget* AWindow)
                                            : AWindow->objectName();
 }
 
-TFacts FactsOf(const QWidget* AWidget, const QWidget* AWindow)
+TFacts FactsOf(const QWidget* AWidget)
 {
-    TFacts facts{WindowName(AWindow)};
-    for (const QWidget* p = AWidget->parentWidget(); p && p != AWindow; p = p->parentWidget())
+    // A dialog's widgets are also among its parent window's children: the
+    // window named is the one they show in.
+    const QWidget* window = AWidget->window();
+    TFacts facts{WindowName(window)};
+    for (const QWidget* p = AWidget->parentWidget(); p && p != window; p = p->parentWidget())
         if (qobject_cast<const QAbstractScrollArea*>(p))
             facts.scrolled = true;
     facts.button = qobject_cast<const QAbstractButton*>(AWidget) != nullptr;
@@ -131,7 +134,7 @@ void AppendWindow(QString& AOut, const QWidget* AWindow)
             name = QLatin1String("~") + QLatin1String(w->metaObject()->className()) + QLatin1Char('#') +
                 QString::number(++unnamed);
         if (!name.isEmpty())
-            AOut += Line(name, QRect(w->mapToGlobal(QPoint(0, 0)), w->size()), TextOf(w), FactsOf(w, AWindow));
+            AOut += Line(name, QRect(w->mapToGlobal(QPoint(0, 0)), w->size()), TextOf(w), FactsOf(w));
         AppendActions(AOut, w);
     };
     add(AWindow);

@@ -47,8 +47,7 @@ void CenterOnRect(QWidget& AWidget, const QRect& AArea)
     if (AWidget.isWindow() && !AWidget.testAttribute(Qt::WA_WState_Created))
         AWidget.winId();
     const QMargins frame = WindowFrameMargins(AWidget);
-    const QSize outer =
-        AWidget.size() + QSize(frame.left() + frame.right(), frame.top() + frame.bottom());
+    const QSize outer = AWidget.size() + QSize(frame.left() + frame.right(), frame.top() + frame.bottom());
     const QPoint topLeft =
         AArea.topLeft() + QPoint((AArea.width() - outer.width()) / 2, (AArea.height() - outer.height()) / 2);
     // move() places the frame the window system reports; where that is none

@@ -97,7 +97,8 @@ public:
     void SetMessageClientSize(int AWidth, int AHeight, bool ASizeable, QSize AMinimum = {})
     {
         const int room = ClientRoom().height();
-        auto found = std::find_if(placed_.begin(), placed_.end(), [this](const Placed& P) { return P.widget == FText; });
+        auto found =
+            std::find_if(placed_.begin(), placed_.end(), [this](const Placed& P) { return P.widget == FText; });
         if (AHeight > room && found != placed_.end()) {
             const int lineHeight = FText->fontMetrics().height();
             const int cut = std::min(AHeight - room, found->rect.height() - 3 * lineHeight);
@@ -149,8 +150,7 @@ public:
         if (!screen)
             return {QWIDGETSIZE_MAX, QWIDGETSIZE_MAX};
         const QMargins frame = WindowFrameMargins(*this);
-        return screen->availableGeometry().size() -
-            QSize(frame.left() + frame.right(), frame.top() + frame.bottom());
+        return screen->availableGeometry().size() - QSize(frame.left() + frame.right(), frame.top() + frame.bottom());
     }
 
 protected:
@@ -337,17 +337,17 @@ void ShowPlatformMessage(TMessageKind AKind, const std::string& ACaption, const 
     auto* icon = new QLabel(&dialog);
     icon->setObjectName(error ? QStringLiteral("la_icon_error") : QStringLiteral("la_icon_information"));
     const int iconSize = dialog.style()->pixelMetric(QStyle::PM_MessageBoxIconSize, nullptr, &dialog);
-    icon->setPixmap(dialog.style()
-                        ->standardIcon(error ? QStyle::SP_MessageBoxCritical : QStyle::SP_MessageBoxInformation,
-                                       nullptr, &dialog)
-                        .pixmap(iconSize, iconSize));
+    icon->setPixmap(
+        dialog.style()
+            ->standardIcon(error ? QStyle::SP_MessageBoxCritical : QStyle::SP_MessageBoxInformation, nullptr, &dialog)
+            .pixmap(iconSize, iconSize));
     dialog.Place(icon, kMargin, kMargin, iconSize, iconSize);
 
     const std::string okCaption = StandardButtonText(QDialogButtonBox::Ok);
     const int buttonWidth = std::max(TextWidth(metrics, okCaption) + kButtonPadding, kInputMinButtonWidth);
     int textBottom = 0;
-    const int clientWidth = dialog.PlaceMessageText(
-        Utf8ToQString(AText), std::max(330, 2 * kMargin + buttonWidth), iconSize + kMargin, textBottom);
+    const int clientWidth = dialog.PlaceMessageText(Utf8ToQString(AText), std::max(330, 2 * kMargin + buttonWidth),
+                                                    iconSize + kMargin, textBottom);
     QPushButton* ok = dialog.AddButton("bt_ok", okCaption, kModalOK, nullptr);
     ok->setDefault(true);
     dialog.EscapeButton = ok;
@@ -388,8 +388,8 @@ void RunInputDialog(const std::string& ACaption, const std::string& APrompt, con
     // needs (and, for kinds 2 and 3, as every item + 80), within the screen.
     int minimumWidth = 300;
     if (AKind == kInputKindList || AKind == kInputKindCombo)
-        minimumWidth = std::max(minimumWidth, std::min(WidthForLines(metrics, AItems, minimumWidth, 80),
-                                                       dialog.ClientRoom().width()));
+        minimumWidth = std::max(
+            minimumWidth, std::min(WidthForLines(metrics, AItems, minimumWidth, 80), dialog.ClientRoom().width()));
     int promptBottom = 0;
     const int clientWidth = dialog.PlaceMessageText(Utf8ToQString(APrompt), minimumWidth, 0, promptBottom);
     const int innerWidth = clientWidth - 2 * kMargin;

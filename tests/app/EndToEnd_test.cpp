@@ -334,12 +334,11 @@ std::vector<TBlock> Blocks(const std::string& AFile)
             std::getline(fields, needH, '\t');
             // The first of a name wins: the main window's swatch and the
             // overlay's share one.
-            current.items.emplace(name, TItem{std::atoi(x.c_str()), std::atoi(y.c_str()), std::atoi(w.c_str()),
-                                              std::atoi(h.c_str()), text, window,
-                                              flags.find('l') != std::string::npos,
-                                              flags.find('b') != std::string::npos,
-                                              flags.find('s') != std::string::npos,
-                                              std::atoi(needW.c_str()), std::atoi(needH.c_str())});
+            current.items.emplace(name,
+                                  TItem{std::atoi(x.c_str()), std::atoi(y.c_str()), std::atoi(w.c_str()),
+                                        std::atoi(h.c_str()), text, window, flags.find('l') != std::string::npos,
+                                        flags.find('b') != std::string::npos, flags.find('s') != std::string::npos,
+                                        std::atoi(needW.c_str()), std::atoi(needH.c_str())});
         }
     }
     return blocks;
@@ -2541,7 +2540,8 @@ protected:
         if (std::abs(dx) <= tolerance && std::abs(dy) <= tolerance)
             return {};
         return "'" + dialog->title + "' at " + std::to_string(dialog->outerLeft()) + "," +
-            std::to_string(dialog->outerTop()) + ", expected " + std::to_string(left) + "," + std::to_string(top) + "; ";
+            std::to_string(dialog->outerTop()) + ", expected " + std::to_string(left) + "," + std::to_string(top) +
+            "; ";
     }
 
     // What of the windows of the latest block does not lie inside them: a
@@ -2563,8 +2563,8 @@ protected:
                 continue;
             if (item.label && (item.needW > item.w || item.needH > item.h))
                 problems += "'" + item.window + "' " + name + " \"" + item.text.substr(0, 40) + "\" needs " +
-                    std::to_string(item.needW) + "x" + std::to_string(item.needH) + ", has " +
-                    std::to_string(item.w) + "x" + std::to_string(item.h) + "; ";
+                    std::to_string(item.needW) + "x" + std::to_string(item.needH) + ", has " + std::to_string(item.w) +
+                    "x" + std::to_string(item.h) + "; ";
             const TItem& w = window->second;
             if ((item.label || item.button) && !item.scrolled &&
                 (item.x < w.x || item.y < w.y || item.x + item.w > w.x + w.w || item.y + item.h > w.y + w.h))
@@ -2721,8 +2721,8 @@ TEST_P(EndToEndScreenFit, FileAndSettingsDialogsLieWithinTheScreen)
         {"bt_save_load_file", "Load File (file dialog)", nullptr, nullptr, TOver::Settings},
         {"bt_save_save_profile", "Save as Profile (profile name)", "my profile", "message: profile saved", TOver::Main,
          TOver::Settings},
-        {"bt_save_save_profile", "Save as Profile (profile name)", "a/b", "message: profile name refused",
-         TOver::Main, TOver::Settings},
+        {"bt_save_save_profile", "Save as Profile (profile name)", "a/b", "message: profile name refused", TOver::Main,
+         TOver::Settings},
         {"bt_save_load_profile", "Load Profile (profile list)", nullptr, nullptr, TOver::Main},
         {"bt_save_save_start", nullptr, "", "message: settings saved", TOver::None, TOver::Settings},
     };
@@ -2863,14 +2863,11 @@ TEST_P(EndToEndScreenFit, LockWaitWindowLiesWithinTheScreen)
 
 // Each screen at both scales; the fonts alternate, so each font meets each
 // screen and each scale once.
-INSTANTIATE_TEST_SUITE_P(Screens, EndToEndScreenFit,
-                         testing::Values(TScreenFitCase{1280, 1024, 1, "DejaVu Sans"},
-                                         TScreenFitCase{1280, 1024, 2, "Noto Sans"},
-                                         TScreenFitCase{1024, 768, 1, "Noto Sans"},
-                                         TScreenFitCase{1024, 768, 2, "DejaVu Sans"}),
-                         [](const testing::TestParamInfo<TScreenFitCase>& AInfo) {
-                             return ScreenFitColumn(AInfo.param);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Screens, EndToEndScreenFit,
+    testing::Values(TScreenFitCase{1280, 1024, 1, "DejaVu Sans"}, TScreenFitCase{1280, 1024, 2, "Noto Sans"},
+                    TScreenFitCase{1024, 768, 1, "Noto Sans"}, TScreenFitCase{1024, 768, 2, "DejaVu Sans"}),
+    [](const testing::TestParamInfo<TScreenFitCase>& AInfo) { return ScreenFitColumn(AInfo.param); });
 
 #endif // TK_TINKOLA_PATH
 

@@ -285,10 +285,9 @@ TEST(TestGeometrySeam, WritesEveryNamedWidgetOfTheVisibleWindows)
     // A label that does not wrap needs its one-line size, one that wraps the
     // height of its lines at its width.
     const std::string block = "show\tmain\nmain\t" + at(0, 0) + "\t300\t200\tTinkola - Vendaro Media\tmain\t\t0\t0\n" +
-        "la_named\t" + at(10, 20) + "\t80\t30\ttab\\there\tmain\tl\t" + size(label->sizeHint()) + "\n" +
-        "~QLabel#1\t" + at(0, 0) + "\t5\t5\tno name\tmain\tl\t" + size(unnamed->sizeHint()) + "\n" +
-        "la_wrapped\t" + at(0, 40) + "\t30\t20\tone two three\tmain\tl\t0\t" +
-        std::to_string(wrapped->heightForWidth(30)) + "\nend\n";
+        "la_named\t" + at(10, 20) + "\t80\t30\ttab\\there\tmain\tl\t" + size(label->sizeHint()) + "\n" + "~QLabel#1\t" +
+        at(0, 0) + "\t5\t5\tno name\tmain\tl\t" + size(unnamed->sizeHint()) + "\n" + "la_wrapped\t" + at(0, 40) +
+        "\t30\t20\tone two three\tmain\tl\t0\t" + std::to_string(wrapped->heightForWidth(30)) + "\nend\n";
     EXPECT_EQ(text, block + block);
     EXPECT_GT(wrapped->heightForWidth(30), 20) << "the wrapped label is meant to be cut";
 }

@@ -45,9 +45,9 @@ tktest::DialogStep ReadMessage(Message& AMessage)
     return [&AMessage](QDialog& ADialog) {
         auto* label = ADialog.findChild<QLabel*>(QStringLiteral("la_text"));
         ASSERT_NE(label, nullptr);
-        const TIcon icon = ADialog.findChild<QLabel*>(QStringLiteral("la_icon_error"))         ? TIcon::Error
-            : ADialog.findChild<QLabel*>(QStringLiteral("la_icon_information")) ? TIcon::Information
-                                                                                 : TIcon::None;
+        const TIcon icon = ADialog.findChild<QLabel*>(QStringLiteral("la_icon_error")) ? TIcon::Error
+            : ADialog.findChild<QLabel*>(QStringLiteral("la_icon_information"))        ? TIcon::Information
+                                                                                       : TIcon::None;
         AMessage = {ADialog.windowTitle().toStdString(), label->text().toStdString(), icon};
         Click(ADialog.findChild<QPushButton*>(QStringLiteral("bt_ok")));
     };
