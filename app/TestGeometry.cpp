@@ -1,6 +1,7 @@
 #include "TestGeometry.h"
 
 #include <QAbstractButton>
+#include <QAbstractScrollArea>
 #include <QAbstractSpinBox>
 #include <QAction>
 #include <QApplication>
@@ -48,15 +49,60 @@ QString TextOf(const QWidget* AWidget)
     return {};
 }
 
-QString Line(const QString& AName, const QRect& AGlobal, const QString& AText)
+// What the tests check of a widget besides its place: the window it belongs
+// to, whether it lies in a scroll area (where it may reach past what shows),
+// and for a label with a text the size its whole text needs at its width.
+struct TFacts {
+    QString window;
+    bool label = false, button = false, scrolled = false;
+    QSize needed{0, 0};
+};
+
+QString Line(const QString& AName, const QRect& AGlobal, const QString& AText, const TFacts& AFacts = {})
 {
-    return QStringLiteral("%1\t%2\t%3\t%4\t%5\t%6\n")
+    QString flags;
+    if (AFacts.label)
+        flags += QLatin1Char('l');
+    if (AFacts.button)
+        flags += QLatin1Char('b');
+    if (AFacts.scrolled)
+        flags += QLatin1Char('s');
+    return QStringLiteral("%1\t%2\t%3\t%4\t%5\t%6\t%7\t%8\t%9\t%10\n")
         .arg(Escaped(AName))
         .arg(AGlobal.x())
         .arg(AGlobal.y())
         .arg(AGlobal.width())
         .arg(AGlobal.height())
-        .arg(Escaped(AText));
+        .arg(Escaped(AText))
+        .arg(Escaped(AFacts.window))
+        .arg(flags)
+        .arg(AFacts.needed.width())
+        .arg(AFacts.needed.height());
+}
+
+QString WindowName(const QWidget* AWindow)
+{
+    return AWindow->objectName().isEmpty() ? QLatin1String("~") + QLatin1String(AWindow->metaObject()->className())
+                                           : AWindow->objectName();
+}
+
+TFacts FactsOf(const QWidget* AWidget)
+{
+    // A dialog's widgets are also among its parent window's children: the
+    // window named is the one they show in.
+    const QWidget* window = AWidget->window();
+    TFacts facts{WindowName(window)};
+    for (const QWidget* p = AWidget->parentWidget(); p && p != window; p = p->parentWidget())
+        if (qobject_cast<const QAbstractScrollArea*>(p))
+            facts.scrolled = true;
+    facts.button = qobject_cast<const QAbstractButton*>(AWidget) != nullptr;
+    if (const auto* label = qobject_cast<const QLabel*>(AWidget); label && !label->text().isEmpty()) {
+        facts.label = true;
+        // A wrapping label needs the height of its lines at its width; any
+        // other its one-line size.
+        facts.needed = label->wordWrap() ? QSize(0, label->heightForWidth(label->width())) : label->sizeHint();
+    }
+    return facts;
 }
 
 void AppendActions(QString& AOut, const QWidget* AOwner)
@@ -75,11 +121,20 @@ void AppendActions(QString& AOut, const QWidget* AOwner)
     }
 }
 
+// The window with its name (its class after "~" when it has none), each named
+// widget, and each label and button without a name (named "~", its class and
+// its number among them in the window).
 void AppendWindow(QString& AOut, const QWidget* AWindow)
 {
-    auto add = [&AOut](const QWidget* w) {
-        if (!w->objectName().isEmpty())
-            AOut += Line(w->objectName(), QRect(w->mapToGlobal(QPoint(0, 0)), w->size()), TextOf(w));
+    int unnamed = 0;
+    auto add = [&](const QWidget* w) {
+        const bool counted = qobject_cast<const QLabel*>(w) || qobject_cast<const QAbstractButton*>(w);
+        QString name = w == AWindow ? WindowName(w) : w->objectName();
+        if (name.isEmpty() && counted)
+            name = QLatin1String("~") + QLatin1String(w->metaObject()->className()) + QLatin1Char('#') +
+                QString::number(++unnamed);
+        if (!name.isEmpty())
+            AOut += Line(name, QRect(w->mapToGlobal(QPoint(0, 0)), w->size()), TextOf(w), FactsOf(w));
         AppendActions(AOut, w);
     };
     add(AWindow);

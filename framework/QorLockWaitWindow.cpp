@@ -1,13 +1,17 @@
 #include "QorLockWaitWindow.h"
 
+#include "DialogRunner.h"
+#include "MessageText.h"
 #include "QorBasic.h"
 #include "QtBridge.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
+#include <QScreen>
 #include <QVBoxLayout>
 #include <QWidget>
 #include <memory>
@@ -50,8 +54,18 @@ private:
         FWindow->setObjectName(QStringLiteral("LockWait"));
         FWindow->setWindowTitle(FOwner->windowTitle());
         auto* layout = new QVBoxLayout(FWindow);
-        auto* text = new QLabel(Utf8ToQString(StringReplaceAll(FTexts.Waiting, "<X>", FPath)), FWindow);
+        // The message's text, its path included, wraps as every message's
+        // does: within the screen, a path between its folders.
+        auto* text = new TMessageText(Utf8ToQString(StringReplaceAll(FTexts.Waiting, "<X>", FPath)), FWindow);
         text->setObjectName(QStringLiteral("la_text"));
+        if (const QScreen* screen = FOwner->screen() ? FOwner->screen() : QGuiApplication::primaryScreen()) {
+            const QMargins frame = WindowFrameMargins(*FWindow);
+            const QMargins inner = layout->contentsMargins();
+            text->SetWrapWidth(screen->availableGeometry().width() - frame.left() - frame.right() - inner.left() -
+                               inner.right());
+        }
+        // As wide as its lines need and as tall as they are at that width.
+        text->setFixedSize(text->sizeHint());
         layout->addWidget(text);
         auto* stop = new QPushButton(Utf8ToQString(FTexts.StopWaiting), FWindow);
         stop->setObjectName(QStringLiteral("bt_stopwaiting"));

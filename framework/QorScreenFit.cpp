@@ -12,6 +12,15 @@
 
 namespace {
 
+// The top-level widget whose native window AWindow is.
+QWidget* WidgetOf(const QWindow* AWindow)
+{
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (widget->windowHandle() == AWindow)
+            return widget;
+    return nullptr;
+}
+
 // Whether AWindow is of a kind the rule fits, whatever its state.
 bool IsFittedKind(const QWidget& AWindow)
 {
@@ -23,6 +32,22 @@ bool IsFittedKind(const QWidget& AWindow)
         return false;
     return !AWindow.windowFlags().testFlag(Qt::FramelessWindowHint) &&
         !AWindow.windowFlags().testFlag(Qt::X11BypassWindowManagerHint);
+}
+
+// Places a window that shows: as its code asked (CenterOnScreen and the
+// like), with the size it shows with. A dialog its code did not place, which
+// Qt centres over the window it belongs to while it shows, is centred so with
+// the frame counted (Qt guesses the frame, and scaled up, far off); as with
+// Qt, it is centred again each time it shows.
+void PlaceWindow(QWidget& AWindow)
+{
+    if (PlaceAsAsked(AWindow))
+        return;
+    const QWidget* parent = AWindow.parentWidget();
+    if (AWindow.testAttribute(Qt::WA_Moved) || AWindow.windowType() != Qt::Dialog || !parent)
+        return;
+    CenterOnWindow(AWindow, parent->window());
+    AWindow.setAttribute(Qt::WA_Moved, false);
 }
 
 // A window manager frames a window after it was shown, and may maximise one
@@ -42,15 +67,24 @@ public:
     }
 
 protected:
+    // Each window is placed first, then fitted: by its own code before it is
+    // shown, or by Qt while the widget's show event is delivered (a dialog
+    // that was not moved is centred over its parent then, and only when
+    // nothing moved it before). The window system's show event of its
+    // native window comes after that and before the window is mapped: the
+    // fit goes there, so it keeps the place the window was given whenever
+    // that lies within the screen.
     bool eventFilter(QObject* AObject, QEvent* AEvent) override
     {
-        if (AEvent->type() != QEvent::Show || !AObject->isWidgetType())
+        if (AEvent->type() != QEvent::Show || !AObject->isWindowType())
             return false;
-        auto* window = static_cast<QWidget*>(AObject);
-        if (!IsFittedKind(*window))
+        QWidget* window = WidgetOf(static_cast<QWindow*>(AObject));
+        if (!window || !IsFittedKind(*window))
             return false;
-        if (IsFittedWindow(*window))
+        if (IsFittedWindow(*window)) {
+            PlaceWindow(*window);
             FitWindowOntoScreen(*window);
+        }
         QDeadlineTimer until(kFrameWaitMs);
         FPending.push_back({window, until});
         if (!FPoll.isActive())

@@ -4,6 +4,15 @@
 // the font; it is shrunk into that area (its minimum too) and moved onto it.
 // What then does not fit is for the window's own scroll areas to show.
 //
+// Placement comes first and the fit keeps it. As a window's native window is
+// shown (after the widget's own show, before it is mapped) the window is
+// placed as its code asked (CenterOnScreen, CenterOnMainForm, CenterOnWindow:
+// again, with the size it shows with), or, a dialog its code did not place,
+// centred over the window it belongs to as Qt does, but with the frame
+// counted; a window placed otherwise (a stored position) keeps its place.
+// Then it is fitted: fitting only moves a window that does not lie within the
+// screen.
+//
 // Installed once on the application, it fits each window as it is shown, and
 // again in its first seconds once the window manager framed it (the frame
 // counts: before it is drawn, the frame of the program's other windows is the

@@ -34,7 +34,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMessageBox>
 #include <QRadioButton>
 #include <QResizeEvent>
 #include <QScreen>
@@ -898,9 +897,8 @@ void TSettingsWindow::ShowMessage(int32_t ACaptionID, int32_t ATextID, TSettings
 
 void TSettingsWindow::ShowMessageText(int32_t ACaptionID, const std::string& AText, TSettingsMessageKind AKind)
 {
-    QMessageBox box(AKind == TSettingsMessageKind::Error ? QMessageBox::Critical : QMessageBox::Information,
-                    QText(ACaptionID), Utf8ToQString(AText), QMessageBox::Ok, FWindow);
-    RunModalDialog(box);
+    ShowPlatformMessage(AKind == TSettingsMessageKind::Error ? TMessageKind::Error : TMessageKind::Information,
+                        Text(ACaptionID), AText, FWindow);
 }
 
 bool TSettingsWindow::AskYesNo(int32_t ACaptionID, const std::string& AText)

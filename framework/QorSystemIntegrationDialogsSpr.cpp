@@ -13,7 +13,6 @@
 #include <QBoxLayout>
 #include <QButtonGroup>
 #include <QLabel>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
 
@@ -82,10 +81,8 @@ QPushButton* MakeButton(int32_t ATextId, const QString& AName)
 // The platform's message with one OK button, information or error.
 void ShowResultMessage(bool AOk, const std::string& AText)
 {
-    QMessageBox box(AOk ? QMessageBox::Information : QMessageBox::Critical, Text(AOk ? 1 : 7), Utf8ToQString(AText),
-                    QMessageBox::Ok, GetMainForm());
-    CenterOnMainForm(box);
-    RunModalDialog(box);
+    ShowPlatformMessage(AOk ? TMessageKind::Information : TMessageKind::Error, LanguageStrings[AOk ? 1 : 7], AText,
+                        GetMainForm());
 }
 
 std::string WithExtension(int32_t ATextId, const std::string& AExtension)

@@ -29,10 +29,31 @@ QPointer<QWidget>& MainForm()
     return form;
 }
 
+// The frame the window system reports now (none before the window manager
+// framed the window). Asked of it each time: the widget's own copy follows
+// only the moves and resizes it was told of. move() places this frame.
+QMargins ReportedFrameMargins(const QWidget& AWindow)
+{
+    const QWindow* handle = AWindow.windowHandle();
+    if (!handle || !AWindow.testAttribute(Qt::WA_WState_Created))
+        return {};
+    return handle->frameMargins();
+}
+
 void CenterOnRect(QWidget& AWidget, const QRect& AArea)
 {
-    const QSize size = AWidget.frameGeometry().size();
-    AWidget.move(AArea.center() - QPoint(size.width() / 2, size.height() / 2));
+    // Created, the window reports what its move() places: the client, or the
+    // frame once the window system knows it.
+    if (AWidget.isWindow() && !AWidget.testAttribute(Qt::WA_WState_Created))
+        AWidget.winId();
+    const QMargins frame = WindowFrameMargins(AWidget);
+    const QSize outer = AWidget.size() + QSize(frame.left() + frame.right(), frame.top() + frame.bottom());
+    const QPoint topLeft =
+        AArea.topLeft() + QPoint((AArea.width() - outer.width()) / 2, (AArea.height() - outer.height()) / 2);
+    // move() places the frame the window system reports; where that is none
+    // yet, it places the client, which then goes inside the coming frame.
+    const QMargins reported = ReportedFrameMargins(AWidget);
+    AWidget.move(topLeft + QPoint(frame.left() - reported.left(), frame.top() - reported.top()));
 }
 
 } // namespace
@@ -52,7 +73,23 @@ void SetMainForm(QWidget* AForm) { MainForm() = AForm; }
 
 QWidget* GetMainForm() { return MainForm().data(); }
 
-void CenterOnScreen(QWidget& ADialog)
+namespace {
+
+// What a window's placement asked for, kept with the window: the screen fit
+// places it so again as it shows, with the size it shows with.
+class TPlacement : public QObject {
+public:
+    explicit TPlacement(QWidget& AWindow) : QObject(&AWindow) { setObjectName(QStringLiteral("tk_placement")); }
+    QPointer<const QWidget> over; // none: the screen
+};
+
+TPlacement& PlacementOf(QWidget& AWindow)
+{
+    auto* placement = AWindow.findChild<TPlacement*>(QStringLiteral("tk_placement"), Qt::FindDirectChildrenOnly);
+    return placement ? *placement : *new TPlacement(AWindow);
+}
+
+void CenterOnMainFormScreen(QWidget& ADialog)
 {
     QScreen* screen = nullptr;
     if (QWidget* form = GetMainForm())
@@ -63,30 +100,40 @@ void CenterOnScreen(QWidget& ADialog)
         CenterOnRect(ADialog, screen->availableGeometry());
 }
 
-void CenterOnMainForm(QWidget& ADialog)
+} // namespace
+
+bool PlaceAsAsked(QWidget& AWindow)
 {
-    QWidget* form = GetMainForm();
-    if (!form) {
+    const auto* placement = AWindow.findChild<TPlacement*>(QStringLiteral("tk_placement"), Qt::FindDirectChildrenOnly);
+    if (!placement)
+        return false;
+    const QWidget* over = placement->over.data();
+    if (over && over->isVisible())
+        CenterOnRect(AWindow, over->frameGeometry());
+    else
+        CenterOnMainFormScreen(AWindow);
+    return true;
+}
+
+void CenterOnScreen(QWidget& ADialog)
+{
+    PlacementOf(ADialog).over = nullptr;
+    CenterOnMainFormScreen(ADialog);
+}
+
+void CenterOnMainForm(QWidget& ADialog) { CenterOnWindow(ADialog, GetMainForm()); }
+
+void CenterOnWindow(QWidget& ADialog, const QWidget* AWindow)
+{
+    if (!AWindow)
+        AWindow = GetMainForm();
+    if (!AWindow) {
         CenterOnScreen(ADialog);
         return;
     }
-    CenterOnRect(ADialog, form->frameGeometry());
+    PlacementOf(ADialog).over = AWindow->window();
+    PlaceAsAsked(ADialog);
 }
-
-namespace {
-
-// The frame the window system reports now (none before the window manager
-// framed the window). Asked of it each time: the widget's own copy follows
-// only the moves and resizes it was told of. move() places this frame.
-QMargins ReportedFrameMargins(const QWidget& AWindow)
-{
-    const QWindow* handle = AWindow.windowHandle();
-    if (!handle || !AWindow.testAttribute(Qt::WA_WState_Created))
-        return {};
-    return handle->frameMargins();
-}
-
-} // namespace
 
 // The property that keeps the frame a window had when it last showed framed.
 constexpr const char* kLastFrameProperty = "tk_last_frame_margins";

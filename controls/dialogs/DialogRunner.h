@@ -37,8 +37,17 @@ QWidget* GetMainForm();
 
 // Moves the dialog so that its frame is centred on the main form, or on the
 // screen that holds the main form (the primary screen without one).
+// The frame counts: the one the window manager will draw (as
+// WindowFrameMargins guesses it) is centred, not the client.
 void CenterOnMainForm(QWidget& ADialog);
 void CenterOnScreen(QWidget& ADialog);
+// Centres the dialog's frame on AWindow's (on the main form without one).
+void CenterOnWindow(QWidget& ADialog, const QWidget* AWindow);
+// The three keep what they were asked with the dialog: PlaceAsAsked centres
+// it so again (the screen fit does, as the dialog shows with its final size;
+// over the screen when the window it belongs to is gone or hidden). False for
+// a window no centring was asked for.
+bool PlaceAsAsked(QWidget& AWindow);
 
 // Puts a window wholly inside the available area of the screen it lies on (a
 // large scale factor or a wide font can make it larger than the screen): its

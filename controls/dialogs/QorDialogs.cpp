@@ -1,6 +1,7 @@
 #include "QorDialogs.h"
 
 #include "ControlsResources.h"
+#include "MessageText.h"
 #include "QorBasic.h"
 #include "QtBridge.h"
 
@@ -16,6 +17,10 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QStyle>
 #include <algorithm>
 #include <vector>
 
@@ -38,6 +43,7 @@ public:
     explicit TRunTimeDialog(const std::string& ACaption)
         : QDialog(nullptr, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowStaysOnTopHint)
     {
+        setObjectName(QStringLiteral("RunTimeDialog"));
         setWindowTitle(Utf8ToQString(ACaption));
         setSizeGripEnabled(false);
     }
@@ -64,6 +70,62 @@ public:
         Arrange();
     }
 
+    // The one layout of a message's text, also a prompt's: a TMessageText
+    // named la_text at (14 + AIndent, 14) whose lines are at most as wide as
+    // the screen leaves room for; the client is at least AMinWidth wide, and
+    // a drawn line's width + 50 (+ AIndent) at most. Returns the client width;
+    // the text's height is its lines' (ATextBottom gets its bottom).
+    int PlaceMessageText(const QString& AText, int AMinWidth, int AIndent, int& ATextBottom)
+    {
+        const QSize room = ClientRoom();
+        auto* text = new TMessageText(AText, this);
+        text->setObjectName(QStringLiteral("la_text"));
+        text->SetWrapWidth(std::max(room.width(), AMinWidth) - 50 - AIndent);
+        const int clientWidth = std::max(AMinWidth, text->sizeHint().width() + 50 + AIndent);
+        const int width = clientWidth - 2 * kMargin - AIndent;
+        const int height = text->heightForWidth(width);
+        Place(text, kMargin + AIndent, kMargin, width, height);
+        FText = text;
+        ATextBottom = kMargin + height;
+        return clientWidth;
+    }
+
+    // Sets the client size as SetClientSize does, first making a client taller
+    // than the screen leaves room for as high as that room: the message text
+    // gives up the difference (three lines stay) and scrolls, and what lies
+    // below it moves up.
+    void SetMessageClientSize(int AWidth, int AHeight, bool ASizeable, QSize AMinimum = {})
+    {
+        const int room = ClientRoom().height();
+        auto found =
+            std::find_if(placed_.begin(), placed_.end(), [this](const Placed& P) { return P.widget == FText; });
+        if (AHeight > room && found != placed_.end()) {
+            const int lineHeight = FText->fontMetrics().height();
+            const int cut = std::min(AHeight - room, found->rect.height() - 3 * lineHeight);
+            if (cut > 0) {
+                auto* scroll = new QScrollArea(this);
+                scroll->setObjectName(QStringLiteral("sa_text"));
+                scroll->setFrameShape(QFrame::NoFrame);
+                scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+                scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+                scroll->setWidgetResizable(false);
+                const int width = found->rect.width() - scroll->verticalScrollBar()->sizeHint().width();
+                FText->resize(width, FText->heightForWidth(width));
+                scroll->setWidget(FText);
+                const int textBottom = found->rect.bottom();
+                found->widget = scroll;
+                found->rect.setHeight(found->rect.height() - cut);
+                for (Placed& p : placed_)
+                    if (p.widget != scroll && p.rect.top() > textBottom)
+                        p.rect.translate(0, -cut);
+                AHeight -= cut;
+                if (AMinimum.isValid())
+                    AMinimum.setHeight(std::max(AMinimum.height() - cut, 0));
+            }
+        }
+        SetClientSize(AWidth, AHeight, ASizeable, AMinimum);
+    }
+
     QPushButton* AddButton(const char* AName, const std::string& ACaption, int AResult, const char* APicture)
     {
         auto* button = new QPushButton(Utf8ToQString(ACaption), this);
@@ -74,6 +136,21 @@ public:
         }
         connect(button, &QPushButton::clicked, this, [this, AResult] { done(AResult); });
         return button;
+    }
+
+    // The largest client the dialog may have: the available area of the
+    // screen it shows on (the main form's, else the primary screen) less the
+    // frame the window manager puts around it.
+    QSize ClientRoom() const
+    {
+        const QWidget* form = GetMainForm();
+        const QScreen* screen = form ? form->screen() : nullptr;
+        if (!screen)
+            screen = QGuiApplication::primaryScreen();
+        if (!screen)
+            return {QWIDGETSIZE_MAX, QWIDGETSIZE_MAX};
+        const QMargins frame = WindowFrameMargins(*this);
+        return screen->availableGeometry().size() - QSize(frame.left() + frame.right(), frame.top() + frame.bottom());
     }
 
 protected:
@@ -128,6 +205,7 @@ private:
 
     std::vector<Placed> placed_;
     QSize design_;
+    TMessageText* FText = nullptr;
 };
 
 // The memo's keys: Enter and Tab belong to the text, so Ctrl+Enter confirms
@@ -169,14 +247,8 @@ private:
     bool FMessage;
 };
 
-// Line breaks as QLabel shows them.
-QString DisplayText(const std::string& AText)
-{
-    QString text = Utf8ToQString(AText);
-    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    return text;
-}
+// Line breaks as a label shows them.
+QString DisplayText(const std::string& AText) { return MessageDisplayText(Utf8ToQString(AText)); }
 
 QLabel* MakeLabel(QWidget* AParent, const QString& AText, const char* AName, bool AWordWrap)
 {
@@ -224,12 +296,11 @@ TRadioItem ParseRadioItem(const std::string& AItem)
     return item;
 }
 
-int CountCRLF(const std::string& AText)
+// Qt's own text of a standard button, in the language of Qt's loaded translation.
+std::string StandardButtonText(QDialogButtonBox::StandardButton AButton)
 {
-    int count = 0;
-    for (size_t pos = AText.find("\r\n"); pos != std::string::npos; pos = AText.find("\r\n", pos + 2))
-        ++count;
-    return count;
+    const QDialogButtonBox box(AButton);
+    return QStringToUtf8(box.button(AButton)->text());
 }
 
 void RunInputDialog(const std::string& ACaption, const std::string& APrompt, const std::string& AOKCaption,
@@ -243,23 +314,49 @@ void ShowOKDialog(const std::string& ACaption, const std::string& AText, const s
 {
     TRunTimeDialog dialog(ACaption);
     const QFontMetrics metrics = dialog.fontMetrics();
-    TStrArray lines;
-    ExplodeLines(lines, AText);
-    const int clientWidth = WidthForLines(metrics, lines, 330, 50);
-    const int lineHeight = metrics.height();
-    const int textHeight = static_cast<int>(lines.size()) * lineHeight;
-
-    QLabel* label = MakeLabel(&dialog, DisplayText(AText), "la_text", true);
-    dialog.Place(label, kMargin, kMargin, clientWidth - 2 * kMargin, textHeight);
+    const int buttonWidth = TextWidth(metrics, AOKCaption) + kButtonPadding;
+    int textBottom = 0;
+    const int clientWidth =
+        dialog.PlaceMessageText(Utf8ToQString(AText), std::max(330, 2 * kMargin + buttonWidth), 0, textBottom);
 
     QPushButton* ok = dialog.AddButton("bt_ok", AOKCaption, kModalOK, "icon_ok_small");
     ok->setDefault(true);
-    const int buttonTop = textHeight + kMargin + kGap;
-    const int buttonWidth = TextWidth(metrics, AOKCaption) + kButtonPadding;
+    const int buttonTop = textBottom + kGap;
     dialog.Place(ok, clientWidth - kMargin - buttonWidth, buttonTop, buttonWidth, kButtonHeight);
 
-    dialog.SetClientSize(clientWidth, buttonTop + kButtonHeight + kMargin, false);
+    dialog.SetMessageClientSize(clientWidth, buttonTop + kButtonHeight + kMargin, false);
     CenterOnScreen(dialog);
+    RunModalDialog(dialog);
+}
+
+void ShowPlatformMessage(TMessageKind AKind, const std::string& ACaption, const std::string& AText, QWidget* AOver)
+{
+    TRunTimeDialog dialog(ACaption);
+    const QFontMetrics metrics = dialog.fontMetrics();
+    const bool error = AKind == TMessageKind::Error;
+    auto* icon = new QLabel(&dialog);
+    icon->setObjectName(error ? QStringLiteral("la_icon_error") : QStringLiteral("la_icon_information"));
+    const int iconSize = dialog.style()->pixelMetric(QStyle::PM_MessageBoxIconSize, nullptr, &dialog);
+    icon->setPixmap(
+        dialog.style()
+            ->standardIcon(error ? QStyle::SP_MessageBoxCritical : QStyle::SP_MessageBoxInformation, nullptr, &dialog)
+            .pixmap(iconSize, iconSize));
+    dialog.Place(icon, kMargin, kMargin, iconSize, iconSize);
+
+    const std::string okCaption = StandardButtonText(QDialogButtonBox::Ok);
+    const int buttonWidth = std::max(TextWidth(metrics, okCaption) + kButtonPadding, kInputMinButtonWidth);
+    int textBottom = 0;
+    const int clientWidth = dialog.PlaceMessageText(Utf8ToQString(AText), std::max(330, 2 * kMargin + buttonWidth),
+                                                    iconSize + kMargin, textBottom);
+    QPushButton* ok = dialog.AddButton("bt_ok", okCaption, kModalOK, nullptr);
+    ok->setDefault(true);
+    dialog.EscapeButton = ok;
+    const int buttonTop = std::max(textBottom, kMargin + iconSize) + kGap;
+    dialog.Place(ok, clientWidth - kMargin - buttonWidth, buttonTop, buttonWidth, kButtonHeight);
+
+    dialog.SetMessageClientSize(clientWidth, buttonTop + kButtonHeight + kMargin, false);
+    CenterOnWindow(dialog, AOver);
+    ok->setFocus();
     RunModalDialog(dialog);
 }
 
@@ -287,16 +384,17 @@ void RunInputDialog(const std::string& ACaption, const std::string& APrompt, con
     TRunTimeDialog dialog(ACaption);
     const QFontMetrics metrics = dialog.fontMetrics();
 
-    TStrArray promptLines;
-    ExplodeLines(promptLines, Trim(APrompt));
-    int clientWidth = WidthForLines(metrics, promptLines, 300, 50);
+    // The prompt as given; the dialog is as wide as its widest drawn line
+    // needs (and, for kinds 2 and 3, as every item + 80), within the screen.
+    int minimumWidth = 300;
     if (AKind == kInputKindList || AKind == kInputKindCombo)
-        clientWidth = WidthForLines(metrics, AItems, clientWidth, 80);
+        minimumWidth = std::max(
+            minimumWidth, std::min(WidthForLines(metrics, AItems, minimumWidth, 80), dialog.ClientRoom().width()));
+    int promptBottom = 0;
+    const int clientWidth = dialog.PlaceMessageText(Utf8ToQString(APrompt), minimumWidth, 0, promptBottom);
     const int innerWidth = clientWidth - 2 * kMargin;
-    const int promptHeight = static_cast<int>(promptLines.size()) * metrics.height();
+    const int promptHeight = promptBottom - kMargin;
 
-    QLabel* prompt = MakeLabel(&dialog, DisplayText(APrompt), "la_text", true);
-    dialog.Place(prompt, kMargin, kMargin, innerWidth, promptHeight);
     const int inputTop = promptHeight + kMargin + kGap;
     int nextTop = inputTop;
 
@@ -354,8 +452,8 @@ void RunInputDialog(const std::string& ACaption, const std::string& APrompt, con
                     const std::string& text = AGroupDescriptions[groupIndex];
                     QLabel* description =
                         MakeLabel(&dialog, DisplayText(text), ("la_description" + index).c_str(), false);
-                    // Each description line takes one line of the label's font plus 2.
-                    const int lines = CountCRLF(text) + 1;
+                    // Each line it draws takes one line of the label's font plus 2.
+                    const int lines = static_cast<int>(description->text().count(QLatin1Char('\n'))) + 1;
                     const int lineHeight = description->fontMetrics().height();
                     const int height = lines * (lineHeight + 2);
                     dialog.Place(description, kMargin, y, description->sizeHint().width(), height);
@@ -403,7 +501,7 @@ void RunInputDialog(const std::string& ACaption, const std::string& APrompt, con
     }
 
     const int clientHeight = nextTop + kButtonHeight + 12;
-    dialog.SetClientSize(clientWidth, clientHeight, AKind == kInputKindMemo, QSize(clientWidth, nextTop));
+    dialog.SetMessageClientSize(clientWidth, clientHeight, AKind == kInputKindMemo, QSize(clientWidth, nextTop));
     CenterOnMainForm(dialog);
     if (edit)
         edit->setFocus();
@@ -467,17 +565,6 @@ void ShowInputMemoDialog(const std::string& ACaption, const std::string& APrompt
     ShowInputDialog(ACaption, APrompt, AOKCaption, ACancelCaption, ADefault, {}, kInputKindMemo, false, {}, AResult);
 }
 
-namespace {
-
-// Qt's own text of a standard button, in the language of Qt's loaded translation.
-std::string StandardButtonText(QDialogButtonBox::StandardButton AButton)
-{
-    const QDialogButtonBox box(AButton);
-    return QStringToUtf8(box.button(AButton)->text());
-}
-
-} // namespace
-
 int ShowQuestionDialog(const std::string& ACaption, const std::string& AText, const std::string& AYesCaption,
                        const std::string& ANoCaption, const std::string& AThirdCaption,
                        const std::string& ACheckBoxCaption, TButtonIcons AIcons, TDefaultAnswer ADefault)
@@ -500,16 +587,14 @@ int ShowQuestionDialog(const std::string& ACaption, const std::string& AText, co
         buttonWidth = std::max(buttonWidth, TextWidth(metrics, AThirdCaption));
     buttonWidth += kButtonPadding;
     const int buttonCount = hasThird ? 3 : 2;
-    const int clientWidth = std::max(WidthForLines(metrics, wrapped, 350, 50),
-                                     2 * kMargin + buttonCount * buttonWidth + (buttonCount - 1) * kButtonSpacing);
-    const int textHeight = static_cast<int>(wrapped.size()) * metrics.height();
-
     std::string shown;
     for (size_t i = 0; i < wrapped.size(); ++i)
         shown += (i > 0 ? "\r\n" : "") + wrapped[i];
-    QLabel* label = MakeLabel(&dialog, DisplayText(shown), "la_text", true);
-    dialog.Place(label, kMargin, kMargin, clientWidth - 2 * kMargin, textHeight);
-    int y = textHeight + kMargin + kGap;
+    int textBottom = 0;
+    const int clientWidth = dialog.PlaceMessageText(
+        Utf8ToQString(shown),
+        std::max(350, 2 * kMargin + buttonCount * buttonWidth + (buttonCount - 1) * kButtonSpacing), 0, textBottom);
+    int y = textBottom + kGap;
 
     QCheckBox* toAll = nullptr;
     if (ACheckBoxCaption != kAbsentText) {
@@ -538,7 +623,7 @@ int ShowQuestionDialog(const std::string& ACaption, const std::string& AText, co
         dialog.EscapeButton = third;
     }
 
-    dialog.SetClientSize(clientWidth, buttonTop + kButtonHeight + kMargin, false);
+    dialog.SetMessageClientSize(clientWidth, buttonTop + kButtonHeight + kMargin, false);
     CenterOnMainForm(dialog);
     preset->setFocus();
 

@@ -7,7 +7,14 @@
 // Every routine builds its dialog on the stack, places the controls with fixed
 // pixel constants and the measured text of the dialog's font (margin 14, gap 8,
 // button height 27, buttons as wide as their widest caption + 40), shows it
-// through RunModalDialog and has destroyed it when it returns. Captions come
+// through RunModalDialog and has destroyed it when it returns.
+//
+// The text of every message, question and prompt is laid out by one rule
+// (MessageText.h): sized by the lines it draws, whatever its line breaks, and
+// wrapped so the dialog is no wider than the screen leaves room for (a line's
+// width + 50 at most). A dialog that would still be taller than that room
+// shows its text in a scroll area (sa_text) as tall as fits, so its buttons
+// stay inside it. Captions come
 // from the caller; the only texts of the unit are "OK" and "String".
 //
 // Results are the platform numbers of DialogRunner.h. Esc presses the cancel
@@ -20,7 +27,7 @@
 //
 // Widgets carry object names for tests and tools: la_text, bt_ok, bt_cancel,
 // bt_yes, bt_no, bt_third, cb_toall, e_input, cb_input, m_input, rb<k>,
-// la_group<g>, la_description<g>.
+// la_group<g>, la_description<g>, sa_text; the dialog itself RunTimeDialog.
 
 #include "DialogRunner.h"
 #include "QorTypes.h"
@@ -43,6 +50,13 @@ enum class TDefaultAnswer { Yes, No };
 
 // The text and one OK button, centred on the screen.
 void ShowOKDialog(const std::string& ACaption, const std::string& AText, const std::string& AOKCaption);
+
+// The platform's message: the standard information or error icon (la_icon_information,
+// la_icon_error), the text and one OK button with Qt's own caption, centred
+// over AOver (over the main form without one). Enter, Esc and OK close it.
+enum class TMessageKind { Information, Error };
+void ShowPlatformMessage(TMessageKind AKind, const std::string& ACaption, const std::string& AText,
+                         QWidget* AOver = nullptr);
 
 // Below ALengthLimit bytes the text in double quotes in ShowOKDialog; from the
 // limit on in a resizable, read-only memo whose only button shows just its

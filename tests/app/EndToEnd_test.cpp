@@ -280,6 +280,11 @@ TEST_F(EndToEnd, RootWindowShowsThePaintedPatches)
 struct TItem {
     int x = 0, y = 0, w = 0, h = 0;
     std::string text;
+    // The window it belongs to, whether it lies in a scroll area, and for a
+    // label the size its whole text needs (see TestGeometry.h).
+    std::string window;
+    bool label = false, button = false, scrolled = false;
+    int needW = 0, needH = 0;
     int cx() const { return x + w / 2; }
     int cy() const { return y + h / 2; }
 };
@@ -316,18 +321,24 @@ std::vector<TBlock> Blocks(const std::string& AFile)
             blocks.push_back(current);
         } else {
             std::istringstream fields(line);
-            std::string name, x, y, w, h, text;
+            std::string name, x, y, w, h, text, window, flags, needW, needH;
             std::getline(fields, name, '\t');
             std::getline(fields, x, '\t');
             std::getline(fields, y, '\t');
             std::getline(fields, w, '\t');
             std::getline(fields, h, '\t');
-            std::getline(fields, text);
+            std::getline(fields, text, '\t');
+            std::getline(fields, window, '\t');
+            std::getline(fields, flags, '\t');
+            std::getline(fields, needW, '\t');
+            std::getline(fields, needH, '\t');
             // The first of a name wins: the main window's swatch and the
             // overlay's share one.
-            current.items.emplace(
-                name,
-                TItem{std::atoi(x.c_str()), std::atoi(y.c_str()), std::atoi(w.c_str()), std::atoi(h.c_str()), text});
+            current.items.emplace(name,
+                                  TItem{std::atoi(x.c_str()), std::atoi(y.c_str()), std::atoi(w.c_str()),
+                                        std::atoi(h.c_str()), text, window, flags.find('l') != std::string::npos,
+                                        flags.find('b') != std::string::npos, flags.find('s') != std::string::npos,
+                                        std::atoi(needW.c_str()), std::atoi(needH.c_str())});
         }
     }
     return blocks;
@@ -2271,14 +2282,20 @@ TEST_F(EndToEndPickers, DialogsOfferNoMinimiseOrMaximise)
 // --- Every window and dialog on its screen ---
 //
 // One table: a row for each window and dialog the picker opens, a column for
-// each of two screens (1280x1024 and 1024x768) and two common sans-serif
-// fonts as the desktop's, everything at twice the scale, under a window
-// manager (openbox) that frames the windows. Each window, its frame included,
-// must lie within the screen's available area as the X server has it. Rows
-// that need the same situation share one program start. The pick overlay
-// (frameless, placed over the whole screen by the program) is no row.
+// each of two screens (1280x1024 and 1024x768) at scale 1 and at scale 2, the
+// desktop's font one of two common sans-serif fonts, under a window manager
+// (openbox) that frames the windows. Each window, its frame included, must lie
+// within the screen's available area as the X server has it; a dialog's frame
+// is centred over the frame of the window it belongs to (or over the screen,
+// where the program centres it there), as far as the screen allows; and what
+// a window holds lies inside it: every label shows its whole text (the height
+// of its lines at its width fits the height it got) and every button lies
+// within the client. Rows that need the same situation share one program
+// start. The pick overlay (frameless, placed over the whole screen by the
+// program) is no row.
 struct TScreenFitCase {
     int width, height;
+    int scale;
     const char* font;
 };
 
@@ -2286,7 +2303,8 @@ std::string ScreenFitColumn(const TScreenFitCase& ACase)
 {
     std::string font = ACase.font;
     std::erase(font, ' ');
-    return std::to_string(ACase.width) + "x" + std::to_string(ACase.height) + font;
+    return std::to_string(ACase.width) + "x" + std::to_string(ACase.height) + "Scale" + std::to_string(ACase.scale) +
+        font;
 }
 
 // A top-level window as the X server shows it: the client's place and the
@@ -2317,7 +2335,7 @@ public:
         for (const auto& [row, cells] : Table())
             for (const auto& [column, cell] : cells)
                 columns.insert(column);
-        std::string text = "every window within the screen (scale 2):\n";
+        std::string text = "every window within the screen, centred, its content inside:\n";
         for (const auto& [row, cells] : Table()) {
             text += "  " + row + ":";
             for (const std::string& column : columns) {
@@ -2337,8 +2355,9 @@ protected:
         EndToEndPickers::SetUp();
         if (HasFatalFailure())
             return;
-        FScale = 2;
-        FExtraEnv = {"QT_SCALE_FACTOR=2", "FONTCONFIG_FILE=" + tktest::SansSerifFontConfig(GetParam().font)};
+        FScale = GetParam().scale;
+        FExtraEnv = {"QT_SCALE_FACTOR=" + std::to_string(FScale),
+                     "FONTCONFIG_FILE=" + tktest::SansSerifFontConfig(GetParam().font)};
         // Openbox ends when it finds no theme: it reads the installed ones.
         const fs::path home = FTemp.path() / "wm";
         fs::create_directories(home);
@@ -2408,10 +2427,17 @@ protected:
         return windows;
     }
 
+    // Where a row's dialog is centred: over the main window, over the
+    // settings window, over the screen's available area, or not checked (a
+    // window that is no dialog of another).
+    enum class TOver { None, Main, Settings, Screen };
+
     // The row ARow of the table: waits until AWindows windows show and keep
     // their places, then checks that each lies, frame and all, within the
-    // screen's available area.
-    void ExpectRow(const std::string& ARow, size_t AWindows)
+    // screen's available area, that the row's dialog (the window that is
+    // neither a main window nor the settings window) is centred as AOver says,
+    // and that what every window of the latest block holds lies inside it.
+    void ExpectRow(const std::string& ARow, size_t AWindows, TOver AOver = TOver::None)
     {
         // Settled: the same for a second (the rule fits a window again once
         // the window manager framed it).
@@ -2428,8 +2454,9 @@ protected:
             },
             30s);
         const std::array<int, 4> area = WorkArea();
-        // The program places windows in its own pixels, two of the server's:
-        // a border one server pixel wide can fall half a program pixel off.
+        // The program places windows in its own pixels, FScale of the
+        // server's: a border one server pixel wide can fall half a program
+        // pixel off.
         const int slack = FScale - 1;
         std::string outside;
         for (const TServerWindow& w : windows)
@@ -2439,7 +2466,12 @@ protected:
                     " to " + std::to_string(w.outerRight()) + "," + std::to_string(w.outerBottom()) + "; ";
         if (!settled)
             outside += std::to_string(windows.size()) + " of " + std::to_string(AWindows) + " windows showed; ";
-        std::string cell = outside.empty() ? "fits" : "OUTSIDE " + outside;
+        const std::string offCentre = AOver == TOver::None ? std::string() : CentreProblem(windows, area, AOver);
+        const std::string content = ContentProblems();
+        std::string cell = outside.empty() && offCentre.empty() && content.empty()
+            ? "fits"
+            : (outside.empty() ? "" : "OUTSIDE " + outside) + (offCentre.empty() ? "" : "OFF CENTRE " + offCentre) +
+                (content.empty() ? "" : "CUT " + content);
         auto& table = Table();
         auto row = std::find_if(table.begin(), table.end(), [&](const auto& ARow2) { return ARow2.first == ARow; });
         if (row == table.end())
@@ -2447,6 +2479,98 @@ protected:
         row->second[ScreenFitColumn(GetParam())] = cell;
         EXPECT_TRUE(outside.empty()) << ARow << ": " << outside << "the screen's available area is " << area[0] << ","
                                      << area[1] << " " << area[2] << "x" << area[3];
+        EXPECT_TRUE(offCentre.empty()) << ARow << ": " << offCentre;
+        EXPECT_TRUE(content.empty()) << ARow << ": " << content;
+    }
+
+    static bool IsMainTitle(const std::string& ATitle) { return ATitle.rfind("Tinkola - Vendaro Media", 0) == 0; }
+    bool IsSettingsTitle(const std::string& ATitle) const
+    {
+        const TItem settings = LatestItem("SettingsWindow");
+        return !settings.text.empty() && ATitle == settings.text;
+    }
+
+    // The latest place of a window item in any block (an empty item when none).
+    TItem LatestItem(const std::string& AName) const
+    {
+        const std::vector<TBlock> blocks = Blocks(FGeometry);
+        for (auto b = blocks.rbegin(); b != blocks.rend(); ++b)
+            if (const auto found = b->items.find(AName); found != b->items.end())
+                return found->second;
+        return {};
+    }
+
+    // What is wrong with the place of the row's dialog: its frame's centre
+    // where the centre of what it belongs to is, moved only as far as keeps
+    // the frame within the available area. The window manager's frame is known
+    // to the program only once it is drawn: a few of its pixels of tolerance.
+    std::string CentreProblem(const std::vector<TServerWindow>& AWindows, const std::array<int, 4>& AArea,
+                              TOver AOver) const
+    {
+        const TServerWindow* dialog = nullptr;
+        const TServerWindow* over = nullptr;
+        for (const TServerWindow& w : AWindows) {
+            if (IsMainTitle(w.title)) {
+                if (AOver == TOver::Main)
+                    over = &w;
+            } else if (IsSettingsTitle(w.title)) {
+                if (AOver == TOver::Settings)
+                    over = &w;
+            } else if (dialog) {
+                return "two dialogs: '" + dialog->title + "' and '" + w.title + "'; ";
+            } else {
+                dialog = &w;
+            }
+        }
+        if (!dialog)
+            return "no dialog; ";
+        int centreX = AArea[0] + AArea[2] / 2, centreY = AArea[1] + AArea[3] / 2;
+        if (AOver != TOver::Screen) {
+            if (!over)
+                return "nothing it belongs to; ";
+            centreX = (over->outerLeft() + over->outerRight()) / 2;
+            centreY = (over->outerTop() + over->outerBottom()) / 2;
+        }
+        const int width = dialog->outerRight() - dialog->outerLeft();
+        const int height = dialog->outerBottom() - dialog->outerTop();
+        const int left = std::clamp(centreX - width / 2, AArea[0], std::max(AArea[0], AArea[0] + AArea[2] - width));
+        const int top = std::clamp(centreY - height / 2, AArea[1], std::max(AArea[1], AArea[1] + AArea[3] - height));
+        const int tolerance = 16 * FScale;
+        const int dx = dialog->outerLeft() - left, dy = dialog->outerTop() - top;
+        if (std::abs(dx) <= tolerance && std::abs(dy) <= tolerance)
+            return {};
+        return "'" + dialog->title + "' at " + std::to_string(dialog->outerLeft()) + "," +
+            std::to_string(dialog->outerTop()) + ", expected " + std::to_string(left) + "," + std::to_string(top) +
+            "; ";
+    }
+
+    // What of the windows of the latest block does not lie inside them: a
+    // label whose whole text needs more than its place, a button or label
+    // (outside a scroll area) that reaches past its window's client. The main
+    // window's own content has tests of its own.
+    std::string ContentProblems() const
+    {
+        const std::vector<TBlock> blocks = Blocks(FGeometry);
+        if (blocks.empty())
+            return "no block; ";
+        const std::map<std::string, TItem>& items = blocks.back().items;
+        std::string problems;
+        for (const auto& [name, item] : items) {
+            if (item.window.empty() || item.window == "prog" || name == item.window)
+                continue;
+            const auto window = items.find(item.window);
+            if (window == items.end())
+                continue;
+            if (item.label && (item.needW > item.w || item.needH > item.h))
+                problems += "'" + item.window + "' " + name + " \"" + item.text.substr(0, 40) + "\" needs " +
+                    std::to_string(item.needW) + "x" + std::to_string(item.needH) + ", has " + std::to_string(item.w) +
+                    "x" + std::to_string(item.h) + "; ";
+            const TItem& w = window->second;
+            if ((item.label || item.button) && !item.scrolled &&
+                (item.x < w.x || item.y < w.y || item.x + item.w > w.x + w.w || item.y + item.h > w.y + w.h))
+                problems += "'" + item.window + "' " + name + " outside the client; ";
+        }
+        return problems;
     }
 
     // An item of a block where the server shows it now, in its pixels: the
@@ -2458,8 +2582,8 @@ protected:
         const std::string ids = FServer.Run("xdotool search --onlyvisible --name " +
                                             tktest::ShellQuote("^" + window.text + "$"));
         const TServerWindow shown = ServerWindow(ids.substr(0, ids.find('\n')));
-        return TItem{shown.x + 2 * (item.x - window.x), shown.y + 2 * (item.y - window.y), 2 * item.w, 2 * item.h,
-                     item.text};
+        return TItem{shown.x + FScale * (item.x - window.x), shown.y + FScale * (item.y - window.y), FScale * item.w,
+                     FScale * item.h, item.text};
     }
     void ClickOnServer(const TItem& AItem) { ClickAt(AItem.cx(), AItem.cy()); }
 
@@ -2485,7 +2609,7 @@ protected:
         before = BlockCount();
         if (menu) {
             const TItem item = ItemOf(*menu, AItem);
-            ClickAt(2 * item.cx(), 2 * item.cy());
+            ClickAt(FScale * item.cx(), FScale * item.cy());
         }
         return before;
     }
@@ -2521,8 +2645,8 @@ TEST_P(EndToEndScreenFit, EveryWindowLiesWithinTheScreen)
     for (const TBlock& block : Blocks(FGeometry))
         if (block.shown == "SplashScreen") {
             const TItem splash = ItemOf(block.items, "SplashScreen");
-            EXPECT_TRUE(splash.x >= 0 && splash.y >= 0 && splash.x + splash.w <= GetParam().width / 2 &&
-                        splash.y + splash.h <= GetParam().height / 2)
+            EXPECT_TRUE(splash.x >= 0 && splash.y >= 0 && splash.x + splash.w <= GetParam().width / FScale &&
+                        splash.y + splash.h <= GetParam().height / FScale)
                 << "the splash screen at " << splash.x << "," << splash.y << " " << splash.w << "x" << splash.h;
         }
 
@@ -2539,7 +2663,7 @@ TEST_P(EndToEndScreenFit, EveryWindowLiesWithinTheScreen)
         if (std::string(page) == "tab_systemintegration") {
             for (const char* button : {"bt_autostart", "bt_fileassociations"}) {
                 ClickOnServer(OnServer(settings, "SettingsWindow", button));
-                ExpectRow(std::string("dialog of ") + button, 3);
+                ExpectRow(std::string("dialog of ") + button, 3, TOver::Main);
                 CloseWith("Escape", 2);
             }
         }
@@ -2549,12 +2673,12 @@ TEST_P(EndToEndScreenFit, EveryWindowLiesWithinTheScreen)
     for (const char* item : {"m_info0", "m_info1", "m_info2", "m_info3", "m_info4", "m_info5"}) {
         const size_t before = ChooseScaled("m_info", item);
         EXPECT_TRUE(WaitForBlockWith("InfoDialog", before)) << "the info dialog did not show";
-        ExpectRow(std::string("info dialog, ") + item, 2);
+        ExpectRow(std::string("info dialog, ") + item, 2, TOver::Screen);
         CloseWith("Escape", 1);
     }
 
     ClickOnServer(OnServer(MainBlock(), "prog", "ColorDialogShow"));
-    ExpectRow("colour dialog", 2);
+    ExpectRow("colour dialog", 2, TOver::Main);
     CloseWith("Escape", 1);
 }
 
@@ -2572,12 +2696,12 @@ TEST_P(EndToEndScreenFit, FileAndSettingsDialogsLieWithinTheScreen)
 
     size_t before = ChooseScaled("m_file_item", "m_colload");
     EXPECT_TRUE(WaitForBlockWith("od", before)) << "no open dialog";
-    ExpectRow("Load Color List (file dialog)", 2);
+    ExpectRow("Load Color List (file dialog)", 2, TOver::Main);
     CloseWith("Escape", 1);
 
     before = ChooseScaled("m_file_item", "m_colsave");
     EXPECT_TRUE(WaitForBlockWith("sd", before)) << "no save dialog";
-    ExpectRow("Save Color List (file dialog)", 2);
+    ExpectRow("Save Color List (file dialog)", 2, TOver::Main);
     CloseWith("Escape", 1);
 
     // The Save page's buttons, each opening a dialog; a second window may
@@ -2587,13 +2711,20 @@ TEST_P(EndToEndScreenFit, FileAndSettingsDialogsLieWithinTheScreen)
         const char* row;
         const char* answer; // typed into the dialog, then Return; nothing: Escape
         const char* followRow;
+        TOver over = TOver::None, followOver = TOver::None;
     };
+    // The file dialogs belong to the settings window; the input dialogs are
+    // centred on the main window; the messages after saving belong to the
+    // settings window.
     const TButton buttons[] = {
-        {"bt_save_save_file", "Save as File (file dialog)", nullptr, nullptr},
-        {"bt_save_load_file", "Load File (file dialog)", nullptr, nullptr},
-        {"bt_save_save_profile", "Save as Profile (profile name)", "my profile", "message: profile saved"},
-        {"bt_save_load_profile", "Load Profile (profile list)", nullptr, nullptr},
-        {"bt_save_save_start", nullptr, "", "message: settings saved"},
+        {"bt_save_save_file", "Save as File (file dialog)", nullptr, nullptr, TOver::Settings},
+        {"bt_save_load_file", "Load File (file dialog)", nullptr, nullptr, TOver::Settings},
+        {"bt_save_save_profile", "Save as Profile (profile name)", "my profile", "message: profile saved", TOver::Main,
+         TOver::Settings},
+        {"bt_save_save_profile", "Save as Profile (profile name)", "a/b", "message: profile name refused", TOver::Main,
+         TOver::Settings},
+        {"bt_save_load_profile", "Load Profile (profile list)", nullptr, nullptr, TOver::Main},
+        {"bt_save_save_start", nullptr, "", "message: settings saved", TOver::None, TOver::Settings},
     };
     for (const TButton& button : buttons) {
         SCOPED_TRACE(button.name);
@@ -2605,7 +2736,7 @@ TEST_P(EndToEndScreenFit, FileAndSettingsDialogsLieWithinTheScreen)
         if (button.row) {
             ASSERT_TRUE(WaitFor([&] { return WindowManagerTitles().size() == 3; }, 20s))
                 << button.name << " opened nothing";
-            ExpectRow(button.row, 3);
+            ExpectRow(button.row, 3, button.over);
             if (button.answer) {
                 Type(button.answer);
                 Key("Return");
@@ -2616,7 +2747,7 @@ TEST_P(EndToEndScreenFit, FileAndSettingsDialogsLieWithinTheScreen)
         if (button.followRow) {
             ASSERT_TRUE(WaitFor([&] { return WindowManagerTitles().size() == 3; }, 20s))
                 << button.name << " said nothing";
-            ExpectRow(button.followRow, 3);
+            ExpectRow(button.followRow, 3, button.followOver);
             CloseWith("Return", 2);
         }
         CloseWith("Escape", 1);
@@ -2624,7 +2755,7 @@ TEST_P(EndToEndScreenFit, FileAndSettingsDialogsLieWithinTheScreen)
 
     before = ChooseScaled("m_online_item", "m_onl1");
     EXPECT_TRUE(WaitForBlockWith("bt_ok", before)) << "the failed opener was not said";
-    ExpectRow("message: the page could not be opened", 2);
+    ExpectRow("message: the page could not be opened", 2, TOver::Screen);
     CloseWith("Return", 1);
 }
 
@@ -2639,7 +2770,7 @@ TEST_P(EndToEndScreenFit, StartAndExitMessagesLieWithinTheScreen)
     fs::resize_file(ColorsPath(), size);
     ASSERT_NO_FATAL_FAILURE(StartProgram({}, 2));
     EXPECT_TRUE(WaitForBlockWith("bt_ok", 0)) << "no message about the refused color list";
-    ExpectRow("message at start: colors.txt refused", 2);
+    ExpectRow("message at start: colors.txt refused", 2, TOver::Screen);
     CloseWith("Return", 1);
     StopChild(FProgram);
 
@@ -2647,7 +2778,7 @@ TEST_P(EndToEndScreenFit, StartAndExitMessagesLieWithinTheScreen)
     tktest::WriteFileBytes((UserFolder() / "colors-unsaved.txt").string(), "#123456\r\n");
     ASSERT_NO_FATAL_FAILURE(StartProgram({}, 2));
     EXPECT_TRUE(WaitForBlockWith("bt_ok", 0)) << "no message about the colours taken back";
-    ExpectRow("message at start: kept colours taken back", 2);
+    ExpectRow("message at start: kept colours taken back", 2, TOver::Screen);
     CloseWith("Return", 1);
 
     fs::remove(ColorsPath());
@@ -2657,7 +2788,7 @@ TEST_P(EndToEndScreenFit, StartAndExitMessagesLieWithinTheScreen)
     const size_t before = BlockCount();
     Key("Escape");
     EXPECT_TRUE(WaitForBlockWith("bt_ok", before)) << "closing said nothing";
-    ExpectRow("message at exit: colours kept beside", 2);
+    ExpectRow("message at exit: colours kept beside", 2, TOver::Screen);
     Key("Return");
     int status = -1;
     EXPECT_TRUE(WaitForExit(FProgram, 15s, &status)) << "the program did not end";
@@ -2683,18 +2814,18 @@ TEST_P(EndToEndScreenFit, ExitQuestionOnAFullFolderLiesWithinTheScreen)
     FocusMainWindow();
     Key("Escape");
     ASSERT_TRUE(WaitForBlockWith("bt_third", before)) << "closing asked nothing";
-    ExpectRow("question at exit: Save As / Close without them / Cancel", 2);
+    ExpectRow("question at exit: Save As / Close without them / Cancel", 2, TOver::Main);
     before = BlockCount();
     Key("Return"); // Save As
     ASSERT_TRUE(WaitForBlockWith("sd", before)) << "Save As showed no save dialog";
-    ExpectRow("save dialog of the question at exit", 2);
+    ExpectRow("save dialog of the question at exit", 2, TOver::Main);
     before = BlockCount();
     Key("Escape");
     ASSERT_TRUE(WaitForBlockWith("bt_third", before)) << "the question did not come back";
     before = BlockCount();
     Key("Escape"); // Cancel
     ASSERT_TRUE(WaitForBlockWith("bt_ok", before)) << "the settings file's failure was not said";
-    ExpectRow("message at exit: settings not saved", 2);
+    ExpectRow("message at exit: settings not saved", 2, TOver::Screen);
     CloseWith("Return", 1);
 }
 
@@ -2725,19 +2856,18 @@ TEST_P(EndToEndScreenFit, LockWaitWindowLiesWithinTheScreen)
     before = BlockCount();
     ClickOnServer(OnServer(*wait, "LockWait", "bt_stopwaiting"));
     ASSERT_TRUE(MessageOf(waiting, before)) << "stopping the wait said nothing";
-    ExpectRow("message: colours kept beside after the wait", 3);
+    ExpectRow("message: colours kept beside after the wait", 3, TOver::Screen);
     Key("Return");
     ASSERT_NO_FATAL_FAILURE(ExpectEnds(waiting));
 }
 
-INSTANTIATE_TEST_SUITE_P(ScaledByTwo, EndToEndScreenFit,
-                         testing::Values(TScreenFitCase{1280, 1024, "DejaVu Sans"},
-                                         TScreenFitCase{1280, 1024, "Noto Sans"},
-                                         TScreenFitCase{1024, 768, "DejaVu Sans"},
-                                         TScreenFitCase{1024, 768, "Noto Sans"}),
-                         [](const testing::TestParamInfo<TScreenFitCase>& AInfo) {
-                             return ScreenFitColumn(AInfo.param);
-                         });
+// Each screen at both scales; the fonts alternate, so each font meets each
+// screen and each scale once.
+INSTANTIATE_TEST_SUITE_P(
+    Screens, EndToEndScreenFit,
+    testing::Values(TScreenFitCase{1280, 1024, 1, "DejaVu Sans"}, TScreenFitCase{1280, 1024, 2, "Noto Sans"},
+                    TScreenFitCase{1024, 768, 1, "Noto Sans"}, TScreenFitCase{1024, 768, 2, "DejaVu Sans"}),
+    [](const testing::TestParamInfo<TScreenFitCase>& AInfo) { return ScreenFitColumn(AInfo.param); });
 
 #endif // TK_TINKOLA_PATH
 

@@ -267,7 +267,12 @@ TEST(TestGeometrySeam, WritesEveryNamedWidgetOfTheVisibleWindows)
     auto* label = new QLabel("tab\there", &window);
     label->setObjectName("la_named");
     label->setGeometry(10, 20, 80, 30);
-    (new QLabel("no name", &window))->setGeometry(0, 0, 5, 5);
+    auto* unnamed = new QLabel("no name", &window);
+    unnamed->setGeometry(0, 0, 5, 5);
+    auto* wrapped = new QLabel("one two three", &window);
+    wrapped->setObjectName("la_wrapped");
+    wrapped->setWordWrap(true);
+    wrapped->setGeometry(0, 40, 30, 20);
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     ASSERT_TRUE(WriteTestGeometry(file, &window));
@@ -275,10 +280,16 @@ TEST(TestGeometrySeam, WritesEveryNamedWidgetOfTheVisibleWindows)
 
     const std::string text = tktest::ReadFileBytes(dir.file("geometry.txt"));
     const QPoint origin = window.mapToGlobal(QPoint(0, 0));
-    const std::string block = "show\tmain\nmain\t" + std::to_string(origin.x()) + "\t" + std::to_string(origin.y()) +
-        "\t300\t200\tTinkola - Vendaro Media\nla_named\t" + std::to_string(origin.x() + 10) + "\t" +
-        std::to_string(origin.y() + 20) + "\t80\t30\ttab\\there\nend\n";
+    auto at = [&](int AX, int AY) { return std::to_string(origin.x() + AX) + "\t" + std::to_string(origin.y() + AY); };
+    auto size = [](QSize ASize) { return std::to_string(ASize.width()) + "\t" + std::to_string(ASize.height()); };
+    // A label that does not wrap needs its one-line size, one that wraps the
+    // height of its lines at its width.
+    const std::string block = "show\tmain\nmain\t" + at(0, 0) + "\t300\t200\tTinkola - Vendaro Media\tmain\t\t0\t0\n" +
+        "la_named\t" + at(10, 20) + "\t80\t30\ttab\\there\tmain\tl\t" + size(label->sizeHint()) + "\n" + "~QLabel#1\t" +
+        at(0, 0) + "\t5\t5\tno name\tmain\tl\t" + size(unnamed->sizeHint()) + "\n" + "la_wrapped\t" + at(0, 40) +
+        "\t30\t20\tone two three\tmain\tl\t0\t" + std::to_string(wrapped->heightForWidth(30)) + "\nend\n";
     EXPECT_EQ(text, block + block);
+    EXPECT_GT(wrapped->heightForWidth(30), 20) << "the wrapped label is meant to be cut";
 }
 
 // --- The main window's eyedropper ---

@@ -23,7 +23,6 @@
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -706,10 +705,10 @@ protected:
     static tktest::DialogStep ExpectMessage(int32_t ATextID)
     {
         return [ATextID](QDialog& ADialog) {
-            auto* box = qobject_cast<QMessageBox*>(&ADialog);
-            ASSERT_NE(box, nullptr);
-            EXPECT_EQ(box->text(), QText(ATextID));
-            box->done(kModalOK);
+            auto* text = ADialog.findChild<QLabel*>(QStringLiteral("la_text"));
+            ASSERT_NE(text, nullptr);
+            EXPECT_EQ(text->text(), QText(ATextID));
+            ADialog.done(kModalOK);
         };
     }
     static QString QText(int32_t AID) { return QString::fromStdString(LanguageStrings[AID]); }
@@ -833,13 +832,13 @@ TEST_F(SavePageTest, AStartFileTooLargeToReadIsNamedAndNeverReplaced)
     Window().ShowSettingsWindow(kSettingsPageSave);
     const auto expectNamed = [&path](bool AKept) {
         return [&path, AKept](QDialog& ADialog) {
-            auto* box = qobject_cast<QMessageBox*>(&ADialog);
-            ASSERT_NE(box, nullptr);
-            EXPECT_EQ(box->icon(), QMessageBox::Critical);
-            const std::string text = box->text().toStdString();
+            auto* label = ADialog.findChild<QLabel*>(QStringLiteral("la_text"));
+            ASSERT_NE(label, nullptr);
+            EXPECT_NE(ADialog.findChild<QLabel*>(QStringLiteral("la_icon_error")), nullptr);
+            const std::string text = label->text().toStdString();
             EXPECT_NE(text.find("\"" + path + "\""), std::string::npos) << text;
             EXPECT_EQ(text.find("is kept") != std::string::npos, AKept) << text;
-            box->done(kModalOK);
+            ADialog.done(kModalOK);
         };
     };
     {

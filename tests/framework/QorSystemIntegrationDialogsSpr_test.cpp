@@ -9,7 +9,6 @@
 
 #include <QApplication>
 #include <QLabel>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
@@ -33,19 +32,24 @@ void Click(QWidget* AWidget)
     QTest::mouseClick(AWidget, Qt::LeftButton);
 }
 
+enum class TIcon { None, Information, Error };
+
 struct Message {
     std::string caption, text;
-    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    TIcon icon = TIcon::None;
 };
 
-// A step that records the message box and presses its OK button.
+// A step that records the message and presses its OK button.
 tktest::DialogStep ReadMessage(Message& AMessage)
 {
     return [&AMessage](QDialog& ADialog) {
-        auto* box = qobject_cast<QMessageBox*>(&ADialog);
-        ASSERT_NE(box, nullptr);
-        AMessage = {box->windowTitle().toStdString(), box->text().toStdString(), box->icon()};
-        box->button(QMessageBox::Ok)->click();
+        auto* label = ADialog.findChild<QLabel*>(QStringLiteral("la_text"));
+        ASSERT_NE(label, nullptr);
+        const TIcon icon = ADialog.findChild<QLabel*>(QStringLiteral("la_icon_error")) ? TIcon::Error
+            : ADialog.findChild<QLabel*>(QStringLiteral("la_icon_information"))        ? TIcon::Information
+                                                                                       : TIcon::None;
+        AMessage = {ADialog.windowTitle().toStdString(), label->text().toStdString(), icon};
+        Click(ADialog.findChild<QPushButton*>(QStringLiteral("bt_ok")));
     };
 }
 
@@ -134,7 +138,7 @@ TEST_F(AutostartDialog, NoAutoStartWithMethodZeroRemovesBothScopesAndLeavesShort
     EXPECT_TRUE(fs::exists(UserAutostart("Tinkola.desktop")));
     EXPECT_EQ(message.caption, "Information");
     EXPECT_EQ(message.text, "The Auto Start Settings have been changed successfully.");
-    EXPECT_EQ(message.icon, QMessageBox::Information);
+    EXPECT_EQ(message.icon, TIcon::Information);
 }
 
 TEST_F(AutostartDialog, NormalWithMethodOneReplacesRunEntriesByAShortcut)
@@ -157,7 +161,7 @@ TEST_F(AutostartDialog, NormalWithMethodOneReplacesRunEntriesByAShortcut)
     ASSERT_TRUE(fs::exists(UserAutostart("Tinkola.desktop")));
     EXPECT_NE(tktest::ReadFileBytes(UserAutostart("Tinkola.desktop").string()).find("Exec=\"/opt/Tinkola/tinkola\"\n"),
               std::string::npos);
-    EXPECT_EQ(message.icon, QMessageBox::Information);
+    EXPECT_EQ(message.icon, TIcon::Information);
 }
 
 TEST_F(AutostartDialog, TrayForAllUsersWritesTheSystemFolder)
@@ -169,7 +173,7 @@ TEST_F(AutostartDialog, TrayForAllUsersWritesTheSystemFolder)
     std::string arguments;
     EXPECT_TRUE(GetAutostartEntry("Tinkola", kProgram, true, arguments));
     EXPECT_EQ(arguments, "-tray");
-    EXPECT_EQ(message.icon, QMessageBox::Information);
+    EXPECT_EQ(message.icon, TIcon::Information);
 }
 
 TEST_F(AutostartDialog, FailureShowsTheErrorAndCancelChangesNothing)
@@ -183,7 +187,7 @@ TEST_F(AutostartDialog, FailureShowsTheErrorAndCancelChangesNothing)
     }
     EXPECT_EQ(message.caption, "Error");
     EXPECT_EQ(message.text, "It was not possible to change the Auto Start Settings. Do you have the required rights?");
-    EXPECT_EQ(message.icon, QMessageBox::Critical);
+    EXPECT_EQ(message.icon, TIcon::Error);
 
     ASSERT_TRUE(SetAutostartEntry("Tinkola", kProgram, "", false, false));
     const size_t shown = tktest::ShownDialogCount();
@@ -307,7 +311,7 @@ TEST_F(ElevatedAutostart, RightsAreAskedOnlyWhenAnAllUsersEntryChanges)
         script.Then(Choose({"rb_autostart_normal", "rb_current_user"}, "bt_save")).Then(ReadMessage(message));
         ShowAutostartDialog("Tin kola", HelperProgram(), 7, kAutostartMethodRun);
     }
-    EXPECT_EQ(message.icon, QMessageBox::Information);
+    EXPECT_EQ(message.icon, TIcon::Information);
     EXPECT_FALSE(fs::exists(Recorded()));
     EXPECT_TRUE(fs::exists(UserAutostart("Tinkola-run.desktop")));
     {
@@ -318,7 +322,7 @@ TEST_F(ElevatedAutostart, RightsAreAskedOnlyWhenAnAllUsersEntryChanges)
             .Then(ReadMessage(message));
         ShowAutostartDialog("Tin kola", HelperProgram(), 7, kAutostartMethodShortcut);
     }
-    EXPECT_EQ(message.icon, QMessageBox::Information);
+    EXPECT_EQ(message.icon, TIcon::Information);
     EXPECT_EQ(RecordedArguments(), (std::vector<std::string>{TK_AUTOSTART_HELPER, "remove", "TinkolaTray"}));
     EXPECT_FALSE(fs::exists(SystemAutostart("TinkolaTray.desktop")));
     EXPECT_FALSE(fs::exists(UserAutostart("Tinkola-run.desktop")));
@@ -488,7 +492,7 @@ TEST_F(AssociationsDialog, DeletingWithAPieceMissingReportsFailureAndNotAssociat
     }
     EXPECT_EQ(message.caption, "Error");
     EXPECT_EQ(message.text, "The association could not be deleted.");
-    EXPECT_EQ(message.icon, QMessageBox::Critical);
+    EXPECT_EQ(message.icon, TIcon::Error);
     EXPECT_EQ(Status(dialog, 0), "File Extension:\tXJS\r\nStatus: \t\\b\\c9B0000 Not associated");
 }
 

@@ -9,7 +9,6 @@
 
 #include <QCloseEvent>
 #include <QLabel>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QIcon>
 #include <QImage>
@@ -321,12 +320,7 @@ TEST_F(ProgObjStart, WaitingForTheSettingsLockAnswersAndCanStop)
         if (c.atExit) {
             script.Then(tktest::KeepMessage(message));
         } else {
-            script.Then([&message](QDialog& ADialog) {
-                auto* box = qobject_cast<QMessageBox*>(&ADialog);
-                ASSERT_NE(box, nullptr);
-                message = box->text().toStdString();
-                box->done(kModalOK);
-            });
+            script.Then(tktest::KeepMessage(message));
         }
         ticker.start();
         watcher.start();

@@ -1,3 +1,4 @@
+#include "MessageText.h"
 #include "QorDialogs.h"
 #include "ScriptedDialogs.h"
 
@@ -12,10 +13,13 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
+#include <QScrollArea>
 #include <QTest>
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
 
 namespace {
 
@@ -74,7 +78,7 @@ tktest::DialogStep LookThenOK(Seen& ASeen)
 
 TEST(QorDialogsMessage, OKDialogWidthFollowsLongestLineAndButtonFollowsCaption)
 {
-    const std::string wide(60, 'W');
+    const std::string wide(40, 'W');
     Seen seen;
     QString shown;
     tktest::DialogScript script;
@@ -624,6 +628,176 @@ TEST(QorDialogsLayout, RightToLeftMirrorsPositions)
     EXPECT_EQ(cancel.left(), 14);
     EXPECT_EQ(ok.left(), 14 + b + 10);
     EXPECT_EQ(width, 300);
+}
+
+// --- every message within the screen ------------------------------------
+
+// The lines a message draws at a width are what the text holds, broken where
+// it must: at a blank, else after a "/", else between characters.
+TEST(QorDialogsMessageText, LinesBreakAtBlanksThenAfterSlashesThenAnywhere)
+{
+    const QFontMetrics metrics = Metrics();
+    const int width = metrics.horizontalAdvance(QStringLiteral("0123456789")) * 3;
+    struct Case {
+        const char* name;
+        QString text;
+        std::function<void(const QStringList&)> check;
+    };
+    const QString path = QStringLiteral("/home/someone/.config/Vendaro Media/Tinkola/start-unsaved.xjs");
+    const Case cases[] = {
+        {"a path breaks between its folders", path,
+         [&](const QStringList& ALines) {
+             for (qsizetype i = 0; i + 1 < ALines.size(); ++i)
+                 EXPECT_TRUE(ALines[i].endsWith(QLatin1Char('/')) || path.contains(ALines[i] + QLatin1Char(' ')))
+                     << ALines[i].toStdString();
+         }},
+        {"words break at blanks", QStringLiteral("one two three four five six seven eight nine ten eleven twelve"),
+         [](const QStringList& ALines) {
+             for (const QString& line : ALines)
+                 EXPECT_FALSE(line.startsWith(QLatin1Char(' ')) || line.endsWith(QLatin1Char(' ')));
+             EXPECT_EQ(ALines.join(QLatin1Char(' ')),
+                       QStringLiteral("one two three four five six seven eight nine ten eleven twelve"));
+         }},
+        {"a word longer than the width is cut", QString(200, QLatin1Char('x')),
+         [](const QStringList& ALines) {
+             EXPECT_GT(ALines.size(), 2);
+             EXPECT_EQ(ALines.join(QString()), QString(200, QLatin1Char('x')));
+         }},
+        {"every break counts, mixed as they come", QStringLiteral("a\nb\r\nc\rd\r\n\ne"),
+         [](const QStringList& ALines) {
+             EXPECT_EQ(ALines, (QStringList{"a", "b", "c", "d", "", "e"}));
+         }},
+        {"ideographs break between them", QString(120, QChar(0x8272)),
+         [](const QStringList& ALines) { EXPECT_GT(ALines.size(), 2); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QStringList lines = MessageLines(c.text, metrics, width);
+        for (const QString& line : lines)
+            EXPECT_LE(metrics.horizontalAdvance(line), width) << line.toStdString();
+        // Nothing is lost but the blanks a line broke at.
+        QString all = lines.join(QString());
+        QString given = MessageDisplayText(c.text);
+        given.remove(QLatin1Char('\n'));
+        given.remove(QLatin1Char(' '));
+        all.remove(QLatin1Char(' '));
+        EXPECT_EQ(all, given);
+        c.check(lines);
+    }
+}
+
+// A message whose text mixes LF and CR LF is as tall as the lines it draws.
+TEST(QorDialogsMessage, MixedLineBreaksAllCount)
+{
+    Seen seen;
+    int labelHeight = 0;
+    tktest::DialogScript script;
+    script.Then([&](QDialog& ADialog) {
+        seen = Look(ADialog);
+        labelHeight = Child<QLabel>(ADialog, QStringLiteral("la_text"))->height();
+        Click(ADialog, QStringLiteral("bt_ok"));
+    });
+    // Lines joined with LF, the whole joined to another line with CR LF.
+    ShowOKDialog("Info",
+                 "The settings were not saved.\nThe changes are kept in\n/tmp/start-unsaved.xjs\r\nand come back at "
+                 "the next start.",
+                 "OK");
+    const int lineHeight = Metrics().height();
+    EXPECT_EQ(labelHeight, 4 * lineHeight);
+    EXPECT_EQ(seen.ok.top(), 4 * lineHeight + 14 + 8);
+}
+
+// What a user sees of a message: its frame within the screen, every label's
+// whole text within its place (a scrolled one within its scroll area's
+// content), every other control inside the client, and the text as given.
+// Every door a message comes through, with texts that are too wide (a path,
+// one long word, ideographs), too tall, or both.
+TEST(QorDialogsMessage, EveryMessageLiesWithinTheScreenWithItsWholeText)
+{
+    std::string path = "/home/someone";
+    for (int i = 0; i < 12; ++i)
+        path += "/a-folder-of-some-length-" + std::to_string(i);
+    path += "/start-unsaved.xjs";
+    std::string manyLines;
+    for (int i = 1; i <= 150; ++i)
+        manyLines += "colors-unsaved-" + std::to_string(i) + ".txt was taken back" + (i % 2 ? "\r\n" : "\n");
+    std::string ideographs;
+    for (int i = 0; i < 150; ++i)
+        ideographs += "\xE8\x89\xB2";
+    const std::map<std::string, std::string> texts = {
+        {"long path", "The changes are kept in\n" + path + "\r\nand come back at the next start."},
+        {"one long word", std::string(400, 'W')},
+        {"many lines", manyLines},
+        {"ideographs", ideographs},
+        {"short", "Saved."},
+    };
+    using TDoor = std::function<void(const std::string&)>;
+    const std::map<std::string, TDoor> doors = {
+        {"OK dialog", [](const std::string& AText) { ShowOKDialog("Caption", AText, "OK"); }},
+        {"platform message",
+         [](const std::string& AText) { ShowPlatformMessage(TMessageKind::Error, "Error", AText); }},
+        {"question",
+         [](const std::string& AText) {
+             ShowQuestionDialog("Q", AText, "Save As", "Close without them", "Cancel", "For all", TButtonIcons::Shown,
+                                TDefaultAnswer::Yes);
+         }},
+        {"input prompt",
+         [](const std::string& AText) {
+             std::string result;
+             ShowInputEditDialog("Name", AText, "OK", "Cancel", "", false, result);
+         }},
+        {"text message", [](const std::string& AText) { ShowTextMessage(AText.substr(0, 390)); }},
+    };
+    // A main window shows, as in the program: its frame is the guess of the
+    // frame a message will get.
+    QWidget form;
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    form.resize(200, 100);
+    form.show();
+    CenterOnScreen(form);
+    SetMainForm(&form);
+    for (const auto& [door, show] : doors) {
+        for (const auto& [name, text] : texts) {
+            SCOPED_TRACE(door + ", " + name);
+            QString shown;
+            tktest::DialogScript script;
+            script.Then([&](QDialog& ADialog) {
+                EXPECT_LE(ADialog.width(), screen.width());
+                EXPECT_LE(ADialog.height(), screen.height());
+                EXPECT_TRUE(screen.contains(ADialog.frameGeometry()))
+                    << ADialog.frameGeometry().x() << "," << ADialog.frameGeometry().y() << " "
+                    << ADialog.frameGeometry().width() << "x" << ADialog.frameGeometry().height();
+                for (QWidget* child : ADialog.findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+                    if (child->isVisibleTo(&ADialog))
+                        EXPECT_TRUE(ADialog.rect().contains(child->geometry()))
+                            << child->objectName().toStdString() << " outside the client";
+                for (QLabel* label : ADialog.findChildren<QLabel*>()) {
+                    if (!label->isVisibleTo(&ADialog))
+                        continue;
+                    if (label->wordWrap())
+                        EXPECT_LE(label->heightForWidth(label->width()), label->height())
+                            << label->objectName().toStdString() << " cut at the bottom";
+                    else
+                        EXPECT_TRUE(label->sizeHint().width() <= label->width() &&
+                                    label->sizeHint().height() <= label->height())
+                            << label->objectName().toStdString() << " cut";
+                    if (auto* message = dynamic_cast<TMessageText*>(label))
+                        for (const QString& line : message->Lines(message->contentsRect().width()))
+                            EXPECT_LE(message->fontMetrics().horizontalAdvance(line), message->contentsRect().width())
+                                << line.toStdString();
+                }
+                if (auto* label = ADialog.findChild<QLabel*>(QStringLiteral("la_text")))
+                    shown = label->text();
+                if (auto* area = ADialog.findChild<QScrollArea*>(QStringLiteral("sa_text")))
+                    EXPECT_EQ(area->widget()->objectName(), QStringLiteral("la_text"));
+                ADialog.reject();
+            });
+            show(text);
+            if (door != "text message" && door != "question")
+                EXPECT_EQ(shown, MessageDisplayText(QString::fromStdString(text)));
+        }
+    }
+    SetMainForm(nullptr);
 }
 
 } // namespace
