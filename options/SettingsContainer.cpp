@@ -519,6 +519,8 @@ void TSettingsContainer::FillActionLists()
             for (const std::string& name : names)
                 combo->addItem(Utf8ToQString(name));
         }
+        // The refilled box shows the record's list again, whoever refilled it.
+        ShowValue(list.ItemIndex);
         ShowActionListState(wrapper);
     }
 }
@@ -691,6 +693,15 @@ void TSettingsContainer::MemoDialogChange(QObject*, int32_t AControlIndex, const
     // The memo reports the new text as the user's change.
     if (auto* memo = qobject_cast<QPlainTextEdit*>(ControlOf(item)))
         memo->setPlainText(Utf8ToQString(AText));
+}
+
+void TSettingsContainer::RestoreValue(int32_t AIndex, const TSettingsContainerValue& AValue)
+{
+    if (!FModel.RestoreValue(AIndex, AValue))
+        return;
+    ShowValue(AIndex);
+    const TSettingsContainerControl& item = Items[static_cast<size_t>(AIndex)];
+    FireValueChange(AIndex, item.TabIndex, item.ValueText, item.ValueInt, 0.0);
 }
 
 void TSettingsContainer::ListButtonClick(QObject* Sender)

@@ -165,7 +165,7 @@ public:
     void SaveSettings(TDocINI& ADocument);
     void UpdateTabCounts();
     // Looks for the action lists of every action-list item: the model learns
-    // their names, and the lists show them.
+    // their names, and the lists show them, each still showing its record's list.
     void FillActionLists();
     // An action list's box and its Edit and Delete show while there are lists;
     // Edit and Delete are enabled while one is picked.
@@ -213,6 +213,9 @@ public:
     // The memo window's caption of a memo item: its tab's and its own caption.
     std::string MemoCaption(int32_t AIndex) const;
     void MemoDialogChange(QObject* Sender, int32_t AControlIndex, const std::string& AText);
+    // The item takes back a value it had (Model().ValueOf), unset state
+    // included; its control shows it and the change is reported.
+    void RestoreValue(int32_t AIndex, const TSettingsContainerValue& AValue);
     void ListButtonClick(QObject* Sender);
     void ActionListEditorChange(QObject* Sender, int32_t AControlIndex);
     // The list-item dialog's values become a new row of list view AListIndex.

@@ -53,8 +53,15 @@ public:
     void ActionListCommand(QObject* Sender);
 
 private:
-    // The memo dialog open on each memo item, by item index.
-    std::map<int32_t, QPointer<TSettingsContainerMemoDialogSpr>> FMemoDialogs;
+    // A memo window open on an item, and the item's value its Cancel gives
+    // back: the one it had when the window opened, or the one the page gave
+    // it since.
+    struct TMemoWindow {
+        QPointer<TSettingsContainerMemoDialogSpr> Dialog;
+        TSettingsContainerValue Start;
+    };
+    // The memo window open on each memo item, by item index.
+    std::map<int32_t, TMemoWindow> FMemoDialogs;
     // Set while a memo window's change is written: the memo shows what the
     // window already holds.
     bool FTakingMemoDialogText = false;
