@@ -47,6 +47,21 @@ const char* const kMessageNotOffered =
     "Eine Actionliste, deren Name mit einem Punkt beginnt, wäre eine versteckte Datei und würde nicht angeboten. "
     "Bitte wählen Sie einen anderen Namen.";
 
+// Why a list the box names cannot be opened or deleted: a name that would
+// leave the folder, or a list missing from it.
+std::string RefusedNameMessage(const std::string& AName, bool ADeleting)
+{
+    return "Der Name \"" + AName +
+        "\" ist kein gültiger Name einer Actionliste: Er darf weder \"/\" noch Steuerzeichen enthalten und "
+        "nicht \".\" oder \"..\" sein. Die Actionliste wurde nicht " +
+        (ADeleting ? "gelöscht." : "geöffnet.");
+}
+
+std::string MissingListMessage(const std::string& AName, const std::string& AFolder)
+{
+    return "Die Actionliste \"" + AName + "\" fehlt in ihrem Ordner und konnte nicht gelöscht werden.\n" + AFolder;
+}
+
 bool PathExists(const std::string& APath)
 {
     std::error_code error;
@@ -205,13 +220,21 @@ void TSettingsContainerSpr::ActionListCommand(QObject* Sender)
         break;
     }
     case 2:
-        if (!ActionListPath(folder, name, extension, path))
+        if (!ActionListPath(folder, name, extension, path)) {
+            showError(RefusedNameMessage(name, false));
             return;
+        }
         mode = kEditorEdit;
         break;
     case 3: {
-        if (!ActionListPath(folder, name, extension, path) || !PathExists(path))
+        if (!ActionListPath(folder, name, extension, path)) {
+            showError(RefusedNameMessage(name, true));
             return;
+        }
+        if (!PathExists(path)) {
+            showError(MissingListMessage(name, folder));
+            return;
+        }
         std::error_code error;
         if (!std::filesystem::remove(std::filesystem::path(path), error) || error) {
             showError(kMessageNotDeleted);

@@ -12,8 +12,10 @@
 // there is the page's own write: it stays a default and reports nothing.
 //
 // Action-list names typed by the user never leave the action-list folder (see
-// SettingsContainerSprFiles.h). Deleting a list closes the editors open on it. The three action-list messages stand in German
-// in every language.
+// SettingsContainerSprFiles.h): Edit and Delete on a stored name that would
+// leave the folder say so, as New does, and open or delete nothing; Delete on
+// a list missing from its folder says so. Deleting a list closes the editors
+// open on it. The action-list messages stand in German in every language.
 
 #include "QorSettingsObjectControls.h"
 #include "SettingsContainer.h"

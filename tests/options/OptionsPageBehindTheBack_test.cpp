@@ -849,7 +849,7 @@ TEST_F(OptionsPageBehindTheBack, AHostsRefillOfTheActionListsKeepsTheRecordsList
         SCOPED_TRACE(step);
         Page().FillActionLists();
         QApplication::processEvents();
-        EXPECT_EQ(box->currentText(), "beta") << "the box shows another list than the record";
+        EXPECT_EQ(box->currentText().toStdString(), "beta") << "the box shows another list than the record";
         EXPECT_EQ(FHost.At(index).ValueText, "beta");
         EXPECT_TRUE(List().ButtonEdit->isEnabled());
         tktest::WriteFileBytes(FHost.ActionFolder() + "/aaa.qal", "");
@@ -861,7 +861,7 @@ TEST_F(OptionsPageBehindTheBack, AHostsRefillOfTheActionListsKeepsTheRecordsList
     ASSERT_EQ(Editors().size(), 1u);
     TSettingsContainerActionListEditorSpr* editor = Editors()[0];
     EXPECT_TRUE(editor->FileName().endsWith(QStringLiteral("/beta.qal"))) << editor->FileName().toStdString();
-    EXPECT_EQ(PlainTextOf(*editor->TextView()), QStringLiteral("replace c d\n"));
+    EXPECT_EQ(PlainTextOf(*editor->TextView()).toStdString(), "replace c d\n");
     QTest::mouseClick(editor->CancelButton(), Qt::LeftButton);
     FlushDeletes();
     EXPECT_EQ(FHost.At(index).ValueText, "beta");
@@ -871,7 +871,7 @@ TEST_F(OptionsPageBehindTheBack, AHostsRefillOfTheActionListsKeepsTheRecordsList
     // A record naming a list that is not there: the refill shows it kept and marked.
     Page().Model().SetValue(index, "gone", 0);
     Page().FillActionLists();
-    EXPECT_EQ(box->currentText(), "gone");
+    EXPECT_EQ(box->currentText().toStdString(), "gone");
     EXPECT_FALSE(box->itemIcon(box->currentIndex()).isNull());
 }
 
@@ -960,6 +960,56 @@ TEST_F(OptionsPageBehindTheBack, AListNameWithDotsComesBackAndAHiddenOneIsRefuse
     Editors()[0]->close();
     FlushDeletes();
     EXPECT_FALSE(std::filesystem::exists(FHost.ActionFolder() + "/v1.old.qal"));
+}
+
+TEST_F(OptionsPageBehindTheBack, EditAndDeleteSayWhyTheyRefuseANameOrAMissingList)
+{
+    // A file beside the lists' folder, which a name leaving the folder would reach.
+    const std::string victim = FFolder.file("victim.qal");
+    tktest::WriteFileBytes(victim, "keep me\n");
+    tktest::WriteFileBytes(FHost.ActionFolder() + "/alpha.qal", "");
+    FHost.Start();
+    ASSERT_TRUE(FHost.Ok());
+    const std::string saved = FHost.SavedText();
+    const size_t at = saved.find("actions=\r\n");
+    ASSERT_NE(at, std::string::npos) << saved;
+    auto handEdit = [&](const std::string& AName) {
+        std::string text = saved;
+        text.replace(at, 10, "actions=" + AName + "\r\n");
+        FHost.WriteSettingsFile(text);
+        FHost.Restart();
+        OpenTab(Ids().TabFiles);
+        ASSERT_EQ(FHost.At(Ids().Actions).ValueText, AName);
+        ASSERT_TRUE(List().ButtonEdit->isEnabled());
+    };
+    struct Case {
+        const char* Name;
+        std::string Stored;
+        std::function<TPaddingButton*()> Button;
+        const char* Says;
+    };
+    const std::vector<Case> cases = {
+        {"Edit on a name leaving the folder", "../victim", [&] { return List().ButtonEdit; }, "nicht geöffnet"},
+        {"Delete on a name leaving the folder", "../victim", [&] { return List().ButtonDelete; }, "nicht gelöscht"},
+        {"Delete on a list missing from its folder", "gone", [&] { return List().ButtonDelete; }, "fehlt"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        ASSERT_NO_FATAL_FAILURE(handEdit(c.Stored));
+        std::string message;
+        {
+            tktest::DialogScript script;
+            script.Then(tktest::KeepMessage(message));
+            ClickListButton(c.Button());
+        }
+        EXPECT_NE(message.find("\"" + c.Stored + "\""), std::string::npos) << message;
+        EXPECT_NE(message.find(c.Says), std::string::npos) << message;
+        EXPECT_TRUE(Editors().empty());
+        EXPECT_EQ(tktest::ReadFileBytes(victim), "keep me\n");
+        EXPECT_EQ(FHost.At(Ids().Actions).ValueText, c.Stored) << "the stored name was dropped";
+        auto* box = qobject_cast<QComboBox*>(FHost.ControlOf(Ids().Actions));
+        EXPECT_EQ(box->currentText().toStdString(), c.Stored);
+    }
 }
 
 TEST_F(OptionsPageBehindTheBack, AStoredListNameWhoseFileIsMissingAtLoadIsKept)
