@@ -31,6 +31,7 @@
 #include "SettingsContainerModel.h"
 #include "QorTypes.h"
 
+#include <QPointer>
 #include <QWidget>
 
 #include <cstdint>
@@ -38,6 +39,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 class QScrollArea;
@@ -46,6 +48,8 @@ class TActionListObj;
 class TAdvancedComboBox;
 class TDocINI;
 class TPaddingButton;
+class TSettingsContainerVirtualListViewDialog;
+class QDialog;
 
 using TSettingsContainerCustomTabValueChangeNotification = std::function<void(
     QObject* Sender, int32_t AControlID, const std::string& ANewValue, int32_t ANewValueInt, double ANewValueDouble)>;
@@ -220,6 +224,8 @@ public:
     void ActionListEditorChange(QObject* Sender, int32_t AControlIndex);
     // The list-item dialog's values become a new row of list view AListIndex.
     void ListItemDialogOK(int32_t AListIndex, const TStrArray& AValues);
+    // The list-item windows still open take the texts of the language now in use.
+    void RelabelListItemWindows();
     // A list view's value is its rows (cells joined by TAB, rows by "|", with
     // backslash escapes); the user's changes store it and report it, and
     // writing values shows it.
@@ -240,6 +246,9 @@ protected:
     void changeEvent(QEvent* AEvent) override;
 
 private:
+    // The texts and fields of the list-item window of list view AListIndex.
+    void DescribeListItemDialog(int32_t AListIndex, TSettingsContainerVirtualListViewDialog& ADialog) const;
+
     void FireValueChange(int32_t AReported, int32_t ATabIndex, const std::string& AText, int32_t AInt,
                          double ADouble);
     void AddTabWidgets(int32_t ATabID, const TSettingsContainerTab& ATab);
@@ -251,6 +260,8 @@ private:
     const TSettingsContainerItemWidgets& WidgetsOf(int32_t AIndex) const;
 
     std::vector<TSettingsContainerItemWidgets> FItemWidgets;
+    // The list-item windows the page opened, with their list views.
+    std::vector<std::pair<QPointer<QDialog>, int32_t>> FListItemWindows;
     std::vector<TSettingsContainerTabWidgets> FTabWidgets;
     bool FControlsCreated = false;
     bool FUpdating = false;

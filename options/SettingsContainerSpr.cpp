@@ -128,6 +128,7 @@ void TSettingsContainerSpr::SetLanguage(int32_t ALanguage)
     for (const auto& [index, window] : FMemoDialogs)
         if (window.Dialog)
             window.Dialog->Relabel(Utf8ToQString(MemoCaption(index)));
+    RelabelListItemWindows();
     RelabelActionListEditors();
 }
 

@@ -7,7 +7,8 @@
 // through TRegisteredSettingsContainer; register it with
 // RegisterControl(rcSettingsContainer, page, "", "").
 //
-// SetLanguage relabels by the kind table; an edit or memo shows its
+// SetLanguage relabels by the kind table, and the windows the page opened
+// that are still open (memo, list-item, editor); an edit or memo shows its
 // translated default only while the user has not touched it, and putting it
 // there is the page's own write: it stays a default and reports nothing.
 //

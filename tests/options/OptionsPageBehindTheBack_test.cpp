@@ -1125,7 +1125,7 @@ TEST_F(OptionsPageBehindTheBack, EveryControlOfANarrowPageIsWithinReachInEveryLa
 
 // ---- the page's windows and fields over time ----
 
-TEST_F(OptionsPageBehindTheBack, TheOpenMemoWindowAndEditorFollowALanguageSwitch)
+TEST_F(OptionsPageBehindTheBack, TheOpenMemoListItemAndEditorWindowsFollowALanguageSwitch)
 {
     tktest::WriteFileBytes(FHost.ActionFolder() + "/alpha.qal", "");
     FHost.Start();
@@ -1141,8 +1141,38 @@ TEST_F(OptionsPageBehindTheBack, TheOpenMemoWindowAndEditorFollowALanguageSwitch
     ASSERT_EQ(Editors().size(), 1u);
     TSettingsContainerActionListEditorSpr* editor = Editors()[0];
     const QString englishMemo = dialog->windowTitle(), englishEditor = editor->windowTitle();
+    // Two list-item windows, one with a text typed in.
+    QPushButton* add = nullptr;
+    for (auto* button : FHost.ControlOf(Ids().TableRow)->findChildren<QPushButton*>())
+        if (button->property("tag").toInt() == 1)
+            add = button;
+    ASSERT_NE(add, nullptr);
+    Page().ScrollBox()->ensureWidgetVisible(add);
+    QTest::mouseClick(add, Qt::LeftButton);
+    QTest::mouseClick(add, Qt::LeftButton);
+    std::vector<QDialog*> forms;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* d = qobject_cast<QDialog*>(w); d && d->isVisible() && w->findChild<QLineEdit*>("field0"))
+            forms.push_back(d);
+    ASSERT_EQ(forms.size(), 2u);
+    QTest::keyClicks(forms[0]->findChild<QLineEdit*>("field0"), "typed");
+    ASSERT_EQ(forms[0]->windowTitle().toStdString(), "Add");
 
     FHost.SwitchLanguage(kGerman);
+    for (QDialog* form : forms) {
+        SCOPED_TRACE("list-item window");
+        EXPECT_EQ(QStringToUtf8(form->windowTitle()), LanguageStrings[444]);
+        EXPECT_EQ(QStringToUtf8(form->findChild<QPushButton*>("bt_cancel")->text()), LanguageStrings[157]);
+        EXPECT_EQ(QStringToUtf8(form->findChild<QPushButton*>("bt_ok")->text()), LanguageStrings[149]);
+        EXPECT_EQ(QStringToUtf8(form->findChild<QLabel*>("la_options")->text()), LanguageStrings[19]);
+        EXPECT_EQ(QStringToUtf8(form->findChild<QCheckBox*>("field1")->text()), LanguageStrings[realtext::Color]);
+        std::vector<std::string> captions;
+        for (const QLabel* label : form->findChild<QWidget*>("p_fields")->findChildren<QLabel*>())
+            captions.push_back(QStringToUtf8(label->text()));
+        EXPECT_NE(std::find(captions.begin(), captions.end(), LanguageStrings[realtext::Title]), captions.end())
+            << "the text field's caption stayed English";
+    }
+    EXPECT_EQ(forms[0]->findChild<QLineEdit*>("field0")->text().toStdString(), "typed") << "the switch lost the typing";
     EXPECT_NE(dialog->windowTitle(), englishMemo);
     EXPECT_EQ(dialog->windowTitle(), Utf8ToQString(Page().MemoCaption(comment)));
     EXPECT_EQ(QStringToUtf8(dialog->CancelButton()->text()), LanguageStrings[157]);
