@@ -21,7 +21,13 @@
 //
 // The wheel scrolls the page by a tenth of its turn, except over the control
 // that has the focus (given by a click or Tab, never by the wheel), which
-// takes it as its own (OptionsWheel.h).
+// takes it as its own, and over a view that holds no value, which scrolls
+// (OptionsWheel.h); every item's control holds its value.
+//
+// A host may call FillActionLists at any time: the refilled boxes go on
+// showing their records' lists. A window's Cancel gives an item back its whole
+// value (RestoreValue), also that nobody had set it, so an untouched item
+// keeps following the language.
 //
 // Every control carries its item index in the dynamic property "tag"; row
 // buttons carry their button number. Items and tabs are addressed by index and

@@ -16,7 +16,8 @@
 //   reports no text on Cancel.
 // - TSettingsContainerActionListEditorSpr edits one action-list file: a list
 //   of the parsed actions, the file's text, and a column for adding actions of
-//   the offered definitions. The list and the text are not kept in step; Save
+//   the offered definitions. The list holds no value (Save writes the text),
+//   so it scrolls under the wheel without the focus (OptionsWheel.h). The list and the text are not kept in step; Save
 //   writes the text view only, and Add writes a line that reads back as the
 //   row it adds byte for byte. Parameters the line form cannot carry
 //   (QorActionListObjetcs.h) are refused with a message naming the character,
