@@ -25,7 +25,8 @@ QString CaptionWithColon(const QString& ACaption);
 
 // The options pages' windows: top-level, above other windows, with only the
 // system menu and the close box, not modal, freed when closed; their boxes
-// take the wheel only with the focus (OptionsWheel.h).
+// that hold a value take the wheel only with the focus, and their views that
+// hold none scroll under it (OptionsWheel.h).
 void SetToolWindowFlags(QDialog& AForm);
 // Centred on the main form, shown and brought forward.
 void ShowToolWindow(QDialog& AForm);

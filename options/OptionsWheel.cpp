@@ -1,9 +1,26 @@
 #include "OptionsWheel.h"
 
+#include <QAbstractScrollArea>
 #include <QApplication>
 #include <QChildEvent>
+#include <QScrollArea>
 #include <QWheelEvent>
 #include <QWidget>
+
+namespace {
+
+constexpr const char* kViewWithoutValue = "optionsWheelViewWithoutValue";
+
+// A copy of a notch as the window system sent it, for AReceiver.
+void SendWheel(QWidget* AReceiver, const QWheelEvent& AWheel)
+{
+    QWheelEvent passed(AReceiver->mapFromGlobal(AWheel.globalPosition()), AWheel.globalPosition(), AWheel.pixelDelta(),
+                       AWheel.angleDelta(), AWheel.buttons(), AWheel.modifiers(), AWheel.phase(), AWheel.inverted(),
+                       AWheel.source(), AWheel.pointingDevice());
+    QCoreApplication::sendEvent(AReceiver, &passed);
+}
+
+} // namespace
 
 TOptionsWheelRule::TOptionsWheelRule(QWidget* AArea, TScroll AScroll)
     : QObject(AArea), FArea(AArea), FScroll(std::move(AScroll))
@@ -46,6 +63,30 @@ QWidget* TOptionsWheelRule::BoxOf(QWidget* AWidget) const
     return box;
 }
 
+void TOptionsWheelRule::MarkViewWithoutValue(QWidget* AView)
+{
+    if (AView)
+        AView->setProperty(kViewWithoutValue, true);
+}
+
+bool TOptionsWheelRule::HoldsNoValue(const QWidget* AWidget)
+{
+    if (!AWidget)
+        return false;
+    // A scroll area only holds other widgets; a subclass (a text view, a
+    // list) may hold a value and says so by not being marked.
+    return AWidget->property(kViewWithoutValue).toBool() ||
+        (AWidget->metaObject() == &QScrollArea::staticMetaObject);
+}
+
+QWidget* TOptionsWheelRule::ViewWithoutValueOf(QWidget* AWidget) const
+{
+    for (QWidget* w = AWidget; w && w != FArea && !w->isWindow(); w = w->parentWidget())
+        if (HoldsNoValue(w))
+            return w;
+    return nullptr;
+}
+
 bool TOptionsWheelRule::TakesWheel(QWidget* AWidget) const
 {
     QWidget* box = BoxOf(AWidget);
@@ -56,9 +97,13 @@ bool TOptionsWheelRule::eventFilter(QObject* AWatched, QEvent* AEvent)
 {
     switch (AEvent->type()) {
     case QEvent::ChildAdded:
-        // Watched while it is still being built, so its own parts are too.
-        if (auto* child = qobject_cast<QWidget*>(static_cast<QChildEvent*>(AEvent)->child()))
+        // Watched while it is still being built, so its own parts are too;
+        // one built elsewhere and put in whole brings its parts along.
+        if (auto* child = qobject_cast<QWidget*>(static_cast<QChildEvent*>(AEvent)->child())) {
             Watch(child);
+            for (QWidget* part : child->findChildren<QWidget*>())
+                Watch(part);
+        }
         return false;
     case QEvent::Polish:
         // A box sets its policy in its own constructor, after it was added.
@@ -75,6 +120,18 @@ bool TOptionsWheelRule::eventFilter(QObject* AWatched, QEvent* AEvent)
     if (!widget || widget->window() != FArea->window() || TakesWheel(widget))
         return false;
     const auto* wheel = static_cast<QWheelEvent*>(AEvent);
+    if (QWidget* view = ViewWithoutValueOf(widget)) {
+        // Over the view's own parts (its viewport, its scroll bars, what it
+        // shows) the view scrolls; at its end Qt hands the notch to its
+        // parent, where this rule sees it again.
+        const QWidget* box = BoxOf(widget);
+        if (!box || box == view)
+            return false;
+        // A value box inside it without the focus: the view scrolls instead.
+        auto* area = qobject_cast<QAbstractScrollArea*>(view);
+        SendWheel(area ? area->viewport() : view, *wheel);
+        return true;
+    }
     if (FScroll) {
         FScroll(*wheel);
         return true;
@@ -82,10 +139,6 @@ bool TOptionsWheelRule::eventFilter(QObject* AWatched, QEvent* AEvent)
     if (FArea->isWindow() || !FArea->parentWidget())
         return true;
     // Handed on as if the area had left it.
-    QWidget* parent = FArea->parentWidget();
-    QWheelEvent passed(parent->mapFromGlobal(wheel->globalPosition()), wheel->globalPosition(), wheel->pixelDelta(),
-                       wheel->angleDelta(), wheel->buttons(), wheel->modifiers(), wheel->phase(), wheel->inverted(),
-                       wheel->source(), wheel->pointingDevice());
-    QCoreApplication::sendEvent(parent, &passed);
+    SendWheel(FArea->parentWidget(), *wheel);
     return true;
 }

@@ -1,13 +1,18 @@
 #pragma once
 // The wheel rule of every box the options pages show (the page, the output
-// block, the list-item and memo windows, the action-list editor): a box takes
-// the wheel only while it has the focus, given by a click or Tab, never by the
-// wheel itself. Over any other widget the notch goes to the area's own
-// scrolling: the page scrolls, a block hands it to the widget it sits in, a
-// window drops it. A resting pointer so never changes a value.
+// block, the list-item and memo windows, the action-list editor): a box that
+// holds a value takes the wheel only while it has the focus, given by a click
+// or Tab, never by the wheel itself. A view that holds no value - a plain
+// scroll area, or a view its builder marks so (a list that only shows
+// things, such as the editor's list of actions) - scrolls under the wheel
+// without the focus, as does a value box inside it by handing the notch to
+// the view; a view at its end hands the notch on as if it were not there.
+// Over any other widget the notch goes to the area's own scrolling: the page
+// scrolls, a block hands it to the widget it sits in, a window drops it. A
+// resting pointer so never changes a value, and never takes the focus.
 //
-// The rule watches its area and every widget put into it later, so a box
-// added after the build cannot skip it.
+// The rule watches its area and every widget put into it later, with the
+// widgets inside it, so a box added after the build cannot skip it.
 
 #include <QObject>
 
@@ -27,8 +32,16 @@ public:
     // (nowhere for a window).
     static TOptionsWheelRule* Install(QWidget* AArea, TScroll AScroll = {});
 
+    // Marks AView as a view that holds no value: it scrolls under the wheel
+    // without the focus. A plain QScrollArea counts as one unmarked.
+    static void MarkViewWithoutValue(QWidget* AView);
+    static bool HoldsNoValue(const QWidget* AWidget);
+
     // The box AWidget is part of (itself, for a box), null for none.
     QWidget* BoxOf(QWidget* AWidget) const;
+    // The innermost view holding no value around AWidget (itself included),
+    // inside the area; null for none.
+    QWidget* ViewWithoutValueOf(QWidget* AWidget) const;
     // Whether the widget under the pointer is part of the box with the focus.
     bool TakesWheel(QWidget* AWidget) const;
 

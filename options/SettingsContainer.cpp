@@ -519,6 +519,8 @@ void TSettingsContainer::FillActionLists()
             for (const std::string& name : names)
                 combo->addItem(Utf8ToQString(name));
         }
+        // The refilled box shows the record's list again, whoever refilled it.
+        ShowValue(list.ItemIndex);
         ShowActionListState(wrapper);
     }
 }
@@ -693,6 +695,15 @@ void TSettingsContainer::MemoDialogChange(QObject*, int32_t AControlIndex, const
         memo->setPlainText(Utf8ToQString(AText));
 }
 
+void TSettingsContainer::RestoreValue(int32_t AIndex, const TSettingsContainerValue& AValue)
+{
+    if (!FModel.RestoreValue(AIndex, AValue))
+        return;
+    ShowValue(AIndex);
+    const TSettingsContainerControl& item = Items[static_cast<size_t>(AIndex)];
+    FireValueChange(AIndex, item.TabIndex, item.ValueText, item.ValueInt, 0.0);
+}
+
 void TSettingsContainer::ListButtonClick(QObject* Sender)
 {
     auto* button = qobject_cast<TPaddingButton*>(Sender);
@@ -711,30 +722,7 @@ void TSettingsContainer::ListButtonClick(QObject* Sender)
     switch (RowButtonNumber(button)) {
     case 1: {
         TSettingsContainerVirtualListViewDialog dialog(this);
-        // The dialog speaks the page's language, English without one.
-        dialog.StrCaption = Utf8ToQString(TextOf(kTextAdd, "Add"));
-        dialog.StrCancel = Utf8ToQString(TextOf(kTextCancel, "Cancel"));
-        dialog.StrOk = Utf8ToQString(TextOf(kTextOK, "OK"));
-        dialog.StrOptions = Utf8ToQString(TextOf(kTextOptions, "Options"));
-        for (const int32_t child : list.ChildIndexes) {
-            int32_t fieldKind = kListDialogEdit;
-            std::string caption;
-            if (ValidItem(child)) {
-                const TSettingsContainerControl& column = Items[static_cast<size_t>(child)];
-                const int32_t definition = column.AuxIndex;
-                if (definition >= 0 && definition < static_cast<int32_t>(ColumnDefinitions.size())) {
-                    const auto& def = ColumnDefinitions[static_cast<size_t>(definition)];
-                    // Column type 0 is one line, 1 several lines, 2 a check box; any other one line.
-                    fieldKind = def.ColumnType == 1 ? kListDialogMemo
-                                : def.ColumnType == 2 ? kListDialogCheckBox
-                                                      : kListDialogEdit;
-                    caption = TextLookup ? TextOf(def.CaptionTextId, column.Caption) : std::string();
-                }
-            }
-            // Text fields start empty; a check box starts checked.
-            dialog.AddControl(fieldKind, Utf8ToQString(caption),
-                              fieldKind == kListDialogCheckBox ? QStringLiteral("1") : QString());
-        }
+        DescribeListItemDialog(listIndex, dialog);
         dialog.OnOK = [this, listIndex](QObject*, const QStringList& AValues) {
             TStrArray values;
             for (const QString& value : AValues)
@@ -742,6 +730,9 @@ void TSettingsContainer::ListButtonClick(QObject* Sender)
             ListItemDialogOK(listIndex, values);
         };
         dialog.Execute();
+        // Open windows are relabelled on a language switch; closed ones drop out.
+        std::erase_if(FListItemWindows, [](const auto& AWindow) { return !AWindow.first; });
+        FListItemWindows.emplace_back(dialog.Form(), listIndex);
         return;
     }
     case 3:
@@ -754,6 +745,47 @@ void TSettingsContainer::ListButtonClick(QObject* Sender)
         return;
     default: // button 2 edits nothing yet
         return;
+    }
+}
+
+void TSettingsContainer::DescribeListItemDialog(int32_t AListIndex, TSettingsContainerVirtualListViewDialog& ADialog) const
+{
+    if (!ValidItem(AListIndex))
+        return;
+    const TSettingsContainerControl& list = Items[static_cast<size_t>(AListIndex)];
+    // The dialog speaks the page's language, English without one.
+    ADialog.StrCaption = Utf8ToQString(TextOf(kTextAdd, "Add"));
+    ADialog.StrCancel = Utf8ToQString(TextOf(kTextCancel, "Cancel"));
+    ADialog.StrOk = Utf8ToQString(TextOf(kTextOK, "OK"));
+    ADialog.StrOptions = Utf8ToQString(TextOf(kTextOptions, "Options"));
+    for (const int32_t child : list.ChildIndexes) {
+        int32_t fieldKind = kListDialogEdit;
+        std::string caption;
+        if (ValidItem(child)) {
+            const TSettingsContainerControl& column = Items[static_cast<size_t>(child)];
+            const int32_t definition = column.AuxIndex;
+            if (definition >= 0 && definition < static_cast<int32_t>(ColumnDefinitions.size())) {
+                const auto& def = ColumnDefinitions[static_cast<size_t>(definition)];
+                // Column type 0 is one line, 1 several lines, 2 a check box; any other one line.
+                fieldKind = def.ColumnType == 1 ? kListDialogMemo
+                            : def.ColumnType == 2 ? kListDialogCheckBox
+                                                  : kListDialogEdit;
+                caption = TextLookup ? TextOf(def.CaptionTextId, column.Caption) : std::string();
+            }
+        }
+        // Text fields start empty; a check box starts checked.
+        ADialog.AddControl(fieldKind, Utf8ToQString(caption),
+                           fieldKind == kListDialogCheckBox ? QStringLiteral("1") : QString());
+    }
+}
+
+void TSettingsContainer::RelabelListItemWindows()
+{
+    std::erase_if(FListItemWindows, [](const auto& AWindow) { return !AWindow.first; });
+    for (const auto& [form, listIndex] : FListItemWindows) {
+        TSettingsContainerVirtualListViewDialog texts;
+        DescribeListItemDialog(listIndex, texts);
+        texts.RelabelForm(form);
     }
 }
 

@@ -21,7 +21,13 @@
 //
 // The wheel scrolls the page by a tenth of its turn, except over the control
 // that has the focus (given by a click or Tab, never by the wheel), which
-// takes it as its own (OptionsWheel.h).
+// takes it as its own, and over a view that holds no value, which scrolls
+// (OptionsWheel.h); every item's control holds its value.
+//
+// A host may call FillActionLists at any time: the refilled boxes go on
+// showing their records' lists. A window's Cancel gives an item back its whole
+// value (RestoreValue), also that nobody had set it, so an untouched item
+// keeps following the language.
 //
 // Every control carries its item index in the dynamic property "tag"; row
 // buttons carry their button number. Items and tabs are addressed by index and
@@ -31,6 +37,7 @@
 #include "SettingsContainerModel.h"
 #include "QorTypes.h"
 
+#include <QPointer>
 #include <QWidget>
 
 #include <cstdint>
@@ -38,6 +45,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 class QScrollArea;
@@ -46,6 +54,8 @@ class TActionListObj;
 class TAdvancedComboBox;
 class TDocINI;
 class TPaddingButton;
+class TSettingsContainerVirtualListViewDialog;
+class QDialog;
 
 using TSettingsContainerCustomTabValueChangeNotification = std::function<void(
     QObject* Sender, int32_t AControlID, const std::string& ANewValue, int32_t ANewValueInt, double ANewValueDouble)>;
@@ -165,7 +175,7 @@ public:
     void SaveSettings(TDocINI& ADocument);
     void UpdateTabCounts();
     // Looks for the action lists of every action-list item: the model learns
-    // their names, and the lists show them.
+    // their names, and the lists show them, each still showing its record's list.
     void FillActionLists();
     // An action list's box and its Edit and Delete show while there are lists;
     // Edit and Delete are enabled while one is picked.
@@ -213,10 +223,15 @@ public:
     // The memo window's caption of a memo item: its tab's and its own caption.
     std::string MemoCaption(int32_t AIndex) const;
     void MemoDialogChange(QObject* Sender, int32_t AControlIndex, const std::string& AText);
+    // The item takes back a value it had (Model().ValueOf), unset state
+    // included; its control shows it and the change is reported.
+    void RestoreValue(int32_t AIndex, const TSettingsContainerValue& AValue);
     void ListButtonClick(QObject* Sender);
     void ActionListEditorChange(QObject* Sender, int32_t AControlIndex);
     // The list-item dialog's values become a new row of list view AListIndex.
     void ListItemDialogOK(int32_t AListIndex, const TStrArray& AValues);
+    // The list-item windows still open take the texts of the language now in use.
+    void RelabelListItemWindows();
     // A list view's value is its rows (cells joined by TAB, rows by "|", with
     // backslash escapes); the user's changes store it and report it, and
     // writing values shows it.
@@ -237,6 +252,9 @@ protected:
     void changeEvent(QEvent* AEvent) override;
 
 private:
+    // The texts and fields of the list-item window of list view AListIndex.
+    void DescribeListItemDialog(int32_t AListIndex, TSettingsContainerVirtualListViewDialog& ADialog) const;
+
     void FireValueChange(int32_t AReported, int32_t ATabIndex, const std::string& AText, int32_t AInt,
                          double ADouble);
     void AddTabWidgets(int32_t ATabID, const TSettingsContainerTab& ATab);
@@ -248,6 +266,8 @@ private:
     const TSettingsContainerItemWidgets& WidgetsOf(int32_t AIndex) const;
 
     std::vector<TSettingsContainerItemWidgets> FItemWidgets;
+    // The list-item windows the page opened, with their list views.
+    std::vector<std::pair<QPointer<QDialog>, int32_t>> FListItemWindows;
     std::vector<TSettingsContainerTabWidgets> FTabWidgets;
     bool FControlsCreated = false;
     bool FUpdating = false;

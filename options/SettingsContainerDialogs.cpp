@@ -22,9 +22,14 @@ public:
         int32_t Kind = -1;
         QString Value;
         QWidget* Widget = nullptr;
+        // The caption above a text field; a check box carries its own.
+        QLabel* Caption = nullptr;
     };
     std::vector<TField> Fields;
     TSettingsContainerVirtualListViewDialogOK OnOK;
+    QLabel* OptionsLabel = nullptr;
+    QPushButton* CancelButton = nullptr;
+    QPushButton* OKButton = nullptr;
 
     QStringList Values() const
     {
@@ -79,6 +84,26 @@ QDialog* TSettingsContainerVirtualListViewDialog::Form() const
     return FForm.data();
 }
 
+bool TSettingsContainerVirtualListViewDialog::RelabelForm(QDialog* AForm) const
+{
+    auto* form = dynamic_cast<TSettingsContainerVirtualListViewForm*>(AForm);
+    if (!form)
+        return false;
+    form->setWindowTitle(StrCaption);
+    form->CancelButton->setText(StrCancel);
+    form->OKButton->setText(StrOk);
+    if (form->OptionsLabel)
+        form->OptionsLabel->setText(StrOptions);
+    for (size_t i = 0; i < form->Fields.size() && i < FControls.size(); ++i) {
+        const TSettingsContainerVirtualListViewForm::TField& field = form->Fields[i];
+        if (field.Caption)
+            field.Caption->setText(FControls[i].Caption);
+        else if (auto* box = qobject_cast<QCheckBox*>(field.Widget))
+            box->setText(FControls[i].Caption);
+    }
+    return true;
+}
+
 bool TSettingsContainerVirtualListViewDialog::Execute()
 {
     const bool building = !FForm;
@@ -121,7 +146,8 @@ void TSettingsContainerVirtualListViewDialog::BuildForm()
         TSettingsContainerVirtualListViewForm::TField field{control.Kind, control.Value, nullptr};
         switch (control.Kind) {
         case kListDialogMemo: {
-            fieldLayout->addWidget(MakeCaption(fields, control.Caption));
+            field.Caption = MakeCaption(fields, control.Caption);
+            fieldLayout->addWidget(field.Caption);
             auto* memo = new QPlainTextEdit(fields);
             memo->setMinimumHeight(120);
             memo->setLineWrapMode(QPlainTextEdit::NoWrap);
@@ -130,7 +156,8 @@ void TSettingsContainerVirtualListViewDialog::BuildForm()
             break;
         }
         case kListDialogEdit: {
-            fieldLayout->addWidget(MakeCaption(fields, control.Caption));
+            field.Caption = MakeCaption(fields, control.Caption);
+            fieldLayout->addWidget(field.Caption);
             field.Widget = new QLineEdit(control.Value, fields);
             break;
         }
@@ -139,6 +166,7 @@ void TSettingsContainerVirtualListViewDialog::BuildForm()
                 auto* label = MakeCaption(fields, StrOptions);
                 label->setObjectName(QStringLiteral("la_options"));
                 fieldLayout->addWidget(label);
+                form->OptionsLabel = label;
                 optionsLabel = true;
             }
             auto* box = new QCheckBox(control.Caption, fields);
@@ -168,6 +196,8 @@ void TSettingsContainerVirtualListViewDialog::BuildForm()
     ok->setDefault(true);
     buttonLayout->addWidget(cancel);
     buttonLayout->addWidget(ok);
+    form->CancelButton = cancel;
+    form->OKButton = ok;
     buttonLayout->addStretch(1);
     layout->addWidget(buttons);
     layout->addStretch(1);

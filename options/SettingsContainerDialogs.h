@@ -7,7 +7,8 @@
 // The form outlives it, stays above other windows and frees itself when
 // closed. OK hands the fields' values, in record order, to OnOK (check boxes
 // "1" or "0", records of no known kind their own Value); the handler is
-// skipped once the caller given to the constructor is destroyed.
+// skipped once the caller given to the constructor is destroyed. A page
+// relabels a form still open after a language switch with RelabelForm.
 
 #include <QDialog>
 #include <QObject>
@@ -52,6 +53,11 @@ public:
     const TSettingsContainerVirtualListViewDialogControls& Controls() const { return FControls; }
     // The form while it is open; null before the first Execute and once closed.
     QDialog* Form() const;
+    // An open form of this kind (another dialog's Form()) takes this
+    // dialog's texts: its title, its buttons, the heading above the check
+    // boxes and the records' captions, in record order; what the user typed
+    // stays. False for another window.
+    bool RelabelForm(QDialog* AForm) const;
 
     // The form's title, its buttons and the heading above the check boxes;
     // a page sets them in its language.

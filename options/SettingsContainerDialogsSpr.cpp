@@ -6,6 +6,7 @@
 #include "QorControlHelpers.h"
 #include "QtBridge.h"
 #include "OptionsDialogSupport.h"
+#include "OptionsWheel.h"
 #include "QorDialogs.h"
 #include "TabPanel.h"
 #include "VirtualListView.h"
@@ -108,8 +109,12 @@ TSettingsContainerMemoDialogSpr::TSettingsContainerMemoDialogSpr(QWidget* AOwner
     // Cancel takes back what this window changed, and only that: a text the
     // item was given elsewhere meanwhile became the window's starting text.
     connect(FCancelButton, &QPushButton::clicked, this, [this] {
-        if (FChanged)
-            Report(FStartText);
+        if (FChanged) {
+            if (OnCancel)
+                FireGuarded("memo dialog cancel", OnCancel, this, FControlIndex);
+            else
+                Report(FStartText);
+        }
         close();
     });
 }
@@ -592,6 +597,8 @@ void TSettingsContainerActionListEditorSpr::BuildForm()
     listLayout->setContentsMargins(kSpacing, 0, 0, 0);
     FListView = new TVirtualListView(listPage);
     FListView->setObjectName(QStringLiteral("lv_actions"));
+    // It shows the actions read; Save writes the text view alone.
+    TOptionsWheelRule::MarkViewWithoutValue(FListView);
     FListView->Clear();
     const TStrArray none;
     FListView->AddColumn(TVirtualListViewColumnType::vlvColCustomStr, 0, LanguageStrings[600], 110, 0, taLeftJustify,

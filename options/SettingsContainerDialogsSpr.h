@@ -10,10 +10,14 @@
 //   item is given elsewhere while the window is open (a reset, a loaded
 //   profile, the program's write, a language switch) is handed to the window
 //   with TakeItemText: the window shows it, and it becomes the text Cancel
-//   goes back to, so Cancel takes back only the window's own change.
+//   goes back to, so Cancel takes back only the window's own change. A
+//   holder that keeps more of the item than its text (whether it was set at
+//   all) takes the change back itself through OnCancel; the window then
+//   reports no text on Cancel.
 // - TSettingsContainerActionListEditorSpr edits one action-list file: a list
 //   of the parsed actions, the file's text, and a column for adding actions of
-//   the offered definitions. The list and the text are not kept in step; Save
+//   the offered definitions. The list holds no value (Save writes the text),
+//   so it scrolls under the wheel without the focus (OptionsWheel.h). The list and the text are not kept in step; Save
 //   writes the text view only, and Add writes a line that reads back as the
 //   row it adds byte for byte. Parameters the line form cannot carry
 //   (QorActionListObjetcs.h) are refused with a message naming the character,
@@ -64,6 +68,7 @@ class TVirtualListView;
 
 using TSettingsContainerMemoDialogSprChange =
     std::function<void(QObject* Sender, int32_t AControlIndex, const QString& AText)>;
+using TSettingsContainerMemoDialogSprCancel = std::function<void(QObject* Sender, int32_t AControlIndex)>;
 
 class TSettingsContainerMemoDialogSpr : public QDialog {
 public:
@@ -80,6 +85,10 @@ public:
     void TakeItemText(const QString& AText);
 
     TSettingsContainerMemoDialogSprChange OnChange;
+    // Cancel after the user changed the text in the window: the handler gives
+    // the item back what it held before. Without one, Cancel reports the
+    // starting text through OnChange.
+    TSettingsContainerMemoDialogSprCancel OnCancel;
 
     QPlainTextEdit* Memo() const { return FMemo; }
     QPushButton* OKButton() const { return FOKButton; }

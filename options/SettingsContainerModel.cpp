@@ -488,13 +488,17 @@ void TSettingsContainerModel::ResetToDefault()
     // Only values go back: a list box's entries are its value, the lists of
     // every other kind its configuration.
     for (auto& item : FItems)
-        if (item.Included) {
-            ToDefault(item);
-            if (SettingsContainerKindValue(item.Kind).ListValue)
-                item.IntList = item.IntList2;
-            FollowChoice(item);
-            item.ValueSet = false;
-        }
+        if (item.Included)
+            ItemToDefault(item);
+}
+
+void TSettingsContainerModel::ItemToDefault(TSettingsContainerControl& AItem) const
+{
+    ToDefault(AItem);
+    if (SettingsContainerKindValue(AItem.Kind).ListValue)
+        AItem.IntList = AItem.IntList2;
+    FollowChoice(AItem);
+    AItem.ValueSet = false;
 }
 
 void TSettingsContainerModel::LoadSettings(TDocINI& ADocument)
@@ -631,6 +635,28 @@ bool TSettingsContainerModel::SetList(int32_t AIndex, const TIntArray& AEntries)
             entries.push_back(entry);
     item->IntList = entries;
     item->ValueSet = true;
+    return true;
+}
+
+TSettingsContainerValue TSettingsContainerModel::ValueOf(int32_t AIndex) const
+{
+    if (!ValidItem(AIndex))
+        return {};
+    const TSettingsContainerControl& item = FItems[static_cast<size_t>(AIndex)];
+    return {item.ValueText, item.ValueInt, item.ValueSet};
+}
+
+bool TSettingsContainerModel::RestoreValue(int32_t AIndex, const TSettingsContainerValue& AValue)
+{
+    TSettingsContainerControl* item = Writable(AIndex);
+    if (!item)
+        return false;
+    if (AValue.Set)
+        return SetValue(AIndex, AValue.Text, AValue.Int);
+    // Untouched again: its default as a reset gives it, in the language now
+    // in use, so it saves as an item nobody touched.
+    ItemToDefault(*item);
+    ApplyTranslatedDefault(AIndex);
     return true;
 }
 

@@ -164,6 +164,14 @@ private:
     const TSettingsContainerTabArray& FTabs;
 };
 using TSettingsContainerControls = std::vector<TSettingsContainerControl>;
+
+// An item's value as it stands, to be given back later: its text and number,
+// and whether the user, the program or a document set it.
+struct TSettingsContainerValue {
+    std::string Text;
+    int32_t Int = 0;
+    bool Set = false;
+};
 using TSettingsContainerVirtualListViewColumnDefinitions =
     std::vector<TSettingsContainerVirtualListViewColumnDefinition>;
 
@@ -245,6 +253,12 @@ public:
     // A value reported by a control or set by the program, brought to one its
     // control can show. False for an index outside the items.
     bool SetValue(int32_t AIndex, const std::string& AText, int32_t AInt);
+    // The value of an item as it stands (an empty one for an index outside).
+    TSettingsContainerValue ValueOf(int32_t AIndex) const;
+    // Gives an item back a value ValueOf took: a set one as SetValue does, an
+    // unset one as the item's default - translated in the language now in
+    // use - and unset again. False for an index outside the items.
+    bool RestoreValue(int32_t AIndex, const TSettingsContainerValue& AValue);
     // A radio is chosen: an option gives its group its ids; a lone radio is
     // chosen and the lone radios beside it are not. False for any other item.
     bool ChooseRadio(int32_t AIndex);
@@ -286,6 +300,8 @@ private:
     // The integer of an id list follows its text when a choice has that string id.
     void FollowChoice(TSettingsContainerControl& AItem) const;
     void Settle(int32_t AIndex);
+    // The item's value back to its default, unset, as a reset does.
+    void ItemToDefault(TSettingsContainerControl& AItem) const;
     // Of the lone radios of a set chosen together, the last stays chosen.
     void SettleLoneRadios();
 

@@ -47,6 +47,21 @@ const char* const kMessageNotOffered =
     "Eine Actionliste, deren Name mit einem Punkt beginnt, wäre eine versteckte Datei und würde nicht angeboten. "
     "Bitte wählen Sie einen anderen Namen.";
 
+// Why a list the box names cannot be opened or deleted: a name that would
+// leave the folder, or a list missing from it.
+std::string RefusedNameMessage(const std::string& AName, bool ADeleting)
+{
+    return "Der Name \"" + AName +
+        "\" ist kein gültiger Name einer Actionliste: Er darf weder \"/\" noch Steuerzeichen enthalten und "
+        "nicht \".\" oder \"..\" sein. Die Actionliste wurde nicht " +
+        (ADeleting ? "gelöscht." : "geöffnet.");
+}
+
+std::string MissingListMessage(const std::string& AName, const std::string& AFolder)
+{
+    return "Die Actionliste \"" + AName + "\" fehlt in ihrem Ordner und konnte nicht gelöscht werden.\n" + AFolder;
+}
+
 bool PathExists(const std::string& APath)
 {
     std::error_code error;
@@ -110,9 +125,10 @@ void TSettingsContainerSpr::SetLanguage(int32_t ALanguage)
     }
     UpdateTabCounts();
     // The windows the page opened speak the new language too.
-    for (const auto& [index, dialog] : FMemoDialogs)
-        if (dialog)
-            dialog->Relabel(Utf8ToQString(MemoCaption(index)));
+    for (const auto& [index, window] : FMemoDialogs)
+        if (window.Dialog)
+            window.Dialog->Relabel(Utf8ToQString(MemoCaption(index)));
+    RelabelListItemWindows();
     RelabelActionListEditors();
 }
 
@@ -205,13 +221,21 @@ void TSettingsContainerSpr::ActionListCommand(QObject* Sender)
         break;
     }
     case 2:
-        if (!ActionListPath(folder, name, extension, path))
+        if (!ActionListPath(folder, name, extension, path)) {
+            showError(RefusedNameMessage(name, false));
             return;
+        }
         mode = kEditorEdit;
         break;
     case 3: {
-        if (!ActionListPath(folder, name, extension, path) || !PathExists(path))
+        if (!ActionListPath(folder, name, extension, path)) {
+            showError(RefusedNameMessage(name, true));
             return;
+        }
+        if (!PathExists(path)) {
+            showError(MissingListMessage(name, folder));
+            return;
+        }
         std::error_code error;
         if (!std::filesystem::remove(std::filesystem::path(path), error) || error) {
             showError(kMessageNotDeleted);
@@ -241,7 +265,7 @@ void TSettingsContainerSpr::OpenMemoDialog(int32_t AControlIndex, const std::str
     // One dialog per memo: a second one would hand back its own starting text
     // on Cancel, over what the other confirmed.
     if (const auto open = FMemoDialogs.find(AControlIndex); open != FMemoDialogs.end()) {
-        if (TSettingsContainerMemoDialogSpr* dialog = open->second; dialog && dialog->isVisible()) {
+        if (TSettingsContainerMemoDialogSpr* dialog = open->second.Dialog; dialog && dialog->isVisible()) {
             dialog->raise();
             dialog->activateWindow();
             return;
@@ -256,7 +280,18 @@ void TSettingsContainerSpr::OpenMemoDialog(int32_t AControlIndex, const std::str
     };
     TSettingsContainerMemoDialogSpr* dialog =
         ShowMemoDialog(AControlIndex, Utf8ToQString(ACaption), Utf8ToQString(AText), this, change);
-    FMemoDialogs[AControlIndex] = dialog;
+    FMemoDialogs[AControlIndex] = {dialog, Model().ValueOf(AControlIndex)};
+    // Cancel gives the item back all it held, also that nobody had set it:
+    // an untouched item goes on showing the default of the language in use.
+    dialog->OnCancel = GuardedByReceiver(this, TSettingsContainerMemoDialogSprCancel([this](QObject* ASender, int32_t AIndex) {
+        const auto open = FMemoDialogs.find(AIndex);
+        if (open == FMemoDialogs.end() || open->second.Dialog != ASender)
+            return;
+        const bool outer = FTakingMemoDialogText;
+        FTakingMemoDialogText = true;
+        RestoreValue(AIndex, open->second.Start);
+        FTakingMemoDialogText = outer;
+    }));
     // The text is edited in the window while it is open: typing beside it on
     // the page would be overwritten by the window's next change or its Cancel.
     if (auto* memo = qobject_cast<QPlainTextEdit*>(ControlOf(AControlIndex))) {
@@ -267,8 +302,11 @@ void TSettingsContainerSpr::OpenMemoDialog(int32_t AControlIndex, const std::str
         // not; the window takes the text the item holds then, so its Cancel
         // keeps it.
         connect(memo->document(), &QTextDocument::contentsChanged, dialog, [this, dialog, AControlIndex] {
-            if (!FTakingMemoDialogText && ValidItem(AControlIndex))
-                dialog->TakeItemText(Utf8ToQString(Items[static_cast<size_t>(AControlIndex)].ValueText));
+            const auto open = FMemoDialogs.find(AControlIndex);
+            if (FTakingMemoDialogText || open == FMemoDialogs.end() || open->second.Dialog != dialog)
+                return;
+            open->second.Start = Model().ValueOf(AControlIndex);
+            dialog->TakeItemText(Utf8ToQString(Items[static_cast<size_t>(AControlIndex)].ValueText));
         });
     }
 }

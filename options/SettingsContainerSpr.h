@@ -7,13 +7,16 @@
 // through TRegisteredSettingsContainer; register it with
 // RegisterControl(rcSettingsContainer, page, "", "").
 //
-// SetLanguage relabels by the kind table; an edit or memo shows its
+// SetLanguage relabels by the kind table, and the windows the page opened
+// that are still open (memo, list-item, editor); an edit or memo shows its
 // translated default only while the user has not touched it, and putting it
 // there is the page's own write: it stays a default and reports nothing.
 //
 // Action-list names typed by the user never leave the action-list folder (see
-// SettingsContainerSprFiles.h). Deleting a list closes the editors open on it. The three action-list messages stand in German
-// in every language.
+// SettingsContainerSprFiles.h): Edit and Delete on a stored name that would
+// leave the folder say so, as New does, and open or delete nothing; Delete on
+// a list missing from its folder says so. Deleting a list closes the editors
+// open on it. The action-list messages stand in German in every language.
 
 #include "QorSettingsObjectControls.h"
 #include "SettingsContainer.h"
@@ -53,8 +56,15 @@ public:
     void ActionListCommand(QObject* Sender);
 
 private:
-    // The memo dialog open on each memo item, by item index.
-    std::map<int32_t, QPointer<TSettingsContainerMemoDialogSpr>> FMemoDialogs;
+    // A memo window open on an item, and the item's value its Cancel gives
+    // back: the one it had when the window opened, or the one the page gave
+    // it since.
+    struct TMemoWindow {
+        QPointer<TSettingsContainerMemoDialogSpr> Dialog;
+        TSettingsContainerValue Start;
+    };
+    // The memo window open on each memo item, by item index.
+    std::map<int32_t, TMemoWindow> FMemoDialogs;
     // Set while a memo window's change is written: the memo shows what the
     // window already holds.
     bool FTakingMemoDialogText = false;

@@ -15,16 +15,21 @@
 
 #include "DateTimeEdit.h"
 #include "ExpandablePanel.h"
+#include "OptionsDialogSupport.h"
 #include "OptionsTestSupport.h"
 #include "PaddingButton.h"
 #include "QtBridge.h"
 #include "ScriptedDialogs.h"
 #include "SettingsContainerDialogsSpr.h"
 #include "TabPanel.h"
+#include "TabbedLabel.h"
+#include "VirtualListView.h"
 #include "TestSupport.h"
 #include "Translations.h"
 
 #include <QAbstractButton>
+#include <QItemSelectionModel>
+#include <QAbstractScrollArea>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -42,6 +47,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <set>
 #include <tuple>
 
@@ -311,8 +317,9 @@ std::vector<QWidget*> BoxesOf(QWidget& AArea)
 }
 
 // Three notches with the pointer resting over ABox, where the window shows
-// it: down, up, down. False when no part of it is under the pointer.
-bool ThreeNotchesOver(QWidget& ABox, const QRect& AVisible)
+// it: down, up, down. False when no part of it is under the pointer; AUnder,
+// when given, gets the widget under the pointer.
+bool ThreeNotchesOver(QWidget& ABox, const QRect& AVisible, QWidget** AUnder = nullptr)
 {
     QWidget* window = ABox.window();
     const QRect shown = AVisible.intersected(QRect(ABox.mapTo(window, QPoint(0, 0)), ABox.size()));
@@ -322,6 +329,8 @@ bool ThreeNotchesOver(QWidget& ABox, const QRect& AVisible)
     QWidget* under = window->childAt(at);
     if (under != &ABox && !ABox.isAncestorOf(under))
         return false;
+    if (AUnder)
+        *AUnder = under;
     for (const int notch : {-1, 1, -1})
         TurnWheel(*window, at, notch);
     return true;
@@ -394,10 +403,36 @@ TEST_F(OptionsPageBehindTheBack, ANotchOverThePageMovesItByATenthOfTheWheelsTurn
     }
 }
 
-TEST_F(OptionsPageBehindTheBack, EveryBoxOfThePagesWindowsLeavesTheWheelAloneWithoutTheFocus)
+// Every scroll position of a window's views.
+std::map<const QAbstractScrollArea*, int> ScrollPositions(const QWidget& AWindow)
 {
+    std::map<const QAbstractScrollArea*, int> positions;
+    for (const QAbstractScrollArea* area : AWindow.findChildren<QAbstractScrollArea*>())
+        if (area->window() == &AWindow)
+            positions[area] = area->verticalScrollBar()->value();
+    return positions;
+}
+
+// Shows page ATab of the editor with a click on its tab.
+void ClickEditorTab(TSettingsContainerActionListEditorSpr& AEditor, int ATab)
+{
+    TTabbedLabel* label = AEditor.TabPanel()->Label();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return label->TabEdges().size() >= 2; })) << "the tabs were never painted";
+    const int from = ATab == 0 ? label->TabStartPosition() : label->TabEdges()[static_cast<size_t>(ATab) - 1];
+    QTest::mouseClick(label, Qt::LeftButton, {},
+                      QPoint((from + label->TabEdges()[static_cast<size_t>(ATab)]) / 2, label->height() / 2));
+    QApplication::processEvents();
+    ASSERT_EQ(AEditor.TabPanel()->TabIndex(), ATab);
+}
+
+TEST_F(OptionsPageBehindTheBack, EveryBoxOfThePagesWindowsLeavesTheWheelAloneWithoutTheFocusAndEveryViewScrolls)
+{
+    // Lists and texts long enough to scroll: a box that took the wheel would show it.
     const std::string file = FHost.ActionFolder() + "/alpha.qal";
-    tktest::WriteFileBytes(file, "replace a b\n");
+    std::string lines;
+    for (int i = 0; i < 200; ++i)
+        lines += "replace a" + std::to_string(i) + " b\n";
+    tktest::WriteFileBytes(file, lines);
     TActionListObj model;
     TActionListDefinitionRecord definition;
     definition.Name = "replace";
@@ -411,6 +446,8 @@ TEST_F(OptionsPageBehindTheBack, EveryBoxOfThePagesWindowsLeavesTheWheelAloneWit
     OpenTab(Ids().TabFiles);
     OpenTab(Ids().TabLists);
     PickList("alpha");
+    Page().Model().SetValue(Ids().Memo, lines, 0);
+    Page().ShowValue(Ids().Memo);
 
     // The memo window, the list-item window and the editor, each open.
     auto* memo = qobject_cast<QPlainTextEdit*>(FHost.ControlOf(Ids().Memo));
@@ -434,13 +471,24 @@ TEST_F(OptionsPageBehindTheBack, EveryBoxOfThePagesWindowsLeavesTheWheelAloneWit
     ASSERT_EQ(Editors().size(), 1u);
     TSettingsContainerActionListEditorSpr* editor = Editors().front();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !editor->Loading(); }));
+    ASSERT_EQ(editor->ListView()->GetItemCount(), 200);
 
+    // The views that hold no value, by name; every other box holds one.
+    const std::set<QString> views = {QStringLiteral("lv_actions")};
+    struct Shown {
+        QDialog* Window;
+        int EditorTab; // the editor's page shown first, -1 for another window
+    };
     const Records before = Snapshot();
-    for (QDialog* window : {static_cast<QDialog*>(memoWindow), form, static_cast<QDialog*>(editor)}) {
-        SCOPED_TRACE(window->metaObject()->className());
+    int viewsScrolled = 0;
+    for (const Shown& shown : {Shown{memoWindow, -1}, Shown{form, -1}, Shown{editor, 1}, Shown{editor, 0}}) {
+        QDialog* window = shown.Window;
+        SCOPED_TRACE(testing::Message() << window->metaObject()->className() << " page " << shown.EditorTab);
         window->raise();
         window->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+        if (shown.EditorTab >= 0)
+            ASSERT_NO_FATAL_FAILURE(ClickEditorTab(*editor, shown.EditorTab));
         // The focus rests on a button, which the wheel leaves alone.
         QPushButton* rest = window->findChildren<QPushButton*>().front();
         rest->setFocus();
@@ -450,12 +498,74 @@ TEST_F(OptionsPageBehindTheBack, EveryBoxOfThePagesWindowsLeavesTheWheelAloneWit
             if (box == rest)
                 continue;
             SCOPED_TRACE(testing::Message() << box->metaObject()->className() << " " << box->objectName().toStdString());
-            EXPECT_TRUE(ThreeNotchesOver(*box, window->rect())) << "the box is not under the pointer";
+            const std::map<const QAbstractScrollArea*, int> positions = ScrollPositions(*window);
+            QWidget* under = nullptr;
+            EXPECT_TRUE(ThreeNotchesOver(*box, window->rect(), &under)) << "the box is not under the pointer";
+            // The view the pointer rests on, if any: a box around one (a page of tabs) counts too.
+            const QWidget* view = nullptr;
+            for (const QWidget* w = under; w && w != window; w = w->parentWidget())
+                if (views.count(w->objectName()))
+                    view = w;
             EXPECT_EQ(BoxValues(*window), values) << "the wheel changed the window";
             EXPECT_EQ(QApplication::focusWidget(), rest) << "the box took the focus by the wheel";
+            for (const auto& [area, position] : ScrollPositions(*window)) {
+                if (area == view) {
+                    EXPECT_GT(position, positions.at(area)) << "the view did not scroll";
+                    ++viewsScrolled;
+                } else {
+                    EXPECT_EQ(position, positions.at(area))
+                        << area->metaObject()->className() << " " << area->objectName().toStdString()
+                        << " scrolled without the focus";
+                }
+            }
         }
     }
+    EXPECT_GE(viewsScrolled, 1) << "a view was never under the pointer";
     EXPECT_EQ(Snapshot(), before);
+}
+
+TEST_F(OptionsPageBehindTheBack, TheEditorsListOfActionsScrollsUnderTheWheelAsFarWithoutTheFocusAsWithIt)
+{
+    std::string lines;
+    for (int i = 0; i < 500; ++i)
+        lines += "replace a" + std::to_string(i) + " b\n";
+    tktest::WriteFileBytes(FHost.ActionFolder() + "/alpha.qal", lines);
+    TActionListObj model;
+    TActionListDefinitionRecord definition;
+    definition.Name = "replace";
+    definition.Param1Kind = TActionListParamKind::Line;
+    definition.Param2Kind = TActionListParamKind::Line;
+    model.AddDefinition(definition);
+    FHost.Start();
+    Page().ActionListModel = &model;
+    OpenTab(Ids().TabFiles);
+    PickList("alpha");
+    ClickListButton(List().ButtonEdit);
+    ASSERT_EQ(Editors().size(), 1u);
+    TSettingsContainerActionListEditorSpr* editor = Editors().front();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !editor->Loading(); }));
+    editor->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(editor));
+    ASSERT_NO_FATAL_FAILURE(ClickEditorTab(*editor, 0));
+    TVirtualListView* list = editor->ListView();
+    ASSERT_FALSE(list->hasFocus());
+    const QPoint at = list->viewport()->rect().center();
+    auto topRow = [&] { return list->indexAt(QPoint(4, 2)).row(); };
+    auto fiveNotches = [&] {
+        for (int n = 0; n < 5; ++n)
+            TurnWheel(*list->viewport(), at, -1);
+        return topRow();
+    };
+    const int withoutFocus = fiveNotches();
+    EXPECT_GT(withoutFocus, 0) << "the list did not move under the wheel";
+    EXPECT_FALSE(list->hasFocus()) << "the wheel gave the list the focus";
+    EXPECT_TRUE(list->selectionModel()->selectedIndexes().isEmpty()) << "the wheel chose a row";
+
+    // The same notches once the list has the focus, from the top again.
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(list->model()->index(topRow(), 0)).center());
+    ASSERT_TRUE(list->hasFocus());
+    list->scrollToTop();
+    EXPECT_EQ(fiveNotches(), withoutFocus);
 }
 
 // ---- the memo window ----
@@ -579,6 +689,82 @@ TEST_F(OptionsPageBehindTheBack, TheMemoWindowsCancelKeepsAResetOrALoadedProfile
     EXPECT_EQ(FHost.At(index).ValueText, "PROFILE-TEXT");
 }
 
+TEST_F(OptionsPageBehindTheBack, TheMemoWindowsCancelAfterALanguageSwitchLeavesAnUntouchedItemUntouched)
+{
+    struct Case {
+        const char* Name;
+        int32_t From;
+        int32_t To;
+    };
+    for (const Case& c : {Case{"German to English", kGerman, 0}, Case{"English to German", 0, kGerman}}) {
+        SCOPED_TRACE(c.Name);
+        // What the page saves with the memo untouched: the same start and switch, no window.
+        std::filesystem::remove(FHost.SettingsFile());
+        FHost.Start(c.From);
+        FHost.SwitchLanguage(c.To);
+        ASSERT_TRUE(FHost.Ok());
+        const std::string untouched = FHost.SavedText();
+        const std::string newDefault = FHost.At(Ids().Comment).ValueText;
+        std::filesystem::remove(FHost.SettingsFile());
+
+        FHost.Start(c.From);
+        const int32_t index = Ids().Comment;
+        const std::string oldDefault = FHost.At(index).ValueText;
+        ASSERT_NE(oldDefault, newDefault);
+        ASSERT_FALSE(FHost.At(index).ValueSet);
+        auto* memo = qobject_cast<QPlainTextEdit*>(FHost.ControlOf(index));
+        ASSERT_NE(memo, nullptr);
+        auto* frame = qobject_cast<TExpandablePanel*>(memo->parentWidget());
+        ASSERT_NE(frame, nullptr);
+        QTest::mouseClick(frame, Qt::LeftButton, {}, QPoint(frame->width() - 5, frame->height() - 5));
+        TSettingsContainerMemoDialogSpr* dialog = MemoWindow();
+        ASSERT_NE(dialog, nullptr);
+        dialog->Memo()->setFocus();
+        dialog->Memo()->moveCursor(QTextCursor::End);
+        QTest::keyClicks(dialog->Memo(), " U");
+        ASSERT_EQ(FHost.At(index).ValueText, oldDefault + " U");
+
+        FHost.SwitchLanguage(c.To);
+        FHost.Events.clear();
+        QTest::mouseClick(dialog->CancelButton(), Qt::LeftButton);
+        FlushDeletes();
+        EXPECT_EQ(MemoWindow(), nullptr);
+        EXPECT_FALSE(FHost.At(index).ValueSet) << "Cancel left the item set";
+        EXPECT_EQ(FHost.At(index).ValueText, newDefault) << "not the default of the language in use";
+        EXPECT_EQ(QStringToUtf8(memo->toPlainText()), newDefault);
+        ASSERT_EQ(FHost.Events.size(), 1u) << "the text going back is a change the program hears of";
+        EXPECT_EQ(FHost.Events[0].Text, newDefault);
+        ASSERT_TRUE(FHost.Ok());
+        EXPECT_EQ(FHost.SavedText(), untouched);
+        EXPECT_EQ(Saved("general", "comment"), newDefault);
+
+        // Still untouched: the next switch shows the next language's default.
+        FHost.SwitchLanguage(c.From);
+        EXPECT_EQ(FHost.At(index).ValueText, oldDefault);
+        EXPECT_EQ(QStringToUtf8(memo->toPlainText()), oldDefault);
+    }
+
+    // An item the user had set keeps its text and stays set.
+    FHost.Start(kGerman);
+    const int32_t index = Ids().Comment;
+    auto* memo = qobject_cast<QPlainTextEdit*>(FHost.ControlOf(index));
+    memo->setFocus();
+    memo->selectAll();
+    QTest::keyClicks(memo, "Mein Text");
+    auto* frame = qobject_cast<TExpandablePanel*>(memo->parentWidget());
+    QTest::mouseClick(frame, Qt::LeftButton, {}, QPoint(frame->width() - 5, frame->height() - 5));
+    TSettingsContainerMemoDialogSpr* dialog = MemoWindow();
+    ASSERT_NE(dialog, nullptr);
+    dialog->Memo()->setFocus();
+    QTest::keyClicks(dialog->Memo(), "x");
+    FHost.SwitchLanguage(0);
+    QTest::mouseClick(dialog->CancelButton(), Qt::LeftButton);
+    FlushDeletes();
+    EXPECT_TRUE(FHost.At(index).ValueSet);
+    EXPECT_EQ(FHost.At(index).ValueText, "Mein Text");
+    EXPECT_EQ(QStringToUtf8(memo->toPlainText()), "Mein Text");
+}
+
 // ---- the action-list editor ----
 
 TEST_F(OptionsPageBehindTheBack, OneEditorPerListAndItsSaveAsksWhenAnotherProgramChangedTheList)
@@ -643,6 +829,50 @@ TEST_F(OptionsPageBehindTheBack, OneEditorPerListAndItsSaveAsksWhenAnotherProgra
     ASSERT_EQ(Editors().size(), 1u);
     QTest::mouseClick(editor->CancelButton(), Qt::LeftButton);
     FlushDeletes();
+}
+
+TEST_F(OptionsPageBehindTheBack, AHostsRefillOfTheActionListsKeepsTheRecordsListShownAndEdited)
+{
+    tktest::WriteFileBytes(FHost.ActionFolder() + "/alpha.qal", "replace a b\n");
+    tktest::WriteFileBytes(FHost.ActionFolder() + "/beta.qal", "replace c d\n");
+    FHost.Start();
+    OpenTab(Ids().TabFiles);
+    ActivateTab(Ids().TabFiles);
+    const int32_t index = Ids().Actions;
+    auto* box = qobject_cast<QComboBox*>(FHost.ControlOf(index));
+    ASSERT_NE(box, nullptr);
+
+    // The program names the second list and looks for the lists again, with
+    // no other call; then a third list appears before the others and it looks again.
+    Page().Model().SetValue(index, "beta", 0);
+    for (const char* step : {"the program's refill", "a refill after a new list"}) {
+        SCOPED_TRACE(step);
+        Page().FillActionLists();
+        QApplication::processEvents();
+        EXPECT_EQ(box->currentText().toStdString(), "beta") << "the box shows another list than the record";
+        EXPECT_EQ(FHost.At(index).ValueText, "beta");
+        EXPECT_TRUE(List().ButtonEdit->isEnabled());
+        tktest::WriteFileBytes(FHost.ActionFolder() + "/aaa.qal", "");
+    }
+    EXPECT_EQ(Items(*box), QStringList({"aaa", "alpha", "beta"}));
+
+    // Edit opens the record's list, and the record stays.
+    ClickListButton(List().ButtonEdit);
+    ASSERT_EQ(Editors().size(), 1u);
+    TSettingsContainerActionListEditorSpr* editor = Editors()[0];
+    EXPECT_TRUE(editor->FileName().endsWith(QStringLiteral("/beta.qal"))) << editor->FileName().toStdString();
+    EXPECT_EQ(PlainTextOf(*editor->TextView()).toStdString(), "replace c d\n");
+    QTest::mouseClick(editor->CancelButton(), Qt::LeftButton);
+    FlushDeletes();
+    EXPECT_EQ(FHost.At(index).ValueText, "beta");
+    ASSERT_TRUE(FHost.Ok());
+    EXPECT_EQ(Saved("files", "actions"), "beta");
+
+    // A record naming a list that is not there: the refill shows it kept and marked.
+    Page().Model().SetValue(index, "gone", 0);
+    Page().FillActionLists();
+    EXPECT_EQ(box->currentText().toStdString(), "gone");
+    EXPECT_FALSE(box->itemIcon(box->currentIndex()).isNull());
 }
 
 // ---- a typed choice ----
@@ -730,6 +960,56 @@ TEST_F(OptionsPageBehindTheBack, AListNameWithDotsComesBackAndAHiddenOneIsRefuse
     Editors()[0]->close();
     FlushDeletes();
     EXPECT_FALSE(std::filesystem::exists(FHost.ActionFolder() + "/v1.old.qal"));
+}
+
+TEST_F(OptionsPageBehindTheBack, EditAndDeleteSayWhyTheyRefuseANameOrAMissingList)
+{
+    // A file beside the lists' folder, which a name leaving the folder would reach.
+    const std::string victim = FFolder.file("victim.qal");
+    tktest::WriteFileBytes(victim, "keep me\n");
+    tktest::WriteFileBytes(FHost.ActionFolder() + "/alpha.qal", "");
+    FHost.Start();
+    ASSERT_TRUE(FHost.Ok());
+    const std::string saved = FHost.SavedText();
+    const size_t at = saved.find("actions=\r\n");
+    ASSERT_NE(at, std::string::npos) << saved;
+    auto handEdit = [&](const std::string& AName) {
+        std::string text = saved;
+        text.replace(at, 10, "actions=" + AName + "\r\n");
+        FHost.WriteSettingsFile(text);
+        FHost.Restart();
+        OpenTab(Ids().TabFiles);
+        ASSERT_EQ(FHost.At(Ids().Actions).ValueText, AName);
+        ASSERT_TRUE(List().ButtonEdit->isEnabled());
+    };
+    struct Case {
+        const char* Name;
+        std::string Stored;
+        std::function<TPaddingButton*()> Button;
+        const char* Says;
+    };
+    const std::vector<Case> cases = {
+        {"Edit on a name leaving the folder", "../victim", [&] { return List().ButtonEdit; }, "nicht geöffnet"},
+        {"Delete on a name leaving the folder", "../victim", [&] { return List().ButtonDelete; }, "nicht gelöscht"},
+        {"Delete on a list missing from its folder", "gone", [&] { return List().ButtonDelete; }, "fehlt"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        ASSERT_NO_FATAL_FAILURE(handEdit(c.Stored));
+        std::string message;
+        {
+            tktest::DialogScript script;
+            script.Then(tktest::KeepMessage(message));
+            ClickListButton(c.Button());
+        }
+        EXPECT_NE(message.find("\"" + c.Stored + "\""), std::string::npos) << message;
+        EXPECT_NE(message.find(c.Says), std::string::npos) << message;
+        EXPECT_TRUE(Editors().empty());
+        EXPECT_EQ(tktest::ReadFileBytes(victim), "keep me\n");
+        EXPECT_EQ(FHost.At(Ids().Actions).ValueText, c.Stored) << "the stored name was dropped";
+        auto* box = qobject_cast<QComboBox*>(FHost.ControlOf(Ids().Actions));
+        EXPECT_EQ(box->currentText().toStdString(), c.Stored);
+    }
 }
 
 TEST_F(OptionsPageBehindTheBack, AStoredListNameWhoseFileIsMissingAtLoadIsKept)
@@ -845,7 +1125,7 @@ TEST_F(OptionsPageBehindTheBack, EveryControlOfANarrowPageIsWithinReachInEveryLa
 
 // ---- the page's windows and fields over time ----
 
-TEST_F(OptionsPageBehindTheBack, TheOpenMemoWindowAndEditorFollowALanguageSwitch)
+TEST_F(OptionsPageBehindTheBack, TheOpenMemoListItemAndEditorWindowsFollowALanguageSwitch)
 {
     tktest::WriteFileBytes(FHost.ActionFolder() + "/alpha.qal", "");
     FHost.Start();
@@ -861,8 +1141,38 @@ TEST_F(OptionsPageBehindTheBack, TheOpenMemoWindowAndEditorFollowALanguageSwitch
     ASSERT_EQ(Editors().size(), 1u);
     TSettingsContainerActionListEditorSpr* editor = Editors()[0];
     const QString englishMemo = dialog->windowTitle(), englishEditor = editor->windowTitle();
+    // Two list-item windows, one with a text typed in.
+    QPushButton* add = nullptr;
+    for (auto* button : FHost.ControlOf(Ids().TableRow)->findChildren<QPushButton*>())
+        if (button->property("tag").toInt() == 1)
+            add = button;
+    ASSERT_NE(add, nullptr);
+    Page().ScrollBox()->ensureWidgetVisible(add);
+    QTest::mouseClick(add, Qt::LeftButton);
+    QTest::mouseClick(add, Qt::LeftButton);
+    std::vector<QDialog*> forms;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* d = qobject_cast<QDialog*>(w); d && d->isVisible() && w->findChild<QLineEdit*>("field0"))
+            forms.push_back(d);
+    ASSERT_EQ(forms.size(), 2u);
+    QTest::keyClicks(forms[0]->findChild<QLineEdit*>("field0"), "typed");
+    ASSERT_EQ(forms[0]->windowTitle().toStdString(), "Add");
 
     FHost.SwitchLanguage(kGerman);
+    for (QDialog* form : forms) {
+        SCOPED_TRACE("list-item window");
+        EXPECT_EQ(QStringToUtf8(form->windowTitle()), LanguageStrings[444]);
+        EXPECT_EQ(QStringToUtf8(form->findChild<QPushButton*>("bt_cancel")->text()), LanguageStrings[157]);
+        EXPECT_EQ(QStringToUtf8(form->findChild<QPushButton*>("bt_ok")->text()), LanguageStrings[149]);
+        EXPECT_EQ(QStringToUtf8(form->findChild<QLabel*>("la_options")->text()), LanguageStrings[19]);
+        EXPECT_EQ(QStringToUtf8(form->findChild<QCheckBox*>("field1")->text()), LanguageStrings[realtext::Color]);
+        std::vector<std::string> captions;
+        for (const QLabel* label : form->findChild<QWidget*>("p_fields")->findChildren<QLabel*>())
+            captions.push_back(QStringToUtf8(label->text()));
+        EXPECT_NE(std::find(captions.begin(), captions.end(), LanguageStrings[realtext::Title]), captions.end())
+            << "the text field's caption stayed English";
+    }
+    EXPECT_EQ(forms[0]->findChild<QLineEdit*>("field0")->text().toStdString(), "typed") << "the switch lost the typing";
     EXPECT_NE(dialog->windowTitle(), englishMemo);
     EXPECT_EQ(dialog->windowTitle(), Utf8ToQString(Page().MemoCaption(comment)));
     EXPECT_EQ(QStringToUtf8(dialog->CancelButton()->text()), LanguageStrings[157]);

@@ -245,6 +245,41 @@ TEST_F(SettingsContainerModelTest, ProgramValuesAreSettledLikeLoadedOnes)
     EXPECT_FALSE(FModel.SetList(FKinds.At[5], {FKinds.EntryC}));
 }
 
+TEST(SettingsContainerModelValues, AValueGivenBackKeepsWhetherItWasSetAndAnUnsetOneFollowsTheLanguage)
+{
+    TSettingsContainerModel page;
+    std::string language = "en";
+    page.TextLookup = [&](int32_t) { return language == "en" ? std::string("Comment") : std::string("Kommentar"); };
+    const int32_t tab = page.AddTab({.Key = "main", .Caption = "Main"});
+    TSettingsContainerControl memo = Item(tab, 10, "comment");
+    memo.DefaultTextId = 1;
+    memo.DefaultText = "Comment";
+    const int32_t index = page.AddItem(memo);
+    const TSettingsContainerControl& item = page.Items[static_cast<size_t>(index)];
+
+    // Untouched, then changed, then the language switches and the first value comes back.
+    const TSettingsContainerValue untouched = page.ValueOf(index);
+    EXPECT_FALSE(untouched.Set);
+    page.SetValue(index, "Comment U", 0);
+    language = "de";
+    EXPECT_FALSE(page.ApplyTranslatedDefault(index)) << "a set item took the default";
+    ASSERT_TRUE(page.RestoreValue(index, untouched));
+    EXPECT_FALSE(item.ValueSet);
+    EXPECT_EQ(item.ValueText, "Kommentar");
+    EXPECT_TRUE(page.ApplyTranslatedDefault(index)) << "the item no longer follows the language";
+
+    // A set value comes back as it was, set.
+    page.SetValue(index, "Mine", 0);
+    const TSettingsContainerValue mine = page.ValueOf(index);
+    page.SetValue(index, "Other", 0);
+    ASSERT_TRUE(page.RestoreValue(index, mine));
+    EXPECT_TRUE(item.ValueSet);
+    EXPECT_EQ(item.ValueText, "Mine");
+
+    EXPECT_FALSE(page.RestoreValue(index + 1, mine));
+    EXPECT_FALSE(page.ValueOf(-1).Set);
+}
+
 TEST(SettingsContainerModelCounts, GroupHeadsCountTheirActiveCheckBoxTabs)
 {
     struct Case {
