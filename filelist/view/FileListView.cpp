@@ -165,6 +165,13 @@ TFileListView::~TFileListView()
         dialog->End();
     ownDialogs_.clear();
     CloseCellEditor();
+    // A popup entry's command or an editor's commit may be what runs the
+    // loop this end came from: their objects outlive the view until it returns.
+    FreeWhenIdle(popUpMenu_.release());
+    if (handlers_->Depth > 0)
+        for (const QPointer<QObject>& object : handlers_->LeftOver)
+            if (auto* widget = qobject_cast<QWidget*>(object.data()); widget && isAncestorOf(widget))
+                widget->setParent(nullptr);
     spr_.OnSetPopUpMenuCaptions = nullptr;
     // The readers deliver into the store and the model: stop them first.
     readers_.reset();
@@ -172,6 +179,34 @@ TFileListView::~TFileListView()
     // close while the progress window lets events through): the adding ends
     // as Cancel ends it, and nothing it still does reaches this view.
     store_.DetachFromOwner();
+}
+
+void TFileListView::RunHandler(const char* AWhere, const std::function<void()>& AHandler)
+{
+    // Held by this frame: the view may end while AHandler runs.
+    const std::shared_ptr<THandlersRunning> running = handlers_;
+    ++running->Depth;
+    Guarded(AWhere, AHandler);
+    if (--running->Depth > 0)
+        return;
+    // Back in the loop that ran the handler: freed once it has unwound.
+    for (const QPointer<QObject>& object : running->LeftOver)
+        if (object)
+            object->deleteLater();
+    running->LeftOver.clear();
+}
+
+void TFileListView::FreeWhenIdle(QObject* AObject)
+{
+    if (!AObject)
+        return;
+    if (handlers_->Depth == 0) {
+        delete AObject;
+        return;
+    }
+    if (auto* widget = qobject_cast<QWidget*>(AObject))
+        widget->hide();
+    handlers_->LeftOver.emplace_back(AObject);
 }
 
 bool TFileListView::Change(std::function<void(TFileListViewStore& AStore)> AChange)
@@ -529,6 +564,10 @@ void TFileListView::CloseCellEditor()
         editor->removeEventFilter(this);
         editor->hide();
         editor->deleteLater();
+        // Its commit may be running: should the view end meanwhile, the
+        // editor outlives it until the commit has returned.
+        if (handlers_->Depth > 0)
+            handlers_->LeftOver.emplace_back(editor);
     }
     editLine_ = nullptr;
     editCombo_ = nullptr;
@@ -547,8 +586,10 @@ void TFileListView::OpenCellEditor(const TFileListViewCellInfo& ACell)
         editLine_ = new QLineEdit(viewport());
         editLine_->setText(Utf8ToQString(ACell.Content));
         editLine_->selectAll();
-        connect(editLine_, &QLineEdit::returnPressed, this, [this] { CommitCellEditor(); });
-        connect(editLine_, &QLineEdit::editingFinished, this, [this] { CommitCellEditor(); });
+        connect(editLine_, &QLineEdit::returnPressed, this,
+                [this] { RunHandler("changing a cell", [this] { CommitCellEditor(); }); });
+        connect(editLine_, &QLineEdit::editingFinished, this,
+                [this] { RunHandler("changing a cell", [this] { CommitCellEditor(); }); });
         editor = editLine_;
     } else {
         editCombo_ = new QComboBox(viewport());
@@ -558,7 +599,8 @@ void TFileListView::OpenCellEditor(const TFileListViewCellInfo& ACell)
         for (const std::string& entry : column.DropDownItems)
             editCombo_->addItem(Utf8ToQString(entry));
         editCombo_->setCurrentText(Utf8ToQString(ACell.Content));
-        connect(editCombo_, &QComboBox::activated, this, [this] { CommitCellEditor(); });
+        connect(editCombo_, &QComboBox::activated, this,
+                [this] { RunHandler("changing a cell", [this] { CommitCellEditor(); }); });
         editor = editCombo_;
     }
     editCell_ = ACell;

@@ -356,6 +356,26 @@ private:
     };
     std::vector<TOwnDialog*> ownDialogs_;
 
+    // The view's end while code of an object it frees runs: a popup entry's
+    // command or an editor's commit may open a nested loop (a dialog, a
+    // host's message), in which the window is closed or the view deleted.
+    // The objects the view frees whose code may then be on the stack (the
+    // popup menu, the cell editors) are not freed by the end: the outermost
+    // running handler frees them (deleteLater) once it has returned. A
+    // deleteLater given by the end itself would not do: given inside the
+    // nested loop, it is carried out there, under the running handler.
+    struct THandlersRunning {
+        int Depth = 0;
+        std::vector<QPointer<QObject>> LeftOver;
+    };
+    std::shared_ptr<THandlersRunning> handlers_ = std::make_shared<THandlersRunning>();
+    // Runs AHandler, code of an object the view frees, inside the barrier.
+    // The view may be gone when it returns.
+    void RunHandler(const char* AWhere, const std::function<void()>& AHandler);
+    // Frees AObject, or hands it to the running handlers, which free it once
+    // the outermost has returned.
+    void FreeWhenIdle(QObject* AObject);
+
     // The folder of the list last exported or imported, where the import and
     // export dialogs open; empty before the first.
     std::string listFolder_;

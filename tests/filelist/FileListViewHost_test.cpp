@@ -23,11 +23,15 @@
 #include "QorProgressDialogs.h"
 #include "ScriptedDialogs.h"
 #include "TestEnvironment.h"
+#include "TestSupport.h"
 
 #include <QApplication>
 #include <QHeaderView>
 #include <QLabel>
+#include <QEventLoop>
+#include <QFileDialog>
 #include <QLineEdit>
+#include <QMainWindow>
 #include <QMenu>
 #include <QPointer>
 #include <QTemporaryDir>
@@ -692,6 +696,117 @@ TEST_F(FileListViewHost, TheListsOwnDialogsEndWithIt)
                 EXPECT_FALSE(qobject_cast<QDialog*>(widget) && widget->isVisible())
                     << widget->windowTitle().toStdString() << " left open";
             delete window.data();
+        }
+}
+
+// The user right-clicks a row and picks one of the entries that open a
+// dialog; the menu's own mouse release runs the command, so the menu's code
+// waits under the dialog. While the dialog runs its loop, the host's timer
+// closes the main window (which deletes itself on close) or deletes the
+// list. The dialog ends as Cancel, the menu outlives the handler it runs and
+// is freed after it, and nothing reaches a freed object (the memory checkers
+// see Qt's frames: run this under valgrind). The last case answers Export's
+// replace question after the window closed.
+TEST_F(FileListViewHost, ADialogOpenedFromThePopUpMenuEndsWithTheWindow)
+{
+    MakeFiles("some", 3);
+    const std::string existing = (root / "kept.filelist").string();
+    WriteBytes(existing, "/elsewhere/a.txt\n");
+    using TCaption = std::string TFileListViewStrRes::*;
+    struct TDialogCase {
+        const char* Name;
+        TCaption Entry;
+        bool ReplaceQuestion;
+    };
+    const TDialogCase dialogs[] = {
+        {"Columns", &TFileListViewStrRes::StrColumns, false},
+        {"Filter", &TFileListViewStrRes::StrFilter, false},
+        {"Export", &TFileListViewStrRes::StrExportFileList, false},
+        {"Import", &TFileListViewStrRes::StrImportFileList, false},
+        {"Search Folder", &TFileListViewStrRes::StrSearchFolder, false},
+        {"Add Files", &TFileListViewStrRes::StrAddFiles, false},
+        {"Export, its replace question", &TFileListViewStrRes::StrExportFileList, true},
+    };
+    struct TEndCase {
+        const char* Name;
+        bool DeleteTheList;
+    };
+    for (const TDialogCase& dialog : dialogs)
+        for (const TEndCase& end : {TEndCase{"the window closed", false}, TEndCase{"the list deleted", true}}) {
+            SCOPED_TRACE(std::string(dialog.Name) + ", " + end.Name);
+            auto* window = new QMainWindow;
+            window->setAttribute(Qt::WA_DeleteOnClose);
+            QPointer<QMainWindow> windowAlive(window);
+            list = new TFileListView(QLocale::c());
+            window->setCentralWidget(list);
+            list->Change([&](TFileListViewStore& AStore) { AStore.SetAllowColumnCustomization(true); });
+            list->SetShowStandardPopUpMenu(true);
+            window->resize(900, 400);
+            window->show();
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+            list->AddFolder((root / "some").string());
+            QPointer<QMenu> menu = list->PopUpMenu();
+
+            // The host's timer fires in the dialog's own loop, as under a modal dialog.
+            bool ended = false, menuLivedOn = false;
+            const auto endInTheDialogsLoop = [&](QDialog& ADialog, bool AUntilTheListIsGone) {
+                QEventLoop loop;
+                QTimer::singleShot(0, &loop, [&] {
+                    if (end.DeleteTheList)
+                        delete list.data();
+                    else
+                        windowAlive->close();
+                });
+                QObject::connect(&ADialog, &QDialog::finished, &loop, &QEventLoop::quit);
+                QTimer poll;
+                QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+                    if (list.isNull() && (AUntilTheListIsGone || !ADialog.isVisible()))
+                        loop.quit();
+                });
+                poll.start(5);
+                QTimer::singleShot(10000, &loop, &QEventLoop::quit);
+                loop.exec();
+                ended = list.isNull();
+                menuLivedOn = !menu.isNull();
+            };
+            if (dialog.ReplaceQuestion)
+                script
+                    .Then([&](QDialog& ADialog) {
+                        auto& files = dynamic_cast<QFileDialog&>(ADialog);
+                        files.setDirectory(QString::fromStdString(root.string()));
+                        auto* name = ADialog.findChild<QLineEdit*>("fileNameEdit");
+                        ASSERT_NE(name, nullptr);
+                        name->clear();
+                        QTest::keyClicks(name, "kept");
+                        QTest::keyClick(name, Qt::Key_Return);
+                    })
+                    .Then([&](QDialog& ADialog) {
+                        // The question stays until answered; then nothing
+                        // reaches the list.
+                        endInTheDialogsLoop(ADialog, true);
+                        EXPECT_TRUE(ADialog.isVisible());
+                        for (QPushButton* button : ADialog.findChildren<QPushButton*>())
+                            if (button->text() == "Yes")
+                                QTest::mouseClick(button, Qt::LeftButton);
+                    });
+            else
+                script.Then([&](QDialog& ADialog) {
+                    endInTheDialogsLoop(ADialog, false);
+                    EXPECT_FALSE(ADialog.isVisible());
+                    EXPECT_NE(ADialog.result(), kModalOK);
+                });
+            PopUp(list->Store().TextRes.*dialog.Entry);
+            EXPECT_TRUE(ended) << "the host's timer never ended the list";
+            EXPECT_TRUE(menuLivedOn) << "the popup menu was freed under its own handler";
+            // Back in the outer loop, the menu goes too.
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            EXPECT_TRUE(menu.isNull()) << "the popup menu was never freed";
+            EXPECT_EQ(tktest::ReadFileBytes(existing), "/elsewhere/a.txt\n") << "the export wrote after the close";
+            EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+            for (QWidget* widget : QApplication::topLevelWidgets())
+                EXPECT_FALSE(qobject_cast<QDialog*>(widget) && widget->isVisible())
+                    << widget->windowTitle().toStdString() << " left open";
+            delete windowAlive.data();
         }
 }
 
