@@ -27,6 +27,7 @@
 
 #include <QApplication>
 #include <QHeaderView>
+#include <QImage>
 #include <QLabel>
 #include <QEventLoop>
 #include <QFileDialog>
@@ -57,6 +58,7 @@
 #include <map>
 #include <optional>
 #include <set>
+#include <sstream>
 
 using C = TFileListViewColumnType;
 
@@ -518,6 +520,271 @@ TEST_F(FileListViewHost, ChecksumsOfAnAddAreReadWhateverOrderTheRowsAreIn)
         for (const int blank : blankWhenDone)
             EXPECT_EQ(blank, 0) << "reported done with rows unread";
         host.reset();
+    }
+}
+
+// Every reader kind finds its unread items wherever they stand. Eight files
+// are added and read; then the host adds seven more without ending the add,
+// sorts the list (a header click, or its own sort) so the new items stand
+// among the read ones, and ends the add with the last file. Every row's cell
+// then equals an outside reader's value, every item's record is read, and
+// each report that the reading is done comes only when all are.
+TEST_F(FileListViewHost, EveryReaderReadsItsItemsWhereverASortPutThem)
+{
+    for (const char* tool : {"exiftool", "ffmpeg", "ffprobe", "gs", "pdfinfo", "findmnt"})
+        ASSERT_TRUE(tktest::ToolInstalled(tool));
+    constexpr int kFiles = 16;
+    const auto run = [](const std::string& ACommand) {
+        int exitCode = 0;
+        const std::string output = tktest::RunCommand(ACommand + " 2>&1", &exitCode);
+        EXPECT_EQ(exitCode, 0) << ACommand << "\n" << output;
+        return output;
+    };
+    const auto trimmed = [](std::string AText) {
+        while (!AText.empty() && std::isspace(static_cast<unsigned char>(AText.back())))
+            AText.pop_back();
+        return AText;
+    };
+    // exiftool's value of ATag for each path, in one run.
+    const auto exiftool = [&](const TStrArray& APaths, const std::string& ATag) {
+        std::string command = "exiftool -q -T -n -FileName -" + ATag;
+        for (const std::string& path : APaths)
+            command += " " + tktest::ShellQuote(path);
+        std::map<std::string, std::string> byName;
+        std::istringstream lines(run(command));
+        for (std::string line; std::getline(lines, line);)
+            if (const size_t tab = line.find('\t'); tab != std::string::npos)
+                byName[line.substr(0, tab)] = trimmed(line.substr(tab + 1));
+        std::map<std::string, std::string> values;
+        for (const std::string& path : APaths)
+            values[path] = byName[fs::path(path).filename().string()];
+        return values;
+    };
+    const auto name = [](int AIndex, const char* AExt) {
+        return std::string("n") + (AIndex < 10 ? "0" : "") + std::to_string(AIndex) + "." + AExt;
+    };
+    // A kind's record says it was read.
+    const auto readIn = [](const auto& AInfos, int32_t ASlot) {
+        return ASlot >= 0 && static_cast<size_t>(ASlot) < AInfos.size() && AInfos[static_cast<size_t>(ASlot)].Read;
+    };
+    struct TKindCase {
+        const char* Name;
+        C Column;
+        // Makes the files in AFolder; their paths in name order.
+        std::function<TStrArray(const fs::path& AFolder)> Make;
+        // What an outside reader gives for each path.
+        std::function<std::map<std::string, std::string>(const TStrArray& APaths)> Reference;
+        std::function<bool(const TFileListViewStore&, const TFileListViewItem&)> RecordRead;
+    };
+    const TKindCase kinds[] = {
+        {"image", C::flvColImageWidth,
+         [&](const fs::path& AFolder) {
+             TStrArray paths;
+             for (int i = 0; i < kFiles; ++i) {
+                 QImage image(20 + 3 * i, 10 + i, QImage::Format_RGB32);
+                 image.fill(QColor(10 * i, 80, 160));
+                 paths.push_back((AFolder / name(i, "png")).string());
+                 EXPECT_TRUE(image.save(QString::fromStdString(paths.back()), "PNG"));
+             }
+             return paths;
+         },
+         [&](const TStrArray& APaths) { return exiftool(APaths, "ImageWidth"); },
+         [&](const TFileListViewStore& AStore, const TFileListViewItem& AItem) {
+             return readIn(AStore.ImageInfos, AItem.ImageSlot);
+         }},
+        {"video", C::flvColVideoWidth,
+         [&](const fs::path& AFolder) {
+             TStrArray paths;
+             std::string command =
+                 "ffmpeg -loglevel error -y -f lavfi -t 0.4 -i testsrc=size=64x48:rate=5 -c:v mpeg4 -an";
+             for (int i = 0; i < kFiles; ++i) {
+                 paths.push_back((AFolder / name(i, "mp4")).string());
+                 // Square pixels: the stored width is the shown one.
+                 command += " -vf scale=" + std::to_string(32 + 2 * i) + ":24,setsar=1 " +
+                            tktest::ShellQuote(paths.back());
+                 if (i + 1 < kFiles)
+                     command += " -c:v mpeg4 -an";
+             }
+             run(command);
+             return paths;
+         },
+         [&](const TStrArray& APaths) {
+             std::map<std::string, std::string> values;
+             for (const std::string& path : APaths)
+                 values[path] = trimmed(run("ffprobe -v error -select_streams v:0 -show_entries stream=width -of "
+                                            "default=nw=1:nk=1 " + tktest::ShellQuote(path)));
+             return values;
+         },
+         [&](const TFileListViewStore& AStore, const TFileListViewItem& AItem) {
+             return readIn(AStore.VideoInfos, AItem.VideoSlot);
+         }},
+        {"text", C::flvColTextLineCount,
+         [&](const fs::path& AFolder) {
+             TStrArray paths;
+             for (int i = 0; i < kFiles; ++i) {
+                 std::string text;
+                 for (int line = 0; line <= i; ++line)
+                     text += "Zeile " + std::to_string(line) + " der Datei\n";
+                 paths.push_back((AFolder / name(i, "txt")).string());
+                 WriteBytes(paths.back(), text);
+             }
+             return paths;
+         },
+         [&](const TStrArray& APaths) {
+             std::map<std::string, std::string> values;
+             for (const std::string& path : APaths)
+                 // The list counts the (empty) line after the last break, as an editor does.
+                 values[path] = std::to_string(std::stoi(run("wc -l < " + tktest::ShellQuote(path))) + 1);
+             return values;
+         },
+         [&](const TFileListViewStore& AStore, const TFileListViewItem& AItem) {
+             return readIn(AStore.TextInfos, AItem.TextSlot);
+         }},
+        {"document", C::flvColDocumentPageCount,
+         [&](const fs::path& AFolder) {
+             TStrArray paths;
+             for (int i = 0; i < kFiles; ++i) {
+                 paths.push_back((AFolder / name(i, "pdf")).string());
+                 std::string pages;
+                 for (int page = 0; page <= i; ++page)
+                     pages += "showpage ";
+                 run("gs -q -dNOPAUSE -dBATCH -sDEVICE=pdfwrite -o " + tktest::ShellQuote(paths.back()) + " -c " +
+                     tktest::ShellQuote(pages));
+             }
+             return paths;
+         },
+         [&](const TStrArray& APaths) {
+             std::map<std::string, std::string> values;
+             for (const std::string& path : APaths)
+                 values[path] = trimmed(run("pdfinfo " + tktest::ShellQuote(path) + " | sed -n 's/^Pages: *//p'"));
+             return values;
+         },
+         [&](const TFileListViewStore& AStore, const TFileListViewItem& AItem) {
+             return readIn(AStore.DocumentInfos, AItem.DocumentSlot);
+         }},
+        {"attribute", C::flvColAttributeRating,
+         [&](const fs::path& AFolder) {
+             TStrArray paths;
+             std::map<int, std::string> byRating;
+             for (int i = 0; i < kFiles; ++i) {
+                 QImage image(8 + i, 8, QImage::Format_RGB32);
+                 image.fill(Qt::darkGreen);
+                 paths.push_back((AFolder / name(i, "jpg")).string());
+                 EXPECT_TRUE(image.save(QString::fromStdString(paths.back()), "JPG"));
+                 byRating[i % 5 + 1] += " " + tktest::ShellQuote(paths.back());
+             }
+             std::string command = "exiftool";
+             for (const auto& [rating, files] : byRating)
+                 command += (command.size() > 8 ? " -execute" : "") + std::string(" -XMP-xmp:Rating=") +
+                            std::to_string(rating) + files;
+             run(command + " -common_args -q -overwrite_original");
+             return paths;
+         },
+         [&](const TStrArray& APaths) { return exiftool(APaths, "XMP-xmp:Rating"); },
+         [&](const TFileListViewStore& AStore, const TFileListViewItem& AItem) {
+             return readIn(AStore.AttributeInfos, AItem.AttributeSlot);
+         }},
+        {"volume", C::flvColVolumeName,
+         [&](const fs::path& AFolder) {
+             TStrArray paths;
+             for (int i = 0; i < kFiles; ++i) {
+                 paths.push_back((AFolder / name(i, "dat")).string());
+                 WriteBytes(paths.back(), std::string(static_cast<size_t>(i + 1), 'v'));
+             }
+             return paths;
+         },
+         [&](const TStrArray& APaths) {
+             std::map<std::string, std::string> values;
+             for (const std::string& path : APaths)
+                 values[path] = trimmed(run("findmnt -n -o LABEL -T " + tktest::ShellQuote(path)));
+             return values;
+         },
+         [&](const TFileListViewStore& AStore, const TFileListViewItem& AItem) {
+             return readIn(AStore.VolumeInfos, AItem.VolumeSlot);
+         }},
+        {"checksum", C::flvColCheckSumCRC32B,
+         [&](const fs::path& AFolder) {
+             TStrArray paths;
+             for (int i = 0; i < kFiles; ++i) {
+                 paths.push_back((AFolder / name(i, "bin")).string());
+                 WriteBytes(paths.back(), "Inhalt " + std::to_string(i * 7919));
+             }
+             return paths;
+         },
+         [&](const TStrArray& APaths) {
+             std::map<std::string, std::string> values;
+             for (const std::string& path : APaths) {
+                 const std::string bytes = tktest::ReadFileBytes(path);
+                 const uLong crc = crc32(crc32(0L, Z_NULL, 0), reinterpret_cast<const Bytef*>(bytes.data()),
+                                         static_cast<uInt>(bytes.size()));
+                 values[path] = QString::asprintf("%08lX", crc).toStdString();
+             }
+             return values;
+         },
+         [&](const TFileListViewStore& AStore, const TFileListViewItem& AItem) {
+             return AItem.CheckSumSlot >= 0 && static_cast<size_t>(AItem.CheckSumSlot) < AStore.CheckSumInfos.size() &&
+                    !AStore.CheckSumInfos[static_cast<size_t>(AItem.CheckSumSlot)].CRC32B.empty();
+         }},
+    };
+    struct TSortCase {
+        const char* Name;
+        std::function<void(TFileListView&)> Sort;
+    };
+    const TSortCase sorts[] = {
+        {"a header click", [](TFileListView& AList) { AList.ColClick(0); }},
+        {"the host's sort",
+         [](TFileListView& AList) {
+             AList.Change([](TFileListViewStore& AStore) { SortDescending(AStore, C::flvColName, 0); });
+         }},
+    };
+    for (const TKindCase& kind : kinds) {
+        const fs::path folder = root / kind.Name;
+        fs::create_directories(folder);
+        const TStrArray paths = kind.Make(folder);
+        ASSERT_EQ(paths.size(), static_cast<size_t>(kFiles));
+        const std::map<std::string, std::string> expected = kind.Reference(paths);
+        for (const TSortCase& sort : sorts) {
+            SCOPED_TRACE(std::string(kind.Name) + ", " + sort.Name);
+            Open(QLocale::c());
+            TFileListViewColumnVisInfoArray set;
+            for (const C column : {C::flvColName, kind.Column})
+                set.push_back({list->Store().FindColumnInfo(column, 0), true});
+            list->Change([set](TFileListViewStore& AStore) { AStore.SetColumns(true, true, set); });
+            // The even files first, read to their end.
+            for (int i = 0; i < kFiles; i += 2)
+                list->AddFileToList(paths[static_cast<size_t>(i)], i + 2 >= kFiles);
+            ASSERT_TRUE(QTest::qWaitFor([&] { return list->Readers().AllReadersIdle(); }, 60000));
+            // What is wrong or unread in the rows, when the reading is said done.
+            const auto problems = [&] {
+                std::string found;
+                for (int row = 0; row < list->model()->rowCount(); ++row) {
+                    const TFileListViewItem& item =
+                        list->Store().Items[static_cast<size_t>(RowToDataIndex(list->Store(), row))];
+                    const std::string shown = trimmed(Cell(row, kind.Column).toStdString());
+                    if (shown != expected.at(item.Path.str()) || !kind.RecordRead(list->Store(), item))
+                        found += item.Name + " shows \"" + shown + "\" (" + expected.at(item.Path.str()) +
+                                 (kind.RecordRead(list->Store(), item) ? ")" : ", unread)") + "; ";
+                }
+                return found;
+            };
+            std::vector<std::string> whenDone;
+            list->Change([&](TFileListViewStore& AStore) {
+                AStore.OnReadingOutDone = [&] { whenDone.push_back(problems()); };
+            });
+            // The odd ones but the last, the reorder, then the add's end.
+            for (int i = 1; i + 2 < kFiles; i += 2)
+                list->AddFileToList(paths[static_cast<size_t>(i)], false);
+            sort.Sort(*list);
+            list->AddFileToList(paths.back(), true);
+            ASSERT_TRUE(QTest::qWaitFor([&] { return list->Readers().AllReadersIdle(); }, 60000));
+            QApplication::processEvents();
+            ASSERT_EQ(list->model()->rowCount(), kFiles);
+            EXPECT_EQ(problems(), "");
+            ASSERT_FALSE(whenDone.empty()) << "the reading was never reported done";
+            for (const std::string& atDone : whenDone)
+                EXPECT_EQ(atDone, "") << "reported done with these rows";
+            host.reset();
+        }
     }
 }
 
