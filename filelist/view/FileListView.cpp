@@ -39,10 +39,14 @@
 namespace {
 
 // The view toggles check boxes itself (any button, the first 18 pixels), so
-// the delegate must not toggle them a second time.
+// the delegate must not toggle them a second time. A cell of a column that
+// keeps numbers whole (KeepsNumbersWhole, by its kind) never shows part of
+// its number; every other cell is left to the style's eliding.
 class TNoToggleDelegate : public QStyledItemDelegate {
 public:
-    using QStyledItemDelegate::QStyledItemDelegate;
+    TNoToggleDelegate(const TFileListViewStore& AStore, QObject* AParent) : QStyledItemDelegate(AParent), store_(AStore)
+    {
+    }
     bool editorEvent(QEvent*, QAbstractItemModel*, const QStyleOptionViewItem&, const QModelIndex&) override
     {
         return false;
@@ -52,7 +56,7 @@ protected:
     void initStyleOption(QStyleOptionViewItem* AOption, const QModelIndex& AIndex) const override
     {
         QStyledItemDelegate::initStyleOption(AOption, AIndex);
-        if (AOption->text.isEmpty())
+        if (AOption->text.isEmpty() || !KeepsNumbersWhole(AIndex.column()))
             return;
         // The room the style draws the text in, less its margins on both sides.
         const QWidget* widget = AOption->widget;
@@ -61,6 +65,20 @@ protected:
         const int width = style->subElementRect(QStyle::SE_ItemViewItemText, AOption, widget).width() - 2 * margin;
         AOption->text = WholeNumberCellText(AOption->text, AOption->fontMetrics, width);
     }
+
+private:
+    bool KeepsNumbersWhole(int AColumn) const
+    {
+        if (AColumn < 0 || static_cast<size_t>(AColumn) >= store_.ShownColumns.size())
+            return false;
+        const int32_t info = store_.ShownColumns[static_cast<size_t>(AColumn)];
+        if (info < 0 || static_cast<size_t>(info) >= store_.ColumnInfos.size())
+            return false;
+        const TFileListViewColumnInfo& column = store_.ColumnInfos[static_cast<size_t>(info)];
+        return ::KeepsNumbersWhole(column.ColumnType, column.FormatType);
+    }
+
+    const TFileListViewStore& store_;
 };
 
 bool IsDirectionMark(QChar AChar)
@@ -77,7 +95,10 @@ constexpr int kRowHeight = 20;
 
 QString WholeNumberCellText(const QString& AText, const QFontMetrics& AMetrics, int AWidth)
 {
-    if (AMetrics.horizontalAdvance(AText) <= AWidth)
+    // Measured as the style measures a text it may elide: a text it would
+    // cut does not fit.
+    const auto fits = [&](const QString& APart) { return AMetrics.elidedText(APart, Qt::ElideRight, AWidth) == APart; };
+    if (fits(AText))
         return AText;
     qsizetype first = 0;
     while (first < AText.size() && IsDirectionMark(AText[first]))
@@ -94,7 +115,7 @@ QString WholeNumberCellText(const QString& AText, const QFontMetrics& AMetrics, 
     for (qsizetype i = end; i < AText.size(); ++i)
         if (AText[i].unicode() == 0x2069 || AText[i].unicode() == 0x202C)
             number += AText[i];
-    if (end < AText.size() && AMetrics.horizontalAdvance(number) <= AWidth)
+    if (end < AText.size() && fits(number))
         return number;
     return QString(QChar(0x2026));
 }
@@ -219,7 +240,7 @@ void TFileListView::Init()
     // The header hook is the view's: its refresh tells the model too.
     ForwardStoreHooks(store_, Model, false);
     setModel(&Model);
-    setItemDelegate(new TNoToggleDelegate(this));
+    setItemDelegate(new TNoToggleDelegate(store_, this));
     verticalHeader()->hide();
     verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     verticalHeader()->setDefaultSectionSize(kRowHeight);

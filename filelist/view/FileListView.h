@@ -91,8 +91,9 @@ TLocaleDatePatterns LocaleDatePatterns(const QLocale& ALocale);
 // Makes ALocale's decimal and thousands separators the program's regional
 // settings (the foundation's, which every number shown is formatted with).
 void TakeRegionalSettings(const QLocale& ALocale);
-// What a cell of AText shows in AWidth pixels: the text when it fits; a text
-// that begins with a number (after direction marks) is never cut inside its
+// What a cell of AText shows in AWidth pixels, in a column whose kind keeps
+// numbers whole (KeepsNumbersWhole): the text when it fits; a text that
+// begins with a number (after direction marks) is never cut inside its
 // digits: its unit goes first, then the whole number gives way to an
 // ellipsis. Other texts are left to the view's own eliding.
 QString WholeNumberCellText(const QString& AText, const QFontMetrics& AMetrics, int AWidth);

@@ -788,6 +788,121 @@ TEST_F(FileListViewHost, EveryReaderReadsItsItemsWhereverASortPutThem)
     }
 }
 
+// What the list draws in cells too narrow for their texts, in English,
+// German and Arabic (right to left): a name or a digest that begins with
+// digits shows its beginning and an ellipsis, as any plain text does; a size
+// keeps its number whole as the cell narrows: the whole text, then the
+// number without its unit, then an ellipsis alone. The texts are those the
+// view draws, measured in the font it has.
+TEST_F(FileListViewHost, ANarrowCellShowsTheBeginningOfItsTextOrItsWholeNumber)
+{
+    const QString ellipsis(QChar(0x2026));
+    const auto bare = [](QString AText) {
+        AText.removeIf([](QChar AChar) {
+            const char16_t code = AChar.unicode();
+            return code == 0x200E || code == 0x200F || code == 0x061C || (code >= 0x202A && code <= 0x202E) ||
+                   (code >= 0x2066 && code <= 0x2069);
+        });
+        return AText;
+    };
+    // The same characters: the texts of a line are drawn in visual order.
+    const auto sameCharacters = [](QString A, QString B) {
+        std::sort(A.begin(), A.end());
+        std::sort(B.begin(), B.end());
+        return A == B;
+    };
+    // The drawn text, ellipsis aside, is the beginning of the cell's text.
+    const auto isBeginningOf = [&](QString ADrawn, const QString& AText) {
+        ADrawn.remove(QChar(0x2026));
+        return !ADrawn.isEmpty() && ADrawn.size() < AText.size() && sameCharacters(ADrawn, AText.left(ADrawn.size()));
+    };
+    struct TCase {
+        const char* Name;
+        QLocale Locale;
+        bool RightToLeft;
+        std::vector<std::string> Names;
+    };
+    const TCase cases[] = {
+        {"English", QLocale::c(), false, {"1989 annual report.pdf", "99 red balloons cover.png", "2023-sales.xlsx"}},
+        {"German", QLocale(QLocale::German, QLocale::Germany), false,
+         {"2024 Urlaub am Meer.jpg", "99 Luftballons Cover.png", "2023-Jahresbericht Vertrieb.pdf"}},
+        {"Arabic", QLocale(QLocale::Arabic, QLocale::Egypt), true,
+         {"\u0662\u0660\u0662\u0664 \u0635\u0648\u0631 \u0627\u0644\u0631\u062d\u0644\u0629.jpg",
+          "2023 \u062a\u0642\u0631\u064a\u0631 \u0627\u0644\u0645\u0628\u064a\u0639\u0627\u062a.pdf",
+          "99 \u0628\u0627\u0644\u0648\u0646.png"}},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const fs::path folder = root / c.Name;
+        fs::create_directories(folder);
+        for (size_t i = 0; i < c.Names.size(); ++i)
+            WriteBytes(folder / c.Names[i], "Inhalt " + std::to_string(i * 104729));
+        // A size with a unit and a number of several digits, on no disk space.
+        fs::resize_file(folder / c.Names[0], 1610612736);
+        QGuiApplication::setLayoutDirection(c.RightToLeft ? Qt::RightToLeft : Qt::LeftToRight);
+        Open(c.Locale);
+        TFileListViewColumnVisInfoArray set;
+        for (const C kind : {C::flvColName, C::flvColSize, C::flvColCheckSumMD5, C::flvColCheckSumSHA2_256})
+            set.push_back({list->Store().FindColumnInfo(kind, 0), true});
+        list->Change([set](TFileListViewStore& AStore) { AStore.SetColumns(true, true, set); });
+        list->AddFolder(folder.string());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return list->Readers().AllReadersIdle(); }, 60000));
+        QApplication::processEvents();
+        ASSERT_EQ(list->model()->rowCount(), static_cast<int>(c.Names.size()));
+        const QFontMetrics metrics = list->fontMetrics();
+
+        // Plain texts: each column at 60 % of its narrowest text.
+        int beginsWithDigits = 0;
+        for (const C kind : {C::flvColName, C::flvColCheckSumMD5, C::flvColCheckSumSHA2_256}) {
+            int narrowest = std::numeric_limits<int>::max();
+            for (int row = 0; row < list->model()->rowCount(); ++row)
+                narrowest = std::min(narrowest, metrics.horizontalAdvance(Cell(row, kind)));
+            list->horizontalHeader()->resizeSection(ColumnOf(kind), narrowest * 6 / 10);
+        }
+        QApplication::processEvents();
+        const filelisttest::TDrawnTexts drawn(*list->viewport());
+        for (const C kind : {C::flvColName, C::flvColCheckSumMD5, C::flvColCheckSumSHA2_256})
+            for (int row = 0; row < list->model()->rowCount(); ++row) {
+                const QString text = bare(Cell(row, kind));
+                const QString shown = bare(drawn.In(list->visualRect(list->model()->index(row, ColumnOf(kind)))));
+                beginsWithDigits += !text.isEmpty() && text[0].isDigit();
+                EXPECT_TRUE(shown.contains(ellipsis) && isBeginningOf(shown, text))
+                    << "\"" << text.toStdString() << "\" shows \"" << shown.toStdString() << "\"";
+            }
+        EXPECT_GE(beginsWithDigits, 3);
+
+        // The size: narrowed pixel by pixel, the whole text, the number, then
+        // the ellipsis, in this order; nothing else.
+        const int sizeColumn = ColumnOf(C::flvColSize);
+        const int sizeRow = RowOfPath((folder / c.Names[0]).string());
+        const QString size = bare(Cell(sizeRow, C::flvColSize));
+        const QString number = size.left(size.indexOf(' '));
+        ASSERT_GT(number.size(), 1) << size.toStdString();
+        std::vector<QString> seen;
+        for (int width = metrics.horizontalAdvance(size) + 40; width > 8; width -= 3) {
+            list->horizontalHeader()->resizeSection(sizeColumn, width);
+            QApplication::processEvents();
+            const filelisttest::TDrawnTexts atWidth(*list->viewport());
+            // In the order drawn: right to left, the unit comes first.
+            QString shown = bare(atWidth.In(list->visualRect(list->model()->index(sizeRow, sizeColumn))));
+            for (const QString& whole : {size, number})
+                if (sameCharacters(shown, whole))
+                    shown = whole;
+            if (seen.empty() || seen.back() != shown)
+                seen.push_back(shown);
+        }
+        EXPECT_EQ(seen, (std::vector<QString>{size, number, ellipsis}))
+            << "shown in turn: " << [&] {
+                   std::string all;
+                   for (const QString& text : seen)
+                       all += "\"" + text.toStdString() + "\" ";
+                   return all;
+               }();
+        host.reset();
+        QGuiApplication::setLayoutDirection(Qt::LeftToRight);
+    }
+}
+
 // A host filters the rows (by the filter entries or by a map of its own)
 // and then empties the list with ClearAll, once or twice: no row is left
 // pointing at an item, the map and the info arrays are empty, and a later
