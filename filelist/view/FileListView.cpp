@@ -81,6 +81,27 @@ private:
     const TFileListViewStore& store_;
 };
 
+// A caption wider than its section shows its beginning and an ellipsis,
+// whatever the column's alignment: drawn whole, a right-aligned caption
+// would lose its beginning to the section's left edge.
+class TElidingHeader : public QHeaderView {
+public:
+    using QHeaderView::QHeaderView;
+
+protected:
+    void initStyleOptionForIndex(QStyleOptionHeader* AOption, int ALogicalIndex) const override
+    {
+        QHeaderView::initStyleOptionForIndex(AOption, ALogicalIndex);
+        // The room the style leaves the label: its margins, and the sort
+        // indicator's beside it.
+        const int margin = style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, this);
+        int room = sectionSize(ALogicalIndex) - 2 * margin;
+        if (isSortIndicatorShown() && sortIndicatorSection() == ALogicalIndex)
+            room -= style()->pixelMetric(QStyle::PM_HeaderMarkSize, nullptr, this) + margin;
+        AOption->text = AOption->fontMetrics.elidedText(AOption->text, Qt::ElideRight, std::max(room, 0));
+    }
+};
+
 bool IsDirectionMark(QChar AChar)
 {
     const char16_t code = AChar.unicode();
@@ -239,6 +260,7 @@ void TFileListView::Init()
 {
     // The header hook is the view's: its refresh tells the model too.
     ForwardStoreHooks(store_, Model, false);
+    setHorizontalHeader(new TElidingHeader(Qt::Horizontal, this));
     setModel(&Model);
     setItemDelegate(new TNoToggleDelegate(store_, this));
     verticalHeader()->hide();

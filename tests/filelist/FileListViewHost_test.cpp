@@ -903,6 +903,39 @@ TEST_F(FileListViewHost, ANarrowCellShowsTheBeginningOfItsTextOrItsWholeNumber)
     }
 }
 
+// Every header caption at its column's default width shows its beginning,
+// elided at its end when it does not fit, whatever the column's alignment:
+// "Number of Pages" over a right-aligned column among them.
+TEST_F(FileListViewHost, AHeaderCaptionTooLongForItsColumnIsElidedAtItsEnd)
+{
+    SetLanguage(0); // English
+    Open(QLocale::c());
+    TFileListViewColumnVisInfoArray set;
+    for (const C kind : {C::flvColName, C::flvColDocumentPageCount, C::flvColImageResHoriz, C::flvColSize,
+                         C::flvColTextLineCount})
+        set.push_back({list->Store().FindColumnInfo(kind, 0), true});
+    list->Change([set](TFileListViewStore& AStore) { AStore.SetColumns(true, true, set); });
+    list->SetLanguage();
+    QApplication::processEvents();
+    QHeaderView& header = *list->horizontalHeader();
+    const filelisttest::TDrawnTexts drawn(header);
+    int elided = 0;
+    for (int section = 0; section < header.count(); ++section) {
+        const QString caption = list->model()->headerData(section, Qt::Horizontal).toString();
+        const QRect rect(header.sectionViewportPosition(section), 0, header.sectionSize(section), header.height());
+        QString shown = drawn.In(rect);
+        SCOPED_TRACE(caption.toStdString() + " shows " + shown.toStdString());
+        if (shown == caption)
+            continue;
+        ++elided;
+        ASSERT_TRUE(shown.endsWith(QChar(0x2026)));
+        shown.chop(1);
+        EXPECT_TRUE(!shown.isEmpty() && caption.startsWith(shown));
+    }
+    EXPECT_EQ(list->model()->headerData(1, Qt::Horizontal).toString(), "Number of Pages");
+    EXPECT_GE(elided, 1);
+}
+
 // A host filters the rows (by the filter entries or by a map of its own)
 // and then empties the list with ClearAll, once or twice: no row is left
 // pointing at an item, the map and the info arrays are empty, and a later
