@@ -800,6 +800,15 @@ std::span<const TFileListViewColumnType> DefaultShownColumnKinds()
     return kShown;
 }
 
+bool KeepsNumbersWhole(TFileListViewColumnType AKind, TFileListViewFormatType AFormat)
+{
+    if (AKind == C::flvColCustomInt)
+        return AFormat != TFileListViewFormatType::flvFormatShowOption &&
+               AFormat != TFileListViewFormatType::flvFormatFileDate;
+    const TFileListViewColumnKind* row = FindColumnKind(AKind);
+    return row && row->IsNumeric;
+}
+
 bool ShowsListDate(TFileListViewColumnType AKind)
 {
     const TFileListViewColumnKind* row = FindColumnKind(AKind);

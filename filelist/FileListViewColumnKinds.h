@@ -114,7 +114,10 @@ struct TFileListViewColumnKind {
     const char* Caption; // the default caption; empty for the custom kinds
     int32_t Width;
     TAlignment Alignment;
-    bool IsNumeric; // the export formats' number flag
+    // Its values are numbers (with their unit, where one is shown): the
+    // export formats' number flag, and a narrow cell keeps them whole
+    // (KeepsNumbersWhole).
+    bool IsNumeric;
     TFileListViewSource Source;
     bool Custom; // one column per custom index, declared by the host
     TFileListViewTextIds CaptionIds;
@@ -149,6 +152,12 @@ std::span<const TFileListViewColumnType> DefaultShownColumnKinds();
 // Whether a kind's cells show a date in the list's date format (DateFormat),
 // so its width follows that format.
 bool ShowsListDate(TFileListViewColumnType AKind);
+// Whether a cell of a column too narrow for its text keeps its number whole
+// (drops the unit, then shows an ellipsis alone, never part of the digits):
+// the numeric kinds, and a host's integer column shown as a number (a size,
+// seconds, a percentage; not an option text or a date). Every other cell is
+// elided as a plain text.
+bool KeepsNumbersWhole(TFileListViewColumnType AKind, TFileListViewFormatType AFormat);
 // The key of a kind: the fixed key, or the custom prefix and the custom index;
 // "unknown" for a value outside 1 to 73.
 std::string ColumnTypeToKey(TFileListViewColumnType AColumnType, int32_t ACustomIndex);

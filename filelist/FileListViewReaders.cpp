@@ -35,7 +35,13 @@ using Kind = TFileListViewReaderKind;
 // which items are of the kind and the reader.
 template <class TInfo> struct TKindOf;
 template <> struct TKindOf<TFileListViewAudioInfo> {
+    static constexpr Kind kKind = Kind::Audio;
     static const auto& Array(const TFileListViewStore& AStore) { return AStore.AudioInfos; }
+    static constexpr auto Slot = &TFileListViewItem::AudioSlot;
+    static constexpr int32_t kMarker = -2;
+    static bool Applies(const TFileListViewItem& AItem) { return AItem.Category == kFileCategoryAudio; }
+    // Only the files its reader knows get an element.
+    static bool Reads(const TFileListViewItem& AItem) { return IsAudioReaderExtension(AItem.Ext); }
     static constexpr auto Reader = &TFileListViewReaderFuncs::Audio;
 };
 template <> struct TKindOf<TFileListViewVideoInfo> {
@@ -44,6 +50,7 @@ template <> struct TKindOf<TFileListViewVideoInfo> {
     static constexpr auto Slot = &TFileListViewItem::VideoSlot;
     static constexpr int32_t kMarker = -2;
     static bool Applies(const TFileListViewItem& AItem) { return AItem.Category == kFileCategoryVideo; }
+    static bool Reads(const TFileListViewItem&) { return true; }
     static constexpr auto Reader = &TFileListViewReaderFuncs::Video;
 };
 template <> struct TKindOf<TFileListViewImageInfo> {
@@ -52,6 +59,7 @@ template <> struct TKindOf<TFileListViewImageInfo> {
     static constexpr auto Slot = &TFileListViewItem::ImageSlot;
     static constexpr int32_t kMarker = -2;
     static bool Applies(const TFileListViewItem& AItem) { return AItem.Category == kFileCategoryImage; }
+    static bool Reads(const TFileListViewItem&) { return true; }
     static constexpr auto Reader = &TFileListViewReaderFuncs::Image;
 };
 template <> struct TKindOf<TFileListViewDocumentInfo> {
@@ -63,6 +71,7 @@ template <> struct TKindOf<TFileListViewDocumentInfo> {
     {
         return AItem.Category == kFileCategoryDocument || AItem.Category == kFileCategoryWebsite;
     }
+    static bool Reads(const TFileListViewItem&) { return true; }
     static constexpr auto Reader = &TFileListViewReaderFuncs::Document;
 };
 template <> struct TKindOf<TFileListViewTextInfo> {
@@ -71,6 +80,7 @@ template <> struct TKindOf<TFileListViewTextInfo> {
     static constexpr auto Slot = &TFileListViewItem::TextSlot;
     static constexpr int32_t kMarker = -1;
     static bool Applies(const TFileListViewItem&) { return true; }
+    static bool Reads(const TFileListViewItem&) { return true; }
     static constexpr auto Reader = &TFileListViewReaderFuncs::Text;
 };
 template <> struct TKindOf<TFileListViewAttributeInfo> {
@@ -79,6 +89,7 @@ template <> struct TKindOf<TFileListViewAttributeInfo> {
     static constexpr auto Slot = &TFileListViewItem::AttributeSlot;
     static constexpr int32_t kMarker = -1;
     static bool Applies(const TFileListViewItem&) { return true; }
+    static bool Reads(const TFileListViewItem&) { return true; }
     static constexpr auto Reader = &TFileListViewReaderFuncs::Attribute;
 };
 template <> struct TKindOf<TFileListViewVolumeInfo> {
@@ -87,10 +98,64 @@ template <> struct TKindOf<TFileListViewVolumeInfo> {
     static constexpr auto Slot = &TFileListViewItem::VolumeSlot;
     static constexpr int32_t kMarker = -1;
     static bool Applies(const TFileListViewItem&) { return true; }
+    static bool Reads(const TFileListViewItem&) { return true; }
     static constexpr auto Reader = &TFileListViewReaderFuncs::Volume;
 };
 
 template <class TInfo> size_t LengthOf(const TFileListViewStore& AStore) { return TKindOf<TInfo>::Array(AStore).size(); }
+
+// Which items a kind still has to read, told by each item's own record,
+// never by where it stands: a sort, a drop or a host's reorder may have put
+// an item added last anywhere. A kind read into elements: an item of its
+// kind whose slot is still undecided (the marker: the kind was off when it
+// came, or its element is made when the kind starts) or whose element is
+// unread. A slot past the array's end counts as unread.
+template <class TInfo> bool UnreadListed(const TFileListViewStore& AStore, const TFileListViewItem& AItem)
+{
+    using K = TKindOf<TInfo>;
+    if (!K::Applies(AItem))
+        return false;
+    const int32_t slot = AItem.*K::Slot;
+    const auto& infos = K::Array(AStore);
+    return slot == K::kMarker || (slot >= 0 && (static_cast<size_t>(slot) >= infos.size() || !infos[slot].Read));
+}
+// Checksums: an item of a known size without a slot yet (a slot is handed
+// out when the start queues the item; which texts it still misses is the
+// start's business).
+bool UnreadCheckSum(const TFileListViewStore&, const TFileListViewItem& AItem)
+{
+    return AItem.CheckSumSlot == -1 && AItem.Size >= 0;
+}
+// Dates: a date that was read is never 0 (30 December 1899), so an item
+// without a modification date has not been examined yet.
+bool UnreadDates(const TFileListViewStore&, const TFileListViewItem& AItem) { return AItem.DateModified == 0; }
+
+// Items a gather passes over per unit of work: passing one costs a comparison.
+constexpr size_t kPassedPerWork = 16;
+
+// The one gather of every reader kind: walks the items below ANext towards
+// the first (ANext ends at the first not examined), for at most ABudget
+// units of work (an unread item one, an item passed over 1/kPassedPerWork),
+// and hands the index of each item AUnread names to ATake. Gives the work
+// done. A start that gathers in one step passes no budget.
+template <class TUnread, class TTake>
+size_t GatherUnread(const TFileListViewItems& AItems, size_t& ANext, const TUnread& AUnread, const TTake& ATake,
+                    size_t ABudget = std::numeric_limits<size_t>::max())
+{
+    size_t work = 0;
+    ANext = std::min(ANext, AItems.size());
+    for (size_t passed = 0; ANext > 0 && work < ABudget;) {
+        const size_t index = --ANext;
+        if (!AUnread(AItems[index])) {
+            if (++passed % kPassedPerWork == 0)
+                ++work;
+            continue;
+        }
+        ++work;
+        ATake(index);
+    }
+    return work;
+}
 size_t CheckSumLength(const TFileListViewStore& AStore) { return AStore.CheckSumInfos.size(); }
 size_t ItemCount(const TFileListViewStore& AStore) { return AStore.Items.size(); }
 
@@ -108,6 +173,9 @@ struct TFileListViewReaders::TKindRow {
     bool TFileListViewStoreOptions::*Option;
     // Runs the kind's reader (the kind's selection of files and its run).
     void (TFileListViewReaders::*Start)(bool AFromStart);
+    // Whether an item's record says the kind has still to read it; every
+    // starter finds its items by it (GatherUnread), wherever they stand.
+    bool (*Unread)(const TFileListViewStore& AStore, const TFileListViewItem& AItem);
     // Its row of the status report (null: none) and the count it reports against.
     std::string TFileListViewStrRes::*Caption;
     size_t (*Length)(const TFileListViewStore&);
@@ -146,24 +214,24 @@ const TFileListViewReaders::TKindRow& TFileListViewReaders::Row(Kind AKind)
     using O = TFileListViewStoreOptions;
     using Res = TFileListViewStrRes;
     static constexpr TKindRow kRows[] = {
-        {Kind::Audio, &O::ReadOutAudioInfo, &R::StartAudio, &Res::StrAudioFiles, LengthOf<TFileListViewAudioInfo>, 0, 3,
+        {Kind::Audio, &O::ReadOutAudioInfo, &R::StartListed<TFileListViewAudioInfo>, UnreadListed<TFileListViewAudioInfo>, &Res::StrAudioFiles, LengthOf<TFileListViewAudioInfo>, 0, 3,
          Sources({S::AudioInfo, S::AudioElseVideo}), kNoColumns, false},
-        {Kind::Video, &O::ReadOutVideoInfo, &R::StartListed<TFileListViewVideoInfo>, &Res::StrVideos, LengthOf<TFileListViewVideoInfo>, 1, 4,
+        {Kind::Video, &O::ReadOutVideoInfo, &R::StartListed<TFileListViewVideoInfo>, UnreadListed<TFileListViewVideoInfo>, &Res::StrVideos, LengthOf<TFileListViewVideoInfo>, 1, 4,
          Sources({S::VideoInfo, S::ImageElseVideo, S::AudioElseVideo}), kNoColumns, false},
-        {Kind::Text, &O::ReadOutTextInfo, &R::StartListed<TFileListViewTextInfo>, &Res::StrTextFiles, LengthOf<TFileListViewTextInfo>, 3, 1,
+        {Kind::Text, &O::ReadOutTextInfo, &R::StartListed<TFileListViewTextInfo>, UnreadListed<TFileListViewTextInfo>, &Res::StrTextFiles, LengthOf<TFileListViewTextInfo>, 3, 1,
          Sources({S::TextInfo}), kNoColumns, false},
-        {Kind::CheckSum, &O::ReadOutCheckSums, &R::StartCheckSums, &Res::StrCheckSums, CheckSumLength, 6, 7, Sources({S::CheckSumInfo}),
+        {Kind::CheckSum, &O::ReadOutCheckSums, &R::StartCheckSums, UnreadCheckSum, &Res::StrCheckSums, CheckSumLength, 6, 7, Sources({S::CheckSumInfo}),
          kNoColumns, false},
-        {Kind::Image, &O::ReadOutImageInfo, &R::StartListed<TFileListViewImageInfo>, &Res::StrImages, LengthOf<TFileListViewImageInfo>, 2, 2,
+        {Kind::Image, &O::ReadOutImageInfo, &R::StartListed<TFileListViewImageInfo>, UnreadListed<TFileListViewImageInfo>, &Res::StrImages, LengthOf<TFileListViewImageInfo>, 2, 2,
          Sources({S::ImageInfo, S::ImageElseVideo}), kNoColumns, false},
-        {Kind::Document, &O::ReadOutDocumentInfo, &R::StartListed<TFileListViewDocumentInfo>, &Res::StrDocuments,
+        {Kind::Document, &O::ReadOutDocumentInfo, &R::StartListed<TFileListViewDocumentInfo>, UnreadListed<TFileListViewDocumentInfo>, &Res::StrDocuments,
          LengthOf<TFileListViewDocumentInfo>, 4, 5, Sources({S::DocumentInfo}), kNoColumns, false},
-        {Kind::Attribute, &O::ReadOutAttributes, &R::StartListed<TFileListViewAttributeInfo>, &Res::StrAttributes,
+        {Kind::Attribute, &O::ReadOutAttributes, &R::StartListed<TFileListViewAttributeInfo>, UnreadListed<TFileListViewAttributeInfo>, &Res::StrAttributes,
          LengthOf<TFileListViewAttributeInfo>, 5, 0, Sources({S::AttributeInfo}), kNoColumns, false},
-        {Kind::Volume, &O::ReadOutVolumeInfo, &R::StartListed<TFileListViewVolumeInfo>, &Res::StrDataMedium, LengthOf<TFileListViewVolumeInfo>,
+        {Kind::Volume, &O::ReadOutVolumeInfo, &R::StartListed<TFileListViewVolumeInfo>, UnreadListed<TFileListViewVolumeInfo>, &Res::StrDataMedium, LengthOf<TFileListViewVolumeInfo>,
          7, 8, Sources({S::VolumeInfo}), kNoColumns, true},
         // The dates live in the items; a stat per file needs no status row.
-        {Kind::Dates, &O::ReadOutDates, &R::StartDates, nullptr, ItemCount, 8, 9, Sources({}),
+        {Kind::Dates, &O::ReadOutDates, &R::StartDates, UnreadDates, nullptr, ItemCount, 8, 9, Sources({}),
          {Col::flvColDateModified, Col::flvColDateAccessed, Col::flvColDateCreated}, false, false},
     };
     static_assert(std::size(kRows) == kReaderKindCount);
@@ -405,76 +473,40 @@ void TFileListViewReaders::StartVolumeReader(bool AFromStart) { StartReader(Kind
 void TFileListViewReaders::StartCheckSumReader(bool AFromStart) { StartReader(Kind::CheckSum, AFromStart); }
 void TFileListViewReaders::StartDateReader(bool AFromStart) { StartReader(Kind::Dates, AFromStart); }
 
-template <class TInfo> void TFileListViewReaders::StartListed(bool AFromStart)
+// Every kind read into elements alike: the items its row's record test
+// names, in list order. AFromStart asks for nothing more: the records tell
+// every item still to read, wherever it stands.
+template <class TInfo> void TFileListViewReaders::StartListed(bool)
 {
     using K = TKindOf<TInfo>;
     constexpr Kind kind = K::kKind;
     if (!MayStart(kind))
         return;
     const TFileListViewItems& items = store_.Items;
-    const auto& infos = K::Array(store_);
-    const auto isRead = [&](int32_t ASlot) { return static_cast<size_t>(ASlot) < infos.size() && infos[ASlot].Read; };
-
-    size_t start = 0;
-    if (!AFromStart) {
-        bool found = false;
-        for (size_t i = items.size(); i-- > 0;) {
-            const TFileListViewItem& item = items[i];
-            if (!K::Applies(item))
-                continue;
-            const int32_t slot = item.*K::Slot;
-            if (slot == K::kMarker || (slot >= 0 && !isRead(slot))) {
-                start = i;
-                found = true;
-            } else if (slot >= 0) {
-                break;
-            }
-        }
-        if (!found) {
-            state(kind).Restart = false;
-            return;
-        }
-    }
-
+    std::vector<size_t> unread;
+    size_t next = items.size();
+    GatherUnread(
+        items, next, [this](const TFileListViewItem& AItem) { return Row(kind).Unread(store_, AItem); },
+        [&unread](size_t AIndex) { unread.push_back(AIndex); });
     TFileListViewThreadFileList files;
-    for (size_t i = start; i < items.size(); ++i) {
-        const TFileListViewItem& item = items[i];
-        if (!K::Applies(item))
-            continue;
-        int32_t& slot = store_.EditItem(static_cast<int32_t>(i)).*K::Slot;
+    files.reserve(unread.size());
+    // Gathered from the last item back.
+    for (auto at = unread.rbegin(); at != unread.rend(); ++at) {
+        const auto index = static_cast<int32_t>(*at);
+        const TFileListViewItem& item = items[*at];
+        int32_t slot = item.*K::Slot;
         if (slot == K::kMarker) {
-            slot = store_.AddInfoFor<TInfo>(item.Path);
-            files.push_back({item.Path, slot});
-        } else if (slot >= 0 && !isRead(slot)) {
-            files.push_back({item.Path, slot});
+            slot = K::Reads(item) ? store_.AddInfoFor<TInfo>(item.Path) : -1;
+            store_.EditItem(index).*K::Slot = slot;
         }
+        if (slot >= 0)
+            files.push_back({item.Path, slot});
     }
-    if (!files.empty())
-        Launch<TInfo>(kind, std::move(files));
-}
-
-void TFileListViewReaders::StartAudio(bool AFromStart)
-{
-    if (!MayStart(Kind::Audio))
-        return;
-    if (AFromStart) {
-        for (int32_t i = 0; i < store_.GetItemCount(); ++i)
-            if (const TFileListViewItem& item = store_.Items[static_cast<size_t>(i)]; item.AudioSlot == -2)
-                store_.EditItem(i).AudioSlot =
-                    IsAudioReaderExtension(item.Ext) ? store_.AddInfoFor<TFileListViewAudioInfo>(item.Path) : -1;
-    }
-    const auto& infos = store_.AudioInfos;
-    if (infos.empty() || infos.back().Read) {
-        state(Kind::Audio).Restart = false;
+    if (files.empty()) {
+        state(kind).Restart = false;
         return;
     }
-    size_t start = infos.size();
-    while (start > 0 && !infos[start - 1].Read)
-        --start;
-    TFileListViewThreadFileList files;
-    for (size_t i = start; i < infos.size(); ++i)
-        files.push_back({infos[i].FileName, static_cast<int32_t>(i)});
-    Launch<TFileListViewAudioInfo>(Kind::Audio, std::move(files));
+    Launch<TInfo>(kind, std::move(files));
 }
 
 // A checksum start between its UI steps. It finds the items to read by
@@ -493,8 +525,6 @@ struct TFileListViewReaders::TCheckSumStart {
     // Items examined, entries sorted, merged or queued by one step: a list of
     // thousands is started in one.
     static constexpr size_t kPart = size_t{1} << 16;
-    // Items with a slot the gather passes over per unit of work.
-    static constexpr size_t kPassedPerWork = 16;
 
     uint64_t Generation = 0;
     bool FromStart = false;
@@ -604,18 +634,16 @@ bool TFileListViewReaders::CheckSumStartStep(TCheckSumStart& AStart)
             // the list may have been sorted since they were added. An item
             // passed over costs a comparison, so many go to a unit of work.
             ++AStart.GatherSteps;
-            AStart.Next = std::min(AStart.Next, items.size());
-            for (size_t passed = 0; AStart.Next > 0 && work < kPart;) {
-                const TFileListViewItem& item = items[--AStart.Next];
-                if (!AStart.FromStart && item.CheckSumSlot != -1) {
-                    if (++passed % TCheckSumStart::kPassedPerWork == 0)
-                        ++work;
-                    continue;
-                }
-                ++work;
-                if (item.Size >= 0)
-                    entries.push_back({item.Size / 100, static_cast<uint32_t>(AStart.Next), item.Path});
-            }
+            work += GatherUnread(
+                items, AStart.Next,
+                [&AStart, this](const TFileListViewItem& AItem) {
+                    return (AStart.FromStart && AItem.Size >= 0) || UnreadCheckSum(store_, AItem);
+                },
+                [&](size_t AIndex) {
+                    const TFileListViewItem& item = items[AIndex];
+                    entries.push_back({item.Size / 100, static_cast<uint32_t>(AIndex), item.Path});
+                },
+                kPart - work);
             if (AStart.Next == 0)
                 AStart.Phase = TPhase::SortRuns;
             break;
@@ -692,9 +720,9 @@ bool TFileListViewReaders::CheckSumStartStep(TCheckSumStart& AStart)
             // A gather of several steps let events through: a reorder between
             // them can have carried an item without a slot into the part
             // already walked. Those are gathered again, the queue kept.
-            if (AStart.GatherSteps > 1 &&
-                std::any_of(items.begin(), items.end(),
-                            [](const TFileListViewItem& AItem) { return AItem.CheckSumSlot == -1 && AItem.Size >= 0; })) {
+            if (AStart.GatherSteps > 1 && std::any_of(items.begin(), items.end(), [this](const TFileListViewItem& AItem) {
+                    return UnreadCheckSum(store_, AItem);
+                })) {
                 AStart.FromStart = false;
                 AStart.GatherAgain(items.size());
                 break;
@@ -729,24 +757,19 @@ void TFileListViewReaders::EndCheckSumStart(bool ASeveralSteps)
         DoReadingOutDone();
 }
 
-// A date that was read is never 0 (30 December 1899): an item without a
-// modification date has not been examined yet.
-void TFileListViewReaders::StartDates(bool AFromStart)
+// The items without dates (UnreadDates), wherever they stand.
+void TFileListViewReaders::StartDates(bool)
 {
     if (!MayStart(Kind::Dates))
         return;
     const TFileListViewItems& items = store_.Items;
-    const auto unread = [](const TFileListViewItem& AItem) { return AItem.DateModified == 0; };
-    size_t start = 0;
-    if (!AFromStart) {
-        start = items.size();
-        while (start > 0 && unread(items[start - 1]))
-            --start;
-    }
     TFileListViewThreadFileList files;
-    for (size_t i = start; i < items.size(); ++i)
-        if (unread(items[i]))
-            files.push_back({items[i].Path, 0});
+    size_t next = items.size();
+    GatherUnread(
+        items, next, [this](const TFileListViewItem& AItem) { return UnreadDates(store_, AItem); },
+        [&](size_t AIndex) { files.push_back({items[AIndex].Path, 0}); });
+    // Gathered from the last item back: read in list order.
+    std::reverse(files.begin(), files.end());
     if (files.empty()) {
         state(Kind::Dates).Restart = false;
         return;

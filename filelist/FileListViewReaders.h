@@ -220,8 +220,11 @@ public:
     // Visible rows are to be drawn again (after a hand-over, after the end).
     std::function<void()> OnInvalidate;
 
-    // The starters; with AFromStart false only the trailing run of unread
-    // items is examined. Each kind's starter is its row's (StartReader).
+    // The starters. Every kind finds the items it still has to read by their
+    // records (its row's Unread), wherever a sort or a drop has put them;
+    // AFromStart asks the checksum start to look again at the texts every
+    // item misses (a column newly shown). Each kind's starter is its row's
+    // (StartReader).
     void StartDateReader(bool AFromStart);
     void StartAudioReader(bool AFromStart);
     void StartVideoReader(bool AFromStart);
@@ -291,7 +294,6 @@ private:
     bool MayStart(TFileListViewReaderKind AKind);
     // The starters of the rows.
     template <class TInfo> void StartListed(bool AFromStart);
-    void StartAudio(bool AFromStart);
     void StartCheckSums(bool AFromStart);
     // A checksum start over many items: gathering them, sorting them into
     // the queue's order and handing out their slots, a part per UI step.

@@ -39,10 +39,14 @@
 namespace {
 
 // The view toggles check boxes itself (any button, the first 18 pixels), so
-// the delegate must not toggle them a second time.
+// the delegate must not toggle them a second time. A cell of a column that
+// keeps numbers whole (KeepsNumbersWhole, by its kind) never shows part of
+// its number; every other cell is left to the style's eliding.
 class TNoToggleDelegate : public QStyledItemDelegate {
 public:
-    using QStyledItemDelegate::QStyledItemDelegate;
+    TNoToggleDelegate(const TFileListViewStore& AStore, QObject* AParent) : QStyledItemDelegate(AParent), store_(AStore)
+    {
+    }
     bool editorEvent(QEvent*, QAbstractItemModel*, const QStyleOptionViewItem&, const QModelIndex&) override
     {
         return false;
@@ -52,7 +56,7 @@ protected:
     void initStyleOption(QStyleOptionViewItem* AOption, const QModelIndex& AIndex) const override
     {
         QStyledItemDelegate::initStyleOption(AOption, AIndex);
-        if (AOption->text.isEmpty())
+        if (AOption->text.isEmpty() || !KeepsNumbersWhole(AIndex.column()))
             return;
         // The room the style draws the text in, less its margins on both sides.
         const QWidget* widget = AOption->widget;
@@ -60,6 +64,41 @@ protected:
         const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, widget) + 1;
         const int width = style->subElementRect(QStyle::SE_ItemViewItemText, AOption, widget).width() - 2 * margin;
         AOption->text = WholeNumberCellText(AOption->text, AOption->fontMetrics, width);
+    }
+
+private:
+    bool KeepsNumbersWhole(int AColumn) const
+    {
+        if (AColumn < 0 || static_cast<size_t>(AColumn) >= store_.ShownColumns.size())
+            return false;
+        const int32_t info = store_.ShownColumns[static_cast<size_t>(AColumn)];
+        if (info < 0 || static_cast<size_t>(info) >= store_.ColumnInfos.size())
+            return false;
+        const TFileListViewColumnInfo& column = store_.ColumnInfos[static_cast<size_t>(info)];
+        return ::KeepsNumbersWhole(column.ColumnType, column.FormatType);
+    }
+
+    const TFileListViewStore& store_;
+};
+
+// A caption wider than its section shows its beginning and an ellipsis,
+// whatever the column's alignment: drawn whole, a right-aligned caption
+// would lose its beginning to the section's left edge.
+class TElidingHeader : public QHeaderView {
+public:
+    using QHeaderView::QHeaderView;
+
+protected:
+    void initStyleOptionForIndex(QStyleOptionHeader* AOption, int ALogicalIndex) const override
+    {
+        QHeaderView::initStyleOptionForIndex(AOption, ALogicalIndex);
+        // The room the style leaves the label: its margins, and the sort
+        // indicator's beside it.
+        const int margin = style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, this);
+        int room = sectionSize(ALogicalIndex) - 2 * margin;
+        if (isSortIndicatorShown() && sortIndicatorSection() == ALogicalIndex)
+            room -= style()->pixelMetric(QStyle::PM_HeaderMarkSize, nullptr, this) + margin;
+        AOption->text = AOption->fontMetrics.elidedText(AOption->text, Qt::ElideRight, std::max(room, 0));
     }
 };
 
@@ -77,7 +116,10 @@ constexpr int kRowHeight = 20;
 
 QString WholeNumberCellText(const QString& AText, const QFontMetrics& AMetrics, int AWidth)
 {
-    if (AMetrics.horizontalAdvance(AText) <= AWidth)
+    // Measured as the style measures a text it may elide: a text it would
+    // cut does not fit.
+    const auto fits = [&](const QString& APart) { return AMetrics.elidedText(APart, Qt::ElideRight, AWidth) == APart; };
+    if (fits(AText))
         return AText;
     qsizetype first = 0;
     while (first < AText.size() && IsDirectionMark(AText[first]))
@@ -94,7 +136,7 @@ QString WholeNumberCellText(const QString& AText, const QFontMetrics& AMetrics, 
     for (qsizetype i = end; i < AText.size(); ++i)
         if (AText[i].unicode() == 0x2069 || AText[i].unicode() == 0x202C)
             number += AText[i];
-    if (end < AText.size() && AMetrics.horizontalAdvance(number) <= AWidth)
+    if (end < AText.size() && fits(number))
         return number;
     return QString(QChar(0x2026));
 }
@@ -165,6 +207,13 @@ TFileListView::~TFileListView()
         dialog->End();
     ownDialogs_.clear();
     CloseCellEditor();
+    // A popup entry's command or an editor's commit may be what runs the
+    // loop this end came from: their objects outlive the view until it returns.
+    FreeWhenIdle(popUpMenu_.release());
+    if (handlers_->Depth > 0)
+        for (const QPointer<QObject>& object : handlers_->LeftOver)
+            if (auto* widget = qobject_cast<QWidget*>(object.data()); widget && isAncestorOf(widget))
+                widget->setParent(nullptr);
     spr_.OnSetPopUpMenuCaptions = nullptr;
     // The readers deliver into the store and the model: stop them first.
     readers_.reset();
@@ -172,6 +221,34 @@ TFileListView::~TFileListView()
     // close while the progress window lets events through): the adding ends
     // as Cancel ends it, and nothing it still does reaches this view.
     store_.DetachFromOwner();
+}
+
+void TFileListView::RunHandler(const char* AWhere, const std::function<void()>& AHandler)
+{
+    // Held by this frame: the view may end while AHandler runs.
+    const std::shared_ptr<THandlersRunning> running = handlers_;
+    ++running->Depth;
+    Guarded(AWhere, AHandler);
+    if (--running->Depth > 0)
+        return;
+    // Back in the loop that ran the handler: freed once it has unwound.
+    for (const QPointer<QObject>& object : running->LeftOver)
+        if (object)
+            object->deleteLater();
+    running->LeftOver.clear();
+}
+
+void TFileListView::FreeWhenIdle(QObject* AObject)
+{
+    if (!AObject)
+        return;
+    if (handlers_->Depth == 0) {
+        delete AObject;
+        return;
+    }
+    if (auto* widget = qobject_cast<QWidget*>(AObject))
+        widget->hide();
+    handlers_->LeftOver.emplace_back(AObject);
 }
 
 bool TFileListView::Change(std::function<void(TFileListViewStore& AStore)> AChange)
@@ -183,8 +260,9 @@ void TFileListView::Init()
 {
     // The header hook is the view's: its refresh tells the model too.
     ForwardStoreHooks(store_, Model, false);
+    setHorizontalHeader(new TElidingHeader(Qt::Horizontal, this));
     setModel(&Model);
-    setItemDelegate(new TNoToggleDelegate(this));
+    setItemDelegate(new TNoToggleDelegate(store_, this));
     verticalHeader()->hide();
     verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     verticalHeader()->setDefaultSectionSize(kRowHeight);
@@ -529,6 +607,10 @@ void TFileListView::CloseCellEditor()
         editor->removeEventFilter(this);
         editor->hide();
         editor->deleteLater();
+        // Its commit may be running: should the view end meanwhile, the
+        // editor outlives it until the commit has returned.
+        if (handlers_->Depth > 0)
+            handlers_->LeftOver.emplace_back(editor);
     }
     editLine_ = nullptr;
     editCombo_ = nullptr;
@@ -547,8 +629,10 @@ void TFileListView::OpenCellEditor(const TFileListViewCellInfo& ACell)
         editLine_ = new QLineEdit(viewport());
         editLine_->setText(Utf8ToQString(ACell.Content));
         editLine_->selectAll();
-        connect(editLine_, &QLineEdit::returnPressed, this, [this] { CommitCellEditor(); });
-        connect(editLine_, &QLineEdit::editingFinished, this, [this] { CommitCellEditor(); });
+        connect(editLine_, &QLineEdit::returnPressed, this,
+                [this] { RunHandler("changing a cell", [this] { CommitCellEditor(); }); });
+        connect(editLine_, &QLineEdit::editingFinished, this,
+                [this] { RunHandler("changing a cell", [this] { CommitCellEditor(); }); });
         editor = editLine_;
     } else {
         editCombo_ = new QComboBox(viewport());
@@ -558,7 +642,8 @@ void TFileListView::OpenCellEditor(const TFileListViewCellInfo& ACell)
         for (const std::string& entry : column.DropDownItems)
             editCombo_->addItem(Utf8ToQString(entry));
         editCombo_->setCurrentText(Utf8ToQString(ACell.Content));
-        connect(editCombo_, &QComboBox::activated, this, [this] { CommitCellEditor(); });
+        connect(editCombo_, &QComboBox::activated, this,
+                [this] { RunHandler("changing a cell", [this] { CommitCellEditor(); }); });
         editor = editCombo_;
     }
     editCell_ = ACell;

@@ -91,8 +91,9 @@ TLocaleDatePatterns LocaleDatePatterns(const QLocale& ALocale);
 // Makes ALocale's decimal and thousands separators the program's regional
 // settings (the foundation's, which every number shown is formatted with).
 void TakeRegionalSettings(const QLocale& ALocale);
-// What a cell of AText shows in AWidth pixels: the text when it fits; a text
-// that begins with a number (after direction marks) is never cut inside its
+// What a cell of AText shows in AWidth pixels, in a column whose kind keeps
+// numbers whole (KeepsNumbersWhole): the text when it fits; a text that
+// begins with a number (after direction marks) is never cut inside its
 // digits: its unit goes first, then the whole number gives way to an
 // ellipsis. Other texts are left to the view's own eliding.
 QString WholeNumberCellText(const QString& AText, const QFontMetrics& AMetrics, int AWidth);
@@ -355,6 +356,26 @@ private:
         std::function<QDialog*()> window_;
     };
     std::vector<TOwnDialog*> ownDialogs_;
+
+    // The view's end while code of an object it frees runs: a popup entry's
+    // command or an editor's commit may open a nested loop (a dialog, a
+    // host's message), in which the window is closed or the view deleted.
+    // The objects the view frees whose code may then be on the stack (the
+    // popup menu, the cell editors) are not freed by the end: the outermost
+    // running handler frees them (deleteLater) once it has returned. A
+    // deleteLater given by the end itself would not do: given inside the
+    // nested loop, it is carried out there, under the running handler.
+    struct THandlersRunning {
+        int Depth = 0;
+        std::vector<QPointer<QObject>> LeftOver;
+    };
+    std::shared_ptr<THandlersRunning> handlers_ = std::make_shared<THandlersRunning>();
+    // Runs AHandler, code of an object the view frees, inside the barrier.
+    // The view may be gone when it returns.
+    void RunHandler(const char* AWhere, const std::function<void()>& AHandler);
+    // Frees AObject, or hands it to the running handlers, which free it once
+    // the outermost has returned.
+    void FreeWhenIdle(QObject* AObject);
 
     // The folder of the list last exported or imported, where the import and
     // export dialogs open; empty before the first.

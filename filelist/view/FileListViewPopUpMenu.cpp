@@ -126,18 +126,21 @@ void TFileListView::SetShowStandardPopUpMenu(bool AValue)
         if (AValue)
             RebuildPopUpMenu();
         else
-            popUpMenu_.reset();
+            FreeWhenIdle(popUpMenu_.release());
     });
 }
 
 void TFileListView::RebuildPopUpMenu()
 {
+    // The menu in use may be the one whose entry runs this.
+    FreeWhenIdle(popUpMenu_.release());
     popUpMenu_ = std::make_unique<QMenu>();
     QMenu& menu = *popUpMenu_;
     auto addEntry = [this, &menu](int32_t ATag) {
         QAction* action = menu.addAction(QString());
         action->setData(ATag);
-        connect(action, &QAction::triggered, this, [this, ATag] { PopUpClick(ATag); });
+        connect(action, &QAction::triggered, this,
+                [this, ATag] { RunHandler("a popup menu command", [this, ATag] { PopUpClick(ATag); }); });
         return action;
     };
     const auto& hostItems = spr_.PopUpCustomItems;
@@ -154,8 +157,10 @@ void TFileListView::RebuildPopUpMenu()
             for (size_t status = 0; status < store_.StatusTexts.size(); ++status) {
                 QAction* action = submenu->addAction(QString());
                 action->setData(static_cast<int32_t>(status));
-                connect(action, &QAction::triggered, this,
-                        [this, status, equal] { RemoveWithStatus(static_cast<int32_t>(status), equal); });
+                connect(action, &QAction::triggered, this, [this, status, equal] {
+                    RunHandler("a popup menu command",
+                               [this, status, equal] { RemoveWithStatus(static_cast<int32_t>(status), equal); });
+                });
             }
         } else {
             addEntry(entry.Tag);

@@ -23,11 +23,16 @@
 #include "QorProgressDialogs.h"
 #include "ScriptedDialogs.h"
 #include "TestEnvironment.h"
+#include "TestSupport.h"
 
 #include <QApplication>
 #include <QHeaderView>
+#include <QImage>
 #include <QLabel>
+#include <QEventLoop>
+#include <QFileDialog>
 #include <QLineEdit>
+#include <QMainWindow>
 #include <QMenu>
 #include <QPointer>
 #include <QTemporaryDir>
@@ -53,6 +58,7 @@
 #include <map>
 #include <optional>
 #include <set>
+#include <sstream>
 
 using C = TFileListViewColumnType;
 
@@ -517,6 +523,419 @@ TEST_F(FileListViewHost, ChecksumsOfAnAddAreReadWhateverOrderTheRowsAreIn)
     }
 }
 
+// Every reader kind finds its unread items wherever they stand. Eight files
+// are added and read; then the host adds seven more without ending the add,
+// sorts the list (a header click, or its own sort) so the new items stand
+// among the read ones, and ends the add with the last file. Every row's cell
+// then equals an outside reader's value, every item's record is read, and
+// each report that the reading is done comes only when all are.
+TEST_F(FileListViewHost, EveryReaderReadsItsItemsWhereverASortPutThem)
+{
+    for (const char* tool : {"exiftool", "ffmpeg", "ffprobe", "gs", "pdfinfo", "findmnt"})
+        ASSERT_TRUE(tktest::ToolInstalled(tool));
+    constexpr int kFiles = 16;
+    const auto run = [](const std::string& ACommand) {
+        int exitCode = 0;
+        const std::string output = tktest::RunCommand(ACommand + " 2>&1", &exitCode);
+        EXPECT_EQ(exitCode, 0) << ACommand << "\n" << output;
+        return output;
+    };
+    const auto trimmed = [](std::string AText) {
+        while (!AText.empty() && std::isspace(static_cast<unsigned char>(AText.back())))
+            AText.pop_back();
+        return AText;
+    };
+    // exiftool's value of ATag for each path, in one run.
+    const auto exiftool = [&](const TStrArray& APaths, const std::string& ATag) {
+        std::string command = "exiftool -q -T -n -FileName -" + ATag;
+        for (const std::string& path : APaths)
+            command += " " + tktest::ShellQuote(path);
+        std::map<std::string, std::string> byName;
+        std::istringstream lines(run(command));
+        for (std::string line; std::getline(lines, line);)
+            if (const size_t tab = line.find('\t'); tab != std::string::npos)
+                byName[line.substr(0, tab)] = trimmed(line.substr(tab + 1));
+        std::map<std::string, std::string> values;
+        for (const std::string& path : APaths)
+            values[path] = byName[fs::path(path).filename().string()];
+        return values;
+    };
+    const auto name = [](int AIndex, const char* AExt) {
+        return std::string("n") + (AIndex < 10 ? "0" : "") + std::to_string(AIndex) + "." + AExt;
+    };
+    // A kind's record says it was read.
+    const auto readIn = [](const auto& AInfos, int32_t ASlot) {
+        return ASlot >= 0 && static_cast<size_t>(ASlot) < AInfos.size() && AInfos[static_cast<size_t>(ASlot)].Read;
+    };
+    struct TKindCase {
+        const char* Name;
+        C Column;
+        // Makes the files in AFolder; their paths in name order.
+        std::function<TStrArray(const fs::path& AFolder)> Make;
+        // What an outside reader gives for each path.
+        std::function<std::map<std::string, std::string>(const TStrArray& APaths)> Reference;
+        std::function<bool(const TFileListViewStore&, const TFileListViewItem&)> RecordRead;
+    };
+    const TKindCase kinds[] = {
+        {"image", C::flvColImageWidth,
+         [&](const fs::path& AFolder) {
+             TStrArray paths;
+             for (int i = 0; i < kFiles; ++i) {
+                 QImage image(20 + 3 * i, 10 + i, QImage::Format_RGB32);
+                 image.fill(QColor(10 * i, 80, 160));
+                 paths.push_back((AFolder / name(i, "png")).string());
+                 EXPECT_TRUE(image.save(QString::fromStdString(paths.back()), "PNG"));
+             }
+             return paths;
+         },
+         [&](const TStrArray& APaths) { return exiftool(APaths, "ImageWidth"); },
+         [&](const TFileListViewStore& AStore, const TFileListViewItem& AItem) {
+             return readIn(AStore.ImageInfos, AItem.ImageSlot);
+         }},
+        {"video", C::flvColVideoWidth,
+         [&](const fs::path& AFolder) {
+             TStrArray paths;
+             std::string command =
+                 "ffmpeg -loglevel error -y -f lavfi -t 0.4 -i testsrc=size=64x48:rate=5 -c:v mpeg4 -an";
+             for (int i = 0; i < kFiles; ++i) {
+                 paths.push_back((AFolder / name(i, "mp4")).string());
+                 // Square pixels: the stored width is the shown one.
+                 command += " -vf scale=" + std::to_string(32 + 2 * i) + ":24,setsar=1 " +
+                            tktest::ShellQuote(paths.back());
+                 if (i + 1 < kFiles)
+                     command += " -c:v mpeg4 -an";
+             }
+             run(command);
+             return paths;
+         },
+         [&](const TStrArray& APaths) {
+             std::map<std::string, std::string> values;
+             for (const std::string& path : APaths)
+                 values[path] = trimmed(run("ffprobe -v error -select_streams v:0 -show_entries stream=width -of "
+                                            "default=nw=1:nk=1 " + tktest::ShellQuote(path)));
+             return values;
+         },
+         [&](const TFileListViewStore& AStore, const TFileListViewItem& AItem) {
+             return readIn(AStore.VideoInfos, AItem.VideoSlot);
+         }},
+        {"text", C::flvColTextLineCount,
+         [&](const fs::path& AFolder) {
+             TStrArray paths;
+             for (int i = 0; i < kFiles; ++i) {
+                 std::string text;
+                 for (int line = 0; line <= i; ++line)
+                     text += "Zeile " + std::to_string(line) + " der Datei\n";
+                 paths.push_back((AFolder / name(i, "txt")).string());
+                 WriteBytes(paths.back(), text);
+             }
+             return paths;
+         },
+         [&](const TStrArray& APaths) {
+             std::map<std::string, std::string> values;
+             for (const std::string& path : APaths)
+                 // The list counts the (empty) line after the last break, as an editor does.
+                 values[path] = std::to_string(std::stoi(run("wc -l < " + tktest::ShellQuote(path))) + 1);
+             return values;
+         },
+         [&](const TFileListViewStore& AStore, const TFileListViewItem& AItem) {
+             return readIn(AStore.TextInfos, AItem.TextSlot);
+         }},
+        {"document", C::flvColDocumentPageCount,
+         [&](const fs::path& AFolder) {
+             TStrArray paths;
+             for (int i = 0; i < kFiles; ++i) {
+                 paths.push_back((AFolder / name(i, "pdf")).string());
+                 std::string pages;
+                 for (int page = 0; page <= i; ++page)
+                     pages += "showpage ";
+                 run("gs -q -dNOPAUSE -dBATCH -sDEVICE=pdfwrite -o " + tktest::ShellQuote(paths.back()) + " -c " +
+                     tktest::ShellQuote(pages));
+             }
+             return paths;
+         },
+         [&](const TStrArray& APaths) {
+             std::map<std::string, std::string> values;
+             for (const std::string& path : APaths)
+                 values[path] = trimmed(run("pdfinfo " + tktest::ShellQuote(path) + " | sed -n 's/^Pages: *//p'"));
+             return values;
+         },
+         [&](const TFileListViewStore& AStore, const TFileListViewItem& AItem) {
+             return readIn(AStore.DocumentInfos, AItem.DocumentSlot);
+         }},
+        {"attribute", C::flvColAttributeRating,
+         [&](const fs::path& AFolder) {
+             TStrArray paths;
+             std::map<int, std::string> byRating;
+             for (int i = 0; i < kFiles; ++i) {
+                 QImage image(8 + i, 8, QImage::Format_RGB32);
+                 image.fill(Qt::darkGreen);
+                 paths.push_back((AFolder / name(i, "jpg")).string());
+                 EXPECT_TRUE(image.save(QString::fromStdString(paths.back()), "JPG"));
+                 byRating[i % 5 + 1] += " " + tktest::ShellQuote(paths.back());
+             }
+             std::string command = "exiftool";
+             for (const auto& [rating, files] : byRating)
+                 command += (command.size() > 8 ? " -execute" : "") + std::string(" -XMP-xmp:Rating=") +
+                            std::to_string(rating) + files;
+             run(command + " -common_args -q -overwrite_original");
+             return paths;
+         },
+         [&](const TStrArray& APaths) { return exiftool(APaths, "XMP-xmp:Rating"); },
+         [&](const TFileListViewStore& AStore, const TFileListViewItem& AItem) {
+             return readIn(AStore.AttributeInfos, AItem.AttributeSlot);
+         }},
+        {"volume", C::flvColVolumeName,
+         [&](const fs::path& AFolder) {
+             TStrArray paths;
+             for (int i = 0; i < kFiles; ++i) {
+                 paths.push_back((AFolder / name(i, "dat")).string());
+                 WriteBytes(paths.back(), std::string(static_cast<size_t>(i + 1), 'v'));
+             }
+             return paths;
+         },
+         [&](const TStrArray& APaths) {
+             std::map<std::string, std::string> values;
+             for (const std::string& path : APaths)
+                 values[path] = trimmed(run("findmnt -n -o LABEL -T " + tktest::ShellQuote(path)));
+             return values;
+         },
+         [&](const TFileListViewStore& AStore, const TFileListViewItem& AItem) {
+             return readIn(AStore.VolumeInfos, AItem.VolumeSlot);
+         }},
+        {"checksum", C::flvColCheckSumCRC32B,
+         [&](const fs::path& AFolder) {
+             TStrArray paths;
+             for (int i = 0; i < kFiles; ++i) {
+                 paths.push_back((AFolder / name(i, "bin")).string());
+                 WriteBytes(paths.back(), "Inhalt " + std::to_string(i * 7919));
+             }
+             return paths;
+         },
+         [&](const TStrArray& APaths) {
+             std::map<std::string, std::string> values;
+             for (const std::string& path : APaths) {
+                 const std::string bytes = tktest::ReadFileBytes(path);
+                 const uLong crc = crc32(crc32(0L, Z_NULL, 0), reinterpret_cast<const Bytef*>(bytes.data()),
+                                         static_cast<uInt>(bytes.size()));
+                 values[path] = QString::asprintf("%08lX", crc).toStdString();
+             }
+             return values;
+         },
+         [&](const TFileListViewStore& AStore, const TFileListViewItem& AItem) {
+             return AItem.CheckSumSlot >= 0 && static_cast<size_t>(AItem.CheckSumSlot) < AStore.CheckSumInfos.size() &&
+                    !AStore.CheckSumInfos[static_cast<size_t>(AItem.CheckSumSlot)].CRC32B.empty();
+         }},
+    };
+    struct TSortCase {
+        const char* Name;
+        std::function<void(TFileListView&)> Sort;
+    };
+    const TSortCase sorts[] = {
+        {"a header click", [](TFileListView& AList) { AList.ColClick(0); }},
+        {"the host's sort",
+         [](TFileListView& AList) {
+             AList.Change([](TFileListViewStore& AStore) { SortDescending(AStore, C::flvColName, 0); });
+         }},
+    };
+    for (const TKindCase& kind : kinds) {
+        const fs::path folder = root / kind.Name;
+        fs::create_directories(folder);
+        const TStrArray paths = kind.Make(folder);
+        ASSERT_EQ(paths.size(), static_cast<size_t>(kFiles));
+        const std::map<std::string, std::string> expected = kind.Reference(paths);
+        for (const TSortCase& sort : sorts) {
+            SCOPED_TRACE(std::string(kind.Name) + ", " + sort.Name);
+            Open(QLocale::c());
+            TFileListViewColumnVisInfoArray set;
+            for (const C column : {C::flvColName, kind.Column})
+                set.push_back({list->Store().FindColumnInfo(column, 0), true});
+            list->Change([set](TFileListViewStore& AStore) { AStore.SetColumns(true, true, set); });
+            // The even files first, read to their end.
+            for (int i = 0; i < kFiles; i += 2)
+                list->AddFileToList(paths[static_cast<size_t>(i)], i + 2 >= kFiles);
+            ASSERT_TRUE(QTest::qWaitFor([&] { return list->Readers().AllReadersIdle(); }, 60000));
+            // What is wrong or unread in the rows, when the reading is said done.
+            const auto problems = [&] {
+                std::string found;
+                for (int row = 0; row < list->model()->rowCount(); ++row) {
+                    const TFileListViewItem& item =
+                        list->Store().Items[static_cast<size_t>(RowToDataIndex(list->Store(), row))];
+                    const std::string shown = trimmed(Cell(row, kind.Column).toStdString());
+                    if (shown != expected.at(item.Path.str()) || !kind.RecordRead(list->Store(), item))
+                        found += item.Name + " shows \"" + shown + "\" (" + expected.at(item.Path.str()) +
+                                 (kind.RecordRead(list->Store(), item) ? ")" : ", unread)") + "; ";
+                }
+                return found;
+            };
+            std::vector<std::string> whenDone;
+            list->Change([&](TFileListViewStore& AStore) {
+                AStore.OnReadingOutDone = [&] { whenDone.push_back(problems()); };
+            });
+            // The odd ones but the last, the reorder, then the add's end.
+            for (int i = 1; i + 2 < kFiles; i += 2)
+                list->AddFileToList(paths[static_cast<size_t>(i)], false);
+            sort.Sort(*list);
+            list->AddFileToList(paths.back(), true);
+            ASSERT_TRUE(QTest::qWaitFor([&] { return list->Readers().AllReadersIdle(); }, 60000));
+            QApplication::processEvents();
+            ASSERT_EQ(list->model()->rowCount(), kFiles);
+            EXPECT_EQ(problems(), "");
+            ASSERT_FALSE(whenDone.empty()) << "the reading was never reported done";
+            for (const std::string& atDone : whenDone)
+                EXPECT_EQ(atDone, "") << "reported done with these rows";
+            host.reset();
+        }
+    }
+}
+
+// What the list draws in cells too narrow for their texts, in English,
+// German and Arabic (right to left): a name or a digest that begins with
+// digits shows its beginning and an ellipsis, as any plain text does; a size
+// keeps its number whole as the cell narrows: the whole text, then the
+// number without its unit, then an ellipsis alone. The texts are those the
+// view draws, measured in the font it has.
+TEST_F(FileListViewHost, ANarrowCellShowsTheBeginningOfItsTextOrItsWholeNumber)
+{
+    const QString ellipsis(QChar(0x2026));
+    const auto bare = [](QString AText) {
+        AText.removeIf([](QChar AChar) {
+            const char16_t code = AChar.unicode();
+            return code == 0x200E || code == 0x200F || code == 0x061C || (code >= 0x202A && code <= 0x202E) ||
+                   (code >= 0x2066 && code <= 0x2069);
+        });
+        return AText;
+    };
+    // The same characters: the texts of a line are drawn in visual order.
+    const auto sameCharacters = [](QString A, QString B) {
+        std::sort(A.begin(), A.end());
+        std::sort(B.begin(), B.end());
+        return A == B;
+    };
+    // The drawn text, ellipsis aside, is the beginning of the cell's text.
+    const auto isBeginningOf = [&](QString ADrawn, const QString& AText) {
+        ADrawn.remove(QChar(0x2026));
+        return !ADrawn.isEmpty() && ADrawn.size() < AText.size() && sameCharacters(ADrawn, AText.left(ADrawn.size()));
+    };
+    struct TCase {
+        const char* Name;
+        QLocale Locale;
+        bool RightToLeft;
+        std::vector<std::string> Names;
+    };
+    const TCase cases[] = {
+        {"English", QLocale::c(), false, {"1989 annual report.pdf", "99 red balloons cover.png", "2023-sales.xlsx"}},
+        {"German", QLocale(QLocale::German, QLocale::Germany), false,
+         {"2024 Urlaub am Meer.jpg", "99 Luftballons Cover.png", "2023-Jahresbericht Vertrieb.pdf"}},
+        {"Arabic", QLocale(QLocale::Arabic, QLocale::Egypt), true,
+         {"\u0662\u0660\u0662\u0664 \u0635\u0648\u0631 \u0627\u0644\u0631\u062d\u0644\u0629.jpg",
+          "2023 \u062a\u0642\u0631\u064a\u0631 \u0627\u0644\u0645\u0628\u064a\u0639\u0627\u062a.pdf",
+          "99 \u0628\u0627\u0644\u0648\u0646.png"}},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const fs::path folder = root / c.Name;
+        fs::create_directories(folder);
+        for (size_t i = 0; i < c.Names.size(); ++i)
+            WriteBytes(folder / c.Names[i], "Inhalt " + std::to_string(i * 104729));
+        // A size with a unit and a number of several digits, on no disk space.
+        fs::resize_file(folder / c.Names[0], 1610612736);
+        QGuiApplication::setLayoutDirection(c.RightToLeft ? Qt::RightToLeft : Qt::LeftToRight);
+        Open(c.Locale);
+        TFileListViewColumnVisInfoArray set;
+        for (const C kind : {C::flvColName, C::flvColSize, C::flvColCheckSumMD5, C::flvColCheckSumSHA2_256})
+            set.push_back({list->Store().FindColumnInfo(kind, 0), true});
+        list->Change([set](TFileListViewStore& AStore) { AStore.SetColumns(true, true, set); });
+        list->AddFolder(folder.string());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return list->Readers().AllReadersIdle(); }, 60000));
+        QApplication::processEvents();
+        ASSERT_EQ(list->model()->rowCount(), static_cast<int>(c.Names.size()));
+        const QFontMetrics metrics = list->fontMetrics();
+
+        // Plain texts: each column at 60 % of its narrowest text.
+        int beginsWithDigits = 0;
+        for (const C kind : {C::flvColName, C::flvColCheckSumMD5, C::flvColCheckSumSHA2_256}) {
+            int narrowest = std::numeric_limits<int>::max();
+            for (int row = 0; row < list->model()->rowCount(); ++row)
+                narrowest = std::min(narrowest, metrics.horizontalAdvance(Cell(row, kind)));
+            list->horizontalHeader()->resizeSection(ColumnOf(kind), narrowest * 6 / 10);
+        }
+        QApplication::processEvents();
+        const filelisttest::TDrawnTexts drawn(*list->viewport());
+        for (const C kind : {C::flvColName, C::flvColCheckSumMD5, C::flvColCheckSumSHA2_256})
+            for (int row = 0; row < list->model()->rowCount(); ++row) {
+                const QString text = bare(Cell(row, kind));
+                const QString shown = bare(drawn.In(list->visualRect(list->model()->index(row, ColumnOf(kind)))));
+                beginsWithDigits += !text.isEmpty() && text[0].isDigit();
+                EXPECT_TRUE(shown.contains(ellipsis) && isBeginningOf(shown, text))
+                    << "\"" << text.toStdString() << "\" shows \"" << shown.toStdString() << "\"";
+            }
+        EXPECT_GE(beginsWithDigits, 3);
+
+        // The size: narrowed pixel by pixel, the whole text, the number, then
+        // the ellipsis, in this order; nothing else.
+        const int sizeColumn = ColumnOf(C::flvColSize);
+        const int sizeRow = RowOfPath((folder / c.Names[0]).string());
+        const QString size = bare(Cell(sizeRow, C::flvColSize));
+        const QString number = size.left(size.indexOf(' '));
+        ASSERT_GT(number.size(), 1) << size.toStdString();
+        std::vector<QString> seen;
+        for (int width = metrics.horizontalAdvance(size) + 40; width > 8; width -= 3) {
+            list->horizontalHeader()->resizeSection(sizeColumn, width);
+            QApplication::processEvents();
+            const filelisttest::TDrawnTexts atWidth(*list->viewport());
+            // In the order drawn: right to left, the unit comes first.
+            QString shown = bare(atWidth.In(list->visualRect(list->model()->index(sizeRow, sizeColumn))));
+            for (const QString& whole : {size, number})
+                if (sameCharacters(shown, whole))
+                    shown = whole;
+            if (seen.empty() || seen.back() != shown)
+                seen.push_back(shown);
+        }
+        EXPECT_EQ(seen, (std::vector<QString>{size, number, ellipsis}))
+            << "shown in turn: " << [&] {
+                   std::string all;
+                   for (const QString& text : seen)
+                       all += "\"" + text.toStdString() + "\" ";
+                   return all;
+               }();
+        host.reset();
+        QGuiApplication::setLayoutDirection(Qt::LeftToRight);
+    }
+}
+
+// Every header caption at its column's default width shows its beginning,
+// elided at its end when it does not fit, whatever the column's alignment:
+// "Number of Pages" over a right-aligned column among them.
+TEST_F(FileListViewHost, AHeaderCaptionTooLongForItsColumnIsElidedAtItsEnd)
+{
+    SetLanguage(0); // English
+    Open(QLocale::c());
+    TFileListViewColumnVisInfoArray set;
+    for (const C kind : {C::flvColName, C::flvColDocumentPageCount, C::flvColImageResHoriz, C::flvColSize,
+                         C::flvColTextLineCount})
+        set.push_back({list->Store().FindColumnInfo(kind, 0), true});
+    list->Change([set](TFileListViewStore& AStore) { AStore.SetColumns(true, true, set); });
+    list->SetLanguage();
+    QApplication::processEvents();
+    QHeaderView& header = *list->horizontalHeader();
+    const filelisttest::TDrawnTexts drawn(header);
+    int elided = 0;
+    for (int section = 0; section < header.count(); ++section) {
+        const QString caption = list->model()->headerData(section, Qt::Horizontal).toString();
+        const QRect rect(header.sectionViewportPosition(section), 0, header.sectionSize(section), header.height());
+        QString shown = drawn.In(rect);
+        SCOPED_TRACE(caption.toStdString() + " shows " + shown.toStdString());
+        if (shown == caption)
+            continue;
+        ++elided;
+        ASSERT_TRUE(shown.endsWith(QChar(0x2026)));
+        shown.chop(1);
+        EXPECT_TRUE(!shown.isEmpty() && caption.startsWith(shown));
+    }
+    EXPECT_EQ(list->model()->headerData(1, Qt::Horizontal).toString(), "Number of Pages");
+    EXPECT_GE(elided, 1);
+}
+
 // A host filters the rows (by the filter entries or by a map of its own)
 // and then empties the list with ClearAll, once or twice: no row is left
 // pointing at an item, the map and the info arrays are empty, and a later
@@ -692,6 +1111,117 @@ TEST_F(FileListViewHost, TheListsOwnDialogsEndWithIt)
                 EXPECT_FALSE(qobject_cast<QDialog*>(widget) && widget->isVisible())
                     << widget->windowTitle().toStdString() << " left open";
             delete window.data();
+        }
+}
+
+// The user right-clicks a row and picks one of the entries that open a
+// dialog; the menu's own mouse release runs the command, so the menu's code
+// waits under the dialog. While the dialog runs its loop, the host's timer
+// closes the main window (which deletes itself on close) or deletes the
+// list. The dialog ends as Cancel, the menu outlives the handler it runs and
+// is freed after it, and nothing reaches a freed object (the memory checkers
+// see Qt's frames: run this under valgrind). The last case answers Export's
+// replace question after the window closed.
+TEST_F(FileListViewHost, ADialogOpenedFromThePopUpMenuEndsWithTheWindow)
+{
+    MakeFiles("some", 3);
+    const std::string existing = (root / "kept.filelist").string();
+    WriteBytes(existing, "/elsewhere/a.txt\n");
+    using TCaption = std::string TFileListViewStrRes::*;
+    struct TDialogCase {
+        const char* Name;
+        TCaption Entry;
+        bool ReplaceQuestion;
+    };
+    const TDialogCase dialogs[] = {
+        {"Columns", &TFileListViewStrRes::StrColumns, false},
+        {"Filter", &TFileListViewStrRes::StrFilter, false},
+        {"Export", &TFileListViewStrRes::StrExportFileList, false},
+        {"Import", &TFileListViewStrRes::StrImportFileList, false},
+        {"Search Folder", &TFileListViewStrRes::StrSearchFolder, false},
+        {"Add Files", &TFileListViewStrRes::StrAddFiles, false},
+        {"Export, its replace question", &TFileListViewStrRes::StrExportFileList, true},
+    };
+    struct TEndCase {
+        const char* Name;
+        bool DeleteTheList;
+    };
+    for (const TDialogCase& dialog : dialogs)
+        for (const TEndCase& end : {TEndCase{"the window closed", false}, TEndCase{"the list deleted", true}}) {
+            SCOPED_TRACE(std::string(dialog.Name) + ", " + end.Name);
+            auto* window = new QMainWindow;
+            window->setAttribute(Qt::WA_DeleteOnClose);
+            QPointer<QMainWindow> windowAlive(window);
+            list = new TFileListView(QLocale::c());
+            window->setCentralWidget(list);
+            list->Change([&](TFileListViewStore& AStore) { AStore.SetAllowColumnCustomization(true); });
+            list->SetShowStandardPopUpMenu(true);
+            window->resize(900, 400);
+            window->show();
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+            list->AddFolder((root / "some").string());
+            QPointer<QMenu> menu = list->PopUpMenu();
+
+            // The host's timer fires in the dialog's own loop, as under a modal dialog.
+            bool ended = false, menuLivedOn = false;
+            const auto endInTheDialogsLoop = [&](QDialog& ADialog, bool AUntilTheListIsGone) {
+                QEventLoop loop;
+                QTimer::singleShot(0, &loop, [&] {
+                    if (end.DeleteTheList)
+                        delete list.data();
+                    else
+                        windowAlive->close();
+                });
+                QObject::connect(&ADialog, &QDialog::finished, &loop, &QEventLoop::quit);
+                QTimer poll;
+                QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+                    if (list.isNull() && (AUntilTheListIsGone || !ADialog.isVisible()))
+                        loop.quit();
+                });
+                poll.start(5);
+                QTimer::singleShot(10000, &loop, &QEventLoop::quit);
+                loop.exec();
+                ended = list.isNull();
+                menuLivedOn = !menu.isNull();
+            };
+            if (dialog.ReplaceQuestion)
+                script
+                    .Then([&](QDialog& ADialog) {
+                        auto& files = dynamic_cast<QFileDialog&>(ADialog);
+                        files.setDirectory(QString::fromStdString(root.string()));
+                        auto* name = ADialog.findChild<QLineEdit*>("fileNameEdit");
+                        ASSERT_NE(name, nullptr);
+                        name->clear();
+                        QTest::keyClicks(name, "kept");
+                        QTest::keyClick(name, Qt::Key_Return);
+                    })
+                    .Then([&](QDialog& ADialog) {
+                        // The question stays until answered; then nothing
+                        // reaches the list.
+                        endInTheDialogsLoop(ADialog, true);
+                        EXPECT_TRUE(ADialog.isVisible());
+                        for (QPushButton* button : ADialog.findChildren<QPushButton*>())
+                            if (button->text() == "Yes")
+                                QTest::mouseClick(button, Qt::LeftButton);
+                    });
+            else
+                script.Then([&](QDialog& ADialog) {
+                    endInTheDialogsLoop(ADialog, false);
+                    EXPECT_FALSE(ADialog.isVisible());
+                    EXPECT_NE(ADialog.result(), kModalOK);
+                });
+            PopUp(list->Store().TextRes.*dialog.Entry);
+            EXPECT_TRUE(ended) << "the host's timer never ended the list";
+            EXPECT_TRUE(menuLivedOn) << "the popup menu was freed under its own handler";
+            // Back in the outer loop, the menu goes too.
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            EXPECT_TRUE(menu.isNull()) << "the popup menu was never freed";
+            EXPECT_EQ(tktest::ReadFileBytes(existing), "/elsewhere/a.txt\n") << "the export wrote after the close";
+            EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+            for (QWidget* widget : QApplication::topLevelWidgets())
+                EXPECT_FALSE(qobject_cast<QDialog*>(widget) && widget->isVisible())
+                    << widget->windowTitle().toStdString() << " left open";
+            delete windowAlive.data();
         }
 }
 

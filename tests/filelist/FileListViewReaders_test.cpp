@@ -110,10 +110,12 @@ TEST(FileListViewReaderStarters, EmptyListClearsRestartAndStartsNothing)
     EXPECT_EQ(fix.doneCount, 0);
 }
 
-TEST(FileListViewReaderStarters, TrailingRunStopsAtTheLastReadItem)
+// A start finds its items by their records, not by where they stand: an
+// unread item before a read one is read as well as those after it.
+TEST(FileListViewReaderStarters, UnreadItemsAreFoundWhereverTheyStand)
 {
     InlineReaders fix;
-    fix.AddImage("a.png", false); // before a read one: not examined without AFromStart
+    fix.AddImage("a.png", false); // before a read one
     fix.AddImage("b.png", true);
     fix.AddImage("c.png", false);
     fix.Add(MakeItem("d.txt", "TXT", kFileCategoryOther));
@@ -125,8 +127,9 @@ TEST(FileListViewReaderStarters, TrailingRunStopsAtTheLastReadItem)
     fix.Add(notImage);
 
     fix.readers->StartImageReader(false);
-    EXPECT_EQ(fix.reads[Kind::Image], (std::vector<std::string>{"c.png", "e.png"}));
+    EXPECT_EQ(fix.reads[Kind::Image], (std::vector<std::string>{"a.png", "c.png", "e.png"}));
     EXPECT_EQ(fix.store.Items[4].ImageSlot, 3);
+    EXPECT_TRUE(fix.store.ImageInfos[0].Read);
     EXPECT_TRUE(fix.store.ImageInfos[3].Read);
     EXPECT_EQ(fix.store.ImageInfos[3].Width, 32);
     EXPECT_EQ(fix.store.ImageInfos[3].FileName.str(), "e.png");
@@ -137,12 +140,11 @@ TEST(FileListViewReaderStarters, TrailingRunStopsAtTheLastReadItem)
     // Everything read: nothing to start, also from the start.
     fix.reads.clear();
     fix.readers->StartImageReader(false);
-    Writable(fix.store).ImageInfos[0].Read = true;
     fix.readers->StartImageReader(true);
     EXPECT_TRUE(fix.reads.empty());
 
     Writable(fix.store).ImageInfos[0].Read = false;
-    fix.readers->StartImageReader(true);
+    fix.readers->StartImageReader(false);
     EXPECT_EQ(fix.reads[Kind::Image], (std::vector<std::string>{"a.png"}));
 }
 
@@ -167,10 +169,8 @@ TEST(FileListViewReaderStarters, AudioClassifiesUndecidedItemsByExtension)
         item.AudioSlot = -2;
         fix.Add(item);
     }
-    fix.readers->StartAudioReader(false); // undecided items wait for a start from the beginning
-    EXPECT_TRUE(fix.reads.empty());
-
-    fix.readers->StartAudioReader(true);
+    // Undecided items are decided by any start, as for the other kinds.
+    fix.readers->StartAudioReader(false);
     EXPECT_EQ(fix.reads[Kind::Audio], (std::vector<std::string>{"a.mp3", "c.flac"}));
     EXPECT_EQ(fix.store.Items[0].AudioSlot, 0);
     EXPECT_EQ(fix.store.Items[1].AudioSlot, -1); // M4A: no audio reader

@@ -11,14 +11,86 @@
 #include <QAction>
 #include <QApplication>
 #include <QMenu>
+#include <QPaintDevice>
+#include <QPaintEngine>
+#include <QPainter>
+#include <QPainterPath>
 #include <QTest>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 #include <vector>
 
 namespace filelisttest {
+
+// Records the texts a widget draws, each with the point it starts at (in the
+// widget's own pixels): what a user sees, after the style's eliding, in any
+// font.
+class TDrawnTexts : public QPaintDevice {
+public:
+    struct TText {
+        QPointF At;
+        QString Text;
+    };
+    explicit TDrawnTexts(QWidget& AWidget) : widget_(AWidget)
+    {
+        AWidget.render(this, QPoint(), QRegion(), QWidget::DrawChildren);
+    }
+    const std::vector<TText>& Texts() const { return engine_.Texts; }
+    // The texts drawn inside ARect, in the order drawn.
+    QString In(const QRect& ARect) const
+    {
+        QString text;
+        for (const TText& drawn : engine_.Texts)
+            if (ARect.contains(drawn.At.toPoint()))
+                text += drawn.Text;
+        return text;
+    }
+    QPaintEngine* paintEngine() const override { return &engine_; }
+
+protected:
+    int metric(PaintDeviceMetric AMetric) const override
+    {
+        switch (AMetric) {
+        case PdmWidth: return widget_.width();
+        case PdmHeight: return widget_.height();
+        case PdmDpiX:
+        case PdmPhysicalDpiX: return widget_.logicalDpiX();
+        case PdmDpiY:
+        case PdmPhysicalDpiY: return widget_.logicalDpiY();
+        case PdmDevicePixelRatio: return 1;
+        case PdmDevicePixelRatioScaled: return static_cast<int>(devicePixelRatioFScale());
+        case PdmDepth: return 32;
+        case PdmNumColors: return std::numeric_limits<int>::max();
+        default: return widget_.width() / 4; // the millimetres
+        }
+    }
+
+private:
+    class TEngine : public QPaintEngine {
+    public:
+        std::vector<TText> Texts;
+        bool begin(QPaintDevice*) override { return true; }
+        bool end() override { return true; }
+        void updateState(const QPaintEngineState&) override { }
+        void drawPixmap(const QRectF&, const QPixmap&, const QRectF&) override { }
+        void drawImage(const QRectF&, const QImage&, const QRectF&, Qt::ImageConversionFlags) override { }
+        void drawPolygon(const QPointF*, int, PolygonDrawMode) override { }
+        void drawPath(const QPainterPath&) override { }
+        void drawRects(const QRectF*, int) override { }
+        void drawLines(const QLineF*, int) override { }
+        void drawEllipse(const QRectF&) override { }
+        void drawTextItem(const QPointF& AAt, const QTextItem& AItem) override
+        {
+            Texts.push_back({painter()->combinedTransform().map(AAt), AItem.text()});
+        }
+        Type type() const override { return QPaintEngine::User; }
+    };
+    QWidget& widget_;
+    mutable TEngine engine_;
+};
 
 // What a row shows in the column of the kind; "(not shown)" without one.
 inline std::string CellText(const TFileListView& AList, int ARow, TFileListViewColumnType AKind)
