@@ -330,7 +330,13 @@ void TZebProgObj::SaveWindowSize(TConfigSaver& ASettings)
     QPoint corner = form->pos();
     QSize size = form->size();
     bool maximized = form->isMaximized();
-    if (maximized) {
+    if (maximized && FMaximizedByProgram) {
+        // The program's own maximise (the window did not fit at start) is
+        // no choice of the user's: the place it stood in before is stored.
+        maximized = false;
+        corner = FNormalPlace.topLeft();
+        size = FNormalPlace.size();
+    } else if (maximized) {
         // A window whose normal size already fills the screen's available
         // area (a large scale factor) is maximised by the window manager, not
         // by the user: its normal place is kept, and no later start opens

@@ -52,13 +52,16 @@ protected:
                 if ((!form || !form->isVisible()) && FProgObj.ApplicationQuit)
                     FProgObj.ApplicationQuit();
             });
-        } else if (AEvent->type() == QEvent::WindowStateChange && FTrayWindowStateHook) {
-            FProgObj.FormWindowStateChange(AWatched);
+        } else if (AEvent->type() == QEvent::WindowStateChange) {
+            FProgObj.FormWindowStateChanged(static_cast<QWindowStateChangeEvent*>(AEvent)->oldState());
+            if (FTrayWindowStateHook)
+                FProgObj.FormWindowStateChange(AWatched);
         } else if (AEvent->type() == QEvent::Show && !FShown) {
             // Once the window stands where the run starts it (placed, sized,
             // after the events the show queued), the settings note the
             // program's own values as they start.
             FShown = true;
+            FProgObj.FormFirstShown();
             QTimer::singleShot(0, this, [this] {
                 Guarded("noting the settings", [this] { FProgObj.Settings().NoteHostValues(); });
             });
@@ -263,7 +266,30 @@ void TZebProgObj::AutoMaximize()
     const QRect frame = form->frameGeometry();
     if (frame.height() + 50 < screen.height() && frame.width() + 50 < screen.width())
         return;
+    // A window the loaded settings maximised stays the user's.
+    if (form->windowState() & Qt::WindowMaximized)
+        return;
+    FMaximizedByProgram = true;
+    FNormalPlace = QRect(form->pos(), form->size());
     form->setWindowState(form->windowState() | Qt::WindowMaximized);
+}
+
+void TZebProgObj::FormFirstShown()
+{
+    // The start placed and fitted the window after Init maximised it.
+    if (QWidget* form = OwnerForm(); form && FMaximizedByProgram)
+        FNormalPlace = QRect(form->pos(), form->size());
+}
+
+void TZebProgObj::FormWindowStateChanged(Qt::WindowStates AOldState)
+{
+    // Restored by the user (minimising and back keeps the maximise): a
+    // later maximise is the user's own.
+    const QWidget* form = OwnerForm();
+    if (!form || !FMaximizedByProgram || !(AOldState & Qt::WindowMaximized))
+        return;
+    if (!(form->windowState() & (Qt::WindowMaximized | Qt::WindowMinimized)))
+        FMaximizedByProgram = false;
 }
 
 void TZebProgObj::CreateTrayIcon()

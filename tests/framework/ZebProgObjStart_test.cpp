@@ -410,6 +410,68 @@ TEST_F(ProgObjStart, AutoMaximizeWhenTheWindowDoesNotFit)
     }
 }
 
+// The maximise the start does for a window that does not fit is the
+// program's: the settings store the place the window stood in before it, so
+// a later start (on a larger screen, at a smaller scale) is not maximised
+// for it. Once the user restored the window, a maximise is theirs and kept.
+TEST_F(ProgObjStart, OnlyTheUsersMaximiseIsStored)
+{
+    tktest::TempDir dir;
+    const std::string file = dir.file("size.xjs");
+    const auto stored = [&] {
+        EXPECT_TRUE(prog->Settings().SaveSettings(2, file, false));
+        const std::string text = tktest::ReadFileBytes(file);
+        return text.substr(text.find("[windowsize]"), text.find("width=") - text.find("[windowsize]"));
+    };
+    Params({});
+    prog->SplashScreenAutoShow = false;
+    form->resize(800, 1000);
+    ASSERT_TRUE(prog->Init());
+    ASSERT_TRUE(form->isMaximized());
+    // Placed after Init, as the start places the window.
+    form->move(100, 12);
+    form->show();
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(form->isMaximized());
+    EXPECT_EQ(stored(), "[windowsize]\r\nmaximized=0\r\ntop=12\r\nleft=100\r\n");
+    EXPECT_NE(tktest::ReadFileBytes(file).find("width=800\r\nheight=1000\r\n"), std::string::npos)
+        << tktest::ReadFileBytes(file);
+    // Minimised and back: still the program's.
+    form->setWindowState(form->windowState() | Qt::WindowMinimized);
+    form->setWindowState(form->windowState() & ~Qt::WindowMinimized);
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(form->isMaximized());
+    EXPECT_EQ(stored(), "[windowsize]\r\nmaximized=0\r\ntop=12\r\nleft=100\r\n");
+
+    form->showNormal();
+    QCoreApplication::processEvents();
+    form->resize(600, 400);
+    form->showMaximized();
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(form->isMaximized());
+    EXPECT_EQ(stored().substr(0, 27), "[windowsize]\r\nmaximized=1\r\n");
+    form->hide();
+}
+
+// Settings that stored the user's maximise open maximised, and the start's
+// own rule leaves that maximise theirs.
+TEST_F(ProgObjStart, LoadedMaximiseStaysTheUsers)
+{
+    std::filesystem::create_directories(std::filesystem::path(StartFile()).parent_path());
+    tktest::WriteFileBytes(StartFile(), "[windowsize]\r\nmaximized=1\r\n");
+    Params({});
+    prog->SplashScreenAutoShow = false;
+    // Too high for the screen the start rule measures.
+    form->resize(500, 990);
+    ASSERT_TRUE(prog->Init());
+    ASSERT_TRUE(form->isMaximized());
+    tktest::TempDir dir;
+    const std::string file = dir.file("size.xjs");
+    EXPECT_TRUE(prog->Settings().SaveSettings(2, file, false));
+    EXPECT_NE(tktest::ReadFileBytes(file).find("[windowsize]\r\nmaximized=1\r\n"), std::string::npos)
+        << tktest::ReadFileBytes(file);
+}
+
 TEST_F(ProgObjStart, NewInstanceParamsReachTheProgram)
 {
     std::vector<std::pair<TStrArray, bool>> calls;
