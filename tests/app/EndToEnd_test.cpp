@@ -1189,6 +1189,170 @@ TEST_F(EndToEndProgram, TypedHexCopiedFieldAndListDrag)
     EXPECT_TRUE(ClipboardBecomes("#FFFFFF")) << "after the drag the second item is '" << Clipboard() << "'";
 }
 
+// --- The window's state under a window manager ---
+
+// The program under openbox, which frames, maximises and restores windows as
+// a desktop does.
+class EndToEndWindowManager : public EndToEndProgram {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(tktest::HaveTool("openbox")) << "openbox is missing: run scripts/install-deps.sh";
+        ASSERT_TRUE(tktest::HaveTool("xwininfo")) << "xwininfo is missing: run scripts/install-deps.sh";
+        EndToEndProgram::SetUp();
+        if (HasFatalFailure())
+            return;
+        // Openbox ends when it finds no theme: it reads the installed ones.
+        const fs::path home = FTemp.path() / "wm";
+        fs::create_directories(home);
+        FWindowManager = Spawn({"openbox", "--sm-disable"},
+                               {"DISPLAY=" + FServer.Display(), "HOME=" + home.string(),
+                                "XDG_DATA_DIRS=/usr/local/share:/usr/share", "XDG_CONFIG_DIRS=/etc/xdg"},
+                               (fs::current_path() / "EndToEnd_openbox.log").string());
+        ASSERT_GT(FWindowManager, 0);
+        ASSERT_TRUE(WaitFor([&] {
+            return FServer.Run("xprop -root _NET_SUPPORTING_WM_CHECK").find("window id") != std::string::npos;
+        }, 20s)) << "openbox did not come up";
+    }
+
+    void TearDown() override
+    {
+        EndToEndProgram::TearDown();
+        StopChild(FWindowManager);
+    }
+
+    std::string MainWindowId() const
+    {
+        const std::string ids = FServer.Run("xdotool search --onlyvisible --name '^Tinkola - Vendaro Media$'");
+        return ids.substr(0, ids.find('\n'));
+    }
+    // Whether the window manager shows the main window maximised.
+    bool MainWindowMaximized() const
+    {
+        const std::string state = FServer.Run("xprop -id " + MainWindowId() + " _NET_WM_STATE");
+        return state.find("_NET_WM_STATE_MAXIMIZED_VERT") != std::string::npos &&
+            state.find("_NET_WM_STATE_MAXIMIZED_HORZ") != std::string::npos;
+    }
+    // Whether the main window shows maximised, once its state settled (the
+    // same for a second).
+    bool SettledMaximized() const
+    {
+        bool last = MainWindowMaximized();
+        int same = 0;
+        WaitFor([&] {
+            std::this_thread::sleep_for(250ms);
+            const bool now = MainWindowMaximized();
+            same = now == last ? same + 1 : 0;
+            last = now;
+            return same >= 4;
+        }, 20s);
+        return last;
+    }
+    std::string StoredWindowState() const
+    {
+        const std::string text = tktest::ReadFileBytes((UserFolder() / "start.xjs").string());
+        const size_t at = text.find("[windowsize]\r\n");
+        return at == std::string::npos ? "no [windowsize] in: " + text : text.substr(at + 14, text.find("\r\n", at + 14) - at - 14);
+    }
+    // A double click on the main window's title bar, as a user maximises or
+    // restores a window.
+    void DoubleClickTitleBar()
+    {
+        const std::string id = MainWindowId();
+        ASSERT_FALSE(id.empty()) << "no main window shows";
+        const std::string info = FServer.Run("xwininfo -id " + id);
+        auto number = [&](const char* AField) {
+            const size_t at = info.find(AField);
+            return at == std::string::npos ? 0 : std::atoi(info.c_str() + at + std::strlen(AField));
+        };
+        int left = 0, right = 0, top = 0, bottom = 0;
+        const std::string extents = FServer.Run("xprop -id " + id + " _NET_FRAME_EXTENTS");
+        if (const size_t at = extents.find('='); at != std::string::npos)
+            std::sscanf(extents.c_str() + at + 1, " %d, %d, %d, %d", &left, &right, &top, &bottom);
+        ASSERT_GT(top, 4) << "the main window has no title bar: " << extents;
+        const int x = number("Absolute upper-left X:") + number("Width:") / 3;
+        const int y = number("Absolute upper-left Y:") - top / 2;
+        Xdotool("mousemove " + std::to_string(x) + " " + std::to_string(y) + " click --repeat 2 --delay 80 1");
+    }
+
+    // Maximises or restores the main window as a task bar's menu does: asks
+    // the window manager to toggle its maximised state.
+    void ToggleMaximizedFromTheTaskBar()
+    {
+        const std::string id = MainWindowId();
+        ASSERT_FALSE(id.empty()) << "no main window shows";
+        xcb_connection_t* connection = xcb_connect(FServer.Display().c_str(), nullptr);
+        ASSERT_EQ(xcb_connection_has_error(connection), 0);
+        const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
+        xcb_client_message_event_t event {};
+        event.response_type = XCB_CLIENT_MESSAGE;
+        event.format = 32;
+        event.window = static_cast<xcb_window_t>(std::atol(id.c_str()));
+        event.type = tktest::InternAtom(connection, "_NET_WM_STATE");
+        event.data.data32[0] = 2; // toggle
+        event.data.data32[1] = tktest::InternAtom(connection, "_NET_WM_STATE_MAXIMIZED_VERT");
+        event.data.data32[2] = tktest::InternAtom(connection, "_NET_WM_STATE_MAXIMIZED_HORZ");
+        event.data.data32[3] = 2; // from a pager or task bar
+        xcb_send_event(connection, 0, root, XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                       reinterpret_cast<const char*>(&event));
+        xcb_flush(connection);
+        xcb_disconnect(connection);
+    }
+
+    pid_t FWindowManager = -1;
+};
+
+// A first start at twice the scale on 1280x1024: the window fitted into the
+// screen fills its height, and the start maximises it. That maximise is the
+// program's: closing stores the window's normal place, and the next start at
+// the normal scale opens it as it is, not maximised (nor any start after).
+TEST_F(EndToEndWindowManager, MaximiseAtALargeScaleIsNotStoredAsTheUsers)
+{
+    WriteStartSettings("[settings]\r\nautosave=1\r\n");
+    ASSERT_NO_FATAL_FAILURE(StartProgram({"QT_SCALE_FACTOR=2"}));
+    EXPECT_TRUE(SettledMaximized()) << "the start did not maximise the window too large for the screen";
+    ASSERT_NO_FATAL_FAILURE(EndProgram());
+    EXPECT_EQ(StoredWindowState(), "maximized=0");
+    for (int run = 0; run < 2; ++run) {
+        SCOPED_TRACE(run);
+        ASSERT_NO_FATAL_FAILURE(StartProgram());
+        EXPECT_FALSE(SettledMaximized());
+        const TItem window = ItemOf(LatestBlock(FGeometry, "prog"), "prog");
+        EXPECT_LT(window.h, kScreenHeight / 2 + 10) << "the stored normal size is not the one the window had";
+        ASSERT_NO_FATAL_FAILURE(EndProgram());
+        EXPECT_EQ(StoredWindowState(), "maximized=0");
+    }
+}
+
+// A window the user maximised (a double click on its title bar) opens
+// maximised at the next start; one the start maximised and the user restored
+// and maximised again (from the task bar: at twice the scale its title bar
+// lies above the screen) is theirs as well.
+TEST_F(EndToEndWindowManager, UsersMaximiseIsKept)
+{
+    WriteStartSettings("[settings]\r\nautosave=1\r\n");
+    ASSERT_NO_FATAL_FAILURE(StartProgram());
+    ASSERT_FALSE(SettledMaximized());
+    ASSERT_NO_FATAL_FAILURE(DoubleClickTitleBar());
+    ASSERT_TRUE(SettledMaximized()) << "the double click did not maximise the window";
+    ASSERT_NO_FATAL_FAILURE(EndProgram());
+    EXPECT_EQ(StoredWindowState(), "maximized=1");
+    ASSERT_NO_FATAL_FAILURE(StartProgram());
+    EXPECT_TRUE(SettledMaximized());
+    ASSERT_NO_FATAL_FAILURE(EndProgram());
+    EXPECT_EQ(StoredWindowState(), "maximized=1");
+
+    WriteStartSettings("[settings]\r\nautosave=1\r\n");
+    ASSERT_NO_FATAL_FAILURE(StartProgram({"QT_SCALE_FACTOR=2"}));
+    ASSERT_TRUE(SettledMaximized());
+    ASSERT_NO_FATAL_FAILURE(ToggleMaximizedFromTheTaskBar());
+    ASSERT_FALSE(SettledMaximized()) << "the window was not restored";
+    ASSERT_NO_FATAL_FAILURE(ToggleMaximizedFromTheTaskBar());
+    ASSERT_TRUE(SettledMaximized()) << "the window was not maximised again";
+    ASSERT_NO_FATAL_FAILURE(EndProgram());
+    EXPECT_EQ(StoredWindowState(), "maximized=1");
+}
+
 // --- A Wayland session: the screen through the desktop's screenshot portal ---
 
 // The message the program shows once when the portal cannot be used.
