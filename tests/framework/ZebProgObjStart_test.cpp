@@ -425,7 +425,9 @@ TEST_F(ProgObjStart, OnlyTheUsersMaximiseIsStored)
     };
     Params({});
     prog->SplashScreenAutoShow = false;
-    form->resize(800, 1000);
+    // Too high for the screen the start rule measures, narrower than the one
+    // it shows on.
+    form->resize(500, 990);
     ASSERT_TRUE(prog->Init());
     ASSERT_TRUE(form->isMaximized());
     // Placed after Init, as the start places the window.
@@ -434,7 +436,7 @@ TEST_F(ProgObjStart, OnlyTheUsersMaximiseIsStored)
     QCoreApplication::processEvents();
     ASSERT_TRUE(form->isMaximized());
     EXPECT_EQ(stored(), "[windowsize]\r\nmaximized=0\r\ntop=12\r\nleft=100\r\n");
-    EXPECT_NE(tktest::ReadFileBytes(file).find("width=800\r\nheight=1000\r\n"), std::string::npos)
+    EXPECT_NE(tktest::ReadFileBytes(file).find("width=500\r\nheight=990\r\n"), std::string::npos)
         << tktest::ReadFileBytes(file);
     // Minimised and back: still the program's.
     form->setWindowState(form->windowState() | Qt::WindowMinimized);
