@@ -406,6 +406,15 @@ public:
     bool LoadStartSettings(const TStrArray& AParameters);
     // The kept files the last LoadStartSettings took into the start file.
     const std::vector<std::string>& TakenBackSettings() const { return FTakenBackSettings; }
+    // Kept files the last LoadStartSettings could not take into the start
+    // file (its lock held by a stuck instance past a short wait, the file
+    // not writable): they stay for a later start.
+    struct TWaitingKeptSettings {
+        std::string Target;
+        std::string Reason;
+        std::vector<std::string> Files;
+    };
+    const std::vector<TWaitingKeptSettings>& WaitingKeptSettings() const { return FWaitingKeptSettings; }
     // Why the last LoadStartSettings refused files, one line each; "" when it
     // refused none. No messenger exists at start, so the program shows it.
     const std::string& StartRefusals() const { return FStartRefusals; }
@@ -502,6 +511,7 @@ private:
     std::string FStartRefusals;
     std::string FLastRefusal; // of the last LoadSettings
     std::vector<std::string> FTakenBackSettings;
+    std::vector<TWaitingKeptSettings> FWaitingKeptSettings;
     std::string FLastSaveFailure;
     // Keeps the values of ADocument this run changed beside ATarget; what to
     // add to the save's reason (where they went).

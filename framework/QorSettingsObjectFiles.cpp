@@ -61,6 +61,10 @@ std::string DisplayName(const std::string& AName)
 
 // How long a save waits for another instance saving the same settings file.
 constexpr int kSettingsLockTimeoutMs = 20000;
+// How long the start waits for it to take kept changes back: taking back
+// holds it for milliseconds, and the window does not wait for a holder
+// that is stuck (the files stay for a later start).
+constexpr int kTakeBackLockTimeoutMs = 250;
 
 constexpr const char* kSectionTextFiles = "textfiles";
 constexpr const char* kSectionSettings = "settings";
@@ -188,13 +192,14 @@ void TSettingsObj::TakeBackKeptSettings(const std::string& AFolder)
     // instance saves. Without the lock nothing is taken (the folder takes no
     // lock file, or another instance holds it past the wait): the files
     // stay, and so do their values.
-    if (FindKeptFiles(AFolder, names, true).empty())
+    const std::vector<std::string> found = FindKeptFiles(AFolder, names, false);
+    if (found.empty() && FindKeptFiles(AFolder, names, true).empty())
         return;
     std::vector<std::string> files;
     std::vector<std::string> taken, dropped;
     TMergedSave save;
     save.Path = target;
-    save.LockTimeoutMs = kSettingsLockTimeoutMs;
+    save.LockTimeoutMs = kTakeBackLockTimeoutMs;
     save.MaxBytes = kDocINIMaxFileSize;
     save.Merge = [&](std::string& AText) {
         files = FindKeptFiles(AFolder, names, true);
@@ -235,8 +240,16 @@ void TSettingsObj::TakeBackKeptSettings(const std::string& AFolder)
     if (!result.Saved()) {
         std::fprintf(stderr, "%s: the settings kept by an earlier run stay beside %s (%s)\n",
                      program_invocation_short_name, target.c_str(), result.Reason.c_str());
+        // Said to the user: the files (the kept ones; a leftover temporary
+        // holds nothing of its own) wait for a later start.
+        if (!found.empty())
+            FWaitingKeptSettings.push_back({target, result.Reason, found});
         return;
     }
+    // Said in the order of their names, as they lie in the folder.
+    std::stable_sort(taken.begin(), taken.end(), [&](const std::string& A, const std::string& B) {
+        return std::find(files.begin(), files.end(), A) < std::find(files.begin(), files.end(), B);
+    });
     for (const std::string& path : taken) {
         ::unlink(path.c_str());
         std::fprintf(stderr, "%s: settings kept by an earlier run were added to %s from %s\n",
@@ -548,6 +561,7 @@ bool TSettingsObj::LoadStartSettings(const TStrArray& AParameters)
 {
     FStartRefusals.clear();
     FTakenBackSettings.clear();
+    FWaitingKeptSettings.clear();
     // What an earlier run could not save goes into the start file first, in
     // either folder it may be saved in.
     if (!BatchMode) {

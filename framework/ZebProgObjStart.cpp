@@ -171,6 +171,23 @@ bool TZebProgObj::InitSteps()
             Guarded("settings message", [&] { ShowOKDialog(GetProgName(), text, "OK"); });
         });
     }
+    // Kept changes whose start file could not take them now wait in their
+    // files; the window does not wait for them.
+    if (!BatchMode) {
+        std::string text;
+        for (const TSettingsObj::TWaitingKeptSettings& waiting : FSettings->WaitingKeptSettings()) {
+            text += (text.empty() ? "" : "\r\n\r\n") +
+                std::string("Settings that an earlier run could not save stay in the files below; a later start adds "
+                            "them to ") +
+                waiting.Target + " (now " + waiting.Reason + "):";
+            for (const std::string& file : waiting.Files)
+                text += "\r\n" + file;
+        }
+        if (!text.empty())
+            QTimer::singleShot(0, this, [this, text] {
+                Guarded("settings message", [&] { ShowOKDialog(GetProgName(), text, "OK"); });
+            });
+    }
     FSettings->InstallRegisteredNameCallbacks();
 
     FInfoDialog->SetLanguage(FLanguage);

@@ -4,6 +4,7 @@
 // test: these runs are part of every test run.
 
 #include "PortalBus.h"
+#include "QorFileLock.h"
 #include "QorBasic.h"
 #include "TestEnvironment.h"
 #include "TestSupport.h"
@@ -396,6 +397,7 @@ protected:
         ASSERT_GT(FProgram, 0);
         ASSERT_TRUE(WaitFor([&] { return LatestBlock(FGeometry, "prog").count("bt_tinkola") == 1; }))
             << "the main window did not show";
+        FShownAt = std::chrono::steady_clock::now();
         // The splash screen shows just after the main window and lies over it
         // for its first seconds: wait until it came and went, so the main
         // window is the program's only one showing.
@@ -649,6 +651,8 @@ protected:
     }
 
     pid_t FProgram = -1;
+    // When the last StartProgram saw the main window show.
+    std::chrono::steady_clock::time_point FShownAt;
     int FRuns = 0;
     std::string FGeometry;
     // Given to every program the test starts (before StartProgram's own).
@@ -2060,6 +2064,81 @@ TEST_F(EndToEndPickers, NextStartTakesKeptColoursBack)
     ASSERT_TRUE(WaitFor([&] { return WindowManagerTitles().size() == 1; })) << "the message stayed open";
     ASSERT_NO_FATAL_FAILURE(Close(picker));
     EXPECT_EQ(tktest::ReadFileBytes(ColorsPath()), expected);
+}
+
+// An earlier run kept settings and colours beside start.xjs and colors.txt,
+// and a stuck process still holds both files' locks. A start does not wait
+// for it (a save waits up to 20 seconds for a lock): its window shows at
+// once, it says which kept files wait, and nothing of them is lost. The
+// colours are in the list now and reach colors.txt when closing finds the
+// lock free; the settings come in at the next start.
+TEST_F(EndToEndPickers, StartBesideAStuckLockHolderShowsItsWindowAtOnce)
+{
+    WriteStartSettings(kSaveColorsOnExit);
+    tktest::WriteFileBytes(ColorsPath(), "#FFFFFF\r\n#000000\r\n");
+    const std::string keptSettings = (UserFolder() / "start-unsaved.xjs").string();
+    const std::string keptColors = (UserFolder() / "colors-unsaved.txt").string();
+    tktest::WriteFileBytes(keptSettings, "[general]\r\ndecimalplaces=5\r\n");
+    tktest::WriteFileBytes(keptColors, "#123456\r\n");
+    auto settingsLock = std::make_unique<TFileLock>(StartPath(), 0);
+    auto colorsLock = std::make_unique<TFileLock>(ColorsPath(), 0);
+    ASSERT_TRUE(settingsLock->Held() && colorsLock->Held());
+    const auto spawned = std::chrono::steady_clock::now();
+    // The main window and a message for each kind of kept file.
+    TPicker& picker = StartPicker(0, 2);
+    // Less than the wait for either lock: a start that waited shows nothing
+    // for 20 seconds.
+    EXPECT_LT(FShownAt - spawned, 15s) << "the window waited for the lock";
+    // Each block holds every window showing, the first of a name only: the
+    // texts of both are read from the file's lines.
+    std::set<std::string> texts;
+    std::istringstream lines(tktest::ReadFileBytes(picker.geometry));
+    for (std::string line; std::getline(lines, line);)
+        if (line.starts_with("la_text\t"))
+            texts.insert(line.substr(line.find('\t', line.find('\t', line.find('\t', line.find('\t', 8) + 1) + 1) + 1) + 1));
+    ASSERT_EQ(texts.size(), 2u) << "the start did not say both";
+    std::string said;
+    for (const std::string& text : texts)
+        said += text + "\n";
+    EXPECT_NE(said.find(keptSettings), std::string::npos) << said;
+    EXPECT_NE(said.find(keptColors), std::string::npos) << said;
+    EXPECT_NE(said.find("a later start adds them to " + StartPath()), std::string::npos) << said;
+    // The holder is this test, no Tinkola window: named as it is known.
+    EXPECT_EQ(said.find("Tinkola window"), std::string::npos) << said;
+    EXPECT_EQ(tktest::ReadFileBytes(keptSettings), "[general]\r\ndecimalplaces=5\r\n");
+    EXPECT_EQ(tktest::ReadFileBytes(keptColors), "#123456\r\n");
+    // The messages lie over one another, the later one modal over the
+    // first: the latest made gets the focus, and Return answers it.
+    for (size_t i = 0; i < texts.size(); ++i) {
+        std::istringstream ids(FServer.Run("xdotool search --onlyvisible --class tinkola"));
+        long latest = 0;
+        for (std::string id; ids >> id;)
+            if (FServer.Run("xdotool getwindowname " + id).rfind("Tinkola - Vendaro Media", 0) != 0)
+                latest = std::max(latest, std::atol(id.c_str()));
+        ASSERT_NE(latest, 0) << "no message shows";
+        Xdotool("windowfocus --sync " + std::to_string(latest));
+        Key("Return");
+        WaitFor([&] { return WindowManagerTitles().size() == texts.size() - i; }, 5s);
+    }
+    ASSERT_TRUE(WaitFor([&] { return WindowManagerTitles().size() == 1; }, 15s)) << "a message stayed open";
+
+    settingsLock.reset();
+    colorsLock.reset();
+    ASSERT_NO_FATAL_FAILURE(Close(picker));
+    EXPECT_EQ(tktest::ReadFileBytes(ColorsPath()), "#FFFFFF\r\n#000000\r\n#123456\r\n");
+    EXPECT_FALSE(fs::exists(keptColors));
+    EXPECT_TRUE(fs::exists(keptSettings));
+
+    FPickers.clear();
+    TPicker& next = StartPicker(0, 1);
+    const auto message = MessageOf(next);
+    ASSERT_TRUE(message) << "the next start said nothing";
+    EXPECT_NE(ItemOf(*message, "la_text").text.find(keptSettings), std::string::npos)
+        << ItemOf(*message, "la_text").text;
+    EXPECT_NE(tktest::ReadFileBytes(StartPath()).find("decimalplaces=5\r\n"), std::string::npos)
+        << tktest::ReadFileBytes(StartPath());
+    EXPECT_FALSE(fs::exists(keptSettings));
+    Click(ItemOf(*message, "bt_ok"));
 }
 
 // A fresh home: two pickers each pick a colour, the settings folder is not
