@@ -168,11 +168,12 @@ std::vector<std::string> FindKeptFiles(const std::string& AFolder, const TKeptFi
             (AWithTemporaries && IsSaveTemporaryName(file, ANames)))
             files.push_back(it->path().string());
     }
-    // By number ("-2" before "-10", the first file, which has none, first),
-    // then the temporaries by name.
+    // The temporaries by name, then the kept files by number ("-2" before
+    // "-10", the first one, which has none, first).
     const auto rank = [&ANames](const std::string& APath) {
         const std::string name = std::filesystem::path(APath).filename().string();
-        return std::make_pair(KeptNumber(name, ANames), name);
+        const int number = KeptNumber(name, ANames);
+        return std::make_pair(number > kMaxKeptFiles ? 0 : number, name);
     };
     std::sort(files.begin(), files.end(),
               [&rank](const std::string& A, const std::string& B) { return rank(A) < rank(B); });
