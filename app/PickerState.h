@@ -45,9 +45,6 @@ struct TPickerState {
     // Kept files whose colours the start took into the list but could not
     // save into colors.txt: removed once a save of the list succeeds.
     std::vector<std::string> WaitingKeptColorFiles;
-    // Set when the user chose to keep the window open rather than lose the
-    // colours a failed save at exit could not keep: the close is refused once.
-    bool KeepWindowOpen = false;
 
     // The window's width before its minimum for longer values widened it,
     // 0 when it was not widened (or the user sized it since): shorter values

@@ -156,8 +156,6 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* AEvent) override;
-    // Refuses the close once when the user chose to keep the window open.
-    void closeEvent(QCloseEvent* AEvent) override;
     void dragEnterEvent(QDragEnterEvent* AEvent) override;
     void dragMoveEvent(QDragMoveEvent* AEvent) override;
     void dropEvent(QDropEvent* AEvent) override;

@@ -200,16 +200,6 @@ void Tprog::resizeEvent(QResizeEvent* AEvent)
     Guarded("resize", [&] { FormResize(); });
 }
 
-void Tprog::closeEvent(QCloseEvent* AEvent)
-{
-    if (FState.KeepWindowOpen) {
-        FState.KeepWindowOpen = false;
-        AEvent->ignore();
-        return;
-    }
-    QMainWindow::closeEvent(AEvent);
-}
-
 void Tprog::FormResize()
 {
     // The client's width: the window's, or more where it scrolls.

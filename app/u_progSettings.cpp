@@ -513,8 +513,8 @@ void Tprog::OfferToKeepColors(const std::string& AText, const std::vector<TColor
         }
         if (answer != kModalYes) {
             // Cancel, Escape or the question closed: the window stays open
-            // with them.
-            FState.KeepWindowOpen = true;
+            // with them, and the rest of the settings save does not run.
+            SP->Settings().AbandonSave();
             return;
         }
         const std::optional<std::string> path = RunSaveDialog(SaveDialog(), FInitialDir);

@@ -391,6 +391,12 @@ public:
     // Why the last SaveSettings failed, fit to follow the file's name; "" after
     // one that saved or gave no reason.
     const std::string& LastSaveFailure() const { return FLastSaveFailure; }
+    // Called by a handler of OnSaveSettings whose user chose to go back (a
+    // Cancel on a question at closing): the save running now writes nothing
+    // and says nothing, and SaveAbandoned tells its caller so until the
+    // next save.
+    void AbandonSave() { FSaveAbandoned = true; }
+    bool SaveAbandoned() const { return FSaveAbandoned; }
     // AFileName itself (absolute, or relative to the current folder), then in
     // the program folder and the per-user folder, then the same with
     // ".<ext>" added. True when a file was found and read (an empty file holds
@@ -513,6 +519,7 @@ private:
     std::vector<std::string> FTakenBackSettings;
     std::vector<TWaitingKeptSettings> FWaitingKeptSettings;
     std::string FLastSaveFailure;
+    bool FSaveAbandoned = false;
     // Keeps the values of ADocument this run changed beside ATarget; what to
     // add to the save's reason (where they went).
     std::string KeepChangesBeside(const TConfigSaver& ADocument, const std::string& ATarget) const;

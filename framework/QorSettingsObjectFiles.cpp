@@ -389,8 +389,15 @@ bool TSettingsObj::SaveSettings(int32_t AMode, const std::string& AFileName, boo
         WriteOwnSettings(document);
         if (OnWriteHostValues)
             OnWriteHostValues(document);
+        FSaveAbandoned = false;
         if (OnSaveSettings)
             OnSaveSettings(document);
+        // The user chose to keep the window open over something the
+        // handler asked: nothing is written, nothing is said.
+        if (FSaveAbandoned) {
+            FLastSaveFailure.clear();
+            return false;
+        }
         NoteProgramKeys(document);
 
         if (AMode == 0) {

@@ -240,13 +240,23 @@ void TellSettingsNotSaved(const TSettingsObj& ASettings, const std::string& APat
 void TZebProgObj::FormCloseQuery(QObject* ASender, bool& ACanClose)
 {
     // Saving comes first, also when the close turns into hiding.
+    bool abandoned = false;
     if (!FSavedUnattended) {
         SavingOnExit = true;
-        Guarded("saving on exit", [this] {
-            if (!FSettings->SaveOnExit())
+        Guarded("saving on exit", [&] {
+            if (FSettings->SaveOnExit())
+                return;
+            // Cancelled by the user over a question the save asked: the
+            // window stays open, and a failure nobody met is not said.
+            abandoned = FSettings->SaveAbandoned();
+            if (!abandoned)
                 TellSettingsNotSaved(*FSettings, GetSettingsFilePath(FSettings->GetStartFileName()), Unattended);
         });
         SavingOnExit = false;
+    }
+    if (abandoned) {
+        ACanClose = false;
+        return;
     }
     QWidget* form = OwnerForm();
     if (TrayCloseToTrayIcon && TrayIconCreated && form) {

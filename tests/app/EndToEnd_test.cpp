@@ -1871,7 +1871,8 @@ TEST_F(EndToEndPickers, FullOrReadOnlyFolderAtExitOffersSaveAsOrCancel)
         tktest::RunCommand(spoil);
 
         // Cancel, Escape and the question's close button each keep the
-        // window open with its colours; the settings file's failure is said.
+        // window open with its colours; the settings save then does not run,
+        // so nothing more is said (its failure once the window closes).
         enum class TAnswer { CancelButton, Escape, CloseButton };
         for (const TAnswer answer : {TAnswer::CancelButton, TAnswer::Escape, TAnswer::CloseButton}) {
             SCOPED_TRACE(answer == TAnswer::CancelButton ? "Cancel" : answer == TAnswer::Escape ? "Escape" : "close");
@@ -1895,12 +1896,13 @@ TEST_F(EndToEndPickers, FullOrReadOnlyFolderAtExitOffersSaveAsOrCancel)
             } else {
                 ASSERT_NO_FATAL_FAILURE(CloseWindowAt(ItemOf(*question, "la_text")));
             }
-            auto settings = MessageOf(picker, before);
-            ASSERT_TRUE(settings) << "the settings file's failure was not said";
-            EXPECT_NE(ItemOf(*settings, "la_text").text.find(StartPath()), std::string::npos)
-                << ItemOf(*settings, "la_text").text;
-            Click(ItemOf(*settings, "bt_ok"));
             EXPECT_FALSE(WaitForExit(picker.pid, 2s)) << "the window closed and the colours were lost";
+            EXPECT_TRUE(WaitFor([&] { return WindowManagerTitles().size() == 1; }, 10s))
+                << "after the answer: " << ::testing::PrintToString(WindowManagerTitles());
+            const std::vector<TBlock> shown = Blocks(picker.geometry);
+            EXPECT_FALSE(std::any_of(shown.begin() + static_cast<std::ptrdiff_t>(std::min(before, shown.size())),
+                                     shown.end(), [](const TBlock& ABlock) { return ABlock.items.count("bt_ok") > 0; }))
+                << "a cancelled close said more";
             EXPECT_FALSE(MainWindowOf(picker).empty()) << "the window closed and the colours were lost";
         }
 
@@ -1921,6 +1923,8 @@ TEST_F(EndToEndPickers, FullOrReadOnlyFolderAtExitOffersSaveAsOrCancel)
         Key("Return");
         const auto settings = MessageOf(picker, before);
         ASSERT_TRUE(settings) << "the settings file's failure was not said";
+        EXPECT_NE(ItemOf(*settings, "la_text").text.find(StartPath()), std::string::npos)
+            << ItemOf(*settings, "la_text").text;
         Click(ItemOf(*settings, "bt_ok"));
         ASSERT_NO_FATAL_FAILURE(ExpectEnds(picker));
         EXPECT_EQ(tktest::ReadFileBytes(elsewhere), "#FFFFFF\r\n#000000\r\n#123456\r\n");

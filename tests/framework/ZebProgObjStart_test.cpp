@@ -262,6 +262,41 @@ TEST_F(ProgObjStart, AFailedSaveAtExitIsSaid)
     EXPECT_TRUE(std::filesystem::is_directory(path));
 }
 
+// A handler of the exit save whose user went back (a Cancel on a question
+// at closing) abandons the save: the window stays open, nothing is written,
+// and a failure the save would have met is not said (no dialog at all);
+// the next close saves as usual.
+TEST_F(ProgObjStart, AnAbandonedExitSaveKeepsTheWindowOpenAndSaysNothing)
+{
+    const std::string path = StartFile();
+    std::filesystem::create_directories(path);
+    prog->SplashScreenAutoShow = false;
+    prog->SetSettingsAutoSaveOnExit(true);
+    bool goBack = true;
+    prog->OnSettingsSave = [&](TConfigSaver&) {
+        events.push_back("save");
+        if (goBack)
+            prog->Settings().AbandonSave();
+    };
+    ASSERT_TRUE(prog->Init());
+    form->show();
+    const size_t dialogs = tktest::ShownDialogCount();
+    for (int close = 0; close < 2; ++close) {
+        form->close();
+        EXPECT_TRUE(form->isVisible());
+    }
+    EXPECT_EQ(tktest::ShownDialogCount(), dialogs);
+    EXPECT_EQ(events, (std::vector<std::string>{"save", "save"}));
+    QTest::qWait(10);
+    EXPECT_EQ(quits, 0);
+
+    goBack = false;
+    std::filesystem::remove(path);
+    form->close();
+    EXPECT_FALSE(form->isVisible());
+    EXPECT_TRUE(std::filesystem::is_regular_file(path));
+}
+
 // A save of the start file that waits for another instance's lock (a holder
 // that never lets go) keeps the program answering: after a moment a window
 // says what it waits for, "Stop waiting" ends the wait, and the save that did
