@@ -469,8 +469,12 @@ std::string Tprog::TrySaveColorListWithSettings(const std::string& APath, std::v
     if (saved.Saved())
         return {};
     AColors = saved.Colors;
+    // The holder as far as it is known: another picker, or another program
+    // by the name it wrote into the lock file.
     if (saved.Status == TMergedSaveStatus::LockTimedOut || saved.Status == TMergedSaveStatus::LockStopped)
-        return ProgText(saved.Holder == "tinkola" ? 97 : 92);
+        return saved.Holder == "tinkola" ? ProgText(97)
+            : saved.Holder.empty()       ? ProgText(92)
+                                         : ProgText(92) + " (" + saved.Holder + ")";
     // A lock that could not be taken: nothing was written without it.
     if (saved.Status == TMergedSaveStatus::LockUnavailable)
         return saved.Reason;

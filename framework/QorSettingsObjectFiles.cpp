@@ -66,6 +66,16 @@ constexpr int kSettingsLockTimeoutMs = 20000;
 // that is stuck (the files stay for a later start).
 constexpr int kTakeBackLockTimeoutMs = 250;
 
+// Why a merged save did not write, its lock's holder named as the lock's
+// wait window names it: another window of this program where it is one.
+std::string ReasonNamingTheHolder(const TMergedSaveResult& AResult, const std::string& AProgName)
+{
+    if (!AResult.LockNotHad() || AResult.Holder.empty() || AResult.Holder != program_invocation_short_name ||
+        !AResult.Reason.starts_with(AResult.Holder))
+        return AResult.Reason;
+    return "another " + AProgName + " window" + AResult.Reason.substr(AResult.Holder.size());
+}
+
 constexpr const char* kSectionTextFiles = "textfiles";
 constexpr const char* kSectionSettings = "settings";
 constexpr const char* kSectionLegacySettings = "savesetting";
@@ -220,14 +230,21 @@ void TSettingsObj::TakeBackKeptSettings(const std::string& AFolder)
                 continue;
             }
             const bool temporary = !IsKeptFileName(std::filesystem::path(path).filename().string(), names);
+            // A save killed after the file's last one: its whole text is the
+            // newest there is (the window's place of that run among it).
+            std::error_code timeError;
+            const bool newest = temporary &&
+                std::filesystem::last_write_time(path, timeError) > std::filesystem::last_write_time(target, timeError) &&
+                !timeError;
             bool added = false;
             ForEachValue(kept, [&](const std::string& ASection, const std::string& AKey, const std::string& AValue) {
                 // A kept file holds the changes of its run; a writer's
                 // temporary a whole file of a save that never landed, of
-                // which only what the file lacks is new.
+                // which only what the file lacks is new, unless that save
+                // came after the file's.
                 std::string stored;
                 const bool present = file.TryReadString(ASection, AKey, stored);
-                if ((temporary && present) || (present && stored == AValue))
+                if ((temporary && !newest && present) || (present && stored == AValue))
                     return;
                 file.WriteString(ASection, AKey, AValue);
                 added = true;
@@ -243,7 +260,7 @@ void TSettingsObj::TakeBackKeptSettings(const std::string& AFolder)
         // Said to the user: the files (the kept ones; a leftover temporary
         // holds nothing of its own) wait for a later start.
         if (!found.empty())
-            FWaitingKeptSettings.push_back({target, result.Reason, found});
+            FWaitingKeptSettings.push_back({target, ReasonNamingTheHolder(result, ProgName), found});
         return;
     }
     // Said in the order of their names, as they lie in the folder.
@@ -447,7 +464,7 @@ bool TSettingsObj::SaveSettings(int32_t AMode, const std::string& AFileName, boo
             };
             const TMergedSaveResult result = save.Run();
             saved = result.Saved();
-            failure = result.Reason;
+            failure = ReasonNamingTheHolder(result, ProgName);
             if (result.LockNotHad() && startFile)
                 failure += KeepChangesBeside(document, target);
         }

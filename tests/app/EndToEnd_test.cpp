@@ -2107,8 +2107,10 @@ TEST_F(EndToEndPickers, StartBesideAStuckLockHolderShowsItsWindowAtOnce)
     EXPECT_NE(said.find(keptSettings), std::string::npos) << said;
     EXPECT_NE(said.find(keptColors), std::string::npos) << said;
     EXPECT_NE(said.find("a later start adds them to " + StartPath()), std::string::npos) << said;
-    // The holder is this test, no Tinkola window: named as it is known.
+    // The holder is this test, no Tinkola window: both name it as it is known.
     EXPECT_EQ(said.find("Tinkola window"), std::string::npos) << said;
+    EXPECT_NE(said.find("EndToEnd_test kept it locked"), std::string::npos) << said;
+    EXPECT_NE(said.find("another program kept it locked (EndToEnd_test)"), std::string::npos) << said;
     EXPECT_EQ(tktest::ReadFileBytes(keptSettings), "[general]\r\ndecimalplaces=5\r\n");
     EXPECT_EQ(tktest::ReadFileBytes(keptColors), "#123456\r\n");
     // The messages lie over one another, the later one modal over the
@@ -2198,6 +2200,9 @@ TEST_F(EndToEndPickers, StalledSettingsSaveKeepsTheOthersChangeBeside)
     const auto said = MessageOf(other, before);
     ASSERT_TRUE(said) << "the settings not saved were not said";
     EXPECT_NE(ItemOf(*said, "la_text").text.find(kept), std::string::npos) << ItemOf(*said, "la_text").text;
+    // The holder named as the wait window named it.
+    EXPECT_NE(ItemOf(*said, "la_text").text.find("another Tinkola window kept it locked"), std::string::npos)
+        << ItemOf(*said, "la_text").text;
     Click(ItemOf(*said, "bt_ok"));
     ASSERT_NO_FATAL_FAILURE(ExpectEnds(other));
     ASSERT_NO_FATAL_FAILURE(ExpectEnds(stalled));

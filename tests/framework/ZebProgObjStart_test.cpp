@@ -262,6 +262,34 @@ TEST_F(ProgObjStart, AFailedSaveAtExitIsSaid)
     EXPECT_TRUE(std::filesystem::is_directory(path));
 }
 
+// A save killed between writing and renaming leaves its whole text in a
+// temporary file. Written after the start file's last save, it is the
+// newest: the next start takes all of it (the window's place of that run
+// too) and says so; written before, only what the start file lacks.
+TEST_F(ProgObjStart, AKilledSavesTemporaryIsTakenBackWithTheWindowsPlace)
+{
+    namespace fs = std::filesystem;
+    for (const bool newer : {true, false}) {
+        SCOPED_TRACE(newer ? "newer" : "older");
+        SetUp();
+        fs::create_directories(fs::path(StartFile()).parent_path());
+        tktest::WriteFileBytes(StartFile(), "[windowsize]\r\ntop=10\r\nleft=20\r\n");
+        const std::string left = (fs::path(StartFile()).parent_path() / ".start.xjs.0123456789ab~").string();
+        tktest::WriteFileBytes(left, "[windowsize]\r\ntop=300\r\nleft=200\r\n[main]\r\nflag=1\r\n");
+        const auto now = fs::file_time_type::clock::now();
+        fs::last_write_time(newer ? StartFile() : left, now - std::chrono::minutes(5));
+        fs::last_write_time(newer ? left : StartFile(), now - std::chrono::minutes(1));
+        Params({});
+        prog->SplashScreenAutoShow = false;
+        ASSERT_TRUE(prog->Init());
+        EXPECT_EQ(form->pos(), newer ? QPoint(200, 300) : QPoint(20, 10));
+        EXPECT_EQ(prog->Settings().TakenBackSettings(), std::vector<std::string>{left});
+        EXPECT_NE(tktest::ReadFileBytes(StartFile()).find("flag=1"), std::string::npos);
+        EXPECT_FALSE(fs::exists(left));
+        TearDown();
+    }
+}
+
 // A handler of the exit save whose user went back (a Cancel on a question
 // at closing) abandons the save: the window stays open, nothing is written,
 // and a failure the save would have met is not said (no dialog at all);
