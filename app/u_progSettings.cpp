@@ -525,11 +525,12 @@ void Tprog::OfferToKeepColors(const std::string& AText, const std::vector<TColor
         if (!path)
             continue;
         FInitialDir = path->substr(0, path->rfind(kPathDelim) + 1);
+        errno = 0;
         if (SaveColorListFile(AColors, *path)) {
             std::fprintf(stderr, "Tinkola: the colors were saved in %s\n", path->c_str());
             return;
         }
-        ShowOKDialog(LanguageStrings[7], ColorListNotSavedText(*path), "OK");
+        ShowOKDialog(LanguageStrings[7], ColorListNotSavedText(*path, errno), "OK");
     }
 }
 
