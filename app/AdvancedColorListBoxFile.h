@@ -228,8 +228,8 @@ struct TKeptColorList {
     std::string Text;
 };
 
-// The kept files beside the list at AListPath that can be read, in name
-// order: colors-unsaved.txt and colors-unsaved-2.txt ... -99.txt where they
+// The kept files beside the list at AListPath that can be read, in the
+// order of FindKeptFiles (by number): colors-unsaved.txt and colors-unsaved-2.txt ... -99.txt where they
 // hold a colour list (no other name: a user's colors-unsaved-mine.txt is
 // theirs), and, only while no save holds the list's lock, the temporary
 // files of saves of the list (".<name>.<12 hex digits>~") and of keeps

@@ -42,9 +42,9 @@ struct TPickerState {
     // unreadable): it is never written over on closing; the colours of this
     // run reach a file only when the user saves them. Empty when none.
     std::string RefusedColorsPath;
-    // Set when the user chose to keep the window open rather than lose the
-    // colours a failed save at exit could not keep: the close is refused once.
-    bool KeepWindowOpen = false;
+    // Kept files whose colours the start took into the list but could not
+    // save into colors.txt: removed once a save of the list succeeds.
+    std::vector<std::string> WaitingKeptColorFiles;
 
     // The window's width before its minimum for longer values widened it,
     // 0 when it was not widened (or the user sized it since): shorter values

@@ -571,6 +571,9 @@ void Tprog::FormCreate()
     SP->SetInfoHelpTexts(80, 81, 82);
     SetLanguage(SP->GetLanguage());
     ApplySettings();
-    // Loaded from colors.txt or not, this is the list the run started with.
-    KeepColorList();
+    // Loaded from colors.txt or not, this is the list the run started with;
+    // colours the start took back but could not save into colors.txt are
+    // not in it yet (closing saves them).
+    if (FState.WaitingKeptColorFiles.empty())
+        KeepColorList();
 }

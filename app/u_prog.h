@@ -97,12 +97,16 @@ public:
     bool SaveColorListWithSettings();
     // The save of SaveColorListWithSettings without saying a failure: empty
     // when the file holds the list, else why not (the colours that were to be
-    // written in AColors).
-    std::string TrySaveColorListWithSettings(const std::string& APath, std::vector<TColor>& AColors);
+    // written in AColors). Without AWait, another picker's lock is waited
+    // for only briefly, with no window.
+    std::string TrySaveColorListWithSettings(const std::string& APath, std::vector<TColor>& AColors,
+                                             bool AWait = true);
     // Colours kept beside APath (colors.txt) by an earlier run that could not
     // save them, and the temporary file a run that ended mid-save left: added
     // to the list, saved into APath, then removed, and said. Where APath
-    // cannot take them, they stay in the list and their files stay, as said.
+    // cannot take them (also while another picker holds its lock: the start
+    // does not wait), they stay in the list and their files stay, as said,
+    // until a later save of the list succeeds.
     void TakeBackKeptColors(const std::string& APath);
     // Notes the list as colors.txt now holds it.
     void KeepColorList();
@@ -152,8 +156,6 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* AEvent) override;
-    // Refuses the close once when the user chose to keep the window open.
-    void closeEvent(QCloseEvent* AEvent) override;
     void dragEnterEvent(QDragEnterEvent* AEvent) override;
     void dragMoveEvent(QDragMoveEvent* AEvent) override;
     void dropEvent(QDropEvent* AEvent) override;

@@ -8,6 +8,7 @@
 #include "PickerControls.h"
 #include "QorBasic.h"
 #include "QorFileExtensions.h"
+#include "QorTextFiles.h"
 #include "QtBridge.h"
 #include "RawPanel.h"
 #include "SprConsts.h"
@@ -20,6 +21,7 @@
 #include <QGroupBox>
 #include <QMenu>
 #include <QWidget>
+#include <cerrno>
 
 std::string ProgText(int32_t AIndex) { return LanguageStrings[kLibraryStringCount + AIndex]; }
 
@@ -58,9 +60,10 @@ std::string ColorListTooLargeText(const std::string& AFileName)
            "The color list is unchanged.";
 }
 
-std::string ColorListNotSavedText(const std::string& AFileName)
+std::string ColorListNotSavedText(const std::string& AFileName, int AError)
 {
-    return LanguageStrings[128] + "\r\n" + AFileName;
+    const std::string reason = AError == EFBIG ? ProgText(90) : SaveTextFileFailure(AFileName, AError);
+    return LanguageStrings[128] + "\r\n" + AFileName + (reason.empty() ? "" : ":\r\n" + reason);
 }
 
 // ---------------------------------------------------------------------------

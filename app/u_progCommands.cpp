@@ -32,6 +32,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QResizeEvent>
+#include <cerrno>
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -198,16 +199,6 @@ void Tprog::resizeEvent(QResizeEvent* AEvent)
     if (AEvent->size().width() != FState.FittedWidth)
         FState.WidthBeforeWidening = 0;
     Guarded("resize", [&] { FormResize(); });
-}
-
-void Tprog::closeEvent(QCloseEvent* AEvent)
-{
-    if (FState.KeepWindowOpen) {
-        FState.KeepWindowOpen = false;
-        AEvent->ignore();
-        return;
-    }
-    QMainWindow::closeEvent(AEvent);
 }
 
 void Tprog::FormResize()
@@ -398,7 +389,9 @@ void Tprog::m_colsaveClick(QObject*)
     // Saving over a colors.txt the start refused is the user's choice: from
     // then on it is the list's file again.
     std::error_code error;
+    errno = 0;
     const bool saved = ColorList->SaveToFile(*path);
+    const int saveError = errno;
     if (saved && !FState.RefusedColorsPath.empty() &&
         std::filesystem::equivalent(*path, FState.RefusedColorsPath, error)) {
         FState.RefusedColorsPath.clear();
@@ -407,7 +400,7 @@ void Tprog::m_colsaveClick(QObject*)
     // A save that went nowhere (a folder, pipe or device by that name, no
     // right to write) is told, so the user saves the list elsewhere.
     if (!saved)
-        ShowOKDialog(LanguageStrings[7], ColorListNotSavedText(*path), "OK");
+        ShowOKDialog(LanguageStrings[7], ColorListNotSavedText(*path, saveError), "OK");
     // Remembered also when writing failed: the folder was the user's choice.
     FInitialDir = path->substr(0, path->rfind(kPathDelim) + 1);
 }

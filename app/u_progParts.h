@@ -170,8 +170,9 @@ std::string ColorListFileFilter();
 
 // Why a colour list file was refused unread: it is larger than any list.
 std::string ColorListTooLargeText(const std::string& AFileName);
-// The message of a colour list that could not be written to AFileName.
-std::string ColorListNotSavedText(const std::string& AFileName);
+// The message of a colour list that could not be written to AFileName, with
+// the reason (AError, errno after the failed save; EFBIG: larger than any list).
+std::string ColorListNotSavedText(const std::string& AFileName, int AError);
 
 // ---------------------------------------------------------------------------
 // Window helpers (Qt)

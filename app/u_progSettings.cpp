@@ -30,6 +30,9 @@ namespace {
 
 // How long closing waits for another picker that saves the colour list.
 constexpr int kColorListLockTimeoutMs = 20000;
+// How long the start waits for it to save colours taken back: a save holds
+// it for milliseconds, and the window does not wait for a stuck holder.
+constexpr int kTakeBackLockTimeoutMs = 250;
 
 // Why a colour list file may not be replaced or was not written, in words
 // for the user; empty when nothing stands in the way.
@@ -421,14 +424,19 @@ bool Tprog::SaveColorListWithSettings()
     const std::string path = SP->GetSettingsFilePath("colors.txt");
     std::vector<TColor> colors;
     const std::string problem = TrySaveColorListWithSettings(path, colors);
-    if (problem.empty())
+    if (problem.empty()) {
+        // Colours the start took back while the file was locked are in it now.
+        for (const std::string& file : FState.WaitingKeptColorFiles)
+            ::unlink(file.c_str());
+        FState.WaitingKeptColorFiles.clear();
         return true;
+    }
     // Said with the lock given back: another picker closing meanwhile saves.
     ColorListNotSaved(path, problem, colors);
     return false;
 }
 
-std::string Tprog::TrySaveColorListWithSettings(const std::string& APath, std::vector<TColor>& AColors)
+std::string Tprog::TrySaveColorListWithSettings(const std::string& APath, std::vector<TColor>& AColors, bool AWait)
 {
     const std::string& path = APath;
     if (path.empty() || FState.KeptColors.Holds(ColorList->Colors(), path))
@@ -447,8 +455,9 @@ std::string Tprog::TrySaveColorListWithSettings(const std::string& APath, std::v
     save.Path = path;
     save.Colors = AColors;
     save.AllowDuplicates = ColorList->AllowDuplicates();
-    save.LockTimeoutMs = kColorListLockTimeoutMs;
-    save.WhileWaiting = SP->WhileWaitingForLock(path);
+    save.LockTimeoutMs = AWait ? kColorListLockTimeoutMs : kTakeBackLockTimeoutMs;
+    if (AWait)
+        save.WhileWaiting = SP->WhileWaitingForLock(path);
     save.OnSaved = [this, &path](bool AMerged) {
         // The window shows what the file now holds, so a later save
         // starts from it.
@@ -460,8 +469,12 @@ std::string Tprog::TrySaveColorListWithSettings(const std::string& APath, std::v
     if (saved.Saved())
         return {};
     AColors = saved.Colors;
+    // The holder as far as it is known: another picker, or another program
+    // by the name it wrote into the lock file.
     if (saved.Status == TMergedSaveStatus::LockTimedOut || saved.Status == TMergedSaveStatus::LockStopped)
-        return ProgText(saved.Holder == "tinkola" ? 97 : 92);
+        return saved.Holder == "tinkola" ? ProgText(97)
+            : saved.Holder.empty()       ? ProgText(92)
+                                         : ProgText(92) + " (" + saved.Holder + ")";
     // A lock that could not be taken: nothing was written without it.
     if (saved.Status == TMergedSaveStatus::LockUnavailable)
         return saved.Reason;
@@ -504,19 +517,20 @@ void Tprog::OfferToKeepColors(const std::string& AText, const std::vector<TColor
         }
         if (answer != kModalYes) {
             // Cancel, Escape or the question closed: the window stays open
-            // with them.
-            FState.KeepWindowOpen = true;
+            // with them, and the rest of the settings save does not run.
+            SP->Settings().AbandonSave();
             return;
         }
         const std::optional<std::string> path = RunSaveDialog(SaveDialog(), FInitialDir);
         if (!path)
             continue;
         FInitialDir = path->substr(0, path->rfind(kPathDelim) + 1);
+        errno = 0;
         if (SaveColorListFile(AColors, *path)) {
             std::fprintf(stderr, "Tinkola: the colors were saved in %s\n", path->c_str());
             return;
         }
-        ShowOKDialog(LanguageStrings[7], ColorListNotSavedText(*path), "OK");
+        ShowOKDialog(LanguageStrings[7], ColorListNotSavedText(*path, errno), "OK");
     }
 }
 
@@ -564,12 +578,16 @@ void Tprog::TakeBackKeptColors(const std::string& APath)
     }
     if (taken.empty())
         return;
-    // The files go only once colors.txt holds their colours.
+    // The files go only once colors.txt holds their colours. The start
+    // does not wait for a stuck picker that holds the file: until a later
+    // save of the list (at closing) succeeds, the files stay.
     std::vector<TColor> colors;
-    const std::string problem = TrySaveColorListWithSettings(APath, colors);
+    const std::string problem = TrySaveColorListWithSettings(APath, colors, false);
     if (problem.empty())
         for (const std::string& file : taken)
             ::unlink(file.c_str());
+    else
+        FState.WaitingKeptColorFiles = taken;
     // One file a line: the message does not wrap.
     std::string list;
     for (const std::string& file : taken) {

@@ -107,19 +107,31 @@ std::string KeepFileBeside(const std::string& ABytes, const std::string& AFolder
     return {};
 }
 
-bool IsKeptFileName(const std::string& AName, const TKeptFileNames& ANames)
+namespace {
+
+// The number of a kept file's name (1 for "<stem>.<ext>"); past the last
+// one for any other name.
+int KeptNumber(const std::string& AName, const TKeptFileNames& ANames)
 {
+    constexpr int kNone = kMaxKeptFiles + 1;
     if (AName == KeptName(ANames, 1))
-        return true;
+        return 1;
     const std::string head = ANames.Stem + "-", tail = "." + ANames.Extension;
     if (AName.size() < head.size() + tail.size() + 1 || AName.size() > head.size() + tail.size() + 2 ||
         !AName.starts_with(head) || !AName.ends_with(tail))
-        return false;
+        return kNone;
     const std::string number = AName.substr(head.size(), AName.size() - head.size() - tail.size());
     if (!std::all_of(number.begin(), number.end(), [](char c) { return c >= '0' && c <= '9'; }) || number[0] == '0')
-        return false;
+        return kNone;
     const int n = std::stoi(number);
-    return n >= 2 && n <= kMaxKeptFiles;
+    return n >= 2 && n <= kMaxKeptFiles ? n : kNone;
+}
+
+} // namespace
+
+bool IsKeptFileName(const std::string& AName, const TKeptFileNames& ANames)
+{
+    return KeptNumber(AName, ANames) <= kMaxKeptFiles;
 }
 
 bool IsKeepTemporaryName(const std::string& AName, const TKeptFileNames& ANames)
@@ -156,6 +168,14 @@ std::vector<std::string> FindKeptFiles(const std::string& AFolder, const TKeptFi
             (AWithTemporaries && IsSaveTemporaryName(file, ANames)))
             files.push_back(it->path().string());
     }
-    std::sort(files.begin(), files.end());
+    // The temporaries by name, then the kept files by number ("-2" before
+    // "-10", the first one, which has none, first).
+    const auto rank = [&ANames](const std::string& APath) {
+        const std::string name = std::filesystem::path(APath).filename().string();
+        const int number = KeptNumber(name, ANames);
+        return std::make_pair(number > kMaxKeptFiles ? 0 : number, name);
+    };
+    std::sort(files.begin(), files.end(),
+              [&rank](const std::string& A, const std::string& B) { return rank(A) < rank(B); });
     return files;
 }

@@ -37,7 +37,8 @@ bool IsKeepTemporaryName(const std::string& AName, const TKeptFileNames& ANames)
 // True for the writer's temporary ".<saved name>.<12 hex digits>~".
 bool IsSaveTemporaryName(const std::string& AName, const TKeptFileNames& ANames);
 
-// The program's kept files in AFolder, by name; the temporaries only when
+// The program's kept files in AFolder: the temporaries by name, then the
+// kept files by number ("-2" before "-10"); the temporaries only when
 // AWithTemporaries (the caller holds the saved file's lock), a keep's
 // temporaries only while no keeper writes (the keepers' lock is free).
 std::vector<std::string> FindKeptFiles(const std::string& AFolder, const TKeptFileNames& ANames,

@@ -391,6 +391,12 @@ public:
     // Why the last SaveSettings failed, fit to follow the file's name; "" after
     // one that saved or gave no reason.
     const std::string& LastSaveFailure() const { return FLastSaveFailure; }
+    // Called by a handler of OnSaveSettings whose user chose to go back (a
+    // Cancel on a question at closing): the save running now writes nothing
+    // and says nothing, and SaveAbandoned tells its caller so until the
+    // next save.
+    void AbandonSave() { FSaveAbandoned = true; }
+    bool SaveAbandoned() const { return FSaveAbandoned; }
     // AFileName itself (absolute, or relative to the current folder), then in
     // the program folder and the per-user folder, then the same with
     // ".<ext>" added. True when a file was found and read (an empty file holds
@@ -406,6 +412,15 @@ public:
     bool LoadStartSettings(const TStrArray& AParameters);
     // The kept files the last LoadStartSettings took into the start file.
     const std::vector<std::string>& TakenBackSettings() const { return FTakenBackSettings; }
+    // Kept files the last LoadStartSettings could not take into the start
+    // file (its lock held by a stuck instance past a short wait, the file
+    // not writable): they stay for a later start.
+    struct TWaitingKeptSettings {
+        std::string Target;
+        std::string Reason;
+        std::vector<std::string> Files;
+    };
+    const std::vector<TWaitingKeptSettings>& WaitingKeptSettings() const { return FWaitingKeptSettings; }
     // Why the last LoadStartSettings refused files, one line each; "" when it
     // refused none. No messenger exists at start, so the program shows it.
     const std::string& StartRefusals() const { return FStartRefusals; }
@@ -502,7 +517,9 @@ private:
     std::string FStartRefusals;
     std::string FLastRefusal; // of the last LoadSettings
     std::vector<std::string> FTakenBackSettings;
+    std::vector<TWaitingKeptSettings> FWaitingKeptSettings;
     std::string FLastSaveFailure;
+    bool FSaveAbandoned = false;
     // Keeps the values of ADocument this run changed beside ATarget; what to
     // add to the save's reason (where they went).
     std::string KeepChangesBeside(const TConfigSaver& ADocument, const std::string& ATarget) const;

@@ -61,6 +61,20 @@ std::string DisplayName(const std::string& AName)
 
 // How long a save waits for another instance saving the same settings file.
 constexpr int kSettingsLockTimeoutMs = 20000;
+// How long the start waits for it to take kept changes back: taking back
+// holds it for milliseconds, and the window does not wait for a holder
+// that is stuck (the files stay for a later start).
+constexpr int kTakeBackLockTimeoutMs = 250;
+
+// Why a merged save did not write, its lock's holder named as the lock's
+// wait window names it: another window of this program where it is one.
+std::string ReasonNamingTheHolder(const TMergedSaveResult& AResult, const std::string& AProgName)
+{
+    if (!AResult.LockNotHad() || AResult.Holder.empty() || AResult.Holder != program_invocation_short_name ||
+        !AResult.Reason.starts_with(AResult.Holder))
+        return AResult.Reason;
+    return "another " + AProgName + " window" + AResult.Reason.substr(AResult.Holder.size());
+}
 
 constexpr const char* kSectionTextFiles = "textfiles";
 constexpr const char* kSectionSettings = "settings";
@@ -188,13 +202,14 @@ void TSettingsObj::TakeBackKeptSettings(const std::string& AFolder)
     // instance saves. Without the lock nothing is taken (the folder takes no
     // lock file, or another instance holds it past the wait): the files
     // stay, and so do their values.
-    if (FindKeptFiles(AFolder, names, true).empty())
+    const std::vector<std::string> found = FindKeptFiles(AFolder, names, false);
+    if (found.empty() && FindKeptFiles(AFolder, names, true).empty())
         return;
     std::vector<std::string> files;
     std::vector<std::string> taken, dropped;
     TMergedSave save;
     save.Path = target;
-    save.LockTimeoutMs = kSettingsLockTimeoutMs;
+    save.LockTimeoutMs = kTakeBackLockTimeoutMs;
     save.MaxBytes = kDocINIMaxFileSize;
     save.Merge = [&](std::string& AText) {
         files = FindKeptFiles(AFolder, names, true);
@@ -215,14 +230,21 @@ void TSettingsObj::TakeBackKeptSettings(const std::string& AFolder)
                 continue;
             }
             const bool temporary = !IsKeptFileName(std::filesystem::path(path).filename().string(), names);
+            // A save killed after the file's last one: its whole text is the
+            // newest there is (the window's place of that run among it).
+            std::error_code timeError;
+            const bool newest = temporary &&
+                std::filesystem::last_write_time(path, timeError) > std::filesystem::last_write_time(target, timeError) &&
+                !timeError;
             bool added = false;
             ForEachValue(kept, [&](const std::string& ASection, const std::string& AKey, const std::string& AValue) {
                 // A kept file holds the changes of its run; a writer's
                 // temporary a whole file of a save that never landed, of
-                // which only what the file lacks is new.
+                // which only what the file lacks is new, unless that save
+                // came after the file's.
                 std::string stored;
                 const bool present = file.TryReadString(ASection, AKey, stored);
-                if ((temporary && present) || (present && stored == AValue))
+                if ((temporary && !newest && present) || (present && stored == AValue))
                     return;
                 file.WriteString(ASection, AKey, AValue);
                 added = true;
@@ -235,8 +257,16 @@ void TSettingsObj::TakeBackKeptSettings(const std::string& AFolder)
     if (!result.Saved()) {
         std::fprintf(stderr, "%s: the settings kept by an earlier run stay beside %s (%s)\n",
                      program_invocation_short_name, target.c_str(), result.Reason.c_str());
+        // Said to the user: the files (the kept ones; a leftover temporary
+        // holds nothing of its own) wait for a later start.
+        if (!found.empty())
+            FWaitingKeptSettings.push_back({target, ReasonNamingTheHolder(result, ProgName), found});
         return;
     }
+    // Said in the order of their names, as they lie in the folder.
+    std::stable_sort(taken.begin(), taken.end(), [&](const std::string& A, const std::string& B) {
+        return std::find(files.begin(), files.end(), A) < std::find(files.begin(), files.end(), B);
+    });
     for (const std::string& path : taken) {
         ::unlink(path.c_str());
         std::fprintf(stderr, "%s: settings kept by an earlier run were added to %s from %s\n",
@@ -376,8 +406,15 @@ bool TSettingsObj::SaveSettings(int32_t AMode, const std::string& AFileName, boo
         WriteOwnSettings(document);
         if (OnWriteHostValues)
             OnWriteHostValues(document);
+        FSaveAbandoned = false;
         if (OnSaveSettings)
             OnSaveSettings(document);
+        // The user chose to keep the window open over something the
+        // handler asked: nothing is written, nothing is said.
+        if (FSaveAbandoned) {
+            FLastSaveFailure.clear();
+            return false;
+        }
         NoteProgramKeys(document);
 
         if (AMode == 0) {
@@ -427,7 +464,7 @@ bool TSettingsObj::SaveSettings(int32_t AMode, const std::string& AFileName, boo
             };
             const TMergedSaveResult result = save.Run();
             saved = result.Saved();
-            failure = result.Reason;
+            failure = ReasonNamingTheHolder(result, ProgName);
             if (result.LockNotHad() && startFile)
                 failure += KeepChangesBeside(document, target);
         }
@@ -548,6 +585,7 @@ bool TSettingsObj::LoadStartSettings(const TStrArray& AParameters)
 {
     FStartRefusals.clear();
     FTakenBackSettings.clear();
+    FWaitingKeptSettings.clear();
     // What an earlier run could not save goes into the start file first, in
     // either folder it may be saved in.
     if (!BatchMode) {

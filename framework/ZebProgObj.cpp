@@ -330,24 +330,15 @@ void TZebProgObj::SaveWindowSize(TConfigSaver& ASettings)
     QPoint corner = form->pos();
     QSize size = form->size();
     bool maximized = form->isMaximized();
-    if (maximized) {
-        // A window whose normal size already fills the screen's available
-        // area (a large scale factor) is maximised by the window manager, not
-        // by the user: its normal place is kept, and no later start opens
-        // maximised for it.
-        const QRect normal = form->normalGeometry();
-        const QScreen* screen = form->screen();
-        const QSize frame = (form->frameGeometry().size() - form->size()).expandedTo(QSize(0, 0));
-        if (screen && normal.isValid()) {
-            const QSize available = screen->availableGeometry().size();
-            if (normal.width() + frame.width() >= available.width() &&
-                normal.height() + frame.height() >= available.height()) {
-                maximized = false;
-                corner = normal.topLeft() - (form->geometry().topLeft() - form->pos());
-                size = normal.size();
-            }
-        }
+    if (maximized && FMaximizedByProgram) {
+        // The program's own maximise (the window did not fit at start) is
+        // no choice of the user's: the place it stood in before is stored.
+        maximized = false;
+        corner = FNormalPlace.topLeft();
+        size = FNormalPlace.size();
     }
+    // Any other maximise is the user's (a window too large for the screen
+    // was maximised by the start, before a window manager could): kept.
     ASettings.WriteBool(kWindowSizeSection, "maximized", maximized);
     const QPoint position = corner - WindowPlacementOffset;
     ASettings.WriteInteger(kWindowSizeSection, "top", position.y());

@@ -496,8 +496,17 @@ public:
     std::function<bool()> WhileWaitingForLock(const std::string& APath);
     TLockWaitTexts LockWaitTexts;
     void ShowSplashScreen();
-    // Maximizes the main window when it does not fit the screen with 50 pixels to spare.
+    // Maximizes the main window when it does not fit the screen with 50 pixels
+    // to spare. That maximise is the program's, not the user's: the settings
+    // store the window's normal place for it, until the user restores the
+    // window (a maximise after that is theirs).
     void AutoMaximize();
+    // The main window's state changed (its window-state event); AOldState
+    // is the state before.
+    void FormWindowStateChanged(Qt::WindowStates AOldState);
+    // The main window shows for the first time: where it stands now is its
+    // normal place while the program's own maximise lasts.
+    void FormFirstShown();
     // Only where the desktop offers a tray.
     void CreateTrayIcon();
     void FormWindowStateChange(QObject* ASender);
@@ -550,4 +559,8 @@ private:
     bool FTrayWindowStateHook = false;
     // SaveUnattended ran: the settings were saved for this run.
     bool FSavedUnattended = false;
+    // AutoMaximize maximised the window and the user has not restored it
+    // since; FNormalPlace is its frame's corner and client size before.
+    bool FMaximizedByProgram = false;
+    QRect FNormalPlace;
 };

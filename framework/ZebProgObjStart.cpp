@@ -52,13 +52,16 @@ protected:
                 if ((!form || !form->isVisible()) && FProgObj.ApplicationQuit)
                     FProgObj.ApplicationQuit();
             });
-        } else if (AEvent->type() == QEvent::WindowStateChange && FTrayWindowStateHook) {
-            FProgObj.FormWindowStateChange(AWatched);
+        } else if (AEvent->type() == QEvent::WindowStateChange) {
+            FProgObj.FormWindowStateChanged(static_cast<QWindowStateChangeEvent*>(AEvent)->oldState());
+            if (FTrayWindowStateHook)
+                FProgObj.FormWindowStateChange(AWatched);
         } else if (AEvent->type() == QEvent::Show && !FShown) {
             // Once the window stands where the run starts it (placed, sized,
             // after the events the show queued), the settings note the
             // program's own values as they start.
             FShown = true;
+            FProgObj.FormFirstShown();
             QTimer::singleShot(0, this, [this] {
                 Guarded("noting the settings", [this] { FProgObj.Settings().NoteHostValues(); });
             });
@@ -168,6 +171,23 @@ bool TZebProgObj::InitSteps()
             Guarded("settings message", [&] { ShowOKDialog(GetProgName(), text, "OK"); });
         });
     }
+    // Kept changes whose start file could not take them now wait in their
+    // files; the window does not wait for them.
+    if (!BatchMode) {
+        std::string text;
+        for (const TSettingsObj::TWaitingKeptSettings& waiting : FSettings->WaitingKeptSettings()) {
+            text += (text.empty() ? "" : "\r\n\r\n") +
+                std::string("Settings that an earlier run could not save stay in the files below; a later start adds "
+                            "them to ") +
+                waiting.Target + " (now " + waiting.Reason + "):";
+            for (const std::string& file : waiting.Files)
+                text += "\r\n" + file;
+        }
+        if (!text.empty())
+            QTimer::singleShot(0, this, [this, text] {
+                Guarded("settings message", [&] { ShowOKDialog(GetProgName(), text, "OK"); });
+            });
+    }
     FSettings->InstallRegisteredNameCallbacks();
 
     FInfoDialog->SetLanguage(FLanguage);
@@ -220,13 +240,23 @@ void TellSettingsNotSaved(const TSettingsObj& ASettings, const std::string& APat
 void TZebProgObj::FormCloseQuery(QObject* ASender, bool& ACanClose)
 {
     // Saving comes first, also when the close turns into hiding.
+    bool abandoned = false;
     if (!FSavedUnattended) {
         SavingOnExit = true;
-        Guarded("saving on exit", [this] {
-            if (!FSettings->SaveOnExit())
+        Guarded("saving on exit", [&] {
+            if (FSettings->SaveOnExit())
+                return;
+            // Cancelled by the user over a question the save asked: the
+            // window stays open, and a failure nobody met is not said.
+            abandoned = FSettings->SaveAbandoned();
+            if (!abandoned)
                 TellSettingsNotSaved(*FSettings, GetSettingsFilePath(FSettings->GetStartFileName()), Unattended);
         });
         SavingOnExit = false;
+    }
+    if (abandoned) {
+        ACanClose = false;
+        return;
     }
     QWidget* form = OwnerForm();
     if (TrayCloseToTrayIcon && TrayIconCreated && form) {
@@ -263,7 +293,30 @@ void TZebProgObj::AutoMaximize()
     const QRect frame = form->frameGeometry();
     if (frame.height() + 50 < screen.height() && frame.width() + 50 < screen.width())
         return;
+    // A window the loaded settings maximised stays the user's.
+    if (form->windowState() & Qt::WindowMaximized)
+        return;
+    FMaximizedByProgram = true;
+    FNormalPlace = QRect(form->pos(), form->size());
     form->setWindowState(form->windowState() | Qt::WindowMaximized);
+}
+
+void TZebProgObj::FormFirstShown()
+{
+    // The start placed and fitted the window after Init maximised it.
+    if (QWidget* form = OwnerForm(); form && FMaximizedByProgram)
+        FNormalPlace = QRect(form->pos(), form->size());
+}
+
+void TZebProgObj::FormWindowStateChanged(Qt::WindowStates AOldState)
+{
+    // Restored by the user (minimising and back keeps the maximise): a
+    // later maximise is the user's own.
+    const QWidget* form = OwnerForm();
+    if (!form || !FMaximizedByProgram || !(AOldState & Qt::WindowMaximized))
+        return;
+    if (!(form->windowState() & (Qt::WindowMaximized | Qt::WindowMinimized)))
+        FMaximizedByProgram = false;
 }
 
 void TZebProgObj::CreateTrayIcon()

@@ -4,6 +4,7 @@
 // test: these runs are part of every test run.
 
 #include "PortalBus.h"
+#include "QorFileLock.h"
 #include "QorBasic.h"
 #include "TestEnvironment.h"
 #include "TestSupport.h"
@@ -407,6 +408,7 @@ protected:
         ASSERT_GT(FProgram, 0);
         ASSERT_TRUE(WaitFor([&] { return LatestBlock(FGeometry, "prog").count("bt_tinkola") == 1; }))
             << "the main window did not show";
+        FShownAt = std::chrono::steady_clock::now();
         // The splash screen shows just after the main window and lies over it
         // for its first seconds: wait until it came and went, so the main
         // window is the program's only one showing.
@@ -660,6 +662,8 @@ protected:
     }
 
     pid_t FProgram = -1;
+    // When the last StartProgram saw the main window show.
+    std::chrono::steady_clock::time_point FShownAt;
     int FRuns = 0;
     std::string FGeometry;
     // Given to every program the test starts (before StartProgram's own).
@@ -1200,6 +1204,175 @@ TEST_F(EndToEndProgram, TypedHexCopiedFieldAndListDrag)
     EXPECT_TRUE(ClipboardBecomes("#FFFFFF")) << "after the drag the second item is '" << Clipboard() << "'";
 }
 
+// --- The window's state under a window manager ---
+
+// The program under openbox, which frames, maximises and restores windows as
+// a desktop does.
+class EndToEndWindowManager : public EndToEndProgram {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(tktest::HaveTool("openbox")) << "openbox is missing: run scripts/install-deps.sh";
+        ASSERT_TRUE(tktest::HaveTool("xwininfo")) << "xwininfo is missing: run scripts/install-deps.sh";
+        EndToEndProgram::SetUp();
+        if (HasFatalFailure())
+            return;
+        // Openbox ends when it finds no theme: it reads the installed ones.
+        const fs::path home = FTemp.path() / "wm";
+        fs::create_directories(home);
+        FWindowManager = Spawn({"openbox", "--sm-disable"},
+                               {"DISPLAY=" + FServer.Display(), "HOME=" + home.string(),
+                                "XDG_DATA_DIRS=/usr/local/share:/usr/share", "XDG_CONFIG_DIRS=/etc/xdg"},
+                               (fs::current_path() / "EndToEnd_openbox.log").string());
+        ASSERT_GT(FWindowManager, 0);
+        ASSERT_TRUE(WaitFor([&] {
+            return FServer.Run("xprop -root _NET_SUPPORTING_WM_CHECK").find("window id") != std::string::npos;
+        }, 20s)) << "openbox did not come up";
+    }
+
+    void TearDown() override
+    {
+        EndToEndProgram::TearDown();
+        StopChild(FWindowManager);
+    }
+
+    std::string MainWindowId() const
+    {
+        const std::string ids = FServer.Run("xdotool search --onlyvisible --name '^Tinkola - Vendaro Media$'");
+        return ids.substr(0, ids.find('\n'));
+    }
+    // Whether the window manager shows the main window maximised.
+    bool MainWindowMaximized() const
+    {
+        const std::string state = FServer.Run("xprop -id " + MainWindowId() + " _NET_WM_STATE");
+        return state.find("_NET_WM_STATE_MAXIMIZED_VERT") != std::string::npos &&
+            state.find("_NET_WM_STATE_MAXIMIZED_HORZ") != std::string::npos;
+    }
+    // Whether the main window shows maximised, once its state settled (the
+    // same for a second).
+    bool SettledMaximized() const
+    {
+        bool last = MainWindowMaximized();
+        int same = 0;
+        WaitFor([&] {
+            std::this_thread::sleep_for(250ms);
+            const bool now = MainWindowMaximized();
+            same = now == last ? same + 1 : 0;
+            last = now;
+            return same >= 4;
+        }, 20s);
+        return last;
+    }
+    std::string StoredWindowState() const
+    {
+        const std::string text = tktest::ReadFileBytes((UserFolder() / "start.xjs").string());
+        const size_t at = text.find("[windowsize]\r\n");
+        return at == std::string::npos ? "no [windowsize] in: " + text : text.substr(at + 14, text.find("\r\n", at + 14) - at - 14);
+    }
+    // A double click on the main window's title bar, as a user maximises or
+    // restores a window.
+    void DoubleClickTitleBar()
+    {
+        const std::string id = MainWindowId();
+        ASSERT_FALSE(id.empty()) << "no main window shows";
+        const std::string info = FServer.Run("xwininfo -id " + id);
+        auto number = [&](const char* AField) {
+            const size_t at = info.find(AField);
+            return at == std::string::npos ? 0 : std::atoi(info.c_str() + at + std::strlen(AField));
+        };
+        int left = 0, right = 0, top = 0, bottom = 0;
+        const std::string extents = FServer.Run("xprop -id " + id + " _NET_FRAME_EXTENTS");
+        if (const size_t at = extents.find('='); at != std::string::npos)
+            std::sscanf(extents.c_str() + at + 1, " %d, %d, %d, %d", &left, &right, &top, &bottom);
+        ASSERT_GT(top, 4) << "the main window has no title bar: " << extents;
+        const int x = number("Absolute upper-left X:") + number("Width:") / 3;
+        const int y = number("Absolute upper-left Y:") - top / 2;
+        Xdotool("mousemove " + std::to_string(x) + " " + std::to_string(y) + " click --repeat 2 --delay 80 1");
+    }
+
+    // Maximises or restores the main window as a task bar's menu does: asks
+    // the window manager to toggle its maximised state.
+    void ToggleMaximizedFromTheTaskBar()
+    {
+        const std::string id = MainWindowId();
+        ASSERT_FALSE(id.empty()) << "no main window shows";
+        xcb_connection_t* connection = xcb_connect(FServer.Display().c_str(), nullptr);
+        ASSERT_EQ(xcb_connection_has_error(connection), 0);
+        const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
+        xcb_client_message_event_t event {};
+        event.response_type = XCB_CLIENT_MESSAGE;
+        event.format = 32;
+        event.window = static_cast<xcb_window_t>(std::atol(id.c_str()));
+        event.type = tktest::InternAtom(connection, "_NET_WM_STATE");
+        event.data.data32[0] = 2; // toggle
+        event.data.data32[1] = tktest::InternAtom(connection, "_NET_WM_STATE_MAXIMIZED_VERT");
+        event.data.data32[2] = tktest::InternAtom(connection, "_NET_WM_STATE_MAXIMIZED_HORZ");
+        event.data.data32[3] = 2; // from a pager or task bar
+        xcb_send_event(connection, 0, root, XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                       reinterpret_cast<const char*>(&event));
+        xcb_flush(connection);
+        xcb_disconnect(connection);
+    }
+
+    pid_t FWindowManager = -1;
+};
+
+// A first start at twice the scale on 1280x1024: the window fitted into the
+// screen fills its height, and the start maximises it. That maximise is the
+// program's: closing stores the window's normal place, and the next start at
+// the normal scale opens it as it is, not maximised (nor any start after).
+TEST_F(EndToEndWindowManager, MaximiseAtALargeScaleIsNotStoredAsTheUsers)
+{
+    WriteStartSettings("[settings]\r\nautosave=1\r\n");
+    ASSERT_NO_FATAL_FAILURE(StartProgram({"QT_SCALE_FACTOR=2"}));
+    EXPECT_TRUE(SettledMaximized()) << "the start did not maximise the window too large for the screen";
+    ASSERT_NO_FATAL_FAILURE(EndProgram());
+    EXPECT_EQ(StoredWindowState(), "maximized=0");
+    for (int run = 0; run < 2; ++run) {
+        SCOPED_TRACE(run);
+        ASSERT_NO_FATAL_FAILURE(StartProgram());
+        EXPECT_FALSE(SettledMaximized());
+        const TItem window = ItemOf(LatestBlock(FGeometry, "prog"), "prog");
+        EXPECT_LT(window.h, kScreenHeight / 2 + 10) << "the stored normal size is not the one the window had";
+        ASSERT_NO_FATAL_FAILURE(EndProgram());
+        EXPECT_EQ(StoredWindowState(), "maximized=0");
+    }
+}
+
+// A window the user maximised (a double click on its title bar) opens
+// maximised at the next start; one the start maximised and the user restored
+// and maximised again (from the task bar: at twice the scale its title bar
+// lies above the screen) is theirs as well.
+TEST_F(EndToEndWindowManager, UsersMaximiseIsKept)
+{
+    WriteStartSettings("[settings]\r\nautosave=1\r\n");
+    ASSERT_NO_FATAL_FAILURE(StartProgram());
+    ASSERT_FALSE(SettledMaximized());
+    ASSERT_NO_FATAL_FAILURE(DoubleClickTitleBar());
+    ASSERT_TRUE(SettledMaximized()) << "the double click did not maximise the window";
+    ASSERT_NO_FATAL_FAILURE(EndProgram());
+    EXPECT_EQ(StoredWindowState(), "maximized=1");
+    ASSERT_NO_FATAL_FAILURE(StartProgram());
+    EXPECT_TRUE(SettledMaximized());
+    ASSERT_NO_FATAL_FAILURE(EndProgram());
+    EXPECT_EQ(StoredWindowState(), "maximized=1");
+
+    WriteStartSettings("[settings]\r\nautosave=1\r\n");
+    ASSERT_NO_FATAL_FAILURE(StartProgram({"QT_SCALE_FACTOR=2"}));
+    ASSERT_TRUE(SettledMaximized());
+    // A request the window manager took before it had the window settled is
+    // lost on a busy machine: asked again while the state is not the wanted one.
+    const auto toggleUntil = [&](bool AMaximized) {
+        for (int attempt = 0; attempt < 3 && SettledMaximized() != AMaximized; ++attempt)
+            ToggleMaximizedFromTheTaskBar();
+        return SettledMaximized() == AMaximized;
+    };
+    ASSERT_TRUE(toggleUntil(false)) << "the window was not restored";
+    ASSERT_TRUE(toggleUntil(true)) << "the window was not maximised again";
+    ASSERT_NO_FATAL_FAILURE(EndProgram());
+    EXPECT_EQ(StoredWindowState(), "maximized=1");
+}
+
 // --- A Wayland session: the screen through the desktop's screenshot portal ---
 
 // The message the program shows once when the portal cannot be used.
@@ -1714,7 +1887,8 @@ TEST_F(EndToEndPickers, FullOrReadOnlyFolderAtExitOffersSaveAsOrCancel)
         tktest::RunCommand(spoil);
 
         // Cancel, Escape and the question's close button each keep the
-        // window open with its colours; the settings file's failure is said.
+        // window open with its colours; the settings save then does not run,
+        // so nothing more is said (its failure once the window closes).
         enum class TAnswer { CancelButton, Escape, CloseButton };
         for (const TAnswer answer : {TAnswer::CancelButton, TAnswer::Escape, TAnswer::CloseButton}) {
             SCOPED_TRACE(answer == TAnswer::CancelButton ? "Cancel" : answer == TAnswer::Escape ? "Escape" : "close");
@@ -1738,12 +1912,13 @@ TEST_F(EndToEndPickers, FullOrReadOnlyFolderAtExitOffersSaveAsOrCancel)
             } else {
                 ASSERT_NO_FATAL_FAILURE(CloseWindowAt(ItemOf(*question, "la_text")));
             }
-            auto settings = MessageOf(picker, before);
-            ASSERT_TRUE(settings) << "the settings file's failure was not said";
-            EXPECT_NE(ItemOf(*settings, "la_text").text.find(StartPath()), std::string::npos)
-                << ItemOf(*settings, "la_text").text;
-            Click(ItemOf(*settings, "bt_ok"));
             EXPECT_FALSE(WaitForExit(picker.pid, 2s)) << "the window closed and the colours were lost";
+            EXPECT_TRUE(WaitFor([&] { return WindowManagerTitles().size() == 1; }, 10s))
+                << "after the answer: " << ::testing::PrintToString(WindowManagerTitles());
+            const std::vector<TBlock> shown = Blocks(picker.geometry);
+            EXPECT_FALSE(std::any_of(shown.begin() + static_cast<std::ptrdiff_t>(std::min(before, shown.size())),
+                                     shown.end(), [](const TBlock& ABlock) { return ABlock.items.count("bt_ok") > 0; }))
+                << "a cancelled close said more";
             EXPECT_FALSE(MainWindowOf(picker).empty()) << "the window closed and the colours were lost";
         }
 
@@ -1764,6 +1939,8 @@ TEST_F(EndToEndPickers, FullOrReadOnlyFolderAtExitOffersSaveAsOrCancel)
         Key("Return");
         const auto settings = MessageOf(picker, before);
         ASSERT_TRUE(settings) << "the settings file's failure was not said";
+        EXPECT_NE(ItemOf(*settings, "la_text").text.find(StartPath()), std::string::npos)
+            << ItemOf(*settings, "la_text").text;
         Click(ItemOf(*settings, "bt_ok"));
         ASSERT_NO_FATAL_FAILURE(ExpectEnds(picker));
         EXPECT_EQ(tktest::ReadFileBytes(elsewhere), "#FFFFFF\r\n#000000\r\n#123456\r\n");
@@ -1909,6 +2086,83 @@ TEST_F(EndToEndPickers, NextStartTakesKeptColoursBack)
     EXPECT_EQ(tktest::ReadFileBytes(ColorsPath()), expected);
 }
 
+// An earlier run kept settings and colours beside start.xjs and colors.txt,
+// and a stuck process still holds both files' locks. A start does not wait
+// for it (a save waits up to 20 seconds for a lock): its window shows at
+// once, it says which kept files wait, and nothing of them is lost. The
+// colours are in the list now and reach colors.txt when closing finds the
+// lock free; the settings come in at the next start.
+TEST_F(EndToEndPickers, StartBesideAStuckLockHolderShowsItsWindowAtOnce)
+{
+    WriteStartSettings(kSaveColorsOnExit);
+    tktest::WriteFileBytes(ColorsPath(), "#FFFFFF\r\n#000000\r\n");
+    const std::string keptSettings = (UserFolder() / "start-unsaved.xjs").string();
+    const std::string keptColors = (UserFolder() / "colors-unsaved.txt").string();
+    tktest::WriteFileBytes(keptSettings, "[general]\r\ndecimalplaces=5\r\n");
+    tktest::WriteFileBytes(keptColors, "#123456\r\n");
+    auto settingsLock = std::make_unique<TFileLock>(StartPath(), 0);
+    auto colorsLock = std::make_unique<TFileLock>(ColorsPath(), 0);
+    ASSERT_TRUE(settingsLock->Held() && colorsLock->Held());
+    const auto spawned = std::chrono::steady_clock::now();
+    // The main window and a message for each kind of kept file.
+    TPicker& picker = StartPicker(0, 2);
+    // Less than the wait for either lock: a start that waited shows nothing
+    // for 20 seconds.
+    EXPECT_LT(FShownAt - spawned, 15s) << "the window waited for the lock";
+    // Each block holds every window showing, the first of a name only: the
+    // texts of both are read from the file's lines.
+    std::set<std::string> texts;
+    std::istringstream lines(tktest::ReadFileBytes(picker.geometry));
+    for (std::string line; std::getline(lines, line);)
+        if (line.starts_with("la_text\t"))
+            texts.insert(line.substr(line.find('\t', line.find('\t', line.find('\t', line.find('\t', 8) + 1) + 1) + 1) + 1));
+    ASSERT_EQ(texts.size(), 2u) << "the start did not say both";
+    std::string said;
+    for (const std::string& text : texts)
+        said += text + "\n";
+    EXPECT_NE(said.find(keptSettings), std::string::npos) << said;
+    EXPECT_NE(said.find(keptColors), std::string::npos) << said;
+    EXPECT_NE(said.find("a later start adds them to " + StartPath()), std::string::npos) << said;
+    // The holder is this test, no Tinkola window: both name it as it is known.
+    EXPECT_EQ(said.find("Tinkola window"), std::string::npos) << said;
+    EXPECT_NE(said.find("EndToEnd_test kept it locked"), std::string::npos) << said;
+    EXPECT_NE(said.find("another program kept it locked (EndToEnd_test)"), std::string::npos) << said;
+    EXPECT_EQ(tktest::ReadFileBytes(keptSettings), "[general]\r\ndecimalplaces=5\r\n");
+    EXPECT_EQ(tktest::ReadFileBytes(keptColors), "#123456\r\n");
+    // The messages lie over one another, the later one modal over the
+    // first: the latest made gets the focus, and Return answers it.
+    for (size_t i = 0; i < texts.size(); ++i) {
+        std::istringstream ids(FServer.Run("xdotool search --onlyvisible --class tinkola"));
+        long latest = 0;
+        for (std::string id; ids >> id;)
+            if (FServer.Run("xdotool getwindowname " + id).rfind("Tinkola - Vendaro Media", 0) != 0)
+                latest = std::max(latest, std::atol(id.c_str()));
+        ASSERT_NE(latest, 0) << "no message shows";
+        Xdotool("windowfocus --sync " + std::to_string(latest));
+        Key("Return");
+        WaitFor([&] { return WindowManagerTitles().size() == texts.size() - i; }, 5s);
+    }
+    ASSERT_TRUE(WaitFor([&] { return WindowManagerTitles().size() == 1; }, 15s)) << "a message stayed open";
+
+    settingsLock.reset();
+    colorsLock.reset();
+    ASSERT_NO_FATAL_FAILURE(Close(picker));
+    EXPECT_EQ(tktest::ReadFileBytes(ColorsPath()), "#FFFFFF\r\n#000000\r\n#123456\r\n");
+    EXPECT_FALSE(fs::exists(keptColors));
+    EXPECT_TRUE(fs::exists(keptSettings));
+
+    FPickers.clear();
+    TPicker& next = StartPicker(0, 1);
+    const auto message = MessageOf(next);
+    ASSERT_TRUE(message) << "the next start said nothing";
+    EXPECT_NE(ItemOf(*message, "la_text").text.find(keptSettings), std::string::npos)
+        << ItemOf(*message, "la_text").text;
+    EXPECT_NE(tktest::ReadFileBytes(StartPath()).find("decimalplaces=5\r\n"), std::string::npos)
+        << tktest::ReadFileBytes(StartPath());
+    EXPECT_FALSE(fs::exists(keptSettings));
+    Click(ItemOf(*message, "bt_ok"));
+}
+
 // A fresh home: two pickers each pick a colour, the settings folder is not
 // there (yet, or any more) and a logout sends SIGTERM to both. Each makes the
 // folder before it takes the lock, so neither writes past the other: both
@@ -1962,6 +2216,9 @@ TEST_F(EndToEndPickers, StalledSettingsSaveKeepsTheOthersChangeBeside)
     const auto said = MessageOf(other, before);
     ASSERT_TRUE(said) << "the settings not saved were not said";
     EXPECT_NE(ItemOf(*said, "la_text").text.find(kept), std::string::npos) << ItemOf(*said, "la_text").text;
+    // The holder named as the wait window named it.
+    EXPECT_NE(ItemOf(*said, "la_text").text.find("another Tinkola window kept it locked"), std::string::npos)
+        << ItemOf(*said, "la_text").text;
     Click(ItemOf(*said, "bt_ok"));
     ASSERT_NO_FATAL_FAILURE(ExpectEnds(other));
     ASSERT_NO_FATAL_FAILURE(ExpectEnds(stalled));

@@ -69,8 +69,9 @@ TEST(KeptFiles, TemporariesAreFoundOnlyWhileNoSaveOrKeepRuns)
 {
     tktest::TempDir dir;
     const std::string folder = dir.path().string();
-    for (const char* name : {"colors-unsaved.txt", "colors-unsaved-3.txt", "colors-unsaved-mine.txt",
-                             ".colors-unsaved.Ab12Cd", ".colors.txt.0123456789ab~", "colors.txt"})
+    for (const char* name : {"colors-unsaved.txt", "colors-unsaved-3.txt", "colors-unsaved-10.txt",
+                             "colors-unsaved-mine.txt", ".colors-unsaved.Ab12Cd", ".colors.txt.0123456789ab~",
+                             "colors.txt"})
         tktest::WriteFileBytes(dir.file(name), "#123456\r\n");
     const auto names = [&](const std::vector<std::string>& AFiles) {
         std::vector<std::string> result;
@@ -78,16 +79,18 @@ TEST(KeptFiles, TemporariesAreFoundOnlyWhileNoSaveOrKeepRuns)
             result.push_back(std::filesystem::path(file).filename().string());
         return result;
     };
+    // Kept files in the order they were kept: by number, not by name.
     EXPECT_EQ(names(FindKeptFiles(folder, kColors, false)),
-              (std::vector<std::string>{"colors-unsaved-3.txt", "colors-unsaved.txt"}));
+              (std::vector<std::string>{"colors-unsaved.txt", "colors-unsaved-3.txt", "colors-unsaved-10.txt"}));
     EXPECT_EQ(names(FindKeptFiles(folder, kColors, true)),
-              (std::vector<std::string>{".colors-unsaved.Ab12Cd", ".colors.txt.0123456789ab~", "colors-unsaved-3.txt",
-                                        "colors-unsaved.txt"}));
+              (std::vector<std::string>{".colors-unsaved.Ab12Cd", ".colors.txt.0123456789ab~", "colors-unsaved.txt",
+                                        "colors-unsaved-3.txt", "colors-unsaved-10.txt"}));
     // A keeper writing now holds the keepers' lock: its temporary is no leftover.
     const TFileLock keeping(dir.file("colors-unsaved.txt"), 0);
     ASSERT_TRUE(keeping.Held());
     EXPECT_EQ(names(FindKeptFiles(folder, kColors, true)),
-              (std::vector<std::string>{".colors.txt.0123456789ab~", "colors-unsaved-3.txt", "colors-unsaved.txt"}));
+              (std::vector<std::string>{".colors.txt.0123456789ab~", "colors-unsaved.txt", "colors-unsaved-3.txt",
+                                        "colors-unsaved-10.txt"}));
 }
 
 } // namespace

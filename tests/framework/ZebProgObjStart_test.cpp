@@ -261,6 +261,69 @@ TEST_F(ProgObjStart, AFailedSaveAtExitIsSaid)
     EXPECT_TRUE(std::filesystem::is_directory(path));
 }
 
+// A save killed between writing and renaming leaves its whole text in a
+// temporary file. Written after the start file's last save, it is the
+// newest: the next start takes all of it (the window's place of that run
+// too) and says so; written before, only what the start file lacks.
+TEST_F(ProgObjStart, AKilledSavesTemporaryIsTakenBackWithTheWindowsPlace)
+{
+    namespace fs = std::filesystem;
+    for (const bool newer : {true, false}) {
+        SCOPED_TRACE(newer ? "newer" : "older");
+        SetUp();
+        fs::create_directories(fs::path(StartFile()).parent_path());
+        tktest::WriteFileBytes(StartFile(), "[windowsize]\r\ntop=10\r\nleft=20\r\n");
+        const std::string left = (fs::path(StartFile()).parent_path() / ".start.xjs.0123456789ab~").string();
+        tktest::WriteFileBytes(left, "[windowsize]\r\ntop=300\r\nleft=200\r\n[main]\r\nflag=1\r\n");
+        const auto now = fs::file_time_type::clock::now();
+        fs::last_write_time(newer ? StartFile() : left, now - std::chrono::minutes(5));
+        fs::last_write_time(newer ? left : StartFile(), now - std::chrono::minutes(1));
+        Params({});
+        prog->SplashScreenAutoShow = false;
+        ASSERT_TRUE(prog->Init());
+        EXPECT_EQ(form->pos(), newer ? QPoint(200, 300) : QPoint(20, 10));
+        EXPECT_EQ(prog->Settings().TakenBackSettings(), std::vector<std::string>{left});
+        EXPECT_NE(tktest::ReadFileBytes(StartFile()).find("flag=1"), std::string::npos);
+        EXPECT_FALSE(fs::exists(left));
+        TearDown();
+    }
+}
+
+// A handler of the exit save whose user went back (a Cancel on a question
+// at closing) abandons the save: the window stays open, nothing is written,
+// and a failure the save would have met is not said (no dialog at all);
+// the next close saves as usual.
+TEST_F(ProgObjStart, AnAbandonedExitSaveKeepsTheWindowOpenAndSaysNothing)
+{
+    const std::string path = StartFile();
+    std::filesystem::create_directories(path);
+    prog->SplashScreenAutoShow = false;
+    prog->SetSettingsAutoSaveOnExit(true);
+    bool goBack = true;
+    prog->OnSettingsSave = [&](TConfigSaver&) {
+        events.push_back("save");
+        if (goBack)
+            prog->Settings().AbandonSave();
+    };
+    ASSERT_TRUE(prog->Init());
+    form->show();
+    const size_t dialogs = tktest::ShownDialogCount();
+    for (int close = 0; close < 2; ++close) {
+        form->close();
+        EXPECT_TRUE(form->isVisible());
+    }
+    EXPECT_EQ(tktest::ShownDialogCount(), dialogs);
+    EXPECT_EQ(events, (std::vector<std::string>{"save", "save"}));
+    QTest::qWait(10);
+    EXPECT_EQ(quits, 0);
+
+    goBack = false;
+    std::filesystem::remove(path);
+    form->close();
+    EXPECT_FALSE(form->isVisible());
+    EXPECT_TRUE(std::filesystem::is_regular_file(path));
+}
+
 // A save of the start file that waits for another instance's lock (a holder
 // that never lets go) keeps the program answering: after a moment a window
 // says what it waits for, "Stop waiting" ends the wait, and the save that did
@@ -402,6 +465,70 @@ TEST_F(ProgObjStart, AutoMaximizeWhenTheWindowDoesNotFit)
                                                                               << c.size.height();
         TearDown();
     }
+}
+
+// The maximise the start does for a window that does not fit is the
+// program's: the settings store the place the window stood in before it, so
+// a later start (on a larger screen, at a smaller scale) is not maximised
+// for it. Once the user restored the window, a maximise is theirs and kept.
+TEST_F(ProgObjStart, OnlyTheUsersMaximiseIsStored)
+{
+    tktest::TempDir dir;
+    const std::string file = dir.file("size.xjs");
+    const auto stored = [&] {
+        EXPECT_TRUE(prog->Settings().SaveSettings(2, file, false));
+        const std::string text = tktest::ReadFileBytes(file);
+        return text.substr(text.find("[windowsize]"), text.find("width=") - text.find("[windowsize]"));
+    };
+    Params({});
+    prog->SplashScreenAutoShow = false;
+    // Too high for the screen the start rule measures, narrower than the one
+    // it shows on.
+    form->resize(500, 990);
+    ASSERT_TRUE(prog->Init());
+    ASSERT_TRUE(form->isMaximized());
+    // Placed after Init, as the start places the window.
+    form->move(100, 12);
+    form->show();
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(form->isMaximized());
+    EXPECT_EQ(stored(), "[windowsize]\r\nmaximized=0\r\ntop=12\r\nleft=100\r\n");
+    EXPECT_NE(tktest::ReadFileBytes(file).find("width=500\r\nheight=990\r\n"), std::string::npos)
+        << tktest::ReadFileBytes(file);
+    // Minimised and back: still the program's.
+    form->setWindowState(form->windowState() | Qt::WindowMinimized);
+    form->setWindowState(form->windowState() & ~Qt::WindowMinimized);
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(form->isMaximized());
+    EXPECT_EQ(stored(), "[windowsize]\r\nmaximized=0\r\ntop=12\r\nleft=100\r\n");
+
+    form->showNormal();
+    QCoreApplication::processEvents();
+    form->resize(600, 400);
+    form->showMaximized();
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(form->isMaximized());
+    EXPECT_EQ(stored().substr(0, 27), "[windowsize]\r\nmaximized=1\r\n");
+    form->hide();
+}
+
+// Settings that stored the user's maximise open maximised, and the start's
+// own rule leaves that maximise theirs.
+TEST_F(ProgObjStart, LoadedMaximiseStaysTheUsers)
+{
+    std::filesystem::create_directories(std::filesystem::path(StartFile()).parent_path());
+    tktest::WriteFileBytes(StartFile(), "[windowsize]\r\nmaximized=1\r\n");
+    Params({});
+    prog->SplashScreenAutoShow = false;
+    // Too high for the screen the start rule measures.
+    form->resize(500, 990);
+    ASSERT_TRUE(prog->Init());
+    ASSERT_TRUE(form->isMaximized());
+    tktest::TempDir dir;
+    const std::string file = dir.file("size.xjs");
+    EXPECT_TRUE(prog->Settings().SaveSettings(2, file, false));
+    EXPECT_NE(tktest::ReadFileBytes(file).find("[windowsize]\r\nmaximized=1\r\n"), std::string::npos)
+        << tktest::ReadFileBytes(file);
 }
 
 TEST_F(ProgObjStart, NewInstanceParamsReachTheProgram)

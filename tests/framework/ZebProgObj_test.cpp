@@ -434,10 +434,10 @@ TEST_F(WindowSize, MaximizedAppliesNothingElse)
     EXPECT_EQ(FForm.size(), QSize(300, 200));
 }
 
-// A maximised state is kept only where the user maximised the window: one
-// whose normal size already fills the screen's available area was maximised
-// by the window manager (a large scale factor), and keeps its normal place.
-TEST_F(WindowSize, MaximizedIsKeptOnlyForAWindowSmallerThanTheScreen)
+// The user's maximise is kept, also for a window whose normal size fills
+// the screen's available area (the start's own maximise of a window too
+// large is not the user's: see ProgObjStart).
+TEST_F(WindowSize, UsersMaximiseIsKeptWhateverTheWindowsSize)
 {
     FForm.show();
     FForm.showMaximized();
@@ -453,11 +453,7 @@ TEST_F(WindowSize, MaximizedIsKeptOnlyForAWindowSmallerThanTheScreen)
     QCoreApplication::processEvents();
     ASSERT_TRUE(FForm.isMaximized());
     const std::string text = Saved();
-    EXPECT_NE(text.find("[windowsize]\r\nmaximized=0\r\n"), std::string::npos) << text;
-    EXPECT_NE(text.find("width=" + std::to_string(available.width()) + "\r\nheight=" +
-                        std::to_string(available.height()) + "\r\n"),
-              std::string::npos)
-        << text;
+    EXPECT_NE(text.find("[windowsize]\r\nmaximized=1\r\n"), std::string::npos) << text;
     FForm.hide();
 }
 
