@@ -85,6 +85,8 @@ const TProgramStringRow kRows[] = {
     {100, "Parar de aguardar"},
     {101, "A lista de cores salva com elas (colors.txt) também é excluída."},
     {102, "Elas agora estão na lista de cores, mas o arquivo abaixo não pôde recebê-las, então os arquivos delas permanecem como estão:"},
+    {103, "A lista de cores <X> não foi lida: <Y>. Ela é mantida como está e não é sobrescrita quando o programa é fechado. Para manter as cores capturadas a partir de agora, salve a lista de cores com outro nome."},
+    {104, "Aguardando outro programa que salva <X>…"},
 };
 
 } // namespace

@@ -85,6 +85,8 @@ const TProgramStringRow kRows[] = {
     {100, "Stop med at vente"},
     {101, "Farvelisten, der er gemt sammen med dem (colors.txt), slettes også."},
     {102, "De er nu i farvelisten, men filen nedenfor kunne ikke tage imod dem, så deres filer bliver, som de er:"},
+    {103, "Farvelisten <X> blev ikke læst: <Y>. Den bevares uændret og overskrives ikke, når programmet lukkes. Gem farvelisten under et andet navn for at beholde de farver, der opsamles fra nu af."},
+    {104, "Venter på et andet program, der gemmer <X>…"},
 };
 
 } // namespace

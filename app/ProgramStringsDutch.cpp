@@ -85,6 +85,8 @@ const TProgramStringRow kRows[] = {
     {100, "Stoppen met wachten"},
     {101, "De kleurenlijst die ermee is opgeslagen (colors.txt), wordt ook verwijderd."},
     {102, "Ze staan nu in de kleurenlijst, maar het onderstaande bestand kon ze niet opnemen, dus hun bestanden blijven zoals ze zijn:"},
+    {103, "De kleurenlijst <X> is niet gelezen: <Y>. Het bestand blijft ongewijzigd en wordt niet overschreven wanneer het programma sluit. Sla de kleurenlijst onder een andere naam op om de kleuren te bewaren die u vanaf nu oppikt."},
+    {104, "Wachten op een ander programma dat <X> opslaat…"},
 };
 
 } // namespace

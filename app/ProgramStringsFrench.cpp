@@ -87,6 +87,8 @@ const TProgramStringRow kRows[] = {
     {100, "Ne plus attendre"},
     {101, "La liste de couleurs enregistrée avec eux (colors.txt) est également supprimée."},
     {102, "Elles sont maintenant dans la liste de couleurs, mais le fichier ci-dessous n'a pas pu les recevoir, donc leurs fichiers restent tels quels :"},
+    {103, "La liste de couleurs <X> n'a pas été lue : <Y>. Elle est conservée telle quelle et n'est pas écrasée à la fermeture du programme. Pour conserver les couleurs capturées à partir de maintenant, enregistrez la liste de couleurs sous un autre nom."},
+    {104, "En attente d'un autre programme qui enregistre <X>…"},
 };
 
 } // namespace

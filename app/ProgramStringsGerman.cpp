@@ -87,6 +87,8 @@ const TProgramStringRow kRows[] = {
     {100, "Nicht mehr warten"},
     {101, "Die dort gespeicherte Farbliste (colors.txt) wird ebenfalls gelöscht."},
     {102, "Sie stehen jetzt in der Farbliste, aber die folgende Datei konnte sie nicht aufnehmen, daher bleiben ihre Dateien unverändert:"},
+    {103, "Die Farbliste <X> wurde nicht gelesen: <Y>. Sie bleibt unverändert und wird beim Beenden des Programms nicht überschrieben. Um die ab jetzt aufgenommenen Farben zu behalten, speichern Sie die Farbliste unter einem anderen Namen."},
+    {104, "Warten auf ein anderes Programm, das <X> speichert…"},
 };
 
 } // namespace

@@ -85,6 +85,8 @@ const TProgramStringRow kRows[] = {
     {100, "Smetti di attendere"},
     {101, "Viene eliminato anche l'elenco colori salvato con essi (colors.txt)."},
     {102, "Ora sono nell'elenco colori, ma il file qui sotto non ha potuto riceverli, quindi i loro file restano come sono:"},
+    {103, "L'elenco colori <X> non è stato letto: <Y>. Viene conservato così com'è e non viene sovrascritto alla chiusura del programma. Per conservare i colori prelevati da ora in poi, salva l'elenco colori con un altro nome."},
+    {104, "In attesa di un altro programma che salva <X>…"},
 };
 
 } // namespace

@@ -85,6 +85,8 @@ const TProgramStringRow kRows[] = {
     {100, "Przestań czekać"},
     {101, "Lista kolorów zapisana razem z nimi (colors.txt) również zostanie usunięta."},
     {102, "Są teraz na liście kolorów, ale poniższy plik nie mógł ich przyjąć, więc ich pliki pozostają bez zmian:"},
+    {103, "Lista kolorów <X> nie została wczytana: <Y>. Plik pozostaje bez zmian i nie zostanie nadpisany przy zamykaniu programu. Aby zachować kolory pobrane od teraz, zapisz listę kolorów pod inną nazwą."},
+    {104, "Oczekiwanie na inny program, który zapisuje <X>…"},
 };
 
 } // namespace

@@ -87,6 +87,8 @@ const TProgramStringRow kRows[] = {
     {100, "Dejar de esperar"},
     {101, "También se elimina la lista de colores guardada con ellos (colors.txt)."},
     {102, "Ahora están en la lista de colores, pero el archivo de abajo no pudo recibirlos, así que sus archivos se quedan como están:"},
+    {103, "La lista de colores <X> no se ha leído: <Y>. Se conserva tal como está y no se sobrescribe al cerrar el programa. Para conservar los colores que capture a partir de ahora, guarde la lista de colores con otro nombre."},
+    {104, "Esperando a otro programa que guarda <X>…"},
 };
 
 } // namespace

@@ -113,7 +113,7 @@ public:
     // Tells the user, once the window runs, that colors.txt was refused and
     // kept (AOtherLines: because it holds lines that are not colours;
     // ANotRegular: it is a pipe, device or socket, which is said).
-    void TellColorListRefused(const std::string& APath, bool AOtherLines, bool ANotRegular = false);
+    void TellColorListRefused(const std::string& APath, bool AOtherLines, const std::string& AReason);
     // Tells the user, before the window goes, that the colours could not be
     // saved in APath and why, and keeps them beside it when the folder lets it.
     // At exit, where nothing could keep them, the user is asked instead: Save

@@ -120,7 +120,7 @@ void Tprog::SetLanguage(int32_t ALanguage)
     SetCaption(m_onl_cl, ProgText(35));
 
     setWindowTitle(QStringLiteral("Tinkola - Vendaro Media"));
-    SP->LockWaitTexts = {ProgText(99), ProgText(100)};
+    SP->LockWaitTexts = {ProgText(99), ProgText(100), ProgText(104)};
 
     // m_onl_cl22 keeps "TColor"; the sorted texts go around it.
     const TStrArray lexicon = LexiconCaptions();

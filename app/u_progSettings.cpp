@@ -546,14 +546,19 @@ void Tprog::SPSettingsLoad(TConfigSaver& ASettings)
     const std::string path = SP->GetSettingsFilePath("colors.txt");
     // A file with other lines than colours (a link to the user's notes, a
     // list edited by hand) would lose them when it is written back.
-    const TColorListFileProblem problem = path.empty() ? TColorListFileProblem::None : CheckColorListFile(path).Problem;
+    const TColorListFileCheck check = path.empty() ? TColorListFileCheck{} : CheckColorListFile(path);
+    const TColorListFileProblem problem = check.Problem;
     const bool otherLines = problem == TColorListFileProblem::OtherLines;
     const TColorListFileResult result = path.empty() ? TColorListFileResult::Missing
         : otherLines                                  ? TColorListFileResult::Unreadable
                                                       : ColorList->LoadListFile(path, true);
     if (result == TColorListFileResult::TooLarge || result == TColorListFileResult::Unreadable) {
         FState.RefusedColorsPath = path;
-        TellColorListRefused(path, otherLines, problem == TColorListFileProblem::NotRegular);
+        // The one reason the file was refused for, where it is known.
+        const std::string reason = result == TColorListFileResult::TooLarge
+            ? ProgText(90)
+            : ColorListProblemText(problem, check.Error);
+        TellColorListRefused(path, otherLines, reason);
     } else if (path == FState.RefusedColorsPath) {
         FState.RefusedColorsPath.clear();
     }
@@ -610,22 +615,20 @@ void Tprog::TakeBackKeptColors(const std::string& APath)
     });
 }
 
-void Tprog::TellColorListRefused(const std::string& APath, bool AOtherLines, bool ANotRegular)
+void Tprog::TellColorListRefused(const std::string& APath, bool AOtherLines, const std::string& AReason)
 {
-    std::fprintf(stderr, "Tinkola: %s was not read as the color list%s and is kept as it is\n", APath.c_str(),
-                 AOtherLines ? " (it holds lines that are not colors)" : ANotRegular ? " (it is no regular file)" : "");
+    std::fprintf(stderr, "Tinkola: %s was not read as the color list%s%s%s and is kept as it is\n", APath.c_str(),
+                 AReason.empty() ? "" : " (", AReason.c_str(), AReason.empty() ? "" : ")");
     // After the start, from the running window: a message during the
     // settings load would come before the window.
-    QTimer::singleShot(0, this, [this, APath, AOtherLines, ANotRegular] {
+    QTimer::singleShot(0, this, [this, APath, AOtherLines, AReason] {
         Guarded("color list message", [&] {
-            // One sentence a line: the message does not wrap, and a long path
-            // would push its button off the screen.
-            const std::string text = StringReplaceAll(ProgText(AOtherLines ? 85 : 84), "<X>", APath);
-            // A pipe or device is neither too large nor unreadable as such:
-            // what it is comes on a line of its own.
-            ShowOKDialog(SP->GetProgName(),
-                         StringReplaceAll(text, ". ", ".\r\n") + (ANotRegular ? "\r\n(" + ProgText(89) + ")" : ""),
-                         "OK");
+            // The one reason when it is known; the text naming both reasons
+            // only when the load could not tell which.
+            const std::string text = AOtherLines ? StringReplaceAll(ProgText(85), "<X>", APath)
+                : AReason.empty()                ? StringReplaceAll(ProgText(84), "<X>", APath)
+                                  : StringReplaceAll(StringReplaceAll(ProgText(103), "<X>", APath), "<Y>", AReason);
+            ShowOKDialog(SP->GetProgName(), StringReplaceAll(text, ". ", ".\r\n"), "OK");
         });
     });
 }

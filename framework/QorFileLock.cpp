@@ -60,12 +60,14 @@ TFileLock::TFileLock(const std::string& AFileName, int ATimeoutMs, const std::fu
     }
 }
 
-std::string TFileLock::HolderName() const
+namespace {
+
+// "<name> <process>" as the holder wrote it into the lock file open on AFd:
+// the name while that process still runs, else the empty text.
+std::string HolderNameIn(int AFd)
 {
-    if (FFd < 0 || FHeld)
-        return {};
     char text[256];
-    const ssize_t n = ::pread(FFd, text, sizeof text - 1, 0);
+    const ssize_t n = ::pread(AFd, text, sizeof text - 1, 0);
     if (n <= 0)
         return {};
     text[n] = '\0';
@@ -77,6 +79,27 @@ std::string TFileLock::HolderName() const
     if (pid <= 0 || pid == ::getpid() || (::kill(static_cast<pid_t>(pid), 0) != 0 && errno != EPERM))
         return {};
     return line.substr(0, space);
+}
+
+} // namespace
+
+std::string TFileLock::HolderName() const
+{
+    if (FFd < 0 || FHeld)
+        return {};
+    return HolderNameIn(FFd);
+}
+
+std::string TFileLock::HolderNameOf(const std::string& AFileName)
+{
+    if (AFileName.empty())
+        return {};
+    const int fd = ::open(LockPathOf(AFileName).c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0)
+        return {};
+    std::string name = HolderNameIn(fd);
+    ::close(fd);
+    return name;
 }
 
 TFileLock::~TFileLock()

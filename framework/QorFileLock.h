@@ -41,6 +41,9 @@ public:
     // The name of the program that holds the lock now (as its holder wrote
     // it), when that process still runs; empty when not known.
     std::string HolderName() const;
+    // The same for the lock of AFileName, asked by one that does not hold or
+    // wait on it.
+    static std::string HolderNameOf(const std::string& AFileName);
 
     // The lock file's path for AFileName.
     static std::string LockPathOf(const std::string& AFileName);

@@ -3,6 +3,7 @@
 #include "DialogRunner.h"
 #include "MessageText.h"
 #include "QorBasic.h"
+#include "QorFileLock.h"
 #include "QtBridge.h"
 
 #include <QCoreApplication>
@@ -14,6 +15,7 @@
 #include <QScreen>
 #include <QVBoxLayout>
 #include <QWidget>
+#include <cerrno>
 #include <memory>
 
 namespace {
@@ -56,7 +58,14 @@ private:
         auto* layout = new QVBoxLayout(FWindow);
         // The message's text, its path included, wraps as every message's
         // does: within the screen, a path between its folders.
-        auto* text = new TMessageText(Utf8ToQString(StringReplaceAll(FTexts.Waiting, "<X>", FPath)), FWindow);
+        // Whom it waits for, as far as the lock file tells: another window of
+        // this program, or another program, named when its name is known.
+        const std::string holder = TFileLock::HolderNameOf(FPath);
+        const bool ours = !holder.empty() && holder == program_invocation_short_name;
+        std::string said = StringReplaceAll(ours ? FTexts.Waiting : FTexts.WaitingForOther, "<X>", FPath);
+        if (!ours && !holder.empty())
+            said += "\n(" + holder + ")";
+        auto* text = new TMessageText(Utf8ToQString(said), FWindow);
         text->setObjectName(QStringLiteral("la_text"));
         if (const QScreen* screen = FOwner->screen() ? FOwner->screen() : QGuiApplication::primaryScreen()) {
             const QMargins frame = WindowFrameMargins(*FWindow);

@@ -14,6 +14,8 @@ struct TLockWaitTexts {
     // "<X>" stands for the file's path.
     std::string Waiting = "Waiting for another window of the program that saves <X>…";
     std::string StopWaiting = "Stop waiting";
+    // When the lock's holder is not this program, or cannot be told.
+    std::string WaitingForOther = "Waiting for another program that saves <X>…";
 };
 
 // The poll for TFileLock's wait (TMergedSave::WhileWaiting) on APath: false

@@ -31,8 +31,8 @@ struct TExpectedLanguage {
     const char* host; // the maker's host that text 82 links to
 };
 
-constexpr const char* kAll = "0, 27-102";
-constexpr const char* kWithout34And69 = "0, 27-33, 35-68, 70-102";
+constexpr const char* kAll = "0, 27-104";
+constexpr const char* kWithout34And69 = "0, 27-33, 35-68, 70-104";
 
 const TExpectedLanguage kExpected[] = {
     {1, "DE", SetProgramStringsDE, kAll, "Tinkola", "de.vendaromedia.example"},

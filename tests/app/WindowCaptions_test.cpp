@@ -223,11 +223,11 @@ TEST_F(WindowCaptionsTest, EveryWindowShowsEveryCaptionWholeInEveryLanguage)
              return DialogFaults({"message"}, [&] { Prog().TakeBackKeptColors(colors); });
          }},
         {"refused colours, too large or unreadable",
-         [&] { return DialogFaults({"message"}, [&] { Prog().TellColorListRefused(colors, false); }); }},
+         [&] { return DialogFaults({"message"}, [&] { Prog().TellColorListRefused(colors, false, ""); }); }},
         {"refused colours, other lines",
-         [&] { return DialogFaults({"message"}, [&] { Prog().TellColorListRefused(colors, true); }); }},
+         [&] { return DialogFaults({"message"}, [&] { Prog().TellColorListRefused(colors, true, ProgText(91)); }); }},
         {"refused colours, no regular file",
-         [&] { return DialogFaults({"message"}, [&] { Prog().TellColorListRefused(colors, false, true); }); }},
+         [&] { return DialogFaults({"message"}, [&] { Prog().TellColorListRefused(colors, false, ProgText(89)); }); }},
         {"load dialog, list too large",
          [&] {
              const std::string big = FFolder.file("big.txt");

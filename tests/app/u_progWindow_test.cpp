@@ -870,17 +870,18 @@ TEST_F(PickerWindowTest, RefusedColorsTxtIsToldAndNeverWrittenOver)
         const char* what;
         std::function<void()> make;
         std::function<bool()> unchanged;
-        const char* said; // what the message says the file is
+        const char* said;    // what the message says the file is
+        const char* notSaid; // the other reason, which is not this file's
     } cases[] = {
         {"a pipe", [&] { ASSERT_EQ(mkfifo(path.c_str(), 0600), 0); },
-         [&] { return std::filesystem::is_fifo(path); }, "it is no regular file"},
+         [&] { return std::filesystem::is_fifo(path); }, "it is no regular file", "16 MiB"},
         {"larger than the cap",
          [&] { MakeOversizedListFile(path); },
          [&] {
              return std::filesystem::file_size(path) == static_cast<uintmax_t>(kMaxColorListFileSize + 1) &&
                  tktest::ReadFileBytes(path).starts_with("#123456\r\n");
          },
-         "larger than 16 MiB"},
+         "larger than 16 MiB", "regular file"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -903,6 +904,8 @@ TEST_F(PickerWindowTest, RefusedColorsTxtIsToldAndNeverWrittenOver)
         EXPECT_NE(message.find(path), std::string::npos) << message;
         EXPECT_NE(message.find("is not overwritten"), std::string::npos) << message;
         EXPECT_NE(message.find(c.said), std::string::npos) << message;
+        EXPECT_EQ(message.find(c.notSaid), std::string::npos) << message;
+        EXPECT_EQ(message.find("cannot be read"), std::string::npos) << message;
         EXPECT_EQ(ListColors(), (std::vector<TColor>{kColorWhite, kColorBlack}));
         // A pick, then what closing the window does when saving on exit is
         // on: the colours go beside the file, and that is said.

@@ -7,6 +7,7 @@
 #include "ScriptedDialogs.h"
 #include "TestSupport.h"
 
+#include <cerrno>
 #include <QCloseEvent>
 #include <QLabel>
 #include <QPushButton>
@@ -331,11 +332,19 @@ TEST_F(ProgObjStart, AnAbandonedExitSaveKeepsTheWindowOpenAndSaysNothing)
 // save and the settings window's Save alike.
 TEST_F(ProgObjStart, WaitingForTheSettingsLockAnswersAndCanStop)
 {
+    // The window names whom it waits for as far as the lock file tells: a
+    // window of this program, another program by its name, or another
+    // program when the holder wrote nothing.
     struct Case {
         const char* name;
         bool atExit;
+        std::string holderName; // written into the lock file, with a live process
+        std::string waitingFor;
     };
-    for (const Case c : {Case{"exit save", true}, Case{"settings window", false}}) {
+    const std::string ours = program_invocation_short_name;
+    for (const Case& c : {Case{"exit save", true, "", "another program that saves"},
+                          Case{"settings window", false, ours, "another window of the program"},
+                          Case{"exit save, a named program", true, "vim", "another program that saves"}}) {
         SCOPED_TRACE(c.name);
         SetUp();
         prog->SplashScreenAutoShow = false;
@@ -350,6 +359,10 @@ TEST_F(ProgObjStart, WaitingForTheSettingsLockAnswersAndCanStop)
         const int holder = ::open(TFileLock::LockPathOf(path).c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
         ASSERT_GE(holder, 0);
         ASSERT_EQ(::flock(holder, LOCK_EX | LOCK_NB), 0);
+        if (!c.holderName.empty()) {
+            const std::string line = c.holderName + " " + std::to_string(::getppid()) + "\n";
+            ASSERT_EQ(::pwrite(holder, line.data(), line.size(), 0), static_cast<ssize_t>(line.size()));
+        }
 
         // Ticks of a timer on the UI thread while the save waits: none when
         // the wait blocks the thread.
@@ -401,6 +414,10 @@ TEST_F(ProgObjStart, WaitingForTheSettingsLockAnswersAndCanStop)
 
         EXPECT_GE(ticksWhenShown, 1) << "the wait window never showed, or the UI thread did not run before it";
         EXPECT_NE(waitText.find(path), std::string::npos) << waitText;
+        EXPECT_NE(waitText.find(c.waitingFor), std::string::npos) << waitText;
+        EXPECT_EQ(waitText.find("(" + c.holderName + ")") != std::string::npos,
+                  !c.holderName.empty() && c.holderName != ours)
+            << waitText;
         EXPECT_FALSE(formEnabledWhileShown);
         EXPECT_EQ(form->findChild<QWidget*>("LockWait"), nullptr);
         EXPECT_TRUE(form->isEnabled() || !form->isVisible());
