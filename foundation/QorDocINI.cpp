@@ -225,7 +225,8 @@ size_t HeaderEstimate(std::string_view AText)
 {
     size_t count = !AText.empty() && AText[0] == '[' ? 1 : 0;
     for (size_t i = 1; i < AText.size(); ++i)
-        count += (AText[i] == '[') & ((AText[i - 1] == '\n') | (AText[i - 1] == '\r'));
+        count += static_cast<size_t>(AText[i] == '[') &
+                 (static_cast<size_t>(AText[i - 1] == '\n') | static_cast<size_t>(AText[i - 1] == '\r'));
     return std::min(count, AText.size() / 8 + 1);
 }
 

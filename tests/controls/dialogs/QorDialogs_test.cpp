@@ -768,9 +768,10 @@ TEST(QorDialogsMessage, EveryMessageLiesWithinTheScreenWithItsWholeText)
                     << ADialog.frameGeometry().x() << "," << ADialog.frameGeometry().y() << " "
                     << ADialog.frameGeometry().width() << "x" << ADialog.frameGeometry().height();
                 for (QWidget* child : ADialog.findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
-                    if (child->isVisibleTo(&ADialog))
+                    if (child->isVisibleTo(&ADialog)) {
                         EXPECT_TRUE(ADialog.rect().contains(child->geometry()))
                             << child->objectName().toStdString() << " outside the client";
+                    }
                 for (QLabel* label : ADialog.findChildren<QLabel*>()) {
                     if (!label->isVisibleTo(&ADialog))
                         continue;
@@ -781,20 +782,23 @@ TEST(QorDialogsMessage, EveryMessageLiesWithinTheScreenWithItsWholeText)
                         EXPECT_TRUE(label->sizeHint().width() <= label->width() &&
                                     label->sizeHint().height() <= label->height())
                             << label->objectName().toStdString() << " cut";
-                    if (auto* message = dynamic_cast<TMessageText*>(label))
+                    if (auto* message = dynamic_cast<TMessageText*>(label)) {
                         for (const QString& line : message->Lines(message->contentsRect().width()))
                             EXPECT_LE(message->fontMetrics().horizontalAdvance(line), message->contentsRect().width())
                                 << line.toStdString();
+                    }
                 }
                 if (auto* label = ADialog.findChild<QLabel*>(QStringLiteral("la_text")))
                     shown = label->text();
-                if (auto* area = ADialog.findChild<QScrollArea*>(QStringLiteral("sa_text")))
+                if (auto* area = ADialog.findChild<QScrollArea*>(QStringLiteral("sa_text"))) {
                     EXPECT_EQ(area->widget()->objectName(), QStringLiteral("la_text"));
+                }
                 ADialog.reject();
             });
             show(text);
-            if (door != "text message" && door != "question")
+            if (door != "text message" && door != "question") {
                 EXPECT_EQ(shown, MessageDisplayText(QString::fromStdString(text)));
+            }
         }
     }
     SetMainForm(nullptr);
