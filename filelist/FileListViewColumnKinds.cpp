@@ -137,7 +137,7 @@ template <auto Tag> std::string AudioTagContent(const Store& AStore, const Item&
     const auto* info = AudioOf(AStore, AItem);
     return info ? info->*Tag : std::string();
 }
-template <auto Tag> const std::string* AudioTagFilter(const Store& AStore, const Item& AItem)
+template <auto Tag> const std::string* AudioTagFilter(const Store& AStore, const Item& AItem, bool&)
 {
     const auto* info = AudioOf(AStore, AItem);
     return info ? &(info->*Tag) : nullptr;
@@ -210,7 +210,11 @@ std::string DateContent(const Store& AStore, const Item& AItem, int32_t, int32_t
 std::string PathCell(const Call& A) { return A.Item.Path.str(); }
 std::string PathContent(const Store&, const Item& AItem, int32_t, int32_t) { return AItem.Path.str(); }
 Key PathKey(const Store&, const Item& AItem, int32_t, std::string&) { return {AItem.Path.str()}; }
-const std::string* PathFilter(const Store&, const Item& AItem) { return &AItem.Path.str(); }
+const std::string* PathFilter(const Store&, const Item& AItem, bool& AIsCaselessPlain)
+{
+    AIsCaselessPlain = AItem.Path.IsCaselessPlain();
+    return &AItem.Path.str();
+}
 
 std::string FolderCell(const Call& A) { return FolderPart(A.Store, A.Item); }
 std::string FolderContent(const Store& AStore, const Item& AItem, int32_t, int32_t)

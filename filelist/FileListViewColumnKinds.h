@@ -105,8 +105,10 @@ using TFileListViewContentFunc = std::string (*)(const TFileListViewStore& AStor
 using TFileListViewSortKeyFunc = TFileListViewSortKey (*)(const TFileListViewStore& AStore,
                                                           const TFileListViewItem& AItem, int32_t ACustomIndex,
                                                           std::string& AScratch);
+// The text a row filter tests; AIsCaselessPlain is set when the text is
+// known to be IsCaselessPlainText, and left alone otherwise.
 using TFileListViewFilterTextFunc = const std::string* (*)(const TFileListViewStore& AStore,
-                                                            const TFileListViewItem& AItem);
+                                                            const TFileListViewItem& AItem, bool& AIsCaselessPlain);
 
 struct TFileListViewColumnKind {
     TFileListViewColumnType Kind;

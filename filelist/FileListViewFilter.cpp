@@ -11,10 +11,6 @@
 #include <memory>
 #include <vector>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 namespace {
 
 // An entry prepared once per ApplyFilter: its text upper-cased when asked,
@@ -28,6 +24,9 @@ struct TPreparedEntry {
     // The upper-case pattern compiled ignoring case, for ASCII texts as they
     // are (see CaselessForm); null where it could answer otherwise.
     std::unique_ptr<TRegExprA> AsciiPattern;
+    // AsciiPattern's tests in the loop over the rows, which has made sure
+    // their texts are valid UTF-8.
+    std::unique_ptr<TRegExprWholeA> AsciiWhole;
     // AsciiPattern also answers for texts outside ASCII whose characters
     // all keep their answers ignoring case (see FitsEveryText).
     bool CaselessFitsEveryText = false;
@@ -222,51 +221,24 @@ private:
     static const TCaselessPlainChars plain;
     const size_t n = AText.size();
     for (size_t at = AFrom; at < n;) {
-        if (static_cast<unsigned char>(AText[at]) < 0x80) {
-            ++at;
+        const auto lead = static_cast<unsigned char>(AText[at]);
+        if (lead < 0x80) {
+            at += FirstNonAscii(AText.substr(at));
             continue;
         }
         uint32_t codePoint = 0;
-        const size_t length = DecodeUTF8(AText, at, codePoint);
+        size_t length = 2;
+        // Two-byte characters (the Latin, Greek and Cyrillic letters) read
+        // here; the others as DecodeUTF8 reads them.
+        if (lead >= 0xC2 && lead <= 0xDF && at + 1 < n && (static_cast<unsigned char>(AText[at + 1]) & 0xC0) == 0x80)
+            codePoint = (uint32_t{lead} & 0x1F) << 6 | (static_cast<unsigned char>(AText[at + 1]) & 0x3F);
+        else
+            length = DecodeUTF8(AText, at, codePoint);
         if (length == 0 || !plain.IsPlain(codePoint))
             return false;
         at += length;
     }
     return true;
-}
-
-// Where AText's first byte outside ASCII lies, its size when there is none.
-// Every path is tested before its entry's test, so this is the cheapest
-// way: 16 bytes at a time, the last 16 overlapping those before them (no
-// byte loop for the tail), shorter texts a word or a byte at a time.
-size_t FirstNonAscii(std::string_view AText)
-{
-    const char* p = AText.data();
-    const size_t n = AText.size();
-#if defined(__SSE2__)
-    if (n >= 16) {
-        size_t at = 0;
-        for (; at + 16 < n; at += 16) {
-            const int high = _mm_movemask_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + at)));
-            if (high != 0)
-                return at + static_cast<size_t>(std::countr_zero(static_cast<unsigned>(high)));
-        }
-        at = n - 16;
-        const int high = _mm_movemask_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + at)));
-        return high == 0 ? n : at + static_cast<size_t>(std::countr_zero(static_cast<unsigned>(high)));
-    }
-#endif
-    size_t at = 0;
-    constexpr uint64_t kHighBits = 0x8080808080808080ULL;
-    for (; at + 8 <= n; at += 8) {
-        uint64_t value;
-        std::memcpy(&value, p + at, sizeof(value));
-        if ((value & kHighBits) != 0)
-            break;
-    }
-    while (at < n && static_cast<unsigned char>(p[at]) < 0x80)
-        ++at;
-    return at;
 }
 
 // Whether AText upper-cased, at AAt, starts with AUpper (upper-case already):
@@ -322,7 +294,7 @@ bool TextMatches(TPreparedEntry& AEntry, const std::string& AText)
         case 2: return !upper.empty() && AsciiUpperAt(AText, 0, upper);
         case 3:
             if (AEntry.AsciiPattern)
-                return AEntry.AsciiPattern->ExecWhole(AText, true);
+                return AEntry.AsciiWhole->Matches(AText);
             // The pattern needs the form itself: made in the entry's buffer.
             AEntry.Upper.assign(AText);
             for (char& c : AEntry.Upper)
@@ -337,18 +309,28 @@ bool TextMatches(TPreparedEntry& AEntry, const std::string& AText)
 
 // EntryMatchesInFull, with the most common test first: a caseless
 // pattern that answers for every text whose characters are ASCII or plain
-// runs on the text as it is, with no copy made.
-bool EntryMatches(TPreparedEntry& AEntry, const std::string& AText)
+// runs on the text as it is, with no copy made. AIsCaselessPlain: the text
+// is known to be IsCaselessPlainText (a path's is found once, when it is
+// listed).
+bool EntryMatches(TPreparedEntry& AEntry, const std::string& AText, bool AIsCaselessPlain)
 {
     if (AEntry.CaselessFitsEveryText) {
+        if (AIsCaselessPlain)
+            return AEntry.AsciiWhole->Matches(AText);
         const size_t firstNonAscii = FirstNonAscii(AText);
         if (firstNonAscii == AText.size() || CaselessPlainText(AText, firstNonAscii))
-            return AEntry.AsciiPattern->ExecWhole(AText, true);
+            return AEntry.AsciiWhole->Matches(AText);
     }
     return EntryMatchesInFull(AEntry, AText);
 }
 
 } // namespace
+
+bool IsCaselessPlainText(std::string_view AText)
+{
+    const size_t firstNonAscii = FirstNonAscii(AText);
+    return firstNonAscii == AText.size() || CaselessPlainText(AText, firstNonAscii);
+}
 
 void TFileListViewStore::RebuildFilterMap()
 {
@@ -366,6 +348,8 @@ void TFileListViewStore::RebuildFilterMap()
             prepared.Pattern = std::make_unique<TRegExFullMatch>(prepared.Text);
             if (entry.IgnoreCase && prepared.Pattern->Compiled())
                 prepared.AsciiPattern = CaselessForm(prepared.Text);
+            if (prepared.AsciiPattern)
+                prepared.AsciiWhole = std::make_unique<TRegExprWholeA>(*prepared.AsciiPattern);
             prepared.CaselessFitsEveryText = prepared.AsciiPattern && FitsEveryText(prepared.Text);
         }
         entries.push_back(std::move(prepared));
@@ -373,9 +357,10 @@ void TFileListViewStore::RebuildFilterMap()
     filterIndexMap_.clear();
     const auto matches = [&entries, this](const TFileListViewItem& AItem) {
         for (TPreparedEntry& entry : entries) {
+            bool plain = false;
             const std::string* text =
-                entry.Kind && entry.Kind->FilterText ? entry.Kind->FilterText(*this, AItem) : nullptr;
-            if (text && EntryMatches(entry, *text))
+                entry.Kind && entry.Kind->FilterText ? entry.Kind->FilterText(*this, AItem, plain) : nullptr;
+            if (text && EntryMatches(entry, *text, plain))
                 return true;
         }
         return false;

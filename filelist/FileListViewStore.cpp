@@ -5,9 +5,9 @@
 
 namespace {
 
-const std::shared_ptr<const std::string>& EmptyText()
+const std::shared_ptr<const TSharedText::TData>& EmptyText()
 {
-    static const auto empty = std::make_shared<const std::string>();
+    static const auto empty = std::make_shared<const TSharedText::TData>();
     return empty;
 }
 
@@ -23,7 +23,11 @@ void ReplaceFirst(std::string& AText, const std::string& AOld, const std::string
 
 TSharedText::TSharedText() : text_(EmptyText()) {}
 
-TSharedText::TSharedText(std::string AText) : text_(std::make_shared<const std::string>(std::move(AText))) {}
+TSharedText::TSharedText(std::string AText)
+{
+    const bool plain = IsCaselessPlainText(AText);
+    text_ = std::make_shared<const TData>(TData{std::move(AText), plain});
+}
 
 std::string NormaliseDateFormat(const std::string& AFormat)
 {

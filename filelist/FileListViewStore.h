@@ -81,19 +81,32 @@
 #include <utility>
 #include <vector>
 
+// Whether AText is valid UTF-8 whose characters outside ASCII (if any) are
+// all plain: ones that a caseless pattern of ASCII characters answers for as
+// its upper-case form does on their upper-case forms (the row filter's rule).
+bool IsCaselessPlainText(std::string_view AText);
+
 // A text kept once and shared by several records (an item's path and the
 // FileName of its info elements).
 class TSharedText {
 public:
     TSharedText();
     explicit TSharedText(std::string AText);
-    const std::string& str() const { return *text_; }
-    operator const std::string&() const { return *text_; }
-    bool operator==(const std::string& AText) const { return *text_ == AText; }
-    bool operator==(const TSharedText& AOther) const { return *text_ == *AOther.text_; }
+    const std::string& str() const { return text_->Text; }
+    operator const std::string&() const { return text_->Text; }
+    bool operator==(const std::string& AText) const { return text_->Text == AText; }
+    bool operator==(const TSharedText& AOther) const { return text_->Text == AOther.text_->Text; }
+    // IsCaselessPlainText of the text, found once when it is made: the row
+    // filter's loop then looks at no byte of it before its match.
+    bool IsCaselessPlain() const { return text_->CaselessPlain; }
+
+    struct TData {
+        std::string Text;
+        bool CaselessPlain = true;
+    };
 
 private:
-    std::shared_ptr<const std::string> text_;
+    std::shared_ptr<const TData> text_;
 };
 
 // What the store lets others change in a listed item (EditItem): every

@@ -163,6 +163,10 @@ size_t DecodeUTF8(std::string_view AText, size_t APos, uint32_t& ACodePoint);
 // text is checked at close to memory speed and can be used in place.
 size_t UTF8ValidPrefix(std::string_view AText);
 bool IsValidUTF8(std::string_view AText);
+// Where AText's first byte outside ASCII lies, its size when there is none:
+// 16 bytes at a time, the last 16 overlapping those before them (no byte
+// loop for the tail), shorter texts a word or a byte at a time.
+size_t FirstNonAscii(std::string_view AText);
 // The text with every byte that starts no well-formed character replaced by
 // U+FFFD, as the platform's UTF-8 decoders do.
 std::string CleanUTF8(std::string_view AText);

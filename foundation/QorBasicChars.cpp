@@ -1,4 +1,5 @@
 #include "QorBasic.h"
+
 #include "QorBasicCaseTables.h"
 #include "QorCpuFeatures.h"
 #include "QorBasicUTF8Vector.h"
@@ -6,11 +7,15 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <charconv>
 #include <cstring>
 
 #if defined(__x86_64__)
 #include <immintrin.h>
+#endif
+#if defined(__SSE2__)
+#include <emmintrin.h>
 #endif
 
 // Decodes one well-formed UTF-8 character at AText[APos]; gives its length, or
@@ -703,4 +708,34 @@ bool MatchesWildcard(const std::string& AText, const std::string& APattern, bool
     const std::vector<uint32_t> text = CodePoints(AIgnoreCase ? UTF8UpperCase(AText) : AText);
     const std::vector<uint32_t> pattern = CodePoints(AIgnoreCase ? UTF8UpperCase(APattern) : APattern);
     return MatchesWildcardSequence(text, pattern, [](uint32_t c) { return c; });
+}
+
+size_t FirstNonAscii(std::string_view AText)
+{
+    const char* p = AText.data();
+    const size_t n = AText.size();
+#if defined(__SSE2__)
+    if (n >= 16) {
+        size_t at = 0;
+        for (; at + 16 < n; at += 16) {
+            const int high = _mm_movemask_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + at)));
+            if (high != 0)
+                return at + static_cast<size_t>(std::countr_zero(static_cast<unsigned>(high)));
+        }
+        at = n - 16;
+        const int high = _mm_movemask_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + at)));
+        return high == 0 ? n : at + static_cast<size_t>(std::countr_zero(static_cast<unsigned>(high)));
+    }
+#endif
+    size_t at = 0;
+    constexpr uint64_t kHighBits = 0x8080808080808080ULL;
+    for (; at + 8 <= n; at += 8) {
+        uint64_t value;
+        std::memcpy(&value, p + at, sizeof(value));
+        if ((value & kHighBits) != 0)
+            break;
+    }
+    while (at < n && static_cast<unsigned char>(p[at]) < 0x80)
+        ++at;
+    return at;
 }

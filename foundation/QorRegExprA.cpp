@@ -304,3 +304,50 @@ template class TRegExprBase<8>;
 template class TRegExprBase<16>;
 
 std::string TRegExprA::ErrorMsg(int32_t AErrorID) const { return RegExprErrorText(AErrorID, Language); }
+
+TRegExprWholeA::TRegExprWholeA(TRegExprA& AExpression) : expression_(AExpression) { }
+
+TRegExprWholeA::~TRegExprWholeA()
+{
+    if (matchData_)
+        pcre2_match_data_free_8(static_cast<pcre2_match_data_8*>(matchData_));
+    if (context_)
+        pcre2_match_context_free_8(static_cast<pcre2_match_context_8*>(context_));
+}
+
+// Takes the anchored code once the JIT has compiled it; false before.
+bool TRegExprWholeA::Prepare()
+{
+    if (!expression_.core_->IsCompiled())
+        return false;
+    pcre2_code_8* code = expression_.core_->AnchoredJitCode();
+    if (!code)
+        return false;
+    if (!context_)
+        context_ = expression_.core_->NewWholeContext();
+    if (!matchData_)
+        matchData_ = pcre2_match_data_create_from_pattern_8(code, nullptr);
+    if (!context_ || !matchData_)
+        return false;
+    ovector_ = pcre2_get_ovector_pointer_8(static_cast<pcre2_match_data_8*>(matchData_));
+    startUnits_ = &expression_.core_->StartUnits();
+    code_ = code;
+    return true;
+}
+
+bool TRegExprWholeA::Matches(std::string_view ASubject)
+{
+    if (!code_ && !Prepare())
+        return expression_.ExecWhole(ASubject, true);
+    if (!ASubject.empty() && !(*startUnits_)[static_cast<unsigned char>(ASubject[0])])
+        return false;
+    const int rc = pcre2_jit_match_8(static_cast<pcre2_code_8*>(code_), reinterpret_cast<PCRE2_SPTR8>(ASubject.data()),
+                                     ASubject.size(), 0, PCRE2_NO_UTF_CHECK,
+                                     static_cast<pcre2_match_data_8*>(matchData_),
+                                     static_cast<pcre2_match_context_8*>(context_));
+    if (rc > 0)
+        return ovector_[0] == 0 && ovector_[1] == ASubject.size();
+    if (rc == PCRE2_ERROR_NOMATCH)
+        return false;
+    return expression_.ExecWhole(ASubject, true);
+}

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <array>
 #include <type_traits>
 
 template <int W> class TRegExprCore;
@@ -94,6 +95,8 @@ protected:
     ~TRegExprBase();
 
 private:
+    friend class TRegExprWholeA;
+
     bool EnsureCompiled();
 
     std::unique_ptr<TRegExprCore<W>> core_;
@@ -109,4 +112,34 @@ public:
     using TRegExprBase::TRegExprBase;
 
     std::string ErrorMsg(int32_t AErrorID) const;
+};
+
+// ExecWhole of one expression over many subjects that the caller knows are
+// valid UTF-8, with the same answers and the same errors recorded (the
+// name filter's loop). Once the expression's anchored code runs on the JIT,
+// its one attempt is called straight, with a match block and limits of this
+// object's own set once; every answer other than a match or none (the work
+// limit, the JIT's stack) goes through ExecWhole itself. The expression
+// must outlive this object, and stay as it is while this object is used.
+class TRegExprWholeA {
+public:
+    explicit TRegExprWholeA(TRegExprA& AExpression);
+    ~TRegExprWholeA();
+    TRegExprWholeA(const TRegExprWholeA&) = delete;
+    TRegExprWholeA& operator=(const TRegExprWholeA&) = delete;
+
+    // ExecWhole(ASubject, true) of the expression.
+    bool Matches(std::string_view ASubject);
+
+private:
+    bool Prepare();
+
+    TRegExprA& expression_;
+    // Null until the JIT runs the anchored code, and when this object could
+    // not make its own match block.
+    void* code_ = nullptr;
+    void* matchData_ = nullptr;
+    void* context_ = nullptr;
+    const size_t* ovector_ = nullptr;
+    const std::array<bool, 256>* startUnits_ = nullptr;
 };

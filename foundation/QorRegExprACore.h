@@ -342,6 +342,23 @@ public:
         return SpansWhole(ASubject);
     }
 
+    // For TRegExprWholeA: the anchored code once the JIT has compiled it
+    // (null before, or when it never will), the units a match of it may
+    // start with, and a new context with the limits MatchWhole's attempt
+    // runs under (the caller frees it).
+    typename P::Code* AnchoredJitCode()
+    {
+        return code_ && AnchoredCode() && anchoredJitCompiled_ ? anchoredCode_ : nullptr;
+    }
+    const std::array<bool, 256>& StartUnits() const { return startUnits_; }
+    typename P::MatchContext* NewWholeContext() const
+    {
+        typename P::MatchContext* context = P::NewContext();
+        if (context)
+            P::Limits(context, static_cast<uint32_t>(kAttemptLimit), 100000, 64 * 1024);
+        return context;
+    }
+
     // Whether the match just found spans the subject (1) or not (0); it is
     // not kept as the object's match.
     int SpansWhole(std::basic_string_view<CharT> ASubject)

@@ -4,6 +4,7 @@
 // the two could part: alternations whose first match is shorter than the
 // subject, empty matches, case folding, names outside ASCII, subjects that
 // are no valid UTF, anchors, lookarounds and backtracking verbs.
+#include "QorBasic.h"
 #include "QorRegExprA.h"
 #include "QorRegExprW.h"
 #include "QorTypes.h"
@@ -139,6 +140,51 @@ TEST(TRegExprWhole, RunawayAttemptAtTheStartIsAnError)
     TRegExprA re("(a+)+$");
     EXPECT_FALSE(re.ExecWhole(std::string(40, 'a') + "b", true));
     EXPECT_FALSE(re.OK);
+}
+
+// The filter loop's thin call answers as ExecWhole on subjects known to be
+// valid, before the JIT runs the expression and after, with the same errors.
+TEST(TRegExprWhole, ThinCallAnswersAsExecWhole)
+{
+    for (const char* modifiers : {"", "i", "-g", "m", "s"}) {
+        for (const std::string& pattern : Patterns()) {
+            TRegExprA thin(pattern);
+            TRegExprA whole(pattern);
+            thin.SetModifierStr(modifiers);
+            whole.SetModifierStr(modifiers);
+            TRegExprWholeA call(thin);
+            for (int round = 0; round < 2; ++round) {
+                if (round == 1) {
+                    (void)call.Matches(std::string(5000, 'y'));
+                    (void)whole.ExecWhole(std::string(5000, 'y'), true);
+                }
+                for (const std::string& subject : Subjects()) {
+                    if (!IsValidUTF8(subject))
+                        continue;
+                    EXPECT_EQ(call.Matches(subject), whole.ExecWhole(subject, true))
+                        << pattern << " (" << modifiers << ") on " << subject << ", round " << round;
+                    EXPECT_EQ(thin.OK, whole.OK) << pattern << " (" << modifiers << ") on " << subject;
+                }
+            }
+        }
+    }
+}
+
+// A runaway attempt is no match and an error on the thin call too, before
+// and after the JIT runs the expression.
+TEST(TRegExprWhole, ThinCallRunawayIsAnError)
+{
+    for (const bool jit : {false, true}) {
+        TRegExprA re("(a+)+$");
+        TRegExprWholeA call(re);
+        if (jit) {
+            EXPECT_FALSE(call.Matches(std::string(5000, 'y')));
+            EXPECT_TRUE(re.OK);
+        }
+        EXPECT_FALSE(call.Matches(std::string(40, 'a') + "b")) << jit;
+        EXPECT_FALSE(re.OK) << jit;
+        EXPECT_TRUE(call.Matches("aaaa")) << jit;
+    }
 }
 
 } // namespace
