@@ -2839,8 +2839,12 @@ protected:
         const std::string ids = FServer.Run("xdotool search --onlyvisible --name " +
                                             tktest::ShellQuote("^" + window.text + "$"));
         const TServerWindow shown = ServerWindow(ids.substr(0, ids.find('\n')));
-        return TItem{shown.x + FScale * (item.x - window.x), shown.y + FScale * (item.y - window.y), FScale * item.w,
-                     FScale * item.h, item.text};
+        TItem placed = item;
+        placed.x = shown.x + FScale * (item.x - window.x);
+        placed.y = shown.y + FScale * (item.y - window.y);
+        placed.w = FScale * item.w;
+        placed.h = FScale * item.h;
+        return placed;
     }
     void ClickOnServer(const TItem& AItem) { ClickAt(AItem.cx(), AItem.cy()); }
 

@@ -487,8 +487,9 @@ TEST_F(OptionsPageBehindTheBack, EveryBoxOfThePagesWindowsLeavesTheWheelAloneWit
         window->raise();
         window->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(window));
-        if (shown.EditorTab >= 0)
+        if (shown.EditorTab >= 0) {
             ASSERT_NO_FATAL_FAILURE(ClickEditorTab(*editor, shown.EditorTab));
+        }
         // The focus rests on a button, which the wheel leaves alone.
         QPushButton* rest = window->findChildren<QPushButton*>().front();
         rest->setFocus();
