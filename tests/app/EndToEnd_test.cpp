@@ -2838,7 +2838,25 @@ protected:
         const TItem window = ItemOf(ABlock, AWindow), item = ItemOf(ABlock, AItem);
         const std::string ids = FServer.Run("xdotool search --onlyvisible --name " +
                                             tktest::ShellQuote("^" + window.text + "$"));
-        const TServerWindow shown = ServerWindow(ids.substr(0, ids.find('\n')));
+        // Windows may share a title (a lock-wait window takes its main
+        // window's): the one of the window's size is meant.
+        std::vector<std::string> candidates;
+        for (size_t start = 0; start < ids.size();) {
+            const size_t end = std::min(ids.find('\n', start), ids.size());
+            if (end > start)
+                candidates.push_back(ids.substr(start, end - start));
+            start = end + 1;
+        }
+        TServerWindow shown;
+        int nearest = -1;
+        for (const std::string& id : candidates) {
+            const TServerWindow candidate = ServerWindow(id);
+            const int off = std::abs(candidate.w - FScale * window.w) + std::abs(candidate.h - FScale * window.h);
+            if (nearest < 0 || off < nearest) {
+                shown = candidate;
+                nearest = off;
+            }
+        }
         TItem placed = item;
         placed.x = shown.x + FScale * (item.x - window.x);
         placed.y = shown.y + FScale * (item.y - window.y);
@@ -3082,12 +3100,19 @@ TEST_P(EndToEndScreenFit, ExitQuestionOnAFullFolderLiesWithinTheScreen)
     ExpectRow("save dialog of the question at exit", 2, TOver::Main);
     before = BlockCount();
     Key("Escape");
-    ASSERT_TRUE(WaitForBlockWith("bt_third", before)) << "the question did not come back";
+    const auto again = WaitForBlockWith("bt_third", before);
+    ASSERT_TRUE(again) << "the question did not come back";
+    // Close without them: the window goes, and the settings save that
+    // follows fails on the full folder and says so. (Cancel keeps the window
+    // and saves nothing.)
     before = BlockCount();
-    Key("Escape"); // Cancel
+    ClickOnServer(OnServer(*again, ItemOf(*again, "bt_no").window, "bt_no"));
     ASSERT_TRUE(WaitForBlockWith("bt_ok", before)) << "the settings file's failure was not said";
-    ExpectRow("message at exit: settings not saved", 2, TOver::Screen);
-    CloseWith("Return", 1);
+    ExpectRow("message at exit: settings not saved", 1, TOver::Screen);
+    Key("Return");
+    int status = -1;
+    EXPECT_TRUE(WaitForExit(FProgram, 15s, &status)) << "the program did not end";
+    FProgram = -1;
 }
 
 // Two pickers, the first stuck in its save: the second's lock-wait window,

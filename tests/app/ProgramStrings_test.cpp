@@ -313,8 +313,8 @@ TEST(ProgramStringsDeclarations, ExpectedIdSetsMatchTheirCounts)
     size_t languagesWithAll = 0;
     for (const TExpectedLanguage& e : kExpected) {
         const size_t count = ParseIds(e.ids).size();
-        EXPECT_TRUE(count == 77 || count == 75) << e.code;
-        languagesWithAll += count == 77 ? 1 : 0;
+        EXPECT_TRUE(count == 79 || count == 77) << e.code;
+        languagesWithAll += count == 79 ? 1 : 0;
     }
     EXPECT_EQ(languagesWithAll, 4u);
 }

@@ -361,6 +361,7 @@ TEST_F(ProgObjStart, WaitingForTheSettingsLockAnswersAndCanStop)
         ASSERT_EQ(::flock(holder, LOCK_EX | LOCK_NB), 0);
         if (!c.holderName.empty()) {
             const std::string line = c.holderName + " " + std::to_string(::getppid()) + "\n";
+            ASSERT_EQ(::ftruncate(holder, 0), 0);
             ASSERT_EQ(::pwrite(holder, line.data(), line.size(), 0), static_cast<ssize_t>(line.size()));
         }
 
