@@ -44,6 +44,41 @@ inline void Run(const std::vector<std::string>& AArgs)
         throw std::runtime_error(AArgs[0] + " failed");
 }
 
+// Runs this program again with AArgs and gives what it printed, or nothing
+// when it did not end with 0: a row measured in a fresh process.
+inline bool RunSelf(const std::vector<std::string>& AArgs, std::string& AOutput)
+{
+    int ends[2];
+    if (pipe(ends) != 0)
+        return false;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, ends[1], 1);
+    posix_spawn_file_actions_addclose(&actions, ends[0]);
+    std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
+    std::vector<std::string> args = AArgs;
+    std::vector<char*> argv{self.data()};
+    for (std::string& a : args)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    pid_t pid;
+    const int rc = posix_spawn(&pid, self.c_str(), &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    close(ends[1]);
+    AOutput.clear();
+    if (rc == 0) {
+        char buffer[256];
+        for (ssize_t n; (n = read(ends[0], buffer, sizeof buffer)) > 0;)
+            AOutput.append(buffer, static_cast<size_t>(n));
+    }
+    close(ends[0]);
+    if (rc != 0)
+        return false;
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
 inline double MedianSeconds(const std::function<void()>& AWork, int ARuns)
 {
     std::vector<double> times;

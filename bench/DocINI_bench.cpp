@@ -11,6 +11,7 @@
 #include "QorDocINI.h"
 
 #include "BenchLimits.h"
+#include "BenchProcess.h"
 
 #include <benchmark/benchmark.h>
 
@@ -330,32 +331,11 @@ struct THeld {
 // Runs this program as the child of a memory row and reads what it prints.
 THeld MeasureHeld(const std::string& APath)
 {
-    int pipeEnds[2];
-    if (pipe(pipeEnds) != 0)
-        std::abort();
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], 1);
-    posix_spawn_file_actions_addclose(&actions, pipeEnds[0]);
-    std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
-    std::string flag = kHeldChildFlag;
-    std::string path = APath;
-    char* argv[] = {self.data(), flag.data(), path.data(), nullptr};
-    pid_t pid;
-    if (posix_spawn(&pid, self.c_str(), &actions, nullptr, argv, environ) != 0)
-        std::abort();
-    posix_spawn_file_actions_destroy(&actions);
-    close(pipeEnds[1]);
     std::string output;
-    char buffer[256];
-    for (ssize_t n; (n = read(pipeEnds[0], buffer, sizeof buffer)) > 0;)
-        output.append(buffer, static_cast<size_t>(n));
-    close(pipeEnds[0]);
-    int status = 0;
-    waitpid(pid, &status, 0);
+    const bool ended = benchprocess::RunSelf({kHeldChildFlag, APath}, output);
     long before = 0, after = 0, peak = 0;
     THeld held;
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 ||
+    if (!ended ||
         std::sscanf(output.c_str(), "%ld %ld %ld %zu %zu", &before, &after, &peak, &held.Sections, &held.Entries) !=
             5) {
         std::fprintf(stderr, "the memory child failed: %s\n", output.c_str());

@@ -18,6 +18,7 @@
 #include "QorDocINI.h"
 
 #include "BenchLimits.h"
+#include "BenchProcess.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -140,32 +141,11 @@ struct TLoad {
 
 TLoad LoadInFreshProcess(const std::string& APath)
 {
-    int ends[2];
-    if (pipe(ends) != 0)
-        std::abort();
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, ends[1], 1);
-    posix_spawn_file_actions_addclose(&actions, ends[0]);
-    std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
-    std::string flag = kLoadFlag;
-    std::string path = APath;
-    char* argv[] = {self.data(), flag.data(), path.data(), nullptr};
-    pid_t pid;
-    if (posix_spawn(&pid, self.c_str(), &actions, nullptr, argv, environ) != 0)
-        std::abort();
-    posix_spawn_file_actions_destroy(&actions);
-    close(ends[1]);
     std::string output;
-    char buffer[256];
-    for (ssize_t n; (n = read(ends[0], buffer, sizeof buffer)) > 0;)
-        output.append(buffer, static_cast<size_t>(n));
-    close(ends[0]);
-    int status = 0;
-    waitpid(pid, &status, 0);
+    const bool ended = benchprocess::RunSelf({kLoadFlag, APath}, output);
     TLoad load;
     size_t breaks = 0;
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 ||
+    if (!ended ||
         std::sscanf(output.c_str(), "%lf %lf %zu %zu", &load.Load, &load.Split, &load.Entries, &breaks) != 4) {
         std::fprintf(stderr, "the loading child failed on %s: %s\n", APath.c_str(), output.c_str());
         std::abort();
