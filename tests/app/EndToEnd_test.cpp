@@ -357,6 +357,23 @@ std::map<std::string, TItem> LatestBlock(const std::string& AFile, const std::st
 
 class EndToEndProgram : public EndToEnd {
 protected:
+    // Openbox on the test's display, framing and placing windows as a
+    // desktop does; its process in AWindowManager.
+    void StartOpenbox(pid_t& AWindowManager)
+    {
+        // Openbox ends when it finds no theme: it reads the installed ones.
+        const fs::path home = FTemp.path() / "wm";
+        fs::create_directories(home);
+        AWindowManager = Spawn({"openbox", "--sm-disable"},
+                               {"DISPLAY=" + FServer.Display(), "HOME=" + home.string(),
+                                "XDG_DATA_DIRS=/usr/local/share:/usr/share", "XDG_CONFIG_DIRS=/etc/xdg"},
+                               (fs::current_path() / "EndToEnd_openbox.log").string());
+        ASSERT_GT(AWindowManager, 0);
+        ASSERT_TRUE(WaitFor([&] {
+            return FServer.Run("xprop -root _NET_SUPPORTING_WM_CHECK").find("window id") != std::string::npos;
+        }, 20s)) << "openbox did not come up";
+    }
+
     void TearDown() override
     {
         EndToEnd::TearDown();
@@ -1217,17 +1234,7 @@ protected:
         EndToEndProgram::SetUp();
         if (HasFatalFailure())
             return;
-        // Openbox ends when it finds no theme: it reads the installed ones.
-        const fs::path home = FTemp.path() / "wm";
-        fs::create_directories(home);
-        FWindowManager = Spawn({"openbox", "--sm-disable"},
-                               {"DISPLAY=" + FServer.Display(), "HOME=" + home.string(),
-                                "XDG_DATA_DIRS=/usr/local/share:/usr/share", "XDG_CONFIG_DIRS=/etc/xdg"},
-                               (fs::current_path() / "EndToEnd_openbox.log").string());
-        ASSERT_GT(FWindowManager, 0);
-        ASSERT_TRUE(WaitFor([&] {
-            return FServer.Run("xprop -root _NET_SUPPORTING_WM_CHECK").find("window id") != std::string::npos;
-        }, 20s)) << "openbox did not come up";
+        ASSERT_NO_FATAL_FAILURE(StartOpenbox(FWindowManager));
     }
 
     void TearDown() override
@@ -1292,7 +1299,10 @@ protected:
 
     // Maximises or restores the main window as a task bar's menu does: asks
     // the window manager to toggle its maximised state.
-    void ToggleMaximizedFromTheTaskBar()
+    // Asks the window manager to maximise the main window (or restore it) as
+    // a task bar does: an add or remove, so a request taken twice changes
+    // nothing more.
+    void MaximizeFromTheTaskBar(bool AMaximized)
     {
         const std::string id = MainWindowId();
         ASSERT_FALSE(id.empty()) << "no main window shows";
@@ -1304,7 +1314,7 @@ protected:
         event.format = 32;
         event.window = static_cast<xcb_window_t>(std::atol(id.c_str()));
         event.type = tktest::InternAtom(connection, "_NET_WM_STATE");
-        event.data.data32[0] = 2; // toggle
+        event.data.data32[0] = AMaximized ? 1 : 0; // add or remove
         event.data.data32[1] = tktest::InternAtom(connection, "_NET_WM_STATE_MAXIMIZED_VERT");
         event.data.data32[2] = tktest::InternAtom(connection, "_NET_WM_STATE_MAXIMIZED_HORZ");
         event.data.data32[3] = 2; // from a pager or task bar
@@ -1363,8 +1373,8 @@ TEST_F(EndToEndWindowManager, UsersMaximiseIsKept)
     // A request the window manager took before it had the window settled is
     // lost on a busy machine: asked again while the state is not the wanted one.
     const auto toggleUntil = [&](bool AMaximized) {
-        for (int attempt = 0; attempt < 3 && SettledMaximized() != AMaximized; ++attempt)
-            ToggleMaximizedFromTheTaskBar();
+        for (int attempt = 0; attempt < 5 && SettledMaximized() != AMaximized; ++attempt)
+            MaximizeFromTheTaskBar(AMaximized);
         return SettledMaximized() == AMaximized;
     };
     ASSERT_TRUE(toggleUntil(false)) << "the window was not restored";
@@ -2615,17 +2625,7 @@ protected:
         FScale = GetParam().scale;
         FExtraEnv = {"QT_SCALE_FACTOR=" + std::to_string(FScale),
                      "FONTCONFIG_FILE=" + tktest::SansSerifFontConfig(GetParam().font)};
-        // Openbox ends when it finds no theme: it reads the installed ones.
-        const fs::path home = FTemp.path() / "wm";
-        fs::create_directories(home);
-        FWindowManager = Spawn({"openbox", "--sm-disable"},
-                               {"DISPLAY=" + FServer.Display(), "HOME=" + home.string(),
-                                "XDG_DATA_DIRS=/usr/local/share:/usr/share", "XDG_CONFIG_DIRS=/etc/xdg"},
-                               (fs::current_path() / "EndToEnd_openbox.log").string());
-        ASSERT_GT(FWindowManager, 0);
-        ASSERT_TRUE(WaitFor([&] {
-            return FServer.Run("xprop -root _NET_SUPPORTING_WM_CHECK").find("window id") != std::string::npos;
-        }, 20s)) << "openbox did not come up";
+        ASSERT_NO_FATAL_FAILURE(StartOpenbox(FWindowManager));
         std::this_thread::sleep_for(200ms);
     }
 
