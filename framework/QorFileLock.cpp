@@ -1,5 +1,6 @@
 #include "QorFileLock.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
@@ -71,7 +72,9 @@ std::string HolderNameIn(int AFd)
     if (n <= 0)
         return {};
     text[n] = '\0';
-    const std::string line(text, ::strnlen(text, static_cast<size_t>(n)));
+    // Its first line only: what follows is no holder's.
+    std::string line(text, ::strnlen(text, static_cast<size_t>(n)));
+    line.resize(std::min(line.find('\n'), line.size()));
     const size_t space = line.rfind(' ');
     if (space == std::string::npos || space == 0)
         return {};
